@@ -1,0 +1,180 @@
+# Helpers that keep each module's, test's, benchmark's and fuzz target's
+# CMake file to a line or two.
+#
+#   sy_add_module(Geometry2D DEPS Utils Persistence)       core module, no Qt
+#   sy_add_module(Platform DEPS Utils QT Widgets Network)  may link Qt 6
+#   sy_add_test(Geometry2D [DEPS ...] [LIBS ...])           tests/<Module>/*.cpp
+#   sy_add_bench(name SOURCES ... DEPS ...)
+#   sy_add_fuzz(name SOURCE f.cpp DEPS ... CORPUS dir)
+#   sy_add_tool(name SOURCES ... DEPS ...)
+#
+# A module's sources are the .cpp files of its own folder (not of sub-folders,
+# which are modules of their own). Headers are included from src/ as
+# "Module/unit.h"; the layering check below fails the build when a module
+# includes a header of a module it does not depend on, or when a core module
+# reaches Qt.
+
+set(SY_SRC_ROOT ${PROJECT_SOURCE_DIR}/src)
+
+function(_sy_common_flags target)
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual>)
+  if(SY_WERROR)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror>)
+  endif()
+endfunction()
+
+if(SY_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(sy_add_module name)
+  cmake_parse_arguments(M "" "" "DEPS;QT;LIBS" ${ARGN})
+  string(REPLACE "/" "_" tname "${name}")
+  file(GLOB srcs CONFIGURE_DEPENDS ${SY_SRC_ROOT}/${name}/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${SY_SRC_ROOT}/${name}/*.h)
+  if(NOT srcs)
+    # header-only for now: keep a library target so dependants can link it
+    set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(sy_${tname} STATIC ${srcs} ${hdrs})
+  add_library(sy::${tname} ALIAS sy_${tname})
+  target_include_directories(sy_${tname} PUBLIC ${SY_SRC_ROOT})
+  _sy_common_flags(sy_${tname})
+  foreach(d IN LISTS M_DEPS)
+    string(REPLACE "/" "_" dt "${d}")
+    target_link_libraries(sy_${tname} PUBLIC sy_${dt})
+  endforeach()
+  if(M_LIBS)
+    target_link_libraries(sy_${tname} PUBLIC ${M_LIBS})
+  endif()
+  set(core TRUE)
+  if(M_QT)
+    find_package(Qt6 REQUIRED COMPONENTS ${M_QT})
+    foreach(q IN LISTS M_QT)
+      target_link_libraries(sy_${tname} PUBLIC Qt6::${q})
+    endforeach()
+    set(core FALSE)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SY_MODULES "${name}")
+  set_property(GLOBAL PROPERTY SY_MODULE_DEPS_${tname} "${M_DEPS}")
+  set_property(GLOBAL PROPERTY SY_MODULE_CORE_${tname} ${core})
+endfunction()
+
+# Builds tests/<Module>/*.cpp into one GoogleTest program registered with CTest.
+function(sy_add_test module)
+  cmake_parse_arguments(T "" "" "DEPS;LIBS" ${ARGN})
+  string(REPLACE "/" "_" tname "${module}")
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    message(FATAL_ERROR "tests/${module} has no test sources")
+  endif()
+  add_executable(test_${tname} ${srcs})
+  _sy_common_flags(test_${tname})
+  target_link_libraries(test_${tname} PRIVATE sy_${tname} GTest::gtest GTest::gmock GTest::gtest_main)
+  foreach(d IN LISTS T_DEPS)
+    string(REPLACE "/" "_" dt "${d}")
+    target_link_libraries(test_${tname} PRIVATE sy_${dt})
+  endforeach()
+  if(T_LIBS)
+    target_link_libraries(test_${tname} PRIVATE ${T_LIBS})
+  endif()
+  target_compile_definitions(test_${tname} PRIVATE
+    SY_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    SY_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  add_test(NAME ${module} COMMAND test_${tname} --gtest_brief=1)
+  set_tests_properties(${module} PROPERTIES TIMEOUT 900
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()
+
+function(sy_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  _sy_common_flags(${name})
+  foreach(d IN LISTS B_DEPS)
+    string(REPLACE "/" "_" dt "${d}")
+    target_link_libraries(${name} PRIVATE sy_${dt})
+  endforeach()
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
+endfunction()
+
+function(sy_add_tool name)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  _sy_common_flags(${name})
+  foreach(d IN LISTS B_DEPS)
+    string(REPLACE "/" "_" dt "${d}")
+    target_link_libraries(${name} PRIVATE sy_${dt})
+  endforeach()
+  if(B_LIBS)
+    target_link_libraries(${name} PRIVATE ${B_LIBS})
+  endif()
+endfunction()
+
+# A fuzz target defines LLVMFuzzerTestOneInput. With SY_BUILD_FUZZ (clang) it
+# becomes a libFuzzer program fuzz_<name>; in the test build it becomes a
+# replay program that feeds every file of its corpus (seeds and former
+# crashers) once, registered with CTest as fuzz-replay-<name>.
+function(sy_add_fuzz name)
+  cmake_parse_arguments(F "" "SOURCE;CORPUS" "DEPS;LIBS" ${ARGN})
+  if(NOT F_CORPUS)
+    set(F_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  endif()
+  if(SY_BUILD_FUZZ)
+    add_executable(fuzz_${name} ${F_SOURCE})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    set(target fuzz_${name})
+  else()
+    add_executable(fuzzreplay_${name} ${F_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    add_test(NAME fuzz-replay-${name} COMMAND fuzzreplay_${name} ${F_CORPUS})
+    set(target fuzzreplay_${name})
+  endif()
+  _sy_common_flags(${target})
+  foreach(d IN LISTS F_DEPS)
+    string(REPLACE "/" "_" dt "${d}")
+    target_link_libraries(${target} PRIVATE sy_${dt})
+  endforeach()
+  if(F_LIBS)
+    target_link_libraries(${target} PRIVATE ${F_LIBS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SY_FUZZ_TARGETS "${name}|${F_CORPUS}")
+endfunction()
+
+# Writes the module graph for the layering check and registers the check as a
+# test: core modules must not reach Qt, and no module may include a header of
+# a module outside its (transitive) dependencies.
+function(sy_finish_layering)
+  get_property(mods GLOBAL PROPERTY SY_MODULES)
+  set(out "")
+  foreach(m IN LISTS mods)
+    string(REPLACE "/" "_" t "${m}")
+    get_property(core GLOBAL PROPERTY SY_MODULE_CORE_${t})
+    # transitive closure of the dependencies
+    get_property(todo GLOBAL PROPERTY SY_MODULE_DEPS_${t})
+    set(all "")
+    while(todo)
+      list(POP_FRONT todo d)
+      if(NOT d IN_LIST all)
+        list(APPEND all ${d})
+        string(REPLACE "/" "_" dt "${d}")
+        get_property(more GLOBAL PROPERTY SY_MODULE_DEPS_${dt})
+        list(APPEND todo ${more})
+        get_property(dcore GLOBAL PROPERTY SY_MODULE_CORE_${dt})
+        if(core AND NOT dcore)
+          message(FATAL_ERROR "core module ${m} depends on Qt module ${d}")
+        endif()
+      endif()
+    endwhile()
+    list(JOIN all " " alls)
+    string(APPEND out "${m}|${core}|${alls}\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/layering.txt "${out}")
+  if(SY_BUILD_TESTS)
+    add_test(NAME layering COMMAND ${CMAKE_COMMAND}
+      -DSRC=${SY_SRC_ROOT} -DGRAPH=${CMAKE_BINARY_DIR}/layering.txt
+      -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake)
+  endif()
+endfunction()

@@ -1,0 +1,103 @@
+#include "Utils/utlAssert.h"
+#include "Utils/utlFormat.h"
+#include "Utils/utlFormatSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace sy;
+
+TEST(DelphiRound, HalfwayValuesGoToEven)
+{
+    struct Case
+    {
+        double In;
+        int64_t Out;
+    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2},
+                 {2.5001, 3}, {-2.6, -3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DelphiRound(c.In), c.Out) << c.In;
+    EXPECT_EQ(Trunc(-2.9), -2);
+    EXPECT_EQ(Trunc(2.9), 2);
+}
+
+TEST(FloatToStrFixed, RoundsToFifteenSignificantDigitsFirst)
+{
+    // binary noise beyond 15 digits never reaches the text
+    EXPECT_EQ(FloatToStrFixed(0.1 + 0.2, 15, 15, '.'), "0.300000000000000");
+    EXPECT_EQ(FloatToStrFixed(123.456, 15, 15, '.'), "123.456000000000000");
+    EXPECT_EQ(FloatToStrFixed(2.5, 0, 15, '.'), "3"); // decimal rounding is half up
+    EXPECT_EQ(FloatToStrFixed(0.996, 2, 15, '.'), "1.00");
+    EXPECT_EQ(FloatToStrFixed(999.96, 1, 15, '.'), "1000.0");
+    EXPECT_EQ(FloatToStrFixed(-0.001, 2, 15, '.'), "0.00");
+    EXPECT_EQ(FloatToStrFixed(-1.25, 1, 15, ','), "-1,3");
+    EXPECT_EQ(FloatToStrFixed(0.0, 3, 15, '.'), "0.000");
+    EXPECT_EQ(FloatToStrFixed(1e-20, 3, 15, '.'), "0.000");
+    EXPECT_EQ(FloatToStrFixed(1234567.0, 0, 15, '.'), "1234567");
+}
+
+TEST(FloatToStrGeneral, ShortestOfFixedAndScientific)
+{
+    struct Case
+    {
+        double In;
+        const char* Out;
+    } cases[] = {{1.5, "1.5"},   {3.0, "3"},       {0.1 + 0.2, "0.3"}, {0.00001, "0.00001"},
+                 {0.000001, "1E-6"}, {1e20, "1E20"}, {-2.25, "-2.25"},   {123456789012345.0, "123456789012345"},
+                 {1234567890123456.0, "1.23456789012346E15"}, {0.0, "0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStrGeneral(c.In, 15, '.'), c.Out) << c.In;
+}
+
+TEST(FormatSettings, GermanByDefaultAndScoped)
+{
+    EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
+    {
+        TFormatSettingsScope scope(TFormatSettings::English());
+        EXPECT_EQ(FloatToStr(1.5), "1.5");
+    }
+    EXPECT_EQ(FloatToStr(1.5), "1,5");
+}
+
+TEST(Format, Directives)
+{
+    TFormatSettingsScope scope(TFormatSettings::German());
+    struct Case
+    {
+        std::string Got;
+        const char* Want;
+    } cases[] = {
+        {Format("%d ms", {125}), "125 ms"},
+        {Format("%5d|%-5d|%.3d", {42, 42, 7}), "   42|42   |007"},
+        {Format("%d", {-12}), "-12"},
+        {Format("%x %.4x", {255, 10}), "FF 000A"},
+        {Format("%x", {-1}), "FFFFFFFF"},
+        {Format("%u", {4000000000u}), "4000000000"},
+        {Format("%s - %s", {"a", std::string("b")}), "a - b"},
+        {Format("%.2s", {"abcdef"}), "ab"},
+        {Format("%.2f", {1.005}), "1,00"},
+        {Format("%f", {2.0}), "2,00"},
+        {Format("%.1f", {-0.05}), "-0,1"},
+        {Format("%n", {1234567.891}), "1.234.567,89"},
+        {Format("%e", {1234.5}), "1,23450000000000E+003"},
+        {Format("%.3e", {-0.00012}), "-1,20E-004"},
+        {Format("%g", {0.25}), "0,25"},
+        {Format("%1:s %0:s", {"x", "y"}), "y x"},
+        {Format("%*d", {4, 7}), "   7"},
+        {Format("100%%", {}), "100%"},
+        {Format("Datei %s wird gelesen...", {"a.SYM"}), "Datei a.SYM wird gelesen..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Got, c.Want);
+}
+
+TEST(Format, MismatchRaisesConvertError)
+{
+    EXPECT_THROW(Format("%d", {"text"}), EConvertError);
+    EXPECT_THROW(Format("%s", {1}), EConvertError);
+    EXPECT_THROW(Format("%f", {1}), EConvertError);
+    EXPECT_THROW(Format("%d %d", {1}), EConvertError);
+    EXPECT_THROW(Format("%q", {1}), EConvertError);
+    EXPECT_THROW(Format("abc%", {}), EConvertError);
+}
