@@ -33,7 +33,7 @@ public:
     void Reserve(std::size_t n)
     {
         std::size_t cap = 16;
-        while (cap < n * 2)
+        while (cap < n * 2 + 2)
             cap *= 2;
         if (cap > fSlots.size())
             Rehash(cap);
@@ -58,8 +58,9 @@ public:
     // Inserts or replaces; answers true when the key was new.
     bool Put(uint64_t key, V value)
     {
-        if ((fUsed + 1) * 4 > fSlots.size() * 3)
-            Rehash(fCount * 2 + 1 > fSlots.size() / 2 ? fSlots.size() * 2 : fSlots.size());
+        // at most half the slots in use (deleted ones included)
+        if ((fUsed + 1) * 2 > fSlots.size())
+            Rehash((fCount + 1) * 4 > fSlots.size() ? fSlots.size() * 2 : fSlots.size());
         std::size_t i = Hash(key) & fMask;
         std::size_t tomb = SIZE_MAX;
         for (;;)
@@ -109,6 +110,8 @@ public:
         }
     }
 
+    static std::size_t HashOf(uint64_t k) noexcept { return Hash(k); }
+
     template <class F> void ForEach(F&& f)
     {
         for (Slot& s : fSlots)
@@ -134,6 +137,8 @@ private:
     {
         k ^= k >> 33;
         k *= 0xff51afd7ed558ccdULL;
+        k ^= k >> 33;
+        k *= 0xc4ceb9fe1a85ec53ULL;
         k ^= k >> 33;
         return static_cast<std::size_t>(k);
     }

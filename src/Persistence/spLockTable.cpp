@@ -9,7 +9,8 @@ namespace
 {
 uint64_t KeyOf(const TObject* o) noexcept
 {
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(o));
+    // objects are at least one pointer apart
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(o)) >> 3;
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "Persistence/spReader.h"
 
+#include <algorithm>
+
 namespace sy
 {
 
@@ -11,10 +13,6 @@ IspProgressView*& ProgressView()
     return view;
 }
 
-uint64_t KeyOf(const TObject* o) noexcept
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(o));
-}
 } // namespace
 
 void TspProgressForm::SetView(IspProgressView* view) noexcept
@@ -91,13 +89,13 @@ void TspProgressForm::Hide()
 
 size_t TspReader::TspReadFlagTable::Hash(const FlagKey& k) noexcept
 {
-    uint64_t h = k.Id;
-    h = h * 0x9E3779B97F4A7C15ULL ^ k.Tag;
-    h = h * 0x9E3779B97F4A7C15ULL ^ static_cast<uint32_t>(k.Level);
-    h = h * 0x9E3779B97F4A7C15ULL ^ k.Kind;
-    h = h * 0x9E3779B97F4A7C15ULL ^ static_cast<uint32_t>(k.Type);
-    h ^= h >> 29;
-    return static_cast<size_t>(h);
+    // the blocks of one object land next to each other, objects in id order
+    uint64_t rest = k.Tag;
+    rest = rest * 0x9E3779B97F4A7C15ULL ^ static_cast<uint32_t>(k.Level);
+    rest = rest * 0x9E3779B97F4A7C15ULL ^ k.Kind;
+    rest = rest * 0x9E3779B97F4A7C15ULL ^ static_cast<uint32_t>(k.Type);
+    rest ^= rest >> 31;
+    return TspIdMap<int>::HashOf(uint64_t{k.Id} << 3) ^ static_cast<size_t>(rest & 7);
 }
 
 bool TspReader::TspReadFlagTable::Add(const FlagKey& key)
@@ -147,14 +145,62 @@ TspReader::~TspReader() = default;
 
 bool TspReader::HookAllowed(const UsedReader& u) const
 {
-    return TspRefManager::Instance().IsRegistered(u.Object) && u.Reader->Persists(u.Object);
+    // registered under the id it was given (the handle table answers that
+    // without hashing the address)
+    return TspRefManager::Instance().Lookup(u.Id) == u.Object && u.Reader->Persists(u.Object);
+}
+
+void TspReader::IndexObjects()
+{
+    fSlots.clear();
+    fFlagCells.clear();
+    if (fUsed.empty())
+    {
+        fRelocation.Compact();
+        return;
+    }
+    TspId lo = 0xFFFFFFFFu, hi = 0;
+    for (const UsedReader& u : fUsed)
+    {
+        lo = std::min(lo, u.Id);
+        hi = std::max(hi, u.Id);
+    }
+    fRelocation.Compact();
+    if (uint64_t{hi} - lo + 1 > fUsed.size() * 4 + 4096)
+    {
+        // sparse ids: the hash tables serve
+        for (const UsedReader& u : fUsed)
+            fObjectReaders.Put(u.Id, u.Reader);
+        return;
+    }
+    fSlotBase = lo;
+    fSlots.assign(hi - lo + 1, TspObjectSlot{});
+    for (const UsedReader& u : fUsed)
+        fSlots[u.Id - lo].Reader = u.Reader;
+}
+
+bool TspReader::AddFlag(const FlagKey& key)
+{
+    if (fSlots.empty() || key.Id - fSlotBase >= fSlots.size())
+        return fFlags.Add(key);
+    TspObjectSlot& slot = fSlots[key.Id - fSlotBase];
+    for (int32_t i = slot.FirstFlag; i >= 0; i = fFlagCells[static_cast<size_t>(i)].Next)
+        if (fFlagCells[static_cast<size_t>(i)].Key == key)
+            return false;
+    fFlagCells.push_back(TspFlagCell{key, slot.FirstFlag});
+    slot.FirstFlag = static_cast<int32_t>(fFlagCells.size() - 1);
+    return true;
 }
 
 TspObjectReader* TspReader::ReaderFor(TObject* object, const TspBlock& block)
 {
-    TspObjectReader* const* recorded = fObjectReaders.Find(KeyOf(object));
-    if (recorded && (*recorded)->Major() == block.Major && (*recorded)->Minor() == block.Minor)
-        return *recorded;
+    TspObjectReader* recorded = nullptr;
+    if (!fSlots.empty() && block.ObjectId - fSlotBase < fSlots.size())
+        recorded = fSlots[block.ObjectId - fSlotBase].Reader;
+    else if (TspObjectReader* const* r = fObjectReaders.Find(block.ObjectId))
+        recorded = *r;
+    if (recorded && recorded->Major() == block.Major && recorded->Minor() == block.Minor)
+        return recorded;
     return fHierarchy->FindReaderForObject(object, block);
 }
 
@@ -183,11 +229,12 @@ void TspReader::Pass1()
             continue;
         TObject* object = created.release();
         fCreated.push_back(object);
-        fRelocation.RegisterRelocated(block->ObjectId, object);
-        fUsed.push_back(UsedReader{reader, object});
+        // RegisterRelocated, keeping the id at hand
+        const TspId id = TspRefManager::Instance().RegisterId(object);
+        fRelocation.AddMapping(block->ObjectId, id);
+        fUsed.push_back(UsedReader{reader, object, id});
         if (HookAllowed(fUsed.back()))
             reader->ObjectCreated(object);
-        fObjectReaders.Put(KeyOf(object), reader);
     }
 }
 
@@ -206,11 +253,14 @@ void TspReader::Pass2()
         }
         std::unique_ptr<TspBlock> b = fBlocks.ReadBlock();
         auto* block = static_cast<TspDataBlock*>(b.get());
-        TObject* object = fRelocation.ResolveId(block->ObjectId);
-        block->Relocate(fRelocation);
+        // ResolveId and Relocate of the block, with one look-up of the id
+        const TspId newId = fRelocation.GetNewId(block->ObjectId);
+        TObject* object = TspRefManager::Instance().Lookup(newId);
+        if (newId != 0)
+            block->ObjectId = newId;
         if (!object)
             continue;
-        if (!fFlags.Add(FlagKey{block->ObjectId, block->Tag, block->ClassLevel, 0, 1}))
+        if (!AddFlag(FlagKey{block->ObjectId, block->Tag, block->ClassLevel, 0, 1}))
             continue;
         if (TspObjectReader* reader = ReaderFor(object, *block))
             fHierarchy->ReadBlockAtLevel(reader, *block, object);
@@ -247,7 +297,7 @@ void TspReader::Pass3()
         block->Relocate(fRelocation);
         if (!object)
             continue;
-        if (!fFlags.Add(FlagKey{block->ObjectId, block->Tag, block->ClassLevel, block->Kind, 2}))
+        if (!AddFlag(FlagKey{block->ObjectId, block->Tag, block->ClassLevel, block->Kind, 2}))
             continue;
         if (TspObjectReader* reader = ReaderFor(object, *block))
         {
@@ -268,13 +318,14 @@ void TspReader::Read(bool showProgress)
     try
     {
         Pass1();
+        IndexObjects();
         if (fProgress)
             fProgress->Phase(2);
-        fFlags.Clear();
+        ClearFlags();
         Pass2();
         if (fProgress)
             fProgress->Phase(3);
-        fFlags.Clear();
+        ClearFlags();
         Pass3();
     }
     catch (...)
@@ -283,6 +334,14 @@ void TspReader::Read(bool showProgress)
         throw;
     }
     ReleaseUsedReaders(false);
+}
+
+void TspReader::ClearFlags()
+{
+    fFlags.Clear();
+    fFlagCells.clear();
+    for (TspObjectSlot& s : fSlots)
+        s.FirstFlag = -1;
 }
 
 void TspReader::ReleaseUsedReaders(bool failed)

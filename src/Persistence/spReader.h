@@ -111,7 +111,24 @@ private:
     {
         TspObjectReader* Reader;
         TObject* Object;
+        TspId Id;
     };
+    // The reader that created each object and the flags of its blocks,
+    // indexed by the object's id; ids outside the range of the objects
+    // created go to the hash tables.
+    struct TspObjectSlot
+    {
+        TspObjectReader* Reader = nullptr;
+        int32_t FirstFlag = -1;
+    };
+    struct TspFlagCell
+    {
+        FlagKey Key;
+        int32_t Next;
+    };
+    bool AddFlag(const FlagKey& key);
+    void ClearFlags();
+    void IndexObjects();
 
     void Pass1();
     void Pass2();
@@ -124,7 +141,10 @@ private:
     std::string fCaption;
     TspFilerHierarchy* fHierarchy;
     TspRelocationTable fRelocation;
-    TspIdMap<TspObjectReader*> fObjectReaders;
+    TspIdMap<TspObjectReader*> fObjectReaders; // by the object's (new) id
+    std::vector<TspObjectSlot> fSlots;
+    TspId fSlotBase = 0;
+    std::vector<TspFlagCell> fFlagCells;
     TspReadFlagTable fFlags;
     std::unique_ptr<TspRefBlock> fRoots;
     bool fRootsRelocated = false;

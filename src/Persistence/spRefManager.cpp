@@ -3,6 +3,7 @@
 #include "Persistence/spNoDestroy.h"
 #include "Utils/utlAssert.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace sy
@@ -12,7 +13,8 @@ namespace
 {
 uint64_t KeyOf(const TObject* object) noexcept
 {
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
+    // objects are at least one pointer apart
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)) >> 3;
 }
 
 // The observer chain: a head and a tail that ignore notifications.
@@ -42,15 +44,36 @@ TspId TspRefManager::GetId(const TObject* object) const noexcept
 
 TObject* TspRefManager::Register(TObject* object)
 {
-    if (!object || fByObject.Contains(KeyOf(object)))
-        return object;
-    // The counter wraps after 2^32 registrations; skip 0 and ids in use.
-    while (fNextId == 0 || fById.Contains(fNextId))
-        ++fNextId;
-    const TspId id = fNextId++;
-    fById.Put(id, object);
-    fByObject.Put(KeyOf(object), id);
+    RegisterId(object);
     return object;
+}
+
+TspId TspRefManager::RegisterId(TObject* object)
+{
+    if (!object)
+        return 0;
+    if (const TspId* known = fByObject.Find(KeyOf(object)))
+        return *known;
+    TspId id;
+    if (!fFree.empty() && (fTable.size() >= 0xFFFFFFFFu || fFree.size() > 4096))
+    {
+        // reuse only once enough ids were freed, so that a freed id is not
+        // handed out again at once
+        id = fFree.front();
+        fFree.pop_front();
+    }
+    else
+    {
+        SY_ASSERT(fTable.size() < 0xFFFFFFFFu, "TspRefManager: no free ids left");
+        if (fTable.empty())
+            fTable.push_back(nullptr); // id 0 stands for no object
+        id = static_cast<TspId>(fTable.size());
+        fTable.push_back(nullptr);
+    }
+    fTable[id] = object;
+    fByObject.Put(KeyOf(object), id);
+    ++fCount;
+    return id;
 }
 
 TObject* TspRefManager::Unregister(TObject* object)
@@ -60,7 +83,9 @@ TObject* TspRefManager::Unregister(TObject* object)
     TspId id = 0;
     if (!fByObject.Remove(KeyOf(object), &id))
         return nullptr;
-    fById.Remove(id);
+    fTable[id] = nullptr;
+    fFree.push_back(id);
+    --fCount;
     NotifyDeletionObservers(object);
     return object;
 }
@@ -72,15 +97,12 @@ bool TspRefManager::IsRegistered(const TObject* object) const noexcept
 
 bool TspRefManager::Contains(TspId id) const noexcept
 {
-    return id != 0 && fById.Contains(id);
+    return Lookup(id) != nullptr;
 }
 
 TObject* TspRefManager::Lookup(TspId id) const noexcept
 {
-    if (id == 0)
-        return nullptr;
-    TObject* const* o = fById.Find(id);
-    return o ? *o : nullptr;
+    return id < fTable.size() ? fTable[id] : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -93,18 +115,98 @@ TspRelocationTable::TspRelocationTable(int bucketCount)
 void TspRelocationTable::Clear()
 {
     fMap.Clear();
+    fPending.clear();
+    fDense.clear();
+}
+
+size_t TspRelocationTable::Count() const
+{
+    Flush();
+    size_t n = fMap.Count();
+    for (TspId v : fDense)
+        if (v != 0)
+            ++n;
+    return n;
+}
+
+void TspRelocationTable::Flush() const
+{
+    if (fPending.empty())
+        return;
+    fMap.Reserve(fMap.Count() + fPending.size());
+    for (const auto& [o, n] : fPending)
+        fMap.Put(o, n);
+    fPending.clear();
 }
 
 void TspRelocationTable::AddMapping(TspId oldId, TspId newId)
 {
+    if (fDense.empty())
+    {
+        fPending.emplace_back(oldId, newId);
+        return;
+    }
+    if (oldId - fDenseBase < fDense.size())
+    {
+        fDense[oldId - fDenseBase] = newId;
+        if (newId != 0)
+        {
+            fMap.Remove(oldId);
+            return;
+        }
+    }
     fMap.Put(oldId, newId);
+}
+
+void TspRelocationTable::Compact()
+{
+    fDense.clear();
+    if (fMap.IsEmpty() && fPending.empty())
+        return;
+    TspId lo = 0xFFFFFFFFu, hi = 0;
+    size_t count = fPending.size() + fMap.Count();
+    fMap.ForEach([&](uint64_t k, TspId) {
+        lo = std::min(lo, static_cast<TspId>(k));
+        hi = std::max(hi, static_cast<TspId>(k));
+    });
+    for (const auto& m : fPending)
+    {
+        lo = std::min(lo, m.first);
+        hi = std::max(hi, m.first);
+    }
+    // memory stays proportional to the mappings, whatever a file's ids are
+    const uint64_t range = uint64_t{hi} - lo + 1;
+    if (range > count * 4 + 4096)
+    {
+        Flush();
+        return;
+    }
+    fDenseBase = lo;
+    fDense.assign(range, 0);
+    // invariant from here: an old id in the index range with a non-zero new
+    // id is held by the index only, every other mapping by the hash table
+    TspIdMap<TspId> zeros;
+    fMap.ForEach([&](uint64_t k, TspId v) {
+        fDense[static_cast<TspId>(k) - lo] = v;
+        if (v == 0)
+            zeros.Put(k, v);
+    });
+    fMap = std::move(zeros);
+    // pending mappings live in the index only; a mapping to nothing (0)
+    // also goes to the hash table, which tells it from no mapping
+    std::vector<std::pair<TspId, TspId>> pending;
+    pending.swap(fPending);
+    for (const auto& [o, n] : pending)
+    {
+        fDense[o - lo] = n;
+        if (n == 0)
+            fMap.Put(o, n);
+    }
 }
 
 TObject* TspRelocationTable::RegisterRelocated(TspId oldId, TObject* object)
 {
-    TspRefManager& rm = TspRefManager::Instance();
-    rm.Register(object);
-    AddMapping(oldId, rm.GetId(object));
+    AddMapping(oldId, TspRefManager::Instance().RegisterId(object));
     return object;
 }
 
@@ -114,17 +216,28 @@ void TspRelocationTable::AddObjectMapping(const TObject* oldObject, const TObjec
     AddMapping(rm.GetId(oldObject), rm.GetId(newObject));
 }
 
+bool TspRelocationTable::HasMapping(TspId oldId) const
+{
+    if (!fDense.empty() && oldId - fDenseBase < fDense.size() && fDense[oldId - fDenseBase] != 0)
+        return true;
+    Flush();
+    return fMap.Contains(oldId);
+}
+
 TspId TspRelocationTable::GetNewId(TspId oldId) const noexcept
 {
+    if (!fDense.empty() && oldId - fDenseBase < fDense.size())
+        return fDense[oldId - fDenseBase];
+    Flush();
     const TspId* n = fMap.Find(oldId);
     return n ? *n : 0;
 }
 
 TspId TspRelocationTable::RelocateId(TspId oldId) const noexcept
 {
-    const TspId* n = fMap.Find(oldId);
-    if (n)
-        return *n;
+    const TspId n = GetNewId(oldId);
+    if (n != 0 || HasMapping(oldId))
+        return n;
     return fStrict ? 0 : oldId;
 }
 
@@ -146,7 +259,7 @@ bool TspRelocationTable::IsMapped(const TObject* object) const noexcept
 {
     if (!fStrict)
         return true;
-    return fMap.Contains(TspRefManager::Instance().GetId(object));
+    return HasMapping(TspRefManager::Instance().GetId(object));
 }
 
 // ---------------------------------------------------------------------------

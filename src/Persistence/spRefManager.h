@@ -12,6 +12,8 @@
 #include "Utils/utlRtti.h"
 
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 namespace sy
 {
@@ -31,6 +33,8 @@ public:
     TspId GetId(const TObject* object) const noexcept;
     // Adds the object under a new id unless it is null or registered.
     TObject* Register(TObject* object);
+    // Register, answering the object's id (0 for null).
+    TspId RegisterId(TObject* object);
     TObject* AddObject(TObject* object) { return Register(object); }
     // Removes the object; when it was registered every deletion observer
     // hears of it. Answers the object, or null when it was not registered.
@@ -38,16 +42,20 @@ public:
     bool IsRegistered(const TObject* object) const noexcept;
     bool Contains(TspId id) const noexcept;
     TObject* Lookup(TspId id) const noexcept;
-    size_t Count() const noexcept { return fById.Count(); }
+    size_t Count() const noexcept { return fCount; }
 
 private:
     TspRefManager();
     ~TspRefManager() = default;
     template <class T> friend union TspNoDestroy;
 
-    TspIdMap<TObject*> fById;
+    // id -> object: a handle table. Ids come from a counter; freed ids are
+    // handed out again oldest first, so the table stays as large as the most
+    // objects alive at once, and a read's ids are mostly neighbours.
+    std::vector<TObject*> fTable;
+    std::deque<TspId> fFree;
     TspIdMap<TspId> fByObject;
-    TspId fNextId = 1;
+    size_t fCount = 0;
 };
 
 // Old id (as read) -> new id (of the object created while reading).
@@ -72,10 +80,22 @@ public:
     bool IsMapped(const TObject* object) const noexcept;
     void SetStrict(bool strict) noexcept { fStrict = strict; }
     bool Strict() const noexcept { return fStrict; }
-    size_t Count() const noexcept { return fMap.Count(); }
+    // The number of mappings.
+    size_t Count() const;
+    // Adds a direct index over the old ids when they are dense (ids from a
+    // counter), so that the look-ups of a read stay in cache. Later
+    // mappings are kept in both.
+    void Compact();
 
 private:
-    TspIdMap<TspId> fMap;
+    // Mappings are collected and hashed on the first look-up, so that pass 1
+    // of a read adds them without touching the table.
+    void Flush() const;
+    bool HasMapping(TspId oldId) const;
+    mutable TspIdMap<TspId> fMap;
+    mutable std::vector<std::pair<TspId, TspId>> fPending;
+    std::vector<TspId> fDense;
+    TspId fDenseBase = 0;
     bool fStrict = true;
 };
 

@@ -112,6 +112,7 @@ void ExtendedToBytes(long double v, uint8_t bytes[10])
 
 TspStream::TspStream(std::unique_ptr<TspByteStream> stream) : fStream(std::move(stream))
 {
+    fMem = dynamic_cast<TspMemoryByteStream*>(fStream.get());
     ResetStreamBound(fStream ? fStream->Size() : 0);
 }
 
@@ -145,12 +146,12 @@ bool TspStream::Eof()
 
 int64_t TspStream::GetPosition()
 {
-    return fStream->Position();
+    return fMem ? fMem->FastPosition() : fStream->Position();
 }
 
 int64_t TspStream::GetSize()
 {
-    return fStream->Size();
+    return fMem ? fMem->FastSize() : fStream->Size();
 }
 
 void TspStream::PushBounds(int64_t n)
@@ -212,6 +213,16 @@ int64_t TspStream::RawWrite(const void* buffer, int64_t n)
 
 void TspStream::BoundedRead(void* buffer, int64_t n)
 {
+    if (fMem)
+    {
+        const int64_t p = fMem->FastPosition();
+        if (!CurrentBound().Contains(p, n) || p + n > fMem->FastSize())
+            throw EspOutOfBlock();
+        if (n > 0)
+            std::memcpy(buffer, fMem->Data() + p, static_cast<size_t>(n));
+        fMem->FastSeek(p + n);
+        return;
+    }
     if (!CurrentBound().Contains(GetPosition(), n))
         throw EspOutOfBlock();
     if (n > 0 && RawRead(buffer, n) != n)
@@ -227,7 +238,10 @@ void TspStream::StreamWrite(const void* buffer, int64_t n)
 
 void TspStream::RawSeek(int64_t p)
 {
-    fStream->Seek(p);
+    if (fMem)
+        fMem->FastSeek(p);
+    else
+        fStream->Seek(p);
 }
 
 uint8_t TspStream::ReadByte()

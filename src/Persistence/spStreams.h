@@ -56,6 +56,9 @@ public:
 
     std::vector<uint8_t>& Bytes() noexcept { return fBytes; }
     const uint8_t* Data() const noexcept { return fBytes.data(); }
+    int64_t FastPosition() const noexcept { return fPosition; }
+    int64_t FastSize() const noexcept { return static_cast<int64_t>(fBytes.size()); }
+    void FastSeek(int64_t p) noexcept { fPosition = p < 0 ? 0 : p; }
 
 private:
     std::vector<uint8_t> fBytes;
@@ -163,6 +166,9 @@ protected:
     void ResetStreamBound(int64_t size);
 
     std::unique_ptr<TspByteStream> fStream;
+    // The inner stream when it is memory: typed reads then go straight to
+    // the bytes (three passes over a whole plan file read every header).
+    TspMemoryByteStream* fMem = nullptr;
     std::vector<TspBlockDescriptor> fBounds;
 };
 

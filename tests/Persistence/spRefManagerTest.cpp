@@ -219,3 +219,34 @@ TEST(spRefLists, StringHash)
     EXPECT_EQ(HashString("WALL", 200), static_cast<int>(h % 200));
     EXPECT_EQ(HashString("", 200), 0);
 }
+
+TEST(spRefManager, RelocationIndexAnswersAsTheTable)
+{
+    // dense old ids (a counter) get the direct index; sparse ones stay hashed
+    for (const bool dense : {true, false})
+    {
+        TspRelocationTable t(16384);
+        for (TspId i = 0; i < 300; ++i)
+            t.AddMapping(dense ? 1000 + i : 1000 + i * 100000, 5000 + i);
+        t.AddMapping(dense ? 1300 : 99999999, 0); // a mapping to nothing
+        auto probe = [&](TspId id) { return std::tuple(t.GetNewId(id), t.RelocateId(id)); };
+        std::vector<TspId> probes = {0, 999, 1000, 1001, 1299, 1300, 1301, 99999999, 1000 + 5 * 100000};
+        std::vector<std::tuple<TspId, TspId>> before;
+        t.SetStrict(false);
+        for (TspId id : probes)
+            before.push_back(probe(id));
+        t.Compact();
+        for (size_t i = 0; i < probes.size(); ++i)
+            EXPECT_EQ(probe(probes[i]), before[i]) << dense << " " << probes[i];
+        EXPECT_EQ(t.Count(), 301u);
+        // later mappings are seen, inside and outside the index range
+        t.AddMapping(dense ? 1005 : 1000 + 5 * 100000, 42);
+        t.AddMapping(7, 43);
+        EXPECT_EQ(t.GetNewId(dense ? 1005 : 1000 + 5 * 100000), 42u);
+        EXPECT_EQ(t.GetNewId(7), 43u);
+        EXPECT_EQ(t.RelocateId(dense ? 1300 : 99999999), 0u); // mapped to nothing
+        EXPECT_EQ(t.Count(), 302u);
+        t.Clear();
+        EXPECT_EQ(t.GetNewId(7), 0u);
+    }
+}

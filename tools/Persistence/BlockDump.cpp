@@ -65,7 +65,9 @@ void Dump(TspBlockStream& bs)
             bool first = true;
             for (TspId id : r->Ids.Ids())
             {
-                line += (first ? "" : ",") + std::to_string(id);
+                if (!first)
+                    line += ',';
+                line += std::to_string(id);
                 first = false;
             }
         }
