@@ -2,6 +2,7 @@
 // what was loaded: a file that cannot be parsed answers false, never a crash.
 #include "Utils/utlTranslation.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     table.PopScope();
     table.PopScope();
     sy::TStringArgumentReplacer args(true);
-    args.SetArgument(bytes.substr(0, 8), bytes.substr(8, 8));
+    const size_t half = bytes.size() / 2;
+    args.SetArgument(bytes.substr(0, std::min<size_t>(half, 8)), bytes.substr(half, 8));
     args.Replace(bytes.substr(0, 256));
     return 0;
 }
