@@ -69,17 +69,17 @@ void ReportAssertion(const std::string& text, const char* file, int line) noexce
 
 } // namespace sy
 
-#define SY_ASSERT(cond, text)                                                                                \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!(cond))                                                                                         \
-            ::sy::AssertionFailed((text), __FILE__, __LINE__);                                               \
+#define SY_ASSERT(cond, text)                                                                      \
+    do                                                                                             \
+    {                                                                                              \
+        if (!(cond))                                                                               \
+            ::sy::AssertionFailed((text), __FILE__, __LINE__);                                     \
     } while (0)
 
 // For contexts that must not throw: reports the failure and carries on.
-#define SY_ASSERT_NOTHROW(cond, text)                                                                        \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!(cond))                                                                                         \
-            ::sy::ReportAssertion((text), __FILE__, __LINE__);                                               \
+#define SY_ASSERT_NOTHROW(cond, text)                                                              \
+    do                                                                                             \
+    {                                                                                              \
+        if (!(cond))                                                                               \
+            ::sy::ReportAssertion((text), __FILE__, __LINE__);                                     \
     } while (0)
