@@ -651,3 +651,22 @@ TEST(UpdateManagerDeathTest, DestroyedSingletonIsGoneForGood)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// Destroying a singleton behind its release's back is reported; run in a
+// fresh process, which ends without static destructors afterwards.
+TEST(SingletonDeathTest, DestroyingASingletonOutsideItsReleaseIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int reports = 0;
+            SetAssertionReportHandler([&](const EAssertionFailed&) { ++reports; });
+            std::unique_ptr<TUpdateManager>(TUpdateManager::Instance()).reset();
+            std::unique_ptr<TUpdateLocks>(TUpdateLocks::Instance()).reset();
+            std::unique_ptr<TLockedFocus>(TLockedFocus::Instance()).reset();
+            // a lock that is not the singleton goes quietly
+            TUpdateLocks().Count();
+            std::_Exit(reports == 3 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
