@@ -23,11 +23,11 @@ bool CompareFloatOp(int op, double X, double Y, double T)
     case cfoEqual:
         return std::fabs(X - Y) < T;
     case cfoGreaterOrEqual:
-        return X - Y > -T;
+        return X - Y >= -T;
     case cfoGreater:
         return X - Y > T;
     case cfoLessOrEqual:
-        return Y - X > -T;
+        return Y - X >= -T;
     case cfoLess:
         return Y - X > T;
     case cfoUnequal:

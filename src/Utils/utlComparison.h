@@ -1,7 +1,9 @@
 #pragma once
-// Tolerance-based comparisons of floating-point values. Every test is strict:
-// a difference of exactly the tolerance is neither "equal" nor "unequal",
-// while "greater or equal" and "less or equal" hold.
+// Tolerance-based comparisons of floating-point values. "Equal", "unequal",
+// "greater" and "less" are strict: a difference of exactly the tolerance is
+// neither equal nor unequal, nor greater nor less. "Greater or equal" and
+// "less or equal" include the band's edge, so at a difference of exactly the
+// tolerance both hold, whichever value is the larger.
 
 namespace sy
 {

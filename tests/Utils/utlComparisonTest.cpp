@@ -13,10 +13,10 @@ TEST(CompareFloatOp, StrictTestsAtAndAroundTheTolerance)
         double X, Y;
         bool Eq, Ge, Gt, Le, Lt, Ne;
     } cases[] = {
-        // |X - Y| == T: neither equal nor unequal; the "or equal" test of the
-        // direction X lies in holds, the strict one does not
-        {1.5, 1.0, false, true, false, false, false, false},
-        {1.0, 1.5, false, false, false, true, false, false},
+        // |X - Y| == T: neither equal nor unequal, neither greater nor less,
+        // and both "or equal" tests hold
+        {1.5, 1.0, false, true, false, true, false, false},
+        {1.0, 1.5, false, true, false, true, false, false},
         // clearly apart
         {2.0, 1.0, false, true, true, false, false, true},
         {1.0, 2.0, false, false, false, true, true, true},
