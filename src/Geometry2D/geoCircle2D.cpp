@@ -167,13 +167,15 @@ bool TakeNearest(int n, double x1, double y1, double x2, double y2, double& X, d
 bool TgeoCircle2D::IntersectLineNearest(const TgeoLine2D& Line, double& X, double& Y) const
 {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    return TakeNearest(IntersectLine(Line, x1, y1, x2, y2), x1, y1, x2, y2, X, Y);
+    int n = IntersectLine(Line, x1, y1, x2, y2);
+    return TakeNearest(n, x1, y1, x2, y2, X, Y);
 }
 
 bool TgeoCircle2D::IntersectCircleNearest(const TgeoCircle2D& Other, double& X, double& Y) const
 {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    return TakeNearest(IntersectCircle(Other, x1, y1, x2, y2), x1, y1, x2, y2, X, Y);
+    int n = IntersectCircle(Other, x1, y1, x2, y2);
+    return TakeNearest(n, x1, y1, x2, y2, X, Y);
 }
 
 std::unique_ptr<TgeoLine2D> TgeoCircle2D::CreateTangentChord(double X, double Y) const
@@ -500,19 +502,22 @@ int TgeoArc2D::IntersectArc(const TgeoArc2D& Arc, double& X1, double& Y1, double
 bool TgeoArc2D::IntersectLineNearest(const TgeoLine2D& Line, double& X, double& Y) const
 {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    return TakeNearest(IntersectLine(Line, x1, y1, x2, y2, 1e-6), x1, y1, x2, y2, X, Y);
+    int n = IntersectLine(Line, x1, y1, x2, y2, 1e-6);
+    return TakeNearest(n, x1, y1, x2, y2, X, Y);
 }
 
 bool TgeoArc2D::IntersectCircleNearest(const TgeoCircle2D& Circle, double& X, double& Y) const
 {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    return TakeNearest(IntersectCircle(Circle, x1, y1, x2, y2, 1e-6), x1, y1, x2, y2, X, Y);
+    int n = IntersectCircle(Circle, x1, y1, x2, y2, 1e-6);
+    return TakeNearest(n, x1, y1, x2, y2, X, Y);
 }
 
 bool TgeoArc2D::IntersectArcNearest(const TgeoArc2D& Other, double& X, double& Y) const
 {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    return TakeNearest(IntersectArc(Other, x1, y1, x2, y2, 1e-6), x1, y1, x2, y2, X, Y);
+    int n = IntersectArc(Other, x1, y1, x2, y2, 1e-6);
+    return TakeNearest(n, x1, y1, x2, y2, X, Y);
 }
 
 void TgeoArc2D::GetBounds(double& MinX, double& MinY, double& MaxX, double& MaxY) const

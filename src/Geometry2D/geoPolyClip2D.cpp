@@ -218,17 +218,17 @@ bool TgeoPolygon2D::IsConvex(double Tol) const
     return true;
 }
 
-void TgeoPolygon2D::GetReflexVertices(std::vector<int>& Array, double Tol) const
+void TgeoPolygon2D::GetReflexVertices(TBoxedIntegerArray& Array, double Tol) const
 {
-    Array.clear();
+    Array.Clear();
     for (int i = 0; i < GetCount(); ++i)
         if (IsReflexVertex(i, Tol))
-            Array.push_back(i);
+            Array.AddInteger(i);
 }
 
-std::unique_ptr<std::vector<int>> TgeoPolygon2D::CreateReflexVertexArray(double Tol) const
+std::unique_ptr<TBoxedIntegerArray> TgeoPolygon2D::CreateReflexVertexArray(double Tol) const
 {
-    auto r = std::make_unique<std::vector<int>>();
+    auto r = std::make_unique<TBoxedIntegerArray>();
     GetReflexVertices(*r, Tol);
     return r;
 }
@@ -298,7 +298,7 @@ bool TgeoPolygon2D::IsSelfIntersecting(double Tol) const
     return false;
 }
 
-void TgeoPolygon2D::GetTouchingSides(const TgeoPolygon2D& Other, std::vector<int>& Array, double Tol) const
+void TgeoPolygon2D::GetTouchingSides(const TgeoPolygon2D& Other, TBoxedIntegerArray& Array, double Tol) const
 {
     for (int i = 0; i < GetCount(); ++i)
     {
@@ -319,7 +319,7 @@ void TgeoPolygon2D::GetTouchingSides(const TgeoPolygon2D& Other, std::vector<int
             double s1 = horizontal ? a1.X : a1.Y, s2 = horizontal ? a2.X : a2.Y;
             double o1 = horizontal ? b1.X : b1.Y, o2 = horizontal ? b2.X : b2.Y;
             if (IntervalsOverlap(s1, s2, o1, o2, Tol))
-                Array.push_back(c);
+                Array.AddInteger(c);
         }
     }
 }

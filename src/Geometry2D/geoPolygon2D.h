@@ -5,6 +5,7 @@
 
 #include "Geometry2D/geoEdgeList2D.h"
 #include "Geometry2D/geoPoint2D.h"
+#include "Utils/utlBoxed.h"
 
 #include <memory>
 #include <string>
@@ -165,14 +166,14 @@ class TgeoPolygon2D : public TgeoObject2D
     double GetVertexTurn(int Index) const;
     bool IsReflexVertex(int Index, double Tol) const;
     bool IsConvex(double Tol) const;
-    void GetReflexVertices(std::vector<int>& Array, double Tol) const;
-    std::unique_ptr<std::vector<int>> CreateReflexVertexArray(double Tol) const;
+    void GetReflexVertices(TBoxedIntegerArray& Array, double Tol) const;
+    std::unique_ptr<TBoxedIntegerArray> CreateReflexVertexArray(double Tol) const;
     int CountReflexRightCorners(double Tol) const;
     bool IsAxisParallelQuad(double Tol) const;
     bool HasRightAngles(double Tol) const;
     bool HasNoDuplicateVertices(double Tol) const;
     bool IsSelfIntersecting(double Tol) const;
-    void GetTouchingSides(const TgeoPolygon2D& Other, std::vector<int>& Array, double Tol) const;
+    void GetTouchingSides(const TgeoPolygon2D& Other, TBoxedIntegerArray& Array, double Tol) const;
     bool IsSameOutline(const TgeoPolygon2D& Other, double Tol) const;
     std::unique_ptr<TgeoRelBBox2D> GetLongestEdgeBox(bool SnapAxis, double Tol) const;
     void SetConvexHull(TgeoPointList2D& Points, double Tol);
