@@ -5,6 +5,9 @@
 #include <fstream>
 #include <system_error>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace sy
 {
 
@@ -153,7 +156,11 @@ std::string WithoutTrailingSlash(std::string s)
 
 std::string HomeFolder()
 {
-    return WithoutTrailingSlash(Env("HOME"));
+    std::string home = Env("HOME");
+    if (home.empty())
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+            home = pw->pw_dir;
+    return WithoutTrailingSlash(home);
 }
 
 // XDG base folders must be absolute; relative values are to be ignored.

@@ -206,3 +206,14 @@ TEST_F(PerUserFolders, TempFolderHasNoTrailingDelimiter)
     fEnv.Set("TMPDIR", (fRoot / "tmp/").string());
     EXPECT_EQ(GetTempFolder(), (fRoot / "tmp").string());
 }
+
+TEST_F(PerUserFolders, WithoutHomeVariableTheAccountsHomeIsUsed)
+{
+    // Without HOME the folders used to land below the file-system root.
+    fEnv.Set("HOME", std::nullopt);
+    const std::string appData = GetSpecialFolderPath(CSIDL_APPDATA);
+    ASSERT_FALSE(appData.empty());
+    EXPECT_EQ(appData[0], '/');
+    EXPECT_NE(appData, "/.local/share");
+    EXPECT_TRUE(appData.ends_with("/.local/share"));
+}
