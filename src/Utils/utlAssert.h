@@ -36,6 +36,13 @@ public:
     using Exception::Exception;
 };
 
+// A value read through a kind it does not have.
+class EInvalidCast : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 class EAssertionFailed : public Exception
 {
 public:

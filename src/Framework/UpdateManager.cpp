@@ -1,0 +1,669 @@
+#include "Framework/UpdateManager.h"
+
+#include "Utils/utlAssert.h"
+#include "Utils/utlHashTable.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace sy
+{
+
+namespace
+{
+
+std::unique_ptr<TUpdateManager>& ManagerSingleton()
+{
+    static std::unique_ptr<TUpdateManager> instance;
+    return instance;
+}
+
+bool& ManagerDestroyed()
+{
+    static bool destroyed = false;
+    return destroyed;
+}
+
+uintptr_t KeyOf(const TObject* object) noexcept
+{
+    return reinterpret_cast<uintptr_t>(object);
+}
+
+// Lists a message on the message stack for the time of its dispatch and
+// notes on the way out whether the message survived it (a message with the
+// keep flag may be destroyed by its owner meanwhile; its entry then forgets
+// it, and nobody may touch it again).
+class TDispatchEntry
+{
+public:
+    TDispatchEntry(TMessageNode*& top, TMessage* message, bool& survived)
+        : fNode(top, message), fSurvived(survived)
+    {
+    }
+    TDispatchEntry(const TDispatchEntry&) = delete;
+    TDispatchEntry& operator=(const TDispatchEntry&) = delete;
+    ~TDispatchEntry() { fSurvived = Alive(); }
+
+    bool Alive() const noexcept { return fNode.Message() != nullptr; }
+
+private:
+    TMessageNode fNode;
+    bool& fSurvived;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TObserver
+
+UpdateManager::TObserver::~TObserver()
+{
+    // never creates the manager: at program end it may be gone already
+    if (auto& manager = ManagerSingleton())
+        manager->RemoveObject(this);
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+TMessage::~TMessage()
+{
+    for (auto* entry = fStackEntries; entry; entry = entry->fNextOfMessage)
+        entry->fMessage = nullptr;
+}
+
+std::unique_ptr<TMessage> TMessage::Clone() const
+{
+    auto clone = std::make_unique<TMessage>(nullptr, 0, 0);
+    clone->Assign(*this);
+    return clone;
+}
+
+void TMessage::Assign(const TMessage& source)
+{
+    Subject = source.Subject;
+    Flags = source.Flags;
+    Code = source.Code;
+}
+
+void TMessage::Release()
+{
+    if (!Keep)
+        delete this;
+}
+
+std::unique_ptr<TMessage> TStringMessage::Clone() const
+{
+    auto clone = std::make_unique<TStringMessage>(nullptr, std::string());
+    clone->Assign(*this);
+    return clone;
+}
+
+void TStringMessage::Assign(const TMessage& source)
+{
+    TMessage::Assign(source);
+    if (auto* text = dynamic_cast<const TStringMessage*>(&source))
+        Text = text->Text;
+}
+
+TMessageNode::TMessageNode(TMessageNode*& top, TMessage* message) : fTop(top), fBelow(top), fMessage(message)
+{
+    top = this;
+    if (fMessage)
+    {
+        fNextOfMessage = fMessage->fStackEntries;
+        fMessage->fStackEntries = this;
+    }
+}
+
+TMessageNode::TMessageNode(TMessageNode*& top) : fTop(top), fBelow(top), fMessage(nullptr)
+{
+    top = this;
+}
+
+TMessageNode::~TMessageNode()
+{
+    // entries are popped in the order they were pushed
+    SY_ASSERT_NOTHROW(fTop == this, "");
+    fTop = fBelow;
+    if (fMessage)
+        for (auto** link = &fMessage->fStackEntries; *link; link = &(*link)->fNextOfMessage)
+            if (*link == this)
+            {
+                *link = fNextOfMessage;
+                break;
+            }
+}
+
+void TMessageList::Clear()
+{
+    auto items = std::move(fItems);
+    fItems.clear();
+    for (auto* message : items)
+        message->Release();
+}
+
+TMessage* TMessageList::Get(int index) const noexcept
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return fItems[static_cast<std::size_t>(index)];
+}
+
+// ---------------------------------------------------------------------------
+// Locks and references
+
+void TSuspensionLock::Unlock()
+{
+    --fLockCount;
+    SY_ASSERT(fLockCount >= 0, ClassName() + " invariant: fLockCount >= 0");
+}
+
+std::int32_t TReference::GetPriority() const
+{
+    if (auto* priority = Supports<IObserverPriority>(fReferent))
+        return priority->GetPriority();
+    return 0;
+}
+
+TReference* TReference::AddRef()
+{
+    ++fRefCount;
+    return this;
+}
+
+void TReference::Release()
+{
+    // counted references are the only owners
+    if (--fRefCount == 0)
+        delete this;
+}
+
+void TReferenceQueue::Add(TReference* reference)
+{
+    if (!reference)
+        return;
+    fItems.push_back(reference->AddRef());
+    auto priority = reference->GetPriority();
+    for (auto i = fItems.size() - 1; i > 0 && priority < fItems[i - 1]->GetPriority(); --i)
+        std::swap(fItems[i], fItems[i - 1]);
+}
+
+void TReferenceQueue::Clear() noexcept
+{
+    auto items = std::move(fItems);
+    fItems.clear();
+    for (auto* reference : items)
+        reference->Release();
+}
+
+TReference* TReferenceQueue::GetItem(int index) const noexcept
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return fItems[static_cast<std::size_t>(index)];
+}
+
+void TReferenceQueue::RemoveObject(TObject* object) noexcept
+{
+    if (!object)
+        return;
+    std::vector<TReference*> dropped;
+    std::erase_if(fItems,
+                  [&](TReference* reference)
+                  {
+                      if (reference->Referent() != object)
+                          return false;
+                      dropped.push_back(reference);
+                      return true;
+                  });
+    for (auto* reference : dropped)
+        reference->Release();
+}
+
+bool TReferenceQueue::Contains(const TReference* reference) const noexcept
+{
+    return std::find(fItems.begin(), fItems.end(), reference) != fItems.end();
+}
+
+TReferenceQueue TReferenceQueue::Snapshot() const
+{
+    TReferenceQueue snapshot;
+    snapshot.AssignLive(*this);
+    return snapshot;
+}
+
+void TReferenceQueue::Purge() noexcept
+{
+    // the common case has nothing to drop: no allocation then
+    if (std::none_of(fItems.begin(), fItems.end(), [](TReference* r) { return r->IsEmpty(); }))
+        return;
+    std::vector<TReference*> dropped;
+    std::erase_if(fItems,
+                  [&](TReference* reference)
+                  {
+                      if (!reference->IsEmpty())
+                          return false;
+                      dropped.push_back(reference);
+                      return true;
+                  });
+    for (auto* reference : dropped)
+        reference->Release();
+}
+
+void TReferenceQueue::AssignLive(const TReferenceQueue& source)
+{
+    if (&source == this)
+    {
+        Purge();
+        return;
+    }
+    Clear();
+    fItems.reserve(source.fItems.size());
+    for (auto* reference : source.fItems)
+        if (!reference->IsEmpty())
+            fItems.push_back(reference->AddRef());
+}
+
+void TObserverNode::CreateLock()
+{
+    if (!fLock)
+        fLock = std::make_unique<TSuspensionLock>();
+}
+
+// ---------------------------------------------------------------------------
+// TObservedSubjects
+
+TObservedSubjects::TObservedSubjects() : fTable(utlHashTable::TutlHashTable::CreateForPointers()) {}
+
+TObservedSubjects::~TObservedSubjects()
+{
+    Clear();
+}
+
+TObserverQueue* TObservedSubjects::Find(const TObject* subject) const noexcept
+{
+    return static_cast<TObserverQueue*>(fTable->Find(KeyOf(subject)));
+}
+
+TObserverQueue* TObservedSubjects::Obtain(const TObject* subject)
+{
+    if (auto* queue = Find(subject))
+        return queue;
+    auto queue = std::make_unique<TObserverQueue>();
+    fTable->Add(KeyOf(subject), queue.get());
+    return queue.release(); // the table's now
+}
+
+void TObservedSubjects::Remove(const TObject* subject) noexcept
+{
+    if (auto* queue = static_cast<TObserverQueue*>(fTable->Remove(KeyOf(subject))))
+        Dispose(queue);
+}
+
+void TObservedSubjects::Clear() noexcept
+{
+    auto all = fTable->ExtractAll();
+    for (all->First(); !all->Eof(); all->Next())
+        Dispose(static_cast<TObserverQueue*>(all->CurrentValue()));
+}
+
+int TObservedSubjects::Count() const noexcept
+{
+    return fTable->Count();
+}
+
+void TObservedSubjects::Dispose(TObserverQueue* queue) noexcept
+{
+    queue->Queue.Clear();
+    if (queue->fBusy > 0)
+        queue->fDoomed = true;
+    else
+        std::unique_ptr<TObserverQueue> doomed(queue);
+}
+
+// ---------------------------------------------------------------------------
+// TSentStringStack
+
+TSentStringStack::~TSentStringStack()
+{
+    // unlinked one by one: no recursion over a long stack
+    while (fTop)
+        Pop();
+}
+
+void TSentStringStack::Pop()
+{
+    if (fTop)
+        fTop = std::move(fTop->Next);
+}
+
+int TSentStringStack::Count() const noexcept
+{
+    int count = 0;
+    for (auto* entry = fTop.get(); entry; entry = entry->Next.get())
+        ++count;
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// TUpdateManager
+
+TUpdateManager* TUpdateManager::Instance()
+{
+    if (ManagerDestroyed())
+        return nullptr;
+    auto& instance = ManagerSingleton();
+    if (!instance)
+        instance = std::make_unique<TUpdateManager>();
+    return instance.get();
+}
+
+void TUpdateManager::DestroySingleton()
+{
+    ManagerDestroyed() = true;
+    auto doomed = std::move(ManagerSingleton());
+    doomed.reset();
+}
+
+TUpdateManager::TUpdateManager()
+    : fIdleNode(fMessageTop), fObserverNodes(utlHashTable::TutlHashTable::CreateForPointers())
+{
+}
+
+TUpdateManager::~TUpdateManager()
+{
+    SY_ASSERT_NOTHROW(ManagerSingleton().get() != this, "");
+    fSubjects.Clear();
+    auto nodes = fObserverNodes->ExtractAll();
+    for (nodes->First(); !nodes->Eof(); nodes->Next())
+    {
+        auto* node = static_cast<TObserverNode*>(nodes->CurrentValue());
+        node->Clear();
+        node->Release();
+    }
+    fBroadcastQueue.Queue.Clear();
+}
+
+TObserverNode* TUpdateManager::FindNode(const TObject* observer) const noexcept
+{
+    return static_cast<TObserverNode*>(fObserverNodes->Find(KeyOf(observer)));
+}
+
+int TUpdateManager::ObserverNodeCount() const noexcept
+{
+    return fObserverNodes->Count();
+}
+
+void TUpdateManager::Notify(TObject* subject, std::uint32_t code, std::uint8_t flags, bool guard)
+{
+    Dispatch(std::make_unique<TMessage>(subject, code, flags), guard);
+}
+
+void TUpdateManager::Dispatch(std::unique_ptr<TMessage> message, bool guard)
+{
+    if (message)
+        message->Keep = false;
+    Dispatch(message.release(), guard);
+}
+
+void TUpdateManager::ReleaseAfterDispatch(TMessage* message) noexcept
+{
+    // An observer may dispatch the very message it is handling; it is then
+    // released by the outermost dispatch, never under a running delivery.
+    if (message && !message->IsDispatching())
+        message->Release();
+}
+
+void TUpdateManager::Dispatch(TMessage* message, bool guard)
+{
+    if (!message)
+        return;
+    if (IsSuspended())
+    {
+        ReleaseAfterDispatch(message);
+        return;
+    }
+    bool survived = true;
+    try
+    {
+        TDispatchEntry entry(fMessageTop, message, survived);
+        auto flags = message->Flags;
+        if (flags & mfAllObservers)
+            DeliverToAll(message, guard);
+        else
+        {
+            if (flags & mfSubjectObservers)
+                if (auto* queue = fSubjects.Find(message->Subject))
+                    Deliver(*queue, message, guard);
+            if ((flags & mfBroadcast) && entry.Alive())
+                Deliver(fBroadcastQueue, message, guard);
+        }
+    }
+    catch (...)
+    {
+        if (survived)
+            ReleaseAfterDispatch(message);
+        throw;
+    }
+    if (survived)
+        ReleaseAfterDispatch(message);
+}
+
+void TUpdateManager::DeliverToAll(TMessage* message, bool guard)
+{
+    TObserverQueue all;
+    auto nodes = fObserverNodes->CreateIterator();
+    for (nodes->First(); !nodes->Eof(); nodes->Next())
+        all.Queue.Add(static_cast<TObserverNode*>(nodes->CurrentValue()));
+    Deliver(all, message, guard);
+}
+
+void TUpdateManager::NotifySubjectObservers(TObject* subject, TMessage* message, bool guard)
+{
+    if (!message || IsSuspended())
+        return;
+    if (auto* queue = fSubjects.Find(subject))
+    {
+        bool survived = true; // the caller's business
+        TDispatchEntry entry(fMessageTop, message, survived);
+        Deliver(*queue, message, guard);
+    }
+}
+
+void TUpdateManager::SendToObserver(TObject* observer, TMessage* message)
+{
+    if (!message)
+        return;
+    bool survived = true;
+    try
+    {
+        if (!IsSuspended())
+            if (auto* node = FindNode(observer))
+            {
+                TDispatchEntry entry(fMessageTop, message, survived);
+                // counted for the call: the observer may remove itself
+                node->AddRef();
+                struct TRelease
+                {
+                    TObserverNode* Node;
+                    ~TRelease() { Node->Release(); }
+                } release{node};
+                DeliverToNode(*node, message);
+            }
+    }
+    catch (...)
+    {
+        if (survived)
+            ReleaseAfterDispatch(message);
+        throw;
+    }
+    if (survived)
+        ReleaseAfterDispatch(message);
+}
+
+void TUpdateManager::SendToObserver(TObject* observer, std::unique_ptr<TMessage> message)
+{
+    if (message)
+        message->Keep = false;
+    SendToObserver(observer, message.release());
+}
+
+void TUpdateManager::NotifyObserver(TObject* subject, TObject* observer, std::uint32_t code)
+{
+    SendToObserver(observer, std::make_unique<TMessage>(subject, code, mfSubjectObservers));
+}
+
+void TUpdateManager::Deliver(TObserverQueue& queue, TMessage* message, bool guard)
+{
+    // Keeps the queue alive should its subject be removed by an observer.
+    struct TBusy
+    {
+        TObserverQueue& Queue;
+        explicit TBusy(TObserverQueue& queue) : Queue(queue) { ++Queue.fBusy; }
+        ~TBusy()
+        {
+            if (--Queue.fBusy == 0 && Queue.fDoomed)
+                std::unique_ptr<TObserverQueue> doomed(&Queue);
+        }
+    } busy(queue);
+
+    if (guard && !queue.Guard)
+        queue.Guard = std::make_unique<TSuspensionLock>();
+    bool held = false;
+    if (queue.Guard)
+    {
+        held = queue.Guard->IsLocked();
+        queue.Guard->Lock();
+    }
+    // Gives the guard back, and a guarded delivery destroys it, whether or
+    // not it created it: so the first nested delivery to this queue is
+    // dropped, and after a guarded one the later ones go through.
+    struct TGiveBack
+    {
+        TObserverQueue& Queue;
+        bool Guarded;
+        ~TGiveBack()
+        {
+            if (Queue.Guard && Queue.Guard->IsLocked())
+                Queue.Guard->Unlock();
+            if (Guarded)
+                Queue.Guard.reset();
+        }
+    } giveBack{queue, guard};
+
+    if (held)
+        return;
+    queue.Queue.Purge();
+    auto snapshot = queue.Queue.Snapshot();
+    for (int i = 0; i < snapshot.Count(); ++i)
+        DeliverToNode(*static_cast<TObserverNode*>(snapshot.GetItem(i)), message);
+}
+
+void TUpdateManager::DeliverToNode(TObserverNode& node, TMessage* message)
+{
+    // looked up at its turn: an observer removed meanwhile gets nothing
+    auto* observer = node.Observer();
+    if (!observer)
+        return;
+    auto* lock = node.Lock();
+    if (lock && lock->IsLocked())
+        return; // still busy with an earlier message
+    if (!lock)
+    {
+        observer->Update(message);
+        return;
+    }
+    lock->Lock();
+    struct TUnlock
+    {
+        TSuspensionLock* Lock;
+        ~TUnlock() { Lock->Unlock(); }
+    } unlock{lock};
+    observer->Update(message);
+}
+
+bool TUpdateManager::SupportsObserver(TObject* observer) noexcept
+{
+    return Supports<IObserver>(observer) != nullptr;
+}
+
+void TUpdateManager::Subscribe(TObject* subject, TObject* observer, bool withLock)
+{
+    if (!subject || !observer)
+        return;
+    SY_ASSERT(subject != observer, "");
+    auto* intf = Supports<IObserver>(observer);
+    if (!intf)
+        return;
+    auto* node = FindNode(observer);
+    if (!node)
+    {
+        auto created = std::make_unique<TObserverNode>(observer, intf);
+        fObserverNodes->Add(KeyOf(observer), created.get());
+        node = created.release(); // counted by the node table from here on
+        node->AddRef();
+    }
+    if (withLock)
+        node->CreateLock();
+    auto* queue = fSubjects.Obtain(subject);
+    if (!queue->Queue.Contains(node))
+        queue->Queue.Add(node);
+}
+
+void TUpdateManager::Unsubscribe(TObject* subject, TObject* observer) noexcept
+{
+    if (auto* queue = fSubjects.Find(subject))
+        queue->Queue.RemoveObject(observer);
+}
+
+void TUpdateManager::RemoveObject(TObject* object) noexcept
+{
+    if (!object)
+        return;
+    fSubjects.Remove(object);
+    RemoveObserverNode(object);
+}
+
+void TUpdateManager::RemoveObserverNode(TObject* observer) noexcept
+{
+    if (auto* node = static_cast<TObserverNode*>(fObserverNodes->Remove(KeyOf(observer))))
+    {
+        node->Clear();
+        node->Release();
+    }
+}
+
+std::vector<TObject*> TUpdateManager::GetObservers(TObject* subject) const
+{
+    std::vector<TObject*> result;
+    if (auto* queue = fSubjects.Find(subject))
+        for (int i = 0; i < queue->Queue.Count(); ++i)
+            if (auto* observer = queue->Queue.GetItem(i)->Referent())
+                result.push_back(observer);
+    return result;
+}
+
+void TUpdateManager::Resume()
+{
+    --fSuspendCount;
+    SY_ASSERT(fSuspendCount >= 0, ClassName() + " invariant: fLockCount >= 0");
+}
+
+void TUpdateManager::PushStatusText(const std::string& text)
+{
+    TStringMessage message(this, text);
+    message.Keep = true; // ours, on this frame
+    fStatusTexts.Push(text);
+    Deliver(fBroadcastQueue, &message, true);
+}
+
+void TUpdateManager::PopStatusText()
+{
+    fStatusTexts.Pop();
+    TStringMessage message(this, fStatusTexts.Top());
+    message.Keep = true;
+    Deliver(fBroadcastQueue, &message, true);
+}
+
+} // namespace sy

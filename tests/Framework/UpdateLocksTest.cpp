@@ -1,0 +1,390 @@
+#include "Framework/UpdateLocks.h"
+
+#include "Utils/utlAssert.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace sy;
+
+namespace
+{
+
+using TLog = std::vector<std::string>;
+
+// A lockable that writes "B<name>" / "E<name>" into a shared log and can run
+// a hook from inside its calls.
+class TRecordingLockable : public TUpdateLockable
+{
+    SY_CLASS(TRecordingLockable, TUpdateLockable)
+
+    TRecordingLockable(std::string name, TLog& log) : fName(std::move(name)), fLog(log) {}
+
+    void BeginUpdate() override
+    {
+        Lock();
+        fLog.push_back("B" + fName);
+        // a copy: the hook may destroy this lockable
+        if (auto hook = OnBegin)
+            hook();
+    }
+    void EndUpdate() override
+    {
+        fLog.push_back("E" + fName);
+        Unlock();
+        if (auto hook = OnEnd)
+            hook();
+    }
+
+    std::function<void()> OnBegin;
+    std::function<void()> OnEnd;
+
+protected:
+    std::string fName;
+    TLog& fLog;
+};
+
+class TSuspendableLockable : public TRecordingLockable, public IUpdateSuspendable
+{
+    SY_CLASS(TSuspendableLockable, TRecordingLockable)
+
+    using TRecordingLockable::TRecordingLockable;
+    void Suspend() override { fLog.push_back("S" + fName); }
+    void Resume() override { fLog.push_back("R" + fName); }
+};
+
+class UpdateLocksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { TUpdateLocks::DestroySingleton(); }
+    void TearDown() override { TUpdateLocks::DestroySingleton(); }
+
+    TUpdateLocks& Locks() { return *TUpdateLocks::Instance(); }
+
+    TRecordingLockable& Make(const std::string& name, int priority)
+    {
+        fOwned.push_back(std::make_unique<TRecordingLockable>(name, fLog));
+        Locks().Register(fOwned.back().get(), priority);
+        return *fOwned.back();
+    }
+
+    std::vector<int> Priorities()
+    {
+        std::vector<int> result;
+        for (int i = 0; i < Locks().Count(); ++i)
+            result.push_back(Locks().GetLock(i)->Priority());
+        return result;
+    }
+
+    TLog fLog;
+    std::vector<std::unique_ptr<TRecordingLockable>> fOwned;
+};
+
+std::string AssertionText(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const EAssertionFailed& e)
+    {
+        return e.Text();
+    }
+    return "<no assertion>";
+}
+
+} // namespace
+
+TEST_F(UpdateLocksTest, FirstLevelCallsHighestPriorityFirstAndReleaseLowestFirst)
+{
+    Make("1000", 1000);
+    Make("10", 10);
+    Make("500", 500);
+    Make("500b", 500); // equal priority: after the earlier one
+    EXPECT_EQ(Priorities(), (std::vector<int>{10, 500, 500, 1000}));
+    EXPECT_EQ(Locks().GetLock(-1), nullptr);
+    EXPECT_EQ(Locks().GetLock(4), nullptr);
+
+    Locks().BeginUpdate();
+    EXPECT_EQ(fLog, (TLog{"B1000", "B500b", "B500", "B10"}));
+    EXPECT_TRUE(Locks().IsLocked());
+    fLog.clear();
+    Locks().EndUpdate();
+    EXPECT_EQ(fLog, (TLog{"E10", "E500", "E500b", "E1000"}));
+    EXPECT_FALSE(Locks().IsLocked());
+    EXPECT_FALSE(Locks().IsDeferred());
+}
+
+TEST_F(UpdateLocksTest, NestedLevelsCallEachLockableOnce)
+{
+    auto& a = Make("a", 1);
+    Locks().BeginUpdate();
+    Locks().BeginUpdate();
+    Locks().EndUpdate();
+    EXPECT_EQ(fLog, (TLog{"Ba"}));
+    EXPECT_TRUE(a.IsLocked());
+    Locks().EndUpdate();
+    EXPECT_EQ(fLog, (TLog{"Ba", "Ea"}));
+    EXPECT_FALSE(a.IsLocked());
+}
+
+TEST_F(UpdateLocksTest, LockableRegisteredWhileLockedIsLockedAtOnceAndReleasedOnce)
+{
+    Make("a", 1);
+    Locks().BeginUpdate();
+    Locks().BeginUpdate();
+    auto& late = Make("late", 5);
+    EXPECT_EQ(fLog, (TLog{"Ba", "Blate"}));
+    EXPECT_TRUE(late.IsLocked());
+    Locks().EndUpdate();
+    EXPECT_EQ(fLog.size(), 2u);
+    Locks().EndUpdate();
+    EXPECT_EQ(fLog, (TLog{"Ba", "Blate", "Ea", "Elate"}));
+    EXPECT_FALSE(late.IsLocked());
+}
+
+TEST_F(UpdateLocksTest, LockableRegisteredDuringFirstBeginUpdateIsLockedLikeTheOthers)
+{
+    // registered from another lockable's BeginUpdate while the first level is
+    // being taken: it must see one BeginUpdate and one EndUpdate, not an
+    // unmatched EndUpdate
+    auto& a = Make("a", 1);
+    a.OnBegin = [&]
+    {
+        a.OnBegin = nullptr;
+        Make("new", 7);
+    };
+    Locks().BeginUpdate();
+    EXPECT_EQ(fLog, (TLog{"Ba", "Bnew"}));
+    EXPECT_NO_THROW(Locks().EndUpdate());
+    EXPECT_EQ(fLog, (TLog{"Ba", "Bnew", "Ea", "Enew"}));
+}
+
+TEST_F(UpdateLocksTest, UnbalancedEndUpdateFailsTheInvariantAfterDecrementing)
+{
+    Make("a", 1);
+    EXPECT_EQ(AssertionText([&] { Locks().EndUpdate(); }), "TUpdateLocks invariant: fLockCount >= 0");
+    EXPECT_TRUE(fLog.empty());
+    // the count went to -1: the next BeginUpdate only brings it back to 0
+    Locks().BeginUpdate();
+    EXPECT_TRUE(fLog.empty());
+    EXPECT_FALSE(Locks().IsLocked());
+    Locks().BeginUpdate();
+    EXPECT_EQ(fLog, (TLog{"Ba"}));
+    Locks().EndUpdate();
+    EXPECT_EQ(fLog, (TLog{"Ba", "Ea"}));
+}
+
+TEST_F(UpdateLocksTest, LockableDestroyingItselfDuringReleaseIsMarkedDeadAndPurged)
+{
+    Make("a", 1);
+    Make("b", 2);
+    auto& c = Make("c", 3);
+    auto& b = *fOwned[1];
+    bool sawDead = false;
+    b.OnEnd = [&]
+    {
+        fOwned[1].reset(); // b destroys itself; its destructor unregisters
+        sawDead = Locks().Count() == 3 && Locks().GetLock(1)->IsDead();
+    };
+    Locks().BeginUpdate();
+    Locks().EndUpdate();
+    EXPECT_TRUE(sawDead);
+    EXPECT_EQ(fLog, (TLog{"Bc", "Bb", "Ba", "Ea", "Eb", "Ec"}));
+    EXPECT_FALSE(c.IsLocked());
+    EXPECT_EQ(Priorities(), (std::vector<int>{1, 3}));
+    (void)b;
+}
+
+TEST_F(UpdateLocksTest, LockableRegisteredDuringReleaseIsNotCalledAndTakesItsSortedPlace)
+{
+    auto& a = Make("a", 10);
+    Make("z", 1000);
+    a.OnEnd = [&]
+    {
+        a.OnEnd = nullptr;
+        Make("mid", 500);
+    };
+    Locks().BeginUpdate();
+    Locks().EndUpdate();
+    EXPECT_EQ(fLog, (TLog{"Bz", "Ba", "Ea", "Ez"}));
+    EXPECT_EQ(Priorities(), (std::vector<int>{10, 500, 1000}));
+    fLog.clear();
+    Locks().BeginUpdate();
+    Locks().EndUpdate();
+    EXPECT_EQ(fLog, (TLog{"Bz", "Bmid", "Ba", "Ea", "Emid", "Ez"}));
+}
+
+TEST_F(UpdateLocksTest, RegisteredAndUnregisteredDuringReleaseLeavesNothing)
+{
+    auto& a = Make("a", 10);
+    a.OnEnd = [&]
+    {
+        a.OnEnd = nullptr;
+        auto& temp = Make("temp", 5);
+        Locks().Unregister(&temp);
+    };
+    Locks().BeginUpdate();
+    Locks().EndUpdate();
+    EXPECT_EQ(Priorities(), (std::vector<int>{10}));
+}
+
+TEST_F(UpdateLocksTest, NestedReleaseKeepsRegistrationsOfTheOuterRelease)
+{
+    // a lockable that takes and releases the lock again from its EndUpdate;
+    // a registration made earlier in the same outer release must survive
+    auto& a = Make("a", 1);
+    auto& b = Make("b", 2);
+    a.OnEnd = [&]
+    {
+        a.OnEnd = nullptr;
+        Make("new", 3);
+    };
+    b.OnEnd = [&]
+    {
+        b.OnEnd = nullptr;
+        Locks().BeginUpdate();
+        Locks().EndUpdate();
+    };
+    Locks().BeginUpdate();
+    Locks().EndUpdate();
+    EXPECT_EQ(fLog, (TLog{"Bb", "Ba", "Ea", "Eb", "Bb", "Ba", "Ea", "Eb"}));
+    EXPECT_EQ(Priorities(), (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(Locks().IsLocked());
+}
+
+TEST_F(UpdateLocksTest, UnregisterDeletesWhenFreeAndMarksDeadWhileLocked)
+{
+    auto& a = Make("a", 1);
+    auto& b = Make("b", 2);
+    Locks().Unregister(&a);
+    EXPECT_EQ(Priorities(), (std::vector<int>{2}));
+
+    Locks().BeginUpdate();
+    Locks().Unregister(&b);
+    ASSERT_EQ(Locks().Count(), 1);
+    EXPECT_TRUE(Locks().GetLock(0)->IsDead());
+    Locks().EndUpdate();
+    EXPECT_EQ(Locks().Count(), 0);
+    EXPECT_EQ(fLog, (TLog{"Bb"})); // a dead registration is not released
+    // only one registration per call: the newest of a lockable
+    Locks().Register(&a, 1);
+    Locks().Register(&a, 9);
+    Locks().Unregister(&a);
+    EXPECT_EQ(Priorities(), (std::vector<int>{1}));
+}
+
+TEST_F(UpdateLocksTest, DestroyedLockableUnregistersItself)
+{
+    Make("a", 1);
+    Make("b", 2);
+    fOwned[0].reset();
+    EXPECT_EQ(Priorities(), (std::vector<int>{2}));
+    // after the lock is gone, destroying a lockable neither crashes nor
+    // recreates the lock
+    TUpdateLocks::DestroySingleton();
+    fOwned.clear();
+    EXPECT_EQ(TUpdateLocks::Instance()->Count(), 0);
+}
+
+TEST_F(UpdateLocksTest, ExceptionDuringReleaseLeavesTheLockConsistent)
+{
+    auto& a = Make("a", 1);
+    Make("b", 2);
+    a.OnEnd = [&]
+    {
+        a.OnEnd = nullptr;
+        Make("new", 5);
+        Locks().Unregister(fOwned[1].get());
+        throw std::runtime_error("boom");
+    };
+    Locks().BeginUpdate();
+    EXPECT_THROW(Locks().EndUpdate(), std::runtime_error);
+    EXPECT_FALSE(Locks().IsLocked());
+    // the dead registration is purged and the new one is filed
+    EXPECT_EQ(Priorities(), (std::vector<int>{1, 5}));
+    fLog.clear();
+    Locks().BeginUpdate();
+    Locks().EndUpdate();
+    EXPECT_EQ(fLog, (TLog{"Bnew", "Ba", "Ea", "Enew"}));
+}
+
+TEST_F(UpdateLocksTest, SuspensionSuspendsFirstAndResumesLastWithOneLockPair)
+{
+    TSuspendableLockable s1("s1", fLog);
+    TSuspendableLockable s2("s2", fLog);
+    Make("p", 5);
+    Locks().Register(&s1, 1);
+    Locks().Register(&s2, 10);
+
+    Locks().BeginSuspend();
+    EXPECT_TRUE(Locks().IsSuspended());
+    EXPECT_TRUE(Locks().IsLocked());
+    Locks().BeginUpdate();
+    Locks().BeginSuspend();
+    Locks().EndSuspend();
+    Locks().EndUpdate();
+    EXPECT_TRUE(Locks().IsLocked()); // suspension holds a level of its own
+    Locks().EndSuspend();
+    EXPECT_FALSE(Locks().IsSuspended());
+    EXPECT_FALSE(Locks().IsLocked());
+    EXPECT_EQ(fLog, (TLog{"Ss2", "Ss1", "Bs2", "Bp", "Bs1", "Es1", "Ep", "Es2", "Rs1", "Rs2"}));
+    TUpdateLocks::DestroySingleton(); // before the stack lockables go
+}
+
+TEST_F(UpdateLocksTest, LockableRegisteredWhileSuspendedIsSuspendedAndLocked)
+{
+    Locks().BeginSuspend();
+    TSuspendableLockable s("s", fLog);
+    Locks().Register(&s, 1);
+    EXPECT_EQ(fLog, (TLog{"Ss", "Bs"}));
+    Locks().EndSuspend();
+    EXPECT_EQ(fLog, (TLog{"Ss", "Bs", "Es", "Rs"}));
+    Locks().Unregister(&s);
+}
+
+TEST_F(UpdateLocksTest, EndSuspendWithoutSuspensionFails)
+{
+    Make("a", 1);
+    EXPECT_THROW(Locks().EndSuspend(), EAssertionFailed);
+    EXPECT_TRUE(fLog.empty());
+    EXPECT_FALSE(Locks().IsSuspended());
+}
+
+TEST(UpdateLockable, UnlockBelowZeroFailsWithTheClassNameAndStillDecrements)
+{
+    class TWallNumberer : public TUpdateLockable
+    {
+        SY_CLASS(TWallNumberer, TUpdateLockable)
+    };
+    TWallNumberer lockable;
+    EXPECT_EQ(lockable.GetId(), 0);
+    lockable.Lock();
+    EXPECT_TRUE(lockable.IsLocked());
+    lockable.Unlock();
+    EXPECT_FALSE(lockable.IsLocked());
+    EXPECT_EQ(AssertionText([&] { lockable.Unlock(); }), "TWallNumberer invariant: fLockCount >= 0");
+    EXPECT_EQ(lockable.LockCount(), -1);
+    EXPECT_EQ(TUpdateLockable(7).GetId(), 7);
+}
+
+TEST(LockedFocus, CountsInPairsAndAssertsOnUnderflow)
+{
+    auto* focus = TLockedFocus::Instance();
+    EXPECT_EQ(TLockedFocus::Instance(), focus);
+    EXPECT_FALSE(focus->IsLocked());
+    focus->Lock();
+    focus->Lock();
+    focus->Unlock();
+    EXPECT_TRUE(focus->IsLocked());
+    focus->Unlock();
+    EXPECT_FALSE(focus->IsLocked());
+    EXPECT_THROW(focus->Unlock(), EAssertionFailed);
+    TLockedFocus::DestroySingleton();
+    EXPECT_FALSE(TLockedFocus::Instance()->IsLocked());
+    TLockedFocus::DestroySingleton();
+}
