@@ -43,6 +43,8 @@ class TgeoPolyLoops2D : public TgeoObject2D
     // Takes Polygon over unless an equal loop (same start and direction) is held.
     void AddLoop(std::unique_ptr<TgeoPolygon2D> Polygon, double Tol);
     void TakeLoops(TgeoPolyLoops2D& Other);
+    // Appends without the equality test.
+    void AppendLoop(std::unique_ptr<TgeoPolygon2D> Polygon) { fLoops.push_back(std::move(Polygon)); }
     std::unique_ptr<TgeoPolygon2D> ExtractLoop(int Index);
     std::unique_ptr<TgeoPolyLoops2D> CreateCopy() const;
     void AssignLoops(const TgeoPolyLoops2D& Source);
