@@ -52,8 +52,9 @@ TspId TspRefManager::RegisterId(TObject* object)
 {
     if (!object)
         return 0;
-    if (const TspId* known = fByObject.Find(KeyOf(object)))
-        return *known;
+    auto [slot, inserted] = fByObject.FindOrPut(KeyOf(object), 0);
+    if (!inserted)
+        return *slot;
     TspId id;
     if (!fFree.empty() && (fTable.size() >= 0xFFFFFFFFu || fFree.size() > 4096))
     {
@@ -64,14 +65,18 @@ TspId TspRefManager::RegisterId(TObject* object)
     }
     else
     {
-        SY_ASSERT(fTable.size() < 0xFFFFFFFFu, "TspRefManager: no free ids left");
+        if (fTable.size() >= 0xFFFFFFFFu)
+        {
+            fByObject.Remove(KeyOf(object));
+            SY_ASSERT(false, "TspRefManager: no free ids left");
+        }
         if (fTable.empty())
             fTable.push_back(nullptr); // id 0 stands for no object
         id = static_cast<TspId>(fTable.size());
         fTable.push_back(nullptr);
     }
     fTable[id] = object;
-    fByObject.Put(KeyOf(object), id);
+    *slot = id;
     ++fCount;
     return id;
 }

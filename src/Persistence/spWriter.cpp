@@ -230,6 +230,9 @@ bool TspWriter::WriteWith(TspObjectWriter* writer, TObject* object)
         return false;
     TspBlockWriter& bw = BlockWriter();
     const TspId id = TspRefManager::Instance().GetId(object);
+    // an object without an id would be written as the root list (id 0)
+    if (id == 0)
+        return false;
     if (bw.IsWritten(id))
         return true;
     bw.BeginObject(writer->GetSignature(object), id, writer->Major(), writer->Minor(), writer->Level());
