@@ -48,9 +48,9 @@ public:
     bool ReadData(TspDataBlock& b, TObject* o) override
     {
         auto* p = static_cast<TBenchPart*>(o);
-        return b.GetTag() == kTag && b.ReadInteger(p->Number) && b.ReadString(p->Name) && b.ReadDouble(p->X) &&
-               b.ReadDouble(p->Y) && b.ReadDouble(p->Width) && b.ReadDouble(p->Height) &&
-               b.ReadBoolean(p->Visible);
+        return b.GetTag() == kTag && b.ReadInteger(p->Number) && b.ReadString(p->Name) &&
+               b.ReadDouble(p->X) && b.ReadDouble(p->Y) && b.ReadDouble(p->Width) &&
+               b.ReadDouble(p->Height) && b.ReadBoolean(p->Visible);
     }
     bool ReadReferences(TspRefBlock& b, TObject* o) override
     {
@@ -101,7 +101,8 @@ struct Sample
 
 const Sample& GetSample()
 {
-    static const Sample sample = [] {
+    static const Sample sample = []
+    {
         std::vector<std::unique_ptr<TBenchPart>> parts;
         parts.reserve(kObjects);
         for (int i = 0; i < kObjects; ++i)

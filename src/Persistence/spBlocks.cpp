@@ -386,9 +386,7 @@ bool TspRefBlock::CheckResolved()
 // ---------------------------------------------------------------------------
 // TspBlockStream
 
-TspBlockStream::TspBlockStream(std::unique_ptr<TspStream> stream) : fStream(std::move(stream))
-{
-}
+TspBlockStream::TspBlockStream(std::unique_ptr<TspStream> stream) : fStream(std::move(stream)) {}
 
 void TspBlockStream::Reset()
 {

@@ -137,7 +137,10 @@ public:
 
 private:
     static constexpr size_t kInline = 6;
-    const TspBlockDescriptor& At(size_t i) const noexcept { return i < kInline ? fInline[i] : fMore[i - kInline]; }
+    const TspBlockDescriptor& At(size_t i) const noexcept
+    {
+        return i < kInline ? fInline[i] : fMore[i - kInline];
+    }
     std::array<TspBlockDescriptor, kInline> fInline{};
     std::vector<TspBlockDescriptor> fMore;
     size_t fSize = 0;
