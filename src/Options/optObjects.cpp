@@ -1,30 +1,30 @@
 #include "Options/optObjects.h"
 
-#include <set>
+#include "Persistence/spRefManager.h"
 
 namespace sy
 {
 
-// Temporary until the object registry lands.
-static std::set<const TObject*>& Objects()
-{
-    static std::set<const TObject*> objects;
-    return objects;
-}
-
 void RegisterOptionObject(TObject* object)
 {
-    Objects().insert(object);
+    TspRefManager::Instance().Register(object);
 }
 
 void UnregisterOptionObject(TObject* object) noexcept
 {
-    Objects().erase(object);
+    // Called from destructors: an observer's failure must not escape them.
+    try
+    {
+        TspRefManager::Instance().Unregister(object);
+    }
+    catch (...)
+    {
+    }
 }
 
 bool IsRegisteredObject(const TObject* object) noexcept
 {
-    return Objects().count(object) != 0;
+    return TspRefManager::Instance().IsRegistered(object);
 }
 
 } // namespace sy

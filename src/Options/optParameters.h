@@ -80,6 +80,7 @@ public:
     std::string UnitText;
 
 private:
+    friend class ToptParameterProxy;
     std::unique_ptr<TBoxed> fValue;
     ToptParameterProxy* fProxy = nullptr;
 };
