@@ -128,9 +128,11 @@ struct Bytes
 };
 
 // Records field writes with the block format's encodings (tags ignored).
-class TFieldRecorder : public IspFieldWriter
+class TFieldRecorder final : public IspFieldWriter
 {
 public:
+    TFieldRecorder() = default;
+    virtual ~TFieldRecorder() = default;
     void WriteByte(uint32_t, uint8_t value, int32_t) override { Out.U8(value); }
     void WriteBoolean(uint32_t, bool value, int32_t) override { Out.U8(value ? 1 : 0); }
     void WriteInteger(uint32_t, int32_t value, int32_t) override { Out.I32(value); }
