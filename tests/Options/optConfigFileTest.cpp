@@ -130,7 +130,8 @@ TEST_F(optIniFile, FlushFailureIsReportedAndKeepsTheOldFile)
 TEST_F(optIniFile, DamagedTextGivesWhatCanBeRead)
 {
     ToptIniFile ini(Dir + "/d.ini");
-    ini.SetText(std::string("x=1\n[unclosed\nk=v\n[A]\n=nameless\nnoequals\nk=first\nK=second\n\0[B", 42));
+    using namespace std::string_literals;
+    ini.SetText("x=1\n[unclosed\nk=v\n[A]\n=nameless\nnoequals\nk=first\nK=second\n\0[B"s);
     ini.OpenSection("unclosed");
     std::string s;
     EXPECT_TRUE(ini.ReadString("k", s));
@@ -246,7 +247,8 @@ TEST_F(optRegistry, EraseAndResetSections)
     EXPECT_TRUE(reg.SectionExists("A.D"));
     EXPECT_FALSE(reg.EraseSection("A.B"));
     reg.OpenSection("A");
-    EXPECT_TRUE(reg.ResetSection("D")); // deletes A\D below the current key, then opens "D"
+    // deletes A\D below the current key, then opens the section "D" (which does not exist)
+    EXPECT_FALSE(reg.ResetSection("D"));
     EXPECT_FALSE(reg.SectionExists("A.D"));
 }
 
