@@ -3,6 +3,7 @@
 #include "Options/optClusters.h"
 #include "Options/optConfigFile.h"
 #include "Users/usrRights.h"
+#include "Users/usrSingleton.h"
 #include "Users/usrUsers.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlFormat.h"
@@ -217,8 +218,7 @@ bool TUserAccessControl::AllowsCurrentUser(const std::vector<std::string>& names
 namespace
 {
 
-std::unique_ptr<TAccessControls> gControls;
-bool gControlsReleasing = false;
+TSingletonSlot<TAccessControls> gControls;
 
 const char* const DelegatedDescription =
     "Automatisch erzeugtes Zugriffsrecht zum Delegieren der Zuständigkeit an den Cluster";
@@ -279,30 +279,27 @@ TAccessControls& TAccessControls::Instance()
 {
     if (!gControls)
     {
-        gControls.reset(new TAccessControls());
-        gControls->RegisterPrototypes();
+        gControls.Set(std::unique_ptr<TAccessControls>(new TAccessControls()));
+        gControls.Get()->RegisterPrototypes();
     }
-    return *gControls;
+    return *gControls.Get();
 }
 
 bool TAccessControls::Exists() noexcept
 {
-    return gControls != nullptr;
+    return static_cast<bool>(gControls);
 }
 
 void TAccessControls::ReleaseInstance()
 {
     // The reference is cleared first: holders asking for the fallback while
     // the controls go away must not reach a half-destroyed registry.
-    std::unique_ptr<TAccessControls> controls = std::move(gControls);
-    gControlsReleasing = true;
-    controls.reset();
-    gControlsReleasing = false;
+    gControls.Release();
 }
 
 TAccessControls::~TAccessControls()
 {
-    SY_ASSERT_NOTHROW(gControlsReleasing && !gControls, "");
+    SY_ASSERT_NOTHROW(gControls.Releasing(), "");
     fControls.clear();
     fFallback.reset();
 }

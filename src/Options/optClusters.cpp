@@ -1,6 +1,7 @@
 #include "Options/optClusters.h"
 
 #include "Options/optObjects.h"
+#include "Users/usrSingleton.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlCommandLine.h"
 #include "Utils/utlPaths.h"
@@ -458,8 +459,7 @@ void ToptBase::ForEachCluster(const std::function<void(ToptCluster&)>& action) c
 
 namespace
 {
-std::unique_ptr<ToptAppBase> gAppBase;
-bool gAppBaseReleasing = false;
+TSingletonSlot<ToptAppBase> gAppBase;
 
 const char* const DefaultColors[16] = {
     "ColorA=CF8A00", "ColorB=60C0FF", "ColorC=E0E0E0", "ColorD=C0FFC0", "ColorE=000000", "ColorF=000000",
@@ -483,29 +483,27 @@ ToptAppBase::ToptAppBase()
 ToptAppBase& ToptAppBase::Instance()
 {
     if (!gAppBase)
-        gAppBase.reset(new ToptAppBase());
-    return *gAppBase;
+        gAppBase.Set(std::unique_ptr<ToptAppBase>(new ToptAppBase()));
+    return *gAppBase.Get();
 }
 
 bool ToptAppBase::Exists() noexcept
 {
-    return gAppBase != nullptr;
+    return static_cast<bool>(gAppBase);
 }
 
 void ToptAppBase::ReleaseInstance()
 {
     if (!gAppBase)
         return;
-    if (gAppBase->WriteBack)
-        gAppBase->SaveUser();
-    gAppBaseReleasing = true;
-    gAppBase.reset();
-    gAppBaseReleasing = false;
+    if (gAppBase.Get()->WriteBack)
+        gAppBase.Get()->SaveUser();
+    gAppBase.Release();
 }
 
 ToptAppBase::~ToptAppBase()
 {
-    SY_ASSERT_NOTHROW(gAppBaseReleasing, "ToptAppBase is singleton!");
+    SY_ASSERT_NOTHROW(gAppBase.Releasing(), "ToptAppBase is singleton!");
 }
 
 TCommandLineParams& ToptAppBase::Params() const

@@ -1,6 +1,7 @@
 #include "Options/optTranslation.h"
 
 #include "Options/optClusters.h"
+#include "Users/usrSingleton.h"
 #include "Utils/utlAssert.h"
 
 namespace sy
@@ -8,32 +9,29 @@ namespace sy
 
 namespace
 {
-std::unique_ptr<ToptTranslation> gTranslation;
-bool gTranslationReleasing = false;
+TSingletonSlot<ToptTranslation> gTranslation;
 } // namespace
 
 ToptTranslation& ToptTranslation::Instance()
 {
     if (!gTranslation)
-        gTranslation.reset(new ToptTranslation());
-    return *gTranslation;
+        gTranslation.Set(std::unique_ptr<ToptTranslation>(new ToptTranslation()));
+    return *gTranslation.Get();
 }
 
 bool ToptTranslation::Exists() noexcept
 {
-    return gTranslation != nullptr;
+    return static_cast<bool>(gTranslation);
 }
 
 void ToptTranslation::ReleaseInstance()
 {
-    gTranslationReleasing = true;
-    gTranslation.reset();
-    gTranslationReleasing = false;
+    gTranslation.Release();
 }
 
 ToptTranslation::~ToptTranslation()
 {
-    SY_ASSERT_NOTHROW(gTranslationReleasing, "");
+    SY_ASSERT_NOTHROW(gTranslation.Releasing(), "");
 }
 
 void ToptTranslation::Add(const std::string& key, const std::string& caption)

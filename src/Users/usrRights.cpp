@@ -1,5 +1,7 @@
 #include "Users/usrRights.h"
 
+#include "Users/usrSingleton.h"
+
 #include "Utils/utlAssert.h"
 #include "Utils/utlFormat.h"
 
@@ -53,29 +55,25 @@ TAccessRight* TAccessRightList::Items(int index) const
 
 namespace
 {
-std::unique_ptr<TAccessRights> gRights;
-bool gRightsReleasing = false;
-std::unique_ptr<TImplicitUserRights> gImplicit;
-bool gImplicitReleasing = false;
+TSingletonSlot<TAccessRights> gRights;
+TSingletonSlot<TImplicitUserRights> gImplicit;
 } // namespace
 
 TAccessRights& TAccessRights::Instance()
 {
     if (!gRights)
-        gRights.reset(new TAccessRights());
-    return *gRights;
+        gRights.Set(std::unique_ptr<TAccessRights>(new TAccessRights()));
+    return *gRights.Get();
 }
 
 void TAccessRights::ReleaseInstance()
 {
-    gRightsReleasing = true;
-    gRights.reset();
-    gRightsReleasing = false;
+    gRights.Release();
 }
 
 TAccessRights::~TAccessRights()
 {
-    SY_ASSERT_NOTHROW(gRightsReleasing, "");
+    SY_ASSERT_NOTHROW(gRights.Releasing(), "");
 }
 
 void TAccessRights::Register(const std::string& name, const std::string& description, bool flag)
@@ -86,20 +84,18 @@ void TAccessRights::Register(const std::string& name, const std::string& descrip
 TImplicitUserRights& TImplicitUserRights::Instance()
 {
     if (!gImplicit)
-        gImplicit.reset(new TImplicitUserRights());
-    return *gImplicit;
+        gImplicit.Set(std::unique_ptr<TImplicitUserRights>(new TImplicitUserRights()));
+    return *gImplicit.Get();
 }
 
 void TImplicitUserRights::ReleaseInstance()
 {
-    gImplicitReleasing = true;
-    gImplicit.reset();
-    gImplicitReleasing = false;
+    gImplicit.Release();
 }
 
 TImplicitUserRights::~TImplicitUserRights()
 {
-    SY_ASSERT_NOTHROW(gImplicitReleasing, "");
+    SY_ASSERT_NOTHROW(gImplicit.Releasing(), "");
 }
 
 void TImplicitUserRights::Add(const std::string& name)

@@ -1,6 +1,7 @@
 #include "Users/usrUsers.h"
 
 #include "Users/usrRights.h"
+#include "Users/usrSingleton.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlCodePage.h"
 #include "Utils/utlMessageSink.h"
@@ -118,46 +119,40 @@ void TSYUser::SetPicture(std::unique_ptr<TObject> picture)
 
 namespace
 {
-std::unique_ptr<TUsersProxy> gProxy;
-bool gProxyDestroying = false;
-std::unique_ptr<TSYUsers> gUsers;
-bool gUsersReleasing = false;
+TSingletonSlot<TUsersProxy> gProxy;
+TSingletonSlot<TSYUsers> gUsers;
 } // namespace
 
 TUsersProxy::TUsersProxy() : fContainer(std::make_unique<TUsersSentinel>()) {}
 
 TUsersProxy::~TUsersProxy()
 {
-    SY_ASSERT_NOTHROW(gProxyDestroying, "");
+    SY_ASSERT_NOTHROW(gProxy.Releasing(), "");
 }
 
 TUsersProxy& TUsersProxy::Instance()
 {
     if (!gProxy)
-        gProxy.reset(new TUsersProxy());
-    return *gProxy;
+        gProxy.Set(std::unique_ptr<TUsersProxy>(new TUsersProxy()));
+    return *gProxy.Get();
 }
 
 bool TUsersProxy::Exists() noexcept
 {
-    return gProxy != nullptr;
+    return static_cast<bool>(gProxy);
 }
 
 void TUsersProxy::DestroyWhenDone()
 {
-    if (gProxy && gProxy->fReleaseRequested && gProxy->fUseCount <= 0)
-    {
-        gProxyDestroying = true;
-        gProxy.reset();
-        gProxyDestroying = false;
-    }
+    if (gProxy && gProxy.Get()->fReleaseRequested && gProxy.Get()->fUseCount <= 0)
+        gProxy.Release();
 }
 
 void TUsersProxy::ReleaseUse()
 {
     if (!gProxy)
         return;
-    --gProxy->fUseCount;
+    --gProxy.Get()->fUseCount;
     DestroyWhenDone();
 }
 
@@ -165,7 +160,7 @@ void TUsersProxy::RequestRelease()
 {
     if (!gProxy)
         return;
-    gProxy->fReleaseRequested = true;
+    gProxy.Get()->fReleaseRequested = true;
     DestroyWhenDone();
 }
 
@@ -174,15 +169,13 @@ void TUsersProxy::RequestRelease()
 TSYUsers& TSYUsers::Instance()
 {
     if (!gUsers)
-        gUsers.reset(new TSYUsers(false));
-    return *gUsers;
+        gUsers.Set(std::unique_ptr<TSYUsers>(new TSYUsers(false)));
+    return *gUsers.Get();
 }
 
 void TSYUsers::ReleaseInstance()
 {
-    gUsersReleasing = true;
-    gUsers.reset();
-    gUsersReleasing = false;
+    gUsers.Release();
 }
 
 std::unique_ptr<TSYUsers> TSYUsers::CreateDetached()
@@ -192,7 +185,7 @@ std::unique_ptr<TSYUsers> TSYUsers::CreateDetached()
 
 TSYUsers::~TSYUsers()
 {
-    SY_ASSERT_NOTHROW(fDetached || gUsersReleasing, "");
+    SY_ASSERT_NOTHROW(fDetached || gUsers.Releasing(), "");
 }
 
 void TSYUsers::DeleteUser(const std::string& logonName)

@@ -116,6 +116,9 @@ TEST_F(optAccessControls, HoldersOfADestroyedControlGetTheFallback)
 TEST_F(optAccessControls, SentinelHoldersSeeTheInstalledFallback)
 {
     TAccessControls::ReleaseInstance();
+    UnregisterUserRights();
+    RegisterUserRights();
+    RegisterProgramUserRights();
     TAccessControlRef holder(TAccessControls::Instance().GetFallback());
     EXPECT_EQ(Ask(holder.Get()), (TAnswers{true, true, true, true})); // the sentinel allows everything
     RegisterProgramAccessControls();
