@@ -203,7 +203,7 @@ TEST_F(optEntries, StoreKindDecidesWhatAnEntryMayLoadAndSave)
     EXPECT_TRUE(machine.ReadString("Guarded", s));
     EXPECT_EQ(s, "machine");
     EXPECT_TRUE(machine.ReadString("Open", s));
-    EXPECT_EQ(s, "user" == s ? s : "default");
+    EXPECT_EQ(s, "user"); // publishable: written with the value loaded from the user hive
 
     struct
     {
