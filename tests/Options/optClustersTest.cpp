@@ -34,8 +34,8 @@ class TNotifying : public ToptSYNotificationCluster
 public:
     TNotifying() : ToptSYNotificationCluster("Tools.Notifying", false, nullptr) {}
     void DefineEntries() override { AddBoolean("On", true); }
-    void NotifyClient(TObject* client) override { Notified.push_back(client); }
-    std::vector<TObject*> Notified;
+    void NotifyClient(TObject* client) override { Calls.push_back(client); }
+    std::vector<TObject*> Calls;
 };
 
 class TClient : public TObject
@@ -249,13 +249,13 @@ TEST_F(optClusters, NotificationDropsClientsThatAreGone)
     TObject* goneAddress = gone.get();
     gone.reset();
     cluster->Reload(true);
-    EXPECT_EQ(cluster->Notified, std::vector<TObject*>{alive.get()});
+    EXPECT_EQ(cluster->Calls, std::vector<TObject*>{alive.get()});
     EXPECT_FALSE(cluster->FindClient(goneAddress));
     EXPECT_TRUE(cluster->Notified());
     cluster->Reload(false);
     EXPECT_FALSE(cluster->Notified());
     cluster->NotifyClients();
-    EXPECT_EQ(cluster->Notified.size(), 2u);
+    EXPECT_EQ(cluster->Calls.size(), 2u);
 }
 
 TEST_F(optClusters, AssignCopiesTheOtherClustersGroups)
