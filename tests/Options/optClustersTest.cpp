@@ -176,6 +176,7 @@ TEST_F(optClusters, SaveUserWritesTheApplicationKeys)
     root.LRUFiles[0] = "/a.plan";
     static_cast<ToptStringEntry*>(sample->FindEntry("Text"))->Value = "edited";
     static_cast<ToptStringEntry*>(sample->FindEntry("Guarded"))->Value = "edited";
+    sample->WorkingGroup().SetModified(true); // as an editor does
     sample->Commit();
     root.WriteBack = true;
     ToptAppBase::ReleaseInstance(); // program end saves
