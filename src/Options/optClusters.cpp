@@ -43,6 +43,10 @@ ToptCluster::ToptCluster(std::string path, bool variants, TAccessControl* contro
 
 ToptCluster::~ToptCluster()
 {
+    // Destroyed by someone other than its cluster node (a failed read):
+    // the node must not destroy it again.
+    if (fClusterNode && IsRegisteredObject(fClusterNode) && fClusterNode->fCluster.get() == this)
+        (void)fClusterNode->fCluster.release();
     if (fProxy)
         fProxy->fCluster = nullptr;
     fWorkingGroup.reset();
@@ -227,6 +231,18 @@ void ToptCluster::SetOptionBase(ToptBase* base)
     oldPrivate.reset();
 }
 
+void ToptCluster::AttachToBase(ToptBase* base)
+{
+    ToptNode* oldNode = fNode;
+    std::unique_ptr<ToptNode> oldPrivate = std::move(fPrivateNode);
+    AttachNode(base);
+    if (oldNode && oldNode != fNode)
+        fNode->AssignFrom(*oldNode);
+    fNode->SetAccessControl(GetAccessControl());
+    if (fWorkingGroup)
+        Reload(false);
+}
+
 // ---------------------------------------------------------------- notification
 
 void ToptNotificationCluster::Assign(ToptCluster& other)
@@ -295,8 +311,34 @@ ToptClusterNode::ToptClusterNode(std::string name, ToptClusterNode* parent)
 ToptClusterNode::~ToptClusterNode()
 {
     fCluster.reset();
+    for (auto& c : fChildren)
+        c->fOwnerNode = nullptr;
     fChildren.clear();
+    if (fOwnerNode)
+        for (auto& c : fOwnerNode->fChildren)
+            if (c.get() == this)
+            {
+                (void)c.release();
+                std::erase(fOwnerNode->fChildren, nullptr);
+                break;
+            }
+    if (fOwnerBase)
+        for (auto& c : fOwnerBase->fRootClusterNodes)
+            if (c.get() == this)
+            {
+                (void)c.release();
+                std::erase(fOwnerBase->fRootClusterNodes, nullptr);
+                break;
+            }
     UnregisterOptionObject(this);
+}
+
+bool ToptClusterNode::IsSelfOrOwnerOf(const ToptClusterNode* node) const noexcept
+{
+    for (const ToptClusterNode* n = node; n; n = n->fOwnerNode)
+        if (n == this)
+            return true;
+    return false;
 }
 
 void ToptClusterNode::SetCluster(std::unique_ptr<ToptCluster> cluster)
@@ -333,6 +375,7 @@ ToptClusterNode* ToptClusterNode::FindChild(const std::string& name) const
 ToptClusterNode* ToptClusterNode::AddChild(std::unique_ptr<ToptClusterNode> child)
 {
     child->fParent = this;
+    child->fOwnerNode = this;
     fChildren.push_back(std::move(child));
     return fChildren.back().get();
 }
@@ -371,6 +414,7 @@ ToptClusterNode* ToptBase::RootClusterNode(int index) const
 
 ToptClusterNode* ToptBase::AddRootClusterNode(std::unique_ptr<ToptClusterNode> node)
 {
+    node->fOwnerBase = this;
     fRootClusterNodes.push_back(std::move(node));
     return fRootClusterNodes.back().get();
 }
@@ -445,6 +489,8 @@ void ToptBase::LoadAll(ToptConfigFile& store)
 
 void ToptBase::Clear()
 {
+    for (auto& n : fRootClusterNodes)
+        n->fOwnerBase = nullptr;
     fRootClusterNodes.clear();
     fRootNodes.clear();
 }

@@ -107,6 +107,10 @@ public:
     void SetOptionBase(ToptBase* base);
     // Used by the cluster reader before the base is known.
     void SetClusterNode(ToptClusterNode* node) noexcept { fClusterNode = node; }
+    // The cluster reader's form of SetOptionBase: the cluster nodes of the
+    // stream own the cluster, so it only takes the base's option node (with
+    // the groups read so far).
+    void AttachToBase(ToptBase* base);
     void SetPath(const std::string& path) { fPath = path; }
 
 protected:
@@ -196,12 +200,23 @@ public:
     ToptClusterNode* GetChild(int index) const;
     ToptClusterNode* FindChild(const std::string& name) const;
     ToptClusterNode* AddChild(std::unique_ptr<ToptClusterNode> child);
+    // Whether the node is owned by a node or a base (a node has one owner).
+    bool IsOwned() const noexcept { return fOwnerNode || fOwnerBase; }
+    // Whether the node is this one or one of its owners (adopting it would
+    // make a cycle).
+    bool IsSelfOrOwnerOf(const ToptClusterNode* node) const noexcept;
     // Depth-first: this node's cluster, then the children's.
     void ForEachCluster(const std::function<void(ToptCluster&)>& action) const;
 
 private:
+    friend class ToptBase;
+    friend class ToptCluster;
     std::string fName;
     ToptClusterNode* fParent;
+    // Who owns the node; a node destroyed by someone else (a failed read
+    // frees what it created) lets its owner forget it.
+    ToptClusterNode* fOwnerNode = nullptr;
+    ToptBase* fOwnerBase = nullptr;
     std::unique_ptr<ToptCluster> fCluster;
     std::vector<std::unique_ptr<ToptClusterNode>> fChildren;
 };
@@ -234,6 +249,8 @@ public:
     int RootClusterNodeCount() const noexcept { return static_cast<int>(fRootClusterNodes.size()); }
     ToptClusterNode* RootClusterNode(int index) const;
     ToptClusterNode* AddRootClusterNode(std::unique_ptr<ToptClusterNode> node);
+    // Writes the base and then every root cluster node.
+    virtual void WriteTo(class TspWriter& writer);
 
     // Creates a cluster of class T registered in this base (which owns it).
     template <class T, class... A> T* CreateCluster(A&&... args)
@@ -246,6 +263,7 @@ public:
     }
 
 private:
+    friend class ToptClusterNode;
     std::vector<std::unique_ptr<ToptNode>> fRootNodes;
     std::vector<std::unique_ptr<ToptClusterNode>> fRootClusterNodes;
 };
@@ -270,6 +288,8 @@ public:
     // destroys the root with all clusters.
     static void ReleaseInstance();
     ~ToptAppBase() override;
+    // The application root is never written into a stream.
+    void WriteTo(class TspWriter&) override {}
 
     // Loads ini file, machine hive and user hive in this order and handles
     // the switches "optload" and "optsave".
