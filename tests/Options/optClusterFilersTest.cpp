@@ -37,7 +37,6 @@ public:
     }
     bool ReadData(TspDataBlock&, TObject*) override { return false; }
     bool ReadReferences(TspRefBlock&, TObject*) override { return false; }
-    void Loaded(TObject*) override {}
 };
 
 class TStoredClusterWriter : public ToptClusterWriter
