@@ -39,7 +39,7 @@ std::string Escape(std::string_view text)
     for (char ch : text)
     {
         auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7f || c == '%' || c == '=' || c == '[' || c == ']')
+        if (c < 0x20 || c == 0x7f || c == '%' || c == '=' || c == '[' || c == ']' || c == ';')
         {
             r += '%';
             r += HexDigits[c >> 4];

@@ -12,7 +12,7 @@
 //   Group1=sz:A
 //   =sz:the key's default value
 //   Data=binary:000000000000f03f
-// Names and string data escape '%', '=', '[' and control characters as %XX.
+// Names and string data escape '%', '=', '[', ']', ';' and control characters as %XX.
 // Lines that cannot be understood are skipped.
 
 #include <cstdint>
