@@ -242,7 +242,9 @@ const TRegistryHive& ReadOnlyHive(TRegistryRoot root)
     std::string file = root == TRegistryRoot::CurrentUser    ? THiveLocations::UserHive()
                        : root == TRegistryRoot::LocalMachine ? THiveLocations::MachineHive()
                                                              : std::string();
-    struct stat st{};
+    struct stat st
+    {
+    };
     int64_t mtime = -2, size = -2;
     if (!file.empty() && stat(file.c_str(), &st) == 0)
     {
@@ -419,18 +421,20 @@ void RegisterProgramAccessControls()
     const L oa{RightOptionsAdmin};
     const L admin{RightAdministrator};
     auto& controls = TAccessControls::Instance();
-    controls.Add(std::make_unique<TUserAccessControl>("ACViewerDefault", "Viewer Zugriffsrecht", viewer, viewer, oa,
-                                                      viewer));
-    controls.Add(std::make_unique<TUserAccessControl>(
-        "ACDefaultOptAdminPublish",
-        "Standard Zugriffsrecht (lesen, schreiben, und persönlich einstellen darf jeder - veröffentlichen darf "
-        "OptionsAdmin)",
-        standard, standard, oa, standard));
-    controls.Add(std::make_unique<TUserAccessControl>(
-        "ACOptAdmin",
-        "OptionsAdmin Zugriffsrecht (lesen darf jeder - schreiben, veröffentlichen und persönlich einstellen darf "
-        "OptionsAdmin)",
-        standard, oa, oa, oa));
+    controls.Add(std::make_unique<TUserAccessControl>("ACViewerDefault", "Viewer Zugriffsrecht", viewer,
+                                                      viewer, oa, viewer));
+    controls.Add(
+        std::make_unique<TUserAccessControl>("ACDefaultOptAdminPublish",
+                                             "Standard Zugriffsrecht (lesen, schreiben, und persönlich "
+                                             "einstellen darf jeder - veröffentlichen darf "
+                                             "OptionsAdmin)",
+                                             standard, standard, oa, standard));
+    controls.Add(
+        std::make_unique<TUserAccessControl>("ACOptAdmin",
+                                             "OptionsAdmin Zugriffsrecht (lesen darf jeder - schreiben, "
+                                             "veröffentlichen und persönlich einstellen darf "
+                                             "OptionsAdmin)",
+                                             standard, oa, oa, oa));
     controls.Add(std::make_unique<TUserAccessControl>(
         "ACOptAdminAdminPublish",
         "OptionsAdmin Zugriffsrecht (lesen, schreiben, und persönlich einstellen darf OptionsAdmin - "

@@ -32,7 +32,8 @@ bool ToptClusterReader::ReadData(TspDataBlock& block, TObject* object)
     auto* cluster = Checked<ToptCluster>(object);
     switch (block.GetTag())
     {
-    case optTagMain: {
+    case optTagMain:
+    {
         std::string path;
         if (!block.ReadString(path))
             return false;

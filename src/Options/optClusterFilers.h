@@ -23,8 +23,8 @@ class ToptClusterReader : public TspObjectReader
     SY_CLASS(ToptClusterReader, TspObjectReader)
 
 public:
-    ToptClusterReader(const TClassInfo& cls = ToptCluster::StaticClass(), std::string signature = "optCluster",
-                      int32_t major = 1, int32_t minor = 0)
+    ToptClusterReader(const TClassInfo& cls = ToptCluster::StaticClass(),
+                      std::string signature = "optCluster", int32_t major = 1, int32_t minor = 0)
         : TspObjectReader(cls, std::move(signature), major, minor)
     {
     }
@@ -39,8 +39,8 @@ class ToptClusterWriter : public TspObjectWriter
     SY_CLASS(ToptClusterWriter, TspObjectWriter)
 
 public:
-    ToptClusterWriter(const TClassInfo& cls = ToptCluster::StaticClass(), std::string signature = "optCluster",
-                      int32_t major = 1, int32_t minor = 0)
+    ToptClusterWriter(const TClassInfo& cls = ToptCluster::StaticClass(),
+                      std::string signature = "optCluster", int32_t major = 1, int32_t minor = 0)
         : TspObjectWriter(cls, std::move(signature), major, minor)
     {
     }

@@ -138,7 +138,8 @@ double ToptCluster::GetDouble(const std::string& name) const
 void ToptCluster::GetString(const std::string& name, std::string& text) const
 {
     ToptEntry* e = FindEntry(name);
-    text = IsExactly(e, ToptStringEntry::StaticClass()) ? static_cast<ToptStringEntry*>(e)->Value : std::string();
+    text = IsExactly(e, ToptStringEntry::StaticClass()) ? static_cast<ToptStringEntry*>(e)->Value
+                                                        : std::string();
 }
 
 ToptEntry* ToptCluster::AddBoolean(const std::string& name, bool value, TAccessControl* control)
@@ -507,10 +508,10 @@ namespace
 {
 TSingletonSlot<ToptAppBase> gAppBase;
 
-const char* const DefaultColors[16] = {
-    "ColorA=CF8A00", "ColorB=60C0FF", "ColorC=E0E0E0", "ColorD=C0FFC0", "ColorE=000000", "ColorF=000000",
-    "ColorG=000000", "ColorH=000000", "ColorI=000000", "ColorJ=000000", "ColorK=000000", "ColorL=000000",
-    "ColorM=000000", "ColorN=000000", "ColorO=000000", "ColorP=000000"};
+const char* const DefaultColors[16] = {"ColorA=CF8A00", "ColorB=60C0FF", "ColorC=E0E0E0", "ColorD=C0FFC0",
+                                       "ColorE=000000", "ColorF=000000", "ColorG=000000", "ColorH=000000",
+                                       "ColorI=000000", "ColorJ=000000", "ColorK=000000", "ColorL=000000",
+                                       "ColorM=000000", "ColorN=000000", "ColorO=000000", "ColorP=000000"};
 } // namespace
 
 std::string GetProgramFileName()
@@ -669,7 +670,8 @@ void ToptAppBase::ExportAccessControls()
             for (int i = 0; i < group.Count(); ++i)
             {
                 ToptEntry* e = group.GetEntry(i);
-                hive.WriteValue(key, THiveValue{e->Name(), THiveValueType::String, e->GetAccessControl()->Name});
+                hive.WriteValue(key,
+                                THiveValue{e->Name(), THiveValueType::String, e->GetAccessControl()->Name});
             }
         });
     hive.Save();

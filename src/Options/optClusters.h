@@ -92,7 +92,8 @@ public:
     ToptEntry* AddBoolean(const std::string& name, bool value, TAccessControl* control = nullptr);
     ToptEntry* AddInteger(const std::string& name, int32_t value, TAccessControl* control = nullptr);
     ToptEntry* AddDouble(const std::string& name, double value, TAccessControl* control = nullptr);
-    ToptEntry* AddString(const std::string& name, const std::string& value, TAccessControl* control = nullptr);
+    ToptEntry* AddString(const std::string& name, const std::string& value,
+                         TAccessControl* control = nullptr);
     ToptEntry* AddDateTime(const std::string& name, double value, TAccessControl* control = nullptr);
     ToptEntry* AddEntry(std::unique_ptr<ToptEntry> entry, TAccessControl* control = nullptr);
 

@@ -167,7 +167,8 @@ void ToptIniFile::SetText(std::string_view text)
         if (line[0] == '[')
         {
             size_t close = line.find(']');
-            std::string name(Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)));
+            std::string name(
+                Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)));
             current = FindSection(name);
             if (!current)
             {

@@ -55,34 +55,34 @@ void ToptEntry::BindAccessControl(TObject* cluster)
         control->Bind(cluster);
 }
 
-#define SY_OPT_ENTRY_COMMON(Class, Code, Read, Write)                                              \
-    void Class::Assign(const ToptEntry& source)                                                    \
-    {                                                                                              \
-        if (auto* s = dynamic_cast<const Class*>(&source))                                         \
-        {                                                                                          \
-            Value = s->Value;                                                                      \
-            CopyControl(*s);                                                                       \
-        }                                                                                          \
-    }                                                                                              \
-    int32_t Class::GetValueType() const                                                            \
-    {                                                                                              \
-        return Code;                                                                               \
-    }                                                                                              \
-    std::unique_ptr<ToptEntry> Class::Clone() const                                                \
-    {                                                                                              \
-        auto e = std::make_unique<Class>(fName, Value, nullptr);                                   \
-        e->CopyControl(*this);                                                                     \
-        return e;                                                                                  \
-    }                                                                                              \
-    void Class::LoadFrom(ToptConfigFile& store)                                                    \
-    {                                                                                              \
-        if (CanLoadFrom(store))                                                                    \
-            store.Read(fName, Value);                                                              \
-    }                                                                                              \
-    void Class::SaveTo(ToptConfigFile& store) const                                                \
-    {                                                                                              \
-        if (CanSaveTo(store))                                                                      \
-            store.Write(fName, Value);                                                             \
+#define SY_OPT_ENTRY_COMMON(Class, Code, Read, Write)                                                        \
+    void Class::Assign(const ToptEntry& source)                                                              \
+    {                                                                                                        \
+        if (auto* s = dynamic_cast<const Class*>(&source))                                                   \
+        {                                                                                                    \
+            Value = s->Value;                                                                                \
+            CopyControl(*s);                                                                                 \
+        }                                                                                                    \
+    }                                                                                                        \
+    int32_t Class::GetValueType() const                                                                      \
+    {                                                                                                        \
+        return Code;                                                                                         \
+    }                                                                                                        \
+    std::unique_ptr<ToptEntry> Class::Clone() const                                                          \
+    {                                                                                                        \
+        auto e = std::make_unique<Class>(fName, Value, nullptr);                                             \
+        e->CopyControl(*this);                                                                               \
+        return e;                                                                                            \
+    }                                                                                                        \
+    void Class::LoadFrom(ToptConfigFile& store)                                                              \
+    {                                                                                                        \
+        if (CanLoadFrom(store))                                                                              \
+            store.Read(fName, Value);                                                                        \
+    }                                                                                                        \
+    void Class::SaveTo(ToptConfigFile& store) const                                                          \
+    {                                                                                                        \
+        if (CanSaveTo(store))                                                                                \
+            store.Write(fName, Value);                                                                       \
     }
 
 SY_OPT_ENTRY_COMMON(ToptIntegerEntry, ovtInteger, ReadInteger, WriteInteger)
@@ -333,7 +333,8 @@ void ToptGroup::BindAccessControls(TObject* cluster)
 
 // ---------------------------------------------------------------- workgroups
 
-ToptWorkgroup::ToptWorkgroup(ToptGroup* source, std::string name) : ToptGroup(std::move(name)), fSource(source)
+ToptWorkgroup::ToptWorkgroup(ToptGroup* source, std::string name)
+    : ToptGroup(std::move(name)), fSource(source)
 {
     SY_ASSERT(source != nullptr, "ToptWorkgroup.Create: source missing");
     CopyFrom(*source);

@@ -76,25 +76,25 @@ public:
 };
 
 // The five plain value entries differ only in their value type.
-#define SY_OPT_VALUE_ENTRY(Class, Base, Type, ...)                                                 \
-    class Class : public Base                                                                      \
-    {                                                                                              \
-        SY_CLASS(Class, Base)                                                                      \
-                                                                                                   \
-    public:                                                                                        \
-        Class(std::string name, Type value, TAccessControl* control = nullptr)                     \
-            : Base(std::move(name), control), Value(std::move(value))                              \
-        {                                                                                          \
-        }                                                                                          \
-        void Assign(const ToptEntry& source) override;                                             \
-        int32_t GetValueType() const override;                                                     \
-        void WriteData(uint32_t tag, IspFieldWriter& writer) const override;                       \
-        bool ReadData(IspDataBlockReader& block) override;                                         \
-        std::unique_ptr<ToptEntry> Clone() const override;                                         \
-        void LoadFrom(ToptConfigFile& store) override;                                             \
-        void SaveTo(ToptConfigFile& store) const override;                                         \
-        __VA_ARGS__                                                                                \
-        Type Value;                                                                                \
+#define SY_OPT_VALUE_ENTRY(Class, Base, Type, ...)                                                           \
+    class Class : public Base                                                                                \
+    {                                                                                                        \
+        SY_CLASS(Class, Base)                                                                                \
+                                                                                                             \
+    public:                                                                                                  \
+        Class(std::string name, Type value, TAccessControl* control = nullptr)                               \
+            : Base(std::move(name), control), Value(std::move(value))                                        \
+        {                                                                                                    \
+        }                                                                                                    \
+        void Assign(const ToptEntry& source) override;                                                       \
+        int32_t GetValueType() const override;                                                               \
+        void WriteData(uint32_t tag, IspFieldWriter& writer) const override;                                 \
+        bool ReadData(IspDataBlockReader& block) override;                                                   \
+        std::unique_ptr<ToptEntry> Clone() const override;                                                   \
+        void LoadFrom(ToptConfigFile& store) override;                                                       \
+        void SaveTo(ToptConfigFile& store) const override;                                                   \
+        __VA_ARGS__                                                                                          \
+        Type Value;                                                                                          \
     };
 
 #define SY_OPT_BOXED std::unique_ptr<TBoxed> CreateBoxedValue() const override;

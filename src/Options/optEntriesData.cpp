@@ -91,28 +91,34 @@ bool SkipValue(IspDataBlockReader& block, int32_t code)
 {
     switch (code)
     {
-    case 0: {
+    case 0:
+    {
         int32_t v;
         return block.ReadInteger(v);
     }
-    case 1: {
+    case 1:
+    {
         uint8_t v;
         return block.ReadByte(v);
     }
     case 2:
-    case 7: {
+    case 7:
+    {
         double v;
         return block.ReadDouble(v);
     }
-    case 3: {
+    case 3:
+    {
         std::string v;
         return block.ReadString(v);
     }
-    case 4: {
+    case 4:
+    {
         uint64_t v;
         return block.ReadEightBytes(v);
     }
-    case -1: {
+    case -1:
+    {
         int32_t count;
         if (!block.ReadInteger(count) || count < 0)
             return false;

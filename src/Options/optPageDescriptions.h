@@ -14,9 +14,9 @@ enum class ToptEditorKind
     CheckBox,
     Logical, // three states: yes, no, undefined
     Text,
-    Integer,  // spin editor; Min == Max means no limit
-    Double,   // spin editor with step and decimals
-    Metric,   // length editor in a unit ("mm")
+    Integer, // spin editor; Min == Max means no limit
+    Double,  // spin editor with step and decimals
+    Metric,  // length editor in a unit ("mm")
     Directory,
     MaterialSystem,
     Enumeration

@@ -30,7 +30,8 @@ ToptParameter::ToptParameter()
 
 ToptParameter::ToptParameter(std::string name, std::string caption, std::string unitText,
                              std::unique_ptr<TBoxed> value)
-    : Name(std::move(name)), Caption(std::move(caption)), UnitText(std::move(unitText)), fValue(std::move(value))
+    : Name(std::move(name)), Caption(std::move(caption)), UnitText(std::move(unitText)),
+      fValue(std::move(value))
 {
     RegisterOptionObject(this);
 }

@@ -146,7 +146,8 @@ class ToptParameterSet : public TObject
     SY_CLASS(ToptParameterSet, TObject)
 
 public:
-    ToptParameterSet(std::string signature = {}, int32_t major = 0, int32_t minor = 0, std::string caption = {});
+    ToptParameterSet(std::string signature = {}, int32_t major = 0, int32_t minor = 0,
+                     std::string caption = {});
     ~ToptParameterSet() override;
     ToptParameterSet(const ToptParameterSet&) = delete;
     ToptParameterSet& operator=(const ToptParameterSet&) = delete;
@@ -155,7 +156,8 @@ public:
     void Assign(const ToptParameterSet& set);
 
     ToptParameter* Define(const std::string& name, const std::string& caption, std::unique_ptr<TBoxed> value,
-                          const std::string& unitText, const std::string& groupName, const std::string& sheetName);
+                          const std::string& unitText, const std::string& groupName,
+                          const std::string& sheetName);
     ToptParameter* AddParameter(std::unique_ptr<ToptParameter> parameter, const std::string& groupName,
                                 const std::string& sheetName);
     void RemoveParameter(const std::string& name);
@@ -190,8 +192,8 @@ public:
     std::string DefaultSheetName;
 
 private:
-    void ForEachParameter(const std::function<void(ToptParameter&, ToptParameterGroup&,
-                                                   ToptParameterSheet&)>& action) const;
+    void ForEachParameter(
+        const std::function<void(ToptParameter&, ToptParameterGroup&, ToptParameterSheet&)>& action) const;
     std::string fIdentifier;
     std::string fCaption;
     TspVersionInfo fVersion;

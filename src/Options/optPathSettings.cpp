@@ -23,7 +23,9 @@ std::string WithDelimiter(std::string path)
 
 bool FolderExists(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -80,7 +82,8 @@ void TPathSettings::BuildPages(ToptPageDescriptions& pages)
     ToptPageDescription page;
     page.ClusterPath = fPath;
     using K = ToptEditorKind;
-    auto option = [&page](K kind, const char* entry, const char* caption, const char* group, const char* sheet)
+    auto option =
+        [&page](K kind, const char* entry, const char* caption, const char* group, const char* sheet)
     {
         ToptOptionDescription o;
         o.Editor = kind;
@@ -95,9 +98,10 @@ void TPathSettings::BuildPages(ToptPageDescriptions& pages)
     option(K::Directory, "TemplatePath", "Vorlagenpfad", "Pfade", "Pfade");
     option(K::Directory, "ExcelExportPath", "Excel-Exportpfad", "Excel-Export", "Pfade");
     option(K::Text, "ExcelFilenameTemplate", "Excel-Dateiname", "Excel-Export", "Pfade");
-    option(K::CheckBox, "AutoSave", "Autospeichern aktiviert", "Automatisches Speichern", "Automatisches Speichern");
-    auto* time =
-        option(K::Integer, "AutoSaveTime", "Autospeichern alle", "Automatisches Speichern", "Automatisches Speichern");
+    option(K::CheckBox, "AutoSave", "Autospeichern aktiviert", "Automatisches Speichern",
+           "Automatisches Speichern");
+    auto* time = option(K::Integer, "AutoSaveTime", "Autospeichern alle", "Automatisches Speichern",
+                        "Automatisches Speichern");
     time->Min = 5;
     time->Max = 120;
     time->Unit = "min";

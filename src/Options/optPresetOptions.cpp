@@ -26,7 +26,8 @@ struct TOptionRow
 
 } // namespace
 
-TPresetOptions::TPresetOptions(TAccessControl* control) : ToptSYNotificationCluster("Common.Preset", false, control)
+TPresetOptions::TPresetOptions(TAccessControl* control)
+    : ToptSYNotificationCluster("Common.Preset", false, control)
 {
 }
 
@@ -74,29 +75,33 @@ void TPresetOptions::BuildPages(ToptPageDescriptions& pages)
     static const TOptionRow Rows[] = {
         {K::MaterialSystem, "MaterialSystem", "Steinsystem", "Material", "Material", 0, 0, 1, 0, ""},
         {K::Text, "DefaultMaterial", "Grundstein", "Material", "Material", 0, 0, 1, 0, ""},
-        {K::CheckBox, "UseShellMidAxes", "Mittelachse für Wände verwenden", "Allgemein", "Geometrie", 0, 0, 1, 0, ""},
+        {K::CheckBox, "UseShellMidAxes", "Mittelachse für Wände verwenden", "Allgemein", "Geometrie", 0, 0, 1,
+         0, ""},
         {K::Metric, "WallHeight", "Wandhöhe", "Geometrie", "Geometrie", 0, 10000, 0.1, 0, "mm"},
         {K::Metric, "WallThickness", "Wanddicke", "Geometrie", "Geometrie", 0, 10000, 0.1, 0, "mm"},
-        {K::Double, "MinMiterAngle", "Kleinster Gehrungswinkel", "Gehrungen", "Geometrie", 0, 90, 0.1, 1, "°"},
-        {K::Integer, "MinMiterDeviation", "Minimaler Gehrungsabschnitt", "Gehrungen", "Geometrie", 0, 1000, 1, 0,
-         "mm"},
+        {K::Double, "MinMiterAngle", "Kleinster Gehrungswinkel", "Gehrungen", "Geometrie", 0, 90, 0.1, 1,
+         "°"},
+        {K::Integer, "MinMiterDeviation", "Minimaler Gehrungsabschnitt", "Gehrungen", "Geometrie", 0, 1000, 1,
+         0, "mm"},
         {K::Double, "MaxMiterAngle", "Größter Gehrungswinkel", "Gehrungen", "Geometrie", 0, 90, 0.1, 1, "°"},
-        {K::Integer, "MaxMiterDeviation", "Maximaler Gehrungsabschnitt", "Gehrungen", "Geometrie", 0, 1000, 1, 0,
-         "mm"},
-        {K::CheckBox, "BaseAsSegment", "Kimmschicht als Segment", "Darstellung", "Darstellung", 0, 0, 1, 0, ""},
-        {K::CheckBox, "CompensationAsSegment", "Ausgleichsschicht als Segment", "Darstellung", "Darstellung", 0, 0,
-         1, 0, ""},
-        {K::Metric, "HorizontalExpansion", "Horizontale Aufdehnung", "Automatische Aufdehnung", "Öffnungen", 0, 100,
-         0.1, 0, "mm"},
-        {K::Metric, "VerticalExpansion", "Vertikale Aufdehnung", "Automatische Aufdehnung", "Öffnungen", 0, 100,
-         0.1, 0, "mm"},
+        {K::Integer, "MaxMiterDeviation", "Maximaler Gehrungsabschnitt", "Gehrungen", "Geometrie", 0, 1000, 1,
+         0, "mm"},
+        {K::CheckBox, "BaseAsSegment", "Kimmschicht als Segment", "Darstellung", "Darstellung", 0, 0, 1, 0,
+         ""},
+        {K::CheckBox, "CompensationAsSegment", "Ausgleichsschicht als Segment", "Darstellung", "Darstellung",
+         0, 0, 1, 0, ""},
+        {K::Metric, "HorizontalExpansion", "Horizontale Aufdehnung", "Automatische Aufdehnung", "Öffnungen",
+         0, 100, 0.1, 0, "mm"},
+        {K::Metric, "VerticalExpansion", "Vertikale Aufdehnung", "Automatische Aufdehnung", "Öffnungen", 0,
+         100, 0.1, 0, "mm"},
         {K::Integer, "HorzLintelGap", "Horizontale Fuge", "Standard Fugen", "Stürze", 0, 100, 1, 0, "mm"},
         {K::Integer, "VertLintelGap", "Vertikale Fuge", "Standard Fugen", "Stürze", 0, 100, 1, 0, "mm"},
-        {K::Integer, "DefaultLintelBearing", "Standard Sturzauflager kurz", "Stürze", "Stürze", 0, 1000, 1, 0, "mm"},
-        {K::Integer, "DefaultLintelBearingLong", "Standard Sturzauflager lang", "Stürze", "Stürze", 0, 1000, 1, 0,
+        {K::Integer, "DefaultLintelBearing", "Standard Sturzauflager kurz", "Stürze", "Stürze", 0, 1000, 1, 0,
          "mm"},
-        {K::Integer, "LintelBearingLengthLimit", "Mind. Öffnungsbreite langes Aufl.", "Stürze", "Stürze", 0, 5000,
+        {K::Integer, "DefaultLintelBearingLong", "Standard Sturzauflager lang", "Stürze", "Stürze", 0, 1000,
          1, 0, "mm"},
+        {K::Integer, "LintelBearingLengthLimit", "Mind. Öffnungsbreite langes Aufl.", "Stürze", "Stürze", 0,
+         5000, 1, 0, "mm"},
         {K::Text, "DefaultLintelType", "Standard Sturztyp", "Stürze", "Stürze", 0, 0, 1, 0, ""},
     };
     ToptPageDescription page;

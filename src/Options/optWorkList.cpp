@@ -91,7 +91,8 @@ double ToptWorkList::GetDouble(const std::string& name) const
 void ToptWorkList::GetString(const std::string& name, std::string& text) const
 {
     ToptEntry* e = FindEntry(name);
-    text = IsExactly(e, ToptStringEntry::StaticClass()) ? static_cast<ToptStringEntry*>(e)->Value : std::string();
+    text = IsExactly(e, ToptStringEntry::StaticClass()) ? static_cast<ToptStringEntry*>(e)->Value
+                                                        : std::string();
 }
 
 void ToptWorkList::SetBoolean(const std::string& name, bool value)

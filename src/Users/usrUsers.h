@@ -118,7 +118,10 @@ public:
     void DeleteUser(const std::string& logonName) override { fContainer->DeleteUser(logonName); }
     void GetUserNames(std::vector<std::string>& names) override { fContainer->GetUserNames(names); }
     bool UserExists(const std::string& logonName) override { return fContainer->UserExists(logonName); }
-    TUser* FindByLogonName(const std::string& logonName) override { return fContainer->FindByLogonName(logonName); }
+    TUser* FindByLogonName(const std::string& logonName) override
+    {
+        return fContainer->FindByLogonName(logonName);
+    }
     TUser* FindById(const std::string& id) override { return fContainer->FindById(id); }
     void AddUser(std::unique_ptr<TUser> user) override { fContainer->AddUser(std::move(user)); }
 

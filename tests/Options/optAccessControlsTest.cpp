@@ -32,7 +32,9 @@ class TDelegatingCluster : public ToptCluster
     SY_CLASS(TDelegatingCluster, ToptCluster)
 
 public:
-    TDelegatingCluster(const std::string& path, TAccessControl* control) : ToptCluster(path, false, control) {}
+    TDelegatingCluster(const std::string& path, TAccessControl* control) : ToptCluster(path, false, control)
+    {
+    }
     void DefineEntries() override { AddBoolean("Flag", true); }
 };
 
@@ -82,15 +84,15 @@ TEST_F(optAccessControls, ControlNamesMatchExactly)
     for (int i = 0; i < controls.Count(); ++i)
         names.push_back(controls.Items(i)->Name);
     EXPECT_EQ(names, (std::vector<std::string>{"ACDelegated", "ACAnonymous", "ACViewerDefault",
-                                               "ACDefaultOptAdminPublish", "ACOptAdmin", "ACOptAdminAdminPublish",
-                                               "ACAdmin", "ACHidden"}));
+                                               "ACDefaultOptAdminPublish", "ACOptAdmin",
+                                               "ACOptAdminAdminPublish", "ACAdmin", "ACHidden"}));
 }
 
 TEST_F(optAccessControls, AddingARegisteredNameMovesTheHoldersToTheRegisteredControl)
 {
-    auto fresh = std::make_unique<TUserAccessControl>("ACAdmin", "copy", std::vector<std::string>{"Anonymer Benutzer"},
-                                                      std::vector<std::string>{}, std::vector<std::string>{},
-                                                      std::vector<std::string>{});
+    auto fresh = std::make_unique<TUserAccessControl>(
+        "ACAdmin", "copy", std::vector<std::string>{"Anonymer Benutzer"}, std::vector<std::string>{},
+        std::vector<std::string>{}, std::vector<std::string>{});
     TAccessControlRef holder(fresh.get());
     EXPECT_TRUE(holder.Get()->CanRead());
     TAccessControl* registered = TAccessControls::Instance().Add(std::move(fresh));
@@ -101,9 +103,10 @@ TEST_F(optAccessControls, AddingARegisteredNameMovesTheHoldersToTheRegisteredCon
 
 TEST_F(optAccessControls, HoldersOfADestroyedControlGetTheFallback)
 {
-    auto temporary = std::make_unique<TUserAccessControl>(
-        "ACTemp", "", std::vector<std::string>{"Anonymer Benutzer"}, std::vector<std::string>{"Anonymer Benutzer"},
-        std::vector<std::string>{}, std::vector<std::string>{});
+    auto temporary =
+        std::make_unique<TUserAccessControl>("ACTemp", "", std::vector<std::string>{"Anonymer Benutzer"},
+                                             std::vector<std::string>{"Anonymer Benutzer"},
+                                             std::vector<std::string>{}, std::vector<std::string>{});
     TAccessControlRef a(temporary.get());
     TAccessControlRef b(a);
     EXPECT_EQ(a.Proxy(), b.Proxy()); // one shared proxy
@@ -125,8 +128,9 @@ TEST_F(optAccessControls, SentinelHoldersSeeTheInstalledFallback)
     EXPECT_EQ(holder.Get()->Name, "ACFallback");
     EXPECT_EQ(Ask(holder.Get()), (TAnswers{false, false, false, false}));
     // the fallback can be replaced only once
-    EXPECT_THROW(TAccessControls::Instance().SetFallback(std::make_unique<TFallbackAccessControlSentinel>("x", "")),
-                 EAssertionFailed);
+    EXPECT_THROW(
+        TAccessControls::Instance().SetFallback(std::make_unique<TFallbackAccessControlSentinel>("x", "")),
+        EAssertionFailed);
 }
 
 TEST_F(optAccessControls, ClustersOfOneClassShareTheirDelegatedControl)
@@ -146,7 +150,8 @@ TEST_F(optAccessControls, ClustersOfOneClassShareTheirDelegatedControl)
 TEST_F(optAccessControls, DelegationNeedsAnOptionCluster)
 {
     TObject notACluster;
-    EXPECT_EQ(TAccessControls::Instance().CreateDelegated(&notACluster), TAccessControls::Instance().GetFallback());
+    EXPECT_EQ(TAccessControls::Instance().CreateDelegated(&notACluster),
+              TAccessControls::Instance().GetFallback());
     auto* prototype = dynamic_cast<TDelegatedAccessControl*>(Control("ACDelegated"));
     ASSERT_NE(prototype, nullptr);
     try

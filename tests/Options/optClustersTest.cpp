@@ -63,7 +63,10 @@ protected:
         return root;
     }
     void WriteUserHive(const std::string& text) { WriteFileText(Dir + "/user.reg", "SYHIVE 1\n" + text); }
-    void WriteMachineHive(const std::string& text) { WriteFileText(Dir + "/machine.reg", "SYHIVE 1\n" + text); }
+    void WriteMachineHive(const std::string& text)
+    {
+        WriteFileText(Dir + "/machine.reg", "SYHIVE 1\n" + text);
+    }
 
     std::string Program;
     std::unique_ptr<TCommandLineParams> Params;
@@ -98,16 +101,18 @@ TEST_F(optClusters, TheUserHiveWinsUnlessOptloadIsGiven)
 {
     WriteFileText(Program + ".ini", "[Common.Sample.Default]\r\nText=ini\r\nInt=3\r\n");
     WriteMachineHive(std::string(SampleKey) + "Text=sz:machine\nDbl=binary:0000000000000440\n");
-    WriteUserHive(std::string(SampleKey) + "Text=sz:user\n"
-                  "[software\\Korventis\\Stavoryn\\Viewer\\Velto\\Application\\ConfigInfo]\nConfigured=dword:1\n"
-                  "[software\\Korventis\\Stavoryn\\Viewer\\Velto\\Application\\LRUFiles]\nLRU2=sz:/plans/b.plan\n");
+    WriteUserHive(
+        std::string(SampleKey) +
+        "Text=sz:user\n"
+        "[software\\Korventis\\Stavoryn\\Viewer\\Velto\\Application\\ConfigInfo]\nConfigured=dword:1\n"
+        "[software\\Korventis\\Stavoryn\\Viewer\\Velto\\Application\\LRUFiles]\nLRU2=sz:/plans/b.plan\n");
     {
         ToptAppBase& root = Root({});
         auto* sample = root.CreateCluster<TSample>();
         root.Load("Viewer/Velto");
         EXPECT_EQ(SampleText(sample), "user");
-        EXPECT_EQ(sample->GetInteger("Int"), 3);    // only in the ini file
-        EXPECT_EQ(sample->GetDouble("Dbl"), 2.5);   // only in the machine hive
+        EXPECT_EQ(sample->GetInteger("Int"), 3);  // only in the ini file
+        EXPECT_EQ(sample->GetDouble("Dbl"), 2.5); // only in the machine hive
         EXPECT_TRUE(root.Configured);
         EXPECT_EQ(root.LRUFiles[1], "/plans/b.plan");
         EXPECT_EQ(root.LRUFiles[0], "");

@@ -86,8 +86,9 @@ TEST_F(optIniFile, WritesDoublesWithAPointWhateverTheLocale)
         EXPECT_TRUE(ini.SectionExists("Tools.Levels"));
         ini.Flush();
     }
-    EXPECT_EQ(ReadFileText(Dir + "/w.ini"),
-              "[Tools.Levels]\r\nHalf=0.5\r\nHeight=2640\r\nOn=1\r\nCount=-1\r\nPrice=-12.345\r\nText=\xE4\r\n");
+    EXPECT_EQ(
+        ReadFileText(Dir + "/w.ini"),
+        "[Tools.Levels]\r\nHalf=0.5\r\nHeight=2640\r\nOn=1\r\nCount=-1\r\nPrice=-12.345\r\nText=\xE4\r\n");
     ToptIniFile again(Dir + "/w.ini");
     again.OpenSection("Tools.Levels");
     double d = 0;
@@ -151,7 +152,8 @@ TEST_F(optRegistry, SectionsBecomeKeysBelowTheBaseKey)
     EXPECT_FALSE(reg.OpenSection("Tools.Levels"));
     reg.WriteInteger("n", 30); // the following write creates the key
     EXPECT_TRUE(reg.SectionExists("tools\\levels"));
-    EXPECT_EQ(reg.Hive().SubKeyNames("software\\Korventis\\Stavoryn\\Viewer"), std::vector<std::string>{"Velto"});
+    EXPECT_EQ(reg.Hive().SubKeyNames("software\\Korventis\\Stavoryn\\Viewer"),
+              std::vector<std::string>{"Velto"});
     EXPECT_EQ(ToptRegistry(TRegistryRoot::LocalMachine, "x").Kind(), ckMachineHive);
     EXPECT_EQ(ToptRegistry(TRegistryRoot::ClassesRoot, "x").Kind(), ckUnspecified);
 }

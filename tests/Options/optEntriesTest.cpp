@@ -32,7 +32,8 @@ struct TPathNode
 
 std::unique_ptr<TspDataBlock> DataBlockOf(const Bytes& payload)
 {
-    TspBlockStream stream(std::make_unique<TspMemoryStream>(Bytes().DataBlock(1, 0x10000015, 1, 1, 0, payload).v));
+    TspBlockStream stream(
+        std::make_unique<TspMemoryStream>(Bytes().DataBlock(1, 0x10000015, 1, 1, 0, payload).v));
     stream.ReadHeader();
     auto block = stream.ReadBlock();
     auto* data = dynamic_cast<TspDataBlock*>(block.get());
@@ -106,8 +107,8 @@ TEST_F(optEntries, VersionTexts)
     {
         const char* Text;
         ToptVersion Expected;
-    } cases[] = {{"1.0", {1, 0}}, {"2", {2, -1}}, {"x.y", {-1, -1}}, {"3.4.5", {3, -1}}, {"", {-1, -1}},
-                 {".7", {-1, 7}}};
+    } cases[] = {{"1.0", {1, 0}},    {"2", {2, -1}}, {"x.y", {-1, -1}},
+                 {"3.4.5", {3, -1}}, {"", {-1, -1}}, {".7", {-1, 7}}};
     for (const auto& c : cases)
         EXPECT_EQ(ToptVersion::Parse(c.Text), c.Expected) << c.Text;
     EXPECT_EQ((ToptVersion{2, -1}).ToText(), "2.-1");
@@ -120,11 +121,12 @@ TEST_F(optEntries, SaveWritesEveryNodeAndErasesDeletedGroups)
     n.Node->FindOrAddGroup("B");
     ToptIniFile ini(Dir + "/s.ini");
     n.Root->Save(ini);
-    EXPECT_EQ(ini.GetText(), "[Common]\r\nCount=0\r\n\r\n[Common.Default]\r\nVersion=1.0\r\n\r\n"
-                             "[Common.Path]\r\nCount=2\r\nGroup1=A\r\nGroup2=B\r\n\r\n"
-                             "[Common.Path.A]\r\nVersion=1.0\r\nText=default\r\nInt=1\r\nBool=0\r\nDbl=0.5\r\n\r\n"
-                             "[Common.Path.B]\r\nVersion=1.0\r\nText=default\r\nInt=1\r\nBool=0\r\nDbl=0.5\r\n\r\n"
-                             "[Common.Path.Default]\r\nVersion=1.0\r\nText=default\r\nInt=1\r\nBool=0\r\nDbl=0.5\r\n");
+    EXPECT_EQ(ini.GetText(),
+              "[Common]\r\nCount=0\r\n\r\n[Common.Default]\r\nVersion=1.0\r\n\r\n"
+              "[Common.Path]\r\nCount=2\r\nGroup1=A\r\nGroup2=B\r\n\r\n"
+              "[Common.Path.A]\r\nVersion=1.0\r\nText=default\r\nInt=1\r\nBool=0\r\nDbl=0.5\r\n\r\n"
+              "[Common.Path.B]\r\nVersion=1.0\r\nText=default\r\nInt=1\r\nBool=0\r\nDbl=0.5\r\n\r\n"
+              "[Common.Path.Default]\r\nVersion=1.0\r\nText=default\r\nInt=1\r\nBool=0\r\nDbl=0.5\r\n");
 
     n.Node->FindGroup("A")->Delete();
     EXPECT_EQ(n.Node->DeletedNames(), std::vector<std::string>{"A"});
@@ -175,8 +177,8 @@ TEST_F(optEntries, StoreKindDecidesWhatAnEntryMayLoadAndSave)
     }
     TPathNode n;
     ToptGroup& g = n.Node->DefaultGroup();
-    auto* guarded = static_cast<ToptStringEntry*>(
-        g.AddEntry(std::make_unique<ToptStringEntry>("Guarded", "default", Control("ACDefaultOptAdminPublish"))));
+    auto* guarded = static_cast<ToptStringEntry*>(g.AddEntry(
+        std::make_unique<ToptStringEntry>("Guarded", "default", Control("ACDefaultOptAdminPublish"))));
     auto* open = static_cast<ToptStringEntry*>(
         g.AddEntry(std::make_unique<ToptStringEntry>("Open", "default", Control("ACAnonymous"))));
     {
@@ -209,7 +211,7 @@ TEST_F(optEntries, StoreKindDecidesWhatAnEntryMayLoadAndSave)
     {
         uint8_t Kind;
         bool Load, Save;
-    } kinds[] = {{ckUnspecified, true, true}, {ckIniFile, true, true}, {ckUserHive, false, false},
+    } kinds[] = {{ckUnspecified, true, true},  {ckIniFile, true, true},   {ckUserHive, false, false},
                  {ckMachineHive, true, false}, {ckPublish, false, false}, {9, false, false}};
     class TKindStore : public ToptIniFile
     {
@@ -346,7 +348,8 @@ TEST_F(optEntries, GroupReadStopsAtTheFirstFailure)
         Bytes Payload;
         int32_t IntAfter;
     } cases[] = {
-        {"unknown type code 5", Bytes().Str("1.0").I32(2).Str("Int").I32(0).I32(5).Str("Other").I32(5).I32(0), 5},
+        {"unknown type code 5", Bytes().Str("1.0").I32(2).Str("Int").I32(0).I32(5).Str("Other").I32(5).I32(0),
+         5},
         {"short value", Bytes().Str("1.0").I32(1).Str("Int").I32(0).U8(1), 1},
         {"missing version", Bytes(), 1},
         {"negative byte count", Bytes().Str("1.0").I32(1).Str("X").I32(-1).I32(-4), 1},

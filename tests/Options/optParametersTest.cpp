@@ -98,7 +98,8 @@ TEST_F(optParameters, KindsEntriesAndEditors)
         {Str("s"), pkString, "ToptStringEntry", ToptEditorKind::Text},
         {Bool(true), pkBoolean, "ToptBooleanEntry", ToptEditorKind::CheckBox},
         {std::make_unique<TBoxedCardinal>(7u), pkCardinal, "ToptIntegerEntry", ToptEditorKind::Integer},
-        {std::make_unique<TBoxedLogical>(TLogical::False), pkLogical, "ToptIntegerEntry", ToptEditorKind::Logical},
+        {std::make_unique<TBoxedLogical>(TLogical::False), pkLogical, "ToptIntegerEntry",
+         ToptEditorKind::Logical},
         {std::make_unique<TBoxedEnumeration>(std::vector<std::string>{"a", "A", "b", "B"}, 1), pkEnumeration,
          "ToptStringEntry", ToptEditorKind::Enumeration},
     };
@@ -131,8 +132,9 @@ TEST_F(optParameters, ClusterPresentsAndReadsBackTheSet)
     ToptParameterSet set("Calc", 1, 0, "Berechnung");
     set.Define("markup", "Kalkulatorische Werte darstellen", Bool(false), "", "Darstellung", "");
     set.Define("logic", "Logik", std::make_unique<TBoxedLogical>(TLogical::Undefined), "", "", "");
-    set.Define("kind", "Art", std::make_unique<TBoxedEnumeration>(std::vector<std::string>{"a", "A", "b", "B"}, 0),
-               "", "", "");
+    set.Define("kind", "Art",
+               std::make_unique<TBoxedEnumeration>(std::vector<std::string>{"a", "A", "b", "B"}, 0), "", "",
+               "");
     auto cluster = CreatePrivateCluster<ToptParameterCluster>("Calculation.Walls", &set);
     EXPECT_FALSE(cluster->GetBoolean("markup"));
     EXPECT_EQ(cluster->FindEntry("markup")->GetAccessControl()->Name, "ACDelegated.ToptParameterCluster");

@@ -127,7 +127,10 @@ TEST_F(optTranslation, ExportWritesTheSelectedFeatures)
     {
     public:
         explicit TTool(const std::string& path) : ToptSYCluster(path, false, nullptr) {}
-        void DefineEntries() override { AddInteger("Size", 4, TAccessControls::Instance().FindControl("ACAnonymous")); }
+        void DefineEntries() override
+        {
+            AddInteger("Size", 4, TAccessControls::Instance().FindControl("ACAnonymous"));
+        }
     };
     base.CreateCluster<TTool>("Common.Sample");
     base.CreateCluster<TTool>("Tools.Levels");
@@ -193,7 +196,8 @@ TEST_F(optPathSettings, DefaultsAndTheTemplateFolderFallback)
     EXPECT_EQ(pages[0].Options[5].Entry, "AutoSaveTime");
     EXPECT_EQ(pages[0].Options[5].Min, 5);
     EXPECT_EQ(pages[0].Options[5].Max, 120);
-    EXPECT_EQ(pages[0].Sheets(), (std::vector<std::string>{"Pfade", "Automatisches Speichern", "Programmstart"}));
+    EXPECT_EQ(pages[0].Sheets(),
+              (std::vector<std::string>{"Pfade", "Automatisches Speichern", "Programmstart"}));
     UnregisterPathSettings();
     EXPECT_EQ(PathFolders().ProgramFolder, "");
 }

@@ -111,7 +111,8 @@ struct Bytes
     {
         return Block(0, id, 0, level, major, minor, Bytes().Str(sig));
     }
-    Bytes& DataBlock(uint32_t id, uint32_t tag, int32_t level, int32_t major, int32_t minor, const Bytes& data)
+    Bytes& DataBlock(uint32_t id, uint32_t tag, int32_t level, int32_t major, int32_t minor,
+                     const Bytes& data)
     {
         return Block(1, id, tag, level, major, minor, Bytes().I32(major).I32(minor).Append(data));
     }
@@ -138,7 +139,10 @@ public:
     void WriteInteger(uint32_t, int32_t value, int32_t) override { Out.I32(value); }
     void WriteCardinal(uint32_t, uint32_t value, int32_t) override { Out.U32(value); }
     void WriteDouble(uint32_t, double value, int32_t) override { Out.F64(value); }
-    void WriteExtended(uint32_t, long double, int32_t) override { ADD_FAILURE() << "no extended fields here"; }
+    void WriteExtended(uint32_t, long double, int32_t) override
+    {
+        ADD_FAILURE() << "no extended fields here";
+    }
     void WriteEightBytes(uint32_t, uint64_t value, int32_t) override { Out.Raw(&value, 8); }
     void WriteString(uint32_t, const std::string& value, int32_t) override { Out.Str(value); }
     Bytes Out;

@@ -1,5 +1,5 @@
-#include "Users/usrRights.h"
 #include "Users/usrUsers.h"
+#include "Users/usrRights.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlMessageSink.h"
 
@@ -120,7 +120,8 @@ TEST_F(UsersTest, RegisteringARightTwiceIsAListError)
     }
     catch (const EListError& e)
     {
-        EXPECT_EQ(e.Message(), "Schlüssel des registrierten Zugriffsrechts bereits vorhanden! (Administrator)");
+        EXPECT_EQ(e.Message(),
+                  "Schlüssel des registrierten Zugriffsrechts bereits vorhanden! (Administrator)");
     }
     EXPECT_EQ(TAccessRights::Instance().List().Count(), 4);
     EXPECT_TRUE(TAccessRights::Instance().List().Find("Anonymer Benutzer")->Flag);
