@@ -35,6 +35,7 @@ struct TBytes
 class TRecordingWriter : public IspFieldWriter
 {
 public:
+    virtual ~TRecordingWriter() = default;
     std::string Data;
     std::vector<uint32_t> Tags;
     std::vector<int32_t> Xs;
@@ -70,7 +71,7 @@ private:
 inline std::unique_ptr<TspDataBlock> MakeBlock(const std::string& bytes, uint32_t tag = 0x10000000)
 {
     auto block = std::make_unique<TspDataBlock>(1, tag, 1);
-    block->WritableData().Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    block->WritableData().WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     block->Rewind();
     return block;
 }
