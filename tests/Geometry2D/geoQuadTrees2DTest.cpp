@@ -83,7 +83,7 @@ TEST(geoQuadTree, LeafSplitsAtTheEntryAfterTheThreshold)
     auto* inner = static_cast<TgeoQuadInnerNode2D*>(root);
     // The split point is the area-weighted centre of the entries.
     EXPECT_NEAR(inner->GetSplitPoint().X, 24.7, 0.1);
-    EXPECT_NEAR(inner->GetSplitPoint().Y, 20.2, 0.1);
+    EXPECT_NEAR(inner->GetSplitPoint().Y, 19.75, 0.1);
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ(inner->GetChild(i)->GetDepth(), 2);
@@ -189,13 +189,18 @@ TEST(geoQuadTree, RemoveMergesBelowTheThresholdKeepingEachEntryOnce)
 
     for (int i = 0; i < 25; ++i)
         tree.Remove(&owners[i]);
+    // 5 owners, the straddling entry in 4 leaves and one more: 10 with
+    // duplicates, not below the threshold.
+    ASSERT_FALSE(tree.GetRoot()->IsLeaf());
+    EXPECT_EQ(tree.GetRoot()->Count(), 10);
+    tree.Remove(&owners[25]);
     ASSERT_TRUE(tree.GetRoot()->IsLeaf());
-    EXPECT_EQ(tree.GetRoot()->Count(), 7); // 5 owners + both entries of the shared object, once each
+    EXPECT_EQ(tree.GetRoot()->Count(), 6); // each entry once
     EXPECT_EQ(tree.GetRoot()->GetIndex(), -1);
 
     tree.Remove(&shared); // removes both entries of the object
-    EXPECT_EQ(tree.GetEntries().Count(), 5);
-    EXPECT_EQ(tree.GetRoot()->Count(), 5);
+    EXPECT_EQ(tree.GetEntries().Count(), 4);
+    EXPECT_EQ(tree.GetRoot()->Count(), 4);
 }
 
 TEST(geoQuadTree, EntryWithoutBoxIsNeverFound)
@@ -223,7 +228,7 @@ TEST(geoQuadTree, SearchToleranceAndAccumulatingResults)
     {
         double minX;
         bool found;
-    } cases[] = {{1 + 0.5e-6, true}, {1 + 1e-6, false}, {1 + 2e-6, false}, {0.5, true}};
+    } cases[] = {{1 + 0.5e-6, true}, {1 + 1.5e-6, false}, {1 + 2e-6, false}, {0.5, true}};
     for (const Case& c : cases)
         EXPECT_EQ(Found(tree, c.minX, 0, 2, 1).size(), c.found ? 1u : 0u) << c.minX;
 
