@@ -49,11 +49,54 @@ TgeoQuadrantSet TgeoQuadEntry2D::ClassifyBox(double x, double y) const
     return QuadrantsOf(box, x, y);
 }
 
+TgeoQuadEntry* TgeoQuadEntry2D::AsQuadEntry()
+{
+    return fIsQuadEntry ? static_cast<TgeoQuadEntry*>(this) : nullptr;
+}
+
 // --- TgeoQuadList2D ---
+
+namespace
+{
+// Counts a walk over a list's array for as long as it lasts.
+class TWalk
+{
+public:
+    explicit TWalk(int& walks) : fWalks(walks) { ++fWalks; }
+    ~TWalk() { --fWalks; }
+    TWalk(const TWalk&) = delete;
+    TWalk& operator=(const TWalk&) = delete;
+
+private:
+    int& fWalks;
+};
+} // namespace
+
+void TgeoQuadList2D::CheckNotWalked() const
+{
+    SY_ASSERT(fWalks == 0, "TgeoQuadList2D: list changed during a walk");
+}
 
 void TgeoQuadList2D::Add(TgeoQuadEntry2D* entry)
 {
+    CheckNotWalked();
     fList.Prepend(entry, entry->GetObject());
+    fArray.push_back(entry);
+}
+
+void TgeoQuadList2D::Clear()
+{
+    CheckNotWalked();
+    fArray.clear();
+    fList.Clear();
+}
+
+void TgeoQuadList2D::Remove(const TObject* object)
+{
+    CheckNotWalked();
+    // The array first: dropping the list's references may free the entries.
+    std::erase_if(fArray, [object](const TgeoQuadEntry2D* e) { return e->GetObject() == object; });
+    fList.RemoveByKey(object);
 }
 
 void TgeoQuadList2D::AddAll(const TgeoQuadList2D& other)
@@ -69,12 +112,7 @@ std::unique_ptr<TgeoQuadIterator2D> TgeoQuadList2D::CreateIterator() const
 
 std::vector<TgeoQuadEntry2D*> TgeoQuadList2D::Entries() const
 {
-    std::vector<TgeoQuadEntry2D*> result;
-    result.reserve(static_cast<size_t>(Count()));
-    for (TgeoQuadIterator2D it(*this); !it.Eof(); it.Next())
-        if (TgeoQuadEntry2D* entry = it.Current())
-            result.push_back(entry);
-    return result;
+    return std::vector<TgeoQuadEntry2D*>(fArray.rbegin(), fArray.rend());
 }
 
 std::unique_ptr<TgeoBoundingBox2D> TgeoQuadList2D::GetBounds() const
@@ -86,23 +124,23 @@ std::unique_ptr<TgeoBoundingBox2D> TgeoQuadList2D::GetBounds() const
 
 void TgeoQuadList2D::AddBoundsTo(TgeoBoundingBox2D& box) const
 {
-    for (TgeoQuadIterator2D it(*this); !it.Eof(); it.Next())
-        if (TgeoQuadEntry2D* entry = it.Current())
-            entry->GetBounds(box);
+    TWalk walk(fWalks);
+    for (auto it = fArray.rbegin(); it != fArray.rend(); ++it)
+        (*it)->GetBounds(box);
 }
 
 bool TgeoQuadList2D::GetWeightedCentre(double& x, double& y) const
 {
     double sumArea = 0, sumX = 0, sumY = 0;
-    for (TgeoQuadIterator2D it(*this); !it.Eof(); it.Next())
-        if (TgeoQuadEntry2D* entry = it.Current())
-        {
-            double cx = 0, cy = 0, area = 0;
-            entry->GetCentreAndArea(cx, cy, area);
-            sumArea += area;
-            sumX += area * cx;
-            sumY += area * cy;
-        }
+    TWalk walk(fWalks);
+    for (auto it = fArray.rbegin(); it != fArray.rend(); ++it)
+    {
+        double cx = 0, cy = 0, area = 0;
+        (*it)->GetCentreAndArea(cx, cy, area);
+        sumArea += area;
+        sumX += area * cx;
+        sumY += area * cy;
+    }
     if (!(sumArea > 0))
         return false;
     x = sumX / sumArea;
@@ -112,21 +150,22 @@ bool TgeoQuadList2D::GetWeightedCentre(double& x, double& y) const
 
 void TgeoQuadList2D::ClearMarks() const
 {
-    for (TgeoQuadIterator2D it(*this); !it.Eof(); it.Next())
-        if (TgeoQuadEntry2D* entry = it.Current())
-            entry->Unmark();
+    for (TgeoQuadEntry2D* entry : fArray)
+        entry->Unmark();
 }
 
 void TgeoQuadList2D::VisitUnmarked(TgeoQuadQuery2D& query) const
 {
-    // The entries are taken first: a query may not change the list while it
-    // is being walked, and the iterator would refuse it.
-    for (TgeoQuadEntry2D* entry : Entries())
+    TWalk walk(fWalks);
+    for (auto it = fArray.rbegin(); it != fArray.rend(); ++it)
+    {
+        TgeoQuadEntry2D* entry = *it;
         if (!entry->IsMarked())
         {
             query.VisitEntry(*entry);
             entry->Mark();
         }
+    }
 }
 
 // --- TgeoQuadQuery2D ---
@@ -227,8 +266,6 @@ std::unique_ptr<TgeoQuadNode2D> TgeoQuadInnerNode2D::Merge()
     TgeoQuadList2D collected;
     CollectEntries(collected);
     collected.ClearMarks();
-    // Walk a snapshot: adding to the new leaf while iterating is fine, but
-    // the collected list itself must not change under an iterator.
     for (TgeoQuadEntry2D* entry : collected.Entries())
         if (!entry->IsMarked())
         {
@@ -254,15 +291,7 @@ std::unique_ptr<TgeoQuadNode2D> TgeoQuadLeaf2D::Remove(const TObject* object)
 
 void TgeoQuadLeaf2D::Query(TgeoQuadQuery2D& query)
 {
-    for (TgeoQuadIterator2D it(fEntries); !it.Eof(); it.Next())
-    {
-        TgeoQuadEntry2D* entry = it.Current();
-        if (entry && !entry->IsMarked())
-        {
-            query.VisitEntry(*entry);
-            entry->Mark();
-        }
-    }
+    fEntries.VisitUnmarked(query);
 }
 
 void TgeoQuadLeaf2D::CollectEntries(TgeoQuadList2D& list) const
@@ -386,7 +415,7 @@ void TgeoQuadEntry::AddBoundsTo(TgeoBoundingBox2D& box) const
 
 void TgeoQuadQuery::VisitEntry(TgeoQuadEntry2D& entry)
 {
-    if (auto* e = dynamic_cast<TgeoQuadEntry*>(&entry))
+    if (TgeoQuadEntry* e = entry.AsQuadEntry())
         AcceptEntry(*e);
 }
 

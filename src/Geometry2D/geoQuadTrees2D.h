@@ -24,6 +24,7 @@
 namespace sy
 {
 
+class TgeoQuadEntry;
 class TgeoQuadQuery2D;
 class TgeoQuadTree2D;
 
@@ -35,6 +36,10 @@ class TgeoQuadEntry2D : public TutlRefCountedObject
     SY_CLASS(TgeoQuadEntry2D, TutlRefCountedObject)
 public:
     explicit TgeoQuadEntry2D(TObject* object) : fObject(object) {}
+
+    // The entry of the thin layer, or null (a search asks this for every
+    // candidate, so it is answered without a dynamic cast).
+    TgeoQuadEntry* AsQuadEntry();
 
     // The key by which entries are removed; several entries may share it.
     TObject* GetObject() const { return fObject; }
@@ -55,6 +60,9 @@ public:
     // Unmarks every entry there is.
     static void ClearAllMarks() { ++sGeneration; }
 
+protected:
+    bool fIsQuadEntry = false;
+
 private:
     TObject* fObject;
     uint64_t fMark = 0;
@@ -64,7 +72,9 @@ private:
 class TgeoQuadIterator2D;
 
 // An unordered bag of entries keyed by their objects; the newest entry
-// comes first in every walk.
+// comes first in every walk. The linked list holds the counted references;
+// beside it a plain array of the same entries serves the walks of searches,
+// which then cost no allocation and no pointer chase per entry.
 class TgeoQuadList2D : public TObject
 {
     SY_CLASS(TgeoQuadList2D, TObject)
@@ -74,10 +84,10 @@ public:
     void Add(TgeoQuadEntry2D* entry);
     // Adds every entry of other, each at the front (which reverses the order).
     void AddAll(const TgeoQuadList2D& other);
-    void Clear() { fList.Clear(); }
+    void Clear();
     int Count() const { return fList.Count(); }
     // Drops every entry of the object.
-    void Remove(const TObject* object) { fList.RemoveByKey(object); }
+    void Remove(const TObject* object);
     std::unique_ptr<TgeoQuadIterator2D> CreateIterator() const;
     // A new box: the empty box extended by every entry's bounds.
     std::unique_ptr<TgeoBoundingBox2D> GetBounds() const;
@@ -89,11 +99,16 @@ public:
     // Lets the query visit each unmarked entry once, marking it.
     void VisitUnmarked(TgeoQuadQuery2D& query) const;
 
+    // The entries, newest first.
     std::vector<TgeoQuadEntry2D*> Entries() const;
 
 private:
     friend class TgeoQuadIterator2D;
+    void CheckNotWalked() const;
+
     mutable TutlLinkedList fList;
+    std::vector<TgeoQuadEntry2D*> fArray; // oldest first
+    mutable int fWalks = 0;
 };
 
 // Walks a list front to back. The list refuses changes while an iterator on
@@ -103,6 +118,7 @@ class TgeoQuadIterator2D : public TObject
     SY_CLASS(TgeoQuadIterator2D, TObject)
 public:
     explicit TgeoQuadIterator2D(const TgeoQuadList2D& list) : fIterator(list.fList.CreateIterator()) {}
+    // Walks the list in place; the list refuses changes until the walk ends.
     bool Eof() const { return fIterator->Eof(); }
     TgeoQuadEntry2D* Current() const { return dynamic_cast<TgeoQuadEntry2D*>(fIterator->Current()); }
     void Next() { fIterator->Next(); }
@@ -264,7 +280,7 @@ class TgeoQuadEntry : public TgeoQuadEntry2D
 {
     SY_CLASS(TgeoQuadEntry, TgeoQuadEntry2D)
 public:
-    explicit TgeoQuadEntry(TObject* object) : TgeoQuadEntry2D(object), Object(object) {}
+    explicit TgeoQuadEntry(TObject* object) : TgeoQuadEntry2D(object), Object(object) { fIsQuadEntry = true; }
 
     TObject* Object;
     TgeoBoundingBox2D Box;
