@@ -104,13 +104,13 @@ TEST(geoLinearBoundary, TriangleOverTrapezoid)
 
 TEST(geoLinearBoundary, ConcaveOutlineFails)
 {
-    // A U shape: two upper edges over the middle stretch.
-    auto u = Poly({{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+    // A C shape open to the right: two lower and two upper edges over [1, 3].
+    auto u = Poly({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {3, 2}, {3, 3}, {0, 3}});
     auto depth = Poly({{0, -1}, {3, -1}, {3, 0}, {0, 0}});
     TgeoLinearBoundary bu(u.get(), 1e-6), bd(depth.get(), 1e-6);
     double v = 0;
     EXPECT_FALSE(bu.Volume(bd, v, 1e-6));
-    EXPECT_NEAR(v, 3, 1e-12); // the stretches that work are still summed: 2 + 1 + ... except the middle
+    EXPECT_NEAR(v, 3, 1e-12); // the stretch [0, 1] that works is still summed
 }
 
 } // namespace
