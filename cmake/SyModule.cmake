@@ -24,6 +24,11 @@ function(_sy_common_flags target)
   endif()
 endfunction()
 
+if(SY_BUILD_FUZZ)
+  # coverage feedback from every library under test, not only the fuzz program
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(SY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
@@ -120,7 +125,7 @@ endfunction()
 function(sy_add_fuzz name)
   cmake_parse_arguments(F "" "SOURCE;CORPUS" "DEPS;LIBS" ${ARGN})
   if(NOT F_CORPUS)
-    set(F_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+    set(F_CORPUS ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
   endif()
   if(SY_BUILD_FUZZ)
     add_executable(fuzz_${name} ${F_SOURCE})

@@ -1,0 +1,131 @@
+#pragma once
+// Language-dependent texts: one table of phrases (key, default text and one
+// text per language code such as "GER", "NLD", "ENG") in nested scopes, and
+// "[[key]]" placeholders in texts replaced by the phrases' texts. Report
+// scripts load translation files into a scope of their own for as long as
+// they run. The argument replacer substitutes "%NAME%" placeholders.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sy
+{
+
+struct TTranslationEntry
+{
+    std::string Language;
+    std::string Text;
+};
+
+class TTranslationPhrase
+{
+public:
+    TTranslationPhrase(std::string key, std::string defaultText = {})
+        : fKey(std::move(key)), fDefault(std::move(defaultText))
+    {
+    }
+
+    const std::string& Key() const noexcept { return fKey; }
+    const std::string& DefaultText() const noexcept { return fDefault; }
+    int Count() const noexcept { return static_cast<int>(fEntries.size()); }
+    const TTranslationEntry& Items(int index) const { return fEntries.at(static_cast<size_t>(index)); }
+
+    // Replaces any entry of that language; with makeDefault the text also
+    // becomes the default text.
+    void AddTranslation(const std::string& language, const std::string& text, bool makeDefault);
+    // The text for exactly that language, otherwise the default text.
+    void GetText(const std::string& language, std::string& text) const;
+
+private:
+    std::string fKey;
+    std::string fDefault;
+    std::vector<TTranslationEntry> fEntries;
+};
+
+class TTranslationScope
+{
+public:
+    TTranslationScope(std::string name, std::unique_ptr<TTranslationScope> enclosing);
+    ~TTranslationScope();
+    TTranslationScope(const TTranslationScope&) = delete;
+    TTranslationScope& operator=(const TTranslationScope&) = delete;
+
+    const std::string& Name() const noexcept { return fName; }
+    TTranslationScope* Enclosing() const noexcept { return fEnclosing.get(); }
+    std::unique_ptr<TTranslationScope> ReleaseEnclosing() { return std::move(fEnclosing); }
+
+    TTranslationPhrase* Find(const std::string& key) const;
+    // Takes the phrase; a phrase with the same key is replaced in its place.
+    TTranslationPhrase* Put(std::unique_ptr<TTranslationPhrase> phrase);
+    int Count() const noexcept { return static_cast<int>(fPhrases.size()); }
+
+private:
+    std::string fName;
+    std::vector<std::unique_ptr<TTranslationPhrase>> fPhrases;
+    std::unique_ptr<TTranslationScope> fEnclosing;
+};
+
+class TTranslationTable
+{
+public:
+    static TTranslationTable& Instance();
+    static void ReleaseInstance();
+
+    // A table with its unnamed root scope. The program uses the one Instance;
+    // separate tables serve tests and tools.
+    TTranslationTable();
+    ~TTranslationTable();
+    TTranslationTable(const TTranslationTable&) = delete;
+    TTranslationTable& operator=(const TTranslationTable&) = delete;
+
+    TTranslationScope& CurrentScope() const noexcept { return *fCurrent; }
+    void PushScope(const std::string& name);
+    // The root scope is never removed.
+    void PopScope();
+    int ScopeDepth() const noexcept;
+
+    TTranslationPhrase* FindPhrase(const std::string& key, const std::string& scopeName = {}) const;
+    TTranslationPhrase* FindOrCreatePhrase(const std::string& key, const std::string& scopeName = {});
+    void Lookup(const std::string& key, const std::string& language, std::string& text,
+                const std::string& scopeName = {}) const;
+
+    // False when the file cannot be opened or read, or is not well-formed XML;
+    // phrases read before an error stay in the table.
+    bool LoadFromFile(const std::string& fileName);
+    // The same for the bytes of a translation file.
+    bool LoadFromText(std::string_view bytes);
+
+    void Translate(const std::string& text, const std::string& language, std::string& result,
+                   const std::string& scopeName = {}) const;
+
+private:
+    std::unique_ptr<TTranslationScope> fCurrent;
+};
+
+class TStringArgumentReplacer
+{
+public:
+    explicit TStringArgumentReplacer(bool ignoreCase) : fIgnoreCase(ignoreCase) {}
+
+    // Raises Exception "Stringargument %s bereits registriert!" for a name
+    // that is already there.
+    void Register(const std::string& name, const std::string& value);
+    void SetArgument(const std::string& name, const std::string& value);
+    bool Contains(const std::string& name) const { return IndexOf(name) >= 0; }
+    void Clear();
+    int Count() const noexcept { return static_cast<int>(fNames.size()); }
+    // Every "%name%" replaced by its value, argument by argument in
+    // registration order, each step working on the result of the one before.
+    std::string Replace(const std::string& text) const;
+
+private:
+    int IndexOf(const std::string& name) const;
+
+    bool fIgnoreCase;
+    std::vector<std::string> fNames;
+    std::vector<std::string> fValues;
+};
+
+} // namespace sy

@@ -1,0 +1,272 @@
+#include "Utils/utlTranslation.h"
+#include "Utils/utlAssert.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+using namespace sy;
+
+namespace
+{
+
+std::string Translated(const TTranslationTable& t, const std::string& text,
+                       const std::string& language = "GER", const std::string& scope = {})
+{
+    std::string r = "garbage";
+    t.Translate(text, language, r, scope);
+    return r;
+}
+
+std::string LookedUp(const TTranslationTable& t, const std::string& key, const std::string& language,
+                     const std::string& scope = {})
+{
+    std::string r = "garbage";
+    t.Lookup(key, language, r, scope);
+    return r;
+}
+
+} // namespace
+
+TEST(Translation, PhraseTextsByLanguageWithDefault)
+{
+    TTranslationPhrase p("k");
+    std::string s = "x";
+    p.GetText("ENG", s);
+    EXPECT_EQ(s, "");
+    p.AddTranslation("GER", "Wand", false);
+    p.AddTranslation("NLD", "Muur", true);
+    p.AddTranslation("GER", "Mauer", false); // replaces the first
+    EXPECT_EQ(p.Count(), 2);
+    p.GetText("GER", s);
+    EXPECT_EQ(s, "Mauer");
+    p.GetText("ENG", s);
+    EXPECT_EQ(s, "Muur");
+    p.GetText("ger", s); // codes are case-sensitive
+    EXPECT_EQ(s, "Muur");
+}
+
+TEST(Translation, TranslatePlaceholders)
+{
+    TTranslationTable t;
+    t.FindOrCreatePhrase("k")->AddTranslation("GER", "Wand", false);
+    t.FindOrCreatePhrase("e")->AddTranslation("NLD", "leeg", false);
+    const struct
+    {
+        const char *Text, *Expected;
+    } cases[] = {
+        {"[[a]]", "a"},       {"xy[[ab", "xyab"}, {"[[]]", "[[]]"},
+        {"[[k]]:", "Wand:"},  {"[[k]]", "Wand"},  {"A [[k]] B [[k]]!", "A Wand B Wand!"},
+        {"[[k]x]]", "k]x]]"}, {"abcd", "abcd"},   {"[[e]] z", "e z"},
+        {"[[[[k]]", "[[k"},   {"x[[]]y", "xy"},   {"ab]]cd", "ab]]cd"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(Translated(t, c.Text), c.Expected);
+    }
+    EXPECT_EQ(Translated(t, "[[e]] z", "NLD"), "leeg z");
+}
+
+namespace
+{
+
+void AddPhrase(TTranslationTable& t, const std::string& key, const std::string& german)
+{
+    t.CurrentScope().Put(std::make_unique<TTranslationPhrase>(key))->AddTranslation("GER", german, false);
+}
+
+} // namespace
+
+TEST(Translation, ScopesHideOuterPhrasesAndNamedLookupsSkipOtherScopes)
+{
+    TTranslationTable t;
+    AddPhrase(t, "k", "root");
+    AddPhrase(t, "r", "only root");
+    t.PushScope("A");
+    AddPhrase(t, "k", "in A");
+    // found in an enclosing scope: not created again
+    EXPECT_EQ(t.FindOrCreatePhrase("r"), t.FindPhrase("r"));
+    EXPECT_EQ(t.CurrentScope().Count(), 1);
+    t.FindOrCreatePhrase("a")->AddTranslation("GER", "only A", false);
+    EXPECT_EQ(t.CurrentScope().Count(), 2);
+    t.PushScope("");
+    AddPhrase(t, "k", "inner");
+    EXPECT_EQ(t.ScopeDepth(), 3);
+
+    EXPECT_EQ(LookedUp(t, "k", "GER"), "inner");
+    EXPECT_EQ(LookedUp(t, "k", "GER", "A"), "in A");
+    EXPECT_EQ(LookedUp(t, "r", "GER", "A"), "only root");
+    EXPECT_EQ(LookedUp(t, "r", "GER", "B"), "only root"); // the root is always searched
+    EXPECT_EQ(LookedUp(t, "a", "GER", "B"), "");
+    EXPECT_EQ(LookedUp(t, "a", "GER"), "only A");
+    EXPECT_EQ(LookedUp(t, "none", "GER"), "");
+
+    // created only where the named scope is the current one
+    EXPECT_EQ(t.FindOrCreatePhrase("new", "A"), nullptr);
+    EXPECT_EQ(t.FindOrCreatePhrase("a", "A"), t.FindPhrase("a"));
+
+    t.PopScope();
+    EXPECT_EQ(LookedUp(t, "k", "GER"), "in A");
+    t.PopScope();
+    t.PopScope(); // the root stays
+    t.PopScope();
+    EXPECT_EQ(t.ScopeDepth(), 1);
+    EXPECT_EQ(LookedUp(t, "k", "GER"), "root");
+    EXPECT_EQ(t.FindPhrase("a"), nullptr);
+}
+
+namespace
+{
+
+class TranslationFiles : public testing::Test
+{
+protected:
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        const auto p = std::filesystem::temp_directory_path() /
+                       ("sy-translation-" + std::to_string(::getpid()) + "-" + name);
+        std::ofstream(p, std::ios::binary) << bytes;
+        fFiles.push_back(p);
+        return p.string();
+    }
+    void TearDown() override
+    {
+        for (const auto& p : fFiles)
+            std::filesystem::remove(p);
+    }
+
+    TTranslationTable fTable;
+    std::vector<std::filesystem::path> fFiles;
+};
+
+} // namespace
+
+TEST_F(TranslationFiles, LoadsScopesPhrasesAndTranslations)
+{
+    ASSERT_TRUE(fTable.LoadFromFile(std::string(SY_TEST_DATA_DIR) + "/translation/labels.xml"));
+    // the file opened a named scope and left it open
+    EXPECT_EQ(fTable.ScopeDepth(), 2);
+    EXPECT_EQ(fTable.CurrentScope().Name(), "Print");
+    EXPECT_EQ(LookedUp(fTable, "GAPNOTE", "GER"), "Dehnungsfuge");
+    EXPECT_EQ(LookedUp(fTable, "GAPNOTE", "NLD"), "Dilatatievoeg");
+    EXPECT_EQ(LookedUp(fTable, "GAPNOTE", "ENG"), "Expansion joint");
+    // text read as Windows-1252: the file declares no encoding
+    EXPECT_EQ(LookedUp(fTable, "SIZE", "GER"), "Gr\xC3\xB6\xC3\x9F"
+                                               "e");
+    // the scope named in the file holds its phrases
+    EXPECT_EQ(LookedUp(fTable, "TITLE", "GER", "Print"), "Wandplan");
+    EXPECT_EQ(LookedUp(fTable, "TITLE", "ENG", "Other"), "");
+    // the end of the including script removes only the innermost scope
+    fTable.PopScope();
+    EXPECT_EQ(LookedUp(fTable, "TITLE", "GER"), "");
+    EXPECT_EQ(LookedUp(fTable, "GAPNOTE", "GER"), "Dehnungsfuge");
+}
+
+TEST_F(TranslationFiles, PhraseAsEmptyElementTakesFollowingEmptyElementsUpToTheNextEndTag)
+{
+    ASSERT_TRUE(
+        fTable.LoadFromText("<?xml version=\"1.0\"?>\n"
+                            "<t>\n"
+                            " <phrase key=\"a\" default=\"A\"/>\n"
+                            " <x language=\"GER\" translation=\"a-ger\"/>\n"
+                            " <group><y language=\"NLD\" translation=\"a-nld\"/></group>\n"
+                            " <phrase key=\"b\"><tr language=\"GER\" translation=\"b-ger\"/></phrase>\n"
+                            "</t>\n"));
+    EXPECT_EQ(LookedUp(fTable, "a", "GER"), "a-ger");
+    EXPECT_EQ(LookedUp(fTable, "a", "NLD"), "a-nld");
+    EXPECT_EQ(LookedUp(fTable, "a", "ENG"), "A");
+    EXPECT_EQ(LookedUp(fTable, "b", "GER"), "b-ger");
+}
+
+TEST_F(TranslationFiles, PhrasesReplaceSameKeyInTheCurrentScope)
+{
+    fTable.FindOrCreatePhrase("k")->AddTranslation("GER", "old", true);
+    ASSERT_TRUE(fTable.LoadFromText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                    "<t><phrase key=\"k\" default=\"neu \xC3\xA4\"/></t>"));
+    EXPECT_EQ(LookedUp(fTable, "k", "GER"), "neu \xC3\xA4");
+    EXPECT_EQ(fTable.CurrentScope().Count(), 1);
+}
+
+TEST_F(TranslationFiles, EncodingsByDeclaration)
+{
+    // Windows-1252 declared and undeclared, UTF-8 with a byte-order mark
+    ASSERT_TRUE(fTable.LoadFromText("<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
+                                    "<t><phrase key=\"a\" default=\"\x80 \xE4\"/></t>"));
+    EXPECT_EQ(LookedUp(fTable, "a", ""), "\xE2\x82\xAC \xC3\xA4");
+    ASSERT_TRUE(fTable.LoadFromText("\xEF\xBB\xBF<?xml version=\"1.0\"?>"
+                                    "<t><phrase key=\"b\" default=\"\xE2\x82\xAC\"/></t>"));
+    EXPECT_EQ(LookedUp(fTable, "b", ""), "\xE2\x82\xAC");
+}
+
+TEST_F(TranslationFiles, FailuresAnswerFalse)
+{
+    EXPECT_FALSE(fTable.LoadFromFile("/nonexistent/translation.xml"));
+    // phrases read before the error stay
+    EXPECT_FALSE(fTable.LoadFromFile(Write("broken.xml", "<?xml version=\"1.0\"?><t>"
+                                                         "<phrase key=\"early\" default=\"E\"/>"
+                                                         "<phrase key=\"late\" default=\"L\"></t>")));
+    EXPECT_EQ(LookedUp(fTable, "early", "GER"), "E");
+    EXPECT_FALSE(fTable.LoadFromText(""));
+    EXPECT_FALSE(fTable.LoadFromText("<?xml version=\"1.0\"?><a><b></a>"));
+    // without a declaration nothing is loaded
+    EXPECT_TRUE(fTable.LoadFromText("<t><phrase key=\"nodecl\" default=\"N\"/></t>"));
+    EXPECT_EQ(fTable.FindPhrase("nodecl"), nullptr);
+}
+
+TEST_F(TranslationFiles, ManyScopesAreFreedWithoutRecursion)
+{
+    std::string xml = "<?xml version=\"1.0\"?><t>";
+    for (int i = 0; i < 200000; ++i)
+        xml += "<scope/>";
+    xml += "</t>";
+    auto table = std::make_unique<TTranslationTable>();
+    ASSERT_TRUE(table->LoadFromText(xml));
+    EXPECT_EQ(table->ScopeDepth(), 200001);
+    table.reset();
+}
+
+TEST(Translation, SingletonIsReleasedOnlyByReleaseInstance)
+{
+    TTranslationTable& t = TTranslationTable::Instance();
+    EXPECT_EQ(&t, &TTranslationTable::Instance());
+    TTranslationTable::ReleaseInstance();
+    TTranslationTable::ReleaseInstance();
+}
+
+TEST(StringArguments, ReplaceInRegistrationOrder)
+{
+    TStringArgumentReplacer r(false);
+    r.Register("A", "%B%");
+    r.Register("B", "b");
+    EXPECT_EQ(r.Replace("x %A% %B% %a%"), "x b b %a%");
+    EXPECT_THROW(r.Register("a", "again"), Exception); // names are unique without regard to case
+    try
+    {
+        r.Register("B", "again");
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Stringargument B bereits registriert!");
+    }
+
+    TStringArgumentReplacer s(false);
+    s.Register("B", "b");
+    s.Register("A", "%B%");
+    EXPECT_EQ(s.Replace("%A%"), "%B%");
+
+    TStringArgumentReplacer i(true);
+    i.Register("Temp", "/tmp");
+    EXPECT_TRUE(i.Contains("TEMP"));
+    EXPECT_EQ(i.Replace("%TEMP%/x %temp%%Temp"), "/tmp/x /tmp%Temp");
+    i.SetArgument("TEMP", "/var/tmp");
+    i.SetArgument("VERSION", "1.2");
+    EXPECT_EQ(i.Count(), 2);
+    EXPECT_EQ(i.Replace("%temp% %version%"), "/var/tmp 1.2");
+    i.Clear();
+    EXPECT_FALSE(i.Contains("temp"));
+    EXPECT_EQ(i.Replace("%temp%"), "%temp%");
+}
