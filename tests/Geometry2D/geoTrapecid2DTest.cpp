@@ -203,7 +203,8 @@ TEST(geoParameters, SortedAndTolerant)
     p.Insert(5, 9); // outside: nothing
     p.Insert(3, 9);
     EXPECT_EQ(p.GetLast(), 9);
-    EXPECT_TRUE(p.Contains(0.51, 0.01));
+    EXPECT_TRUE(p.Contains(0.505, 0.01));
+    EXPECT_FALSE(p.Contains(0.52, 0.01));
 }
 
 } // namespace
