@@ -35,6 +35,9 @@ public:
 
     double GetLength() const;
     double GetCenter() const { return (Min + Max) / 2; }
+    // The names other modules know these by.
+    double GetWidth() const { return GetLength(); }
+    double GetMiddle() const { return GetCenter(); }
 
     bool IsSame(double a, double b, double tol) const;
     bool IsSameInterval(const TgeoIntervall2D& other, double tol) const;
@@ -77,6 +80,11 @@ public:
     bool Contains(double a, double b, double tol) const;
     double GetMin() const;
     double GetMax() const;
+    // The names other modules know these by.
+    int GetCount() const { return Count(); }
+    double GetLowest() const { return GetMin(); }
+    double GetHighest() const { return GetMax(); }
+    bool ContainsSame(double tol, double a, double b) const { return Contains(a, b, tol); }
     void Sort(bool ascending);
     // Replaces the list by the pieces of [from, to] between its intervals.
     void Invert(double from, double to);

@@ -221,3 +221,27 @@ TEST(IntervalTree, OddLeafCountAndDegenerateBreaks)
 
 } // namespace
 } // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+TEST(IntervallList2D, AliasesOfOtherModules)
+{
+    TgeoIntervallList2D list;
+    EXPECT_EQ(list.GetLowest(), 1e10);
+    EXPECT_EQ(list.GetHighest(), -1e10);
+    list.Add(4, 2, 1e-6);
+    list.Add(5, 9, 1e-6);
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetLowest(), 2);
+    EXPECT_EQ(list.GetHighest(), 9);
+    EXPECT_TRUE(list.ContainsSame(1e-6, 9, 5));
+    EXPECT_FALSE(list.ContainsSame(1e-6, 9, 6));
+    EXPECT_EQ(list.GetItem(0)->GetWidth(), 2);
+    EXPECT_EQ(list.GetItem(1)->GetMiddle(), 7);
+}
+
+} // namespace
+} // namespace sy
