@@ -143,8 +143,9 @@ std::unique_ptr<TgeoPolygon2D> TgeoShellFaces2D::BuildOutline(bool withOffset) c
 {
     auto outline = fShell.fAxis.CreateOutline(*fShell.GetStartLine(withOffset), *fShell.GetEndLine(withOffset), 0,
                                               fShell.fThickness);
-    for (auto clip : {fShell.GetStartClipLine(), fShell.GetEndClipLine()})
+    for (int end : {0, 1})
     {
+        auto clip = end == 0 ? fShell.GetStartClipLine() : fShell.GetEndClipLine();
         if (!clip)
             continue;
         clip->Reverse();
@@ -1327,14 +1328,11 @@ bool TgeoShell2D::FindCornerOnFacesEx(const TgeoShell2D& other, int& index, doub
             {
                 index = i;
                 face = f;
-                auto mineFace = GetFaceLine(f == 0, false);
-                auto theirFace = other.GetFaceLine(f == 0, false);
                 // Found on the other's left face: this wall's left face against
                 // the other's right face; on the right face the other way round.
-                oppositeFacesCross = f == 0 ? GetFaceLine(false, false)->IntersectsWith(*other.GetFaceLine(true, false), tol)
-                                            : GetFaceLine(true, false)->IntersectsWith(*other.GetFaceLine(false, false), tol);
-                (void)mineFace;
-                (void)theirFace;
+                auto mineFace = GetFaceLine(f == 1, false);
+                auto theirFace = other.GetFaceLine(f == 0, false);
+                oppositeFacesCross = mineFace->IntersectsWith(*theirFace, tol);
                 return true;
             }
         }
