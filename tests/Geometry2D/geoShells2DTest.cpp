@@ -106,16 +106,18 @@ TEST(geoShell2D, OffsetsMoveTheEnds)
     EXPECT_NEAR(shell->GetStartLine(true)->P1.X, 0.3, 1e-12);
     EXPECT_NEAR(shell->GetStartLine(false)->P1.X, 0, 1e-12);
     EXPECT_NEAR(shell->GetLength(), 9.7, 1e-9);
-    EXPECT_TRUE(shell->GetFaces().HasBaseOutline() || true);
     EXPECT_NEAR(shell->GetFaces().GetBaseOutline().GetArea(), 3, 1e-9);
     shell->SetEndOffset(0.7);
     EXPECT_NEAR(shell->GetFaces().GetOutline().GetArea(), 0.3 * 9, 1e-9);
 
     TgeoIntervallList2D intervals;
     shell->AddOffsetIntervals(intervals, 1e-6);
+    // In the local system, whose origin is the first point with offsets.
     ASSERT_EQ(intervals.Count(), 2);
-    EXPECT_NEAR(intervals.GetItem(0)->Max, 0.3, 1e-9);
-    EXPECT_NEAR(intervals.GetItem(1)->Min, 9.3, 1e-9);
+    EXPECT_NEAR(intervals.GetItem(0)->Min, -0.3, 1e-9);
+    EXPECT_NEAR(intervals.GetItem(0)->Max, 0, 1e-9);
+    EXPECT_NEAR(intervals.GetItem(1)->Min, 9.0, 1e-9);
+    EXPECT_NEAR(intervals.GetItem(1)->Max, 9.7, 1e-9);
 }
 
 TEST(geoShell2D, GableFollowsALengthChange)
@@ -228,7 +230,7 @@ TEST(geoShell2D, StoredFormRoundTripAndLayout)
     const TgeoShellAxis2D& axis = shell->GetAxis();
     const std::string head = test::TBytes()
                                  .Int(1)
-                                 .Dbl(0.24)
+                                 .Dbl(shell->GetThickness())
                                  .Dbl(2.5)
                                  .Int(1)
                                  .Dbl(axis.Origin.X)
@@ -246,7 +248,8 @@ TEST(geoShell2D, StoredFormRoundTripAndLayout)
     auto block = test::MakeBlock(writer.Data);
     TgeoShell2D read(nullptr, false);
     ASSERT_TRUE(read.ReadData(*block));
-    EXPECT_EQ(read.GetThickness(), 0.24);
+    EXPECT_EQ(read.GetThickness(), shell->GetThickness());
+    EXPECT_NEAR(read.GetThickness(), 0.24, 1e-12);
     EXPECT_EQ(read.GetHeight(), 2.5);
     EXPECT_EQ(read.GetAxis().Alignment, 1);
     EXPECT_TRUE(read.GetAxis().Origin.IsEqualPoint(axis.Origin, 0));
