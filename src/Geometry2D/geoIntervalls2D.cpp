@@ -76,7 +76,8 @@ std::unique_ptr<TgeoIntervall2D> TgeoIntervall2D::Intersection(double lo, double
     return nullptr;
 }
 
-std::unique_ptr<TgeoIntervall2D> TgeoIntervall2D::IntersectionWith(const TgeoIntervall2D& other, double tol) const
+std::unique_ptr<TgeoIntervall2D> TgeoIntervall2D::IntersectionWith(const TgeoIntervall2D& other,
+                                                                   double tol) const
 {
     return Intersection(other.Min, other.Max, tol);
 }
@@ -141,7 +142,8 @@ TgeoIntervall2D* TgeoIntervallList2D::AddInterval(const TgeoIntervall2D& interva
 
 bool TgeoIntervallList2D::Contains(double a, double b, double tol) const
 {
-    return std::any_of(fItems.begin(), fItems.end(), [&](const auto& item) { return item->IsSame(a, b, tol); });
+    return std::any_of(fItems.begin(), fItems.end(),
+                       [&](const auto& item) { return item->IsSame(a, b, tol); });
 }
 
 double TgeoIntervallList2D::GetMin() const

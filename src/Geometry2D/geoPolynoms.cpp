@@ -116,8 +116,8 @@ void TgeoLinearBoundary::AddBreakpoints(TBoxedArray& values, double tol) const
     }
 }
 
-bool TgeoLinearBoundary::FindBounds(double from, double to, double tol, double& upperSlope, double& upperIntercept,
-                                    double& lowerSlope, double& lowerIntercept) const
+bool TgeoLinearBoundary::FindBounds(double from, double to, double tol, double& upperSlope,
+                                    double& upperIntercept, double& lowerSlope, double& lowerIntercept) const
 {
     int lower = 0, upper = 0;
     for (const auto& item : fItems)
@@ -172,8 +172,8 @@ bool TgeoLinearBoundary::SlabVolume(const TgeoLinearBoundary& other, double& v, 
     return true;
 }
 
-bool TgeoLinearBoundary::SlabMoments(const TgeoLinearBoundary& other, double& v, double from, double to, double tol,
-                                     double& mx, double& ma, double& mb) const
+bool TgeoLinearBoundary::SlabMoments(const TgeoLinearBoundary& other, double& v, double from, double to,
+                                     double tol, double& mx, double& ma, double& mb) const
 {
     auto a = HeightPolynom(from, to, tol);
     auto b = other.HeightPolynom(from, to, tol);
@@ -272,8 +272,8 @@ bool TgeoLinearBoundary::ComputeVolume(TgeoPolygon2D& a, TgeoPolygon2D& b, doubl
     return TgeoLinearBoundary(&a, tol).Volume(TgeoLinearBoundary(&b, tol), v, tol);
 }
 
-bool TgeoLinearBoundary::ComputeCentroid(TgeoPolygon2D& a, TgeoPolygon2D& b, double tol, double& yb, double& ya,
-                                         double& x)
+bool TgeoLinearBoundary::ComputeCentroid(TgeoPolygon2D& a, TgeoPolygon2D& b, double tol, double& yb,
+                                         double& ya, double& x)
 {
     a.Normalize(tol);
     b.Normalize(tol);

@@ -80,15 +80,16 @@ public:
     // Twice the middle line.
     std::unique_ptr<TgeoPolynom> MidSumPolynom(double from, double to, double tol) const;
     bool SlabVolume(const TgeoLinearBoundary& other, double& v, double from, double to, double tol) const;
-    bool SlabMoments(const TgeoLinearBoundary& other, double& v, double from, double to, double tol, double& mx,
-                     double& ma, double& mb) const;
+    bool SlabMoments(const TgeoLinearBoundary& other, double& v, double from, double to, double tol,
+                     double& mx, double& ma, double& mb) const;
     bool Volume(const TgeoLinearBoundary& other, double& v, double tol) const;
     bool Centroid(const TgeoLinearBoundary& other, double& x, double& ya, double& yb, double tol) const;
 
     // Both normalise the polygons in place; an axis-parallel rectangle on
     // either side takes a shortcut.
     static bool ComputeVolume(TgeoPolygon2D& a, TgeoPolygon2D& b, double tol, double& v);
-    static bool ComputeCentroid(TgeoPolygon2D& a, TgeoPolygon2D& b, double tol, double& yb, double& ya, double& x);
+    static bool ComputeCentroid(TgeoPolygon2D& a, TgeoPolygon2D& b, double tol, double& yb, double& ya,
+                                double& x);
 
 private:
     std::vector<double> Breakpoints(const TgeoLinearBoundary& other) const;

@@ -208,7 +208,8 @@ TgeoQuadInnerNode2D::TgeoQuadInnerNode2D(TgeoQuadInnerNode2D* parent, int index,
 {
     const double cx = box.GetCenterX(), cy = box.GetCenterY();
     for (int i = 0; i < 4; ++i)
-        fChildren[static_cast<size_t>(i)] = std::make_unique<TgeoQuadLeaf2D>(this, i, tree, QuadrantBox(box, i, cx, cy));
+        fChildren[static_cast<size_t>(i)] =
+            std::make_unique<TgeoQuadLeaf2D>(this, i, tree, QuadrantBox(box, i, cx, cy));
 }
 
 std::unique_ptr<TgeoQuadNode2D> TgeoQuadInnerNode2D::Insert(TgeoQuadEntry2D* entry)

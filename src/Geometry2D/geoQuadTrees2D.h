@@ -152,7 +152,8 @@ class TgeoQuadNode2D : public TObject
 {
     SY_CLASS(TgeoQuadNode2D, TObject)
 public:
-    TgeoQuadNode2D(TgeoQuadInnerNode2D* parent, int index, TgeoQuadTree2D* tree, const TgeoBoundingBox2D& box);
+    TgeoQuadNode2D(TgeoQuadInnerNode2D* parent, int index, TgeoQuadTree2D* tree,
+                   const TgeoBoundingBox2D& box);
     TgeoQuadNode2D(const TgeoQuadNode2D&) = delete;
     TgeoQuadNode2D& operator=(const TgeoQuadNode2D&) = delete;
 
@@ -186,8 +187,8 @@ class TgeoQuadInnerNode2D : public TgeoQuadNode2D
     SY_CLASS(TgeoQuadInnerNode2D, TgeoQuadNode2D)
 public:
     // Creates the four child leaves, each a quadrant of box cut at its centre.
-    TgeoQuadInnerNode2D(TgeoQuadInnerNode2D* parent, int index, TgeoQuadTree2D* tree, const TgeoPoint2D& split,
-                        const TgeoBoundingBox2D& box);
+    TgeoQuadInnerNode2D(TgeoQuadInnerNode2D* parent, int index, TgeoQuadTree2D* tree,
+                        const TgeoPoint2D& split, const TgeoBoundingBox2D& box);
 
     std::unique_ptr<TgeoQuadNode2D> Insert(TgeoQuadEntry2D* entry) override;
     std::unique_ptr<TgeoQuadNode2D> Remove(const TObject* object) override;

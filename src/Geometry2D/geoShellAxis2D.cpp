@@ -79,7 +79,8 @@ std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::GetLeftFaceLine(double extr
     return line;
 }
 
-std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::GetFaceLine(bool right, double extra, double thickness) const
+std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::GetFaceLine(bool right, double extra,
+                                                                 double thickness) const
 {
     return right ? GetRightFaceLine(extra, thickness) : GetLeftFaceLine(extra, thickness);
 }
@@ -124,8 +125,9 @@ std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::OrientEndLine(const TgeoLin
     return copy;
 }
 
-std::unique_ptr<TgeoPolygon2D> TgeoShellAxis2D::CreateOutline(const TgeoLine2D& startLine, const TgeoLine2D& endLine,
-                                                              double extra, double thickness) const
+std::unique_ptr<TgeoPolygon2D> TgeoShellAxis2D::CreateOutline(const TgeoLine2D& startLine,
+                                                              const TgeoLine2D& endLine, double extra,
+                                                              double thickness) const
 {
     std::unique_ptr<TgeoLine2D> lines[4] = {OrientStartLine(startLine), GetLeftFaceLine(extra, thickness),
                                             OrientEndLine(endLine), GetRightFaceLine(extra, thickness)};
@@ -270,7 +272,8 @@ std::unique_ptr<TgeoSystem2D> TgeoShellAxis2D::CreatePlanSystem() const
     return system;
 }
 
-std::unique_ptr<TgeoHNFLine2D> TgeoShellAxis2D::CreateFaceHNFLine(bool right, double extra, double thickness) const
+std::unique_ptr<TgeoHNFLine2D> TgeoShellAxis2D::CreateFaceHNFLine(bool right, double extra,
+                                                                  double thickness) const
 {
     auto face = GetFaceLine(right, extra, thickness);
     auto hnf = std::make_unique<TgeoHNFLine2D>();

@@ -133,16 +133,14 @@ bool IsShellUpdateSuspended()
 
 // --- TgeoShellFaces2D ---
 
-TgeoShellFaces2D::TgeoShellFaces2D(TgeoShell2D& shell) : fShell(shell)
-{
-}
+TgeoShellFaces2D::TgeoShellFaces2D(TgeoShell2D& shell) : fShell(shell) {}
 
 TgeoShellFaces2D::~TgeoShellFaces2D() = default;
 
 std::unique_ptr<TgeoPolygon2D> TgeoShellFaces2D::BuildOutline(bool withOffset) const
 {
-    auto outline = fShell.fAxis.CreateOutline(*fShell.GetStartLine(withOffset), *fShell.GetEndLine(withOffset), 0,
-                                              fShell.fThickness);
+    auto outline = fShell.fAxis.CreateOutline(*fShell.GetStartLine(withOffset),
+                                              *fShell.GetEndLine(withOffset), 0, fShell.fThickness);
     for (int end : {0, 1})
     {
         auto clip = end == 0 ? fShell.GetStartClipLine() : fShell.GetEndClipLine();
@@ -206,8 +204,8 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoShellFaces2D::BandLoops(const TgeoLine2D& l
     return loops;
 }
 
-std::unique_ptr<TgeoPolyLoops2D> TgeoShellFaces2D::GetStartBandLoops(bool& facing, bool intersectWithElevation,
-                                                                     bool withOffset, double tol)
+std::unique_ptr<TgeoPolyLoops2D>
+TgeoShellFaces2D::GetStartBandLoops(bool& facing, bool intersectWithElevation, bool withOffset, double tol)
 {
     return BandLoops(*fShell.GetStartLine(withOffset), facing, intersectWithElevation, tol);
 }
@@ -515,7 +513,8 @@ std::unique_ptr<TgeoLine2D> TgeoShell2D::GetMidLine(bool unbounded) const
     double ux = 0, uy = 0;
     if (fAxis.GetUnitDirection(ux, uy))
     {
-        const double shift = fAxis.Alignment == 0 ? fThickness / 2 : (fAxis.Alignment == 2 ? -fThickness / 2 : 0);
+        const double shift =
+            fAxis.Alignment == 0 ? fThickness / 2 : (fAxis.Alignment == 2 ? -fThickness / 2 : 0);
         mid->Translate(shift * uy, -shift * ux);
     }
     return mid;
@@ -1058,15 +1057,16 @@ TgeoShell2D* TgeoShell2D::SetEndLineAt(const TgeoLine2D& line)
     return SetEndLineAtOf(1, line);
 }
 
-bool TgeoShell2D::JoinWith(const TgeoShell2D& other, bool atEnd, bool toFarFace, double offset, TObject* owner,
-                           double tol)
+bool TgeoShell2D::JoinWith(const TgeoShell2D& other, bool atEnd, bool toFarFace, double offset,
+                           TObject* owner, double tol)
 {
     BeginUpdate();
     auto a = other.GetLeftFaceLine(true);
     auto b = other.GetRightFaceLine(true);
     auto mid = GetMidLine(true);
     const bool farther = atEnd ? toFarFace : !toFarFace;
-    const TgeoLine2D* face = farther ? ChooseFartherLine(*mid, *a, *b, tol) : ChooseNearerLine(*mid, *a, *b, tol);
+    const TgeoLine2D* face =
+        farther ? ChooseFartherLine(*mid, *a, *b, tol) : ChooseNearerLine(*mid, *a, *b, tol);
     if (face)
     {
         if (atEnd)
@@ -1149,7 +1149,8 @@ double TgeoShell2D::GetCrossingWidth(const TgeoLine2D& line) const
     return std::fabs(axis->GetParameterOfXY(false, p->X, p->Y) - axis->GetParameterOfXY(false, q->X, q->Y));
 }
 
-std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::CreateSquaredLine(const TgeoLine2D& line, double direction) const
+std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::CreateSquaredLine(const TgeoLine2D& line,
+                                                                   double direction) const
 {
     auto left = GetLeftFaceLine(true);
     auto p = Crossing(*left, line, kTol);
@@ -1264,7 +1265,8 @@ bool TgeoShell2D::FindCornerOnEnds(const TgeoShell2D& other, int& index, double 
 {
     const TgeoTrapecid2D& mine = fFaces->GetTrapezoid();
     const TgeoTrapecid2D& theirs = other.fFaces->GetTrapezoid();
-    const TgeoPoint2D &c0 = theirs.Corner(0), &c1 = theirs.Corner(1), &c2 = theirs.Corner(2), &c3 = theirs.Corner(3);
+    const TgeoPoint2D &c0 = theirs.Corner(0), &c1 = theirs.Corner(1), &c2 = theirs.Corner(2),
+                      &c3 = theirs.Corner(3);
     const TgeoLine2D startEdge(-1, c3.X, c3.Y, c0.X, c0.Y);
     const TgeoLine2D endEdge(-1, c1.X, c1.Y, c2.X, c2.Y);
     for (int i = 0; i < 6; ++i)
@@ -1312,8 +1314,8 @@ bool TgeoShell2D::ProjectCornerAcross(const TgeoShell2D& other, int index, doubl
     return true;
 }
 
-bool TgeoShell2D::FindCornerOnFacesEx(const TgeoShell2D& other, int& index, double tol, bool& oppositeFacesCross,
-                                      int& face) const
+bool TgeoShell2D::FindCornerOnFacesEx(const TgeoShell2D& other, int& index, double tol,
+                                      bool& oppositeFacesCross, int& face) const
 {
     index = -1;
     const TgeoTrapecid2D& mine = fFaces->GetTrapezoid();
@@ -1340,7 +1342,8 @@ bool TgeoShell2D::FindCornerOnFacesEx(const TgeoShell2D& other, int& index, doub
     return false;
 }
 
-bool TgeoShell2D::FindCornerOnFaces(const TgeoShell2D& other, int& index, double tol, bool& oppositeFacesCross) const
+bool TgeoShell2D::FindCornerOnFaces(const TgeoShell2D& other, int& index, double tol,
+                                    bool& oppositeFacesCross) const
 {
     int face = -1;
     return FindCornerOnFacesEx(other, index, tol, oppositeFacesCross, face);
@@ -1406,7 +1409,8 @@ uint8_t TgeoShell2D::GetConnectionCode(const TgeoShell2D& other, double tol) con
     if (c == 9 || d == 0)
         return 9;
     // Columns D = 3, 1, 2.
-    auto pick = [d](uint8_t for3, uint8_t for1, uint8_t for2) { return d == 3 ? for3 : (d == 1 ? for1 : for2); };
+    auto pick = [d](uint8_t for3, uint8_t for1, uint8_t for2)
+    { return d == 3 ? for3 : (d == 1 ? for1 : for2); };
     switch (c)
     {
     case 0:
@@ -1463,7 +1467,8 @@ bool TgeoShell2D::SharesEndWith(const TgeoShell2D& other, int& end, int& otherEn
 bool TgeoShell2D::FaceLiesOnEndOf(const TgeoShell2D& other, bool atEnd, double tol) const
 {
     auto endLine = other.GetEndLineOf(atEnd, false);
-    return GetLeftFaceLine(true)->IsCollinear(*endLine, tol) || GetRightFaceLine(true)->IsCollinear(*endLine, tol);
+    return GetLeftFaceLine(true)->IsCollinear(*endLine, tol) ||
+           GetRightFaceLine(true)->IsCollinear(*endLine, tol);
 }
 
 bool TgeoShell2D::StartMeetsFace(const TgeoShell2D& other, double tol) const

@@ -54,10 +54,10 @@ public:
     std::unique_ptr<TgeoBoundingBox2D> GetLocalBox();
 
     // Where an oblique end cuts the elevation.
-    std::unique_ptr<TgeoPolyLoops2D> GetStartBandLoops(bool& facing, bool intersectWithElevation, bool withOffset,
-                                                       double tol);
-    std::unique_ptr<TgeoPolyLoops2D> GetEndBandLoops(bool& facing, bool intersectWithElevation, bool withOffset,
-                                                     double tol);
+    std::unique_ptr<TgeoPolyLoops2D> GetStartBandLoops(bool& facing, bool intersectWithElevation,
+                                                       bool withOffset, double tol);
+    std::unique_ptr<TgeoPolyLoops2D> GetEndBandLoops(bool& facing, bool intersectWithElevation,
+                                                     bool withOffset, double tol);
 
     void InvalidateAll();
     void InvalidateOffsets();
@@ -69,8 +69,8 @@ public:
 
 private:
     std::unique_ptr<TgeoPolygon2D> BuildOutline(bool withOffset) const;
-    std::unique_ptr<TgeoPolyLoops2D> BandLoops(const TgeoLine2D& line, bool& facing, bool intersectWithElevation,
-                                               double tol);
+    std::unique_ptr<TgeoPolyLoops2D> BandLoops(const TgeoLine2D& line, bool& facing,
+                                               bool intersectWithElevation, double tol);
 
     TgeoShell2D& fShell;
     std::unique_ptr<TgeoPolygon2D> fOutline;
@@ -290,7 +290,8 @@ bool IsTrapezoidPointAtEnd(bool atEnd, int index);
 // Of A and B the one whose crossing with R has the smaller (nearer) or
 // larger (farther) parameter on R; B on a tie; null when a crossing is missing.
 const TgeoLine2D* ChooseNearerLine(const TgeoLine2D& r, const TgeoLine2D& a, const TgeoLine2D& b, double tol);
-const TgeoLine2D* ChooseFartherLine(const TgeoLine2D& r, const TgeoLine2D& a, const TgeoLine2D& b, double tol);
+const TgeoLine2D* ChooseFartherLine(const TgeoLine2D& r, const TgeoLine2D& a, const TgeoLine2D& b,
+                                    double tol);
 std::unique_ptr<TgeoPoint2D> GetNearerCrossing(const TgeoLine2D& r, const TgeoLine2D& a, const TgeoLine2D& b,
                                                double tol);
 std::unique_ptr<TgeoPoint2D> GetFartherCrossing(const TgeoLine2D& r, const TgeoLine2D& a, const TgeoLine2D& b,

@@ -176,8 +176,8 @@ bool TgeoTrapecid2D::SetFromPoints(int role1, const TgeoPoint2D& p1, double thic
     };
     // The constructions with a square root: L = sqrt(D2 - h²); sign +1 turns
     // d to the right (the far point is on the left of the axis), -1 to the left.
-    auto rooted = [&](const TgeoPoint2D& p, const TgeoPoint2D& q, double h, double sign, double& l, double& ux,
-                      double& uy)
+    auto rooted = [&](const TgeoPoint2D& p, const TgeoPoint2D& q, double h, double sign, double& l,
+                      double& ux, double& uy)
     {
         const double dx = q.X - p.X, dy = q.Y - p.Y;
         const double d2 = dx * dx + dy * dy;
@@ -298,8 +298,9 @@ const TgeoPoint2D* TgeoTrapecid2D::GetPoint(int index) const
         if (!fStartPoint)
         {
             UnitAxis(ux, uy);
-            fStartPoint = std::make_unique<TgeoPoint2D>((fCorners[0].X + fCorners[3].X) / 2 + StartOffset * ux,
-                                                        (fCorners[0].Y + fCorners[3].Y) / 2 + StartOffset * uy);
+            fStartPoint =
+                std::make_unique<TgeoPoint2D>((fCorners[0].X + fCorners[3].X) / 2 + StartOffset * ux,
+                                              (fCorners[0].Y + fCorners[3].Y) / 2 + StartOffset * uy);
         }
         return fStartPoint.get();
     }

@@ -102,7 +102,10 @@ class TgeoParameters : public TObject
 {
     SY_CLASS(TgeoParameters, TObject)
 public:
-    explicit TgeoParameters(int capacity = 4) { fValues.reserve(static_cast<size_t>(capacity < 4 ? 4 : capacity)); }
+    explicit TgeoParameters(int capacity = 4)
+    {
+        fValues.reserve(static_cast<size_t>(capacity < 4 ? 4 : capacity));
+    }
 
     bool Contains(double value, double tol) const;
     void Insert(int index, double value);

@@ -52,7 +52,8 @@ void TgeoPoint3D::WriteData(uint32_t tag, IspFieldWriter& writer) const
 bool TgeoPoint3D::ReadData(IspDataBlockReader& reader)
 {
     int32_t version = 0;
-    return reader.ReadInteger(version) && reader.ReadDouble(X) && reader.ReadDouble(Y) && reader.ReadDouble(Z);
+    return reader.ReadInteger(version) && reader.ReadDouble(X) && reader.ReadDouble(Y) &&
+           reader.ReadDouble(Z);
 }
 
 // --- TgeoPointList3D ---
@@ -279,8 +280,8 @@ std::unique_ptr<TgeoLine3D> TgeoPlane3D::IntersectPlane(const TgeoPlane3D& other
         return nullptr;
     const double t = (r - a0) / b0;
     auto line = std::make_unique<TgeoLine3D>();
-    line->SetPointDirection(p0->X + dir->X + t * w->X, p0->Y + dir->Y + t * w->Y, p0->Z + dir->Z + t * w->Z, dir->X,
-                            dir->Y, dir->Z);
+    line->SetPointDirection(p0->X + dir->X + t * w->X, p0->Y + dir->Y + t * w->Y, p0->Z + dir->Z + t * w->Z,
+                            dir->X, dir->Y, dir->Z);
     return line;
 }
 

@@ -250,7 +250,8 @@ void TgeoVector3D::WriteData(uint32_t tag, IspFieldWriter& writer) const
 bool TgeoVector3D::ReadData(IspDataBlockReader& reader)
 {
     int32_t version = 0;
-    return reader.ReadInteger(version) && reader.ReadDouble(X) && reader.ReadDouble(Y) && reader.ReadDouble(Z);
+    return reader.ReadInteger(version) && reader.ReadDouble(X) && reader.ReadDouble(Y) &&
+           reader.ReadDouble(Z);
 }
 
 // --- TgeoMatrix3D ---

@@ -19,7 +19,10 @@ class TBearer : public TObject, public IgeoLevelBearing
 {
     SY_CLASS(TBearer, TObject)
 public:
-    explicit TBearer(TObject* reference = nullptr) : Level(reference) { TspRefManager::Instance().Register(this); }
+    explicit TBearer(TObject* reference = nullptr) : Level(reference)
+    {
+        TspRefManager::Instance().Register(this);
+    }
     ~TBearer() override { TspRefManager::Instance().Unregister(this); }
     TgeoLevel* GetLevel() override { return &Level; }
     TgeoLevel Level;
@@ -137,7 +140,10 @@ class TLevelBlockWriter : public TspBlockWriter
 public:
     std::vector<std::tuple<uint32_t, uint32_t, TspId>> References;
     test::TRecordingWriter Fields;
-    void WriteReference(uint32_t tag, uint32_t kind, TspId id) override { References.emplace_back(tag, kind, id); }
+    void WriteReference(uint32_t tag, uint32_t kind, TspId id) override
+    {
+        References.emplace_back(tag, kind, id);
+    }
     void WriteDouble(uint32_t tag, double value, int32_t x) override { Fields.WriteDouble(tag, value, x); }
 };
 

@@ -19,7 +19,8 @@ namespace
 {
 
 // A wall from (x1, y1) to (x2, y2) along its middle line.
-std::unique_ptr<TgeoShell2D> Wall(double x1, double y1, double x2, double y2, double thickness, int alignment = 1)
+std::unique_ptr<TgeoShell2D> Wall(double x1, double y1, double x2, double y2, double thickness,
+                                  int alignment = 1)
 {
     TgeoTrapecid2D t;
     EXPECT_TRUE(t.SetFromPoints(4, TgeoPoint2D(x1, y1), thickness, TgeoPoint2D(x2, y2), 5));
@@ -127,8 +128,8 @@ TEST(geoShell2D, GableFollowsALengthChange)
     EXPECT_NEAR(shell->GetHeight(), 5, 1e-12);
     shell->SetEndLine(TgeoStraightLine2D(-1, 12, -1, 12, 1));
     const TgeoPolygon2D& e = shell->ElevationOutline();
-    EXPECT_TRUE(HasVertex(e, 6, 5));   // the ridge at half the new length
-    EXPECT_TRUE(HasVertex(e, 12, 3));  // right-hand vertices follow the end
+    EXPECT_TRUE(HasVertex(e, 6, 5));  // the ridge at half the new length
+    EXPECT_TRUE(HasVertex(e, 12, 3)); // right-hand vertices follow the end
     EXPECT_TRUE(HasVertex(e, 0, 3));
     EXPECT_EQ(e.GetCount(), 5);
 

@@ -48,8 +48,8 @@ TEST(geoTrapecid2D, EveryRolePairRebuildsBothPoints)
     struct Case
     {
         int r1, r2;
-    } cases[] = {{0, 1}, {1, 0}, {3, 2}, {2, 3}, {0, 2}, {2, 0}, {3, 1}, {1, 3}, {4, 2},
-                 {2, 4}, {4, 1}, {1, 4}, {0, 5}, {3, 5}, {4, 5}};
+    } cases[] = {{0, 1}, {1, 0}, {3, 2}, {2, 3}, {0, 2}, {2, 0}, {3, 1}, {1, 3},
+                 {4, 2}, {2, 4}, {4, 1}, {1, 4}, {0, 5}, {3, 5}, {4, 5}};
     const TgeoPoint2D p1(1, 2), p2(7, 5);
     for (const Case& c : cases)
     {

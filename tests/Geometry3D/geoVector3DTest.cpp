@@ -94,7 +94,8 @@ TEST(Matrix3D, RotationMatricesFollowTheCoordinateRotations)
     {
         void (*matrix)(double, TgeoMatrix4&);
         void (*rotate)(double&, double&, double&, double);
-    } cases[] = {{RotationMatrixX, RotateAboutX}, {RotationMatrixY, RotateAboutY}, {RotationMatrixZ, RotateAboutZ}};
+    } cases[] = {
+        {RotationMatrixX, RotateAboutX}, {RotationMatrixY, RotateAboutY}, {RotationMatrixZ, RotateAboutZ}};
     for (const Case& c : cases)
     {
         TgeoMatrix4 m;
@@ -163,8 +164,8 @@ TEST(Transformation3D, HolderAppliesOldestFirst)
     holder.ApplyTransformations(x, y, z); // empty chain: unchanged
     ExpectPoint(x, y, z, 1, 0, 0);
 
-    holder.AddRotationY(kPi / 2);     // (1,0,0) -> (0,0,1)
-    holder.AddTranslation(-1, 0, 0);  // then moves by +1 in X
+    holder.AddRotationY(kPi / 2);    // (1,0,0) -> (0,0,1)
+    holder.AddTranslation(-1, 0, 0); // then moves by +1 in X
     holder.ApplyTransformations(x, y, z);
     ExpectPoint(x, y, z, 1, 0, 1); // translating first would give (0, 0, 2)
     ASSERT_NE(holder.Head()->Next(), nullptr);
