@@ -57,10 +57,15 @@ void AppendPieces(const std::vector<TgeoBSPPiece2D>& pieces, TgeoEdgeList2D& Res
     }
 }
 
-void CollectClones(const TgeoEdgeList2D& from, TgeoEdgeList2D& to)
+void CollectClones(const std::vector<TgeoBSPPiece2D>& from, TgeoEdgeList2D& to)
 {
-    for (int i = 0; i < from.GetCount(); ++i)
-        to.AddEdge(from.GetEdge(i)->CloneWithTag(-1), 0, 1e-6);
+    for (auto& c : from)
+        to.AddEdge(std::make_unique<TgeoLine2D>(-1, c.X1, c.Y1, c.X2, c.Y2), 0, 1e-6);
+}
+
+bool OnPiece(const TgeoBSPPiece2D& c, const TgeoPoint2D& P, double Tol)
+{
+    return TgeoLine2D(-1, c.X1, c.Y1, c.X2, c.Y2).ContainsPoint(P, Tol);
 }
 
 bool IsAxisParallel(const TgeoBSPPiece2D& e)
@@ -143,7 +148,16 @@ TgeoBSPNode2D::TgeoBSPNode2D(const TgeoBSPPiece2D& Edge) : TgeoBSPRegion2D(0)
     Line.SetFromLine(l);
     PlusSide = std::make_unique<TgeoBSPRegion2D>(1);
     MinusSide = std::make_unique<TgeoBSPRegion2D>(-1);
-    Coincident.AddEdge(std::make_unique<TgeoLine2D>(-1, Edge.X1, Edge.Y1, Edge.X2, Edge.Y2), 0, 1e-6);
+    if (PieceLength(Edge) > 1e-6)
+        Coincident.push_back({Edge.X1, Edge.Y1, Edge.X2, Edge.Y2, 0});
+}
+
+std::unique_ptr<TgeoEdgeList2D> TgeoBSPNode2D::CreateCoincidentList() const
+{
+    auto r = std::make_unique<TgeoEdgeList2D>();
+    for (auto& c : Coincident)
+        r->AddEdgeXY(0, c.X1, c.Y1, c.X2, c.Y2);
+    return r;
 }
 
 TgeoBSPNode2D::~TgeoBSPNode2D() = default;
@@ -164,9 +178,7 @@ void TgeoBSPNode2D::Assign(const TgeoBSPRegion2D& Source)
     if (!n)
         return;
     Line = n->Line;
-    Coincident.Clear();
-    auto copy = n->Coincident.CreateCopy();
-    Coincident.TakeEdges(*copy);
+    Coincident = n->Coincident;
     PlusSide = n->PlusSide ? n->PlusSide->Clone() : nullptr;
     MinusSide = n->MinusSide ? n->MinusSide->Clone() : nullptr;
 }
@@ -190,11 +202,7 @@ std::unique_ptr<TgeoBSPRegion2D> TgeoBSPNode2D::InsertEdge(std::unique_ptr<TgeoB
             PlusSide = side->InsertEdge(std::move(PlusSide), p, Tol);
         }
         else
-        {
-            auto l = std::make_unique<TgeoLine2D>(-1, p.X1, p.Y1, p.X2, p.Y2);
-            l->Kind = 0;
-            Coincident.Append(std::move(l));
-        }
+            Coincident.push_back({p.X1, p.Y1, p.X2, p.Y2, 0});
     }
     return Self;
 }
@@ -206,15 +214,15 @@ int TgeoBSPNode2D::ClassifyPoint(const TgeoPoint2D& P, double Tol) const
         return MinusSide->ClassifyPoint(P, Tol);
     if (s == 1)
         return PlusSide->ClassifyPoint(P, Tol);
-    for (int i = 0; i < Coincident.GetCount(); ++i)
-        if (Coincident.GetEdge(i)->ContainsPoint(P, Tol))
+    for (auto& c : Coincident)
+        if (OnPiece(c, P, Tol))
             return 0;
     return MinusSide->ClassifyPoint(P, Tol);
 }
 
 double TgeoBSPNode2D::GetDistance(const TgeoPoint2D& P, double Tol) const
 {
-    double d0 = Coincident.GetMinDistance(P.X, P.Y);
+    double d0 = CreateCoincidentList()->GetMinDistance(P.X, P.Y);
     int s = Line.Side(P, Tol);
     double d;
     if (s == -1)
@@ -224,8 +232,8 @@ double TgeoBSPNode2D::GetDistance(const TgeoPoint2D& P, double Tol) const
     else
     {
         bool on = false;
-        for (int i = 0; i < Coincident.GetCount() && !on; ++i)
-            on = Coincident.GetEdge(i)->ContainsPoint(P, Tol);
+        for (size_t i = 0; i < Coincident.size() && !on; ++i)
+            on = OnPiece(Coincident[i], P, Tol);
         d = on ? 0 : std::min(MinusSide->GetDistance(P, Tol), PlusSide->GetDistance(P, Tol));
     }
     return std::min(d0, d);
@@ -271,10 +279,9 @@ void TgeoBSPNode2D::ClassifyOnLine(const TgeoBSPPiece2D& Edge, std::vector<TgeoB
 {
     std::vector<TgeoBSPPiece2D> cands{{Edge.X1, Edge.Y1, Edge.X2, Edge.Y2, -2}};
     std::vector<TgeoBSPPiece2D> next;
-    for (int k = 0; k < Coincident.GetCount(); ++k)
+    for (const TgeoBSPPiece2D& c : Coincident)
     {
-        const TgeoLine2D& c = *Coincident.GetEdge(k);
-        TgeoBSPSection2D sec{c.P1.X, c.P1.Y, c.P2.X - c.P1.X, c.P2.Y - c.P1.Y};
+        TgeoBSPSection2D sec{c.X1, c.Y1, c.X2 - c.X1, c.Y2 - c.Y1};
         // A coincident piece of length 0 has no interval to cut against.
         if (sec.DX * sec.DX + sec.DY * sec.DY == 0)
             continue;
@@ -458,15 +465,35 @@ void TgeoBSPTree2D::CountEdgeKinds(const TgeoPolygon2D& Polygon, double Tol, std
     }
 }
 
-std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol)
+namespace
 {
-    auto pa = PiecesOfPolygon(A), pb = PiecesOfPolygon(B);
-    std::vector<TgeoBSPPiece2D> pieces;
+void ClassifyPair(const std::vector<TgeoBSPPiece2D>& pa, const std::vector<TgeoBSPPiece2D>& pb, double Tol,
+                  std::vector<TgeoBSPPiece2D>& pieces)
+{
     TgeoBSPTree2D tree;
     tree.BuildFromPieces(pa, Tol);
     tree.ClassifyPiecesInto(pb, pieces, Tol);
     tree.BuildFromPieces(pb, Tol);
     tree.ClassifyPiecesInto(pa, pieces, Tol);
+}
+} // namespace
+
+void ClassifyPolygonPairPieces(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol,
+                               std::vector<TgeoBSPPiece2D>& Pieces)
+{
+    ClassifyPair(PiecesOfPolygon(A), PiecesOfPolygon(B), Tol, Pieces);
+}
+
+void ClassifyEdgeListPairPieces(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol,
+                                std::vector<TgeoBSPPiece2D>& Pieces)
+{
+    ClassifyPair(PiecesOf(A), PiecesOf(B), Tol, Pieces);
+}
+
+std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol)
+{
+    std::vector<TgeoBSPPiece2D> pieces;
+    ClassifyPolygonPairPieces(A, B, Tol, pieces);
     auto r = std::make_unique<TgeoEdgeList2D>();
     AppendPieces(pieces, *r);
     return r;
@@ -474,13 +501,8 @@ std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, cons
 
 std::unique_ptr<TgeoEdgeList2D> ClassifyEdgeListPair(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol)
 {
-    auto pa = PiecesOf(A), pb = PiecesOf(B);
     std::vector<TgeoBSPPiece2D> pieces;
-    TgeoBSPTree2D tree;
-    tree.BuildFromPieces(pa, Tol);
-    tree.ClassifyPiecesInto(pb, pieces, Tol);
-    tree.BuildFromPieces(pb, Tol);
-    tree.ClassifyPiecesInto(pa, pieces, Tol);
+    ClassifyEdgeListPairPieces(A, B, Tol, pieces);
     auto r = std::make_unique<TgeoEdgeList2D>();
     AppendPieces(pieces, *r);
     return r;
