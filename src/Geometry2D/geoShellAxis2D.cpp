@@ -288,18 +288,16 @@ void TgeoShellAxis2D::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
     constexpr int32_t x = IspFieldWriter::DefaultX;
     writer.WriteInteger(tag, 1, x);
-    writer.WriteDouble(tag, Origin.X, x);
-    writer.WriteDouble(tag, Origin.Y, x);
-    writer.WriteDouble(tag, Direction.X, x);
-    writer.WriteDouble(tag, Direction.Y, x);
+    Origin.WriteData(static_cast<int32_t>(tag), writer);
+    Direction.WriteData(static_cast<int32_t>(tag), writer);
     writer.WriteInteger(tag, Alignment, x);
 }
 
 bool TgeoShellAxis2D::ReadData(IspDataBlockReader& reader)
 {
     int32_t version = 0, alignment = 0;
-    if (!(reader.ReadInteger(version) && reader.ReadDouble(Origin.X) && reader.ReadDouble(Origin.Y) &&
-          reader.ReadDouble(Direction.X) && reader.ReadDouble(Direction.Y) && reader.ReadInteger(alignment)))
+    if (!(reader.ReadInteger(version) && Origin.ReadData(reader) && Direction.ReadData(reader) &&
+          reader.ReadInteger(alignment)))
         return false;
     Alignment = alignment;
     return true;

@@ -59,51 +59,6 @@ std::unique_ptr<TgeoStraightLine2D> PerpendicularThrough(double px, double py, d
     return TgeoStraightLine2D::CreateFromCoords(-1, px, py, px - dy, py + dx);
 }
 
-// The stored forms of lines and polygons as their own records lay them out:
-// a line as P1 then P2 (X, Y each); a polygon as Mark, count, then X, Y per
-// vertex.
-void WriteLine(const TgeoLine2D& line, uint32_t tag, IspFieldWriter& writer)
-{
-    writer.WriteDouble(tag, line.P1.X, kX);
-    writer.WriteDouble(tag, line.P1.Y, kX);
-    writer.WriteDouble(tag, line.P2.X, kX);
-    writer.WriteDouble(tag, line.P2.Y, kX);
-}
-
-bool ReadLine(TgeoLine2D& line, IspDataBlockReader& reader)
-{
-    return reader.ReadDouble(line.P1.X) && reader.ReadDouble(line.P1.Y) && reader.ReadDouble(line.P2.X) &&
-           reader.ReadDouble(line.P2.Y);
-}
-
-void WritePolygon(const TgeoPolygon2D& polygon, uint32_t tag, IspFieldWriter& writer)
-{
-    writer.WriteInteger(tag, polygon.Mark, kX);
-    writer.WriteInteger(tag, polygon.GetCount(), kX);
-    for (int i = 0; i < polygon.GetCount(); ++i)
-    {
-        writer.WriteDouble(tag, polygon.Vertex(i).X, kX);
-        writer.WriteDouble(tag, polygon.Vertex(i).Y, kX);
-    }
-}
-
-bool ReadPolygon(TgeoPolygon2D& polygon, IspDataBlockReader& reader)
-{
-    polygon.Clear();
-    int32_t mark = 0, count = 0;
-    if (!reader.ReadInteger(mark) || !reader.ReadInteger(count))
-        return false;
-    polygon.Mark = mark;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        double x = 0, y = 0;
-        if (!reader.ReadDouble(x) || !reader.ReadDouble(y))
-            return false;
-        polygon.AppendXY(x, y);
-    }
-    return true;
-}
-
 std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double y2)
 {
     auto p = TgeoPolygon2D::Create();
@@ -894,18 +849,18 @@ void TgeoShell2D::WriteData(uint32_t tag, IspFieldWriter& writer) const
     writer.WriteDouble(tag, fThickness, kX);
     writer.WriteDouble(tag, fHeight, kX);
     fAxis.WriteData(tag, writer);
-    WriteLine(*fBase[0], tag, writer);
-    WriteLine(*fBase[1], tag, writer);
+    fBase[0]->WriteData(static_cast<int32_t>(tag), writer);
+    fBase[1]->WriteData(static_cast<int32_t>(tag), writer);
     for (size_t e = 0; e < 2; ++e)
     {
         writer.WriteBoolean(tag, fConnection[e] != nullptr, kX);
         if (fConnection[e])
-            WriteLine(*fConnection[e], tag, writer);
+            fConnection[e]->WriteData(static_cast<int32_t>(tag), writer);
     }
     writer.WriteDouble(tag, fOffset[0], kX);
     writer.WriteDouble(tag, fOffset[1], kX);
     writer.WriteBoolean(tag, true, kX);
-    WritePolygon(*fElevation, tag, writer);
+    fElevation->WriteData(static_cast<int32_t>(tag), writer);
     writer.WriteBoolean(tag, fSideFlag, kX);
 }
 
@@ -913,7 +868,7 @@ bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
 {
     int32_t version = 0;
     if (!reader.ReadInteger(version) || !reader.ReadDouble(fThickness) || !reader.ReadDouble(fHeight) ||
-        !fAxis.ReadData(reader) || !ReadLine(*fBase[0], reader) || !ReadLine(*fBase[1], reader))
+        !fAxis.ReadData(reader) || !fBase[0]->ReadData(reader) || !fBase[1]->ReadData(reader))
         return false;
     for (size_t e = 0; e < 2; ++e)
     {
@@ -923,7 +878,7 @@ bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
         if (present)
         {
             auto line = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
-            if (!ReadLine(*line, reader))
+            if (!line->ReadData(reader))
                 return false;
             fConnection[e] = std::move(line);
         }
@@ -936,7 +891,7 @@ bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
     if (hasOutline)
     {
         auto outline = TgeoPolygon2D::Create();
-        if (!ReadPolygon(*outline, reader))
+        if (!outline->ReadData(reader))
             return false;
         fElevation = std::move(outline);
     }

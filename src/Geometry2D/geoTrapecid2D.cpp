@@ -93,20 +93,17 @@ void TgeoTrapecid2D::MirrorAtLine(double x1, double y1, double x2, double y2)
     DropCache();
 }
 
-void TgeoTrapecid2D::WriteData(uint32_t key, IspFieldWriter& writer) const
+void TgeoTrapecid2D::WriteData(int32_t key, IspFieldWriter& writer) const
 {
     for (const auto& c : fCorners)
-    {
-        writer.WriteDouble(key, c.X, IspFieldWriter::DefaultX);
-        writer.WriteDouble(key, c.Y, IspFieldWriter::DefaultX);
-    }
+        c.WriteData(key, writer);
 }
 
 bool TgeoTrapecid2D::ReadData(IspDataBlockReader& reader)
 {
     DropCache();
     for (auto& c : fCorners)
-        if (!reader.ReadDouble(c.X) || !reader.ReadDouble(c.Y))
+        if (!c.ReadData(reader))
             return false;
     return true;
 }

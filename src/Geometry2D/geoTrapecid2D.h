@@ -50,8 +50,8 @@ public:
     void MirrorAtPoint(double x, double y) override;
     void MirrorAtLine(double x1, double y1, double x2, double y2) override;
     // The four corners' X and Y in corner order; the offsets are not stored.
-    void WriteData(uint32_t key, IspFieldWriter& writer) const;
-    bool ReadData(IspDataBlockReader& reader);
+    void WriteData(int32_t key, IspFieldWriter& writer) const override;
+    bool ReadData(IspDataBlockReader& reader) override;
 
     TgeoPoint2D& Corner(int index) { return fCorners.at(static_cast<size_t>(index)); }
     const TgeoPoint2D& Corner(int index) const { return fCorners.at(static_cast<size_t>(index)); }
