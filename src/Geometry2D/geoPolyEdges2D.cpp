@@ -154,14 +154,17 @@ int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
         for (size_t i = 0; i < fVertices.size(); ++i)
             link(i);
     }
-    auto ix = static_cast<std::int64_t>(std::floor(X / fCell));
-    auto iy = static_cast<std::int64_t>(std::floor(Y / fCell));
+    // Only the cells that the square of side 2 Tol around the point reaches.
+    auto x0 = static_cast<std::int64_t>(std::floor((X - Tol) / fCell));
+    auto x1 = static_cast<std::int64_t>(std::floor((X + Tol) / fCell));
+    auto y0 = static_cast<std::int64_t>(std::floor((Y - Tol) / fCell));
+    auto y1 = static_cast<std::int64_t>(std::floor((Y + Tol) / fCell));
     int best = -1;
     double bestD = 0;
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-        for (std::int64_t dy = -1; dy <= 1; ++dy)
+    for (std::int64_t cx = x0; cx <= x1; ++cx)
+        for (std::int64_t cy = y0; cy <= y1; ++cy)
         {
-            auto it = fGrid.find(CellKey(ix + dx, iy + dy));
+            auto it = fGrid.find(CellKey(cx, cy));
             if (it == fGrid.end())
                 continue;
             for (int v = it->second; v >= 0; v = fNextInCell[static_cast<size_t>(v)])
