@@ -152,7 +152,7 @@ TEST(spStreams, ReferenceWindowReadsWithoutMovingItsTarget)
 {
     // over a stream in memory (direct path) and over a file (positioning path)
     const Bytes content = Bytes().I32(10).I32(20).I32(30);
-    const auto path = std::filesystem::temp_directory_path() / "sy_window_test.bin";
+    const auto path = sy::test::TempPath("sy_window_test.bin");
     {
         std::ofstream f(path, std::ios::binary);
         f.write(reinterpret_cast<const char*>(content.v.data()),
