@@ -2,6 +2,7 @@
 
 #include "Options/optObjects.h"
 #include "Users/usrSingleton.h"
+#include "Users/usrUserFilers.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlCommandLine.h"
 #include "Utils/utlPaths.h"
@@ -513,6 +514,16 @@ const char* const DefaultColors[16] = {"ColorA=CF8A00", "ColorB=60C0FF", "ColorC
                                        "ColorI=000000", "ColorJ=000000", "ColorK=000000", "ColorL=000000",
                                        "ColorM=000000", "ColorN=000000", "ColorO=000000", "ColorP=000000"};
 } // namespace
+
+void ReleaseUserContainerModule()
+{
+    if (ToptAppBase::Exists() && ToptAppBase::Instance().WriteBack)
+    {
+        ToptAppBase::Instance().SaveUser();
+        ToptAppBase::Instance().WriteBack = false;
+    }
+    UnregisterProgramUserContainer();
+}
 
 std::string GetProgramFileName()
 {

@@ -331,6 +331,11 @@ private:
     TCommandLineParams& Params() const;
 };
 
+// End of the program's user container module: the options are saved to the
+// user hive when the write-back flag is set (which is then cleared), then the
+// user container is released and the proxy's use given back.
+void ReleaseUserContainerModule();
+
 // The running program's file (from /proc/self/exe).
 std::string GetProgramFileName();
 
