@@ -323,7 +323,7 @@ TEST_F(optClusters, ExportOfAccessControlsNamesEachClustersControls)
     EXPECT_EQ(sample->FindEntry("Guarded")->GetAccessControl()->Name, "ACHidden");
 }
 
-TEST_F(optClusters, DestroyingTheRootOutsideItsReleaseIsReported)
+TEST_F(optClusters, ReleasingTheRootCountsAsItsProperEnd)
 {
     std::vector<std::string> texts;
     auto old = SetAssertionReportHandler([&](const EAssertionFailed& e) { texts.push_back(e.Text()); });
