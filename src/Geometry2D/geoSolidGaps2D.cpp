@@ -110,8 +110,8 @@ void TgeoSolidGap2D::ApplyTo(TgeoPolygon2D& polygon, double tol)
 
 bool TgeoSolidGap2D::IsEqual(const TgeoSolidGap2D& other, double tol) const
 {
-    return Side == other.Side && std::fabs(Width - other.Width) < tol && Line.P1.IsEqualPoint(other.Line.P1, tol) &&
-           Line.P2.IsEqualPoint(other.Line.P2, tol);
+    return Side == other.Side && std::fabs(Width - other.Width) < tol &&
+           Line.P1.IsEqualPoint(other.Line.P1, tol) && Line.P2.IsEqualPoint(other.Line.P2, tol);
 }
 
 void TgeoSolidGap2D::Assign(const TgeoSolidGap2D& other)

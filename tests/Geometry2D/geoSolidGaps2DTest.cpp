@@ -25,7 +25,8 @@ TEST(geoSolidGap2D, ClassifyAndDefaults)
     {
         double x1, y1, x2, y2;
         int side;
-    } cases[] = {{0, 0, 1, 0, 0}, {0, 0, 0, 1, 1}, {1, 0, 0, 0, 2}, {0, 1, 0, 0, 3}, {0, 0, 1, 1, 5}, {0, 0, 0, 0, -1}};
+    } cases[] = {{0, 0, 1, 0, 0}, {0, 0, 0, 1, 1}, {1, 0, 0, 0, 2},
+                 {0, 1, 0, 0, 3}, {0, 0, 1, 1, 5}, {0, 0, 0, 0, -1}};
     for (const Case& c : cases)
     {
         TgeoLine2D line(-1, c.x1, c.y1, c.x2, c.y2);
@@ -87,7 +88,8 @@ TEST(geoSolidGapList2D, SpecificGapsOnlyTouchOverlappedEdges)
     auto l = Poly({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
     TgeoLine2D obliqueLine(-1, 0, 0, 1, 1);
     TgeoSolidGap2D oblique(5, 0.1, &obliqueLine, false);
-    EXPECT_FALSE(oblique.MatchesEdge(TgeoPoint2D(5, 5), TgeoPoint2D(6, 6), 1e-6)); // same direction, elsewhere
+    EXPECT_FALSE(
+        oblique.MatchesEdge(TgeoPoint2D(5, 5), TgeoPoint2D(6, 6), 1e-6)); // same direction, elsewhere
     EXPECT_TRUE(oblique.MatchesEdge(TgeoPoint2D(0.5, 0.5), TgeoPoint2D(2, 2), 1e-6));
     oblique.Generic = true;
     EXPECT_TRUE(oblique.MatchesEdge(TgeoPoint2D(5, 5), TgeoPoint2D(6, 6), 1e-6));
