@@ -129,7 +129,8 @@ TEST(geoShellViewport2D, StoredForm)
     viewport.Offset = -1.5;
     test::TRecordingWriter writer;
     viewport.WriteData(9, writer);
-    const std::string expected = test::TBytes().Dbl(0.2).Dbl(0.15).Dbl(0.3).Dbl(1).Dbl(0.4).Dbl(0.5).Dbl(-1.5).Data;
+    const std::string expected =
+        test::TBytes().Dbl(0.2).Dbl(0.15).Dbl(0.3).Dbl(1).Dbl(0.4).Dbl(0.5).Dbl(-1.5).Data;
     EXPECT_EQ(writer.Data, expected);
 
     TgeoShellViewport2D read(&plain);
