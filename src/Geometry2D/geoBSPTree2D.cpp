@@ -1,0 +1,489 @@
+#include "Geometry2D/geoBSPTree2D.h"
+
+#include "Geometry2D/geoPolygon2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sy
+{
+
+namespace
+{
+
+double PieceLength(const TgeoBSPPiece2D& e)
+{
+    return VectorLength(e.X2 - e.X1, e.Y2 - e.Y1);
+}
+
+TgeoBSPPiece2D PieceOf(const TgeoLine2D& l, int Kind)
+{
+    return {l.P1.X, l.P1.Y, l.P2.X, l.P2.Y, Kind};
+}
+
+// Splits a piece at a dividing line. Returns the number of pieces written.
+int SplitPiece(const TgeoHNFLine2D& L, const TgeoBSPPiece2D& e, double Tol, TgeoBSPPiece2D out[2])
+{
+    double d1 = L.SignedDistanceXY(e.X1, e.Y1), d2 = L.SignedDistanceXY(e.X2, e.Y2);
+    int s1 = d1 > Tol ? 1 : (d1 < -Tol ? -1 : 0);
+    int s2 = d2 > Tol ? 1 : (d2 < -Tol ? -1 : 0);
+    if (s1 == 0)
+    {
+        out[0] = {e.X1, e.Y1, e.X2, e.Y2, s2};
+        return 1;
+    }
+    if (s2 != -s1)
+    {
+        out[0] = {e.X1, e.Y1, e.X2, e.Y2, s1};
+        return 1;
+    }
+    if (std::abs(d1 - d2) <= geoZeroSnap)
+        return 0;
+    double t = d1 / (d1 - d2);
+    double x = e.X1 + t * (e.X2 - e.X1), y = e.Y1 + t * (e.Y2 - e.Y1);
+    out[0] = {e.X1, e.Y1, x, y, s1};
+    out[1] = {x, y, e.X2, e.Y2, s2};
+    return 2;
+}
+
+void AppendPieces(const std::vector<TgeoBSPPiece2D>& pieces, TgeoEdgeList2D& Result)
+{
+    Result.Reserve(static_cast<size_t>(Result.GetCount()) + pieces.size());
+    for (auto& p : pieces)
+    {
+        auto l = std::make_unique<TgeoLine2D>(-1, p.X1, p.Y1, p.X2, p.Y2);
+        l->Kind = p.Kind;
+        Result.Append(std::move(l));
+    }
+}
+
+void CollectClones(const TgeoEdgeList2D& from, TgeoEdgeList2D& to)
+{
+    for (int i = 0; i < from.GetCount(); ++i)
+        to.AddEdge(from.GetEdge(i)->CloneWithTag(-1), 0, 1e-6);
+}
+
+bool IsAxisParallel(const TgeoBSPPiece2D& e)
+{
+    return std::abs(e.X2 - e.X1) < 1e-6 || std::abs(e.Y2 - e.Y1) < 1e-6;
+}
+
+bool IsOblique(const TgeoBSPPiece2D& e)
+{
+    return std::abs(e.X2 - e.X1) > 1e-6 && std::abs(e.Y2 - e.Y1) > 1e-6;
+}
+
+std::vector<TgeoBSPPiece2D> PiecesOf(const TgeoEdgeList2D& Edges)
+{
+    std::vector<TgeoBSPPiece2D> r;
+    r.reserve(static_cast<size_t>(Edges.GetCount()));
+    for (int i = 0; i < Edges.GetCount(); ++i)
+        r.push_back(PieceOf(*Edges.GetEdge(i), Edges.GetEdge(i)->Kind));
+    return r;
+}
+
+std::vector<TgeoBSPPiece2D> PiecesOfPolygon(const TgeoPolygon2D& Polygon)
+{
+    std::vector<TgeoBSPPiece2D> r;
+    int n = Polygon.GetCount();
+    r.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D &a = Polygon.Vertex(i), &b = Polygon.Vertex((i + 1) % n);
+        TgeoBSPPiece2D e{a.X, a.Y, b.X, b.Y, 0};
+        // The polygon's edge list leaves out edges not longer than 1e-6.
+        if (PieceLength(e) > 1e-6)
+            r.push_back(e);
+    }
+    return r;
+}
+
+} // namespace
+
+double TgeoBSPSection2D::ParamOf(double X, double Y) const
+{
+    return (DX * (X - X1) + DY * (Y - Y1)) / (DX * DX + DY * DY);
+}
+
+TgeoBSPIntervall2D::TgeoBSPIntervall2D(int AKind, double AStart, double AEnd)
+    : Kind(AKind), Start(SnapZero(AStart)), End(SnapZero(AEnd))
+{
+}
+
+std::unique_ptr<TgeoBSPRegion2D> TgeoBSPRegion2D::Clone() const
+{
+    return std::make_unique<TgeoBSPRegion2D>(RegionCode);
+}
+
+std::unique_ptr<TgeoBSPRegion2D> TgeoBSPRegion2D::InsertEdge(std::unique_ptr<TgeoBSPRegion2D> Self,
+                                                             const TgeoBSPPiece2D& Edge, double Tol)
+{
+    (void)Self;
+    (void)Tol;
+    return std::make_unique<TgeoBSPNode2D>(Edge);
+}
+
+void TgeoBSPRegion2D::ClassifyPiece(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result, double) const
+{
+    Result.push_back({Edge.X1, Edge.Y1, Edge.X2, Edge.Y2, RegionCode});
+}
+
+void TgeoBSPRegion2D::ClassifyEdge(const TgeoLine2D& Edge, TgeoEdgeList2D& Result, double Tol) const
+{
+    std::vector<TgeoBSPPiece2D> pieces;
+    ClassifyPiece(PieceOf(Edge, Edge.Kind), pieces, Tol);
+    AppendPieces(pieces, Result);
+}
+
+TgeoBSPNode2D::TgeoBSPNode2D() : TgeoBSPRegion2D(0) {}
+
+TgeoBSPNode2D::TgeoBSPNode2D(const TgeoBSPPiece2D& Edge) : TgeoBSPRegion2D(0)
+{
+    TgeoLine2D l(-1, Edge.X1, Edge.Y1, Edge.X2, Edge.Y2);
+    Line.SetFromLine(l);
+    PlusSide = std::make_unique<TgeoBSPRegion2D>(1);
+    MinusSide = std::make_unique<TgeoBSPRegion2D>(-1);
+    Coincident.AddEdge(std::make_unique<TgeoLine2D>(-1, Edge.X1, Edge.Y1, Edge.X2, Edge.Y2), 0, 1e-6);
+}
+
+TgeoBSPNode2D::~TgeoBSPNode2D() = default;
+
+std::unique_ptr<TgeoBSPRegion2D> TgeoBSPNode2D::Clone() const
+{
+    auto n = std::make_unique<TgeoBSPNode2D>();
+    n->Assign(*this);
+    return n;
+}
+
+void TgeoBSPNode2D::Assign(const TgeoBSPRegion2D& Source)
+{
+    if (&Source == this)
+        return;
+    RegionCode = Source.RegionCode;
+    auto* n = dynamic_cast<const TgeoBSPNode2D*>(&Source);
+    if (!n)
+        return;
+    Line = n->Line;
+    Coincident.Clear();
+    auto copy = n->Coincident.CreateCopy();
+    Coincident.TakeEdges(*copy);
+    PlusSide = n->PlusSide ? n->PlusSide->Clone() : nullptr;
+    MinusSide = n->MinusSide ? n->MinusSide->Clone() : nullptr;
+}
+
+std::unique_ptr<TgeoBSPRegion2D> TgeoBSPNode2D::InsertEdge(std::unique_ptr<TgeoBSPRegion2D> Self,
+                                                           const TgeoBSPPiece2D& Edge, double Tol)
+{
+    TgeoBSPPiece2D parts[2];
+    int n = SplitPiece(Line, Edge, Tol, parts);
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoBSPPiece2D& p = parts[i];
+        if (p.Kind == -1)
+        {
+            TgeoBSPRegion2D* side = MinusSide.get();
+            MinusSide = side->InsertEdge(std::move(MinusSide), p, Tol);
+        }
+        else if (p.Kind == 1)
+        {
+            TgeoBSPRegion2D* side = PlusSide.get();
+            PlusSide = side->InsertEdge(std::move(PlusSide), p, Tol);
+        }
+        else
+        {
+            auto l = std::make_unique<TgeoLine2D>(-1, p.X1, p.Y1, p.X2, p.Y2);
+            l->Kind = 0;
+            Coincident.Append(std::move(l));
+        }
+    }
+    return Self;
+}
+
+int TgeoBSPNode2D::ClassifyPoint(const TgeoPoint2D& P, double Tol) const
+{
+    int s = Line.Side(P, Tol);
+    if (s == -1)
+        return MinusSide->ClassifyPoint(P, Tol);
+    if (s == 1)
+        return PlusSide->ClassifyPoint(P, Tol);
+    for (int i = 0; i < Coincident.GetCount(); ++i)
+        if (Coincident.GetEdge(i)->ContainsPoint(P, Tol))
+            return 0;
+    return MinusSide->ClassifyPoint(P, Tol);
+}
+
+double TgeoBSPNode2D::GetDistance(const TgeoPoint2D& P, double Tol) const
+{
+    double d0 = Coincident.GetMinDistance(P.X, P.Y);
+    int s = Line.Side(P, Tol);
+    double d;
+    if (s == -1)
+        d = MinusSide->GetDistance(P, Tol);
+    else if (s == 1)
+        d = PlusSide->GetDistance(P, Tol);
+    else
+    {
+        bool on = false;
+        for (int i = 0; i < Coincident.GetCount() && !on; ++i)
+            on = Coincident.GetEdge(i)->ContainsPoint(P, Tol);
+        d = on ? 0 : std::min(MinusSide->GetDistance(P, Tol), PlusSide->GetDistance(P, Tol));
+    }
+    return std::min(d0, d);
+}
+
+void TgeoBSPNode2D::CollectEdgesPre(TgeoEdgeList2D& Edges) const
+{
+    CollectClones(Coincident, Edges);
+    MinusSide->CollectEdgesPre(Edges);
+    PlusSide->CollectEdgesPre(Edges);
+}
+
+void TgeoBSPNode2D::CollectEdgesIn(TgeoEdgeList2D& Edges) const
+{
+    MinusSide->CollectEdgesIn(Edges);
+    CollectClones(Coincident, Edges);
+    PlusSide->CollectEdgesIn(Edges);
+}
+
+void TgeoBSPNode2D::CollectEdgesPost(TgeoEdgeList2D& Edges) const
+{
+    MinusSide->CollectEdgesPost(Edges);
+    PlusSide->CollectEdgesPost(Edges);
+    CollectClones(Coincident, Edges);
+}
+
+void TgeoBSPNode2D::ClassifyPiece(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result, double Tol) const
+{
+    TgeoBSPPiece2D parts[2];
+    int n = SplitPiece(Line, Edge, Tol, parts);
+    for (int i = 0; i < n; ++i)
+    {
+        if (parts[i].Kind == -1)
+            MinusSide->ClassifyPiece(parts[i], Result, Tol);
+        else if (parts[i].Kind == 1)
+            PlusSide->ClassifyPiece(parts[i], Result, Tol);
+        else
+            ClassifyOnLine(parts[i], Result, Tol);
+    }
+}
+
+void TgeoBSPNode2D::ClassifyOnLine(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result, double Tol) const
+{
+    std::vector<TgeoBSPPiece2D> cands{{Edge.X1, Edge.Y1, Edge.X2, Edge.Y2, -2}};
+    std::vector<TgeoBSPPiece2D> next;
+    for (int k = 0; k < Coincident.GetCount(); ++k)
+    {
+        const TgeoLine2D& c = *Coincident.GetEdge(k);
+        TgeoBSPSection2D sec{c.P1.X, c.P1.Y, c.P2.X - c.P1.X, c.P2.Y - c.P1.Y};
+        // A coincident piece of length 0 has no interval to cut against.
+        if (sec.DX * sec.DX + sec.DY * sec.DY == 0)
+            continue;
+        next.clear();
+        for (auto& cand : cands)
+        {
+            if (cand.Kind != -2)
+            {
+                next.push_back(cand);
+                continue;
+            }
+            TgeoBSPIntervall2D iv(-2, sec.ParamOf(cand.X1, cand.Y1), sec.ParamOf(cand.X2, cand.Y2));
+            double cmin = iv.Min(), cmax = iv.Max();
+            TgeoBSPIntervall2D parts[3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+            int np = 0;
+            if (0 > cmax || 1 < cmin)
+                parts[np++] = TgeoBSPIntervall2D(-1, cmin, cmax);
+            else
+            {
+                if (cmin < 0)
+                    parts[np++] = TgeoBSPIntervall2D(-1, cmin, 0);
+                parts[np++] = TgeoBSPIntervall2D(1, std::max(cmin, 0.0), std::min(cmax, 1.0));
+                if (cmax > 1)
+                    parts[np++] = TgeoBSPIntervall2D(-1, 1, cmax);
+            }
+            bool same = iv.Direction() >= 0;
+            for (int i = 0; i < np; ++i)
+            {
+                double s = parts[i].Start, e = parts[i].End;
+                int kind;
+                if (same)
+                    kind = parts[i].Kind == 1 ? 0 : -2;
+                else
+                {
+                    std::swap(s, e);
+                    kind = parts[i].Kind == 1 ? 3 : -2;
+                }
+                next.push_back({sec.X1 + s * sec.DX, sec.Y1 + s * sec.DY, sec.X1 + e * sec.DX, sec.Y1 + e * sec.DY,
+                                kind});
+            }
+        }
+        cands.swap(next);
+    }
+    for (auto& cand : cands)
+    {
+        if (cand.Kind == 0 || cand.Kind == 3)
+            Result.push_back(cand);
+        else
+        {
+            MinusSide->ClassifyPiece(cand, Result, Tol);
+            PlusSide->ClassifyPiece(cand, Result, Tol);
+        }
+    }
+}
+
+TgeoBSPTree2D::TgeoBSPTree2D() : fRoot(std::make_unique<TgeoBSPRegion2D>(0)) {}
+TgeoBSPTree2D::~TgeoBSPTree2D() = default;
+
+std::unique_ptr<TgeoBSPTree2D> TgeoBSPTree2D::CreateFromPolygon(const TgeoPolygon2D& Polygon, double Tol)
+{
+    auto t = std::make_unique<TgeoBSPTree2D>();
+    t->AddPolygon(Polygon, Tol);
+    return t;
+}
+
+void TgeoBSPTree2D::Reset()
+{
+    fRoot = std::make_unique<TgeoBSPRegion2D>(0);
+}
+
+void TgeoBSPTree2D::SetSplitter(const TgeoLine2D& Line)
+{
+    Reset();
+    fRoot = std::make_unique<TgeoBSPNode2D>(PieceOf(Line, 0));
+}
+
+void TgeoBSPTree2D::InsertEdge(const TgeoLine2D& Edge, double Tol)
+{
+    TgeoBSPRegion2D* r = fRoot.get();
+    fRoot = r->InsertEdge(std::move(fRoot), PieceOf(Edge, Edge.Kind), Tol);
+}
+
+void TgeoBSPTree2D::BuildFromPieces(const std::vector<TgeoBSPPiece2D>& Edges, double Tol)
+{
+    Reset();
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto& e : Edges)
+            if (IsAxisParallel(e) == (pass == 0))
+            {
+                TgeoBSPRegion2D* r = fRoot.get();
+                fRoot = r->InsertEdge(std::move(fRoot), e, Tol);
+            }
+}
+
+void TgeoBSPTree2D::BuildFromEdges(const TgeoEdgeList2D& Edges, double Tol)
+{
+    BuildFromPieces(PiecesOf(Edges), Tol);
+}
+
+void TgeoBSPTree2D::AddPolygon(const TgeoPolygon2D& Polygon, double Tol)
+{
+    BuildFromPieces(PiecesOfPolygon(Polygon), Tol);
+}
+
+void TgeoBSPTree2D::ClassifyPiecesInto(const std::vector<TgeoBSPPiece2D>& Edges,
+                                       std::vector<TgeoBSPPiece2D>& Result, double Tol) const
+{
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto& e : Edges)
+            if (IsOblique(e) == (pass == 0))
+                fRoot->ClassifyPiece(e, Result, Tol);
+}
+
+void TgeoBSPTree2D::ClassifyEdgesInto(const TgeoEdgeList2D& Edges, TgeoEdgeList2D& Result, double Tol) const
+{
+    std::vector<TgeoBSPPiece2D> pieces;
+    ClassifyPiecesInto(PiecesOf(Edges), pieces, Tol);
+    AppendPieces(pieces, Result);
+}
+
+std::unique_ptr<TgeoEdgeList2D> TgeoBSPTree2D::ClassifyEdges(const TgeoEdgeList2D& Edges, double Tol) const
+{
+    auto r = std::make_unique<TgeoEdgeList2D>();
+    ClassifyEdgesInto(Edges, *r, Tol);
+    return r;
+}
+
+void TgeoBSPTree2D::ClassifyPolygonEdgesInto(const TgeoPolygon2D& Polygon, TgeoEdgeList2D& Result, double Tol) const
+{
+    std::vector<TgeoBSPPiece2D> pieces;
+    ClassifyPiecesInto(PiecesOfPolygon(Polygon), pieces, Tol);
+    AppendPieces(pieces, Result);
+}
+
+std::unique_ptr<TgeoEdgeList2D> TgeoBSPTree2D::ClassifyPolygonEdges(const TgeoPolygon2D& Polygon, double Tol) const
+{
+    auto r = std::make_unique<TgeoEdgeList2D>();
+    ClassifyPolygonEdgesInto(Polygon, *r, Tol);
+    return r;
+}
+
+void TgeoBSPTree2D::ClipLine(const TgeoLine2D& Line, TgeoEdgeList2D& Result, double Tol) const
+{
+    TgeoBSPPiece2D e = PieceOf(Line, Line.Kind);
+    if (Line.IsStraightLine() || Line.IsRay())
+    {
+        double ux, uy;
+        Line.GetDirection(ux, uy, true);
+        e.X1 -= 100000 * ux;
+        e.Y1 -= 100000 * uy;
+        e.X2 += 100000 * ux;
+        e.Y2 += 100000 * uy;
+    }
+    std::vector<TgeoBSPPiece2D> pieces;
+    fRoot->ClassifyPiece(e, pieces, Tol);
+    AppendPieces(pieces, Result);
+}
+
+std::unique_ptr<TgeoEdgeList2D> TgeoBSPTree2D::ClipLineToList(const TgeoLine2D& Line, double Tol) const
+{
+    auto r = std::make_unique<TgeoEdgeList2D>();
+    ClipLine(Line, *r, Tol);
+    return r;
+}
+
+void TgeoBSPTree2D::CountEdgeKinds(const TgeoPolygon2D& Polygon, double Tol, std::array<int, 4>& Counts) const
+{
+    Counts = {0, 0, 0, 0};
+    std::vector<TgeoBSPPiece2D> pieces;
+    ClassifyPiecesInto(PiecesOfPolygon(Polygon), pieces, Tol);
+    for (auto& p : pieces)
+    {
+        if (p.Kind == 1)
+            ++Counts[0];
+        else if (p.Kind == -1)
+            ++Counts[1];
+        else if (p.Kind == 0)
+            ++Counts[2];
+        else
+            ++Counts[3];
+    }
+}
+
+std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol)
+{
+    auto pa = PiecesOfPolygon(A), pb = PiecesOfPolygon(B);
+    std::vector<TgeoBSPPiece2D> pieces;
+    TgeoBSPTree2D tree;
+    tree.BuildFromPieces(pa, Tol);
+    tree.ClassifyPiecesInto(pb, pieces, Tol);
+    tree.BuildFromPieces(pb, Tol);
+    tree.ClassifyPiecesInto(pa, pieces, Tol);
+    auto r = std::make_unique<TgeoEdgeList2D>();
+    AppendPieces(pieces, *r);
+    return r;
+}
+
+std::unique_ptr<TgeoEdgeList2D> ClassifyEdgeListPair(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol)
+{
+    auto pa = PiecesOf(A), pb = PiecesOf(B);
+    std::vector<TgeoBSPPiece2D> pieces;
+    TgeoBSPTree2D tree;
+    tree.BuildFromPieces(pa, Tol);
+    tree.ClassifyPiecesInto(pb, pieces, Tol);
+    tree.BuildFromPieces(pb, Tol);
+    tree.ClassifyPiecesInto(pa, pieces, Tol);
+    auto r = std::make_unique<TgeoEdgeList2D>();
+    AppendPieces(pieces, *r);
+    return r;
+}
+
+} // namespace sy

@@ -1,0 +1,513 @@
+#include "Geometry2D/geoPolyEdges2D.h"
+
+#include "Geometry2D/geoBSPTree2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace sy
+{
+
+namespace
+{
+
+std::uint64_t CellKey(std::int64_t ix, std::int64_t iy)
+{
+    return static_cast<std::uint64_t>(ix) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(iy);
+}
+
+// Finds, from position k on, the first position holding the smallest key: a
+// segment tree so that the exchange sort of many vertices stays n log n.
+template <class Key> class TMinTree
+{
+public:
+    explicit TMinTree(std::vector<Key> keys) : fKeys(std::move(keys))
+    {
+        fSize = 1;
+        while (fSize < fKeys.size())
+            fSize <<= 1;
+        fTree.assign(2 * fSize, npos);
+        for (size_t i = 0; i < fKeys.size(); ++i)
+            fTree[fSize + i] = i;
+        for (size_t i = fSize - 1; i >= 1; --i)
+            fTree[i] = Better(fTree[2 * i], fTree[2 * i + 1]);
+    }
+    // First position >= k with the smallest key.
+    size_t FirstMinFrom(size_t k) const
+    {
+        size_t best = npos;
+        size_t lo = k + fSize, hi = fKeys.size() - 1 + fSize;
+        // Collect left and right boundary nodes in order.
+        std::vector<size_t> right;
+        while (lo <= hi)
+        {
+            if (lo & 1)
+                best = Better(best, fTree[lo++]);
+            if (!(hi & 1))
+                right.push_back(fTree[hi--]);
+            lo >>= 1;
+            hi >>= 1;
+        }
+        for (auto it = right.rbegin(); it != right.rend(); ++it)
+            best = Better(best, *it);
+        return best;
+    }
+    void Swap(size_t a, size_t b)
+    {
+        std::swap(fKeys[a], fKeys[b]);
+        Update(a);
+        Update(b);
+    }
+
+private:
+    static constexpr size_t npos = std::numeric_limits<size_t>::max();
+    size_t Better(size_t a, size_t b) const
+    {
+        if (a == npos)
+            return b;
+        if (b == npos)
+            return a;
+        // Positions in a and b: a is left of b when a < b; keep the earlier on ties.
+        if (fKeys[b] < fKeys[a])
+            return b;
+        if (fKeys[a] < fKeys[b])
+            return a;
+        return std::min(a, b);
+    }
+    void Update(size_t i)
+    {
+        size_t n = i + fSize;
+        fTree[n] = i;
+        for (n >>= 1; n >= 1; n >>= 1)
+            fTree[n] = Better(fTree[2 * n], fTree[2 * n + 1]);
+    }
+    std::vector<Key> fKeys;
+    size_t fSize;
+    std::vector<size_t> fTree;
+};
+
+} // namespace
+
+void TgeoPolyEdges2D::Clear()
+{
+    fVertices.clear();
+    fEdges.clear();
+    fGrid.clear();
+    fCell = 0;
+}
+
+int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
+{
+    double cell = std::max(Tol, 1e-6);
+    if (cell > fCell)
+    {
+        // Re-bucket everything for the larger merge distance.
+        fCell = cell;
+        fGrid.clear();
+        for (size_t i = 0; i < fVertices.size(); ++i)
+        {
+            auto ix = static_cast<std::int64_t>(std::floor(fVertices[i].X / fCell));
+            auto iy = static_cast<std::int64_t>(std::floor(fVertices[i].Y / fCell));
+            fGrid[CellKey(ix, iy)].push_back(static_cast<int>(i));
+        }
+    }
+    auto ix = static_cast<std::int64_t>(std::floor(X / fCell));
+    auto iy = static_cast<std::int64_t>(std::floor(Y / fCell));
+    int best = -1;
+    double bestD = 0;
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+        for (std::int64_t dy = -1; dy <= 1; ++dy)
+        {
+            auto it = fGrid.find(CellKey(ix + dx, iy + dy));
+            if (it == fGrid.end())
+                continue;
+            for (int v : it->second)
+            {
+                double d = VectorLength(fVertices[static_cast<size_t>(v)].X - X, fVertices[static_cast<size_t>(v)].Y - Y);
+                if (d > Tol)
+                    continue;
+                if (best < 0 || d < bestD || (d == bestD && v < best))
+                {
+                    best = v;
+                    bestD = d;
+                }
+            }
+        }
+    if (best >= 0)
+        return best;
+    fVertices.push_back({X, Y, {}, {}});
+    int idx = static_cast<int>(fVertices.size()) - 1;
+    fGrid[CellKey(ix, iy)].push_back(idx);
+    return idx;
+}
+
+void TgeoPolyEdges2D::AddGraphEdgeXY(double X1, double Y1, double X2, double Y2, int Kind, double Tol)
+{
+    if (Kind != 1 && Kind != 0)
+        return;
+    int s = FindOrAddVertex(X1, Y1, Tol);
+    int e = FindOrAddVertex(X2, Y2, Tol);
+    if (s == e)
+        return;
+    for (int o : fVertices[static_cast<size_t>(s)].Outgoing)
+        if (fEdges[static_cast<size_t>(o)].End == e)
+            return;
+    TgeoPolyEdge2D edge;
+    edge.Start = s;
+    edge.End = e;
+    fEdges.push_back(edge);
+    int idx = static_cast<int>(fEdges.size()) - 1;
+    fVertices[static_cast<size_t>(s)].Outgoing.push_back(idx);
+    fVertices[static_cast<size_t>(e)].Incoming.push_back(idx);
+}
+
+void TgeoPolyEdges2D::AddEdges(const TgeoEdgeList2D& EdgeList, double Tol)
+{
+    for (int i = 0; i < EdgeList.GetCount(); ++i)
+        AddGraphEdge(*EdgeList.GetEdge(i), Tol);
+}
+
+void TgeoPolyEdges2D::AddPieces(const std::vector<TgeoBSPPiece2D>& Pieces, double Tol)
+{
+    for (auto& p : Pieces)
+        AddGraphEdgeXY(p.X1, p.Y1, p.X2, p.Y2, p.Kind, Tol);
+}
+
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::LoopsFromEdges(const TgeoEdgeList2D& EdgeList, double Tol)
+{
+    Clear();
+    AddEdges(EdgeList, Tol);
+    return BuildLoops();
+}
+
+void TgeoPolyEdges2D::Cleanup()
+{
+    auto removeFrom = [](std::vector<int>& list, int e) {
+        auto it = std::find(list.begin(), list.end(), e);
+        if (it != list.end())
+            list.erase(it);
+    };
+    // a. Open ends of dangling chains: counts are those before any edge goes.
+    std::vector<bool> vertexGone(fVertices.size(), false);
+    for (size_t i = fVertices.size(); i-- > 0;)
+    {
+        auto& v = fVertices[i];
+        if (!v.Incoming.empty() && !v.Outgoing.empty())
+            continue;
+        for (int e : v.Incoming)
+            fEdges[static_cast<size_t>(e)].End = -1;
+        for (int e : v.Outgoing)
+            fEdges[static_cast<size_t>(e)].Start = -1;
+        vertexGone[i] = true;
+    }
+    // b. Edges that lost an end.
+    for (size_t i = fEdges.size(); i-- > 0;)
+    {
+        auto& e = fEdges[i];
+        if (!e.Alive || (e.Start >= 0 && e.End >= 0))
+            continue;
+        if (e.Start >= 0)
+            removeFrom(fVertices[static_cast<size_t>(e.Start)].Outgoing, static_cast<int>(i));
+        if (e.End >= 0)
+            removeFrom(fVertices[static_cast<size_t>(e.End)].Incoming, static_cast<int>(i));
+        e.Alive = false;
+    }
+    // c. Antiparallel pairs between the same two vertices (zero-width slivers).
+    for (auto& e : fEdges)
+        e.Visited = 0;
+    for (size_t i = 0; i < fEdges.size(); ++i)
+    {
+        auto& e = fEdges[i];
+        if (!e.Alive || e.Flagged())
+            continue;
+        bool any = false;
+        // Later edges with the same ends, or the ends exchanged.
+        for (int o : fVertices[static_cast<size_t>(e.End)].Outgoing)
+        {
+            auto& f = fEdges[static_cast<size_t>(o)];
+            if (static_cast<size_t>(o) > i && f.Alive && !f.Flagged() && f.End == e.Start)
+            {
+                f.Visited = 1;
+                any = true;
+            }
+        }
+        for (int o : fVertices[static_cast<size_t>(e.Start)].Outgoing)
+        {
+            auto& f = fEdges[static_cast<size_t>(o)];
+            if (static_cast<size_t>(o) > i && f.Alive && !f.Flagged() && f.End == e.End)
+            {
+                f.Visited = 1;
+                any = true;
+            }
+        }
+        if (any)
+            e.Visited = 1;
+    }
+    for (size_t i = fEdges.size(); i-- > 0;)
+    {
+        auto& e = fEdges[i];
+        if (!e.Alive || !e.Visited)
+            continue;
+        removeFrom(fVertices[static_cast<size_t>(e.Start)].Outgoing, static_cast<int>(i));
+        removeFrom(fVertices[static_cast<size_t>(e.End)].Incoming, static_cast<int>(i));
+        e.Alive = false;
+    }
+    // Freed vertices leave the vertex list (the order of the others is kept).
+    std::vector<int> newIndex(fVertices.size(), -1);
+    std::vector<TgeoPolyVertex2D> kept;
+    kept.reserve(fVertices.size());
+    for (size_t i = 0; i < fVertices.size(); ++i)
+        if (!vertexGone[i])
+        {
+            newIndex[i] = static_cast<int>(kept.size());
+            kept.push_back(std::move(fVertices[i]));
+        }
+    fVertices = std::move(kept);
+    for (auto& e : fEdges)
+        if (e.Alive)
+        {
+            e.Start = newIndex[static_cast<size_t>(e.Start)];
+            e.End = newIndex[static_cast<size_t>(e.End)];
+        }
+    fGrid.clear();
+    fCell = 0;
+}
+
+std::vector<int> TgeoPolyEdges2D::OrderVertices() const
+{
+    // Exchange sort: higher degree first (unbalanced vertices last), then the
+    // smaller Y. Simulated exactly, with a tree for the minimum search.
+    size_t n = fVertices.size();
+    std::vector<int> order(n);
+    std::vector<std::pair<int, double>> keys(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        order[i] = static_cast<int>(i);
+        int d = fVertices[i].Degree();
+        keys[i] = {d < 0 ? std::numeric_limits<int>::max() : -d, fVertices[i].Y};
+    }
+    if (n == 0)
+        return order;
+    TMinTree<std::pair<int, double>> tree(keys);
+    for (size_t k = 0; k + 1 < n; ++k)
+    {
+        size_t m = tree.FirstMinFrom(k);
+        if (m != k)
+        {
+            std::swap(order[k], order[m]);
+            tree.Swap(k, m);
+        }
+    }
+    return order;
+}
+
+void TgeoPolyEdges2D::SortOutgoing(int Vertex, int Prev)
+{
+    auto& out = fVertices[static_cast<size_t>(Vertex)].Outgoing;
+    if (out.size() < 2)
+        return;
+    const auto& v = fVertices[static_cast<size_t>(Vertex)];
+    const auto& p = fVertices[static_cast<size_t>(Prev)];
+    auto measure = [&](int e) {
+        const auto& end = fVertices[static_cast<size_t>(fEdges[static_cast<size_t>(e)].End)];
+        return (end.X - p.X) * (v.Y - p.Y) - (end.Y - p.Y) * (v.X - p.X);
+    };
+    for (size_t k = 0; k + 1 < out.size(); ++k)
+    {
+        size_t m = k;
+        double mv = measure(out[k]);
+        for (size_t j = k + 1; j < out.size(); ++j)
+        {
+            double jv = measure(out[j]);
+            if (jv < mv)
+            {
+                m = j;
+                mv = jv;
+            }
+        }
+        if (m != k)
+            std::swap(out[k], out[m]);
+    }
+}
+
+bool TgeoPolyEdges2D::TraceLoop(int Start, int FirstEnd, TgeoPolyLoops2D& Result)
+{
+    // Depth-first search on an explicit stack; trial order and flag handling
+    // are those of the recursive walk (one path, extended and cut back).
+    struct Frame
+    {
+        int Vertex;
+        size_t Next; // next outgoing position to try
+        int Current; // edge being tried, -1 none
+    };
+    std::vector<int> path;
+    std::vector<Frame> stack;
+
+    auto closeLoop = [&]() {
+        auto poly = std::make_unique<TgeoPolygon2D>();
+        const auto& s = fVertices[static_cast<size_t>(Start)];
+        poly->AppendXY(s.X, s.Y);
+        for (int v : path)
+            poly->AppendXY(fVertices[static_cast<size_t>(v)].X, fVertices[static_cast<size_t>(v)].Y);
+        int prev = Start;
+        auto markUsed = [&](int a, int b) {
+            for (int o : fVertices[static_cast<size_t>(a)].Outgoing)
+                if (fEdges[static_cast<size_t>(o)].End == b)
+                    fEdges[static_cast<size_t>(o)].Used = 1;
+        };
+        for (int v : path)
+        {
+            markUsed(prev, v);
+            prev = v;
+        }
+        markUsed(prev, Start);
+        Result.AddLoop(std::move(poly), 1e-6);
+    };
+    // Enter a vertex: returns true when it closed the loop.
+    auto enter = [&](int v) {
+        int prev = path.empty() ? Start : path.back();
+        if (v == Start)
+        {
+            closeLoop();
+            return true;
+        }
+        path.push_back(v);
+        SortOutgoing(v, prev);
+        stack.push_back({v, 0, -1});
+        return false;
+    };
+
+    if (enter(FirstEnd))
+        return true;
+    while (!stack.empty())
+    {
+        Frame& f = stack.back();
+        auto& out = fVertices[static_cast<size_t>(f.Vertex)].Outgoing;
+        if (f.Current >= 0)
+        {
+            // The trial through f.Current failed.
+            fEdges[static_cast<size_t>(f.Current)].Visited = 0;
+            f.Current = -1;
+        }
+        bool advanced = false;
+        while (f.Next < out.size())
+        {
+            int e = out[f.Next++];
+            auto& edge = fEdges[static_cast<size_t>(e)];
+            if (edge.Flagged())
+                continue;
+            edge.Visited = 1;
+            f.Current = e;
+            if (enter(edge.End))
+                return true;
+            advanced = true;
+            break;
+        }
+        if (!advanced)
+        {
+            stack.pop_back();
+            path.pop_back();
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::BuildLoops()
+{
+    auto result = std::make_unique<TgeoPolyLoops2D>();
+    Cleanup();
+    std::vector<int> order = OrderVertices();
+    for (auto& e : fEdges)
+    {
+        e.Used = 0;
+        e.Visited = 0;
+    }
+    for (int v : order)
+    {
+        for (size_t i = 0; i < fVertices[static_cast<size_t>(v)].Outgoing.size(); ++i)
+        {
+            int e = fVertices[static_cast<size_t>(v)].Outgoing[i];
+            if (fEdges[static_cast<size_t>(e)].Flagged())
+                continue;
+            TraceLoop(v, fEdges[static_cast<size_t>(e)].End, *result);
+        }
+    }
+    return result;
+}
+
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::Combine(int OrientationA, const TgeoPolygon2D& A, double Tol,
+                                                          const TgeoPolygon2D& B, int OrientationB)
+{
+    auto a = A.CreateOrientedCopy(OrientationA);
+    auto b = B.CreateOrientedCopy(OrientationB);
+    auto pieces = ClassifyPolygonPair(*a, *b, EdgeTol);
+    return LoopsFromEdges(*pieces, Tol);
+}
+
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::Unite(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol)
+{
+    auto r = Combine(-1, A, Tol, B, -1);
+    for (int i = 0; i < r->GetCount(); ++i)
+        r->GetLoop(i)->Reverse();
+    return r;
+}
+
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::CombineEdgeLists(int OrientationA, const TgeoEdgeList2D& A,
+                                                                   double Tol, const TgeoEdgeList2D& B,
+                                                                   int OrientationB)
+{
+    auto a = A.CreateOrientedCopy(OrientationA);
+    auto b = B.CreateOrientedCopy(OrientationB);
+    auto pieces = ClassifyEdgeListPair(*a, *b, EdgeTol);
+    return LoopsFromEdges(*pieces, Tol);
+}
+
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::UniteEdges(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B,
+                                                             double Tol)
+{
+    auto r = CombineEdgeLists(-1, A, Tol, B, -1);
+    for (int i = 0; i < r->GetCount(); ++i)
+        r->GetLoop(i)->Reverse();
+    return r;
+}
+
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::CombineEdgesByOperator(const TgeoEdgeList2D& A,
+                                                                         const TgeoEdgeList2D& B, double Tol,
+                                                                         char Op)
+{
+    if (Op == '&')
+        return IntersectEdges(A, B, Tol);
+    if (Op == '-')
+        return SubtractEdges(A, B, Tol);
+    return UniteEdges(A, B, Tol);
+}
+
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::LeftOfLine(const TgeoPolygon2D& Polygon, const TgeoLine2D& Line,
+                                                             double Extension, double Tol)
+{
+    Clear();
+    auto ext = TgeoLine2D::CreateCopy(Line);
+    ext->Extend(Extension);
+    TgeoBSPTree2D tree;
+    tree.SetSplitter(Line);
+    auto pieces = tree.ClassifyPolygonEdges(Polygon, EdgeTol);
+    AddEdges(*pieces, Tol);
+    tree.AddPolygon(Polygon, EdgeTol);
+    TgeoEdgeList2D clipped;
+    tree.ClipLine(*ext, clipped, EdgeTol);
+    double dx, dy;
+    Line.GetDirection(dx, dy, false);
+    for (int i = 0; i < clipped.GetCount(); ++i)
+    {
+        TgeoLine2D* e = clipped.GetEdge(i);
+        double ex, ey;
+        e->GetDirection(ex, ey, false);
+        if (ex * dx + ey * dy < 0)
+            e->Reverse();
+    }
+    AddEdges(clipped, Tol);
+    return BuildLoops();
+}
+
+} // namespace sy

@@ -1,0 +1,316 @@
+#include "Geometry2D/geoBSPTree2D.h"
+#include "Geometry2D/geoHatch2D.h"
+#include "Geometry2D/geoPolyEdges2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
+#include "Geometry2D/geoPolyUnion2D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+using namespace sy;
+
+namespace
+{
+std::unique_ptr<TgeoPolygon2D> Poly(std::initializer_list<std::pair<double, double>> pts)
+{
+    auto p = TgeoPolygon2D::Create();
+    for (auto& v : pts)
+        p->AppendXY(v.first, v.second);
+    return p;
+}
+
+std::unique_ptr<TgeoPolygon2D> Square(double x0, double y0, double x1, double y1)
+{
+    return TgeoPolygon2D::CreateRect(x0, y0, x1, y1);
+}
+} // namespace
+
+TEST(geoBoolean, SquareWithItself)
+{
+    auto a = Square(0, 0, 1, 1);
+    auto i = a->Intersect(*a, 1e-6, 1e-6);
+    ASSERT_EQ(i->GetCount(), 1);
+    EXPECT_DOUBLE_EQ(i->GetLoop(0)->GetArea(), 1);
+    EXPECT_TRUE(a->Subtract(*a, 1e-6, 1e-6)->IsEmpty());
+    auto u = a->Unite(*a, 1e-6, 1e-6);
+    ASSERT_EQ(u->GetCount(), 1);
+    EXPECT_EQ(u->GetLoop(0)->GetCount(), 4);
+}
+
+TEST(geoBoolean, SharedEdge)
+{
+    auto a = Square(0, 0, 1, 1), b = Square(1, 0, 2, 1);
+    auto u = a->Unite(*b, 1e-6, 1e-6);
+    ASSERT_EQ(u->GetCount(), 1);
+    EXPECT_EQ(u->GetLoop(0)->GetCount(), 4);
+    EXPECT_DOUBLE_EQ(u->GetLoop(0)->GetArea(), 2);
+    EXPECT_TRUE(a->Intersect(*b, 1e-6, 1e-6)->IsEmpty());
+}
+
+TEST(geoBoolean, DisjointSquares)
+{
+    auto a = Square(0, 0, 1, 1), b = Square(3, 3, 4, 4);
+    EXPECT_TRUE(a->Intersect(*b, 1e-6, 1e-6)->IsEmpty());
+    EXPECT_EQ(a->Unite(*b, 1e-6, 1e-6)->GetCount(), 2);
+    auto d = a->Subtract(*b, 1e-6, 1e-6);
+    ASSERT_EQ(d->GetCount(), 1);
+    EXPECT_TRUE(d->GetLoop(0)->IsEqualPolygon(*a, 1e-9));
+}
+
+TEST(geoBoolean, HoleComesSecondAndMarked)
+{
+    auto a = Square(0, 0, 10, 10), b = Square(2, 2, 4, 4);
+    auto d = a->Subtract(*b, 1e-6, 1e-6);
+    ASSERT_EQ(d->GetCount(), 2);
+    EXPECT_EQ(d->GetLoop(0)->Orientation, 1);
+    EXPECT_EQ(d->GetLoop(0)->GetMinY(), 0);
+    EXPECT_EQ(d->GetLoop(1)->Orientation, -1);
+    EXPECT_GT(d->GetLoop(1)->GetArea(), 0); // normalised: counter-clockwise
+    EXPECT_DOUBLE_EQ(d->GetLoop(0)->GetArea() - d->GetLoop(1)->GetArea(), 96);
+}
+
+TEST(geoBoolean, EmptyOperands)
+{
+    auto a = Square(0, 0, 1, 1);
+    TgeoPolygon2D empty;
+    auto i = a->Intersect(empty, 1e-6, 1e-6);
+    ASSERT_EQ(i->GetCount(), 1);
+    EXPECT_DOUBLE_EQ(i->GetLoop(0)->GetArea(), 1);
+    EXPECT_EQ(a->Unite(empty, 1e-6, 1e-6)->GetCount(), 1);
+    EXPECT_EQ(a->Subtract(empty, 1e-6, 1e-6)->GetCount(), 1);
+    auto s = empty.Subtract(*a, 1e-6, 1e-6);
+    ASSERT_EQ(s->GetCount(), 1);
+    EXPECT_EQ(s->GetLoop(0)->Orientation, -1);
+}
+
+TEST(geoBoolean, IntersectWithKeepsSelfWhenResultIsNotOneLoop)
+{
+    auto u = Poly({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
+    auto bar = Square(-1, 2, 4, 2.5);
+    auto before = u->CreateCopy();
+    EXPECT_FALSE(u->IntersectWith(*bar, 1e-6));
+    EXPECT_TRUE(u->IsEqualPolygon(*before, 0));
+    auto sq = Square(0, 0, 2, 2);
+    EXPECT_TRUE(sq->IntersectWith(*Square(1, 1, 3, 3), 1e-6));
+    EXPECT_DOUBLE_EQ(sq->GetArea(), 1);
+}
+
+TEST(geoBoolean, SplitAtLineLeftHalfFirst)
+{
+    auto sq = Square(0, 0, 2, 2);
+    auto r = sq->SplitAtLine(TgeoLine2D(-1, 1, 0, 1, 2), 1e-6);
+    ASSERT_EQ(r->GetCount(), 2);
+    EXPECT_EQ(r->GetLoop(0)->Mark, 1);
+    EXPECT_NEAR(r->GetLoop(0)->GetMaxX(), 1, 1e-9);
+    EXPECT_NEAR(r->GetLoop(0)->GetArea(), 2, 1e-9);
+    EXPECT_EQ(r->GetLoop(1)->Mark, -1);
+    EXPECT_NEAR(r->GetLoop(1)->GetMinX(), 1, 1e-9);
+    auto keep = Square(0, 0, 2, 2);
+    EXPECT_TRUE(keep->KeepLeftOfLine(TgeoStraightLine2D(-1, 0, 1, 1, 1), 1e-6));
+    EXPECT_NEAR(keep->GetMinY(), 1, 1e-9);
+}
+
+TEST(geoBoolean, GraphMergesVerticesAndTracesLeftTurns)
+{
+    // Two triangles sharing one vertex: the trace makes two loops, not a figure eight.
+    TgeoEdgeList2D edges;
+    edges.AddEdgeXY(1, 0, 0, 1, 0);
+    edges.AddEdgeXY(1, 1, 0, 1, 1);
+    edges.AddEdgeXY(1, 1, 1, 0, 0);
+    edges.AddEdgeXY(1, 1, 1, 2, 1);
+    edges.AddEdgeXY(1, 2, 1, 2, 2);
+    edges.AddEdgeXY(1, 2, 2, 1, 1 + 1e-8); // merged with (1, 1)
+    edges.AddEdgeXY(-1, 5, 5, 6, 6);      // outside pieces do not enter
+    TgeoPolyEdges2D graph(1e-6);
+    auto loops = graph.LoopsFromEdges(edges, 1e-6);
+    ASSERT_EQ(loops->GetCount(), 2);
+    EXPECT_EQ(loops->GetLoop(0)->GetCount(), 3);
+    EXPECT_EQ(loops->GetLoop(1)->GetCount(), 3);
+    // Dangling chains and zero-width spikes are cleaned away.
+    TgeoEdgeList2D spike;
+    spike.AddEdgeXY(0, 0, 0, 1, 0);
+    spike.AddEdgeXY(0, 1, 0, 1, 1);
+    spike.AddEdgeXY(0, 1, 1, 2, 2);
+    spike.AddEdgeXY(0, 2, 2, 1, 1);
+    spike.AddEdgeXY(0, 1, 1, 0, 0);
+    spike.AddEdgeXY(0, 7, 7, 8, 8);
+    auto one = graph.LoopsFromEdges(spike, 1e-6);
+    ASSERT_EQ(one->GetCount(), 1);
+    EXPECT_EQ(one->GetLoop(0)->GetCount(), 3);
+}
+
+TEST(geoPolyLoops2D, AddLoopNeedsTheSameStart)
+{
+    TgeoPolyLoops2D l;
+    l.AddLoop(Poly({{0, 0}, {1, 0}, {1, 1}}), 1e-6);
+    l.AddLoop(Poly({{1, 0}, {1, 1}, {0, 0}}), 1e-6);
+    EXPECT_EQ(l.GetCount(), 2);
+    l.AddLoop(Poly({{0, 0}, {1, 0}, {1, 1}}), 1e-6);
+    EXPECT_EQ(l.GetCount(), 2);
+    EXPECT_EQ(l.GetLoop(2), nullptr);
+}
+
+TEST(geoPolyLoops2D, SubtractLoopsAndUnitePolygon)
+{
+    TgeoPolyLoops2D outer;
+    outer.AddLoop(Square(0, 0, 10, 10), 1e-6);
+    TgeoPolyLoops2D none;
+    auto copy = outer.SubtractLoops(none, 1e-6);
+    ASSERT_EQ(copy->GetCount(), 1);
+    TgeoPolyLoops2D all;
+    all.AddLoop(Square(-1, -1, 11, 11), 1e-6);
+    EXPECT_TRUE(outer.SubtractLoops(all, 1e-6)->IsEmpty());
+    TgeoPolyLoops2D holes;
+    holes.AddLoop(Square(2, 2, 4, 4), 1e-6);
+    holes.AddLoop(Square(6, 6, 8, 8), 1e-6);
+    auto holed = outer.SubtractLoops(holes, 1e-6);
+    ASSERT_EQ(holed->GetCount(), 3);
+    EXPECT_DOUBLE_EQ(holed->GetArea(), 92); // holes clockwise subtract
+    int marked = 0;
+    for (int i = 0; i < holed->GetCount(); ++i)
+        marked += holed->GetLoop(i)->Orientation == -1;
+    EXPECT_EQ(marked, 2);
+
+    TgeoPolyLoops2D empty;
+    auto cw = Square(0, 0, 1, 1)->CreateReversedCopy();
+    auto u = empty.UnitePolygon(*cw, 1e-6, 1e-6);
+    ASSERT_EQ(u->GetCount(), 1);
+    EXPECT_EQ(u->GetLoop(0)->Orientation, 1);
+}
+
+TEST(geoPolyLoops2D, SortLoopsBySmallestX)
+{
+    TgeoPolyLoops2D l;
+    l.AddLoop(Square(5, 0, 6, 1), 1e-6);
+    l.AddLoop(Square(1, 0, 2, 1), 1e-6);
+    l.AddLoop(Square(3, 0, 4, 1), 1e-6);
+    l.SortLoops(true);
+    EXPECT_EQ(l.GetLoop(0)->GetMinX(), 1);
+    EXPECT_EQ(l.GetLoop(1)->GetMinX(), 3);
+    EXPECT_EQ(l.GetLoop(2)->GetMinX(), 5);
+    l.SortLoops(false);
+    EXPECT_EQ(l.GetLoop(0)->GetMinX(), 5);
+    EXPECT_EQ(l.GetLoop(2)->GetMinX(), 1);
+}
+
+TEST(geoPolyUnion2D, MergesOverlappingAndKeepsFarOnes)
+{
+    TgeoPolyUnion2D u;
+    EXPECT_TRUE(u.Unite(1e-6)->IsEmpty());
+    u.AddPolygon(*Square(0, 0, 2, 2));
+    u.AddPolygon(*Square(1, 1, 3, 3));
+    u.AddPolygon(*Square(10, 10, 11, 11));
+    auto r = u.Unite(1e-6);
+    ASSERT_EQ(r->GetCount(), 2);
+    EXPECT_DOUBLE_EQ(r->GetLoop(0)->GetMinX(), 10);
+    EXPECT_DOUBLE_EQ(r->GetLoop(1)->GetArea(), 7);
+    EXPECT_EQ(u.GetCount(), 0);
+}
+
+TEST(geoPolyHoles2D, AreaContainmentAndKeyhole)
+{
+    TgeoPolyHoles2D h;
+    h.Outer.SetRect(0, 0, 10, 10);
+    h.Holes.AddLoop(Square(4, 4, 6, 6), 1e-6);
+    EXPECT_DOUBLE_EQ(h.GetArea(), 96);
+    EXPECT_FALSE(h.ContainsXY(5, 4, 1e-6)); // on the hole's edge
+    EXPECT_TRUE(h.ContainsXY(10, 5, 1e-6)); // on the outer edge
+    EXPECT_FALSE(h.ContainsXY(5, 5, 1e-6));
+    auto outline = h.CreateOutline();
+    EXPECT_EQ(outline->GetCount(), 11);
+    // The hole goes in as stored (counter-clockwise here), so the bridged loop
+    // counts it positively: it is meant for an even-odd fill.
+    EXPECT_NEAR(outline->GetArea(), 104, 1e-9);
+    TgeoBSPTree2D tree;
+    h.InsertIntoTree(tree);
+    EXPECT_EQ(tree.ClassifyPoint(TgeoPoint2D(1, 1), 1e-6), 1);
+    EXPECT_EQ(tree.ClassifyPoint(TgeoPoint2D(5, 5), 1e-6), -1);
+}
+
+TEST(geoPolyHolesMesh2D, HoleSharingAnEdgeBecomesANotch)
+{
+    TgeoPolyLoops2D loops, holes;
+    loops.AddLoop(Square(0, 0, 10, 10), 1e-6);
+    holes.AddLoop(Square(0, 4, 2, 6), 1e-6);
+    TgeoPolyHolesMesh2D mesh;
+    mesh.Build(loops, holes, 1e-6);
+    ASSERT_EQ(mesh.GetCount(), 1);
+    EXPECT_EQ(mesh.GetItem(0)->GetHoleCount(), 0);
+    EXPECT_EQ(mesh.GetItem(0)->Outer.GetCount(), 8);
+    EXPECT_DOUBLE_EQ(mesh.GetArea(), 96);
+
+    TgeoPolyLoops2D loops2, holes2;
+    loops2.AddLoop(Square(0, 0, 10, 10), 1e-6);
+    holes2.AddLoop(Square(4, 4, 6, 6), 1e-6);
+    mesh.Build(loops2, holes2, 1e-6);
+    ASSERT_EQ(mesh.GetCount(), 1);
+    EXPECT_EQ(mesh.GetItem(0)->GetHoleCount(), 1);
+    EXPECT_DOUBLE_EQ(mesh.GetArea(), 96);
+}
+
+TEST(geoHatch2D, HorizontalFamiliesOfASquare)
+{
+    TgeoHatch2D h;
+    h.Boundary.SetRect(-5, -5, 5, 5);
+    h.BuildHatch(false, 1, true, 1, 0);
+    ASSERT_TRUE(h.HasHatch);
+    ASSERT_EQ(h.GetFamilyCount(), 1);
+    const TgeoEdgeList2D& f = *h.GetFamily(0);
+    std::map<long, int> atY;
+    for (int i = 0; i < f.GetCount(); ++i)
+    {
+        const TgeoLine2D* e = f.GetEdge(i);
+        EXPECT_NEAR(e->GetLength(), 10, 1e-9);
+        EXPECT_NEAR(e->P1.Y, e->P2.Y, 1e-9);
+        ++atY[std::lround(e->P1.Y)];
+    }
+    EXPECT_EQ(atY.size(), 10u); // -5 .. 4: the top edge runs against the line
+    EXPECT_EQ(atY[0], 2);
+    EXPECT_EQ(atY[-5], 1);
+    EXPECT_EQ(atY.count(5), 0u);
+
+    h.BuildHatch(false, 2, true, 1, 0);
+    ASSERT_EQ(h.GetFamilyCount(), 2);
+    for (int i = 0; i < h.GetFamily(0)->GetCount(); ++i)
+        EXPECT_EQ(std::lround(h.GetFamily(0)->GetEdge(i)->P1.Y) % 2, 0);
+
+    h.BuildHatch(true, 1, true, 1, 0);
+    bool vertical = false;
+    for (int i = 0; i < h.GetFamily(0)->GetCount(); ++i)
+        vertical = vertical || std::abs(h.GetFamily(0)->GetEdge(i)->P1.X - h.GetFamily(0)->GetEdge(i)->P2.X) < 1e-9;
+    EXPECT_TRUE(vertical);
+
+    h.BuildHatch(false, 0, true, 1, 0);
+    EXPECT_FALSE(h.HasHatch);
+    EXPECT_EQ(h.GetFamilyCount(), 0);
+}
+
+TEST(geoHatch2D, HolesCutLinesAndRelativeAngleFollowsLongestEdge)
+{
+    TgeoHatch2D h;
+    h.Boundary.SetRect(-5, -5, 5, 5);
+    h.Holes.AddLoop(Square(-1, -1, 1, 1), 1e-6);
+    h.BuildHatch(false, 1, true, 1, 0);
+    int cutAtHalf = 0;
+    for (int i = 0; i < h.GetFamily(0)->GetCount(); ++i)
+    {
+        const TgeoLine2D* e = h.GetFamily(0)->GetEdge(i);
+        if (std::abs(e->P1.Y - 0.5) < 1e-9)
+            ++cutAtHalf;
+    }
+    EXPECT_EQ(cutAtHalf, 0); // lines at integer Y only
+    int atZero = 0;
+    for (int i = 0; i < h.GetFamily(0)->GetCount(); ++i)
+        if (std::abs(h.GetFamily(0)->GetEdge(i)->P1.Y) < 1e-9)
+            ++atZero;
+    EXPECT_GE(atZero, 2); // the line through the hole is cut in two
+
+    TgeoHatch2D r;
+    r.Boundary.SetRect(0, 0, 8, 2);
+    r.Boundary.Rotate(geoPi / 6, 0, 0);
+    r.BuildHatch(false, 1, false, 0.5, 0);
+    ASSERT_GT(r.GetFamily(0)->GetCount(), 0);
+    EXPECT_NEAR(r.GetFamily(0)->GetEdge(0)->GetAngle(), geoPi / 6, 1e-9);
+}
