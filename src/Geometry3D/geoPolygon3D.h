@@ -136,6 +136,8 @@ public:
     // Keeps the part in front of the plane, closing the cut with caps facing
     // against the plane's normal.
     void ClipByPlane(const TgeoPlane3D& plane, double tolerance);
+    // A new mesh: this mesh minus b (both unchanged), by the Boolean meshing.
+    std::unique_ptr<TgeoPolyMesh3D> Subtract(const TgeoPolyMesh3D& b, double tolerance) const;
 
     // Builders. Each leaves every face winding counter-clockwise about its
     // outward normal, so that every edge of a closed body is used once in
