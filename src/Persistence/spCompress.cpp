@@ -1,0 +1,208 @@
+#include "Persistence/spCompress.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace sy
+{
+
+namespace
+{
+constexpr int64_t kPiece = 4096;
+
+bool IsContainer(const uint8_t* data, size_t size, int32_t& u)
+{
+    if (size < 6 || data[0] != 'Z' || data[1] != 'L')
+        return false;
+    std::memcpy(&u, data + 2, 4);
+    return u >= 1;
+}
+
+// Inflates exactly u bytes from the zlib stream in [data, data + size).
+std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, int32_t u)
+{
+    // The size field is checked against the input and a hard limit before
+    // any memory is reserved: a damaged U must not exhaust memory.
+    if (u > TCompress_ZLIB::kMaxDecodedSize ||
+        int64_t{u} > static_cast<int64_t>(size) * TCompress_ZLIB::kMaxRatio + 64)
+        throw ECompressionError("ZLIB: ungültige Größe im Container");
+    std::vector<uint8_t> out(static_cast<size_t>(u));
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        throw ECompressionError("ZLIB: inflateInit fehlgeschlagen");
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    int64_t produced = 0;
+    int rc = Z_OK;
+    while (produced < u)
+    {
+        const int64_t piece = std::min<int64_t>(kPiece * 256, u - produced);
+        z.next_out = out.data() + produced;
+        z.avail_out = static_cast<uInt>(piece);
+        rc = inflate(&z, Z_NO_FLUSH);
+        produced += piece - static_cast<int64_t>(z.avail_out);
+        if (rc == Z_STREAM_END || rc != Z_OK)
+            break;
+    }
+    inflateEnd(&z);
+    if (produced < u)
+    {
+        // a stream that ends early or fails ends the open
+        if (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR)
+            throw ECompressionError("ZLIB: Datenstrom endet vorzeitig");
+        throw ECompressionError(std::string("ZLIB: ") + (z.msg ? z.msg : "Datenfehler"));
+    }
+    return out;
+}
+
+std::vector<uint8_t> ReadAll(TspByteStream& s, int64_t size)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
+    const int64_t got = size > 0 ? s.Read(bytes.data(), size) : 0;
+    bytes.resize(static_cast<size_t>(got));
+    return bytes;
+}
+} // namespace
+
+std::vector<uint8_t> TCompress_ZLIB::Decode(const uint8_t* data, size_t size)
+{
+    int32_t u = 0;
+    if (!IsContainer(data, size, u))
+        return std::vector<uint8_t>(data, data + size);
+    return Inflate(data + 6, size - 6, u);
+}
+
+std::vector<uint8_t> TCompress_ZLIB::Encode(const uint8_t* data, size_t size)
+{
+    SY_ASSERT(size <= static_cast<size_t>(kMaxDecodedSize), "PRE: TCompress_ZLIB: stream too large");
+    uLongf bound = compressBound(static_cast<uLong>(size));
+    std::vector<uint8_t> out(6 + bound);
+    out[0] = 'Z';
+    out[1] = 'L';
+    const int32_t u = static_cast<int32_t>(size);
+    std::memcpy(out.data() + 2, &u, 4);
+    const int rc = compress2(out.data() + 6, &bound, size ? data : reinterpret_cast<const Bytef*>(""),
+                             static_cast<uLong>(size), 9);
+    if (rc != Z_OK)
+        throw ECompressionError("ZLIB: Kompression fehlgeschlagen");
+    out.resize(6 + bound);
+    return out;
+}
+
+void TCompress_ZLIB::CodeStream(TspByteStream* source, TspByteStream* destination, int64_t size, int action)
+{
+    if (!source)
+        return;
+    const bool inPlace = destination == nullptr || destination == source;
+    if (!destination)
+        destination = source;
+    if (size < 0)
+    {
+        source->Seek(0);
+        size = source->Size();
+    }
+    const int64_t regionStart = source->Position();
+    std::vector<uint8_t> region = ReadAll(*source, size);
+    std::vector<uint8_t> rest;
+    if (inPlace)
+        rest = ReadAll(*source, source->Size() - source->Position());
+
+    std::vector<uint8_t> result;
+    if (action == 0)
+        result = Encode(region.data(), region.size());
+    else if (action == 1)
+        result = Decode(region.data(), region.size());
+    else
+        return;
+
+    const int64_t destStart = inPlace ? regionStart : destination->Position();
+    if (!inPlace)
+    {
+        // the region of the destination is replaced; what follows it stays
+        destination->Seek(destStart + size);
+        rest = ReadAll(*destination, destination->Size() - destination->Position());
+    }
+    destination->SetSize(destStart);
+    destination->Seek(destStart);
+    if (!result.empty())
+        destination->Write(result.data(), static_cast<int64_t>(result.size()));
+    if (!rest.empty())
+        destination->Write(rest.data(), static_cast<int64_t>(rest.size()));
+}
+
+// ---------------------------------------------------------------------------
+
+TDecompressingFileStream::TDecompressingFileStream(const std::string& fileName) : fFile(fileName, false)
+{
+}
+
+void TDecompressingFileStream::Load()
+{
+    if (fLoaded)
+        return;
+    fLoaded = true;
+    fFile.Seek(0);
+    std::vector<uint8_t> raw = ReadAll(fFile, fFile.Size());
+    fDecoded.Bytes() = TCompress_ZLIB::Decode(raw.data(), raw.size());
+    fDecoded.Seek(0);
+}
+
+int64_t TDecompressingFileStream::Read(void* buffer, int64_t n)
+{
+    Load();
+    return fDecoded.Read(buffer, n);
+}
+
+int64_t TDecompressingFileStream::Write(const void*, int64_t)
+{
+    SY_ASSERT(false, "Dieser Stream ist nur zum Dekomprimieren geeignet");
+    return 0;
+}
+
+void TDecompressingFileStream::Seek(int64_t position)
+{
+    Load();
+    fDecoded.Seek(position);
+}
+
+int64_t TDecompressingFileStream::Position() const
+{
+    return fDecoded.Position();
+}
+
+int64_t TDecompressingFileStream::Size()
+{
+    Load();
+    return fDecoded.Size();
+}
+
+void TDecompressingFileStream::SetSize(int64_t)
+{
+    SY_ASSERT(false, "Dieser Stream ist nur zum Dekomprimieren geeignet");
+}
+
+std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName)
+{
+    bool zl = false;
+    try
+    {
+        TspFileByteStream probe(fileName, false);
+        uint8_t two[2] = {0, 0};
+        zl = probe.Read(two, 2) == 2 && two[0] == 'Z' && two[1] == 'L';
+    }
+    catch (const Exception&)
+    {
+        zl = false; // opened below, which reports the error
+    }
+    std::unique_ptr<TspByteStream> source;
+    if (zl)
+        source = std::make_unique<TDecompressingFileStream>(fileName);
+    else
+        source = std::make_unique<TspFileByteStream>(fileName, false);
+    auto buffered = std::make_unique<TspBufferedStream>(std::move(source), 20000000);
+    buffered->LoadFromSource();
+    return buffered;
+}
+
+} // namespace sy

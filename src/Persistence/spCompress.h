@@ -1,0 +1,69 @@
+#pragma once
+// The "ZL" container of plan files: the letters "ZL", the uncompressed size
+// U (int32, little-endian), then a zlib stream (RFC 1950) of the U bytes of
+// the block stream. A file that does not start with "ZL", or whose U is 0 or
+// negative, is a bare block stream and passes through unchanged.
+
+#include "Persistence/spStreams.h"
+#include "Utils/utlAssert.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+// Raised when zlib fails or the container is damaged.
+class ECompressionError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class TCompress_ZLIB
+{
+public:
+    // Largest decoded size accepted: positions in a block stream are signed
+    // 32-bit, and the whole file is held in memory.
+    static constexpr int64_t kMaxDecodedSize = int64_t{1} << 30;
+    // deflate cannot expand more than about 1032:1.
+    static constexpr int64_t kMaxRatio = 1100;
+
+    // action 0 encodes, 1 decodes the size bytes at the source's position
+    // (a negative size: the whole source from 0). A null destination decodes
+    // in place. Raises ECompressionError on damaged data.
+    static void CodeStream(TspByteStream* source, TspByteStream* destination, int64_t size, int action);
+
+    // Decodes a whole container held in memory; bytes that are not a
+    // container come back unchanged.
+    static std::vector<uint8_t> Decode(const uint8_t* data, size_t size);
+    static std::vector<uint8_t> Encode(const uint8_t* data, size_t size);
+};
+
+// A read-only file stream that decodes the container on first use.
+class TDecompressingFileStream : public TspByteStream
+{
+public:
+    explicit TDecompressingFileStream(const std::string& fileName);
+
+    int64_t Read(void* buffer, int64_t n) override;
+    // Not for writing: a contract violation.
+    int64_t Write(const void* buffer, int64_t n) override;
+    void Seek(int64_t position) override;
+    int64_t Position() const override;
+    int64_t Size() override;
+    void SetSize(int64_t size) override;
+
+private:
+    void Load();
+    TspFileByteStream fFile;
+    TspMemoryByteStream fDecoded;
+    bool fLoaded = false;
+};
+
+// Opens a plan file: the container is decoded when the file starts with
+// "ZL"; the content is buffered whole.
+std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName);
+
+} // namespace sy

@@ -1,0 +1,415 @@
+#include "Persistence/spReader.h"
+
+#include <algorithm>
+
+namespace sy
+{
+
+namespace
+{
+IspProgressView*& ProgressView()
+{
+    static IspProgressView* view = nullptr;
+    return view;
+}
+
+} // namespace
+
+void TspProgressForm::SetView(IspProgressView* view) noexcept
+{
+    ProgressView() = view;
+}
+
+IspProgressView* TspProgressForm::View() noexcept
+{
+    return ProgressView();
+}
+
+void TspProgressForm::Changed()
+{
+    if (IspProgressView* v = ProgressView())
+        v->ProgressChanged(*this);
+}
+
+void TspProgressForm::Start(const std::string& caption, int64_t total)
+{
+    fTotal = total;
+    CurrentMax = 10;
+    CurrentBar = 0;
+    OverallMax = 9;
+    OverallBar = 0;
+    CurrentLabel = "Objekte werden gelesen:";
+    OverallLabel = "Gesamt:";
+    OverallLabel = caption;
+    fCurrentThreshold = 0;
+    fOverallThreshold = 0;
+    Visible = true;
+    Changed();
+}
+
+void TspProgressForm::Update(int64_t position)
+{
+    if (fTotal <= 0)
+        return;
+    bool changed = false;
+    if (fCurrentThreshold < position)
+    {
+        fCurrentThreshold += fTotal / 10;
+        if (CurrentBar < CurrentMax)
+            ++CurrentBar;
+        changed = true;
+    }
+    if (fOverallThreshold < position)
+    {
+        fOverallThreshold += fTotal / 3;
+        if (OverallBar < OverallMax)
+            ++OverallBar;
+        changed = true;
+    }
+    if (changed)
+        Changed();
+}
+
+void TspProgressForm::Phase(int phase)
+{
+    CurrentLabel = phase == 2 ? "Daten werden gelesen:" : "Relationen werden gelesen:";
+    fCurrentThreshold = fTotal / 10;
+    fOverallThreshold = fTotal / 3;
+    CurrentBar = 0;
+    Changed();
+}
+
+void TspProgressForm::Hide()
+{
+    Visible = false;
+    Changed();
+}
+
+// ---------------------------------------------------------------------------
+
+size_t TspReader::TspReadFlagTable::Hash(const FlagKey& k) noexcept
+{
+    // the blocks of one object land next to each other, objects in id order
+    uint64_t rest = k.Tag;
+    rest = rest * 0x9E3779B97F4A7C15ULL ^ static_cast<uint32_t>(k.Level);
+    rest = rest * 0x9E3779B97F4A7C15ULL ^ k.Kind;
+    rest = rest * 0x9E3779B97F4A7C15ULL ^ static_cast<uint32_t>(k.Type);
+    rest ^= rest >> 31;
+    return TspIdMap<int>::HashOf(uint64_t{k.Id} << 3) ^ static_cast<size_t>(rest & 7);
+}
+
+bool TspReader::TspReadFlagTable::Add(const FlagKey& key)
+{
+    if ((fCount + 1) * 2 > fSlots.size())
+    {
+        std::vector<FlagKey> old = std::move(fSlots);
+        std::vector<uint8_t> oldUsed = std::move(fUsed);
+        const size_t cap = old.empty() ? 1024 : old.size() * 2;
+        fSlots.assign(cap, FlagKey{});
+        fUsed.assign(cap, 0);
+        fCount = 0;
+        for (size_t i = 0; i < old.size(); ++i)
+            if (oldUsed[i])
+                Add(old[i]);
+    }
+    const size_t mask = fSlots.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask)
+    {
+        if (!fUsed[i])
+        {
+            fUsed[i] = 1;
+            fSlots[i] = key;
+            ++fCount;
+            return true;
+        }
+        if (fSlots[i] == key)
+            return false;
+    }
+}
+
+void TspReader::TspReadFlagTable::Clear()
+{
+    std::fill(fUsed.begin(), fUsed.end(), 0);
+    fCount = 0;
+}
+
+// ---------------------------------------------------------------------------
+
+TspReader::TspReader(std::unique_ptr<TspStream> stream, std::string caption, TspFilerHierarchy* hierarchy)
+    : fBlocks(std::move(stream)), fCaption(std::move(caption)),
+      fHierarchy(hierarchy ? hierarchy : &TspFilerHierarchy::Instance()), fRelocation(16384)
+{
+}
+
+TspReader::~TspReader() = default;
+
+bool TspReader::HookAllowed(const UsedReader& u) const
+{
+    // registered under the id it was given (the handle table answers that
+    // without hashing the address)
+    return TspRefManager::Instance().Lookup(u.Id) == u.Object && u.Reader->Persists(u.Object);
+}
+
+void TspReader::IndexObjects()
+{
+    fSlots.clear();
+    fFlagCells.clear();
+    if (fUsed.empty())
+    {
+        fRelocation.Compact();
+        return;
+    }
+    TspId lo = 0xFFFFFFFFu, hi = 0;
+    for (const UsedReader& u : fUsed)
+    {
+        lo = std::min(lo, u.Id);
+        hi = std::max(hi, u.Id);
+    }
+    fRelocation.Compact();
+    if (uint64_t{hi} - lo + 1 > fUsed.size() * 4 + 4096)
+    {
+        // sparse ids: the hash tables serve
+        for (const UsedReader& u : fUsed)
+            fObjectReaders.Put(u.Id, u.Reader);
+        return;
+    }
+    fSlotBase = lo;
+    fSlots.assign(hi - lo + 1, TspObjectSlot{});
+    for (const UsedReader& u : fUsed)
+        fSlots[u.Id - lo].Reader = u.Reader;
+}
+
+bool TspReader::AddFlag(const FlagKey& key)
+{
+    if (fSlots.empty() || key.Id - fSlotBase >= fSlots.size())
+        return fFlags.Add(key);
+    TspObjectSlot& slot = fSlots[key.Id - fSlotBase];
+    for (int32_t i = slot.FirstFlag; i >= 0; i = fFlagCells[static_cast<size_t>(i)].Next)
+        if (fFlagCells[static_cast<size_t>(i)].Key == key)
+            return false;
+    fFlagCells.push_back(TspFlagCell{key, slot.FirstFlag});
+    slot.FirstFlag = static_cast<int32_t>(fFlagCells.size() - 1);
+    return true;
+}
+
+TspObjectReader* TspReader::ReaderFor(TObject* object, const TspBlock& block)
+{
+    TspObjectReader* recorded = nullptr;
+    if (!fSlots.empty() && block.ObjectId - fSlotBase < fSlots.size())
+        recorded = fSlots[block.ObjectId - fSlotBase].Reader;
+    else if (TspObjectReader* const* r = fObjectReaders.Find(block.ObjectId))
+        recorded = *r;
+    if (recorded && recorded->Major() == block.Major && recorded->Minor() == block.Minor)
+        return recorded;
+    return fHierarchy->FindReaderForObject(object, block);
+}
+
+void TspReader::Pass1()
+{
+    fBlocks.Reset();
+    while (!fBlocks.Eof())
+    {
+        fBlocks.ReadHeader();
+        if (fProgress)
+            fProgress->Update(fBlocks.GetPosition());
+        if (fBlocks.PendingType() != 0)
+        {
+            fBlocks.SkipBlock();
+            continue;
+        }
+        std::unique_ptr<TspBlock> b = fBlocks.ReadBlock();
+        auto* block = static_cast<TspClassBlock*>(b.get());
+        TspObjectReader* reader = fHierarchy->FindReaderForClassBlock(*block);
+        if (!reader)
+            continue;
+        if (reader->Level() != block->ClassLevel)
+            throw EspLevelIncompatibilty(__FILE__, __LINE__);
+        std::unique_ptr<TObject> created = reader->CreateInstance(*block);
+        if (!created)
+            continue;
+        TObject* object = created.release();
+        fCreated.push_back(object);
+        // RegisterRelocated, keeping the id at hand
+        const TspId id = TspRefManager::Instance().RegisterId(object);
+        fRelocation.AddMapping(block->ObjectId, id);
+        fUsed.push_back(UsedReader{reader, object, id});
+        if (HookAllowed(fUsed.back()))
+            reader->ObjectCreated(object);
+    }
+}
+
+void TspReader::Pass2()
+{
+    fBlocks.Reset();
+    while (!fBlocks.Eof())
+    {
+        fBlocks.ReadHeader();
+        if (fProgress)
+            fProgress->Update(fBlocks.GetPosition());
+        if (fBlocks.PendingType() != 1)
+        {
+            fBlocks.SkipBlock();
+            continue;
+        }
+        std::unique_ptr<TspBlock> b = fBlocks.ReadBlock();
+        auto* block = static_cast<TspDataBlock*>(b.get());
+        // ResolveId and Relocate of the block, with one look-up of the id
+        const TspId newId = fRelocation.GetNewId(block->ObjectId);
+        TObject* object = TspRefManager::Instance().Lookup(newId);
+        if (newId != 0)
+            block->ObjectId = newId;
+        if (!object)
+            continue;
+        if (!AddFlag(FlagKey{block->ObjectId, block->Tag, block->ClassLevel, 0, 1}))
+            continue;
+        if (TspObjectReader* reader = ReaderFor(object, *block))
+            fHierarchy->ReadBlockAtLevel(reader, *block, object);
+    }
+    for (auto it = fUsed.rbegin(); it != fUsed.rend(); ++it)
+        if (HookAllowed(*it))
+            it->Reader->DataRead(it->Object);
+}
+
+void TspReader::Pass3()
+{
+    fBlocks.Reset();
+    while (!fBlocks.Eof())
+    {
+        fBlocks.ReadHeader();
+        if (fProgress)
+            fProgress->Update(fBlocks.GetPosition());
+        if (fBlocks.PendingType() != 2)
+        {
+            fBlocks.SkipBlock();
+            continue;
+        }
+        std::unique_ptr<TspBlock> b = fBlocks.ReadBlock();
+        auto* block = static_cast<TspRefBlock*>(b.get());
+        if (block->ObjectId == 0)
+        {
+            // with several root lists the last one counts
+            b.release();
+            fRoots.reset(block);
+            fRootsRelocated = false;
+            continue;
+        }
+        TObject* object = fRelocation.ResolveId(block->ObjectId);
+        block->Relocate(fRelocation);
+        if (!object)
+            continue;
+        if (!AddFlag(FlagKey{block->ObjectId, block->Tag, block->ClassLevel, block->Kind, 2}))
+            continue;
+        if (TspObjectReader* reader = ReaderFor(object, *block))
+        {
+            block->CheckResolved();
+            fHierarchy->ReadRefBlockAtLevel(reader, *block, object);
+        }
+    }
+}
+
+void TspReader::Read(bool showProgress)
+{
+    if (showProgress)
+    {
+        fProgress = std::make_unique<TspProgressForm>();
+        fProgress->Start(fCaption, fBlocks.GetSize());
+    }
+    fUsed.clear();
+    try
+    {
+        Pass1();
+        IndexObjects();
+        if (fProgress)
+            fProgress->Phase(2);
+        ClearFlags();
+        Pass2();
+        if (fProgress)
+            fProgress->Phase(3);
+        ClearFlags();
+        Pass3();
+    }
+    catch (...)
+    {
+        ReleaseUsedReaders(true);
+        throw;
+    }
+    ReleaseUsedReaders(false);
+}
+
+void TspReader::ClearFlags()
+{
+    fFlags.Clear();
+    fFlagCells.clear();
+    for (TspObjectSlot& s : fSlots)
+        s.FirstFlag = -1;
+}
+
+void TspReader::ReleaseUsedReaders(bool failed)
+{
+    std::vector<UsedReader> used;
+    used.swap(fUsed);
+    // Loaded, newest first; a throwing hook must not keep the others from
+    // running, the first exception is passed on afterwards
+    std::exception_ptr first;
+    for (auto it = used.rbegin(); it != used.rend(); ++it)
+    {
+        try
+        {
+            if (HookAllowed(*it))
+                it->Reader->Loaded(it->Object);
+        }
+        catch (...)
+        {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (fProgress)
+        fProgress->Hide();
+    if (failed)
+    {
+        TspRefManager& rm = TspRefManager::Instance();
+        std::vector<TObject*> created;
+        created.swap(fCreated);
+        for (TObject* o : created)
+        {
+            // an object freed by its owner has left the registry already
+            if (!rm.IsRegistered(o))
+                continue;
+            rm.Unregister(o);
+            std::unique_ptr<TObject> owned(o);
+        }
+        fRoots.reset();
+        return; // the read's own exception is passed on
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+std::vector<TObject*> TspReader::GetRootObjects()
+{
+    std::vector<TObject*> result;
+    if (!fRoots)
+        return result;
+    if (!fRootsRelocated)
+    {
+        fRoots->Relocate(fRelocation);
+        fRootsRelocated = true;
+    }
+    for (fRoots->First(); !fRoots->Eof(); fRoots->Next())
+        result.push_back(fRoots->ReadObject());
+    fRoots->First();
+    return result;
+}
+
+std::vector<TObject*> TspReader::CreatedObjects() const
+{
+    std::vector<TObject*> result;
+    const TspRefManager& rm = TspRefManager::Instance();
+    for (TObject* o : fCreated)
+        if (rm.IsRegistered(o))
+            result.push_back(o);
+    return result;
+}
+
+} // namespace sy

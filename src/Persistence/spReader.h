@@ -1,0 +1,156 @@
+#pragma once
+// TspReader turns a block stream into live objects in three passes: it
+// creates every object (class blocks), then fills in their data (data
+// blocks), then resolves their references (reference blocks), so that a
+// reference may point to any object of the stream whatever the order.
+//
+// When a read fails, every object it created has received Loaded and is
+// then freed (oldest first; an object already freed by an owner that
+// unregistered it is passed over), so a damaged file leaves nothing behind.
+
+#include "Persistence/spBlocks.h"
+#include "Persistence/spFilers.h"
+#include "Persistence/spIdMap.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+// What a progress display shows; the platform layer draws it.
+class IspProgressView
+{
+public:
+    virtual void ProgressChanged(const class TspProgressForm& form) = 0;
+
+protected:
+    ~IspProgressView() = default;
+};
+
+// The state of the progress window of a read: caption "SYM-Datei wird
+// geöffnet:", the current label and bar (0..10), the overall label and bar
+// (0..9). Set a view to show it.
+class TspProgressForm
+{
+public:
+    static void SetView(IspProgressView* view) noexcept;
+    static IspProgressView* View() noexcept;
+
+    void Start(const std::string& caption, int64_t total);
+    void Update(int64_t position);
+    void Phase(int phase);
+    void Hide();
+
+    std::string Caption = "SYM-Datei wird geöffnet:";
+    std::string CurrentLabel;
+    std::string OverallLabel;
+    int CurrentBar = 0;
+    int CurrentMax = 10;
+    int OverallBar = 0;
+    int OverallMax = 9;
+    bool Visible = false;
+
+private:
+    void Changed();
+    int64_t fTotal = 0;
+    int64_t fCurrentThreshold = 0;
+    int64_t fOverallThreshold = 0;
+};
+
+class TspReader
+{
+public:
+    // Takes ownership of the stream.
+    TspReader(std::unique_ptr<TspStream> stream, std::string caption, TspFilerHierarchy* hierarchy = nullptr);
+    ~TspReader();
+    TspReader(const TspReader&) = delete;
+    TspReader& operator=(const TspReader&) = delete;
+
+    // The three passes; exceptions pass out after the clean-up.
+    void Read(bool showProgress = false);
+    // The objects of the root list in order (null for an entry that does not
+    // resolve).
+    std::vector<TObject*> GetRootObjects();
+    // Every object the read created and that is still registered, in order
+    // of creation. They belong to whoever takes them.
+    std::vector<TObject*> CreatedObjects() const;
+
+    TspBlockStream& BlockStream() noexcept { return fBlocks; }
+    const TspProgressForm* Progress() const noexcept { return fProgress.get(); }
+
+private:
+    struct FlagKey
+    {
+        TspId Id;
+        uint32_t Tag;
+        int32_t Level;
+        uint32_t Kind;
+        int32_t Type;
+        bool operator==(const FlagKey& o) const noexcept
+        {
+            return Id == o.Id && Tag == o.Tag && Level == o.Level && Kind == o.Kind && Type == o.Type;
+        }
+    };
+    // The read-flag table: which blocks of an object were read.
+    class TspReadFlagTable
+    {
+    public:
+        // Answers false when the flag was there already.
+        bool Add(const FlagKey& key);
+        void Clear();
+
+    private:
+        static size_t Hash(const FlagKey& k) noexcept;
+        std::vector<FlagKey> fSlots;
+        std::vector<uint8_t> fUsed;
+        size_t fCount = 0;
+    };
+    struct UsedReader
+    {
+        TspObjectReader* Reader;
+        TObject* Object;
+        TspId Id;
+    };
+    // The reader that created each object and the flags of its blocks,
+    // indexed by the object's id; ids outside the range of the objects
+    // created go to the hash tables.
+    struct TspObjectSlot
+    {
+        TspObjectReader* Reader = nullptr;
+        int32_t FirstFlag = -1;
+    };
+    struct TspFlagCell
+    {
+        FlagKey Key;
+        int32_t Next;
+    };
+    bool AddFlag(const FlagKey& key);
+    void ClearFlags();
+    void IndexObjects();
+
+    void Pass1();
+    void Pass2();
+    void Pass3();
+    TspObjectReader* ReaderFor(TObject* object, const TspBlock& block);
+    bool HookAllowed(const UsedReader& u) const;
+    void ReleaseUsedReaders(bool failed);
+
+    TspBlockStream fBlocks;
+    std::string fCaption;
+    TspFilerHierarchy* fHierarchy;
+    TspRelocationTable fRelocation;
+    TspIdMap<TspObjectReader*> fObjectReaders; // by the object's (new) id
+    std::vector<TspObjectSlot> fSlots;
+    TspId fSlotBase = 0;
+    std::vector<TspFlagCell> fFlagCells;
+    TspReadFlagTable fFlags;
+    std::unique_ptr<TspRefBlock> fRoots;
+    bool fRootsRelocated = false;
+    std::vector<UsedReader> fUsed; // oldest first; walks go newest first
+    std::vector<TObject*> fCreated;
+    std::unique_ptr<TspProgressForm> fProgress;
+};
+
+} // namespace sy

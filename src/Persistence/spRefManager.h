@@ -1,0 +1,124 @@
+#pragma once
+// The process-wide registry of live persistent objects, the relocation of
+// ids read from a stream to the objects created while reading, and the
+// observers told about every object that leaves the registry.
+//
+// Ids are non-zero 32-bit handles handed out by a counter when an object is
+// registered; 0 stands for no object. They are never addresses: a 64-bit
+// address does not fit the format, and a freed address is reused.
+
+#include "Persistence/spIdMap.h"
+#include "Persistence/spNoDestroy.h"
+#include "Utils/utlRtti.h"
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace sy
+{
+
+using TspId = uint32_t;
+
+class TspRefManager
+{
+public:
+    // The single registry, created on first use and kept to program end.
+    static TspRefManager& Instance();
+
+    TspRefManager(const TspRefManager&) = delete;
+    TspRefManager& operator=(const TspRefManager&) = delete;
+
+    // The object's id; 0 for null or an unregistered object.
+    TspId GetId(const TObject* object) const noexcept;
+    // Adds the object under a new id unless it is null or registered.
+    TObject* Register(TObject* object);
+    // Register, answering the object's id (0 for null).
+    TspId RegisterId(TObject* object);
+    TObject* AddObject(TObject* object) { return Register(object); }
+    // Removes the object; when it was registered every deletion observer
+    // hears of it. Answers the object, or null when it was not registered.
+    TObject* Unregister(TObject* object);
+    bool IsRegistered(const TObject* object) const noexcept;
+    bool Contains(TspId id) const noexcept;
+    TObject* Lookup(TspId id) const noexcept;
+    size_t Count() const noexcept { return fCount; }
+
+private:
+    TspRefManager();
+    ~TspRefManager() = default;
+    template <class T> friend union TspNoDestroy;
+
+    // id -> object: a handle table. Ids come from a counter; freed ids are
+    // handed out again oldest first, so the table stays as large as the most
+    // objects alive at once, and a read's ids are mostly neighbours.
+    std::vector<TObject*> fTable;
+    std::deque<TspId> fFree;
+    TspIdMap<TspId> fByObject;
+    size_t fCount = 0;
+};
+
+// Old id (as read) -> new id (of the object created while reading).
+class TspRelocationTable
+{
+public:
+    explicit TspRelocationTable(int bucketCount = 16384);
+
+    void Clear();
+    void AddMapping(TspId oldId, TspId newId);
+    // Registers the object and maps the old id to its id.
+    TObject* RegisterRelocated(TspId oldId, TObject* object);
+    void AddObjectMapping(const TObject* oldObject, const TObject* newObject);
+    // The mapped id, or 0.
+    TspId GetNewId(TspId oldId) const noexcept;
+    // Without a mapping: 0 in strict mode, the old id otherwise.
+    TspId RelocateId(TspId oldId) const noexcept;
+    TObject* ResolveId(TspId oldId) const noexcept;
+    // The live object for an object reference as read (its id); when that
+    // yields nothing and the table is not strict, the reference itself.
+    TObject* Relocate(TObject* reference) const noexcept;
+    bool IsMapped(const TObject* object) const noexcept;
+    void SetStrict(bool strict) noexcept { fStrict = strict; }
+    bool Strict() const noexcept { return fStrict; }
+    // The number of mappings.
+    size_t Count() const;
+    // Adds a direct index over the old ids when they are dense (ids from a
+    // counter), so that the look-ups of a read stay in cache. Later
+    // mappings are kept in both.
+    void Compact();
+
+private:
+    // Mappings are collected and hashed on the first look-up, so that pass 1
+    // of a read adds them without touching the table.
+    void Flush() const;
+    bool HasMapping(TspId oldId) const;
+    mutable TspIdMap<TspId> fMap;
+    mutable std::vector<std::pair<TspId, TspId>> fPending;
+    std::vector<TspId> fDense;
+    TspId fDenseBase = 0;
+    bool fStrict = true;
+};
+
+// Told about every object that leaves the registry. Observers form a chain,
+// the most recently registered first.
+class TspDeletionObserver
+{
+public:
+    TspDeletionObserver();
+    virtual ~TspDeletionObserver();
+    TspDeletionObserver(const TspDeletionObserver&) = delete;
+    TspDeletionObserver& operator=(const TspDeletionObserver&) = delete;
+
+    // Only the object's identity may be used: its own destructors have run.
+    virtual void ObjectDeleted(TObject* object) = 0;
+
+private:
+    friend void NotifyDeletionObservers(TObject* object);
+    void Register();
+    TspDeletionObserver* fPrev = nullptr;
+    TspDeletionObserver* fNext = nullptr;
+};
+
+void NotifyDeletionObservers(TObject* object);
+
+} // namespace sy

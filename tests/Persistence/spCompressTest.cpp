@@ -1,0 +1,140 @@
+#include "Persistence/spCompress.h"
+
+#include "spTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+using namespace sy;
+using sy::test::Bytes;
+
+namespace
+{
+std::vector<uint8_t> Zlib(const std::string& text)
+{
+    uLongf n = compressBound(static_cast<uLong>(text.size()));
+    std::vector<uint8_t> out(n);
+    compress2(out.data(), &n, reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()), 6);
+    out.resize(n);
+    return out;
+}
+
+Bytes Container(int32_t u, const std::vector<uint8_t>& z)
+{
+    return Bytes().Raw("ZL", 2).I32(u).Raw(z.data(), z.size());
+}
+
+std::vector<uint8_t> Decode(const Bytes& b)
+{
+    return TCompress_ZLIB::Decode(b.v.data(), b.v.size());
+}
+} // namespace
+
+TEST(spCompress, DecodesTheContainer)
+{
+    EXPECT_EQ(Decode(Container(5, Zlib("abcde"))), Bytes().Raw("abcde", 5).v);
+    // only U bytes are taken
+    EXPECT_EQ(Decode(Container(3, Zlib("abcde"))), Bytes().Raw("abc", 3).v);
+}
+
+TEST(spCompress, PassThroughWhenNotAContainer)
+{
+    const Bytes zero = Container(0, Zlib("abcde"));
+    EXPECT_EQ(Decode(zero), zero.v); // the six header bytes included
+    const Bytes negative = Container(-4, Zlib("abcde"));
+    EXPECT_EQ(Decode(negative), negative.v);
+    const Bytes other = Bytes().Raw("ZM", 2).I32(5);
+    EXPECT_EQ(Decode(other), other.v);
+    EXPECT_EQ(Decode(Bytes().Raw("Z", 1)), Bytes().Raw("Z", 1).v);
+}
+
+TEST(spCompress, DamagedContainersFailTheOpen)
+{
+    std::vector<uint8_t> z = Zlib("abcde");
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+    };
+    std::vector<uint8_t> cut(z.begin(), z.begin() + 4);
+    std::vector<uint8_t> garbage(z.size(), 0xAB);
+    const Case cases[] = {
+        {"ends before U", Container(6, z)},
+        {"truncated stream", Container(5, cut)},
+        {"not zlib", Container(5, garbage)},
+        {"U far beyond the input", Container(0x7FFFFFFF, z)},
+        {"no zlib data", Container(5, {})},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(Decode(c.bytes), ECompressionError) << c.what;
+}
+
+TEST(spCompress, EncodeDecodeRoundTrip)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += static_cast<char>(i * 7 % 251);
+    const std::vector<uint8_t> enc = TCompress_ZLIB::Encode(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    EXPECT_EQ(enc[0], 'Z');
+    EXPECT_EQ(enc[1], 'L');
+    int32_t u;
+    std::memcpy(&u, enc.data() + 2, 4);
+    EXPECT_EQ(u, 20000);
+    EXPECT_EQ(TCompress_ZLIB::Decode(enc.data(), enc.size()), std::vector<uint8_t>(text.begin(), text.end()));
+    // an empty sequence: U = 0 and a pass-through when decoded
+    const std::vector<uint8_t> empty = TCompress_ZLIB::Encode(nullptr, 0);
+    EXPECT_EQ(TCompress_ZLIB::Decode(empty.data(), empty.size()), empty);
+}
+
+TEST(spCompress, CodeStreamReplacesTheRegion)
+{
+    // encode 3 bytes in the middle of a stream, in place: what follows stays
+    TspMemoryByteStream s(Bytes().Raw("xxabcyy", 7).v);
+    s.Seek(2);
+    TCompress_ZLIB::CodeStream(&s, nullptr, 3, 0);
+    std::vector<uint8_t> bytes = s.Bytes();
+    ASSERT_GT(bytes.size(), 10u);
+    EXPECT_EQ(bytes[2], 'Z');
+    EXPECT_EQ(std::string(bytes.end() - 2, bytes.end()), "yy");
+    // decode the region back in place
+    s.Seek(2);
+    TCompress_ZLIB::CodeStream(&s, nullptr, static_cast<int64_t>(bytes.size()) - 4, 1);
+    EXPECT_EQ(s.Bytes(), Bytes().Raw("xxabcyy", 7).v);
+}
+
+TEST(spCompress, OpenPlanFileWithAndWithoutContainer)
+{
+    const auto dir = std::filesystem::temp_directory_path();
+    const Bytes plain = Bytes().ClassBlock(1, 1, 1, 0, "X");
+    const std::vector<uint8_t> zl = TCompress_ZLIB::Encode(plain.v.data(), plain.v.size());
+    for (const auto& [name, content] : {std::pair{std::string("sy_plain.sym"), plain.v}, std::pair{std::string("sy_zl.sym"), zl}})
+    {
+        const auto path = dir / name;
+        {
+            std::ofstream f(path, std::ios::binary);
+            f.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+        }
+        auto s = OpenPlanFile(path.string());
+        EXPECT_EQ(s->GetSize(), static_cast<int64_t>(plain.Size())) << name;
+        std::vector<uint8_t> back(plain.Size());
+        s->ReadBuffer(back.data(), static_cast<int64_t>(back.size()));
+        EXPECT_EQ(back, plain.v) << name;
+        std::filesystem::remove(path);
+    }
+    EXPECT_THROW(OpenPlanFile((dir / "sy_does_not_exist.sym").string()), Exception);
+
+    TDecompressingFileStream never("/dev/null");
+    try
+    {
+        never.Write("a", 1);
+        FAIL();
+    }
+    catch (const EAssertionFailed& e)
+    {
+        EXPECT_EQ(e.Text(), "Dieser Stream ist nur zum Dekomprimieren geeignet");
+    }
+}
