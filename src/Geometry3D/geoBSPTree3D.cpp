@@ -201,8 +201,8 @@ void TgeoBSPNode3D::ClipPolygon(const TgeoPolygon3D& face, TgeoBSPFaceList3D& fa
 
 void TgeoBSPNode3D::ClipLine(const TgeoLine3D& line, TgeoLineList3D& lines, double tolerance) const
 {
-    const double d1 = Plane->SignedDistance(*line.Start);
-    const double d2 = Plane->SignedDistance(*line.End);
+    const double d1 = Plane->SignedDistance(line.Start);
+    const double d2 = Plane->SignedDistance(line.End);
     // Cuts the line at the plane: start→cut to `first`, cut→end to `second`.
     auto split = [&](const TgeoBSPNode3D& first, const TgeoBSPNode3D& second) {
         auto cut = Plane->IntersectLine(line);
@@ -211,8 +211,8 @@ void TgeoBSPNode3D::ClipLine(const TgeoLine3D& line, TgeoLineList3D& lines, doub
             first.ClipLine(line, lines, tolerance);
             return;
         }
-        TgeoLine3D head(*line.Start, *cut);
-        TgeoLine3D tail(*cut, *line.End);
+        TgeoLine3D head(line.Start, *cut);
+        TgeoLine3D tail(*cut, line.End);
         head.Tag = tail.Tag = line.Tag;
         first.ClipLine(head, lines, tolerance);
         second.ClipLine(tail, lines, tolerance);
@@ -399,7 +399,7 @@ void TgeoFaceUnion3D::Emit(TgeoPolyMesh3D& mesh, double tolerance) const
         auto face = std::make_unique<TgeoPolygon3D>();
         face->SetFrom2D(*loops->GetLoop(i), *LocalToGlobal);
         face->Clean(tolerance);
-        face->Normal->Assign(*Plane->N);
+        face->Normal->Assign(Plane->N);
         // The 2D union hands back counter-clockwise loops, which wind
         // clockwise about the normal in this system.
         face->FixOrientation();

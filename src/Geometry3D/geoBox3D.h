@@ -3,7 +3,7 @@
 // a mesh by a plane leaves on the plane, from which the cap of the cut is
 // chained.
 
-#include "Geometry3D/geoPoint3D.h"
+#include "Geometry3D/geoPrimitives3D.h"
 #include "Utils/utlRtti.h"
 
 #include <memory>

@@ -145,7 +145,7 @@ std::unique_ptr<TgeoPlane3D> TgeoPolygon3D::GetPlane(bool fromVertices) const
     }
     else
     {
-        plane->N->Assign(*Normal);
+        plane->N.Assign(*Normal);
         plane->SetDistance(p0.DotProduct(*Normal));
     }
     return plane;
@@ -221,7 +221,7 @@ std::unique_ptr<TgeoSystem3D> TgeoPolygon3D::GetSystem() const
     u->Normalize();
     v->Normalize();
     system->SetAxes(*u, *v);
-    system->Origin->Assign(*fVertices.front());
+    system->Origin.Assign(*fVertices.front());
     return system;
 }
 
@@ -416,21 +416,21 @@ void TgeoPolygon3D::ClipByPlane(const TgeoPlane3D& plane, TgeoSectionList3D& sec
         auto piece = plane.ClipSegment(a, b, code, tolerance);
         if (piece)
         {
-            kept.AddUnique(piece->Start->Clone(), tolerance);
-            kept.AddUnique(piece->End->Clone(), tolerance);
+            kept.AddUnique(piece->Start.Clone().release(), tolerance);
+            kept.AddUnique(piece->End.Clone().release(), tolerance);
             if (code == 0 || code == 2)
-                cuts.AddUnique(piece->Start->Clone(), tolerance);
+                cuts.AddUnique(piece->Start.Clone().release(), tolerance);
             if (code == 1 || code == 2)
-                cuts.AddUnique(piece->End->Clone(), tolerance);
+                cuts.AddUnique(piece->End.Clone().release(), tolerance);
         }
         else
         {
             const bool aOn = std::fabs(plane.SignedDistance(a)) < tolerance;
             const bool bOn = std::fabs(plane.SignedDistance(b)) < tolerance;
             if (!aOn && bOn)
-                cuts.AddUnique(b.Clone(), tolerance);
+                cuts.AddUnique(b.Clone().release(), tolerance);
             if (aOn)
-                cuts.AddUnique(a.Clone(), tolerance);
+                cuts.AddUnique(a.Clone().release(), tolerance);
         }
     }
     fVertices.clear();
@@ -561,7 +561,7 @@ void TgeoPolyMesh3D::ClipByPlane(const TgeoPlane3D& plane, double tolerance)
         sections.RemoveUsed();
         if (cap->Count() < 3)
             continue;
-        cap->Normal->Assign(*plane.N);
+        cap->Normal->Assign(plane.N);
         cap->Normal->Negate();
         cap->Normal->Normalize();
         cap->FixOrientation();
@@ -599,7 +599,7 @@ void TgeoPolyMesh3D::BuildPrism(const TgeoPolygon2D& outline, double depth)
     System->Reset();
     double cx = 0, cy = 0;
     outline.GetCentroid(cx, cy);
-    System->Origin->SetXYZ(cx, cy, depth / 2);
+    System->Origin.SetXYZ(cx, cy, depth / 2);
 }
 
 void TgeoPolyMesh3D::ExtrudeZ(const TgeoPolygon2D& outline, double z1, double z2)

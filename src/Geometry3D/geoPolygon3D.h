@@ -11,7 +11,7 @@
 #include "Geometry2D/geoBase2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry3D/geoBox3D.h"
-#include "Geometry3D/geoPoint3D.h"
+#include "Geometry3D/geoPrimitives3D.h"
 #include "Geometry3D/geoVector3D.h"
 #include "Utils/utlRtti.h"
 

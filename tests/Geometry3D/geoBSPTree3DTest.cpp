@@ -127,7 +127,7 @@ TEST(BSPTree3D, ClipLineAgainstANode)
     node.ClipLine(TgeoLine3D(TgeoPoint3D(0.5, 0.5, -1), TgeoPoint3D(0.5, 0.5, 1)), lines, kTol);
     ASSERT_EQ(lines.Count(), 2);
     EXPECT_EQ(lines.GetLine(0)->Tag, -1); // below: behind the face
-    EXPECT_NEAR(lines.GetLine(0)->End->Z, 0, 1e-12);
+    EXPECT_NEAR(lines.GetLine(0)->End.Z, 0, 1e-12);
     EXPECT_EQ(lines.GetLine(1)->Tag, 1);
 
     // In the plane: the part over the face is kept as on-face (tag 1), the
@@ -139,7 +139,7 @@ TEST(BSPTree3D, ClipLineAgainstANode)
     for (int i = 0; i < inPlane.Count(); ++i)
     {
         const TgeoLine3D& l = *inPlane.GetLine(i);
-        const double len = std::fabs(l.End->X - l.Start->X);
+        const double len = std::fabs(l.End.X - l.Start.X);
         if (l.Tag == 1)
             tagged1 += len;
         else

@@ -36,9 +36,9 @@ std::unique_ptr<TgeoPolygon3D> Square(double z)
 TgeoPlane3D PlaneThrough(double px, double py, double pz, double nx, double ny, double nz)
 {
     TgeoPlane3D plane;
-    plane.N->SetXYZ(nx, ny, nz);
-    plane.N->Normalize();
-    plane.SetDistance(plane.N->X * px + plane.N->Y * py + plane.N->Z * pz);
+    plane.N.SetXYZ(nx, ny, nz);
+    plane.N.Normalize();
+    plane.SetDistance(plane.N.X * px + plane.N.Y * py + plane.N.Z * pz);
     return plane;
 }
 
@@ -80,12 +80,12 @@ TEST(Polygon3D, PlanesAndClassification)
 {
     auto f = Square(2);
     auto stored = f->GetPlane(false);
-    EXPECT_EQ(stored->N->Z, 1);
+    EXPECT_EQ(stored->N.Z, 1);
     EXPECT_EQ(stored->D, 2);
     // From the vertices: spanned by (last - v0) x (v1 - v0), against the
     // winding of a counter-clockwise face.
     auto spanned = f->GetPlane(true);
-    EXPECT_NEAR(spanned->N->Z, -1, 1e-12);
+    EXPECT_NEAR(spanned->N.Z, -1, 1e-12);
     EXPECT_NEAR(spanned->D, -2, 1e-12);
 
     struct TCase
@@ -105,7 +105,7 @@ TEST(Polygon3D, PlanesAndClassification)
     two.Normal->SetXYZ(0, 1, 0);
     EXPECT_EQ(two.ComputeNormal(kTol), nullptr);
     EXPECT_FALSE(two.IsValid());
-    EXPECT_EQ(two.GetPlane(false)->N->Y, 1);
+    EXPECT_EQ(two.GetPlane(false)->N.Y, 1);
     TgeoPolygon3D one;
     one.AddXYZ(0, 0, 0);
     EXPECT_EQ(one.GetPlane(false), nullptr);
@@ -115,8 +115,8 @@ TEST(Polygon3D, OwnSystemAndProjection)
 {
     auto f = Square(2);
     auto system = f->GetSystem();
-    EXPECT_NEAR(system->ZAxis->Z, -1, 1e-12); // the negated normal
-    EXPECT_EQ(system->Origin->Z, 2);
+    EXPECT_NEAR(system->ZAxis.Z, -1, 1e-12); // the negated normal
+    EXPECT_EQ(system->Origin.Z, 2);
     auto flat = f->Project2D(*f->GetGlobalToLocal());
     ASSERT_EQ(flat->GetCount(), 4);
     EXPECT_TRUE(flat->IsClockwise()); // counter-clockwise about the normal projects clockwise
@@ -140,8 +140,8 @@ TEST(Polygon3D, OwnSystemAndProjection)
     tilted.Normal->SetXYZ(-1, 1e-3, 1);
     tilted.Normal->Normalize();
     auto ts = tilted.GetSystem();
-    EXPECT_NEAR(ts->XAxis->X, std::sqrt(0.5), 1e-12);
-    EXPECT_NEAR(ts->XAxis->Z, std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(ts->XAxis.X, std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(ts->XAxis.Z, std::sqrt(0.5), 1e-12);
 }
 
 TEST(Polygon3D, Cleaning)
@@ -331,7 +331,7 @@ TEST(PolyMesh3D, TransformKeepsTheWindingAboutTheNormals)
     auto outline = LShape();
     TgeoPolyMesh3D mesh;
     mesh.BuildPrism(*outline, 1);
-    EXPECT_NEAR(mesh.System->Origin->Z, 0.5, 1e-12);
+    EXPECT_NEAR(mesh.System->Origin.Z, 0.5, 1e-12);
     TgeoMatrix3D m;
     m.RotateY(0.7);
     m.Translate(3, 4, 5);

@@ -8,7 +8,7 @@
 
 #include "Geometry2D/geoIntervalls2D.h"
 #include "Geometry3D/ACIS/satScanners.h"
-#include "Geometry3D/geoPoint3D.h"
+#include "Geometry3D/geoPrimitives3D.h"
 #include "Geometry3D/geoVector3D.h"
 #include "Utils/utlRtti.h"
 
