@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool registered = [] {
+    static const bool registered = []
+    {
         sy::RegisterSatEntities();
         std::atexit(sy::UnregisterSatEntities);
         return true;

@@ -72,8 +72,8 @@ std::unique_ptr<TgeoBSPNode3D> TgeoBSPNode3D::MakeEmpty(std::unique_ptr<TgeoBSPN
     return std::make_unique<TgeoBSPRegion3D>(0);
 }
 
-std::unique_ptr<TgeoPolygon3D> TgeoBSPNode3D::FaceFrom2D(const TgeoPolygon2D& loop, const TgeoVector3D& normal,
-                                                         double tolerance) const
+std::unique_ptr<TgeoPolygon3D> TgeoBSPNode3D::FaceFrom2D(const TgeoPolygon2D& loop,
+                                                         const TgeoVector3D& normal, double tolerance) const
 {
     auto face = std::make_unique<TgeoPolygon3D>();
     face->SetFrom2D(loop, *LocalToGlobal);
@@ -204,7 +204,8 @@ void TgeoBSPNode3D::ClipLine(const TgeoLine3D& line, TgeoLineList3D& lines, doub
     const double d1 = Plane->SignedDistance(line.Start);
     const double d2 = Plane->SignedDistance(line.End);
     // Cuts the line at the plane: start→cut to `first`, cut→end to `second`.
-    auto split = [&](const TgeoBSPNode3D& first, const TgeoBSPNode3D& second) {
+    auto split = [&](const TgeoBSPNode3D& first, const TgeoBSPNode3D& second)
+    {
         auto cut = Plane->IntersectLine(line);
         if (!cut)
         {
@@ -319,9 +320,7 @@ void TgeoBSPRegion3D::ClipPolygon(const TgeoPolygon3D& face, TgeoBSPFaceList3D& 
 
 // --- tree ---------------------------------------------------------------------------
 
-TgeoBSPTree3D::TgeoBSPTree3D() : Root(std::make_unique<TgeoBSPRegion3D>(0))
-{
-}
+TgeoBSPTree3D::TgeoBSPTree3D() : Root(std::make_unique<TgeoBSPRegion3D>(0)) {}
 
 void TgeoBSPTree3D::Clear()
 {
@@ -361,7 +360,8 @@ void TgeoBSPTree3D::ClipMesh(const TgeoPolyMesh3D& mesh, TgeoBSPFaceList3D& face
     }
 }
 
-void ClipMeshByMesh(const TgeoPolyMesh3D& a, const TgeoPolyMesh3D& b, double tolerance, TgeoBSPFaceList3D& faces)
+void ClipMeshByMesh(const TgeoPolyMesh3D& a, const TgeoPolyMesh3D& b, double tolerance,
+                    TgeoBSPFaceList3D& faces)
 {
     TgeoBSPTree3D tree;
     tree.Build(a, tolerance);
@@ -371,7 +371,8 @@ void ClipMeshByMesh(const TgeoPolyMesh3D& a, const TgeoPolyMesh3D& b, double tol
 // --- face unions --------------------------------------------------------------------
 
 TgeoFaceUnion3D::TgeoFaceUnion3D(const TgeoPolygon3D& face)
-    : GlobalToLocal(face.GetGlobalToLocal()), LocalToGlobal(face.GetLocalToGlobal()), Plane(face.GetPlane(false))
+    : GlobalToLocal(face.GetGlobalToLocal()), LocalToGlobal(face.GetLocalToGlobal()),
+      Plane(face.GetPlane(false))
 {
     SY_ASSERT(GlobalToLocal && Plane, "PRE: a face with vertices");
     Faces.Add(face.Clone());
@@ -382,7 +383,8 @@ bool TgeoFaceUnion3D::TryAdd(const TgeoPolygon3D& face, bool allowOpposite, doub
     auto plane = face.GetPlane(false);
     if (!plane)
         return false;
-    const bool match = allowOpposite ? Plane->IsCoplanar(*plane, tolerance) : Plane->IsEqual(*plane, tolerance);
+    const bool match =
+        allowOpposite ? Plane->IsCoplanar(*plane, tolerance) : Plane->IsEqual(*plane, tolerance);
     if (match)
         Faces.Add(face.Clone());
     return match;
@@ -418,8 +420,8 @@ void TgeoFaceUnioning3D::Add(const TgeoPolygon3D& face, double tolerance)
 
 // --- Boolean meshing ----------------------------------------------------------------
 
-std::unique_ptr<TgeoPolyMesh3D> TgeoBooleanMeshing3D::Subtract(const TgeoPolyMesh3D& a, const TgeoPolyMesh3D& b,
-                                                               double tolerance)
+std::unique_ptr<TgeoPolyMesh3D> TgeoBooleanMeshing3D::Subtract(const TgeoPolyMesh3D& a,
+                                                               const TgeoPolyMesh3D& b, double tolerance)
 {
     TgeoBSPFaceList3D piecesOfB(true);
     ClipMeshByMesh(a, b, tolerance, piecesOfB);
@@ -441,7 +443,8 @@ std::unique_ptr<TgeoPolyMesh3D> TgeoBooleanMeshing3D::Subtract(const TgeoPolyMes
     return UnionFaces(result, tolerance);
 }
 
-std::unique_ptr<TgeoPolyMesh3D> TgeoBooleanMeshing3D::UnionFaces(const TgeoBSPFaceList3D& faces, double tolerance)
+std::unique_ptr<TgeoPolyMesh3D> TgeoBooleanMeshing3D::UnionFaces(const TgeoBSPFaceList3D& faces,
+                                                                 double tolerance)
 {
     TgeoFaceUnioning3D unions(true);
     for (int i = 0; i < faces.Count(); ++i)

@@ -100,8 +100,8 @@ public:
 
     void Initialize(const TgeoPolygon3D& face) override;
     std::unique_ptr<TgeoBSPNode3D> MakeEmpty(std::unique_ptr<TgeoBSPNode3D> self) override;
-    std::unique_ptr<TgeoBSPNode3D> InsertPolygon(std::unique_ptr<TgeoBSPNode3D> self, const TgeoPolygon3D& face,
-                                                 double tolerance) override;
+    std::unique_ptr<TgeoBSPNode3D> InsertPolygon(std::unique_ptr<TgeoBSPNode3D> self,
+                                                 const TgeoPolygon3D& face, double tolerance) override;
     void ClipLine(const TgeoLine3D& line, TgeoLineList3D& lines, double tolerance) const override;
     void ClipPolygon(const TgeoPolygon3D& face, TgeoBSPFaceList3D& faces, double tolerance) const override;
 };
@@ -123,7 +123,8 @@ public:
 };
 
 // The pieces of B classified against a tree built from A.
-void ClipMeshByMesh(const TgeoPolyMesh3D& a, const TgeoPolyMesh3D& b, double tolerance, TgeoBSPFaceList3D& faces);
+void ClipMeshByMesh(const TgeoPolyMesh3D& a, const TgeoPolyMesh3D& b, double tolerance,
+                    TgeoBSPFaceList3D& faces);
 
 // Faces of one plane, merged into as few faces as their 2D union allows.
 class TgeoFaceUnion3D : public TObject

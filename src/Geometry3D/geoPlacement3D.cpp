@@ -121,7 +121,8 @@ public:
     {
         auto* placement = static_cast<TgeoPlacement3D*>(object);
         placement->System->WriteData(kgeoPlacementTag, *BlockWriter);
-        WriteObjectReference(*BlockWriter, kgeoPlacementTag, kgeoPlacementObjectKind, placement->PlacedObject);
+        WriteObjectReference(*BlockWriter, kgeoPlacementTag, kgeoPlacementObjectKind,
+                             placement->PlacedObject);
         WriteObjectReference(*BlockWriter, kgeoPlacementTag, kgeoPlacementParentKind, placement->GetParent());
     }
 };

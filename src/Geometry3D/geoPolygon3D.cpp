@@ -37,9 +37,7 @@ std::unique_ptr<TgeoVector3D> Between(const TgeoPoint3D& from, const TgeoPoint3D
 
 // --- TgeoPolygon3D ----------------------------------------------------------------
 
-TgeoPolygon3D::TgeoPolygon3D() : Normal(std::make_unique<TgeoVector3D>())
-{
-}
+TgeoPolygon3D::TgeoPolygon3D() : Normal(std::make_unique<TgeoVector3D>()) {}
 
 TgeoPolygon3D::~TgeoPolygon3D() = default;
 
@@ -439,7 +437,8 @@ void TgeoPolygon3D::ClipByPlane(const TgeoPlane3D& plane, TgeoSectionList3D& sec
     if (cuts.Count() % 2 != 0)
         return;
     for (int i = 0; i + 1 < cuts.Count(); i += 2)
-        sections.AddUnique(std::make_unique<TgeoSection3D>(*cuts.GetPoint(i), 0, *cuts.GetPoint(i + 1)), tolerance);
+        sections.AddUnique(std::make_unique<TgeoSection3D>(*cuts.GetPoint(i), 0, *cuts.GetPoint(i + 1)),
+                           tolerance);
 }
 
 void TgeoPolygon3D::SetFromSections(TgeoSectionList3D& sections, double tolerance)
@@ -480,9 +479,7 @@ void TgeoPolygon3D::SetFromSections(TgeoSectionList3D& sections, double toleranc
 
 // --- TgeoPolyMesh3D ---------------------------------------------------------------
 
-TgeoPolyMesh3D::TgeoPolyMesh3D() : System(std::make_unique<TgeoSystem3D>())
-{
-}
+TgeoPolyMesh3D::TgeoPolyMesh3D() : System(std::make_unique<TgeoSystem3D>()) {}
 
 TgeoPolyMesh3D::~TgeoPolyMesh3D() = default;
 
@@ -646,7 +643,8 @@ void TgeoPolyMesh3D::Extrude(TgeoPolygon2D& outline, int axis, double z1, double
     FixAllOrientations();
 }
 
-void TgeoPolyMesh3D::ExtrudeRange(TgeoPolygon2D& outline, int kind, double start, double length, double tolerance)
+void TgeoPolyMesh3D::ExtrudeRange(TgeoPolygon2D& outline, int kind, double start, double length,
+                                  double tolerance)
 {
     if (kind % 2 == 0)
         Extrude(outline, kind / 2, start - length, start, tolerance);

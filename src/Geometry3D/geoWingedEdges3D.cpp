@@ -174,9 +174,8 @@ TgeoPolyBody3D* TgeoPolyWingedEdges3D::AddBody(std::unique_ptr<TgeoPolyBody3D> b
 
 bool TgeoPolyWingedEdges3D::Holds(const TObject* object) const
 {
-    auto in = [object](const auto& list) {
-        return std::any_of(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; });
-    };
+    auto in = [object](const auto& list)
+    { return std::any_of(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; }); };
     return in(fVertices) || in(fEdges) || in(fWings) || in(fFaces) || in(fBodies);
 }
 
@@ -463,7 +462,8 @@ public:
     }
     bool ReadData(TspDataBlock& block, TObject* object) override
     {
-        return block.GetTag() == kTag3 && static_cast<TgeoPolyWingedEdges3D*>(object)->System->ReadData(block);
+        return block.GetTag() == kTag3 &&
+               static_cast<TgeoPolyWingedEdges3D*>(object)->System->ReadData(block);
     }
     // The container takes the elements the read created. An element it
     // already holds is not taken twice (it would be freed twice).

@@ -94,9 +94,9 @@ TEST(SatRecord, DollarWithoutIntegerAddsNothingAndKeepsTheHash)
 
 TEST_F(SatTest, RegistryListsTheElevenKindsInOrder)
 {
-    const std::vector<std::string> expected = {"body",   "lump",  "shell",          "face",
-                                               "loop",   "coedge", "edge",          "vertex",
-                                               "point",  "straight-curve", "plane-surface"};
+    const std::vector<std::string> expected = {"body",  "lump",           "shell",        "face",
+                                               "loop",  "coedge",         "edge",         "vertex",
+                                               "point", "straight-curve", "plane-surface"};
     TsatEntityClasses& r = TsatEntityClasses::Instance();
     ASSERT_EQ(r.Count(), 11);
     for (int i = 0; i < 11; ++i)
@@ -236,29 +236,29 @@ TEST_F(SatTest, DumpOfAResolvedBody)
 TEST_F(SatTest, CompleteSingleFaceBody)
 {
     // A square face on the plane z = 0 with four edges.
-    const std::string records = "body $-1 $1 $-1 $-1 #\n"                        // 0
-                                "lump $-1 $-1 $2 $0 #\n"                         // 1
-                                "shell $-1 $-1 $-1 $3 $-1 $1 #\n"                // 2
-                                "face $-1 $-1 $4 $2 $-1 $5 forward single #\n"   // 3
-                                "loop $-1 $-1 $6 $3 #\n"                         // 4
+    const std::string records = "body $-1 $1 $-1 $-1 #\n"                                   // 0
+                                "lump $-1 $-1 $2 $0 #\n"                                    // 1
+                                "shell $-1 $-1 $-1 $3 $-1 $1 #\n"                           // 2
+                                "face $-1 $-1 $4 $2 $-1 $5 forward single #\n"              // 3
+                                "loop $-1 $-1 $6 $3 #\n"                                    // 4
                                 "plane-surface $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\n" // 5
-                                "coedge $-1 $7 $9 $-1 $10 forward $4 $-1 #\n"    // 6
-                                "coedge $-1 $8 $6 $-1 $11 forward $4 $-1 #\n"    // 7
-                                "coedge $-1 $9 $7 $-1 $12 forward $4 $-1 #\n"    // 8
-                                "coedge $-1 $6 $8 $-1 $13 forward $4 $-1 #\n"    // 9
-                                "edge $-1 $14 $15 $6 $18 forward #\n"            // 10
-                                "edge $-1 $15 $16 $7 $18 forward #\n"            // 11
-                                "edge $-1 $16 $17 $8 $18 forward #\n"            // 12
-                                "edge $-1 $17 $14 $9 $18 forward #\n"            // 13
-                                "vertex $-1 $10 $19 #\n"                          // 14
-                                "vertex $-1 $11 $20 #\n"                          // 15
-                                "vertex $-1 $12 $21 #\n"                          // 16
-                                "vertex $-1 $13 $22 #\n"                          // 17
-                                "straight-curve $-1 0 0 0 1 0 0 #\n"             // 18
-                                "point $-1 0 0 0 #\n"                             // 19
-                                "point $-1 1 0 0 #\n"                             // 20
-                                "point $-1 1 1 0 #\n"                             // 21
-                                "point $-1 0 1 0 #\n"                             // 22
+                                "coedge $-1 $7 $9 $-1 $10 forward $4 $-1 #\n"               // 6
+                                "coedge $-1 $8 $6 $-1 $11 forward $4 $-1 #\n"               // 7
+                                "coedge $-1 $9 $7 $-1 $12 forward $4 $-1 #\n"               // 8
+                                "coedge $-1 $6 $8 $-1 $13 forward $4 $-1 #\n"               // 9
+                                "edge $-1 $14 $15 $6 $18 forward #\n"                       // 10
+                                "edge $-1 $15 $16 $7 $18 forward #\n"                       // 11
+                                "edge $-1 $16 $17 $8 $18 forward #\n"                       // 12
+                                "edge $-1 $17 $14 $9 $18 forward #\n"                       // 13
+                                "vertex $-1 $10 $19 #\n"                                    // 14
+                                "vertex $-1 $11 $20 #\n"                                    // 15
+                                "vertex $-1 $12 $21 #\n"                                    // 16
+                                "vertex $-1 $13 $22 #\n"                                    // 17
+                                "straight-curve $-1 0 0 0 1 0 0 #\n"                        // 18
+                                "point $-1 0 0 0 #\n"                                       // 19
+                                "point $-1 1 0 0 #\n"                                       // 20
+                                "point $-1 1 1 0 #\n"                                       // 21
+                                "point $-1 0 1 0 #\n"                                       // 22
                                 "End-of-ACIS-data\n";
     ASSERT_TRUE(Read(records));
     EXPECT_EQ(fFile.Version, 700);

@@ -116,7 +116,8 @@ TEST(BSPTree3D, SpanningFaceWhosePlaneMissesTheNodeGivesNoPieces)
     wall->Normal->SetXYZ(0, -1, 0);
     node.SplitPolygon(*wall, pieces, kTol);
     ASSERT_EQ(pieces.Count(), 2);
-    EXPECT_EQ(pieces.GetFace(0)->Classification + pieces.GetFace(1)->Classification, 0); // one above, one below
+    EXPECT_EQ(pieces.GetFace(0)->Classification + pieces.GetFace(1)->Classification,
+              0); // one above, one below
 }
 
 TEST(BSPTree3D, ClipLineAgainstANode)

@@ -172,7 +172,7 @@ TEST(Polygon3D, FixOrientationFollowsTheStoredNormal)
     EXPECT_EQ(f->GetPoint(1)->X, 1); // reversed back to (0,0) (1,0) (1,1) (0,1)
     EXPECT_EQ(f->GetPoint(1)->Y, 0);
     EXPECT_EQ(f->GetPoint(2)->Y, 1);
-    EXPECT_EQ(f->Normal->Z, 1);      // the normal is never changed
+    EXPECT_EQ(f->Normal->Z, 1); // the normal is never changed
 
     // A concave face: the normal comes from a convex corner.
     TgeoPolygon3D l;
@@ -207,7 +207,9 @@ TEST(Polygon3D, SetFromPolygon2DAndQuadPlaceByAxis)
         EXPECT_EQ(f.Normal->X, c.NX);
         EXPECT_EQ(f.Normal->Y, c.NY);
         EXPECT_EQ(f.Normal->Z, c.NZ);
-        const double level = c.Axis == 0 ? f.GetPoint(2)->Z : c.Axis == 1 ? f.GetPoint(2)->Y : f.GetPoint(2)->X;
+        const double level = c.Axis == 0   ? f.GetPoint(2)->Z
+                             : c.Axis == 1 ? f.GetPoint(2)->Y
+                                           : f.GetPoint(2)->X;
         EXPECT_EQ(level, 5) << c.Axis;
     }
     TgeoPolygon3D q;

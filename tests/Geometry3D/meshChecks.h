@@ -60,7 +60,8 @@ inline double Volume(const TgeoPolyMesh3D& mesh)
         {
             const TgeoPoint3D& b = *face.GetPoint(i);
             const TgeoPoint3D& c = *face.GetPoint(i + 1);
-            sum += a.X * (b.Y * c.Z - b.Z * c.Y) - a.Y * (b.X * c.Z - b.Z * c.X) + a.Z * (b.X * c.Y - b.Y * c.X);
+            sum +=
+                a.X * (b.Y * c.Z - b.Z * c.Y) - a.Y * (b.X * c.Z - b.Z * c.X) + a.Z * (b.X * c.Y - b.Y * c.X);
         }
     }
     return sum / 6;

@@ -64,9 +64,7 @@ TsatEntity* TsatEntityTable::Get(int index) const
 
 // --- entity base ----------------------------------------------------------------
 
-TsatEntity::TsatEntity(int index) : Index(index), Record(std::make_unique<TsatRecord>())
-{
-}
+TsatEntity::TsatEntity(int index) : Index(index), Record(std::make_unique<TsatRecord>()) {}
 
 TsatEntity::~TsatEntity()
 {
@@ -122,7 +120,8 @@ TsatReference* TsatEntity::FindReference(const TsatEntityTable& table, const TCl
     return nullptr;
 }
 
-std::unique_ptr<TsatReferenceList> TsatEntity::FindReferences(const TsatEntityTable& table, const TClassInfo& cls,
+std::unique_ptr<TsatReferenceList> TsatEntity::FindReferences(const TsatEntityTable& table,
+                                                              const TClassInfo& cls,
                                                               const std::string& typeName, TsatRecord& record,
                                                               const std::vector<std::string>& names)
 {
@@ -472,9 +471,7 @@ std::vector<double> TakeLabelled(const std::vector<TsatDouble*>& run, const std:
 
 } // namespace
 
-TsatPoint::TsatPoint(int index) : TsatEntity(index), Position(std::make_unique<TgeoPoint3D>(0, 0, 0))
-{
-}
+TsatPoint::TsatPoint(int index) : TsatEntity(index), Position(std::make_unique<TgeoPoint3D>(0, 0, 0)) {}
 
 bool TsatPoint::ReadData(TutlScanner& scanner)
 {
@@ -524,9 +521,9 @@ bool TsatCurve::ReadData(TutlScanner& scanner)
 }
 
 TsatSurface::TsatSurface(int index)
-    : TsatEntity(index), Center(std::make_unique<TgeoPoint3D>(0, 0, 0)), Normal(std::make_unique<TgeoVector3D>()),
-      Direction(std::make_unique<TgeoVector3D>()), URange(std::make_unique<TgeoIntervall2D>(0, 0)),
-      VRange(std::make_unique<TgeoIntervall2D>(0, 0))
+    : TsatEntity(index), Center(std::make_unique<TgeoPoint3D>(0, 0, 0)),
+      Normal(std::make_unique<TgeoVector3D>()), Direction(std::make_unique<TgeoVector3D>()),
+      URange(std::make_unique<TgeoIntervall2D>(0, 0)), VRange(std::make_unique<TgeoIntervall2D>(0, 0))
 {
 }
 
@@ -558,8 +555,9 @@ bool TsatSurface::ReadData(TutlScanner& scanner)
         d->MarkUsed();
     if (run.size() < 9)
         return false;
-    const std::vector<double> v = TakeLabelled(run, {"Center.x", "Center.y", "Center.z", "Normal.x", "Normal.y",
-                                                     "Normal.z", "Direction.x", "Direction.y", "Direction.z"});
+    const std::vector<double> v =
+        TakeLabelled(run, {"Center.x", "Center.y", "Center.z", "Normal.x", "Normal.y", "Normal.z",
+                           "Direction.x", "Direction.y", "Direction.z"});
     Center->X = v[0];
     Center->Y = v[1];
     Center->Z = v[2];
@@ -584,7 +582,8 @@ std::unique_ptr<TsatEntityClasses>& InstanceSlot()
 TsatEntityClasses::~TsatEntityClasses()
 {
     // Only ReleaseInstance may free the instance: it clears the slot first.
-    SY_ASSERT_NOTHROW(InstanceSlot().get() != this, "satEntities: the registry instance destroyed while in use");
+    SY_ASSERT_NOTHROW(InstanceSlot().get() != this,
+                      "satEntities: the registry instance destroyed while in use");
 }
 
 TsatEntityClasses& TsatEntityClasses::Instance()

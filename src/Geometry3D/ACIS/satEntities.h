@@ -129,7 +129,8 @@ public:
     // the record whose target is exactly of class T; that item is labelled
     // and marked used. nullptr when no pointer matches.
     template <class T>
-    static TsatReference* FindReference(const TsatEntityTable& table, TsatRecord& record, const std::string& label)
+    static TsatReference* FindReference(const TsatEntityTable& table, TsatRecord& record,
+                                        const std::string& label)
     {
         return FindReference(table, T::StaticClass(), T::TypeName(), record, label);
     }
@@ -146,7 +147,8 @@ public:
     static TsatReference* FindReference(const TsatEntityTable& table, const TClassInfo& cls,
                                         const std::string& typeName, TsatRecord& record,
                                         const std::string& label);
-    static std::unique_ptr<TsatReferenceList> FindReferences(const TsatEntityTable& table, const TClassInfo& cls,
+    static std::unique_ptr<TsatReferenceList> FindReferences(const TsatEntityTable& table,
+                                                             const TClassInfo& cls,
                                                              const std::string& typeName, TsatRecord& record,
                                                              const std::vector<std::string>& names);
 

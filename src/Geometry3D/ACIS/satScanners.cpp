@@ -5,9 +5,7 @@
 namespace sy
 {
 
-void TsatData::Dump(std::vector<std::string>&) const
-{
-}
+void TsatData::Dump(std::vector<std::string>&) const {}
 
 void TsatPointer::Dump(std::vector<std::string>& lines) const
 {
