@@ -1,5 +1,7 @@
 #include "Geometry3D/geoBREP3D.h"
 
+#include "Geometry2D/geoPolyLoops2D.h"
+#include "Geometry2D/geoShells2D.h"
 #include "Persistence/spInterfaced.h"
 
 #include <algorithm>
@@ -284,6 +286,56 @@ std::unique_ptr<TgeoPolyMesh3D> TgeoBREP3D::ToMesh() const
     for (const auto& f : fFaces)
         mesh->Add(f->ToPolygon());
     return mesh;
+}
+
+void TgeoBREP3D::BuildFromShell(const TgeoShell2D& shell, const TgeoPolyLoops2D& openings, double tolerance)
+{
+    Clear();
+    const auto placement = GetShellPlacementMatrix(shell);
+    const double t = shell.GetThickness();
+    TgeoPolyMesh3D body;
+    body.BuildFromShellLocal(shell, &shell.ElevationOutline(), tolerance);
+    if (body.Count() <= 2)
+        return;
+    // The caps at z = -t and z = 0 carry the holes.
+    TgeoBREPFace3D* capBack = AddFace(*body.GetFace(0), false, tolerance);
+    TgeoBREPFace3D* capFront = AddFace(*body.GetFace(1), false, tolerance);
+    for (int i = 2; i < body.Count(); ++i)
+        AddFace(*body.GetFace(i), false, tolerance);
+    for (int k = 0; k < openings.GetCount(); ++k)
+    {
+        auto loop = openings.GetLoop(k)->CreateNormalizedCopy(1e-6);
+        loop->Reverse(); // clockwise
+        TgeoPolygon3D back;
+        for (int i = 0; i < loop->GetCount(); ++i)
+            back.AddXYZ(loop->Vertex(i).X, loop->Vertex(i).Y, -t);
+        back.Normal->SetXYZ(0, 0, -1);
+        capBack->AddInnerFace(back, tolerance);
+
+        loop->Reverse(); // counter-clockwise again
+        TgeoPolygon3D front;
+        for (int i = 0; i < loop->GetCount(); ++i)
+            front.AddXYZ(loop->Vertex(i).X, loop->Vertex(i).Y, 0);
+        front.Normal->SetXYZ(0, 0, 1);
+        capFront->AddInnerFace(front, tolerance);
+
+        // Reveals, facing into the opening.
+        const int n = loop->GetCount();
+        for (int i = 0; i < n; ++i)
+        {
+            const TgeoPoint2D& v = loop->Vertex(i);
+            const TgeoPoint2D& w = loop->Vertex((i + 1) % n);
+            TgeoPolygon3D reveal;
+            reveal.AddXYZ(v.X, v.Y, 0);
+            reveal.AddXYZ(w.X, w.Y, 0);
+            reveal.AddXYZ(w.X, w.Y, -t);
+            reveal.AddXYZ(v.X, v.Y, -t);
+            reveal.Normal->SetXYZ(-(w.Y - v.Y), w.X - v.X, 0);
+            reveal.Normal->Normalize();
+            AddFace(reveal, false, tolerance);
+        }
+    }
+    Transform(*placement);
 }
 
 } // namespace sy

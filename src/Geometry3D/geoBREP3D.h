@@ -18,6 +18,8 @@ namespace sy
 {
 
 class TgeoBREP3D;
+class TgeoShell2D;
+class TgeoPolyLoops2D;
 class IspDataBlockReader;
 class IspFieldWriter;
 
@@ -129,6 +131,10 @@ public:
     // Vertices, then faces' normals (as directions, normalised).
     void Transform(const TgeoMatrix3D& matrix);
     std::unique_ptr<TgeoPolyMesh3D> ToMesh() const;
+    // A wall's body from its shell, with a hole in both caps and reveal
+    // faces for each opening (loops in the elevation's coordinates), placed
+    // in the plan.
+    void BuildFromShell(const TgeoShell2D& shell, const TgeoPolyLoops2D& openings, double tolerance);
 
 private:
     friend class TgeoBREPVertex3D;

@@ -1,5 +1,10 @@
 #include "Geometry3D/geoPolygon3D.h"
 
+#include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoShellAxis2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoTransform2D.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -650,6 +655,52 @@ void TgeoPolyMesh3D::ExtrudeRange(TgeoPolygon2D& outline, int kind, double start
         Extrude(outline, kind / 2, start - length, start, tolerance);
     else
         Extrude(outline, kind / 2, start, start + length, tolerance);
+}
+
+void TgeoPolyMesh3D::BuildFromShellLocal(const TgeoShell2D& shell, const TgeoPolygon2D* outline, double tolerance)
+{
+    Clear();
+    const double t = shell.GetThickness();
+    if (outline)
+        ExtrudeZ(*outline, 0, t);
+    else
+        ExtrudeZ(*shell.GetElevationOutline(), 0, t);
+    Translate(0, 0, -t);
+    const auto toLocal = shell.GetPlanToLocalTransform();
+    for (int end = 0; end < 2; ++end)
+    {
+        const TgeoLine2D* connection = shell.GetConnectionLine(end);
+        if (!connection)
+            continue;
+        auto line = TgeoLine2D::CreateCopy(*connection);
+        line->Tag = -1;
+        line->Transform(*toLocal);
+        TgeoPlane3D plane;
+        plane.SetFromPointAndVectors(TgeoPoint3D(line->P1.X, 0, line->P1.Y),
+                                     TgeoVector3D(line->P2.X - line->P1.X, 0, line->P2.Y - line->P1.Y),
+                                     TgeoVector3D(0, 1, 0));
+        // Keep the part between the connections: beyond the start line and
+        // before the end line.
+        if ((end == 0 && plane.N.X < kTol) || (end == 1 && plane.N.X > kTol))
+            plane.Flip();
+        ClipByPlane(plane, tolerance);
+    }
+}
+
+std::unique_ptr<TgeoMatrix3D> GetShellPlacementMatrix(const TgeoShell2D& shell)
+{
+    auto matrix = std::make_unique<TgeoMatrix3D>();
+    const double angle = shell.GetAxis().GetAngle();
+    matrix->RotateY(shell.GetSideFlag() ? -angle : M_PI - angle);
+    const auto p = shell.GetSideFlag() ? shell.GetFirstPoint() : shell.GetLastPoint();
+    matrix->Translate(p->X, 0, p->Y);
+    return matrix;
+}
+
+void TgeoPolyMesh3D::BuildFromShell(const TgeoShell2D& shell, double tolerance)
+{
+    BuildFromShellLocal(shell, nullptr, tolerance);
+    Transform(*GetShellPlacementMatrix(shell));
 }
 
 } // namespace sy

@@ -21,6 +21,8 @@
 namespace sy
 {
 
+class TgeoShell2D;
+
 class TgeoPolygon3D : public TObject
 {
     SY_CLASS(TgeoPolygon3D, TObject)
@@ -150,11 +152,20 @@ public:
     // Kind 0 to 5: axis kind div 2, from A - L to A for even kinds and from
     // A to A + L for odd ones.
     void ExtrudeRange(TgeoPolygon2D& outline, int kind, double start, double length, double tolerance);
+    // The body of a wall shell in the shell's own frame (x along the axis, y
+    // up, z from -thickness to 0), cut at its end connections; from the given
+    // elevation outline, or the shell's own when none is given.
+    void BuildFromShellLocal(const TgeoShell2D& shell, const TgeoPolygon2D* outline, double tolerance);
+    // The shell's body placed in the plan: x becomes plan X, z plan Y.
+    void BuildFromShell(const TgeoShell2D& shell, double tolerance);
 
 private:
     void FixAllOrientations();
 
     std::vector<std::unique_ptr<TgeoPolygon3D>> fFaces;
 };
+
+// The matrix that places a shell's local body in the plan.
+std::unique_ptr<TgeoMatrix3D> GetShellPlacementMatrix(const TgeoShell2D& shell);
 
 } // namespace sy
