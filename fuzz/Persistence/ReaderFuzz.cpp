@@ -4,6 +4,8 @@
 // must come out as exceptions.
 
 #include "Persistence/spBlocks.h"
+#include "Persistence/spBoxed.h"
+#include "Persistence/spManagedObjects.h"
 #include "Persistence/spCompress.h"
 #include "Persistence/spReader.h"
 
@@ -119,6 +121,7 @@ TspFilerHierarchy& Hierarchy()
         hierarchy.RegisterReader(std::make_unique<TFuzzReader>(TFuzzNode::StaticClass(), "N", 1, 0));
         hierarchy.RegisterReader(std::make_unique<TFuzzReader>(TFuzzNode::StaticClass(), "N", 1, 2));
         hierarchy.RegisterReader(std::make_unique<TFuzzLeafReader>(TFuzzLeaf::StaticClass(), "L", 1, 0));
+        RegisterPersistence(hierarchy); // "ObjState" and "bmp"
         return &hierarchy;
     }();
     return *h;
@@ -138,6 +141,10 @@ void Walk(std::vector<uint8_t> bytes)
                 auto b = bs.ReadBlock();
                 if (auto* d = dynamic_cast<TspDataBlock*>(b.get()))
                 {
+                    // boxed values, then whatever integers are left
+                    while (ReadBoxedValue(*d))
+                    {
+                    }
                     int32_t v;
                     while (d->ReadInteger(v))
                     {

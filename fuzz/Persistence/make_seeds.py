@@ -30,6 +30,8 @@ def ref(oid, tag, level, major, minor, kind, ids):
     return block(2, oid, tag, level, major, minor, struct.pack('<Iiii', kind, major, minor, len(ids)) + b''.join(struct.pack('<I', i) for i in ids))
 
 
+tiny_bmp = (b'BM' + struct.pack('<IIII', 62, 0, 54, 40) + struct.pack('<iiHHIIiiII', 2, 1, 1, 24, 0, 8, 2835, 2835, 0, 0) +
+            b'\x00\x00\xff\xff\xff\xff\x00\x00')
 plan = (cls(10, 1, 1, 0, b'N') + cls(20, 2, 1, 0, b'L') + cls(30, 1, 1, 2, b'N') +
         data(10, 0x10000000, 1, 1, 0, struct.pack('<i', 5) + string(b'abc') + struct.pack('<d', 1.5) + b'\x01') +
         data(20, 0x10000001, 2, 1, 0, string(b'x') + struct.pack('<d', 2.0)) +
@@ -46,6 +48,11 @@ seeds = {
     'two-roots.sym': cls(1, 1, 1, 0, b'N') + ref(0, 0, -1, -1, -1, 0, [1]) + ref(0, 0, -1, -1, -1, 0, [1, 1]),
     'zl-empty.sym': b'ZL' + struct.pack('<i', 0) + zlib.compress(b''),
     'short-block.sym': struct.pack('<ii', 0, 10) + b'\0' * 10,
+    'boxed.sym': cls(1, 1, 1, 0, b'N') + data(1, 6, 1, 1, 0, struct.pack('<iiiii', 7, 2, 0, 3, 2) + string(b'a') +
+                                            struct.pack('<iii', 6, 1, 0) + string(b'n') + string(b'c') + struct.pack('<ii', 5, -7)),
+    'bitmap-state.sym': (cls(1, 1, 1, 0, b'bmp') + data(1, 0x10000001, 1, 1, 0, struct.pack('<i', 62) + tiny_bmp) +
+                         cls(2, 1, 1, 0, b'ObjState') + cls(3, 1, 1, 0, b'N') +
+                         ref(2, 0x10000000, 1, 1, 0, 0x20000000, [3]) + ref(0, 0, -1, -1, -1, 0, [2, 1])),
 }
 for name, content in seeds.items():
     with open(os.path.join(out, name), 'wb') as f:

@@ -57,10 +57,15 @@ void AppendPieces(const std::vector<TgeoBSPPiece2D>& pieces, TgeoEdgeList2D& Res
     }
 }
 
-void CollectClones(const TgeoEdgeList2D& from, TgeoEdgeList2D& to)
+void CollectClones(const std::vector<TgeoBSPPiece2D>& from, TgeoEdgeList2D& to)
 {
-    for (int i = 0; i < from.GetCount(); ++i)
-        to.AddEdge(from.GetEdge(i)->CloneWithTag(-1), 0, 1e-6);
+    for (auto& c : from)
+        to.AddEdge(std::make_unique<TgeoLine2D>(-1, c.X1, c.Y1, c.X2, c.Y2), 0, 1e-6);
+}
+
+bool OnPiece(const TgeoBSPPiece2D& c, const TgeoPoint2D& P, double Tol)
+{
+    return TgeoLine2D(-1, c.X1, c.Y1, c.X2, c.Y2).ContainsPoint(P, Tol);
 }
 
 bool IsAxisParallel(const TgeoBSPPiece2D& e)
@@ -110,6 +115,58 @@ TgeoBSPIntervall2D::TgeoBSPIntervall2D(int AKind, double AStart, double AEnd)
 {
 }
 
+namespace
+{
+// Cuts every undecided candidate at one coincident piece (the collinear rule
+// of a node). Returns false when the piece has no length to cut against.
+bool CutCandidates(const TgeoBSPPiece2D& c, const std::vector<TgeoBSPPiece2D>& cands,
+                   std::vector<TgeoBSPPiece2D>& next)
+{
+    TgeoBSPSection2D sec{c.X1, c.Y1, c.X2 - c.X1, c.Y2 - c.Y1};
+    if (sec.DX * sec.DX + sec.DY * sec.DY == 0)
+        return false;
+    next.clear();
+    for (auto& cand : cands)
+    {
+        if (cand.Kind != -2)
+        {
+            next.push_back(cand);
+            continue;
+        }
+        TgeoBSPIntervall2D iv(-2, sec.ParamOf(cand.X1, cand.Y1), sec.ParamOf(cand.X2, cand.Y2));
+        double cmin = iv.Min(), cmax = iv.Max();
+        TgeoBSPIntervall2D parts[3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+        int np = 0;
+        if (0 > cmax || 1 < cmin)
+            parts[np++] = TgeoBSPIntervall2D(-1, cmin, cmax);
+        else
+        {
+            if (cmin < 0)
+                parts[np++] = TgeoBSPIntervall2D(-1, cmin, 0);
+            parts[np++] = TgeoBSPIntervall2D(1, std::max(cmin, 0.0), std::min(cmax, 1.0));
+            if (cmax > 1)
+                parts[np++] = TgeoBSPIntervall2D(-1, 1, cmax);
+        }
+        bool same = iv.Direction() >= 0;
+        for (int i = 0; i < np; ++i)
+        {
+            double s = parts[i].Start, e = parts[i].End;
+            int kind;
+            if (same)
+                kind = parts[i].Kind == 1 ? 0 : -2;
+            else
+            {
+                std::swap(s, e);
+                kind = parts[i].Kind == 1 ? 3 : -2;
+            }
+            next.push_back({sec.X1 + s * sec.DX, sec.Y1 + s * sec.DY, sec.X1 + e * sec.DX, sec.Y1 + e * sec.DY, kind});
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::unique_ptr<TgeoBSPRegion2D> TgeoBSPRegion2D::Clone() const
 {
     return std::make_unique<TgeoBSPRegion2D>(RegionCode);
@@ -143,7 +200,16 @@ TgeoBSPNode2D::TgeoBSPNode2D(const TgeoBSPPiece2D& Edge) : TgeoBSPRegion2D(0)
     Line.SetFromLine(l);
     PlusSide = std::make_unique<TgeoBSPRegion2D>(1);
     MinusSide = std::make_unique<TgeoBSPRegion2D>(-1);
-    Coincident.AddEdge(std::make_unique<TgeoLine2D>(-1, Edge.X1, Edge.Y1, Edge.X2, Edge.Y2), 0, 1e-6);
+    if (PieceLength(Edge) > 1e-6)
+        Coincident.push_back({Edge.X1, Edge.Y1, Edge.X2, Edge.Y2, 0});
+}
+
+std::unique_ptr<TgeoEdgeList2D> TgeoBSPNode2D::CreateCoincidentList() const
+{
+    auto r = std::make_unique<TgeoEdgeList2D>();
+    for (auto& c : Coincident)
+        r->AddEdgeXY(0, c.X1, c.Y1, c.X2, c.Y2);
+    return r;
 }
 
 TgeoBSPNode2D::~TgeoBSPNode2D() = default;
@@ -164,9 +230,7 @@ void TgeoBSPNode2D::Assign(const TgeoBSPRegion2D& Source)
     if (!n)
         return;
     Line = n->Line;
-    Coincident.Clear();
-    auto copy = n->Coincident.CreateCopy();
-    Coincident.TakeEdges(*copy);
+    Coincident = n->Coincident;
     PlusSide = n->PlusSide ? n->PlusSide->Clone() : nullptr;
     MinusSide = n->MinusSide ? n->MinusSide->Clone() : nullptr;
 }
@@ -190,11 +254,7 @@ std::unique_ptr<TgeoBSPRegion2D> TgeoBSPNode2D::InsertEdge(std::unique_ptr<TgeoB
             PlusSide = side->InsertEdge(std::move(PlusSide), p, Tol);
         }
         else
-        {
-            auto l = std::make_unique<TgeoLine2D>(-1, p.X1, p.Y1, p.X2, p.Y2);
-            l->Kind = 0;
-            Coincident.Append(std::move(l));
-        }
+            Coincident.push_back({p.X1, p.Y1, p.X2, p.Y2, 0});
     }
     return Self;
 }
@@ -206,15 +266,15 @@ int TgeoBSPNode2D::ClassifyPoint(const TgeoPoint2D& P, double Tol) const
         return MinusSide->ClassifyPoint(P, Tol);
     if (s == 1)
         return PlusSide->ClassifyPoint(P, Tol);
-    for (int i = 0; i < Coincident.GetCount(); ++i)
-        if (Coincident.GetEdge(i)->ContainsPoint(P, Tol))
+    for (auto& c : Coincident)
+        if (OnPiece(c, P, Tol))
             return 0;
     return MinusSide->ClassifyPoint(P, Tol);
 }
 
 double TgeoBSPNode2D::GetDistance(const TgeoPoint2D& P, double Tol) const
 {
-    double d0 = Coincident.GetMinDistance(P.X, P.Y);
+    double d0 = CreateCoincidentList()->GetMinDistance(P.X, P.Y);
     int s = Line.Side(P, Tol);
     double d;
     if (s == -1)
@@ -224,8 +284,8 @@ double TgeoBSPNode2D::GetDistance(const TgeoPoint2D& P, double Tol) const
     else
     {
         bool on = false;
-        for (int i = 0; i < Coincident.GetCount() && !on; ++i)
-            on = Coincident.GetEdge(i)->ContainsPoint(P, Tol);
+        for (size_t i = 0; i < Coincident.size() && !on; ++i)
+            on = OnPiece(Coincident[i], P, Tol);
         d = on ? 0 : std::min(MinusSide->GetDistance(P, Tol), PlusSide->GetDistance(P, Tol));
     }
     return std::min(d0, d);
@@ -271,51 +331,10 @@ void TgeoBSPNode2D::ClassifyOnLine(const TgeoBSPPiece2D& Edge, std::vector<TgeoB
 {
     std::vector<TgeoBSPPiece2D> cands{{Edge.X1, Edge.Y1, Edge.X2, Edge.Y2, -2}};
     std::vector<TgeoBSPPiece2D> next;
-    for (int k = 0; k < Coincident.GetCount(); ++k)
+    for (const TgeoBSPPiece2D& c : Coincident)
     {
-        const TgeoLine2D& c = *Coincident.GetEdge(k);
-        TgeoBSPSection2D sec{c.P1.X, c.P1.Y, c.P2.X - c.P1.X, c.P2.Y - c.P1.Y};
-        // A coincident piece of length 0 has no interval to cut against.
-        if (sec.DX * sec.DX + sec.DY * sec.DY == 0)
+        if (!CutCandidates(c, cands, next))
             continue;
-        next.clear();
-        for (auto& cand : cands)
-        {
-            if (cand.Kind != -2)
-            {
-                next.push_back(cand);
-                continue;
-            }
-            TgeoBSPIntervall2D iv(-2, sec.ParamOf(cand.X1, cand.Y1), sec.ParamOf(cand.X2, cand.Y2));
-            double cmin = iv.Min(), cmax = iv.Max();
-            TgeoBSPIntervall2D parts[3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
-            int np = 0;
-            if (0 > cmax || 1 < cmin)
-                parts[np++] = TgeoBSPIntervall2D(-1, cmin, cmax);
-            else
-            {
-                if (cmin < 0)
-                    parts[np++] = TgeoBSPIntervall2D(-1, cmin, 0);
-                parts[np++] = TgeoBSPIntervall2D(1, std::max(cmin, 0.0), std::min(cmax, 1.0));
-                if (cmax > 1)
-                    parts[np++] = TgeoBSPIntervall2D(-1, 1, cmax);
-            }
-            bool same = iv.Direction() >= 0;
-            for (int i = 0; i < np; ++i)
-            {
-                double s = parts[i].Start, e = parts[i].End;
-                int kind;
-                if (same)
-                    kind = parts[i].Kind == 1 ? 0 : -2;
-                else
-                {
-                    std::swap(s, e);
-                    kind = parts[i].Kind == 1 ? 3 : -2;
-                }
-                next.push_back({sec.X1 + s * sec.DX, sec.Y1 + s * sec.DY, sec.X1 + e * sec.DX, sec.Y1 + e * sec.DY,
-                                kind});
-            }
-        }
         cands.swap(next);
     }
     for (auto& cand : cands)
@@ -458,15 +477,274 @@ void TgeoBSPTree2D::CountEdgeKinds(const TgeoPolygon2D& Polygon, double Tol, std
     }
 }
 
+namespace
+{
+
+// The same tree in compact form for the Boolean operations, where it is the
+// hot path: nodes in one array, coincident pieces chained in another, and
+// explicit stacks in place of recursion. The arithmetic and the order in
+// which pieces visit the nodes are those of the region classes, so the
+// pieces come out identical.
+class TFlatBSP
+{
+public:
+    static constexpr int kPlus = -1, kMinus = -2, kEmpty = -3;
+
+    void Build(const std::vector<TgeoBSPPiece2D>& Edges, double Tol)
+    {
+        fNodes.clear();
+        fCoinc.clear();
+        fRoot = kEmpty;
+        for (int pass = 0; pass < 2; ++pass)
+            for (auto& e : Edges)
+                if (IsAxisParallel(e) == (pass == 0))
+                    Insert(e, Tol);
+    }
+
+    void Classify(const std::vector<TgeoBSPPiece2D>& Edges, std::vector<TgeoBSPPiece2D>& Result, double Tol)
+    {
+        for (int pass = 0; pass < 2; ++pass)
+            for (auto& e : Edges)
+                if (IsOblique(e) == (pass == 0))
+                    ClassifyOne(e, Result, Tol);
+    }
+
+private:
+    // The dividing line as the region tree keeps it: unit left normal and
+    // distance, signed distance N.P - D.
+    struct Node
+    {
+        double NX, NY, D;
+        int Plus = kPlus, Minus = kMinus;
+        int First = -1, Last = -1;
+    };
+    struct Coinc
+    {
+        TgeoBSPPiece2D Piece;
+        int Next;
+    };
+    struct InsertTask
+    {
+        TgeoBSPPiece2D Piece;
+        int Node; // -1: the root slot
+        bool PlusSide;
+    };
+    struct ClassifyTask
+    {
+        TgeoBSPPiece2D Piece;
+        int Target; // node index or leaf code
+        bool Emit;
+    };
+
+    int& SlotOf(int node, bool plus)
+    {
+        if (node < 0)
+            return fRoot;
+        Node& n = fNodes[static_cast<size_t>(node)];
+        return plus ? n.Plus : n.Minus;
+    }
+
+    // Side of both ends and the crossing, exactly as SplitPiece computes them.
+    // Returns 1 for one part (kind in k1), 2 for a crossing, 0 for none.
+    static int Split(const Node& n, const TgeoBSPPiece2D& e, double Tol, int& k1, int& k2, double& x, double& y)
+    {
+        double d1 = n.NX * e.X1 + n.NY * e.Y1 - n.D, d2 = n.NX * e.X2 + n.NY * e.Y2 - n.D;
+        int s1 = d1 > Tol ? 1 : (d1 < -Tol ? -1 : 0);
+        int s2 = d2 > Tol ? 1 : (d2 < -Tol ? -1 : 0);
+        if (s1 == 0)
+        {
+            k1 = s2;
+            return 1;
+        }
+        if (s2 != -s1)
+        {
+            k1 = s1;
+            return 1;
+        }
+        if (std::abs(d1 - d2) <= geoZeroSnap)
+            return 0;
+        double t = d1 / (d1 - d2);
+        x = e.X1 + t * (e.X2 - e.X1);
+        y = e.Y1 + t * (e.Y2 - e.Y1);
+        k1 = s1;
+        k2 = s2;
+        return 2;
+    }
+
+    void AppendCoincident(int node, const TgeoBSPPiece2D& p)
+    {
+        fCoinc.push_back({{p.X1, p.Y1, p.X2, p.Y2, 0}, -1});
+        int idx = static_cast<int>(fCoinc.size()) - 1;
+        Node& n = fNodes[static_cast<size_t>(node)];
+        if (n.Last >= 0)
+            fCoinc[static_cast<size_t>(n.Last)].Next = idx;
+        else
+            n.First = idx;
+        n.Last = idx;
+    }
+
+    int NewNode(const TgeoBSPPiece2D& e)
+    {
+        TgeoHNFLine2D line;
+        TgeoLine2D l(-1, e.X1, e.Y1, e.X2, e.Y2);
+        line.SetFromLine(l);
+        Node n;
+        n.NX = line.Normal.X;
+        n.NY = line.Normal.Y;
+        n.D = line.Distance;
+        fNodes.push_back(n);
+        int idx = static_cast<int>(fNodes.size()) - 1;
+        if (PieceLength(e) > 1e-6)
+            AppendCoincident(idx, e);
+        return idx;
+    }
+
+    void Insert(const TgeoBSPPiece2D& e, double Tol)
+    {
+        fInsertStack.clear();
+        fInsertStack.push_back({e, -1, false});
+        while (!fInsertStack.empty())
+        {
+            InsertTask t = fInsertStack.back();
+            fInsertStack.pop_back();
+            TgeoBSPPiece2D p = t.Piece;
+            int slotNode = t.Node;
+            bool slotPlus = t.PlusSide;
+            // Walk down while the piece stays whole; a crossing leaves the far
+            // part on the stack and goes on with the near part.
+            for (;;)
+            {
+                int cur = SlotOf(slotNode, slotPlus);
+                if (cur < 0)
+                {
+                    int n = NewNode(p);
+                    SlotOf(slotNode, slotPlus) = n;
+                    break;
+                }
+                int k1 = 0, k2 = 0;
+                double x = 0, y = 0;
+                int parts = Split(fNodes[static_cast<size_t>(cur)], p, Tol, k1, k2, x, y);
+                if (parts == 0)
+                    break;
+                if (parts == 2)
+                {
+                    fInsertStack.push_back({{x, y, p.X2, p.Y2, k2}, cur, k2 == 1});
+                    p.X2 = x;
+                    p.Y2 = y;
+                }
+                if (k1 == 0)
+                {
+                    AppendCoincident(cur, p);
+                    break;
+                }
+                slotNode = cur;
+                slotPlus = k1 == 1;
+            }
+        }
+    }
+
+    void ClassifyOne(const TgeoBSPPiece2D& e, std::vector<TgeoBSPPiece2D>& Result, double Tol)
+    {
+        fClassifyStack.clear();
+        fClassifyStack.push_back({e, fRoot, false});
+        while (!fClassifyStack.empty())
+        {
+            ClassifyTask t = fClassifyStack.back();
+            fClassifyStack.pop_back();
+            if (t.Emit)
+            {
+                Result.push_back(t.Piece);
+                continue;
+            }
+            TgeoBSPPiece2D p = t.Piece;
+            int cur = t.Target;
+            for (;;)
+            {
+                if (cur < 0)
+                {
+                    p.Kind = cur == kPlus ? 1 : (cur == kMinus ? -1 : 0);
+                    Result.push_back(p);
+                    break;
+                }
+                const Node& n = fNodes[static_cast<size_t>(cur)];
+                int k1 = 0, k2 = 0;
+                double x = 0, y = 0;
+                int parts = Split(n, p, Tol, k1, k2, x, y);
+                if (parts == 0)
+                    break;
+                if (parts == 2)
+                {
+                    fClassifyStack.push_back({{x, y, p.X2, p.Y2, k2}, k2 == 1 ? n.Plus : n.Minus, false});
+                    p.X2 = x;
+                    p.Y2 = y;
+                }
+                if (k1 == 0)
+                {
+                    PushOnLine(n, p);
+                    break;
+                }
+                cur = k1 == 1 ? n.Plus : n.Minus;
+            }
+        }
+    }
+
+    // The collinear rule of the node; the decided candidates are emitted, the
+    // undecided ones go to the -1 side and then to the +1 side.
+    void PushOnLine(const Node& n, const TgeoBSPPiece2D& Edge)
+    {
+        fCands.assign(1, {Edge.X1, Edge.Y1, Edge.X2, Edge.Y2, -2});
+        for (int ci = n.First; ci >= 0; ci = fCoinc[static_cast<size_t>(ci)].Next)
+            if (CutCandidates(fCoinc[static_cast<size_t>(ci)].Piece, fCands, fNext))
+                fCands.swap(fNext);
+        for (size_t i = fCands.size(); i-- > 0;)
+        {
+            const TgeoBSPPiece2D& cand = fCands[i];
+            if (cand.Kind == 0 || cand.Kind == 3)
+                fClassifyStack.push_back({cand, 0, true});
+            else
+            {
+                fClassifyStack.push_back({cand, n.Plus, false});
+                fClassifyStack.push_back({cand, n.Minus, false});
+            }
+        }
+    }
+
+    std::vector<Node> fNodes;
+    std::vector<Coinc> fCoinc;
+    int fRoot = kEmpty;
+    std::vector<InsertTask> fInsertStack;
+    std::vector<ClassifyTask> fClassifyStack;
+    std::vector<TgeoBSPPiece2D> fCands, fNext;
+};
+
+void ClassifyPair(const std::vector<TgeoBSPPiece2D>& pa, const std::vector<TgeoBSPPiece2D>& pb, double Tol,
+                  std::vector<TgeoBSPPiece2D>& pieces)
+{
+    TFlatBSP tree;
+    tree.Build(pa, Tol);
+    tree.Classify(pb, pieces, Tol);
+    tree.Build(pb, Tol);
+    tree.Classify(pa, pieces, Tol);
+}
+
+} // namespace
+
+void ClassifyPolygonPairPieces(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol,
+                               std::vector<TgeoBSPPiece2D>& Pieces)
+{
+    ClassifyPair(PiecesOfPolygon(A), PiecesOfPolygon(B), Tol, Pieces);
+}
+
+void ClassifyEdgeListPairPieces(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol,
+                                std::vector<TgeoBSPPiece2D>& Pieces)
+{
+    ClassifyPair(PiecesOf(A), PiecesOf(B), Tol, Pieces);
+}
+
 std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol)
 {
-    auto pa = PiecesOfPolygon(A), pb = PiecesOfPolygon(B);
     std::vector<TgeoBSPPiece2D> pieces;
-    TgeoBSPTree2D tree;
-    tree.BuildFromPieces(pa, Tol);
-    tree.ClassifyPiecesInto(pb, pieces, Tol);
-    tree.BuildFromPieces(pb, Tol);
-    tree.ClassifyPiecesInto(pa, pieces, Tol);
+    ClassifyPolygonPairPieces(A, B, Tol, pieces);
     auto r = std::make_unique<TgeoEdgeList2D>();
     AppendPieces(pieces, *r);
     return r;
@@ -474,13 +752,8 @@ std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, cons
 
 std::unique_ptr<TgeoEdgeList2D> ClassifyEdgeListPair(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol)
 {
-    auto pa = PiecesOf(A), pb = PiecesOf(B);
     std::vector<TgeoBSPPiece2D> pieces;
-    TgeoBSPTree2D tree;
-    tree.BuildFromPieces(pa, Tol);
-    tree.ClassifyPiecesInto(pb, pieces, Tol);
-    tree.BuildFromPieces(pb, Tol);
-    tree.ClassifyPiecesInto(pa, pieces, Tol);
+    ClassifyEdgeListPairPieces(A, B, Tol, pieces);
     auto r = std::make_unique<TgeoEdgeList2D>();
     AppendPieces(pieces, *r);
     return r;

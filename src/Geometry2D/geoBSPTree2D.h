@@ -61,8 +61,9 @@ public:
 
     // The dividing line; its normal is the left unit normal of the creating edge.
     TgeoHNFLine2D Line;
-    // Edges and pieces on the line, each in its own direction.
-    TgeoEdgeList2D Coincident;
+    // Edges and pieces on the line, each in its own direction (Kind 0).
+    std::vector<TgeoBSPPiece2D> Coincident;
+    std::unique_ptr<TgeoEdgeList2D> CreateCoincidentList() const;
     std::unique_ptr<TgeoBSPRegion2D> PlusSide;
     std::unique_ptr<TgeoBSPRegion2D> MinusSide;
 
@@ -141,6 +142,11 @@ private:
 };
 
 std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol);
+// The same as raw pieces, for the Boolean operations.
+void ClassifyPolygonPairPieces(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol,
+                               std::vector<TgeoBSPPiece2D>& Pieces);
+void ClassifyEdgeListPairPieces(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol,
+                                std::vector<TgeoBSPPiece2D>& Pieces);
 std::unique_ptr<TgeoEdgeList2D> ClassifyEdgeListPair(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol);
 
 } // namespace sy

@@ -3,6 +3,7 @@
 // classification used by hit tests and spatial indexes, and the abstract base
 // class of the 2D geometry objects.
 
+#include "Persistence/spInterfaced.h"
 #include "Utils/utlRtti.h"
 
 #include <array>
@@ -71,10 +72,25 @@ TgeoQuadrantSet QuadrantsOfPoint(double X, double Y, double PX, double PY, doubl
 TgeoQuadrantSet QuadrantsOfSquare(double X, double Y, double CX, double CY, double R, double Tol);
 TgeoQuadrantSet QuadrantsOfSegment(double X, double Y, double X1, double Y1, double X2, double Y2, double Tol);
 
-// Abstract base of the plan geometry objects.
-class TgeoObject2D : public TObject
+// Stored form of a geometry value inside the data block of its owner: a run
+// of field writes under the owner's tag, read back in the same order.
+// Identifier {3E3D03C2-4FFD-41B4-B629-1D48D7C8CA86}.
+class IgeoPersistent
 {
-    SY_CLASS(TgeoObject2D, TObject)
+public:
+    static constexpr const char* IID = "{3E3D03C2-4FFD-41B4-B629-1D48D7C8CA86}";
+    // False as soon as one value cannot be read.
+    virtual bool ReadData(IspDataBlockReader& Reader) = 0;
+    virtual void WriteData(int32_t Key, IspFieldWriter& Writer) const = 0;
+
+protected:
+    ~IgeoPersistent() = default;
+};
+
+// Abstract base of the plan geometry objects.
+class TgeoObject2D : public TspInterfacedBase, public IgeoPersistent
+{
+    SY_CLASS(TgeoObject2D, TspInterfacedBase)
     virtual bool IsEqual(const TgeoObject2D& Other, double Tol) const = 0;
     virtual std::unique_ptr<TgeoObject2D> Clone() const = 0;
     virtual void Assign(const TgeoObject2D& Source) = 0;
@@ -86,6 +102,16 @@ class TgeoObject2D : public TObject
     virtual void MirrorAtPoint(double X, double Y) = 0;
     virtual void MirrorAtLine(double X1, double Y1, double X2, double Y2) = 0;
 };
+
+// Field helpers shared by the stored forms.
+inline void WriteGeoDouble(IspFieldWriter& Writer, int32_t Key, double Value)
+{
+    Writer.WriteDouble(static_cast<uint32_t>(Key), Value, IspFieldWriter::DefaultX);
+}
+inline void WriteGeoInteger(IspFieldWriter& Writer, int32_t Key, int32_t Value)
+{
+    Writer.WriteInteger(static_cast<uint32_t>(Key), Value, IspFieldWriter::DefaultX);
+}
 
 // A datum the holder owns: copied through its first virtual operation.
 class TgeoUserData : public TObject

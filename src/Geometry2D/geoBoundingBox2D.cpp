@@ -84,6 +84,21 @@ void TgeoBoundingBox2D::MirrorAtLine(double X1, double Y1, double X2, double Y2)
     SetCoords(a.X, a.Y, b.X, b.Y);
 }
 
+void TgeoBoundingBox2D::WriteData(int32_t Key, IspFieldWriter& Writer) const
+{
+    WriteGeoDouble(Writer, Key, MinX);
+    WriteGeoDouble(Writer, Key, MinY);
+    WriteGeoDouble(Writer, Key, MaxX);
+    WriteGeoDouble(Writer, Key, MaxY);
+}
+
+bool TgeoBoundingBox2D::ReadData(IspDataBlockReader& Reader)
+{
+    bool ok = Reader.ReadDouble(MinX) && Reader.ReadDouble(MinY) && Reader.ReadDouble(MaxX) && Reader.ReadDouble(MaxY);
+    Valid = true;
+    return ok;
+}
+
 void TgeoBoundingBox2D::Clear()
 {
     Valid = false;

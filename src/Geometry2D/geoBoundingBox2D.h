@@ -51,6 +51,9 @@ class TgeoBoundingBox2D : public TgeoObject2D
     void Transform(const TgeoTransform2D& T) override;
     void MirrorAtPoint(double X, double Y) override;
     void MirrorAtLine(double X1, double Y1, double X2, double Y2) override;
+    // MinX, MinY, MaxX, MaxY; a read box is valid whatever the reads gave.
+    void WriteData(int32_t Key, IspFieldWriter& Writer) const override;
+    bool ReadData(IspDataBlockReader& Reader) override;
 
     void Clear();
     void SetCoords(double X1, double Y1, double X2, double Y2);

@@ -29,6 +29,17 @@ void TgeoCircle2D::Transform(const TgeoTransform2D& T)
     Radius *= T.GetScale();
 }
 
+void TgeoCircle2D::WriteData(int32_t Key, IspFieldWriter& Writer) const
+{
+    Center.WriteData(Key, Writer);
+    WriteGeoDouble(Writer, Key, Radius);
+}
+
+bool TgeoCircle2D::ReadData(IspDataBlockReader& Reader)
+{
+    return Center.ReadData(Reader) && Reader.ReadDouble(Radius);
+}
+
 bool TgeoCircle2D::IsEqualCircle(const TgeoCircle2D& Other, double Tol) const
 {
     return Center.IsEqualPoint(Other.Center, Tol) && std::abs(Radius - Other.Radius) < Tol;
@@ -365,6 +376,20 @@ void TgeoArc2D::Transform(const TgeoTransform2D& T)
     s->Transform(T);
     e->Transform(T);
     AnglesFromPoints(*s, *e, T.IsMirroring());
+}
+
+void TgeoArc2D::WriteData(int32_t Key, IspFieldWriter& Writer) const
+{
+    fCircle.WriteData(Key, Writer);
+    WriteGeoDouble(Writer, Key, fStartAngle);
+    WriteGeoDouble(Writer, Key, fEndAngle);
+}
+
+bool TgeoArc2D::ReadData(IspDataBlockReader& Reader)
+{
+    bool ok = fCircle.ReadData(Reader) && Reader.ReadDouble(fStartAngle) && Reader.ReadDouble(fEndAngle);
+    DropCachedPoints();
+    return ok;
 }
 
 double TgeoArc2D::GetSweepAngle() const

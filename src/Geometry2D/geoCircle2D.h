@@ -56,6 +56,9 @@ class TgeoCircle2D : public TgeoObject2D
     void Transform(const TgeoTransform2D& T) override;
     void MirrorAtPoint(double X, double Y) override { Center.MirrorAtPoint(X, Y); }
     void MirrorAtLine(double X1, double Y1, double X2, double Y2) override { Center.MirrorAtLine(X1, Y1, X2, Y2); }
+    // Centre X, Y, then the radius.
+    void WriteData(int32_t Key, IspFieldWriter& Writer) const override;
+    bool ReadData(IspDataBlockReader& Reader) override;
 
     double GetCenterX() const { return Center.X; }
     double GetCenterY() const { return Center.Y; }
@@ -122,6 +125,9 @@ class TgeoArc2D : public TgeoObject2D
     void Transform(const TgeoTransform2D& T) override;
     void MirrorAtPoint(double X, double Y) override;
     void MirrorAtLine(double X1, double Y1, double X2, double Y2) override;
+    // The circle's data, then StartAngle and EndAngle as stored.
+    void WriteData(int32_t Key, IspFieldWriter& Writer) const override;
+    bool ReadData(IspDataBlockReader& Reader) override;
 
     const TgeoCircle2D& GetCircle() const { return fCircle; }
     TgeoPoint2D& GetCenter() { return fCircle.Center; }

@@ -111,6 +111,17 @@ void TgeoLine2D::MirrorAtLine(double X1, double Y1, double X2, double Y2)
     P2.MirrorAtLine(X1, Y1, X2, Y2);
 }
 
+void TgeoLine2D::WriteData(int32_t Key, IspFieldWriter& Writer) const
+{
+    P1.WriteData(Key, Writer);
+    P2.WriteData(Key, Writer);
+}
+
+bool TgeoLine2D::ReadData(IspDataBlockReader& Reader)
+{
+    return P1.ReadData(Reader) && P2.ReadData(Reader);
+}
+
 double TgeoLine2D::GetAngle() const
 {
     return std::atan2(P2.Y - P1.Y, P2.X - P1.X);

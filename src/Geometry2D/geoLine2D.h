@@ -51,6 +51,8 @@ class TgeoLine2D : public TgeoObject2D
     void Transform(const TgeoTransform2D& T) override;
     void MirrorAtPoint(double X, double Y) override;
     void MirrorAtLine(double X1, double Y1, double X2, double Y2) override;
+    void WriteData(int32_t Key, IspFieldWriter& Writer) const override;
+    bool ReadData(IspDataBlockReader& Reader) override;
 
     double GetAngle() const;
     virtual double GetLength() const;

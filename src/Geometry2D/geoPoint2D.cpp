@@ -69,6 +69,17 @@ void TgeoPoint2D::MirrorAtLine(double X1, double Y1, double X2, double Y2)
     MirrorAtPoint(X1 + t * dx, Y1 + t * dy);
 }
 
+void TgeoPoint2D::WriteData(int32_t Key, IspFieldWriter& Writer) const
+{
+    WriteGeoDouble(Writer, Key, X);
+    WriteGeoDouble(Writer, Key, Y);
+}
+
+bool TgeoPoint2D::ReadData(IspDataBlockReader& Reader)
+{
+    return Reader.ReadDouble(X) && Reader.ReadDouble(Y);
+}
+
 void GetPointXY(const TgeoPoint2D& P, double& X, double& Y)
 {
     X = P.X;
@@ -206,6 +217,28 @@ void TgeoPointList2D::SortByX(bool Ascending)
 void TgeoPointList2D::SortByY(bool Ascending)
 {
     SortBy(false, Ascending);
+}
+
+void TgeoPointList2D::WriteData(int32_t Key, IspFieldWriter& Writer) const
+{
+    WriteGeoInteger(Writer, Key, GetCount());
+    for (auto& p : fPoints)
+        p->WriteData(Key, Writer);
+}
+
+bool TgeoPointList2D::ReadData(IspDataBlockReader& Reader)
+{
+    int32_t count = 0;
+    bool ok = Reader.ReadInteger(count);
+    Clear();
+    // A point whose read failed is kept: what was read of it stays visible.
+    for (int32_t i = 0; ok && i < count; ++i)
+    {
+        auto p = std::make_unique<TgeoPoint2D>(0, 0);
+        ok = p->ReadData(Reader);
+        fPoints.push_back(std::move(p));
+    }
+    return ok;
 }
 
 void TgeoPointList2D::ClearMarks()

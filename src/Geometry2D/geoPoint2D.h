@@ -80,6 +80,8 @@ class TgeoPoint2D : public TgeoObject2D
         Y = 2 * PY - Y;
     }
     void MirrorAtLine(double X1, double Y1, double X2, double Y2) override;
+    void WriteData(int32_t Key, IspFieldWriter& Writer) const override;
+    bool ReadData(IspDataBlockReader& Reader) override;
 };
 
 void GetPointXY(const TgeoPoint2D& P, double& X, double& Y);
@@ -91,9 +93,9 @@ double CrossXY(const TgeoPoint2D& A, double X, double Y);
 double CrossPoints(const TgeoPoint2D& A, const TgeoPoint2D& B);
 
 // Owning list of loose points.
-class TgeoPointList2D : public TObject
+class TgeoPointList2D : public TspInterfacedBase, public IgeoPersistent
 {
-    SY_CLASS(TgeoPointList2D, TObject)
+    SY_CLASS(TgeoPointList2D, TspInterfacedBase)
     int GetCount() const { return static_cast<int>(fPoints.size()); }
     TgeoPoint2D* GetPoint(int Index) const;
     TgeoPoint2D* GetFirst() const { return GetPoint(0); }
@@ -115,6 +117,9 @@ class TgeoPointList2D : public TObject
     void SortByX(bool Ascending);
     void SortByY(bool Ascending);
     void ClearMarks();
+    // The count, then X and Y of every point; tags and marks are not stored.
+    void WriteData(int32_t Key, IspFieldWriter& Writer) const override;
+    bool ReadData(IspDataBlockReader& Reader) override;
 
 private:
     void SortBy(bool ByX, bool Ascending);

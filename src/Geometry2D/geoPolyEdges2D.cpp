@@ -89,40 +89,85 @@ private:
 
 } // namespace
 
+// Receives the traced loops. A loop equal to one already held (same count,
+// same start, same direction within 1e-6) is dropped; the candidates are
+// found by count and start cell instead of comparing with every loop.
+class TLoopCollector
+{
+public:
+    explicit TLoopCollector(TgeoPolyLoops2D& Result) : fResult(Result) {}
+    void Offer(std::unique_ptr<TgeoPolygon2D> Loop)
+    {
+        const double cell = 1e-6;
+        int n = Loop->GetCount();
+        double x = n ? Loop->Vertex(0).X : 0, y = n ? Loop->Vertex(0).Y : 0;
+        auto ix = static_cast<std::int64_t>(std::floor(x / cell));
+        auto iy = static_cast<std::int64_t>(std::floor(y / cell));
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+            {
+                auto it = fIndex.find(Key(n, ix + dx, iy + dy));
+                if (it == fIndex.end())
+                    continue;
+                for (int held : it->second)
+                    if (Loop->IsEqualPolygon(*fResult.GetLoop(held), 1e-6))
+                        return;
+            }
+        fIndex[Key(n, ix, iy)].push_back(fResult.GetCount());
+        fResult.AppendLoop(std::move(Loop));
+    }
+
+private:
+    static std::uint64_t Key(int n, std::int64_t ix, std::int64_t iy)
+    {
+        return (CellKey(ix, iy) * 31) ^ static_cast<std::uint64_t>(n);
+    }
+    TgeoPolyLoops2D& fResult;
+    std::unordered_map<std::uint64_t, std::vector<int>> fIndex;
+};
+
 void TgeoPolyEdges2D::Clear()
 {
     fVertices.clear();
     fEdges.clear();
     fGrid.clear();
+    fNextInCell.clear();
     fCell = 0;
 }
 
 int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
 {
     double cell = std::max(Tol, 1e-6);
+    auto link = [this](size_t i) {
+        auto kx = static_cast<std::int64_t>(std::floor(fVertices[i].X / fCell));
+        auto ky = static_cast<std::int64_t>(std::floor(fVertices[i].Y / fCell));
+        auto [it, fresh] = fGrid.try_emplace(CellKey(kx, ky), static_cast<int>(i));
+        fNextInCell[i] = fresh ? -1 : it->second;
+        it->second = static_cast<int>(i);
+    };
     if (cell > fCell)
     {
         // Re-bucket everything for the larger merge distance.
         fCell = cell;
         fGrid.clear();
+        fNextInCell.assign(fVertices.size(), -1);
         for (size_t i = 0; i < fVertices.size(); ++i)
-        {
-            auto ix = static_cast<std::int64_t>(std::floor(fVertices[i].X / fCell));
-            auto iy = static_cast<std::int64_t>(std::floor(fVertices[i].Y / fCell));
-            fGrid[CellKey(ix, iy)].push_back(static_cast<int>(i));
-        }
+            link(i);
     }
-    auto ix = static_cast<std::int64_t>(std::floor(X / fCell));
-    auto iy = static_cast<std::int64_t>(std::floor(Y / fCell));
+    // Only the cells that the square of side 2 Tol around the point reaches.
+    auto x0 = static_cast<std::int64_t>(std::floor((X - Tol) / fCell));
+    auto x1 = static_cast<std::int64_t>(std::floor((X + Tol) / fCell));
+    auto y0 = static_cast<std::int64_t>(std::floor((Y - Tol) / fCell));
+    auto y1 = static_cast<std::int64_t>(std::floor((Y + Tol) / fCell));
     int best = -1;
     double bestD = 0;
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-        for (std::int64_t dy = -1; dy <= 1; ++dy)
+    for (std::int64_t cx = x0; cx <= x1; ++cx)
+        for (std::int64_t cy = y0; cy <= y1; ++cy)
         {
-            auto it = fGrid.find(CellKey(ix + dx, iy + dy));
+            auto it = fGrid.find(CellKey(cx, cy));
             if (it == fGrid.end())
                 continue;
-            for (int v : it->second)
+            for (int v = it->second; v >= 0; v = fNextInCell[static_cast<size_t>(v)])
             {
                 double d = VectorLength(fVertices[static_cast<size_t>(v)].X - X, fVertices[static_cast<size_t>(v)].Y - Y);
                 if (d > Tol)
@@ -137,9 +182,9 @@ int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
     if (best >= 0)
         return best;
     fVertices.push_back({X, Y, {}, {}});
-    int idx = static_cast<int>(fVertices.size()) - 1;
-    fGrid[CellKey(ix, iy)].push_back(idx);
-    return idx;
+    fNextInCell.push_back(-1);
+    link(fVertices.size() - 1);
+    return static_cast<int>(fVertices.size()) - 1;
 }
 
 void TgeoPolyEdges2D::AddGraphEdgeXY(double X1, double Y1, double X2, double Y2, int Kind, double Tol)
@@ -271,6 +316,7 @@ void TgeoPolyEdges2D::Cleanup()
             e.End = newIndex[static_cast<size_t>(e.End)];
         }
     fGrid.clear();
+    fNextInCell.clear();
     fCell = 0;
 }
 
@@ -331,7 +377,7 @@ void TgeoPolyEdges2D::SortOutgoing(int Vertex, int Prev)
     }
 }
 
-bool TgeoPolyEdges2D::TraceLoop(int Start, int FirstEnd, TgeoPolyLoops2D& Result)
+bool TgeoPolyEdges2D::TraceLoop(int Start, int FirstEnd, TLoopCollector& Result)
 {
     // Depth-first search on an explicit stack; trial order and flag handling
     // are those of the recursive walk (one path, extended and cut back).
@@ -362,7 +408,7 @@ bool TgeoPolyEdges2D::TraceLoop(int Start, int FirstEnd, TgeoPolyLoops2D& Result
             prev = v;
         }
         markUsed(prev, Start);
-        Result.AddLoop(std::move(poly), 1e-6);
+        Result.Offer(std::move(poly));
     };
     // Enter a vertex: returns true when it closed the loop.
     auto enter = [&](int v) {
@@ -416,6 +462,7 @@ bool TgeoPolyEdges2D::TraceLoop(int Start, int FirstEnd, TgeoPolyLoops2D& Result
 std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::BuildLoops()
 {
     auto result = std::make_unique<TgeoPolyLoops2D>();
+    TLoopCollector collector(*result);
     Cleanup();
     std::vector<int> order = OrderVertices();
     for (auto& e : fEdges)
@@ -430,7 +477,7 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::BuildLoops()
             int e = fVertices[static_cast<size_t>(v)].Outgoing[i];
             if (fEdges[static_cast<size_t>(e)].Flagged())
                 continue;
-            TraceLoop(v, fEdges[static_cast<size_t>(e)].End, *result);
+            TraceLoop(v, fEdges[static_cast<size_t>(e)].End, collector);
         }
     }
     return result;
@@ -441,8 +488,11 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::Combine(int OrientationA, cons
 {
     auto a = A.CreateOrientedCopy(OrientationA);
     auto b = B.CreateOrientedCopy(OrientationB);
-    auto pieces = ClassifyPolygonPair(*a, *b, EdgeTol);
-    return LoopsFromEdges(*pieces, Tol);
+    std::vector<TgeoBSPPiece2D> pieces;
+    ClassifyPolygonPairPieces(*a, *b, EdgeTol, pieces);
+    Clear();
+    AddPieces(pieces, Tol);
+    return BuildLoops();
 }
 
 std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::Unite(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol)
@@ -459,8 +509,11 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::CombineEdgeLists(int Orientati
 {
     auto a = A.CreateOrientedCopy(OrientationA);
     auto b = B.CreateOrientedCopy(OrientationB);
-    auto pieces = ClassifyEdgeListPair(*a, *b, EdgeTol);
-    return LoopsFromEdges(*pieces, Tol);
+    std::vector<TgeoBSPPiece2D> pieces;
+    ClassifyEdgeListPairPieces(*a, *b, EdgeTol, pieces);
+    Clear();
+    AddPieces(pieces, Tol);
+    return BuildLoops();
 }
 
 std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::UniteEdges(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B,

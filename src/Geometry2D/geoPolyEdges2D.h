@@ -100,13 +100,15 @@ private:
     void Cleanup();
     void CompactGraph();
     std::vector<int> OrderVertices() const;
-    bool TraceLoop(int Start, int FirstEnd, TgeoPolyLoops2D& Result);
+    bool TraceLoop(int Start, int FirstEnd, class TLoopCollector& Result);
     void SortOutgoing(int Vertex, int Prev);
 
     std::vector<TgeoPolyVertex2D> fVertices;
     std::vector<TgeoPolyEdge2D> fEdges;
-    // Vertex look-up: a grid of cells no smaller than the merge distance.
-    std::unordered_map<std::uint64_t, std::vector<int>> fGrid;
+    // Vertex look-up: a grid of cells no smaller than the merge distance; each
+    // cell heads a chain of vertices through fNextInCell.
+    std::unordered_map<std::uint64_t, int> fGrid;
+    std::vector<int> fNextInCell;
     double fCell = 0;
 };
 

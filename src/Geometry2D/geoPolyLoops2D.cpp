@@ -60,6 +60,30 @@ void TgeoPolyLoops2D::MirrorAtLine(double X1, double Y1, double X2, double Y2)
         l->MirrorAtLine(X1, Y1, X2, Y2);
 }
 
+void TgeoPolyLoops2D::WriteData(int32_t Key, IspFieldWriter& Writer) const
+{
+    WriteGeoInteger(Writer, Key, GetCount());
+    for (auto& l : fLoops)
+        l->WriteData(Key, Writer);
+}
+
+bool TgeoPolyLoops2D::ReadData(IspDataBlockReader& Reader)
+{
+    Clear();
+    int32_t count = 0;
+    if (!Reader.ReadInteger(count))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto loop = std::make_unique<TgeoPolygon2D>();
+        bool ok = loop->ReadData(Reader);
+        fLoops.push_back(std::move(loop));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 void TgeoPolyLoops2D::AddLoop(std::unique_ptr<TgeoPolygon2D> Polygon, double Tol)
 {
     if (!Polygon)

@@ -29,6 +29,9 @@ class TgeoPolyLoops2D : public TgeoObject2D
     void Transform(const TgeoTransform2D& T) override;
     void MirrorAtPoint(double X, double Y) override;
     void MirrorAtLine(double X1, double Y1, double X2, double Y2) override;
+    // The loop count, then every loop's stored form.
+    void WriteData(int32_t Key, IspFieldWriter& Writer) const override;
+    bool ReadData(IspDataBlockReader& Reader) override;
 
     void Clear() { fLoops.clear(); }
     int GetCount() const { return static_cast<int>(fLoops.size()); }
@@ -43,6 +46,8 @@ class TgeoPolyLoops2D : public TgeoObject2D
     // Takes Polygon over unless an equal loop (same start and direction) is held.
     void AddLoop(std::unique_ptr<TgeoPolygon2D> Polygon, double Tol);
     void TakeLoops(TgeoPolyLoops2D& Other);
+    // Appends without the equality test.
+    void AppendLoop(std::unique_ptr<TgeoPolygon2D> Polygon) { fLoops.push_back(std::move(Polygon)); }
     std::unique_ptr<TgeoPolygon2D> ExtractLoop(int Index);
     std::unique_ptr<TgeoPolyLoops2D> CreateCopy() const;
     void AssignLoops(const TgeoPolyLoops2D& Source);

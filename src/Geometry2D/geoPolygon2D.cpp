@@ -66,6 +66,31 @@ void TgeoPolygon2D::MirrorAtLine(double X1, double Y1, double X2, double Y2)
         v.MirrorAtLine(X1, Y1, X2, Y2);
 }
 
+void TgeoPolygon2D::WriteData(int32_t Key, IspFieldWriter& Writer) const
+{
+    WriteGeoInteger(Writer, Key, Mark);
+    WriteGeoInteger(Writer, Key, GetCount());
+    for (auto& v : fVertices)
+        v.WriteData(Key, Writer);
+}
+
+bool TgeoPolygon2D::ReadData(IspDataBlockReader& Reader)
+{
+    Clear();
+    int32_t mark = 0, count = 0;
+    if (!Reader.ReadInteger(mark) || !Reader.ReadInteger(count))
+        return false;
+    Mark = mark;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        double x = 0, y = 0;
+        if (!Reader.ReadDouble(x) || !Reader.ReadDouble(y))
+            return false;
+        fVertices.emplace_back(x, y);
+    }
+    return true;
+}
+
 void TgeoPolygon2D::SetRect(double X1, double Y1, double X2, double Y2)
 {
     Clear();

@@ -47,6 +47,10 @@ class TgeoPolygon2D : public TgeoObject2D
     void Transform(const TgeoTransform2D& T) override;
     void MirrorAtPoint(double X, double Y) override;
     void MirrorAtLine(double X1, double Y1, double X2, double Y2) override;
+    // Mark, the vertex count, then X and Y of every vertex. Orientation and
+    // tags are not stored.
+    void WriteData(int32_t Key, IspFieldWriter& Writer) const override;
+    bool ReadData(IspDataBlockReader& Reader) override;
 
     // Construction and vertex list. Vertex pointers stay valid until the
     // vertex list changes.

@@ -128,6 +128,22 @@ void TgeoTransform2D::SnapCoefficients()
             v = SnapZero(v);
 }
 
+void TgeoTransform2D::WriteData(int32_t Key, IspFieldWriter& Writer) const
+{
+    for (auto& row : M)
+        for (double v : row)
+            WriteGeoDouble(Writer, Key, v);
+}
+
+bool TgeoTransform2D::ReadData(IspDataBlockReader& Reader)
+{
+    for (auto& row : M)
+        for (double& v : row)
+            if (!Reader.ReadDouble(v))
+                return false;
+    return true;
+}
+
 std::unique_ptr<TgeoTransform2D> CreateInverse(const TgeoTransform2D& T)
 {
     auto r = T.Clone();
@@ -266,6 +282,18 @@ std::unique_ptr<TgeoTransform2D> TgeoSystem2D::CreateGlobalToLocalTransform() co
     t->Translate(-Origin.X, -Origin.Y);
     t->ApplyBasis({Axis1.X, Axis1.Y, 0}, {Axis2.X, Axis2.Y, 0});
     return t;
+}
+
+void TgeoSystem2D::WriteData(int32_t Key, IspFieldWriter& Writer) const
+{
+    Origin.WriteData(Key, Writer);
+    Axis1.WriteData(Key, Writer);
+    Axis2.WriteData(Key, Writer);
+}
+
+bool TgeoSystem2D::ReadData(IspDataBlockReader& Reader)
+{
+    return Origin.ReadData(Reader) && Axis1.ReadData(Reader) && Axis2.ReadData(Reader);
 }
 
 } // namespace sy

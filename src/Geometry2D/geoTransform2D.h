@@ -41,6 +41,10 @@ public:
     void Prepend(const TgeoTransform2D* Other);
     bool Invert() { return InvertMatrix33(M); }
     void SnapCoefficients();
+    // The nine elements row by row.
+    void WriteData(int32_t Key, IspFieldWriter& Writer) const;
+    // Straight into the matrix; elements read before a failure stay changed.
+    bool ReadData(IspDataBlockReader& Reader);
 
 private:
     void PutInFront(const TgeoMatrix33& E);
@@ -98,6 +102,9 @@ public:
     bool IsMirrored() const;
     void ConvertToLocalOf(const TgeoSystem2D& Other);
     std::unique_ptr<TgeoTransform2D> CreateGlobalToLocalTransform() const;
+    // Origin, Axis1, Axis2 as points.
+    void WriteData(int32_t Key, IspFieldWriter& Writer) const;
+    bool ReadData(IspDataBlockReader& Reader);
 };
 
 } // namespace sy

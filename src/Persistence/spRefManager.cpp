@@ -107,9 +107,10 @@ TObject* TspRefManager::Lookup(TspId id) const noexcept
 
 // ---------------------------------------------------------------------------
 
-TspRelocationTable::TspRelocationTable(int bucketCount)
+// The bucket count of the original table is only a sizing hint here: the
+// table grows with its mappings, and a small read stays small.
+TspRelocationTable::TspRelocationTable(int)
 {
-    fMap.Reserve(bucketCount > 0 ? static_cast<size_t>(bucketCount) : 16);
 }
 
 void TspRelocationTable::Clear()

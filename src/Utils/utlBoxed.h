@@ -408,6 +408,14 @@ public:
     // `list` holds name and caption in turns (name at even positions); it
     // must be non-empty and of even length (assertion).
     TBoxedEnumeration(const std::vector<std::string>& list, int32_t index);
+    // From entries as they are (possibly none), as a stored value is read back.
+    static std::unique_ptr<TBoxedEnumeration> FromEntries(std::vector<TBoxedEnumEntry> entries, int32_t index)
+    {
+        std::unique_ptr<TBoxedEnumeration> e(new TBoxedEnumeration());
+        e->fEntries = std::move(entries);
+        e->fIndex = index;
+        return e;
+    }
 
     int32_t Index() const noexcept { return fIndex; }
     void SetIndex(int32_t index) noexcept { fIndex = index; }
@@ -436,6 +444,7 @@ protected:
     std::unique_ptr<TBoxed> AddValue(const TBoxed& other) const override;
 
 private:
+    TBoxedEnumeration() = default;
     std::vector<TBoxedEnumEntry> fEntries;
     int32_t fIndex = -1;
 };

@@ -110,11 +110,7 @@ std::unique_ptr<TutlIterator> TutlIterator::NextOrFree(std::unique_ptr<TutlItera
 
 // --- TutlLinkedList ---------------------------------------------------------------
 
-TutlLinkedList::TutlLinkedList(bool ownsObjects) : TutlCollection(ownsObjects)
-{
-    fHead.fNext = &fTail;
-    fTail.fPrev = &fHead;
-}
+TutlLinkedList::TutlLinkedList(bool ownsObjects) : TutlCollection(ownsObjects) {}
 
 TutlLinkedList::~TutlLinkedList()
 {
@@ -123,21 +119,9 @@ TutlLinkedList::~TutlLinkedList()
     RemoveAll();
 }
 
-void TutlLinkedList::Link(std::unique_ptr<TutlLinkedListNode> node, TutlLinkedListNode* before) noexcept
-{
-    TutlLinkedListNode* n = node.release();
-    n->fNext = before;
-    n->fPrev = before->fPrev;
-    before->fPrev->fNext = n;
-    before->fPrev = n;
-    ++fCount;
-}
-
 void TutlLinkedList::Remove(TutlLinkedListNode* node) noexcept
 {
-    node->fPrev->fNext = node->fNext;
-    node->fNext->fPrev = node->fPrev;
-    std::unique_ptr<TutlLinkedListNode> doomed(node);
+    std::unique_ptr<TutlLinkedListNode> doomed = fNodes.Unlink(node);
     doomed->ReleaseElement(fOwnsObjects);
     --fCount;
 }
@@ -145,28 +129,30 @@ void TutlLinkedList::Remove(TutlLinkedListNode* node) noexcept
 void TutlLinkedList::RemoveAll() noexcept
 {
     while (!IsEmpty())
-        Remove(fHead.fNext);
+        Remove(fNodes.First());
 }
 
 void TutlLinkedList::Prepend(TObject* element, const TObject* key)
 {
     SY_ASSERT(!HasIterators(), "");
-    Link(std::make_unique<TutlLinkedListNode>(element, key), fHead.fNext);
+    fNodes.PushFront(std::make_unique<TutlLinkedListNode>(element, key));
+    ++fCount;
 }
 
 void TutlLinkedList::Append(TObject* element, const TObject* key)
 {
     SY_ASSERT(!HasIterators(), "");
-    Link(std::make_unique<TutlLinkedListNode>(element, key), &fTail);
+    fNodes.PushBack(std::make_unique<TutlLinkedListNode>(element, key));
+    ++fCount;
 }
 
 void TutlLinkedList::RemoveByKey(const TObject* key)
 {
     SY_ASSERT(!HasIterators(), "");
-    TutlLinkedListNode* node = fHead.fNext;
-    while (node != &fTail)
+    TutlLinkedListNode* node = fNodes.First();
+    while (node != nullptr)
     {
-        TutlLinkedListNode* next = node->fNext;
+        TutlLinkedListNode* next = fNodes.NextOf(node);
         if (node->Key == key)
             Remove(node);
         node = next;
@@ -183,7 +169,7 @@ std::vector<TObject*> TutlLinkedList::ToObjectList()
 {
     std::vector<TObject*> list;
     list.reserve(static_cast<size_t>(fCount));
-    for (TutlLinkedListNode* n = fHead.fNext; n != &fTail; n = n->fNext)
+    for (TutlLinkedListNode* n = fNodes.First(); n != nullptr; n = fNodes.NextOf(n))
         list.push_back(n->Value());
     return list;
 }
@@ -216,7 +202,7 @@ TObject* TutlLinkedListIterator::Current() const
 
 void TutlLinkedListIterator::First()
 {
-    fCursor = fList ? fList->fHead.fNext : nullptr;
+    fCursor = fList ? fList->fNodes.First() : nullptr;
     fPosition = 0;
 }
 
@@ -224,13 +210,13 @@ void TutlLinkedListIterator::Next()
 {
     if (Eof())
         return;
-    fCursor = fCursor->fNext;
+    fCursor = fList->fNodes.NextOf(fCursor);
     ++fPosition;
 }
 
 bool TutlLinkedListIterator::Eof() const
 {
-    return fCursor == nullptr || fList == nullptr || fCursor == &fList->fHead || fCursor == &fList->fTail;
+    return fCursor == nullptr || fList == nullptr;
 }
 
 void TutlLinkedListIterator::CollectionGone() noexcept
@@ -261,37 +247,6 @@ uint32_t HashBoxedKey(const TBoxed& key, uint32_t bucketCount)
         return static_cast<uint32_t>(r < 0 ? r + bucketCount : r);
     }
     return 0;
-}
-
-// --- TutlChain --------------------------------------------------------------------
-
-TutlChain::TutlChain()
-{
-    fHead.fNext = &fTail;
-    fTail.fPrev = &fHead;
-}
-
-TutlChain::~TutlChain()
-{
-    while (!IsEmpty())
-        Unlink(fHead.fNext);
-}
-
-void TutlChain::PushFront(std::unique_ptr<TutlBucket> entry) noexcept
-{
-    TutlBucket* e = entry.release();
-    e->fPrev = &fHead;
-    e->fNext = fHead.fNext;
-    fHead.fNext->fPrev = e;
-    fHead.fNext = e;
-}
-
-std::unique_ptr<TutlBucket> TutlChain::Unlink(TutlBucket* entry) noexcept
-{
-    entry->fPrev->fNext = entry->fNext;
-    entry->fNext->fPrev = entry->fPrev;
-    entry->fPrev = entry->fNext = nullptr;
-    return std::unique_ptr<TutlBucket>(entry);
 }
 
 // --- TutlTable --------------------------------------------------------------------

@@ -16,6 +16,7 @@
 //   }
 
 #include "Utils/utlBoxed.h"
+#include "Utils/utlChain.h"
 #include "Utils/utlRtti.h"
 
 #include <cstdint>
@@ -126,7 +127,7 @@ private:
 
 // --- linked list ------------------------------------------------------------------
 
-class TutlLinkedListNode : public TutlObjectNode
+class TutlLinkedListNode : public TutlObjectNode, public TutlChainLink
 {
     SY_CLASS(TutlLinkedListNode, TutlObjectNode)
 
@@ -135,12 +136,6 @@ public:
 
     // An opaque identity given by the caller, compared by address.
     const TObject* Key;
-
-private:
-    friend class TutlLinkedList;
-    friend class TutlLinkedListIterator;
-    TutlLinkedListNode* fPrev = nullptr;
-    TutlLinkedListNode* fNext = nullptr;
 };
 
 // A doubly linked list keyed by an owner pointer.
@@ -159,7 +154,7 @@ public:
     int Count() const noexcept { return fCount; }
 
     void Clear() override;
-    bool IsEmpty() const override { return fHead.fNext == &fTail; }
+    bool IsEmpty() const override { return fNodes.IsEmpty(); }
     // The values front to back.
     std::vector<TObject*> ToObjectList() override;
     // Clears (freeing owned objects), switches owning off for good, then
@@ -170,12 +165,10 @@ public:
 
 private:
     friend class TutlLinkedListIterator;
-    void Link(std::unique_ptr<TutlLinkedListNode> node, TutlLinkedListNode* before) noexcept;
     void Remove(TutlLinkedListNode* node) noexcept;
     void RemoveAll() noexcept;
 
-    TutlLinkedListNode fHead{nullptr, nullptr};
-    TutlLinkedListNode fTail{nullptr, nullptr};
+    TutlOwningChain<TutlLinkedListNode> fNodes;
     int fCount = 0;
 };
 
@@ -212,7 +205,7 @@ using TBoxedHashFunction = uint32_t (*)(const TBoxed& key, uint32_t bucketCount)
 uint32_t HashBoxedKey(const TBoxed& key, uint32_t bucketCount);
 
 // A table entry: owns its boxed key, holds the value's element reference.
-class TutlBucket : public TutlObjectNode
+class TutlBucket : public TutlObjectNode, public TutlChainLink
 {
     SY_CLASS(TutlBucket, TutlObjectNode)
 
@@ -220,36 +213,12 @@ public:
     TutlBucket(std::unique_ptr<TBoxed> key, TObject* value) : TutlObjectNode(value), Key(std::move(key)) {}
 
     std::unique_ptr<TBoxed> Key;
-
-private:
-    friend class TutlChain;
-    TutlBucket* fPrev = nullptr;
-    TutlBucket* fNext = nullptr;
 };
 
 // The entries of one bucket, newest first; owns them.
-class TutlChain : public TObject
+class TutlChain : public TObject, public TutlOwningChain<TutlBucket>
 {
     SY_CLASS(TutlChain, TObject)
-
-public:
-    TutlChain();
-    TutlChain(const TutlChain&) = delete;
-    TutlChain& operator=(const TutlChain&) = delete;
-    ~TutlChain() override;
-
-    bool IsEmpty() const noexcept { return fHead.fNext == &fTail; }
-    TutlBucket* First() const noexcept { return IsEmpty() ? nullptr : fHead.fNext; }
-    TutlBucket* NextOf(const TutlBucket* entry) const noexcept
-    {
-        return entry->fNext == &fTail ? nullptr : entry->fNext;
-    }
-    void PushFront(std::unique_ptr<TutlBucket> entry) noexcept;
-    std::unique_ptr<TutlBucket> Unlink(TutlBucket* entry) noexcept;
-
-private:
-    mutable TutlBucket fHead{nullptr, nullptr};
-    mutable TutlBucket fTail{nullptr, nullptr};
 };
 
 class TutlTable : public TutlCollection

@@ -22,41 +22,12 @@ uint32_t HashPointerKey(uint32_t bucketCount, uintptr_t key)
 
 // --- TutlChain ---------------------------------------------------------------
 
-TutlChain::TutlChain()
-{
-    fHead.fNext = &fTail;
-    fTail.fPrev = &fHead;
-}
-
-TutlChain::~TutlChain()
-{
-    while (!IsEmpty())
-        Unlink(fHead.fNext);
-}
-
 TutlBucket* TutlChain::FindFirst(uintptr_t key) const noexcept
 {
-    for (TutlBucket* e = fHead.fNext; e != &fTail; e = e->fNext)
+    for (TutlBucket* e = First(); e != nullptr; e = NextOf(e))
         if (e->Key == key)
             return e;
     return nullptr;
-}
-
-void TutlChain::PushFront(std::unique_ptr<TutlBucket> entry) noexcept
-{
-    TutlBucket* e = entry.release();
-    e->fPrev = &fHead;
-    e->fNext = fHead.fNext;
-    fHead.fNext->fPrev = e;
-    fHead.fNext = e;
-}
-
-std::unique_ptr<TutlBucket> TutlChain::Unlink(TutlBucket* entry) noexcept
-{
-    entry->fPrev->fNext = entry->fNext;
-    entry->fNext->fPrev = entry->fPrev;
-    entry->fPrev = entry->fNext = nullptr;
-    return std::unique_ptr<TutlBucket>(entry);
 }
 
 // --- TutlHashIterator --------------------------------------------------------

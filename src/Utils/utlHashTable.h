@@ -9,6 +9,7 @@
 // Values are not owned by the table unless an operation says so (Clear, Sweep
 // and RetainWhere with `freeValues`).
 
+#include "Utils/utlChain.h"
 #include "Utils/utlRtti.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ uint32_t HashPointer(uint32_t bucketCount, uintptr_t key);
 uint32_t HashPointerKey(uint32_t bucketCount, uintptr_t key);
 
 // One entry of a chain.
-class TutlBucket : public TObject
+class TutlBucket : public TObject, public TutlChainLink
 {
     SY_CLASS(TutlBucket, TObject)
 
@@ -47,42 +48,17 @@ public:
     TObject* Value = nullptr;
     bool Marked = false;
     int32_t Tag = 0;
-
-private:
-    friend class TutlChain;
-    TutlBucket* fPrev = nullptr;
-    TutlBucket* fNext = nullptr;
 };
 
 // A doubly linked list of entries between a head and a tail sentinel; it
 // owns its entries. Runs from the newest to the oldest entry.
-class TutlChain : public TObject
+class TutlChain : public TObject, public TutlOwningChain<TutlBucket>
 {
     SY_CLASS(TutlChain, TObject)
 
 public:
-    TutlChain();
-    TutlChain(const TutlChain&) = delete;
-    TutlChain& operator=(const TutlChain&) = delete;
-    ~TutlChain() override;
-
-    bool IsEmpty() const noexcept { return fHead.fNext == &fTail; }
-    // First entry (nullptr when empty) and the entry after `entry` (nullptr at the end).
-    TutlBucket* First() const noexcept { return IsEmpty() ? nullptr : fHead.fNext; }
-    TutlBucket* NextOf(const TutlBucket* entry) const noexcept
-    {
-        return entry->fNext == &fTail ? nullptr : entry->fNext;
-    }
     // The first entry with the key, or nullptr.
     TutlBucket* FindFirst(uintptr_t key) const noexcept;
-
-    void PushFront(std::unique_ptr<TutlBucket> entry) noexcept;
-    // Unlinks the entry and hands it back to the caller.
-    std::unique_ptr<TutlBucket> Unlink(TutlBucket* entry) noexcept;
-
-private:
-    mutable TutlBucket fHead{0, nullptr};
-    mutable TutlBucket fTail{0, nullptr};
 };
 
 // A snapshot of (key, value) pairs with a cursor. An owning iterator may

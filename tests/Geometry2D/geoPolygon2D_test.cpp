@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 using namespace sy;
@@ -210,4 +212,53 @@ TEST(geoBSPTree2D, DistanceIsAnUpperBound)
     TgeoEdgeList2D collected;
     tree->GetRoot().CollectEdgesPre(collected);
     EXPECT_EQ(collected.GetCount(), 4);
+}
+
+TEST(geoBSPTree2D, PairClassificationMatchesTheRegionTree)
+{
+    // The Boolean operations classify through a compact copy of the tree; it
+    // must hand out exactly the pieces of the region classes.
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> ang(0, geoTwoPi), rad(1, 6);
+    std::uniform_int_distribution<int> gridOrNot(0, 2);
+    for (int round = 0; round < 60; ++round)
+    {
+        auto make = [&](double cx, double cy, int n, bool grid) {
+            std::vector<double> a(static_cast<size_t>(n));
+            for (auto& t : a)
+                t = ang(rng);
+            std::sort(a.begin(), a.end());
+            auto p = TgeoPolygon2D::Create();
+            for (double t : a)
+            {
+                double r = rad(rng), x = cx + r * std::cos(t), y = cy + r * std::sin(t);
+                if (grid)
+                {
+                    x = std::round(x);
+                    y = std::round(y);
+                }
+                p->AddPoint(x, y, 1e-9);
+            }
+            return p;
+        };
+        bool grid = gridOrNot(rng) == 0;
+        auto A = make(0, 0, 3 + round % 17, grid), B = make(1, 0.5, 3 + round % 13, grid);
+        auto fast = ClassifyPolygonPair(*A, *B, 1e-6);
+        TgeoEdgeList2D slow;
+        TgeoBSPTree2D tree;
+        tree.AddPolygon(*A, 1e-6);
+        tree.ClassifyPolygonEdgesInto(*B, slow, 1e-6);
+        tree.AddPolygon(*B, 1e-6);
+        tree.ClassifyPolygonEdgesInto(*A, slow, 1e-6);
+        ASSERT_EQ(fast->GetCount(), slow.GetCount()) << "round " << round;
+        for (int i = 0; i < slow.GetCount(); ++i)
+        {
+            const TgeoLine2D *f = fast->GetEdge(i), *s = slow.GetEdge(i);
+            ASSERT_EQ(f->Kind, s->Kind) << "round " << round << " piece " << i;
+            ASSERT_EQ(f->P1.X, s->P1.X);
+            ASSERT_EQ(f->P1.Y, s->P1.Y);
+            ASSERT_EQ(f->P2.X, s->P2.X);
+            ASSERT_EQ(f->P2.Y, s->P2.Y);
+        }
+    }
 }

@@ -1,0 +1,67 @@
+#pragma once
+// What an option page shows, kept as data: which entries with which editor,
+// caption, group box and sheet, in order. The option pages of the user
+// interface are generated from these descriptions.
+
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+enum class ToptEditorKind
+{
+    CheckBox,
+    Logical, // three states: yes, no, undefined
+    Text,
+    Integer, // spin editor; Min == Max means no limit
+    Double,  // spin editor with step and decimals
+    Metric,  // length editor in a unit ("mm")
+    Directory,
+    MaterialSystem,
+    Enumeration
+};
+
+struct ToptOptionDescription
+{
+    ToptEditorKind Editor = ToptEditorKind::Text;
+    std::string Entry;
+    std::string Caption;
+    std::string Group; // group box caption
+    std::string Sheet; // tab caption; empty: the default sheet "Alle Optionen"
+    double Min = 0;
+    double Max = 0;
+    double Step = 1;
+    int Decimals = 0;
+    std::string Unit;
+    // Enumeration editors: the texts to choose from.
+    std::vector<std::string> Items;
+};
+
+struct ToptPageDescription
+{
+    std::string Caption; // empty: the page takes the caption of its node
+    std::string ClusterPath;
+    std::string Variant = "Default"; // the group the page edits
+    bool Deletable = false;
+    std::vector<ToptOptionDescription> Options;
+
+    // The sheets in the order in which their first options appear.
+    std::vector<std::string> Sheets() const
+    {
+        std::vector<std::string> sheets;
+        for (const auto& o : Options)
+        {
+            bool known = false;
+            for (const auto& s : sheets)
+                known = known || s == o.Sheet;
+            if (!known)
+                sheets.push_back(o.Sheet);
+        }
+        return sheets;
+    }
+};
+
+using ToptPageDescriptions = std::vector<ToptPageDescription>;
+
+} // namespace sy

@@ -1,0 +1,65 @@
+#pragma once
+// Presets for new walls ("Common.Preset") and the level display option
+// ("Tools.Levels").
+
+#include "Options/optClusters.h"
+
+#include <string>
+
+namespace sy
+{
+
+// Offered by walls: resets the wall's shell connections and interlocks and
+// announces the change, so that its geometry is rebuilt.
+class IWallShellReset
+{
+public:
+    static constexpr const char* IID = "{004B258B-6EC1-4B4D-8B3E-AAC8735DE8BD}";
+    virtual void ResetShellConnections() = 0;
+
+protected:
+    ~IWallShellReset() = default;
+};
+
+class TPresetOptions : public ToptSYNotificationCluster
+{
+    SY_CLASS(TPresetOptions, ToptSYNotificationCluster)
+
+public:
+    explicit TPresetOptions(TAccessControl* control = nullptr);
+    ~TPresetOptions() override;
+
+    // Created on first use in the application option root.
+    static TPresetOptions& Instance();
+
+    void DefineEntries() override;
+    void BuildPages(ToptPageDescriptions& pages) override;
+    void NotifyClient(TObject* client) override;
+
+    void GetMaterialSystem(std::string& text) const { GetString("MaterialSystem", text); }
+    void GetDefaultMaterial(std::string& text) const { GetString("DefaultMaterial", text); }
+    double GetWallThickness() const { return GetDouble("WallThickness"); }
+    double GetWallHeight() const { return GetDouble("WallHeight"); }
+    bool GetBaseAsSegment() const { return GetBoolean("BaseAsSegment"); }
+    bool GetUseShellMidAxes() const { return GetBoolean("UseShellMidAxes"); }
+};
+
+class TLevelOptions : public ToptSYCluster
+{
+    SY_CLASS(TLevelOptions, ToptSYCluster)
+
+public:
+    explicit TLevelOptions(TAccessControl* control = nullptr);
+    ~TLevelOptions() override;
+
+    static TLevelOptions& Instance();
+
+    void DefineEntries() override;
+    void BuildPages(ToptPageDescriptions& pages) override;
+    bool GetAbsoluteLevels() const { return GetBoolean("AbsoluteLevels"); }
+};
+
+// Start code: trace line, captions, then the level and the preset options.
+void RegisterPresetOptions();
+
+} // namespace sy

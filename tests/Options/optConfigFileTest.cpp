@@ -1,0 +1,288 @@
+#include "Options/optConfigFile.h"
+#include "Utils/utlFormatSettings.h"
+
+#include "optTestSupport.h"
+
+#include <filesystem>
+
+using namespace sy;
+using namespace sy::test;
+
+using optIniFile = OptionsTest;
+using optRegistry = OptionsTest;
+using optHive = OptionsTest;
+
+TEST_F(optIniFile, ReadsValuesByTheirEncodings)
+{
+    // Windows-1252 on disk: "Größe" with the bytes F6 and DF.
+    WriteFileText(Dir + "/a.ini", "; comment\r\n[Common.Path.Default]\r\nVersion=1.0\r\nName=Gr\xF6\xDF"
+                                  "e\r\nB1=yes\r\nB2=2\r\nB3=0\r\nI1=30\r\nI2=$1F\r\nI3=0x10\r\nI4=abc\r\n"
+                                  "D1=0,5\r\nD2=2640\r\nD3=x\r\nD4=1.25\r\nC1=12.3456\r\nC2=nope\r\n");
+    ToptIniFile ini(Dir + "/a.ini");
+    EXPECT_TRUE(ini.OpenSection("common/path\\default")); // any separator, any letter case
+    std::string s;
+    EXPECT_TRUE(ini.ReadString("name", s));
+    EXPECT_EQ(s, "Gr\xC3\xB6\xC3\x9F"
+                 "e");
+
+    struct BoolCase
+    {
+        const char* Name;
+        bool Expected;
+    } bools[] = {{"B1", false}, {"B2", true}, {"B3", false}};
+    for (const auto& c : bools)
+    {
+        bool b = !c.Expected;
+        EXPECT_TRUE(ini.ReadBool(c.Name, b));
+        EXPECT_EQ(b, c.Expected) << c.Name;
+    }
+    struct IntCase
+    {
+        const char* Name;
+        int32_t Expected;
+    } ints[] = {{"I1", 30}, {"I2", 31}, {"I3", 16}, {"I4", 0}};
+    for (const auto& c : ints)
+    {
+        int32_t i = -7;
+        EXPECT_TRUE(ini.ReadInteger(c.Name, i));
+        EXPECT_EQ(i, c.Expected) << c.Name;
+    }
+    struct FloatCase
+    {
+        const char* Name;
+        double Expected;
+    } floats[] = {{"D1", 0.5}, {"D2", 2640}, {"D3", 0}, {"D4", 1.25}};
+    for (const auto& c : floats)
+    {
+        double d = -7;
+        EXPECT_TRUE(ini.ReadFloat(c.Name, d));
+        EXPECT_EQ(d, c.Expected) << c.Name;
+    }
+    int64_t cur = 0;
+    EXPECT_TRUE(ini.ReadCurrency("C1", cur));
+    EXPECT_EQ(cur, 123456);
+    cur = 5;
+    EXPECT_FALSE(ini.ReadCurrency("C2", cur));
+    EXPECT_EQ(cur, 5);
+
+    // a missing value leaves the caller's default alone
+    int32_t keep = 42;
+    EXPECT_FALSE(ini.ReadInteger("missing", keep));
+    EXPECT_EQ(keep, 42);
+}
+
+TEST_F(optIniFile, WritesDoublesWithAPointWhateverTheLocale)
+{
+    TFormatSettingsScope german(TFormatSettings::German());
+    {
+        ToptIniFile ini(Dir + "/w.ini");
+        EXPECT_FALSE(ini.OpenSection("Tools/Levels"));
+        ini.WriteFloat("Half", 0.5);
+        ini.WriteFloat("Height", 2640);
+        ini.WriteBool("On", true);
+        ini.WriteInteger("Count", -1);
+        ini.WriteCurrency("Price", -123450);
+        ini.WriteString("Text", "\xC3\xA4");
+        EXPECT_TRUE(ini.SectionExists("Tools.Levels"));
+        ini.Flush();
+    }
+    EXPECT_EQ(
+        ReadFileText(Dir + "/w.ini"),
+        "[Tools.Levels]\r\nHalf=0.5\r\nHeight=2640\r\nOn=1\r\nCount=-1\r\nPrice=-12.345\r\nText=\xE4\r\n");
+    ToptIniFile again(Dir + "/w.ini");
+    again.OpenSection("Tools.Levels");
+    double d = 0;
+    EXPECT_TRUE(again.ReadFloat("half", d));
+    EXPECT_EQ(d, 0.5);
+}
+
+TEST_F(optIniFile, EraseAndResetSections)
+{
+    ToptIniFile ini(Dir + "/e.ini");
+    ini.SetText("[A]\nx=1\n[B]\ny=2\n");
+    EXPECT_TRUE(ini.EraseSection("a"));
+    EXPECT_FALSE(ini.EraseSection("A"));
+    EXPECT_FALSE(ini.SectionExists("A"));
+    EXPECT_TRUE(ini.ResetSection("B"));
+    EXPECT_EQ(ini.CurrentSection(), "B");
+    std::string s;
+    EXPECT_FALSE(ini.ReadString("y", s));
+    ini.WriteString("z", "3");
+    EXPECT_TRUE(ini.DeleteValue("Z"));
+    EXPECT_FALSE(ini.DeleteValue("Z"));
+}
+
+TEST_F(optIniFile, FlushFailureIsReportedAndKeepsTheOldFile)
+{
+    ToptIniFile missingFolder(Dir + "/no/such/folder/x.ini");
+    missingFolder.OpenSection("A");
+    missingFolder.WriteInteger("x", 1);
+    EXPECT_THROW(missingFolder.Flush(), EoptFileError);
+
+    WriteFileText(Dir + "/keep.ini", "[Old]\r\nv=1\r\n");
+    std::filesystem::create_directory(Dir + "/keep.ini.new"); // the new file cannot be created
+    ToptIniFile ini(Dir + "/keep.ini");
+    ini.OpenSection("New");
+    ini.WriteInteger("v", 2);
+    EXPECT_THROW(ini.Flush(), EoptFileError);
+    EXPECT_EQ(ReadFileText(Dir + "/keep.ini"), "[Old]\r\nv=1\r\n");
+}
+
+TEST_F(optIniFile, DamagedTextGivesWhatCanBeRead)
+{
+    ToptIniFile ini(Dir + "/d.ini");
+    using namespace std::string_literals;
+    ini.SetText("x=1\n[unclosed\nk=v\n[A]\n=nameless\nnoequals\nk=first\nK=second\n\0[B"s);
+    ini.OpenSection("unclosed");
+    std::string s;
+    EXPECT_TRUE(ini.ReadString("k", s));
+    EXPECT_EQ(s, "v");
+    ini.OpenSection("A");
+    EXPECT_TRUE(ini.ReadString("k", s));
+    EXPECT_EQ(s, "first");
+}
+
+TEST_F(optRegistry, SectionsBecomeKeysBelowTheBaseKey)
+{
+    ToptRegistry reg(TRegistryRoot::CurrentUser, "\\software\\Korventis\\Stavoryn\\Viewer/Velto");
+    EXPECT_EQ(reg.Kind(), ckUserHive);
+    EXPECT_EQ(reg.KeyOf("Common.Path.Default"),
+              "\\software\\Korventis\\Stavoryn\\Viewer\\Velto\\Common\\Path\\Default");
+    EXPECT_EQ(reg.KeyOf("Tools/Levels"), reg.KeyOf("Tools.Levels"));
+    EXPECT_FALSE(reg.OpenSection("Tools.Levels"));
+    reg.WriteInteger("n", 30); // the following write creates the key
+    EXPECT_TRUE(reg.SectionExists("tools\\levels"));
+    EXPECT_EQ(reg.Hive().SubKeyNames("software\\Korventis\\Stavoryn\\Viewer"),
+              std::vector<std::string>{"Velto"});
+    EXPECT_EQ(ToptRegistry(TRegistryRoot::LocalMachine, "x").Kind(), ckMachineHive);
+    EXPECT_EQ(ToptRegistry(TRegistryRoot::ClassesRoot, "x").Kind(), ckUnspecified);
+}
+
+TEST_F(optRegistry, TypedValuesRoundTripThroughTheHiveFile)
+{
+    {
+        ToptRegistry reg(TRegistryRoot::CurrentUser, "\\software\\K");
+        reg.OpenSection("S");
+        reg.WriteString("Text", "a=b%c\nd");
+        reg.WriteInteger("Int", -2);
+        reg.WriteFloat("Dbl", 0.5);
+        reg.WriteBool("Bool", true);
+        reg.WriteCurrency("Cur", 123456);
+    }
+    std::string text = ReadFileText(Dir + "/user.reg");
+    EXPECT_NE(text.find("[software\\K\\S]\n"), std::string::npos);
+    EXPECT_NE(text.find("Int=dword:4294967294\n"), std::string::npos);
+    EXPECT_NE(text.find("Dbl=binary:000000000000e03f\n"), std::string::npos);
+    EXPECT_NE(text.find("Cur=binary:40e2010000000000\n"), std::string::npos);
+    EXPECT_NE(text.find("Text=sz:a%3db%25c%0ad\n"), std::string::npos);
+
+    ToptRegistry reg(TRegistryRoot::CurrentUser, "\\software\\K");
+    EXPECT_TRUE(reg.OpenSection("S"));
+    std::string s;
+    int32_t i = 0;
+    double d = 0;
+    bool b = false;
+    int64_t c = 0;
+    EXPECT_TRUE(reg.ReadString("text", s));
+    EXPECT_TRUE(reg.ReadInteger("Int", i));
+    EXPECT_TRUE(reg.ReadFloat("Dbl", d));
+    EXPECT_TRUE(reg.ReadBool("Bool", b));
+    EXPECT_TRUE(reg.ReadCurrency("Cur", c));
+    EXPECT_EQ(s, "a=b%c\nd");
+    EXPECT_EQ(i, -2);
+    EXPECT_EQ(d, 0.5);
+    EXPECT_TRUE(b);
+    EXPECT_EQ(c, 123456);
+}
+
+TEST_F(optRegistry, ValuesOfAnotherTypeOrSizeAnswerFalse)
+{
+    WriteFileText(Dir + "/user.reg", "SYHIVE 1\n[K\\S]\nSz=sz:2640\nShort=binary:0000\nExp=expand_sz:e\n"
+                                     "Dw=dword:0\nNine=binary:000000000000e03f00\n");
+    ToptRegistry reg(TRegistryRoot::CurrentUser, "K");
+    reg.OpenSection("S");
+    double d = 7;
+    EXPECT_FALSE(reg.ReadFloat("Sz", d));
+    EXPECT_FALSE(reg.ReadFloat("Short", d));
+    EXPECT_FALSE(reg.ReadFloat("Nine", d));
+    EXPECT_EQ(d, 7);
+    int32_t i = 7;
+    EXPECT_FALSE(reg.ReadInteger("Sz", i));
+    EXPECT_EQ(i, 7);
+    bool b = true;
+    EXPECT_TRUE(reg.ReadBool("Dw", b));
+    EXPECT_FALSE(b);
+    std::string s;
+    EXPECT_TRUE(reg.ReadString("Exp", s));
+    EXPECT_EQ(s, "e");
+    EXPECT_FALSE(reg.ReadString("Dw", s));
+}
+
+TEST_F(optRegistry, MachineHiveWithoutWriteAccessDropsWrites)
+{
+    WriteFileText(Dir + "/machine.reg", "SYHIVE 1\n[K]\nv=dword:1\n");
+    THiveLocations::SetMachineHiveWritable(0);
+    {
+        ToptRegistry reg(TRegistryRoot::LocalMachine, "K");
+        reg.OpenSection("");
+        reg.WriteInteger("v", 2);
+        reg.OpenSection("New");
+        reg.WriteInteger("w", 3);
+        int32_t v = 0;
+        reg.OpenSection("");
+        EXPECT_TRUE(reg.ReadInteger("v", v));
+        EXPECT_EQ(v, 1);
+        EXPECT_FALSE(reg.SectionExists("New"));
+    }
+    EXPECT_EQ(ReadFileText(Dir + "/machine.reg"), "SYHIVE 1\n[K]\nv=dword:1\n");
+}
+
+TEST_F(optRegistry, EraseAndResetSections)
+{
+    ToptRegistry reg(TRegistryRoot::CurrentUser, "K");
+    reg.OpenSection("A.B.C");
+    reg.WriteInteger("x", 1);
+    reg.OpenSection("A.D");
+    reg.WriteInteger("y", 1);
+    EXPECT_TRUE(reg.EraseSection("A.B")); // with its subkeys
+    EXPECT_FALSE(reg.SectionExists("A.B.C"));
+    EXPECT_TRUE(reg.SectionExists("A.D"));
+    EXPECT_FALSE(reg.EraseSection("A.B"));
+    reg.OpenSection("A");
+    // deletes A\D below the current key, then opens the section "D" (which does not exist)
+    EXPECT_FALSE(reg.ResetSection("D"));
+    EXPECT_FALSE(reg.SectionExists("A.D"));
+}
+
+TEST_F(optHive, DamagedFilesGiveWhatCanBeRead)
+{
+    TRegistryHive hive;
+    hive.LoadFromText("SYHIVE 1\n[A]\nok=dword:5\nbad=dword:5x\nbig=dword:4294967296\nodd=binary:abc\n"
+                      "esc=sz:%zz\nnotype=1\n[unclosed\nlost=dword:1\n[%41\\B]\nfine=sz:x\n[]\nx=sz:y\n");
+    EXPECT_NE(hive.FindValue("A", "ok"), nullptr);
+    for (const char* name : {"bad", "big", "odd", "esc", "notype", "lost"})
+        EXPECT_EQ(hive.FindValue("A", name), nullptr) << name;
+    EXPECT_TRUE(hive.KeyExists("a\\b"));
+    ASSERT_NE(hive.FindValue("A\\B", "FINE"), nullptr);
+
+    TRegistryHive foreign;
+    foreign.LoadFromText("[A]\nok=dword:5\n"); // no header: not one of our hives
+    EXPECT_FALSE(foreign.KeyExists("A"));
+}
+
+TEST_F(optHive, SaveReplacesTheFileOnlyWhenTheNewOneIsComplete)
+{
+    std::string file = Dir + "/h.reg";
+    TRegistryHive hive;
+    hive.LoadFromFile(file);
+    ASSERT_TRUE(hive.CreateKey("A\\B"));
+    hive.WriteValue("A\\B", THiveValue{"v", THiveValueType::String, "1"});
+    ASSERT_TRUE(hive.Save());
+    std::string saved = ReadFileText(file);
+    EXPECT_EQ(saved, "SYHIVE 1\n[A]\n[A\\B]\nv=sz:1\n");
+
+    std::filesystem::create_directory(file + ".new");
+    hive.WriteValue("A\\B", THiveValue{"v", THiveValueType::String, "2"});
+    EXPECT_FALSE(hive.Save());
+    EXPECT_EQ(ReadFileText(file), saved);
+}
