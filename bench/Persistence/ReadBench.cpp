@@ -48,9 +48,9 @@ public:
     bool ReadData(TspDataBlock& b, TObject* o) override
     {
         auto* p = static_cast<TBenchPart*>(o);
-        return b.GetTag() == kTag && b.ReadInteger(p->Number) && b.ReadString(p->Name) && b.ReadDouble(p->X) &&
-               b.ReadDouble(p->Y) && b.ReadDouble(p->Width) && b.ReadDouble(p->Height) &&
-               b.ReadBoolean(p->Visible);
+        return b.GetTag() == kTag && b.ReadInteger(p->Number) && b.ReadString(p->Name) &&
+               b.ReadDouble(p->X) && b.ReadDouble(p->Y) && b.ReadDouble(p->Width) &&
+               b.ReadDouble(p->Height) && b.ReadBoolean(p->Visible);
     }
     bool ReadReferences(TspRefBlock& b, TObject* o) override
     {
@@ -101,7 +101,8 @@ struct Sample
 
 const Sample& GetSample()
 {
-    static const Sample sample = [] {
+    static const Sample sample = []
+    {
         std::vector<std::unique_ptr<TBenchPart>> parts;
         parts.reserve(kObjects);
         for (int i = 0; i < kObjects; ++i)
@@ -163,8 +164,30 @@ void BM_InflateAndRead(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * s.StreamSize);
     state.counters["objects"] = kObjects;
 }
+// The three passes alone, on the inflated stream (what (b) adds to (a)).
+void BM_ReadOnly(benchmark::State& state)
+{
+    const Sample& s = GetSample();
+    const std::vector<uint8_t> inflated = TCompress_ZLIB::Decode(s.Container.data(), s.Container.size());
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto stream = std::make_unique<TspMemoryStream>(inflated);
+        state.ResumeTiming();
+        TspReader reader(std::move(stream), "bench", &Hierarchy());
+        reader.Read(false);
+        std::vector<TObject*> roots = reader.GetRootObjects();
+        benchmark::DoNotOptimize(roots.data());
+        state.PauseTiming();
+        for (TObject* o : reader.CreatedObjects())
+            std::unique_ptr<TObject> owned(o);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * s.StreamSize);
+}
 } // namespace
 
+BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Inflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_InflateAndRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

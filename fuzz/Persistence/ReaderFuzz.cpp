@@ -5,8 +5,8 @@
 
 #include "Persistence/spBlocks.h"
 #include "Persistence/spBoxed.h"
-#include "Persistence/spManagedObjects.h"
 #include "Persistence/spCompress.h"
+#include "Persistence/spManagedObjects.h"
 #include "Persistence/spReader.h"
 
 #include <cstdint>
@@ -60,34 +60,40 @@ public:
             bool ok = false;
             switch ((block.GetTag() + static_cast<uint32_t>(i)) % 6)
             {
-            case 0: {
+            case 0:
+            {
                 int32_t v;
                 ok = block.ReadInteger(v);
                 n->Sum += v;
                 break;
             }
-            case 1: {
+            case 1:
+            {
                 std::string s;
                 ok = block.ReadString(s);
                 n->Text += s;
                 break;
             }
-            case 2: {
+            case 2:
+            {
                 double d;
                 ok = block.ReadDouble(d);
                 break;
             }
-            case 3: {
+            case 3:
+            {
                 uint8_t b;
                 ok = block.ReadByte(b);
                 break;
             }
-            case 4: {
+            case 4:
+            {
                 long double e;
                 ok = block.ReadExtended(e);
                 break;
             }
-            default: {
+            default:
+            {
                 uint8_t buf[16];
                 ok = block.ReadBuffer(buf, block.GetTag() % 17);
                 break;
@@ -116,7 +122,8 @@ public:
 
 TspFilerHierarchy& Hierarchy()
 {
-    static TspFilerHierarchy* h = [] {
+    static TspFilerHierarchy* h = []
+    {
         static TspFilerHierarchy hierarchy;
         hierarchy.RegisterReader(std::make_unique<TFuzzReader>(TFuzzNode::StaticClass(), "N", 1, 0));
         hierarchy.RegisterReader(std::make_unique<TFuzzReader>(TFuzzNode::StaticClass(), "N", 1, 2));

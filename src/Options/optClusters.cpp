@@ -2,6 +2,7 @@
 
 #include "Options/optObjects.h"
 #include "Users/usrSingleton.h"
+#include "Users/usrUserFilers.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlCommandLine.h"
 #include "Utils/utlPaths.h"
@@ -206,8 +207,9 @@ ToptClusterProxy* ToptCluster::GetProxy()
     return fProxy;
 }
 
-void ToptCluster::SetOptionBase(ToptBase* base)
+std::unique_ptr<ToptCluster> ToptCluster::SetOptionBase(ToptBase* base)
 {
+    SY_ASSERT(fBase || !base, "ToptCluster.SetOptionBase: a private cluster enters a base by AdoptCluster");
     ToptNode* oldNode = fNode;
     std::unique_ptr<ToptNode> oldPrivate = std::move(fPrivateNode);
     std::unique_ptr<ToptCluster> self;
@@ -216,12 +218,7 @@ void ToptCluster::SetOptionBase(ToptBase* base)
     fBase = nullptr;
     fClusterNode = nullptr;
     if (base)
-    {
-        ToptCluster* registered = base->RegisterCluster(fPath, std::move(self));
-        SY_ASSERT(!self || registered == this, "ToptCluster.SetOptionBase: registration failed");
-    }
-    else
-        self.release(); // the caller that held it in the old base keeps it now
+        base->RegisterCluster(fPath, std::move(self));
     AttachNode(base);
     if (oldNode && oldNode != fNode)
     {
@@ -230,6 +227,7 @@ void ToptCluster::SetOptionBase(ToptBase* base)
             Reload(false);
     }
     oldPrivate.reset();
+    return self; // none when the cluster went into a base
 }
 
 void ToptCluster::AttachToBase(ToptBase* base)
@@ -446,6 +444,15 @@ ToptCluster* ToptBase::RegisterCluster(const std::string& path, std::unique_ptr<
     return node->Cluster();
 }
 
+ToptCluster* ToptBase::AdoptCluster(std::unique_ptr<ToptCluster> cluster)
+{
+    SY_ASSERT(cluster && !cluster->fBase, "ToptBase.AdoptCluster: a private cluster expected");
+    ToptCluster* raw = cluster.get();
+    RegisterCluster(raw->Path(), std::move(cluster));
+    raw->AttachToBase(this);
+    return raw;
+}
+
 ToptCluster* ToptBase::FindCluster(const std::string& path) const
 {
     TutlPath parts = TutlPath::CreateFromText(path);
@@ -513,6 +520,16 @@ const char* const DefaultColors[16] = {"ColorA=CF8A00", "ColorB=60C0FF", "ColorC
                                        "ColorI=000000", "ColorJ=000000", "ColorK=000000", "ColorL=000000",
                                        "ColorM=000000", "ColorN=000000", "ColorO=000000", "ColorP=000000"};
 } // namespace
+
+void ReleaseUserContainerModule()
+{
+    if (ToptAppBase::Exists() && ToptAppBase::Instance().WriteBack)
+    {
+        ToptAppBase::Instance().SaveUser();
+        ToptAppBase::Instance().WriteBack = false;
+    }
+    UnregisterProgramUserContainer();
+}
 
 std::string GetProgramFileName()
 {

@@ -105,7 +105,9 @@ public:
 
     // Moves the cluster into another base (none: a private node). The old
     // base's cluster node hands the cluster over; the node's groups move along.
-    void SetOptionBase(ToptBase* base);
+    // A cluster leaving its base for none is handed to the caller; a private
+    // cluster enters a base through ToptBase::AdoptCluster.
+    [[nodiscard]] std::unique_ptr<ToptCluster> SetOptionBase(ToptBase* base);
     // Used by the cluster reader before the base is known.
     void SetClusterNode(ToptClusterNode* node) noexcept { fClusterNode = node; }
     // The cluster reader's form of SetOptionBase: the cluster nodes of the
@@ -236,6 +238,9 @@ public:
     // different cluster registered there before is destroyed.
     ToptCluster* RegisterCluster(const std::string& path, std::unique_ptr<ToptCluster> cluster);
     ToptCluster* FindCluster(const std::string& path) const;
+    // Registers a private cluster, which takes this base's node of its path
+    // (with the groups it had).
+    ToptCluster* AdoptCluster(std::unique_ptr<ToptCluster> cluster);
     ToptNode* GetNode(const std::string& path);
     void SaveAll(ToptConfigFile& store);
     void LoadAll(ToptConfigFile& store);
@@ -330,6 +335,11 @@ private:
     ToptAppBase();
     TCommandLineParams& Params() const;
 };
+
+// End of the program's user container module: the options are saved to the
+// user hive when the write-back flag is set (which is then cleared), then the
+// user container is released and the proxy's use given back.
+void ReleaseUserContainerModule();
 
 // The running program's file (from /proc/self/exe).
 std::string GetProgramFileName();

@@ -38,6 +38,8 @@ ToptParameter::ToptParameter(std::string name, std::string caption, std::string 
 
 ToptParameter::~ToptParameter()
 {
+    if (fOwner)
+        fOwner->Forget(this);
     if (fProxy)
         fProxy->fParameter = nullptr;
     UnregisterOptionObject(this);
@@ -215,12 +217,28 @@ ToptParameterGroup::ToptParameterGroup(std::string name) : Name(std::move(name))
 
 ToptParameterGroup::~ToptParameterGroup()
 {
+    if (fOwner)
+        fOwner->Forget(this);
+    for (auto& p : fItems)
+        p->fOwner = nullptr;
     fItems.clear();
     UnregisterOptionObject(this);
 }
 
+void ToptParameterGroup::Forget(ToptParameter* parameter) noexcept
+{
+    for (auto& p : fItems)
+        if (p.get() == parameter)
+        {
+            (void)p.release();
+            std::erase(fItems, nullptr);
+            return;
+        }
+}
+
 ToptParameter* ToptParameterGroup::Add(std::unique_ptr<ToptParameter> parameter)
 {
+    parameter->fOwner = this;
     fItems.push_back(std::move(parameter));
     return fItems.back().get();
 }
@@ -237,10 +255,9 @@ void ToptParameterGroup::Assign(const ToptParameterGroup& group)
     if (&group == this)
         return;
     Name = group.Name;
-    std::vector<std::unique_ptr<ToptParameter>> items;
+    Clear();
     for (const auto& p : group.fItems)
-        items.push_back(p->Clone());
-    fItems = std::move(items);
+        Add(p->Clone());
 }
 
 ToptParameter* ToptParameterGroup::Items(int index) const
@@ -248,15 +265,28 @@ ToptParameter* ToptParameterGroup::Items(int index) const
     return index >= 0 && index < Count() ? fItems[static_cast<size_t>(index)].get() : nullptr;
 }
 
+void ToptParameterGroup::Clear()
+{
+    std::vector<std::unique_ptr<ToptParameter>> items = std::move(fItems);
+    fItems.clear();
+    for (auto& p : items)
+        p->fOwner = nullptr;
+}
+
 void ToptParameterGroup::Delete(int index)
 {
-    if (index >= 0 && index < Count())
-        fItems.erase(fItems.begin() + index);
+    if (index < 0 || index >= Count())
+        return;
+    std::unique_ptr<ToptParameter> p = std::move(fItems[static_cast<size_t>(index)]);
+    fItems.erase(fItems.begin() + index);
+    p->fOwner = nullptr;
 }
 
 void ToptParameterGroup::RemoveByName(const std::string& name)
 {
-    std::erase_if(fItems, [&name](const std::unique_ptr<ToptParameter>& p) { return p->Name == name; });
+    for (int i = Count() - 1; i >= 0; --i)
+        if (fItems[static_cast<size_t>(i)]->Name == name)
+            Delete(i);
 }
 
 // ---------------------------------------------------------------- sheet
@@ -268,12 +298,36 @@ ToptParameterSheet::ToptParameterSheet(std::string name) : Name(std::move(name))
 
 ToptParameterSheet::~ToptParameterSheet()
 {
+    if (fOwner)
+        fOwner->Forget(this);
+    for (auto& g : fItems)
+        g->fOwner = nullptr;
     fItems.clear();
     UnregisterOptionObject(this);
 }
 
+void ToptParameterSheet::Forget(ToptParameterGroup* group) noexcept
+{
+    for (auto& g : fItems)
+        if (g.get() == group)
+        {
+            (void)g.release();
+            std::erase(fItems, nullptr);
+            return;
+        }
+}
+
+void ToptParameterSheet::Clear()
+{
+    std::vector<std::unique_ptr<ToptParameterGroup>> items = std::move(fItems);
+    fItems.clear();
+    for (auto& g : items)
+        g->fOwner = nullptr;
+}
+
 ToptParameterGroup* ToptParameterSheet::Add(std::unique_ptr<ToptParameterGroup> group)
 {
+    group->fOwner = this;
     fItems.push_back(std::move(group));
     return fItems.back().get();
 }
@@ -290,10 +344,9 @@ void ToptParameterSheet::Assign(const ToptParameterSheet& sheet)
     if (&sheet == this)
         return;
     Name = sheet.Name;
-    std::vector<std::unique_ptr<ToptParameterGroup>> items;
+    Clear();
     for (const auto& g : sheet.fItems)
-        items.push_back(g->Clone());
-    fItems = std::move(items);
+        Add(g->Clone());
 }
 
 ToptParameterGroup* ToptParameterSheet::Items(int index) const
@@ -303,8 +356,11 @@ ToptParameterGroup* ToptParameterSheet::Items(int index) const
 
 void ToptParameterSheet::Delete(int index)
 {
-    if (index >= 0 && index < Count())
-        fItems.erase(fItems.begin() + index);
+    if (index < 0 || index >= Count())
+        return;
+    std::unique_ptr<ToptParameterGroup> g = std::move(fItems[static_cast<size_t>(index)]);
+    fItems.erase(fItems.begin() + index);
+    g->fOwner = nullptr;
 }
 
 ToptParameterGroup* ToptParameterSheet::FindGroup(const std::string& name) const
@@ -332,7 +388,9 @@ void ToptParameterSheet::RemoveParameter(const std::string& name)
 {
     for (const auto& g : fItems)
         g->RemoveByName(name);
-    std::erase_if(fItems, [](const std::unique_ptr<ToptParameterGroup>& g) { return g->IsEmpty(); });
+    for (int i = Count() - 1; i >= 0; --i)
+        if (fItems[static_cast<size_t>(i)]->IsEmpty())
+            Delete(i);
 }
 
 // ---------------------------------------------------------------- set
@@ -355,6 +413,8 @@ ToptParameterSet::ToptParameterSet(std::string signature, int32_t major, int32_t
 ToptParameterSet::~ToptParameterSet()
 {
     fLookup.clear();
+    for (auto& s : fSheets)
+        s->fOwner = nullptr;
     fSheets.clear();
     if (ToptTranslation::Exists())
         ToptTranslation::Instance().Remove(fIdentifier);
@@ -378,11 +438,9 @@ void ToptParameterSet::Assign(const ToptParameterSet& set)
 {
     if (&set == this)
         return;
-    fLookup.clear();
-    std::vector<std::unique_ptr<ToptParameterSheet>> sheets;
+    Clear();
     for (const auto& s : set.fSheets)
-        sheets.push_back(s->Clone());
-    fSheets = std::move(sheets);
+        AddSheet(s->Clone());
     fVersion = set.fVersion;
     SetCaption(set.fCaption);
 }
@@ -392,8 +450,22 @@ ToptParameterSheet* ToptParameterSet::Sheets(int index) const
     return index >= 0 && index < SheetCount() ? fSheets[static_cast<size_t>(index)].get() : nullptr;
 }
 
+void ToptParameterSet::Forget(ToptParameterSheet* sheet) noexcept
+{
+    fLookup.clear();
+    for (auto& s : fSheets)
+        if (s.get() == sheet)
+        {
+            (void)s.release();
+            std::erase(fSheets, nullptr);
+            return;
+        }
+}
+
 ToptParameterSheet* ToptParameterSet::AddSheet(std::unique_ptr<ToptParameterSheet> sheet)
 {
+    fLookup.clear();
+    sheet->fOwner = this;
     fSheets.push_back(std::move(sheet));
     return fSheets.back().get();
 }
@@ -437,13 +509,22 @@ void ToptParameterSet::RemoveParameter(const std::string& name)
     fLookup.clear();
     for (const auto& s : fSheets)
         s->RemoveParameter(name);
-    std::erase_if(fSheets, [](const std::unique_ptr<ToptParameterSheet>& s) { return s->IsEmpty(); });
+    for (size_t i = fSheets.size(); i-- > 0;)
+        if (fSheets[i]->IsEmpty())
+        {
+            std::unique_ptr<ToptParameterSheet> s = std::move(fSheets[i]);
+            fSheets.erase(fSheets.begin() + static_cast<std::ptrdiff_t>(i));
+            s->fOwner = nullptr;
+        }
 }
 
 void ToptParameterSet::Clear()
 {
     fLookup.clear();
+    std::vector<std::unique_ptr<ToptParameterSheet>> sheets = std::move(fSheets);
     fSheets.clear();
+    for (auto& s : sheets)
+        s->fOwner = nullptr;
 }
 
 void ToptParameterSet::ForEachParameter(

@@ -79,10 +79,14 @@ public:
     std::string Caption;
     std::string UnitText;
 
+    class ToptParameterGroup* Owner() const noexcept { return fOwner; }
+
 private:
     friend class ToptParameterProxy;
+    friend class ToptParameterGroup;
     std::unique_ptr<TBoxed> fValue;
     ToptParameterProxy* fProxy = nullptr;
+    class ToptParameterGroup* fOwner = nullptr;
 };
 
 class ToptParameterGroup : public TObject
@@ -96,7 +100,7 @@ public:
     ToptParameterGroup& operator=(const ToptParameterGroup&) = delete;
 
     ToptParameter* Add(std::unique_ptr<ToptParameter> parameter);
-    void Clear() { fItems.clear(); }
+    void Clear();
     std::unique_ptr<ToptParameterGroup> Clone() const;
     void Assign(const ToptParameterGroup& group);
     int Count() const noexcept { return static_cast<int>(fItems.size()); }
@@ -104,11 +108,18 @@ public:
     bool IsEmpty() const noexcept { return fItems.empty(); }
     void Delete(int index);
     void RemoveByName(const std::string& name);
+    class ToptParameterSheet* Owner() const noexcept { return fOwner; }
 
     std::string Name;
 
 private:
+    // Parts destroyed by someone else (a failed read frees what it made)
+    // make their owner forget them.
+    friend class ToptParameter;
+    friend class ToptParameterSheet;
+    void Forget(ToptParameter* parameter) noexcept;
     std::vector<std::unique_ptr<ToptParameter>> fItems;
+    class ToptParameterSheet* fOwner = nullptr;
 };
 
 class ToptParameterSheet : public TObject
@@ -122,7 +133,7 @@ public:
     ToptParameterSheet& operator=(const ToptParameterSheet&) = delete;
 
     ToptParameterGroup* Add(std::unique_ptr<ToptParameterGroup> group);
-    void Clear() { fItems.clear(); }
+    void Clear();
     std::unique_ptr<ToptParameterSheet> Clone() const;
     void Assign(const ToptParameterSheet& sheet);
     int Count() const noexcept { return static_cast<int>(fItems.size()); }
@@ -134,11 +145,16 @@ public:
     ToptParameter* AddParameter(std::unique_ptr<ToptParameter> parameter, const std::string& groupName);
     // Removes the parameters of that name; groups left empty are deleted.
     void RemoveParameter(const std::string& name);
+    ToptParameterSet* Owner() const noexcept { return fOwner; }
 
     std::string Name;
 
 private:
+    friend class ToptParameterGroup;
+    friend class ToptParameterSet;
+    void Forget(ToptParameterGroup* group) noexcept;
     std::vector<std::unique_ptr<ToptParameterGroup>> fItems;
+    ToptParameterSet* fOwner = nullptr;
 };
 
 class ToptParameterSet : public TObject
@@ -192,6 +208,8 @@ public:
     std::string DefaultSheetName;
 
 private:
+    friend class ToptParameterSheet;
+    void Forget(ToptParameterSheet* sheet) noexcept;
     void ForEachParameter(
         const std::function<void(ToptParameter&, ToptParameterGroup&, ToptParameterSheet&)>& action) const;
     std::string fIdentifier;

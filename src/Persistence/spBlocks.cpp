@@ -119,7 +119,7 @@ void TspClassBlock::WriteTo(TspStream& stream)
 // TspDataBlock
 
 TspDataBlock::TspDataBlock(TspId objectId, uint32_t tag, int32_t classLevel)
-    : TspBlock(objectId, tag, classLevel), fWindow(std::make_unique<TspReferenceStream>(0))
+    : TspBlock(objectId, tag, classLevel), fInlineWindow(0)
 {
 }
 
@@ -179,7 +179,10 @@ void TspDataBlock::ReadFrom(TspStream& stream)
     stream.PushBounds(dataSize);
     fOwnData.reset();
     if (fWindow->IsAttached())
-        fWindow = std::make_unique<TspReferenceStream>(0);
+    {
+        fExtraWindow = std::make_unique<TspReferenceStream>(0);
+        fWindow = fExtraWindow.get();
+    }
     fWindow->LoadFrom(dataSize, stream);
     fWindow->RawSeek(0);
     fConsumed = 0;
@@ -383,9 +386,7 @@ bool TspRefBlock::CheckResolved()
 // ---------------------------------------------------------------------------
 // TspBlockStream
 
-TspBlockStream::TspBlockStream(std::unique_ptr<TspStream> stream) : fStream(std::move(stream))
-{
-}
+TspBlockStream::TspBlockStream(std::unique_ptr<TspStream> stream) : fStream(std::move(stream)) {}
 
 void TspBlockStream::Reset()
 {
@@ -457,6 +458,16 @@ void TspBlockStream::SkipBlock()
     if (!fHeaderPending)
         return;
     fHeaderPending = false;
+    if (fStream->BoundsDepth() == 1)
+    {
+        // at the top level pushing the block's bound and skipping to its end
+        // is one checked move
+        const int64_t p = fStream->GetPosition();
+        if (fSize < 0 || !fStream->CurrentBound().Contains(p, fSize))
+            throw EspOutOfBlock();
+        fStream->RawSeek(p + fSize);
+        return;
+    }
     PushBlockBound(*fStream, fSize);
     fStream->SkipToBoundsEnd();
 }

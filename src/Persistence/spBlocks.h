@@ -129,7 +129,11 @@ private:
     template <class F> bool Guarded(int64_t width, F&& read);
     TspStream& Data() const { return fOwnData ? static_cast<TspStream&>(*fOwnData) : *fWindow; }
 
-    std::unique_ptr<TspReferenceStream> fWindow;
+    // the window of a block read from a stream lives inside the block; a
+    // block read twice gets a fresh one
+    mutable TspReferenceStream fInlineWindow;
+    std::unique_ptr<TspReferenceStream> fExtraWindow;
+    TspReferenceStream* fWindow = &fInlineWindow;
     std::unique_ptr<TspMemoryStream> fOwnData;
     int64_t fConsumed = 0;
 };

@@ -17,33 +17,40 @@ std::unique_ptr<TBoxed> ReadValue(IspDataBlockReader& r, int depth)
         return nullptr;
     switch (kind)
     {
-    case 0: {
+    case 0:
+    {
         int32_t v;
         return r.ReadInteger(v) ? BoxInteger(v) : nullptr;
     }
-    case 1: {
+    case 1:
+    {
         double v;
         return r.ReadDouble(v) ? BoxDouble(v) : nullptr;
     }
-    case 2: {
+    case 2:
+    {
         std::string v;
         return r.ReadString(v) ? BoxString(std::move(v)) : nullptr;
     }
-    case 3: {
+    case 3:
+    {
         uint32_t v;
         return r.ReadCardinal(v) ? std::make_unique<TBoxedCardinal>(v) : nullptr;
     }
-    case 4: {
+    case 4:
+    {
         bool v;
         return r.ReadBoolean(v) ? BoxBoolean(v) : nullptr;
     }
-    case 5: {
+    case 5:
+    {
         int32_t v;
         if (!r.ReadInteger(v))
             return nullptr;
         return BoxLogical(v > 0 ? TLogical::True : v < 0 ? TLogical::False : TLogical::Undefined);
     }
-    case 6: {
+    case 6:
+    {
         int32_t count = 0, index = 0;
         if (!r.ReadInteger(count) || !r.ReadInteger(index))
             return nullptr;
@@ -58,7 +65,8 @@ std::unique_ptr<TBoxed> ReadValue(IspDataBlockReader& r, int depth)
         }
         return TBoxedEnumeration::FromEntries(std::move(entries), index);
     }
-    case 7: {
+    case 7:
+    {
         int32_t count = 0;
         // a damaged block must not nest tuples until the stack runs out
         if (!r.ReadInteger(count) || depth >= kMaxBoxedDepth)
@@ -145,9 +153,7 @@ std::unique_ptr<TBoxed> ReadBoxedValue(IspDataBlockReader& reader)
 
 // ---------------------------------------------------------------------------
 
-TspBitmapReader::TspBitmapReader() : TspObjectReader(TspBitmap::StaticClass(), "bmp", 1, 0)
-{
-}
+TspBitmapReader::TspBitmapReader() : TspObjectReader(TspBitmap::StaticClass(), "bmp", 1, 0) {}
 
 std::unique_ptr<TObject> TspBitmapReader::CreateInstance(const TspClassBlock& block)
 {
@@ -175,9 +181,7 @@ bool TspBitmapReader::ReadData(TspDataBlock& block, TObject* object)
     return true;
 }
 
-TspBitmapWriter::TspBitmapWriter() : TspObjectWriter(TspBitmap::StaticClass(), "bmp", 1, 0)
-{
-}
+TspBitmapWriter::TspBitmapWriter() : TspObjectWriter(TspBitmap::StaticClass(), "bmp", 1, 0) {}
 
 void TspBitmapWriter::Write(TObject* object)
 {
@@ -185,7 +189,8 @@ void TspBitmapWriter::Write(TObject* object)
     SY_ASSERT(bitmap != nullptr, "PRE: TspBitmapWriter.Write: object is no bitmap");
     const std::vector<uint8_t>& bytes = bitmap->SaveToBmp();
     BlockWriter->WriteInteger(kBitmapTag, static_cast<int32_t>(bytes.size()), IspFieldWriter::DefaultX);
-    BlockWriter->WriteBuffer(kBitmapTag, bytes.data(), IspFieldWriter::DefaultX, static_cast<int32_t>(bytes.size()));
+    BlockWriter->WriteBuffer(kBitmapTag, bytes.data(), IspFieldWriter::DefaultX,
+                             static_cast<int32_t>(bytes.size()));
 }
 
 } // namespace sy

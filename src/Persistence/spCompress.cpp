@@ -133,9 +133,7 @@ void TCompress_ZLIB::CodeStream(TspByteStream* source, TspByteStream* destinatio
 
 // ---------------------------------------------------------------------------
 
-TDecompressingFileStream::TDecompressingFileStream(const std::string& fileName) : fFile(fileName, false)
-{
-}
+TDecompressingFileStream::TDecompressingFileStream(const std::string& fileName) : fFile(fileName, false) {}
 
 void TDecompressingFileStream::Load()
 {

@@ -21,7 +21,8 @@ int TspVersionInfo::Compare(const TspVersionInfo& o) const noexcept
 
 TspFilerBase::TspFilerBase(const TClassInfo& persistedClass, std::string signature, int32_t major,
                            int32_t minor, const TClassInfo* parentFilerClass)
-    : fClass(&persistedClass), fVersion{std::move(signature), major, minor}, fParentFilerClass(parentFilerClass)
+    : fClass(&persistedClass), fVersion{std::move(signature), major, minor},
+      fParentFilerClass(parentFilerClass)
 {
 }
 
@@ -134,7 +135,8 @@ TspFilerHierarchy& TspFilerHierarchy::Instance()
 TspObjectReader* TspFilerHierarchy::RegisterReader(std::unique_ptr<TspObjectReader> reader)
 {
     for (const TspObjectReader* r : fReaders)
-        SY_ASSERT(!(r->Version() == reader->Version()), "PRE: TspFilerHierarchy.RegisterReader: Version conflicts");
+        SY_ASSERT(!(r->Version() == reader->Version()),
+                  "PRE: TspFilerHierarchy.RegisterReader: Version conflicts");
     TspObjectReader* raw = reader.get();
     fReaders.push_back(raw);
     TspFilerNode::Insert(fReaderRoot, std::make_unique<TspFilerNode>(std::move(reader)), nullptr);
@@ -144,7 +146,8 @@ TspObjectReader* TspFilerHierarchy::RegisterReader(std::unique_ptr<TspObjectRead
 TspObjectWriter* TspFilerHierarchy::RegisterWriter(std::unique_ptr<TspObjectWriter> writer)
 {
     for (const TspObjectWriter* w : fWriters)
-        SY_ASSERT(!(w->Version() == writer->Version()), "PRE: TspFilerHierarchy.RegisterWriter: Version conflicts");
+        SY_ASSERT(!(w->Version() == writer->Version()),
+                  "PRE: TspFilerHierarchy.RegisterWriter: Version conflicts");
     TspObjectWriter* raw = writer.get();
     fWriters.push_back(raw);
     TspFilerNode::Insert(fWriterRoot, std::make_unique<TspFilerNode>(std::move(writer)), nullptr);
@@ -153,7 +156,8 @@ TspObjectWriter* TspFilerHierarchy::RegisterWriter(std::unique_ptr<TspObjectWrit
     return raw;
 }
 
-template <class Pred> TspObjectReader* TspFilerHierarchy::ChooseReader(const TspBlock& block, Pred matches) const
+template <class Pred>
+TspObjectReader* TspFilerHierarchy::ChooseReader(const TspBlock& block, Pred matches) const
 {
     TspObjectReader* choice = nullptr;
     for (TspObjectReader* c : fReaders)
@@ -162,7 +166,8 @@ template <class Pred> TspObjectReader* TspFilerHierarchy::ChooseReader(const Tsp
             continue;
         if (!choice)
             choice = c;
-        else if (std::llabs(int64_t{block.Minor} - c->Minor()) < std::llabs(int64_t{choice->Minor()} - c->Minor()))
+        else if (std::llabs(int64_t{block.Minor} - c->Minor()) <
+                 std::llabs(int64_t{choice->Minor()} - c->Minor()))
             choice = c;
     }
     return choice;
@@ -177,7 +182,8 @@ TspObjectReader* TspFilerHierarchy::FindReaderForObject(const TObject* object, c
 {
     if (!object)
         return nullptr;
-    TspObjectReader* chosen = ChooseReader(block, [&](const TspObjectReader& r) { return r.Persists(object); });
+    TspObjectReader* chosen =
+        ChooseReader(block, [&](const TspObjectReader& r) { return r.Persists(object); });
     if (!chosen)
         return nullptr;
     for (TspFilerNode* n = chosen->Node(); n && n->Parent(); n = n->Parent())
@@ -239,8 +245,7 @@ bool TspFilerHierarchy::HasWriterLevel(const TClassInfo& filerClass, const TObje
 
 namespace
 {
-template <class Block, class Read>
-bool DispatchAtLevel(TspObjectReader* reader, Block& block, Read read)
+template <class Block, class Read> bool DispatchAtLevel(TspObjectReader* reader, Block& block, Read read)
 {
     // A block below level 0 finds no reader on the way up and is not read;
     // one above the reader's level comes from a newer program.
@@ -262,10 +267,12 @@ bool TspFilerHierarchy::ReadBlockAtLevel(TspObjectReader* reader, TspDataBlock& 
 
 bool TspFilerHierarchy::ReadRefBlockAtLevel(TspObjectReader* reader, TspRefBlock& block, TObject* object)
 {
-    return DispatchAtLevel(reader, block, [&](TspObjectReader& r) { return r.ReadReferences(block, object); });
+    return DispatchAtLevel(reader, block,
+                           [&](TspObjectReader& r) { return r.ReadReferences(block, object); });
 }
 
-void TspFilerHierarchy::WriteObjectLevels(TspObjectWriter* writer, TObject* object, TspBlockWriter& blockWriter)
+void TspFilerHierarchy::WriteObjectLevels(TspObjectWriter* writer, TObject* object,
+                                          TspBlockWriter& blockWriter)
 {
     if (!writer || writer->Level() == 0)
         return;

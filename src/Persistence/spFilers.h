@@ -134,7 +134,8 @@ public:
     const std::vector<std::unique_ptr<TspFilerNode>>& Children() const noexcept { return fChildren; }
 
     // Inserts n into the subtree held by slot (whose parent is parent).
-    static void Insert(std::unique_ptr<TspFilerNode>& slot, std::unique_ptr<TspFilerNode> n, TspFilerNode* parent);
+    static void Insert(std::unique_ptr<TspFilerNode>& slot, std::unique_ptr<TspFilerNode> n,
+                       TspFilerNode* parent);
 
 private:
     void SetParent(TspFilerNode* parent);

@@ -88,6 +88,36 @@ public:
         return true;
     }
 
+    // The value of the key, inserting `value` when the key is absent; the
+    // flag tells whether it was inserted.
+    std::pair<V*, bool> FindOrPut(uint64_t key, V value)
+    {
+        if ((fUsed + 1) * 2 > fSlots.size())
+            Rehash((fCount + 1) * 4 > fSlots.size() ? fSlots.size() * 2 : fSlots.size());
+        std::size_t i = Hash(key) & fMask;
+        std::size_t tomb = SIZE_MAX;
+        for (;;)
+        {
+            Slot& s = fSlots[i];
+            if (s.State == kEmpty)
+                break;
+            if (s.State == kFull && s.Key == key)
+                return {&s.Value, false};
+            if (s.State == kDeleted && tomb == SIZE_MAX)
+                tomb = i;
+            i = (i + 1) & fMask;
+        }
+        if (tomb != SIZE_MAX)
+            i = tomb;
+        else
+            ++fUsed;
+        fSlots[i].State = kFull;
+        fSlots[i].Key = key;
+        fSlots[i].Value = std::move(value);
+        ++fCount;
+        return {&fSlots[i].Value, true};
+    }
+
     // Answers true when an entry was removed (its value in `removed`).
     bool Remove(uint64_t key, V* removed = nullptr)
     {

@@ -186,9 +186,7 @@ bool TManagedTreeIterator::Eof() const
     return fInner->Eof();
 }
 
-void TManagedTreeIterator::EnumerateChildren(TObject*, const std::function<void(TObject*)>&)
-{
-}
+void TManagedTreeIterator::EnumerateChildren(TObject*, const std::function<void(TObject*)>&) {}
 
 // ---------------------------------------------------------------------------
 
@@ -340,9 +338,11 @@ TManagedObject* TManagedTracking::CheckAccess(TObject* element, const TObject* o
 {
     if (auto* m = dynamic_cast<TManagedObject*>(element))
         return m;
-    auto hex = [](const void* p) {
+    auto hex = [](const void* p)
+    {
         char buf[24];
-        std::snprintf(buf, sizeof buf, "%08llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+        std::snprintf(buf, sizeof buf, "%08llX",
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
         return std::string(buf);
     };
     std::string message;
@@ -395,13 +395,12 @@ bool TObjectStateReader::ReadReferences(TspRefBlock& block, TObject* object)
     return true;
 }
 
-TObjectStateWriter::TObjectStateWriter() : TspObjectWriter(TObjectState::StaticClass(), "ObjState", 1, 0)
-{
-}
+TObjectStateWriter::TObjectStateWriter() : TspObjectWriter(TObjectState::StaticClass(), "ObjState", 1, 0) {}
 
 void TObjectStateWriter::Write(TObject* object)
 {
-    WriteObjectReference(*BlockWriter, kObjStateTag, kObjStateKind, static_cast<TObjectState*>(object)->Subject());
+    WriteObjectReference(*BlockWriter, kObjStateTag, kObjStateKind,
+                         static_cast<TObjectState*>(object)->Subject());
 }
 
 void RegisterPersistence(TspFilerHierarchy& hierarchy)

@@ -170,9 +170,7 @@ void TspRefCollation::RemoveAll(const TspRefCollation& other)
 
 // ---------------------------------------------------------------------------
 
-THashTable::THashTable(int bucketCount) : fBuckets(static_cast<size_t>(bucketCount > 0 ? bucketCount : 1))
-{
-}
+THashTable::THashTable(int bucketCount) : fBuckets(static_cast<size_t>(bucketCount > 0 ? bucketCount : 1)) {}
 
 THashTable::~THashTable()
 {

@@ -52,8 +52,9 @@ TspId TspRefManager::RegisterId(TObject* object)
 {
     if (!object)
         return 0;
-    if (const TspId* known = fByObject.Find(KeyOf(object)))
-        return *known;
+    auto [slot, inserted] = fByObject.FindOrPut(KeyOf(object), 0);
+    if (!inserted)
+        return *slot;
     TspId id;
     if (!fFree.empty() && (fTable.size() >= 0xFFFFFFFFu || fFree.size() > 4096))
     {
@@ -64,14 +65,18 @@ TspId TspRefManager::RegisterId(TObject* object)
     }
     else
     {
-        SY_ASSERT(fTable.size() < 0xFFFFFFFFu, "TspRefManager: no free ids left");
+        if (fTable.size() >= 0xFFFFFFFFu)
+        {
+            fByObject.Remove(KeyOf(object));
+            SY_ASSERT(false, "TspRefManager: no free ids left");
+        }
         if (fTable.empty())
             fTable.push_back(nullptr); // id 0 stands for no object
         id = static_cast<TspId>(fTable.size());
         fTable.push_back(nullptr);
     }
     fTable[id] = object;
-    fByObject.Put(KeyOf(object), id);
+    *slot = id;
     ++fCount;
     return id;
 }
@@ -109,9 +114,7 @@ TObject* TspRefManager::Lookup(TspId id) const noexcept
 
 // The bucket count of the original table is only a sizing hint here: the
 // table grows with its mappings, and a small read stays small.
-TspRelocationTable::TspRelocationTable(int)
-{
-}
+TspRelocationTable::TspRelocationTable(int) {}
 
 void TspRelocationTable::Clear()
 {
@@ -166,10 +169,12 @@ void TspRelocationTable::Compact()
         return;
     TspId lo = 0xFFFFFFFFu, hi = 0;
     size_t count = fPending.size() + fMap.Count();
-    fMap.ForEach([&](uint64_t k, TspId) {
-        lo = std::min(lo, static_cast<TspId>(k));
-        hi = std::max(hi, static_cast<TspId>(k));
-    });
+    fMap.ForEach(
+        [&](uint64_t k, TspId)
+        {
+            lo = std::min(lo, static_cast<TspId>(k));
+            hi = std::max(hi, static_cast<TspId>(k));
+        });
     for (const auto& m : fPending)
     {
         lo = std::min(lo, m.first);
@@ -187,11 +192,13 @@ void TspRelocationTable::Compact()
     // invariant from here: an old id in the index range with a non-zero new
     // id is held by the index only, every other mapping by the hash table
     TspIdMap<TspId> zeros;
-    fMap.ForEach([&](uint64_t k, TspId v) {
-        fDense[static_cast<TspId>(k) - lo] = v;
-        if (v == 0)
-            zeros.Put(k, v);
-    });
+    fMap.ForEach(
+        [&](uint64_t k, TspId v)
+        {
+            fDense[static_cast<TspId>(k) - lo] = v;
+            if (v == 0)
+                zeros.Put(k, v);
+        });
     fMap = std::move(zeros);
     // pending mappings live in the index only; a mapping to nothing (0)
     // also goes to the hash table, which tells it from no mapping
@@ -327,7 +334,7 @@ void NotifyDeletionObservers(TObject* object)
     TspObserverChain& c = Chain();
     if (!c.Head)
         return;
-    for (TspDeletionObserver* o = c.Head; o; )
+    for (TspDeletionObserver* o = c.Head; o;)
     {
         // an observer may unregister itself while being told
         TspDeletionObserver* next = o->fNext;

@@ -388,9 +388,7 @@ TspMemoryStream::TspMemoryStream(std::vector<uint8_t> bytes)
 {
 }
 
-TspMemoryStream::TspMemoryStream(NoInner) : TspStream(nullptr)
-{
-}
+TspMemoryStream::TspMemoryStream(NoInner) : TspStream(nullptr) {}
 
 std::unique_ptr<TspByteStream> TspMemoryStream::CreateInnerStream(int64_t size)
 {

@@ -8,6 +8,7 @@
 #include "Utils/utlAssert.h"
 #include "Utils/utlRtti.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -100,6 +101,51 @@ struct TspBlockDescriptor
     }
 };
 
+// The stack of bounds: a few levels inline (a block, its header or payload,
+// the data inside), more on the heap.
+class TspBoundStack
+{
+public:
+    size_t size() const noexcept { return fSize; }
+    TspBlockDescriptor& front() noexcept { return fInline[0]; }
+    const TspBlockDescriptor& back() const noexcept { return At(fSize - 1); }
+    void clear() noexcept
+    {
+        fSize = 0;
+        fMore.clear();
+    }
+    void push_back(const TspBlockDescriptor& d)
+    {
+        if (fSize < kInline)
+            fInline[fSize] = d;
+        else
+            fMore.push_back(d);
+        ++fSize;
+    }
+    void pop_back() noexcept
+    {
+        --fSize;
+        if (fSize >= kInline)
+            fMore.pop_back();
+    }
+    void resize(size_t n) noexcept
+    {
+        // shrinking only
+        while (fSize > n)
+            pop_back();
+    }
+
+private:
+    static constexpr size_t kInline = 6;
+    const TspBlockDescriptor& At(size_t i) const noexcept
+    {
+        return i < kInline ? fInline[i] : fMore[i - kInline];
+    }
+    std::array<TspBlockDescriptor, kInline> fInline{};
+    std::vector<TspBlockDescriptor> fMore;
+    size_t fSize = 0;
+};
+
 class TspStream : public TObject
 {
     SY_CLASS(TspStream, TObject)
@@ -169,7 +215,7 @@ protected:
     // The inner stream when it is memory: typed reads then go straight to
     // the bytes (three passes over a whole plan file read every header).
     TspMemoryByteStream* fMem = nullptr;
-    std::vector<TspBlockDescriptor> fBounds;
+    TspBoundStack fBounds;
 };
 
 // Extended (x87 80-bit) conversion, for platforms where long double differs.

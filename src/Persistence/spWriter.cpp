@@ -5,13 +5,9 @@
 namespace sy
 {
 
-TspBlockWriter::TspBlockWriter() : fWritten(HashPointerKey, 16384), fReferenced(HashPointerKey, 16384)
-{
-}
+TspBlockWriter::TspBlockWriter() : fWritten(HashPointerKey, 16384), fReferenced(HashPointerKey, 16384) {}
 
-void TspBlockWriter::WriteClassBlock(const std::string&, TspId, int32_t, int32_t, int32_t)
-{
-}
+void TspBlockWriter::WriteClassBlock(const std::string&, TspId, int32_t, int32_t, int32_t) {}
 
 void TspBlockWriter::WriteReference(uint32_t, uint32_t, TspId id)
 {
@@ -76,12 +72,10 @@ void WriteObjectReference(TspBlockWriter& writer, uint32_t tag, uint32_t kind, c
 
 // ---------------------------------------------------------------------------
 
-TspStreamBlockWriter::TspStreamBlockWriter(TspStream& output) : fOutput(output)
-{
-}
+TspStreamBlockWriter::TspStreamBlockWriter(TspStream& output) : fOutput(output) {}
 
-void TspStreamBlockWriter::WriteClassBlock(const std::string& signature, TspId id, int32_t major, int32_t minor,
-                                           int32_t classLevel)
+void TspStreamBlockWriter::WriteClassBlock(const std::string& signature, TspId id, int32_t major,
+                                           int32_t minor, int32_t classLevel)
 {
     TspClassBlock block(id, 0, classLevel);
     block.SetVersion(major, minor);
@@ -230,6 +224,9 @@ bool TspWriter::WriteWith(TspObjectWriter* writer, TObject* object)
         return false;
     TspBlockWriter& bw = BlockWriter();
     const TspId id = TspRefManager::Instance().GetId(object);
+    // an object without an id would be written as the root list (id 0)
+    if (id == 0)
+        return false;
     if (bw.IsWritten(id))
         return true;
     bw.BeginObject(writer->GetSignature(object), id, writer->Major(), writer->Minor(), writer->Level());

@@ -44,7 +44,8 @@ public:
     virtual void WriteBuffer(uint32_t tag, const void* buffer, int32_t x, int32_t count);
 
     bool IsWritten(TspId id) const { return fWritten.Contains(id); }
-    void BeginObject(const std::string& signature, TspId id, int32_t major, int32_t minor, int32_t classLevel);
+    void BeginObject(const std::string& signature, TspId id, int32_t major, int32_t minor,
+                     int32_t classLevel);
     void EndObject();
     // The live objects referenced but not written, in collation order; the
     // referenced ids are emptied.

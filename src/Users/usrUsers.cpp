@@ -1,5 +1,6 @@
 #include "Users/usrUsers.h"
 
+#include "Persistence/spRefManager.h"
 #include "Users/usrRights.h"
 #include "Users/usrSingleton.h"
 #include "Utils/utlAssert.h"
@@ -59,7 +60,26 @@ std::string PasswordDigest(const std::string& password)
 
 // ---------------------------------------------------------------- TUser
 
-TUser::TUser() : PasswordDigestText(PasswordDigest("")) {}
+// Users and containers are registered objects, so that streams can refer to them.
+TUser::TUser() : PasswordDigestText(PasswordDigest(""))
+{
+    TspRefManager::Instance().Register(this);
+}
+
+TUser::~TUser()
+{
+    // Destroyed by someone other than its container (a failed read frees
+    // what it made): the container forgets it.
+    if (fContainer)
+        fContainer->Forget(this);
+    try
+    {
+        TspRefManager::Instance().Unregister(this);
+    }
+    catch (...)
+    {
+    }
+}
 
 bool TUser::HasRight(const std::string& name) const
 {
@@ -101,17 +121,45 @@ void TUser::SetPassword(const std::string& password)
 
 // ---------------------------------------------------------------- TSYUser
 
-TSYUser::TSYUser() : fPicture(std::make_unique<TObject>()) {}
+namespace
+{
+// A picture read from a file was registered by the reader; it leaves the
+// registry with its user.
+void DropPicture(std::unique_ptr<TspBitmap>& picture) noexcept
+{
+    if (!picture)
+        return;
+    try
+    {
+        TspRefManager::Instance().Unregister(picture.get());
+    }
+    catch (...)
+    {
+    }
+    picture.reset();
+}
+} // namespace
 
-TSYUser::~TSYUser() = default;
+TSYUser::TSYUser() : fPicture(std::make_unique<TspBitmap>()) {}
+
+TSYUser::~TSYUser()
+{
+    DropPicture(fPicture);
+}
 
 void TSYUser::GetEmail(std::string& email) const
 {
     email = Email2.empty() ? Email : Email2;
 }
 
-void TSYUser::SetPicture(std::unique_ptr<TObject> picture)
+void TSYUser::SetPicture(std::unique_ptr<TspBitmap> picture)
 {
+    if (picture.get() == fPicture.get())
+    {
+        (void)picture.release();
+        return;
+    }
+    DropPicture(fPicture);
     fPicture = std::move(picture);
 }
 
@@ -178,6 +226,11 @@ void TSYUsers::ReleaseInstance()
     gUsers.Release();
 }
 
+TSYUsers::TSYUsers(bool detached) : fDetached(detached)
+{
+    TspRefManager::Instance().Register(this);
+}
+
 std::unique_ptr<TSYUsers> TSYUsers::CreateDetached()
 {
     return std::unique_ptr<TSYUsers>(new TSYUsers(true));
@@ -186,6 +239,37 @@ std::unique_ptr<TSYUsers> TSYUsers::CreateDetached()
 TSYUsers::~TSYUsers()
 {
     SY_ASSERT_NOTHROW(fDetached || gUsers.Releasing(), "");
+    for (auto& u : fUsers)
+        u->fContainer = nullptr;
+    fUsers.clear();
+    try
+    {
+        TspRefManager::Instance().Unregister(this);
+    }
+    catch (...)
+    {
+    }
+}
+
+void TSYUsers::Forget(TUser* user) noexcept
+{
+    if (user == fCurrentUser)
+        fCurrentUser = nullptr;
+    for (auto& u : fUsers)
+        if (u.get() == user)
+        {
+            (void)u.release();
+            std::erase(fUsers, nullptr);
+            return;
+        }
+}
+
+void TSYUsers::Append(std::unique_ptr<TUser> user)
+{
+    if (!user)
+        return;
+    user->fContainer = this;
+    fUsers.push_back(std::move(user));
 }
 
 void TSYUsers::DeleteUser(const std::string& logonName)
@@ -199,6 +283,7 @@ void TSYUsers::DeleteUser(const std::string& logonName)
             MessageSink().ShowMessage("Sie können den angemeldeten Benutzer nicht löschen");
             continue;
         }
+        (*it)->fContainer = nullptr;
         fUsers.erase(it);
         return;
     }
@@ -238,7 +323,7 @@ void TSYUsers::AddUser(std::unique_ptr<TUser> user)
             ++n;
         user->Id = std::to_string(n);
     }
-    fUsers.push_back(std::move(user));
+    Append(std::move(user));
 }
 
 TUser* TSYUsers::Items(int index) const

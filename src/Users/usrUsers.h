@@ -2,6 +2,7 @@
 // Users of the planning system with their rights, and the user containers
 // that the access controls ask for the current user.
 
+#include "Persistence/spBitmap.h"
 #include "Utils/utlRtti.h"
 
 #include <memory>
@@ -22,6 +23,9 @@ class TUser : public TObject
 
 public:
     TUser();
+    ~TUser() override;
+    TUser(const TUser&) = delete;
+    TUser& operator=(const TUser&) = delete;
 
     virtual bool HasRight(const std::string& name) const;
     virtual void AddRight(const std::string& name);
@@ -36,8 +40,13 @@ public:
     std::string LogonName;
     std::string FullName;
 
+    // The container that owns the user (none while the caller owns it).
+    class TSYUsers* Container() const noexcept { return fContainer; }
+
 private:
+    friend class TSYUsers;
     std::vector<std::string> fRights; // sorted, case-insensitive, no duplicates
+    class TSYUsers* fContainer = nullptr;
 };
 
 // The program's user, also the contact person a viewer file carries.
@@ -52,9 +61,9 @@ public:
     // The second e-mail when set, else the e-mail.
     void GetEmail(std::string& email) const;
 
-    // The picture (a bitmap object); replaced by the record reader.
-    TObject* Picture() const noexcept { return fPicture.get(); }
-    void SetPicture(std::unique_ptr<TObject> picture);
+    // The picture; replaced by the record reader.
+    TspBitmap* Picture() const noexcept { return fPicture.get(); }
+    void SetPicture(std::unique_ptr<TspBitmap> picture);
 
     std::string WebSite;
     std::string Fax;
@@ -63,7 +72,7 @@ public:
     std::string Phone;
 
 private:
-    std::unique_ptr<TObject> fPicture;
+    std::unique_ptr<TspBitmap> fPicture;
 };
 
 class TUsers : public TObject
@@ -158,9 +167,13 @@ public:
 
     int Count() const noexcept { return static_cast<int>(fUsers.size()); }
     TUser* Items(int index) const;
+    // Appends without assigning an identifier (the container reader).
+    void Append(std::unique_ptr<TUser> user);
 
 private:
-    explicit TSYUsers(bool detached) : fDetached(detached) {}
+    friend class TUser;
+    void Forget(TUser* user) noexcept;
+    explicit TSYUsers(bool detached);
     std::vector<std::unique_ptr<TUser>> fUsers;
     TUser* fCurrentUser = nullptr;
     bool fDetached;

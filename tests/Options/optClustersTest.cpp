@@ -281,11 +281,24 @@ TEST_F(optClusters, ClustersMoveBetweenBases)
     ToptBase second;
     auto* c = first.CreateCluster<TSample>();
     static_cast<ToptIntegerEntry*>(c->Node()->DefaultGroup().FindEntry("Int"))->Value = 4;
-    c->SetOptionBase(&second);
+    EXPECT_EQ(c->SetOptionBase(&second), nullptr);
     EXPECT_EQ(first.FindCluster("Common.Sample"), nullptr);
     EXPECT_EQ(second.FindCluster("Common.Sample"), c);
     EXPECT_EQ(c->OptionBase(), &second);
     EXPECT_EQ(c->Node(), second.GetNode("Common.Sample"));
+    EXPECT_EQ(c->GetInteger("Int"), 4);
+
+    // out of every base: the caller owns it, with a private node of its own
+    std::unique_ptr<ToptCluster> own = c->SetOptionBase(nullptr);
+    ASSERT_EQ(own.get(), c);
+    EXPECT_EQ(second.FindCluster("Common.Sample"), nullptr);
+    EXPECT_EQ(c->OptionBase(), nullptr);
+    EXPECT_EQ(c->GetInteger("Int"), 4);
+    EXPECT_THROW((void)c->SetOptionBase(&first), EAssertionFailed);
+    // and back in
+    EXPECT_EQ(first.AdoptCluster(std::move(own)), c);
+    EXPECT_EQ(first.FindCluster("Common.Sample"), c);
+    EXPECT_EQ(c->Node(), first.GetNode("Common.Sample"));
     EXPECT_EQ(c->GetInteger("Int"), 4);
 }
 
@@ -310,7 +323,7 @@ TEST_F(optClusters, ExportOfAccessControlsNamesEachClustersControls)
     EXPECT_EQ(sample->FindEntry("Guarded")->GetAccessControl()->Name, "ACHidden");
 }
 
-TEST_F(optClusters, DestroyingTheRootOutsideItsReleaseIsReported)
+TEST_F(optClusters, ReleasingTheRootCountsAsItsProperEnd)
 {
     std::vector<std::string> texts;
     auto old = SetAssertionReportHandler([&](const EAssertionFailed& e) { texts.push_back(e.Text()); });

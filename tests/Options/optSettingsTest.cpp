@@ -7,6 +7,8 @@
 
 #include "optTestSupport.h"
 
+#include <map>
+
 using namespace sy;
 using namespace sy::test;
 
@@ -45,7 +47,33 @@ public:
 
 using optWorkList = OptionsTest;
 using optTranslation = OptionsTest;
-using optPathSettings = OptionsTest;
+// The per-user folders go into the test's own folder.
+class optPathSettings : public OptionsTest
+{
+protected:
+    void SetUp() override
+    {
+        OptionsTest::SetUp();
+        Keep("XDG_DATA_HOME", Dir + "/data");
+        Keep("XDG_DOCUMENTS_DIR", Dir + "/documents");
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : fSaved)
+            if (value.second)
+                setenv(name.c_str(), value.first.c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        OptionsTest::TearDown();
+    }
+    void Keep(const std::string& name, const std::string& value)
+    {
+        const char* old = std::getenv(name.c_str());
+        fSaved[name] = {old ? old : "", old != nullptr};
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::map<std::string, std::pair<std::string, bool>> fSaved;
+};
 using optPresets = OptionsTest;
 
 } // namespace
@@ -167,6 +195,9 @@ TEST_F(optPathSettings, DefaultsAndTheTemplateFolderFallback)
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(PathFolders().ProgramFolder, Dir + "/bin/");
     EXPECT_EQ(PathFolders().AutosaveFolder, PathFolders().AppDataFolder + "Autosave/");
+    EXPECT_EQ(PathFolders().AppDataFolder, Dir + "/data/Korventis/Stavoryn-Viewer/");
+    EXPECT_EQ(PathFolders().DocumentsFolder, Dir + "/documents/Stavoryn-Viewer/");
+    EXPECT_TRUE(std::filesystem::is_directory(PathFolders().DocumentsFolder));
     EXPECT_EQ(ToptTranslation::Instance().GetCaption("Path"), "Pfade");
     std::string s;
     settings->GetString("ExcelFilenameTemplate", s);

@@ -1,5 +1,5 @@
-#include "Persistence/spBitmap.h"
 #include "Persistence/spBoxed.h"
+#include "Persistence/spBitmap.h"
 #include "Persistence/spManagedObjects.h"
 #include "Persistence/spReader.h"
 #include "Persistence/spWriter.h"
@@ -74,8 +74,12 @@ TEST(spBoxed, EveryKindReadsFromItsLayout)
     std::vector<Case> cases;
     cases.push_back({"integer", Bytes().I32(0).I32(-9), BoxInteger(-9)});
     cases.push_back({"double", Bytes().I32(1).F64(2.5), BoxDouble(2.5)});
-    cases.push_back({"text", Bytes().I32(2).Str("Gr\xF6\xDF" "e"), BoxString("Größe")});
-    cases.push_back({"cardinal", Bytes().I32(3).U32(0xFFFFFFFEu), std::make_unique<TBoxedCardinal>(0xFFFFFFFEu)});
+    cases.push_back({"text",
+                     Bytes().I32(2).Str("Gr\xF6\xDF"
+                                        "e"),
+                     BoxString("Größe")});
+    cases.push_back(
+        {"cardinal", Bytes().I32(3).U32(0xFFFFFFFEu), std::make_unique<TBoxedCardinal>(0xFFFFFFFEu)});
     cases.push_back({"boolean", Bytes().I32(4).U8(1), BoxBoolean(true)});
     cases.push_back({"logical 5", Bytes().I32(5).I32(5), BoxLogical(TLogical::True)});
     cases.push_back({"logical -7", Bytes().I32(5).I32(-7), BoxLogical(TLogical::False)});
@@ -116,13 +120,13 @@ TEST(spBoxed, EmptyEnumerationKeepsItsIndex)
 TEST(spBoxed, DamagedValuesReadAsNone)
 {
     const Bytes cases[] = {
-        Bytes(),                                              // no kind
-        Bytes().I32(-1),                                      // any other value
-        Bytes().I32(9),                                       // unknown kind
-        Bytes().I32(0).U8(1),                                 // short integer
+        Bytes(),                                                 // no kind
+        Bytes().I32(-1),                                         // any other value
+        Bytes().I32(9),                                          // unknown kind
+        Bytes().I32(0).U8(1),                                    // short integer
         Bytes().I32(6).I32(2).I32(0).Str("a").Str("A").Str("b"), // pair cut
-        Bytes().I32(7).I32(2).I32(0).I32(3).I32(-1),          // tuple with an unlisted value
-        Bytes().I32(7).I32(0x7FFFFFFF).I32(0).I32(1),         // tuple count far beyond the data
+        Bytes().I32(7).I32(2).I32(0).I32(3).I32(-1),             // tuple with an unlisted value
+        Bytes().I32(7).I32(0x7FFFFFFF).I32(0).I32(1),            // tuple count far beyond the data
     };
     for (const Bytes& b : cases)
     {
@@ -157,7 +161,17 @@ std::vector<uint8_t> TinyBmp()
 {
     Bytes b;
     b.Raw("BM", 2).U32(14 + 40 + 8).U32(0).U32(14 + 40);
-    b.U32(40).I32(2).I32(1).Raw("\x01\x00", 2).Raw("\x18\x00", 2).U32(0).U32(8).I32(2835).I32(2835).U32(0).U32(0);
+    b.U32(40)
+        .I32(2)
+        .I32(1)
+        .Raw("\x01\x00", 2)
+        .Raw("\x18\x00", 2)
+        .U32(0)
+        .U32(8)
+        .I32(2835)
+        .I32(2835)
+        .U32(0)
+        .U32(0);
     b.Raw("\x00\x00\xFF\xFF\xFF\xFF\x00\x00", 8);
     return b.v;
 }
@@ -190,7 +204,8 @@ TEST(spBoxed, BitmapFilerRoundTripAndDamage)
 
     // hand-built: a count beyond the data answers false; bytes that are not
     // a BMP image end the read
-    auto read = [&](const Bytes& data) {
+    auto read = [&](const Bytes& data)
+    {
         Bytes b;
         b.ClassBlock(1, 1, 1, 0, "bmp").DataBlock(1, kBitmapTag, 1, 1, 0, data).RootList({1});
         TspReader r(StreamOf(b), "bmp", &h);
@@ -211,7 +226,8 @@ TEST(spBoxed, BitmapLoaderChecksTheHeader)
     std::vector<uint8_t> good = TinyBmp();
     TspBitmap b;
     EXPECT_NO_THROW(b.LoadFromBmp(good));
-    auto broken = [&](size_t at, uint8_t v) {
+    auto broken = [&](size_t at, uint8_t v)
+    {
         std::vector<uint8_t> x = good;
         x[at] = v;
         return x;

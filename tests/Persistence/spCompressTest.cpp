@@ -18,7 +18,8 @@ std::vector<uint8_t> Zlib(const std::string& text)
 {
     uLongf n = compressBound(static_cast<uLong>(text.size()));
     std::vector<uint8_t> out(n);
-    compress2(out.data(), &n, reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()), 6);
+    compress2(out.data(), &n, reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()),
+              6);
     out.resize(n);
     return out;
 }
@@ -63,10 +64,8 @@ TEST(spCompress, DamagedContainersFailTheOpen)
     std::vector<uint8_t> cut(z.begin(), z.begin() + 4);
     std::vector<uint8_t> garbage(z.size(), 0xAB);
     const Case cases[] = {
-        {"ends before U", Container(6, z)},
-        {"truncated stream", Container(5, cut)},
-        {"not zlib", Container(5, garbage)},
-        {"U far beyond the input", Container(0x7FFFFFFF, z)},
+        {"ends before U", Container(6, z)},  {"truncated stream", Container(5, cut)},
+        {"not zlib", Container(5, garbage)}, {"U far beyond the input", Container(0x7FFFFFFF, z)},
         {"no zlib data", Container(5, {})},
     };
     for (const Case& c : cases)
@@ -78,7 +77,8 @@ TEST(spCompress, EncodeDecodeRoundTrip)
     std::string text;
     for (int i = 0; i < 20000; ++i)
         text += static_cast<char>(i * 7 % 251);
-    const std::vector<uint8_t> enc = TCompress_ZLIB::Encode(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    const std::vector<uint8_t> enc =
+        TCompress_ZLIB::Encode(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     EXPECT_EQ(enc[0], 'Z');
     EXPECT_EQ(enc[1], 'L');
     int32_t u;
@@ -111,12 +111,14 @@ TEST(spCompress, OpenPlanFileWithAndWithoutContainer)
     const auto dir = std::filesystem::temp_directory_path();
     const Bytes plain = Bytes().ClassBlock(1, 1, 1, 0, "X");
     const std::vector<uint8_t> zl = TCompress_ZLIB::Encode(plain.v.data(), plain.v.size());
-    for (const auto& [name, content] : {std::pair{std::string("sy_plain.sym"), plain.v}, std::pair{std::string("sy_zl.sym"), zl}})
+    for (const auto& [name, content] :
+         {std::pair{std::string("sy_plain.sym"), plain.v}, std::pair{std::string("sy_zl.sym"), zl}})
     {
         const auto path = dir / name;
         {
             std::ofstream f(path, std::ios::binary);
-            f.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+            f.write(reinterpret_cast<const char*>(content.data()),
+                    static_cast<std::streamsize>(content.size()));
         }
         auto s = OpenPlanFile(path.string());
         EXPECT_EQ(s->GetSize(), static_cast<int64_t>(plain.Size())) << name;

@@ -14,7 +14,9 @@ class TSigReader : public TspObjectReader
 {
     SY_CLASS(TSigReader, TspObjectReader)
 public:
-    TSigReader(int32_t major, int32_t minor) : TspObjectReader(TTestNode::StaticClass(), "Sig", major, minor) {}
+    TSigReader(int32_t major, int32_t minor) : TspObjectReader(TTestNode::StaticClass(), "Sig", major, minor)
+    {
+    }
 };
 
 std::unique_ptr<TspClassBlock> ClassBlock(const std::string& sig, int32_t major, int32_t minor)

@@ -1,5 +1,5 @@
-#include "Persistence/spBitmap.h"
 #include "Persistence/spManagedObjects.h"
+#include "Persistence/spBitmap.h"
 #include "Persistence/spReader.h"
 #include "Persistence/spWriter.h"
 #include "Utils/utlMessageSink.h"
@@ -21,7 +21,8 @@ namespace
 std::string AfterHex(const std::string& s)
 {
     size_t n = 0;
-    while (n < s.size() && std::isxdigit(static_cast<unsigned char>(s[n])) && !std::islower(static_cast<unsigned char>(s[n])))
+    while (n < s.size() && std::isxdigit(static_cast<unsigned char>(s[n])) &&
+           !std::islower(static_cast<unsigned char>(s[n])))
         ++n;
     return n >= 8 ? s.substr(n) : "!";
 }
@@ -197,7 +198,7 @@ TEST(spManagedObjects, RestoreEndsTheStateExactlyOnce)
 {
     TWall wall;
     // a state that is not the wall's current one is destroyed by Restore
-    auto* first = std::make_unique<TObjectState>(&wall).release(); // owned by the wall or by Restore
+    auto* first = std::make_unique<TObjectState>(&wall).release();  // owned by the wall or by Restore
     auto* target = std::make_unique<TObjectState>(&wall).release(); // owned by the wall or by Restore
     first->Restore(target);
     EXPECT_EQ(wall.GetState(), target);
@@ -238,7 +239,8 @@ TEST(spManagedObjects, ObjStateRecords)
     expected.ClassBlock(sid, 1, 1, 0, "ObjState").RefBlock(sid, kObjStateTag, 1, 1, 0, kObjStateKind, {tid});
     const std::vector<uint8_t>& bytes = out.Memory()->Bytes();
     ASSERT_GE(bytes.size(), expected.Size());
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(expected.Size())), expected.v);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(expected.Size())),
+              expected.v);
 
     TspReader reader(std::make_unique<TspMemoryStream>(bytes), "state", &h);
     reader.Read(false);

@@ -105,7 +105,7 @@ TEST(spReader, UnknownClassesAndDuplicateBlocks)
     b.ClassBlock(100, 1, 1, 0, "TestNode").ClassBlock(300, 1, 1, 0, "Unknown");
     b.DataBlock(100, kTagNode, 1, 1, 0, NodeData(1, "first", 0));
     b.DataBlock(100, kTagNode, 1, 1, 0, NodeData(2, "second", 0)); // same identity: ignored
-    b.DataBlock(300, kTagNode, 1, 1, 0, NodeData(3, "nobody", 0));  // object never created
+    b.DataBlock(300, kTagNode, 1, 1, 0, NodeData(3, "nobody", 0)); // object never created
     b.RefBlock(100, kTagNode, 1, 1, 0, kKindLink, {300});          // a single reference reads null
     b.I32(42).I32(3).Raw("abc", 3);                                // a foreign block
     b.RootList({300, 100});
@@ -145,10 +145,14 @@ TEST(spReader, FailedReadCallsLoadedAndFreesWhatItCreated)
     };
     std::vector<Case> cases;
     // a data block above its reader's level ends the read in pass 2
-    cases.push_back({"level", Bytes().Append(ClassBlocks()).DataBlock(100, kTagNode, 5, 1, 0, NodeData(1, "", 0))});
+    cases.push_back(
+        {"level", Bytes().Append(ClassBlocks()).DataBlock(100, kTagNode, 5, 1, 0, NodeData(1, "", 0))});
     // a damaged reference block ends it in pass 3
-    cases.push_back({"damaged", Bytes().Append(ClassBlocks()).Append(DataBlocks()).Block(
-                                    2, 100, kTagNode, 1, 1, 0, Bytes().U32(kKindLink).I32(1).I32(0).I32(1000).U32(200))});
+    cases.push_back({"damaged", Bytes()
+                                    .Append(ClassBlocks())
+                                    .Append(DataBlocks())
+                                    .Block(2, 100, kTagNode, 1, 1, 0,
+                                           Bytes().U32(kKindLink).I32(1).I32(0).I32(1000).U32(200))});
     for (const Case& c : cases)
     {
         const size_t before = rm.Count();
@@ -175,8 +179,8 @@ TEST(spReader, FailedReadCallsLoadedAndFreesWhatItCreated)
 TEST(spReader, ProgressFollowsThePasses)
 {
     auto h = MakeTestHierarchy();
-    TspReader reader(StreamOf(Bytes().Append(ClassBlocks()).Append(DataBlocks()).Append(RefBlocks())), "Plan.sym",
-                     h.get());
+    TspReader reader(StreamOf(Bytes().Append(ClassBlocks()).Append(DataBlocks()).Append(RefBlocks())),
+                     "Plan.sym", h.get());
     reader.Read(true);
     const TspProgressForm* p = reader.Progress();
     ASSERT_NE(p, nullptr);
@@ -276,10 +280,7 @@ TEST(spWriter, WriteReferencedFollowsCyclesOnce)
 TEST(spWriter, UnregisteredOrUnknownObjectsAreNotWritten)
 {
     auto h = MakeTestHierarchy();
-    struct TOther : TObject
-    {
-        SY_CLASS(TOther, TObject)
-    } other;
+    struct TOther : TObject{SY_CLASS(TOther, TObject)} other;
     TspWriter w(h.get());
     EXPECT_FALSE(w.WriteObject(&other));
     TspRefManager::Instance().Register(&other);

@@ -1,5 +1,5 @@
-#include "Persistence/spRefLists.h"
 #include "Persistence/spRefManager.h"
+#include "Persistence/spRefLists.h"
 #include "Persistence/spStreams.h"
 
 #include "spTestSupport.h"

@@ -17,7 +17,8 @@ TEST(spStreams, PrimitiveEncodingsAreLittleEndian)
     s.WriteInt64(-3);
     s.WriteExtended(1.0L);
     s.WriteString("ab");
-    const std::vector<uint8_t> expected = [] {
+    const std::vector<uint8_t> expected = []
+    {
         Bytes b;
         b.I32(-2).U32(0x11223344u).F64(1.5).U8(1);
         int64_t m3 = -3;
@@ -47,7 +48,10 @@ TEST(spStreams, TextIsWindows1252OnTheWireAndUtf8InMemory)
     TspMemoryStream s(0);
     s.WriteString("Größe €");
     // ö = F6, ß = DF, € = 80 in Windows-1252
-    EXPECT_EQ(s.Memory()->Bytes(), Bytes().Str("Gr\xF6\xDF" "e \x80").v);
+    EXPECT_EQ(s.Memory()->Bytes(), Bytes()
+                                       .Str("Gr\xF6\xDF"
+                                            "e \x80")
+                                       .v);
     s.Reset();
     EXPECT_EQ(s.ReadString(), "Größe €");
 }
@@ -114,7 +118,8 @@ TEST(spStreams, StringLengthsAreCheckedBeforeMemoryIsTaken)
         int32_t length;
         bool ok;
     };
-    for (const Case c : {Case{0, true}, Case{3, true}, Case{4, false}, Case{-1, false}, Case{0x7FFFFFFF, false}})
+    for (const Case c :
+         {Case{0, true}, Case{3, true}, Case{4, false}, Case{-1, false}, Case{0x7FFFFFFF, false}})
     {
         TspMemoryStream s(Bytes().I32(c.length).Raw("abc", 3).v);
         if (c.ok)

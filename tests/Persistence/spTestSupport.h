@@ -48,7 +48,8 @@ struct Bytes
     {
         return Block(0, id, 0, level, major, minor, Bytes().Str(sig));
     }
-    Bytes& DataBlock(uint32_t id, uint32_t tag, int32_t level, int32_t major, int32_t minor, const Bytes& data)
+    Bytes& DataBlock(uint32_t id, uint32_t tag, int32_t level, int32_t major, int32_t minor,
+                     const Bytes& data)
     {
         return Block(1, id, tag, level, major, minor, Bytes().I32(major).I32(minor).Append(data));
     }
@@ -120,7 +121,8 @@ public:
     bool ReadData(TspDataBlock& block, TObject* object) override
     {
         auto* n = static_cast<TTestNode*>(object);
-        n->Log.push_back("data " + Signature() + " " + std::to_string(Major()) + "." + std::to_string(Minor()));
+        n->Log.push_back("data " + Signature() + " " + std::to_string(Major()) + "." +
+                         std::to_string(Minor()));
         if (block.GetTag() != kTagNode)
             return false;
         return block.ReadInteger(n->Number) && block.ReadString(n->Name) && block.ReadDouble(n->Value);

@@ -199,7 +199,7 @@ TEST_F(UsersTest, GetEmailPrefersTheSecondAddress)
     EXPECT_EQ(email, "b@example.org");
 }
 
-TEST_F(UsersTest, DestroyingTheContainerOutsideItsReleaseIsReported)
+TEST_F(UsersTest, ContainersReadFromAFileMayGoAnyTime)
 {
     std::vector<std::string> reports;
     auto old = SetAssertionReportHandler([&](const EAssertionFailed& e) { reports.push_back(e.File()); });

@@ -44,7 +44,8 @@ void Dump(TspBlockStream& bs)
         {
             const int32_t skip = bs.PendingSize();
             bs.SkipBlock();
-            std::printf("type=foreign offset=%lld code=%d skip=%d\n", static_cast<long long>(offset), type, skip);
+            std::printf("type=foreign offset=%lld code=%d skip=%d\n", static_cast<long long>(offset), type,
+                        skip);
             continue;
         }
         std::unique_ptr<TspBlock> b = bs.ReadBlock();

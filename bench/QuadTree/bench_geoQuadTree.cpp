@@ -1,0 +1,151 @@
+// Range searches over many small boxes: the quad tree against a brute-force
+// scan of the same boxes. Entries are boxes of up to 2 x 2 scattered over a
+// square whose side grows with the count, so the density (and so the number
+// of hits per query) stays the same for every size.
+//
+//   Tree       the thin layer (2000 entries per leaf, depth 4)
+//   TreeDeep   the core with the same thresholds and depth 12
+//   ClearAll   the thin layer with every entry unmarked before each search,
+//              the cost that the generation counter of the marks avoids
+//   Brute      a scan over a vector of the boxes
+
+#include "Geometry2D/geoQuadTrees2D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace sy;
+
+namespace
+{
+
+class TOwner : public TObject
+{
+    SY_CLASS(TOwner, TObject)
+};
+
+class TBoxEntry : public TgeoQuadEntry
+{
+    SY_CLASS(TBoxEntry, TgeoQuadEntry)
+public:
+    TBoxEntry(TObject* owner, const TgeoBoundingBox2D& box) : TgeoQuadEntry(owner) { Box.AssignBox(box); }
+};
+
+struct TData
+{
+    double Side = 0;
+    std::vector<TgeoBoundingBox2D> Boxes;
+    std::vector<TOwner> Owners;
+};
+
+TData& DataFor(int n)
+{
+    static std::map<int, std::unique_ptr<TData>> cache;
+    auto& slot = cache[n];
+    if (!slot)
+    {
+        slot = std::make_unique<TData>();
+        slot->Side = std::sqrt(static_cast<double>(n)) * 10; // one box per 100 square units
+        slot->Owners.resize(static_cast<size_t>(n));
+        std::mt19937 rng(42);
+        std::uniform_real_distribution<double> pos(0, slot->Side), size(0, 2);
+        slot->Boxes.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = pos(rng), y = pos(rng);
+            slot->Boxes.emplace_back(x, y, x + size(rng), y + size(rng));
+        }
+    }
+    return *slot;
+}
+
+// Query windows of 30 x 30: about 9 hits each.
+std::vector<TgeoBoundingBox2D> Windows(const TData& data)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> pos(0, data.Side - 30);
+    std::vector<TgeoBoundingBox2D> windows;
+    for (int i = 0; i < 1024; ++i)
+    {
+        const double x = pos(rng), y = pos(rng);
+        windows.emplace_back(x, y, x + 30, y + 30);
+    }
+    return windows;
+}
+
+void Fill(TgeoQuadTree2D& tree, TData& data)
+{
+    tree.BeginUpdate(true);
+    for (size_t i = 0; i < data.Boxes.size(); ++i)
+        tree.Add(new TBoxEntry(&data.Owners[i], data.Boxes[i]));
+    tree.EndUpdate();
+}
+
+void RunTree(benchmark::State& state, int maxDepth, bool clearAll)
+{
+    TData& data = DataFor(static_cast<int>(state.range(0)));
+    TgeoQuadTree2D tree(2000, 2000, maxDepth);
+    Fill(tree, data);
+    const auto windows = Windows(data);
+    size_t w = 0, hits = 0, searches = 0;
+    for (auto _ : state)
+    {
+        TgeoQuadQuery query;
+        query.GetBox().AssignBox(windows[w++ % windows.size()]);
+        if (clearAll)
+            tree.GetEntries().ClearMarks();
+        tree.Search(query);
+        hits += static_cast<size_t>(query.Results.Count());
+        ++searches;
+        benchmark::DoNotOptimize(query.Results.Count());
+    }
+    state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(searches);
+}
+
+void BM_Tree(benchmark::State& state)
+{
+    RunTree(state, 4, false);
+}
+
+void BM_TreeDeep(benchmark::State& state)
+{
+    RunTree(state, 12, false);
+}
+
+void BM_ClearAll(benchmark::State& state)
+{
+    RunTree(state, 4, true);
+}
+
+void BM_Brute(benchmark::State& state)
+{
+    const TData& data = DataFor(static_cast<int>(state.range(0)));
+    const auto windows = Windows(data);
+    size_t w = 0, hits = 0, searches = 0;
+    for (auto _ : state)
+    {
+        const TgeoBoundingBox2D& window = windows[w++ % windows.size()];
+        std::vector<const TgeoBoundingBox2D*> found;
+        for (const TgeoBoundingBox2D& box : data.Boxes)
+            if (box.Overlaps(window, 1e-6))
+                found.push_back(&box);
+        hits += found.size();
+        ++searches;
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(searches);
+}
+
+} // namespace
+
+BENCHMARK(BM_Tree)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TreeDeep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Brute)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,170 @@
+#include "Geometry2D/geoLevels.h"
+
+#include "Persistence/spFilers.h"
+#include "Persistence/spWriter.h"
+
+#include <cmath>
+
+namespace sy
+{
+
+namespace
+{
+constexpr uint32_t kLevelTag = 0x10000000;
+constexpr uint32_t kLevelReferenceKind = 0x20000014;
+} // namespace
+
+TgeoLevel::TgeoLevel(TObject* reference)
+{
+    SetReferenceLink(reference);
+    TspRefManager::Instance().Register(this);
+}
+
+TgeoLevel::~TgeoLevel()
+{
+    TspRefManager::Instance().Unregister(this);
+}
+
+void TgeoLevel::SetReferenceLink(TObject* reference)
+{
+    fReference = reference;
+    fReferenceId = TspRefManager::Instance().GetId(reference);
+}
+
+TObject* TgeoLevel::LiveReference() const
+{
+    if (!fReference || fReferenceId == 0)
+        return nullptr;
+    return TspRefManager::Instance().Lookup(fReferenceId) == fReference ? fReference : nullptr;
+}
+
+void TgeoLevel::Assign(const TgeoLevel& other)
+{
+    fOffset = other.fOffset;
+    fReference = other.fReference;
+    fReferenceId = other.fReferenceId;
+}
+
+TgeoLevel* TgeoLevel::GetReferenceLevel() const
+{
+    TObject* reference = LiveReference();
+    if (!reference)
+        return nullptr;
+    auto* bearing = dynamic_cast<IgeoLevelBearing*>(reference);
+    return bearing ? bearing->GetLevel() : nullptr;
+}
+
+double TgeoLevel::GetAbsoluteHeight() const
+{
+    // Iterative, and a cycle of references (which no sane model builds) ends
+    // the walk instead of recursing forever.
+    double height = 0;
+    const TgeoLevel* level = this;
+    int steps = 0;
+    while (level && steps++ < 10000)
+    {
+        height += level->fOffset;
+        level = level->GetReferenceLevel();
+    }
+    return height;
+}
+
+void TgeoLevel::SetOffset(double value)
+{
+    if (std::fabs(fOffset - value) <= 1e-6)
+        return;
+    fOffset = value;
+    if (OnChange)
+        OnChange();
+}
+
+void TgeoLevel::SetAbsoluteHeight(double h)
+{
+    if (TgeoLevel* reference = GetReferenceLevel())
+        SetOffset(h - reference->GetAbsoluteHeight());
+    else
+        SetOffset(h);
+}
+
+void TgeoLevel::SetReference(TObject* reference)
+{
+    const double before = GetAbsoluteHeight();
+    SetReferenceLink(reference);
+    if (KeepHeight)
+        SetAbsoluteHeight(before);
+    KeepHeight = false;
+}
+
+bool TgeoLevel::IsEqual(const TgeoLevel& other, double tol) const
+{
+    return fReference == other.fReference && std::fabs(fOffset - other.fOffset) < tol;
+}
+
+void TgeoLevel::Relocate(const TspRelocationTable& table)
+{
+    if (!fReference || !table.IsMapped(fReference))
+        return;
+    SetReferenceLink(table.Relocate(fReference));
+}
+
+namespace
+{
+
+class TgeoLevelReader : public TspObjectReader
+{
+    SY_CLASS(TgeoLevelReader, TspObjectReader)
+public:
+    TgeoLevelReader() : TspObjectReader(TgeoLevel::StaticClass(), "GEO_LEVEL", 1, 0) {}
+
+    std::unique_ptr<TObject> CreateInstance(const TspClassBlock&) override
+    {
+        return std::make_unique<TgeoLevel>(nullptr);
+    }
+
+    bool ReadData(TspDataBlock& block, TObject* object) override
+    {
+        if (block.GetTag() != kLevelTag)
+            return false;
+        double offset = 0;
+        if (!block.ReadDouble(offset))
+            return false;
+        static_cast<TgeoLevel*>(object)->LoadOffset(offset);
+        return true;
+    }
+
+    bool ReadReferences(TspRefBlock& block, TObject* object) override
+    {
+        if (block.Tag != kLevelTag || block.Kind != kLevelReferenceKind)
+            return false;
+        block.First();
+        TObject* reference = block.Eof() ? nullptr : block.ReadObject();
+        if (!reference)
+            return false;
+        static_cast<TgeoLevel*>(object)->SetReference(reference);
+        return true;
+    }
+};
+
+class TgeoLevelWriter : public TspObjectWriter
+{
+    SY_CLASS(TgeoLevelWriter, TspObjectWriter)
+public:
+    TgeoLevelWriter() : TspObjectWriter(TgeoLevel::StaticClass(), "GEO_LEVEL", 1, 0) {}
+
+    void Write(TObject* object) override
+    {
+        auto* level = static_cast<TgeoLevel*>(object);
+        BlockWriter->WriteDouble(kLevelTag, level->GetOffset(), IspFieldWriter::DefaultX);
+        WriteObjectReference(*BlockWriter, kLevelTag, kLevelReferenceKind, level->GetReference());
+    }
+};
+
+} // namespace
+
+void RegisterGeoLevelFilers(TspFilerHierarchy& hierarchy)
+{
+    hierarchy.RegisterReader(std::make_unique<TgeoLevelReader>());
+    hierarchy.RegisterWriter(std::make_unique<TgeoLevelWriter>());
+}
+
+} // namespace sy

@@ -1,0 +1,345 @@
+#pragma once
+// A quad tree that files objects by their bounding boxes, so that a
+// rectangular search visits only the objects near the search box.
+//
+// The core (TgeoQuadTree2D and its nodes) works on abstract entries and
+// queries and takes its tuning numbers from its creator. The thin layer
+// (TgeoQuadTree, TgeoQuadEntry, TgeoQuadQuery) gives each entry its own box,
+// collects the entries overlapping a search box and fixes the numbers at
+// 2000 entries and depth 4.
+//
+// Quadrants are indexed 0 upper-left, 1 lower-left, 2 lower-right,
+// 3 upper-right (upper is larger Y).
+
+#include "Geometry2D/geoBase2D.h"
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoPoint2D.h"
+#include "Utils/utlClasses.h"
+#include "Utils/utlObjects.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace sy
+{
+
+class TgeoQuadEntry;
+class TgeoQuadQuery2D;
+class TgeoQuadTree2D;
+
+// One filed object. Entries are reference counted: every list that holds an
+// entry holds a counted reference, and the entry dies with the last one.
+// Create entries with new and hand them to a tree or list at once.
+class TgeoQuadEntry2D : public TutlRefCountedObject
+{
+    SY_CLASS(TgeoQuadEntry2D, TutlRefCountedObject)
+public:
+    explicit TgeoQuadEntry2D(TObject* object) : fObject(object) {}
+
+    // The entry of the thin layer, or null (a search asks this for every
+    // candidate, so it is answered without a dynamic cast).
+    TgeoQuadEntry* AsQuadEntry();
+
+    // The key by which entries are removed; several entries may share it.
+    TObject* GetObject() const { return fObject; }
+
+    // Centre and area of the entry's bounds (area 0 for invalid bounds).
+    virtual void GetCentreAndArea(double& centreX, double& centreY, double& area) const;
+    // Extends box by the entry's bounds.
+    virtual void GetBounds(TgeoBoundingBox2D& box) const = 0;
+    // The quadrants of the entry's bounds around (x, y).
+    virtual TgeoQuadrantSet ClassifyBox(double x, double y) const;
+
+    // A search or a merge has dealt with the entry. Marks are kept as the
+    // generation of the pass that set them, so that starting a pass unmarks
+    // every entry at once instead of walking all of them.
+    void Mark() { fMark = sGeneration; }
+    void Unmark() { fMark = 0; }
+    bool IsMarked() const { return fMark == sGeneration; }
+    // Unmarks every entry there is.
+    static void ClearAllMarks() { ++sGeneration; }
+
+protected:
+    bool fIsQuadEntry = false;
+
+private:
+    TObject* fObject;
+    uint64_t fMark = 0;
+    static inline uint64_t sGeneration = 1;
+};
+
+class TgeoQuadIterator2D;
+
+// An unordered bag of entries keyed by their objects; the newest entry
+// comes first in every walk. The linked list holds the counted references;
+// beside it a plain array of the same entries serves the walks of searches,
+// which then cost no allocation and no pointer chase per entry.
+class TgeoQuadList2D : public TObject
+{
+    SY_CLASS(TgeoQuadList2D, TObject)
+public:
+    TgeoQuadList2D() : fList(false) {}
+
+    void Add(TgeoQuadEntry2D* entry);
+    // Adds every entry of other, each at the front (which reverses the order).
+    void AddAll(const TgeoQuadList2D& other);
+    void Clear();
+    int Count() const { return fList.Count(); }
+    // Drops every entry of the object.
+    void Remove(const TObject* object);
+    std::unique_ptr<TgeoQuadIterator2D> CreateIterator() const;
+    // A new box: the empty box extended by every entry's bounds.
+    std::unique_ptr<TgeoBoundingBox2D> GetBounds() const;
+    void AddBoundsTo(TgeoBoundingBox2D& box) const;
+    // The area-weighted centre of the entries; false when their summed area
+    // is not positive.
+    bool GetWeightedCentre(double& x, double& y) const;
+    void ClearMarks() const;
+    // Lets the query visit each unmarked entry once, marking it.
+    void VisitUnmarked(TgeoQuadQuery2D& query) const;
+
+    // The entries, newest first.
+    std::vector<TgeoQuadEntry2D*> Entries() const;
+
+private:
+    friend class TgeoQuadIterator2D;
+    void CheckNotWalked() const;
+
+    mutable TutlLinkedList fList;
+    std::vector<TgeoQuadEntry2D*> fArray; // oldest first
+    mutable int fWalks = 0;
+};
+
+// Walks a list front to back. The list refuses changes while an iterator on
+// it exists.
+class TgeoQuadIterator2D : public TObject
+{
+    SY_CLASS(TgeoQuadIterator2D, TObject)
+public:
+    explicit TgeoQuadIterator2D(const TgeoQuadList2D& list) : fIterator(list.fList.CreateIterator()) {}
+    // Walks the list in place; the list refuses changes until the walk ends.
+    bool Eof() const { return fIterator->Eof(); }
+    TgeoQuadEntry2D* Current() const { return dynamic_cast<TgeoQuadEntry2D*>(fIterator->Current()); }
+    void Next() { fIterator->Next(); }
+
+private:
+    std::unique_ptr<TutlIterator> fIterator;
+};
+
+// The abstract search.
+class TgeoQuadQuery2D : public TObject
+{
+    SY_CLASS(TgeoQuadQuery2D, TObject)
+public:
+    TgeoQuadQuery2D(double x1, double y1, double x2, double y2) : fBox(x1, y1, x2, y2) {}
+
+    TgeoBoundingBox2D& GetBox() { return fBox; }
+    const TgeoBoundingBox2D& GetBox() const { return fBox; }
+
+    // The quadrants around a node's split point that the search enters.
+    virtual TgeoQuadrantSet ClassifyNode(double x, double y) const;
+    // Called once per search for each candidate entry.
+    virtual void VisitEntry(TgeoQuadEntry2D& entry) = 0;
+
+private:
+    TgeoBoundingBox2D fBox;
+};
+
+class TgeoQuadInnerNode2D;
+
+class TgeoQuadNode2D : public TObject
+{
+    SY_CLASS(TgeoQuadNode2D, TObject)
+public:
+    TgeoQuadNode2D(TgeoQuadInnerNode2D* parent, int index, TgeoQuadTree2D* tree,
+                   const TgeoBoundingBox2D& box);
+    TgeoQuadNode2D(const TgeoQuadNode2D&) = delete;
+    TgeoQuadNode2D& operator=(const TgeoQuadNode2D&) = delete;
+
+    // Both answer the node that takes this node's place, or null when this
+    // node stays; the caller frees the old node when it replaces it.
+    virtual std::unique_ptr<TgeoQuadNode2D> Insert(TgeoQuadEntry2D* entry) = 0;
+    virtual std::unique_ptr<TgeoQuadNode2D> Remove(const TObject* object) = 0;
+    virtual void Query(TgeoQuadQuery2D& query) = 0;
+    virtual void CollectEntries(TgeoQuadList2D& list) const = 0;
+    virtual int Count() const = 0;
+    // The root takes the given box; any other node its quadrant of its
+    // parent's box cut at the parent's split point.
+    virtual void SetBox(const TgeoBoundingBox2D& box);
+
+    // 1 for the root, plus 1 for each ancestor.
+    int GetDepth() const;
+    const TgeoBoundingBox2D& GetBox() const { return fBox; }
+    TgeoQuadInnerNode2D* GetParent() const { return fParent; }
+    int GetIndex() const { return fIndex; }
+    virtual bool IsLeaf() const { return false; }
+
+protected:
+    TgeoBoundingBox2D fBox;
+    TgeoQuadInnerNode2D* fParent;
+    int fIndex;
+    TgeoQuadTree2D* fTree;
+};
+
+class TgeoQuadInnerNode2D : public TgeoQuadNode2D
+{
+    SY_CLASS(TgeoQuadInnerNode2D, TgeoQuadNode2D)
+public:
+    // Creates the four child leaves, each a quadrant of box cut at its centre.
+    TgeoQuadInnerNode2D(TgeoQuadInnerNode2D* parent, int index, TgeoQuadTree2D* tree,
+                        const TgeoPoint2D& split, const TgeoBoundingBox2D& box);
+
+    std::unique_ptr<TgeoQuadNode2D> Insert(TgeoQuadEntry2D* entry) override;
+    std::unique_ptr<TgeoQuadNode2D> Remove(const TObject* object) override;
+    void Query(TgeoQuadQuery2D& query) override;
+    void CollectEntries(TgeoQuadList2D& list) const override;
+    // Counts an entry once per leaf that holds it.
+    int Count() const override;
+    void SetBox(const TgeoBoundingBox2D& box) override;
+
+    // A leaf holding each entry of the subtree once.
+    std::unique_ptr<TgeoQuadNode2D> Merge();
+
+    const TgeoPoint2D& GetSplitPoint() const { return fSplit; }
+    TgeoQuadNode2D* GetChild(int index) const { return fChildren.at(static_cast<size_t>(index)).get(); }
+
+private:
+    std::array<std::unique_ptr<TgeoQuadNode2D>, 4> fChildren;
+    TgeoPoint2D fSplit;
+};
+
+class TgeoQuadLeaf2D : public TgeoQuadNode2D
+{
+    SY_CLASS(TgeoQuadLeaf2D, TgeoQuadNode2D)
+public:
+    using TgeoQuadNode2D::TgeoQuadNode2D;
+
+    std::unique_ptr<TgeoQuadNode2D> Insert(TgeoQuadEntry2D* entry) override;
+    std::unique_ptr<TgeoQuadNode2D> Remove(const TObject* object) override;
+    void Query(TgeoQuadQuery2D& query) override;
+    void CollectEntries(TgeoQuadList2D& list) const override;
+    int Count() const override { return fEntries.Count(); }
+    bool IsLeaf() const override { return true; }
+
+    // The area-weighted centre of the entries, or the centre of the box.
+    TgeoPoint2D GetSplitPoint() const;
+    std::unique_ptr<TgeoQuadNode2D> Split();
+
+    TgeoQuadList2D& Entries() { return fEntries; }
+    const TgeoQuadList2D& Entries() const { return fEntries; }
+
+private:
+    TgeoQuadList2D fEntries;
+};
+
+class TgeoQuadTree2D : public TObject
+{
+    SY_CLASS(TgeoQuadTree2D, TObject)
+public:
+    TgeoQuadTree2D(int mergeThreshold, int splitThreshold, int maxDepth);
+    TgeoQuadTree2D(const TgeoQuadTree2D&) = delete;
+    TgeoQuadTree2D& operator=(const TgeoQuadTree2D&) = delete;
+    ~TgeoQuadTree2D() override;
+
+    // Takes a counted reference to the entry.
+    void Add(TgeoQuadEntry2D* entry);
+    // Removes every entry of the object.
+    void Remove(const TObject* object);
+    // Visits each candidate entry once.
+    void Search(TgeoQuadQuery2D& query);
+    // With dropTree at the outermost level the nodes are freed, and only the
+    // flat list changes until the outermost EndUpdate rebuilds them.
+    void BeginUpdate(bool dropTree);
+    void EndUpdate();
+    void Rebuild();
+    void Clear();
+    std::unique_ptr<TgeoBoundingBox2D> GetBounds() const { return fEntries.GetBounds(); }
+    bool IsLocked() const { return fLockCount > 0; }
+
+    int GetMergeThreshold() const { return fMergeThreshold; }
+    int GetSplitThreshold() const { return fSplitThreshold; }
+    int GetMaxDepth() const { return fMaxDepth; }
+    TgeoQuadNode2D* GetRoot() const { return fRoot.get(); }
+    const TgeoQuadList2D& GetEntries() const { return fEntries; }
+
+private:
+    std::unique_ptr<TgeoQuadNode2D> NewRootLeaf(const TgeoBoundingBox2D& box);
+
+    TgeoQuadList2D fEntries;
+    std::unique_ptr<TgeoQuadNode2D> fRoot;
+    int fMergeThreshold;
+    int fSplitThreshold;
+    int fMaxDepth;
+    int fLockCount = 0;
+};
+
+// --- the thin layer ---
+
+// An entry with its own box; descendants fill the box.
+class TgeoQuadEntry : public TgeoQuadEntry2D
+{
+    SY_CLASS(TgeoQuadEntry, TgeoQuadEntry2D)
+public:
+    explicit TgeoQuadEntry(TObject* object) : TgeoQuadEntry2D(object), Object(object) { fIsQuadEntry = true; }
+
+    TObject* Object;
+    TgeoBoundingBox2D Box;
+
+    void GetBounds(TgeoBoundingBox2D& box) const override { AddBoundsTo(box); }
+    virtual TgeoQuadrantSet ClassifyPoint(double x, double y) const;
+    virtual void AddBoundsTo(TgeoBoundingBox2D& box) const;
+    virtual bool IsValid() const { return Box.IsValid(); }
+};
+
+// The entries a search found; it holds no references to them, so it is read
+// before the tree changes.
+class TgeoQuadObjectList : public TObject
+{
+    SY_CLASS(TgeoQuadObjectList, TObject)
+public:
+    void Add(TgeoQuadEntry* entry) { fItems.push_back(entry); }
+    void Clear() { fItems.clear(); }
+    int Count() const { return static_cast<int>(fItems.size()); }
+    TgeoQuadEntry* GetItem(int index) const { return fItems.at(static_cast<size_t>(index)); }
+
+private:
+    std::vector<TgeoQuadEntry*> fItems;
+};
+
+// Collects the valid entries whose boxes overlap its box (tolerance 1e-6).
+// Its box starts as the single point (0, 0); set the search box through
+// GetBox before searching. A search does not clear the results.
+class TgeoQuadQuery : public TgeoQuadQuery2D
+{
+    SY_CLASS(TgeoQuadQuery, TgeoQuadQuery2D)
+public:
+    TgeoQuadQuery() : TgeoQuadQuery2D(0, 0, 0, 0) {}
+
+    TgeoQuadObjectList Results;
+
+    void VisitEntry(TgeoQuadEntry2D& entry) override;
+    virtual void AcceptEntry(TgeoQuadEntry& entry);
+    virtual TgeoQuadrantSet ClassifyPoint(double x, double y) const;
+};
+
+class TgeoQuadTree : public TObject
+{
+    SY_CLASS(TgeoQuadTree, TObject)
+public:
+    TgeoQuadTree() : fCore(2000, 2000, 4) {}
+
+    void Add(TgeoQuadEntry* entry) { fCore.Add(entry); }
+    void Remove(const TObject* object) { fCore.Remove(object); }
+    void Search(TgeoQuadQuery& query) { fCore.Search(query); }
+    void BeginUpdate() { fCore.BeginUpdate(true); }
+    void EndUpdate() { fCore.EndUpdate(); }
+    void Clear() { fCore.Clear(); }
+    std::unique_ptr<TgeoBoundingBox2D> GetBounds() const { return fCore.GetBounds(); }
+    TgeoQuadTree2D& Core() { return fCore; }
+
+private:
+    TgeoQuadTree2D fCore;
+};
+
+} // namespace sy

@@ -1,0 +1,306 @@
+#include "Geometry2D/geoShellAxis2D.h"
+
+#include "Geometry2D/geoEdgeList2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoTransform2D.h"
+#include "Geometry2D/geoTrapecid2D.h"
+#include "Persistence/spInterfaced.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sy
+{
+
+void TgeoShellAxis2D::Reset()
+{
+    Origin.SetXY(0, 0);
+    Direction.SetXY(1, 0);
+    Alignment = 1;
+}
+
+void TgeoShellAxis2D::Assign(const TgeoShellAxis2D& other)
+{
+    Origin.SetXY(other.Origin.X, other.Origin.Y);
+    Direction.SetXY(other.Direction.X, other.Direction.Y);
+    Alignment = other.Alignment;
+}
+
+void TgeoShellAxis2D::SwapAlignment()
+{
+    if (Alignment == 0)
+        Alignment = 2;
+    else if (Alignment == 2)
+        Alignment = 0;
+}
+
+double TgeoShellAxis2D::GetAngle() const
+{
+    return std::atan2(Direction.Y, Direction.X);
+}
+
+bool TgeoShellAxis2D::GetUnitDirection(double& dx, double& dy) const
+{
+    dx = Direction.X;
+    dy = Direction.Y;
+    return NormalizeVector2(dx, dy);
+}
+
+void TgeoShellAxis2D::UnitOrZero(double& dx, double& dy) const
+{
+    if (!GetUnitDirection(dx, dy))
+        dx = dy = 0;
+}
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::GetAxisLine() const
+{
+    double ux = 0, uy = 0;
+    UnitOrZero(ux, uy);
+    return TgeoStraightLine2D::CreateFromCoords(-1, Origin.X, Origin.Y, Origin.X + ux, Origin.Y + uy);
+}
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::GetRightFaceLine(double extra, double thickness) const
+{
+    auto line = TgeoStraightLine2D::CreateFromCoords(-1, Origin.X, Origin.Y, Origin.X + Direction.X,
+                                                     Origin.Y + Direction.Y);
+    line->Offset(Alignment == 0 ? thickness : (Alignment == 1 ? thickness / 2 : 0));
+    if (extra != 0)
+        line->Offset(extra);
+    return line;
+}
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::GetLeftFaceLine(double extra, double thickness) const
+{
+    auto line = TgeoStraightLine2D::CreateFromCoords(-1, Origin.X, Origin.Y, Origin.X + Direction.X,
+                                                     Origin.Y + Direction.Y);
+    line->Offset(Alignment == 1 ? -thickness / 2 : (Alignment == 2 ? -thickness : 0));
+    if (extra != 0)
+        line->Offset(extra);
+    return line;
+}
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::GetFaceLine(bool right, double extra,
+                                                                 double thickness) const
+{
+    return right ? GetRightFaceLine(extra, thickness) : GetLeftFaceLine(extra, thickness);
+}
+
+void TgeoShellAxis2D::GetRightNormal(double& x, double& y) const
+{
+    x = Direction.Y;
+    y = -Direction.X;
+}
+
+double TgeoShellAxis2D::GetTurn(const TgeoLine2D& line) const
+{
+    double ux = 0, uy = 0, lx = 0, ly = 0;
+    UnitOrZero(ux, uy);
+    line.GetDirection(lx, ly, true);
+    return ux * ly - uy * lx;
+}
+
+double TgeoShellAxis2D::GetFacing(const TgeoLine2D& line) const
+{
+    double ux = 0, uy = 0, lx = 0, ly = 0;
+    UnitOrZero(ux, uy);
+    line.GetDirection(lx, ly, true);
+    return -(ux * lx + uy * ly);
+}
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::OrientStartLine(const TgeoLine2D& line) const
+{
+    auto copy = TgeoStraightLine2D::CreateCopy(line);
+    copy->Kind = 0;
+    if (GetTurn(line) < -1e-6)
+        copy->Reverse();
+    return copy;
+}
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::OrientEndLine(const TgeoLine2D& line) const
+{
+    auto copy = TgeoStraightLine2D::CreateCopy(line);
+    copy->Kind = 1;
+    if (GetTurn(line) > 0)
+        copy->Reverse();
+    return copy;
+}
+
+std::unique_ptr<TgeoPolygon2D> TgeoShellAxis2D::CreateOutline(const TgeoLine2D& startLine,
+                                                              const TgeoLine2D& endLine, double extra,
+                                                              double thickness) const
+{
+    std::unique_ptr<TgeoLine2D> lines[4] = {OrientStartLine(startLine), GetLeftFaceLine(extra, thickness),
+                                            OrientEndLine(endLine), GetRightFaceLine(extra, thickness)};
+    auto polygon = TgeoPolygon2D::Create();
+    for (int k = 0; k < 4; ++k)
+    {
+        const TgeoLine2D& next = *lines[(k + 1) % 4];
+        if (auto p = lines[k]->CreateIntersectionPoint(next, 1e-6))
+        {
+            polygon->AppendXY(p->X, p->Y);
+            polygon->SetPointTag(polygon->GetCount() - 1, next.Kind);
+        }
+    }
+    polygon->Normalize(1e-6);
+    return polygon;
+}
+
+std::unique_ptr<TgeoTrapecid2D> TgeoShellAxis2D::CreateTrapezoid(const TgeoLine2D& startLine,
+                                                                 const TgeoLine2D& endLine, double extra,
+                                                                 double thickness) const
+{
+    TgeoEdgeList2D edges;
+    edges.Append(GetLeftFaceLine(extra, thickness));
+    edges.Append(OrientEndLine(endLine));
+    edges.Append(GetRightFaceLine(extra, thickness));
+    edges.Append(OrientStartLine(startLine));
+    auto trapezoid = TgeoTrapecid2D::Create();
+    trapezoid->SetFromEdges(edges, 1e-6);
+    return trapezoid;
+}
+
+void TgeoShellAxis2D::SetFromLine(const TgeoLine2D& line, int alignment)
+{
+    Reset();
+    double dx = 0, dy = 0;
+    line.GetDirection(dx, dy, true);
+    Direction.SetXY(dx, dy);
+    Alignment = alignment;
+    Origin.SetXY(line.P1.X, line.P1.Y);
+}
+
+void TgeoShellAxis2D::Translate(double dx, double dy)
+{
+    Origin.Translate(dx, dy);
+}
+
+void TgeoShellAxis2D::Rotate(double angle)
+{
+    Origin.Rotate(angle, 0, 0);
+    Direction.Rotate(angle, 0, 0);
+}
+
+void TgeoShellAxis2D::Transform(const TgeoTransform2D& t)
+{
+    double ux = 0, uy = 0;
+    UnitOrZero(ux, uy);
+    TgeoLine2D axis(-1, Origin.X, Origin.Y, Origin.X + ux, Origin.Y + uy);
+    axis.Transform(t);
+    Origin.SetXY(axis.P1.X, axis.P1.Y);
+    double dx = 0, dy = 0;
+    axis.GetDirection(dx, dy, true);
+    Direction.SetXY(dx, dy);
+    if (t.IsMirroring())
+        SwapAlignment();
+}
+
+void TgeoShellAxis2D::MirrorAtLine(const TgeoLine2D& line)
+{
+    Origin.MirrorAtLine(line.P1.X, line.P1.Y, line.P2.X, line.P2.Y);
+    SwapAlignment();
+}
+
+bool TgeoShellAxis2D::HasSameDirection(const TgeoShellAxis2D& other, double tol) const
+{
+    return Direction.DistanceTo(other.Direction) < tol;
+}
+
+double TgeoShellAxis2D::GetAngleToLine(const TgeoLine2D& line) const
+{
+    double ux = 0, uy = 0, lx = 0, ly = 0;
+    UnitOrZero(ux, uy);
+    line.GetDirection(lx, ly, true);
+    const double dot = std::clamp(ux * lx + uy * ly, -1.0, 1.0);
+    return std::acos(std::fabs(dot));
+}
+
+double TgeoShellAxis2D::GetAngleToAxis(const TgeoShellAxis2D& other) const
+{
+    double ux = 0, uy = 0, vx = 0, vy = 0;
+    UnitOrZero(ux, uy);
+    other.UnitOrZero(vx, vy);
+    const double d = ux * vx + uy * vy;
+    if (d < -1)
+        return geoPi;
+    if (d > 1)
+        return 0;
+    return std::acos(std::fabs(d));
+}
+
+void TgeoShellAxis2D::GetAngleRange(const TgeoShellAxis2D& other, double& small, double& large) const
+{
+    double ux = 0, uy = 0, vx = 0, vy = 0;
+    UnitOrZero(ux, uy);
+    other.UnitOrZero(vx, vy);
+    const bool same = std::fabs(ux - vx) < 1e-6 && std::fabs(uy - vy) < 1e-6;
+    const bool opposite = std::fabs(ux + vx) < 1e-6 && std::fabs(uy + vy) < 1e-6;
+    if (same || opposite)
+    {
+        small = large = geoPi;
+        return;
+    }
+    RotateXY(vx, vy, 0, 0, -GetAngle());
+    if (std::fabs(vx) <= 1e-6)
+    {
+        small = large = geoHalfPi;
+        return;
+    }
+    if (vx < -1e-6)
+    {
+        vx = -vx;
+        vy = -vy;
+    }
+    const double a = std::fabs(std::atan2(vy, vx));
+    small = std::min(a, geoPi - a);
+    large = std::max(a, geoPi - a);
+}
+
+double TgeoShellAxis2D::GetSideComponent(const TgeoShellAxis2D& other) const
+{
+    double ux = 0, uy = 0, vx = 0, vy = 0;
+    UnitOrZero(ux, uy);
+    other.UnitOrZero(vx, vy);
+    return vx * uy + vy * -ux; // with the right normal (uy, -ux)
+}
+
+std::unique_ptr<TgeoSystem2D> TgeoShellAxis2D::CreatePlanSystem() const
+{
+    auto system = std::make_unique<TgeoSystem2D>();
+    system->Origin.SetXY(Origin.X, Origin.Y);
+    system->Axis1.SetXY(1, 0);
+    system->Axis2.SetXY(0, 1);
+    return system;
+}
+
+std::unique_ptr<TgeoHNFLine2D> TgeoShellAxis2D::CreateFaceHNFLine(bool right, double extra,
+                                                                  double thickness) const
+{
+    auto face = GetFaceLine(right, extra, thickness);
+    auto hnf = std::make_unique<TgeoHNFLine2D>();
+    if (right)
+        hnf->SetFromPoints(face->P2, face->P1);
+    else
+        hnf->SetFromPoints(face->P1, face->P2);
+    return hnf;
+}
+
+void TgeoShellAxis2D::WriteData(uint32_t tag, IspFieldWriter& writer) const
+{
+    constexpr int32_t x = IspFieldWriter::DefaultX;
+    writer.WriteInteger(tag, 1, x);
+    Origin.WriteData(static_cast<int32_t>(tag), writer);
+    Direction.WriteData(static_cast<int32_t>(tag), writer);
+    writer.WriteInteger(tag, Alignment, x);
+}
+
+bool TgeoShellAxis2D::ReadData(IspDataBlockReader& reader)
+{
+    int32_t version = 0, alignment = 0;
+    if (!(reader.ReadInteger(version) && Origin.ReadData(reader) && Direction.ReadData(reader) &&
+          reader.ReadInteger(alignment)))
+        return false;
+    Alignment = alignment;
+    return true;
+}
+
+} // namespace sy

@@ -1,0 +1,1545 @@
+#include "Geometry2D/geoShells2D.h"
+
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoCircle2D.h"
+#include "Geometry2D/geoEdgeList2D.h"
+#include "Geometry2D/geoIntervalls2D.h"
+#include "Geometry2D/geoOBB2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoTransform2D.h"
+#include "Geometry2D/geoTrapecid2D.h"
+#include "Persistence/spInterfaced.h"
+#include "Utils/utlAssert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sy
+{
+
+namespace
+{
+
+constexpr double kTol = 1e-6;
+constexpr int32_t kX = IspFieldWriter::DefaultX;
+
+int gShellUpdateSuspension = 0;
+
+std::unique_ptr<TgeoStraightLine2D> CopyStraight(const TgeoLine2D& line)
+{
+    auto copy = TgeoStraightLine2D::CreateCopy(line);
+    copy->Tag = line.Tag;
+    copy->Kind = line.Kind;
+    return copy;
+}
+
+std::unique_ptr<TgeoPoint2D> Crossing(const TgeoLine2D& a, const TgeoLine2D& b, double tol)
+{
+    return a.CreateIntersectionPoint(b, tol);
+}
+
+// The parameter on a of its crossing with b; false when they do not cross.
+bool CrossingParam(const TgeoLine2D& a, const TgeoLine2D& b, double tol, double& t)
+{
+    double other = 0;
+    return a.GetIntersectionParams(b, t, tol, other);
+}
+
+std::unique_ptr<TgeoPoint2D> PointAt(const TgeoLine2D& line, double t)
+{
+    double x = 0, y = 0;
+    line.GetPointAt(x, y, true, t);
+    return TgeoPoint2D::Create(x, y);
+}
+
+// A straight line through p perpendicular to a line of direction (dx, dy).
+std::unique_ptr<TgeoStraightLine2D> PerpendicularThrough(double px, double py, double dx, double dy)
+{
+    return TgeoStraightLine2D::CreateFromCoords(-1, px, py, px - dy, py + dx);
+}
+
+std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double y2)
+{
+    auto p = TgeoPolygon2D::Create();
+    p->SetRect(x1, y1, x2, y2);
+    return p;
+}
+
+} // namespace
+
+// --- suspension of refits ---
+
+void SuspendShellUpdates()
+{
+    ++gShellUpdateSuspension;
+}
+
+void ResumeShellUpdates()
+{
+    SY_ASSERT(gShellUpdateSuspension > 0, "ResumeShellUpdates without SuspendShellUpdates");
+    --gShellUpdateSuspension;
+}
+
+bool IsShellUpdateSuspended()
+{
+    return gShellUpdateSuspension > 0;
+}
+
+// --- TgeoShellFaces2D ---
+
+TgeoShellFaces2D::TgeoShellFaces2D(TgeoShell2D& shell) : fShell(shell) {}
+
+TgeoShellFaces2D::~TgeoShellFaces2D() = default;
+
+std::unique_ptr<TgeoPolygon2D> TgeoShellFaces2D::BuildOutline(bool withOffset) const
+{
+    auto outline = fShell.fAxis.CreateOutline(*fShell.GetStartLine(withOffset),
+                                              *fShell.GetEndLine(withOffset), 0, fShell.fThickness);
+    for (int end : {0, 1})
+    {
+        auto clip = end == 0 ? fShell.GetStartClipLine() : fShell.GetEndClipLine();
+        if (!clip)
+            continue;
+        clip->Reverse();
+        auto loops = outline->CutAtLine(*clip, kTol);
+        if (loops && loops->GetCount() == 1)
+            outline = loops->ExtractLoop(0);
+    }
+    return outline;
+}
+
+const TgeoPolygon2D& TgeoShellFaces2D::GetOutline()
+{
+    if (!fOutline)
+        fOutline = BuildOutline(true);
+    return *fOutline;
+}
+
+const TgeoPolygon2D& TgeoShellFaces2D::GetBaseOutline()
+{
+    if (!fBaseOutline)
+        fBaseOutline = BuildOutline(false);
+    return *fBaseOutline;
+}
+
+const TgeoTrapecid2D& TgeoShellFaces2D::GetTrapezoid()
+{
+    if (!fTrapezoid)
+    {
+        fTrapezoid = fShell.fAxis.CreateTrapezoid(*fShell.fBase[0], *fShell.fBase[1], 0, fShell.fThickness);
+        fTrapezoid->SetOffsets(TrapezoidStartOffset, TrapezoidEndOffset);
+    }
+    return *fTrapezoid;
+}
+
+std::unique_ptr<TgeoBoundingBox2D> TgeoShellFaces2D::GetLocalBox()
+{
+    auto local = GetBaseOutline().CreateCopy();
+    auto system = fShell.GetLocalSystem();
+    auto box = TgeoBoundingBox2D::Create();
+    for (int i = 0; i < local->GetCount(); ++i)
+    {
+        double u = 0, v = 0;
+        system->GlobalToLocalXY(u, v, local->Vertex(i).X, local->Vertex(i).Y);
+        box->IncludeXY(u, v);
+    }
+    return box;
+}
+
+std::unique_ptr<TgeoPolyLoops2D> TgeoShellFaces2D::BandLoops(const TgeoLine2D& line, bool& facing,
+                                                             bool intersectWithElevation, double tol)
+{
+    auto band = fShell.GetEndBand(line, facing, tol);
+    if (band && intersectWithElevation)
+        return band->Intersect(*fShell.fElevation, kTol, tol);
+    auto loops = TgeoPolyLoops2D::Create();
+    if (band)
+        loops->AddLoop(std::move(band), kTol);
+    return loops;
+}
+
+std::unique_ptr<TgeoPolyLoops2D>
+TgeoShellFaces2D::GetStartBandLoops(bool& facing, bool intersectWithElevation, bool withOffset, double tol)
+{
+    return BandLoops(*fShell.GetStartLine(withOffset), facing, intersectWithElevation, tol);
+}
+
+std::unique_ptr<TgeoPolyLoops2D> TgeoShellFaces2D::GetEndBandLoops(bool& facing, bool intersectWithElevation,
+                                                                   bool withOffset, double tol)
+{
+    return BandLoops(*fShell.GetEndLine(withOffset), facing, intersectWithElevation, tol);
+}
+
+void TgeoShellFaces2D::InvalidateAll()
+{
+    fOutline.reset();
+    fBaseOutline.reset();
+    fTrapezoid.reset();
+}
+
+void TgeoShellFaces2D::InvalidateOffsets()
+{
+    fOutline.reset();
+    fTrapezoid.reset();
+}
+
+void TgeoShellFaces2D::CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid)
+{
+    TrapezoidStartOffset = trapezoid.StartOffset;
+    TrapezoidEndOffset = trapezoid.EndOffset;
+    fTrapezoid.reset();
+}
+
+// --- TgeoShell2D: construction and state ---
+
+TgeoShell2D::TgeoShell2D(TObject* owner, bool sideFlag)
+    : fOwner(owner), fElevation(TgeoPolygon2D::Create()), fSideFlag(sideFlag),
+      fFaces(std::make_unique<TgeoShellFaces2D>(*this))
+{
+    fBase[0] = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
+    fBase[1] = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
+}
+
+TgeoShell2D::~TgeoShell2D() = default;
+
+std::unique_ptr<TgeoShell2D> TgeoShell2D::CreateSame(TObject* owner) const
+{
+    return std::make_unique<TgeoShell2D>(owner, true);
+}
+
+std::unique_ptr<TgeoShell2D> TgeoROShell2D::CreateSame(TObject* owner) const
+{
+    return std::make_unique<TgeoROShell2D>(owner, true);
+}
+
+std::unique_ptr<TgeoShell2D> TgeoShell2D::Clone(TObject* owner) const
+{
+    auto copy = CreateSame(owner);
+    copy->Assign(*this);
+    return copy;
+}
+
+void TgeoShell2D::SetMode(int end, int mode)
+{
+    fMode[Idx(end)] = mode;
+    fFaces->InvalidateAll();
+    fModified = true;
+}
+
+void TgeoShell2D::EndUpdate()
+{
+    SY_ASSERT(fLockCount > 0, ClassName() + ".invariant: fLockCount >= 0");
+    --fLockCount;
+}
+
+void TgeoShell2D::Assign(const TgeoShell2D& source)
+{
+    if (&source == this)
+        return;
+    ResetConnections();
+    fThickness = source.fThickness;
+    fAxis.Assign(source.fAxis);
+    for (size_t e = 0; e < 2; ++e)
+    {
+        fBase[e]->AssignPoints(*source.fBase[e]);
+        fConnection[e] = source.fConnection[e] ? CopyStraight(*source.fConnection[e]) : nullptr;
+        fConnectionOwner[e] = source.fConnectionOwner[e];
+        fOffset[e] = source.fOffset[e];
+    }
+    fElevation = source.fElevation->CreateCopy();
+    fHeight = source.fHeight;
+    fSideFlag = source.fSideFlag;
+    // Everything derived from the lines is stale, also on a shell whose
+    // ResetConnections does nothing.
+    fFaces->InvalidateAll();
+    fFaces->CopyTrapezoidOffsets(source.fFaces->GetTrapezoid());
+    fModified = true;
+}
+
+// --- setters ---
+
+void TgeoShell2D::SetEndLineOf(int end, const TgeoLine2D& line)
+{
+    const size_t e = Idx(end);
+    BeginUpdate();
+    fFaces->InvalidateAll();
+    fBase[e] = e == 0 ? fAxis.OrientStartLine(line) : fAxis.OrientEndLine(line);
+    fConnection[e].reset();
+    fModified = true;
+    EndUpdate();
+    UpdateElevationOutline();
+}
+
+void TgeoShell2D::SetStartLine(const TgeoLine2D& line)
+{
+    SetEndLineOf(0, line);
+}
+
+void TgeoShell2D::SetEndLine(const TgeoLine2D& line)
+{
+    SetEndLineOf(1, line);
+}
+
+void TgeoShell2D::SetHeight(double value)
+{
+    BeginUpdate();
+    fHeight = value;
+    EndUpdate();
+    UpdateElevationOutline();
+}
+
+void TgeoShell2D::SetAxisAlignment(int code)
+{
+    fAxis.SetAlignment(code);
+    ResetConnections();
+}
+
+void TgeoShell2D::SetOffsetOf(int end, double value)
+{
+    const size_t e = Idx(end);
+    if (std::fabs(value - fOffset[e]) <= 1e-6)
+        return;
+    BeginUpdate();
+    fFaces->InvalidateOffsets();
+    fOffset[e] = value;
+    fModified = true;
+    EndUpdate();
+    UpdateElevationOutline();
+}
+
+void TgeoShell2D::SetStartOffset(double value)
+{
+    SetOffsetOf(0, value);
+}
+
+void TgeoShell2D::SetEndOffset(double value)
+{
+    SetOffsetOf(1, value);
+}
+
+void TgeoShell2D::SetThickness(double value)
+{
+    fFaces->InvalidateAll();
+    fThickness = value;
+    fModified = true;
+}
+
+void TgeoShell2D::SetFromTrapezoid(const TgeoTrapecid2D& trapezoid, int alignment)
+{
+    BeginUpdate();
+    ResetConnections();
+    std::unique_ptr<TgeoLine2D> reference;
+    if (alignment == 0)
+        reference = TgeoStraightLine2D::CreateFromCoords(-1, trapezoid.Corner(0).X, trapezoid.Corner(0).Y,
+                                                         trapezoid.Corner(1).X, trapezoid.Corner(1).Y);
+    else if (alignment == 1)
+        reference = trapezoid.GetMidLine();
+    else
+        reference = TgeoStraightLine2D::CreateFromCoords(-1, trapezoid.Corner(3).X, trapezoid.Corner(3).Y,
+                                                         trapezoid.Corner(2).X, trapezoid.Corner(2).Y);
+    if (reference && reference->GetLength() > 0)
+    {
+        double lo = 1e300, hi = -1e300;
+        for (int i = 0; i < 4; ++i)
+        {
+            const double t = reference->GetParameterOfXY(true, trapezoid.Corner(i).X, trapezoid.Corner(i).Y);
+            lo = std::min(lo, t);
+            hi = std::max(hi, t);
+        }
+        double dx = 0, dy = 0;
+        reference->GetDirection(dx, dy, true);
+        auto pMin = PointAt(*reference, lo);
+        auto pMax = PointAt(*reference, hi);
+        SetStartLine(*PerpendicularThrough(pMin->X, pMin->Y, dx, dy));
+        SetEndLine(*PerpendicularThrough(pMax->X, pMax->Y, dx, dy));
+        fThickness = trapezoid.GetThickness();
+        fAxis.SetFromLine(*reference, alignment);
+        fFaces->InvalidateAll();
+        fFaces->CopyTrapezoidOffsets(trapezoid);
+    }
+    EndUpdate();
+    fModified = true;
+    UpdateElevationOutline();
+}
+
+bool TgeoShell2D::IsWellFormed() const
+{
+    auto start = GetStartLine(true);
+    auto end = GetEndLine(true);
+    for (bool right : {false, true})
+    {
+        auto face = GetFaceLine(right, true);
+        double ts = 0, te = 0;
+        if (!CrossingParam(*face, *start, kTol, ts) || !CrossingParam(*face, *end, kTol, te) || !(ts < te))
+            return false;
+    }
+    return true;
+}
+
+// --- derived plan geometry ---
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetStartLine(bool withOffset) const
+{
+    const TgeoStraightLine2D& effective = fConnection[0] && fMode[0] == 0 ? *fConnection[0] : *fBase[0];
+    auto copy = CopyStraight(effective);
+    if (withOffset)
+    {
+        double ux = 0, uy = 0;
+        if (fAxis.GetUnitDirection(ux, uy))
+            copy->Translate(fOffset[0] * ux, fOffset[0] * uy);
+    }
+    return copy;
+}
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndLine(bool withOffset) const
+{
+    const TgeoStraightLine2D& effective = fConnection[1] && fMode[1] == 0 ? *fConnection[1] : *fBase[1];
+    auto copy = CopyStraight(effective);
+    if (withOffset)
+    {
+        double ux = 0, uy = 0;
+        if (fAxis.GetUnitDirection(ux, uy))
+            copy->Translate(-fOffset[1] * ux, -fOffset[1] * uy);
+    }
+    return copy;
+}
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndLineOf(bool atEnd, bool withOffset) const
+{
+    return atEnd ? GetEndLine(withOffset) : GetStartLine(withOffset);
+}
+
+std::unique_ptr<TgeoLine2D> TgeoShell2D::GetFaceLine(bool right, bool unbounded) const
+{
+    auto straight = fAxis.GetFaceLine(right, 0, fThickness);
+    if (unbounded)
+        return straight;
+    auto atStart = Crossing(*straight, *fBase[0], kTol);
+    auto atEnd = Crossing(*straight, *fBase[1], kTol);
+    if (!atStart || !atEnd)
+        return TgeoLine2D::CreateCopy(*straight);
+    if (right)
+        return TgeoLine2D::CreateFromCoords(-1, atEnd->X, atEnd->Y, atStart->X, atStart->Y);
+    return TgeoLine2D::CreateFromCoords(-1, atStart->X, atStart->Y, atEnd->X, atEnd->Y);
+}
+
+std::unique_ptr<TgeoLine2D> TgeoShell2D::GetRightFaceLine(bool unbounded) const
+{
+    return GetFaceLine(true, unbounded);
+}
+
+std::unique_ptr<TgeoLine2D> TgeoShell2D::GetLeftFaceLine(bool unbounded) const
+{
+    return GetFaceLine(false, unbounded);
+}
+
+bool TgeoShell2D::OutlineRange(const TgeoLine2D& line, double& lo, double& hi) const
+{
+    const TgeoPolygon2D& outline = fFaces->GetOutline();
+    if (outline.GetCount() == 0)
+        return false;
+    lo = 1e300;
+    hi = -1e300;
+    for (int i = 0; i < outline.GetCount(); ++i)
+    {
+        const double t = line.GetParameterOfXY(true, outline.Vertex(i).X, outline.Vertex(i).Y);
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+    }
+    return true;
+}
+
+std::unique_ptr<TgeoLine2D> TgeoShell2D::GetMidLine(bool unbounded) const
+{
+    auto axis = fAxis.GetAxisLine();
+    double lo = 0, hi = 0;
+    if (!OutlineRange(*axis, lo, hi))
+        lo = hi = 0;
+    auto a = PointAt(*axis, lo);
+    auto b = PointAt(*axis, hi);
+    std::unique_ptr<TgeoLine2D> mid;
+    if (unbounded)
+        mid = TgeoStraightLine2D::CreateFromCoords(-1, a->X, a->Y, b->X, b->Y);
+    else
+        mid = TgeoLine2D::CreateFromCoords(-1, a->X, a->Y, b->X, b->Y);
+    // Moved from the face the axis lies on into the middle of the wall,
+    // along the axis's own normal (the line may have length 0).
+    double ux = 0, uy = 0;
+    if (fAxis.GetUnitDirection(ux, uy))
+    {
+        const double shift =
+            fAxis.Alignment == 0 ? fThickness / 2 : (fAxis.Alignment == 2 ? -fThickness / 2 : 0);
+        mid->Translate(shift * uy, -shift * ux);
+    }
+    return mid;
+}
+
+std::unique_ptr<TgeoPoint2D> TgeoShell2D::ReferencePointAt(bool last) const
+{
+    auto face = fAxis.GetFaceLine(!fSideFlag, 0, fThickness);
+    double lo = 0, hi = 0;
+    if (!OutlineRange(*face, lo, hi))
+        lo = hi = 0;
+    return PointAt(*face, last ? hi : lo);
+}
+
+std::unique_ptr<TgeoPoint2D> TgeoShell2D::GetFirstPoint() const
+{
+    return ReferencePointAt(false);
+}
+
+std::unique_ptr<TgeoPoint2D> TgeoShell2D::GetLastPoint() const
+{
+    return ReferencePointAt(true);
+}
+
+std::unique_ptr<TgeoPoint2D> TgeoShell2D::GetElevationOrigin() const
+{
+    return fSideFlag ? GetFirstPoint() : GetLastPoint();
+}
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetReferenceFaceLine() const
+{
+    if (!fSideFlag)
+        return fAxis.GetRightFaceLine(0, fThickness);
+    auto left = fAxis.GetLeftFaceLine(0, fThickness);
+    left->Reverse();
+    return left;
+}
+
+double TgeoShell2D::GetLength() const
+{
+    return GetFirstPoint()->DistanceTo(*GetLastPoint());
+}
+
+std::unique_ptr<TgeoPoint2D> TgeoShell2D::GetTrapezoidPoint(int index) const
+{
+    const TgeoPoint2D* p = fFaces->GetTrapezoid().GetPoint(index);
+    if (!p)
+        return nullptr;
+    auto copy = TgeoPoint2D::Create(p->X, p->Y);
+    copy->Tag = p->Tag;
+    return copy;
+}
+
+std::unique_ptr<TgeoOBB2D> TgeoShell2D::GetOrientedBox(double margin) const
+{
+    auto box = std::make_unique<TgeoOBB2D>();
+    box->Fit(fFaces->GetBaseOutline(), &fAxis.Direction);
+    for (int i : {4, 5})
+        if (const TgeoPoint2D* p = fFaces->GetTrapezoid().GetPoint(i))
+            box->Box.AddPoint(*p);
+    box->Inflate(margin);
+    return box;
+}
+
+std::unique_ptr<TgeoSystem2D> TgeoShell2D::GetLocalSystem() const
+{
+    auto first = GetFirstPoint();
+    auto last = GetLastPoint();
+    const TgeoPoint2D& from = fSideFlag ? *first : *last;
+    const TgeoPoint2D& to = fSideFlag ? *last : *first;
+    auto system = std::make_unique<TgeoSystem2D>();
+    system->SetOriginAndDirection(from.X, from.Y, to.X - from.X, to.Y - from.Y);
+    system->FlipSecondAxis();
+    return system;
+}
+
+std::unique_ptr<TgeoTransform2D> TgeoShell2D::GetLocalToPlanTransform() const
+{
+    auto point = fSideFlag ? GetFirstPoint() : GetLastPoint();
+    auto t = std::make_unique<TgeoTransform2D>();
+    t->Rotate(fSideFlag ? fAxis.GetAngle() : fAxis.GetAngle() - geoPi);
+    t->Translate(point->X, point->Y);
+    return t;
+}
+
+std::unique_ptr<TgeoTransform2D> TgeoShell2D::GetPlanToLocalTransform() const
+{
+    auto point = fSideFlag ? GetFirstPoint() : GetLastPoint();
+    auto t = std::make_unique<TgeoTransform2D>();
+    t->Translate(-point->X, -point->Y);
+    t->Rotate(fSideFlag ? -fAxis.GetAngle() : geoPi - fAxis.GetAngle());
+    return t;
+}
+
+std::unique_ptr<TgeoTransform2D> TgeoShell2D::GetElevationToPlanTransform() const
+{
+    auto face = fAxis.GetFaceLine(fSideFlag, 0, fThickness);
+    double lo = 0, hi = 0;
+    if (!OutlineRange(*face, lo, hi))
+        lo = hi = 0;
+    auto p = PointAt(*face, fSideFlag ? lo : hi);
+    double dx = 0, dy = 0;
+    face->GetDirection(dx, dy, true);
+    auto t = std::make_unique<TgeoTransform2D>();
+    if (fSideFlag)
+    {
+        t->SetElement(0, 0, dx);
+        t->SetElement(0, 1, -dy);
+        t->SetElement(1, 0, dy);
+        t->SetElement(1, 1, dx);
+    }
+    else
+    {
+        t->SetElement(0, 0, -dx);
+        t->SetElement(0, 1, dy);
+        t->SetElement(1, 0, -dy);
+        t->SetElement(1, 1, -dx);
+    }
+    t->Translate(p->X, p->Y);
+    return t;
+}
+
+std::unique_ptr<TgeoTransform2D> TgeoShell2D::GetPlanToElevationTransform() const
+{
+    auto t = GetElevationToPlanTransform();
+    t->Invert();
+    return t;
+}
+
+std::unique_ptr<TgeoSystem2D> TgeoShell2D::GetElevationSystem() const
+{
+    auto system = std::make_unique<TgeoSystem2D>();
+    if (fSideFlag)
+    {
+        system->Origin.SetXY(0, 0);
+        system->Axis1.SetXY(1, 0);
+    }
+    else
+    {
+        system->Origin.SetXY(GetLength(), 0);
+        system->Axis1.SetXY(-1, 0);
+    }
+    system->Axis2.SetXY(0, 1);
+    return system;
+}
+
+std::unique_ptr<TgeoTransform2D> TgeoShell2D::GetTrapezoidTransform() const
+{
+    const TgeoPoint2D& c0 = fFaces->GetTrapezoid().Corner(0);
+    auto t = std::make_unique<TgeoTransform2D>();
+    t->Translate(-c0.X, -c0.Y);
+    t->Rotate(-fAxis.GetAngle());
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (std::fabs(t->GetElement(r, c)) < 1e-13)
+                t->SetElement(r, c, 0);
+    return t;
+}
+
+std::unique_ptr<TgeoPolygon2D> TgeoShell2D::GetElevationOutline() const
+{
+    return fElevation->CreateCopy();
+}
+
+bool TgeoShell2D::GetElevationSpanAt(double x, double& minY, double& maxY) const
+{
+    auto c = fElevation->CreateCopy();
+    TgeoBoundingBox2D box;
+    box.IncludePolygon(*c);
+    // At the ends the vertical edges are pushed out a little, so that the
+    // line through them still finds the end's span.
+    int code = -1;
+    if (x < box.MinX + 1e-6)
+        code = 3;
+    else if (x > box.MaxX - 1e-6)
+        code = 1;
+    if (code >= 0)
+    {
+        std::vector<int> edges;
+        for (int i = 0; i < c->GetCount(); ++i)
+            if (c->GetEdgeDirectionCode(i, kTol) == code)
+                edges.push_back(i);
+        for (int i : edges)
+            c->OffsetEdge(i, true, 0.0005);
+    }
+    TgeoStraightLine2D vertical(-1, x, 0, x, 1);
+    TgeoEdgeList2D pieces;
+    c->GetPartsInside(vertical, pieces, kTol);
+    minY = 1e10;
+    maxY = -1e10;
+    for (int i = 0; i < pieces.GetCount(); ++i)
+    {
+        const TgeoLine2D& piece = *pieces.GetEdge(i);
+        minY = std::min({minY, piece.P1.Y, piece.P2.Y});
+        maxY = std::max({maxY, piece.P1.Y, piece.P2.Y});
+    }
+    return pieces.GetCount() > 0;
+}
+
+// --- elevation ---
+
+void TgeoShell2D::SetElevationOutline(const TgeoPolygon2D& polygon)
+{
+    fHeight = polygon.GetHeightSpan();
+    fElevation = polygon.CreateCopy();
+    fElevation->Normalize(kTol);
+    FitEndsToElevation();
+}
+
+void TgeoShell2D::SetLineAtLocalX(int end, const TgeoSystem2D& system, double x)
+{
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    system.LocalToGlobalXY(x1, y1, x, 0);
+    system.LocalToGlobalXY(x2, y2, x, 1);
+    TgeoStraightLine2D line(-1, x1, y1, x2, y2);
+    if (end == 0)
+        SetStartLine(line);
+    else
+        SetEndLine(line);
+}
+
+void TgeoShell2D::FitEndsToElevation()
+{
+    BeginUpdate();
+    TgeoBoundingBox2D box;
+    box.IncludePolygon(*fElevation);
+    // An empty outline has no extent to fit the ends to.
+    if (box.IsValid())
+    {
+        auto system = GetLocalSystem();
+        auto first = GetFirstPoint();
+        auto last = GetLastPoint();
+        double fx = 0, fy = 0, lx = 0, ly = 0;
+        system->GlobalToLocalXY(fx, fy, first->X, first->Y);
+        system->GlobalToLocalXY(lx, ly, last->X, last->Y);
+        if (fSideFlag)
+        {
+            if (std::fabs(fx - box.MinX) > 0.001)
+                SetLineAtLocalX(0, *system, box.MinX);
+            if (std::fabs(lx - box.MaxX) > 0.001)
+                SetLineAtLocalX(1, *system, box.MaxX);
+        }
+        else
+        {
+            if (std::fabs(lx - box.MinX) > 0.001)
+                SetLineAtLocalX(1, *system, box.MinX);
+            if (std::fabs(fx - box.MaxX) > 0.001)
+                SetLineAtLocalX(0, *system, box.MaxX);
+        }
+        fElevation->Translate(-box.MinX, -box.MinY);
+    }
+    EndUpdate();
+    UpdateElevationOutline();
+}
+
+void TgeoShell2D::UpdateElevationOutline()
+{
+    if (IsLocked() || IsShellUpdateSuspended())
+        return;
+    fElevation = CalcElevationOutline();
+}
+
+std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const
+{
+    const double length = GetLength();
+    const double height = fHeight;
+    TgeoBoundingBox2D box;
+    box.IncludePolygon(*fElevation);
+    auto c = fElevation->CreateCopy();
+    c->Normalize(kTol);
+    const double width = box.IsValid() ? box.GetWidth() : 0;
+    if (!c->HasNoDuplicateVertices(kTol) || c->IsSelfIntersecting(kTol) || width < 1e-4 || length < 1e-4)
+        return Rectangle(0, 0, length, height);
+    if (std::fabs(width - length) <= 1e-4 && std::fabs(box.GetHeight() - height) <= 1e-4)
+        return c;
+    if (c->HasRightAngles(1e-4) && c->IsConvex(kTol))
+        return Rectangle(0, 0, length, height);
+    const double oldHeight = box.GetHeight();
+    for (int i = 0; i < c->GetCount(); ++i)
+    {
+        TgeoPoint2D& v = *c->GetPoint(i);
+        if (std::fabs(v.Y - oldHeight) < 1e-4)
+            v.Y = height;
+        if (std::fabs(v.X - width / 2) < 1e-4)
+            v.X = length / 2;
+        else if (v.X - width / 2 > 1e-4)
+            v.X = length - width + v.X;
+    }
+    c->Normalize(kTol);
+    if (!c->HasNoDuplicateVertices(kTol) || c->IsSelfIntersecting(kTol))
+        return Rectangle(0, 0, length, height);
+    return c;
+}
+
+void TgeoShell2D::SetSideFlag(bool value)
+{
+    if (value == fSideFlag)
+        return;
+    const double length = GetLength();
+    for (int i = 0; i < fElevation->GetCount(); ++i)
+    {
+        TgeoPoint2D& v = *fElevation->GetPoint(i);
+        v.X = length - v.X;
+    }
+    fElevation->Normalize(kTol);
+    fSideFlag = value;
+}
+
+// --- geometric changes ---
+
+void TgeoShell2D::Translate(double dx, double dy)
+{
+    fAxis.Translate(dx, dy);
+    for (size_t e = 0; e < 2; ++e)
+    {
+        fBase[e]->Translate(dx, dy);
+        if (fConnection[e])
+            fConnection[e]->Translate(dx, dy);
+    }
+    fFaces->InvalidateAll();
+    fModified = true;
+}
+
+void TgeoShell2D::Rotate(double angle)
+{
+    fAxis.Rotate(angle);
+    for (size_t e = 0; e < 2; ++e)
+    {
+        fBase[e]->Rotate(angle, 0, 0);
+        if (fConnection[e])
+            fConnection[e]->Rotate(angle, 0, 0);
+    }
+    fFaces->InvalidateAll();
+    fModified = true;
+}
+
+void TgeoShell2D::RotateAbout(double x, double y, double angle)
+{
+    Translate(-x, -y);
+    Rotate(angle);
+    Translate(x, y);
+}
+
+void TgeoShell2D::Transform(const TgeoTransform2D& t)
+{
+    fAxis.Transform(t);
+    for (size_t e = 0; e < 2; ++e)
+    {
+        fBase[e]->Transform(t);
+        if (fConnection[e])
+            fConnection[e]->Transform(t);
+    }
+    fFaces->InvalidateAll();
+    fModified = true;
+    UpdateElevationOutline();
+}
+
+void TgeoShell2D::MirrorAtLine(const TgeoLine2D& line)
+{
+    fAxis.MirrorAtLine(line);
+    for (size_t e = 0; e < 2; ++e)
+    {
+        fBase[e]->MirrorAt(line);
+        if (fConnection[e])
+            fConnection[e]->MirrorAt(line);
+    }
+    fFaces->InvalidateAll();
+    fModified = true;
+    UpdateElevationOutline();
+}
+
+// --- stored form ---
+
+void TgeoShell2D::WriteData(uint32_t tag, IspFieldWriter& writer) const
+{
+    writer.WriteInteger(tag, 1, kX);
+    writer.WriteDouble(tag, fThickness, kX);
+    writer.WriteDouble(tag, fHeight, kX);
+    fAxis.WriteData(tag, writer);
+    fBase[0]->WriteData(static_cast<int32_t>(tag), writer);
+    fBase[1]->WriteData(static_cast<int32_t>(tag), writer);
+    for (size_t e = 0; e < 2; ++e)
+    {
+        writer.WriteBoolean(tag, fConnection[e] != nullptr, kX);
+        if (fConnection[e])
+            fConnection[e]->WriteData(static_cast<int32_t>(tag), writer);
+    }
+    writer.WriteDouble(tag, fOffset[0], kX);
+    writer.WriteDouble(tag, fOffset[1], kX);
+    writer.WriteBoolean(tag, true, kX);
+    fElevation->WriteData(static_cast<int32_t>(tag), writer);
+    writer.WriteBoolean(tag, fSideFlag, kX);
+}
+
+bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
+{
+    int32_t version = 0;
+    if (!reader.ReadInteger(version) || !reader.ReadDouble(fThickness) || !reader.ReadDouble(fHeight) ||
+        !fAxis.ReadData(reader) || !fBase[0]->ReadData(reader) || !fBase[1]->ReadData(reader))
+        return false;
+    for (size_t e = 0; e < 2; ++e)
+    {
+        bool present = false;
+        if (!reader.ReadBoolean(present))
+            return false;
+        if (present)
+        {
+            auto line = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
+            if (!line->ReadData(reader))
+                return false;
+            fConnection[e] = std::move(line);
+        }
+    }
+    if (!reader.ReadDouble(fOffset[0]) || !reader.ReadDouble(fOffset[1]))
+        return false;
+    bool hasOutline = false;
+    if (!reader.ReadBoolean(hasOutline))
+        return false;
+    if (hasOutline)
+    {
+        auto outline = TgeoPolygon2D::Create();
+        if (!outline->ReadData(reader))
+            return false;
+        fElevation = std::move(outline);
+    }
+    bool side = false;
+    if (!reader.ReadBoolean(side))
+        return false;
+    fSideFlag = side;
+    return true;
+}
+
+// --- end connections ---
+
+void TgeoShell2D::ResetConnections()
+{
+    BeginUpdate();
+    for (size_t e = 0; e < 2; ++e)
+    {
+        fConnection[e].reset();
+        fConnectionOwner[e] = nullptr;
+        fOffset[e] = 0;
+        fConnectionFlag[e] = 0;
+    }
+    fFaces->InvalidateAll();
+    fModified = true;
+    EndUpdate();
+    UpdateElevationOutline();
+}
+
+void TgeoShell2D::RemoveConnectionsOf(const TObject* owner)
+{
+    for (size_t e = 0; e < 2; ++e)
+        if (fConnectionOwner[e] == owner)
+        {
+            fConnection[e].reset();
+            fConnectionOwner[e] = nullptr;
+            fOffset[e] = 0;
+            fModified = true;
+        }
+    if (fModified)
+    {
+        UpdateElevationOutline();
+        fFaces->InvalidateAll();
+    }
+}
+
+bool TgeoShell2D::IsStartLine(const TgeoLine2D* line) const
+{
+    return line && GetStartLine(false)->IsCollinear(*line, kTol);
+}
+
+bool TgeoShell2D::IsEndLine(const TgeoLine2D* line) const
+{
+    return line && GetEndLine(false)->IsCollinear(*line, kTol);
+}
+
+TgeoShell2D* TgeoShell2D::SetConnectionOf(int end, const TgeoLine2D* line, TObject* owner, uint8_t flag)
+{
+    const size_t e = Idx(end);
+    const bool current = e == 0 ? IsStartLine(line) : IsEndLine(line);
+    if (!current || (fConnection[e] && owner != fConnectionOwner[e]))
+    {
+        BeginUpdate();
+        fFaces->InvalidateAll();
+        fConnection[e].reset();
+        if (line && fAxis.IsOblique(*line, 0.08))
+        {
+            fConnection[e] = e == 0 ? fAxis.OrientStartLine(*line) : fAxis.OrientEndLine(*line);
+            fMode[e] = 0;
+            fModified = true;
+        }
+        EndUpdate();
+        UpdateElevationOutline();
+    }
+    fConnectionOwner[e] = owner;
+    fConnectionFlag[e] = flag;
+    return this;
+}
+
+TgeoShell2D* TgeoShell2D::SetStartConnection(const TgeoLine2D* line, TObject* owner, uint8_t flag)
+{
+    return SetConnectionOf(0, line, owner, flag);
+}
+
+TgeoShell2D* TgeoShell2D::SetEndConnection(const TgeoLine2D* line, TObject* owner, uint8_t flag)
+{
+    return SetConnectionOf(1, line, owner, flag);
+}
+
+TgeoShell2D* TgeoShell2D::SetEndLineAtOf(int end, const TgeoLine2D& line)
+{
+    BeginUpdate();
+    fConnection[Idx(end)].reset();
+    auto mid = GetMidLine(true);
+    if (auto p = Crossing(line, *mid, kTol))
+    {
+        double dx = 0, dy = 0;
+        mid->GetDirection(dx, dy, true);
+        auto across = PerpendicularThrough(p->X, p->Y, dx, dy);
+        if (end == 0)
+            SetStartLine(*across);
+        else
+            SetEndLine(*across);
+    }
+    EndUpdate();
+    UpdateElevationOutline();
+    fFaces->InvalidateAll();
+    fModified = true;
+    return this;
+}
+
+TgeoShell2D* TgeoShell2D::SetStartLineAt(const TgeoLine2D& line)
+{
+    return SetEndLineAtOf(0, line);
+}
+
+TgeoShell2D* TgeoShell2D::SetEndLineAt(const TgeoLine2D& line)
+{
+    return SetEndLineAtOf(1, line);
+}
+
+bool TgeoShell2D::JoinWith(const TgeoShell2D& other, bool atEnd, bool toFarFace, double offset,
+                           TObject* owner, double tol)
+{
+    BeginUpdate();
+    auto a = other.GetLeftFaceLine(true);
+    auto b = other.GetRightFaceLine(true);
+    auto mid = GetMidLine(true);
+    const bool farther = atEnd ? toFarFace : !toFarFace;
+    const TgeoLine2D* face =
+        farther ? ChooseFartherLine(*mid, *a, *b, tol) : ChooseNearerLine(*mid, *a, *b, tol);
+    if (face)
+    {
+        if (atEnd)
+        {
+            SetEndConnection(face, owner, 0);
+            SetEndOffset(offset);
+        }
+        else
+        {
+            SetStartConnection(face, owner, 0);
+            SetStartOffset(offset);
+        }
+    }
+    EndUpdate();
+    UpdateElevationOutline();
+    return face != nullptr;
+}
+
+bool TgeoShell2D::IsConnectedTo(const TObject* object) const
+{
+    return fConnectionOwner[0] == object || fConnectionOwner[1] == object;
+}
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetStartClipLine() const
+{
+    return fMode[0] == 1 && fConnection[0] ? CopyStraight(*fConnection[0]) : nullptr;
+}
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndClipLine() const
+{
+    return fMode[1] == 1 && fConnection[1] ? CopyStraight(*fConnection[1]) : nullptr;
+}
+
+void TgeoShell2D::SquareInside(int end, const TgeoLine2D& line)
+{
+    BeginUpdate();
+    fConnection[Idx(end)].reset();
+    auto left = GetLeftFaceLine(true);
+    auto right = GetRightFaceLine(true);
+    const double tL = left->GetIntersectionParamWith(line, kTol);
+    const double tR = right->GetIntersectionParamWith(line, kTol);
+    const bool onLeft = end == 0 ? tL > tR : !(tL >= tR);
+    const TgeoLine2D& face = onLeft ? *left : *right;
+    const double t = onLeft ? tL : tR;
+    if (t < geoInfinite)
+    {
+        auto p = PointAt(face, t);
+        auto mid = GetMidLine(true);
+        double dx = 0, dy = 0;
+        mid->GetDirection(dx, dy, true);
+        auto across = PerpendicularThrough(p->X, p->Y, dx, dy);
+        if (end == 0)
+            SetStartLine(*across);
+        else
+            SetEndLine(*across);
+    }
+    EndUpdate();
+    UpdateElevationOutline();
+    fFaces->InvalidateAll();
+    fModified = true;
+}
+
+void TgeoShell2D::SquareStartInside(const TgeoLine2D& line)
+{
+    SquareInside(0, line);
+}
+
+void TgeoShell2D::SquareEndInside(const TgeoLine2D& line)
+{
+    SquareInside(1, line);
+}
+
+double TgeoShell2D::GetCrossingWidth(const TgeoLine2D& line) const
+{
+    auto p = Crossing(*GetLeftFaceLine(true), line, kTol);
+    auto q = Crossing(*GetRightFaceLine(true), line, kTol);
+    if (!p || !q)
+        return 0;
+    auto axis = fAxis.GetAxisLine();
+    return std::fabs(axis->GetParameterOfXY(false, p->X, p->Y) - axis->GetParameterOfXY(false, q->X, q->Y));
+}
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::CreateSquaredLine(const TgeoLine2D& line,
+                                                                   double direction) const
+{
+    auto left = GetLeftFaceLine(true);
+    auto p = Crossing(*left, line, kTol);
+    auto q = Crossing(*GetRightFaceLine(true), line, kTol);
+    if (!p || !q)
+        return nullptr;
+    const double tP = left->GetParameterOfXY(true, p->X, p->Y);
+    const double tQ = left->GetParameterOfXY(true, q->X, q->Y);
+    const bool takeQ = direction > 0 ? tQ <= tP : tQ > tP;
+    const TgeoPoint2D& at = takeQ ? *q : *p;
+    double nx = 0, ny = 0;
+    fAxis.GetRightNormal(nx, ny);
+    return TgeoStraightLine2D::CreateFromCoords(-1, at.X, at.Y, at.X + nx, at.Y + ny);
+}
+
+void TgeoShell2D::SquareConnections(double minWidth, double maxWidth, double tol)
+{
+    BeginUpdate();
+    for (int end : {0, 1})
+    {
+        const size_t e = Idx(end);
+        if (!fConnection[e])
+            continue;
+        const double w = GetCrossingWidth(*fConnection[e]);
+        if (w < minWidth - tol || w > maxWidth + tol)
+        {
+            auto squared = CreateSquaredLine(*fConnection[e], end == 0 ? -1 : 1);
+            SetConnectionOf(end, squared.get(), fConnectionOwner[e], 0);
+        }
+    }
+    EndUpdate();
+    UpdateElevationOutline();
+}
+
+std::unique_ptr<TgeoPolygon2D> TgeoShell2D::GetEndBand(const TgeoLine2D& line, bool& facing, double tol) const
+{
+    const double f = fAxis.GetFacing(line);
+    facing = fSideFlag ? f > 0 : f < 0;
+    auto p1 = Crossing(*fAxis.GetLeftFaceLine(0, fThickness), line, tol);
+    auto p2 = Crossing(*fAxis.GetRightFaceLine(0, fThickness), line, tol);
+    if (!p1 || !p2)
+        return nullptr;
+    auto system = GetLocalSystem();
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    system->GlobalToLocalXY(x1, y1, p1->X, p1->Y);
+    system->GlobalToLocalXY(x2, y2, p2->X, p2->Y);
+    if (!(std::fabs(x2 - x1) > 5e-4))
+        return nullptr;
+    auto band = TgeoPolygon2D::Create();
+    band->AppendXY(x1, -1000000);
+    band->AppendXY(x2, -1000000);
+    band->AppendXY(x2, 1000000);
+    band->AppendXY(x1, 1000000);
+    band->Mark = facing ? 1 : 0;
+    return band;
+}
+
+void TgeoShell2D::AddOffsetIntervals(TgeoIntervallList2D& list, double tol) const
+{
+    auto box = fFaces->GetLocalBox();
+    const double x0 = box->MinX, x1 = box->MaxX;
+    const double start = fOffset[0], end = fOffset[1];
+    if (fSideFlag)
+    {
+        if (start > 0)
+            list.Add(x0, x0 + start, tol);
+        if (end > 0)
+            list.Add(x1 - end, x1, tol);
+    }
+    else
+    {
+        if (start > 0)
+            list.Add(x1 - start, x1, tol);
+        if (end > 0)
+            list.Add(x0, x0 + end, tol);
+    }
+}
+
+// --- relations ---
+
+bool TgeoShell2D::FindCommonCorner(const TgeoShell2D& other, int& index, int& otherIndex, double tol) const
+{
+    index = otherIndex = -1;
+    const TgeoTrapecid2D& mine = fFaces->GetTrapezoid();
+    const TgeoTrapecid2D& theirs = other.fFaces->GetTrapezoid();
+    if (!(mine.GetLength() > 0) || !(theirs.GetLength() > 0))
+        return false;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            if (mine.GetPoint(i)->IsEqualPoint(*theirs.GetPoint(j), tol))
+            {
+                index = i;
+                otherIndex = j;
+                return true;
+            }
+    int corner = -1;
+    if (FindCornerOnEnds(other, index, tol, corner))
+    {
+        otherIndex = corner;
+        return true;
+    }
+    if (other.FindCornerOnEnds(*this, otherIndex, tol, corner))
+    {
+        index = corner;
+        return true;
+    }
+    index = otherIndex = -1;
+    return false;
+}
+
+bool TgeoShell2D::FindCornerOnEnds(const TgeoShell2D& other, int& index, double tol, int& otherCorner) const
+{
+    const TgeoTrapecid2D& mine = fFaces->GetTrapezoid();
+    const TgeoTrapecid2D& theirs = other.fFaces->GetTrapezoid();
+    const TgeoPoint2D &c0 = theirs.Corner(0), &c1 = theirs.Corner(1), &c2 = theirs.Corner(2),
+                      &c3 = theirs.Corner(3);
+    const TgeoLine2D startEdge(-1, c3.X, c3.Y, c0.X, c0.Y);
+    const TgeoLine2D endEdge(-1, c1.X, c1.Y, c2.X, c2.Y);
+    for (int i = 0; i < 6; ++i)
+    {
+        const TgeoPoint2D& p = *mine.GetPoint(i);
+        if (startEdge.ContainsPoint(p, tol))
+        {
+            index = i;
+            otherCorner = p.DistanceTo(c0) > p.DistanceTo(c3) ? 3 : 0;
+            return true;
+        }
+        if (endEdge.ContainsPoint(p, tol))
+        {
+            index = i;
+            otherCorner = p.DistanceTo(c1) > p.DistanceTo(c2) ? 2 : 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TgeoShell2D::ProjectCornerAcross(const TgeoShell2D& other, int index, double& x, double& y) const
+{
+    const TgeoPoint2D* p = fFaces->GetTrapezoid().GetPoint(index);
+    if (!p)
+        return false;
+    if (fAxis.HasSameDirection(other.fAxis, kTol))
+    {
+        x = p->X;
+        y = p->Y;
+        return true;
+    }
+    // Along the other wall's direction to this wall's opposite face.
+    double dx = 0, dy = 0;
+    if (!other.fAxis.GetUnitDirection(dx, dy))
+        return false;
+    const bool towardRight = index == 0 || index == 1 || index == 4 || index == 5;
+    auto face = fAxis.GetFaceLine(towardRight, 0, fThickness);
+    TgeoStraightLine2D along(-1, p->X, p->Y, p->X + dx, p->Y + dy);
+    auto hit = Crossing(along, *face, kTol);
+    if (!hit)
+        return false;
+    x = hit->X;
+    y = hit->Y;
+    return true;
+}
+
+bool TgeoShell2D::FindCornerOnFacesEx(const TgeoShell2D& other, int& index, double tol,
+                                      bool& oppositeFacesCross, int& face) const
+{
+    index = -1;
+    const TgeoTrapecid2D& mine = fFaces->GetTrapezoid();
+    for (int f : {0, 1})
+    {
+        auto segment = other.GetFaceLine(f == 1, false);
+        for (int i = 0; i < 6; ++i)
+        {
+            double x = 0, y = 0;
+            if (segment->ContainsPoint(*mine.GetPoint(i), tol) && ProjectCornerAcross(other, i, x, y) &&
+                segment->ContainsXY(x, y, tol))
+            {
+                index = i;
+                face = f;
+                // Found on the other's left face: this wall's left face against
+                // the other's right face; on the right face the other way round.
+                auto mineFace = GetFaceLine(f == 1, false);
+                auto theirFace = other.GetFaceLine(f == 0, false);
+                oppositeFacesCross = mineFace->IntersectsWith(*theirFace, tol);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TgeoShell2D::FindCornerOnFaces(const TgeoShell2D& other, int& index, double tol,
+                                    bool& oppositeFacesCross) const
+{
+    int face = -1;
+    return FindCornerOnFacesEx(other, index, tol, oppositeFacesCross, face);
+}
+
+bool TgeoShell2D::FacesCross(const TgeoShell2D& other, double tol) const
+{
+    auto sl = GetLeftFaceLine(false), sr = GetRightFaceLine(false);
+    auto ol = other.GetLeftFaceLine(false), orr = other.GetRightFaceLine(false);
+    double m = 1e10;
+    for (const TgeoLine2D* l : {sl.get(), sr.get(), ol.get(), orr.get()})
+        m = std::min(m, l->GetLength());
+    const double t = m > 0 ? tol / m : tol;
+    return sl->IntersectsWith(*ol, t) && sl->IntersectsWith(*orr, t) && sr->IntersectsWith(*ol, t) &&
+           sr->IntersectsWith(*orr, t);
+}
+
+uint8_t TgeoShell2D::ClassifyConnection(const TgeoShell2D& other, double tol) const
+{
+    int i = -1, j = -1;
+    if (FindCommonCorner(other, i, j, tol))
+        return static_cast<uint8_t>(GetTrapezoidPointSide(i) * 2 + GetTrapezoidPointSide(j));
+    bool opposite = false;
+    if (FindCornerOnFaces(other, i, tol, opposite))
+        return GetTrapezoidPointSide(i) == 0 ? 4 : 5;
+    if (other.FindCornerOnFaces(*this, j, tol, opposite))
+        return GetTrapezoidPointSide(j) == 0 ? 6 : 7;
+    if (FacesCross(other, tol))
+        return 8;
+    return 9;
+}
+
+int TgeoShell2D::ClassifySides(const TgeoShell2D& other, double tol) const
+{
+    int i = -1, j = -1;
+    FindCommonCorner(other, i, j, tol);
+    const int jEnd = GetTrapezoidPointEnd(j);
+    auto left = fAxis.CreateFaceHNFLine(false, 0, fThickness);
+    auto right = fAxis.CreateFaceHNFLine(true, 0, fThickness);
+    bool beyondLeft = false, beyondRight = false;
+    const TgeoTrapecid2D& theirs = other.fFaces->GetTrapezoid();
+    for (int k = 0; k < 6; ++k)
+    {
+        if (j >= 0 && GetTrapezoidPointEnd(k) == jEnd)
+            continue;
+        const TgeoPoint2D& p = *theirs.GetPoint(k);
+        beyondLeft = beyondLeft || left->SignedDistance(p) > tol;
+        beyondRight = beyondRight || right->SignedDistance(p) > tol;
+    }
+    if (beyondLeft && !beyondRight)
+        return 1;
+    if (beyondLeft && beyondRight)
+        return 2;
+    if (beyondRight)
+        return 3;
+    return 0;
+}
+
+uint8_t TgeoShell2D::GetConnectionCode(const TgeoShell2D& other, double tol) const
+{
+    const uint8_t c = ClassifyConnection(other, tol);
+    const int d = ClassifySides(other, tol);
+    if (c == 9 || d == 0)
+        return 9;
+    // Columns D = 3, 1, 2.
+    auto pick = [d](uint8_t for3, uint8_t for1, uint8_t for2)
+    { return d == 3 ? for3 : (d == 1 ? for1 : for2); };
+    switch (c)
+    {
+    case 0:
+    case 1:
+    case 4:
+        return pick(0, 1, 2);
+    case 2:
+    case 3:
+    case 5:
+        return pick(6, 7, 8);
+    default:
+        return pick(4, 3, 5);
+    }
+}
+
+std::unique_ptr<TgeoPolygon2D> TgeoShell2D::GetCrossingArea(const TgeoShell2D& other, double tol) const
+{
+    auto sl = GetLeftFaceLine(true), sr = GetRightFaceLine(true);
+    auto ol = other.GetLeftFaceLine(true), orr = other.GetRightFaceLine(true);
+    double t1 = 0, t2 = 0, t3 = 0, t4 = 0;
+    if (!CrossingParam(*sl, *ol, tol, t1) || !CrossingParam(*sl, *orr, tol, t2) ||
+        !CrossingParam(*sr, *orr, tol, t3) || !CrossingParam(*sr, *ol, tol, t4))
+        return nullptr;
+    if (t1 > t2)
+        SwapDoubles(t1, t2);
+    if (t4 > t3)
+        SwapDoubles(t3, t4);
+    auto area = TgeoPolygon2D::Create();
+    area->AddPointOf(*PointAt(*sl, t1), kTol);
+    area->AddPointOf(*PointAt(*sl, t2), kTol);
+    area->AddPointOf(*PointAt(*sr, t3), kTol);
+    area->AddPointOf(*PointAt(*sr, t4), kTol);
+    return area;
+}
+
+bool TgeoShell2D::SharesEndWith(const TgeoShell2D& other, int& end, int& otherEnd, double tol) const
+{
+    for (int e : {0, 1})
+        for (int oe : {0, 1})
+        {
+            auto mine = GetEndLineOf(e == 1, false);
+            auto theirs = other.GetEndLineOf(oe == 1, false);
+            if (!mine->IsCollinear(*theirs, tol))
+                continue;
+            end = e;
+            otherEnd = oe;
+            auto p = Crossing(*GetMidLine(true), *mine, tol);
+            auto q = Crossing(*other.GetMidLine(true), *theirs, tol);
+            return p && q && p->IsEqualPoint(*q, tol);
+        }
+    return false;
+}
+
+bool TgeoShell2D::FaceLiesOnEndOf(const TgeoShell2D& other, bool atEnd, double tol) const
+{
+    auto endLine = other.GetEndLineOf(atEnd, false);
+    return GetLeftFaceLine(true)->IsCollinear(*endLine, tol) ||
+           GetRightFaceLine(true)->IsCollinear(*endLine, tol);
+}
+
+bool TgeoShell2D::StartMeetsFace(const TgeoShell2D& other, double tol) const
+{
+    auto mid = GetMidLine(true);
+    auto left = other.GetLeftFaceLine(true), right = other.GetRightFaceLine(true);
+    double t1 = 0, t2 = 0;
+    if (!CrossingParam(*mid, *left, tol, t1) || !CrossingParam(*mid, *right, tol, t2))
+        return false;
+    return GetStartLine(false)->IsCollinear(t1 > t2 ? *left : *right, tol);
+}
+
+bool TgeoShell2D::EndMeetsFace(const TgeoShell2D& other, double tol) const
+{
+    auto mid = GetMidLine(true);
+    auto left = other.GetLeftFaceLine(true), right = other.GetRightFaceLine(true);
+    double t1 = 0, t2 = 0;
+    if (!CrossingParam(*mid, *left, tol, t1) || !CrossingParam(*mid, *right, tol, t2))
+        return false;
+    return GetEndLine(false)->IsCollinear(t1 >= t2 ? *right : *left, tol);
+}
+
+bool TgeoShell2D::MidLineCrossesFaces(const TgeoShell2D& other, double tol) const
+{
+    auto mid = GetMidLine(true);
+    return mid->IntersectsWith(*other.GetLeftFaceLine(true), tol) ||
+           mid->IntersectsWith(*other.GetRightFaceLine(true), tol);
+}
+
+// --- routines of the shell support unit ---
+
+int GetTrapezoidPointSide(int index)
+{
+    return index == 0 || index == 3 || index == 4 ? 0 : 1;
+}
+
+bool IsTrapezoidPointAtEnd(bool atEnd, int index)
+{
+    if (atEnd)
+        return index == 1 || index == 2 || index == 5;
+    return index == 0 || index == 3 || index == 4;
+}
+
+const TgeoLine2D* ChooseNearerLine(const TgeoLine2D& r, const TgeoLine2D& a, const TgeoLine2D& b, double tol)
+{
+    double ta = 0, tb = 0;
+    if (!CrossingParam(r, a, tol, ta) || !CrossingParam(r, b, tol, tb))
+        return nullptr;
+    return ta < tb ? &a : &b;
+}
+
+const TgeoLine2D* ChooseFartherLine(const TgeoLine2D& r, const TgeoLine2D& a, const TgeoLine2D& b, double tol)
+{
+    double ta = 0, tb = 0;
+    if (!CrossingParam(r, a, tol, ta) || !CrossingParam(r, b, tol, tb))
+        return nullptr;
+    return ta > tb ? &a : &b;
+}
+
+std::unique_ptr<TgeoPoint2D> GetNearerCrossing(const TgeoLine2D& r, const TgeoLine2D& a, const TgeoLine2D& b,
+                                               double tol)
+{
+    double ta = 0, tb = 0;
+    if (!CrossingParam(a, r, tol, ta) || !CrossingParam(b, r, tol, tb))
+        return nullptr;
+    return ta >= tb ? PointAt(b, tb) : PointAt(a, ta);
+}
+
+std::unique_ptr<TgeoPoint2D> GetFartherCrossing(const TgeoLine2D& r, const TgeoLine2D& a, const TgeoLine2D& b,
+                                                double tol)
+{
+    double ta = 0, tb = 0;
+    if (!CrossingParam(a, r, tol, ta) || !CrossingParam(b, r, tol, tb))
+        return nullptr;
+    return ta > tb ? PointAt(a, ta) : PointAt(b, tb);
+}
+
+void SwapDoubles(double& a, double& b)
+{
+    std::swap(a, b);
+}
+
+std::unique_ptr<TgeoPolyLoops2D> CutCornerArc(const TgeoPolygon2D& polygon, double size)
+{
+    if (polygon.IsEmpty())
+        return nullptr;
+    TgeoBoundingBox2D box;
+    box.IncludePolygon(polygon);
+    if (!box.IsValid())
+        return nullptr;
+    const TgeoCircle2D circle(box.MinX + size, box.MaxY - size, size / 2);
+    auto t1 = circle.GetTangentPoints(box.MinX, box.MinY);
+    auto t2 = circle.GetTangentPoints(box.MaxX, box.MaxY);
+    if (!t1 || !t2)
+        return nullptr;
+    const TgeoPoint2D& a = t1->P1.X <= t1->P2.X ? t1->P1 : t1->P2;
+    const TgeoPoint2D& z = t2->P1.Y >= t2->P2.Y ? t2->P1 : t2->P2;
+    const double cx = circle.Center.X, cy = circle.Center.Y, r = circle.Radius;
+    const double aA = std::atan2(a.Y - cy, a.X - cx);
+    const double aZ = std::atan2(z.Y - cy, z.X - cx);
+    const double d = std::fabs(aA - aZ) / 4;
+    TgeoPolygon2D cut;
+    cut.AddPoint(box.MinX, box.MinY, kTol);
+    cut.AddPoint(a.X, a.Y, kTol);
+    for (int k = 1; k <= 3; ++k)
+        cut.AddPoint(cx + r * std::cos(aA - k * d), cy + r * std::sin(aA - k * d), kTol);
+    cut.AddPoint(z.X, z.Y, kTol);
+    cut.AddPoint(box.MaxX, box.MaxY, kTol);
+    cut.AddPoint(box.MinX, box.MaxY, kTol);
+    return polygon.Intersect(cut, kTol, kTol);
+}
+
+bool IsEndConnectionOblique(const TgeoShell2D& shell, int end, double tol)
+{
+    const TgeoStraightLine2D* line = shell.GetConnectionLine(end);
+    return line && std::fabs(shell.GetAxis().GetAngleToLine(*line) - geoHalfPi) > tol;
+}
+
+} // namespace sy

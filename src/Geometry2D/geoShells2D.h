@@ -1,0 +1,304 @@
+#pragma once
+// The plan geometry of one straight wall body: an axis, a thickness, two end
+// lines that neighbouring walls may replace by connection lines, end offsets
+// and an elevation outline in wall-local coordinates. Derived plan geometry
+// is cached in the faces object and dropped by every change that affects it.
+// Also the relations between two shells that the connection rules use.
+//
+// Every line, point, polygon, box, system and transform handed out is a new
+// object owned by the caller unless it is named a cache.
+
+#include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoShellAxis2D.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace sy
+{
+
+class IspDataBlockReader;
+class IspFieldWriter;
+class TgeoBoundingBox2D;
+class TgeoIntervallList2D;
+class TgeoOBB2D;
+class TgeoPolyLoops2D;
+class TgeoPolygon2D;
+class TgeoShell2D;
+class TgeoSystem2D;
+class TgeoTransform2D;
+class TgeoTrapecid2D;
+
+// Cache of a shell's derived plan geometry.
+class TgeoShellFaces2D
+{
+public:
+    explicit TgeoShellFaces2D(TgeoShell2D& shell);
+    ~TgeoShellFaces2D();
+    TgeoShellFaces2D(const TgeoShellFaces2D&) = delete;
+    TgeoShellFaces2D& operator=(const TgeoShellFaces2D&) = delete;
+
+    // Handed to every trapezoid the cache builds; separate from the shell's
+    // own end offsets.
+    double TrapezoidStartOffset = 0;
+    double TrapezoidEndOffset = 0;
+
+    // The outline with end offsets (cached).
+    const TgeoPolygon2D& GetOutline();
+    // The outline without end offsets (cached).
+    const TgeoPolygon2D& GetBaseOutline();
+    // Built from the base end lines (cached).
+    const TgeoTrapecid2D& GetTrapezoid();
+    // The base outline's box in the shell's local system.
+    std::unique_ptr<TgeoBoundingBox2D> GetLocalBox();
+
+    // Where an oblique end cuts the elevation.
+    std::unique_ptr<TgeoPolyLoops2D> GetStartBandLoops(bool& facing, bool intersectWithElevation,
+                                                       bool withOffset, double tol);
+    std::unique_ptr<TgeoPolyLoops2D> GetEndBandLoops(bool& facing, bool intersectWithElevation,
+                                                     bool withOffset, double tol);
+
+    void InvalidateAll();
+    void InvalidateOffsets();
+    void CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid);
+
+    bool HasOutline() const { return fOutline != nullptr; }
+    bool HasBaseOutline() const { return fBaseOutline != nullptr; }
+    bool HasTrapezoid() const { return fTrapezoid != nullptr; }
+
+private:
+    std::unique_ptr<TgeoPolygon2D> BuildOutline(bool withOffset) const;
+    std::unique_ptr<TgeoPolyLoops2D> BandLoops(const TgeoLine2D& line, bool& facing,
+                                               bool intersectWithElevation, double tol);
+
+    TgeoShell2D& fShell;
+    std::unique_ptr<TgeoPolygon2D> fOutline;
+    std::unique_ptr<TgeoPolygon2D> fBaseOutline;
+    std::unique_ptr<TgeoTrapecid2D> fTrapezoid;
+};
+
+class TgeoShell2D : public TObject
+{
+    SY_CLASS(TgeoShell2D, TObject)
+public:
+    // The side flag chooses the reference face: set, the elevation's x runs
+    // from the first point along the left face in the axis direction; clear,
+    // from the last point along the right face against it.
+    TgeoShell2D(TObject* owner, bool sideFlag);
+    ~TgeoShell2D() override;
+    TgeoShell2D(const TgeoShell2D&) = delete;
+    TgeoShell2D& operator=(const TgeoShell2D&) = delete;
+
+    // --- virtual operations ---
+    virtual void SetStartLine(const TgeoLine2D& line);
+    virtual void SetEndLine(const TgeoLine2D& line);
+    virtual void SetHeight(double value);
+    virtual void SetAxisAlignment(int code);
+    virtual void SetStartOffset(double value);
+    virtual void SetEndOffset(double value);
+    virtual std::unique_ptr<TgeoShell2D> Clone(TObject* owner) const;
+    virtual void ResetConnections();
+    virtual void RemoveConnectionsOf(const TObject* owner);
+    virtual void SetFromTrapezoid(const TgeoTrapecid2D& trapezoid, int alignment);
+    virtual TgeoShell2D* SetStartLineAt(const TgeoLine2D& line);
+    virtual TgeoShell2D* SetEndLineAt(const TgeoLine2D& line);
+    virtual TgeoShell2D* SetStartConnection(const TgeoLine2D* line, TObject* owner, uint8_t flag);
+    virtual TgeoShell2D* SetEndConnection(const TgeoLine2D* line, TObject* owner, uint8_t flag);
+    virtual bool JoinWith(const TgeoShell2D& other, bool atEnd, bool toFarFace, double offset, TObject* owner,
+                          double tol);
+    virtual bool IsWellFormed() const;
+    virtual void SetElevationOutline(const TgeoPolygon2D& polygon);
+    virtual void SetThickness(double value);
+    virtual void Translate(double dx, double dy);
+    virtual void Rotate(double angle);
+    virtual void RotateAbout(double x, double y, double angle);
+    virtual void Transform(const TgeoTransform2D& t);
+    virtual void MirrorAtLine(const TgeoLine2D& line);
+
+    // --- state ---
+    TObject* GetOwner() const { return fOwner; }
+    double GetThickness() const { return fThickness; }
+    double GetHeight() const { return fHeight; }
+    bool GetSideFlag() const { return fSideFlag; }
+    TgeoShellAxis2D& GetAxis() { return fAxis; }
+    const TgeoShellAxis2D& GetAxis() const { return fAxis; }
+    TgeoShellFaces2D& GetFaces() const { return *fFaces; }
+    const TgeoStraightLine2D& GetBaseStartLine() const { return *fBase[0]; }
+    const TgeoStraightLine2D& GetBaseEndLine() const { return *fBase[1]; }
+    // end: 0 start, 1 end.
+    const TgeoStraightLine2D* GetConnectionLine(int end) const { return fConnection[Idx(end)].get(); }
+    TObject* GetConnectionOwner(int end) const { return fConnectionOwner[Idx(end)]; }
+    uint8_t GetConnectionFlag(int end) const { return fConnectionFlag[Idx(end)]; }
+    int GetMode(int end) const { return fMode[Idx(end)]; }
+    void SetMode(int end, int mode);
+    double GetStartOffset() const { return fOffset[0]; }
+    double GetEndOffset() const { return fOffset[1]; }
+    bool IsModified() const { return fModified; }
+    void ClearModified() { fModified = false; }
+
+    // --- derived plan geometry ---
+    std::unique_ptr<TgeoStraightLine2D> GetStartLine(bool withOffset) const;
+    std::unique_ptr<TgeoStraightLine2D> GetEndLine(bool withOffset) const;
+    std::unique_ptr<TgeoStraightLine2D> GetEndLineOf(bool atEnd, bool withOffset) const;
+    std::unique_ptr<TgeoLine2D> GetRightFaceLine(bool unbounded) const;
+    std::unique_ptr<TgeoLine2D> GetLeftFaceLine(bool unbounded) const;
+    std::unique_ptr<TgeoLine2D> GetFaceLine(bool right, bool unbounded) const;
+    std::unique_ptr<TgeoLine2D> GetMidLine(bool unbounded) const;
+    std::unique_ptr<TgeoPoint2D> GetFirstPoint() const;
+    std::unique_ptr<TgeoPoint2D> GetLastPoint() const;
+    std::unique_ptr<TgeoPoint2D> GetElevationOrigin() const;
+    std::unique_ptr<TgeoStraightLine2D> GetReferenceFaceLine() const;
+    double GetLength() const;
+    std::unique_ptr<TgeoPoint2D> GetTrapezoidPoint(int index) const;
+    std::unique_ptr<TgeoOBB2D> GetOrientedBox(double margin) const;
+    std::unique_ptr<TgeoSystem2D> GetLocalSystem() const;
+    std::unique_ptr<TgeoTransform2D> GetLocalToPlanTransform() const;
+    std::unique_ptr<TgeoTransform2D> GetPlanToLocalTransform() const;
+    std::unique_ptr<TgeoTransform2D> GetElevationToPlanTransform() const;
+    std::unique_ptr<TgeoTransform2D> GetPlanToElevationTransform() const;
+    std::unique_ptr<TgeoSystem2D> GetElevationSystem() const;
+    std::unique_ptr<TgeoTransform2D> GetTrapezoidTransform() const;
+    std::unique_ptr<TgeoPolygon2D> GetElevationOutline() const;
+    const TgeoPolygon2D& ElevationOutline() const { return *fElevation; }
+    bool GetElevationSpanAt(double x, double& minY, double& maxY) const;
+
+    // --- elevation and state ---
+    void SetSideFlag(bool value);
+    void UpdateElevationOutline();
+    std::unique_ptr<TgeoPolygon2D> CalcElevationOutline() const;
+    void FitEndsToElevation();
+    void BeginUpdate() { ++fLockCount; }
+    void EndUpdate();
+    bool IsLocked() const { return fLockCount > 0; }
+    void Assign(const TgeoShell2D& source);
+    void WriteData(uint32_t tag, IspFieldWriter& writer) const;
+    bool ReadData(IspDataBlockReader& reader);
+
+    // --- end connections ---
+    bool IsStartLine(const TgeoLine2D* line) const;
+    bool IsEndLine(const TgeoLine2D* line) const;
+    bool IsConnectedTo(const TObject* object) const;
+    bool HasConnectionLines() const { return fConnection[0] || fConnection[1]; }
+    std::unique_ptr<TgeoStraightLine2D> GetStartClipLine() const;
+    std::unique_ptr<TgeoStraightLine2D> GetEndClipLine() const;
+    void SquareStartInside(const TgeoLine2D& line);
+    void SquareEndInside(const TgeoLine2D& line);
+    double GetCrossingWidth(const TgeoLine2D& line) const;
+    std::unique_ptr<TgeoStraightLine2D> CreateSquaredLine(const TgeoLine2D& line, double direction) const;
+    void SquareConnections(double minWidth, double maxWidth, double tol);
+    std::unique_ptr<TgeoPolygon2D> GetEndBand(const TgeoLine2D& line, bool& facing, double tol) const;
+    void AddOffsetIntervals(TgeoIntervallList2D& list, double tol) const;
+
+    // --- relations to another shell ---
+    bool FindCommonCorner(const TgeoShell2D& other, int& index, int& otherIndex, double tol) const;
+    bool FindCornerOnEnds(const TgeoShell2D& other, int& index, double tol, int& otherCorner) const;
+    bool ProjectCornerAcross(const TgeoShell2D& other, int index, double& x, double& y) const;
+    bool FindCornerOnFaces(const TgeoShell2D& other, int& index, double tol, bool& oppositeFacesCross) const;
+    bool FindCornerOnFacesEx(const TgeoShell2D& other, int& index, double tol, bool& oppositeFacesCross,
+                             int& face) const;
+    bool FacesCross(const TgeoShell2D& other, double tol) const;
+    uint8_t ClassifyConnection(const TgeoShell2D& other, double tol) const;
+    int ClassifySides(const TgeoShell2D& other, double tol) const;
+    uint8_t GetConnectionCode(const TgeoShell2D& other, double tol) const;
+    std::unique_ptr<TgeoPolygon2D> GetCrossingArea(const TgeoShell2D& other, double tol) const;
+    bool SharesEndWith(const TgeoShell2D& other, int& end, int& otherEnd, double tol) const;
+    bool FaceLiesOnEndOf(const TgeoShell2D& other, bool atEnd, double tol) const;
+    bool StartMeetsFace(const TgeoShell2D& other, double tol) const;
+    bool EndMeetsFace(const TgeoShell2D& other, double tol) const;
+    bool MidLineCrossesFaces(const TgeoShell2D& other, double tol) const;
+
+protected:
+    // A new shell of this shell's own class.
+    virtual std::unique_ptr<TgeoShell2D> CreateSame(TObject* owner) const;
+
+private:
+    friend class TgeoShellFaces2D;
+    static size_t Idx(int end) { return end == 0 ? 0 : 1; }
+    void SetEndLineOf(int end, const TgeoLine2D& line);
+    void SetOffsetOf(int end, double value);
+    TgeoShell2D* SetConnectionOf(int end, const TgeoLine2D* line, TObject* owner, uint8_t flag);
+    TgeoShell2D* SetEndLineAtOf(int end, const TgeoLine2D& line);
+    void SquareInside(int end, const TgeoLine2D& line);
+    // Smallest and largest relative parameters of the outline's vertices on
+    // the line; false for an empty outline.
+    bool OutlineRange(const TgeoLine2D& line, double& lo, double& hi) const;
+    std::unique_ptr<TgeoPoint2D> ReferencePointAt(bool last) const;
+    void SetLineAtLocalX(int end, const TgeoSystem2D& system, double x);
+
+    int fLockCount = 0;
+    bool fModified = false;
+    TObject* fOwner;
+    double fThickness = 0;
+    TgeoShellAxis2D fAxis;
+    std::array<std::unique_ptr<TgeoStraightLine2D>, 2> fBase;
+    std::array<int, 2> fMode{0, 0};
+    std::array<std::unique_ptr<TgeoStraightLine2D>, 2> fConnection;
+    std::array<TObject*, 2> fConnectionOwner{nullptr, nullptr};
+    std::array<uint8_t, 2> fConnectionFlag{0, 0};
+    std::array<double, 2> fOffset{0, 0};
+    std::unique_ptr<TgeoPolygon2D> fElevation;
+    double fHeight = 0;
+    bool fSideFlag;
+    std::unique_ptr<TgeoShellFaces2D> fFaces;
+};
+
+// A shell that ignores every virtual change: its clone is read-only too,
+// JoinWith fails and IsWellFormed holds. Non-virtual operations still act.
+class TgeoROShell2D : public TgeoShell2D
+{
+    SY_CLASS(TgeoROShell2D, TgeoShell2D)
+public:
+    using TgeoShell2D::TgeoShell2D;
+
+    void SetStartLine(const TgeoLine2D&) override {}
+    void SetEndLine(const TgeoLine2D&) override {}
+    void SetHeight(double) override {}
+    void SetAxisAlignment(int) override {}
+    void SetStartOffset(double) override {}
+    void SetEndOffset(double) override {}
+    void ResetConnections() override {}
+    void RemoveConnectionsOf(const TObject*) override {}
+    void SetFromTrapezoid(const TgeoTrapecid2D&, int) override {}
+    TgeoShell2D* SetStartLineAt(const TgeoLine2D&) override { return this; }
+    TgeoShell2D* SetEndLineAt(const TgeoLine2D&) override { return this; }
+    TgeoShell2D* SetStartConnection(const TgeoLine2D*, TObject*, uint8_t) override { return this; }
+    TgeoShell2D* SetEndConnection(const TgeoLine2D*, TObject*, uint8_t) override { return this; }
+    bool JoinWith(const TgeoShell2D&, bool, bool, double, TObject*, double) override { return false; }
+    bool IsWellFormed() const override { return true; }
+    void SetElevationOutline(const TgeoPolygon2D&) override {}
+    void SetThickness(double) override {}
+    void Translate(double, double) override {}
+    void Rotate(double) override {}
+    void RotateAbout(double, double, double) override {}
+    void Transform(const TgeoTransform2D&) override {}
+    void MirrorAtLine(const TgeoLine2D&) override {}
+
+protected:
+    std::unique_ptr<TgeoShell2D> CreateSame(TObject* owner) const override;
+};
+
+// Reading a plan file suspends the refits of all elevation outlines.
+void SuspendShellUpdates();
+void ResumeShellUpdates();
+bool IsShellUpdateSuspended();
+
+// --- routines of the shell support unit ---
+// 0 for the start-side trapezoid points 0, 3 and 4, else 1.
+int GetTrapezoidPointSide(int index);
+bool IsTrapezoidPointAtEnd(bool atEnd, int index);
+// Of A and B the one whose crossing with R has the smaller (nearer) or
+// larger (farther) parameter on R; B on a tie; null when a crossing is missing.
+const TgeoLine2D* ChooseNearerLine(const TgeoLine2D& r, const TgeoLine2D& a, const TgeoLine2D& b, double tol);
+const TgeoLine2D* ChooseFartherLine(const TgeoLine2D& r, const TgeoLine2D& a, const TgeoLine2D& b,
+                                    double tol);
+std::unique_ptr<TgeoPoint2D> GetNearerCrossing(const TgeoLine2D& r, const TgeoLine2D& a, const TgeoLine2D& b,
+                                               double tol);
+std::unique_ptr<TgeoPoint2D> GetFartherCrossing(const TgeoLine2D& r, const TgeoLine2D& a, const TgeoLine2D& b,
+                                                double tol);
+void SwapDoubles(double& a, double& b);
+std::unique_ptr<TgeoPolyLoops2D> CutCornerArc(const TgeoPolygon2D& polygon, double size);
+// End 0 uses the start connection line, 1 the end connection line.
+bool IsEndConnectionOblique(const TgeoShell2D& shell, int end, double tol);
+
+} // namespace sy

@@ -1,0 +1,474 @@
+#include "Geometry2D/geoShells2D.h"
+
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoIntervalls2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoTransform2D.h"
+#include "Geometry2D/geoTrapecid2D.h"
+#include "Utils/utlAssert.h"
+#include "wallFieldBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace sy
+{
+namespace
+{
+
+// A wall from (x1, y1) to (x2, y2) along its middle line.
+std::unique_ptr<TgeoShell2D> Wall(double x1, double y1, double x2, double y2, double thickness,
+                                  int alignment = 1)
+{
+    TgeoTrapecid2D t;
+    EXPECT_TRUE(t.SetFromPoints(4, TgeoPoint2D(x1, y1), thickness, TgeoPoint2D(x2, y2), 5));
+    auto shell = std::make_unique<TgeoShell2D>(nullptr, true);
+    shell->SetFromTrapezoid(t, alignment);
+    return shell;
+}
+
+std::unique_ptr<TgeoPolygon2D> Poly(std::initializer_list<std::pair<double, double>> points)
+{
+    auto p = TgeoPolygon2D::Create();
+    for (auto [x, y] : points)
+        p->AppendXY(x, y);
+    return p;
+}
+
+bool HasVertex(const TgeoPolygon2D& p, double x, double y)
+{
+    for (int i = 0; i < p.GetCount(); ++i)
+        if (p.Vertex(i).IsEqualXY(x, y, 1e-6))
+            return true;
+    return false;
+}
+
+TEST(geoShell2D, NewShellIsDegenerate)
+{
+    TgeoShell2D shell(nullptr, true);
+    EXPECT_FALSE(shell.IsWellFormed());
+    EXPECT_EQ(shell.GetLength(), 0);
+    TgeoROShell2D ro(nullptr, true);
+    EXPECT_TRUE(ro.IsWellFormed());
+}
+
+TEST(geoShell2D, FromTrapezoid)
+{
+    auto shell = Wall(0, 0, 10, 0, 0.3);
+    EXPECT_TRUE(shell->IsWellFormed());
+    EXPECT_NEAR(shell->GetThickness(), 0.3, 1e-12);
+    EXPECT_NEAR(shell->GetLength(), 10, 1e-9);
+    const TgeoPolygon2D& outline = shell->GetFaces().GetOutline();
+    EXPECT_NEAR(outline.GetArea(), 3, 1e-9);
+    EXPECT_TRUE(HasVertex(outline, 0, 0.15));
+    EXPECT_TRUE(HasVertex(outline, 10, -0.15));
+    // Side flag set: the reference face is the left face, first point at the start.
+    auto first = shell->GetFirstPoint();
+    EXPECT_NEAR(first->X, 0, 1e-9);
+    EXPECT_NEAR(first->Y, 0.15, 1e-9);
+    auto mid = shell->GetMidLine(false);
+    EXPECT_NEAR(mid->P1.Y, 0, 1e-12);
+    EXPECT_NEAR(mid->GetLength(), 10, 1e-9);
+    // The elevation follows the new length as a rectangle of height 0.
+    TgeoBoundingBox2D box;
+    box.IncludePolygon(shell->ElevationOutline());
+    EXPECT_NEAR(box.GetWidth(), 10, 1e-9);
+}
+
+TEST(geoShell2D, AlignmentPlacesTheFaces)
+{
+    for (int alignment : {0, 1, 2})
+    {
+        auto shell = Wall(0, 0, 10, 0, 0.4, 1);
+        shell->SetAxisAlignment(alignment);
+        shell->SetThickness(0.4);
+        // The axis stays; the faces move around it.
+        const double left = shell->GetLeftFaceLine(true)->P1.Y;
+        const double right = shell->GetRightFaceLine(true)->P1.Y;
+        const double expectedLeft[] = {0, 0.2, 0.4};
+        EXPECT_NEAR(left, expectedLeft[alignment], 1e-12);
+        EXPECT_NEAR(left - right, 0.4, 1e-12);
+        // The mid line always runs in the middle of the wall.
+        EXPECT_NEAR(shell->GetMidLine(true)->P1.Y, expectedLeft[alignment] - 0.2, 1e-12);
+    }
+}
+
+TEST(geoShell2D, OffsetsMoveTheEnds)
+{
+    auto shell = Wall(0, 0, 10, 0, 0.3);
+    shell->ClearModified();
+    shell->SetStartOffset(5e-7);
+    EXPECT_FALSE(shell->IsModified());
+    EXPECT_EQ(shell->GetStartOffset(), 0);
+    shell->SetStartOffset(0.3);
+    EXPECT_TRUE(shell->IsModified());
+    EXPECT_NEAR(shell->GetStartLine(true)->P1.X, 0.3, 1e-12);
+    EXPECT_NEAR(shell->GetStartLine(false)->P1.X, 0, 1e-12);
+    EXPECT_NEAR(shell->GetLength(), 9.7, 1e-9);
+    EXPECT_NEAR(shell->GetFaces().GetBaseOutline().GetArea(), 3, 1e-9);
+    shell->SetEndOffset(0.7);
+    EXPECT_NEAR(shell->GetFaces().GetOutline().GetArea(), 0.3 * 9, 1e-9);
+
+    TgeoIntervallList2D intervals;
+    shell->AddOffsetIntervals(intervals, 1e-6);
+    // In the local system, whose origin is the first point with offsets.
+    ASSERT_EQ(intervals.Count(), 2);
+    EXPECT_NEAR(intervals.GetItem(0)->Min, -0.3, 1e-9);
+    EXPECT_NEAR(intervals.GetItem(0)->Max, 0, 1e-9);
+    EXPECT_NEAR(intervals.GetItem(1)->Min, 9.0, 1e-9);
+    EXPECT_NEAR(intervals.GetItem(1)->Max, 9.7, 1e-9);
+}
+
+TEST(geoShell2D, GableFollowsALengthChange)
+{
+    auto shell = Wall(0, 0, 10, 0, 0.3);
+    shell->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 3}, {5, 5}, {0, 3}}));
+    EXPECT_NEAR(shell->GetHeight(), 5, 1e-12);
+    shell->SetEndLine(TgeoStraightLine2D(-1, 12, -1, 12, 1));
+    const TgeoPolygon2D& e = shell->ElevationOutline();
+    EXPECT_TRUE(HasVertex(e, 6, 5));  // the ridge at half the new length
+    EXPECT_TRUE(HasVertex(e, 12, 3)); // right-hand vertices follow the end
+    EXPECT_TRUE(HasVertex(e, 0, 3));
+    EXPECT_EQ(e.GetCount(), 5);
+
+    shell->SetHeight(6); // vertices at the top go to the new top
+    EXPECT_TRUE(HasVertex(shell->ElevationOutline(), 6, 6));
+
+    auto rect = Wall(0, 0, 10, 0, 0.3);
+    rect->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 2}, {0, 2}}));
+    rect->SetEndLine(TgeoStraightLine2D(-1, 8, -1, 8, 1));
+    TgeoBoundingBox2D box;
+    box.IncludePolygon(rect->ElevationOutline());
+    EXPECT_NEAR(box.GetWidth(), 8, 1e-9);
+    EXPECT_NEAR(box.GetHeight(), 2, 1e-9);
+    EXPECT_EQ(rect->ElevationOutline().GetCount(), 4);
+}
+
+TEST(geoShell2D, SuspendedUpdatesKeepTheStoredOutline)
+{
+    auto shell = Wall(0, 0, 10, 0, 0.3);
+    shell->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 3}, {0, 3}}));
+    SuspendShellUpdates();
+    shell->SetHeight(4);
+    EXPECT_EQ(shell->GetHeight(), 4);
+    TgeoBoundingBox2D box;
+    box.IncludePolygon(shell->ElevationOutline());
+    EXPECT_NEAR(box.GetHeight(), 3, 1e-12);
+    ResumeShellUpdates();
+    EXPECT_FALSE(IsShellUpdateSuspended());
+    EXPECT_THROW(ResumeShellUpdates(), EAssertionFailed);
+    shell->SetHeight(4);
+    box.Clear();
+    box.IncludePolygon(shell->ElevationOutline());
+    EXPECT_NEAR(box.GetHeight(), 4, 1e-12);
+}
+
+TEST(geoShell2D, ElevationOutlineMovesTheEnds)
+{
+    auto shell = Wall(0, 0, 10, 0, 0.3);
+    shell->SetElevationOutline(*Poly({{1, 0}, {8, 0}, {8, 2}, {1, 2}}));
+    EXPECT_NEAR(shell->GetLength(), 7, 1e-9);
+    EXPECT_NEAR(shell->GetStartLine(false)->P1.X, 1, 1e-9);
+    TgeoBoundingBox2D box;
+    box.IncludePolygon(shell->ElevationOutline());
+    EXPECT_NEAR(box.MinX, 0, 1e-12); // the stored outline starts at (0, 0)
+
+    // With the side flag clear x runs from the last point backwards: the
+    // outline's far end moves the start line.
+    auto back = std::make_unique<TgeoShell2D>(nullptr, false);
+    TgeoTrapecid2D t;
+    t.SetFromPoints(4, TgeoPoint2D(0, 0), 0.3, TgeoPoint2D(10, 0), 5);
+    back->SetFromTrapezoid(t, 1);
+    back->SetElevationOutline(*Poly({{0, 0}, {8, 0}, {8, 2}, {0, 2}}));
+    EXPECT_NEAR(back->GetStartLine(false)->P1.X, 2, 1e-9);
+    EXPECT_NEAR(back->GetEndLine(false)->P1.X, 10, 1e-9);
+}
+
+TEST(geoShell2D, SideFlagToggleRestoresTheOutline)
+{
+    auto shell = Wall(0, 0, 10, 0, 0.3);
+    shell->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 3}, {2, 5}, {0, 3}}));
+    shell->SetSideFlag(false);
+    EXPECT_TRUE(HasVertex(shell->ElevationOutline(), 8, 5));
+    shell->SetSideFlag(true);
+    EXPECT_TRUE(HasVertex(shell->ElevationOutline(), 2, 5));
+}
+
+TEST(geoShell2D, EndUpdateWithoutBeginIsReported)
+{
+    TgeoShell2D shell(nullptr, true);
+    try
+    {
+        shell.EndUpdate();
+        FAIL();
+    }
+    catch (const EAssertionFailed& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("TgeoShell2D.invariant: fLockCount >= 0"), std::string::npos);
+    }
+    EXPECT_FALSE(shell.IsLocked());
+}
+
+TEST(geoShell2D, StoredFormRoundTripAndLayout)
+{
+    TObject owner;
+    auto shell = Wall(1, 2, 9, 2, 0.24);
+    shell->SetElevationOutline(*Poly({{0, 0}, {8, 0}, {8, 2.5}, {0, 2.5}}));
+    TgeoLine2D oblique(-1, 9, 1, 10, 3);
+    shell->SetEndConnection(&oblique, &owner, 7);
+    shell->SetStartOffset(0.1);
+    shell->SetEndOffset(0.2);
+    ASSERT_NE(shell->GetConnectionLine(1), nullptr);
+
+    test::TRecordingWriter writer;
+    shell->WriteData(0x10000005, writer);
+    for (int32_t x : writer.Xs)
+        EXPECT_EQ(x, 15);
+
+    // The head of the record by hand: version, thickness, height, axis.
+    const TgeoShellAxis2D& axis = shell->GetAxis();
+    const std::string head = test::TBytes()
+                                 .Int(1)
+                                 .Dbl(shell->GetThickness())
+                                 .Dbl(2.5)
+                                 .Int(1)
+                                 .Dbl(axis.Origin.X)
+                                 .Dbl(axis.Origin.Y)
+                                 .Dbl(axis.Direction.X)
+                                 .Dbl(axis.Direction.Y)
+                                 .Int(1)
+                                 .Data;
+    ASSERT_GE(writer.Data.size(), head.size());
+    EXPECT_EQ(writer.Data.substr(0, head.size()), head);
+    // Base lines (2 x 32 bytes), no start connection, the end connection line.
+    EXPECT_EQ(writer.Data[head.size() + 64], 0);
+    EXPECT_EQ(writer.Data[head.size() + 65], 1);
+
+    auto block = test::MakeBlock(writer.Data);
+    TgeoShell2D read(nullptr, false);
+    ASSERT_TRUE(read.ReadData(*block));
+    EXPECT_EQ(read.GetThickness(), shell->GetThickness());
+    EXPECT_NEAR(read.GetThickness(), 0.24, 1e-12);
+    EXPECT_EQ(read.GetHeight(), 2.5);
+    EXPECT_EQ(read.GetAxis().Alignment, 1);
+    EXPECT_TRUE(read.GetAxis().Origin.IsEqualPoint(axis.Origin, 0));
+    EXPECT_TRUE(read.GetBaseStartLine().P1.IsEqualPoint(shell->GetBaseStartLine().P1, 0));
+    EXPECT_TRUE(read.GetBaseEndLine().P2.IsEqualPoint(shell->GetBaseEndLine().P2, 0));
+    EXPECT_EQ(read.GetConnectionLine(0), nullptr);
+    ASSERT_NE(read.GetConnectionLine(1), nullptr);
+    EXPECT_TRUE(read.GetConnectionLine(1)->P1.IsEqualPoint(shell->GetConnectionLine(1)->P1, 0));
+    EXPECT_EQ(read.GetStartOffset(), 0.1);
+    EXPECT_EQ(read.GetEndOffset(), 0.2);
+    EXPECT_TRUE(read.ElevationOutline().IsSameOutline(shell->ElevationOutline(), 0));
+    EXPECT_TRUE(read.GetSideFlag());
+    EXPECT_EQ(read.GetConnectionOwner(1), nullptr); // owners, flags and modes are not stored
+    EXPECT_EQ(read.GetConnectionFlag(1), 0);
+
+    // Every truncation fails.
+    for (size_t cut : {size_t{3}, head.size() - 1, head.size() + 10, writer.Data.size() - 1})
+    {
+        auto shortBlock = test::MakeBlock(writer.Data.substr(0, cut));
+        TgeoShell2D partial(nullptr, true);
+        EXPECT_FALSE(partial.ReadData(*shortBlock)) << cut;
+    }
+}
+
+TEST(geoShell2D, ReadOnlyShellIgnoresChanges)
+{
+    auto source = Wall(0, 0, 10, 0, 0.3);
+    auto ro = std::make_unique<TgeoROShell2D>(nullptr, true);
+    ro->Assign(*source);
+    auto clone = ro->Clone(nullptr);
+    EXPECT_NE(dynamic_cast<TgeoROShell2D*>(clone.get()), nullptr);
+    const double length = ro->GetLength();
+    ro->SetThickness(2);
+    ro->Translate(5, 5);
+    ro->SetStartOffset(1);
+    ro->SetEndLine(TgeoStraightLine2D(-1, 3, 0, 3, 1));
+    EXPECT_EQ(ro->GetThickness(), 0.3);
+    EXPECT_NEAR(ro->GetLength(), length, 1e-12);
+    EXPECT_EQ(ro->GetStartOffset(), 0);
+    EXPECT_FALSE(ro->JoinWith(*source, true, true, 0, nullptr, 1e-6));
+}
+
+TEST(geoShell2D, CloneAndTransformations)
+{
+    auto shell = Wall(0, 0, 10, 0, 0.3);
+    TObject owner;
+    auto clone = shell->Clone(&owner);
+    EXPECT_EQ(clone->GetOwner(), &owner);
+    EXPECT_NEAR(clone->GetLength(), 10, 1e-9);
+    clone->RotateAbout(5, 0, geoHalfPi);
+    auto first = clone->GetFirstPoint();
+    EXPECT_NEAR(first->X, 5 - 0.15, 1e-9);
+    EXPECT_NEAR(first->Y, -5, 1e-9);
+    EXPECT_NEAR(clone->GetLength(), 10, 1e-9);
+    EXPECT_NEAR(shell->GetFirstPoint()->Y, 0.15, 1e-9); // the source is untouched
+
+    // Local transforms are inverse to each other.
+    auto toLocal = shell->GetPlanToLocalTransform();
+    auto toPlan = shell->GetLocalToPlanTransform();
+    double x = 3, y = 0.1;
+    toLocal->TransformPoint(x, y);
+    toPlan->TransformPoint(x, y);
+    EXPECT_NEAR(x, 3, 1e-12);
+    EXPECT_NEAR(y, 0.1, 1e-12);
+    auto e2p = shell->GetElevationToPlanTransform();
+    auto p2e = shell->GetPlanToElevationTransform();
+    x = 2, y = 1;
+    e2p->TransformPoint(x, y);
+    p2e->TransformPoint(x, y);
+    EXPECT_NEAR(x, 2, 1e-12);
+    EXPECT_NEAR(y, 1, 1e-12);
+}
+
+TEST(geoShell2D, ElevationSpan)
+{
+    auto shell = Wall(0, 0, 10, 0, 0.3);
+    shell->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 3}, {5, 5}, {0, 3}}));
+    double lo = 0, hi = 0;
+    ASSERT_TRUE(shell->GetElevationSpanAt(5, lo, hi));
+    EXPECT_NEAR(lo, 0, 1e-9);
+    EXPECT_NEAR(hi, 5, 1e-9);
+    ASSERT_TRUE(shell->GetElevationSpanAt(0, lo, hi)); // at the very end
+    EXPECT_NEAR(hi, 3, 1e-3);
+    EXPECT_FALSE(shell->GetElevationSpanAt(20, lo, hi));
+}
+
+TEST(geoShellConnections, ObliqueLinesOnlyAndOwners)
+{
+    auto shell = Wall(0, 0, 10, 0, 0.3);
+    TObject a, b;
+    // Within 0.08 radians of the axis: not taken, owner and flag still stored.
+    TgeoLine2D nearlyAlong(-1, 0, 0, std::cos(0.05), std::sin(0.05));
+    shell->SetStartConnection(&nearlyAlong, &a, 3);
+    EXPECT_EQ(shell->GetConnectionLine(0), nullptr);
+    EXPECT_EQ(shell->GetConnectionOwner(0), &a);
+    EXPECT_EQ(shell->GetConnectionFlag(0), 3);
+
+    TgeoLine2D slanted(-1, 0.5, -1, -0.5, 1);
+    shell->SetStartConnection(&slanted, &a, 1);
+    ASSERT_NE(shell->GetConnectionLine(0), nullptr);
+    EXPECT_TRUE(shell->IsConnectedTo(&a));
+    shell->ClearModified();
+    // The current line and the same owner: only owner and flag change.
+    auto current = shell->GetStartLine(false);
+    shell->SetStartConnection(current.get(), &a, 9);
+    EXPECT_FALSE(shell->IsModified());
+    EXPECT_EQ(shell->GetConnectionFlag(0), 9);
+    EXPECT_NE(shell->GetConnectionLine(0), nullptr);
+
+    shell->RemoveConnectionsOf(&b);
+    EXPECT_NE(shell->GetConnectionLine(0), nullptr);
+    shell->RemoveConnectionsOf(&a);
+    EXPECT_EQ(shell->GetConnectionLine(0), nullptr);
+    EXPECT_FALSE(shell->HasConnectionLines());
+}
+
+TEST(geoShellConnections, JoinWithFarAndNearFace)
+{
+    auto a = Wall(0, 0, 10, 0, 0.3);
+    auto b = Wall(10, -5, 10, 5, 0.4); // across a's end, faces at x = 9.8 and 10.2
+    ASSERT_TRUE(a->JoinWith(*b, true, true, 0, b.get(), 1e-6));
+    EXPECT_NEAR(a->GetEndLine(false)->P1.X, 10.2, 1e-9);
+    ASSERT_TRUE(a->JoinWith(*b, true, false, 0.01, b.get(), 1e-6));
+    EXPECT_NEAR(a->GetEndLine(false)->P1.X, 9.8, 1e-9);
+    EXPECT_NEAR(a->GetEndLine(true)->P1.X, 9.79, 1e-9);
+    auto parallel = Wall(0, 5, 10, 5, 0.3);
+    EXPECT_FALSE(a->JoinWith(*parallel, true, true, 0, nullptr, 1e-6));
+}
+
+TEST(geoShellConnections, SquareConnectionsReplacesTooWideCrossings)
+{
+    auto shell = Wall(0, 0, 10, 0, 0.3);
+    TObject owner;
+    // Crosses the left face (y = 0.15) at x = 10.3 and the right face at x = 9.7.
+    TgeoLine2D slant(-1, 10.3, 0.15, 9.7, -0.15);
+    shell->SetEndConnection(&slant, &owner, 0);
+    EXPECT_NEAR(shell->GetCrossingWidth(*shell->GetConnectionLine(1)), 0.6, 1e-9);
+    shell->SquareConnections(0, 0.5, 1e-6);
+    ASSERT_NE(shell->GetConnectionLine(1), nullptr);
+    const TgeoStraightLine2D& squared = *shell->GetConnectionLine(1);
+    EXPECT_NEAR(squared.P1.X, squared.P2.X, 1e-9);
+    EXPECT_NEAR(squared.P1.X, 9.7, 1e-9); // the crossing nearer the wall's middle
+    EXPECT_EQ(shell->GetConnectionOwner(1), &owner);
+}
+
+TEST(geoShellRelations, ClassifyConnection)
+{
+    const double t = 1e-6;
+    auto a = Wall(0, 0, 10, 0, 0.2);
+    // An L: b starts where a ends, sharing the outer corner.
+    auto lShape = Wall(9.9, -0.1, 9.9, 5, 0.2);
+    EXPECT_LE(a->ClassifyConnection(*lShape, t), 3);
+    // A T: c ends on a's left face.
+    auto tee = Wall(5, 5, 5, 0.1, 0.2);
+    const uint8_t teeCode = tee->ClassifyConnection(*a, t);
+    EXPECT_TRUE(teeCode == 4 || teeCode == 5) << int(teeCode);
+    const uint8_t seenFromA = a->ClassifyConnection(*tee, t);
+    EXPECT_TRUE(seenFromA == 6 || seenFromA == 7) << int(seenFromA);
+    // A full crossing.
+    auto cross = Wall(5, -5, 5, 5, 0.2);
+    EXPECT_EQ(a->ClassifyConnection(*cross, t), 8);
+    // Apart.
+    auto far = Wall(0, 50, 10, 50, 0.2);
+    EXPECT_EQ(a->ClassifyConnection(*far, t), 9);
+    EXPECT_EQ(a->GetConnectionCode(*far, t), 9);
+
+    // A T whose far points lie only beyond a's right face: C = 6, D = 3 gives 4.
+    auto below = Wall(5, -5, 5, -0.1, 0.2);
+    EXPECT_EQ(a->ClassifyConnection(*below, t), 7);
+    auto belowStart = Wall(5, -0.1, 5, -5, 0.2);
+    EXPECT_EQ(a->ClassifyConnection(*belowStart, t), 6);
+    EXPECT_EQ(a->ClassifySides(*belowStart, t), 3);
+    EXPECT_EQ(a->GetConnectionCode(*belowStart, t), 4);
+}
+
+TEST(geoShellRelations, CrossingAreaAndSharedEnds)
+{
+    auto a = Wall(0, 0, 10, 0, 0.2);
+    auto cross = Wall(5, -5, 5, 5, 0.4);
+    auto area = a->GetCrossingArea(*cross, 1e-6);
+    ASSERT_TRUE(area);
+    EXPECT_NEAR(std::fabs(area->GetArea()), 0.2 * 0.4, 1e-9);
+    auto parallel = Wall(0, 5, 10, 5, 0.2);
+    EXPECT_EQ(a->GetCrossingArea(*parallel, 1e-6), nullptr);
+
+    auto next = Wall(10, 0, 20, 0, 0.2);
+    int end = -1, otherEnd = -1;
+    ASSERT_TRUE(a->SharesEndWith(*next, end, otherEnd, 1e-6));
+    EXPECT_EQ(end, 1);
+    EXPECT_EQ(otherEnd, 0);
+    EXPECT_FALSE(a->SharesEndWith(*cross, end, otherEnd, 1e-6));
+    EXPECT_TRUE(a->MidLineCrossesFaces(*cross, 1e-6));
+    EXPECT_FALSE(a->MidLineCrossesFaces(*parallel, 1e-6));
+}
+
+TEST(geoShellSupport, Routines)
+{
+    EXPECT_EQ(GetTrapezoidPointSide(4), 0);
+    EXPECT_EQ(GetTrapezoidPointSide(5), 1);
+    EXPECT_TRUE(IsTrapezoidPointAtEnd(true, 2));
+    EXPECT_FALSE(IsTrapezoidPointAtEnd(false, 2));
+    TgeoStraightLine2D r(-1, 0, 0, 1, 0), a(-1, 3, -1, 3, 1), b(-1, 5, -1, 5, 1);
+    EXPECT_EQ(ChooseNearerLine(r, a, b, 1e-6), &a);
+    EXPECT_EQ(ChooseFartherLine(r, a, b, 1e-6), &b);
+    EXPECT_EQ(ChooseNearerLine(r, a, a, 1e-6), &a); // a tie gives B, the same line here
+    TgeoStraightLine2D parallel(-1, 0, 1, 1, 1);
+    EXPECT_EQ(ChooseNearerLine(r, a, parallel, 1e-6), nullptr);
+    double x = 1, y = 2;
+    SwapDoubles(x, y);
+    EXPECT_EQ(x, 2);
+
+    auto square = Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+    auto cut = CutCornerArc(*square, 1);
+    ASSERT_TRUE(cut);
+    EXPECT_GT(cut->GetCount(), 0);
+    EXPECT_LT(cut->GetArea(), 16);
+    EXPECT_EQ(CutCornerArc(*TgeoPolygon2D::Create(), 1), nullptr);
+}
+
+} // namespace
+} // namespace sy
