@@ -153,6 +153,8 @@ class TgeoArc2D : public TgeoObject2D
         fEndPoint.reset();
     }
     bool ProjectToArc(double& X, double& Y, double PX, double PY, double Tol) const;
+    // Moves (X, Y) onto the circle; true when it then lies within the arc.
+    bool ProjectXY(double& X, double& Y, double Tol) const { return ProjectToArc(X, Y, X, Y, Tol); }
     double DistanceToXY(double X, double Y) const;
     double DistanceTo(double X, double Y) const { return DistanceToXY(X, Y); }
     bool IsEqualArc(const TgeoArc2D& Other, double Tol) const;

@@ -36,21 +36,19 @@ public:
     // First position >= k with the smallest key.
     size_t FirstMinFrom(size_t k) const
     {
+        // Ties are decided by position inside Better, so the order in which
+        // the covering nodes are combined does not matter.
         size_t best = npos;
         size_t lo = k + fSize, hi = fKeys.size() - 1 + fSize;
-        // Collect left and right boundary nodes in order.
-        std::vector<size_t> right;
         while (lo <= hi)
         {
             if (lo & 1)
                 best = Better(best, fTree[lo++]);
             if (!(hi & 1))
-                right.push_back(fTree[hi--]);
+                best = Better(best, fTree[hi--]);
             lo >>= 1;
             hi >>= 1;
         }
-        for (auto it = right.rbegin(); it != right.rend(); ++it)
-            best = Better(best, *it);
         return best;
     }
     void Swap(size_t a, size_t b)
@@ -88,6 +86,93 @@ private:
 };
 
 } // namespace
+
+// Cell key to first vertex of the cell's chain: open addressing with linear
+// probing (the look-up runs once or twice per piece end).
+class TCellTable
+{
+public:
+    void Clear()
+    {
+        fKeys.clear();
+        fValues.clear();
+        fUsed = 0;
+    }
+    void Reserve(size_t n)
+    {
+        size_t cap = 16;
+        while (cap < 2 * n)
+            cap <<= 1;
+        if (cap > fKeys.size())
+            Rehash(cap);
+    }
+    // The slot's value, -1 when the key is absent.
+    int Find(std::uint64_t key) const
+    {
+        if (fKeys.empty())
+            return -1;
+        size_t mask = fKeys.size() - 1;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask)
+        {
+            if (fValues[i] < 0)
+                return -1;
+            if (fKeys[i] == key)
+                return fValues[i];
+        }
+    }
+    // Sets the value of key and returns the previous one (-1 when new).
+    int Exchange(std::uint64_t key, int value)
+    {
+        if (2 * (fUsed + 1) > fKeys.size())
+            Rehash(fKeys.empty() ? 16 : 2 * fKeys.size());
+        size_t mask = fKeys.size() - 1;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask)
+        {
+            if (fValues[i] < 0)
+            {
+                fKeys[i] = key;
+                fValues[i] = value;
+                ++fUsed;
+                return -1;
+            }
+            if (fKeys[i] == key)
+            {
+                int old = fValues[i];
+                fValues[i] = value;
+                return old;
+            }
+        }
+    }
+
+private:
+    static size_t Hash(std::uint64_t k)
+    {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdull;
+        k ^= k >> 33;
+        return static_cast<size_t>(k);
+    }
+    void Rehash(size_t cap)
+    {
+        std::vector<std::uint64_t> keys(cap);
+        std::vector<int> values(cap, -1);
+        size_t mask = cap - 1;
+        for (size_t j = 0; j < fKeys.size(); ++j)
+            if (fValues[j] >= 0)
+            {
+                size_t i = Hash(fKeys[j]) & mask;
+                while (values[i] >= 0)
+                    i = (i + 1) & mask;
+                keys[i] = fKeys[j];
+                values[i] = fValues[j];
+            }
+        fKeys.swap(keys);
+        fValues.swap(values);
+    }
+    std::vector<std::uint64_t> fKeys;
+    std::vector<int> fValues;
+    size_t fUsed = 0;
+};
 
 // Receives the traced loops. A loop equal to one already held (same count,
 // same start, same direction within 1e-6) is dropped; the candidates are
@@ -130,10 +215,14 @@ void TgeoPolyEdges2D::Clear()
 {
     fVertices.clear();
     fEdges.clear();
-    fGrid.clear();
+    fGrid->Clear();
     fNextInCell.clear();
     fCell = 0;
+    fExpected = 0;
 }
+
+TgeoPolyEdges2D::TgeoPolyEdges2D(double AEdgeTol) : EdgeTol(AEdgeTol), fGrid(std::make_unique<TCellTable>()) {}
+TgeoPolyEdges2D::~TgeoPolyEdges2D() = default;
 
 int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
 {
@@ -141,15 +230,14 @@ int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
     auto link = [this](size_t i) {
         auto kx = static_cast<std::int64_t>(std::floor(fVertices[i].X / fCell));
         auto ky = static_cast<std::int64_t>(std::floor(fVertices[i].Y / fCell));
-        auto [it, fresh] = fGrid.try_emplace(CellKey(kx, ky), static_cast<int>(i));
-        fNextInCell[i] = fresh ? -1 : it->second;
-        it->second = static_cast<int>(i);
+        fNextInCell[i] = fGrid->Exchange(CellKey(kx, ky), static_cast<int>(i));
     };
     if (cell > fCell)
     {
         // Re-bucket everything for the larger merge distance.
         fCell = cell;
-        fGrid.clear();
+        fGrid->Clear();
+        fGrid->Reserve(std::max(fVertices.size(), fExpected));
         fNextInCell.assign(fVertices.size(), -1);
         for (size_t i = 0; i < fVertices.size(); ++i)
             link(i);
@@ -164,10 +252,7 @@ int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
     for (std::int64_t cx = x0; cx <= x1; ++cx)
         for (std::int64_t cy = y0; cy <= y1; ++cy)
         {
-            auto it = fGrid.find(CellKey(cx, cy));
-            if (it == fGrid.end())
-                continue;
-            for (int v = it->second; v >= 0; v = fNextInCell[static_cast<size_t>(v)])
+            for (int v = fGrid->Find(CellKey(cx, cy)); v >= 0; v = fNextInCell[static_cast<size_t>(v)])
             {
                 double d = VectorLength(fVertices[static_cast<size_t>(v)].X - X, fVertices[static_cast<size_t>(v)].Y - Y);
                 if (d > Tol)
@@ -215,6 +300,10 @@ void TgeoPolyEdges2D::AddEdges(const TgeoEdgeList2D& EdgeList, double Tol)
 
 void TgeoPolyEdges2D::AddPieces(const std::vector<TgeoBSPPiece2D>& Pieces, double Tol)
 {
+    fExpected = std::max(fExpected, fVertices.size() + Pieces.size());
+    fVertices.reserve(fExpected);
+    fEdges.reserve(fEdges.size() + Pieces.size());
+    fGrid->Reserve(fExpected);
     for (auto& p : Pieces)
         AddGraphEdgeXY(p.X1, p.Y1, p.X2, p.Y2, p.Kind, Tol);
 }
@@ -315,7 +404,7 @@ void TgeoPolyEdges2D::Cleanup()
             e.Start = newIndex[static_cast<size_t>(e.Start)];
             e.End = newIndex[static_cast<size_t>(e.End)];
         }
-    fGrid.clear();
+    fGrid->Clear();
     fNextInCell.clear();
     fCell = 0;
 }
@@ -335,6 +424,17 @@ std::vector<int> TgeoPolyEdges2D::OrderVertices() const
     }
     if (n == 0)
         return order;
+    // With all keys distinct the exchange sort yields the plain sorted order;
+    // only equal keys make its exchanges visible.
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end(), [&keys](int a, int b) {
+        return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
+    });
+    bool distinct = true;
+    for (size_t i = 1; i < n && distinct; ++i)
+        distinct = keys[static_cast<size_t>(sorted[i - 1])] < keys[static_cast<size_t>(sorted[i])];
+    if (distinct)
+        return sorted;
     TMinTree<std::pair<int, double>> tree(keys);
     for (size_t k = 0; k + 1 < n; ++k)
     {

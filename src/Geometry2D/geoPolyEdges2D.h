@@ -49,7 +49,8 @@ struct TgeoPolyVertexList2D
 class TgeoPolyEdges2D
 {
 public:
-    explicit TgeoPolyEdges2D(double AEdgeTol) : EdgeTol(AEdgeTol) {}
+    explicit TgeoPolyEdges2D(double AEdgeTol);
+    ~TgeoPolyEdges2D();
     TgeoPolyEdges2D(const TgeoPolyEdges2D&) = delete;
     TgeoPolyEdges2D& operator=(const TgeoPolyEdges2D&) = delete;
 
@@ -107,9 +108,10 @@ private:
     std::vector<TgeoPolyEdge2D> fEdges;
     // Vertex look-up: a grid of cells no smaller than the merge distance; each
     // cell heads a chain of vertices through fNextInCell.
-    std::unordered_map<std::uint64_t, int> fGrid;
+    std::unique_ptr<class TCellTable> fGrid;
     std::vector<int> fNextInCell;
     double fCell = 0;
+    size_t fExpected = 0;
 };
 
 } // namespace sy

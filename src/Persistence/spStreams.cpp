@@ -483,6 +483,17 @@ void TspReferenceStream::BoundedRead(void* buffer, int64_t n)
         throw EspOutOfBlock();
     if (n == 0)
         return;
+    if (const TspMemoryByteStream* m = fTarget->FastMemory())
+    {
+        // the same checks as positioning the target and reading there,
+        // without moving the target at all
+        const int64_t at = fBase + fPos;
+        if (!fTarget->CurrentBound().Contains(at, n) || at + n > m->FastSize())
+            throw EspOutOfBlock();
+        std::memcpy(buffer, m->Data() + at, static_cast<size_t>(n));
+        fPos += n;
+        return;
+    }
     const int64_t saved = fTarget->GetPosition();
     try
     {

@@ -206,6 +206,8 @@ public:
     virtual void RawSeek(int64_t p);
 
     TspByteStream* Inner() noexcept { return fStream.get(); }
+    // The inner stream when it is memory, else null.
+    TspMemoryByteStream* FastMemory() const noexcept { return fMem; }
 
 protected:
     // Resets the whole-stream bound to 0 .. size - 1 and drops nested bounds.

@@ -24,7 +24,7 @@ struct RunResult
 
 RunResult Dump(const std::vector<uint8_t>& content)
 {
-    const auto path = std::filesystem::temp_directory_path() / "sy_blockdump_test.sym";
+    const auto path = sy::test::TempPath("sy_blockdump_test.sym");
     {
         std::ofstream f(path, std::ios::binary);
         f.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));

@@ -108,11 +108,12 @@ TEST(spCompress, CodeStreamReplacesTheRegion)
 
 TEST(spCompress, OpenPlanFileWithAndWithoutContainer)
 {
-    const auto dir = std::filesystem::temp_directory_path();
+    const auto dir = sy::test::TempPath("").parent_path();
+    const std::string prefix = sy::test::TempPath("").filename().string();
     const Bytes plain = Bytes().ClassBlock(1, 1, 1, 0, "X");
     const std::vector<uint8_t> zl = TCompress_ZLIB::Encode(plain.v.data(), plain.v.size());
     for (const auto& [name, content] :
-         {std::pair{std::string("sy_plain.sym"), plain.v}, std::pair{std::string("sy_zl.sym"), zl}})
+         {std::pair{prefix + "sy_plain.sym", plain.v}, std::pair{prefix + "sy_zl.sym", zl}})
     {
         const auto path = dir / name;
         {

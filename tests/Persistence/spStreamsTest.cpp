@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace sy;
 using sy::test::Bytes;
 
@@ -147,23 +150,46 @@ TEST(spStreams, WritingDropsNestedBoundsAndFollowsTheSize)
 
 TEST(spStreams, ReferenceWindowReadsWithoutMovingItsTarget)
 {
-    TspMemoryStream target(Bytes().I32(10).I32(20).I32(30).v);
-    target.SetPosition(4);
-    TspReferenceStream w(0);
-    w.LoadFrom(6, target);
-    EXPECT_EQ(target.GetPosition(), 10); // advanced past the window
-    EXPECT_EQ(w.GetSize(), 6);
-    w.SetPosition(0);
-    target.SetPosition(0);
-    EXPECT_EQ(w.ReadInteger(), 20);
-    EXPECT_EQ(target.GetPosition(), 0);
-    // 2 bytes left: a 4-byte read fails and leaves the target alone
-    EXPECT_THROW(w.ReadInteger(), EspOutOfBlock);
-    EXPECT_EQ(target.GetPosition(), 0);
-    w.SetPosition(5);
-    EXPECT_THROW(w.ReadBuffer(nullptr, 2), EspOutOfBlock);
-    EXPECT_THROW(w.WriteInteger(1), EAssertionFailed);
-    EXPECT_THROW(w.LoadFrom(1, target), EAssertionFailed);
+    // over a stream in memory (direct path) and over a file (positioning path)
+    const Bytes content = Bytes().I32(10).I32(20).I32(30);
+    const auto path = sy::test::TempPath("sy_window_test.bin");
+    {
+        std::ofstream f(path, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(content.v.data()),
+                static_cast<std::streamsize>(content.Size()));
+    }
+    for (const bool onFile : {false, true})
+    {
+        std::unique_ptr<TspStream> target;
+        if (onFile)
+            target = std::make_unique<TspStream>(std::make_unique<TspFileByteStream>(path.string(), false));
+        else
+            target = std::make_unique<TspMemoryStream>(content.v);
+        target->SetPosition(4);
+        TspReferenceStream w(0);
+        w.LoadFrom(6, *target);
+        EXPECT_EQ(target->GetPosition(), 10) << onFile; // advanced past the window
+        EXPECT_EQ(w.GetSize(), 6);
+        w.SetPosition(0);
+        target->SetPosition(0);
+        EXPECT_EQ(w.ReadInteger(), 20);
+        EXPECT_EQ(target->GetPosition(), 0) << onFile;
+        // 2 bytes left: a 4-byte read fails and leaves the target alone
+        EXPECT_THROW(w.ReadInteger(), EspOutOfBlock);
+        EXPECT_EQ(target->GetPosition(), 0) << onFile;
+        w.SetPosition(5);
+        EXPECT_THROW(w.ReadBuffer(nullptr, 2), EspOutOfBlock);
+        // the target's current bound limits the window too
+        w.SetPosition(0);
+        target->SetPosition(0);
+        target->PushBounds(6);
+        EXPECT_THROW(w.ReadInteger(), EspOutOfBlock);
+        EXPECT_EQ(target->GetPosition(), 0) << onFile;
+        target->PopBounds();
+        EXPECT_THROW(w.WriteInteger(1), EAssertionFailed);
+        EXPECT_THROW(w.LoadFrom(1, *target), EAssertionFailed);
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(spStreams, MemoryStreamCloneCopyAndLoad)

@@ -7,8 +7,10 @@
 #include "Persistence/spStreams.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace sy::test
@@ -64,6 +66,13 @@ struct Bytes
     }
     Bytes& RootList(const std::vector<uint32_t>& ids) { return RefBlock(0, 0, -1, -1, -1, 0, ids); }
 };
+
+// A file name in the temporary folder of this process alone: the test
+// programs of several checkouts may run at once.
+inline std::filesystem::path TempPath(const std::string& name)
+{
+    return std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
+}
 
 inline std::unique_ptr<TspMemoryStream> StreamOf(const Bytes& b)
 {

@@ -1,0 +1,271 @@
+#include "Geometry2D/geoSolids2D.h"
+
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoTransform2D.h"
+#include "wallFieldBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace sy
+{
+namespace
+{
+
+TgeoBoundingBox2D BoxOf(const TgeoPolygon2D& p)
+{
+    TgeoBoundingBox2D box;
+    box.IncludePolygon(p);
+    return box;
+}
+
+TEST(geoSolid2D, RectangularBodyVolumeAndCentroid)
+{
+    TgeoSolid2D solid;
+    solid.SetThickness(0.24);
+    solid.SetRect(0, 0, 1.0, 0.5);
+    EXPECT_EQ(solid.GetPlanMinY(), -0.24);
+    EXPECT_EQ(solid.GetPlanMaxY(), 0);
+    EXPECT_NEAR(solid.GetVolume(), 0.12, 1e-12);
+    double x = 0, ey = 0, py = 0;
+    ASSERT_TRUE(solid.GetCentroid(x, ey, py, 1e-6));
+    EXPECT_NEAR(x, 0.5, 1e-12);
+    EXPECT_NEAR(ey, 0.25, 1e-12);
+    EXPECT_NEAR(py, -0.12, 1e-12);
+    EXPECT_NEAR(solid.GetWidth(), 1, 1e-12);
+    EXPECT_NEAR(solid.GetHeight(), 0.5, 1e-12);
+    EXPECT_EQ(solid.GetReferencePoint().X, 0);
+}
+
+TEST(geoSolid2D, SlantedStartCutTrimsAndShapesThePlan)
+{
+    TgeoSolid2D solid;
+    solid.SetThickness(0.24);
+    solid.SetRect(-0.5, 0, 1.0, 0.5);
+    TgeoLine2D cut(-1, 0, 0, 0.1, -0.24);
+    solid.SetStartCutLine(&cut);
+    ASSERT_NE(solid.GetCutLine(0), nullptr);
+    EXPECT_NEAR(solid.GetMinX(), 0, 1e-9); // elevation trimmed to x >= 0
+    const TgeoPolygon2D& plan = solid.GetFaces(false).GetPlanPolygon();
+    EXPECT_EQ(plan.GetCount(), 4);
+    EXPECT_NEAR(plan.GetArea(), 0.24 * 1.0 - 0.5 * 0.1 * 0.24, 1e-9); // a trapezoid
+    EXPECT_TRUE(solid.HasSlantedCutLine(1e-6));
+    // The volume follows the trapezoid exactly.
+    EXPECT_NEAR(solid.GetVolume(), 0.5 * (0.24 * 1.0 - 0.5 * 0.1 * 0.24), 1e-9);
+    const TgeoPolyLoops2D& loops = solid.GetFaces(false).GetCutLineLoops();
+    ASSERT_EQ(loops.GetCount(), 1);
+    EXPECT_NEAR(loops.GetArea(), 0.1 * 0.5, 1e-9);
+
+    // A cut line with a direction component of 1e-5 or less is dropped.
+    TgeoLine2D straight(-1, 0, 0, 0.00001, -0.24);
+    solid.SetStartCutLine(&straight);
+    EXPECT_EQ(solid.GetCutLine(0), nullptr);
+}
+
+TEST(geoSolid2D, RotateKeepsOrDropsCutLines)
+{
+    for (auto [angle, kept] : {std::pair{0.01, true}, {0.02, false}})
+    {
+        TgeoSolid2D solid;
+        solid.SetThickness(0.24);
+        solid.SetRect(0, 0, 1, 0.5);
+        TgeoLine2D cut(-1, 0.9, 0, 1.0, -0.24);
+        solid.SetEndCutLine(&cut);
+        ASSERT_NE(solid.GetCutLine(1), nullptr);
+        solid.Rotate(angle, 0, 0);
+        EXPECT_EQ(solid.GetCutLine(1) != nullptr, kept) << angle;
+    }
+}
+
+TEST(geoSolid2D, TurnAroundMirrorsTheElevation)
+{
+    TgeoSolid2D solid;
+    solid.SetThickness(0.24);
+    auto outline = TgeoPolygon2D::Create();
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {0.6, 0.0}, {0.6, 0.3}, {0.2, 0.5}, {0.0, 0.5}})
+        outline->AppendXY(x, y);
+    solid.SetOutline(*outline);
+    solid.TurnAround(1.0, 0.24);
+    EXPECT_NEAR(solid.GetPlanOffset(), 0, 1e-12);
+    const TgeoBoundingBox2D box = BoxOf(solid.GetOutlinePolygon());
+    EXPECT_NEAR(box.MinX, 0.4, 1e-12);
+    EXPECT_NEAR(box.MaxX, 1.0, 1e-12);
+    bool ridge = false;
+    for (int i = 0; i < solid.GetOutlinePolygon().GetCount(); ++i)
+        ridge = ridge || solid.GetOutlinePolygon().Vertex(i).IsEqualXY(0.8, 0.5, 1e-9);
+    EXPECT_TRUE(ridge);
+
+    // A slanted cut comes back on the other side, mirrored.
+    TgeoSolid2D cut;
+    cut.SetThickness(0.24);
+    cut.SetRect(0, 0, 1, 0.5);
+    TgeoLine2D line(-1, 0, 0, 0.1, -0.24);
+    cut.SetStartCutLine(&line);
+    cut.TurnAround(1.0, 0.24);
+    ASSERT_NE(cut.GetCutLine(1), nullptr);
+    EXPECT_EQ(cut.GetCutLine(0), nullptr);
+    EXPECT_NEAR(std::min(cut.GetCutLine(1)->P1.X, cut.GetCutLine(1)->P2.X), 0.9, 1e-9);
+}
+
+TEST(geoSolid2D, PlanOffsetMovesTheCutsWithTheBand)
+{
+    TgeoSolid2D solid;
+    solid.SetThickness(0.24);
+    solid.SetRect(0, 0, 1, 0.5);
+    TgeoLine2D cut(-1, 0, 0, 0.1, -0.24);
+    solid.SetStartCutLine(&cut);
+    solid.SetPlanOffset(0.1);
+    ASSERT_NE(solid.GetCutLine(0), nullptr);
+    EXPECT_NEAR(solid.GetCutLine(0)->P1.Y, -0.1, 1e-12);
+    EXPECT_NEAR(solid.GetCutLine(0)->P2.Y, -0.34, 1e-12);
+    EXPECT_NEAR(solid.GetCutLine(0)->P1.X, 0, 1e-12);
+    // Translating across the band keeps the cut on the band as well.
+    solid.Translate(0, 0, 0.1);
+    EXPECT_NEAR(solid.GetCutLine(0)->P1.Y, -0.2, 1e-12);
+    EXPECT_NEAR(solid.GetCutLine(0)->P1.X, 0, 1e-12);
+    EXPECT_NEAR(solid.GetCutLine(0)->P2.X, 0.1, 1e-12);
+}
+
+TEST(geoSolid2D, GapsWidenTheFloorOutline)
+{
+    TgeoSolid2D solid;
+    solid.SetThickness(0.24);
+    solid.SetRect(0, 0, 1, 0.5);
+    solid.GetGaps().SetSideWidths(0.01, 0.01, 0.01, 0.01);
+    EXPECT_TRUE(solid.HasFloorBox());
+    const TgeoBoundingBox2D gapped = solid.GetFaces(true).GetBoundingBox();
+    EXPECT_NEAR(gapped.GetWidth(), 1.02, 1e-12);
+    EXPECT_NEAR(solid.GetWidth(), 1, 1e-12); // measures switch the gaps off
+    EXPECT_EQ(solid.GetGapWidth(1), 0.01);
+
+    TgeoSolid2D right;
+    right.SetThickness(0.24);
+    right.SetRect(1, 0, 2, 0.5);
+    EXPECT_EQ(solid.GetTouchingSide(right, false, 1e-6), 1);
+    EXPECT_EQ(right.GetTouchingSide(solid, false, 1e-6), 3);
+    TgeoSolid2D away;
+    away.SetRect(5, 5, 6, 6);
+    EXPECT_EQ(solid.GetTouchingSide(away, false, 1e-6), -1);
+}
+
+TEST(geoSolid2D, StoredForms)
+{
+    TgeoSolid2D solid;
+    solid.SetThickness(0.24);
+    solid.SetRect(0, 0, 1, 0.5);
+    test::TRecordingWriter writer;
+    solid.WriteData(1, writer);
+    test::TBytes expected;
+    expected.Int(3).Dbl(0.24).Dbl(0);
+    expected.Int(0).Int(4);
+    const TgeoPolygon2D& outline = solid.GetOutlinePolygon();
+    for (int i = 0; i < 4; ++i)
+        expected.Dbl(outline.Vertex(i).X).Dbl(outline.Vertex(i).Y);
+    expected.Bool(false).Bool(false).Dbl(0).Dbl(0);
+    EXPECT_EQ(writer.Data, expected.Data);
+
+    // Version 2: four side widths become generic gaps, the reference point follows.
+    test::TBytes v2;
+    v2.Int(2).Dbl(0.3).Dbl(0.05).Dbl(0.01).Dbl(0.02).Dbl(0.03).Dbl(0.04);
+    v2.Int(0).Int(3).Dbl(0).Dbl(0).Dbl(1).Dbl(0).Dbl(0).Dbl(1);
+    v2.Bool(true).Dbl(0).Dbl(0).Dbl(0.1).Dbl(-0.3).Bool(false);
+    v2.Dbl(7).Dbl(8);
+    TgeoSolid2D read;
+    auto block = test::MakeBlock(v2.Data);
+    ASSERT_TRUE(read.ReadData(*block));
+    EXPECT_EQ(read.GetThickness(), 0.3);
+    EXPECT_EQ(read.GetPlanOffset(), 0.05);
+    ASSERT_EQ(read.GetGaps().Count(), 4);
+    EXPECT_EQ(read.GetGapWidth(0), 0.01);
+    EXPECT_EQ(read.GetGapWidth(3), 0.04);
+    EXPECT_EQ(read.GetOutlinePolygon().GetCount(), 3);
+    ASSERT_NE(read.GetCutLine(0), nullptr);
+    EXPECT_EQ(read.GetCutLine(1), nullptr);
+    EXPECT_EQ(read.GetReferencePoint().X, 7);
+
+    // Version 1 has no reference point.
+    test::TBytes v1;
+    v1.Int(1).Dbl(0.3).Dbl(0).Dbl(0).Dbl(0).Dbl(0).Dbl(0).Int(0).Int(0).Bool(false).Bool(false);
+    TgeoSolid2D old;
+    auto oldBlock = test::MakeBlock(v1.Data);
+    EXPECT_TRUE(old.ReadData(*oldBlock));
+    auto truncated = test::MakeBlock(v2.Data.substr(0, v2.Data.size() - 8));
+    EXPECT_FALSE(old.ReadData(*truncated));
+}
+
+TEST(geoSlot2D, PlanRangesAndFitting)
+{
+    TgeoSlot2D slot;
+    slot.SetSize(0.2, 0.3, -0.05);
+    EXPECT_NEAR(slot.GetPlanLow(0.24), -0.24, 1e-12);
+    EXPECT_NEAR(slot.GetPlanHigh(0.24), -0.19, 1e-12);
+    const TgeoBoundingBox2D plan = BoxOf(slot.GetPlanRectangle(0.24, 0));
+    EXPECT_NEAR(plan.MinY, -0.24, 1e-12);
+    EXPECT_NEAR(plan.MaxY, -0.19, 1e-12);
+
+    TgeoSolid2D solid;
+    solid.SetThickness(0.24);
+    solid.SetRect(0, 0, 1, 0.5);
+    auto inside = std::make_unique<TgeoSlot2D>();
+    inside->SetPosition(0.2, 0.1);
+    inside->SetSize(0.2, 0.2, 0.3); // deeper than the body: cut to its thickness
+    auto fitted = TgeoSlot2D::FitToSolid(std::move(inside), solid, 1e-6);
+    ASSERT_TRUE(fitted);
+    EXPECT_NEAR(fitted->GetDepth(), 0.24, 1e-9);
+
+    auto outside = std::make_unique<TgeoSlot2D>();
+    outside->SetPosition(5, 5);
+    outside->SetSize(0.2, 0.2, 0.1);
+    EXPECT_EQ(TgeoSlot2D::FitToSolid(std::move(outside), solid, 1e-6), nullptr);
+
+    // A body further inside the wall (plan offset 0.1): a slot from the
+    // opposite face still lands in its band.
+    solid.SetPlanOffset(0.1);
+    auto back = std::make_unique<TgeoSlot2D>();
+    back->SetPosition(0.2, 0.1);
+    back->SetSize(0.2, 0.2, -0.05);
+    auto fittedBack = TgeoSlot2D::FitToSolid(std::move(back), solid, 1e-6);
+    ASSERT_TRUE(fittedBack);
+    EXPECT_NEAR(fittedBack->GetDepth(), -0.05, 1e-9);
+}
+
+TEST(geoSlot2D, SameSlotMirrorAndStoredForm)
+{
+    TgeoSlot2D a, b;
+    a.SetPosition(1, 0);
+    a.SetSize(0.5, 1, 0.1);
+    b.Assign(a);
+    b.SetSize(0.5, 0.8, 0.1);
+    b.SetPosition(1, 0.1);
+    EXPECT_TRUE(a.IsSameSlot(b, 0.24, 1e-6)); // a covers b in height
+    EXPECT_FALSE(b.IsSameSlot(a, 0.24, 1e-6));
+
+    a.MirrorAtLine(TgeoLine2D(-1, 0, 0, 0, 1));
+    EXPECT_NEAR(a.GetX(), -1.5, 1e-12);
+    EXPECT_NEAR(a.GetWidth(), 0.5, 1e-12);
+    a.MirrorAtLine(TgeoLine2D(-1, 0, 0, 1, 1)); // oblique: unchanged
+    EXPECT_NEAR(a.GetX(), -1.5, 1e-12);
+
+    TgeoSlotList2D list;
+    auto slot = std::make_unique<TgeoSlot2D>();
+    slot->SetPosition(1, 2);
+    slot->SetSize(3, 4, -5);
+    list.Add(std::move(slot));
+    test::TRecordingWriter writer;
+    list.WriteData(2, writer);
+    EXPECT_EQ(writer.Data, test::TBytes().Int(1).Int(1).Dbl(3).Dbl(4).Dbl(-5).Dbl(1).Dbl(2).Data);
+    TgeoSlotList2D read;
+    auto block = test::MakeBlock(writer.Data);
+    ASSERT_TRUE(read.ReadData(*block));
+    ASSERT_EQ(read.Count(), 1);
+    EXPECT_EQ(read.GetItem(0)->GetDepth(), -5);
+    EXPECT_EQ(read.GetItem(0)->GetY(), 2);
+    TgeoSlotList2D partial;
+    auto truncated = test::MakeBlock(writer.Data.substr(0, writer.Data.size() - 1));
+    EXPECT_FALSE(partial.ReadData(*truncated));
+    EXPECT_TRUE(partial.IsEmpty());
+}
+
+} // namespace
+} // namespace sy
