@@ -129,6 +129,15 @@ TEST(spCompress, OpenPlanFileWithAndWithoutContainer)
         std::filesystem::remove(path);
     }
     EXPECT_THROW(OpenPlanFile((dir / "sy_does_not_exist.sym").string()), Exception);
+    // a damaged container fails the open
+    const auto damaged = sy::test::TempPath("sy_damaged.sym");
+    {
+        const Bytes b = Container(1000, Zlib("abc"));
+        std::ofstream f(damaged, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(b.v.data()), static_cast<std::streamsize>(b.Size()));
+    }
+    EXPECT_THROW(OpenPlanFile(damaged.string()), ECompressionError);
+    std::filesystem::remove(damaged);
 
     TDecompressingFileStream never("/dev/null");
     try

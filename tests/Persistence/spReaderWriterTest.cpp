@@ -290,3 +290,33 @@ TEST(spWriter, UnregisteredOrUnknownObjectsAreNotWritten)
     EXPECT_FALSE(w.WriteObjectVersion(&node, 1, 7));
     EXPECT_TRUE(w.WriteObjectVersion(&node, 1, 0));
 }
+
+TEST(spReader, ProgressThresholds)
+{
+    TspProgressForm p;
+    p.Start("Plan", 100);
+    EXPECT_EQ(p.CurrentLabel, "Objekte werden gelesen:");
+    struct Step
+    {
+        int64_t position;
+        int current, overall;
+    };
+    // thresholds start at 0 and grow by T div 10 and T div 3 per step
+    for (const Step s : {Step{5, 1, 1}, Step{8, 1, 1}, Step{12, 2, 1}, Step{34, 3, 2}, Step{35, 4, 2}})
+    {
+        p.Update(s.position);
+        EXPECT_EQ(p.CurrentBar, s.current) << s.position;
+        EXPECT_EQ(p.OverallBar, s.overall) << s.position;
+    }
+    p.Phase(2);
+    EXPECT_EQ(p.CurrentLabel, "Daten werden gelesen:");
+    EXPECT_EQ(p.CurrentBar, 0);
+    p.Update(10); // threshold is T div 10 again: not passed
+    EXPECT_EQ(p.CurrentBar, 0);
+    p.Update(11);
+    EXPECT_EQ(p.CurrentBar, 1);
+    TspProgressForm empty;
+    empty.Start("x", 0);
+    empty.Update(50);
+    EXPECT_EQ(empty.CurrentBar, 0);
+}

@@ -1,0 +1,155 @@
+#include "Geometry2D/geoShellViewports2D.h"
+
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoOBB2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShellBearing2D.h"
+#include "Geometry2D/geoTransform2D.h"
+#include "Geometry2D/geoTrapecid2D.h"
+#include "Persistence/spRefManager.h"
+#include "wallFieldBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace sy
+{
+namespace
+{
+
+// A registered model object that bears a 10 m wall along x, 0.3 thick, 2.5 high.
+class TWallStub : public TObject, public IgeoShellBearing2D
+{
+    SY_CLASS(TWallStub, TObject)
+public:
+    TWallStub() : Shell(this, true)
+    {
+        TgeoTrapecid2D t;
+        t.SetFromPoints(4, TgeoPoint2D(0, 0), 0.3, TgeoPoint2D(10, 0), 5);
+        Shell.SetFromTrapezoid(t, 1);
+        auto elevation = TgeoPolygon2D::Create();
+        elevation->SetRect(0, 0, 10, 2.5);
+        Shell.SetElevationOutline(*elevation);
+        TspRefManager::Instance().Register(this);
+    }
+    ~TWallStub() override { TspRefManager::Instance().Unregister(this); }
+    TgeoShell2D* GetShell() override { return &Shell; }
+    TgeoShell2D Shell;
+};
+
+TgeoBoundingBox2D BoxOf(const TgeoPolygon2D& p)
+{
+    TgeoBoundingBox2D box;
+    box.IncludePolygon(p);
+    return box;
+}
+
+TEST(geoShellViewport2D, WithoutAShellNothingIsBuilt)
+{
+    TObject plain;
+    TgeoShellViewport2D viewport(&plain);
+    EXPECT_EQ(viewport.GetShell(), nullptr);
+    EXPECT_EQ(viewport.GetOBB(), nullptr);
+    EXPECT_TRUE(viewport.GetPlanPolygon().IsEmpty());
+    EXPECT_TRUE(viewport.GetElevationPolygon().IsEmpty());
+    EXPECT_EQ(viewport.GetTransform().GetElement(0, 0), 1);
+    EXPECT_EQ(viewport.GetTransform().GetElement(0, 2), 0);
+}
+
+TEST(geoShellViewport2D, MarginsGrowBothViewsAndOffsetMovesOnlyThePlan)
+{
+    TWallStub wall;
+    TgeoShellViewport2D viewport(&wall);
+    const TgeoBoundingBox2D plan0 = BoxOf(viewport.GetPlanPolygon());
+    const TgeoBoundingBox2D local = *wall.Shell.GetFaces().GetLocalBox();
+    EXPECT_TRUE(plan0.IsEqualBox(local, 1e-9));
+    const TgeoBoundingBox2D elevation0 = BoxOf(viewport.GetElevationPolygon());
+    EXPECT_TRUE(elevation0.IsEqualBox(TgeoBoundingBox2D(0, 0, 10, 2.5), 1e-9));
+
+    viewport.SetMargins(0.2, 0.15, 0.2, 1, 0.2, 0.2);
+    const TgeoBoundingBox2D elevation = BoxOf(viewport.GetElevationPolygon());
+    EXPECT_TRUE(elevation.IsEqualBox(TgeoBoundingBox2D(-0.2, -0.15, 10.2, 3.5), 1e-9));
+    const TgeoBoundingBox2D plan = BoxOf(viewport.GetPlanPolygon());
+    EXPECT_NEAR(plan.MinX, local.MinX - 0.2, 1e-9);
+    EXPECT_NEAR(plan.MaxY, local.MaxY + 0.2, 1e-9);
+
+    viewport.Offset = -1.5;
+    viewport.SetMargins(0.2, 0.15, 0.2, 1, 0.2, 0.2); // the offset takes effect with a rebuild
+    const TgeoBoundingBox2D shifted = BoxOf(viewport.GetPlanPolygon());
+    EXPECT_NEAR(shifted.MinX, plan.MinX - 1.5, 1e-9);
+    EXPECT_NEAR(shifted.MaxX, plan.MaxX - 1.5, 1e-9);
+    EXPECT_NEAR(shifted.MinY, plan.MinY, 1e-9);
+    EXPECT_TRUE(BoxOf(viewport.GetElevationPolygon()).IsEqualBox(elevation, 1e-12));
+}
+
+TEST(geoShellViewport2D, TransformIsPlanToLocalMirroredAndShiftedByTheThickness)
+{
+    TWallStub wall;
+    TgeoShellViewport2D viewport(&wall);
+    ASSERT_NE(viewport.GetOBB(), nullptr);
+    auto toLocal = wall.Shell.GetPlanToLocalTransform();
+    for (double y : {-0.15, 0.0, 0.15})
+    {
+        double px = 5, py = y, lx = 5, ly = y;
+        viewport.GetTransform().TransformPoint(px, py);
+        toLocal->TransformPoint(lx, ly);
+        EXPECT_NEAR(px, lx, 1e-9);
+        EXPECT_NEAR(py, 0.3 - ly, 1e-9);
+    }
+}
+
+TEST(geoShellViewport2D, AssignKeepsTheOffsetAndDeadBearersAreIgnored)
+{
+    TWallStub wall;
+    TgeoShellViewport2D source(&wall);
+    source.SetMargins(1, 2, 3, 4, 5, 6);
+    source.Offset = 7;
+    TObject other;
+    TgeoShellViewport2D target(&other);
+    target.Offset = -1;
+    target.Assign(source);
+    EXPECT_EQ(target.GetBearer(), &wall);
+    EXPECT_EQ(target.GetBack(), 6);
+    EXPECT_EQ(target.Offset, -1);
+
+    auto gone = std::make_unique<TWallStub>();
+    TgeoShellViewport2D orphan(gone.get());
+    const TgeoBoundingBox2D before = BoxOf(orphan.GetPlanPolygon());
+    TObject* dead = gone.get();
+    gone.reset();
+    EXPECT_EQ(orphan.GetShell(), nullptr);
+    orphan.SetBearer(dead); // no rebuild from a destroyed bearer
+    EXPECT_TRUE(BoxOf(orphan.GetPlanPolygon()).IsEqualBox(before, 1e-12));
+}
+
+TEST(geoShellViewport2D, StoredForm)
+{
+    TObject plain;
+    TgeoShellViewport2D viewport(&plain);
+    viewport.SetMargins(0.2, 0.15, 0.3, 1, 0.4, 0.5);
+    viewport.Offset = -1.5;
+    test::TRecordingWriter writer;
+    viewport.WriteData(9, writer);
+    const std::string expected =
+        test::TBytes().Dbl(0.2).Dbl(0.15).Dbl(0.3).Dbl(1).Dbl(0.4).Dbl(0.5).Dbl(-1.5).Data;
+    EXPECT_EQ(writer.Data, expected);
+
+    TgeoShellViewport2D read(&plain);
+    auto block = test::MakeBlock(expected);
+    ASSERT_TRUE(read.ReadData(*block));
+    EXPECT_EQ(read.GetLeft(), 0.2);
+    EXPECT_EQ(read.GetBottom(), 0.15);
+    EXPECT_EQ(read.GetRight(), 0.3);
+    EXPECT_EQ(read.GetTop(), 1);
+    EXPECT_EQ(read.GetFront(), 0.4);
+    EXPECT_EQ(read.GetBack(), 0.5);
+    EXPECT_EQ(read.Offset, -1.5);
+
+    TgeoShellViewport2D partial(&plain);
+    auto truncated = test::MakeBlock(expected.substr(0, 20));
+    EXPECT_FALSE(partial.ReadData(*truncated));
+    EXPECT_EQ(partial.GetLeft(), 0.2);
+    EXPECT_EQ(partial.GetRight(), 0);
+}
+
+} // namespace
+} // namespace sy
