@@ -159,7 +159,8 @@ bool CutCandidates(const TgeoBSPPiece2D& c, const std::vector<TgeoBSPPiece2D>& c
                 std::swap(s, e);
                 kind = parts[i].Kind == 1 ? 3 : -2;
             }
-            next.push_back({sec.X1 + s * sec.DX, sec.Y1 + s * sec.DY, sec.X1 + e * sec.DX, sec.Y1 + e * sec.DY, kind});
+            next.push_back(
+                {sec.X1 + s * sec.DX, sec.Y1 + s * sec.DY, sec.X1 + e * sec.DX, sec.Y1 + e * sec.DY, kind});
         }
     }
     return true;
@@ -180,7 +181,8 @@ std::unique_ptr<TgeoBSPRegion2D> TgeoBSPRegion2D::InsertEdge(std::unique_ptr<Tge
     return std::make_unique<TgeoBSPNode2D>(Edge);
 }
 
-void TgeoBSPRegion2D::ClassifyPiece(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result, double) const
+void TgeoBSPRegion2D::ClassifyPiece(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result,
+                                    double) const
 {
     Result.push_back({Edge.X1, Edge.Y1, Edge.X2, Edge.Y2, RegionCode});
 }
@@ -312,7 +314,8 @@ void TgeoBSPNode2D::CollectEdgesPost(TgeoEdgeList2D& Edges) const
     CollectClones(Coincident, Edges);
 }
 
-void TgeoBSPNode2D::ClassifyPiece(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result, double Tol) const
+void TgeoBSPNode2D::ClassifyPiece(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result,
+                                  double Tol) const
 {
     TgeoBSPPiece2D parts[2];
     int n = SplitPiece(Line, Edge, Tol, parts);
@@ -327,7 +330,8 @@ void TgeoBSPNode2D::ClassifyPiece(const TgeoBSPPiece2D& Edge, std::vector<TgeoBS
     }
 }
 
-void TgeoBSPNode2D::ClassifyOnLine(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result, double Tol) const
+void TgeoBSPNode2D::ClassifyOnLine(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result,
+                                   double Tol) const
 {
     std::vector<TgeoBSPPiece2D> cands{{Edge.X1, Edge.Y1, Edge.X2, Edge.Y2, -2}};
     std::vector<TgeoBSPPiece2D> next;
@@ -421,14 +425,16 @@ std::unique_ptr<TgeoEdgeList2D> TgeoBSPTree2D::ClassifyEdges(const TgeoEdgeList2
     return r;
 }
 
-void TgeoBSPTree2D::ClassifyPolygonEdgesInto(const TgeoPolygon2D& Polygon, TgeoEdgeList2D& Result, double Tol) const
+void TgeoBSPTree2D::ClassifyPolygonEdgesInto(const TgeoPolygon2D& Polygon, TgeoEdgeList2D& Result,
+                                             double Tol) const
 {
     std::vector<TgeoBSPPiece2D> pieces;
     ClassifyPiecesInto(PiecesOfPolygon(Polygon), pieces, Tol);
     AppendPieces(pieces, Result);
 }
 
-std::unique_ptr<TgeoEdgeList2D> TgeoBSPTree2D::ClassifyPolygonEdges(const TgeoPolygon2D& Polygon, double Tol) const
+std::unique_ptr<TgeoEdgeList2D> TgeoBSPTree2D::ClassifyPolygonEdges(const TgeoPolygon2D& Polygon,
+                                                                    double Tol) const
 {
     auto r = std::make_unique<TgeoEdgeList2D>();
     ClassifyPolygonEdgesInto(Polygon, *r, Tol);
@@ -546,7 +552,8 @@ private:
 
     // Side of both ends and the crossing, exactly as SplitPiece computes them.
     // Returns 1 for one part (kind in k1), 2 for a crossing, 0 for none.
-    static int Split(const Node& n, const TgeoBSPPiece2D& e, double Tol, int& k1, int& k2, double& x, double& y)
+    static int Split(const Node& n, const TgeoBSPPiece2D& e, double Tol, int& k1, int& k2, double& x,
+                     double& y)
     {
         double d1 = n.NX * e.X1 + n.NY * e.Y1 - n.D, d2 = n.NX * e.X2 + n.NY * e.Y2 - n.D;
         int s1 = d1 > Tol ? 1 : (d1 < -Tol ? -1 : 0);
@@ -741,7 +748,8 @@ void ClassifyEdgeListPairPieces(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B
     ClassifyPair(PiecesOf(A), PiecesOf(B), Tol, Pieces);
 }
 
-std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol)
+std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, const TgeoPolygon2D& B,
+                                                    double Tol)
 {
     std::vector<TgeoBSPPiece2D> pieces;
     ClassifyPolygonPairPieces(A, B, Tol, pieces);
@@ -750,7 +758,8 @@ std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, cons
     return r;
 }
 
-std::unique_ptr<TgeoEdgeList2D> ClassifyEdgeListPair(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol)
+std::unique_ptr<TgeoEdgeList2D> ClassifyEdgeListPair(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B,
+                                                     double Tol)
 {
     std::vector<TgeoBSPPiece2D> pieces;
     ClassifyEdgeListPairPieces(A, B, Tol, pieces);

@@ -39,7 +39,11 @@ public:
     // Returns the region that takes this one's place (a leaf turns into a node).
     virtual std::unique_ptr<TgeoBSPRegion2D> InsertEdge(std::unique_ptr<TgeoBSPRegion2D> Self,
                                                         const TgeoBSPPiece2D& Edge, double Tol);
-    virtual int ClassifyPoint(const TgeoPoint2D& P, double Tol) const { (void)P, (void)Tol; return RegionCode; }
+    virtual int ClassifyPoint(const TgeoPoint2D& P, double Tol) const
+    {
+        (void)P, (void)Tol;
+        return RegionCode;
+    }
     virtual double GetDistance(const TgeoPoint2D& P, double Tol) const
     {
         (void)P, (void)Tol;
@@ -48,7 +52,8 @@ public:
     virtual void CollectEdgesPre(TgeoEdgeList2D&) const {}
     virtual void CollectEdgesIn(TgeoEdgeList2D&) const {}
     virtual void CollectEdgesPost(TgeoEdgeList2D&) const {}
-    virtual void ClassifyPiece(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result, double Tol) const;
+    virtual void ClassifyPiece(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result,
+                               double Tol) const;
     void ClassifyEdge(const TgeoLine2D& Edge, TgeoEdgeList2D& Result, double Tol) const;
 };
 
@@ -69,14 +74,15 @@ public:
 
     std::unique_ptr<TgeoBSPRegion2D> Clone() const override;
     void Assign(const TgeoBSPRegion2D& Source) override;
-    std::unique_ptr<TgeoBSPRegion2D> InsertEdge(std::unique_ptr<TgeoBSPRegion2D> Self, const TgeoBSPPiece2D& Edge,
-                                                double Tol) override;
+    std::unique_ptr<TgeoBSPRegion2D> InsertEdge(std::unique_ptr<TgeoBSPRegion2D> Self,
+                                                const TgeoBSPPiece2D& Edge, double Tol) override;
     int ClassifyPoint(const TgeoPoint2D& P, double Tol) const override;
     double GetDistance(const TgeoPoint2D& P, double Tol) const override;
     void CollectEdgesPre(TgeoEdgeList2D& Edges) const override;
     void CollectEdgesIn(TgeoEdgeList2D& Edges) const override;
     void CollectEdgesPost(TgeoEdgeList2D& Edges) const override;
-    void ClassifyPiece(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result, double Tol) const override;
+    void ClassifyPiece(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result,
+                       double Tol) const override;
 
 private:
     void ClassifyOnLine(const TgeoBSPPiece2D& Edge, std::vector<TgeoBSPPiece2D>& Result, double Tol) const;
@@ -141,12 +147,14 @@ private:
     std::unique_ptr<TgeoBSPRegion2D> fRoot;
 };
 
-std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol);
+std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, const TgeoPolygon2D& B,
+                                                    double Tol);
 // The same as raw pieces, for the Boolean operations.
 void ClassifyPolygonPairPieces(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol,
                                std::vector<TgeoBSPPiece2D>& Pieces);
 void ClassifyEdgeListPairPieces(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol,
                                 std::vector<TgeoBSPPiece2D>& Pieces);
-std::unique_ptr<TgeoEdgeList2D> ClassifyEdgeListPair(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol);
+std::unique_ptr<TgeoEdgeList2D> ClassifyEdgeListPair(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B,
+                                                     double Tol);
 
 } // namespace sy

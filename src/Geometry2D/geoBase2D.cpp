@@ -23,9 +23,9 @@ int OctantFromFlags(int sx, int sy)
     // sx, sy in {-1, 0, 1}; (0, 0) is inside.
     static const int codes[3][3] = {
         // sy = -1, 0, 1
-        {5, 4, 3}, // sx = -1
+        {5, 4, 3},  // sx = -1
         {6, -1, 2}, // sx = 0
-        {7, 0, 1}, // sx = 1
+        {7, 0, 1},  // sx = 1
     };
     return codes[sx + 1][sy + 1];
 }
@@ -294,7 +294,8 @@ TgeoQuadrantSet QuadrantsOfSides(int sx, int sy)
 }
 } // namespace
 
-TgeoQuadrantSet QuadrantsOfBox(double X, double Y, double MinX, double MinY, double MaxX, double MaxY, double Tol)
+TgeoQuadrantSet QuadrantsOfBox(double X, double Y, double MinX, double MinY, double MaxX, double MaxY,
+                               double Tol)
 {
     int sx = X - Tol > MaxX ? -1 : (X + Tol < MinX ? 1 : 0);
     int sy = Y - Tol > MaxY ? -1 : (Y + Tol < MinY ? 1 : 0);
@@ -313,7 +314,8 @@ TgeoQuadrantSet QuadrantsOfSquare(double X, double Y, double CX, double CY, doub
 
 TgeoQuadrantSet QuadrantsOfSegment(double X, double Y, double X1, double Y1, double X2, double Y2, double Tol)
 {
-    TgeoQuadrantSet r = MergeQuadrants(QuadrantsOfPoint(X, Y, X1, Y1, 1e-6), QuadrantsOfPoint(X, Y, X2, Y2, 1e-6));
+    TgeoQuadrantSet r =
+        MergeQuadrants(QuadrantsOfPoint(X, Y, X1, Y1, 1e-6), QuadrantsOfPoint(X, Y, X2, Y2, 1e-6));
     if (std::abs(X2 - X1) > Tol && std::abs(Y2 - Y1) > Tol)
     {
         double M = SnapZero((Y2 - Y1) / (X2 - X1));

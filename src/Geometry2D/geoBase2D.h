@@ -70,7 +70,8 @@ TgeoQuadrantSet QuadrantsOfBox(double X, double Y, double MinX, double MinY, dou
                                double Tol);
 TgeoQuadrantSet QuadrantsOfPoint(double X, double Y, double PX, double PY, double Tol);
 TgeoQuadrantSet QuadrantsOfSquare(double X, double Y, double CX, double CY, double R, double Tol);
-TgeoQuadrantSet QuadrantsOfSegment(double X, double Y, double X1, double Y1, double X2, double Y2, double Tol);
+TgeoQuadrantSet QuadrantsOfSegment(double X, double Y, double X1, double Y1, double X2, double Y2,
+                                   double Tol);
 
 // Stored form of a geometry value inside the data block of its owner: a run
 // of field writes under the owner's tag, read back in the same order.

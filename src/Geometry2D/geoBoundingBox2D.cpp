@@ -94,7 +94,8 @@ void TgeoBoundingBox2D::WriteData(int32_t Key, IspFieldWriter& Writer) const
 
 bool TgeoBoundingBox2D::ReadData(IspDataBlockReader& Reader)
 {
-    bool ok = Reader.ReadDouble(MinX) && Reader.ReadDouble(MinY) && Reader.ReadDouble(MaxX) && Reader.ReadDouble(MaxY);
+    bool ok = Reader.ReadDouble(MinX) && Reader.ReadDouble(MinY) && Reader.ReadDouble(MaxX) &&
+              Reader.ReadDouble(MaxY);
     Valid = true;
     return ok;
 }
@@ -349,7 +350,8 @@ bool TgeoBoundingBox2D::IntersectsSegmentXY(double X1, double Y1, double X2, dou
     // A sloped segment meets the box (grown by Tol) when its parameter
     // ranges inside the x slab and the y slab overlap.
     double t0 = 0, t1 = 1;
-    auto slab = [&](double p, double d, double lo, double hi) {
+    auto slab = [&](double p, double d, double lo, double hi)
+    {
         double a = (lo - p) / d, b = (hi - p) / d;
         if (a > b)
             std::swap(a, b);
@@ -437,7 +439,8 @@ std::unique_ptr<TgeoLine2D> TgeoBoundingBox2D::ClipStraightLine(const TgeoLine2D
     {
         double M = 0, C = 0;
         Line.GetSlopeIntercept(M, C, 1e-6);
-        auto atSide = [&](double x, double& px, double& py) {
+        auto atSide = [&](double x, double& px, double& py)
+        {
             double y = M * x + C;
             if (MinY <= y && y <= MaxY)
             {

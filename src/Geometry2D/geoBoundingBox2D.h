@@ -39,7 +39,10 @@ class TgeoBoundingBox2D : public TgeoObject2D
     {
         return std::make_unique<TgeoBoundingBox2D>(Source);
     }
-    std::unique_ptr<TgeoBoundingBox2D> CreateCopy() const { return std::make_unique<TgeoBoundingBox2D>(*this); }
+    std::unique_ptr<TgeoBoundingBox2D> CreateCopy() const
+    {
+        return std::make_unique<TgeoBoundingBox2D>(*this);
+    }
 
     bool IsEqual(const TgeoObject2D& Other, double Tol) const override;
     std::unique_ptr<TgeoObject2D> Clone() const override { return CreateCopy(); }
@@ -105,7 +108,10 @@ class TgeoBoundingBox2D : public TgeoObject2D
     {
         return QuadrantsOfBox(X, Y, MinX, MinY, MaxX, MaxY, Tol);
     }
-    TgeoQuadrantSet GetQuadrantFlags(double X, double Y, double Tol) const { return QuadrantFlagsXY(X, Y, Tol); }
+    TgeoQuadrantSet GetQuadrantFlags(double X, double Y, double Tol) const
+    {
+        return QuadrantFlagsXY(X, Y, Tol);
+    }
     std::unique_ptr<TgeoPolygon2D> CreatePolygon() const;
     std::unique_ptr<TgeoEdgeList2D> CreateEdgeList() const;
     bool IntersectsSegmentXY(double X1, double Y1, double X2, double Y2, double Tol) const;
@@ -115,7 +121,10 @@ class TgeoBoundingBox2D : public TgeoObject2D
     }
     bool IntersectsLine(const TgeoLine2D& Line, double Tol) const;
     bool IntersectsPolygonEdges(const TgeoPolygon2D& Polygon, double Tol) const;
-    bool CrossesPolygon(const TgeoPolygon2D& Polygon, double Tol) const { return IntersectsPolygonEdges(Polygon, Tol); }
+    bool CrossesPolygon(const TgeoPolygon2D& Polygon, double Tol) const
+    {
+        return IntersectsPolygonEdges(Polygon, Tol);
+    }
     bool IntersectsCircle(const TgeoCircle2D& Circle, double Tol) const;
     bool IntersectsArc(const TgeoArc2D& Arc, double Tol) const;
     std::unique_ptr<TgeoLine2D> ClipStraightLine(const TgeoLine2D& Line, double Tol) const;

@@ -112,7 +112,8 @@ int TgeoCircle2D::IntersectLine(const TgeoLine2D& Line, double& X1, double& Y1, 
     return 0;
 }
 
-int TgeoCircle2D::IntersectCircle(const TgeoCircle2D& Other, double& X1, double& Y1, double& X2, double& Y2) const
+int TgeoCircle2D::IntersectCircle(const TgeoCircle2D& Other, double& X1, double& Y1, double& X2,
+                                  double& Y2) const
 {
     double d = Center.DistanceTo(Other.Center);
     if (!(d > 0))
@@ -518,7 +519,8 @@ int TgeoArc2D::IntersectCircle(const TgeoCircle2D& Circle, double& X1, double& Y
     return FilterHits(fCircle.IntersectCircle(Circle, X1, Y1, X2, Y2), X1, Y1, X2, Y2, *this, Tol);
 }
 
-int TgeoArc2D::IntersectArc(const TgeoArc2D& Arc, double& X1, double& Y1, double& X2, double& Y2, double Tol) const
+int TgeoArc2D::IntersectArc(const TgeoArc2D& Arc, double& X1, double& Y1, double& X2, double& Y2,
+                            double Tol) const
 {
     int n = IntersectCircle(Arc.fCircle, X1, Y1, X2, Y2, Tol);
     return FilterHits(n, X1, Y1, X2, Y2, Arc, Tol);

@@ -31,7 +31,10 @@ class TgeoCircle2D : public TgeoObject2D
         Center.SetXY(X, Y);
         Radius = R;
     }
-    std::unique_ptr<TgeoCircle2D> Copy() const { return std::make_unique<TgeoCircle2D>(Center.X, Center.Y, Radius); }
+    std::unique_ptr<TgeoCircle2D> Copy() const
+    {
+        return std::make_unique<TgeoCircle2D>(Center.X, Center.Y, Radius);
+    }
     void AssignCircle(const TgeoCircle2D& Other)
     {
         Center.AssignPoint(Other.Center);
@@ -55,7 +58,10 @@ class TgeoCircle2D : public TgeoObject2D
     }
     void Transform(const TgeoTransform2D& T) override;
     void MirrorAtPoint(double X, double Y) override { Center.MirrorAtPoint(X, Y); }
-    void MirrorAtLine(double X1, double Y1, double X2, double Y2) override { Center.MirrorAtLine(X1, Y1, X2, Y2); }
+    void MirrorAtLine(double X1, double Y1, double X2, double Y2) override
+    {
+        Center.MirrorAtLine(X1, Y1, X2, Y2);
+    }
     // Centre X, Y, then the radius.
     void WriteData(int32_t Key, IspFieldWriter& Writer) const override;
     bool ReadData(IspDataBlockReader& Reader) override;
@@ -77,13 +83,19 @@ class TgeoCircle2D : public TgeoObject2D
     bool IntersectLineNearest(const TgeoLine2D& Line, double& X, double& Y) const;
     bool IntersectCircleNearest(const TgeoCircle2D& Other, double& X, double& Y) const;
     std::unique_ptr<TgeoLine2D> CreateTangentChord(double X, double Y) const;
-    std::unique_ptr<TgeoLine2D> GetTangentPoints(double X, double Y) const { return CreateTangentChord(X, Y); }
+    std::unique_ptr<TgeoLine2D> GetTangentPoints(double X, double Y) const
+    {
+        return CreateTangentChord(X, Y);
+    }
     bool IntersectsSegmentXY(double X1, double Y1, double X2, double Y2, double Tol) const;
     TgeoQuadrantSet QuadrantFlagsXY(double X, double Y, double Tol) const
     {
         return QuadrantsOfSquare(X, Y, Center.X, Center.Y, Radius, Tol);
     }
-    TgeoQuadrantSet GetQuadrantFlags(double X, double Y, double Tol) const { return QuadrantFlagsXY(X, Y, Tol); }
+    TgeoQuadrantSet GetQuadrantFlags(double X, double Y, double Tol) const
+    {
+        return QuadrantFlagsXY(X, Y, Tol);
+    }
     std::unique_ptr<TgeoPolygon2D> CreateBoundingSquare() const;
     std::unique_ptr<TgeoPolygon2D> ToPolygonStep(bool Inscribed, double Step) const;
     std::unique_ptr<TgeoPolygon2D> ToPolygon(int N, bool Inscribed) const;
@@ -104,7 +116,8 @@ class TgeoArc2D : public TgeoObject2D
     {
         Set(X, Y, R, AStartAngle, AEndAngle);
     }
-    void SetByPoints(const TgeoPoint2D& Centre, const TgeoPoint2D& StartPoint, double R, const TgeoPoint2D& EndPoint);
+    void SetByPoints(const TgeoPoint2D& Centre, const TgeoPoint2D& StartPoint, double R,
+                     const TgeoPoint2D& EndPoint);
     void SetStartAngle(double A);
     void SetEndAngle(double A);
     void SetStartAngleFromPoint(const TgeoPoint2D& P) { SetStartAngle(AngleOfXY(P.X, P.Y)); }
@@ -162,7 +175,8 @@ class TgeoArc2D : public TgeoObject2D
     void StartTangentBackwards(double& DX, double& DY) const;
     void GetEndTangent(double& DX, double& DY) const { EndTangent(DX, DY); }
     void GetStartTangent(double& DX, double& DY) const { StartTangentBackwards(DX, DY); }
-    int IntersectLine(const TgeoLine2D& Line, double& X1, double& Y1, double& X2, double& Y2, double Tol) const;
+    int IntersectLine(const TgeoLine2D& Line, double& X1, double& Y1, double& X2, double& Y2,
+                      double Tol) const;
     int IntersectCircle(const TgeoCircle2D& Circle, double& X1, double& Y1, double& X2, double& Y2,
                         double Tol) const;
     int IntersectArc(const TgeoArc2D& Arc, double& X1, double& Y1, double& X2, double& Y2, double Tol) const;
@@ -180,7 +194,8 @@ private:
     void NormalizeAngles();
     // Takes the angles from the moved end points; Swap for reflections.
     void AnglesFromPoints(const TgeoPoint2D& S, const TgeoPoint2D& E, bool Swap);
-    int FilterHits(int n, double& X1, double& Y1, double& X2, double& Y2, const TgeoArc2D& By, double Tol) const;
+    int FilterHits(int n, double& X1, double& Y1, double& X2, double& Y2, const TgeoArc2D& By,
+                   double Tol) const;
 
     TgeoCircle2D fCircle;
     double fStartAngle = 0;

@@ -538,7 +538,8 @@ bool TgeoLine2D::OverlapsSegment(const TgeoPoint2D& A, const TgeoPoint2D& B, dou
 {
     double nx, ny, d;
     GetNormalForm(nx, ny, d);
-    if (!(std::abs(SnapZero(nx * A.X + ny * A.Y - d)) < Tol && std::abs(SnapZero(nx * B.X + ny * B.Y - d)) < Tol))
+    if (!(std::abs(SnapZero(nx * A.X + ny * A.Y - d)) < Tol &&
+          std::abs(SnapZero(nx * B.X + ny * B.Y - d)) < Tol))
         return false;
     double s1 = GetParameterOfXY(true, P1.X, P1.Y), s2 = GetParameterOfXY(true, P2.X, P2.Y);
     double a1 = GetParameterOfXY(true, A.X, A.Y), a2 = GetParameterOfXY(true, B.X, B.Y);
@@ -549,7 +550,8 @@ bool TgeoLine2D::OverlapsSegment(const TgeoPoint2D& A, const TgeoPoint2D& B, dou
     return true;
 }
 
-std::unique_ptr<TgeoLine2D> TgeoLine2D::GetCommonPart(const TgeoLine2D& Other, bool SameDirection, double Tol) const
+std::unique_ptr<TgeoLine2D> TgeoLine2D::GetCommonPart(const TgeoLine2D& Other, bool SameDirection,
+                                                      double Tol) const
 {
     if (!IsCollinear(Other, Tol) || HasSameDirection(Other, Tol) != SameDirection)
         return nullptr;

@@ -87,7 +87,10 @@ class TgeoLine2D : public TgeoObject2D
     virtual double GetDistanceTo(double X, double Y) const;
     virtual bool IsSameLine(const TgeoLine2D& Other, double Tol) const;
     bool IsParallel(const TgeoLine2D& Other, double Tol) const;
-    bool OverlapsLine(const TgeoLine2D& Other, double Tol) const { return OverlapsSegment(Other.P1, Other.P2, Tol); }
+    bool OverlapsLine(const TgeoLine2D& Other, double Tol) const
+    {
+        return OverlapsSegment(Other.P1, Other.P2, Tol);
+    }
     void SetCoords(double X1, double Y1, double X2, double Y2)
     {
         P1.SetXY(X1, Y1);
@@ -117,7 +120,10 @@ class TgeoLine2D : public TgeoObject2D
     {
         return CreateFootPointXY(P.X, P.Y, Tol);
     }
-    double GetPerpendicularDistanceTo(const TgeoPoint2D& P) const { return GetPerpendicularDistance(P.X, P.Y); }
+    double GetPerpendicularDistanceTo(const TgeoPoint2D& P) const
+    {
+        return GetPerpendicularDistance(P.X, P.Y);
+    }
     double GetUnboundedDistance(double X, double Y) const;
     double GetParameterOf(const TgeoPoint2D& P, bool Relative) const;
     bool IntersectsWith(const TgeoLine2D& Other, double Tol) const

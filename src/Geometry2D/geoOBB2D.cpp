@@ -215,7 +215,8 @@ bool TgeoOBB2D::IntersectsLine(const TgeoLine2D& Line) const
     axes.AddEdge(GetAxis2Line(false), 0, 1e-6);
     return NoAxisSeparates(
         axes, [this](TgeoPseudoRadius& p) { ProjectCorners(p); },
-        [&Line](TgeoPseudoRadius& p) {
+        [&Line](TgeoPseudoRadius& p)
+        {
             p.AddXY(Line.P1.X, Line.P1.Y);
             p.AddXY(Line.P2.X, Line.P2.Y);
         });

@@ -25,7 +25,10 @@ class TgeoPoint2D : public TgeoObject2D
     TgeoPoint2D(const TgeoPoint2D&) = default;
     TgeoPoint2D& operator=(const TgeoPoint2D&) = default;
 
-    static std::unique_ptr<TgeoPoint2D> Create(double X, double Y) { return std::make_unique<TgeoPoint2D>(X, Y); }
+    static std::unique_ptr<TgeoPoint2D> Create(double X, double Y)
+    {
+        return std::make_unique<TgeoPoint2D>(X, Y);
+    }
     std::unique_ptr<TgeoPoint2D> CreateCopy() const { return std::make_unique<TgeoPoint2D>(X, Y); }
     TgeoPoint2D& SetXY(double AX, double AY)
     {

@@ -47,7 +47,8 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolygon2D::Intersect(const TgeoPolygon2D& O
     return RunBoolean(*this, Other, TBoolOp::Intersect, EdgeTol, Tol);
 }
 
-std::unique_ptr<TgeoPolyLoops2D> TgeoPolygon2D::Unite(const TgeoPolygon2D& Other, double EdgeTol, double Tol) const
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolygon2D::Unite(const TgeoPolygon2D& Other, double EdgeTol,
+                                                      double Tol) const
 {
     return RunBoolean(*this, Other, TBoolOp::Unite, EdgeTol, Tol);
 }

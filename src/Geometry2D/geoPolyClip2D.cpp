@@ -237,7 +237,8 @@ int TgeoPolygon2D::CountReflexRightCorners(double Tol) const
 {
     int n = 0;
     for (int i = 0; i < GetCount(); ++i)
-        if (IsReflexVertex(i, Tol) && GetCornerCode(Vertex(PrevIndex(i)), Vertex(i), Vertex(NextIndex(i)), Tol) >= 0)
+        if (IsReflexVertex(i, Tol) &&
+            GetCornerCode(Vertex(PrevIndex(i)), Vertex(i), Vertex(NextIndex(i)), Tol) >= 0)
             ++n;
     return n;
 }
@@ -418,7 +419,8 @@ void TgeoPolygon2D::SetConvexHull(TgeoPointList2D& Points, double Tol)
     AddPointOf(*first, 1e-6);
     TgeoPoint2D* current = first;
     double minAngle = -1;
-    auto angleFrom = [](const TgeoPoint2D& a, const TgeoPoint2D& b) {
+    auto angleFrom = [](const TgeoPoint2D& a, const TgeoPoint2D& b)
+    {
         double t = std::atan2(b.Y - a.Y, b.X - a.X);
         return t < 0 ? t + geoTwoPi : t;
     };

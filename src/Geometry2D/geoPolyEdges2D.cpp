@@ -221,13 +221,16 @@ void TgeoPolyEdges2D::Clear()
     fExpected = 0;
 }
 
-TgeoPolyEdges2D::TgeoPolyEdges2D(double AEdgeTol) : EdgeTol(AEdgeTol), fGrid(std::make_unique<TCellTable>()) {}
+TgeoPolyEdges2D::TgeoPolyEdges2D(double AEdgeTol) : EdgeTol(AEdgeTol), fGrid(std::make_unique<TCellTable>())
+{
+}
 TgeoPolyEdges2D::~TgeoPolyEdges2D() = default;
 
 int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
 {
     double cell = std::max(Tol, 1e-6);
-    auto link = [this](size_t i) {
+    auto link = [this](size_t i)
+    {
         auto kx = static_cast<std::int64_t>(std::floor(fVertices[i].X / fCell));
         auto ky = static_cast<std::int64_t>(std::floor(fVertices[i].Y / fCell));
         fNextInCell[i] = fGrid->Exchange(CellKey(kx, ky), static_cast<int>(i));
@@ -254,7 +257,8 @@ int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
         {
             for (int v = fGrid->Find(CellKey(cx, cy)); v >= 0; v = fNextInCell[static_cast<size_t>(v)])
             {
-                double d = VectorLength(fVertices[static_cast<size_t>(v)].X - X, fVertices[static_cast<size_t>(v)].Y - Y);
+                double d = VectorLength(fVertices[static_cast<size_t>(v)].X - X,
+                                        fVertices[static_cast<size_t>(v)].Y - Y);
                 if (d > Tol)
                     continue;
                 if (best < 0 || d < bestD || (d == bestD && v < best))
@@ -317,7 +321,8 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::LoopsFromEdges(const TgeoEdgeL
 
 void TgeoPolyEdges2D::Cleanup()
 {
-    auto removeFrom = [](std::vector<int>& list, int e) {
+    auto removeFrom = [](std::vector<int>& list, int e)
+    {
         auto it = std::find(list.begin(), list.end(), e);
         if (it != list.end())
             list.erase(it);
@@ -427,9 +432,8 @@ std::vector<int> TgeoPolyEdges2D::OrderVertices() const
     // With all keys distinct the exchange sort yields the plain sorted order;
     // only equal keys make its exchanges visible.
     std::vector<int> sorted = order;
-    std::sort(sorted.begin(), sorted.end(), [&keys](int a, int b) {
-        return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [&keys](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
     bool distinct = true;
     for (size_t i = 1; i < n && distinct; ++i)
         distinct = keys[static_cast<size_t>(sorted[i - 1])] < keys[static_cast<size_t>(sorted[i])];
@@ -455,7 +459,8 @@ void TgeoPolyEdges2D::SortOutgoing(int Vertex, int Prev)
         return;
     const auto& v = fVertices[static_cast<size_t>(Vertex)];
     const auto& p = fVertices[static_cast<size_t>(Prev)];
-    auto measure = [&](int e) {
+    auto measure = [&](int e)
+    {
         const auto& end = fVertices[static_cast<size_t>(fEdges[static_cast<size_t>(e)].End)];
         return (end.X - p.X) * (v.Y - p.Y) - (end.Y - p.Y) * (v.X - p.X);
     };
@@ -490,14 +495,16 @@ bool TgeoPolyEdges2D::TraceLoop(int Start, int FirstEnd, TLoopCollector& Result)
     std::vector<int> path;
     std::vector<Frame> stack;
 
-    auto closeLoop = [&]() {
+    auto closeLoop = [&]()
+    {
         auto poly = std::make_unique<TgeoPolygon2D>();
         const auto& s = fVertices[static_cast<size_t>(Start)];
         poly->AppendXY(s.X, s.Y);
         for (int v : path)
             poly->AppendXY(fVertices[static_cast<size_t>(v)].X, fVertices[static_cast<size_t>(v)].Y);
         int prev = Start;
-        auto markUsed = [&](int a, int b) {
+        auto markUsed = [&](int a, int b)
+        {
             for (int o : fVertices[static_cast<size_t>(a)].Outgoing)
                 if (fEdges[static_cast<size_t>(o)].End == b)
                     fEdges[static_cast<size_t>(o)].Used = 1;
@@ -511,7 +518,8 @@ bool TgeoPolyEdges2D::TraceLoop(int Start, int FirstEnd, TLoopCollector& Result)
         Result.Offer(std::move(poly));
     };
     // Enter a vertex: returns true when it closed the loop.
-    auto enter = [&](int v) {
+    auto enter = [&](int v)
+    {
         int prev = path.empty() ? Start : path.back();
         if (v == Start)
         {
@@ -583,8 +591,9 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::BuildLoops()
     return result;
 }
 
-std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::Combine(int OrientationA, const TgeoPolygon2D& A, double Tol,
-                                                          const TgeoPolygon2D& B, int OrientationB)
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::Combine(int OrientationA, const TgeoPolygon2D& A,
+                                                          double Tol, const TgeoPolygon2D& B,
+                                                          int OrientationB)
 {
     auto a = A.CreateOrientedCopy(OrientationA);
     auto b = B.CreateOrientedCopy(OrientationB);
@@ -595,7 +604,8 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::Combine(int OrientationA, cons
     return BuildLoops();
 }
 
-std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::Unite(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol)
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::Unite(const TgeoPolygon2D& A, const TgeoPolygon2D& B,
+                                                        double Tol)
 {
     auto r = Combine(-1, A, Tol, B, -1);
     for (int i = 0; i < r->GetCount(); ++i)
@@ -625,9 +635,8 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::UniteEdges(const TgeoEdgeList2
     return r;
 }
 
-std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::CombineEdgesByOperator(const TgeoEdgeList2D& A,
-                                                                         const TgeoEdgeList2D& B, double Tol,
-                                                                         char Op)
+std::unique_ptr<TgeoPolyLoops2D>
+TgeoPolyEdges2D::CombineEdgesByOperator(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol, char Op)
 {
     if (Op == '&')
         return IntersectEdges(A, B, Tol);
@@ -636,8 +645,9 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::CombineEdgesByOperator(const T
     return UniteEdges(A, B, Tol);
 }
 
-std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::LeftOfLine(const TgeoPolygon2D& Polygon, const TgeoLine2D& Line,
-                                                             double Extension, double Tol)
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::LeftOfLine(const TgeoPolygon2D& Polygon,
+                                                             const TgeoLine2D& Line, double Extension,
+                                                             double Tol)
 {
     Clear();
     auto ext = TgeoLine2D::CreateCopy(Line);

@@ -22,10 +22,7 @@ struct TgeoPolyVertex2D
     std::vector<int> Incoming; // edges ending here
     std::vector<int> Outgoing; // edges starting here
     // Outgoing count when it equals the incoming count, else -1.
-    int Degree() const
-    {
-        return Outgoing.size() == Incoming.size() ? static_cast<int>(Outgoing.size()) : -1;
-    }
+    int Degree() const { return Outgoing.size() == Incoming.size() ? static_cast<int>(Outgoing.size()) : -1; }
 };
 
 struct TgeoPolyEdge2D
@@ -58,7 +55,10 @@ public:
 
     void Clear();
     void AddEdges(const TgeoEdgeList2D& EdgeList, double Tol);
-    void AddGraphEdge(const TgeoLine2D& Edge, double Tol) { AddGraphEdgeXY(Edge.P1.X, Edge.P1.Y, Edge.P2.X, Edge.P2.Y, Edge.Kind, Tol); }
+    void AddGraphEdge(const TgeoLine2D& Edge, double Tol)
+    {
+        AddGraphEdgeXY(Edge.P1.X, Edge.P1.Y, Edge.P2.X, Edge.P2.Y, Edge.Kind, Tol);
+    }
     std::unique_ptr<TgeoPolyLoops2D> LoopsFromEdges(const TgeoEdgeList2D& EdgeList, double Tol);
     std::unique_ptr<TgeoPolyLoops2D> BuildLoops();
 
@@ -76,11 +76,13 @@ public:
 
     std::unique_ptr<TgeoPolyLoops2D> CombineEdgeLists(int OrientationA, const TgeoEdgeList2D& A, double Tol,
                                                       const TgeoEdgeList2D& B, int OrientationB);
-    std::unique_ptr<TgeoPolyLoops2D> IntersectEdges(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol)
+    std::unique_ptr<TgeoPolyLoops2D> IntersectEdges(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B,
+                                                    double Tol)
     {
         return CombineEdgeLists(1, A, Tol, B, 1);
     }
-    std::unique_ptr<TgeoPolyLoops2D> SubtractEdges(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol)
+    std::unique_ptr<TgeoPolyLoops2D> SubtractEdges(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B,
+                                                   double Tol)
     {
         return CombineEdgeLists(1, A, Tol, B, -1);
     }

@@ -158,7 +158,8 @@ std::unique_ptr<TgeoEdgeList2D> TgeoPolyLoops2D::CreateEdgeList(bool Straight) c
 
 void TgeoPolyLoops2D::SortLoops(bool Ascending)
 {
-    auto less = [](const std::unique_ptr<TgeoPolygon2D>& a, const std::unique_ptr<TgeoPolygon2D>& b) {
+    auto less = [](const std::unique_ptr<TgeoPolygon2D>& a, const std::unique_ptr<TgeoPolygon2D>& b)
+    {
         double ax = a->GetMinX(), bx = b->GetMinX();
         if (ax != bx)
             return ax < bx;
@@ -171,8 +172,8 @@ void TgeoPolyLoops2D::SortLoops(bool Ascending)
         std::reverse(fLoops.begin(), fLoops.end());
 }
 
-std::unique_ptr<TgeoPolyLoops2D> TgeoPolyLoops2D::IntersectPolygon(const TgeoPolygon2D& Polygon, double EdgeTol,
-                                                                   double Tol) const
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyLoops2D::IntersectPolygon(const TgeoPolygon2D& Polygon,
+                                                                   double EdgeTol, double Tol) const
 {
     auto r = std::make_unique<TgeoPolyLoops2D>();
     for (auto& l : fLoops)
@@ -183,8 +184,8 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyLoops2D::IntersectPolygon(const TgeoPol
     return r;
 }
 
-std::unique_ptr<TgeoPolyLoops2D> TgeoPolyLoops2D::SubtractPolygon(const TgeoPolygon2D& Polygon, double EdgeTol,
-                                                                  double Tol) const
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyLoops2D::SubtractPolygon(const TgeoPolygon2D& Polygon,
+                                                                  double EdgeTol, double Tol) const
 {
     auto r = std::make_unique<TgeoPolyLoops2D>();
     for (auto& l : fLoops)

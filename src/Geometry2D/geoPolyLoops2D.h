@@ -56,9 +56,12 @@ class TgeoPolyLoops2D : public TgeoObject2D
     std::unique_ptr<TgeoEdgeList2D> CreateEdgeList(bool Straight) const;
     void SortLoops(bool Ascending);
 
-    std::unique_ptr<TgeoPolyLoops2D> IntersectPolygon(const TgeoPolygon2D& Polygon, double EdgeTol, double Tol) const;
-    std::unique_ptr<TgeoPolyLoops2D> SubtractPolygon(const TgeoPolygon2D& Polygon, double EdgeTol, double Tol) const;
-    std::unique_ptr<TgeoPolyLoops2D> UnitePolygon(const TgeoPolygon2D& Polygon, double EdgeTol, double Tol) const;
+    std::unique_ptr<TgeoPolyLoops2D> IntersectPolygon(const TgeoPolygon2D& Polygon, double EdgeTol,
+                                                      double Tol) const;
+    std::unique_ptr<TgeoPolyLoops2D> SubtractPolygon(const TgeoPolygon2D& Polygon, double EdgeTol,
+                                                     double Tol) const;
+    std::unique_ptr<TgeoPolyLoops2D> UnitePolygon(const TgeoPolygon2D& Polygon, double EdgeTol,
+                                                  double Tol) const;
     std::unique_ptr<TgeoPolyLoops2D> CombineLoops(const TgeoPolyLoops2D& Others, char Op, double Tol) const;
     std::unique_ptr<TgeoPolyLoops2D> SubtractLoops(const TgeoPolyLoops2D& Others, double Tol) const
     {

@@ -490,7 +490,8 @@ int TgeoPolygon2D::GetPointPosition(double X, double Y, double Tol) const
 TgeoPolyNormalizer2D& TgeoPolyNormalizer2D::Instance()
 {
     // Never destroyed by anyone but the process exit: the destructor is private.
-    static TgeoPolyNormalizer2D* instance = [] {
+    static TgeoPolyNormalizer2D* instance = []
+    {
         static TgeoPolyNormalizer2D object;
         return &object;
     }();
@@ -509,7 +510,8 @@ void TgeoPolyNormalizer2D::CleanPolygon(TgeoPolygon2D& Polygon, double Tol) cons
             continue;
         kept.emplace_back(p.X, p.Y);
     }
-    auto rebuild = [&v](const std::vector<TgeoPoint2D>& from) {
+    auto rebuild = [&v](const std::vector<TgeoPoint2D>& from)
+    {
         v.clear();
         for (auto& p : from)
             if (v.empty() || !v.back().IsEqualXY(p.X, p.Y, 1e-6))

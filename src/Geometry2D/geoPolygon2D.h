@@ -139,7 +139,8 @@ class TgeoPolygon2D : public TgeoObject2D
     std::unique_ptr<TgeoPolyLoops2D> CutAtLine(const TgeoLine2D& Line, double Tol);
     bool KeepLeftOfLine(const TgeoLine2D& Line, double Tol);
     std::unique_ptr<TgeoPolyLoops2D> SplitAtLine(const TgeoLine2D& Line, double Tol);
-    std::unique_ptr<TgeoPolyLoops2D> CombineWithLoops(const TgeoPolyLoops2D& Loops, char Op, double Tol) const;
+    std::unique_ptr<TgeoPolyLoops2D> CombineWithLoops(const TgeoPolyLoops2D& Loops, char Op,
+                                                      double Tol) const;
     std::unique_ptr<TgeoPolyLoops2D> SubtractLoops(const TgeoPolyLoops2D& Loops, double Tol) const;
     std::unique_ptr<TgeoPolyLoops2D> SubtractLoopsNormalized(const TgeoPolyLoops2D& Loops, double Tol) const;
 
@@ -158,7 +159,8 @@ class TgeoPolygon2D : public TgeoObject2D
     bool ContainsPolygon(const TgeoPolygon2D& Other, double Tol) const;
     double GetDistanceTo(const TgeoPolygon2D& Other, double Tol) const;
     bool IsApart(TgeoPolygon2D& Other, double Distance, double MinArea, double Tol);
-    std::unique_ptr<TgeoEdgeList2D> GetCommonEdges(const TgeoPolygon2D& Other, bool SameDirection, double Tol) const;
+    std::unique_ptr<TgeoEdgeList2D> GetCommonEdges(const TgeoPolygon2D& Other, bool SameDirection,
+                                                   double Tol) const;
 
     // Offsets
     void OffsetEdge(int Index, bool KeepDirection, double Distance);
@@ -186,7 +188,8 @@ class TgeoPolygon2D : public TgeoObject2D
     // Bridging a hole into an outline
     bool FindNearestEdgeVertex(const TgeoPolygon2D& Loop, int& EdgeIndex, int& VertexIndex) const;
     bool FindNearestVertices(const TgeoPolygon2D& Loop, int& I, int& J) const;
-    void InsertLoop(int EdgeIndex, const TgeoPoint2D* BridgePoint, int VertexIndex, const TgeoPolygon2D& Loop);
+    void InsertLoop(int EdgeIndex, const TgeoPoint2D* BridgePoint, int VertexIndex,
+                    const TgeoPolygon2D& Loop);
 
 private:
     std::vector<TgeoPoint2D> fVertices;

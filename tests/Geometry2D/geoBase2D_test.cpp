@@ -22,8 +22,8 @@ TEST(geoBase2D, OctantAndSideCodes)
     {
         double X, Y;
         int Octant;
-    } cases[] = {{0, 0, -1}, {1, 0, -1}, {1 + 1e-9, 0, 0}, {2, 2, 1}, {0, 2, 2}, {-2, 2, 3},
-                 {-2, 0, 4}, {-2, -2, 5}, {0, -2, 6}, {2, -2, 7}};
+    } cases[] = {{0, 0, -1}, {1, 0, -1}, {1 + 1e-9, 0, 0}, {2, 2, 1},  {0, 2, 2},
+                 {-2, 2, 3}, {-2, 0, 4}, {-2, -2, 5},      {0, -2, 6}, {2, -2, 7}};
     for (auto& c : cases)
         EXPECT_EQ(CalcOctantCode(c.X, c.Y, 1), c.Octant) << c.X << "," << c.Y;
     // Only a negative R tells the two orders apart: both Y tests then hold.
@@ -43,8 +43,8 @@ TEST(geoBase2D, AngleSectors)
     {
         double A;
         int Sector;
-    } cases[] = {{0, 0},         {0.5, 1},         {geoHalfPi, 2}, {2.0, 3},  {geoPi, 4},
-                 {-geoPi + 1e-7, 4}, {-2.0, 5}, {-geoHalfPi, 6}, {-0.5, 7}};
+    } cases[] = {{0, 0},    {0.5, 1},        {geoHalfPi, 2}, {2.0, 3}, {geoPi, 4}, {-geoPi + 1e-7, 4},
+                 {-2.0, 5}, {-geoHalfPi, 6}, {-0.5, 7}};
     for (auto& c : cases)
         EXPECT_EQ(CalcAngleSector(c.A, 1e-6), c.Sector) << c.A;
 }

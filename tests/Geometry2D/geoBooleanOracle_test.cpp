@@ -12,9 +12,9 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
 #pragma GCC diagnostic pop
 
 #include "Geometry2D/geoPolyLoops2D.h"
@@ -36,7 +36,7 @@ namespace
 
 struct Shape
 {
-    std::vector<std::pair<double, double>> Outer; // counter-clockwise
+    std::vector<std::pair<double, double>> Outer;              // counter-clockwise
     std::vector<std::vector<std::pair<double, double>>> Holes; // counter-clockwise as drawn
 };
 
@@ -63,8 +63,8 @@ std::unique_ptr<TgeoPolygon2D> ToPolygon(const std::vector<std::pair<double, dou
     return p;
 }
 
-std::vector<std::pair<double, double>> StarPolygon(std::mt19937& rng, int n, double cx, double cy, double rmin,
-                                                   double rmax, double grid)
+std::vector<std::pair<double, double>> StarPolygon(std::mt19937& rng, int n, double cx, double cy,
+                                                   double rmin, double rmax, double grid)
 {
     std::uniform_real_distribution<double> ang(0, geoTwoPi), rad(rmin, rmax);
     std::vector<double> a(static_cast<size_t>(n));
@@ -115,7 +115,8 @@ bool InsideLoops(const TgeoPolyLoops2D& loops, double x, double y)
 double DistanceToBoundaries(const BPolygon& a, const BPolygon& b, const BPoint& p)
 {
     double d = 1e300;
-    auto ringDist = [&](const auto& ring) {
+    auto ringDist = [&](const auto& ring)
+    {
         bg::model::linestring<BPoint> ls(ring.begin(), ring.end());
         d = std::min(d, bg::distance(p, ls));
     };
@@ -160,7 +161,8 @@ void CheckCase(const Case& c, std::mt19937& rng, int& checkedPoints)
         // clockwise hole in the second operand acts as its complement: that
         // is the intersection with the holed shape, while union and difference
         // are only those of a holed first operand with a simple second one.
-        auto toLoops = [](const Shape& s) {
+        auto toLoops = [](const Shape& s)
+        {
             auto outer = ToPolygon(s.Outer);
             TgeoPolyLoops2D holes;
             for (auto& h : s.Holes)
@@ -314,7 +316,8 @@ TEST(geoBooleanOracle, PolygonsWithHoles)
         c.A.Holes.push_back(StarPolygon(rng, 3 + i % 5, off(rng) * 0.5, off(rng) * 0.5, 1, 4, 0));
         c.B.Outer = StarPolygon(rng, 4 + i % 12, off(rng) * 3, off(rng) * 3, 3, 9, 0);
         if (i % 2 == 0)
-            c.B.Holes.push_back(StarPolygon(rng, 3 + i % 4, c.B.Outer.empty() ? 0 : off(rng) * 3, off(rng) * 0.2, 0.5, 1.5, 0));
+            c.B.Holes.push_back(StarPolygon(rng, 3 + i % 4, c.B.Outer.empty() ? 0 : off(rng) * 3,
+                                            off(rng) * 0.2, 0.5, 1.5, 0));
         CheckCase(c, rng, points);
     }
     EXPECT_GT(points, 300);

@@ -122,7 +122,7 @@ TEST(geoBoolean, GraphMergesVerticesAndTracesLeftTurns)
     edges.AddEdgeXY(1, 1, 1, 2, 1);
     edges.AddEdgeXY(1, 2, 1, 2, 2);
     edges.AddEdgeXY(1, 2, 2, 1, 1 + 1e-8); // merged with (1, 1)
-    edges.AddEdgeXY(-1, 5, 5, 6, 6);      // outside pieces do not enter
+    edges.AddEdgeXY(-1, 5, 5, 6, 6);       // outside pieces do not enter
     TgeoPolyEdges2D graph(1e-6);
     auto loops = graph.LoopsFromEdges(edges, 1e-6);
     ASSERT_EQ(loops->GetCount(), 2);
@@ -279,7 +279,8 @@ TEST(geoHatch2D, HorizontalFamiliesOfASquare)
     h.BuildHatch(true, 1, true, 1, 0);
     bool vertical = false;
     for (int i = 0; i < h.GetFamily(0)->GetCount(); ++i)
-        vertical = vertical || std::abs(h.GetFamily(0)->GetEdge(i)->P1.X - h.GetFamily(0)->GetEdge(i)->P2.X) < 1e-9;
+        vertical =
+            vertical || std::abs(h.GetFamily(0)->GetEdge(i)->P1.X - h.GetFamily(0)->GetEdge(i)->P2.X) < 1e-9;
     EXPECT_TRUE(vertical);
 
     h.BuildHatch(false, 0, true, 1, 0);
@@ -313,4 +314,15 @@ TEST(geoHatch2D, HolesCutLinesAndRelativeAngleFollowsLongestEdge)
     r.BuildHatch(false, 1, false, 0.5, 0);
     ASSERT_GT(r.GetFamily(0)->GetCount(), 0);
     EXPECT_NEAR(r.GetFamily(0)->GetEdge(0)->GetAngle(), geoPi / 6, 1e-9);
+}
+
+TEST(geoHatch2D, BoundaryWithoutExtentGivesNoLines)
+{
+    // All vertices in one point: the sweep would divide by a zero diagonal.
+    TgeoHatch2D h;
+    h.Boundary.AppendXY(1, 1);
+    h.Boundary.AppendXY(1, 1);
+    h.BuildHatch(false, 1, true, 1, 0);
+    ASSERT_EQ(h.GetFamilyCount(), 1);
+    EXPECT_TRUE(h.GetFamily(0)->IsEmpty());
 }

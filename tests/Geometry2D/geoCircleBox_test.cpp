@@ -1,5 +1,6 @@
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoCircle2D.h"
+#include "Geometry2D/geoEdgeList2D.h"
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 
@@ -211,7 +212,8 @@ TEST(geoBoundingBox2D, ClippingStraightLinesAndRays)
     EXPECT_NEAR(c->P2.X, 1, 1e-12);
     EXPECT_NEAR(c->P2.Y, 1, 1e-12);
     EXPECT_EQ(c->Tag, 4);
-    EXPECT_EQ(TgeoBoundingBox2D(0, 0, 2, 1).ClipStraightLine(TgeoStraightLine2D(-1, 0, 5, 1, 5), 1e-6), nullptr);
+    EXPECT_EQ(TgeoBoundingBox2D(0, 0, 2, 1).ClipStraightLine(TgeoStraightLine2D(-1, 0, 5, 1, 5), 1e-6),
+              nullptr);
     auto r = TgeoBoundingBox2D(0, 0, 3, 3).ClipRay(TgeoRay2D(-1, 1, 1, 2, 1), 1e-6);
     ASSERT_NE(r, nullptr);
     EXPECT_NEAR(r->P1.X, 1, 1e-12);
@@ -275,4 +277,18 @@ TEST(geoOBB2D, FitAndSeparatingAxes)
     EXPECT_EQ(a.GetPolygon().GetCount(), 4);
     auto bb = a.GetBoundingBox();
     EXPECT_TRUE(bb->SameBounds(0, 0, 4, 1, 1e-9));
+}
+
+TEST(geoCircle2D, StepsThatDoNotAdvanceGiveNothing)
+{
+    // A step of 0 would never reach the end of the turn.
+    TgeoCircle2D c(0, 0, 1);
+    EXPECT_EQ(c.ToPolygonStep(true, 0), nullptr);
+    EXPECT_EQ(c.ToPolygon(0, true), nullptr);
+    TgeoArc2D a;
+    a.Set(0, 0, 1, 0, geoHalfPi);
+    EXPECT_EQ(a.ToEdgeList(true, 0), nullptr);
+    auto edges = a.ToEdgeList(true, geoPi / 4);
+    ASSERT_NE(edges, nullptr);
+    EXPECT_EQ(edges->GetCount(), 3); // 0, pi/4 and pi/2 each start a chord
 }

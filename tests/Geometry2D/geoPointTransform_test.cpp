@@ -59,7 +59,7 @@ TEST(geoPointList2D, UniqueAddsSortingAndCopies)
     c.AssignList(l);
     EXPECT_EQ(c.GetCount(), 3);
     EXPECT_EQ(c.GetPoint(2)->Tag, 0); // copies carry Tag 0
-    l.Delete(7);                        // out of range: ignored
+    l.Delete(7);                      // out of range: ignored
     l.Delete(0);
     EXPECT_EQ(l.GetCount(), 2);
 }

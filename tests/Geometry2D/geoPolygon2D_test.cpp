@@ -223,7 +223,8 @@ TEST(geoBSPTree2D, PairClassificationMatchesTheRegionTree)
     std::uniform_int_distribution<int> gridOrNot(0, 2);
     for (int round = 0; round < 60; ++round)
     {
-        auto make = [&](double cx, double cy, int n, bool grid) {
+        auto make = [&](double cx, double cy, int n, bool grid)
+        {
             std::vector<double> a(static_cast<size_t>(n));
             for (auto& t : a)
                 t = ang(rng);

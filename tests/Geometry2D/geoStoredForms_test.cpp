@@ -166,8 +166,15 @@ TEST(geoStoredForms, LoopsStopAfterTheFirstBrokenLoop)
 {
     auto bytes = TBytes()
                      .I(3)
-                     .I(0).I(1).D(1).D(1)         // loop 1
-                     .I(0).I(2).D(5).D(5).D(6) // loop 2 cut short
+                     .I(0)
+                     .I(1)
+                     .D(1)
+                     .D(1) // loop 1
+                     .I(0)
+                     .I(2)
+                     .D(5)
+                     .D(5)
+                     .D(6) // loop 2 cut short
                      .Data;
     TgeoPolyLoops2D l;
     EXPECT_FALSE(l.ReadData(*Block(bytes)));
