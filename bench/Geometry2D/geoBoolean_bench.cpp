@@ -1,6 +1,8 @@
-// Intersection, union and difference of two random star-shaped polygons of
-// n vertices each, ours beside Boost.Geometry on the same inputs. After the
-// runs the ratio ours / Boost is printed per operation and size.
+// Intersection, union and difference of two star-shaped polygons of n
+// vertices each, ours beside Boost.Geometry on the same inputs. Two families:
+// jagged outlines (random radii, the boundaries cross about n times) and
+// smooth ones (a wavy circle, a handful of crossings). After the runs the
+// ratio ours / Boost is printed per family, operation and size.
 
 #define BOOST_GEOMETRY_NO_ROBUSTNESS
 #pragma GCC diagnostic push
@@ -38,6 +40,18 @@ struct Input
     BPolygon BA, BB;
 };
 
+std::vector<std::pair<double, double>> Smooth(int n, double cx, double cy)
+{
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i < n; ++i)
+    {
+        double t = i * geoTwoPi / n;
+        double r = 90 + 5 * std::sin(5 * t);
+        pts.emplace_back(cx + r * std::cos(t), cy + r * std::sin(t));
+    }
+    return pts;
+}
+
 std::vector<std::pair<double, double>> Star(std::mt19937& rng, int n, double cx, double cy)
 {
     std::uniform_real_distribution<double> rad(70, 100), jitter(-0.3, 0.3);
@@ -51,15 +65,17 @@ std::vector<std::pair<double, double>> Star(std::mt19937& rng, int n, double cx,
     return pts;
 }
 
-const Input& GetInput(int n)
+// Family 0 jagged, 1 smooth.
+const Input& GetInput(int n, int family)
 {
-    static std::map<int, Input> cache;
-    auto it = cache.find(n);
+    static std::map<std::pair<int, int>, Input> cache;
+    auto it = cache.find({n, family});
     if (it != cache.end())
         return it->second;
     std::mt19937 rng(static_cast<unsigned>(n));
     Input in;
-    auto a = Star(rng, n, 0, 0), b = Star(rng, n, 30, 20);
+    auto a = family == 0 ? Star(rng, n, 0, 0) : Smooth(n, 0, 0);
+    auto b = family == 0 ? Star(rng, n, 30, 20) : Smooth(n, 30, 20);
     in.A = TgeoPolygon2D::Create();
     in.B = TgeoPolygon2D::Create();
     for (auto& p : a)
@@ -72,12 +88,12 @@ const Input& GetInput(int n)
         bg::append(in.BB.outer(), BPoint(it2->first, it2->second));
     bg::correct(in.BA);
     bg::correct(in.BB);
-    return cache.emplace(n, std::move(in)).first->second;
+    return cache.emplace(std::make_pair(n, family), std::move(in)).first->second;
 }
 
 void BM_Ours(benchmark::State& state, char op)
 {
-    const Input& in = GetInput(static_cast<int>(state.range(0)));
+    const Input& in = GetInput(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state)
     {
         std::unique_ptr<TgeoPolyLoops2D> r;
@@ -93,7 +109,7 @@ void BM_Ours(benchmark::State& state, char op)
 
 void BM_Boost(benchmark::State& state, char op)
 {
-    const Input& in = GetInput(static_cast<int>(state.range(0)));
+    const Input& in = GetInput(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state)
     {
         BMulti r;
@@ -123,40 +139,22 @@ public:
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Ours, intersect, '&')
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Boost, intersect, '&')
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Ours, unite, '+')
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Boost, unite, '+')
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Ours, subtract, '-')
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Boost, subtract, '-')
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -165,15 +163,18 @@ int main(int argc, char** argv)
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratio ours / Boost.Geometry (time per operation)\n");
-    for (const char* op : {"intersect", "unite", "subtract"})
-        for (int n : {10, 100, 1000, 10000})
-        {
-            std::string suffix = std::string(op) + "/" + std::to_string(n);
-            auto o = reporter.Times.find("BM_Ours/" + suffix), b = reporter.Times.find("BM_Boost/" + suffix);
-            if (o != reporter.Times.end() && b != reporter.Times.end() && b->second > 0)
-                std::printf("%-10s n=%-6d ours %12.1f us  boost %12.1f us  ratio %.2f\n", op, n, o->second,
-                            b->second, o->second / b->second);
-        }
+    for (int family : {0, 1})
+        for (const char* op : {"intersect", "unite", "subtract"})
+            for (int n : {10, 100, 1000, 10000})
+            {
+                std::string suffix = std::string(op) + "/" + std::to_string(n) + "/" + std::to_string(family);
+                auto o = reporter.Times.find("BM_Ours/" + suffix),
+                     b = reporter.Times.find("BM_Boost/" + suffix);
+                if (o != reporter.Times.end() && b != reporter.Times.end() && b->second > 0)
+                    std::printf("%-7s %-10s n=%-6d ours %12.1f us  boost %12.1f us  ratio %.2f\n",
+                                family == 0 ? "jagged" : "smooth", op, n, o->second, b->second,
+                                o->second / b->second);
+            }
     benchmark::Shutdown();
     return 0;
 }
