@@ -232,6 +232,18 @@ std::unique_ptr<TgeoQuadNode2D> TgeoQuadInnerNode2D::Remove(const TObject* objec
     return nullptr;
 }
 
+std::unique_ptr<TgeoQuadNode2D> TgeoQuadInnerNode2D::RemoveInBox(const TObject* object, const TgeoBoundingBox2D& box)
+{
+    const TgeoQuadrantSet flags = QuadrantsOf(box, fSplit.X, fSplit.Y);
+    for (size_t i = 0; i < 4; ++i)
+        if (flags[i])
+            if (auto replacement = fChildren[i]->RemoveInBox(object, box))
+                fChildren[i] = std::move(replacement);
+    if (Count() < fTree->GetMergeThreshold())
+        return Merge();
+    return nullptr;
+}
+
 void TgeoQuadInnerNode2D::Query(TgeoQuadQuery2D& query)
 {
     const TgeoQuadrantSet flags = query.ClassifyNode(fSplit.X, fSplit.Y);
@@ -288,6 +300,11 @@ std::unique_ptr<TgeoQuadNode2D> TgeoQuadLeaf2D::Remove(const TObject* object)
 {
     fEntries.Remove(object);
     return nullptr;
+}
+
+std::unique_ptr<TgeoQuadNode2D> TgeoQuadLeaf2D::RemoveInBox(const TObject* object, const TgeoBoundingBox2D&)
+{
+    return Remove(object);
 }
 
 void TgeoQuadLeaf2D::Query(TgeoQuadQuery2D& query)
@@ -348,6 +365,14 @@ void TgeoQuadTree2D::Remove(const TObject* object)
         if (auto replacement = fRoot->Remove(object))
             fRoot = std::move(replacement);
     fEntries.Remove(object);
+}
+
+void TgeoQuadTree2D::RemoveOwner(const TObject* key, const TgeoBoundingBox2D& box)
+{
+    if (fRoot)
+        if (auto replacement = fRoot->RemoveInBox(key, box))
+            fRoot = std::move(replacement);
+    fEntries.Remove(key);
 }
 
 void TgeoQuadTree2D::Search(TgeoQuadQuery2D& query)

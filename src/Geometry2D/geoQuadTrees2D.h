@@ -161,6 +161,8 @@ public:
     // node stays; the caller frees the old node when it replaces it.
     virtual std::unique_ptr<TgeoQuadNode2D> Insert(TgeoQuadEntry2D* entry) = 0;
     virtual std::unique_ptr<TgeoQuadNode2D> Remove(const TObject* object) = 0;
+    // The same, entering only the children whose quadrant the box reaches.
+    virtual std::unique_ptr<TgeoQuadNode2D> RemoveInBox(const TObject* object, const TgeoBoundingBox2D& box) = 0;
     virtual void Query(TgeoQuadQuery2D& query) = 0;
     virtual void CollectEntries(TgeoQuadList2D& list) const = 0;
     virtual int Count() const = 0;
@@ -192,6 +194,7 @@ public:
 
     std::unique_ptr<TgeoQuadNode2D> Insert(TgeoQuadEntry2D* entry) override;
     std::unique_ptr<TgeoQuadNode2D> Remove(const TObject* object) override;
+    std::unique_ptr<TgeoQuadNode2D> RemoveInBox(const TObject* object, const TgeoBoundingBox2D& box) override;
     void Query(TgeoQuadQuery2D& query) override;
     void CollectEntries(TgeoQuadList2D& list) const override;
     // Counts an entry once per leaf that holds it.
@@ -217,6 +220,7 @@ public:
 
     std::unique_ptr<TgeoQuadNode2D> Insert(TgeoQuadEntry2D* entry) override;
     std::unique_ptr<TgeoQuadNode2D> Remove(const TObject* object) override;
+    std::unique_ptr<TgeoQuadNode2D> RemoveInBox(const TObject* object, const TgeoBoundingBox2D& box) override;
     void Query(TgeoQuadQuery2D& query) override;
     void CollectEntries(TgeoQuadList2D& list) const override;
     int Count() const override { return fEntries.Count(); }
@@ -246,8 +250,12 @@ public:
     void Add(TgeoQuadEntry2D* entry);
     // Removes every entry of the object.
     void Remove(const TObject* object);
+    // Removes the entries of the key from the nodes its box reaches (the box
+    // the entries were filed under) and from the flat list.
+    void RemoveOwner(const TObject* key, const TgeoBoundingBox2D& box);
     // Visits each candidate entry once.
     void Search(TgeoQuadQuery2D& query);
+    void Query(TgeoQuadQuery2D& query) { Search(query); }
     // With dropTree at the outermost level the nodes are freed, and only the
     // flat list changes until the outermost EndUpdate rebuilds them.
     void BeginUpdate(bool dropTree);

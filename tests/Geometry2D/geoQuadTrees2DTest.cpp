@@ -316,3 +316,42 @@ TEST(geoQuadTree, EntriesLiveAsLongAsAListHoldsThem)
 
 } // namespace
 } // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+class TKey : public TObject
+{
+    SY_CLASS(TKey, TObject)
+};
+
+class TKeyEntry : public TgeoQuadEntry
+{
+    SY_CLASS(TKeyEntry, TgeoQuadEntry)
+public:
+    TKeyEntry(TObject* owner, double x1, double y1, double x2, double y2) : TgeoQuadEntry(owner)
+    {
+        Box.SetCoords(x1, y1, x2, y2);
+    }
+};
+
+TEST(geoQuadTree, RemoveOwnerWalksOnlyTheBoxQuadrants)
+{
+    TgeoQuadTree2D tree(2, 2, 4);
+    std::vector<TKey> keys(8);
+    for (int i = 0; i < 8; ++i)
+        tree.Add(new TKeyEntry(&keys[i], i * 10, i * 10, i * 10 + 1, i * 10 + 1));
+    tree.RemoveOwner(&keys[7], TgeoBoundingBox2D(70, 70, 71, 71));
+    EXPECT_EQ(tree.GetEntries().Count(), 7);
+    TgeoQuadQuery q;
+    q.GetBox().SetCoords(-1000, -1000, 1000, 1000);
+    tree.Query(q);
+    EXPECT_EQ(q.Results.Count(), 7);
+    for (int i = 0; i < q.Results.Count(); ++i)
+        EXPECT_NE(q.Results.GetItem(i)->Object, &keys[7]);
+}
+
+} // namespace
+} // namespace sy
