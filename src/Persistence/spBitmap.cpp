@@ -1,5 +1,7 @@
 #include "Persistence/spBitmap.h"
 
+#include "Persistence/spRefManager.h"
+
 #include <cstring>
 
 namespace sy
@@ -14,6 +16,18 @@ template <class T> T Get(const std::vector<uint8_t>& b, size_t at)
     return v;
 }
 } // namespace
+
+TspBitmap::~TspBitmap()
+{
+    try
+    {
+        TspRefManager::Instance().Unregister(this);
+    }
+    catch (...)
+    {
+        // a deletion observer that raises must not take the destructor down
+    }
+}
 
 void TspBitmap::LoadFromBmp(std::vector<uint8_t> bytes)
 {

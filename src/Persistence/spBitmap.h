@@ -23,6 +23,13 @@ class TspBitmap : public TObject
 {
     SY_CLASS(TspBitmap, TObject)
 public:
+    TspBitmap() = default;
+    TspBitmap(const TspBitmap&) = delete;
+    TspBitmap& operator=(const TspBitmap&) = delete;
+    // A picture read from a file was registered by the reader; whoever frees
+    // it, its id must not outlive it.
+    ~TspBitmap() override;
+
     // Checks the file and info headers and that the pixel rows fit the
     // bytes; raises EInvalidGraphic otherwise and keeps the old content.
     void LoadFromBmp(std::vector<uint8_t> bytes);

@@ -121,31 +121,9 @@ void TUser::SetPassword(const std::string& password)
 
 // ---------------------------------------------------------------- TSYUser
 
-namespace
-{
-// A picture read from a file was registered by the reader; it leaves the
-// registry with its user.
-void DropPicture(std::unique_ptr<TspBitmap>& picture) noexcept
-{
-    if (!picture)
-        return;
-    try
-    {
-        TspRefManager::Instance().Unregister(picture.get());
-    }
-    catch (...)
-    {
-    }
-    picture.reset();
-}
-} // namespace
-
 TSYUser::TSYUser() : fPicture(std::make_unique<TspBitmap>()) {}
 
-TSYUser::~TSYUser()
-{
-    DropPicture(fPicture);
-}
+TSYUser::~TSYUser() = default;
 
 void TSYUser::GetEmail(std::string& email) const
 {
@@ -159,7 +137,6 @@ void TSYUser::SetPicture(std::unique_ptr<TspBitmap> picture)
         (void)picture.release();
         return;
     }
-    DropPicture(fPicture);
     fPicture = std::move(picture);
 }
 

@@ -237,3 +237,23 @@ TEST(spBoxed, BitmapLoaderChecksTheHeader)
         EXPECT_THROW(b.LoadFromBmp(bad), EInvalidGraphic);
     EXPECT_EQ(b.SaveToBmp(), good); // unchanged by the failures
 }
+
+// A bitmap read from a file is registered by the reader; freeing it used to
+// leave its id pointing at freed memory.
+TEST(spBoxed, FreedBitmapLeavesTheRegistry)
+{
+    TspFilerHierarchy h;
+    RegisterPersistence(h);
+    const size_t before = TspRefManager::Instance().Count();
+    Bytes b;
+    b.ClassBlock(1, 1, 1, 0, "bmp").DataBlock(1, kBitmapTag, 1, 1, 0, Bytes().I32(-1)).RootList({1});
+    TspReader r(StreamOf(b), "bmp", &h);
+    r.Read(false);
+    TObject* bm = r.GetRootObjects().at(0);
+    ASSERT_TRUE(TspRefManager::Instance().IsRegistered(bm));
+    const TspId id = TspRefManager::Instance().GetId(bm);
+    for (TObject* o : r.CreatedObjects())
+        std::unique_ptr<TObject> owned(o);
+    EXPECT_EQ(TspRefManager::Instance().Lookup(id), nullptr);
+    EXPECT_EQ(TspRefManager::Instance().Count(), before);
+}

@@ -213,11 +213,11 @@ TEST(Scanner, ListedWordsAndSymbols)
         TTokens Expected;
     };
     const TCase cases[] = {
-        {"end", {{1, "END"}}},                // listed at the end of the input
-        {"END;", {{1, "END"}, {4, ";"}}},     //
-        {"ENDX", {{5, "ENDX"}}},              // followed by a word character
+        {"end", {{1, "END"}}},                 // listed at the end of the input
+        {"END;", {{1, "END"}, {4, ";"}}},      //
+        {"ENDX", {{5, "ENDX"}}},               // followed by a word character
         {"endif x", {{1, "endif"}, {5, "x"}}}, // END is the candidate and fails; the word read is looked up
-        {"ifx", {{5, "ifx"}}},                // its last character cannot end a listed word
+        {"ifx", {{5, "ifx"}}},                 // its last character cannot end a listed word
         {"a<=b", {{5, "a"}, {6, "<="}, {5, "b"}}},
         {"<b", {{6, "<"}, {5, "b"}}}, // the symbol wins over the separator
         {"==", {{6, "=="}}},
