@@ -171,6 +171,11 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoShellFaces2D::GetEndBandLoops(bool& facing,
     return BandLoops(*fShell.GetEndLine(withOffset), facing, intersectWithElevation, tol);
 }
 
+bool TgeoShellFaces2D::GetHeightsAt(double& lowest, double& highest, double x) const
+{
+    return fShell.GetElevationSpanAt(x, lowest, highest);
+}
+
 void TgeoShellFaces2D::InvalidateAll()
 {
     fOutline.reset();
@@ -1161,6 +1166,18 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::GetEndBand(const TgeoLine2D& line, b
     band->AppendXY(x1, 1000000);
     band->Mark = facing ? 1 : 0;
     return band;
+}
+
+std::unique_ptr<TgeoPolygon2D> TgeoShell2D::GetSlantStrip(const TgeoLine2D& line, bool& direction,
+                                                          double tol) const
+{
+    return GetEndBand(line, direction, tol);
+}
+
+std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetSquareEndLine(const TgeoLine2D& line,
+                                                                  double direction) const
+{
+    return CreateSquaredLine(line, direction);
 }
 
 void TgeoShell2D::AddOffsetIntervals(TgeoIntervallList2D& list, double tol) const

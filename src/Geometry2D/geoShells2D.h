@@ -59,6 +59,9 @@ public:
     std::unique_ptr<TgeoPolyLoops2D> GetEndBandLoops(bool& facing, bool intersectWithElevation,
                                                      bool withOffset, double tol);
 
+    // The elevation's span on the vertical at local x (GetElevationSpanAt).
+    bool GetHeightsAt(double& lowest, double& highest, double x) const;
+
     void InvalidateAll();
     void InvalidateOffsets();
     void CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid);
@@ -189,6 +192,10 @@ public:
     void SquareConnections(double minWidth, double maxWidth, double tol);
     std::unique_ptr<TgeoPolygon2D> GetEndBand(const TgeoLine2D& line, bool& facing, double tol) const;
     void AddOffsetIntervals(TgeoIntervallList2D& list, double tol) const;
+    // The names other modules know these by.
+    std::unique_ptr<TgeoPolygon2D> GetSlantStrip(const TgeoLine2D& line, bool& direction, double tol) const;
+    double GetSlantLength(const TgeoLine2D& line) const { return GetCrossingWidth(line); }
+    std::unique_ptr<TgeoStraightLine2D> GetSquareEndLine(const TgeoLine2D& line, double direction) const;
 
     // --- relations to another shell ---
     bool FindCommonCorner(const TgeoShell2D& other, int& index, int& otherIndex, double tol) const;

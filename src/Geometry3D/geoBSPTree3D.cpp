@@ -420,6 +420,25 @@ void TgeoFaceUnioning3D::Add(const TgeoPolygon3D& face, double tolerance)
 
 // --- Boolean meshing ----------------------------------------------------------------
 
+namespace
+{
+
+bool LiesOnFaceFacingTheSameWay(const TgeoPolygon3D& piece, const TgeoPolyMesh3D& mesh, double tolerance)
+{
+    auto plane = piece.GetPlane(false);
+    if (!plane)
+        return false;
+    for (int i = 0; i < mesh.Count(); ++i)
+    {
+        auto other = mesh.GetFace(i)->GetPlane(false);
+        if (other && other->IsEqual(*plane, tolerance))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::unique_ptr<TgeoPolyMesh3D> TgeoBooleanMeshing3D::Subtract(const TgeoPolyMesh3D& a,
                                                                const TgeoPolyMesh3D& b, double tolerance)
 {
@@ -434,7 +453,13 @@ std::unique_ptr<TgeoPolyMesh3D> TgeoBooleanMeshing3D::Subtract(const TgeoPolyMes
             result.Add(piecesOfA.Extract(i));
     for (int i = 0; i < piecesOfB.Count(); ++i)
     {
-        if (piecesOfB.GetFace(i)->Classification == 1)
+        const TgeoPolygon3D& candidate = *piecesOfB.GetFace(i);
+        if (candidate.Classification == 1)
+            continue;
+        // A piece on a face of A that faces the same way lies where both
+        // bodies end: the difference has no face there (A's piece on it is
+        // dropped as well). Turned round it would close the cut.
+        if (candidate.Classification == 0 && LiesOnFaceFacingTheSameWay(candidate, a, tolerance))
             continue;
         auto piece = piecesOfB.Extract(i);
         piece->Normal->Negate();

@@ -3,6 +3,7 @@
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoShellAxis2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoSolids2D.h"
 #include "Geometry2D/geoTransform2D.h"
 
 #include <algorithm>
@@ -657,7 +658,49 @@ void TgeoPolyMesh3D::ExtrudeRange(TgeoPolygon2D& outline, int kind, double start
         Extrude(outline, kind / 2, start, start + length, tolerance);
 }
 
-void TgeoPolyMesh3D::BuildFromShellLocal(const TgeoShell2D& shell, const TgeoPolygon2D* outline, double tolerance)
+void TgeoPolyMesh3D::BuildFromSlot(const TgeoSlot2D& slot, double thickness)
+{
+    auto rect = TgeoPolygon2D::CreateRect(slot.GetX(), slot.GetY() - 0.001, slot.GetX() + slot.GetWidth(),
+                                          slot.GetY() + slot.GetHeight() + 0.001);
+    if (slot.GetDepth() > 0)
+        ExtrudeRange(*rect, 1, -slot.GetDepth(), 100, kTol);
+    else if (slot.GetDepth() < 0)
+        ExtrudeRange(*rect, 0, -slot.GetDepth() - thickness, 100, kTol);
+    else
+    {
+        // Through the whole thickness: the cutter reaches beyond both faces.
+        // Ending at the far face (as for a slot from that face with depth 0)
+        // would only touch the body and cut nothing.
+        ExtrudeRange(*rect, 1, -thickness - 1, 100, kTol);
+    }
+}
+
+void TgeoPolyMesh3D::BuildFromSolid(const TgeoSolid2D& solid, double tolerance)
+{
+    BuildPrism(solid.GetOutlinePolygon(), -solid.GetThickness());
+    if (Count() > 2)
+    {
+        // The prism runs towards -z: its caps face inwards.
+        fFaces[0]->Normal->Negate();
+        fFaces[1]->Normal->Negate();
+        FixAllOrientations();
+    }
+    Translate(0, 0, -solid.GetPlanOffset());
+    for (int i = 0; i < 2; ++i)
+    {
+        const TgeoLine2D* cut = solid.GetCutLine(i);
+        if (!cut)
+            continue;
+        TgeoPlane3D plane;
+        plane.SetFromPointAndVectors(TgeoPoint3D(cut->P1.X, 0, cut->P1.Y),
+                                     TgeoVector3D(cut->P2.X - cut->P1.X, 0, cut->P2.Y - cut->P1.Y),
+                                     TgeoVector3D(0, 1, 0));
+        ClipByPlane(plane, tolerance);
+    }
+}
+
+void TgeoPolyMesh3D::BuildFromShellLocal(const TgeoShell2D& shell, const TgeoPolygon2D* outline,
+                                         double tolerance)
 {
     Clear();
     const double t = shell.GetThickness();

@@ -22,6 +22,8 @@ namespace sy
 {
 
 class TgeoShell2D;
+class TgeoSlot2D;
+class TgeoSolid2D;
 
 class TgeoPolygon3D : public TObject
 {
@@ -152,6 +154,13 @@ public:
     // Kind 0 to 5: axis kind div 2, from A - L to A for even kinds and from
     // A to A + L for odd ones.
     void ExtrudeRange(TgeoPolygon2D& outline, int kind, double start, double length, double tolerance);
+    // The cutter of a slot: its elevation rectangle, lengthened by 1 mm at
+    // the bottom and the top, extruded along z from the slot's face far
+    // beyond the body's open side.
+    void BuildFromSlot(const TgeoSlot2D& slot, double thickness);
+    // The body of a solid: its outline as a prism over the plan band (z from
+    // the band's minimum to its maximum), cut at the solid's cut lines.
+    void BuildFromSolid(const TgeoSolid2D& solid, double tolerance);
     // The body of a wall shell in the shell's own frame (x along the axis, y
     // up, z from -thickness to 0), cut at its end connections; from the given
     // elevation outline, or the shell's own when none is given.

@@ -472,3 +472,34 @@ TEST(geoShellSupport, Routines)
 
 } // namespace
 } // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+TEST(geoShell2D, NamesUsedByOtherModules)
+{
+    TgeoTrapecid2D t;
+    t.SetFromPoints(4, TgeoPoint2D(0, 0), 0.3, TgeoPoint2D(10, 0), 5);
+    TgeoShell2D shell(nullptr, true);
+    shell.SetFromTrapezoid(t, 1);
+    TgeoLine2D slant(-1, 5.3, 0.15, 4.7, -0.15);
+    EXPECT_NEAR(shell.GetSlantLength(slant), 0.6, 1e-9);
+    bool direction = false;
+    auto strip = shell.GetSlantStrip(slant, direction, 1e-6);
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->Mark, direction ? 1 : 0);
+    auto square = shell.GetSquareEndLine(slant, 1);
+    ASSERT_TRUE(square);
+    EXPECT_NEAR(square->P1.X, square->P2.X, 1e-12);
+    double lo = 0, hi = 0;
+    auto elevation = TgeoPolygon2D::Create();
+    elevation->SetRect(0, 0, 10, 2);
+    shell.SetElevationOutline(*elevation);
+    ASSERT_TRUE(shell.GetFaces().GetHeightsAt(lo, hi, 4));
+    EXPECT_NEAR(hi, 2, 1e-9);
+}
+
+} // namespace
+} // namespace sy

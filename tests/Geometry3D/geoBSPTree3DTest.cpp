@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace sy;
 using namespace sy::meshtest;
 
@@ -213,4 +215,46 @@ TEST(BooleanMeshing3D, UnionFacesMergesTouchingCoplanarFaces)
     loose.Add(*faces.GetFace(0), kTol);
     loose.Add(*flipped, kTol);
     EXPECT_EQ(loose.Count(), 1);
+}
+
+TEST(BooleanMeshing3D, RandomBoxCuttersRemoveTheirOverlap)
+{
+    // Oracle: the removed volume of two axis-parallel boxes is the volume of
+    // their intersection box. Coordinates on a 1/8 grid make touching and
+    // flush faces common.
+    std::mt19937 rng(20261212);
+    std::uniform_int_distribution<int> grid(-2, 18);
+    auto coord = [&] { return grid(rng) / 8.0; };
+    for (int round = 0; round < 150; ++round)
+    {
+        double lo[3], hi[3];
+        for (int a = 0; a < 3; ++a)
+        {
+            double p = coord(), q = coord();
+            while (p == q)
+                q = coord();
+            lo[a] = std::min(p, q), hi[a] = std::max(p, q);
+        }
+        auto brick = Box(0, 0, 0, 2, 1, 1);
+        auto cutter = Box(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+        const double overlap = std::max(0.0, std::min(2.0, hi[0]) - std::max(0.0, lo[0])) *
+                               std::max(0.0, std::min(1.0, hi[1]) - std::max(0.0, lo[1])) *
+                               std::max(0.0, std::min(1.0, hi[2]) - std::max(0.0, lo[2]));
+        auto r = brick->Subtract(*cutter, kTol);
+        EXPECT_NEAR(Volume(*r), 2 - overlap, 1e-9) << "cutter " << lo[0] << " " << lo[1] << " " << lo[2]
+                                                   << " / " << hi[0] << " " << hi[1] << " " << hi[2];
+        EXPECT_EQ(FacesWoundAgainstNormal(*r), 0) << round;
+    }
+}
+
+TEST(BooleanMeshing3D, CutterFlushWithAFaceLeavesAnOpenPocket)
+{
+    // Regression: the cutter's face lying on the brick's face the same way
+    // round used to be turned and kept, closing the pocket again.
+    auto brick = Box(0, 0, 0, 2, 1, 1);
+    auto cutter = Box(0.5, 0.25, 0.375, 1.5, 1, 0.625); // flush with y = 1
+    auto r = brick->Subtract(*cutter, kTol);
+    EXPECT_NEAR(Volume(*r), 2 - 1 * 0.75 * 0.25, 1e-9);
+    EXPECT_EQ(FacesAt(*r, 1, 1, -1), 0);   // nothing closes the pocket
+    EXPECT_EQ(FacesAt(*r, 1, 0.25, 1), 1); // its floor faces into it
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace sy;
 using namespace sy::meshtest;
@@ -341,4 +342,62 @@ TEST(PolyMesh3D, TransformKeepsTheWindingAboutTheNormals)
     ExpectClosedBody(mesh, 3, "moved prism");
     mesh.Translate(1, 0, 0);
     ExpectClosedBody(mesh, 3, "moved prism");
+}
+
+TEST(PolyMesh3D, RandomVerticalClipsKeepTheClippedFootprintTimesTheHeight)
+{
+    // Oracle: the part of a prism in front of a vertical plane is the prism
+    // of its outline clipped by the plane's trace, a half-plane clip of a
+    // polygon (its area is right for concave outlines too).
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int round = 0; round < 200; ++round)
+    {
+        auto outline = LShape();
+        const double dx = u(rng), dy = u(rng), s = 1 + u(rng) * 0.5;
+        TgeoPolygon2D moved;
+        for (int i = 0; i < outline->GetCount(); ++i)
+            moved.AppendXY(outline->Vertex(i).X * s + dx, outline->Vertex(i).Y * s + dy);
+        const double angle = u(rng) * M_PI;
+        const double nx = std::cos(angle), ny = std::sin(angle);
+        const double px = u(rng) + 1, py = u(rng) + 1;
+        // Half-plane clip in 2D: keep n·(p - point) > 0.
+        std::vector<std::pair<double, double>> kept;
+        int crossings = 0;
+        const int n = moved.GetCount();
+        for (int i = 0; i < n; ++i)
+        {
+            const TgeoPoint2D& a = moved.Vertex(i);
+            const TgeoPoint2D& b = moved.Vertex((i + 1) % n);
+            const double da = nx * (a.X - px) + ny * (a.Y - py), db = nx * (b.X - px) + ny * (b.Y - py);
+            if (da > 0)
+                kept.emplace_back(a.X, a.Y);
+            if ((da > 0) != (db > 0))
+            {
+                ++crossings;
+                const double t = da / (da - db);
+                kept.emplace_back(a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y));
+            }
+        }
+        double area = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+        {
+            const auto& a = kept[i];
+            const auto& b = kept[(i + 1) % kept.size()];
+            area += a.first * b.second - b.first * a.second;
+        }
+        area = std::fabs(area) / 2;
+
+        TgeoPolyMesh3D mesh;
+        mesh.BuildPrism(moved, 0.5);
+        mesh.ClipByPlane(PlaneThrough(px, py, 0, nx, ny, 0), kTol);
+        EXPECT_NEAR(Volume(mesh), area * 0.5, 1e-9) << round;
+        // A face cut into two parts stays one face whose outline runs along
+        // the cut between them, so the edges match only for single cuts.
+        if (mesh.Count() > 0 && crossings <= 2)
+        {
+            EXPECT_EQ(WatertightFaults(mesh), "") << round;
+            EXPECT_EQ(FacesWoundAgainstNormal(mesh), 0) << round;
+        }
+    }
 }

@@ -135,8 +135,9 @@ TEST(ShellBodies3D, WallWithOneOpening)
     EXPECT_EQ(reveals, 4);
     EXPECT_EQ(brep.GetFace(0)->InnerFaceCount(), 1);
     EXPECT_EQ(brep.GetFace(1)->InnerFaceCount(), 1);
-    EXPECT_EQ(brep.GetFace(brep.GetFace(0)->InnerFaces->GetInteger(0))->Normal.DotProduct(brep.GetFace(0)->Normal),
-              -1);
+    EXPECT_EQ(
+        brep.GetFace(brep.GetFace(0)->InnerFaces->GetInteger(0))->Normal.DotProduct(brep.GetFace(0)->Normal),
+        -1);
     // Holes and reveals share their corners.
     EXPECT_EQ(brep.VertexCount(), 8 + 8);
 }
