@@ -496,15 +496,28 @@ class TFlatBSP
 public:
     static constexpr int kPlus = -1, kMinus = -2, kEmpty = -3;
 
+    explicit TFlatBSP(bool Shortcuts = true) : fShortcuts(Shortcuts) {}
+
     void Build(const std::vector<TgeoBSPPiece2D>& Edges, double Tol)
     {
         fNodes.clear();
         fCoinc.clear();
+        fChains.clear();
+        fLaidOut = 0;
         fRoot = kEmpty;
+        fSkip = fShortcuts && Tol >= 0;
         for (int pass = 0; pass < 2; ++pass)
             for (auto& e : Edges)
                 if (IsAxisParallel(e) == (pass == 0))
+                {
                     Insert(e, Tol);
+                    // New nodes only extend chains that end at their parent;
+                    // the layout is renewed whenever the tree has doubled.
+                    if (fSkip && fNodes.size() >= 64 && fNodes.size() >= 2 * fLaidOut)
+                        RebuildChains();
+                }
+        if (fSkip && fLaidOut != fNodes.size())
+            RebuildChains();
     }
 
     void Classify(const std::vector<TgeoBSPPiece2D>& Edges, std::vector<TgeoBSPPiece2D>& Result, double Tol)
@@ -523,7 +536,28 @@ private:
         double NX, NY, D;
         int Plus = kPlus, Minus = kMinus;
         int First = -1, Last = -1;
+        // A point of the creating piece, and the node's place in its chain.
+        double PX, PY;
+        int Chain = -1, Pos = 0;
     };
+    // A path of nodes, each the child of the one before it (on side Dir),
+    // with aligned blocks of 2^l consecutive nodes (l >= kMinLevel). A block
+    // holds a lower bound of Dir * (signed distance) over its nodes that holds
+    // for every point P:
+    //   N . (P - O) - E * |P - O| + H,
+    // since each node's Dir * distance is a linear function whose unit normal
+    // differs from N by at most E and whose value at O is at least H.
+    struct Block
+    {
+        double OX, OY, NX, NY, E, H, S;
+    };
+    struct Chain
+    {
+        std::vector<int> Nodes;
+        std::vector<signed char> Dir;
+        std::vector<std::vector<Block>> Levels;
+    };
+    static constexpr int kMinLevel = 3;
     struct Coinc
     {
         TgeoBSPPiece2D Piece;
@@ -599,11 +633,185 @@ private:
         n.NX = line.Normal.X;
         n.NY = line.Normal.Y;
         n.D = line.Distance;
+        n.PX = 0.5 * (e.X1 + e.X2);
+        n.PY = 0.5 * (e.Y1 + e.Y2);
         fNodes.push_back(n);
         int idx = static_cast<int>(fNodes.size()) - 1;
         if (PieceLength(e) > 1e-6)
             AppendCoincident(idx, e);
         return idx;
+    }
+
+    // Puts a new node into a chain: behind its parent when the parent ends
+    // its chain, else into a chain of its own. Completes the blocks that end
+    // at the new node.
+    void AddToChain(int node, int parent, bool plus)
+    {
+        Node& n = fNodes[static_cast<size_t>(node)];
+        if (parent >= 0)
+        {
+            const Node& pn = fNodes[static_cast<size_t>(parent)];
+            if (pn.Pos + 1 == static_cast<int>(fChains[static_cast<size_t>(pn.Chain)].Nodes.size()))
+            {
+                n.Chain = pn.Chain;
+                n.Pos = pn.Pos + 1;
+                Extend(fChains[static_cast<size_t>(pn.Chain)], node, plus);
+                return;
+            }
+        }
+        fChains.emplace_back();
+        fChains.back().Nodes.push_back(node);
+        n.Chain = static_cast<int>(fChains.size()) - 1;
+        n.Pos = 0;
+    }
+
+    void Extend(TFlatBSP::Chain& c, int node, bool plus)
+    {
+        c.Dir.push_back(plus ? 1 : -1);
+        c.Nodes.push_back(node);
+        size_t done = c.Nodes.size() - 1; // nodes whose Dir is known
+        for (int l = kMinLevel; (size_t{1} << l) <= done; ++l)
+        {
+            size_t size = size_t{1} << l;
+            if (done % size != 0)
+                break;
+            if (c.Levels.size() <= static_cast<size_t>(l))
+                c.Levels.resize(static_cast<size_t>(l) + 1);
+            c.Levels[static_cast<size_t>(l)].push_back(MakeBlock(c, done - size, size));
+        }
+    }
+
+    // Lays the chains anew along heavy paths (each node goes on with its
+    // larger subtree), so that any walk from the root meets few chains.
+    void RebuildChains()
+    {
+        size_t count = fNodes.size();
+        fChains.clear();
+        fSize.assign(count, 1);
+        for (size_t i = count; i-- > 0;)
+        {
+            const Node& n = fNodes[i];
+            if (n.Plus >= 0)
+                fSize[i] += fSize[static_cast<size_t>(n.Plus)];
+            if (n.Minus >= 0)
+                fSize[i] += fSize[static_cast<size_t>(n.Minus)];
+        }
+        for (Node& n : fNodes)
+            n.Chain = -1;
+        // A node's children come after it, so every chain head is met before
+        // the rest of its chain.
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (fNodes[i].Chain >= 0)
+                continue;
+            fChains.emplace_back();
+            int chain = static_cast<int>(fChains.size()) - 1;
+            fChains.back().Nodes.push_back(static_cast<int>(i));
+            fNodes[i].Chain = chain;
+            fNodes[i].Pos = 0;
+            for (int cur = static_cast<int>(i);;)
+            {
+                const Node& n = fNodes[static_cast<size_t>(cur)];
+                int plus = n.Plus, minus = n.Minus;
+                int next;
+                bool toPlus;
+                if (plus >= 0 &&
+                    (minus < 0 || fSize[static_cast<size_t>(plus)] >= fSize[static_cast<size_t>(minus)]))
+                    next = plus, toPlus = true;
+                else if (minus >= 0)
+                    next = minus, toPlus = false;
+                else
+                    break;
+                Node& nn = fNodes[static_cast<size_t>(next)];
+                nn.Chain = chain;
+                nn.Pos = fNodes[static_cast<size_t>(cur)].Pos + 1;
+                Extend(fChains[static_cast<size_t>(chain)], next, toPlus);
+                cur = next;
+            }
+        }
+        fLaidOut = count;
+    }
+
+    Block MakeBlock(const TFlatBSP::Chain& c, size_t from, size_t count) const
+    {
+        Block b{0, 0, 0, 0, 0, geoInfinite, 0};
+        for (size_t i = from; i < from + count; ++i)
+        {
+            const Node& n = fNodes[static_cast<size_t>(c.Nodes[i])];
+            b.OX += n.PX;
+            b.OY += n.PY;
+            b.NX += c.Dir[i] * n.NX;
+            b.NY += c.Dir[i] * n.NY;
+        }
+        b.OX /= static_cast<double>(count);
+        b.OY /= static_cast<double>(count);
+        double len = std::sqrt(b.NX * b.NX + b.NY * b.NY);
+        if (len > 1e-9)
+        {
+            b.NX /= len;
+            b.NY /= len;
+        }
+        else
+            b.NX = b.NY = 0;
+        double maxD = 0;
+        for (size_t i = from; i < from + count; ++i)
+        {
+            const Node& n = fNodes[static_cast<size_t>(c.Nodes[i])];
+            double ax = c.Dir[i] * n.NX, ay = c.Dir[i] * n.NY;
+            b.E = std::max(b.E, std::sqrt((ax - b.NX) * (ax - b.NX) + (ay - b.NY) * (ay - b.NY)));
+            b.H = std::min(b.H, ax * b.OX + ay * b.OY - c.Dir[i] * n.D);
+            maxD = std::max(maxD, std::abs(n.D));
+        }
+        // Rounding: E is taken a little larger; the margin S covers the
+        // rounding of H, of the bound and of the walk's own distances, which
+        // all stay far below 1e-13 of the magnitudes involved.
+        b.E = b.E * (1 + 1e-12) + 1e-15;
+        b.S = std::abs(b.OX) + std::abs(b.OY) + maxD + 1;
+        if (!std::isfinite(b.E) || !std::isfinite(b.H) || !std::isfinite(b.S))
+            b.H = -geoInfinite;
+        return b;
+    }
+
+    // True when every node of the block provably sends the point to its Dir
+    // side with a distance beyond Tol, as the walk computes it.
+    static bool Passes(const Block& b, double X, double Y, double Tol)
+    {
+        double dx = X - b.OX, dy = Y - b.OY;
+        double lb = b.NX * dx + b.NY * dy - b.E * std::sqrt(dx * dx + dy * dy) + b.H;
+        return lb > Tol + 1e-13 * (std::abs(X) + std::abs(Y) + b.S);
+    }
+
+    // Skips the nodes below cur, along its chain, that send the whole piece
+    // on along the chain: there the walk would neither split nor leave the
+    // chain. Returns the first node that the walk must test.
+    int Skip(int cur, const TgeoBSPPiece2D& p, double Tol) const
+    {
+        const Node& n = fNodes[static_cast<size_t>(cur)];
+        const TFlatBSP::Chain& c = fChains[static_cast<size_t>(n.Chain)];
+        size_t pos = static_cast<size_t>(n.Pos);
+        if (pos % (size_t{1} << kMinLevel) != 0 || c.Levels.size() <= kMinLevel)
+            return cur;
+        size_t start = pos;
+        for (;;)
+        {
+            bool moved = false;
+            for (size_t l = c.Levels.size() - 1; l >= kMinLevel; --l)
+            {
+                size_t size = size_t{1} << l;
+                if (pos % size != 0 || pos / size >= c.Levels[l].size())
+                    continue;
+                const Block& b = c.Levels[l][pos / size];
+                if (Passes(b, p.X1, p.Y1, Tol) && Passes(b, p.X2, p.Y2, Tol))
+                {
+                    pos += size;
+                    moved = true;
+                    break;
+                }
+            }
+            if (!moved)
+                break;
+        }
+        return pos == start ? cur : c.Nodes[pos];
     }
 
     void Insert(const TgeoBSPPiece2D& e, double Tol)
@@ -626,7 +834,21 @@ private:
                 {
                     int n = NewNode(p);
                     SlotOf(slotNode, slotPlus) = n;
+                    if (fSkip)
+                        AddToChain(n, slotNode, slotPlus);
                     break;
+                }
+                if (fSkip)
+                {
+                    int to = Skip(cur, p, Tol);
+                    if (to != cur)
+                    {
+                        const Node& tn = fNodes[static_cast<size_t>(to)];
+                        const TFlatBSP::Chain& c = fChains[static_cast<size_t>(tn.Chain)];
+                        slotNode = c.Nodes[static_cast<size_t>(tn.Pos) - 1];
+                        slotPlus = c.Dir[static_cast<size_t>(tn.Pos) - 1] == 1;
+                        cur = to;
+                    }
                 }
                 int k1 = 0, k2 = 0;
                 double x = 0, y = 0;
@@ -673,6 +895,8 @@ private:
                     Result.push_back(p);
                     break;
                 }
+                if (fSkip)
+                    cur = Skip(cur, p, Tol);
                 const Node& n = fNodes[static_cast<size_t>(cur)];
                 int k1 = 0, k2 = 0;
                 double x = 0, y = 0;
@@ -722,12 +946,16 @@ private:
     std::vector<InsertTask> fInsertStack;
     std::vector<ClassifyTask> fClassifyStack;
     std::vector<TgeoBSPPiece2D> fCands, fNext;
+    std::vector<TFlatBSP::Chain> fChains;
+    std::vector<int> fSize;
+    size_t fLaidOut = 0;
+    bool fShortcuts = true, fSkip = false;
 };
 
 void ClassifyPair(const std::vector<TgeoBSPPiece2D>& pa, const std::vector<TgeoBSPPiece2D>& pb, double Tol,
-                  std::vector<TgeoBSPPiece2D>& pieces)
+                  std::vector<TgeoBSPPiece2D>& pieces, bool Shortcuts)
 {
-    TFlatBSP tree;
+    TFlatBSP tree(Shortcuts);
     tree.Build(pa, Tol);
     tree.Classify(pb, pieces, Tol);
     tree.Build(pb, Tol);
@@ -737,15 +965,15 @@ void ClassifyPair(const std::vector<TgeoBSPPiece2D>& pa, const std::vector<TgeoB
 } // namespace
 
 void ClassifyPolygonPairPieces(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol,
-                               std::vector<TgeoBSPPiece2D>& Pieces)
+                               std::vector<TgeoBSPPiece2D>& Pieces, bool Shortcuts)
 {
-    ClassifyPair(PiecesOfPolygon(A), PiecesOfPolygon(B), Tol, Pieces);
+    ClassifyPair(PiecesOfPolygon(A), PiecesOfPolygon(B), Tol, Pieces, Shortcuts);
 }
 
 void ClassifyEdgeListPairPieces(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol,
-                                std::vector<TgeoBSPPiece2D>& Pieces)
+                                std::vector<TgeoBSPPiece2D>& Pieces, bool Shortcuts)
 {
-    ClassifyPair(PiecesOf(A), PiecesOf(B), Tol, Pieces);
+    ClassifyPair(PiecesOf(A), PiecesOf(B), Tol, Pieces, Shortcuts);
 }
 
 std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, const TgeoPolygon2D& B,

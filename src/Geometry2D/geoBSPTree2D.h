@@ -149,11 +149,13 @@ private:
 
 std::unique_ptr<TgeoEdgeList2D> ClassifyPolygonPair(const TgeoPolygon2D& A, const TgeoPolygon2D& B,
                                                     double Tol);
-// The same as raw pieces, for the Boolean operations.
+// The same as raw pieces, for the Boolean operations. Shortcuts lets the walk
+// jump over runs of nodes that provably pass a piece on unchanged; the
+// pieces are the same either way (false is for checking that).
 void ClassifyPolygonPairPieces(const TgeoPolygon2D& A, const TgeoPolygon2D& B, double Tol,
-                               std::vector<TgeoBSPPiece2D>& Pieces);
+                               std::vector<TgeoBSPPiece2D>& Pieces, bool Shortcuts = true);
 void ClassifyEdgeListPairPieces(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B, double Tol,
-                                std::vector<TgeoBSPPiece2D>& Pieces);
+                                std::vector<TgeoBSPPiece2D>& Pieces, bool Shortcuts = true);
 std::unique_ptr<TgeoEdgeList2D> ClassifyEdgeListPair(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B,
                                                      double Tol);
 

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace sy;
@@ -214,6 +217,46 @@ TEST(geoBSPTree2D, DistanceIsAnUpperBound)
     EXPECT_EQ(collected.GetCount(), 4);
 }
 
+namespace
+{
+// A circle with k waves of amplitude a, counter-clockwise or clockwise.
+std::unique_ptr<TgeoPolygon2D> WavyCircle(int n, double cx, double cy, double r, double a, bool ccw,
+                                          int k = 5)
+{
+    auto p = TgeoPolygon2D::Create();
+    for (int i = 0; i < n; ++i)
+    {
+        double t = (ccw ? i : n - i) * geoTwoPi / n, q = r + a * std::sin(k * t);
+        p->AppendXY(cx + q * std::cos(t), cy + q * std::sin(t));
+    }
+    return p;
+}
+
+std::unique_ptr<TgeoPolygon2D> FromPoints(const std::vector<std::pair<double, double>>& pts)
+{
+    auto p = TgeoPolygon2D::Create();
+    for (auto& v : pts)
+        p->AppendXY(v.first, v.second);
+    return p;
+}
+
+// Bit for bit: same count, kinds and end points.
+void ExpectSamePieces(const std::vector<TgeoBSPPiece2D>& a, const std::vector<TgeoBSPPiece2D>& b,
+                      const std::string& what)
+{
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        ASSERT_EQ(a[i].Kind, b[i].Kind) << what << " piece " << i;
+        const double fa[4] = {a[i].X1, a[i].Y1, a[i].X2, a[i].Y2},
+                     fb[4] = {b[i].X1, b[i].Y1, b[i].X2, b[i].Y2};
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(fa[k]), std::bit_cast<std::uint64_t>(fb[k]))
+                << what << " piece " << i << " coordinate " << k << ": " << fa[k] << " / " << fb[k];
+    }
+}
+} // namespace
+
 TEST(geoBSPTree2D, PairClassificationMatchesTheRegionTree)
 {
     // The Boolean operations classify through a compact copy of the tree; it
@@ -244,6 +287,14 @@ TEST(geoBSPTree2D, PairClassificationMatchesTheRegionTree)
         };
         bool grid = gridOrNot(rng) == 0;
         auto A = make(0, 0, 3 + round % 17, grid), B = make(1, 0.5, 3 + round % 13, grid);
+        if (round >= 40)
+        {
+            // Long smooth outlines, whose trees are deep chains that the
+            // compact walk jumps along.
+            int n = 100 + 20 * (round - 40);
+            A = WavyCircle(n, 0, 0, 20, 1.5, round % 2 == 0);
+            B = WavyCircle(n + round % 3, 3, 2, 20, 1.5, round % 4 < 2);
+        }
         auto fast = ClassifyPolygonPair(*A, *B, 1e-6);
         TgeoEdgeList2D slow;
         TgeoBSPTree2D tree;
@@ -262,4 +313,117 @@ TEST(geoBSPTree2D, PairClassificationMatchesTheRegionTree)
             ASSERT_EQ(f->P2.Y, s->P2.Y);
         }
     }
+}
+
+TEST(geoBSPTree2D, ShortcutsKeepThePiecesOfThePlainWalk)
+{
+    // Jumping along chains of the tree must not change a single piece, also
+    // where pieces touch, run along or end within the tolerance of the
+    // dividing lines they jump over.
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> unit(0, 1);
+    struct Case
+    {
+        std::string Name;
+        std::unique_ptr<TgeoPolygon2D> A, B;
+    };
+    std::vector<Case> cases;
+    const int n = 1500;
+    cases.push_back({"smooth", WavyCircle(n, 0, 0, 90, 5, true), WavyCircle(n, 30, 20, 90, 5, true)});
+    cases.push_back(
+        {"smooth, both clockwise", WavyCircle(n, 0, 0, 90, 5, false), WavyCircle(n, 30, 20, 90, 5, false)});
+    cases.push_back(
+        {"smooth, mixed", WavyCircle(n, 0, 0, 90, 5, true), WavyCircle(2 * n, 1, 0, 90, 5, false, 7)});
+    cases.push_back({"convex", WavyCircle(n, 0, 0, 90, 0, true), WavyCircle(n, 0.5, 0.25, 90, 0, true)});
+    cases.push_back({"identical", WavyCircle(n, 0, 0, 90, 5, true), WavyCircle(n, 0, 0, 90, 5, true)});
+    {
+        // The same outline moved by less than the tolerance, and reversed.
+        auto A = WavyCircle(n, 0, 0, 90, 5, true);
+        std::vector<std::pair<double, double>> moved, reversed;
+        for (int i = 0; i < n; ++i)
+        {
+            const TgeoPoint2D& v = A->Vertex(i);
+            moved.emplace_back(v.X + 4e-7, v.Y - 3e-7);
+            const TgeoPoint2D& w = A->Vertex(n - 1 - i);
+            reversed.emplace_back(w.X, w.Y);
+        }
+        cases.push_back({"moved within the tolerance", WavyCircle(n, 0, 0, 90, 5, true), FromPoints(moved)});
+        cases.push_back({"reversed", WavyCircle(n, 0, 0, 90, 5, true), FromPoints(reversed)});
+    }
+    {
+        // Vertices on the other outline's edges: edge midpoints, some pushed
+        // off the edge by just under, at and just over the tolerance.
+        auto A = WavyCircle(n, 0, 0, 90, 5, true);
+        std::vector<std::pair<double, double>> onEdges;
+        const double offsets[] = {0, 0, 0.9e-6, -0.9e-6, 1e-6, -1e-6, 1.1e-6, -1.1e-6};
+        for (int i = 0; i < n; ++i)
+        {
+            const TgeoPoint2D &v = A->Vertex(i), &w = A->Vertex((i + 1) % n);
+            double dx = w.X - v.X, dy = w.Y - v.Y, len = std::hypot(dx, dy);
+            double off = offsets[i % 8];
+            onEdges.emplace_back(0.5 * (v.X + w.X) - off * dy / len, 0.5 * (v.Y + w.Y) + off * dx / len);
+        }
+        cases.push_back({"vertices on edges", WavyCircle(n, 0, 0, 90, 5, true), FromPoints(onEdges)});
+    }
+    {
+        // Long collinear runs: a square and a rotated square, each side cut
+        // into many pieces, and a touching copy sharing a side.
+        auto square = [&](double angle, double cx, double cy, int m)
+        {
+            std::vector<std::pair<double, double>> pts;
+            double c = std::cos(angle), sn = std::sin(angle);
+            const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (int side = 0; side < 4; ++side)
+                for (int j = 0; j < m; ++j)
+                {
+                    double t = static_cast<double>(j) / m;
+                    double x = 50 * (corners[side][0] + t * (corners[(side + 1) % 4][0] - corners[side][0]));
+                    double y = 50 * (corners[side][1] + t * (corners[(side + 1) % 4][1] - corners[side][1]));
+                    pts.emplace_back(cx + c * x - sn * y, cy + sn * x + c * y);
+                }
+            return FromPoints(pts);
+        };
+        cases.push_back({"collinear, axis parallel", square(0, 0, 0, 200), square(0, 100, 30, 170)});
+        cases.push_back({"collinear, oblique", square(0.5, 0, 0, 200), square(0.5, 3, 1, 170)});
+        cases.push_back(
+            {"collinear, against smooth", square(0.3, 0, 0, 300), WavyCircle(n, 10, 0, 60, 4, true)});
+    }
+    {
+        // Random outlines snapped to a coarse grid: many shared vertices,
+        // repeated lines and pieces exactly on dividing lines.
+        std::vector<std::pair<double, double>> a, b;
+        for (int i = 0; i < n; ++i)
+        {
+            double t = i * geoTwoPi / n;
+            double ra = 80 + 2 * std::sin(3 * t) + unit(rng), rb = 80 + 2 * std::sin(3 * t + 1) + unit(rng);
+            a.emplace_back(std::round(ra * std::cos(t) * 4) / 4, std::round(ra * std::sin(t) * 4) / 4);
+            b.emplace_back(std::round(rb * std::cos(t) * 4) / 4 + 0.5, std::round(rb * std::sin(t) * 4) / 4);
+        }
+        cases.push_back({"grid", FromPoints(a), FromPoints(b)});
+    }
+    for (auto& c : cases)
+        for (double tol : {1e-6, 0.0, 0.05, 2.0})
+        {
+            std::string what = c.Name + ", tolerance " + std::to_string(tol);
+            std::vector<TgeoBSPPiece2D> plain, fast;
+            ClassifyPolygonPairPieces(*c.A, *c.B, tol, plain, false);
+            ClassifyPolygonPairPieces(*c.A, *c.B, tol, fast, true);
+            ExpectSamePieces(plain, fast, what);
+            if (HasFatalFailure())
+                return;
+            TgeoEdgeList2D ea, eb;
+            for (int i = 0; i < c.A->GetCount(); ++i)
+                ea.AddEdgeXY(0, c.A->Vertex(i).X, c.A->Vertex(i).Y, c.A->Vertex((i + 1) % c.A->GetCount()).X,
+                             c.A->Vertex((i + 1) % c.A->GetCount()).Y);
+            for (int i = 0; i < c.B->GetCount(); ++i)
+                eb.AddEdgeXY(0, c.B->Vertex(i).X, c.B->Vertex(i).Y, c.B->Vertex((i + 1) % c.B->GetCount()).X,
+                             c.B->Vertex((i + 1) % c.B->GetCount()).Y);
+            plain.clear();
+            fast.clear();
+            ClassifyEdgeListPairPieces(ea, eb, tol, plain, false);
+            ClassifyEdgeListPairPieces(ea, eb, tol, fast, true);
+            ExpectSamePieces(plain, fast, what + ", edge lists");
+            if (HasFatalFailure())
+                return;
+        }
 }
