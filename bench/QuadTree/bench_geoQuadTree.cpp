@@ -8,6 +8,9 @@
 //   ClearAll   the thin layer with every entry unmarked before each search,
 //              the cost that the generation counter of the marks avoids
 //   Brute      a scan over a vector of the boxes
+//   Churn      the thin layer: remove an entry, add it back and search a
+//              window at its place, so that the leaf searched has changed
+//              (a removal costs a walk over every leaf and the flat list)
 
 #include "Geometry2D/geoQuadTrees2D.h"
 
@@ -122,6 +125,30 @@ void BM_ClearAll(benchmark::State& state)
     RunTree(state, 4, true);
 }
 
+void BM_Churn(benchmark::State& state)
+{
+    TData& data = DataFor(static_cast<int>(state.range(0)));
+    TgeoQuadTree2D tree(2000, 2000, 4);
+    Fill(tree, data);
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<size_t> pick(0, data.Boxes.size() - 1);
+    size_t hits = 0, searches = 0;
+    for (auto _ : state)
+    {
+        const size_t i = pick(rng);
+        const TgeoBoundingBox2D& box = data.Boxes[i];
+        tree.Remove(&data.Owners[i]);
+        tree.Add(new TBoxEntry(&data.Owners[i], box));
+        TgeoQuadQuery query;
+        query.GetBox().SetCoords(box.MinX - 15, box.MinY - 15, box.MinX + 15, box.MinY + 15);
+        tree.Search(query);
+        hits += static_cast<size_t>(query.Results.Count());
+        ++searches;
+        benchmark::DoNotOptimize(query.Results.Count());
+    }
+    state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(searches);
+}
+
 void BM_Brute(benchmark::State& state)
 {
     const TData& data = DataFor(static_cast<int>(state.range(0)));
@@ -146,6 +173,7 @@ void BM_Brute(benchmark::State& state)
 BENCHMARK(BM_Tree)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TreeDeep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClearAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Churn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Brute)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,10 @@
 
 #include "Utils/utlAssert.h"
 
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
 namespace sy
 {
 
@@ -54,6 +58,226 @@ TgeoQuadEntry* TgeoQuadEntry2D::AsQuadEntry()
     return fIsQuadEntry ? static_cast<TgeoQuadEntry*>(this) : nullptr;
 }
 
+// --- TgeoQuadBoxIndex ---
+
+namespace
+{
+struct TIndexBox
+{
+    double MinX, MinY, MaxX, MaxY;
+};
+
+// The overlap test of the thin layer's query (TgeoBoundingBox2D::Overlaps
+// with the search tolerance), on a copy of the entry's box.
+inline bool OverlapsQuery(const TIndexBox& a, const TgeoBoundingBox2D& q)
+{
+    return std::min(a.MaxX, q.MaxX) > std::max(a.MinX, q.MinX) - kQuadTol &&
+           std::min(a.MaxY, q.MaxY) > std::max(a.MinY, q.MinY) - kQuadTol;
+}
+
+// Coordinates this far out still round finer than the tolerance, which the
+// cell range of a search relies on.
+constexpr double kGridLimit = 1e8;
+
+bool FitsGrid(double minX, double minY, double maxX, double maxY)
+{
+    return std::abs(minX) <= kGridLimit && std::abs(minY) <= kGridLimit && std::abs(maxX) <= kGridLimit &&
+           std::abs(maxY) <= kGridLimit && minX <= maxX && minY <= maxY;
+}
+
+TIndexBox BoxOf(const TgeoQuadEntry& entry)
+{
+    return {entry.Box.MinX, entry.Box.MinY, entry.Box.MaxX, entry.Box.MaxY};
+}
+} // namespace
+
+// A uniform grid over the boxes of a list's thin-layer entries, so that a
+// search reads only the cells its box reaches. Each entry is listed, by its
+// position in the list's array, in every cell its box touches; an entry that
+// would take many cells (or whose box cannot be placed on the grid) goes to
+// a side list that every search tests. Entries of other kinds are left out:
+// a query with a filter box ignores them.
+class TgeoQuadBoxIndex
+{
+public:
+    explicit TgeoQuadBoxIndex(const std::vector<TgeoQuadEntry2D*>& entries);
+
+    // The number of array positions the index covers (a prefix).
+    size_t Covered() const { return fCovered; }
+    // How many cell listings a search over q reads.
+    size_t Listings(const TgeoBoundingBox2D& q) const;
+    // Appends the positions of the covered entries whose boxes overlap q;
+    // an entry may come more than once.
+    void Collect(const TgeoBoundingBox2D& q, std::vector<uint32_t>& hits) const;
+
+private:
+    int CellX(double x) const { return Cell(x, fX0, fInvX, fGx); }
+    int CellY(double y) const { return Cell(y, fY0, fInvY, fGy); }
+    // Monotone in v, so that a box's cells form one range.
+    static int Cell(double v, double origin, double inverse, int count)
+    {
+        const double f = (v - origin) * inverse;
+        if (!(f >= 0))
+            return 0;
+        if (f >= count)
+            return count - 1;
+        return std::min(static_cast<int>(f), count - 1);
+    }
+    // The cell ranges that can hold an entry overlapping q: widened by twice
+    // the tolerance, which covers the rounding of the overlap test.
+    void CellRange(const TgeoBoundingBox2D& q, int& x0, int& y0, int& x1, int& y1) const
+    {
+        x0 = CellX(q.MinX - 2 * kQuadTol);
+        x1 = CellX(q.MaxX + 2 * kQuadTol);
+        y0 = CellY(q.MinY - 2 * kQuadTol);
+        y1 = CellY(q.MaxY + 2 * kQuadTol);
+    }
+
+    static constexpr int kMaxCellsPerEntry = 16;
+    static constexpr int kMaxCellsPerSide = 1024;
+
+    size_t fCovered;
+    std::vector<TIndexBox> fBoxes; // by array position
+    std::vector<uint32_t> fStart;  // per cell (row by row), plus the end
+    std::vector<uint32_t> fCells;  // positions, ascending within a cell
+    std::vector<uint32_t> fSide;   // positions, ascending
+    double fX0 = 0, fY0 = 0, fInvX = 0, fInvY = 0;
+    int fGx = 1, fGy = 1;
+};
+
+TgeoQuadBoxIndex::TgeoQuadBoxIndex(const std::vector<TgeoQuadEntry2D*>& entries) : fCovered(entries.size())
+{
+    const size_t n = entries.size();
+    fBoxes.resize(n);
+    std::vector<uint32_t> placed; // positions of the entries on the grid
+    placed.reserve(n);
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    std::vector<double> extents;
+    extents.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const TgeoQuadEntry* entry = entries[i]->AsQuadEntry();
+        if (!entry)
+            continue;
+        const TIndexBox b = BoxOf(*entry);
+        fBoxes[i] = b;
+        if (!FitsGrid(b.MinX, b.MinY, b.MaxX, b.MaxY))
+        {
+            fSide.push_back(static_cast<uint32_t>(i));
+            continue;
+        }
+        if (placed.empty())
+        {
+            minX = b.MinX, minY = b.MinY, maxX = b.MaxX, maxY = b.MaxY;
+        }
+        else
+        {
+            minX = std::min(minX, b.MinX), minY = std::min(minY, b.MinY);
+            maxX = std::max(maxX, b.MaxX), maxY = std::max(maxY, b.MaxY);
+        }
+        placed.push_back(static_cast<uint32_t>(i));
+        extents.push_back(std::max(b.MaxX - b.MinX, b.MaxY - b.MinY));
+    }
+    if (placed.empty())
+    {
+        fStart.assign(2, 0);
+        return;
+    }
+
+    // About four entries per cell, but cells no smaller than a typical box,
+    // so that most boxes touch at most four cells. The cell size is a power
+    // of two and the grid starts at a multiple of it: cells then fall on
+    // round coordinates, and placing a coordinate in its cell is exact.
+    const double w = maxX - minX, h = maxY - minY;
+    const double target = std::max(1.0, static_cast<double>(placed.size()) / 4);
+    double size = 0;
+    if (w > 0 && h > 0)
+        size = std::sqrt(w * h / target);
+    else
+        size = std::max(w, h) / target;
+    auto median = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2);
+    std::nth_element(extents.begin(), median, extents.end());
+    size = std::max(size, *median);
+    if (size > 0)
+    {
+        size = std::exp2(std::ceil(std::log2(size)));
+        fX0 = std::floor(minX / size) * size;
+        fY0 = std::floor(minY / size) * size;
+        fInvX = fInvY = 1 / size;
+        // The last cell of a row or column takes whatever lies beyond it.
+        const double side = static_cast<double>(kMaxCellsPerSide);
+        fGx = static_cast<int>(std::min(std::floor((maxX - fX0) / size) + 1, side));
+        fGy = static_cast<int>(std::min(std::floor((maxY - fY0) / size) + 1, side));
+    }
+
+    // Count, then fill: positions go in ascending order into every cell.
+    const size_t cellCount = static_cast<size_t>(fGx) * static_cast<size_t>(fGy);
+    fStart.assign(cellCount + 1, 0);
+    std::vector<uint32_t> onGrid;
+    onGrid.reserve(placed.size());
+    for (uint32_t i : placed)
+    {
+        const TIndexBox& b = fBoxes[i];
+        const int x0 = CellX(b.MinX), x1 = CellX(b.MaxX), y0 = CellY(b.MinY), y1 = CellY(b.MaxY);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerEntry)
+        {
+            fSide.push_back(i);
+            continue;
+        }
+        onGrid.push_back(i);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                ++fStart[static_cast<size_t>(y) * static_cast<size_t>(fGx) + static_cast<size_t>(x) + 1];
+    }
+    std::sort(fSide.begin(), fSide.end());
+    for (size_t c = 0; c < cellCount; ++c)
+        fStart[c + 1] += fStart[c];
+    fCells.resize(fStart[cellCount]);
+    std::vector<uint32_t> fill(fStart.begin(), fStart.end() - 1);
+    for (uint32_t i : onGrid)
+    {
+        const TIndexBox& b = fBoxes[i];
+        const int x0 = CellX(b.MinX), x1 = CellX(b.MaxX), y0 = CellY(b.MinY), y1 = CellY(b.MaxY);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                fCells[fill[static_cast<size_t>(y) * static_cast<size_t>(fGx) + static_cast<size_t>(x)]++] =
+                    i;
+    }
+}
+
+size_t TgeoQuadBoxIndex::Listings(const TgeoBoundingBox2D& q) const
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    CellRange(q, x0, y0, x1, y1);
+    size_t count = fSide.size();
+    for (int y = y0; y <= y1; ++y)
+    {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(fGx);
+        count += fStart[row + static_cast<size_t>(x1) + 1] - fStart[row + static_cast<size_t>(x0)];
+    }
+    return count;
+}
+
+void TgeoQuadBoxIndex::Collect(const TgeoBoundingBox2D& q, std::vector<uint32_t>& hits) const
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    CellRange(q, x0, y0, x1, y1);
+    for (int y = y0; y <= y1; ++y)
+    {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(fGx);
+        for (uint32_t k = fStart[row + static_cast<size_t>(x0)];
+             k < fStart[row + static_cast<size_t>(x1) + 1]; ++k)
+        {
+            const uint32_t i = fCells[k];
+            if (OverlapsQuery(fBoxes[i], q))
+                hits.push_back(i);
+        }
+    }
+    for (uint32_t i : fSide)
+        if (OverlapsQuery(fBoxes[i], q))
+            hits.push_back(i);
+}
+
 // --- TgeoQuadList2D ---
 
 namespace
@@ -77,6 +301,10 @@ void TgeoQuadList2D::CheckNotWalked() const
     SY_ASSERT(fWalks == 0, "TgeoQuadList2D: list changed during a walk");
 }
 
+TgeoQuadList2D::TgeoQuadList2D() : fList(false) {}
+
+TgeoQuadList2D::~TgeoQuadList2D() = default;
+
 void TgeoQuadList2D::Add(TgeoQuadEntry2D* entry)
 {
     CheckNotWalked();
@@ -87,6 +315,7 @@ void TgeoQuadList2D::Add(TgeoQuadEntry2D* entry)
 void TgeoQuadList2D::Clear()
 {
     CheckNotWalked();
+    fIndex.reset();
     fArray.clear();
     fList.Clear();
 }
@@ -95,7 +324,9 @@ void TgeoQuadList2D::Remove(const TObject* object)
 {
     CheckNotWalked();
     // The array first: dropping the list's references may free the entries.
-    std::erase_if(fArray, [object](const TgeoQuadEntry2D* e) { return e->GetObject() == object; });
+    // Positions shift, so an index goes.
+    if (std::erase_if(fArray, [object](const TgeoQuadEntry2D* e) { return e->GetObject() == object; }) > 0)
+        fIndex.reset();
     fList.RemoveByKey(object);
 }
 
@@ -168,6 +399,53 @@ void TgeoQuadList2D::VisitUnmarked(TgeoQuadQuery2D& query) const
     }
 }
 
+void TgeoQuadList2D::VisitUnmarked(TgeoQuadQuery2D& query, int indexFrom) const
+{
+    const TgeoBoundingBox2D* filter = query.GetFilterBox();
+    // A query box that cannot be placed on a grid (or that accepts nothing)
+    // takes the plain walk.
+    if (!filter || fArray.size() <= static_cast<size_t>(std::max(indexFrom, 0)) || !filter->IsValid() ||
+        !FitsGrid(filter->MinX, filter->MinY, filter->MaxX, filter->MaxY))
+    {
+        VisitUnmarked(query);
+        return;
+    }
+    // Entries added since the build are tested one by one; once they are
+    // many, the index is built anew, so that additions stay cheap.
+    if (!fIndex || fArray.size() - fIndex->Covered() > fIndex->Covered() / 4)
+    {
+        fIndex.reset();
+        fIndex = std::make_unique<TgeoQuadBoxIndex>(fArray);
+    }
+    // A search over most of the list is cheaper as a plain walk.
+    if (fIndex->Listings(*filter) > fArray.size() / 2)
+    {
+        VisitUnmarked(query);
+        return;
+    }
+
+    TWalk walk(fWalks);
+    std::vector<uint32_t> hits;
+    fIndex->Collect(*filter, hits);
+    for (size_t i = fIndex->Covered(); i < fArray.size(); ++i)
+        if (const TgeoQuadEntry* entry = fArray[i]->AsQuadEntry())
+            if (OverlapsQuery(BoxOf(*entry), *filter))
+                hits.push_back(static_cast<uint32_t>(i));
+    // The order of the plain walk: newest (highest position) first, and an
+    // entry listed in several cells once.
+    std::sort(hits.begin(), hits.end(), std::greater<>());
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    for (uint32_t i : hits)
+    {
+        TgeoQuadEntry2D* entry = fArray[i];
+        if (!entry->IsMarked())
+        {
+            query.VisitEntry(*entry);
+            entry->Mark();
+        }
+    }
+}
+
 // --- TgeoQuadQuery2D ---
 
 TgeoQuadrantSet TgeoQuadQuery2D::ClassifyNode(double x, double y) const
@@ -232,7 +510,8 @@ std::unique_ptr<TgeoQuadNode2D> TgeoQuadInnerNode2D::Remove(const TObject* objec
     return nullptr;
 }
 
-std::unique_ptr<TgeoQuadNode2D> TgeoQuadInnerNode2D::RemoveInBox(const TObject* object, const TgeoBoundingBox2D& box)
+std::unique_ptr<TgeoQuadNode2D> TgeoQuadInnerNode2D::RemoveInBox(const TObject* object,
+                                                                 const TgeoBoundingBox2D& box)
 {
     const TgeoQuadrantSet flags = QuadrantsOf(box, fSplit.X, fSplit.Y);
     for (size_t i = 0; i < 4; ++i)
@@ -309,7 +588,8 @@ std::unique_ptr<TgeoQuadNode2D> TgeoQuadLeaf2D::RemoveInBox(const TObject* objec
 
 void TgeoQuadLeaf2D::Query(TgeoQuadQuery2D& query)
 {
-    fEntries.VisitUnmarked(query);
+    // Only a leaf at the depth limit holds more than the split threshold.
+    fEntries.VisitUnmarked(query, fTree->GetSplitThreshold());
 }
 
 void TgeoQuadLeaf2D::CollectEntries(TgeoQuadList2D& list) const
@@ -449,6 +729,12 @@ void TgeoQuadQuery::AcceptEntry(TgeoQuadEntry& entry)
 {
     if (entry.IsValid() && GetBox().IsValid() && entry.Box.Overlaps(GetBox(), kQuadTol))
         Results.Add(&entry);
+}
+
+const TgeoBoundingBox2D* TgeoQuadQuery::GetFilterBox() const
+{
+    // AcceptEntry takes only entries whose Box overlaps the search box.
+    return typeid(*this) == typeid(TgeoQuadQuery) ? &GetBox() : nullptr;
 }
 
 TgeoQuadrantSet TgeoQuadQuery::ClassifyPoint(double x, double y) const

@@ -70,6 +70,7 @@ private:
 };
 
 class TgeoQuadIterator2D;
+class TgeoQuadBoxIndex;
 
 // An unordered bag of entries keyed by their objects; the newest entry
 // comes first in every walk. The linked list holds the counted references;
@@ -79,7 +80,10 @@ class TgeoQuadList2D : public TObject
 {
     SY_CLASS(TgeoQuadList2D, TObject)
 public:
-    TgeoQuadList2D() : fList(false) {}
+    TgeoQuadList2D();
+    TgeoQuadList2D(const TgeoQuadList2D&) = delete;
+    TgeoQuadList2D& operator=(const TgeoQuadList2D&) = delete;
+    ~TgeoQuadList2D() override;
 
     void Add(TgeoQuadEntry2D* entry);
     // Adds every entry of other, each at the front (which reverses the order).
@@ -98,6 +102,12 @@ public:
     void ClearMarks() const;
     // Lets the query visit each unmarked entry once, marking it.
     void VisitUnmarked(TgeoQuadQuery2D& query) const;
+    // The same for a list of more than indexFrom entries: when the query has
+    // a filter box, a grid over the entries' boxes (built on the first such
+    // search after a removal, or after many additions) yields the entries
+    // that can overlap it. The entries visited and their order are those of
+    // the plain walk, less the ones the query would ignore anyway.
+    void VisitUnmarked(TgeoQuadQuery2D& query, int indexFrom) const;
 
     // The entries, newest first.
     std::vector<TgeoQuadEntry2D*> Entries() const;
@@ -109,6 +119,9 @@ private:
     mutable TutlLinkedList fList;
     std::vector<TgeoQuadEntry2D*> fArray; // oldest first
     mutable int fWalks = 0;
+    // Covers a prefix of fArray: additions leave it valid (they are scanned
+    // apart until the next build), removals drop it.
+    mutable std::unique_ptr<TgeoQuadBoxIndex> fIndex;
 };
 
 // Walks a list front to back. The list refuses changes while an iterator on
@@ -141,6 +154,11 @@ public:
     virtual TgeoQuadrantSet ClassifyNode(double x, double y) const;
     // Called once per search for each candidate entry.
     virtual void VisitEntry(TgeoQuadEntry2D& entry) = 0;
+    // A box that lets large leaves skip entries: when not null, VisitEntry
+    // does nothing for an entry unless it is a TgeoQuadEntry whose Box
+    // overlaps this box (tolerance 1e-6), so such entries need no visit.
+    // Null (every entry is visited) unless a query promises this.
+    virtual const TgeoBoundingBox2D* GetFilterBox() const { return nullptr; }
 
 private:
     TgeoBoundingBox2D fBox;
@@ -162,7 +180,8 @@ public:
     virtual std::unique_ptr<TgeoQuadNode2D> Insert(TgeoQuadEntry2D* entry) = 0;
     virtual std::unique_ptr<TgeoQuadNode2D> Remove(const TObject* object) = 0;
     // The same, entering only the children whose quadrant the box reaches.
-    virtual std::unique_ptr<TgeoQuadNode2D> RemoveInBox(const TObject* object, const TgeoBoundingBox2D& box) = 0;
+    virtual std::unique_ptr<TgeoQuadNode2D> RemoveInBox(const TObject* object,
+                                                        const TgeoBoundingBox2D& box) = 0;
     virtual void Query(TgeoQuadQuery2D& query) = 0;
     virtual void CollectEntries(TgeoQuadList2D& list) const = 0;
     virtual int Count() const = 0;
@@ -284,7 +303,10 @@ private:
 
 // --- the thin layer ---
 
-// An entry with its own box; descendants fill the box.
+// An entry with its own box; descendants fill the box before the entry is
+// added. The box must not change while a tree holds the entry (the tree
+// files the entry, and indexes large leaves, by it): to move an object,
+// remove it and add a new entry.
 class TgeoQuadEntry : public TgeoQuadEntry2D
 {
     SY_CLASS(TgeoQuadEntry, TgeoQuadEntry2D)
@@ -329,6 +351,11 @@ public:
     void VisitEntry(TgeoQuadEntry2D& entry) override;
     virtual void AcceptEntry(TgeoQuadEntry& entry);
     virtual TgeoQuadrantSet ClassifyPoint(double x, double y) const;
+    // Its box, for a query of exactly this class. A descendant overrides
+    // VisitEntry or AcceptEntry with tests of its own, so it visits every
+    // candidate unless it answers its box here itself (allowed only when it
+    // accepts no entry that the base test refuses).
+    const TgeoBoundingBox2D* GetFilterBox() const override;
 };
 
 class TgeoQuadTree : public TObject

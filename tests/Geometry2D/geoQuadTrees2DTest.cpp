@@ -300,6 +300,212 @@ TEST(geoQuadTree, AgreesWithBruteForceOnRandomBoxes)
     }
 }
 
+// A descendant of the thin query: it gives no filter box, so every leaf
+// answers it with the plain walk over all its entries.
+class TPlainQuery : public TgeoQuadQuery
+{
+};
+
+// Counts its visits and promises the filter box (it accepts what the base
+// accepts), so large leaves answer it through their index.
+class TFilteringCountingQuery : public TCountingQuery
+{
+public:
+    const TgeoBoundingBox2D* GetFilterBox() const override { return &GetBox(); }
+};
+
+int LargestLeaf(const TgeoQuadNode2D* node, int& depth)
+{
+    if (node->IsLeaf())
+    {
+        depth = node->GetDepth();
+        return node->Count();
+    }
+    int best = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        int d = 0;
+        const int count = LargestLeaf(static_cast<const TgeoQuadInnerNode2D*>(node)->GetChild(i), d);
+        if (count > best)
+            best = count, depth = d;
+    }
+    return best;
+}
+
+TEST(geoQuadTree, FilterBoxOnlyForThePlainThinQuery)
+{
+    TgeoQuadQuery q;
+    EXPECT_EQ(q.GetFilterBox(), &q.GetBox());
+    TPlainQuery plain;
+    EXPECT_EQ(plain.GetFilterBox(), nullptr);
+    TCountingQuery counting;
+    EXPECT_EQ(counting.GetFilterBox(), nullptr);
+}
+
+// Leaves at the depth limit that hold far more than the split threshold
+// answer through their index; results must equal the plain walk's, in the
+// same order, while entries are removed, re-added and added between searches.
+TEST(geoQuadTree, IndexedLeavesAgreeWithThePlainWalkInOrder)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const int n = 20000, extra = 3000;
+    std::vector<TOwner> owners(n + extra);
+    std::vector<TgeoBoundingBox2D> boxes(n + extra); // invalid: filed without a box
+    std::vector<bool> alive(n + extra, false);
+
+    // Half spread out, half in a 40 x 40 cluster that ends in leaves at the
+    // depth limit: lattice boxes (edges on shared coordinates and on the
+    // index's cell borders), boxes just off them, points, segments, boxes
+    // across many cells and a few entries without a box.
+    auto makeBox = [&](int i)
+    {
+        const double kind = unit(rng);
+        if (i % 2 == 0)
+        {
+            const double x = unit(rng) * 1000, y = unit(rng) * 1000;
+            const double w = kind < 0.02 ? unit(rng) * 400 : unit(rng) * 20;
+            return TgeoBoundingBox2D(x, y, x + w, y + unit(rng) * 20);
+        }
+        const double x = 400 + std::floor(unit(rng) * 40), y = 400 + std::floor(unit(rng) * 40);
+        if (kind < 0.15)
+            return TgeoBoundingBox2D(x, y, x, y); // a point on the lattice
+        if (kind < 0.25)
+            return TgeoBoundingBox2D(x + unit(rng), y, x + unit(rng), y); // horizontal segment
+        if (kind < 0.30)
+            return TgeoBoundingBox2D(x, y, x + 1 + std::floor(unit(rng) * 30),
+                                     y + 1 + std::floor(unit(rng) * 30));
+        if (kind < 0.31)
+            return TgeoBoundingBox2D(); // no box
+        if (kind < 0.45)
+        {
+            // Edges just off the lattice (so just off the index's cell
+            // borders, which lie on round coordinates), by up to 1.5e-6.
+            const double e = (unit(rng) < 0.5 ? -5e-7 : 5e-7) * (1 + std::floor(unit(rng) * 3));
+            return TgeoBoundingBox2D(x + e, y + e, x + 1 + e, y + 1 + e);
+        }
+        return TgeoBoundingBox2D(x, y, x + 1 + std::floor(unit(rng) * 2), y + 1 + std::floor(unit(rng) * 2));
+    };
+    TgeoQuadTree tree;
+    auto add = [&](int i)
+    {
+        auto* entry = new TBoxEntry(&owners[static_cast<size_t>(i)]);
+        if (boxes[static_cast<size_t>(i)].Valid)
+            entry->Box.AssignBox(boxes[static_cast<size_t>(i)]);
+        tree.Add(entry);
+        alive[static_cast<size_t>(i)] = true;
+    };
+    for (int i = 0; i < n + extra; ++i)
+        boxes[static_cast<size_t>(i)] = makeBox(i);
+    for (int i = 0; i < n; ++i)
+        add(i);
+    int depth = 0;
+    ASSERT_GT(LargestLeaf(tree.Core().GetRoot(), depth), 5000);
+    ASSERT_EQ(depth, 4);
+
+    // Query windows: random ones of three sizes, and ones whose edges lie on
+    // an entry's edge, at the tolerance, or just inside or outside it.
+    const double offsets[] = {0, 1e-6, -1e-6, 0.999999e-6, 1.000001e-6, 2e-6, -2e-6};
+    auto window = [&](int k)
+    {
+        if (k % 2 == 0)
+        {
+            const double size = k % 6 == 0 ? 3 : (k % 6 == 2 ? 25 : 400);
+            const bool inCluster = k % 4 == 0;
+            const double x = inCluster ? 395 + unit(rng) * 45 : unit(rng) * 1000;
+            const double y = inCluster ? 395 + unit(rng) * 45 : unit(rng) * 1000;
+            return TgeoBoundingBox2D(x, y, x + unit(rng) * size, y + unit(rng) * size);
+        }
+        int i = 0;
+        do
+            i = static_cast<int>(unit(rng) * (n + extra));
+        while (!alive[static_cast<size_t>(i)] || !boxes[static_cast<size_t>(i)].Valid);
+        const TgeoBoundingBox2D& b = boxes[static_cast<size_t>(i)];
+        const double d = offsets[static_cast<size_t>(k / 2) % std::size(offsets)];
+        switch ((k / 2) % 4)
+        {
+        case 0:
+            return TgeoBoundingBox2D(b.MaxX + d, b.MinY, b.MaxX + d + 2, b.MaxY); // right of it
+        case 1:
+            return TgeoBoundingBox2D(b.MinX - d - 2, b.MinY, b.MinX - d, b.MinY); // left, flat
+        case 2:
+            return TgeoBoundingBox2D(b.MinX, b.MaxY + d, b.MinX, b.MaxY + d); // a point above
+        default:
+            return TgeoBoundingBox2D(b.MinX, b.MinY - d - 1, b.MaxX, b.MinY - d); // below
+        }
+    };
+
+    long indexedVisits = 0, plainVisits = 0;
+    auto check = [&](const char* phase)
+    {
+        for (int k = 0; k < 60; ++k)
+        {
+            const TgeoBoundingBox2D w = window(k);
+            TgeoQuadQuery indexed;
+            indexed.GetBox().AssignBox(w);
+            tree.Search(indexed);
+            TPlainQuery plain;
+            plain.GetBox().AssignBox(w);
+            tree.Search(plain);
+            ASSERT_EQ(indexed.Results.Count(), plain.Results.Count()) << phase << " window " << k;
+            for (int r = 0; r < plain.Results.Count(); ++r)
+                ASSERT_EQ(indexed.Results.GetItem(r), plain.Results.GetItem(r)) << phase << " window " << k;
+
+            std::set<TObject*> expected, found;
+            for (size_t i = 0; i < boxes.size(); ++i)
+                if (alive[i] && boxes[i].Valid && boxes[i].Overlaps(w, 1e-6))
+                    expected.insert(&owners[i]);
+            for (int r = 0; r < indexed.Results.Count(); ++r)
+                EXPECT_TRUE(found.insert(indexed.Results.GetItem(r)->Object).second) << "reported twice";
+            EXPECT_EQ(found, expected) << phase << " window " << k;
+
+            TFilteringCountingQuery counted;
+            counted.GetBox().AssignBox(w);
+            tree.Search(counted);
+            TCountingQuery all;
+            all.GetBox().AssignBox(w);
+            tree.Search(all);
+            ASSERT_EQ(counted.Results.Count(), plain.Results.Count());
+            for (int r = 0; r < plain.Results.Count(); ++r)
+                ASSERT_EQ(counted.Results.GetItem(r), plain.Results.GetItem(r));
+            if (w.GetWidth() < 5 && w.GetHeight() < 5)
+            {
+                indexedVisits += static_cast<long>(counted.Visited.size());
+                plainVisits += static_cast<long>(all.Visited.size());
+            }
+        }
+    };
+
+    check("built");
+    int next = n;
+    for (int round = 0; round < 4; ++round)
+    {
+        // Removals drop the indexes of the leaves they touch.
+        std::vector<int> removed;
+        for (int j = 0; j < 300; ++j)
+        {
+            const int i = static_cast<int>(unit(rng) * next);
+            if (alive[static_cast<size_t>(i)])
+            {
+                tree.Remove(&owners[static_cast<size_t>(i)]);
+                alive[static_cast<size_t>(i)] = false;
+                removed.push_back(i);
+            }
+        }
+        check("after removals");
+        // Re-added entries go to the end of the leaves' arrays: the newest.
+        for (size_t j = 0; j < removed.size(); j += 2)
+            add(removed[j]);
+        check("after re-adds");
+        // Additions few enough to be tested beside a still valid index.
+        for (int j = 0; j < 500 && next < n + extra; ++j)
+            add(next++);
+        check("after additions");
+    }
+    // For small windows the index must have spared most visits.
+    EXPECT_LT(indexedVisits * 5, plainVisits);
+}
+
 TEST(geoQuadTree, EntriesLiveAsLongAsAListHoldsThem)
 {
     TOwner o;
