@@ -648,19 +648,26 @@ private:
     }
 
     // Puts a new node into a chain: behind its parent when the parent ends
-    // its chain, else into a chain of its own. Completes the blocks that end
-    // at the new node.
+    // its chain, else into a chain of its own; children of nodes outside
+    // chains (Chain -2) stay outside until the chains are laid anew.
+    // Completes the blocks that end at the new node.
     void AddToChain(int node, int parent, bool plus)
     {
         Node& n = fNodes[static_cast<size_t>(node)];
         if (parent >= 0)
         {
             const Node& pn = fNodes[static_cast<size_t>(parent)];
-            if (pn.Pos + 1 == static_cast<int>(fChains[static_cast<size_t>(pn.Chain)].Nodes.size()))
+            if (pn.Chain >= 0 &&
+                pn.Pos + 1 == static_cast<int>(fChains[static_cast<size_t>(pn.Chain)].Nodes.size()))
             {
                 n.Chain = pn.Chain;
                 n.Pos = pn.Pos + 1;
                 Extend(fChains[static_cast<size_t>(pn.Chain)], node, plus);
+                return;
+            }
+            if (pn.Chain < 0)
+            {
+                n.Chain = -2;
                 return;
             }
         }
@@ -712,7 +719,7 @@ private:
         // the rest of its chain.
         for (size_t i = 0; i < count; ++i)
         {
-            if (fNodes[i].Chain >= 0)
+            if (fNodes[i].Chain != -1)
                 continue;
             // Find the path first, so that the chain's arrays are sized once.
             fPath.assign(1, static_cast<int>(i));
@@ -731,10 +738,17 @@ private:
                 fPathPlus.push_back(cur == plus);
                 fPath.push_back(cur);
             }
+            size_t len = fPath.size();
+            // Paths too short for a block stay outside chains.
+            if (len <= (size_t{1} << kMinLevel))
+            {
+                for (int k : fPath)
+                    fNodes[static_cast<size_t>(k)].Chain = -2;
+                continue;
+            }
             fChains.emplace_back();
             int chain = static_cast<int>(fChains.size()) - 1;
             TFlatBSP::Chain& c = fChains.back();
-            size_t len = fPath.size();
             c.Nodes.reserve(len);
             c.Dir.reserve(len);
             for (size_t l = kMinLevel; (size_t{1} << l) < len; ++l)
