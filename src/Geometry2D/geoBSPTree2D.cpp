@@ -3,6 +3,7 @@
 #include "Geometry2D/geoPolygon2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace sy
@@ -539,6 +540,8 @@ private:
         // A point of the creating piece, and the node's place in its chain.
         double PX, PY;
         int Chain = -1, Pos = 0;
+        // Whether a block of its chain starts here.
+        bool Jump = false;
     };
     // A path of nodes, each the child of the one before it (on side Dir),
     // with aligned blocks of 2^l consecutive nodes (l >= kMinLevel). A block
@@ -547,9 +550,11 @@ private:
     //   N . (P - O) - E * |P - O| + H,
     // since each node's Dir * distance is a linear function whose unit normal
     // differs from N by at most E and whose value at O is at least H.
+    // H is a proven lower bound (rounding allowed for); S is the scale of the
+    // values involved, for the rounding margin of the test.
     struct Block
     {
-        double OX, OY, NX, NY, E, H, S;
+        double OX, OY, NX, NY, E, H, S, MaxD;
     };
     struct Chain
     {
@@ -675,9 +680,11 @@ private:
             size_t size = size_t{1} << l;
             if (done % size != 0)
                 break;
-            if (c.Levels.size() <= static_cast<size_t>(l))
-                c.Levels.resize(static_cast<size_t>(l) + 1);
-            c.Levels[static_cast<size_t>(l)].push_back(MakeBlock(c, done - size, size));
+            size_t lv = static_cast<size_t>(l);
+            if (c.Levels.size() <= lv)
+                c.Levels.resize(lv + 1);
+            c.Levels[lv].push_back(MakeBlock(c, done - size, size));
+            fNodes[static_cast<size_t>(c.Nodes[done - size])].Jump = true;
         }
     }
 
@@ -697,78 +704,109 @@ private:
                 fSize[i] += fSize[static_cast<size_t>(n.Minus)];
         }
         for (Node& n : fNodes)
+        {
             n.Chain = -1;
+            n.Jump = false;
+        }
         // A node's children come after it, so every chain head is met before
         // the rest of its chain.
         for (size_t i = 0; i < count; ++i)
         {
             if (fNodes[i].Chain >= 0)
                 continue;
-            fChains.emplace_back();
-            int chain = static_cast<int>(fChains.size()) - 1;
-            fChains.back().Nodes.push_back(static_cast<int>(i));
-            fNodes[i].Chain = chain;
-            fNodes[i].Pos = 0;
+            // Find the path first, so that the chain's arrays are sized once.
+            fPath.assign(1, static_cast<int>(i));
+            fPathPlus.clear();
             for (int cur = static_cast<int>(i);;)
             {
                 const Node& n = fNodes[static_cast<size_t>(cur)];
                 int plus = n.Plus, minus = n.Minus;
-                int next;
-                bool toPlus;
                 if (plus >= 0 &&
                     (minus < 0 || fSize[static_cast<size_t>(plus)] >= fSize[static_cast<size_t>(minus)]))
-                    next = plus, toPlus = true;
+                    cur = plus;
                 else if (minus >= 0)
-                    next = minus, toPlus = false;
+                    cur = minus;
                 else
                     break;
-                Node& nn = fNodes[static_cast<size_t>(next)];
+                fPathPlus.push_back(cur == plus);
+                fPath.push_back(cur);
+            }
+            fChains.emplace_back();
+            int chain = static_cast<int>(fChains.size()) - 1;
+            TFlatBSP::Chain& c = fChains.back();
+            size_t len = fPath.size();
+            c.Nodes.reserve(len);
+            c.Dir.reserve(len);
+            for (size_t l = kMinLevel; (size_t{1} << l) < len; ++l)
+            {
+                c.Levels.resize(l + 1);
+                c.Levels[l].reserve((len - 1) >> l);
+            }
+            c.Nodes.push_back(static_cast<int>(i));
+            fNodes[i].Chain = chain;
+            fNodes[i].Pos = 0;
+            for (size_t k = 1; k < len; ++k)
+            {
+                Node& nn = fNodes[static_cast<size_t>(fPath[k])];
                 nn.Chain = chain;
-                nn.Pos = fNodes[static_cast<size_t>(cur)].Pos + 1;
-                Extend(fChains[static_cast<size_t>(chain)], next, toPlus);
-                cur = next;
+                nn.Pos = static_cast<int>(k);
+                Extend(c, fPath[k], fPathPlus[k - 1]);
             }
         }
         fLaidOut = count;
     }
 
+    // Rounding: each computed quantity below is off by far less than 1e-13
+    // of the scale S of the values involved; E is taken a little larger and H
+    // a little smaller, so that both bounds hold for the exact values.
+    static void Finish(Block& b)
+    {
+        b.S = std::abs(b.OX) + std::abs(b.OY) + b.MaxD + std::abs(b.H) + 1;
+        b.E = b.E * (1 + 1e-12) + 1e-15;
+        b.H -= 1e-13 * b.S;
+        // A block whose normals spread this far can hardly ever be skipped.
+        if (!(b.E <= 4) || !std::isfinite(b.H) || !std::isfinite(b.S))
+            b.H = -geoInfinite;
+    }
+
+    static void SetNormal(Block& b, double nx, double ny)
+    {
+        double len = std::sqrt(nx * nx + ny * ny);
+        if (len > 1e-9)
+        {
+            b.NX = nx / len;
+            b.NY = ny / len;
+        }
+        else
+            b.NX = b.NY = 0;
+    }
+
+    // The bound over a run of nodes, from their lines.
     Block MakeBlock(const TFlatBSP::Chain& c, size_t from, size_t count) const
     {
-        Block b{0, 0, 0, 0, 0, geoInfinite, 0};
+        Block b{0, 0, 0, 0, 0, geoInfinite, 0, 0};
+        double nx = 0, ny = 0;
         for (size_t i = from; i < from + count; ++i)
         {
             const Node& n = fNodes[static_cast<size_t>(c.Nodes[i])];
             b.OX += n.PX;
             b.OY += n.PY;
-            b.NX += c.Dir[i] * n.NX;
-            b.NY += c.Dir[i] * n.NY;
+            nx += c.Dir[i] * n.NX;
+            ny += c.Dir[i] * n.NY;
         }
         b.OX /= static_cast<double>(count);
         b.OY /= static_cast<double>(count);
-        double len = std::sqrt(b.NX * b.NX + b.NY * b.NY);
-        if (len > 1e-9)
-        {
-            b.NX /= len;
-            b.NY /= len;
-        }
-        else
-            b.NX = b.NY = 0;
-        double maxD = 0;
+        SetNormal(b, nx, ny);
         for (size_t i = from; i < from + count; ++i)
         {
             const Node& n = fNodes[static_cast<size_t>(c.Nodes[i])];
             double ax = c.Dir[i] * n.NX, ay = c.Dir[i] * n.NY;
-            b.E = std::max(b.E, std::sqrt((ax - b.NX) * (ax - b.NX) + (ay - b.NY) * (ay - b.NY)));
+            b.E = std::max(b.E, (ax - b.NX) * (ax - b.NX) + (ay - b.NY) * (ay - b.NY));
             b.H = std::min(b.H, ax * b.OX + ay * b.OY - c.Dir[i] * n.D);
-            maxD = std::max(maxD, std::abs(n.D));
+            b.MaxD = std::max(b.MaxD, std::abs(n.D));
         }
-        // Rounding: E is taken a little larger; the margin S covers the
-        // rounding of H, of the bound and of the walk's own distances, which
-        // all stay far below 1e-13 of the magnitudes involved.
-        b.E = b.E * (1 + 1e-12) + 1e-15;
-        b.S = std::abs(b.OX) + std::abs(b.OY) + maxD + 1;
-        if (!std::isfinite(b.E) || !std::isfinite(b.H) || !std::isfinite(b.S))
-            b.H = -geoInfinite;
+        b.E = std::sqrt(b.E);
+        Finish(b);
         return b;
     }
 
@@ -791,25 +829,23 @@ private:
         size_t pos = static_cast<size_t>(n.Pos);
         if (pos % (size_t{1} << kMinLevel) != 0 || c.Levels.size() <= kMinLevel)
             return cur;
-        size_t start = pos;
+        size_t start = pos, top = c.Levels.size() - 1;
         for (;;)
         {
-            bool moved = false;
-            for (size_t l = c.Levels.size() - 1; l >= kMinLevel; --l)
+            // Only blocks that start at pos: levels up to its alignment.
+            size_t l = pos == 0 ? top : std::min(top, static_cast<size_t>(std::countr_zero(pos)));
+            for (; l >= kMinLevel; --l)
             {
-                size_t size = size_t{1} << l;
-                if (pos % size != 0 || pos / size >= c.Levels[l].size())
+                size_t at = pos >> l;
+                if (at >= c.Levels[l].size())
                     continue;
-                const Block& b = c.Levels[l][pos / size];
+                const Block& b = c.Levels[l][at];
                 if (Passes(b, p.X1, p.Y1, Tol) && Passes(b, p.X2, p.Y2, Tol))
-                {
-                    pos += size;
-                    moved = true;
                     break;
-                }
             }
-            if (!moved)
+            if (l < kMinLevel)
                 break;
+            pos += size_t{1} << l;
         }
         return pos == start ? cur : c.Nodes[pos];
     }
@@ -838,7 +874,7 @@ private:
                         AddToChain(n, slotNode, slotPlus);
                     break;
                 }
-                if (fSkip)
+                if (fNodes[static_cast<size_t>(cur)].Jump)
                 {
                     int to = Skip(cur, p, Tol);
                     if (to != cur)
@@ -895,7 +931,7 @@ private:
                     Result.push_back(p);
                     break;
                 }
-                if (fSkip)
+                if (fNodes[static_cast<size_t>(cur)].Jump)
                     cur = Skip(cur, p, Tol);
                 const Node& n = fNodes[static_cast<size_t>(cur)];
                 int k1 = 0, k2 = 0;
@@ -947,7 +983,8 @@ private:
     std::vector<ClassifyTask> fClassifyStack;
     std::vector<TgeoBSPPiece2D> fCands, fNext;
     std::vector<TFlatBSP::Chain> fChains;
-    std::vector<int> fSize;
+    std::vector<int> fSize, fPath;
+    std::vector<bool> fPathPlus;
     size_t fLaidOut = 0;
     bool fShortcuts = true, fSkip = false;
 };
@@ -956,6 +993,7 @@ void ClassifyPair(const std::vector<TgeoBSPPiece2D>& pa, const std::vector<TgeoB
                   std::vector<TgeoBSPPiece2D>& pieces, bool Shortcuts)
 {
     TFlatBSP tree(Shortcuts);
+    pieces.reserve(pieces.size() + (pa.size() + pb.size()) * 5 / 4);
     tree.Build(pa, Tol);
     tree.Classify(pb, pieces, Tol);
     tree.Build(pb, Tol);

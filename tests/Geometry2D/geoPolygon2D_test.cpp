@@ -401,6 +401,17 @@ TEST(geoBSPTree2D, ShortcutsKeepThePiecesOfThePlainWalk)
         }
         cases.push_back({"grid", FromPoints(a), FromPoints(b)});
     }
+    {
+        // Jagged outlines whose boundaries cross about n times.
+        std::vector<std::pair<double, double>> a, b;
+        for (int i = 0; i < n; ++i)
+        {
+            double t = (i + 0.5) * geoTwoPi / n, ra = 70 + 30 * unit(rng), rb = 70 + 30 * unit(rng);
+            a.emplace_back(ra * std::cos(t), ra * std::sin(t));
+            b.emplace_back(30 + rb * std::cos(t), 20 + rb * std::sin(t));
+        }
+        cases.push_back({"jagged", FromPoints(a), FromPoints(b)});
+    }
     for (auto& c : cases)
         for (double tol : {1e-6, 0.0, 0.05, 2.0})
         {
