@@ -86,6 +86,8 @@ function(sy_add_test module)
   if(T_LIBS)
     target_link_libraries(test_${tname} PRIVATE ${T_LIBS})
   endif()
+  # byte builders and recorders shared by the tests of several modules
+  target_include_directories(test_${tname} PRIVATE ${PROJECT_SOURCE_DIR}/tests/Support)
   target_compile_definitions(test_${tname} PRIVATE
     SY_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     SY_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

@@ -7,6 +7,10 @@
 //   TreeDeep   the core with the same thresholds and depth 12
 //   ClearAll   the thin layer with every entry unmarked before each search,
 //              the cost that the generation counter of the marks avoids
+//   LeafChurn  one crowded leaf's list (the size of a leaf at the depth limit
+//              with 1,000,000 entries): remove an entry, add it back, search;
+//              the search rebuilds the leaf's index. With plain = 1 the
+//              query is a descendant without a filter box (the plain walk).
 //   Brute      a scan over a vector of the boxes
 //   Churn      the thin layer: remove an entry, add it back and search a
 //              window at its place, so that the leaf searched has changed
@@ -149,6 +153,40 @@ void BM_Churn(benchmark::State& state)
     state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(searches);
 }
 
+class TPlainQuery : public TgeoQuadQuery
+{
+    SY_CLASS(TPlainQuery, TgeoQuadQuery)
+};
+
+void BM_LeafChurn(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const bool plain = state.range(1) != 0;
+    TData& data = DataFor(n);
+    TgeoQuadList2D list;
+    for (size_t i = 0; i < data.Boxes.size(); ++i)
+        list.Add(new TBoxEntry(&data.Owners[i], data.Boxes[i]));
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<size_t> pick(0, data.Boxes.size() - 1);
+    size_t hits = 0, searches = 0;
+    for (auto _ : state)
+    {
+        const size_t i = pick(rng);
+        const TgeoBoundingBox2D& box = data.Boxes[i];
+        list.Remove(&data.Owners[i]);
+        list.Add(new TBoxEntry(&data.Owners[i], box));
+        std::unique_ptr<TgeoQuadQuery> query =
+            plain ? std::make_unique<TPlainQuery>() : std::make_unique<TgeoQuadQuery>();
+        query->GetBox().SetCoords(box.MinX - 15, box.MinY - 15, box.MinX + 15, box.MinY + 15);
+        TgeoQuadEntry2D::ClearAllMarks();
+        list.VisitUnmarked(*query, 2000);
+        hits += static_cast<size_t>(query->Results.Count());
+        ++searches;
+        benchmark::DoNotOptimize(query->Results.Count());
+    }
+    state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(searches);
+}
+
 void BM_Brute(benchmark::State& state)
 {
     const TData& data = DataFor(static_cast<int>(state.range(0)));
@@ -174,6 +212,7 @@ BENCHMARK(BM_Tree)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicr
 BENCHMARK(BM_TreeDeep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClearAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Churn)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LeafChurn)->Args({16000, 0})->Args({16000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Brute)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

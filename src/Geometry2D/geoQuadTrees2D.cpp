@@ -93,21 +93,31 @@ TIndexBox BoxOf(const TgeoQuadEntry& entry)
 
 // A uniform grid over the boxes of a list's thin-layer entries, so that a
 // search reads only the cells its box reaches. Each entry is listed, by its
-// position in the list's array, in every cell its box touches; an entry that
-// would take many cells (or whose box cannot be placed on the grid) goes to
-// a side list that every search tests. Entries of other kinds are left out:
-// a query with a filter box ignores them.
+// slot (its position in the list's array when the index was built), in every
+// cell its box touches; an entry that would take many cells (or whose box
+// cannot be placed on the grid) goes to a side list that every search tests.
+// Entries of other kinds are left out: a query with a filter box ignores them.
+// A removal keeps the order of the remaining entries, so it only marks the
+// slots of the removed ones dead; the live slots stand, in order, at the
+// front of the list's array.
 class TgeoQuadBoxIndex
 {
 public:
     explicit TgeoQuadBoxIndex(const std::vector<TgeoQuadEntry2D*>& entries);
 
-    // The number of array positions the index covers (a prefix).
-    size_t Covered() const { return fCovered; }
+    // The number of slots, and of those that are still live: the live ones
+    // are the first Alive() entries of the list's array.
+    size_t Covered() const { return fSlots.size(); }
+    size_t Alive() const { return fAlive; }
+    // Marks the slots of the object's entries dead (before the list lets
+    // the entries go).
+    void Forget(const TObject* object);
+    bool IsDead(uint32_t slot) const { return fDead[slot] != 0; }
+    TgeoQuadEntry2D* EntryAt(uint32_t slot) const { return fSlots[slot]; }
     // How many cell listings a search over q reads.
     size_t Listings(const TgeoBoundingBox2D& q) const;
-    // Appends the positions of the covered entries whose boxes overlap q;
-    // an entry may come more than once.
+    // Appends the slots of the entries whose boxes overlap q (dead ones
+    // too); an entry may come more than once.
     void Collect(const TgeoBoundingBox2D& q, std::vector<uint32_t>& hits) const;
 
 private:
@@ -136,8 +146,10 @@ private:
     static constexpr int kMaxCellsPerEntry = 16;
     static constexpr int kMaxCellsPerSide = 1024;
 
-    size_t fCovered;
-    std::vector<TIndexBox> fBoxes; // by array position
+    std::vector<TgeoQuadEntry2D*> fSlots; // the entries by slot
+    std::vector<uint8_t> fDead;           // by slot
+    size_t fAlive;
+    std::vector<TIndexBox> fBoxes; // by slot
     std::vector<uint32_t> fStart;  // per cell (row by row), plus the end
     std::vector<uint32_t> fCells;  // positions, ascending within a cell
     std::vector<uint32_t> fSide;   // positions, ascending
@@ -145,7 +157,8 @@ private:
     int fGx = 1, fGy = 1;
 };
 
-TgeoQuadBoxIndex::TgeoQuadBoxIndex(const std::vector<TgeoQuadEntry2D*>& entries) : fCovered(entries.size())
+TgeoQuadBoxIndex::TgeoQuadBoxIndex(const std::vector<TgeoQuadEntry2D*>& entries)
+    : fSlots(entries), fDead(entries.size(), 0), fAlive(entries.size())
 {
     const size_t n = entries.size();
     fBoxes.resize(n);
@@ -245,6 +258,16 @@ TgeoQuadBoxIndex::TgeoQuadBoxIndex(const std::vector<TgeoQuadEntry2D*>& entries)
     }
 }
 
+void TgeoQuadBoxIndex::Forget(const TObject* object)
+{
+    for (size_t i = 0; i < fSlots.size(); ++i)
+        if (!fDead[i] && fSlots[i]->GetObject() == object)
+        {
+            fDead[i] = 1;
+            --fAlive;
+        }
+}
+
 size_t TgeoQuadBoxIndex::Listings(const TgeoBoundingBox2D& q) const
 {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -323,10 +346,11 @@ void TgeoQuadList2D::Clear()
 void TgeoQuadList2D::Remove(const TObject* object)
 {
     CheckNotWalked();
-    // The array first: dropping the list's references may free the entries.
-    // Positions shift, so an index goes.
-    if (std::erase_if(fArray, [object](const TgeoQuadEntry2D* e) { return e->GetObject() == object; }) > 0)
-        fIndex.reset();
+    // The array and the index first: dropping the list's references may free
+    // the entries.
+    if (fIndex)
+        fIndex->Forget(object);
+    std::erase_if(fArray, [object](const TgeoQuadEntry2D* e) { return e->GetObject() == object; });
     fList.RemoveByKey(object);
 }
 
@@ -410,9 +434,11 @@ void TgeoQuadList2D::VisitUnmarked(TgeoQuadQuery2D& query, int indexFrom) const
         VisitUnmarked(query);
         return;
     }
-    // Entries added since the build are tested one by one; once they are
-    // many, the index is built anew, so that additions stay cheap.
-    if (!fIndex || fArray.size() - fIndex->Covered() > fIndex->Covered() / 4)
+    // Entries added since the build are tested one by one, and removed ones
+    // are skipped; once either are many, the index is built anew, so that
+    // additions and removals stay cheap.
+    if (!fIndex || fArray.size() - fIndex->Alive() > fIndex->Covered() / 4 ||
+        fIndex->Covered() - fIndex->Alive() > fIndex->Covered() / 4)
     {
         fIndex.reset();
         fIndex = std::make_unique<TgeoQuadBoxIndex>(fArray);
@@ -425,25 +451,29 @@ void TgeoQuadList2D::VisitUnmarked(TgeoQuadQuery2D& query, int indexFrom) const
     }
 
     TWalk walk(fWalks);
-    std::vector<uint32_t> hits;
-    fIndex->Collect(*filter, hits);
-    for (size_t i = fIndex->Covered(); i < fArray.size(); ++i)
-        if (const TgeoQuadEntry* entry = fArray[i]->AsQuadEntry())
-            if (OverlapsQuery(BoxOf(*entry), *filter))
-                hits.push_back(static_cast<uint32_t>(i));
-    // The order of the plain walk: newest (highest position) first, and an
-    // entry listed in several cells once.
-    std::sort(hits.begin(), hits.end(), std::greater<>());
-    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
-    for (uint32_t i : hits)
+    auto visit = [&query](TgeoQuadEntry2D* entry)
     {
-        TgeoQuadEntry2D* entry = fArray[i];
         if (!entry->IsMarked())
         {
             query.VisitEntry(*entry);
             entry->Mark();
         }
-    }
+    };
+    // The order of the plain walk, newest first: the entries added since the
+    // build stand behind the indexed ones in the array, and the indexed ones
+    // keep the order of their slots.
+    for (size_t i = fArray.size(); i-- > fIndex->Alive();)
+        if (const TgeoQuadEntry* entry = fArray[i]->AsQuadEntry())
+            if (OverlapsQuery(BoxOf(*entry), *filter))
+                visit(fArray[i]);
+    std::vector<uint32_t> hits;
+    fIndex->Collect(*filter, hits);
+    // Highest slot first, and an entry listed in several cells once.
+    std::sort(hits.begin(), hits.end(), std::greater<>());
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    for (uint32_t slot : hits)
+        if (!fIndex->IsDead(slot))
+            visit(fIndex->EntryAt(slot));
 }
 
 // --- TgeoQuadQuery2D ---

@@ -104,8 +104,8 @@ public:
     void VisitUnmarked(TgeoQuadQuery2D& query) const;
     // The same for a list of more than indexFrom entries: when the query has
     // a filter box, a grid over the entries' boxes (built on the first such
-    // search after a removal, or after many additions) yields the entries
-    // that can overlap it. The entries visited and their order are those of
+    // search, and again after many changes) yields the entries that can
+    // overlap it. The entries visited and their order are those of
     // the plain walk, less the ones the query would ignore anyway.
     void VisitUnmarked(TgeoQuadQuery2D& query, int indexFrom) const;
 
@@ -119,8 +119,8 @@ private:
     mutable TutlLinkedList fList;
     std::vector<TgeoQuadEntry2D*> fArray; // oldest first
     mutable int fWalks = 0;
-    // Covers a prefix of fArray: additions leave it valid (they are scanned
-    // apart until the next build), removals drop it.
+    // Built lazily; additions (scanned apart) and removals (skipped) leave
+    // it valid until they are many.
     mutable std::unique_ptr<TgeoQuadBoxIndex> fIndex;
 };
 

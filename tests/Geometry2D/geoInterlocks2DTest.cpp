@@ -12,7 +12,7 @@
 #include "Persistence/spFilers.h"
 #include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
-#include "wallFieldBytes.h"
+#include "syFieldBytes.h"
 
 #include <gtest/gtest.h>
 

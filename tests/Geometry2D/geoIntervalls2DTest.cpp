@@ -1,7 +1,7 @@
 #include "Geometry2D/geoIntervalls2D.h"
 
 #include "Utils/utlBoxed.h"
-#include "wallFieldBytes.h"
+#include "syFieldBytes.h"
 
 #include <gtest/gtest.h>
 

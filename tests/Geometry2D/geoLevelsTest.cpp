@@ -2,7 +2,7 @@
 
 #include "Persistence/spFilers.h"
 #include "Persistence/spWriter.h"
-#include "wallFieldBytes.h"
+#include "syFieldBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Geometry2D/geoMiterLines2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
-#include "wallFieldBytes.h"
+#include "syFieldBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
-#include "wallFieldBytes.h"
+#include "syFieldBytes.h"
 
 #include <gtest/gtest.h>
 

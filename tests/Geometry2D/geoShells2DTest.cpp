@@ -7,7 +7,7 @@
 #include "Geometry2D/geoTransform2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
 #include "Utils/utlAssert.h"
-#include "wallFieldBytes.h"
+#include "syFieldBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoTransform2D.h"
-#include "wallFieldBytes.h"
+#include "syFieldBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Geometry2D/geoEdgeList2D.h"
 #include "Geometry2D/geoPolygon2D.h"
-#include "wallFieldBytes.h"
+#include "syFieldBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Geometry3D/geoPrimitives3D.h"
 
 #include "Geometry2D/geoLine2D.h"
-#include "geoFieldBytes.h"
+#include "syFieldBytes.h"
 
 #include <gtest/gtest.h>
 

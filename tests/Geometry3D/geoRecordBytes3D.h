@@ -1,37 +1,23 @@
 #pragma once
-// Block streams built by hand from the record layout for the reader and
-// writer tests of the 3D records.
+// Block streams of the 3D records built by hand from the record layout: the
+// shared block builder plus the point and system sub-records, with every
+// record at class level 1, version 1.0.
 
-#include "Persistence/spStreams.h"
+#include "syBlockBytes.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace sy::bytes3d
 {
 
-struct TBytes
+struct TBytes : test::TBlockBytes<TBytes>
 {
-    std::vector<uint8_t> v;
+    using TBlockBytes::ClassBlock;
+    using TBlockBytes::DataBlock;
+    using TBlockBytes::RefBlock;
 
-    TBytes& I32(int32_t x) { return Raw(&x, 4); }
-    TBytes& U32(uint32_t x) { return Raw(&x, 4); }
-    TBytes& F64(double x) { return Raw(&x, 8); }
-    TBytes& U8(uint8_t x) { return Raw(&x, 1); }
-    TBytes& Str(const std::string& s)
-    {
-        I32(static_cast<int32_t>(s.size()));
-        return Raw(s.data(), s.size());
-    }
-    TBytes& Raw(const void* p, size_t n)
-    {
-        const auto* b = static_cast<const uint8_t*>(p);
-        v.insert(v.end(), b, b + n);
-        return *this;
-    }
-    TBytes& Append(const TBytes& o) { return Raw(o.v.data(), o.v.size()); }
     // Point or vector sub-record: int32 1, X, Y, Z.
     TBytes& XYZ(double x, double y, double z) { return I32(1).F64(x).F64(y).F64(z); }
     // System sub-record: int32 1, origin, X, Y and Z axes.
@@ -42,43 +28,14 @@ struct TBytes
     }
     TBytes& GlobalSystem() { return System({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
 
-    // Block: type, size, then the 25-byte header and the payload.
-    TBytes& Block(int32_t type, uint32_t id, uint32_t tag, int32_t level, int32_t major, int32_t minor,
-                  const TBytes& payload)
-    {
-        I32(type).I32(25 + static_cast<int32_t>(payload.v.size()));
-        U32(id).U32(tag).I32(level).I32(major).I32(minor).U8(0).I32(static_cast<int32_t>(payload.v.size()));
-        return Append(payload);
-    }
-    TBytes& ClassBlock(uint32_t id, const std::string& signature)
-    {
-        return Block(0, id, 0, 1, 1, 0, TBytes().Str(signature));
-    }
-    TBytes& DataBlock(uint32_t id, uint32_t tag, const TBytes& data)
-    {
-        return Block(1, id, tag, 1, 1, 0, TBytes().I32(1).I32(0).Append(data));
-    }
+    TBytes& ClassBlock(uint32_t id, const std::string& signature) { return ClassBlock(id, 1, 1, 0, signature); }
+    TBytes& DataBlock(uint32_t id, uint32_t tag, const TBytes& data) { return DataBlock(id, tag, 1, 1, 0, data); }
     TBytes& RefBlock(uint32_t id, uint32_t tag, uint32_t kind, const std::vector<uint32_t>& ids)
     {
-        TBytes p;
-        p.U32(kind).I32(1).I32(0).I32(static_cast<int32_t>(ids.size()));
-        for (uint32_t i : ids)
-            p.U32(i);
-        return Block(2, id, tag, 1, 1, 0, p);
-    }
-    TBytes& RootList(const std::vector<uint32_t>& ids)
-    {
-        TBytes p;
-        p.U32(0).I32(-1).I32(-1).I32(static_cast<int32_t>(ids.size()));
-        for (uint32_t i : ids)
-            p.U32(i);
-        return Block(2, 0, 0, -1, -1, -1, p);
+        return RefBlock(id, tag, 1, 1, 0, kind, ids);
     }
 };
 
-inline std::unique_ptr<TspMemoryStream> StreamOf(const TBytes& b)
-{
-    return std::make_unique<TspMemoryStream>(b.v);
-}
+using test::StreamOf;
 
 } // namespace sy::bytes3d

@@ -1,6 +1,6 @@
 #include "Geometry3D/geoVector3D.h"
 
-#include "geoFieldBytes.h"
+#include "syFieldBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "Options/optTranslation.h"
 #include "Persistence/spInterfaced.h"
 #include "Users/usrRights.h"
+#include "syBlockBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -77,55 +78,6 @@ protected:
     }
 
     std::string Dir;
-};
-
-// Little-endian field bytes as the block format writes them.
-struct Bytes
-{
-    std::vector<uint8_t> v;
-    Bytes& I32(int32_t x) { return Raw(&x, 4); }
-    Bytes& U32(uint32_t x) { return Raw(&x, 4); }
-    Bytes& F64(double x) { return Raw(&x, 8); }
-    Bytes& U8(uint8_t x) { return Raw(&x, 1); }
-    Bytes& Str(const std::string& ansi)
-    {
-        I32(static_cast<int32_t>(ansi.size()));
-        return Raw(ansi.data(), ansi.size());
-    }
-    Bytes& Raw(const void* p, size_t n)
-    {
-        const auto* b = static_cast<const uint8_t*>(p);
-        v.insert(v.end(), b, b + n);
-        return *this;
-    }
-    Bytes& Append(const Bytes& o) { return Raw(o.v.data(), o.v.size()); }
-    // One block of the stream: type, size, 25-byte header, payload.
-    Bytes& Block(int32_t type, uint32_t id, uint32_t tag, int32_t level, int32_t major, int32_t minor,
-                 const Bytes& payload)
-    {
-        I32(type).I32(25 + static_cast<int32_t>(payload.v.size()));
-        U32(id).U32(tag).I32(level).I32(major).I32(minor).U8(0).I32(static_cast<int32_t>(payload.v.size()));
-        return Append(payload);
-    }
-    Bytes& ClassBlock(uint32_t id, int32_t level, int32_t major, int32_t minor, const std::string& sig)
-    {
-        return Block(0, id, 0, level, major, minor, Bytes().Str(sig));
-    }
-    Bytes& DataBlock(uint32_t id, uint32_t tag, int32_t level, int32_t major, int32_t minor,
-                     const Bytes& data)
-    {
-        return Block(1, id, tag, level, major, minor, Bytes().I32(major).I32(minor).Append(data));
-    }
-    Bytes& RefBlock(uint32_t id, uint32_t tag, int32_t level, int32_t major, int32_t minor, uint32_t kind,
-                    const std::vector<uint32_t>& ids)
-    {
-        Bytes p;
-        p.U32(kind).I32(major).I32(minor).I32(static_cast<int32_t>(ids.size()));
-        for (uint32_t i : ids)
-            p.U32(i);
-        return Block(2, id, tag, level, major, minor, p);
-    }
-    Bytes& RootList(const std::vector<uint32_t>& ids) { return RefBlock(0, 0, -1, -1, -1, 0, ids); }
 };
 
 // Records field writes with the block format's encodings (tags ignored).

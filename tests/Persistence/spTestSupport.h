@@ -5,6 +5,7 @@
 #include "Persistence/spFilers.h"
 #include "Persistence/spRefManager.h"
 #include "Persistence/spStreams.h"
+#include "syBlockBytes.h"
 
 #include <cstring>
 #include <filesystem>
@@ -16,67 +17,11 @@
 namespace sy::test
 {
 
-struct Bytes
-{
-    std::vector<uint8_t> v;
-
-    Bytes& I32(int32_t x) { return Raw(&x, 4); }
-    Bytes& U32(uint32_t x) { return Raw(&x, 4); }
-    Bytes& F64(double x) { return Raw(&x, 8); }
-    Bytes& U8(uint8_t x) { return Raw(&x, 1); }
-    Bytes& Str(const std::string& ansi)
-    {
-        I32(static_cast<int32_t>(ansi.size()));
-        return Raw(ansi.data(), ansi.size());
-    }
-    Bytes& Raw(const void* p, size_t n)
-    {
-        const auto* b = static_cast<const uint8_t*>(p);
-        v.insert(v.end(), b, b + n);
-        return *this;
-    }
-    Bytes& Append(const Bytes& o) { return Raw(o.v.data(), o.v.size()); }
-    size_t Size() const { return v.size(); }
-
-    // type, S, then the 25-byte header and the payload.
-    Bytes& Block(int32_t type, uint32_t id, uint32_t tag, int32_t level, int32_t major, int32_t minor,
-                 const Bytes& payload)
-    {
-        I32(type).I32(25 + static_cast<int32_t>(payload.Size()));
-        U32(id).U32(tag).I32(level).I32(major).I32(minor).U8(0).I32(static_cast<int32_t>(payload.Size()));
-        return Append(payload);
-    }
-    Bytes& ClassBlock(uint32_t id, int32_t level, int32_t major, int32_t minor, const std::string& sig)
-    {
-        return Block(0, id, 0, level, major, minor, Bytes().Str(sig));
-    }
-    Bytes& DataBlock(uint32_t id, uint32_t tag, int32_t level, int32_t major, int32_t minor,
-                     const Bytes& data)
-    {
-        return Block(1, id, tag, level, major, minor, Bytes().I32(major).I32(minor).Append(data));
-    }
-    Bytes& RefBlock(uint32_t id, uint32_t tag, int32_t level, int32_t major, int32_t minor, uint32_t kind,
-                    const std::vector<uint32_t>& ids)
-    {
-        Bytes p;
-        p.U32(kind).I32(major).I32(minor).I32(static_cast<int32_t>(ids.size()));
-        for (uint32_t i : ids)
-            p.U32(i);
-        return Block(2, id, tag, level, major, minor, p);
-    }
-    Bytes& RootList(const std::vector<uint32_t>& ids) { return RefBlock(0, 0, -1, -1, -1, 0, ids); }
-};
-
 // A file name in the temporary folder of this process alone: the test
 // programs of several checkouts may run at once.
 inline std::filesystem::path TempPath(const std::string& name)
 {
     return std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
-}
-
-inline std::unique_ptr<TspMemoryStream> StreamOf(const Bytes& b)
-{
-    return std::make_unique<TspMemoryStream>(b.v);
 }
 
 // A persistent base class and a derived one.

@@ -4,6 +4,7 @@
 #include "Persistence/spStreams.h"
 #include "Persistence/spWriter.h"
 #include "Users/usrRights.h"
+#include "syBlockBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,58 +13,7 @@ using namespace sy;
 namespace
 {
 
-struct Bytes
-{
-    std::vector<uint8_t> v;
-    Bytes& I32(int32_t x) { return Raw(&x, 4); }
-    Bytes& U32(uint32_t x) { return Raw(&x, 4); }
-    Bytes& U16(uint16_t x) { return Raw(&x, 2); }
-    Bytes& U8(uint8_t x) { return Raw(&x, 1); }
-    Bytes& Str(const std::string& ansi)
-    {
-        I32(static_cast<int32_t>(ansi.size()));
-        return Raw(ansi.data(), ansi.size());
-    }
-    Bytes& Raw(const void* p, size_t n)
-    {
-        const auto* b = static_cast<const uint8_t*>(p);
-        v.insert(v.end(), b, b + n);
-        return *this;
-    }
-    Bytes& Append(const Bytes& o) { return Raw(o.v.data(), o.v.size()); }
-    Bytes& Block(int32_t type, uint32_t id, uint32_t tag, int32_t level, int32_t major, int32_t minor,
-                 const Bytes& payload)
-    {
-        I32(type).I32(25 + static_cast<int32_t>(payload.v.size()));
-        U32(id).U32(tag).I32(level).I32(major).I32(minor).U8(0).I32(static_cast<int32_t>(payload.v.size()));
-        return Append(payload);
-    }
-    Bytes& ClassBlock(uint32_t id, int32_t major, int32_t minor, const std::string& sig)
-    {
-        return Block(0, id, 0, 1, major, minor, Bytes().Str(sig));
-    }
-    Bytes& DataBlock(uint32_t id, uint32_t tag, int32_t major, int32_t minor, const Bytes& data)
-    {
-        return Block(1, id, tag, 1, major, minor, Bytes().I32(major).I32(minor).Append(data));
-    }
-    Bytes& RefBlock(uint32_t id, uint32_t tag, int32_t major, int32_t minor, uint32_t kind,
-                    const std::vector<uint32_t>& ids)
-    {
-        Bytes p;
-        p.U32(kind).I32(major).I32(minor).I32(static_cast<int32_t>(ids.size()));
-        for (uint32_t i : ids)
-            p.U32(i);
-        return Block(2, id, tag, 1, major, minor, p);
-    }
-    Bytes& RootList(const std::vector<uint32_t>& ids)
-    {
-        Bytes p;
-        p.U32(0).I32(-1).I32(-1).I32(static_cast<int32_t>(ids.size()));
-        for (uint32_t i : ids)
-            p.U32(i);
-        return Block(2, 0, 0, -1, -1, -1, p);
-    }
-};
+using test::Bytes;
 
 // A 1 x 1 pixel, 24-bit BMP file with the 12-byte core header.
 Bytes TinyBmp()
@@ -125,7 +75,7 @@ TEST_F(usrUserFilers, ReadsBothRecordVersions)
         if (minor > 0)
             fields.Str("second@example.org");
         Bytes stream;
-        stream.ClassBlock(5, 1, minor, "User").DataBlock(5, 0x10000001, 1, minor, fields).RootList({5});
+        stream.ClassBlock(5, 1, 1, minor, "User").DataBlock(5, 0x10000001, 1, 1, minor, fields).RootList({5});
         auto roots = Read(stream);
         ASSERT_EQ(roots.size(), 1u);
         std::unique_ptr<TSYUser> user(dynamic_cast<TSYUser*>(roots[0]));
@@ -146,10 +96,10 @@ TEST_F(usrUserFilers, ReadsBothRecordVersions)
 TEST_F(usrUserFilers, PictureReferenceReplacesThePicture)
 {
     Bytes stream;
-    stream.ClassBlock(5, 1, 1, "User").ClassBlock(6, 1, 0, "bmp");
-    stream.DataBlock(5, 0x10000001, 1, 1, UserFields("jo", "1").Str(""));
-    stream.DataBlock(6, 0x10000001, 1, 0, Bytes().I32(30).Append(TinyBmp()));
-    stream.RefBlock(5, 0x10000002, 1, 1, 0x20000000, {6});
+    stream.ClassBlock(5, 1, 1, 1, "User").ClassBlock(6, 1, 1, 0, "bmp");
+    stream.DataBlock(5, 0x10000001, 1, 1, 1, UserFields("jo", "1").Str(""));
+    stream.DataBlock(6, 0x10000001, 1, 1, 0, Bytes().I32(30).Append(TinyBmp()));
+    stream.RefBlock(5, 0x10000002, 1, 1, 1, 0x20000000, {6});
     stream.RootList({5});
     auto roots = Read(stream);
     std::unique_ptr<TSYUser> user(dynamic_cast<TSYUser*>(roots[0]));
@@ -162,10 +112,10 @@ TEST_F(usrUserFilers, PictureReferenceReplacesThePicture)
 TEST_F(usrUserFilers, ContainerAppendsTheUsersThatExist)
 {
     Bytes stream;
-    stream.ClassBlock(1, 1, 0, "Users").ClassBlock(2, 1, 1, "User").ClassBlock(3, 1, 1, "User");
-    stream.DataBlock(2, 0x10000001, 1, 1, UserFields("b", "").Str(""));
-    stream.DataBlock(3, 0x10000001, 1, 1, UserFields("a", "7").Str(""));
-    stream.RefBlock(1, 0x10000000, 1, 0, 0x20000001, {3, 99, 2});
+    stream.ClassBlock(1, 1, 1, 0, "Users").ClassBlock(2, 1, 1, 1, "User").ClassBlock(3, 1, 1, 1, "User");
+    stream.DataBlock(2, 0x10000001, 1, 1, 1, UserFields("b", "").Str(""));
+    stream.DataBlock(3, 0x10000001, 1, 1, 1, UserFields("a", "7").Str(""));
+    stream.RefBlock(1, 0x10000000, 1, 1, 0, 0x20000001, {3, 99, 2});
     stream.RootList({1});
     auto roots = Read(stream);
     std::unique_ptr<TSYUsers> users(dynamic_cast<TSYUsers*>(roots[0]));
