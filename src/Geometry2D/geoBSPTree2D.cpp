@@ -497,7 +497,7 @@ class TFlatBSP
 public:
     static constexpr int kPlus = -1, kMinus = -2, kEmpty = -3;
 
-    explicit TFlatBSP(bool Shortcuts = true) : fShortcuts(Shortcuts) {}
+    void SetShortcuts(bool Shortcuts) { fShortcuts = Shortcuts; }
 
     void Build(const std::vector<TgeoBSPPiece2D>& Edges, double Tol)
     {
@@ -1006,8 +1006,11 @@ private:
 void ClassifyPair(const std::vector<TgeoBSPPiece2D>& pa, const std::vector<TgeoBSPPiece2D>& pb, double Tol,
                   std::vector<TgeoBSPPiece2D>& pieces, bool Shortcuts)
 {
-    TFlatBSP tree(Shortcuts);
-    pieces.reserve(pieces.size() + (pa.size() + pb.size()) * 5 / 4);
+    // One tree per thread: its arrays keep their capacity from one operation
+    // to the next instead of going back to the system and being faulted in
+    // again, which costs more than the classification of small inputs.
+    thread_local TFlatBSP tree;
+    tree.SetShortcuts(Shortcuts);
     tree.Build(pa, Tol);
     tree.Classify(pb, pieces, Tol);
     tree.Build(pb, Tol);
