@@ -154,6 +154,13 @@ private:
     }
     void Rehash(size_t cap)
     {
+        if (fUsed == 0)
+        {
+            // Nothing to carry over: refill in place, keeping the capacity.
+            fKeys.assign(cap, 0);
+            fValues.assign(cap, -1);
+            return;
+        }
         std::vector<std::uint64_t> keys(cap);
         std::vector<int> values(cap, -1);
         size_t mask = cap - 1;
@@ -221,10 +228,54 @@ void TgeoPolyEdges2D::Clear()
     fExpected = 0;
 }
 
-TgeoPolyEdges2D::TgeoPolyEdges2D(double AEdgeTol) : EdgeTol(AEdgeTol), fGrid(std::make_unique<TCellTable>())
+namespace
 {
+// Emptied graph arrays kept per thread: the next graph starts with their
+// capacity instead of fetching (and faulting in) fresh memory for every
+// operation.
+struct TGraphSpare
+{
+    std::vector<TgeoPolyVertex2D> Vertices;
+    std::vector<TgeoPolyEdge2D> Edges;
+    std::vector<int> NextInCell;
+    std::unique_ptr<TCellTable> Grid;
+};
+
+TGraphSpare& GraphSpare()
+{
+    thread_local TGraphSpare spare;
+    return spare;
 }
-TgeoPolyEdges2D::~TgeoPolyEdges2D() = default;
+
+template <class T> void KeepLarger(std::vector<T>& Own, std::vector<T>& Spare)
+{
+    Own.clear();
+    if (Own.capacity() > Spare.capacity())
+        Own.swap(Spare);
+}
+} // namespace
+
+TgeoPolyEdges2D::TgeoPolyEdges2D(double AEdgeTol) : EdgeTol(AEdgeTol)
+{
+    auto& spare = GraphSpare();
+    fVertices.swap(spare.Vertices);
+    fEdges.swap(spare.Edges);
+    fNextInCell.swap(spare.NextInCell);
+    fGrid = spare.Grid ? std::move(spare.Grid) : std::make_unique<TCellTable>();
+}
+
+TgeoPolyEdges2D::~TgeoPolyEdges2D()
+{
+    auto& spare = GraphSpare();
+    KeepLarger(fVertices, spare.Vertices);
+    KeepLarger(fEdges, spare.Edges);
+    KeepLarger(fNextInCell, spare.NextInCell);
+    if (fGrid && !spare.Grid)
+    {
+        fGrid->Clear();
+        spare.Grid = std::move(fGrid);
+    }
+}
 
 int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
 {
@@ -328,7 +379,8 @@ void TgeoPolyEdges2D::Cleanup()
             list.erase(it);
     };
     // a. Open ends of dangling chains: counts are those before any edge goes.
-    std::vector<bool> vertexGone(fVertices.size(), false);
+    thread_local std::vector<bool> vertexGone;
+    vertexGone.assign(fVertices.size(), false);
     for (size_t i = fVertices.size(); i-- > 0;)
     {
         auto& v = fVertices[i];
@@ -393,8 +445,10 @@ void TgeoPolyEdges2D::Cleanup()
         e.Alive = false;
     }
     // Freed vertices leave the vertex list (the order of the others is kept).
-    std::vector<int> newIndex(fVertices.size(), -1);
-    std::vector<TgeoPolyVertex2D> kept;
+    thread_local std::vector<int> newIndex;
+    thread_local std::vector<TgeoPolyVertex2D> kept;
+    newIndex.assign(fVertices.size(), -1);
+    kept.clear();
     kept.reserve(fVertices.size());
     for (size_t i = 0; i < fVertices.size(); ++i)
         if (!vertexGone[i])
@@ -402,7 +456,8 @@ void TgeoPolyEdges2D::Cleanup()
             newIndex[i] = static_cast<int>(kept.size());
             kept.push_back(std::move(fVertices[i]));
         }
-    fVertices = std::move(kept);
+    fVertices.swap(kept);
+    kept.clear();
     for (auto& e : fEdges)
         if (e.Alive)
         {
@@ -420,7 +475,9 @@ std::vector<int> TgeoPolyEdges2D::OrderVertices() const
     // smaller Y. Simulated exactly, with a tree for the minimum search.
     size_t n = fVertices.size();
     std::vector<int> order(n);
-    std::vector<std::pair<int, double>> keys(n);
+    thread_local std::vector<std::pair<int, double>> keyScratch;
+    auto& keys = keyScratch;
+    keys.resize(n);
     for (size_t i = 0; i < n; ++i)
     {
         order[i] = static_cast<int>(i);
@@ -492,16 +549,24 @@ bool TgeoPolyEdges2D::TraceLoop(int Start, int FirstEnd, TLoopCollector& Result)
         size_t Next; // next outgoing position to try
         int Current; // edge being tried, -1 none
     };
-    std::vector<int> path;
-    std::vector<Frame> stack;
+    // Scratch kept per thread; a trace never starts another one.
+    thread_local std::vector<int> path;
+    thread_local std::vector<Frame> stack;
+    path.clear();
+    stack.clear();
 
     auto closeLoop = [&]()
     {
-        auto poly = std::make_unique<TgeoPolygon2D>();
+        // Gathered in a scratch polygon that keeps its capacity, then copied
+        // once at its final size instead of growing step by step.
+        thread_local TgeoPolygon2D gather;
+        gather.Clear();
         const auto& s = fVertices[static_cast<size_t>(Start)];
-        poly->AppendXY(s.X, s.Y);
+        gather.AppendXY(s.X, s.Y);
         for (int v : path)
-            poly->AppendXY(fVertices[static_cast<size_t>(v)].X, fVertices[static_cast<size_t>(v)].Y);
+            gather.AppendXY(fVertices[static_cast<size_t>(v)].X, fVertices[static_cast<size_t>(v)].Y);
+        auto poly = std::make_unique<TgeoPolygon2D>();
+        poly->AssignPolygon(gather);
         int prev = Start;
         auto markUsed = [&](int a, int b)
         {
@@ -597,7 +662,8 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::Combine(int OrientationA, cons
 {
     auto a = A.CreateOrientedCopy(OrientationA);
     auto b = B.CreateOrientedCopy(OrientationB);
-    std::vector<TgeoBSPPiece2D> pieces;
+    thread_local std::vector<TgeoBSPPiece2D> pieces;
+    pieces.clear();
     ClassifyPolygonPairPieces(*a, *b, EdgeTol, pieces);
     Clear();
     AddPieces(pieces, Tol);
@@ -619,7 +685,8 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::CombineEdgeLists(int Orientati
 {
     auto a = A.CreateOrientedCopy(OrientationA);
     auto b = B.CreateOrientedCopy(OrientationB);
-    std::vector<TgeoBSPPiece2D> pieces;
+    thread_local std::vector<TgeoBSPPiece2D> pieces;
+    pieces.clear();
     ClassifyEdgeListPairPieces(*a, *b, EdgeTol, pieces);
     Clear();
     AddPieces(pieces, Tol);
