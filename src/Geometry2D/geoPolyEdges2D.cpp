@@ -665,18 +665,32 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::Combine(int OrientationA, cons
     thread_local std::vector<TgeoBSPPiece2D> pieces;
     pieces.clear();
     ClassifyPolygonPairPieces(*a, *b, EdgeTol, pieces);
+    return LoopsOfPieces(pieces, Tol);
+}
+
+std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::LoopsOfPieces(const std::vector<TgeoBSPPiece2D>& Pieces,
+                                                                double Tol)
+{
     Clear();
-    AddPieces(pieces, Tol);
+    AddPieces(Pieces, Tol);
     return BuildLoops();
 }
+
+namespace
+{
+// A union is traced as the intersection of the complements: turn its loops back.
+std::unique_ptr<TgeoPolyLoops2D> Reversed(std::unique_ptr<TgeoPolyLoops2D> r)
+{
+    for (int i = 0; i < r->GetCount(); ++i)
+        r->GetLoop(i)->Reverse();
+    return r;
+}
+} // namespace
 
 std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::Unite(const TgeoPolygon2D& A, const TgeoPolygon2D& B,
                                                         double Tol)
 {
-    auto r = Combine(-1, A, Tol, B, -1);
-    for (int i = 0; i < r->GetCount(); ++i)
-        r->GetLoop(i)->Reverse();
-    return r;
+    return Reversed(Combine(-1, A, Tol, B, -1));
 }
 
 std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::CombineEdgeLists(int OrientationA, const TgeoEdgeList2D& A,
@@ -688,18 +702,13 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::CombineEdgeLists(int Orientati
     thread_local std::vector<TgeoBSPPiece2D> pieces;
     pieces.clear();
     ClassifyEdgeListPairPieces(*a, *b, EdgeTol, pieces);
-    Clear();
-    AddPieces(pieces, Tol);
-    return BuildLoops();
+    return LoopsOfPieces(pieces, Tol);
 }
 
 std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::UniteEdges(const TgeoEdgeList2D& A, const TgeoEdgeList2D& B,
                                                              double Tol)
 {
-    auto r = CombineEdgeLists(-1, A, Tol, B, -1);
-    for (int i = 0; i < r->GetCount(); ++i)
-        r->GetLoop(i)->Reverse();
-    return r;
+    return Reversed(CombineEdgeLists(-1, A, Tol, B, -1));
 }
 
 std::unique_ptr<TgeoPolyLoops2D>

@@ -99,6 +99,8 @@ public:
 private:
     void AddGraphEdgeXY(double X1, double Y1, double X2, double Y2, int Kind, double Tol);
     void AddPieces(const std::vector<struct TgeoBSPPiece2D>& Pieces, double Tol);
+    // The loops of the classified pieces of two operands.
+    std::unique_ptr<TgeoPolyLoops2D> LoopsOfPieces(const std::vector<struct TgeoBSPPiece2D>& Pieces, double Tol);
     int FindOrAddVertex(double X, double Y, double Tol);
     void Cleanup();
     void CompactGraph();

@@ -386,33 +386,31 @@ bool TgeoShell2D::IsWellFormed() const
 
 std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetStartLine(bool withOffset) const
 {
-    const TgeoStraightLine2D& effective = fConnection[0] && fMode[0] == 0 ? *fConnection[0] : *fBase[0];
-    auto copy = CopyStraight(effective);
-    if (withOffset)
-    {
-        double ux = 0, uy = 0;
-        if (fAxis.GetUnitDirection(ux, uy))
-            copy->Translate(fOffset[0] * ux, fOffset[0] * uy);
-    }
-    return copy;
+    return GetEndLineOf(false, withOffset);
 }
 
 std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndLine(bool withOffset) const
 {
-    const TgeoStraightLine2D& effective = fConnection[1] && fMode[1] == 0 ? *fConnection[1] : *fBase[1];
+    return GetEndLineOf(true, withOffset);
+}
+
+// The end's connection line while it is attached in mode 0, else its own
+// line; the offsets move each end inwards along the axis.
+std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndLineOf(bool atEnd, bool withOffset) const
+{
+    const int i = atEnd ? 1 : 0;
+    const TgeoStraightLine2D& effective = fConnection[i] && fMode[i] == 0 ? *fConnection[i] : *fBase[i];
     auto copy = CopyStraight(effective);
     if (withOffset)
     {
         double ux = 0, uy = 0;
         if (fAxis.GetUnitDirection(ux, uy))
-            copy->Translate(-fOffset[1] * ux, -fOffset[1] * uy);
+        {
+            const double d = atEnd ? -fOffset[1] : fOffset[0];
+            copy->Translate(d * ux, d * uy);
+        }
     }
     return copy;
-}
-
-std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndLineOf(bool atEnd, bool withOffset) const
-{
-    return atEnd ? GetEndLine(withOffset) : GetStartLine(withOffset);
 }
 
 std::unique_ptr<TgeoLine2D> TgeoShell2D::GetFaceLine(bool right, bool unbounded) const
