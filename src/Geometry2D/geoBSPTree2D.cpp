@@ -502,6 +502,8 @@ public:
     void Build(const std::vector<TgeoBSPPiece2D>& Edges, double Tol)
     {
         fNodes.clear();
+        fInfo.clear();
+        fJump.clear();
         fCoinc.clear();
         fChains.clear();
         fLaidOut = 0;
@@ -532,16 +534,20 @@ public:
 private:
     // The dividing line as the region tree keeps it: unit left normal and
     // distance, signed distance N.P - D.
+    // What the walk reads is kept apart from the rest, two nodes to a cache
+    // line; the child on the minus side is Kid[0], on the plus side Kid[1],
+    // so that the walk picks it by index rather than by a branch.
     struct Node
     {
         double NX, NY, D;
-        int Plus = kPlus, Minus = kMinus;
+        int Kid[2] = {kMinus, kPlus};
+    };
+    struct NodeInfo
+    {
         int First = -1, Last = -1;
         // A point of the creating piece, and the node's place in its chain.
         double PX, PY;
         int Chain = -1, Pos = 0;
-        // Whether a block of its chain starts here.
-        bool Jump = false;
     };
     // A path of nodes, each the child of the one before it (on side Dir),
     // with aligned blocks of 2^l consecutive nodes (l >= kMinLevel). A block
@@ -585,8 +591,7 @@ private:
     {
         if (node < 0)
             return fRoot;
-        Node& n = fNodes[static_cast<size_t>(node)];
-        return plus ? n.Plus : n.Minus;
+        return fNodes[static_cast<size_t>(node)].Kid[plus];
     }
 
     // Side of both ends and the crossing, exactly as SplitPiece computes them.
@@ -617,11 +622,24 @@ private:
         return 2;
     }
 
+    // The common case of Split without its branches: 1 when both ends lie
+    // beyond Tol on the plus side, 0 when both lie beyond it on the minus
+    // side (Split would take the piece whole to that side), else -1.
+    static int Side(const Node& n, const TgeoBSPPiece2D& e, double Tol)
+    {
+        double d1 = n.NX * e.X1 + n.NY * e.Y1 - n.D, d2 = n.NX * e.X2 + n.NY * e.Y2 - n.D;
+        if (d1 > Tol && d2 > Tol)
+            return 1;
+        if (d1 < -Tol && d2 < -Tol)
+            return 0;
+        return -1;
+    }
+
     void AppendCoincident(int node, const TgeoBSPPiece2D& p)
     {
         fCoinc.push_back({{p.X1, p.Y1, p.X2, p.Y2, 0}, -1});
         int idx = static_cast<int>(fCoinc.size()) - 1;
-        Node& n = fNodes[static_cast<size_t>(node)];
+        NodeInfo& n = fInfo[static_cast<size_t>(node)];
         if (n.Last >= 0)
             fCoinc[static_cast<size_t>(n.Last)].Next = idx;
         else
@@ -638,9 +656,12 @@ private:
         n.NX = line.Normal.X;
         n.NY = line.Normal.Y;
         n.D = line.Distance;
-        n.PX = 0.5 * (e.X1 + e.X2);
-        n.PY = 0.5 * (e.Y1 + e.Y2);
+        NodeInfo info;
+        info.PX = 0.5 * (e.X1 + e.X2);
+        info.PY = 0.5 * (e.Y1 + e.Y2);
         fNodes.push_back(n);
+        fInfo.push_back(info);
+        fJump.push_back(0);
         int idx = static_cast<int>(fNodes.size()) - 1;
         if (PieceLength(e) > 1e-6)
             AppendCoincident(idx, e);
@@ -653,10 +674,10 @@ private:
     // Completes the blocks that end at the new node.
     void AddToChain(int node, int parent, bool plus)
     {
-        Node& n = fNodes[static_cast<size_t>(node)];
+        NodeInfo& n = fInfo[static_cast<size_t>(node)];
         if (parent >= 0)
         {
-            const Node& pn = fNodes[static_cast<size_t>(parent)];
+            const NodeInfo& pn = fInfo[static_cast<size_t>(parent)];
             if (pn.Chain >= 0 &&
                 pn.Pos + 1 == static_cast<int>(fChains[static_cast<size_t>(pn.Chain)].Nodes.size()))
             {
@@ -691,7 +712,7 @@ private:
             if (c.Levels.size() <= lv)
                 c.Levels.resize(lv + 1);
             c.Levels[lv].push_back(MakeBlock(c, done - size, size));
-            fNodes[static_cast<size_t>(c.Nodes[done - size])].Jump = true;
+            fJump[static_cast<size_t>(c.Nodes[done - size])] = 1;
         }
     }
 
@@ -705,21 +726,18 @@ private:
         for (size_t i = count; i-- > 0;)
         {
             const Node& n = fNodes[i];
-            if (n.Plus >= 0)
-                fSize[i] += fSize[static_cast<size_t>(n.Plus)];
-            if (n.Minus >= 0)
-                fSize[i] += fSize[static_cast<size_t>(n.Minus)];
+            for (int kid : n.Kid)
+                if (kid >= 0)
+                    fSize[i] += fSize[static_cast<size_t>(kid)];
         }
-        for (Node& n : fNodes)
-        {
+        for (NodeInfo& n : fInfo)
             n.Chain = -1;
-            n.Jump = false;
-        }
+        std::fill(fJump.begin(), fJump.end(), 0);
         // A node's children come after it, so every chain head is met before
         // the rest of its chain.
         for (size_t i = 0; i < count; ++i)
         {
-            if (fNodes[i].Chain != -1)
+            if (fInfo[i].Chain != -1)
                 continue;
             // Find the path first, so that the chain's arrays are sized once.
             fPath.assign(1, static_cast<int>(i));
@@ -727,7 +745,7 @@ private:
             for (int cur = static_cast<int>(i);;)
             {
                 const Node& n = fNodes[static_cast<size_t>(cur)];
-                int plus = n.Plus, minus = n.Minus;
+                int plus = n.Kid[1], minus = n.Kid[0];
                 if (plus >= 0 &&
                     (minus < 0 || fSize[static_cast<size_t>(plus)] >= fSize[static_cast<size_t>(minus)]))
                     cur = plus;
@@ -743,7 +761,7 @@ private:
             if (len <= (size_t{1} << kMinLevel))
             {
                 for (int k : fPath)
-                    fNodes[static_cast<size_t>(k)].Chain = -2;
+                    fInfo[static_cast<size_t>(k)].Chain = -2;
                 continue;
             }
             fChains.emplace_back();
@@ -757,11 +775,11 @@ private:
                 c.Levels[l].reserve((len - 1) >> l);
             }
             c.Nodes.push_back(static_cast<int>(i));
-            fNodes[i].Chain = chain;
-            fNodes[i].Pos = 0;
+            fInfo[i].Chain = chain;
+            fInfo[i].Pos = 0;
             for (size_t k = 1; k < len; ++k)
             {
-                Node& nn = fNodes[static_cast<size_t>(fPath[k])];
+                NodeInfo& nn = fInfo[static_cast<size_t>(fPath[k])];
                 nn.Chain = chain;
                 nn.Pos = static_cast<int>(k);
                 Extend(c, fPath[k], fPathPlus[k - 1]);
@@ -802,11 +820,12 @@ private:
         double nx = 0, ny = 0;
         for (size_t i = from; i < from + count; ++i)
         {
-            const Node& n = fNodes[static_cast<size_t>(c.Nodes[i])];
+            const NodeInfo& n = fInfo[static_cast<size_t>(c.Nodes[i])];
             b.OX += n.PX;
             b.OY += n.PY;
-            nx += c.Dir[i] * n.NX;
-            ny += c.Dir[i] * n.NY;
+            const Node& nd = fNodes[static_cast<size_t>(c.Nodes[i])];
+            nx += c.Dir[i] * nd.NX;
+            ny += c.Dir[i] * nd.NY;
         }
         b.OX /= static_cast<double>(count);
         b.OY /= static_cast<double>(count);
@@ -838,7 +857,7 @@ private:
     // chain. Returns the first node that the walk must test.
     int Skip(int cur, const TgeoBSPPiece2D& p, double Tol) const
     {
-        const Node& n = fNodes[static_cast<size_t>(cur)];
+        const NodeInfo& n = fInfo[static_cast<size_t>(cur)];
         const TFlatBSP::Chain& c = fChains[static_cast<size_t>(n.Chain)];
         size_t pos = static_cast<size_t>(n.Pos);
         if (pos % (size_t{1} << kMinLevel) != 0 || c.Levels.size() <= kMinLevel)
@@ -888,21 +907,29 @@ private:
                         AddToChain(n, slotNode, slotPlus);
                     break;
                 }
-                if (fNodes[static_cast<size_t>(cur)].Jump)
+                if (fJump[static_cast<size_t>(cur)])
                 {
                     int to = Skip(cur, p, Tol);
                     if (to != cur)
                     {
-                        const Node& tn = fNodes[static_cast<size_t>(to)];
+                        const NodeInfo& tn = fInfo[static_cast<size_t>(to)];
                         const TFlatBSP::Chain& c = fChains[static_cast<size_t>(tn.Chain)];
                         slotNode = c.Nodes[static_cast<size_t>(tn.Pos) - 1];
                         slotPlus = c.Dir[static_cast<size_t>(tn.Pos) - 1] == 1;
                         cur = to;
                     }
                 }
+                const Node& n = fNodes[static_cast<size_t>(cur)];
+                int side = Side(n, p, Tol);
+                if (side >= 0)
+                {
+                    slotNode = cur;
+                    slotPlus = side == 1;
+                    continue;
+                }
                 int k1 = 0, k2 = 0;
                 double x = 0, y = 0;
-                int parts = Split(fNodes[static_cast<size_t>(cur)], p, Tol, k1, k2, x, y);
+                int parts = Split(n, p, Tol, k1, k2, x, y);
                 if (parts == 0)
                     break;
                 if (parts == 2)
@@ -945,9 +972,15 @@ private:
                     Result.push_back(p);
                     break;
                 }
-                if (fNodes[static_cast<size_t>(cur)].Jump)
+                if (fJump[static_cast<size_t>(cur)])
                     cur = Skip(cur, p, Tol);
                 const Node& n = fNodes[static_cast<size_t>(cur)];
+                int side = Side(n, p, Tol);
+                if (side >= 0)
+                {
+                    cur = n.Kid[side];
+                    continue;
+                }
                 int k1 = 0, k2 = 0;
                 double x = 0, y = 0;
                 int parts = Split(n, p, Tol, k1, k2, x, y);
@@ -955,26 +988,27 @@ private:
                     break;
                 if (parts == 2)
                 {
-                    fClassifyStack.push_back({{x, y, p.X2, p.Y2, k2}, k2 == 1 ? n.Plus : n.Minus, false});
+                    fClassifyStack.push_back({{x, y, p.X2, p.Y2, k2}, n.Kid[k2 == 1], false});
                     p.X2 = x;
                     p.Y2 = y;
                 }
                 if (k1 == 0)
                 {
-                    PushOnLine(n, p);
+                    PushOnLine(cur, p);
                     break;
                 }
-                cur = k1 == 1 ? n.Plus : n.Minus;
+                cur = n.Kid[k1 == 1];
             }
         }
     }
 
     // The collinear rule of the node; the decided candidates are emitted, the
     // undecided ones go to the -1 side and then to the +1 side.
-    void PushOnLine(const Node& n, const TgeoBSPPiece2D& Edge)
+    void PushOnLine(int node, const TgeoBSPPiece2D& Edge)
     {
+        const Node& n = fNodes[static_cast<size_t>(node)];
         fCands.assign(1, {Edge.X1, Edge.Y1, Edge.X2, Edge.Y2, -2});
-        for (int ci = n.First; ci >= 0; ci = fCoinc[static_cast<size_t>(ci)].Next)
+        for (int ci = fInfo[static_cast<size_t>(node)].First; ci >= 0; ci = fCoinc[static_cast<size_t>(ci)].Next)
             if (CutCandidates(fCoinc[static_cast<size_t>(ci)].Piece, fCands, fNext))
                 fCands.swap(fNext);
         for (size_t i = fCands.size(); i-- > 0;)
@@ -984,13 +1018,15 @@ private:
                 fClassifyStack.push_back({cand, 0, true});
             else
             {
-                fClassifyStack.push_back({cand, n.Plus, false});
-                fClassifyStack.push_back({cand, n.Minus, false});
+                fClassifyStack.push_back({cand, n.Kid[1], false});
+                fClassifyStack.push_back({cand, n.Kid[0], false});
             }
         }
     }
 
     std::vector<Node> fNodes;
+    std::vector<NodeInfo> fInfo;
+    std::vector<unsigned char> fJump;
     std::vector<Coinc> fCoinc;
     int fRoot = kEmpty;
     std::vector<InsertTask> fInsertStack;

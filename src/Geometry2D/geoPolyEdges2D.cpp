@@ -597,10 +597,32 @@ bool TgeoPolyEdges2D::TraceLoop(int Start, int FirstEnd, TLoopCollector& Result)
         return false;
     };
 
+    // The search may run into dead ends and back out again, and on tangled
+    // graphs (self-crossing or snapped outlines) the detours multiply beyond
+    // any time a user would wait. Every trace may enter a few times as many
+    // vertices as there are edges, and all traces together a budget that
+    // ordinary results never come near; once that is spent, a trace gets
+    // only enough steps for a walk without detours. A trace that runs out
+    // gives up like one that found no way back, so the result lacks that
+    // loop instead of never coming.
+    size_t limit = fTraceBudget > 0 ? std::min(fTraceBudget, 4 * fTraceEdges + 4096) : fTraceEdges + 1;
+    size_t steps = 0;
+    auto giveUp = [&]()
+    {
+        for (const Frame& f : stack)
+            if (f.Current >= 0)
+                fEdges[static_cast<size_t>(f.Current)].Visited = 0;
+        fTraceBudget -= std::min(fTraceBudget, steps);
+        return false;
+    };
+
+    ++steps;
     if (enter(FirstEnd))
         return true;
     while (!stack.empty())
     {
+        if (steps >= limit)
+            return giveUp();
         Frame& f = stack.back();
         auto& out = fVertices[static_cast<size_t>(f.Vertex)].Outgoing;
         if (f.Current >= 0)
@@ -618,8 +640,12 @@ bool TgeoPolyEdges2D::TraceLoop(int Start, int FirstEnd, TLoopCollector& Result)
                 continue;
             edge.Visited = 1;
             f.Current = e;
+            ++steps;
             if (enter(edge.End))
+            {
+                fTraceBudget -= std::min(fTraceBudget, steps);
                 return true;
+            }
             advanced = true;
             break;
         }
@@ -629,6 +655,7 @@ bool TgeoPolyEdges2D::TraceLoop(int Start, int FirstEnd, TLoopCollector& Result)
             path.pop_back();
         }
     }
+    fTraceBudget -= std::min(fTraceBudget, steps);
     return false;
 }
 
@@ -638,11 +665,14 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::BuildLoops()
     TLoopCollector collector(*result);
     Cleanup();
     std::vector<int> order = OrderVertices();
+    fTraceEdges = 0;
     for (auto& e : fEdges)
     {
         e.Used = 0;
         e.Visited = 0;
+        fTraceEdges += e.Alive ? 1 : 0;
     }
+    fTraceBudget = 64 * fTraceEdges + 65536;
     for (int v : order)
     {
         for (size_t i = 0; i < fVertices[static_cast<size_t>(v)].Outgoing.size(); ++i)

@@ -116,6 +116,10 @@ private:
     std::vector<int> fNextInCell;
     double fCell = 0;
     size_t fExpected = 0;
+    // Vertices the traces of one BuildLoops may still enter before each
+    // trace is held to a walk without detours (see TraceLoop), and the
+    // number of edges alive when it started.
+    size_t fTraceBudget = 0, fTraceEdges = 0;
 };
 
 } // namespace sy

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 using namespace sy;
@@ -139,6 +140,58 @@ TEST(geoBoolean, GraphMergesVerticesAndTracesLeftTurns)
     auto one = graph.LoopsFromEdges(spike, 1e-6);
     ASSERT_EQ(one->GetCount(), 1);
     EXPECT_EQ(one->GetLoop(0)->GetCount(), 3);
+}
+
+// Star outlines with pseudo-random radii snapped to a coarse grid: they cross
+// themselves and each other everywhere and share many vertices. The edge
+// graph of such a pair sends the loop trace into dead ends again and again;
+// an unbounded search over all detours runs for hours on the first of these.
+TEST(geoBoolean, TangledOutlinesFinish)
+{
+    auto tangled = [](int n, double cx, double cy, std::uint32_t seed, double grid)
+    {
+        auto p = TgeoPolygon2D::Create();
+        std::uint32_t s = seed;
+        for (int i = 0; i < n; ++i)
+        {
+            s = s * 1664525u + 1013904223u;
+            double r = 70 + 30 * (s >> 8) / 16777216.0;
+            double t = (i + 0.5) * geoTwoPi / n;
+            p->AppendXY(std::round((cx + r * std::cos(t)) / grid) * grid,
+                        std::round((cy + r * std::sin(t)) / grid) * grid);
+        }
+        return p;
+    };
+    struct Case
+    {
+        int N;
+        std::uint32_t Seed;
+        double Grid;
+    };
+    for (Case c : {Case{600, 5, 8}, Case{2514, 3, 4}, Case{400, 6, 8}})
+    {
+        auto a = tangled(c.N, 0, 0, c.Seed, c.Grid);
+        auto b = tangled(c.N, 20, 10, c.Seed + 1, c.Grid);
+        for (char op : {'&', '+', '-'})
+        {
+            SCOPED_TRACE(testing::Message() << c.N << " " << c.Seed << " " << op);
+            auto r = op == '&' ? a->Intersect(*b, 1e-6, 1e-6)
+                               : (op == '+' ? a->Unite(*b, 1e-6, 1e-6) : a->Subtract(*b, 1e-6, 1e-6));
+            for (int i = 0; i < r->GetCount(); ++i)
+            {
+                // Loops that normalise to nothing stay in the list as empty.
+                const TgeoPolygon2D& l = *r->GetLoop(i);
+                if (l.GetCount() == 0)
+                    continue;
+                EXPECT_GE(l.GetCount(), 3);
+                EXPECT_TRUE(l.Orientation == 1 || l.Orientation == -1);
+            }
+            if (op == '+')
+            {
+                EXPECT_GE(r->GetCount(), 1);
+            }
+        }
+    }
 }
 
 TEST(geoPolyLoops2D, AddLoopNeedsTheSameStart)
