@@ -1,6 +1,7 @@
 #include "Geometry2D/geoBSPTree2D.h"
 
 #include "Geometry2D/geoPolygon2D.h"
+#include "Utils/utlSideBySide.h"
 
 #include <algorithm>
 #include <bit>
@@ -1039,18 +1040,42 @@ private:
     bool fShortcuts = true, fSkip = false;
 };
 
-void ClassifyPair(const std::vector<TgeoBSPPiece2D>& pa, const std::vector<TgeoBSPPiece2D>& pb, double Tol,
-                  std::vector<TgeoBSPPiece2D>& pieces, bool Shortcuts)
+// The pieces of Classified against the tree of Divider, appended to Result.
+void ClassifyAgainst(const std::vector<TgeoBSPPiece2D>& Divider, const std::vector<TgeoBSPPiece2D>& Classified,
+                     double Tol, std::vector<TgeoBSPPiece2D>& Result, bool Shortcuts)
 {
     // One tree per thread: its arrays keep their capacity from one operation
     // to the next instead of going back to the system and being faulted in
     // again, which costs more than the classification of small inputs.
     thread_local TFlatBSP tree;
     tree.SetShortcuts(Shortcuts);
-    tree.Build(pa, Tol);
-    tree.Classify(pb, pieces, Tol);
-    tree.Build(pb, Tol);
-    tree.Classify(pa, pieces, Tol);
+    tree.Build(Divider, Tol);
+    tree.Classify(Classified, Result, Tol);
+}
+
+// Below this many edges in both operands together, handing one half to the
+// helper thread costs more than it saves.
+constexpr size_t kSideBySideEdges = 1024;
+
+void ClassifyPair(const std::vector<TgeoBSPPiece2D>& pa, const std::vector<TgeoBSPPiece2D>& pb, double Tol,
+                  std::vector<TgeoBSPPiece2D>& pieces, bool Shortcuts)
+{
+    if (pa.size() + pb.size() < kSideBySideEdges)
+    {
+        ClassifyAgainst(pa, pb, Tol, pieces, Shortcuts);
+        ClassifyAgainst(pb, pa, Tol, pieces, Shortcuts);
+        return;
+    }
+    // The two halves share nothing they change; the second one's pieces
+    // follow the first one's as in the sequential order.
+    // (A lambda naming a thread_local reaches the running thread's own copy,
+    // so the helper is handed a plain reference to this thread's.)
+    thread_local std::vector<TgeoBSPPiece2D> secondScratch;
+    std::vector<TgeoBSPPiece2D>& second = secondScratch;
+    second.clear();
+    RunSideBySide([&] { ClassifyAgainst(pa, pb, Tol, pieces, Shortcuts); },
+                  [&] { ClassifyAgainst(pb, pa, Tol, second, Shortcuts); });
+    pieces.insert(pieces.end(), second.begin(), second.end());
 }
 
 } // namespace

@@ -226,6 +226,8 @@ void TgeoPolyEdges2D::Clear()
     fNextInCell.clear();
     fCell = 0;
     fExpected = 0;
+    fLastVertex = -1;
+    fNoCoincidentVertices = true;
 }
 
 namespace
@@ -277,13 +279,40 @@ TgeoPolyEdges2D::~TgeoPolyEdges2D()
     }
 }
 
+namespace
+{
+// The cell of a coordinate; far-out or non-finite ones share the border cells
+// instead of overflowing the integer (the distance test stays exact).
+std::int64_t CellIndex(double V)
+{
+    double q = std::floor(V);
+    if (!(q > -4e18))
+        q = -4e18;
+    if (!(q < 4e18))
+        q = 4e18;
+    return static_cast<std::int64_t>(q);
+}
+} // namespace
+
 int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
 {
-    double cell = std::max(Tol, 1e-6);
+    // Consecutive pieces share their end points exactly, so the vertex just
+    // found or added is asked for again most of the time. While no two
+    // vertices coincide it is then the unique vertex at distance 0, which is
+    // what the search would return; a vertex added with a negative merge
+    // distance may coincide with an older one, and ends the shortcut.
+    if (fNoCoincidentVertices && Tol >= 0 && fLastVertex >= 0)
+    {
+        const TgeoPolyVertex2D& last = fVertices[static_cast<size_t>(fLastVertex)];
+        if (last.X == X && last.Y == Y)
+            return fLastVertex;
+    }
+    // Cells four times the merge distance: the square around a point then
+    // reaches one to four cells instead of four to nine.
+    double cell = 4 * std::max(Tol, 1e-6);
     auto link = [this](size_t i)
     {
-        auto kx = static_cast<std::int64_t>(std::floor(fVertices[i].X / fCell));
-        auto ky = static_cast<std::int64_t>(std::floor(fVertices[i].Y / fCell));
+        std::int64_t kx = CellIndex(fVertices[i].X / fCell), ky = CellIndex(fVertices[i].Y / fCell);
         fNextInCell[i] = fGrid->Exchange(CellKey(kx, ky), static_cast<int>(i));
     };
     if (cell > fCell)
@@ -297,10 +326,8 @@ int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
             link(i);
     }
     // Only the cells that the square of side 2 Tol around the point reaches.
-    auto x0 = static_cast<std::int64_t>(std::floor((X - Tol) / fCell));
-    auto x1 = static_cast<std::int64_t>(std::floor((X + Tol) / fCell));
-    auto y0 = static_cast<std::int64_t>(std::floor((Y - Tol) / fCell));
-    auto y1 = static_cast<std::int64_t>(std::floor((Y + Tol) / fCell));
+    std::int64_t x0 = CellIndex((X - Tol) / fCell), x1 = CellIndex((X + Tol) / fCell);
+    std::int64_t y0 = CellIndex((Y - Tol) / fCell), y1 = CellIndex((Y + Tol) / fCell);
     int best = -1;
     double bestD = 0;
     for (std::int64_t cx = x0; cx <= x1; ++cx)
@@ -320,11 +347,13 @@ int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
             }
         }
     if (best >= 0)
-        return best;
+        return fLastVertex = best;
+    if (!(Tol >= 0))
+        fNoCoincidentVertices = false;
     fVertices.push_back({X, Y, {}, {}});
     fNextInCell.push_back(-1);
     link(fVertices.size() - 1);
-    return static_cast<int>(fVertices.size()) - 1;
+    return fLastVertex = static_cast<int>(fVertices.size()) - 1;
 }
 
 void TgeoPolyEdges2D::AddGraphEdgeXY(double X1, double Y1, double X2, double Y2, int Kind, double Tol)
@@ -372,7 +401,7 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::LoopsFromEdges(const TgeoEdgeL
 
 void TgeoPolyEdges2D::Cleanup()
 {
-    auto removeFrom = [](std::vector<int>& list, int e)
+    auto removeFrom = [](TgeoEdgeIndexList& list, int e)
     {
         auto it = std::find(list.begin(), list.end(), e);
         if (it != list.end())
@@ -467,6 +496,7 @@ void TgeoPolyEdges2D::Cleanup()
     fGrid->Clear();
     fNextInCell.clear();
     fCell = 0;
+    fLastVertex = -1;
 }
 
 std::vector<int> TgeoPolyEdges2D::OrderVertices() const
@@ -478,24 +508,42 @@ std::vector<int> TgeoPolyEdges2D::OrderVertices() const
     thread_local std::vector<std::pair<int, double>> keyScratch;
     auto& keys = keyScratch;
     keys.resize(n);
+    bool comparable = true;
     for (size_t i = 0; i < n; ++i)
     {
         order[i] = static_cast<int>(i);
         int d = fVertices[i].Degree();
         keys[i] = {d < 0 ? std::numeric_limits<int>::max() : -d, fVertices[i].Y};
+        comparable = comparable && !std::isnan(fVertices[i].Y);
     }
     if (n == 0)
         return order;
     // With all keys distinct the exchange sort yields the plain sorted order;
-    // only equal keys make its exchanges visible.
-    std::vector<int> sorted = order;
-    std::sort(sorted.begin(), sorted.end(),
-              [&keys](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
-    bool distinct = true;
-    for (size_t i = 1; i < n && distinct; ++i)
-        distinct = keys[static_cast<size_t>(sorted[i - 1])] < keys[static_cast<size_t>(sorted[i])];
-    if (distinct)
-        return sorted;
+    // only equal keys make its exchanges visible. The keys travel with their
+    // positions so the sort compares without looking them up. A NaN would
+    // break the ordering a sort relies on; the exchange sort below takes it.
+    if (comparable)
+    {
+        struct Entry
+        {
+            std::pair<int, double> Key;
+            int Index;
+        };
+        thread_local std::vector<Entry> entries;
+        entries.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            entries[i] = {keys[i], static_cast<int>(i)};
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.Key < b.Key; });
+        bool distinct = true;
+        for (size_t i = 1; i < n && distinct; ++i)
+            distinct = entries[i - 1].Key < entries[i].Key;
+        if (distinct)
+        {
+            for (size_t i = 0; i < n; ++i)
+                order[i] = entries[i].Index;
+            return order;
+        }
+    }
     TMinTree<std::pair<int, double>> tree(keys);
     for (size_t k = 0; k + 1 < n; ++k)
     {

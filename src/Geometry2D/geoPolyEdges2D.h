@@ -16,11 +16,100 @@ namespace sy
 
 class TgeoPolyEdges2D;
 
+// A vertex's edge indices in insertion order. Nearly every vertex of a
+// Boolean result has one or two edges each way, so the first two live in the
+// list itself and only busier vertices allocate.
+class TgeoEdgeIndexList
+{
+public:
+    TgeoEdgeIndexList() = default;
+    TgeoEdgeIndexList(const TgeoEdgeIndexList& Other) { Append(Other); }
+    TgeoEdgeIndexList(TgeoEdgeIndexList&& Other) noexcept { Take(Other); }
+    TgeoEdgeIndexList& operator=(const TgeoEdgeIndexList& Other)
+    {
+        if (this != &Other)
+        {
+            fSize = 0;
+            Append(Other);
+        }
+        return *this;
+    }
+    TgeoEdgeIndexList& operator=(TgeoEdgeIndexList&& Other) noexcept
+    {
+        if (this != &Other)
+        {
+            delete[] fHeap;
+            fHeap = nullptr;
+            Take(Other);
+        }
+        return *this;
+    }
+    ~TgeoEdgeIndexList() { delete[] fHeap; }
+
+    int* begin() { return Data(); }
+    int* end() { return Data() + fSize; }
+    const int* begin() const { return Data(); }
+    const int* end() const { return Data() + fSize; }
+    size_t size() const { return fSize; }
+    bool empty() const { return fSize == 0; }
+    int& operator[](size_t I) { return Data()[I]; }
+    int operator[](size_t I) const { return Data()[I]; }
+    void clear() { fSize = 0; }
+    void push_back(int Value)
+    {
+        if (fSize == fCapacity)
+            Grow();
+        Data()[fSize++] = Value;
+    }
+    // Removes the entry at It, keeping the order of the rest.
+    void erase(int* It)
+    {
+        for (int* p = It; p + 1 < end(); ++p)
+            *p = p[1];
+        --fSize;
+    }
+
+private:
+    static constexpr std::uint32_t kInline = 2;
+    int* Data() { return fHeap ? fHeap : fInline; }
+    const int* Data() const { return fHeap ? fHeap : fInline; }
+    void Append(const TgeoEdgeIndexList& Other)
+    {
+        for (int v : Other)
+            push_back(v);
+    }
+    void Take(TgeoEdgeIndexList& Other)
+    {
+        fSize = Other.fSize;
+        fCapacity = Other.fCapacity;
+        fHeap = Other.fHeap;
+        if (!fHeap)
+            for (std::uint32_t i = 0; i < fSize; ++i)
+                fInline[i] = Other.fInline[i];
+        Other.fHeap = nullptr;
+        Other.fSize = 0;
+        Other.fCapacity = kInline;
+    }
+    void Grow()
+    {
+        std::uint32_t capacity = fCapacity * 2;
+        int* heap = new int[capacity];
+        for (std::uint32_t i = 0; i < fSize; ++i)
+            heap[i] = Data()[i];
+        delete[] fHeap;
+        fHeap = heap;
+        fCapacity = capacity;
+    }
+    int* fHeap = nullptr;
+    std::uint32_t fSize = 0, fCapacity = kInline;
+    int fInline[kInline] = {};
+};
+
 struct TgeoPolyVertex2D
 {
     double X, Y;
-    std::vector<int> Incoming; // edges ending here
-    std::vector<int> Outgoing; // edges starting here
+    TgeoEdgeIndexList Incoming; // edges ending here
+    TgeoEdgeIndexList Outgoing; // edges starting here
     // Outgoing count when it equals the incoming count, else -1.
     int Degree() const { return Outgoing.size() == Incoming.size() ? static_cast<int>(Outgoing.size()) : -1; }
 };
@@ -116,6 +205,10 @@ private:
     std::vector<int> fNextInCell;
     double fCell = 0;
     size_t fExpected = 0;
+    // The vertex the last look-up answered, and whether every vertex was
+    // added with a merge distance of at least 0 (so no two coincide).
+    int fLastVertex = -1;
+    bool fNoCoincidentVertices = true;
     // Vertices the traces of one BuildLoops may still enter before each
     // trace is held to a walk without detours (see TraceLoop), and the
     // number of edges alive when it started.

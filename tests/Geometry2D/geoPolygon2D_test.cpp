@@ -264,7 +264,7 @@ TEST(geoBSPTree2D, PairClassificationMatchesTheRegionTree)
     std::mt19937 rng(31);
     std::uniform_real_distribution<double> ang(0, geoTwoPi), rad(1, 6);
     std::uniform_int_distribution<int> gridOrNot(0, 2);
-    for (int round = 0; round < 60; ++round)
+    for (int round = 0; round < 64; ++round)
     {
         auto make = [&](double cx, double cy, int n, bool grid)
         {
@@ -287,7 +287,14 @@ TEST(geoBSPTree2D, PairClassificationMatchesTheRegionTree)
         };
         bool grid = gridOrNot(rng) == 0;
         auto A = make(0, 0, 3 + round % 17, grid), B = make(1, 0.5, 3 + round % 13, grid);
-        if (round >= 40)
+        if (round >= 60)
+        {
+            // Large jagged outlines: their two halves are classified side by
+            // side on two threads and must come out in the sequential order.
+            A = make(0, 0, 600 + 100 * (round - 60), false);
+            B = make(1, 0.5, 650 + 100 * (round - 60), round == 63);
+        }
+        else if (round >= 40)
         {
             // Long smooth outlines, whose trees are deep chains that the
             // compact walk jumps along.
