@@ -501,20 +501,28 @@ void TgeoPolyEdges2D::Cleanup()
 
 std::vector<int> TgeoPolyEdges2D::OrderVertices() const
 {
-    // Exchange sort: higher degree first (unbalanced vertices last), then the
-    // smaller Y. Simulated exactly, with a tree for the minimum search.
-    size_t n = fVertices.size();
+    // Higher degree first (unbalanced vertices last), then the smaller Y.
+    thread_local std::vector<std::pair<int, double>> keys;
+    keys.resize(fVertices.size());
+    for (size_t i = 0; i < fVertices.size(); ++i)
+    {
+        int d = fVertices[i].Degree();
+        keys[i] = {d < 0 ? std::numeric_limits<int>::max() : -d, fVertices[i].Y};
+    }
+    return ExchangeSortOrder(keys);
+}
+
+std::vector<int> ExchangeSortOrder(const std::vector<std::pair<int, double>>& Keys)
+{
+    // Simulated exactly, without the quadratic search.
+    const auto& keys = Keys;
+    size_t n = keys.size();
     std::vector<int> order(n);
-    thread_local std::vector<std::pair<int, double>> keyScratch;
-    auto& keys = keyScratch;
-    keys.resize(n);
     bool comparable = true;
     for (size_t i = 0; i < n; ++i)
     {
         order[i] = static_cast<int>(i);
-        int d = fVertices[i].Degree();
-        keys[i] = {d < 0 ? std::numeric_limits<int>::max() : -d, fVertices[i].Y};
-        comparable = comparable && !std::isnan(fVertices[i].Y);
+        comparable = comparable && !std::isnan(keys[i].second);
     }
     if (n == 0)
         return order;
@@ -543,6 +551,54 @@ std::vector<int> TgeoPolyEdges2D::OrderVertices() const
                 order[i] = entries[i].Index;
             return order;
         }
+        // Position k always receives the next key in sorted order; among
+        // equal keys the exchange sort takes the one standing first at that
+        // moment, and the exchange moves the entry it displaces to the
+        // place left free. Following the places of all entries gives the
+        // exact outcome; small groups of equal keys are searched directly,
+        // large ones are left to the minimum tree.
+        thread_local std::vector<int> place;
+        thread_local std::vector<char> placed;
+        place.resize(n);
+        placed.assign(n, 0);
+        for (size_t i = 0; i < n; ++i)
+            place[i] = static_cast<int>(i);
+        bool small = true;
+        for (size_t g = 0, k = 0; g < n && small;)
+        {
+            size_t h = g + 1;
+            while (h < n && !(entries[g].Key < entries[h].Key))
+                ++h;
+            if (h - g > 32)
+            {
+                small = false;
+                break;
+            }
+            for (size_t r = g; r < h; ++r, ++k)
+            {
+                size_t best = h;
+                for (size_t s = g; s < h; ++s)
+                    if (!placed[s] && (best == h || place[static_cast<size_t>(entries[s].Index)] <
+                                                        place[static_cast<size_t>(entries[best].Index)]))
+                        best = s;
+                placed[best] = 1;
+                int x = entries[best].Index;
+                auto m = static_cast<size_t>(place[static_cast<size_t>(x)]);
+                if (m != k)
+                {
+                    int y = order[k];
+                    order[m] = y;
+                    place[static_cast<size_t>(y)] = static_cast<int>(m);
+                    order[k] = x;
+                    place[static_cast<size_t>(x)] = static_cast<int>(k);
+                }
+            }
+            g = h;
+        }
+        if (small)
+            return order;
+        for (size_t i = 0; i < n; ++i)
+            order[i] = static_cast<int>(i);
     }
     TMinTree<std::pair<int, double>> tree(keys);
     for (size_t k = 0; k + 1 < n; ++k)

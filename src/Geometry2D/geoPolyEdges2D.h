@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace sy
@@ -131,6 +132,13 @@ struct TgeoPolyVertexList2D
     std::vector<int> Path;
     int Last() const { return Path.empty() ? Start : Path.back(); }
 };
+
+// The order in which an exchange sort leaves positions 0 .. n-1 of Keys: for
+// k = 0, 1, .. the first position at or after k holding the smallest key is
+// exchanged with position k. Equal keys make the exchanges visible, so this
+// is not a plain (or stable) sort. Keys compare as pairs. A NaN second part
+// leaves no smallest key to find; the result is then still a permutation.
+std::vector<int> ExchangeSortOrder(const std::vector<std::pair<int, double>>& Keys);
 
 class TgeoPolyEdges2D
 {

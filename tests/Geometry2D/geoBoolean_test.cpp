@@ -379,3 +379,46 @@ TEST(geoHatch2D, BoundaryWithoutExtentGivesNoLines)
     ASSERT_EQ(h.GetFamilyCount(), 1);
     EXPECT_TRUE(h.GetFamily(0)->IsEmpty());
 }
+
+TEST(geoPolyEdges2D, ExchangeSortOrderIsThatOfTheExchangeSort)
+{
+    // The loops start at the vertices this order puts first, so it must be
+    // exactly the exchange sort's, ties and all. Few distinct keys give many
+    // ties; long runs of one key take the path for large groups.
+    auto brute = [](std::vector<std::pair<int, double>> keys)
+    {
+        std::vector<int> order(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            order[i] = static_cast<int>(i);
+        for (size_t k = 0; k + 1 < keys.size(); ++k)
+        {
+            size_t m = k;
+            for (size_t j = k + 1; j < keys.size(); ++j)
+                if (keys[j] < keys[m])
+                    m = j;
+            std::swap(keys[k], keys[m]);
+            std::swap(order[k], order[m]);
+        }
+        return order;
+    };
+    std::uint32_t s = 12345;
+    auto next = [&s](std::uint32_t range)
+    {
+        s = s * 1664525u + 1013904223u;
+        return (s >> 8) % range;
+    };
+    for (int round = 0; round < 3000; ++round)
+    {
+        size_t n = round < 2500 ? next(60) : 100 + next(300);
+        std::uint32_t kinds = 1 + next(round < 2500 ? 8 : 3);
+        std::vector<std::pair<int, double>> keys(n);
+        for (auto& k : keys)
+            k = {static_cast<int>(next(3)) - 1, 0.5 * next(kinds)};
+        ASSERT_EQ(ExchangeSortOrder(keys), brute(keys)) << "round " << round;
+    }
+    // A NaN leaves no smallest key; every position still comes out once.
+    std::vector<std::pair<int, double>> withNaN = {{0, 1}, {0, 0}, {0, std::nan("")}, {0, -1}, {0, 0}};
+    std::vector<int> order = ExchangeSortOrder(withNaN);
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
