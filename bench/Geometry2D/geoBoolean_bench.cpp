@@ -2,7 +2,9 @@
 // vertices each, ours beside Boost.Geometry on the same inputs. Two families:
 // jagged outlines (random radii, the boundaries cross about n times) and
 // smooth ones (a wavy circle, a handful of crossings). After the runs the
-// ratio ours / Boost is printed per family, operation and size.
+// ratio ours / Boost is printed per family, operation and size, from the
+// wall-clock times: for operands of 1,024 edges or more together ours
+// classifies the two halves side by side on two threads.
 
 #define BOOST_GEOMETRY_NO_ROBUSTNESS
 #pragma GCC diagnostic push
