@@ -509,16 +509,40 @@ public:
         fChains.clear();
         fLaidOut = 0;
         fRoot = kEmpty;
-        fSkip = fShortcuts && Tol >= 0;
+        // Chains cost their upkeep on every insert and pay only where walks
+        // run long. From 128 nodes on, each time the tree has doubled, they
+        // start when the inserts since the last look walked through more than
+        // a seventh of the tree on average (chain-shaped trees, as of smooth
+        // outlines; bushy ones stay near a tenth) or when the tree has 2,048
+        // nodes. Either way the pieces are the same.
+        bool allowed = fShortcuts && Tol >= 0;
+        fSkip = false;
+        size_t checkpoint = 128, inserts = 0;
+        fWalkSteps = 0;
         for (int pass = 0; pass < 2; ++pass)
             for (auto& e : Edges)
                 if (IsAxisParallel(e) == (pass == 0))
                 {
                     Insert(e, Tol);
+                    ++inserts;
                     // New nodes only extend chains that end at their parent;
                     // the layout is renewed whenever the tree has doubled.
-                    if (fSkip && fNodes.size() >= 64 && fNodes.size() >= 2 * fLaidOut)
-                        RebuildChains();
+                    if (fSkip)
+                    {
+                        if (fNodes.size() >= 2 * fLaidOut)
+                            RebuildChains();
+                    }
+                    else if (allowed && fNodes.size() >= checkpoint)
+                    {
+                        if (fNodes.size() >= 2048 || 7 * fWalkSteps > inserts * fNodes.size())
+                        {
+                            fSkip = true;
+                            RebuildChains();
+                        }
+                        checkpoint = 2 * fNodes.size();
+                        fWalkSteps = 0;
+                        inserts = 0;
+                    }
                 }
         if (fSkip && fLaidOut != fNodes.size())
             RebuildChains();
@@ -921,6 +945,7 @@ private:
                     }
                 }
                 const Node& n = fNodes[static_cast<size_t>(cur)];
+                ++fWalkSteps;
                 int side = Side(n, p, Tol);
                 if (side >= 0)
                 {
@@ -1037,6 +1062,8 @@ private:
     std::vector<int> fSize, fPath;
     std::vector<bool> fPathPlus;
     size_t fLaidOut = 0;
+    // Nodes the inserts since the last look at the tree's shape walked through.
+    size_t fWalkSteps = 0;
     bool fShortcuts = true, fSkip = false;
 };
 
