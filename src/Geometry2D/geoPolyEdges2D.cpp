@@ -228,6 +228,7 @@ void TgeoPolyEdges2D::Clear()
     fExpected = 0;
     fLastVertex = -1;
     fNoCoincidentVertices = true;
+    fMergeTol = 0;
 }
 
 namespace
@@ -360,6 +361,8 @@ void TgeoPolyEdges2D::AddGraphEdgeXY(double X1, double Y1, double X2, double Y2,
 {
     if (Kind != 1 && Kind != 0)
         return;
+    if (Tol > fMergeTol)
+        fMergeTol = Tol;
     int s = FindOrAddVertex(X1, Y1, Tol);
     int e = FindOrAddVertex(X2, Y2, Tol);
     if (s == e)
@@ -497,6 +500,123 @@ void TgeoPolyEdges2D::Cleanup()
     fNextInCell.clear();
     fCell = 0;
     fLastVertex = -1;
+}
+
+// Where two outlines cross at a shallow angle, each operand's pieces end at a
+// split point of its own, and the two points can lie farther apart than the
+// merge distance: the crossing then leaves one vertex with an edge going out
+// and none coming in, and another nearby with one coming in and none going
+// out. The cleanup would cut the whole boundary there as a dangling chain
+// and the trace would lose the loop. The two ends are joined first: every
+// vertex with more edges coming in than going out takes the nearest vertex
+// with more going out than coming in, within a thousand times the larger of
+// the two tolerances. A graph whose vertices all balance is left as it is.
+void TgeoPolyEdges2D::CloseGaps()
+{
+    double reach = 1000 * std::max(EdgeTol, fMergeTol);
+    if (!(reach > 0))
+        return;
+    thread_local std::vector<int> needIn, needOut;
+    needIn.clear();
+    needOut.clear();
+    auto excess = [this](int v)
+    {
+        const auto& vx = fVertices[static_cast<size_t>(v)];
+        return static_cast<long>(vx.Outgoing.size()) - static_cast<long>(vx.Incoming.size());
+    };
+    for (size_t i = 0; i < fVertices.size(); ++i)
+    {
+        long d = excess(static_cast<int>(i));
+        if (d > 0)
+            needIn.push_back(static_cast<int>(i));
+        else if (d < 0)
+            needOut.push_back(static_cast<int>(i));
+    }
+    // Tangled graphs with many open ends are left to the cleanup.
+    if (needIn.empty() || needOut.empty() || needIn.size() * needOut.size() > 1000000)
+        return;
+    for (int q : needOut)
+    {
+        while (excess(q) < 0)
+        {
+            int best = -1;
+            double bestD = 0;
+            const auto& qv = fVertices[static_cast<size_t>(q)];
+            for (int p : needIn)
+            {
+                if (p == q || excess(p) <= 0)
+                    continue;
+                const auto& pv = fVertices[static_cast<size_t>(p)];
+                double d = VectorLength(pv.X - qv.X, pv.Y - qv.Y);
+                if (d <= reach && (best < 0 || d < bestD))
+                {
+                    best = p;
+                    bestD = d;
+                }
+            }
+            if (best < 0)
+                break;
+            // The older vertex stays where it is.
+            if (best < q)
+            {
+                MergeVertex(q, best);
+                break;
+            }
+            MergeVertex(best, q);
+        }
+    }
+}
+
+// Moves every edge of vertex From to vertex Into; edges that would then start
+// and end at Into, or repeat an edge Into already has, go.
+void TgeoPolyEdges2D::MergeVertex(int From, int Into)
+{
+    auto drop = [this](int e)
+    {
+        auto& edge = fEdges[static_cast<size_t>(e)];
+        edge.Alive = false;
+        for (auto* list : {&fVertices[static_cast<size_t>(edge.Start)].Outgoing,
+                           &fVertices[static_cast<size_t>(edge.End)].Incoming})
+        {
+            auto it = std::find(list->begin(), list->end(), e);
+            if (it != list->end())
+                list->erase(it);
+        }
+    };
+    auto& from = fVertices[static_cast<size_t>(From)];
+    TgeoEdgeIndexList outgoing = from.Outgoing, incoming = from.Incoming;
+    for (int e : outgoing)
+    {
+        auto& edge = fEdges[static_cast<size_t>(e)];
+        const auto& into = fVertices[static_cast<size_t>(Into)].Outgoing;
+        bool repeated = std::any_of(into.begin(), into.end(),
+                                    [&](int o) { return fEdges[static_cast<size_t>(o)].End == edge.End; });
+        if (edge.End == Into || repeated)
+        {
+            drop(e);
+            continue;
+        }
+        from.Outgoing.erase(std::find(from.Outgoing.begin(), from.Outgoing.end(), e));
+        edge.Start = Into;
+        fVertices[static_cast<size_t>(Into)].Outgoing.push_back(e);
+    }
+    for (int e : incoming)
+    {
+        auto& edge = fEdges[static_cast<size_t>(e)];
+        if (!edge.Alive)
+            continue;
+        const auto& into = fVertices[static_cast<size_t>(Into)].Incoming;
+        bool repeated = std::any_of(into.begin(), into.end(),
+                                    [&](int o) { return fEdges[static_cast<size_t>(o)].Start == edge.Start; });
+        if (edge.Start == Into || repeated)
+        {
+            drop(e);
+            continue;
+        }
+        from.Incoming.erase(std::find(from.Incoming.begin(), from.Incoming.end(), e));
+        edge.End = Into;
+        fVertices[static_cast<size_t>(Into)].Incoming.push_back(e);
+    }
 }
 
 std::vector<int> TgeoPolyEdges2D::OrderVertices() const
@@ -767,6 +887,7 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::BuildLoops()
 {
     auto result = std::make_unique<TgeoPolyLoops2D>();
     TLoopCollector collector(*result);
+    CloseGaps();
     Cleanup();
     std::vector<int> order = OrderVertices();
     fTraceEdges = 0;

@@ -199,6 +199,8 @@ private:
     // The loops of the classified pieces of two operands.
     std::unique_ptr<TgeoPolyLoops2D> LoopsOfPieces(const std::vector<struct TgeoBSPPiece2D>& Pieces, double Tol);
     int FindOrAddVertex(double X, double Y, double Tol);
+    void CloseGaps();
+    void MergeVertex(int From, int Into);
     void Cleanup();
     void CompactGraph();
     std::vector<int> OrderVertices() const;
@@ -217,6 +219,8 @@ private:
     // added with a merge distance of at least 0 (so no two coincide).
     int fLastVertex = -1;
     bool fNoCoincidentVertices = true;
+    // The largest merge distance edges were added with.
+    double fMergeTol = 0;
     // Vertices the traces of one BuildLoops may still enter before each
     // trace is held to a walk without detours (see TraceLoop), and the
     // number of edges alive when it started.

@@ -322,3 +322,35 @@ TEST(geoBooleanOracle, PolygonsWithHoles)
     }
     EXPECT_GT(points, 300);
 }
+
+TEST(geoBooleanOracle, WavyOutlinesCrossingAtShallowAngles)
+{
+    // Two wavy circles of many short edges, shifted against each other: the
+    // outlines cross at shallow angles, where the two operands' split points
+    // of one crossing can lie farther apart than the merge distance.
+    auto wavy = [](int n, double cx, double cy)
+    {
+        std::vector<std::pair<double, double>> pts;
+        for (int i = 0; i < n; ++i)
+        {
+            double t = i * geoTwoPi / n;
+            double r = 90 + 5 * std::sin(5 * t);
+            pts.emplace_back(cx + r * std::cos(t), cy + r * std::sin(t));
+        }
+        return pts;
+    };
+    std::mt19937 rng(99);
+    int points = 0;
+    for (int n : {100, 150, 200, 250, 300, 400, 600})
+        for (auto [dx, dy] : {std::pair{30.0, 20.0}, std::pair{7.0, -3.0}, std::pair{-45.0, 12.5}})
+        {
+            Case c;
+            c.What = "wavy " + std::to_string(n) + " shifted " + std::to_string(dx) + "," + std::to_string(dy);
+            c.A.Outer = wavy(n, 0, 0);
+            c.B.Outer = wavy(n, dx, dy);
+            CheckCase(c, rng, points);
+            c.B.Outer = wavy(n + n % 7, dx, dy);
+            CheckCase(c, rng, points);
+        }
+    EXPECT_GT(points, 200);
+}

@@ -194,6 +194,37 @@ TEST(geoBoolean, TangledOutlinesFinish)
     }
 }
 
+TEST(geoBoolean, GraphJoinsTheEndsOfACrossingLeftApart)
+{
+    // A square whose last edge ends 5e-6 short of where the first begins, as
+    // when two operands split one crossing at slightly different points: the
+    // two ends are joined at the older vertex. Ends farther apart than a
+    // thousand times the tolerances stay open and the loop is not closed.
+    struct Case
+    {
+        double Gap;
+        int Loops;
+    };
+    for (Case c : {Case{5e-6, 1}, Case{5e-4, 1}, Case{2e-3, 0}})
+    {
+        TgeoEdgeList2D edges;
+        edges.AddEdgeXY(1, 0, 0, 1, 0);
+        edges.AddEdgeXY(1, 1, 0, 1, 1);
+        edges.AddEdgeXY(1, 1, 1, 0, 1);
+        edges.AddEdgeXY(1, 0, 1, 0, c.Gap);
+        TgeoPolyEdges2D graph(1e-6);
+        auto loops = graph.LoopsFromEdges(edges, 1e-6);
+        ASSERT_EQ(loops->GetCount(), c.Loops) << c.Gap;
+        if (c.Loops == 1)
+        {
+            const TgeoPolygon2D& l = *loops->GetLoop(0);
+            ASSERT_EQ(l.GetCount(), 4);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_TRUE(l.Vertex(i).Y == 0 || l.Vertex(i).Y == 1) << "vertex " << i;
+        }
+    }
+}
+
 TEST(geoPolyLoops2D, AddLoopNeedsTheSameStart)
 {
     TgeoPolyLoops2D l;
