@@ -647,9 +647,9 @@ private:
         return 2;
     }
 
-    // The common case of Split without its branches: 1 when both ends lie
-    // beyond Tol on the plus side, 0 when both lie beyond it on the minus
-    // side (Split would take the piece whole to that side), else -1.
+    // The common case of Split, settled before the rest of it: 1 when both
+    // ends lie beyond Tol on the plus side, 0 when both lie beyond it on the
+    // minus side (Split would take the piece whole to that side), else -1.
     static int Side(const Node& n, const TgeoBSPPiece2D& e, double Tol)
     {
         double d1 = n.NX * e.X1 + n.NY * e.Y1 - n.D, d2 = n.NX * e.X2 + n.NY * e.Y2 - n.D;
