@@ -500,38 +500,59 @@ TgeoPolyNormalizer2D& TgeoPolyNormalizer2D::Instance()
 
 void TgeoPolyNormalizer2D::CleanPolygon(TgeoPolygon2D& Polygon, double Tol) const
 {
-    auto& v = Polygon.fVertices;
-    // First pass: repeated vertices.
-    std::vector<TgeoPoint2D> kept;
-    kept.reserve(v.size());
-    for (auto& p : v)
+    // Worked on plain coordinates: the arithmetic is that of the point and
+    // line operations (IsEqualXY, TgeoHNFLine2D::SetFromCoords and
+    // SignedDistanceXY), without building objects for every vertex.
+    struct XY
     {
-        if (!kept.empty() && (kept.front().IsEqualPoint(p, Tol) || kept.back().IsEqualPoint(p, Tol)))
-            continue;
-        kept.emplace_back(p.X, p.Y);
-    }
-    auto rebuild = [&v](const std::vector<TgeoPoint2D>& from)
-    {
-        v.clear();
-        for (auto& p : from)
-            if (v.empty() || !v.back().IsEqualXY(p.X, p.Y, 1e-6))
-                v.emplace_back(p.X, p.Y);
+        double X, Y;
     };
-    rebuild(kept);
-    // Second pass: vertices on the line through their neighbours. The line
-    // stays from the previous vertex when the neighbours coincide.
+    auto equal = [](const XY& a, const XY& b, double T) { return std::abs(b.X - a.X) <= T && std::abs(b.Y - a.Y) <= T; };
+    thread_local std::vector<XY> kept, rebuilt;
+    auto rebuild = [](const std::vector<XY>& from, std::vector<XY>& to, const auto& eq)
+    {
+        to.clear();
+        for (const XY& p : from)
+            if (to.empty() || !eq(to.back(), p, 1e-6))
+                to.push_back(p);
+    };
+    // First pass: repeated vertices.
+    auto& v = Polygon.fVertices;
     kept.clear();
-    size_t n = v.size();
-    TgeoHNFLine2D line;
+    kept.reserve(v.size());
+    for (const auto& q : v)
+    {
+        XY p{q.X, q.Y};
+        if (!kept.empty() && (equal(kept.front(), p, Tol) || equal(kept.back(), p, Tol)))
+            continue;
+        kept.push_back(p);
+    }
+    rebuild(kept, rebuilt, equal);
+    // Second pass: vertices on the line through their neighbours. The line
+    // stays from the previous vertex when the neighbours coincide (before any
+    // line is set it has a zero normal and distance 0).
+    kept.clear();
+    size_t n = rebuilt.size();
+    double nx = 0, ny = 0, d = 0;
     for (size_t i = 0; i < n; ++i)
     {
-        const TgeoPoint2D& prev = v[i == 0 ? n - 1 : i - 1];
-        const TgeoPoint2D& next = v[(i + 1) % n];
-        line.SetFromPoints(prev, next);
-        if (std::abs(line.SignedDistance(v[i])) > Tol)
-            kept.emplace_back(v[i].X, v[i].Y);
+        const XY& prev = rebuilt[i == 0 ? n - 1 : i - 1];
+        const XY& next = rebuilt[(i + 1) % n];
+        double l = VectorLength(next.X - prev.X, next.Y - prev.Y);
+        if (l > geoZeroSnap)
+        {
+            nx = -(next.Y - prev.Y) / l;
+            ny = (next.X - prev.X) / l;
+            d = nx * prev.X + ny * prev.Y;
+        }
+        if (std::abs(nx * rebuilt[i].X + ny * rebuilt[i].Y - d) > Tol)
+            kept.push_back(rebuilt[i]);
     }
-    rebuild(kept);
+    rebuild(kept, rebuilt, equal);
+    v.clear();
+    v.reserve(rebuilt.size());
+    for (const XY& p : rebuilt)
+        v.emplace_back(p.X, p.Y);
 }
 
 int GetCornerCode(const TgeoPoint2D& Prev, const TgeoPoint2D& Vertex, const TgeoPoint2D& Next, double Tol)
