@@ -404,12 +404,6 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoPolyEdges2D::LoopsFromEdges(const TgeoEdgeL
 
 void TgeoPolyEdges2D::Cleanup()
 {
-    auto removeFrom = [](TgeoEdgeIndexList& list, int e)
-    {
-        auto it = std::find(list.begin(), list.end(), e);
-        if (it != list.end())
-            list.erase(it);
-    };
     // a. Open ends of dangling chains: counts are those before any edge goes.
     thread_local std::vector<bool> vertexGone;
     vertexGone.assign(fVertices.size(), false);
@@ -431,9 +425,9 @@ void TgeoPolyEdges2D::Cleanup()
         if (!e.Alive || (e.Start >= 0 && e.End >= 0))
             continue;
         if (e.Start >= 0)
-            removeFrom(fVertices[static_cast<size_t>(e.Start)].Outgoing, static_cast<int>(i));
+            fVertices[static_cast<size_t>(e.Start)].Outgoing.Remove(static_cast<int>(i));
         if (e.End >= 0)
-            removeFrom(fVertices[static_cast<size_t>(e.End)].Incoming, static_cast<int>(i));
+            fVertices[static_cast<size_t>(e.End)].Incoming.Remove(static_cast<int>(i));
         e.Alive = false;
     }
     // c. Antiparallel pairs between the same two vertices (zero-width slivers).
@@ -472,8 +466,8 @@ void TgeoPolyEdges2D::Cleanup()
         auto& e = fEdges[i];
         if (!e.Alive || !e.Visited)
             continue;
-        removeFrom(fVertices[static_cast<size_t>(e.Start)].Outgoing, static_cast<int>(i));
-        removeFrom(fVertices[static_cast<size_t>(e.End)].Incoming, static_cast<int>(i));
+        fVertices[static_cast<size_t>(e.Start)].Outgoing.Remove(static_cast<int>(i));
+        fVertices[static_cast<size_t>(e.End)].Incoming.Remove(static_cast<int>(i));
         e.Alive = false;
     }
     // Freed vertices leave the vertex list (the order of the others is kept).
@@ -571,17 +565,12 @@ void TgeoPolyEdges2D::CloseGaps()
 // and end at Into, or repeat an edge Into already has, go.
 void TgeoPolyEdges2D::MergeVertex(int From, int Into)
 {
-    auto drop = [this](int e)
+    auto drop = [&](int e)
     {
         auto& edge = fEdges[static_cast<size_t>(e)];
         edge.Alive = false;
-        for (auto* list : {&fVertices[static_cast<size_t>(edge.Start)].Outgoing,
-                           &fVertices[static_cast<size_t>(edge.End)].Incoming})
-        {
-            auto it = std::find(list->begin(), list->end(), e);
-            if (it != list->end())
-                list->erase(it);
-        }
+        fVertices[static_cast<size_t>(edge.Start)].Outgoing.Remove(e);
+        fVertices[static_cast<size_t>(edge.End)].Incoming.Remove(e);
     };
     auto& from = fVertices[static_cast<size_t>(From)];
     TgeoEdgeIndexList outgoing = from.Outgoing, incoming = from.Incoming;
@@ -596,7 +585,7 @@ void TgeoPolyEdges2D::MergeVertex(int From, int Into)
             drop(e);
             continue;
         }
-        from.Outgoing.erase(std::find(from.Outgoing.begin(), from.Outgoing.end(), e));
+        from.Outgoing.Remove(e);
         edge.Start = Into;
         fVertices[static_cast<size_t>(Into)].Outgoing.push_back(e);
     }
@@ -613,7 +602,7 @@ void TgeoPolyEdges2D::MergeVertex(int From, int Into)
             drop(e);
             continue;
         }
-        from.Incoming.erase(std::find(from.Incoming.begin(), from.Incoming.end(), e));
+        from.Incoming.Remove(e);
         edge.End = Into;
         fVertices[static_cast<size_t>(Into)].Incoming.push_back(e);
     }

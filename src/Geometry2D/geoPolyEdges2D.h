@@ -69,6 +69,16 @@ public:
             *p = p[1];
         --fSize;
     }
+    // Removes the first entry equal to Value, if there is one.
+    void Remove(int Value)
+    {
+        for (int* p = begin(); p < end(); ++p)
+            if (*p == Value)
+            {
+                erase(p);
+                return;
+            }
+    }
 
 private:
     static constexpr std::uint32_t kInline = 2;
