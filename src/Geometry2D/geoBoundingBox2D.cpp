@@ -454,6 +454,10 @@ std::unique_ptr<TgeoLine2D> TgeoBoundingBox2D::ClipStraightLine(const TgeoLine2D
         double x0, y0, x1, y1;
         atSide(MinX, x0, y0);
         atSide(MaxX, x1, y1);
+        // A line that passes above or below the box ends up with both ends
+        // moved out of the box along its top or bottom: it has no part inside.
+        if (!ContainsXY(x0, y0, Tol) || !ContainsXY(x1, y1, Tol))
+            return nullptr;
         r = std::make_unique<TgeoLine2D>(-1, x0, y0, x1, y1);
     }
     else if (std::abs(dx) > Tol)

@@ -214,6 +214,15 @@ TEST(geoBoundingBox2D, ClippingStraightLinesAndRays)
     EXPECT_EQ(c->Tag, 4);
     EXPECT_EQ(TgeoBoundingBox2D(0, 0, 2, 1).ClipStraightLine(TgeoStraightLine2D(-1, 0, 5, 1, 5), 1e-6),
               nullptr);
+    // Oblique lines that pass beside the box have no part inside it; one
+    // through a corner keeps its single point there.
+    EXPECT_EQ(TgeoBoundingBox2D(0, 0, 2, 1).ClipStraightLine(TgeoStraightLine2D(-1, 0, 3, 1, 4), 1e-6), nullptr);
+    EXPECT_EQ(TgeoBoundingBox2D(0, 0, 2, 1).ClipStraightLine(TgeoStraightLine2D(-1, 3, 0, 4, 1), 1e-6), nullptr);
+    auto corner = TgeoBoundingBox2D(0, 0, 2, 1).ClipStraightLine(TgeoStraightLine2D(-1, 3, 0, 4, -1), 1e-6);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_NEAR(corner->P1.X, 2, 1e-12);
+    EXPECT_NEAR(corner->P1.Y, 1, 1e-12);
+    EXPECT_NEAR(corner->GetLength(), 0, 1e-12);
     auto r = TgeoBoundingBox2D(0, 0, 3, 3).ClipRay(TgeoRay2D(-1, 1, 1, 2, 1), 1e-6);
     ASSERT_NE(r, nullptr);
     EXPECT_NEAR(r->P1.X, 1, 1e-12);
