@@ -320,21 +320,27 @@ TgeoQuadrantSet QuadrantsOfSegment(double X, double Y, double X1, double Y1, dou
     {
         double M = SnapZero((Y2 - Y1) / (X2 - X1));
         double C = SnapZero(Y1 - X1 * M);
-        if (std::abs(C) <= Tol || M == 0)
+        // The segment crosses the horizontal through the point at XC and the
+        // vertical through it at height H; the quadrant between the two
+        // crossings is the one it passes through. (H is the intercept C when
+        // the point lies at x = 0; taking C elsewhere would name a quadrant
+        // by the line's height at x = 0.)
+        double H = SnapZero(M * X + C);
+        if (std::abs(H - Y) <= Tol || M == 0)
             return r;
         double XC = (SnapZero(Y) - C) / M;
         if (XC < X - Tol)
         {
-            if (C > Y + Tol)
+            if (H > Y + Tol)
                 r[0] = true;
-            else if (C < Y - Tol)
+            else if (H < Y - Tol)
                 r[1] = true;
         }
         else if (XC > X + Tol)
         {
-            if (C > Y + Tol)
+            if (H > Y + Tol)
                 r[3] = true;
-            else if (C < Y - Tol)
+            else if (H < Y - Tol)
                 r[2] = true;
         }
     }

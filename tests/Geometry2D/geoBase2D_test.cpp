@@ -127,6 +127,29 @@ TEST(geoBase2D, QuadrantsOfBoxesPointsAndSegments)
               (TgeoQuadrantSet{false, false, true, false}));
 }
 
+TEST(geoBase2D, SegmentQuadrantsDoNotDependOnWhereThePointLies)
+{
+    // Each segment, relative to its point, passes through the quadrants given;
+    // moving point and segment together must not change them.
+    struct Case
+    {
+        double X1, Y1, X2, Y2;
+        TgeoQuadrantSet Expected; // upper-left, lower-left, lower-right, upper-right
+    };
+    const Case cases[] = {
+        {1, 2, -3, -1, {true, true, false, true}},   // upper-right to lower-left, above the point
+        {3, 1, -1, -2, {false, true, true, true}},   // upper-right to lower-left, below it
+        {-1, 2, 3, -1, {true, false, true, true}},   // upper-left to lower-right, above it
+        {-3, 1, 1, -2, {true, true, true, false}},   // upper-left to lower-right, below it
+        {-2, -1, -1, 1, {true, true, false, false}}, // stays left of the point
+        {-1, -1, 1, 1, {false, true, false, true}},  // through the point
+    };
+    for (const Case& c : cases)
+        for (auto [dx, dy] : {std::pair{0.0, 0.0}, std::pair{10.0, 10.0}, std::pair{-37.5, 4.25}, std::pair{0.0, 8.0}})
+            EXPECT_EQ(QuadrantsOfSegment(dx, dy, c.X1 + dx, c.Y1 + dy, c.X2 + dx, c.Y2 + dy, 1e-6), c.Expected)
+                << c.X1 << "," << c.Y1 << " - " << c.X2 << "," << c.Y2 << " moved by " << dx << "," << dy;
+}
+
 namespace
 {
 struct TOwnedDatum : TgeoUserData
