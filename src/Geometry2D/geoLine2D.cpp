@@ -225,6 +225,22 @@ std::unique_ptr<TgeoLine2D> TgeoLine2D::GetOverlap(const TgeoLine2D& Other, doub
         pts[n++] = &P1;
     if (Other.ContainsPoint(P2, Tol))
         pts[n++] = &P2;
+    // More than two points come from end points both segments share (up to
+    // identical segments): those count once, the first of them kept, so the
+    // common stretch is found there too.
+    if (n > 2)
+    {
+        int kept = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            bool repeated = false;
+            for (int j = 0; j < kept && !repeated; ++j)
+                repeated = pts[j]->IsEqualPoint(*pts[i], Tol);
+            if (!repeated)
+                pts[kept++] = pts[i];
+        }
+        n = kept;
+    }
     if (n != 2)
         return nullptr;
     return std::make_unique<TgeoLine2D>(-1, pts[0]->X, pts[0]->Y, pts[1]->X, pts[1]->Y);

@@ -64,8 +64,12 @@ TEST(geoLine2D, OverlapsOfTheThreeKinds)
     ExpectLine(r.GetOverlap(facing, 1e-6).get(), 5, 0, 0, 0);
     TgeoLine2D off(-1, 0, 1, 4, 1);
     EXPECT_EQ(a.GetOverlap(off, 1e-6), nullptr);
-    // Identical segments collect four end points: no result.
-    EXPECT_EQ(a.GetOverlap(a, 1e-6), nullptr);
+    // Shared end points count once: identical segments overlap whole, and a
+    // segment sharing an end with a longer one overlaps in the shorter.
+    ExpectLine(a.GetOverlap(a, 1e-6).get(), 0, 0, 4, 0);
+    ExpectLine(a.GetOverlap(TgeoLine2D(-1, 4, 0, 0, 0), 1e-6).get(), 4, 0, 0, 0);
+    ExpectLine(a.GetOverlap(TgeoLine2D(-1, 0, 0, 2, 0), 1e-6).get(), 0, 0, 2, 0);
+    ExpectLine(TgeoLine2D(-1, 0, 0, 2, 0).GetOverlap(a, 1e-6).get(), 0, 0, 2, 0);
 }
 
 TEST(geoLine2D, SplitAtAndExtendToLine)
