@@ -624,14 +624,13 @@ std::vector<int> TgeoPolyEdges2D::OrderVertices() const
 std::vector<int> ExchangeSortOrder(const std::vector<std::pair<int, double>>& Keys)
 {
     // Simulated exactly, without the quadratic search.
-    const auto& keys = Keys;
-    size_t n = keys.size();
+    size_t n = Keys.size();
     std::vector<int> order(n);
     bool comparable = true;
     for (size_t i = 0; i < n; ++i)
     {
         order[i] = static_cast<int>(i);
-        comparable = comparable && !std::isnan(keys[i].second);
+        comparable = comparable && !std::isnan(Keys[i].second);
     }
     if (n == 0)
         return order;
@@ -649,7 +648,7 @@ std::vector<int> ExchangeSortOrder(const std::vector<std::pair<int, double>>& Ke
         thread_local std::vector<Entry> entries;
         entries.resize(n);
         for (size_t i = 0; i < n; ++i)
-            entries[i] = {keys[i], static_cast<int>(i)};
+            entries[i] = {Keys[i], static_cast<int>(i)};
         std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.Key < b.Key; });
         bool distinct = true;
         for (size_t i = 1; i < n && distinct; ++i)
@@ -673,7 +672,7 @@ std::vector<int> ExchangeSortOrder(const std::vector<std::pair<int, double>>& Ke
         for (size_t i = 0; i < n; ++i)
             place[i] = static_cast<int>(i);
         bool small = true;
-        for (size_t g = 0, k = 0; g < n && small;)
+        for (size_t g = 0, k = 0; g < n;)
         {
             size_t h = g + 1;
             while (h < n && !(entries[g].Key < entries[h].Key))
@@ -709,7 +708,7 @@ std::vector<int> ExchangeSortOrder(const std::vector<std::pair<int, double>>& Ke
         for (size_t i = 0; i < n; ++i)
             order[i] = static_cast<int>(i);
     }
-    TMinTree<std::pair<int, double>> tree(keys);
+    TMinTree<std::pair<int, double>> tree(Keys);
     for (size_t k = 0; k + 1 < n; ++k)
     {
         size_t m = tree.FirstMinFrom(k);

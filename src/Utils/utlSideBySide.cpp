@@ -13,6 +13,20 @@ namespace sy
 namespace
 {
 
+// Runs Job and hands back what it threw, if anything.
+std::exception_ptr Capture(const std::function<void()>& Job)
+{
+    try
+    {
+        Job();
+    }
+    catch (...)
+    {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 class THelperThread
 {
 public:
@@ -75,15 +89,7 @@ private:
             fWake.wait(lock, [this] { return fJob != nullptr; });
             const std::function<void()>* job = fJob;
             lock.unlock();
-            std::exception_ptr error;
-            try
-            {
-                (*job)();
-            }
-            catch (...)
-            {
-                error = std::current_exception();
-            }
+            std::exception_ptr error = Capture(*job);
             lock.lock();
             fJob = nullptr;
             fError = error;
@@ -114,40 +120,9 @@ THelperThread& Helper()
 void RunSideBySide(const std::function<void()>& First, const std::function<void()>& Second)
 {
     THelperThread& helper = Helper();
-    if (!helper.TryStart(Second))
-    {
-        std::exception_ptr error;
-        try
-        {
-            First();
-        }
-        catch (...)
-        {
-            error = std::current_exception();
-        }
-        try
-        {
-            Second();
-        }
-        catch (...)
-        {
-            if (!error)
-                error = std::current_exception();
-        }
-        if (error)
-            std::rethrow_exception(error);
-        return;
-    }
-    std::exception_ptr error;
-    try
-    {
-        First();
-    }
-    catch (...)
-    {
-        error = std::current_exception();
-    }
-    std::exception_ptr second = helper.Finish();
+    bool helped = helper.TryStart(Second);
+    std::exception_ptr error = Capture(First);
+    std::exception_ptr second = helped ? helper.Finish() : Capture(Second);
     if (!error)
         error = second;
     if (error)
