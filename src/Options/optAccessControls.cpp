@@ -3,7 +3,7 @@
 #include "Options/optClusters.h"
 #include "Options/optConfigFile.h"
 #include "Users/usrRights.h"
-#include "Users/usrSingleton.h"
+#include "Utils/utlSingleton.h"
 #include "Users/usrUsers.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlFormat.h"

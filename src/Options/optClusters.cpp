@@ -1,7 +1,7 @@
 #include "Options/optClusters.h"
 
 #include "Options/optObjects.h"
-#include "Users/usrSingleton.h"
+#include "Utils/utlSingleton.h"
 #include "Users/usrUserFilers.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlCommandLine.h"

@@ -1,7 +1,7 @@
 #include "Options/optTranslation.h"
 
 #include "Options/optClusters.h"
-#include "Users/usrSingleton.h"
+#include "Utils/utlSingleton.h"
 #include "Utils/utlAssert.h"
 
 namespace sy

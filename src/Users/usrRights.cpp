@@ -1,6 +1,6 @@
 #include "Users/usrRights.h"
 
-#include "Users/usrSingleton.h"
+#include "Utils/utlSingleton.h"
 
 #include "Utils/utlAssert.h"
 #include "Utils/utlFormat.h"

@@ -2,7 +2,7 @@
 
 #include "Persistence/spRefManager.h"
 #include "Users/usrRights.h"
-#include "Users/usrSingleton.h"
+#include "Utils/utlSingleton.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlCodePage.h"
 #include "Utils/utlMessageSink.h"
