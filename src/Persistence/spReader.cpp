@@ -1,5 +1,7 @@
 #include "Persistence/spReader.h"
 
+#include "Persistence/spAdoption.h"
+
 #include <algorithm>
 
 namespace sy
@@ -366,6 +368,8 @@ void TspReader::ReleaseUsedReaders(bool failed)
     }
     if (fProgress)
         fProgress->Hide();
+    // parts an owner took are its memory from now on
+    SettleClaimedParts(fCreated);
     if (failed)
     {
         TspRefManager& rm = TspRefManager::Instance();
@@ -373,8 +377,9 @@ void TspReader::ReleaseUsedReaders(bool failed)
         created.swap(fCreated);
         for (TObject* o : created)
         {
-            // an object freed by its owner has left the registry already
-            if (!rm.IsRegistered(o))
+            // an object freed by its owner has left the registry already;
+            // a claimed part is freed by its owner
+            if (!rm.IsRegistered(o) || IsPartClaimed(o))
                 continue;
             rm.Unregister(o);
             std::unique_ptr<TObject> owned(o);
