@@ -171,6 +171,8 @@ void TRefCountHashList::Clear()
 void TRefCountHashList::Insert(int index, TRefCountObject* object)
 {
     SY_ASSERT(index == GetCount(), "PRE: TRefCountHashList.Insert only appends");
+    // hashed first: an object that cannot be hashed must not stay in the list
+    fList.HashOf(object);
     fList.Add(object);
     TRefCountObject::AddRef(object);
 }
