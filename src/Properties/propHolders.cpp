@@ -120,8 +120,8 @@ void TPropertyHolderExtensionRegistry::Register(const TClassInfo& holderClass,
     fAssociations.push_back({&holderClass, extensionClass});
 }
 
-std::unique_ptr<TExtensionList> TPropertyHolderExtensionRegistry::CreateExtensions(
-    TCustomPropertyHolder* holder) const
+std::unique_ptr<TExtensionList>
+TPropertyHolderExtensionRegistry::CreateExtensions(TCustomPropertyHolder* holder) const
 {
     auto list = std::make_unique<TExtensionList>();
     if (!holder)

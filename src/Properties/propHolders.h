@@ -39,9 +39,8 @@ struct TPropertyHolderClass
 template <class H> const TPropertyHolderClass* PropertyHolderClass()
 {
     static const TPropertyHolderClass info{
-        &H::StaticClass(), [](TObject* object, TCustomPropertyProvider* provider) {
-            return std::unique_ptr<TCustomPropertyHolder>(std::make_unique<H>(object, provider));
-        }};
+        &H::StaticClass(), [](TObject* object, TCustomPropertyProvider* provider)
+        { return std::unique_ptr<TCustomPropertyHolder>(std::make_unique<H>(object, provider)); }};
     return &info;
 }
 

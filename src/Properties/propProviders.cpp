@@ -146,7 +146,8 @@ void TPropertyProvider::Update()
     NotifyObservers(changed);
 }
 
-void TPropertyProvider::RegisterHolderClass(const TClassInfo& modelClass, const TPropertyHolderClass* holderClass)
+void TPropertyProvider::RegisterHolderClass(const TClassInfo& modelClass,
+                                            const TPropertyHolderClass* holderClass)
 {
     fHolderMap.Add(modelClass, holderClass);
 }

@@ -38,7 +38,8 @@ class TCustomPropertyProvider : public TObject, public IObservedSubjectAggregate
     virtual void Update() {}
     // Tells the observers to re-read the shown values.
     virtual void UpdateValues();
-    virtual void RegisterHolderClass(const TClassInfo& modelClass, const TPropertyHolderClass* holderClass) = 0;
+    virtual void RegisterHolderClass(const TClassInfo& modelClass,
+                                     const TPropertyHolderClass* holderClass) = 0;
 
     void BeginUpdate() { ++fLockCount; }
     // Runs the update requested while locked once the last lock goes.
@@ -89,7 +90,9 @@ class TPropertyRemoveSentinel : public TPropertySentinel
 {
     SY_CLASS(TPropertyRemoveSentinel, TPropertySentinel)
 
-    explicit TPropertyRemoveSentinel(std::string key) : TPropertySentinel(std::move(key), TPropertyHint("")) {}
+    explicit TPropertyRemoveSentinel(std::string key) : TPropertySentinel(std::move(key), TPropertyHint(""))
+    {
+    }
 
     void AddNode(TPropertyNode*) override {}
     int NodeCount() const override { return -1; }

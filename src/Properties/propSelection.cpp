@@ -70,8 +70,8 @@ int TSelectionList::Add(TObject* object)
         index = GetCount() - 1;
         if (subject)
         {
-            subject->AddObserver([this](TObject*, TObservedSubjectNotification& n) { SubjectNotification(n); },
-                                 this);
+            subject->AddObserver(
+                [this](TObject*, TObservedSubjectNotification& n) { SubjectNotification(n); }, this);
             fSubscribed->Add(subject);
         }
     }

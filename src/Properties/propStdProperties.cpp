@@ -258,7 +258,8 @@ TFontStyles TStdPropertyProxy::GetFontStyle() const
     auto* self = const_cast<TStdPropertyProxy*>(this);
     if (NodeCount() == 0)
         return 0;
-    auto styleOf = [self](int i) {
+    auto styleOf = [self](int i)
+    {
         TStdPropertyNode* node = self->StdNode(i);
         return node ? node->GetFontStyle() : TFontStyles(0);
     };

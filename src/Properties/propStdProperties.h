@@ -203,7 +203,10 @@ class TStdPropertyProxy : public TPropertyProxy
     const std::string& Caption() const noexcept { return fCaption; }
     TPropertyUnit* Unit() const noexcept { return fUnit; }
 
-    IPropertyEditor* GetEditor() const override { return SharedPropertyEditor(TPropertyEditorKind::Standard); }
+    IPropertyEditor* GetEditor() const override
+    {
+        return SharedPropertyEditor(TPropertyEditorKind::Standard);
+    }
     void InvalidateValue() override { fCached = false; }
 
     // The common value, empty when the nodes differ (case-sensitive).
@@ -257,7 +260,10 @@ class TEllipsePropertyProxy : public TStdPropertyProxy
 
     using TStdPropertyProxy::TStdPropertyProxy;
 
-    IPropertyEditor* GetEditor() const override { return SharedPropertyEditor(TPropertyEditorKind::Ellipsis); }
+    IPropertyEditor* GetEditor() const override
+    {
+        return SharedPropertyEditor(TPropertyEditorKind::Ellipsis);
+    }
 
 protected:
     ~TEllipsePropertyProxy() override = default;

@@ -66,8 +66,7 @@ const double TMetricPropertyUnit::Factors[UnitCount] = {1, 10, 100, 1000, 10000}
 
 std::string TMetricPropertyUnit::Format(const std::string& modelText) const
 {
-    const double x = StrToFloat(modelText) / Factors[UnitIndex(DisplayUnit)] *
-                     Factors[UnitIndex(ModelUnit)];
+    const double x = StrToFloat(modelText) / Factors[UnitIndex(DisplayUnit)] * Factors[UnitIndex(ModelUnit)];
     return FloatToStrFixed(x, FormatDecimals, UnitPrecision);
 }
 

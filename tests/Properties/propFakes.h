@@ -30,7 +30,9 @@ class TFakeObject : public TObject, public IObservedSubjectAggregate
 {
     SY_CLASS(TFakeObject, TObject)
 
-    TFakeObject(std::string name, std::vector<TFakeRow> rows) : Name(std::move(name)), Rows(std::move(rows)) {}
+    TFakeObject(std::string name, std::vector<TFakeRow> rows) : Name(std::move(name)), Rows(std::move(rows))
+    {
+    }
     ~TFakeObject() override { fSubject.NotifyDestroying(this); }
     IObservedSubject* GetObservedSubject() override { return fSubject.Get(); }
 
@@ -78,7 +80,8 @@ class TFakeHolder : public TExtensiblePropertyHolder
         {
             TPropertyGroupCategory* category = fCategories.FindByKey(row.Category);
             if (!category)
-                category = fCategories.Add(std::make_unique<TPropertyGroupCategory>(row.Category, row.Category, ""));
+                category =
+                    fCategories.Add(std::make_unique<TPropertyGroupCategory>(row.Category, row.Category, ""));
             TPropertyGroup* group = category->Groups().FindByKey(row.Group);
             if (!group)
                 group = category->Groups().Add(std::make_unique<TPropertyGroup>(
@@ -92,9 +95,8 @@ class TFakeHolder : public TExtensiblePropertyHolder
                 node = new TComboPropertyNode(
                     property, this, [object, key] { return object->Values[key]; },
                     [object, key](const std::string& v) { Set(object, key, v); },
-                    [object, key](std::vector<std::string>& items, TPropertyUnit*) {
-                        items = object->Items[key];
-                    });
+                    [object, key](std::vector<std::string>& items, TPropertyUnit*)
+                    { items = object->Items[key]; });
             }
             else
             {

@@ -89,8 +89,9 @@ TEST(RefCountHashList, AppendsOnlyAndHashesOnlyNodes)
     }
     catch (const EAssertionFailed& e)
     {
-        EXPECT_EQ(e.Text(), "THashedPropertyList kann nur Objekte des Typs TPropertyBase und dessen Nachfahren "
-                            "verwalten.");
+        EXPECT_EQ(e.Text(),
+                  "THashedPropertyList kann nur Objekte des Typs TPropertyBase und dessen Nachfahren "
+                  "verwalten.");
     }
     EXPECT_EQ(list.GetCount(), 2);
     TRefCountObject::AddRef(notANode);
@@ -142,7 +143,8 @@ TEST(PropertyGroups, AddToGroupsInsertsBeforeTheKeyOrAppends)
 {
     TPropertyGroup std("WALL", TPropertyCaption("Wand"), TPropertyHint("Wanddaten"));
     TPropertyGroup proto("WALL", TPropertyCaption("Wand"), TPropertyHint("Wanddaten"));
-    auto add = [](const char* key, std::vector<TPropertyGroup*> groups, const char* before) {
+    auto add = [](const char* key, std::vector<TPropertyGroup*> groups, const char* before)
+    {
         TPropertyNode* node = NodeOf(key);
         static_cast<TProperty*>(node->Property())->AddToGroups(groups, before, node);
         return node;
@@ -160,7 +162,10 @@ TEST(PropertyGroups, AddToGroupsInsertsBeforeTheKeyOrAppends)
     class TLoggedNode : public TPropertyNode
     {
     public:
-        TLoggedNode(std::vector<std::string>& log) : TPropertyNode(new TProperty("X", TPropertyHint("")), nullptr), fLog(log) {}
+        TLoggedNode(std::vector<std::string>& log)
+            : TPropertyNode(new TProperty("X", TPropertyHint("")), nullptr), fLog(log)
+        {
+        }
         ~TLoggedNode() override { fLog.push_back("freed"); }
         std::vector<std::string>& fLog;
     };

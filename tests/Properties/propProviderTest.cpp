@@ -49,7 +49,8 @@ protected:
 
     TFakeObject* Object(std::vector<TFakeRow> rows)
     {
-        fObjects.push_back(std::make_unique<TFakeObject>("o" + std::to_string(fObjects.size()), std::move(rows)));
+        fObjects.push_back(
+            std::make_unique<TFakeObject>("o" + std::to_string(fObjects.size()), std::move(rows)));
         return fObjects.back().get();
     }
 
@@ -80,16 +81,19 @@ TEST_F(ProviderTest, MergesBySelectionAndFlags)
          {{Row("Wall", "a"), Row("Only", "x", 2, "Prototype")}, {Row("Wall", "a"), Row("Seg", "s")}},
          "Std:Wall=a|Prototype:"},
         {"the second lacks a key the first and third have",
-         {{Row("G", "a"), Row("G", "k")}, {Row("G", "a")}, {Row("G", "a"), Row("G", "k")}}, "Std:G=a"},
+         {{Row("G", "a"), Row("G", "k")}, {Row("G", "a")}, {Row("G", "a"), Row("G", "k")}},
+         "Std:G=a"},
         {"a flag 4 key of only one of two objects",
-         {{Row("G", "a"), Row("G", "v", 4)}, {Row("G", "a")}}, "Std:G=a"},
-        {"flag 4 of both objects",
-         {{Row("G", "v", 4)}, {Row("G", "v", 4)}}, "Std:G=v"},
+         {{Row("G", "a"), Row("G", "v", 4)}, {Row("G", "a")}},
+         "Std:G=a"},
+        {"flag 4 of both objects", {{Row("G", "v", 4)}, {Row("G", "v", 4)}}, "Std:G=v"},
         {"a key twice in one object's group is not common",
-         {{Row("G", "a"), Row("G", "a")}, {Row("G", "a")}}, "Std:"},
+         {{Row("G", "a"), Row("G", "a")}, {Row("G", "a")}},
+         "Std:"},
         {"keys compare without case", {{Row("G", "Thickness")}, {Row("g", "THICKNESS")}}, "Std:G=Thickness"},
         {"order of first occurrence",
-         {{Row("G2", "b"), Row("G1", "a")}, {Row("G1", "a"), Row("G2", "b")}}, "Std:G2=b;G1=a"},
+         {{Row("G2", "b"), Row("G1", "a")}, {Row("G1", "a"), Row("G2", "b")}},
+         "Std:G2=b;G1=a"},
         {"no objects", {}, ""},
     };
     for (const Case& c : cases)
@@ -190,7 +194,8 @@ TEST_F(ProviderTest, NotifiesObserversOfSelectionChanges)
     // the list's Changing reaches the view as a Changed without a rebuild
     const int builds = TFakeHolder::Builds;
     fList.Add(Object({Row("G", "a")}));
-    EXPECT_EQ(recorder.Names, (std::vector<std::string>{"TObservedSubjectChanged", "TObservedSubjectChanged"}));
+    EXPECT_EQ(recorder.Names,
+              (std::vector<std::string>{"TObservedSubjectChanged", "TObservedSubjectChanged"}));
     EXPECT_EQ(TFakeHolder::Builds, builds + 1);
     EXPECT_EQ(Dump(fProvider.GetCategories()), "Std:G=a");
 
@@ -267,7 +272,8 @@ TEST_F(ProviderTest, RemovalMessageTakesTheObjectOutOfTheSelection)
     EXPECT_EQ(Dump(fProvider.GetCategories()), "Std:G=a");
     const int destroyed = TFakeHolder::Destroyed;
 
-    TUpdateManager::Instance()->Notify(a, TCustomPropertyHolder::ObjectRemovedCode, mfSubjectObservers, false);
+    TUpdateManager::Instance()->Notify(a, TCustomPropertyHolder::ObjectRemovedCode, mfSubjectObservers,
+                                       false);
     EXPECT_FALSE(fList.Contains(a));
     EXPECT_EQ(TFakeHolder::Destroyed, destroyed + 2) << "both old holders replaced";
     EXPECT_EQ(Dump(fProvider.GetCategories()), "Std:G=a");
@@ -287,7 +293,8 @@ TEST_F(ProviderTest, RemovalInsideAnUpdateBracketLeavesADetachedHolder)
     EXPECT_EQ(proxy->GetText(), "5");
 
     fList.BeginUpdate();
-    TUpdateManager::Instance()->Notify(a, TCustomPropertyHolder::ObjectRemovingCode, mfSubjectObservers, false);
+    TUpdateManager::Instance()->Notify(a, TCustomPropertyHolder::ObjectRemovingCode, mfSubjectObservers,
+                                       false);
     ASSERT_EQ(fProvider.Holders().size(), 1u);
     EXPECT_EQ(fProvider.Holders()[0]->Object(), nullptr);
     proxy->InvalidateValue();
@@ -336,16 +343,30 @@ TEST_F(ProviderTest, ExtensionsOfTheHolderClassAndItsAncestorsApply)
 {
     auto& registry = TPropertyHolderExtensionRegistry::Instance();
     registry.Register(TExtensiblePropertyHolder::StaticClass(),
-                      [](TCustomPropertyHolder* h) -> std::unique_ptr<TPropertyHolderExtension> {
-                          return std::make_unique<TCountingExtension>(h);
-                      });
+                      [](TCustomPropertyHolder* h) -> std::unique_ptr<TPropertyHolderExtension>
+                      { return std::make_unique<TCountingExtension>(h); });
     registry.Register(TOtherObject::StaticClass(),
-                      [](TCustomPropertyHolder* h) -> std::unique_ptr<TPropertyHolderExtension> {
-                          return std::make_unique<TCountingExtension>(h);
-                      });
+                      [](TCustomPropertyHolder* h) -> std::unique_ptr<TPropertyHolderExtension>
+                      { return std::make_unique<TCountingExtension>(h); });
     TCountingExtension::Applied = 0;
     fList.Add(Object({Row("G", "a")}));
     fProvider.SetSelectionList(&fList);
     EXPECT_EQ(TCountingExtension::Applied, 1);
     TPropertyHolderExtensionRegistry::ReleaseInstance();
+}
+
+TEST_F(ProviderTest, NoSelectionListEmptiesTheTree)
+{
+    fList.Add(Object({Row("G", "a")}));
+    fProvider.SetSelectionList(&fList);
+    ASSERT_EQ(fProvider.Holders().size(), 1u);
+    TNotificationRecorder recorder(fProvider.GetObservedSubject());
+    fProvider.SetSelectionList(nullptr);
+    EXPECT_EQ(recorder.Names, std::vector<std::string>{"TObservedSubjectChanged"});
+    EXPECT_TRUE(fProvider.Holders().empty());
+    EXPECT_EQ(Dump(fProvider.GetCategories()), "");
+    // the old list no longer reaches the provider
+    recorder.Names.clear();
+    fList.Add(Object({Row("G", "b")}));
+    EXPECT_TRUE(recorder.Names.empty());
 }

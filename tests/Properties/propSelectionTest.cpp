@@ -37,14 +37,21 @@ TEST_F(SelectionListTest, AddRemoveAndClearNotifyOncePerChange)
     };
     const std::vector<Case> cases = {
         {"add", [](auto&) {}, [](auto& t) { EXPECT_EQ(t.fList.Add(&t.fA), 0); }, Bracket(), 1},
-        {"add twice answers -1 silently", [](auto& t) { t.fList.Add(&t.fA); },
-         [](auto& t) { EXPECT_EQ(t.fList.Add(&t.fA), -1); }, {}, 1},
+        {"add twice answers -1 silently",
+         [](auto& t) { t.fList.Add(&t.fA); },
+         [](auto& t) { EXPECT_EQ(t.fList.Add(&t.fA), -1); },
+         {},
+         1},
         {"remove", [](auto& t) { t.fList.Add(&t.fA); }, [](auto& t) { t.fList.Remove(&t.fA); }, Bracket(), 0},
-        {"remove of an unselected object", [](auto& t) { t.fList.Add(&t.fA); },
-         [](auto& t) { t.fList.Remove(&t.fB); }, {}, 1},
+        {"remove of an unselected object",
+         [](auto& t) { t.fList.Add(&t.fA); },
+         [](auto& t) { t.fList.Remove(&t.fB); },
+         {},
+         1},
         {"clear of an empty list", [](auto&) {}, [](auto& t) { t.fList.Clear(); }, Bracket(), 0},
         {"three adds in a bracket", [](auto&) {},
-         [](auto& t) {
+         [](auto& t)
+         {
              t.fList.BeginUpdate();
              t.fList.Add(&t.fA);
              t.fList.Add(&t.fB);
@@ -54,7 +61,8 @@ TEST_F(SelectionListTest, AddRemoveAndClearNotifyOncePerChange)
          },
          Bracket(), 3},
         {"global update lock", [](auto&) {},
-         [](auto& t) {
+         [](auto& t)
+         {
              TUpdateLocks::Instance()->BeginUpdate();
              t.fList.Add(&t.fA);
              t.fList.Add(&t.fB);

@@ -35,7 +35,8 @@ protected:
     {
         auto* node = TStdPropertyNode::CreateInteger(
             property, nullptr, [&v] { return v.Integer; },
-            [&v](std::int32_t x) {
+            [&v](std::int32_t x)
+            {
                 v.Integer = x;
                 v.Log->push_back(v.Name + "=" + std::to_string(x));
             });
@@ -47,7 +48,8 @@ protected:
     {
         auto* node = TStdPropertyNode::CreateString(
             property, nullptr, [&v] { return v.Text; },
-            [&v](const std::string& x) {
+            [&v](const std::string& x)
+            {
                 v.Text = x;
                 v.Log->push_back(v.Name + "=" + x);
             });
@@ -84,8 +86,10 @@ TEST_F(StdPropertiesTest, MergedValueIsEmptyWhenObjectsDiffer)
 {
     auto property = Thickness();
     TValue a{"a", 2400, "", &fLog}, b{"b", 3000, "", &fLog}, c{"c", 2400, "", &fLog};
-    auto* differ = Merge<TStdPropertyProxy>(property.get(), {IntegerNode(property.get(), a), IntegerNode(property.get(), b)});
-    auto* same = Merge<TStdPropertyProxy>(property.get(), {IntegerNode(property.get(), a), IntegerNode(property.get(), c)});
+    auto* differ = Merge<TStdPropertyProxy>(property.get(),
+                                            {IntegerNode(property.get(), a), IntegerNode(property.get(), b)});
+    auto* same = Merge<TStdPropertyProxy>(property.get(),
+                                          {IntegerNode(property.get(), a), IntegerNode(property.get(), c)});
     EXPECT_EQ(differ->GetText(), "");
     EXPECT_EQ(same->GetText(), "240");
     EXPECT_EQ(same->Caption(), "Dicke");
@@ -104,7 +108,8 @@ TEST_F(StdPropertiesTest, DifferenceIsCaseSensitive)
 {
     auto property = TRefPtr<TStdProperty>(new TStringProperty("N", TPropertyHint(""), TPropertyCaption("")));
     TValue a{"a", 0, "Ziegel", &fLog}, b{"b", 0, "ziegel", &fLog};
-    auto* proxy = Merge<TStdPropertyProxy>(property.get(), {StringNode(property.get(), a), StringNode(property.get(), b)});
+    auto* proxy = Merge<TStdPropertyProxy>(property.get(),
+                                           {StringNode(property.get(), a), StringNode(property.get(), b)});
     EXPECT_EQ(proxy->GetText(), "");
 }
 
@@ -113,7 +118,8 @@ TEST_F(StdPropertiesTest, WritesEveryObjectInSelectionOrder)
     auto property = Thickness();
     TValue a{"a", 2400, "", &fLog}, b{"b", 3000, "", &fLog}, c{"c", 1000, "", &fLog};
     auto* proxy = Merge<TStdPropertyProxy>(
-        property.get(), {IntegerNode(property.get(), c), IntegerNode(property.get(), a), IntegerNode(property.get(), b)});
+        property.get(),
+        {IntegerNode(property.get(), c), IntegerNode(property.get(), a), IntegerNode(property.get(), b)});
     proxy->SetText("36cm");
     EXPECT_EQ(fLog, (std::vector<std::string>{"c=3600", "a=3600", "b=3600"}));
     EXPECT_EQ(proxy->GetText(), "360");
@@ -128,7 +134,8 @@ TEST_F(StdPropertiesTest, FailingNodeIsReportedAndTheOthersAreWritten)
     auto property = TRefPtr<TStdProperty>(new TStringProperty("N", TPropertyHint(""), TPropertyCaption("")));
     TValue a{"a", 1, "", &fLog}, b{"b", 0, "x", &fLog}, c{"c", 2, "", &fLog};
     auto* proxy = Merge<TStdPropertyProxy>(
-        property.get(), {IntegerNode(property.get(), a), StringNode(property.get(), b), IntegerNode(property.get(), c)});
+        property.get(),
+        {IntegerNode(property.get(), a), StringNode(property.get(), b), IntegerNode(property.get(), c)});
     proxy->SetText("12,5");
     EXPECT_EQ(fLog, std::vector<std::string>{"b=12,5"});
     EXPECT_EQ(fSink.Messages, std::vector<std::string>(2, "Der eingegebene Wert '12,5' ist ungültig!"));
@@ -150,11 +157,11 @@ TEST_F(StdPropertiesTest, InvalidExpressionShowsBothMessagesAndKeepsTheValue)
 
 TEST_F(StdPropertiesTest, FloatAndDegreeValues)
 {
-    auto angle = TRefPtr<TStdProperty>(
-        new TStringProperty("ANGLE", TPropertyHint("Winkel"), TPropertyCaption("Winkel"), DegreePropertyUnit()));
+    auto angle = TRefPtr<TStdProperty>(new TStringProperty("ANGLE", TPropertyHint("Winkel"),
+                                                           TPropertyCaption("Winkel"), DegreePropertyUnit()));
     double value = 90;
-    auto* node = TStdPropertyNode::CreateFloat(angle.get(), nullptr, [&] { return value; },
-                                               [&](double x) { value = x; });
+    auto* node = TStdPropertyNode::CreateFloat(
+        angle.get(), nullptr, [&] { return value; }, [&](double x) { value = x; });
     fNodes.emplace_back(node);
     EXPECT_EQ(node->GetValueText(), "90,00");
     node->SetValueText("45,5");
@@ -170,9 +177,11 @@ TEST_F(StdPropertiesTest, ReadOnlyWhenAnyNodeIsReadOnly)
     auto readOnly = TRefPtr<TStdProperty>(new TStringProperty("K", TPropertyHint(""), TPropertyCaption("")));
     readOnly->SetReadOnly(true);
     TValue a{"a", 0, "", &fLog}, b{"b", 0, "", &fLog};
-    EXPECT_TRUE(Merge<TStdPropertyProxy>(writable.get(), {StringNode(writable.get(), a), StringNode(readOnly.get(), b)})
+    EXPECT_TRUE(Merge<TStdPropertyProxy>(writable.get(),
+                                         {StringNode(writable.get(), a), StringNode(readOnly.get(), b)})
                     ->GetReadOnly());
-    EXPECT_FALSE(Merge<TStdPropertyProxy>(writable.get(), {StringNode(writable.get(), a), StringNode(writable.get(), b)})
+    EXPECT_FALSE(Merge<TStdPropertyProxy>(writable.get(),
+                                          {StringNode(writable.get(), a), StringNode(writable.get(), b)})
                      ->GetReadOnly());
 }
 
@@ -182,25 +191,28 @@ TEST_F(StdPropertiesTest, ComboItemsAreTheIntersectionInTheFirstObjectsOrder)
         new TComboProperty("TYPE", TPropertyHint("Typ"), TPropertyCaption("Typ"), nullptr, 0));
     auto freeText = TRefPtr<TComboProperty>(
         new TComboProperty("TYPE", TPropertyHint("Typ"), TPropertyCaption("Typ"), nullptr, 1));
-    auto node = [&](TComboProperty* property, std::vector<std::string> items) {
+    auto node = [&](TComboProperty* property, std::vector<std::string> items)
+    {
         auto* n = new TComboPropertyNode(
             property, nullptr, [] { return std::string("b"); }, nullptr,
-            [items](std::vector<std::string>& list, TPropertyUnit* unit) {
+            [items](std::vector<std::string>& list, TPropertyUnit* unit)
+            {
                 EXPECT_NE(unit, nullptr);
                 list = items;
             });
         fNodes.emplace_back(n);
         return n;
     };
-    auto* proxy = Merge<TComboPropertyProxy>(
-        combo.get(), {node(combo.get(), {"d", "b", "a", "c"}), node(freeText.get(), {"a", "b", "c"}),
-                      node(combo.get(), {"c", "x", "b"})});
+    auto* proxy = Merge<TComboPropertyProxy>(combo.get(), {node(combo.get(), {"d", "b", "a", "c"}),
+                                                           node(freeText.get(), {"a", "b", "c"}),
+                                                           node(combo.get(), {"c", "x", "b"})});
     ASSERT_NE(proxy, nullptr);
     EXPECT_EQ(proxy->GetItems(), (std::vector<std::string>{"b", "c"}));
     EXPECT_EQ(proxy->GetStyle(), TComboStyle::DropDownList);
     EXPECT_EQ(proxy->GetText(), "b");
 
-    auto* free = Merge<TComboPropertyProxy>(freeText.get(), {node(freeText.get(), {"a"}), node(freeText.get(), {"b"})});
+    auto* free = Merge<TComboPropertyProxy>(freeText.get(),
+                                            {node(freeText.get(), {"a"}), node(freeText.get(), {"b"})});
     EXPECT_TRUE(free->GetItems().empty());
     EXPECT_EQ(free->GetStyle(), TComboStyle::DropDown);
 }
@@ -210,10 +222,12 @@ TEST_F(StdPropertiesTest, FontStyleOnlyWhenAllNodesAgree)
     auto property = TRefPtr<TStdProperty>(new TStringProperty("K", TPropertyHint(""), TPropertyCaption("")));
     TValue a{"a", 0, "", &fLog}, b{"b", 0, "", &fLog};
     auto bold = [] { return TFontStyles(fsBold); };
-    auto* both = Merge<TStdPropertyProxy>(property.get(), {StringNode(property.get(), a)->SetFontStyleCallback(bold),
-                                                           StringNode(property.get(), b)->SetFontStyleCallback(bold)});
-    auto* one = Merge<TStdPropertyProxy>(property.get(), {StringNode(property.get(), a)->SetFontStyleCallback(bold),
-                                                          StringNode(property.get(), b)});
+    auto* both =
+        Merge<TStdPropertyProxy>(property.get(), {StringNode(property.get(), a)->SetFontStyleCallback(bold),
+                                                  StringNode(property.get(), b)->SetFontStyleCallback(bold)});
+    auto* one =
+        Merge<TStdPropertyProxy>(property.get(), {StringNode(property.get(), a)->SetFontStyleCallback(bold),
+                                                  StringNode(property.get(), b)});
     EXPECT_EQ(both->GetFontStyle(), fsBold);
     EXPECT_EQ(one->GetFontStyle(), 0);
 }
@@ -228,11 +242,13 @@ TEST_F(StdPropertiesTest, ProxyKindsNameTheirEditors)
     SetSharedPropertyEditor(TPropertyEditorKind::Ellipsis, &ellipsis);
 
     auto text = TRefPtr<TStdProperty>(new TStringProperty("T", TPropertyHint(""), TPropertyCaption("")));
-    auto choice = TRefPtr<TStdProperty>(new TComboProperty("C", TPropertyHint(""), TPropertyCaption(""), nullptr, 0));
+    auto choice =
+        TRefPtr<TStdProperty>(new TComboProperty("C", TPropertyHint(""), TPropertyCaption(""), nullptr, 0));
     auto action = TRefPtr<TStdProperty>(new TEllipseProperty("E", TPropertyHint(""), TPropertyCaption("")));
     TValue v{"v", 0, "", &fLog};
     auto* clicked = static_cast<TStdPropertyProxy*>(nullptr);
-    auto* ellipsisNode = new TEllipsePropertyNode(action.get(), nullptr, [] { return std::string(); }, nullptr);
+    auto* ellipsisNode = new TEllipsePropertyNode(
+        action.get(), nullptr, [] { return std::string(); }, nullptr);
     fNodes.emplace_back(ellipsisNode);
     ellipsisNode->SetClickCallback([&](TStdPropertyProxy* p) { clicked = p; });
 
@@ -243,7 +259,8 @@ TEST_F(StdPropertiesTest, ProxyKindsNameTheirEditors)
     ellipsisNode->Click(proxy);
     EXPECT_EQ(clicked, proxy);
 
-    for (auto kind : {TPropertyEditorKind::Standard, TPropertyEditorKind::Combo, TPropertyEditorKind::Ellipsis})
+    for (auto kind :
+         {TPropertyEditorKind::Standard, TPropertyEditorKind::Combo, TPropertyEditorKind::Ellipsis})
         SetSharedPropertyEditor(kind, nullptr);
     EXPECT_EQ(proxy->GetEditor(), nullptr);
 }
