@@ -49,6 +49,21 @@ TCategoryList& TCustomPropertyHolder::GetCategories()
 // ---------------------------------------------------------------------------
 // TPropertyHolder
 
+TPropertyHolder::~TPropertyHolder()
+{
+    for (int c = 0; c < fCategories.Count(); ++c)
+    {
+        TPropertyGroupList& groups = fCategories.GetCategory(c)->Groups();
+        for (int g = 0; g < groups.Count(); ++g)
+        {
+            TPropertyNodeListBase& nodes = groups.GetGroup(g)->Nodes();
+            for (int n = 0; n < nodes.Count(); ++n)
+                if (nodes.GetNode(n)->Holder() == this)
+                    nodes.GetNode(n)->DetachHolder();
+        }
+    }
+}
+
 void TPropertyHolder::UpdateValues()
 {
     if (fProvider)

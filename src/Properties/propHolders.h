@@ -80,6 +80,8 @@ class TPropertyHolder : public TCustomPropertyHolder
     SY_CLASS(TPropertyHolder, TCustomPropertyHolder)
 
     using TCustomPropertyHolder::TCustomPropertyHolder;
+    // Detaches the nodes of its tree from itself.
+    ~TPropertyHolder() override;
 
     TCategoryList& GetCategoryList() override { return fCategories; }
     // Asks the provider to broadcast a value refresh.

@@ -280,6 +280,14 @@ class TPropertyNode : public TRefCountObject, public IObservedSubjectAggregate
     // Counts the new property before releasing the old one.
     void SetProperty(TPropertyBase* property);
     TCustomPropertyHolder* Holder() const noexcept { return fHolder; }
+    // Called by the holder when it goes: a merged property may keep the node
+    // a while longer, but it must no longer reach the holder or its object.
+    void DetachHolder() noexcept
+    {
+        fHolder = nullptr;
+        fHolderGone = true;
+    }
+    bool HolderGone() const noexcept { return fHolderGone; }
 
     IObservedSubject* GetObservedSubject() override { return fSubject.Get(); }
 
@@ -291,6 +299,7 @@ protected:
 private:
     TPropertyBase* fProperty = nullptr;
     TCustomPropertyHolder* fHolder;
+    bool fHolderGone = false;
     TAggregatedSubject fSubject;
 };
 

@@ -86,9 +86,10 @@ TStdProperty& TStdPropertyNode::StdProperty() const
 
 bool TStdPropertyNode::Detached() const
 {
-    // A holder whose object left the model only waits to be freed; its
-    // getters and setters must not reach the object any more.
-    return Holder() != nullptr && Holder()->Object() == nullptr;
+    // A holder whose object left the model only waits to be freed, and a
+    // freed holder is gone altogether: neither getters nor setters may reach
+    // the object any more.
+    return HolderGone() || (Holder() != nullptr && Holder()->Object() == nullptr);
 }
 
 std::string TStdPropertyNode::GetValueText() const

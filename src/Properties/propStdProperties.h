@@ -131,7 +131,7 @@ class TStdPropertyNode : public TPropertyNode
     TFontStyles GetFontStyle() const { return fFontStyle ? fFontStyle() : TFontStyles(0); }
 
     // The value as the view shows it. Empty when the holder's object has
-    // left the model.
+    // left the model or the holder is gone.
     virtual std::string GetValueText() const;
     // Parses and writes; a value that does not convert is reported to the
     // user with the text as typed and leaves the object unchanged.

@@ -370,3 +370,20 @@ TEST_F(ProviderTest, NoSelectionListEmptiesTheTree)
     fList.Add(Object({Row("G", "b")}));
     EXPECT_TRUE(recorder.Names.empty());
 }
+
+TEST_F(ProviderTest, ProxyKeptBeyondARebuildNoLongerReachesFreedHolders)
+{
+    auto* a = Object({Row("G", "k")});
+    a->Values["k"] = "5";
+    fList.Add(a);
+    fProvider.SetSelectionList(&fList);
+    TRefPtr<TStdPropertyProxy> kept(dynamic_cast<TStdPropertyProxy*>(
+        fProvider.GetCategories()->GetCategory(0)->Groups().GetGroup(0)->Nodes().GetNode(0)->Property()));
+    ASSERT_TRUE(kept);
+    fList.Remove(a);
+    ASSERT_TRUE(fProvider.Holders().empty());
+    kept->InvalidateValue();
+    EXPECT_EQ(kept->GetText(), "");
+    kept->SetText("9");
+    EXPECT_EQ(a->Values["k"], "5");
+}
