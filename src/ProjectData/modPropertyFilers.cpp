@@ -44,9 +44,10 @@ bool TmodPropertyReader::ReadData(TspDataBlock& block, TObject* object)
     auto* p = Checked<TmodProperty>(object);
     if (block.GetTag() != propTagMain)
         return false;
+    // a missing name leaves the name empty
     std::string name;
-    if (block.ReadString(name))
-        p->SetName(std::move(name));
+    block.ReadString(name);
+    p->SetName(std::move(name));
     // none, or one that cannot be read, leaves the property without value
     p->SetValue(ReadBoxedValue(block));
     return true;
