@@ -225,6 +225,7 @@ TEST_F(ProjectInfoFilers, PartiesTheBlockDoesNotNameKeepTheirEmptyParts)
     EXPECT_EQ(&info.Properties(), set);
 }
 
+// Parties used to be taken whatever their class.
 TEST_F(ProjectInfoFilers, ReferenceBlocksOfAnotherTagKindOrClassFail)
 {
     TCommonProjectInformation info;
@@ -244,6 +245,7 @@ TEST_F(ProjectInfoFilers, ReferenceBlocksOfAnotherTagKindOrClassFail)
     EXPECT_FALSE(reader.ReadData(*DataBlockOf(Bytes(), 0x10000001), &info));
 }
 
+// A part named twice used to be owned, and freed, twice.
 TEST_F(ProjectInfoFilers, APartIsTakenOnceAndItsOwnSlotKeepsIt)
 {
     TCommonProjectInformation info;
@@ -264,6 +266,7 @@ TEST_F(ProjectInfoFilers, APartIsTakenOnceAndItsOwnSlotKeepsIt)
     EXPECT_NE(&other.Address(P::Site), shared);
 }
 
+// Two owners naming one part used to free it twice.
 TEST_F(ProjectInfoFilers, OneObjectNamedByTwoOwnersInAFileIsFreedOnce)
 {
     Bytes stream;

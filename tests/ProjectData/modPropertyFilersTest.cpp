@@ -79,6 +79,7 @@ TEST_F(PropertyFilers, SetKeepsTheOrderOfItsBlock)
     EXPECT_EQ(set->Items(0).Value()->ToString(), "4");
 }
 
+// A set used to take any object, and a property another set held already.
 TEST_F(PropertyFilers, SetRefusesOtherClassesOtherBlocksAndTakenProperties)
 {
     TmodPropertySetReader reader;
@@ -101,6 +102,7 @@ TEST_F(PropertyFilers, SetRefusesOtherClassesOtherBlocksAndTakenProperties)
     EXPECT_FALSE(reader.ReadData(*DataBlockOf(Bytes()), &set));
 }
 
+// An id without an object used to add the class of nothing.
 TEST_F(PropertyFilers, ObjectListsHoldAnyObjectWithItsClass)
 {
     for (const char* signature : {"ADDPROPS", "PRJPROPS"})
@@ -128,6 +130,7 @@ TEST_F(PropertyFilers, ObjectListsHoldAnyObjectWithItsClass)
     }
 }
 
+// Lists naming each other used to own each other.
 TEST_F(PropertyFilers, ObjectListsRefuseOtherBlocksTakenObjectsAndCycles)
 {
     TAdditionalPropertiesListReader reader;

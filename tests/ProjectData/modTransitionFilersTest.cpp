@@ -114,6 +114,7 @@ TEST_F(TransitionFilers, ListAddsItsTransitionsSortedAndTakesItsOwner)
     EXPECT_EQ(direct.Owner(), &owner);
 }
 
+// A transition named by two lists used to be owned by both.
 TEST_F(TransitionFilers, ListStopsAtTheFirstObjectThatIsNoFreeTransition)
 {
     TModelTransitionListReader reader;
