@@ -84,12 +84,13 @@ TEST(SatRecord, DollarWithoutIntegerAddsNothingAndKeepsTheHash)
     EXPECT_EQ(record.Count(), 0);
     EXPECT_EQ(scan.Scanner.Token, "#");
 
+    // The word and the float after a "$" are dropped, not read as items.
     TRecordScan scan2("$ x $ 1.5 2 #");
     record.ReadFrom(scan2.Scanner);
-    ASSERT_EQ(record.Count(), 3); // "x", 1.5, 2: a float after "$" is no pointer
-    EXPECT_TRUE(record.GetItem(0)->IsString());
-    EXPECT_TRUE(record.GetItem(1)->IsDouble());
-    EXPECT_TRUE(record.GetItem(2)->IsDouble());
+    ASSERT_EQ(record.Count(), 1);
+    ASSERT_TRUE(record.GetItem(0)->IsDouble());
+    EXPECT_EQ(record.GetItem(0)->AsDouble()->Value, 2);
+    EXPECT_EQ(scan2.Scanner.Token, "#");
 }
 
 TEST_F(SatTest, RegistryListsTheElevenKindsInOrder)
