@@ -1,8 +1,11 @@
 #include "Geometry3D/ACIS/satFiles.h"
+#include "Utils/utlAssert.h"
 #include "Utils/utlFormatSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -354,4 +357,19 @@ TEST(SatReferences, ReleasingTheLastCountMakesTheEntityForgetItsHandle)
     face->Next.Reset(face->GetReference());
     EXPECT_EQ(face->GetNext(), face.get());
     face.reset();
+}
+
+// Destroying the registry behind its release's back is reported with the
+// class name. Run in a fresh process, which ends without static destructors.
+TEST(SatSingletonDeathTest, DestroyingTheRegistryOutsideItsReleaseIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto destroyOutsideTheRelease = []
+    {
+        std::vector<std::string> texts;
+        SetAssertionReportHandler([&](const EAssertionFailed& e) { texts.push_back(e.Text()); });
+        std::unique_ptr<TsatEntityClasses>(&TsatEntityClasses::Instance()).reset();
+        return texts == std::vector<std::string>{"TsatEntityClasses is singleton"};
+    };
+    EXPECT_EXIT(std::_Exit(destroyOutsideTheRelease() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
