@@ -55,7 +55,11 @@ std::string TCalculatingUnit::Parse(const std::string& displayText) const
     {
         TExpression expression;
         expression.Compile(displayText);
-        return FloatToStr(expression.Evaluate(0));
+        const double value = expression.Evaluate(0);
+        // a text that parses but has no value at x = 0 (1/0) is no input
+        // either: writing 0 in its place would change the model silently
+        if (!expression.EvaluationFailed())
+            return FloatToStr(value);
     }
     MessageSink().ShowMessage("Eingebener Ausdruck ungültig!");
     return std::string();
