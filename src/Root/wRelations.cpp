@@ -4,6 +4,7 @@
 #include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
 #include "Root/wObjects.h"
+#include "Root/wRootSeams.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlSingleton.h"
 
@@ -56,7 +57,7 @@ void TwRelation::SetOwner(TwObject* owner)
 bool TwRelation::IsPersistent()
 {
     return TspRefManager::Instance().IsRegistered(this) &&
-           TspFilerHierarchy::Instance().FindWriterFor(this) != nullptr;
+           wRoot::FilerHierarchy().FindWriterFor(this) != nullptr;
 }
 
 void TwRelation::Write(TspWriter& writer)

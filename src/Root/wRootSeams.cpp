@@ -1,5 +1,6 @@
 #include "Root/wRootSeams.h"
 
+#include "Persistence/spFilers.h"
 #include "Users/usrUsers.h"
 
 #include <cmath>
@@ -21,6 +22,7 @@ struct TSeams
     TwSiteSeams Sites;
     TUserNameSource UserName;
     TFileLockFactory FileLocks;
+    TspFilerHierarchy* Hierarchy = nullptr;
     TClock Clock;
     TErrorHandler OnError;
     std::string LastError;
@@ -107,6 +109,16 @@ void SetSiteSeams(const TwSiteSeams& seams)
 const TwSiteSeams& SiteSeams()
 {
     return Seams().Sites;
+}
+
+void SetFilerHierarchy(TspFilerHierarchy* hierarchy)
+{
+    Seams().Hierarchy = hierarchy;
+}
+
+TspFilerHierarchy& FilerHierarchy()
+{
+    return Seams().Hierarchy ? *Seams().Hierarchy : TspFilerHierarchy::Instance();
 }
 
 TFileLockFactory SetFileLockFactory(TFileLockFactory factory)

@@ -22,6 +22,7 @@
 namespace sy
 {
 
+class TspFilerHierarchy;
 class TwObject;
 class TwTimeStamp;
 class TwVisual;
@@ -214,6 +215,12 @@ const TwSiteSeams& SiteSeams();
 using TFileLockFactory = std::function<std::unique_ptr<IwFileLock>(const std::string& fileName)>;
 TFileLockFactory SetFileLockFactory(TFileLockFactory factory);
 std::unique_ptr<IwFileLock> TakeFileLock(const std::string& fileName);
+
+// The filer hierarchy the model's classes are registered in (the program's
+// unless the start code names another); asked whether a class carries the
+// "ELEMENT" level and whether a relation or representation can be stored.
+void SetFilerHierarchy(TspFilerHierarchy* hierarchy);
+TspFilerHierarchy& FilerHierarchy();
 
 // The current user's name for time stamps ("Unbekannt" without user).
 using TUserNameSource = std::function<std::string()>;
