@@ -3,6 +3,7 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
 #include "Utils/utlAssert.h"
+#include "Utils/utlSingleton.h"
 
 namespace sy
 {
@@ -27,34 +28,28 @@ bool TwBuildingPart::CanMoveTo(TwObject* newOwner)
 
 namespace
 {
-std::unique_ptr<TwProductDictionary>& DictionarySlot()
+TSingletonSlot<TwProductDictionary>& DictionarySlot()
 {
-    static std::unique_ptr<TwProductDictionary> slot;
+    static TSingletonSlot<TwProductDictionary> slot;
     return slot;
 }
-bool gReleasingDictionary = false;
 } // namespace
 
 TwProductDictionary& TwProductDictionary::Instance()
 {
     if (!DictionarySlot())
-    {
-        DictionarySlot() = std::make_unique<TwProductDictionary>();
-        DictionarySlot()->Add(kDefaultProductCategory, "Architektur");
-    }
-    return *DictionarySlot();
+        DictionarySlot().Set(std::make_unique<TwProductDictionary>()).Add(kDefaultProductCategory, "Architektur");
+    return *DictionarySlot().Get();
 }
 
 void TwProductDictionary::ReleaseInstance()
 {
-    gReleasingDictionary = true;
-    DictionarySlot().reset();
-    gReleasingDictionary = false;
+    DictionarySlot().Release();
 }
 
 TwProductDictionary::~TwProductDictionary()
 {
-    SY_ASSERT_NOTHROW(gReleasingDictionary || DictionarySlot().get() != this, "TwProductDictionary is singleton");
+    SY_ASSERT_NOTHROW(DictionarySlot().Releasing() || DictionarySlot().Get() != this, "TwProductDictionary is singleton");
 }
 
 std::string TwProductDictionary::Find(uint32_t code) const
