@@ -441,8 +441,9 @@ TwConfirmAnswer TwObject::ConfirmDelete()
 {
     std::string description;
     GetDescription(description);
-    std::string text = "Wollen Sie %s wirklich löschen?";
-    text.replace(text.find("%s"), 2, description);
+    const std::string pattern = "Wollen Sie %s wirklich löschen?";
+    const size_t at = pattern.find("%s");
+    const std::string text = pattern.substr(0, at) + description + pattern.substr(at + 2);
     IwConfirmation* confirmation = wRoot::Confirmation();
     if (!confirmation)
         return caCancel;
