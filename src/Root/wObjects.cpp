@@ -1197,7 +1197,9 @@ void TwObjectTable::EndLoad()
 // --- TwObjectIterator --------------------------------------------------------------
 
 TwObjectIterator::TwObjectIterator(TwObject* root, int mode)
-    : TManagedTreeIterator(root, (mode & 1) != 0), fReverse((mode & 2) != 0)
+    // the depth-first walker stacks the children it is handed, so they are
+    // handed from the last to the first to come out in list order
+    : TManagedTreeIterator(root, (mode & 1) != 0), fReverse(((mode & 1) != 0) != ((mode & 2) != 0))
 {
     // the walker asked for children before fReverse was set
     First();

@@ -178,7 +178,8 @@ public:
     void GetProjectKey(std::string& key);
     bool ContainsObject(const TwObject* object) const;
     std::unique_ptr<TwReferenceList> CollectChildReferences();
-    // mode bit 0: depth first; bit 1: children from the last to the first.
+    // mode bit 0: depth first (else breadth first); bit 1: children from the
+    // last to the first. Mode 1 walks the tree in list order, depth first.
     std::unique_ptr<TManagedIterator> CreateTreeIterator(int mode);
     std::unique_ptr<TwReferenceList> CollectObjects(int mode);
     void SaveUndoState(uint32_t kind);
