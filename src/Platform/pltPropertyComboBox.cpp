@@ -3,6 +3,7 @@
 #include "Platform/pltPropertyView.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -275,8 +276,14 @@ void TPropertyComboBox::showPopup()
     FireDropDown();
     FillFromItems();
     fQuietClose = false;
-    QComboBox::showPopup();
+    // set first: opening moves the focus into the list, which is no exit
     fDroppedDown = true;
+    QComboBox::showPopup();
+    if (!fPopup || !fPopup->isVisible())
+    {
+        fDroppedDown = false;
+        return;
+    }
     PlacePopup();
 }
 
@@ -334,6 +341,15 @@ bool TPropertyComboBox::eventFilter(QObject* watched, QEvent* event)
             if (hit == QStyle::SC_ComboBoxArrow)
                 fQuietClose = true;
         }
+        else if (event->type() == QEvent::MouseButtonRelease)
+        {
+            // The press that opened the list may have come from elsewhere
+            // (the row's button in the view): letting go outside the list
+            // only ends the drag, it neither takes an item nor closes.
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!fPopup->rect().contains(mouse->position().toPoint()))
+                return true;
+        }
         else if (event->type() == QEvent::Hide)
             PopupHidden();
     }
@@ -367,6 +383,10 @@ void TPropertyComboBox::focusOutEvent(QFocusEvent* event)
     QComboBox::focusOutEvent(event);
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason ||
         fDroppedDown)
+        return;
+    // the focus went into our own list
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && fPopup && (focus == fPopup || fPopup->isAncestorOf(focus)))
         return;
     if (OnExit)
     {

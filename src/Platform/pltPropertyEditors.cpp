@@ -101,6 +101,12 @@ void TStdPropertyEditor::BeginEdit(TPropertyView& view, TPropertyProxy* proxy, c
 {
     TRefPtr<TPropertyProxy> hold(proxy);
     view.CommitEditor();
+    // The editor is shared: an edit it still has open in another view ends
+    // before it takes this one.
+    if (Editing() && fView && fView.data() != &view)
+        fView->CommitEditor();
+    if (Editing())
+        FinishEdit();
     auto* stdProxy = dynamic_cast<TStdPropertyProxy*>(proxy);
     if (!stdProxy || proxy->GetReadOnly())
         return;

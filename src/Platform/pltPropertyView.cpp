@@ -280,8 +280,7 @@ void TPropertyItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->fillRect(value, palette.color(QPalette::Midlight));
         painter->setPen(palette.color(QPalette::Mid));
         painter->drawLine(rect.left(), rect.top(), rect.left(), rect.bottom());
-        painter->setPen(proxy && proxy->GetReadOnly() ? palette.color(QPalette::Disabled, QPalette::Text)
-                                                      : palette.color(QPalette::Text));
+        painter->setPen(palette.color(QPalette::Text));
         painter->drawText(value.adjusted(3, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
         if (editor)
         {

@@ -651,3 +651,31 @@ TEST_F(TPropViewTest, ASecondProviderReplacesTheFirst)
 }
 
 } // namespace sy::test
+
+namespace sy::test
+{
+
+TEST_F(TPropViewTest, TheSharedEditorEndsItsEditInOneViewBeforeEditingInAnother)
+{
+    AddObject("a");
+    auto* second = new TPropertyView(Window.get());
+    Window->layout()->addWidget(second);
+    second->SetProvider(Provider.get());
+    Flush();
+    Click(ValuePoint(0));
+    ASSERT_NE(LineEdit(), nullptr);
+    LineEdit()->setText("first");
+    QPointer<QWidget> firstEdit = EditControl();
+    const QRect row = second->GetRowRect(second->Rows().PropertyProxy(0));
+    QTest::mouseClick(second->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(second->CaptionWidth() + 20, row.center().y()));
+    Flush();
+    EXPECT_EQ(Log, (std::vector<std::string>{"a.NAME=first"}));
+    EXPECT_EQ(View->ActiveEditor(), nullptr);
+    EXPECT_TRUE(firstEdit.isNull());
+    EXPECT_EQ(second->ActiveEditor(), StdPropertyEditor());
+    EXPECT_EQ(StdPropertyEditor()->View(), second);
+    StdPropertyEditor()->Cancel();
+}
+
+} // namespace sy::test
