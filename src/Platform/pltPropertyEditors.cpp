@@ -344,7 +344,9 @@ void TPropertyButton::PaintFrame(QPainter& painter, const QRect& rect, bool sele
 {
     QStyleOptionButton option;
     option.rect = rect;
-    option.state = QStyle::State_Enabled | (selected ? QStyle::State_Raised : QStyle::State_None);
+    option.state = QStyle::State_Enabled | QStyle::State_Raised;
+    if (selected)
+        option.state |= QStyle::State_HasFocus;
     QApplication::style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &painter);
 }
 

@@ -203,8 +203,6 @@ QVariant TPropertyItemModel::data(const QModelIndex& index, int role) const
             return ToQ(CaptionOf(row.Proxy.get()));
         return ToQ(ValueTextOf(row.Proxy.get()));
     }
-    if (role == Qt::ToolTipRole && !row.Group && row.Proxy)
-        return ToQ(row.Proxy->Hint());
     return QVariant();
 }
 

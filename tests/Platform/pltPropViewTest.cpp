@@ -679,3 +679,24 @@ TEST_F(TPropViewTest, TheSharedEditorEndsItsEditInOneViewBeforeEditingInAnother)
 }
 
 } // namespace sy::test
+
+namespace sy::test
+{
+
+TEST_F(TPropViewTest, TheOpenEditFollowsItsRowWhenTheViewResizes)
+{
+    AddObject("a");
+    Click(ValuePoint(3));
+    ASSERT_NE(LineEdit(), nullptr);
+    for (int width : {400, 250})
+    {
+        Window->resize(width, 400);
+        Flush();
+        const QRect row = RowRect(3);
+        EXPECT_EQ(LineEdit()->geometry(),
+                  QRect(View->CaptionWidth() + 1, row.top() + 2, View->ValueWidth() - 2, row.height() - 3))
+            << width;
+    }
+}
+
+} // namespace sy::test
