@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -57,7 +58,13 @@ struct TpltCachedFont
     QFont Font;
     QFontMetricsF Metrics;
     int CharHeight = 0; // the pixel size (character height) the font was made with
-    explicit TpltCachedFont(const QFont& f, int charHeight) : Font(f), Metrics(f), CharHeight(charHeight) {}
+    int Ascent = 0;     // in whole pixels, as the engine counts them
+    int Descent = 0;
+    explicit TpltCachedFont(const QFont& f, int charHeight)
+        : Font(f), Metrics(f), CharHeight(charHeight), Ascent(static_cast<int>(std::lround(Metrics.ascent()))),
+          Descent(static_cast<int>(std::lround(Metrics.descent())))
+    {
+    }
 };
 
 // Fonts cached by face, height and style. A negative height is the

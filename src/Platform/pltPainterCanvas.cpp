@@ -75,6 +75,8 @@ bool TpltPainterCanvas::BeginPainting(QPaintDevice* device)
     fPainter.setBackgroundMode(fBackgroundTransparent ? Qt::TransparentMode : Qt::OpaqueMode);
     fPainter.setBackground(pltQColor(fBackgroundColor));
     fPenApplied = fBrushApplied = false;
+    fPainterFont = nullptr;
+    fPainterTextColor = 0xFFFFFFFF;
     fComposition = QPainter::CompositionMode_SourceOver;
     fPainter.setCompositionMode(fComposition);
     if (fHasClip)
@@ -106,10 +108,13 @@ void TpltPainterCanvas::SetBrush(const Tv2dDeviceBrush& brush)
 
 void TpltPainterCanvas::SetFont(const Tv2dDeviceFont& font)
 {
-    if (font == fFont && fCachedFont)
-        return;
+    // Colour, escapement and orientation are not part of the cached font.
+    const bool sameFace = fCachedFont && font.Name == fFont.Name && font.Height == fFont.Height &&
+                          font.Width == fFont.Width && font.Weight == fFont.Weight && font.Style == fFont.Style &&
+                          font.Quality == fFont.Quality;
     fFont = font;
-    fCachedFont.reset();
+    if (!sameFace)
+        fCachedFont.reset();
 }
 
 void TpltPainterCanvas::SetBackgroundMode(bool transparent)
@@ -141,12 +146,13 @@ void TpltPainterCanvas::Prepare(TUse use)
     case TUse::Shape:
         if (!fPenApplied)
         {
-            fPainter.setPen(pltQPen(fPen));
+            fPainter.setPen(fRecentPens.Get(fPen, [](const Tv2dDevicePen& p) { return pltQPen(p); }));
             fPenApplied = true;
+            fPainterTextColor = 0xFFFFFFFF;
         }
         if (!fBrushApplied)
         {
-            fPainter.setBrush(pltQBrush(fBrush));
+            fPainter.setBrush(fRecentBrushes.Get(fBrush, [](const Tv2dDeviceBrush& b) { return pltQBrush(b); }));
             fBrushApplied = true;
         }
         // Pens and brushes draw through the pen mode.
@@ -385,36 +391,58 @@ void TpltPainterCanvas::TextOut(int32_t x, int32_t y, std::string_view text)
     Prepare(TUse::Text);
     const TpltCachedFont& font = *fCachedFont;
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const Tv2dFontMetrics m = pltFontMetrics(font);
-    const qreal width = std::round(font.Metrics.horizontalAdvance(s));
+    const uint32_t horizontal = fTextAlign & taHorizontalMask;
+    // The advance is measured only where it is needed.
+    const bool needWidth = horizontal == taCenter || horizontal == taRight || !fBackgroundTransparent || fTrackTouched;
+    const qreal width = needWidth ? std::round(font.Metrics.horizontalAdvance(s)) : 0;
 
     // The reference point in the text's own frame: the text's left end on
     // the baseline is moved so that the aligned point lies at (0, 0).
     qreal dx = 0, dy = 0;
-    if ((fTextAlign & taHorizontalMask) == taCenter)
+    if (horizontal == taCenter)
         dx = -std::round(width / 2);
-    else if ((fTextAlign & taHorizontalMask) == taRight)
+    else if (horizontal == taRight)
         dx = -width;
     if ((fTextAlign & taVerticalMask) == taBaseline)
         dy = 0;
     else if ((fTextAlign & taVerticalMask) == taBottom)
-        dy = -m.Descent;
+        dy = -font.Descent;
     else
-        dy = m.Ascent;
+        dy = font.Ascent;
 
-    fPainter.translate(x, y);
-    if (fFont.Escapement != 0)
+    const bool rotated = fFont.Escapement % 3600 != 0;
+    QPointF at(dx, dy);
+    if (rotated)
+    {
+        fPainter.translate(x, y);
         fPainter.rotate(pltRotationDegrees(fFont.Escapement));
-    const QRectF cell(dx, dy - m.Ascent, width, m.Height);
+    }
+    else
+        at += QPointF(x, y);
+    const QRectF cell(at.x(), at.y() - font.Ascent, width, font.Ascent + font.Descent);
     if (!fBackgroundTransparent)
         fPainter.fillRect(cell, pltQColor(fBackgroundColor));
-    fPainter.setFont(font.Font);
-    fPainter.setPen(pltQColor(fFont.Color));
-    fPenApplied = false;
-    fPainter.drawText(QPointF(dx, dy), s);
-    const QRect touched = fPainter.transform().mapRect(cell).toAlignedRect().adjusted(-2, -2, 2, 2);
-    fPainter.resetTransform();
-    Touch(touched);
+    if (fPainterFont != fCachedFont)
+    {
+        fPainter.setFont(font.Font);
+        fPainterFont = fCachedFont;
+    }
+    const TColorRef color = fFont.Color & 0xFFFFFF;
+    if (fPainterTextColor != color)
+    {
+        fPainter.setPen(pltQColor(color));
+        fPainterTextColor = color;
+        fPenApplied = false;
+    }
+    fPainter.drawText(at, s);
+    if (rotated)
+    {
+        const QRect touched = fPainter.transform().mapRect(cell).toAlignedRect().adjusted(-2, -2, 2, 2);
+        fPainter.resetTransform();
+        Touch(touched);
+    }
+    else
+        Touch(cell.toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 Tv2dDeviceSize TpltPainterCanvas::TextExtent(std::string_view text)

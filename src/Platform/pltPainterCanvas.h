@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
 #include <memory>
 
 namespace sy
@@ -112,6 +113,33 @@ private:
     QRect OutlineRect(const Tv2dDeviceRect& r) const;
     void DrawImage(const QRect& target, class TpltImageBitmap& bitmap);
     bool ApplyClip(const QRegion& shape, int32_t operation);
+
+    // QPen and QBrush of the last few engine pens and brushes: drawings
+    // switch between a handful of crayons, and building a QPen each time
+    // would cost more than the line.
+    template <class E, class Q> struct TRecent
+    {
+        static constexpr int Size = 8;
+        E Keys[Size]{};
+        Q Values[Size]{};
+        int Used = 0, Next = 0;
+        template <class Make> const Q& Get(const E& key, Make&& make)
+        {
+            for (int i = 0; i < Used; ++i)
+                if (Keys[i] == key)
+                    return Values[i];
+            const int at = Next;
+            Next = (Next + 1) % Size;
+            Used = std::max(Used, at + 1);
+            Keys[at] = key;
+            Values[at] = make(key);
+            return Values[at];
+        }
+    };
+    TRecent<Tv2dDevicePen, QPen> fRecentPens;
+    TRecent<Tv2dDeviceBrush, QBrush> fRecentBrushes;
+    std::shared_ptr<const TpltCachedFont> fPainterFont; // the font the painter holds (kept alive)
+    TColorRef fPainterTextColor = 0xFFFFFFFF;     // the text colour the painter's pen holds, if any
 
     int32_t fDeviceKind;
     std::shared_ptr<TpltTextMetric> fMetric;

@@ -22,8 +22,8 @@ TpltFontStyle pltFontStyle(const Tv2dDeviceFont& font)
 Tv2dFontMetrics pltFontMetrics(const TpltCachedFont& font)
 {
     Tv2dFontMetrics m;
-    m.Ascent = static_cast<int32_t>(std::lround(font.Metrics.ascent()));
-    m.Descent = static_cast<int32_t>(std::lround(font.Metrics.descent()));
+    m.Ascent = font.Ascent;
+    m.Descent = font.Descent;
     m.Height = m.Ascent + m.Descent;
     m.InternalLeading = std::max<int32_t>(0, m.Height - font.CharHeight);
     m.ExternalLeading = static_cast<int32_t>(std::lround(std::max<qreal>(0, font.Metrics.leading())));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace sy
 {
@@ -515,6 +516,50 @@ TEST_F(PainterCanvas, OpaqueBackgroundFillsBehindText)
     EXPECT_EQ(box.topLeft(), QPoint(10, 10));
     EXPECT_NEAR(box.width(), extent.Width, 1);
     EXPECT_NEAR(box.height(), extent.Height, 1);
+}
+
+// Pens, text colours and fonts handed to the painter only on change must
+// still follow every change, in whatever order shapes and texts come.
+TEST_F(PainterCanvas, StateFollowsSwitchesBetweenShapesAndTexts)
+{
+    TpltImageCanvas canvas(200, 60);
+    canvas.SetBrush({ColorRef(0, 0, 255), bsSolid});
+    canvas.SetTextAlign(taLeft | taTop);
+    Tv2dDeviceFont font;
+    font.Height = -30;
+    font.Color = ColorRef(255, 0, 0);
+    auto inkColours = [&](int left, int right)
+    {
+        std::set<QRgb> colours;
+        for (int y = 0; y < 60; ++y)
+            for (int x = left; x < right; ++x)
+                if (canvas.Image().pixel(x, y) != White)
+                    colours.insert(canvas.Image().pixel(x, y));
+        return colours;
+    };
+    canvas.SetFont(font);
+    canvas.TextOut(0, 0, "I");
+    canvas.SetPen({ColorRef(0, 255, 0), 1, psSolid, pmCopy});
+    canvas.MoveTo(40, 5);
+    canvas.LineTo(60, 5);
+    canvas.TextOut(80, 0, "I"); // red again after the green pen
+    font.Color = ColorRef(0, 0, 0);
+    canvas.SetFont(font);
+    canvas.TextOut(120, 0, "I");
+    canvas.MoveTo(160, 5);
+    canvas.LineTo(180, 5); // green again after the black text
+    EXPECT_TRUE(inkColours(0, 30).count(qRgb(255, 0, 0)));
+    EXPECT_EQ(inkColours(40, 60), std::set<QRgb>{qRgb(0, 255, 0)});
+    EXPECT_TRUE(inkColours(80, 110).count(qRgb(255, 0, 0)));
+    EXPECT_FALSE(inkColours(80, 110).count(qRgb(0, 255, 0)));
+    EXPECT_TRUE(inkColours(120, 150).count(qRgb(0, 0, 0)));
+    EXPECT_EQ(inkColours(160, 180), std::set<QRgb>{qRgb(0, 255, 0)});
+    // A smaller font after a larger one: the painter takes the new size.
+    const int tall = InkBox(canvas.Image().copy(120, 0, 30, 60)).height();
+    font.Height = -10;
+    canvas.SetFont(font);
+    canvas.TextOut(190, 0, "I");
+    EXPECT_LT(InkBox(canvas.Image().copy(190, 0, 10, 60)).height(), tall / 2);
 }
 
 TEST_F(PainterCanvas, MeasuringCanvasHasFixedResolution)
