@@ -180,13 +180,16 @@ void RawRedraw(benchmark::State& state, Kind kind)
     QPen pens[4];
     for (int i = 0; i < 4; ++i)
         pens[i] = RawPen(Pens[i]);
+    // A filled polygon is outlined in the brush colour with the width of the
+    // pen in force, as the engine's polygon fill does.
     QBrush brushes[3];
-    QPen fillPens[3];
+    QPen fillPens[3][4];
     for (int i = 0; i < 3; ++i)
     {
         const QColor c(ColorRed(Brushes[i].Color), ColorGreen(Brushes[i].Color), ColorBlue(Brushes[i].Color));
         brushes[i] = QBrush(c);
-        fillPens[i] = QPen(c, 1);
+        for (int k = 0; k < 4; ++k)
+            fillPens[i][k] = RawPen({Brushes[i].Color, Pens[k].Width, psSolid, pmCopy});
     }
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(int(TextHeight));
@@ -213,7 +216,7 @@ void RawRedraw(benchmark::State& state, Kind kind)
                         for (int k = 0; k < m; ++k)
                             poly.setPoint(k, v.X(c[2 * k]), v.Y(c[2 * k + 1]));
                         p.setBrush(brushes[item.Crayon % 3]);
-                        p.setPen(fillPens[item.Crayon % 3]);
+                        p.setPen(fillPens[item.Crayon % 3][item.Crayon]);
                         p.drawPolygon(poly);
                         p.setPen(pens[item.Crayon]);
                         for (int k = 0; k < m; ++k)
@@ -262,7 +265,7 @@ void DeviceRedraw(benchmark::State& state, Kind kind)
                         for (size_t k = 0; k < m; ++k)
                             points[k] = {v.X(c[2 * k]), v.Y(c[2 * k + 1])};
                         canvas.SetBrush(Brushes[item.Crayon % 3]);
-                        canvas.SetPen({Brushes[item.Crayon % 3].Color, 1, psSolid, pmCopy});
+                        canvas.SetPen({Brushes[item.Crayon % 3].Color, Pens[item.Crayon].Width, psSolid, pmCopy});
                         canvas.Polygon(points);
                         canvas.SetPen(Pens[item.Crayon]);
                         for (size_t k = 0; k < m; ++k)
