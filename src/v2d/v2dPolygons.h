@@ -6,6 +6,9 @@
 
 #include "v2d/Render/v2dDevice.h"
 
+#include "Geometry2D/geoEdgeList2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
+
 #include <memory>
 
 namespace sy
