@@ -404,7 +404,7 @@ void TpltPainterCanvas::TextOut(int32_t x, int32_t y, std::string_view text)
     const uint32_t horizontal = fTextAlign & taHorizontalMask;
     // The advance is measured only where it is needed.
     const bool needWidth = horizontal == taCenter || horizontal == taRight || !fBackgroundTransparent || fTrackTouched;
-    const qreal width = needWidth ? std::round(font.Metrics.horizontalAdvance(s)) : 0;
+    const qreal width = needWidth ? font.Advance(text) : 0;
 
     // The reference point in the text's own frame: the text's left end on
     // the baseline is moved so that the aligned point lies at (0, 0).
@@ -457,12 +457,16 @@ void TpltPainterCanvas::TextOut(int32_t x, int32_t y, std::string_view text)
 
 Tv2dDeviceSize TpltPainterCanvas::TextExtent(std::string_view text)
 {
-    return fMetric->TextExtent(fFont, text);
+    if (!fCachedFont)
+        fCachedFont = fMetric->FontFor(fFont);
+    return Tv2dDeviceSize{fCachedFont->Advance(text), fCachedFont->Ascent + fCachedFont->Descent};
 }
 
 Tv2dFontMetrics TpltPainterCanvas::GetTextMetrics()
 {
-    return fMetric->GetMetrics(fFont);
+    if (!fCachedFont)
+        fCachedFont = fMetric->FontFor(fFont);
+    return pltFontMetrics(*fCachedFont);
 }
 
 void TpltPainterCanvas::RemoveClip()
