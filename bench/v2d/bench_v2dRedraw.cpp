@@ -173,7 +173,13 @@ template <class Fn> void Measure(benchmark::State& state, const std::string& pat
         ++runs;
     }
     state.SetItemsProcessed(state.iterations() * n);
-    gTimes[{path, int(kind), n}] = total / double(std::max<int64_t>(runs, 1));
+    {
+        // With repetitions the least disturbed run counts (the machine is shared).
+        const double t = total / double(std::max<int64_t>(runs, 1));
+        auto it = gTimes.find({path, int(kind), n});
+        if (it == gTimes.end() || t < it->second)
+            gTimes[{path, int(kind), n}] = t;
+    }
 }
 
 // --- raw QPainter ----------------------------------------------------------

@@ -119,12 +119,26 @@ void TpltPainterCanvas::SetBrush(const Tv2dDeviceBrush& brush)
 void TpltPainterCanvas::SetFont(const Tv2dDeviceFont& font)
 {
     // Colour, escapement and orientation are not part of the cached font.
-    const bool sameFace = fCachedFont && font.Name == fFont.Name && font.Height == fFont.Height &&
-                          font.Width == fFont.Width && font.Weight == fFont.Weight && font.Style == fFont.Style &&
-                          font.Quality == fFont.Quality;
+    auto sameFace = [](const Tv2dDeviceFont& a, const Tv2dDeviceFont& b)
+    {
+        return a.Height == b.Height && a.Width == b.Width && a.Weight == b.Weight && a.Style == b.Style &&
+               a.Quality == b.Quality && a.Name == b.Name;
+    };
+    const bool keep = fCachedFont && sameFace(font, fFont);
     fFont = font;
-    if (!sameFace)
-        fCachedFont.reset();
+    if (keep)
+        return;
+    // Texts switch between a few fonts (a crayon's and the one restored after
+    // it): those are found again without asking the metric's cache.
+    for (const auto& [key, cached] : fRecentFonts)
+        if (cached && sameFace(key, font))
+        {
+            fCachedFont = cached;
+            return;
+        }
+    fCachedFont = fMetric->FontFor(fFont);
+    fRecentFonts[fNextRecentFont] = {fFont, fCachedFont};
+    fNextRecentFont = (fNextRecentFont + 1) % fRecentFonts.size();
 }
 
 void TpltPainterCanvas::SetBackgroundMode(bool transparent)
