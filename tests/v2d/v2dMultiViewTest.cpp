@@ -1,5 +1,5 @@
-#include "v2d/v2dLines.h"
 #include "v2d/v2dMultiView.h"
+#include "v2d/v2dLines.h"
 
 #include "v2dTestSupport.h"
 
@@ -117,7 +117,8 @@ TEST_F(v2dMultiView, PaperFromThePrinter)
         double w, h;
         uint8_t format;
         bool markAtTop;
-    } cases[] = {{0, 210, 297, 0, false}, {1, 297, 210, 0, true}, {0, 297, 420, 1, true}, {1, 420, 297, 1, false}};
+    } cases[] = {
+        {0, 210, 297, 0, false}, {1, 297, 210, 0, true}, {0, 297, 420, 1, true}, {1, 420, 297, 1, false}};
     for (const Case& c : cases)
     {
         TFakePrinter printer(c.orientation, c.w, c.h);

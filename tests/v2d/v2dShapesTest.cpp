@@ -139,8 +139,14 @@ TEST_F(v2dShapes, PolygonPointsDistanceAndClipLoops)
     EXPECT_EQ(square.GetDistance(nullptr, 1000, 5), 1e10);
     // a U cut across both arms gives two loops
     auto u = TgeoPolygon2D::Create();
-    for (auto [x, y] : {std::pair{0.0, 0.0}, {30.0, 0.0}, {30.0, 30.0}, {20.0, 30.0}, {20.0, 10.0}, {10.0, 10.0},
-                        {10.0, 30.0}, {0.0, 30.0}})
+    for (auto [x, y] : {std::pair{0.0, 0.0},
+                        {30.0, 0.0},
+                        {30.0, 30.0},
+                        {20.0, 30.0},
+                        {20.0, 10.0},
+                        {10.0, 10.0},
+                        {10.0, 30.0},
+                        {0.0, 30.0}})
         u->AddPoint(x, y, 1e-6);
     Tv2dPolygon shape(*u, true);
     const TgeoBoundingBox2D clip(-5, 20, 35, 40);
