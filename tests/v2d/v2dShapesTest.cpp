@@ -237,3 +237,39 @@ TEST_F(v2dShapes, PointsAndGrips)
 
 } // namespace
 } // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+using namespace sy::test;
+
+TEST_F(v2dShapes, ClipBandsFollowTheGlobalFactors)
+{
+    // Bands around what an object draws: 3.5 line widths for lines, 3.0 for
+    // polygons, 1.0 for points plus their pixel size.
+    struct Case
+    {
+        std::unique_ptr<Tv2dObject> object;
+        Tv2dDeviceRect expected;
+    };
+    Case cases[3];
+    cases[0] = {std::make_unique<Tv2dLine>(lkSegment, 100, 100, 200, 100, true), {96, 96, 204, 104}};
+    cases[1] = {std::make_unique<Tv2dPolygon>(*TgeoPolygon2D::CreateRect(100, 100, 200, 150), true),
+                {97, 97, 203, 153}};
+    cases[2] = {std::make_unique<Tv2DPoint>(true, 100, 100), {95, 95, 105, 105}};
+    for (Case& c : cases)
+    {
+        Tv2dClipRegion region;
+        region.Begin(canvas);
+        c.object->AddToClipRegion(region, canvas);
+        region.Apply();
+        EXPECT_TRUE(region.Valid);
+        EXPECT_EQ(device.GetClipBox(), c.expected) << c.object->ClassName();
+        region.End();
+    }
+}
+
+} // namespace
+} // namespace sy
