@@ -2,6 +2,7 @@
 // keys, in-place editing and committing, and the provider's notifications.
 
 #include "pltPropTestFixture.h"
+#include "pltTestApp.h"
 
 #include "Framework/UpdateManager.h"
 #include "Properties/propRegistration.h"
@@ -17,11 +18,6 @@ namespace sy::test
 
 namespace
 {
-
-int gArgc = 1;
-char gName[] = "test_Platform";
-char* gArgv[] = {gName, nullptr};
-std::unique_ptr<QApplication> gApp;
 
 // The property module and the shared editors live from the first test to
 // the last, as in the program.
@@ -40,7 +36,6 @@ public:
         TLockedFocus::DestroySingleton();
         TUpdateManager::DestroySingleton();
         TUpdateLocks::DestroySingleton();
-        gApp.reset();
     }
 };
 
@@ -62,11 +57,7 @@ std::int32_t ToInt(const std::string& text)
 
 QApplication& PropTestApp()
 {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *app;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    gApp = std::make_unique<QApplication>(gArgc, gArgv);
-    return *gApp;
+    return TestApp();
 }
 
 void TFakeHolder::BuildCategories()
