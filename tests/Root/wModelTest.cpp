@@ -172,8 +172,9 @@ TEST_F(ModelTest, ForwardedMessagesAndTheLevelMarkTheModelModified)
         uint32_t Code;
         bool Marks;
     };
-    for (Case c : {Case{wmSelected, false}, Case{wmRemoved, true}, Case{wmChanged, true}, Case{wmInserted, true},
-                   Case{wmRemovedFromDocument, true}, Case{wmFoilChanged, false}, Case{wmRedraw, false}})
+    for (Case c :
+         {Case{wmSelected, false}, Case{wmRemoved, true}, Case{wmChanged, true}, Case{wmInserted, true},
+          Case{wmRemovedFromDocument, true}, Case{wmFoilChanged, false}, Case{wmRedraw, false}})
     {
         model->SetModified(false);
         TMessage message(model.get(), c.Code, mfSubjectObservers);
@@ -199,13 +200,15 @@ TEST_F(ModelTest, FileLockFailuresAreSilent)
     model->OpenFileLock("/tmp/x.sym");
     EXPECT_FALSE(model->HasFileLock()) << "no platform lock registered";
     int held = 0;
-    wRoot::SetFileLockFactory([&](const std::string& name) -> std::unique_ptr<IwFileLock> {
-        if (name == "busy.sym")
-            throw std::runtime_error("held by another program");
-        if (name == "missing.sym")
-            return nullptr;
-        return std::make_unique<TFakeLock>(held);
-    });
+    wRoot::SetFileLockFactory(
+        [&](const std::string& name) -> std::unique_ptr<IwFileLock>
+        {
+            if (name == "busy.sym")
+                throw std::runtime_error("held by another program");
+            if (name == "missing.sym")
+                return nullptr;
+            return std::make_unique<TFakeLock>(held);
+        });
     model->OpenFileLock("plan.sym");
     EXPECT_TRUE(model->HasFileLock());
     EXPECT_EQ(held, 1);
@@ -222,7 +225,8 @@ TEST_F(ModelTest, FileLockFailuresAreSilent)
 class ModelRecordTest : public ModelTest
 {
 protected:
-    std::unique_ptr<TModel> ReadModel(const Bytes& b, std::vector<std::unique_ptr<TObject>>* leftovers = nullptr)
+    std::unique_ptr<TModel> ReadModel(const Bytes& b,
+                                      std::vector<std::unique_ptr<TObject>>* leftovers = nullptr)
     {
         auto reader = Read(b);
         std::unique_ptr<TModel> model;

@@ -275,9 +275,8 @@ TEST_F(ObjectTest, ReferenceListKeepsDeadHandlesUntilPackedAndSortsBothWays)
     list.Add(c.get());
     list.Add(a.get());
     EXPECT_EQ(list.GetCount(), 3);
-    auto byPriority = [](TwObject* x, TwObject* y) {
-        return static_cast<TTestObject*>(x)->Priority - static_cast<TTestObject*>(y)->Priority;
-    };
+    auto byPriority = [](TwObject* x, TwObject* y)
+    { return static_cast<TTestObject*>(x)->Priority - static_cast<TTestObject*>(y)->Priority; };
     list.Sort(byPriority, false);
     EXPECT_EQ(list.GetObject(0), a.get());
     EXPECT_EQ(list.GetObject(2), b.get());
@@ -409,7 +408,8 @@ TEST_F(ObjectTest, StampSubRecordsOfEveryVersionAndDamagedOnes)
         size_t Cut;
         bool Ok;
     };
-    const Case cases[] = {{1, 0, true}, {2, 0, true}, {3, 0, true}, {3, 4, false}, {1, 9, false}, {2, 1, false}};
+    const Case cases[] = {{1, 0, true},  {2, 0, true},  {3, 0, true},
+                          {3, 4, false}, {1, 9, false}, {2, 1, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE("version " + std::to_string(c.Version) + " cut " + std::to_string(c.Cut));

@@ -182,8 +182,8 @@ TEST_F(RepresentationTest, UpdatersRunAtTheirStagesForTheExactClassOnly)
 {
     std::vector<std::string> log;
     std::vector<std::string> idle;
-    TwElementUpdaters::Instance().Register(TElem::StaticClass(),
-                                           std::make_unique<TUpdater>(std::vector<int>{usCreated, usChanged}, log));
+    TwElementUpdaters::Instance().Register(
+        TElem::StaticClass(), std::make_unique<TUpdater>(std::vector<int>{usCreated, usChanged}, log));
     TwElementUpdaters::Instance().Register(TDerivedElem::StaticClass(),
                                            std::make_unique<TUpdater>(std::vector<int>{}, idle));
     auto e = wCreate<TElem>();
