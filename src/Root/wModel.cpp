@@ -128,6 +128,14 @@ void TModel::GetDescription(std::string& text)
 
 void TModel::WriteTree(TspWriter& writer)
 {
+    // Parts adopted by a read left the object registry when the read ended;
+    // the writer writes and refers to registered objects only, so they take
+    // an id again, as parts made in memory have from their construction.
+    for (TObject* part :
+         {fProjectInformation.get(), fAdditionalProperties.get(), static_cast<TObject*>(fLevel.get()),
+          fObjectLink.get(), fGroupTable.get(), fTransitions.get()})
+        if (part)
+            TspRefManager::Instance().Register(part);
     TwObject::WriteTree(writer);
     WritePart(writer, fProjectInformation.get());
     WritePart(writer, fObjectLink.get());

@@ -2,6 +2,7 @@
 
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
+#include "Persistence/spWriter.h"
 
 namespace sy::test
 {
@@ -309,6 +310,24 @@ TEST_F(ModelRecordTest, PartsAreAdoptedByClassOnceAndReplacedPartsFreed)
     first.SetModified(false);
     first.GetLevel()->SetOffset(1);
     EXPECT_TRUE(first.IsModified()) << "the adopted level is wired to the model";
+
+    // the adopted level is written again although the read took it out of the
+    // registry
+    first.GetLevel()->SetOffset(3.5);
+    TspMemoryStream out;
+    {
+        TspStreamWriter writer(out, &Hierarchy);
+        first.WriteTree(writer);
+        writer.WriteReferenced(true);
+        writer.Flush();
+    }
+    Bytes copy;
+    copy.v.resize(static_cast<size_t>(out.GetSize()));
+    out.SetPosition(0);
+    out.ReadBuffer(copy.v.data(), static_cast<int64_t>(copy.v.size()));
+    std::unique_ptr<TModel> back = ReadModel(copy);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetLevel()->GetOffset(), 3.5);
 }
 
 } // namespace sy::test
