@@ -591,6 +591,31 @@ TEST_F(ObjectRecordTest, LoopsAndSharedChildrenAreCut)
     model->SetDocument(nullptr);
 }
 
+TEST_F(ObjectRecordTest, ACutStreamLeavesNothingBehind)
+{
+    Bytes b = Header(2);
+    b.DataBlock(1, kModelDataTag, 2, 1, 0, ModelData(5000));
+    b.DataBlock(2, kwObjStampTag, 1, 1, 0, TStampBytes().Build());
+    b.RefBlock(1, kwObjTag, 1, 1, 0, kwChildrenKind, {2, 3});
+    b.RefBlock(2, kwObjTag, 1, 1, 0, kwOwnerKind, {1});
+    const size_t before = TspRefManager::Instance().Count();
+    for (size_t cut = 1; cut < b.v.size(); cut += 5)
+    {
+        Bytes part;
+        part.v.assign(b.v.begin(), b.v.begin() + static_cast<std::ptrdiff_t>(cut));
+        try
+        {
+            auto reader = Read(part);
+            Take(*reader);
+        }
+        catch (const Exception&)
+        {
+        }
+        TwLockedTimeStamps::Instance().UnlockAll();
+        EXPECT_EQ(TspRefManager::Instance().Count(), before) << cut;
+    }
+}
+
 TEST_F(ObjectRecordTest, LoadedDropsInvalidChildren)
 {
     Bytes b = Header(2);
