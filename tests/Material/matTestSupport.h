@@ -13,6 +13,7 @@
 
 #include "syBlockBytes.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,15 @@ inline std::vector<uint8_t> Written(TspFilerHierarchy& h, const std::vector<TObj
         w.WriteObject(o);
     w.Flush();
     return out.Memory()->Bytes();
+}
+
+// Where two byte vectors first differ (for messages), -1 when equal.
+inline long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i])
+            return static_cast<long>(i);
+    return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
 }
 
 } // namespace sy::test
