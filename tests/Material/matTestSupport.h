@@ -73,8 +73,18 @@ inline std::unique_ptr<TspFilerHierarchy> MaterialFilers()
 // (freed with the result).
 struct TReadResult
 {
+    TReadResult() = default;
+    TReadResult(TReadResult&&) = default;
+    ~TReadResult()
+    {
+        for (TObject* o : Free)
+            if (TspRefManager::Instance().IsRegistered(o) && !IsPartClaimed(o))
+            {
+                std::unique_ptr<TObject> freed(o);
+            }
+    }
     std::vector<TObject*> Roots;
-    std::vector<std::unique_ptr<TObject>> Free;
+    std::vector<TObject*> Free;
     template <class T> T* Root(size_t i) const { return i < Roots.size() ? dynamic_cast<T*>(Roots[i]) : nullptr; }
 };
 
@@ -86,7 +96,7 @@ template <class D> TReadResult ReadAll(const TBlockBytes<D>& bytes, TspFilerHier
     r.Roots = reader.GetRootObjects();
     for (TObject* o : reader.CreatedObjects())
         if (!IsPartClaimed(o))
-            r.Free.emplace_back(o);
+            r.Free.push_back(o);
     return r;
 }
 
