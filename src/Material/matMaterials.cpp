@@ -34,12 +34,17 @@ TMaterialBaseProxy* TMaterialBaseClass::GetProxy()
 
 bool TMaterialBaseProxy::IsAlive() const
 {
-    return TManagedRef::IsAlive() && GetObject()->InheritsFrom(TargetClass());
+    // A material-database object detaches its reference when it dies and
+    // never leaves the registry before that, so the reference alone tells;
+    // systems resolve thousands of these, a registry look-up each would
+    // dominate.
+    const TManagedObject* o = GetObject();
+    return o != nullptr && (&o->ClassType() == &TargetClass() || o->InheritsFrom(TargetClass()));
 }
 
 TMaterialBaseClass* TMaterialBaseProxy::GetTarget() const noexcept
 {
-    return TManagedRef::IsAlive() ? static_cast<TMaterialBaseClass*>(GetObject()) : nullptr;
+    return static_cast<TMaterialBaseClass*>(GetObject());
 }
 
 TMaterial* TMaterialReference::GetMaterial() const noexcept
@@ -124,7 +129,9 @@ TMaterialBaseEntry::~TMaterialBaseEntry()
 
 TMaterialBaseClass* TMaterialBaseEntry::GetObject() const
 {
-    return fObject ? fObject->GetTarget() : nullptr;
+    // the proxy is detached when the object dies, so an owned object needs
+    // no registry look-up to tell whether it lives
+    return fObject && fObject->Referent() ? static_cast<TMaterialBaseClass*>(fObject->GetObject()) : nullptr;
 }
 
 std::unique_ptr<TMaterialEntry> TMaterialBaseEntry::Clone() const
@@ -145,23 +152,11 @@ std::unique_ptr<TMaterialEntry> TMaterialProxyEntry::Clone() const
 
 // ---------------------------------------------------------------- list machinery
 
-TMaterialBaseList::TMaterialBaseList(bool owning) : fOwning(owning), fBuckets(kBucketCount) {}
+TMaterialBaseList::TMaterialBaseList(bool owning) : fOwning(owning) {}
 
 TMaterialBaseList::~TMaterialBaseList()
 {
     Clear();
-}
-
-uint32_t TMaterialBaseList::Hash(std::string_view name) noexcept
-{
-    // FNV-1a over the upper-cased bytes, so that no upper-cased copy is made
-    uint32_t h = 2166136261u;
-    for (char c : name)
-    {
-        const auto u = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        h = (h ^ u) * 16777619u;
-    }
-    return h % kBucketCount;
 }
 
 TMaterialEntry* TMaterialBaseList::GetEntry(int index) const
@@ -180,26 +175,21 @@ TMaterialBaseClass* TMaterialBaseList::Find(std::string_view name) const
 {
     if (name.empty())
         return nullptr;
-    for (const TIndexItem& item : fBuckets[Hash(name)])
-        if (MatSameText(item.Key, name))
-            return item.Entry->IsValid() ? item.Entry->GetObject() : nullptr;
-    return nullptr;
+    const TMaterialNameIndex::TItem* item = fIndex.Find(name);
+    // a dead object has been detached from its reference: none
+    TutlObject* o = item && item->Link ? item->Link->Referent() : nullptr;
+    return static_cast<TMaterialBaseClass*>(static_cast<TManagedObject*>(o));
 }
 
 void TMaterialBaseList::IndexEntry(TMaterialEntry* entry)
 {
-    TMaterialBaseClass* o = entry->GetObject();
-    if (!o)
-        return;
-    const std::string key = MatUpper(o->GetName());
-    auto& bucket = fBuckets[Hash(key)];
-    bucket.insert(bucket.begin(), TIndexItem{key, entry});
+    if (TMaterialBaseClass* o = entry->GetObject())
+        fIndex.Insert(MatUpper(o->GetName()), entry->GetLink(), entry);
 }
 
 void TMaterialBaseList::Clear()
 {
-    for (auto& b : fBuckets)
-        b.clear();
+    fIndex.Clear();
     // entries go one by one: an object freed here may look into this list
     while (!fEntries.empty())
     {
@@ -243,8 +233,7 @@ void TMaterialBaseList::Purge()
 
 void TMaterialBaseList::Reindex()
 {
-    for (auto& b : fBuckets)
-        b.clear();
+    fIndex.Clear();
     for (const auto& e : fEntries)
         IndexEntry(e.get());
 }
@@ -260,21 +249,14 @@ void TMaterialBaseList::RemoveAt(int index)
 
 void TMaterialBaseList::RemoveByName(const std::string& name)
 {
-    auto& bucket = fBuckets[Hash(name)];
-    for (auto it = bucket.begin(); it != bucket.end(); ++it)
-        if (MatSameText(it->Key, name))
-        {
-            bucket.erase(it);
-            break;
-        }
+    fIndex.RemoveNewest(name);
     for (size_t i = fEntries.size(); i-- > 0;)
     {
         TMaterialBaseClass* o = fEntries[i]->GetObject();
         if (o && o->GetName() == name)
         {
-            // drop every index item of the entry before it goes
-            TMaterialEntry* dying = fEntries[i].get();
-            std::erase_if(bucket, [dying](const TIndexItem& item) { return item.Entry == dying; });
+            // the entry's own index items go before it does
+            fIndex.RemoveEntry(name, fEntries[i].get());
             std::unique_ptr<TMaterialEntry> e = std::move(fEntries[i]);
             fEntries.erase(fEntries.begin() + static_cast<std::ptrdiff_t>(i));
         }
@@ -347,7 +329,11 @@ TMaterial* TMaterialList::GetMaterial(int index) const
 
 TMaterial* TMaterialList::FindByID(std::string_view id) const
 {
-    return dynamic_cast<TMaterial*>(fList.Find(id));
+    TMaterialBaseClass* o = fList.Find(id);
+    // the exact class first: the common case costs no cast through the tree
+    if (o && (&o->ClassType() == &TMaterial::StaticClass() || o->InheritsFrom(TMaterial::StaticClass())))
+        return static_cast<TMaterial*>(o);
+    return nullptr;
 }
 
 void TMaterialList::WriteObjects(TspWriter& writer)

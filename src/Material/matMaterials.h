@@ -6,6 +6,7 @@
 
 #include "Material/matAttribs.h"
 #include "Material/matExtents.h"
+#include "Material/matNameIndex.h"
 #include "Persistence/spManagedObjects.h"
 
 #include <cstdint>
@@ -185,6 +186,8 @@ public:
     virtual bool IsValid() const = 0;
     virtual std::unique_ptr<TMaterialEntry> Clone() const = 0;
     virtual TMaterialBaseClass* GetObject() const = 0;
+    // The weak reference the entry holds (not counted for the caller).
+    virtual TMaterialBaseProxy* GetLink() const = 0;
 };
 
 // Holds (owns) the object.
@@ -199,6 +202,7 @@ public:
     bool IsValid() const override { return GetObject() != nullptr; }
     std::unique_ptr<TMaterialEntry> Clone() const override;
     TMaterialBaseClass* GetObject() const override;
+    TMaterialBaseProxy* GetLink() const override { return fObject.Get(); }
 
 private:
     // the reference tells whether someone else freed the object meanwhile
@@ -214,6 +218,7 @@ public:
     bool IsValid() const override { return fProxy && fProxy->IsAlive(); }
     std::unique_ptr<TMaterialEntry> Clone() const override;
     TMaterialBaseClass* GetObject() const override { return IsValid() ? fProxy->GetTarget() : nullptr; }
+    TMaterialBaseProxy* GetLink() const override { return fProxy.Get(); }
 
 private:
     TProxyHolder<TMaterialBaseProxy> fProxy;
@@ -222,8 +227,6 @@ private:
 class TMaterialBaseList
 {
 public:
-    static constexpr uint32_t kBucketCount = 2048;
-
     explicit TMaterialBaseList(bool owning);
     ~TMaterialBaseList();
     TMaterialBaseList(const TMaterialBaseList&) = delete;
@@ -251,19 +254,13 @@ public:
     void WriteObjects(TspWriter& writer) const;
 
 private:
-    struct TIndexItem
-    {
-        std::string Key;
-        TMaterialEntry* Entry;
-    };
-    static uint32_t Hash(std::string_view name) noexcept;
     void IndexEntry(TMaterialEntry* entry);
     void Append(std::unique_ptr<TMaterialEntry> entry);
 
     bool fOwning;
     std::vector<std::unique_ptr<TMaterialEntry>> fEntries;
-    // newest entry of a key first (the index shadows older duplicates)
-    std::vector<std::vector<TIndexItem>> fBuckets;
+    // newest entry of a name first (it shadows older duplicates)
+    TMaterialNameIndex fIndex;
 };
 
 class TMaterialList : public TManagedObject

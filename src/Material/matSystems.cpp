@@ -163,17 +163,18 @@ TMaterialRef* TMaterialRefList::FindByID(std::string_view id) const
 void TMaterialRefList::Resolve(TMaterialSystem* system, const TMaterialList* materials)
 {
     System = system;
+    // one walk resolves and notes the references without a material; they
+    // go afterwards, from the last to the first
+    std::vector<int> unresolved;
     for (int i = 0; i < Count(); ++i)
         if (TMaterialRef* r = GetRef(i))
+        {
             r->Resolve(system, materials);
-    for (int i = Count(); i-- > 0;)
-    {
-        TMaterialRef* r = GetRef(i);
-        if (r && !r->GetMaterial())
-            fList.RemoveAt(i);
-        if (i > Count())
-            i = Count();
-    }
+            if (!r->GetMaterial())
+                unresolved.push_back(i);
+        }
+    for (auto it = unresolved.rbegin(); it != unresolved.rend(); ++it)
+        fList.RemoveAt(*it); // an index beyond a shortened list does nothing
 }
 
 void TMaterialRefList::WriteObjects(TspWriter& writer)
