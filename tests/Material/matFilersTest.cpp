@@ -1,5 +1,6 @@
 #include "Material/matPlants.h"
 #include "Options/optClusters.h"
+#include "Options/optTranslation.h"
 
 #include "matTestSupport.h"
 #include "syFieldBytes.h"
@@ -657,4 +658,64 @@ TEST_F(PlantFilers, PlantWritersUseVersionOneAndWriteTheirContacts)
     expected.RootList({});
     // the test's contact class has no writer: only the plant's blocks
     EXPECT_EQ(out.Memory()->Bytes(), expected.v);
+}
+
+TEST_F(MatFilers, ListWritersAndRecordsWithoutDataBlocks)
+{
+    TMaterialSystemList systems;
+    auto sys = std::make_unique<TMaterialSystem>();
+    sys->Name = "A";
+    auto ref = std::make_unique<TMaterialRef>();
+    TMaterialRef* r = ref.get();
+    sys->Refs().List().Add(std::move(ref));
+    TMaterialSystem* s = sys.get();
+    systems.List().Add(std::move(sys));
+    const uint32_t lid = IdOf(&systems), rlid = IdOf(&s->Refs());
+    Bytes expected;
+    expected.ClassBlock(lid, 1, 1, 0, "MatSysList");
+    expected.RefBlock(lid, 0x10000000, 1, 1, 0, 0x20000001, {IdOf(s)});
+    expected.ClassBlock(rlid, 1, 1, 0, "MatRefList");
+    expected.RefBlock(rlid, 0x10000000, 1, 1, 0, 0x20000001, {IdOf(r)});
+    expected.RootList({});
+    const auto bytes = Written(*H, {&systems, &s->Refs()});
+    EXPECT_EQ(bytes, expected.v) << FirstDifference(bytes, expected.v);
+
+    // records that hold references only fail every data block
+    TMaterialSystemListReader sysList;
+    TMaterialRefListReader refList;
+    TMaterialDatabaseReader dbReader;
+    TPlantListReader plants;
+    TMaterialDatabase db;
+    TPlantList plantList;
+    EXPECT_FALSE(sysList.ReadData(*Data(0x10000000, S("x")), &systems));
+    EXPECT_FALSE(refList.ReadData(*Data(0x10000000, S("x")), &s->Refs()));
+    EXPECT_FALSE(dbReader.ReadData(*Data(0x10000000, S("x")), &db));
+    EXPECT_FALSE(plants.ReadData(*Data(0x10000000, S("x")), &plantList));
+    EXPECT_FALSE(sysList.ReadReferences(*Refs(0x10000001, 0x20000001, {s}), &systems));
+    EXPECT_FALSE(refList.ReadReferences(*Refs(0x10000001, 0x20000001, {r}), &s->Refs()));
+    EXPECT_FALSE(dbReader.ReadReferences(*Refs(0x10000000, 0x20000003, {&systems}), &db));
+    EXPECT_FALSE(plants.ReadReferences(*Refs(0x10000000, 0x20000002, {}), &plantList));
+    EXPECT_EQ(systems.Count(), 1);
+}
+
+TEST(MaterialStartUp, RegistersTheNineRecordsAndTheCaption)
+{
+    TspFilerHierarchy h;
+    RegisterMaterial(h);
+    std::vector<std::string> signatures;
+    for (TspObjectReader* r : h.Readers())
+    {
+        signatures.push_back(r->Signature());
+        EXPECT_EQ(r->Level(), 1) << r->Signature();
+    }
+    EXPECT_EQ(signatures, (std::vector<std::string>{"Mat", "MatList", "MatRef", "MatRefList", "MatSys",
+                                                    "MatSysList", "MatDB", "PLANT", "PLANTLIST"}));
+    EXPECT_EQ(h.Writers().size(), 9u);
+    EXPECT_EQ(h.Readers()[0]->Minor(), 1);
+    EXPECT_EQ(ToptTranslation::Instance().GetCaption("SpecParameters"), "Spezielle Parameter");
+    // release and use again: the singletons come back on first use
+    ReleaseMaterial();
+    EXPECT_EQ(TMaterialDB::GetCurrentDatabase(), nullptr);
+    EXPECT_EQ(TMaterialAttribIDTable::Instance().GetID("PRIO"), matPRIO);
+    EXPECT_EQ(TMaterialExtentsTable::Instance().Axis(0).Count(), 0);
 }
