@@ -19,7 +19,8 @@ using namespace sy;
 namespace
 {
 constexpr int kMaterials = 2000;
-const char* const kEngineTexts[] = {"BASE", "MAIN", "LEVL", "ISO;STD=4;GROUP=A", "LEVL=EXCL", "", "STRP", "LNTL"};
+const char* const kEngineTexts[] = {"BASE",      "MAIN", "LEVL", "ISO;STD=4;GROUP=A",
+                                    "LEVL=EXCL", "",     "STRP", "LNTL"};
 
 std::string IdOf(int i)
 {

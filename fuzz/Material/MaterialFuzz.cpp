@@ -49,13 +49,15 @@ public:
 
 TspFilerHierarchy& Filers()
 {
-    static TspFilerHierarchy* h = [] {
+    static TspFilerHierarchy* h = []
+    {
         auto* hierarchy = new TspFilerHierarchy();
         RegisterMaterialFilers(*hierarchy);
         RegisterClusterFilers(*hierarchy);
         RegisterParameterFilers(*hierarchy);
         hierarchy->RegisterReader(std::make_unique<TFuzzContactReader>());
-        RegisterPlantContactClass(TFuzzContact::StaticClass(), [] { return std::make_unique<TFuzzContact>(); });
+        RegisterPlantContactClass(TFuzzContact::StaticClass(),
+                                  [] { return std::make_unique<TFuzzContact>(); });
         return hierarchy;
     }();
     return *h;
@@ -78,10 +80,10 @@ void Exercise(TMaterialDatabase& db)
             }
         std::string main;
         s->PickMainMaterial(names, main);
-        auto list = db.GetSystemMaterials(
-            s->Name, MakeAndMaterialFilter(std::make_unique<TAvailabilityFilter>(4),
-                                           std::make_unique<TEngineAttribFilter>("BASE"),
-                                           std::make_unique<TEngineFilter>(1)));
+        auto list = db.GetSystemMaterials(s->Name,
+                                          MakeAndMaterialFilter(std::make_unique<TAvailabilityFilter>(4),
+                                                                std::make_unique<TEngineAttribFilter>("BASE"),
+                                                                std::make_unique<TEngineFilter>(1)));
         TmatUsageSet set(&db);
         set.ChooseForLayer(s, true, 0.175, 0.25, 1, 0.02, 0.005);
         set.Collect(s, std::make_unique<TEngineMaterialTypeFilter>(std::vector<int32_t>{0, 1, 3}));
@@ -105,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<TObject*> owned;
     try
     {
-        TspReader reader(std::make_unique<TspMemoryStream>(std::vector<uint8_t>(data, data + size)), "Fuzz", &h);
+        TspReader reader(std::make_unique<TspMemoryStream>(std::vector<uint8_t>(data, data + size)), "Fuzz",
+                         &h);
         reader.Read(false);
         for (TObject* o : reader.CreatedObjects())
             if (!IsPartClaimed(o))

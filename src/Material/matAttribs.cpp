@@ -14,8 +14,8 @@ namespace
 TSingletonSlot<TMaterialAttribIDTable> gIDTable;
 
 constexpr const char* kPredefined[matPredefinedCount] = {
-    "LNTL", "BEARING", "LEVL", "ISO", "STRP", "SPCL", "BASE", "MAIN", "STD",
-    "GROUP", "NOPRIO", "IDENT", "ROT", "SUPPLCUT", "KIND", "USAGE", "LEVLROT", "PRIO"};
+    "LNTL",  "BEARING", "LEVL",  "ISO", "STRP",     "SPCL", "BASE",  "MAIN",    "STD",
+    "GROUP", "NOPRIO",  "IDENT", "ROT", "SUPPLCUT", "KIND", "USAGE", "LEVLROT", "PRIO"};
 
 // The items of an attribute text: ';' separated, '"' quoting.
 std::vector<std::string> SplitItems(const std::string& text)

@@ -86,7 +86,10 @@ struct TMaterialAttribEntry
 
     // NAME or NAME=value.
     std::string GetText() const;
-    bool Equals(const TMaterialAttribEntry& other) const noexcept { return ID == other.ID && Value == other.Value; }
+    bool Equals(const TMaterialAttribEntry& other) const noexcept
+    {
+        return ID == other.ID && Value == other.Value;
+    }
     TMaterialAttribEntry Clone() const { return *this; }
 
     int32_t ID = -1;
@@ -171,7 +174,10 @@ public:
 
 private:
     friend class TMaterialAttribSetProxy;
-    static bool ValidCategory(int32_t category) noexcept { return category >= 0 && category < matCategoryCount; }
+    static bool ValidCategory(int32_t category) noexcept
+    {
+        return category >= 0 && category < matCategoryCount;
+    }
     TMaterialAttribSetProxy* fProxy = nullptr;
     TMaterialAttribSetProxy* fParent = nullptr;
     std::array<std::unique_ptr<TMaterialAttribs>, matCategoryCount> fOwn;

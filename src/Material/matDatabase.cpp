@@ -53,8 +53,9 @@ std::string TMaterialDatabase::ResolveAlias(const std::string& id) const
     return m ? m->MaterialID : id;
 }
 
-std::unique_ptr<TMaterialAssociationList> TMaterialDatabase::GetSystemMaterials(
-    std::string_view systemName, std::unique_ptr<TMaterialFilter> filter) const
+std::unique_ptr<TMaterialAssociationList>
+TMaterialDatabase::GetSystemMaterials(std::string_view systemName,
+                                      std::unique_ptr<TMaterialFilter> filter) const
 {
     auto result = std::make_unique<TMaterialAssociationList>();
     TMaterialSystem* system = FindSystem(systemName);

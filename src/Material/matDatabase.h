@@ -39,8 +39,8 @@ public:
     std::string ResolveAlias(const std::string& id) const;
     // The references of the system (with their materials) that the filter
     // accepts; the filter is consumed.
-    std::unique_ptr<TMaterialAssociationList> GetSystemMaterials(std::string_view systemName,
-                                                                 std::unique_ptr<TMaterialFilter> filter) const;
+    std::unique_ptr<TMaterialAssociationList>
+    GetSystemMaterials(std::string_view systemName, std::unique_ptr<TMaterialFilter> filter) const;
     // Completes every material's engine text, then resolves the systems.
     void Normalize();
 

@@ -237,7 +237,8 @@ TmatDepictionTable::~TmatDepictionTable()
 }
 
 TmatDepictionList* TmatDepictionTable::Register(const std::string& listName,
-                                                const std::vector<std::string>& variantNames, int32_t priority)
+                                                const std::vector<std::string>& variantNames,
+                                                int32_t priority)
 {
     TmatDepictionList* list = nullptr;
     for (const auto& l : fLists)

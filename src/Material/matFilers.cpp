@@ -76,10 +76,11 @@ bool TMaterialReader::ReadData(TspDataBlock& block, TObject* object)
     switch (block.GetTag())
     {
     case matTagHeader:
-        if (!block.ReadString(m->MaterialID) || !block.ReadString(m->MGroup) || !block.ReadString(m->Descript) ||
-            !block.ReadString(m->Label) || !block.ReadString(m->Alias) || !block.ReadInteger(m->Color) ||
-            !block.ReadString(m->ItemNo) || !block.ReadInteger(m->QtyPerUnit) ||
-            !block.ReadInteger(m->FormatKey) || !block.ReadString(m->PalletType))
+        if (!block.ReadString(m->MaterialID) || !block.ReadString(m->MGroup) ||
+            !block.ReadString(m->Descript) || !block.ReadString(m->Label) || !block.ReadString(m->Alias) ||
+            !block.ReadInteger(m->Color) || !block.ReadString(m->ItemNo) ||
+            !block.ReadInteger(m->QtyPerUnit) || !block.ReadInteger(m->FormatKey) ||
+            !block.ReadString(m->PalletType))
             return false;
         return block.Minor < 1 || block.ReadString(m->ReservedText);
     case matTagExtents:
@@ -289,7 +290,8 @@ void TMaterialRefListWriter::Write(TObject* object)
 
 // ---------------------------------------------------------------- "MatSys"
 
-TMaterialSystemReader::TMaterialSystemReader() : TspObjectReader(TMaterialSystem::StaticClass(), "MatSys", 1, 0)
+TMaterialSystemReader::TMaterialSystemReader()
+    : TspObjectReader(TMaterialSystem::StaticClass(), "MatSys", 1, 0)
 {
 }
 
@@ -344,7 +346,8 @@ bool TMaterialSystemReader::ReadReferences(TspRefBlock& block, TObject* object)
 
 void TMaterialSystemReader::Loaded(TObject*) {}
 
-TMaterialSystemWriter::TMaterialSystemWriter() : TspObjectWriter(TMaterialSystem::StaticClass(), "MatSys", 1, 0)
+TMaterialSystemWriter::TMaterialSystemWriter()
+    : TspObjectWriter(TMaterialSystem::StaticClass(), "MatSys", 1, 0)
 {
 }
 

@@ -28,23 +28,23 @@ constexpr uint32_t matKindSystems = 0x20000002;
 constexpr uint32_t matKindMaterial = 0x20000015;
 constexpr uint32_t matKindContacts = 0x2000001c;
 
-#define SY_MAT_FILERS(Name, Class, Sig, Major, Minor)                                                  \
-    class Name##Reader : public TspObjectReader                                                        \
-    {                                                                                                  \
-        SY_CLASS(Name##Reader, TspObjectReader)                                                        \
-    public:                                                                                            \
-        Name##Reader();                                                                                \
-        std::unique_ptr<TObject> CreateInstance(const TspClassBlock& block) override;                 \
-        bool ReadData(TspDataBlock& block, TObject* object) override;                                  \
-        bool ReadReferences(TspRefBlock& block, TObject* object) override;                             \
-        void Loaded(TObject* object) override;                                                         \
-    };                                                                                                 \
-    class Name##Writer : public TspObjectWriter                                                        \
-    {                                                                                                  \
-        SY_CLASS(Name##Writer, TspObjectWriter)                                                        \
-    public:                                                                                            \
-        Name##Writer();                                                                                \
-        void Write(TObject* object) override;                                                          \
+#define SY_MAT_FILERS(Name, Class, Sig, Major, Minor)                                                        \
+    class Name##Reader : public TspObjectReader                                                              \
+    {                                                                                                        \
+        SY_CLASS(Name##Reader, TspObjectReader)                                                              \
+    public:                                                                                                  \
+        Name##Reader();                                                                                      \
+        std::unique_ptr<TObject> CreateInstance(const TspClassBlock& block) override;                        \
+        bool ReadData(TspDataBlock& block, TObject* object) override;                                        \
+        bool ReadReferences(TspRefBlock& block, TObject* object) override;                                   \
+        void Loaded(TObject* object) override;                                                               \
+    };                                                                                                       \
+    class Name##Writer : public TspObjectWriter                                                              \
+    {                                                                                                        \
+        SY_CLASS(Name##Writer, TspObjectWriter)                                                              \
+    public:                                                                                                  \
+        Name##Writer();                                                                                      \
+        void Write(TObject* object) override;                                                                \
     };
 
 SY_MAT_FILERS(TMaterial, TMaterial, "Mat", 1, 1)

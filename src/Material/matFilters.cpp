@@ -30,7 +30,8 @@ bool TAvailabilityFilter::Accept(TMaterialRef* reference, TMaterial*)
 bool TThicknessFilter::Accept(TMaterialRef*, TMaterial* material)
 {
     // an unknown operation refuses instead of stopping the query
-    return material && Operation <= 5 && CompareFloatOp(Operation, material->GetThickness(), Value, Tolerance);
+    return material && Operation <= 5 &&
+           CompareFloatOp(Operation, material->GetThickness(), Value, Tolerance);
 }
 
 bool TThicknessFilter::Implies(const std::string& keyword) const
@@ -107,7 +108,8 @@ bool TEngineMaterialTypeFilter::Accept(TMaterialRef* reference, TMaterial*)
     return p && std::find(Types.begin(), Types.end(), p->Type) != Types.end();
 }
 
-std::unique_ptr<TAndMaterialFilter> MakeAndMaterialFilter(std::vector<std::unique_ptr<TMaterialFilter>> filters)
+std::unique_ptr<TAndMaterialFilter>
+MakeAndMaterialFilter(std::vector<std::unique_ptr<TMaterialFilter>> filters)
 {
     auto f = std::make_unique<TAndMaterialFilter>();
     for (auto& m : filters)

@@ -14,7 +14,10 @@ namespace sy
 
 struct TMaterialAssociation
 {
-    TMaterialAssociation(TMaterialRef* reference, TMaterial* material) : Reference(reference), Material(material) {}
+    TMaterialAssociation(TMaterialRef* reference, TMaterial* material)
+        : Reference(reference), Material(material)
+    {
+    }
     TMaterialRef* Reference;
     TMaterial* Material;
 };
@@ -48,7 +51,10 @@ class TAvailabilityFilter : public TMaterialFilter
 public:
     explicit TAvailabilityFilter(uint8_t codes) : Codes(codes) {}
     bool Accept(TMaterialRef* reference, TMaterial* material) override;
-    std::unique_ptr<TMaterialFilter> Clone() const override { return std::make_unique<TAvailabilityFilter>(Codes); }
+    std::unique_ptr<TMaterialFilter> Clone() const override
+    {
+        return std::make_unique<TAvailabilityFilter>(Codes);
+    }
     uint8_t Codes;
 };
 
@@ -92,7 +98,10 @@ class TEngineAttribFilter : public TAttribFilter
 public:
     using TAttribFilter::TAttribFilter;
     const TMaterialAttribs* GetAttribs(TMaterialRef* reference, TMaterial* material) override;
-    std::unique_ptr<TMaterialFilter> Clone() const override { return std::make_unique<TEngineAttribFilter>(Text); }
+    std::unique_ptr<TMaterialFilter> Clone() const override
+    {
+        return std::make_unique<TEngineAttribFilter>(Text);
+    }
 };
 
 class TCompositeMaterialFilter : public TMaterialFilter
@@ -123,7 +132,10 @@ class TEngineFilter : public TMaterialFilter
 public:
     explicit TEngineFilter(int32_t bitIndex) : BitIndex(bitIndex) {}
     bool Accept(TMaterialRef* reference, TMaterial* material) override;
-    std::unique_ptr<TMaterialFilter> Clone() const override { return std::make_unique<TEngineFilter>(BitIndex); }
+    std::unique_ptr<TMaterialFilter> Clone() const override
+    {
+        return std::make_unique<TEngineFilter>(BitIndex);
+    }
     int32_t BitIndex;
 };
 
@@ -140,7 +152,8 @@ public:
 };
 
 // An AND over the given filters, in order.
-std::unique_ptr<TAndMaterialFilter> MakeAndMaterialFilter(std::vector<std::unique_ptr<TMaterialFilter>> filters);
+std::unique_ptr<TAndMaterialFilter>
+MakeAndMaterialFilter(std::vector<std::unique_ptr<TMaterialFilter>> filters);
 
 template <class... F> std::unique_ptr<TAndMaterialFilter> MakeAndMaterialFilter(std::unique_ptr<F>... filters)
 {

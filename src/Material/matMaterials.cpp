@@ -316,9 +316,7 @@ void TMaterialBaseList::WriteObjects(TspWriter& writer) const
 
 // ---------------------------------------------------------------- material list
 
-TMaterialList::TMaterialList(bool owning) : fList(owning)
-{
-}
+TMaterialList::TMaterialList(bool owning) : fList(owning) {}
 
 TMaterialList::~TMaterialList() = default;
 

@@ -26,7 +26,9 @@ std::string MaterialStoredValue(const std::string& text);
 class TMaterialOption
 {
 public:
-    TMaterialOption(std::string entryName, ToptGroup* group) : EntryName(std::move(entryName)), fGroup(group) {}
+    TMaterialOption(std::string entryName, ToptGroup* group) : EntryName(std::move(entryName)), fGroup(group)
+    {
+    }
 
     ToptGroup* GetGroup() const noexcept { return fGroup; }
     // The names of all systems of the current database, in order.

@@ -144,9 +144,7 @@ std::unique_ptr<TMaterialBaseClass> TMaterialRef::Clone() const
 
 // ---------------------------------------------------------------- reference list
 
-TMaterialRefList::TMaterialRefList() : fList(true)
-{
-}
+TMaterialRefList::TMaterialRefList() : fList(true) {}
 
 TMaterialRefList::~TMaterialRefList() = default;
 
@@ -228,13 +226,15 @@ void TMaterialSystem::WriteObjects(TspWriter& writer)
 
 void TMaterialSystem::PickMainMaterial(const std::vector<std::string>& names, std::string& name) const
 {
-    auto given = [&names](const std::string& id) {
+    auto given = [&names](const std::string& id)
+    {
         for (const std::string& n : names)
             if (MatSameText(n, id))
                 return true;
         return false;
     };
-    auto pass = [this](auto&& accepts) {
+    auto pass = [this](auto&& accepts)
+    {
         std::string chosen;
         double length = 0, height = 0;
         for (int i = 0; i < Count(); ++i)
@@ -246,25 +246,24 @@ void TMaterialSystem::PickMainMaterial(const std::vector<std::string>& names, st
         }
         return chosen;
     };
-    name = pass([&](const TMaterialRef& r) {
-        return r.HasAttribute(matcatEngine, matBASE) && given(r.GetMaterialID());
-    });
+    name = pass([&](const TMaterialRef& r)
+                { return r.HasAttribute(matcatEngine, matBASE) && given(r.GetMaterialID()); });
     if (name.empty())
-        name = pass([&](const TMaterialRef& r) {
-            for (int32_t id : {matLNTL, matSTRP, matSPCL, matLEVL})
-                if (r.HasAttribute(matcatEngine, id))
-                    return false;
-            return given(r.GetMaterialID());
-        });
+        name = pass(
+            [&](const TMaterialRef& r)
+            {
+                for (int32_t id : {matLNTL, matSTRP, matSPCL, matLEVL})
+                    if (r.HasAttribute(matcatEngine, id))
+                        return false;
+                return given(r.GetMaterialID());
+            });
     if (name.empty())
         name = pass([](const TMaterialRef& r) { return r.HasAttribute(matcatEngine, matBASE); });
 }
 
 // ---------------------------------------------------------------- system list
 
-TMaterialSystemList::TMaterialSystemList(bool owning) : fList(owning)
-{
-}
+TMaterialSystemList::TMaterialSystemList(bool owning) : fList(owning) {}
 
 TMaterialSystemList::~TMaterialSystemList() = default;
 

@@ -30,8 +30,8 @@ int32_t EngineType(TMaterialRef* r)
 
 TmatUsage::TmatUsage(TMaterialDatabase* database, TMaterialRef* reference, TMaterialSystem* system)
     : fDatabase(ProxyOf<TMaterialDBProxy>(database)), fRef(ProxyOf<TMaterialRefProxy>(reference)),
-      fSystem(ProxyOf<TMaterialSystemProxy>(system)), fMaterialID(reference ? reference->GetMaterialID() : ""),
-      fSystemName(system ? system->Name : "")
+      fSystem(ProxyOf<TMaterialSystemProxy>(system)),
+      fMaterialID(reference ? reference->GetMaterialID() : ""), fSystemName(system ? system->Name : "")
 {
     TspRefManager::Instance().Register(this);
 }
@@ -150,7 +150,8 @@ int TmatComparePrio::Compare(TmatUsage& u1, TmatUsage& u2, double)
 
 int TmatSiftType::Compare(TmatUsage& u1, TmatUsage& u2, double)
 {
-    auto position = [this](TmatUsage& u) {
+    auto position = [this](TmatUsage& u)
+    {
         const TmatEngineProps* p = u.GetEngineProps();
         if (!p)
             return -1;
@@ -396,10 +397,12 @@ void TmatHistogram::Add(const std::string& systemName, const std::string& id)
 
 void TmatHistogram::SortByCount(bool ascending)
 {
-    SortList(fEntries, ascending, [this](size_t i, size_t j) {
-        const int32_t a = fEntries[i]->Count, b = fEntries[j]->Count;
-        return a < b ? -1 : a > b ? 1 : 0;
-    });
+    SortList(fEntries, ascending,
+             [this](size_t i, size_t j)
+             {
+                 const int32_t a = fEntries[i]->Count, b = fEntries[j]->Count;
+                 return a < b ? -1 : a > b ? 1 : 0;
+             });
 }
 
 TMaterialRef* TmatHistogram::FindMostUsedRef(TMaterialDatabase* database)

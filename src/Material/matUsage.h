@@ -136,8 +136,9 @@ public:
     TmatUsage* FindMain() const;
     TMaterialRef* FindBestByHeight(bool withJoint, double targetHeight, double lowerTolerance,
                                    double minimumExcess) const;
-    TmatUsageSet& ChooseForLayer(TMaterialSystem* system, bool withJoint, double thickness, double targetHeight,
-                                 int32_t standardBit, double lowerTolerance, double minimumExcess);
+    TmatUsageSet& ChooseForLayer(TMaterialSystem* system, bool withJoint, double thickness,
+                                 double targetHeight, int32_t standardBit, double lowerTolerance,
+                                 double minimumExcess);
     void Sort(std::vector<std::unique_ptr<TmatCompare>> comparers, bool ascending);
     void Reindex();
     // The usage of the identifier (exact), none when absent.

@@ -11,8 +11,9 @@ TEST(MaterialAttribIDTable, PredefinedNamesThenNewOnesInOrderOfArrival)
 {
     TMaterialAttribIDTable::ReleaseInstance();
     TMaterialAttribIDTable& t = TMaterialAttribIDTable::Instance();
-    const char* names[] = {"LNTL", "BEARING", "LEVL", "ISO", "STRP", "SPCL", "BASE", "MAIN", "STD",
-                           "GROUP", "NOPRIO", "IDENT", "ROT", "SUPPLCUT", "KIND", "USAGE", "LEVLROT", "PRIO"};
+    const char* names[] = {"LNTL", "BEARING",  "LEVL", "ISO",   "STRP",    "SPCL",
+                           "BASE", "MAIN",     "STD",  "GROUP", "NOPRIO",  "IDENT",
+                           "ROT",  "SUPPLCUT", "KIND", "USAGE", "LEVLROT", "PRIO"};
     for (int32_t i = 0; i < 18; ++i)
     {
         EXPECT_EQ(t.GetID(names[i]), i) << names[i];
@@ -174,8 +175,7 @@ TEST(MaterialAttribSet, ReadFromAppliesAllFourStringsOrNone)
 {
     TMaterialAttribSet set;
     set.SetText(matcatMaterial, "KIND=old");
-    auto three = MakeBlock(
-        TBytes().Int(3).Raw("a=1", 3).Int(4).Raw("USAGE", 5).Int(4).Raw("BASE", 4).Data);
+    auto three = MakeBlock(TBytes().Int(3).Raw("a=1", 3).Int(4).Raw("USAGE", 5).Int(4).Raw("BASE", 4).Data);
     EXPECT_FALSE(set.ReadFrom(*three));
     EXPECT_EQ(set.GetText(matcatMaterial), "KIND=old");
     EXPECT_EQ(set.GetText(matcatReport), "");

@@ -42,7 +42,7 @@ std::string S(const std::string& s)
 TBytes MatHeader()
 {
     TBytes b;
-    b.Data = S("AB12") + S("Ziegel") + S("Planstein") + S("PS") + S("") ;
+    b.Data = S("AB12") + S("Ziegel") + S("Planstein") + S("PS") + S("");
     b.Int(255).Raw(S("4711").data(), 8).Int(40).Int(3);
     b.Data += S("EUR");
     return b;
@@ -97,7 +97,18 @@ TEST(MatReader, HeaderAtMinorZeroAndOne)
 TEST(MatReader, EveryBlockFailsAtItsMissingLastField)
 {
     TMaterialReader reader;
-    std::string extents = TBytes().Dbl(0.365).Dbl(0.175).Dbl(0.249).Dbl(0.01).Dbl(0.002).Dbl(12).Dbl(0.8).Dbl(14.5).Int(2).Dbl(7).Data;
+    std::string extents = TBytes()
+                              .Dbl(0.365)
+                              .Dbl(0.175)
+                              .Dbl(0.249)
+                              .Dbl(0.01)
+                              .Dbl(0.002)
+                              .Dbl(12)
+                              .Dbl(0.8)
+                              .Dbl(14.5)
+                              .Int(2)
+                              .Dbl(7)
+                              .Data;
     std::string attribs = S("KIND=Z") + S("") + S("BASE") + S("ROT");
     std::string depiction = TBytes().Int(1).Data;
     struct Case
@@ -277,8 +288,8 @@ TEST(MatSysReader, DataBlocks)
 {
     TMaterialSystemReader reader;
     TMaterialSystem s;
-    const std::string header = TBytes().Bool(false).Data + S("Planziegel") + S("Beschreibung") + S("Info") +
-                               S("RBE") + S("V2");
+    const std::string header =
+        TBytes().Bool(false).Data + S("Planziegel") + S("Beschreibung") + S("Info") + S("RBE") + S("V2");
     EXPECT_FALSE(reader.ReadData(*Data(kHead, header.substr(0, header.size() - 6)), &s));
     EXPECT_EQ(s.Engine, "RBE");
     EXPECT_TRUE(reader.ReadData(*Data(kHead, header), &s));
@@ -353,12 +364,19 @@ TEST_F(MatFilers, ReadsAWholeDatabaseAndNormalisesIt)
     s.ClassBlock(8, 1, 1, 0, "MatRef");
     s.ClassBlock(9, 1, 1, 0, "MatRef");
     s.ClassBlock(10, 1, 1, 0, "MatRef");
-    s.DataBlock(3, kHead, 1, 1, 1, Strs({"B36", "Ziegel", "Planziegel", "PZ", ""}).I32(0).Str("1").I32(1).I32(0).Str("").Str("r"));
-    s.DataBlock(3, 0x10000003, 1, 1, 1, Bytes().F64(0.365).F64(0.175).F64(0.249).F64(0.001).F64(0).F64(12).F64(0.8).F64(20).I32(1).F64(0));
+    s.DataBlock(
+        3, kHead, 1, 1, 1,
+        Strs({"B36", "Ziegel", "Planziegel", "PZ", ""}).I32(0).Str("1").I32(1).I32(0).Str("").Str("r"));
+    s.DataBlock(
+        3, 0x10000003, 1, 1, 1,
+        Bytes().F64(0.365).F64(0.175).F64(0.249).F64(0.001).F64(0).F64(12).F64(0.8).F64(20).I32(1).F64(0));
     s.DataBlock(3, 0x10000012, 1, 1, 1, Strs({"", "", "BASE", ""}));
     s.DataBlock(3, 0x10000013, 1, 1, 1, Bytes().I32(2).Str("Mauerwerk").Str("Standard"));
-    s.DataBlock(4, kHead, 1, 1, 0, Strs({"M49", "Ziegel", "Ergaenzung", "EZ", ""}).I32(0).Str("2").I32(1).I32(0).Str(""));
-    s.DataBlock(4, 0x10000003, 1, 1, 0, Bytes().F64(0.49).F64(0.175).F64(0.249).F64(0.001).F64(0).F64(12).F64(0.8).F64(20).I32(1).F64(0));
+    s.DataBlock(4, kHead, 1, 1, 0,
+                Strs({"M49", "Ziegel", "Ergaenzung", "EZ", ""}).I32(0).Str("2").I32(1).I32(0).Str(""));
+    s.DataBlock(
+        4, 0x10000003, 1, 1, 0,
+        Bytes().F64(0.49).F64(0.175).F64(0.249).F64(0.001).F64(0).F64(12).F64(0.8).F64(20).I32(1).F64(0));
     s.DataBlock(6, kHead, 1, 1, 0, Bytes().U8(1).Str("Planziegel").Str("").Str("").Str("RBE").Str(""));
     s.DataBlock(6, 0x10000015, 1, 1, 0, Bytes().F64(1.5));
     s.DataBlock(8, kHead, 1, 1, 0, Bytes().Str("b36").I32(2));
@@ -462,14 +480,18 @@ class TTestContactReader : public TspObjectReader
     SY_CLASS(TTestContactReader, TspObjectReader)
 public:
     TTestContactReader() : TspObjectReader(TTestContact::StaticClass(), "CNTCT", 1, 0) {}
-    std::unique_ptr<TObject> CreateInstance(const TspClassBlock&) override { return std::make_unique<TTestContact>(); }
+    std::unique_ptr<TObject> CreateInstance(const TspClassBlock&) override
+    {
+        return std::make_unique<TTestContact>();
+    }
 };
 
 struct PlantFilers : MatFilers
 {
     void SetUp() override
     {
-        RegisterPlantContactClass(TTestContact::StaticClass(), [] { return std::make_unique<TTestContact>(); });
+        RegisterPlantContactClass(TTestContact::StaticClass(),
+                                  [] { return std::make_unique<TTestContact>(); });
         H->RegisterReader(std::make_unique<TTestContactReader>());
     }
     void TearDown() override { UnregisterPlantContactClass(); }
@@ -578,8 +600,11 @@ TEST_F(MatFilers, WritersEmitTheLayoutsTheReadersAccept)
     const uint32_t mid = IdOf(mat), rid = IdOf(rawRef);
     Bytes expected;
     expected.ClassBlock(mid, 1, 1, 1, "Mat");
-    expected.DataBlock(mid, kHead, 1, 1, 1, Strs({"B36", "", "Planziegel", "", ""}).I32(0).Str("").I32(0).I32(0).Str("").Str(""));
-    expected.DataBlock(mid, 0x10000003, 1, 1, 1, Bytes().F64(0.365).F64(0.175).F64(0.249).F64(0).F64(0).F64(0).F64(0).F64(0).I32(1).F64(0));
+    expected.DataBlock(mid, kHead, 1, 1, 1,
+                       Strs({"B36", "", "Planziegel", "", ""}).I32(0).Str("").I32(0).I32(0).Str("").Str(""));
+    expected.DataBlock(
+        mid, 0x10000003, 1, 1, 1,
+        Bytes().F64(0.365).F64(0.175).F64(0.249).F64(0).F64(0).F64(0).F64(0).F64(0).I32(1).F64(0));
     expected.DataBlock(mid, 0x10000011, 1, 1, 1, Bytes().I32(1).F64(0.05));
     expected.DataBlock(mid, 0x10000012, 1, 1, 1, Strs({"", "KIND=Z", "BASE;STD=2;PRIO=0", ""}));
     expected.DataBlock(mid, 0x10000013, 1, 1, 1, Bytes().I32(2).Str("Mauerwerk").Str("Standard"));

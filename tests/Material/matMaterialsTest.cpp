@@ -36,9 +36,9 @@ TEST(Material, KeepLargestPrefersLengthThenHeight)
         const char* chosen;
     } cases[] = {
         {{{0.365, 0.249}, {0.365, 0.2385}, {0.30, 0.249}}, "M0"},
-        {{{0.365, 0.2385}, {0.3650001, 0.249}}, "M1"},  // equal length, higher
-        {{{0.365, 0.249}, {0.3652, 0.2}}, "M1"},        // longer by more than 1e-4
-        {{{0.0, 0.0}}, "M0"},                           // the first always counts
+        {{{0.365, 0.2385}, {0.3650001, 0.249}}, "M1"}, // equal length, higher
+        {{{0.365, 0.249}, {0.3652, 0.2}}, "M1"},       // longer by more than 1e-4
+        {{{0.0, 0.0}}, "M0"},                          // the first always counts
         {{{0.30, 0.30}, {0.29, 0.50}}, "M0"},
     };
     for (const Case& c : cases)

@@ -66,7 +66,8 @@ TEST(MaterialNameIndex, AgreesWithAPlainListUnderRandomChanges)
             if (entry < 0)
                 break;
             index.RemoveEntry(name, EntryNo(entry));
-            std::erase_if(model, [&](const TModelItem& m) { return m.Entry == entry && m.Key == MatUpper(name); });
+            std::erase_if(model,
+                          [&](const TModelItem& m) { return m.Entry == entry && m.Key == MatUpper(name); });
             break;
         }
         }

@@ -166,7 +166,8 @@ TEST(MaterialFilters, SingleFilters)
     f.Add(MakeMaterial("T4", 1, 0.175, 1, "SPCL;STD=7"), 7);
     f.Add(MakeMaterial("T5", 1, 0.175, 1, "ISO;STD=4"), -1);
     f.Resolve();
-    auto accepts = [&](TMaterialFilter& filter, const char* id) {
+    auto accepts = [&](TMaterialFilter& filter, const char* id)
+    {
         TMaterialRef* r = f.Ref(id);
         return TMaterialFilter::Accepts(filter, r, r->GetMaterial());
     };
@@ -227,11 +228,13 @@ TEST(MaterialFilters, AndFilterAsksInOrderAndStopsAtTheFirstRefusal)
     TAndMaterialFilter empty;
     EXPECT_FALSE(TMaterialFilter::Accepts(empty, &r, m.get()));
     int first = 0, second = 0;
-    auto f = MakeAndMaterialFilter(std::make_unique<TCounting>(false, first), std::make_unique<TCounting>(true, second));
+    auto f = MakeAndMaterialFilter(std::make_unique<TCounting>(false, first),
+                                   std::make_unique<TCounting>(true, second));
     EXPECT_FALSE(TMaterialFilter::Accepts(*f, &r, m.get()));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
-    auto g = MakeAndMaterialFilter(std::make_unique<TCounting>(true, first), std::make_unique<TCounting>(true, second),
+    auto g = MakeAndMaterialFilter(std::make_unique<TCounting>(true, first),
+                                   std::make_unique<TCounting>(true, second),
                                    std::make_unique<TThicknessFilter>(0, 1e-4, 1.0));
     EXPECT_TRUE(TMaterialFilter::Accepts(*g, &r, m.get()));
     EXPECT_TRUE(g->Implies("EQUALTHICKNESS"));

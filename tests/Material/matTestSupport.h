@@ -85,7 +85,10 @@ struct TReadResult
     }
     std::vector<TObject*> Roots;
     std::vector<TObject*> Free;
-    template <class T> T* Root(size_t i) const { return i < Roots.size() ? dynamic_cast<T*>(Roots[i]) : nullptr; }
+    template <class T> T* Root(size_t i) const
+    {
+        return i < Roots.size() ? dynamic_cast<T*>(Roots[i]) : nullptr;
+    }
 };
 
 template <class D> TReadResult ReadAll(const TBlockBytes<D>& bytes, TspFilerHierarchy& h)

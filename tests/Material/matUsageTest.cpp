@@ -46,7 +46,7 @@ TEST(MaterialUsage, FindBestByHeightPasses)
         f.Add(MakeMaterial("Low", 0.3, 0.175, 0.2385, "BASE"));
         f.Add(MakeMaterial("High", 0.3, 0.175, 0.26, "BASE"));
         f.Resolve();
-        EXPECT_EQ(BestID(f, 0.249, 0.02, 0.0), "Low"); // pass 1
+        EXPECT_EQ(BestID(f, 0.249, 0.02, 0.0), "Low");   // pass 1
         EXPECT_EQ(BestID(f, 0.249, 0.005, 0.0), "High"); // pass 2
         EXPECT_EQ(BestID(f, 0.249, 0.005, 0.02), "");
     }
@@ -54,7 +54,7 @@ TEST(MaterialUsage, FindBestByHeightPasses)
         TDatabaseFixture f;
         f.Add(MakeMaterial("H", 0.3, 0.175, 0.25, "BASE"));
         f.Resolve();
-        EXPECT_EQ(BestID(f, 0.249, 0.0, 0.01), "");   // 1 mm higher, 10 mm asked
+        EXPECT_EQ(BestID(f, 0.249, 0.0, 0.01), ""); // 1 mm higher, 10 mm asked
         EXPECT_EQ(BestID(f, 0.249, 0.0, 0.0), "H");
     }
     {
