@@ -30,35 +30,6 @@ template <class T> std::unique_ptr<TObject> CreateIf(const TspClassBlock& block,
     return block.Signature == filer.Signature() ? std::make_unique<T>() : nullptr;
 }
 
-// The objects of a reference block become the entries of an owning list, in
-// order. An object of another class, or one that another owner holds, is
-// left out and makes the block fail; the others are kept.
-template <class T> bool AdoptEntries(TspRefBlock& block, TMaterialBaseList& list, const TObject* owner)
-{
-    list.Clear();
-    bool all = true;
-    for (block.First(); !block.Eof(); block.Next())
-    {
-        TObject* o = block.ReadObject();
-        if (!o)
-            continue;
-        if (!list.Owning())
-        {
-            if (auto* part = dynamic_cast<T*>(o))
-                list.AddReference(part);
-            else
-                all = false;
-            continue;
-        }
-        if (T* part = ClaimPartAs<T>(o, owner))
-            list.Add(std::unique_ptr<TMaterialBaseClass>(part));
-        else
-            all = false;
-    }
-    list.Purge();
-    return all;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- "Mat"
@@ -182,7 +153,7 @@ bool TMaterialListReader::ReadReferences(TspRefBlock& block, TObject* object)
     auto* list = Checked<TMaterialList>(object);
     if (block.Tag != matTagMain)
         return false;
-    return AdoptEntries<TMaterial>(block, list->List(), list);
+    return list->List().ReadReferences(block, TMaterial::StaticClass(), list);
 }
 
 void TMaterialListReader::Loaded(TObject*) {}
@@ -273,7 +244,7 @@ bool TMaterialRefListReader::ReadReferences(TspRefBlock& block, TObject* object)
     auto* list = Checked<TMaterialRefList>(object);
     if (block.Tag != matTagMain)
         return false;
-    return AdoptEntries<TMaterialRef>(block, list->List(), list);
+    return list->List().ReadReferences(block, TMaterialRef::StaticClass(), list);
 }
 
 void TMaterialRefListReader::Loaded(TObject*) {}
@@ -392,7 +363,7 @@ bool TMaterialSystemListReader::ReadReferences(TspRefBlock& block, TObject* obje
     auto* list = Checked<TMaterialSystemList>(object);
     if (block.Tag != matTagMain)
         return false;
-    const bool ok = AdoptEntries<TMaterialSystem>(block, list->List(), list);
+    const bool ok = list->List().ReadReferences(block, TMaterialSystem::StaticClass(), list);
     list->TakeSystems();
     return ok;
 }

@@ -1,6 +1,8 @@
 #include "Material/matMaterials.h"
 
 #include "Material/matText.h"
+#include "Persistence/spAdoption.h"
+#include "Persistence/spBlocks.h"
 #include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
 #include "Utils/utlAssert.h"
@@ -289,6 +291,29 @@ void TMaterialBaseList::AddReference(TMaterialBaseClass* object)
     TMaterialEntry* e = entry.get();
     Append(std::move(entry));
     IndexEntry(e);
+}
+
+bool TMaterialBaseList::ReadReferences(TspRefBlock& block, const TClassInfo& entryClass, const TObject* owner)
+{
+    Clear();
+    bool all = true;
+    for (block.First(); !block.Eof(); block.Next())
+    {
+        TObject* o = block.ReadObject();
+        if (!o)
+            continue;
+        auto* object = o->InheritsFrom(entryClass) ? dynamic_cast<TMaterialBaseClass*>(o) : nullptr;
+        if (!object)
+            all = false;
+        else if (!fOwning)
+            AddReference(object);
+        else if (ClaimPart(object, owner))
+            Add(std::unique_ptr<TMaterialBaseClass>(object));
+        else
+            all = false;
+    }
+    Purge();
+    return all;
 }
 
 bool TMaterialBaseList::Holds(const TMaterialBaseClass* object) const noexcept

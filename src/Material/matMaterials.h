@@ -20,6 +20,7 @@ namespace sy
 
 class TspWriter;
 class TspBlockWriter;
+class TspRefBlock;
 class TMaterialBaseProxy;
 
 class TMaterialBaseClass : public TManagedObject
@@ -248,6 +249,11 @@ public:
     // An owning list takes the object; a non-owning one refers to it.
     void Add(std::unique_ptr<TMaterialBaseClass> object);
     void AddReference(TMaterialBaseClass* object);
+    // Replaces the entries by the objects of the reference block that are
+    // of entryClass, in order. An owning list adopts each for owner; an
+    // object of another class, or one another owner holds, is left out and
+    // makes the answer false.
+    bool ReadReferences(TspRefBlock& block, const TClassInfo& entryClass, const TObject* owner);
     // Whether an owning list holds the object.
     bool Holds(const TMaterialBaseClass* object) const noexcept;
     void WriteReferences(uint32_t tag, uint32_t kind, TspBlockWriter& writer) const;
