@@ -347,16 +347,12 @@ TMaterialList::~TMaterialList() = default;
 
 TMaterial* TMaterialList::GetMaterial(int index) const
 {
-    return dynamic_cast<TMaterial*>(fList.GetObject(index));
+    return MaterialObjectAs<TMaterial>(fList.GetObject(index));
 }
 
 TMaterial* TMaterialList::FindByID(std::string_view id) const
 {
-    TMaterialBaseClass* o = fList.Find(id);
-    // the exact class first: the common case costs no cast through the tree
-    if (o && (&o->ClassType() == &TMaterial::StaticClass() || o->InheritsFrom(TMaterial::StaticClass())))
-        return static_cast<TMaterial*>(o);
-    return nullptr;
+    return MaterialObjectAs<TMaterial>(fList.Find(id));
 }
 
 void TMaterialList::WriteObjects(TspWriter& writer)

@@ -269,6 +269,15 @@ private:
     TMaterialNameIndex fIndex;
 };
 
+// The object as a T when it is one (the exact class is asked first, which
+// is the common case and cheaper than a cast through the class tree).
+template <class T> T* MaterialObjectAs(TMaterialBaseClass* object) noexcept
+{
+    if (object && (&object->ClassType() == &T::StaticClass() || object->InheritsFrom(T::StaticClass())))
+        return static_cast<T*>(object);
+    return nullptr;
+}
+
 class TMaterialList : public TManagedObject
 {
     SY_CLASS(TMaterialList, TManagedObject)

@@ -150,12 +150,12 @@ TMaterialRefList::~TMaterialRefList() = default;
 
 TMaterialRef* TMaterialRefList::GetRef(int index) const
 {
-    return dynamic_cast<TMaterialRef*>(fList.GetObject(index));
+    return MaterialObjectAs<TMaterialRef>(fList.GetObject(index));
 }
 
 TMaterialRef* TMaterialRefList::FindByID(std::string_view id) const
 {
-    return dynamic_cast<TMaterialRef*>(fList.Find(id));
+    return MaterialObjectAs<TMaterialRef>(fList.Find(id));
 }
 
 void TMaterialRefList::Resolve(TMaterialSystem* system, const TMaterialList* materials)
@@ -269,12 +269,12 @@ TMaterialSystemList::~TMaterialSystemList() = default;
 
 TMaterialSystem* TMaterialSystemList::GetSystem(int index) const
 {
-    return dynamic_cast<TMaterialSystem*>(fList.GetObject(index));
+    return MaterialObjectAs<TMaterialSystem>(fList.GetObject(index));
 }
 
 TMaterialSystem* TMaterialSystemList::FindByName(std::string_view name) const
 {
-    return dynamic_cast<TMaterialSystem*>(fList.Find(name));
+    return MaterialObjectAs<TMaterialSystem>(fList.Find(name));
 }
 
 void TMaterialSystemList::ResolveAll(const TMaterialList* materials)
