@@ -116,7 +116,7 @@ bool TpltHTTPTransfer::Run(bool post, THTTPRequestData& request)
     if (!reply->isFinished())
         loop.exec();
     cancelPoll.stop();
-    if (!refused)
+    if (!refused && reply->isOpen())
     {
         data += reply->readAll();
         refused = static_cast<size_t>(data.size()) > MaxUpdateReplySize;

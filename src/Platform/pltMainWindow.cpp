@@ -155,6 +155,7 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     PropertiesDock->setObjectName(QStringLiteral("Eigenschaften"));
     PropertyFrame = new QWidget(PropertiesDock);
     PropertyFrame->setObjectName(QStringLiteral("PropViewerFrame"));
+    PropertyFrame->setMinimumWidth(220);
     PropertiesDock->setWidget(PropertyFrame);
     addDockWidget(Qt::RightDockWidgetArea, PropertiesDock);
 

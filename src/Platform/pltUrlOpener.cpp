@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -65,8 +66,17 @@ QUrl WebLinkUrl(const std::string& text)
     for (const QChar c : t)
         if (c.isSpace() || c.category() == QChar::Other_Control)
             return {};
-    const QString lower = t.toLower();
-    if (!lower.startsWith(QLatin1String("http://")) && !lower.startsWith(QLatin1String("https://")))
+    // A text with a scheme of its own ("file:", "javascript:") is no web
+    // link; "host:8080" is a host with a port.
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?!\\d+(/|$))"));
+    const QRegularExpressionMatch m = scheme.match(t);
+    if (m.hasMatch())
+    {
+        const QString s = m.captured(1).toLower();
+        if (s != QLatin1String("http") && s != QLatin1String("https"))
+            return {};
+    }
+    else
         t = QStringLiteral("http://") + t;
     const QUrl url(t, QUrl::StrictMode);
     return IsWeb(url) ? url : QUrl();
