@@ -71,9 +71,9 @@ std::string ProgramVersion()
     return GetSoftwareVersion();
 }
 
-void BuildStartList(TStartList& list)
+void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
 {
-    TspFilerHierarchy& filers = TspFilerHierarchy::Instance();
+    TspFilerHierarchy& filers = hierarchy ? *hierarchy : TspFilerHierarchy::Instance();
     // the platform's answers the foundation's start code asks for
     list.Add("PlatformInfo", [] { SetPlatformInfo(std::make_unique<TProgramInfo>()); },
              [] { SetPlatformInfo(nullptr); });

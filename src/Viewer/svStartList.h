@@ -18,7 +18,9 @@ std::string ProgramVersion();
 // controls, option translations, the option root, path settings, presets,
 // the filers of options, geometry and the SAT entities, then the shell's
 // options and the platform's implementations of the core's interfaces.
-void BuildStartList(TStartList& list);
+// The filers go into `filers` (the program's hierarchy when none), which
+// keeps them to its end: the filer hierarchy has no release.
+void BuildStartList(TStartList& list, class TspFilerHierarchy* filers = nullptr);
 
 // The entry: runs the start list, creates the forms, runs the message loop
 // and releases everything in reverse. Answers the program's exit code.
