@@ -380,10 +380,24 @@ TViewerBaseForm* TsvMainForm::OpenViewerForm(const std::string& fileName)
         ~TRestore() { QApplication::restoreOverrideCursor(); }
     } restore;
     TViewerBaseForm* form = nullptr;
+    std::string reason;
     if (IsPlanFileName(fileName) && Opener())
-        form = Opener()(fileName);
+    {
+        // A damaged or locked file is the user's "cannot be opened" case,
+        // not a crash of the program.
+        try
+        {
+            form = Opener()(fileName);
+        }
+        catch (const std::exception& e)
+        {
+            reason = e.what();
+        }
+    }
     if (!form)
     {
+        if (!reason.empty())
+            qWarning("%s: %s", fileName.c_str(), reason.c_str());
         PlatformDialogs().ShowMessage(this, windowTitle(), QString::fromUtf8(CannotOpen).arg(QString::fromStdString(fileName)),
                                       true);
         return nullptr;

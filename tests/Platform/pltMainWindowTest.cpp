@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace sy;
 using namespace sy::test;
 
@@ -224,7 +226,12 @@ TEST_F(MainWindowFixture, FilesThatCannotBeOpenedShowOnlyTheMessage)
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(main.OpenFile("/tmp/broken.sym"));
     EXPECT_EQ(asked, 1);
-    ASSERT_EQ(Dialogs.Messages.size(), 3u);
+    // a reader that raises on a damaged file gives the same message, not a crash report
+    TsvMainForm::SetDocumentOpener([](const std::string&) -> TViewerBaseForm* { throw std::runtime_error("damaged"); });
+    EXPECT_FALSE(main.OpenFile("/tmp/damaged.syv"));
+    ASSERT_EQ(Dialogs.Messages.size(), 4u);
+    EXPECT_EQ(Dialogs.Messages[3].Text, expected.arg("/tmp/damaged.syv"));
+    EXPECT_TRUE(Dialogs.Messages[3].Error);
     EXPECT_EQ(Dialogs.Messages[0].Text, expected.arg("/tmp/plan.syv"));
     EXPECT_EQ(Dialogs.Messages[1].Text, expected.arg("/tmp/plan.txt"));
     EXPECT_EQ(Dialogs.Messages[2].Text, expected.arg("/tmp/broken.sym"));
