@@ -123,8 +123,8 @@ TWebUpdateDialog::TWebUpdateDialog(QWidget* parent) : QDialog(parent)
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TWebUpdateDialog::Execute(const QString& message, const QString& localVersion, const QString& remoteVersion,
-                              bool downloadable, const QString& information)
+int TWebUpdateDialog::Execute(const QString& message, const QString& localVersion,
+                              const QString& remoteVersion, bool downloadable, const QString& information)
 {
     DownloadButton->setEnabled(downloadable);
     MessageLabel->setText(message);
@@ -269,7 +269,8 @@ void TutlTraceLogViewer::Fill(QTreeWidgetItem* parent, const TutlTraceLogEntry& 
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(LogTree);
     item->setText(0, QString::fromStdString(entry.Name()));
-    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(const_cast<TutlTraceLogEntry*>(&entry))));
+    item->setData(0, Qt::UserRole,
+                  QVariant::fromValue(static_cast<void*>(const_cast<TutlTraceLogEntry*>(&entry))));
     for (const auto& child : entry.Children())
         Fill(item, *child);
 }

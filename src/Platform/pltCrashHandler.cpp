@@ -110,7 +110,9 @@ void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) noexcept
 
 void PutOccurredAt(int fd) noexcept
 {
-    struct timespec now{};
+    struct timespec now
+    {
+    };
     ::clock_gettime(CLOCK_REALTIME, &now);
     const int64_t local = static_cast<int64_t>(now.tv_sec) + gUtcOffsetSeconds;
     int64_t days = local / 86400;
@@ -204,7 +206,9 @@ void SignalHandler(int sig) noexcept
         }
     }
     // die of the signal as without the handler
-    struct sigaction dfl{};
+    struct sigaction dfl
+    {
+    };
     dfl.sa_handler = SIG_DFL;
     ::sigemptyset(&dfl.sa_mask);
     ::sigaction(sig, &dfl, nullptr);
@@ -349,7 +353,9 @@ void InstallCrashReportHandler(const std::string& programKey)
     gPreviousTerminate = std::set_terminate(&TerminateHandler);
     for (size_t i = 0; i < 4; ++i)
     {
-        struct sigaction action{};
+        struct sigaction action
+        {
+        };
         action.sa_handler = &SignalHandler;
         ::sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESETHAND;

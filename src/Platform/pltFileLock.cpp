@@ -31,13 +31,14 @@ std::unique_ptr<IFileLock> OpenFileLock(const std::string& fileName)
 {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw EFileLockError("Die Datei \"" + fileName + "\" kann nicht geöffnet werden: " + std::strerror(errno));
+        throw EFileLockError("Die Datei \"" + fileName +
+                             "\" kann nicht geöffnet werden: " + std::strerror(errno));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
         const int error = errno;
         ::close(fd);
-        throw EFileLockError("Die Datei \"" + fileName + "\" wird von einem anderen Prozess verwendet: " +
-                             std::strerror(error));
+        throw EFileLockError("Die Datei \"" + fileName +
+                             "\" wird von einem anderen Prozess verwendet: " + std::strerror(error));
     }
     return std::make_unique<TpltFileLock>(fileName, fd);
 }

@@ -69,7 +69,8 @@ bool TViewerBaseForm::HandleWheel(int wheelDelta, const QPoint& globalPos)
     if (!box || !view)
         return false;
     const QPoint topLeft = box->mapToGlobal(QPoint(0, 0));
-    const TZoomRect rect{topLeft.x(), topLeft.y(), topLeft.x() + box->width() - 1, topLeft.y() + box->height() - 1};
+    const TZoomRect rect{topLeft.x(), topLeft.y(), topLeft.x() + box->width() - 1,
+                         topLeft.y() + box->height() - 1};
     return MouseWheelZoom(*view, rect, globalPos.x(), globalPos.y(), wheelDelta,
                           TZoomToolSettings::Instance().GetMouseWheelZoomFactor());
 }

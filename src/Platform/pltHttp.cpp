@@ -57,7 +57,8 @@ bool TpltHTTPTransfer::Run(bool post, THTTPRequestData& request)
     req.setMaximumRedirectsAllowed(5);
     req.setTransferTimeout(Options.ReadTimeOutSeconds * 1000);
     req.setRawHeader("Cache-Control", "no-cache");
-    req.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Mozilla/4.0 (compatible; Korventis HTTPClient)"));
+    req.setHeader(QNetworkRequest::UserAgentHeader,
+                  QStringLiteral("Mozilla/4.0 (compatible; Korventis HTTPClient)"));
     if (Options.BasicAuthentication)
     {
         const QByteArray credentials =

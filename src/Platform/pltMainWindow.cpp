@@ -35,8 +35,9 @@ TsvMainForm::TDocumentOpener& Opener()
     return opener;
 }
 
-const char* const CannotOpen = "Die Datei \"%1\" konnte nicht geöffnet werden, sie ist vielleicht beschädigt oder "
-                               "von einem anderen Benutzer geöffnet!";
+const char* const CannotOpen =
+    "Die Datei \"%1\" konnte nicht geöffnet werden, sie ist vielleicht beschädigt oder "
+    "von einem anderen Benutzer geöffnet!";
 const char* const NewVersion =
     "Es ist eine neue Version des Stavoryn-Viewers verfügbar. Sie können sich auf der Website über die "
     "Neuerungen informieren oder gleich die neue Version herunterladen.";
@@ -114,11 +115,16 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     BlockComboBox = MakeCombo(NavigationBar, "Blöcke", 70);
     PageBar = MakeBar(this, "PageBar", "Vorschau");
     const char* const pageItems[10][2] = {
-        {"Erste Seite", "Springt zur ersten Seite"},        {"Vorhergehende Seite", "Geht zur vorhergehenden Seite"},
-        {"Nächste Seite", "Geht zur nächsten Seite"},       {"Letzte Seite", "Springt zur letzten Seite"},
-        {"Ganze Seite", "Zeigt die ganze Seite"},           {"Seitenbreite", "Zeigt die volle Seitenbreite"},
-        {"Pan", "Verschiebt den sichtbaren Ausschnitt"},    {"Zoom", "Zoom"},
-        {"Vergrößern", "Vergrößert"},                       {"Verkleinern", "Verkleinert"},
+        {"Erste Seite", "Springt zur ersten Seite"},
+        {"Vorhergehende Seite", "Geht zur vorhergehenden Seite"},
+        {"Nächste Seite", "Geht zur nächsten Seite"},
+        {"Letzte Seite", "Springt zur letzten Seite"},
+        {"Ganze Seite", "Zeigt die ganze Seite"},
+        {"Seitenbreite", "Zeigt die volle Seitenbreite"},
+        {"Pan", "Verschiebt den sichtbaren Ausschnitt"},
+        {"Zoom", "Zoom"},
+        {"Vergrößern", "Vergrößert"},
+        {"Verkleinern", "Verkleinert"},
     };
     for (int i = 0; i < 10; ++i)
     {
@@ -169,17 +175,19 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     connect(ExitItem, &QAction::triggered, this, &QWidget::close);
     connect(PropertiesItem, &QAction::triggered, this,
             [this] { PropertiesDock->setVisible(!PropertiesDock->isVisible()); });
-    connect(WindowMenu, &QMenu::aboutToShow, this, [this] { PropertiesItem->setChecked(PropertiesDock->isVisible()); });
-    connect(HelpItem, &QAction::triggered, this,
-            [this]
-            {
-                if (!OpenHelpPage())
-                    PlatformDialogs().ShowMessage(
-                        this, windowTitle(),
-                        QStringLiteral("Die Hilfe \"%1\" wurde nicht gefunden.")
-                            .arg(QString::fromStdString(ProgramFolder() + "/" + GetApplicationKey() + ".html")),
-                        true);
-            });
+    connect(WindowMenu, &QMenu::aboutToShow, this,
+            [this] { PropertiesItem->setChecked(PropertiesDock->isVisible()); });
+    connect(
+        HelpItem, &QAction::triggered, this,
+        [this]
+        {
+            if (!OpenHelpPage())
+                PlatformDialogs().ShowMessage(
+                    this, windowTitle(),
+                    QStringLiteral("Die Hilfe \"%1\" wurde nicht gefunden.")
+                        .arg(QString::fromStdString(ProgramFolder() + "/" + GetApplicationKey() + ".html")),
+                    true);
+        });
     connect(AboutItem, &QAction::triggered, this,
             [this]
             {
@@ -398,8 +406,8 @@ TViewerBaseForm* TsvMainForm::OpenViewerForm(const std::string& fileName)
     {
         if (!reason.empty())
             qWarning("%s: %s", fileName.c_str(), reason.c_str());
-        PlatformDialogs().ShowMessage(this, windowTitle(), QString::fromUtf8(CannotOpen).arg(QString::fromStdString(fileName)),
-                                      true);
+        PlatformDialogs().ShowMessage(
+            this, windowTitle(), QString::fromUtf8(CannotOpen).arg(QString::fromStdString(fileName)), true);
         return nullptr;
     }
     QMdiSubWindow* window = fMdiArea->addSubWindow(form);
@@ -460,8 +468,8 @@ void TsvMainForm::FormShow()
         std::string format;
         TUpdateOptions::Instance().GetWebUpdateURL(format);
         TApplicationUpdater& updater = TApplicationUpdater::Instance();
-        updater.Callback = [this](int c, const std::string& l, const std::string& r, bool d, const std::string& i,
-                                  uint8_t m) { UpdateAvailable(c, l, r, d, i, m); };
+        updater.Callback = [this](int c, const std::string& l, const std::string& r, bool d,
+                                  const std::string& i, uint8_t m) { UpdateAvailable(c, l, r, d, i, m); };
         updater.Dispatcher = &PostToUiThread;
         updater.UrlOpener = [](const std::string& url) { return OpenWebUrl(url); };
         // a setting that does not make an http(s) URL ends the check here

@@ -65,8 +65,8 @@ public:
     // The posted step after the window came up: the Open dialog, then the
     // update check when "AutoWebUpdate" is on.
     void WMOpenDialog();
-    void UpdateAvailable(int comparison, const std::string& local, const std::string& remote, bool downloadable,
-                         const std::string& info, uint8_t mode);
+    void UpdateAvailable(int comparison, const std::string& local, const std::string& remote,
+                         bool downloadable, const std::string& info, uint8_t mode);
     // The Open dialog's filter: plan files in any letter case.
     static QString OpenFilter();
     // Where the Open dialog starts.

@@ -37,7 +37,8 @@ bool Open(const QUrl& url)
 bool IsWeb(const QUrl& url)
 {
     const QString s = url.scheme().toLower();
-    return url.isValid() && (s == QLatin1String("http") || s == QLatin1String("https")) && !url.host().isEmpty();
+    return url.isValid() && (s == QLatin1String("http") || s == QLatin1String("https")) &&
+           !url.host().isEmpty();
 }
 
 } // namespace

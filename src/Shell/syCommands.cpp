@@ -120,8 +120,9 @@ void TCommandMapper::Pair(TCommandList& a, TCommandList& b)
             continue;
         mapped->SetMapper(this);
         auto* other = dynamic_cast<TMappedCommand*>(FindCommand(b, mapped->Name()));
-        const bool fits = other && ((dynamic_cast<TCommandTrigger*>(mapped) && dynamic_cast<TCommandExecutor*>(other)) ||
-                                    (dynamic_cast<TCommandExecutor*>(mapped) && dynamic_cast<TCommandTrigger*>(other)));
+        const bool fits =
+            other && ((dynamic_cast<TCommandTrigger*>(mapped) && dynamic_cast<TCommandExecutor*>(other)) ||
+                      (dynamic_cast<TCommandExecutor*>(mapped) && dynamic_cast<TCommandTrigger*>(other)));
         mapped->SetPeer(fits ? other : nullptr);
     }
 }

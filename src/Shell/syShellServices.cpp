@@ -160,7 +160,9 @@ std::string FirstFileArgument(const std::vector<std::string>& arguments)
             continue;
         if (a[0] == '/')
         {
-            struct stat st{};
+            struct stat st
+            {
+            };
             const bool exists = ::stat(a.c_str(), &st) == 0;
             if (!exists && a.find('/', 1) == std::string::npos)
                 continue;

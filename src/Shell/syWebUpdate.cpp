@@ -129,8 +129,8 @@ std::string PercentEncode(const std::string& text)
     for (char ch : text)
     {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~')
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~')
             out += ch;
         else
         {
@@ -209,10 +209,10 @@ TUpdateReply ParseUpdateReply(const std::string& text)
 {
     TUpdateReply reply;
     bool seen[6] = {};
-    std::string* fields[6] = {&reply.Version, &reply.InstallFile, nullptr, &reply.Page, &reply.ManualVersion,
-                              &reply.UpdateInfo};
-    static const char* const Names[6] = {"Version", "InstallFile", "Downloadable", "Page", "ManualVersion",
-                                         "UpdateInfo"};
+    std::string* fields[6] = {&reply.Version, &reply.InstallFile,   nullptr,
+                              &reply.Page,    &reply.ManualVersion, &reply.UpdateInfo};
+    static const char* const Names[6] = {"Version", "InstallFile",   "Downloadable",
+                                         "Page",    "ManualVersion", "UpdateInfo"};
     size_t pos = 0;
     while (pos <= text.size())
     {
@@ -490,8 +490,9 @@ void TApplicationUpdater::Stop()
         fThread.join();
 }
 
-void TApplicationUpdater::Execute(std::shared_ptr<TShared> shared, std::string url, int tries, int64_t pauseMs,
-                                  uint8_t mode, TUiDispatcher dispatcher, std::string localOverride)
+void TApplicationUpdater::Execute(std::shared_ptr<TShared> shared, std::string url, int tries,
+                                  int64_t pauseMs, uint8_t mode, TUiDispatcher dispatcher,
+                                  std::string localOverride)
 {
     // The worker reads nothing of the updater itself: it may only reach it
     // through the hand-over on the UI thread.
@@ -508,9 +509,9 @@ void TApplicationUpdater::Execute(std::shared_ptr<TShared> shared, std::string u
             if (shared->CV.wait_for(lock, pause, [&] { return shared->Terminate.load(); }))
                 break;
         }
-        std::unique_ptr<TLocalVersionProvider> local = localOverride.empty()
-                                                           ? std::make_unique<TLocalVersionProvider>()
-                                                           : std::make_unique<TLocalVersionProvider>(localOverride);
+        std::unique_ptr<TLocalVersionProvider> local =
+            localOverride.empty() ? std::make_unique<TLocalVersionProvider>()
+                                  : std::make_unique<TLocalVersionProvider>(localOverride);
         TWebVersionProvider web(url, mode, &shared->Terminate);
         if (shared->Terminate)
             break;

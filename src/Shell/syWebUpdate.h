@@ -285,8 +285,8 @@ public:
 
 private:
     struct TShared;
-    static void Execute(std::shared_ptr<TShared> shared, std::string url, int tries, int64_t pauseMs, uint8_t mode,
-                        TUiDispatcher dispatcher, std::string localOverride);
+    static void Execute(std::shared_ptr<TShared> shared, std::string url, int tries, int64_t pauseMs,
+                        uint8_t mode, TUiDispatcher dispatcher, std::string localOverride);
     void Notify(const TUpdateResult& result);
 
     std::shared_ptr<TShared> fShared;

@@ -12,7 +12,10 @@ namespace
 TZoomToolSettings* gZoomSettings = nullptr;
 }
 
-TZoomToolSettings::TZoomToolSettings(TAccessControl* control) : ToptSYCluster("Tools.ZoomTools", false, control) {}
+TZoomToolSettings::TZoomToolSettings(TAccessControl* control)
+    : ToptSYCluster("Tools.ZoomTools", false, control)
+{
+}
 
 TZoomToolSettings::~TZoomToolSettings()
 {

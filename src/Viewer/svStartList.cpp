@@ -75,27 +75,36 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
 {
     TspFilerHierarchy& filers = hierarchy ? *hierarchy : TspFilerHierarchy::Instance();
     // the platform's answers the foundation's start code asks for
-    list.Add("PlatformInfo", [] { SetPlatformInfo(std::make_unique<TProgramInfo>()); },
-             [] { SetPlatformInfo(nullptr); });
-    list.Add("MessageSink", [] { SetMessageSink(&gMessageSink); }, [] { SetMessageSink(nullptr); });
-    list.Add("SmallServices", [] { RegisterSmallServices(); }, [] { TTranslationTable::ReleaseInstance(); });
+    list.Add(
+        "PlatformInfo", [] { SetPlatformInfo(std::make_unique<TProgramInfo>()); },
+        [] { SetPlatformInfo(nullptr); });
+    list.Add(
+        "MessageSink", [] { SetMessageSink(&gMessageSink); }, [] { SetMessageSink(nullptr); });
+    list.Add(
+        "SmallServices", [] { RegisterSmallServices(); }, [] { TTranslationTable::ReleaseInstance(); });
     list.Add("Persistence", [&filers] { RegisterPersistence(filers); });
-    list.Add("UserRights", [] { RegisterUserRights(); }, [] { UnregisterUserRights(); });
+    list.Add(
+        "UserRights", [] { RegisterUserRights(); }, [] { UnregisterUserRights(); });
     list.Add("ProgramUsers", [&filers] { RegisterProgramUsers(filers); });
-    list.Add("AccessControls",
-             []
-             {
-                 RegisterAnonymousAccessControl();
-                 RegisterProgramAccessControls();
-             },
-             [] { TAccessControls::ReleaseInstance(); });
-    list.Add("UserContainer", [&filers] { RegisterProgramUserContainer(filers); },
-             [] { ReleaseUserContainerModule(); });
-    list.Add("OptionTranslations", [] { RegisterProgramOptionTranslations(); },
-             [] { ToptTranslation::ReleaseInstance(); });
+    list.Add(
+        "AccessControls",
+        []
+        {
+            RegisterAnonymousAccessControl();
+            RegisterProgramAccessControls();
+        },
+        [] { TAccessControls::ReleaseInstance(); });
+    list.Add(
+        "UserContainer", [&filers] { RegisterProgramUserContainer(filers); },
+        [] { ReleaseUserContainerModule(); });
+    list.Add(
+        "OptionTranslations", [] { RegisterProgramOptionTranslations(); },
+        [] { ToptTranslation::ReleaseInstance(); });
     // the option root goes before the modules that put clusters into it
-    list.Add("OptionRoot", [] { ToptAppBase::Instance(); }, [] { ToptAppBase::ReleaseInstance(); });
-    list.Add("PathSettings", [] { RegisterPathSettings(); }, [] { UnregisterPathSettings(); });
+    list.Add(
+        "OptionRoot", [] { ToptAppBase::Instance(); }, [] { ToptAppBase::ReleaseInstance(); });
+    list.Add(
+        "PathSettings", [] { RegisterPathSettings(); }, [] { UnregisterPathSettings(); });
     list.Add("PresetOptions", [] { RegisterPresetOptions(); });
     list.Add("ClusterFilers", [&filers] { RegisterClusterFilers(filers); });
     list.Add("ParameterFilers", [&filers] { RegisterParameterFilers(filers); });
@@ -103,14 +112,18 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
     list.Add("GeoInterlockFilers", [&filers] { RegisterGeoInterlockFilers(filers); });
     list.Add("WingedEdgeFilers", [&filers] { RegisterWingedEdgeFilers(filers); });
     list.Add("PlacementFilers", [&filers] { RegisterPlacementFilers(filers); });
-    list.Add("SatEntities", [] { RegisterSatEntities(); }, [] { UnregisterSatEntities(); });
+    list.Add(
+        "SatEntities", [] { RegisterSatEntities(); }, [] { UnregisterSatEntities(); });
     // the shell
-    list.Add("ProductTexts", [] { RegisterProductTexts(GetSoftwareVersion()); }, [] { UnregisterProductTexts(); });
+    list.Add(
+        "ProductTexts", [] { RegisterProductTexts(GetSoftwareVersion()); }, [] { UnregisterProductTexts(); });
     list.Add("UpdateOptions", [] { RegisterUpdateOptions(); });
     list.Add("ZoomToolSettings", [] { RegisterZoomToolSettings(); });
     // the platform's side of the core's interfaces
-    list.Add("FileLock", [] { InstallFileLock(); }, [] { UninstallFileLock(); });
-    list.Add("HTTPTransfer", [] { InstallHTTPTransfer(); }, [] { UninstallHTTPTransfer(); });
+    list.Add(
+        "FileLock", [] { InstallFileLock(); }, [] { UninstallFileLock(); });
+    list.Add(
+        "HTTPTransfer", [] { InstallHTTPTransfer(); }, [] { UninstallHTTPTransfer(); });
     // the updater's worker ends before anything it uses goes
     list.Add("ApplicationUpdater", {}, [] { TApplicationUpdater::ReleaseInstance(); });
 }

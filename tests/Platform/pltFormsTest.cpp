@@ -7,11 +7,11 @@
 
 #include <QDate>
 #include <QLabel>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>

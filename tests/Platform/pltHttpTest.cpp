@@ -34,12 +34,13 @@ public:
     void Answer(const QString& path, const QByteArray& raw) { fAnswers[path] = raw; }
     static QByteArray Ok(const QByteArray& body)
     {
-        return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
-               "\r\nConnection: close\r\n\r\n" + body;
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
     static QByteArray Redirect(const QByteArray& location)
     {
-        return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        return "HTTP/1.1 302 Found\r\nLocation: " + location +
+               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     }
     int Requests = 0;
 
@@ -57,7 +58,8 @@ private:
                                      return;
                                  ++Requests;
                                  const QList<QByteArray> words = buffer->split(' ');
-                                 const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
+                                 const QString path =
+                                     words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
                                  auto it = fAnswers.find(path);
                                  if (it != fAnswers.end())
                                  {
@@ -77,7 +79,8 @@ struct HttpFixture : ::testing::Test
     void SetUp() override
     {
         // the test talks to 127.0.0.1 directly, never through a proxy
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        for (const char* v :
+             {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             unsetenv(v);
     }
 };
@@ -118,8 +121,9 @@ TEST_F(HttpFixture, RepliesLimitsAndRedirects)
         size_t Size;
     };
     const Case cases[] = {
-        {"/v", true, 17},          {"/limit", true, MaxUpdateReplySize}, {"/big", false, 0},
-        {"/missing", false, 0},    {"/to-ftp", false, 0},                {"/to-file", false, 0},
+        {"/v", true, 17},      {"/limit", true, MaxUpdateReplySize},
+        {"/big", false, 0},    {"/missing", false, 0},
+        {"/to-ftp", false, 0}, {"/to-file", false, 0},
         {"/to-v", true, 17},
     };
     for (const auto& c : cases)
@@ -181,11 +185,11 @@ TEST_F(HttpFixture, UpdaterAgainstALocalServer)
         bool Downloadable;
     };
     const Case cases[] = {
-        {"Version=2.1.0.5\r\n", true, 0, false},                  // same version
+        {"Version=2.1.0.5\r\n", true, 0, false},                    // same version
         {"Version=2.1.0.12\r\nDownloadable=1\r\n", true, -1, true}, // newer
         {"Version=2.1.0.12\r\nDownloadable=0\r\n", true, -1, false},
-        {"InstallFile=http://h/x\r\n", false, 0, false},           // no "Version"
-        {"Version=2.1.0.99999999999\r\n", false, 0, false},        // no number of 32 bits
+        {"InstallFile=http://h/x\r\n", false, 0, false},    // no "Version"
+        {"Version=2.1.0.99999999999\r\n", false, 0, false}, // no number of 32 bits
     };
     for (const auto& c : cases)
     {
@@ -198,7 +202,8 @@ TEST_F(HttpFixture, UpdaterAgainstALocalServer)
         int comparison = 99;
         bool downloadable = false;
         std::thread::id thread;
-        updater.Callback = [&](int cmp, const std::string&, const std::string&, bool d, const std::string&, uint8_t)
+        updater.Callback =
+            [&](int cmp, const std::string&, const std::string&, bool d, const std::string&, uint8_t)
         {
             called = true;
             comparison = cmp;

@@ -28,7 +28,8 @@ namespace
 
 struct FakeNavigation : INavigation
 {
-    std::vector<std::string> Sites{"Haus A", "Haus B"}, Floors{"EG", "OG"}, Walls{"w1", "W2", "W10"}, Blocks{""};
+    std::vector<std::string> Sites{"Haus A", "Haus B"}, Floors{"EG", "OG"}, Walls{"w1", "W2", "W10"},
+        Blocks{""};
     std::string Site = "Haus B", Floor = "EG", Wall = "W2", Block;
     std::vector<std::string> Selected;
     TListChanged WallsChanged;
@@ -48,7 +49,10 @@ struct FakeNavigation : INavigation
         Wall = n;
     }
     void SelectBlock(const std::string& n) override { Selected.push_back("block " + n); }
-    void SetCallbacks(TListChanged, TListChanged, TListChanged walls, TListChanged) override { WallsChanged = walls; }
+    void SetCallbacks(TListChanged, TListChanged, TListChanged walls, TListChanged) override
+    {
+        WallsChanged = walls;
+    }
 };
 
 // A viewer window offering navigation and the command "Print".
@@ -57,7 +61,8 @@ class FakeViewer : public TViewerBaseForm
 public:
     explicit FakeViewer(int* printed)
     {
-        fCommands.push_back(std::make_unique<TCommandExecutor>("Print", csEnabled, [printed](TCommand*) { ++*printed; }));
+        fCommands.push_back(
+            std::make_unique<TCommandExecutor>("Print", csEnabled, [printed](TCommand*) { ++*printed; }));
     }
     INavigation* GetNavigation() override { return &Navigation; }
     std::string GetCaption() override { return "fake"; }
@@ -108,8 +113,10 @@ TEST_F(MainWindowFixture, WithoutAChildEverythingThatNeedsOneIsOff)
     EXPECT_EQ(dock->windowTitle(), "Eigenschaften");
     EXPECT_NE(main.centralWidget()->inherits("QMdiArea"), false);
 
-    const std::pair<QComboBox*, int> combos[] = {
-        {main.SiteComboBox, 150}, {main.FloorComboBox, 100}, {main.WallComboBox, 70}, {main.BlockComboBox, 70}};
+    const std::pair<QComboBox*, int> combos[] = {{main.SiteComboBox, 150},
+                                                 {main.FloorComboBox, 100},
+                                                 {main.WallComboBox, 70},
+                                                 {main.BlockComboBox, 70}};
     for (const auto& [combo, width] : combos)
     {
         EXPECT_FALSE(combo->isEnabled());
@@ -211,8 +218,9 @@ TEST_F(MainWindowFixture, FilesThatCannotBeOpenedShowOnlyTheMessage)
 {
     int asked = 0;
     TsvMainForm main(Quiet());
-    const QString expected = QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden, sie ist vielleicht "
-                                            "beschädigt oder von einem anderen Benutzer geöffnet!");
+    const QString expected =
+        QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden, sie ist vielleicht "
+                       "beschädigt oder von einem anderen Benutzer geöffnet!");
     // without a document layer nothing opens
     EXPECT_FALSE(main.OpenFile("/tmp/plan.syv"));
     TsvMainForm::SetDocumentOpener(
@@ -227,7 +235,8 @@ TEST_F(MainWindowFixture, FilesThatCannotBeOpenedShowOnlyTheMessage)
     EXPECT_FALSE(main.OpenFile("/tmp/broken.sym"));
     EXPECT_EQ(asked, 1);
     // a reader that raises on a damaged file gives the same message, not a crash report
-    TsvMainForm::SetDocumentOpener([](const std::string&) -> TViewerBaseForm* { throw std::runtime_error("damaged"); });
+    TsvMainForm::SetDocumentOpener([](const std::string&) -> TViewerBaseForm*
+                                   { throw std::runtime_error("damaged"); });
     EXPECT_FALSE(main.OpenFile("/tmp/damaged.syv"));
     ASSERT_EQ(Dialogs.Messages.size(), 4u);
     EXPECT_EQ(Dialogs.Messages[3].Text, expected.arg("/tmp/damaged.syv"));

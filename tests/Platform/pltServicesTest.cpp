@@ -9,8 +9,8 @@
 
 #include <QAction>
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -159,8 +159,8 @@ TEST(pltCrashHandler, SignalWritesOneReportWithTheFields)
     const QStringList reports = Reports(dir.path());
     ASSERT_EQ(reports.size(), 1);
     const std::string text = ReadAll(dir.filePath(reports[0]).toStdString());
-    for (const char* field : {"progcode=/", "programkey=TESTKEY\n", "version=", "eclass=SIGSEGV\n", "emsg=", "crc1=",
-                              "crc2=", "crc3=", "report=", "backtrace:"})
+    for (const char* field : {"progcode=/", "programkey=TESTKEY\n", "version=", "eclass=SIGSEGV\n",
+                              "emsg=", "crc1=", "crc2=", "crc3=", "report=", "backtrace:"})
         EXPECT_NE(text.find(field), std::string::npos) << field << "\n" << text;
     EXPECT_TRUE(QRegularExpression(QStringLiteral("OccurredAt=\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\n"))
                     .match(QString::fromStdString(text))
@@ -186,8 +186,9 @@ TEST(pltCrashHandler, UncaughtExceptionWritesOneReport)
     const QStringList reports = Reports(dir.path());
     ASSERT_EQ(reports.size(), 1); // the abort that follows writes no second one
     const std::string text = ReadAll(dir.filePath(reports[0]).toStdString());
-    for (const char* field : {"eclass=std::runtime_error\n", "emsg=boom\n", "programkey=\n", "programkey=SYViewer\n",
-                              "report=Nicht behandelte Ausnahme std::runtime_error: boom"})
+    for (const char* field :
+         {"eclass=std::runtime_error\n", "emsg=boom\n", "programkey=\n", "programkey=SYViewer\n",
+          "report=Nicht behandelte Ausnahme std::runtime_error: boom"})
         EXPECT_NE(text.find(field), std::string::npos) << field << "\n" << text;
 }
 

@@ -98,7 +98,8 @@ TEST(syCommands, TriggerNotifiesOnEveryStateChange)
 {
     FakeItem item;
     std::vector<int> states;
-    TCommandTrigger trigger("Print", [&](TCommandTrigger& t) { states.push_back(t.State()); }, &item);
+    TCommandTrigger trigger(
+        "Print", [&](TCommandTrigger& t) { states.push_back(t.State()); }, &item);
     trigger.SetState(csEnabled);
     trigger.SetPeer(nullptr);
     EXPECT_EQ(states, (std::vector<int>{csNotBound, csEnabled, csNotBound}));

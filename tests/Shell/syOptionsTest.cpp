@@ -38,8 +38,10 @@ TEST_F(ClusterFixture, UpdateOptionsDefaults)
     std::string url;
     o.GetWebUpdateURL(url);
     EXPECT_EQ(url, DefaultWebUpdateURL);
-    EXPECT_NE(url.find("/updates/update.php?app=%s&version=%s&id=%s&cust=%s&station=%s&qpw=%s&syuser=%s&sysuser=%s"),
-              std::string::npos);
+    EXPECT_NE(
+        url.find(
+            "/updates/update.php?app=%s&version=%s&id=%s&cust=%s&station=%s&qpw=%s&syuser=%s&sysuser=%s"),
+        std::string::npos);
     // the default fits its own values
     EXPECT_TRUE(BuildUpdateURL(url, ViewerUpdateURLValues("1.0.0.0")));
     EXPECT_EQ(ToptTranslation::Instance().GetCaption("Common"), "Allgemein");

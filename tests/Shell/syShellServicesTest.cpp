@@ -30,9 +30,15 @@ TEST(syShellServices, CrashFieldsInTheirOrder)
     tzset();
     const std::time_t at = 1700000000; // 2023-11-14 22:13:20 UTC
     const TCrashFields withKey = BuildCrashFields(report, "KEY", at);
-    const TCrashFields expected = {{"progcode", "/opt/syviewer"}, {"programkey", "KEY"},   {"eclass", "EAccessViolation"},
-                                   {"emsg", "boom"},             {"report", "whole report"}, {"version", "1.0.0.0"},
-                                   {"crc1", "1"},                {"crc2", "4294967295"},    {"crc3", "3"},
+    const TCrashFields expected = {{"progcode", "/opt/syviewer"},
+                                   {"programkey", "KEY"},
+                                   {"eclass", "EAccessViolation"},
+                                   {"emsg", "boom"},
+                                   {"report", "whole report"},
+                                   {"version", "1.0.0.0"},
+                                   {"crc1", "1"},
+                                   {"crc2", "4294967295"},
+                                   {"crc3", "3"},
                                    {"OccurredAt", "2023-11-14 22:13:20"}};
     EXPECT_EQ(withKey, expected);
     // an empty key gets a second "programkey" with the application key
@@ -84,8 +90,8 @@ TEST(syShellServices, RemainingTimeText)
 TEST(syShellServices, PlanFileNamesAndContainers)
 {
     const std::pair<const char*, bool> names[] = {
-        {"plan.syv", true},    {"PLAN.SYM", true},    {"plan.sy", true},   {"plan.SYX", true},
-        {"plan.txt", false},   {"plan.s", false},     {"plan", false},     {"dir.syv/plan", false},
+        {"plan.syv", true},      {"PLAN.SYM", true}, {"plan.sy", true}, {"plan.SYX", true},
+        {"plan.txt", false},     {"plan.s", false},  {"plan", false},   {"dir.syv/plan", false},
         {"/a/b/plan.Sym", true}, {"", false},
     };
     for (const auto& n : names)
@@ -111,8 +117,9 @@ TEST(syStartList, RegistersInOrderAndReleasesInReverse)
     {
         TStartList list;
         for (const char* n : {"a", "b", "c"})
-            list.Add(n, [&log, n] { log.push_back(std::string("+") + n); },
-                     [&log, n] { log.push_back(std::string("-") + n); });
+            list.Add(
+                n, [&log, n] { log.push_back(std::string("+") + n); },
+                [&log, n] { log.push_back(std::string("-") + n); });
         list.Register();
         EXPECT_EQ(list.RegisteredCount(), 3);
         list.Release();
@@ -125,11 +132,15 @@ TEST(syStartList, AThrowingRegistrationReleasesTheEarlierOnesInReverse)
 {
     std::vector<std::string> log;
     TStartList list;
-    list.Add("a", [&] { log.push_back("+a"); }, [&] { log.push_back("-a"); });
+    list.Add(
+        "a", [&] { log.push_back("+a"); }, [&] { log.push_back("-a"); });
     list.Add("b", [&] { log.push_back("+b"); }, {});
-    list.Add("c", [&] { log.push_back("+c"); }, [&] { log.push_back("-c"); });
-    list.Add("d", [&] { throw std::runtime_error("d failed"); }, [&] { log.push_back("-d"); });
-    list.Add("e", [&] { log.push_back("+e"); }, [&] { log.push_back("-e"); });
+    list.Add(
+        "c", [&] { log.push_back("+c"); }, [&] { log.push_back("-c"); });
+    list.Add(
+        "d", [&] { throw std::runtime_error("d failed"); }, [&] { log.push_back("-d"); });
+    list.Add(
+        "e", [&] { log.push_back("+e"); }, [&] { log.push_back("-e"); });
     EXPECT_THROW(list.Register(), std::runtime_error);
     EXPECT_EQ(list.RegisteredCount(), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"+a", "+b", "+c", "-c", "-a"}));

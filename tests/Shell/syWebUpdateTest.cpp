@@ -19,18 +19,19 @@ TEST(syWebUpdate, OnlyTheStringDirectivesAreFilledAndEncoded)
     };
     const Case cases[] = {
         {"http://h/u?a=%s&v=%s", "http://h/u?a=SY%20Viewer&v=1.0.0.0"},
-        {"https://h/u?a=%s&v=%s&i=%s&x=%s", "https://h/u?a=SY%20Viewer&v=1.0.0.0&i=a%26b%3Dc&x=%C3%A4%2F%3F%23"},
+        {"https://h/u?a=%s&v=%s&i=%s&x=%s",
+         "https://h/u?a=SY%20Viewer&v=1.0.0.0&i=a%26b%3Dc&x=%C3%A4%2F%3F%23"},
         {"HTTP://h/?p=100%%", "HTTP://h/?p=100%"},
-        {"http://h/", "http://h/"},             // fewer values used than given is fine
-        {"http://h/?a=%d", nullptr},            // a stray directive
-        {"http://h/?a=%20", nullptr},           // an encoded character reads as a directive
-        {"http://h/?a=%", nullptr},             // a lone percent at the end
-        {"http://h/%s%s%s%s%s", nullptr},       // more directives than values
-        {"ftp://h/?a=%s", nullptr},             // another scheme
+        {"http://h/", "http://h/"},       // fewer values used than given is fine
+        {"http://h/?a=%d", nullptr},      // a stray directive
+        {"http://h/?a=%20", nullptr},     // an encoded character reads as a directive
+        {"http://h/?a=%", nullptr},       // a lone percent at the end
+        {"http://h/%s%s%s%s%s", nullptr}, // more directives than values
+        {"ftp://h/?a=%s", nullptr},       // another scheme
         {"file:///etc/passwd", nullptr},
-        {"http:///path", nullptr},              // no host
+        {"http:///path", nullptr}, // no host
         {"javascript:alert(1)", nullptr},
-        {"http://h/a b", nullptr},              // blank in the format
+        {"http://h/a b", nullptr}, // blank in the format
     };
     for (const auto& c : cases)
     {
@@ -49,9 +50,10 @@ TEST(syWebUpdate, OnlyTheStringDirectivesAreFilledAndEncoded)
 
 TEST(syWebUpdate, ReplyLines)
 {
-    const TUpdateReply r = ParseUpdateReply("Version=2.1.0.6\r\nInstallFile=http://h/setup.exe\r\nDownloadable=1\r\n"
-                                            "Page=https://h/news\r\nmanualversion=3.0\r\nUpdateInfo=a=b\r\n"
-                                            "Version=9.9\r\nnoise\r\n");
+    const TUpdateReply r =
+        ParseUpdateReply("Version=2.1.0.6\r\nInstallFile=http://h/setup.exe\r\nDownloadable=1\r\n"
+                         "Page=https://h/news\r\nmanualversion=3.0\r\nUpdateInfo=a=b\r\n"
+                         "Version=9.9\r\nnoise\r\n");
     EXPECT_EQ(r.Version, "2.1.0.6"); // the first line of a name counts
     EXPECT_EQ(r.InstallFile, "http://h/setup.exe");
     EXPECT_TRUE(r.Downloadable);
@@ -62,9 +64,9 @@ TEST(syWebUpdate, ReplyLines)
     EXPECT_EQ(empty.Version, "");
     EXPECT_FALSE(empty.Downloadable);
 
-    const std::pair<const char*, bool> flags[] = {{"1", true},     {"0", false},  {"TRUE", true}, {"false", false},
-                                                  {"-1", true},    {"00", false}, {"yes", false}, {"", false},
-                                                  {"1x", false},   {"+", false}};
+    const std::pair<const char*, bool> flags[] = {
+        {"1", true},   {"0", false},   {"TRUE", true}, {"false", false}, {"-1", true},
+        {"00", false}, {"yes", false}, {"", false},    {"1x", false},    {"+", false}};
     for (const auto& f : flags)
         EXPECT_EQ(ParseDownloadable(f.first), f.second) << f.first;
 }
@@ -177,8 +179,10 @@ struct UpdaterFixture : ::testing::Test
         SetHTTPTransferFactory([this] { return std::make_unique<FakeTransfer>(State); });
         Updater.LocalVersionOverride = "2.1.0.5";
         Updater.WaitInMilliseconds = true;
-        Updater.Callback = [this](int c, const std::string& l, const std::string& r, bool d, const std::string&,
-                                  uint8_t) { Calls.push_back({c, l, r, d}); };
+        Updater.Callback = [this](int c, const std::string& l, const std::string& r, bool d,
+                                  const std::string&, uint8_t) {
+            Calls.push_back({c, l, r, d});
+        };
     }
     void TearDown() override
     {
@@ -328,8 +332,9 @@ TEST_F(UpdaterFixture, ASecondStartWhileRunningOnlyShowsAMessage)
     Updater.Start("http://h/", 5, 1, 0);
     Updater.Start("http://other/", 5, 1, 0);
     ASSERT_EQ(sink.Texts.size(), 1u);
-    EXPECT_EQ(sink.Texts[0],
-              "Update-Prüfung ist gerade aktiv und kann erst wieder nach beendeter Prüfung gestartet werden.");
+    EXPECT_EQ(
+        sink.Texts[0],
+        "Update-Prüfung ist gerade aktiv und kann erst wieder nach beendeter Prüfung gestartet werden.");
     State.Replies = {"Version=2.1.0.5\n"};
     Updater.Resume();
     WaitUntilFinished();

@@ -48,7 +48,8 @@ TEST(syZoom, WheelZoomKeepsThePointUnderTheCursor)
         double Factor;
         double Scale;
     };
-    const Case cases[] = {{120, 2.0, 4.0}, {-120, 2.0, 1.0}, {120, 0.0, 2.4}, {0, 2.0, 2.0}, {120, -2.0, 1.0}};
+    const Case cases[] = {
+        {120, 2.0, 4.0}, {-120, 2.0, 1.0}, {120, 0.0, 2.4}, {0, 2.0, 2.0}, {120, -2.0, 1.0}};
     for (const auto& c : cases)
     {
         FakeView v;

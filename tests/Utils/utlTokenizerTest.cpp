@@ -1,5 +1,5 @@
-#include "Utils/utlAssert.h"
 #include "Utils/utlTokenizer.h"
+#include "Utils/utlAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,16 @@ TEST(utlTokenizer, VersionComparisonTable)
         int Expected;
     };
     const Case cases[] = {
-        {"4.10", "4.9", 1},           {"4.9", "4.10", -1},     {"4.9", "4.9.0", -1}, {"4.9", "4.9", 0},
-        {"2.1.0.12", "2.1.0.5", 1},   {"2.1.0.5", "2.1.0.5", 0},
-        {"4.9a", "4.9", 0},           // stops at the letter
-        {"4..9", "4.9", 1},           // ".." is one text token, greater than "."
-        {"", "", 0},                  {"", "1", -1},
+        {"4.10", "4.9", 1},
+        {"4.9", "4.10", -1},
+        {"4.9", "4.9.0", -1},
+        {"4.9", "4.9", 0},
+        {"2.1.0.12", "2.1.0.5", 1},
+        {"2.1.0.5", "2.1.0.5", 0},
+        {"4.9a", "4.9", 0}, // stops at the letter
+        {"4..9", "4.9", 1}, // ".." is one text token, greater than "."
+        {"", "", 0},
+        {"", "1", -1},
         {"2147483647", "2147483646", 1}, // the largest 32-bit value still converts
     };
     for (const auto& c : cases)

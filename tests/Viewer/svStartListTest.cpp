@@ -46,11 +46,11 @@ TEST_F(StartListFixture, EveryModuleInDependencyOrder)
     BuildStartList(list);
     const auto& n = list.Names();
     // every registration on main, before what builds on it
-    const char* const order[] = {"PlatformInfo",   "SmallServices",   "Persistence",     "UserRights",
-                                 "ProgramUsers",   "AccessControls",  "UserContainer",   "OptionTranslations",
-                                 "OptionRoot",     "PathSettings",    "PresetOptions",   "ClusterFilers",
-                                 "ParameterFilers", "GeoLevelFilers", "GeoInterlockFilers", "WingedEdgeFilers",
-                                 "PlacementFilers", "SatEntities",    "UpdateOptions",   "ZoomToolSettings"};
+    const char* const order[] = {
+        "PlatformInfo",     "SmallServices",   "Persistence",        "UserRights",     "ProgramUsers",
+        "AccessControls",   "UserContainer",   "OptionTranslations", "OptionRoot",     "PathSettings",
+        "PresetOptions",    "ClusterFilers",   "ParameterFilers",    "GeoLevelFilers", "GeoInterlockFilers",
+        "WingedEdgeFilers", "PlacementFilers", "SatEntities",        "UpdateOptions",  "ZoomToolSettings"};
     for (size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(IndexOf(n, order[i - 1]), IndexOf(n, order[i])) << order[i - 1] << " before " << order[i];
     EXPECT_LT(IndexOf(n, "MessageSink"), IndexOf(n, "SmallServices"));
