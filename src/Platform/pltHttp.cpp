@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
 namespace sy
 {
 
@@ -74,6 +76,7 @@ bool TpltHTTPTransfer::Run(bool post, THTTPRequestData& request)
     else
         reply = manager.get(req);
 
+    const std::unique_ptr<QNetworkReply> owner(reply);
     QByteArray data;
     bool refused = false;
     QEventLoop loop;
@@ -124,7 +127,6 @@ bool TpltHTTPTransfer::Run(bool post, THTTPRequestData& request)
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = !refused && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-    delete reply;
     if (!ok)
         return false;
     request.Reply = data.toStdString();
