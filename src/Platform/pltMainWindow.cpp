@@ -471,7 +471,6 @@ void TsvMainForm::FormShow()
         updater.Callback = [this](int c, const std::string& l, const std::string& r, bool d,
                                   const std::string& i, uint8_t m) { UpdateAvailable(c, l, r, d, i, m); };
         updater.Dispatcher = &PostToUiThread;
-        updater.UrlOpener = [](const std::string& url) { return OpenWebUrl(url); };
         // a setting that does not make an http(s) URL ends the check here
         if (const auto url = BuildUpdateURL(format, ViewerUpdateURLValues(GetSoftwareVersion())))
             updater.Start(*url, 5, 60, 0);

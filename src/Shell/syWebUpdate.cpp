@@ -63,6 +63,12 @@ THTTPTransferFactory& TransferFactory()
     return factory;
 }
 
+TUrlOpenerFunc& GlobalOpener()
+{
+    static TUrlOpenerFunc opener;
+    return opener;
+}
+
 std::unique_ptr<TApplicationUpdater>& UpdaterSlot()
 {
     static std::unique_ptr<TApplicationUpdater> slot;
@@ -576,19 +582,31 @@ bool IsWebURL(const std::string& text)
 
 } // namespace
 
+void SetWebUrlOpener(TUrlOpenerFunc opener)
+{
+    GlobalOpener() = std::move(opener);
+}
+
+const TUrlOpenerFunc& WebUrlOpener()
+{
+    return GlobalOpener();
+}
+
 bool TApplicationUpdater::OpenPage()
 {
-    if (!fLast || !UrlOpener || !IsWebURL(fLast->Page))
+    const TUrlOpenerFunc& open = UrlOpener ? UrlOpener : WebUrlOpener();
+    if (!fLast || !open || !IsWebURL(fLast->Page))
         return false;
-    return UrlOpener(fLast->Page);
+    return open(fLast->Page);
 }
 
 bool TApplicationUpdater::RunInstaller()
 {
     // The install file is offered to the browser as a download, never run.
-    if (!fLast || !UrlOpener || !IsWebURL(fLast->InstallFile))
+    const TUrlOpenerFunc& open = UrlOpener ? UrlOpener : WebUrlOpener();
+    if (!fLast || !open || !IsWebURL(fLast->InstallFile))
         return false;
-    return UrlOpener(fLast->InstallFile);
+    return open(fLast->InstallFile);
 }
 
 } // namespace sy

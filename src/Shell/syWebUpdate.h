@@ -241,6 +241,9 @@ struct TUpdateResult
 using TUiDispatcher = std::function<void(std::function<void()>)>;
 // Opens an http(s) URL in the user's browser; false when it was refused.
 using TUrlOpenerFunc = std::function<bool(const std::string&)>;
+// The platform's opener, installed at start (none: nothing is opened).
+void SetWebUrlOpener(TUrlOpenerFunc opener);
+const TUrlOpenerFunc& WebUrlOpener();
 
 class TApplicationUpdater
 {
@@ -274,6 +277,7 @@ public:
 
     TCallback Callback;
     TUiDispatcher Dispatcher;
+    // Opens the page and the install file (none: the installed opener).
     TUrlOpenerFunc UrlOpener;
     // The local version used by the worker (empty: the program's version).
     std::string LocalVersionOverride;

@@ -238,6 +238,18 @@ TEST_F(UpdaterFixture, NewerVersionIsHandedOverOnceAndEndsTheTries)
     // an install file that is not a web address is never opened, let alone run
     EXPECT_FALSE(Updater.RunInstaller());
     EXPECT_EQ(opened, (std::vector<std::string>{"https://h/news"}));
+    // without an opener of its own the updater takes the installed one
+    Updater.UrlOpener = nullptr;
+    EXPECT_FALSE(Updater.OpenPage());
+    SetWebUrlOpener(
+        [&](const std::string& u)
+        {
+            opened.push_back("installed " + u);
+            return true;
+        });
+    EXPECT_TRUE(Updater.OpenPage());
+    SetWebUrlOpener(nullptr);
+    EXPECT_EQ(opened.back(), "installed https://h/news");
 }
 
 TEST_F(UpdaterFixture, SameVersionIsReportedAndEndsTheTries)
