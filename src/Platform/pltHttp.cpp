@@ -25,6 +25,14 @@ bool IsWebScheme(const QUrl& url)
 
 } // namespace
 
+bool RedirectAllowed(const QUrl& from, const QUrl& to)
+{
+    const QUrl target = from.resolved(to);
+    const bool downgrade = from.scheme().toLower() == QLatin1String("https") &&
+                           target.scheme().toLower() != QLatin1String("https");
+    return IsWebScheme(target) && !downgrade;
+}
+
 bool TpltHTTPTransfer::Get(THTTPRequestData& request)
 {
     return Run(false, request);
@@ -83,10 +91,7 @@ bool TpltHTTPTransfer::Run(bool post, THTTPRequestData& request)
     QObject::connect(reply, &QNetworkReply::redirected, reply,
                      [&](const QUrl& to)
                      {
-                         const QUrl target = reply->url().resolved(to);
-                         const bool downgrade = reply->url().scheme().toLower() == QLatin1String("https") &&
-                                                target.scheme().toLower() != QLatin1String("https");
-                         if (!IsWebScheme(target) || downgrade)
+                         if (!RedirectAllowed(reply->url(), to))
                          {
                              refused = true;
                              reply->abort();

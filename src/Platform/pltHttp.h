@@ -6,6 +6,8 @@
 
 #include "Shell/syWebUpdate.h"
 
+#include <QUrl>
+
 #include <functional>
 
 namespace sy
@@ -20,6 +22,11 @@ public:
 private:
     bool Run(bool post, THTTPRequestData& request);
 };
+
+// Whether a request for `from` may follow a redirect to `to` (relative
+// targets are resolved against `from`): only to http(s) with a host, and
+// never from https to http.
+bool RedirectAllowed(const QUrl& from, const QUrl& to);
 
 void InstallHTTPTransfer();
 void UninstallHTTPTransfer();

@@ -141,6 +141,29 @@ TEST_F(HttpFixture, RepliesLimitsAndRedirects)
     EXPECT_FALSE(transfer.Get(request));
 }
 
+TEST(pltHttp, RedirectTargets)
+{
+    struct Case
+    {
+        const char* From;
+        const char* To;
+        bool Allowed;
+    };
+    const Case cases[] = {
+        {"http://a/x", "http://b/y", true},
+        {"http://a/x", "https://b/y", true},
+        {"https://a/x", "https://b/y", true},
+        {"https://a/x", "http://b/y", false}, // never less safe
+        {"https://a/x", "/y", true},
+        {"http://a/x", "ftp://b/y", false},
+        {"http://a/x", "file:///etc/passwd", false},
+        {"http://a/x", "data:text/plain,x", false},
+        {"http://a/x", "http:///nohost", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RedirectAllowed(QUrl(c.From), QUrl(c.To)), c.Allowed) << c.From << " -> " << c.To;
+}
+
 TEST_F(HttpFixture, TimeOutAndCancelEndARequest)
 {
     TLocalServer server; // "/hang" gets no answer
