@@ -7,6 +7,7 @@
 #include "Platform/pltUrlOpener.h"
 #include "Shell/syShellServices.h"
 #include "Shell/syWebUpdate.h"
+#include "Users/usrRights.h"
 #include "Utils/utlPaths.h"
 #include "Utils/utlServices.h"
 
@@ -210,6 +211,8 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     comboChanged(BlockComboBox, &INavigation::SelectBlock);
 
     SetActiveForm(nullptr);
+    // whoever uses the viewer has the viewer's rights
+    TImplicitUserRights::Instance().Add(RightViewerUser);
 }
 
 TsvMainForm::~TsvMainForm()

@@ -141,6 +141,7 @@ TEST_F(MainWindowFixture, WithoutAChildEverythingThatNeedsOneIsOff)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(main.StatusPanels[i]->width(), widths[i]);
     EXPECT_EQ(GetMainBaseForm(), &main);
+    EXPECT_TRUE(TImplicitUserRights::Instance().Contains("Viewer Benutzer"));
     ASSERT_EQ(Dialogs.OpenFilters.size(), 1u);
     // cancelled: nothing opened, no message
     EXPECT_TRUE(Dialogs.Messages.empty());
