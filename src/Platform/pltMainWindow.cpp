@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -213,6 +214,8 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     SetActiveForm(nullptr);
     // whoever uses the viewer has the viewer's rights
     TImplicitUserRights::Instance().Add(RightViewerUser);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 TsvMainForm::~TsvMainForm()
@@ -492,6 +495,23 @@ void TsvMainForm::UpdateAvailable(int comparison, const std::string& local, cons
         TApplicationUpdater::Instance().OpenPage();
     else if (result == TWebUpdateDialog::mrDownload)
         TApplicationUpdater::Instance().RunInstaller();
+}
+
+bool TsvMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride)
+    {
+        // the event travels from the focus widget up to its window: ask once
+        QWidget* focus = QApplication::focusWidget();
+        const bool first = focus ? watched == focus && focus->window() == this : watched == this;
+        TViewerBaseForm* viewer = first ? ActiveViewerForm() : nullptr;
+        if (viewer && viewer->HandleShortCut(static_cast<QKeyEvent*>(event)))
+        {
+            event->accept();
+            return true;
+        }
+    }
+    return TMainBaseForm::eventFilter(watched, event);
 }
 
 void TsvMainForm::closeEvent(QCloseEvent* event)

@@ -108,6 +108,9 @@ public:
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent* event) override;
+    // FormShortCut: a key that could be a shortcut goes to the active viewer
+    // window first; when it takes the key, no menu shortcut runs.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UpdateNavigationBar(TViewerBaseForm* form);

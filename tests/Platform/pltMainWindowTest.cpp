@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -65,6 +66,12 @@ public:
             std::make_unique<TCommandExecutor>("Print", csEnabled, [printed](TCommand*) { ++*printed; }));
     }
     INavigation* GetNavigation() override { return &Navigation; }
+    bool HandleShortCut(QKeyEvent* key) override
+    {
+        Keys.push_back(key->key());
+        return key->key() == Qt::Key_Escape;
+    }
+    std::vector<int> Keys;
     std::string GetCaption() override { return "fake"; }
     void RedrawView() override {}
     void UpdateCommands() override {}
@@ -203,6 +210,17 @@ TEST_F(MainWindowFixture, AViewerWindowDrivesNavigationAndCommands)
     viewer->Navigation.WallsChanged();
     EXPECT_EQ(main.WallComboBox->count(), 1);
     EXPECT_EQ(main.WallComboBox->currentText(), "w1");
+
+    // keys go to the viewer window before the menu shortcuts
+    QKeyEvent escape(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    QKeyEvent other(QEvent::ShortcutOverride, Qt::Key_O, Qt::ControlModifier);
+    escape.ignore();
+    other.ignore();
+    QCoreApplication::sendEvent(main.MdiArea(), &escape);
+    QCoreApplication::sendEvent(main.MdiArea(), &other);
+    EXPECT_EQ(viewer->Keys, (std::vector<int>{Qt::Key_Escape, Qt::Key_O}));
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_FALSE(other.isAccepted());
 
     // the window goes: everything returns to the state without a child
     main.CloseItem->trigger();
