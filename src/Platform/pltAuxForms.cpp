@@ -269,8 +269,8 @@ void TutlTraceLogViewer::Fill(QTreeWidgetItem* parent, const TutlTraceLogEntry& 
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(LogTree);
     item->setText(0, QString::fromStdString(entry.Name()));
-    item->setData(0, Qt::UserRole,
-                  QVariant::fromValue(static_cast<void*>(const_cast<TutlTraceLogEntry*>(&entry))));
+    item->setData(0, Qt::UserRole, static_cast<int>(fEntries.size()));
+    fEntries.push_back(&entry);
     for (const auto& child : entry.Children())
         Fill(item, *child);
 }
@@ -279,6 +279,7 @@ void TutlTraceLogViewer::ShowLog(TutlTraceLog* log)
 {
     fLog = log;
     LogTree->clear();
+    fEntries.clear();
     DetailListView->clear();
     if (!log)
         return;
@@ -290,7 +291,12 @@ void TutlTraceLogViewer::ShowLog(TutlTraceLog* log)
 TutlTraceLogEntry* TutlTraceLogViewer::SelectedEntry() const
 {
     QTreeWidgetItem* item = LogTree->currentItem();
-    return item ? static_cast<TutlTraceLogEntry*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
+    if (!item)
+        return nullptr;
+    const int index = item->data(0, Qt::UserRole).toInt();
+    return index >= 0 && index < static_cast<int>(fEntries.size())
+               ? const_cast<TutlTraceLogEntry*>(fEntries[index])
+               : nullptr;
 }
 
 void TutlTraceLogViewer::LogTreeChange()
@@ -341,6 +347,7 @@ void TutlTraceLogViewer::Button2Click()
     LogTree->setUpdatesEnabled(false);
     DetailListView->clear();
     LogTree->clear();
+    fEntries.clear();
     if (fLog)
         fLog->Clear();
     LogTree->setUpdatesEnabled(true);
@@ -352,6 +359,7 @@ void TutlTraceLogViewer::hideEvent(QHideEvent* event)
     fLog = nullptr;
     DetailListView->clear();
     LogTree->clear();
+    fEntries.clear();
 }
 
 } // namespace sy

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -129,6 +130,8 @@ private:
     void Fill(QTreeWidgetItem* parent, const TutlTraceLogEntry& entry);
     TutlTraceLogEntry* SelectedEntry() const;
     TutlTraceLog* fLog = nullptr;
+    // the entries of the tree's items, by the index an item carries
+    std::vector<const TutlTraceLogEntry*> fEntries;
 };
 
 } // namespace sy
