@@ -1,8 +1,8 @@
 #include "pltTestApp.h"
 
-#include <gtest/gtest.h>
+#include "Platform/pltApplication.h"
 
-#include <memory>
+#include <gtest/gtest.h>
 
 namespace sy::test
 {
@@ -10,26 +10,34 @@ namespace sy::test
 namespace
 {
 
-int gArgc = 1;
-char gName[] = "test_Platform";
-char* gArgv[] = {gName, nullptr};
-std::unique_ptr<QApplication> gApp;
+TpltApplication* gApp = nullptr;
 
-class TAppEnvironment : public testing::Environment
+// One application object for all platform tests, created before the first.
+class TAppEnvironment : public ::testing::Environment
 {
 public:
-    void TearDown() override { gApp.reset(); }
+    void SetUp() override { TestApp(); }
+    void TearDown() override
+    {
+        delete gApp;
+        gApp = nullptr;
+    }
 };
 
-[[maybe_unused]] testing::Environment* const gEnvironment =
-    testing::AddGlobalTestEnvironment(new TAppEnvironment);
+[[maybe_unused]] const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
 
 } // namespace
 
 QApplication& TestApp()
 {
     if (!gApp)
-        gApp = std::make_unique<QApplication>(gArgc, gArgv);
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "test_Platform";
+        static char* argv[] = {name, nullptr};
+        gApp = new TpltApplication(argc, argv);
+    }
     return *gApp;
 }
 
