@@ -1,6 +1,16 @@
 #include "Viewer/svStartList.h"
 
 #include "Geometry2D/geoInterlocks2D.h"
+#include "Material/matFilers.h"
+#include "Platform/pltPropertyEditors.h"
+#include "Platform/pltPropertyView.h"
+#include "ProjectData/modProjectData.h"
+#include "Properties/propRegistration.h"
+#include "Root/wModelParts.h"
+#include "Root/wRoot.h"
+#include "Root/wRootSeams.h"
+#include "Shell/syFileLock.h"
+#include "v2d/v2dModule.h"
 #include "Geometry2D/geoLevels.h"
 #include "Geometry3D/ACIS/satEntities.h"
 #include "Geometry3D/geoPlacement3D.h"
@@ -64,6 +74,32 @@ public:
 
 TpltMessageSink gMessageSink;
 
+// The model's file lock on the platform's: a lock that cannot be taken is no
+// lock (the model opens anyway).
+class TModelFileLock : public IwFileLock
+{
+public:
+    explicit TModelFileLock(std::unique_ptr<IFileLock> lock) : fLock(std::move(lock)) {}
+
+private:
+    std::unique_ptr<IFileLock> fLock;
+};
+
+std::unique_ptr<IwFileLock> ModelFileLock(const std::string& fileName)
+{
+    try
+    {
+        std::unique_ptr<IFileLock> lock = LockFile(fileName);
+        if (!lock)
+            return nullptr;
+        return std::make_unique<TModelFileLock>(std::move(lock));
+    }
+    catch (const EFileLockError&)
+    {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::string ProgramVersion()
@@ -114,6 +150,26 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
     list.Add("PlacementFilers", [&filers] { RegisterPlacementFilers(filers); });
     list.Add(
         "SatEntities", [] { RegisterSatEntities(); }, [] { UnregisterSatEntities(); });
+    // the drawing engine's singletons
+    list.Add(
+        "DrawingEngine", [] { RegisterV2d(); }, [] { UnregisterV2d(); });
+    // the model: materials and project data below the model root
+    list.Add(
+        "Material", [&filers] { RegisterMaterial(filers); }, [] { ReleaseMaterial(); });
+    list.Add(
+        "ProjectData", [&filers] { RegisterProjectData(filers); }, [] { ReleaseProjectData(); });
+    list.Add(
+        "ModelRoot", [&filers] { RegisterRoot(filers); }, [] { UnregisterRoot(); });
+    list.Add(
+        "ModelParts", [] { RegisterModelParts(); }, [] { UnregisterModelParts(); });
+    // the model holds its file locked through the platform's lock
+    list.Add(
+        "ModelFileLock", [] { wRoot::SetFileLockFactory(ModelFileLock); },
+        [] { wRoot::SetFileLockFactory({}); });
+    list.Add(
+        "Properties", [] { RegisterProperties(); }, [] { UnregisterProperties(); });
+    list.Add(
+        "PropertyEditors", [] { RegisterPropertyEditors(); }, [] { UnregisterPropertyEditors(); });
     // the shell
     list.Add(
         "ProductTexts", [] { RegisterProductTexts(GetSoftwareVersion()); }, [] { UnregisterProductTexts(); });
