@@ -2,6 +2,7 @@
 
 #include "Platform/pltPainterMaps.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygon>
 
@@ -82,6 +83,7 @@ bool TpltPainterCanvas::BeginPainting(QPaintDevice* device)
     // The engine draws in whole device pixels: no antialiasing of shapes,
     // which would also switch the raster operations of the pen modes off.
     fPainter.setRenderHint(QPainter::Antialiasing, false);
+    fRasterOps = fPainter.paintEngine() && fPainter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
     fPainter.setBackgroundMode(fBackgroundTransparent ? Qt::TransparentMode : Qt::OpaqueMode);
     fPainter.setBackground(pltQColor(fBackgroundColor));
     fPenApplied = fBrushApplied = false;
@@ -181,7 +183,7 @@ void TpltPainterCanvas::Prepare(TUse use)
             fBrushApplied = true;
         }
         // Pens and brushes draw through the pen mode.
-        SetComposition(pltQtCompositionMode(fPen.Mode));
+        SetComposition(pltDeviceCompositionMode(fPen.Mode, fRasterOps));
         break;
     case TUse::Text:
         // Texts are drawn plainly, whatever the pen mode.
@@ -554,7 +556,7 @@ void TpltPainterCanvas::DrawImage(const QRect& target, TpltImageBitmap& bitmap)
 {
     if (!fPainter.isActive() || target.isEmpty() || &bitmap.GetCanvas() == this)
         return;
-    const TpltCopyOp op = pltCopyOp(fCopyMode).value_or(TpltCopyOp{});
+    const TpltCopyOp op = pltDeviceCopyOp(fCopyMode, fRasterOps);
     if (op.Fill)
     {
         SetComposition(QPainter::CompositionMode_SourceOver);

@@ -160,6 +160,7 @@ private:
     Tv2dDevicePoint fPenPos;
     QRegion fClip;
     bool fHasClip = false;
+    bool fRasterOps = true; // the device combines pixels bit by bit (images do, PDF does not)
     bool fPenApplied = false;
     bool fBrushApplied = false;
     QPainter::CompositionMode fComposition = QPainter::CompositionMode_SourceOver;

@@ -547,6 +547,35 @@ TEST_F(PainterCanvas, CopyModesCombineBitmapAndDestination)
     }
 }
 
+// Devices without raster operations (PDF printers) copy plainly, and a
+// masked copy leaves its transparent pixels out instead of substituting
+// white, which would cover the page below.
+TEST_F(PainterCanvas, CopiesOnDevicesWithoutRasterOperations)
+{
+    const struct
+    {
+        uint32_t Mode;
+        bool RasterOps;
+        QPainter::CompositionMode Composition;
+        bool Substitutes;
+    } cases[] = {
+        {cmSrcAnd, true, QPainter::RasterOp_SourceAndDestination, true},
+        {cmSrcAnd, false, QPainter::CompositionMode_SourceOver, false},
+        {cmSrcInvert, false, QPainter::CompositionMode_SourceOver, false},
+        {cmSrcCopy, true, QPainter::CompositionMode_SourceOver, false},
+        {0x12345678, true, QPainter::CompositionMode_SourceOver, false},
+    };
+    for (const auto& c : cases)
+    {
+        const TpltCopyOp op = pltDeviceCopyOp(c.Mode, c.RasterOps);
+        EXPECT_EQ(op.Mode, c.Composition) << std::hex << c.Mode << " " << c.RasterOps;
+        EXPECT_EQ(op.Identity.has_value(), c.Substitutes) << std::hex << c.Mode << " " << c.RasterOps;
+    }
+    EXPECT_EQ(pltDeviceCompositionMode(pmXor, false), QPainter::CompositionMode_SourceOver);
+    EXPECT_EQ(pltDeviceCompositionMode(pmNop, false), QPainter::CompositionMode_Destination);
+    EXPECT_EQ(pltDeviceCompositionMode(pmXor, true), QPainter::RasterOp_SourceXorDestination);
+}
+
 // A buffer filled with the white background and holding a red object, over
 // a black background: the transparent (masked) copy keeps the black around
 // the object and shows the object, in plain and AND copy mode alike.
