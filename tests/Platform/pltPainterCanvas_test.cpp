@@ -273,6 +273,26 @@ TEST_F(PainterCanvas, BrushStylesFillTheirPatterns)
     EXPECT_GT(count(diag), count(fdiag));
 }
 
+// Between the lines of a hatch the background colour shows in opaque
+// background mode and the pixels below in transparent mode.
+TEST_F(PainterCanvas, HatchBackgroundFollowsTheBackgroundMode)
+{
+    for (bool transparent : {true, false})
+    {
+        TpltImageCanvas canvas(32, 32);
+        canvas.SetBackgroundColor(ColorRef(0, 0, 255));
+        canvas.SetBackgroundMode(transparent);
+        canvas.SetBrush({clBlack, bsHorizontal});
+        canvas.FillRect({0, 0, 32, 32});
+        std::set<QRgb> colours;
+        for (int y = 0; y < 32; ++y)
+            colours.insert(canvas.Image().pixel(5, y));
+        EXPECT_TRUE(colours.count(qRgb(0, 0, 0))) << transparent;
+        EXPECT_EQ(colours.count(qRgb(255, 255, 255)) == 1, transparent) << transparent;
+        EXPECT_EQ(colours.count(qRgb(0, 0, 255)) == 1, !transparent) << transparent;
+    }
+}
+
 // The five combine modes, checked at a point in A only, in both, in B only
 // and in neither: A = (0, 0)-(10, 10) replaces, then B = (5, 5)-(15, 15)
 // combines.
