@@ -108,7 +108,8 @@ private:
         Text,
         Copy
     };
-    void Prepare(TUse use);
+    // False when the call draws nothing (shapes with the no-operation pen mode).
+    bool Prepare(TUse use);
     void SetComposition(QPainter::CompositionMode mode);
     void Touch(QRect r);
     void TouchPoints(const QPolygon& points);
