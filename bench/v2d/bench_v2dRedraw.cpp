@@ -5,12 +5,22 @@
 //           - Viewport.Left, halves to even);
 //   device  the engine's device canvas on QPainter, fed device coordinates;
 //   engine  the engine's canvas (world coordinates, line render, text font
-//           selection) on that device canvas.
+//           selection) on that device canvas;
+//   manager a screen view manager holding the primitives as display
+//           objects with crayons, redrawn whole (mode 2) on that canvas.
+// Texts go through the manager once the engine has text display objects;
+// until then the manager's texts and mixed rows are left empty.
 // After the runs the speed of each path relative to raw is printed per kind
 // and size (1.0 = as fast as raw QPainter; the goal is at least 0.8).
 
 #include "Platform/pltPainterCanvas.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dLines.h"
+#include "v2d/v2dModule.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 
@@ -180,13 +190,16 @@ void RawRedraw(benchmark::State& state, Kind kind)
     QPen pens[4];
     for (int i = 0; i < 4; ++i)
         pens[i] = RawPen(Pens[i]);
+    // A filled polygon is outlined in the brush colour with the width of the
+    // pen in force, as the engine's polygon fill does.
     QBrush brushes[3];
-    QPen fillPens[3];
+    QPen fillPens[3][4];
     for (int i = 0; i < 3; ++i)
     {
         const QColor c(ColorRed(Brushes[i].Color), ColorGreen(Brushes[i].Color), ColorBlue(Brushes[i].Color));
         brushes[i] = QBrush(c);
-        fillPens[i] = QPen(c, 1);
+        for (int k = 0; k < 4; ++k)
+            fillPens[i][k] = RawPen({Brushes[i].Color, Pens[k].Width, psSolid, pmCopy});
     }
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(int(TextHeight));
@@ -213,7 +226,7 @@ void RawRedraw(benchmark::State& state, Kind kind)
                         for (int k = 0; k < m; ++k)
                             poly.setPoint(k, v.X(c[2 * k]), v.Y(c[2 * k + 1]));
                         p.setBrush(brushes[item.Crayon % 3]);
-                        p.setPen(fillPens[item.Crayon % 3]);
+                        p.setPen(fillPens[item.Crayon % 3][item.Crayon]);
                         p.drawPolygon(poly);
                         p.setPen(pens[item.Crayon]);
                         for (int k = 0; k < m; ++k)
@@ -262,7 +275,7 @@ void DeviceRedraw(benchmark::State& state, Kind kind)
                         for (size_t k = 0; k < m; ++k)
                             points[k] = {v.X(c[2 * k]), v.Y(c[2 * k + 1])};
                         canvas.SetBrush(Brushes[item.Crayon % 3]);
-                        canvas.SetPen({Brushes[item.Crayon % 3].Color, 1, psSolid, pmCopy});
+                        canvas.SetPen({Brushes[item.Crayon % 3].Color, Pens[item.Crayon].Width, psSolid, pmCopy});
                         canvas.Polygon(points);
                         canvas.SetPen(Pens[item.Crayon]);
                         for (size_t k = 0; k < m; ++k)
@@ -339,6 +352,82 @@ void EngineRedraw(benchmark::State& state, Kind kind)
             });
 }
 
+// --- screen view manager ---------------------------------------------------
+
+class TBenchOwner : public TObject
+{
+    SY_CLASS(TBenchOwner, TObject)
+};
+
+// Crayons "L0".."L3" (the pens) and "F0".."F3" (the brushes with the pens
+// as boundaries), as painters would register them.
+void RegisterCrayons()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (int i = 0; i < 4; ++i)
+    {
+        auto line = std::make_unique<Tv2dLineAttrib>("L" + std::to_string(i));
+        auto fill = std::make_unique<Tv2DFillAttrib>("F" + std::to_string(i));
+        for (int v = 0; v < 3; ++v)
+        {
+            line->SetVariant(Pens[i].Color, Pens[i].Width, v, psSolid);
+            fill->SetVariant(Pens[i].Width, Pens[i].Color, Brushes[i % 3].Color, v, psSolid, bsSolid);
+        }
+        Tv2dCrayons::Instance().AddCrayon(std::move(line));
+        Tv2dCrayons::Instance().AddCrayon(std::move(fill));
+    }
+}
+
+void ManagerRedraw(benchmark::State& state, Kind kind)
+{
+    RegisterCrayons();
+    TpltImageCanvas device(Width, Height);
+    Tv2dCanvas canvas(device, dkScreen);
+    canvas.SetViewport({0, 0, Width, Height});
+    canvas.GetTransform().SetOffsetY(Height);
+    auto manager = Tv2dViewManager::CreateForScreen(canvas);
+    const Scene& scene0 = SceneFor(kind, int(state.range(0)));
+    std::vector<std::unique_ptr<TBenchOwner>> owners;
+    owners.reserve(scene0.Items.size());
+    manager->BeginUpdate(5);
+    bool complete = true;
+    for (const Primitive& item : scene0.Items)
+    {
+        const auto& c = item.Coords;
+        owners.push_back(std::make_unique<TBenchOwner>());
+        if (item.Type == Kind::Lines)
+            manager->AddObject(std::make_unique<Tv2dLine>(lkSegment, c[0], c[1], c[2], c[3], true),
+                               owners.back().get(), "L" + std::to_string(item.Crayon), 3, 0);
+        else if (item.Type == Kind::Polygons)
+        {
+            TgeoPolygon2D poly;
+            for (size_t k = 0; k + 1 < c.size(); k += 2)
+                poly.AddPoint(c[k], c[k + 1], 1e-9);
+            manager->AddObject(std::make_unique<Tv2dPolygon>(poly, true), owners.back().get(),
+                               "F" + std::to_string(item.Crayon), 3, 0);
+        }
+        else
+            complete = false;
+    }
+    manager->EndUpdate();
+    if (!complete)
+    {
+        state.SkipWithError("no text display objects in the engine yet");
+        return;
+    }
+    Measure(state, "manager", kind,
+            [&](const Scene&)
+            {
+                canvas.SetBackgroundColor(clWhite);
+                canvas.FillBackground();
+                manager->Redraw(nullptr, 2, false);
+            });
+    manager.reset();
+}
+
 void Register()
 {
     for (Kind kind : {Kind::Lines, Kind::Polygons, Kind::Texts, Kind::Mixed})
@@ -350,13 +439,15 @@ void Register()
             ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("engine/" + k).c_str(), EngineRedraw, kind)
             ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("manager/" + k).c_str(), ManagerRedraw, kind)
+            ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
     }
 }
 
 void PrintRatios()
 {
     std::printf("\nSpeed relative to raw QPainter (raw time / path time; goal >= 0.8)\n");
-    std::printf("%-10s %8s %10s %10s %10s\n", "kind", "n", "raw ms", "device", "engine");
+    std::printf("%-10s %8s %10s %10s %10s %10s\n", "kind", "n", "raw ms", "device", "engine", "manager");
     for (Kind kind : {Kind::Lines, Kind::Polygons, Kind::Texts, Kind::Mixed})
         for (int n : {10000, 100000})
         {
@@ -368,8 +459,8 @@ void PrintRatios()
                 auto it = gTimes.find({path, int(kind), n});
                 return it == gTimes.end() || it->second <= 0 ? 0.0 : raw->second / it->second;
             };
-            std::printf("%-10s %8d %10.2f %10.2f %10.2f\n", KindName(kind), n, raw->second * 1e3, ratio("device"),
-                        ratio("engine"));
+            std::printf("%-10s %8d %10.2f %10.2f %10.2f %10.2f\n", KindName(kind), n, raw->second * 1e3,
+                        ratio("device"), ratio("engine"), ratio("manager"));
         }
 }
 
@@ -381,9 +472,11 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    RegisterV2d();
     Register();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintRatios();
+    UnregisterV2d();
     return 0;
 }

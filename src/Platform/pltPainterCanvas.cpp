@@ -31,6 +31,16 @@ QPolygon ToPolygon(const std::vector<Tv2dDevicePoint>& points)
     return poly;
 }
 
+// Fills a polygon buffer that keeps its memory from call to call.
+const QPolygon& FillPolygonBuffer(QPolygon& buffer, const std::vector<Tv2dDevicePoint>& points)
+{
+    buffer.resize(static_cast<qsizetype>(points.size()));
+    QPoint* out = buffer.data();
+    for (size_t i = 0; i < points.size(); ++i)
+        out[i] = QPoint(points[i].X, points[i].Y);
+    return buffer;
+}
+
 // Angle in degrees, counter-clockwise on the device, of the ray from the
 // centre to the point.
 qreal RayAngle(const QPointF& centre, int32_t x, int32_t y)
@@ -229,7 +239,7 @@ void TpltPainterCanvas::Polyline(const std::vector<Tv2dDevicePoint>& points)
     if (!fPainter.isActive() || points.size() < 2 || fPen.Style == psClear)
         return;
     Prepare(TUse::Shape);
-    const QPolygon poly = ToPolygon(points);
+    const QPolygon& poly = FillPolygonBuffer(fPolygonBuffer, points);
     fPainter.drawPolyline(poly);
     TouchPoints(poly);
 }
@@ -330,7 +340,7 @@ void TpltPainterCanvas::Polygon(const std::vector<Tv2dDevicePoint>& points, bool
     if (!fPainter.isActive() || points.size() < 2)
         return;
     Prepare(TUse::Shape);
-    const QPolygon poly = ToPolygon(points);
+    const QPolygon& poly = FillPolygonBuffer(fPolygonBuffer, points);
     fPainter.drawPolygon(poly, winding ? Qt::WindingFill : Qt::OddEvenFill);
     TouchPoints(poly);
 }

@@ -14,6 +14,7 @@
 #include "v2d/Render/v2dDevice.h"
 
 #include <QImage>
+#include <QPolygon>
 #include <QPainter>
 #include <QRegion>
 
@@ -141,6 +142,7 @@ private:
     std::shared_ptr<const TpltCachedFont> fPainterFont; // the font the painter holds (kept alive)
     TColorRef fPainterTextColor = 0xFFFFFFFF;     // the text colour the painter's pen holds, if any
 
+    QPolygon fPolygonBuffer;
     int32_t fDeviceKind;
     std::shared_ptr<TpltTextMetric> fMetric;
     std::shared_ptr<const TpltCachedFont> fCachedFont;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <set>
 
@@ -71,6 +72,67 @@ TEST_F(PainterCanvas, RectangleCoversLeftToRightMinusOne)
     fill.SetBrush({clBlack, bsSolid});
     fill.FillRect({2, 2, 5, 4});
     EXPECT_EQ(InkBox(fill.Image()), QRect(QPoint(2, 2), QPoint(4, 3)));
+}
+
+// Arcs and pies run counter-clockwise from the first ray to the second;
+// checked by the quadrants around the centre (20, 20) that get ink.
+TEST_F(PainterCanvas, ArcsAndPiesRunCounterClockwise)
+{
+    auto quadrants = [](const QImage& img)
+    {
+        // upper right, upper left, lower left, lower right (as on the device)
+        std::array<bool, 4> q{};
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (Ink(img, x, y) && std::abs(x - 20) > 2 && std::abs(y - 20) > 2)
+                    q[size_t(x > 20 ? (y < 20 ? 0 : 3) : (y < 20 ? 1 : 2))] = true;
+        return q;
+    };
+    const struct
+    {
+        int32_t X1, Y1, X2, Y2;
+        std::array<bool, 4> Expected;
+    } cases[] = {
+        {40, 20, 20, 0, {true, false, false, false}}, // right to up: the upper right quarter
+        {20, 0, 40, 20, {false, true, true, true}},   // up to right: three quarters
+        {0, 20, 40, 20, {false, false, true, true}},  // left to right: the lower half
+        {40, 20, 40, 20, {true, true, true, true}},   // equal rays: the whole ellipse
+    };
+    for (const auto& c : cases)
+    {
+        TpltImageCanvas arc(40, 40), pie(40, 40);
+        arc.Arc({0, 0, 41, 41}, c.X1, c.Y1, c.X2, c.Y2);
+        pie.SetBrush({clBlack, bsSolid});
+        pie.Pie({0, 0, 41, 41}, c.X1, c.Y1, c.X2, c.Y2);
+        EXPECT_EQ(quadrants(arc.Image()), c.Expected) << c.X1 << "," << c.Y1 << " " << c.X2 << "," << c.Y2;
+        EXPECT_EQ(quadrants(pie.Image()), c.Expected) << c.X1 << "," << c.Y1 << " " << c.X2 << "," << c.Y2;
+    }
+    // A pie is filled, an arc is not.
+    TpltImageCanvas arc(40, 40), pie(40, 40);
+    arc.Arc({0, 0, 41, 41}, 40, 20, 20, 0);
+    pie.SetBrush({clBlack, bsSolid});
+    pie.Pie({0, 0, 41, 41}, 40, 20, 20, 0);
+    EXPECT_FALSE(Ink(arc.Image(), 28, 12));
+    EXPECT_TRUE(Ink(pie.Image(), 28, 12));
+}
+
+TEST_F(PainterCanvas, AngleArcDrawsTheLeadLineAndMovesThePen)
+{
+    TpltImageCanvas canvas(60, 60);
+    canvas.MoveTo(5, 30);
+    canvas.AngleArc(30, 30, 10, 0, 90); // from (40, 30) up to (30, 20)
+    EXPECT_EQ(canvas.GetPenPos(), (Tv2dDevicePoint{30, 20}));
+    EXPECT_TRUE(Ink(canvas.Image(), 20, 30)); // the lead line from the pen position
+    const QRect ink = InkBox(canvas.Image());
+    EXPECT_LE(ink.top(), 21);
+    EXPECT_GE(ink.top(), 19);
+    EXPECT_LE(ink.right(), 41);
+    EXPECT_LE(ink.bottom(), 31);
+    EXPECT_FALSE(Ink(canvas.Image(), 21, 24)); // nothing in the upper left quarter
+    // Ellipses cover Left..Right - 1 like rectangles.
+    TpltImageCanvas ellipse(20, 20);
+    ellipse.Ellipse({0, 0, 10, 10});
+    EXPECT_EQ(InkBox(ellipse.Image()), QRect(0, 0, 10, 10));
 }
 
 // Each pen mode combines pen P and destination D bit by bit as its name
