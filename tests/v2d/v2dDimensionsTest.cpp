@@ -1,5 +1,6 @@
 #include "v2d/v2dDimBounds.h"
 #include "v2d/v2dDimLines.h"
+#include "v2d/v2dLevelDimensions.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dNewTexts.h"
 
@@ -255,6 +256,64 @@ TEST_F(v2dDimLines, CrowdedPlainTextsShift)
     EXPECT_EQ(two[3].second, 0); // never the last
     EXPECT_TRUE(d.HasCrowdedTexts(&canvas, ""));
     EXPECT_FALSE(d.HasCrowdedTexts(nullptr, ""));
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+using namespace sy::test;
+
+struct v2dDimLinesLevel : V2dFixture
+{
+    v2dDimLinesLevel() { canvas.SetAxisDirections(1, 1); canvas.SetScale(100); }
+};
+
+TEST_F(v2dDimLinesLevel, LevelTextsSignsTicksAndPushedTexts)
+{
+    TFormatSettingsScope german(TFormatSettings::German());
+    Tv2dLevelDimension d;
+    d.SetPoints(TgeoPoint2D(5, 0), {TgeoPoint2D(0, 0), TgeoPoint2D(1, 0.0004), TgeoPoint2D(0, 2.5),
+                                    TgeoPoint2D(0, 2.51)},
+                0.0005);
+    d.Reset();
+    d.SetValueFactor(1000);
+    d.SetTickLength(0.2);
+    d.LevelTextSize = 0.1;
+    ASSERT_EQ(d.Projected.size(), 3u);
+    EXPECT_EQ(d.Projected[0].X, 5); // Reset keeps the reference
+    struct Case
+    {
+        double level;
+        const char* text;
+    } cases[] = {{0, "0"}, {2.5, "+2500"}, {-0.12, "-120"}, {0.0001, "0"}, {-0.0001, "0"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(d.LevelText(c.level), c.text) << c.level;
+
+    auto lines = d.BuildLines();
+    EXPECT_EQ(lines->Count(), 4); // the line and three ticks
+    auto texts = d.BuildLevelTexts(&canvas);
+    std::vector<double> ys;
+    for (texts->First(); !texts->Eof(); texts->Next())
+        ys.push_back(static_cast<Tv2dNewText*>(texts->Current())->Anchor.Y);
+    ASSERT_EQ(ys.size(), 3u);
+    EXPECT_EQ(ys[1], 2.5);
+    EXPECT_NEAR(ys[2], 2.5 + 0.12, 1e-9); // pushed up by its height (cell 1.2 x 0.1)
+    auto heights = d.BuildHeightTexts(&canvas);
+    EXPECT_EQ(heights->Count(), 2);
+    heights->First();
+    EXPECT_EQ(static_cast<Tv2dNewText*>(heights->Current())->GetText(), "2500");
+
+    Tv2dLevelDimension single;
+    single.SetPoints(TgeoPoint2D(0, 0), {TgeoPoint2D(0, 1)}, 0.0005);
+    single.Reset();
+    EXPECT_EQ(single.BuildLines()->Count(), 2);
+    EXPECT_EQ(single.BuildLevelTexts(&canvas)->Count(), 1);
+    EXPECT_EQ(single.BuildHeightTexts(&canvas)->Count(), 0);
 }
 
 } // namespace
