@@ -121,7 +121,13 @@ template <class Fn> void Measure(benchmark::State& state, const char* query, con
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++runs;
     }
-    gTimes[{query, path, n}] = total / double(std::max<int64_t>(runs, 1));
+    {
+        // With repetitions the least disturbed run counts (the machine is shared).
+        const double t = total / double(std::max<int64_t>(runs, 1));
+        auto it = gTimes.find({query, path, n});
+        if (it == gTimes.end() || t < it->second)
+            gTimes[{query, path, n}] = t;
+    }
     gFound[{query, path, n}] = found;
 }
 

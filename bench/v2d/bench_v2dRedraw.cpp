@@ -8,8 +8,9 @@
 //           selection) on that device canvas;
 //   manager a screen view manager holding the primitives as display
 //           objects with crayons, redrawn whole (mode 2) on that canvas.
-// Texts go through the manager once the engine has text display objects;
-// until then the manager's texts and mixed rows are left empty.
+// Plain texts in the manager lay themselves out (measure) before drawing, as
+// the engine's texts do; their anchor is left on the baseline so that they
+// land where the raw texts do.
 // After the runs the speed of each path relative to raw is printed per kind
 // and size (1.0 = as fast as raw QPainter; the goal is at least 0.8).
 
@@ -20,6 +21,8 @@
 #include "v2d/v2dLines.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dPolygons.h"
+#include "v2d/v2dTexts.h"
+#include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/v2dViewManager.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
@@ -170,7 +173,13 @@ template <class Fn> void Measure(benchmark::State& state, const std::string& pat
         ++runs;
     }
     state.SetItemsProcessed(state.iterations() * n);
-    gTimes[{path, int(kind), n}] = total / double(std::max<int64_t>(runs, 1));
+    {
+        // With repetitions the least disturbed run counts (the machine is shared).
+        const double t = total / double(std::max<int64_t>(runs, 1));
+        auto it = gTimes.find({path, int(kind), n});
+        if (it == gTimes.end() || t < it->second)
+            gTimes[{path, int(kind), n}] = t;
+    }
 }
 
 // --- raw QPainter ----------------------------------------------------------
@@ -371,13 +380,16 @@ void RegisterCrayons()
     {
         auto line = std::make_unique<Tv2dLineAttrib>("L" + std::to_string(i));
         auto fill = std::make_unique<Tv2DFillAttrib>("F" + std::to_string(i));
+        auto text = std::make_unique<Tv2dTextAttrib>("T" + std::to_string(i));
         for (int v = 0; v < 3; ++v)
         {
+            text->SetVariant(Pens[i].Color, v, TextHeight, "Arial", 0);
             line->SetVariant(Pens[i].Color, Pens[i].Width, v, psSolid);
             fill->SetVariant(Pens[i].Width, Pens[i].Color, Brushes[i % 3].Color, v, psSolid, bsSolid);
         }
         Tv2dCrayons::Instance().AddCrayon(std::move(line));
         Tv2dCrayons::Instance().AddCrayon(std::move(fill));
+        Tv2dCrayons::Instance().AddCrayon(std::move(text));
     }
 }
 
@@ -393,7 +405,6 @@ void ManagerRedraw(benchmark::State& state, Kind kind)
     std::vector<std::unique_ptr<TBenchOwner>> owners;
     owners.reserve(scene0.Items.size());
     manager->BeginUpdate(5);
-    bool complete = true;
     for (const Primitive& item : scene0.Items)
     {
         const auto& c = item.Coords;
@@ -410,14 +421,15 @@ void ManagerRedraw(benchmark::State& state, Kind kind)
                                "F" + std::to_string(item.Crayon), 3, 0);
         }
         else
-            complete = false;
+        {
+            auto text = std::make_unique<Tv2dText>(true);
+            text->SetText(item.Text, c[0], c[1], 0);
+            text->SetHorzAlign(0);
+            text->SetVertAlign(1); // baseline
+            manager->AddObject(std::move(text), owners.back().get(), "T" + std::to_string(item.Crayon), 3, 0);
+        }
     }
     manager->EndUpdate();
-    if (!complete)
-    {
-        state.SkipWithError("no text display objects in the engine yet");
-        return;
-    }
     Measure(state, "manager", kind,
             [&](const Scene&)
             {

@@ -84,6 +84,20 @@ static QFont MakeFont(const std::string& face, int charHeight, const TpltFontSty
     return font;
 }
 
+int TpltCachedFont::Advance(std::string_view text) const
+{
+    std::string key(text);
+    auto it = fWidths.find(key);
+    if (it != fWidths.end())
+        return it->second;
+    if (fWidths.size() >= MaxWidths)
+        fWidths.clear();
+    const qreal w = Metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const int width = static_cast<int>(std::lround(w));
+    fWidths.emplace(std::move(key), width);
+    return width;
+}
+
 int TpltFontCache::CharHeightFor(const std::string& face, int height, const TpltFontStyle& style)
 {
     long long h;

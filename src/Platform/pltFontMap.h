@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <tuple>
 
 namespace sy
@@ -60,11 +62,18 @@ struct TpltCachedFont
     int CharHeight = 0; // the pixel size (character height) the font was made with
     int Ascent = 0;     // in whole pixels, as the engine counts them
     int Descent = 0;
+    // Advance of a text in whole pixels. Texts are laid out at every redraw,
+    // so the widths of the texts seen last are kept (a bounded number).
+    int Advance(std::string_view text) const;
     explicit TpltCachedFont(const QFont& f, int charHeight)
         : Font(f), Metrics(f), CharHeight(charHeight), Ascent(static_cast<int>(std::lround(Metrics.ascent()))),
           Descent(static_cast<int>(std::lround(Metrics.descent())))
     {
     }
+
+private:
+    mutable std::unordered_map<std::string, int> fWidths;
+    static constexpr size_t MaxWidths = 4096;
 };
 
 // Fonts cached by face, height and style. A negative height is the

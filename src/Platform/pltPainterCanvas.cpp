@@ -119,12 +119,26 @@ void TpltPainterCanvas::SetBrush(const Tv2dDeviceBrush& brush)
 void TpltPainterCanvas::SetFont(const Tv2dDeviceFont& font)
 {
     // Colour, escapement and orientation are not part of the cached font.
-    const bool sameFace = fCachedFont && font.Name == fFont.Name && font.Height == fFont.Height &&
-                          font.Width == fFont.Width && font.Weight == fFont.Weight && font.Style == fFont.Style &&
-                          font.Quality == fFont.Quality;
+    auto sameFace = [](const Tv2dDeviceFont& a, const Tv2dDeviceFont& b)
+    {
+        return a.Height == b.Height && a.Width == b.Width && a.Weight == b.Weight && a.Style == b.Style &&
+               a.Quality == b.Quality && a.Name == b.Name;
+    };
+    const bool keep = fCachedFont && sameFace(font, fFont);
     fFont = font;
-    if (!sameFace)
-        fCachedFont.reset();
+    if (keep)
+        return;
+    // Texts switch between a few fonts (a crayon's and the one restored after
+    // it): those are found again without asking the metric's cache.
+    for (const auto& [key, cached] : fRecentFonts)
+        if (cached && sameFace(key, font))
+        {
+            fCachedFont = cached;
+            return;
+        }
+    fCachedFont = fMetric->FontFor(fFont);
+    fRecentFonts[fNextRecentFont] = {fFont, fCachedFont};
+    fNextRecentFont = (fNextRecentFont + 1) % fRecentFonts.size();
 }
 
 void TpltPainterCanvas::SetBackgroundMode(bool transparent)
@@ -404,7 +418,7 @@ void TpltPainterCanvas::TextOut(int32_t x, int32_t y, std::string_view text)
     const uint32_t horizontal = fTextAlign & taHorizontalMask;
     // The advance is measured only where it is needed.
     const bool needWidth = horizontal == taCenter || horizontal == taRight || !fBackgroundTransparent || fTrackTouched;
-    const qreal width = needWidth ? std::round(font.Metrics.horizontalAdvance(s)) : 0;
+    const qreal width = needWidth ? font.Advance(text) : 0;
 
     // The reference point in the text's own frame: the text's left end on
     // the baseline is moved so that the aligned point lies at (0, 0).
@@ -457,12 +471,16 @@ void TpltPainterCanvas::TextOut(int32_t x, int32_t y, std::string_view text)
 
 Tv2dDeviceSize TpltPainterCanvas::TextExtent(std::string_view text)
 {
-    return fMetric->TextExtent(fFont, text);
+    if (!fCachedFont)
+        fCachedFont = fMetric->FontFor(fFont);
+    return Tv2dDeviceSize{fCachedFont->Advance(text), fCachedFont->Ascent + fCachedFont->Descent};
 }
 
 Tv2dFontMetrics TpltPainterCanvas::GetTextMetrics()
 {
-    return fMetric->GetMetrics(fFont);
+    if (!fCachedFont)
+        fCachedFont = fMetric->FontFor(fFont);
+    return pltFontMetrics(*fCachedFont);
 }
 
 void TpltPainterCanvas::RemoveClip()

@@ -19,6 +19,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace sy
@@ -139,6 +140,8 @@ private:
     };
     TRecent<Tv2dDevicePen, QPen> fRecentPens;
     TRecent<Tv2dDeviceBrush, QBrush> fRecentBrushes;
+    std::array<std::pair<Tv2dDeviceFont, std::shared_ptr<const TpltCachedFont>>, 4> fRecentFonts;
+    size_t fNextRecentFont = 0;
     std::shared_ptr<const TpltCachedFont> fPainterFont; // the font the painter holds (kept alive)
     TColorRef fPainterTextColor = 0xFFFFFFFF;     // the text colour the painter's pen holds, if any
 

@@ -39,9 +39,7 @@ std::shared_ptr<const TpltCachedFont> TpltTextMetric::FontFor(const Tv2dDeviceFo
 Tv2dDeviceSize TpltTextMetric::TextExtent(const Tv2dDeviceFont& font, std::string_view text)
 {
     auto f = FontFor(font);
-    const Tv2dFontMetrics m = pltFontMetrics(*f);
-    const qreal w = f->Metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    return Tv2dDeviceSize{static_cast<int32_t>(std::lround(w)), m.Height};
+    return Tv2dDeviceSize{f->Advance(text), f->Ascent + f->Descent};
 }
 
 Tv2dFontMetrics TpltTextMetric::GetMetrics(const Tv2dDeviceFont& font)

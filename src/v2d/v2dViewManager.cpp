@@ -527,6 +527,25 @@ void Tv2dViewManager::RunQuery(Tv2dQuery& query)
     Range.Query(query);
 }
 
+void Tv2dViewManager::RunQueryBruteForce(Tv2dQuery& query)
+{
+    query.BeginQuery();
+    struct TEnd
+    {
+        Tv2dQuery& q;
+        ~TEnd() { q.EndQuery(); }
+    } end{query};
+    auto visit = [&](Tv2dObjectNode& n)
+    {
+        query.Visit(&n);
+        query.Explode(&n);
+    };
+    for (auto& list : DisplayList.ViewLists)
+        list->ForEachNode(visit);
+    DisplayList.Invisible->ForEachNode(visit);
+    query.VisitParts();
+}
+
 std::unique_ptr<Tv2dDeviceBitmap> Tv2dViewManager::RenderRect(const Tv2dDeviceRect& rect, int32_t& left, int32_t& top,
                                                               bool clipToViewport, bool directBuffered)
 {

@@ -94,6 +94,10 @@ public:
     std::unique_ptr<TgeoBoundingBoxList2D> GetBoundsList(Tv2dCanvas* canvas);
     void ZoomToExtents(const Tv2dDeviceRect& viewportRect, const TgeoBoundingBox2D* box);
     void RunQuery(Tv2dQuery& query);
+    // The same query over every object of the view lists and the invisible
+    // list, without the range index: the reference the index is measured
+    // and checked against.
+    void RunQueryBruteForce(Tv2dQuery& query);
     std::unique_ptr<Tv2dDeviceBitmap> RenderRect(const Tv2dDeviceRect& rect, int32_t& left, int32_t& top,
                                                  bool clipToViewport, bool directBuffered);
 

@@ -3,7 +3,12 @@
 
 #include "Platform/pltPainterCanvas.h"
 #include "pltTestApp.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dLines.h"
+#include "v2d/v2dModule.h"
+#include "v2d/v2dViewManager.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +74,43 @@ TEST_F(EngineCanvas, TextAtRightAngleRunsUpwards)
     EXPECT_GT(ink.height(), ink.width());
     EXPECT_LE(ink.bottom(), 181);
     EXPECT_LE(ink.right(), 101);
+}
+
+class TLineOwner : public TObject
+{
+    SY_CLASS(TLineOwner, TObject)
+};
+
+// A buffered view list is rendered into a bitmap filled with the background
+// and copied back masked: on a dark background its objects stay visible
+// (an AND copy would turn them black), and the background around them is
+// left as it is.
+TEST_F(EngineCanvas, BufferedListsShowOnADarkBackground)
+{
+    RegisterV2d();
+    {
+        auto red = std::make_unique<Tv2dLineAttrib>("ROT");
+        red->SetVariant(ColorRef(255, 0, 0), 1, 0, psSolid);
+        Tv2dCrayons::Instance().AddCrayon(std::move(red));
+        fCanvas.SetBackgroundColor(ColorRef(10, 10, 40));
+        fCanvas.FillBackground();
+        auto manager = Tv2dViewManager::CreateForScreen(fCanvas);
+        TLineOwner owner;
+        manager->BeginUpdate(5);
+        manager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 50, 100, 150, 100, true), &owner, "ROT", 3, 1);
+        manager->EndUpdate();
+        ASSERT_TRUE(manager->DisplayList.GetViewList(1).IsBuffered());
+        manager->Redraw(nullptr, 2, false);
+        EXPECT_EQ(fDevice.Image().pixel(100, 100), qRgb(255, 0, 0));
+        EXPECT_EQ(fDevice.Image().pixel(100, 90), qRgb(10, 10, 40));
+        EXPECT_EQ(fDevice.Image().pixel(300, 20), qRgb(10, 10, 40));
+        // Drawn again from the kept bitmap.
+        fCanvas.FillBackground();
+        manager->Redraw(nullptr, 2, false);
+        EXPECT_EQ(fDevice.Image().pixel(100, 100), qRgb(255, 0, 0));
+        manager->DeleteOwner(&owner);
+    }
+    UnregisterV2d();
 }
 
 } // namespace

@@ -471,6 +471,14 @@ TEST_F(PainterCanvas, FontsAreCachedByFaceHeightAndStyle)
     font.Height = -13;
     EXPECT_NE(metric.FontFor(font).get(), a.get());
     EXPECT_EQ(metric.Cache().Size(), 3u);
+    // Widths are kept per font for the texts seen last; a full store starts
+    // over without changing any answer.
+    font.Height = -12;
+    const int width = metric.TextExtent(font, "Mauerwerk").Width;
+    for (int i = 0; i < 5000; ++i)
+        metric.TextExtent(font, "Text " + std::to_string(i));
+    EXPECT_EQ(metric.TextExtent(font, "Mauerwerk").Width, width);
+    EXPECT_GT(metric.TextExtent(font, "Text 4999").Width, metric.TextExtent(font, "Text 1").Width);
     // Heights beyond any device are cut instead of building huge fonts.
     font.Height = -2000000000;
     EXPECT_EQ(metric.FontFor(font)->CharHeight, pltMaxFontPixels);

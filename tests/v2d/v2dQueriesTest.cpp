@@ -6,6 +6,10 @@
 
 #include "v2dTestSupport.h"
 
+#include "Geometry2D/geoBoundingBox2D.h"
+
+#include <set>
+
 namespace sy
 {
 namespace
@@ -256,6 +260,68 @@ TEST_F(v2dQueries, DroppedIndexCallsNoBrackets)
     vm->SuspendRange(false);
     vm->RunQuery(q);
     EXPECT_EQ(q.begins, 0);
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+using namespace sy::test;
+
+TEST_F(v2dQueries, IndexFindsWhatTheFullScanFinds)
+{
+    // 3000 lines of many sizes so that the tree splits; each query's
+    // candidates through the index equal those of a scan of all objects.
+    std::vector<std::unique_ptr<TOwner>> owners;
+    uint32_t seed = 12345;
+    auto next = [&]() { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < 3000; ++i)
+    {
+        owners.push_back(std::make_unique<TOwner>());
+        const double x = next() % 1000, y = next() % 1000;
+        const double len = (next() % 3 == 0) ? next() % 400 : next() % 10 + 1;
+        AddLine(owners.back().get(), x, y, x + len, y + double(next() % 7), 0, 0);
+    }
+    for (int q = 0; q < 40; ++q)
+    {
+        const double x = next() % 1000, y = next() % 1000;
+        Tv2dMultiQuery indexed(okLines, &canvas), scanned(okLines, &canvas);
+        indexed.SetWorldPoint(x, y, 8);
+        scanned.SetWorldPoint(x, y, 8);
+        vm->RunQuery(indexed);
+        vm->RunQueryBruteForce(scanned);
+        std::set<Tv2dObject*> a, b;
+        indexed.Candidates.ForEachNode([&](Tv2dObjectNode& n) { a.insert(n.Object); });
+        scanned.Candidates.ForEachNode([&](Tv2dObjectNode& n) { b.insert(n.Object); });
+        EXPECT_EQ(a, b) << x << "," << y;
+        Tv2dRangeQuery ri(okLines, &canvas), rs(okLines, &canvas);
+        const TgeoBoundingBox2D box(x, y, x + 150, y + 90);
+        ri.SetWorldBox(box, true);
+        rs.SetWorldBox(box, true);
+        vm->RunQuery(ri);
+        vm->RunQueryBruteForce(rs);
+        EXPECT_EQ(ri.Found.Count(), rs.Found.Count());
+    }
+}
+
+TEST_F(v2dQueries, InfiniteLinesAreSnappableWithoutTheTree)
+{
+    TOwner a;
+    vm->AddObject(std::make_unique<Tv2dLine>(lkStraight, 0, 50, 1, 50, true), &a, "", 0, 0);
+    EXPECT_EQ(vm->Range.TreeEntryCount(), 0);
+    EXPECT_EQ(vm->Range.Snappable->Count(), 1);
+    Tv2dSingleQuery q(okLines, &canvas);
+    q.SetWorldPoint(700, 51, 3);
+    vm->RunQuery(q);
+    EXPECT_EQ(q.Candidates.Count(), 1);
+    vm->DeleteOwner(&a);
+    EXPECT_EQ(vm->Range.Snappable->Count(), 0);
+    vm->RunQuery(q);
+    EXPECT_EQ(q.Candidates.Count(), 0);
 }
 
 } // namespace
