@@ -22,6 +22,58 @@ namespace
 {
 constexpr double kHalfPi = 1.57079632679489661923;
 
+// A counter-clockwise convex loop of at least three vertices.
+bool IsConvexLoop(const TgeoPolygon2D& polygon)
+{
+    const int n = polygon.GetCount();
+    if (n < 3)
+        return false;
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D& a = *polygon.GetPoint(i);
+        const TgeoPoint2D& b = *polygon.GetPoint((i + 1) % n);
+        const TgeoPoint2D& c = *polygon.GetPoint((i + 2) % n);
+        if ((b.X - a.X) * (c.Y - b.Y) - (b.Y - a.Y) * (c.X - b.X) < 0)
+            return false;
+    }
+    return true;
+}
+
+// The part of an infinite line inside a counter-clockwise convex loop
+// (Cyrus-Beck), when longer than 1e-4.
+void ClipToConvex(const TgeoPolygon2D& polygon, const TgeoLine2D& line, std::vector<TgeoLine2D>& out)
+{
+    const double dx = line.P2.X - line.P1.X, dy = line.P2.Y - line.P1.Y;
+    double lo = -1e300, hi = 1e300;
+    const int n = polygon.GetCount();
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D& a = *polygon.GetPoint(i);
+        const TgeoPoint2D& b = *polygon.GetPoint((i + 1) % n);
+        // inward normal of a counter-clockwise edge
+        const double nx = -(b.Y - a.Y), ny = b.X - a.X;
+        const double num = nx * (line.P1.X - a.X) + ny * (line.P1.Y - a.Y);
+        const double den = nx * dx + ny * dy;
+        if (std::abs(den) < 1e-15)
+        {
+            if (num < -1e-12)
+                return;
+            continue;
+        }
+        const double t = -num / den;
+        if (den > 0)
+            lo = std::max(lo, t);
+        else
+            hi = std::min(hi, t);
+        if (lo > hi)
+            return;
+    }
+    const double len = std::sqrt(dx * dx + dy * dy);
+    if ((hi - lo) * len <= 1e-4)
+        return;
+    out.emplace_back(-1, line.P1.X + lo * dx, line.P1.Y + lo * dy, line.P1.X + hi * dx, line.P1.Y + hi * dy);
+}
+
 TgeoBoundingBox2D BoxOf(const TgeoPolygon2D& polygon)
 {
     TgeoBoundingBox2D box;
@@ -101,25 +153,35 @@ template <class DrawOne>
 void Tv2dHatchRenderer::DrawCycled(const std::vector<std::unique_ptr<TgeoLine2D>>& lines,
                                    const Tv2dUserAttribList& crayons, DrawOne&& draw)
 {
+    // The crayon index counts every generated line; a crayon is applied only
+    // around a line that has something to draw (applying and restoring
+    // around nothing would change nothing on the device).
     const int n = crayons.Count();
     int k = 0;
+    std::vector<TgeoLine2D> pieces;
     for (const auto& line : lines)
     {
-        Tv2dAttribNode* node = k < n ? crayons.GetNode(k) : nullptr;
-        if (node)
-            node->Apply(Variant, Canvas, Blend.get());
-        try
+        pieces.clear();
+        draw(*line, pieces);
+        if (!pieces.empty())
         {
-            draw(*line);
-        }
-        catch (...)
-        {
+            Tv2dAttribNode* node = k < n ? crayons.GetNode(k) : nullptr;
+            if (node)
+                node->Apply(Variant, Canvas, Blend.get());
+            try
+            {
+                for (const TgeoLine2D& piece : pieces)
+                    Canvas.DrawLine(piece);
+            }
+            catch (...)
+            {
+                if (node)
+                    node->Restore(Canvas);
+                throw;
+            }
             if (node)
                 node->Restore(Canvas);
-            throw;
         }
-        if (node)
-            node->Restore(Canvas);
         if (++k >= n)
             k = 0;
     }
@@ -128,17 +190,42 @@ void Tv2dHatchRenderer::DrawCycled(const std::vector<std::unique_ptr<TgeoLine2D>
 bool Tv2dHatchRenderer::HatchPolygonLines(const TgeoPolygon2D& polygon, const TgeoBSPTree2D& tree,
                                           const Tv2dUserAttribList& crayons, double angle)
 {
-    auto lines = CreateHatchLines(BoxOf(polygon), AdjustAngle(polygon, angle));
+    return HatchLines(polygon, &tree, crayons, angle);
+}
+
+bool Tv2dHatchRenderer::HatchLines(const TgeoPolygon2D& polygon, const TgeoBSPTree2D* tree,
+                                   const Tv2dUserAttribList& crayons, double angle)
+{
+    const TgeoBoundingBox2D box = BoxOf(polygon);
+    auto lines = CreateHatchLines(box, AdjustAngle(polygon, angle));
     if (!lines)
         return false;
-    DrawCycled(*lines, crayons, [&](const TgeoLine2D& line) {
+    DrawCycled(*lines, crayons, [&](const TgeoLine2D& line, std::vector<TgeoLine2D>& out) {
+        // A line with every corner of the piece's box on one side cannot
+        // meet the piece: no classification needed.
+        const double dx = line.P2.X - line.P1.X, dy = line.P2.Y - line.P1.Y;
+        int above = 0, below = 0;
+        for (double x : {box.MinX, box.MaxX})
+            for (double y : {box.MinY, box.MaxY})
+            {
+                const double side = dx * (y - line.P1.Y) - dy * (x - line.P1.X);
+                above += side > 0 ? 1 : 0;
+                below += side < 0 ? 1 : 0;
+            }
+        if (above == 4 || below == 4)
+            return;
+        if (!tree)
+        {
+            ClipToConvex(polygon, line, out);
+            return;
+        }
         TgeoEdgeList2D pieces;
-        tree.ClassifyLine(line, pieces, 1e-6);
+        tree->ClassifyLine(line, pieces, 1e-6);
         for (int i = 0; i < pieces.GetCount(); ++i)
         {
             const TgeoLine2D* piece = pieces.GetEdge(i);
             if ((piece->Kind == 1 || piece->Kind == 0) && piece->GetLength() > 1e-4)
-                Canvas.DrawLine(*piece);
+                out.emplace_back(-1, piece->P1.X, piece->P1.Y, piece->P2.X, piece->P2.Y);
         }
     });
     return true;
@@ -151,10 +238,10 @@ bool Tv2dHatchRenderer::HatchCircleLines(const TgeoCircle2D& circle, const Tv2dU
     auto lines = CreateHatchLines(box, angle);
     if (!lines)
         return false;
-    DrawCycled(*lines, crayons, [&](const TgeoLine2D& line) {
+    DrawCycled(*lines, crayons, [&](const TgeoLine2D& line, std::vector<TgeoLine2D>& out) {
         double ax = 0, ay = 0, bx = 0, by = 0;
         if (circle.IntersectLine(line, ax, ay, bx, by) == 2)
-            Canvas.DrawLine(TgeoLine2D(-1, ax, ay, bx, by));
+            out.emplace_back(-1, ax, ay, bx, by);
     });
     return true;
 }
@@ -163,6 +250,17 @@ void Tv2dHatchRenderer::HatchMesh(const TgeoPolyHolesMesh2D& mesh, const Tv2dUse
 {
     if (!Active)
         return;
+    // One convex piece without holes (a brick face) needs no partition
+    // tree: its lines are clipped to the loop directly.
+    if (mesh.GetCount() == 1 && mesh.GetItem(0)->GetHoleCount() == 0 && IsConvexLoop(mesh.GetItem(0)->Outer))
+    {
+        const TgeoPolyHoles2D& piece = *mesh.GetItem(0);
+        if (!HatchLines(piece.Outer, nullptr, crayons, Angle))
+            FillPieceFallback(piece, crayons);
+        if (Crossed)
+            HatchLines(piece.Outer, nullptr, crayons, Angle + kHalfPi);
+        return;
+    }
     TgeoBSPTree2D tree;
     for (int i = 0; i < mesh.GetCount(); ++i)
         mesh.GetItem(i)->AddToTree(tree);

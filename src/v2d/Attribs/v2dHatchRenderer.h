@@ -70,6 +70,10 @@ private:
     template <class DrawOne>
     void DrawCycled(const std::vector<std::unique_ptr<TgeoLine2D>>& lines, const Tv2dUserAttribList& crayons,
                     DrawOne&& draw);
+    // Hatch lines of one piece: cut by the tree, or, for a convex piece
+    // without holes (tree nullptr), clipped to the polygon directly.
+    bool HatchLines(const TgeoPolygon2D& polygon, const TgeoBSPTree2D* tree, const Tv2dUserAttribList& crayons,
+                    double angle);
     // Sets the fallback brush; false without crayons.
     bool SetFallbackBrush(const Tv2dUserAttribList& crayons);
 };
