@@ -14,18 +14,18 @@
 // After the runs the speed of each path relative to raw is printed per kind
 // and size (1.0 = as fast as raw QPainter; the goal is at least 0.8).
 
+#include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoPolygon2D.h"
 #include "Platform/pltPainterCanvas.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dTexts.h"
-#include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/v2dViewManager.h"
-#include "Geometry2D/geoLine2D.h"
-#include "Geometry2D/geoPolygon2D.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -74,7 +74,7 @@ const char* KindName(Kind k)
 struct Primitive
 {
     Kind Type = Kind::Lines;
-    int Crayon = 0; // index into the pens / brushes
+    int Crayon = 0;             // index into the pens / brushes
     std::vector<double> Coords; // x, y pairs in world units
     std::string Text;
 };
@@ -261,47 +261,48 @@ void DeviceRedraw(benchmark::State& state, Kind kind)
     Tv2dDeviceFont font;
     font.Height = -int32_t(TextHeight);
     std::vector<Tv2dDevicePoint> points;
-    Measure(state, "device", kind,
-            [&](const Scene& scene)
+    Measure(
+        state, "device", kind,
+        [&](const Scene& scene)
+        {
+            canvas.SetBrush({clWhite, bsSolid});
+            canvas.FillRect({0, 0, Width, Height});
+            canvas.SetTextAlign(taLeft | taBaseline);
+            for (const Primitive& item : scene.Items)
             {
-                canvas.SetBrush({clWhite, bsSolid});
-                canvas.FillRect({0, 0, Width, Height});
-                canvas.SetTextAlign(taLeft | taBaseline);
-                for (const Primitive& item : scene.Items)
+                const auto& c = item.Coords;
+                switch (item.Type)
                 {
-                    const auto& c = item.Coords;
-                    switch (item.Type)
+                case Kind::Lines:
+                    canvas.SetPen(Pens[item.Crayon]);
+                    canvas.MoveTo(v.X(c[0]), v.Y(c[1]));
+                    canvas.LineTo(v.X(c[2]), v.Y(c[3]));
+                    break;
+                case Kind::Polygons:
+                {
+                    const size_t m = c.size() / 2;
+                    points.resize(m);
+                    for (size_t k = 0; k < m; ++k)
+                        points[k] = {v.X(c[2 * k]), v.Y(c[2 * k + 1])};
+                    canvas.SetBrush(Brushes[item.Crayon % 3]);
+                    canvas.SetPen({Brushes[item.Crayon % 3].Color, Pens[item.Crayon].Width, psSolid, pmCopy});
+                    canvas.Polygon(points);
+                    canvas.SetPen(Pens[item.Crayon]);
+                    for (size_t k = 0; k < m; ++k)
                     {
-                    case Kind::Lines:
-                        canvas.SetPen(Pens[item.Crayon]);
-                        canvas.MoveTo(v.X(c[0]), v.Y(c[1]));
-                        canvas.LineTo(v.X(c[2]), v.Y(c[3]));
-                        break;
-                    case Kind::Polygons:
-                    {
-                        const size_t m = c.size() / 2;
-                        points.resize(m);
-                        for (size_t k = 0; k < m; ++k)
-                            points[k] = {v.X(c[2 * k]), v.Y(c[2 * k + 1])};
-                        canvas.SetBrush(Brushes[item.Crayon % 3]);
-                        canvas.SetPen({Brushes[item.Crayon % 3].Color, Pens[item.Crayon].Width, psSolid, pmCopy});
-                        canvas.Polygon(points);
-                        canvas.SetPen(Pens[item.Crayon]);
-                        for (size_t k = 0; k < m; ++k)
-                        {
-                            canvas.MoveTo(points[k].X, points[k].Y);
-                            canvas.LineTo(points[(k + 1) % m].X, points[(k + 1) % m].Y);
-                        }
-                        break;
+                        canvas.MoveTo(points[k].X, points[k].Y);
+                        canvas.LineTo(points[(k + 1) % m].X, points[(k + 1) % m].Y);
                     }
-                    default:
-                        font.Color = Pens[item.Crayon].Color;
-                        canvas.SetFont(font);
-                        canvas.TextOut(v.X(c[0]), v.Y(c[1]), item.Text);
-                        break;
-                    }
+                    break;
                 }
-            });
+                default:
+                    font.Color = Pens[item.Crayon].Color;
+                    canvas.SetFont(font);
+                    canvas.TextOut(v.X(c[0]), v.Y(c[1]), item.Text);
+                    break;
+                }
+            }
+        });
 }
 
 // --- engine canvas ---------------------------------------------------------
@@ -446,13 +447,21 @@ void Register()
     {
         const std::string k = KindName(kind);
         benchmark::RegisterBenchmark(("raw/" + k).c_str(), RawRedraw, kind)
-            ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("device/" + k).c_str(), DeviceRedraw, kind)
-            ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("engine/" + k).c_str(), EngineRedraw, kind)
-            ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("manager/" + k).c_str(), ManagerRedraw, kind)
-            ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

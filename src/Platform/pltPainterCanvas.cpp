@@ -2,6 +2,7 @@
 
 #include "Platform/pltPainterMaps.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygon>
 
@@ -82,6 +83,7 @@ bool TpltPainterCanvas::BeginPainting(QPaintDevice* device)
     // The engine draws in whole device pixels: no antialiasing of shapes,
     // which would also switch the raster operations of the pen modes off.
     fPainter.setRenderHint(QPainter::Antialiasing, false);
+    fRasterOps = fPainter.paintEngine() && fPainter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
     fPainter.setBackgroundMode(fBackgroundTransparent ? Qt::TransparentMode : Qt::OpaqueMode);
     fPainter.setBackground(pltQColor(fBackgroundColor));
     fPenApplied = fBrushApplied = false;
@@ -176,11 +178,12 @@ void TpltPainterCanvas::Prepare(TUse use)
         }
         if (!fBrushApplied)
         {
-            fPainter.setBrush(fRecentBrushes.Get(fBrush, [](const Tv2dDeviceBrush& b) { return pltQBrush(b); }));
+            fPainter.setBrush(
+                fRecentBrushes.Get(fBrush, [](const Tv2dDeviceBrush& b) { return pltQBrush(b); }));
             fBrushApplied = true;
         }
         // Pens and brushes draw through the pen mode.
-        SetComposition(pltQtCompositionMode(fPen.Mode));
+        SetComposition(pltDeviceCompositionMode(fPen.Mode, fRasterOps));
         break;
     case TUse::Text:
         // Texts are drawn plainly, whatever the pen mode.
@@ -272,7 +275,8 @@ void TpltPainterCanvas::Arc(const Tv2dDeviceRect& r, int32_t x1, int32_t y1, int
     Touch(NormalRect(r).adjusted(-PenReach(), -PenReach(), PenReach(), PenReach()));
 }
 
-void TpltPainterCanvas::AngleArc(int32_t x, int32_t y, uint32_t radius, double startDegrees, double sweepDegrees)
+void TpltPainterCanvas::AngleArc(int32_t x, int32_t y, uint32_t radius, double startDegrees,
+                                 double sweepDegrees)
 {
     const double r = std::min<double>(radius, 1e7);
     const double endRad = (startDegrees + sweepDegrees) * std::numbers::pi / 180.0;
@@ -359,8 +363,8 @@ void TpltPainterCanvas::Polygon(const std::vector<Tv2dDevicePoint>& points, bool
     TouchPoints(poly);
 }
 
-void TpltPainterCanvas::PolyPolygon(const std::vector<Tv2dDevicePoint>& points, const std::vector<int32_t>& counts,
-                                    bool winding)
+void TpltPainterCanvas::PolyPolygon(const std::vector<Tv2dDevicePoint>& points,
+                                    const std::vector<int32_t>& counts, bool winding)
 {
     if (!fPainter.isActive())
         return;
@@ -417,7 +421,8 @@ void TpltPainterCanvas::TextOut(int32_t x, int32_t y, std::string_view text)
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const uint32_t horizontal = fTextAlign & taHorizontalMask;
     // The advance is measured only where it is needed.
-    const bool needWidth = horizontal == taCenter || horizontal == taRight || !fBackgroundTransparent || fTrackTouched;
+    const bool needWidth =
+        horizontal == taCenter || horizontal == taRight || !fBackgroundTransparent || fTrackTouched;
     const qreal width = needWidth ? font.Advance(text) : 0;
 
     // The reference point in the text's own frame: the text's left end on
@@ -551,7 +556,7 @@ void TpltPainterCanvas::DrawImage(const QRect& target, TpltImageBitmap& bitmap)
 {
     if (!fPainter.isActive() || target.isEmpty() || &bitmap.GetCanvas() == this)
         return;
-    const TpltCopyOp op = pltCopyOp(fCopyMode).value_or(TpltCopyOp{});
+    const TpltCopyOp op = pltDeviceCopyOp(fCopyMode, fRasterOps);
     if (op.Fill)
     {
         SetComposition(QPainter::CompositionMode_SourceOver);

@@ -56,8 +56,8 @@ void TpltPrinter::EndDoc()
 // --- preview surface -----------------------------------------------------------
 
 TpltPreviewSurface::TpltPreviewSurface(QWidget* parent)
-    : QWidget(parent),
-      fLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter)
+    : QWidget(parent), fLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                               QPageLayout::Millimeter)
 {
 }
 
@@ -92,6 +92,12 @@ void TpltPreviewSurface::AddAdapter(std::unique_ptr<Tv2dToGmAdapter> adapter)
 {
     if (!adapter)
         return;
+    // The adapter comes with the margins as GetMargins gave them, in preview
+    // units; its canvas adds them to page coordinates before scaling, so they
+    // are turned into the page's unit (a page in millimetres has
+    // UnitFactor 0.1: one centimetre of margin is ten page units).
+    if (adapter->UnitFactor > 0)
+        adapter->SetOffsets(adapter->OffsetX / adapter->UnitFactor, adapter->OffsetY / adapter->UnitFactor);
     fAdapters.push_back(std::move(adapter));
     fPageValid = false;
     update();

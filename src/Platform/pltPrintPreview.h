@@ -52,6 +52,8 @@ public:
     void SetCanvasOption(int option) override { fCanvasOption = option; }
     void GetMargins(double& x, double& y) const override;
     double UnitConversion(int previewUnit) const override;
+    // Takes the adapter's offsets as margins in preview units and turns them
+    // into the page's unit.
     void AddAdapter(std::unique_ptr<Tv2dToGmAdapter> adapter) override;
 
     int CanvasOption() const { return fCanvasOption; }

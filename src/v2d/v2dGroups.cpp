@@ -272,7 +272,10 @@ void Tv2dLayerObjects::NodeRemoved(Tv2dObjectNode* node)
         Layer->Free();
 }
 
-Tv2dLayer::Tv2dLayer(std::string name) : Name(std::move(name)), Objects(std::make_unique<Tv2dLayerObjects>(this)) {}
+Tv2dLayer::Tv2dLayer(std::string name)
+    : Name(std::move(name)), Objects(std::make_unique<Tv2dLayerObjects>(this))
+{
+}
 
 Tv2dLayer::~Tv2dLayer()
 {

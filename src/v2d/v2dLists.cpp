@@ -236,10 +236,11 @@ bool Tv2dObjectList::Contains(const Tv2dObject* object) const
 bool Tv2dObjectList::IsBoxVisible(const TgeoBoundingBox2D& box, const TgeoBoundingBox2D& visible,
                                   const Tv2dCanvas& canvas)
 {
-    if (!(box.MaxX + 0.1 >= visible.MinX && box.MinX - 0.1 <= visible.MaxX && box.MinY - 0.1 <= visible.MaxY &&
-          box.MaxY + 0.1 >= visible.MinY))
+    if (!(box.MaxX + 0.1 >= visible.MinX && box.MinX - 0.1 <= visible.MaxX &&
+          box.MinY - 0.1 <= visible.MaxY && box.MaxY + 0.1 >= visible.MinY))
         return false;
-    return canvas.WorldToDeviceLength(box.GetWidth()) >= 1 || canvas.WorldToDeviceLength(box.GetHeight()) >= 1;
+    return canvas.WorldToDeviceLength(box.GetWidth()) >= 1 ||
+           canvas.WorldToDeviceLength(box.GetHeight()) >= 1;
 }
 
 void Tv2dObjectList::Draw(Tv2dCanvas& canvas)

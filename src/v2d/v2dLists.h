@@ -156,7 +156,8 @@ public:
     Tv2dObjectNode* Head() const { return fHead; }
     Tv2dObjectNode* Tail() const { return fTail; }
 
-    static bool IsBoxVisible(const TgeoBoundingBox2D& box, const TgeoBoundingBox2D& visible, const Tv2dCanvas& canvas);
+    static bool IsBoxVisible(const TgeoBoundingBox2D& box, const TgeoBoundingBox2D& visible,
+                             const Tv2dCanvas& canvas);
 
 protected:
     int32_t fCount = 0;

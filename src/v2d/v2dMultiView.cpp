@@ -136,7 +136,8 @@ bool Tv2dPaper::GetFoldLine(double& x1, double& y1, double& x2, double& y2, bool
 
 Tv2dMultiViewWindow::Tv2dMultiViewWindow(Tv2dCanvas& canvas, std::string name, Tv2dMultiViewManager* creator,
                                          int quadrant, bool withIndex)
-    : Creator(creator), ViewManager(Tv2dViewManager::CreateForPrint(canvas)), Canvas(&canvas), Name(std::move(name))
+    : Creator(creator), ViewManager(Tv2dViewManager::CreateForPrint(canvas)), Canvas(&canvas),
+      Name(std::move(name))
 {
     SetQuadrant(quadrant);
     if (withIndex)
@@ -385,7 +386,8 @@ void Tv2dMultiViewManager::Release(Tv2dMultiViewWindow* window)
 
 void Tv2dMultiViewManager::RemoveWindow(const std::string& name)
 {
-    auto it = std::find_if(Windows.begin(), Windows.end(), [&](Tv2dMultiViewWindow* w) { return w->Name == name; });
+    auto it =
+        std::find_if(Windows.begin(), Windows.end(), [&](Tv2dMultiViewWindow* w) { return w->Name == name; });
     if (it == Windows.end())
         return;
     Changed = true;
@@ -396,7 +398,8 @@ void Tv2dMultiViewManager::RemoveWindow(const std::string& name)
 
 void Tv2dMultiViewManager::MoveWindowFirst(const std::string& name)
 {
-    auto it = std::find_if(Windows.begin(), Windows.end(), [&](Tv2dMultiViewWindow* w) { return w->Name == name; });
+    auto it =
+        std::find_if(Windows.begin(), Windows.end(), [&](Tv2dMultiViewWindow* w) { return w->Name == name; });
     if (it != Windows.end())
         std::iter_swap(Windows.begin(), it);
 }

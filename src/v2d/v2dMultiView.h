@@ -175,7 +175,10 @@ public:
 class Tv2dToGmAdapter
 {
 public:
-    Tv2dToGmAdapter(Tv2dMultiViewManager& page, int previewUnit) : PreviewUnit(uint8_t(previewUnit)), Page(&page) {}
+    Tv2dToGmAdapter(Tv2dMultiViewManager& page, int previewUnit)
+        : PreviewUnit(uint8_t(previewUnit)), Page(&page)
+    {
+    }
 
     double UnitFactor = 1.0;
     double OffsetX = 0;

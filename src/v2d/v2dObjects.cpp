@@ -32,7 +32,8 @@ void Tv2dObjectLinks::Add(Tv2dObject* object)
     // Handles of objects that are gone are dropped here: the parts a query
     // explodes are linked to their source at every run, and the source's
     // links must not grow with each run.
-    auto dead = std::stable_partition(fHandles.begin(), fHandles.end(), [](Tv2dObjectRef* h) { return h->IsAlive(); });
+    auto dead = std::stable_partition(fHandles.begin(), fHandles.end(),
+                                      [](Tv2dObjectRef* h) { return h->IsAlive(); });
     for (auto it = dead; it != fHandles.end(); ++it)
         (*it)->Release();
     fHandles.erase(dead, fHandles.end());
@@ -41,7 +42,8 @@ void Tv2dObjectLinks::Add(Tv2dObject* object)
 
 bool Tv2dObjectLinks::Contains(const Tv2dObject* object) const
 {
-    return std::any_of(fHandles.begin(), fHandles.end(), [&](Tv2dObjectRef* h) { return h->Object == object; });
+    return std::any_of(fHandles.begin(), fHandles.end(),
+                       [&](Tv2dObjectRef* h) { return h->Object == object; });
 }
 
 Tv2dObjectRef* Tv2dObjectLinks::GetHandle(int index) const

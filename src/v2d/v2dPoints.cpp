@@ -11,7 +11,8 @@ namespace sy
 
 Tv2DPoint::Tv2DPoint(bool pickable) : Tv2dObject(pickable), PixelSize(v2dPointSize()) {}
 
-Tv2DPoint::Tv2DPoint(bool pickable, double x, double y) : Tv2dObject(pickable), Point(x, y), PixelSize(v2dPointSize())
+Tv2DPoint::Tv2DPoint(bool pickable, double x, double y)
+    : Tv2dObject(pickable), Point(x, y), PixelSize(v2dPointSize())
 {
 }
 
@@ -79,8 +80,8 @@ void Tv2DPoint::AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
 
 void Tv2DPoint::AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas)
 {
-    const double h =
-        v2dClipBandFactor(0) * canvas.DeviceToWorldLength(GetLineWidth()) + canvas.DeviceToWorldLength(PixelSize);
+    const double h = v2dClipBandFactor(0) * canvas.DeviceToWorldLength(GetLineWidth()) +
+                     canvas.DeviceToWorldLength(PixelSize);
     region.AddBoxXY(rgnOr, Point.X - h, Point.Y - h, Point.X + h, Point.Y + h);
 }
 

@@ -63,7 +63,9 @@ class Tv2dSnapPoint : public Tv2DPoint
 
 public:
     explicit Tv2dSnapPoint(bool pickable) : Tv2DPoint(pickable) {}
-    Tv2dSnapPoint(uint8_t kind, bool pickable, double x, double y) : Tv2DPoint(pickable, x, y), SnapKind(kind) {}
+    Tv2dSnapPoint(uint8_t kind, bool pickable, double x, double y) : Tv2DPoint(pickable, x, y), SnapKind(kind)
+    {
+    }
 
     uint8_t SnapKind = 0;
     TObject* SecondObject = nullptr;

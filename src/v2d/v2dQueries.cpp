@@ -165,11 +165,14 @@ void Tv2dSingleQuery::EndQuery()
 {
     // Four passes, each stable, so that the last key decides and the earlier
     // ones break its ties in a defined order.
-    Candidates.SortBy([](const Tv2dPickedObject& a, const Tv2dPickedObject& b) { return a.OwnerHits > b.OwnerHits; });
+    Candidates.SortBy([](const Tv2dPickedObject& a, const Tv2dPickedObject& b)
+                      { return a.OwnerHits > b.OwnerHits; });
     Candidates.SortBy([](const Tv2dPickedObject& a, const Tv2dPickedObject& b)
                       { return a.GetDimension() < b.GetDimension(); });
-    Candidates.SortBy([](const Tv2dPickedObject& a, const Tv2dPickedObject& b) { return a.Distance < b.Distance; });
-    Candidates.SortBy([](const Tv2dPickedObject& a, const Tv2dPickedObject& b) { return a.GetRank() > b.GetRank(); });
+    Candidates.SortBy([](const Tv2dPickedObject& a, const Tv2dPickedObject& b)
+                      { return a.Distance < b.Distance; });
+    Candidates.SortBy([](const Tv2dPickedObject& a, const Tv2dPickedObject& b)
+                      { return a.GetRank() > b.GetRank(); });
     if (Candidates.Count() > 0)
         SetResult(Candidates.Get(0)->Node);
 }
@@ -463,7 +466,8 @@ void Tv2dSnapQuery::Evaluate()
     if (!Result && (SnapFlags & 0x10) && PerpendicularBase)
     {
         const double bx = PerpendicularBase->X, by = PerpendicularBase->Y;
-        PointPass(best, 7, [&](Tv2dObject& o, double& x, double& y) { return o.SnapPerpendicular(bx, by, x, y); });
+        PointPass(best, 7,
+                  [&](Tv2dObject& o, double& x, double& y) { return o.SnapPerpendicular(bx, by, x, y); });
     }
     if (!Result && (SnapFlags & 0x08))
         PointPass(best, 1, [](Tv2dObject& o, double& x, double& y) { return o.SnapCenter(x, y); });

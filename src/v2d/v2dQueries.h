@@ -4,9 +4,9 @@
 // segments) during a query so that their vertices and edges can be picked
 // and snapped one by one.
 
+#include "v2d/Render/v2dDevice.h"
 #include "v2d/v2dLists.h"
 #include "v2d/v2dObjects.h"
-#include "v2d/Render/v2dDevice.h"
 #include "v2d/v2dReferences.h"
 
 #include "Geometry2D/geoQuadTrees2D.h"

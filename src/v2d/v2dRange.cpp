@@ -6,7 +6,8 @@
 namespace sy
 {
 
-Tv2dQuadEntry::Tv2dQuadEntry(Tv2dObjectNode* node) : TgeoQuadEntry(node->Object->Owner), Node(node->CreateRef())
+Tv2dQuadEntry::Tv2dQuadEntry(Tv2dObjectNode* node)
+    : TgeoQuadEntry(node->Object->Owner), Node(node->CreateRef())
 {
     node->Object->AddBounds(Box, nullptr);
 }

@@ -263,9 +263,9 @@ void Tv2dBufferedViewList::RebuildBuffer(Tv2dCanvas& canvas)
     }
     const Tv2dDevicePoint a = canvas.WorldToDevicePoint(box.MinX, box.MinY);
     const Tv2dDevicePoint b = canvas.WorldToDevicePoint(box.MaxX, box.MaxY);
-    RenderToBitmap({std::min(a.X, b.X) - 10, std::min(a.Y, b.Y) - 10, std::max(a.X, b.X) + 10,
-                    std::max(a.Y, b.Y) + 10},
-                   canvas);
+    RenderToBitmap(
+        {std::min(a.X, b.X) - 10, std::min(a.Y, b.Y) - 10, std::max(a.X, b.X) + 10, std::max(a.Y, b.Y) + 10},
+        canvas);
 }
 
 void Tv2dBufferedViewList::RenderToBitmap(const Tv2dDeviceRect& rect, Tv2dCanvas& canvas)
@@ -274,8 +274,8 @@ void Tv2dBufferedViewList::RenderToBitmap(const Tv2dDeviceRect& rect, Tv2dCanvas
     if (!canvas.IntersectsViewport(rect))
         return;
     const Tv2dDeviceRect& v = canvas.GetViewport();
-    const Tv2dDeviceRect r{std::max(rect.Left, v.Left), std::max(rect.Top, v.Top), std::min(v.Right, rect.Right),
-                           std::min(v.Bottom, rect.Bottom)};
+    const Tv2dDeviceRect r{std::max(rect.Left, v.Left), std::max(rect.Top, v.Top),
+                           std::min(v.Right, rect.Right), std::min(v.Bottom, rect.Bottom)};
     BitmapLeft = r.Left;
     BitmapTop = r.Top;
     const int32_t w = std::abs(r.Right - r.Left), h = std::abs(r.Bottom - r.Top);
@@ -421,16 +421,16 @@ void Tv2dDisplayList::DrawComposite(Tv2dCanvas& canvas, int32_t originX, int32_t
 }
 
 std::unique_ptr<Tv2dDeviceBitmap> Tv2dDisplayList::RenderRect(Tv2dCanvas& canvas, const Tv2dDeviceRect& rect,
-                                                              int32_t& left, int32_t& top, bool clipToViewport,
-                                                              bool directBuffered)
+                                                              int32_t& left, int32_t& top,
+                                                              bool clipToViewport, bool directBuffered)
 {
     if (!canvas.IntersectsViewport(rect))
         return nullptr;
     const Tv2dDeviceRect& v = canvas.GetViewport();
-    const Tv2dDeviceRect r = clipToViewport ? Tv2dDeviceRect{std::max(rect.Left, v.Left), std::max(rect.Top, v.Top),
-                                                             std::min(v.Right, rect.Right),
-                                                             std::min(v.Bottom, rect.Bottom)}
-                                            : rect;
+    const Tv2dDeviceRect r =
+        clipToViewport ? Tv2dDeviceRect{std::max(rect.Left, v.Left), std::max(rect.Top, v.Top),
+                                        std::min(v.Right, rect.Right), std::min(v.Bottom, rect.Bottom)}
+                       : rect;
     const int32_t w = std::abs(r.Right - r.Left), h = std::abs(r.Bottom - r.Top);
     std::unique_ptr<Tv2dDeviceBitmap> bitmap = canvas.Device().CreateBitmap(w, h);
     if (!bitmap)

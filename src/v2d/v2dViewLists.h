@@ -122,8 +122,9 @@ public:
     void Transform(const TgeoTransform2D& transformation);
     bool BringToFront(Tv2dObjectNode* node);
     void DrawComposite(Tv2dCanvas& canvas, int32_t originX, int32_t originY, bool directBuffered);
-    std::unique_ptr<Tv2dDeviceBitmap> RenderRect(Tv2dCanvas& canvas, const Tv2dDeviceRect& rect, int32_t& left,
-                                                 int32_t& top, bool clipToViewport, bool directBuffered);
+    std::unique_ptr<Tv2dDeviceBitmap> RenderRect(Tv2dCanvas& canvas, const Tv2dDeviceRect& rect,
+                                                 int32_t& left, int32_t& top, bool clipToViewport,
+                                                 bool directBuffered);
 };
 
 } // namespace sy

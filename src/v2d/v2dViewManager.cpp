@@ -82,8 +82,9 @@ void Tv2dViewManager::PrepareAdd(Tv2dObject& obj, TObject* owner, const std::str
     obj.SetOwner(owner);
 }
 
-Tv2dObjectNode* Tv2dViewManager::Add(std::unique_ptr<Tv2dObject> obj, TObject* owner, const std::string& crayon,
-                                     uint8_t snapFlags, int viewList, TAddKind kind)
+Tv2dObjectNode* Tv2dViewManager::Add(std::unique_ptr<Tv2dObject> obj, TObject* owner,
+                                     const std::string& crayon, uint8_t snapFlags, int viewList,
+                                     TAddKind kind)
 {
     if (!obj)
         return nullptr;
@@ -106,8 +107,8 @@ Tv2dObjectNode* Tv2dViewManager::Add(std::unique_ptr<Tv2dObject> obj, TObject* o
     return node;
 }
 
-Tv2dObjectNode* Tv2dViewManager::AddObject(std::unique_ptr<Tv2dObject> obj, TObject* owner, const std::string& crayon,
-                                           uint8_t snapFlags, int viewList)
+Tv2dObjectNode* Tv2dViewManager::AddObject(std::unique_ptr<Tv2dObject> obj, TObject* owner,
+                                           const std::string& crayon, uint8_t snapFlags, int viewList)
 {
     return Add(std::move(obj), owner, crayon, snapFlags, viewList, TAddKind::ByLevel);
 }
@@ -153,7 +154,8 @@ Tv2dObjectNode* Tv2dViewManager::AddSelectionObject(std::unique_ptr<Tv2dObject> 
     return node;
 }
 
-Tv2dObjectNode* Tv2dViewManager::AddInvisibleObject(std::unique_ptr<Tv2dObject> obj, TObject* owner, int viewList)
+Tv2dObjectNode* Tv2dViewManager::AddInvisibleObject(std::unique_ptr<Tv2dObject> obj, TObject* owner,
+                                                    int viewList)
 {
     if (!obj)
         return nullptr;
@@ -546,8 +548,9 @@ void Tv2dViewManager::RunQueryBruteForce(Tv2dQuery& query)
     query.VisitParts();
 }
 
-std::unique_ptr<Tv2dDeviceBitmap> Tv2dViewManager::RenderRect(const Tv2dDeviceRect& rect, int32_t& left, int32_t& top,
-                                                              bool clipToViewport, bool directBuffered)
+std::unique_ptr<Tv2dDeviceBitmap> Tv2dViewManager::RenderRect(const Tv2dDeviceRect& rect, int32_t& left,
+                                                              int32_t& top, bool clipToViewport,
+                                                              bool directBuffered)
 {
     return DisplayList.RenderRect(*Canvas, rect, left, top, clipToViewport, directBuffered);
 }

@@ -59,10 +59,11 @@ public:
                               uint8_t snapFlags, int viewList);
     Tv2dObjectNode* AddObjectOnTop(std::unique_ptr<Tv2dObject> obj, TObject* owner, const std::string& crayon,
                                    uint8_t snapFlags, int viewList);
-    Tv2dObjectNode* AddObjectAtBottom(std::unique_ptr<Tv2dObject> obj, TObject* owner, const std::string& crayon,
-                                      uint8_t snapFlags, int viewList);
-    Tv2dObjectNode* AddSelectionObject(std::unique_ptr<Tv2dObject> obj, TObject* owner, const std::string& crayon,
-                                       int32_t level, int viewList, int32_t pickPriority);
+    Tv2dObjectNode* AddObjectAtBottom(std::unique_ptr<Tv2dObject> obj, TObject* owner,
+                                      const std::string& crayon, uint8_t snapFlags, int viewList);
+    Tv2dObjectNode* AddSelectionObject(std::unique_ptr<Tv2dObject> obj, TObject* owner,
+                                       const std::string& crayon, int32_t level, int viewList,
+                                       int32_t pickPriority);
     Tv2dObjectNode* AddInvisibleObject(std::unique_ptr<Tv2dObject> obj, TObject* owner, int viewList);
 
     // Owners, layers and redraw

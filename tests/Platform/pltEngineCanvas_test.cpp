@@ -2,6 +2,7 @@
 // the text layout measured with the real fonts, and rotated texts.
 
 #include "Platform/pltPainterCanvas.h"
+#include "Platform/pltWidgetCanvas.h"
 #include "pltTestApp.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
@@ -97,7 +98,8 @@ TEST_F(EngineCanvas, BufferedListsShowOnADarkBackground)
         auto manager = Tv2dViewManager::CreateForScreen(fCanvas);
         TLineOwner owner;
         manager->BeginUpdate(5);
-        manager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 50, 100, 150, 100, true), &owner, "ROT", 3, 1);
+        manager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 50, 100, 150, 100, true), &owner, "ROT", 3,
+                           1);
         manager->EndUpdate();
         ASSERT_TRUE(manager->DisplayList.GetViewList(1).IsBuffered());
         manager->Redraw(nullptr, 2, false);
@@ -108,6 +110,36 @@ TEST_F(EngineCanvas, BufferedListsShowOnADarkBackground)
         fCanvas.FillBackground();
         manager->Redraw(nullptr, 2, false);
         EXPECT_EQ(fDevice.Image().pixel(100, 100), qRgb(255, 0, 0));
+        manager->DeleteOwner(&owner);
+    }
+    UnregisterV2d();
+}
+
+// A change on a window redraws its dirty rectangle (plus 15 pixels) off
+// screen and copies it: the widget is asked to repaint only that rectangle.
+TEST(EngineWidget, ChangesRepaintOnlyTheirDirtyRectangle)
+{
+    test::TestApp();
+    RegisterV2d();
+    {
+        TpltCanvasWidget widget;
+        widget.resize(600, 400);
+        TpltWidgetCanvas& device = widget.Canvas();
+        Tv2dCanvas canvas(device, dkScreen);
+        canvas.SetViewport({0, 0, 600, 400});
+        canvas.GetTransform().SetOffsetY(400);
+        auto manager = Tv2dViewManager::CreateForScreen(canvas);
+        TLineOwner owner;
+        device.Flush();
+        manager->BeginUpdate();
+        manager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 100, 300, 140, 300, true), &owner, "", 3, 0);
+        manager->EndUpdate();
+        const QRect pending = device.PendingRect();
+        ASSERT_FALSE(pending.isEmpty());
+        EXPECT_TRUE(pending.contains(QRect(100, 100, 40, 1)));
+        EXPECT_LE(pending.width(), 40 + 2 * 15 + 4);
+        EXPECT_LE(pending.height(), 2 * 15 + 4);
+        EXPECT_EQ(widget.Backing().pixel(120, 100), qRgb(0, 0, 0));
         manager->DeleteOwner(&owner);
     }
     UnregisterV2d();

@@ -81,49 +81,59 @@ TEST_F(PrintPreview, PaperFromThePrinter)
     }
 }
 
+// A window at 2 cm, 3 cm on the sheet holding a line 1 cm below its top,
+// on pages in millimetres and in centimetres: on the previewed A4 sheet
+// (150 dpi, margins 1 cm) the line starts 3 cm from the left and 5 cm from
+// the top edge, and prints to PDF.
 TEST_F(PrintPreview, PagePrintsAndPreviews)
 {
-    // A page in centimetres with one window of 10 x 5 cm holding a line.
-    TpltMeasureCanvas measure;
-    Tv2dCanvas pageCanvas(measure, dkScreen);
-    Tv2dMultiViewManager page(pageCanvas, 1);
-    TPageOwner owner;
-    auto window = std::make_unique<Tv2dMultiViewWindow>(pageCanvas, "Ansicht", &page, 0, false);
-    Tv2dMultiViewWindow& w = *window;
-    page.AddWindow(std::move(window));
-    w.SetRect(2, 3, 10, 5);
-    w.SetScale(1);
-    w.BeginUpdate();
-    w.ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 1, 8, 1, true), &owner, "", 3, 0);
-    w.EndUpdate();
-
-    TpltPreviewSurface preview;
-    AttachToPreview(page, preview);
-    EXPECT_EQ(preview.CanvasOption(), 3);
-    ASSERT_EQ(preview.AdapterCount(), 1);
-    const QImage sheet = preview.RenderPage();
-    ASSERT_FALSE(sheet.isNull());
-    EXPECT_EQ(sheet.size(), QSize(1240, 1754)); // A4 at 150 dpi
-    QRect ink;
-    for (int y = 0; y < sheet.height(); ++y)
-        for (int x = 0; x < sheet.width(); ++x)
-            if (sheet.pixel(x, y) != 0xFFFFFFFF)
-                ink = ink.united(QRect(x, y, 1, 1));
-    ASSERT_FALSE(ink.isEmpty());
-    // 8 cm of line at 150 dpi.
-    EXPECT_NEAR(ink.width(), 8 / 2.54 * 150, 3);
-    EXPECT_LE(ink.height(), 3);
-
-    auto qprinter = PdfPrinter(QPageSize::A4, QPageLayout::Portrait, "page.pdf");
+    for (int unit : {0, 1})
     {
-        TpltPrinter printer(*qprinter);
-        page.Print(&printer, 1);
-        printer.EndDoc();
+        const double f = unit == 0 ? 10 : 1; // page units per centimetre
+        TpltMeasureCanvas measure;
+        Tv2dCanvas pageCanvas(measure, dkScreen);
+        Tv2dMultiViewManager page(pageCanvas, unit);
+        TPageOwner owner;
+        auto window = std::make_unique<Tv2dMultiViewWindow>(pageCanvas, "Ansicht", &page, 0, false);
+        Tv2dMultiViewWindow& w = *window;
+        page.AddWindow(std::move(window));
+        w.SetRect(2 * f, 3 * f, 10 * f, 5 * f);
+        w.SetScale(1);
+        w.BeginUpdate();
+        w.ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 1 * f, 8 * f, 1 * f, true), &owner,
+                                 "", 3, 0);
+        w.EndUpdate();
+
+        TpltPreviewSurface preview;
+        AttachToPreview(page, preview);
+        EXPECT_EQ(preview.CanvasOption(), 3);
+        ASSERT_EQ(preview.AdapterCount(), 1);
+        const QImage sheet = preview.RenderPage();
+        ASSERT_FALSE(sheet.isNull());
+        EXPECT_EQ(sheet.size(), QSize(1240, 1754)); // A4 at 150 dpi
+        QRect ink;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                if (sheet.pixel(x, y) != 0xFFFFFFFF)
+                    ink = ink.united(QRect(x, y, 1, 1));
+        ASSERT_FALSE(ink.isEmpty()) << unit;
+        const double pxPerCm = 150 / 2.54;
+        EXPECT_NEAR(ink.left(), 3 * pxPerCm, 2) << unit;
+        EXPECT_NEAR(ink.top(), 5 * pxPerCm, 2) << unit;
+        EXPECT_NEAR(ink.width(), 8 * pxPerCm, 3) << unit;
+        EXPECT_LE(ink.height(), 3) << unit;
+
+        auto qprinter = PdfPrinter(QPageSize::A4, QPageLayout::Portrait, "page.pdf");
+        {
+            TpltPrinter printer(*qprinter);
+            page.Print(&printer, unit);
+            printer.EndDoc();
+        }
+        QFile pdf(fDir.filePath("page.pdf"));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+        page.Clear();
     }
-    QFile pdf(fDir.filePath("page.pdf"));
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
-    page.Clear();
 }
 
 } // namespace

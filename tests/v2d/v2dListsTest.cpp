@@ -1,5 +1,5 @@
-#include "v2d/v2dLines.h"
 #include "v2d/v2dLists.h"
+#include "v2d/v2dLines.h"
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dViewLists.h"
 

@@ -33,8 +33,11 @@ TEST_F(v2dObjects, DrawStatesPickVariantPickabilityAndForm)
         int variant;
         bool pickable;
         TColorRef pen; // colour of the drawn figure; 0xFFFFFFFF: not drawn
-    } cases[] = {{dsNormal, 0, true, 1},      {dsSelected, 1, true, 2}, {dsPale, 2, false, 3},
-                 {dsHighlighted, 0, true, 0x0000FF}, {dsHidden, 0, false, 0xFFFFFFFF}};
+    } cases[] = {{dsNormal, 0, true, 1},
+                 {dsSelected, 1, true, 2},
+                 {dsPale, 2, false, 3},
+                 {dsHighlighted, 0, true, 0x0000FF},
+                 {dsHidden, 0, false, 0xFFFFFFFF}};
     for (const Case& c : cases)
     {
         Tv2DPoint p(true, 10, 10);

@@ -1,7 +1,7 @@
+#include "v2d/v2dQueries.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dPolygons.h"
-#include "v2d/v2dQueries.h"
 #include "v2d/v2dViewManager.h"
 
 #include "v2dTestSupport.h"
@@ -23,8 +23,8 @@ struct v2dQueries : V2dFixture
     Tv2dObjectNode* AddLine(TObject* owner, double x1, double y1, double x2, double y2, int viewList = 0,
                             uint8_t snapFlags = 0)
     {
-        return vm->AddObject(std::make_unique<Tv2dLine>(lkSegment, x1, y1, x2, y2, true), owner, "", snapFlags,
-                             viewList);
+        return vm->AddObject(std::make_unique<Tv2dLine>(lkSegment, x1, y1, x2, y2, true), owner, "",
+                             snapFlags, viewList);
     }
 };
 
@@ -86,7 +86,8 @@ TEST_F(v2dQueries, EqualRanksAreOrderedByDistanceDimensionAndHits)
     n2->AddRef();
     list.Add(n2, 1);
     list.Add(n1, 1);
-    list.SortBy([](const Tv2dPickedObject& x, const Tv2dPickedObject& y) { return x.GetDimension() < y.GetDimension(); });
+    list.SortBy([](const Tv2dPickedObject& x, const Tv2dPickedObject& y)
+                { return x.GetDimension() < y.GetDimension(); });
     EXPECT_EQ(list.Get(0)->GetDimension(), 0);
     list.Clear();
     n1->Release();

@@ -139,8 +139,14 @@ TEST_F(v2dShapes, PolygonPointsDistanceAndClipLoops)
     EXPECT_EQ(square.GetDistance(nullptr, 1000, 5), 1e10);
     // a U cut across both arms gives two loops
     auto u = TgeoPolygon2D::Create();
-    for (auto [x, y] : {std::pair{0.0, 0.0}, {30.0, 0.0}, {30.0, 30.0}, {20.0, 30.0}, {20.0, 10.0}, {10.0, 10.0},
-                        {10.0, 30.0}, {0.0, 30.0}})
+    for (auto [x, y] : {std::pair{0.0, 0.0},
+                        {30.0, 0.0},
+                        {30.0, 30.0},
+                        {20.0, 30.0},
+                        {20.0, 10.0},
+                        {10.0, 10.0},
+                        {10.0, 30.0},
+                        {0.0, 30.0}})
         u->AddPoint(x, y, 1e-6);
     Tv2dPolygon shape(*u, true);
     const TgeoBoundingBox2D clip(-5, 20, 35, 40);
@@ -227,6 +233,42 @@ TEST_F(v2dShapes, PointsAndGrips)
     EXPECT_TRUE(g.Paled);
     auto clone = g.Clone();
     EXPECT_EQ(static_cast<Tv2dGrip&>(*clone).GripId, 1);
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+using namespace sy::test;
+
+TEST_F(v2dShapes, ClipBandsFollowTheGlobalFactors)
+{
+    // Bands around what an object draws: 3.5 line widths for lines, 3.0 for
+    // polygons, 1.0 for points plus their pixel size.
+    struct Case
+    {
+        std::unique_ptr<Tv2dObject> object;
+        Tv2dDeviceRect expected;
+    };
+    Case cases[3];
+    cases[0] = {std::make_unique<Tv2dLine>(lkSegment, 100, 100, 200, 100, true), {96, 96, 204, 104}};
+    cases[1] = {std::make_unique<Tv2dPolygon>(*TgeoPolygon2D::CreateRect(100, 100, 200, 150), true),
+                {97, 97, 203, 153}};
+    cases[2] = {std::make_unique<Tv2DPoint>(true, 100, 100), {95, 95, 105, 105}};
+    for (Case& c : cases)
+    {
+        Tv2dClipRegion region;
+        region.Begin(canvas);
+        c.object->AddToClipRegion(region, canvas);
+        region.Apply();
+        EXPECT_TRUE(region.Valid);
+        EXPECT_EQ(device.GetClipBox(), c.expected) << c.object->ClassName();
+        region.End();
+    }
 }
 
 } // namespace

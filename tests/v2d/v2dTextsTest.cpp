@@ -1,5 +1,5 @@
-#include "v2d/v2dQueries.h"
 #include "v2d/v2dTexts.h"
+#include "v2d/v2dQueries.h"
 #include "v2d/v2dViewManager.h"
 
 #include "v2d/Attribs/v2dCrayons.h"
@@ -31,7 +31,7 @@ TEST_F(v2dTexts, AnchorsFromAlignments)
     {
         uint8_t h, v;
         int32_t anchor;
-    } cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {2, 1, 3}, {2, 2, 4}, {2, 3, 5},
+    } cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {2, 1, 3}, {2, 2, 4},  {2, 3, 5},
                  {1, 3, 6}, {0, 3, 7}, {0, 2, 8}, {0, 1, 9}, {1, 2, 10}, {1, 1, 11}};
     for (const Case& c : cases)
     {
@@ -78,8 +78,8 @@ TEST_F(v2dTexts, RotatedAndMirroredLayouts)
     t.SetVertAlign(0); // anchor 0
     auto p = t.Layout(canvas);
     EXPECT_NEAR(p[2].X, 0, 1e-9);
-    EXPECT_GT(p[2].Y, 0); // along the baseline: +y
-    EXPECT_LT(p[7].X, 0); // across it: -x
+    EXPECT_GT(p[2].Y, 0);            // along the baseline: +y
+    EXPECT_LT(p[7].X, 0);            // across it: -x
     canvas.SetAxisDirections(-1, 1); // mirrored x: left and right exchange
     t.SetAngle(0);
     p = t.Layout(canvas);

@@ -1,8 +1,8 @@
+#include "v2d/v2dViewManager.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dQueries.h"
-#include "v2d/v2dViewManager.h"
 
 #include "v2d/Attribs/v2dCrayons.h"
 
@@ -109,7 +109,8 @@ TEST_F(v2dViewManager, LayersShowLockAndHide)
     vm->SetCurrentLayer("A");
     Tv2dObjectNode* n = vm->AddObject(Line(0, 0, 10, 0), &o, "", 3, 0);
     vm->AddObject(Line(0, 5, 10, 5), &sel, "", 3, 0);
-    Tv2dObjectNode* handle = vm->AddSelectionObject(std::make_unique<Tv2dGrip>(1, 0, 5), &sel, "", 0, 0, 1000);
+    Tv2dObjectNode* handle =
+        vm->AddSelectionObject(std::make_unique<Tv2dGrip>(1, 0, 5), &sel, "", 0, 0, 1000);
     vm->ClearCurrentLayer();
     vm->LockLayer("A");
     EXPECT_EQ(n->Object->State, dsPale);
@@ -157,8 +158,8 @@ TEST_F(v2dViewManager, DeletedOwnerIsNotPickableAfterTransformAll)
     for (int i = 0; i < 3000; ++i) // enough to split the tree's root
     {
         owners.push_back(std::make_unique<TOwner>());
-        vm->AddObject(Line(i % 100 * 10, i / 100 * 10, i % 100 * 10 + 5, i / 100 * 10), owners.back().get(), "", 3,
-                      0);
+        vm->AddObject(Line(i % 100 * 10, i / 100 * 10, i % 100 * 10 + 5, i / 100 * 10), owners.back().get(),
+                      "", 3, 0);
     }
     TOwner moved;
     vm->AddObject(Line(-500, -500, -490, -500), &moved, "", 3, 0);
@@ -270,6 +271,31 @@ TEST_F(v2dViewManager, ZoomToExtentsFitsTheScene)
     canvas.SetScale(3);
     empty.ZoomToExtents({0, 0, 10, 10}, nullptr);
     EXPECT_EQ(canvas.GetScale(), 3);
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+TEST_F(v2dViewManager, ExplicitCanvasRedrawErasesTheBackgroundFirst)
+{
+    TOwner o;
+    vm->AddObject(Line(10, 10, 50, 10), &o, "", 0, 0);
+    device.ClearLog();
+    vm->Redraw(&canvas, 2, false);
+    ASSERT_FALSE(device.Calls().empty());
+    EXPECT_EQ(device.Lines()[0], "Rectangle (0,0) (1000,1000)");
+    device.ClearLog();
+    vm->Redraw(nullptr, 2, false); // its own canvas, not given: no erase
+    for (const auto& c : device.Calls())
+        EXPECT_NE(c.Op, "Rectangle");
+    device.ClearLog();
+    vm->Redraw(nullptr, 9, false); // no such mode: nothing
+    EXPECT_TRUE(device.Calls().empty());
 }
 
 } // namespace

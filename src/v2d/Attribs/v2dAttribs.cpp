@@ -450,7 +450,8 @@ void Tv2dBrush::ReadOptions(const ToptGroup& group, const std::string& prefix)
 void Tv2dBrush::WriteOptions(ToptGroup& group, const std::string& prefix) const
 {
     for (size_t v = 0; v < 3; ++v)
-        group.AddEntry(std::make_unique<Tv2dBrushStyleEntry>(prefix + v2dVariantWords[v] + "Brush", Style[v]));
+        group.AddEntry(
+            std::make_unique<Tv2dBrushStyleEntry>(prefix + v2dVariantWords[v] + "Brush", Style[v]));
 }
 
 Tv2DFillAttrib::Tv2DFillAttrib(std::string name)
@@ -467,7 +468,8 @@ void Tv2DFillAttrib::SetVariant(int32_t pixelWidth, TColorRef boundaryColor, TCo
     Color->SetVariantColor(variant, fillColor);
 }
 
-void Tv2DFillAttrib::SetPrintVariant(TColorRef printColor, TColorRef fillColor, double printWidth, int variant)
+void Tv2DFillAttrib::SetPrintVariant(TColorRef printColor, TColorRef fillColor, double printWidth,
+                                     int variant)
 {
     Boundary->SetPrintPen(printColor, variant, printWidth);
     Color->SetVariantColor(variant, fillColor);

@@ -227,8 +227,8 @@ public:
     Tv2dBrush Brush;
     Tv2dDeviceBrush SavedBrush;
 
-    void SetVariant(int32_t pixelWidth, TColorRef boundaryColor, TColorRef fillColor, int variant, uint8_t penStyle,
-                    uint8_t brushStyle);
+    void SetVariant(int32_t pixelWidth, TColorRef boundaryColor, TColorRef fillColor, int variant,
+                    uint8_t penStyle, uint8_t brushStyle);
     void SetPrintVariant(TColorRef printColor, TColorRef fillColor, double printWidth, int variant);
 
     std::unique_ptr<Tv2dAttrib> Clone() const override;

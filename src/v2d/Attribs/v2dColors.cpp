@@ -75,7 +75,8 @@ TColorRef ParseColorText(std::string_view text)
 
 TColorRef InvertColor(TColorRef color)
 {
-    return ColorRef(uint8_t(255 - ColorRed(color)), uint8_t(255 - ColorGreen(color)), uint8_t(255 - ColorBlue(color)));
+    return ColorRef(uint8_t(255 - ColorRed(color)), uint8_t(255 - ColorGreen(color)),
+                    uint8_t(255 - ColorBlue(color)));
 }
 
 void ColorToFractions(TColorRef color, double& red, double& green, double& blue)
@@ -249,7 +250,7 @@ std::unique_ptr<Tv2dColorBlend> Tv2dColorBlend::Clone() const
 }
 
 std::unique_ptr<Tv2dColorBlend> Tv2dColorBlend::Chain(std::unique_ptr<Tv2dColorBlend> front,
-                                                       std::unique_ptr<Tv2dColorBlend> other)
+                                                      std::unique_ptr<Tv2dColorBlend> other)
 {
     if (!front)
         return other;
@@ -319,10 +320,11 @@ void Tv2dColorSchema::AddSchema(const std::string& name)
 {
     auto sameName = [&](const std::string& n)
     {
-        return n.size() == name.size() &&
-               std::equal(n.begin(), n.end(), name.begin(), [](char a, char b)
-                          { return std::tolower(static_cast<unsigned char>(a)) ==
-                                   std::tolower(static_cast<unsigned char>(b)); });
+        return n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(),
+                                                     [](char a, char b) {
+                                                         return std::tolower(static_cast<unsigned char>(a)) ==
+                                                                std::tolower(static_cast<unsigned char>(b));
+                                                     });
     };
     if (std::any_of(Names.begin(), Names.end(), sameName))
         return;
@@ -572,7 +574,8 @@ void Tv2dColor::ReadOptions(const ToptGroup& group, const std::string& prefix)
     if (Map)
         for (size_t i = 0; i < Map->Sets.size(); ++i)
             for (int v = 0; v < 3; ++v)
-                ReadColorKey(group, prefix + kVariantColorKeys[v] + (i == 0 ? std::string() : std::to_string(i)),
+                ReadColorKey(group,
+                             prefix + kVariantColorKeys[v] + (i == 0 ? std::string() : std::to_string(i)),
                              Map->Sets[i]->Colors[size_t(v)]);
     ReadColorKey(group, prefix + "PrintColor", PrintColor);
 }
@@ -584,7 +587,8 @@ void Tv2dColor::WriteOptions(ToptGroup& group, const std::string& prefix) const
     if (Map)
         for (size_t i = 0; i < Map->Sets.size(); ++i)
             for (int v = 0; v < 3; ++v)
-                WriteColorKey(group, prefix + kVariantColorKeys[v] + (i == 0 ? std::string() : std::to_string(i)),
+                WriteColorKey(group,
+                              prefix + kVariantColorKeys[v] + (i == 0 ? std::string() : std::to_string(i)),
                               Map->Sets[i]->Colors[size_t(v)]);
     WriteColorKey(group, prefix + "PrintColor", PrintColor);
 }

@@ -65,9 +65,9 @@ class Tv2dColorBlend
 public:
     int32_t ValueShift = 0;
     int32_t SaturationShift = 0;
-    Tv2dColorBlend* Previous = nullptr;   // not owned
+    Tv2dColorBlend* Previous = nullptr;    // not owned
     std::unique_ptr<Tv2dColorBlend> Inner; // owned; acts first
-    int32_t Transparency = -1;            // percent; fade active for 0..99
+    int32_t Transparency = -1;             // percent; fade active for 0..99
     TColorRef FadeColor = clWhite;
 
     Tv2dColorBlend() = default;

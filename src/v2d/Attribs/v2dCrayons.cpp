@@ -60,8 +60,7 @@ bool v2dIsNumericName(const std::string& name, int32_t& number)
     return TryParseInteger(digits, number);
 }
 
-Tv2dCrayons::Tv2dCrayons()
-    : fHead(new Tv2dAttribNode(nullptr)), fTail(new Tv2dAttribNode(nullptr))
+Tv2dCrayons::Tv2dCrayons() : fHead(new Tv2dAttribNode(nullptr)), fTail(new Tv2dAttribNode(nullptr))
 {
     fHead->Next = fTail;
     fTail->Prev = fHead;

@@ -99,8 +99,8 @@ public:
     void AddCrayon(std::unique_ptr<Tv2dAttrib> attrib);
     void DefineLineCrayon(const std::string& name, TColorRef color, int32_t pixelWidth, int variant,
                           uint8_t penStyle);
-    void DefineFillCrayon(const std::string& name, int32_t pixelWidth, TColorRef boundaryColor, TColorRef fillColor,
-                          int variant, uint8_t penStyle, uint8_t brushStyle);
+    void DefineFillCrayon(const std::string& name, int32_t pixelWidth, TColorRef boundaryColor,
+                          TColorRef fillColor, int variant, uint8_t penStyle, uint8_t brushStyle);
     void DefineTextCrayon(const std::string& name, TColorRef color, double height, int variant,
                           const std::string& fontName, uint8_t fontStyle);
     Tv2dAttribNode* Find(const std::string& name) const;

@@ -214,8 +214,8 @@ void Tv2dTextAttrib::SetVariant(TColorRef color, int variant, double height, con
     Heights[size_t(variant)]->SetWorldHeight(height);
 }
 
-void Tv2dTextAttrib::SetPixelVariant(TColorRef color, int32_t pixels, int variant, const std::string& fontName,
-                                     uint8_t style)
+void Tv2dTextAttrib::SetPixelVariant(TColorRef color, int32_t pixels, int variant,
+                                     const std::string& fontName, uint8_t style)
 {
     if (variant < 0 || variant > 2)
         return;

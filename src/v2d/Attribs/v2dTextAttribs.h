@@ -92,7 +92,8 @@ public:
     std::array<std::unique_ptr<Tv2dTextHeight>, 3> Heights;
 
     void SetVariant(TColorRef color, int variant, double height, const std::string& fontName, uint8_t style);
-    void SetPixelVariant(TColorRef color, int32_t pixels, int variant, const std::string& fontName, uint8_t style);
+    void SetPixelVariant(TColorRef color, int32_t pixels, int variant, const std::string& fontName,
+                         uint8_t style);
     void SetFontName(int variant, const std::string& name);
     const std::string& GetFontName(int variant) const;
     void SetStyle(int variant, uint8_t style);

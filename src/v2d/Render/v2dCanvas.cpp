@@ -26,7 +26,9 @@ void Tv2dPanZoomer::Update(Tv2dDevicePoint point, Tv2dTransform& transform)
     if (point.Y != LastY && point.Y != StartPoint.Y)
     {
         transform.Assign(*StartTransform);
-        const int64_t steps = std::llabs(int64_t(StartPoint.Y) - point.Y);
+        // Beyond some ten thousand steps the scale leaves the range of doubles
+        // anyway; a wild position must not keep the loop busy.
+        const int64_t steps = std::min<int64_t>(std::llabs(int64_t(StartPoint.Y) - point.Y), 20000);
         for (int64_t i = 0; i < steps; ++i)
         {
             if (point.Y > StartPoint.Y)
@@ -42,7 +44,8 @@ void Tv2dPanZoomer::Update(Tv2dDevicePoint point, Tv2dTransform& transform)
 
 Tv2dCanvas::Tv2dCanvas(Tv2dDeviceCanvas& canvas, int32_t deviceKind)
     : fLineRender(deviceKind), fCircleRender(deviceKind), fTextRender(deviceKind), fDeviceKind(deviceKind),
-      fCanvas(&canvas), fTransform(std::make_unique<Tv2dTransform>()), fBackgroundColor(canvas.GetBrush().Color)
+      fCanvas(&canvas), fTransform(std::make_unique<Tv2dTransform>()),
+      fBackgroundColor(canvas.GetBrush().Color)
 {
     Tv2dDeviceFont font = canvas.GetFont();
     font.Name = "Arial";
@@ -407,7 +410,8 @@ void Tv2dCanvas::DrawAxisSymbol(double x, double y, double angle)
     const Tv2dDevicePoint o = WorldToDevicePoint(x, y);
     const Tv2dTransform& t = *fTransform;
     const double r = t.XSign * t.YSign * angle;
-    const Tv2dVCSSet frame(o.X, o.Y, v2dRoundToDevice(std::cos(r) * 100), v2dRoundToDevice(std::sin(r) * 100));
+    const Tv2dVCSSet frame(o.X, o.Y, v2dRoundToDevice(std::cos(r) * 100),
+                           v2dRoundToDevice(std::sin(r) * 100));
     const int32_t xs = t.XSign >= 0 ? 1 : -1;
     std::vector<Tv2dDevicePoint> xArrow;
     for (const auto& ab : {std::pair{-4, 4}, {14, 4}, {14, 8}, {24, 0}, {14, -8}, {14, -4}, {-4, -4}})
@@ -506,7 +510,8 @@ void Tv2dCanvas::GetAscentDescent(double height, double angle, int32_t& ascent, 
     descent = m.Descent;
 }
 
-void Tv2dCanvas::TextOut(std::string_view text, uint32_t alignment, double x, double y, double height, double angle)
+void Tv2dCanvas::TextOut(std::string_view text, uint32_t alignment, double x, double y, double height,
+                         double angle)
 {
     const Tv2dDeviceFont previous = SelectFont(height, angle);
     fCanvas->SetTextAlign(alignment);
@@ -515,8 +520,8 @@ void Tv2dCanvas::TextOut(std::string_view text, uint32_t alignment, double x, do
     RestoreFont(previous);
 }
 
-void Tv2dCanvas::LayoutText(std::string_view text, int horizontal, double x, double y, int vertical, double height,
-                            double angle)
+void Tv2dCanvas::LayoutText(std::string_view text, int horizontal, double x, double y, int vertical,
+                            double height, double angle)
 {
     fTextRender.Layout(*fCanvas, *fTransform, x, y, text, horizontal, vertical, height, angle, CharSet);
 }

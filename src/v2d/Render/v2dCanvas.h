@@ -80,9 +80,18 @@ public:
     double GetScale() const noexcept { return fTransform->Scale; }
 
     // Coordinates
-    void WorldToDevice(double x, double y, int32_t& px, int32_t& py) const { fTransform->WorldToDevice(x, y, px, py); }
-    Tv2dDevicePoint WorldToDevicePoint(double x, double y) const { return fTransform->WorldToDevicePoint(x, y); }
-    void DeviceToWorld(double px, double py, double& x, double& y) const { fTransform->DeviceToWorld(px, py, x, y); }
+    void WorldToDevice(double x, double y, int32_t& px, int32_t& py) const
+    {
+        fTransform->WorldToDevice(x, y, px, py);
+    }
+    Tv2dDevicePoint WorldToDevicePoint(double x, double y) const
+    {
+        return fTransform->WorldToDevicePoint(x, y);
+    }
+    void DeviceToWorld(double px, double py, double& x, double& y) const
+    {
+        fTransform->DeviceToWorld(px, py, x, y);
+    }
     int32_t WorldToDeviceLength(double d) const { return fTransform->WorldToDeviceLength(d); }
     double DeviceToWorldLength(double n) const { return fTransform->DeviceToWorldLength(n); }
     void GetVisibleRange(double& minX, double& minY, double& maxX, double& maxY) const;

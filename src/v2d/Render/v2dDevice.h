@@ -39,9 +39,18 @@ inline constexpr TColorRef ColorRef(uint8_t red, uint8_t green, uint8_t blue) no
 {
     return TColorRef(red) | (TColorRef(green) << 8) | (TColorRef(blue) << 16);
 }
-inline constexpr uint8_t ColorRed(TColorRef c) noexcept { return uint8_t(c & 0xFF); }
-inline constexpr uint8_t ColorGreen(TColorRef c) noexcept { return uint8_t((c >> 8) & 0xFF); }
-inline constexpr uint8_t ColorBlue(TColorRef c) noexcept { return uint8_t((c >> 16) & 0xFF); }
+inline constexpr uint8_t ColorRed(TColorRef c) noexcept
+{
+    return uint8_t(c & 0xFF);
+}
+inline constexpr uint8_t ColorGreen(TColorRef c) noexcept
+{
+    return uint8_t((c >> 8) & 0xFF);
+}
+inline constexpr uint8_t ColorBlue(TColorRef c) noexcept
+{
+    return uint8_t((c >> 16) & 0xFF);
+}
 
 inline constexpr TColorRef clBlack = 0x000000;
 inline constexpr TColorRef clWhite = 0xFFFFFF;
@@ -212,15 +221,15 @@ struct Tv2dDeviceBrush
 struct Tv2dDeviceFont
 {
     std::string Name = "Arial";
-    int32_t Height = -11;          // see the conventions above
-    int32_t Width = 0;             // average character width; 0 = natural
-    int32_t Escapement = 0;        // tenths of a degree, counter-clockwise
-    int32_t Orientation = 0;       // tenths of a degree (character tilt)
-    int32_t Weight = 0;            // 0 = default (normal), 400 normal, 700 bold
-    uint8_t Style = 0;             // fsItalic, fsUnderline, fsStrikeOut (fsBold when Weight is 0)
-    int32_t CharSet = 1;           // 1 = default character set
+    int32_t Height = -11;    // see the conventions above
+    int32_t Width = 0;       // average character width; 0 = natural
+    int32_t Escapement = 0;  // tenths of a degree, counter-clockwise
+    int32_t Orientation = 0; // tenths of a degree (character tilt)
+    int32_t Weight = 0;      // 0 = default (normal), 400 normal, 700 bold
+    uint8_t Style = 0;       // fsItalic, fsUnderline, fsStrikeOut (fsBold when Weight is 0)
+    int32_t CharSet = 1;     // 1 = default character set
     uint8_t Quality = fqDefault;
-    uint8_t Pitch = 0;             // 0 default, 1 fixed, 2 variable
+    uint8_t Pitch = 0; // 0 default, 1 fixed, 2 variable
     TColorRef Color = clBlack;
     int32_t PixelsPerInch = 96;
 
@@ -246,7 +255,7 @@ struct Tv2dDeviceFont
 // Metrics of one font, in pixels.
 struct Tv2dFontMetrics
 {
-    int32_t Height = 0;          // Ascent + Descent
+    int32_t Height = 0; // Ascent + Descent
     int32_t Ascent = 0;
     int32_t Descent = 0;
     int32_t InternalLeading = 0; // Height minus the character height
@@ -276,11 +285,11 @@ struct Tv2dDeviceCaps
 {
     int32_t PixelsPerInchX = 96;
     int32_t PixelsPerInchY = 96;
-    int32_t WidthPixels = 0;     // drawable width in pixels
-    int32_t HeightPixels = 0;    // drawable height in pixels
-    double WidthMM = 0;          // drawable width in millimetres
-    double HeightMM = 0;         // drawable height in millimetres
-    int32_t PhysicalWidth = 0;   // whole sheet in pixels (printers)
+    int32_t WidthPixels = 0;   // drawable width in pixels
+    int32_t HeightPixels = 0;  // drawable height in pixels
+    double WidthMM = 0;        // drawable width in millimetres
+    double HeightMM = 0;       // drawable height in millimetres
+    int32_t PhysicalWidth = 0; // whole sheet in pixels (printers)
     int32_t PhysicalHeight = 0;
     int32_t PhysicalOffsetX = 0; // left and top unprintable margins in pixels
     int32_t PhysicalOffsetY = 0;
@@ -346,8 +355,8 @@ public:
     virtual void Polygon(const std::vector<Tv2dDevicePoint>& points, bool winding = false) = 0;
     // Several closed loops filled as one shape (outer loops and holes);
     // counts gives the number of points of each loop in turn.
-    virtual void PolyPolygon(const std::vector<Tv2dDevicePoint>& points,
-                             const std::vector<int32_t>& counts, bool winding = false) = 0;
+    virtual void PolyPolygon(const std::vector<Tv2dDevicePoint>& points, const std::vector<int32_t>& counts,
+                             bool winding = false) = 0;
     // Fills with the brush only, no outline.
     virtual void FillRect(const Tv2dDeviceRect& r) = 0;
 

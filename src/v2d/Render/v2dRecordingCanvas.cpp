@@ -61,14 +61,15 @@ std::string ColorText(TColorRef color)
 
 std::string PenStyleName(uint8_t style)
 {
-    static const char* const names[] = {"solid", "dash", "dot", "dashdot", "dashdotdot", "clear", "insideframe"};
+    static const char* const names[] = {"solid",      "dash",  "dot",        "dashdot",
+                                        "dashdotdot", "clear", "insideframe"};
     return style < 7 ? names[style] : "style" + std::to_string(style);
 }
 
 std::string BrushStyleName(uint8_t style)
 {
-    static const char* const names[] = {"solid", "clear", "horizontal", "vertical",
-                                        "fdiagonal", "bdiagonal", "cross", "diagcross"};
+    static const char* const names[] = {"solid",     "clear",     "horizontal", "vertical",
+                                        "fdiagonal", "bdiagonal", "cross",      "diagcross"};
     return style < 8 ? names[style] : "style" + std::to_string(style);
 }
 
@@ -171,14 +172,16 @@ void Tv2dRecordingCanvas::Arc(const Tv2dDeviceRect& r, int32_t x1, int32_t y1, i
     Record("Arc").Points = {{r.Left, r.Top}, {r.Right, r.Bottom}, {x1, y1}, {x2, y2}};
 }
 
-void Tv2dRecordingCanvas::AngleArc(int32_t x, int32_t y, uint32_t radius, double startDegrees, double sweepDegrees)
+void Tv2dRecordingCanvas::AngleArc(int32_t x, int32_t y, uint32_t radius, double startDegrees,
+                                   double sweepDegrees)
 {
     Tv2dRecordedCall& c = Record("AngleArc");
     c.Points = {fPenPos, {x, y}};
     c.Values = {int32_t(std::min<uint32_t>(radius, INT32_MAX)), int32_t(std::lround(startDegrees * 1000)),
                 int32_t(std::lround(sweepDegrees * 1000))};
     const double end = (startDegrees + sweepDegrees) * 3.14159265358979323846 / 180;
-    fPenPos = {int32_t(std::lround(x + radius * std::cos(end))), int32_t(std::lround(y - radius * std::sin(end)))};
+    fPenPos = {int32_t(std::lround(x + radius * std::cos(end))),
+               int32_t(std::lround(y - radius * std::sin(end)))};
 }
 
 void Tv2dRecordingCanvas::Rectangle(const Tv2dDeviceRect& r)
@@ -203,8 +206,8 @@ void Tv2dRecordingCanvas::Polygon(const std::vector<Tv2dDevicePoint>& points, bo
     c.Values = {winding ? 1 : 0};
 }
 
-void Tv2dRecordingCanvas::PolyPolygon(const std::vector<Tv2dDevicePoint>& points, const std::vector<int32_t>& counts,
-                                      bool winding)
+void Tv2dRecordingCanvas::PolyPolygon(const std::vector<Tv2dDevicePoint>& points,
+                                      const std::vector<int32_t>& counts, bool winding)
 {
     Tv2dRecordedCall& c = Record("PolyPolygon");
     c.Points = points;
@@ -287,7 +290,8 @@ bool Tv2dRecordingCanvas::CombineClipPolygon(const std::vector<Tv2dDevicePoint>&
     for (const Tv2dDevicePoint& p : points)
     {
         s += PointText(p);
-        box = {std::min(box.Left, p.X), std::min(box.Top, p.Y), std::max(box.Right, p.X), std::max(box.Bottom, p.Y)};
+        box = {std::min(box.Left, p.X), std::min(box.Top, p.Y), std::max(box.Right, p.X),
+               std::max(box.Bottom, p.Y)};
     }
     if (points.empty())
         box = {0, 0, 0, 0};
@@ -381,7 +385,8 @@ std::string Tv2dRecordingCanvas::Text(bool withState) const
     return out;
 }
 
-Tv2dRecordingBitmap::Tv2dRecordingBitmap(int32_t width, int32_t height, std::shared_ptr<Iv2dTextMetric> metric)
+Tv2dRecordingBitmap::Tv2dRecordingBitmap(int32_t width, int32_t height,
+                                         std::shared_ptr<Iv2dTextMetric> metric)
     : fWidth(width), fHeight(height), fCanvas(dkScreen, width, height, std::move(metric))
 {
 }

@@ -34,16 +34,16 @@ size_t Utf8CodePointCount(std::string_view text) noexcept;
 // One recorded call.
 struct Tv2dRecordedCall
 {
-    std::string Op;                       // "LineTo", "Polygon", "TextOut", ...
-    std::vector<Tv2dDevicePoint> Points;  // device points the call names, in order
-    std::vector<int32_t> Values;          // further integers (counts, modes, angles x 1000)
-    std::string Text;                     // text of TextOut, bitmap description of Draw
+    std::string Op;                      // "LineTo", "Polygon", "TextOut", ...
+    std::vector<Tv2dDevicePoint> Points; // device points the call names, in order
+    std::vector<int32_t> Values;         // further integers (counts, modes, angles x 1000)
+    std::string Text;                    // text of TextOut, bitmap description of Draw
     Tv2dDevicePen Pen;
     Tv2dDeviceBrush Brush;
     Tv2dDeviceFont Font;
     uint32_t TextAlign = 0;
     uint32_t CopyMode = 0;
-    std::string Clip;                     // "none" or the clip operations in force
+    std::string Clip; // "none" or the clip operations in force
 };
 
 class Tv2dRecordingBitmap;

@@ -156,7 +156,8 @@ template <class F> void Tv2dRender::DrawThin(F&& draw)
 
 // ---------------------------------------------------------------- lines
 
-void Tv2dLineRender::DrawLine(const TgeoLine2D& line, Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform)
+void Tv2dLineRender::DrawLine(const TgeoLine2D& line, Tv2dDeviceCanvas& canvas,
+                              const Tv2dTransform& transform)
 {
     Prepare(canvas, transform);
     Geometry = &line;
@@ -202,7 +203,8 @@ void Tv2dLineRender::DashLine()
     auto piece = [&](double from, double to)
     {
         const Tv2dDevicePoint a = Transform->WorldToDevicePoint(x1 + from * dx, y1 + from * dy);
-        const Tv2dDevicePoint b = to >= length ? end : Transform->WorldToDevicePoint(x1 + to * dx, y1 + to * dy);
+        const Tv2dDevicePoint b =
+            to >= length ? end : Transform->WorldToDevicePoint(x1 + to * dx, y1 + to * dy);
         Canvas->MoveTo(a.X, a.Y);
         Canvas->LineTo(b.X, b.Y);
     };
@@ -229,7 +231,8 @@ void Tv2dLineRender::DashLine()
 
 // ---------------------------------------------------------------- circles and arcs
 
-void Tv2dCircleRender::DrawCircle(const TgeoCircle2D& circle, Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform)
+void Tv2dCircleRender::DrawCircle(const TgeoCircle2D& circle, Tv2dDeviceCanvas& canvas,
+                                  const Tv2dTransform& transform)
 {
     Prepare(canvas, transform);
     if (!(circle.Radius > 0))
@@ -304,7 +307,8 @@ void Tv2dCircleRender::DrawSegment(double cx, double cy, double r, double s, dou
     const Tv2dDevicePoint c = Transform->WorldToDevicePoint(cx, cy);
     const int32_t radius = std::abs(Transform->WorldToDeviceLength(r));
     const double first = positive ? s : e;
-    const Tv2dDevicePoint p = Transform->WorldToDevicePoint(cx + r * std::cos(first), cy + r * std::sin(first));
+    const Tv2dDevicePoint p =
+        Transform->WorldToDevicePoint(cx + r * std::cos(first), cy + r * std::sin(first));
     const double w = positive ? s : -e;
     const double startDegrees = w >= 0 ? w * 180 / geoPi : (w / geoPi + 2) * 180;
     const double sweep = std::fabs(e - s) * 180 / geoPi;
@@ -341,8 +345,8 @@ int32_t v2dEscapementOf(double angle)
     return v2dRoundToDevice(angle / geoPi * 1800);
 }
 
-Tv2dDeviceFont v2dMakeTextFont(const Tv2dDeviceFont& base, int32_t heightPixels, double angle, int32_t charSet,
-                               uint8_t quality)
+Tv2dDeviceFont v2dMakeTextFont(const Tv2dDeviceFont& base, int32_t heightPixels, double angle,
+                               int32_t charSet, uint8_t quality)
 {
     Tv2dDeviceFont f;
     f.Name = base.Name;
@@ -378,7 +382,8 @@ std::string_view v2dClipText(std::string_view text)
 
 uint8_t Tv2dTextRender::Quality() const
 {
-    return DeviceKind != dkScreen || Tv2dRasterizerSettings::Instance().DefaultQualityText ? fqDefault : fqDraft;
+    return DeviceKind != dkScreen || Tv2dRasterizerSettings::Instance().DefaultQualityText ? fqDefault
+                                                                                           : fqDraft;
 }
 
 void Tv2dTextRender::Layout(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform, double x, double y,

@@ -111,8 +111,8 @@ int32_t v2dTextHeightPixels(const Tv2dDeviceFont& font, const Tv2dTransform& tra
 int32_t v2dEscapementOf(double angle);
 // The font of a text: the face, colour and style of `base`, the given pixel
 // height as character height, the angle as escapement and orientation.
-Tv2dDeviceFont v2dMakeTextFont(const Tv2dDeviceFont& base, int32_t heightPixels, double angle, int32_t charSet,
-                               uint8_t quality);
+Tv2dDeviceFont v2dMakeTextFont(const Tv2dDeviceFont& base, int32_t heightPixels, double angle,
+                               int32_t charSet, uint8_t quality);
 // At most 255 code points of the text, never cut inside a UTF-8 sequence.
 std::string_view v2dClipText(std::string_view text);
 
@@ -132,8 +132,9 @@ public:
     Tv2dTextMetric Metric;
     Tv2dDeviceCanvas* Canvas = nullptr;
 
-    void Layout(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform, double x, double y, std::string_view text,
-                int horizontal, int vertical, double height, double angle, int32_t charSet);
+    void Layout(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform, double x, double y,
+                std::string_view text, int horizontal, int vertical, double height, double angle,
+                int32_t charSet);
     void Draw();
     void Reset();
 

@@ -120,8 +120,9 @@ void Tv2dTransform::ZoomToBox(const Tv2dWorldBox& box, const Tv2dDeviceRect& mar
 
 void Tv2dTransform::ZoomToDeviceRect(const Tv2dDeviceRect& rect)
 {
-    const double fit = FitScale({double(rect.Left), double(rect.Top), double(rect.Right), double(rect.Bottom)},
-                                Tv2dDeviceRect{0, 0, 0, 0});
+    const double fit =
+        FitScale({double(rect.Left), double(rect.Top), double(rect.Right), double(rect.Bottom)},
+                 Tv2dDeviceRect{0, 0, 0, 0});
     OffsetX -= rect.Left / Scale;
     OffsetY -= rect.Top / Scale;
     if (fit > 0 && std::isfinite(fit) && std::isfinite(Scale * fit) && Scale * fit > 0)

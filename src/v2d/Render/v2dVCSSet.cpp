@@ -7,7 +7,8 @@
 namespace sy
 {
 
-Tv2dVCSSet::Tv2dVCSSet(int32_t originX, int32_t originY, int32_t dx, int32_t dy) : OriginX(originX), OriginY(originY)
+Tv2dVCSSet::Tv2dVCSSet(int32_t originX, int32_t originY, int32_t dx, int32_t dy)
+    : OriginX(originX), OriginY(originY)
 {
     const double lenExact = std::sqrt(double(dx) * dx + double(dy) * dy);
     const int64_t len = v2dRoundToDevice(lenExact);

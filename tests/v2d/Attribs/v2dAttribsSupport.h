@@ -27,10 +27,16 @@ public:
     std::map<std::string, std::string> Values;
 
     void WriteString(const std::string& name, const std::string& text) override { Values[name] = text; }
-    void WriteInteger(const std::string& name, int32_t value) override { Values[name] = std::to_string(value); }
+    void WriteInteger(const std::string& name, int32_t value) override
+    {
+        Values[name] = std::to_string(value);
+    }
     void WriteFloat(const std::string& name, double value) override { Values[name] = std::to_string(value); }
     void WriteBool(const std::string& name, bool value) override { Values[name] = value ? "1" : "0"; }
-    void WriteCurrency(const std::string& name, int64_t value) override { Values[name] = std::to_string(value); }
+    void WriteCurrency(const std::string& name, int64_t value) override
+    {
+        Values[name] = std::to_string(value);
+    }
     bool ReadString(const std::string& name, std::string& text) override
     {
         auto it = Values.find(name);
@@ -82,7 +88,10 @@ public:
     void WriteInteger(uint32_t, int32_t value, int32_t) override { Out.I32(value); }
     void WriteCardinal(uint32_t, uint32_t value, int32_t) override { Out.U32(value); }
     void WriteDouble(uint32_t, double value, int32_t) override { Out.F64(value); }
-    void WriteExtended(uint32_t, long double, int32_t) override { ADD_FAILURE() << "no extended fields here"; }
+    void WriteExtended(uint32_t, long double, int32_t) override
+    {
+        ADD_FAILURE() << "no extended fields here";
+    }
     void WriteEightBytes(uint32_t, uint64_t value, int32_t) override { Out.Raw(&value, 8); }
     void WriteString(uint32_t, const std::string& value, int32_t) override { Out.Str(value); }
     Bytes Out;
@@ -90,7 +99,8 @@ public:
 
 inline std::unique_ptr<TspDataBlock> DataBlockOf(const Bytes& payload)
 {
-    TspBlockStream stream(std::make_unique<TspMemoryStream>(Bytes().DataBlock(1, 0x10000015, 1, 1, 0, payload).v));
+    TspBlockStream stream(
+        std::make_unique<TspMemoryStream>(Bytes().DataBlock(1, 0x10000015, 1, 1, 0, payload).v));
     stream.ReadHeader();
     auto block = stream.ReadBlock();
     if (!dynamic_cast<TspDataBlock*>(block.get()))

@@ -14,7 +14,8 @@ namespace
 struct Canvases
 {
     Tv2dRecordingCanvas screenDevice{dkScreen}, printerDevice{dkPrinter}, previewDevice{dkPreview};
-    Tv2dCanvas screen{screenDevice, dkScreen}, printer{printerDevice, dkPrinter}, preview{previewDevice, dkPreview};
+    Tv2dCanvas screen{screenDevice, dkScreen}, printer{printerDevice, dkPrinter},
+        preview{previewDevice, dkPreview};
     Canvases()
     {
         for (Tv2dCanvas* c : {&screen, &printer, &preview})
@@ -121,7 +122,8 @@ TEST(v2dLineAttrib, OverrideStyleLooksAtNormalAndSelectOnly)
             e.LoadFrom(store);
             g.AddEntry(e.Clone());
         }
-        g.AddEntry(std::make_unique<ToptBooleanEntry>("OverrideStyle", true)); // replaced by the derived value
+        g.AddEntry(
+            std::make_unique<ToptBooleanEntry>("OverrideStyle", true)); // replaced by the derived value
         Tv2dLineAttrib a("L");
         a.ReadOptions(g, "");
         EXPECT_EQ(a.OverrideStyle, c.expected) << (c.normal ? c.normal : "-");

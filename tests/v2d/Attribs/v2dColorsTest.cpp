@@ -16,15 +16,17 @@ TEST(v2dColorFunctions, ParseColorText)
         const char* text;
         TColorRef expected;
     } cases[] = {
-        {"255,0,0", 0x0000FF},   {"0,128,255", 0xFF8000},
-        {"256,1,2", 0x020100},   // modulo 256
-        {"1,2", 0},              // two numbers: black
-        {"1,2,3,4", 0x030201},   // parts after the third ignored
-        {"a,b,c", 0},            {"", 0},
+        {"255,0,0", 0x0000FF},
+        {"0,128,255", 0xFF8000},
+        {"256,1,2", 0x020100}, // modulo 256
+        {"1,2", 0},            // two numbers: black
+        {"1,2,3,4", 0x030201}, // parts after the third ignored
+        {"a,b,c", 0},
+        {"", 0},
         {" 10 , 20 ,30", 0x1E140A},
-        {"-1,0,0", 0x0000FF},    // a negative component stays in its channel
+        {"-1,0,0", 0x0000FF}, // a negative component stays in its channel
         {"0,-256,-257", 0xFF0000},
-        {"99999999999,0,0", 0},  // out of range: no number
+        {"99999999999,0,0", 0}, // out of range: no number
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseColorText(c.text), c.expected) << c.text;
@@ -172,7 +174,8 @@ TEST_F(SchemaFixture, ColourOptionsRoundTripWithSchemaSets)
     c.PrintColor = 7;
     ToptGroup g("G");
     c.WriteOptions(g, "P");
-    EXPECT_EQ(static_cast<Tv2dColorEntry*>(g.FindEntry("PNormalColor"))->Value, 1u); // first set on plain keys
+    EXPECT_EQ(static_cast<Tv2dColorEntry*>(g.FindEntry("PNormalColor"))->Value,
+              1u); // first set on plain keys
     EXPECT_EQ(static_cast<Tv2dColorEntry*>(g.FindEntry("PPaleColor1"))->Value, 6u);
     Tv2dColor back(true);
     back.ReadOptions(g, "P");

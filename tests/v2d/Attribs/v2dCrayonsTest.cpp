@@ -1,5 +1,5 @@
-#include "v2d/Attribs/v2dAttribScopes.h"
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dAttribScopes.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 
 #include "Options/optEntries.h"

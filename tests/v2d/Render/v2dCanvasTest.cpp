@@ -264,7 +264,7 @@ TEST(v2dVCSSet, MapsAlongItsAxes)
     EXPECT_EQ(south.Map(24, 0), (Tv2dDevicePoint{5, 31}));
     const Tv2dVCSSet none(5, 7, 0, 0);
     EXPECT_EQ(none.Map(24, 3), (Tv2dDevicePoint{5, 7}));
-    const Tv2dVCSSet diag(0, 0, 71, 71); // len 100: m = 71
+    const Tv2dVCSSet diag(0, 0, 71, 71);                    // len 100: m = 71
     EXPECT_EQ(diag.Map(-10, 0), (Tv2dDevicePoint{-7, -7})); // truncated towards zero
 }
 

@@ -1,5 +1,5 @@
-#include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dClipRegions.h"
+#include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 
 #include "Geometry2D/geoBoundingBox2D.h"

@@ -20,8 +20,9 @@ TEST(v2dRecordingCanvas, LogsCallsWithTheStateInForce)
     c.TextOut(3, 4, "Ab");
     const auto lines = c.Lines(true);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "MoveTo (1,2) | pen #FF0000 w3 dash m4 | brush #FFFFFF solid | font Arial h-11 e0 #000000 "
-                        "| clip none");
+    EXPECT_EQ(lines[0],
+              "MoveTo (1,2) | pen #FF0000 w3 dash m4 | brush #FFFFFF solid | font Arial h-11 e0 #000000 "
+              "| clip none");
     EXPECT_EQ(c.Lines()[1], "LineTo (1,2) (5,6)");
     EXPECT_NE(lines[2].find("brush #00FF00 cross"), std::string::npos);
     EXPECT_NE(lines[2].find("clip copy rect(0,0,10,10)"), std::string::npos);

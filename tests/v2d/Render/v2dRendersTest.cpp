@@ -21,10 +21,7 @@ struct RenderFixture : ::testing::Test
     Tv2dRecordingCanvas device;
     Tv2dTransform t;
     RenderFixture() { t.SetAxisDirections(1, -1); }
-    void Pen(int width, uint8_t style)
-    {
-        device.SetPen({clBlack, width, style, pmCopy});
-    }
+    void Pen(int width, uint8_t style) { device.SetPen({clBlack, width, style, pmCopy}); }
     // The x extents of the drawn LineTo pieces.
     std::vector<std::pair<int, int>> Pieces() const
     {
@@ -73,8 +70,8 @@ TEST_F(RenderFixture, PatternDashDotDotRepeatsAndTheLastPieceStopsAtTheEnd)
     r.SetDashPixels(10);
     r.DrawLine(TgeoLine2D(-1, 0, 0, 75, 0), device, t);
     // dash 10, gap 10, dot 2, gap 10, dot 2, then the next dash at once
-    const std::vector<std::pair<int, int>> expected{{0, 10}, {20, 22}, {32, 34}, {34, 44}, {54, 56}, {66, 68},
-                                                    {68, 75}};
+    const std::vector<std::pair<int, int>> expected{{0, 10},  {20, 22}, {32, 34}, {34, 44},
+                                                    {54, 56}, {66, 68}, {68, 75}};
     EXPECT_EQ(Pieces(), expected);
 }
 
