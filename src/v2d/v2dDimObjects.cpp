@@ -8,6 +8,7 @@
 #include "Geometry2D/geoPolygon2D.h"
 #include "Utils/utlFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sy
@@ -28,6 +29,124 @@ void AddWidenedDirtyBounds(Tv2dNewText& text, TgeoBoundingBox2D& box, Tv2dCanvas
     box.IncludeXY(b.MaxX + half, b.MaxY);
 }
 } // namespace
+
+// ---------------------------------------------------------------- distance line
+
+Tv2dDistanceLine::Tv2dDistanceLine(bool pickable)
+    : Tv2dArrowedSection(pickable), Text(std::make_unique<Tv2dNewText>(pickable))
+{
+}
+
+Tv2dDistanceLine::~Tv2dDistanceLine() = default;
+
+void Tv2dDistanceLine::SetNumberFormat(int32_t digits, int32_t precision, double factor)
+{
+    Digits = digits;
+    Precision = precision;
+    ValueFactor = factor;
+}
+
+double Tv2dDistanceLine::GetTextAngle(const Tv2dCanvas* canvas)
+{
+    Line->OrientByQuadrant(1, 1, 1e-6);
+    const double a = Line->GetAngle();
+    int sx = 1, sy = 1;
+    if (canvas)
+        canvas->GetAxisDirections(sx, sy);
+    return sx * sy < 1 ? 2 * kPi - a : a;
+}
+
+void Tv2dDistanceLine::UpdateText(const Tv2dCanvas* canvas)
+{
+    Line->OrientByQuadrant(1, 1, 1e-6);
+    Text->SetHorzAlign(1);
+    Text->SetVertAlign(TextSide == 0 ? 3 : TextSide == 1 ? 0 : 2);
+    const double angle = GetTextAngle(canvas);
+    const double mx = (Line->P1.X + Line->P2.X) / 2, my = (Line->P1.Y + Line->P2.Y) / 2;
+    Text->SetText(FloatToStrFixed(Line->GetLength() * ValueFactor, std::clamp(Digits, 0, 18),
+                                  std::clamp(Precision, 1, 18)),
+                  mx, my, angle, 1);
+    Text->SetPixelHeight(TextPixels);
+    Text->SetState(State);
+    if (AttribNode)
+        Text->SetAttribNode(AttribNode);
+}
+
+bool Tv2dDistanceLine::IsInsideBox(const TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
+{
+    if (!canvas)
+        return Tv2dArrowedSection::IsInsideBox(box, canvas);
+    UpdateText(canvas);
+    return Tv2dArrowedSection::IsInsideBox(box, canvas) && Text->IsInsideBox(box, canvas);
+}
+
+bool Tv2dDistanceLine::CrossesBox(const TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
+{
+    if (!canvas)
+        return Tv2dArrowedSection::CrossesBox(box, canvas);
+    UpdateText(canvas);
+    return Tv2dArrowedSection::CrossesBox(box, canvas) || Text->CrossesBox(box, canvas);
+}
+
+std::unique_ptr<Tv2dObject> Tv2dDistanceLine::Clone() const
+{
+    auto c = std::make_unique<Tv2dDistanceLine>(true);
+    c->Assign(*this);
+    return c;
+}
+
+void Tv2dDistanceLine::Assign(const Tv2dObject& source)
+{
+    if (&source == this)
+        return;
+    Tv2dArrowedSection::Assign(source);
+    if (auto* s = dynamic_cast<const Tv2dDistanceLine*>(&source))
+    {
+        Text->Assign(*s->Text);
+        Digits = s->Digits;
+        Precision = s->Precision;
+        TextSide = s->TextSide;
+        ValueFactor = s->ValueFactor;
+        TextPixels = s->TextPixels;
+    }
+}
+
+void Tv2dDistanceLine::AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
+{
+    if (canvas)
+        UpdateText(canvas);
+    Tv2dArrowedSection::AddBounds(box, canvas);
+    Text->AddBounds(box, canvas);
+}
+
+void Tv2dDistanceLine::AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
+{
+    if (canvas)
+        UpdateText(canvas);
+    Tv2dLine::AddDirtyBounds(box, canvas);
+    AddWidenedDirtyBounds(*Text, box, canvas);
+}
+
+void Tv2dDistanceLine::AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas)
+{
+    UpdateText(&canvas);
+    Tv2dArrowedSection::AddToClipRegion(region, canvas);
+    Text->AddToClipRegion(region, canvas);
+}
+
+void Tv2dDistanceLine::Draw(Tv2dCanvas& canvas)
+{
+    UpdateText(&canvas);
+    Tv2dArrowedSection::Draw(canvas);
+    Text->Draw(canvas);
+}
+
+void Tv2dDistanceLine::DrawOutline(Tv2dCanvas& canvas)
+{
+    UpdateText(&canvas);
+    Tv2dArrowedSection::DrawOutline(canvas);
+    Text->DrawOutline(canvas);
+}
 
 // ---------------------------------------------------------------- arrowed arc
 

@@ -1,10 +1,13 @@
 #include "v2d/v2dAngleDims.h"
+#include "v2d/v2dArrows.h"
 #include "v2d/v2dCircles.h"
 #include "v2d/v2dDimObjects.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPolygons.h"
 
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "v2d/Render/v2dTextMetric.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Utils/utlFormatSettings.h"
 
@@ -55,6 +58,35 @@ TEST_F(v2dAngles, AngleArcTextAndArrows)
     arrowed.SetArrowEnds(false, true);
     auto clone = arrowed.Clone();
     EXPECT_EQ(static_cast<Tv2dArrowedArc&>(*clone).ArrowOn[0], 0);
+}
+
+TEST_F(v2dAngles, DistanceLineWritesItsLength)
+{
+    Tv2dDistanceLine d(true);
+    d.SetCoords(2, 1, 0, 0); // drawn right to left: reoriented
+    d.SetNumberFormat(0, 10, 1000);
+    d.UpdateText(&canvas);
+    EXPECT_EQ(d.Text->GetText(), "2236");
+    const double a = std::atan2(1, 2);
+    EXPECT_NEAR(d.Text->Angle, a, 1e-12);
+    EXPECT_EQ(d.Text->VertAlign, 0);
+    canvas.SetAxisDirections(1, -1); // one mirrored axis
+    EXPECT_NEAR(d.GetTextAngle(&canvas), 2 * M_PI - a, 1e-12);
+    // with a canvas the text counts: a box around the line and its tips
+    // but not the text does not hold the distance line; a box touching only
+    // the text crosses it
+    canvas.SetScale(10);
+    canvas.SetAxisDirections(1, 1);
+    TgeoBoundingBox2D lineOnly(-0.5, -0.5, 2.5, 1.4);
+    EXPECT_TRUE(static_cast<Tv2dArrowedSection&>(d).Tv2dArrowedSection::IsInsideBox(lineOnly, &canvas));
+    EXPECT_FALSE(d.IsInsideBox(lineOnly, &canvas));
+    d.UpdateText(&canvas);
+    const TgeoPoint2D top = d.Text->GetTextMetric(&canvas)->At(1, 0);
+    TgeoBoundingBox2D textOnly(top.X - 0.05, top.Y - 0.05, top.X + 0.05, top.Y + 0.05);
+    EXPECT_FALSE(static_cast<Tv2dArrowedSection&>(d).Tv2dArrowedSection::CrossesBox(textOnly, &canvas));
+    EXPECT_TRUE(d.CrossesBox(textOnly, &canvas));
+    auto clone = d.Clone();
+    EXPECT_EQ(static_cast<Tv2dDistanceLine&>(*clone).ValueFactor, 1000);
 }
 
 TEST_F(v2dAngles, AngleDimensionTextAndLegs)
