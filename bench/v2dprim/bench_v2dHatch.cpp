@@ -7,13 +7,13 @@
 //           canvas on the QPainter device canvas.
 // The ratio engine / raw is printed after the runs (goal at most 1.5).
 
+#include "Geometry2D/geoPolygon2D.h"
 #include "Platform/pltPainterCanvas.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Attribs/v2dExtHatchAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dPolyHatch.h"
-#include "Geometry2D/geoPolygon2D.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -79,7 +79,8 @@ template <class F> void HatchRect(double x1, double y1, double x2, double y2, F&
         const double px = sx + t * (ex - sx), py = sy + t * (ey - sy);
         // parametric clip (Liang-Barsky) of px + u c, py + u s to the box
         double lo = -1e9, hi = 1e9;
-        auto clip = [&](double p, double q) {
+        auto clip = [&](double p, double q)
+        {
             if (std::abs(p) < 1e-15)
                 return q >= 0;
             const double r = q / p;
@@ -89,7 +90,8 @@ template <class F> void HatchRect(double x1, double y1, double x2, double y2, F&
                 hi = std::min(hi, r);
             return true;
         };
-        if (!clip(-c, px - x1) || !clip(c, x2 - px) || !clip(-s, py - y1) || !clip(s, y2 - py) || hi - lo <= 1e-4)
+        if (!clip(-c, px - x1) || !clip(c, x2 - px) || !clip(-s, py - y1) || !clip(s, y2 - py) ||
+            hi - lo <= 1e-4)
             continue;
         segment(px + lo * c, py + lo * s, px + hi * c, py + hi * s);
     }
@@ -126,9 +128,9 @@ void Raw(benchmark::State& state)
             p.setBrush(fill);
             p.drawPolygon(poly);
             p.setPen(hatchPen);
-            HatchRect(b.X, b.Y, x2, y2, [&](double ax, double ay, double bx, double by) {
-                p.drawLine(QPoint(Px(ax), Py(ay)), QPoint(Px(bx), Py(by)));
-            });
+            HatchRect(b.X, b.Y, x2, y2,
+                      [&](double ax, double ay, double bx, double by)
+                      { p.drawLine(QPoint(Px(ax), Py(ay)), QPoint(Px(bx), Py(by))); });
             for (int k = 0; k < 4; ++k)
                 p.drawLine(poly.point(k), poly.point((k + 1) % 4));
         }
@@ -173,7 +175,8 @@ void Engine(benchmark::State& state)
             device.FillRect({0, 0, Width, Height});
             for (auto& a : areas)
                 a->Draw(canvas);
-            Record(state, "engine", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            Record(state, "engine",
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
     }
     UnregisterV2d();

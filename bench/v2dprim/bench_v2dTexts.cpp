@@ -52,8 +52,8 @@ std::vector<Label> Labels()
     std::vector<Label> l;
     for (int r = 0; r < Courses; ++r)
         for (int c = 0; c < Columns; ++c)
-            l.push_back({c * (BrickL + Joint) + (r % 2) * (BrickL / 2) + BrickL / 2, r * (BrickH + Joint) + BrickH / 2,
-                         std::to_string(r * Columns + c + 1)});
+            l.push_back({c * (BrickL + Joint) + (r % 2) * (BrickL / 2) + BrickL / 2,
+                         r * (BrickH + Joint) + BrickH / 2, std::to_string(r * Columns + c + 1)});
     return l;
 }
 
@@ -122,7 +122,8 @@ void Engine(benchmark::State& state)
             device.FillRect({0, 0, Width, Height});
             for (auto& t : texts)
                 t->Draw(canvas);
-            Record(state, "engine", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            Record(state, "engine",
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
     }
     UnregisterV2d();
@@ -141,7 +142,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (gSeconds.count("raw") && gSeconds.count("engine"))
-        std::printf("texts 10000 brick numbers: raw %.1f ms, engine %.1f ms, engine / raw = %.2f (goal <= 1.5)\n",
-                    gSeconds["raw"] * 1000, gSeconds["engine"] * 1000, gSeconds["engine"] / gSeconds["raw"]);
+        std::printf(
+            "texts 10000 brick numbers: raw %.1f ms, engine %.1f ms, engine / raw = %.2f (goal <= 1.5)\n",
+            gSeconds["raw"] * 1000, gSeconds["engine"] * 1000, gSeconds["engine"] / gSeconds["raw"]);
     return 0;
 }

@@ -30,7 +30,8 @@ void pltDrawComboItem(QPainter& painter, Tv2dComboOption& option, int index, con
 void TpltV2dComboDelegate::paint(QPainter* painter, const QStyleOptionViewItem& style,
                                  const QModelIndex& index) const
 {
-    pltDrawComboItem(*painter, *fOption, index.row(), style.rect, (style.state & QStyle::State_Selected) != 0);
+    pltDrawComboItem(*painter, *fOption, index.row(), style.rect,
+                     (style.state & QStyle::State_Selected) != 0);
 }
 
 QSize TpltV2dComboDelegate::sizeHint(const QStyleOptionViewItem& style, const QModelIndex& index) const
@@ -44,10 +45,12 @@ TpltV2dComboEditor::TpltV2dComboEditor(Tv2dComboOption& option, QWidget* parent)
 {
     setItemDelegate(new TpltV2dComboDelegate(option, this));
     Reload();
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!fLoading)
-            fOption->SetItemIndex(index < 0 ? 0 : index);
-    });
+    connect(this, &QComboBox::currentIndexChanged, this,
+            [this](int index)
+            {
+                if (!fLoading)
+                    fOption->SetItemIndex(index < 0 ? 0 : index);
+            });
 }
 
 TpltV2dComboEditor* TpltV2dComboEditor::CreateEditor(Tv2dComboOption& option, QRect& rect, QWidget* parent)
@@ -76,7 +79,8 @@ void TpltV2dComboEditor::paintEvent(QPaintEvent*)
     initStyleOption(&style);
     style.currentText.clear();
     painter.drawComplexControl(QStyle::CC_ComboBox, style);
-    const QRect field = this->style()->subControlRect(QStyle::CC_ComboBox, &style, QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        this->style()->subControlRect(QStyle::CC_ComboBox, &style, QStyle::SC_ComboBoxEditField, this);
     if (currentIndex() >= 0)
         pltDrawComboItem(painter, *fOption, currentIndex(), field, false);
 }

@@ -39,8 +39,8 @@ private:
 class TpltV2dComboDelegate : public QStyledItemDelegate
 {
 public:
-    explicit TpltV2dComboDelegate(Tv2dComboOption& option, QObject* parent) : QStyledItemDelegate(parent),
-                                                                             fOption(&option)
+    explicit TpltV2dComboDelegate(Tv2dComboOption& option, QObject* parent)
+        : QStyledItemDelegate(parent), fOption(&option)
     {
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& style, const QModelIndex& index) const override;
@@ -51,7 +51,8 @@ private:
 };
 
 // Draws one item sample of the option into a rectangle of a painter.
-void pltDrawComboItem(QPainter& painter, Tv2dComboOption& option, int index, const QRect& rect, bool selected);
+void pltDrawComboItem(QPainter& painter, Tv2dComboOption& option, int index, const QRect& rect,
+                      bool selected);
 
 // Fonts of the screen and of the printer as Qt sees them. Qt prints with
 // the fonts it shows, so both lists are the font database's families;

@@ -43,7 +43,8 @@ void Tv2dAngleDim::SetFontHeight(std::unique_ptr<Tv2dVectorFontHeight> height)
     FontHeight = std::move(height);
 }
 
-void Tv2dAngleDim::SetPoints(const TgeoPoint2D& centre, const TgeoPoint2D& startPoint, const TgeoPoint2D& endPoint)
+void Tv2dAngleDim::SetPoints(const TgeoPoint2D& centre, const TgeoPoint2D& startPoint,
+                             const TgeoPoint2D& endPoint)
 {
     Arc.SetArc(centre.X, centre.Y, Radius, std::atan2(startPoint.Y - centre.Y, startPoint.X - centre.X),
                std::atan2(endPoint.Y - centre.Y, endPoint.X - centre.X));
@@ -130,8 +131,8 @@ std::unique_ptr<Tv2dNewText> Tv2dAngleDim::CreateText(bool pickable, int side) c
     return text;
 }
 
-void Tv2dAngleDim::BuildObjects(Tv2dList& list, const std::string& crayon, const std::string& textCrayon, int side,
-                                bool pickable)
+void Tv2dAngleDim::BuildObjects(Tv2dList& list, const std::string& crayon, const std::string& textCrayon,
+                                int side, bool pickable)
 {
     auto arc = CreateArc(pickable);
     if (!arc)
@@ -149,8 +150,9 @@ void Tv2dAngleDim::BuildObjects(Tv2dList& list, const std::string& crayon, const
     list.Add(std::move(text));
 }
 
-void Tv2dAngleDim::AddToView(Tv2dViewManager& viewManager, const std::string& crayon, const std::string& textCrayon,
-                             int side, int viewList, TObject* owner, bool pickable)
+void Tv2dAngleDim::AddToView(Tv2dViewManager& viewManager, const std::string& crayon,
+                             const std::string& textCrayon, int side, int viewList, TObject* owner,
+                             bool pickable)
 {
     if (!(Radius > 0))
         return;

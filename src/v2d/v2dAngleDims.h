@@ -52,8 +52,8 @@ public:
 
     void BuildObjects(Tv2dList& list, const std::string& crayon, const std::string& textCrayon, int side,
                       bool pickable);
-    void AddToView(Tv2dViewManager& viewManager, const std::string& crayon, const std::string& textCrayon, int side,
-                   int viewList, TObject* owner, bool pickable);
+    void AddToView(Tv2dViewManager& viewManager, const std::string& crayon, const std::string& textCrayon,
+                   int side, int viewList, TObject* owner, bool pickable);
 
 private:
     std::unique_ptr<Tv2dLine> CreateLeg(const TgeoPoint2D& p, bool pickable) const;

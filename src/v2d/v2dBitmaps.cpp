@@ -35,8 +35,8 @@ Tv2dBitmap::Tv2dBitmap(bool pickable) : Tv2dObject(pickable) {}
 
 Tv2dBitmap::~Tv2dBitmap() = default;
 
-void Tv2dBitmap::SetBitmap(std::unique_ptr<TspBitmap> bitmap, bool keepAspect, double x, double y, double width,
-                           double height)
+void Tv2dBitmap::SetBitmap(std::unique_ptr<TspBitmap> bitmap, bool keepAspect, double x, double y,
+                           double width, double height)
 {
     Bitmap = std::move(bitmap);
     KeepAspect = keepAspect;

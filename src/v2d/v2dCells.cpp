@@ -89,7 +89,8 @@ struct TRestore
 } // namespace
 
 Tv2dCell::Tv2dCell(bool pickable)
-    : Tv2dObject(pickable), Text(std::make_unique<Tv2dText>(pickable)), Fill(std::make_unique<Tv2DFillAttrib>(""))
+    : Tv2dObject(pickable), Text(std::make_unique<Tv2dText>(pickable)),
+      Fill(std::make_unique<Tv2DFillAttrib>(""))
 {
 }
 
@@ -181,10 +182,11 @@ void Tv2dCell::WithTextClip(Tv2dCanvas& canvas, const std::function<void()>& dra
         return;
     }
     Tv2dClipRegion& region = Tv2dClipping::Instance().RegionFor(canvas);
-    TRestore end{[&] {
-        region.RemoveLast();
-        region.End();
-    }};
+    TRestore end{[&]
+                 {
+                     region.RemoveLast();
+                     region.End();
+                 }};
     region.AddBoxXY(rgnAnd, Origin.X, Origin.Y, Origin.X + Width, Origin.Y + Height);
     region.Apply();
     draw();
@@ -399,7 +401,8 @@ void Tv2dTextFrame::DrawLines(Tv2dCanvas& canvas)
         y = up ? Y + Margin + n * h + (n - 1) * s : Y + H - Margin - n * h - (n - 1) * s;
         break;
     case 1:
-    case 2: {
+    case 2:
+    {
         code = 2;
         const double b = n * h + (n - 1) * s;
         y = up ? Y + H - (H - b) / 2 - h / 2 : Y + (H - b) / 2 + h / 2;
@@ -455,12 +458,14 @@ void Tv2dTextFrame::DrawSingle(Tv2dCanvas& canvas)
 
 void Tv2dTextFrame::DrawText(Tv2dCanvas& canvas)
 {
-    WithTextClip(canvas, [&] {
-        if (WordWrap)
-            DrawLines(canvas);
-        else
-            DrawSingle(canvas);
-    });
+    WithTextClip(canvas,
+                 [&]
+                 {
+                     if (WordWrap)
+                         DrawLines(canvas);
+                     else
+                         DrawSingle(canvas);
+                 });
 }
 
 std::unique_ptr<Tv2dObject> Tv2dTextFrame::Clone() const

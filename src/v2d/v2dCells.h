@@ -50,7 +50,8 @@ public:
     std::array<bool, 4> Borders{false, false, false, false};
 
     void SetCell(const std::string& text, double x, double y, double w, double h);
-    void SetCellWithHeight(const std::string& text, double x, double y, double w, double h, double textHeight);
+    void SetCellWithHeight(const std::string& text, double x, double y, double w, double h,
+                           double textHeight);
     // Top, left, bottom, right: sides 2, 3, 0, 1.
     void SetBorders(bool top, bool left, bool bottom, bool right);
     bool GetBorder(int side) const { return side >= 0 && side < 4 && Borders[size_t(side)]; }

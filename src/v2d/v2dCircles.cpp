@@ -30,7 +30,8 @@ bool BoxCrossesCircle(const TgeoBoundingBox2D& box, const TgeoCircle2D& c)
     if (!box.IsValid())
         return false;
     const double r = c.Radius, cx = c.Center.X, cy = c.Center.Y;
-    if (cx + r < box.MinX - 1e-6 || cx - r > box.MaxX + 1e-6 || cy + r < box.MinY - 1e-6 || cy - r > box.MaxY + 1e-6)
+    if (cx + r < box.MinX - 1e-6 || cx - r > box.MaxX + 1e-6 || cy + r < box.MinY - 1e-6 ||
+        cy - r > box.MaxY + 1e-6)
         return false;
     const TgeoLine2D edges[4] = {TgeoLine2D(-1, box.MinX, box.MinY, box.MaxX, box.MinY),
                                  TgeoLine2D(-1, box.MaxX, box.MinY, box.MaxX, box.MaxY),
@@ -41,7 +42,8 @@ bool BoxCrossesCircle(const TgeoBoundingBox2D& box, const TgeoCircle2D& c)
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         const int n = c.IntersectLine(e, x1, y1, x2, y2);
         auto onEdge = [&](double x, double y) {
-            return x >= box.MinX - 1e-6 && x <= box.MaxX + 1e-6 && y >= box.MinY - 1e-6 && y <= box.MaxY + 1e-6;
+            return x >= box.MinX - 1e-6 && x <= box.MaxX + 1e-6 && y >= box.MinY - 1e-6 &&
+                   y <= box.MaxY + 1e-6;
         };
         if ((n >= 1 && onEdge(x1, y1)) || (n >= 2 && onEdge(x2, y2)))
             return true;
@@ -197,7 +199,8 @@ void Tv2dCircle::AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas*)
 void Tv2dCircle::AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas&)
 {
     const double r = Circle.Radius;
-    region.AddBoxXY(rgnOr, Circle.Center.X - r, Circle.Center.Y - r, Circle.Center.X + r, Circle.Center.Y + r);
+    region.AddBoxXY(rgnOr, Circle.Center.X - r, Circle.Center.Y - r, Circle.Center.X + r,
+                    Circle.Center.Y + r);
 }
 
 void Tv2dCircle::DrawHatchFill(Tv2dCanvas& canvas)
@@ -384,7 +387,8 @@ void Tv2dArc::Explode(Tv2dList& list, uint8_t explodeFlags)
 {
     if (!(explodeFlags & 1))
         return;
-    auto add = [&](uint8_t kind, double x, double y) {
+    auto add = [&](uint8_t kind, double x, double y)
+    {
         auto p = std::make_unique<Tv2dSnapPoint>(true);
         p->SetSnap(Owner, kind, x, y);
         list.Add(std::move(p));

@@ -89,15 +89,15 @@ double Tv2dDimBound::GetDistance(Tv2dCanvas*, double x, double y)
 bool Tv2dDimBound::IsInsideBox(const TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
 {
     const auto m = GetMarkBox(canvas);
-    return box.IsValid() && m->MinX >= box.MinX - 1e-6 && m->MaxX <= box.MaxX + 1e-6 && m->MinY >= box.MinY - 1e-6 &&
-           m->MaxY <= box.MaxY + 1e-6;
+    return box.IsValid() && m->MinX >= box.MinX - 1e-6 && m->MaxX <= box.MaxX + 1e-6 &&
+           m->MinY >= box.MinY - 1e-6 && m->MaxY <= box.MaxY + 1e-6;
 }
 
 bool Tv2dDimBound::CrossesBox(const TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
 {
     const auto m = GetMarkBox(canvas);
-    return box.IsValid() && m->MinX <= box.MaxX + 1e-6 && m->MaxX >= box.MinX - 1e-6 && m->MinY <= box.MaxY + 1e-6 &&
-           m->MaxY >= box.MinY - 1e-6;
+    return box.IsValid() && m->MinX <= box.MaxX + 1e-6 && m->MaxX >= box.MinX - 1e-6 &&
+           m->MinY <= box.MaxY + 1e-6 && m->MaxY >= box.MinY - 1e-6;
 }
 
 std::unique_ptr<Tv2dObject> Tv2dDimBound::Clone() const
@@ -303,8 +303,8 @@ void Tv2dArrowedDimBound::Assign(const Tv2dObject& source)
         Filled = s->Filled;
 }
 
-std::unique_ptr<Tv2dDimBound> CreateDimBound(uint8_t kind, const TgeoPoint2D& position, double angle, double slant,
-                                             double size, int32_t side)
+std::unique_ptr<Tv2dDimBound> CreateDimBound(uint8_t kind, const TgeoPoint2D& position, double angle,
+                                             double slant, double size, int32_t side)
 {
     std::unique_ptr<Tv2dDimBound> b;
     switch (kind)

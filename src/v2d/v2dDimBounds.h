@@ -103,7 +103,7 @@ protected:
 };
 
 // The bound of a kind (any kind outside 0..5 gives a plain tick), pickable.
-std::unique_ptr<Tv2dDimBound> CreateDimBound(uint8_t kind, const TgeoPoint2D& position, double angle, double slant,
-                                             double size, int32_t side);
+std::unique_ptr<Tv2dDimBound> CreateDimBound(uint8_t kind, const TgeoPoint2D& position, double angle,
+                                             double slant, double size, int32_t side);
 
 } // namespace sy

@@ -155,7 +155,8 @@ bool Tv2dDimLine::ShiftText(Tv2dNewText& text, Tv2dCanvas& canvas, double length
         return false;
     if (ShiftMode == 1)
     {
-        const double dx = DimensionLine.P2.X - DimensionLine.P1.X, dy = DimensionLine.P2.Y - DimensionLine.P1.Y;
+        const double dx = DimensionLine.P2.X - DimensionLine.P1.X,
+                     dy = DimensionLine.P2.Y - DimensionLine.P1.Y;
         const double len = std::hypot(dx, dy);
         double nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 0;
         if (std::abs(ny) > 1e-6)
@@ -168,8 +169,8 @@ bool Tv2dDimLine::ShiftText(Tv2dNewText& text, Tv2dCanvas& canvas, double length
     return true;
 }
 
-void Tv2dDimLine::BuildObjects(Tv2dList& list, const std::string& crayon, const std::string& textCrayon, int side,
-                               Tv2dCanvas* canvas)
+void Tv2dDimLine::BuildObjects(Tv2dList& list, const std::string& crayon, const std::string& textCrayon,
+                               int side, Tv2dCanvas* canvas)
 {
     if (Projected.size() < 2)
         return;
@@ -233,8 +234,9 @@ void Tv2dDimLine::BuildObjects(Tv2dList& list, const std::string& crayon, const 
         }
 }
 
-void Tv2dDimLine::AddToView(Tv2dViewManager& viewManager, const std::string& crayon, const std::string& textCrayon,
-                            int side, int viewList, TObject* owner, int32_t level, TObject* tag)
+void Tv2dDimLine::AddToView(Tv2dViewManager& viewManager, const std::string& crayon,
+                            const std::string& textCrayon, int side, int viewList, TObject* owner,
+                            int32_t level, TObject* tag)
 {
     Tv2dList list;
     BuildObjects(list, crayon, textCrayon, side, viewManager.Canvas);
@@ -247,8 +249,8 @@ void Tv2dDimLine::AddToView(Tv2dViewManager& viewManager, const std::string& cra
     }
 }
 
-void Tv2dDimLine::AddObjectBounds(TgeoBoundingBox2D& box, const std::string& crayon, const std::string& textCrayon,
-                                  int side, Tv2dCanvas* canvas)
+void Tv2dDimLine::AddObjectBounds(TgeoBoundingBox2D& box, const std::string& crayon,
+                                  const std::string& textCrayon, int side, Tv2dCanvas* canvas)
 {
     Tv2dList list;
     BuildObjects(list, crayon, textCrayon, side, canvas);

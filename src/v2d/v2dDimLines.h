@@ -50,7 +50,10 @@ public:
     void AddPoint(const TgeoPoint2D& point) { AddPointXY(point.X, point.Y); }
     void AddPointXY(double x, double y);
     void SetDirection(double x1, double y1, double x2, double y2);
-    void SetDirectionPoints(const TgeoPoint2D& p1, const TgeoPoint2D& p2) { SetDirection(p1.X, p1.Y, p2.X, p2.Y); }
+    void SetDirectionPoints(const TgeoPoint2D& p1, const TgeoPoint2D& p2)
+    {
+        SetDirection(p1.X, p1.Y, p2.X, p2.Y);
+    }
     void ClearPoints();
     int GetPointCount() const { return int(Projected.size()); }
     const TgeoPoint2D* GetProjectedPoint(int index) const;
@@ -68,10 +71,10 @@ public:
 
     void BuildObjects(Tv2dList& list, const std::string& crayon, const std::string& textCrayon, int side,
                       Tv2dCanvas* canvas);
-    void AddToView(Tv2dViewManager& viewManager, const std::string& crayon, const std::string& textCrayon, int side,
-                   int viewList, TObject* owner, int32_t level, TObject* tag);
-    void AddObjectBounds(TgeoBoundingBox2D& box, const std::string& crayon, const std::string& textCrayon, int side,
-                         Tv2dCanvas* canvas);
+    void AddToView(Tv2dViewManager& viewManager, const std::string& crayon, const std::string& textCrayon,
+                   int side, int viewList, TObject* owner, int32_t level, TObject* tag);
+    void AddObjectBounds(TgeoBoundingBox2D& box, const std::string& crayon, const std::string& textCrayon,
+                         int side, Tv2dCanvas* canvas);
     bool HasCrowdedTexts(Tv2dCanvas* canvas, const std::string& textCrayon);
     double GetLineAngle();
     double TextAngle(int side);

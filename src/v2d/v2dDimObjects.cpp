@@ -163,7 +163,8 @@ void Tv2dArrowedArc::SetArrowEnds(bool atStart, bool atEnd)
     ArrowOn = {uint8_t(atStart ? 1 : 0), uint8_t(atEnd ? 1 : 0)};
 }
 
-void Tv2dArrowedArc::SetFromPoints(double cx, double cy, double x1, double y1, double x2, double y2, double radius)
+void Tv2dArrowedArc::SetFromPoints(double cx, double cy, double x1, double y1, double x2, double y2,
+                                   double radius)
 {
     SetArc(cx, cy, radius, std::atan2(y1 - cy, x1 - cx), std::atan2(y2 - cy, x2 - cx));
 }

@@ -31,7 +31,8 @@ void Tv2dGableDimPointList::AddPosition(int32_t direction, double base, double x
     for (Tv2dGableDimPoints& row : fRows)
         if (row.Direction == direction && Near(row.Base, base))
         {
-            if (std::none_of(row.Positions.begin(), row.Positions.end(), [&](double p) { return Near(p, x); }))
+            if (std::none_of(row.Positions.begin(), row.Positions.end(),
+                             [&](double p) { return Near(p, x); }))
                 row.Positions.push_back(x);
             return;
         }
@@ -103,7 +104,8 @@ std::unique_ptr<Tv2dList> Tv2dGableDimLine::BuildObjects(bool withSpine, bool wi
     Rows.RemoveEmptyRows();
     const double L = LineY, s = MarkSize;
     std::vector<Tv2dLine*> lines;
-    auto addLine = [&](double x1, double y1, double x2, double y2, bool pickable) {
+    auto addLine = [&](double x1, double y1, double x2, double y2, bool pickable)
+    {
         auto l = std::make_unique<Tv2dLine>(lkSegment, x1, y1, x2, y2, pickable);
         lines.push_back(l.get());
         list->Add(std::move(l));
@@ -168,7 +170,8 @@ void Tv2dGableDimLine::AddToView(Tv2dViewManager& viewManager, TObject* owner, b
     }
 }
 
-void Tv2dGableDimLine::AddObjectBounds(TgeoBoundingBox2D& box, bool withSpine, bool withCross, Tv2dCanvas* canvas)
+void Tv2dGableDimLine::AddObjectBounds(TgeoBoundingBox2D& box, bool withSpine, bool withCross,
+                                       Tv2dCanvas* canvas)
 {
     auto list = BuildObjects(withSpine, withCross);
     for (list->First(); !list->Eof(); list->Next())

@@ -61,7 +61,8 @@ public:
                int32_t level);
     void SetTextBeside(uint8_t flag) { TextBeside = flag; }
     std::unique_ptr<Tv2dList> BuildObjects(bool withSpine, bool withCross);
-    void AddToView(Tv2dViewManager& viewManager, TObject* owner, bool withSpine, bool withCross, int viewList);
+    void AddToView(Tv2dViewManager& viewManager, TObject* owner, bool withSpine, bool withCross,
+                   int viewList);
     void AddObjectBounds(TgeoBoundingBox2D& box, bool withSpine, bool withCross, Tv2dCanvas* canvas);
 };
 

@@ -31,7 +31,8 @@ void Tv2dGapDimension::Reset()
 std::vector<double> Tv2dGapDimension::ChainParameters() const
 {
     std::vector<double> params;
-    auto add = [&](double v) {
+    auto add = [&](double v)
+    {
         for (double p : params)
             if (std::abs(p - v) <= 0.001)
                 return;
@@ -55,17 +56,20 @@ std::unique_ptr<Tv2dList> Tv2dGapDimension::BuildObjects()
     if (Gaps.empty())
         return list;
     const double Y = LineY;
-    auto mark = [&](double x, int side) {
+    auto mark = [&](double x, int side)
+    {
         auto b = CreateDimBound(BoundKind, TgeoPoint2D(x, Y), 0, 1, MarkSize, side);
         b->SetCrayon(LineCrayon);
         list->Add(std::move(b));
     };
-    auto line = [&](double x1, double x2) {
+    auto line = [&](double x1, double x2)
+    {
         auto l = std::make_unique<Tv2dLine>(lkSegment, x1, Y, x2, Y, true);
         l->SetCrayon(LineCrayon);
         list->Add(std::move(l));
     };
-    auto text = [&](double width, double x, double y) {
+    auto text = [&](double width, double x, double y)
+    {
         auto t = std::make_unique<Tv2dNewText>(true);
         t->SetText(FloatToStrFixed(width * 1000, 0, 12), x, y, 0, 1);
         t->SetHorzAlign(1);
@@ -105,9 +109,10 @@ std::unique_ptr<Tv2dList> Tv2dGapDimension::BuildObjects()
         for (size_t i = 0; i + 1 < params.size(); ++i)
         {
             const double a = params[i], b = params[i + 1];
-            const bool isGap = std::any_of(Gaps.begin(), Gaps.end(), [&](const auto& g) {
-                return std::abs(g.first - a) <= 0.001 && std::abs(g.second - b) <= 0.001;
-            });
+            const bool isGap =
+                std::any_of(Gaps.begin(), Gaps.end(),
+                            [&](const auto& g)
+                            { return std::abs(g.first - a) <= 0.001 && std::abs(g.second - b) <= 0.001; });
             if (isGap)
                 continue;
             const double w = std::abs(b - a);

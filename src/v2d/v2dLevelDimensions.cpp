@@ -28,7 +28,8 @@ std::unique_ptr<Tv2dVectorFontHeight> VectorHeight(double size)
 
 bool IsZeroText(const std::string& text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == ',' || c == '.' || c == '-'; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == '0' || c == ',' || c == '.' || c == '-'; });
 }
 } // namespace
 
@@ -120,7 +121,8 @@ std::unique_ptr<Tv2dList> Tv2dLevelDimension::BuildLines()
     list->Add(std::move(line));
     for (const TgeoPoint2D& p : Projected)
     {
-        auto tick = std::make_unique<Tv2dLine>(lkSegment, p.X - TickLength / 2, p.Y, p.X + TickLength / 2, p.Y, false);
+        auto tick = std::make_unique<Tv2dLine>(lkSegment, p.X - TickLength / 2, p.Y, p.X + TickLength / 2,
+                                               p.Y, false);
         tick->SetCrayon(LineCrayon);
         list->Add(std::move(tick));
     }
@@ -190,8 +192,8 @@ std::unique_ptr<Tv2dList> Tv2dLevelDimension::BuildHeightTexts(Tv2dCanvas* canva
     return list;
 }
 
-void Tv2dLevelDimension::AddToView(Tv2dViewManager& viewManager, TObject* owner, int32_t level, bool withHeightTexts,
-                                   bool withLevelTexts)
+void Tv2dLevelDimension::AddToView(Tv2dViewManager& viewManager, TObject* owner, int32_t level,
+                                   bool withHeightTexts, bool withLevelTexts)
 {
     std::vector<std::unique_ptr<Tv2dList>> lists;
     lists.push_back(BuildLines());

@@ -63,7 +63,8 @@ public:
     std::unique_ptr<Tv2dList> BuildHeightTexts(Tv2dCanvas* canvas);
     void AddToView(Tv2dViewManager& viewManager, TObject* owner, int32_t level, bool withHeightTexts,
                    bool withLevelTexts);
-    void AddObjectBounds(TgeoBoundingBox2D& box, bool withHeightTexts, bool withLevelTexts, Tv2dCanvas* canvas);
+    void AddObjectBounds(TgeoBoundingBox2D& box, bool withHeightTexts, bool withLevelTexts,
+                         Tv2dCanvas* canvas);
 
     // "+" and the value for a level above zero, the value alone otherwise.
     // The sign follows the written number: a level that rounds to zero

@@ -330,8 +330,8 @@ void Tv2dNewDimText::Prepare(Tv2dCanvas& canvas)
     canvas.GetAxisDirections(sx, sy);
     const double a = double(sx * sy) * MainText->Angle;
     const double c = std::cos(a), s = std::sin(a);
-    const double ux = width * c, uy = width * s;     // U = (width, 0) rotated
-    const double vx = -height * s, vy = height * c;  // V = (0, height) rotated
+    const double ux = width * c, uy = width * s;    // U = (width, 0) rotated
+    const double vx = -height * s, vy = height * c; // V = (0, height) rotated
     double dx = 0, dy = 0;
     if (HorzAlign == 1)
         dx = -0.5 * sx, dy = -0.5 * sx;

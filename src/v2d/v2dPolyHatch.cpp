@@ -58,7 +58,8 @@ void Tv2dPolyHatch::BuildMesh()
     AreaShape.Outer.SetOrientation(1);
     for (int i = 0; i < AreaShape.GetHoleCount(); ++i)
         AreaShape.GetHole(i)->SetOrientation(-1);
-    auto loops = AreaShape.Outer.GetCount() >= 3 ? ClipToLoops(AreaShape.Outer) : std::make_unique<TgeoPolyLoops2D>();
+    auto loops =
+        AreaShape.Outer.GetCount() >= 3 ? ClipToLoops(AreaShape.Outer) : std::make_unique<TgeoPolyLoops2D>();
     auto holes = AreaShape.Holes.CreateCopy();
     Mesh = std::make_unique<TgeoPolyHolesMesh2D>();
     Mesh->Build(*loops, *holes, 1e-6);

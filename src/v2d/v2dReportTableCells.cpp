@@ -47,16 +47,16 @@ bool Tv2dReportTableCellPart::IsInsideBox(const TgeoBoundingBox2D& box, Tv2dCanv
 {
     TgeoBoundingBox2D b;
     AddBounds(b, canvas);
-    return box.IsValid() && b.MinX >= box.MinX - 1e-6 && b.MaxX <= box.MaxX + 1e-6 && b.MinY >= box.MinY - 1e-6 &&
-           b.MaxY <= box.MaxY + 1e-6;
+    return box.IsValid() && b.MinX >= box.MinX - 1e-6 && b.MaxX <= box.MaxX + 1e-6 &&
+           b.MinY >= box.MinY - 1e-6 && b.MaxY <= box.MaxY + 1e-6;
 }
 
 bool Tv2dReportTableCellPart::CrossesBox(const TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
 {
     TgeoBoundingBox2D b;
     AddBounds(b, canvas);
-    return box.IsValid() && b.MinX <= box.MaxX + 1e-6 && b.MaxX >= box.MinX - 1e-6 && b.MinY <= box.MaxY + 1e-6 &&
-           b.MaxY >= box.MinY - 1e-6;
+    return box.IsValid() && b.MinX <= box.MaxX + 1e-6 && b.MaxX >= box.MinX - 1e-6 &&
+           b.MinY <= box.MaxY + 1e-6 && b.MaxY >= box.MinY - 1e-6;
 }
 
 void Tv2dReportTableCellPart::Assign(const Tv2dObject& source)
@@ -103,7 +103,8 @@ void Tv2dReportTableCellFrame::DrawFrame(Tv2dCanvas& canvas)
     {
         int crayon;
         double x1, y1, x2, y2;
-    } sides[4] = {{0, X, Y, X, Y + H}, {2, X + W, Y, X + W, Y + H}, {3, X, Y + H, X + W, Y + H}, {1, X, Y, X + W, Y}};
+    } sides[4] = {
+        {0, X, Y, X, Y + H}, {2, X + W, Y, X + W, Y + H}, {3, X, Y + H, X + W, Y + H}, {1, X, Y, X + W, Y}};
     for (const Side& s : sides)
     {
         const std::string& name = Attribs->Crayons[size_t(s.crayon)];

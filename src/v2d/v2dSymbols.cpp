@@ -101,8 +101,8 @@ const TgeoPolygon2D& Tv2dUCSSymbol::GetOutline()
 {
     if (!fOutline)
     {
-        static const double unit[13][2] = {{0, -0.1},   {0.5, -0.1}, {0.5, -0.2}, {1, 0},      {0.5, 0.2},
-                                           {0.5, 0.1},  {0.1, 0.1},  {0.1, 0.5},  {0.2, 0.5},  {0, 1},
+        static const double unit[13][2] = {{0, -0.1},   {0.5, -0.1}, {0.5, -0.2}, {1, 0},     {0.5, 0.2},
+                                           {0.5, 0.1},  {0.1, 0.1},  {0.1, 0.5},  {0.2, 0.5}, {0, 1},
                                            {-0.2, 0.5}, {-0.1, 0.5}, {-0.1, -0.1}};
         fOutline = std::make_unique<TgeoPolygon2D>();
         const double c = std::cos(Angle), s = std::sin(Angle);

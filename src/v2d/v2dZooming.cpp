@@ -21,8 +21,8 @@ void Tv2dPanTool::MouseDown(int32_t x, int32_t y)
     canvas.SaveView();
     LastPoint = StartPoint = {x, y};
     int32_t left = 0, top = 0;
-    Bitmap = Manager->RenderRect({-ScreenWidth, -ScreenHeight, x + ScreenWidth, y + ScreenHeight}, left, top, false,
-                                 true);
+    Bitmap = Manager->RenderRect({-ScreenWidth, -ScreenHeight, x + ScreenWidth, y + ScreenHeight}, left, top,
+                                 false, true);
     BitmapOrigin = {left, top};
     DrawPosition = BitmapOrigin;
 }

@@ -7,9 +7,9 @@
 #include "v2d/v2dPolygons.h"
 
 #include "Geometry2D/geoBoundingBox2D.h"
-#include "v2d/Render/v2dTextMetric.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Utils/utlFormatSettings.h"
+#include "v2d/Render/v2dTextMetric.h"
 
 #include "v2dTestSupport.h"
 

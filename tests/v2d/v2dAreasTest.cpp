@@ -145,7 +145,13 @@ TEST_F(v2dAreas, PolyHatchRingsPiecesAndStates)
 
     // a U cut across both arms gives two pieces
     TgeoPolygon2D u;
-    for (auto [x, y] : {std::pair{0.0, 0.0}, {3.0, 0.0}, {3.0, 3.0}, {2.0, 3.0}, {2.0, 1.0}, {1.0, 1.0}, {1.0, 3.0},
+    for (auto [x, y] : {std::pair{0.0, 0.0},
+                        {3.0, 0.0},
+                        {3.0, 3.0},
+                        {2.0, 3.0},
+                        {2.0, 1.0},
+                        {1.0, 1.0},
+                        {1.0, 3.0},
                         {0.0, 3.0}})
         u.AddPoint(x, y, 1e-9);
     Tv2dPolyHatch cut(u, true);

@@ -32,7 +32,7 @@ TEST(v2dDimFormats, MetreStyleRoundsHalfToEvenAndRaisesTheLastDigit)
         double length;
         const char* main;
         const char* digit;
-    } cases[] = {{1.365, "1,36", "5"}, {0.240, "24", ""},   {0.115, "11", "5"},  {0.9999, "1,00", ""},
+    } cases[] = {{1.365, "1,36", "5"}, {0.240, "24", ""},     {0.115, "11", "5"},  {0.9999, "1,00", ""},
                  {0.5625, "56", "2"},  {1.0625, "1,06", "2"}, {12.5, "12,50", ""}, {0.004, "0", "4"}};
     for (const Case& c : cases)
     {
@@ -205,8 +205,8 @@ TEST_F(v2dDimLines, TextAnglesFollowTheSixtyDegreeTable)
         double lineDeg;
         int side;
         double textDeg;
-    } cases[] = {{30, 1, 30},   {30, -1, -30}, {30, 0, 30},   {80, 1, 80},   {80, -1, 100},
-                 {80, 0, 100},  {-80, 1, 100}, {-80, -1, 80}, {-30, -1, 30}, {60, -1, -60}};
+    } cases[] = {{30, 1, 30},  {30, -1, -30}, {30, 0, 30},   {80, 1, 80},   {80, -1, 100},
+                 {80, 0, 100}, {-80, 1, 100}, {-80, -1, 80}, {-30, -1, 30}, {60, -1, -60}};
     for (const Case& c : cases)
     {
         Tv2dDimLine d(1, 1);
@@ -231,7 +231,8 @@ TEST_F(v2dDimLines, CrowdedPlainTextsShift)
     d.SetDirection(0, 0, 1, 0);
     for (double x : {0.0, 0.1, 0.2, 0.3, 2.0})
         d.AddPointXY(x, 0);
-    auto anchorsY = [&](uint8_t mode) {
+    auto anchorsY = [&](uint8_t mode)
+    {
         d.SetTextShiftMode(mode);
         Tv2dList list;
         d.BuildObjects(list, "", "", 1, &canvas);
@@ -270,15 +271,19 @@ using namespace sy::test;
 
 struct v2dDimLinesLevel : V2dFixture
 {
-    v2dDimLinesLevel() { canvas.SetAxisDirections(1, 1); canvas.SetScale(100); }
+    v2dDimLinesLevel()
+    {
+        canvas.SetAxisDirections(1, 1);
+        canvas.SetScale(100);
+    }
 };
 
 TEST_F(v2dDimLinesLevel, LevelTextsSignsTicksAndPushedTexts)
 {
     TFormatSettingsScope german(TFormatSettings::German());
     Tv2dLevelDimension d;
-    d.SetPoints(TgeoPoint2D(5, 0), {TgeoPoint2D(0, 0), TgeoPoint2D(1, 0.0004), TgeoPoint2D(0, 2.5),
-                                    TgeoPoint2D(0, 2.51)},
+    d.SetPoints(TgeoPoint2D(5, 0),
+                {TgeoPoint2D(0, 0), TgeoPoint2D(1, 0.0004), TgeoPoint2D(0, 2.5), TgeoPoint2D(0, 2.51)},
                 0.0005);
     d.Reset();
     d.SetValueFactor(1000);

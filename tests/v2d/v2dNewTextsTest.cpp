@@ -1,5 +1,5 @@
-#include "v2d/v2dArrows.h"
 #include "v2d/v2dNewTexts.h"
+#include "v2d/v2dArrows.h"
 #include "v2d/v2dPolygons.h"
 
 #include "v2d/Attribs/v2dCrayons.h"

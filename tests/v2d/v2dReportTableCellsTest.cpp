@@ -1,5 +1,5 @@
-#include "v2d/v2dNewTexts.h"
 #include "v2d/v2dReportTableCells.h"
+#include "v2d/v2dNewTexts.h"
 #include "v2d/v2dTextUtils.h"
 
 #include "v2d/Attribs/v2dCrayons.h"
@@ -27,7 +27,8 @@ public:
     std::string Crayon;
     double Distance = 0, Height = 0, WrappedWidth = -1, TX = 0, TY = 0;
 
-    void SetFormat(int horizontal, int vertical, const std::string& crayon, double distance, double height) override
+    void SetFormat(int horizontal, int vertical, const std::string& crayon, double distance,
+                   double height) override
     {
         Horizontal = horizontal, Vertical = vertical, Crayon = crayon, Distance = distance, Height = height;
     }
@@ -52,7 +53,9 @@ public:
         {
             std::string s = lines[size_t(i)];
             s.erase(std::remove(s.begin(), s.end(), '|'), s.end());
-            double y = Vertical == 3 ? i * step : Vertical == 0 ? (i - (n - 1)) * step : (i - (n - 1) / 2.0) * step;
+            double y = Vertical == 3   ? i * step
+                       : Vertical == 0 ? (i - (n - 1)) * step
+                                       : (i - (n - 1) / 2.0) * step;
             double x = 0;
             t.TransformPoint(x, y);
             auto text = std::make_unique<Tv2dNewText>(true);

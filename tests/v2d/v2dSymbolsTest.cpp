@@ -1,6 +1,6 @@
+#include "v2d/v2dSymbols.h"
 #include "v2d/v2dBitmaps.h"
 #include "v2d/v2dLines.h"
-#include "v2d/v2dSymbols.h"
 #include "v2d/v2dViewManager.h"
 #include "v2d/v2dZooming.h"
 
@@ -48,10 +48,12 @@ TEST_F(V2dFixture, BitmapStretchesIntoItsDeviceRectangle)
     b.Draw(canvas);
     EXPECT_TRUE(device.CallsOf("StretchDraw").empty());
     int converted = 0;
-    v2dSetPictureConverter([&](Tv2dDeviceCanvas& c, const TspBitmap& p) {
-        ++converted;
-        return c.CreateBitmap(p.Width(), p.Height());
-    });
+    v2dSetPictureConverter(
+        [&](Tv2dDeviceCanvas& c, const TspBitmap& p)
+        {
+            ++converted;
+            return c.CreateBitmap(p.Width(), p.Height());
+        });
     b.Draw(canvas);
     v2dSetPictureConverter(nullptr);
     EXPECT_EQ(converted, 1);

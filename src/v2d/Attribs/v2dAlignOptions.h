@@ -68,7 +68,8 @@ public:
     int GetItemIndex() const override { return GetValue(); }
     void SetItemIndex(int index) override { SetValue(index); }
     std::string GetItemCaption(int index) const override;
-    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect, bool selected) const override;
+    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                  bool selected) const override;
 };
 
 // "Oberlinie", "Basislinie", "Zentriert", "Unterlinie"; item = stored code.
@@ -85,7 +86,8 @@ public:
     int GetItemIndex() const override { return GetValue(); }
     void SetItemIndex(int index) override { SetValue(index); }
     std::string GetItemCaption(int index) const override;
-    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect, bool selected) const override;
+    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                  bool selected) const override;
 };
 
 // Draws a caption item of a plain drop-down list.

@@ -20,7 +20,9 @@ class Tv2dDimBoundEntry : public ToptEntry
     SY_CLASS(Tv2dDimBoundEntry, ToptEntry)
 
 public:
-    Tv2dDimBoundEntry(std::string name, uint8_t kind) : ToptEntry(std::move(name), nullptr), Kind(Map(kind)) {}
+    Tv2dDimBoundEntry(std::string name, uint8_t kind) : ToptEntry(std::move(name), nullptr), Kind(Map(kind))
+    {
+    }
     uint8_t Kind;
 
     static uint8_t Map(int32_t value) { return value >= 1 && value <= 5 ? uint8_t(value) : 0; }
@@ -41,7 +43,8 @@ public:
     int GetItemCount() const override { return 6; }
     int GetItemIndex() const override;
     void SetItemIndex(int index) override;
-    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect, bool selected) const override;
+    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                  bool selected) const override;
 };
 
 } // namespace sy

@@ -147,7 +147,8 @@ void Tv2dHatchStyleAttrib::WriteOptions(ToptGroup& group, const std::string& pre
     for (int v = 0; v < 3; ++v)
     {
         const size_t i = size_t(v);
-        group.AddEntry(std::make_unique<Tv2dExtHatchStyleEntry>(prefix + v2dAttribKeyWord(1, v), nullptr, Style[i]));
+        group.AddEntry(
+            std::make_unique<Tv2dExtHatchStyleEntry>(prefix + v2dAttribKeyWord(1, v), nullptr, Style[i]));
         v2dWriteDouble(group, prefix + v2dAttribKeyWord(7, v), Oblique[i]);
         v2dWriteDouble(group, prefix + v2dAttribKeyWord(8, v), Distance[i]);
         v2dWriteBoolean(group, prefix + v2dAttribKeyWord(9, v), Relative[i]);
@@ -223,15 +224,16 @@ void Tv2dScreenHatchAttrib::ReadOptions(const ToptGroup& group, const std::strin
     HatchStyle->ReadOptions(group, prefix);
 }
 
-void Tv2dScreenHatchAttrib::SetupHatchGeometry(Tv2dCanvas& canvas, int variant, TgeoHatch2D& hatch, int groups)
+void Tv2dScreenHatchAttrib::SetupHatchGeometry(Tv2dCanvas& canvas, int variant, TgeoHatch2D& hatch,
+                                               int groups)
 {
     const Tv2dHatchStyleAttrib& s = StyleFor(canvas);
     hatch.Compute(s.IsCrossed(variant), groups, s.GetOblique(variant), s.GetDistance(variant),
                   !s.GetRelative(variant));
 }
 
-bool Tv2dScreenHatchAttrib::GetHatchParams(int variant, const Tv2dCanvas& canvas, bool& crossed, bool& relative,
-                                           double& distance, double& oblique) const
+bool Tv2dScreenHatchAttrib::GetHatchParams(int variant, const Tv2dCanvas& canvas, bool& crossed,
+                                           bool& relative, double& distance, double& oblique) const
 {
     const Tv2dHatchStyleAttrib& s = StyleFor(canvas);
     crossed = s.IsCrossed(variant);
@@ -252,8 +254,8 @@ void Tv2dScreenHatchAttrib::SetupRenderer(Tv2dCanvas& canvas, int variant, const
     }
     const TColorRef background =
         s.HasSolidFill(variant) ? ColorFor(canvas).GetColor(variant) : canvas.GetBackgroundColor();
-    renderer.Setup(s.GetRelative(variant), s.IsCrossed(variant), s.GetOblique(variant), s.GetDistance(variant),
-                   blend, background);
+    renderer.Setup(s.GetRelative(variant), s.IsCrossed(variant), s.GetOblique(variant),
+                   s.GetDistance(variant), blend, background);
 }
 
 bool Tv2dScreenHatchAttrib::HasSolidFill(const Tv2dCanvas& canvas, int variant) const
@@ -414,11 +416,12 @@ void Tv2dHatchStyleOption::SetStyle(uint8_t style)
         Group->AddEntry(std::make_unique<Tv2dExtHatchStyleEntry>(EntryName, nullptr, style));
 }
 
-void Tv2dHatchStyleOption::DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect, bool) const
+void Tv2dHatchStyleOption::DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                                    bool) const
 {
     const uint8_t s = uint8_t(index);
-    DrawHatchSample(canvas, rect, s == hsSolid || s == hsSolidHatch || s == hsSolidCross, s >= hsHatch && s <= 5,
-                    s == hsCrossed || s == hsSolidCross);
+    DrawHatchSample(canvas, rect, s == hsSolid || s == hsSolidHatch || s == hsSolidCross,
+                    s >= hsHatch && s <= 5, s == hsCrossed || s == hsSolidCross);
 }
 
 } // namespace v2dExtHatchAttribs
@@ -445,10 +448,12 @@ void Tv2dHatchStyleOption::SetStyle(uint8_t style)
         Group->AddEntry(std::make_unique<Tv2dHatchStyleEntry>(EntryName, style));
 }
 
-void Tv2dHatchStyleOption::DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect, bool) const
+void Tv2dHatchStyleOption::DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                                    bool) const
 {
     // clear, shade, hatch, hatch over shade
-    v2dExtHatchAttribs::DrawHatchSample(canvas, rect, index == 1 || index == 3, index == 2 || index == 3, false);
+    v2dExtHatchAttribs::DrawHatchSample(canvas, rect, index == 1 || index == 3, index == 2 || index == 3,
+                                        false);
 }
 
 } // namespace v2dHatchStyleOptions

@@ -85,7 +85,8 @@ protected:
     // The settings and colour in force on the canvas.
     virtual const Tv2dHatchStyleAttrib& StyleFor(const Tv2dCanvas& canvas) const;
     virtual Tv2dColor& ColorFor(const Tv2dCanvas& canvas) const;
-    void ApplyStyle(const Tv2dHatchStyleAttrib& style, const Tv2dColor& color, int variant, Tv2dCanvas& canvas);
+    void ApplyStyle(const Tv2dHatchStyleAttrib& style, const Tv2dColor& color, int variant,
+                    Tv2dCanvas& canvas);
 };
 
 class Tv2dPrintHatchAttrib : public Tv2dScreenHatchAttrib
@@ -145,7 +146,8 @@ public:
     int GetItemCount() const override { return 6; }
     int GetItemIndex() const override { return GetStyle(); }
     void SetItemIndex(int index) override { SetStyle(index < 0 ? 0 : uint8_t(index)); }
-    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect, bool selected) const override;
+    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                  bool selected) const override;
 };
 
 // Draws one fill style sample: solid grey, black hatching, or both.
@@ -170,7 +172,8 @@ public:
     int GetItemCount() const override { return 4; }
     int GetItemIndex() const override { return GetStyle(); }
     void SetItemIndex(int index) override { SetStyle(index < 0 ? 0 : uint8_t(index)); }
-    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect, bool selected) const override;
+    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                  bool selected) const override;
 };
 
 } // namespace v2dHatchStyleOptions

@@ -51,7 +51,8 @@ void Tv2dPenStyle::WriteOptions(ToptGroup& group, const std::string& prefix) con
     for (size_t v = 0; v < 3; ++v)
     {
         const std::string w = v2dVariantWords[v];
-        group.AddEntry(std::make_unique<v2dExtLineAttribs::Tv2dPenStyleEntry>(prefix + w + "Style", Style[v]));
+        group.AddEntry(
+            std::make_unique<v2dExtLineAttribs::Tv2dPenStyleEntry>(prefix + w + "Style", Style[v]));
         v2dWriteString(group, prefix + w + "Pattern", Pattern[v]);
     }
 }

@@ -131,7 +131,8 @@ public:
     int GetItemCount() const override { return 5; }
     int GetItemIndex() const override;
     void SetItemIndex(int index) override;
-    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect, bool selected) const override;
+    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                  bool selected) const override;
 
 protected:
     virtual bool ReadStyle(uint8_t& style) const;

@@ -41,10 +41,14 @@ bool ReadPixelHeight(const ToptGroup& group, const std::string& key, int32_t& va
 }
 
 const char* const kStyleWords[4] = {"bold", "italic", "underline", "strikeOut"};
-const char* const kStyleCaptions[8] = {"Normal",        "Fett",
-                                       "Kursiv",        "Fett kursiv",
-                                       "Unterstrichen", "Fett unterstrichen",
-                                       "Kursiv unterstrichen", "Fett kursiv unterstrichen"};
+const char* const kStyleCaptions[8] = {"Normal",
+                                       "Fett",
+                                       "Kursiv",
+                                       "Fett kursiv",
+                                       "Unterstrichen",
+                                       "Fett unterstrichen",
+                                       "Kursiv unterstrichen",
+                                       "Fett kursiv unterstrichen"};
 } // namespace
 
 // ---------------------------------------------------------------- heights
@@ -465,7 +469,8 @@ void Tv2dFontCollation::GetMarked(std::vector<std::string>& names) const
 // ---------------------------------------------------------------- editors
 
 Tv2dFontStyleOption::Tv2dFontStyleOption(std::string entryName, std::string caption)
-    : Tv2dComboOption(std::move(entryName), caption.empty() ? std::string("Schriftschnitt") : std::move(caption))
+    : Tv2dComboOption(std::move(entryName),
+                      caption.empty() ? std::string("Schriftschnitt") : std::move(caption))
 {
 }
 
@@ -488,7 +493,8 @@ std::string Tv2dFontStyleOption::GetItemCaption(int index) const
     return index >= 0 && index < 8 ? kStyleCaptions[index] : "";
 }
 
-void Tv2dFontStyleOption::DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect, bool) const
+void Tv2dFontStyleOption::DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                                   bool) const
 {
     Tv2dDeviceBrush brush;
     brush.Color = clWhite;

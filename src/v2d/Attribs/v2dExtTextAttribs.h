@@ -197,7 +197,8 @@ public:
     int GetItemIndex() const override;
     void SetItemIndex(int index) override;
     std::string GetItemCaption(int index) const override;
-    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect, bool selected) const override;
+    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                  bool selected) const override;
 };
 
 // The font combo: the fonts both on the screen and on the printer.
@@ -216,7 +217,8 @@ public:
     int GetItemIndex() const override;
     void SetItemIndex(int index) override;
     std::string GetItemCaption(int index) const override;
-    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect, bool selected) const override;
+    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                  bool selected) const override;
 
 private:
     std::vector<std::string> fItems;

@@ -94,8 +94,8 @@ Tv2dHatchRenderer::Tv2dHatchRenderer(Tv2dCanvas& canvas, int variant) : Variant(
 
 Tv2dHatchRenderer::~Tv2dHatchRenderer() = default;
 
-void Tv2dHatchRenderer::Setup(bool relative, bool crossed, double angle, double spacing, const Tv2dColorBlend* blend,
-                              TColorRef backgroundColor)
+void Tv2dHatchRenderer::Setup(bool relative, bool crossed, double angle, double spacing,
+                              const Tv2dColorBlend* blend, TColorRef backgroundColor)
 {
     Relative = relative;
     Crossed = crossed;
@@ -200,49 +200,54 @@ bool Tv2dHatchRenderer::HatchLines(const TgeoPolygon2D& polygon, const TgeoBSPTr
     auto lines = CreateHatchLines(box, AdjustAngle(polygon, angle));
     if (!lines)
         return false;
-    DrawCycled(*lines, crayons, [&](const TgeoLine2D& line, std::vector<TgeoLine2D>& out) {
-        // A line with every corner of the piece's box on one side cannot
-        // meet the piece: no classification needed.
-        const double dx = line.P2.X - line.P1.X, dy = line.P2.Y - line.P1.Y;
-        int above = 0, below = 0;
-        for (double x : {box.MinX, box.MaxX})
-            for (double y : {box.MinY, box.MaxY})
-            {
-                const double side = dx * (y - line.P1.Y) - dy * (x - line.P1.X);
-                above += side > 0 ? 1 : 0;
-                below += side < 0 ? 1 : 0;
-            }
-        if (above == 4 || below == 4)
-            return;
-        if (!tree)
-        {
-            ClipToConvex(polygon, line, out);
-            return;
-        }
-        TgeoEdgeList2D pieces;
-        tree->ClassifyLine(line, pieces, 1e-6);
-        for (int i = 0; i < pieces.GetCount(); ++i)
-        {
-            const TgeoLine2D* piece = pieces.GetEdge(i);
-            if ((piece->Kind == 1 || piece->Kind == 0) && piece->GetLength() > 1e-4)
-                out.emplace_back(-1, piece->P1.X, piece->P1.Y, piece->P2.X, piece->P2.Y);
-        }
-    });
+    DrawCycled(*lines, crayons,
+               [&](const TgeoLine2D& line, std::vector<TgeoLine2D>& out)
+               {
+                   // A line with every corner of the piece's box on one side cannot
+                   // meet the piece: no classification needed.
+                   const double dx = line.P2.X - line.P1.X, dy = line.P2.Y - line.P1.Y;
+                   int above = 0, below = 0;
+                   for (double x : {box.MinX, box.MaxX})
+                       for (double y : {box.MinY, box.MaxY})
+                       {
+                           const double side = dx * (y - line.P1.Y) - dy * (x - line.P1.X);
+                           above += side > 0 ? 1 : 0;
+                           below += side < 0 ? 1 : 0;
+                       }
+                   if (above == 4 || below == 4)
+                       return;
+                   if (!tree)
+                   {
+                       ClipToConvex(polygon, line, out);
+                       return;
+                   }
+                   TgeoEdgeList2D pieces;
+                   tree->ClassifyLine(line, pieces, 1e-6);
+                   for (int i = 0; i < pieces.GetCount(); ++i)
+                   {
+                       const TgeoLine2D* piece = pieces.GetEdge(i);
+                       if ((piece->Kind == 1 || piece->Kind == 0) && piece->GetLength() > 1e-4)
+                           out.emplace_back(-1, piece->P1.X, piece->P1.Y, piece->P2.X, piece->P2.Y);
+                   }
+               });
     return true;
 }
 
-bool Tv2dHatchRenderer::HatchCircleLines(const TgeoCircle2D& circle, const Tv2dUserAttribList& crayons, double angle)
+bool Tv2dHatchRenderer::HatchCircleLines(const TgeoCircle2D& circle, const Tv2dUserAttribList& crayons,
+                                         double angle)
 {
     TgeoBoundingBox2D box(circle.Center.X - circle.Radius, circle.Center.Y - circle.Radius,
                           circle.Center.X + circle.Radius, circle.Center.Y + circle.Radius);
     auto lines = CreateHatchLines(box, angle);
     if (!lines)
         return false;
-    DrawCycled(*lines, crayons, [&](const TgeoLine2D& line, std::vector<TgeoLine2D>& out) {
-        double ax = 0, ay = 0, bx = 0, by = 0;
-        if (circle.IntersectLine(line, ax, ay, bx, by) == 2)
-            out.emplace_back(-1, ax, ay, bx, by);
-    });
+    DrawCycled(*lines, crayons,
+               [&](const TgeoLine2D& line, std::vector<TgeoLine2D>& out)
+               {
+                   double ax = 0, ay = 0, bx = 0, by = 0;
+                   if (circle.IntersectLine(line, ax, ay, bx, by) == 2)
+                       out.emplace_back(-1, ax, ay, bx, by);
+               });
     return true;
 }
 
@@ -288,11 +293,13 @@ void Tv2dHatchRenderer::HatchCircle(const TgeoCircle2D& circle, const Tv2dUserAt
 TColorRef Tv2dHatchRenderer::MixFallbackColor(TColorRef crayon, TColorRef background)
 {
     const double f = 1.0 - Tv2dRasterizerSettings::Instance().HatchFillPercent / 100.0;
-    auto mix = [f](uint8_t a, uint8_t b) {
+    auto mix = [f](uint8_t a, uint8_t b)
+    {
         const double v = std::nearbyint(f * a + (1 - f) * b);
         return uint8_t(std::clamp(v, 0.0, 255.0));
     };
-    return ColorRef(mix(ColorRed(crayon), ColorRed(background)), mix(ColorGreen(crayon), ColorGreen(background)),
+    return ColorRef(mix(ColorRed(crayon), ColorRed(background)),
+                    mix(ColorGreen(crayon), ColorGreen(background)),
                     mix(ColorBlue(crayon), ColorBlue(background)));
 }
 

@@ -72,8 +72,8 @@ private:
                     DrawOne&& draw);
     // Hatch lines of one piece: cut by the tree, or, for a convex piece
     // without holes (tree nullptr), clipped to the polygon directly.
-    bool HatchLines(const TgeoPolygon2D& polygon, const TgeoBSPTree2D* tree, const Tv2dUserAttribList& crayons,
-                    double angle);
+    bool HatchLines(const TgeoPolygon2D& polygon, const TgeoBSPTree2D* tree,
+                    const Tv2dUserAttribList& crayons, double angle);
     // Sets the fallback brush; false without crayons.
     bool SetFallbackBrush(const Tv2dUserAttribList& crayons);
 };

@@ -45,7 +45,8 @@ public:
     // Caption of an item ("" for items shown by their sample only).
     virtual std::string GetItemCaption(int index) const;
     // Draws the sample of an item into the rectangle on a device canvas.
-    virtual void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect, bool selected) const = 0;
+    virtual void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                          bool selected) const = 0;
 };
 
 } // namespace sy

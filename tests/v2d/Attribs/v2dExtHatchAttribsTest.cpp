@@ -1,5 +1,5 @@
-#include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Attribs/v2dHatchRenderer.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -30,8 +30,8 @@ TEST(v2dExtHatchStyleEntry, WordsAndOptionData)
     {
         const char* text;
         uint8_t expected;
-    } cases[] = {{"clear", 0},      {"solid", 1}, {"hatch", 2}, {"crossed", 3}, {"solidCross", 5},
-                 {"solidHatch", 4}, {"Solid", 4}, {"", 4}};
+    } cases[] = {{"clear", 0},      {"solid", 1},      {"hatch", 2}, {"crossed", 3},
+                 {"solidCross", 5}, {"solidHatch", 4}, {"Solid", 4}, {"", 4}};
     for (const Case& c : cases)
     {
         store.Values["E"] = c.text;
@@ -140,8 +140,8 @@ TEST(v2dPrintHatchAttrib, SettingsPerDeviceAndOptionKeys)
 
     ToptGroup g("G");
     a.WriteOptions(g, "P");
-    for (const char* key : {"PScreenNormalStyle", "PScreenPaleRelative", "PPrintSelectOblique", "PPrintPaleDistance",
-                            "PPrintNormalColor", "PScreenNormalColor"})
+    for (const char* key : {"PScreenNormalStyle", "PScreenPaleRelative", "PPrintSelectOblique",
+                            "PPrintPaleDistance", "PPrintNormalColor", "PScreenNormalColor"})
         EXPECT_NE(g.FindEntry(key), nullptr) << key;
     EXPECT_NE(dynamic_cast<Tv2dExtHatchStyleEntry*>(g.FindEntry("PPrintNormalStyle")), nullptr);
     EXPECT_NE(dynamic_cast<ToptBooleanEntry*>(g.FindEntry("PPrintNormalRelative")), nullptr);
@@ -153,7 +153,8 @@ TEST(v2dPrintHatchAttrib, SettingsPerDeviceAndOptionKeys)
     EXPECT_EQ(b.PrintColor->GetColor(2), ColorRef(0, 3, 0));
     // a negative or non-finite distance keeps the old one
     g.AddEntry(std::make_unique<ToptDoubleEntry>("PPrintNormalDistance", -0.5));
-    g.AddEntry(std::make_unique<ToptDoubleEntry>("PPrintSelectDistance", std::numeric_limits<double>::infinity()));
+    g.AddEntry(
+        std::make_unique<ToptDoubleEntry>("PPrintSelectDistance", std::numeric_limits<double>::infinity()));
     b.ReadOptions(g, "P");
     EXPECT_EQ(b.PrintHatchStyle->Distance[0], 0.1);
     EXPECT_EQ(b.PrintHatchStyle->Distance[1], 0.1);

@@ -36,8 +36,8 @@ TEST(v2dExtPenStyleEntry, WordsAndOptionData)
     {
         const char* text;
         uint8_t expected;
-    } cases[] = {{"solid", 0}, {"dash", 1},  {"dot", 2},    {"dashDot", 3}, {"dashDotDot", 4},
-                 {"clear", 5}, {"Dash", 6},  {"inside", 6}, {"", 6}};
+    } cases[] = {{"solid", 0}, {"dash", 1}, {"dot", 2},    {"dashDot", 3}, {"dashDotDot", 4},
+                 {"clear", 5}, {"Dash", 6}, {"inside", 6}, {"", 6}};
     for (const Case& c : cases)
     {
         store.Values["E"] = c.text;
@@ -73,8 +73,8 @@ TEST(v2dPenStyles, ScreenAndPrintWidthsPerDevice)
         double scale;
         int32_t expected;
     } cases[] = {
-        {dkPrinter, 40, 1},  // 0.25 x 0.1 = 0.025 world units at 40 px per unit
-        {dkPreview, 40, 0},  // exactly one pixel on a preview: the thinnest pen
+        {dkPrinter, 40, 1}, // 0.25 x 0.1 = 0.025 world units at 40 px per unit
+        {dkPreview, 40, 0}, // exactly one pixel on a preview: the thinnest pen
         {dkPreview, 80, 2},
         {dkPrinter, 400, 10},
     };
@@ -162,7 +162,8 @@ TEST(v2dPrintLineAttrib, OptionKeysAndGuardedValues)
     // widths and pitches from outside: negative or not finite keep the value;
     // a mistyped entry too
     g.AddEntry(std::make_unique<ToptDoubleEntry>("PPrintNormalWidth", -1.0));
-    g.AddEntry(std::make_unique<ToptDoubleEntry>("PPrintSelectWidth", std::numeric_limits<double>::quiet_NaN()));
+    g.AddEntry(
+        std::make_unique<ToptDoubleEntry>("PPrintSelectWidth", std::numeric_limits<double>::quiet_NaN()));
     g.AddEntry(std::make_unique<ToptDoubleEntry>("PPrintPalePitch", std::numeric_limits<double>::infinity()));
     g.AddEntry(std::make_unique<ToptIntegerEntry>("PScreenNormalWidth", -3));
     b.ReadOptions(g, "P");
@@ -189,7 +190,7 @@ TEST(v2dPenStyleOption, ItemsEntriesAndWriteRight)
     // the tool option reads the line crayons' entry only
     EXPECT_EQ(tool.GetItemIndex(), 0);
     g.AddEntry(std::make_unique<v2dExtLineAttribs::Tv2dPenStyleEntry>("S", psClear));
-    EXPECT_EQ(ext.GetItemIndex(), 0); // clear shows the first item
+    EXPECT_EQ(ext.GetItemIndex(), 0);                                         // clear shows the first item
     EXPECT_EQ(static_cast<Tv2dWordEntry*>(g.FindEntry("S"))->Value, psClear); // unchanged
 
     ToptGroup h("H");
@@ -220,7 +221,8 @@ TEST(v2dPenStyleOption, ItemSampleIsAStyledLineThereAndBack)
     Tv2dRecordingCanvas device;
     v2dExtLineAttribs::Tv2dPenStyleOption o("S");
     o.DrawItem(device, 3, {0, 0, 100, 20}, false);
-    EXPECT_EQ(device.Text(), "FillRect (0,0) (100,20)\nMoveTo (4,10)\nLineTo (4,10) (96,10)\nLineTo (96,10) (4,10)");
+    EXPECT_EQ(device.Text(),
+              "FillRect (0,0) (100,20)\nMoveTo (4,10)\nLineTo (4,10) (96,10)\nLineTo (96,10) (4,10)");
     const auto lines = device.CallsOf("LineTo");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].Pen.Style, psDashDot);

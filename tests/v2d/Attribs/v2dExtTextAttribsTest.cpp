@@ -1,6 +1,6 @@
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Attribs/v2dAlignOptions.h"
 #include "v2d/Attribs/v2dDimBoundOptions.h"
-#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 
@@ -25,7 +25,9 @@ TEST(v2dFontHeights, HeightPerDeviceAndScale)
         int kind;
         double scale;
         double vector, pixel;
-    } cases[] = {{dkScreen, 100, 0.1, 0.1}, {dkScreen, 1000, 0.1, 0.01}, {dkPrinter, 1000, 0.1, 0.1},
+    } cases[] = {{dkScreen, 100, 0.1, 0.1},
+                 {dkScreen, 1000, 0.1, 0.01},
+                 {dkPrinter, 1000, 0.1, 0.1},
                  {dkPreview, 50, 0.1, 0.1}};
     for (const Case& c : cases)
     {
@@ -176,7 +178,10 @@ TEST(v2dExtTextAttrib, TwoCrayonsInOneGroupKeepTheirOwnHeights)
 class TFakeFonts : public Iv2dFontSource
 {
 public:
-    std::vector<std::string> ScreenFonts() override { return {"Zeta", "Liberation Sans", "Alpha", "alpha", "Mono"}; }
+    std::vector<std::string> ScreenFonts() override
+    {
+        return {"Zeta", "Liberation Sans", "Alpha", "alpha", "Mono"};
+    }
     std::vector<std::string> PrinterFonts() override { return {"Mono", "Liberation Sans", "alpha", "Other"}; }
     std::string ResolvedFamily(const std::string& name) override
     {
@@ -202,8 +207,14 @@ TEST(v2dFontOptions, FontListStyleItemsAndPreselection)
 
     Tv2dFontStyleOption s("S");
     EXPECT_EQ(s.Caption, "Schriftschnitt");
-    const char* captions[] = {"Normal", "Fett", "Kursiv", "Fett kursiv", "Unterstrichen", "Fett unterstrichen",
-                              "Kursiv unterstrichen", "Fett kursiv unterstrichen"};
+    const char* captions[] = {"Normal",
+                              "Fett",
+                              "Kursiv",
+                              "Fett kursiv",
+                              "Unterstrichen",
+                              "Fett unterstrichen",
+                              "Kursiv unterstrichen",
+                              "Fett kursiv unterstrichen"};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(s.GetItemCaption(i), captions[i]);
     s.Group = &g;
