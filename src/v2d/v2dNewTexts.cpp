@@ -1,5 +1,6 @@
 #include "v2d/v2dNewTexts.h"
 
+#include "v2d/v2dHelpLines.h"
 #include "v2d/v2dPolygons.h"
 
 #include "v2d/Attribs/v2dCrayons.h"
@@ -42,6 +43,28 @@ struct TStateGuard
     ~TStateGuard() { object.SetState(state); }
 };
 } // namespace
+
+void RegisterNewTextFactories()
+{
+    RegisterHelpLineTextFactory(
+        [](const Tv2dHelpLineText& spec) -> std::unique_ptr<Tv2dObject>
+        {
+            auto text = std::make_unique<Tv2dNewText>(false);
+            text->SetText(spec.Text, spec.X, spec.Y, spec.Angle, spec.Direction);
+            text->SetHorzAlign(uint8_t(spec.HorzAlign));
+            text->SetVertAlign(uint8_t(spec.VertAlign));
+            if (spec.Crayon)
+                text->SetAttribNode(spec.Crayon);
+            // the help line's pixel height wins over a crayon's own height
+            text->SetPixelHeight(spec.PixelHeight);
+            return text;
+        });
+}
+
+void UnregisterNewTextFactories()
+{
+    RegisterHelpLineTextFactory(nullptr);
+}
 
 // ---------------------------------------------------------------- Tv2dNewText
 

@@ -148,6 +148,12 @@ public:
     int GetDimension() const override { return 2; }
 };
 
+// Makes the read-out texts of help lines scaled texts: the program calls it
+// at start (after the engine's own registration); UnregisterNewTextFactories
+// removes the factory again.
+void RegisterNewTextFactories();
+void UnregisterNewTextFactories();
+
 // Direction angle under a transformation: the image of the direction,
 // negated when the transformation mirrors (so a text keeps reading forward).
 double v2dTransformTextAngle(const TgeoTransform2D& transformation, double angle);

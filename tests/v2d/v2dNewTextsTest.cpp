@@ -1,5 +1,6 @@
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dArrows.h"
+#include "v2d/v2dHelpLines.h"
 #include "v2d/v2dPolygons.h"
 
 #include "v2d/Attribs/v2dCrayons.h"
@@ -155,6 +156,23 @@ TEST_F(v2dNewTexts, DimensionPairCentresOverBothTexts)
     EXPECT_EQ(outs[0].Text, "1,36");
     EXPECT_EQ(outs[1].Text, "5");
     EXPECT_EQ(d.GetDistance(nullptr, 0, 0), 1e10);
+}
+
+TEST_F(v2dNewTexts, HelpLineReadOutsAreScaledTexts)
+{
+    Tv2dHelpLine h(true);
+    h.SetPoints(0, 0, 2, 1);
+    h.SetScale(1000);
+    h.SetDigits(0);
+    canvas.SetScale(100);
+    EXPECT_EQ(h.BuildParts(&canvas).size(), 2u); // without the factory: the lines only
+    RegisterNewTextFactories();
+    std::vector<std::string> texts;
+    for (const auto& part : h.BuildParts(&canvas))
+        if (auto* t = dynamic_cast<Tv2dNewText*>(part.get()))
+            texts.push_back(t->GetText());
+    UnregisterNewTextFactories();
+    EXPECT_EQ(texts, (std::vector<std::string>{"1000", "2000"})); // vertical, then horizontal
 }
 
 TEST_F(v2dNewTexts, ArrowTipAndQueries)
