@@ -17,7 +17,9 @@ public:
     {
         return std::make_unique<TSum2>();
     }
-    void GetName(std::string& name) const override { name = "f"; }
+    // count and character: GCC 12 at -O3 takes the assignment of a one-character
+    // literal for an overlapping copy (-Wrestrict)
+    void GetName(std::string& name) const override { name.assign(1, 'f'); }
     double Evaluate(sy::TExpressionStack& program) override { return program.Pop() + program.Pop(); }
 };
 

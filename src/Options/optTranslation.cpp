@@ -31,7 +31,7 @@ void ToptTranslation::ReleaseInstance()
 
 ToptTranslation::~ToptTranslation()
 {
-    SY_ASSERT_NOTHROW(gTranslation.Releasing(), "");
+    SY_ASSERT_NOTHROW(gTranslation.Releasing(), "ToptTranslation is singleton");
 }
 
 void ToptTranslation::Add(const std::string& key, const std::string& caption)

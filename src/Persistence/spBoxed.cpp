@@ -174,6 +174,10 @@ bool TspBitmapReader::ReadData(TspDataBlock& block, TObject* object)
     // the count is checked against the bytes left before memory is taken
     if (count < 0 || count > block.DataSize() - block.Consumed())
         return false;
+    // an empty picture is written as zero bytes (a user without a photo):
+    // the new bitmap stays empty
+    if (count == 0)
+        return true;
     std::vector<uint8_t> bytes(static_cast<size_t>(count));
     if (count > 0 && !block.ReadBuffer(bytes.data(), count))
         return false;

@@ -73,7 +73,7 @@ void TAccessRights::ReleaseInstance()
 
 TAccessRights::~TAccessRights()
 {
-    SY_ASSERT_NOTHROW(gRights.Releasing(), "");
+    SY_ASSERT_NOTHROW(gRights.Releasing(), "TAccessRights is singleton");
 }
 
 void TAccessRights::Register(const std::string& name, const std::string& description, bool flag)
@@ -95,7 +95,7 @@ void TImplicitUserRights::ReleaseInstance()
 
 TImplicitUserRights::~TImplicitUserRights()
 {
-    SY_ASSERT_NOTHROW(gImplicit.Releasing(), "");
+    SY_ASSERT_NOTHROW(gImplicit.Releasing(), "TImplicitUserRights is singleton");
 }
 
 void TImplicitUserRights::Add(const std::string& name)

@@ -78,8 +78,9 @@ void TSYUserWriter::Write(TObject* object)
     for (const auto& right : user->Rights())
         BlockWriter->WriteString(t, right, 15);
     BlockWriter->WriteString(t, user->Email2, 15);
+    // The picture is referenced also when it holds no image.
     TspBitmap* picture = user->Picture();
-    if (picture && !picture->IsEmpty()) // an empty picture is no readable bitmap
+    if (picture)
     {
         // A picture needs an id to be referenced (and written along).
         TspRefManager::Instance().Register(picture);

@@ -152,7 +152,7 @@ TUsersProxy::TUsersProxy() : fContainer(std::make_unique<TUsersSentinel>()) {}
 
 TUsersProxy::~TUsersProxy()
 {
-    SY_ASSERT_NOTHROW(gProxy.Releasing(), "");
+    SY_ASSERT_NOTHROW(gProxy.Releasing(), "TUsersProxy is singleton");
 }
 
 TUsersProxy& TUsersProxy::Instance()

@@ -385,10 +385,7 @@ bool IsValidExpression(const std::string& text)
 {
     TExpression e;
     e.Compile(text);
-    if (e.IsInvalid())
-        return false;
-    e.Evaluate(0);
-    return !e.EvaluationFailed();
+    return !e.IsInvalid();
 }
 
 } // namespace sy

@@ -163,8 +163,8 @@ private:
     bool fFailed = false;
 };
 
-// False on a syntax error, and when the evaluation with x = 0 fails
-// (division by zero).
+// False on a syntax error only. A text that parses is valid even when its
+// value at one x fails (1/x at 0): Evaluate reports that failure itself.
 bool IsValidExpression(const std::string& text);
 
 } // namespace sy

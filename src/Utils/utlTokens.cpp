@@ -98,6 +98,11 @@ int32_t IntOrZero(const std::string& text)
     return TryStrToInt(text, v) ? v : 0;
 }
 
+int CompareInts(int32_t a, int32_t b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
 // The decimal digits of a digit run plus one, of any length.
 std::string IncrementDigits(std::string digits)
 {
@@ -196,7 +201,7 @@ double TextToSortNumber(const std::string& text)
     if (IsAllDigits(text))
     {
         double v = 0;
-        return TryStrToFloat(text, v, ',') ? v : 0;
+        return TryStrToFloat(text, v) ? v : 0;
     }
     const TTokenizedString tokens(text);
     std::string number;
@@ -241,27 +246,17 @@ double TextToSortNumber(const std::string& text)
             break;
         }
     }
-    // The number text is built with a decimal comma and read back with it,
-    // whatever the user's decimal separator.
+    // The number text is built with a decimal comma but read with the user's
+    // decimal separator: under a decimal point a number text with a comma
+    // does not convert, and the name sorts as 0.
     double v = 0;
-    return TryStrToFloat(number, v, ',') ? v : 0;
+    return TryStrToFloat(number, v) ? v : 0;
 }
 
 int CompareTokens(const std::string& x, const std::string& y, bool numeric)
 {
-    int c;
-    if (numeric)
-    {
-        if (IsAllDigits(x) && IsAllDigits(y))
-            c = CompareDigitRuns(x, y);
-        else
-        {
-            const int32_t a = IntOrZero(x), b = IntOrZero(y);
-            c = a < b ? -1 : (a > b ? 1 : 0);
-        }
-    }
-    else
-        c = CompareCodes(x, y);
+    // Numeric tokens compare as 32-bit integers; a longer digit run counts as 0.
+    const int c = numeric ? CompareInts(IntOrZero(x), IntOrZero(y)) : CompareCodes(x, y);
     return -c;
 }
 
@@ -382,8 +377,9 @@ std::string IncrementToken(const std::string& text)
 
 int TSubString::Compare(const TSubString& other, bool shorterFirst) const
 {
+    // as 32-bit integers: a longer digit run counts as 0
     if (fKind == tkDigits && other.fKind == tkDigits)
-        return CompareDigitRuns(fText, other.fText);
+        return CompareInts(IntOrZero(fText), IntOrZero(other.fText));
     if (shorterFirst && fText.size() != other.fText.size())
         return fText.size() < other.fText.size() ? -1 : 1;
     return CompareCodes(fText, other.fText);

@@ -38,9 +38,12 @@ bool IsAllDigits(const std::string& text) noexcept;
 int CompareNatural(const std::string& a, const std::string& b);
 // Five-character sort key of a number text ("12" -> "zz120", "3r" -> "zzz31").
 std::string NumberSortKey(const std::string& text);
-// A number that sorts names ("12.3" -> 12.003, "12a" -> 12.097).
+// A number that sorts names ("12.3" -> 12.003, "12a" -> 12.097 under a
+// decimal comma); read with the format settings' decimal separator, 0 when
+// it does not convert.
 double TextToSortNumber(const std::string& text);
-// 1 when x sorts before y, -1 when after, 0 when equal.
+// 1 when x sorts before y, -1 when after, 0 when equal. Numeric tokens
+// compare as 32-bit integers (a text that is none counts as 0).
 int CompareTokens(const std::string& x, const std::string& y, bool numeric);
 // Same sign convention as CompareTokens, over the tokens of both texts.
 int CompareTokenized(const std::string& a, const std::string& b, bool countFirst);
@@ -78,8 +81,9 @@ public:
     TTokenKind Kind() const noexcept { return fKind; }
     TTokenizedString* Owner() const noexcept { return fOwner; }
 
-    // -1, 0, 1: digit tokens as numbers; otherwise, with shorterFirst, the
-    // shorter token first; otherwise by character codes.
+    // -1, 0, 1: digit tokens as 32-bit integers (a longer run counts as 0);
+    // otherwise, with shorterFirst, the shorter token first; otherwise by
+    // character codes.
     int Compare(const TSubString& other, bool shorterFirst) const;
     // The value of a digit token; -1 for other kinds and values beyond 32 bits.
     int32_t ToInt() const;

@@ -13,7 +13,16 @@ namespace sy
 
 int32_t MetersToTenthMillimeters(double x)
 {
-    return static_cast<int32_t>(DelphiRound(x * 10000));
+    // Lengths come from files: a value beyond the 32-bit range saturates and
+    // NaN gives 0 instead of an undefined conversion.
+    const double tenths = x * 10000;
+    if (std::isnan(tenths))
+        return 0;
+    if (tenths >= static_cast<double>(INT32_MAX))
+        return INT32_MAX;
+    if (tenths <= static_cast<double>(INT32_MIN))
+        return INT32_MIN;
+    return static_cast<int32_t>(DelphiRound(tenths));
 }
 
 double RadToDeg(double x)

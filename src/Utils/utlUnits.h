@@ -30,7 +30,7 @@ inline double TenthMillimetersToMillimeters(double x)
 {
     return x * 0.1;
 }
-// Rounded half to even.
+// Rounded half to even; saturates at the 32-bit range, NaN gives 0.
 int32_t MetersToTenthMillimeters(double x);
 inline double TenthMillimetersToMeters(int32_t n)
 {

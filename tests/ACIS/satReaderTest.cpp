@@ -1,8 +1,11 @@
 #include "Geometry3D/ACIS/satFiles.h"
+#include "Utils/utlAssert.h"
 #include "Utils/utlFormatSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,12 +87,13 @@ TEST(SatRecord, DollarWithoutIntegerAddsNothingAndKeepsTheHash)
     EXPECT_EQ(record.Count(), 0);
     EXPECT_EQ(scan.Scanner.Token, "#");
 
+    // The word and the float after a "$" are dropped, not read as items.
     TRecordScan scan2("$ x $ 1.5 2 #");
     record.ReadFrom(scan2.Scanner);
-    ASSERT_EQ(record.Count(), 3); // "x", 1.5, 2: a float after "$" is no pointer
-    EXPECT_TRUE(record.GetItem(0)->IsString());
-    EXPECT_TRUE(record.GetItem(1)->IsDouble());
-    EXPECT_TRUE(record.GetItem(2)->IsDouble());
+    ASSERT_EQ(record.Count(), 1);
+    ASSERT_TRUE(record.GetItem(0)->IsDouble());
+    EXPECT_EQ(record.GetItem(0)->AsDouble()->Value, 2);
+    EXPECT_EQ(scan2.Scanner.Token, "#");
 }
 
 TEST_F(SatTest, RegistryListsTheElevenKindsInOrder)
@@ -353,4 +357,19 @@ TEST(SatReferences, ReleasingTheLastCountMakesTheEntityForgetItsHandle)
     face->Next.Reset(face->GetReference());
     EXPECT_EQ(face->GetNext(), face.get());
     face.reset();
+}
+
+// Destroying the registry behind its release's back is reported with the
+// class name. Run in a fresh process, which ends without static destructors.
+TEST(SatSingletonDeathTest, DestroyingTheRegistryOutsideItsReleaseIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto destroyOutsideTheRelease = []
+    {
+        std::vector<std::string> texts;
+        SetAssertionReportHandler([&](const EAssertionFailed& e) { texts.push_back(e.Text()); });
+        std::unique_ptr<TsatEntityClasses>(&TsatEntityClasses::Instance()).reset();
+        return texts == std::vector<std::string>{"TsatEntityClasses is singleton"};
+    };
+    EXPECT_EXIT(std::_Exit(destroyOutsideTheRelease() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }

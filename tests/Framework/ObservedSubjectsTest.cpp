@@ -144,9 +144,10 @@ TEST_F(ObservedSubjectTest, NotifyDestroyingForgetsTheVariableAndAnnouncesTheObj
     auto owner = std::make_unique<TOwner>();
     TInterfaceRef<IObservedSubject> held(owner->fSubject);
     held->AddObserver(Recorder(), &fA);
-    TOwner* dying = owner.get();
+    // built while the owner lives: after the reset its address is stale
+    const std::vector<TCall> announced{{"A", "TObservedSubjectDestroying", owner.get()}};
     owner.reset();
-    EXPECT_EQ(fCalls, (std::vector<TCall>{{"A", "TObservedSubjectDestroying", dying}}));
+    EXPECT_EQ(fCalls, announced);
     held.reset();
 
     // without the announcement the variable is emptied

@@ -114,10 +114,9 @@ TEST(geoShellViewport2D, AssignKeepsTheOffsetAndDeadBearersAreIgnored)
     auto gone = std::make_unique<TWallStub>();
     TgeoShellViewport2D orphan(gone.get());
     const TgeoBoundingBox2D before = BoxOf(orphan.GetPlanPolygon());
-    TObject* dead = gone.get();
     gone.reset();
     EXPECT_EQ(orphan.GetShell(), nullptr);
-    orphan.SetBearer(dead); // no rebuild from a destroyed bearer
+    orphan.SetMargins(10, 20, 30, 40, 50, 60); // no rebuild from a destroyed bearer
     EXPECT_TRUE(BoxOf(orphan.GetPlanPolygon()).IsEqualBox(before, 1e-12));
 }
 

@@ -1,7 +1,10 @@
 #include "Options/optAccessControls.h"
 #include "Options/optClusters.h"
+#include "Options/optTranslation.h"
 
 #include "optTestSupport.h"
+
+#include <cstdlib>
 
 using namespace sy;
 using namespace sy::test;
@@ -212,4 +215,22 @@ TEST_F(optAccessControls, ExportWritesThePoolAndKeepsTheOldKeyWhenTheHiveCannotB
     THiveLocations::SetMachineHiveWritable(0);
     EXPECT_FALSE(controls.ExportToRegistry(key));
     EXPECT_EQ(ReadFileText(Dir + "/machine.reg"), before);
+}
+
+// Destroying a singleton behind its release's back is reported: with the class
+// name, except the access-control registry's plain report. Run in a fresh
+// process, which ends without static destructors afterwards.
+TEST(OptionsSingletonDeathTest, DestroyingOutsideTheReleaseIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto destroyOutsideTheRelease = []
+    {
+        std::vector<std::string> texts;
+        SetAssertionReportHandler([&](const EAssertionFailed& e) { texts.push_back(e.Text()); });
+        std::unique_ptr<ToptTranslation>(&ToptTranslation::Instance()).reset();
+        std::unique_ptr<TAccessControls>(&TAccessControls::Instance()).reset();
+        const std::vector<std::string> expected = {"ToptTranslation is singleton", "Assertion failed"};
+        return texts == expected;
+    };
+    EXPECT_EXIT(std::_Exit(destroyOutsideTheRelease() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }

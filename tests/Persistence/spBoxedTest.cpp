@@ -218,6 +218,8 @@ TEST(spBoxed, BitmapFilerRoundTripAndDamage)
     };
     EXPECT_TRUE(read(Bytes().I32(1000).Raw("BM", 2)));
     EXPECT_TRUE(read(Bytes().I32(-1)));
+    // an empty picture, as written for a user without a photo, reads back empty
+    EXPECT_TRUE(read(Bytes().I32(0)));
     EXPECT_THROW(read(Bytes().I32(4).Raw("XXXX", 4)), EInvalidGraphic);
 }
 

@@ -176,3 +176,15 @@ TEST_F(usrUserFilers, WrittenUsersReadBack)
     EXPECT_TRUE(user->HasRight("viewer benutzer"));
     EXPECT_EQ(user->Picture()->SaveToBmp(), TinyBmp().v);
 }
+
+TEST_F(usrUserFilers, AnEmptyPictureIsReferencedToo)
+{
+    // The picture reference used to be left out for a picture without an image.
+    TSYUser user;
+    ASSERT_TRUE(user.Picture()->IsEmpty());
+    TspBlockWriter blocks;
+    TSYUserWriter writer;
+    writer.BlockWriter = &blocks;
+    writer.Write(&user);
+    EXPECT_EQ(blocks.TakePendingReferences(), std::vector<TObject*>{user.Picture()});
+}

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+
 using namespace sy;
 
 namespace
@@ -208,4 +211,26 @@ TEST_F(UsersTest, ContainersReadFromAFileMayGoAnyTime)
     }
     EXPECT_TRUE(reports.empty());
     SetAssertionReportHandler(old);
+}
+
+// Destroying a singleton behind its release's back is reported with the class
+// name; the user container's is a plain one. Run in a fresh process,
+// which ends without static destructors afterwards.
+TEST(UsersSingletonDeathTest, DestroyingOutsideTheReleaseIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto destroyOutsideTheRelease = []
+    {
+        std::vector<std::string> texts;
+        SetAssertionReportHandler([&](const EAssertionFailed& e) { texts.push_back(e.Text()); });
+        std::unique_ptr<TAccessRights>(&TAccessRights::Instance()).reset();
+        std::unique_ptr<TImplicitUserRights>(&TImplicitUserRights::Instance()).reset();
+        std::unique_ptr<TUsersProxy>(&TUsersProxy::Instance()).reset();
+        std::unique_ptr<TSYUsers>(&TSYUsers::Instance()).reset();
+        const std::vector<std::string> expected = {"TAccessRights is singleton",
+                                                   "TImplicitUserRights is singleton",
+                                                   "TUsersProxy is singleton", "Assertion failed"};
+        return texts == expected;
+    };
+    EXPECT_EXIT(std::_Exit(destroyOutsideTheRelease() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }

@@ -98,17 +98,18 @@ TEST(Expression, SyntaxErrorsLeaveNoProgram)
     EXPECT_EQ(e.Evaluate(1), 0);
 }
 
-TEST(Expression, DivisionByZeroIsInvalidNotInfinite)
+TEST(Expression, DivisionByZeroFailsTheEvaluationNotTheText)
 {
-    EXPECT_FALSE(IsValidExpression("1/0"));
-    EXPECT_FALSE(IsValidExpression("1/(2-2)"));
-    EXPECT_FALSE(IsValidExpression("1/x"));
-    EXPECT_FALSE(IsValidExpression("1000000000*1000000000*1000000000*1000000000*1000000000*1000000000*"
-                                   "1000000000*1000000000*1000000000*1000000000*1000000000*1000000000*"
-                                   "1000000000*1000000000*1000000000*1000000000*1000000000*1000000000*"
-                                   "1000000000*1000000000*1000000000*1000000000*1000000000*1000000000*"
-                                   "1000000000*1000000000*1000000000*1000000000*1000000000*1000000000*"
-                                   "1000000000*1000000000*1000000000*1000000000*1000000000*1000000000"));
+    // 1/x is valid although its trial value at x = 0 fails
+    EXPECT_TRUE(IsValidExpression("1/0"));
+    EXPECT_TRUE(IsValidExpression("1/(2-2)"));
+    EXPECT_TRUE(IsValidExpression("1/x"));
+    EXPECT_TRUE(IsValidExpression("1000000000*1000000000*1000000000*1000000000*1000000000*1000000000*"
+                                  "1000000000*1000000000*1000000000*1000000000*1000000000*1000000000*"
+                                  "1000000000*1000000000*1000000000*1000000000*1000000000*1000000000*"
+                                  "1000000000*1000000000*1000000000*1000000000*1000000000*1000000000*"
+                                  "1000000000*1000000000*1000000000*1000000000*1000000000*1000000000*"
+                                  "1000000000*1000000000*1000000000*1000000000*1000000000*1000000000"));
     TExpression e;
     e.Compile("1/x");
     EXPECT_EQ(e.Evaluate(0), 0);

@@ -50,27 +50,29 @@ TEST(Tokens, NumberSortKey)
     }
 }
 
-TEST(Tokens, TextToSortNumberIndependentOfDecimalSeparator)
+TEST(Tokens, TextToSortNumberReadsWithTheDecimalSeparator)
 {
+    // The number text is built with a decimal comma and converted with the
+    // settings' separator: under a decimal point it converts only without a
+    // comma in it, otherwise the name sorts as 0.
     const struct
     {
         const char* Text;
-        double Number;
+        double German, English;
     } cases[] = {
-        {"12", 12},          {"12.3", 12.003}, {"12a", 12.097}, {"", 0},
-        {"W1", 871}, // a letter first: its code, then the first digit token unchanged
-        {"1-2-3", 1.002003}, {"12.", 12},      {"a.b", 97.98},  {"12ab", 12.09798},
+        {"12", 12, 12},         {"12.3", 12.003, 0}, {"12a", 12.097, 0}, {"", 0, 0},
+        {"W1", 871, 871}, // a letter first: its code, then the first digit token unchanged
+        {"1-2-3", 1.002003, 0}, {"12.", 12, 12},     {"a.b", 97.98, 0},  {"12ab", 12.09798, 0},
     };
-    for (const auto& settings : {TFormatSettings::German(), TFormatSettings::English()})
+    for (const auto& c : cases)
     {
-        // The sort number used to depend on the user's decimal separator
-        // (every fraction read as 0 under a decimal point).
-        TFormatSettingsScope scope(settings);
-        for (const auto& c : cases)
+        SCOPED_TRACE(c.Text);
         {
-            SCOPED_TRACE(testing::Message() << c.Text << " sep " << settings.DecimalSeparator);
-            EXPECT_DOUBLE_EQ(TextToSortNumber(c.Text), c.Number);
+            TFormatSettingsScope german(TFormatSettings::German());
+            EXPECT_DOUBLE_EQ(TextToSortNumber(c.Text), c.German);
         }
+        TFormatSettingsScope english(TFormatSettings::English());
+        EXPECT_DOUBLE_EQ(TextToSortNumber(c.Text), c.English);
     }
 }
 
@@ -80,6 +82,8 @@ TEST(Tokens, CompareTokensAndTokenized)
     EXPECT_EQ(CompareTokens("2", "10", false), -1);
     EXPECT_EQ(CompareTokens("007", "7", true), 0);
     EXPECT_EQ(CompareTokens("x", "5", true), 1); // not an integer: 0
+    // a digit run beyond 32 bits counts as 0
+    EXPECT_EQ(CompareTokens("99999999999", "5", true), 1);
     EXPECT_EQ(CompareTokens("b", "a", false), -1);
 
     EXPECT_EQ(CompareTokenized("Block 2", "Block 10", false), 1);
@@ -231,6 +235,10 @@ TEST(Tokens, SubStringCompareAndMatchKind)
     TTokenizedString u("b");
     EXPECT_EQ(u.Items(0).Compare(abc, false), 1);
     EXPECT_EQ(u.Items(0).Compare(abc, true), -1); // shorter first
+    // digit tokens compare as 32-bit integers; a longer run counts as 0
+    TTokenizedString big("99999999999 0 1");
+    EXPECT_EQ(big.Items(0).Compare(big.Items(4), false), -1);
+    EXPECT_EQ(big.Items(0).Compare(big.Items(2), false), 0);
     EXPECT_EQ(n10.MatchKind(t.Items(0)), 0);
     EXPECT_EQ(n10.MatchKind(n9), 1);
     EXPECT_EQ(n10.MatchKind(ab), 2);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace sy;
@@ -22,6 +23,15 @@ TEST(Units, Conversions)
     EXPECT_EQ(MetersToTenthMillimeters(0.00025), 2);
     EXPECT_EQ(MetersToTenthMillimeters(0.00035), 4);
     EXPECT_EQ(MetersToTenthMillimeters(-0.25), -2500);
+    // Regression: file values beyond the 32-bit range (or NaN) were cast
+    // without a check, which is undefined behaviour.
+    EXPECT_EQ(MetersToTenthMillimeters(1e300), INT32_MAX);
+    EXPECT_EQ(MetersToTenthMillimeters(-1e300), INT32_MIN);
+    EXPECT_EQ(MetersToTenthMillimeters(std::numeric_limits<double>::infinity()), INT32_MAX);
+    EXPECT_EQ(MetersToTenthMillimeters(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(MetersToTenthMillimeters(214748.3647), INT32_MAX);
+    EXPECT_EQ(MetersToTenthMillimeters(214748.3646), INT32_MAX - 1);
+    EXPECT_EQ(MetersToTenthMillimeters(-214748.3648), INT32_MIN);
     EXPECT_DOUBLE_EQ(TenthMillimetersToMeters(2500), 0.25);
     EXPECT_DOUBLE_EQ(RadToDeg(std::numbers::pi / 2), 90);
     EXPECT_DOUBLE_EQ(DegToRad(180), std::numbers::pi);

@@ -582,8 +582,7 @@ std::unique_ptr<TsatEntityClasses>& InstanceSlot()
 TsatEntityClasses::~TsatEntityClasses()
 {
     // Only ReleaseInstance may free the instance: it clears the slot first.
-    SY_ASSERT_NOTHROW(InstanceSlot().get() != this,
-                      "satEntities: the registry instance destroyed while in use");
+    SY_ASSERT_NOTHROW(InstanceSlot().get() != this, "TsatEntityClasses is singleton");
 }
 
 TsatEntityClasses& TsatEntityClasses::Instance()

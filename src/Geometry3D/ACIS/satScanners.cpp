@@ -53,13 +53,12 @@ bool TsatRecord::ReadFrom(TutlScanner& scanner)
             {
                 ScannerNextToken(scanner);
                 int32_t index = 0;
-                if (scanner.Kind != TutlTokenKind::Integer || !ScannerGetInteger(scanner, index))
-                {
-                    // Looked at again as a token of its own: a "#" right
-                    // after "$" still ends the record.
-                    continue;
-                }
-                Add(std::make_unique<TsatPointer>(index));
+                if (scanner.Kind == TutlTokenKind::None ||
+                    (scanner.Kind == TutlTokenKind::Separator && scanner.Token == "#"))
+                    continue; // a "#" right after "$" still ends the record
+                // any other token after "$" that is no integer is dropped
+                if (scanner.Kind == TutlTokenKind::Integer && ScannerGetInteger(scanner, index))
+                    Add(std::make_unique<TsatPointer>(index));
             }
             break;
         default:
