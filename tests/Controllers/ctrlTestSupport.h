@@ -1,0 +1,158 @@
+#pragma once
+// Fakes of the view layer, the main window and the canvas, and a fixture
+// with the option root, the model core and the command stacks registered.
+
+#include "../CmdStacks/cmdTestSupport.h"
+#include "Controllers/ctrlCursors.h"
+#include "Controllers/ctrlDocuments.h"
+#include "Controllers/ctrlModelControllers.h"
+#include "Controllers/ctrlSeams.h"
+#include "Controllers/ctrlTools.h"
+#include "Persistence/spLockTable.h"
+#include "Root/wVisuals.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sy::test
+{
+
+// Records every message it hears, as (subject, code).
+class TMessageRecorder : public TObject, public IObserver
+{
+    SY_CLASS(TMessageRecorder, TObject)
+public:
+    ~TMessageRecorder() override
+    {
+        if (TUpdateManager* um = TUpdateManager::Instance())
+            um->RemoveObject(this);
+    }
+    void Update(TMessage* message) override { Codes.push_back(message->Code); }
+    std::vector<uint32_t> Codes;
+};
+
+class TFakeViewManager : public IctrlViewManager
+{
+public:
+    virtual ~TFakeViewManager() = default;
+    void DeleteOwner(TObject* owner) override { Deleted.push_back(owner); }
+    std::vector<TObject*> Deleted;
+};
+
+class TFakeView : public IvisView2D
+{
+public:
+    void SetDefaultRedrawMode(int mode) override { RedrawMode = mode; }
+    void SetCategory(const std::string& category) override { Category = category; }
+    std::string GetCategory() override { return Category; }
+    std::string GetViewKey() override { return "Grundriss"; }
+    void BeginUpdate(int) override { ++Updates; }
+    void EndUpdate() override { --Updates; }
+    void ShowSelected(TObject* o) override { Log.push_back("sel " + Name(o)); }
+    void ShowDeselected(TObject* o) override { Log.push_back("desel " + Name(o)); }
+    void ObjectRemoved(TObject* o) override { Log.push_back("removed " + Name(o)); }
+    void ObjectChanged(TObject* o) override { Log.push_back("changed " + Name(o)); }
+    void MoveToFoil(TObject* o, const std::string& foil) override { Log.push_back("foil " + Name(o) + " " + foil); }
+    void Flush() override { ++Flushes; }
+    void BeginToolPaint() override { Log.push_back("paint("); }
+    void EndToolPaint() override { Log.push_back(")"); }
+    IctrlViewManager* GetViewManager() override { return &Manager; }
+    static std::string Name(TObject* o) { return o ? o->ClassName() : "nil"; }
+
+    int RedrawMode = 0;
+    std::string Category;
+    int Updates = 0;
+    int Flushes = 0;
+    std::vector<std::string> Log;
+    TFakeViewManager Manager;
+};
+
+class TFakeObjectView : public TObject, public IvisObjectView, public IObserver
+{
+    SY_CLASS(TFakeObjectView, TObject)
+public:
+    ~TFakeObjectView() override
+    {
+        if (TUpdateManager* um = TUpdateManager::Instance())
+            um->RemoveObject(this);
+    }
+    bool ContainsObject(TObject* object) override { return std::count(Objects.begin(), Objects.end(), object) > 0; }
+    void Update() override { ++Rebuilds; }
+    void ObjectAdded(TwVisual* object, const std::string& foil) override { Added.emplace_back(object, foil); }
+    std::vector<TObject*> CreateRelatedObjects() override { return Objects; }
+    TObject* GetObserverObject() override { return this; }
+    void Update(TMessage* message) override { Heard.push_back(message->Code); }
+
+    std::vector<TObject*> Objects;
+    int Rebuilds = 0;
+    std::vector<std::pair<TwVisual*, std::string>> Added;
+    std::vector<uint32_t> Heard;
+};
+
+class TFakeViewReference : public IvisViewReference
+{
+public:
+    virtual ~TFakeViewReference() = default;
+    void AddRef() override { ++Count; }
+    void Release() override { --Count; }
+    IvisObjectView* GetObjectView() override { return &View; }
+    int Count = 0;
+    TFakeObjectView View;
+};
+
+class TFakeMainWindow : public IctrlMainWindow
+{
+public:
+    virtual ~TFakeMainWindow() = default;
+    void BeginToolOptionsUpdate() override
+    {
+        ++Nesting;
+        Log.push_back("hide bar");
+    }
+    void EndToolOptionsUpdate() override
+    {
+        if (--Nesting == 0)
+            Log.push_back("show bar");
+    }
+    void ShowPopupMenu(TToolPopupMenu& menu) override { MenuItems.push_back(menu.GetItemCount()); }
+    void RefreshCommands() override {}
+    int Nesting = 0;
+    std::vector<std::string> Log;
+    std::vector<int> MenuItems;
+};
+
+class ControllersFixture : public CmdFixture
+{
+protected:
+    void SetUp() override
+    {
+        CmdFixture::SetUp();
+        TwClassFactories::Register<TwVisual>();
+        ctrl::SetViewFactory([this](TObject*, IvisFoilFolder*) {
+            auto view = std::make_unique<TFakeView>();
+            Views.push_back(view.get());
+            return view;
+        });
+        ctrl::SetMainWindow(&Window);
+        RegisterControllers();
+    }
+    void TearDown() override
+    {
+        UnregisterControllers();
+        CmdFixture::TearDown();
+    }
+    TwVisual* AddVisual(TwObject& owner)
+    {
+        auto v = wCreate<TwVisual>();
+        TwVisual* raw = v.get();
+        owner.GetChildren().Add(v.release());
+        return raw;
+    }
+
+    std::vector<TFakeView*> Views;
+    TFakeMainWindow Window;
+};
+
+} // namespace sy::test
