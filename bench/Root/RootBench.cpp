@@ -63,7 +63,8 @@ public:
 
 TspFilerHierarchy& Hierarchy()
 {
-    static TspFilerHierarchy* hierarchy = [] {
+    static TspFilerHierarchy* hierarchy = []
+    {
         auto* h = new TspFilerHierarchy; // kept to program end
         RegisterRoot(*h);
         h->RegisterReader(std::make_unique<TBenchObjReader>());
@@ -86,7 +87,8 @@ struct TSpatialData
 
 TSpatialData& SpatialData()
 {
-    static TSpatialData* data = [] {
+    static TSpatialData* data = []
+    {
         Hierarchy();
         auto* d = new TSpatialData;
         std::mt19937 random(11);
@@ -186,9 +188,9 @@ void BM_ReadAndAttach(benchmark::State& state)
         delete model;
         state.ResumeTiming();
     }
-    state.counters["per child"] = benchmark::Counter(static_cast<double>(children),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["per child"] =
+        benchmark::Counter(static_cast<double>(children),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 class TRatioReporter : public benchmark::ConsoleReporter
@@ -215,18 +217,20 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto time = [&](const char* name) {
+    auto time = [&](const char* name)
+    {
         auto it = reporter.Times.find(name);
         return it == reporter.Times.end() ? 0.0 : it->second;
     };
     const double tree = time("BM_SpatialQuery/0"), list = time("BM_SpatialQuery/1");
     if (tree > 0)
-        std::printf("\npolygon query over 100,000 entries: list %.1f us, tree %.1f us, tree %.1f x faster\n", list,
-                    tree, list / tree);
+        std::printf("\npolygon query over 100,000 entries: list %.1f us, tree %.1f us, tree %.1f x faster\n",
+                    list, tree, list / tree);
     const double small = time("BM_ReadAndAttach/1000"), large = time("BM_ReadAndAttach/20000");
     if (small > 0)
-        std::printf("read and attach per child: 1,000 children %.3f us, 20,000 children %.3f us, ratio %.2f\n",
-                    small * 1000 / 1000, large * 1000 / 20000, (large / 20000) / (small / 1000));
+        std::printf(
+            "read and attach per child: 1,000 children %.3f us, 20,000 children %.3f us, ratio %.2f\n",
+            small * 1000 / 1000, large * 1000 / 20000, (large / 20000) / (small / 1000));
     benchmark::Shutdown();
     TUpdateLocks::DestroySingleton();
     TUpdateManager::DestroySingleton();

@@ -70,21 +70,21 @@ public:
     void Notify(TMessage*) override {}
 };
 
-#define SY_FUZZ_FILERS(Cls, BaseR, BaseW, Tag)                                                   \
-    class Cls##Reader : public BaseR                                                              \
-    {                                                                                              \
-        SY_CLASS(Cls##Reader, BaseR)                                                              \
-    public:                                                                                        \
-        Cls##Reader() : BaseR(Cls::StaticClass(), Tag, 1, 0) {}                                   \
-        bool ReadData(TspDataBlock&, TObject*) override { return false; }                          \
-        bool ReadReferences(TspRefBlock&, TObject*) override { return false; }                     \
-    };                                                                                             \
-    class Cls##Writer : public BaseW                                                              \
-    {                                                                                              \
-        SY_CLASS(Cls##Writer, BaseW)                                                              \
-    public:                                                                                        \
-        Cls##Writer() : BaseW(Cls::StaticClass(), Tag, 1, 0) {}                                   \
-        void Write(TObject*) override {}                                                           \
+#define SY_FUZZ_FILERS(Cls, BaseR, BaseW, Tag)                                                               \
+    class Cls##Reader : public BaseR                                                                         \
+    {                                                                                                        \
+        SY_CLASS(Cls##Reader, BaseR)                                                                         \
+    public:                                                                                                  \
+        Cls##Reader() : BaseR(Cls::StaticClass(), Tag, 1, 0) {}                                              \
+        bool ReadData(TspDataBlock&, TObject*) override { return false; }                                    \
+        bool ReadReferences(TspRefBlock&, TObject*) override { return false; }                               \
+    };                                                                                                       \
+    class Cls##Writer : public BaseW                                                                         \
+    {                                                                                                        \
+        SY_CLASS(Cls##Writer, BaseW)                                                                         \
+    public:                                                                                                  \
+        Cls##Writer() : BaseW(Cls::StaticClass(), Tag, 1, 0) {}                                              \
+        void Write(TObject*) override {}                                                                     \
     };
 
 SY_FUZZ_FILERS(TFuzzObj, TwObjectReader, TwObjectWriter, "FuzzObj")
@@ -109,15 +109,18 @@ public:
 
 TspFilerHierarchy& Hierarchy()
 {
-    static TspFilerHierarchy* hierarchy = [] {
+    static TspFilerHierarchy* hierarchy = []
+    {
         // program end as the start-up list does it; registered after the
         // singletons exist, so it runs before their own clean-up
         TUpdateManager::Instance();
         TUpdateLocks::Instance();
-        std::atexit([] {
-            TUpdateLocks::DestroySingleton();
-            TUpdateManager::DestroySingleton();
-        });
+        std::atexit(
+            []
+            {
+                TUpdateLocks::DestroySingleton();
+                TUpdateManager::DestroySingleton();
+            });
         auto* h = new TspFilerHierarchy; // kept to program end with the registrations
         RegisterRoot(*h);
         RegisterGeoLevelFilers(*h);

@@ -20,8 +20,8 @@ bool TwGuid::IsZero() const noexcept
 std::string TwGuid::ToString() const
 {
     char text[40];
-    std::snprintf(text, sizeof(text), "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", D1, D2, D3, D4[0], D4[1],
-                  D4[2], D4[3], D4[4], D4[5], D4[6], D4[7]);
+    std::snprintf(text, sizeof(text), "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", D1, D2, D3, D4[0],
+                  D4[1], D4[2], D4[3], D4[4], D4[5], D4[6], D4[7]);
     return text;
 }
 
@@ -41,7 +41,8 @@ bool TwGuid::Parse(const std::string& text, TwGuid& guid)
             ++i;
             continue;
         }
-        auto nibble = [](char c) -> int {
+        auto nibble = [](char c) -> int
+        {
             if (c >= '0' && c <= '9')
                 return c - '0';
             if (c >= 'a' && c <= 'f')
@@ -152,14 +153,16 @@ void TwElement::ProcessRepresentationMessage(TMessage* message)
         allValid = allValid && r->IsStillValid();
     if (allValid)
         return;
-    InChange(*this, mkElement, [this] {
-        for (int i = fRepresentations->GetCount(); i-- > 0;)
-        {
-            TwRepresentation* r = fRepresentations->GetItem(i);
-            if (!r->IsStillValid() && !r->IsFixed())
-                fRepresentations->DeleteAt(i);
-        }
-    });
+    InChange(*this, mkElement,
+             [this]
+             {
+                 for (int i = fRepresentations->GetCount(); i-- > 0;)
+                 {
+                     TwRepresentation* r = fRepresentations->GetItem(i);
+                     if (!r->IsStillValid() && !r->IsFixed())
+                         fRepresentations->DeleteAt(i);
+                 }
+             });
 }
 
 std::unique_ptr<TwElement> TwElement::CreateBare()
@@ -195,10 +198,12 @@ void TwElement::TransformRepresentations(const TgeoTransform2D& system)
 
 void TwElement::ApplyToRepresentations(double value)
 {
-    InChange(*this, mkElement, [&] {
-        for (TwRepresentation* r : std::vector<TwRepresentation*>(fRepresentations->Items()))
-            r->ApplyValue(value);
-    });
+    InChange(*this, mkElement,
+             [&]
+             {
+                 for (TwRepresentation* r : std::vector<TwRepresentation*>(fRepresentations->Items()))
+                     r->ApplyValue(value);
+             });
 }
 
 void TwElement::GetRepresentationTexts(std::vector<std::string>& texts)

@@ -30,7 +30,10 @@ struct TwGuid
     std::array<uint8_t, 8> D4{};
 
     bool IsZero() const noexcept;
-    bool operator==(const TwGuid& o) const noexcept { return D1 == o.D1 && D2 == o.D2 && D3 == o.D3 && D4 == o.D4; }
+    bool operator==(const TwGuid& o) const noexcept
+    {
+        return D1 == o.D1 && D2 == o.D2 && D3 == o.D3 && D4 == o.D4;
+    }
     // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
     std::string ToString() const;
     // Exactly that form (either case); false and the value untouched otherwise.

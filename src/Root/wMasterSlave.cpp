@@ -295,8 +295,9 @@ void TwMasterSlaveTransaction::AddObjectHandler(std::unique_ptr<TwObjectTransact
         fObjects.push_back(std::move(handler));
 }
 
-TwObjectTransaction* TwMasterSlaveTransaction::Find(const std::vector<std::unique_ptr<TwObjectTransaction>>& list,
-                                                    const TwObject* object)
+TwObjectTransaction*
+TwMasterSlaveTransaction::Find(const std::vector<std::unique_ptr<TwObjectTransaction>>& list,
+                               const TwObject* object)
 {
     for (const auto& h : list)
         if (h->Handles(object))
@@ -369,7 +370,8 @@ TwMasterObject* MasterOf(TspRefBlock& block)
 }
 } // namespace
 
-TwMasterObjectReader::TwMasterObjectReader() : TwObjectReader(TwMasterObject::StaticClass(), "RTO_MASTER_OBJECT", 1, 0)
+TwMasterObjectReader::TwMasterObjectReader()
+    : TwObjectReader(TwMasterObject::StaticClass(), "RTO_MASTER_OBJECT", 1, 0)
 {
 }
 
@@ -385,7 +387,8 @@ bool TwMasterObjectReader::ReadReferences(TspRefBlock& block, TObject* object)
     return true;
 }
 
-TwMasterObjectWriter::TwMasterObjectWriter() : TwObjectWriter(TwMasterObject::StaticClass(), "RTO_MASTER_OBJECT", 1, 0)
+TwMasterObjectWriter::TwMasterObjectWriter()
+    : TwObjectWriter(TwMasterObject::StaticClass(), "RTO_MASTER_OBJECT", 1, 0)
 {
 }
 
@@ -397,7 +400,10 @@ void TwMasterObjectWriter::Write(TObject* object)
             WriteObjectReference(*BlockWriter, kwObjTag, kSlavesKind, slave);
 }
 
-TwSlaveObjectReader::TwSlaveObjectReader() : TwObjectReader(TwSlaveObject::StaticClass(), "RTO_SLAVE_OBJECT", 1, 0) {}
+TwSlaveObjectReader::TwSlaveObjectReader()
+    : TwObjectReader(TwSlaveObject::StaticClass(), "RTO_SLAVE_OBJECT", 1, 0)
+{
+}
 
 bool TwSlaveObjectReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
@@ -409,7 +415,10 @@ bool TwSlaveObjectReader::ReadReferences(TspRefBlock& block, TObject* object)
     return true;
 }
 
-TwSlaveObjectWriter::TwSlaveObjectWriter() : TwObjectWriter(TwSlaveObject::StaticClass(), "RTO_SLAVE_OBJECT", 1, 0) {}
+TwSlaveObjectWriter::TwSlaveObjectWriter()
+    : TwObjectWriter(TwSlaveObject::StaticClass(), "RTO_SLAVE_OBJECT", 1, 0)
+{
+}
 
 void TwSlaveObjectWriter::Write(TObject* object)
 {

@@ -29,7 +29,8 @@ void WritePart(TspWriter& writer, TObject* part)
 
 // The candidate becomes the part in the slot when it has the class the part
 // kind names (a kind without class takes nothing).
-bool AdoptModelPart(TObject* candidate, const TwModelPartKind& kind, TModel& model, std::unique_ptr<TObject>& slot)
+bool AdoptModelPart(TObject* candidate, const TwModelPartKind& kind, TModel& model,
+                    std::unique_ptr<TObject>& slot)
 {
     if (!candidate || !kind.Class || !candidate->InheritsFrom(*kind.Class))
         return false;
@@ -127,6 +128,14 @@ void TModel::GetDescription(std::string& text)
 
 void TModel::WriteTree(TspWriter& writer)
 {
+    // Parts adopted by a read left the object registry when the read ended;
+    // the writer writes and refers to registered objects only, so they take
+    // an id again, as parts made in memory have from their construction.
+    for (TObject* part :
+         {fProjectInformation.get(), fAdditionalProperties.get(), static_cast<TObject*>(fLevel.get()),
+          fObjectLink.get(), fGroupTable.get(), fTransitions.get()})
+        if (part)
+            TspRefManager::Instance().Register(part);
     TwObject::WriteTree(writer);
     WritePart(writer, fProjectInformation.get());
     WritePart(writer, fObjectLink.get());
@@ -267,7 +276,8 @@ bool TModelReader::ReadReferences(TspRefBlock& block, TObject* object)
         case kModelObjectLinkKind:
             return AdoptModelPart(candidate, parts.ObjectLink, *model, model->ObjectLinkSlot());
         case kModelProjectInformationKind:
-            return AdoptModelPart(candidate, parts.ProjectInformation, *model, model->ProjectInformationSlot());
+            return AdoptModelPart(candidate, parts.ProjectInformation, *model,
+                                  model->ProjectInformationSlot());
         case kModelAdditionalPropertiesKind:
             return AdoptModelPart(candidate, parts.AdditionalProperties, *model,
                                   model->AdditionalPropertiesSlot());
@@ -304,7 +314,8 @@ void TModelWriter::Write(TObject* object)
     BlockWriter->WriteDouble(kModelDataTag, model->StoredValue, x);
     BlockWriter->WriteString(kModelDataTag, model->StoredText2, x);
     WriteReferenceIfAny(*BlockWriter, kwObjTag, kModelProjectInformationKind, model->GetProjectInformation());
-    WriteReferenceIfAny(*BlockWriter, kwObjTag, kModelAdditionalPropertiesKind, model->GetAdditionalProperties());
+    WriteReferenceIfAny(*BlockWriter, kwObjTag, kModelAdditionalPropertiesKind,
+                        model->GetAdditionalProperties());
     WriteReferenceIfAny(*BlockWriter, kwObjTag, kModelObjectLinkKind, model->GetObjectLink());
     WriteReferenceIfAny(*BlockWriter, kModelLevelTag, kModelLevelKind, model->GetLevel());
 }

@@ -16,7 +16,20 @@
 namespace sy
 {
 
-class TModel : public TwObject, public IObserver, public IgeoLevelBearing
+// Identifier {CC5FEC08-1D36-49FA-B1FB-D1D6CD590C01}: what other modules ask
+// of a model without knowing its class.
+class IwModel
+{
+public:
+    virtual void GetModelProjectKey(std::string& key) = 0;
+    // The transition list (none while project data is not registered).
+    virtual TObject* GetTransitionList() = 0;
+
+protected:
+    ~IwModel() = default;
+};
+
+class TModel : public TwObject, public IObserver, public IgeoLevelBearing, public IwModel
 {
     SY_CLASS(TModel, TwObject)
 public:
@@ -39,6 +52,9 @@ public:
     void Update(TMessage* message) override;
     // IgeoLevelBearing
     TgeoLevel* GetLevel() override { return fLevel.get(); }
+    // IwModel
+    void GetModelProjectKey(std::string& key) override { GetProjectKey(key); }
+    TObject* GetTransitionList() override { return fTransitions.get(); }
 
     int64_t NextObjectID();
     int64_t PeekNextSerial() const noexcept { return fNextSerial; }

@@ -257,9 +257,9 @@ void TwObject::InsertIntoBase(TwObject* owner)
     if (fChildren && fChildren->GetCount() > 0)
     {
         std::vector<TwObject*> children = fChildren->Items();
-        std::stable_sort(children.begin(), children.end(), [](TwObject* a, TwObject* b) {
-            return a->GetInsertPriority() < b->GetInsertPriority();
-        });
+        std::stable_sort(children.begin(), children.end(),
+                         [](TwObject* a, TwObject* b)
+                         { return a->GetInsertPriority() < b->GetInsertPriority(); });
         TwReferenceList refs;
         for (TwObject* child : children)
             refs.Add(child);
@@ -887,7 +887,8 @@ void TwObjectList::EndUpdate()
 void TwObjectList::SortByInsertPriority()
 {
     std::stable_sort(fItems.begin(), fItems.end(),
-                     [](TwObject* a, TwObject* b) { return a->GetInsertPriority() < b->GetInsertPriority(); });
+                     [](TwObject* a, TwObject* b)
+                     { return a->GetInsertPriority() < b->GetInsertPriority(); });
 }
 
 std::vector<TwObject*> TwObjectList::GetItemsOfClass(const TClassInfo& cls) const
@@ -1081,13 +1082,15 @@ void TwReferenceList::Exchange(int i, int j)
 
 void TwReferenceList::Sort(const TCompare& compare, bool ascending)
 {
-    std::stable_sort(fRefs.begin(), fRefs.end(), [&](TwReference* a, TwReference* b) {
-        TwObject* oa = a->GetObject();
-        TwObject* ob = b->GetObject();
-        if (!oa || !ob)
-            return false;
-        return compare(oa, ob) < 0;
-    });
+    std::stable_sort(fRefs.begin(), fRefs.end(),
+                     [&](TwReference* a, TwReference* b)
+                     {
+                         TwObject* oa = a->GetObject();
+                         TwObject* ob = b->GetObject();
+                         if (!oa || !ob)
+                             return false;
+                         return compare(oa, ob) < 0;
+                     });
     if (!ascending)
         std::reverse(fRefs.begin(), fRefs.end());
 }
@@ -1251,14 +1254,16 @@ bool TwObjectReader::ReadData(TspDataBlock& block, TObject* object)
     auto* o = static_cast<TwObject*>(object);
     switch (block.GetTag())
     {
-    case kwObjTag: {
+    case kwObjTag:
+    {
         int64_t serial = 0;
         if (!block.ReadInt64(serial))
             return false;
         o->SetSerial(serial);
         return true;
     }
-    case kwObjProjectKeyTag: {
+    case kwObjProjectKeyTag:
+    {
         std::string key;
         if (!block.ReadString(key))
             return false;

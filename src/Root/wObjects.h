@@ -354,6 +354,7 @@ public:
     void WriteToBlock(uint32_t tag, uint32_t kind, TspBlockWriter& writer);
     void Relocate(const TspRelocationTable& table, bool keepUnresolved);
     void RelocateObjects(const TspRelocationTable& table);
+    // A list of copies of the live objects; the copies belong to the caller.
     std::unique_ptr<TwReferenceList> CloneAll(TspRelocationTable* map) const;
 
 private:

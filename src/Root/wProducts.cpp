@@ -38,7 +38,9 @@ TSingletonSlot<TwProductDictionary>& DictionarySlot()
 TwProductDictionary& TwProductDictionary::Instance()
 {
     if (!DictionarySlot())
-        DictionarySlot().Set(std::make_unique<TwProductDictionary>()).Add(kDefaultProductCategory, "Architektur");
+        DictionarySlot()
+            .Set(std::make_unique<TwProductDictionary>())
+            .Add(kDefaultProductCategory, "Architektur");
     return *DictionarySlot().Get();
 }
 
@@ -49,7 +51,8 @@ void TwProductDictionary::ReleaseInstance()
 
 TwProductDictionary::~TwProductDictionary()
 {
-    SY_ASSERT_NOTHROW(DictionarySlot().Releasing() || DictionarySlot().Get() != this, "TwProductDictionary is singleton");
+    SY_ASSERT_NOTHROW(DictionarySlot().Releasing() || DictionarySlot().Get() != this,
+                      "TwProductDictionary is singleton");
 }
 
 std::string TwProductDictionary::Find(uint32_t code) const

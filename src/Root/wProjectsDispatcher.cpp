@@ -19,7 +19,9 @@ TpmProgressDisplay* TProjectsDispatcherSentinel::GetProgressDisplay(int)
     return fProgress.get();
 }
 
-TProjectsDispatcherProxy::TProjectsDispatcherProxy() : fImpl(std::make_unique<TProjectsDispatcherSentinel>()) {}
+TProjectsDispatcherProxy::TProjectsDispatcherProxy() : fImpl(std::make_unique<TProjectsDispatcherSentinel>())
+{
+}
 
 TProjectsDispatcherProxy& TProjectsDispatcherProxy::Instance()
 {

@@ -58,7 +58,8 @@ TwRepresentation::~TwRepresentation()
     ReleaseObjectReference(fElement);
 }
 
-void TwRepresentation::RegisterClass(const TClassInfo& cls, std::function<std::unique_ptr<TwRepresentation>()> make)
+void TwRepresentation::RegisterClass(const TClassInfo& cls,
+                                     std::function<std::unique_ptr<TwRepresentation>()> make)
 {
     RepresentationClasses()[&cls] = std::move(make);
 }
@@ -178,7 +179,8 @@ uint32_t TwRepresentation::GetFlags()
     uint32_t flags = rfOwnMemento | rfCopied | rfBracketsElement;
     if (wRoot::FilerHierarchy().CanReadBack(this))
         flags |= rfStored;
-    if (IwPainterRegistry* painters = wRoot::PainterRegistry(); painters && painters->HasPainterFor(ClassType()))
+    if (IwPainterRegistry* painters = wRoot::PainterRegistry();
+        painters && painters->HasPainterFor(ClassType()))
         flags |= rfPainted;
     return flags;
 }
@@ -247,14 +249,16 @@ void TwRepresentationItems::Add(TwRepresentation* representation, int32_t order)
         TManagedObject::SafeFree(representation);
         return;
     }
-    InElementChange(fElement, mkElement, [&] {
-        if (present)
-            return;
-        RemoveByName(representation->Name());
-        representation->SetOrder(order);
-        Place(representation);
-        Renumber();
-    });
+    InElementChange(fElement, mkElement,
+                    [&]
+                    {
+                        if (present)
+                            return;
+                        RemoveByName(representation->Name());
+                        representation->SetOrder(order);
+                        Place(representation);
+                        Renumber();
+                    });
 }
 
 void TwRepresentationItems::AddPlain(TwRepresentation* representation, const std::string& name, int32_t order)
@@ -271,11 +275,13 @@ void TwRepresentationItems::RemoveByName(const std::string& name)
 {
     if (HasFixedName(name) || !HasName(name))
         return;
-    InElementChange(fElement, mkElement, [&] {
-        for (size_t i = fItems.size(); i-- > 0;)
-            if (fItems[i]->Name() == name && !fItems[i]->IsFixed())
-                FreeAt(i);
-    });
+    InElementChange(fElement, mkElement,
+                    [&]
+                    {
+                        for (size_t i = fItems.size(); i-- > 0;)
+                            if (fItems[i]->Name() == name && !fItems[i]->IsFixed())
+                                FreeAt(i);
+                    });
 }
 
 void TwRepresentationItems::RemoveNonFixed()
@@ -350,7 +356,8 @@ bool TwRepresentationItems::ReadReferences(TspRefBlock& block)
     for (block.First(); !block.Eof(); block.Next())
     {
         TObject* candidate = block.ReadObject();
-        if (!dynamic_cast<TwRepresentation*>(candidate) || Contains(static_cast<TwRepresentation*>(candidate)))
+        if (!dynamic_cast<TwRepresentation*>(candidate) ||
+            Contains(static_cast<TwRepresentation*>(candidate)))
         {
             ok = false;
             continue;
@@ -431,7 +438,8 @@ TwRepresentationItems* TwElementUpdater::GetRepresentations() const
     return element ? &element->Representations() : nullptr;
 }
 
-void TwElementUpdater::AddRepresentation(TwRepresentation* representation, const std::string& name, int32_t order)
+void TwElementUpdater::AddRepresentation(TwRepresentation* representation, const std::string& name,
+                                         int32_t order)
 {
     if (TwElement* element = GetElement())
         element->AddRepresentation(representation, name, order);
@@ -517,7 +525,8 @@ void TwElementUpdaters::ReleaseInstance()
 
 TwElementUpdaters::~TwElementUpdaters()
 {
-    SY_ASSERT_NOTHROW(UpdatersSlot().Releasing() || UpdatersSlot().Get() != this, "TwElementUpdaters is singleton");
+    SY_ASSERT_NOTHROW(UpdatersSlot().Releasing() || UpdatersSlot().Get() != this,
+                      "TwElementUpdaters is singleton");
 }
 
 void TwElementUpdaters::Register(const TClassInfo& elementClass, std::unique_ptr<TwElementUpdater> updater)

@@ -62,7 +62,8 @@ public:
     static void RegisterClass(const TClassInfo& cls, std::function<std::unique_ptr<TwRepresentation>()> make);
     template <class T> static void RegisterClass()
     {
-        RegisterClass(T::StaticClass(), [] { return std::unique_ptr<TwRepresentation>(std::make_unique<T>()); });
+        RegisterClass(T::StaticClass(),
+                      [] { return std::unique_ptr<TwRepresentation>(std::make_unique<T>()); });
     }
     static std::unique_ptr<TwRepresentation> Create(const TClassInfo& cls, TwElement* element);
     static void ClearClasses();

@@ -5,9 +5,9 @@
 #include "Root/wMasterSlave.h"
 #include "Root/wModel.h"
 #include "Root/wProducts.h"
-#include "Root/wRepresentations.h"
 #include "Root/wProjectsDispatcher.h"
 #include "Root/wRelations.h"
+#include "Root/wRepresentations.h"
 #include "Root/wTimeStamps.h"
 
 #include <memory>

@@ -126,8 +126,8 @@ public:
     TwSpatialObjectLocation& operator=(const TwSpatialObjectLocation&) = delete;
 
     // The objects found, each once.
-    virtual std::unique_ptr<TwReferenceList> Query(const TgeoPolygon2D& polygon, bool insideMode, double minOverlap,
-                                                   const TwSpatialFilter& filter) = 0;
+    virtual std::unique_ptr<TwReferenceList> Query(const TgeoPolygon2D& polygon, bool insideMode,
+                                                   double minOverlap, const TwSpatialFilter& filter) = 0;
     // Takes the entry (made with new, count 0).
     virtual void AddEntry(TwSpatialObjectEntry* entry) = 0;
     virtual void RemoveObject(const TObject* object) = 0;

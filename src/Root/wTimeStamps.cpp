@@ -18,7 +18,8 @@ TSingletonSlot<TwLockedTimeStamps>& LockedSlot()
 } // namespace
 
 TwTimeStamp::TwTimeStamp(TwObject* owner)
-    : fOwner(owner), fModificationTime(wRoot::Now()), fCreator("Unbekannt"), fModifier(wRoot::CurrentUserName())
+    : fOwner(owner), fModificationTime(wRoot::Now()), fCreator("Unbekannt"),
+      fModifier(wRoot::CurrentUserName())
 {
 }
 

@@ -42,7 +42,10 @@ public:
     void SetModified(double time);
     void ResetAsCreated();
     bool IsModified() const noexcept;
-    bool IsNewerThan(const TwTimeStamp& other) const noexcept { return fModificationTime > other.fModificationTime; }
+    bool IsNewerThan(const TwTimeStamp& other) const noexcept
+    {
+        return fModificationTime > other.fModificationTime;
+    }
     void MergeNewer(const TwTimeStamp& source);
     void SetPrintTime(double time);
     void Lock();

@@ -106,10 +106,12 @@ void TwVisual::Select()
     if (fSelected || IsOnInactiveFoil())
         return;
     fSelected = true;
-    InViewUpdate([this] {
-        Notify(wmSelected);
-        DoSelect();
-    });
+    InViewUpdate(
+        [this]
+        {
+            Notify(wmSelected);
+            DoSelect();
+        });
 }
 
 void TwVisual::Deselect()
@@ -117,10 +119,12 @@ void TwVisual::Deselect()
     if (!fSelected)
         return;
     fSelected = false;
-    InViewUpdate([this] {
-        Notify(wmDeselected);
-        DoDeselect();
-    });
+    InViewUpdate(
+        [this]
+        {
+            Notify(wmDeselected);
+            DoDeselect();
+        });
 }
 
 void TwVisual::DeselectChildren()
@@ -267,7 +271,8 @@ void TwVisualWriter::Write(TObject* object)
     {
         WriteElementData(*element, *BlockWriter, kElementIdentityInVisTag);
         if (auto* product = dynamic_cast<TwProduct*>(element))
-            BlockWriter->WriteCardinal(kwVisCategoryTag, product->GetProductCategory(), IspFieldWriter::DefaultX);
+            BlockWriter->WriteCardinal(kwVisCategoryTag, product->GetProductCategory(),
+                                       IspFieldWriter::DefaultX);
     }
 }
 

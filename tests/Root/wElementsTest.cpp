@@ -318,9 +318,10 @@ TEST_F(ElementTest, GuidTextRoundTripsAndRefusesMalformedText)
     TwGuid lower;
     ASSERT_TRUE(TwGuid::Parse("{20a53f5c-33b8-4a0d-9bfa-9f192d32f165}", lower));
     EXPECT_EQ(lower, g);
-    for (const char* bad : {"", "{}", "20A53F5C-33B8-4A0D-9BFA-9F192D32F165", "{20A53F5C-33B8-4A0D-9BFA-9F192D32F16}",
-                            "{20A53F5C+33B8-4A0D-9BFA-9F192D32F165}", "{20A53F5C-33B8-4A0D-9BFA-9F192D32F16G}",
-                            "{20A53F5C-33B8-4A0D-9BFA-9F192D32F1650}"})
+    for (const char* bad :
+         {"", "{}", "20A53F5C-33B8-4A0D-9BFA-9F192D32F165", "{20A53F5C-33B8-4A0D-9BFA-9F192D32F16}",
+          "{20A53F5C+33B8-4A0D-9BFA-9F192D32F165}", "{20A53F5C-33B8-4A0D-9BFA-9F192D32F16G}",
+          "{20A53F5C-33B8-4A0D-9BFA-9F192D32F1650}"})
     {
         TwGuid out = g;
         EXPECT_FALSE(TwGuid::Parse(bad, out)) << bad;
@@ -378,12 +379,10 @@ TEST_F(ElementRecordTest, DamagedElementBlocksAnswerFalseWithoutRaising)
         uint32_t Tag;
         Bytes Data;
     };
-    const std::vector<Case> cases{{kElementIdentityTag, Bytes().Str("{not a guid}")},
-                                  {kElementIdentityTag, Bytes().I32(3)},
-                                  {kElementTag, Bytes().Str("only the ident")},
-                                  {kElementDepictionTag, Bytes()},
-                                  {kElementIdentityInVisTag, Bytes().Str(kGuidText)},
-                                  {0x10000099, Bytes().Str("x")}};
+    const std::vector<Case> cases{
+        {kElementIdentityTag, Bytes().Str("{not a guid}")}, {kElementIdentityTag, Bytes().I32(3)},
+        {kElementTag, Bytes().Str("only the ident")},       {kElementDepictionTag, Bytes()},
+        {kElementIdentityInVisTag, Bytes().Str(kGuidText)}, {0x10000099, Bytes().Str("x")}};
     for (const Case& c : cases)
     {
         auto block = std::make_unique<TspDataBlock>(1, c.Tag, 3);

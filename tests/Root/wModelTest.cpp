@@ -2,6 +2,7 @@
 
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
+#include "Persistence/spWriter.h"
 
 namespace sy::test
 {
@@ -172,8 +173,9 @@ TEST_F(ModelTest, ForwardedMessagesAndTheLevelMarkTheModelModified)
         uint32_t Code;
         bool Marks;
     };
-    for (Case c : {Case{wmSelected, false}, Case{wmRemoved, true}, Case{wmChanged, true}, Case{wmInserted, true},
-                   Case{wmRemovedFromDocument, true}, Case{wmFoilChanged, false}, Case{wmRedraw, false}})
+    for (Case c :
+         {Case{wmSelected, false}, Case{wmRemoved, true}, Case{wmChanged, true}, Case{wmInserted, true},
+          Case{wmRemovedFromDocument, true}, Case{wmFoilChanged, false}, Case{wmRedraw, false}})
     {
         model->SetModified(false);
         TMessage message(model.get(), c.Code, mfSubjectObservers);
@@ -199,13 +201,15 @@ TEST_F(ModelTest, FileLockFailuresAreSilent)
     model->OpenFileLock("/tmp/x.sym");
     EXPECT_FALSE(model->HasFileLock()) << "no platform lock registered";
     int held = 0;
-    wRoot::SetFileLockFactory([&](const std::string& name) -> std::unique_ptr<IwFileLock> {
-        if (name == "busy.sym")
-            throw std::runtime_error("held by another program");
-        if (name == "missing.sym")
-            return nullptr;
-        return std::make_unique<TFakeLock>(held);
-    });
+    wRoot::SetFileLockFactory(
+        [&](const std::string& name) -> std::unique_ptr<IwFileLock>
+        {
+            if (name == "busy.sym")
+                throw std::runtime_error("held by another program");
+            if (name == "missing.sym")
+                return nullptr;
+            return std::make_unique<TFakeLock>(held);
+        });
     model->OpenFileLock("plan.sym");
     EXPECT_TRUE(model->HasFileLock());
     EXPECT_EQ(held, 1);
@@ -222,7 +226,8 @@ TEST_F(ModelTest, FileLockFailuresAreSilent)
 class ModelRecordTest : public ModelTest
 {
 protected:
-    std::unique_ptr<TModel> ReadModel(const Bytes& b, std::vector<std::unique_ptr<TObject>>* leftovers = nullptr)
+    std::unique_ptr<TModel> ReadModel(const Bytes& b,
+                                      std::vector<std::unique_ptr<TObject>>* leftovers = nullptr)
     {
         auto reader = Read(b);
         std::unique_ptr<TModel> model;
@@ -305,6 +310,24 @@ TEST_F(ModelRecordTest, PartsAreAdoptedByClassOnceAndReplacedPartsFreed)
     first.SetModified(false);
     first.GetLevel()->SetOffset(1);
     EXPECT_TRUE(first.IsModified()) << "the adopted level is wired to the model";
+
+    // the adopted level is written again although the read took it out of the
+    // registry
+    first.GetLevel()->SetOffset(3.5);
+    TspMemoryStream out;
+    {
+        TspStreamWriter writer(out, &Hierarchy);
+        first.WriteTree(writer);
+        writer.WriteReferenced(true);
+        writer.Flush();
+    }
+    Bytes copy;
+    copy.v.resize(static_cast<size_t>(out.GetSize()));
+    out.SetPosition(0);
+    out.ReadBuffer(copy.v.data(), static_cast<int64_t>(copy.v.size()));
+    std::unique_ptr<TModel> back = ReadModel(copy);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetLevel()->GetOffset(), 3.5);
 }
 
 } // namespace sy::test

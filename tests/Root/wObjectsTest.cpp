@@ -275,9 +275,8 @@ TEST_F(ObjectTest, ReferenceListKeepsDeadHandlesUntilPackedAndSortsBothWays)
     list.Add(c.get());
     list.Add(a.get());
     EXPECT_EQ(list.GetCount(), 3);
-    auto byPriority = [](TwObject* x, TwObject* y) {
-        return static_cast<TTestObject*>(x)->Priority - static_cast<TTestObject*>(y)->Priority;
-    };
+    auto byPriority = [](TwObject* x, TwObject* y)
+    { return static_cast<TTestObject*>(x)->Priority - static_cast<TTestObject*>(y)->Priority; };
     list.Sort(byPriority, false);
     EXPECT_EQ(list.GetObject(0), a.get());
     EXPECT_EQ(list.GetObject(2), b.get());
@@ -409,7 +408,8 @@ TEST_F(ObjectTest, StampSubRecordsOfEveryVersionAndDamagedOnes)
         size_t Cut;
         bool Ok;
     };
-    const Case cases[] = {{1, 0, true}, {2, 0, true}, {3, 0, true}, {3, 4, false}, {1, 9, false}, {2, 1, false}};
+    const Case cases[] = {{1, 0, true},  {2, 0, true},  {3, 0, true},
+                          {3, 4, false}, {1, 9, false}, {2, 1, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE("version " + std::to_string(c.Version) + " cut " + std::to_string(c.Cut));
@@ -589,6 +589,31 @@ TEST_F(ObjectRecordTest, LoopsAndSharedChildrenAreCut)
     EXPECT_EQ(two->GetState(), osInModel);
     EXPECT_EQ(three->GetOwner(), model.get());
     model->SetDocument(nullptr);
+}
+
+TEST_F(ObjectRecordTest, ACutStreamLeavesNothingBehind)
+{
+    Bytes b = Header(2);
+    b.DataBlock(1, kModelDataTag, 2, 1, 0, ModelData(5000));
+    b.DataBlock(2, kwObjStampTag, 1, 1, 0, TStampBytes().Build());
+    b.RefBlock(1, kwObjTag, 1, 1, 0, kwChildrenKind, {2, 3});
+    b.RefBlock(2, kwObjTag, 1, 1, 0, kwOwnerKind, {1});
+    const size_t before = TspRefManager::Instance().Count();
+    for (size_t cut = 1; cut < b.v.size(); cut += 5)
+    {
+        Bytes part;
+        part.v.assign(b.v.begin(), b.v.begin() + static_cast<std::ptrdiff_t>(cut));
+        try
+        {
+            auto reader = Read(part);
+            Take(*reader);
+        }
+        catch (const Exception&)
+        {
+        }
+        TwLockedTimeStamps::Instance().UnlockAll();
+        EXPECT_EQ(TspRefManager::Instance().Count(), before) << cut;
+    }
 }
 
 TEST_F(ObjectRecordTest, LoadedDropsInvalidChildren)

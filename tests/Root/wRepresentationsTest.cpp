@@ -29,6 +29,28 @@ public:
     int Value = 0;
 };
 
+// A representation that supplies a depiction, a text and a facet.
+class TTalkingRep : public TRep
+{
+    SY_CLASS(TTalkingRep, TRep)
+public:
+    bool GetDepiction(const std::string& defaultDepiction, std::string& depiction) override
+    {
+        depiction = defaultDepiction + "/cut";
+        return true;
+    }
+    bool GetText(std::string& text) override
+    {
+        text = "text of " + Name();
+        return true;
+    }
+    TObject* QueryFacet(int kind, TObject*) override { return kind == 77 ? this : nullptr; }
+    void ApplyValue(double value) override { Applied += value; }
+    void AfterUndoStep() override { ++Undone; }
+    double Applied = 0;
+    int Undone = 0;
+};
+
 class TElem : public TwElement
 {
     SY_CLASS(TElem, TwElement)
@@ -100,6 +122,7 @@ protected:
         TwClassFactories::Register<TElem>();
         TwClassFactories::Register<TDerivedElem>();
         TwRepresentation::RegisterClass<TRep>();
+        TwRepresentation::RegisterClass<TTalkingRep>();
         Hierarchy.RegisterReader(std::make_unique<TRepReader>());
         Hierarchy.RegisterWriter(std::make_unique<TRepWriter>());
         Hierarchy.RegisterReader(std::make_unique<TElemReader>());
@@ -182,8 +205,8 @@ TEST_F(RepresentationTest, UpdatersRunAtTheirStagesForTheExactClassOnly)
 {
     std::vector<std::string> log;
     std::vector<std::string> idle;
-    TwElementUpdaters::Instance().Register(TElem::StaticClass(),
-                                           std::make_unique<TUpdater>(std::vector<int>{usCreated, usChanged}, log));
+    TwElementUpdaters::Instance().Register(
+        TElem::StaticClass(), std::make_unique<TUpdater>(std::vector<int>{usCreated, usChanged}, log));
     TwElementUpdaters::Instance().Register(TDerivedElem::StaticClass(),
                                            std::make_unique<TUpdater>(std::vector<int>{}, idle));
     auto e = wCreate<TElem>();
@@ -226,6 +249,38 @@ TEST_F(RepresentationTest, ARepresentationBracketBracketsItsElement)
     EXPECT_EQ(document.Stack.Changes, expected);
     EXPECT_EQ(r->PendingValue(), 0);
     EXPECT_THROW(r->EndChange(), EAssertionFailed);
+    model->SetDocument(nullptr);
+}
+
+TEST_F(RepresentationTest, RepresentationsAnswerForTheirElement)
+{
+    TFakeDocument document;
+    auto model = wCreate<TModel>();
+    model->SetDocument(&document);
+    auto owned = wCreate<TElem>();
+    TElem* e = owned.get();
+    model->GetChildren().Add(owned.release());
+    auto made = TwRepresentation::Create(TTalkingRep::StaticClass(), nullptr);
+    auto* talking = static_cast<TTalkingRep*>(made.release());
+    e->AddRepresentation(NewRep("plain"), "plain", 0);
+    e->AddRepresentation(talking, "talk", 1);
+    std::string depiction;
+    e->GetDepiction(depiction);
+    EXPECT_EQ(depiction, "Standard/cut");
+    std::vector<std::string> texts;
+    e->GetRepresentationTexts(texts);
+    EXPECT_EQ(texts, std::vector<std::string>{"text of talk"});
+    EXPECT_EQ(e->QueryFacet(9, nullptr), e);
+    EXPECT_EQ(e->QueryFacet(77, nullptr), talking);
+    EXPECT_EQ(e->QueryFacet(5, nullptr), nullptr);
+    document.Log.Entries.clear();
+    e->ApplyToRepresentations(2.5);
+    EXPECT_EQ(talking->Applied, 2.5);
+    EXPECT_EQ(document.Log.CodesOf(e), (std::vector<uint32_t>{wmChanged, wmRedraw}));
+    document.Log.Entries.clear();
+    e->AfterUndoStep();
+    EXPECT_EQ(talking->Undone, 1);
+    EXPECT_EQ(document.Log.CodesOf(e), std::vector<uint32_t>{wmRedraw});
     model->SetDocument(nullptr);
 }
 

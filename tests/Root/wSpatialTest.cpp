@@ -95,9 +95,8 @@ TEST_F(SpatialTest, LinePointAndCircleEntries)
 {
     const auto queryPolygon = RectOf(0, 0, 10, 10);
     const TgeoPolygon2D& query = *queryPolygon;
-    auto line = [&](double x1, double y1, double x2, double y2) {
-        return new TwSpatialLinearEntry(A.get(), TgeoLine2D(0, x1, y1, x2, y2));
-    };
+    auto line = [&](double x1, double y1, double x2, double y2)
+    { return new TwSpatialLinearEntry(A.get(), TgeoLine2D(0, x1, y1, x2, y2)); };
     EXPECT_TRUE(Hits(line(5, 5, 15, 5), query, false, 0.4));
     EXPECT_FALSE(Hits(line(5, 5, 15, 5), query, false, 0.6));
     EXPECT_FALSE(Hits(line(10, 0, 10, 10), query, false, 0.001)) << "along the boundary only";
@@ -108,7 +107,8 @@ TEST_F(SpatialTest, LinePointAndCircleEntries)
     EXPECT_FALSE(Hits(new TwSpatialPointEntry(A.get(), 10, 5), query, true, 0)) << "not inside";
     EXPECT_TRUE(Hits(new TwSpatialPointEntry(A.get(), 5, 5), query, true, 0));
 
-    auto circle = [&](double x, double y, double r) { return new TwSpatialCircleEntry(A.get(), TgeoCircle2D(x, y, r)); };
+    auto circle = [&](double x, double y, double r)
+    { return new TwSpatialCircleEntry(A.get(), TgeoCircle2D(x, y, r)); };
     EXPECT_TRUE(Hits(circle(10, 5, 2), query, false, 0.001)) << "cut by an edge";
     EXPECT_TRUE(Hits(circle(10, 5, 2), query, false, 0.45));
     EXPECT_FALSE(Hits(circle(10, 5, 2), query, false, 0.55));
@@ -134,7 +134,7 @@ TEST_F(SpatialTest, QueriesListEachObjectOnceAndRemovalTakesEveryEntry)
         AddSpatialPoint(*location, A.get(), TgeoPoint2D(3, 3));
         AddSpatialLine(*location, B.get(), TgeoLine2D(0, 20, 20, 30, 30));
         const auto queryPolygon = RectOf(0, 0, 10, 10);
-    const TgeoPolygon2D& query = *queryPolygon;
+        const TgeoPolygon2D& query = *queryPolygon;
         auto found = location->Query(query, false, 0, nullptr);
         ASSERT_EQ(found->GetCount(), 1);
         EXPECT_EQ(found->GetObject(0), A.get());

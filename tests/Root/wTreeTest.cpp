@@ -26,7 +26,8 @@ TEST_F(TreeTest, IteratorsWalkTheSubtreeInTheAskedOrder)
     TTestObject* a = Child(*root);
     TTestObject* a1 = Child(*a);
     TTestObject* b = Child(*root);
-    auto ids = [&](int mode) {
+    auto ids = [&](int mode)
+    {
         std::vector<TwObject*> order;
         auto list = root->CollectObjects(mode);
         for (int i = 0; i < list->GetCount(); ++i)
