@@ -64,10 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TwIntRect r{};
             p->GetBounds(r);
         }
-    // every object of this stream is a leaf: nothing holds another; free top
-    // objects first, which takes their children along
+    // objects no list holds go, taking their children along; freed ones are
+    // recognised by their registration, before any cast
     for (TObject* o : created)
-        if (auto* w = dynamic_cast<TwObject*>(o); w && TspRefManager::Instance().IsRegistered(w) && !w->Holder())
-            TManagedObject::SafeFree(w);
+        if (TspRefManager::Instance().IsRegistered(o))
+            if (auto* w = dynamic_cast<TwObject*>(o); w && !w->Holder())
+                TManagedObject::SafeFree(w);
     return 0;
 }
