@@ -23,13 +23,16 @@ namespace
 {
 TspFilerHierarchy& Hierarchy()
 {
-    static TspFilerHierarchy* hierarchy = [] {
+    static TspFilerHierarchy* hierarchy = []
+    {
         TUpdateManager::Instance();
         TUpdateLocks::Instance();
-        std::atexit([] {
-            TUpdateLocks::DestroySingleton();
-            TUpdateManager::DestroySingleton();
-        });
+        std::atexit(
+            []
+            {
+                TUpdateLocks::DestroySingleton();
+                TUpdateManager::DestroySingleton();
+            });
         auto* h = new TspFilerHierarchy; // kept to program end with the registrations
         RegisterRoot(*h);
         RegisterDeprecated(*h);
@@ -42,7 +45,8 @@ TspFilerHierarchy& Hierarchy()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TspFilerHierarchy& hierarchy = Hierarchy();
-    TspReader reader(std::make_unique<TspMemoryStream>(std::vector<uint8_t>(data, data + size)), "fuzz", &hierarchy);
+    TspReader reader(std::make_unique<TspMemoryStream>(std::vector<uint8_t>(data, data + size)), "fuzz",
+                     &hierarchy);
     try
     {
         reader.Read();

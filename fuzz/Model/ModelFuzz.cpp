@@ -18,11 +18,11 @@
 #include "Persistence/spRefManager.h"
 #include "Persistence/spStreams.h"
 #include "Persistence/spWriter.h"
-#include "Root/wRoot.h"
 #include "Root/wModel.h"
+#include "Root/wRoot.h"
+#include "Root/wTimeStamps.h"
 #include "Root/wVisuals.h"
 #include "Users/usrRights.h"
-#include "Root/wTimeStamps.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -40,13 +40,16 @@ class TFuzzWall : public TwObject
 
 TspFilerHierarchy& Hierarchy()
 {
-    static TspFilerHierarchy* hierarchy = [] {
+    static TspFilerHierarchy* hierarchy = []
+    {
         TUpdateManager::Instance();
         TUpdateLocks::Instance();
-        std::atexit([] {
-            TUpdateLocks::DestroySingleton();
-            TUpdateManager::DestroySingleton();
-        });
+        std::atexit(
+            []
+            {
+                TUpdateLocks::DestroySingleton();
+                TUpdateManager::DestroySingleton();
+            });
         RegisterUserRights();
         RegisterProgramUserRights();
         RegisterAnonymousAccessControl();
@@ -81,7 +84,8 @@ bool Registered(TObject* o)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TspFilerHierarchy& hierarchy = Hierarchy();
-    TspReader reader(std::make_unique<TspMemoryStream>(std::vector<uint8_t>(data, data + size)), "fuzz", &hierarchy);
+    TspReader reader(std::make_unique<TspMemoryStream>(std::vector<uint8_t>(data, data + size)), "fuzz",
+                     &hierarchy);
     try
     {
         reader.Read();

@@ -130,8 +130,8 @@ std::unique_ptr<TcmdGenerationStep> TcmdGenerationStep::ReleaseChain(std::unique
     return sentinel ? std::move(sentinel) : std::make_unique<TcmdSentinelStep>();
 }
 
-std::unique_ptr<TcmdGenerationStep> TcmdGenerationStep::RemoveStepsOf(std::unique_ptr<TcmdGenerationStep> head,
-                                                                      const TwObject* object)
+std::unique_ptr<TcmdGenerationStep>
+TcmdGenerationStep::RemoveStepsOf(std::unique_ptr<TcmdGenerationStep> head, const TwObject* object)
 {
     std::vector<std::unique_ptr<TcmdGenerationStep>> kept;
     for (auto& step : Unlink(std::move(head)))

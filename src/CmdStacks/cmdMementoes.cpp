@@ -19,7 +19,8 @@ TSingletonSlot<TcmdObtainer>& ObtainerSlot()
 
 // --- TcmdDataMemento
 
-TcmdDataMemento::TcmdDataMemento(int32_t kind) : TcmdMemento(kind), fStream(std::make_unique<TspMemoryStream>())
+TcmdDataMemento::TcmdDataMemento(int32_t kind)
+    : TcmdMemento(kind), fStream(std::make_unique<TspMemoryStream>())
 {
 }
 
@@ -213,7 +214,8 @@ void TcmdCaretaker::Add(std::unique_ptr<TcmdMemento> memento)
 
 bool TcmdCaretaker::HasKind(int32_t kind) const
 {
-    return std::any_of(fMementoes.begin(), fMementoes.end(), [kind](const auto& m) { return m->GetKind() == kind; });
+    return std::any_of(fMementoes.begin(), fMementoes.end(),
+                       [kind](const auto& m) { return m->GetKind() == kind; });
 }
 
 TwObject* TcmdCaretaker::GetObject() const
@@ -300,7 +302,8 @@ TcmdObtainer::TcmdObtainer() : fFallback(std::make_unique<TcmdFallbackOriginator
 
 TcmdObtainer::~TcmdObtainer()
 {
-    SY_ASSERT_NOTHROW(ObtainerSlot().Releasing() || ObtainerSlot().Get() != this, ClassName() + " is singleton!");
+    SY_ASSERT_NOTHROW(ObtainerSlot().Releasing() || ObtainerSlot().Get() != this,
+                      ClassName() + " is singleton!");
 }
 
 TcmdObtainer& TcmdObtainer::Instance()

@@ -44,7 +44,10 @@ public:
     void WriteExtended(uint32_t tag, long double value, int32_t x) override;
     void WriteEightBytes(uint32_t tag, uint64_t value, int32_t x) override;
     void WriteString(uint32_t tag, const std::string& value, int32_t x) override;
-    void WriteInt64(int64_t value) { WriteEightBytes(0, static_cast<uint64_t>(value), IspFieldWriter::DefaultX); }
+    void WriteInt64(int64_t value)
+    {
+        WriteEightBytes(0, static_cast<uint64_t>(value), IspFieldWriter::DefaultX);
+    }
 
     bool ReadByte(uint8_t& value) override;
     bool ReadBoolean(bool& value) override;

@@ -42,7 +42,8 @@ void TcmdStack::BeginTransaction(const std::string& name)
     if (!IsLocked() && RecordingEnabled)
     {
         TcmdSettings& settings = TcmdSettings::Instance();
-        const int32_t steps = fCurrentStack == fRedoStack.get() ? settings.GetRedoSteps() : settings.GetUndoSteps();
+        const int32_t steps =
+            fCurrentStack == fRedoStack.get() ? settings.GetRedoSteps() : settings.GetUndoSteps();
         if (steps >= 1)
         {
             fTransaction = std::make_unique<TcmdTransaction>(name);
@@ -161,7 +162,10 @@ void TcmdStack::ApplyLimits()
 
 // --- TcmdSettings
 
-TcmdSettings::TcmdSettings(TAccessControl* control) : ToptSYNotificationCluster("Tools.UndoRedo", false, control) {}
+TcmdSettings::TcmdSettings(TAccessControl* control)
+    : ToptSYNotificationCluster("Tools.UndoRedo", false, control)
+{
+}
 
 TcmdSettings::~TcmdSettings()
 {

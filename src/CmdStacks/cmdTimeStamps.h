@@ -33,7 +33,9 @@ private:
 class TcmdTimeStampMementoes
 {
 public:
-    explicit TcmdTimeStampMementoes(std::unique_ptr<TcmdTimeStampMementoes> outer) : fOuter(std::move(outer)) {}
+    explicit TcmdTimeStampMementoes(std::unique_ptr<TcmdTimeStampMementoes> outer) : fOuter(std::move(outer))
+    {
+    }
 
     // Unless a copy of a stamp of the same object is held already.
     void Record(const TwTimeStamp& stamp);

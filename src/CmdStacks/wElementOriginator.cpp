@@ -49,7 +49,8 @@ void TwElementOriginator::RestoreMemento(TwObject* object, TcmdMemento* memento)
     else if (auto* r = dynamic_cast<TwRepresentationMemento*>(memento))
     {
         if (r->Copy())
-            if (TwRepresentation* target = element->Representations().FindById(static_cast<uint32_t>(r->GetKind())))
+            if (TwRepresentation* target =
+                    element->Representations().FindById(static_cast<uint32_t>(r->GetKind())))
                 target->AssignFrom(*r->Copy());
     }
     else if (auto* whole = dynamic_cast<TcmdObjectMemento*>(memento))

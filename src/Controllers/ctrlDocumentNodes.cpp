@@ -123,7 +123,8 @@ void TDocumentNode::BeginUpdate()
 void TDocumentNode::EndUpdate()
 {
     Bracketed([this] { fSelectionList->EndUpdate(); },
-              [this] {
+              [this]
+              {
                   if (fView)
                       fView->EndUpdate();
               });
@@ -138,48 +139,56 @@ void TDocumentNode::AddRootIfEmpty()
 template <class F> void TDocumentNode::SelectionBracket(F work)
 {
     fSelectionList->BeginUpdate();
-    Bracketed(work, [this] {
-        fSelectionList->EndUpdate();
-        if (fView)
-            fView->Flush();
-    });
+    Bracketed(work,
+              [this]
+              {
+                  fSelectionList->EndUpdate();
+                  if (fView)
+                      fView->Flush();
+              });
 }
 
 void TDocumentNode::ObjectSelected(TObject* object)
 {
     if (!ContainsObject(object))
         return;
-    SelectionBracket([&] {
-        if (fView)
-            fView->ShowSelected(object);
-        if (fRoot)
-            fSelectionList->Remove(fRoot);
-        fSelectionList->Add(object);
-    });
+    SelectionBracket(
+        [&]
+        {
+            if (fView)
+                fView->ShowSelected(object);
+            if (fRoot)
+                fSelectionList->Remove(fRoot);
+            fSelectionList->Add(object);
+        });
 }
 
 void TDocumentNode::ObjectDeselected(TObject* object)
 {
     if (!ContainsObject(object))
         return;
-    SelectionBracket([&] {
-        if (fView)
-            fView->ShowDeselected(object);
-        fSelectionList->Remove(object);
-        AddRootIfEmpty();
-    });
+    SelectionBracket(
+        [&]
+        {
+            if (fView)
+                fView->ShowDeselected(object);
+            fSelectionList->Remove(object);
+            AddRootIfEmpty();
+        });
 }
 
 void TDocumentNode::ObjectRemoved(TObject* object)
 {
     if (!ContainsObject(object))
         return;
-    SelectionBracket([&] {
-        if (fView)
-            fView->ObjectRemoved(object);
-        fSelectionList->Remove(object);
-        AddRootIfEmpty();
-    });
+    SelectionBracket(
+        [&]
+        {
+            if (fView)
+                fView->ObjectRemoved(object);
+            fSelectionList->Remove(object);
+            AddRootIfEmpty();
+        });
 }
 
 void TDocumentNode::ObjectChanged(TObject* object)
@@ -212,7 +221,8 @@ void TDocumentNode::DeselectAll()
         return;
     BeginUpdate();
     Bracketed(
-        [this] {
+        [this]
+        {
             fView->ShowDeselected(fRoot);
             if (IvisObjectView* objectView = GetObjectView())
                 for (TObject* o : objectView->CreateRelatedObjects())
@@ -249,7 +259,8 @@ void TDocumentNode::SyncSelection()
     {
         fSelectionList->BeginUpdate();
         Bracketed(
-            [&] {
+            [&]
+            {
                 fSelectionList->Clear();
                 for (TObject* o : collected)
                     if (objectView->ContainsObject(o))
@@ -361,7 +372,8 @@ void TRubberBand::Draw()
     const uint32_t color = fCanvas.GetPenColor();
     const int mode = fCanvas.GetPenMode();
     Bracketed(
-        [&] {
+        [&]
+        {
             fCanvas.SetPenMode(IctrlRubberCanvas::pmXor);
             const ctrl::TColorOptions options = ctrl::ColorOptions();
             const TRect r = GetRect();
@@ -373,7 +385,8 @@ void TRubberBand::Draw()
             else
                 fCanvas.DrawFocusRect(r.Left, r.Top, r.Right, r.Bottom);
         },
-        [&] {
+        [&]
+        {
             fCanvas.SetPenMode(mode);
             fCanvas.SetPenColor(color);
         });

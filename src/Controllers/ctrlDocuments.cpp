@@ -39,6 +39,14 @@ TDocument::TDocument(std::unique_ptr<TwObject> model)
 
 TDocument::~TDocument()
 {
+    try
+    {
+        ctrl::DocumentClosing(*this);
+    }
+    catch (...)
+    {
+        // the cache is gone with the calculation; closing goes on
+    }
     fViewerData.reset();
     TUpdateManager* um = Manager();
     if (um)
@@ -132,7 +140,8 @@ void TDocument::ModelNotification(TMessage* message)
     std::vector<TDocumentNode*> nodes;
     for (const auto& n : fNodes)
         nodes.push_back(n.get());
-    auto clearUnlessInTransaction = [this] {
+    auto clearUnlessInTransaction = [this]
+    {
         if (!fCommandStack->InTransaction())
             fCommandStack->ClearStacks();
     };
@@ -216,7 +225,8 @@ void TDocuments::ReleaseInstance()
 
 TDocuments::~TDocuments()
 {
-    SY_ASSERT_NOTHROW(DocumentsSlot().Releasing() || DocumentsSlot().Get() != this, "TDocuments is singleton");
+    SY_ASSERT_NOTHROW(DocumentsSlot().Releasing() || DocumentsSlot().Get() != this,
+                      "TDocuments is singleton");
 }
 
 void TDocuments::Add(TDocument* document)

@@ -105,8 +105,8 @@ std::unique_ptr<TModelController> TModelControllers::GetController(TObject* obje
     return GetController(object, path, node);
 }
 
-std::unique_ptr<TModelController> TModelControllers::GetController(TObject* object, const std::string& categoryPath,
-                                                                   TObject* context) const
+std::unique_ptr<TModelController>
+TModelControllers::GetController(TObject* object, const std::string& categoryPath, TObject* context) const
 {
     if (!object)
         return nullptr;

@@ -63,9 +63,8 @@ public:
     template <class TModelClass, class TControllerClass> void Register(const std::string& path)
     {
         Register(path, TModelClass::StaticClass(), TControllerClass::StaticClass(),
-                 [](TObject* object, TObject* context) -> std::unique_ptr<TObjectController> {
-                     return TObjectController::Create<TControllerClass>(object, context);
-                 });
+                 [](TObject* object, TObject* context) -> std::unique_ptr<TObjectController>
+                 { return TObjectController::Create<TControllerClass>(object, context); });
     }
     // The caller owns the answer; none when nothing applies.
     std::unique_ptr<TModelController> GetController(TObject* object, TDocumentNode* node) const;

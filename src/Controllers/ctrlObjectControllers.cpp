@@ -29,7 +29,8 @@ void TObjectControllerList::Add(std::unique_ptr<TObjectController> controller)
     if (!controller)
         return;
     const int priority = controller->GetPriority();
-    auto at = std::find_if(fItems.begin(), fItems.end(), [priority](const auto& c) { return c->GetPriority() > priority; });
+    auto at = std::find_if(fItems.begin(), fItems.end(),
+                           [priority](const auto& c) { return c->GetPriority() > priority; });
     fItems.insert(at, std::move(controller));
 }
 
@@ -90,7 +91,8 @@ void TObjectControllers::Register(const std::string& path, const TClassInfo& mod
     category->Providers.push_back({&modelClass, &controllerClass, std::move(factory)});
 }
 
-std::vector<const TObjectControllers::TCategory*> TObjectControllers::CategoriesOf(const std::string& path) const
+std::vector<const TObjectControllers::TCategory*>
+TObjectControllers::CategoriesOf(const std::string& path) const
 {
     std::vector<const TCategory*> chain{&fRoot};
     const TCategory* category = &fRoot;
@@ -106,8 +108,8 @@ std::vector<const TObjectControllers::TCategory*> TObjectControllers::Categories
     return chain;
 }
 
-void TObjectControllers::CollectControllers(TObject* object, const std::string& categoryPath, TObject* context,
-                                            TObjectControllerList& list) const
+void TObjectControllers::CollectControllers(TObject* object, const std::string& categoryPath,
+                                            TObject* context, TObjectControllerList& list) const
 {
     if (!object)
         return;
@@ -117,8 +119,8 @@ void TObjectControllers::CollectControllers(TObject* object, const std::string& 
                 list.Add(p.Factory(object, context));
 }
 
-std::unique_ptr<TObjectController> TObjectControllers::FindController(TObject* object, const std::string& categoryPath,
-                                                                      TObject* context) const
+std::unique_ptr<TObjectController>
+TObjectControllers::FindController(TObject* object, const std::string& categoryPath, TObject* context) const
 {
     if (!object)
         return nullptr;
@@ -127,7 +129,8 @@ std::unique_ptr<TObjectController> TObjectControllers::FindController(TObject* o
         for (const TCategory* category : chain)
             for (const TProvider& p : category->Providers)
             {
-                const bool matches = exact ? &object->ClassType() == p.ModelClass : object->InheritsFrom(*p.ModelClass);
+                const bool matches =
+                    exact ? &object->ClassType() == p.ModelClass : object->InheritsFrom(*p.ModelClass);
                 if (matches)
                     if (std::unique_ptr<TObjectController> c = p.Factory(object, context))
                         return c;
@@ -145,8 +148,9 @@ void TLockedSelectionList::Add(TObject* tool, TObject* object)
 
 void TLockedSelectionList::RemoveTool(const TObject* tool)
 {
-    fItems.erase(std::remove_if(fItems.begin(), fItems.end(), [tool](const TEntry& e) { return e.Tool == tool; }),
-                 fItems.end());
+    fItems.erase(
+        std::remove_if(fItems.begin(), fItems.end(), [tool](const TEntry& e) { return e.Tool == tool; }),
+        fItems.end());
 }
 
 bool TLockedSelectionList::Contains(const TObject* tool, const TObject* object) const

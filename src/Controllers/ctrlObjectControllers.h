@@ -84,8 +84,8 @@ public:
     TObjectControllers& operator=(const TObjectControllers&) = delete;
 
     // The path is split at '.', '/' and '\'; a leading "~" names the root.
-    virtual void Register(const std::string& path, const TClassInfo& modelClass, const TClassInfo& controllerClass,
-                          TFactory factory);
+    virtual void Register(const std::string& path, const TClassInfo& modelClass,
+                          const TClassInfo& controllerClass, TFactory factory);
     // The controllers of the deepest category of the path and of its
     // ancestors, added to the list.
     void CollectControllers(TObject* object, const std::string& categoryPath, TObject* context,

@@ -11,6 +11,7 @@ struct TSeams
     TFoilFolderFactory Foils;
     TColorOptionsSource Colors;
     TViewerDataMaterials Materials;
+    TDocumentClosing Closing;
     IctrlMainWindow* Window = nullptr;
 };
 
@@ -63,6 +64,18 @@ TViewerDataMaterials SetViewerDataMaterials(TViewerDataMaterials source)
 TObject* ViewerDataMaterials(TObject& viewerData)
 {
     return Seams().Materials ? Seams().Materials(viewerData) : nullptr;
+}
+
+TDocumentClosing SetDocumentClosing(TDocumentClosing hook)
+{
+    std::swap(Seams().Closing, hook);
+    return hook;
+}
+
+void DocumentClosing(TObject& document)
+{
+    if (Seams().Closing)
+        Seams().Closing(document);
 }
 
 IctrlMainWindow* SetMainWindow(IctrlMainWindow* window)

@@ -165,6 +165,8 @@ struct TColorOptions
     uint32_t ScreenColor6 = 0;
 };
 using TColorOptionsSource = std::function<TColorOptions()>;
+// Run first when a document closes: the calculated values it cached go.
+using TDocumentClosing = std::function<void(TObject& document)>;
 // The material database of a viewer file's additional data.
 using TViewerDataMaterials = std::function<TObject*(TObject& viewerData)>;
 
@@ -175,6 +177,8 @@ std::unique_ptr<IvisFoilFolder> CreateFoilFolder();
 TColorOptionsSource SetColorOptionsSource(TColorOptionsSource source);
 TColorOptions ColorOptions();
 TViewerDataMaterials SetViewerDataMaterials(TViewerDataMaterials source);
+TDocumentClosing SetDocumentClosing(TDocumentClosing hook);
+void DocumentClosing(TObject& document);
 TObject* ViewerDataMaterials(TObject& viewerData);
 IctrlMainWindow* SetMainWindow(IctrlMainWindow* window);
 IctrlMainWindow* MainWindow();

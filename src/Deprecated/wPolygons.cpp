@@ -61,7 +61,8 @@ void TwPolygon::SetFromPolygon(const TgeoPolygon2D& polygon, double factor)
     for (int i = 0; i < polygon.GetCount(); ++i)
     {
         const TgeoPoint2D& v = polygon.Vertex(i);
-        AddPoint({RoundToInt(static_cast<long double>(factor) * v.X), RoundToInt(static_cast<long double>(factor) * v.Y)});
+        AddPoint({RoundToInt(static_cast<long double>(factor) * v.X),
+                  RoundToInt(static_cast<long double>(factor) * v.Y)});
     }
 }
 
@@ -102,7 +103,9 @@ void TwPolygon::MirrorAtLine(const TwIntPoint& p1, const TwIntPoint& p2)
         long double fx = p1.X, fy = p1.Y;
         if (len2 > 0)
         {
-            const long double t = ((p.X - static_cast<long double>(p1.X)) * ux + (p.Y - static_cast<long double>(p1.Y)) * uy) / len2;
+            const long double t =
+                ((p.X - static_cast<long double>(p1.X)) * ux + (p.Y - static_cast<long double>(p1.Y)) * uy) /
+                len2;
             fx = p1.X + t * ux;
             fy = p1.Y + t * uy;
         }

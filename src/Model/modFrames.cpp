@@ -96,7 +96,8 @@ bool TFrameReader::ReadData(TspDataBlock& block, TObject* object)
         if (!block.ReadString(depiction))
             return false;
         frame->SetDepiction(depiction);
-        if (!block.ReadInteger(x1) || !block.ReadInteger(y1) || !block.ReadInteger(x2) || !block.ReadInteger(y2))
+        if (!block.ReadInteger(x1) || !block.ReadInteger(y1) || !block.ReadInteger(x2) ||
+            !block.ReadInteger(y2))
             return false;
         frame->SetRect(FrameLengthFromStored(x1), FrameLengthFromStored(y1), FrameLengthFromStored(x2),
                        FrameLengthFromStored(y2));

@@ -109,8 +109,8 @@ double SumOfKinds(IsgmPartGeometry& part, uint32_t kinds)
         uint32_t Bit;
         const char* Item;
     };
-    static const TKind order[] = {{ckLength, "lengthcut"}, {ckMiter, "mitercut"}, {ckGable, "gablecut"},
-                                  {ckHeight, "heightcut"}};
+    static const TKind order[] = {
+        {ckLength, "lengthcut"}, {ckMiter, "mitercut"}, {ckGable, "gablecut"}, {ckHeight, "heightcut"}};
     double sum = 0;
     for (const TKind& k : order)
         if (kinds & k.Bit)

@@ -29,7 +29,8 @@ const TWallStateSeams& StateSeams()
 }
 } // namespace modWall
 
-const TWallTransitionKind kWallTransitionKinds[3] = {{"2", "Vorläufig"}, {"5", "Endgültig"}, {"8", "Geändert"}};
+const TWallTransitionKind kWallTransitionKinds[3] = {
+    {"2", "Vorläufig"}, {"5", "Endgültig"}, {"8", "Geändert"}};
 
 void TWallSentToSawTransition::ApplyTo(TObject* owner)
 {

@@ -239,7 +239,8 @@ TEST_F(CmdMementoes, ElementOriginatorChoosesTheMementoByKind)
     auto plain = wCreate<TPlainObject>();
     EXPECT_EQ(originator.CreateMemento(plain.get(), static_cast<int32_t>(mkAttributes)), nullptr);
 
-    std::unique_ptr<TcmdMemento> attributes = originator.CreateMemento(element.get(), static_cast<int32_t>(mkAttributes));
+    std::unique_ptr<TcmdMemento> attributes =
+        originator.CreateMemento(element.get(), static_cast<int32_t>(mkAttributes));
     ASSERT_NE(dynamic_cast<TwElementMemento*>(attributes.get()), nullptr);
     element->LoadAttributes("W2", "anders");
     originator.RestoreMemento(element.get(), attributes.get());
@@ -247,7 +248,9 @@ TEST_F(CmdMementoes, ElementOriginatorChoosesTheMementoByKind)
     EXPECT_EQ(element->Description(), "Wand");
 
     for (uint32_t kind : {uint32_t(mkElement), uint32_t(mkTransform), 0x1234u})
-        EXPECT_NE(dynamic_cast<TcmdObjectMemento*>(originator.CreateMemento(element.get(), static_cast<int32_t>(kind)).get()), nullptr)
+        EXPECT_NE(dynamic_cast<TcmdObjectMemento*>(
+                      originator.CreateMemento(element.get(), static_cast<int32_t>(kind)).get()),
+                  nullptr)
             << std::hex << kind;
     // a representation id that the element does not have: none
     EXPECT_EQ(originator.CreateMemento(element.get(), 0x50000000), nullptr);

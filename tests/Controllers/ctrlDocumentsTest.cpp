@@ -116,7 +116,8 @@ TEST_F(DocumentFixture, ObjectsOutsideTheObjectViewChangeNothingButAreForwarded)
 TEST_F(DocumentFixture, AChangeOutsideATransactionClearsTheUndoHistoryInsideItDoesNot)
 {
     TcmdStack& stack = Doc->CommandStack();
-    auto fill = [&] {
+    auto fill = [&]
+    {
         auto t = std::make_unique<TcmdTransaction>("x");
         t->RecordInsertion(A);
         stack.UndoStack().Push(std::move(t));
@@ -235,6 +236,35 @@ TEST_F(DocumentFixture, FreeingTheDocumentSendsNoRemovalsAndLeavesTheList)
     (void)view;
 }
 
+TEST_F(DocumentFixture, StampingTheModelTimeStampsEveryTouchedObject)
+{
+    Doc->StampModelTime(); // new stamps become stamped with their creation time
+    EXPECT_EQ(A->GetTimeStamp().ModificationTime(), Clock);
+    A->GetTimeStamp().Touch();
+    Clock = 46100;
+    Doc->StampModelTime();
+    EXPECT_EQ(A->GetTimeStamp().ModificationTime(), 46100);
+    EXPECT_EQ(A->GetTimeStamp().Modifier(), "tester");
+}
+
+TEST_F(DocumentFixture, ClosingTellsTheCalculationFirstAndFreesTheViewerData)
+{
+    std::vector<std::string> order;
+    TDocument* doc = Doc.get();
+    ctrl::SetDocumentClosing([&](TObject& d) {
+        order.push_back("closing");
+        EXPECT_EQ(&d, doc);
+        EXPECT_NE(doc->Model(), nullptr); // nothing is torn down yet
+    });
+    ctrl::SetViewerDataMaterials([](TObject& data) { return &data; });
+    auto data = std::make_unique<TMessageRecorder>();
+    TObject* raw = data.get();
+    Doc->SetViewerData(std::move(data));
+    EXPECT_EQ(Doc->GetMaterialDatabase(), raw);
+    Doc.reset();
+    EXPECT_THAT(order, ElementsAre("closing"));
+}
+
 TEST_F(DocumentFixture, ReleaseToolLocksDropsTheToolsSelectionsAndLocks)
 {
     TObject tool;
@@ -252,7 +282,8 @@ TEST_F(ControllersFixture, OpeningThawsStampsOnlyAfterTheModelIsAttached)
 {
     std::string user = "planer";
     wRoot::SetUserNameSource([&] { return user; });
-    auto makeReadModel = [&](TwObject*& child) {
+    auto makeReadModel = [&](TwObject*& child)
+    {
         Clock = 40000;
         auto model = wCreate<TModel>();
         auto c = wCreate<TPlainObject>();

@@ -54,7 +54,10 @@ public:
     void ShowDeselected(TObject* o) override { Log.push_back("desel " + Name(o)); }
     void ObjectRemoved(TObject* o) override { Log.push_back("removed " + Name(o)); }
     void ObjectChanged(TObject* o) override { Log.push_back("changed " + Name(o)); }
-    void MoveToFoil(TObject* o, const std::string& foil) override { Log.push_back("foil " + Name(o) + " " + foil); }
+    void MoveToFoil(TObject* o, const std::string& foil) override
+    {
+        Log.push_back("foil " + Name(o) + " " + foil);
+    }
     void Flush() override { ++Flushes; }
     void BeginToolPaint() override { Log.push_back("paint("); }
     void EndToolPaint() override { Log.push_back(")"); }
@@ -78,7 +81,10 @@ public:
         if (TUpdateManager* um = TUpdateManager::Instance())
             um->RemoveObject(this);
     }
-    bool ContainsObject(TObject* object) override { return std::count(Objects.begin(), Objects.end(), object) > 0; }
+    bool ContainsObject(TObject* object) override
+    {
+        return std::count(Objects.begin(), Objects.end(), object) > 0;
+    }
     void Update() override { ++Rebuilds; }
     void ObjectAdded(TwVisual* object, const std::string& foil) override { Added.emplace_back(object, foil); }
     std::vector<TObject*> CreateRelatedObjects() override { return Objects; }
@@ -130,11 +136,13 @@ protected:
     {
         CmdFixture::SetUp();
         TwClassFactories::Register<TwVisual>();
-        ctrl::SetViewFactory([this](TObject*, IvisFoilFolder*) {
-            auto view = std::make_unique<TFakeView>();
-            Views.push_back(view.get());
-            return view;
-        });
+        ctrl::SetViewFactory(
+            [this](TObject*, IvisFoilFolder*)
+            {
+                auto view = std::make_unique<TFakeView>();
+                Views.push_back(view.get());
+                return view;
+            });
         ctrl::SetMainWindow(&Window);
         RegisterControllers();
     }

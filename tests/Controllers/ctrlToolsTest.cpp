@@ -20,7 +20,10 @@ class TNamedOption : public TToolOption
 {
     SY_CLASS(TNamedOption, TToolOption)
 public:
-    TNamedOption(TTool* tool, std::string name, bool handles) : TToolOption(tool), fName(std::move(name)), fHandles(handles) {}
+    TNamedOption(TTool* tool, std::string name, bool handles)
+        : TToolOption(tool), fName(std::move(name)), fHandles(handles)
+    {
+    }
     void Show() override { Note("show " + fName); }
     void Hide() override { Note("hide " + fName); }
     void HandleKey(TObject*, int& key, bool, bool& handled) override
@@ -128,8 +131,9 @@ TEST_F(ToolFixture, PushingAndPoppingSwapTheOptionsShown)
     Stack->PopAndRelease();
     EXPECT_THAT(Log, ElementsAre("hide B", "show A", "free b", "show A"));
     EXPECT_EQ(StateChanges, 3);
-    EXPECT_THAT(Window.Log, ElementsAre("hide bar", "show bar", "hide bar", "show bar", "hide bar", "show bar",
-                                        "hide bar", "show bar", "hide bar", "show bar", "hide bar", "show bar"));
+    EXPECT_THAT(Window.Log,
+                ElementsAre("hide bar", "show bar", "hide bar", "show bar", "hide bar", "show bar",
+                            "hide bar", "show bar", "hide bar", "show bar", "hide bar", "show bar"));
 }
 
 TEST_F(ToolFixture, AToolWithoutOptionsNeverTouchesTheBar)
@@ -197,10 +201,12 @@ TEST_F(ToolFixture, PoppingTheLastToolFiresOnEmptyOnceAnArmedToolRestarts)
 TEST_F(ToolFixture, PopAllEndsWithOneDefaultToolWhenOnEmptyPushesIt)
 {
     int pushed = 0;
-    Stack->SetOnEmpty([&](TToolStack* s) {
-        ++pushed;
-        s->Push(TTool::Create<TLoggingTool>(s, "default"));
-    });
+    Stack->SetOnEmpty(
+        [&](TToolStack* s)
+        {
+            ++pushed;
+            s->Push(TTool::Create<TLoggingTool>(s, "default"));
+        });
     Push("a");
     Push("b");
     Stack->PopAll();
@@ -343,8 +349,8 @@ public:
     void Toggle(const std::string& kind, int l, int t, int r, int b)
     {
         EXPECT_EQ(Mode, pmXor);
-        const std::string key = kind + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
-                                std::to_string(b);
+        const std::string key = kind + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) +
+                                "," + std::to_string(b);
         if (!Shown.erase(key))
             Shown.insert(key);
         LastColor = Color;
@@ -365,7 +371,8 @@ TEST(RubberBand, TheRatioKeepsTheLargestRectangleInsideTheDrag)
         int CornerX, CornerY;
     };
     const Case cases[] = {
-        {2, 100, 100, 100, 50}, {2, 100, 10, 20, 10}, {2, -100, -10, -20, -10}, {0, 37, -5, 37, -5}, {1, 0, 0, 0, 0},
+        {2, 100, 100, 100, 50}, {2, 100, 10, 20, 10}, {2, -100, -10, -20, -10},
+        {0, 37, -5, 37, -5},    {1, 0, 0, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -447,7 +454,7 @@ TEST_F(ControllersFixture, ModelControllersFollowTheCategoryPathAndPriority)
     registry.Register("~.Floor", TPlainObject::StaticClass(), TPlainController::StaticClass(),
                       [](TObject* o, TObject* c) -> std::unique_ptr<TObjectController> {
                           return TObjectController::Create<TPlainController>(o, c);
-                      }); // ignored: no model controller
+                      });                  // ignored: no model controller
     auto wall = wCreate<TDerivedObject>(); // a subclass gets the controllers
     {
         std::unique_ptr<TModelController> c = registry.GetController(wall.get(), "~.Floor.QE", nullptr);
@@ -476,15 +483,20 @@ TEST_F(ControllersFixture, FindControllerPrefersTheExactClassThenTheDeepestCateg
 {
     TObjectControllers registry;
     std::vector<std::string> made;
-    auto factory = [&made](const std::string& tag) {
-        return [&made, tag](TObject* o, TObject* c) -> std::unique_ptr<TObjectController> {
+    auto factory = [&made](const std::string& tag)
+    {
+        return [&made, tag](TObject* o, TObject* c) -> std::unique_ptr<TObjectController>
+        {
             made.push_back(tag);
             return TObjectController::Create<TPlainController>(o, c);
         };
     };
-    registry.Register("~", TDerivedObject::StaticClass(), TPlainController::StaticClass(), factory("root exact"));
-    registry.Register("~/Floor", TPlainObject::StaticClass(), TPlainController::StaticClass(), factory("floor base"));
-    registry.Register("~\\Floor.QE", TDerivedObject::StaticClass(), TPlainController::StaticClass(), factory("qe exact"));
+    registry.Register("~", TDerivedObject::StaticClass(), TPlainController::StaticClass(),
+                      factory("root exact"));
+    registry.Register("~/Floor", TPlainObject::StaticClass(), TPlainController::StaticClass(),
+                      factory("floor base"));
+    registry.Register("~\\Floor.QE", TDerivedObject::StaticClass(), TPlainController::StaticClass(),
+                      factory("qe exact"));
     auto derived = wCreate<TDerivedObject>();
     EXPECT_NE(registry.FindController(derived.get(), "~.Floor.QE", nullptr), nullptr);
     EXPECT_NE(registry.FindController(derived.get(), "~.Floor", nullptr), nullptr);

@@ -133,7 +133,11 @@ TEST_F(PolygonTest, RecordReadsItsPointsAndFailsOnShortOrDamagedBlocks)
     const std::vector<Case> cases{
         {"complete", kwPolyTag, Bytes().I32(2).I32(1).I32(2).I32(-3).I32(4), true, {{1, 2}, {-3, 4}}},
         {"empty", kwPolyTag, Bytes().I32(0), true, {}},
-        {"ends inside a point", kwPolyTag, Bytes().I32(3).I32(1).I32(2).I32(5), false, {{1, 2}, {0, 0}, {0, 0}}},
+        {"ends inside a point",
+         kwPolyTag,
+         Bytes().I32(3).I32(1).I32(2).I32(5),
+         false,
+         {{1, 2}, {0, 0}, {0, 0}}},
         {"no count", kwPolyTag, Bytes(), false, {{7, 7}}},
         {"negative count", kwPolyTag, Bytes().I32(-1).I32(1).I32(2), false, {{7, 7}}},
         // regression: a huge count must not size the array beyond the payload

@@ -65,7 +65,7 @@ TEST_F(FrameTest, LengthsAreStoredInTenthsOfAMillimetreRoundedHalfToEven)
 {
     EXPECT_EQ(FrameLengthToStored(2.71828), 27183);
     EXPECT_DOUBLE_EQ(FrameLengthFromStored(27183), 2.7183);
-    EXPECT_EQ(FrameLengthToStored(0.00005), 0); // 0.5 goes to the even 0
+    EXPECT_EQ(FrameLengthToStored(0.00005), 0);       // 0.5 goes to the even 0
     EXPECT_EQ(FrameLengthToStored(1e12), 2147483647); // clamped, not undefined
 }
 
@@ -74,7 +74,8 @@ TEST_F(FrameTest, RectBlockSucceedsOnlyWhenComplete)
     auto f = wCreate<TFrame>();
     f->SetRect(1, 1, 2, 2);
     // corners in either order span the same box
-    EXPECT_TRUE(ReadBlock(*f, kFrameRectTag, Bytes().Str("Bestand").I32(30000).I32(-10000).I32(10000).I32(20000)));
+    EXPECT_TRUE(
+        ReadBlock(*f, kFrameRectTag, Bytes().Str("Bestand").I32(30000).I32(-10000).I32(10000).I32(20000)));
     EXPECT_DOUBLE_EQ(f->Rect().MinX, 1);
     EXPECT_DOUBLE_EQ(f->Rect().MinY, -1);
     EXPECT_DOUBLE_EQ(f->Rect().MaxX, 3);

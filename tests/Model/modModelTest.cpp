@@ -53,13 +53,15 @@ class GeometryValues : public ::testing::Test
 protected:
     void SetUp() override
     {
-        modCalc::SetCalcValueSource([](TObject& o, const std::string& name, TCalcValue& value) {
-            auto* c = dynamic_cast<TCarrier*>(&o);
-            if (!c || !c->Values.count(name))
-                return false;
-            value = c->Values.at(name);
-            return true;
-        });
+        modCalc::SetCalcValueSource(
+            [](TObject& o, const std::string& name, TCalcValue& value)
+            {
+                auto* c = dynamic_cast<TCarrier*>(&o);
+                if (!c || !c->Values.count(name))
+                    return false;
+                value = c->Values.at(name);
+                return true;
+            });
     }
     void TearDown() override { modCalc::SetCalcValueSource(nullptr); }
 };
@@ -89,8 +91,8 @@ TEST_F(GeometryValues, ValuesOfEveryStoredTypeAreAnswered)
     v["part.area"] = int32_t(3);
     v["part.volume"] = 0.5;
     v["part.weight"] = uint32_t(7);
-    v["part.cuttype"] = 2.5;        // rounded half to even
-    v["part.reportgroup"] = 3.5;    // 4
+    v["part.cuttype"] = 2.5;               // rounded half to even
+    v["part.reportgroup"] = 3.5;           // 4
     v["part.slotarea"] = std::string("x"); // a text is no number
     v["part.cutarea"] = 9.0;
     v["part.cutlength"] = 4.0;
@@ -175,13 +177,15 @@ protected:
         TwClassFactories::Register<TTestWall>();
         modWall::SetStateSeams({
             [](TObject& w) { return !static_cast<TTestWall&>(w).Locked; },
-            [](TObject& w) {
+            [](TObject& w)
+            {
                 auto& wall = static_cast<TTestWall&>(w);
                 wall.Locked = true;
                 ++wall.StateObjects;
             },
             [](TObject& c) { return dynamic_cast<TTestSegment*>(&c) != nullptr; },
-            [this](TObject& s, const std::string& name) {
+            [this](TObject& s, const std::string& name)
+            {
                 if (!KnownStates)
                     return false;
                 static_cast<TTestSegment&>(s).State = name;
@@ -253,7 +257,8 @@ TEST_F(SawTransition, RegistrationAddsTheWallKindsAndTheRecord)
     RegisterWallTransitions(TTestWall::StaticClass(), Hierarchy);
     for (const char* kind : {"2", "5", "8"})
     {
-        const TModelTransitionClassWrapper* w = TModelTransitionProvider::Instance().Find(TTestWall::StaticClass(), kind);
+        const TModelTransitionClassWrapper* w =
+            TModelTransitionProvider::Instance().Find(TTestWall::StaticClass(), kind);
         ASSERT_NE(w, nullptr) << kind;
         EXPECT_EQ(&w->TransitionClass(), &TGenericTransition::StaticClass());
     }
