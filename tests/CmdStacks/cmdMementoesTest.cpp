@@ -39,6 +39,20 @@ public:
     }
     int Made = 0;
 };
+
+// A representation that keeps its own memento, and one that does not.
+class TOwnRepresentation : public TwRepresentation
+{
+    SY_CLASS(TOwnRepresentation, TwRepresentation)
+public:
+    uint32_t GetFlags() override { return rfOwnMemento; }
+};
+class TPlainRepresentation : public TwRepresentation
+{
+    SY_CLASS(TPlainRepresentation, TwRepresentation)
+public:
+    uint32_t GetFlags() override { return 0; }
+};
 } // namespace
 
 using CmdMementoes = CmdFixture;
@@ -255,4 +269,28 @@ TEST_F(CmdMementoes, ElementOriginatorChoosesTheMementoByKind)
     // a representation id that the element does not have: none
     EXPECT_EQ(originator.CreateMemento(element.get(), 0x50000000), nullptr);
     EXPECT_TRUE(originator.Handles(element.get()));
+}
+
+TEST_F(CmdMementoes, RepresentationsWithTheirOwnMementoAreCopiedAndRestored)
+{
+    TwRepresentation::RegisterClass<TOwnRepresentation>();
+    TwRepresentation::RegisterClass<TPlainRepresentation>();
+    TwElementOriginator originator(&TwElement::StaticClass());
+    auto element = wCreate<TwElement>();
+    element->AddRepresentation(std::make_unique<TOwnRepresentation>().release(), "Achse", 10);
+    element->AddRepresentation(std::make_unique<TPlainRepresentation>().release(), "Kontur", 20);
+    TwRepresentation* own = element->FindRepresentation("Achse");
+    TwRepresentation* plain = element->FindRepresentation("Kontur");
+    ASSERT_TRUE(own && plain);
+    std::unique_ptr<TcmdMemento> m =
+        originator.CreateMemento(element.get(), static_cast<int32_t>(own->GetId()));
+    auto* rm = dynamic_cast<TwRepresentationMemento*>(m.get());
+    ASSERT_NE(rm, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(rm->GetKind()), own->GetId());
+    ASSERT_NE(rm->Copy(), nullptr);
+    EXPECT_EQ(rm->Copy()->GetElement(), nullptr); // copied without element
+    own->SetName("geändert");
+    originator.RestoreMemento(element.get(), m.get());
+    EXPECT_EQ(own->Name(), "Achse");
+    EXPECT_EQ(originator.CreateMemento(element.get(), static_cast<int32_t>(plain->GetId())), nullptr);
 }
