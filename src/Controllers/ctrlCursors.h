@@ -13,9 +13,4 @@ constexpr int kCursorCount = 15;
 
 void LoadToolCursors(IctrlCursorTable& table);
 
-// Start code of the module: the model controllers' registry; the end code
-// releases it with the tools' singletons and the seams.
-void RegisterControllers();
-void UnregisterControllers();
-
 } // namespace sy

@@ -318,6 +318,8 @@ TEST_F(CmdStack, TransactionCompactsToNothingWhenAnObjectOfItsChangesIsGone)
     ReleaseModel();
 }
 
+// Regression: copying a stamp assigns to the copy, which reported itself to
+// the recorder again and recursed without end.
 TEST_F(CmdStack, TransactionCollectsStampCopiesWhileItRecords)
 {
     TModel& model = AttachedModel();

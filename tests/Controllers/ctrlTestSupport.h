@@ -6,6 +6,7 @@
 #include "Controllers/ctrlCursors.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Controllers/ctrlModelControllers.h"
+#include "Controllers/ctrlRegistration.h"
 #include "Controllers/ctrlSeams.h"
 #include "Controllers/ctrlTools.h"
 #include "Persistence/spLockTable.h"
