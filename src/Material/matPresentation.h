@@ -1,0 +1,49 @@
+#pragma once
+// How a material identifier is shown and chosen: the value texts of the
+// material property node ("AB12 - Planstein") and the value logic of the
+// material system option of the preset options page. The property node and
+// the drop-down editor themselves belong to the property and option page
+// layers; they call these.
+
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+class TMaterialDatabase;
+class ToptGroup;
+
+// The shown text of a stored identifier: "(leer)" for none, "(automatisch)"
+// as itself, "<id> - <description>" for a known material, else
+// "<id> - (unbekannt)". No database: the material counts as not found.
+std::string MaterialValueText(const std::string& value, const TMaterialDatabase* database);
+// The identifier to store for a shown text: "" for "(leer)", the part before
+// the first " - ", or the whole text when it holds no " - ".
+std::string MaterialStoredValue(const std::string& text);
+
+// The value side of the option that picks a material system by name.
+class TMaterialOption
+{
+public:
+    TMaterialOption(std::string entryName, ToptGroup* group) : EntryName(std::move(entryName)), fGroup(group)
+    {
+    }
+
+    ToptGroup* GetGroup() const noexcept { return fGroup; }
+    // The names of all systems of the current database, in order.
+    void FillItems(std::vector<std::string>& items) const;
+    std::string GetValue() const;
+    void SetValue(const std::string& text);
+    // What binding the drop-down does: the index of the first item equal to
+    // the stored value; when none is, the first item, stored at once. -1 and
+    // nothing stored for no items.
+    int Bind(const std::vector<std::string>& items);
+
+    std::string EntryName;
+
+private:
+    ToptGroup* fGroup;
+};
+
+} // namespace sy

@@ -1,0 +1,132 @@
+#pragma once
+// The forms framework of the viewer: TwForm tells the main window which
+// child became active, TCommandForm owns named commands, TViewerBaseForm
+// and TMainBaseForm fix what the main window and the tools expect of a
+// viewer window and of the main window.
+
+#include "Shell/syCommands.h"
+#include "Shell/syMainBaseForm.h"
+#include "Shell/syZoom.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QPointer>
+#include <QWidget>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+class QDockWidget;
+
+namespace sy
+{
+
+class TMainBaseForm;
+class TViewerBaseForm;
+
+// A QAction as the item of a command trigger.
+class TpltActionItem : public QObject, public IsyCommandItem
+{
+    Q_OBJECT
+
+public:
+    explicit TpltActionItem(QAction* action);
+    void SetItemEnabled(bool enabled) override;
+    void SetItemVisible(bool visible) override;
+    void BindClick(std::function<void()> click) override;
+    QAction* Action() const { return fAction; }
+
+private:
+    QPointer<QAction> fAction;
+    std::function<void()> fClick;
+};
+
+class TwForm
+{
+public:
+    virtual ~TwForm() = default;
+    // Any form but the main window forwards to the main window.
+    virtual void SetActiveForm(TwForm* form);
+};
+
+class TCommandForm : public TwForm
+{
+public:
+    TCommandList& GetCommands() noexcept { return fCommands; }
+    // Runs once after the form was first shown; descendants create their
+    // commands here.
+    virtual void AfterShow() {}
+
+protected:
+    TCommandList fCommands;
+};
+
+// A window of one open document. What depends on the model and the drawing
+// engine is abstract here and filled in by the viewer window.
+class TViewerBaseForm : public QWidget, public TCommandForm, public IViewerBaseForm
+{
+    Q_OBJECT
+
+public:
+    explicit TViewerBaseForm(QWidget* parent = nullptr);
+    ~TViewerBaseForm() override;
+
+    // The navigation of the window (nullptr: none).
+    virtual INavigation* GetNavigation() { return nullptr; }
+    // The widget the 2D view paints on, and the view's zoom (nullptr until
+    // the window shows a 2D view).
+    virtual QWidget* GetPaintBox() { return nullptr; }
+    virtual IsyZoomView* GetZoomView() { return nullptr; }
+    virtual void AfterOpen() {}
+    virtual bool HandleShortCut(QKeyEvent*) { return false; }
+    // Zooms the 2D view to its extents; nothing without a view.
+    void ZoomAll() override;
+
+    // The wheel zoom over the paint box; false when the wheel was not taken.
+    bool HandleWheel(int wheelDelta, const QPoint& globalPos);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
+
+class TMainBaseForm : public QMainWindow, public TCommandForm, public IMainBaseForm
+{
+    Q_OBJECT
+
+public:
+    explicit TMainBaseForm(QWidget* parent = nullptr);
+    ~TMainBaseForm() override;
+
+    // The main window of the program (the last one created and not gone).
+    static TMainBaseForm* Main() noexcept;
+
+    void SetActiveForm(TwForm* form) override;
+    virtual void AfterShowHook() {}
+    virtual QWidget* GetFoilCombo() = 0;
+    virtual QWidget* GetPropertyFrame() = 0;
+    IViewerBaseForm* GetActiveViewerForm() override;
+    TViewerBaseForm* ActiveViewerForm();
+    virtual QWidget* GetBottomDockSite() = 0;
+    void RefreshActiveForm() override;
+    // Inside Begin/EndToolOptions: inserts the item into bar "ToolOptions" at
+    // the index (at the end when negative).
+    virtual QAction* AddToolOptionItem(QAction* item, int index, bool beginGroup) = 0;
+    bool OpenFile(const std::string& fileName) override = 0;
+    virtual void AfterFormShow() {}
+    virtual void MoveMenusLast() {}
+    QMdiArea* MdiArea() const noexcept { return fMdiArea; }
+    TCommandMapper& CommandMapper() noexcept { return fMapper; }
+
+    // A viewer window is going: its commands leave the mapper before they die.
+    void ViewerFormDestroying(TViewerBaseForm* form);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    virtual void FormShow() {}
+
+    QMdiArea* fMdiArea;
+    TCommandMapper fMapper;
+    bool fShown = false;
+};
+
+} // namespace sy

@@ -1,0 +1,531 @@
+#include "Platform/pltMainWindow.h"
+
+#include "Options/optPathSettings.h"
+#include "Platform/pltAuxForms.h"
+#include "Platform/pltDialogs.h"
+#include "Platform/pltHttp.h"
+#include "Platform/pltUrlOpener.h"
+#include "Shell/syShellServices.h"
+#include "Shell/syWebUpdate.h"
+#include "Users/usrRights.h"
+#include "Utils/utlPaths.h"
+#include "Utils/utlServices.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace sy
+{
+
+namespace
+{
+
+TsvMainForm::TDocumentOpener& Opener()
+{
+    static TsvMainForm::TDocumentOpener opener;
+    return opener;
+}
+
+const char* const CannotOpen =
+    "Die Datei \"%1\" konnte nicht geöffnet werden, sie ist vielleicht beschädigt oder "
+    "von einem anderen Benutzer geöffnet!";
+const char* const NewVersion =
+    "Es ist eine neue Version des Stavoryn-Viewers verfügbar. Sie können sich auf der Website über die "
+    "Neuerungen informieren oder gleich die neue Version herunterladen.";
+
+QToolBar* MakeBar(QMainWindow* window, const char* name, const char* caption)
+{
+    auto* bar = new QToolBar(QString::fromUtf8(caption), window);
+    bar->setObjectName(QString::fromUtf8(name));
+    window->addToolBar(bar);
+    return bar;
+}
+
+QComboBox* MakeCombo(QToolBar* bar, const char* name, int width)
+{
+    auto* combo = new QComboBox(bar);
+    combo->setObjectName(QString::fromUtf8(name));
+    combo->setToolTip(QString::fromUtf8(name));
+    combo->setFixedWidth(width);
+    combo->setEnabled(false);
+    bar->addWidget(combo);
+    return combo;
+}
+
+} // namespace
+
+void TsvMainForm::SetDocumentOpener(TDocumentOpener opener)
+{
+    Opener() = std::move(opener);
+}
+
+TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
+    : TMainBaseForm(parent), fSettings(std::move(settings))
+{
+    setObjectName(QStringLiteral("svMainForm"));
+    setWindowTitle(QStringLiteral("Stavoryn Viewer"));
+    resize(1100, 750);
+
+    // menus
+    menuBar()->setObjectName(QStringLiteral("Menü"));
+    FileMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
+    OpenItem = FileMenu->addAction(QStringLiteral("&Öffnen..."));
+    OpenItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    CloseItem = FileMenu->addAction(QStringLiteral("Schließen"));
+    CloseItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    FileMenu->addSeparator();
+    PrintItem = FileMenu->addAction(QStringLiteral("&Drucken..."));
+    PreviewItem = FileMenu->addAction(QStringLiteral("&Vorschau..."));
+    FileMenu->addSeparator();
+    PrintBookletItem = FileMenu->addAction(QStringLiteral("&Mappe drucken..."));
+    FileMenu->addSeparator();
+    SettingsItem = FileMenu->addAction(QStringLiteral("Einstellungen..."));
+    SettingsItem->setVisible(false);
+    FileMenu->addSeparator();
+    ExitItem = FileMenu->addAction(QStringLiteral("&Beenden"));
+    ExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    WindowMenu = menuBar()->addMenu(QStringLiteral("Fenster"));
+    WindowMenu->menuAction()->setObjectName(QStringLiteral("WindowsItem"));
+    PropertiesItem = WindowMenu->addAction(QStringLiteral("Eigenschaften"));
+    PropertiesItem->setCheckable(true);
+    HelpMenu = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    HelpMenu->menuAction()->setObjectName(QStringLiteral("Help"));
+    HelpItem = new QAction(QStringLiteral("&Hilfe..."), this);
+    HelpItem->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(HelpItem); // the shortcut works, the menu does not show it
+    HelpMenu->addSeparator();
+    AboutItem = HelpMenu->addAction(QStringLiteral("Über Stavoryn Viewer..."));
+
+    // bars
+    FileBar = MakeBar(this, "File", "Datei");
+    FileBar->addActions({OpenItem, CloseItem, PrintItem, PreviewItem, PrintBookletItem});
+    NavigationBar = MakeBar(this, "Navigation", "Navigation");
+    SiteComboBox = MakeCombo(NavigationBar, "Bauabschnitte", 150);
+    FloorComboBox = MakeCombo(NavigationBar, "Geschosse", 100);
+    WallComboBox = MakeCombo(NavigationBar, "Wände", 70);
+    BlockComboBox = MakeCombo(NavigationBar, "Blöcke", 70);
+    PageBar = MakeBar(this, "PageBar", "Vorschau");
+    const char* const pageItems[10][2] = {
+        {"Erste Seite", "Springt zur ersten Seite"},
+        {"Vorhergehende Seite", "Geht zur vorhergehenden Seite"},
+        {"Nächste Seite", "Geht zur nächsten Seite"},
+        {"Letzte Seite", "Springt zur letzten Seite"},
+        {"Ganze Seite", "Zeigt die ganze Seite"},
+        {"Seitenbreite", "Zeigt die volle Seitenbreite"},
+        {"Pan", "Verschiebt den sichtbaren Ausschnitt"},
+        {"Zoom", "Zoom"},
+        {"Vergrößern", "Vergrößert"},
+        {"Verkleinern", "Verkleinert"},
+    };
+    for (int i = 0; i < 10; ++i)
+    {
+        if (i == 4 || i == 6)
+            PageBar->addSeparator();
+        QAction* a = PageBar->addAction(QString::fromUtf8(pageItems[i][0]));
+        a->setToolTip(QString::fromUtf8(pageItems[i][1]));
+        a->setStatusTip(QString::fromUtf8(pageItems[i][1]));
+        a->setCheckable(i == 6 || i == 7);
+        PageBarItems.push_back(a);
+    }
+    ToolsBar = MakeBar(this, "ToolsBar", "Bearbeiten");
+    ToolOptionsBar = MakeBar(this, "ToolOptions", "Werkzeugoptionen");
+    FoilsBar = MakeBar(this, "Foils", "Folien");
+    FoilsBar->setVisible(false);
+    FoilCombo = new QComboBox(FoilsBar);
+    FoilCombo->setObjectName(QStringLiteral("Folienauswahl"));
+    FoilCombo->setToolTip(QStringLiteral("Folienauswahl"));
+    FoilCombo->setEnabled(false);
+    FoilsBar->addWidget(FoilCombo);
+    FoilsBar->setVisible(true);
+
+    // status bar: four panels
+    for (int width : {100, 100, 250, 100})
+    {
+        auto* panel = new QLabel(statusBar());
+        panel->setFixedWidth(width);
+        statusBar()->addWidget(panel);
+        StatusPanels.push_back(panel);
+    }
+
+    // the property dock; the property view itself comes with the property system
+    PropertiesDock = new QDockWidget(QStringLiteral("Eigenschaften"), this);
+    PropertiesDock->setObjectName(QStringLiteral("Eigenschaften"));
+    PropertyFrame = new QWidget(PropertiesDock);
+    PropertyFrame->setObjectName(QStringLiteral("PropViewerFrame"));
+    PropertyFrame->setMinimumWidth(220);
+    PropertiesDock->setWidget(PropertyFrame);
+    addDockWidget(Qt::RightDockWidgetArea, PropertiesDock);
+
+    connect(OpenItem, &QAction::triggered, this, [this] { ShowOpenDialog(); });
+    connect(CloseItem, &QAction::triggered, this,
+            [this]
+            {
+                if (QMdiSubWindow* w = fMdiArea->activeSubWindow())
+                    w->close();
+            });
+    connect(ExitItem, &QAction::triggered, this, &QWidget::close);
+    connect(PropertiesItem, &QAction::triggered, this,
+            [this] { PropertiesDock->setVisible(!PropertiesDock->isVisible()); });
+    connect(WindowMenu, &QMenu::aboutToShow, this,
+            [this] { PropertiesItem->setChecked(PropertiesDock->isVisible()); });
+    connect(
+        HelpItem, &QAction::triggered, this,
+        [this]
+        {
+            if (!OpenHelpPage())
+                PlatformDialogs().ShowMessage(
+                    this, windowTitle(),
+                    QStringLiteral("Die Hilfe \"%1\" wurde nicht gefunden.")
+                        .arg(QString::fromStdString(ProgramFolder() + "/" + GetApplicationKey() + ".html")),
+                    true);
+        });
+    connect(AboutItem, &QAction::triggered, this,
+            [this]
+            {
+                if (fAbout)
+                    PlatformDialogs().ExecModal(*fAbout);
+            });
+    auto comboChanged = [this](QComboBox* combo, void (INavigation::*select)(const std::string&))
+    {
+        connect(combo, &QComboBox::activated, this,
+                [this, combo, select](int index)
+                {
+                    INavigation* nav = ActiveNavigation();
+                    if (index >= 0 && nav)
+                        (nav->*select)(combo->itemText(index).toStdString());
+                });
+    };
+    comboChanged(SiteComboBox, &INavigation::SelectSite);
+    comboChanged(FloorComboBox, &INavigation::SelectFloor);
+    comboChanged(WallComboBox, &INavigation::SelectWall);
+    comboChanged(BlockComboBox, &INavigation::SelectBlock);
+
+    SetActiveForm(nullptr);
+    // whoever uses the viewer has the viewer's rights
+    TImplicitUserRights::Instance().Add(RightViewerUser);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+TsvMainForm::~TsvMainForm()
+{
+    TApplicationUpdater::Instance().Stop();
+    TApplicationUpdater::Instance().Callback = nullptr;
+    for (QMdiSubWindow* w : fMdiArea->subWindowList())
+        delete w;
+    fMapper.SetSecondList(nullptr);
+    fMapper.SetFirstList(nullptr);
+    fCommands.clear(); // the triggers unbind their items, which go with this form
+}
+
+void TsvMainForm::AfterShow()
+{
+    const std::pair<const char*, QAction*> triggers[] = {
+        {"Print", PrintItem}, {"Preview", PreviewItem}, {"PrintBooklet", PrintBookletItem}};
+    for (const auto& [name, action] : triggers)
+    {
+        fItems.push_back(std::make_unique<TpltActionItem>(action));
+        fCommands.push_back(std::make_unique<TCommandTrigger>(name, nullptr, fItems.back().get()));
+    }
+    fMapper.SetFirstList(&fCommands);
+}
+
+INavigation* TsvMainForm::ActiveNavigation()
+{
+    TViewerBaseForm* form = ActiveViewerForm();
+    return form ? form->GetNavigation() : nullptr;
+}
+
+void TsvMainForm::SetActiveForm(TwForm* form)
+{
+    TMainBaseForm::SetActiveForm(form);
+    auto* viewer = dynamic_cast<TViewerBaseForm*>(form);
+    UpdateNavigationBar(viewer);
+    UpdateFoilCombo(viewer);
+    UpdatePageBar(viewer);
+    CloseItem->setEnabled(form != nullptr);
+}
+
+void TsvMainForm::FillCombo(QComboBox* combo, int kind)
+{
+    INavigation* nav = ActiveNavigation();
+    if (!nav)
+        return;
+    combo->clear();
+    std::vector<std::string> list;
+    bool has = false;
+    std::string current;
+    switch (kind)
+    {
+    case 0:
+        has = nav->GetSiteList(list);
+        current = nav->GetCurrentSite();
+        break;
+    case 1:
+        has = nav->GetFloorList(list);
+        current = nav->GetCurrentFloor();
+        break;
+    case 2:
+        has = nav->GetWallList(list);
+        current = nav->GetCurrentWall();
+        break;
+    default:
+        has = nav->GetBlockList(list);
+        current = nav->GetCurrentBlock();
+        break;
+    }
+    if (has)
+        for (const auto& n : list)
+            combo->addItem(QString::fromStdString(n));
+    combo->setCurrentIndex(combo->findText(QString::fromStdString(current), Qt::MatchExactly));
+}
+
+void TsvMainForm::UpdateNavigationBar(TViewerBaseForm* form)
+{
+    QComboBox* combos[4] = {SiteComboBox, FloorComboBox, WallComboBox, BlockComboBox};
+    INavigation* nav = form ? form->GetNavigation() : nullptr;
+    if (nav)
+    {
+        nav->SetCallbacks([this] { FillCombo(SiteComboBox, 0); }, [this] { FillCombo(FloorComboBox, 1); },
+                          [this] { FillCombo(WallComboBox, 2); }, [this] { FillCombo(BlockComboBox, 3); });
+        for (int i = 0; i < 4; ++i)
+        {
+            combos[i]->setEnabled(true);
+            FillCombo(combos[i], i);
+        }
+        return;
+    }
+    for (QComboBox* c : combos)
+    {
+        c->setEnabled(false);
+        c->clear();
+    }
+}
+
+void TsvMainForm::UpdateFoilCombo(TViewerBaseForm*)
+{
+    // The foil chooser is bound once viewer windows offer foils (the views'
+    // visibility); until then it stays empty and disabled.
+    FoilCombo->clear();
+    FoilCombo->setEnabled(false);
+}
+
+void TsvMainForm::UpdatePageBar(TViewerBaseForm*)
+{
+    // Only the print preview offers pages; without one the bar is hidden.
+    PageBar->setVisible(false);
+    for (QAction* a : PageBarItems)
+        a->setEnabled(false);
+}
+
+QWidget* TsvMainForm::GetFoilCombo()
+{
+    return FoilCombo;
+}
+
+QWidget* TsvMainForm::GetPropertyFrame()
+{
+    return PropertyFrame;
+}
+
+QWidget* TsvMainForm::GetBottomDockSite()
+{
+    return this; // docks go into the main window's bottom area
+}
+
+QAction* TsvMainForm::AddToolOptionItem(QAction* item, int index, bool beginGroup)
+{
+    const QList<QAction*> actions = ToolOptionsBar->actions();
+    QAction* before = (index >= 0 && index < actions.size()) ? actions[index] : nullptr;
+    if (beginGroup)
+        ToolOptionsBar->insertSeparator(before);
+    ToolOptionsBar->insertAction(before, item);
+    return item;
+}
+
+void TsvMainForm::BeginToolOptions()
+{
+    if (fToolOptionsNesting++ == 0)
+        ToolOptionsBar->setVisible(false);
+}
+
+void TsvMainForm::EndToolOptions()
+{
+    if (fToolOptionsNesting > 0 && --fToolOptionsNesting == 0)
+        ToolOptionsBar->setVisible(true);
+}
+
+void TsvMainForm::SetStatusText(int panel, const std::string& text)
+{
+    if (panel < 0 || panel >= static_cast<int>(StatusPanels.size()))
+        return;
+    StatusPanels[static_cast<size_t>(panel)]->setText(QString::fromStdString(text));
+    StatusPanels[static_cast<size_t>(panel)]->repaint();
+}
+
+void TsvMainForm::MoveMenusLast()
+{
+    for (const char* name : {"WindowsItem", "Help"})
+        for (QAction* a : menuBar()->actions())
+            if (a->objectName() == QLatin1String(name))
+            {
+                menuBar()->removeAction(a);
+                menuBar()->addAction(a);
+                break;
+            }
+}
+
+TViewerBaseForm* TsvMainForm::OpenViewerForm(const std::string& fileName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestore
+    {
+        ~TRestore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    TViewerBaseForm* form = nullptr;
+    std::string reason;
+    if (IsPlanFileName(fileName) && Opener())
+    {
+        // A damaged or locked file is the user's "cannot be opened" case,
+        // not a crash of the program.
+        try
+        {
+            form = Opener()(fileName);
+        }
+        catch (const std::exception& e)
+        {
+            reason = e.what();
+        }
+    }
+    if (!form)
+    {
+        if (!reason.empty())
+            qWarning("%s: %s", fileName.c_str(), reason.c_str());
+        PlatformDialogs().ShowMessage(
+            this, windowTitle(), QString::fromUtf8(CannotOpen).arg(QString::fromStdString(fileName)), true);
+        return nullptr;
+    }
+    QMdiSubWindow* window = fMdiArea->addSubWindow(form);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->showMaximized();
+    form->AfterOpen();
+    return form;
+}
+
+bool TsvMainForm::OpenFile(const std::string& fileName)
+{
+    return OpenViewerForm(fileName) != nullptr;
+}
+
+QString TsvMainForm::OpenFilter()
+{
+    return QStringLiteral("Stavoryn-Viewer-Dateien (*.[sS][yY][vV] *.[sS][yY][mM]);;Alle Dateien (*)");
+}
+
+QString TsvMainForm::OpenFolder()
+{
+    std::string folder;
+    if (TPathSettings* paths = TPathSettings::Instance())
+        paths->GetRepositoryPath(folder);
+    if (folder.empty() || folder == "/")
+        folder = TutlPathConfig::GetDocumentsPath("Stavoryn-Viewer");
+    return QString::fromStdString(folder);
+}
+
+void TsvMainForm::ShowOpenDialog()
+{
+    const QString name = PlatformDialogs().GetOpenFileName(this, OpenFolder(), OpenFilter());
+    if (!name.isEmpty())
+        OpenFile(name.toStdString());
+}
+
+void TsvMainForm::WMOpenDialog()
+{
+    ShowOpenDialog();
+    if (fSettings.StartUpdateCheck && TUpdateOptions::Instance().GetAutoWebUpdate())
+        TApplicationUpdater::Instance().Resume();
+}
+
+void TsvMainForm::FormShow()
+{
+    if (fSettings.LoadOptions)
+    {
+        ToptAppBase::Instance().Load("Viewer/Velto");
+        ToptAppBase::Instance().WriteBack = false;
+    }
+    const std::string file = FirstFileArgument(fSettings.Arguments);
+    if (!file.empty() && QFileInfo(QString::fromStdString(file)).isFile())
+        OpenFile(file);
+    else
+        QTimer::singleShot(0, this, [this] { WMOpenDialog(); });
+    if (fSettings.StartUpdateCheck)
+    {
+        std::string format;
+        TUpdateOptions::Instance().GetWebUpdateURL(format);
+        TApplicationUpdater& updater = TApplicationUpdater::Instance();
+        updater.Callback = [this](int c, const std::string& l, const std::string& r, bool d,
+                                  const std::string& i, uint8_t m) { UpdateAvailable(c, l, r, d, i, m); };
+        updater.Dispatcher = &PostToUiThread;
+        // a setting that does not make an http(s) URL ends the check here
+        if (const auto url = BuildUpdateURL(format, ViewerUpdateURLValues(GetSoftwareVersion())))
+            updater.Start(*url, 5, 60, 0);
+    }
+    AfterFormShow();
+}
+
+void TsvMainForm::UpdateAvailable(int comparison, const std::string& local, const std::string& remote,
+                                  bool downloadable, const std::string&, uint8_t)
+{
+    if (comparison != -1 || !fUpdateDialog)
+        return;
+    const int result = fUpdateDialog->Execute(QString::fromUtf8(NewVersion), QString::fromStdString(local),
+                                              QString::fromStdString(remote), downloadable, QString());
+    if (result == TWebUpdateDialog::mrWebsite)
+        TApplicationUpdater::Instance().OpenPage();
+    else if (result == TWebUpdateDialog::mrDownload)
+        TApplicationUpdater::Instance().RunInstaller();
+}
+
+bool TsvMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride)
+    {
+        // the event travels from the focus widget up to its window: ask once
+        QWidget* focus = QApplication::focusWidget();
+        const bool first = focus ? watched == focus && focus->window() == this : watched == this;
+        TViewerBaseForm* viewer = first ? ActiveViewerForm() : nullptr;
+        if (viewer && viewer->HandleShortCut(static_cast<QKeyEvent*>(event)))
+        {
+            event->accept();
+            return true;
+        }
+    }
+    return TMainBaseForm::eventFilter(watched, event);
+}
+
+void TsvMainForm::closeEvent(QCloseEvent* event)
+{
+    const QList<QMdiSubWindow*> windows = fMdiArea->subWindowList();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    {
+        if (!(*it)->close())
+        {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+} // namespace sy

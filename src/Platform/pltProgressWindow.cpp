@@ -1,0 +1,65 @@
+#include "Platform/pltProgressWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace sy
+{
+
+TpltProgressWindow::TpltProgressWindow(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ReaderProgress"));
+    setWindowTitle(QStringLiteral("SYM-Datei wird geöffnet:"));
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    CurrentLabel = new QLabel(this);
+    CurrentBar = new QProgressBar(this);
+    OverallLabel = new QLabel(this);
+    OverallBar = new QProgressBar(this);
+    layout->addWidget(CurrentLabel);
+    layout->addWidget(CurrentBar);
+    layout->addWidget(OverallLabel);
+    layout->addWidget(OverallBar);
+    setMinimumWidth(360);
+}
+
+TpltProgressWindow::~TpltProgressWindow()
+{
+    Uninstall();
+}
+
+void TpltProgressWindow::Install()
+{
+    TspProgressForm::SetView(this);
+}
+
+void TpltProgressWindow::Uninstall()
+{
+    if (TspProgressForm::View() == this)
+        TspProgressForm::SetView(nullptr);
+}
+
+void TpltProgressWindow::ProgressChanged(const TspProgressForm& form)
+{
+    setWindowTitle(QString::fromStdString(form.Caption));
+    CurrentLabel->setText(QString::fromStdString(form.CurrentLabel));
+    OverallLabel->setText(QString::fromStdString(form.OverallLabel));
+    CurrentBar->setRange(0, form.CurrentMax);
+    CurrentBar->setValue(form.CurrentBar);
+    OverallBar->setRange(0, form.OverallMax);
+    OverallBar->setValue(form.OverallBar);
+    if (form.Visible && !isVisible())
+        show();
+    else if (!form.Visible && isVisible())
+        hide();
+    if (isVisible())
+    {
+        repaint();
+        // paint, but take no input while the file is read
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+} // namespace sy

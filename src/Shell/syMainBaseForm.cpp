@@ -1,0 +1,21 @@
+#include "Shell/syMainBaseForm.h"
+
+namespace sy
+{
+
+namespace
+{
+IMainBaseForm* gMainBaseForm = nullptr;
+}
+
+IMainBaseForm* GetMainBaseForm() noexcept
+{
+    return gMainBaseForm;
+}
+
+void SetMainBaseForm(IMainBaseForm* form) noexcept
+{
+    gMainBaseForm = form;
+}
+
+} // namespace sy

@@ -1,0 +1,171 @@
+#include "Viewer/svStartList.h"
+
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoLevels.h"
+#include "Geometry3D/ACIS/satEntities.h"
+#include "Geometry3D/geoPlacement3D.h"
+#include "Geometry3D/geoWingedEdges3D.h"
+#include "Options/optAccessControls.h"
+#include "Options/optClusterFilers.h"
+#include "Options/optClusters.h"
+#include "Options/optParameterFilers.h"
+#include "Options/optPathSettings.h"
+#include "Options/optTranslation.h"
+#include "Persistence/spFilers.h"
+#include "Persistence/spManagedObjects.h"
+#include "Platform/pltApplication.h"
+#include "Platform/pltAuxForms.h"
+#include "Platform/pltCrashHandler.h"
+#include "Platform/pltFileLock.h"
+#include "Platform/pltHttp.h"
+#include "Platform/pltMainWindow.h"
+#include "Platform/pltMessageSink.h"
+#include "Platform/pltProgressForms.h"
+#include "Platform/pltProgressWindow.h"
+#include "Shell/syShellServices.h"
+#include "Shell/syWebUpdate.h"
+#include "Shell/syZoom.h"
+#include "Users/usrRights.h"
+#include "Users/usrUserFilers.h"
+#include "Utils/utlCommandLine.h"
+#include "Utils/utlServices.h"
+#include "Utils/utlTranslation.h"
+
+#include <QIcon>
+
+#include <cstdio>
+#include <memory>
+
+namespace sy
+{
+
+// Options/optPresetOptions.h and Persistence/spWallInterfaces.h both define
+// IWallShellReset, so the header cannot join the others here.
+void RegisterPresetOptions();
+
+namespace
+{
+
+// The version the program reports as its file version.
+class TProgramInfo : public IutlPlatformInfo
+{
+public:
+    uint32_t GetVersionValue() override { return 10; } // a current system of the NT family
+    bool GetFileVersion(uint32_t& ms, uint32_t& ls) override
+    {
+        unsigned v[4] = {0, 0, 0, 0};
+        if (std::sscanf(SY_PROGRAM_VERSION, "%u.%u.%u.%u", &v[0], &v[1], &v[2], &v[3]) < 1)
+            return false;
+        ms = (v[0] << 16) | (v[1] & 0xFFFFu);
+        ls = (v[2] << 16) | (v[3] & 0xFFFFu);
+        return true;
+    }
+};
+
+TpltMessageSink gMessageSink;
+
+} // namespace
+
+std::string ProgramVersion()
+{
+    return GetSoftwareVersion();
+}
+
+void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
+{
+    TspFilerHierarchy& filers = hierarchy ? *hierarchy : TspFilerHierarchy::Instance();
+    // the platform's answers the foundation's start code asks for
+    list.Add(
+        "PlatformInfo", [] { SetPlatformInfo(std::make_unique<TProgramInfo>()); },
+        [] { SetPlatformInfo(nullptr); });
+    list.Add(
+        "MessageSink", [] { SetMessageSink(&gMessageSink); }, [] { SetMessageSink(nullptr); });
+    list.Add(
+        "SmallServices", [] { RegisterSmallServices(); }, [] { TTranslationTable::ReleaseInstance(); });
+    list.Add("Persistence", [&filers] { RegisterPersistence(filers); });
+    list.Add(
+        "UserRights", [] { RegisterUserRights(); }, [] { UnregisterUserRights(); });
+    list.Add("ProgramUsers", [&filers] { RegisterProgramUsers(filers); });
+    list.Add(
+        "AccessControls",
+        []
+        {
+            RegisterAnonymousAccessControl();
+            RegisterProgramAccessControls();
+        },
+        [] { TAccessControls::ReleaseInstance(); });
+    list.Add(
+        "UserContainer", [&filers] { RegisterProgramUserContainer(filers); },
+        [] { ReleaseUserContainerModule(); });
+    list.Add(
+        "OptionTranslations", [] { RegisterProgramOptionTranslations(); },
+        [] { ToptTranslation::ReleaseInstance(); });
+    // the option root goes before the modules that put clusters into it
+    list.Add(
+        "OptionRoot", [] { ToptAppBase::Instance(); }, [] { ToptAppBase::ReleaseInstance(); });
+    list.Add(
+        "PathSettings", [] { RegisterPathSettings(); }, [] { UnregisterPathSettings(); });
+    list.Add("PresetOptions", [] { RegisterPresetOptions(); });
+    list.Add("ClusterFilers", [&filers] { RegisterClusterFilers(filers); });
+    list.Add("ParameterFilers", [&filers] { RegisterParameterFilers(filers); });
+    list.Add("GeoLevelFilers", [&filers] { RegisterGeoLevelFilers(filers); });
+    list.Add("GeoInterlockFilers", [&filers] { RegisterGeoInterlockFilers(filers); });
+    list.Add("WingedEdgeFilers", [&filers] { RegisterWingedEdgeFilers(filers); });
+    list.Add("PlacementFilers", [&filers] { RegisterPlacementFilers(filers); });
+    list.Add(
+        "SatEntities", [] { RegisterSatEntities(); }, [] { UnregisterSatEntities(); });
+    // the shell
+    list.Add(
+        "ProductTexts", [] { RegisterProductTexts(GetSoftwareVersion()); }, [] { UnregisterProductTexts(); });
+    list.Add("UpdateOptions", [] { RegisterUpdateOptions(); });
+    list.Add("ZoomToolSettings", [] { RegisterZoomToolSettings(); });
+    // the platform's side of the core's interfaces
+    list.Add(
+        "FileLock", [] { InstallFileLock(); }, [] { UninstallFileLock(); });
+    list.Add(
+        "HTTPTransfer", [] { InstallHTTPTransfer(); }, [] { UninstallHTTPTransfer(); });
+    // the updater's worker ends before anything it uses goes
+    list.Add("ApplicationUpdater", {}, [] { TApplicationUpdater::ReleaseInstance(); });
+}
+
+int RunViewer(int argc, char** argv)
+{
+    // the crash handler is in place before anything else can fail
+    InstallCrashReportHandler("");
+    TpltApplication app(argc, argv);
+    TpltApplication::setApplicationName(QStringLiteral("StavorynViewer"));
+    TpltApplication::setApplicationDisplayName(QStringLiteral("StavorynViewer"));
+
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+
+    TStartList start;
+    BuildStartList(start);
+    start.Register();
+    int code = 0;
+    {
+        // the forms in their order; the first is the main window
+        TMainFormSettings settings;
+        settings.Arguments = arguments;
+        TsvMainForm main(settings);
+        TSYicForm about(&main);
+        TwProgressForm progress(&main);
+        TpltProgressWindow readerProgress(&main);
+        readerProgress.Install();
+        TWebUpdateDialog updateDialog(&main);
+        TutlTraceLogViewer traceViewer(&main);
+        TutlScaleForm scaleForm(&main);
+        main.SetAboutBox(&about);
+        main.SetUpdateDialog(&updateDialog);
+        main.show();
+        code = TpltApplication::exec();
+        readerProgress.Uninstall();
+    }
+    start.Release();
+    TCommandLineParams::ReleaseInstance();
+    UninstallCrashReportHandler();
+    return code;
+}
+
+} // namespace sy

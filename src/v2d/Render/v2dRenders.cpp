@@ -1,0 +1,466 @@
+#include "v2d/Render/v2dRenders.h"
+
+#include "v2d/Render/v2dTransform.h"
+
+#include "Geometry2D/geoCircle2D.h"
+#include "Geometry2D/geoHatch2D.h"
+#include "Geometry2D/geoLine2D.h"
+#include "Utils/utlAssert.h"
+#include "Utils/utlSingleton.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sy
+{
+
+// ---------------------------------------------------------------- settings
+
+namespace
+{
+TSingletonSlot<Tv2dRasterizerSettings> gRasterizerSettings;
+} // namespace
+
+Tv2dRasterizerSettings::~Tv2dRasterizerSettings()
+{
+    SY_ASSERT_NOTHROW(gRasterizerSettings.Get() != this || gRasterizerSettings.Releasing(),
+                      "Tv2dRasterizerSettings is singleton!");
+}
+
+Tv2dRasterizerSettings& Tv2dRasterizerSettings::Instance()
+{
+    if (!gRasterizerSettings)
+        gRasterizerSettings.Set(std::make_unique<Tv2dRasterizerSettings>());
+    return *gRasterizerSettings.Get();
+}
+
+bool Tv2dRasterizerSettings::Exists() noexcept
+{
+    return static_cast<bool>(gRasterizerSettings);
+}
+
+void Tv2dRasterizerSettings::ReleaseInstance()
+{
+    gRasterizerSettings.Release();
+}
+
+void Tv2dRasterizerSettings::Destroy()
+{
+    SY_ASSERT(gRasterizerSettings.Get() != this, "Tv2dRasterizerSettings is singleton!");
+}
+
+// ---------------------------------------------------------------- patterns
+
+std::string v2dPatternOfPenStyle(uint8_t style)
+{
+    switch (style)
+    {
+    case psSolid:
+        return "-";
+    case psDash:
+        return "- ";
+    case psDot:
+        return ". ";
+    case psDashDot:
+        return "- . ";
+    case psDashDotDot:
+        return "- . .";
+    default:
+        return "";
+    }
+}
+
+namespace
+{
+
+// Restores the device pen when a drawing call leaves, also by an exception.
+class TPenRestorer
+{
+public:
+    explicit TPenRestorer(Tv2dDeviceCanvas& canvas) : fCanvas(canvas), fPen(canvas.GetPen()) {}
+    ~TPenRestorer() { fCanvas.SetPen(fPen); }
+    TPenRestorer(const TPenRestorer&) = delete;
+    TPenRestorer& operator=(const TPenRestorer&) = delete;
+    const Tv2dDevicePen& Saved() const { return fPen; }
+
+private:
+    Tv2dDeviceCanvas& fCanvas;
+    Tv2dDevicePen fPen;
+};
+
+bool IsStyledPen(uint8_t style)
+{
+    return style == psDash || style == psDot || style == psDashDot || style == psDashDotDot;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- base
+
+void Tv2dRender::Reset()
+{
+    FixedDashPixels = 0;
+    FixedDashLength = 0;
+    FixedPattern.clear();
+    Canvas = nullptr;
+    Transform = nullptr;
+}
+
+void Tv2dRender::SetDashLength(double worldLength)
+{
+    FixedDashLength = worldLength;
+    FixedDashPixels = 0;
+}
+
+void Tv2dRender::SetDashPixels(int32_t pixels)
+{
+    FixedDashPixels = pixels;
+    FixedDashLength = 0;
+}
+
+void Tv2dRender::Prepare(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform)
+{
+    Canvas = &canvas;
+    Transform = &transform;
+    PenWidth = transform.DeviceToWorldLength(canvas.GetPen().Width);
+    if (FixedDashPixels > 0)
+        DashLength = transform.DeviceToWorldLength(FixedDashPixels);
+    else if (FixedDashLength > 0)
+        DashLength = FixedDashLength;
+    else
+        DashLength = 4 * PenWidth;
+    Pattern = !FixedPattern.empty() ? FixedPattern : v2dPatternOfPenStyle(canvas.GetPen().Style);
+}
+
+bool Tv2dRender::NeedsSoftwareDashing() const
+{
+    if (FixedDashPixels > 0 || FixedDashLength > 0 || !FixedPattern.empty())
+        return true;
+    const Tv2dDevicePen& pen = Canvas->GetPen();
+    return IsStyledPen(pen.Style) && pen.Width > 1;
+}
+
+double Tv2dRender::MinStep() const
+{
+    return Transform->DeviceToWorldLength(1);
+}
+
+template <class F> void Tv2dRender::DrawThin(F&& draw)
+{
+    TPenRestorer restore(*Canvas);
+    Tv2dDevicePen pen = restore.Saved();
+    pen.Width = 1;
+    Canvas->SetPen(pen);
+    draw();
+}
+
+// ---------------------------------------------------------------- lines
+
+void Tv2dLineRender::DrawLine(const TgeoLine2D& line, Tv2dDeviceCanvas& canvas,
+                              const Tv2dTransform& transform)
+{
+    Prepare(canvas, transform);
+    Geometry = &line;
+    if (!NeedsSoftwareDashing())
+        DrawPlain();
+    else if (Tv2dRasterizerSettings::Instance().SoftwareLineDashes || DeviceKind == dkPrinter ||
+             DeviceKind == dkPreview)
+        DashLine();
+    else
+        DrawThin([this] { DrawPlain(); });
+}
+
+void Tv2dLineRender::DrawPlain()
+{
+    const Tv2dDevicePoint a = Transform->WorldToDevicePoint(Geometry->P1.X, Geometry->P1.Y);
+    const Tv2dDevicePoint b = Transform->WorldToDevicePoint(Geometry->P2.X, Geometry->P2.Y);
+    Canvas->MoveTo(a.X, a.Y);
+    Canvas->LineTo(b.X, b.Y);
+}
+
+void Tv2dLineRender::DashLine()
+{
+    const double x1 = Geometry->P1.X, y1 = Geometry->P1.Y;
+    const double length = Geometry->P1.DistanceTo(Geometry->P2);
+    if (!(length > 0) || !std::isfinite(length))
+    {
+        if (length == 0)
+            DrawPlain();
+        return;
+    }
+    // A dash or dot shorter than a pixel would not advance the loop (a
+    // length of 0 never would); both are held at one pixel at least.
+    const double dash = std::max(DashLength, MinStep());
+    const double dot = std::max(PenWidth, MinStep());
+    if (Pattern.empty() || !std::isfinite(dash) || length / std::min(dash, dot) > double(MaxDashPieces))
+    {
+        DrawPlain();
+        return;
+    }
+    const double dx = (Geometry->P2.X - x1) / length;
+    const double dy = (Geometry->P2.Y - y1) / length;
+    const Tv2dDevicePoint end = Transform->WorldToDevicePoint(Geometry->P2.X, Geometry->P2.Y);
+    auto piece = [&](double from, double to)
+    {
+        const Tv2dDevicePoint a = Transform->WorldToDevicePoint(x1 + from * dx, y1 + from * dy);
+        const Tv2dDevicePoint b =
+            to >= length ? end : Transform->WorldToDevicePoint(x1 + to * dx, y1 + to * dy);
+        Canvas->MoveTo(a.X, a.Y);
+        Canvas->LineTo(b.X, b.Y);
+    };
+    TPenRestorer restore(*Canvas);
+    Tv2dDevicePen pen = restore.Saved();
+    pen.Style = psSolid;
+    Canvas->SetPen(pen);
+    double p = 0;
+    size_t i = 0;
+    while (p < length)
+    {
+        const char ch = Pattern[i];
+        if (ch == '-' || ch == '.')
+        {
+            const double to = std::min(p + (ch == '-' ? dash : dot), length);
+            piece(p, to);
+            p = to;
+        }
+        else
+            p += dash;
+        i = (i + 1) % Pattern.size();
+    }
+}
+
+// ---------------------------------------------------------------- circles and arcs
+
+void Tv2dCircleRender::DrawCircle(const TgeoCircle2D& circle, Tv2dDeviceCanvas& canvas,
+                                  const Tv2dTransform& transform)
+{
+    Prepare(canvas, transform);
+    if (!(circle.Radius > 0))
+        return;
+    Draw(circle.Center.X, circle.Center.Y, circle.Radius, 0, geoTwoPi, true);
+}
+
+void Tv2dCircleRender::DrawArc(const TgeoArc2D& arc, Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform)
+{
+    Prepare(canvas, transform);
+    if (!(arc.GetRadius() > 0))
+        return;
+    Draw(arc.GetCenterX(), arc.GetCenterY(), arc.GetRadius(), arc.GetStartAngle(), arc.GetEndAngle(), false);
+}
+
+void Tv2dCircleRender::Draw(double cx, double cy, double r, double s, double e, bool full)
+{
+    if (!NeedsSoftwareDashing())
+        DrawSegment(cx, cy, r, s, e);
+    else if (DeviceKind == dkPrinter || DeviceKind == dkPreview ||
+             Tv2dRasterizerSettings::Instance().SoftwareCircleDashes)
+        DashArc(cx, cy, r, s, e, full);
+    else
+        DrawThin([&] { DrawSegment(cx, cy, r, s, e); });
+}
+
+void Tv2dCircleRender::DashArc(double cx, double cy, double r, double s, double e, bool full)
+{
+    // The angle advances by the dash angle for every character; held at one
+    // pixel's angle at least so that a dash length of 0 cannot stall it.
+    const double dashAngle = std::max(DashLength, MinStep()) / r;
+    const double dotAngle = PenWidth / r;
+    if (Pattern.empty() || !(dashAngle > 0) || !std::isfinite(dashAngle) ||
+        (e - s) / dashAngle > double(MaxDashPieces))
+    {
+        DrawSegment(cx, cy, r, s, e);
+        return;
+    }
+    TPenRestorer restore(*Canvas);
+    Tv2dDevicePen pen = restore.Saved();
+    pen.Style = psSolid;
+    Canvas->SetPen(pen);
+    double a = s;
+    size_t i = 0;
+    while (a <= e)
+    {
+        const char ch = Pattern[i];
+        if (ch == '-')
+            DrawSegment(cx, cy, r, a, std::min(a + dashAngle, e));
+        else if (ch == '.')
+        {
+            if (full)
+            {
+                if (a + dotAngle <= e)
+                    DrawSegment(cx, cy, r, a, a + dotAngle);
+            }
+            else
+                DrawSegment(cx, cy, r, a, std::min(a + dotAngle, e));
+        }
+        a += dashAngle;
+        i = (i + 1) % Pattern.size();
+    }
+}
+
+void Tv2dCircleRender::DrawSegment(double cx, double cy, double r, double s, double e)
+{
+    if (e < s)
+        std::swap(s, e);
+    int xDir = 1, yDir = 1;
+    Transform->GetAxisDirections(xDir, yDir);
+    const bool positive = xDir * yDir > 0;
+    const Tv2dDevicePoint c = Transform->WorldToDevicePoint(cx, cy);
+    const int32_t radius = std::abs(Transform->WorldToDeviceLength(r));
+    const double first = positive ? s : e;
+    const Tv2dDevicePoint p =
+        Transform->WorldToDevicePoint(cx + r * std::cos(first), cy + r * std::sin(first));
+    const double w = positive ? s : -e;
+    const double startDegrees = w >= 0 ? w * 180 / geoPi : (w / geoPi + 2) * 180;
+    const double sweep = std::fabs(e - s) * 180 / geoPi;
+    const Tv2dDevicePoint savedPos = Canvas->GetPenPos();
+    TPenRestorer restore(*Canvas);
+    Tv2dDevicePen pen = restore.Saved();
+    pen.Style = psInsideFrame;
+    Canvas->SetPen(pen);
+    Canvas->MoveTo(p.X, p.Y);
+    Canvas->AngleArc(c.X, c.Y, uint32_t(radius), startDegrees, sweep);
+    Canvas->MoveTo(savedPos.X, savedPos.Y);
+}
+
+// ---------------------------------------------------------------- texts
+
+int32_t v2dTextHeightPixels(const Tv2dDeviceFont& font, const Tv2dTransform& transform, double height)
+{
+    constexpr int32_t maxPixels = 100000; // beyond any screen or sheet; keeps font engines sane
+    int64_t n;
+    if (height > 0)
+        n = transform.WorldToDeviceLength(height);
+    else
+    {
+        const int32_t ppi = font.PixelsPerInch > 0 ? font.PixelsPerInch : 96;
+        n = v2dRoundToDevice(double(font.GetSize()) / 72 * ppi);
+    }
+    if (n == 0)
+        n = 1;
+    return int32_t(std::clamp<int64_t>(n, -maxPixels, maxPixels));
+}
+
+int32_t v2dEscapementOf(double angle)
+{
+    return v2dRoundToDevice(angle / geoPi * 1800);
+}
+
+Tv2dDeviceFont v2dMakeTextFont(const Tv2dDeviceFont& base, int32_t heightPixels, double angle,
+                               int32_t charSet, uint8_t quality)
+{
+    Tv2dDeviceFont f;
+    f.Name = base.Name;
+    f.Color = base.Color;
+    f.PixelsPerInch = base.PixelsPerInch;
+    f.Height = -heightPixels;
+    f.Width = 0;
+    f.Escapement = f.Orientation = v2dEscapementOf(angle);
+    f.Weight = base.IsBold() ? 700 : 0;
+    f.Style = uint8_t(base.Style & (fsItalic | fsUnderline | fsStrikeOut));
+    if (f.Weight == 700)
+        f.Style |= fsBold;
+    f.CharSet = charSet;
+    f.Quality = quality;
+    f.Pitch = 0;
+    return f;
+}
+
+std::string_view v2dClipText(std::string_view text)
+{
+    size_t points = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+        {
+            if (points == 255)
+                return text.substr(0, i);
+            ++points;
+        }
+    }
+    return text;
+}
+
+uint8_t Tv2dTextRender::Quality() const
+{
+    return DeviceKind != dkScreen || Tv2dRasterizerSettings::Instance().DefaultQualityText ? fqDefault
+                                                                                           : fqDraft;
+}
+
+void Tv2dTextRender::Layout(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform, double x, double y,
+                            std::string_view text, int horizontal, int vertical, double height, double angle,
+                            int32_t charSet)
+{
+    if (!Enabled)
+        return;
+    Canvas = &canvas;
+    Transform = &transform;
+    CharSet = charSet;
+    Text = std::string(text);
+    Angle = angle;
+    const Tv2dDeviceFont saved = canvas.GetFont();
+    FontHeight = -v2dTextHeightPixels(saved, transform, height);
+    canvas.SetFont(v2dMakeTextFont(saved, -FontHeight, angle, charSet, Quality()));
+    const std::string_view shown = v2dClipText(text);
+    const Tv2dDeviceSize extent = canvas.TextExtent(shown);
+    const Tv2dFontMetrics fm = canvas.GetTextMetrics();
+    canvas.SetFont(saved);
+    const double W = transform.DeviceToWorldLength(extent.Width);
+    const double H = transform.DeviceToWorldLength(extent.Height);
+    const double A = transform.DeviceToWorldLength(fm.Ascent);
+    const double D = transform.DeviceToWorldLength(fm.Descent);
+    int xDir = 1, yDir = 1;
+    transform.GetAxisDirections(xDir, yDir);
+    const double cols[3] = {xDir >= 0 ? 0 : W, W / 2, xDir >= 0 ? W : 0};
+    const double rows[4] = {yDir > 0 ? H : 0, H / 2, yDir > 0 ? D : A, yDir > 0 ? 0 : H};
+    const double ax = cols[v2dColumnOfHorizontal(horizontal)];
+    const double ay = rows[v2dRowOfVertical(vertical)];
+    const double rot = double(xDir * yDir) * angle;
+    const double c = std::cos(rot), s = std::sin(rot);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 4; ++row)
+        {
+            const double px = cols[col] - ax, py = rows[row] - ay;
+            Metric.At(col, row).SetXY(SnapZero(px * c - py * s) + x, SnapZero(px * s + py * c) + y);
+        }
+    Metric.Canvas = &canvas;
+    Metric.Transform = &transform;
+    Metric.Origin.AssignPoint(Metric.At(0, 2));
+    LaidOut = true;
+}
+
+void Tv2dTextRender::Draw()
+{
+    if (!Enabled || !LaidOut || !Canvas || !Transform)
+        return;
+    const Tv2dDeviceFont saved = Canvas->GetFont();
+    const uint32_t savedAlign = Canvas->GetTextAlign();
+    Canvas->SetFont(v2dMakeTextFont(saved, -FontHeight, Angle, CharSet, Quality()));
+    Canvas->SetBackgroundMode(true);
+    Canvas->SetTextAlign(taBaseline | taLeft);
+    const Tv2dDevicePoint p = Transform->WorldToDevicePoint(Metric.Origin.X, Metric.Origin.Y);
+    Canvas->TextOut(p.X, p.Y, v2dClipText(Text));
+    Canvas->SetTextAlign(savedAlign);
+    Canvas->SetFont(saved);
+}
+
+void Tv2dTextRender::Reset()
+{
+    LaidOut = false;
+    Metric.Reset();
+}
+
+// ---------------------------------------------------------------- hatch settings
+
+Tv2dHatchRender::Tv2dHatchRender() : Angle(geoPi / 4), Hatch(std::make_unique<TgeoHatch2D>()) {}
+
+Tv2dHatchRender::~Tv2dHatchRender() = default;
+
+void Tv2dHatchRender::Reset()
+{
+    Angle = geoPi / 4;
+    Spacing = 0.1;
+    Mode = 0;
+    Kind = 0;
+}
+
+} // namespace sy

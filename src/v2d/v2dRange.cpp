@@ -1,0 +1,175 @@
+#include "v2d/v2dRange.h"
+
+#include "v2d/v2dObjects.h"
+#include "v2d/v2dQueries.h"
+
+namespace sy
+{
+
+Tv2dQuadEntry::Tv2dQuadEntry(Tv2dObjectNode* node)
+    : TgeoQuadEntry(node->Object->Owner), Node(node->CreateRef())
+{
+    node->Object->AddBounds(Box, nullptr);
+}
+
+Tv2dQuadEntry::~Tv2dQuadEntry()
+{
+    Tv2dObjectNode* n = Node;
+    Node = nullptr;
+    n->Release();
+}
+
+Tv2dObjectNode* Tv2dRangeTable::Register(Tv2dObjectNode* node)
+{
+    Tv2dObjectNode* ref = node->GetNode()->CreateRef();
+    fTable[node->Object->Owner].push_back(ref);
+    return ref;
+}
+
+void Tv2dRangeTable::RemoveOwner(const TObject* owner)
+{
+    auto it = fTable.find(owner);
+    if (it == fTable.end())
+        return;
+    std::vector<Tv2dObjectNode*> nodes = std::move(it->second);
+    fTable.erase(it);
+    for (Tv2dObjectNode* n : nodes)
+        n->Remove();
+}
+
+void Tv2dRangeTable::Clear()
+{
+    fTable.clear();
+}
+
+Tv2dRange::Tv2dRange()
+{
+    Recreate();
+}
+
+Tv2dRange::~Tv2dRange()
+{
+    Drop();
+}
+
+void Tv2dRange::Drop()
+{
+    if (Table)
+        Table->Clear();
+    Tree.reset();
+    Table.reset();
+    Unbounded.reset();
+    Snappable.reset();
+    fFiledBoxes.clear();
+    fTreeUpdates = 0;
+}
+
+void Tv2dRange::Recreate()
+{
+    if (IsActive())
+        return;
+    Tree = std::make_unique<TgeoQuadTree2D>(2000, 2000, 4);
+    Table = std::make_unique<Tv2dRangeTable>();
+    Unbounded = std::make_unique<Tv2dObjectList>();
+    Snappable = std::make_unique<Tv2dObjectList>();
+    fTreeUpdates = 0;
+}
+
+void Tv2dRange::Add(Tv2dObjectNode* node)
+{
+    if (!IsActive() || IsSuspended())
+        return;
+    Tv2dObject* obj = node->Object;
+    if (obj->HasExtent())
+    {
+        auto* entry = new Tv2dQuadEntry(node);
+        if (entry->Box.IsValid())
+            fFiledBoxes[obj->Owner].IncludeBox(entry->Box);
+        Tree->Add(entry);
+        return;
+    }
+    Tv2dObjectNode* ref = Table->Register(node);
+    if (obj->CanSnap(127))
+        Snappable->AddLast(ref);
+    else
+        Unbounded->AddLast(ref);
+}
+
+void Tv2dRange::RemoveOwner(const TObject* owner, const TgeoBoundingBox2D& box)
+{
+    if (!IsActive())
+        return;
+    TgeoBoundingBox2D where(box);
+    auto filed = fFiledBoxes.find(owner);
+    if (filed != fFiledBoxes.end())
+    {
+        if (filed->second.IsValid())
+            where.IncludeBox(filed->second);
+        fFiledBoxes.erase(filed);
+    }
+    Tree->RemoveOwner(owner, where);
+    Table->RemoveOwner(owner);
+}
+
+void Tv2dRange::Clear()
+{
+    if (!IsActive())
+        return;
+    Table->Clear();
+    Tree->Clear();
+    Unbounded->Clear();
+    Snappable->Clear();
+    fFiledBoxes.clear();
+}
+
+void Tv2dRange::Query(Tv2dQuery& query)
+{
+    if (!IsActive())
+        return;
+    query.BeginQuery();
+    struct TEnd
+    {
+        Tv2dQuery& q;
+        ~TEnd() { q.EndQuery(); }
+    } end{query};
+    Tree->Search(query);
+    Snappable->ForEachNode(
+        [&](Tv2dObjectNode& n)
+        {
+            if ((n.Object->State == 0 || n.Object->State == 1) && n.Object->IntersectsBox(query.GetBox()))
+            {
+                query.Explode(&n);
+                query.Visit(&n);
+            }
+        });
+    if (!query.IsComplete())
+        Unbounded->ForEachNode(
+            [&](Tv2dObjectNode& n)
+            {
+                if (n.Object->State == 0 || n.Object->State == 1)
+                {
+                    query.Visit(&n);
+                    query.Explode(&n);
+                }
+            });
+    query.VisitParts();
+}
+
+void Tv2dRange::BeginTreeUpdate(bool rebuild)
+{
+    if (!IsActive())
+        return;
+    Tree->BeginUpdate(rebuild);
+    ++fTreeUpdates;
+}
+
+void Tv2dRange::EndTreeUpdate()
+{
+    // A tree made anew inside a bracket has no update of its own to close.
+    if (!IsActive() || fTreeUpdates <= 0)
+        return;
+    --fTreeUpdates;
+    Tree->EndUpdate();
+}
+
+} // namespace sy

@@ -1,0 +1,86 @@
+#pragma once
+// The spatial index of a screen view manager: pickable objects with finite
+// bounds sit in a quad tree, filed under the box they had when they were
+// entered; objects without (texts, infinite help lines) in two flat lists.
+// Every entry can be removed by owner.
+
+#include "v2d/v2dLists.h"
+
+#include "Geometry2D/geoQuadTrees2D.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace sy
+{
+
+class Tv2dQuery;
+
+// A tree entry: a reference node of the object's plain node, keyed by the
+// object's owner, filed under the object's bounds at insertion.
+class Tv2dQuadEntry : public TgeoQuadEntry
+{
+    SY_CLASS(Tv2dQuadEntry, TgeoQuadEntry)
+
+public:
+    explicit Tv2dQuadEntry(Tv2dObjectNode* node);
+    ~Tv2dQuadEntry() override;
+    Tv2dObjectNode* Node;
+};
+
+// The unbounded reference nodes by owner.
+class Tv2dRangeTable
+{
+public:
+    Tv2dRangeTable() = default;
+    ~Tv2dRangeTable() { Clear(); }
+    Tv2dRangeTable(const Tv2dRangeTable&) = delete;
+    Tv2dRangeTable& operator=(const Tv2dRangeTable&) = delete;
+
+    Tv2dObjectNode* Register(Tv2dObjectNode* node);
+    void RemoveOwner(const TObject* owner);
+    void Clear();
+
+private:
+    std::unordered_map<const TObject*, std::vector<Tv2dObjectNode*>> fTable;
+};
+
+class Tv2dRange
+{
+public:
+    Tv2dRange();
+    ~Tv2dRange();
+    Tv2dRange(const Tv2dRange&) = delete;
+    Tv2dRange& operator=(const Tv2dRange&) = delete;
+
+    int32_t SuspendCount = 0;
+    std::unique_ptr<Tv2dObjectList> Unbounded;
+    std::unique_ptr<Tv2dObjectList> Snappable;
+    std::unique_ptr<Tv2dRangeTable> Table;
+    std::unique_ptr<TgeoQuadTree2D> Tree;
+
+    bool IsActive() const { return Unbounded != nullptr; }
+    void Drop();
+    void Recreate();
+    void Suspend() { ++SuspendCount; }
+    void Resume() { SuspendCount = SuspendCount > 0 ? SuspendCount - 1 : 0; }
+    bool IsSuspended() const { return SuspendCount > 0; }
+    void Add(Tv2dObjectNode* node);
+    // Removes the owner's entries: from the tree under the given box and
+    // the boxes its entries were filed under, and the unbounded ones.
+    void RemoveOwner(const TObject* owner, const TgeoBoundingBox2D& box);
+    void Clear();
+    void Query(Tv2dQuery& query);
+    void BeginTreeUpdate(bool rebuild);
+    void EndTreeUpdate();
+    bool IsTreeUpdating() const { return fTreeUpdates > 0; }
+    int TreeEntryCount() const { return Tree ? Tree->GetEntries().Count() : 0; }
+
+private:
+    // Union of the boxes under which each owner's entries were filed.
+    std::unordered_map<const TObject*, TgeoBoundingBox2D> fFiledBoxes;
+    int fTreeUpdates = 0;
+};
+
+} // namespace sy

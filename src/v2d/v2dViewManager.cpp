@@ -1,0 +1,618 @@
+#include "v2d/v2dViewManager.h"
+
+#include "v2d/v2dObjects.h"
+#include "v2d/v2dQueries.h"
+
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Render/v2dCanvas.h"
+
+#include "Utils/utlAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace sy
+{
+
+Tv2dViewManager::Tv2dViewManager(Tv2dCanvas& canvas, bool keepIndex, bool pushIdentity, int32_t slotCount)
+    : Canvas(&canvas), DisplayList(slotCount)
+{
+    if (pushIdentity)
+        Transforms.Push(TgeoTransform2D());
+    if (!keepIndex)
+        SuspendRange(false);
+}
+
+std::unique_ptr<Tv2dViewManager> Tv2dViewManager::CreateForScreen(Tv2dCanvas& canvas)
+{
+    auto m = std::make_unique<Tv2dViewManager>(canvas, true, false, 100);
+    m->AddViewList(100, true);
+    m->AddViewList(100, true);
+    m->AddViewList(100, false);
+    m->AddViewList(100, false);
+    return m;
+}
+
+std::unique_ptr<Tv2dViewManager> Tv2dViewManager::CreateForPrint(Tv2dCanvas& canvas)
+{
+    auto m = std::make_unique<Tv2dViewManager>(canvas, false, true, 100);
+    m->AddViewList(100, false);
+    m->AddViewList(100, false);
+    m->IgnoreSelection = true;
+    return m;
+}
+
+Tv2dViewManager::~Tv2dViewManager()
+{
+    Clear();
+    Blender.reset();
+}
+
+// ---------------------------------------------------------------- registering
+
+void Tv2dViewManager::Register(Tv2dObject& obj)
+{
+    if (RedrawMode == 1)
+        obj.AddToClipRegion(ClipRegion, *Canvas);
+    else if (RedrawMode == 4)
+        obj.AddDirtyBounds(DirtyBox, Canvas);
+}
+
+void Tv2dViewManager::Register(Tv2dListInterface& set)
+{
+    if (RedrawMode == 1)
+        set.AddToClipRegion(ClipRegion, *Canvas);
+    else if (RedrawMode == 4)
+        set.AddDirtyBounds(DirtyBox, Canvas);
+}
+
+// ---------------------------------------------------------------- adding
+
+void Tv2dViewManager::PrepareAdd(Tv2dObject& obj, TObject* owner, const std::string& crayon, bool withCrayon)
+{
+    if (withCrayon && !crayon.empty())
+        if (Tv2dAttribNode* node = Tv2dCrayons::Instance().Find(crayon))
+            obj.SetAttribNode(node);
+    if (HasTransform())
+        obj.Transform(*GetTransform());
+    if (Blender && !Blender->IsEmpty())
+        obj.SetColorBlend(Blender->TopValues());
+    Register(obj);
+    obj.SetOwner(owner);
+}
+
+Tv2dObjectNode* Tv2dViewManager::Add(std::unique_ptr<Tv2dObject> obj, TObject* owner,
+                                     const std::string& crayon, uint8_t snapFlags, int viewList,
+                                     TAddKind kind)
+{
+    if (!obj)
+        return nullptr;
+    PrepareAdd(*obj, owner, crayon, true);
+    const int list = ResolveViewList(viewList);
+    Tv2dObject* o = obj.release();
+    Tv2dObjectNode* node = kind == TAddKind::OnTop      ? DisplayList.AddOnTop(o, list)
+                           : kind == TAddKind::AtBottom ? DisplayList.AddAtBottom(o, list)
+                                                        : DisplayList.AddByLevel(o, list);
+    Changed = true;
+    Tv2dLayerNode* layerNode = Visibility.Current ? Visibility.Current->AddNode(node) : nullptr;
+    o->Prepare(*Canvas);
+    Tv2dGroup& group = Groups.AddObject(node, layerNode, owner);
+    if (Range.IsActive() && !Range.IsSuspended() && o->Pickable && o->State != dsPale && o->State != dsHidden)
+    {
+        Range.Add(node);
+        group.MarkIndexed();
+        o->SetExplodeFlags(snapFlags);
+    }
+    return node;
+}
+
+Tv2dObjectNode* Tv2dViewManager::AddObject(std::unique_ptr<Tv2dObject> obj, TObject* owner,
+                                           const std::string& crayon, uint8_t snapFlags, int viewList)
+{
+    return Add(std::move(obj), owner, crayon, snapFlags, viewList, TAddKind::ByLevel);
+}
+
+Tv2dObjectNode* Tv2dViewManager::AddObjectOnTop(std::unique_ptr<Tv2dObject> obj, TObject* owner,
+                                                const std::string& crayon, uint8_t snapFlags, int viewList)
+{
+    return Add(std::move(obj), owner, crayon, snapFlags, viewList, TAddKind::OnTop);
+}
+
+Tv2dObjectNode* Tv2dViewManager::AddObjectAtBottom(std::unique_ptr<Tv2dObject> obj, TObject* owner,
+                                                   const std::string& crayon, uint8_t snapFlags, int viewList)
+{
+    return Add(std::move(obj), owner, crayon, snapFlags, viewList, TAddKind::AtBottom);
+}
+
+Tv2dObjectNode* Tv2dViewManager::AddSelectionObject(std::unique_ptr<Tv2dObject> obj, TObject* owner,
+                                                    const std::string& crayon, int32_t level, int viewList,
+                                                    int32_t pickPriority)
+{
+    if (!obj)
+        return nullptr;
+    PrepareAdd(*obj, owner, crayon, true);
+    if (pickPriority >= 0)
+        obj->SetPickPriority(pickPriority);
+    const int list = ResolveViewList(viewList);
+    Tv2dObject* o = obj.release();
+    Tv2dObjectNode* node;
+    if (level <= 0)
+        node = DisplayList.AddOnTop(o, list);
+    else
+    {
+        o->SetLevel(level);
+        node = DisplayList.AddByLevel(o, list);
+    }
+    Changed = true;
+    Tv2dLayerNode* layerNode = Visibility.Current ? Visibility.Current->AddNode(node) : nullptr;
+    Tv2dGroup& group = Groups.AddHandle(node, owner, layerNode);
+    Range.Add(node);
+    group.MarkIndexed();
+    if (group.State != 1)
+        o->Hide();
+    return node;
+}
+
+Tv2dObjectNode* Tv2dViewManager::AddInvisibleObject(std::unique_ptr<Tv2dObject> obj, TObject* owner,
+                                                    int viewList)
+{
+    if (!obj)
+        return nullptr;
+    PrepareAdd(*obj, owner, "", false);
+    Tv2dObjectNode* node = DisplayList.AddInvisible(obj.release(), viewList);
+    Tv2dGroup& group = Groups.AddObject(node, nullptr, owner);
+    group.MarkIndexed();
+    Range.Add(node);
+    return node;
+}
+
+// ---------------------------------------------------------------- owners
+
+void Tv2dViewManager::MarkListsDirty(Tv2dGroup& group)
+{
+    Tv2dIntegerArray numbers;
+    group.CollectViewLists(numbers);
+    DisplayList.Invalidate(numbers);
+}
+
+void Tv2dViewManager::Raise(Tv2dGroup& group)
+{
+    for (auto& n : group.Objects)
+        if (auto* list = dynamic_cast<Tv2dViewList*>(n->Node->List))
+            list->BringToFront(n->Node);
+}
+
+void Tv2dViewManager::SetOwnerNormal(TObject* owner)
+{
+    Tv2dGroup* g = Groups.Find(owner);
+    if (!g || (g->State == 0 && !g->Highlighted))
+        return;
+    Changed = true;
+    g->SetNormal();
+    Register(*g);
+    MarkListsDirty(*g);
+}
+
+void Tv2dViewManager::HideOwner(TObject* owner)
+{
+    Tv2dGroup* g = Groups.Find(owner);
+    if (!g || g->State == 4)
+        return;
+    Changed = true;
+    Register(*g);
+    MarkListsDirty(*g);
+    g->Hide();
+}
+
+void Tv2dViewManager::PaleOwner(TObject* owner)
+{
+    Tv2dGroup* g = Groups.Find(owner);
+    if (!g || g->State == 2)
+        return;
+    Changed = true;
+    Register(*g);
+    g->SetPale();
+    Raise(*g);
+    MarkListsDirty(*g);
+}
+
+void Tv2dViewManager::SelectOwner(TObject* owner)
+{
+    if (IgnoreSelection)
+        return;
+    Tv2dGroup* g = Groups.Find(owner);
+    if (!g || g->State == 1)
+        return;
+    Changed = true;
+    Register(*g);
+    g->Select();
+    Raise(*g);
+    MarkListsDirty(*g);
+}
+
+void Tv2dViewManager::HighlightOwner(TObject* owner)
+{
+    Tv2dGroup* g = Groups.Find(owner);
+    if (!g)
+        return;
+    Changed = true;
+    Register(*g);
+    g->Highlight();
+    MarkListsDirty(*g);
+}
+
+void Tv2dViewManager::DeleteOwner(TObject* owner)
+{
+    std::unique_ptr<Tv2dGroup> g = Groups.Extract(owner);
+    if (!g)
+        return;
+    Changed = true;
+    Register(*g);
+    if (g->HasIndexed)
+    {
+        TgeoBoundingBox2D box;
+        g->AddBounds(box, nullptr);
+        Range.RemoveOwner(owner, box);
+    }
+    g.reset();
+}
+
+void Tv2dViewManager::SetLayerState(const std::string& name, uint8_t state)
+{
+    Tv2dLayer* layer = Visibility.Find(name);
+    if (!layer || layer->State == state)
+        return;
+    Register(*layer);
+    Tv2dIntegerArray numbers;
+    layer->CollectViewLists(numbers);
+    DisplayList.Invalidate(numbers);
+    if (state == 0)
+        layer->Show();
+    else if (state == 2)
+        layer->Lock();
+    else
+        layer->Hide();
+    Changed = true;
+}
+
+// ---------------------------------------------------------------- brackets and redraw
+
+void Tv2dViewManager::BeginUpdate(uint8_t mode, bool rebuildIndex)
+{
+    if (UpdateCount == 0)
+    {
+        Range.BeginTreeUpdate(rebuildIndex);
+        RedrawMode = mode == 0 ? DefaultRedrawMode : mode;
+        DirtyBox.Clear();
+        ClipRegion.Path.Clear();
+        Changed = false;
+    }
+    ++UpdateCount;
+}
+
+void Tv2dViewManager::EndUpdate(Tv2dCanvas* canvas, bool clipToBounds)
+{
+    SY_ASSERT(UpdateCount > 0, "Tv2dViewManager.invariant: fLockCount >= 0");
+    --UpdateCount;
+    if (UpdateCount > 0)
+        return;
+    struct TClose
+    {
+        Tv2dRange& range;
+        ~TClose()
+        {
+            range.Resume();
+            range.EndTreeUpdate();
+        }
+    } close{Range};
+    if (Changed)
+    {
+        Redraw(canvas, RedrawMode, clipToBounds);
+        Changed = false;
+        ClipRegion.Path.Clear();
+        RedrawMode = DefaultRedrawMode;
+        DirtyBox.Clear();
+    }
+}
+
+void Tv2dViewManager::Redraw(Tv2dCanvas* canvas, uint8_t mode, bool clipToBounds)
+{
+    if (canvas)
+        Invalidate(true);
+    else
+        canvas = Canvas;
+    switch (mode)
+    {
+    case 1:
+        RedrawMode1(*canvas, clipToBounds);
+        break;
+    case 2:
+        RedrawMode2(*canvas, clipToBounds);
+        break;
+    case 3:
+        RedrawMode3(*canvas);
+        break;
+    case 4:
+        RedrawMode4(*canvas);
+        break;
+    default:
+        break;
+    }
+    if (canvas != Canvas)
+        Invalidate(true);
+}
+
+void Tv2dViewManager::RedrawUnlessUpdating(Tv2dCanvas* canvas, uint8_t mode, bool clipToBounds)
+{
+    if (!IsUpdating())
+        Redraw(canvas, mode, clipToBounds);
+}
+
+namespace
+{
+struct TRegionGuard
+{
+    Tv2dClipRegion& region;
+    ~TRegionGuard()
+    {
+        if (region.IsActive())
+            region.End();
+    }
+};
+} // namespace
+
+void Tv2dViewManager::RedrawMode1(Tv2dCanvas& canvas, bool clipToBounds)
+{
+    ClipRegion.Begin(canvas);
+    TRegionGuard guard{ClipRegion};
+    if (clipToBounds && BoundsBox.IsValid())
+        ClipRegion.AddBox(BoundsBox, rgnAnd);
+    ClipRegion.Apply();
+    DisplayList.DrawDirect(canvas);
+    ClipRegion.Reset();
+}
+
+void Tv2dViewManager::RedrawMode2(Tv2dCanvas& canvas, bool clipToBounds)
+{
+    ClipRegion.Begin(canvas);
+    TRegionGuard guard{ClipRegion};
+    if (clipToBounds && BoundsBox.IsValid())
+    {
+        ClipRegion.Path.Clear();
+        ClipRegion.AddBox(BoundsBox, rgnAnd);
+        ClipRegion.Apply();
+    }
+    DisplayList.DrawAll(canvas);
+    ClipRegion.Reset();
+}
+
+void Tv2dViewManager::RedrawMode3(Tv2dCanvas& canvas)
+{
+    const Tv2dDeviceRect& v = Canvas->GetViewport();
+    const int32_t w = std::abs(v.Right - v.Left), h = std::abs(v.Bottom - v.Top);
+    std::unique_ptr<Tv2dDeviceBitmap> bitmap = canvas.Device().CreateBitmap(w, h);
+    if (!bitmap)
+        return;
+    {
+        Tv2dCanvas bc(bitmap->GetCanvas(), dkScreen);
+        bc.SetTransform(Canvas->GetTransform());
+        bc.SetBrush(Canvas->GetBrush());
+        bc.SetBackgroundColor(Canvas->GetBackgroundColor());
+        bc.SetOutlineColor(Canvas->OutlineColor);
+        bitmap->GetCanvas().FillRect({0, 0, w, h});
+        ClipRegion.Begin(bc);
+        TRegionGuard guard{ClipRegion};
+        DisplayList.DrawDirect(bc);
+    }
+    Tv2dDeviceCanvas& device = canvas.Device();
+    const uint32_t saved = device.GetCopyMode();
+    device.SetCopyMode(cmSrcCopy);
+    device.Draw(0, 0, *bitmap);
+    device.SetCopyMode(saved);
+}
+
+void Tv2dViewManager::RedrawMode4(Tv2dCanvas& canvas)
+{
+    DisplayList.PrepareBuffers(canvas);
+    if (!DirtyBox.IsValid())
+    {
+        RedrawMode3(canvas);
+        return;
+    }
+    const Tv2dDevicePoint a = canvas.WorldToDevicePoint(DirtyBox.MinX, DirtyBox.MinY);
+    const Tv2dDevicePoint b = canvas.WorldToDevicePoint(DirtyBox.MaxX, DirtyBox.MaxY);
+    const Tv2dDeviceRect rect{std::min(a.X, b.X) - 15, std::min(a.Y, b.Y) - 15, std::max(a.X, b.X) + 15,
+                              std::max(a.Y, b.Y) + 15};
+    if (!canvas.IntersectsViewport(rect))
+    {
+        RedrawMode3(canvas);
+        return;
+    }
+    int32_t left = 0, top = 0;
+    std::unique_ptr<Tv2dDeviceBitmap> bitmap = DisplayList.RenderRect(canvas, rect, left, top, true, false);
+    if (!bitmap)
+    {
+        RedrawMode3(canvas);
+        return;
+    }
+    Tv2dDeviceCanvas& device = canvas.Device();
+    const uint32_t saved = device.GetCopyMode();
+    device.SetCopyMode(cmSrcCopy);
+    device.Draw(left, top, *bitmap);
+    device.SetCopyMode(saved);
+}
+
+void Tv2dViewManager::Invalidate(bool eraseBackground)
+{
+    if (eraseBackground)
+        Canvas->FillBackground();
+    DisplayList.InvalidateAll();
+}
+
+void Tv2dViewManager::Clear()
+{
+    Range.Clear();
+    Groups.Clear();
+    ClipRegion.Path.Clear();
+    BoundsBox.Clear();
+    DirtyBox.Clear();
+}
+
+// ---------------------------------------------------------------- geometry
+
+std::unique_ptr<TgeoBoundingBox2D> Tv2dViewManager::GetBounds(Tv2dCanvas* canvas, bool withoutCanvas)
+{
+    auto box = TgeoBoundingBox2D::Create();
+    DisplayList.AddBounds(*box, withoutCanvas ? nullptr : (canvas ? canvas : Canvas));
+    return box;
+}
+
+std::unique_ptr<TgeoBoundingBox2D> Tv2dViewManager::GetBoundsAtScale(double scale)
+{
+    const double previous = Canvas->GetScale();
+    Canvas->SetScale(scale);
+    auto box = GetBounds(nullptr, false);
+    Canvas->SetScale(previous);
+    return box;
+}
+
+std::unique_ptr<TgeoBoundingBoxList2D> Tv2dViewManager::GetBoundsList(Tv2dCanvas* canvas)
+{
+    auto list = std::make_unique<TgeoBoundingBoxList2D>();
+    DisplayList.CollectBoxes(*list, canvas ? canvas : Canvas);
+    return list;
+}
+
+void Tv2dViewManager::ZoomToExtents(const Tv2dDeviceRect& viewportRect, const TgeoBoundingBox2D* box)
+{
+    if (!IsEmpty())
+    {
+        Tv2dCanvas& c = *Canvas;
+        c.SaveView();
+        c.ClearViewHistory();
+        auto fit = [&](const TgeoBoundingBox2D& extents)
+        {
+            c.SetViewport(viewportRect);
+            c.SetExtents(extents);
+            c.ResetTransform();
+            c.ZoomToExtents();
+        };
+        if (box)
+            fit(*box);
+        else
+        {
+            c.SaveView();
+            c.ClearViewHistory();
+            fit(*GetBounds(nullptr, true));
+            const double first = c.GetScale();
+            double previous = first;
+            double current = first;
+            for (int pass = 0; pass < 100; ++pass)
+            {
+                previous = current;
+                fit(*GetBounds(nullptr, false));
+                current = c.GetScale();
+                if (!(std::fabs(previous - current) >= 0.1 * first && current <= previous))
+                    break;
+            }
+            if (current > previous)
+                c.PreviousView();
+        }
+        c.ArmViewHistory();
+    }
+    Invalidate(true);
+}
+
+void Tv2dViewManager::RunQuery(Tv2dQuery& query)
+{
+    Range.Query(query);
+}
+
+void Tv2dViewManager::RunQueryBruteForce(Tv2dQuery& query)
+{
+    query.BeginQuery();
+    struct TEnd
+    {
+        Tv2dQuery& q;
+        ~TEnd() { q.EndQuery(); }
+    } end{query};
+    auto visit = [&](Tv2dObjectNode& n)
+    {
+        query.Visit(&n);
+        query.Explode(&n);
+    };
+    for (auto& list : DisplayList.ViewLists)
+        list->ForEachNode(visit);
+    DisplayList.Invisible->ForEachNode(visit);
+    query.VisitParts();
+}
+
+std::unique_ptr<Tv2dDeviceBitmap> Tv2dViewManager::RenderRect(const Tv2dDeviceRect& rect, int32_t& left,
+                                                              int32_t& top, bool clipToViewport,
+                                                              bool directBuffered)
+{
+    return DisplayList.RenderRect(*Canvas, rect, left, top, clipToViewport, directBuffered);
+}
+
+// ---------------------------------------------------------------- transforms and blends
+
+void Tv2dViewManager::ApplyToAll(const TgeoTransform2D& transformation)
+{
+    DisplayList.Transform(transformation);
+}
+
+void Tv2dViewManager::TransformAll()
+{
+    if (HasTransform())
+        ApplyToAll(*GetTransform());
+}
+
+void Tv2dViewManager::UntransformAll()
+{
+    if (!HasTransform())
+        return;
+    auto inverse = CreateInverse(*GetTransform());
+    if (inverse)
+        ApplyToAll(*inverse);
+}
+
+void Tv2dViewManager::PushColorBlend(std::unique_ptr<Tv2dColorBlend> blend)
+{
+    if (!blend)
+        return;
+    if (!Blender)
+        Blender = std::make_unique<Tv2dColorBlender>();
+    Blender->Push(std::move(blend));
+}
+
+void Tv2dViewManager::PopColorBlend()
+{
+    if (!Blender)
+        return;
+    Blender->Pop();
+    if (Blender->IsEmpty())
+        Blender.reset();
+}
+
+// ---------------------------------------------------------------- range
+
+void Tv2dViewManager::SuspendRange(bool keep)
+{
+    if (keep)
+        Range.Suspend();
+    else
+        Range.Drop();
+}
+
+void Tv2dViewManager::ResumeRange()
+{
+    if (!Range.IsActive())
+    {
+        Range.Recreate();
+        DisplayList.Invisible->ForEachNode([&](Tv2dObjectNode& n) { Range.Add(&n); });
+    }
+    Range.Resume();
+}
+
+} // namespace sy

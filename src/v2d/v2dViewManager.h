@@ -1,0 +1,143 @@
+#pragma once
+// The scene of one 2D view: every display object shown on one canvas in
+// drawing order, the groups by owner, the layers, the range index for
+// picking, the transformations applied to added objects and the colour
+// blends. Painters add objects inside BeginUpdate/EndUpdate; the outermost
+// EndUpdate redraws only what the bracket touched.
+
+#include "v2d/v2dGroups.h"
+#include "v2d/v2dRange.h"
+#include "v2d/v2dViewLists.h"
+
+#include "v2d/Attribs/v2dColors.h"
+#include "v2d/Render/v2dClipRegions.h"
+
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoTransform2D.h"
+
+#include <memory>
+#include <string>
+
+namespace sy
+{
+
+class Tv2dCanvas;
+class Tv2dObject;
+class Tv2dQuery;
+
+class Tv2dViewManager
+{
+public:
+    Tv2dViewManager(Tv2dCanvas& canvas, bool keepIndex, bool pushIdentity, int32_t slotCount);
+    static std::unique_ptr<Tv2dViewManager> CreateForScreen(Tv2dCanvas& canvas);
+    static std::unique_ptr<Tv2dViewManager> CreateForPrint(Tv2dCanvas& canvas);
+    ~Tv2dViewManager();
+    Tv2dViewManager(const Tv2dViewManager&) = delete;
+    Tv2dViewManager& operator=(const Tv2dViewManager&) = delete;
+
+    uint8_t RedrawMode = 4;
+    int32_t UpdateCount = 0;
+    Tv2dRange Range;
+    TgeoBoundingBox2D BoundsBox;
+    Tv2dGroupList Groups;
+    Tv2dClipRegion ClipRegion;
+    Tv2dCanvas* Canvas;
+    TgeoTransformStack2D Transforms;
+    uint8_t DefaultRedrawMode = 4;
+    TgeoBoundingBox2D DirtyBox;
+    bool Changed = false;
+    Tv2dDisplayList DisplayList;
+    Tv2dVisibility Visibility;
+    int32_t DefaultViewList = 0;
+    bool IgnoreSelection = false;
+    std::unique_ptr<Tv2dColorBlender> Blender;
+
+    int AddViewList(int32_t slotCount, bool buffered) { return DisplayList.AddViewList(slotCount, buffered); }
+
+    // Adding display objects; the manager owns them from then on.
+    Tv2dObjectNode* AddObject(std::unique_ptr<Tv2dObject> obj, TObject* owner, const std::string& crayon,
+                              uint8_t snapFlags, int viewList);
+    Tv2dObjectNode* AddObjectOnTop(std::unique_ptr<Tv2dObject> obj, TObject* owner, const std::string& crayon,
+                                   uint8_t snapFlags, int viewList);
+    Tv2dObjectNode* AddObjectAtBottom(std::unique_ptr<Tv2dObject> obj, TObject* owner,
+                                      const std::string& crayon, uint8_t snapFlags, int viewList);
+    Tv2dObjectNode* AddSelectionObject(std::unique_ptr<Tv2dObject> obj, TObject* owner,
+                                       const std::string& crayon, int32_t level, int viewList,
+                                       int32_t pickPriority);
+    Tv2dObjectNode* AddInvisibleObject(std::unique_ptr<Tv2dObject> obj, TObject* owner, int viewList);
+
+    // Owners, layers and redraw
+    void SelectOwner(TObject* owner);
+    void DeselectOwner(TObject* owner) { SetOwnerNormal(owner); }
+    void SetOwnerNormal(TObject* owner);
+    void PaleOwner(TObject* owner);
+    void HideOwner(TObject* owner);
+    void HighlightOwner(TObject* owner);
+    void DeleteOwner(TObject* owner);
+    void RemoveOwner(TObject* owner) { DeleteOwner(owner); }
+    void SetCurrentLayer(const std::string& name) { Visibility.SetCurrent(name); }
+    void ClearCurrentLayer() { Visibility.ClearCurrent(); }
+    void ShowLayer(const std::string& name) { SetLayerState(name, 0); }
+    void LockLayer(const std::string& name) { SetLayerState(name, 2); }
+    void HideLayer(const std::string& name) { SetLayerState(name, 4); }
+    void BeginUpdate(uint8_t mode = 0, bool rebuildIndex = false);
+    void EndUpdate(Tv2dCanvas* canvas = nullptr, bool clipToBounds = false);
+    bool IsUpdating() const { return UpdateCount > 0; }
+    void Redraw(Tv2dCanvas* canvas, uint8_t mode, bool clipToBounds);
+    void RedrawUnlessUpdating(Tv2dCanvas* canvas, uint8_t mode, bool clipToBounds);
+    void Invalidate(bool eraseBackground);
+    void Clear();
+    bool IsEmpty() const { return Groups.IsEmpty(); }
+
+    // Geometry and queries
+    std::unique_ptr<TgeoBoundingBox2D> GetBounds(Tv2dCanvas* canvas, bool withoutCanvas);
+    std::unique_ptr<TgeoBoundingBox2D> GetBoundsAtScale(double scale);
+    std::unique_ptr<TgeoBoundingBoxList2D> GetBoundsList(Tv2dCanvas* canvas);
+    void ZoomToExtents(const Tv2dDeviceRect& viewportRect, const TgeoBoundingBox2D* box);
+    void RunQuery(Tv2dQuery& query);
+    // The same query over every object of the view lists and the invisible
+    // list, without the range index: the reference the index is measured
+    // and checked against.
+    void RunQueryBruteForce(Tv2dQuery& query);
+    std::unique_ptr<Tv2dDeviceBitmap> RenderRect(const Tv2dDeviceRect& rect, int32_t& left, int32_t& top,
+                                                 bool clipToViewport, bool directBuffered);
+
+    // Transforms and blends
+    void PushTransform(const TgeoTransform2D& transform) { Transforms.Push(transform); }
+    void PopTransform() { Transforms.Pop(); }
+    TgeoTransform2D* GetTransform() const { return Transforms.Top(); }
+    bool HasTransform() const { return !Transforms.IsEmpty(); }
+    void TransformAll();
+    void UntransformAll();
+    void PushColorBlend(std::unique_ptr<Tv2dColorBlend> blend);
+    void PopColorBlend();
+
+    // Range index control
+    void SuspendRange(bool keep);
+    void ResumeRange();
+    void ResetDefaultViewList() { DefaultViewList = 0; }
+
+private:
+    enum class TAddKind
+    {
+        ByLevel,
+        OnTop,
+        AtBottom
+    };
+    Tv2dObjectNode* Add(std::unique_ptr<Tv2dObject> obj, TObject* owner, const std::string& crayon,
+                        uint8_t snapFlags, int viewList, TAddKind kind);
+    void PrepareAdd(Tv2dObject& obj, TObject* owner, const std::string& crayon, bool withCrayon);
+    int ResolveViewList(int viewList) const { return viewList == -1 ? DefaultViewList : viewList; }
+    void Register(Tv2dObject& obj);
+    void Register(Tv2dListInterface& set);
+    void MarkListsDirty(Tv2dGroup& group);
+    void Raise(Tv2dGroup& group);
+    void SetLayerState(const std::string& name, uint8_t state);
+    void RedrawMode1(Tv2dCanvas& canvas, bool clipToBounds);
+    void RedrawMode2(Tv2dCanvas& canvas, bool clipToBounds);
+    void RedrawMode3(Tv2dCanvas& canvas);
+    void RedrawMode4(Tv2dCanvas& canvas);
+    void ApplyToAll(const TgeoTransform2D& transformation);
+};
+
+} // namespace sy

@@ -1,0 +1,148 @@
+// The engine's canvas drawing through the QPainter canvas: world coordinates,
+// the text layout measured with the real fonts, and rotated texts.
+
+#include "Platform/pltPainterCanvas.h"
+#include "Platform/pltWidgetCanvas.h"
+#include "pltTestApp.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dLines.h"
+#include "v2d/v2dModule.h"
+#include "v2d/v2dViewManager.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace sy
+{
+namespace
+{
+
+QRect InkBox(const QImage& img)
+{
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != 0xFFFFFFFF)
+                box = box.united(QRect(x, y, 1, 1));
+    return box;
+}
+
+class EngineCanvas : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::TestApp();
+        fCanvas.SetViewport({0, 0, 400, 200});
+        fCanvas.GetTransform().SetOffsetY(200); // world y 0 at the bottom row
+    }
+    TpltImageCanvas fDevice{400, 200};
+    Tv2dCanvas fCanvas{fDevice, dkScreen};
+};
+
+TEST_F(EngineCanvas, LinesAndRectanglesLandOnTheirDevicePixels)
+{
+    fCanvas.DrawLineXY(10, 190, 50, 190); // device row 10
+    EXPECT_EQ(fDevice.Image().pixel(10, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(fDevice.Image().pixel(49, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(fDevice.Image().pixel(30, 11), qRgb(255, 255, 255));
+}
+
+TEST_F(EngineCanvas, LaidOutTextIsCentredOnItsAnchor)
+{
+    fCanvas.LayoutText("Mauerwerk", 1, 200, 100, 2, 20, 0); // centre, middle
+    fCanvas.DrawLaidOutText();
+    const QRect ink = InkBox(fDevice.Image());
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.center().x(), 200, 2);
+    const double w = fCanvas.GetTextMetric().GetWidth();
+    const double h = fCanvas.GetTextMetric().GetHeight();
+    EXPECT_NEAR(ink.width(), w, 3);
+    // The characters stay inside the laid-out cell around the anchor row.
+    EXPECT_GE(ink.top(), 100 - h / 2 - 1);
+    EXPECT_LE(ink.bottom(), 100 + h / 2 + 1);
+}
+
+TEST_F(EngineCanvas, TextAtRightAngleRunsUpwards)
+{
+    fCanvas.TextOut("Wandansicht", taLeft | taBaseline, 100, 20, 16, std::numbers::pi / 2);
+    EXPECT_EQ(fDevice.GetFont().Escapement, 0); // the font is restored after drawing
+    const QRect ink = InkBox(fDevice.Image());
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.height(), ink.width());
+    EXPECT_LE(ink.bottom(), 181);
+    EXPECT_LE(ink.right(), 101);
+}
+
+class TLineOwner : public TObject
+{
+    SY_CLASS(TLineOwner, TObject)
+};
+
+// A buffered view list is rendered into a bitmap filled with the background
+// and copied back masked: on a dark background its objects stay visible
+// (an AND copy would turn them black), and the background around them is
+// left as it is.
+TEST_F(EngineCanvas, BufferedListsShowOnADarkBackground)
+{
+    RegisterV2d();
+    {
+        auto red = std::make_unique<Tv2dLineAttrib>("ROT");
+        red->SetVariant(ColorRef(255, 0, 0), 1, 0, psSolid);
+        Tv2dCrayons::Instance().AddCrayon(std::move(red));
+        fCanvas.SetBackgroundColor(ColorRef(10, 10, 40));
+        fCanvas.FillBackground();
+        auto manager = Tv2dViewManager::CreateForScreen(fCanvas);
+        TLineOwner owner;
+        manager->BeginUpdate(5);
+        manager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 50, 100, 150, 100, true), &owner, "ROT", 3, 1);
+        manager->EndUpdate();
+        ASSERT_TRUE(manager->DisplayList.GetViewList(1).IsBuffered());
+        manager->Redraw(nullptr, 2, false);
+        EXPECT_EQ(fDevice.Image().pixel(100, 100), qRgb(255, 0, 0));
+        EXPECT_EQ(fDevice.Image().pixel(100, 90), qRgb(10, 10, 40));
+        EXPECT_EQ(fDevice.Image().pixel(300, 20), qRgb(10, 10, 40));
+        // Drawn again from the kept bitmap.
+        fCanvas.FillBackground();
+        manager->Redraw(nullptr, 2, false);
+        EXPECT_EQ(fDevice.Image().pixel(100, 100), qRgb(255, 0, 0));
+        manager->DeleteOwner(&owner);
+    }
+    UnregisterV2d();
+}
+
+// A change on a window redraws its dirty rectangle (plus 15 pixels) off
+// screen and copies it: the widget is asked to repaint only that rectangle.
+TEST(EngineWidget, ChangesRepaintOnlyTheirDirtyRectangle)
+{
+    test::TestApp();
+    RegisterV2d();
+    {
+        TpltCanvasWidget widget;
+        widget.resize(600, 400);
+        TpltWidgetCanvas& device = widget.Canvas();
+        Tv2dCanvas canvas(device, dkScreen);
+        canvas.SetViewport({0, 0, 600, 400});
+        canvas.GetTransform().SetOffsetY(400);
+        auto manager = Tv2dViewManager::CreateForScreen(canvas);
+        TLineOwner owner;
+        device.Flush();
+        manager->BeginUpdate();
+        manager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 100, 300, 140, 300, true), &owner, "", 3, 0);
+        manager->EndUpdate();
+        const QRect pending = device.PendingRect();
+        ASSERT_FALSE(pending.isEmpty());
+        EXPECT_TRUE(pending.contains(QRect(100, 100, 40, 1)));
+        EXPECT_LE(pending.width(), 40 + 2 * 15 + 4);
+        EXPECT_LE(pending.height(), 2 * 15 + 4);
+        EXPECT_EQ(widget.Backing().pixel(120, 100), qRgb(0, 0, 0));
+        manager->DeleteOwner(&owner);
+    }
+    UnregisterV2d();
+}
+
+} // namespace
+} // namespace sy

@@ -1,0 +1,120 @@
+#include "Viewer/svStartList.h"
+
+#include "Options/optAccessControls.h"
+#include "Options/optClusters.h"
+#include "Platform/pltCrashHandler.h"
+#include "Platform/pltDialogs.h"
+#include "Shell/syMainBaseForm.h"
+#include "Shell/syWebUpdate.h"
+#include "Utils/utlMessageSink.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace sy;
+
+namespace
+{
+
+// Cancels the Open dialog and ends the message loop from there, noting what
+// the running program looked like.
+struct QuittingDialogs : IpltDialogs
+{
+    int OpenDialogs = 0;
+    int Messages = 0;
+    bool MainWindowKnown = false;
+    bool UpdaterRunning = false;
+    int ExecModal(QDialog&) override { return 0; }
+    void ShowMessage(QWidget*, const QString&, const QString&, bool) override
+    {
+        ++Messages;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+    QString GetOpenFileName(QWidget*, const QString&, const QString&) override
+    {
+        ++OpenDialogs;
+        MainWindowKnown = GetMainBaseForm() != nullptr;
+        QTimer::singleShot(0, qApp,
+                           [this]
+                           {
+                               UpdaterRunning = TApplicationUpdater::Instance().Running();
+                               QCoreApplication::quit();
+                           });
+        return {};
+    }
+};
+
+struct ProgramFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("XDG_CONFIG_HOME", "/tmp/sy-viewer-test-config", 1);
+        setenv("XDG_DATA_HOME", "/tmp/sy-viewer-test-data", 1);
+        setenv("SYVIEWER_MACHINE_HIVE", "/tmp/sy-viewer-test-config/machine.reg", 1);
+        setenv("SYVIEWER_CRASH_DIR", "/tmp/sy-viewer-test-crash", 1);
+        Previous = SetPlatformDialogs(&Dialogs);
+    }
+    void TearDown() override { SetPlatformDialogs(Previous); }
+    QuittingDialogs Dialogs;
+    IpltDialogs* Previous = nullptr;
+};
+
+} // namespace
+
+// The program's filers stay registered to the process's end, so this run of
+// the program goes to a child process, forked before the other test runs it.
+TEST_F(ProgramFixture, AFileOnTheCommandLineIsOpenedInsteadOfTheDialog)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        static char name[] = "syviewer";
+        static char optload[] = "-optload:none.ini";
+        static char file[] = SY_TEST_DATA_DIR "/plan.syv";
+        char* argv[] = {name, optload, file, nullptr};
+        int code = 2;
+        try
+        {
+            code = RunViewer(3, argv);
+        }
+        catch (...)
+        {
+            ::_exit(3);
+        }
+        // no document layer yet: the file cannot be opened, which the user is
+        // told; no Open dialog
+        ::_exit(code == 0 && Dialogs.OpenDialogs == 0 && Dialogs.Messages == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(ProgramFixture, StartsOffersTheOpenDialogAndEndsCleanly)
+{
+    static char name[] = "syviewer";
+    char* argv[] = {name, nullptr};
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunViewer(1, argv), 0);
+    // the update worker (waiting a minute) ended at once with the program
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+    EXPECT_EQ(Dialogs.OpenDialogs, 1);
+    EXPECT_TRUE(Dialogs.MainWindowKnown);
+    EXPECT_TRUE(Dialogs.UpdaterRunning); // resumed after the Open dialog with "AutoWebUpdate"
+    EXPECT_EQ(Dialogs.Messages, 0);
+    // everything the start list registered is released again
+    EXPECT_EQ(GetMainBaseForm(), nullptr);
+    EXPECT_FALSE(TAccessControls::Exists());
+    EXPECT_FALSE(ToptAppBase::Exists());
+    EXPECT_FALSE(CrashReportHandlerInstalled());
+}

@@ -1,0 +1,253 @@
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+
+#include "Geometry2D/geoCircle2D.h"
+#include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Utils/utlAssert.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace sy
+{
+namespace
+{
+
+// A screen canvas at scale 1 with y pointing down, so world and device agree.
+struct RenderFixture : ::testing::Test
+{
+    Tv2dRecordingCanvas device;
+    Tv2dTransform t;
+    RenderFixture() { t.SetAxisDirections(1, -1); }
+    void Pen(int width, uint8_t style) { device.SetPen({clBlack, width, style, pmCopy}); }
+    // The x extents of the drawn LineTo pieces.
+    std::vector<std::pair<int, int>> Pieces() const
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& c : device.CallsOf("LineTo"))
+            out.push_back({c.Points[0].X, c.Points[1].X});
+        return out;
+    }
+};
+
+TEST_F(RenderFixture, SolidWidePenDrawsOneLine)
+{
+    Pen(3, psSolid);
+    Tv2dLineRender r(dkScreen);
+    r.DrawLine(TgeoLine2D(-1, 0, 0, 100, 0), device, t);
+    EXPECT_EQ(device.Text(), "MoveTo (0,0)\nLineTo (0,0) (100,0)");
+}
+
+TEST_F(RenderFixture, WideDashedPenIsDashedInSoftwareWithFourTimesItsWidth)
+{
+    Pen(3, psDash);
+    Tv2dLineRender r(dkScreen);
+    r.DrawLine(TgeoLine2D(-1, 0, 0, 60, 0), device, t);
+    const std::vector<std::pair<int, int>> expected{{0, 12}, {24, 36}, {48, 60}};
+    EXPECT_EQ(Pieces(), expected);
+    // drawn solid, and the dashed pen is back afterwards
+    for (const auto& c : device.CallsOf("LineTo"))
+        EXPECT_EQ(c.Pen.Style, psSolid);
+    EXPECT_EQ(device.GetPen().Style, psDash);
+}
+
+TEST_F(RenderFixture, ThinDashedPenIsLeftToTheDevice)
+{
+    Pen(1, psDash);
+    Tv2dLineRender r(dkScreen);
+    r.DrawLine(TgeoLine2D(-1, 0, 0, 60, 0), device, t);
+    ASSERT_EQ(Pieces().size(), 1u);
+    EXPECT_EQ(device.CallsOf("LineTo")[0].Pen.Style, psDash);
+}
+
+TEST_F(RenderFixture, PatternDashDotDotRepeatsAndTheLastPieceStopsAtTheEnd)
+{
+    Pen(2, psSolid);
+    Tv2dLineRender r(dkScreen);
+    r.SetPattern("- . .");
+    r.SetDashPixels(10);
+    r.DrawLine(TgeoLine2D(-1, 0, 0, 75, 0), device, t);
+    // dash 10, gap 10, dot 2, gap 10, dot 2, then the next dash at once
+    const std::vector<std::pair<int, int>> expected{{0, 10},  {20, 22}, {32, 34}, {34, 44},
+                                                    {54, 56}, {66, 68}, {68, 75}};
+    EXPECT_EQ(Pieces(), expected);
+}
+
+TEST_F(RenderFixture, DashingWithoutAdvanceTerminates)
+{
+    // Regression: a dash length of 0, or dots with a pen of width 0, never
+    // advanced the loop.
+    struct Case
+    {
+        int width;
+        std::string pattern;
+        double dashLength;
+    } cases[] = {{0, ".", 0}, {0, "- ", 0}, {0, "-", 1e-300}, {4, " ", 0}};
+    for (const Case& c : cases)
+    {
+        device.ClearLog();
+        Pen(c.width, psSolid);
+        Tv2dLineRender r(dkScreen);
+        r.SetPattern(c.pattern);
+        r.SetDashLength(c.dashLength);
+        r.DrawLine(TgeoLine2D(-1, 0, 0, 50, 0), device, t);
+        EXPECT_LE(device.Calls().size(), 102u) << c.pattern;
+    }
+}
+
+TEST_F(RenderFixture, HugeLineAtTinyDashesIsDrawnPlain)
+{
+    Pen(3, psDash);
+    Tv2dLineRender r(dkScreen);
+    r.DrawLine(TgeoLine2D(-1, 0, 0, 1e9, 0), device, t);
+    EXPECT_EQ(Pieces().size(), 1u);
+}
+
+TEST_F(RenderFixture, PrinterDashesEvenWhenTheScreenWouldNot)
+{
+    Tv2dRasterizerSettings::Instance().SoftwareLineDashes = false;
+    Pen(3, psDash);
+    Tv2dLineRender screen(dkScreen);
+    screen.DrawLine(TgeoLine2D(-1, 0, 0, 60, 0), device, t);
+    ASSERT_EQ(Pieces().size(), 1u);
+    EXPECT_EQ(device.CallsOf("LineTo")[0].Pen.Width, 1); // one pixel with the pen's style
+    EXPECT_EQ(device.GetPen().Width, 3);
+    device.ClearLog();
+    Tv2dLineRender printer(dkPrinter);
+    printer.DrawLine(TgeoLine2D(-1, 0, 0, 60, 0), device, t);
+    EXPECT_EQ(Pieces().size(), 3u);
+    Tv2dRasterizerSettings::Instance().SoftwareLineDashes = true;
+}
+
+TEST_F(RenderFixture, DashedCircleAlternatesDashAndGapOfTheSameAngle)
+{
+    Pen(2, psSolid);
+    Tv2dCircleRender r(dkScreen);
+    r.SetPattern("- ");
+    r.SetDashLength(geoPi * 100 / 8); // an eighth of the half circumference
+    r.DrawCircle(TgeoCircle2D(0, 0, 100), device, t);
+    const auto arcs = device.CallsOf("AngleArc");
+    ASSERT_EQ(arcs.size(), 8u);
+    for (size_t i = 0; i < arcs.size(); ++i)
+    {
+        EXPECT_NEAR(arcs[i].Values[2], 22500, 1) << i; // sweep 22.5 degrees
+        EXPECT_EQ(arcs[i].Pen.Style, psInsideFrame);
+    }
+    EXPECT_NEAR(std::abs(arcs[1].Values[1] - arcs[0].Values[1]), 45000, 1); // y down: backwards
+    EXPECT_EQ(device.GetPen().Style, psSolid);
+}
+
+TEST_F(RenderFixture, DashedArcNeverPassesItsEnd)
+{
+    Pen(2, psSolid);
+    Tv2dCircleRender r(dkPrinter);
+    r.SetPattern("-.");
+    r.SetDashLength(0.15 * 100);
+    TgeoArc2D arc;
+    arc.Set(0, 0, 100, 0.5, 1.0);
+    r.DrawArc(arc, device, t);
+    const auto arcs = device.CallsOf("AngleArc");
+    ASSERT_FALSE(arcs.empty());
+    for (const auto& a : arcs)
+    {
+        // y down: the arc runs from -e; start + sweep must stay within [-1.0, -0.5] rad
+        const double start = a.Values[1] / 1000.0, sweep = a.Values[2] / 1000.0;
+        EXPECT_GE(start, (-1.0 / geoPi + 2) * 180 - 0.01);
+        EXPECT_LE(start + sweep, (-0.5 / geoPi + 2) * 180 + 0.01);
+    }
+}
+
+TEST_F(RenderFixture, ArcSegmentStartsAtItsFirstPointOnTheScreen)
+{
+    Tv2dTransform screen; // y up
+    Pen(1, psSolid);
+    Tv2dCircleRender r(dkScreen);
+    TgeoArc2D arc;
+    arc.Set(0, 0, 10, 0, geoHalfPi);
+    device.MoveTo(7, 7);
+    r.DrawArc(arc, device, screen);
+    EXPECT_EQ(device.Text(), "MoveTo (7,7)\nMoveTo (10,0)\nAngleArc (10,0) (0,0) [10,0,90000]\nMoveTo (7,7)");
+}
+
+TEST(v2dTextLayout, AnchorsAndOriginOnTheScreen)
+{
+    Tv2dRecordingCanvas device;
+    Tv2dTransform t; // screen, scale 1
+    Tv2dTextRender r(dkScreen);
+    r.Layout(device, t, 10, 20, "abcd", 1, 2, 20, 0, 1);
+    // fake metric, em 20: W = 4 * 12, H = 24, D = 5, A = 19
+    const TgeoPoint2D& cm = r.Metric.At(1, 1);
+    EXPECT_DOUBLE_EQ(cm.X, 10);
+    EXPECT_DOUBLE_EQ(cm.Y, 20);
+    EXPECT_DOUBLE_EQ(r.Metric.Origin.X, 10 - 24);
+    EXPECT_DOUBLE_EQ(r.Metric.Origin.Y, 20 - (12 - 5));
+    EXPECT_DOUBLE_EQ(r.Metric.GetWidth(), 48);
+    EXPECT_DOUBLE_EQ(r.Metric.GetHeight(), 24);
+    EXPECT_EQ(r.Metric.GetPoint(3, 0), nullptr);
+    EXPECT_EQ(r.Metric.GetPoint(0, 4), nullptr);
+    EXPECT_TRUE(r.Metric.ContainsPoint(10, 20));
+    EXPECT_FALSE(r.Metric.ContainsPoint(40, 20));
+    r.Draw();
+    const auto out = device.CallsOf("TextOut");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].Points[0], (Tv2dDevicePoint{-14, -13}));
+    EXPECT_EQ(out[0].TextAlign, uint32_t(taBaseline));
+    EXPECT_EQ(out[0].Font.Height, -20);
+}
+
+TEST(v2dTextLayout, RotatedAndOnPaper)
+{
+    Tv2dRecordingCanvas device;
+    Tv2dTransform t;
+    Tv2dTextRender r(dkScreen);
+    r.Layout(device, t, 0, 0, "ab", 0, 0, 10, geoHalfPi, 1); // left bottom anchor, 90 degrees
+    EXPECT_NEAR(r.Metric.At(2, 3).X, 0, 1e-12);              // right end straight up
+    EXPECT_NEAR(r.Metric.At(2, 3).Y, r.Metric.GetWidth(), 1e-12);
+    r.Draw();
+    EXPECT_EQ(device.CallsOf("TextOut")[0].Font.Escapement, 900);
+    // y down: the rows run from the top downwards, the grid turns the other way
+    t.SetAxisDirections(1, -1);
+    r.Layout(device, t, 0, 0, "ab", 0, 3, 10, 0, 1); // left top
+    EXPECT_DOUBLE_EQ(r.Metric.At(0, 0).Y, 0);
+    EXPECT_GT(r.Metric.At(0, 3).Y, 0);
+}
+
+TEST(v2dTextLayout, LongTextsAreCutWithoutBreakingACharacter)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "\xC3\xA4"; // two bytes each
+    EXPECT_EQ(v2dClipText(text).size(), 510u);
+    EXPECT_EQ(v2dClipText(std::string(300, 'x')).size(), 255u);
+    EXPECT_EQ(v2dClipText("short"), "short");
+}
+
+TEST(v2dTextLayout, EscapementInTenthsOfADegree)
+{
+    EXPECT_EQ(v2dEscapementOf(geoPi), 1800);
+    EXPECT_EQ(v2dEscapementOf(-geoHalfPi), -900);
+    EXPECT_EQ(v2dEscapementOf(0.25 / 1800 * geoPi), 0); // 0.25 tenths rounds down
+}
+
+TEST(v2dRasterizerSettings, SingletonCannotBeDestroyedAsItIsRegistered)
+{
+    Tv2dRasterizerSettings& s = Tv2dRasterizerSettings::Instance();
+    EXPECT_TRUE(s.DefaultQualityText);
+    EXPECT_EQ(s.MinHatchPixels, 5);
+    try
+    {
+        s.Destroy();
+        FAIL();
+    }
+    catch (const EAssertionFailed& e)
+    {
+        EXPECT_EQ(e.Text(), "Tv2dRasterizerSettings is singleton!");
+    }
+    Tv2dRasterizerSettings::ReleaseInstance();
+    EXPECT_FALSE(Tv2dRasterizerSettings::Exists());
+}
+
+} // namespace
+} // namespace sy

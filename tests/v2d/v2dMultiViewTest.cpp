@@ -1,0 +1,171 @@
+#include "v2d/v2dMultiView.h"
+#include "v2d/v2dLines.h"
+
+#include "v2dTestSupport.h"
+
+namespace sy
+{
+namespace
+{
+
+using namespace sy::test;
+using v2dMultiView = V2dFixture;
+
+class TFakePrinter : public Iv2dPrinter
+{
+public:
+    TFakePrinter(int orientation, double widthMM, double heightMM)
+        : Device(dkPrinter, int32_t(widthMM * 10), int32_t(heightMM * 10)), fOrientation(orientation)
+    {
+        // 254 dpi: ten pixels per millimetre; 5 mm unprintable all round
+        Device.Caps.PixelsPerInchX = Device.Caps.PixelsPerInchY = 254;
+        Device.Caps.WidthMM = widthMM - 10;
+        Device.Caps.HeightMM = heightMM - 10;
+        Device.Caps.PhysicalWidth = int32_t(widthMM * 10);
+        Device.Caps.PhysicalHeight = int32_t(heightMM * 10);
+        Device.Caps.PhysicalOffsetX = Device.Caps.PhysicalOffsetY = 50;
+        fWidth = int32_t((widthMM - 10) * 10);
+        fHeight = int32_t((heightMM - 10) * 10);
+    }
+    Tv2dRecordingCanvas Device;
+    Tv2dDeviceCanvas& GetCanvas() override { return Device; }
+    int GetOrientation() const override { return fOrientation; }
+    bool GetPageSize(int32_t& w, int32_t& h) const override
+    {
+        w = fWidth;
+        h = fHeight;
+        return fWidth > 0;
+    }
+
+private:
+    int fOrientation;
+    int32_t fWidth = 0, fHeight = 0;
+};
+
+TEST_F(v2dMultiView, WindowCornerAndTransformation)
+{
+    Tv2dMultiViewWindow w(canvas, "W", nullptr, 2, false);
+    w.SetRect(10, 20, 100, 50);
+    EXPECT_EQ(w.CornerX, -110);
+    EXPECT_EQ(w.CornerY, -70);
+    Tv2dMultiViewWindow v(canvas, "V", nullptr, 0, false);
+    v.SetRect(10, 20, 100, 50);
+    v.SetScale(2);
+    v.SetOrigin(1, 1);
+    v.BeginUpdate();
+    v.ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, 1, 0, true), nullptr, "", 0, 0);
+    v.EndUpdate();
+    auto box = v.ViewManager->GetBounds(nullptr, true);
+    EXPECT_DOUBLE_EQ(box->MinX, 12); // 2 * (0 + 1) + 10
+    EXPECT_DOUBLE_EQ(box->MinY, 22);
+    EXPECT_DOUBLE_EQ(box->MaxX, 14);
+}
+
+TEST_F(v2dMultiView, UnchangedBracketClosesTheViewManagersBracket)
+{
+    // Regression: after a bracket without changes the view manager's own
+    // bracket stayed open for good.
+    Tv2dMultiViewWindow w(canvas, "W", nullptr, 0, false);
+    w.BeginUpdate();
+    EXPECT_TRUE(w.ViewManager->IsUpdating());
+    w.EndUpdate();
+    EXPECT_FALSE(w.ViewManager->IsUpdating());
+    EXPECT_FALSE(w.IsUpdating());
+}
+
+TEST_F(v2dMultiView, PageOwnsItsWindowsAndDetachesOthers)
+{
+    Tv2dMultiViewManager page(canvas, 0);
+    auto mine = std::make_unique<Tv2dMultiViewWindow>(canvas, "A", &page, 0, false);
+    page.AddWindow(std::move(mine));
+    Tv2dMultiViewWindow foreign(canvas, "B", nullptr, 0, false);
+    page.AddWindow(&foreign);
+    EXPECT_EQ(foreign.Page, &page);
+    page.MoveWindowFirst("B");
+    EXPECT_EQ(page.GetWindow(0), &foreign);
+    EXPECT_EQ(page.GetWindow(5), nullptr);
+    page.RemoveWindow("B");
+    EXPECT_EQ(foreign.Page, nullptr);
+    EXPECT_EQ(page.WindowCount(), 1);
+    page.Clear();
+    EXPECT_EQ(page.WindowCount(), 0);
+}
+
+TEST_F(v2dMultiView, PageBracketRedrawsWhenAWindowChanged)
+{
+    Tv2dMultiViewManager page(canvas, 0);
+    auto w = std::make_unique<Tv2dMultiViewWindow>(canvas, "A", &page, 1, false);
+    Tv2dMultiViewWindow* win = w.get();
+    page.AddWindow(std::move(w));
+    page.BeginUpdate(2);
+    win->SetRect(0, 0, 100, 100);
+    win->ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, 10, 0, true), nullptr, "", 0, 0);
+    page.EndUpdate();
+    EXPECT_FALSE(device.CallsOf("LineTo").empty());
+    EXPECT_FALSE(win->ViewManager->IsUpdating());
+    EXPECT_EQ(QuadrantOfSigns(1, 1), 1);
+    EXPECT_EQ(QuadrantOfSigns(1, 0), 0);
+    EXPECT_EQ(QuadrantOfSigns(-1, 1), 2);
+    EXPECT_EQ(QuadrantOfSigns(0, 0), 3);
+}
+
+TEST_F(v2dMultiView, PaperFromThePrinter)
+{
+    struct Case
+    {
+        int orientation;
+        double w, h;
+        uint8_t format;
+        bool markAtTop;
+    } cases[] = {
+        {0, 210, 297, 0, false}, {1, 297, 210, 0, true}, {0, 297, 420, 1, true}, {1, 420, 297, 1, false}};
+    for (const Case& c : cases)
+    {
+        TFakePrinter printer(c.orientation, c.w, c.h);
+        Tv2dPaper paper;
+        paper.UpdateFromPrinter(printer, 0);
+        EXPECT_EQ(paper.Format, c.format) << c.w;
+        EXPECT_NEAR(paper.PhysicalWidth, c.w, 1e-9);
+        EXPECT_NEAR(paper.OffsetX, 5, 1e-9);
+        EXPECT_NEAR(paper.PixelsPerUnit(), 10, 1e-9);
+        EXPECT_NEAR(paper.GetMargin(2), 5, 1e-9);
+        double x, y, x2, y2;
+        bool atTop, horizontal;
+        ASSERT_TRUE(paper.GetPunchMark(x, y, atTop));
+        EXPECT_EQ(atTop, c.markAtTop) << c.w;
+        EXPECT_NEAR(atTop ? y : x, 10.5 - 5, 1e-9);
+        EXPECT_EQ(paper.GetFoldLine(x, y, x2, y2, horizontal), c.format == 1);
+        if (c.format == 1)
+        {
+            EXPECT_NEAR(horizontal ? y : x, 11 + (horizontal ? c.h : c.w) / 2 - 5, 1e-9);
+        }
+    }
+    TFakePrinter printer(0, 210, 297);
+    auto fresh = Tv2dPaper::CreateForPrinter(printer, 1);
+    EXPECT_EQ(fresh->Format, 2);
+    double x, y;
+    bool top;
+    EXPECT_FALSE(fresh->GetPunchMark(x, y, top));
+}
+
+TEST_F(v2dMultiView, PrintDrawsTheWindowsOnThePrinter)
+{
+    Tv2dMultiViewManager page(canvas, 0);
+    auto w = std::make_unique<Tv2dMultiViewWindow>(canvas, "A", &page, 1, false);
+    Tv2dMultiViewWindow* win = w.get();
+    page.AddWindow(std::move(w));
+    win->SetRect(10, 10, 100, 100);
+    win->BeginUpdate();
+    win->ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, 10, 0, true), nullptr, "", 0, 0);
+    win->EndUpdate();
+    TFakePrinter printer(0, 210, 297);
+    page.Print(&printer, 0);
+    const auto lines = printer.Device.CallsOf("LineTo");
+    ASSERT_EQ(lines.size(), 1u);
+    // y up in the window: its world origin sits at the lower left corner, paper (10, 110) mm
+    EXPECT_EQ(lines[0].Points[1], (Tv2dDevicePoint{200, 1100}));
+    page.Print(nullptr, 0);
+}
+
+} // namespace
+} // namespace sy

@@ -1,0 +1,275 @@
+#include "v2d/v2dLines.h"
+#include "v2d/v2dPoints.h"
+#include "v2d/v2dPolygons.h"
+
+#include "v2d/Render/v2dClipRegions.h"
+
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+
+#include "v2dTestSupport.h"
+
+namespace sy
+{
+namespace
+{
+
+using namespace sy::test;
+
+struct v2dShapes : V2dFixture
+{
+    std::vector<std::pair<double, double>> WorldCorners() const
+    {
+        std::vector<std::pair<double, double>> out;
+        for (const auto& c : device.Calls())
+            if (c.Op == "LineTo")
+                out.push_back({double(c.Points[1].X), double(c.Points[1].Y)});
+        return out;
+    }
+};
+
+TEST_F(v2dShapes, ZigzagCorners)
+{
+    canvas.SetScale(10); // so that 0.5 is a whole pixel count
+    Tv2dLine l(lkSegment, 0, 0, 4, 0, true);
+    l.SetZigzag(1, 0.5);
+    l.Draw(canvas);
+    // device y is world y times 10 (y down)
+    const std::vector<std::pair<double, double>> expected{{0, 0}, {10, 5}, {20, 0}, {30, -5}};
+    EXPECT_EQ(WorldCorners(), expected);
+    EXPECT_EQ(device.Calls()[0].Op, "MoveTo");
+    EXPECT_EQ(device.Calls()[0].Points[0], (Tv2dDevicePoint{0, 0}));
+}
+
+TEST_F(v2dShapes, ZigzagWithoutAPositiveStepDrawsAPlainLine)
+{
+    // Regression: a step of 0 or less never ended the drawing loop.
+    for (double step : {0.0, -1.0})
+    {
+        device.ClearLog();
+        Tv2dLine l(lkSegment, 0, 0, 4, 0, true);
+        l.SetZigzag(step, 0.5);
+        EXPECT_FALSE(l.Zigzag);
+        l.Draw(canvas);
+        EXPECT_EQ(device.CallsOf("LineTo").size(), 1u);
+    }
+}
+
+TEST_F(v2dShapes, LineKindsBoundsAndExtent)
+{
+    Tv2dLine straight(lkStraight, 0, 10, 1, 10, true);
+    EXPECT_TRUE(straight.IsInfinite());
+    EXPECT_FALSE(straight.HasExtent());
+    TgeoBoundingBox2D box;
+    straight.AddBounds(box, nullptr);
+    EXPECT_FALSE(box.IsValid());
+    straight.Draw(canvas);
+    const auto lt = device.CallsOf("LineTo");
+    ASSERT_EQ(lt.size(), 1u);
+    EXPECT_EQ(lt[0].Points[0].X, 0);
+    EXPECT_EQ(lt[0].Points[1].X, 1000); // across the visible rectangle
+    const TgeoBoundingBox2D clip(2, 0, 5, 20);
+    straight.SetClipBox(&clip);
+    EXPECT_TRUE(straight.HasExtent());
+    straight.AddBounds(box, nullptr);
+    EXPECT_DOUBLE_EQ(box.MinX, 2);
+    EXPECT_DOUBLE_EQ(box.MaxX, 5);
+    Tv2dLine ray(lkRay, 3, 4, 5, 4, true);
+    TgeoBoundingBox2D rb;
+    ray.AddBounds(rb, nullptr);
+    EXPECT_TRUE(rb.IsValid());
+    EXPECT_DOUBLE_EQ(rb.MaxX, 3);
+    Tv2dLine seg(lkSegment, 0, 0, 1, 0, true);
+    seg.SetKind(9); // no such kind
+    EXPECT_EQ(seg.Kind, lkSegment);
+}
+
+TEST_F(v2dShapes, LineSnaps)
+{
+    Tv2dLine l(lkSegment, 0, 0, 10, 0, true);
+    double x = 12, y = 3;
+    EXPECT_FALSE(l.SnapNearest(x, y));
+    x = 5;
+    EXPECT_TRUE(l.SnapNearest(x, y));
+    EXPECT_EQ(y, 0);
+    x = 99, y = 99;
+    EXPECT_TRUE(l.SnapPerpendicular(3, 5, x, y));
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 0);
+    const TgeoBoundingBox2D clip(0, -1, 4, 1);
+    l.SetClipBox(&clip);
+    x = 100, y = 100;
+    EXPECT_TRUE(l.SnapCenter(x, y));
+    EXPECT_NEAR(x, 2, 1e-9);
+    Tv2dLine ray(lkRay, 0, 0, 1, 0, true);
+    EXPECT_FALSE(ray.SnapCenter(x, y));
+    EXPECT_NEAR(l.GetDistance(nullptr, 8, 0), 4, 1e-9); // to the visible piece
+}
+
+TEST_F(v2dShapes, LineExplodeAndClipBands)
+{
+    Tv2dList parts;
+    Tv2dLine seg(lkSegment, 0, 0, 10, 0, true);
+    seg.Explode(parts, 0);
+    EXPECT_EQ(parts.Count(), 0);
+    seg.Explode(parts, 1);
+    EXPECT_EQ(parts.Count(), 2);
+    Tv2dLine ray(lkRay, 0, 0, 10, 0, true);
+    parts.Clear();
+    ray.Explode(parts, 1);
+    EXPECT_EQ(parts.Count(), 1);
+    Tv2dClipRegion region;
+    seg.AddToClipRegion(region, canvas);
+    EXPECT_EQ(region.Path.Count(), 1);
+}
+
+TEST_F(v2dShapes, PolygonPointsDistanceAndClipLoops)
+{
+    Tv2dPolygon p(true);
+    p.AddPoint(0, 0);
+    p.AddPoint(0, 0);
+    p.AddPoint(1, 0);
+    p.AddPoint(1, 1);
+    EXPECT_EQ(p.Polygon->GetCount(), 3);
+    Tv2dPolygon square(*TgeoPolygon2D::CreateRect(0, 0, 10, 10), true);
+    EXPECT_EQ(square.GetDistance(nullptr, 5, 5), 0);
+    EXPECT_EQ(square.GetDistance(nullptr, 10.5, 5), 1e10);
+    EXPECT_EQ(square.GetDistance(nullptr, 1000, 5), 1e10);
+    // a U cut across both arms gives two loops
+    auto u = TgeoPolygon2D::Create();
+    for (auto [x, y] : {std::pair{0.0, 0.0},
+                        {30.0, 0.0},
+                        {30.0, 30.0},
+                        {20.0, 30.0},
+                        {20.0, 10.0},
+                        {10.0, 10.0},
+                        {10.0, 30.0},
+                        {0.0, 30.0}})
+        u->AddPoint(x, y, 1e-6);
+    Tv2dPolygon shape(*u, true);
+    const TgeoBoundingBox2D clip(-5, 20, 35, 40);
+    shape.SetClipBox(&clip);
+    EXPECT_EQ(shape.Loops().GetCount(), 2);
+    shape.Draw(canvas);
+    EXPECT_EQ(device.CallsOf("Polygon").size(), 2u);
+    const TgeoBoundingBox2D away(100, 100, 200, 200);
+    shape.SetClipBox(&away);
+    EXPECT_EQ(shape.Loops().GetCount(), 0);
+    EXPECT_FALSE(shape.IsInsideBox(TgeoBoundingBox2D(-1000, -1000, 1000, 1000), nullptr));
+}
+
+TEST_F(v2dShapes, PolylineDistanceAreaAndExplode)
+{
+    Tv2dPolyline open(true);
+    open.AddPoint(0, 0);
+    open.AddPoint(10, 0);
+    open.Open();
+    EXPECT_DOUBLE_EQ(open.GetDistance(nullptr, 5, 2), 2);
+    EXPECT_EQ(open.GetDistance(nullptr, 12, 0), 1e10);
+    open.SetArea(true);
+    EXPECT_TRUE(open.Closed);
+    open.Open();
+    EXPECT_FALSE(open.Area);
+    Tv2dPolyline tri(true);
+    tri.AddPoint(0, 0);
+    tri.AddPoint(10, 0);
+    tri.AddPoint(0, 10);
+    Tv2dList parts;
+    tri.Explode(parts, 3);
+    int points = 0, lines = 0;
+    for (parts.First(); !parts.Eof(); parts.Next())
+    {
+        if (dynamic_cast<Tv2dLine*>(parts.Current()))
+            ++lines;
+        else if (dynamic_cast<Tv2DPoint*>(parts.Current()))
+            ++points;
+    }
+    EXPECT_EQ(points, 6);
+    EXPECT_EQ(lines, 3);
+}
+
+TEST_F(v2dShapes, PaperSheetShadow)
+{
+    Tv2dPaperPoly sheet(true);
+    sheet.SetSheet(0, 0, 100, 50);
+    sheet.Draw(canvas);
+    const auto polys = device.CallsOf("Polygon");
+    ASSERT_EQ(polys.size(), 2u);
+    EXPECT_EQ(polys[0].Brush.Color, clBlack);
+    EXPECT_EQ(polys[0].Points[0], (Tv2dDevicePoint{3, 3})); // to the lower right on the device
+    device.ClearLog();
+    sheet.SetShadowOffset(0);
+    sheet.Draw(canvas);
+    EXPECT_EQ(device.CallsOf("Polygon").size(), 1u);
+}
+
+TEST_F(v2dShapes, PointsAndGrips)
+{
+    Tv2DPoint p(true, 100, 200);
+    p.Draw(canvas);
+    EXPECT_EQ(device.Lines()[0], "Rectangle (97,197) (104,204)");
+    p.SetShape(1);
+    device.ClearLog();
+    p.Draw(canvas);
+    EXPECT_EQ(device.Lines()[0], "Ellipse (99,199) (101,201)");
+    for (uint8_t flags : {0x02, 0x04, 0x08, 0x10})
+        EXPECT_FALSE(p.CanSnap(flags));
+    EXPECT_TRUE(p.CanSnap(0x01));
+    EXPECT_TRUE(p.CanSnap(0x22));
+    Tv2dSnapPoint sp(2, true, 1, 1);
+    double x = 0, y = 0;
+    EXPECT_FALSE(sp.SnapCenter(x, y));
+    EXPECT_FALSE(sp.SnapEndpoint(x, y));
+    EXPECT_TRUE(sp.MatchesKind(0x08));
+    EXPECT_TRUE(sp.MatchesKind(0x02));
+    EXPECT_FALSE(sp.MatchesKind(0x04));
+    Tv2dGrip g(1, 0, 0);
+    EXPECT_FALSE(g.MatchesKind(okPoints));
+    EXPECT_TRUE(g.MatchesKind(okGrips));
+    g.SetPale();
+    EXPECT_FALSE(g.MatchesKind(okGrips));
+    EXPECT_TRUE(g.Paled);
+    auto clone = g.Clone();
+    EXPECT_EQ(static_cast<Tv2dGrip&>(*clone).GripId, 1);
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+using namespace sy::test;
+
+TEST_F(v2dShapes, ClipBandsFollowTheGlobalFactors)
+{
+    // Bands around what an object draws: 3.5 line widths for lines, 3.0 for
+    // polygons, 1.0 for points plus their pixel size.
+    struct Case
+    {
+        std::unique_ptr<Tv2dObject> object;
+        Tv2dDeviceRect expected;
+    };
+    Case cases[3];
+    cases[0] = {std::make_unique<Tv2dLine>(lkSegment, 100, 100, 200, 100, true), {96, 96, 204, 104}};
+    cases[1] = {std::make_unique<Tv2dPolygon>(*TgeoPolygon2D::CreateRect(100, 100, 200, 150), true),
+                {97, 97, 203, 153}};
+    cases[2] = {std::make_unique<Tv2DPoint>(true, 100, 100), {95, 95, 105, 105}};
+    for (Case& c : cases)
+    {
+        Tv2dClipRegion region;
+        region.Begin(canvas);
+        c.object->AddToClipRegion(region, canvas);
+        region.Apply();
+        EXPECT_TRUE(region.Valid);
+        EXPECT_EQ(device.GetClipBox(), c.expected) << c.object->ClassName();
+        region.End();
+    }
+}
+
+} // namespace
+} // namespace sy

@@ -1,0 +1,277 @@
+#include "v2d/v2dViewManager.h"
+#include "v2d/v2dLines.h"
+#include "v2d/v2dPoints.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dQueries.h"
+
+#include "v2d/Attribs/v2dCrayons.h"
+
+#include "Utils/utlAssert.h"
+
+#include "v2dTestSupport.h"
+
+namespace sy
+{
+namespace
+{
+
+using namespace sy::test;
+
+struct v2dViewManager : V2dFixture
+{
+    std::unique_ptr<Tv2dViewManager> vm = Tv2dViewManager::CreateForScreen(canvas);
+    static std::unique_ptr<Tv2dLine> Line(double x1, double y1, double x2, double y2)
+    {
+        return std::make_unique<Tv2dLine>(lkSegment, x1, y1, x2, y2, true);
+    }
+    // Objects a pick at (x, y) with a 3-pixel tolerance finds.
+    int PickCount(double x, double y)
+    {
+        Tv2dSingleQuery q(0xFFFF, &canvas);
+        q.SetWorldPoint(x, y, 3);
+        vm->RunQuery(q);
+        return q.Candidates.Count();
+    }
+};
+
+TEST_F(v2dViewManager, ScreenAndPrintLayouts)
+{
+    ASSERT_EQ(vm->DisplayList.ViewListCount(), 5);
+    const bool buffered[5] = {false, true, true, false, false};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(vm->DisplayList.ViewLists[size_t(i)]->IsBuffered(), buffered[i]) << i;
+    auto print = Tv2dViewManager::CreateForPrint(canvas);
+    EXPECT_EQ(print->DisplayList.ViewListCount(), 3);
+    EXPECT_FALSE(print->Range.IsActive());
+    EXPECT_TRUE(print->HasTransform());
+    TOwner o;
+    print->AddObject(Line(0, 0, 10, 0), &o, "", 3, 0);
+    print->SelectOwner(&o);
+    EXPECT_EQ(print->Groups.Find(&o)->State, 0); // selection ignored
+}
+
+TEST_F(v2dViewManager, AddResolvesViewListsAndKeepsCrayonsAndOwners)
+{
+    Tv2dCrayons::Instance().DefineLineCrayon("WALL", 0x00FF00, 2, 0, psSolid);
+    TOwner o;
+    Tv2dObjectNode* n7 = vm->AddObject(Line(0, 0, 10, 0), &o, "WALL", 3, 7);
+    EXPECT_EQ(n7->ViewList, 4);
+    vm->DefaultViewList = 2;
+    Tv2dObjectNode* nd = vm->AddObject(Line(0, 0, 10, 0), &o, "NOPE", 3, -1);
+    EXPECT_EQ(nd->ViewList, 2);
+    EXPECT_EQ(n7->Object->GetLineWidth(), 2);
+    EXPECT_EQ(nd->Object->GetAttrib(), nullptr);
+    EXPECT_EQ(n7->Object->Owner, &o);
+    EXPECT_EQ(n7->Object->ExplodeFlags, 3);
+    EXPECT_TRUE(vm->Groups.Find(&o)->HasIndexed);
+    Tv2dObjectNode* top = vm->AddObjectOnTop(Line(0, 0, 1, 0), &o, "", 0, 0);
+    EXPECT_EQ(top->Object->Level, 101);
+    Tv2dObjectNode* bottom = vm->AddObjectAtBottom(Line(0, 0, 1, 0), &o, "", 0, 0);
+    EXPECT_EQ(bottom->Object->Level, 0);
+}
+
+TEST_F(v2dViewManager, OwnerStatesAndHandles)
+{
+    TOwner o;
+    Tv2dObjectNode* line = vm->AddObject(Line(0, 0, 10, 0), &o, "", 3, 0);
+    Tv2dObjectNode* grip = vm->AddSelectionObject(std::make_unique<Tv2dGrip>(1, 10, 0), &o, "", 0, 0, 1000);
+    EXPECT_EQ(grip->Object->State, dsHidden);
+    EXPECT_EQ(grip->Object->PickPriority, 1000);
+    vm->SelectOwner(&o);
+    EXPECT_EQ(line->Object->State, dsSelected);
+    EXPECT_EQ(grip->Object->State, dsNormal);
+    Tv2dGroup* g = vm->Groups.Find(&o);
+    vm->SelectOwner(&o);
+    vm->PaleOwner(&o);
+    EXPECT_EQ(line->Object->State, dsPale);
+    EXPECT_EQ(grip->Object->State, dsHidden);
+    EXPECT_TRUE(static_cast<Tv2dGrip*>(grip->Object)->Paled);
+    vm->DeselectOwner(&o);
+    EXPECT_EQ(line->Object->State, dsNormal);
+    EXPECT_FALSE(static_cast<Tv2dGrip*>(grip->Object)->Paled);
+    vm->HighlightOwner(&o);
+    EXPECT_EQ(line->Object->State, dsHighlighted);
+    EXPECT_TRUE(g->Highlighted);
+    vm->SetOwnerNormal(&o);
+    EXPECT_EQ(line->Object->State, dsNormal);
+    EXPECT_FALSE(g->Highlighted);
+    g->Select();
+    EXPECT_TRUE(g->StateChanged);
+    g->Select();
+    EXPECT_FALSE(g->StateChanged);
+    TOwner nobody;
+    vm->SelectOwner(&nobody); // no group: ignored
+}
+
+TEST_F(v2dViewManager, LayersShowLockAndHide)
+{
+    TOwner o, sel;
+    vm->SetCurrentLayer("A");
+    Tv2dObjectNode* n = vm->AddObject(Line(0, 0, 10, 0), &o, "", 3, 0);
+    vm->AddObject(Line(0, 5, 10, 5), &sel, "", 3, 0);
+    Tv2dObjectNode* handle =
+        vm->AddSelectionObject(std::make_unique<Tv2dGrip>(1, 0, 5), &sel, "", 0, 0, 1000);
+    vm->ClearCurrentLayer();
+    vm->LockLayer("A");
+    EXPECT_EQ(n->Object->State, dsPale);
+    EXPECT_EQ(handle->Object->State, dsHidden); // its group is not selected
+    vm->ShowLayer("A");
+    EXPECT_EQ(n->Object->State, dsNormal);
+    vm->HideLayer("A");
+    EXPECT_EQ(n->Object->State, dsHidden);
+    vm->ShowLayer("Unknown");
+    EXPECT_EQ(vm->Visibility.Find("a"), nullptr); // names are case-sensitive
+    // an object added while its layer is hidden shows later but is never picked
+    vm->SetCurrentLayer("A");
+    Tv2dObjectNode* late = vm->AddObject(Line(0, 50, 10, 50), &o, "", 3, 0);
+    vm->ClearCurrentLayer();
+    EXPECT_EQ(late->Object->State, dsHidden);
+    vm->ShowLayer("A");
+    EXPECT_EQ(late->Object->State, dsNormal);
+    EXPECT_EQ(PickCount(5, 50), 0);
+    EXPECT_EQ(PickCount(5, 0), 1);
+}
+
+TEST_F(v2dViewManager, LastObjectOfTheCurrentLayerFreesItSafely)
+{
+    // The layer frees itself while it is the current one: the visibility
+    // must forget it instead of keeping a dangling current layer.
+    TOwner o;
+    vm->SetCurrentLayer("A");
+    vm->AddObject(Line(0, 0, 10, 0), &o, "", 3, 0);
+    vm->Visibility.First();
+    vm->DeleteOwner(&o);
+    EXPECT_EQ(vm->Visibility.Current, nullptr);
+    EXPECT_TRUE(vm->Visibility.Eof());
+    EXPECT_EQ(vm->Visibility.Find("A"), nullptr);
+    vm->SetCurrentLayer("A");
+    ASSERT_NE(vm->Visibility.Current, nullptr);
+    EXPECT_EQ(vm->Visibility.Current->State, 0);
+}
+
+TEST_F(v2dViewManager, DeletedOwnerIsNotPickableAfterTransformAll)
+{
+    // Regression: index entries read their bounds live, so after the objects
+    // were moved the owner was removed under the new box and the old leaves
+    // kept the deleted objects pickable.
+    std::vector<std::unique_ptr<TOwner>> owners;
+    for (int i = 0; i < 3000; ++i) // enough to split the tree's root
+    {
+        owners.push_back(std::make_unique<TOwner>());
+        vm->AddObject(Line(i % 100 * 10, i / 100 * 10, i % 100 * 10 + 5, i / 100 * 10), owners.back().get(),
+                      "", 3, 0);
+    }
+    TOwner moved;
+    vm->AddObject(Line(-500, -500, -490, -500), &moved, "", 3, 0);
+    TgeoTransform2D shift;
+    shift.Translate(1500, 1500);
+    vm->PushTransform(shift);
+    vm->TransformAll();
+    vm->PopTransform();
+    vm->DeleteOwner(&moved);
+    Tv2dRangeQuery q(okLines, &canvas); // the lines, not their exploded end points
+    q.SetWorldBox(TgeoBoundingBox2D(-1e5, -1e5, 1e5, 1e5), true);
+    vm->RunQuery(q);
+    int found = 0, foundMoved = 0;
+    for (q.First(); !q.Eof(); q.Next())
+    {
+        ++found;
+        if (q.CurrentOwner() == &moved)
+            ++foundMoved;
+    }
+    EXPECT_EQ(foundMoved, 0);
+    EXPECT_EQ(found, 3000);
+    vm->DeleteOwner(&moved); // a second time: nothing
+}
+
+TEST_F(v2dViewManager, BracketRedrawsOnlyWhenChanged)
+{
+    vm->BeginUpdate(0, true);
+    vm->EndUpdate();
+    EXPECT_TRUE(device.Calls().empty());
+    EXPECT_FALSE(vm->Range.IsTreeUpdating());
+    TOwner o;
+    vm->BeginUpdate();
+    vm->AddInvisibleObject(Line(0, 0, 1, 0), &o, -1);
+    vm->EndUpdate();
+    EXPECT_TRUE(device.Calls().empty()); // invisible objects alone draw nothing
+    vm->BeginUpdate();
+    vm->AddObject(Line(100, 100, 200, 100), &o, "", 3, 0);
+    vm->EndUpdate();
+    const auto draws = device.CallsOf("Draw");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].Points[0], (Tv2dDevicePoint{85, 85})); // the dirty box plus 15 pixels
+    EXPECT_THROW(vm->EndUpdate(), EAssertionFailed);
+}
+
+TEST_F(v2dViewManager, DirtyBoxOutsideTheViewportRedrawsEverything)
+{
+    TOwner o;
+    vm->BeginUpdate();
+    vm->AddObject(Line(5000, 5000, 5100, 5000), &o, "", 3, 0);
+    vm->EndUpdate();
+    const auto draws = device.CallsOf("Draw");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].Points[0], (Tv2dDevicePoint{0, 0}));
+    EXPECT_EQ(draws[0].Values[0], 1000); // mode 3: the whole viewport
+}
+
+TEST_F(v2dViewManager, RangeDroppedAndMadeAnewInsideABracket)
+{
+    // Regression: the index made anew inside a bracket got a closing tree
+    // update it never opened.
+    TOwner o;
+    vm->BeginUpdate();
+    vm->SuspendRange(false);
+    vm->ResumeRange();
+    vm->AddObject(Line(0, 0, 10, 0), &o, "", 3, 0);
+    EXPECT_NO_THROW(vm->EndUpdate());
+    EXPECT_EQ(PickCount(5, 0), 1);
+}
+
+TEST_F(v2dViewManager, PrintManagerPicksOnlyAfterResumeRange)
+{
+    auto print = Tv2dViewManager::CreateForPrint(canvas);
+    TOwner o;
+    print->AddObject(Line(0, 0, 10, 0), &o, "", 3, 0);
+    print->AddInvisibleObject(Line(0, 20, 10, 20), &o, 0);
+    Tv2dSingleQuery q(0xFFFF, &canvas);
+    q.SetWorldPoint(5, 20, 3);
+    print->RunQuery(q);
+    EXPECT_EQ(q.Candidates.Count(), 0);
+    print->ResumeRange();
+    print->RunQuery(q);
+    EXPECT_EQ(q.Candidates.Count(), 1); // the invisible object is entered anew
+    q.SetWorldPoint(5, 0, 3);
+    print->RunQuery(q);
+    EXPECT_EQ(q.Candidates.Count(), 0); // view list objects are not
+}
+
+TEST_F(v2dViewManager, BlendsOfTheBlenderReachAddedObjects)
+{
+    auto b = std::make_unique<Tv2dColorBlend>();
+    b->SetShifts(20, 0);
+    vm->PushColorBlend(std::move(b));
+    TOwner o;
+    Tv2dObjectNode* n = vm->AddObject(Line(0, 0, 1, 0), &o, "", 0, 0);
+    ASSERT_TRUE(n->Object->Blend);
+    EXPECT_EQ(n->Object->Blend->ValueShift, 20);
+    vm->PopColorBlend();
+    EXPECT_FALSE(vm->Blender);
+}
+
+TEST_F(v2dViewManager, ZoomToExtentsFitsTheScene)
+{
+    TOwner o;
+    vm->AddObject(Line(0, 0, 100, 50), &o, "", 0, 0);
+    vm->ZoomToExtents({0, 0, 1000, 500}, nullptr);
+    EXPECT_DOUBLE_EQ(canvas.GetScale(), 10);
+    EXPECT_TRUE(canvas.IsHistoryArmed());
+    Tv2dViewManager empty(canvas, true, false, 100);
+    canvas.SetScale(3);
+    empty.ZoomToExtents({0, 0, 10, 10}, nullptr);
+    EXPECT_EQ(canvas.GetScale(), 3);
+}
+
+} // namespace
+} // namespace sy
