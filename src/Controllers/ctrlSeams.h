@@ -3,8 +3,8 @@
 // engine and the program's main window. Each is a small interface that the
 // view layer, the drawing engine and the platform implement and register at
 // start. Unregistered, a node has no view (its handlers only keep the
-// selection), a document has no foils, tool options and pop-up menus are not
-// shown and no cursor is bound.
+// selection), a document has no foils, pop-up menus are not shown and no
+// cursor is bound.
 
 #include "Root/wRootSeams.h"
 #include "Utils/utlRtti.h"
@@ -128,17 +128,13 @@ protected:
     ~IctrlRubberCanvas() = default;
 };
 
-// The program's main window (tool options bar, pop-up menus, commands).
+// The main window's pop-up menus for tools (the tool-options bar is the
+// shell's main window interface).
 class IctrlMainWindow
 {
 public:
-    // The "ToolOptions" bar is hidden while updates nest and shown again
-    // when the nesting returns to zero.
-    virtual void BeginToolOptionsUpdate() = 0;
-    virtual void EndToolOptionsUpdate() = 0;
     // Shows the menu at the mouse cursor and processes pending messages.
     virtual void ShowPopupMenu(TToolPopupMenu& menu) = 0;
-    virtual void RefreshCommands() = 0;
 
 protected:
     ~IctrlMainWindow() = default;

@@ -1,5 +1,6 @@
 #include "Controllers/ctrlTools.h"
 
+#include "Shell/syMainBaseForm.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlSingleton.h"
 
@@ -159,9 +160,9 @@ template <class F> void TTool::OptionsBracket(F each)
 {
     if (!HasOptions())
         return;
-    IctrlMainWindow* window = ctrl::MainWindow();
+    IMainBaseForm* window = GetMainBaseForm();
     if (window)
-        window->BeginToolOptionsUpdate();
+        window->BeginToolOptions();
     try
     {
         each(*fOptions);
@@ -169,11 +170,11 @@ template <class F> void TTool::OptionsBracket(F each)
     catch (...)
     {
         if (window)
-            window->EndToolOptionsUpdate();
+            window->EndToolOptions();
         throw;
     }
     if (window)
-        window->EndToolOptionsUpdate();
+        window->EndToolOptions();
 }
 
 void TTool::ShowOptions()

@@ -11,6 +11,7 @@
 #include "Controllers/ctrlTools.h"
 #include "Persistence/spLockTable.h"
 #include "Root/wVisuals.h"
+#include "Shell/syMainBaseForm.h"
 
 #include <algorithm>
 #include <set>
@@ -109,22 +110,24 @@ public:
     TFakeObjectView View;
 };
 
-class TFakeMainWindow : public IctrlMainWindow
+class TFakeMainWindow : public IMainBaseForm, public IctrlMainWindow
 {
 public:
-    virtual ~TFakeMainWindow() = default;
-    void BeginToolOptionsUpdate() override
+    IViewerBaseForm* GetActiveViewerForm() override { return nullptr; }
+    void RefreshActiveForm() override {}
+    void BeginToolOptions() override
     {
         ++Nesting;
         Log.push_back("hide bar");
     }
-    void EndToolOptionsUpdate() override
+    void EndToolOptions() override
     {
         if (--Nesting == 0)
             Log.push_back("show bar");
     }
+    void SetStatusText(int, const std::string&) override {}
+    bool OpenFile(const std::string&) override { return false; }
     void ShowPopupMenu(TToolPopupMenu& menu) override { MenuItems.push_back(menu.GetItemCount()); }
-    void RefreshCommands() override {}
     int Nesting = 0;
     std::vector<std::string> Log;
     std::vector<int> MenuItems;
@@ -145,11 +148,13 @@ protected:
                 return view;
             });
         ctrl::SetMainWindow(&Window);
+        SetMainBaseForm(&Window);
         RegisterControllers();
     }
     void TearDown() override
     {
         UnregisterControllers();
+        SetMainBaseForm(nullptr);
         CmdFixture::TearDown();
     }
     TwVisual* AddVisual(TwObject& owner)
