@@ -303,7 +303,7 @@ void TDocumentNode::PaintTools()
 {
     if (!fView)
         return;
-    IctrlViewManager* manager = fView->GetViewManager();
+    Tv2dViewManager* manager = fView->GetViewManager();
     if (!manager)
         return;
     fView->BeginToolPaint();

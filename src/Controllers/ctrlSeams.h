@@ -19,18 +19,8 @@ namespace sy
 {
 
 class TToolPopupMenu;
+class Tv2dViewManager;
 class TwVisual;
-
-// The view of a node's window as far as tools paint into it: the display
-// objects of an owner go in one call.
-class IctrlViewManager
-{
-public:
-    virtual void DeleteOwner(TObject* owner) = 0;
-
-protected:
-    ~IctrlViewManager() = default;
-};
 
 // The object view that fills a node's view (the plan of a floor, the
 // elevation of a wall).
@@ -93,7 +83,7 @@ public:
     // canvas clipped to its bounds.
     virtual void BeginToolPaint() = 0;
     virtual void EndToolPaint() = 0;
-    virtual IctrlViewManager* GetViewManager() = 0;
+    virtual Tv2dViewManager* GetViewManager() = 0;
 };
 
 // A filter offered to ShowRootSelected.

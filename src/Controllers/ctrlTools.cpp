@@ -394,7 +394,7 @@ bool TToolStack::GetCurrentPoint(double& x, double& y)
     return fTop && fTop->GetCurrentPoint(x, y);
 }
 
-void TToolStack::PaintAll(IctrlViewManager& viewManager)
+void TToolStack::PaintAll(Tv2dViewManager& viewManager)
 {
     for (TTool* t = fTop.get(); t; t = t->IsSentinel() ? nullptr : t->GetBelow())
         t->Paint(viewManager);

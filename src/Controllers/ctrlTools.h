@@ -5,6 +5,7 @@
 // state. A sentinel at the bottom marks the empty stack.
 
 #include "Controllers/ctrlDocumentNodes.h"
+#include "v2d/v2dViewManager.h"
 
 #include <cstdint>
 #include <functional>
@@ -179,7 +180,9 @@ public:
     // The receiver takes the object; the base frees it.
     virtual void AcceptResult(TObject*, std::unique_ptr<TObject> object) { object.reset(); }
     virtual void AcceptPick(TObject*, std::unique_ptr<TObject> object) { object.reset(); }
-    virtual void Paint(IctrlViewManager& viewManager) { viewManager.DeleteOwner(this); }
+    // Removes the tool's display objects; tools that draw feedback add
+    // theirs afterwards with themselves as owner.
+    virtual void Paint(Tv2dViewManager& viewManager) { viewManager.DeleteOwner(this); }
 
     TToolStack* GetToolStack() const;
     TTool* GetParentTool() const;
@@ -256,7 +259,7 @@ public:
     int GetCursor();
     TSelectionList* GetSelectionList();
     bool GetCurrentPoint(double& x, double& y);
-    void PaintAll(IctrlViewManager& viewManager);
+    void PaintAll(Tv2dViewManager& viewManager);
     TToolActionBase* GetLastAction() const;
     void RepeatLastAction();
 

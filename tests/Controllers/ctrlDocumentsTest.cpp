@@ -251,11 +251,13 @@ TEST_F(DocumentFixture, ClosingTellsTheCalculationFirstAndFreesTheViewerData)
 {
     std::vector<std::string> order;
     TDocument* doc = Doc.get();
-    ctrl::SetDocumentClosing([&](TObject& d) {
-        order.push_back("closing");
-        EXPECT_EQ(&d, doc);
-        EXPECT_NE(doc->Model(), nullptr); // nothing is torn down yet
-    });
+    ctrl::SetDocumentClosing(
+        [&](TObject& d)
+        {
+            order.push_back("closing");
+            EXPECT_EQ(&d, doc);
+            EXPECT_NE(doc->Model(), nullptr); // nothing is torn down yet
+        });
     ctrl::SetViewerDataMaterials([](TObject& data) { return &data; });
     auto data = std::make_unique<TMessageRecorder>();
     TObject* raw = data.get();

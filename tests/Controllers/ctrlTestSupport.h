@@ -12,6 +12,11 @@
 #include "Persistence/spLockTable.h"
 #include "Root/wVisuals.h"
 #include "Shell/syMainBaseForm.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dLines.h"
+#include "v2d/v2dModule.h"
+#include "v2d/v2dViewManager.h"
 
 #include <algorithm>
 #include <set>
@@ -35,14 +40,6 @@ public:
     std::vector<uint32_t> Codes;
 };
 
-class TFakeViewManager : public IctrlViewManager
-{
-public:
-    virtual ~TFakeViewManager() = default;
-    void DeleteOwner(TObject* owner) override { Deleted.push_back(owner); }
-    std::vector<TObject*> Deleted;
-};
-
 class TFakeView : public IvisView2D
 {
 public:
@@ -63,7 +60,7 @@ public:
     void Flush() override { ++Flushes; }
     void BeginToolPaint() override { Log.push_back("paint("); }
     void EndToolPaint() override { Log.push_back(")"); }
-    IctrlViewManager* GetViewManager() override { return &Manager; }
+    Tv2dViewManager* GetViewManager() override { return Manager; }
     static std::string Name(TObject* o) { return o ? o->ClassName() : "nil"; }
 
     int RedrawMode = 0;
@@ -71,7 +68,7 @@ public:
     int Updates = 0;
     int Flushes = 0;
     std::vector<std::string> Log;
-    TFakeViewManager Manager;
+    Tv2dViewManager* Manager = nullptr;
 };
 
 class TFakeObjectView : public TObject, public IvisObjectView, public IObserver
@@ -140,10 +137,14 @@ protected:
     {
         CmdFixture::SetUp();
         TwClassFactories::Register<TwVisual>();
+        RegisterV2d();
+        Canvas.SetViewport({0, 0, 1000, 1000});
+        ViewManager = Tv2dViewManager::CreateForScreen(Canvas);
         ctrl::SetViewFactory(
             [this](TObject*, IvisFoilFolder*)
             {
                 auto view = std::make_unique<TFakeView>();
+                view->Manager = ViewManager.get();
                 Views.push_back(view.get());
                 return view;
             });
@@ -155,6 +156,8 @@ protected:
     {
         UnregisterControllers();
         SetMainBaseForm(nullptr);
+        ViewManager.reset();
+        UnregisterV2d();
         CmdFixture::TearDown();
     }
     TwVisual* AddVisual(TwObject& owner)
@@ -165,6 +168,9 @@ protected:
         return raw;
     }
 
+    Tv2dRecordingCanvas Device{dkScreen, 1000, 1000};
+    Tv2dCanvas Canvas{Device, dkScreen};
+    std::unique_ptr<Tv2dViewManager> ViewManager;
     std::vector<TFakeView*> Views;
     TFakeMainWindow Window;
 };

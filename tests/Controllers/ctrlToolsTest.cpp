@@ -61,6 +61,11 @@ public:
     }
     void GetStateText(std::string& text) override { text = "Status " + Name; }
     int GetCursor() override { return 7; }
+    void Paint(Tv2dViewManager& viewManager) override
+    {
+        Note("paint " + Name);
+        TTool::Paint(viewManager);
+    }
     std::string Name;
     int MenuItems = 0;
 };
@@ -255,17 +260,23 @@ TEST_F(ToolFixture, DestroyingTheStackReleasesEveryToolWithoutADefaultTool)
     EXPECT_THAT(Log, ElementsAre("free b", "free a"));
 }
 
-TEST_F(ToolFixture, ToolsPaintFromTheTopDownIncludingTheSentinel)
+TEST_F(ToolFixture, ToolsPaintFromTheTopDownAndDropTheirOldFeedback)
 {
     TLoggingTool* a = Push("a");
     TLoggingTool* b = Push("b");
+    TLoggingTool stranger(nullptr, "stranger");
+    auto line = [] { return std::make_unique<Tv2dLine>(lkSegment, 0, 0, 10, 0, true); };
+    ViewManager->AddObject(line(), a, "", 3, 0);
+    ViewManager->AddObject(line(), b, "", 3, 0);
+    ViewManager->AddObject(line(), &stranger, "", 3, 0);
+    Log.clear();
     Node->PaintTools();
     TFakeView* view = Views.back();
     EXPECT_THAT(view->Log, ElementsAre("paint(", ")"));
-    ASSERT_EQ(view->Manager.Deleted.size(), 3u);
-    EXPECT_EQ(view->Manager.Deleted[0], b);
-    EXPECT_EQ(view->Manager.Deleted[1], a);
-    EXPECT_TRUE(static_cast<TTool*>(view->Manager.Deleted[2])->IsSentinel());
+    EXPECT_THAT(Log, ElementsAre("paint b", "paint a"));
+    EXPECT_EQ(ViewManager->Groups.Find(a), nullptr);
+    EXPECT_EQ(ViewManager->Groups.Find(b), nullptr);
+    EXPECT_NE(ViewManager->Groups.Find(&stranger), nullptr);
 }
 
 TEST_F(ToolFixture, StateInfoEntriesGoBesideOrBelowTheCurrentEntry)
