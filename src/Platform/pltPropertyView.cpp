@@ -247,10 +247,10 @@ void TPropertyItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     if (auto* stdProxy = dynamic_cast<TStdPropertyProxy*>(proxy))
     {
         const TFontStyles style = stdProxy->GetFontStyle();
-        font.setBold((style & fsBold) != 0);
-        font.setItalic((style & fsItalic) != 0);
-        font.setUnderline((style & fsUnderline) != 0);
-        font.setStrikeOut((style & fsStrikeOut) != 0);
+        font.setBold((style & propStdProperties::fsBold) != 0);
+        font.setItalic((style & propStdProperties::fsItalic) != 0);
+        font.setUnderline((style & propStdProperties::fsUnderline) != 0);
+        font.setStrikeOut((style & propStdProperties::fsStrikeOut) != 0);
     }
     painter->setFont(font);
     if (index.column() == TPropertyItemModel::CaptionColumn)

@@ -90,6 +90,9 @@ protected:
     ~TEllipseProperty() override = default;
 };
 
+// The drawing engine has font style bits of the same names.
+namespace propStdProperties
+{
 enum TFontStyle : std::uint8_t
 {
     fsBold = 1,
@@ -97,6 +100,7 @@ enum TFontStyle : std::uint8_t
     fsUnderline = 4,
     fsStrikeOut = 8,
 };
+} // namespace propStdProperties
 using TFontStyles = std::uint8_t;
 
 using TStringGetter = std::function<std::string()>;

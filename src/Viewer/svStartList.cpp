@@ -1,7 +1,11 @@
 #include "Viewer/svStartList.h"
 
 #include "Geometry2D/geoInterlocks2D.h"
+#include "CmdStacks/cmdStacks.h"
+#include "Controllers/ctrlRegistration.h"
+#include "Deprecated/wPolygons.h"
 #include "Material/matFilers.h"
+#include "Model/modFrames.h"
 #include "Platform/pltPropertyEditors.h"
 #include "Platform/pltPropertyView.h"
 #include "ProjectData/modProjectData.h"
@@ -11,6 +15,7 @@
 #include "Root/wRootSeams.h"
 #include "Shell/syFileLock.h"
 #include "v2d/v2dModule.h"
+#include "v2d/v2dNewTexts.h"
 #include "Geometry2D/geoLevels.h"
 #include "Geometry3D/ACIS/satEntities.h"
 #include "Geometry3D/geoPlacement3D.h"
@@ -153,6 +158,8 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
     // the drawing engine's singletons
     list.Add(
         "DrawingEngine", [] { RegisterV2d(); }, [] { UnregisterV2d(); });
+    list.Add(
+        "DrawingTexts", [] { RegisterNewTextFactories(); }, [] { UnregisterNewTextFactories(); });
     // the model: materials and project data below the model root
     list.Add(
         "Material", [&filers] { RegisterMaterial(filers); }, [] { ReleaseMaterial(); });
@@ -162,6 +169,8 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         "ModelRoot", [&filers] { RegisterRoot(filers); }, [] { UnregisterRoot(); });
     list.Add(
         "ModelParts", [] { RegisterModelParts(); }, [] { UnregisterModelParts(); });
+    list.Add(
+        "CommandStacks", [] { RegisterCmdStacks(); }, [] { UnregisterCmdStacks(); });
     // the model holds its file locked through the platform's lock
     list.Add(
         "ModelFileLock", [] { wRoot::SetFileLockFactory(ModelFileLock); },
@@ -170,6 +179,10 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         "Properties", [] { RegisterProperties(); }, [] { UnregisterProperties(); });
     list.Add(
         "PropertyEditors", [] { RegisterPropertyEditors(); }, [] { UnregisterPropertyEditors(); });
+    list.Add(
+        "Controllers", [] { RegisterControllers(); }, [] { UnregisterControllers(); });
+    list.Add("DeprecatedFilers", [&filers] { RegisterDeprecated(filers); });
+    list.Add("FrameFilers", [&filers] { RegisterFrames(filers); });
     // the shell
     list.Add(
         "ProductTexts", [] { RegisterProductTexts(GetSoftwareVersion()); }, [] { UnregisterProductTexts(); });

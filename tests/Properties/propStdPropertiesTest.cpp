@@ -221,14 +221,14 @@ TEST_F(StdPropertiesTest, FontStyleOnlyWhenAllNodesAgree)
 {
     auto property = TRefPtr<TStdProperty>(new TStringProperty("K", TPropertyHint(""), TPropertyCaption("")));
     TValue a{"a", 0, "", &fLog}, b{"b", 0, "", &fLog};
-    auto bold = [] { return TFontStyles(fsBold); };
+    auto bold = [] { return TFontStyles(propStdProperties::fsBold); };
     auto* both =
         Merge<TStdPropertyProxy>(property.get(), {StringNode(property.get(), a)->SetFontStyleCallback(bold),
                                                   StringNode(property.get(), b)->SetFontStyleCallback(bold)});
     auto* one =
         Merge<TStdPropertyProxy>(property.get(), {StringNode(property.get(), a)->SetFontStyleCallback(bold),
                                                   StringNode(property.get(), b)});
-    EXPECT_EQ(both->GetFontStyle(), fsBold);
+    EXPECT_EQ(both->GetFontStyle(), propStdProperties::fsBold);
     EXPECT_EQ(one->GetFontStyle(), 0);
 }
 
