@@ -1,0 +1,39 @@
+#include "Model/modModel.h"
+
+#include "Model/modSeams.h"
+#include "Model/modWall.h"
+#include "Model/modWallAttribs.h"
+#include "Model/modWallFilers.h"
+#include "Model/modWallLayers.h"
+#include "Persistence/spFilers.h"
+#include "Root/wObjects.h"
+
+#include <cstdio>
+
+namespace sy
+{
+
+void RegisterModel(TspFilerHierarchy& hierarchy)
+{
+    RegisterWallFilers(hierarchy);
+    TwClassFactories::Register<TWall>();
+    RegisterWallLayerFilers(hierarchy);
+    RegisterWallAttribFilers(hierarchy);
+    TmodWallAttribUpdaterList::Instance();
+}
+
+void RegisterModel()
+{
+    RegisterModel(TspFilerHierarchy::Instance());
+}
+
+void UnregisterModel()
+{
+    TmodWallAttribUpdaterList::ReleaseInstance();
+    SetShellViewSource(nullptr);
+    SetWallSegmentSeams(TWallSegmentSeams{});
+    SetFloorTest(nullptr);
+    modSeams::ResetSeams();
+}
+
+} // namespace sy
