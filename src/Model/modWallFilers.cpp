@@ -360,7 +360,6 @@ TWallWriter32::TWallWriter32() : TwVisualWriter(TWall::StaticClass(), "wWall", 3
 
 void TWallWriter32::Write(TObject* object)
 {
-    TwVisualWriter::Write(object);
     auto* wall = static_cast<TWall*>(object);
     TspBlockWriter& w = *BlockWriter;
     constexpr int32_t x = IspFieldWriter::DefaultX;

@@ -19,12 +19,12 @@ struct TPosEnd
     double X, Y;
 };
 
-// The fields of a 3.2 wall level; every block is written unless its flag is
-// cleared, with the class level 3 ("wObj" 1, "wVis" 2).
+// The fields of a 3.x wall record; every block carries the record's version,
+// the wall level is class level 3 ("wObj" 1, "wVis" 2).
 struct TWall32Record
 {
     uint32_t Id = 10;
-    int32_t MainMinor = 2;
+    int32_t Minor = 2;
     std::string Foil = "W\xE4nde"; // Windows-1252 on the wire
     std::string Depiction = "Rohbau";
     std::string Ident = "W1";
@@ -48,14 +48,14 @@ struct TWall32Record
 
     void Emit(Bytes& b) const
     {
-        const int32_t L = 3, MJ = 3, MN = 2;
+        const int32_t L = 3, MJ = 3, MN = Minor;
         b.ClassBlock(Id, L, MJ, MN, "wWall");
-        b.DataBlock(Id, 0x10000001, 2, 1, 0, Bytes().Str(Foil));
+        b.DataBlock(Id, 0x10000001, 2, MJ, MN, Bytes().Str(Foil));
         Bytes main;
         main.Str(Depiction).Str(Ident).I32(ViewSide).F64(FloorPos);
-        if (MainMinor >= 1)
+        if (MN >= 1)
             main.F64(ElevPos);
-        b.DataBlock(Id, 0x10000000, L, MJ, MainMinor, main);
+        b.DataBlock(Id, 0x10000000, L, MJ, MN, main);
         b.DataBlock(Id, 0x10000007, L, MJ, MN, Bytes().Str(Brick).Str(System));
         Bytes shell;
         shell.F64(Thickness).F64(Height);
@@ -83,11 +83,11 @@ struct TWall32Record
     }
 };
 
-// The fields of a 2.1 wall level (old files).
+// The fields of a 2.x wall record (old files).
 struct TWall21Record
 {
     uint32_t Id = 20;
-    int32_t EndsMinor = 1;
+    int32_t Minor = 1;
     std::string Depiction = "Alt";
     std::string Ident = "A7";
     std::string Brick = "HLz";
@@ -104,16 +104,16 @@ struct TWall21Record
 
     void Emit(Bytes& b) const
     {
-        const int32_t L = 3, MJ = 2, MN = 1;
+        const int32_t L = 3, MJ = 2, MN = Minor;
         b.ClassBlock(Id, L, MJ, MN, "wWall");
         b.DataBlock(Id, 0x10000000, L, MJ, MN, Bytes().Str(Depiction));
         b.DataBlock(Id, 0x10000001, L, MJ, MN, Bytes().Str(Ident).Str(Brick).I32(ViewSide).I32(77).F64(FloorPos));
         Bytes ends;
         ends.I32(Thickness).I32(Height).Str(System).Str(StartKind).Str(EndKind);
         ends.I32(SX).I32(SY).I32(EX).I32(EY).I32(OverrideStart).I32(OverrideEnd);
-        if (EndsMinor > 0)
+        if (MN > 0)
             ends.U32(ConnStart).U32(ConnEnd);
-        b.DataBlock(Id, 0x10000002, L, MJ, EndsMinor, ends);
+        b.DataBlock(Id, 0x10000002, L, MJ, MN, ends);
         b.DataBlock(Id, 0x10000003, L, MJ, MN, Bytes());
         if (Level)
             b.RefBlock(Id, 0x10000003, L, MJ, MN, 0x20000001, {Level});
