@@ -5,6 +5,7 @@
 // elevation). Floors own walls.
 
 #include "Geometry2D/geoLevels.h"
+#include "Geometry2D/geoPolygon2D.h"
 #include "Model/modShellObjects.h"
 #include "Model/modWallAttribs.h"
 #include "Persistence/spWallInterfaces.h"
@@ -22,7 +23,6 @@ class IspDataBlockReader;
 class IspFieldWriter;
 class TAdditionalPropertiesList;
 class TgeoInterlockList2D;
-class TgeoPolygon2D;
 class TgeoShell2D;
 class TMessage;
 class TModelTransitionList;

@@ -136,10 +136,21 @@ bool TmodWallAttribList::ReadItem(TmodShellObject& wall, uint32_t tag, IspDataBl
 namespace
 {
 TmodWallAttribUpdaterList* gUpdaters = nullptr;
+// Program end without the module's end code still clears the singleton
+// reference before the registry goes.
+struct TUpdatersHolder
+{
+    std::unique_ptr<TmodWallAttribUpdaterList> Registry;
+    ~TUpdatersHolder()
+    {
+        gUpdaters = nullptr;
+        Registry.reset();
+    }
+};
 std::unique_ptr<TmodWallAttribUpdaterList>& Holder()
 {
-    static std::unique_ptr<TmodWallAttribUpdaterList> holder;
-    return holder;
+    static TUpdatersHolder holder;
+    return holder.Registry;
 }
 } // namespace
 

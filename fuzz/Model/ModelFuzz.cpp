@@ -1,0 +1,125 @@
+// Feeds any bytes as a block stream to the readers of the building model
+// (walls and their states, layers and attributes) with the model core, the
+// project data and the geometry records beside them. Nothing may crash, leak
+// or be freed twice; whatever a read builds must be written and read back.
+
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoLevels.h"
+#include "Model/modModel.h"
+#include "Model/modWall.h"
+#include "Model/modWallLayers.h"
+#include "Options/optClusters.h"
+#include "Options/optHive.h"
+#include "Persistence/spAdoption.h"
+#include "Persistence/spManagedObjects.h"
+#include "Persistence/spReader.h"
+#include "Persistence/spStreams.h"
+#include "Persistence/spWriter.h"
+#include "ProjectData/modProjectData.h"
+#include "Root/wRoot.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace sy;
+
+namespace
+{
+TspFilerHierarchy& Hierarchy()
+{
+    static TspFilerHierarchy* h = []
+    {
+        // New walls read their presets: no option file of the machine.
+        THiveLocations::SetUserHive("/nonexistent/sy-fuzz/user.reg");
+        THiveLocations::SetMachineHive("/nonexistent/sy-fuzz/machine.reg");
+        THiveLocations::SetMachineHiveWritable(0);
+        // program end as the start-up list does it; registered after the
+        // singletons exist, so it runs before their own clean-up
+        TUpdateManager::Instance();
+        TUpdateLocks::Instance();
+        std::atexit([] {
+            UnregisterModel();
+            if (ToptAppBase::Exists())
+            {
+                ToptAppBase::Instance().WriteBack = false;
+                ToptAppBase::ReleaseInstance();
+            }
+            TUpdateLocks::DestroySingleton();
+            TUpdateManager::DestroySingleton();
+        });
+        static TspFilerHierarchy hierarchy;
+        RegisterPersistence(hierarchy);
+        RegisterProjectData(hierarchy);
+        RegisterRoot(hierarchy);
+        RegisterGeoLevelFilers(hierarchy);
+        RegisterGeoInterlockFilers(hierarchy);
+        RegisterModel(hierarchy);
+        return &hierarchy;
+    }();
+    return *h;
+}
+
+// Reads the bytes; the objects no owner took belong to the caller.
+std::vector<std::unique_ptr<TObject>> Read(std::vector<uint8_t> bytes)
+{
+    TspReader reader(std::make_unique<TspMemoryStream>(std::move(bytes)), "fuzz", &Hierarchy());
+    reader.Read(false);
+    std::vector<std::unique_ptr<TObject>> owned;
+    for (TObject* o : reader.CreatedObjects())
+        if (!IsPartClaimed(o))
+            owned.emplace_back(o);
+    return owned;
+}
+
+void WriteWithParts(TspWriter& writer, TObject* o)
+{
+    if (auto* wall = dynamic_cast<TWall*>(o))
+        wall->WriteTree(writer);
+    else
+        writer.WriteObject(o);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::unique_ptr<TObject>> objects;
+    try
+    {
+        objects = Read(std::vector<uint8_t>(data, data + size));
+    }
+    catch (const Exception&)
+    {
+        return 0; // the reader has freed what it made
+    }
+    // What was read must hold up to the wall's own work.
+    for (auto& o : objects)
+        if (auto* wall = dynamic_cast<TWall*>(o.get()))
+        {
+            wall->Regenerate();
+            wall->GetOutlinePolygon(0x80000001);
+            wall->GetStaircaseLevel(0.75, 0.0, 1.0);
+        }
+    TspMemoryStream out(0);
+    {
+        TspStreamWriter writer(out, &Hierarchy());
+        for (auto& o : objects)
+            WriteWithParts(writer, o.get());
+        writer.WriteReferenced(true);
+        writer.Flush();
+    }
+    try
+    {
+        Read(out.Memory()->Bytes());
+    }
+    catch (const Exception& e)
+    {
+        std::fprintf(stderr, "written stream does not read back: %s\n", e.what());
+        std::abort();
+    }
+    return 0;
+}
