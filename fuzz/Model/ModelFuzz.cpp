@@ -1,5 +1,5 @@
 // Feeds any bytes as a block stream to the readers of the building model
-// (walls and their states, layers and attributes) with the model core, the
+// (floors, walls and their states, layers and attributes) with the model core, the
 // project data and the geometry records beside them. Nothing may crash, leak
 // or be freed twice; whatever a read builds must be written and read back.
 

@@ -114,6 +114,21 @@ def state(oid, sig, subject):
     return cls(oid, sig, 2, 1, 0) + ref(oid, 0x10000000, 1, 1, 0, 0x20000000, [subject])
 
 
+def floor(oid, level=0, props=0, children=()):
+    L, MJ, MN = 3, 1, 1
+    b = cls(oid, 'wFloor', L, MJ, MN)
+    b += data(oid, 0x10000003, L, MJ, MN, d(1, 2, 12, 8))
+    b += data(oid, 0x10000001, L, MJ, MN, i(100000, 70000) + s('EG'))
+    b += data(oid, 0x1000000F, L, MJ, MN, s('P-01') + s('12.12.2026'))
+    if level:
+        b += ref(oid, 0x10000003, L, MJ, MN, 0x20000001, [level])
+    if props:
+        b += ref(oid, 0x10000000, L, MJ, MN, 0x2000001F, [props])
+    if children:
+        b += ref(oid, 0x10000000, 1, MJ, MN, 0x20000001, list(children))
+    return b
+
+
 def roots(ids):
     return ref(0, 0, -1, -1, -1, 0, ids)
 
@@ -127,6 +142,7 @@ seeds = {
     'wall20_badkind': wall21(20, minor=0, kinds=('x', '1')) + wall21(21, kinds=('3', '2')),
     'layers_all_minors': b''.join(layers(40 + m, m, [0.2, 150.0, 0.3]) for m in range(5)),
     'states': state(50, 'CWState', 51) + state(52, 'LWState', 0) + wall32(51, state=50),
+    'floor_walls': floor(60, level=30, props=30, children=(10, 11)) + wall32(10, level=30) + wall32(11) + level(30, 3.0) + roots([60]),
 }
 full = seeds['wall32_parts']
 seeds['wall32_cut'] = full[: len(full) // 2]

@@ -1,5 +1,6 @@
 #include "Model/modModel.h"
 
+#include "Model/modFloor.h"
 #include "Model/modSeams.h"
 #include "Model/modWall.h"
 #include "Model/modWallAttribs.h"
@@ -20,6 +21,9 @@ void RegisterModel(TspFilerHierarchy& hierarchy)
     RegisterWallLayerFilers(hierarchy);
     RegisterWallAttribFilers(hierarchy);
     TmodWallAttribUpdaterList::Instance();
+    RegisterFloorFilers(hierarchy);
+    TwClassFactories::Register<TFloor>();
+    SetFloorTest([](const TwObject* object) { return dynamic_cast<const TFloor*>(object) != nullptr; });
 }
 
 void RegisterModel()
@@ -33,6 +37,7 @@ void UnregisterModel()
     SetShellViewSource(nullptr);
     SetWallSegmentSeams(TWallSegmentSeams{});
     SetFloorTest(nullptr);
+    SetFloorSeams(TFloorSeams{});
     modSeams::ResetSeams();
 }
 

@@ -148,3 +148,38 @@ struct TLayerBytes
 };
 
 } // namespace sy::test
+
+namespace sy::test
+{
+// The fields of a "wFloor" 1.1 record (class level 3).
+struct TFloorRecord
+{
+    uint32_t Id = 60;
+    double OX = 1, OY = 2, SX = 12, SY = 8;
+    int32_t IntX = 100000, IntY = 70000;
+    std::string Ident = "EG";
+    std::string PlanID = "P-01", PlanDate = "12.12.2026";
+    uint32_t Level = 0, Properties = 0;
+    // The integer block before or after the point block.
+    bool IntegersLast = true;
+
+    void Emit(Bytes& b) const
+    {
+        const int32_t L = 3, MJ = 1, MN = 1;
+        b.ClassBlock(Id, L, MJ, MN, "wFloor");
+        Bytes points, ints;
+        points.F64(OX).F64(OY).F64(SX).F64(SY);
+        ints.I32(IntX).I32(IntY).Str(Ident);
+        if (!IntegersLast)
+            b.DataBlock(Id, 0x10000001, L, MJ, MN, ints);
+        b.DataBlock(Id, 0x10000003, L, MJ, MN, points);
+        if (IntegersLast)
+            b.DataBlock(Id, 0x10000001, L, MJ, MN, ints);
+        b.DataBlock(Id, 0x1000000F, L, MJ, MN, Bytes().Str(PlanID).Str(PlanDate));
+        if (Level)
+            b.RefBlock(Id, 0x10000003, L, MJ, MN, 0x20000001, {Level});
+        if (Properties)
+            b.RefBlock(Id, 0x10000000, L, MJ, MN, 0x2000001F, {Properties});
+    }
+};
+} // namespace sy::test
