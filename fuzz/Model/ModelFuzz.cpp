@@ -71,8 +71,12 @@ std::vector<std::unique_ptr<TObject>> Read(std::vector<uint8_t> bytes)
     reader.Read(false);
     std::vector<std::unique_ptr<TObject>> owned;
     for (TObject* o : reader.CreatedObjects())
-        if (!IsPartClaimed(o))
+    {
+        // parts and children belong to their owners
+        auto* child = dynamic_cast<TwObject*>(o);
+        if (!IsPartClaimed(o) && !(child && child->Holder()))
             owned.emplace_back(o);
+    }
     return owned;
 }
 

@@ -77,6 +77,31 @@ TEST_F(FloorTest, LevelReferenceMustBeALevelAndIsOwnedOnce)
     EXPECT_NE(floors[0]->GetAdditionalProperties(), nullptr);
 }
 
+TEST_F(FloorTest, WallsReadAsChildrenOfTheirFloor)
+{
+    TFloorRecord f;
+    TWall32Record a, c;
+    c.Id = 11;
+    c.Ident = "W2";
+    Bytes b;
+    f.Emit(b);
+    b.RefBlock(f.Id, kwObjTag, 1, 1, 1, kwChildrenKind, {a.Id, c.Id});
+    a.Emit(b);
+    c.Emit(b);
+    // Each wall names its owner in its "wObj" level.
+    b.RefBlock(a.Id, kwObjTag, 1, 3, 2, kwOwnerKind, {f.Id});
+    b.RefBlock(c.Id, kwObjTag, 1, 3, 2, kwOwnerKind, {f.Id});
+    auto read = Read(b);
+    ASSERT_EQ(read.Objects.size(), 1u);
+    auto* floor = read.First<TFloor>();
+    ASSERT_TRUE(floor);
+    ASSERT_EQ(floor->GetChildCount(), 2);
+    auto* wall = dynamic_cast<TWall*>(floor->GetChildren().GetItem(1));
+    ASSERT_TRUE(wall);
+    EXPECT_EQ(wall->Ident(), "W2");
+    EXPECT_EQ(wall->GetFloor(), floor);
+}
+
 TEST_F(FloorTest, WriterRoundTrip)
 {
     auto floor = wCreate<TFloor>();

@@ -133,8 +133,12 @@ protected:
         reader.Read();
         TModelRead result;
         for (TObject* o : reader.CreatedObjects())
-            if (!IsPartClaimed(o))
+        {
+            // parts and children belong to their owners
+            auto* child = dynamic_cast<TwObject*>(o);
+            if (!IsPartClaimed(o) && !(child && child->Holder()))
                 result.Objects.emplace_back(o);
+        }
         return result;
     }
 
