@@ -2,6 +2,7 @@
 
 #include "Model/modFloor.h"
 #include "Model/modSeams.h"
+#include "Model/modSiteTypes.h"
 #include "Model/modWall.h"
 #include "Model/modWallAttribs.h"
 #include "Model/modWallFilers.h"
@@ -33,6 +34,8 @@ void RegisterModel()
 
 void UnregisterModel()
 {
+    TMaterialTypes::ReleaseInstance();
+    TBuildingTypes::ReleaseInstance();
     TmodWallAttribUpdaterList::ReleaseInstance();
     SetShellViewSource(nullptr);
     SetWallSegmentSeams(TWallSegmentSeams{});
