@@ -1,5 +1,5 @@
 // Feeds any bytes as a block stream to the readers of the building model
-// (floors, walls and their states, layers and attributes) with the model core, the
+// (viewer files, floors, walls and their states, layers and attributes) with the model core, the
 // project data and the geometry records beside them. Nothing may crash, leak
 // or be freed twice; whatever a read builds must be written and read back.
 
@@ -9,6 +9,7 @@
 #include "Geometry2D/geoLevels.h"
 #include "Model/modModel.h"
 #include "Model/modWall.h"
+#include "Model/modViewerFile.h"
 #include "Model/modWallLayers.h"
 #include "Options/optClusters.h"
 #include "Options/optHive.h"
@@ -84,6 +85,8 @@ void WriteWithParts(TspWriter& writer, TObject* o)
 {
     if (auto* wall = dynamic_cast<TWall*>(o))
         wall->WriteTree(writer);
+    else if (auto* file = dynamic_cast<TViewerFile*>(o))
+        file->WriteTree(writer);
     else
         writer.WriteObject(o);
 }

@@ -142,6 +142,10 @@ seeds = {
     'wall20_badkind': wall21(20, minor=0, kinds=('x', '1')) + wall21(21, kinds=('3', '2')),
     'layers_all_minors': b''.join(layers(40 + m, m, [0.2, 150.0, 0.3]) for m in range(5)),
     'states': state(50, 'CWState', 51) + state(52, 'LWState', 0) + wall32(51, state=50),
+    'viewer_file': cls(1, 'SYVFile', 1, 1, 0) + ref(1, 0x10000001, 1, 1, 0, 0x20000002, [2]) + ref(1, 0x10000001, 1, 1, 0, 0x20000006, [3])
+    + ref(1, 0x10000001, 1, 1, 0, 0x20000002, [4]) + cls(2, 'SYModel', 2, 1, 0) + cls(4, 'SYModel', 2, 1, 0)
+    + cls(3, 'SYVAdd', 1, 1, 1) + data(3, 0x10000001, 1, 1, 1, s('Firma\rPlan') + i(4)) + ref(3, 0x10000001, 1, 1, 1, 0x20000004, [2])
+    + cls(5, 'SYVFile', 1, 1, 0) + ref(5, 0x10000001, 1, 1, 0, 0x20000006, [3]) + roots([1]),
     'floor_walls': floor(60, level=30, props=30, children=(10, 11)) + wall32(10, level=30) + wall32(11) + level(30, 3.0) + roots([60]),
 }
 full = seeds['wall32_parts']

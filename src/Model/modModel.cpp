@@ -3,6 +3,7 @@
 #include "Model/modFloor.h"
 #include "Model/modSeams.h"
 #include "Model/modSiteTypes.h"
+#include "Model/modViewerFile.h"
 #include "Model/modWall.h"
 #include "Model/modWallAttribs.h"
 #include "Model/modWallFilers.h"
@@ -25,6 +26,8 @@ void RegisterModel(TspFilerHierarchy& hierarchy)
     RegisterFloorFilers(hierarchy);
     TwClassFactories::Register<TFloor>();
     SetFloorTest([](const TwObject* object) { return dynamic_cast<const TFloor*>(object) != nullptr; });
+    RegisterViewerFileFilers(hierarchy);
+    TwClassFactories::Register<TViewerFile>();
 }
 
 void RegisterModel()
@@ -41,6 +44,7 @@ void UnregisterModel()
     SetWallSegmentSeams(TWallSegmentSeams{});
     SetFloorTest(nullptr);
     SetFloorSeams(TFloorSeams{});
+    SetViewerPartClasses(TViewerPartClasses{});
     modSeams::ResetSeams();
 }
 
