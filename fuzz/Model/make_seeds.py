@@ -146,6 +146,9 @@ seeds = {
     + ref(1, 0x10000001, 1, 1, 0, 0x20000002, [4]) + cls(2, 'SYModel', 2, 1, 0) + cls(4, 'SYModel', 2, 1, 0)
     + cls(3, 'SYVAdd', 1, 1, 1) + data(3, 0x10000001, 1, 1, 1, s('Firma\rPlan') + i(4)) + ref(3, 0x10000001, 1, 1, 1, 0x20000004, [2])
     + cls(5, 'SYVFile', 1, 1, 0) + ref(5, 0x10000001, 1, 1, 0, 0x20000006, [3]) + roots([1]),
+    'site': cls(70, 'wSite', 3, 1, 0) + data(70, 0x10000001, 3, 1, 0, s('Haus') + b''.join(s('Z%d' % k) for k in range(30)) + s('O') + s('D') + s('C') + s('P') + s('X') + d(46000) + i(1, 2, 3, 4, 5, 6, 7) + s('GER') + s('EFH') + s('KS'))
+    + ref(70, 0x10000003, 3, 1, 0, 0x20000000, [30]) + ref(70, 0x10000003, 3, 1, 0, 0x20000000, [30]) + ref(70, 0x10000025, 3, 1, 0, 0x20000019, [30])
+    + ref(70, 0x10000000, 1, 1, 0, 0x20000001, [60]) + floor(60) + level(30, 1.0) + roots([70]),
     'floor_walls': floor(60, level=30, props=30, children=(10, 11)) + wall32(10, level=30) + wall32(11) + level(30, 3.0) + roots([60]),
 }
 full = seeds['wall32_parts']

@@ -2,6 +2,7 @@
 
 #include "Model/modFloor.h"
 #include "Model/modSeams.h"
+#include "Model/modSite.h"
 #include "Model/modSiteTypes.h"
 #include "Model/modViewerFile.h"
 #include "Model/modWall.h"
@@ -10,6 +11,7 @@
 #include "Model/modWallLayers.h"
 #include "Persistence/spFilers.h"
 #include "Root/wObjects.h"
+#include "Root/wRootSeams.h"
 
 #include <cstdio>
 
@@ -26,6 +28,18 @@ void RegisterModel(TspFilerHierarchy& hierarchy)
     RegisterFloorFilers(hierarchy);
     TwClassFactories::Register<TFloor>();
     SetFloorTest([](const TwObject* object) { return dynamic_cast<const TFloor*>(object) != nullptr; });
+    RegisterSiteFilers(hierarchy);
+    TwClassFactories::Register<TSite>();
+    {
+        TwSiteSeams seams;
+        seams.IsSite = [](TwObject& object) { return dynamic_cast<TSite*>(&object) != nullptr; };
+        seams.GetCurrentFloor = [](TwObject& object) -> TwObject*
+        {
+            auto* site = dynamic_cast<TSite*>(&object);
+            return site ? site->GetCurrentFloor() : nullptr;
+        };
+        wRoot::SetSiteSeams(seams);
+    }
     RegisterViewerFileFilers(hierarchy);
     TwClassFactories::Register<TViewerFile>();
 }
