@@ -1,5 +1,6 @@
 // Feeds any bytes as a block stream to the readers of the building model
-// (viewer files, floors, walls and their states, layers and attributes) with the model core, the
+// (viewer files, sites, floors, walls and their states, layers and
+// attributes, 2D shells) with the model core, the
 // project data and the geometry records beside them. Nothing may crash, leak
 // or be freed twice; whatever a read builds must be written and read back.
 

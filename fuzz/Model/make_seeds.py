@@ -149,6 +149,9 @@ seeds = {
     'site': cls(70, 'wSite', 3, 1, 0) + data(70, 0x10000001, 3, 1, 0, s('Haus') + b''.join(s('Z%d' % k) for k in range(30)) + s('O') + s('D') + s('C') + s('P') + s('X') + d(46000) + i(1, 2, 3, 4, 5, 6, 7) + s('GER') + s('EFH') + s('KS'))
     + ref(70, 0x10000003, 3, 1, 0, 0x20000000, [30]) + ref(70, 0x10000003, 3, 1, 0, 0x20000000, [30]) + ref(70, 0x10000025, 3, 1, 0, 0x20000019, [30])
     + ref(70, 0x10000000, 1, 1, 0, 0x20000001, [60]) + floor(60) + level(30, 1.0) + roots([70]),
+    'shells2d': b''.join(cls(k, 'MOD_SHELL2D', 3, 1, 0) + data(k, 0x10000021, 3, 1, 0, i(0) + d(0, 0) + i(1) + d(3, 0))
+                         + data(k, 0x10000009, 3, 1, 0, d(2.0)) + data(k, 0x10000000, 3, 1, 0, s('Putz')) + data(k, 0x10000001, 3, 1, 0, d(0.0))
+                         + ref(k, 0x10000000, 3, 1, 0, 0x2000001A, [30]) for k in (80, 81)) + level(30, 0.9),
     'floor_walls': floor(60, level=30, props=30, children=(10, 11)) + wall32(10, level=30) + wall32(11) + level(30, 3.0) + roots([60]),
 }
 full = seeds['wall32_parts']

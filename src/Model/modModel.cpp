@@ -2,6 +2,7 @@
 
 #include "Model/modFloor.h"
 #include "Model/modSeams.h"
+#include "Model/modShells2D.h"
 #include "Model/modSite.h"
 #include "Model/modSiteTypes.h"
 #include "Model/modViewerFile.h"
@@ -28,6 +29,8 @@ void RegisterModel(TspFilerHierarchy& hierarchy)
     RegisterFloorFilers(hierarchy);
     TwClassFactories::Register<TFloor>();
     SetFloorTest([](const TwObject* object) { return dynamic_cast<const TFloor*>(object) != nullptr; });
+    RegisterShell2DFilers(hierarchy);
+    TwClassFactories::Register<TmodShell2D>();
     RegisterSiteFilers(hierarchy);
     TwClassFactories::Register<TSite>();
     {
