@@ -152,6 +152,8 @@ seeds = {
     'shells2d': b''.join(cls(k, 'MOD_SHELL2D', 3, 1, 0) + data(k, 0x10000021, 3, 1, 0, i(0) + d(0, 0) + i(1) + d(3, 0))
                          + data(k, 0x10000009, 3, 1, 0, d(2.0)) + data(k, 0x10000000, 3, 1, 0, s('Putz')) + data(k, 0x10000001, 3, 1, 0, d(0.0))
                          + ref(k, 0x10000000, 3, 1, 0, 0x2000001A, [30]) for k in (80, 81)) + level(30, 0.9),
+    'shell_view': cls(90, 'MOD_SHELL_VIEW', 3, 1, 0) + data(90, 0x10000000, 3, 1, 0, b'\x00' + d(-2.25)) + data(90, 0x10000003, 3, 1, 0, d(0.1, 0.2, 0.3, 0.4, 0.5, 0.6, -2.0))
+    + wall32(10) + ref(10, 0x10000000, 1, 3, 2, 0x20000001, [90]),
     'floor_walls': floor(60, level=30, props=30, children=(10, 11)) + wall32(10, level=30) + wall32(11) + level(30, 3.0) + roots([60]),
 }
 full = seeds['wall32_parts']

@@ -2,6 +2,7 @@
 
 #include "Model/modFloor.h"
 #include "Model/modSeams.h"
+#include "Model/modShellViews.h"
 #include "Model/modShells2D.h"
 #include "Model/modSite.h"
 #include "Model/modSiteTypes.h"
@@ -31,6 +32,7 @@ void RegisterModel(TspFilerHierarchy& hierarchy)
     SetFloorTest([](const TwObject* object) { return dynamic_cast<const TFloor*>(object) != nullptr; });
     RegisterShell2DFilers(hierarchy);
     TwClassFactories::Register<TmodShell2D>();
+    RegisterShellViews(hierarchy);
     RegisterSiteFilers(hierarchy);
     TwClassFactories::Register<TSite>();
     {
@@ -62,6 +64,7 @@ void UnregisterModel()
     SetFloorTest(nullptr);
     SetFloorSeams(TFloorSeams{});
     SetViewerPartClasses(TViewerPartClasses{});
+    SetDimensionExtent(nullptr);
     modSeams::ResetSeams();
 }
 
