@@ -5,6 +5,7 @@
 #include "Model/modShellViews.h"
 #include "Model/modShells2D.h"
 #include "Model/modSite.h"
+#include "Model/modVOBArea.h"
 #include "Model/modSiteTypes.h"
 #include "Model/modViewerFile.h"
 #include "Model/modWall.h"
@@ -65,6 +66,7 @@ void UnregisterModel()
     SetFloorSeams(TFloorSeams{});
     SetViewerPartClasses(TViewerPartClasses{});
     SetDimensionExtent(nullptr);
+    SetVOBItemSource(nullptr);
     modSeams::ResetSeams();
 }
 
