@@ -1,6 +1,7 @@
 #include "Model/modFloor.h"
 
 #include "Geometry2D/geoPolygon2D.h"
+#include "Model/modNumbers.h"
 #include "Model/modWall.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
@@ -203,8 +204,8 @@ void TFloorWriter::Write(TObject* object)
     constexpr int32_t x = IspFieldWriter::DefaultX;
     floor->Origin.WriteData(0x10000003, w);
     floor->Size.WriteData(0x10000003, w);
-    w.WriteInteger(0x10000001, static_cast<int32_t>(std::nearbyint(floor->Size.X * 10000)), x);
-    w.WriteInteger(0x10000001, static_cast<int32_t>(std::nearbyint(floor->Size.Y * 10000)), x);
+    w.WriteInteger(0x10000001, RoundToInt32(floor->Size.X * 10000), x);
+    w.WriteInteger(0x10000001, RoundToInt32(floor->Size.Y * 10000), x);
     w.WriteString(0x10000001, floor->Ident(), x);
     w.WriteString(0x1000000F, floor->PlanID, x);
     w.WriteString(0x1000000F, floor->PlanDate, x);

@@ -4,6 +4,7 @@
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
+#include "Model/modNumbers.h"
 #include "Model/modSeams.h"
 #include "Model/modWall.h"
 #include "Model/modWallAttribs.h"
@@ -229,7 +230,7 @@ void TWallPropertyControllerChangeableState::SetMaterialSystem(const std::string
 
 void TWallPropertyControllerChangeableState::SetThickness(int32_t value)
 {
-    if (value == static_cast<int32_t>(std::nearbyint(fWall->GetShell()->GetThickness() * 10000)))
+    if (value == RoundToInt32(fWall->GetShell()->GetThickness() * 10000))
         return;
     InGeometryChange(
         [&](TWall& wall)
@@ -248,7 +249,7 @@ void TWallPropertyControllerChangeableState::SetBaseBrick(const std::string& id)
 
 void TWallPropertyControllerChangeableState::SetHeight(int32_t value)
 {
-    if (value == static_cast<int32_t>(std::nearbyint(fWall->GetShell()->GetHeight() * 10000)))
+    if (value == RoundToInt32(fWall->GetShell()->GetHeight() * 10000))
         return;
     InGeometryChange(
         [&](TWall& wall)

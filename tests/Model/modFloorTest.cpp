@@ -1,5 +1,9 @@
 #include "Model/modFloor.h"
+#include "Model/modNumbers.h"
 #include "modTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace sy::test
 {
@@ -122,6 +126,21 @@ TEST_F(FloorTest, WriterRoundTrip)
     EXPECT_EQ(back->Size.X, 20.0);
     EXPECT_EQ(back->PlanID, "ID");
     EXPECT_EQ(back->GetLevel()->GetOffset(), 2.75);
+}
+
+TEST_F(FloorTest, SizesOutsideTheIntegerRangeAreWrittenClamped)
+{
+    // Regression (fuzzing): a huge or NaN size read from a file made the
+    // writer convert an out-of-range double to an integer.
+    auto floor = wCreate<TFloor>();
+    floor->Size = TgeoPoint2D(1.14323e+247, std::nan(""));
+    Bytes b;
+    b.v = Written({floor.get()});
+    Bytes ints;
+    ints.I32(2147483647).I32(0);
+    EXPECT_NE(std::search(b.v.begin(), b.v.end(), ints.v.begin(), ints.v.end()), b.v.end());
+    EXPECT_EQ(RoundToInt32(-1e300), -2147483647 - 1);
+    EXPECT_EQ(RoundToInt32(2.5), 2);
 }
 
 TEST_F(FloorTest, SelectWallByIdent)
