@@ -154,6 +154,9 @@ seeds = {
                          + ref(k, 0x10000000, 3, 1, 0, 0x2000001A, [30]) for k in (80, 81)) + level(30, 0.9),
     'shell_view': cls(90, 'MOD_SHELL_VIEW', 3, 1, 0) + data(90, 0x10000000, 3, 1, 0, b'\x00' + d(-2.25)) + data(90, 0x10000003, 3, 1, 0, d(0.1, 0.2, 0.3, 0.4, 0.5, 0.6, -2.0))
     + wall32(10) + ref(10, 0x10000000, 1, 3, 2, 0x20000001, [90]),
+    'joints': b''.join(cls(95 + m, 'MOD_EXPANSION_JOINT', 3, 1, m) + data(95 + m, 0x10000000, 3, 1, m, d(0.01) + s('Standard') + b'\x00\x01')
+                       + data(95 + m, 0x10000003, 3, 1, m, i(2) + d(1, 0, 1, 1) + b'\x00' + d(-1) + b'\x01' + i(4) + d(2, 0, 2, 1) + b'\x00' + d(1) + b'\x00' + i(5) + d(0.5, 0.25))
+                       for m in (0, 1, 3)) + wall32(10) + ref(10, 0x10000000, 1, 3, 2, 0x20000001, [96]),
     'floor_walls': floor(60, level=30, props=30, children=(10, 11)) + wall32(10, level=30) + wall32(11) + level(30, 3.0) + roots([60]),
 }
 full = seeds['wall32_parts']

@@ -1,5 +1,6 @@
 #include "Model/modModel.h"
 
+#include "Model/modExpansionJoints.h"
 #include "Model/modFloor.h"
 #include "Model/modSeams.h"
 #include "Model/modShellViews.h"
@@ -33,6 +34,7 @@ void RegisterModel(TspFilerHierarchy& hierarchy)
     SetFloorTest([](const TwObject* object) { return dynamic_cast<const TFloor*>(object) != nullptr; });
     RegisterShell2DFilers(hierarchy);
     TwClassFactories::Register<TmodShell2D>();
+    RegisterExpansionJoints(hierarchy);
     RegisterShellViews(hierarchy);
     RegisterSiteFilers(hierarchy);
     TwClassFactories::Register<TSite>();

@@ -8,6 +8,7 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
+#include "Model/modExpansionJoints.h"
 #include "Model/modSeams.h"
 #include "Model/modWallLayers.h"
 #include "Model/modWallStates.h"
@@ -862,6 +863,15 @@ void TWall::ReceiveMessage(TMessage* message)
         }
         break;
     case 0x10000004:
+        if (inModel)
+        {
+            Notify(wmShellViewChanged);
+            if (TmodExpansionJoint::IsExpansionJoint(message->Subject))
+                fParquetry.Invalidate();
+            else
+                RedrawShellView();
+        }
+        break;
     case 0x30000000:
         if (inModel)
         {
@@ -885,13 +895,13 @@ void TWall::ReceiveMessage(TMessage* message)
         }
         break;
     case 0x60000011:
-        if (message->Subject)
-            if (auto* subject = dynamic_cast<TwObject*>(message->Subject); subject && subject->GetOwner())
-            {
-                fParquetry.Invalidate();
-                Redraw();
-            }
+    {
+        fParquetry.Invalidate();
+        auto* subject = dynamic_cast<TwObject*>(message->Subject);
+        if (subject && subject->GetOwner() && !TmodExpansionJoint::IsExpansionJoint(subject))
+            Redraw();
         break;
+    }
     default:
         break;
     }
