@@ -7,6 +7,7 @@
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLevels.h"
+#include "Geometry2D/geoShells2D.h"
 #include "Model/modModel.h"
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
@@ -27,6 +28,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace sy;
@@ -143,7 +145,9 @@ const std::vector<uint8_t>& Stream()
             for (int i = 0; i < kWalls; ++i)
             {
                 auto wall = wCreate<TWall>();
-                wall->SetIdent("W" + std::to_string(i));
+                std::string ident = std::to_string(i);
+                ident.insert(ident.begin(), 'W');
+                wall->SetIdent(ident);
                 wall->GetPosition().SetBasePoint(0, i * 0.5, 0);
                 wall->GetPosition().SetBasePoint(1, i * 0.5 + 4.0, 1.0);
                 wall->RebuildShell();

@@ -73,19 +73,21 @@ void TShellViewDefaults::BuildPages(ToptPageDescriptions& pages)
         const char* Group;
         const char* Entry;
         const char* Caption;
-        double Min;
+        double Min, Max, Step;
+        const char* Unit;
     };
+    // Metric editors: increment 0.1, maximum 10, metres.
     static const TRow rows[] = {
-        {K::CheckBox, "Grundrißauschnitt", "AutoPositioned", "Automatisch positionieren", 0},
-        {K::Metric, "Grundrißauschnitt", "CTopViewOffset", "Grundrissposition", -10},
-        {K::CheckBox, "Angrenzende Wände", "DepictCWNumbers", "Wandnummern darstellen", 0},
-        {K::Metric, "Ansichtränder", "LeftMargin", "Linker Rand", 0},
-        {K::Metric, "Ansichtränder", "RightMargin", "Rechter Rand", 0},
-        {K::Metric, "Wandansichtsränder", "TopMargin", "Oberer Rand", 0},
-        {K::Metric, "Wandansichtsränder", "BottomMargin", "Unterer Rand", 0},
-        {K::Metric, "Grundrissränder", "FrontMargin", "Vorderer Rand", 0},
-        {K::Metric, "Grundrissränder", "BackMargin", "Hinterer Rand", 0},
-        {K::CheckBox, "Hilfslinien im Grundriss", "DepictHelpLines", "Hilfslinien darstellen", 0},
+        {K::CheckBox, "Grundrißauschnitt", "AutoPositioned", "Automatisch positionieren", 0, 0, 1, ""},
+        {K::Metric, "Grundrißauschnitt", "CTopViewOffset", "Grundrissposition", -10, 10, 0.1, "m"},
+        {K::CheckBox, "Angrenzende Wände", "DepictCWNumbers", "Wandnummern darstellen", 0, 0, 1, ""},
+        {K::Metric, "Ansichtränder", "LeftMargin", "Linker Rand", 0, 10, 0.1, "m"},
+        {K::Metric, "Ansichtränder", "RightMargin", "Rechter Rand", 0, 10, 0.1, "m"},
+        {K::Metric, "Wandansichtsränder", "TopMargin", "Oberer Rand", 0, 10, 0.1, "m"},
+        {K::Metric, "Wandansichtsränder", "BottomMargin", "Unterer Rand", 0, 10, 0.1, "m"},
+        {K::Metric, "Grundrissränder", "FrontMargin", "Vorderer Rand", 0, 10, 0.1, "m"},
+        {K::Metric, "Grundrissränder", "BackMargin", "Hinterer Rand", 0, 10, 0.1, "m"},
+        {K::CheckBox, "Hilfslinien im Grundriss", "DepictHelpLines", "Hilfslinien darstellen", 0, 0, 1, ""},
     };
     ToptPageDescription page;
     page.Caption = "Teilansichten";
@@ -98,13 +100,10 @@ void TShellViewDefaults::BuildPages(ToptPageDescriptions& pages)
         o.Caption = r.Caption;
         o.Group = r.Group;
         o.Sheet = "Teilansichten";
-        if (r.Editor == K::Metric)
-        {
-            o.Min = r.Min;
-            o.Max = 10;
-            o.Step = 0.1;
-            o.Unit = "m";
-        }
+        o.Min = r.Min;
+        o.Max = r.Max;
+        o.Step = r.Step;
+        o.Unit = r.Unit;
         page.Options.push_back(std::move(o));
     }
     pages.push_back(std::move(page));
