@@ -130,21 +130,46 @@ bool TWallReader32::ReadData(TspDataBlock& block, TObject* object)
     }
     case kWallShellTag:
     {
+        // Thickness, height, position, outline. When the outline reads, the
+        // shell is rebuilt without refitting an outline replaced at once;
+        // otherwise in the plain order, stopping at the first failure.
         double thickness = 0, height = 0;
         if (!block.ReadDouble(thickness))
             return false;
-        wall->GetPosition().SetThickness(thickness);
-        wall->GetShell()->SetThickness(thickness);
-        if (!block.ReadDouble(height))
-            return false;
-        wall->GetShell()->SetHeight(height);
-        if (!wall->GetPosition().ReadData(block))
-            return false;
-        wall->RebuildShell();
+        const bool haveHeight = block.ReadDouble(height);
+        TmodShellPosition read(nullptr);
+        const bool havePosition = haveHeight && read.ReadData(block);
         TgeoPolygon2D outline;
-        if (outline.ReadData(block))
+        const bool haveOutline = havePosition && outline.ReadData(block);
+        if (haveOutline)
+            SuspendShellUpdates();
+        try
+        {
+            wall->GetPosition().SetThickness(thickness);
+            wall->GetShell()->SetThickness(thickness);
+            if (haveHeight)
+                wall->GetShell()->SetHeight(height);
+            for (int end = 0; end < 2; ++end)
+            {
+                // What a failed position read got as far as stays set.
+                wall->GetPosition().SetKind(end, read.GetKind(end));
+                wall->GetPosition().GetBasePoint(end).Assign(read.GetBasePoint(end));
+            }
+            if (havePosition)
+                wall->RebuildShell();
+        }
+        catch (...)
+        {
+            if (haveOutline)
+                ResumeShellUpdates();
+            throw;
+        }
+        if (haveOutline)
+        {
+            ResumeShellUpdates();
             wall->GetShell()->SetElevationOutline(outline);
-        return true;
+        }
+        return havePosition;
     }
     case kWallEndsTag:
     {
