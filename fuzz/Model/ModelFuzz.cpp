@@ -1,30 +1,29 @@
-// Feeds any bytes through the reader with the filers of the model core, the
-// drawing frame, the older polygon and the transitions (with the saw
-// transition): every model found is opened in a real document (attached,
-// stamps thawed), written again and freed with the document; what no owner
-// took is freed as the opener does. Nothing may crash, loop, leak or free
-// twice.
+// Feeds any bytes as a block stream to the readers of the building model
+// (viewer files, sites, floors, walls and their states, layers and
+// attributes, 2D shells) with the model core, the
+// project data and the geometry records beside them. Nothing may crash, leak
+// or be freed twice; whatever a read builds must be written and read back.
 
-#include "Controllers/ctrlDocuments.h"
-#include "Deprecated/wPolygons.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
-#include "Model/modFrames.h"
-#include "Model/modWallTransitions.h"
-#include "Options/optAccessControls.h"
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoLevels.h"
+#include "Model/modModel.h"
+#include "Model/modWall.h"
+#include "Model/modViewerFile.h"
+#include "Model/modWallLayers.h"
 #include "Options/optClusters.h"
+#include "Options/optHive.h"
 #include "Persistence/spAdoption.h"
+#include "Persistence/spManagedObjects.h"
 #include "Persistence/spReader.h"
-#include "Persistence/spRefManager.h"
 #include "Persistence/spStreams.h"
 #include "Persistence/spWriter.h"
-#include "Root/wModel.h"
+#include "ProjectData/modProjectData.h"
 #include "Root/wRoot.h"
-#include "Root/wTimeStamps.h"
-#include "Root/wVisuals.h"
-#include "Users/usrRights.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -33,103 +32,102 @@ using namespace sy;
 
 namespace
 {
-class TFuzzWall : public TwObject
-{
-    SY_CLASS(TFuzzWall, TwObject)
-};
-
 TspFilerHierarchy& Hierarchy()
 {
-    static TspFilerHierarchy* hierarchy = []
+    static TspFilerHierarchy* h = []
     {
+        // New walls read their presets: no option file of the machine.
+        THiveLocations::SetUserHive("/nonexistent/sy-fuzz/user.reg");
+        THiveLocations::SetMachineHive("/nonexistent/sy-fuzz/machine.reg");
+        THiveLocations::SetMachineHiveWritable(0);
+        // program end as the start-up list does it; registered after the
+        // singletons exist, so it runs before their own clean-up
         TUpdateManager::Instance();
         TUpdateLocks::Instance();
-        std::atexit(
-            []
+        std::atexit([] {
+            UnregisterModel();
+            if (ToptAppBase::Exists())
             {
-                TUpdateLocks::DestroySingleton();
-                TUpdateManager::DestroySingleton();
-            });
-        RegisterUserRights();
-        RegisterProgramUserRights();
-        RegisterAnonymousAccessControl();
-        RegisterProgramAccessControls();
-        // the model core's factories and singletons; of its filers only the
-        // levels the records below stand on and the model root
-        static TspFilerHierarchy scratch;
-        RegisterRoot(scratch);
-        auto* h = new TspFilerHierarchy; // kept to program end with the registrations
-        h->RegisterReader(std::make_unique<TwObjectReader>());
-        h->RegisterWriter(std::make_unique<TwObjectWriter>());
-        h->RegisterReader(std::make_unique<TwVisualReader>());
-        h->RegisterWriter(std::make_unique<TwVisualWriter>());
-        h->RegisterReader(std::make_unique<TModelReader>());
-        h->RegisterWriter(std::make_unique<TModelWriter>());
-        RegisterDeprecated(*h);
-        RegisterFrames(*h);
-        RegisterTransitionFilers(*h);
-        RegisterWallTransitions(TFuzzWall::StaticClass(), *h);
-        TwClassFactories::Register<TFuzzWall>();
-        return h;
+                ToptAppBase::Instance().WriteBack = false;
+                ToptAppBase::ReleaseInstance();
+            }
+            TUpdateLocks::DestroySingleton();
+            TUpdateManager::DestroySingleton();
+        });
+        static TspFilerHierarchy hierarchy;
+        RegisterPersistence(hierarchy);
+        RegisterProjectData(hierarchy);
+        RegisterRoot(hierarchy);
+        RegisterGeoLevelFilers(hierarchy);
+        RegisterGeoInterlockFilers(hierarchy);
+        RegisterModel(hierarchy);
+        return &hierarchy;
     }();
-    return *hierarchy;
+    return *h;
 }
 
-bool Registered(TObject* o)
+// Reads the bytes; the objects no owner took belong to the caller.
+std::vector<std::unique_ptr<TObject>> Read(std::vector<uint8_t> bytes)
 {
-    return TspRefManager::Instance().IsRegistered(o);
+    TspReader reader(std::make_unique<TspMemoryStream>(std::move(bytes)), "fuzz", &Hierarchy());
+    reader.Read(false);
+    std::vector<std::unique_ptr<TObject>> owned;
+    for (TObject* o : reader.CreatedObjects())
+    {
+        // parts and children belong to their owners
+        auto* child = dynamic_cast<TwObject*>(o);
+        if (!IsPartClaimed(o) && !(child && child->Holder()))
+            owned.emplace_back(o);
+    }
+    return owned;
+}
+
+void WriteWithParts(TspWriter& writer, TObject* o)
+{
+    if (auto* wall = dynamic_cast<TWall*>(o))
+        wall->WriteTree(writer);
+    else if (auto* file = dynamic_cast<TViewerFile*>(o))
+        file->WriteTree(writer);
+    else
+        writer.WriteObject(o);
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TspFilerHierarchy& hierarchy = Hierarchy();
-    TspReader reader(std::make_unique<TspMemoryStream>(std::vector<uint8_t>(data, data + size)), "fuzz",
-                     &hierarchy);
+    std::vector<std::unique_ptr<TObject>> objects;
     try
     {
-        reader.Read();
+        objects = Read(std::vector<uint8_t>(data, data + size));
     }
-    catch (const std::exception&)
+    catch (const Exception&)
     {
-        TwLockedTimeStamps::Instance().UnlockAll();
-        return 0;
+        return 0; // the reader has freed what it made
     }
-    std::vector<TObject*> created = reader.CreatedObjects();
-    std::vector<std::unique_ptr<TDocument>> documents;
-    for (TObject* o : created)
+    // What was read must hold up to the wall's own work.
+    for (auto& o : objects)
+        if (auto* wall = dynamic_cast<TWall*>(o.get()))
+        {
+            wall->Regenerate();
+            wall->GetOutlinePolygon(0x80000001);
+            wall->GetStaircaseLevel(0.75, 0.0, 1.0);
+        }
+    TspMemoryStream out(0);
     {
-        auto* model = dynamic_cast<TModel*>(o);
-        if (!model || !Registered(o) || model->Holder())
-            continue;
-        try
-        {
-            documents.push_back(TDocument::Open(std::unique_ptr<TModel>(model)));
-            TspMemoryStream out;
-            TspStreamWriter writer(out, &hierarchy);
-            model->WriteTree(writer);
-            writer.Flush();
-        }
-        catch (const std::exception&)
-        {
-        }
+        TspStreamWriter writer(out, &Hierarchy());
+        for (auto& o : objects)
+            WriteWithParts(writer, o.get());
+        writer.WriteReferenced(true);
+        writer.Flush();
     }
-    TwLockedTimeStamps::Instance().UnlockAll();
-    // the documents free their models with every object they own
-    documents.clear();
-    // freed objects are recognised by their registration, before any cast
-    for (TObject* o : created)
-        if (Registered(o))
-            if (auto* w = dynamic_cast<TwObject*>(o); w && !w->Holder())
-                TManagedObject::SafeFree(w);
-    // unclaimed lists free their transitions, then the loose transitions go
-    for (TObject* o : created)
-        if (Registered(o) && !IsPartClaimed(o))
-            if (auto* list = dynamic_cast<TModelTransitionList*>(o))
-                delete list;
-    for (TObject* o : created)
-        if (Registered(o) && !IsPartClaimed(o))
-            if (auto* t = dynamic_cast<TModelTransition*>(o))
-                delete t;
+    try
+    {
+        Read(out.Memory()->Bytes());
+    }
+    catch (const Exception& e)
+    {
+        std::fprintf(stderr, "written stream does not read back: %s\n", e.what());
+        std::abort();
+    }
     return 0;
 }

@@ -3,23 +3,12 @@
 // ("Tools.Levels").
 
 #include "Options/optClusters.h"
+#include "Persistence/spWallInterfaces.h"
 
 #include <string>
 
 namespace sy
 {
-
-// Offered by walls: resets the wall's shell connections and interlocks and
-// announces the change, so that its geometry is rebuilt.
-class IWallShellReset
-{
-public:
-    static constexpr const char* IID = "{004B258B-6EC1-4B4D-8B3E-AAC8735DE8BD}";
-    virtual void ResetShellConnections() = 0;
-
-protected:
-    ~IWallShellReset() = default;
-};
 
 class TPresetOptions : public ToptSYNotificationCluster
 {

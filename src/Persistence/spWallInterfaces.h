@@ -25,7 +25,8 @@ protected:
     ~IWallState() = default;
 };
 
-// Identifier {004B258B-6EC1-4B4D-8B3E-AAC8735DE8BD}.
+// Identifier {004B258B-6EC1-4B4D-8B3E-AAC8735DE8BD}. The preset options call
+// it on every wall registered as their client when the presets change.
 class IWallShellReset
 {
 public:
@@ -33,7 +34,7 @@ public:
     // Resets the connections of the 2D shell, clears the interlock list and
     // sends the change messages 0x30000004 and 0x20000002 so that the
     // geometry is rebuilt.
-    virtual void ResetShell() = 0;
+    virtual void ResetShellConnections() = 0;
 
 protected:
     ~IWallShellReset() = default;

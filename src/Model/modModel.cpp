@@ -1,0 +1,75 @@
+#include "Model/modModel.h"
+
+#include "Model/modExpansionJoints.h"
+#include "Model/modFloor.h"
+#include "Model/modSeams.h"
+#include "Model/modShellViews.h"
+#include "Model/modShells2D.h"
+#include "Model/modSite.h"
+#include "Model/modVOBArea.h"
+#include "Model/modSiteTypes.h"
+#include "Model/modViewerFile.h"
+#include "Model/modWall.h"
+#include "Model/modWallAttribs.h"
+#include "Model/modWallFilers.h"
+#include "Model/modWallLayers.h"
+#include "Persistence/spFilers.h"
+#include "Root/wObjects.h"
+#include "Root/wRootSeams.h"
+
+#include <cstdio>
+
+namespace sy
+{
+
+void RegisterModel(TspFilerHierarchy& hierarchy)
+{
+    RegisterWallFilers(hierarchy);
+    TwClassFactories::Register<TWall>();
+    RegisterWallLayerFilers(hierarchy);
+    RegisterWallAttribFilers(hierarchy);
+    TmodWallAttribUpdaterList::Instance();
+    RegisterFloorFilers(hierarchy);
+    TwClassFactories::Register<TFloor>();
+    SetFloorTest([](const TwObject* object) { return dynamic_cast<const TFloor*>(object) != nullptr; });
+    RegisterShell2DFilers(hierarchy);
+    TwClassFactories::Register<TmodShell2D>();
+    RegisterExpansionJoints(hierarchy);
+    RegisterShellViews(hierarchy);
+    RegisterSiteFilers(hierarchy);
+    TwClassFactories::Register<TSite>();
+    {
+        TwSiteSeams seams;
+        seams.IsSite = [](TwObject& object) { return dynamic_cast<TSite*>(&object) != nullptr; };
+        seams.GetCurrentFloor = [](TwObject& object) -> TwObject*
+        {
+            auto* site = dynamic_cast<TSite*>(&object);
+            return site ? site->GetCurrentFloor() : nullptr;
+        };
+        wRoot::SetSiteSeams(seams);
+    }
+    RegisterViewerFileFilers(hierarchy);
+    TwClassFactories::Register<TViewerFile>();
+}
+
+void RegisterModel()
+{
+    RegisterModel(TspFilerHierarchy::Instance());
+}
+
+void UnregisterModel()
+{
+    TMaterialTypes::ReleaseInstance();
+    TBuildingTypes::ReleaseInstance();
+    TmodWallAttribUpdaterList::ReleaseInstance();
+    SetShellViewSource(nullptr);
+    SetWallSegmentSeams(TWallSegmentSeams{});
+    SetFloorTest(nullptr);
+    SetFloorSeams(TFloorSeams{});
+    SetViewerPartClasses(TViewerPartClasses{});
+    SetDimensionExtent(nullptr);
+    SetVOBItemSource(nullptr);
+    modSeams::ResetSeams();
+}
+
+} // namespace sy

@@ -1,0 +1,15 @@
+#pragma once
+// Start and end code of the building model.
+
+namespace sy
+{
+
+class TspFilerHierarchy;
+
+// The model's filers, factories and seams closed by this module, in the
+// order of its units. The hierarchy is the program's unless one is given.
+void RegisterModel(TspFilerHierarchy& hierarchy);
+void RegisterModel();
+void UnregisterModel();
+
+} // namespace sy

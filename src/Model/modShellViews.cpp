@@ -1,0 +1,249 @@
+#include "Model/modShellViews.h"
+
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Model/modShellObjects.h"
+#include "Model/modWall.h"
+#include "Options/optTranslation.h"
+#include "Persistence/spBlocks.h"
+#include "Persistence/spWriter.h"
+#include "Root/wElements.h"
+
+#include <cmath>
+
+namespace sy
+{
+
+namespace
+{
+TShellViewDefaults* gDefaults = nullptr;
+
+TDimensionExtent& DimensionExtent()
+{
+    static TDimensionExtent extent;
+    return extent;
+}
+} // namespace
+
+void SetDimensionExtent(TDimensionExtent extent)
+{
+    DimensionExtent() = std::move(extent);
+}
+
+// --- defaults -------------------------------------------------------------------------
+
+TShellViewDefaults::TShellViewDefaults(TAccessControl* control)
+    : ToptSYCluster("Depiction.ShellViews", false, control)
+{
+}
+
+TShellViewDefaults::~TShellViewDefaults()
+{
+    if (gDefaults == this)
+        gDefaults = nullptr;
+}
+
+TShellViewDefaults& TShellViewDefaults::Instance()
+{
+    if (!gDefaults)
+        gDefaults = ToptAppBase::Instance().CreateCluster<TShellViewDefaults>();
+    return *gDefaults;
+}
+
+void TShellViewDefaults::DefineEntries()
+{
+    AddDouble("LeftMargin", 0.2);
+    AddDouble("RightMargin", 0.2);
+    AddDouble("TopMargin", 1.0);
+    AddDouble("BottomMargin", 0.15);
+    AddDouble("FrontMargin", 0.2);
+    AddDouble("BackMargin", 0.2);
+    AddBoolean("AutoPositioned", true);
+    AddBoolean("DepictCWNumbers", true);
+    AddBoolean("DepictHelpLines", true);
+}
+
+void TShellViewDefaults::BuildPages(ToptPageDescriptions& pages)
+{
+    using K = ToptEditorKind;
+    struct TRow
+    {
+        K Editor;
+        const char* Group;
+        const char* Entry;
+        const char* Caption;
+        double Min, Max, Step;
+        const char* Unit;
+    };
+    // Metric editors: increment 0.1, maximum 10, metres.
+    static const TRow rows[] = {
+        {K::CheckBox, "Grundrißauschnitt", "AutoPositioned", "Automatisch positionieren", 0, 0, 1, ""},
+        {K::Metric, "Grundrißauschnitt", "CTopViewOffset", "Grundrissposition", -10, 10, 0.1, "m"},
+        {K::CheckBox, "Angrenzende Wände", "DepictCWNumbers", "Wandnummern darstellen", 0, 0, 1, ""},
+        {K::Metric, "Ansichtränder", "LeftMargin", "Linker Rand", 0, 10, 0.1, "m"},
+        {K::Metric, "Ansichtränder", "RightMargin", "Rechter Rand", 0, 10, 0.1, "m"},
+        {K::Metric, "Wandansichtsränder", "TopMargin", "Oberer Rand", 0, 10, 0.1, "m"},
+        {K::Metric, "Wandansichtsränder", "BottomMargin", "Unterer Rand", 0, 10, 0.1, "m"},
+        {K::Metric, "Grundrissränder", "FrontMargin", "Vorderer Rand", 0, 10, 0.1, "m"},
+        {K::Metric, "Grundrissränder", "BackMargin", "Hinterer Rand", 0, 10, 0.1, "m"},
+        {K::CheckBox, "Hilfslinien im Grundriss", "DepictHelpLines", "Hilfslinien darstellen", 0, 0, 1, ""},
+    };
+    ToptPageDescription page;
+    page.Caption = "Teilansichten";
+    page.ClusterPath = fPath;
+    for (const TRow& r : rows)
+    {
+        ToptOptionDescription o;
+        o.Editor = r.Editor;
+        o.Entry = r.Entry;
+        o.Caption = r.Caption;
+        o.Group = r.Group;
+        o.Sheet = "Teilansichten";
+        o.Min = r.Min;
+        o.Max = r.Max;
+        o.Step = r.Step;
+        o.Unit = r.Unit;
+        page.Options.push_back(std::move(o));
+    }
+    pages.push_back(std::move(page));
+}
+
+void TShellViewDefaults::ApplyTo(TgeoShellViewport2D& viewport) const
+{
+    viewport.SetMargins(GetDouble("LeftMargin"), GetDouble("BottomMargin"), GetDouble("RightMargin"),
+                        GetDouble("TopMargin"), GetDouble("FrontMargin"), GetDouble("BackMargin"));
+    viewport.Offset = -1.5;
+}
+
+// --- view -----------------------------------------------------------------------------
+
+TmodShellView::TmodShellView() : fViewport(std::make_unique<TgeoShellViewport2D>(nullptr)) {}
+
+TmodShellView::~TmodShellView() = default;
+
+void TmodShellView::AfterConstruction(bool initialize)
+{
+    TwVisual::AfterConstruction(initialize);
+    TShellViewDefaults& defaults = TShellViewDefaults::Instance();
+    defaults.ApplyTo(*fViewport);
+    TopViewOffset = fViewport->Offset;
+    AutoPositioned = defaults.GetAutoPositioned();
+}
+
+void TmodShellView::AssignFrom(TwObject* source)
+{
+    TwVisual::AssignFrom(source);
+    auto* other = dynamic_cast<TmodShellView*>(source);
+    if (!other || other == this)
+        return;
+    const double offset = fViewport->Offset;
+    fViewport->Assign(*other->fViewport);
+    fViewport->Offset = offset;
+    fViewport->Rebuild();
+    TopViewOffset = other->TopViewOffset;
+    AutoPositioned = other->AutoPositioned;
+}
+
+std::vector<TObject*> TmodShellView::GetShownObjects()
+{
+    std::vector<TObject*> shown;
+    TwObject* owner = GetOwner();
+    if (!owner)
+        return shown;
+    shown.push_back(owner);
+    TwObject* outer = owner->GetOwner();
+    TwObjectList* siblings = outer ? outer->ChildrenIfAny() : nullptr;
+    for (int i = 0; siblings && i < siblings->GetCount(); ++i)
+        if (siblings->GetItem(i) != owner)
+            shown.push_back(siblings->GetItem(i));
+    if (auto* element = dynamic_cast<TwElement*>(outer); element && TShellViewDefaults::Instance().GetDepictHelpLines())
+        if (TwRepresentation* lines = element->FindRepresentation("HELPLINES"))
+            shown.push_back(lines);
+    return shown;
+}
+
+void TmodShellView::AutoPosition()
+{
+    TwObject* owner = GetOwner();
+    if (!AutoPositioned || GetState() != osInModel || !owner)
+        return;
+    TgeoBoundingBox2D box;
+    if (auto* shellObject = dynamic_cast<ImodShellObject*>(owner))
+        if (TgeoShell2D* shell = shellObject->GetShell())
+        {
+            const TgeoPolygon2D& outline = shell->ElevationOutline();
+            for (int i = 0; i < outline.GetCount(); ++i)
+                box.IncludeXY(outline.Vertex(i).X, outline.Vertex(i).Y);
+        }
+    if (DimensionExtent())
+        if (TwObjectList* children = owner->ChildrenIfAny())
+            for (int i = 0; i < children->GetCount(); ++i)
+                DimensionExtent()(*children->GetItem(i), box);
+    const double a = box.MinY;
+    fViewport->Offset = 0;
+    fViewport->SetBearer(owner);
+    TgeoBoundingBox2D plan;
+    fViewport->GrowPlanBox(plan);
+    fViewport->Offset = a - std::fabs(plan.MaxY - plan.MinY);
+    TopViewOffset = fViewport->Offset;
+}
+
+TmodShellView* TmodShellView::FindShellView(TwObject* object)
+{
+    TwObjectList* children = object ? object->ChildrenIfAny() : nullptr;
+    for (int i = 0; children && i < children->GetCount(); ++i)
+        if (auto* view = dynamic_cast<TmodShellView*>(children->GetItem(i)))
+            return view;
+    return nullptr;
+}
+
+// --- record ---------------------------------------------------------------------------
+
+TmodShellViewReader::TmodShellViewReader() : TwVisualReader(TmodShellView::StaticClass(), "MOD_SHELL_VIEW", 1, 0) {}
+
+bool TmodShellViewReader::ReadData(TspDataBlock& block, TObject* object)
+{
+    auto* view = static_cast<TmodShellView*>(object);
+    switch (block.GetTag())
+    {
+    case 0x10000000:
+        return block.ReadBoolean(view->AutoPositioned) && block.ReadDouble(view->TopViewOffset);
+    case 0x10000003:
+        return view->Viewport().ReadData(block);
+    default:
+        return false;
+    }
+}
+
+TmodShellViewWriter::TmodShellViewWriter() : TwVisualWriter(TmodShellView::StaticClass(), "MOD_SHELL_VIEW", 1, 0) {}
+
+void TmodShellViewWriter::Write(TObject* object)
+{
+    auto* view = static_cast<TmodShellView*>(object);
+    BlockWriter->WriteBoolean(0x10000000, view->AutoPositioned, IspFieldWriter::DefaultX);
+    BlockWriter->WriteDouble(0x10000000, view->TopViewOffset, IspFieldWriter::DefaultX);
+    view->Viewport().WriteData(0x10000003, *BlockWriter);
+}
+
+void RegisterShellViews(TspFilerHierarchy& hierarchy)
+{
+    RegisterOptionTranslation("Depiction.ShellViews", "Teilansichten");
+    hierarchy.RegisterReader(std::make_unique<TmodShellViewReader>());
+    hierarchy.RegisterWriter(std::make_unique<TmodShellViewWriter>());
+    TwClassFactories::Register<TmodShellView>();
+    SetShellViewSource(
+        [](TWall& wall, bool create) -> TwObject*
+        {
+            if (TmodShellView* view = TmodShellView::FindShellView(&wall))
+                return view;
+            if (!create)
+                return nullptr;
+            auto view = wCreate<TmodShellView>();
+            TmodShellView* raw = view.get();
+            wall.GetChildren().Add(view.release());
+            return raw;
+        });
+}
+
+} // namespace sy

@@ -1,0 +1,88 @@
+#pragma once
+// 2D shells ("Wandschale"): shell objects that are no walls, known only by
+// their plan outline, height and level, without layers, segments or bricks.
+
+#include "Geometry2D/geoLevels.h"
+#include "Model/modShellObjects.h"
+#include "Root/wRootSeams.h"
+
+#include <memory>
+
+namespace sy
+{
+
+class TgeoPolygon2D;
+
+class TmodShell2D : public TmodShellObject, public IgeoLevelBearing, public IsyVisibleObject
+{
+    SY_CLASS(TmodShell2D, TmodShellObject)
+public:
+    TmodShell2D();
+    ~TmodShell2D() override;
+
+    void Initialize() override;
+    void SetOwner(TwObject* owner) override;
+    void InsertInto(TwObject* owner) override;
+    void AssignFrom(TwObject* source) override;
+    TObject* QueryFacet(int kind, TObject* argument) override;
+    void GetDescription(std::string& text) override { text = "Wandschale"; }
+    void GetTypeName(std::string& name) override { name = "Wandschale"; }
+    void WriteTree(TspWriter& writer) override;
+    bool IsVisibleWithOwner() override { return true; }
+    TgeoLevel* GetLevel() override { return fLevel.get(); }
+
+    void RebuildShell() override;
+    void UpdatePosition() override;
+    void ResetShell() override;
+    void InvalidateShell() override;
+    void DisconnectFrom(TObject* object) override;
+    bool IsConnectedTo(TObject* object) override;
+    void CommitShellUpdate() override;
+    TgeoInterlockList2D* GetInterlocks() override { return fInterlocks.get(); }
+    TgeoShell2D* GetShell() override { return fShell.get(); }
+    void SelectBasePoint(int corner) override;
+
+    void Mirror(const TgeoLine2D& line);
+    void Move(double dx, double dy);
+    void Rotate(const TgeoPoint2D* centre, double angle);
+    bool CheckElevationOutline(const TgeoPolygon2D& outline);
+    // The outline may change its heights, never its place along the shell;
+    // the caller's polygon is normalised.
+    void SetElevationOutline(TgeoPolygon2D& outline);
+    void LevelChanged();
+    void WireLevel();
+
+    static int ShellKindToCorner(int kind);
+
+    double Height = 2.645;
+    std::unique_ptr<TgeoLevel>& LevelSlot() { return fLevel; }
+
+private:
+    template <class F> void InChange(F&& body);
+
+    std::unique_ptr<TgeoLevel> fLevel;
+    std::unique_ptr<TgeoShell2D> fShell;
+    std::unique_ptr<TgeoInterlockList2D> fInterlocks;
+};
+
+class TmodShell2DReader : public TwVisualReader
+{
+    SY_CLASS(TmodShell2DReader, TwVisualReader)
+public:
+    TmodShell2DReader();
+    bool ReadData(TspDataBlock& block, TObject* object) override;
+    bool ReadReferences(TspRefBlock& block, TObject* object) override;
+    void Loaded(TObject* object) override;
+};
+
+class TmodShell2DWriter : public TwVisualWriter
+{
+    SY_CLASS(TmodShell2DWriter, TwVisualWriter)
+public:
+    TmodShell2DWriter();
+    void Write(TObject* object) override;
+};
+
+void RegisterShell2DFilers(TspFilerHierarchy& hierarchy);
+
+} // namespace sy

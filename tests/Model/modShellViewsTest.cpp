@@ -1,0 +1,85 @@
+#include "Model/modShellViews.h"
+#include "modTestSupport.h"
+
+namespace sy::test
+{
+namespace
+{
+
+class ShellViewTest : public ModelTest
+{
+};
+
+TEST_F(ShellViewTest, NewViewTakesTheDefaults)
+{
+    auto view = wCreate<TmodShellView>();
+    EXPECT_TRUE(view->AutoPositioned);
+    EXPECT_EQ(view->TopViewOffset, -1.5);
+    EXPECT_EQ(view->Viewport().GetLeft(), 0.2);
+    EXPECT_EQ(view->Viewport().GetTop(), 1.0);
+    EXPECT_EQ(view->Viewport().GetBottom(), 0.15);
+    EXPECT_EQ(view->Clone(nullptr), nullptr);
+    EXPECT_TRUE(view->GetShownObjects().empty());
+    ToptPageDescriptions pages;
+    TShellViewDefaults::Instance().BuildPages(pages);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].Caption, "Teilansichten");
+    ASSERT_EQ(pages[0].Options.size(), 10u);
+    EXPECT_EQ(pages[0].Options[1].Entry, "CTopViewOffset");
+    EXPECT_EQ(pages[0].Options[1].Min, -10.0);
+}
+
+TEST_F(ShellViewTest, AWallHasOneViewMadeOnDemand)
+{
+    auto wall = wCreate<TWall>();
+    EXPECT_EQ(GetShellView(*wall, false), nullptr);
+    TwObject* view = GetShellView(*wall, true);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(GetShellView(*wall, true), view);
+    EXPECT_EQ(wall->GetChildCount(), 1);
+    EXPECT_EQ(TmodShellView::FindShellView(wall.get()), view);
+}
+
+TEST_F(ShellViewTest, RecordFieldByFieldAndRoundTrip)
+{
+    Bytes b;
+    b.ClassBlock(90, 3, 1, 0, "MOD_SHELL_VIEW");
+    b.DataBlock(90, 0x10000000, 3, 1, 0, Bytes().U8(0).F64(-2.25));
+    b.DataBlock(90, 0x10000003, 3, 1, 0, Bytes().F64(0.1).F64(0.2).F64(0.3).F64(0.4).F64(0.5).F64(0.6).F64(-2.0));
+    auto read = Read(b);
+    auto* view = read.First<TmodShellView>();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->AutoPositioned);
+    EXPECT_EQ(view->TopViewOffset, -2.25);
+    EXPECT_EQ(view->Viewport().GetRight(), 0.3);
+    EXPECT_EQ(view->Viewport().GetBack(), 0.6);
+    // Not auto-positioned: the offset stays as read.
+    view->AutoPosition();
+    EXPECT_EQ(view->TopViewOffset, -2.25);
+
+    Bytes again;
+    again.v = Written({view});
+    auto back = Read(again);
+    auto* copy = back.First<TmodShellView>();
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->AutoPositioned);
+    EXPECT_EQ(copy->TopViewOffset, -2.25);
+    EXPECT_EQ(copy->Viewport().GetFront(), 0.5);
+}
+
+TEST_F(ShellViewTest, TruncatedItemsAnswerFalse)
+{
+    auto view = wCreate<TmodShellView>();
+    TmodShellViewReader reader;
+    auto block = std::make_unique<TspDataBlock>(1, 0x10000000, 3);
+    Bytes data;
+    data.U8(1);
+    block->WritableData().WriteBuffer(data.v.data(), static_cast<int64_t>(data.v.size()));
+    block->Rewind();
+    EXPECT_FALSE(reader.ReadData(*block, view.get()));
+    auto other = std::make_unique<TspDataBlock>(1, 0x10000005, 3);
+    EXPECT_FALSE(reader.ReadData(*other, view.get()));
+}
+
+} // namespace
+} // namespace sy::test

@@ -1,0 +1,253 @@
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Model/modWallLayers.h"
+#include "Model/modWallStates.h"
+#include "modTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sy::test
+{
+namespace
+{
+
+class WallTest : public ModelTest
+{
+protected:
+    // A straight wall from (0, 0) to (length, 0).
+    std::unique_ptr<TWall> MakeWall(double length = 4.0)
+    {
+        auto wall = wCreate<TWall>();
+        wall->GetPosition().SetBasePoint(0, 0, 0);
+        wall->GetPosition().SetBasePoint(1, length, 0);
+        wall->RebuildShell();
+        wall->GetShell()->UpdateElevationOutline();
+        return wall;
+    }
+};
+
+TEST_F(WallTest, NewWallTakesThePresets)
+{
+    SetPreset("WallThickness", 100.0);
+    SetPreset("WallHeight", 2640.0);
+    SetPreset("MaterialSystem", std::string("KS"));
+    SetPreset("DefaultMaterial", std::string("KS 2DF"));
+    auto wall = wCreate<TWall>();
+    EXPECT_DOUBLE_EQ(wall->GetShell()->GetThickness(), 0.1);
+    EXPECT_DOUBLE_EQ(wall->GetPosition().GetThickness(), 0.1);
+    EXPECT_DOUBLE_EQ(wall->GetShell()->GetHeight(), 2.64);
+    EXPECT_EQ(wall->FloorNumberPosition, 0.5);
+    EXPECT_EQ(wall->ElevationNumberPosition, 0.5);
+    EXPECT_EQ(wall->MinMitreDeviation, 0.0);
+    EXPECT_EQ(wall->MaxMitreDeviation, 1.0);
+    EXPECT_EQ(wall->GetViewSide(), 0);
+    EXPECT_EQ(wall->MaterialSystemName(), "KS");
+    EXPECT_EQ(wall->BaseBrick(), "KS 2DF");
+    EXPECT_TRUE(wall->GetShell()->GetSideFlag());
+    EXPECT_NE(dynamic_cast<TChangeableWallState*>(wall->GetWallState()), nullptr);
+    EXPECT_EQ(wall->GetWallState()->Subject(), wall.get());
+    EXPECT_EQ(wall->GetLayers().Count(), 0);
+    EXPECT_EQ(&wall->GetShell()->ClassType(), &TgeoShell2D::StaticClass());
+    EXPECT_EQ(wall->GetAmount(), 1);
+    std::string text;
+    wall->GetDescription(text);
+    EXPECT_EQ(text, "Wand ");
+}
+
+TEST_F(WallTest, EndKindOverridesWinOverTheStoredKind)
+{
+    auto wall = MakeWall();
+    struct Case
+    {
+        uint8_t Stored, Override, Expected;
+    };
+    const Case cases[] = {{0, 0, 0}, {3, 0, 3}, {0, 1, 1}, {3, 1, 1}, {1, 2, 0}, {5, 2, 0}, {4, 9, 4}};
+    for (const Case& c : cases)
+    {
+        wall->LoadEndKind(0, c.Stored);
+        wall->LoadEndKindOverride(0, c.Override);
+        EXPECT_EQ(wall->GetStartKind(), c.Expected) << int(c.Stored) << "/" << int(c.Override);
+        EXPECT_EQ(wall->GetEndKind(0), c.Expected);
+    }
+}
+
+TEST_F(WallTest, ParquetryValidityFollowsTimes)
+{
+    TParquetryInformation p;
+    EXPECT_EQ(p.ChangeTime, Clock);
+    EXPECT_FALSE(p.IsValid());
+    p.MarkFresh();
+    EXPECT_TRUE(p.IsValid());
+    // A change more than one second after the layout makes it stale.
+    p.ChangeTime = Clock + 2.0 / 86400.0;
+    EXPECT_FALSE(p.IsValid());
+    p.ChangeTime = Clock + 0.5 / 86400.0;
+    EXPECT_TRUE(p.IsValid());
+    p.Lock();
+    Clock += 1;
+    p.Invalidate();
+    EXPECT_TRUE(p.Valid);
+    p.Unlock();
+    p.Invalidate();
+    EXPECT_FALSE(p.Valid);
+    EXPECT_EQ(p.ChangeTime, Clock);
+    EXPECT_THROW(p.Unlock(), EAssertionFailed);
+}
+
+TEST_F(WallTest, ViewSideToTheCurrentSideSendsNothing)
+{
+    auto wall = MakeWall();
+    TCodeLog log;
+    log.Watch(wall.get());
+    wall->SetViewSide(0);
+    EXPECT_TRUE(log.Codes.empty());
+    wall->SetViewSide(1);
+    EXPECT_EQ(wall->GetViewSide(), 1);
+    EXPECT_FALSE(wall->GetShell()->GetSideFlag());
+    EXPECT_NE(std::find(log.Codes.begin(), log.Codes.end(), wmViewSideChanged), log.Codes.end());
+    wall->SetViewSide(0);
+    EXPECT_TRUE(wall->GetShell()->GetSideFlag());
+}
+
+TEST_F(WallTest, LevelChangeInvalidatesTheLayoutOnlyWithInterlocks)
+{
+    auto wall = MakeWall();
+    wall->Parquetry().MarkFresh();
+    wall->GetLevel()->SetOffset(0.5);
+    EXPECT_TRUE(wall->IsParquetryValid());
+    wall->GetInterlocks()->AddInterlock(std::make_unique<TgeoInterlock2D>(nullptr, false));
+    wall->GetLevel()->SetOffset(0.75);
+    EXPECT_FALSE(wall->IsParquetryValid());
+}
+
+TEST_F(WallTest, FloorOutlineOnlyForTheFloorPlan)
+{
+    auto wall = MakeWall(2.0);
+    EXPECT_EQ(wall->GetFloorOutline("~.Elevation", false), nullptr);
+    auto plain = wall->GetFloorOutline("~.Floor", false);
+    ASSERT_TRUE(plain);
+    EXPECT_NEAR(std::fabs(plain->GetArea()), 2.0 * 0.1, 1e-9);
+    auto grown = wall->GetFloorOutline("~.Floor", true);
+    EXPECT_NEAR(std::fabs(grown->GetArea()), 2.1 * 0.2, 1e-9);
+}
+
+TEST_F(WallTest, StaircaseLevelFindsTheLowerTop)
+{
+    auto wall = MakeWall(1.0);
+    wall->GetShell()->SetHeight(2.0);
+    TgeoPolygon2D rect;
+    rect.SetRect(0, 0, 1.0, 2.0);
+    wall->GetShell()->SetElevationOutline(rect);
+    EXPECT_DOUBLE_EQ(wall->GetStaircaseLevel(0.75, 0.0, 1.0), 2.0);
+    // A step of 0.5 over 20 % of the width.
+    TgeoPolygon2D step;
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {1, 2}, {0.8, 2}, {0.8, 1.5}, {0, 1.5}})
+        step.AddPoint(x, y, 1e-9);
+    wall->GetShell()->SetElevationOutline(step);
+    EXPECT_NEAR(wall->GetStaircaseLevel(0.75, 0.0, 1.0), 1.5, 1e-9);
+    // The step is higher than allowed, or the top too long: the shell height stays.
+    EXPECT_NEAR(wall->GetStaircaseLevel(0.75, 0.0, 0.4), 2.0, 1e-9);
+    EXPECT_NEAR(wall->GetStaircaseLevel(0.15, 0.0, 1.0), 2.0, 1e-9);
+}
+
+TEST_F(WallTest, BaseHeightAndFirstLayerGapFromTheLayers)
+{
+    auto wall = MakeWall();
+    EXPECT_EQ(wall->GetBaseHeight(), 0.0);
+    EXPECT_EQ(wall->GetFirstLayerHeight(), 0.0);
+    TWallLayerList& layers = wall->GetLayers();
+    auto& gap = layers.AddLayer();
+    gap.Gap = true;
+    gap.Height = 0.02;
+    auto& base = layers.AddLayer();
+    base.Kind = 0;
+    base.Height = 0.1;
+    auto& course = layers.AddLayer();
+    course.Height = 0.25;
+    EXPECT_NEAR(wall->GetBaseHeight(), 0.12, 1e-12);
+    EXPECT_NEAR(wall->GetFirstLayerHeight(), 0.02, 1e-12);
+    gap.PositionMode = 1;
+    EXPECT_EQ(wall->GetBaseHeight(), 0.0);
+    EXPECT_EQ(wall->GetFirstLayerHeight(), 0.0);
+}
+
+TEST_F(WallTest, OutlinePolygonsByKind)
+{
+    auto wall = MakeWall(3.0);
+    auto& layer = wall->GetLayers().AddLayer();
+    layer.Height = 0.5;
+    auto& second = wall->GetLayers().AddLayer();
+    second.Height = 0.5;
+    second.SecondFlag = true;
+    auto elev = wall->GetOutlinePolygon(0x30000000);
+    ASSERT_TRUE(elev);
+    EXPECT_EQ(elev->GetCount(), 5);
+    auto points = wall->GetOutlinePolygon(0x80000001);
+    ASSERT_TRUE(points);
+    ASSERT_EQ(points->GetCount(), 2);
+    EXPECT_EQ(points->Vertex(1).Y, 0.5);
+    EXPECT_EQ(wall->GetOutlinePolygon(0x12345678), nullptr);
+    EXPECT_TRUE(wall->GetOutlinePolygon(0x20000000));
+}
+
+TEST_F(WallTest, ResetShellIsHeldOffByTheGlobalLocks)
+{
+    auto wall = MakeWall();
+    wall->LoadEndKind(0, 3);
+    TUpdateLocks::Instance()->BeginUpdate();
+    wall->ResetShell();
+    EXPECT_EQ(wall->TmodShellObject::GetEndKind(0), 3);
+    TUpdateLocks::Instance()->EndUpdate();
+    wall->ResetShell();
+    EXPECT_EQ(wall->TmodShellObject::GetEndKind(0), 0);
+}
+
+TEST_F(WallTest, PresetChangeResetsTheShellThroughTheOneInterface)
+{
+    auto wall = MakeWall();
+    wall->GetInterlocks()->AddInterlock(std::make_unique<TgeoInterlock2D>(nullptr, false));
+    TCodeLog log;
+    log.Watch(wall.get());
+    TPresetOptions::Instance().NotifyClient(wall.get());
+    EXPECT_TRUE(wall->GetInterlocks()->IsEmpty());
+    EXPECT_EQ(log.Codes, (std::vector<uint32_t>{wmPresetsChanged, wmRedraw}));
+}
+
+TEST_F(WallTest, CloneCopiesTheWallButNotItsState)
+{
+    auto wall = MakeWall(2.5);
+    wall->SetIdent("W3");
+    wall->LoadMaterialSystem("KS");
+    wall->LoadEndKindOverride(1, 2);
+    wall->FloorNumberPosition = 0.3;
+    wall->MarkerFlag = true;
+    auto& l = wall->GetLayers().AddLayer();
+    l.Height = 0.4;
+    auto copy = wall->Clone(nullptr);
+    auto* c = dynamic_cast<TWall*>(copy.get());
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->Ident(), "W3");
+    EXPECT_EQ(c->MaterialSystemName(), "KS");
+    EXPECT_EQ(c->GetEndKindOverride(1), 2);
+    EXPECT_EQ(c->FloorNumberPosition, 0.3);
+    EXPECT_FALSE(c->MarkerFlag);
+    EXPECT_EQ(c->GetLayers().Count(), 1);
+    EXPECT_NE(c->GetShell(), wall->GetShell());
+    EXPECT_NEAR(c->GetShell()->GetLength(), 2.5, 1e-9);
+    EXPECT_NE(c->GetWallState(), wall->GetWallState());
+}
+
+TEST_F(WallTest, NonFiniteGeometryDoesNotCrashTheRebuild)
+{
+    auto wall = MakeWall();
+    const double nan = std::nan("");
+    wall->GetPosition().SetBasePoint(1, nan, INFINITY);
+    wall->GetPosition().SetThickness(nan);
+    EXPECT_NO_THROW(wall->RebuildShell());
+    EXPECT_NO_THROW(wall->Regenerate());
+    EXPECT_NO_THROW(wall->GetOutlinePolygon(0x30000000));
+}
+
+} // namespace
+} // namespace sy::test
