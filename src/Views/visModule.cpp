@@ -2,6 +2,7 @@
 
 #include "Root/wRootSeams.h"
 #include "Utils/utlTraceLog.h"
+#include "Views/visObjectViews.h"
 #include "Views/visPainters.h"
 #include "Views/visViews.h"
 
@@ -26,6 +27,8 @@ void UnregisterViews()
     }
     if (TvisPainterManager::Exists() && wRoot::PainterRegistry() == &TvisPainterManager::Instance())
         wRoot::SetPainterRegistry(nullptr);
+    TvisViewTable::DestroySingleton();
+    TvisViewBuilders::DestroySingleton();
     TvisAppViews::DestroySingleton();
     TvisPainterManager::DestroySingleton();
 }

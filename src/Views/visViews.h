@@ -11,6 +11,7 @@
 #include "Views/visFoils.h"
 #include "Views/visPainters.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -109,6 +110,8 @@ public:
     const std::string& ViewKey() const noexcept { return fViewKey; }
     TvisViewDefinition2D& Definition() noexcept { return fPainters->Definition(); }
     void AddViewTable(IvisViewTable* table) { fViewTables.push_back(table); }
+    // A table that goes before the view.
+    void RemoveViewTable(IvisViewTable* table) { std::erase(fViewTables, table); }
 
     Tv2dCanvas& Canvas() const noexcept { return *fCanvas; }
     Tv2dViewManager& ViewManager() const noexcept { return *fViewManager; }
