@@ -2,6 +2,8 @@
 
 #include "Root/wRootSeams.h"
 #include "Utils/utlTraceLog.h"
+#include "Options/optClusters.h"
+#include "Views/visColorOptions.h"
 #include "Views/visObjectViews.h"
 #include "Views/visPainters.h"
 #include "Views/visViews.h"
@@ -14,10 +16,20 @@ void RegisterViews()
     LogDebug("init Views");
     wRoot::SetPainterRegistry(&TvisPainterManager::Instance());
     wRoot::SetViewRegistry(&TvisAppViews::Instance());
+    visColors::RegisterSchemas();
+    TvisColorOptions* colors = ToptAppBase::Instance().CreateCluster<TvisColorOptions>();
+    TvisColorOptions::SetInstance(colors);
+    colors->Apply();
 }
 
 void UnregisterViews()
 {
+    // the colours leave the option base: their schema maps belong to the drawing engine
+    if (TvisColorOptions* colors = TvisColorOptions::Instance())
+    {
+        TvisColorOptions::SetInstance(nullptr);
+        std::unique_ptr<ToptCluster> doomed = colors->SetOptionBase(nullptr);
+    }
     if (TvisAppViews::Exists())
     {
         if (wRoot::ViewRegistry() == &TvisAppViews::Instance())

@@ -1,6 +1,9 @@
 #include "Views/visViews.h"
 
+#include "Options/optClusters.h"
+#include "Views/visColorOptions.h"
 #include "Views/visModule.h"
+#include "v2d/Attribs/v2dCrayons.h"
 #include "visTestSupport.h"
 
 #include "Framework/UpdateManager.h"
@@ -78,6 +81,11 @@ TEST_F(visViews, ModuleRegistersTheRootSeams)
             EXPECT_EQ(TUpdateLocks::Instance()->GetLock(i)->Priority(), 500);
         }
     EXPECT_TRUE(found);
+    // the colours are an option cluster of the application, applied at once
+    ASSERT_NE(TvisColorOptions::Instance(), nullptr);
+    EXPECT_EQ(ToptAppBase::Instance().FindCluster("Colors"), TvisColorOptions::Instance());
+    EXPECT_NE(Tv2dCrayons::Instance().Find("GRIP_CRAYON"), nullptr);
+    EXPECT_EQ(Tv2dColorSchema::Instance().CurrentName, "Stavoryn");
 }
 
 TEST_F(visViews, ChangesReachTheViewManagerAtFlush)
