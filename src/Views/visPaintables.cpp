@@ -17,12 +17,16 @@ void TvisPaintable::SetChange(uint8_t kind)
     case pcRemoved:
         Object = nullptr;
         Change = kind;
+        SelectAfterPaint = false;
         break;
     case pcSelect:
         if (Change == pcNone || Change == pcNormal)
             Change = kind;
+        else if (Change == pcRepaint)
+            SelectAfterPaint = true;
         break;
     case pcNormal:
+        SelectAfterPaint = false;
         if (Change == pcNone)
             Change = kind;
         break;
@@ -160,6 +164,14 @@ void TvisPaintableTable::Flush(TvisPainterList& painters, Tv2dViewManager& viewM
             p.Change = pcNone;
             if (p.Object != nullptr)
                 Paint(p, painters, viewManager);
+            if (p.SelectAfterPaint && p.Object != nullptr)
+            {
+                p.SelectAfterPaint = false;
+                if (p.Pale)
+                    p.Change = pcSelect; // waits like any select on a pale object
+                else
+                    viewManager.SelectOwner(p.Object);
+            }
             break;
         case pcRemoved:
             viewManager.DeleteOwner(p.OwnerKey);

@@ -40,6 +40,9 @@ public:
     // Display objects are found in the view manager by this owner.
     TObject* OwnerKey;
     uint8_t Change = pcRepaint;
+    // A select asked for while a repaint is pending: applied after the
+    // repaint instead of being lost; a later deselect or removal drops it.
+    bool SelectAfterPaint = false;
 
     // Removal and repaint always apply; select only over none or a
     // deselect; deselect only over none.

@@ -110,13 +110,30 @@ TEST_F(visPaintables, SelectOnPaleObjectWaitsAndPaleFlagsApplyAtRepaint)
     EXPECT_EQ(DisplayOf(*vm, &a), "Linien/1 |1");
 }
 
-TEST_F(visPaintables, SelectWhileRepaintPendingIsLostToTheRepaint)
+TEST_F(visPaintables, SelectWhileRepaintPendingFollowsTheRepaint)
 {
     table.Add(&a);
     table.MarkSelected(&a);
     Flush();
-    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/0 |0");
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/1 |1");
     EXPECT_FALSE(table.HasPending());
+    // a deselect after it drops the remembered select
+    table.MarkChanged(&a);
+    table.MarkSelected(&a);
+    table.MarkDeselected(&a);
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/0 |0");
+    // on a pale object it waits like any other select
+    table.MarkChanged(&b);
+    table.Add(&b);
+    table.SetPaleFlags();
+    table.MarkSelected(&b);
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &b), "Linien/2 |2");
+    EXPECT_TRUE(table.HasPending());
+    table.ClearPaleFlags();
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &b), "Linien/1 |1");
 }
 
 TEST_F(visPaintables, HidingRemovesDisplayObjectsAndQueuesRepaint)
