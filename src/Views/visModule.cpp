@@ -4,6 +4,7 @@
 #include "Utils/utlTraceLog.h"
 #include "Options/optClusters.h"
 #include "Views/visColorOptions.h"
+#include "Views/visCrayons.h"
 #include "Views/visObjectViews.h"
 #include "Views/visPainters.h"
 #include "Views/visViews.h"
@@ -24,6 +25,7 @@ void RegisterViews()
 
 void UnregisterViews()
 {
+    visCrayons::ReleaseLists();
     // the colours leave the option base: their schema maps belong to the drawing engine
     if (TvisColorOptions* colors = TvisColorOptions::Instance())
     {
