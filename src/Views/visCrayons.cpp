@@ -263,6 +263,62 @@ void TvisFillCrayonList::DefineEntries()
     }
 }
 
+void TvisFillCrayonList::AfterReload()
+{
+    TvisCrayonList::AfterReload();
+    RebuildHatchLines();
+}
+
+void TvisFillCrayonList::RebuildHatchLines()
+{
+    fHatchLines.clear();
+    for (int g = 0; g < Node()->GroupCount(); ++g)
+    {
+        ToptGroup* group = Node()->GetGroup(g);
+        if (group == nullptr || fHatchLines.count(group->Name()) > 0)
+            continue;
+        THatchLines lines;
+        for (size_t i = 0; i < 5; ++i)
+        {
+            const std::string n = std::to_string(i + 1);
+            if (auto* name = dynamic_cast<ToptStringEntry*>(group->FindEntry("HatchCrayon" + n)))
+                lines.Names[i] = name->Value;
+            if (auto* use = dynamic_cast<ToptBooleanEntry*>(group->FindEntry("UseCrayon" + n)))
+                lines.Use[i] = use->Value;
+        }
+        fHatchLines.emplace(group->Name(), lines);
+    }
+}
+
+void TvisFillCrayonList::AddHatchLine(const std::string& fillName, int index, const std::string& lineName)
+{
+    // the node would make a group for any name: only stored crayons get lines
+    if (index < 0 || index > 4 || Node()->FindGroup(fillName) == nullptr)
+        return;
+    std::unique_ptr<ToptWorkgroup> group = Node()->CreateWorkgroup(fillName);
+    if (!group)
+        return;
+    const std::string n = std::to_string(index + 1);
+    group->AddEntry(std::make_unique<ToptBooleanEntry>("UseCrayon" + n, true));
+    group->AddEntry(std::make_unique<ToptStringEntry>("HatchCrayon" + n, lineName));
+    group->SetModified(true);
+    group->Commit();
+    RebuildHatchLines();
+}
+
+std::vector<std::string> TvisFillCrayonList::GetHatchLineHandles(const std::string& fillName) const
+{
+    std::vector<std::string> handles;
+    auto it = fHatchLines.find(fillName);
+    if (it == fHatchLines.end())
+        return handles;
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    for (size_t i = 0; i < 5; ++i)
+        if (it->second.Use[i])
+            handles.push_back(lines.ResolveCrayonName(lines.NormalizeCrayonName(it->second.Names[i])));
+    return handles;
+}
+
 std::unique_ptr<Tv2dAttrib> TvisFillCrayonList::CreateDefaultAttribute() const
 {
     auto a = std::make_unique<Tv2DFillAttrib>("");

@@ -9,6 +9,7 @@
 #include "Options/optClusters.h"
 #include "Views/visColorOptions.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -128,8 +129,23 @@ public:
     static TvisFillCrayonList& Instance();
     TvisFillCrayonList() : TvisCrayonList("Crayons.FillCrayons") {}
     void DefineEntries() override;
+    void AfterReload() override;
+    // Lets the stored fill crayon draw hatch line index (0..4) with a line
+    // crayon. Nothing for a name without stored group or an index outside.
+    void AddHatchLine(const std::string& fillName, int index, const std::string& lineName);
+    // The line crayon handles of the used hatch lines of a fill crayon, in index order.
+    std::vector<std::string> GetHatchLineHandles(const std::string& fillName) const;
     std::string GetNewCrayonCaption() const override { return "Neues Füllmuster"; }
     std::unique_ptr<Tv2dAttrib> CreateDefaultAttribute() const override;
+
+private:
+    struct THatchLines
+    {
+        std::array<std::string, 5> Names;
+        std::array<bool, 5> Use{false, false, false, false, false};
+    };
+    void RebuildHatchLines();
+    std::map<std::string, THatchLines> fHatchLines;
 };
 
 class TvisTextCrayonList : public TvisCrayonList

@@ -1,5 +1,6 @@
 #include "Views/visCrayons.h"
 
+#include "Options/optEntries.h"
 #include "Views/visModule.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
@@ -113,6 +114,58 @@ TEST_F(visCrayons, ColourChangesReloadTheLists)
     TvisColorOptions::Instance()->Reload(true);
     EXPECT_NE(texts.ResolveCrayonName("Schrift-2"), before);
     EXPECT_EQ(ColorOf(texts.ResolveCrayonName("Schrift-2")), 0x808000u); // RGB(0, 128, 128)
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+TEST_F(visCrayons, HatchLinesOfAFillCrayonResolveThroughTheLineList)
+{
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    TvisFillCrayonList& fills = TvisFillCrayonList::Instance();
+    lines.AddCrayon(Line(0x0000FF), "Schraffur");
+    auto fill = fills.CreateDefaultAttribute();
+    ASSERT_TRUE(fills.AddCrayon(std::move(fill), "Mauerwerk"));
+    fills.AddHatchLine("Mauerwerk", 1, "Schraffur");
+    EXPECT_EQ(fills.GetHatchLineHandles("Mauerwerk"), std::vector<std::string>{lines.ResolveCrayonName("Schraffur")});
+    // an unknown line crayon name draws with the default line crayon
+    fills.AddHatchLine("Mauerwerk", 4, "Fehlt");
+    EXPECT_EQ(fills.GetHatchLineHandles("Mauerwerk"),
+              (std::vector<std::string>{lines.ResolveCrayonName("Schraffur"), lines.DefaultHandleName()}));
+    // the lines are stored: they survive a reload, resolved to the new handles
+    lines.Reload(true);
+    EXPECT_EQ(fills.GetHatchLineHandles("Mauerwerk"),
+              (std::vector<std::string>{lines.ResolveCrayonName("Schraffur"), lines.DefaultHandleName()}));
+
+    // no group is made for a fill crayon that is not stored, nor for a bad index
+    const int groups = fills.Node()->GroupCount();
+    fills.AddHatchLine("Unbekannt", 0, "Schraffur");
+    fills.AddHatchLine("Mauerwerk", 5, "Schraffur");
+    fills.AddHatchLine("Mauerwerk", -1, "Schraffur");
+    EXPECT_EQ(fills.Node()->GroupCount(), groups);
+    EXPECT_EQ(fills.Node()->FindGroup("Unbekannt"), nullptr);
+    EXPECT_TRUE(fills.GetHatchLineHandles("Unbekannt").empty());
+    EXPECT_EQ(fills.GetHatchLineHandles("Mauerwerk").size(), 2u);
+}
+
+TEST_F(visCrayons, HatchEntriesOfAnotherTypeAreIgnored)
+{
+    TvisFillCrayonList& fills = TvisFillCrayonList::Instance();
+    ASSERT_TRUE(fills.AddCrayon(fills.CreateDefaultAttribute(), "Beton"));
+    {
+        auto group = fills.Node()->CreateWorkgroup("Beton");
+        group->AddEntry(std::make_unique<ToptIntegerEntry>("UseCrayon3", 1));
+        group->AddEntry(std::make_unique<ToptIntegerEntry>("HatchCrayon3", 7));
+        group->SetModified(true);
+        group->Commit();
+    }
+    fills.Reload(false);
+    EXPECT_TRUE(fills.GetHatchLineHandles("Beton").empty());
 }
 
 } // namespace
