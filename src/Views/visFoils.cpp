@@ -449,6 +449,11 @@ void TvisVisibility::Flush(TvisPainterList& painters, Tv2dViewManager& viewManag
     viewManager.EndUpdate();
 }
 
+bool TvisVisibility::NeedsFlush() const
+{
+    return std::any_of(fFoils.begin(), fFoils.end(), [](const auto& f) { return f->NeedsFlush(); });
+}
+
 void TvisVisibility::Rebuild(TvisPainterList& painters, Tv2dViewManager& viewManager)
 {
     viewManager.BeginUpdate(2, true);

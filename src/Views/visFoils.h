@@ -256,6 +256,8 @@ public:
     void Flush(TvisPainterList& painters, Tv2dViewManager& viewManager);
     void Rebuild(TvisPainterList& painters, Tv2dViewManager& viewManager);
     void Clear() { fFoils.clear(); }
+    // Some foil still has something to apply.
+    bool NeedsFlush() const;
     void FillTree(std::vector<TvisTreeNode>& nodes);
     void CollectObjects(std::vector<TObject*>& objects) const;
     void SetPaleFlags();

@@ -6,6 +6,7 @@
 #include "Utils/utlAssert.h"
 
 #include <exception>
+#include <functional>
 
 namespace sy
 {
@@ -50,8 +51,13 @@ TvisPaintable* TvisPaintableTable::Find(const TObject* object) const
 
 bool TvisPaintableTable::Add(TObject* object)
 {
-    if (fList.IsLocked() || object == nullptr)
+    if (object == nullptr)
         return false;
+    if (fList.IsLocked())
+    {
+        fDeferred.push_back({object, pcNone});
+        return false;
+    }
     if (TvisPaintable* p = Find(object))
     {
         p->SetChange(pcRepaint);
@@ -65,7 +71,10 @@ bool TvisPaintableTable::Add(TObject* object)
 void TvisPaintableTable::SetChange(TObject* object, uint8_t kind)
 {
     if (fList.IsLocked())
+    {
+        fDeferred.push_back({object, kind});
         return;
+    }
     if (TvisPaintable* p = Find(object))
     {
         if (kind == pcRemoved)
@@ -81,7 +90,7 @@ void TvisPaintableTable::MarkChanged(TObject* object)
 
 bool TvisPaintableTable::MarkRemoved(TObject* object)
 {
-    if (fList.IsLocked() || Find(object) == nullptr)
+    if (Find(object) == nullptr)
         return false;
     SetChange(object, pcRemoved);
     return true;
@@ -133,16 +142,47 @@ void TvisPaintableTable::Paint(TvisPaintable& p, TvisPainterList& painters, Tv2d
         viewManager.PaleOwner(p.OwnerKey);
 }
 
+void TvisPaintableTable::Replay()
+{
+    while (!fList.IsLocked() && !fDeferred.empty())
+    {
+        std::vector<TDeferred> requests = std::move(fDeferred);
+        fDeferred.clear();
+        for (const TDeferred& r : requests)
+        {
+            if (r.Kind == pcNone)
+                Add(r.Object);
+            else
+                SetChange(r.Object, r.Kind);
+        }
+    }
+}
+
 namespace
 {
-// Locks the list for the duration of a bulk operation, unlocking on every exit path.
+// Locks the list for the duration of a bulk operation, unlocking on every
+// exit path; then the requests kept meanwhile are applied.
 struct TListLock
 {
-    explicit TListLock(TvisPaintableList& list) : List(list) { List.Lock(); }
-    ~TListLock() { --List.LockCount; }
+    TListLock(TvisPaintableList& list, std::function<void()> replay) : List(list), Replay(std::move(replay))
+    {
+        List.Lock();
+    }
+    ~TListLock()
+    {
+        --List.LockCount;
+        try
+        {
+            Replay();
+        }
+        catch (...)
+        {
+        }
+    }
     TListLock(const TListLock&) = delete;
     TListLock& operator=(const TListLock&) = delete;
     TvisPaintableList& List;
+    std::function<void()> Replay;
 };
 } // namespace
 
@@ -150,7 +190,7 @@ void TvisPaintableTable::Flush(TvisPainterList& painters, Tv2dViewManager& viewM
 {
     if (fList.IsLocked())
         return;
-    TListLock lock(fList);
+    TListLock lock(fList, [this] { Replay(); });
     std::vector<std::unique_ptr<TvisPaintable>> kept;
     kept.reserve(fList.Items.size());
     for (size_t i = 0; i < fList.Items.size(); ++i)
@@ -202,7 +242,7 @@ void TvisPaintableTable::RepaintAll(TvisPainterList& painters, Tv2dViewManager& 
 {
     if (fList.IsLocked())
         return;
-    TListLock lock(fList);
+    TListLock lock(fList, [this] { Replay(); });
     std::vector<std::unique_ptr<TvisPaintable>> kept;
     for (auto& item : fList.Items)
     {
@@ -221,7 +261,7 @@ void TvisPaintableTable::PaleAll(Tv2dViewManager& viewManager)
 {
     if (fList.IsLocked())
         return;
-    TListLock lock(fList);
+    TListLock lock(fList, [this] { Replay(); });
     for (const auto& p : fList.Items)
         if (p->Change != pcRemoved)
             viewManager.PaleOwner(p->OwnerKey);
@@ -231,7 +271,7 @@ void TvisPaintableTable::RemoveAll(Tv2dViewManager& viewManager)
 {
     if (fList.IsLocked())
         return;
-    TListLock lock(fList);
+    TListLock lock(fList, [this] { Replay(); });
     std::vector<std::unique_ptr<TvisPaintable>> kept;
     for (auto& item : fList.Items)
     {

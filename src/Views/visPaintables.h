@@ -50,7 +50,7 @@ public:
 };
 
 // The paintables in insertion order with a lock count: no operation changes
-// a locked list.
+// a locked list (the table keeps such requests for later).
 class TvisPaintableList
 {
 public:
@@ -95,6 +95,16 @@ public:
     TvisPaintableList& List() noexcept { return fList; }
 
 private:
+    // Requests that arrive while a bulk operation holds the list (a painter
+    // changing the model, say) are kept and applied when it lets go.
+    struct TDeferred
+    {
+        TObject* Object;
+        uint8_t Kind; // pcNone: an addition
+    };
+    void Replay();
+    std::vector<TDeferred> fDeferred;
+
     void SetChange(TObject* object, uint8_t kind);
     void Paint(TvisPaintable& p, TvisPainterList& painters, Tv2dViewManager& viewManager);
     void Forget(TvisPaintable& p);

@@ -121,7 +121,8 @@ void TvisView2D::Flush()
         throw;
     }
     fViewManager->EndUpdate(nullptr, true);
-    fDirty = false;
+    // changes noted while painting wait for the next flush
+    fDirty = fVisibility->NeedsFlush();
     --fLockCount;
     fPainters->SetFoilName("");
     Finish(-1);

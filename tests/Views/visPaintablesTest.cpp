@@ -207,15 +207,48 @@ TEST_F(visPaintables, ThrowingPainterLeavesItsObjectUndrawnAndFlushGoesOn)
     EXPECT_FALSE(table.HasPending());
 }
 
-TEST_F(visPaintables, LockedListRefusesChangesAndUnlockChecksBalance)
+TEST_F(visPaintables, RequestsDuringAFlushAreKeptForTheNext)
+{
+    TLinePainter* painter = Register("~.Floor", "TFloor", true, "F");
+    list = Registry().CreatePainterList("~.Floor");
+    TModelObject floor("TFloor");
+    // painting the floor changes a wall and brings a new one
+    painter->OnPaint = [&](TObject*) {
+        table.MarkChanged(&a);
+        table.Add(&c);
+        table.MarkSelected(&b);
+    };
+    table.Add(&floor);
+    table.Add(&a);
+    table.Add(&b);
+    Flush();
+    EXPECT_EQ(table.Count(), 4);
+    EXPECT_TRUE(table.HasPending());
+    painter->OnPaint = nullptr;
+    PaintLog().clear();
+    Flush();
+    EXPECT_EQ(PaintLog(), (std::vector<std::string>{"W(TWall)", "W(TWall)"})); // a again, and c
+    EXPECT_EQ(DisplayOf(*vm, &b), "Linien/1 |1");
+    EXPECT_EQ(DisplayOf(*vm, &c), "Linien/0 |0");
+    EXPECT_FALSE(table.HasPending());
+}
+
+TEST_F(visPaintables, LockedListKeepsRequestsAndUnlockChecksBalance)
 {
     table.Add(&a);
     table.List().Lock();
     EXPECT_FALSE(table.Add(&b));
-    EXPECT_FALSE(table.MarkRemoved(&a));
+    EXPECT_TRUE(table.MarkRemoved(&a));
     Flush();
     EXPECT_TRUE(PaintLog().empty());
+    EXPECT_EQ(table.Count(), 1);
     table.List().Unlock();
+    Flush(); // applies the kept requests when it lets go
+    EXPECT_EQ(table.Count(), 2);
+    EXPECT_EQ(table.Find(&a), nullptr);
+    Flush();
+    EXPECT_EQ(table.Count(), 1);
+    EXPECT_EQ(DisplayOf(*vm, &b), "Linien/0 |0");
     try
     {
         table.List().Unlock();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -71,6 +72,8 @@ public:
     void PaintObject(TObject* object, Tv2dViewManager& vm, TObject* owner, TvisPainterList& list) override
     {
         PaintLog().push_back(Name + "(" + object->ClassType().Name + ")");
+        if (OnPaint)
+            OnPaint(object);
         if (Throws)
         {
             vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, 1, 1, true), owner, "", 3, -1);
@@ -83,6 +86,7 @@ public:
     std::string Name;
     std::string Layer;
     bool Throws = false;
+    std::function<void(TObject*)> OnPaint;
 };
 
 // The display objects of an owner, one "layer/state" per object; the group's
