@@ -17,12 +17,12 @@ struct TColorDefault
 
 // Index order of TvisColorIndex; the background's default comes from the platform.
 const TColorDefault kColors[ciCount] = {
-    {"Background", 0, 0x000000},         {"Foreground", 0x000000, 0xFFFFFF},
-    {"Hilight", 0x0000FF, 0x0000FF},     {"Grid", 0x008080, 0xC0C0C0},
-    {"Helplines", 0x008000, 0xC0C0C0},   {"Symbols", 0x808080, 0xC0C0C0},
-    {"Selection", 0x000000, 0xFFFFFF},   {"Preview", 0xFF0000, 0xFFFF00},
+    {"Background", 0, 0x000000},           {"Foreground", 0x000000, 0xFFFFFF},
+    {"Hilight", 0x0000FF, 0x0000FF},       {"Grid", 0x008080, 0xC0C0C0},
+    {"Helplines", 0x008000, 0xC0C0C0},     {"Symbols", 0x808080, 0xC0C0C0},
+    {"Selection", 0x000000, 0xFFFFFF},     {"Preview", 0xFF0000, 0xFFFF00},
     {"PreviewSelect", 0x0000FF, 0x00FFFF}, {"BaseGrips", 0x0000FF, 0x00FFFF},
-    {"Grips", 0x808080, 0xC0C0C0},       {"Axes", 0xFF0000, 0xFFFF00},
+    {"Grips", 0x808080, 0xC0C0C0},         {"Axes", 0xFF0000, 0xFFFF00},
 };
 
 TvisColorOptions* gInstance = nullptr;
@@ -142,16 +142,18 @@ void TvisColorOptions::Apply()
     c.DefineFillCrayon("GRIP_HILIGHT_CRYN", 3, hilight, hilight, 0, psSolid, bsClear);
     c.DefineFillCrayon("GRIP_MOVE_CRYN", 1, 0x000000, hilight, 0, psSolid, bsSolid);
     c.DefineFillCrayon("PREVIEW_CRAYON", 1, GetPreviewColor(), GetPreviewColor(), 0, psSolid, bsClear);
-    c.DefineFillCrayon("PREVIEW_SELECTCRAYON", 2, GetPreviewSelectColor(), GetPreviewSelectColor(), 0, psSolid,
-                       bsClear);
+    c.DefineFillCrayon("PREVIEW_SELECTCRAYON", 2, GetPreviewSelectColor(), GetPreviewSelectColor(), 0,
+                       psSolid, bsClear);
     c.DefineLineCrayon("GRID_CRAYON", GetGridColor(), 1, 0, psSolid);
     c.DefineLineCrayon("OCS_CRAYON", GetSymbolsColor(), 1, 0, psSolid);
     c.DefineFillCrayon("OBJ_CRAYON", 1, GetHelplinesColor(), 0xC0C0C0, 0, psSolid, bsSolid);
     c.DefineLineCrayon("AXES_CRAYON", GetAxesColor(), 1, 0, psDot);
     for (int variant = 0; variant < 3; ++variant)
     {
-        c.DefineFillCrayon("BASEGRIP_CRAYON", 1, GetForegroundColor(), GetBaseGripsColor(), variant, psSolid, bsSolid);
-        c.DefineFillCrayon("GRIP_CRAYON", 1, GetForegroundColor(), GetGripsColor(), variant, psSolid, bsSolid);
+        c.DefineFillCrayon("BASEGRIP_CRAYON", 1, GetForegroundColor(), GetBaseGripsColor(), variant, psSolid,
+                           bsSolid);
+        c.DefineFillCrayon("GRIP_CRAYON", 1, GetForegroundColor(), GetGripsColor(), variant, psSolid,
+                           bsSolid);
     }
 }
 

@@ -107,8 +107,8 @@ void TvisCrayonList::ReleaseDefault()
     fDefaultHandle.clear();
 }
 
-void TvisCrayonList::SetSchemaColors(Tv2dAttrib& attrib, TColorRef normal, TColorRef pale, TColorRef cadNormal,
-                                     TColorRef cadPale)
+void TvisCrayonList::SetSchemaColors(Tv2dAttrib& attrib, TColorRef normal, TColorRef pale,
+                                     TColorRef cadNormal, TColorRef cadPale)
 {
     attrib.Color->UseSchemas(true);
     attrib.Color->SetColors(normal, kvisDefaultSelectionColor, pale, "", true);

@@ -147,7 +147,10 @@ enum TvisLayerMark : uint8_t
 class TvisLayer : public TvisItemInterface
 {
 public:
-    TvisLayer(std::string name, TvisFoil& foil, uint8_t state) : fName(std::move(name)), fFoil(&foil), fState(state) {}
+    TvisLayer(std::string name, TvisFoil& foil, uint8_t state)
+        : fName(std::move(name)), fFoil(&foil), fState(state)
+    {
+    }
 
     std::string GetName() const override { return fName; }
     uint8_t GetState() const override { return fState; }

@@ -1,8 +1,8 @@
 #include "Views/visModule.h"
 
+#include "Options/optClusters.h"
 #include "Root/wRootSeams.h"
 #include "Utils/utlTraceLog.h"
-#include "Options/optClusters.h"
 #include "Views/visColorOptions.h"
 #include "Views/visCrayons.h"
 #include "Views/visObjectViews.h"

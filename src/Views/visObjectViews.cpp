@@ -51,7 +51,8 @@ void TvisViewReference::Release()
 
 // --- object views
 
-TvisObjectView::TvisObjectView(TvisView2D& view, TObject* object, int32_t kind, std::string viewKey, bool yAxisDown)
+TvisObjectView::TvisObjectView(TvisView2D& view, TObject* object, int32_t kind, std::string viewKey,
+                               bool yAxisDown)
     : fView(&view), fObject(object), fViewKey(std::move(viewKey)), fKind(kind), fYAxisDown(yAxisDown)
 {
     fView->Definition().Caption = "";

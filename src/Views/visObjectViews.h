@@ -98,7 +98,10 @@ public:
     void ClearSavedView() { fTransformation.ClearSaved(); }
     void SetPaleFlags() { fView->Visibility().SetPaleFlags(); }
     void ClearPaleFlags() { fView->Visibility().ClearPaleFlags(); }
-    void ClearPaleFlagsFor(const std::vector<TObject*>& objects) { fView->Visibility().ClearPaleFlagsFor(objects); }
+    void ClearPaleFlagsFor(const std::vector<TObject*>& objects)
+    {
+        fView->Visibility().ClearPaleFlagsFor(objects);
+    }
 
     TvisView2D& View() const noexcept { return *fView; }
     Tv2dCanvas& Canvas() const noexcept { return fView->Canvas(); }

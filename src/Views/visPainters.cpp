@@ -58,7 +58,8 @@ TvisPainterList& TvisCompositePainter::GetPainterList()
 
 void TvisPainterClass::AddPainter(TvisPainter* painter, bool inherited)
 {
-    if (inherited && std::any_of(fPainters.begin(), fPainters.end(), [](TvisPainter* p) { return p->IsExclusive(); }))
+    if (inherited &&
+        std::any_of(fPainters.begin(), fPainters.end(), [](TvisPainter* p) { return p->IsExclusive(); }))
         return;
     fPainters.push_back(painter);
 }
@@ -262,7 +263,7 @@ void TvisPainterManager::FillPainterList(const std::string& path, TvisPainterLis
 }
 
 std::unique_ptr<TvisPainterList> TvisPainterManager::CreateClassPainterList(const TClassInfo& modelClass,
-                                                                           const std::string& path)
+                                                                            const std::string& path)
 {
     auto list = std::make_unique<TvisPainterList>();
     FillClassPainterList(modelClass, path, *list);
@@ -270,7 +271,7 @@ std::unique_ptr<TvisPainterList> TvisPainterManager::CreateClassPainterList(cons
 }
 
 void TvisPainterManager::FillClassPainterList(const TClassInfo& modelClass, const std::string& path,
-                                             TvisPainterList& list)
+                                              TvisPainterList& list)
 {
     Fill(&modelClass, path, list);
 }

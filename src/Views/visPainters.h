@@ -35,7 +35,10 @@ class TvisPainter : public TObject
 {
     SY_CLASS(TvisPainter, TObject)
 
-    TvisPainter(const TClassInfo& modelClass, bool exclusive) : fExclusive(exclusive), fModelClass(&modelClass) {}
+    TvisPainter(const TClassInfo& modelClass, bool exclusive)
+        : fExclusive(exclusive), fModelClass(&modelClass)
+    {
+    }
     TvisPainter(const TvisPainter&) = delete;
     TvisPainter& operator=(const TvisPainter&) = delete;
 
@@ -94,7 +97,10 @@ struct TvisViewDefinition2D
 class TvisPainterClass
 {
 public:
-    TvisPainterClass(const TClassInfo& modelClass, TvisPainterList& list) : fModelClass(&modelClass), fList(&list) {}
+    TvisPainterClass(const TClassInfo& modelClass, TvisPainterList& list)
+        : fModelClass(&modelClass), fList(&list)
+    {
+    }
     const TClassInfo& ModelClass() const noexcept { return *fModelClass; }
     const std::vector<TvisPainter*>& Painters() const noexcept { return fPainters; }
     // An inherited painter is not added when the entry holds an exclusive one.
@@ -191,7 +197,8 @@ public:
     bool RegisterPainter(const std::string& path, std::unique_ptr<TvisPainter> painter);
     std::unique_ptr<TvisPainterList> CreatePainterList(const std::string& path);
     void FillPainterList(const std::string& path, TvisPainterList& list);
-    std::unique_ptr<TvisPainterList> CreateClassPainterList(const TClassInfo& modelClass, const std::string& path);
+    std::unique_ptr<TvisPainterList> CreateClassPainterList(const TClassInfo& modelClass,
+                                                            const std::string& path);
     void FillClassPainterList(const TClassInfo& modelClass, const std::string& path, TvisPainterList& list);
     // Some category holds a painter for the class or a descendant of it.
     bool HasPainterFor(const TClassInfo& cls) override;

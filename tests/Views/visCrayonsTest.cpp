@@ -132,7 +132,8 @@ TEST_F(visCrayons, HatchLinesOfAFillCrayonResolveThroughTheLineList)
     auto fill = fills.CreateDefaultAttribute();
     ASSERT_TRUE(fills.AddCrayon(std::move(fill), "Mauerwerk"));
     fills.AddHatchLine("Mauerwerk", 1, "Schraffur");
-    EXPECT_EQ(fills.GetHatchLineHandles("Mauerwerk"), std::vector<std::string>{lines.ResolveCrayonName("Schraffur")});
+    EXPECT_EQ(fills.GetHatchLineHandles("Mauerwerk"),
+              std::vector<std::string>{lines.ResolveCrayonName("Schraffur")});
     // an unknown line crayon name draws with the default line crayon
     fills.AddHatchLine("Mauerwerk", 4, "Fehlt");
     EXPECT_EQ(fills.GetHatchLineHandles("Mauerwerk"),

@@ -18,8 +18,10 @@ using namespace sy::test;
 class TPartsView : public TvisObjectView
 {
 public:
-    TPartsView(TvisView2D& view, TObject* object, int32_t kind, std::vector<TObject*> parts, std::string caption)
-        : TvisObjectView(view, object, kind, "~.Floor", true), Parts(std::move(parts)), Caption(std::move(caption))
+    TPartsView(TvisView2D& view, TObject* object, int32_t kind, std::vector<TObject*> parts,
+               std::string caption)
+        : TvisObjectView(view, object, kind, "~.Floor", true), Parts(std::move(parts)),
+          Caption(std::move(caption))
     {
     }
     ~TPartsView() override { ++Freed; }
@@ -71,7 +73,8 @@ struct visObjectViews : ViewsFixture
         auto& b = TvisViewBuilders::Instance();
         // registered out of priority order on purpose
         b.Register(ClassOf("TWall"), std::make_unique<TPartsBuilder>(kvisWallView, 30, true, "Wandansicht"));
-        b.Register(ClassOf("TWall"), std::make_unique<TPartsBuilder>(kvisOpeningView, 10, false, "Öffnungen"));
+        b.Register(ClassOf("TWall"),
+                   std::make_unique<TPartsBuilder>(kvisOpeningView, 10, false, "Öffnungen"));
         b.Register(ClassOf("TWall"), std::make_unique<TPartsBuilder>(kvisSegmentView, 20, false, "Segmente"));
         b.Register(ClassOf("TFloor"), std::make_unique<TPartsBuilder>(kvisFloorView, 0, false, "Grundriss"));
     }
@@ -109,8 +112,8 @@ TEST_F(visObjectViews, BuildersAreChosenByKindElseTheDefault)
     } cases[] = {
         {&wall, kvisWallView, "Wandansicht"},  {&wall, kvisSegmentView, "Segmente"},
         {&wall, kvisOpeningView, "Öffnungen"}, {&wall, kvisFloorView, "Wandansicht"}, // default
-        {&floor, kvisFloorView, "Grundriss"},  {&floor, kvisWallView, "none"},         // no default
-        {&special, kvisWallView, "none"},                                              // exact class only
+        {&floor, kvisFloorView, "Grundriss"},  {&floor, kvisWallView, "none"},        // no default
+        {&special, kvisWallView, "none"},                                             // exact class only
     };
     for (const auto& c : cases)
         EXPECT_EQ(CaptionOf(Get(*c.Object, c.Kind)), c.Caption) << c.Caption;
@@ -125,7 +128,8 @@ TEST_F(visObjectViews, SameViewObjectAndKindShareOneCachedView)
     TvisViewReference* any = TvisViewTable::Instance().FindAny(*view, &wall);
     EXPECT_EQ(any, r1);
     any->Release();
-    auto* builder = static_cast<TPartsBuilder*>(TvisViewBuilders::Instance().FindSet(ClassOf("TWall"))->GetItem(2));
+    auto* builder =
+        static_cast<TPartsBuilder*>(TvisViewBuilders::Instance().FindSet(ClassOf("TWall"))->GetItem(2));
     EXPECT_EQ(builder->Made, 1);
     // another view gets its own
     TvisView2D other(device, folder);
@@ -150,7 +154,8 @@ TEST_F(visObjectViews, HandlesOutliveForgottenObjectsAndDestroyedViews)
 
 TEST_F(visObjectViews, RebuildShowsTheObjectsOfTheObjectView)
 {
-    auto* builder = static_cast<TPartsBuilder*>(TvisViewBuilders::Instance().FindSet(ClassOf("TFloor"))->GetItem(0));
+    auto* builder =
+        static_cast<TPartsBuilder*>(TvisViewBuilders::Instance().FindSet(ClassOf("TFloor"))->GetItem(0));
     builder->Parts = {&wall, &part};
     TvisViewReference* r = Get(floor, kvisFloorView);
     TvisObjectView* ov = r->Get();

@@ -32,10 +32,12 @@ TEST_F(visPaintables, ChangePrecedence)
     {
         uint8_t Pending, Requested, Result;
     } cases[] = {
-        {pcNone, pcSelect, pcSelect},     {pcNormal, pcSelect, pcSelect},   {pcRepaint, pcSelect, pcRepaint},
-        {pcRemoved, pcSelect, pcRemoved}, {pcNone, pcNormal, pcNormal},     {pcSelect, pcNormal, pcSelect},
-        {pcRepaint, pcNormal, pcRepaint}, {pcSelect, pcRepaint, pcRepaint}, {pcRemoved, pcRepaint, pcRepaint},
-        {pcSelect, pcRemoved, pcRemoved}, {pcRepaint, pcRemoved, pcRemoved},
+        {pcNone, pcSelect, pcSelect},      {pcNormal, pcSelect, pcSelect},
+        {pcRepaint, pcSelect, pcRepaint},  {pcRemoved, pcSelect, pcRemoved},
+        {pcNone, pcNormal, pcNormal},      {pcSelect, pcNormal, pcSelect},
+        {pcRepaint, pcNormal, pcRepaint},  {pcSelect, pcRepaint, pcRepaint},
+        {pcRemoved, pcRepaint, pcRepaint}, {pcSelect, pcRemoved, pcRemoved},
+        {pcRepaint, pcRemoved, pcRemoved},
     };
     for (const auto& c : cases)
     {
@@ -213,7 +215,8 @@ TEST_F(visPaintables, RequestsDuringAFlushAreKeptForTheNext)
     list = Registry().CreatePainterList("~.Floor");
     TModelObject floor("TFloor");
     // painting the floor changes a wall and brings a new one
-    painter->OnPaint = [&](TObject*) {
+    painter->OnPaint = [&](TObject*)
+    {
         table.MarkChanged(&a);
         table.Add(&c);
         table.MarkSelected(&b);
@@ -256,7 +259,8 @@ TEST_F(visPaintables, LockedListKeepsRequestsAndUnlockChecksBalance)
     }
     catch (const EAssertionFailed& e)
     {
-        EXPECT_NE(std::string(e.what()).find("TvisPaintableList.invariant: fLockCount >= 0"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("TvisPaintableList.invariant: fLockCount >= 0"),
+                  std::string::npos);
     }
 }
 

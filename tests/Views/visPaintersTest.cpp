@@ -271,7 +271,8 @@ TEST_F(visPainters, BasePainterRefusesToPaint)
     }
     catch (const EAssertionFailed& e)
     {
-        EXPECT_NE(std::string(e.what()).find("Painter für Kategorie nicht implementiert!"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Painter für Kategorie nicht implementiert!"),
+                  std::string::npos);
     }
 }
 

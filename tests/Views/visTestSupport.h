@@ -4,12 +4,12 @@
 // and log their calls, and a printout of an owner's display objects.
 
 #include "Views/visPainters.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dGroups.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dViewManager.h"
-#include "v2d/Render/v2dCanvas.h"
-#include "v2d/Render/v2dRecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ namespace sy::test
 // Class infos by name, made on first use; a name "B:A" makes B a child of A.
 inline const TClassInfo& ClassOf(const std::string& name)
 {
-    static std::map<std::string, std::pair<std::unique_ptr<std::string>, std::unique_ptr<TClassInfo>>> classes;
+    static std::map<std::string, std::pair<std::unique_ptr<std::string>, std::unique_ptr<TClassInfo>>>
+        classes;
     auto it = classes.find(name);
     if (it != classes.end())
         return *it->second.second;
@@ -125,8 +126,8 @@ struct ViewsFixture : ::testing::Test
         UnregisterV2d();
     }
     TvisPainterManager& Registry() { return TvisPainterManager::Instance(); }
-    TLinePainter* Register(const std::string& key, const std::string& cls, bool exclusive, const std::string& name,
-                           const std::string& layer = "Linien")
+    TLinePainter* Register(const std::string& key, const std::string& cls, bool exclusive,
+                           const std::string& name, const std::string& layer = "Linien")
     {
         auto p = std::make_unique<TLinePainter>(cls, exclusive, name, layer);
         TLinePainter* raw = p.get();

@@ -35,6 +35,7 @@ class TNotes final : public TvisViewObserver
 {
 public:
     virtual ~TNotes() = default;
+
 public:
     void Notify(const TvisNotification& n) override
     {
