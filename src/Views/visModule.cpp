@@ -1,6 +1,7 @@
 #include "Views/visModule.h"
 
 #include "Options/optClusters.h"
+#include "Options/optTranslation.h"
 #include "Root/wRootSeams.h"
 #include "Utils/utlTraceLog.h"
 #include "Views/visColorOptions.h"
@@ -17,6 +18,11 @@ void RegisterViews()
     LogDebug("init Views");
     wRoot::SetPainterRegistry(&TvisPainterManager::Instance());
     wRoot::SetViewRegistry(&TvisAppViews::Instance());
+    RegisterOptionTranslation("Colors", "Farben");
+    RegisterOptionTranslation("Crayons", "Stifte");
+    RegisterOptionTranslation("LineCrayons", "Linien");
+    RegisterOptionTranslation("FillCrayons", "Füllungen");
+    RegisterOptionTranslation("TextCrayons", "Schriften");
     visColors::RegisterSchemas();
     TvisColorOptions* colors = ToptAppBase::Instance().CreateCluster<TvisColorOptions>();
     TvisColorOptions::SetInstance(colors);

@@ -1,6 +1,7 @@
 #include "Views/visViews.h"
 
 #include "Options/optClusters.h"
+#include "Options/optTranslation.h"
 #include "Views/visColorOptions.h"
 #include "Views/visModule.h"
 #include "v2d/Attribs/v2dCrayons.h"
@@ -87,6 +88,8 @@ TEST_F(visViews, ModuleRegistersTheRootSeams)
     EXPECT_EQ(ToptAppBase::Instance().FindCluster("Colors"), TvisColorOptions::Instance());
     EXPECT_NE(Tv2dCrayons::Instance().Find("GRIP_CRAYON"), nullptr);
     EXPECT_EQ(Tv2dColorSchema::Instance().CurrentName, "Stavoryn");
+    EXPECT_EQ(ToptTranslation::Instance().GetCaption("Colors"), "Farben");
+    EXPECT_EQ(ToptTranslation::Instance().GetCaption("FillCrayons"), "Füllungen");
 }
 
 TEST_F(visViews, ChangesReachTheViewManagerAtFlush)
