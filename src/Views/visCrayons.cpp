@@ -1,0 +1,363 @@
+#include "Views/visCrayons.h"
+
+#include "Options/optEntries.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dTextAttribs.h"
+#include "v2d/Render/v2dDevice.h"
+#include "v2d/v2dObjects.h"
+
+#include <algorithm>
+
+namespace sy
+{
+
+// --- map
+
+void TvisCrayonMap::Free(TEntry& entry)
+{
+    if (entry.Node != nullptr)
+        entry.Node->Release();
+    if (!Tv2dCrayons::IsShutDown() && Tv2dCrayons::Exists())
+        Tv2dCrayons::Instance().RemoveCrayon(entry.Handle);
+    entry.Node = nullptr;
+}
+
+void TvisCrayonMap::Clear()
+{
+    for (auto& [name, entry] : fEntries)
+        Free(entry);
+    fEntries.clear();
+}
+
+std::string TvisCrayonMap::GetHandleName(const std::string& name) const
+{
+    auto it = fEntries.find(name);
+    return it != fEntries.end() ? it->second.Handle : std::string();
+}
+
+void TvisCrayonMap::AddNames(std::vector<std::string>& names) const
+{
+    for (const auto& [name, entry] : fEntries)
+        names.push_back(name);
+}
+
+void TvisCrayonMap::Add(const std::string& name, std::unique_ptr<Tv2dAttrib> attrib)
+{
+    TEntry entry;
+    entry.Node = Tv2dCrayons::Instance().RegisterAnonymous(std::move(attrib), entry.Handle)->AddRef();
+    auto it = fEntries.find(name);
+    if (it != fEntries.end())
+    {
+        Free(it->second);
+        it->second = entry;
+    }
+    else
+        fEntries.emplace(name, entry);
+}
+
+void TvisCrayonMap::AddNew(const std::string& name, std::unique_ptr<Tv2dAttrib> attrib, ToptNode& node)
+{
+    std::unique_ptr<ToptWorkgroup> group = node.CreateWorkgroup(name);
+    if (group)
+    {
+        attrib->WriteOptions(*group, "");
+        group->SetModified(true);
+        group->Commit();
+    }
+    Add(name, std::move(attrib));
+}
+
+void TvisCrayonMap::Rebuild(const Tv2dAttrib& defaultAttrib, ToptNode& node)
+{
+    Clear();
+    for (int i = 0; i < node.GroupCount(); ++i)
+    {
+        ToptGroup* group = node.GetGroup(i);
+        if (group == nullptr)
+            continue;
+        std::unique_ptr<Tv2dAttrib> attrib = defaultAttrib.Clone();
+        attrib->ReadOptions(*group, "");
+        Add(group->Name(), std::move(attrib));
+    }
+}
+
+// --- lists
+
+const TColorRef TvisCrayonList::Palette[10] = {0x000000, 0x808000, 0x400040, 0x404080, 0x003200,
+                                               0x4A4511, 0x000080, 0x800000, 0x008080, 0x804000};
+
+TvisCrayonList::TvisCrayonList(std::string path) : ToptNotificationCluster(std::move(path), false, nullptr) {}
+
+TvisCrayonList::~TvisCrayonList()
+{
+    fMap.Clear();
+    ReleaseDefault();
+}
+
+void TvisCrayonList::ReleaseDefault()
+{
+    if (fDefaultNode != nullptr)
+    {
+        fDefaultNode->Release();
+        if (!Tv2dCrayons::IsShutDown() && Tv2dCrayons::Exists())
+            Tv2dCrayons::Instance().RemoveCrayon(fDefaultHandle);
+    }
+    fDefaultNode = nullptr;
+    fDefaultHandle.clear();
+}
+
+void TvisCrayonList::SetSchemaColors(Tv2dAttrib& attrib, TColorRef normal, TColorRef pale,
+                                     TColorRef cadNormal, TColorRef cadPale)
+{
+    attrib.Color->UseSchemas(true);
+    attrib.Color->SetColors(normal, kvisDefaultSelectionColor, pale, "", true);
+    attrib.Color->SetColors(cadNormal, kvisDefaultSelectionColor, cadPale, "CAD", false);
+}
+
+void TvisCrayonList::DefineEntries()
+{
+    ReleaseDefault();
+    std::unique_ptr<Tv2dAttrib> attrib = CreateDefaultAttribute();
+    attrib->WriteOptions(WorkingGroup(), "");
+    fDefaultNode = Tv2dCrayons::Instance().RegisterAnonymous(std::move(attrib), fDefaultHandle)->AddRef();
+}
+
+void TvisCrayonList::AfterReload()
+{
+    if (fDefaultNode == nullptr)
+        return;
+    fDefaultNode->Attrib->ReadOptions(WorkingGroup(), "");
+    fMap.Rebuild(*fDefaultNode->Attrib, *Node());
+}
+
+void TvisCrayonList::NotifyClient(TObject* client)
+{
+    if (auto* cluster = dynamic_cast<ToptCluster*>(client))
+        cluster->Reload(true);
+}
+
+bool TvisCrayonList::AddCrayon(std::unique_ptr<Tv2dAttrib> attrib, const std::string& name)
+{
+    if (fMap.Contains(name))
+        return false;
+    fMap.AddNew(name, std::move(attrib), *Node());
+    fCodedNames.push_back(name);
+    return true;
+}
+
+std::string TvisCrayonList::ResolveCrayonName(const std::string& name) const
+{
+    if (name == StandardName)
+        return fDefaultHandle;
+    std::string handle = fMap.GetHandleName(name);
+    return handle.empty() ? fDefaultHandle : handle;
+}
+
+std::string TvisCrayonList::NormalizeCrayonName(const std::string& name) const
+{
+    return ResolveCrayonName(name).empty() ? std::string(StandardName) : name;
+}
+
+void TvisCrayonList::ApplyCrayon(const std::string& name, Tv2dObject& object)
+{
+    object.SetCrayon(ResolveCrayonName(NormalizeCrayonName(name)));
+}
+
+void TvisCrayonList::AddCrayonNames(std::vector<std::string>& names) const
+{
+    names.push_back(StandardName);
+    fMap.AddNames(names);
+}
+
+bool TvisCrayonList::IsCodedCrayon(const std::string& name) const
+{
+    return std::find(fCodedNames.begin(), fCodedNames.end(), name) != fCodedNames.end();
+}
+
+std::string TvisCrayonList::GetNumberedCrayonName(const std::string& base, int index)
+{
+    return base + "-" + std::to_string(index + 1);
+}
+
+void TvisCrayonList::DefineNumberedCrayons(const std::string& base)
+{
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::string name = GetNumberedCrayonName(base, i);
+        if (fMap.Contains(name))
+            continue;
+        std::unique_ptr<Tv2dAttrib> attrib = CreateDefaultAttribute();
+        const TColorRef c = Palette[i];
+        SetSchemaColors(*attrib, c, 0x808080, 0x00FFFFFF - c, 0x808080);
+        fMap.AddNew(name, std::move(attrib), *Node());
+    }
+}
+
+// --- the three kinds
+
+namespace
+{
+TvisLineCrayonList* gLine = nullptr;
+TvisFillCrayonList* gFill = nullptr;
+TvisTextCrayonList* gText = nullptr;
+
+template <class T> T& Create(T*& slot)
+{
+    if (slot == nullptr)
+        slot = ToptAppBase::Instance().CreateCluster<T>();
+    return *slot;
+}
+} // namespace
+
+TvisLineCrayonList& TvisLineCrayonList::Instance()
+{
+    TvisLineCrayonList& list = Create(gLine);
+    if (TvisColorOptions* colors = TvisColorOptions::Instance())
+        colors->AddClient(&list);
+    return list;
+}
+
+TvisFillCrayonList& TvisFillCrayonList::Instance()
+{
+    TvisFillCrayonList& list = Create(gFill);
+    if (TvisColorOptions* colors = TvisColorOptions::Instance())
+        colors->AddClient(&list);
+    return list;
+}
+
+TvisTextCrayonList& TvisTextCrayonList::Instance()
+{
+    TvisTextCrayonList& list = Create(gText);
+    if (TvisColorOptions* colors = TvisColorOptions::Instance())
+        colors->AddClient(&list);
+    return list;
+}
+
+void TvisLineCrayonList::Reload(bool notify)
+{
+    TvisCrayonList::Reload(notify);
+    if (gFill != nullptr)
+        gFill->Reload(notify);
+}
+
+std::unique_ptr<Tv2dAttrib> TvisLineCrayonList::CreateDefaultAttribute() const
+{
+    auto a = std::make_unique<Tv2dLineAttrib>("");
+    for (int v = 0; v < 3; ++v)
+    {
+        a->SetVariant(0x000000, 1, v, psSolid);
+        a->SetPrintPen(0x000000, v, 0.25);
+    }
+    SetSchemaColors(*a, 0x000000, 0x808080, 0xFFFFFF, 0xC0C0C0);
+    return a;
+}
+
+void TvisFillCrayonList::DefineEntries()
+{
+    TvisCrayonList::DefineEntries();
+    for (int i = 1; i <= 5; ++i)
+    {
+        AddBoolean("UseCrayon" + std::to_string(i), false);
+        AddString("HatchCrayon" + std::to_string(i), "");
+    }
+}
+
+void TvisFillCrayonList::AfterReload()
+{
+    TvisCrayonList::AfterReload();
+    RebuildHatchLines();
+}
+
+void TvisFillCrayonList::RebuildHatchLines()
+{
+    fHatchLines.clear();
+    for (int g = 0; g < Node()->GroupCount(); ++g)
+    {
+        ToptGroup* group = Node()->GetGroup(g);
+        if (group == nullptr || fHatchLines.count(group->Name()) > 0)
+            continue;
+        THatchLines lines;
+        for (size_t i = 0; i < 5; ++i)
+        {
+            const std::string n = std::to_string(i + 1);
+            if (auto* name = dynamic_cast<ToptStringEntry*>(group->FindEntry("HatchCrayon" + n)))
+                lines.Names[i] = name->Value;
+            if (auto* use = dynamic_cast<ToptBooleanEntry*>(group->FindEntry("UseCrayon" + n)))
+                lines.Use[i] = use->Value;
+        }
+        fHatchLines.emplace(group->Name(), lines);
+    }
+}
+
+void TvisFillCrayonList::AddHatchLine(const std::string& fillName, int index, const std::string& lineName)
+{
+    // the node would make a group for any name: only stored crayons get lines
+    if (index < 0 || index > 4 || Node()->FindGroup(fillName) == nullptr)
+        return;
+    std::unique_ptr<ToptWorkgroup> group = Node()->CreateWorkgroup(fillName);
+    if (!group)
+        return;
+    const std::string n = std::to_string(index + 1);
+    group->AddEntry(std::make_unique<ToptBooleanEntry>("UseCrayon" + n, true));
+    group->AddEntry(std::make_unique<ToptStringEntry>("HatchCrayon" + n, lineName));
+    group->SetModified(true);
+    group->Commit();
+    RebuildHatchLines();
+}
+
+std::vector<std::string> TvisFillCrayonList::GetHatchLineHandles(const std::string& fillName) const
+{
+    std::vector<std::string> handles;
+    auto it = fHatchLines.find(fillName);
+    if (it == fHatchLines.end())
+        return handles;
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    for (size_t i = 0; i < 5; ++i)
+        if (it->second.Use[i])
+            handles.push_back(lines.ResolveCrayonName(lines.NormalizeCrayonName(it->second.Names[i])));
+    return handles;
+}
+
+std::unique_ptr<Tv2dAttrib> TvisFillCrayonList::CreateDefaultAttribute() const
+{
+    auto a = std::make_unique<Tv2DFillAttrib>("");
+    for (int v = 0; v < 3; ++v)
+    {
+        a->SetVariant(1, 0xFFFFFF, 0xFFFFFF, v, psSolid, bsSolid);
+        a->SetPrintVariant(0xFFFFFF, v == 2 ? 0x808080 : 0xFFFFFF, 0.25, v);
+    }
+    SetSchemaColors(*a, 0xFFFFFF, 0x808080, 0x000000, 0xC0C0C0);
+    return a;
+}
+
+std::unique_ptr<Tv2dAttrib> TvisTextCrayonList::CreateDefaultAttribute() const
+{
+    auto a = std::make_unique<Tv2dTextAttrib>("");
+    for (int v = 0; v < 3; ++v)
+        a->SetVariant(0x000000, v, 0.1, "Arial", 0);
+    SetSchemaColors(*a, 0x000000, 0x808080, 0xFFFFFF, 0xC0C0C0);
+    return a;
+}
+
+namespace visCrayons
+{
+void ReleaseLists()
+{
+    // the text and fill lists first: reloading the line list reaches the fill list
+    TvisCrayonList* lists[] = {gText, gFill, gLine};
+    gText = nullptr;
+    gFill = nullptr;
+    gLine = nullptr;
+    for (TvisCrayonList* list : lists)
+        if (list != nullptr)
+            std::unique_ptr<ToptCluster> doomed = list->SetOptionBase(nullptr);
+}
+
+bool FillListExists()
+{
+    return gFill != nullptr;
+}
+} // namespace visCrayons
+
+} // namespace sy

@@ -1,0 +1,173 @@
+#include "Views/visCrayons.h"
+
+#include "Options/optEntries.h"
+#include "Views/visModule.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/v2dModule.h"
+
+#include <gtest/gtest.h>
+
+namespace sy
+{
+namespace
+{
+
+struct visCrayons : ::testing::Test
+{
+    visCrayons()
+    {
+        RegisterV2d();
+        RegisterViews();
+    }
+    ~visCrayons() override
+    {
+        UnregisterViews();
+        UnregisterV2d();
+    }
+    static TColorRef ColorOf(const std::string& handle, int variant = 0)
+    {
+        Tv2dAttribNode* n = Tv2dCrayons::Instance().Find(handle);
+        return n != nullptr ? n->Attrib->Color->GetColor(variant) : 0xFFFFFFFF;
+    }
+    static std::unique_ptr<Tv2dAttrib> Line(TColorRef color)
+    {
+        auto a = std::make_unique<Tv2dLineAttrib>("");
+        for (int v = 0; v < 3; ++v)
+            a->SetVariant(color, 1, v, 0);
+        a->Color->SetColors(color, color, color);
+        return a;
+    }
+};
+
+TEST_F(visCrayons, NamesResolveToTheirCrayonOrTheDefault)
+{
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    const std::string standard = lines.DefaultHandleName();
+    ASSERT_FALSE(standard.empty());
+    EXPECT_EQ(ColorOf(standard), 0x000000u);
+    EXPECT_EQ(ColorOf(standard, 1), kvisDefaultSelectionColor);
+    EXPECT_EQ(ColorOf(standard, 2), 0x808080u);
+
+    EXPECT_TRUE(lines.AddCrayon(Line(0x0000FF), "Maßlinie"));
+    EXPECT_FALSE(lines.AddCrayon(Line(0x00FF00), "Maßlinie")); // the first one stays
+    const std::string dim = lines.ResolveCrayonName("Maßlinie");
+    EXPECT_NE(dim, standard);
+    EXPECT_EQ(ColorOf(dim), 0x0000FFu);
+    for (const char* name : {"Standard", "", "Unbekannt", "maßlinie"})
+    {
+        EXPECT_EQ(lines.ResolveCrayonName(name), standard) << name;
+        EXPECT_EQ(lines.NormalizeCrayonName(name), name) << name; // the default crayon exists
+    }
+    EXPECT_TRUE(lines.IsCodedCrayon("Maßlinie"));
+    EXPECT_FALSE(lines.IsCodedCrayon("Standard"));
+    lines.AddCrayon(Line(0x000080), "Giebelspitze");
+    std::vector<std::string> names;
+    lines.AddCrayonNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Standard", "Giebelspitze", "Maßlinie"}));
+    // the code's crayon became a stored group of the list
+    EXPECT_NE(lines.Node()->FindGroup("Maßlinie"), nullptr);
+}
+
+TEST_F(visCrayons, ReloadMakesNewHandlesFromTheStoredGroups)
+{
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    TvisFillCrayonList& fills = TvisFillCrayonList::Instance();
+    lines.AddCrayon(Line(0x0000FF), "Maßlinie");
+    const std::string before = lines.ResolveCrayonName("Maßlinie");
+    const std::string fillBefore = fills.ResolveCrayonName("Standard");
+    fills.DefineNumberedCrayons("Füllung");
+    const std::string fillCrayonBefore = fills.ResolveCrayonName("Füllung-1");
+    lines.Reload(true);
+    const std::string after = lines.ResolveCrayonName("Maßlinie");
+    EXPECT_NE(after, before);
+    EXPECT_EQ(Tv2dCrayons::Instance().Find(before), nullptr); // the old handle is gone
+    EXPECT_EQ(ColorOf(after), 0x0000FFu);
+    // the fill list followed the line list
+    EXPECT_NE(fills.ResolveCrayonName("Füllung-1"), fillCrayonBefore);
+    EXPECT_EQ(fills.ResolveCrayonName("Standard"), fillBefore); // the default crayon is kept
+}
+
+TEST_F(visCrayons, NumberedCrayonsAreDefinedOnceAndInvertedInCad)
+{
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    lines.DefineNumberedCrayons("Zeichenstift");
+    lines.DefineNumberedCrayons("Zeichenstift");
+    EXPECT_EQ(lines.Map().Count(), 10);
+    EXPECT_EQ(TvisCrayonList::GetNumberedCrayonName("Zeichenstift", 9), "Zeichenstift-10");
+    EXPECT_FALSE(lines.IsCodedCrayon("Zeichenstift-10"));
+    const std::string tenth = lines.ResolveCrayonName("Zeichenstift-10");
+    EXPECT_EQ(ColorOf(tenth), 0x804000u); // RGB(0, 64, 128)
+    EXPECT_EQ(ColorOf(lines.ResolveCrayonName("Zeichenstift-1")), 0x000000u);
+    Tv2dColorSchema::Instance().SetCurrentSchema("CAD");
+    EXPECT_EQ(ColorOf(tenth), 0x7FBFFFu); // RGB(255, 191, 127)
+    EXPECT_EQ(ColorOf(lines.DefaultHandleName()), 0xFFFFFFu);
+    Tv2dColorSchema::Instance().SetCurrentSchema("Stavoryn");
+}
+
+TEST_F(visCrayons, ColourChangesReloadTheLists)
+{
+    TvisTextCrayonList& texts = TvisTextCrayonList::Instance();
+    texts.DefineNumberedCrayons("Schrift");
+    const std::string before = texts.ResolveCrayonName("Schrift-2");
+    TvisColorOptions::Instance()->WorkingGroup().SetModified(true);
+    TvisColorOptions::Instance()->Reload(true);
+    EXPECT_NE(texts.ResolveCrayonName("Schrift-2"), before);
+    EXPECT_EQ(ColorOf(texts.ResolveCrayonName("Schrift-2")), 0x808000u); // RGB(0, 128, 128)
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+TEST_F(visCrayons, HatchLinesOfAFillCrayonResolveThroughTheLineList)
+{
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    TvisFillCrayonList& fills = TvisFillCrayonList::Instance();
+    lines.AddCrayon(Line(0x0000FF), "Schraffur");
+    auto fill = fills.CreateDefaultAttribute();
+    ASSERT_TRUE(fills.AddCrayon(std::move(fill), "Mauerwerk"));
+    fills.AddHatchLine("Mauerwerk", 1, "Schraffur");
+    EXPECT_EQ(fills.GetHatchLineHandles("Mauerwerk"),
+              std::vector<std::string>{lines.ResolveCrayonName("Schraffur")});
+    // an unknown line crayon name draws with the default line crayon
+    fills.AddHatchLine("Mauerwerk", 4, "Fehlt");
+    EXPECT_EQ(fills.GetHatchLineHandles("Mauerwerk"),
+              (std::vector<std::string>{lines.ResolveCrayonName("Schraffur"), lines.DefaultHandleName()}));
+    // the lines are stored: they survive a reload, resolved to the new handles
+    lines.Reload(true);
+    EXPECT_EQ(fills.GetHatchLineHandles("Mauerwerk"),
+              (std::vector<std::string>{lines.ResolveCrayonName("Schraffur"), lines.DefaultHandleName()}));
+
+    // no group is made for a fill crayon that is not stored, nor for a bad index
+    const int groups = fills.Node()->GroupCount();
+    fills.AddHatchLine("Unbekannt", 0, "Schraffur");
+    fills.AddHatchLine("Mauerwerk", 5, "Schraffur");
+    fills.AddHatchLine("Mauerwerk", -1, "Schraffur");
+    EXPECT_EQ(fills.Node()->GroupCount(), groups);
+    EXPECT_EQ(fills.Node()->FindGroup("Unbekannt"), nullptr);
+    EXPECT_TRUE(fills.GetHatchLineHandles("Unbekannt").empty());
+    EXPECT_EQ(fills.GetHatchLineHandles("Mauerwerk").size(), 2u);
+}
+
+TEST_F(visCrayons, HatchEntriesOfAnotherTypeAreIgnored)
+{
+    TvisFillCrayonList& fills = TvisFillCrayonList::Instance();
+    ASSERT_TRUE(fills.AddCrayon(fills.CreateDefaultAttribute(), "Beton"));
+    {
+        auto group = fills.Node()->CreateWorkgroup("Beton");
+        group->AddEntry(std::make_unique<ToptIntegerEntry>("UseCrayon3", 1));
+        group->AddEntry(std::make_unique<ToptIntegerEntry>("HatchCrayon3", 7));
+        group->SetModified(true);
+        group->Commit();
+    }
+    fills.Reload(false);
+    EXPECT_TRUE(fills.GetHatchLineHandles("Beton").empty());
+}
+
+} // namespace
+} // namespace sy

@@ -1,0 +1,206 @@
+#include "Views/visObjectViews.h"
+
+#include "Views/visModule.h"
+#include "visTestSupport.h"
+
+#include "v2d/Render/v2dCanvas.h"
+
+#include <algorithm>
+
+namespace sy
+{
+namespace
+{
+
+using namespace sy::test;
+
+// Shows its object and the parts listed for it.
+class TPartsView : public TvisObjectView
+{
+public:
+    TPartsView(TvisView2D& view, TObject* object, int32_t kind, std::vector<TObject*> parts,
+               std::string caption)
+        : TvisObjectView(view, object, kind, "~.Floor", true), Parts(std::move(parts)),
+          Caption(std::move(caption))
+    {
+    }
+    ~TPartsView() override { ++Freed; }
+    void AddObjects() override
+    {
+        for (TObject* p : Parts)
+            View().AddObject(p, "Standard");
+    }
+    bool ContainsObject(TObject* object) override
+    {
+        return object == Object() || std::find(Parts.begin(), Parts.end(), object) != Parts.end();
+    }
+    std::string GetCaption() override { return Caption; }
+    std::vector<TObject*> Parts;
+    std::string Caption;
+    static inline int Freed = 0;
+};
+
+class TPartsBuilder : public TvisViewBuilder
+{
+public:
+    TPartsBuilder(int32_t kind, int32_t priority, bool isDefault, std::string caption)
+        : TvisViewBuilder(kind, priority, isDefault), Caption(std::move(caption))
+    {
+    }
+    std::unique_ptr<TvisObjectView> CreateObjectView(TvisView2D& view, TObject* object) override
+    {
+        ++Made;
+        return std::make_unique<TPartsView>(view, object, Kind(), Parts, Caption);
+    }
+    std::string GetCaption() const override { return Caption; }
+    std::string Caption;
+    std::vector<TObject*> Parts;
+    int Made = 0;
+};
+
+struct visObjectViews : ViewsFixture
+{
+    TvisFoilFolder folder;
+    TModelObject wall{"TWall"}, floor{"TFloor"}, part{"TWall"};
+    std::unique_ptr<TvisView2D> view;
+    std::vector<TvisViewReference*> held;
+    visObjectViews()
+    {
+        RegisterViews();
+        Register("~.Floor", "TWall", true, "W");
+        view = std::make_unique<TvisView2D>(device, folder);
+        TPartsView::Freed = 0;
+        auto& b = TvisViewBuilders::Instance();
+        // registered out of priority order on purpose
+        b.Register(ClassOf("TWall"), std::make_unique<TPartsBuilder>(kvisWallView, 30, true, "Wandansicht"));
+        b.Register(ClassOf("TWall"),
+                   std::make_unique<TPartsBuilder>(kvisOpeningView, 10, false, "Öffnungen"));
+        b.Register(ClassOf("TWall"), std::make_unique<TPartsBuilder>(kvisSegmentView, 20, false, "Segmente"));
+        b.Register(ClassOf("TFloor"), std::make_unique<TPartsBuilder>(kvisFloorView, 0, false, "Grundriss"));
+    }
+    ~visObjectViews() override
+    {
+        for (auto* r : held)
+            r->Release();
+        view.reset();
+        UnregisterViews();
+    }
+    TvisViewReference* Get(TObject& object, int32_t kind)
+    {
+        TvisViewReference* r = TvisViewBuilders::Instance().GetObjectView(*view, &object, kind);
+        if (r != nullptr)
+            held.push_back(r);
+        return r;
+    }
+    std::string CaptionOf(TvisViewReference* r) { return r != nullptr ? r->Get()->GetCaption() : "none"; }
+};
+
+TEST_F(visObjectViews, BuildersAreChosenByKindElseTheDefault)
+{
+    TvisViewBuilderSet* set = TvisViewBuilders::Instance().FindSet(ClassOf("TWall"));
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->Count(), 3);
+    EXPECT_EQ(set->GetItem(0)->GetCaption(), "Öffnungen");
+    EXPECT_EQ(set->GetItem(2)->GetCaption(), "Wandansicht");
+
+    TModelObject special("TSpecialWall:TWall");
+    const struct
+    {
+        TObject* Object;
+        int32_t Kind;
+        const char* Caption;
+    } cases[] = {
+        {&wall, kvisWallView, "Wandansicht"},  {&wall, kvisSegmentView, "Segmente"},
+        {&wall, kvisOpeningView, "Öffnungen"}, {&wall, kvisFloorView, "Wandansicht"}, // default
+        {&floor, kvisFloorView, "Grundriss"},  {&floor, kvisWallView, "none"},        // no default
+        {&special, kvisWallView, "none"},                                             // exact class only
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CaptionOf(Get(*c.Object, c.Kind)), c.Caption) << c.Caption;
+}
+
+TEST_F(visObjectViews, SameViewObjectAndKindShareOneCachedView)
+{
+    TvisViewReference* r1 = Get(wall, kvisWallView);
+    TvisViewReference* r2 = Get(wall, kvisWallView);
+    EXPECT_EQ(r1, r2);
+    EXPECT_EQ(r1->Count(), 2);
+    TvisViewReference* any = TvisViewTable::Instance().FindAny(*view, &wall);
+    EXPECT_EQ(any, r1);
+    any->Release();
+    auto* builder =
+        static_cast<TPartsBuilder*>(TvisViewBuilders::Instance().FindSet(ClassOf("TWall"))->GetItem(2));
+    EXPECT_EQ(builder->Made, 1);
+    // another view gets its own
+    TvisView2D other(device, folder);
+    TvisViewReference* r3 = TvisViewBuilders::Instance().GetObjectView(other, &wall, kvisWallView);
+    EXPECT_NE(r3->Get(), r1->Get());
+    r3->Release();
+}
+
+TEST_F(visObjectViews, HandlesOutliveForgottenObjectsAndDestroyedViews)
+{
+    TvisViewReference* w = Get(wall, kvisWallView);
+    TvisViewReference* f = Get(floor, kvisFloorView);
+    TvisViewTable::Instance().ForgetObject(&wall);
+    EXPECT_FALSE(w->IsValid());
+    EXPECT_TRUE(f->IsValid());
+    EXPECT_EQ(TPartsView::Freed, 1);
+    view.reset();
+    EXPECT_FALSE(f->IsValid());
+    EXPECT_EQ(TPartsView::Freed, 2);
+    EXPECT_EQ(TvisViewTable::Instance().TableCount(), 0);
+}
+
+TEST_F(visObjectViews, RebuildShowsTheObjectsOfTheObjectView)
+{
+    auto* builder =
+        static_cast<TPartsBuilder*>(TvisViewBuilders::Instance().FindSet(ClassOf("TFloor"))->GetItem(0));
+    builder->Parts = {&wall, &part};
+    TvisViewReference* r = Get(floor, kvisFloorView);
+    TvisObjectView* ov = r->Get();
+    ov->SetViewRect({0, 0, 800, 600});
+    ov->Rebuild(3);
+    EXPECT_EQ(view->ViewKey(), "~.Floor");
+    EXPECT_EQ(view->Definition().Caption, "Grundriss");
+    int xDir = 0, yDir = 0;
+    view->Canvas().GetAxisDirections(xDir, yDir);
+    EXPECT_EQ(yDir, -1);
+    EXPECT_EQ(DisplayOf(view->ViewManager(), &wall), "Standard.Linien/0 |0");
+    EXPECT_EQ(DisplayOf(view->ViewManager(), &part), "Standard.Linien/0 |0");
+    EXPECT_EQ(PaintLog().size(), 2u);
+    EXPECT_FALSE(view->IsDirty());
+
+    // an added object is shown only when the object view contains it
+    TModelObject stranger("TWall"), member("TWall");
+    ov->ObjectAdded(&stranger, "Standard");
+    EXPECT_EQ(DisplayOf(view->ViewManager(), &stranger), "");
+    static_cast<TPartsView*>(ov)->Parts.push_back(&member);
+    ov->ObjectAdded(&member, "Standard");
+    EXPECT_EQ(DisplayOf(view->ViewManager(), &member), "Standard.Linien/0 |0");
+
+    // singling out: everything pale but the chosen objects
+    ov->SetPaleFlags();
+    ov->ClearPaleFlagsFor({&wall});
+    view->Rebuild();
+    EXPECT_EQ(DisplayOf(view->ViewManager(), &wall), "Standard.Linien/0 |0");
+    EXPECT_EQ(DisplayOf(view->ViewManager(), &part), "Standard.Linien/2 |2");
+}
+
+TEST_F(visObjectViews, SavedViewIsRestoredInsteadOfFitting)
+{
+    TvisViewReference* r = Get(wall, kvisWallView);
+    TvisObjectView* ov = r->Get();
+    ov->SetViewRect({0, 0, 800, 600});
+    ov->Rebuild(3);
+    view->Canvas().SetScale(7.5);
+    ov->SaveView();
+    view->Canvas().SetScale(1.0);
+    ov->Rebuild(3);
+    EXPECT_DOUBLE_EQ(view->Canvas().GetScale(), 7.5);
+    ov->ClearSavedView();
+    EXPECT_FALSE(ov->Transformation().IsSaved());
+}
+
+} // namespace
+} // namespace sy

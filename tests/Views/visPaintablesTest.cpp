@@ -1,0 +1,268 @@
+#include "Views/visPaintables.h"
+
+#include "visTestSupport.h"
+
+#include "Utils/utlAssert.h"
+
+namespace sy
+{
+namespace
+{
+
+using namespace sy::test;
+
+struct visPaintables : ViewsFixture
+{
+    std::unique_ptr<Tv2dViewManager> vm = Tv2dViewManager::CreateForScreen(canvas);
+    std::unique_ptr<TvisPainterList> list;
+    TvisPaintableTable table;
+    TModelObject a{"TWall"}, b{"TWall"}, c{"TWall"};
+    visPaintables()
+    {
+        Register("~.Floor", "TWall", true, "W");
+        list = Registry().CreatePainterList("~.Floor");
+    }
+    void Flush() { table.Flush(*list, *vm); }
+};
+
+TEST_F(visPaintables, ChangePrecedence)
+{
+    // (pending, requested) -> pending afterwards
+    const struct
+    {
+        uint8_t Pending, Requested, Result;
+    } cases[] = {
+        {pcNone, pcSelect, pcSelect},      {pcNormal, pcSelect, pcSelect},
+        {pcRepaint, pcSelect, pcRepaint},  {pcRemoved, pcSelect, pcRemoved},
+        {pcNone, pcNormal, pcNormal},      {pcSelect, pcNormal, pcSelect},
+        {pcRepaint, pcNormal, pcRepaint},  {pcSelect, pcRepaint, pcRepaint},
+        {pcRemoved, pcRepaint, pcRepaint}, {pcSelect, pcRemoved, pcRemoved},
+        {pcRepaint, pcRemoved, pcRemoved},
+    };
+    for (const auto& c : cases)
+    {
+        TvisPaintable p(&a);
+        p.Change = c.Pending;
+        p.SetChange(c.Requested);
+        EXPECT_EQ(p.Change, c.Result) << int(c.Pending) << " " << int(c.Requested);
+    }
+    TvisPaintable p(&a);
+    p.SetChange(pcRemoved);
+    EXPECT_EQ(p.Object, nullptr);
+    EXPECT_EQ(p.OwnerKey, &a);
+}
+
+TEST_F(visPaintables, FlushPaintsOnceAndAppliesSelection)
+{
+    EXPECT_TRUE(table.Add(&a));
+    EXPECT_FALSE(table.Add(&a)); // twice: one paintable, repaint pending
+    table.Add(&b);
+    table.MarkChanged(&a);
+    EXPECT_EQ(table.Count(), 2);
+    EXPECT_TRUE(table.HasPending());
+    Flush();
+    EXPECT_EQ(PaintLog().size(), 2u);
+    EXPECT_FALSE(table.HasPending());
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/0 |0");
+
+    table.MarkSelected(&a);
+    table.MarkDeselected(&a); // a deselect never replaces a pending select
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/1 |1");
+    table.MarkDeselected(&a);
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/0 |0");
+    EXPECT_EQ(PaintLog().size(), 2u); // selection changes paint nothing
+}
+
+TEST_F(visPaintables, RemovalAndReAddBeforeFlush)
+{
+    table.Add(&a);
+    Flush();
+    EXPECT_TRUE(table.MarkRemoved(&a));
+    EXPECT_FALSE(table.MarkRemoved(&c));
+    EXPECT_TRUE(table.Add(&a)); // a second paintable beside the removed one
+    EXPECT_EQ(table.Count(), 2);
+    Flush();
+    EXPECT_EQ(table.Count(), 1);
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/0 |0");
+    table.MarkRemoved(&a);
+    Flush();
+    EXPECT_TRUE(table.IsEmpty());
+    EXPECT_EQ(DisplayOf(*vm, &a), "");
+}
+
+TEST_F(visPaintables, SelectOnPaleObjectWaitsAndPaleFlagsApplyAtRepaint)
+{
+    table.Add(&a);
+    table.Add(&b);
+    table.SetPaleFlags();
+    table.ClearPaleFlagsFor({&b});
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/2 |2");
+    EXPECT_EQ(DisplayOf(*vm, &b), "Linien/0 |0");
+    table.MarkSelected(&a);
+    Flush();
+    Flush();
+    EXPECT_TRUE(table.HasPending());
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/2 |2");
+    table.ClearPaleFlags();
+    Flush();
+    EXPECT_FALSE(table.HasPending());
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/1 |1");
+}
+
+TEST_F(visPaintables, SelectWhileRepaintPendingFollowsTheRepaint)
+{
+    table.Add(&a);
+    table.MarkSelected(&a);
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/1 |1");
+    EXPECT_FALSE(table.HasPending());
+    // a deselect after it drops the remembered select
+    table.MarkChanged(&a);
+    table.MarkSelected(&a);
+    table.MarkDeselected(&a);
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/0 |0");
+    // on a pale object it waits like any other select
+    table.MarkChanged(&b);
+    table.Add(&b);
+    table.SetPaleFlags();
+    table.MarkSelected(&b);
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &b), "Linien/2 |2");
+    EXPECT_TRUE(table.HasPending());
+    table.ClearPaleFlags();
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &b), "Linien/1 |1");
+}
+
+TEST_F(visPaintables, HidingRemovesDisplayObjectsAndQueuesRepaint)
+{
+    table.Add(&a);
+    table.Add(&b);
+    Flush();
+    vm->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, 1, 1, true), nullptr, "", 3, -1);
+    table.MarkRemoved(&b);
+    table.RemoveAll(*vm);
+    EXPECT_EQ(table.Count(), 1);
+    EXPECT_EQ(DisplayOf(*vm, &a), "");
+    EXPECT_EQ(DisplayOf(*vm, &b), "");
+    EXPECT_NE(vm->Groups.Find(nullptr), nullptr); // ownerless objects untouched
+    EXPECT_TRUE(table.HasPending());
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/0 |0");
+    table.PaleAll(*vm);
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/2 |2");
+}
+
+TEST_F(visPaintables, RepaintAllKeepsPendingSelectionAndDropsRemoved)
+{
+    table.Add(&a);
+    table.Add(&b);
+    Flush();
+    table.MarkSelected(&a);
+    table.MarkRemoved(&b);
+    vm->Clear();
+    table.RepaintAll(*list, *vm);
+    EXPECT_EQ(table.Count(), 1);
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/0 |0");
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/1 |1");
+    std::vector<TObject*> objects;
+    table.CollectObjects(objects);
+    EXPECT_EQ(objects, std::vector<TObject*>{&a});
+}
+
+TEST_F(visPaintables, PaintOrderIsInsertionOrder)
+{
+    std::vector<std::unique_ptr<TModelObject>> objects;
+    for (int i = 0; i < 50; ++i)
+        objects.push_back(std::make_unique<TModelObject>(i % 2 ? "TWall" : "TFloor"));
+    Register("~.Floor", "TFloor", true, "F");
+    list = Registry().CreatePainterList("~.Floor");
+    std::vector<std::string> expected;
+    for (auto& o : objects)
+    {
+        table.Add(o.get());
+        expected.push_back(std::string(o->ClassType().Name == std::string("TWall") ? "W" : "F") + "(" +
+                           o->ClassType().Name + ")");
+    }
+    Flush();
+    EXPECT_EQ(PaintLog(), expected);
+}
+
+TEST_F(visPaintables, ThrowingPainterLeavesItsObjectUndrawnAndFlushGoesOn)
+{
+    TLinePainter* bad = Register("~.Floor", "TFloor", true, "Bad");
+    bad->Throws = true;
+    list = Registry().CreatePainterList("~.Floor");
+    TModelObject floor("TFloor");
+    table.Add(&floor);
+    table.Add(&a);
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &floor), "");
+    EXPECT_EQ(DisplayOf(*vm, &a), "Linien/0 |0");
+    EXPECT_EQ(visPainting::ErrorCount(), 1);
+    EXPECT_EQ(visPainting::LastError(), "TFloor: kaputt");
+    EXPECT_FALSE(table.HasPending());
+}
+
+TEST_F(visPaintables, RequestsDuringAFlushAreKeptForTheNext)
+{
+    TLinePainter* painter = Register("~.Floor", "TFloor", true, "F");
+    list = Registry().CreatePainterList("~.Floor");
+    TModelObject floor("TFloor");
+    // painting the floor changes a wall and brings a new one
+    painter->OnPaint = [&](TObject*)
+    {
+        table.MarkChanged(&a);
+        table.Add(&c);
+        table.MarkSelected(&b);
+    };
+    table.Add(&floor);
+    table.Add(&a);
+    table.Add(&b);
+    Flush();
+    EXPECT_EQ(table.Count(), 4);
+    EXPECT_TRUE(table.HasPending());
+    painter->OnPaint = nullptr;
+    PaintLog().clear();
+    Flush();
+    EXPECT_EQ(PaintLog(), (std::vector<std::string>{"W(TWall)", "W(TWall)"})); // a again, and c
+    EXPECT_EQ(DisplayOf(*vm, &b), "Linien/1 |1");
+    EXPECT_EQ(DisplayOf(*vm, &c), "Linien/0 |0");
+    EXPECT_FALSE(table.HasPending());
+}
+
+TEST_F(visPaintables, LockedListKeepsRequestsAndUnlockChecksBalance)
+{
+    table.Add(&a);
+    table.List().Lock();
+    EXPECT_FALSE(table.Add(&b));
+    EXPECT_TRUE(table.MarkRemoved(&a));
+    Flush();
+    EXPECT_TRUE(PaintLog().empty());
+    EXPECT_EQ(table.Count(), 1);
+    table.List().Unlock();
+    Flush(); // applies the kept requests when it lets go
+    EXPECT_EQ(table.Count(), 2);
+    EXPECT_EQ(table.Find(&a), nullptr);
+    Flush();
+    EXPECT_EQ(table.Count(), 1);
+    EXPECT_EQ(DisplayOf(*vm, &b), "Linien/0 |0");
+    try
+    {
+        table.List().Unlock();
+        FAIL();
+    }
+    catch (const EAssertionFailed& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("TvisPaintableList.invariant: fLockCount >= 0"),
+                  std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace sy
