@@ -13,21 +13,39 @@ namespace sy
 // ---------------------------------------------------------------------------
 // TwRepresentationPropHolder
 
+TwRepresentationPropHolder::TwRepresentationPropHolder(TwRepresentation* representation)
+    : fRepresentation(representation ? representation->GetProxy() : nullptr)
+{
+}
+
+TwRepresentationPropHolder::~TwRepresentationPropHolder()
+{
+    ReleaseRef(fRepresentation, false);
+}
+
+TwRepresentation* TwRepresentationPropHolder::Representation() const
+{
+    return dynamic_cast<TwRepresentation*>(DereferenceProxy(fRepresentation));
+}
+
 void TwRepresentationPropHolder::AddProperties(TwElementPropHolder*, const std::vector<TPropertyGroup*>&) {}
 
 std::string TwRepresentationPropHolder::GetCaption()
 {
     std::string name;
-    if (fRepresentation)
-        fRepresentation->GetName(name);
+    if (TwRepresentation* representation = Representation())
+        representation->GetName(name);
     return name;
 }
 
 void TwRepresentationPropHolder::AddPropertyGroups(TwElementPropHolder* elementHolder,
                                                    const std::vector<TPropertyGroupCategory*>& categories)
 {
+    TwRepresentation* representation = Representation();
+    if (!representation)
+        return;
     std::string name;
-    fRepresentation->GetName(name);
+    representation->GetName(name);
     const std::string caption = GetCaption();
     std::vector<TPropertyGroup*> groups;
     for (TPropertyGroupCategory* category : categories)
@@ -64,8 +82,8 @@ TwRepresentationPropHolder* TwRepresentationPropHolders::Add(TwRepresentation* r
 std::unique_ptr<TwRepresentationPropHolder>
 TwRepresentationPropHolderFactory::CreateHolder(TwRepresentation* representation) const
 {
-    if (!representation || !representation->GetElement() || &representation->ClassType() != fRepresentationClass ||
-        representation->GetOrder() < 0)
+    if (!representation || !representation->GetElement() ||
+        &representation->ClassType() != fRepresentationClass || representation->GetOrder() < 0)
         return nullptr;
     return fHolderClass(representation);
 }
@@ -97,7 +115,8 @@ void TwRepresentationPropHolderFactories::Register(const TClassInfo& representat
                                                    TwRepresentationPropHolderClass holderClass)
 {
     SY_ASSERT(holderClass != nullptr, "PRE: holder class");
-    fFactories.push_back(std::make_unique<TwRepresentationPropHolderFactory>(representationClass, holderClass));
+    fFactories.push_back(
+        std::make_unique<TwRepresentationPropHolderFactory>(representationClass, holderClass));
 }
 
 std::unique_ptr<TwRepresentationPropHolder>
@@ -226,7 +245,8 @@ void TwElementPropHolder::AddDepictionProperties(const std::vector<TPropertyGrou
     for (TPropertyGroupCategory* category : categories)
         groups.push_back(category->Groups().Add(std::make_unique<TPropertyGroup>(
             "DEPICTION", TPropertyCaption("Darstellung"), TPropertyHint("Darstellung"))));
-    auto* depiction = new TComboProperty("DEPICTION", TPropertyHint("Typ"), TPropertyCaption("Typ"), nullptr, 0);
+    auto* depiction =
+        new TComboProperty("DEPICTION", TPropertyHint("Typ"), TPropertyCaption("Typ"), nullptr, 0);
     depiction->AddToGroups(groups, "",
                            new TComboPropertyNode(
                                depiction, this,

@@ -29,12 +29,16 @@ class TwRepresentationPropHolder : public TObject
 {
     SY_CLASS(TwRepresentationPropHolder, TObject)
 
-    explicit TwRepresentationPropHolder(TwRepresentation* representation) : fRepresentation(representation) {}
+    // Keeps a weak handle on the representation: the element may drop it
+    // while the property view still shows its rows.
+    explicit TwRepresentationPropHolder(TwRepresentation* representation);
+    ~TwRepresentationPropHolder() override;
     TwRepresentationPropHolder(const TwRepresentationPropHolder&) = delete;
     TwRepresentationPropHolder& operator=(const TwRepresentationPropHolder&) = delete;
 
     // Adds the representation's nodes to the groups; nothing here.
-    virtual void AddProperties(TwElementPropHolder* elementHolder, const std::vector<TPropertyGroup*>& groups);
+    virtual void AddProperties(TwElementPropHolder* elementHolder,
+                               const std::vector<TPropertyGroup*>& groups);
     // Appends to each category a group named after the representation, then
     // AddProperties with these groups.
     virtual void AddPropertyGroups(TwElementPropHolder* elementHolder,
@@ -45,13 +49,14 @@ class TwRepresentationPropHolder : public TObject
     // Has the element holder build its tree anew at the next rebuild.
     void Invalidate();
 
-    TwRepresentation* Representation() const noexcept { return fRepresentation; }
+    // nullptr once the representation is gone.
+    TwRepresentation* Representation() const;
     TwElementPropHolder* ElementHolder() const noexcept { return fElementHolder; }
     void SetElementHolder(TwElementPropHolder* holder) noexcept { fElementHolder = holder; }
 
 private:
     TwElementPropHolder* fElementHolder = nullptr;
-    TwRepresentation* fRepresentation;
+    TObject* fRepresentation;
 };
 
 // A representation-holder class: its constructor from the representation.
@@ -67,7 +72,9 @@ template <class H> TwRepresentationPropHolderClass RepresentationPropHolderClass
 class TwRepresentationPropHolders
 {
 public:
-    explicit TwRepresentationPropHolders(TwElementPropHolder* elementHolder) : fElementHolder(elementHolder) {}
+    explicit TwRepresentationPropHolders(TwElementPropHolder* elementHolder) : fElementHolder(elementHolder)
+    {
+    }
     TwRepresentationPropHolders(const TwRepresentationPropHolders&) = delete;
     TwRepresentationPropHolders& operator=(const TwRepresentationPropHolders&) = delete;
 

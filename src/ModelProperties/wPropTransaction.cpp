@@ -29,7 +29,8 @@ void TpropTransaction::Collect(TSelectionList& selection)
                 break;
             }
         if (!found)
-            found = fTargets.emplace_back(std::make_unique<TpropTransactionalTarget>(object, transactional)).get();
+            found = fTargets.emplace_back(std::make_unique<TpropTransactionalTarget>(object, transactional))
+                        .get();
         found->Names.push_back(std::move(description));
     }
 }

@@ -45,7 +45,10 @@ class TpropTransaction : public TObject
     // Closes them in reverse order.
     void EndTransaction();
 
-    const std::vector<std::unique_ptr<TpropTransactionalTarget>>& Targets() const noexcept { return fTargets; }
+    const std::vector<std::unique_ptr<TpropTransactionalTarget>>& Targets() const noexcept
+    {
+        return fTargets;
+    }
 
 private:
     std::vector<std::unique_ptr<TpropTransactionalTarget>> fTargets;

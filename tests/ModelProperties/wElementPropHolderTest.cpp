@@ -1,5 +1,5 @@
-#include "Framework/UpdateManager.h"
 #include "ModelProperties/wElementPropHolder.h"
+#include "Framework/UpdateManager.h"
 #include "Persistence/spFilers.h"
 #include "Properties/propProviders.h"
 #include "Properties/propSelection.h"
@@ -57,16 +57,24 @@ public:
     {
         ++Created;
     }
-    void AddProperties(TwElementPropHolder* elementHolder, const std::vector<TPropertyGroup*>& groups) override
+    void AddProperties(TwElementPropHolder* elementHolder,
+                       const std::vector<TPropertyGroup*>& groups) override
     {
         auto* property = new TStringProperty(std::string(1, Kind), TPropertyHint("h"), TPropertyCaption("c"));
-        TwRepresentation* representation = Representation();
         property->AddToGroups(groups, "",
                               TStdPropertyNode::CreateString(
-                                  property, elementHolder, [representation] { return representation->Name(); },
+                                  property, elementHolder,
+                                  [this]
+                                  {
+                                      TwRepresentation* representation = Representation();
+                                      return representation ? representation->Name() : std::string();
+                                  },
                                   nullptr));
     }
-    std::string GetCaption() override { return Kind == 'B' ? "Kalkulation" : TwRepresentationPropHolder::GetCaption(); }
+    std::string GetCaption() override
+    {
+        return Kind == 'B' ? "Kalkulation" : TwRepresentationPropHolder::GetCaption();
+    }
     static inline int Created = 0;
 };
 using THolderA = TRepHolder<'A'>;
@@ -153,11 +161,13 @@ TEST_F(ElementHolderTest, TreeHasTypeRepresentationDepictionAndVisualGroupsInOrd
     ASSERT_EQ(holder.RepresentationHolders().Count(), 2);
     EXPECT_EQ(holder.RepresentationHolders().Get(0)->ElementHolder(), &holder);
 
-    auto* depiction = dynamic_cast<TComboProperty*>(FindNode(categories, "Std", "DEPICTION", "DEPICTION")->Property());
+    auto* depiction =
+        dynamic_cast<TComboProperty*>(FindNode(categories, "Std", "DEPICTION", "DEPICTION")->Property());
     ASSERT_NE(depiction, nullptr);
     EXPECT_EQ(depiction->Caption(), "Typ");
     EXPECT_EQ(depiction->Style(), 0);
-    auto* ident = dynamic_cast<TStdProperty*>(FindNode(categories, "Prototype", "ELEMENTTYPE", "IDENT")->Property());
+    auto* ident =
+        dynamic_cast<TStdProperty*>(FindNode(categories, "Prototype", "ELEMENTTYPE", "IDENT")->Property());
     EXPECT_EQ(ident->Caption(), "Bezeichnung");
     EXPECT_FALSE(ident->GetReadOnly());
     EXPECT_EQ(ident->GetVisibility(), 2);
@@ -218,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TFactoryCase{"Derived", [] { return &TRepDerived::StaticClass(); }, true, 0, false},
                       TFactoryCase{"NegativeOrder", [] { return &TRepA::StaticClass(); }, true, -1, false},
                       TFactoryCase{"WithoutElement", [] { return &TRepA::StaticClass(); }, false, 0, false},
-                      TFactoryCase{"OrderZeroOfSecondClass", [] { return &TRepB::StaticClass(); }, true, 5, true}),
+                      TFactoryCase{"OrderZeroOfSecondClass", [] { return &TRepB::StaticClass(); }, true, 5,
+                                   true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ElementHolderTest, MergedRowsReadAndWriteEverySelectedElement)
@@ -247,10 +258,12 @@ TEST_F(ElementHolderTest, MergedRowsReadAndWriteEverySelectedElement)
                             "DEPICTION(Darstellung)=DEPICTION;VISUAL(Gruppierung)=Foil|"
                             "Prototype:ELEMENTTYPE(Testelement)=IDENT,DESCRIPTION;REPA(REPA)=A;"
                             "DEPICTION(Darstellung)=DEPICTION");
-    auto* ident = dynamic_cast<TStdPropertyProxy*>(FindNode(merged, "Std", "ELEMENTTYPE", "IDENT")->Property());
+    auto* ident =
+        dynamic_cast<TStdPropertyProxy*>(FindNode(merged, "Std", "ELEMENTTYPE", "IDENT")->Property());
     auto* description =
         dynamic_cast<TStdPropertyProxy*>(FindNode(merged, "Std", "ELEMENTTYPE", "DESCRIPTION")->Property());
-    auto* depiction = dynamic_cast<TComboPropertyProxy*>(FindNode(merged, "Std", "DEPICTION", "DEPICTION")->Property());
+    auto* depiction =
+        dynamic_cast<TComboPropertyProxy*>(FindNode(merged, "Std", "DEPICTION", "DEPICTION")->Property());
     ASSERT_TRUE(ident && description && depiction);
     EXPECT_EQ(ident->GetText(), "");
     EXPECT_EQ(description->GetText(), "gleich");
@@ -359,7 +372,8 @@ TEST_F(ElementHolderTest, FoilChoiceOffersTheDocumentsFoilsOnlyInsideAModel)
     auto loose = wCreate<TElem>();
     {
         TwElementPropHolder holder(loose.get(), nullptr);
-        auto* foil = dynamic_cast<TComboPropertyNode*>(FindNode(holder.GetCategories(), "Std", "VISUAL", "Foil"));
+        auto* foil =
+            dynamic_cast<TComboPropertyNode*>(FindNode(holder.GetCategories(), "Std", "VISUAL", "Foil"));
         ASSERT_NE(foil, nullptr);
         std::vector<std::string> items{"stale"};
         foil->FillItems(items);
@@ -375,7 +389,8 @@ TEST_F(ElementHolderTest, FoilChoiceOffersTheDocumentsFoilsOnlyInsideAModel)
     model->GetChildren().Add(element.release());
     {
         TwElementPropHolder holder(inModel, nullptr);
-        auto* foil = dynamic_cast<TComboPropertyNode*>(FindNode(holder.GetCategories(), "Std", "VISUAL", "Foil"));
+        auto* foil =
+            dynamic_cast<TComboPropertyNode*>(FindNode(holder.GetCategories(), "Std", "VISUAL", "Foil"));
         ASSERT_NE(foil, nullptr);
         std::vector<std::string> items;
         foil->FillItems(items);
@@ -416,6 +431,32 @@ TEST_F(ElementHolderTest, GroupsRowOnlyForGroupMembersListsTheirGroups)
     auto loose = wCreate<TElem>();
     TwElementPropHolder looseHolder(loose.get(), nullptr);
     EXPECT_EQ(FindNode(looseHolder.GetCategories(), "Std", "VISUAL", "GROUPS"), nullptr) << "no member";
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// The element may free a representation while its holder lives on.
+TEST_F(ElementHolderTest, RepresentationHolderForgetsAFreedRepresentation)
+{
+    auto element = wCreate<TElem>();
+    AddRep<TRepA>(*element, "REPA", 0);
+    TwElementPropHolder holder(element.get(), nullptr);
+    holder.GetCategories();
+    TwRepresentationPropHolder* repHolder = holder.RepresentationHolders().Get(0);
+    ASSERT_NE(repHolder->Representation(), nullptr);
+    element->Representations().DeleteAt(0);
+    EXPECT_EQ(repHolder->Representation(), nullptr);
+    EXPECT_EQ(repHolder->GetCaption(), "");
+    // a tree built from the stale holder adds no group for it
+    auto extra = std::make_unique<TPropertyGroupCategory>("X", "X", "X");
+    repHolder->AddPropertyGroups(&holder, {extra.get()});
+    EXPECT_EQ(extra->Groups().Count(), 0);
 }
 
 } // namespace

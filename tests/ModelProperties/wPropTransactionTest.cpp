@@ -34,7 +34,10 @@ class TFakeTransactional : public TObject, public IcmdTransactional
         : Description(std::move(description)), Document(document), Log(log)
     {
     }
-    void BeginTransaction(const std::string& name) override { Log->push_back(Document->Name + ":Begin:" + name); }
+    void BeginTransaction(const std::string& name) override
+    {
+        Log->push_back(Document->Name + ":Begin:" + name);
+    }
     bool EndTransaction() override
     {
         Log->push_back(Document->Name + ":End");
@@ -77,8 +80,11 @@ TEST_P(TpropTransactionTest, OneNamedTransactionPerDocumentClosedInReverse)
         if (document == "-")
             objects.push_back(std::make_unique<TPlainObject>());
         else
-            objects.push_back(std::make_unique<TFakeTransactional>(
-                description, document == "d1" ? &d1 : document == "d2" ? &d2 : nullptr, &log));
+            objects.push_back(std::make_unique<TFakeTransactional>(description,
+                                                                   document == "d1"   ? &d1
+                                                                   : document == "d2" ? &d2
+                                                                                      : nullptr,
+                                                                   &log));
     }
     TSelectionList selection;
     for (auto& object : objects)
@@ -98,17 +104,19 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"Wand 1", "d1"}, {"Wand 2", "d1"}, {"Wand 3", "d1"}},
                          "Höhe",
                          {"d1:Begin:Änderung Höhe von Wand 1, Wand 2, Wand 3", "d1:End"}},
-        TTransactionCase{"TwoDocumentsInterleaved",
-                         {{"a", "d2"}, {"b", "d1"}, {"c", "d2"}},
-                         "Typ",
-                         {"d2:Begin:Änderung Typ von a, c", "d1:Begin:Änderung Typ von b", "d1:End", "d2:End"}},
+        TTransactionCase{
+            "TwoDocumentsInterleaved",
+            {{"a", "d2"}, {"b", "d1"}, {"c", "d2"}},
+            "Typ",
+            {"d2:Begin:Änderung Typ von a, c", "d1:Begin:Änderung Typ von b", "d1:End", "d2:End"}},
         TTransactionCase{"NoDocumentNoInterface", {{"a", ""}, {"p", "-"}, {"b", ""}}, "Typ", {}},
         TTransactionCase{"OnlyObjectsWithDocumentTakePart",
                          {{"p", "-"}, {"a", ""}, {"b", "d1"}},
                          "Typ",
                          {"d1:Begin:Änderung Typ von b", "d1:End"}},
         // the caption is an argument, never a format of its own
-        TTransactionCase{"CaptionWithPercent", {{"a", "d1"}}, "50%s", {"d1:Begin:Änderung 50%s von a", "d1:End"}}),
+        TTransactionCase{
+            "CaptionWithPercent", {{"a", "d1"}}, "50%s", {"d1:Begin:Änderung 50%s von a", "d1:End"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(TpropTransaction, CollectAgainDiscardsTheEarlierTargets)
