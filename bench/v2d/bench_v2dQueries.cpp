@@ -163,24 +163,40 @@ long Range(Fixture& f, bool indexed)
     return found;
 }
 
-void PickIndexed(benchmark::State& s) { Measure(s, "pick", "index", [](Fixture& f) { return Pick(f, true); }); }
-void PickScan(benchmark::State& s) { Measure(s, "pick", "scan", [](Fixture& f) { return Pick(f, false); }); }
-void RangeIndexed(benchmark::State& s) { Measure(s, "range", "index", [](Fixture& f) { return Range(f, true); }); }
-void RangeScan(benchmark::State& s) { Measure(s, "range", "scan", [](Fixture& f) { return Range(f, false); }); }
+void PickIndexed(benchmark::State& s)
+{
+    Measure(s, "pick", "index", [](Fixture& f) { return Pick(f, true); });
+}
+void PickScan(benchmark::State& s)
+{
+    Measure(s, "pick", "scan", [](Fixture& f) { return Pick(f, false); });
+}
+void RangeIndexed(benchmark::State& s)
+{
+    Measure(s, "range", "index", [](Fixture& f) { return Range(f, true); });
+}
+void RangeScan(benchmark::State& s)
+{
+    Measure(s, "range", "scan", [](Fixture& f) { return Range(f, false); });
+}
 
 void Register()
 {
     using TFn = void (*)(benchmark::State&);
-    const std::pair<const char*, TFn> runs[] = {
-        {"pick/index", PickIndexed}, {"pick/scan", PickScan}, {"range/index", RangeIndexed}, {"range/scan", RangeScan}};
+    const std::pair<const char*, TFn> runs[] = {{"pick/index", PickIndexed},
+                                                {"pick/scan", PickScan},
+                                                {"range/index", RangeIndexed},
+                                                {"range/scan", RangeScan}};
     for (const auto& [name, fn] : runs)
-        benchmark::RegisterBenchmark(name, fn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(name, fn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(
+            benchmark::kMicrosecond);
 }
 
 void PrintRatios()
 {
     std::printf("\nIndex against brute-force scan (scan time / index time; goal >= 10 at 100,000)\n");
-    std::printf("%-6s %8s %12s %12s %9s %10s\n", "query", "n", "index us", "scan us", "speed-up", "same hits");
+    std::printf("%-6s %8s %12s %12s %9s %10s\n", "query", "n", "index us", "scan us", "speed-up",
+                "same hits");
     for (const char* q : {"pick", "range"})
         for (int n : {1000, 10000, 100000})
         {
@@ -188,9 +204,9 @@ void PrintRatios()
             if (i == gTimes.end() || s == gTimes.end())
                 continue;
             const bool same = gFound[{q, "index", n}] == gFound[{q, "scan", n}];
-            std::printf("%-6s %8d %12.1f %12.1f %9.1f %10s (%ld / %ld)\n", q, n, i->second * 1e6, s->second * 1e6,
-                        i->second > 0 ? s->second / i->second : 0.0, same ? "yes" : "NO", gFound[{q, "index", n}],
-                        gFound[{q, "scan", n}]);
+            std::printf("%-6s %8d %12.1f %12.1f %9.1f %10s (%ld / %ld)\n", q, n, i->second * 1e6,
+                        s->second * 1e6, i->second > 0 ? s->second / i->second : 0.0, same ? "yes" : "NO",
+                        gFound[{q, "index", n}], gFound[{q, "scan", n}]);
         }
 }
 

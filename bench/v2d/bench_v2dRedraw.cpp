@@ -12,20 +12,22 @@
 // the engine's texts do; their anchor is left on the baseline so that they
 // land where the raw texts do.
 // After the runs the speed of each path relative to raw is printed per kind
-// and size (1.0 = as fast as raw QPainter; the goal is at least 0.8).
+// and size (1.0 = as fast as raw QPainter; the goal is at least 0.8). The
+// "sidebyside" benchmarks draw the four paths in turn on the same scene and
+// give the fairer figures on a shared machine.
 
+#include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoPolygon2D.h"
 #include "Platform/pltPainterCanvas.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dTexts.h"
-#include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/v2dViewManager.h"
-#include "Geometry2D/geoLine2D.h"
-#include "Geometry2D/geoPolygon2D.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -37,6 +39,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -74,7 +77,7 @@ const char* KindName(Kind k)
 struct Primitive
 {
     Kind Type = Kind::Lines;
-    int Crayon = 0; // index into the pens / brushes
+    int Crayon = 0;             // index into the pens / brushes
     std::vector<double> Coords; // x, y pairs in world units
     std::string Text;
 };
@@ -156,11 +159,59 @@ const Scene& SceneFor(Kind kind, int n)
     return it->second;
 }
 
-// Seconds per full redraw, by (path, kind, n).
-std::map<std::tuple<std::string, int, int>, double> gTimes;
+// Seconds per full redraw, by (path, kind, n): from the benchmarks of one
+// path, and from the side-by-side runs that draw the paths in turn.
+std::map<std::tuple<std::string, int, int>, double> gTimes, gPaired;
+
+// Side by side: each path's set-up calls the next one's, so that all are
+// alive at once; the last runs the paths in turn on the same scene and keeps
+// each one's fastest redraw. On a shared machine this compares the paths
+// under the same load.
+using TPathFn = void (*)(benchmark::State&, Kind);
+struct TChain
+{
+    std::vector<TPathFn> Stages;
+    size_t Next = 0;
+    std::vector<std::pair<std::string, std::function<void(const Scene&)>>> Paths;
+};
+TChain* gChain = nullptr;
+
+void RunChain(benchmark::State& state, Kind kind)
+{
+    TChain& chain = *gChain;
+    if (chain.Next < chain.Stages.size())
+    {
+        chain.Stages[chain.Next++](state, kind);
+        return;
+    }
+    const int n = int(state.range(0));
+    const Scene& scene = SceneFor(kind, n);
+    std::vector<double> best(chain.Paths.size(), 1e300);
+    for (auto _ : state)
+        for (size_t i = 0; i < chain.Paths.size(); ++i)
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            chain.Paths[i].second(scene);
+            best[i] = std::min(best[i],
+                               std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+    state.SetItemsProcessed(state.iterations() * n * int64_t(chain.Paths.size()));
+    for (size_t i = 0; i < chain.Paths.size(); ++i)
+    {
+        auto it = gPaired.find({chain.Paths[i].first, int(kind), n});
+        if (it == gPaired.end() || best[i] < it->second)
+            gPaired[{chain.Paths[i].first, int(kind), n}] = best[i];
+    }
+}
 
 template <class Fn> void Measure(benchmark::State& state, const std::string& path, Kind kind, Fn&& draw)
 {
+    if (gChain)
+    {
+        gChain->Paths.emplace_back(path, [&draw](const Scene& scene) { draw(scene); });
+        RunChain(state, kind);
+        return;
+    }
     const int n = int(state.range(0));
     const Scene& scene = SceneFor(kind, n);
     double total = 0;
@@ -261,47 +312,48 @@ void DeviceRedraw(benchmark::State& state, Kind kind)
     Tv2dDeviceFont font;
     font.Height = -int32_t(TextHeight);
     std::vector<Tv2dDevicePoint> points;
-    Measure(state, "device", kind,
-            [&](const Scene& scene)
+    Measure(
+        state, "device", kind,
+        [&](const Scene& scene)
+        {
+            canvas.SetBrush({clWhite, bsSolid});
+            canvas.FillRect({0, 0, Width, Height});
+            canvas.SetTextAlign(taLeft | taBaseline);
+            for (const Primitive& item : scene.Items)
             {
-                canvas.SetBrush({clWhite, bsSolid});
-                canvas.FillRect({0, 0, Width, Height});
-                canvas.SetTextAlign(taLeft | taBaseline);
-                for (const Primitive& item : scene.Items)
+                const auto& c = item.Coords;
+                switch (item.Type)
                 {
-                    const auto& c = item.Coords;
-                    switch (item.Type)
+                case Kind::Lines:
+                    canvas.SetPen(Pens[item.Crayon]);
+                    canvas.MoveTo(v.X(c[0]), v.Y(c[1]));
+                    canvas.LineTo(v.X(c[2]), v.Y(c[3]));
+                    break;
+                case Kind::Polygons:
+                {
+                    const size_t m = c.size() / 2;
+                    points.resize(m);
+                    for (size_t k = 0; k < m; ++k)
+                        points[k] = {v.X(c[2 * k]), v.Y(c[2 * k + 1])};
+                    canvas.SetBrush(Brushes[item.Crayon % 3]);
+                    canvas.SetPen({Brushes[item.Crayon % 3].Color, Pens[item.Crayon].Width, psSolid, pmCopy});
+                    canvas.Polygon(points);
+                    canvas.SetPen(Pens[item.Crayon]);
+                    for (size_t k = 0; k < m; ++k)
                     {
-                    case Kind::Lines:
-                        canvas.SetPen(Pens[item.Crayon]);
-                        canvas.MoveTo(v.X(c[0]), v.Y(c[1]));
-                        canvas.LineTo(v.X(c[2]), v.Y(c[3]));
-                        break;
-                    case Kind::Polygons:
-                    {
-                        const size_t m = c.size() / 2;
-                        points.resize(m);
-                        for (size_t k = 0; k < m; ++k)
-                            points[k] = {v.X(c[2 * k]), v.Y(c[2 * k + 1])};
-                        canvas.SetBrush(Brushes[item.Crayon % 3]);
-                        canvas.SetPen({Brushes[item.Crayon % 3].Color, Pens[item.Crayon].Width, psSolid, pmCopy});
-                        canvas.Polygon(points);
-                        canvas.SetPen(Pens[item.Crayon]);
-                        for (size_t k = 0; k < m; ++k)
-                        {
-                            canvas.MoveTo(points[k].X, points[k].Y);
-                            canvas.LineTo(points[(k + 1) % m].X, points[(k + 1) % m].Y);
-                        }
-                        break;
+                        canvas.MoveTo(points[k].X, points[k].Y);
+                        canvas.LineTo(points[(k + 1) % m].X, points[(k + 1) % m].Y);
                     }
-                    default:
-                        font.Color = Pens[item.Crayon].Color;
-                        canvas.SetFont(font);
-                        canvas.TextOut(v.X(c[0]), v.Y(c[1]), item.Text);
-                        break;
-                    }
+                    break;
                 }
-            });
+                default:
+                    font.Color = Pens[item.Crayon].Color;
+                    canvas.SetFont(font);
+                    canvas.TextOut(v.X(c[0]), v.Y(c[1]), item.Text);
+                    break;
+                }
+            }
+        });
 }
 
 // --- engine canvas ---------------------------------------------------------
@@ -440,40 +492,75 @@ void ManagerRedraw(benchmark::State& state, Kind kind)
     manager.reset();
 }
 
+void SideBySide(benchmark::State& state, Kind kind);
+
 void Register()
 {
     for (Kind kind : {Kind::Lines, Kind::Polygons, Kind::Texts, Kind::Mixed})
     {
         const std::string k = KindName(kind);
         benchmark::RegisterBenchmark(("raw/" + k).c_str(), RawRedraw, kind)
-            ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("device/" + k).c_str(), DeviceRedraw, kind)
-            ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("engine/" + k).c_str(), EngineRedraw, kind)
-            ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("manager/" + k).c_str(), ManagerRedraw, kind)
-            ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("sidebyside/" + k).c_str(), SideBySide, kind)
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 
-void PrintRatios()
+void SideBySide(benchmark::State& state, Kind kind)
 {
-    std::printf("\nSpeed relative to raw QPainter (raw time / path time; goal >= 0.8)\n");
+    TChain chain;
+    chain.Stages = {DeviceRedraw, EngineRedraw, ManagerRedraw};
+    gChain = &chain;
+    RawRedraw(state, kind);
+    gChain = nullptr;
+}
+
+void PrintTable(const char* title, const std::map<std::tuple<std::string, int, int>, double>& times)
+{
+    std::printf("\n%s\n", title);
     std::printf("%-10s %8s %10s %10s %10s %10s\n", "kind", "n", "raw ms", "device", "engine", "manager");
     for (Kind kind : {Kind::Lines, Kind::Polygons, Kind::Texts, Kind::Mixed})
         for (int n : {10000, 100000})
         {
-            auto raw = gTimes.find({"raw", int(kind), n});
-            if (raw == gTimes.end())
+            auto raw = times.find({"raw", int(kind), n});
+            if (raw == times.end())
                 continue;
             auto ratio = [&](const char* path)
             {
-                auto it = gTimes.find({path, int(kind), n});
-                return it == gTimes.end() || it->second <= 0 ? 0.0 : raw->second / it->second;
+                auto it = times.find({path, int(kind), n});
+                return it == times.end() || it->second <= 0 ? 0.0 : raw->second / it->second;
             };
             std::printf("%-10s %8d %10.2f %10.2f %10.2f %10.2f\n", KindName(kind), n, raw->second * 1e3,
                         ratio("device"), ratio("engine"), ratio("manager"));
         }
+}
+
+void PrintRatios()
+{
+    if (!gTimes.empty())
+        PrintTable("Speed relative to raw QPainter, paths run one after the other (raw time / path time; "
+                   "goal >= 0.8)",
+                   gTimes);
+    if (!gPaired.empty())
+        PrintTable(
+            "Speed relative to raw QPainter, paths run side by side, fastest redraw of each (goal >= 0.8)",
+            gPaired);
 }
 
 } // namespace

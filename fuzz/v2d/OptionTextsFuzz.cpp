@@ -33,7 +33,7 @@ public:
     void WriteString(const std::string& n, const std::string& t) override { Written[n] = t; }
     void WriteInteger(const std::string& n, int32_t v) override { Written[n] = std::to_string(v); }
     void WriteFloat(const std::string& n, double v) override { Written[n] = std::to_string(v); }
-    void WriteBool(const std::string& n, bool v) override { Written[n] = v ? "1" : "0"; }
+    void WriteBool(const std::string& n, bool v) override { Written[n].assign(1, v ? '1' : '0'); }
     void WriteCurrency(const std::string& n, int64_t v) override { Written[n] = std::to_string(v); }
     bool ReadString(const std::string& n, std::string& t) override
     {

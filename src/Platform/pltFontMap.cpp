@@ -21,10 +21,8 @@ struct TFaceReplacement
 };
 
 constexpr TFaceReplacement FaceReplacements[] = {
-    {"Arial", "Liberation Sans"},
-    {"Arial Narrow", "Liberation Sans Narrow"},
-    {"Helvetica", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
+    {"Arial", "Liberation Sans"},       {"Arial Narrow", "Liberation Sans Narrow"},
+    {"Helvetica", "Liberation Sans"},   {"Times New Roman", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
 };
 
@@ -79,7 +77,8 @@ static QFont MakeFont(const std::string& face, int charHeight, const TpltFontSty
         // A given average width stretches the face horizontally.
         const qreal natural = QFontMetricsF(font).averageCharWidth();
         if (natural > 0)
-            font.setStretch(std::clamp(static_cast<int>(std::lround(style.Width * 100.0 / natural)), 1, 4000));
+            font.setStretch(
+                std::clamp(static_cast<int>(std::lround(style.Width * 100.0 / natural)), 1, 4000));
     }
     return font;
 }
@@ -92,7 +91,8 @@ int TpltCachedFont::Advance(std::string_view text) const
         return it->second;
     if (fWidths.size() >= MaxWidths)
         fWidths.clear();
-    const qreal w = Metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const qreal w =
+        Metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     const int width = static_cast<int>(std::lround(w));
     fWidths.emplace(std::move(key), width);
     return width;
@@ -123,7 +123,8 @@ int TpltFontCache::CharHeightFor(const std::string& face, int height, const Tplt
     return static_cast<int>(std::clamp<long long>(h, 1, pltMaxFontPixels));
 }
 
-std::shared_ptr<const TpltCachedFont> TpltFontCache::Get(const std::string& face, int height, const TpltFontStyle& style)
+std::shared_ptr<const TpltCachedFont> TpltFontCache::Get(const std::string& face, int height,
+                                                         const TpltFontStyle& style)
 {
     int charHeight = CharHeightFor(face, height, style);
     Key key{face, charHeight, style};

@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <tuple>
+#include <unordered_map>
 
 namespace sy
 {
@@ -66,7 +66,8 @@ struct TpltCachedFont
     // so the widths of the texts seen last are kept (a bounded number).
     int Advance(std::string_view text) const;
     explicit TpltCachedFont(const QFont& f, int charHeight)
-        : Font(f), Metrics(f), CharHeight(charHeight), Ascent(static_cast<int>(std::lround(Metrics.ascent()))),
+        : Font(f), Metrics(f), CharHeight(charHeight),
+          Ascent(static_cast<int>(std::lround(Metrics.ascent()))),
           Descent(static_cast<int>(std::lround(Metrics.descent())))
     {
     }
@@ -84,7 +85,8 @@ class TpltFontCache
 {
 public:
     // Shared, so that a caller may keep its font while the cache is emptied.
-    std::shared_ptr<const TpltCachedFont> Get(const std::string& face, int height, const TpltFontStyle& style);
+    std::shared_ptr<const TpltCachedFont> Get(const std::string& face, int height,
+                                              const TpltFontStyle& style);
     // The character height (em size in pixels) a height asks for.
     int CharHeightFor(const std::string& face, int height, const TpltFontStyle& style);
     size_t Size() const { return fFonts.size(); }

@@ -1,7 +1,7 @@
 #include "Platform/pltLineWidthEditors.h"
 
-#include "Utils/utlFormat.h"
 #include "Options/optAccessControls.h"
+#include "Utils/utlFormat.h"
 #include "v2d/Attribs/v2dAttribScopes.h"
 
 #include <QAbstractItemView>
@@ -16,8 +16,8 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyleOptionComboBox>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -194,7 +194,8 @@ void TpltLineWidthComboBox::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     option.currentText.clear();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     const int index = currentIndex();
     if (index >= 0 && index < Count())
     {

@@ -2,6 +2,7 @@
 
 #include "Platform/pltPainterMaps.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygon>
 
@@ -82,6 +83,7 @@ bool TpltPainterCanvas::BeginPainting(QPaintDevice* device)
     // The engine draws in whole device pixels: no antialiasing of shapes,
     // which would also switch the raster operations of the pen modes off.
     fPainter.setRenderHint(QPainter::Antialiasing, false);
+    fRasterOps = fPainter.paintEngine() && fPainter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
     fPainter.setBackgroundMode(fBackgroundTransparent ? Qt::TransparentMode : Qt::OpaqueMode);
     fPainter.setBackground(pltQColor(fBackgroundColor));
     fPenApplied = fBrushApplied = false;
@@ -163,11 +165,15 @@ void TpltPainterCanvas::SetComposition(QPainter::CompositionMode mode)
     fPainter.setCompositionMode(mode);
 }
 
-void TpltPainterCanvas::Prepare(TUse use)
+bool TpltPainterCanvas::Prepare(TUse use)
 {
     switch (use)
     {
     case TUse::Shape:
+        // The pen mode that leaves every pixel as it is: nothing to draw (and
+        // devices without composition modes would draw it plainly).
+        if (fPen.Mode == pmNop)
+            return false;
         if (!fPenApplied)
         {
             fPainter.setPen(fRecentPens.Get(fPen, [](const Tv2dDevicePen& p) { return pltQPen(p); }));
@@ -176,11 +182,12 @@ void TpltPainterCanvas::Prepare(TUse use)
         }
         if (!fBrushApplied)
         {
-            fPainter.setBrush(fRecentBrushes.Get(fBrush, [](const Tv2dDeviceBrush& b) { return pltQBrush(b); }));
+            fPainter.setBrush(
+                fRecentBrushes.Get(fBrush, [](const Tv2dDeviceBrush& b) { return pltQBrush(b); }));
             fBrushApplied = true;
         }
         // Pens and brushes draw through the pen mode.
-        SetComposition(pltQtCompositionMode(fPen.Mode));
+        SetComposition(pltDeviceCompositionMode(fPen.Mode, fRasterOps));
         break;
     case TUse::Text:
         // Texts are drawn plainly, whatever the pen mode.
@@ -191,6 +198,7 @@ void TpltPainterCanvas::Prepare(TUse use)
     case TUse::Copy:
         break;
     }
+    return true;
 }
 
 int TpltPainterCanvas::PenReach() const
@@ -243,7 +251,8 @@ void TpltPainterCanvas::LineTo(int32_t x, int32_t y)
     fPenPos = {x, y};
     if (!fPainter.isActive() || fPen.Style == psClear)
         return;
-    Prepare(TUse::Shape);
+    if (!Prepare(TUse::Shape))
+        return;
     fPainter.drawLine(QPoint(from.X, from.Y), QPoint(x, y));
     TouchPoints(QPolygon({QPoint(from.X, from.Y), QPoint(x, y)}));
 }
@@ -252,7 +261,8 @@ void TpltPainterCanvas::Polyline(const std::vector<Tv2dDevicePoint>& points)
 {
     if (!fPainter.isActive() || points.size() < 2 || fPen.Style == psClear)
         return;
-    Prepare(TUse::Shape);
+    if (!Prepare(TUse::Shape))
+        return;
     const QPolygon& poly = FillPolygonBuffer(fPolygonBuffer, points);
     fPainter.drawPolyline(poly);
     TouchPoints(poly);
@@ -262,7 +272,8 @@ void TpltPainterCanvas::Arc(const Tv2dDeviceRect& r, int32_t x1, int32_t y1, int
 {
     if (!fPainter.isActive() || fPen.Style == psClear)
         return;
-    Prepare(TUse::Shape);
+    if (!Prepare(TUse::Shape))
+        return;
     const QRect box = OutlineRect(r);
     const QPointF centre = QRectF(NormalRect(r)).adjusted(0, 0, 1, 1).center();
     const qreal start = RayAngle(centre, x1, y1);
@@ -272,7 +283,8 @@ void TpltPainterCanvas::Arc(const Tv2dDeviceRect& r, int32_t x1, int32_t y1, int
     Touch(NormalRect(r).adjusted(-PenReach(), -PenReach(), PenReach(), PenReach()));
 }
 
-void TpltPainterCanvas::AngleArc(int32_t x, int32_t y, uint32_t radius, double startDegrees, double sweepDegrees)
+void TpltPainterCanvas::AngleArc(int32_t x, int32_t y, uint32_t radius, double startDegrees,
+                                 double sweepDegrees)
 {
     const double r = std::min<double>(radius, 1e7);
     const double endRad = (startDegrees + sweepDegrees) * std::numbers::pi / 180.0;
@@ -284,7 +296,8 @@ void TpltPainterCanvas::AngleArc(int32_t x, int32_t y, uint32_t radius, double s
     if (!fPainter.isActive() || fPen.Style == psClear || !std::isfinite(startDegrees) ||
         !std::isfinite(sweepDegrees))
         return;
-    Prepare(TUse::Shape);
+    if (!Prepare(TUse::Shape))
+        return;
     QPainterPath path(QPointF(from.X, from.Y));
     path.lineTo(first);
     path.arcTo(QRectF(x - r, y - r, 2 * r, 2 * r), startDegrees, sweepDegrees);
@@ -300,7 +313,8 @@ void TpltPainterCanvas::Rectangle(const Tv2dDeviceRect& r)
 {
     if (!fPainter.isActive())
         return;
-    Prepare(TUse::Shape);
+    if (!Prepare(TUse::Shape))
+        return;
     const QRect area = NormalRect(r);
     if (area.isEmpty())
         return;
@@ -329,7 +343,8 @@ void TpltPainterCanvas::Ellipse(const Tv2dDeviceRect& r)
 {
     if (!fPainter.isActive())
         return;
-    Prepare(TUse::Shape);
+    if (!Prepare(TUse::Shape))
+        return;
     fPainter.drawEllipse(OutlineRect(r));
     const int m = PenReach();
     Touch(NormalRect(r).adjusted(-m, -m, m, m));
@@ -339,7 +354,8 @@ void TpltPainterCanvas::Pie(const Tv2dDeviceRect& r, int32_t x1, int32_t y1, int
 {
     if (!fPainter.isActive())
         return;
-    Prepare(TUse::Shape);
+    if (!Prepare(TUse::Shape))
+        return;
     const QPointF centre = QRectF(NormalRect(r)).adjusted(0, 0, 1, 1).center();
     const qreal start = RayAngle(centre, x1, y1);
     const qreal sweep = CounterClockwiseSweep(start, RayAngle(centre, x2, y2));
@@ -353,14 +369,15 @@ void TpltPainterCanvas::Polygon(const std::vector<Tv2dDevicePoint>& points, bool
 {
     if (!fPainter.isActive() || points.size() < 2)
         return;
-    Prepare(TUse::Shape);
+    if (!Prepare(TUse::Shape))
+        return;
     const QPolygon& poly = FillPolygonBuffer(fPolygonBuffer, points);
     fPainter.drawPolygon(poly, winding ? Qt::WindingFill : Qt::OddEvenFill);
     TouchPoints(poly);
 }
 
-void TpltPainterCanvas::PolyPolygon(const std::vector<Tv2dDevicePoint>& points, const std::vector<int32_t>& counts,
-                                    bool winding)
+void TpltPainterCanvas::PolyPolygon(const std::vector<Tv2dDevicePoint>& points,
+                                    const std::vector<int32_t>& counts, bool winding)
 {
     if (!fPainter.isActive())
         return;
@@ -389,7 +406,8 @@ void TpltPainterCanvas::PolyPolygon(const std::vector<Tv2dDevicePoint>& points, 
     }
     if (path.isEmpty())
         return;
-    Prepare(TUse::Shape);
+    if (!Prepare(TUse::Shape))
+        return;
     fPainter.drawPath(path);
     const int m = PenReach();
     Touch(path.boundingRect().toAlignedRect().adjusted(-m, -m, m, m));
@@ -412,12 +430,14 @@ void TpltPainterCanvas::TextOut(int32_t x, int32_t y, std::string_view text)
 {
     if (!fPainter.isActive() || text.empty())
         return;
-    Prepare(TUse::Text);
+    if (!Prepare(TUse::Text))
+        return;
     const TpltCachedFont& font = *fCachedFont;
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const uint32_t horizontal = fTextAlign & taHorizontalMask;
     // The advance is measured only where it is needed.
-    const bool needWidth = horizontal == taCenter || horizontal == taRight || !fBackgroundTransparent || fTrackTouched;
+    const bool needWidth =
+        horizontal == taCenter || horizontal == taRight || !fBackgroundTransparent || fTrackTouched;
     const qreal width = needWidth ? font.Advance(text) : 0;
 
     // The reference point in the text's own frame: the text's left end on
@@ -551,7 +571,7 @@ void TpltPainterCanvas::DrawImage(const QRect& target, TpltImageBitmap& bitmap)
 {
     if (!fPainter.isActive() || target.isEmpty() || &bitmap.GetCanvas() == this)
         return;
-    const TpltCopyOp op = pltCopyOp(fCopyMode).value_or(TpltCopyOp{});
+    const TpltCopyOp op = pltDeviceCopyOp(fCopyMode, fRasterOps);
     if (op.Fill)
     {
         SetComposition(QPainter::CompositionMode_SourceOver);

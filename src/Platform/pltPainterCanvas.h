@@ -14,8 +14,8 @@
 #include "v2d/Render/v2dDevice.h"
 
 #include <QImage>
-#include <QPolygon>
 #include <QPainter>
+#include <QPolygon>
 #include <QRegion>
 
 #include <algorithm>
@@ -68,7 +68,8 @@ public:
 
     void RemoveClip() override;
     bool CombineClipRect(const Tv2dDeviceRect& r, int32_t operation) override;
-    bool CombineClipPolygon(const std::vector<Tv2dDevicePoint>& points, bool winding, int32_t operation) override;
+    bool CombineClipPolygon(const std::vector<Tv2dDevicePoint>& points, bool winding,
+                            int32_t operation) override;
     bool HasClip() const override { return fHasClip; }
     Tv2dDeviceRect GetClipBox() const override;
 
@@ -107,7 +108,8 @@ private:
         Text,
         Copy
     };
-    void Prepare(TUse use);
+    // False when the call draws nothing (shapes with the no-operation pen mode).
+    bool Prepare(TUse use);
     void SetComposition(QPainter::CompositionMode mode);
     void Touch(QRect r);
     void TouchPoints(const QPolygon& points);
@@ -143,7 +145,7 @@ private:
     std::array<std::pair<Tv2dDeviceFont, std::shared_ptr<const TpltCachedFont>>, 4> fRecentFonts;
     size_t fNextRecentFont = 0;
     std::shared_ptr<const TpltCachedFont> fPainterFont; // the font the painter holds (kept alive)
-    TColorRef fPainterTextColor = 0xFFFFFFFF;     // the text colour the painter's pen holds, if any
+    TColorRef fPainterTextColor = 0xFFFFFFFF;           // the text colour the painter's pen holds, if any
 
     QPolygon fPolygonBuffer;
     int32_t fDeviceKind;
@@ -159,6 +161,7 @@ private:
     Tv2dDevicePoint fPenPos;
     QRegion fClip;
     bool fHasClip = false;
+    bool fRasterOps = true; // the device combines pixels bit by bit (images do, PDF does not)
     bool fPenApplied = false;
     bool fBrushApplied = false;
     QPainter::CompositionMode fComposition = QPainter::CompositionMode_SourceOver;

@@ -199,4 +199,23 @@ std::optional<TpltCopyOp> pltCopyOp(uint32_t copyMode)
     }
 }
 
+TpltCopyOp pltDeviceCopyOp(uint32_t copyMode, bool rasterOps)
+{
+    TpltCopyOp op = pltCopyOp(copyMode).value_or(TpltCopyOp{});
+    if (!rasterOps && op.Mode >= QPainter::RasterOp_SourceOrDestination)
+    {
+        op.Mode = QPainter::CompositionMode_SourceOver;
+        op.Identity.reset();
+    }
+    return op;
+}
+
+QPainter::CompositionMode pltDeviceCompositionMode(uint8_t penMode, bool rasterOps)
+{
+    const QPainter::CompositionMode mode = pltQtCompositionMode(penMode);
+    if (!rasterOps && mode >= QPainter::RasterOp_SourceOrDestination)
+        return QPainter::CompositionMode_SourceOver;
+    return mode;
+}
+
 } // namespace sy

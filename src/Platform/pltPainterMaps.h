@@ -64,5 +64,13 @@ struct TpltCopyOp
     std::optional<QRgb> Fill;
 };
 std::optional<TpltCopyOp> pltCopyOp(uint32_t copyMode);
+// The copy a device can do: devices without raster operations (PDF and
+// other printers) copy plainly, and leave the transparent pixels of a
+// masked copy out by the alpha mask (a substituted white would cover what
+// lies below). Unknown modes copy plainly as well.
+TpltCopyOp pltDeviceCopyOp(uint32_t copyMode, bool rasterOps);
+// The composition of a pen mode on a device without raster operations:
+// copy for every mode that needs one.
+QPainter::CompositionMode pltDeviceCompositionMode(uint8_t penMode, bool rasterOps);
 
 } // namespace sy

@@ -56,8 +56,8 @@ void TpltPrinter::EndDoc()
 // --- preview surface -----------------------------------------------------------
 
 TpltPreviewSurface::TpltPreviewSurface(QWidget* parent)
-    : QWidget(parent),
-      fLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter)
+    : QWidget(parent), fLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                               QPageLayout::Millimeter)
 {
 }
 

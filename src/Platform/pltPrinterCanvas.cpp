@@ -8,7 +8,8 @@
 namespace sy
 {
 
-TpltPrinterCanvas::TpltPrinterCanvas(QPrinter& printer, int32_t deviceKind, std::shared_ptr<TpltTextMetric> metric)
+TpltPrinterCanvas::TpltPrinterCanvas(QPrinter& printer, int32_t deviceKind,
+                                     std::shared_ptr<TpltTextMetric> metric)
     : TpltPainterCanvas(deviceKind, std::move(metric)), fPrinter(printer)
 {
     BeginPainting(&fPrinter);

@@ -102,7 +102,8 @@ void TpltWidgetCanvas::Touched(const QRect& r)
     if (!fFlushPosted)
     {
         fFlushPosted = true;
-        QMetaObject::invokeMethod(&fWidget, [this] { Flush(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &fWidget, [this] { Flush(); }, Qt::QueuedConnection);
     }
 }
 

@@ -48,7 +48,7 @@ TEST(Material, KeepLargestPrefersLengthThenHeight)
         std::vector<std::unique_ptr<TMaterial>> ms;
         for (size_t i = 0; i < c.extents.size(); ++i)
         {
-            ms.push_back(MakeMaterial("M" + std::to_string(i), c.extents[i].first, 0.1, c.extents[i].second));
+            ms.push_back(MakeMaterial(std::string("M").append(std::to_string(i)), c.extents[i].first, 0.1, c.extents[i].second));
             ms.back()->KeepLargest(name, l, h);
         }
         EXPECT_EQ(name, c.chosen);

@@ -41,7 +41,7 @@ struct TDatabaseFixture
     TDatabaseFixture()
     {
         auto s = std::make_unique<TMaterialSystem>();
-        s->Name = "S";
+        s->Name.assign(1, 'S');
         System = s.get();
         Db->Systems().List().Add(std::move(s));
     }

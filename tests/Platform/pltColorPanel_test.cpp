@@ -46,9 +46,10 @@ TEST_F(ColorEditors, CustomColorTexts)
         const char* Text;
         std::optional<TColorRef> Value;
     } cases[] = {
-        {"ColorA=CF8A00", 0xCF8A00}, {"ColorP=000000", 0},  {"ColorB=60c0ff", 0x60C0FF},
-        {"ColorC=", std::nullopt},   {"ColorD=12G4", std::nullopt}, {"ColorE=123456789", std::nullopt},
-        {"nonsense", std::nullopt},  {"", std::nullopt},
+        {"ColorA=CF8A00", 0xCF8A00},   {"ColorP=000000", 0},
+        {"ColorB=60c0ff", 0x60C0FF},   {"ColorC=", std::nullopt},
+        {"ColorD=12G4", std::nullopt}, {"ColorE=123456789", std::nullopt},
+        {"nonsense", std::nullopt},    {"", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(pltParseCustomColor(c.Text), c.Value) << c.Text;
@@ -108,7 +109,8 @@ TEST_F(ColorEditors, ClickOnThePanelOpensTheColourDialog)
     for (bool accept : {false, true})
     {
         QColor preloaded;
-        QTimer::singleShot(0, [&]
+        QTimer::singleShot(0,
+                           [&]
                            {
                                auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
                                ASSERT_NE(dialog, nullptr);

@@ -98,7 +98,8 @@ TEST_F(EngineCanvas, BufferedListsShowOnADarkBackground)
         auto manager = Tv2dViewManager::CreateForScreen(fCanvas);
         TLineOwner owner;
         manager->BeginUpdate(5);
-        manager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 50, 100, 150, 100, true), &owner, "ROT", 3, 1);
+        manager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 50, 100, 150, 100, true), &owner, "ROT", 3,
+                           1);
         manager->EndUpdate();
         ASSERT_TRUE(manager->DisplayList.GetViewList(1).IsBuffered());
         manager->Redraw(nullptr, 2, false);

@@ -86,9 +86,11 @@ TEST_F(LineWidthEditors, ContextMenuAddsAWidthThroughTheDialog)
         int presetPixels = -1;
         double presetPrint = -1;
         QString title;
-        QTimer::singleShot(0, [&]
+        QTimer::singleShot(0,
+                           [&]
                            {
-                               auto* dialog = dynamic_cast<TpltLineWidthDialog*>(QApplication::activeModalWidget());
+                               auto* dialog =
+                                   dynamic_cast<TpltLineWidthDialog*>(QApplication::activeModalWidget());
                                ASSERT_NE(dialog, nullptr);
                                title = dialog->windowTitle();
                                presetPixels = dialog->PixelField()->value();

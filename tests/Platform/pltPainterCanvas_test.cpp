@@ -66,7 +66,7 @@ TEST_F(PainterCanvas, RectangleCoversLeftToRightMinusOne)
     canvas.Rectangle({6, 5, 1, 1}); // given reversed: normalised
     const QImage& img = canvas.Image();
     EXPECT_EQ(InkBox(img), QRect(QPoint(1, 1), QPoint(5, 4)));
-    EXPECT_EQ(img.pixel(1, 1), qRgb(0, 0, 0)); // outline in the pen colour
+    EXPECT_EQ(img.pixel(1, 1), qRgb(0, 0, 0));   // outline in the pen colour
     EXPECT_EQ(img.pixel(3, 2), qRgb(0, 0, 255)); // fill: blue lies in bits 16..23 of the packed value
     TpltImageCanvas fill(12, 8);
     fill.SetBrush({clBlack, bsSolid});
@@ -170,7 +170,8 @@ TEST_F(PainterCanvas, PenModesCombinePenAndDestination)
         canvas.SetPen({ColorRef(P, P, P), 1, psSolid, c.Mode});
         canvas.MoveTo(0, 1);
         canvas.LineTo(8, 1);
-        EXPECT_EQ(canvas.Image().pixel(3, 1), qRgb(c.Expected, c.Expected, c.Expected)) << "mode " << int(c.Mode);
+        EXPECT_EQ(canvas.Image().pixel(3, 1), qRgb(c.Expected, c.Expected, c.Expected))
+            << "mode " << int(c.Mode);
         EXPECT_EQ(canvas.Image().pixel(3, 0), qRgb(D, D, D)) << "mode " << int(c.Mode);
     }
 }
@@ -183,8 +184,8 @@ TEST_F(PainterCanvas, PenStylesMapToDashesOrNothing)
         bool Gaps;  // a one-pixel line of 40 pixels has unpainted pixels
         bool Drawn; // anything is painted
     } cases[] = {
-        {psSolid, false, true},     {psDash, true, true},    {psDot, true, true},
-        {psDashDot, true, true},    {psDashDotDot, true, true}, {psClear, false, false},
+        {psSolid, false, true},       {psDash, true, true},       {psDot, true, true},
+        {psDashDot, true, true},      {psDashDotDot, true, true}, {psClear, false, false},
         {psInsideFrame, false, true},
     };
     for (const auto& c : cases)
@@ -250,9 +251,9 @@ TEST_F(PainterCanvas, BrushStylesFillTheirPatterns)
                     return false;
         return true;
     };
-    const QImage solid = fill(bsSolid), clear = fill(bsClear), hor = fill(bsHorizontal), ver = fill(bsVertical),
-                 fdiag = fill(bsFDiagonal), bdiag = fill(bsBDiagonal), cross = fill(bsCross),
-                 diag = fill(bsDiagCross);
+    const QImage solid = fill(bsSolid), clear = fill(bsClear), hor = fill(bsHorizontal),
+                 ver = fill(bsVertical), fdiag = fill(bsFDiagonal), bdiag = fill(bsBDiagonal),
+                 cross = fill(bsCross), diag = fill(bsDiagCross);
     EXPECT_EQ(count(solid), 32 * 32);
     EXPECT_EQ(count(clear), 0);
     EXPECT_TRUE(fullRow(hor));
@@ -272,6 +273,26 @@ TEST_F(PainterCanvas, BrushStylesFillTheirPatterns)
     EXPECT_GT(count(diag), count(fdiag));
 }
 
+// Between the lines of a hatch the background colour shows in opaque
+// background mode and the pixels below in transparent mode.
+TEST_F(PainterCanvas, HatchBackgroundFollowsTheBackgroundMode)
+{
+    for (bool transparent : {true, false})
+    {
+        TpltImageCanvas canvas(32, 32);
+        canvas.SetBackgroundColor(ColorRef(0, 0, 255));
+        canvas.SetBackgroundMode(transparent);
+        canvas.SetBrush({clBlack, bsHorizontal});
+        canvas.FillRect({0, 0, 32, 32});
+        std::set<QRgb> colours;
+        for (int y = 0; y < 32; ++y)
+            colours.insert(canvas.Image().pixel(5, y));
+        EXPECT_TRUE(colours.count(qRgb(0, 0, 0))) << transparent;
+        EXPECT_EQ(colours.count(qRgb(255, 255, 255)) == 1, transparent) << transparent;
+        EXPECT_EQ(colours.count(qRgb(0, 0, 255)) == 1, !transparent) << transparent;
+    }
+}
+
 // The five combine modes, checked at a point in A only, in both, in B only
 // and in neither: A = (0, 0)-(10, 10) replaces, then B = (5, 5)-(15, 15)
 // combines.
@@ -282,7 +303,7 @@ TEST_F(PainterCanvas, ClipCombineModes)
         int32_t Operation;
         bool AOnly, Both, BOnly;
     } cases[] = {
-        {rgnAnd, false, true, false}, {rgnOr, true, true, true},     {rgnXor, true, false, true},
+        {rgnAnd, false, true, false},  {rgnOr, true, true, true},    {rgnXor, true, false, true},
         {rgnDiff, true, false, false}, {rgnCopy, false, true, true},
     };
     for (const auto& c : cases)
@@ -346,10 +367,14 @@ TEST_F(PainterCanvas, EscapementRotatesCounterClockwise)
         int32_t Escapement;
         std::function<bool(const QRect&)> Check;
     } cases[] = {
-        {0, [](const QRect& b) { return b.left() >= x0 - 1 && b.width() > b.height() && b.bottom() <= y0 + 6; }},
-        {900, [](const QRect& b) { return b.bottom() <= y0 + 1 && b.height() > b.width() && b.right() <= y0 + 6; }},
-        {1800, [](const QRect& b) { return b.right() <= x0 + 1 && b.width() > b.height() && b.top() >= y0 - 6; }},
-        {2700, [](const QRect& b) { return b.top() >= y0 - 1 && b.height() > b.width() && b.left() >= x0 - 6; }},
+        {0,
+         [](const QRect& b) { return b.left() >= x0 - 1 && b.width() > b.height() && b.bottom() <= y0 + 6; }},
+        {900, [](const QRect& b)
+         { return b.bottom() <= y0 + 1 && b.height() > b.width() && b.right() <= y0 + 6; }},
+        {1800,
+         [](const QRect& b) { return b.right() <= x0 + 1 && b.width() > b.height() && b.top() >= y0 - 6; }},
+        {2700,
+         [](const QRect& b) { return b.top() >= y0 - 1 && b.height() > b.width() && b.left() >= x0 - 6; }},
     };
     for (const auto& c : cases)
     {
@@ -361,8 +386,8 @@ TEST_F(PainterCanvas, EscapementRotatesCounterClockwise)
         canvas.SetTextAlign(taLeft | taBaseline);
         canvas.TextOut(x0, y0, "Wandansicht");
         const QRect box = InkBox(canvas.Image());
-        EXPECT_TRUE(c.Check(box)) << "escapement " << c.Escapement << " ink " << box.x() << "," << box.y() << " "
-                                  << box.width() << "x" << box.height();
+        EXPECT_TRUE(c.Check(box)) << "escapement " << c.Escapement << " ink " << box.x() << "," << box.y()
+                                  << " " << box.width() << "x" << box.height();
     }
     EXPECT_EQ(pltRotationDegrees(900), -90.0);
 }
@@ -377,8 +402,8 @@ TEST_F(PainterCanvas, TextAlignmentPlacesTheReferencePoint)
     } cases[] = {
         {taLeft | taTop, [](const QRect& b) { return b.left() >= x0 - 1 && b.top() >= y0; }},
         {taRight | taBottom, [](const QRect& b) { return b.right() <= x0 && b.bottom() < y0; }},
-        {taCenter | taBaseline,
-         [](const QRect& b) { return std::abs(b.center().x() - x0) <= 2 && b.bottom() < y0 && b.bottom() >= y0 - 2; }},
+        {taCenter | taBaseline, [](const QRect& b)
+         { return std::abs(b.center().x() - x0) <= 2 && b.bottom() < y0 && b.bottom() >= y0 - 2; }},
     };
     for (const auto& c : cases)
     {
@@ -389,8 +414,8 @@ TEST_F(PainterCanvas, TextAlignmentPlacesTheReferencePoint)
         canvas.SetTextAlign(c.Align);
         canvas.TextOut(x0, y0, "HEHEH");
         const QRect box = InkBox(canvas.Image());
-        EXPECT_TRUE(c.Check(box)) << "align " << c.Align << " ink " << box.x() << "," << box.y() << " " << box.width()
-                                  << "x" << box.height();
+        EXPECT_TRUE(c.Check(box)) << "align " << c.Align << " ink " << box.x() << "," << box.y() << " "
+                                  << box.width() << "x" << box.height();
     }
 }
 
@@ -492,7 +517,8 @@ TEST_F(PainterCanvas, BitmapsAreBounded)
         int32_t W, H;
         bool Made;
     } cases[] = {
-        {100, 50, true}, {0, 10, false}, {-1, 5, false}, {20000, 1, false}, {9000, 9000, false}, {16384, 1, true},
+        {100, 50, true},   {0, 10, false},      {-1, 5, false},
+        {20000, 1, false}, {9000, 9000, false}, {16384, 1, true},
     };
     for (const auto& c : cases)
     {
@@ -518,8 +544,12 @@ TEST_F(PainterCanvas, CopyModesCombineBitmapAndDestination)
         uint32_t Mode;
         uint8_t Expected;
     } cases[] = {
-        {cmSrcCopy, S}, {cmSrcAnd, uint8_t(S & D)}, {cmSrcPaint, uint8_t(S | D)}, {cmSrcInvert, uint8_t(S ^ D)},
-        {cmWhiteness, 0xFF}, {cmBlackness, 0x00},
+        {cmSrcCopy, S},
+        {cmSrcAnd, uint8_t(S & D)},
+        {cmSrcPaint, uint8_t(S | D)},
+        {cmSrcInvert, uint8_t(S ^ D)},
+        {cmWhiteness, 0xFF},
+        {cmBlackness, 0x00},
     };
     for (const auto& c : cases)
     {
@@ -535,6 +565,35 @@ TEST_F(PainterCanvas, CopyModesCombineBitmapAndDestination)
         EXPECT_EQ(canvas.Image().pixel(4, 4), qRgb(c.Expected, c.Expected, c.Expected)) << std::hex << c.Mode;
         EXPECT_EQ(canvas.Image().pixel(8, 8), qRgb(D, D, D)) << std::hex << c.Mode;
     }
+}
+
+// Devices without raster operations (PDF printers) copy plainly, and a
+// masked copy leaves its transparent pixels out instead of substituting
+// white, which would cover the page below.
+TEST_F(PainterCanvas, CopiesOnDevicesWithoutRasterOperations)
+{
+    const struct
+    {
+        uint32_t Mode;
+        bool RasterOps;
+        QPainter::CompositionMode Composition;
+        bool Substitutes;
+    } cases[] = {
+        {cmSrcAnd, true, QPainter::RasterOp_SourceAndDestination, true},
+        {cmSrcAnd, false, QPainter::CompositionMode_SourceOver, false},
+        {cmSrcInvert, false, QPainter::CompositionMode_SourceOver, false},
+        {cmSrcCopy, true, QPainter::CompositionMode_SourceOver, false},
+        {0x12345678, true, QPainter::CompositionMode_SourceOver, false},
+    };
+    for (const auto& c : cases)
+    {
+        const TpltCopyOp op = pltDeviceCopyOp(c.Mode, c.RasterOps);
+        EXPECT_EQ(op.Mode, c.Composition) << std::hex << c.Mode << " " << c.RasterOps;
+        EXPECT_EQ(op.Identity.has_value(), c.Substitutes) << std::hex << c.Mode << " " << c.RasterOps;
+    }
+    EXPECT_EQ(pltDeviceCompositionMode(pmXor, false), QPainter::CompositionMode_SourceOver);
+    EXPECT_EQ(pltDeviceCompositionMode(pmNop, false), QPainter::CompositionMode_Destination);
+    EXPECT_EQ(pltDeviceCompositionMode(pmXor, true), QPainter::RasterOp_SourceXorDestination);
 }
 
 // A buffer filled with the white background and holding a red object, over

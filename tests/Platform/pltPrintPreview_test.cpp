@@ -100,8 +100,8 @@ TEST_F(PrintPreview, PagePrintsAndPreviews)
         w.SetRect(2 * f, 3 * f, 10 * f, 5 * f);
         w.SetScale(1);
         w.BeginUpdate();
-        w.ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 1 * f, 8 * f, 1 * f, true), &owner, "", 3,
-                                 0);
+        w.ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 1 * f, 8 * f, 1 * f, true), &owner,
+                                 "", 3, 0);
         w.EndUpdate();
 
         TpltPreviewSurface preview;

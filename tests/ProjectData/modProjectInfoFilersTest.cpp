@@ -103,7 +103,7 @@ TEST_F(ProjectInfoFilers, ContactAndAddressFailOnAnotherTagOrAMissingString)
     {
         Bytes fields;
         for (int i = 0; i < c.Strings; ++i)
-            fields.Str("s" + std::to_string(i));
+            fields.Str(std::string("s").append(std::to_string(i)));
         TContact contact;
         TAddress address;
         EXPECT_EQ(TContactReader().ReadData(*DataBlockOf(fields, c.Tag), &contact), c.Ok)

@@ -68,7 +68,7 @@ TEST_F(PropertyFilers, SetKeepsTheOrderOfItsBlock)
     for (uint32_t id : {2u, 3u, 4u})
     {
         stream.ClassBlock(id, 1, 1, 0, "CPROPERTY");
-        stream.DataBlock(id, kMain, 1, 1, 0, Bytes().Str("p" + std::to_string(id)).I32(0).I32(int32_t(id)));
+        stream.DataBlock(id, kMain, 1, 1, 0, Bytes().Str(std::string("p").append(std::to_string(id))).I32(0).I32(int32_t(id)));
     }
     stream.RefBlock(1, kMain, 1, 1, 0, kItems, {4, 2, 3});
     auto r = Read(stream);

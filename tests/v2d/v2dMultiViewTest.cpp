@@ -169,3 +169,50 @@ TEST_F(v2dMultiView, PrintDrawsTheWindowsOnThePrinter)
 
 } // namespace
 } // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+class TFakePreview : public Iv2dPreviewSurface
+{
+public:
+    int Option = 0;
+    std::vector<std::unique_ptr<Tv2dToGmAdapter>> Adapters;
+    void SetCanvasOption(int option) override { Option = option; }
+    void GetMargins(double& x, double& y) const override
+    {
+        x = 1.5;
+        y = 2.5;
+    }
+    double UnitConversion(int) const override { return 1 / 25.4; } // millimetres to inches
+    void AddAdapter(std::unique_ptr<Tv2dToGmAdapter> adapter) override
+    {
+        Adapters.push_back(std::move(adapter));
+    }
+};
+
+TEST_F(v2dMultiView, PreviewDrawsThePageThroughItsAdapter)
+{
+    Tv2dMultiViewManager page(canvas, 1); // centimetres
+    TFakePreview preview;
+    AttachToPreview(page, preview);
+    ASSERT_EQ(preview.Adapters.size(), 1u);
+    EXPECT_EQ(preview.Option, 3);
+    Tv2dToGmAdapter& a = *preview.Adapters[0];
+    EXPECT_EQ(a.UnitFactor, 1.0);
+    EXPECT_EQ(a.OffsetX, 1.5);
+    Tv2dRecordingCanvas sheet(dkPreview);
+    sheet.Caps.PixelsPerInchX = 96; // below 150: taken as 300
+    EXPECT_EQ(Tv2dToGmAdapter::PreviewResolution(sheet), 300);
+    auto c = a.CreateCanvas(sheet, 1.0);
+    EXPECT_EQ(c->GetDeviceKind(), dkPreview);
+    EXPECT_NEAR(c->GetScale(), 300 / 25.4, 1e-9);
+    EXPECT_EQ(c->GetTransform().OffsetY, 2.5);
+    a.Draw(sheet, 1.0); // an empty page draws nothing and must not fail
+    EXPECT_TRUE(sheet.CallsOf("LineTo").empty());
+}
+
+} // namespace
+} // namespace sy

@@ -275,3 +275,28 @@ TEST_F(v2dViewManager, ZoomToExtentsFitsTheScene)
 
 } // namespace
 } // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+TEST_F(v2dViewManager, ExplicitCanvasRedrawErasesTheBackgroundFirst)
+{
+    TOwner o;
+    vm->AddObject(Line(10, 10, 50, 10), &o, "", 0, 0);
+    device.ClearLog();
+    vm->Redraw(&canvas, 2, false);
+    ASSERT_FALSE(device.Calls().empty());
+    EXPECT_EQ(device.Lines()[0], "Rectangle (0,0) (1000,1000)");
+    device.ClearLog();
+    vm->Redraw(nullptr, 2, false); // its own canvas, not given: no erase
+    for (const auto& c : device.Calls())
+        EXPECT_NE(c.Op, "Rectangle");
+    device.ClearLog();
+    vm->Redraw(nullptr, 9, false); // no such mode: nothing
+    EXPECT_TRUE(device.Calls().empty());
+}
+
+} // namespace
+} // namespace sy

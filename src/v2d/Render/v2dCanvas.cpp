@@ -26,7 +26,9 @@ void Tv2dPanZoomer::Update(Tv2dDevicePoint point, Tv2dTransform& transform)
     if (point.Y != LastY && point.Y != StartPoint.Y)
     {
         transform.Assign(*StartTransform);
-        const int64_t steps = std::llabs(int64_t(StartPoint.Y) - point.Y);
+        // Beyond some ten thousand steps the scale leaves the range of doubles
+        // anyway; a wild position must not keep the loop busy.
+        const int64_t steps = std::min<int64_t>(std::llabs(int64_t(StartPoint.Y) - point.Y), 20000);
         for (int64_t i = 0; i < steps; ++i)
         {
             if (point.Y > StartPoint.Y)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 namespace sy
 {
@@ -76,15 +77,29 @@ std::string BrushStyleName(uint8_t style)
 namespace
 {
 
+// Built by appending: GCC 12 at -O3 reports a false overlap (-Wrestrict)
+// for a literal added in front of a temporary string.
+std::string JoinedNumbers(std::initializer_list<long long> values)
+{
+    std::string s = "(";
+    for (long long v : values)
+    {
+        if (s.size() > 1)
+            s += ',';
+        s += std::to_string(v);
+    }
+    s += ')';
+    return s;
+}
+
 std::string PointText(const Tv2dDevicePoint& p)
 {
-    return "(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")";
+    return JoinedNumbers({p.X, p.Y});
 }
 
 std::string RectText(const Tv2dDeviceRect& r)
 {
-    return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
-           std::to_string(r.Bottom) + ")";
+    return JoinedNumbers({r.Left, r.Top, r.Right, r.Bottom});
 }
 
 const char* OperationName(int32_t op)
@@ -341,12 +356,19 @@ std::vector<std::string> Tv2dRecordingCanvas::Lines(bool withState) const
     {
         std::string s = c.Op;
         for (const Tv2dDevicePoint& p : c.Points)
-            s += " " + PointText(p);
+        {
+            s += ' ';
+            s += PointText(p);
+        }
         if (!c.Values.empty())
         {
             s += " [";
             for (size_t i = 0; i < c.Values.size(); ++i)
-                s += (i ? "," : "") + std::to_string(c.Values[i]);
+            {
+                if (i)
+                    s += ',';
+                s += std::to_string(c.Values[i]);
+            }
             s += "]";
         }
         if (!c.Text.empty() || c.Op == "TextOut")

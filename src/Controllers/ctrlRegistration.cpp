@@ -1,0 +1,25 @@
+#include "Controllers/ctrlRegistration.h"
+
+#include "Controllers/ctrlDocuments.h"
+#include "Controllers/ctrlModelControllers.h"
+#include "Controllers/ctrlSeams.h"
+#include "Controllers/ctrlTools.h"
+
+namespace sy
+{
+
+void RegisterControllers()
+{
+    TModelControllers::Instance();
+}
+
+void UnregisterControllers()
+{
+    TModelControllers::ReleaseInstance();
+    TToolPopupImages::ReleaseInstance();
+    TToolActions::ReleaseInstance();
+    TDocuments::ReleaseInstance();
+    ctrl::ResetSeams();
+}
+
+} // namespace sy

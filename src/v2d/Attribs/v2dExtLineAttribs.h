@@ -1,0 +1,161 @@
+#pragma once
+// Line crayons that keep their screen look and their print look apart: pen
+// styles with pixel widths for the screen and widths in drawing units for
+// paper, each with its own dash pattern and pitch; the pen style option
+// entry with its words and the core of the pen style combo.
+
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dOptionEditors.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace sy
+{
+
+class Tv2dPenStyle
+{
+public:
+    Tv2dPenStyle() = default;
+    virtual ~Tv2dPenStyle() = default;
+
+    std::array<uint8_t, 3> Style{psSolid, psSolid, psSolid};
+    std::array<std::string, 3> Pattern;
+
+    virtual void Assign(const Tv2dPenStyle& source);
+    virtual void WriteOptions(ToptGroup& group, const std::string& prefix) const;
+    virtual void ReadOptions(const ToptGroup& group, const std::string& prefix);
+    virtual void Apply(Tv2dCanvas& canvas, int variant) const;
+    void SetStyle(int variant, uint8_t style);
+};
+
+class Tv2dScreenPenStyle : public Tv2dPenStyle
+{
+public:
+    std::array<int32_t, 3> Width{1, 1, 1};
+    std::array<int32_t, 3> Pitch{0, 0, 0};
+
+    void SetAll(int32_t width, uint8_t style);
+    void Assign(const Tv2dPenStyle& source) override;
+    void WriteOptions(ToptGroup& group, const std::string& prefix) const override;
+    void ReadOptions(const ToptGroup& group, const std::string& prefix) override;
+    void Apply(Tv2dCanvas& canvas, int variant) const override;
+};
+
+class Tv2dPrintPenStyle : public Tv2dPenStyle
+{
+public:
+    std::array<double, 3> PrintWidth{0.25, 0.25, 0.25};
+    std::array<double, 3> PrintPitch{0, 0, 0};
+
+    void SetAll(uint8_t style, double width);
+    // Device width of a print width: PrintWidth x 0.1 world units; exactly
+    // one pixel on a preview page becomes 0 (the thinnest device pen).
+    int32_t DeviceWidth(const Tv2dCanvas& canvas, int variant) const;
+    void Assign(const Tv2dPenStyle& source) override;
+    void WriteOptions(ToptGroup& group, const std::string& prefix) const override;
+    void ReadOptions(const ToptGroup& group, const std::string& prefix) override;
+    void Apply(Tv2dCanvas& canvas, int variant) const override;
+};
+
+class Tv2dScreenLineAttrib : public Tv2dAttrib
+{
+    SY_CLASS(Tv2dScreenLineAttrib, Tv2dAttrib)
+
+public:
+    explicit Tv2dScreenLineAttrib(std::string name);
+
+    Tv2dDevicePen SavedPen;
+    std::unique_ptr<Tv2dScreenPenStyle> ScreenStyle;
+
+    std::unique_ptr<Tv2dAttrib> Clone() const override;
+    void Assign(const Tv2dAttrib& source) override;
+    void Apply(int variant, Tv2dCanvas& canvas, const Tv2dColorBlend* blend) override;
+    void WriteOptions(ToptGroup& group, const std::string& prefix) override;
+    void ReadOptions(const ToptGroup& group, const std::string& prefix) override;
+    void Restore(Tv2dCanvas& canvas) override;
+};
+
+class Tv2dPrintLineAttrib : public Tv2dScreenLineAttrib
+{
+    SY_CLASS(Tv2dPrintLineAttrib, Tv2dScreenLineAttrib)
+
+public:
+    explicit Tv2dPrintLineAttrib(std::string name);
+
+    std::unique_ptr<Tv2dPrintPenStyle> PrintStyle;
+    std::unique_ptr<Tv2dColor> PrintColor;
+
+    std::unique_ptr<Tv2dAttrib> Clone() const override;
+    void Assign(const Tv2dAttrib& source) override;
+    void Apply(int variant, Tv2dCanvas& canvas, const Tv2dColorBlend* blend) override;
+    void WriteOptions(ToptGroup& group, const std::string& prefix) override;
+    void ReadOptions(const ToptGroup& group, const std::string& prefix) override;
+};
+
+namespace v2dExtLineAttribs
+{
+
+// Pen style as a word: "solid", "dash", "dot", "dashDot", "dashDotDot",
+// "clear"; any other value is written "inside", and any other word reads as
+// inside frame (6).
+class Tv2dPenStyleEntry : public Tv2dWordEntry
+{
+    SY_CLASS(Tv2dPenStyleEntry, Tv2dWordEntry)
+
+public:
+    Tv2dPenStyleEntry(std::string name, uint8_t value, TAccessControl* control = nullptr)
+        : Tv2dWordEntry(std::move(name), value, control)
+    {
+    }
+    std::unique_ptr<ToptEntry> Clone() const override;
+    std::string ToWord(uint8_t value) const override;
+    uint8_t FromWord(const std::string& word, uint8_t current) const override;
+};
+
+// The pen style combo of the line crayon pages: five items solid, dot,
+// dash, dash-dot, dash-dot-dot.
+class Tv2dPenStyleOption : public Tv2dComboOption
+{
+public:
+    // An empty caption becomes "Strichart".
+    explicit Tv2dPenStyleOption(std::string entryName, std::string caption = "");
+
+    static uint8_t StyleOfItem(int index);
+    // The item showing a style; 0 for styles without an item (clear, inside).
+    static int ItemOfStyle(uint8_t style);
+
+    // Enabled only with write right: a user without it must not be offered
+    // a combo whose change would be stored anyway.
+    int GetItemCount() const override { return 5; }
+    int GetItemIndex() const override;
+    void SetItemIndex(int index) override;
+    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                  bool selected) const override;
+
+protected:
+    virtual bool ReadStyle(uint8_t& style) const;
+    virtual void WriteStyle(uint8_t style) const;
+};
+
+} // namespace v2dExtLineAttribs
+
+namespace v2dPenStyleOptions
+{
+
+// The pen style combo of the tool settings pages: caption always
+// "Strichart", the entry of the line crayons, enabled only with write right.
+class Tv2dPenStyleOption : public v2dExtLineAttribs::Tv2dPenStyleOption
+{
+public:
+    explicit Tv2dPenStyleOption(std::string entryName);
+
+protected:
+    bool ReadStyle(uint8_t& style) const override;
+    void WriteStyle(uint8_t style) const override;
+};
+
+} // namespace v2dPenStyleOptions
+
+} // namespace sy

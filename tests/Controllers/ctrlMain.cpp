@@ -1,0 +1,7 @@
+#include "ctrlTestSupport.h"
+
+namespace
+{
+const ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new sy::test::TCmdEnvironment);
+} // namespace

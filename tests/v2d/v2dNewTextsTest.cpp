@@ -1,0 +1,216 @@
+#include "v2d/v2dNewTexts.h"
+#include "v2d/v2dArrows.h"
+#include "v2d/v2dHelpLines.h"
+#include "v2d/v2dPolygons.h"
+
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
+
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoTransform2D.h"
+
+#include "v2dTestSupport.h"
+
+#include <cmath>
+
+namespace sy
+{
+namespace
+{
+
+using namespace sy::test;
+
+struct v2dNewTexts : V2dFixture
+{
+    v2dNewTexts() { canvas.SetAxisDirections(1, 1); } // y up
+    static std::unique_ptr<Tv2dVectorFontHeight> Height(double h)
+    {
+        auto v = std::make_unique<Tv2dVectorFontHeight>();
+        v->SetHeights(h, h, h);
+        return v;
+    }
+};
+
+TEST_F(v2dNewTexts, DirectionAlignmentAndDrawnAngle)
+{
+    Tv2dNewText t(true);
+    for (auto [given, stored] : {std::pair{0.0, 1.0}, {5.0, 1.0}, {-0.1, -1.0}})
+    {
+        t.SetText("ab", 0, 0, 0, given);
+        EXPECT_EQ(t.Direction, stored) << given;
+    }
+    // vertical code 3 (default) puts the top left at the anchor, 0 the
+    // bottom left; 0.02 units at 1000 px per unit are 20 px, fake metric:
+    // 12 px per character, 24 px high
+    canvas.SetScale(1000);
+    t.SetText("ab", 0.1, 0.1, 0, 1);
+    t.SetFontHeight(Height(0.02));
+    auto outline = t.GetOutline(&canvas);
+    ASSERT_NE(outline, nullptr);
+    EXPECT_NEAR(outline->GetPoint(0)->X, 0.1, 1e-9); // top left
+    EXPECT_NEAR(outline->GetPoint(0)->Y, 0.1, 1e-9);
+    EXPECT_NEAR(outline->GetPoint(2)->X, 0.124, 1e-9); // bottom right
+    EXPECT_NEAR(outline->GetPoint(2)->Y, 0.076, 1e-9);
+    t.SetVertAlign(0);
+    outline = t.GetOutline(&canvas);
+    EXPECT_NEAR(outline->GetPoint(1)->Y, 0.1, 1e-9); // bottom left at the anchor
+    EXPECT_NEAR(t.GetTextWidth(&canvas), 0.024, 1e-9);
+    EXPECT_NEAR(t.GetTextHeight(&canvas), 0.024, 1e-9);
+    EXPECT_EQ(canvas.GetScale(), 1000);
+
+    // drawn at Angle x Direction: 30 degrees read backwards is -30
+    t.SetText("ab", 0.1, 0.1, M_PI / 6, -1);
+    t.Draw(canvas);
+    const auto outs = device.CallsOf("TextOut");
+    ASSERT_EQ(outs.size(), 1u);
+    EXPECT_EQ(outs[0].Text, "ab");
+    EXPECT_EQ(outs[0].Font.Escapement, -300);
+    EXPECT_EQ(outs[0].Font.Height, -20);
+}
+
+TEST_F(v2dNewTexts, NilCanvasAnswersEmptyAndPixelTextsBoundAtTheirScale)
+{
+    Tv2dNewText t(true);
+    t.SetText("abcd", 10, 10, 0, 1);
+    EXPECT_EQ(t.GetDistance(nullptr, 10, 10), 1e10);
+    EXPECT_FALSE(t.IsInsideBox(TgeoBoundingBox2D(0, 0, 100, 100), nullptr));
+    EXPECT_FALSE(t.CrossesBox(TgeoBoundingBox2D(0, 0, 100, 100), nullptr));
+    EXPECT_EQ(t.GetTextWidth(nullptr), 0);
+    EXPECT_EQ(t.GetOutline(nullptr), nullptr);
+    EXPECT_EQ(t.GetTextBox(nullptr), nullptr);
+    TgeoBoundingBox2D none;
+    t.AddBounds(none, nullptr);
+    t.AddDirtyBounds(none, nullptr);
+    EXPECT_FALSE(none.IsValid());
+
+    // A text 10 px high at 4 px per unit is 2.5 units high; measured at the
+    // fixed bounds scale it would be 0.005 units and dirty regions would
+    // miss it.
+    canvas.SetScale(4);
+    t.SetPixelHeight(10);
+    TgeoBoundingBox2D box;
+    t.AddBounds(box, &canvas);
+    ASSERT_TRUE(box.IsValid());
+    EXPECT_NEAR(box.MaxY - box.MinY, 12 / 4.0, 1e-9); // cell height 12 px
+    EXPECT_NEAR(box.MaxX - box.MinX, 4 * 6 / 4.0, 1e-9);
+    // a vector height is measured at the fixed scale: same size
+    t.SetFontHeight(Height(0.5));
+    TgeoBoundingBox2D vbox;
+    t.AddBounds(vbox, &canvas);
+    EXPECT_NEAR(vbox.MaxY - vbox.MinY, 0.6, 1e-9); // 1000 px at 2000: cell 1200 px
+    EXPECT_EQ(canvas.GetScale(), 4);               // restored
+    TgeoBoundingBox2D dirty;
+    t.AddDirtyBounds(dirty, &canvas);
+    EXPECT_NEAR(dirty.MaxY - dirty.MinY, 0.9, 1e-9); // grown by 1.5
+}
+
+TEST_F(v2dNewTexts, TransformCloneAndCrayonHeights)
+{
+    Tv2dNewText t(true);
+    t.SetText("ab", 1, 2, M_PI / 6, 1);
+    t.SetFontHeight(Height(0.5));
+    TgeoTransform2D mirror;
+    mirror.Scale(-2, 2);
+    t.Transform(mirror);
+    EXPECT_NEAR(t.Angle, -150 * M_PI / 180, 1e-12);
+    EXPECT_NEAR(t.Anchor.X, -2, 1e-12);
+    EXPECT_NEAR(t.FontHeight->GetHeight(0), 1.0, 1e-12);
+
+    auto clone = t.Clone();
+    auto* c = dynamic_cast<Tv2dNewText*>(clone.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetText(), "ab");
+    EXPECT_NE(c->FontHeight.get(), t.FontHeight.get());
+    Tv2dNewText plain(true);
+    c->Assign(plain); // a source without height keeps the own height
+    EXPECT_NE(c->FontHeight, nullptr);
+    EXPECT_EQ(c->GetText(), "");
+
+    // a screen text crayon without height removes the height; a plain text
+    // crayon keeps it
+    auto ext = std::make_unique<Tv2dExtTextAttrib>("ext");
+    Tv2dCrayons::Instance().AddCrayon(std::move(ext));
+    Tv2dCrayons::Instance().DefineTextCrayon("plain", clBlack, 1, 0, "Arial", 0);
+    t.SetCrayon("plain");
+    EXPECT_NE(t.FontHeight, nullptr);
+    t.SetCrayon("ext");
+    EXPECT_EQ(t.FontHeight, nullptr);
+}
+
+TEST_F(v2dNewTexts, DimensionPairCentresOverBothTexts)
+{
+    Tv2dNewDimText d(true);
+    d.SetText("1,36", "5", 100, 100, 0, 1);
+    d.SetFontHeight(Height(10)); // 10 px: 6 px per character, cell 12 px
+    d.SetHorzAlign(1);
+    d.Prepare(canvas);
+    // main 4 x 6 = 24 wide, digit 6: centred over 30
+    EXPECT_NEAR(d.MainText->Anchor.X, 85, 1e-9);
+    // the digit sits at the main text's right-middle point
+    EXPECT_NEAR(d.DigitText->Anchor.X, 85 + 24, 1e-9);
+    EXPECT_NEAR(d.DigitText->Anchor.Y, 100 + 6, 1e-9);
+    d.Draw(canvas);
+    const auto outs = device.CallsOf("TextOut");
+    ASSERT_EQ(outs.size(), 2u);
+    EXPECT_EQ(outs[0].Text, "1,36");
+    EXPECT_EQ(outs[1].Text, "5");
+    EXPECT_EQ(d.GetDistance(nullptr, 0, 0), 1e10);
+}
+
+TEST_F(v2dNewTexts, HelpLineReadOutsAreScaledTexts)
+{
+    Tv2dHelpLine h(true);
+    h.SetPoints(0, 0, 2, 1);
+    h.SetScale(1000);
+    h.SetDigits(0);
+    canvas.SetScale(100);
+    EXPECT_EQ(h.BuildParts(&canvas).size(), 2u); // without the factory: the lines only
+    RegisterNewTextFactories();
+    std::vector<std::string> texts;
+    for (const auto& part : h.BuildParts(&canvas))
+        if (auto* t = dynamic_cast<Tv2dNewText*>(part.get()))
+            texts.push_back(t->GetText());
+    UnregisterNewTextFactories();
+    EXPECT_EQ(texts, (std::vector<std::string>{"1000", "2000"})); // vertical, then horizontal
+}
+
+TEST_F(v2dNewTexts, ArrowTipAndQueries)
+{
+    canvas.SetScale(10);
+    Tv2dArrow a(true);
+    a.SetArrow(0, 0, 0, 1);
+    auto p = a.CreatePolygon(&canvas);
+    ASSERT_NE(p, nullptr);
+    const double expected[3][2] = {{0, 0}, {-0.3, -1}, {0.3, -1}};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(p->Polygon->GetPoint(i)->X, expected[i][0], 1e-12) << i;
+        EXPECT_NEAR(p->Polygon->GetPoint(i)->Y, expected[i][1], 1e-12) << i;
+    }
+    EXPECT_FALSE(a.IsPickable());
+    EXPECT_FALSE(a.MatchesKind(0xFFFF));
+    EXPECT_EQ(a.GetDistance(&canvas, 0, 0), 1e10);
+    // pixel sizes without canvas: empty answers
+    EXPECT_EQ(a.CreatePolygon(nullptr), nullptr);
+    EXPECT_FALSE(a.IsInsideBox(TgeoBoundingBox2D(-5, -5, 5, 5), nullptr));
+    EXPECT_FALSE(a.CrossesBox(TgeoBoundingBox2D(-5, -5, 5, 5), nullptr));
+    TgeoBoundingBox2D box;
+    a.AddBounds(box, nullptr);
+    EXPECT_FALSE(box.IsValid());
+    EXPECT_TRUE(a.IsInsideBox(TgeoBoundingBox2D(-5, -5, 5, 5), &canvas));
+
+    a.SetWorldSize(2, 0.5);
+    TgeoTransform2D t;
+    t.Scale(2, 2);
+    a.Transform(t);
+    EXPECT_EQ(a.WorldLength, 4);
+    EXPECT_EQ(a.Length, 10);
+    auto clone = a.Clone();
+    EXPECT_TRUE(static_cast<Tv2dArrow&>(*clone).UseWorldSize);
+    a.Draw(canvas);
+    ASSERT_EQ(device.CallsOf("Polygon").size(), 1u);
+}
+
+} // namespace
+} // namespace sy
