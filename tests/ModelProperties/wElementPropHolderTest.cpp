@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,11 @@ struct TFactoryCase
     int32_t Order;
     bool MakesHolder;
 };
+
+void PrintTo(const TFactoryCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class FactoryTest : public ElementHolderTest, public ::testing::WithParamInterface<TFactoryCase>
 {
