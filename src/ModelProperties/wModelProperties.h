@@ -1,0 +1,13 @@
+#pragma once
+// Start and end of the model property module: the registry of
+// representation holders. Runs after RegisterProperties and RegisterRoot,
+// ends before them.
+
+namespace sy
+{
+
+void RegisterModelProperties();
+// Frees the representation-holder factories and forgets the visual seams.
+void UnregisterModelProperties();
+
+} // namespace sy
