@@ -1,4 +1,6 @@
 #include "Model/modModel.h"
+#include "Model/modWallTransitions.h"
+#include "Model/modWallStates.h"
 
 #include "Model/modExpansionJoints.h"
 #include "Model/modFloor.h"
@@ -70,6 +72,28 @@ void UnregisterModel()
     SetDimensionExtent(nullptr);
     SetVOBItemSource(nullptr);
     modSeams::ResetSeams();
+}
+
+void RegisterWallStateTransitions(TspFilerHierarchy& hierarchy)
+{
+    TWallStateSeams seams;
+    seams.IsChangeable = [](TObject& object)
+    {
+        auto* wall = dynamic_cast<TWall*>(&object);
+        return wall && dynamic_cast<TChangeableWallState*>(wall->GetState()) != nullptr;
+    };
+    seams.SetLocked = [](TObject& object)
+    {
+        if (auto* wall = dynamic_cast<TWall*>(&object))
+            wall->SetState(std::make_unique<TLockedWallState>(wall).release());
+    };
+    modWall::SetStateSeams(seams);
+    RegisterWallTransitions(TWall::StaticClass(), hierarchy);
+}
+
+void UnregisterWallStateTransitions()
+{
+    modWall::SetStateSeams({});
 }
 
 } // namespace sy

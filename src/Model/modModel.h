@@ -12,4 +12,9 @@ void RegisterModel(TspFilerHierarchy& hierarchy);
 void RegisterModel();
 void UnregisterModel();
 
+// The wall transitions ("Saw" and the generic kinds) on the real wall and
+// its states; needs the project data's transition registries.
+void RegisterWallStateTransitions(TspFilerHierarchy& hierarchy);
+void UnregisterWallStateTransitions();
+
 } // namespace sy

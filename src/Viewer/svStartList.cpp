@@ -4,7 +4,14 @@
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
 #include "Deprecated/wPolygons.h"
+#include "Material/matDatabase.h"
 #include "Material/matFilers.h"
+#include "Material/matPlants.h"
+#include "Model/modModel.h"
+#include "Model/modViewerFile.h"
+#include "ModelProperties/wModelProperties.h"
+#include "Platform/pltPropTransaction.h"
+#include "Views/visModule.h"
 #include "Model/modFrames.h"
 #include "Platform/pltPropertyEditors.h"
 #include "Platform/pltPropertyView.h"
@@ -178,11 +185,28 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
     list.Add(
         "Properties", [] { RegisterProperties(); }, [] { UnregisterProperties(); });
     list.Add(
+        "Views", [] { RegisterViews(); }, [] { UnregisterViews(); });
+    list.Add(
+        "ModelProperties", [] { RegisterModelProperties(); }, [] { UnregisterModelProperties(); });
+    list.Add(
         "PropertyEditors", [] { RegisterPropertyEditors(); }, [] { UnregisterPropertyEditors(); });
+    list.Add(
+        "PropertyTransactions", [] { RegisterPropertyTransactions(); },
+        [] { UnregisterPropertyTransactions(); });
     list.Add(
         "Controllers", [] { RegisterControllers(); }, [] { UnregisterControllers(); });
     list.Add("DeprecatedFilers", [&filers] { RegisterDeprecated(filers); });
     list.Add("FrameFilers", [&filers] { RegisterFrames(filers); });
+    // the building model
+    list.Add(
+        "BuildingModel", [&filers] { RegisterModel(filers); }, [] { UnregisterModel(); });
+    list.Add(
+        "ViewerFileParts",
+        [] { SetViewerPartClasses({&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()}); },
+        [] { SetViewerPartClasses({}); });
+    list.Add(
+        "WallTransitions", [&filers] { RegisterWallStateTransitions(filers); },
+        [] { UnregisterWallStateTransitions(); });
     // the shell
     list.Add(
         "ProductTexts", [] { RegisterProductTexts(GetSoftwareVersion()); }, [] { UnregisterProductTexts(); });

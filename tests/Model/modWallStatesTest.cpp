@@ -3,6 +3,7 @@
 #include "Geometry2D/geoTrapecid2D.h"
 #include "Model/modWallAttribs.h"
 #include "Model/modWallStates.h"
+#include "Model/modWallTransitions.h"
 #include "modTestSupport.h"
 
 #include <algorithm>
@@ -154,4 +155,26 @@ TEST_F(WallStatesTest, ChangeableStateFindsAttributesAndListsItsStates)
 }
 
 } // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+
+// The saw transition on real walls: a changeable wall becomes locked, a
+// locked one keeps its state object.
+TEST_F(WallStatesTest, SawTransitionLocksARealChangeableWall)
+{
+    RegisterWallStateTransitions(Hierarchy);
+    auto wall = MakeWall();
+    ASSERT_NE(dynamic_cast<TChangeableWallState*>(wall->GetState()), nullptr);
+    TWallSentToSawTransition saw;
+    saw.ApplyTo(wall.get());
+    auto* locked = dynamic_cast<TLockedWallState*>(wall->GetState());
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(locked->GetEditableWall(), nullptr);
+    saw.ApplyTo(wall.get());
+    EXPECT_EQ(wall->GetState(), locked);
+    UnregisterWallStateTransitions();
+}
+
 } // namespace sy::test
