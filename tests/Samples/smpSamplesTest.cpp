@@ -14,6 +14,7 @@
 #include "Model/modWallLayers.h"
 #include "Model/modWallStates.h"
 #include "Persistence/spAdoption.h"
+#include "Persistence/spBitmap.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spCompress.h"
 #include "Persistence/spFilers.h"
@@ -21,12 +22,15 @@
 #include "Persistence/spStreams.h"
 #include "ProjectData/modProjectInfo.h"
 #include "Root/wModel.h"
+#include "Users/usrUsers.h"
 #include "Samples/smpSamples.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -218,6 +222,13 @@ TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
     EXPECT_EQ(db->Materials().Count(), TSampleFacts::MaterialCount);
     ASSERT_NE(db->FindSystem("Planziegel"), nullptr);
     EXPECT_NE(db->FindMaterial("PZ 36,5"), nullptr);
+    ASSERT_NE(data->User, nullptr);
+    EXPECT_EQ(data->User->FullName, TSampleFacts::UserName);
+    ASSERT_NE(data->User->Picture(), nullptr);
+    EXPECT_EQ(data->User->Picture()->Width(), 4);
+    ASSERT_NE(data->Logo, nullptr);
+    EXPECT_EQ(data->Logo->Width(), 8);
+    EXPECT_EQ(data->Logo->Height(), 2);
     std::ifstream in(File, std::ios::binary);
     std::vector<uint8_t> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ExpectStreamIsClosed(raw, Decoded());
@@ -248,6 +259,34 @@ TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWalls)
             EXPECT_EQ(read.back()->Ident(), "W" + std::to_string(walls));
         }
     }
+}
+
+TEST(SampleProgram, SameArgumentsGiveTheSameBytes)
+{
+    // Benchmarks compare runs on files made at different times.
+    const std::string dir = "/tmp/sy-sample-prog-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    auto make = [&](const std::string& args, const std::string& out)
+    {
+        const std::string cmd = std::string(SY_BIN_DIR) + "/sy-makesample " + args + " " + dir + "/" + out;
+        return std::system(cmd.c_str());
+    };
+    auto bytes = [&](const std::string& out)
+    {
+        std::ifstream in(dir + "/" + out, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (const char* args : {"house", "house --viewer", "scaled --walls 12"})
+    {
+        SCOPED_TRACE(args);
+        ASSERT_EQ(make(args, "a"), 0);
+        ASSERT_EQ(make(args, "b"), 0);
+        EXPECT_FALSE(bytes("a").empty());
+        EXPECT_EQ(bytes("a"), bytes("b"));
+    }
+    EXPECT_NE(make("house --walls 3", "c"), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/c")) << "a refused command line writes nothing";
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SampleArguments, CommandLinesAreParsedOrRefused)

@@ -24,6 +24,7 @@
 #include "Options/optParameterFilers.h"
 #include "Persistence/spCompress.h"
 #include "Persistence/spManagedObjects.h"
+#include "Persistence/spRefManager.h"
 #include "Persistence/spStreams.h"
 #include "Persistence/spWriter.h"
 #include "ProjectData/modProjectData.h"
@@ -32,7 +33,9 @@
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
 #include "Root/wRootSeams.h"
+#include "Persistence/spBitmap.h"
 #include "Users/usrUserFilers.h"
+#include "Users/usrUsers.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -186,6 +189,42 @@ std::unique_ptr<TMaterialDatabase> BuildMaterialDatabase()
     return db;
 }
 
+void Put(std::vector<uint8_t>& b, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// An uncompressed 24-bit picture of one colour, as a BMP file holds it.
+std::unique_ptr<TspBitmap> Picture(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b)
+{
+    const uint32_t row = (width * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> bmp{'B', 'M'};
+    Put(bmp, 14 + 40 + row * height, 4);
+    Put(bmp, 0, 4);
+    Put(bmp, 14 + 40, 4);
+    Put(bmp, 40, 4);
+    Put(bmp, width, 4);
+    Put(bmp, height, 4);
+    Put(bmp, 1, 2);
+    Put(bmp, 24, 2);
+    Put(bmp, 0, 4);
+    Put(bmp, row * height, 4);
+    Put(bmp, 2835, 4);
+    Put(bmp, 2835, 4);
+    Put(bmp, 0, 4);
+    Put(bmp, 0, 4);
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        for (uint32_t x = 0; x < width; ++x)
+            bmp.insert(bmp.end(), {b, g, r});
+        bmp.resize(bmp.size() + (row - width * 3), 0);
+    }
+    auto picture = std::make_unique<TspBitmap>();
+    picture->LoadFromBmp(std::move(bmp));
+    return picture;
+}
+
 std::vector<uint8_t> StreamBytes(TspMemoryStream& out)
 {
     std::vector<uint8_t> bytes(static_cast<size_t>(out.GetSize()));
@@ -272,6 +311,19 @@ std::vector<uint8_t> BuildSampleStream(const TSampleOptions& options, TspFilerHi
         data->TitleText = TSampleFacts::TitleText;
         data->Number = 1;
         data->MaterialDatabase = BuildMaterialDatabase();
+        auto user = std::make_unique<TSYUser>();
+        user->LogonName = "planer";
+        user->FullName = TSampleFacts::UserName;
+        user->Email = "planer@example.org";
+        user->Phone = "07131 4712";
+        user->SetPicture(Picture(4, 3, 0x80, 0x60, 0x40));
+        data->User = std::move(user);
+        data->Logo = Picture(8, 2, 0xC0, 0x20, 0x20);
+        // A bitmap gets its stream id only when registered, and the additional
+        // data's writer does not register its logo (the user's writer does
+        // register the user's picture): unregistered, the logo would be
+        // written as a nil reference and lost.
+        TspRefManager::Instance().Register(data->Logo.get());
         file->SetAdditionalData(data.release());
     }
     TspMemoryStream out;

@@ -50,6 +50,7 @@ struct TSampleFacts
     static constexpr const char* ProjectNo = "2026-0815";
     static constexpr const char* ContactName = "Bauherr Mustermann";
     static constexpr const char* TitleText = "Musterhaus";
+    static constexpr const char* UserName = "Paula Planer";
     static constexpr int HouseFloors = 2;
     static constexpr int HouseWallsPerFloor[2] = {5, 4};
     static constexpr int LayersPerWall = 2;
