@@ -6,6 +6,7 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Material/matDatabase.h"
 #include "Material/matMaterials.h"
+#include "Material/matPlants.h"
 #include "Material/matSystems.h"
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
@@ -222,6 +223,13 @@ TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
     EXPECT_EQ(db->Materials().Count(), TSampleFacts::MaterialCount);
     ASSERT_NE(db->FindSystem("Planziegel"), nullptr);
     EXPECT_NE(db->FindMaterial("PZ 36,5"), nullptr);
+    auto* plants = dynamic_cast<TPlantList*>(data->Plants.get());
+    ASSERT_NE(plants, nullptr);
+    ASSERT_EQ(plants->Count(), 1);
+    EXPECT_EQ(plants->GetPlant(0)->TextA, TSampleFacts::PlantName);
+    auto* contact = dynamic_cast<TContact*>(plants->GetPlant(0)->GetContact(0));
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(contact->Name, "Disposition");
     ASSERT_NE(data->User, nullptr);
     EXPECT_EQ(data->User->FullName, TSampleFacts::UserName);
     ASSERT_NE(data->User->Picture(), nullptr);

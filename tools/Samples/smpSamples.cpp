@@ -9,6 +9,7 @@
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
 #include "Material/matMaterials.h"
+#include "Material/matPlants.h"
 #include "Material/matSystems.h"
 #include "Model/modFloor.h"
 #include "Model/modFrames.h"
@@ -225,6 +226,19 @@ std::unique_ptr<TspBitmap> Picture(uint32_t width, uint32_t height, uint8_t r, u
     return picture;
 }
 
+std::unique_ptr<TPlantList> BuildPlants()
+{
+    auto plants = std::make_unique<TPlantList>();
+    auto plant = std::make_unique<TPlant>();
+    plant->TextA = TSampleFacts::PlantName;
+    plant->TextB = "Werk 1";
+    plant->TextC = "Ziegelstra\xC3\x9F" "e 1, 74321 Musterstadt";
+    if (auto* contact = dynamic_cast<TContact*>(plant->GetContact(0)))
+        contact->Name = "Disposition";
+    plants->Add(std::move(plant));
+    return plants;
+}
+
 std::vector<uint8_t> StreamBytes(TspMemoryStream& out)
 {
     std::vector<uint8_t> bytes(static_cast<size_t>(out.GetSize()));
@@ -272,8 +286,8 @@ TSampleSession::TSampleSession(TspFilerHierarchy& hierarchy)
     // The program's start list does not register the building model yet;
     // without it no site, floor or wall could be written or read.
     RegisterModel(hierarchy);
-    // nor the class of a viewer file's material database
-    SetViewerPartClasses(TViewerPartClasses{&TMaterialDatabase::StaticClass(), nullptr});
+    // nor the classes of a viewer file's material database and plant list
+    SetViewerPartClasses(TViewerPartClasses{&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()});
     RegisterDeprecated(hierarchy);
     RegisterFrames(hierarchy);
     wRoot::SetClock([] { return kSampleClock; });
@@ -311,6 +325,7 @@ std::vector<uint8_t> BuildSampleStream(const TSampleOptions& options, TspFilerHi
         data->TitleText = TSampleFacts::TitleText;
         data->Number = 1;
         data->MaterialDatabase = BuildMaterialDatabase();
+        data->Plants = BuildPlants();
         auto user = std::make_unique<TSYUser>();
         user->LogonName = "planer";
         user->FullName = TSampleFacts::UserName;

@@ -51,6 +51,7 @@ struct TSampleFacts
     static constexpr const char* ContactName = "Bauherr Mustermann";
     static constexpr const char* TitleText = "Musterhaus";
     static constexpr const char* UserName = "Paula Planer";
+    static constexpr const char* PlantName = "Ziegelwerk Muster";
     static constexpr int HouseFloors = 2;
     static constexpr int HouseWallsPerFloor[2] = {5, 4};
     static constexpr int LayersPerWall = 2;
