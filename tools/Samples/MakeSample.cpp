@@ -1,0 +1,45 @@
+// sy-makesample house [--viewer] OUT | scaled --walls N [--bricks-per-wall M] OUT
+// Writes a sample plan file built through the model's classes. Exit 0 when
+// written; otherwise one "error: ..." line and exit 1.
+
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Persistence/spFilers.h"
+#include "Samples/smpSamples.h"
+#include "Utils/utlAssert.h"
+
+#include <cstdio>
+#include <exception>
+
+using namespace sy;
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    TSampleOptions options;
+    std::string out, error;
+    if (!ParseSampleArguments(args, options, out, error))
+    {
+        std::fprintf(stderr, "error: %s\nusage: sy-makesample house [--viewer] OUT\n"
+                             "       sy-makesample scaled --walls N [--bricks-per-wall M] OUT\n",
+                     error.c_str());
+        return 1;
+    }
+    if (options.BricksPerWall > 0)
+        std::fprintf(stderr, "note: the model has no bricks yet; --bricks-per-wall is not written\n");
+    try
+    {
+        TspFilerHierarchy hierarchy;
+        TSampleSession session(hierarchy);
+        WriteSampleFile(out, options, hierarchy);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+    // program end as the start list has it: the update manager goes last
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
+    return 0;
+}

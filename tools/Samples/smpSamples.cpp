@@ -1,0 +1,426 @@
+#include "Samples/smpSamples.h"
+
+#include "Deprecated/wPolygons.h"
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoLevels.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Geometry3D/geoPlacement3D.h"
+#include "Geometry3D/geoWingedEdges3D.h"
+#include "Material/matDatabase.h"
+#include "Material/matFilers.h"
+#include "Material/matMaterials.h"
+#include "Material/matPlants.h"
+#include "Material/matSystems.h"
+#include "Model/modFloor.h"
+#include "Model/modFrames.h"
+#include "Model/modModel.h"
+#include "Model/modSite.h"
+#include "Model/modViewerFile.h"
+#include "Model/modWall.h"
+#include "Model/modWallLayers.h"
+#include "Model/modWallStates.h"
+#include "Options/optClusterFilers.h"
+#include "Options/optClusters.h"
+#include "Options/optHive.h"
+#include "Options/optParameterFilers.h"
+#include "Persistence/spCompress.h"
+#include "Persistence/spManagedObjects.h"
+#include "Persistence/spRefManager.h"
+#include "Persistence/spStreams.h"
+#include "Persistence/spWriter.h"
+#include "ProjectData/modProjectData.h"
+#include "ProjectData/modProjectInfo.h"
+#include "Root/wModel.h"
+#include "Root/wModelParts.h"
+#include "Root/wRoot.h"
+#include "Root/wRootSeams.h"
+#include "Persistence/spBitmap.h"
+#include "Users/usrUserFilers.h"
+#include "Users/usrUsers.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace sy
+{
+
+namespace
+{
+// A fixed moment (2026-01-15 noon) for every time stamp a sample carries.
+constexpr double kSampleClock = 46037.5;
+
+struct TWallPlan
+{
+    const char* Ident;
+    double X0, Y0, X1, Y1;
+    double Thickness;
+};
+
+// Outer walls 36.5 cm, inner walls 17.5 cm, a house of 10 m x 8 m.
+constexpr TWallPlan kGroundFloor[] = {
+    {"W1", 0, 0, 10, 0, 0.365}, {"W2", 10, 0, 10, 8, 0.365}, {"W3", 10, 8, 0, 8, 0.365},
+    {"W4", 0, 8, 0, 0, 0.365},  {"W5", 5, 0, 5, 8, 0.175},
+};
+constexpr TWallPlan kUpperFloor[] = {
+    {"W11", 0, 0, 10, 0, 0.365}, {"W12", 10, 0, 10, 8, 0.365}, {"W13", 10, 8, 0, 8, 0.365},
+    {"W14", 0, 8, 0, 0, 0.175},
+};
+
+TWall* AddWall(TFloor& floor, const TWallPlan& plan, double height)
+{
+    auto wall = wCreate<TWall>();
+    wall->SetIdent(plan.Ident);
+    wall->GetPosition().SetThickness(plan.Thickness);
+    wall->GetPosition().SetBasePoint(0, plan.X0, plan.Y0);
+    wall->GetPosition().SetBasePoint(1, plan.X1, plan.Y1);
+    wall->RebuildShell();
+    wall->GetShell()->SetHeight(height);
+    wall->GetShell()->UpdateElevationOutline();
+    wall->LoadMaterialSystem("Planziegel");
+    wall->LoadBaseBrick(plan.Thickness > 0.3 ? "PZ 36,5" : "PZ 17,5");
+    // a bottom course and the rest of the wall
+    TWallLayerList& layers = wall->GetLayers();
+    TWallLayer& bottom = layers.AddLayer();
+    bottom.Height = 0.125;
+    bottom.SetMaterialID(0, "KS Ausgleich");
+    bottom.SetMaterialSystem("Planziegel");
+    TWallLayer& rest = layers.AddLayer();
+    rest.Height = height - 0.125;
+    rest.SetMaterialID(0, plan.Thickness > 0.3 ? "PZ 36,5" : "PZ 17,5");
+    rest.SetMaterialSystem("Planziegel");
+    layers.TotalHeight = height;
+    TWall* raw = wall.get();
+    floor.GetChildren().Add(wall.release());
+    return raw;
+}
+
+TFloor* AddFloor(TSite& site, const std::string& ident)
+{
+    auto floor = wCreate<TFloor>();
+    floor->SetIdent(ident);
+    TFloor* raw = floor.get();
+    site.GetChildren().Add(floor.release());
+    return raw;
+}
+
+std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
+{
+    auto model = wCreate<TModel>();
+    auto info = std::make_unique<TCommonProjectInformation>();
+    info->ProjectNo = TSampleFacts::ProjectNo;
+    info->Descript = "Einfamilienhaus";
+    info->DrawingJob = "Werkplanung";
+    info->CreationDate = kSampleClock;
+    TAddress& site = info->Address(TProjectParty::Site);
+    site.Name = "Neubau Einfamilienhaus";
+    site.Street = "Lindenweg 12";
+    site.ZIP = "74321";
+    site.City = "Musterstadt";
+    site.Country = "D";
+    TAddress& firm = info->Address(TProjectParty::BuildingFirm);
+    firm.Name = "Bau GmbH";
+    firm.City = "Musterstadt";
+    TContact& owner = info->Contact(TProjectParty::Site);
+    owner.Name = TSampleFacts::ContactName;
+    owner.Phone = "07131 4711";
+    owner.Email = "bauherr@example.org";
+    model->SetProjectInformation(std::move(info));
+
+    auto siteObject = wCreate<TSite>();
+    siteObject->SetIdent(TSampleFacts::SiteIdent);
+    TSite* s = siteObject.get();
+    model->GetChildren().Add(siteObject.release());
+
+    if (options.Kind == TSampleKind::House)
+    {
+        TFloor* ground = AddFloor(*s, "EG");
+        for (const TWallPlan& p : kGroundFloor)
+            AddWall(*ground, p, 2.75);
+        TFloor* upper = AddFloor(*s, "OG");
+        TWall* last = nullptr;
+        for (const TWallPlan& p : kUpperFloor)
+            last = AddWall(*upper, p, 2.5);
+        // one wall locked, the others keep their changeable state
+        last->SetState(new TLockedWallState(last));
+    }
+    else
+    {
+        TFloor* floor = AddFloor(*s, "EG");
+        for (int i = 0; i < options.Walls; ++i)
+        {
+            const std::string ident = "W" + std::to_string(i + 1);
+            // rows of ten walls, 5 m long, 3 m apart
+            const double x = (i % 10) * 5.0, y = (i / 10) * 3.0;
+            AddWall(*floor, TWallPlan{ident.c_str(), x, y, x + 5.0, y, i % 2 ? 0.175 : 0.365}, 2.5);
+        }
+    }
+    return model;
+}
+
+std::unique_ptr<TMaterial> Material(const char* id, double length, double thickness, double height)
+{
+    auto m = std::make_unique<TMaterial>();
+    m->MaterialID = id;
+    m->Descript = id;
+    m->Extents.Set(length, thickness, height);
+    return m;
+}
+
+std::unique_ptr<TMaterialDatabase> BuildMaterialDatabase()
+{
+    auto db = std::make_unique<TMaterialDatabase>();
+    auto system = std::make_unique<TMaterialSystem>();
+    system->Name = "Planziegel";
+    std::vector<std::unique_ptr<TMaterial>> materials;
+    materials.push_back(Material("PZ 36,5", 0.248, 0.365, 0.249));
+    materials.push_back(Material("PZ 17,5", 0.498, 0.175, 0.249));
+    materials.push_back(Material("KS Ausgleich", 0.498, 0.175, 0.125));
+    for (auto& m : materials)
+    {
+        auto ref = std::make_unique<TMaterialRef>();
+        ref->MaterialIDText = m->MaterialID;
+        ref->Availability = 2;
+        system->Refs().List().Add(std::move(ref));
+        db->Materials().List().Add(std::move(m));
+    }
+    db->Systems().List().Add(std::move(system));
+    db->Normalize();
+    return db;
+}
+
+void Put(std::vector<uint8_t>& b, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// An uncompressed 24-bit picture of one colour, as a BMP file holds it.
+std::unique_ptr<TspBitmap> Picture(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b)
+{
+    const uint32_t row = (width * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> bmp{'B', 'M'};
+    Put(bmp, 14 + 40 + row * height, 4);
+    Put(bmp, 0, 4);
+    Put(bmp, 14 + 40, 4);
+    Put(bmp, 40, 4);
+    Put(bmp, width, 4);
+    Put(bmp, height, 4);
+    Put(bmp, 1, 2);
+    Put(bmp, 24, 2);
+    Put(bmp, 0, 4);
+    Put(bmp, row * height, 4);
+    Put(bmp, 2835, 4);
+    Put(bmp, 2835, 4);
+    Put(bmp, 0, 4);
+    Put(bmp, 0, 4);
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        for (uint32_t x = 0; x < width; ++x)
+            bmp.insert(bmp.end(), {b, g, r});
+        bmp.resize(bmp.size() + (row - width * 3), 0);
+    }
+    auto picture = std::make_unique<TspBitmap>();
+    picture->LoadFromBmp(std::move(bmp));
+    return picture;
+}
+
+std::unique_ptr<TPlantList> BuildPlants()
+{
+    auto plants = std::make_unique<TPlantList>();
+    auto plant = std::make_unique<TPlant>();
+    plant->TextA = TSampleFacts::PlantName;
+    plant->TextB = "Werk 1";
+    plant->TextC = "Ziegelstra\xC3\x9F" "e 1, 74321 Musterstadt";
+    if (auto* contact = dynamic_cast<TContact*>(plant->GetContact(0)))
+        contact->Name = "Disposition";
+    plants->Add(std::move(plant));
+    return plants;
+}
+
+std::vector<uint8_t> StreamBytes(TspMemoryStream& out)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(out.GetSize()));
+    out.SetPosition(0);
+    out.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    return bytes;
+}
+
+int ToCount(const std::string& text, std::string& error)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < 0 || v > 10000000)
+    {
+        error = "not a count: " + text;
+        return -1;
+    }
+    return static_cast<int>(v);
+}
+} // namespace
+
+TSampleSession::TSampleSession(TspFilerHierarchy& hierarchy)
+{
+    char pattern[] = "/tmp/sy-sample-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made)
+        throw std::runtime_error("no temporary folder for the option hives");
+    fDir = made;
+    THiveLocations::SetUserHive(fDir + "/user.reg");
+    THiveLocations::SetMachineHive(fDir + "/machine.reg");
+    THiveLocations::SetMachineHiveWritable(1);
+    // the filers in the order of the program's start list
+    RegisterPersistence(hierarchy);
+    RegisterProgramUsers(hierarchy);
+    RegisterClusterFilers(hierarchy);
+    RegisterParameterFilers(hierarchy);
+    RegisterGeoLevelFilers(hierarchy);
+    RegisterGeoInterlockFilers(hierarchy);
+    RegisterWingedEdgeFilers(hierarchy);
+    RegisterPlacementFilers(hierarchy);
+    RegisterMaterial(hierarchy);
+    RegisterProjectData(hierarchy);
+    RegisterRoot(hierarchy);
+    RegisterModelParts();
+    // The program's start list does not register the building model yet;
+    // without it no site, floor or wall could be written or read.
+    RegisterModel(hierarchy);
+    // nor the classes of a viewer file's material database and plant list
+    SetViewerPartClasses(TViewerPartClasses{&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()});
+    RegisterDeprecated(hierarchy);
+    RegisterFrames(hierarchy);
+    wRoot::SetClock([] { return kSampleClock; });
+    wRoot::SetUserNameSource([] { return std::string("sample"); });
+}
+
+TSampleSession::~TSampleSession()
+{
+    wRoot::SetClock({});
+    wRoot::SetUserNameSource({});
+    UnregisterModel();
+    UnregisterModelParts();
+    UnregisterRoot();
+    ReleaseProjectData();
+    ReleaseMaterial();
+    if (ToptAppBase::Exists())
+    {
+        ToptAppBase::Instance().WriteBack = false;
+        ToptAppBase::ReleaseInstance();
+    }
+    THiveLocations::Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(fDir, ignored);
+}
+
+std::vector<uint8_t> BuildSampleStream(const TSampleOptions& options, TspFilerHierarchy& hierarchy)
+{
+    std::unique_ptr<TModel> model = BuildModel(options);
+    std::unique_ptr<TViewerFile> file;
+    if (options.Viewer)
+    {
+        file = wCreate<TViewerFile>();
+        file->SetModel(model.get());
+        auto data = std::make_unique<TViewerAdditionalData>(true);
+        data->TitleText = TSampleFacts::TitleText;
+        data->Number = 1;
+        data->MaterialDatabase = BuildMaterialDatabase();
+        data->Plants = BuildPlants();
+        auto user = std::make_unique<TSYUser>();
+        user->LogonName = "planer";
+        user->FullName = TSampleFacts::UserName;
+        user->Email = "planer@example.org";
+        user->Phone = "07131 4712";
+        user->SetPicture(Picture(4, 3, 0x80, 0x60, 0x40));
+        data->User = std::move(user);
+        data->Logo = Picture(8, 2, 0xC0, 0x20, 0x20);
+        // A bitmap gets its stream id only when registered, and the additional
+        // data's writer does not register its logo (the user's writer does
+        // register the user's picture): unregistered, the logo would be
+        // written as a nil reference and lost.
+        TspRefManager::Instance().Register(data->Logo.get());
+        file->SetAdditionalData(data.release());
+    }
+    TspMemoryStream out;
+    {
+        TspStreamWriter writer(out, &hierarchy);
+        if (file)
+            file->WriteTree(writer);
+        else
+            model->WriteTree(writer);
+        // everything the written objects name goes into the same stream
+        writer.WriteReferenced(true);
+        writer.AddRoot(file ? static_cast<TObject*>(file.get()) : model.get());
+        writer.Flush();
+    }
+    std::vector<uint8_t> bytes = StreamBytes(out);
+    file.reset();
+    model.reset();
+    return bytes;
+}
+
+void WriteSampleFile(const std::string& fileName, const TSampleOptions& options, TspFilerHierarchy& hierarchy)
+{
+    const std::vector<uint8_t> stream = BuildSampleStream(options, hierarchy);
+    const std::vector<uint8_t> packed = TCompress_ZLIB::Encode(stream.data(), stream.size());
+    std::ofstream f(fileName, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+    f.close();
+    if (!f)
+        throw std::runtime_error("cannot write " + fileName);
+}
+
+bool ParseSampleArguments(const std::vector<std::string>& args, TSampleOptions& options, std::string& out,
+                          std::string& error)
+{
+    options = TSampleOptions{};
+    out.clear();
+    if (args.empty())
+    {
+        error = "no sample kind (house or scaled)";
+        return false;
+    }
+    if (args[0] == "house")
+        options.Kind = TSampleKind::House;
+    else if (args[0] == "scaled")
+        options.Kind = TSampleKind::Scaled;
+    else
+    {
+        error = "unknown sample kind: " + args[0];
+        return false;
+    }
+    for (size_t i = 1; i < args.size(); ++i)
+    {
+        const std::string& a = args[i];
+        const bool scaled = options.Kind == TSampleKind::Scaled;
+        if (a == "--viewer" && !scaled)
+            options.Viewer = true;
+        else if ((a == "--walls" || a == "--bricks-per-wall") && scaled)
+        {
+            if (i + 1 >= args.size())
+            {
+                error = a + " needs a count";
+                return false;
+            }
+            const int n = ToCount(args[++i], error);
+            if (n < 0)
+                return false;
+            (a == "--walls" ? options.Walls : options.BricksPerWall) = n;
+        }
+        else if (!a.empty() && a[0] != '-' && out.empty())
+            out = a;
+        else
+        {
+            error = "unexpected argument: " + a;
+            return false;
+        }
+    }
+    if (out.empty())
+    {
+        error = "no output file";
+        return false;
+    }
+    return true;
+}
+
+} // namespace sy

@@ -1,0 +1,72 @@
+#pragma once
+// Sample plan files for tests, benchmarks and the run command, built through
+// the model's own classes and written by the real writers: the tree through
+// the block-stream writer, then the "ZL" container.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+class TspFilerHierarchy;
+
+enum class TSampleKind
+{
+    House,  // one site, two floors, a handful of walls
+    Scaled  // one site, one floor, N walls in a row (benchmarks)
+};
+
+struct TSampleOptions
+{
+    TSampleKind Kind = TSampleKind::House;
+    // A viewer file (.SYV): the model below a viewer file with its
+    // additional data.
+    bool Viewer = false;
+    int Walls = 100;         // scaled only
+    int BricksPerWall = 0;   // scaled only; bricks do not exist in the model yet
+};
+
+// The reading and writing side of the program: the filers in the order of
+// the program's start list, options in a private temporary folder, and a
+// fixed clock so that the same arguments give the same bytes. One at a time.
+class TSampleSession
+{
+public:
+    explicit TSampleSession(TspFilerHierarchy& hierarchy);
+    ~TSampleSession();
+    TSampleSession(const TSampleSession&) = delete;
+    TSampleSession& operator=(const TSampleSession&) = delete;
+
+private:
+    std::string fDir;
+};
+
+// The samples' fixed names and figures, for the tests that read them back.
+struct TSampleFacts
+{
+    static constexpr const char* SiteIdent = "GER";
+    static constexpr const char* ProjectNo = "2026-0815";
+    static constexpr const char* ContactName = "Bauherr Mustermann";
+    static constexpr const char* TitleText = "Musterhaus";
+    static constexpr const char* UserName = "Paula Planer";
+    static constexpr const char* PlantName = "Ziegelwerk Muster";
+    static constexpr int HouseFloors = 2;
+    static constexpr int HouseWallsPerFloor[2] = {5, 4};
+    static constexpr int LayersPerWall = 2;
+    static constexpr int MaterialCount = 3;
+};
+
+// The block stream of a sample (no container); the session must live.
+std::vector<uint8_t> BuildSampleStream(const TSampleOptions& options, TspFilerHierarchy& hierarchy);
+// The sample in its container, written to fileName. Raises on failure.
+void WriteSampleFile(const std::string& fileName, const TSampleOptions& options, TspFilerHierarchy& hierarchy);
+
+// The arguments of sy-makesample: "house [--viewer] OUT" or
+// "scaled --walls N [--bricks-per-wall M] OUT". False with a message on
+// anything else.
+bool ParseSampleArguments(const std::vector<std::string>& args, TSampleOptions& options, std::string& out,
+                          std::string& error);
+
+} // namespace sy
