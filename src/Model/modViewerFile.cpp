@@ -64,6 +64,12 @@ TViewerAdditionalData::~TViewerAdditionalData()
 
 void TViewerAdditionalData::WriteObjects(TspWriter& writer)
 {
+    // A picture made in memory, or taken over from a read, has no id: it is
+    // written and referred to only once registered (a bitmap leaves the
+    // registry when it is freed).
+    for (TspBitmap* picture : {Picture.get(), Logo.get()})
+        if (picture)
+            TspRefManager::Instance().Register(picture);
     writer.WriteObjectVersion(this, 1, 1);
     if (Picture)
         writer.WriteObjectVersion(Picture.get(), 1, 0);

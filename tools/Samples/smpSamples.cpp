@@ -334,11 +334,6 @@ std::vector<uint8_t> BuildSampleStream(const TSampleOptions& options, TspFilerHi
         user->SetPicture(Picture(4, 3, 0x80, 0x60, 0x40));
         data->User = std::move(user);
         data->Logo = Picture(8, 2, 0xC0, 0x20, 0x20);
-        // A bitmap gets its stream id only when registered, and the additional
-        // data's writer does not register its logo (the user's writer does
-        // register the user's picture): unregistered, the logo would be
-        // written as a nil reference and lost.
-        TspRefManager::Instance().Register(data->Logo.get());
         file->SetAdditionalData(data.release());
     }
     TspMemoryStream out;
