@@ -180,6 +180,36 @@ TEST_F(WallHolderTest, ValuesComeFromTheWallInTenthMillimetresShownInMillimetres
     EXPECT_EQ(Value(c, "WALL", "MATERIAL"), "");
 }
 
+// The view never writes a read-only row; a write reaching a node still goes
+// through the wall's property controller.
+TEST_F(WallHolderTest, NodeWritesGoThroughThePropertyController)
+{
+    auto wall = MakeWall(4, 0);
+    wall->GetLevel()->SetOffset(0.5);
+    TWallPropertyHolder holder(wall.get(), nullptr);
+    TCategoryList& c = holder.GetCategories();
+    auto write = [&](const char* group, const char* key, const std::string& text)
+    { dynamic_cast<TStdPropertyNode*>(FindNode(c, "Std", group, key))->SetValueText(text); };
+
+    write("WALL", "HEIGHT", "3000");
+    EXPECT_DOUBLE_EQ(wall->GetShell()->GetHeight(), 3.0);
+    // an absolute height becomes a height above the wall's level
+    write("WALL", "ABSHEIGHT", "3700");
+    EXPECT_DOUBLE_EQ(wall->GetShell()->GetHeight(), 3.2);
+    // only a text that matches exactly changes the side
+    write("WALL", "VIEWPLANE", "kante 2-3");
+    EXPECT_EQ(wall->GetViewSide(), 0);
+    write("WALL", "VIEWPLANE", "Kante 2-3");
+    EXPECT_EQ(wall->GetViewSide(), 1);
+    write("WALL", "ID", "W3");
+    EXPECT_EQ(wall->Ident(), "W3");
+    // rows without a setter ignore writes
+    write("WALL", "THICKNESS", "240");
+    write("LEVEL", "REL_LEVEL", "0");
+    EXPECT_DOUBLE_EQ(wall->GetShell()->GetThickness(), 0.1);
+    EXPECT_DOUBLE_EQ(wall->GetLevel()->GetOffset(), 0.5);
+}
+
 struct TAngleCase
 {
     const char* Name;
