@@ -2,6 +2,7 @@
 
 #include "ModelProperties/wElementPropHolder.h"
 #include "ModelProperties/wVisualPropHolder.h"
+#include "ModelProperties/wWallPropertyHolder.h"
 
 namespace sy
 {
@@ -9,12 +10,14 @@ namespace sy
 void RegisterModelProperties()
 {
     TwRepresentationPropHolderFactories::Instance();
+    RegisterWallPropertyHolder();
 }
 
 void UnregisterModelProperties()
 {
     TwRepresentationPropHolderFactories::ReleaseInstance();
     SetVisualPropSeams({});
+    SetWallMaterialSeams({});
 }
 
 } // namespace sy
