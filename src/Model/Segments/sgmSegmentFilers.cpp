@@ -228,10 +228,14 @@ void RegisterSegments(TspFilerHierarchy& hierarchy)
     TsgmRoleFactory::Instance();
     RegisterSegmentFilers(hierarchy);
     TwClassFactories::Register<TsgmSegment>();
+    TsgmStates& states = TsgmStates::Instance();
+    states.Register<TsgmChangeableState>();
+    states.Register<TsgmLockedState>();
 }
 
 void UnregisterSegments()
 {
+    TsgmStates::ReleaseInstance();
     TsgmRoleFactory::ReleaseInstance();
 }
 

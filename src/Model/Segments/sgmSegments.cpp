@@ -1,5 +1,6 @@
 #include "Model/Segments/sgmSegments.h"
 
+#include "Geometry2D/geoShells2D.h"
 #include "Model/modWall.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace sy
 {
@@ -109,6 +111,80 @@ void TsgmRole::GetDepictionName(std::string& name) const
         fSegment->GetDepiction(name);
 }
 
+std::unique_ptr<TsgmPropertySetter> TsgmRole::CreatePropertySetter(TsgmState& state)
+{
+    return std::make_unique<TsgmPropertySetter>(state.GetSegment());
+}
+
+// --- property setter ------------------------------------------------------------------
+
+namespace
+{
+// BeginChange(0) ... EndChange on the segment, closed on every exit path.
+class TChangeBracket
+{
+public:
+    explicit TChangeBracket(TsgmSegment& segment) : fSegment(segment) { fSegment.BeginChange(0); }
+    ~TChangeBracket() { fSegment.EndChange(); }
+    TChangeBracket(const TChangeBracket&) = delete;
+    TChangeBracket& operator=(const TChangeBracket&) = delete;
+
+private:
+    TsgmSegment& fSegment;
+};
+
+TsgmRole* RoleOf(TsgmSegment* segment)
+{
+    return segment ? segment->GetRole() : nullptr;
+}
+
+template <class Set>
+void ChangeRole(TsgmSegment* segment, double current, double value, double lower, Set set)
+{
+    TsgmRole* role = RoleOf(segment);
+    if (!role || value <= lower || std::abs(current - value) <= 1e-6)
+        return;
+    TChangeBracket bracket(*segment);
+    set(*role, value);
+}
+} // namespace
+
+void TsgmPropertySetter::SetZ(double value)
+{
+    if (TsgmRole* role = RoleOf(fSegment))
+        ChangeRole(fSegment, role->GetZ(), value, -HUGE_VAL, [](TsgmRole& r, double v) { r.SetZ(v); });
+}
+
+void TsgmPropertySetter::AdaptToWall(TWall& wall)
+{
+    if (TgeoShell2D* shell = wall.GetShell())
+        SetThickness(shell->GetThickness());
+}
+
+void TsgmPropertySetter::SetHeight(double value)
+{
+    if (TsgmRole* role = RoleOf(fSegment))
+        ChangeRole(fSegment, role->GetHeight(), value, 0.0009, [](TsgmRole& r, double v) { r.SetHeight(v); });
+}
+
+void TsgmPropertySetter::SetWidth(double value)
+{
+    if (TsgmRole* role = RoleOf(fSegment))
+        ChangeRole(fSegment, role->GetWidth(), value, 0.0009, [](TsgmRole& r, double v) { r.SetWidth(v); });
+}
+
+void TsgmPropertySetter::SetX(double value)
+{
+    if (TsgmRole* role = RoleOf(fSegment))
+        ChangeRole(fSegment, role->GetX(), value, -HUGE_VAL, [](TsgmRole& r, double v) { r.SetX(v); });
+}
+
+void TsgmPropertySetter::SetY(double value)
+{
+    if (TsgmRole* role = RoleOf(fSegment))
+        ChangeRole(fSegment, role->GetY(), value, -HUGE_VAL, [](TsgmRole& r, double v) { r.SetY(v); });
+}
+
 // --- states ---------------------------------------------------------------------------
 
 TsgmState::TsgmState(TsgmSegment* segment) : fSegment(segment)
@@ -119,6 +195,56 @@ TsgmState::TsgmState(TsgmSegment* segment) : fSegment(segment)
 TsgmState::~TsgmState()
 {
     TspRefManager::Instance().Unregister(this);
+}
+
+std::vector<std::string> TsgmState::GetStateCaptions() const
+{
+    std::vector<const TClassInfo*> classes;
+    GetNextStates(classes);
+    std::vector<std::string> captions;
+    for (const TClassInfo* cls : classes)
+        captions.push_back(TsgmStates::Exists() ? TsgmStates::Instance().CaptionOf(*cls) : std::string());
+    return captions;
+}
+
+void TsgmChangeableState::GetNextStates(std::vector<const TClassInfo*>& classes) const
+{
+    classes.push_back(&TsgmChangeableState::StaticClass());
+    classes.push_back(&TsgmLockedState::StaticClass());
+}
+
+void TsgmLockedState::GetNextStates(std::vector<const TClassInfo*>& classes) const
+{
+    classes.push_back(&TsgmLockedState::StaticClass());
+    classes.push_back(&TsgmChangeableState::StaticClass());
+}
+
+bool TsgmChangeableState::SetRoleByCaption(const std::string& caption)
+{
+    TsgmSegment* segment = GetSegment();
+    if (!segment || !TsgmRoleFactory::Exists())
+        return false;
+    const TsgmRoleFactory& factory = TsgmRoleFactory::Instance();
+    std::unique_ptr<TsgmRole> role = factory.CreateRoleByCaption(caption, segment);
+    if (!role)
+        role = factory.CreateDefaultRole(segment);
+    if (!role)
+        return false;
+    TChangeBracket bracket(*segment);
+    fSetter.reset();
+    if (TsgmRole* old = segment->GetRole())
+        role->Assign(*old);
+    segment->SetRole(std::move(role));
+    fSetter.reset();
+    return true;
+}
+
+TsgmPropertySetter* TsgmChangeableState::GetPropertySetter()
+{
+    if (!fSetter)
+        if (TsgmRole* role = RoleOf(GetSegment()))
+            fSetter = role->CreatePropertySetter(*this);
+    return fSetter.get();
 }
 
 TsgmRole* TsgmChangeableState::GetEditableRole()
@@ -285,6 +411,14 @@ void TsgmSegment::ReceiveMessage(TMessage* message)
     ProcessRepresentationMessage(message);
 }
 
+void TsgmSegment::SetStateByCaption(const std::string& caption)
+{
+    if (TsgmStates::Exists())
+        if (std::unique_ptr<TsgmState> state = TsgmStates::Instance().CreateByCaption(caption, this))
+            SetSegmentState(std::move(state));
+    Notify(wmRedraw);
+}
+
 TWall* TsgmSegment::GetWall() const
 {
     return dynamic_cast<TWall*>(GetOwner());
@@ -312,6 +446,51 @@ void TsgmSegmentMessage::Assign(const TMessage& source)
     TMessage::Assign(source);
     if (auto* s = dynamic_cast<const TsgmSegmentMessage*>(&source))
         Segment = s->Segment;
+}
+
+// --- state registry -------------------------------------------------------------------
+
+namespace
+{
+std::unique_ptr<TsgmStates>& StatesSlot()
+{
+    static std::unique_ptr<TsgmStates> states;
+    return states;
+}
+} // namespace
+
+TsgmStates& TsgmStates::Instance()
+{
+    auto& slot = StatesSlot();
+    if (!slot)
+        slot = std::make_unique<TsgmStates>();
+    return *slot;
+}
+
+bool TsgmStates::Exists()
+{
+    return StatesSlot() != nullptr;
+}
+
+void TsgmStates::ReleaseInstance()
+{
+    StatesSlot().reset();
+}
+
+std::unique_ptr<TsgmState> TsgmStates::CreateByCaption(const std::string& caption, TsgmSegment* segment) const
+{
+    for (const TEntry& e : fEntries)
+        if (e.Caption == caption)
+            return e.Create(segment);
+    return nullptr;
+}
+
+std::string TsgmStates::CaptionOf(const TClassInfo& cls) const
+{
+    for (const TEntry& e : fEntries)
+        if (e.StateClass == &cls)
+            return e.Caption;
+    return {};
 }
 
 // --- role factory ---------------------------------------------------------------------

@@ -62,6 +62,30 @@ public:
     bool KnowsDepiction(const std::string& name) const;
 };
 
+// Changes a segment's geometry for property views and tools, each change
+// inside the segment's change bracket.
+class TsgmPropertySetter : public TObject
+{
+    SY_CLASS(TsgmPropertySetter, TObject)
+public:
+    explicit TsgmPropertySetter(TsgmSegment* segment) : fSegment(segment) {}
+
+    virtual void SetZ(double value);
+    virtual void SetThickness(double) {}
+    virtual void AdaptToWall(TWall& wall);
+    // Widths and heights of 0.0009 or less, and values within 1e-6 of the
+    // current one, are ignored.
+    void SetHeight(double value);
+    void SetWidth(double value);
+    void SetX(double value);
+    void SetY(double value);
+
+    TsgmSegment* GetSegment() const noexcept { return fSegment; }
+
+private:
+    TsgmSegment* fSegment;
+};
+
 // The role of a segment: its kind and geometry. Roles register with the
 // reference manager (they are managed objects) and observe the model through
 // Notify.
@@ -118,6 +142,7 @@ public:
     virtual bool IsPassive() const { return false; }
     virtual bool IsMaterialBody() const { return true; }
     virtual void AddDepictionNames(std::vector<std::string>&) {}
+    virtual std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state);
 
     void Update(TMessage* message) override { Notify(message); }
 
@@ -156,12 +181,22 @@ public:
     TsgmState(const TsgmState&) = delete;
     TsgmState& operator=(const TsgmState&) = delete;
 
+    // The state classes the segment can switch to, in menu order.
+    virtual void GetNextStates(std::vector<const TClassInfo*>&) const {}
     virtual void GetStateCaption(std::string& text) const = 0;
+    virtual bool SetRoleByCaption(const std::string&) { return false; }
     virtual TsgmRole* GetEditableRole() { return nullptr; }
     virtual TsgmSegment* GetEditableSegment() { return nullptr; }
+    virtual TsgmPropertySetter* GetPropertySetter() { return nullptr; }
+
+    // The captions of GetNextStates, through the state registry.
+    std::vector<std::string> GetStateCaptions() const;
 
     TsgmSegment* GetSegment() const noexcept { return fSegment; }
     void SetSegment(TsgmSegment* segment) noexcept { fSegment = segment; }
+
+protected:
+    std::unique_ptr<TsgmPropertySetter> fSetter; // created on first use
 
 private:
     TsgmSegment* fSegment;
@@ -172,9 +207,15 @@ class TsgmChangeableState : public TsgmState
     SY_CLASS(TsgmChangeableState, TsgmState)
 public:
     using TsgmState::TsgmState;
-    void GetStateCaption(std::string& text) const override { text = "\xC3\x84nderbar"; }
+    static std::string StateCaption() { return "\xC3\x84nderbar"; }
+    void GetNextStates(std::vector<const TClassInfo*>& classes) const override;
+    void GetStateCaption(std::string& text) const override { text = StateCaption(); }
+    // A role of the kind with that caption (else of the first kind) replaces
+    // the segment's role, assigned from it; false when no kind is registered.
+    bool SetRoleByCaption(const std::string& caption) override;
     TsgmRole* GetEditableRole() override;
     TsgmSegment* GetEditableSegment() override { return GetSegment(); }
+    TsgmPropertySetter* GetPropertySetter() override;
 };
 
 class TsgmLockedState : public TsgmState
@@ -182,7 +223,9 @@ class TsgmLockedState : public TsgmState
     SY_CLASS(TsgmLockedState, TsgmState)
 public:
     using TsgmState::TsgmState;
-    void GetStateCaption(std::string& text) const override { text = "Gesperrt"; }
+    static std::string StateCaption() { return "Gesperrt"; }
+    void GetNextStates(std::vector<const TClassInfo*>& classes) const override;
+    void GetStateCaption(std::string& text) const override { text = StateCaption(); }
     // Only a lintel stays editable in a locked segment.
     TsgmRole* GetEditableRole() override;
 };
@@ -211,6 +254,10 @@ public:
     void GetTypeName(std::string& name) override { name = "Segment"; }
 
     TWall* GetWall() const;
+    TsgmPropertySetter* GetPropertySetter() { return fState ? fState->GetPropertySetter() : nullptr; }
+    // A new state of the class with that caption replaces the current one
+    // (also of the same class); an unknown caption keeps it. Redraws either way.
+    void SetStateByCaption(const std::string& caption);
     bool HasZPosition() const { return fRole && fRole->HasZPosition(); }
     TsgmRole* RoleOfClass(const TClassInfo& cls) const;
 
@@ -256,6 +303,41 @@ public:
     void Assign(const TMessage& source) override;
 
     TsgmSegment* Segment = nullptr;
+};
+
+// The state classes a segment can have, in registration order.
+class TsgmStates
+{
+public:
+    using TCreate = std::unique_ptr<TsgmState> (*)(TsgmSegment* segment);
+    struct TEntry
+    {
+        const TClassInfo* StateClass;
+        std::string Caption;
+        TCreate Create;
+    };
+
+    static TsgmStates& Instance();
+    static bool Exists();
+    static void ReleaseInstance();
+    TsgmStates() = default;
+    TsgmStates(const TsgmStates&) = delete;
+    TsgmStates& operator=(const TsgmStates&) = delete;
+
+    template <class T> void Register()
+    {
+        fEntries.push_back({&T::StaticClass(), T::StateCaption(),
+                            [](TsgmSegment* s) -> std::unique_ptr<TsgmState>
+                            { return std::make_unique<T>(s); }});
+    }
+    int Count() const noexcept { return static_cast<int>(fEntries.size()); }
+    const TClassInfo* GetClass(int index) const { return fEntries.at(static_cast<size_t>(index)).StateClass; }
+    // Exact caption; none when no class has it.
+    std::unique_ptr<TsgmState> CreateByCaption(const std::string& caption, TsgmSegment* segment) const;
+    std::string CaptionOf(const TClassInfo& cls) const;
+
+private:
+    std::vector<TEntry> fEntries;
 };
 
 // The role kinds, sorted by type code. Each module that owns a role kind

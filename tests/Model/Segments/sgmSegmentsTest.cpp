@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 namespace sy::test
 {
@@ -179,6 +180,98 @@ TEST_F(SegmentTest, AssignFromClonesTheRole)
     EXPECT_EQ(copy->GetRole()->Right(), 3.0);
     EXPECT_EQ(copy->GetRole()->Top(), 5.0);
     EXPECT_FALSE(copy->PersistentFlag);
+}
+
+class TRealLintel : public TsgmLintel
+{
+    SY_CLASS(TRealLintel, TsgmLintel)
+public:
+    bool IsLintel() const override { return true; }
+};
+
+TEST_F(SegmentTest, LockedStateHandsOutOnlyALintel)
+{
+    auto segment = wCreate<TsgmSegment>();
+    auto lintel = std::make_unique<TRealLintel>();
+    lintel->Create(nullptr);
+    TsgmRole* role = lintel.get();
+    segment->SetRole(std::move(lintel));
+    segment->SetSegmentState(std::make_unique<TsgmLockedState>());
+    EXPECT_EQ(segment->QueryFacet(5, nullptr), role);
+    EXPECT_EQ(segment->QueryFacet(10, nullptr), nullptr);
+    EXPECT_EQ(segment->GetPropertySetter(), nullptr);
+}
+
+TEST_F(SegmentTest, StateByCaption)
+{
+    auto segment = wCreate<TsgmSegment>();
+    TCodeLog log;
+    log.Watch(segment.get());
+    TsgmState* first = segment->SegmentState();
+    EXPECT_EQ(first->GetStateCaptions(), (std::vector<std::string>{"\xC3\x84nderbar", "Gesperrt"}));
+    segment->SetStateByCaption("Unbekannt");
+    EXPECT_EQ(segment->SegmentState(), first);
+    EXPECT_EQ(std::count(log.Codes.begin(), log.Codes.end(), 0x20000002u), 1);
+    segment->SetRole(TsgmSlot::CreateRole(nullptr));
+    TsgmPropertySetter* setter = segment->GetPropertySetter();
+    ASSERT_TRUE(setter);
+    EXPECT_EQ(setter->GetSegment(), segment.get());
+    segment->SetStateByCaption("\xC3\x84nderbar"); // the same kind: a new state object
+    ASSERT_TRUE(dynamic_cast<TsgmChangeableState*>(segment->SegmentState()));
+    EXPECT_EQ(segment->SegmentState()->GetSegment(), segment.get());
+    segment->SetStateByCaption("Gesperrt");
+    auto* locked = dynamic_cast<TsgmLockedState*>(segment->SegmentState());
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->GetStateCaptions(), (std::vector<std::string>{"Gesperrt", "\xC3\x84nderbar"}));
+    EXPECT_FALSE(locked->SetRoleByCaption("Schlitz"));
+    EXPECT_EQ(std::count(log.Codes.begin(), log.Codes.end(), 0x20000002u), 3);
+}
+
+TEST_F(SegmentTest, RoleByCaptionFallsBackToTheFirstKind)
+{
+    TsgmRoleFactory& f = TsgmRoleFactory::Instance();
+    auto segment = wCreate<TsgmSegment>();
+    EXPECT_FALSE(segment->SegmentState()->SetRoleByCaption("Schlitz")); // no kind registered
+    f.Register<TsgmSlot>(nullptr, 0);
+    f.Register<TsgmOpening>(nullptr, 0);
+    ASSERT_TRUE(segment->SegmentState()->SetRoleByCaption("Schlitz"));
+    ASSERT_TRUE(segment->RoleOfClass(TsgmSlot::StaticClass()));
+    segment->GetRole()->SetBounds(1, 2, 4, 6);
+    ASSERT_TRUE(segment->SegmentState()->SetRoleByCaption("Fenster"));
+    TsgmRole* role = segment->RoleOfClass(TsgmOpening::StaticClass());
+    ASSERT_TRUE(role);
+    EXPECT_EQ(role->GetSegment(), segment.get());
+    EXPECT_EQ(role->Left(), 1.0);
+    EXPECT_EQ(role->Top(), 6.0);
+}
+
+TEST_F(SegmentTest, SetterIgnoresTinyAndUnchangedValues)
+{
+    struct Case
+    {
+        const char* What;
+        void (TsgmPropertySetter::*Set)(double);
+        double (TsgmRole::*Get)() const;
+        double Value, Expected;
+    } cases[] = {
+        {"width too small", &TsgmPropertySetter::SetWidth, &TsgmRole::GetWidth, 0.0009, 2.0},
+        {"width", &TsgmPropertySetter::SetWidth, &TsgmRole::GetWidth, 0.001, 0.001},
+        {"height unchanged", &TsgmPropertySetter::SetHeight, &TsgmRole::GetHeight, 3.0000005, 3.0},
+        {"height", &TsgmPropertySetter::SetHeight, &TsgmRole::GetHeight, 0.5, 0.5},
+        {"x below zero", &TsgmPropertySetter::SetX, &TsgmRole::GetX, -0.5, -0.5},
+        {"y", &TsgmPropertySetter::SetY, &TsgmRole::GetY, 0.0, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        auto segment = wCreate<TsgmSegment>();
+        segment->SetRole(TsgmSlot::CreateRole(nullptr));
+        segment->GetRole()->SetBounds(1, 1, 3, 4);
+        TsgmPropertySetter* setter = segment->GetPropertySetter();
+        ASSERT_TRUE(setter);
+        (setter->*c.Set)(c.Value);
+        EXPECT_EQ((segment->GetRole()->*c.Get)(), c.Expected);
+    }
 }
 
 } // namespace
