@@ -231,6 +231,7 @@ void RegisterSegments(TspFilerHierarchy& hierarchy)
     TsgmStates& states = TsgmStates::Instance();
     states.Register<TsgmChangeableState>();
     states.Register<TsgmLockedState>();
+    TwObjectRules::Instance().Add(std::make_unique<TsgmSegmentRule>());
 }
 
 void UnregisterSegments()

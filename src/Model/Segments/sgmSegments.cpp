@@ -6,6 +6,7 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
+#include "Utils/utlTraceLog.h"
 
 #include <algorithm>
 #include <cctype>
@@ -446,6 +447,18 @@ void TsgmSegmentMessage::Assign(const TMessage& source)
     TMessage::Assign(source);
     if (auto* s = dynamic_cast<const TsgmSegmentMessage*>(&source))
         Segment = s->Segment;
+}
+
+bool TsgmSegmentRule::Check(TwObject* object, TutlTraceLog* report)
+{
+    auto* segment = TsgmSegment::AsSegment(object);
+    if (!segment)
+        return false;
+    if (TsgmRole* role = segment->GetRole())
+        return role->CheckConsistency(report);
+    if (report)
+        report->AddProperty(".Role", "= nil", 5);
+    return false;
 }
 
 // --- state registry -------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "Framework/UpdateManager.h"
 #include "Persistence/spManagedObjects.h"
 #include "Root/wProducts.h"
+#include "Root/wRelations.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,7 @@ class TWall;
 class TspDataBlock;
 class TspBlockWriter;
 class TspWriter;
+class TutlTraceLog;
 
 // The dimension data a role carries: groups, sides and switches of the
 // vertical and horizontal dimension chains. A fresh one dimensions upwards
@@ -124,7 +126,8 @@ public:
     virtual void ResetVertDimensioning() {}
     virtual void ReapplyDimensionOptions() {}
     virtual void GetCaption(std::string& text) { GetTypeCaption(text); }
-    virtual bool CheckConsistency(std::vector<std::string>&) { return true; }
+    // Reports what is wrong with the role into report (may be none).
+    virtual bool CheckConsistency(TutlTraceLog*) { return true; }
     virtual std::unique_ptr<TsgmRole> Clone(TsgmSegment* segment) = 0;
     virtual void Assign(TsgmRole& source);
     virtual void GetTypeCaption(std::string& text) const = 0;
@@ -303,6 +306,16 @@ public:
     void Assign(const TMessage& source) override;
 
     TsgmSegment* Segment = nullptr;
+};
+
+// The consistency rule of segments: the role's check; a segment without
+// role is reported as ".Role" "= nil".
+class TsgmSegmentRule : public TwObjectRule
+{
+public:
+    TsgmSegmentRule() : TwObjectRule(TsgmSegment::StaticClass()) {}
+    void Apply(TwObject* object) override { Check(object, nullptr); }
+    static bool Check(TwObject* object, TutlTraceLog* report);
 };
 
 // The state classes a segment can have, in registration order.

@@ -272,5 +272,28 @@ TEST_F(SegmentTest, DimensioningWrittenInLayout3)
     EXPECT_NE(std::search(copy.v.begin(), copy.v.end(), expected.v.begin(), expected.v.end()), copy.v.end());
 }
 
+// Empty or cut-off items leave the segment as Initialize made it.
+TEST_F(SegmentTest, ShortSegmentItems)
+{
+    const std::pair<uint32_t, Bytes> cases[] = {{0x10000013, Bytes()},
+                                                {0x10000013, Bytes().I32(40).Str("ab")},
+                                                {0x10000000, Bytes()},
+                                                {0x10000003, Bytes()}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        Bytes b;
+        b.ClassBlock(10, 3, 2, 0, "SGM_SEGMENT");
+        b.DataBlock(10, c.first, 3, 2, 0, c.second);
+        b.DataBlock(10, 0x10000012, 3, 2, 0, Bytes().Str("unknown item"));
+        auto read = Read(b);
+        auto* segment = read.First<TsgmSegment>();
+        ASSERT_TRUE(segment);
+        EXPECT_TRUE(segment->PersistentFlag);
+        EXPECT_EQ(segment->GetRole(), nullptr);
+        EXPECT_TRUE(dynamic_cast<TsgmChangeableState*>(segment->SegmentState()));
+    }
+}
+
 } // namespace
 } // namespace sy::test

@@ -1,3 +1,4 @@
+#include "Utils/utlTraceLog.h"
 #include "sgmTestSupport.h"
 
 #include <algorithm>
@@ -272,6 +273,24 @@ TEST_F(SegmentTest, SetterIgnoresTinyAndUnchangedValues)
         (setter->*c.Set)(c.Value);
         EXPECT_EQ((segment->GetRole()->*c.Get)(), c.Expected);
     }
+}
+
+TEST_F(SegmentTest, RuleReportsAMissingRole)
+{
+    auto segment = wCreate<TsgmSegment>();
+    TutlTraceLog log;
+    log.Enable();
+    log.BeginEntry("check");
+    EXPECT_FALSE(TsgmSegmentRule::Check(segment.get(), &log));
+    ASSERT_EQ(log.OpenEntry()->Properties().size(), 1u);
+    const auto& p = *log.OpenEntry()->Properties()[0];
+    EXPECT_EQ(p.Name, ".Role");
+    EXPECT_EQ(p.Value, "= nil");
+    EXPECT_EQ(p.ImageIndex, 5);
+    segment->SetRole(TsgmSlot::CreateRole(nullptr));
+    EXPECT_TRUE(TsgmSegmentRule::Check(segment.get(), &log));
+    EXPECT_EQ(log.OpenEntry()->Properties().size(), 1u);
+    log.EndEntry(true);
 }
 
 } // namespace
