@@ -1,5 +1,7 @@
 #include "Model/Segments/sgmSegments.h"
 
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Model/modWall.h"
 #include "Persistence/spAdoption.h"
@@ -79,10 +81,13 @@ void TsgmRole::Assign(TsgmRole& source)
 {
     const double x1 = source.GetX(), y1 = source.GetY();
     const double x2 = x1 + source.GetWidth(), y2 = y1 + source.GetHeight();
-    // The property setter's adaptation to the source's wall and the copy of
-    // the dimensioning by the kind's dimension options come with the setters
-    // and the dimension options.
+    TsgmSegment* sourceSegment = source.GetSegment();
+    if (TWall* wall = sourceSegment ? sourceSegment->GetWall() : nullptr; wall && fSegment)
+        if (TsgmPropertySetter* setter = fSegment->GetPropertySetter())
+            setter->AdaptToWall(*wall);
     SetBoundsByPoints(x1, y1, x2, y2);
+    // The copy of the dimensioning by the kind's dimension options comes
+    // with the dimension options.
 }
 
 std::string TsgmRole::TypeNameOf(const std::string& className)
@@ -110,6 +115,11 @@ void TsgmRole::GetDepictionName(std::string& name) const
     name.clear();
     if (fSegment)
         fSegment->GetDepiction(name);
+}
+
+std::unique_ptr<TgeoPolygon2D> TsgmRole::GetPolygon(int) const
+{
+    return nullptr;
 }
 
 std::unique_ptr<TsgmPropertySetter> TsgmRole::CreatePropertySetter(TsgmState& state)
@@ -410,6 +420,55 @@ void TsgmSegment::ReceiveMessage(TMessage* message)
     if (fRole)
         fRole->Notify(message);
     ProcessRepresentationMessage(message);
+}
+
+void TsgmSegment::Relocate(const TspRelocationTable& table)
+{
+    TwBuildingPart::Relocate(table);
+    if (fRole)
+        fRole->Relocate(table);
+}
+
+void TsgmSegment::TransformRepresentations(const TgeoTransform2D& system)
+{
+    if (!fRole)
+        return;
+    BeginChange(0);
+    try
+    {
+        TwBuildingPart::TransformRepresentations(system);
+        fRole->Transform(system);
+    }
+    catch (...)
+    {
+        EndChange();
+        throw;
+    }
+    EndChange();
+}
+
+std::unique_ptr<TgeoPolygon2D> TsgmSegment::GetProvidedPolygon(uint32_t kind) const
+{
+    if (!fRole)
+        return nullptr;
+    switch (kind)
+    {
+    case 0x30000000:
+    {
+        std::unique_ptr<TgeoPolygon2D> outline = fRole->GetPolygon(0);
+        if (!outline)
+            return nullptr;
+        TgeoBoundingBox2D box;
+        box.IncludePolygon(*outline);
+        return box.CreatePolygon();
+    }
+    case 0x40000000:
+        return fRole->GetPolygon(0);
+    case 0x40000001:
+        return fRole->GetPolygon(1);
+    default:
+        return nullptr;
+    }
 }
 
 void TsgmSegment::SetStateByCaption(const std::string& caption)

@@ -25,6 +25,8 @@ class TspDataBlock;
 class TspBlockWriter;
 class TspWriter;
 class TutlTraceLog;
+class TgeoPolygon2D;
+class TgeoTransform2D;
 
 // The dimension data a role carries: groups, sides and switches of the
 // vertical and horizontal dimension chains. A fresh one dimensions upwards
@@ -146,6 +148,10 @@ public:
     virtual bool IsMaterialBody() const { return true; }
     virtual void AddDepictionNames(std::vector<std::string>&) {}
     virtual std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state);
+    virtual void Transform(const TgeoTransform2D&) {}
+    // Kind 0 the elevation outline without gaps, kind 1 with them; none in
+    // the base.
+    virtual std::unique_ptr<TgeoPolygon2D> GetPolygon(int kind) const;
 
     void Update(TMessage* message) override { Notify(message); }
 
@@ -255,6 +261,13 @@ public:
     bool NeedsElementData() override { return true; }
     void ReceiveMessage(TMessage* message) override;
     void GetTypeName(std::string& name) override { name = "Segment"; }
+    void Relocate(const TspRelocationTable& table) override;
+    void TransformRepresentations(const TgeoTransform2D& system) override;
+
+    // Polygon provider: 0x30000000 the role's outline box as a rectangle,
+    // 0x40000000 and 0x40000001 the role's polygons of kind 0 and 1; none
+    // for other kinds or without role.
+    std::unique_ptr<TgeoPolygon2D> GetProvidedPolygon(uint32_t kind) const;
 
     TWall* GetWall() const;
     TsgmPropertySetter* GetPropertySetter() { return fState ? fState->GetPropertySetter() : nullptr; }

@@ -293,5 +293,33 @@ TEST_F(SegmentTest, RuleReportsAMissingRole)
     log.EndEntry(true);
 }
 
+TEST_F(SegmentTest, ProvidedPolygons)
+{
+    auto segment = wCreate<TsgmSegment>();
+    EXPECT_EQ(segment->GetProvidedPolygon(0x40000000), nullptr); // no role
+    segment->SetRole(TsgmSlot::CreateRole(nullptr));
+    segment->GetRole()->SetBounds(1, 2, 5, 4);
+    const struct
+    {
+        uint32_t Kind;
+        int Count;
+    } cases[] = {{0x30000000, 4}, {0x40000000, 3}, {0x40000001, 4}, {0x40000002, -1}, {0, -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Kind);
+        auto p = segment->GetProvidedPolygon(c.Kind);
+        if (c.Count < 0)
+        {
+            EXPECT_EQ(p, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->GetCount(), c.Count);
+    }
+    // the box of the triangle spans the role's box
+    auto box = segment->GetProvidedPolygon(0x30000000);
+    EXPECT_NEAR(box->GetArea(), 8.0, 1e-9);
+}
+
 } // namespace
 } // namespace sy::test

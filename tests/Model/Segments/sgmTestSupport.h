@@ -4,6 +4,7 @@
 // role level can be read and written without a concrete role of the model.
 
 #include "../modTestSupport.h"
+#include "Geometry2D/geoPolygon2D.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Persistence/spBlocks.h"
@@ -44,6 +45,19 @@ public:
     }
     void GetTypeCaption(std::string& text) const override { text = TypeCaption(); }
     int GetTypeCode() const override { return TypeCode(); }
+    // kind 0 a triangle inside the box, kind 1 the box
+    std::unique_ptr<TgeoPolygon2D> GetPolygon(int kind) const override
+    {
+        auto p = TgeoPolygon2D::CreateRect(X, Y, X + W, Y + H);
+        if (kind == 0)
+        {
+            p = TgeoPolygon2D::Create();
+            p->AddPoint(X, Y, 0);
+            p->AddPoint(X + W, Y + H / 2, 0);
+            p->AddPoint(X + W / 2, Y + H, 0);
+        }
+        return p;
+    }
 
     static std::unique_ptr<TsgmRole> CreateRole(TsgmSegment* segment)
     {
