@@ -1,0 +1,637 @@
+#include "Model/Segments/sgmSegments.h"
+
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Model/modWall.h"
+#include "Persistence/spAdoption.h"
+#include "Persistence/spBlocks.h"
+#include "Persistence/spRefManager.h"
+#include "Persistence/spWriter.h"
+#include "Utils/utlTraceLog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace sy
+{
+
+// --- dimensioning ---------------------------------------------------------------------
+
+bool TsgmDimensioning::ReadData(TspDataBlock& block)
+{
+    int32_t layout = 0;
+    if (!block.ReadInteger(layout) || !block.ReadString(VerticalGroup) ||
+        !block.ReadString(HorizontalGroup) || !block.ReadInteger(VerticalPosition) ||
+        !block.ReadInteger(HorizontalPosition))
+        return false;
+    if (layout > 1 && (!block.ReadBoolean(VerticalOn) || !block.ReadBoolean(HorizontalOn)))
+        return false;
+    if (layout > 2 && (!block.ReadBoolean(VerticalSuppressed) || !block.ReadBoolean(HorizontalSuppressed)))
+        return false;
+    return true;
+}
+
+void TsgmDimensioning::WriteData(uint32_t tag, TspBlockWriter& writer) const
+{
+    constexpr int32_t x = IspFieldWriter::DefaultX;
+    writer.WriteInteger(tag, kLayout, x);
+    writer.WriteString(tag, VerticalGroup, x);
+    writer.WriteString(tag, HorizontalGroup, x);
+    writer.WriteInteger(tag, VerticalPosition, x);
+    writer.WriteInteger(tag, HorizontalPosition, x);
+    writer.WriteBoolean(tag, VerticalOn, x);
+    writer.WriteBoolean(tag, HorizontalOn, x);
+    writer.WriteBoolean(tag, VerticalSuppressed, x);
+    writer.WriteBoolean(tag, HorizontalSuppressed, x);
+}
+
+bool IsgmDepictionCluster::KnowsDepiction(const std::string& name) const
+{
+    if (name == "Standard")
+        return true;
+    const auto names = GetVariantNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// --- roles ----------------------------------------------------------------------------
+
+TsgmRole::~TsgmRole()
+{
+    if (TUpdateManager* um = TUpdateManager::Instance())
+        um->RemoveObject(this);
+}
+
+void TsgmRole::Create(TsgmSegment* segment)
+{
+    fSegment = segment;
+    Initialize();
+}
+
+void TsgmRole::SetDimensioned(bool on)
+{
+    if (!on)
+        fDimensioning.reset();
+    else if (!fDimensioning)
+        fDimensioning = std::make_unique<TsgmDimensioning>();
+}
+
+void TsgmRole::Assign(TsgmRole& source)
+{
+    const double x1 = source.GetX(), y1 = source.GetY();
+    const double x2 = x1 + source.GetWidth(), y2 = y1 + source.GetHeight();
+    TsgmSegment* sourceSegment = source.GetSegment();
+    if (TWall* wall = sourceSegment ? sourceSegment->GetWall() : nullptr; wall && fSegment)
+        if (TsgmPropertySetter* setter = fSegment->GetPropertySetter())
+            setter->AdaptToWall(*wall);
+    SetBoundsByPoints(x1, y1, x2, y2);
+    // The copy of the dimensioning by the kind's dimension options comes
+    // with the dimension options.
+}
+
+std::string TsgmRole::TypeNameOf(const std::string& className)
+{
+    if (className.size() <= 4 || className.compare(0, 4, "Tsgm") != 0)
+        return className;
+    std::string rest = className.substr(4);
+    for (char& c : rest)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return rest;
+}
+
+void TsgmRole::GetTypeName(std::string& text) const
+{
+    text = TypeNameOf(ClassName());
+}
+
+IsgmDepictionCluster* TsgmRole::GetDepictions()
+{
+    return TsgmRoleFactory::Exists() ? TsgmRoleFactory::Instance().GetDepictions(*this) : nullptr;
+}
+
+void TsgmRole::GetDepictionName(std::string& name) const
+{
+    name.clear();
+    if (fSegment)
+        fSegment->GetDepiction(name);
+}
+
+std::unique_ptr<TgeoPolygon2D> TsgmRole::GetPolygon(int) const
+{
+    return nullptr;
+}
+
+std::unique_ptr<TsgmPropertySetter> TsgmRole::CreatePropertySetter(TsgmState& state)
+{
+    return std::make_unique<TsgmPropertySetter>(state.GetSegment());
+}
+
+// --- property setter ------------------------------------------------------------------
+
+namespace
+{
+// BeginChange(0) ... EndChange on the segment, closed on every exit path.
+class TChangeBracket
+{
+public:
+    explicit TChangeBracket(TsgmSegment& segment) : fSegment(segment) { fSegment.BeginChange(0); }
+    ~TChangeBracket() { fSegment.EndChange(); }
+    TChangeBracket(const TChangeBracket&) = delete;
+    TChangeBracket& operator=(const TChangeBracket&) = delete;
+
+private:
+    TsgmSegment& fSegment;
+};
+
+TsgmRole* RoleOf(TsgmSegment* segment)
+{
+    return segment ? segment->GetRole() : nullptr;
+}
+
+template <class Set>
+void ChangeRole(TsgmSegment* segment, double current, double value, double lower, Set set)
+{
+    TsgmRole* role = RoleOf(segment);
+    if (!role || value <= lower || std::abs(current - value) <= 1e-6)
+        return;
+    TChangeBracket bracket(*segment);
+    set(*role, value);
+}
+} // namespace
+
+void TsgmPropertySetter::SetZ(double value)
+{
+    if (TsgmRole* role = RoleOf(fSegment))
+        ChangeRole(fSegment, role->GetZ(), value, -HUGE_VAL, [](TsgmRole& r, double v) { r.SetZ(v); });
+}
+
+void TsgmPropertySetter::AdaptToWall(TWall& wall)
+{
+    if (TgeoShell2D* shell = wall.GetShell())
+        SetThickness(shell->GetThickness());
+}
+
+void TsgmPropertySetter::SetHeight(double value)
+{
+    if (TsgmRole* role = RoleOf(fSegment))
+        ChangeRole(fSegment, role->GetHeight(), value, 0.0009, [](TsgmRole& r, double v) { r.SetHeight(v); });
+}
+
+void TsgmPropertySetter::SetWidth(double value)
+{
+    if (TsgmRole* role = RoleOf(fSegment))
+        ChangeRole(fSegment, role->GetWidth(), value, 0.0009, [](TsgmRole& r, double v) { r.SetWidth(v); });
+}
+
+void TsgmPropertySetter::SetX(double value)
+{
+    if (TsgmRole* role = RoleOf(fSegment))
+        ChangeRole(fSegment, role->GetX(), value, -HUGE_VAL, [](TsgmRole& r, double v) { r.SetX(v); });
+}
+
+void TsgmPropertySetter::SetY(double value)
+{
+    if (TsgmRole* role = RoleOf(fSegment))
+        ChangeRole(fSegment, role->GetY(), value, -HUGE_VAL, [](TsgmRole& r, double v) { r.SetY(v); });
+}
+
+// --- states ---------------------------------------------------------------------------
+
+TsgmState::TsgmState(TsgmSegment* segment) : fSegment(segment)
+{
+    TspRefManager::Instance().Register(this);
+}
+
+TsgmState::~TsgmState()
+{
+    TspRefManager::Instance().Unregister(this);
+}
+
+std::vector<std::string> TsgmState::GetStateCaptions() const
+{
+    std::vector<const TClassInfo*> classes;
+    GetNextStates(classes);
+    std::vector<std::string> captions;
+    for (const TClassInfo* cls : classes)
+        captions.push_back(TsgmStates::Exists() ? TsgmStates::Instance().CaptionOf(*cls) : std::string());
+    return captions;
+}
+
+void TsgmChangeableState::GetNextStates(std::vector<const TClassInfo*>& classes) const
+{
+    classes.push_back(&TsgmChangeableState::StaticClass());
+    classes.push_back(&TsgmLockedState::StaticClass());
+}
+
+void TsgmLockedState::GetNextStates(std::vector<const TClassInfo*>& classes) const
+{
+    classes.push_back(&TsgmLockedState::StaticClass());
+    classes.push_back(&TsgmChangeableState::StaticClass());
+}
+
+bool TsgmChangeableState::SetRoleByCaption(const std::string& caption)
+{
+    TsgmSegment* segment = GetSegment();
+    if (!segment || !TsgmRoleFactory::Exists())
+        return false;
+    const TsgmRoleFactory& factory = TsgmRoleFactory::Instance();
+    std::unique_ptr<TsgmRole> role = factory.CreateRoleByCaption(caption, segment);
+    if (!role)
+        role = factory.CreateDefaultRole(segment);
+    if (!role)
+        return false;
+    TChangeBracket bracket(*segment);
+    fSetter.reset();
+    if (TsgmRole* old = segment->GetRole())
+        role->Assign(*old);
+    segment->SetRole(std::move(role));
+    fSetter.reset();
+    return true;
+}
+
+TsgmPropertySetter* TsgmChangeableState::GetPropertySetter()
+{
+    if (!fSetter)
+        if (TsgmRole* role = RoleOf(GetSegment()))
+            fSetter = role->CreatePropertySetter(*this);
+    return fSetter.get();
+}
+
+TsgmRole* TsgmChangeableState::GetEditableRole()
+{
+    return GetSegment() ? GetSegment()->GetRole() : nullptr;
+}
+
+TsgmRole* TsgmLockedState::GetEditableRole()
+{
+    TsgmRole* role = GetSegment() ? GetSegment()->GetRole() : nullptr;
+    return role && role->IsLintel() ? role : nullptr;
+}
+
+// --- segments -------------------------------------------------------------------------
+
+TsgmSegment::TsgmSegment() = default;
+
+TsgmSegment::~TsgmSegment()
+{
+    if (fRole)
+        FreePart(std::move(fRole));
+    if (fState)
+        FreePart(std::move(fState));
+}
+
+void TsgmSegment::Initialize()
+{
+    TwBuildingPart::Initialize();
+    SetRole(nullptr);
+    PersistentFlag = true;
+    SetSegmentState(std::make_unique<TsgmChangeableState>(this));
+}
+
+void TsgmSegment::SetRole(std::unique_ptr<TsgmRole> role)
+{
+    if (role.get() == fRole.get())
+        return;
+    std::unique_ptr<TsgmRole> old = std::move(fRole);
+    fRole = std::move(role);
+    if (fRole)
+        fRole->SetSegment(this);
+    if (old)
+        FreePart(std::move(old));
+}
+
+void TsgmSegment::SetSegmentState(std::unique_ptr<TsgmState> state)
+{
+    if (state.get() == fState.get())
+        return;
+    std::unique_ptr<TsgmState> old = std::move(fState);
+    fState = std::move(state);
+    if (fState)
+        fState->SetSegment(this);
+    if (old)
+        FreePart(std::move(old));
+}
+
+void TsgmSegment::AttachToModel()
+{
+    TwBuildingPart::AttachToModel();
+    if (GetOwner())
+        if (TUpdateManager* um = TUpdateManager::Instance())
+            um->Subscribe(this, GetOwner(), true);
+}
+
+size_t TsgmSegment::GetMemorySize()
+{
+    return (fRole ? fRole->GetMemorySize() : 0) + TwBuildingPart::GetMemorySize() +
+           (fState ? sizeof(*fState) : 0);
+}
+
+void TsgmSegment::RemoveFromModel(bool takeOutOfOwnerList)
+{
+    if (fRole)
+        fRole->BeforeRemove();
+    TwBuildingPart::RemoveFromModel(takeOutOfOwnerList);
+}
+
+void TsgmSegment::AssignFrom(TwObject* source)
+{
+    TwBuildingPart::AssignFrom(source);
+    auto* segment = AsSegment(source);
+    if (!segment)
+        return;
+    PersistentFlag = segment->PersistentFlag;
+    SetRole(segment->fRole ? segment->fRole->Clone(this) : nullptr);
+}
+
+bool TsgmSegment::CanMoveTo(TwObject* newOwner)
+{
+    return dynamic_cast<TWall*>(newOwner) != nullptr;
+}
+
+TObject* TsgmSegment::QueryFacet(int kind, TObject*)
+{
+    if (!fState)
+        return nullptr;
+    switch (kind)
+    {
+    case 10:
+        return fState->GetEditableSegment();
+    case 5:
+    case 6:
+    case 7:
+    case 15:
+    case 16:
+    case 17:
+        return fState->GetEditableRole();
+    default:
+        return nullptr;
+    }
+}
+
+void TsgmSegment::AfterUndoStep()
+{
+    // The wall's shell view redraws (what the wall itself does on its own
+    // changes; only a wall in the model has one to redraw).
+    if (TWall* wall = GetWall(); wall && wall->TwObject::GetState() == osInModel)
+        if (TwObject* view = GetShellView(*wall, true))
+            view->Notify(wmRedraw);
+    TwBuildingPart::AfterUndoStep();
+}
+
+void TsgmSegment::GetDescription(std::string& text)
+{
+    if (!fRole)
+    {
+        text = "Segment";
+        return;
+    }
+    std::string caption;
+    fRole->GetTypeCaption(caption);
+    text = "Segment (" + caption + ")";
+}
+
+void TsgmSegment::GetCaption(std::string& text)
+{
+    if (!fRole)
+    {
+        text = "Segment";
+        return;
+    }
+    std::string caption;
+    fRole->GetCaption(caption);
+    text = "Segment (" + caption + ")";
+}
+
+void TsgmSegment::WriteTree(TspWriter& writer)
+{
+    TwBuildingPart::WriteTree(writer);
+    if (fState)
+        writer.WriteObject(fState.get());
+    if (fRole)
+    {
+        writer.WriteObject(fRole.get());
+        fRole->WriteOwnedObjects(writer);
+    }
+}
+
+void TsgmSegment::ReceiveMessage(TMessage* message)
+{
+    if (fRole)
+        fRole->Notify(message);
+    ProcessRepresentationMessage(message);
+}
+
+void TsgmSegment::Relocate(const TspRelocationTable& table)
+{
+    TwBuildingPart::Relocate(table);
+    if (fRole)
+        fRole->Relocate(table);
+}
+
+void TsgmSegment::TransformRepresentations(const TgeoTransform2D& system)
+{
+    if (!fRole)
+        return;
+    BeginChange(0);
+    try
+    {
+        TwBuildingPart::TransformRepresentations(system);
+        fRole->Transform(system);
+    }
+    catch (...)
+    {
+        EndChange();
+        throw;
+    }
+    EndChange();
+}
+
+std::unique_ptr<TgeoPolygon2D> TsgmSegment::GetProvidedPolygon(uint32_t kind) const
+{
+    if (!fRole)
+        return nullptr;
+    switch (kind)
+    {
+    case 0x30000000:
+    {
+        std::unique_ptr<TgeoPolygon2D> outline = fRole->GetPolygon(0);
+        if (!outline)
+            return nullptr;
+        TgeoBoundingBox2D box;
+        box.IncludePolygon(*outline);
+        return box.CreatePolygon();
+    }
+    case 0x40000000:
+        return fRole->GetPolygon(0);
+    case 0x40000001:
+        return fRole->GetPolygon(1);
+    default:
+        return nullptr;
+    }
+}
+
+void TsgmSegment::SetStateByCaption(const std::string& caption)
+{
+    if (TsgmStates::Exists())
+        if (std::unique_ptr<TsgmState> state = TsgmStates::Instance().CreateByCaption(caption, this))
+            SetSegmentState(std::move(state));
+    Notify(wmRedraw);
+}
+
+TWall* TsgmSegment::GetWall() const
+{
+    return dynamic_cast<TWall*>(GetOwner());
+}
+
+TsgmRole* TsgmSegment::RoleOfClass(const TClassInfo& cls) const
+{
+    return fRole && &fRole->ClassType() == &cls ? fRole.get() : nullptr;
+}
+
+TsgmSegment* TsgmSegmentList::GetItem(int index) const
+{
+    return TsgmSegment::AsSegment(GetObject(index));
+}
+
+std::unique_ptr<TMessage> TsgmSegmentMessage::Clone() const
+{
+    auto copy = std::make_unique<TsgmSegmentMessage>(Subject, Code, Flags);
+    copy->Segment = Segment;
+    return copy;
+}
+
+void TsgmSegmentMessage::Assign(const TMessage& source)
+{
+    TMessage::Assign(source);
+    if (auto* s = dynamic_cast<const TsgmSegmentMessage*>(&source))
+        Segment = s->Segment;
+}
+
+bool TsgmSegmentRule::Check(TwObject* object, TutlTraceLog* report)
+{
+    auto* segment = TsgmSegment::AsSegment(object);
+    if (!segment)
+        return false;
+    if (TsgmRole* role = segment->GetRole())
+        return role->CheckConsistency(report);
+    if (report)
+        report->AddProperty(".Role", "= nil", 5);
+    return false;
+}
+
+// --- state registry -------------------------------------------------------------------
+
+namespace
+{
+std::unique_ptr<TsgmStates>& StatesSlot()
+{
+    static std::unique_ptr<TsgmStates> states;
+    return states;
+}
+} // namespace
+
+TsgmStates& TsgmStates::Instance()
+{
+    auto& slot = StatesSlot();
+    if (!slot)
+        slot = std::make_unique<TsgmStates>();
+    return *slot;
+}
+
+bool TsgmStates::Exists()
+{
+    return StatesSlot() != nullptr;
+}
+
+void TsgmStates::ReleaseInstance()
+{
+    StatesSlot().reset();
+}
+
+std::unique_ptr<TsgmState> TsgmStates::CreateByCaption(const std::string& caption, TsgmSegment* segment) const
+{
+    for (const TEntry& e : fEntries)
+        if (e.Caption == caption)
+            return e.Create(segment);
+    return nullptr;
+}
+
+std::string TsgmStates::CaptionOf(const TClassInfo& cls) const
+{
+    for (const TEntry& e : fEntries)
+        if (e.StateClass == &cls)
+            return e.Caption;
+    return {};
+}
+
+// --- role factory ---------------------------------------------------------------------
+
+namespace
+{
+std::unique_ptr<TsgmRoleFactory>& FactorySlot()
+{
+    static std::unique_ptr<TsgmRoleFactory> factory;
+    return factory;
+}
+} // namespace
+
+TsgmRoleFactory& TsgmRoleFactory::Instance()
+{
+    auto& slot = FactorySlot();
+    if (!slot)
+        slot = std::make_unique<TsgmRoleFactory>();
+    return *slot;
+}
+
+bool TsgmRoleFactory::Exists()
+{
+    return FactorySlot() != nullptr;
+}
+
+void TsgmRoleFactory::ReleaseInstance()
+{
+    FactorySlot().reset();
+}
+
+void TsgmRoleFactory::Register(const TClassInfo& cls, TCreate create, const std::string& typeCaption,
+                               int typeCode, IsgmDepictionCluster* depictions, int order)
+{
+    fEntries.push_back({order, &cls, create, typeCaption, typeCode, depictions});
+    for (size_t i = fEntries.size() - 1; i > 0 && fEntries[i].TypeCode < fEntries[i - 1].TypeCode; --i)
+        std::swap(fEntries[i], fEntries[i - 1]);
+}
+
+std::unique_ptr<TsgmRole> TsgmRoleFactory::CreateRoleByCaption(const std::string& caption,
+                                                               TsgmSegment* segment) const
+{
+    for (const auto& e : fEntries)
+        if (e.TypeCaption == caption)
+            return e.Create(segment);
+    return nullptr;
+}
+
+std::unique_ptr<TsgmRole> TsgmRoleFactory::CreateDefaultRole(TsgmSegment* segment) const
+{
+    return fEntries.empty() ? nullptr : fEntries.front().Create(segment);
+}
+
+bool TsgmRoleFactory::KnowsDepiction(const TClassInfo* cls, const std::string& caption,
+                                     const std::string& name) const
+{
+    for (const auto& e : fEntries)
+        if ((e.RoleClass == cls || e.TypeCaption == caption) && e.Depictions &&
+            e.Depictions->KnowsDepiction(name))
+            return true;
+    return false;
+}
+
+IsgmDepictionCluster* TsgmRoleFactory::GetDepictions(const TsgmRole& role) const
+{
+    for (const auto& e : fEntries)
+        if (e.RoleClass == &role.ClassType())
+            return e.Depictions;
+    return nullptr;
+}
+
+} // namespace sy
