@@ -9,6 +9,7 @@
 #include "Material/matPlants.h"
 #include "Model/modModel.h"
 #include "Model/modViewerFile.h"
+#include "Model/Segments/sgmSegmentFilers.h"
 #include "ModelProperties/wModelProperties.h"
 #include "Platform/pltPropTransaction.h"
 #include "Views/visModule.h"
@@ -207,6 +208,8 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
     list.Add(
         "WallTransitions", [&filers] { RegisterWallStateTransitions(filers); },
         [] { UnregisterWallStateTransitions(); });
+    list.Add(
+        "Segments", [&filers] { RegisterSegments(filers); }, [] { UnregisterSegments(); });
     // the shell
     list.Add(
         "ProductTexts", [] { RegisterProductTexts(GetSoftwareVersion()); }, [] { UnregisterProductTexts(); });
