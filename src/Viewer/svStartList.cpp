@@ -10,6 +10,7 @@
 #include "Model/modModel.h"
 #include "Model/modViewerFile.h"
 #include "ModelProperties/wModelProperties.h"
+#include "Platform/pltPictureConverter.h"
 #include "Platform/pltPropTransaction.h"
 #include "Views/visModule.h"
 #include "Model/modFrames.h"
@@ -167,6 +168,8 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         "DrawingEngine", [] { RegisterV2d(); }, [] { UnregisterV2d(); });
     list.Add(
         "DrawingTexts", [] { RegisterNewTextFactories(); }, [] { UnregisterNewTextFactories(); });
+    list.Add(
+        "PictureConverter", [] { RegisterPictureConverter(); }, [] { UnregisterPictureConverter(); });
     // the model: materials and project data below the model root
     list.Add(
         "Material", [&filers] { RegisterMaterial(filers); }, [] { ReleaseMaterial(); });
