@@ -19,7 +19,18 @@ enum class ToptEditorKind
     Metric,  // length editor in a unit ("mm")
     Directory,
     MaterialSystem,
-    Enumeration
+    Enumeration,
+    // The combo editors of the drawing engine's crayon and tool options, each
+    // item drawn as a sample (v2dCreateComboOption makes their cores).
+    HatchStyle,     // six fill styles of the crayon pages
+    ToolHatchStyle, // four fill styles of the builder tool settings
+    PenStyle,       // line styles of the crayon pages
+    ToolPenStyle,   // line styles of the tool settings ("Strichart")
+    Font,
+    FontStyle,
+    DimBound,
+    HorzAlign,
+    VertAlign
 };
 
 struct ToptOptionDescription

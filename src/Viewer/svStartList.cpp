@@ -11,6 +11,7 @@
 #include "Model/modViewerFile.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "ModelProperties/wModelProperties.h"
+#include "Platform/pltPictureConverter.h"
 #include "Platform/pltPropTransaction.h"
 #include "Views/visModule.h"
 #include "Model/modFrames.h"
@@ -168,6 +169,8 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         "DrawingEngine", [] { RegisterV2d(); }, [] { UnregisterV2d(); });
     list.Add(
         "DrawingTexts", [] { RegisterNewTextFactories(); }, [] { UnregisterNewTextFactories(); });
+    list.Add(
+        "PictureConverter", [] { RegisterPictureConverter(); }, [] { UnregisterPictureConverter(); });
     // the model: materials and project data below the model root
     list.Add(
         "Material", [&filers] { RegisterMaterial(filers); }, [] { ReleaseMaterial(); });
