@@ -152,6 +152,22 @@ TEST_F(AppTest, PlainAndCompressedFilesOpenIntoALiveDocument)
     }
 }
 
+TEST_F(AppTest, OpeningKeepsTheStoredCreatorsAndTimes)
+{
+    // the stamps the read froze are thawed only once the model is attached
+    auto plan = MakePlan();
+    plan->ChildrenIfAny()->GetItem(0)->GetTimeStamp().ResetAsCreated();
+    const std::string path = Save("plan.sym", WrittenTree(*plan));
+    Clock = 47000.25;
+    wRoot::SetUserNameSource([] { return std::string("betrachter"); });
+    TModel* root = nullptr;
+    ASSERT_TRUE(App->OpenFile(path, root));
+    const TwTimeStamp& stamp = root->ChildrenIfAny()->GetItem(0)->GetTimeStamp();
+    EXPECT_EQ(stamp.Creator(), "tester");
+    EXPECT_EQ(stamp.CreationTime(), 46000.5);
+    EXPECT_FALSE(stamp.IsLocked());
+}
+
 TEST_F(AppTest, TheStatusTextNamesTheFileWhileReading)
 {
     EXPECT_EQ(ReadingStatusText("/a/plan.sym"), "Datei /a/plan.sym wird gelesen...");
