@@ -1,6 +1,10 @@
 #include "Viewer/svStartList.h"
 
 #include "Geometry2D/geoInterlocks2D.h"
+#include "App/syApp.h"
+#include "Controllers/ctrlDocuments.h"
+#include "Model/modModel.h"
+#include "Root/wModel.h"
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
 #include "Deprecated/wPolygons.h"
@@ -114,6 +118,42 @@ std::unique_ptr<IwFileLock> ModelFileLock(const std::string& fileName)
     }
 }
 
+// The window of an open document until the viewer form shows its plan: it
+// keeps the document open and gives it back when it closes.
+class TsvDocumentWindow : public TViewerBaseForm
+{
+public:
+    TsvDocumentWindow(TDocument* document, std::string caption)
+        : fDocument(document), fCaption(std::move(caption))
+    {
+        setWindowTitle(QString::fromStdString(fCaption));
+    }
+    ~TsvDocumentWindow() override
+    {
+        if (TSYApp* app = TSYApp::InstanceIfAny())
+            app->RemoveDocument(fDocument);
+    }
+    std::string GetCaption() override { return fCaption; }
+    // no view and no commands of its own yet
+    void RedrawView() override {}
+    void UpdateCommands() override {}
+
+private:
+    TDocument* fDocument;
+    std::string fCaption;
+};
+
+TViewerBaseForm* OpenDocumentWindow(const std::string& fileName)
+{
+    TModel* root = nullptr;
+    TDocument* document = TSYApp::Instance().OpenFile(fileName, root);
+    if (!document || !root)
+        return nullptr;
+    // held for as long as the model lives; a lock that cannot be taken is none
+    root->OpenFileLock(fileName);
+    return new TsvDocumentWindow(document, fileName);
+}
+
 } // namespace
 
 std::string ProgramVersion()
@@ -213,6 +253,19 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         [] { UnregisterWallStateTransitions(); });
     list.Add(
         "Segments", [&filers] { RegisterSegments(filers); }, [] { UnregisterSegments(); });
+    // the application object opens the files the main window is given
+    list.Add(
+        "Application",
+        []
+        {
+            TSYApp::Instance();
+            TsvMainForm::SetDocumentOpener(OpenDocumentWindow);
+        },
+        []
+        {
+            TsvMainForm::SetDocumentOpener({});
+            TSYApp::DestroySingleton();
+        });
     // the shell
     list.Add(
         "ProductTexts", [] { RegisterProductTexts(GetSoftwareVersion()); }, [] { UnregisterProductTexts(); });

@@ -1,0 +1,255 @@
+#include "App/syApp.h"
+
+#include "Controllers/ctrlDocuments.h"
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Model/modViewerFile.h"
+#include "Persistence/spAdoption.h"
+#include "Persistence/spCompress.h"
+#include "Persistence/spReader.h"
+#include "Persistence/spRefManager.h"
+#include "Persistence/spStreams.h"
+#include "Root/wModel.h"
+#include "Root/wObjects.h"
+#include "Root/wTimeStamps.h"
+#include "Shell/syFileLock.h"
+#include "Shell/syShellServices.h"
+#include "Utils/utlAssert.h"
+#include "Utils/utlMessageSink.h"
+
+#include <algorithm>
+
+namespace sy
+{
+
+namespace
+{
+
+std::unique_ptr<TSYApp>& Singleton()
+{
+    static std::unique_ptr<TSYApp> app;
+    return app;
+}
+
+const char* const FormatNotRead = "Das Dateiformat konnte nicht gelesen werden!";
+
+// The objects a read created that no owner took: neither a part an owner
+// claimed nor a child in an owner's list. They are the caller's memory.
+std::vector<std::unique_ptr<TObject>> Unowned(const TspReader& reader)
+{
+    std::vector<std::unique_ptr<TObject>> result;
+    for (TObject* o : reader.CreatedObjects())
+    {
+        auto* child = dynamic_cast<TwObject*>(o);
+        if (!IsPartClaimed(o) && !(child && child->Holder()))
+            result.emplace_back(o);
+    }
+    return result;
+}
+
+// Takes the object out of the list; nullptr when it is not there.
+std::unique_ptr<TObject> Take(std::vector<std::unique_ptr<TObject>>& objects, TObject* object)
+{
+    auto it = std::find_if(objects.begin(), objects.end(), [object](const auto& o) { return o.get() == object; });
+    if (!object || it == objects.end())
+        return nullptr;
+    std::unique_ptr<TObject> taken = std::move(*it);
+    objects.erase(it);
+    return taken;
+}
+
+// Frees in reverse order of creation: what was made later may point to
+// what was made before, never the other way round.
+void FreeAll(std::vector<std::unique_ptr<TObject>>& objects)
+{
+    while (!objects.empty())
+    {
+        std::unique_ptr<TObject> last = std::move(objects.back());
+        objects.pop_back();
+        // an object its owner freed already has left the registry
+        if (!TspRefManager::Instance().IsRegistered(last.get()))
+            (void)last.release();
+    }
+}
+
+void ThawStamps()
+{
+    if (TwLockedTimeStamps* stamps = TwLockedTimeStamps::InstanceIfAny())
+        stamps->UnlockAll();
+}
+
+std::unique_ptr<TModel> AsModel(std::unique_ptr<TObject> object)
+{
+    if (!object)
+        return nullptr;
+    SY_ASSERT(&object->ClassType() == &TModel::StaticClass(), "not a model");
+    return std::unique_ptr<TModel>(static_cast<TModel*>(object.release()));
+}
+
+} // namespace
+
+std::string ReadingStatusText(const std::string& fileName)
+{
+    std::string text = "Datei %s wird gelesen...";
+    text.replace(text.find("%s"), 2, fileName);
+    return text;
+}
+
+TSYApp& TSYApp::Instance()
+{
+    if (!Singleton())
+        Singleton() = std::make_unique<TSYApp>();
+    return *Singleton();
+}
+
+TSYApp* TSYApp::InstanceIfAny() noexcept
+{
+    return Singleton().get();
+}
+
+void TSYApp::DestroySingleton()
+{
+    auto doomed = std::move(Singleton());
+    doomed.reset();
+}
+
+TSYApp::TSYApp(TspFilerHierarchy* hierarchy) : fHierarchy(hierarchy) {}
+
+TSYApp::~TSYApp()
+{
+    SY_ASSERT_NOTHROW(Singleton().get() != this, "");
+    // newest first, as windows close
+    while (!fDocuments.empty())
+    {
+        std::unique_ptr<TDocument> last = std::move(fDocuments.back());
+        fDocuments.pop_back();
+    }
+}
+
+TObject* TSYApp::FindRootOfClass(const std::vector<TObject*>& objects, const TClassInfo& cls)
+{
+    for (TObject* o : objects)
+        if (o && &o->ClassType() == &cls)
+            return o;
+    return nullptr;
+}
+
+TDocument* TSYApp::OpenFile(const std::string& fileName, TModel*& root)
+{
+    root = nullptr;
+    if (!IsPlanFileName(fileName))
+        return nullptr;
+    // nobody may write the file while it is read (raises when another holds it)
+    std::unique_ptr<IFileLock> lock = LockFile(fileName);
+    return ReadDocument(OpenPlanFile(fileName), fileName, root);
+}
+
+TDocument* TSYApp::ReadDocument(std::unique_ptr<TspBufferedStream> stream, const std::string& fileName,
+                                TModel*& root)
+{
+    root = nullptr;
+    TUpdateManager* manager = TUpdateManager::Instance();
+    TUpdateLocks* locks = TUpdateLocks::Instance();
+    TwObjectTable& table = TwObjectTable::Instance();
+    std::vector<std::unique_ptr<TObject>> unowned;
+    std::vector<TObject*> roots;
+
+    SuspendShellUpdates();
+    try
+    {
+        manager->PushStatusText(ReadingStatusText(fileName));
+        try
+        {
+            manager->Suspend();
+            locks->BeginSuspend();
+            table.BeginLoad();
+            try
+            {
+                auto reader = std::make_unique<TspReader>(std::move(stream), fileName, fHierarchy);
+                reader->Read(false);
+                roots = reader->GetRootObjects();
+                unowned = Unowned(*reader);
+            }
+            catch (...)
+            {
+                locks->EndSuspend();
+                manager->Resume();
+                manager->PopStatusText();
+                table.EndLoad();
+                throw;
+            }
+            locks->EndSuspend();
+            manager->Resume();
+            manager->PopStatusText();
+            table.EndLoad();
+        }
+        catch (...)
+        {
+            ResumeShellUpdates();
+            throw;
+        }
+        ResumeShellUpdates();
+    }
+    catch (...)
+    {
+        // a read that failed freed what it created; nothing is left to thaw
+        ThawStamps();
+        throw;
+    }
+
+    // Only unowned roots can be taken: anything else belongs to an owner.
+    auto isUnowned = [&unowned](TObject* o)
+    { return std::any_of(unowned.begin(), unowned.end(), [o](const auto& u) { return u.get() == o; }); };
+    std::unique_ptr<TModel> model;
+    std::unique_ptr<TViewerAdditionalData> viewerData;
+    if (TObject* found = FindRootOfClass(roots, TModel::StaticClass()); found && isUnowned(found))
+        model = AsModel(Take(unowned, found));
+    else if (auto* file = static_cast<TViewerFile*>(FindRootOfClass(roots, TViewerFile::StaticClass()));
+             file && file->GetModel() && isUnowned(file->GetModel()) &&
+             &file->GetModel()->ClassType() == &TModel::StaticClass())
+    {
+        // the viewer file only links its model; its data goes to the document
+        model = AsModel(Take(unowned, file->GetModel()));
+        viewerData.reset(file->AdditionalDataSlot().release());
+        file->SetModel(nullptr);
+    }
+    // the viewer file and whatever else no owner took
+    FreeAll(unowned);
+    if (!model)
+    {
+        ThawStamps();
+        MessageSink().ShowMessage(FormatNotRead);
+        return nullptr;
+    }
+    model->SetFileName(fileName);
+    TModel* raw = model.get();
+    TDocument* document = AddDocument(std::move(model));
+    if (viewerData)
+        document->SetViewerData(std::move(viewerData));
+    root = raw;
+    return document;
+}
+
+TDocument* TSYApp::AddDocument(std::unique_ptr<TModel> model)
+{
+    SY_ASSERT(model != nullptr, "a document needs a model");
+    TModel* raw = model.get();
+    std::unique_ptr<TDocument> document = TDocument::Open(std::move(model));
+    TDocument* result = document.get();
+    fDocuments.push_back(std::move(document));
+    raw->Activate();
+    return result;
+}
+
+void TSYApp::RemoveDocument(TDocument* document)
+{
+    auto it = std::find_if(fDocuments.begin(), fDocuments.end(),
+                           [document](const auto& d) { return d.get() == document; });
+    if (it == fDocuments.end())
+        return;
+    std::unique_ptr<TDocument> doomed = std::move(*it);
+    fDocuments.erase(it);
+}
+
+} // namespace sy

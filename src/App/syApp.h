@@ -1,0 +1,64 @@
+#pragma once
+// The application object of the viewer: turns a plan file into an open
+// document and keeps the documents alive until their windows close. Reading
+// holds back every notification and update lock, so that the objects the
+// reader creates cause no work until the read is over.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+struct TClassInfo;
+class TDocument;
+class TModel;
+class TObject;
+class TspBufferedStream;
+class TspFilerHierarchy;
+
+class TSYApp
+{
+public:
+    static TSYApp& Instance();
+    static TSYApp* InstanceIfAny() noexcept;
+    // Clears the singleton, then frees it (and with it every document).
+    static void DestroySingleton();
+
+    // Reads with the given filer hierarchy (nullptr: the program's).
+    explicit TSYApp(TspFilerHierarchy* hierarchy = nullptr);
+    // Destroying the object while it is the singleton is a contract violation.
+    ~TSYApp();
+    TSYApp(const TSYApp&) = delete;
+    TSYApp& operator=(const TSYApp&) = delete;
+
+    // nullptr without message when the name is no plan file name. A file
+    // that cannot be opened, is locked, or is damaged raises; every lock and
+    // suspension taken for the read is released first. root is the model of
+    // the new document, or nullptr.
+    TDocument* OpenFile(const std::string& fileName, TModel*& root);
+    // Reads the stream (taken over). No usable root: the format message,
+    // nullptr, and every object read is freed.
+    TDocument* ReadDocument(std::unique_ptr<TspBufferedStream> stream, const std::string& fileName,
+                            TModel*& root);
+    // A document for the model (taken): attached, then its read stamps thawed.
+    TDocument* AddDocument(std::unique_ptr<TModel> model);
+    // Frees the document; nothing for one that is not listed.
+    void RemoveDocument(TDocument* document);
+
+    int GetDocumentCount() const noexcept { return static_cast<int>(fDocuments.size()); }
+    TDocument* GetDocument(int index) const { return fDocuments.at(static_cast<size_t>(index)).get(); }
+
+    // The first object whose class is exactly cls (subclasses do not match).
+    static TObject* FindRootOfClass(const std::vector<TObject*>& objects, const TClassInfo& cls);
+
+private:
+    TspFilerHierarchy* fHierarchy;
+    std::vector<std::unique_ptr<TDocument>> fDocuments;
+};
+
+// The status text shown while a file is read.
+std::string ReadingStatusText(const std::string& fileName);
+
+} // namespace sy
