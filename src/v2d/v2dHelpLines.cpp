@@ -181,6 +181,10 @@ void Tv2dHelpLine::Assign(const Tv2dObject& source)
     {
         SetPoints(s->X1, s->Y1, s->X2, s->Y2);
         Hold(ArrowFill, s->ArrowFill);
+        // a copied help line keeps its arrows
+        ShowArrows = s->ShowArrows;
+        ArrowHalfWidth = s->ArrowHalfWidth;
+        ArrowLength = s->ArrowLength;
         Hold(LineNode, s->LineNode);
         Hold(TextNode, s->TextNode);
         Precision = s->Precision;

@@ -485,6 +485,17 @@ std::unique_ptr<Tv2dObject> Tv2dPaperPoly::Clone() const
     return c;
 }
 
+void Tv2dPaperPoly::Assign(const Tv2dObject& source)
+{
+    Tv2dPolygon::Assign(source);
+    // a copied sheet keeps its shadow
+    if (auto* s = dynamic_cast<const Tv2dPaperPoly*>(&source); s && s != this)
+    {
+        ShadowColor = s->ShadowColor;
+        ShadowOffset = s->ShadowOffset;
+    }
+}
+
 void Tv2dPaperPoly::Draw(Tv2dCanvas& canvas)
 {
     if (!IsVisible())

@@ -117,6 +117,7 @@ public:
     void SetShadowOffset(int32_t pixels) { ShadowOffset = pixels; }
     void SetShadowColor(TColorRef color) { ShadowColor = color; }
     std::unique_ptr<Tv2dObject> Clone() const override;
+    void Assign(const Tv2dObject& source) override;
     void Draw(Tv2dCanvas& canvas) override;
 };
 

@@ -91,7 +91,8 @@ TEST_F(v2dHelpLines, WithoutATextFactoryOnlyTheLinesAreDrawn)
     EXPECT_EQ(h.GetDistance(&canvas, 50, 20), 1e10); // never hit
 }
 
-TEST_F(v2dHelpLines, CopiesShareTheCrayonsButNotTheArrows)
+// A copy used to lose its arrows: a cloned measuring line drew without them.
+TEST_F(v2dHelpLines, CopiesShareTheCrayonsAndKeepTheArrows)
 {
     Tv2dHelpLine h(false);
     h.SetArrows(10, 3);
@@ -101,7 +102,9 @@ TEST_F(v2dHelpLines, CopiesShareTheCrayonsButNotTheArrows)
     EXPECT_EQ(c.LineNode, h.LineNode);
     EXPECT_EQ(h.LineNode->RefCount, 2);
     EXPECT_EQ(c.Scale, 1000);
-    EXPECT_FALSE(c.ShowArrows);
+    EXPECT_TRUE(c.ShowArrows);
+    EXPECT_EQ(c.ArrowLength, h.ArrowLength);
+    EXPECT_EQ(c.ArrowHalfWidth, h.ArrowHalfWidth);
     EXPECT_EQ(c.TextHeight, 10);
 }
 

@@ -199,6 +199,12 @@ TEST_F(v2dShapes, PaperSheetShadow)
     ASSERT_EQ(polys.size(), 2u);
     EXPECT_EQ(polys[0].Brush.Color, clBlack);
     EXPECT_EQ(polys[0].Points[0], (Tv2dDevicePoint{3, 3})); // to the lower right on the device
+    // a copied sheet keeps its shadow (copies used to fall back to the default)
+    sheet.SetShadowOffset(5);
+    sheet.SetShadowColor(0x0000FF);
+    auto copy = sheet.Clone();
+    EXPECT_EQ(static_cast<Tv2dPaperPoly&>(*copy).ShadowOffset, 5);
+    EXPECT_EQ(static_cast<Tv2dPaperPoly&>(*copy).ShadowColor, TColorRef(0x0000FF));
     device.ClearLog();
     sheet.SetShadowOffset(0);
     sheet.Draw(canvas);

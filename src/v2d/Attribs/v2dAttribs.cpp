@@ -5,6 +5,7 @@
 #include "Persistence/spInterfaced.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace sy
 {
@@ -399,7 +400,9 @@ void Tv2dLineAttrib::UpdateDerived()
     OverrideStyle = styled(Pen.Style[0]) || styled(Pen.Style[1]);
     for (size_t v = 0; v < 3; ++v)
     {
-        LineStyle.PixelDashLength[v] = 3 * Pen.PixelWidth[v];
+        // widths come from option texts: any integer
+        const int64_t dash = 3 * int64_t(Pen.PixelWidth[v]);
+        LineStyle.PixelDashLength[v] = int32_t(std::clamp<int64_t>(dash, INT32_MIN, INT32_MAX));
         LineStyle.Pattern[v] = v2dLineStylePattern(Pen.Style[v]);
     }
     for (size_t v = 0; v < 2; ++v)
