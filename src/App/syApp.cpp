@@ -91,8 +91,11 @@ std::unique_ptr<TModel> AsModel(std::unique_ptr<TObject> object)
 
 std::string ReadingStatusText(const std::string& fileName)
 {
-    std::string text = "Datei %s wird gelesen...";
-    text.replace(text.find("%s"), 2, fileName);
+    // appended piece by piece: GCC 12 at -O3 reports a false overlap
+    // (-Wrestrict) for replacing inside a literal's copy
+    std::string text("Datei ");
+    text.append(fileName);
+    text.append(" wird gelesen...");
     return text;
 }
 

@@ -45,7 +45,7 @@ std::unique_ptr<TObjectController> TObjectControllerList::Extract(int index)
 
 TObjectControllers::TObjectControllers()
 {
-    fRoot.Name = "~";
+    fRoot.Name.assign(1, '~');
 }
 
 TObjectControllers::~TObjectControllers() = default;

@@ -250,7 +250,10 @@ Tv2dAngleArc::~Tv2dAngleArc() = default;
 std::string Tv2dAngleArc::AngleText() const
 {
     const double b = std::abs(Arc.GetEndAngle() - Arc.GetStartAngle());
-    return " " + FloatToStrFixed(b * 180 / kPi, 2, 10) + "\xC2\xB0 ";
+    std::string text(" ");
+    text.append(FloatToStrFixed(b * 180 / kPi, 2, 10));
+    text.append("\xC2\xB0 ");
+    return text;
 }
 
 void Tv2dAngleArc::UpdateArrows(Tv2dCanvas* canvas)

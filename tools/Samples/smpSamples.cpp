@@ -118,7 +118,7 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
     site.Street = "Lindenweg 12";
     site.ZIP = "74321";
     site.City = "Musterstadt";
-    site.Country = "D";
+    site.Country.assign(1, 'D');
     TAddress& firm = info->Address(TProjectParty::BuildingFirm);
     firm.Name = "Bau GmbH";
     firm.City = "Musterstadt";
@@ -150,7 +150,7 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
         TFloor* floor = AddFloor(*s, "EG");
         for (int i = 0; i < options.Walls; ++i)
         {
-            const std::string ident = "W" + std::to_string(i + 1);
+            const std::string ident = std::string("W").append(std::to_string(i + 1));
             // rows of ten walls, 5 m long, 3 m apart
             const double x = (i % 10) * 5.0, y = (i / 10) * 3.0;
             AddWall(*floor, TWallPlan{ident.c_str(), x, y, x + 5.0, y, i % 2 ? 0.175 : 0.365}, 2.5);
