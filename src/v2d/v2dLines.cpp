@@ -249,38 +249,8 @@ bool FootOn(const TgeoLine2D& line, double px, double py, double& fx, double& fy
 
 bool Tv2dLine::SnapNearest(double& x, double& y)
 {
-    if (!IsClipped())
-    {
-        double fx, fy;
-        if (!FootOn(*Line, x, y, fx, fy))
-            return false;
-        x = fx;
-        y = fy;
-        return true;
-    }
-    UpdateClipParts();
-    bool hit = false;
-    double best = 0, bx = x, by = y;
-    for (int i = 0; i < ClipParts->GetCount(); ++i)
-    {
-        double fx, fy;
-        if (!FootOn(*ClipParts->GetLine(i), x, y, fx, fy))
-            continue;
-        const double d = std::hypot(fx - x, fy - y);
-        if (!hit || d < best)
-        {
-            best = d;
-            bx = fx;
-            by = fy;
-            hit = true;
-        }
-    }
-    if (hit)
-    {
-        x = bx;
-        y = by;
-    }
-    return hit;
+    // the nearest point is the foot of the perpendicular from the point itself
+    return SnapPerpendicular(x, y, x, y);
 }
 
 bool Tv2dLine::SnapPerpendicular(double baseX, double baseY, double& x, double& y)
