@@ -12,7 +12,6 @@
 #include "Model/modSeams.h"
 #include "Model/modWallLayers.h"
 #include "Model/modWallStates.h"
-#include "Options/optObjects.h"
 #include "Options/optPresetOptions.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spInterfaced.h"
@@ -162,8 +161,7 @@ TWall::TWall() = default;
 
 TWall::~TWall()
 {
-    if (fPresetClient)
-        UnregisterOptionObject(this);
+    LeavePresetClients();
     fAttributes.reset();
     if (fLayers)
         FreePart(std::move(fLayers));
@@ -723,16 +721,25 @@ void TWall::InsertInto(TwObject* owner)
     Notify(wmShellViewChanged);
     RedrawShellView();
     fLevel->SetReference(owner);
-    if (!fPresetClient)
-    {
-        RegisterOptionObject(this);
-        fPresetClient = true;
-    }
+    // The wall is in the registry for its whole life (as a managed object);
+    // being a preset client is only its place in the clients' list.
     TPresetOptions& presets = TPresetOptions::Instance();
     if (!presets.FindClient(this))
         presets.AddClient(this);
+    fPresetClient = true;
     if (state == osDetached && valid)
         fParquetry.MarkFresh();
+}
+
+void TWall::LeavePresetClients() noexcept
+{
+    // Leaving the registry here would free the id of a live object, which then
+    // counts as freed when its owner list frees it.
+    if (!fPresetClient)
+        return;
+    fPresetClient = false;
+    if (TPresetOptions* presets = TPresetOptions::InstanceIfAny())
+        presets->RemoveClient(this);
 }
 
 void TWall::SetOwner(TwObject* owner)
@@ -776,11 +783,7 @@ void TWall::Delete()
 
 void TWall::RemoveFromModel(bool takeOutOfOwnerList)
 {
-    if (fPresetClient)
-    {
-        UnregisterOptionObject(this);
-        fPresetClient = false;
-    }
+    LeavePresetClients();
     TmodShellObject::RemoveFromModel(takeOutOfOwnerList);
 }
 

@@ -212,6 +212,7 @@ private:
     std::unique_ptr<TAdditionalPropertiesList> fAdditionalProperties;
     std::unique_ptr<TmodWallAttribList> fAttributes;
     TParquetryInformation fParquetry;
+    void LeavePresetClients() noexcept;
     bool fPresetClient = false;
 };
 

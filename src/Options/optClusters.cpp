@@ -287,6 +287,11 @@ void ToptNotificationCluster::AddClient(TObject* client)
         fClients.push_back(client);
 }
 
+void ToptNotificationCluster::RemoveClient(TObject* client)
+{
+    fClients.erase(std::remove(fClients.begin(), fClients.end(), client), fClients.end());
+}
+
 bool ToptNotificationCluster::FindClient(TObject* client) const
 {
     return std::find(fClients.begin(), fClients.end(), client) != fClients.end();

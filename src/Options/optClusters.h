@@ -148,6 +148,7 @@ public:
     virtual void NotifyClient(TObject* client) = 0;
 
     void AddClient(TObject* client);
+    void RemoveClient(TObject* client);
     bool FindClient(TObject* client) const;
     int ClientCount() const noexcept { return static_cast<int>(fClients.size()); }
 

@@ -44,6 +44,11 @@ TPresetOptions& TPresetOptions::Instance()
     return *gPresets;
 }
 
+TPresetOptions* TPresetOptions::InstanceIfAny() noexcept
+{
+    return gPresets;
+}
+
 void TPresetOptions::DefineEntries()
 {
     AddString("MaterialSystem", "");

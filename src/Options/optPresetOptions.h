@@ -20,6 +20,8 @@ public:
 
     // Created on first use in the application option root.
     static TPresetOptions& Instance();
+    // The instance when it exists; never creates it (for clients leaving).
+    static TPresetOptions* InstanceIfAny() noexcept;
 
     void DefineEntries() override;
     void BuildPages(ToptPageDescriptions& pages) override;

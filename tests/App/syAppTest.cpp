@@ -145,9 +145,8 @@ TEST_F(AppTest, PlainAndCompressedFilesOpenIntoALiveDocument)
         ExpectReleased();
         EXPECT_TRUE(Sink.Texts.empty()) << ::testing::PrintToString(Sink.Texts);
         App->RemoveDocument(document);
-        // freeing a document reports "Object already freed!" for a part of
-        // the model; that is the document's teardown, not the opening
-        Sink.Texts.clear();
+        // freeing the document frees every part of the model exactly once
+        EXPECT_TRUE(Sink.Texts.empty()) << ::testing::PrintToString(Sink.Texts);
         EXPECT_EQ(App->GetDocumentCount(), 0);
     }
 }

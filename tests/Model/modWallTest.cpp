@@ -1,7 +1,10 @@
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Model/modFloor.h"
+#include "Model/modSite.h"
 #include "Model/modWallLayers.h"
 #include "Model/modWallStates.h"
+#include "Root/wModel.h"
 #include "modTestSupport.h"
 
 #include <algorithm>
@@ -212,6 +215,43 @@ TEST_F(WallTest, PresetChangeResetsTheShellThroughTheOneInterface)
     TPresetOptions::Instance().NotifyClient(wall.get());
     EXPECT_TRUE(wall->GetInterlocks()->IsEmpty());
     EXPECT_EQ(log.Codes, (std::vector<uint32_t>{wmPresetsChanged, wmRedraw}));
+}
+
+TEST_F(WallTest, LeavingTheModelKeepsTheWallRegisteredAndFreesItOnce)
+{
+    // a model with a site, a floor and a wall, as a document holds it
+    auto model = wCreate<TModel>();
+    auto site = wCreate<TSite>();
+    auto floor = wCreate<TFloor>();
+    auto owned = MakeWall();
+    TWall* wall = owned.get();
+    floor->GetChildren().Add(owned.release());
+    site->GetSiteChildren()->Add(floor.release());
+    model->GetChildren().Add(site.release());
+    TPresetOptions& presets = TPresetOptions::Instance();
+    const TspRefManager& registry = TspRefManager::Instance();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        model->InsertInto(nullptr); // attached to a document
+        const TspId id = registry.GetId(wall);
+        ASSERT_NE(id, 0u);
+        EXPECT_TRUE(presets.FindClient(wall));
+        model->RemoveFromModel(false); // taken out of it again
+        // the wall lives on under the same id, only no longer a preset client
+        EXPECT_TRUE(wall->IsAlive());
+        EXPECT_EQ(registry.GetId(wall), id);
+        EXPECT_EQ(registry.Lookup(id), wall);
+        EXPECT_FALSE(presets.FindClient(wall));
+    }
+    // freed while attached: the wall leaves the clients as it goes
+    const int clients = presets.ClientCount();
+    model->InsertInto(nullptr);
+    EXPECT_EQ(presets.ClientCount(), clients + 1);
+    model.reset();
+    EXPECT_EQ(presets.ClientCount(), clients);
+    EXPECT_TRUE(Sink.Texts.empty()) << ::testing::PrintToString(Sink.Texts);
 }
 
 TEST_F(WallTest, CloneCopiesTheWallButNotItsState)
