@@ -1,0 +1,230 @@
+#include "Model/modFramePainter.h"
+
+#include "Model/modFloor.h"
+#include "Model/modFrames.h"
+#include "Options/optObjects.h"
+#include "Views/visCrayons.h"
+#include "v2d/v2dNewTexts.h"
+#include "v2d/v2dPoints.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
+
+#include <algorithm>
+
+namespace sy
+{
+
+namespace
+{
+TFrameDepictions* gDepictions = nullptr;
+constexpr const char* kFloorText = "FloorText";
+constexpr const char* kElevationText = "ElevationText";
+constexpr const char* kFrameLine = "FrameLine";
+constexpr const char* kHorzPosition = "HorzTextPosition";
+constexpr const char* kVertPosition = "VertTextPosition";
+} // namespace
+
+TFrameHorzTextPositionEntry::TFrameHorzTextPositionEntry(std::string name) : ToptComboEntry(std::move(name))
+{
+    FillItems();
+    fIndex = 0;
+}
+
+void TFrameHorzTextPositionEntry::FillItems()
+{
+    fItems = {"Links", "Zentriert", "Rechts"};
+}
+
+std::unique_ptr<ToptEntry> TFrameHorzTextPositionEntry::Clone() const
+{
+    auto copy = std::make_unique<TFrameHorzTextPositionEntry>(Name());
+    copy->Assign(*this);
+    return copy;
+}
+
+TFrameVertTextPositionEntry::TFrameVertTextPositionEntry(std::string name) : ToptComboEntry(std::move(name))
+{
+    FillItems();
+    fIndex = 0;
+}
+
+void TFrameVertTextPositionEntry::FillItems()
+{
+    fItems = {"Oben", "Zentriert", "Unten"};
+}
+
+std::unique_ptr<ToptEntry> TFrameVertTextPositionEntry::Clone() const
+{
+    auto copy = std::make_unique<TFrameVertTextPositionEntry>(Name());
+    copy->Assign(*this);
+    return copy;
+}
+
+TFrameDepictions::TFrameDepictions(TAccessControl* control)
+    : ToptSYNotificationCluster("Depiction.Frames", true, control)
+{
+    if (!gDepictions)
+        gDepictions = this;
+}
+
+TFrameDepictions::~TFrameDepictions()
+{
+    if (gDepictions == this)
+        gDepictions = nullptr;
+}
+
+TFrameDepictions& TFrameDepictions::Instance()
+{
+    if (!gDepictions)
+        ToptAppBase::Instance().CreateCluster<TFrameDepictions>();
+    return *gDepictions;
+}
+
+TFrameDepictions* TFrameDepictions::Current() noexcept
+{
+    return gDepictions;
+}
+
+void TFrameDepictions::DefineEntries()
+{
+    AddString(kFloorText, "Rahmentext Grundriss");
+    AddString(kElevationText, "Rahmentext Ansicht");
+    AddString(kFrameLine, "Rahmenlinie");
+    AddEntry(std::make_unique<TFrameHorzTextPositionEntry>(kHorzPosition));
+    AddEntry(std::make_unique<TFrameVertTextPositionEntry>(kVertPosition));
+}
+
+void TFrameDepictions::NotifyClient(TObject* client)
+{
+    if (auto* frame = dynamic_cast<TFrame*>(client))
+        frame->Notify(wmRedraw);
+}
+
+void TFrameDepictions::AddFrame(TFrame* frame)
+{
+    if (gDepictions && !gDepictions->FindClient(frame))
+        gDepictions->AddClient(frame);
+}
+
+void TFrameDepictions::RemoveFrame(TFrame* frame)
+{
+    if (!gDepictions)
+        return;
+    auto& clients = gDepictions->fClients;
+    clients.erase(std::remove(clients.begin(), clients.end(), static_cast<TObject*>(frame)), clients.end());
+}
+
+int TFrameDepictions::GetPosition(const std::string& entry) const
+{
+    auto* combo = dynamic_cast<ToptCustomComboEntry*>(FindEntry(entry));
+    return combo ? combo->GetItemIndex() - 1 : -1;
+}
+
+int TFrameDepictions::GetHorzPosition(const std::string&) const
+{
+    return GetPosition(kHorzPosition);
+}
+
+int TFrameDepictions::GetVertPosition(const std::string&) const
+{
+    return GetPosition(kVertPosition);
+}
+
+void TFrameDepictions::Apply(const std::string& entry, bool line, Tv2dObject& object)
+{
+    TvisCrayonList& crayons = line ? static_cast<TvisCrayonList&>(TvisLineCrayonList::Instance())
+                                   : static_cast<TvisCrayonList&>(TvisTextCrayonList::Instance());
+    auto* text = dynamic_cast<ToptStringEntry*>(FindEntry(entry));
+    // A name the list does not know falls back to its default crayon, and
+    // the variant is told so.
+    const std::string stored = text ? text->Value : std::string();
+    const std::string name = crayons.Map().Contains(stored) ? stored : std::string(TvisCrayonList::StandardName);
+    crayons.ApplyCrayon(name, object);
+    if (text)
+        text->Value = name;
+}
+
+void TFrameDepictions::ApplyFrameLine(const std::string&, Tv2dObject& object)
+{
+    Apply(kFrameLine, true, object);
+}
+
+void TFrameDepictions::ApplyFloorText(const std::string&, Tv2dObject& object)
+{
+    Apply(kFloorText, false, object);
+}
+
+void TFrameDepictions::ApplyElevationText(const std::string&, Tv2dObject& object)
+{
+    Apply(kElevationText, false, object);
+}
+
+TFramePainter::TFramePainter() : TvisPainter(TFrame::StaticClass(), true) {}
+
+void TFramePainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner, TvisPainterList&)
+{
+    auto* frame = dynamic_cast<TFrame*>(object);
+    if (!frame)
+        return;
+    TFrameDepictions& depictions = TFrameDepictions::Instance();
+    const std::string& variant = frame->Depiction();
+    const TgeoBoundingBox2D& r = frame->Rect();
+    const int viewList = viewManager.DefaultViewList;
+
+    auto line = std::make_unique<Tv2dPolyline>(true);
+    line->AddPoint(r.MinX, r.MinY);
+    line->AddPoint(r.MaxX, r.MinY);
+    line->AddPoint(r.MaxX, r.MaxY);
+    line->AddPoint(r.MinX, r.MaxY);
+    line->SetClosed(true);
+    line->SetLevel(90);
+    depictions.ApplyFrameLine(variant, *line);
+    viewManager.AddObject(std::move(line), owner, std::string(), 3, viewList);
+
+    if (!frame->Text().empty())
+    {
+        const bool onFloor = dynamic_cast<TFloor*>(frame->GetOwner()) != nullptr;
+        const int p = depictions.GetHorzPosition(variant);
+        const int q = depictions.GetVertPosition(variant);
+        const double x = p < 0 ? r.MinX : p > 0 ? r.MaxX : (r.MinX + r.MaxX) / 2;
+        const uint8_t horz = p < 0 ? 0 : p > 0 ? 2 : 1;
+        double y = (r.MinY + r.MaxY) / 2;
+        uint8_t vert = 2;
+        if (q < 0)
+        {
+            vert = 3;
+            y = onFloor ? r.MinY : r.MaxY;
+        }
+        else if (q > 0)
+        {
+            vert = 0;
+            y = onFloor ? r.MaxY : r.MinY;
+        }
+        auto text = std::make_unique<Tv2dNewText>(true);
+        text->SetText(frame->Text(), x, y, 0, 1);
+        text->SetHorzAlign(horz);
+        text->SetVertAlign(vert);
+        text->SetLevel(91);
+        if (onFloor)
+            depictions.ApplyFloorText(variant, *text);
+        else
+            depictions.ApplyElevationText(variant, *text);
+        viewManager.AddObject(std::move(text), owner, std::string(), 3, viewList);
+    }
+
+    viewManager.AddSelectionObject(std::make_unique<Tv2dGrip>(0, r.MinX, r.MinY), owner, "GRIP_CRAYON", -1,
+                                   viewList, 1000);
+    viewManager.AddSelectionObject(std::make_unique<Tv2dGrip>(1, r.MaxX, r.MaxY), owner, "GRIP_CRAYON", -1,
+                                   viewList, 1000);
+    if (frame->IsSelected())
+        viewManager.SelectOwner(owner);
+}
+
+void RegisterFramePainters()
+{
+    TFrameDepictions::Instance();
+    TvisPainterManager::Instance().RegisterPainter("~", std::make_unique<TFramePainter>());
+}
+
+
+} // namespace sy
