@@ -1,5 +1,6 @@
 #include "Model/modFramePainter.h"
 
+#include "Framework/UpdateLocks.h"
 #include "Model/modFloor.h"
 #include "Model/modFrames.h"
 #include "Options/optObjects.h"
@@ -92,6 +93,22 @@ void TFrameDepictions::DefineEntries()
     AddString(kFrameLine, "Rahmenlinie");
     AddEntry(std::make_unique<TFrameHorzTextPositionEntry>(kHorzPosition));
     AddEntry(std::make_unique<TFrameVertTextPositionEntry>(kVertPosition));
+}
+
+void TFrameDepictions::NotifyClients()
+{
+    TUpdateLocks* locks = TUpdateLocks::Instance();
+    locks->BeginUpdate();
+    try
+    {
+        ToptSYNotificationCluster::NotifyClients();
+    }
+    catch (...)
+    {
+        locks->EndUpdate();
+        throw;
+    }
+    locks->EndUpdate();
 }
 
 void TFrameDepictions::NotifyClient(TObject* client)

@@ -47,7 +47,8 @@ public:
     static TFrameDepictions* Current() noexcept;
 
     void DefineEntries() override;
-    // Redraw (0x20000002) for a frame.
+    // Every frame redraws (0x20000002) inside one global update lock.
+    void NotifyClients() override;
     void NotifyClient(TObject* client) override;
 
     // Frames join at construction and leave when freed, so that a freed

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace sy;
 
 namespace
@@ -157,7 +159,13 @@ TEST_F(FramePainterTest, FreedFrameLeavesTheClusterClients)
         EXPECT_EQ(d.ClientCount(), before + 1);
     }
     EXPECT_EQ(d.ClientCount(), before);
-    d.NotifyClients(); // would reach the freed frame's address otherwise
+    // a live frame is told to redraw when the settings are reloaded; the
+    // freed one's address is no longer reached
+    TFrame frame;
+    test::TCodeLog log;
+    log.Watch(&frame);
+    d.Reload(true);
+    EXPECT_NE(std::find(log.Codes.begin(), log.Codes.end(), uint32_t(wmRedraw)), log.Codes.end());
 }
 
 TEST_F(FramePainterTest, RegisteredUnderTheRootKeyForFrames)
