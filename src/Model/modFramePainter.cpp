@@ -5,6 +5,10 @@
 #include "Model/modFrames.h"
 #include "Options/optObjects.h"
 #include "Views/visCrayons.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dColors.h"
+#include "v2d/Attribs/v2dTextAttribs.h"
+#include "v2d/Render/v2dDevice.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dPolygons.h"
@@ -237,8 +241,44 @@ void TFramePainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, T
         viewManager.SelectOwner(owner);
 }
 
+namespace
+{
+// The frame colours of every schema and, inverted for a dark background, of "CAD".
+void SetFrameColors(Tv2dAttrib& attrib, TColorRef normal)
+{
+    attrib.Color->UseSchemas(true);
+    attrib.Color->SetColors(normal, kvisDefaultSelectionColor, 0x808080, "", true);
+    attrib.Color->SetColors(0xFFFF00, kvisDefaultSelectionColor, 0xC0C0C0, "CAD", false);
+}
+
+std::unique_ptr<Tv2dAttrib> FrameTextCrayon(double height)
+{
+    auto text = std::make_unique<Tv2dTextAttrib>("");
+    for (int v = 0; v < 3; ++v)
+        text->SetVariant(0x000000, v, height, "Arial", v == 1 ? 1 : 0);
+    SetFrameColors(*text, 0x000000);
+    text->Color->PrintColor = 0x000000;
+    return text;
+}
+} // namespace
+
+void RegisterFrameCrayons()
+{
+    auto line = std::make_unique<Tv2dLineAttrib>("");
+    for (int v = 0; v < 3; ++v)
+    {
+        line->SetVariant(0x800000, 1, v, psDashDot);
+        line->SetPrintPen(0x000000, v, 0.25);
+    }
+    SetFrameColors(*line, 0x800000);
+    TvisLineCrayonList::Instance().AddCrayon(std::move(line), "Rahmenlinie");
+    TvisTextCrayonList::Instance().AddCrayon(FrameTextCrayon(0.2), "Rahmentext Grundriss");
+    TvisTextCrayonList::Instance().AddCrayon(FrameTextCrayon(0.15), "Rahmentext Ansicht");
+}
+
 void RegisterFramePainters()
 {
+    RegisterFrameCrayons();
     TFrameDepictions::Instance();
     TvisPainterManager::Instance().RegisterPainter("~", std::make_unique<TFramePainter>());
 }

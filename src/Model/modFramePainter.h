@@ -79,7 +79,9 @@ public:
                      TvisPainterList& list) override;
 };
 
-// The cluster and the painter of frames under "~" (both owned by their registries).
+// "Rahmenlinie", "Rahmentext Grundriss" and "Rahmentext Ansicht", unless defined.
+void RegisterFrameCrayons();
+// The default crayons, the cluster and the painter of frames under "~" (both owned by their registries).
 void RegisterFramePainters();
 
 } // namespace sy

@@ -2,6 +2,9 @@
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
 #include "modTestSupport.h"
+#include "Views/visCrayons.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dGroups.h"
@@ -136,16 +139,35 @@ TEST_F(FramePainterTest, PositionsAreTheSelectedIndexMinusOne)
     EXPECT_EQ(d.GetVertPosition("Standard"), 0);
 }
 
-TEST_F(FramePainterTest, UnknownCrayonNameIsResolvedAndWrittenBack)
+TEST_F(FramePainterTest, LineCrayonIsResolvedAndItsNameWrittenBack)
 {
+    RegisterFrameCrayons();
     TFrameDepictions& d = TFrameDepictions::Instance();
     auto* entry = dynamic_cast<ToptStringEntry*>(d.FindEntry("FrameLine"));
     ASSERT_NE(entry, nullptr);
     const std::string before = entry->Value;
-    entry->Value = "Gibt es nicht";
-    TFrame frame;
-    Paint(frame);
-    EXPECT_EQ(entry->Value, "Standard");
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    struct Case
+    {
+        const char* Stored;
+        const char* WrittenBack;
+    } cases[] = {{"Rahmenlinie", "Rahmenlinie"}, {"Gibt es nicht", "Standard"}, {"", "Standard"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Stored);
+        entry->Value = c.Stored;
+        TFrame frame;
+        Tv2dGroup& group = Paint(frame);
+        EXPECT_EQ(entry->Value, c.WrittenBack);
+        Tv2dObject* line = group.Objects.at(0)->GetObject();
+        EXPECT_EQ(line->AttribNode, Tv2dCrayons::Instance().Find(lines.ResolveCrayonName(c.WrittenBack)));
+        vm->Clear();
+    }
+    auto* frameLine = dynamic_cast<Tv2dLineAttrib*>(
+        Tv2dCrayons::Instance().Find(lines.ResolveCrayonName("Rahmenlinie"))->Attrib.get());
+    ASSERT_NE(frameLine, nullptr);
+    EXPECT_EQ(frameLine->Pen.Style[0], psDashDot);
+    EXPECT_NE(lines.ResolveCrayonName("Rahmenlinie"), lines.DefaultHandleName());
     entry->Value = before;
 }
 
