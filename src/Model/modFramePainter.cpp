@@ -99,6 +99,39 @@ void TFrameDepictions::DefineEntries()
     AddEntry(std::make_unique<TFrameVertTextPositionEntry>(kVertPosition));
 }
 
+void TFrameDepictions::BuildPages(ToptPageDescriptions& pages)
+{
+    ToptPageDescription page;
+    page.Caption = "Rahmen";
+    page.ClusterPath = fPath;
+    FillDepictionPage(page);
+    pages.push_back(std::move(page));
+}
+
+void TFrameDepictions::FillDepictionPage(ToptPageDescription& page)
+{
+    std::vector<std::string> lineNames, textNames;
+    TvisLineCrayonList::Instance().AddCrayonNames(lineNames);
+    TvisTextCrayonList::Instance().AddCrayonNames(textNames);
+    auto add = [&page](const char* entry, const char* caption, const char* group, std::vector<std::string> items)
+    {
+        ToptOptionDescription o;
+        o.Editor = ToptEditorKind::Enumeration;
+        o.Entry = entry;
+        o.Caption = caption;
+        o.Group = group;
+        o.Sheet = "Darstellung";
+        o.Items = std::move(items);
+        page.Options.push_back(std::move(o));
+    };
+    add(kFrameLine, "", "Rahmenlinie", lineNames);
+    add(kFloorText, "", "Text im Grundriss", textNames);
+    add(kElevationText, "", "Text in der Ansicht", textNames);
+    add(kHorzPosition, "Horizontale Textposition", "Textposition",
+        TFrameHorzTextPositionEntry(kHorzPosition).Items());
+    add(kVertPosition, "Vertikale Textposition", "Textposition", TFrameVertTextPositionEntry(kVertPosition).Items());
+}
+
 void TFrameDepictions::NotifyClients()
 {
     TUpdateLocks* locks = TUpdateLocks::Instance();

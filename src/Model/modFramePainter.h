@@ -5,6 +5,7 @@
 
 #include "Options/optClusters.h"
 #include "Options/optEntries.h"
+#include "Options/optPageDescriptions.h"
 #include "Views/visPainters.h"
 
 #include <memory>
@@ -47,6 +48,10 @@ public:
     static TFrameDepictions* Current() noexcept;
 
     void DefineEntries() override;
+    void BuildPages(ToptPageDescriptions& pages) override;
+    // All on the sheet "Darstellung": the line crayon, the two text crayons
+    // (choices: the crayon lists' names) and the two text positions.
+    void FillDepictionPage(ToptPageDescription& page);
     // Every frame redraws (0x20000002) inside one global update lock.
     void NotifyClients() override;
     void NotifyClient(TObject* client) override;

@@ -171,6 +171,40 @@ TEST_F(FramePainterTest, LineCrayonIsResolvedAndItsNameWrittenBack)
     entry->Value = before;
 }
 
+TEST_F(FramePainterTest, DepictionPageOffersCrayonsAndPositionsOnOneSheet)
+{
+    RegisterFrameCrayons();
+    ToptPageDescription page;
+    TFrameDepictions::Instance().FillDepictionPage(page);
+    struct Row
+    {
+        const char* Entry;
+        const char* Group;
+        const char* Caption;
+        const char* SomeItem;
+    } rows[] = {
+        {"FrameLine", "Rahmenlinie", "", "Rahmenlinie"},
+        {"FloorText", "Text im Grundriss", "", "Rahmentext Grundriss"},
+        {"ElevationText", "Text in der Ansicht", "", "Rahmentext Ansicht"},
+        {"HorzTextPosition", "Textposition", "Horizontale Textposition", "Rechts"},
+        {"VertTextPosition", "Textposition", "Vertikale Textposition", "Unten"},
+    };
+    ASSERT_EQ(page.Options.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const ToptOptionDescription& o = page.Options[i];
+        SCOPED_TRACE(o.Entry);
+        EXPECT_EQ(o.Entry, rows[i].Entry);
+        EXPECT_EQ(o.Group, rows[i].Group);
+        EXPECT_EQ(o.Caption, rows[i].Caption);
+        EXPECT_EQ(o.Sheet, "Darstellung");
+        EXPECT_NE(std::find(o.Items.begin(), o.Items.end(), rows[i].SomeItem), o.Items.end());
+    }
+    // the line crayons are not offered for texts
+    EXPECT_EQ(std::find(page.Options[1].Items.begin(), page.Options[1].Items.end(), "Rahmenlinie"),
+              page.Options[1].Items.end());
+}
+
 TEST_F(FramePainterTest, FreedFrameLeavesTheClusterClients)
 {
     TFrameDepictions& d = TFrameDepictions::Instance();
