@@ -1,5 +1,7 @@
 #include "Model/modFrames.h"
 
+#include "Model/modFramePainter.h"
+
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
 #include "Root/wSpatial.h"
@@ -11,7 +13,15 @@
 namespace sy
 {
 
-TFrame::TFrame() : fRect(std::make_unique<TgeoBoundingBox2D>()), fDepiction("Standard") {}
+TFrame::TFrame() : fRect(std::make_unique<TgeoBoundingBox2D>()), fDepiction("Standard")
+{
+    TFrameDepictions::AddFrame(this);
+}
+
+TFrame::~TFrame()
+{
+    TFrameDepictions::RemoveFrame(this);
+}
 
 void TFrame::AssignFrom(TwObject* source)
 {

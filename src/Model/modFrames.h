@@ -18,6 +18,7 @@ class TFrame : public TwVisual
     SY_CLASS(TFrame, TwVisual)
 public:
     TFrame();
+    ~TFrame() override;
 
     void AssignFrom(TwObject* source) override;
     void GetDescription(std::string& text) override { text = "Rahmen"; }

@@ -18,6 +18,7 @@
 #include "Platform/pltPictureConverter.h"
 #include "Platform/pltPropTransaction.h"
 #include "Views/visModule.h"
+#include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
 #include "Platform/pltPropertyEditors.h"
 #include "Platform/pltPropertyView.h"
@@ -241,6 +242,7 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         "Controllers", [] { RegisterControllers(); }, [] { UnregisterControllers(); });
     list.Add("DeprecatedFilers", [&filers] { RegisterDeprecated(filers); });
     list.Add("FrameFilers", [&filers] { RegisterFrames(filers); });
+    list.Add("FramePainters", [] { RegisterFramePainters(); });
     // the building model
     list.Add(
         "BuildingModel", [&filers] { RegisterModel(filers); }, [] { UnregisterModel(); });
