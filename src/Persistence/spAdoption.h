@@ -70,17 +70,6 @@ template <class T> bool AdoptPart(TObject* candidate, const TObject* owner, std:
     return true;
 }
 
-// The candidate becomes the last part of an owning list. Not a T, or
-// claimed already (by this owner too): false, the list unchanged.
-template <class T> bool AdoptListPart(TObject* candidate, const TObject* owner, std::vector<std::unique_ptr<T>>& list)
-{
-    T* part = dynamic_cast<T*>(candidate);
-    if (part == nullptr || !ClaimPart(candidate, owner))
-        return false;
-    list.emplace_back(part);
-    return true;
-}
-
 // For owners with containers of their own: the candidate as a T claimed for
 // owner, or null (not a T, or claimed already). The caller stores it at once.
 template <class T> T* ClaimPartAs(TObject* candidate, const TObject* owner)
@@ -89,6 +78,17 @@ template <class T> T* ClaimPartAs(TObject* candidate, const TObject* owner)
     if (part == nullptr || !ClaimPart(candidate, owner))
         return nullptr;
     return part;
+}
+
+// The candidate becomes the last part of an owning list. Not a T, or
+// claimed already (by this owner too): false, the list unchanged.
+template <class T> bool AdoptListPart(TObject* candidate, const TObject* owner, std::vector<std::unique_ptr<T>>& list)
+{
+    T* part = ClaimPartAs<T>(candidate, owner);
+    if (part == nullptr)
+        return false;
+    list.emplace_back(part);
+    return true;
 }
 
 } // namespace sy
