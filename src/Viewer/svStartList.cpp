@@ -24,6 +24,7 @@
 #include "Shell/syWebUpdate.h"
 #include "Shell/syZoom.h"
 #include "Utils/utlCommandLine.h"
+#include "Viewer/svConfirmation.h"
 #include "Utils/utlServices.h"
 
 #include <QIcon>
@@ -54,6 +55,7 @@ public:
 };
 
 TpltMessageSink gMessageSink;
+TsvConfirmation gConfirmation;
 
 // The model's file lock on the platform's: a lock that cannot be taken is no
 // lock (the model opens anyway).
@@ -151,6 +153,10 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
                                entries.Add(
                                    "ModelFileLock", [] { wRoot::SetFileLockFactory(ModelFileLock); },
                                    [] { wRoot::SetFileLockFactory({}); });
+                               // deleting asks through the main window's message box
+                               entries.Add(
+                                   "Confirmation", [] { wRoot::SetConfirmation(&gConfirmation); },
+                                   [] { wRoot::SetConfirmation(nullptr); });
                                break;
                            case TStartSlot::PropertyView:
                                entries.Add(
