@@ -18,6 +18,8 @@
 #include "Platform/pltPictureConverter.h"
 #include "Platform/pltPropTransaction.h"
 #include "Views/visModule.h"
+#include "Views/visDepictions.h"
+#include "Dimensions/dimDepictions.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
 #include "Platform/pltPropertyEditors.h"
@@ -231,6 +233,10 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         "Properties", [] { RegisterProperties(); }, [] { UnregisterProperties(); });
     list.Add(
         "Views", [] { RegisterViews(); }, [] { UnregisterViews(); });
+    list.Add(
+        "Depictions", [] { RegisterDepictions(); }, [] { UnregisterDepictions(); });
+    list.Add(
+        "Dimensions", [] { RegisterDimensions(); }, [] { UnregisterDimensions(); });
     list.Add(
         "ModelProperties", [] { RegisterModelProperties(); }, [] { UnregisterModelProperties(); });
     list.Add(

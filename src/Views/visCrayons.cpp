@@ -1,11 +1,14 @@
 #include "Views/visCrayons.h"
 
 #include "Options/optEntries.h"
+#include "Views/visCrayonChoices.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dDevice.h"
+#include "v2d/v2dCircles.h"
 #include "v2d/v2dObjects.h"
+#include "v2d/v2dPolyHatch.h"
 
 #include <algorithm>
 
@@ -91,6 +94,8 @@ TvisCrayonList::TvisCrayonList(std::string path) : ToptNotificationCluster(std::
 
 TvisCrayonList::~TvisCrayonList()
 {
+    // freed with the option base: the accessors must not hand it out again
+    visCrayons::ForgetList(this);
     fMap.Clear();
     ReleaseDefault();
 }
@@ -133,7 +138,9 @@ void TvisCrayonList::AfterReload()
 
 void TvisCrayonList::NotifyClient(TObject* client)
 {
-    if (auto* cluster = dynamic_cast<ToptCluster*>(client))
+    if (auto* choice = dynamic_cast<TvisCrayon*>(client))
+        choice->NotifyChanged();
+    else if (auto* cluster = dynamic_cast<ToptCluster*>(client))
         cluster->Reload(true);
 }
 
@@ -319,6 +326,25 @@ std::vector<std::string> TvisFillCrayonList::GetHatchLineHandles(const std::stri
     return handles;
 }
 
+void TvisFillCrayonList::ApplyCrayon(const std::string& name, Tv2dObject& object)
+{
+    const std::string handle = ResolveCrayonName(NormalizeCrayonName(name));
+    if (auto* hatch = dynamic_cast<Tv2dPolyHatch*>(&object))
+    {
+        hatch->SetFillCrayonNode(Tv2dCrayons::Instance().Find(handle));
+        for (const std::string& line : GetHatchLineHandles(name))
+            hatch->AddHatchCrayon(line);
+    }
+    else if (auto* circle = dynamic_cast<Tv2dCircle*>(&object))
+    {
+        circle->SetFillCrayon(handle);
+        for (const std::string& line : GetHatchLineHandles(name))
+            circle->AddHatchCrayon(line);
+    }
+    else
+        object.SetCrayon(handle);
+}
+
 std::unique_ptr<Tv2dAttrib> TvisFillCrayonList::CreateDefaultAttribute() const
 {
     auto a = std::make_unique<Tv2DFillAttrib>("");
@@ -340,8 +366,34 @@ std::unique_ptr<Tv2dAttrib> TvisTextCrayonList::CreateDefaultAttribute() const
     return a;
 }
 
+double TvisTextCrayonList::GetFontHeight(const std::string& name, bool allVariants) const
+{
+    Tv2dAttribNode* node = Tv2dCrayons::Instance().Find(ResolveCrayonName(name));
+    auto* text = node != nullptr ? dynamic_cast<Tv2dTextAttrib*>(node->Attrib.get()) : nullptr;
+    // world-unit heights only: a pixel height says nothing about the drawing
+    constexpr uint8_t kWorldHeight = 1;
+    if (text == nullptr || text->GetHeight(0).Mode != kWorldHeight)
+        return 0.0;
+    double height = text->GetHeight(0).Height;
+    if (allVariants)
+        for (int v = 1; v < 3; ++v)
+            if (text->GetHeight(v).Mode == kWorldHeight)
+                height = std::max(height, text->GetHeight(v).Height);
+    return height;
+}
+
 namespace visCrayons
 {
+void ForgetList(const TvisCrayonList* list) noexcept
+{
+    if (gLine == list)
+        gLine = nullptr;
+    if (gFill == list)
+        gFill = nullptr;
+    if (gText == list)
+        gText = nullptr;
+}
+
 void ReleaseLists()
 {
     // the text and fill lists first: reloading the line list reaches the fill list
@@ -357,6 +409,14 @@ void ReleaseLists()
 bool FillListExists()
 {
     return gFill != nullptr;
+}
+
+void RemoveClientFromLists(TObject* client)
+{
+    for (TvisCrayonList* list : {static_cast<TvisCrayonList*>(gLine), static_cast<TvisCrayonList*>(gFill),
+                                 static_cast<TvisCrayonList*>(gText)})
+        if (list != nullptr)
+            list->RemoveClient(client);
 }
 } // namespace visCrayons
 

@@ -133,6 +133,9 @@ public:
     // Lets the stored fill crayon draw hatch line index (0..4) with a line
     // crayon. Nothing for a name without stored group or an index outside.
     void AddHatchLine(const std::string& fillName, int index, const std::string& lineName);
+    // Hatches and circles take the fill crayon and its hatch lines; other
+    // objects the crayon alone.
+    void ApplyCrayon(const std::string& name, Tv2dObject& object) override;
     // The line crayon handles of the used hatch lines of a fill crayon, in index order.
     std::vector<std::string> GetHatchLineHandles(const std::string& fillName) const;
     std::string GetNewCrayonCaption() const override { return "Neues Füllmuster"; }
@@ -157,6 +160,9 @@ public:
     TvisTextCrayonList() : TvisCrayonList("Crayons.TextCrayons") {}
     std::string GetNewCrayonCaption() const override { return "Neue Schrift"; }
     std::unique_ptr<Tv2dAttrib> CreateDefaultAttribute() const override;
+    // The world height of the normal variant (with allVariants the largest of
+    // the three); 0 for a crayon whose height is not in world units.
+    double GetFontHeight(const std::string& name, bool allVariants) const;
 };
 
 namespace visCrayons
@@ -164,6 +170,10 @@ namespace visCrayons
 // Takes the three lists out of the option base and frees them (module end).
 void ReleaseLists();
 bool FillListExists();
+// Removes the client from whichever of the three lists exist.
+void RemoveClientFromLists(TObject* client);
+// A list being freed stops being the instance of its kind.
+void ForgetList(const TvisCrayonList* list) noexcept;
 } // namespace visCrayons
 
 } // namespace sy
