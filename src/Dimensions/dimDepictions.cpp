@@ -11,6 +11,10 @@
 #include "v2d/v2dDimLines.h"
 #include "v2d/v2dObjects.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
 namespace sy
 {
 
@@ -193,7 +197,13 @@ bool TDimDepictions::Boolean(const std::string& variant, const char* key)
 
 double TDimDepictions::Double(const std::string& variant, const char* key)
 {
-    return SelectDepiction(variant).GetDouble(key);
+    const double value = SelectDepiction(variant).GetDouble(key);
+    // Stored values come from files: a length outside its editor's range
+    // would stretch dimensions without bound.
+    for (const TEditor& e : kEditors)
+        if (e.Kind == kMetric && std::string_view(e.Entry) == key)
+            return std::isnan(value) ? e.Min : std::clamp(value, e.Min, e.Max);
+    return value;
 }
 
 std::string TDimDepictions::LineHandle(const std::string& variant, const char* key)

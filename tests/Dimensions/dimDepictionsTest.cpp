@@ -301,3 +301,29 @@ TEST_F(dimDepictions, StartCodeNamesTheKey)
 
 } // namespace
 } // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+TEST_F(dimDepictions, LengthsFromFilesStayInsideTheirEditorRanges)
+{
+    {
+        TVariant wild("Wild");
+        wild.AddEntry(std::make_unique<ToptDoubleEntry>("MinLength", 1e300));
+        wild.AddEntry(std::make_unique<ToptDoubleEntry>("FloorBoundsLength", -3.0));
+        wild.AddEntry(std::make_unique<ToptDoubleEntry>("FloorExtensionLength", std::nan("")));
+        wild.AddEntry(std::make_unique<ToptDoubleEntry>("GableTopLineLength", 1e9));
+    }
+    Dims().Reload(false);
+    EXPECT_DOUBLE_EQ(Dims().GetMinLength("Wild"), 1.0); // 1000 mm
+    EXPECT_DOUBLE_EQ(Dims().GetBoundsLength("Wild", true), 0.0);
+    EXPECT_DOUBLE_EQ(Dims().GetExtensionLength("Wild", true), 0.0);
+    EXPECT_DOUBLE_EQ(Dims().GetGableTopLineLength("Wild"), 10.0);
+    std::unique_ptr<Tv2dDimLine> chain = Dims().CreateDimLine("Wild", true);
+    EXPECT_TRUE(std::isfinite(chain->Overhang));
+}
+
+} // namespace
+} // namespace sy
