@@ -36,7 +36,9 @@ enum class ToptEditorKind
     LineCrayon,
     FillCrayon,
     TextCrayon,
-    DimDepiction
+    DimDepiction,
+    // A colour of a crayon, schema-dependent on the screen.
+    Color
 };
 
 struct ToptOptionDescription

@@ -201,6 +201,127 @@ void TvisCrayonList::DefineNumberedCrayons(const std::string& base)
     }
 }
 
+// --- option pages
+
+namespace
+{
+constexpr const char* kVariantWords[3] = {"Normal", "Select", "Pale"};
+constexpr const char* kVariantGroups[3] = {"Normaldarstellung", "Auswahldarstellung",
+                                           "Darstellung in gesperrten Folien"};
+constexpr const char* kScreen = "Bildschirm";
+constexpr const char* kPrint = "Druck";
+
+ToptOptionDescription Editor(ToptEditorKind kind, std::string entry, std::string caption, const char* group,
+                             const char* sheet)
+{
+    ToptOptionDescription o;
+    o.Editor = kind;
+    o.Entry = std::move(entry);
+    o.Caption = std::move(caption);
+    o.Group = group;
+    o.Sheet = sheet;
+    return o;
+}
+
+ToptOptionDescription Ranged(ToptOptionDescription o, double min, double max, double step, int decimals,
+                             const char* unit)
+{
+    o.Min = min;
+    o.Max = max;
+    o.Step = step;
+    o.Decimals = decimals;
+    o.Unit = unit;
+    return o;
+}
+
+// The crayon's colours: one per variant on the screen; the print colour is
+// one for all variants, shown with the normal print settings.
+void AddColors(ToptPageDescription& page)
+{
+    for (int v = 0; v < 3; ++v)
+        page.Options.push_back(Editor(ToptEditorKind::Color, std::string(kVariantWords[v]).append("Color"), "Farbe",
+                                      kVariantGroups[v], kScreen));
+    page.Options.push_back(Editor(ToptEditorKind::Color, "PrintColor", "Farbe", kVariantGroups[0], kPrint));
+}
+} // namespace
+
+void TvisCrayonList::BuildPages(ToptPageDescriptions& pages)
+{
+    ToptPageDescription page;
+    page.Caption = StandardName;
+    page.ClusterPath = fPath;
+    FillCrayonPage(page);
+    pages.push_back(std::move(page));
+    for (int i = 0; i < Node()->GroupCount(); ++i)
+        if (ToptGroup* group = Node()->GetGroup(i))
+            AddVariantPage(group->Name(), pages, nullptr);
+}
+
+void TvisCrayonList::AddVariantPage(const std::string& name, ToptPageDescriptions& pages, ToptWorkgroup*)
+{
+    ToptPageDescription page;
+    page.Caption = name;
+    page.ClusterPath = fPath;
+    page.Variant = name;
+    page.Deletable = !IsCodedCrayon(name);
+    FillCrayonPage(page);
+    pages.push_back(std::move(page));
+}
+
+void TvisLineCrayonList::FillCrayonPage(ToptPageDescription& page) const
+{
+    AddColors(page);
+    for (int v = 0; v < 3; ++v)
+    {
+        const std::string w = kVariantWords[v];
+        page.Options.push_back(Ranged(Editor(ToptEditorKind::Integer, std::string("Screen").append(w).append("Width"),
+                                             "Strichstärke", kVariantGroups[v], kScreen),
+                                      1, 10, 1, 0, "Pixel"));
+        page.Options.push_back(Editor(ToptEditorKind::PenStyle, std::string(w).append("Pen"), "Linienart",
+                                      kVariantGroups[v], kScreen));
+        if (v != 1) // nothing is printed selected
+            page.Options.push_back(Ranged(Editor(ToptEditorKind::Double,
+                                                 std::string("Printer").append(w).append("Width"), "Strichstärke",
+                                                 kVariantGroups[v], kPrint),
+                                          0.01, 10, 0.05, 2, "mm"));
+    }
+}
+
+void TvisFillCrayonList::FillCrayonPage(ToptPageDescription& page) const
+{
+    AddColors(page);
+    for (int v = 0; v < 3; ++v)
+        page.Options.push_back(Editor(ToptEditorKind::HatchStyle, std::string(kVariantWords[v]).append("Brush"),
+                                      "Füllart", kVariantGroups[v], kScreen));
+    for (int i = 1; i <= 5; ++i)
+    {
+        const std::string n = std::to_string(i);
+        const std::string group = std::string("Schraffurlinie ").append(n);
+        ToptOptionDescription line = TvisLineCrayonOption(std::string("HatchCrayon").append(n))
+                                         .Describe(group, "Schraffurlinien");
+        page.Options.push_back(std::move(line));
+        page.Options.push_back(Editor(ToptEditorKind::CheckBox, std::string("UseCrayon").append(n), "Stift verwenden",
+                                      "", "Schraffurlinien"));
+        page.Options.back().Group = group;
+    }
+}
+
+void TvisTextCrayonList::FillCrayonPage(ToptPageDescription& page) const
+{
+    AddColors(page);
+    for (int v = 0; v < 3; ++v)
+    {
+        const std::string w = kVariantWords[v];
+        page.Options.push_back(Editor(ToptEditorKind::Font, std::string(w).append("Font"), "Schriftart",
+                                      kVariantGroups[v], kScreen));
+        page.Options.push_back(Editor(ToptEditorKind::FontStyle, std::string(w).append("TextStyle"), "Schriftstil",
+                                      kVariantGroups[v], kScreen));
+        page.Options.push_back(Ranged(Editor(ToptEditorKind::Double, std::string(w).append("TextHeight"),
+                                             "Schrifthöhe", kVariantGroups[v], kScreen),
+                                      0.001, 100, 0.1, 3, "m"));
+    }
+}
+
 // --- the three kinds
 
 namespace

@@ -73,6 +73,12 @@ public:
     void DefineEntries() override;
     void NotifyClient(TObject* client) override;
     void ColorsChanged() override { Reload(true); }
+    // A page of the default crayon ("Standard") and one per stored crayon,
+    // deletable unless the program defined it.
+    void BuildPages(ToptPageDescriptions& pages) override;
+    void AddVariantPage(const std::string& name, ToptPageDescriptions& pages, ToptWorkgroup* group) override;
+    // The editors of one crayon, on the keys its attribute stores.
+    virtual void FillCrayonPage(ToptPageDescription& page) const = 0;
 
     virtual std::string GetNewCrayonCaption() const = 0;
     // A new attribute of the list's kind with the default settings.
@@ -119,6 +125,7 @@ public:
     void Reload(bool notify) override;
     std::string GetNewCrayonCaption() const override { return "Neuer Stift"; }
     std::unique_ptr<Tv2dAttrib> CreateDefaultAttribute() const override;
+    void FillCrayonPage(ToptPageDescription& page) const override;
 };
 
 class TvisFillCrayonList : public TvisCrayonList
@@ -140,6 +147,8 @@ public:
     std::vector<std::string> GetHatchLineHandles(const std::string& fillName) const;
     std::string GetNewCrayonCaption() const override { return "Neues Füllmuster"; }
     std::unique_ptr<Tv2dAttrib> CreateDefaultAttribute() const override;
+    // Also the five hatch lines on the sheet "Schraffurlinien".
+    void FillCrayonPage(ToptPageDescription& page) const override;
 
 private:
     struct THatchLines
@@ -160,6 +169,7 @@ public:
     TvisTextCrayonList() : TvisCrayonList("Crayons.TextCrayons") {}
     std::string GetNewCrayonCaption() const override { return "Neue Schrift"; }
     std::unique_ptr<Tv2dAttrib> CreateDefaultAttribute() const override;
+    void FillCrayonPage(ToptPageDescription& page) const override;
     // The world height of the normal variant (with allVariants the largest of
     // the three); 0 for a crayon whose height is not in world units.
     double GetFontHeight(const std::string& name, bool allVariants) const;
