@@ -36,6 +36,8 @@
 #include "Utils/utlServices.h"
 #include "Utils/utlTranslation.h"
 #include "Views/visModule.h"
+#include "Views/visDepictions.h"
+#include "Dimensions/dimDepictions.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
 
@@ -106,6 +108,10 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "Properties", [] { RegisterProperties(); }, [] { UnregisterProperties(); });
     list.Add(
         "Views", [] { RegisterViews(); }, [] { UnregisterViews(); });
+    list.Add(
+        "Depictions", [] { RegisterDepictions(); }, [] { UnregisterDepictions(); });
+    list.Add(
+        "Dimensions", [] { RegisterDimensions(); }, [] { UnregisterDimensions(); });
     list.Add(
         "ModelProperties", [] { RegisterModelProperties(); }, [] { UnregisterModelProperties(); });
     slot(TStartSlot::PropertyView);
