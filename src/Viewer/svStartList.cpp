@@ -13,6 +13,8 @@
 #include "Material/matPlants.h"
 #include "Model/modModel.h"
 #include "Model/modViewerFile.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "ModelProperties/wModelProperties.h"
 #include "Platform/pltPictureConverter.h"
@@ -255,6 +257,9 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         [] { UnregisterWallStateTransitions(); });
     list.Add(
         "Segments", [&filers] { RegisterSegments(filers); }, [] { UnregisterSegments(); });
+    list.Add(
+        "Bricks", [&filers] { RegisterBricks(filers); }, [] { UnregisterBricks(); });
+    list.Add("Layers", [&filers] { RegisterLayers(filers); });
     // the application object opens the files the main window is given
     list.Add(
         "Application",
