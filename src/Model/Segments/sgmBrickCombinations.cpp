@@ -67,7 +67,11 @@ void TsgmBrickCombination::Add(TsgmBrick& brick)
     TsgmSegment* segment = brick.GetSegment();
     if (segment)
         Members.Add(segment);
+    TsgmBrickCombination* previous = brick.GetCombination();
     brick.SetCombinationLink(this);
+    // a combination the brick was the last to point to would be lost
+    if (previous && previous != this)
+        previous->ReleaseIfUnused();
     if (TUpdateManager* um = TUpdateManager::Instance(); um && segment)
         um->Subscribe(segment, this, false);
     RedrawMembers();
@@ -213,8 +217,15 @@ TsgmBrickCombination* TsgmBrickCombination::CopyFor(TsgmBrick& source, TsgmBrick
     return combination;
 }
 
+void TsgmBrickCombination::ReleaseIfUnused()
+{
+    if (!fBusy && fPointers.empty())
+        FreeSelf();
+}
+
 TsgmBrickCombination* TsgmBrickCombination::RelocateCopy(TsgmBrick& brick, const TspRelocationTable& table)
 {
+    fBusy = true;
     Resubscribe();
     TsgmBrickCombination* result = nullptr;
     if (!IsEmpty())

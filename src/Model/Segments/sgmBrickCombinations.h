@@ -61,6 +61,9 @@ public:
     void DetachPointer(TsgmBrick* brick);
     int PointerCount() const noexcept { return static_cast<int>(fPointers.size()); }
     void FreeSelf();
+    // Frees the combination when no brick points to it (and it is not in
+    // the middle of its own work).
+    void ReleaseIfUnused();
 
     int32_t JoinCount = 0;
     bool Flag = false;
@@ -68,6 +71,7 @@ public:
 
 private:
     std::vector<TsgmBrick*> fPointers;
+    bool fBusy = false;
 };
 
 // The bricks of a wall (or any bricks added) by the left edge of their

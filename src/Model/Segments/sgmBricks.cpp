@@ -11,6 +11,7 @@
 #include "Model/modWall.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
+#include "Options/optTranslation.h"
 #include "Persistence/spWriter.h"
 
 #include <cmath>
@@ -521,43 +522,82 @@ void TsgmBrickPropSetter::SetThickness(double value)
                          else
                          {
                              brick->SetAutoThickness(false);
-                             brick->Solid().SetThickness(value);
+                             TsgmPartSetter::SetThickness(value);
                          }
                          brick->ShapeChanged();
                      });
 }
 
-void TsgmBrickPropSetter::SetMaterial(const std::string& key)
+void TsgmBrickPropSetter::SetStartCut(const TgeoLine2D* line)
 {
+    TsgmPartSetter::SetStartCut(line);
     if (TsgmBrick* brick = GetBrick())
-    {
-        InSegmentBracket(GetSegment(), [&] { brick->SetMaterial(key); });
         brick->ShapeChanged();
-        if (TsgmBrickUpdaterList::Exists())
-            TsgmBrickUpdaterList::Instance().NotifyAll(*brick);
-    }
 }
 
-void TsgmBrickPropSetter::SetSecondMaterial(const std::string& key)
+void TsgmBrickPropSetter::SetEndCut(const TgeoLine2D* line)
 {
+    TsgmPartSetter::SetEndCut(line);
     if (TsgmBrick* brick = GetBrick())
-    {
-        InSegmentBracket(GetSegment(), [&] { brick->SetSecondMaterial(key); });
         brick->ShapeChanged();
-        if (TsgmBrickUpdaterList::Exists())
-            TsgmBrickUpdaterList::Instance().NotifyAll(*brick);
-    }
 }
 
-void TsgmBrickPropSetter::SetMaterialSystem(const std::string& key)
+void TsgmBrickPropSetter::RemoveCutLines()
 {
+    TsgmPartSetter::RemoveCutLines();
     if (TsgmBrick* brick = GetBrick())
-    {
-        InSegmentBracket(GetSegment(), [&] { brick->SetMaterialSystem(key); });
         brick->ShapeChanged();
-        if (TsgmBrickUpdaterList::Exists())
-            TsgmBrickUpdaterList::Instance().NotifyAll(*brick);
-    }
+}
+
+void TsgmBrickPropSetter::CutWithMitre()
+{
+    TsgmPartSetter::CutWithMitre();
+    if (TsgmBrick* brick = GetBrick())
+        brick->ShapeChanged();
+}
+
+void TsgmBrickPropSetter::CutWithGable()
+{
+    TsgmPartSetter::CutWithGable();
+    if (TsgmBrick* brick = GetBrick())
+        brick->ShapeChanged();
+}
+
+namespace
+{
+void MaterialSet(TsgmBrick* brick)
+{
+    if (!brick)
+        return;
+    brick->ShapeChanged();
+    if (TsgmBrickUpdaterList::Exists())
+        TsgmBrickUpdaterList::Instance().NotifyAll(*brick);
+}
+} // namespace
+
+void TsgmBrickPropSetter::SetMaterialKey(const std::string& key)
+{
+    TsgmPartSetter::SetMaterialKey(key);
+    MaterialSet(GetBrick());
+}
+
+void TsgmBrickPropSetter::SetSecondMaterialKey(const std::string& key)
+{
+    TsgmPartSetter::SetSecondMaterialKey(key);
+    MaterialSet(GetBrick());
+}
+
+void TsgmBrickPropSetter::SetMaterialSystemKey(const std::string& key)
+{
+    TsgmPartSetter::SetMaterialSystemKey(key);
+    MaterialSet(GetBrick());
+}
+
+void TsgmBrickPropSetter::AdaptToWall(TWall& wall)
+{
+    TsgmPartSetter::AdaptToWall(wall);
+    if (auto* ref = dynamic_cast<TMaterialRef*>(wall.GetMaterialRef()))
+        SetMaterialKey(ref->GetMaterialID());
 }
 
 void TsgmBrickPropSetter::SetPair(std::unique_ptr<TObject> pair)
@@ -637,6 +677,52 @@ void TsgmBrickUpdaterList::NotifyAll(TsgmBrick& brick)
         return;
     for (const auto& updater : fUpdaters)
         updater->BrickChanged(brick, *setter);
+}
+
+// --- options -------------------------------------------------------------------------
+
+namespace
+{
+TsgmBrickOptions* gBrickOptions = nullptr;
+} // namespace
+
+TsgmBrickOptions::TsgmBrickOptions(TAccessControl* control) : ToptSYCluster("Segments.Bricks", false, control) {}
+
+TsgmBrickOptions::~TsgmBrickOptions()
+{
+    if (gBrickOptions == this)
+        gBrickOptions = nullptr;
+}
+
+TsgmBrickOptions& TsgmBrickOptions::Instance()
+{
+    if (!gBrickOptions)
+        gBrickOptions = ToptAppBase::Instance().CreateCluster<TsgmBrickOptions>();
+    return *gBrickOptions;
+}
+
+bool TsgmBrickOptions::Exists()
+{
+    return gBrickOptions != nullptr;
+}
+
+void TsgmBrickOptions::DefineEntries()
+{
+    AddBoolean("AutoThickness", false);
+}
+
+void TsgmBrickOptions::BuildPages(ToptPageDescriptions& pages)
+{
+    ToptPageDescription page;
+    page.ClusterPath = fPath;
+    ToptOptionDescription o;
+    o.Editor = ToptEditorKind::CheckBox;
+    o.Entry = "AutoThickness";
+    o.Caption = "Dicke automatisch";
+    o.Group = "Manuelle Elemente";
+    o.Sheet = "Allgemein";
+    page.Options.push_back(std::move(o));
+    pages.push_back(std::move(page));
 }
 
 // --- record --------------------------------------------------------------------------
@@ -752,6 +838,9 @@ namespace sy
 
 void RegisterBricks(TspFilerHierarchy& hierarchy)
 {
+    TsgmBrickOptions::Instance();
+    RegisterOptionTranslation("NBricks", "Elemente");
+    RegisterOptionTranslation("Bricks", "Elemente");
     RegisterSolids(hierarchy);
     RegisterBrickAttribFilers(hierarchy);
     hierarchy.RegisterReader(std::make_unique<TsgmBrickReader>());

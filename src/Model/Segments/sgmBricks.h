@@ -7,7 +7,9 @@
 // one carries small.
 
 #include "Model/Segments/sgmBrickAttribs.h"
+#include "Model/Segments/sgmSolidCuts.h"
 #include "Model/Segments/sgmSolids.h"
+#include "Options/optClusters.h"
 
 #include <cstdint>
 #include <memory>
@@ -145,17 +147,27 @@ TsgmBrick* BrickOfSegment(TObject* object);
 // candidate as thick as the given thickness.
 bool MatchesMaterialRef(const TMaterialRef& current, const TMaterialRef& candidate, double thickness);
 
-class TsgmBrickPropSetter : public TsgmPropertySetter
+class TsgmBrickPropSetter : public TsgmPartSetter
 {
-    SY_CLASS(TsgmBrickPropSetter, TsgmPropertySetter)
+    SY_CLASS(TsgmBrickPropSetter, TsgmPartSetter)
 public:
-    using TsgmPropertySetter::TsgmPropertySetter;
+    using TsgmPartSetter::TsgmPartSetter;
     TsgmBrick* GetBrick() const;
 
+    // A manual element thinner than 0.1 mm follows the wall's thickness.
     void SetThickness(double value) override;
-    void SetMaterial(const std::string& key);
-    void SetSecondMaterial(const std::string& key);
-    void SetMaterialSystem(const std::string& key);
+    // The cuts change the shape: the brick leaves its combination.
+    void SetStartCut(const TgeoLine2D* line) override;
+    void SetEndCut(const TgeoLine2D* line) override;
+    void RemoveCutLines() override;
+    void CutWithMitre() override;
+    void CutWithGable() override;
+    // The material setters change the shape and tell the brick updaters.
+    void SetMaterialKey(const std::string& key) override;
+    void SetSecondMaterialKey(const std::string& key) override;
+    void SetMaterialSystemKey(const std::string& key) override;
+    // The wall's material system, then its material.
+    void AdaptToWall(TWall& wall) override;
     void SetPair(std::unique_ptr<TObject> pair);
     void AddAttribute(std::unique_ptr<TsgmBrickAttrib> attribute);
     bool Combine(TsgmBrick* other);
@@ -186,6 +198,20 @@ public:
 
 private:
     std::vector<std::unique_ptr<TsgmBrickUpdater>> fUpdaters;
+};
+
+// The brick options of the product: "AutoThickness" is the default the
+// planning system offers for manual elements; nothing here reads it.
+class TsgmBrickOptions : public ToptSYCluster
+{
+    SY_CLASS(TsgmBrickOptions, ToptSYCluster)
+public:
+    explicit TsgmBrickOptions(TAccessControl* control = nullptr);
+    ~TsgmBrickOptions() override;
+    static TsgmBrickOptions& Instance();
+    static bool Exists();
+    void DefineEntries() override;
+    void BuildPages(ToptPageDescriptions& pages) override;
 };
 
 // --- record --------------------------------------------------------------------------

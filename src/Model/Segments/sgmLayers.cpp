@@ -1,5 +1,7 @@
 #include "Model/Segments/sgmLayers.h"
 
+#include "Model/Segments/sgmSolidCuts.h"
+
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Model/modWall.h"
@@ -111,6 +113,11 @@ void TsgmLayer::Assign(TsgmRole& source)
         LayerSetting = layer->LayerSetting;
         KindOverride = layer->KindOverride;
     }
+}
+
+std::unique_ptr<TsgmPropertySetter> TsgmLayer::CreatePropertySetter(TsgmState& state)
+{
+    return std::make_unique<TsgmLayerPropSetter>(state.GetSegment());
 }
 
 int TsgmLayer::GetKind() const

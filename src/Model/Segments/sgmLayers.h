@@ -31,6 +31,7 @@ public:
     int GetTypeCode() const override { return TypeCode(); }
     void MaterialChanged(int) override { LayerSetting = 1; }
     bool AcceptsSlots() const override { return true; }
+    std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state) override;
     bool IsManual() const { return !Automatic; }
     bool IsAutomatic() const { return Automatic; }
 

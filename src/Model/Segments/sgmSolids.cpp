@@ -1,5 +1,7 @@
 #include "Model/Segments/sgmSolids.h"
 
+#include "Model/Segments/sgmSolidCuts.h"
+
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoSolids2D.h"
@@ -459,6 +461,11 @@ void TsgmPart::Assign(TsgmRole& source)
         Text = part->Text;
         PartFlag = part->GetPartFlag() ? 1 : 0;
     }
+}
+
+std::unique_ptr<TsgmPropertySetter> TsgmPart::CreatePropertySetter(TsgmState& state)
+{
+    return std::make_unique<TsgmPartSetter>(state.GetSegment());
 }
 
 // --- role list -----------------------------------------------------------------------

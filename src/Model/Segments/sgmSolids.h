@@ -140,6 +140,7 @@ class TsgmPart : public TsgmRigidSolid
 public:
     void GetCaption(std::string& text) override;
     void Assign(TsgmRole& source) override;
+    std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state) override;
 
     virtual double GetQuantity() const { return 1.0; }
     virtual int GetPartTypeCode() const = 0;

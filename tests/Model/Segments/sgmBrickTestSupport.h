@@ -174,7 +174,8 @@ struct TPartBytes
             }
         b.DataBlock(Id, tag, level, 1, minor, data);
     }
-    void EmitLevels(Bytes& b) const
+    // withPart false: levels 1 to 3 only (a layer has its own level 4).
+    void EmitLevels(Bytes& b, bool withPart = true) const
     {
         b.DataBlock(Id, 0x10000001, 1, 1, 0, Bytes().U8(0));
         b.RefBlock(Id, 0x10000000, 1, 1, 0, 0x20000011, {Segment});
@@ -182,7 +183,8 @@ struct TPartBytes
         Level(b, 2, 0x10000002, SolidMinor, Bytes().I32(1).I32(0));
         Level(b, 3, 0x10000003, 0, Bytes().I32(0));
         Level(b, 3, 0x10000007, 0, Bytes().Str(System).Str(Material).Str(Second));
-        Level(b, 4, 0x10000000, 0, Bytes().Str(Label).I32(Flag).Str(Text));
+        if (withPart)
+            Level(b, 4, 0x10000000, 0, Bytes().Str(Label).I32(Flag).Str(Text));
         for (const TOverride& o : Overrides)
             if (o.Tag != 0x10000000 && o.Tag != 0x10000002 && o.Tag != 0x10000003 && o.Tag != 0x10000007)
                 b.DataBlock(Id, o.Tag, o.Level, 1, o.Level == 2 ? SolidMinor : 0, o.Data);

@@ -569,3 +569,108 @@ TEST_F(BrickTest, RoundTripThroughTheWriter)
 
 } // namespace
 } // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+TEST_F(BrickTest, BrickOptionsCluster)
+{
+    ASSERT_TRUE(TsgmBrickOptions::Exists());
+    TsgmBrickOptions& options = TsgmBrickOptions::Instance();
+    auto* entry = dynamic_cast<ToptBooleanEntry*>(options.FindEntry("AutoThickness"));
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(entry->Value);
+    ToptPageDescriptions pages;
+    options.BuildPages(pages);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].Options.size(), 1u);
+    EXPECT_EQ(pages[0].Options[0].Caption, "Dicke automatisch");
+    EXPECT_EQ(pages[0].Options[0].Group, "Manuelle Elemente");
+}
+
+// Updaters run by priority, equal priorities in registration order, and only
+// for a brick whose setter is a brick setter.
+TEST_F(BrickTest, UpdatersByPriority)
+{
+    struct TLogUpdater : TsgmBrickUpdater
+    {
+        TLogUpdater(int p, std::vector<int>& log) : TsgmBrickUpdater(p), Log(log) {}
+        void BrickChanged(TsgmBrick&, TsgmBrickPropSetter&) override { Log.push_back(Priority); }
+        std::vector<int>& Log;
+    };
+    std::vector<int> log;
+    for (int p : {5, 1, 5, 0})
+        TsgmBrickUpdaterList::Instance().Register(std::make_unique<TLogUpdater>(p, log));
+    auto segment = BrickSegment(0, 0, 0.5, 0.25);
+    BrickOf(*segment).SetBounds(0, 0, 0.4, 0.25);
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 5, 5}));
+    log.clear();
+    segment->SetStateByCaption(TsgmLockedState::StateCaption()); // no setter
+    BrickOf(*segment).SetBounds(0, 0, 0.3, 0.25);
+    EXPECT_TRUE(log.empty());
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// A combination that dissolves clears every brick that points to it, also
+// one its member list does not name (it kept a dangling pointer before).
+TEST_F(BrickTest, DissolvedCombinationClearsUnlistedBricks)
+{
+    auto a = BrickSegment(0, 0, 0.5, 0.25);
+    auto b = BrickSegment(0.5, 0, 1, 0.25);
+    auto c = BrickSegment(1, 0, 1.5, 0.25);
+    ASSERT_TRUE(BrickOf(*a).AddToCombination(&BrickOf(*b)));
+    BrickOf(*c).SetCombinationLink(BrickOf(*a).GetCombination());
+    BrickOf(*a).LeaveCombination();
+    EXPECT_FALSE(BrickOf(*b).HasCombination());
+    EXPECT_FALSE(BrickOf(*c).HasCombination());
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// A pasted member whose partners were not pasted with it stands alone; one
+// pasted with its partner gets a combination of the two copies.
+TEST_F(BrickTest, PastedMembers)
+{
+    auto a = BrickSegment(0, 0, 0.5, 0.25);
+    auto b = BrickSegment(0.5, 0, 1, 0.25);
+    ASSERT_TRUE(BrickOf(*a).AddToCombination(&BrickOf(*b)));
+    {
+        auto pasted = wCreate<TsgmSegment>();
+        pasted->SetRole(BrickOf(*a).Clone(pasted.get()));
+        ASSERT_TRUE(BrickOf(*pasted).HasCombination());
+        TspRelocationTable table;
+        BrickOf(*pasted).Relocate(table);
+        EXPECT_FALSE(BrickOf(*pasted).HasCombination());
+        EXPECT_TRUE(BrickOf(*a).HasCombination()); // the source keeps its own
+    }
+    auto pa = wCreate<TsgmSegment>();
+    pa->SetRole(BrickOf(*a).Clone(pa.get()));
+    auto pb = wCreate<TsgmSegment>();
+    pb->SetRole(BrickOf(*b).Clone(pb.get()));
+    TspRelocationTable table;
+    table.AddObjectMapping(a.get(), pa.get());
+    table.AddObjectMapping(b.get(), pb.get());
+    BrickOf(*pa).Relocate(table);
+    ASSERT_TRUE(BrickOf(*pa).HasCombination());
+    EXPECT_EQ(BrickOf(*pa).GetCombination(), BrickOf(*pb).GetCombination());
+    EXPECT_EQ(BrickOf(*pa).GetCombination()->GetPartner(BrickOf(*pa)), &BrickOf(*pb));
+    EXPECT_EQ(BrickOf(*a).GetCombination()->GetPartner(BrickOf(*a)), &BrickOf(*b));
+}
+
+} // namespace
+} // namespace sy::test
