@@ -1,7 +1,9 @@
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Material/matDatabase.h"
 #include "Material/matMaterials.h"
+#include "Material/matSystems.h"
 #include "sgmBrickTestSupport.h"
 
 namespace sy::test
@@ -670,6 +672,56 @@ TEST_F(BrickTest, PastedMembers)
     EXPECT_EQ(BrickOf(*pa).GetCombination(), BrickOf(*pb).GetCombination());
     EXPECT_EQ(BrickOf(*pa).GetCombination()->GetPartner(BrickOf(*pa)), &BrickOf(*pb));
     EXPECT_EQ(BrickOf(*a).GetCombination()->GetPartner(BrickOf(*a)), &BrickOf(*b));
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// A manual element that follows the wall's thickness takes the entry of its
+// material system with exactly the new thickness (same category, attributes,
+// length and height); without one only its thickness changes.
+TEST_F(BrickCutTest, AdaptsToTheWallThickness)
+{
+    auto thin = std::make_unique<TMaterial>();
+    thin->MaterialID = "NF17";
+    thin->Extents.Set(0.5, 0.175, 0.25);
+    Db.Materials().List().Add(std::move(thin));
+    auto system = std::make_unique<TMaterialSystem>();
+    system->Name = "KS";
+    for (const char* id : {"NF", "NF17"})
+    {
+        auto ref = std::make_unique<TMaterialRef>();
+        ref->MaterialIDText = id;
+        system->Refs().List().Add(std::move(ref));
+    }
+    Db.Systems().List().Add(std::move(system));
+    Db.Normalize();
+    for (double thickness : {0.175, 0.3})
+    {
+        SCOPED_TRACE(thickness);
+        auto wall = wCreate<TWall>();
+        wall->GetPosition().SetBasePoint(0, 0, 0);
+        wall->GetPosition().SetBasePoint(1, 2.0, 0);
+        wall->RebuildShell();
+        auto segment = BrickSegment(0, 0, 0.5, 0.25);
+        TsgmSegment* s = segment.get();
+        wall->GetChildren().Add(segment.release());
+        s->SetOwner(wall.get());
+        TsgmBrick& brick = BrickOf(*s);
+        brick.MaterialSystemKey = "KS";
+        brick.MaterialKey = "NF";
+        brick.SetAutoThickness(true);
+        wall->GetShell()->SetThickness(thickness);
+        TMessage message(wall.get(), 0x3000000f, 0);
+        brick.Notify(&message);
+        EXPECT_DOUBLE_EQ(brick.Solid().GetThickness(), thickness);
+        EXPECT_EQ(brick.MaterialKey, thickness < 0.2 ? "NF17" : "NF");
+    }
 }
 
 } // namespace

@@ -295,3 +295,40 @@ TEST_F(LayerTest, GableCutAgainstWallAndNeighbours)
 
 } // namespace
 } // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// The mitre cut takes the wall's slanted start line as the first cut of a
+// body at the wall's start; a body away from the start gets none, and its
+// previous cut lines go anyway.
+TEST_F(LayerTest, MitreCutAtTheWallStart)
+{
+    auto wall = MakeWall();
+    // mitre lines in the wall's local plan system (x along the wall, the
+    // body's band from -0.24 to 0)
+    TsgmIntersection intersection;
+    intersection.CutLines[0] = TgeoLine2D::CreateFromCoords(-1, 0.0, 0.0, 0.24, -0.24);
+    intersection.CutLines[1] = TgeoLine2D::CreateFromCoords(-1, 2.0, 0.0, 1.76, -0.24);
+    TsgmSegment* atStart = AddSegment(*wall, TsgmBrick::CreateRole(nullptr), 0, 0, 0.5, 0.25);
+    TsgmSegment* away = AddSegment(*wall, TsgmBrick::CreateRole(nullptr), 1.0, 0, 1.5, 0.25);
+    TsgmSegment* atEnd = AddSegment(*wall, TsgmBrick::CreateRole(nullptr), 1.5, 0, 2.0, 0.25);
+    for (TsgmSegment* s : {atStart, away, atEnd})
+    {
+        BrickOf(*s).Solid().SetThickness(0.24);
+        TgeoLine2D old(-1, 1.2, 0, 1.25, -0.24);
+        BrickOf(*s).Solid().SetEndCutLineRaw(&old);
+        intersection.CutWithMitre(*s);
+    }
+    EXPECT_TRUE(BrickOf(*atStart).Solid().GetCutLine(0));
+    EXPECT_FALSE(BrickOf(*atStart).Solid().GetCutLine(1));
+    EXPECT_FALSE(BrickOf(*away).Solid().GetCutLine(0));
+    EXPECT_FALSE(BrickOf(*away).Solid().GetCutLine(1)); // the old one went
+    EXPECT_FALSE(BrickOf(*atEnd).Solid().GetCutLine(0));
+    EXPECT_TRUE(BrickOf(*atEnd).Solid().GetCutLine(1));
+}
+
+} // namespace
+} // namespace sy::test
