@@ -1,5 +1,5 @@
 // Feeds any bytes as a block stream to the readers of segments, roles and
-// states, the solid levels, bricks, brick attributes and combinations, on
+// states, the solid levels, layers, bricks, brick attributes and combinations, on
 // top of the building model. After the read the bricks are asked their cut
 // flags, relinked and their combinations left; then everything is freed.
 // Nothing may crash, leak or be freed twice.
@@ -11,6 +11,7 @@
 #include "Model/Segments/sgmBrickCombinations.h"
 #include "Model/Segments/sgmBrickCuts.h"
 #include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/modModel.h"
 #include "Options/optClusters.h"
@@ -48,6 +49,7 @@ TspFilerHierarchy& Hierarchy()
         RegisterModel(hierarchy);
         RegisterSegments(hierarchy);
         RegisterBricks(hierarchy);
+        RegisterLayers(hierarchy);
         // the singletons' slots exist before the handler, so that it runs
         // before they are destroyed
         TsgmBrickUpdaterList::Exists();
@@ -96,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TsgmSegmentRule::Check(segment, nullptr);
             if (auto* brick = dynamic_cast<TsgmBrick*>(segment->GetRole()))
                 bricks.push_back(brick);
+            if (auto* layer = dynamic_cast<TsgmLayer*>(segment->GetRole()))
+                layer->GetKind();
         }
     for (TsgmBrick* brick : bricks)
     {

@@ -71,7 +71,19 @@ def combination(oid, join, members, flag=True):
             data(oid, 0x10000001, 1, 1, 0, struct.pack('<i', join)) + ref(oid, 0x10000000, 1, 1, 0, 0x20000000, members))
 
 
+def layer(oid, seg, minor, kind):
+    b = cls(oid, 'SGM_LAYER', 4, 1, minor)
+    b += data(oid, 0x10000001, 1, 1, 0, b'\x00') + ref(oid, 0x10000000, 1, 1, 0, 0x20000011, [seg])
+    b += data(oid, 0x10000003, 2, 1, 1, solid())
+    b += data(oid, 0x10000007, 3, 1, 0, s('KS') + s('NF') + s(''))
+    b += data(oid, 0x10000000, 4, 1, minor, b'\x01' + s('L1') + struct.pack('<i', 1) + (b'\x01' if minor >= 2 else b''))
+    b += data(oid, 0x10000001, 4, 1, minor, struct.pack('<i', 2))
+    b += data(oid, 0x10000002, 4, 1, minor, struct.pack('<i', kind))
+    return b
+
+
 seeds = {
+    'layers': segment(10, 11) + layer(11, 10, 2, 0) + segment(20, 21) + layer(21, 20, 0, 9),
     'paired_wall': segment(10, 11) + brick(11, 10, 30) + segment(20, 21) + brick(21, 20, 30, x1=0.5) + combination(30, 2, [10, 20]),
     'join_count_zero': segment(10, 11) + brick(11, 10, 30) + segment(20, 21) + brick(21, 20, 30) + segment(40, 41) + brick(41, 40, 30) + combination(30, 0, [10, 20, 40]),
     'unlisted_brick': segment(10, 11) + brick(11, 10, 30) + segment(20, 21) + brick(21, 20, 30) + combination(30, 2, [10]),

@@ -2,7 +2,11 @@
 
 #include "Model/Segments/sgmSolidCuts.h"
 
+#include "Geometry2D/geoBSPTree2D.h"
+#include "Geometry2D/geoEdgeList2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Model/modWall.h"
 #include "Persistence/spBlocks.h"
@@ -166,6 +170,39 @@ int TsgmLayer::ComputeKind() const
             return 2;
     }
     return 1;
+}
+
+bool TsgmLayer::OverlapsWallShell() const
+{
+    TsgmSegment* segment = GetSegment();
+    TWall* wall = segment ? segment->GetWall() : nullptr;
+    TgeoShell2D* shell = wall ? wall->GetShell() : nullptr;
+    if (!shell || shell->ElevationOutline().GetCount() < 3)
+        return false;
+    std::unique_ptr<TgeoPolygon2D> outline = GetPolygon(1);
+    if (!outline || outline->GetCount() < 3)
+        return false;
+    const TgeoPolygon2D& wallOutline = shell->ElevationOutline();
+    std::unique_ptr<TgeoBSPTree2D> tree = TgeoBSPTree2D::CreateFromPolygon(wallOutline, 1e-6);
+    std::unique_ptr<TgeoEdgeList2D> pieces = tree->ClassifyPolygonEdges(*outline, 1e-6);
+    int outside = 0;
+    bool allInside = true;
+    for (int i = 0; i < pieces->GetCount(); ++i)
+    {
+        const int kind = pieces->GetEdge(i)->Kind;
+        allInside = allInside && kind == 1;
+        if (kind == -1)
+            ++outside;
+    }
+    if (allInside || outside <= 1)
+        return false;
+    std::unique_ptr<TgeoPolyLoops2D> rest = outline->Subtract(wallOutline, 1e-6, 1e-6);
+    if (!rest || rest->GetCount() == 0)
+        return false;
+    for (int i = 0; i < rest->GetCount(); ++i)
+        if (rest->GetLoop(i)->GetCount() <= 2)
+            return false;
+    return true;
 }
 
 bool TsgmLayer::IsSegmentRole(const TObject* object)

@@ -40,6 +40,9 @@ public:
     // override when it is not 0. Computed on every call.
     int GetKind() const;
     int ComputeKind() const;
+    // Whether the layer's outline (with gaps) reaches out of the wall's
+    // elevation outline by more than slivers.
+    bool OverlapsWallShell() const;
 
     static bool IsSegmentRole(const TObject* object);
     static TsgmLayer* SegmentRole(TObject* object);

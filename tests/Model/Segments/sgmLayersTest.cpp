@@ -332,3 +332,33 @@ TEST_F(LayerTest, MitreCutAtTheWallStart)
 
 } // namespace
 } // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+TEST_F(LayerTest, OverlapsWallShell)
+{
+    struct Case
+    {
+        const char* Name;
+        double X1, Y1, X2, Y2;
+        bool Overlaps;
+    } cases[] = {
+        {"inside, edges on the outline", 0, 0, 1, 1, false},
+        {"wholly inside", 0.5, 0.5, 1, 1, false},
+        {"reaching over the top", 0.5, 2.0, 1.0, 3.0, true},
+        {"reaching past the end", 1.5, 0.0, 2.5, 1.0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto wall = MakeWall();
+        TsgmSegment* s = AddSegment(*wall, TsgmLayer::CreateRole(nullptr), c.X1, c.Y1, c.X2, c.Y2);
+        EXPECT_EQ(static_cast<TsgmLayer*>(s->GetRole())->OverlapsWallShell(), c.Overlaps);
+    }
+}
+
+} // namespace
+} // namespace sy::test
