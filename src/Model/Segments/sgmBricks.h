@@ -88,6 +88,8 @@ public:
     // part
     int GetPartTypeCode() const override { return 6; }
     int GetPartSubTypeCode() const override { return 6; }
+    // The stored flag (the part base answers true).
+    bool GetPartFlag() const override { return PartFlag != 0; }
 
     // Both bricks in one combination; false when the other is none or both
     // belong to one already.

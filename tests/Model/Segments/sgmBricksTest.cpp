@@ -726,3 +726,26 @@ TEST_F(BrickCutTest, AdaptsToTheWallThickness)
 
 } // namespace
 } // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// A brick answers its stored part flag, and a copy keeps it; other parts
+// answer true.
+TEST_F(BrickTest, PartFlagOfBricks)
+{
+    auto segment = BrickSegment(0, 0, 0.5, 0.25);
+    TsgmBrick& brick = BrickOf(*segment);
+    EXPECT_FALSE(brick.GetPartFlag());
+    auto copy = brick.Clone(nullptr);
+    EXPECT_EQ(static_cast<TsgmBrick*>(copy.get())->PartFlag, 0);
+    brick.PartFlag = 1;
+    EXPECT_TRUE(brick.GetPartFlag());
+    auto part = TTestPart::CreateRole(nullptr);
+    EXPECT_TRUE(static_cast<TsgmPart*>(part.get())->GetPartFlag());
+}
+
+} // namespace
+} // namespace sy::test
