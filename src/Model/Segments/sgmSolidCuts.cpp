@@ -1,6 +1,9 @@
 #include "Model/Segments/sgmSolidCuts.h"
 
 #include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoEdgeList2D.h"
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoMiterLines2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoTransform2D.h"
@@ -108,7 +111,7 @@ void TsgmDisplacementList::Apply(TgeoPolygon2D& polygon, const TsgmRole* except)
 
 // --- intersection --------------------------------------------------------------------
 
-TsgmIntersection::TsgmIntersection(TWall* wall, bool force)
+TsgmIntersection::TsgmIntersection(TWall* wall, bool force) : InterlockLines(std::make_unique<TgeoEdgeList2D>())
 {
     if (wall)
         Init(*wall, force);
@@ -129,6 +132,7 @@ void TsgmIntersection::BuildCutLines()
 {
     CutLines[0].reset();
     CutLines[1].reset();
+    InterlockLines->Clear();
     TgeoShell2D* shell = Wall ? Wall->GetShell() : nullptr;
     if (!shell)
         return;
@@ -142,6 +146,13 @@ void TsgmIntersection::BuildCutLines()
             lines[i]->Transform(*toLocal);
         CutLines[i] = std::move(lines[i]);
     }
+    if (TgeoInterlockList2D* interlocks = Wall->GetInterlocks())
+        for (int i = 0; i < interlocks->Count(); ++i)
+            if (TgeoInterlock2D* interlock = interlocks->GetInterlock(i))
+                interlock->AddMitreLines(*InterlockLines, false);
+    if (toLocal)
+        for (int i = 0; i < InterlockLines->GetCount(); ++i)
+            InterlockLines->GetEdge(i)->Transform(*toLocal);
     if (shell->GetSideFlag())
         std::swap(CutLines[0], CutLines[1]);
 }
@@ -167,6 +178,34 @@ void TsgmIntersection::CutWithMitre(TsgmSegment& segment) const
         solid->SetCutLine(0, CutLines[0].get());
     if (CutLines[1] && meets(*CutLines[1], x2))
         solid->SetCutLine(1, CutLines[1].get());
+    // Interlocks: a slanted line over the body's height range that passes a
+    // corner of the footprint cuts that end.
+    const double bottom = solid->GetMinY(), top = bottom + solid->GetHeight();
+    const TgeoPoint2D corner[4] = {{x1, low}, {x2, low}, {x2, high}, {x1, high}};
+    auto passes = [&](const TgeoLine2D& line, const TgeoPoint2D& p)
+    {
+        const double dx = line.P2.X - line.P1.X, dy = line.P2.Y - line.P1.Y;
+        const double length = std::hypot(dx, dy);
+        return length > 0 && std::fabs(dx * (p.Y - line.P1.Y) - dy * (p.X - line.P1.X)) / length <= 0.005;
+    };
+    const TgeoLine2D* first = nullptr;
+    const TgeoLine2D* second = nullptr;
+    for (int i = 0; InterlockLines && i < InterlockLines->GetCount(); ++i)
+    {
+        auto* line = dynamic_cast<const TgeoMiterLine2D*>(InterlockLines->GetEdge(i));
+        if (!line || !(bottom > line->Lower - 0.002 && top < line->Upper + 0.002))
+            continue;
+        if ((line->P2.X - line->P1.X) * (line->P2.Y - line->P1.Y) == 0)
+            continue;
+        if (!first && (passes(*line, corner[0]) || passes(*line, corner[3])))
+            first = line;
+        if (!second && (passes(*line, corner[1]) || passes(*line, corner[2])))
+            second = line;
+    }
+    if (first)
+        solid->SetCutLine(0, first);
+    if (second)
+        solid->SetCutLine(1, second);
 }
 
 void TsgmIntersection::CutWithGable(TsgmSegment& segment) const

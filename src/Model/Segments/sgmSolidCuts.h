@@ -22,6 +22,7 @@ class TsgmPart;
 
 class TgeoPolygon2D;
 class TgeoPolyLoops2D;
+class TgeoEdgeList2D;
 
 // The slot geometry of a slot role (none for any other role); the slot
 // module installs it. Without it a body is cut with no slots.
@@ -81,6 +82,9 @@ public:
     TsgmDisplacementList Displacements;
     // 0 the start, 1 the end mitre line; none when the wall has no such end.
     std::unique_ptr<TgeoLine2D> CutLines[2];
+    // The mitre lines of the wall's interlocks (each a TgeoMiterLine2D with
+    // its height range).
+    std::unique_ptr<TgeoEdgeList2D> InterlockLines;
 
 private:
     void BuildCutLines();

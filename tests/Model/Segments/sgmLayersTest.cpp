@@ -1,3 +1,5 @@
+#include "Geometry2D/geoEdgeList2D.h"
+#include "Geometry2D/geoMiterLines2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Model/Segments/sgmLayers.h"
@@ -328,6 +330,24 @@ TEST_F(LayerTest, MitreCutAtTheWallStart)
     EXPECT_FALSE(BrickOf(*away).Solid().GetCutLine(1)); // the old one went
     EXPECT_FALSE(BrickOf(*atEnd).Solid().GetCutLine(0));
     EXPECT_TRUE(BrickOf(*atEnd).Solid().GetCutLine(1));
+
+    // interlock lines: a slanted one through a start corner over the body's
+    // height cuts the start; one whose height range misses the body, and one
+    // along the wall, cut nothing
+    auto line = [](double x1, double y1, double x2, double y2, double lower, double upper)
+    {
+        auto l = std::make_unique<TgeoMiterLine2D>(-1, x1, y1, x2, y2);
+        l->SetRange(lower, upper);
+        return l;
+    };
+    intersection.InterlockLines->AddEdge(line(0.6, 0, 0.7, -0.24, 0.0, 0.25), 0, 1e-6);
+    intersection.InterlockLines->AddEdge(line(0.9, -0.24, 0.95, 0, 1.0, 2.0), 0, 1e-6);
+    intersection.InterlockLines->AddEdge(line(0, -0.24, 2, -0.24, 0.0, 0.25), 0, 1e-6);
+    TsgmSegment* interlocked = AddSegment(*wall, TsgmBrick::CreateRole(nullptr), 0.6, 0, 0.9, 0.25);
+    BrickOf(*interlocked).Solid().SetThickness(0.24);
+    intersection.CutWithMitre(*interlocked);
+    ASSERT_TRUE(BrickOf(*interlocked).Solid().GetCutLine(0));
+    EXPECT_FALSE(BrickOf(*interlocked).Solid().GetCutLine(1));
 }
 
 } // namespace
