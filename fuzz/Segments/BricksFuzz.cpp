@@ -54,18 +54,20 @@ TspFilerHierarchy& Hierarchy()
         // before they are destroyed
         TsgmBrickUpdaterList::Exists();
         TsgmBrickCutDetermination::Exists();
-        std::atexit([] {
-            UnregisterBricks();
-            UnregisterSegments();
-            UnregisterModel();
-            if (ToptAppBase::Exists())
+        std::atexit(
+            []
             {
-                ToptAppBase::Instance().WriteBack = false;
-                ToptAppBase::ReleaseInstance();
-            }
-            TUpdateLocks::DestroySingleton();
-            TUpdateManager::DestroySingleton();
-        });
+                UnregisterBricks();
+                UnregisterSegments();
+                UnregisterModel();
+                if (ToptAppBase::Exists())
+                {
+                    ToptAppBase::Instance().WriteBack = false;
+                    ToptAppBase::ReleaseInstance();
+                }
+                TUpdateLocks::DestroySingleton();
+                TUpdateManager::DestroySingleton();
+            });
         return &hierarchy;
     }();
     return *h;

@@ -182,7 +182,8 @@ TsgmBrickAttribWriter::TsgmBrickAttribWriter()
 void TsgmBrickAttribWriter::Write(TObject* object)
 {
     auto* attribute = static_cast<TsgmBrickAttrib*>(object);
-    BlockWriter->WriteCardinal(kSgmAttribIdTag, static_cast<uint32_t>(attribute->ID), IspFieldWriter::DefaultX);
+    BlockWriter->WriteCardinal(kSgmAttribIdTag, static_cast<uint32_t>(attribute->ID),
+                               IspFieldWriter::DefaultX);
     WriteObjectReference(*BlockWriter, kSgmAttribOwnerTag, kSgmAttribOwnerKind, attribute->GetOwner());
 }
 

@@ -5,8 +5,8 @@
 // brick to each attribute and drops the ones that cannot follow it.
 
 #include "Persistence/spAdoption.h"
-#include "Persistence/spManagedObjects.h"
 #include "Persistence/spFilers.h"
+#include "Persistence/spManagedObjects.h"
 
 #include <cstdint>
 #include <memory>

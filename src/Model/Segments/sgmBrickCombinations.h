@@ -5,10 +5,10 @@
 // bricks that point to it, so that no brick is left pointing to a freed
 // combination, whether it is listed or not.
 
-#include "Persistence/spManagedObjects.h"
-#include "Persistence/spFilers.h"
-#include "Root/wObjects.h"
 #include "Framework/UpdateManager.h"
+#include "Persistence/spFilers.h"
+#include "Persistence/spManagedObjects.h"
+#include "Root/wObjects.h"
 
 #include <cstdint>
 #include <memory>

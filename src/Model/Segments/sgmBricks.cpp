@@ -9,9 +9,9 @@
 #include "Model/Segments/sgmBrickCombinations.h"
 #include "Model/Segments/sgmBrickCuts.h"
 #include "Model/modWall.h"
+#include "Options/optTranslation.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
-#include "Options/optTranslation.h"
 #include "Persistence/spWriter.h"
 
 #include <cmath>
@@ -498,7 +498,8 @@ bool MatchesMaterialRef(const TMaterialRef& current, const TMaterialRef& candida
     for (int32_t category = 0; category < matCategoryCount; ++category)
         if (a->Attribs.GetText(category) != b->Attribs.GetText(category))
             return false;
-    return std::fabs(a->GetHeight() - b->GetHeight()) < 1e-4 && std::fabs(a->GetLength() - b->GetLength()) < 1e-4 &&
+    return std::fabs(a->GetHeight() - b->GetHeight()) < 1e-4 &&
+           std::fabs(a->GetLength() - b->GetLength()) < 1e-4 &&
            std::fabs(b->GetThickness() - thickness) < 1e-4;
 }
 
@@ -686,7 +687,9 @@ namespace
 TsgmBrickOptions* gBrickOptions = nullptr;
 } // namespace
 
-TsgmBrickOptions::TsgmBrickOptions(TAccessControl* control) : ToptSYCluster("Segments.Bricks", false, control) {}
+TsgmBrickOptions::TsgmBrickOptions(TAccessControl* control) : ToptSYCluster("Segments.Bricks", false, control)
+{
+}
 
 TsgmBrickOptions::~TsgmBrickOptions()
 {

@@ -135,7 +135,8 @@ int TsgmLayer::ComputeKind() const
     TWall* wall = segment ? segment->GetWall() : nullptr;
     if (!wall)
         return 0;
-    const double level = wall->GetStaircaseLevel(kMaxStaircaseLength, kMinStaircaseHeight, kMaxStaircaseHeight);
+    const double level =
+        wall->GetStaircaseLevel(kMaxStaircaseLength, kMinStaircaseHeight, kMaxStaircaseHeight);
     const TgeoPolygon2D& stored = Solid().GetOutlinePolygon();
     bool above = stored.GetCount() > 0;
     for (int i = 0; i < stored.GetCount() && above; ++i)

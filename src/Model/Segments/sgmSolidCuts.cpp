@@ -6,9 +6,9 @@
 #include "Geometry2D/geoMiterLines2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
-#include "Geometry2D/geoTransform2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
+#include "Geometry2D/geoTransform2D.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmSolids.h"
@@ -111,7 +111,8 @@ void TsgmDisplacementList::Apply(TgeoPolygon2D& polygon, const TsgmRole* except)
 
 // --- intersection --------------------------------------------------------------------
 
-TsgmIntersection::TsgmIntersection(TWall* wall, bool force) : InterlockLines(std::make_unique<TgeoEdgeList2D>())
+TsgmIntersection::TsgmIntersection(TWall* wall, bool force)
+    : InterlockLines(std::make_unique<TgeoEdgeList2D>())
 {
     if (wall)
         Init(*wall, force);
@@ -171,7 +172,8 @@ void TsgmIntersection::CutWithMitre(TsgmSegment& segment) const
     // a face or its end.
     auto meets = [&](const TgeoLine2D& line, double endX)
     {
-        return LineMeetsSegment(line, x1, low, x2, low, 1e-6) || LineMeetsSegment(line, x1, high, x2, high, 1e-6) ||
+        return LineMeetsSegment(line, x1, low, x2, low, 1e-6) ||
+               LineMeetsSegment(line, x1, high, x2, high, 1e-6) ||
                LineMeetsSegment(line, endX, low, endX, high, 1e-6);
     };
     if (CutLines[0] && meets(*CutLines[0], x1))

@@ -592,5 +592,4 @@ void RegisterSolids(TspFilerHierarchy& hierarchy)
     hierarchy.RegisterWriter(std::make_unique<TsgmPartWriter>());
 }
 
-
 } // namespace sy

@@ -43,7 +43,8 @@ class TTestAttrib : public TsgmBrickAttrib
 {
     SY_CLASS(TTestAttrib, TsgmBrickAttrib)
 public:
-    TTestAttrib(int32_t id = 0, int priority = 0, bool valid = true) : TsgmBrickAttrib(id), Priority(priority), Valid(valid)
+    TTestAttrib(int32_t id = 0, int priority = 0, bool valid = true)
+        : TsgmBrickAttrib(id), Priority(priority), Valid(valid)
     {
         ++Alive;
     }
@@ -214,7 +215,8 @@ struct TBrickBytes : TPartBytes
     }
 };
 
-inline void EmitCombination(Bytes& b, uint32_t id, bool flag, int32_t joinCount, const std::vector<uint32_t>& members)
+inline void EmitCombination(Bytes& b, uint32_t id, bool flag, int32_t joinCount,
+                            const std::vector<uint32_t>& members)
 {
     b.ClassBlock(id, 1, 1, 0, "SGM_BRICKCOMBI");
     b.DataBlock(id, 0x10000000, 1, 1, 0, Bytes().U8(flag ? 1 : 0));

@@ -239,7 +239,8 @@ TEST_F(BrickCutTest, FlagsByShape)
 {
     auto rect = [](double w, double h) { return TgeoPolygon2D::CreateRect(0, 0, w, h); };
     auto l = TgeoPolygon2D::Create();
-    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {0.5, 0}, {0.5, 0.1}, {0.3, 0.1}, {0.3, 0.25}, {0, 0.25}})
+    for (auto [x, y] : std::vector<std::pair<double, double>>{
+             {0, 0}, {0.5, 0}, {0.5, 0.1}, {0.3, 0.1}, {0.3, 0.25}, {0, 0.25}})
         l->AddPoint(x, y, 0);
     auto trapezoid = TgeoPolygon2D::Create();
     for (auto [x, y] : std::vector<std::pair<double, double>>{{0.05, 0}, {0.45, 0}, {0.5, 0.25}, {0, 0.25}})
@@ -362,7 +363,7 @@ TEST_F(BrickTest, BrickRecordsWithCombinationAndAttribute)
     ASSERT_EQ(x->Attributes().Count(), 1);
     EXPECT_EQ(x->Attributes().GetItem(0)->ID, 10001);
     EXPECT_EQ(x->Attributes().GetItem(0)->GetOwner(), x); // the list's brick
-    EXPECT_EQ(read.Objects.size(), 2u); // nothing but the segments is left over
+    EXPECT_EQ(read.Objects.size(), 2u);                   // nothing but the segments is left over
 }
 
 // A combination read with JoinCount 0 goes at the first removal, however
@@ -490,7 +491,10 @@ class TOldJointReader : public TspObjectReader
     SY_CLASS(TOldJointReader, TspObjectReader)
 public:
     TOldJointReader() : TspObjectReader(TOldJoint::StaticClass(), "TEST_OLDJOINT", 1, 0) {}
-    std::unique_ptr<TObject> CreateInstance(const TspClassBlock&) override { return std::make_unique<TOldJoint>(); }
+    std::unique_ptr<TObject> CreateInstance(const TspClassBlock&) override
+    {
+        return std::make_unique<TOldJoint>();
+    }
 };
 
 int gConverted = 0;

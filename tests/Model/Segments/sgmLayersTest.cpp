@@ -1,8 +1,8 @@
+#include "Model/Segments/sgmLayers.h"
 #include "Geometry2D/geoEdgeList2D.h"
 #include "Geometry2D/geoMiterLines2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
-#include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmSolidCuts.h"
 #include "sgmBrickTestSupport.h"
 
@@ -34,7 +34,8 @@ protected:
         wall->GetShell()->SetElevationOutline(rect);
         return wall;
     }
-    TsgmSegment* AddSegment(TWall& wall, std::unique_ptr<TsgmRole> role, double x1, double y1, double x2, double y2)
+    TsgmSegment* AddSegment(TWall& wall, std::unique_ptr<TsgmRole> role, double x1, double y1, double x2,
+                            double y2)
     {
         auto segment = wCreate<TsgmSegment>();
         role->SetBounds(x1, y1, x2, y2);
@@ -155,7 +156,8 @@ TEST_F(LayerTest, KindFromTheNeighbours)
     // wholly above the wall's lower top of a stair wall: a staircase part
     auto wall = MakeWall();
     TgeoPolygon2D step;
-    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {2, 0}, {2, 2.5}, {1.6, 2.5}, {1.6, 2.0}, {0, 2.0}})
+    for (auto [x, y] :
+         std::vector<std::pair<double, double>>{{0, 0}, {2, 0}, {2, 2.5}, {1.6, 2.5}, {1.6, 2.0}, {0, 2.0}})
         step.AddPoint(x, y, 1e-9);
     wall->GetShell()->SetElevationOutline(step);
     TsgmSegment* s = AddSegment(*wall, TsgmLayer::CreateRole(nullptr), 1.6, 2.0, 2.0, 2.5);
