@@ -12,6 +12,8 @@
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
 #include "Material/matPlants.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
@@ -132,6 +134,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         [] { UnregisterWallStateTransitions(); });
     list.Add(
         "Segments", [&filers] { RegisterSegments(filers); }, [] { UnregisterSegments(); });
+    list.Add(
+        "Bricks", [&filers] { RegisterBricks(filers); }, [] { UnregisterBricks(); });
+    list.Add("Layers", [&filers] { RegisterLayers(filers); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });
