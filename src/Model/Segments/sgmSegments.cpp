@@ -17,36 +17,6 @@
 namespace sy
 {
 
-// --- dimensioning ---------------------------------------------------------------------
-
-bool TsgmDimensioning::ReadData(TspDataBlock& block)
-{
-    int32_t layout = 0;
-    if (!block.ReadInteger(layout) || !block.ReadString(VerticalGroup) ||
-        !block.ReadString(HorizontalGroup) || !block.ReadInteger(VerticalPosition) ||
-        !block.ReadInteger(HorizontalPosition))
-        return false;
-    if (layout > 1 && (!block.ReadBoolean(VerticalOn) || !block.ReadBoolean(HorizontalOn)))
-        return false;
-    if (layout > 2 && (!block.ReadBoolean(VerticalSuppressed) || !block.ReadBoolean(HorizontalSuppressed)))
-        return false;
-    return true;
-}
-
-void TsgmDimensioning::WriteData(uint32_t tag, TspBlockWriter& writer) const
-{
-    constexpr int32_t x = IspFieldWriter::DefaultX;
-    writer.WriteInteger(tag, kLayout, x);
-    writer.WriteString(tag, VerticalGroup, x);
-    writer.WriteString(tag, HorizontalGroup, x);
-    writer.WriteInteger(tag, VerticalPosition, x);
-    writer.WriteInteger(tag, HorizontalPosition, x);
-    writer.WriteBoolean(tag, VerticalOn, x);
-    writer.WriteBoolean(tag, HorizontalOn, x);
-    writer.WriteBoolean(tag, VerticalSuppressed, x);
-    writer.WriteBoolean(tag, HorizontalSuppressed, x);
-}
-
 bool IsgmDepictionCluster::KnowsDepiction(const std::string& name) const
 {
     if (name == "Standard")
@@ -74,7 +44,85 @@ void TsgmRole::SetDimensioned(bool on)
     if (!on)
         fDimensioning.reset();
     else if (!fDimensioning)
-        fDimensioning = std::make_unique<TsgmDimensioning>();
+        fDimensioning = std::make_unique<TsgmDimensioning>(this);
+}
+
+void TsgmRole::ApplyDimensionOptions(bool horizontal, bool vertical)
+{
+    TsgmDimensionOptions* options = GetDimensionOptions();
+    if (!fDimensioning || !options)
+        return;
+    if (horizontal && vertical)
+        fDimensioning->ApplyOptions(*options);
+    else if (horizontal)
+        fDimensioning->ApplyHorzOptions(*options);
+    else if (vertical)
+        fDimensioning->ApplyVertOptions(*options);
+}
+
+void TsgmRole::ResetHorzDimensioning()
+{
+    if (!fDimensioning)
+        return;
+    fDimensioning->SetHorzDimensioned(false);
+    if (!fDimensioning->HorzDimensioned && !fDimensioning->VertDimensioned)
+        SetDimensioned(false);
+}
+
+void TsgmRole::ResetVertDimensioning()
+{
+    if (!fDimensioning)
+        return;
+    fDimensioning->SetVertDimensioned(false);
+    if (!fDimensioning->HorzDimensioned && !fDimensioning->VertDimensioned)
+        SetDimensioned(false);
+}
+
+void TsgmRole::ReapplyDimensionOptions()
+{
+    TsgmDimensionOptions* options = GetDimensionOptions();
+    if (!fDimensioning || !options)
+        return;
+    if (!fSegment)
+    {
+        fDimensioning->ApplyOptions(*options);
+        return;
+    }
+    TsgmChangeBracket bracket(*fSegment);
+    fDimensioning->ApplyOptions(*options);
+}
+
+void TsgmRole::ResetDimensioningFromOptions(bool horizontal, bool vertical)
+{
+    TsgmDimensionOptions* options = GetDimensionOptions();
+    if (!fDimensioning || !options)
+        return;
+    auto apply = [&]
+    {
+        if (horizontal)
+            fDimensioning->ApplyHorzOptions(*options);
+        if (vertical)
+            fDimensioning->ApplyVertOptions(*options);
+    };
+    if (!fSegment)
+    {
+        apply();
+        return;
+    }
+    TsgmChangeBracket bracket(*fSegment);
+    apply();
+    if (auto* wall = dynamic_cast<TwObject*>(fSegment->GetOwner()))
+        wall->Notify(0x30000005);
+}
+
+void TsgmRole::PushDimensioningCopy()
+{
+    fDimensioning = TsgmDimensioning::PushCopy(std::move(fDimensioning));
+}
+
+void TsgmRole::PopDimensioningCopy()
+{
+    fDimensioning = TsgmDimensioning::PopCopy(std::move(fDimensioning));
 }
 
 void TsgmRole::Assign(TsgmRole& source)
@@ -86,8 +134,9 @@ void TsgmRole::Assign(TsgmRole& source)
         if (TsgmPropertySetter* setter = fSegment->GetPropertySetter())
             setter->AdaptToWall(*wall);
     SetBoundsByPoints(x1, y1, x2, y2);
-    // The copy of the dimensioning by the kind's dimension options comes
-    // with the dimension options.
+    if (TsgmDimensionOptions* options = GetDimensionOptions();
+        options && options->GetCopyDimensioning() && fDimensioning && source.fDimensioning)
+        fDimensioning->Assign(*source.fDimensioning);
 }
 
 std::string TsgmRole::TypeNameOf(const std::string& className)
@@ -131,19 +180,6 @@ std::unique_ptr<TsgmPropertySetter> TsgmRole::CreatePropertySetter(TsgmState& st
 
 namespace
 {
-// BeginChange(0) ... EndChange on the segment, closed on every exit path.
-class TChangeBracket
-{
-public:
-    explicit TChangeBracket(TsgmSegment& segment) : fSegment(segment) { fSegment.BeginChange(0); }
-    ~TChangeBracket() { fSegment.EndChange(); }
-    TChangeBracket(const TChangeBracket&) = delete;
-    TChangeBracket& operator=(const TChangeBracket&) = delete;
-
-private:
-    TsgmSegment& fSegment;
-};
-
 TsgmRole* RoleOf(TsgmSegment* segment)
 {
     return segment ? segment->GetRole() : nullptr;
@@ -155,7 +191,7 @@ void ChangeRole(TsgmSegment* segment, double current, double value, double lower
     TsgmRole* role = RoleOf(segment);
     if (!role || value <= lower || std::abs(current - value) <= 1e-6)
         return;
-    TChangeBracket bracket(*segment);
+    TsgmChangeBracket bracket(*segment);
     set(*role, value);
 }
 } // namespace
@@ -241,7 +277,7 @@ bool TsgmChangeableState::SetRoleByCaption(const std::string& caption)
         role = factory.CreateDefaultRole(segment);
     if (!role)
         return false;
-    TChangeBracket bracket(*segment);
+    TsgmChangeBracket bracket(*segment);
     fSetter.reset();
     if (TsgmRole* old = segment->GetRole())
         role->Assign(*old);

@@ -5,6 +5,7 @@
 // role of another kind; the segment's state decides what may be changed.
 
 #include "Framework/UpdateManager.h"
+#include "Model/Segments/sgmDimensioning.h"
 #include "Persistence/spManagedObjects.h"
 #include "Root/wProducts.h"
 #include "Root/wRelations.h"
@@ -28,31 +29,17 @@ class TutlTraceLog;
 class TgeoPolygon2D;
 class TgeoTransform2D;
 
-// The dimension data a role carries: groups, sides and switches of the
-// vertical and horizontal dimension chains. A fresh one dimensions upwards
-// on the right (vertical 1) and below (horizontal -1), both directions off.
-class TsgmDimensioning
+// BeginChange(0) ... EndChange on a model object, closed on every exit path.
+class TsgmChangeBracket
 {
 public:
-    static constexpr int32_t kLayout = 3;
+    explicit TsgmChangeBracket(TwObject& object) : fObject(object) { fObject.BeginChange(0); }
+    ~TsgmChangeBracket() { fObject.EndChange(); }
+    TsgmChangeBracket(const TsgmChangeBracket&) = delete;
+    TsgmChangeBracket& operator=(const TsgmChangeBracket&) = delete;
 
-    std::string VerticalGroup;
-    std::string HorizontalGroup;
-    int32_t VerticalPosition = 1;
-    int32_t HorizontalPosition = -1;
-    bool VerticalOn = false;
-    bool HorizontalOn = false;
-    bool VerticalSuppressed = false;
-    bool HorizontalSuppressed = false;
-
-    // Reads the embedded data (layout, two groups, two positions, and the
-    // switches the layout has); fields an older layout lacks keep their
-    // values. False when the block ends early or the layout is unknown; the
-    // fields read before stay.
-    bool ReadData(TspDataBlock& block);
-    // Always the newest layout with all nine fields.
-    void WriteData(uint32_t tag, TspBlockWriter& writer) const;
-    void AssignValues(const TsgmDimensioning& source) { *this = source; }
+private:
+    TwObject& fObject;
 };
 
 // The depiction variants of a role kind (segment depiction clusters live
@@ -102,8 +89,10 @@ public:
 
     void Relocate(const TspRelocationTable&) override {}
 
-    virtual TObject* GetDimensionOptions() { return nullptr; }
-    virtual void ApplyDimensionOptions(bool, bool) {}
+    // The role kind's dimension defaults; none in the base.
+    virtual TsgmDimensionOptions* GetDimensionOptions() { return nullptr; }
+    // From the kind's defaults, into an existing dimensioning only.
+    virtual void ApplyDimensionOptions(bool horizontal, bool vertical);
     virtual void Initialize() { fDimensioning.reset(); }
     virtual double GetX() const = 0;
     virtual double GetY() const = 0;
@@ -124,9 +113,11 @@ public:
     virtual TsgmRole* BeforeRemove() { return this; }
     virtual size_t GetMemorySize() const { return sizeof(TsgmRole); }
     virtual void Notify(TMessage*) {}
-    virtual void ResetHorzDimensioning() {}
-    virtual void ResetVertDimensioning() {}
-    virtual void ReapplyDimensionOptions() {}
+    // The direction off; without any direction on the dimensioning goes.
+    virtual void ResetHorzDimensioning();
+    virtual void ResetVertDimensioning();
+    // The kind's defaults for both directions, inside a change bracket.
+    virtual void ReapplyDimensionOptions();
     virtual void GetCaption(std::string& text) { GetTypeCaption(text); }
     // Reports what is wrong with the role into report (may be none).
     virtual bool CheckConsistency(TutlTraceLog*) { return true; }
@@ -169,6 +160,14 @@ public:
     TsgmSegment* GetSegment() const noexcept { return fSegment; }
     void SetSegment(TsgmSegment* segment) noexcept { fSegment = segment; }
     TsgmDimensioning* GetDimensioning() const noexcept { return fDimensioning.get(); }
+    // A working copy replaces the dimensioning until PopDimensioningCopy
+    // gives the original back.
+    void PushDimensioningCopy();
+    void PopDimensioningCopy();
+    // For kinds that always keep their dimensioning: the kind's defaults of
+    // the directions, inside the segment's change bracket, the wall told
+    // 0x30000005.
+    void ResetDimensioningFromOptions(bool horizontal, bool vertical);
 
     // "Tsgm" plus the rest lower-cased gives the rest; any other name stays.
     static std::string TypeNameOf(const std::string& className);
