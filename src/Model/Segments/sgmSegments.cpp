@@ -8,7 +8,10 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
+#include "Root/wRepresentations.h"
+#include "Root/wSpatial.h"
 #include "Utils/utlTraceLog.h"
+#include "v2d/Attribs/v2dColors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -178,6 +181,11 @@ std::unique_ptr<TsgmPropertySetter> TsgmRole::CreatePropertySetter(TsgmState& st
 
 // --- property setter ------------------------------------------------------------------
 
+std::unique_ptr<Tv2dColorBlend> IsgmDepictionCluster::CreateLockedColorBlend(const std::string&) const
+{
+    return nullptr;
+}
+
 namespace
 {
 TsgmRole* RoleOf(TsgmSegment* segment)
@@ -292,6 +300,33 @@ TsgmPropertySetter* TsgmChangeableState::GetPropertySetter()
         if (TsgmRole* role = RoleOf(GetSegment()))
             fSetter = role->CreatePropertySetter(*this);
     return fSetter.get();
+}
+
+std::unique_ptr<TgeoPolygon2D> TsgmChangeableState::GetEditOutline()
+{
+    auto* outline = dynamic_cast<IsgmOutlineEditing*>(RoleOf(GetSegment()));
+    return outline ? outline->GetEditOutline() : nullptr;
+}
+
+void TsgmChangeableState::SetEditOutline(const TgeoPolygon2D& polygon)
+{
+    auto* outline = dynamic_cast<IsgmOutlineEditing*>(RoleOf(GetSegment()));
+    if (!outline)
+        return;
+    TsgmChangeBracket bracket(*GetSegment());
+    outline->SetEditOutline(polygon);
+}
+
+bool TsgmChangeableState::AcceptsOutlineOwner(TObject* object)
+{
+    auto* outline = dynamic_cast<IsgmOutlineEditing*>(RoleOf(GetSegment()));
+    return outline && outline->AcceptsOutlineOwner(object);
+}
+
+std::unique_ptr<TsgmModelController> TsgmChangeableState::CreateModelController(TWall* wall)
+{
+    TsgmRole* role = RoleOf(GetSegment());
+    return role ? role->CreateModelController(wall) : nullptr;
 }
 
 TsgmRole* TsgmChangeableState::GetEditableRole()
@@ -483,7 +518,81 @@ void TsgmSegment::TransformRepresentations(const TgeoTransform2D& system)
     EndChange();
 }
 
-std::unique_ptr<TgeoPolygon2D> TsgmSegment::GetProvidedPolygon(uint32_t kind) const
+void TsgmSegment::AddSpatialEntries(TwSpatialObjectLocation& location, TwVisual* owner)
+{
+    if (!fRole || owner != GetWall() || !owner)
+        return;
+    if (std::unique_ptr<TgeoPolygon2D> polygon = fRole->GetPolygon(1))
+        AddSpatialPolygon(location, this, *polygon);
+}
+
+TObject* TsgmSegment::GetSectionObject()
+{
+    auto* part = dynamic_cast<IsgmSectionPart*>(fRole.get());
+    return part ? part->GetSectionObject() : nullptr;
+}
+
+bool TsgmSegment::IsWallRelevantPart()
+{
+    auto* part = dynamic_cast<IsgmSectionPart*>(fRole.get());
+    return part && part->IsWallRelevantPart();
+}
+
+std::unique_ptr<TgeoPolygon2D> TsgmSegment::GetEditOutline()
+{
+    return fState ? fState->GetEditOutline() : nullptr;
+}
+
+void TsgmSegment::SetEditOutline(const TgeoPolygon2D& outline)
+{
+    if (fState)
+        fState->SetEditOutline(outline);
+}
+
+bool TsgmSegment::AcceptsOutlineOwner(TObject* object)
+{
+    return fState && fState->AcceptsOutlineOwner(object);
+}
+
+void TsgmSegment::GetWallIdent(std::string& text)
+{
+    TWall* wall = GetWall();
+    text = wall ? wall->Ident() : std::string();
+}
+
+std::unique_ptr<TgeoPolygon2D> TsgmSegment::GetViewOutline(const std::string& viewKey, bool grow)
+{
+    if (viewKey != "~.Elevation" || !fRole)
+        return nullptr;
+    std::unique_ptr<TgeoPolygon2D> outline = fRole->GetPolygon(0);
+    if (outline)
+        outline->Offset(true, grow ? 0.025 : -0.025);
+    return outline;
+}
+
+void TsgmSegment::MoveBy(double dx, double dy)
+{
+    if (fRole)
+    {
+        fRole->SetX(fRole->GetX() + dx);
+        fRole->SetY(fRole->GetY() + dy);
+    }
+    TwRepresentationItems& items = Representations();
+    for (int i = 0; i < items.GetCount(); ++i)
+        if (auto* movable = dynamic_cast<IsgmMovable*>(items.GetItem(i)))
+            movable->MoveBy(dx, dy);
+}
+
+void TsgmSegment::TransformCrossSection(double a, double b)
+{
+    auto* section = dynamic_cast<IsgmCrossSection*>(fRole.get());
+    if (!section)
+        return;
+    TsgmChangeBracket bracket(*this);
+    section->TransformCrossSection(a, b);
+}
+
+std::unique_ptr<TgeoPolygon2D> TsgmSegment::GetProvidedPolygon(uint32_t kind)
 {
     if (!fRole)
         return nullptr;
@@ -668,6 +777,30 @@ IsgmDepictionCluster* TsgmRoleFactory::GetDepictions(const TsgmRole& role) const
         if (e.RoleClass == &role.ClassType())
             return e.Depictions;
     return nullptr;
+}
+
+} // namespace sy
+
+namespace sy
+{
+
+// --- controllers ----------------------------------------------------------------------
+
+void TsgmModelController::BeginTransaction(const std::string& caption)
+{
+    if (fSegment)
+        fSegment->BeginTransaction(caption);
+}
+
+void TsgmModelController::EndTransaction()
+{
+    if (fSegment)
+        fSegment->EndTransaction();
+}
+
+TObject* TsgmModelController::GetSelectionList() const
+{
+    return fContext ? fContext->GetSelectionList() : nullptr;
 }
 
 } // namespace sy
