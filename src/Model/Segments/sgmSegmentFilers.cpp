@@ -1,5 +1,6 @@
 #include "Model/Segments/sgmSegmentFilers.h"
 
+#include "Model/Segments/sgmPairs.h"
 #include "Model/Segments/sgmSegmentsPainter.h"
 #include "Model/Segments/sgmSegmentsSeams.h"
 #include "Model/Segments/sgmSegmentsUndo.h"
@@ -230,6 +231,7 @@ void RegisterSegments(TspFilerHierarchy& hierarchy)
 {
     TsgmRoleFactory::Instance();
     RegisterSegmentFilers(hierarchy);
+    RegisterSegmentPairs(hierarchy);
     TwClassFactories::Register<TsgmSegment>();
     TsgmStates& states = TsgmStates::Instance();
     states.Register<TsgmChangeableState>();
