@@ -29,8 +29,10 @@ namespace
 {
 std::unique_ptr<TsgmPropertiesFactory>& FactorySlot()
 {
-    static std::unique_ptr<TsgmPropertiesFactory> factory;
-    return factory;
+    // Never destroyed with the statics: the module's end code may run from
+    // an exit handler after them.
+    static auto* factory = new std::unique_ptr<TsgmPropertiesFactory>();
+    return *factory;
 }
 } // namespace
 

@@ -162,6 +162,11 @@ IsgmDepictionCluster* TsgmRole::GetDepictions()
     return TsgmRoleFactory::Exists() ? TsgmRoleFactory::Instance().GetDepictions(*this) : nullptr;
 }
 
+std::unique_ptr<TgeoBoundingBox2D> TsgmRole::GetBoundingBox() const
+{
+    return TgeoBoundingBox2D::CreateRect(Left(), Bottom(), Right(), Top());
+}
+
 void TsgmRole::GetDepictionName(std::string& name) const
 {
     name.clear();
@@ -671,8 +676,10 @@ namespace
 {
 std::unique_ptr<TsgmStates>& StatesSlot()
 {
-    static std::unique_ptr<TsgmStates> states;
-    return states;
+    // Never destroyed with the statics: the module's end code may run from
+    // an exit handler after them.
+    static auto* states = new std::unique_ptr<TsgmStates>();
+    return *states;
 }
 } // namespace
 
@@ -716,8 +723,10 @@ namespace
 {
 std::unique_ptr<TsgmRoleFactory>& FactorySlot()
 {
-    static std::unique_ptr<TsgmRoleFactory> factory;
-    return factory;
+    // Never destroyed with the statics: the module's end code may run from
+    // an exit handler after them.
+    static auto* factory = new std::unique_ptr<TsgmRoleFactory>();
+    return *factory;
 }
 } // namespace
 

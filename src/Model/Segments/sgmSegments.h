@@ -5,6 +5,7 @@
 // role of another kind; the segment's state decides what may be changed.
 
 #include "Framework/UpdateManager.h"
+#include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Model/Segments/sgmDimensioning.h"
 #include "Persistence/spManagedObjects.h"
@@ -255,6 +256,7 @@ public:
     double Bottom() const { return GetY(); }
     double Right() const { return GetX() + GetWidth(); }
     double Top() const { return GetY() + GetHeight(); }
+    std::unique_ptr<TgeoBoundingBox2D> GetBoundingBox() const;
     void SetBoundsByPoints(double x1, double y1, double x2, double y2) { SetBounds(x1, y1, x2, y2); }
     void GetDepictionName(std::string& name) const;
 
