@@ -14,6 +14,7 @@
 #include "Material/matPlants.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmPropertyHolder.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
@@ -137,6 +138,7 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add(
         "Bricks", [&filers] { RegisterBricks(filers); }, [] { UnregisterBricks(); });
     list.Add("Layers", [&filers] { RegisterLayers(filers); });
+        "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });

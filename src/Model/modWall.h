@@ -250,6 +250,9 @@ struct TWallSegmentSeams
     std::function<TObject*(TWall& wall)> MaterialRef;
     // Segment branches of ReceiveMessage; answers whether it handled it.
     std::function<bool(TWall& wall, TMessage* message)> ReceiveSegmentMessage;
+    // A child's cross section follows a change of the view side (shell
+    // thickness, shell length).
+    std::function<void(TObject& child, double thickness, double length)> TransformCrossSection;
 };
 void SetWallSegmentSeams(const TWallSegmentSeams& seams);
 const TWallSegmentSeams& WallSegmentSeams();
