@@ -4,6 +4,7 @@
 #include "Model/Segments/sgmJoints.h"
 #include "Material/matMaterials.h"
 #include "Model/Segments/sgmProfileDepictions.h"
+#include "Model/Segments/sgmRolePages.h"
 #include "Views/visCrayons.h"
 #include "syFieldBytes.h"
 #include "v2d/Attribs/v2dCrayons.h"
@@ -525,11 +526,10 @@ protected:
 TEST_F(JointSystemTest, StartRegistrationsEndWithThreeSystems)
 {
     TsgmJointSystems& r = TsgmJointSystems::Instance();
-    // the element joints' profile system first, then the three systems
+    // the element joints' profile system first, then the three systems of
+    // the role pages
     r.Register(std::make_unique<TsgmProfileSystem>(1, "Labyrinth", false, false));
-    r.Register(std::make_unique<TsgmGrooveAndTongueSystem>(1, "Nut und Feder", true));
-    r.Register(std::make_unique<TsgmProfileSystem>(2, "Labyrinth", true, true));
-    r.Register(std::make_unique<TsgmFlatJointSystem>(3, "Flache Seiten"));
+    RegisterRoleJointSystems();
     ASSERT_EQ(r.Count(), 3);
     const std::pair<int, const char*> expected[] = {{1, "Nut und Feder"}, {2, "Labyrinth"}, {3, "Flache Seiten"}};
     for (int i = 0; i < 3; ++i)
@@ -537,6 +537,12 @@ TEST_F(JointSystemTest, StartRegistrationsEndWithThreeSystems)
         EXPECT_EQ(r.GetItem(i)->ID, expected[i].first);
         EXPECT_EQ(r.GetItem(i)->Caption, expected[i].second);
     }
+    auto* gt = dynamic_cast<TsgmGrooveAndTongueSystem*>(r.FindByID(1));
+    ASSERT_TRUE(gt);
+    EXPECT_TRUE(gt->AllowMilled);
+    auto* profile = dynamic_cast<TsgmProfileSystem*>(r.FindByID(2));
+    ASSERT_TRUE(profile);
+    EXPECT_TRUE(profile->AllowMilled && profile->AllowInverted);
     EXPECT_EQ(r.FindForKind(0), r.FindByID(3));
     EXPECT_EQ(r.FindForKind(1), r.FindByID(1));
     EXPECT_EQ(r.FindForKind(2), r.FindByID(2));
