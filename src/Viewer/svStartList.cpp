@@ -14,6 +14,7 @@
 #include "Model/modModel.h"
 #include "Model/modViewerFile.h"
 #include "Model/Segments/sgmSegmentFilers.h"
+#include "Model/Segments/sgmSlots.h"
 #include "ModelProperties/wModelProperties.h"
 #include "Platform/pltPictureConverter.h"
 #include "Platform/pltPropTransaction.h"
@@ -255,6 +256,8 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         [] { UnregisterWallStateTransitions(); });
     list.Add(
         "Segments", [&filers] { RegisterSegments(filers); }, [] { UnregisterSegments(); });
+    list.Add(
+        "Slots", [&filers] { RegisterSlots(filers); }, [] { UnregisterSlots(); });
     // the application object opens the files the main window is given
     list.Add(
         "Application",
