@@ -99,10 +99,26 @@ std::string ReadingStatusText(const std::string& fileName)
     return text;
 }
 
+std::string CannotOpenFileMessage(const std::string& fileName)
+{
+    std::string text("Die Datei \"");
+    text.append(fileName);
+    text.append("\" konnte nicht geöffnet werden, sie ist vielleicht beschädigt oder "
+                "von einem anderen Benutzer geöffnet!");
+    return text;
+}
+
 TSYApp& TSYApp::Instance()
 {
     if (!Singleton())
         Singleton() = std::make_unique<TSYApp>();
+    return *Singleton();
+}
+
+TSYApp& TSYApp::CreateInstance(TspFilerHierarchy* hierarchy)
+{
+    SY_ASSERT(!Singleton(), "TSYApp is singleton");
+    Singleton() = std::make_unique<TSYApp>(hierarchy);
     return *Singleton();
 }
 

@@ -23,6 +23,8 @@ class TSYApp
 public:
     static TSYApp& Instance();
     static TSYApp* InstanceIfAny() noexcept;
+    // The singleton, reading with the given filers (nullptr: the program's).
+    static TSYApp& CreateInstance(TspFilerHierarchy* hierarchy);
     // Clears the singleton, then frees it (and with it every document).
     static void DestroySingleton();
 
@@ -60,5 +62,8 @@ private:
 
 // The status text shown while a file is read.
 std::string ReadingStatusText(const std::string& fileName);
+// The message for a file that could not be opened (damaged, locked, no plan
+// file).
+std::string CannotOpenFileMessage(const std::string& fileName);
 
 } // namespace sy
