@@ -16,6 +16,7 @@
 #include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmPropertyHolder.h"
 #include "Model/Segments/sgmSegmentFilers.h"
+#include "Model/Segments/sgmSlots.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
 #include "Model/modModel.h"
@@ -138,8 +139,11 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add(
         "Segments", [&filers] { RegisterSegments(filers); }, [] { UnregisterSegments(); });
     list.Add(
+        "Slots", [&filers] { RegisterSlots(filers); }, [] { UnregisterSlots(); });
+    list.Add(
         "Bricks", [&filers] { RegisterBricks(filers); }, [] { UnregisterBricks(); });
     list.Add("Layers", [&filers] { RegisterLayers(filers); });
+    list.Add(
         "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
     // the application object: it opens the files
     list.Add(
