@@ -20,6 +20,8 @@
 #include "Views/visModule.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
+#include "Model/modShellViewports.h"
+#include "Model/modViewBuilders.h"
 #include "Platform/pltPropertyEditors.h"
 #include "Platform/pltPropertyView.h"
 #include "ProjectData/modProjectData.h"
@@ -255,6 +257,10 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         [] { UnregisterWallStateTransitions(); });
     list.Add(
         "Segments", [&filers] { RegisterSegments(filers); }, [] { UnregisterSegments(); });
+    list.Add(
+        "ViewBuilders", [] { RegisterViewBuilders(); }, [] { UnregisterViewBuilders(); });
+    list.Add(
+        "ShellViewports", [] { RegisterShellViewports(); }, [] { UnregisterShellViewports(); });
     // the application object opens the files the main window is given
     list.Add(
         "Application",
