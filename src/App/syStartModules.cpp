@@ -19,6 +19,8 @@
 #include "Model/Segments/sgmSlots.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
+#include "Model/modShellViewports.h"
+#include "Model/modViewBuilders.h"
 #include "Model/modModel.h"
 #include "Model/modViewerFile.h"
 #include "ModelProperties/wModelProperties.h"
@@ -129,6 +131,10 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "BuildingModel", [&filers] { RegisterModel(filers); }, [] { UnregisterModel(); });
     list.Add(
         "BuildingModelPainters", [] { RegisterModelPainters(); }, [] { UnregisterModelPainters(); });
+    list.Add(
+        "ViewBuilders", [] { RegisterViewBuilders(); }, [] { UnregisterViewBuilders(); });
+    list.Add(
+        "ShellViewports", [] { RegisterShellViewports(); }, [] { UnregisterShellViewports(); });
     list.Add(
         "ViewerFileParts",
         [] { SetViewerPartClasses({&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()}); },
