@@ -106,6 +106,13 @@ TSYApp& TSYApp::Instance()
     return *Singleton();
 }
 
+TSYApp& TSYApp::CreateInstance(TspFilerHierarchy* hierarchy)
+{
+    if (!Singleton())
+        Singleton() = std::make_unique<TSYApp>(hierarchy);
+    return *Singleton();
+}
+
 TSYApp* TSYApp::InstanceIfAny() noexcept
 {
     return Singleton().get();

@@ -18,6 +18,8 @@
 #include "Platform/pltPictureConverter.h"
 #include "Platform/pltPropTransaction.h"
 #include "Views/visModule.h"
+#include "ViewContexts/syNodeViews.h"
+#include "Model/modViewContexts.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
 #include "Platform/pltPropertyEditors.h"
@@ -48,6 +50,7 @@
 #include "Platform/pltFileLock.h"
 #include "Platform/pltHttp.h"
 #include "Platform/pltMainWindow.h"
+#include "Platform/pltViewerForm.h"
 #include "Platform/pltMessageSink.h"
 #include "Platform/pltProgressForms.h"
 #include "Platform/pltProgressWindow.h"
@@ -119,31 +122,6 @@ std::unique_ptr<IwFileLock> ModelFileLock(const std::string& fileName)
     }
 }
 
-// The window of an open document until the viewer form shows its plan: it
-// keeps the document open and gives it back when it closes.
-class TsvDocumentWindow : public TViewerBaseForm
-{
-public:
-    TsvDocumentWindow(TDocument* document, std::string caption)
-        : fDocument(document), fCaption(std::move(caption))
-    {
-        setWindowTitle(QString::fromStdString(fCaption));
-    }
-    ~TsvDocumentWindow() override
-    {
-        if (TSYApp* app = TSYApp::InstanceIfAny())
-            app->RemoveDocument(fDocument);
-    }
-    std::string GetCaption() override { return fCaption; }
-    // no view and no commands of its own yet
-    void RedrawView() override {}
-    void UpdateCommands() override {}
-
-private:
-    TDocument* fDocument;
-    std::string fCaption;
-};
-
 TViewerBaseForm* OpenDocumentWindow(const std::string& fileName)
 {
     TModel* root = nullptr;
@@ -152,7 +130,7 @@ TViewerBaseForm* OpenDocumentWindow(const std::string& fileName)
         return nullptr;
     // held for as long as the model lives; a lock that cannot be taken is none
     root->OpenFileLock(fileName);
-    return new TsvDocumentWindow(document, fileName);
+    return new TsvViewerForm(document);
 }
 
 } // namespace
@@ -240,12 +218,16 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         [] { UnregisterPropertyTransactions(); });
     list.Add(
         "Controllers", [] { RegisterControllers(); }, [] { UnregisterControllers(); });
+    // documents show their views through the view contexts
+    list.Add(
+        "ViewContexts", [] { RegisterViewContexts(); }, [] { UnregisterViewContexts(); });
     list.Add("DeprecatedFilers", [&filers] { RegisterDeprecated(filers); });
     list.Add("FrameFilers", [&filers] { RegisterFrames(filers); });
     list.Add("FramePainters", [] { RegisterFramePainters(); });
     // the building model
     list.Add(
         "BuildingModel", [&filers] { RegisterModel(filers); }, [] { UnregisterModel(); });
+    list.Add("ModelViewContexts", [] { RegisterModelViewContexts(); });
     list.Add(
         "ViewerFileParts",
         [] { SetViewerPartClasses({&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()}); },
@@ -258,9 +240,9 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
     // the application object opens the files the main window is given
     list.Add(
         "Application",
-        []
+        [&filers]
         {
-            TSYApp::Instance();
+            TSYApp::CreateInstance(&filers);
             TsvMainForm::SetDocumentOpener(OpenDocumentWindow);
         },
         []
