@@ -42,6 +42,8 @@
 #include "Utils/utlServices.h"
 #include "Utils/utlTranslation.h"
 #include "Views/visModule.h"
+#include "ViewContexts/syNodeViews.h"
+#include "Model/modViewContexts.h"
 #include "Views/visDepictions.h"
 #include "Dimensions/dimDepictions.h"
 #include "v2d/v2dModule.h"
@@ -123,18 +125,18 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     slot(TStartSlot::PropertyView);
     list.Add(
         "Controllers", [] { RegisterControllers(); }, [] { UnregisterControllers(); });
+    // documents show their views through the view contexts
+    list.Add(
+        "ViewContexts", [] { RegisterViewContexts(); }, [] { UnregisterViewContexts(); });
     list.Add("DeprecatedFilers", [&filers] { RegisterDeprecated(filers); });
     list.Add("FrameFilers", [&filers] { RegisterFrames(filers); });
     list.Add("FramePainters", [] { RegisterFramePainters(); });
     // the building model
     list.Add(
         "BuildingModel", [&filers] { RegisterModel(filers); }, [] { UnregisterModel(); });
+    list.Add("ModelViewContexts", [] { RegisterModelViewContexts(); });
     list.Add(
         "BuildingModelPainters", [] { RegisterModelPainters(); }, [] { UnregisterModelPainters(); });
-    list.Add(
-        "ViewBuilders", [] { RegisterViewBuilders(); }, [] { UnregisterViewBuilders(); });
-    list.Add(
-        "ShellViewports", [] { RegisterShellViewports(); }, [] { UnregisterShellViewports(); });
     list.Add(
         "ViewerFileParts",
         [] { SetViewerPartClasses({&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()}); },
@@ -144,6 +146,10 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         [] { UnregisterWallStateTransitions(); });
     list.Add(
         "Segments", [&filers] { RegisterSegments(filers); }, [] { UnregisterSegments(); });
+    list.Add(
+        "ViewBuilders", [] { RegisterViewBuilders(); }, [] { UnregisterViewBuilders(); });
+    list.Add(
+        "ShellViewports", [] { RegisterShellViewports(); }, [] { UnregisterShellViewports(); });
     list.Add(
         "Slots", [&filers] { RegisterSlots(filers); }, [] { UnregisterSlots(); });
     list.Add(
