@@ -74,6 +74,7 @@ void UnregisterModel()
     SetDimensionExtent(nullptr);
     SetVOBItemSource(nullptr);
     SetShellUnitesBoundary(nullptr);
+    SetShell2DCrayonSeams(TShell2DCrayonSeams{});
     modSeams::ResetSeams();
 }
 
@@ -81,6 +82,7 @@ void RegisterModelPainters()
 {
     RegisterFloorBoundaryCrayon();
     TvisPainterManager::Instance().RegisterPainter("~.Floor", std::make_unique<TFloorPainter>());
+    TvisPainterManager::Instance().RegisterPainter("~.Floor", std::make_unique<TmodShell2DPainter>());
 }
 
 void UnregisterModelPainters()
@@ -89,6 +91,7 @@ void UnregisterModelPainters()
     // drawing engine; both release them at their own end. What painters
     // ask of the depictions above the model is unhooked here.
     SetShellUnitesBoundary(nullptr);
+    SetShell2DCrayonSeams(TShell2DCrayonSeams{});
 }
 
 void RegisterWallStateTransitions(TspFilerHierarchy& hierarchy)

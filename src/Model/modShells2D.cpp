@@ -1,11 +1,12 @@
 #include "Model/modShells2D.h"
 
+#include "Framework/UpdateManager.h"
+#include "Geometry2D/geoEdgeList2D.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
-#include "Framework/UpdateManager.h"
 #include "Model/modFloor.h"
 #include "Model/modJointShells.h"
 #include "Model/modSeams.h"
@@ -13,6 +14,10 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
 #include "Utils/utlMessageSink.h"
+#include "v2d/v2dLines.h"
+#include "v2d/v2dPolyHatch.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
 
 #include <cmath>
 
@@ -37,6 +42,20 @@ bool ShellUnitesBoundary(TObject* object)
 {
     auto* shell = dynamic_cast<TmodShell2D*>(object);
     return shell && BoundaryTest() && BoundaryTest()(*shell);
+}
+
+namespace
+{
+TShell2DCrayonSeams& CrayonSeams()
+{
+    static TShell2DCrayonSeams seams;
+    return seams;
+}
+} // namespace
+
+void SetShell2DCrayonSeams(const TShell2DCrayonSeams& seams)
+{
+    CrayonSeams() = seams;
 }
 
 TmodShell2D::TmodShell2D() = default;
@@ -361,6 +380,69 @@ void RegisterShell2DFilers(TspFilerHierarchy& hierarchy)
 {
     hierarchy.RegisterReader(std::make_unique<TmodShell2DReader>());
     hierarchy.RegisterWriter(std::make_unique<TmodShell2DWriter>());
+}
+
+// --- floor-plan painter --------------------------------------------------------------
+
+TmodShell2DPainter::TmodShell2DPainter() : TvisPainter(TmodShell2D::StaticClass(), true) {}
+
+void TmodShell2DPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                                     TvisPainterList&)
+{
+    auto* shell = dynamic_cast<TmodShell2D*>(object);
+    if (!shell || !shell->GetShell())
+        return;
+    PaintBody(*shell, viewManager, owner);
+    if (owner != shell)
+        return;
+    PaintPosition(*shell, viewManager, owner);
+    if (shell->IsSelected())
+        viewManager.SelectOwner(owner);
+}
+
+void TmodShell2DPainter::PaintBody(TmodShell2D& shell, Tv2dViewManager& viewManager, TObject* owner)
+{
+    const TgeoPolygon2D& outline = shell.GetShell()->GetFaces().GetOutline();
+    const std::string& variant = shell.DepictionName();
+    auto hatch = std::make_unique<Tv2dPolyHatch>(outline, true);
+    hatch->SetLevel(30);
+    if (CrayonSeams().ApplyFloorContourAndFilling)
+        CrayonSeams().ApplyFloorContourAndFilling(variant, *hatch);
+    viewManager.AddObject(std::move(hatch), owner, std::string(), 3, -1);
+    if (!ShellUnitesBoundary(&shell))
+    {
+        auto contour = std::make_unique<Tv2dPolyline>(outline, true, true);
+        contour->SetLevel(35);
+        if (CrayonSeams().ApplyFloorContour)
+            CrayonSeams().ApplyFloorContour(variant, *contour);
+        viewManager.AddObject(std::move(contour), owner, std::string(), 3, -1);
+    }
+    else
+        PaintJointEdges(shell, viewManager, owner);
+}
+
+void TmodShell2DPainter::PaintJointEdges(TmodShell2D& shell, Tv2dViewManager& viewManager, TObject* owner)
+{
+    auto* floor = dynamic_cast<TFloor*>(shell.GetOwner());
+    TmodJointShells* joints = floor ? floor->GetJointShells() : nullptr;
+    if (!joints)
+        return;
+    auto edges = joints->GetJointEdges(shell);
+    for (int i = 0; i < edges->GetCount(); ++i)
+    {
+        auto line = std::make_unique<Tv2dLine>(*edges->GetEdge(i), true);
+        line->SetLevel(35);
+        if (CrayonSeams().ApplyFloorContour)
+            CrayonSeams().ApplyFloorContour(shell.DepictionName(), *line);
+        viewManager.AddObject(std::move(line), owner, std::string(), 3, -1);
+    }
+}
+
+void TmodShell2DPainter::PaintPosition(TmodShell2D& shell, Tv2dViewManager& viewManager, TObject* owner)
+{
+    // grip 0 is the only base grip
+    TmodShellPositionPainter(viewManager, owner)
+        .PaintPreview(shell.GetShell()->GetFaces().GetTrapezoid(), 0, -1);
 }
 
 } // namespace sy
