@@ -578,6 +578,10 @@ void TWall::SetViewSide(uint8_t side)
                         v->Transform(t);
         };
         transformAll(*toPlan);
+        if (TwObjectList* children = ChildrenIfAny(); children && SegmentSeams().TransformCrossSection)
+            for (int i = 0; i < children->GetCount(); ++i)
+                SegmentSeams().TransformCrossSection(*children->GetItem(i), fShell->GetThickness(),
+                                                     fShell->GetLength());
         fShell->SetSideFlag(fViewSide == 1);
         fInterlocks->InvalidateFaces();
         Notify(wmViewSideChanged);

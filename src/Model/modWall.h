@@ -273,6 +273,9 @@ struct TWallSegmentSeams
     std::function<void(TWall& wall, TmatHistogram& histogram)> LayerRoleHistogram;
     // Segment branches of ReceiveMessage; answers whether it handled it.
     std::function<bool(TWall& wall, TMessage* message)> ReceiveSegmentMessage;
+    // A child's cross section follows a change of the view side (shell
+    // thickness, shell length).
+    std::function<void(TObject& child, double thickness, double length)> TransformCrossSection;
 };
 void SetWallSegmentSeams(const TWallSegmentSeams& seams);
 const TWallSegmentSeams& WallSegmentSeams();
