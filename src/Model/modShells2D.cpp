@@ -2,6 +2,8 @@
 
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoEdgeList2D.h"
+#include "Geometry2D/geoOBB2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
@@ -443,6 +445,89 @@ void TmodShell2DPainter::PaintPosition(TmodShell2D& shell, Tv2dViewManager& view
     // grip 0 is the only base grip
     TmodShellPositionPainter(viewManager, owner)
         .PaintPreview(shell.GetShell()->GetFaces().GetTrapezoid(), 0, -1);
+}
+
+// --- plan-section painter ------------------------------------------------------------
+
+TmodShellSectionPainter::TmodShellSectionPainter() : TvisShellViewPainter(TmodShell2D::StaticClass()) {}
+
+void TmodShellSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TObject* owner, bool first)
+{
+    auto* shell = dynamic_cast<TmodShell2D*>(object);
+    if (!shell || !shell->GetShell())
+        return;
+    if (!first)
+        viewport.ViewManager().SetCurrentLayer(viewport.PainterList().QualifyLayerName("Wände im Grundriß"));
+    PaintLoops(*shell, viewport, owner);
+    PaintJointEdges(*shell, viewport, owner);
+}
+
+void TmodShellSectionPainter::PaintLoops(TmodShell2D& shell, TvisShellViewport& viewport, TObject* owner)
+{
+    auto outline = shell.GetInterlocks()->GetInterlockedOutline(*shell.GetShell(), false, false, 1e-6);
+    if (!outline)
+        return;
+    auto loops = viewport.ClipLoops(*outline);
+    if (!loops)
+        return;
+    const std::string& variant = shell.DepictionName();
+    const bool unite = ShellUnitesBoundary(&shell);
+    Tv2dViewManager& vm = viewport.ViewManager();
+    for (int i = 0; i < loops->GetCount(); ++i)
+    {
+        const TgeoPolygon2D& loop = *loops->GetLoop(i);
+        auto hatch = std::make_unique<Tv2dPolyHatch>(loop, true);
+        hatch->SetLevel(30);
+        if (CrayonSeams().ApplyFloorContourAndFilling)
+            CrayonSeams().ApplyFloorContourAndFilling(variant, *hatch);
+        vm.AddObject(std::move(hatch), owner, std::string(), 3, -1);
+        if (unite)
+            continue;
+        auto contour = std::make_unique<Tv2dPolyline>(loop, true, true);
+        contour->SetLevel(35);
+        if (CrayonSeams().ApplyFloorContour)
+            CrayonSeams().ApplyFloorContour(variant, *contour);
+        vm.AddObject(std::move(contour), owner, std::string(), 3, -1);
+    }
+}
+
+void TmodShellSectionPainter::PaintJointEdges(TmodShell2D& shell, TvisShellViewport& viewport, TObject* owner)
+{
+    auto* floor = dynamic_cast<TFloor*>(shell.GetOwner());
+    if (!floor || !ShellUnitesBoundary(&shell))
+        return;
+    // A keeper of its own for this drawing: subscribed to nothing, never
+    // redrawing.
+    TmodJointShells joints(floor);
+    joints.Rebuild(false);
+    auto box = shell.GetShell()->GetOrientedBox(0.005);
+    if (!box)
+        return;
+    const TgeoEdgeList2D& edges = joints.GetEdges();
+    for (int i = 0; i < edges.GetCount(); ++i)
+    {
+        const TgeoLine2D* edge = edges.GetEdge(i);
+        if (!box->ContainsPoint(edge->P1, 1e-6) || !box->ContainsPoint(edge->P2, 1e-6))
+            continue;
+        auto pieces = viewport.ClipLine(*edge);
+        for (int j = 0; pieces && j < pieces->GetCount(); ++j)
+        {
+            auto line = std::make_unique<Tv2dLine>(*pieces->GetEdge(j), true);
+            line->SetLevel(35);
+            if (CrayonSeams().ApplyFloorContour)
+                CrayonSeams().ApplyFloorContour(shell.DepictionName(), *line);
+            viewport.ViewManager().AddObject(std::move(line), owner, std::string(), 3, -1);
+        }
+    }
+}
+
+bool TmodShellSectionPainter::Intersects(TObject* object, const TgeoOBB2D& box, const TgeoShellViewport2D&)
+{
+    auto* shell = dynamic_cast<TmodShell2D*>(object);
+    if (!shell || !shell->GetShell())
+        return false;
+    auto own = shell->GetShell()->GetOrientedBox(0);
+    return own && own->Intersects(box);
 }
 
 } // namespace sy

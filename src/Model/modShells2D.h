@@ -5,6 +5,7 @@
 #include "Geometry2D/geoLevels.h"
 #include "Model/modElementPainter.h"
 #include "Model/modShellObjects.h"
+#include "Model/modShellViewports.h"
 #include "Root/wRootSeams.h"
 
 #include <functional>
@@ -110,6 +111,20 @@ void SetShell2DCrayonSeams(const TShell2DCrayonSeams& seams);
 // The floor plan of a 2D shell: its hatched outline (level 30) and its
 // contour (level 35), or, when its depiction unites outlines, the united
 // edges that lie at it; drawn for itself, its position preview too.
+// The plan section of 2D shells in the part views: the outline with its
+// interlocks, clipped by the viewport, hatched, with its contour or the
+// united edges that lie at it.
+class TmodShellSectionPainter : public TvisShellViewPainter
+{
+    SY_CLASS(TmodShellSectionPainter, TvisShellViewPainter)
+public:
+    TmodShellSectionPainter();
+    void Paint(TObject* object, TvisShellViewport& viewport, TObject* owner, bool first) override;
+    bool Intersects(TObject* object, const TgeoOBB2D& box, const TgeoShellViewport2D& geometry) override;
+    void PaintLoops(TmodShell2D& shell, TvisShellViewport& viewport, TObject* owner);
+    void PaintJointEdges(TmodShell2D& shell, TvisShellViewport& viewport, TObject* owner);
+};
+
 class TmodShell2DPainter : public TvisPainter
 {
     SY_CLASS(TmodShell2DPainter, TvisPainter)
