@@ -136,8 +136,6 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "BuildingModel", [&filers] { RegisterModel(filers); }, [] { UnregisterModel(); });
     list.Add("ModelViewContexts", [] { RegisterModelViewContexts(); });
     list.Add(
-        "BuildingModelPainters", [] { RegisterModelPainters(); }, [] { UnregisterModelPainters(); });
-    list.Add(
         "ViewerFileParts",
         [] { SetViewerPartClasses({&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()}); },
         [] { SetViewerPartClasses({}); });
@@ -150,6 +148,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "ViewBuilders", [] { RegisterViewBuilders(); }, [] { UnregisterViewBuilders(); });
     list.Add(
         "ShellViewports", [] { RegisterShellViewports(); }, [] { UnregisterShellViewports(); });
+    // after the shell views, whose section list takes the 2D shells' painter
+    list.Add(
+        "BuildingModelPainters", [] { RegisterModelPainters(); }, [] { UnregisterModelPainters(); });
     list.Add(
         "Slots", [&filers] { RegisterSlots(filers); }, [] { UnregisterSlots(); });
     list.Add(
