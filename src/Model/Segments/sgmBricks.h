@@ -40,7 +40,19 @@ struct TsgmPairHandling
 void SetPairHandling(const TsgmPairHandling* handling);
 const TsgmPairHandling* GetPairHandling();
 
-class TsgmBrick : public TsgmPart
+// What the segment asks of a role that is a brick (section object, wall
+// relevant part); a role without it is no brick.
+class IsgmBrickRole
+{
+public:
+    virtual TsgmBrick* AsBrick() = 0;
+    virtual bool IsBrickRole() const = 0;
+
+protected:
+    ~IsgmBrickRole() = default;
+};
+
+class TsgmBrick : public TsgmPart, public IsgmBrickRole
 {
     SY_CLASS(TsgmBrick, TsgmPart)
 public:
@@ -88,6 +100,8 @@ public:
     // part
     int GetPartTypeCode() const override { return 6; }
     int GetPartSubTypeCode() const override { return 6; }
+    TsgmBrick* AsBrick() override { return this; }
+    bool IsBrickRole() const override { return true; }
     // The stored flag (the part base answers true).
     bool GetPartFlag() const override { return PartFlag != 0; }
 

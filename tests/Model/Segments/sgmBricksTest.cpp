@@ -749,6 +749,12 @@ TEST_F(BrickTest, PartFlagOfBricks)
     EXPECT_TRUE(brick.GetPartFlag());
     auto part = TTestPart::CreateRole(nullptr);
     EXPECT_TRUE(static_cast<TsgmPart*>(part.get())->GetPartFlag());
+    // only a brick answers as a brick role
+    EXPECT_EQ(dynamic_cast<IsgmBrickRole*>(part.get()), nullptr);
+    auto* role = dynamic_cast<IsgmBrickRole*>(segment->GetRole());
+    ASSERT_TRUE(role);
+    EXPECT_EQ(role->AsBrick(), &brick);
+    EXPECT_TRUE(IsBrickSegment(segment.get()));
 }
 
 } // namespace
