@@ -759,3 +759,29 @@ TEST_F(BrickTest, PartFlagOfBricks)
 
 } // namespace
 } // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// Members sort by their volume, empty entries first; the partner of the
+// smaller brick is the larger.
+TEST_F(BrickTest, CombinationOrderByVolume)
+{
+    auto big = BrickSegment(0, 0, 0.5, 0.25);
+    auto small = BrickSegment(0.5, 0, 0.75, 0.25);
+    for (TsgmSegment* s : {big.get(), small.get()})
+        BrickOf(*s).Solid().SetThickness(0.24);
+    ASSERT_TRUE(BrickOf(*big).AddToCombination(&BrickOf(*small)));
+    TsgmBrickCombination* combination = BrickOf(*big).GetCombination();
+    EXPECT_EQ(combination->CompareMembers(0, 1), 1);
+    EXPECT_TRUE(combination->IsPartnerLarger(BrickOf(*small)));
+    EXPECT_FALSE(combination->IsPartnerLarger(BrickOf(*big)));
+    combination->Sort();
+    EXPECT_EQ(combination->First(), &BrickOf(*small));
+    EXPECT_EQ(combination->Last(), &BrickOf(*big));
+}
+
+} // namespace
+} // namespace sy::test
