@@ -14,9 +14,13 @@
 #include "Material/matPlants.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmPropertyHolder.h"
 #include "Model/Segments/sgmSegmentFilers.h"
+#include "Model/Segments/sgmSlots.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
+#include "Model/modShellViewports.h"
+#include "Model/modViewBuilders.h"
 #include "Model/modModel.h"
 #include "Model/modViewerFile.h"
 #include "ModelProperties/wModelProperties.h"
@@ -38,6 +42,10 @@
 #include "Utils/utlServices.h"
 #include "Utils/utlTranslation.h"
 #include "Views/visModule.h"
+#include "ViewContexts/syNodeViews.h"
+#include "Model/modViewContexts.h"
+#include "Views/visDepictions.h"
+#include "Dimensions/dimDepictions.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
 
@@ -109,16 +117,26 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add(
         "Views", [] { RegisterViews(); }, [] { UnregisterViews(); });
     list.Add(
+        "Depictions", [] { RegisterDepictions(); }, [] { UnregisterDepictions(); });
+    list.Add(
+        "Dimensions", [] { RegisterDimensions(); }, [] { UnregisterDimensions(); });
+    list.Add(
         "ModelProperties", [] { RegisterModelProperties(); }, [] { UnregisterModelProperties(); });
     slot(TStartSlot::PropertyView);
     list.Add(
         "Controllers", [] { RegisterControllers(); }, [] { UnregisterControllers(); });
+    // documents show their views through the view contexts
+    list.Add(
+        "ViewContexts", [] { RegisterViewContexts(); }, [] { UnregisterViewContexts(); });
     list.Add("DeprecatedFilers", [&filers] { RegisterDeprecated(filers); });
     list.Add("FrameFilers", [&filers] { RegisterFrames(filers); });
     list.Add("FramePainters", [] { RegisterFramePainters(); });
     // the building model
     list.Add(
         "BuildingModel", [&filers] { RegisterModel(filers); }, [] { UnregisterModel(); });
+    list.Add("ModelViewContexts", [] { RegisterModelViewContexts(); });
+    list.Add(
+        "BuildingModelPainters", [] { RegisterModelPainters(); }, [] { UnregisterModelPainters(); });
     list.Add(
         "ViewerFileParts",
         [] { SetViewerPartClasses({&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()}); },
@@ -129,8 +147,16 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add(
         "Segments", [&filers] { RegisterSegments(filers); }, [] { UnregisterSegments(); });
     list.Add(
+        "ViewBuilders", [] { RegisterViewBuilders(); }, [] { UnregisterViewBuilders(); });
+    list.Add(
+        "ShellViewports", [] { RegisterShellViewports(); }, [] { UnregisterShellViewports(); });
+    list.Add(
+        "Slots", [&filers] { RegisterSlots(filers); }, [] { UnregisterSlots(); });
+    list.Add(
         "Bricks", [&filers] { RegisterBricks(filers); }, [] { UnregisterBricks(); });
     list.Add("Layers", [&filers] { RegisterLayers(filers); });
+    list.Add(
+        "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });

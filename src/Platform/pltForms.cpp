@@ -102,7 +102,8 @@ TMainBaseForm::TMainBaseForm(QWidget* parent) : QMainWindow(parent)
 TMainBaseForm::~TMainBaseForm()
 {
     // The children go first, while the main window is still known to them.
-    for (QMdiSubWindow* w : fMdiArea->subWindowList())
+    // also the windows that were closed and wait for their deferred deletion
+    for (QMdiSubWindow* w : fMdiArea->findChildren<QMdiSubWindow*>())
         delete w;
     fMapper.SetSecondList(nullptr);
     fMapper.SetFirstList(nullptr);

@@ -17,12 +17,23 @@ class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
 class QDockWidget;
+class QMenu;
 
 namespace sy
 {
 
+class TDocument;
+class TDocumentNode;
 class TMainBaseForm;
+class TObject;
+class TSelectionList;
+class TToolStack;
+class Tv2dViewManager;
 class TViewerBaseForm;
+class TvisView2D;
+class TWall;
+class TwObject;
+class TwVisual;
 
 // A QAction as the item of a command trigger.
 class TpltActionItem : public QObject, public IsyCommandItem
@@ -79,6 +90,32 @@ public:
     virtual IsyZoomView* GetZoomView() { return nullptr; }
     virtual void AfterOpen() {}
     virtual bool HandleShortCut(QKeyEvent*) { return false; }
+
+    // What the window shows; none where a window has no such part.
+    virtual TDocument* GetDocument() { return nullptr; }
+    virtual TDocumentNode* GetDocumentNode() { return nullptr; }
+    virtual TvisView2D* GetView() { return nullptr; }
+    // The selection the property view shows.
+    virtual TSelectionList* GetSelection() { return nullptr; }
+    virtual TToolStack* GetToolStack() { return nullptr; }
+    virtual TwObject* GetRootObject() { return nullptr; }
+    virtual TwVisual* GetShownObject() { return nullptr; }
+    virtual Tv2dViewManager* GetViewManager() { return nullptr; }
+    // The navigation's lists after the model changed.
+    virtual void RefreshNavigation() {}
+    virtual void RefreshFloors() {}
+    virtual void RefreshWalls() {}
+    virtual void RefreshBlocks() {}
+    virtual void RepaintView() {}
+    virtual void InvalidatePaintBox() {}
+    // A wall changed its designation or was added: the wall list follows.
+    virtual void WallHook1(TObject*) {}
+    virtual void WallHook2(TObject*) {}
+    // Shows the object through the view kind when a view context takes it.
+    virtual void SetView(TObject*, int32_t) {}
+    // The window's own menu, shown in the main window's menu bar while the
+    // window is active (none: no menu of its own).
+    virtual QMenu* GetMergeMenu() { return nullptr; }
     // Zooms the 2D view to its extents; nothing without a view.
     void ZoomAll() override;
 

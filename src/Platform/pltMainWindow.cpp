@@ -222,7 +222,8 @@ TsvMainForm::~TsvMainForm()
 {
     TApplicationUpdater::Instance().Stop();
     TApplicationUpdater::Instance().Callback = nullptr;
-    for (QMdiSubWindow* w : fMdiArea->subWindowList())
+    // also the windows that were closed and wait for their deferred deletion
+    for (QMdiSubWindow* w : fMdiArea->findChildren<QMdiSubWindow*>())
         delete w;
     fMapper.SetSecondList(nullptr);
     fMapper.SetFirstList(nullptr);
@@ -255,6 +256,20 @@ void TsvMainForm::SetActiveForm(TwForm* form)
     UpdateFoilCombo(viewer);
     UpdatePageBar(viewer);
     CloseItem->setEnabled(form != nullptr);
+    MergeMenu(viewer);
+}
+
+void TsvMainForm::MergeMenu(TViewerBaseForm* form)
+{
+    QMenu* menu = form ? form->GetMergeMenu() : nullptr;
+    if (menu == fMergedMenu)
+        return;
+    if (fMergedMenu)
+        menuBar()->removeAction(fMergedMenu->menuAction());
+    fMergedMenu = menu;
+    if (menu)
+        menuBar()->addMenu(menu);
+    MoveMenusLast();
 }
 
 void TsvMainForm::FillCombo(QComboBox* combo, int kind)
@@ -263,31 +278,29 @@ void TsvMainForm::FillCombo(QComboBox* combo, int kind)
     if (!nav)
         return;
     combo->clear();
-    std::vector<std::string> list;
-    bool has = false;
+    const INavigation::TStrings* list = nullptr;
     std::string current;
     switch (kind)
     {
     case 0:
-        has = nav->GetSiteList(list);
+        list = &nav->GetSites();
         current = nav->GetCurrentSite();
         break;
     case 1:
-        has = nav->GetFloorList(list);
+        list = &nav->GetFloors();
         current = nav->GetCurrentFloor();
         break;
     case 2:
-        has = nav->GetWallList(list);
+        list = &nav->GetWalls();
         current = nav->GetCurrentWall();
         break;
     default:
-        has = nav->GetBlockList(list);
+        list = &nav->GetBlocks();
         current = nav->GetCurrentBlock();
         break;
     }
-    if (has)
-        for (const auto& n : list)
-            combo->addItem(QString::fromStdString(n));
+    for (const auto& n : *list)
+        combo->addItem(QString::fromStdString(n));
     combo->setCurrentIndex(combo->findText(QString::fromStdString(current), Qt::MatchExactly));
 }
 
@@ -297,8 +310,10 @@ void TsvMainForm::UpdateNavigationBar(TViewerBaseForm* form)
     INavigation* nav = form ? form->GetNavigation() : nullptr;
     if (nav)
     {
-        nav->SetCallbacks([this] { FillCombo(SiteComboBox, 0); }, [this] { FillCombo(FloorComboBox, 1); },
-                          [this] { FillCombo(WallComboBox, 2); }, [this] { FillCombo(BlockComboBox, 3); });
+        nav->SetOnSitesChanged([this](INavigation*) { FillCombo(SiteComboBox, 0); });
+        nav->SetOnFloorsChanged([this](INavigation*) { FillCombo(FloorComboBox, 1); });
+        nav->SetOnWallsChanged([this](INavigation*) { FillCombo(WallComboBox, 2); });
+        nav->SetOnBlocksChanged([this](INavigation*) { FillCombo(BlockComboBox, 3); });
         for (int i = 0; i < 4; ++i)
         {
             combos[i]->setEnabled(true);

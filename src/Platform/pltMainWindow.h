@@ -117,6 +117,9 @@ private:
     void UpdateFoilCombo(TViewerBaseForm* form);
     void UpdatePageBar(TViewerBaseForm* form);
     void FillCombo(QComboBox* combo, int kind);
+    // The active window's menu goes into the menu bar before "Fenster" and "&Hilfe".
+    void MergeMenu(TViewerBaseForm* form);
+    QPointer<QMenu> fMergedMenu;
     INavigation* ActiveNavigation();
     std::vector<std::unique_ptr<TpltActionItem>> fItems;
     TMainFormSettings fSettings;

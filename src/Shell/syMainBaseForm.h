@@ -3,8 +3,10 @@
 // viewer window, without knowing the platform's forms: the main window is
 // registered by the program and reached through GetMainBaseForm.
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sy
@@ -44,28 +46,56 @@ IMainBaseForm* GetMainBaseForm() noexcept;
 // Registered by the program; nullptr when the main window goes.
 void SetMainBaseForm(IMainBaseForm* form) noexcept;
 
-// Navigation of a viewer window by site, floor, wall and block: lists of
-// names, the current name of each kind, and callbacks the main window
-// registers to refill its combos.
+// Navigation of a viewer window by site, floor, wall and block: a list of
+// names of each kind, the current name of each kind, the selection by name
+// and the cascades that follow it, and callbacks the main window registers
+// to refill its combos when a list was rebuilt.
 class INavigation
 {
 public:
-    using TListChanged = std::function<void()>;
+    using TListChanged = std::function<void(INavigation* sender)>;
+    using TNotify = std::function<void(int32_t a, int32_t b)>;
+    using TStrings = std::vector<std::string>;
     virtual ~INavigation() = default;
-    virtual bool GetSiteList(std::vector<std::string>& list) = 0;
-    virtual bool GetFloorList(std::vector<std::string>& list) = 0;
-    virtual bool GetWallList(std::vector<std::string>& list) = 0;
-    virtual bool GetBlockList(std::vector<std::string>& list) = 0;
+
+    // Rebuild one list and announce it.
+    virtual void RefreshSites() = 0;
+    virtual void RefreshFloors() = 0;
+    virtual void RefreshWalls() = 0;
+    virtual void RefreshBlocks() = 0;
+    // The cascades after the current entry of a kind changed.
+    virtual void SiteSelected() = 0;
+    virtual void FloorSelected() = 0;
+    virtual void WallSelected() = 0;
+    virtual void BlockSelected() = 0;
+    virtual const TStrings& GetSites() = 0;
+    virtual const TStrings& GetFloors() = 0;
+    virtual const TStrings& GetWalls() = 0;
+    virtual const TStrings& GetBlocks() = 0;
+    // Empty when there is none.
     virtual std::string GetCurrentSite() = 0;
     virtual std::string GetCurrentFloor() = 0;
     virtual std::string GetCurrentWall() = 0;
     virtual std::string GetCurrentBlock() = 0;
+    virtual TListChanged GetOnSitesChanged() = 0;
+    virtual TListChanged GetOnFloorsChanged() = 0;
+    virtual TListChanged GetOnWallsChanged() = 0;
+    virtual TListChanged GetOnBlocksChanged() = 0;
+    // Two values stored for the caller.
+    virtual std::pair<int32_t, int32_t> GetUserData() = 0;
+    virtual TNotify GetOnNotify() = 0;
     virtual void SelectSite(const std::string& name) = 0;
     virtual void SelectFloor(const std::string& name) = 0;
     virtual void SelectWall(const std::string& name) = 0;
     virtual void SelectBlock(const std::string& name) = 0;
-    virtual void SetCallbacks(TListChanged sites, TListChanged floors, TListChanged walls,
-                              TListChanged blocks) = 0;
+    virtual void SetOnSitesChanged(TListChanged callback) = 0;
+    virtual void SetOnFloorsChanged(TListChanged callback) = 0;
+    virtual void SetOnWallsChanged(TListChanged callback) = 0;
+    virtual void SetOnBlocksChanged(TListChanged callback) = 0;
+    virtual void SetUserData(int32_t a, int32_t b) = 0;
+    virtual void SetOnNotify(TNotify callback) = 0;
+    // Calls the notify callback when one is registered.
+    virtual void FireNotify(int32_t a, int32_t b) = 0;
 };
 
 } // namespace sy

@@ -13,6 +13,7 @@
 #include "Platform/pltPictureConverter.h"
 #include "Platform/pltProgressForms.h"
 #include "Platform/pltProgressWindow.h"
+#include "Platform/pltViewerForm.h"
 #include "Platform/pltPropTransaction.h"
 #include "Platform/pltPropertyEditors.h"
 #include "Platform/pltPropertyView.h"
@@ -83,31 +84,6 @@ std::unique_ptr<IwFileLock> ModelFileLock(const std::string& fileName)
     }
 }
 
-// The window of an open document until the viewer form shows its plan: it
-// keeps the document open and gives it back when it closes.
-class TsvDocumentWindow : public TViewerBaseForm
-{
-public:
-    TsvDocumentWindow(TDocument* document, std::string caption)
-        : fDocument(document), fCaption(std::move(caption))
-    {
-        setWindowTitle(QString::fromStdString(fCaption));
-    }
-    ~TsvDocumentWindow() override
-    {
-        if (TSYApp* app = TSYApp::InstanceIfAny())
-            app->RemoveDocument(fDocument);
-    }
-    std::string GetCaption() override { return fCaption; }
-    // no view and no commands of its own yet
-    void RedrawView() override {}
-    void UpdateCommands() override {}
-
-private:
-    TDocument* fDocument;
-    std::string fCaption;
-};
-
 TViewerBaseForm* OpenDocumentWindow(const std::string& fileName)
 {
     TModel* root = nullptr;
@@ -116,7 +92,7 @@ TViewerBaseForm* OpenDocumentWindow(const std::string& fileName)
         return nullptr;
     // held for as long as the model lives; a lock that cannot be taken is none
     root->OpenFileLock(fileName);
-    return new TsvDocumentWindow(document, fileName);
+    return new TsvViewerForm(document);
 }
 
 } // namespace

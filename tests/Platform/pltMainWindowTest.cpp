@@ -34,14 +34,28 @@ struct FakeNavigation : INavigation
     std::string Site = "Haus B", Floor = "EG", Wall = "W2", Block;
     std::vector<std::string> Selected;
     TListChanged WallsChanged;
-    bool GetSiteList(std::vector<std::string>& l) override { return (l = Sites), true; }
-    bool GetFloorList(std::vector<std::string>& l) override { return (l = Floors), true; }
-    bool GetWallList(std::vector<std::string>& l) override { return (l = Walls), true; }
-    bool GetBlockList(std::vector<std::string>& l) override { return (l = Blocks), true; }
+    void RefreshSites() override {}
+    void RefreshFloors() override {}
+    void RefreshWalls() override {}
+    void RefreshBlocks() override {}
+    void SiteSelected() override {}
+    void FloorSelected() override {}
+    void WallSelected() override {}
+    void BlockSelected() override {}
+    const TStrings& GetSites() override { return Sites; }
+    const TStrings& GetFloors() override { return Floors; }
+    const TStrings& GetWalls() override { return Walls; }
+    const TStrings& GetBlocks() override { return Blocks; }
     std::string GetCurrentSite() override { return Site; }
     std::string GetCurrentFloor() override { return Floor; }
     std::string GetCurrentWall() override { return Wall; }
     std::string GetCurrentBlock() override { return Block; }
+    TListChanged GetOnSitesChanged() override { return {}; }
+    TListChanged GetOnFloorsChanged() override { return {}; }
+    TListChanged GetOnWallsChanged() override { return WallsChanged; }
+    TListChanged GetOnBlocksChanged() override { return {}; }
+    std::pair<int32_t, int32_t> GetUserData() override { return {0, 0}; }
+    TNotify GetOnNotify() override { return {}; }
     void SelectSite(const std::string& n) override { Selected.push_back("site " + n); }
     void SelectFloor(const std::string& n) override { Selected.push_back("floor " + n); }
     void SelectWall(const std::string& n) override
@@ -50,10 +64,13 @@ struct FakeNavigation : INavigation
         Wall = n;
     }
     void SelectBlock(const std::string& n) override { Selected.push_back("block " + n); }
-    void SetCallbacks(TListChanged, TListChanged, TListChanged walls, TListChanged) override
-    {
-        WallsChanged = walls;
-    }
+    void SetOnSitesChanged(TListChanged) override {}
+    void SetOnFloorsChanged(TListChanged) override {}
+    void SetOnWallsChanged(TListChanged walls) override { WallsChanged = walls; }
+    void SetOnBlocksChanged(TListChanged) override {}
+    void SetUserData(int32_t, int32_t) override {}
+    void SetOnNotify(TNotify) override {}
+    void FireNotify(int32_t, int32_t) override {}
 };
 
 // A viewer window offering navigation and the command "Print".
@@ -207,7 +224,7 @@ TEST_F(MainWindowFixture, AViewerWindowDrivesNavigationAndCommands)
     // the navigation asks for a refill
     viewer->Navigation.Walls = {"w1"};
     viewer->Navigation.Wall = "w1";
-    viewer->Navigation.WallsChanged();
+    viewer->Navigation.WallsChanged(&viewer->Navigation);
     EXPECT_EQ(main.WallComboBox->count(), 1);
     EXPECT_EQ(main.WallComboBox->currentText(), "w1");
 

@@ -54,6 +54,11 @@ TEST_F(StartListFixture, EveryModuleInDependencyOrder)
     for (size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(IndexOf(n, order[i - 1]), IndexOf(n, order[i])) << order[i - 1] << " before " << order[i];
     EXPECT_LT(IndexOf(n, "MessageSink"), IndexOf(n, "SmallServices"));
+    // the view contexts after the views and the documents, the model's providers after the model
+    const char* const views[] = {"Views", "Controllers", "ViewContexts", "BuildingModel", "ModelViewContexts",
+                                 "Application"};
+    for (size_t i = 1; i < std::size(views); ++i)
+        EXPECT_LT(IndexOf(n, views[i - 1]), IndexOf(n, views[i])) << views[i - 1] << " before " << views[i];
     EXPECT_LT(IndexOf(n, "ApplicationUpdater"), static_cast<int>(n.size()));
 }
 

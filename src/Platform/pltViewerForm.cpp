@@ -1,0 +1,1110 @@
+#include "Platform/pltViewerForm.h"
+
+#include "App/syApp.h"
+#include "Controllers/ctrlDocuments.h"
+#include "Controllers/ctrlObjectControllers.h"
+#include "Controllers/ctrlTools.h"
+#include "Model/modFloor.h"
+#include "Model/modSite.h"
+#include "Model/modViewerFile.h"
+#include "Model/modWall.h"
+#include "Platform/pltMainWindow.h"
+#include "Platform/pltUrlOpener.h"
+#include "Platform/pltWidgetCanvas.h"
+#include "ProjectData/modProjectInfo.h"
+#include "Root/wModel.h"
+#include "Users/usrUsers.h"
+#include "Views/visObjectViews.h"
+#include "Views/visViews.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dViewManager.h"
+#include "Persistence/spBitmap.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace sy
+{
+
+namespace
+{
+
+IsvPrinting* gPrinting = nullptr;
+// Windows whose model has no file name are numbered in the caption.
+int gUnnamedCount = 0;
+
+constexpr int kTreeObjectRole = Qt::UserRole + 1;
+
+// The platform's modifier and button state as the tool stack takes it.
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    TShiftState s = 0;
+    if (modifiers & Qt::ShiftModifier)
+        s |= 1;
+    if (modifiers & Qt::AltModifier)
+        s |= 2;
+    if (modifiers & Qt::ControlModifier)
+        s |= 4;
+    if (buttons & Qt::LeftButton)
+        s |= 8;
+    if (buttons & Qt::RightButton)
+        s |= 16;
+    if (buttons & Qt::MiddleButton)
+        s |= 32;
+    return s;
+}
+
+int ButtonOf(Qt::MouseButton button)
+{
+    switch (button)
+    {
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return mbLeft;
+    }
+}
+
+QLabel* AddLabel(QGridLayout* grid, int row, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(label, row, 0);
+    return label;
+}
+
+QImage ImageOf(const TspBitmap* bitmap)
+{
+    if (!bitmap || bitmap->IsEmpty())
+        return {};
+    const std::vector<uint8_t>& bytes = bitmap->SaveToBmp();
+    return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");
+}
+
+
+} // namespace
+
+// --- tab sheets
+
+TsyViewTabSheet::TsyViewTabSheet(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+TsyViewTabSheet::~TsyViewTabSheet()
+{
+    ReleaseObjectReference(fObject);
+}
+
+TwObject* TsyViewTabSheet::Object() const
+{
+    return ReferencedObject(fObject);
+}
+
+void TsyViewTabSheet::Assign(TwObject* object, int32_t kind, int imageIndex)
+{
+    ReleaseObjectReference(fObject);
+    if (object)
+        fObject = object->GetReference();
+    fKind = kind;
+    fImage = imageIndex;
+}
+
+// --- the form
+
+void TsvViewerForm::SetPrinting(IsvPrinting* printing)
+{
+    gPrinting = printing;
+}
+
+TsvViewerForm::TsvViewerForm(TDocument* document, QWidget* parent)
+    : TViewerBaseForm(parent), fDocument(document), fViewerContext(std::make_unique<TsyViewerContext>())
+{
+    setObjectName(QStringLiteral("svViewerForm"));
+    BuildParts();
+
+    const QColor face = palette().color(QPalette::Button);
+    fBackground = static_cast<uint32_t>(face.red()) | (static_cast<uint32_t>(face.green()) << 8) |
+                  (static_cast<uint32_t>(face.blue()) << 16);
+    setAutoFillBackground(true);
+
+    fCanvasObject = std::make_unique<TsyCanvasObject>(PaintBox->Canvas());
+    TModel* model = nullptr;
+    if (fDocument)
+    {
+        model = fDocument->Model() ? fDocument->Model()->AsModel() : nullptr;
+        fNode = fDocument->AddNode(
+            fCanvasObject.get(), [this](TDocumentNode*) { ToolChanged(); },
+            [this](TDocumentNode*) { CursorChanged(); });
+        fNode->ToolStack().SetOnEmpty([this](TToolStack*) { SetDefaultTool(); });
+        if (TvisView2D* view = GetView())
+        {
+            view->Canvas().SetBrushColor(fBackground);
+            view->Canvas().SetPenColor(0);
+        }
+        // the window hears its document's messages and takes no action on
+        // them; the proxy drops the cached views of removed objects
+        fDocumentObserver = std::make_unique<UpdateManager::TObserver>(1);
+        if (TUpdateManager* um = TUpdateManager::Instance())
+            um->Subscribe(fDocument, fDocumentObserver.get(), false);
+        TsyNotificationProxy::Instance().Watch(fDocument);
+    }
+    SetDefaultTool();
+
+    if (model && !model->GetFileName().empty())
+    {
+        fCaption = model->GetFileName();
+        fCaptionFromModel = true;
+    }
+    else
+        fCaption = "Datei " + std::to_string(++gUnnamedCount);
+    setWindowTitle(QString::fromStdString(fCaption));
+
+    fNavigation.OnSiteSelected = [this](const std::string& caption) { SiteSelected(caption); };
+    fNavigation.OnFloorSelected = [this](const std::string&)
+    {
+        if (fViewerContext->IsBusy())
+            return;
+        if (TFloor* floor = fNavSelection->GetFloor())
+            SetView(floor, kvisFloorView);
+        UpdateCommandStates();
+    };
+    fNavigation.OnWallSelected = [this](const std::string&)
+    {
+        if (fViewerContext->IsBusy())
+            return;
+        TWall* wall = fNavSelection->GetWall();
+        if (!wall || !fViewerContext->HasContext())
+            return;
+        if (dynamic_cast<TFloor*>(GetShownObject()))
+            SelectWallInFloorPlan(wall);
+        else
+        {
+            SetView(wall, kvisWallView);
+            UpdateCommandStates();
+        }
+    };
+    fNavigation.OnBlockSelected = [this](const std::string& label)
+    {
+        if (!fViewerContext->IsBusy())
+            ShowBlock(label);
+    };
+    fNavSelection = std::make_unique<TnavSelection>(model);
+    fNavigation.SetModel(model);
+
+    UpdateCommandStates();
+    FillFileInformation();
+    FillProjectLabels();
+}
+
+TsvViewerForm::~TsvViewerForm()
+{
+    // nothing of the window may react while it is taken apart
+    ViewTabControl->blockSignals(true);
+    SiteTreeView->blockSignals(true);
+    PaintBox->removeEventFilter(this);
+    PaintBox->OnResized = nullptr;
+    fNavigation.OnSiteSelected = nullptr;
+    fNavigation.OnFloorSelected = nullptr;
+    fNavigation.OnWallSelected = nullptr;
+    fNavigation.OnBlockSelected = nullptr;
+    // the main window may be going as well
+    fNavigation.SetOnSitesChanged({});
+    fNavigation.SetOnFloorsChanged({});
+    fNavigation.SetOnWallsChanged({});
+    fNavigation.SetOnBlocksChanged({});
+    ReleaseTreeObjects();
+    if (TUpdateManager* um = TUpdateManager::Instance())
+    {
+        if (fDocumentObserver)
+            um->RemoveObject(fDocumentObserver.get());
+        if (fDocument && TsyNotificationProxy::Exists())
+            um->Unsubscribe(fDocument, &TsyNotificationProxy::Instance());
+    }
+    fDocumentObserver.reset();
+    if (fNode)
+    {
+        fNode->SetRoot(nullptr);
+        fNode->SetViewReference(nullptr);
+    }
+    // the contexts hold views of the node's 2D view
+    fViewerContext.reset();
+    if (fDocument && fNode)
+        fDocument->RemoveNode(fNode);
+    fNode = nullptr;
+    fNavSelection.reset();
+    if (TSYApp* app = TSYApp::InstanceIfAny(); app && fDocument)
+        app->RemoveDocument(fDocument);
+    fDocument = nullptr;
+}
+
+void TsvViewerForm::BuildParts()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ViewTabControl = new QTabWidget(this);
+    ViewTabControl->setObjectName(QStringLiteral("ViewTabControl"));
+    layout->addWidget(ViewTabControl);
+
+    auto makeSheet = [this](const char* name, const char* caption)
+    {
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QString::fromUtf8(name));
+        auto* l = new QVBoxLayout(sheet);
+        l->setContentsMargins(0, 0, 0, 0);
+        ViewTabControl->addTab(sheet, QString::fromUtf8(caption));
+        return sheet;
+    };
+    FileInfoSheet = makeSheet("FileInfoSheet", "Dateiinformationen");
+    FloorPlanSheet = makeSheet("FloorPlanSheet", "Grundriss");
+    WallSheet = makeSheet("WallSheet", "Wandansicht");
+    View3DSheet = makeSheet("View3DSheet", "3D-Ansicht");
+
+    // the file information: contact person, project, sites with floors, picture
+    auto* info = new QWidget(FileInfoSheet);
+    FileInfoSheet->layout()->addWidget(info);
+    auto* grid = new QGridLayout(info);
+    auto* contactTitle = new QLabel(QStringLiteral("Ihr Ansprechpartner"));
+    grid->addWidget(contactTitle, 0, 0);
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    grid->addWidget(Image1, 1, 1, 6, 1);
+    FullName = AddLabel(grid, 1, "FullName", QStringLiteral("Kein Ansprechpartner angegeben"));
+    EmailLabel = AddLabel(grid, 2, "EmailLabel", QString());
+    WebsiteLabel = AddLabel(grid, 3, "WebsiteLabel", QString());
+    PhoneLabel = AddLabel(grid, 4, "PhoneLabel", QString());
+    FaxLabel = AddLabel(grid, 5, "FaxLabel", QString());
+    for (QLabel* link : {EmailLabel, WebsiteLabel})
+    {
+        link->setToolTip(QStringLiteral("Email schreiben"));
+        link->setCursor(Qt::PointingHandCursor);
+        link->installEventFilter(this);
+    }
+    auto* projectTitle = new QLabel(QStringLiteral("Informationen über das angezeigte Bauvorhaben"));
+    grid->addWidget(projectTitle, 7, 0);
+    ProjectInfoDescriptLabel = AddLabel(grid, 8, "ProjectInfoDescriptLabel", QString());
+    ProjectInfoSiteCityLabel = AddLabel(grid, 9, "ProjectInfoSiteCityLabel", QString());
+    ProjectInfoSectionLabel = AddLabel(grid, 10, "ProjectInfoSectionLabel", QString());
+    ProjectInfoDrawingJobLabel = AddLabel(grid, 11, "ProjectInfoDrawingJobLabel", QString());
+    ProjectInfoProjectNoLabel = AddLabel(grid, 12, "ProjectInfoProjectNoLabel", QString());
+    ProjectInfoReferenceLabel = AddLabel(grid, 13, "ProjectInfoReferenceLabel", QString());
+    SiteTreeView = new QTreeWidget;
+    SiteTreeView->setObjectName(QStringLiteral("SiteTreeView"));
+    SiteTreeView->setHeaderHidden(true);
+    grid->addWidget(SiteTreeView, 14, 0);
+    Image2 = new QLabel;
+    Image2->setObjectName(QStringLiteral("Image2"));
+    grid->addWidget(Image2, 14, 1);
+    grid->setRowStretch(14, 1);
+
+    PaintBox = new TpltCanvasWidget(FloorPlanSheet);
+    PaintBox->setObjectName(QStringLiteral("PaintBox"));
+    PaintBox->setFocusPolicy(Qt::ClickFocus);
+    PaintBox->setMouseTracking(true);
+    FloorPlanSheet->layout()->addWidget(PaintBox);
+    PaintBox->installEventFilter(this);
+    PaintBox->OnResized = [this](QSize) { ViewTabControlResize(); };
+
+    // the menu "&Ansicht", merged into the main window's menu bar while active
+    ViewMenu = new QMenu(QStringLiteral("&Ansicht"), this);
+    ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    auto item = [this](const char* name, const char* caption, QKeySequence key)
+    {
+        QAction* a = ViewMenu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromUtf8(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        return a;
+    };
+    FileInfoItem = item("FileInfoItem", "&Dateiinformationen", QKeySequence(Qt::Key_F5));
+    FloorPlanItem = item("FloorPlanItem", "&Grundriss", QKeySequence(Qt::Key_F6));
+    WallItem = item("WallItem", "&Wandansicht", QKeySequence(Qt::Key_F7));
+    N3DViewItem = item("N3DViewItem", "&3D-Ansicht", QKeySequence(Qt::Key_F8));
+    ViewMenu->addSeparator();
+    PrevWallItem = item("PrevWall", "Vorherige Wand", QKeySequence(Qt::Key_PageUp));
+    NextWallItem = item("NextWall", "Nächste Wand", QKeySequence(Qt::Key_PageDown));
+    connect(FileInfoItem, &QAction::triggered, this, [this] { ViewTabControl->setCurrentWidget(FileInfoSheet); });
+    connect(FloorPlanItem, &QAction::triggered, this, [this] { ViewTabControl->setCurrentWidget(FloorPlanSheet); });
+    connect(WallItem, &QAction::triggered, this, [this] { ViewTabControl->setCurrentWidget(WallSheet); });
+    connect(N3DViewItem, &QAction::triggered, this, [this] { ViewTabControl->setCurrentWidget(View3DSheet); });
+    connect(PrevWallItem, &QAction::triggered, this, [this] { StepWall(-1); });
+    connect(NextWallItem, &QAction::triggered, this, [this] { StepWall(1); });
+
+    connect(ViewTabControl, &QTabWidget::currentChanged, this, [this](int index) { ViewTabControlChange(index); });
+    connect(SiteTreeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i, int) { ApplyTreeItem(i); });
+    connect(SiteTreeView, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* i, QTreeWidgetItem*) { ApplyTreeItem(i); });
+    connect(SiteTreeView, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem*, int) { ShowViewKind(kvisFloorView); });
+}
+
+// --- what the window shows
+
+QWidget* TsvViewerForm::GetPaintBox()
+{
+    return PaintBox;
+}
+
+IsyZoomView* TsvViewerForm::GetZoomView()
+{
+    return GetView() ? static_cast<IsyZoomView*>(this) : nullptr;
+}
+
+TvisView2D* TsvViewerForm::GetView()
+{
+    return NodeView2D(fNode);
+}
+
+TSelectionList* TsvViewerForm::GetSelection()
+{
+    if (!fNode)
+        return nullptr;
+    // a tool's prototype would be offered here; tools with prototypes come with the tools
+    return &fNode->SelectionList();
+}
+
+TToolStack* TsvViewerForm::GetToolStack()
+{
+    return fNode ? &fNode->ToolStack() : nullptr;
+}
+
+TwObject* TsvViewerForm::GetRootObject()
+{
+    return fDocument ? fDocument->Model() : nullptr;
+}
+
+TwVisual* TsvViewerForm::GetShownObject()
+{
+    return fNode ? fNode->GetRoot() : nullptr;
+}
+
+Tv2dViewManager* TsvViewerForm::GetViewManager()
+{
+    TvisView2D* view = GetView();
+    return view ? &view->ViewManager() : nullptr;
+}
+
+void TsvViewerForm::RefreshNavigation()
+{
+    TwObject* model = GetRootObject();
+    TwVisual* shown = GetShownObject();
+    const bool left = shown && (!model || !model->ContainsObject(shown));
+    if (left && fNode)
+        fNode->SetRoot(nullptr);
+    fNavigation.RefreshSites();
+    RefreshFloors();
+    if (left)
+        SiteSelected(fNavigation.GetCurrentSite());
+}
+
+void TsvViewerForm::RefreshFloors()
+{
+    fNavigation.RefreshFloors();
+    RefreshWalls();
+    RefreshBlocks();
+}
+
+void TsvViewerForm::RefreshWalls()
+{
+    fNavigation.RefreshWalls();
+}
+
+void TsvViewerForm::RefreshBlocks()
+{
+    fNavigation.RefreshBlocks();
+}
+
+void TsvViewerForm::AfterOpen()
+{
+    RefreshNavigation();
+    UpdateCommandStates();
+}
+
+void TsvViewerForm::RedrawView()
+{
+    TvisView2D* view = GetView();
+    if (!view || fViewerContext->IsBusy())
+        return;
+    SetViewportToPaintBox();
+    if (TvisObjectView* ov = fViewerContext->HasContext() ? fViewerContext->GetCurrent()->GetObjectView() : nullptr)
+        ov->Rebuild(3);
+    else
+    {
+        view->ViewManager().Invalidate(true);
+        view->ViewManager().RedrawUnlessUpdating(nullptr, 3, false);
+    }
+    PaintBox->Canvas().Flush();
+}
+
+void TsvViewerForm::UpdateCommands()
+{
+    UpdateCommandStates();
+    if (TMainBaseForm* main = TMainBaseForm::Main())
+        main->RefreshActiveForm();
+}
+
+void TsvViewerForm::RepaintView()
+{
+    QPalette p = PaintBox->palette();
+    p.setColor(QPalette::Window, QColor(fBackground & 0xFF, (fBackground >> 8) & 0xFF, (fBackground >> 16) & 0xFF));
+    PaintBox->setPalette(p);
+    PaintBox->repaint();
+}
+
+void TsvViewerForm::InvalidatePaintBox()
+{
+    PaintBox->update();
+    PaintBox->repaint();
+}
+
+bool TsvViewerForm::HandleShortCut(QKeyEvent* key)
+{
+    TToolStack* stack = GetToolStack();
+    if (!stack || stack->IsEmpty())
+        return false;
+    int code = key->key();
+    bool handled = false;
+    stack->HandleOptionKey(fNode, code, false, handled,
+                           ShiftStateOf(QGuiApplication::queryKeyboardModifiers()));
+    return handled;
+}
+
+void TsvViewerForm::WallHook1(TObject* wall)
+{
+    if (dynamic_cast<TWall*>(wall))
+        fNavigation.RefreshWalls();
+}
+
+void TsvViewerForm::WallHook2(TObject* wall)
+{
+    if (dynamic_cast<TWall*>(wall))
+        fNavigation.RefreshWalls();
+}
+
+void TsvViewerForm::SetView(TObject* object, int32_t kind)
+{
+    TvisView2D* view = GetView();
+    if (view && dynamic_cast<TwVisual*>(object) && fViewerContext->SetContext(*view, object, kind))
+        ShowContext();
+}
+
+// --- contexts and tabs
+
+void TsvViewerForm::ShowViewKind(int32_t kind)
+{
+    if (!fNode)
+        return;
+    fNode->SetRoot(nullptr);
+    TwVisual* current = nullptr;
+    if (kind == kvisFloorView)
+        current = fNavSelection->GetFloor();
+    else if (kind == kvisWallView)
+        current = fNavSelection->GetWall();
+    if (current)
+        fNode->SetRoot(current);
+    TvisView2D* view = GetView();
+    if (kind != 0 && current && view && fViewerContext->SetContext(*view, current, kind))
+        ShowContext();
+    if (TMainBaseForm* main = TMainBaseForm::Main())
+        main->RefreshActiveForm();
+}
+
+void TsvViewerForm::ShowContext()
+{
+    TsyBusyScope busy(*fViewerContext);
+    if (!fNode)
+        return;
+    fViewerContext->BuildTabs(*this);
+    SelectTabForContext();
+    TsyViewContext* context = fViewerContext->GetCurrent();
+    if (!context)
+    {
+        fNode->SetViewReference(nullptr);
+        return;
+    }
+    MovePaintBoxTo(ViewTabControl->currentWidget());
+    if (auto* visual = dynamic_cast<TwVisual*>(context->GetObject()))
+        fNode->SetRoot(visual);
+    TvisViewReference* reference = context->GetViewReference();
+    fNode->SetViewReference(reference ? TsyNodeViewReference::Create(reference->AddRef()) : nullptr);
+    if (TvisObjectView* ov = context->GetObjectView())
+    {
+        ov->SetViewRect(Tv2dDeviceRect{0, 0, PaintBox->width(), PaintBox->height()});
+        ov->Rebuild(3);
+        PaintBox->Canvas().Flush();
+    }
+    SyncSelection();
+    if (TMainBaseForm* main = TMainBaseForm::Main())
+        main->RefreshActiveForm();
+}
+
+void TsvViewerForm::SelectTabForContext()
+{
+    TsyViewContext* context = fViewerContext->GetCurrent();
+    if (!context)
+        return;
+    TwObject* object = context->GetObject();
+    if (dynamic_cast<TFloor*>(object))
+        ViewTabControl->setCurrentWidget(FloorPlanSheet);
+    else if (dynamic_cast<TWall*>(object))
+        ViewTabControl->setCurrentWidget(WallSheet);
+    else
+        for (int i = 0; i < ViewTabControl->count(); ++i)
+        {
+            auto* sheet = dynamic_cast<TsyViewTabSheet*>(ViewTabControl->widget(i));
+            if (sheet && object && sheet->Object() == object && sheet->ViewKind() == context->GetViewKind())
+            {
+                ViewTabControl->setCurrentIndex(i);
+                break;
+            }
+        }
+}
+
+void TsvViewerForm::SyncSelection()
+{
+    if (!fNode || GetSelection() != &fNode->SelectionList())
+        return;
+    if (TMainBaseForm* main = TMainBaseForm::Main())
+        main->RefreshActiveForm();
+    if (fNode->GetRoot())
+        fNode->SyncSelection();
+}
+
+void TsvViewerForm::UpdateCommandStates()
+{
+    QWidget* active = ViewTabControl->currentWidget();
+    const bool showsView = active == FloorPlanSheet || active == WallSheet ||
+                           dynamic_cast<TsyViewTabSheet*>(active) != nullptr;
+    // printing comes with the printing subsystem; until then the commands stay disabled
+    const uint8_t state = gPrinting && GetShownObject() && showsView ? csEnabled : csDisabled;
+    for (const char* name : {"Print", "Preview", "PrintBooklet"})
+        if (TCommand* c = FindCommand(fCommands, name))
+            c->SetState(state);
+}
+
+void TsvViewerForm::SelectWallInFloorPlan(TWall* wall)
+{
+    TFloor* floor = fNavSelection->GetFloor();
+    if (!fNode || !floor)
+        return;
+    fNode->BeginUpdate();
+    struct TEnd
+    {
+        TDocumentNode* Node;
+        ~TEnd() { Node->EndUpdate(); }
+    } end{fNode};
+    if (TwObjectList* children = floor->ChildrenIfAny())
+        for (int i = 0; i < children->GetCount(); ++i)
+            if (auto* visual = dynamic_cast<TwVisual*>(children->GetItem(i)); visual && visual != wall)
+                visual->Deselect();
+}
+
+void TsvViewerForm::SetDefaultTool()
+{
+    if (!fNode)
+        return;
+    // the selection tool comes with the tools; until then the stack stays empty
+    if (TToolActionBase* action = TToolActions::Instance().GetDefaultAction())
+        action->Run();
+}
+
+void TsvViewerForm::ViewTabControlChange(int index)
+{
+    QWidget* sheet = ViewTabControl->widget(index);
+    if (sheet == FileInfoSheet || sheet == View3DSheet)
+    {
+        // the 3D view comes with the 3D subsystem; its tab stays empty
+        ShowViewKind(0);
+        SyncSelection();
+    }
+    if (!fViewerContext->IsBusy())
+    {
+        TsyBusyScope busy(*fViewerContext);
+        if (sheet == FloorPlanSheet)
+            ShowViewKind(kvisFloorView);
+        else if (sheet == WallSheet)
+            ShowViewKind(kvisWallView);
+        else if (auto* tab = dynamic_cast<TsyViewTabSheet*>(sheet))
+            SetView(tab->Object(), tab->ViewKind());
+    }
+    UpdateCommandStates();
+}
+
+void TsvViewerForm::SetViewportToPaintBox()
+{
+    if (TvisView2D* view = GetView())
+        view->Canvas().SetViewport(Tv2dDeviceRect{0, 0, PaintBox->width(), PaintBox->height()});
+}
+
+void TsvViewerForm::ViewTabControlResize()
+{
+    SetViewportToPaintBox();
+    if (TsyViewContext* c = fViewerContext->GetCurrent(); c && c->GetObjectView())
+        c->GetObjectView()->SetViewRect(Tv2dDeviceRect{0, 0, PaintBox->width(), PaintBox->height()});
+    if (TvisView2D* view = GetView(); view && !fViewerContext->IsBusy())
+    {
+        view->ViewManager().Invalidate(true);
+        view->ViewManager().RedrawUnlessUpdating(nullptr, 3, false);
+    }
+}
+
+void TsvViewerForm::MovePaintBoxTo(QWidget* sheet)
+{
+    if (!sheet || sheet == FileInfoSheet || sheet == View3DSheet || PaintBox->parentWidget() == sheet)
+        return;
+    sheet->layout()->addWidget(PaintBox);
+    PaintBox->show();
+}
+
+void TsvViewerForm::ToolChanged()
+{
+    TToolStack* stack = GetToolStack();
+    TMainBaseForm* main = TMainBaseForm::Main();
+    if (!stack || stack->IsEmpty())
+    {
+        if (main)
+            main->SetStatusText(2, "");
+        PaintBox->setCursor(Qt::ArrowCursor);
+    }
+    else if (main)
+    {
+        std::string hint;
+        stack->GetStateText(hint);
+        main->SetStatusText(2, hint);
+    }
+    setCursor(PaintBox->cursor());
+    UpdateCommands();
+}
+
+void TsvViewerForm::CursorChanged()
+{
+    // the tools' cursors are bound through the cursor table; the arrow stands
+    // for every cursor until the tools bring theirs
+    TToolStack* stack = GetToolStack();
+    if (!stack || stack->IsEmpty())
+        return;
+    PaintBox->setCursor(Qt::ArrowCursor);
+    setCursor(PaintBox->cursor());
+}
+
+void TsvViewerForm::StepWall(int step)
+{
+    auto* main = dynamic_cast<TsvMainForm*>(TMainBaseForm::Main());
+    if (!main || main->ActiveViewerForm() != this)
+        return;
+    QComboBox* combo = main->WallComboBox;
+    const int index = combo->currentIndex();
+    const int next = index + step;
+    if ((step < 0 && index > 0) || (step > 0 && index < combo->count() - 1))
+    {
+        combo->setCurrentIndex(next);
+        emit combo->activated(next);
+    }
+}
+
+void TsvViewerForm::ShowBlock(const std::string& label)
+{
+    if (ViewTabControl->currentWidget() != FloorPlanSheet)
+        ViewTabControl->setCurrentWidget(FloorPlanSheet);
+    TsyViewContext* context = fViewerContext->GetCurrent();
+    TvisObjectView* ov = context ? context->GetObjectView() : nullptr;
+    if (!ov)
+        return;
+    if (label.empty())
+    {
+        ov->Rebuild(3);
+        PaintBox->Canvas().Flush();
+        return;
+    }
+    // Showing only a block needs the block polygons and their nested blocks,
+    // which come with the block module; until then no label finds a block
+    // and the plan stays as it is.
+    (void)fNavSelection->FindBlock(label);
+}
+
+void TsvViewerForm::SiteSelected(const std::string&)
+{
+    if (fViewerContext->IsBusy())
+        return;
+    ShowViewKind(kvisFloorView);
+    SyncSelection();
+    UpdateCommandStates();
+}
+
+// --- the file information
+
+void TsvViewerForm::FillFileInformation()
+{
+    auto* data = fDocument ? dynamic_cast<TViewerAdditionalData*>(fDocument->ViewerData()) : nullptr;
+    if (data && data->User)
+    {
+        const TSYUser& user = *data->User;
+        const QImage picture = ImageOf(user.Picture());
+        if (!picture.isNull())
+            Image1->setPixmap(QPixmap::fromImage(picture));
+        FullName->setText(QString::fromStdString(user.FullName));
+        std::string mail;
+        user.GetEmail(mail);
+        EmailLabel->setText(QString::fromStdString(mail));
+        WebsiteLabel->setText(QString::fromStdString(user.WebSite));
+        PhoneLabel->setText(QString::fromStdString(user.Phone));
+        FaxLabel->setText(QString::fromStdString(user.Fax));
+    }
+    if (data)
+    {
+        const QImage picture = ImageOf(data->Picture.get());
+        if (!picture.isNull())
+            Image2->setPixmap(QPixmap::fromImage(picture));
+    }
+
+    SiteTreeView->blockSignals(true);
+    SiteTreeView->clear();
+    ReleaseTreeObjects();
+    QTreeWidgetItem* firstFloor = nullptr;
+    TwObjectList* children = GetRootObject() ? GetRootObject()->ChildrenIfAny() : nullptr;
+    for (int i = 0; children && i < children->GetCount(); ++i)
+    {
+        auto* site = dynamic_cast<TSite*>(children->GetItem(i));
+        if (!site)
+            continue;
+        auto* siteItem = new QTreeWidgetItem(SiteTreeView, QStringList(QString::fromStdString(site->GetCaptionText())));
+        siteItem->setData(0, kTreeObjectRole, KeepTreeObject(site));
+        for (const auto& [ident, floor] : site->GetFloorIdents())
+        {
+            auto* floorItem = new QTreeWidgetItem(siteItem, QStringList(QString::fromStdString(ident)));
+            floorItem->setData(0, kTreeObjectRole, KeepTreeObject(floor));
+            if (!firstFloor)
+                firstFloor = floorItem;
+        }
+        siteItem->setExpanded(true);
+    }
+    SiteTreeView->blockSignals(false);
+    if (firstFloor)
+    {
+        SiteTreeView->blockSignals(true);
+        SiteTreeView->setCurrentItem(firstFloor);
+        SiteTreeView->blockSignals(false);
+        ApplyTreeItem(firstFloor);
+    }
+}
+
+void TsvViewerForm::ApplyTreeItem(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    TsyBusyScope busy(*fViewerContext);
+    bool ok = false;
+    const int slot = item->data(0, kTreeObjectRole).toInt(&ok);
+    TwObject* node = ok && slot >= 0 && slot < static_cast<int>(fTreeObjects.size())
+                         ? ReferencedObject(fTreeObjects[static_cast<size_t>(slot)])
+                         : nullptr;
+    if (!node)
+        return;
+    fTreeObject = node;
+    auto siteOf = [](TwObject* o) -> TSite*
+    {
+        for (; o; o = o->GetOwner())
+            if (auto* s = dynamic_cast<TSite*>(o))
+                return s;
+        return nullptr;
+    };
+    TSite* site = siteOf(node);
+    if (site)
+        fNavigation.SelectSite(site->GetCaptionText());
+    if (auto* floor = dynamic_cast<TFloor*>(node))
+        fNavigation.SelectFloor(floor->Ident());
+    else if (auto* wall = dynamic_cast<TWall*>(node))
+    {
+        if (auto* owner = dynamic_cast<TFloor*>(wall->GetOwner()))
+            fNavigation.SelectFloor(owner->Ident());
+        fNavigation.SelectWall(wall->Ident());
+    }
+    fNavigation.RefreshSites();
+    fNavigation.RefreshFloors();
+    fNavigation.RefreshWalls();
+    fNavigation.RefreshBlocks();
+}
+
+int TsvViewerForm::KeepTreeObject(TwObject* object)
+{
+    fTreeObjects.push_back(object->GetReference());
+    return static_cast<int>(fTreeObjects.size()) - 1;
+}
+
+void TsvViewerForm::ReleaseTreeObjects()
+{
+    for (TwReference*& r : fTreeObjects)
+        ReleaseObjectReference(r);
+    fTreeObjects.clear();
+}
+
+void TsvViewerForm::FillProjectLabels()
+{
+    TModel* model = GetRootObject() ? GetRootObject()->AsModel() : nullptr;
+    auto* info = model ? dynamic_cast<TCommonProjectInformation*>(model->GetProjectInformation()) : nullptr;
+    if (!info)
+        return;
+    ProjectInfoDescriptLabel->setText(QString::fromStdString(info->Descript));
+    ProjectInfoSiteCityLabel->setText(QString::fromStdString(info->Address(TProjectParty::Site).City));
+    ProjectInfoSectionLabel->setText(QString::fromStdString(info->Section));
+    ProjectInfoDrawingJobLabel->setText(QString::fromStdString(info->DrawingJob));
+    ProjectInfoProjectNoLabel->setText(QStringLiteral("Projektnr.: %1").arg(QString::fromStdString(info->ProjectNo)));
+    ProjectInfoReferenceLabel->setText(QStringLiteral("Referenz: %1").arg(QString::fromStdString(info->ExtReference)));
+}
+
+// --- commands and events
+
+void TsvViewerForm::AfterShow()
+{
+    if (FindCommand(fCommands, "Print"))
+        return;
+    fCommands.push_back(std::make_unique<TCommandExecutor>("Print", csEnabled,
+                                                           [this](TCommand*)
+                                                           {
+                                                               if (gPrinting && GetShownObject())
+                                                                   gPrinting->PrintOrPreview(this, GetShownObject(), false);
+                                                           }));
+    fCommands.push_back(std::make_unique<TCommandExecutor>("PrintBooklet", csEnabled,
+                                                           [this](TCommand*)
+                                                           {
+                                                               if (gPrinting && GetRootObject())
+                                                                   gPrinting->PrintBooklet(this, GetRootObject());
+                                                           }));
+    fCommands.push_back(std::make_unique<TCommandExecutor>("Preview", csEnabled,
+                                                           [this](TCommand*)
+                                                           {
+                                                               if (gPrinting && GetShownObject())
+                                                                   gPrinting->PrintOrPreview(this, GetShownObject(), true);
+                                                           }));
+    UpdateCommands();
+}
+
+void TsvViewerForm::showEvent(QShowEvent* event)
+{
+    TViewerBaseForm::showEvent(event);
+    static const char* const shownFlag = "svShown";
+    if (property(shownFlag).toBool())
+        return;
+    setProperty(shownFlag, true);
+    ViewTabControl->setCurrentWidget(FileInfoSheet);
+    SiteTreeView->setFocus();
+    AfterShow();
+}
+
+bool TsvViewerForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EmailLabel || watched == WebsiteLabel)
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+        {
+            const std::string text = static_cast<QLabel*>(watched)->text().toStdString();
+            if (!text.empty())
+            {
+                if (watched == EmailLabel)
+                    OpenMailLink(text);
+                else
+                    OpenWebLink(text);
+            }
+            return true;
+        }
+        return TViewerBaseForm::eventFilter(watched, event);
+    }
+    if (watched != PaintBox)
+        return TViewerBaseForm::eventFilter(watched, event);
+    TToolStack* stack = GetToolStack();
+    const bool tools = stack && !stack->IsEmpty();
+    switch (event->type())
+    {
+    case QEvent::MouseButtonPress:
+    {
+        PaintBox->setFocus();
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (tools)
+            stack->MouseDown(fNode, ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()),
+                             static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+        return tools;
+    }
+    case QEvent::MouseMove:
+    {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (tools)
+            stack->MouseMove(fNode, ShiftStateOf(e->modifiers(), e->buttons()), static_cast<int>(e->position().x()),
+                             static_cast<int>(e->position().y()));
+        return tools;
+    }
+    case QEvent::MouseButtonRelease:
+    {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (tools)
+            stack->MouseUp(fNode, ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()),
+                           static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+        return tools;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (tools)
+            stack->DblClick(fNode);
+        return tools;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    {
+        if (!tools)
+            return false;
+        auto* e = static_cast<QKeyEvent*>(event);
+        int key = e->key();
+        const TShiftState shift = ShiftStateOf(e->modifiers());
+        if (event->type() == QEvent::KeyRelease)
+        {
+            stack->KeyUp(fNode, key, shift);
+            return true;
+        }
+        bool handled = false;
+        stack->HandleOptionKey(fNode, key, true, handled, shift);
+        if (!handled)
+            stack->KeyDown(fNode, key, shift);
+        return true;
+    }
+    default:
+        return TViewerBaseForm::eventFilter(watched, event);
+    }
+}
+
+// --- tabs as the view contexts lay them out
+
+int TsvViewerForm::GetTabCount()
+{
+    return ViewTabControl->count();
+}
+
+bool TsvViewerForm::IsViewTab(int index)
+{
+    return dynamic_cast<TsyViewTabSheet*>(ViewTabControl->widget(index)) != nullptr;
+}
+
+bool TsvViewerForm::IsTabVisible(int index)
+{
+    return ViewTabControl->isTabVisible(index);
+}
+
+TwObject* TsvViewerForm::GetTabObject(int index)
+{
+    auto* sheet = dynamic_cast<TsyViewTabSheet*>(ViewTabControl->widget(index));
+    return sheet ? sheet->Object() : nullptr;
+}
+
+int32_t TsvViewerForm::GetTabViewKind(int index)
+{
+    auto* sheet = dynamic_cast<TsyViewTabSheet*>(ViewTabControl->widget(index));
+    return sheet ? sheet->ViewKind() : 0;
+}
+
+void TsvViewerForm::SetViewTab(int index, TwObject* object, int32_t kind, const std::string& caption,
+                               int imageIndex)
+{
+    auto* sheet = dynamic_cast<TsyViewTabSheet*>(ViewTabControl->widget(index));
+    if (!sheet)
+        return;
+    sheet->Assign(object, kind, imageIndex);
+    ViewTabControl->setTabText(index, QString::fromStdString(caption));
+    ViewTabControl->setTabVisible(index, true);
+}
+
+void TsvViewerForm::ClearViewTab(int index)
+{
+    auto* sheet = dynamic_cast<TsyViewTabSheet*>(ViewTabControl->widget(index));
+    if (!sheet)
+        return;
+    sheet->Assign(nullptr, 0, -1);
+    ViewTabControl->setTabVisible(index, false);
+}
+
+int TsvViewerForm::AddViewTab()
+{
+    const int index = ViewTabControl->addTab(new TsyViewTabSheet, QString());
+    ViewTabControl->setTabVisible(index, false);
+    return index;
+}
+
+// --- the wheel zoom's view
+
+void TsvViewerForm::SaveView()
+{
+    GetView()->Canvas().SaveView();
+}
+
+void TsvViewerForm::ArmViewHistory()
+{
+    GetView()->Canvas().ArmViewHistory();
+}
+
+TZoomPoint TsvViewerForm::DeviceToWorld(double x, double y) const
+{
+    TZoomPoint p;
+    NodeView2D(fNode)->Canvas().DeviceToWorld(x, y, p.X, p.Y);
+    return p;
+}
+
+void TsvViewerForm::GetAxisDirections(int& x, int& y) const
+{
+    NodeView2D(fNode)->Canvas().GetAxisDirections(x, y);
+}
+
+double TsvViewerForm::GetScale() const
+{
+    return NodeView2D(fNode)->Canvas().GetScale();
+}
+
+void TsvViewerForm::SetScale(double scale)
+{
+    GetView()->Canvas().SetScale(scale);
+}
+
+void TsvViewerForm::Translate(double dx, double dy)
+{
+    GetView()->Canvas().GetTransform().Translate(dx, dy);
+}
+
+void TsvViewerForm::InvalidateAndRedraw()
+{
+    Tv2dViewManager& vm = GetView()->ViewManager();
+    vm.Invalidate(true);
+    vm.RedrawUnlessUpdating(nullptr, 3, false);
+    PaintBox->Canvas().Flush();
+}
+
+void TsvViewerForm::ZoomToExtents(const TZoomRect& viewport)
+{
+    TvisView2D* view = GetView();
+    Tv2dViewManager& vm = view->ViewManager();
+    vm.BeginUpdate(0, false);
+    try
+    {
+        if (fNode)
+            fNode->PaintTools();
+        const Tv2dDeviceRect rect{viewport.Left, viewport.Top, viewport.Right, viewport.Bottom};
+        view->Canvas().SetViewport(rect);
+        vm.ZoomToExtents(rect, nullptr);
+    }
+    catch (...)
+    {
+        vm.EndUpdate();
+        throw;
+    }
+    vm.EndUpdate();
+    vm.Redraw(nullptr, 2, false);
+    PaintBox->Canvas().Flush();
+}
+
+} // namespace sy

@@ -1,0 +1,309 @@
+// The viewer window on the sample building, opened through the program's
+// start list and main window: its tabs, the navigation combos and the view
+// contexts behind the floor plan and wall tabs.
+
+#include "Viewer/svStartList.h"
+
+#include "App/syApp.h"
+#include "Controllers/ctrlDocuments.h"
+#include "Controllers/ctrlTools.h"
+#include "Model/modFloor.h"
+#include "Model/modWall.h"
+#include "Persistence/spFilers.h"
+#include "Platform/pltDialogs.h"
+#include "Platform/pltMainWindow.h"
+#include "Platform/pltViewerForm.h"
+#include "Platform/pltWidgetCanvas.h"
+#include "Root/wModel.h"
+#include "Samples/smpSamples.h"
+#include "Users/usrRights.h"
+#include "Views/visObjectViews.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace sy;
+
+namespace
+{
+
+// Answers every dialog at once and notes the messages.
+struct SilentDialogs : IpltDialogs
+{
+    std::vector<QString> Messages;
+    int ExecModal(QDialog&) override { return 0; }
+    void ShowMessage(QWidget*, const QString&, const QString& text, bool) override { Messages.push_back(text); }
+    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+// Object views of floors and walls for the test, where the program has no
+// builders of its own for them yet.
+class TTestView : public TvisObjectView
+{
+public:
+    TTestView(TvisView2D& view, TObject* object, int32_t kind) : TvisObjectView(view, object, kind, "~.Floor", true) {}
+    bool ContainsObject(TObject* object) override
+    {
+        auto* o = dynamic_cast<TwObject*>(object);
+        return o && (o == Object() || o->GetOwner() == Object());
+    }
+};
+
+class TTestBuilder : public TvisViewBuilder
+{
+public:
+    explicit TTestBuilder(int32_t kind) : TvisViewBuilder(kind, 0, true) {}
+    std::unique_ptr<TvisObjectView> CreateObjectView(TvisView2D& view, TObject* object) override
+    {
+        ++Made;
+        return std::make_unique<TTestView>(view, object, Kind());
+    }
+    static inline int Made = 0;
+};
+
+std::string SampleDir()
+{
+    static const std::string dir = "/tmp/sy-viewer-form-" + std::to_string(::getpid());
+    return dir;
+}
+
+class ViewerFormTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::filesystem::create_directories(SampleDir());
+        TspFilerHierarchy hierarchy;
+        TSampleSession session(hierarchy);
+        TSampleOptions house;
+        WriteSampleFile(SampleDir() + "/house.SYM", house, hierarchy);
+        house.Viewer = true;
+        WriteSampleFile(SampleDir() + "/house.SYV", house, hierarchy);
+        // the rights the session's users registered go with it, as the start list registers them again
+        UnregisterUserRights();
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(SampleDir()); }
+
+    void SetUp() override
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("XDG_CONFIG_HOME", "/tmp/sy-viewer-test-config", 1);
+        setenv("XDG_DATA_HOME", "/tmp/sy-viewer-test-data", 1);
+        setenv("SYVIEWER_MACHINE_HIVE", "/tmp/sy-viewer-test-config/machine.reg", 1);
+        App = std::make_unique<QApplication>(Argc, Argv);
+        Previous = SetPlatformDialogs(&Dialogs);
+        BuildStartList(List, &Filers);
+        List.Register();
+        auto& builders = TvisViewBuilders::Instance();
+        if (!builders.FindSet(TFloor::StaticClass()))
+            builders.Register(TFloor::StaticClass(), std::make_unique<TTestBuilder>(kvisFloorView));
+        if (!builders.FindSet(TWall::StaticClass()))
+            builders.Register(TWall::StaticClass(), std::make_unique<TTestBuilder>(kvisWallView));
+        TMainFormSettings settings;
+        settings.LoadOptions = false;
+        settings.StartUpdateCheck = false;
+        settings.Arguments = {"-optload:none.ini"};
+        Main = std::make_unique<TsvMainForm>(settings);
+        Main->resize(1000, 700);
+        Main->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        Main.reset();
+        List.Release();
+        SetPlatformDialogs(Previous);
+        App.reset();
+    }
+
+    TsvViewerForm* Open(const std::string& name)
+    {
+        if (!Main->OpenFile(SampleDir() + "/" + name))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return dynamic_cast<TsvViewerForm*>(Main->ActiveViewerForm());
+    }
+    static QStringList Items(QComboBox* combo)
+    {
+        QStringList r;
+        for (int i = 0; i < combo->count(); ++i)
+            r << combo->itemText(i);
+        return r;
+    }
+    static void Choose(QComboBox* combo, const QString& text)
+    {
+        const int i = combo->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+    static TwObject* ContextObject(TsvViewerForm& f)
+    {
+        TsyViewContext* c = f.ViewerContext().GetCurrent();
+        return c ? c->GetObject() : nullptr;
+    }
+    static std::string Ident(TwObject* o)
+    {
+        auto* e = dynamic_cast<TwElement*>(o);
+        return e ? e->Ident() : std::string("none");
+    }
+
+    int Argc = 1;
+    char Name[9] = "syviewer";
+    char* Argv[2] = {Name, nullptr};
+    std::unique_ptr<QApplication> App;
+    SilentDialogs Dialogs;
+    IpltDialogs* Previous = nullptr;
+    TspFilerHierarchy Filers;
+    TStartList List;
+    std::unique_ptr<TsvMainForm> Main;
+};
+
+TEST_F(ViewerFormTest, ANewWindowShowsTheFileInformationAndFillsTheNavigation)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(Dialogs.Messages.empty());
+    EXPECT_EQ(form->GetCaption(), SampleDir() + "/house.SYM");
+    ASSERT_EQ(form->ViewTabControl->count(), 4);
+    const char* const tabs[] = {"Dateiinformationen", "Grundriss", "Wandansicht", "3D-Ansicht"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(form->ViewTabControl->tabText(i), tabs[i]);
+    EXPECT_EQ(form->ViewTabControl->currentWidget(), form->FileInfoSheet);
+
+    // the site tree: the site with its two floors, the first floor applied
+    ASSERT_EQ(form->SiteTreeView->topLevelItemCount(), 1);
+    QTreeWidgetItem* site = form->SiteTreeView->topLevelItem(0);
+    ASSERT_EQ(site->childCount(), 2);
+    EXPECT_EQ(site->child(0)->text(0), "EG");
+    EXPECT_EQ(form->SiteTreeView->currentItem(), site->child(0));
+    EXPECT_EQ(form->ProjectInfoProjectNoLabel->text(), QString("Projektnr.: ") + TSampleFacts::ProjectNo);
+
+    EXPECT_TRUE(Main->SiteComboBox->isEnabled());
+    EXPECT_EQ(Main->SiteComboBox->count(), 1);
+    EXPECT_EQ(Items(Main->FloorComboBox), (QStringList{"EG", "OG"}));
+    EXPECT_EQ(Main->FloorComboBox->currentText(), "EG");
+    EXPECT_EQ(Items(Main->WallComboBox), (QStringList{"W1", "W2", "W3", "W4", "W5"}));
+    EXPECT_EQ(Items(Main->BlockComboBox), QStringList{""});
+    // nothing shown and no printing: the print commands are disabled
+    EXPECT_EQ(form->GetShownObject(), nullptr);
+    EXPECT_FALSE(Main->PrintItem->isEnabled());
+    EXPECT_FALSE(Main->PreviewItem->isEnabled());
+    EXPECT_FALSE(Main->PrintBookletItem->isEnabled());
+    EXPECT_TRUE(form->GetToolStack()->IsEmpty());
+}
+
+TEST_F(ViewerFormTest, TheFloorPlanTabShowsTheCurrentFloorThroughItsViewContext)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    EXPECT_EQ(Ident(ContextObject(*form)), "EG");
+    TsyViewContext* context = form->ViewerContext().GetCurrent();
+    ASSERT_NE(context, nullptr);
+    ASSERT_NE(context->GetObjectView(), nullptr);
+    EXPECT_EQ(context->GetViewKind(), kvisFloorView);
+    EXPECT_EQ(Ident(form->GetShownObject()), "EG");
+    // the node shows the context's object view on the paint box of the tab
+    ASSERT_NE(form->GetDocumentNode()->GetObjectView(), nullptr);
+    EXPECT_TRUE(form->GetDocumentNode()->ContainsObject(form->GetShownObject()));
+    EXPECT_EQ(form->PaintBox->parentWidget(), form->FloorPlanSheet);
+    EXPECT_NE(form->GetView(), nullptr);
+    EXPECT_FALSE(form->ViewerContext().IsBusy());
+    // printing does not exist yet
+    EXPECT_FALSE(Main->PrintItem->isEnabled());
+
+    // back to the file information: the context stays, nothing is shown
+    form->ViewTabControl->setCurrentWidget(form->FileInfoSheet);
+    EXPECT_EQ(form->GetShownObject(), nullptr);
+    EXPECT_EQ(Ident(ContextObject(*form)), "EG");
+}
+
+TEST_F(ViewerFormTest, TheNavigationMovesTheFloorAndTheWall)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+
+    Choose(Main->FloorComboBox, "OG");
+    EXPECT_EQ(Ident(ContextObject(*form)), "OG");
+    EXPECT_EQ(Items(Main->WallComboBox), (QStringList{"W11", "W12", "W13", "W14"}));
+    EXPECT_EQ(form->ViewerContext().BackStack().Count(), 1);
+
+    // in the floor plan a chosen wall is selected there
+    Choose(Main->WallComboBox, "W12");
+    EXPECT_EQ(Ident(ContextObject(*form)), "OG");
+    auto* w12 = dynamic_cast<TWall*>(form->NavSelection().GetWall());
+    ASSERT_NE(w12, nullptr);
+    EXPECT_EQ(w12->Ident(), "W12");
+    EXPECT_TRUE(w12->IsSelected());
+
+    // the wall tab shows that wall; Page Down and Page Up walk the list
+    form->ViewTabControl->setCurrentWidget(form->WallSheet);
+    EXPECT_EQ(Ident(ContextObject(*form)), "W12");
+    EXPECT_EQ(form->ViewerContext().GetCurrent()->GetViewKind(), kvisWallView);
+    EXPECT_EQ(form->PaintBox->parentWidget(), form->WallSheet);
+    form->NextWallItem->trigger();
+    EXPECT_EQ(Ident(ContextObject(*form)), "W13");
+    EXPECT_EQ(Main->WallComboBox->currentText(), "W13");
+    form->NextWallItem->trigger();
+    form->NextWallItem->trigger(); // past the last wall: nothing
+    EXPECT_EQ(Ident(ContextObject(*form)), "W14");
+    for (int i = 0; i < 5; ++i)
+        form->PrevWallItem->trigger();
+    EXPECT_EQ(Ident(ContextObject(*form)), "W11");
+    EXPECT_EQ(Main->WallComboBox->currentIndex(), 0);
+}
+
+TEST_F(ViewerFormTest, AViewerFileShowsItsContactPersonAndClosingFreesTheDocument)
+{
+    TsvViewerForm* form = Open("house.SYV");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->FullName->text(), TSampleFacts::UserName);
+    EXPECT_EQ(form->EmailLabel->text(), "planer@example.org");
+    EXPECT_FALSE(form->Image1->pixmap().isNull());
+    EXPECT_EQ(TSYApp::Instance().GetDocumentCount(), 1);
+
+    // closing frees the document and its file lock: the file opens again
+    Main->MdiArea()->activeSubWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TSYApp::Instance().GetDocumentCount(), 0);
+    EXPECT_EQ(Main->ActiveViewerForm(), nullptr);
+    EXPECT_FALSE(Main->FloorComboBox->isEnabled());
+    EXPECT_EQ(Main->FloorComboBox->count(), 0);
+    ASSERT_NE(Open("house.SYV"), nullptr);
+    EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+TEST_F(ViewerFormTest, ModelsWithoutFileNameAreNumberedAndWithoutFloorsShowNothing)
+{
+    auto make = [] { return TSYApp::Instance().AddDocument(wCreate<TModel>()); };
+    auto first = std::make_unique<TsvViewerForm>(make());
+    auto second = std::make_unique<TsvViewerForm>(make());
+    const std::string a = first->GetCaption(), b = second->GetCaption();
+    ASSERT_EQ(a.rfind("Datei ", 0), 0u);
+    EXPECT_EQ(std::stoi(b.substr(6)), std::stoi(a.substr(6)) + 1);
+
+    // no floors: "Grundriss" leaves the context as it is
+    first->ViewTabControl->setCurrentWidget(first->FloorPlanSheet);
+    EXPECT_FALSE(first->ViewerContext().HasContext());
+    EXPECT_EQ(first->GetShownObject(), nullptr);
+    EXPECT_TRUE(first->GetNavigation()->GetFloors().empty());
+    second.reset();
+    first.reset();
+    EXPECT_EQ(TSYApp::Instance().GetDocumentCount(), 0);
+}
+
+} // namespace
