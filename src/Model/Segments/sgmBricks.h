@@ -7,6 +7,7 @@
 // one carries small.
 
 #include "Model/Segments/sgmBrickAttribs.h"
+#include "Model/Segments/sgmPairs.h"
 #include "Model/Segments/sgmSolidCuts.h"
 #include "Model/Segments/sgmSolids.h"
 #include "Options/optClusters.h"
@@ -23,22 +24,6 @@ class TsgmBrick;
 class TsgmBrickCombination;
 class TWall;
 class TMaterialRef;
-
-// The segment pair record a brick may own is a class of its own module; it
-// reaches the brick through these operations, installed at start by that
-// module. Without them a brick holds no pair: a record naming one is
-// refused and a copied brick gets none.
-struct TsgmPairHandling
-{
-    const TClassInfo* PairClass = nullptr;
-    std::unique_ptr<TObject> (*Clone)(const TObject& pair) = nullptr;
-    // The partner named by the pair is replaced by the object the table gives.
-    void (*Relocate)(TObject& pair, const TspRelocationTable& table) = nullptr;
-    // Partner reference, partner identity and both flag bytes to zero.
-    void (*Clear)(TObject& pair) = nullptr;
-};
-void SetPairHandling(const TsgmPairHandling* handling);
-const TsgmPairHandling* GetPairHandling();
 
 // What the segment asks of a role that is a brick (section object, wall
 // relevant part); a role without it is no brick.
@@ -85,6 +70,8 @@ public:
     bool IsDisplacing() const override { return false; }
     bool IsPassive() const override { return Automatic; }
     std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state) override;
+    // A brick controller in a wall, else none.
+    std::unique_ptr<TsgmModelController> CreateModelController(TWall* wall) override;
     void Transform(const TgeoTransform2D& system) override;
     size_t GetMemorySize() const override;
     // solid
@@ -131,10 +118,10 @@ public:
     double GetLeftGap() const { return GetGap(3); }
     void ClearPair();
 
-    TObject* GetPair() const noexcept { return fPair.get(); }
+    TSegmentPair* GetPair() const noexcept { return fPair.get(); }
     // Takes the pair (none allowed); the old one is freed.
-    void SetPair(std::unique_ptr<TObject> pair);
-    std::unique_ptr<TObject>& PairSlot() noexcept { return fPair; }
+    void SetPair(std::unique_ptr<TSegmentPair> pair);
+    std::unique_ptr<TSegmentPair>& PairSlot() noexcept { return fPair; }
     TsgmBrickAttribList& Attributes() noexcept { return fAttributes; }
     const TsgmBrickAttribList& Attributes() const noexcept { return fAttributes; }
 
@@ -151,7 +138,7 @@ private:
     void SubscribeToWall(bool on);
 
     TsgmBrickCombination* fCombination = nullptr;
-    std::unique_ptr<TObject> fPair;
+    std::unique_ptr<TSegmentPair> fPair;
     TsgmBrickAttribList fAttributes;
 };
 
@@ -184,7 +171,7 @@ public:
     void SetMaterialSystemKey(const std::string& key) override;
     // The wall's material system, then its material.
     void AdaptToWall(TWall& wall) override;
-    void SetPair(std::unique_ptr<TObject> pair);
+    void SetPair(std::unique_ptr<TSegmentPair> pair);
     void AddAttribute(std::unique_ptr<TsgmBrickAttrib> attribute);
     bool Combine(TsgmBrick* other);
     void LeaveCombination();
