@@ -19,6 +19,9 @@
 #include "Model/Segments/sgmSlots.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
+#include "Model/Segments/WallPaintersSegments.h"
+#include "Model/WallPainters.h"
+#include "Model/modShellDepictions.h"
 #include "Model/modShellViewports.h"
 #include "Model/modViewBuilders.h"
 #include "Model/modModel.h"
@@ -150,6 +153,11 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "ViewBuilders", [] { RegisterViewBuilders(); }, [] { UnregisterViewBuilders(); });
     list.Add(
         "ShellViewports", [] { RegisterShellViewports(); }, [] { UnregisterShellViewports(); });
+    list.Add("ShellDepictions", [] { RegisterShellDepictions(); });
+    list.Add(
+        "WallPainters", [] { RegisterWallPainters(); }, [] { UnregisterWallPainters(); });
+    list.Add(
+        "WallSegmentSeams", [] { RegisterWallSegmentSeams(); }, [] { UnregisterWallSegmentSeams(); });
     list.Add(
         "Slots", [&filers] { RegisterSlots(filers); }, [] { UnregisterSlots(); });
     list.Add(
