@@ -1,5 +1,6 @@
 #include "Model/WallPainters.h"
 
+#include "Dimensions/dimDepictions.h"
 #include "Geometry2D/geoBase2D.h"
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoEdgeList2D.h"
@@ -27,6 +28,7 @@
 #include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dDimLines.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPoints.h"
@@ -784,9 +786,19 @@ bool TWallSectionPainter::Intersects(TObject* object, const TgeoOBB2D& box, cons
 void TWallSectionPainter::DimensionSlots(const TgeoBoundingBox2D& box, TgeoPolyLoops2D& slotLoops,
                                          const std::string& variant, TvisShellViewport& viewport, TObject* owner)
 {
-    const auto& add = Seams().AddSlotDimChain;
+    auto add = Seams().AddSlotDimChain;
     if (!add)
-        return;
+        add = [](const TgeoLine2D& along, const std::vector<TgeoPoint2D>& points, const std::string& dimVariant,
+                 Tv2dViewManager& vm, TObject* owner)
+        {
+            TDimDepictions& dims = TDimDepictions::Instance();
+            auto chain = dims.CreateDimLine(dimVariant, false);
+            chain->SetDirectionPoints(along.P1, along.P2);
+            for (const TgeoPoint2D& p : points)
+                chain->AddPoint(p);
+            chain->AddToView(vm, dims.GetDimLineCrayon(dimVariant), dims.GetElevationFont(dimVariant), 1, -1, owner,
+                             50, nullptr);
+        };
     TWallDepictions& d = TWallDepictions::Instance();
     TgeoBoundingBox2D area;
     area.IncludePolygon(viewport.ClipPolygonArea() != nullptr ? *viewport.ClipPolygonArea()

@@ -55,8 +55,8 @@ private:
 // (segments, slots, shell positions, dimension lines) and what the geometry
 // does not give yet (the void loops of interlocks). The modules that own
 // them fill the seams at start. Unfilled: a wall has no segments, slots or
-// section objects, interlocks have no void loops, position marks and slot
-// dimensions are not drawn.
+// section objects, interlocks have no void loops, position marks are not
+// drawn.
 struct TWallPainterSeams
 {
     std::function<bool(TObject* child)> IsSegment;
@@ -70,7 +70,9 @@ struct TWallPainterSeams
     // The shell position's preview: its trapezoid with the kinds at start and end.
     std::function<void(TWall& wall, Tv2dViewManager& viewManager, TObject* owner)> PaintPositionMarks;
     // One slot dimension chain along the line through the points, added to
-    // the view at level 50 with the slot dimension variant's crayons.
+    // the view at level 50 with the slot dimension variant's crayons. Unset:
+    // a chain of the dimension depictions is added (the hook lets a caller
+    // take the chains instead).
     std::function<void(const TgeoLine2D& along, const std::vector<TgeoPoint2D>& points,
                        const std::string& dimVariant, Tv2dViewManager& viewManager, TObject* owner)>
         AddSlotDimChain;

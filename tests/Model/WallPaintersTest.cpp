@@ -607,3 +607,55 @@ TEST_F(WallPaintersTest, LayerLinesOnlyOnScreenAndOnlyWhenAsked)
 
 } // namespace
 } // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+class TSlotChild : public TwVisual
+{
+    SY_CLASS(TSlotChild, TwVisual)
+};
+
+TEST_F(WallPaintersTest, SlotsCutTheSectionAndAreDimensionedForTheOwnWallOnly)
+{
+    auto wall = MakeWall();
+    auto child = wCreate<TSlotChild>();
+    TSlotChild* slot = child.get();
+    wall->GetChildren().Add(child.release());
+    slot->SetOwner(wall.get());
+    TWallPainterSeams seams;
+    seams.SlotPlanPolygon = [slot](TObject* c) -> std::unique_ptr<TgeoPolygon2D>
+    {
+        if (c != slot)
+            return nullptr;
+        return TgeoPolygon2D::CreateRect(1, -1, 1.5, 1); // across the whole wall: cuts it in two
+    };
+    SetWallPainterSeams(seams);
+    TgeoShellViewport2D geometry(nullptr);
+    TvisPainterList painters;
+    TWallSectionPainter painter(TWall::StaticClass());
+    struct Case
+    {
+        bool First;
+        size_t Hatches;
+        bool Dimensions;
+    } cases[] = {{true, 2, true}, {false, 2, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.First);
+        vm->Clear();
+        TvisShellTopViewport viewport(*vm, geometry, painters);
+        painter.Paint(wall.get(), viewport, wall.get(), c.First);
+        EXPECT_EQ(ObjectsOf<Tv2dPolyHatch>(*vm, wall.get()).size() - (c.First ? 1 : 0), c.Hatches);
+        bool dims = false;
+        for (const std::string& l : DisplayLines(*vm, wall.get()))
+            if (l.rfind("50 ", 0) == 0 && l.find("hatch") == std::string::npos)
+                dims = true;
+        EXPECT_EQ(dims, c.Dimensions);
+    }
+}
+
+} // namespace
+} // namespace sy::test
