@@ -1,5 +1,6 @@
 #include "Model/WallPainters.h"
 
+#include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
@@ -655,6 +656,40 @@ TEST_F(WallPaintersTest, SlotsCutTheSectionAndAreDimensionedForTheOwnWallOnly)
                 dims = true;
         EXPECT_EQ(dims, c.Dimensions);
     }
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+TEST_F(WallPaintersTest, ElevationOfAnInterlockedWallDrawsTheInterlockFaces)
+{
+    auto wall = MakeWall();
+    auto partner = MakeWall(4.0, std::numbers::pi / 2);
+    partner->GetPosition().SetBasePoint(0, 2, -2);
+    partner->GetPosition().SetBasePoint(1, 2, 2);
+    partner->RebuildShell();
+    partner->GetShell()->UpdateElevationOutline();
+    wall->GetInterlocks()->AddInnerInterlock(*wall->GetShell(), *partner->GetShell(), 1, 0, 0, partner.get(), true,
+                                             1e-6);
+    TElevationWallPainter painter(TWall::StaticClass(), true);
+    painter.PaintObject(wall.get(), *vm, wall.get(), list);
+    // the band of the crossing wall between body and outline; the end faces
+    // are square (seen edge-on)
+    const std::vector<std::string> expected{"10 hatch Umrandung/Wandansicht -", "30 closed Umrandung pick snap3",
+                                            "40 closed Umrandung pick snap3"};
+    EXPECT_EQ(DisplayLines(*vm, wall.get()), expected);
+    auto faces = ObjectsOf<Tv2dPolyline>(*vm, wall.get());
+    ASSERT_EQ(faces.size(), 2u);
+    TgeoBoundingBox2D band;
+    band.IncludePolygon(*faces[0]->Points);
+    // around x = 2 along the wall, as wide as the partner is thick
+    EXPECT_NEAR(band.MaxX - band.MinX, partner->GetShell()->GetThickness(), 1e-6);
+    EXPECT_NEAR((band.MaxX + band.MinX) / 2, 2.0, 0.11);
 }
 
 } // namespace
