@@ -694,3 +694,61 @@ TEST_F(WallPaintersTest, ElevationOfAnInterlockedWallDrawsTheInterlockFaces)
 
 } // namespace
 } // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+class TSegmentChild : public TwVisual
+{
+    SY_CLASS(TSegmentChild, TwVisual)
+};
+
+// Records where the segment painter was called: the pushed transform.
+class TSegmentProbe : public TvisPainter
+{
+public:
+    TSegmentProbe() : TvisPainter(TSegmentChild::StaticClass(), true) {}
+    void PaintObject(TObject* object, Tv2dViewManager& vm, TObject* owner, TvisPainterList&) override
+    {
+        Calls.push_back(object);
+        Owners.push_back(owner);
+        double x = 1, y = 0;
+        if (vm.HasTransform())
+            vm.GetTransform()->TransformPoint(x, y);
+        Points.emplace_back(x, y);
+    }
+    static inline std::vector<TObject*> Calls, Owners;
+    static inline std::vector<TgeoPoint2D> Points;
+};
+
+TEST_F(WallPaintersTest, SegmentsArePaintedInWallCoordinatesAndTheTransformIsPopped)
+{
+    TSegmentProbe::Calls.clear();
+    TSegmentProbe::Owners.clear();
+    TSegmentProbe::Points.clear();
+    TvisPainterManager::Instance().RegisterPainter("~.Floor", std::make_unique<TSegmentProbe>());
+    auto wall = MakeWall(4.0, std::numbers::pi / 2);
+    auto child = wCreate<TSegmentChild>();
+    TSegmentChild* segment = child.get();
+    wall->GetChildren().Add(child.release());
+    segment->SetOwner(wall.get());
+    TWallPainterSeams seams;
+    seams.IsSegment = [segment](TObject* c) { return c == segment; };
+    SetWallPainterSeams(seams);
+    {
+        TFloorWallPainter painter(TWall::StaticClass(), true);
+        painter.PaintObject(wall.get(), *vm, wall.get(), list);
+    }
+    ASSERT_EQ(TSegmentProbe::Calls.size(), 1u);
+    EXPECT_EQ(TSegmentProbe::Calls[0], segment);
+    EXPECT_EQ(TSegmentProbe::Owners[0], wall.get());
+    // 1 m along a wall that runs up the y axis
+    EXPECT_NEAR(std::hypot(TSegmentProbe::Points[0].X, TSegmentProbe::Points[0].Y - 1), 0, 0.2);
+    EXPECT_FALSE(vm->HasTransform());
+    TvisPainterManager::DestroySingleton();
+}
+
+} // namespace
+} // namespace sy::test
