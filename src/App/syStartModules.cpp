@@ -19,6 +19,9 @@
 #include "Model/Segments/sgmSlots.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
+#include "Model/Segments/WallPaintersSegments.h"
+#include "Model/WallPainters.h"
+#include "Model/modShellDepictions.h"
 #include "Model/modShellViewports.h"
 #include "Model/modViewBuilders.h"
 #include "Model/modModel.h"
@@ -151,6 +154,11 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // after the shell views, whose section list takes the 2D shells' painter
     list.Add(
         "BuildingModelPainters", [] { RegisterModelPainters(); }, [] { UnregisterModelPainters(); });
+    list.Add("ShellDepictions", [] { RegisterShellDepictions(); });
+    list.Add(
+        "WallPainters", [] { RegisterWallPainters(); }, [] { UnregisterWallPainters(); });
+    list.Add(
+        "WallSegmentSeams", [] { RegisterWallSegmentSeams(); }, [] { UnregisterWallSegmentSeams(); });
     list.Add(
         "Slots", [&filers] { RegisterSlots(filers); }, [] { UnregisterSlots(); });
     list.Add(
