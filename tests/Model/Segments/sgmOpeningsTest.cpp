@@ -331,6 +331,39 @@ TEST_F(OpeningTest, SetterKeepsTheOpeningInsideTheWall)
     EXPECT_NEAR(opening->GetThickness(), 0.2, 1e-9);
 }
 
+// The wall deducts its openings' bodies and hands them to the area rule.
+TEST_F(OpeningTest, WallAreaKnowsItsOpenings)
+{
+    SetPreset("WallThickness", 300.0);
+    auto wall = wCreate<TWall>();
+    wall->GetPosition().SetBasePoint(0, 0, 0);
+    wall->GetPosition().SetBasePoint(1, 4, 0);
+    wall->RebuildShell();
+    wall->GetShell()->UpdateElevationOutline();
+    const double gross = wall->GetArea(false);
+    ASSERT_GT(gross, 0.0);
+    EXPECT_DOUBLE_EQ(wall->GetArea(true), gross); // no openings yet
+    auto owned = wCreate<TsgmSegment>();
+    TsgmSegment* segment = owned.get();
+    wall->GetChildren().Add(owned.release());
+    segment->SetOwner(wall.get());
+    segment->SetRole(TsgmOpening::CreateRole(nullptr));
+    auto* opening = static_cast<TsgmOpening*>(segment->GetRole());
+    opening->SetBounds(1, 0, 2, 2);
+    opening->Solid().SetThickness(0.3);
+    opening->KindDetail = 300; // any other value: never deducted
+    EXPECT_NEAR(wall->GetArea(true), gross - 2.0, 1e-9);
+    TVOBItem item;
+    ASSERT_TRUE(opening->GetVOBItem(item));
+    EXPECT_EQ(item.Kind, TVOBItem::Opening);
+    EXPECT_EQ(item.Mode, 2);
+    EXPECT_NEAR(item.Area, 2.0, 1e-9);
+    EXPECT_FALSE(TVOBArea::IsDeducted(item));
+    opening->KindDetail = 1;
+    ASSERT_TRUE(opening->GetVOBItem(item));
+    EXPECT_TRUE(TVOBArea::IsDeducted(item));
+}
+
 TEST_F(OpeningTest, RevealOutline)
 {
     auto opening = TsgmOpening::CreateRole(nullptr);
