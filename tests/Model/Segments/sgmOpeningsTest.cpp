@@ -364,6 +364,30 @@ TEST_F(OpeningTest, WallAreaKnowsItsOpenings)
     EXPECT_TRUE(TVOBArea::IsDeducted(item));
 }
 
+// Copies relocate their bearing links to the copied objects; links to
+// objects the copy did not take stay.
+TEST_F(OpeningTest, RelocationMovesTheBearingLinks)
+{
+    auto bearing = wCreate<TsgmSegment>();
+    auto copiedBearing = wCreate<TsgmSegment>();
+    auto owner = wCreate<TWall>();
+    auto opening = TsgmOpening::CreateRole(nullptr);
+    auto* o = static_cast<TsgmOpening*>(opening.get());
+    o->LinkBearing(owner.get(), bearing.get(), true, false);
+    TspRelocationTable table;
+    table.SetStrict(true);
+    table.AddObjectMapping(bearing.get(), copiedBearing.get());
+    o->Relocate(table);
+    EXPECT_EQ(o->GetBearingSegment(), copiedBearing.get());
+    EXPECT_EQ(o->GetBearingOwner(), owner.get());
+    // a mapping to an object of another class leaves the bearing segment
+    TspRelocationTable other;
+    other.SetStrict(true);
+    other.AddObjectMapping(copiedBearing.get(), owner.get());
+    o->Relocate(other);
+    EXPECT_EQ(o->GetBearingSegment(), copiedBearing.get());
+}
+
 TEST_F(OpeningTest, RevealOutline)
 {
     auto opening = TsgmOpening::CreateRole(nullptr);
