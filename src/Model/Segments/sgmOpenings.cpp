@@ -304,11 +304,6 @@ double WallThickness(TsgmSegment* segment, bool& found)
     return shell ? shell->GetThickness() : 0.0;
 }
 
-void SetSolidThickness(TsgmOpening& opening, double value)
-{
-    opening.Solid().SetThickness(value);
-    opening.GeometryChanged();
-}
 } // namespace
 
 void TsgmOpeningPropSetter::SetZ(double value)
@@ -322,7 +317,7 @@ void TsgmOpeningPropSetter::SetZ(double value)
     bool hasWall = false;
     const double t = WallThickness(segment, hasWall);
     if (hasWall && t + 1e-4 < value + opening->GetThickness())
-        SetSolidThickness(*opening, t - value);
+        TsgmSolidSetter::SetThickness(t - value);
     TsgmPropertySetter::SetZ(value);
 }
 
@@ -343,7 +338,7 @@ void TsgmOpeningPropSetter::SetThickness(double value)
         if (std::fabs(z) > 1e-4 && value + z > t + 1e-4)
             value = t - z;
     }
-    SetSolidThickness(*opening, value);
+    TsgmSolidSetter::SetThickness(value);
 }
 
 // --- records --------------------------------------------------------------------------

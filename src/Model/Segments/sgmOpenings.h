@@ -5,6 +5,7 @@
 
 #include "Model/Segments/sgmSegmentsSeams.h"
 #include "Geometry2D/geoPolyLoops2D.h"
+#include "Model/Segments/sgmSolidCuts.h"
 #include "Model/Segments/sgmSolids.h"
 
 #include <cstdint>
@@ -110,11 +111,11 @@ using TsgmOpeningTextRotationSource = uint8_t (*)();
 void SetOpeningTextRotationSource(TsgmOpeningTextRotationSource source);
 
 // Lateral position and thickness of openings, kept within the wall.
-class TsgmOpeningPropSetter : public TsgmPropertySetter
+class TsgmOpeningPropSetter : public TsgmSolidSetter
 {
-    SY_CLASS(TsgmOpeningPropSetter, TsgmPropertySetter)
+    SY_CLASS(TsgmOpeningPropSetter, TsgmSolidSetter)
 public:
-    using TsgmPropertySetter::TsgmPropertySetter;
+    using TsgmSolidSetter::TsgmSolidSetter;
     void SetZ(double value) override;
     void SetThickness(double value) override;
 };
