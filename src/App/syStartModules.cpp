@@ -14,6 +14,7 @@
 #include "Material/matPlants.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmPropertyHolder.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSlots.h"
@@ -159,6 +160,8 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "WallPainters", [] { RegisterWallPainters(); }, [] { UnregisterWallPainters(); });
     list.Add(
         "WallSegmentSeams", [] { RegisterWallSegmentSeams(); }, [] { UnregisterWallSegmentSeams(); });
+    list.Add(
+        "Openings", [&filers] { RegisterOpenings(filers); }, [] { UnregisterOpenings(); });
     list.Add(
         "Slots", [&filers] { RegisterSlots(filers); }, [] { UnregisterSlots(); });
     list.Add(
