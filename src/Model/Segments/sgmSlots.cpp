@@ -5,11 +5,13 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Geometry2D/geoTransform2D.h"
+#include "Model/Segments/sgmSlotsPainters.h"
 #include "Model/modShellViews.h"
 #include "Model/modWall.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spWriter.h"
+#include "Options/optTranslation.h"
 #include "Root/wObjects.h"
 
 #include <algorithm>
@@ -73,6 +75,8 @@ TsgmSlot::TsgmSlot() : fSlot(std::make_unique<TgeoSlot2D>()) {}
 TsgmSlot::~TsgmSlot()
 {
     RedrawShellView();
+    if (TsgmSlotDepictions::Exists())
+        TsgmSlotDepictions::Instance().RemoveClient(this);
 }
 
 std::unique_ptr<TsgmRole> TsgmSlot::CreateRole(TsgmSegment* segment)
@@ -82,9 +86,9 @@ std::unique_ptr<TsgmRole> TsgmSlot::CreateRole(TsgmSegment* segment)
     return slot;
 }
 
-TObject* TsgmSlot::GetDimensionOptions()
+TsgmDimensionOptions* TsgmSlot::GetDimensionOptions()
 {
-    return nullptr;
+    return &TsgmSlotDimensionOptions::Instance();
 }
 
 void TsgmSlot::Initialize()
@@ -97,6 +101,9 @@ void TsgmSlot::Initialize()
     Label.clear();
     TextRotation = 3;
     TsgmRole::SetDimensioned(true);
+    ApplyDimensionOptions(true, true);
+    if (TsgmSlotDepictions::Exists())
+        TsgmSlotDepictions::Instance().AddClient(this);
 }
 
 double TsgmSlot::GetX() const
@@ -193,16 +200,12 @@ void TsgmSlot::SetHeight(double value)
 
 void TsgmSlot::ResetHorzDimensioning()
 {
-    TSegmentChange change(GetSegment());
-    if (TWall* wall = GetSegment() ? GetSegment()->GetWall() : nullptr)
-        wall->Notify(0x30000005);
+    ResetDimensioningFromOptions(true, false);
 }
 
 void TsgmSlot::ResetVertDimensioning()
 {
-    TSegmentChange change(GetSegment());
-    if (TWall* wall = GetSegment() ? GetSegment()->GetWall() : nullptr)
-        wall->Notify(0x30000005);
+    ResetDimensioningFromOptions(false, true);
 }
 
 std::unique_ptr<TsgmRole> TsgmSlot::Clone(TsgmSegment* segment)
@@ -219,14 +222,18 @@ void TsgmSlot::Assign(TsgmRole& source)
     if (!slot)
         return;
     if (slot->GetDimensioning() && GetDimensioning())
-        GetDimensioning()->AssignValues(*slot->GetDimensioning());
+        GetDimensioning()->Assign(*slot->GetDimensioning());
     CheckResult = slot->CheckResult;
     fSlot->Assign(*slot->fSlot);
     Label = slot->Label;
     TextRotation = slot->TextRotation;
 }
 
-void TsgmSlot::AddDepictionNames(std::vector<std::string>&) {}
+void TsgmSlot::AddDepictionNames(std::vector<std::string>& names)
+{
+    const std::vector<std::string> variants = TsgmSlotDepictions::Instance().GetVariantNames();
+    names.insert(names.end(), variants.begin(), variants.end());
+}
 
 void TsgmSlot::UpdateDependents()
 {
@@ -452,8 +459,12 @@ void RegisterSlotFilers(TspFilerHierarchy& hierarchy)
 
 void RegisterSlots(TspFilerHierarchy& hierarchy)
 {
+    RegisterSlotCrayons();
+    RegisterOptionTranslation("NSlots", "Schlitze");
+    TsgmSlotDimensionOptions::Instance();
     RegisterSlotFilers(hierarchy);
     TsgmRoleFactory::Instance().Register<TsgmSlot>(nullptr, 0);
+    RegisterSlotPainters();
     SetSlotSizeCheck(nullptr);
 }
 
