@@ -2,6 +2,8 @@
 #include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmLintels.h"
 #include "Model/Segments/sgmPrefabParts.h"
+#include "Material/matDatabase.h"
+#include "Model/modGeometryValues.h"
 #include "sgmBrickTestSupport.h"
 
 namespace sy::test
@@ -381,6 +383,130 @@ TEST_F(PrefabPartTest, TheAbstractLevelCreatesNothing)
     b.DataBlock(11, 0x10000000, 5, 1, 0, Bytes().U8(1));
     auto read = Read(b);
     EXPECT_TRUE(read.Objects.empty());
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// Parts with materials of a database of the test's own.
+class PartQuantityTest : public PrefabPartTest
+{
+protected:
+    void SetUp() override
+    {
+        PrefabPartTest::SetUp();
+        Add("NF", 0.5, 0.25, 0, 0);
+        Add("RA", 0.24, 0.24, 0.01, 0.01); // gross 0.25 by 0.25
+        Add("FLAT", 0.0, 0.25, 0, 0);      // a stock without face
+        Previous = wRoot::SetMaterialDatabaseSource([this] { return static_cast<TObject*>(&Db); });
+        modCalc::SetCalcValueSource(nullptr);
+    }
+    void TearDown() override
+    {
+        modCalc::SetCalcValueSource(nullptr);
+        wRoot::SetMaterialDatabaseSource(Previous);
+        PrefabPartTest::TearDown();
+    }
+    void Add(const char* id, double length, double height, double vertGap, double horzGap)
+    {
+        auto m = std::make_unique<TMaterial>();
+        m->MaterialID = id;
+        m->Extents.Set(length, 0.24, height);
+        m->VertGap = vertGap;
+        m->HorzGap = horzGap;
+        Db.Materials().List().Add(std::move(m));
+    }
+    template <class T> T& Part(std::unique_ptr<TsgmSegment>& holder, double w, double h, const char* material)
+    {
+        holder = wCreate<TsgmSegment>();
+        holder->SetRole(T::CreateRole(holder.get()));
+        auto& part = *static_cast<T*>(holder->GetRole());
+        part.SetBounds(0, 0, w, h);
+        part.MaterialKey = material;
+        return part;
+    }
+    TMaterialDatabase Db;
+    wRoot::TMaterialDatabaseSource Previous;
+};
+
+TEST_F(PartQuantityTest, BrickedAreaCountsStockFaces)
+{
+    struct Case
+    {
+        double W, H;
+        const char* Material;
+        double Pieces;
+    } cases[] = {{4.0, 0.5, "NF", 16}, {4.0002, 0.5, "NF", 17}, {4.0, 0.5, "", 1}, {4.0, 0.5, "FLAT", 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.W << " " << c.Material);
+        std::unique_ptr<TsgmSegment> holder;
+        auto& area = Part<TsgmBrickedArea>(holder, c.W, c.H, c.Material);
+        EXPECT_EQ(area.GetQuantity(), c.Pieces);
+    }
+}
+
+TEST_F(PartQuantityTest, BrickedLayerCountsAlongTheLayer)
+{
+    struct Case
+    {
+        double W, H;
+        double Pieces;
+    } cases[] = {{1.2, 0.25, 5}, {1.25, 0.25, 5}, {1.26, 0.25, 6},
+                 // standing on end: as wide as the stock's gross height
+                 {0.25, 1.01, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.W << " x " << c.H);
+        std::unique_ptr<TsgmSegment> holder;
+        auto& layer = Part<TsgmBrickedLayer>(holder, c.W, c.H, "RA");
+        EXPECT_EQ(layer.GetQuantity(), c.Pieces);
+        EXPECT_FALSE(layer.InQuantity);
+    }
+}
+
+// The calculation value wins; a rule that asks for the quantity while the
+// value is computed gets the plain count instead of recursing.
+TEST_F(PartQuantityTest, BrickedLayerTakesTheCalculationValue)
+{
+    std::unique_ptr<TsgmSegment> holder;
+    auto& layer = Part<TsgmBrickedLayer>(holder, 1.26, 0.25, "RA");
+    double nested = -1;
+    modCalc::SetCalcValueSource(
+        [&](TObject& object, const std::string& name, TCalcValue& value)
+        {
+            if (&object != holder.get() || name != "part.quantity")
+                return false;
+            nested = layer.GetQuantity();
+            value = int32_t{42};
+            return true;
+        });
+    EXPECT_EQ(layer.GetQuantity(), 42.0);
+    EXPECT_EQ(nested, 6.0);
+    EXPECT_FALSE(layer.InQuantity);
+}
+
+TEST_F(PartQuantityTest, LintelCutType)
+{
+    struct Case
+    {
+        double W, H;
+        const char* Material;
+        int32_t Type;
+    } cases[] = {{0.4999995, 0.25, "NF", 0}, {0.499, 0.25, "NF", 1}, {0.5, 0.24, "NF", 2},
+                 {0.49, 0.2, "NF", 3},       {0.1, 0.1, "", 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.W << " x " << c.H);
+        std::unique_ptr<TsgmSegment> holder;
+        auto& lintel = Part<TsgmLintel>(holder, c.W, c.H, c.Material);
+        EXPECT_EQ(GetLintelCutType(lintel), c.Type);
+    }
 }
 
 } // namespace
