@@ -51,6 +51,9 @@ public:
     void Write(TObject*) override {}
 };
 
+// "Bauteilüberstand" (line), "Bauteilfüllung" (solid) and
+// "Bauteilschnittfacetten" (hatched) in the crayon lists.
+void RegisterPrefabPartCrayons();
 // Start code of the prefabricated parts module (after the solid roles).
 void RegisterPrefabParts(TspFilerHierarchy& hierarchy);
 void UnregisterPrefabParts();

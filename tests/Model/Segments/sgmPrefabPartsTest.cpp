@@ -4,6 +4,10 @@
 #include "Model/Segments/sgmPrefabParts.h"
 #include "Material/matDatabase.h"
 #include "Model/modGeometryValues.h"
+#include "Views/visCrayons.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtHatchAttribs.h"
 #include "sgmBrickTestSupport.h"
 
 namespace sy::test
@@ -507,6 +511,44 @@ TEST_F(PartQuantityTest, LintelCutType)
         auto& lintel = Part<TsgmLintel>(holder, c.W, c.H, c.Material);
         EXPECT_EQ(GetLintelCutType(lintel), c.Type);
     }
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+TEST_F(PrefabPartTest, CrayonsOfTheModule)
+{
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    TvisFillCrayonList& fills = TvisFillCrayonList::Instance();
+    const std::string overhang = lines.ResolveCrayonName("Bauteil\xC3\xBC" "berstand");
+    ASSERT_NE(overhang, lines.DefaultHandleName());
+    auto* line = dynamic_cast<Tv2dLineAttrib*>(Tv2dCrayons::Instance().Find(overhang)->Attrib.get());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Color->GetColor(0), ColorRef(105, 125, 68));
+    EXPECT_EQ(line->Color->GetColor(1), kvisDefaultSelectionColor);
+    struct Case
+    {
+        const char* Name;
+        uint8_t Style;
+    } cases[] = {{"Bauteilf\xC3\xBCllung", hsSolid}, {"Bauteilschnittfacetten", hsHatch}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string handle = fills.ResolveCrayonName(c.Name);
+        ASSERT_NE(handle, fills.DefaultHandleName());
+        auto* hatch = dynamic_cast<Tv2dPrintHatchAttrib*>(Tv2dCrayons::Instance().Find(handle)->Attrib.get());
+        ASSERT_TRUE(hatch);
+        EXPECT_EQ(hatch->HatchStyle->GetStyle(0), c.Style);
+        EXPECT_EQ(hatch->PrintHatchStyle->GetStyle(0), c.Style);
+        EXPECT_EQ(hatch->Color->GetColor(0), ColorRef(192, 255, 192));
+    }
+    EXPECT_EQ(fills.GetHatchLineHandles("Bauteilschnittfacetten"),
+              std::vector<std::string>{lines.ResolveCrayonName("Standard")});
 }
 
 } // namespace
