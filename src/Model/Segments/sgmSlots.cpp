@@ -1,5 +1,7 @@
 #include "Model/Segments/sgmSlots.h"
 
+#include "Model/Segments/sgmDimensioning.h"
+
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
