@@ -1,6 +1,11 @@
 #include "Model/Segments/sgmLintels.h"
 
+#include "Geometry2D/geoPolyLoops2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoSolids2D.h"
 #include "Material/matMaterials.h"
+#include "Model/Segments/sgmOpenings.h"
+#include "Model/modWall.h"
 #include "Model/Segments/sgmBrickedAreas.h"
 #include "Options/optClusters.h"
 #include "Options/optTranslation.h"
@@ -100,6 +105,35 @@ void TsgmLintel::Assign(TsgmRole& source)
     if (GetDimensioning() && lintel->GetDimensioning())
         GetDimensioning()->Assign(*lintel->GetDimensioning());
     Text = lintel->Text;
+}
+
+std::unique_ptr<TsgmSegmentList> TsgmLintel::GetCoveredOpenings() const
+{
+    auto covered = std::make_unique<TsgmSegmentList>();
+    TsgmSegment* own = GetSegment();
+    TWall* wall = own ? own->GetWall() : nullptr;
+    TwObjectList* children = wall ? wall->ChildrenIfAny() : nullptr;
+    if (!children)
+        return covered;
+    constexpr double tol = 0.001;
+    for (int i = 0; i < children->GetCount(); ++i)
+    {
+        TsgmSegment* segment = TsgmSegment::AsSegment(children->GetItem(i));
+        auto* opening = segment ? dynamic_cast<TsgmOpening*>(segment->GetRole()) : nullptr;
+        if (!opening || segment == own)
+            continue;
+        bool contact = Solid().GetTouchingSide(opening->Solid(), true, tol) >= 0;
+        if (!contact)
+        {
+            auto mine = GetFaces(true).GetOutline().CreateCopy();
+            auto theirs = opening->GetFaces(true).GetOutline().CreateCopy();
+            auto overlap = mine->Intersect(*theirs, 1e-6, tol);
+            contact = overlap && overlap->GetCount() > 0;
+        }
+        if (contact)
+            covered->Add(segment);
+    }
+    return covered;
 }
 
 std::unique_ptr<TsgmRole> TsgmRollerShutter::CreateRole(TsgmSegment* segment)

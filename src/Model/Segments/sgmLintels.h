@@ -47,6 +47,11 @@ public:
     int GetPartTypeCode() const override { return 1; }
     int GetPartSubTypeCode() const override { return 1; }
 
+    // The segments of the wall, in child order, whose role is an opening
+    // touching or overlapping the lintel (outlines with gaps, within 1 mm);
+    // empty without segment or wall.
+    std::unique_ptr<TsgmSegmentList> GetCoveredOpenings() const;
+
     // Four flags, all set by default; stored and copied only.
     uint8_t FlagSet = 0x0F;
     // Stored and copied only (the part's own text is TsgmPart::Text).

@@ -1,6 +1,7 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmLintels.h"
+#include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmPrefabParts.h"
 #include "Material/matDatabase.h"
 #include "Model/modGeometryValues.h"
@@ -549,6 +550,50 @@ TEST_F(PrefabPartTest, CrayonsOfTheModule)
     }
     EXPECT_EQ(fills.GetHatchLineHandles("Bauteilschnittfacetten"),
               std::vector<std::string>{lines.ResolveCrayonName("Standard")});
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+TEST_F(PrefabPartTest, CoveredOpenings)
+{
+    struct Case
+    {
+        const char* What;
+        double X1, Y1, X2, Y2;
+        int Covered;
+    } cases[] = {
+        {"lying on the opening", 0.8, 2.0, 2.2, 2.25, 1},
+        {"0.5 mm above", 0.8, 2.0005, 2.2, 2.25, 1},
+        {"2 mm above", 0.8, 2.002, 2.2, 2.25, 0},
+        {"overlapping", 0.8, 1.9, 2.2, 2.15, 1},
+        {"ending at the opening's edge", 0.0, 2.0, 1.0, 2.25, 1},
+        {"beside it", 3.0, 2.0, 4.0, 2.25, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        auto wall = MakeWall(5.0);
+        TsgmSegment* openingSegment = wCreate<TsgmSegment>().release();
+        wall->GetChildren().Insert(0, openingSegment);
+        openingSegment->SetRole(TsgmOpening::CreateRole(openingSegment));
+        openingSegment->GetRole()->SetBounds(1, 0, 2, 2);
+        auto* lintel = AddRole<TsgmLintel>(*wall);
+        lintel->SetBounds(c.X1, c.Y1, c.X2, c.Y2);
+        auto covered = lintel->GetCoveredOpenings();
+        ASSERT_EQ(covered->GetCount(), c.Covered);
+        if (c.Covered)
+        {
+            EXPECT_EQ(covered->GetItem(0), openingSegment);
+        }
+    }
+    auto loose = TsgmLintel::CreateRole(nullptr);
+    EXPECT_EQ(static_cast<TsgmLintel*>(loose.get())->GetCoveredOpenings()->GetCount(), 0);
 }
 
 } // namespace
