@@ -12,9 +12,13 @@
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
 #include "Material/matPlants.h"
+#include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmDepictions.h"
 #include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmLintels.h"
 #include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmPropertyHolder.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSlots.h"
@@ -148,6 +152,7 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         [] { UnregisterWallStateTransitions(); });
     list.Add(
         "Segments", [&filers] { RegisterSegments(filers); }, [] { UnregisterSegments(); });
+    list.Add("SegmentDepictions", [] { RegisterSegmentDepictions(); });
     list.Add(
         "ViewBuilders", [] { RegisterViewBuilders(); }, [] { UnregisterViewBuilders(); });
     list.Add(
@@ -167,6 +172,10 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add(
         "Bricks", [&filers] { RegisterBricks(filers); }, [] { UnregisterBricks(); });
     list.Add("Layers", [&filers] { RegisterLayers(filers); });
+    list.Add(
+        "PrefabParts", [&filers] { RegisterPrefabParts(filers); }, [] { UnregisterPrefabParts(); });
+    list.Add(
+        "SpecialParts", [&filers] { RegisterSpecialParts(filers); }, [] { UnregisterSpecialParts(); });
     list.Add(
         "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
     // the application object: it opens the files
