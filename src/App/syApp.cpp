@@ -99,6 +99,15 @@ std::string ReadingStatusText(const std::string& fileName)
     return text;
 }
 
+std::string CannotOpenFileMessage(const std::string& fileName)
+{
+    std::string text("Die Datei \"");
+    text.append(fileName);
+    text.append("\" konnte nicht geöffnet werden, sie ist vielleicht beschädigt oder "
+                "von einem anderen Benutzer geöffnet!");
+    return text;
+}
+
 TSYApp& TSYApp::Instance()
 {
     if (!Singleton())
@@ -108,8 +117,8 @@ TSYApp& TSYApp::Instance()
 
 TSYApp& TSYApp::CreateInstance(TspFilerHierarchy* hierarchy)
 {
-    if (!Singleton())
-        Singleton() = std::make_unique<TSYApp>(hierarchy);
+    SY_ASSERT(!Singleton(), "TSYApp is singleton");
+    Singleton() = std::make_unique<TSYApp>(hierarchy);
     return *Singleton();
 }
 

@@ -23,9 +23,7 @@ class TSYApp
 public:
     static TSYApp& Instance();
     static TSYApp* InstanceIfAny() noexcept;
-    // The singleton, made reading with the hierarchy (the program's for
-    // nullptr) unless it exists; the start list makes it with the hierarchy
-    // it registers the filers in.
+    // The singleton, reading with the given filers (nullptr: the program's).
     static TSYApp& CreateInstance(TspFilerHierarchy* hierarchy);
     // Clears the singleton, then frees it (and with it every document).
     static void DestroySingleton();
@@ -64,5 +62,8 @@ private:
 
 // The status text shown while a file is read.
 std::string ReadingStatusText(const std::string& fileName);
+// The message for a file that could not be opened (damaged, locked, no plan
+// file).
+std::string CannotOpenFileMessage(const std::string& fileName);
 
 } // namespace sy

@@ -77,6 +77,12 @@ void TcmdGenerationStep::CollectDeleted(TwReferenceList& list)
         fOlder->CollectDeleted(list);
 }
 
+void TcmdGenerationStep::MarkDeleted()
+{
+    if (fOlder)
+        fOlder->MarkDeleted();
+}
+
 bool TcmdGenerationStep::IsValid() const
 {
     return GetSubject() != nullptr;
@@ -219,6 +225,13 @@ void TcmdDeletionStep::CollectDeleted(TwReferenceList& list)
     if (TwObject* object = GetSubject())
         list.Add(object);
     TcmdGenerationStep::CollectDeleted(list);
+}
+
+void TcmdDeletionStep::MarkDeleted()
+{
+    if (IsValid())
+        TspRefManager::Instance().SetObjectTag(GetSubject(), kDeletedTag);
+    TcmdGenerationStep::MarkDeleted();
 }
 
 TwObject* TcmdDeletionStep::FirstAffected()

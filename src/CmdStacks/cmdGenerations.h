@@ -15,6 +15,9 @@
 namespace sy
 {
 
+// The registry tag of an object a deletion step holds.
+constexpr int32_t kDeletedTag = -2;
+
 // One step of a generation; steps form a chain from the newest to the
 // oldest, closed by a sentinel.
 class TcmdGenerationStep
@@ -32,6 +35,8 @@ public:
     virtual void Undo();
     virtual bool IsSentinel() const { return false; }
     virtual void CollectDeleted(TwReferenceList& list);
+    // Tags the objects of valid deletion steps in the registry (-2).
+    virtual void MarkDeleted();
     virtual bool IsValid() const;
     virtual TwObject* FirstAffected();
     // This step's own share of the memory size.
@@ -82,6 +87,7 @@ public:
     void AfterUndo() override;
     void Undo() override;
     void CollectDeleted(TwReferenceList& list) override;
+    void MarkDeleted() override;
     TwObject* FirstAffected() override;
     size_t GetOwnSize() const override;
 };

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace sy
@@ -198,7 +199,9 @@ std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName)
         source = std::make_unique<TDecompressingFileStream>(fileName);
     else
         source = std::make_unique<TspFileByteStream>(fileName, false);
-    auto buffered = std::make_unique<TspBufferedStream>(std::move(source), 20000000);
+    // the buffer is zero-filled up front: no larger than the content needs
+    const int64_t capacity = std::clamp<int64_t>(source->Size(), 0, 20000000);
+    auto buffered = std::make_unique<TspBufferedStream>(std::move(source), capacity);
     buffered->LoadFromSource();
     return buffered;
 }

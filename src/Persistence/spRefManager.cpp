@@ -90,9 +90,31 @@ TObject* TspRefManager::Unregister(TObject* object)
         return nullptr;
     fTable[id] = nullptr;
     fFree.push_back(id);
+    if (!fTags.IsEmpty())
+        fTags.Remove(id);
     --fCount;
     NotifyDeletionObservers(object);
     return object;
+}
+
+void TspRefManager::SetObjectTag(const TObject* object, int32_t tag)
+{
+    const TspId id = GetId(object);
+    if (id == 0)
+        return;
+    if (tag == 0)
+        fTags.Remove(id);
+    else
+        fTags.Put(id, tag);
+}
+
+int32_t TspRefManager::GetObjectTag(const TObject* object) const noexcept
+{
+    if (fTags.IsEmpty())
+        return 0;
+    const TspId id = GetId(object);
+    const int32_t* tag = id ? fTags.Find(id) : nullptr;
+    return tag ? *tag : 0;
 }
 
 bool TspRefManager::IsRegistered(const TObject* object) const noexcept

@@ -43,6 +43,10 @@ public:
     bool Contains(TspId id) const noexcept;
     TObject* Lookup(TspId id) const noexcept;
     size_t Count() const noexcept { return fCount; }
+    // An integer tag on the object's entry (nothing for an unregistered
+    // object); it leaves the registry with the object. 0 when untagged.
+    void SetObjectTag(const TObject* object, int32_t tag);
+    int32_t GetObjectTag(const TObject* object) const noexcept;
 
 private:
     TspRefManager();
@@ -55,6 +59,8 @@ private:
     std::vector<TObject*> fTable;
     std::deque<TspId> fFree;
     TspIdMap<TspId> fByObject;
+    // few objects carry a tag: kept apart from the entries, by id
+    TspIdMap<int32_t> fTags;
     size_t fCount = 0;
 };
 

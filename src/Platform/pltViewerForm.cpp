@@ -1073,7 +1073,12 @@ void TsvViewerForm::SetScale(double scale)
 
 void TsvViewerForm::Translate(double dx, double dy)
 {
-    GetView()->Canvas().GetTransform().Translate(dx, dy);
+    // the world point under every device point moves by (dx * x direction,
+    // dy * y direction); the transform's signs say how its offsets count
+    Tv2dTransform& t = GetView()->Canvas().GetTransform();
+    int ax = 1, ay = 1;
+    t.GetAxisDirections(ax, ay);
+    t.Translate(dx * ax * t.XSign, dy * ay * t.YSign);
 }
 
 void TsvViewerForm::InvalidateAndRedraw()

@@ -1,4 +1,5 @@
 #include "CmdStacks/cmdStacks.h"
+#include "Persistence/spRefManager.h"
 #include "Options/optEntries.h"
 #include "Utils/utlAssert.h"
 #include "cmdTestSupport.h"
@@ -298,6 +299,39 @@ TEST_F(CmdStack, CompactingDropsStepsOfVanishedObjectsAndClearingPurgesDeletions
     EXPECT_TRUE(g.IsEmpty());
     EXPECT_EQ(ReferencedObject(keptRef), nullptr); // purged: freed for good
     ReleaseObjectReference(keptRef);
+    ReleaseModel();
+}
+
+TEST_F(CmdStack, MarkingDeletedTagsOnlyTheObjectsOfValidDeletionStepsUntilTheyLeaveTheRegistry)
+{
+    TModel& model = AttachedModel();
+    TPlainObject* inserted = AddChild(model);
+    auto kept = wCreate<TPlainObject>();
+    TwObject* keptRaw = kept.get();
+    keptRaw->SetOwner(&model);
+    // a deletion step whose owner is gone is not valid: no tag
+    auto orphan = wCreate<TPlainObject>();
+    TwObject* orphanRaw = orphan.get();
+    TcmdGeneration g;
+    g.RecordInsertion(inserted);
+    g.RecordDeletion(kept.release());
+    g.RecordDeletion(orphan.release());
+    TspRefManager& registry = TspRefManager::Instance();
+    ASSERT_EQ(registry.GetObjectTag(keptRaw), 0);
+    g.Top()->MarkDeleted();
+    EXPECT_EQ(registry.GetObjectTag(keptRaw), kDeletedTag);
+    EXPECT_EQ(registry.GetObjectTag(inserted), 0);
+    EXPECT_EQ(registry.GetObjectTag(orphanRaw), 0);
+    // the tag goes with the entry: a later object under the same id starts untagged
+    const TspId id = registry.GetId(keptRaw);
+    g.Clear();
+    // freed ids are handed out again oldest first: create until it comes back
+    auto next = wCreate<TPlainObject>();
+    for (int i = 0; i < 1000000 && registry.GetId(next.get()) != id; ++i)
+        next = wCreate<TPlainObject>();
+    ASSERT_EQ(registry.GetId(next.get()), id);
+    EXPECT_EQ(registry.GetObjectTag(next.get()), 0);
+    next.reset();
     ReleaseModel();
 }
 

@@ -15,7 +15,10 @@
 #include "Platform/pltViewerForm.h"
 #include "Platform/pltWidgetCanvas.h"
 #include "Root/wModel.h"
+#include "Options/optEntries.h"
 #include "Samples/smpSamples.h"
+#include "Shell/syZoom.h"
+#include "v2d/Render/v2dCanvas.h"
 #include "Users/usrRights.h"
 #include "Views/visObjectViews.h"
 
@@ -70,6 +73,21 @@ public:
         return std::make_unique<TTestView>(view, object, Kind());
     }
     static inline int Made = 0;
+};
+
+// Printing as the printing subsystem will offer it: notes what it was asked.
+struct TNotingPrinting : IsvPrinting
+{
+    std::vector<std::string> Calls;
+    void PrintOrPreview(QWidget*, TObject* shown, bool preview) override
+    {
+        auto* e = dynamic_cast<TwElement*>(shown);
+        Calls.push_back(std::string(preview ? "preview " : "print ") + (e ? e->Ident() : "?"));
+    }
+    void PrintBooklet(QWidget*, TObject* root) override
+    {
+        Calls.push_back(std::string("booklet ") + (root ? root->ClassName() : "?"));
+    }
 };
 
 std::string SampleDir()
@@ -304,6 +322,71 @@ TEST_F(ViewerFormTest, ModelsWithoutFileNameAreNumberedAndWithoutFloorsShowNothi
     second.reset();
     first.reset();
     EXPECT_EQ(TSYApp::Instance().GetDocumentCount(), 0);
+}
+
+TEST_F(ViewerFormTest, PrintCommandsFollowTheShownObjectOncePrintingExists)
+{
+    TNotingPrinting printing;
+    TsvViewerForm::SetPrinting(&printing);
+    struct TForget
+    {
+        ~TForget() { TsvViewerForm::SetPrinting(nullptr); }
+    } forget;
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(Main->PrintItem->isEnabled()); // the file information shows no object
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    ASSERT_TRUE(Main->PrintItem->isEnabled());
+    EXPECT_TRUE(Main->PreviewItem->isEnabled());
+    EXPECT_TRUE(Main->PrintBookletItem->isEnabled());
+    Main->PrintItem->trigger();
+    Main->PreviewItem->trigger();
+    Main->PrintBookletItem->trigger();
+    EXPECT_EQ(printing.Calls, (std::vector<std::string>{"print EG", "preview EG", "booklet TModel"}));
+    form->ViewTabControl->setCurrentWidget(form->View3DSheet);
+    EXPECT_FALSE(Main->PrintItem->isEnabled());
+    EXPECT_FALSE(Main->PrintBookletItem->isEnabled());
+}
+
+TEST_F(ViewerFormTest, TheWheelZoomsAboutThePointUnderTheCursor)
+{
+    static_cast<ToptDoubleEntry*>(TZoomToolSettings::Instance().FindEntry("MouseWheelZoomFactor"))->Value = 2.0;
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    QCoreApplication::processEvents();
+    ASSERT_GT(form->PaintBox->width(), 100);
+    Tv2dCanvas& canvas = form->GetView()->Canvas();
+    const QPoint at(40, 30);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    canvas.DeviceToWorld(at.x(), at.y(), x0, y0);
+    const double scale = canvas.GetScale();
+    ASSERT_TRUE(form->HandleWheel(120, form->PaintBox->mapToGlobal(at)));
+    EXPECT_DOUBLE_EQ(canvas.GetScale(), 2 * scale);
+    canvas.DeviceToWorld(at.x(), at.y(), x1, y1);
+    EXPECT_NEAR(x1, x0, 1e-9);
+    EXPECT_NEAR(y1, y0, 1e-9);
+    // outside the paint box the wheel is not taken
+    EXPECT_FALSE(form->HandleWheel(120, form->PaintBox->mapToGlobal(QPoint(-5, 10))));
+    EXPECT_DOUBLE_EQ(canvas.GetScale(), 2 * scale);
+}
+
+TEST_F(ViewerFormTest, TheSiteTreeMovesTheNavigationButNotTheView)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    form->ViewTabControl->setCurrentWidget(form->FileInfoSheet);
+    QTreeWidgetItem* upper = form->SiteTreeView->topLevelItem(0)->child(1);
+    form->SiteTreeView->setCurrentItem(upper);
+    EXPECT_EQ(form->GetNavigation()->GetCurrentFloor(), "OG");
+    EXPECT_EQ(Main->FloorComboBox->currentText(), "OG");
+    EXPECT_EQ(Items(Main->WallComboBox), (QStringList{"W11", "W12", "W13", "W14"}));
+    EXPECT_EQ(Ident(ContextObject(*form)), "EG"); // the view stays
+    // a double click shows the floor plan of the floor now current
+    emit form->SiteTreeView->itemDoubleClicked(upper, 0);
+    EXPECT_EQ(Ident(ContextObject(*form)), "OG");
+    EXPECT_EQ(form->ViewTabControl->currentWidget(), form->FloorPlanSheet);
 }
 
 } // namespace

@@ -1,0 +1,61 @@
+// Opens any bytes as a plan file the way the viewer does (container check,
+// buffered read, the three passes with every filer of the core's start
+// list, root choice, the model attached to a document) and dumps what
+// opened; then the document is closed. Nothing may crash, loop, leak or
+// free twice, and a file either opens whole or gives a message.
+
+#include "App/syStartModules.h"
+#include "ModelDump/mdModelDump.h"
+#include "Persistence/spFilers.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+using namespace sy;
+
+namespace
+{
+
+const std::string& PlanFileName()
+{
+    static const std::string name = []
+    {
+        // the start list stays registered for the whole run and is never
+        // released: the singletons it made go with the process
+        static auto* filers = new TspFilerHierarchy;
+        static auto* start = new TStartList;
+        BuildCoreStartList(*start, *filers);
+        start->Register();
+        const char* dir = std::getenv("TMPDIR");
+        std::string path = dir && *dir ? dir : "/tmp";
+        return path.append("/sy-planfile-fuzz-").append(std::to_string(getpid())).append(".SYM");
+    }();
+    return name;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& name = PlanFileName();
+    {
+        std::ofstream file(name, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!file)
+            return 0;
+    }
+    std::ostringstream out;
+    std::string error;
+    const bool opened = DumpPlanFile(name, out, error);
+    if (!opened && error.empty())
+        std::abort(); // a file that did not open must say why
+    if (opened && out.str().find("objects=") == std::string::npos)
+        std::abort(); // an opened file lists its model
+    std::remove(name.c_str());
+    return 0;
+}

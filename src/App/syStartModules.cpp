@@ -1,0 +1,141 @@
+#include "App/syStartModules.h"
+
+#include "App/syApp.h"
+#include "CmdStacks/cmdStacks.h"
+#include "Controllers/ctrlRegistration.h"
+#include "Deprecated/wPolygons.h"
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoLevels.h"
+#include "Geometry3D/ACIS/satEntities.h"
+#include "Geometry3D/geoPlacement3D.h"
+#include "Geometry3D/geoWingedEdges3D.h"
+#include "Material/matDatabase.h"
+#include "Material/matFilers.h"
+#include "Material/matPlants.h"
+#include "Model/Segments/sgmSegmentFilers.h"
+#include "Model/modFramePainter.h"
+#include "Model/modFrames.h"
+#include "Model/modModel.h"
+#include "Model/modViewContexts.h"
+#include "Model/modViewerFile.h"
+#include "ModelProperties/wModelProperties.h"
+#include "Options/optAccessControls.h"
+#include "Options/optClusterFilers.h"
+#include "Options/optClusters.h"
+#include "Options/optParameterFilers.h"
+#include "Options/optPathSettings.h"
+#include "Options/optPresetOptions.h"
+#include "Options/optTranslation.h"
+#include "Persistence/spFilers.h"
+#include "Persistence/spManagedObjects.h"
+#include "ProjectData/modProjectData.h"
+#include "ViewContexts/syNodeViews.h"
+#include "Properties/propRegistration.h"
+#include "Root/wModelParts.h"
+#include "Root/wRoot.h"
+#include "Users/usrRights.h"
+#include "Users/usrUserFilers.h"
+#include "Utils/utlServices.h"
+#include "Utils/utlTranslation.h"
+#include "Views/visModule.h"
+#include "v2d/v2dModule.h"
+#include "v2d/v2dNewTexts.h"
+
+namespace sy
+{
+
+void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStartSlotFiller& platform)
+{
+    auto slot = [&](TStartSlot at)
+    {
+        if (platform)
+            platform(at, list);
+    };
+    slot(TStartSlot::Foundation);
+    list.Add(
+        "SmallServices", [] { RegisterSmallServices(); }, [] { TTranslationTable::ReleaseInstance(); });
+    list.Add("Persistence", [&filers] { RegisterPersistence(filers); });
+    list.Add(
+        "UserRights", [] { RegisterUserRights(); }, [] { UnregisterUserRights(); });
+    list.Add("ProgramUsers", [&filers] { RegisterProgramUsers(filers); });
+    list.Add(
+        "AccessControls",
+        []
+        {
+            RegisterAnonymousAccessControl();
+            RegisterProgramAccessControls();
+        },
+        [] { TAccessControls::ReleaseInstance(); });
+    list.Add(
+        "UserContainer", [&filers] { RegisterProgramUserContainer(filers); },
+        [] { ReleaseUserContainerModule(); });
+    list.Add(
+        "OptionTranslations", [] { RegisterProgramOptionTranslations(); },
+        [] { ToptTranslation::ReleaseInstance(); });
+    // the option root goes before the modules that put clusters into it
+    list.Add(
+        "OptionRoot", [] { ToptAppBase::Instance(); }, [] { ToptAppBase::ReleaseInstance(); });
+    list.Add(
+        "PathSettings", [] { RegisterPathSettings(); }, [] { UnregisterPathSettings(); });
+    list.Add("PresetOptions", [] { RegisterPresetOptions(); });
+    list.Add("ClusterFilers", [&filers] { RegisterClusterFilers(filers); });
+    list.Add("ParameterFilers", [&filers] { RegisterParameterFilers(filers); });
+    list.Add("GeoLevelFilers", [&filers] { RegisterGeoLevelFilers(filers); });
+    list.Add("GeoInterlockFilers", [&filers] { RegisterGeoInterlockFilers(filers); });
+    list.Add("WingedEdgeFilers", [&filers] { RegisterWingedEdgeFilers(filers); });
+    list.Add("PlacementFilers", [&filers] { RegisterPlacementFilers(filers); });
+    list.Add(
+        "SatEntities", [] { RegisterSatEntities(); }, [] { UnregisterSatEntities(); });
+    // the drawing engine's singletons
+    list.Add(
+        "DrawingEngine", [] { RegisterV2d(); }, [] { UnregisterV2d(); });
+    list.Add(
+        "DrawingTexts", [] { RegisterNewTextFactories(); }, [] { UnregisterNewTextFactories(); });
+    slot(TStartSlot::Drawing);
+    // the model: materials and project data below the model root
+    list.Add(
+        "Material", [&filers] { RegisterMaterial(filers); }, [] { ReleaseMaterial(); });
+    list.Add(
+        "ProjectData", [&filers] { RegisterProjectData(filers); }, [] { ReleaseProjectData(); });
+    list.Add(
+        "ModelRoot", [&filers] { RegisterRoot(filers); }, [] { UnregisterRoot(); });
+    list.Add(
+        "ModelParts", [] { RegisterModelParts(); }, [] { UnregisterModelParts(); });
+    list.Add(
+        "CommandStacks", [] { RegisterCmdStacks(); }, [] { UnregisterCmdStacks(); });
+    slot(TStartSlot::ModelFile);
+    list.Add(
+        "Properties", [] { RegisterProperties(); }, [] { UnregisterProperties(); });
+    list.Add(
+        "Views", [] { RegisterViews(); }, [] { UnregisterViews(); });
+    list.Add(
+        "ModelProperties", [] { RegisterModelProperties(); }, [] { UnregisterModelProperties(); });
+    slot(TStartSlot::PropertyView);
+    list.Add(
+        "Controllers", [] { RegisterControllers(); }, [] { UnregisterControllers(); });
+    // documents show their views through the view contexts
+    list.Add(
+        "ViewContexts", [] { RegisterViewContexts(); }, [] { UnregisterViewContexts(); });
+    list.Add("DeprecatedFilers", [&filers] { RegisterDeprecated(filers); });
+    list.Add("FrameFilers", [&filers] { RegisterFrames(filers); });
+    list.Add("FramePainters", [] { RegisterFramePainters(); });
+    // the building model
+    list.Add(
+        "BuildingModel", [&filers] { RegisterModel(filers); }, [] { UnregisterModel(); });
+    list.Add("ModelViewContexts", [] { RegisterModelViewContexts(); });
+    list.Add(
+        "ViewerFileParts",
+        [] { SetViewerPartClasses({&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()}); },
+        [] { SetViewerPartClasses({}); });
+    list.Add(
+        "WallTransitions", [&filers] { RegisterWallStateTransitions(filers); },
+        [] { UnregisterWallStateTransitions(); });
+    list.Add(
+        "Segments", [&filers] { RegisterSegments(filers); }, [] { UnregisterSegments(); });
+    // the application object: it opens the files
+    list.Add(
+        "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });
+    slot(TStartSlot::Application);
+}
+
+} // namespace sy

@@ -1,0 +1,336 @@
+// The model dump on files the sample generator writes with the real writers:
+// the program's output and exit code, and the opening path under damaged
+// input (cut-off and byte-flipped copies): a file opens whole or gives the
+// system's message.
+
+#include "App/syStartModules.h"
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "ModelDump/mdModelDump.h"
+#include "Persistence/spFilers.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sy::test
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct TRun
+{
+    int Code = -1;
+    std::string Output;
+};
+
+TRun RunCommand(const std::string& command)
+{
+    TRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        run.Output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The block stream inside a "ZL" container: "ZL", the size, the zlib data.
+std::vector<uint8_t> Inflate(const std::vector<uint8_t>& container)
+{
+    EXPECT_GE(container.size(), 6u);
+    uLongf size = container[2] | (container[3] << 8) | (container[4] << 16) | (uLongf(container[5]) << 24);
+    std::vector<uint8_t> raw(size);
+    EXPECT_EQ(uncompress(raw.data(), &size, container.data() + 6, container.size() - 6), Z_OK);
+    raw.resize(size);
+    return raw;
+}
+
+// One line of a dump: "<indent><class> serial=<digits><rest>".
+struct TLine
+{
+    bool Valid = false;
+    size_t Depth = 0;
+    std::string Class, Rest;
+};
+
+TLine ParseLine(const std::string& text)
+{
+    TLine line;
+    size_t at = text.find_first_not_of(' ');
+    if (at == std::string::npos || at % 2 != 0)
+        return line;
+    line.Depth = at / 2;
+    const size_t space = text.find(' ', at);
+    if (space == std::string::npos || text.compare(space, 8, " serial=") != 0)
+        return line;
+    line.Class = text.substr(at, space - at);
+    size_t end = space + 8;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+        ++end;
+    if (end == space + 8)
+        return line;
+    line.Rest = text.substr(end);
+    line.Valid = !line.Class.empty();
+    return line;
+}
+
+// Four numbers with exactly four decimals, separated by commas.
+bool IsBox(const std::string& text)
+{
+    std::istringstream in(text);
+    int count = 0;
+    for (std::string item; std::getline(in, item, ',');)
+    {
+        const size_t dot = item.find('.');
+        if (dot == std::string::npos || item.size() - dot - 1 != 4)
+            return false;
+        char* end = nullptr;
+        std::strtod(item.c_str(), &end);
+        if (*end != '\0')
+            return false;
+        ++count;
+    }
+    return count == 4;
+}
+
+// The samples, written once per test program by the generator itself.
+class ModelDumpTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        fDir = fs::temp_directory_path() / ("sy-modeldump-test-" + std::to_string(getpid()));
+        fs::create_directories(fDir);
+        for (const char* args : {"house", "house --viewer"})
+        {
+            const std::string out = Sample(std::string(args).find("viewer") != std::string::npos);
+            ASSERT_EQ(RunCommand(std::string(SY_BIN_DIR "/sy-makesample ") + args + " " + out).Code, 0) << args;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        fs::remove_all(fDir, ignored);
+    }
+    static std::string Sample(bool viewer) { return (fDir / (viewer ? "house.SYV" : "house.SYM")).string(); }
+    static std::string Scratch(const std::string& name) { return (fDir / name).string(); }
+    static TRun Dump(const std::string& file) { return RunCommand(std::string(SY_BIN_DIR "/sy-modeldump ") + file); }
+
+    static fs::path fDir;
+};
+
+fs::path ModelDumpTest::fDir;
+
+TEST_F(ModelDumpTest, TheHouseListsItsTreeDepthFirstWithTheFieldsOfEachClass)
+{
+    for (bool viewer : {false, true})
+    {
+        SCOPED_TRACE(viewer ? "viewer file" : "model file");
+        const TRun run = Dump(Sample(viewer));
+        ASSERT_EQ(run.Code, 0) << run.Output;
+        const std::vector<std::string> lines = Lines(run.Output);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.front().rfind("TModel serial=", 0), 0u) << lines.front();
+        EXPECT_EQ(lines.back(), "objects=" + std::to_string(lines.size() - 1));
+
+        size_t previousDepth = 0;
+        int walls = 0, floors = 0, sites = 0;
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+        {
+            const TLine line = ParseLine(lines[i]);
+            ASSERT_TRUE(line.Valid) << lines[i];
+            // depth first: one level down at most
+            EXPECT_LE(line.Depth, previousDepth + 1) << lines[i];
+            previousDepth = line.Depth;
+            if (line.Class == "TWall")
+            {
+                ++walls;
+                EXPECT_EQ(line.Depth, 3u);
+                EXPECT_EQ(line.Rest.rfind(" ident=W", 0), 0u) << lines[i];
+                const size_t box = line.Rest.find(" box=");
+                const size_t layers = line.Rest.find(" layers=2");
+                ASSERT_NE(box, std::string::npos) << lines[i];
+                ASSERT_NE(layers, std::string::npos) << lines[i];
+                EXPECT_EQ(layers + 9, line.Rest.size()) << lines[i];
+                EXPECT_TRUE(IsBox(line.Rest.substr(box + 5, layers - box - 5))) << lines[i];
+            }
+            else if (line.Class == "TFloor")
+            {
+                ++floors;
+                EXPECT_TRUE(line.Rest == " ident=EG" || line.Rest == " ident=OG") << line.Rest;
+            }
+            else if (line.Class == "TSite")
+            {
+                ++sites;
+                EXPECT_EQ(line.Rest, " ident=GER");
+            }
+        }
+        EXPECT_EQ(sites, 1);
+        EXPECT_EQ(floors, 2);
+        EXPECT_EQ(walls, 9);
+        // the first wall of the ground floor: 10 m long, 0.365 m thick
+        EXPECT_NE(run.Output.find("TWall serial=1002 ident=W1 box=0.0000,-0.3650,10.0000,0.0000 layers=2"),
+                  std::string::npos)
+            << run.Output;
+    }
+    // the same model in both files
+    EXPECT_EQ(Dump(Sample(false)).Output, Dump(Sample(true)).Output);
+}
+
+TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesTheSystemsMessageAndExitCodeOne)
+{
+    const std::vector<uint8_t> house = ReadBytes(Sample(false));
+    WriteBytes(Scratch("cut.SYM"), std::vector<uint8_t>(house.begin(), house.begin() + 300));
+    WriteBytes(Scratch("empty.SYM"), {});
+    WriteBytes(Scratch("house.txt"), house);
+    const std::string cannotOpen = "konnte nicht geöffnet werden, sie ist vielleicht beschädigt";
+    const std::string formatNotRead = "Das Dateiformat konnte nicht gelesen werden!";
+    const struct
+    {
+        std::string File;
+        std::string Message;
+        bool NamesFile;
+    } cases[] = {
+        {Scratch("missing.SYM"), cannotOpen, true},
+        {Scratch("cut.SYM"), cannotOpen, true},
+        {Scratch("house.txt"), cannotOpen, true},
+        // read without fault, but no model in it
+        {Scratch("empty.SYM"), formatNotRead, false},
+    };
+    for (const auto& c : cases)
+    {
+        const TRun run = Dump(c.File);
+        EXPECT_EQ(run.Code, 1) << c.File;
+        const std::vector<std::string> lines = Lines(run.Output);
+        ASSERT_EQ(lines.size(), 1u) << run.Output;
+        EXPECT_EQ(lines[0].rfind("error: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.Message), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find(c.File) != std::string::npos, c.NamesFile) << lines[0];
+    }
+}
+
+// The opening path in this process, with the core's start list registered.
+class OpeningPathTest : public ModelDumpTest
+{
+protected:
+    void SetUp() override
+    {
+        fStart = std::make_unique<TStartList>();
+        BuildCoreStartList(*fStart, fFilers);
+        fStart->Register();
+    }
+    void TearDown() override
+    {
+        fStart->Release();
+        fStart.reset();
+        TUpdateLocks::DestroySingleton();
+        TUpdateManager::DestroySingleton();
+    }
+
+    // The dump of the file, or "error: ..." when it did not open.
+    std::string DumpOf(const std::string& file)
+    {
+        std::ostringstream out;
+        std::string error;
+        const bool opened = DumpPlanFile(file, out, error);
+        EXPECT_EQ(opened, error.empty()) << error;
+        return opened ? out.str() : "error: " + error;
+    }
+
+    TspFilerHierarchy fFilers;
+    std::unique_ptr<TStartList> fStart;
+};
+
+TEST_F(OpeningPathTest, CutOffAndByteFlippedCopiesOpenWholeOrGiveTheMessage)
+{
+    const std::vector<uint8_t> container = ReadBytes(Sample(false));
+    const std::vector<uint8_t> raw = Inflate(container);
+    const std::string file = Scratch("damaged.SYM");
+    WriteBytes(file, raw);
+    const std::string whole = DumpOf(file);
+    ASSERT_EQ(whole.rfind("TModel", 0), 0u) << whole;
+
+    int opened = 0, refused = 0;
+    auto check = [&](const std::vector<uint8_t>& bytes, const std::string& what)
+    {
+        WriteBytes(file, bytes);
+        const std::string dump = DumpOf(file);
+        if (dump.rfind("error: ", 0) == 0)
+        {
+            ++refused;
+            EXPECT_TRUE(dump == "error: Das Dateiformat konnte nicht gelesen werden!" ||
+                        dump.find("Die Datei \"" + file + "\" konnte nicht") != std::string::npos)
+                << what << ": " << dump;
+            return;
+        }
+        ++opened;
+        // what opens is a model tree; a cut-off copy never shows a part of
+        // the house as the whole house
+        EXPECT_EQ(dump.rfind("TModel", 0), 0u) << what;
+        EXPECT_NE(dump.find("\nobjects="), std::string::npos) << what;
+    };
+    // every cut-off prefix of the block stream, in steps, and of the container
+    for (size_t n = 0; n < raw.size(); n += 53)
+    {
+        check(std::vector<uint8_t>(raw.begin(), raw.begin() + static_cast<long>(n)), "prefix " + std::to_string(n));
+        EXPECT_NE(DumpOf(file), whole) << "prefix " << n << " shown as the whole house";
+    }
+    for (size_t n = 0; n < container.size(); n += 17)
+        check(std::vector<uint8_t>(container.begin(), container.begin() + static_cast<long>(n)),
+              "container prefix " + std::to_string(n));
+    // byte flips spread over the stream, deterministic
+    uint32_t seed = 12345;
+    for (int i = 0; i < 300; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        std::vector<uint8_t> bytes = raw;
+        const size_t at = (seed >> 8) % bytes.size();
+        bytes[at] ^= static_cast<uint8_t>(1u << ((seed >> 4) % 8));
+        check(bytes, "flip at " + std::to_string(at));
+    }
+    EXPECT_GT(refused, 0);
+    // a flip in a text or a number still opens
+    EXPECT_GT(opened, 0);
+}
+
+} // namespace
+} // namespace sy::test

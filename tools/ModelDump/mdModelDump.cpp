@@ -1,0 +1,165 @@
+#include "ModelDump/mdModelDump.h"
+
+#include "App/syApp.h"
+#include "Controllers/ctrlDocuments.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Model/Segments/sgmSegments.h"
+#include "Model/modFloor.h"
+#include "Model/modShells2D.h"
+#include "Model/modSite.h"
+#include "Model/modWall.h"
+#include "Model/modWallLayers.h"
+#include "Root/wElements.h"
+#include "Root/wModel.h"
+#include "Root/wObjects.h"
+#include "Utils/utlMessageSink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <ostream>
+
+namespace sy
+{
+
+namespace
+{
+
+std::string Fixed4(double v)
+{
+    if (!std::isfinite(v))
+        return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", v);
+    // "-0.0000" is 0 for the reader of a dump
+    return std::string(text) == "-0.0000" ? std::string("0.0000") : std::string(text);
+}
+
+std::string Box(double x1, double y1, double x2, double y2)
+{
+    return std::string(" box=")
+        .append(Fixed4(x1))
+        .append(",")
+        .append(Fixed4(y1))
+        .append(",")
+        .append(Fixed4(x2))
+        .append(",")
+        .append(Fixed4(y2));
+}
+
+std::string PolygonBox(const TgeoPolygon2D& polygon)
+{
+    if (polygon.GetCount() == 0)
+        return {};
+    double x1 = std::numeric_limits<double>::infinity(), y1 = x1, x2 = -x1, y2 = -x1;
+    for (int i = 0; i < polygon.GetCount(); ++i)
+    {
+        const TgeoPoint2D* p = polygon.GetPoint(i);
+        x1 = std::min(x1, p->X);
+        y1 = std::min(y1, p->Y);
+        x2 = std::max(x2, p->X);
+        y2 = std::max(y2, p->Y);
+    }
+    return Box(x1, y1, x2, y2);
+}
+
+// The fields a class has beyond its name and serial.
+std::string Fields(TwObject& object)
+{
+    std::string line;
+    const TClassInfo& cls = object.ClassType();
+    if (&cls == &TSite::StaticClass() || &cls == &TFloor::StaticClass() || &cls == &TWall::StaticClass() ||
+        &cls == &TmodShell2D::StaticClass())
+        line.append(" ident=").append(static_cast<TwElement&>(object).Ident());
+    if (auto* segment = dynamic_cast<TsgmSegment*>(&object))
+    {
+        if (TsgmRole* role = segment->GetRole())
+        {
+            std::string name;
+            role->GetTypeName(name);
+            line.append(" role=").append(name);
+            line.append(Box(role->Left(), role->Bottom(), role->Right(), role->Top()));
+        }
+    }
+    if (&cls == &TWall::StaticClass())
+    {
+        auto& wall = static_cast<TWall&>(object);
+        if (TgeoShell2D* shell = wall.GetShell())
+            line.append(PolygonBox(shell->GetFaces().GetBaseOutline()));
+        line.append(" layers=").append(std::to_string(wall.GetLayers().Count()));
+    }
+    return line;
+}
+
+void Walk(TwObject& object, int depth, std::ostream& out, int& count)
+{
+    ++count;
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << object.ClassName()
+        << " serial=" << object.GetSerial() << Fields(object) << '\n';
+    TwObjectList* children = object.ChildrenIfAny();
+    if (!children)
+        return;
+    for (int i = 0; i < children->GetCount(); ++i)
+        if (TwObject* child = children->GetItem(i))
+            Walk(*child, depth + 1, out, count);
+}
+
+// Keeps what the opening shows the user instead of a dialog.
+class TCollectingSink : public IMessageSink
+{
+public:
+    TCollectingSink() : fPrevious(SetMessageSink(this)) {}
+    ~TCollectingSink() override { SetMessageSink(fPrevious); }
+    TCollectingSink(const TCollectingSink&) = delete;
+    TCollectingSink& operator=(const TCollectingSink&) = delete;
+    void ShowMessage(const std::string& text) override
+    {
+        if (First.empty())
+            First = text;
+    }
+    std::string First;
+
+private:
+    IMessageSink* fPrevious;
+};
+
+} // namespace
+
+int DumpModelTree(TwObject& root, std::ostream& out)
+{
+    int count = 0;
+    Walk(root, 0, out, count);
+    out << "objects=" << count << '\n';
+    return count;
+}
+
+bool DumpPlanFile(const std::string& fileName, std::ostream& out, std::string& error)
+{
+    TCollectingSink sink;
+    TSYApp& app = TSYApp::Instance();
+    TModel* model = nullptr;
+    TDocument* document = nullptr;
+    try
+    {
+        document = app.OpenFile(fileName, model);
+    }
+    catch (const std::exception&)
+    {
+        // a damaged or locked file: the user is told it cannot be opened
+        document = nullptr;
+    }
+    if (!document || !model)
+    {
+        if (document)
+            app.RemoveDocument(document);
+        error = !sink.First.empty() ? sink.First : CannotOpenFileMessage(fileName);
+        return false;
+    }
+    DumpModelTree(*model, out);
+    app.RemoveDocument(document);
+    return true;
+}
+
+} // namespace sy
