@@ -169,7 +169,7 @@ TsvViewerForm::TsvViewerForm(TDocument* document, QWidget* parent)
         fCaptionFromModel = true;
     }
     else
-        fCaption = "Datei " + std::to_string(++gUnnamedCount);
+        fCaption = std::string("Datei ").append(std::to_string(++gUnnamedCount));
     setWindowTitle(QString::fromStdString(fCaption));
 
     fNavigation.OnSiteSelected = [this](const std::string& caption) { SiteSelected(caption); };

@@ -21,12 +21,14 @@
 #include "v2d/Render/v2dCanvas.h"
 #include "Users/usrRights.h"
 #include "Views/visObjectViews.h"
+#include "ViewContexts/syViewContexts.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -75,6 +77,33 @@ public:
     static inline int Made = 0;
 };
 
+// A class with views of its own below a floor, as the paper-space plans are.
+class TTestPlan : public TwVisual
+{
+    SY_CLASS(TTestPlan, TwVisual)
+public:
+    int Number = 0;
+};
+
+class TTestPlanProvider : public TsyViewContextProvider
+{
+public:
+    TTestPlanProvider() : TsyViewContextProvider(TTestPlan::StaticClass()) {}
+    bool IsShownInParentView(TObject&) override { return false; }
+    std::string GetViewCaption(TObject& o) override
+    {
+        return std::string("Nr. ").append(std::to_string(static_cast<TTestPlan&>(o).Number));
+    }
+    int GetViewOrder(TObject& o) override { return static_cast<TTestPlan&>(o).Number; }
+};
+
+class TTestPlanBuilder : public TTestBuilder
+{
+public:
+    TTestPlanBuilder() : TTestBuilder(0x40000000) {}
+    std::string GetCaption() const override { return "Plan"; }
+};
+
 // Printing as the printing subsystem will offer it: notes what it was asked.
 struct TNotingPrinting : IsvPrinting
 {
@@ -92,7 +121,7 @@ struct TNotingPrinting : IsvPrinting
 
 std::string SampleDir()
 {
-    static const std::string dir = "/tmp/sy-viewer-form-" + std::to_string(::getpid());
+    static const std::string dir = std::string("/tmp/sy-viewer-form-").append(std::to_string(::getpid()));
     return dir;
 }
 
@@ -147,7 +176,7 @@ protected:
 
     TsvViewerForm* Open(const std::string& name)
     {
-        if (!Main->OpenFile(SampleDir() + "/" + name))
+        if (!Main->OpenFile(std::string(SampleDir()).append("/").append(name)))
             return nullptr;
         QCoreApplication::processEvents();
         return dynamic_cast<TsvViewerForm*>(Main->ActiveViewerForm());
@@ -220,6 +249,11 @@ TEST_F(ViewerFormTest, ANewWindowShowsTheFileInformationAndFillsTheNavigation)
     EXPECT_FALSE(Main->PreviewItem->isEnabled());
     EXPECT_FALSE(Main->PrintBookletItem->isEnabled());
     EXPECT_TRUE(form->GetToolStack()->IsEmpty());
+    // the window's menu sits in the main menu bar before "Fenster" and "&Hilfe"
+    QStringList menus;
+    for (QAction* a : Main->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&Datei", "&Ansicht", "Fenster", "&Hilfe"}));
 }
 
 TEST_F(ViewerFormTest, TheFloorPlanTabShowsTheCurrentFloorThroughItsViewContext)
@@ -322,6 +356,43 @@ TEST_F(ViewerFormTest, ModelsWithoutFileNameAreNumberedAndWithoutFloorsShowNothi
     second.reset();
     first.reset();
     EXPECT_EQ(TSYApp::Instance().GetDocumentCount(), 0);
+}
+
+TEST_F(ViewerFormTest, ObjectsWithViewsOfTheirOwnGetTabsOfTheirFloor)
+{
+    TsyViewContextProviders::Instance().Add(std::make_unique<TTestPlanProvider>());
+    TvisViewBuilders::Instance().Register(TTestPlan::StaticClass(), std::make_unique<TTestPlanBuilder>());
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    auto* ground = dynamic_cast<TFloor*>(form->NavSelection().GetFloor());
+    ASSERT_NE(ground, nullptr);
+    for (int n : {2, 1})
+    {
+        auto plan = wCreate<TTestPlan>();
+        plan->Number = n;
+        ground->GetChildren().Add(plan.release());
+    }
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    ASSERT_EQ(form->ViewTabControl->count(), 6);
+    EXPECT_EQ(form->ViewTabControl->tabText(4), "Plan Nr. 1");
+    EXPECT_EQ(form->ViewTabControl->tabText(5), "Plan Nr. 2");
+    EXPECT_TRUE(form->ViewTabControl->isTabVisible(4));
+
+    // a plan's tab shows the plan; the paint box goes along
+    form->ViewTabControl->setCurrentIndex(5);
+    auto* shown = dynamic_cast<TTestPlan*>(form->GetShownObject());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Number, 2);
+    EXPECT_EQ(form->PaintBox->parentWidget(), form->ViewTabControl->widget(5));
+    EXPECT_EQ(form->ViewerContext().GetCurrent()->GetViewKind(), 0x40000000);
+
+    // the other floor has no plans: the tabs are hidden and kept
+    Choose(Main->FloorComboBox, "OG");
+    EXPECT_EQ(Ident(ContextObject(*form)), "OG");
+    EXPECT_EQ(form->ViewTabControl->currentWidget(), form->FloorPlanSheet);
+    ASSERT_EQ(form->ViewTabControl->count(), 6);
+    EXPECT_FALSE(form->ViewTabControl->isTabVisible(4));
+    EXPECT_FALSE(form->ViewTabControl->isTabVisible(5));
 }
 
 TEST_F(ViewerFormTest, PrintCommandsFollowTheShownObjectOncePrintingExists)
