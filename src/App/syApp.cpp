@@ -117,8 +117,8 @@ TSYApp& TSYApp::Instance()
 
 TSYApp& TSYApp::CreateInstance(TspFilerHierarchy* hierarchy)
 {
-    SY_ASSERT(!Singleton(), "TSYApp is singleton");
-    Singleton() = std::make_unique<TSYApp>(hierarchy);
+    if (!Singleton())
+        Singleton() = std::make_unique<TSYApp>(hierarchy);
     return *Singleton();
 }
 

@@ -23,7 +23,9 @@ class TSYApp
 public:
     static TSYApp& Instance();
     static TSYApp* InstanceIfAny() noexcept;
-    // The singleton, reading with the given filers (nullptr: the program's).
+    // The singleton, made reading with the hierarchy (the program's for
+    // nullptr) unless it exists; the start list makes it with the hierarchy
+    // it registers the filers in.
     static TSYApp& CreateInstance(TspFilerHierarchy* hierarchy);
     // Clears the singleton, then frees it (and with it every document).
     static void DestroySingleton();

@@ -12,11 +12,16 @@
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
 #include "Material/matPlants.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmPropertyHolder.h"
 #include "Model/Segments/sgmSegmentFilers.h"
+#include "Model/Segments/sgmSlots.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
+#include "Model/modShellViewports.h"
+#include "Model/modViewBuilders.h"
 #include "Model/modModel.h"
-#include "Model/modViewContexts.h"
 #include "Model/modViewerFile.h"
 #include "ModelProperties/wModelProperties.h"
 #include "Options/optAccessControls.h"
@@ -29,7 +34,6 @@
 #include "Persistence/spFilers.h"
 #include "Persistence/spManagedObjects.h"
 #include "ProjectData/modProjectData.h"
-#include "ViewContexts/syNodeViews.h"
 #include "Properties/propRegistration.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
@@ -38,6 +42,10 @@
 #include "Utils/utlServices.h"
 #include "Utils/utlTranslation.h"
 #include "Views/visModule.h"
+#include "ViewContexts/syNodeViews.h"
+#include "Model/modViewContexts.h"
+#include "Views/visDepictions.h"
+#include "Dimensions/dimDepictions.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
 
@@ -109,6 +117,10 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add(
         "Views", [] { RegisterViews(); }, [] { UnregisterViews(); });
     list.Add(
+        "Depictions", [] { RegisterDepictions(); }, [] { UnregisterDepictions(); });
+    list.Add(
+        "Dimensions", [] { RegisterDimensions(); }, [] { UnregisterDimensions(); });
+    list.Add(
         "ModelProperties", [] { RegisterModelProperties(); }, [] { UnregisterModelProperties(); });
     slot(TStartSlot::PropertyView);
     list.Add(
@@ -124,6 +136,8 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "BuildingModel", [&filers] { RegisterModel(filers); }, [] { UnregisterModel(); });
     list.Add("ModelViewContexts", [] { RegisterModelViewContexts(); });
     list.Add(
+        "BuildingModelPainters", [] { RegisterModelPainters(); }, [] { UnregisterModelPainters(); });
+    list.Add(
         "ViewerFileParts",
         [] { SetViewerPartClasses({&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()}); },
         [] { SetViewerPartClasses({}); });
@@ -132,6 +146,17 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         [] { UnregisterWallStateTransitions(); });
     list.Add(
         "Segments", [&filers] { RegisterSegments(filers); }, [] { UnregisterSegments(); });
+    list.Add(
+        "ViewBuilders", [] { RegisterViewBuilders(); }, [] { UnregisterViewBuilders(); });
+    list.Add(
+        "ShellViewports", [] { RegisterShellViewports(); }, [] { UnregisterShellViewports(); });
+    list.Add(
+        "Slots", [&filers] { RegisterSlots(filers); }, [] { UnregisterSlots(); });
+    list.Add(
+        "Bricks", [&filers] { RegisterBricks(filers); }, [] { UnregisterBricks(); });
+    list.Add("Layers", [&filers] { RegisterLayers(filers); });
+    list.Add(
+        "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });

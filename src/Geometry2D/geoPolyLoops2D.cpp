@@ -156,6 +156,13 @@ std::unique_ptr<TgeoEdgeList2D> TgeoPolyLoops2D::CreateEdgeList(bool Straight) c
     return r;
 }
 
+void TgeoPolyLoops2D::SortByMinX()
+{
+    std::stable_sort(fLoops.begin(), fLoops.end(),
+                     [](const std::unique_ptr<TgeoPolygon2D>& a, const std::unique_ptr<TgeoPolygon2D>& b)
+                     { return a->GetMinX() < b->GetMinX(); });
+}
+
 void TgeoPolyLoops2D::SortLoops(bool Ascending)
 {
     auto less = [](const std::unique_ptr<TgeoPolygon2D>& a, const std::unique_ptr<TgeoPolygon2D>& b)

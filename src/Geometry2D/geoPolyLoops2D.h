@@ -55,6 +55,9 @@ class TgeoPolyLoops2D : public TgeoObject2D
     double GetArea() const;
     std::unique_ptr<TgeoEdgeList2D> CreateEdgeList(bool Straight) const;
     void SortLoops(bool Ascending);
+    // Ascending by each loop's smallest x; loops of equal smallest x keep
+    // their order.
+    void SortByMinX();
 
     std::unique_ptr<TgeoPolyLoops2D> IntersectPolygon(const TgeoPolygon2D& Polygon, double EdgeTol,
                                                       double Tol) const;

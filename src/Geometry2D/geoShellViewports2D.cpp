@@ -94,12 +94,21 @@ void TgeoShellViewport2D::Rebuild()
     auto planBox = shell->GetFaces().GetLocalBox();
     GrowPlanBox(*planBox);
     fPlan = planBox->CreatePolygon();
-    fPlan->Translate(Offset, 0);
+    // The plan section sits below the elevation: the offset moves it down
+    // the view, as the top viewport moves its content.
+    fPlan->Translate(0, Offset);
 
     TgeoBoundingBox2D elevationBox;
     elevationBox.IncludePolygon(shell->ElevationOutline());
     GrowElevationBox(elevationBox);
     fElevation = elevationBox.CreatePolygon();
+}
+
+std::unique_ptr<TgeoTransform2D> TgeoShellViewport2D::CreateSectionTransform() const
+{
+    auto t = fTransform->Clone();
+    t->Translate(0, Offset);
+    return t;
 }
 
 bool TgeoShellViewport2D::ReadData(IspDataBlockReader& reader)

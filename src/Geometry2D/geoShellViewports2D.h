@@ -29,7 +29,7 @@ public:
     TgeoShellViewport2D(const TgeoShellViewport2D&) = delete;
     TgeoShellViewport2D& operator=(const TgeoShellViewport2D&) = delete;
 
-    // Shift of the top view rectangle along the first axis; takes effect at
+    // Vertical shift (0, Offset) of the top view rectangle; takes effect at
     // the next rebuild.
     double Offset = 0;
 
@@ -47,6 +47,10 @@ public:
     void GrowElevationBox(TgeoBoundingBox2D& box) const;
 
     const TgeoTransform2D& GetTransform() const { return *fTransform; }
+    // The transformation of the plan section: GetTransform followed by the
+    // shift (0, Offset), so that the section's content moves with its
+    // rectangle. A new transform each time; the shared one stays as it is.
+    std::unique_ptr<TgeoTransform2D> CreateSectionTransform() const;
     const TgeoOBB2D* GetOBB() const { return fOBB.get(); }
     const TgeoPolygon2D& GetPlanPolygon() const { return *fPlan; }
     const TgeoPolygon2D& GetElevationPolygon() const { return *fElevation; }

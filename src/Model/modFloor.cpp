@@ -1,12 +1,16 @@
 #include "Model/modFloor.h"
 
 #include "Geometry2D/geoPolygon2D.h"
+#include "Model/modJointShells.h"
 #include "Model/modNumbers.h"
 #include "Model/modWall.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
 #include "ProjectData/modProperties.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
 
 #include <cmath>
 
@@ -31,6 +35,7 @@ TFloor::TFloor() = default;
 
 TFloor::~TFloor()
 {
+    fJointShells.reset();
     if (Seams().Release)
         Seams().Release(*this);
     if (fLevel)
@@ -49,6 +54,7 @@ void TFloor::Initialize()
     WireLevel();
     if (Seams().Create)
         Seams().Create(*this);
+    fJointShells = std::make_unique<TmodJointShells>(this);
     fAdditionalProperties = std::make_unique<TAdditionalPropertiesList>();
 }
 
@@ -128,6 +134,8 @@ void TFloor::InsertInto(TwObject* owner)
     TwStructuralElement::InsertInto(owner);
     if (Seams().Rebuild)
         Seams().Rebuild(*this);
+    if (fJointShells)
+        fJointShells->Rebuild(true);
 }
 
 void TFloor::WriteTree(TspWriter& writer)
@@ -217,6 +225,35 @@ void RegisterFloorFilers(TspFilerHierarchy& hierarchy)
 {
     hierarchy.RegisterReader(std::make_unique<TFloorReader>());
     hierarchy.RegisterWriter(std::make_unique<TFloorWriter>());
+}
+
+// --- painter ------------------------------------------------------------------------
+
+void RegisterFloorBoundaryCrayon()
+{
+    for (int variant = 0; variant < 3; ++variant)
+        Tv2dCrayons::Instance().DefineLineCrayon(TFloorBoundaryCrayon::Name, TFloorBoundaryCrayon::Color,
+                                                 TFloorBoundaryCrayon::Width, variant,
+                                                 static_cast<uint8_t>(TFloorBoundaryCrayon::PenStyle));
+}
+
+TFloorPainter::TFloorPainter() : TwElementPainter(TFloor::StaticClass(), true) {}
+
+void TFloorPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                                TvisPainterList& list)
+{
+    auto* floor = dynamic_cast<TFloor*>(object);
+    if (!floor)
+        return;
+    PaintRepresentations(floor, viewManager, owner);
+    auto boundary = floor->GetBoundary();
+    auto line = std::make_unique<Tv2dPolyline>(*boundary, true, true);
+    line->SetLevel(TFloorBoundaryCrayon::DrawLevel);
+    Tv2dObject* added = line.get();
+    if (!viewManager.AddObject(std::move(line), owner, TFloorBoundaryCrayon::Name, 3, -1))
+        return;
+    if (TFloorBoundaryCrayon::HiddenWhenPrinting && list.Definition().Printing)
+        added->Hide();
 }
 
 } // namespace sy

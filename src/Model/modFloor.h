@@ -6,6 +6,7 @@
 #include "Geometry2D/geoLevels.h"
 #include "Geometry2D/geoPoint2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Model/modElementPainter.h"
 #include "Root/wElements.h"
 #include "Root/wRootSeams.h"
 
@@ -18,6 +19,7 @@ namespace sy
 {
 
 class TAdditionalPropertiesList;
+class TmodJointShells;
 class TWall;
 
 class TFloor : public TwStructuralElement, public IsyVisibleObject, public IgeoLevelBearing
@@ -58,8 +60,11 @@ public:
     std::unique_ptr<TAdditionalPropertiesList>& AdditionalPropertiesSlot() { return fAdditionalProperties; }
     TAdditionalPropertiesList* GetAdditionalProperties() const { return fAdditionalProperties.get(); }
     void WireLevel();
+    // The keeper of the floor's uniting 2D shells.
+    TmodJointShells* GetJointShells() const { return fJointShells.get(); }
 
 private:
+    std::unique_ptr<TmodJointShells> fJointShells;
     std::unique_ptr<TgeoLevel> fLevel;
     std::unique_ptr<TAdditionalPropertiesList> fAdditionalProperties;
 };
@@ -86,6 +91,20 @@ struct TFloorBoundaryCrayon
     static constexpr int PenStyle = 2;
     static constexpr int DrawLevel = 20;
     static constexpr bool HiddenWhenPrinting = true;
+};
+
+// Defines the crayon with the drawing engine.
+void RegisterFloorBoundaryCrayon();
+
+// Draws the floor's painted representations and its boundary rectangle
+// (closed, pickable, level 20), hidden on a printing view.
+class TFloorPainter : public TwElementPainter
+{
+    SY_CLASS(TFloorPainter, TwElementPainter)
+public:
+    TFloorPainter();
+    void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                     TvisPainterList& list) override;
 };
 
 class TFloorReader : public TwVisualReader

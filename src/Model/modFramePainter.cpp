@@ -66,7 +66,7 @@ std::unique_ptr<ToptEntry> TFrameVertTextPositionEntry::Clone() const
 }
 
 TFrameDepictions::TFrameDepictions(TAccessControl* control)
-    : ToptSYNotificationCluster("Depiction.Frames", true, control)
+    : TDepictions("Depiction.Frames", control)
 {
     if (!gDepictions)
         gDepictions = this;
@@ -97,15 +97,7 @@ void TFrameDepictions::DefineEntries()
     AddString(kFrameLine, "Rahmenlinie");
     AddEntry(std::make_unique<TFrameHorzTextPositionEntry>(kHorzPosition));
     AddEntry(std::make_unique<TFrameVertTextPositionEntry>(kVertPosition));
-}
-
-void TFrameDepictions::BuildPages(ToptPageDescriptions& pages)
-{
-    ToptPageDescription page;
-    page.Caption = "Rahmen";
-    page.ClusterPath = fPath;
-    FillDepictionPage(page);
-    pages.push_back(std::move(page));
+    TDepictions::DefineEntries();
 }
 
 void TFrameDepictions::FillDepictionPage(ToptPageDescription& page)
@@ -132,22 +124,6 @@ void TFrameDepictions::FillDepictionPage(ToptPageDescription& page)
     add(kVertPosition, "Vertikale Textposition", "Textposition", TFrameVertTextPositionEntry(kVertPosition).Items());
 }
 
-void TFrameDepictions::NotifyClients()
-{
-    TUpdateLocks* locks = TUpdateLocks::Instance();
-    locks->BeginUpdate();
-    try
-    {
-        ToptSYNotificationCluster::NotifyClients();
-    }
-    catch (...)
-    {
-        locks->EndUpdate();
-        throw;
-    }
-    locks->EndUpdate();
-}
-
 void TFrameDepictions::NotifyClient(TObject* client)
 {
     if (auto* frame = dynamic_cast<TFrame*>(client))
@@ -164,31 +140,37 @@ void TFrameDepictions::RemoveFrame(TFrame* frame)
 {
     if (!gDepictions)
         return;
-    auto& clients = gDepictions->fClients;
-    clients.erase(std::remove(clients.begin(), clients.end(), static_cast<TObject*>(frame)), clients.end());
+    gDepictions->RemoveClient(frame);
 }
 
-int TFrameDepictions::GetPosition(const std::string& entry) const
+ToptEntry* TFrameDepictions::FindVariantEntry(const std::string& variant, const std::string& entry) const
 {
-    auto* combo = dynamic_cast<ToptCustomComboEntry*>(FindEntry(entry));
+    if (ToptWorkgroup* group = WorkList().FindWorkgroup(variant))
+        return group->FindEntry(entry);
+    return FindEntry(entry);
+}
+
+int TFrameDepictions::GetPosition(const std::string& variant, const std::string& entry) const
+{
+    auto* combo = dynamic_cast<ToptCustomComboEntry*>(FindVariantEntry(variant, entry));
     return combo ? combo->GetItemIndex() - 1 : -1;
 }
 
-int TFrameDepictions::GetHorzPosition(const std::string&) const
+int TFrameDepictions::GetHorzPosition(const std::string& variant) const
 {
-    return GetPosition(kHorzPosition);
+    return GetPosition(variant, kHorzPosition);
 }
 
-int TFrameDepictions::GetVertPosition(const std::string&) const
+int TFrameDepictions::GetVertPosition(const std::string& variant) const
 {
-    return GetPosition(kVertPosition);
+    return GetPosition(variant, kVertPosition);
 }
 
-void TFrameDepictions::Apply(const std::string& entry, bool line, Tv2dObject& object)
+void TFrameDepictions::Apply(const std::string& variant, const std::string& entry, bool line, Tv2dObject& object)
 {
     TvisCrayonList& crayons = line ? static_cast<TvisCrayonList&>(TvisLineCrayonList::Instance())
                                    : static_cast<TvisCrayonList&>(TvisTextCrayonList::Instance());
-    auto* text = dynamic_cast<ToptStringEntry*>(FindEntry(entry));
+    auto* text = dynamic_cast<ToptStringEntry*>(FindVariantEntry(variant, entry));
     // A name the list does not know falls back to its default crayon, and
     // the variant is told so.
     const std::string stored = text ? text->Value : std::string();
@@ -198,19 +180,19 @@ void TFrameDepictions::Apply(const std::string& entry, bool line, Tv2dObject& ob
         text->Value = name;
 }
 
-void TFrameDepictions::ApplyFrameLine(const std::string&, Tv2dObject& object)
+void TFrameDepictions::ApplyFrameLine(const std::string& variant, Tv2dObject& object)
 {
-    Apply(kFrameLine, true, object);
+    Apply(variant, kFrameLine, true, object);
 }
 
-void TFrameDepictions::ApplyFloorText(const std::string&, Tv2dObject& object)
+void TFrameDepictions::ApplyFloorText(const std::string& variant, Tv2dObject& object)
 {
-    Apply(kFloorText, false, object);
+    Apply(variant, kFloorText, false, object);
 }
 
-void TFrameDepictions::ApplyElevationText(const std::string&, Tv2dObject& object)
+void TFrameDepictions::ApplyElevationText(const std::string& variant, Tv2dObject& object)
 {
-    Apply(kElevationText, false, object);
+    Apply(variant, kElevationText, false, object);
 }
 
 TFramePainter::TFramePainter() : TvisPainter(TFrame::StaticClass(), true) {}

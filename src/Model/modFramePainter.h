@@ -6,6 +6,7 @@
 #include "Options/optClusters.h"
 #include "Options/optEntries.h"
 #include "Options/optPageDescriptions.h"
+#include "Views/visDepictions.h"
 #include "Views/visPainters.h"
 
 #include <memory>
@@ -37,9 +38,9 @@ public:
     std::unique_ptr<ToptEntry> Clone() const override;
 };
 
-class TFrameDepictions : public ToptSYNotificationCluster
+class TFrameDepictions : public TDepictions
 {
-    SY_CLASS(TFrameDepictions, ToptSYNotificationCluster)
+    SY_CLASS(TFrameDepictions, TDepictions)
 public:
     explicit TFrameDepictions(TAccessControl* control = nullptr);
     ~TFrameDepictions() override;
@@ -48,12 +49,10 @@ public:
     static TFrameDepictions* Current() noexcept;
 
     void DefineEntries() override;
-    void BuildPages(ToptPageDescriptions& pages) override;
     // All on the sheet "Darstellung": the line crayon, the two text crayons
     // (choices: the crayon lists' names) and the two text positions.
-    void FillDepictionPage(ToptPageDescription& page);
-    // Every frame redraws (0x20000002) inside one global update lock.
-    void NotifyClients() override;
+    void FillDepictionPage(ToptPageDescription& page) override;
+    // Every frame redraws (0x20000002); the base brackets the global update lock.
     void NotifyClient(TObject* client) override;
 
     // Frames join at construction and leave when freed, so that a freed
@@ -62,8 +61,7 @@ public:
     static void RemoveFrame(TFrame* frame);
 
     // The selected index minus 1 (-1, 0 or 1); -1 when the entry is missing.
-    // Only the cluster's own group is read: named variants need the
-    // depiction base with variant groups.
+    // A stored variant of that name is read, else the cluster's own group.
     int GetHorzPosition(const std::string& variant) const;
     int GetVertPosition(const std::string& variant) const;
     void ApplyFrameLine(const std::string& variant, Tv2dObject& object);
@@ -71,8 +69,9 @@ public:
     void ApplyElevationText(const std::string& variant, Tv2dObject& object);
 
 private:
-    int GetPosition(const std::string& entry) const;
-    void Apply(const std::string& entry, bool line, Tv2dObject& object);
+    ToptEntry* FindVariantEntry(const std::string& variant, const std::string& entry) const;
+    int GetPosition(const std::string& variant, const std::string& entry) const;
+    void Apply(const std::string& variant, const std::string& entry, bool line, Tv2dObject& object);
 };
 
 class TFramePainter : public TvisPainter

@@ -16,10 +16,12 @@
 #include "Model/modWallFilers.h"
 #include "Model/modWallLayers.h"
 #include "Persistence/spFilers.h"
+#include "Views/visPainters.h"
 #include "Root/wObjects.h"
 #include "Root/wRootSeams.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace sy
 {
@@ -71,7 +73,22 @@ void UnregisterModel()
     SetViewerPartClasses(TViewerPartClasses{});
     SetDimensionExtent(nullptr);
     SetVOBItemSource(nullptr);
+    SetShellUnitesBoundary(nullptr);
     modSeams::ResetSeams();
+}
+
+void RegisterModelPainters()
+{
+    RegisterFloorBoundaryCrayon();
+    TvisPainterManager::Instance().RegisterPainter("~.Floor", std::make_unique<TFloorPainter>());
+}
+
+void UnregisterModelPainters()
+{
+    // The painters belong to the painter registry and the crayon to the
+    // drawing engine; both release them at their own end. What painters
+    // ask of the depictions above the model is unhooked here.
+    SetShellUnitesBoundary(nullptr);
 }
 
 void RegisterWallStateTransitions(TspFilerHierarchy& hierarchy)

@@ -12,6 +12,11 @@ void RegisterModel(TspFilerHierarchy& hierarchy);
 void RegisterModel();
 void UnregisterModel();
 
+// The crayons and painters of the building model; needs the drawing engine
+// and the painter registry.
+void RegisterModelPainters();
+void UnregisterModelPainters();
+
 // The wall transitions ("Saw" and the generic kinds) on the real wall and
 // its states; needs the project data's transition registries.
 void RegisterWallStateTransitions(TspFilerHierarchy& hierarchy);

@@ -5,6 +5,7 @@
 // which joint rules reach shells, interlocks and end connections.
 
 #include "Geometry2D/geoPoint2D.h"
+#include "Geometry2D/geoShellBearing2D.h"
 #include "Persistence/spRefManager.h"
 #include "Root/wProducts.h"
 
@@ -135,7 +136,12 @@ private:
     std::unique_ptr<IrelAbsPositionMemento> fMemento;
 };
 
-class TmodShellObject : public TwBuildingElement, public ImodShellObject, public ImodMitreLines
+// Also a shell bearer of the geometry: interlocks reach the shells of their
+// bearers through it.
+class TmodShellObject : public TwBuildingElement,
+                        public ImodShellObject,
+                        public ImodMitreLines,
+                        public IgeoShellBearing2D
 {
     SY_CLASS(TmodShellObject, TwBuildingElement)
 public:
@@ -158,7 +164,8 @@ public:
     virtual void SetStartLine(const TgeoLine2D& line);
     virtual void SetEndLine(const TgeoLine2D& line);
 
-    // ImodShellObject
+    // ImodShellObject and IgeoShellBearing2D
+    TgeoShell2D* GetShell() override = 0;
     void CommitShellUpdate() override {}
     void SetEndConnection(int end, uint8_t kind, TObject* connection) override;
     bool IsOriginal() override { return true; }

@@ -5,6 +5,9 @@
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
+#include "Framework/UpdateManager.h"
+#include "Model/modFloor.h"
+#include "Model/modJointShells.h"
 #include "Model/modSeams.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
@@ -15,6 +18,26 @@
 
 namespace sy
 {
+
+namespace
+{
+TShellBoundaryTest& BoundaryTest()
+{
+    static TShellBoundaryTest test;
+    return test;
+}
+} // namespace
+
+void SetShellUnitesBoundary(TShellBoundaryTest test)
+{
+    BoundaryTest() = std::move(test);
+}
+
+bool ShellUnitesBoundary(TObject* object)
+{
+    auto* shell = dynamic_cast<TmodShell2D*>(object);
+    return shell && BoundaryTest() && BoundaryTest()(*shell);
+}
 
 TmodShell2D::TmodShell2D() = default;
 
@@ -63,6 +86,15 @@ void TmodShell2D::InsertInto(TwObject* owner)
     RebuildShell();
     if (fLevel)
         fLevel->SetReference(owner);
+}
+
+void TmodShell2D::AttachToModel()
+{
+    TmodShellObject::AttachToModel();
+    if (auto* floor = dynamic_cast<TFloor*>(GetOwner()))
+        if (TmodJointShells* joints = floor->GetJointShells())
+            if (TUpdateManager* um = TUpdateManager::Instance())
+                um->Subscribe(this, joints, false);
 }
 
 void TmodShell2D::AssignFrom(TwObject* source)

@@ -6,6 +6,7 @@
 #include "Model/modShellObjects.h"
 #include "Root/wRootSeams.h"
 
+#include <functional>
 #include <memory>
 
 namespace sy
@@ -23,6 +24,8 @@ public:
     void Initialize() override;
     void SetOwner(TwObject* owner) override;
     void InsertInto(TwObject* owner) override;
+    // On a floor, the floor's joint shells observe the shell.
+    void AttachToModel() override;
     void AssignFrom(TwObject* source) override;
     TObject* QueryFacet(int kind, TObject* argument) override;
     void GetDescription(std::string& text) override { text = "Wandschale"; }
@@ -84,5 +87,12 @@ public:
 };
 
 void RegisterShell2DFilers(TspFilerHierarchy& hierarchy);
+
+// Whether a 2D shell's depiction variant unites its outline with those of
+// the shells connected to it ("UniteBoundary" of the shell depictions, which
+// live above the model). Unregistered, or for anything but a 2D shell: no.
+using TShellBoundaryTest = std::function<bool(TmodShell2D& shell)>;
+void SetShellUnitesBoundary(TShellBoundaryTest test);
+bool ShellUnitesBoundary(TObject* object);
 
 } // namespace sy

@@ -3,11 +3,17 @@
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoIntervalls2D.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
+#include "Material/matDatabase.h"
+#include "Material/matFilters.h"
+#include "Material/matMaterials.h"
+#include "Material/matSystems.h"
+#include "Material/matUsage.h"
 #include "Model/modExpansionJoints.h"
 #include "Model/modSeams.h"
 #include "Model/modWallLayers.h"
@@ -20,6 +26,7 @@
 #include "ProjectData/modTransitions.h"
 #include "Root/wModel.h"
 #include "Root/wRootSeams.h"
+#include "Root/wSpatial.h"
 #include "Utils/utlAssert.h"
 
 #include <cmath>
@@ -411,9 +418,87 @@ std::unique_ptr<TgeoPolygon2D> TWall::GetFloorOutline(const std::string& viewKey
     return outline;
 }
 
-TObject* TWall::GetMaterialRef()
+TMaterialSystem* TWall::GetMaterialSystem()
 {
-    return SegmentSeams().MaterialRef ? SegmentSeams().MaterialRef(*this) : nullptr;
+    auto* database = dynamic_cast<TMaterialDatabase*>(GetMaterialDatabase());
+    return database ? database->FindSystem(fMaterialSystem) : nullptr;
+}
+
+TMaterialRef* TWall::GetMaterialRef()
+{
+    auto* database = dynamic_cast<TMaterialDatabase*>(GetMaterialDatabase());
+    if (!database || !database->FindSystem(fMaterialSystem))
+        return nullptr;
+    TmatHistogram histogram;
+    if (SegmentSeams().LayerRoleHistogram)
+        SegmentSeams().LayerRoleHistogram(*this, histogram);
+    TMaterialRef* chosen =
+        histogram.IsEmpty() ? fLayers->GetMostUsedMaterial(database) : histogram.FindMostUsedRef(database);
+    if (chosen)
+        return chosen;
+    // The largest material of the system that fits the wall: highest first,
+    // then longest, the earlier one on a tie.
+    auto candidates = database->GetSystemMaterials(
+        fMaterialSystem, MakeAndMaterialFilter(std::make_unique<TThicknessFilter>(0, 1e-4, fShell->GetThickness()),
+                                               std::make_unique<TAvailabilityFilter>(4),
+                                               std::make_unique<TEngineMaterialTypeFilter>(std::vector<int32_t>{0})));
+    TMaterial* best = nullptr;
+    for (int i = 0; candidates && i < candidates->GetCount(); ++i)
+    {
+        TMaterialAssociation* a = candidates->GetItem(i);
+        if (!a || !a->Reference || !a->Material)
+            continue;
+        const TMaterial* m = a->Material;
+        if (!chosen || m->GetHeight() > best->GetHeight() + 0.0001 ||
+            (std::fabs(m->GetHeight() - best->GetHeight()) <= 0.0001 && m->GetLength() > best->GetLength() + 0.0001))
+        {
+            chosen = a->Reference;
+            best = a->Material;
+        }
+    }
+    return chosen;
+}
+
+TMaterial* TWall::GetMaterial()
+{
+    TMaterialRef* ref = GetMaterialRef();
+    return ref ? ref->GetMaterial() : nullptr;
+}
+
+std::string TWall::GetMaterialID()
+{
+    TMaterial* material = GetMaterial();
+    return material ? material->MaterialID : std::string();
+}
+
+std::unique_ptr<TgeoIntervallList2D> TWall::GetEndGapIntervals() const
+{
+    auto list = std::make_unique<TgeoIntervallList2D>();
+    fShell->AddOffsetIntervals(*list, 1e-6);
+    fInterlocks->AddWidthBands(*list, 1e-6);
+    return list;
+}
+
+void TWall::AddToVisibility(IwVisibility& visibility, TwVisual* object, const std::string& viewKey)
+{
+    if (viewKey.compare(0, 7, "~.Floor") == 0)
+    {
+        visibility.AddObject(this, FoilName().empty() ? std::string("Standard") : FoilName());
+        return;
+    }
+    TmodShellObject::AddToVisibility(visibility, object, viewKey);
+}
+
+void TWall::AddSpatialEntries(TwSpatialObjectLocation& location, TwVisual* root)
+{
+    TmodShellObject::AddSpatialEntries(location, root);
+    if (root != this)
+        return;
+    location.AddEntry(new TwSpatialPolygonEntry(this, fShell->ElevationOutline()));
+    if (TwObjectList* children = ChildrenIfAny())
+        for (TwObject* child : children->Items())
+            if (auto* visual = dynamic_cast<TwVisual*>(child))
+                visual->AddSpatialEntries(location, this);
 }
 
 uint8_t TWall::GetEndKind(int end)
@@ -493,6 +578,10 @@ void TWall::SetViewSide(uint8_t side)
                         v->Transform(t);
         };
         transformAll(*toPlan);
+        if (TwObjectList* children = ChildrenIfAny(); children && SegmentSeams().TransformCrossSection)
+            for (int i = 0; i < children->GetCount(); ++i)
+                SegmentSeams().TransformCrossSection(*children->GetItem(i), fShell->GetThickness(),
+                                                     fShell->GetLength());
         fShell->SetSideFlag(fViewSide == 1);
         fInterlocks->InvalidateFaces();
         Notify(wmViewSideChanged);
@@ -820,6 +909,14 @@ TObject* TWall::QueryFacet(int kind, TObject* argument)
         (void)argument;
         return nullptr;
     }
+}
+
+void TWall::StampCommitted()
+{
+    if (!fChangeMarker)
+        return;
+    fChangeMarker = false;
+    Notify(wmRedraw);
 }
 
 void TWall::SetTimeStamp(double time)

@@ -23,7 +23,12 @@ class IspDataBlockReader;
 class IspFieldWriter;
 class TAdditionalPropertiesList;
 class TgeoInterlockList2D;
+class TgeoIntervallList2D;
 class TgeoShell2D;
+class TMaterial;
+class TMaterialRef;
+class TMaterialSystem;
+class TmatHistogram;
 class TMessage;
 class TModelTransitionList;
 class TWallLayerList;
@@ -104,9 +109,17 @@ public:
     std::unique_ptr<TgeoPolygon2D> GetOutlinePolygon(uint32_t kind) const;
     // A copy of the plan outline for "~.Floor", none for any other key.
     std::unique_ptr<TgeoPolygon2D> GetFloorOutline(const std::string& viewKey, bool grow) const;
-    // The material reference of the wall's layer roles (segments), none
-    // while they are not registered.
-    TObject* GetMaterialRef();
+    // The system of the wall's material system name in the model's material
+    // database; none without database or system.
+    TMaterialSystem* GetMaterialSystem();
+    // The material of the wall: the most used of its layer roles, else of
+    // its layers, else the largest fitting material of its system.
+    TMaterialRef* GetMaterialRef();
+    TMaterial* GetMaterial();
+    std::string GetMaterialID();
+    // The intervals along the axis taken by the end offsets and by the
+    // interlocks' widths (a new list).
+    std::unique_ptr<TgeoIntervallList2D> GetEndGapIntervals() const;
     void ReceiveMessage(TMessage* message) override;
 
     uint8_t GetEndKind(int end) override;
@@ -158,6 +171,14 @@ public:
     size_t GetMemorySize() override;
 
     void LevelChanged();
+    // Called when a command's time stamps are committed: a shell change
+    // since the last stamping redraws the wall once.
+    void StampCommitted();
+
+    // --- visual ---
+    // Floor views place the wall alone (its segments are drawn with it).
+    void AddToVisibility(IwVisibility& visibility, TwVisual* object, const std::string& viewKey) override;
+    void AddSpatialEntries(TwSpatialObjectLocation& location, TwVisual* root) override;
 
     // --- parts and stored fields ---
     TWallLayerList& GetLayers() { return *fLayers; }
@@ -242,14 +263,19 @@ void SetShellViewSource(TShellViewSource source);
 TwObject* GetShellView(TWall& wall, bool create);
 
 // The opening area the wall deducts from its elevation area and the material
-// of its layer roles come from the segments module; none registered: no
-// openings, no material.
+// usage of its layer roles come from the segments module; none registered:
+// no openings, an empty usage.
 struct TWallSegmentSeams
 {
     std::function<double(TWall& wall)> OpeningArea;
-    std::function<TObject*(TWall& wall)> MaterialRef;
+    // Counts (material system, material) of every kind-1 layer role of the
+    // wall's segments.
+    std::function<void(TWall& wall, TmatHistogram& histogram)> LayerRoleHistogram;
     // Segment branches of ReceiveMessage; answers whether it handled it.
     std::function<bool(TWall& wall, TMessage* message)> ReceiveSegmentMessage;
+    // A child's cross section follows a change of the view side (shell
+    // thickness, shell length).
+    std::function<void(TObject& child, double thickness, double length)> TransformCrossSection;
 };
 void SetWallSegmentSeams(const TWallSegmentSeams& seams);
 const TWallSegmentSeams& WallSegmentSeams();

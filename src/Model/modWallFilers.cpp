@@ -8,6 +8,7 @@
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spManagedObjects.h"
+#include "Persistence/spReader.h"
 #include "Persistence/spWriter.h"
 #include "ProjectData/modProperties.h"
 #include "ProjectData/modTransitions.h"
@@ -81,11 +82,26 @@ bool TWallReaderBase::ReadLayers(TspRefBlock& block, TObject* object)
 
 namespace
 {
-// After the read: a state names its wall as subject, whatever the file said.
+// After the read: a state names its wall as subject, whatever the file said;
+// the end connections stored as ids name objects of this read, resolved
+// through its relocation table. An id the read did not create, or any id
+// outside a read, stays nil: it must never pick up whatever object holds
+// that id in this session.
 void SettleWall(TWall& wall)
 {
     if (TWallState* state = wall.GetWallState(); state && state->Subject() != &wall)
         state->SetSubject(&wall);
+    const TspRelocationTable* table = TspReader::ActiveRelocation();
+    for (int end = 0; end < 2; ++end)
+    {
+        TmodWeakRef& ref = wall.EndConnectionRef(end);
+        if (ref.StoredId() == 0)
+            continue;
+        if (table)
+            ref.Relocate(*table);
+        else
+            ref.Set(nullptr);
+    }
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Model/modWallLayers.h"
 
 #include "Geometry2D/geoIntervalls2D.h"
+#include "Material/matUsage.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spInterfaced.h"
 #include "Persistence/spRefManager.h"
@@ -239,6 +240,27 @@ std::unique_ptr<TgeoIntervallList2D> TWallLayerList::GetLayerIntervals(double of
         if (!l->Gap)
             list->Add(l->GetPosition() + offset, l->GetTop() + offset, 1e-6);
     return list;
+}
+
+void TWallLayerList::FillHistogram(TmatHistogram& histogram, uint8_t kind) const
+{
+    for (const auto& l : fLayers)
+        if (!l->Gap && l->Kind == kind)
+            histogram.Add(l->MaterialSystem, l->GetMaterialID(0));
+}
+
+std::unique_ptr<TmatHistogram> TWallLayerList::GetMaterialHistogram(uint8_t kind) const
+{
+    auto histogram = std::make_unique<TmatHistogram>();
+    FillHistogram(*histogram, kind);
+    return histogram;
+}
+
+TMaterialRef* TWallLayerList::GetMostUsedMaterial(TMaterialDatabase* database) const
+{
+    if (!database)
+        return nullptr;
+    return GetMaterialHistogram(1)->FindMostUsedRef(database);
 }
 
 std::vector<std::string> TWallLayerList::GetMaterialIDs() const

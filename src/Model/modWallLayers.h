@@ -18,6 +18,9 @@ namespace sy
 class IspDataBlockReader;
 class IspFieldWriter;
 class TgeoIntervallList2D;
+class TMaterialDatabase;
+class TMaterialRef;
+class TmatHistogram;
 class TWallLayerList;
 
 class TWallLayer
@@ -90,6 +93,12 @@ public:
     std::unique_ptr<TgeoIntervallList2D> GetAlternateIntervals(bool startWithFirst, double offset) const;
     std::unique_ptr<TgeoIntervallList2D> GetLayerIntervals(double offset) const;
     std::vector<std::string> GetMaterialIDs() const;
+    // Counts (material system, material 0) of every layer of the kind that
+    // is no gap.
+    void FillHistogram(TmatHistogram& histogram, uint8_t kind) const;
+    std::unique_ptr<TmatHistogram> GetMaterialHistogram(uint8_t kind) const;
+    // The reference the kind-1 layers use most, none without one.
+    TMaterialRef* GetMostUsedMaterial(TMaterialDatabase* database) const;
     void LinkNeighbours();
     void ClearLinks();
     void RemoveInvalid();

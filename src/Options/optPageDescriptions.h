@@ -30,7 +30,15 @@ enum class ToptEditorKind
     FontStyle,
     DimBound,
     HorzAlign,
-    VertAlign
+    VertAlign,
+    // Drop-down lists of names: a crayon of the line, fill or text list, or
+    // a variant of the dimension depictions (the items come with the option).
+    LineCrayon,
+    FillCrayon,
+    TextCrayon,
+    DimDepiction,
+    // A colour of a crayon, schema-dependent on the screen.
+    Color
 };
 
 struct ToptOptionDescription

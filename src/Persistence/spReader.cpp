@@ -145,6 +145,33 @@ TspReader::TspReader(std::unique_ptr<TspStream> stream, std::string caption, Tsp
 
 TspReader::~TspReader() = default;
 
+namespace
+{
+thread_local const TspRelocationTable* tActiveRelocation = nullptr;
+
+// Sets the active table for one read; a read nested in a hook restores the
+// outer read's table when it ends.
+class TspActiveRelocation
+{
+public:
+    explicit TspActiveRelocation(const TspRelocationTable* table) noexcept : fPrevious(tActiveRelocation)
+    {
+        tActiveRelocation = table;
+    }
+    ~TspActiveRelocation() { tActiveRelocation = fPrevious; }
+    TspActiveRelocation(const TspActiveRelocation&) = delete;
+    TspActiveRelocation& operator=(const TspActiveRelocation&) = delete;
+
+private:
+    const TspRelocationTable* fPrevious;
+};
+} // namespace
+
+const TspRelocationTable* TspReader::ActiveRelocation() noexcept
+{
+    return tActiveRelocation;
+}
+
 bool TspReader::HookAllowed(const UsedReader& u) const
 {
     // registered under the id it was given (the handle table answers that
@@ -317,6 +344,7 @@ void TspReader::Read(bool showProgress)
         fProgress->Start(fCaption, fBlocks.GetSize());
     }
     fUsed.clear();
+    TspActiveRelocation active(&fRelocation);
     try
     {
         Pass1();

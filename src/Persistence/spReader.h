@@ -78,6 +78,12 @@ public:
     std::vector<TObject*> CreatedObjects() const;
 
     TspBlockStream& BlockStream() noexcept { return fBlocks; }
+
+    // The relocation table of the read running on this thread, null outside
+    // one. Object ids kept in data items (not references) are resolved
+    // through it by their readers' Loaded, when every object of the read
+    // has its new id.
+    static const TspRelocationTable* ActiveRelocation() noexcept;
     const TspProgressForm* Progress() const noexcept { return fProgress.get(); }
 
 private:

@@ -1,11 +1,14 @@
 #include "Views/visCrayons.h"
 
 #include "Options/optEntries.h"
+#include "Views/visCrayonChoices.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dDevice.h"
+#include "v2d/v2dCircles.h"
 #include "v2d/v2dObjects.h"
+#include "v2d/v2dPolyHatch.h"
 
 #include <algorithm>
 
@@ -91,6 +94,8 @@ TvisCrayonList::TvisCrayonList(std::string path) : ToptNotificationCluster(std::
 
 TvisCrayonList::~TvisCrayonList()
 {
+    // freed with the option base: the accessors must not hand it out again
+    visCrayons::ForgetList(this);
     fMap.Clear();
     ReleaseDefault();
 }
@@ -133,7 +138,9 @@ void TvisCrayonList::AfterReload()
 
 void TvisCrayonList::NotifyClient(TObject* client)
 {
-    if (auto* cluster = dynamic_cast<ToptCluster*>(client))
+    if (auto* choice = dynamic_cast<TvisCrayon*>(client))
+        choice->NotifyChanged();
+    else if (auto* cluster = dynamic_cast<ToptCluster*>(client))
         cluster->Reload(true);
 }
 
@@ -191,6 +198,127 @@ void TvisCrayonList::DefineNumberedCrayons(const std::string& base)
         const TColorRef c = Palette[i];
         SetSchemaColors(*attrib, c, 0x808080, 0x00FFFFFF - c, 0x808080);
         fMap.AddNew(name, std::move(attrib), *Node());
+    }
+}
+
+// --- option pages
+
+namespace
+{
+constexpr const char* kVariantWords[3] = {"Normal", "Select", "Pale"};
+constexpr const char* kVariantGroups[3] = {"Normaldarstellung", "Auswahldarstellung",
+                                           "Darstellung in gesperrten Folien"};
+constexpr const char* kScreen = "Bildschirm";
+constexpr const char* kPrint = "Druck";
+
+ToptOptionDescription Editor(ToptEditorKind kind, std::string entry, std::string caption, const char* group,
+                             const char* sheet)
+{
+    ToptOptionDescription o;
+    o.Editor = kind;
+    o.Entry = std::move(entry);
+    o.Caption = std::move(caption);
+    o.Group = group;
+    o.Sheet = sheet;
+    return o;
+}
+
+ToptOptionDescription Ranged(ToptOptionDescription o, double min, double max, double step, int decimals,
+                             const char* unit)
+{
+    o.Min = min;
+    o.Max = max;
+    o.Step = step;
+    o.Decimals = decimals;
+    o.Unit = unit;
+    return o;
+}
+
+// The crayon's colours: one per variant on the screen; the print colour is
+// one for all variants, shown with the normal print settings.
+void AddColors(ToptPageDescription& page)
+{
+    for (int v = 0; v < 3; ++v)
+        page.Options.push_back(Editor(ToptEditorKind::Color, std::string(kVariantWords[v]).append("Color"), "Farbe",
+                                      kVariantGroups[v], kScreen));
+    page.Options.push_back(Editor(ToptEditorKind::Color, "PrintColor", "Farbe", kVariantGroups[0], kPrint));
+}
+} // namespace
+
+void TvisCrayonList::BuildPages(ToptPageDescriptions& pages)
+{
+    ToptPageDescription page;
+    page.Caption = StandardName;
+    page.ClusterPath = fPath;
+    FillCrayonPage(page);
+    pages.push_back(std::move(page));
+    for (int i = 0; i < Node()->GroupCount(); ++i)
+        if (ToptGroup* group = Node()->GetGroup(i))
+            AddVariantPage(group->Name(), pages, nullptr);
+}
+
+void TvisCrayonList::AddVariantPage(const std::string& name, ToptPageDescriptions& pages, ToptWorkgroup*)
+{
+    ToptPageDescription page;
+    page.Caption = name;
+    page.ClusterPath = fPath;
+    page.Variant = name;
+    page.Deletable = !IsCodedCrayon(name);
+    FillCrayonPage(page);
+    pages.push_back(std::move(page));
+}
+
+void TvisLineCrayonList::FillCrayonPage(ToptPageDescription& page) const
+{
+    AddColors(page);
+    for (int v = 0; v < 3; ++v)
+    {
+        const std::string w = kVariantWords[v];
+        page.Options.push_back(Ranged(Editor(ToptEditorKind::Integer, std::string("Screen").append(w).append("Width"),
+                                             "Strichstärke", kVariantGroups[v], kScreen),
+                                      1, 10, 1, 0, "Pixel"));
+        page.Options.push_back(Editor(ToptEditorKind::PenStyle, std::string(w).append("Pen"), "Linienart",
+                                      kVariantGroups[v], kScreen));
+        if (v != 1) // nothing is printed selected
+            page.Options.push_back(Ranged(Editor(ToptEditorKind::Double,
+                                                 std::string("Printer").append(w).append("Width"), "Strichstärke",
+                                                 kVariantGroups[v], kPrint),
+                                          0.01, 10, 0.05, 2, "mm"));
+    }
+}
+
+void TvisFillCrayonList::FillCrayonPage(ToptPageDescription& page) const
+{
+    AddColors(page);
+    for (int v = 0; v < 3; ++v)
+        page.Options.push_back(Editor(ToptEditorKind::HatchStyle, std::string(kVariantWords[v]).append("Brush"),
+                                      "Füllart", kVariantGroups[v], kScreen));
+    for (int i = 1; i <= 5; ++i)
+    {
+        const std::string n = std::to_string(i);
+        const std::string group = std::string("Schraffurlinie ").append(n);
+        ToptOptionDescription line = TvisLineCrayonOption(std::string("HatchCrayon").append(n))
+                                         .Describe(group, "Schraffurlinien");
+        page.Options.push_back(std::move(line));
+        page.Options.push_back(Editor(ToptEditorKind::CheckBox, std::string("UseCrayon").append(n), "Stift verwenden",
+                                      "", "Schraffurlinien"));
+        page.Options.back().Group = group;
+    }
+}
+
+void TvisTextCrayonList::FillCrayonPage(ToptPageDescription& page) const
+{
+    AddColors(page);
+    for (int v = 0; v < 3; ++v)
+    {
+        const std::string w = kVariantWords[v];
+        page.Options.push_back(Editor(ToptEditorKind::Font, std::string(w).append("Font"), "Schriftart",
+                                      kVariantGroups[v], kScreen));
+        page.Options.push_back(Editor(ToptEditorKind::FontStyle, std::string(w).append("TextStyle"), "Schriftstil",
+                                      kVariantGroups[v], kScreen));
+        page.Options.push_back(Ranged(Editor(ToptEditorKind::Double, std::string(w).append("TextHeight"),
+                                             "Schrifthöhe", kVariantGroups[v], kScreen),
+                                      0.001, 100, 0.1, 3, "m"));
     }
 }
 
@@ -319,6 +447,25 @@ std::vector<std::string> TvisFillCrayonList::GetHatchLineHandles(const std::stri
     return handles;
 }
 
+void TvisFillCrayonList::ApplyCrayon(const std::string& name, Tv2dObject& object)
+{
+    const std::string handle = ResolveCrayonName(NormalizeCrayonName(name));
+    if (auto* hatch = dynamic_cast<Tv2dPolyHatch*>(&object))
+    {
+        hatch->SetFillCrayonNode(Tv2dCrayons::Instance().Find(handle));
+        for (const std::string& line : GetHatchLineHandles(name))
+            hatch->AddHatchCrayon(line);
+    }
+    else if (auto* circle = dynamic_cast<Tv2dCircle*>(&object))
+    {
+        circle->SetFillCrayon(handle);
+        for (const std::string& line : GetHatchLineHandles(name))
+            circle->AddHatchCrayon(line);
+    }
+    else
+        object.SetCrayon(handle);
+}
+
 std::unique_ptr<Tv2dAttrib> TvisFillCrayonList::CreateDefaultAttribute() const
 {
     auto a = std::make_unique<Tv2DFillAttrib>("");
@@ -340,8 +487,34 @@ std::unique_ptr<Tv2dAttrib> TvisTextCrayonList::CreateDefaultAttribute() const
     return a;
 }
 
+double TvisTextCrayonList::GetFontHeight(const std::string& name, bool allVariants) const
+{
+    Tv2dAttribNode* node = Tv2dCrayons::Instance().Find(ResolveCrayonName(name));
+    auto* text = node != nullptr ? dynamic_cast<Tv2dTextAttrib*>(node->Attrib.get()) : nullptr;
+    // world-unit heights only: a pixel height says nothing about the drawing
+    constexpr uint8_t kWorldHeight = 1;
+    if (text == nullptr || text->GetHeight(0).Mode != kWorldHeight)
+        return 0.0;
+    double height = text->GetHeight(0).Height;
+    if (allVariants)
+        for (int v = 1; v < 3; ++v)
+            if (text->GetHeight(v).Mode == kWorldHeight)
+                height = std::max(height, text->GetHeight(v).Height);
+    return height;
+}
+
 namespace visCrayons
 {
+void ForgetList(const TvisCrayonList* list) noexcept
+{
+    if (gLine == list)
+        gLine = nullptr;
+    if (gFill == list)
+        gFill = nullptr;
+    if (gText == list)
+        gText = nullptr;
+}
+
 void ReleaseLists()
 {
     // the text and fill lists first: reloading the line list reaches the fill list
@@ -357,6 +530,14 @@ void ReleaseLists()
 bool FillListExists()
 {
     return gFill != nullptr;
+}
+
+void RemoveClientFromLists(TObject* client)
+{
+    for (TvisCrayonList* list : {static_cast<TvisCrayonList*>(gLine), static_cast<TvisCrayonList*>(gFill),
+                                 static_cast<TvisCrayonList*>(gText)})
+        if (list != nullptr)
+            list->RemoveClient(client);
 }
 } // namespace visCrayons
 

@@ -73,6 +73,12 @@ public:
     void DefineEntries() override;
     void NotifyClient(TObject* client) override;
     void ColorsChanged() override { Reload(true); }
+    // A page of the default crayon ("Standard") and one per stored crayon,
+    // deletable unless the program defined it.
+    void BuildPages(ToptPageDescriptions& pages) override;
+    void AddVariantPage(const std::string& name, ToptPageDescriptions& pages, ToptWorkgroup* group) override;
+    // The editors of one crayon, on the keys its attribute stores.
+    virtual void FillCrayonPage(ToptPageDescription& page) const = 0;
 
     virtual std::string GetNewCrayonCaption() const = 0;
     // A new attribute of the list's kind with the default settings.
@@ -119,6 +125,7 @@ public:
     void Reload(bool notify) override;
     std::string GetNewCrayonCaption() const override { return "Neuer Stift"; }
     std::unique_ptr<Tv2dAttrib> CreateDefaultAttribute() const override;
+    void FillCrayonPage(ToptPageDescription& page) const override;
 };
 
 class TvisFillCrayonList : public TvisCrayonList
@@ -133,10 +140,15 @@ public:
     // Lets the stored fill crayon draw hatch line index (0..4) with a line
     // crayon. Nothing for a name without stored group or an index outside.
     void AddHatchLine(const std::string& fillName, int index, const std::string& lineName);
+    // Hatches and circles take the fill crayon and its hatch lines; other
+    // objects the crayon alone.
+    void ApplyCrayon(const std::string& name, Tv2dObject& object) override;
     // The line crayon handles of the used hatch lines of a fill crayon, in index order.
     std::vector<std::string> GetHatchLineHandles(const std::string& fillName) const;
     std::string GetNewCrayonCaption() const override { return "Neues Füllmuster"; }
     std::unique_ptr<Tv2dAttrib> CreateDefaultAttribute() const override;
+    // Also the five hatch lines on the sheet "Schraffurlinien".
+    void FillCrayonPage(ToptPageDescription& page) const override;
 
 private:
     struct THatchLines
@@ -157,6 +169,10 @@ public:
     TvisTextCrayonList() : TvisCrayonList("Crayons.TextCrayons") {}
     std::string GetNewCrayonCaption() const override { return "Neue Schrift"; }
     std::unique_ptr<Tv2dAttrib> CreateDefaultAttribute() const override;
+    void FillCrayonPage(ToptPageDescription& page) const override;
+    // The world height of the normal variant (with allVariants the largest of
+    // the three); 0 for a crayon whose height is not in world units.
+    double GetFontHeight(const std::string& name, bool allVariants) const;
 };
 
 namespace visCrayons
@@ -164,6 +180,10 @@ namespace visCrayons
 // Takes the three lists out of the option base and frees them (module end).
 void ReleaseLists();
 bool FillListExists();
+// Removes the client from whichever of the three lists exist.
+void RemoveClientFromLists(TObject* client);
+// A list being freed stops being the instance of its kind.
+void ForgetList(const TvisCrayonList* list) noexcept;
 } // namespace visCrayons
 
 } // namespace sy

@@ -74,10 +74,12 @@ TEST(geoShellViewport2D, MarginsGrowBothViewsAndOffsetMovesOnlyThePlan)
 
     viewport.Offset = -1.5;
     viewport.SetMargins(0.2, 0.15, 0.2, 1, 0.2, 0.2); // the offset takes effect with a rebuild
+    // The plan section moves down, below the elevation, not along the wall.
     const TgeoBoundingBox2D shifted = BoxOf(viewport.GetPlanPolygon());
-    EXPECT_NEAR(shifted.MinX, plan.MinX - 1.5, 1e-9);
-    EXPECT_NEAR(shifted.MaxX, plan.MaxX - 1.5, 1e-9);
-    EXPECT_NEAR(shifted.MinY, plan.MinY, 1e-9);
+    EXPECT_NEAR(shifted.MinX, plan.MinX, 1e-9);
+    EXPECT_NEAR(shifted.MaxX, plan.MaxX, 1e-9);
+    EXPECT_NEAR(shifted.MinY, plan.MinY - 1.5, 1e-9);
+    EXPECT_NEAR(shifted.MaxY, plan.MaxY - 1.5, 1e-9);
     EXPECT_TRUE(BoxOf(viewport.GetElevationPolygon()).IsEqualBox(elevation, 1e-12));
 }
 
@@ -95,6 +97,32 @@ TEST(geoShellViewport2D, TransformIsPlanToLocalMirroredAndShiftedByTheThickness)
         EXPECT_NEAR(px, lx, 1e-9);
         EXPECT_NEAR(py, 0.3 - ly, 1e-9);
     }
+}
+
+TEST(geoShellViewport2D, SectionContentMovesWithTheSectionRectangle)
+{
+    TWallStub wall;
+    TgeoShellViewport2D viewport(&wall);
+    viewport.Offset = -1.5;
+    viewport.SetMargins(0, 0, 0, 0, 0, 0);
+    // content and rectangle move by the same vector; the shared
+    // transformation is left unshifted
+    auto section = viewport.CreateSectionTransform();
+    const TgeoBoundingBox2D shiftedPlan = BoxOf(viewport.GetPlanPolygon());
+    viewport.Offset = 0;
+    viewport.SetMargins(0, 0, 0, 0, 0, 0);
+    const TgeoBoundingBox2D plan = BoxOf(viewport.GetPlanPolygon());
+    for (double y : {-0.15, 0.0, 0.15})
+    {
+        double sx = 5, sy = y, px = 5, py = y;
+        section->TransformPoint(sx, sy);
+        viewport.GetTransform().TransformPoint(px, py);
+        EXPECT_NEAR(sx, px, 1e-12);
+        EXPECT_NEAR(sy, py - 1.5, 1e-12);
+    }
+    EXPECT_NEAR(shiftedPlan.MinX, plan.MinX, 1e-12);
+    EXPECT_NEAR(shiftedPlan.MinY, plan.MinY - 1.5, 1e-12);
+    EXPECT_NEAR(shiftedPlan.MaxY, plan.MaxY - 1.5, 1e-12);
 }
 
 TEST(geoShellViewport2D, AssignKeepsTheOffsetAndDeadBearersAreIgnored)

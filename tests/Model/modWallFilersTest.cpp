@@ -178,13 +178,19 @@ TEST_F(WallRecordTest, TheSameLevelNamedTwiceByOneWallIsKept)
     EXPECT_EQ(wall->GetLevel()->GetOffset(), 0.8);
 }
 
-TEST_F(WallRecordTest, EndConnectionsResolveThroughTheRelocationTable)
+TEST_F(WallRecordTest, EndConnectionsResolveThroughTheReadsRelocationTable)
 {
+    // Regression: the ids stayed unresolved, since nothing relocates a read's
+    // walls; resolved by the raw id they would name objects of this session.
+    auto decoy = wCreate<TWall>();
+    const uint32_t decoyId = IdOf(decoy.get());
+    ASSERT_NE(decoyId, 10u);
+    ASSERT_NE(decoyId, 11u);
     TWall32Record a, c;
     c.Id = 11;
     c.Ident = "W2";
-    a.ConnStart = 11;   // the other wall of this file
-    a.ConnEnd = 999999; // nothing of this file
+    a.ConnStart = 11;     // the other wall of this file
+    a.ConnEnd = decoyId;  // nothing of this file
     Bytes b;
     a.Emit(b);
     c.Emit(b);
@@ -193,15 +199,19 @@ TEST_F(WallRecordTest, EndConnectionsResolveThroughTheRelocationTable)
     ASSERT_EQ(walls.size(), 2u);
     TWall* first = walls[0]->Ident() == "W1" ? walls[0] : walls[1];
     TWall* other = first == walls[0] ? walls[1] : walls[0];
-    // Until relocated the stored ids name nothing.
-    EXPECT_EQ(first->GetEndConnection(0), nullptr);
-    EXPECT_EQ(first->EndConnectionRef(0).StoredId(), 11u);
-    TspRelocationTable table;
-    table.AddMapping(11, IdOf(other));
-    first->Relocate(table);
     EXPECT_EQ(first->GetEndConnection(0), other);
-    // An id the table does not know stays nil, never whatever holds that id now.
     EXPECT_EQ(first->GetEndConnection(1), nullptr);
+    EXPECT_EQ(first->EndConnectionRef(1).StoredId(), 0u);
+    EXPECT_EQ(first->EndConnectionRef(1).GetWriteId(), 0u);
+    // Outside a read nothing resolves.
+    EXPECT_EQ(TspReader::ActiveRelocation(), nullptr);
+
+    // A paste relocates the live connection to the copy of its object.
+    auto copy = wCreate<TWall>();
+    TspRelocationTable table;
+    table.AddObjectMapping(other, copy.get());
+    first->Relocate(table);
+    EXPECT_EQ(first->GetEndConnection(0), copy.get());
 }
 
 TEST_F(WallRecordTest, DamagedBlocksAnswerFalseWithoutRaising)
@@ -261,7 +271,9 @@ TEST_F(WallRecordTest, Version21InTenthsOfMillimetresAndKindTexts)
     EXPECT_NEAR(wall->GetShell()->GetLength(), 5.0, 1e-9);
     EXPECT_EQ(wall->GetEndKindOverride(0), 2);
     EXPECT_EQ(wall->GetEndKindOverride(1), 1);
-    EXPECT_EQ(wall->EndConnectionRef(0).StoredId(), 20u);
+    // the record names itself: resolved through the read
+    EXPECT_EQ(wall->GetEndConnection(0), wall);
+    EXPECT_EQ(wall->GetEndConnection(1), nullptr);
 }
 
 TEST_F(WallRecordTest, Version21EndsOfMinorZeroCarryNoConnections)

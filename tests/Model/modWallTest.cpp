@@ -1,10 +1,17 @@
+#include "Geometry2D/geoIntervalls2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Material/matDatabase.h"
+#include "Material/matMaterials.h"
+#include "Material/matSystems.h"
+#include "Material/matUsage.h"
 #include "Model/modFloor.h"
+#include "Model/modShells2D.h"
 #include "Model/modSite.h"
 #include "Model/modWallLayers.h"
 #include "Model/modWallStates.h"
 #include "Root/wModel.h"
+#include "Root/wSpatial.h"
 #include "modTestSupport.h"
 
 #include <algorithm>
@@ -287,6 +294,192 @@ TEST_F(WallTest, NonFiniteGeometryDoesNotCrashTheRebuild)
     EXPECT_NO_THROW(wall->RebuildShell());
     EXPECT_NO_THROW(wall->Regenerate());
     EXPECT_NO_THROW(wall->GetOutlinePolygon(0x30000000));
+}
+
+// Places objects on foils, in order.
+class TRecordingVisibility final : public IwVisibility
+{
+public:
+    virtual ~TRecordingVisibility() = default;
+    void AddObject(TwVisual* object, const std::string& foilName) override { Placed.emplace_back(object, foilName); }
+    std::vector<std::pair<TwVisual*, std::string>> Placed;
+};
+
+TEST_F(WallTest, FloorViewsPlaceTheWallAloneOnItsFoil)
+{
+    auto wall = MakeWall();
+    auto child = wCreate<TmodShell2D>();
+    TmodShell2D* part = child.get();
+    wall->GetChildren().Add(child.release());
+    struct Case
+    {
+        std::string Key, Foil;
+        std::vector<TwVisual*> Expected;
+    };
+    const std::vector<Case> cases{
+        {"~.Floor", "", {wall.get()}},
+        {"~.Floor.Preview", "Wände", {wall.get()}},
+        {"~.Elevation", "", {wall.get(), part}},
+        {"~.Flo", "", {wall.get(), part}},
+    };
+    for (const Case& c : cases)
+    {
+        wall->LoadFoilName(c.Foil);
+        TRecordingVisibility visibility;
+        wall->AddToVisibility(visibility, wall.get(), c.Key);
+        ASSERT_EQ(visibility.Placed.size(), c.Expected.size()) << c.Key;
+        for (size_t i = 0; i < c.Expected.size(); ++i)
+            EXPECT_EQ(visibility.Placed[i].first, c.Expected[i]) << c.Key;
+        EXPECT_EQ(visibility.Placed[0].second, c.Foil.empty() ? "Standard" : c.Foil) << c.Key;
+    }
+}
+
+TEST_F(WallTest, SpatialEntriesOfTheElevationOnlyInTheWallItself)
+{
+    auto wall = MakeWall();
+    auto child = wCreate<TmodShell2D>();
+    TmodShell2D* part = child.get();
+    wall->GetChildren().Add(child.release());
+    auto objectsOf = [](TwSpatialObjectList& list)
+    {
+        std::vector<TwObject*> r;
+        for (TwSpatialObjectEntry* e : list.Entries)
+            r.push_back(e->GetModelObject());
+        return r;
+    };
+    TwSpatialObjectList own;
+    wall->AddSpatialEntries(own, wall.get());
+    // the plan outline, the elevation outline, then the children
+    EXPECT_EQ(objectsOf(own), (std::vector<TwObject*>{wall.get(), wall.get(), part}));
+    TwSpatialObjectList plan;
+    wall->AddSpatialEntries(plan, nullptr);
+    EXPECT_EQ(objectsOf(plan), (std::vector<TwObject*>{wall.get()}));
+}
+
+TEST_F(WallTest, EndGapsFromOffsetsAndInterlockWidths)
+{
+    auto wall = MakeWall(4.0);
+    EXPECT_TRUE(wall->GetEndGapIntervals()->IsEmpty());
+    wall->GetShell()->SetStartOffset(0.01);
+    wall->GetShell()->SetEndOffset(0.02);
+    auto gaps = wall->GetEndGapIntervals();
+    ASSERT_EQ(gaps->Count(), 2);
+    EXPECT_NEAR(gaps->GetItem(0)->GetLength(), 0.01, 1e-9);
+    EXPECT_NEAR(gaps->GetItem(1)->GetLength(), 0.02, 1e-9);
+    EXPECT_NEAR(gaps->GetItem(1)->Max - gaps->GetItem(0)->Min, 4.0, 1e-9);
+
+    // a crossing wall toothed in with widened boundaries adds its two bands
+    auto other = wCreate<TWall>();
+    other->GetPosition().SetBasePoint(0, 2, -1);
+    other->GetPosition().SetBasePoint(1, 2, 1);
+    other->RebuildShell();
+    wall->GetInterlocks()->AddInnerInterlock(*wall->GetShell(), *other->GetShell(), 0, 0.03, 0.03, other.get(),
+                                             false, 1e-6);
+    EXPECT_EQ(wall->GetEndGapIntervals()->Count(), 4);
+}
+
+TEST_F(WallTest, StampCommitRedrawsOnlyAfterAShellChange)
+{
+    auto wall = MakeWall();
+    TCodeLog log;
+    log.Watch(wall.get());
+    wall->StampCommitted();
+    EXPECT_TRUE(log.Codes.empty());
+    wall->InvalidateShell();
+    wall->GetShell()->SetThickness(0.3);
+    wall->CommitShellUpdate();
+    ASSERT_TRUE(wall->ChangeMarker());
+    log.Codes.clear();
+    wall->StampCommitted();
+    EXPECT_FALSE(wall->ChangeMarker());
+    EXPECT_EQ(log.Codes, (std::vector<uint32_t>{wmRedraw}));
+    wall->StampCommitted();
+    EXPECT_EQ(log.Codes.size(), 1u);
+}
+
+// A database with the system "KS" referring to every material added.
+struct TWallMaterials
+{
+    std::unique_ptr<TMaterialDatabase> Db = std::make_unique<TMaterialDatabase>();
+    TMaterialSystem* System = nullptr;
+    TWallMaterials()
+    {
+        auto s = std::make_unique<TMaterialSystem>();
+        s->Name = "KS";
+        System = s.get();
+        Db->Systems().List().Add(std::move(s));
+    }
+    void Add(const std::string& id, double length, double thickness, double height, int32_t availability = 2,
+             const std::string& engine = "BASE")
+    {
+        auto m = std::make_unique<TMaterial>();
+        m->MaterialID = id;
+        m->Extents.Set(length, thickness, height);
+        m->Attribs.SetText(matcatEngine, engine);
+        m->UpdateEngineAttribs();
+        Db->Materials().List().Add(std::move(m));
+        auto r = std::make_unique<TMaterialRef>();
+        r->MaterialIDText = id;
+        r->Availability = availability;
+        System->Refs().List().Add(std::move(r));
+        Db->Systems().ResolveAll(&Db->Materials());
+    }
+    TMaterialRef* Ref(const std::string& id) const { return System->FindReference(id); }
+};
+
+TEST_F(WallTest, MaterialFromLayerRolesThenLayersThenTheSystem)
+{
+    SetPreset("WallThickness", 175.0);
+    auto wall = MakeWall();
+    wall->LoadMaterialSystem("KS");
+    // no database: nothing
+    EXPECT_EQ(wall->GetMaterialSystem(), nullptr);
+    EXPECT_EQ(wall->GetMaterialRef(), nullptr);
+    EXPECT_EQ(wall->GetMaterialID(), "");
+
+    TWallMaterials m;
+    m.Add("thin", 0.5, 0.115, 0.5);          // other thickness
+    m.Add("low", 0.5, 0.175, 0.249);         // fits
+    m.Add("highShort", 0.3, 0.175, 0.49995); // higher: wins over low
+    m.Add("highLong", 0.3002, 0.175, 0.5);   // same height within 0.0001, longer: wins
+    m.Add("hair", 0.30025, 0.175, 0.5);      // longer only by a hair: stays behind
+    m.Add("stock", 0.5, 0.175, 0.9, 1);      // not available
+    m.Add("lintel", 0.5, 0.175, 0.9, 2, "LNTL"); // not a base material
+    TMaterialDatabase* db = m.Db.get();
+    auto previous = wRoot::SetMaterialDatabaseSource([db] { return static_cast<TObject*>(db); });
+    EXPECT_EQ(wall->GetMaterialSystem(), m.System);
+    EXPECT_EQ(wall->GetMaterialRef(), m.Ref("highLong"));
+    EXPECT_EQ(wall->GetMaterialID(), "highLong");
+
+    // the layers' most used kind-1 material comes first
+    for (const char* id : {"low", "low", "thin"})
+    {
+        TWallLayer& l = wall->GetLayers().AddLayer();
+        l.Height = 0.25;
+        l.SetMaterialSystem("KS");
+        l.SetMaterialID(0, id);
+    }
+    TWallLayer& base = wall->GetLayers().AddLayer();
+    base.Kind = 0;
+    base.SetMaterialSystem("KS");
+    base.SetMaterialID(0, "thin");
+    TWallLayer& base2 = wall->GetLayers().AddLayer();
+    base2.Kind = 0;
+    base2.SetMaterialSystem("KS");
+    base2.SetMaterialID(0, "thin");
+    EXPECT_EQ(wall->GetMaterialRef(), m.Ref("low"));
+
+    // and the layer roles of the segments before the layers
+    TWallSegmentSeams seams;
+    seams.LayerRoleHistogram = [](TWall&, TmatHistogram& h) { h.Add("KS", "thin"); };
+    SetWallSegmentSeams(seams);
+    EXPECT_EQ(wall->GetMaterialRef(), m.Ref("thin"));
+    SetWallSegmentSeams(TWallSegmentSeams{});
+
+    // an unknown system name gives nothing at all
+    wall->LoadMaterialSystem("Poroton");
+    EXPECT_EQ(wall->GetMaterialRef(), nullptr);
+    wRoot::SetMaterialDatabaseSource(previous);
 }
 
 } // namespace

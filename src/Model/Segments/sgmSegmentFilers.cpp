@@ -1,5 +1,9 @@
 #include "Model/Segments/sgmSegmentFilers.h"
 
+#include "Model/Segments/sgmPairs.h"
+#include "Model/Segments/sgmSegmentsPainter.h"
+#include "Model/Segments/sgmSegmentsSeams.h"
+#include "Model/Segments/sgmSegmentsUndo.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spFilers.h"
@@ -227,15 +231,20 @@ void RegisterSegments(TspFilerHierarchy& hierarchy)
 {
     TsgmRoleFactory::Instance();
     RegisterSegmentFilers(hierarchy);
+    RegisterSegmentPairs(hierarchy);
     TwClassFactories::Register<TsgmSegment>();
     TsgmStates& states = TsgmStates::Instance();
     states.Register<TsgmChangeableState>();
     states.Register<TsgmLockedState>();
+    RegisterSegmentPainters();
+    TcmdObtainer::Instance().AddOriginator(std::make_unique<TsgmSegmentOriginator>());
     TwObjectRules::Instance().Add(std::make_unique<TsgmSegmentRule>());
+    RegisterWallSegmentSeams();
 }
 
 void UnregisterSegments()
 {
+    UnregisterWallSegmentSeams();
     TsgmStates::ReleaseInstance();
     TsgmRoleFactory::ReleaseInstance();
 }

@@ -8,7 +8,10 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
+#include "Root/wRepresentations.h"
+#include "Root/wSpatial.h"
 #include "Utils/utlTraceLog.h"
+#include "v2d/Attribs/v2dColors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,36 +19,6 @@
 
 namespace sy
 {
-
-// --- dimensioning ---------------------------------------------------------------------
-
-bool TsgmDimensioning::ReadData(TspDataBlock& block)
-{
-    int32_t layout = 0;
-    if (!block.ReadInteger(layout) || !block.ReadString(VerticalGroup) ||
-        !block.ReadString(HorizontalGroup) || !block.ReadInteger(VerticalPosition) ||
-        !block.ReadInteger(HorizontalPosition))
-        return false;
-    if (layout > 1 && (!block.ReadBoolean(VerticalOn) || !block.ReadBoolean(HorizontalOn)))
-        return false;
-    if (layout > 2 && (!block.ReadBoolean(VerticalSuppressed) || !block.ReadBoolean(HorizontalSuppressed)))
-        return false;
-    return true;
-}
-
-void TsgmDimensioning::WriteData(uint32_t tag, TspBlockWriter& writer) const
-{
-    constexpr int32_t x = IspFieldWriter::DefaultX;
-    writer.WriteInteger(tag, kLayout, x);
-    writer.WriteString(tag, VerticalGroup, x);
-    writer.WriteString(tag, HorizontalGroup, x);
-    writer.WriteInteger(tag, VerticalPosition, x);
-    writer.WriteInteger(tag, HorizontalPosition, x);
-    writer.WriteBoolean(tag, VerticalOn, x);
-    writer.WriteBoolean(tag, HorizontalOn, x);
-    writer.WriteBoolean(tag, VerticalSuppressed, x);
-    writer.WriteBoolean(tag, HorizontalSuppressed, x);
-}
 
 bool IsgmDepictionCluster::KnowsDepiction(const std::string& name) const
 {
@@ -74,7 +47,85 @@ void TsgmRole::SetDimensioned(bool on)
     if (!on)
         fDimensioning.reset();
     else if (!fDimensioning)
-        fDimensioning = std::make_unique<TsgmDimensioning>();
+        fDimensioning = std::make_unique<TsgmDimensioning>(this);
+}
+
+void TsgmRole::ApplyDimensionOptions(bool horizontal, bool vertical)
+{
+    TsgmDimensionOptions* options = GetDimensionOptions();
+    if (!fDimensioning || !options)
+        return;
+    if (horizontal && vertical)
+        fDimensioning->ApplyOptions(*options);
+    else if (horizontal)
+        fDimensioning->ApplyHorzOptions(*options);
+    else if (vertical)
+        fDimensioning->ApplyVertOptions(*options);
+}
+
+void TsgmRole::ResetHorzDimensioning()
+{
+    if (!fDimensioning)
+        return;
+    fDimensioning->SetHorzDimensioned(false);
+    if (!fDimensioning->HorzDimensioned && !fDimensioning->VertDimensioned)
+        SetDimensioned(false);
+}
+
+void TsgmRole::ResetVertDimensioning()
+{
+    if (!fDimensioning)
+        return;
+    fDimensioning->SetVertDimensioned(false);
+    if (!fDimensioning->HorzDimensioned && !fDimensioning->VertDimensioned)
+        SetDimensioned(false);
+}
+
+void TsgmRole::ReapplyDimensionOptions()
+{
+    TsgmDimensionOptions* options = GetDimensionOptions();
+    if (!fDimensioning || !options)
+        return;
+    if (!fSegment)
+    {
+        fDimensioning->ApplyOptions(*options);
+        return;
+    }
+    TsgmChangeBracket bracket(*fSegment);
+    fDimensioning->ApplyOptions(*options);
+}
+
+void TsgmRole::ResetDimensioningFromOptions(bool horizontal, bool vertical)
+{
+    TsgmDimensionOptions* options = GetDimensionOptions();
+    if (!fDimensioning || !options)
+        return;
+    auto apply = [&]
+    {
+        if (horizontal)
+            fDimensioning->ApplyHorzOptions(*options);
+        if (vertical)
+            fDimensioning->ApplyVertOptions(*options);
+    };
+    if (!fSegment)
+    {
+        apply();
+        return;
+    }
+    TsgmChangeBracket bracket(*fSegment);
+    apply();
+    if (auto* wall = dynamic_cast<TwObject*>(fSegment->GetOwner()))
+        wall->Notify(0x30000005);
+}
+
+void TsgmRole::PushDimensioningCopy()
+{
+    fDimensioning = TsgmDimensioning::PushCopy(std::move(fDimensioning));
+}
+
+void TsgmRole::PopDimensioningCopy()
+{
+    fDimensioning = TsgmDimensioning::PopCopy(std::move(fDimensioning));
 }
 
 void TsgmRole::Assign(TsgmRole& source)
@@ -86,8 +137,9 @@ void TsgmRole::Assign(TsgmRole& source)
         if (TsgmPropertySetter* setter = fSegment->GetPropertySetter())
             setter->AdaptToWall(*wall);
     SetBoundsByPoints(x1, y1, x2, y2);
-    // The copy of the dimensioning by the kind's dimension options comes
-    // with the dimension options.
+    if (TsgmDimensionOptions* options = GetDimensionOptions();
+        options && options->GetCopyDimensioning() && fDimensioning && source.fDimensioning)
+        fDimensioning->Assign(*source.fDimensioning);
 }
 
 std::string TsgmRole::TypeNameOf(const std::string& className)
@@ -110,6 +162,11 @@ IsgmDepictionCluster* TsgmRole::GetDepictions()
     return TsgmRoleFactory::Exists() ? TsgmRoleFactory::Instance().GetDepictions(*this) : nullptr;
 }
 
+std::unique_ptr<TgeoBoundingBox2D> TsgmRole::GetBoundingBox() const
+{
+    return TgeoBoundingBox2D::CreateRect(Left(), Bottom(), Right(), Top());
+}
+
 void TsgmRole::GetDepictionName(std::string& name) const
 {
     name.clear();
@@ -129,21 +186,13 @@ std::unique_ptr<TsgmPropertySetter> TsgmRole::CreatePropertySetter(TsgmState& st
 
 // --- property setter ------------------------------------------------------------------
 
+std::unique_ptr<Tv2dColorBlend> IsgmDepictionCluster::CreateLockedColorBlend(const std::string&) const
+{
+    return nullptr;
+}
+
 namespace
 {
-// BeginChange(0) ... EndChange on the segment, closed on every exit path.
-class TChangeBracket
-{
-public:
-    explicit TChangeBracket(TsgmSegment& segment) : fSegment(segment) { fSegment.BeginChange(0); }
-    ~TChangeBracket() { fSegment.EndChange(); }
-    TChangeBracket(const TChangeBracket&) = delete;
-    TChangeBracket& operator=(const TChangeBracket&) = delete;
-
-private:
-    TsgmSegment& fSegment;
-};
-
 TsgmRole* RoleOf(TsgmSegment* segment)
 {
     return segment ? segment->GetRole() : nullptr;
@@ -155,7 +204,7 @@ void ChangeRole(TsgmSegment* segment, double current, double value, double lower
     TsgmRole* role = RoleOf(segment);
     if (!role || value <= lower || std::abs(current - value) <= 1e-6)
         return;
-    TChangeBracket bracket(*segment);
+    TsgmChangeBracket bracket(*segment);
     set(*role, value);
 }
 } // namespace
@@ -241,7 +290,7 @@ bool TsgmChangeableState::SetRoleByCaption(const std::string& caption)
         role = factory.CreateDefaultRole(segment);
     if (!role)
         return false;
-    TChangeBracket bracket(*segment);
+    TsgmChangeBracket bracket(*segment);
     fSetter.reset();
     if (TsgmRole* old = segment->GetRole())
         role->Assign(*old);
@@ -256,6 +305,33 @@ TsgmPropertySetter* TsgmChangeableState::GetPropertySetter()
         if (TsgmRole* role = RoleOf(GetSegment()))
             fSetter = role->CreatePropertySetter(*this);
     return fSetter.get();
+}
+
+std::unique_ptr<TgeoPolygon2D> TsgmChangeableState::GetEditOutline()
+{
+    auto* outline = dynamic_cast<IsgmOutlineEditing*>(RoleOf(GetSegment()));
+    return outline ? outline->GetEditOutline() : nullptr;
+}
+
+void TsgmChangeableState::SetEditOutline(const TgeoPolygon2D& polygon)
+{
+    auto* outline = dynamic_cast<IsgmOutlineEditing*>(RoleOf(GetSegment()));
+    if (!outline)
+        return;
+    TsgmChangeBracket bracket(*GetSegment());
+    outline->SetEditOutline(polygon);
+}
+
+bool TsgmChangeableState::AcceptsOutlineOwner(TObject* object)
+{
+    auto* outline = dynamic_cast<IsgmOutlineEditing*>(RoleOf(GetSegment()));
+    return outline && outline->AcceptsOutlineOwner(object);
+}
+
+std::unique_ptr<TsgmModelController> TsgmChangeableState::CreateModelController(TWall* wall)
+{
+    TsgmRole* role = RoleOf(GetSegment());
+    return role ? role->CreateModelController(wall) : nullptr;
 }
 
 TsgmRole* TsgmChangeableState::GetEditableRole()
@@ -447,7 +523,81 @@ void TsgmSegment::TransformRepresentations(const TgeoTransform2D& system)
     EndChange();
 }
 
-std::unique_ptr<TgeoPolygon2D> TsgmSegment::GetProvidedPolygon(uint32_t kind) const
+void TsgmSegment::AddSpatialEntries(TwSpatialObjectLocation& location, TwVisual* owner)
+{
+    if (!fRole || owner != GetWall() || !owner)
+        return;
+    if (std::unique_ptr<TgeoPolygon2D> polygon = fRole->GetPolygon(1))
+        AddSpatialPolygon(location, this, *polygon);
+}
+
+TObject* TsgmSegment::GetSectionObject()
+{
+    auto* part = dynamic_cast<IsgmSectionPart*>(fRole.get());
+    return part ? part->GetSectionObject() : nullptr;
+}
+
+bool TsgmSegment::IsWallRelevantPart()
+{
+    auto* part = dynamic_cast<IsgmSectionPart*>(fRole.get());
+    return part && part->IsWallRelevantPart();
+}
+
+std::unique_ptr<TgeoPolygon2D> TsgmSegment::GetEditOutline()
+{
+    return fState ? fState->GetEditOutline() : nullptr;
+}
+
+void TsgmSegment::SetEditOutline(const TgeoPolygon2D& outline)
+{
+    if (fState)
+        fState->SetEditOutline(outline);
+}
+
+bool TsgmSegment::AcceptsOutlineOwner(TObject* object)
+{
+    return fState && fState->AcceptsOutlineOwner(object);
+}
+
+void TsgmSegment::GetWallIdent(std::string& text)
+{
+    TWall* wall = GetWall();
+    text = wall ? wall->Ident() : std::string();
+}
+
+std::unique_ptr<TgeoPolygon2D> TsgmSegment::GetViewOutline(const std::string& viewKey, bool grow)
+{
+    if (viewKey != "~.Elevation" || !fRole)
+        return nullptr;
+    std::unique_ptr<TgeoPolygon2D> outline = fRole->GetPolygon(0);
+    if (outline)
+        outline->Offset(true, grow ? 0.025 : -0.025);
+    return outline;
+}
+
+void TsgmSegment::MoveBy(double dx, double dy)
+{
+    if (fRole)
+    {
+        fRole->SetX(fRole->GetX() + dx);
+        fRole->SetY(fRole->GetY() + dy);
+    }
+    TwRepresentationItems& items = Representations();
+    for (int i = 0; i < items.GetCount(); ++i)
+        if (auto* movable = dynamic_cast<IsgmMovable*>(items.GetItem(i)))
+            movable->MoveBy(dx, dy);
+}
+
+void TsgmSegment::TransformCrossSection(double a, double b)
+{
+    auto* section = dynamic_cast<IsgmCrossSection*>(fRole.get());
+    if (!section)
+        return;
+    TsgmChangeBracket bracket(*this);
+    section->TransformCrossSection(a, b);
+}
+
+std::unique_ptr<TgeoPolygon2D> TsgmSegment::GetProvidedPolygon(uint32_t kind)
 {
     if (!fRole)
         return nullptr;
@@ -526,8 +676,10 @@ namespace
 {
 std::unique_ptr<TsgmStates>& StatesSlot()
 {
-    static std::unique_ptr<TsgmStates> states;
-    return states;
+    // Never destroyed with the statics: the module's end code may run from
+    // an exit handler after them.
+    static auto* states = new std::unique_ptr<TsgmStates>();
+    return *states;
 }
 } // namespace
 
@@ -571,8 +723,10 @@ namespace
 {
 std::unique_ptr<TsgmRoleFactory>& FactorySlot()
 {
-    static std::unique_ptr<TsgmRoleFactory> factory;
-    return factory;
+    // Never destroyed with the statics: the module's end code may run from
+    // an exit handler after them.
+    static auto* factory = new std::unique_ptr<TsgmRoleFactory>();
+    return *factory;
 }
 } // namespace
 
@@ -632,6 +786,30 @@ IsgmDepictionCluster* TsgmRoleFactory::GetDepictions(const TsgmRole& role) const
         if (e.RoleClass == &role.ClassType())
             return e.Depictions;
     return nullptr;
+}
+
+} // namespace sy
+
+namespace sy
+{
+
+// --- controllers ----------------------------------------------------------------------
+
+void TsgmModelController::BeginTransaction(const std::string& caption)
+{
+    if (fSegment)
+        fSegment->BeginTransaction(caption);
+}
+
+void TsgmModelController::EndTransaction()
+{
+    if (fSegment)
+        fSegment->EndTransaction();
+}
+
+TObject* TsgmModelController::GetSelectionList() const
+{
+    return fContext ? fContext->GetSelectionList() : nullptr;
 }
 
 } // namespace sy

@@ -5,11 +5,15 @@
 // role of another kind; the segment's state decides what may be changed.
 
 #include "Framework/UpdateManager.h"
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Model/Segments/sgmDimensioning.h"
 #include "Persistence/spManagedObjects.h"
 #include "Root/wProducts.h"
 #include "Root/wRelations.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,34 +29,20 @@ class TspDataBlock;
 class TspBlockWriter;
 class TspWriter;
 class TutlTraceLog;
-class TgeoPolygon2D;
 class TgeoTransform2D;
+class Tv2dColorBlend;
 
-// The dimension data a role carries: groups, sides and switches of the
-// vertical and horizontal dimension chains. A fresh one dimensions upwards
-// on the right (vertical 1) and below (horizontal -1), both directions off.
-class TsgmDimensioning
+// BeginChange(0) ... EndChange on a model object, closed on every exit path.
+class TsgmChangeBracket
 {
 public:
-    static constexpr int32_t kLayout = 3;
+    explicit TsgmChangeBracket(TwObject& object) : fObject(object) { fObject.BeginChange(0); }
+    ~TsgmChangeBracket() { fObject.EndChange(); }
+    TsgmChangeBracket(const TsgmChangeBracket&) = delete;
+    TsgmChangeBracket& operator=(const TsgmChangeBracket&) = delete;
 
-    std::string VerticalGroup;
-    std::string HorizontalGroup;
-    int32_t VerticalPosition = 1;
-    int32_t HorizontalPosition = -1;
-    bool VerticalOn = false;
-    bool HorizontalOn = false;
-    bool VerticalSuppressed = false;
-    bool HorizontalSuppressed = false;
-
-    // Reads the embedded data (layout, two groups, two positions, and the
-    // switches the layout has); fields an older layout lacks keep their
-    // values. False when the block ends early or the layout is unknown; the
-    // fields read before stay.
-    bool ReadData(TspDataBlock& block);
-    // Always the newest layout with all nine fields.
-    void WriteData(uint32_t tag, TspBlockWriter& writer) const;
-    void AssignValues(const TsgmDimensioning& source) { *this = source; }
+private:
+    TwObject& fObject;
 };
 
 // The depiction variants of a role kind (segment depiction clusters live
@@ -64,7 +54,104 @@ public:
     // "Standard" is always known; the named variants beside it.
     virtual std::vector<std::string> GetVariantNames() const = 0;
     bool KnowsDepiction(const std::string& name) const;
+    // The colour blend of locked segments drawn in that variant on screen;
+    // none leaves them in their own colours.
+    virtual std::unique_ptr<Tv2dColorBlend> CreateLockedColorBlend(const std::string& depictionName) const;
 };
+
+// Capabilities that segments offer other subsystems; a caller asks any
+// object for one with Supports<I>(object) and gets none when it is absent.
+// Roles offer the section-part, outline and cross-section capabilities
+// themselves; the segment hands the questions on to its role or state.
+
+// {370146A8-63F6-47B3-8EC6-19B99DAC72CE}: drawn in the wall's section view.
+class IsgmSectionPart
+{
+public:
+    virtual TObject* GetSectionObject() = 0;
+    // Selecting such a part redraws the wall's section view.
+    virtual bool IsWallRelevantPart() = 0;
+
+protected:
+    ~IsgmSectionPart() = default;
+};
+
+// Editing the elevation outline.
+class IsgmOutlineEditing
+{
+public:
+    // A copy; none when editing is not possible.
+    virtual std::unique_ptr<TgeoPolygon2D> GetEditOutline() = 0;
+    virtual void SetEditOutline(const TgeoPolygon2D& outline) = 0;
+    virtual bool AcceptsOutlineOwner(TObject* object) = 0;
+
+protected:
+    ~IsgmOutlineEditing() = default;
+};
+
+// A member of a plan: the wall it belongs to and its outline in a view.
+class IsgmPlanMember
+{
+public:
+    virtual void GetWallIdent(std::string& text) = 0;
+    virtual std::unique_ptr<TgeoPolygon2D> GetViewOutline(const std::string& viewKey, bool grow) = 0;
+
+protected:
+    ~IsgmPlanMember() = default;
+};
+
+class IsgmMovable
+{
+public:
+    virtual void MoveBy(double dx, double dy) = 0;
+
+protected:
+    ~IsgmMovable() = default;
+};
+
+// Polygons by kind; the caller owns the answer.
+class IsgmPolygonProvider
+{
+public:
+    virtual std::unique_ptr<TgeoPolygon2D> GetProvidedPolygon(uint32_t kind) = 0;
+
+protected:
+    ~IsgmPolygonProvider() = default;
+};
+
+// {6474DD19-3A8C-496C-A1EB-182AB5C44F73}: the wall's view side changes; a
+// is the shell thickness, b the shell length.
+class IsgmCrossSection
+{
+public:
+    virtual void TransformCrossSection(double a, double b) = 0;
+
+protected:
+    ~IsgmCrossSection() = default;
+};
+
+// Where a wall view's controllers put their pop-up menu items.
+class IsgmMenuOwner
+{
+public:
+    virtual void AddMenuItem(const std::string& caption, int imageIndex, std::function<void()> command,
+                             bool enabled) = 0;
+
+protected:
+    ~IsgmMenuOwner() = default;
+};
+
+// The view context a controller serves: its selection list.
+class IsgmViewContext
+{
+public:
+    virtual TObject* GetSelectionList() = 0;
+
+protected:
+    ~IsgmViewContext() = default;
+};
+
+class TsgmModelController;
 
 // Changes a segment's geometry for property views and tools, each change
 // inside the segment's change bracket.
@@ -102,8 +189,10 @@ public:
 
     void Relocate(const TspRelocationTable&) override {}
 
-    virtual TObject* GetDimensionOptions() { return nullptr; }
-    virtual void ApplyDimensionOptions(bool, bool) {}
+    // The role kind's dimension defaults; none in the base.
+    virtual TsgmDimensionOptions* GetDimensionOptions() { return nullptr; }
+    // From the kind's defaults, into an existing dimensioning only.
+    virtual void ApplyDimensionOptions(bool horizontal, bool vertical);
     virtual void Initialize() { fDimensioning.reset(); }
     virtual double GetX() const = 0;
     virtual double GetY() const = 0;
@@ -124,9 +213,11 @@ public:
     virtual TsgmRole* BeforeRemove() { return this; }
     virtual size_t GetMemorySize() const { return sizeof(TsgmRole); }
     virtual void Notify(TMessage*) {}
-    virtual void ResetHorzDimensioning() {}
-    virtual void ResetVertDimensioning() {}
-    virtual void ReapplyDimensionOptions() {}
+    // The direction off; without any direction on the dimensioning goes.
+    virtual void ResetHorzDimensioning();
+    virtual void ResetVertDimensioning();
+    // The kind's defaults for both directions, inside a change bracket.
+    virtual void ReapplyDimensionOptions();
     virtual void GetCaption(std::string& text) { GetTypeCaption(text); }
     // Reports what is wrong with the role into report (may be none).
     virtual bool CheckConsistency(TutlTraceLog*) { return true; }
@@ -147,6 +238,8 @@ public:
     virtual bool IsPassive() const { return false; }
     virtual bool IsMaterialBody() const { return true; }
     virtual void AddDepictionNames(std::vector<std::string>&) {}
+    // The controller of the role in the wall view; none in the base.
+    virtual std::unique_ptr<TsgmModelController> CreateModelController(TWall*) { return nullptr; }
     virtual std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state);
     virtual void Transform(const TgeoTransform2D&) {}
     // Kind 0 the elevation outline without gaps, kind 1 with them; none in
@@ -163,12 +256,21 @@ public:
     double Bottom() const { return GetY(); }
     double Right() const { return GetX() + GetWidth(); }
     double Top() const { return GetY() + GetHeight(); }
+    std::unique_ptr<TgeoBoundingBox2D> GetBoundingBox() const;
     void SetBoundsByPoints(double x1, double y1, double x2, double y2) { SetBounds(x1, y1, x2, y2); }
     void GetDepictionName(std::string& name) const;
 
     TsgmSegment* GetSegment() const noexcept { return fSegment; }
     void SetSegment(TsgmSegment* segment) noexcept { fSegment = segment; }
     TsgmDimensioning* GetDimensioning() const noexcept { return fDimensioning.get(); }
+    // A working copy replaces the dimensioning until PopDimensioningCopy
+    // gives the original back.
+    void PushDimensioningCopy();
+    void PopDimensioningCopy();
+    // For kinds that always keep their dimensioning: the kind's defaults of
+    // the directions, inside the segment's change bracket, the wall told
+    // 0x30000005.
+    void ResetDimensioningFromOptions(bool horizontal, bool vertical);
 
     // "Tsgm" plus the rest lower-cased gives the rest; any other name stays.
     static std::string TypeNameOf(const std::string& className);
@@ -194,9 +296,14 @@ public:
     virtual void GetNextStates(std::vector<const TClassInfo*>&) const {}
     virtual void GetStateCaption(std::string& text) const = 0;
     virtual bool SetRoleByCaption(const std::string&) { return false; }
+    // The outline capability of the role, where the state allows it.
+    virtual std::unique_ptr<TgeoPolygon2D> GetEditOutline() { return nullptr; }
+    virtual void SetEditOutline(const TgeoPolygon2D&) {}
+    virtual bool AcceptsOutlineOwner(TObject*) { return false; }
     virtual TsgmRole* GetEditableRole() { return nullptr; }
     virtual TsgmSegment* GetEditableSegment() { return nullptr; }
     virtual TsgmPropertySetter* GetPropertySetter() { return nullptr; }
+    virtual std::unique_ptr<TsgmModelController> CreateModelController(TWall*) { return nullptr; }
 
     // The captions of GetNextStates, through the state registry.
     std::vector<std::string> GetStateCaptions() const;
@@ -222,9 +329,13 @@ public:
     // A role of the kind with that caption (else of the first kind) replaces
     // the segment's role, assigned from it; false when no kind is registered.
     bool SetRoleByCaption(const std::string& caption) override;
+    std::unique_ptr<TgeoPolygon2D> GetEditOutline() override;
+    void SetEditOutline(const TgeoPolygon2D& outline) override;
+    bool AcceptsOutlineOwner(TObject* object) override;
     TsgmRole* GetEditableRole() override;
     TsgmSegment* GetEditableSegment() override { return GetSegment(); }
     TsgmPropertySetter* GetPropertySetter() override;
+    std::unique_ptr<TsgmModelController> CreateModelController(TWall* wall) override;
 };
 
 class TsgmLockedState : public TsgmState
@@ -239,7 +350,13 @@ public:
     TsgmRole* GetEditableRole() override;
 };
 
-class TsgmSegment : public TwBuildingPart
+class TsgmSegment : public TwBuildingPart,
+                    public IsgmSectionPart,
+                    public IsgmOutlineEditing,
+                    public IsgmPlanMember,
+                    public IsgmMovable,
+                    public IsgmPolygonProvider,
+                    public IsgmCrossSection
 {
     SY_CLASS(TsgmSegment, TwBuildingPart)
 public:
@@ -267,7 +384,24 @@ public:
     // Polygon provider: 0x30000000 the role's outline box as a rectangle,
     // 0x40000000 and 0x40000001 the role's polygons of kind 0 and 1; none
     // for other kinds or without role.
-    std::unique_ptr<TgeoPolygon2D> GetProvidedPolygon(uint32_t kind) const;
+    std::unique_ptr<TgeoPolygon2D> GetProvidedPolygon(uint32_t kind) override;
+    void AddSpatialEntries(TwSpatialObjectLocation& location, TwVisual* owner) override;
+
+    // Section part: the role's answer when it is one; none and false else.
+    TObject* GetSectionObject() override;
+    bool IsWallRelevantPart() override;
+    // Outline editing through the state.
+    std::unique_ptr<TgeoPolygon2D> GetEditOutline() override;
+    void SetEditOutline(const TgeoPolygon2D& outline) override;
+    bool AcceptsOutlineOwner(TObject* object) override;
+    // Plan member: the wall's ident; under "~.Elevation" only, the role's
+    // outline grown or shrunk by 0.025.
+    void GetWallIdent(std::string& text) override;
+    std::unique_ptr<TgeoPolygon2D> GetViewOutline(const std::string& viewKey, bool grow) override;
+    // The role by (dx, dy), then every movable representation.
+    void MoveBy(double dx, double dy) override;
+    // Inside the change bracket, when the role offers it.
+    void TransformCrossSection(double a, double b) override;
 
     TWall* GetWall() const;
     TsgmPropertySetter* GetPropertySetter() { return fState ? fState->GetPropertySetter() : nullptr; }
@@ -409,6 +543,40 @@ public:
 
 private:
     std::vector<TsgmRoleFactoryEntry> fEntries;
+};
+
+// The controllers of roles in the wall view.
+class TsgmRoleController : public TObject
+{
+    SY_CLASS(TsgmRoleController, TObject)
+};
+
+class TsgmModelController : public TsgmRoleController
+{
+    SY_CLASS(TsgmModelController, TsgmRoleController)
+public:
+    explicit TsgmModelController(TsgmSegment* segment, IsgmViewContext* context = nullptr)
+        : fSegment(segment), fContext(context)
+    {
+    }
+
+    virtual bool HasMenuItems() { return false; }
+    // Adds the controller's items to the wall view's pop-up menu.
+    virtual void FillPopupMenu(IsgmMenuOwner&, TObject* /*selection*/) {}
+
+    // The command transaction of the segment's document.
+    void BeginTransaction(const std::string& caption);
+    void EndTransaction();
+    // The context's selection list; none without context.
+    TObject* GetSelectionList() const;
+
+    TsgmSegment* GetSegment() const noexcept { return fSegment; }
+    IsgmViewContext* GetContext() const noexcept { return fContext; }
+    void SetContext(IsgmViewContext* context) noexcept { fContext = context; }
+
+private:
+    TsgmSegment* fSegment;
+    IsgmViewContext* fContext;
 };
 
 } // namespace sy

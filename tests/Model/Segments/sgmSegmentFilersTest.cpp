@@ -33,11 +33,11 @@ TEST_F(SegmentTest, SegmentRecordWithRoleAndLockedState)
     EXPECT_FALSE(segment->PersistentFlag);
     const TsgmDimensioning* d = role->GetDimensioning();
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->VerticalGroup, "V1");
-    EXPECT_EQ(d->HorizontalGroup, "H1");
-    EXPECT_EQ(d->VerticalPosition, -1);
-    EXPECT_EQ(d->HorizontalPosition, 1);
-    EXPECT_TRUE(d->VerticalOn && d->HorizontalOn && d->VerticalSuppressed && d->HorizontalSuppressed);
+    EXPECT_EQ(d->VertGroup, "V1");
+    EXPECT_EQ(d->HorzGroup, "H1");
+    EXPECT_EQ(d->VertPosition, -1);
+    EXPECT_EQ(d->HorzPosition, 1);
+    EXPECT_TRUE(d->VertDimensioned && d->HorzDimensioned && d->VertSuppressed && d->HorzSuppressed);
     // a locked segment hands out no segment and no role that is not a lintel
     EXPECT_EQ(segment->QueryFacet(10, nullptr), nullptr);
     EXPECT_EQ(segment->QueryFacet(5, nullptr), nullptr);
@@ -100,12 +100,12 @@ TEST_F(SegmentTest, DimensioningLayouts)
         ASSERT_TRUE(segment && segment->GetRole());
         const TsgmDimensioning* d = segment->GetRole()->GetDimensioning();
         ASSERT_TRUE(d);
-        EXPECT_EQ(d->VerticalGroup, "V1");
-        EXPECT_EQ(d->HorizontalPosition, 1);
-        EXPECT_EQ(d->VerticalOn, c.On);
-        EXPECT_EQ(d->HorizontalOn, c.On);
-        EXPECT_EQ(d->VerticalSuppressed, c.Suppressed);
-        EXPECT_EQ(d->HorizontalSuppressed, c.Suppressed);
+        EXPECT_EQ(d->VertGroup, "V1");
+        EXPECT_EQ(d->HorzPosition, 1);
+        EXPECT_EQ(d->VertDimensioned, c.On);
+        EXPECT_EQ(d->HorzDimensioned, c.On);
+        EXPECT_EQ(d->VertSuppressed, c.Suppressed);
+        EXPECT_EQ(d->HorzSuppressed, c.Suppressed);
     }
 }
 
@@ -125,9 +125,9 @@ TEST_F(SegmentTest, ShortDimensioningItem)
     ASSERT_TRUE(segment && segment->GetRole());
     const TsgmDimensioning* d = segment->GetRole()->GetDimensioning();
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->VerticalGroup, "V1");
-    EXPECT_EQ(d->HorizontalGroup, "");
-    EXPECT_EQ(d->VerticalPosition, 1);
+    EXPECT_EQ(d->VertGroup, "V1");
+    EXPECT_EQ(d->HorzGroup, "");
+    EXPECT_EQ(d->VertPosition, 1);
     EXPECT_EQ(segment->GetRole()->GetWidth(), 1.0);
 }
 
@@ -230,9 +230,9 @@ TEST_F(SegmentTest, RoundTripThroughTheWriters)
     auto segment = wCreate<TsgmSegment>();
     auto role = TTestRole::CreateRole(nullptr);
     role->SetBounds(1, 2, 4, 3);
-    role->GetDimensioning()->VerticalGroup = "Gruppe";
-    role->GetDimensioning()->HorizontalOn = true;
-    role->GetDimensioning()->VerticalSuppressed = true;
+    role->GetDimensioning()->VertGroup = "Gruppe";
+    role->GetDimensioning()->HorzDimensioned = true;
+    role->GetDimensioning()->VertSuppressed = true;
     TsgmRole* rolePtr = role.get();
     segment->SetRole(std::move(role));
     segment->SetSegmentState(std::make_unique<TsgmLockedState>());
@@ -249,10 +249,10 @@ TEST_F(SegmentTest, RoundTripThroughTheWriters)
     EXPECT_EQ(r->X, 1.0);
     EXPECT_EQ(r->W, 3.0);
     ASSERT_TRUE(r->GetDimensioning());
-    EXPECT_EQ(r->GetDimensioning()->VerticalGroup, "Gruppe");
-    EXPECT_TRUE(r->GetDimensioning()->HorizontalOn);
-    EXPECT_TRUE(r->GetDimensioning()->VerticalSuppressed);
-    EXPECT_FALSE(r->GetDimensioning()->VerticalOn);
+    EXPECT_EQ(r->GetDimensioning()->VertGroup, "Gruppe");
+    EXPECT_TRUE(r->GetDimensioning()->HorzDimensioned);
+    EXPECT_TRUE(r->GetDimensioning()->VertSuppressed);
+    EXPECT_FALSE(r->GetDimensioning()->VertDimensioned);
     EXPECT_TRUE(dynamic_cast<TsgmLockedState*>(back->SegmentState()));
     std::string depiction;
     back->GetDepiction(depiction);

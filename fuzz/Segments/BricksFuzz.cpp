@@ -1,0 +1,126 @@
+// Feeds any bytes as a block stream to the readers of segments, roles and
+// states, the solid levels, layers, bricks, brick attributes and combinations, on
+// top of the building model. After the read the bricks are asked their cut
+// flags, relinked and their combinations left; then everything is freed.
+// Nothing may crash, leak or be freed twice.
+
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoLevels.h"
+#include "Model/Segments/sgmBrickCombinations.h"
+#include "Model/Segments/sgmBrickCuts.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmSegmentFilers.h"
+#include "Model/modModel.h"
+#include "Options/optClusters.h"
+#include "Options/optHive.h"
+#include "Persistence/spAdoption.h"
+#include "Persistence/spReader.h"
+#include "Persistence/spStreams.h"
+#include "ProjectData/modProjectData.h"
+#include "Root/wRoot.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace sy;
+
+namespace
+{
+TspFilerHierarchy& Hierarchy()
+{
+    static TspFilerHierarchy* h = []
+    {
+        THiveLocations::SetUserHive("/nonexistent/sy-fuzz/user.reg");
+        THiveLocations::SetMachineHive("/nonexistent/sy-fuzz/machine.reg");
+        THiveLocations::SetMachineHiveWritable(0);
+        TUpdateManager::Instance();
+        TUpdateLocks::Instance();
+        static TspFilerHierarchy hierarchy;
+        RegisterPersistence(hierarchy);
+        RegisterProjectData(hierarchy);
+        RegisterRoot(hierarchy);
+        RegisterGeoLevelFilers(hierarchy);
+        RegisterGeoInterlockFilers(hierarchy);
+        RegisterModel(hierarchy);
+        RegisterSegments(hierarchy);
+        RegisterBricks(hierarchy);
+        RegisterLayers(hierarchy);
+        // the singletons' slots exist before the handler, so that it runs
+        // before they are destroyed
+        TsgmBrickUpdaterList::Exists();
+        TsgmBrickCutDetermination::Exists();
+        std::atexit(
+            []
+            {
+                UnregisterBricks();
+                UnregisterSegments();
+                UnregisterModel();
+                if (ToptAppBase::Exists())
+                {
+                    ToptAppBase::Instance().WriteBack = false;
+                    ToptAppBase::ReleaseInstance();
+                }
+                TUpdateLocks::DestroySingleton();
+                TUpdateManager::DestroySingleton();
+            });
+        return &hierarchy;
+    }();
+    return *h;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::unique_ptr<TObject>> owned;
+    try
+    {
+        TspReader reader(std::make_unique<TspMemoryStream>(std::vector<uint8_t>(data, data + size)), "fuzz",
+                         &Hierarchy());
+        reader.Read(false);
+        for (TObject* o : reader.CreatedObjects())
+        {
+            auto* child = dynamic_cast<TwObject*>(o);
+            if (!IsPartClaimed(o) && !(child && child->Holder()))
+                owned.emplace_back(o);
+        }
+    }
+    catch (const Exception&)
+    {
+        return 0; // the reader has freed what it made
+    }
+    std::vector<TsgmBrick*> bricks;
+    for (auto& o : owned)
+        if (auto* segment = TsgmSegment::AsSegment(o.get()))
+        {
+            TsgmSegmentRule::Check(segment, nullptr);
+            if (auto* brick = dynamic_cast<TsgmBrick*>(segment->GetRole()))
+                bricks.push_back(brick);
+            if (auto* layer = dynamic_cast<TsgmLayer*>(segment->GetRole()))
+                layer->GetKind();
+        }
+    for (TsgmBrick* brick : bricks)
+    {
+        brick->GetCutFlags();
+        brick->IsRotated();
+        brick->GetQuantity();
+        if (TsgmBrickCombination* combination = brick->GetCombination())
+        {
+            combination->HasStrayMember();
+            combination->Sort();
+        }
+        brick->UpdateLinks();
+    }
+    // every brick leaves its combination; the last one frees it
+    for (TsgmBrick* brick : bricks)
+        brick->LeaveCombination();
+    // combinations, attributes and roles nobody took go with the rest; a
+    // segment frees its role, a combination its own links
+    while (!owned.empty())
+        owned.pop_back();
+    return 0;
+}

@@ -1,0 +1,302 @@
+#include "Model/Segments/sgmLayers.h"
+
+#include "Model/Segments/sgmSolidCuts.h"
+
+#include "Geometry2D/geoBSPTree2D.h"
+#include "Geometry2D/geoEdgeList2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoSolids2D.h"
+#include "Model/modWall.h"
+#include "Persistence/spBlocks.h"
+#include "Persistence/spWriter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sy
+{
+
+namespace
+{
+// The staircase defaults of the layers' automatic dimensioning: the step may
+// take up to 0.75 of the wall's length and be 0 to 1 m high.
+constexpr double kMaxStaircaseLength = 0.75;
+constexpr double kMinStaircaseHeight = 0.0;
+constexpr double kMaxStaircaseHeight = 1.0;
+
+// The role type codes of openings and lintels.
+constexpr int kOpeningCode = 1;
+constexpr int kLintelCode = 2;
+
+int DirectionCode(const TgeoPoint2D& p, const TgeoPoint2D& q, double tol)
+{
+    const double dx = q.X - p.X, dy = q.Y - p.Y;
+    if (std::fabs(dy) < tol && std::fabs(dx) > tol)
+        return dx > 0 ? 0 : 2;
+    if (std::fabs(dx) < tol && std::fabs(dy) > tol)
+        return dy > 0 ? 1 : 3;
+    return -1;
+}
+
+bool Contains(const std::vector<int>& codes, int code)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+} // namespace
+
+std::vector<int> CollectTouchingSides(const TgeoPolygon2D& a, const TgeoPolygon2D& b, double tol)
+{
+    std::vector<int> result;
+    for (int i = 0; i < a.GetCount(); ++i)
+    {
+        const TgeoPoint2D& p = a.Vertex(i);
+        const TgeoPoint2D& q = a.Vertex(a.NextIndex(i));
+        const int code = DirectionCode(p, q, tol);
+        if (code < 0)
+            continue;
+        for (int j = 0; j < b.GetCount(); ++j)
+        {
+            const TgeoPoint2D& r = b.Vertex(j);
+            const TgeoPoint2D& s = b.Vertex(b.NextIndex(j));
+            if (DirectionCode(r, s, tol) != (code + 2) % 4)
+                continue;
+            const bool horizontal = code % 2 == 0;
+            const double line = horizontal ? p.Y : p.X, other = horizontal ? r.Y : r.X;
+            if (std::fabs(line - other) >= tol)
+                continue;
+            const double a1 = horizontal ? std::min(p.X, q.X) : std::min(p.Y, q.Y);
+            const double a2 = horizontal ? std::max(p.X, q.X) : std::max(p.Y, q.Y);
+            const double b1 = horizontal ? std::min(r.X, s.X) : std::min(r.Y, s.Y);
+            const double b2 = horizontal ? std::max(r.X, s.X) : std::max(r.Y, s.Y);
+            if (std::min(a2, b2) - std::max(a1, b1) > tol)
+            {
+                result.push_back(code);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+std::unique_ptr<TsgmRole> TsgmLayer::CreateRole(TsgmSegment* segment)
+{
+    auto layer = std::make_unique<TsgmLayer>();
+    layer->Create(segment);
+    return layer;
+}
+
+void TsgmLayer::Initialize()
+{
+    TsgmRigidSolid::Initialize();
+    Automatic = false;
+    Label.clear();
+    ExtraFlag = false;
+    LayerSetting = 2;
+    LayerMode = 1;
+    KindOverride = 0;
+    SetDimensioned(true);
+}
+
+std::unique_ptr<TsgmRole> TsgmLayer::Clone(TsgmSegment* segment)
+{
+    std::unique_ptr<TsgmRole> copy = CreateRole(segment);
+    copy->Assign(*this);
+    return copy;
+}
+
+void TsgmLayer::Assign(TsgmRole& source)
+{
+    TsgmRigidSolid::Assign(source);
+    if (auto* layer = dynamic_cast<TsgmLayer*>(&source))
+    {
+        ExtraFlag = layer->ExtraFlag;
+        Automatic = layer->Automatic;
+        Label = layer->Label;
+        LayerSetting = layer->LayerSetting;
+        KindOverride = layer->KindOverride;
+    }
+}
+
+std::unique_ptr<TsgmPropertySetter> TsgmLayer::CreatePropertySetter(TsgmState& state)
+{
+    return std::make_unique<TsgmLayerPropSetter>(state.GetSegment());
+}
+
+int TsgmLayer::GetKind() const
+{
+    return KindOverride != 0 ? KindOverride : ComputeKind();
+}
+
+int TsgmLayer::ComputeKind() const
+{
+    TsgmSegment* segment = GetSegment();
+    TWall* wall = segment ? segment->GetWall() : nullptr;
+    if (!wall)
+        return 0;
+    const double level =
+        wall->GetStaircaseLevel(kMaxStaircaseLength, kMinStaircaseHeight, kMaxStaircaseHeight);
+    const TgeoPolygon2D& stored = Solid().GetOutlinePolygon();
+    bool above = stored.GetCount() > 0;
+    for (int i = 0; i < stored.GetCount() && above; ++i)
+        above = stored.Vertex(i).Y >= level - 1e-4;
+    if (above)
+        return 5;
+    std::unique_ptr<TgeoPolygon2D> outline = stored.CreateCopy();
+    outline->Normalize(1e-6);
+    TwObjectList& children = wall->GetChildren();
+    for (int i = 0; i < children.GetCount(); ++i)
+    {
+        TsgmSegment* other = TsgmSegment::AsSegment(children.GetItem(i));
+        if (!other || other == segment || !other->GetRole())
+            continue;
+        TsgmRole* role = other->GetRole();
+        const int code = role->GetTypeCode();
+        if (code != kLintelCode && code != kOpeningCode)
+            continue;
+        std::unique_ptr<TgeoPolygon2D> polygon = role->GetPolygon(1);
+        if (!polygon)
+            continue;
+        polygon->Normalize(1e-6);
+        const std::vector<int> sides = CollectTouchingSides(*outline, *polygon, 1e-4);
+        if (code == kLintelCode)
+        {
+            if (Contains(sides, 2))
+                return 3;
+            if (Contains(sides, 0))
+                return 4;
+        }
+        else if (Contains(sides, 2))
+            return 2;
+    }
+    return 1;
+}
+
+bool TsgmLayer::OverlapsWallShell() const
+{
+    TsgmSegment* segment = GetSegment();
+    TWall* wall = segment ? segment->GetWall() : nullptr;
+    TgeoShell2D* shell = wall ? wall->GetShell() : nullptr;
+    if (!shell || shell->ElevationOutline().GetCount() < 3)
+        return false;
+    std::unique_ptr<TgeoPolygon2D> outline = GetPolygon(1);
+    if (!outline || outline->GetCount() < 3)
+        return false;
+    const TgeoPolygon2D& wallOutline = shell->ElevationOutline();
+    std::unique_ptr<TgeoBSPTree2D> tree = TgeoBSPTree2D::CreateFromPolygon(wallOutline, 1e-6);
+    std::unique_ptr<TgeoEdgeList2D> pieces = tree->ClassifyPolygonEdges(*outline, 1e-6);
+    int outside = 0;
+    bool allInside = true;
+    for (int i = 0; i < pieces->GetCount(); ++i)
+    {
+        const int kind = pieces->GetEdge(i)->Kind;
+        allInside = allInside && kind == 1;
+        if (kind == -1)
+            ++outside;
+    }
+    if (allInside || outside <= 1)
+        return false;
+    std::unique_ptr<TgeoPolyLoops2D> rest = outline->Subtract(wallOutline, 1e-6, 1e-6);
+    if (!rest || rest->GetCount() == 0)
+        return false;
+    for (int i = 0; i < rest->GetCount(); ++i)
+        if (rest->GetLoop(i)->GetCount() <= 2)
+            return false;
+    return true;
+}
+
+bool TsgmLayer::IsSegmentRole(const TObject* object)
+{
+    auto* segment = dynamic_cast<const TsgmSegment*>(object);
+    return segment && dynamic_cast<TsgmLayer*>(segment->GetRole()) != nullptr;
+}
+
+TsgmLayer* TsgmLayer::SegmentRole(TObject* object)
+{
+    auto* segment = TsgmSegment::AsSegment(object);
+    return segment ? dynamic_cast<TsgmLayer*>(segment->GetRole()) : nullptr;
+}
+
+int32_t LayerSettingToCode(uint8_t value)
+{
+    return value == 2 ? 3 : (value == 3 ? 2 : value);
+}
+
+uint8_t LayerSettingFromCode(int32_t code)
+{
+    if (code == 2)
+        return 3;
+    if (code == 3)
+        return 2;
+    return code >= 0 && code <= 5 ? static_cast<uint8_t>(code) : 2;
+}
+
+// --- record --------------------------------------------------------------------------
+
+TsgmLayerReader::TsgmLayerReader()
+    : TsgmRigidSolidReader(TsgmLayer::StaticClass(), "SGM_LAYER", 1, 2,
+                           []() -> std::unique_ptr<TsgmRole> { return std::make_unique<TsgmLayer>(); })
+{
+}
+
+bool TsgmLayerReader::ReadData(TspDataBlock& block, TObject* object)
+{
+    auto* layer = static_cast<TsgmLayer*>(object);
+    switch (block.GetTag())
+    {
+    case kSgmLayerTag:
+    {
+        if (!block.ReadBoolean(layer->Automatic) || !block.ReadString(layer->Label))
+            return false;
+        int32_t mode = 0;
+        if (block.ReadInteger(mode))
+            layer->LayerMode = static_cast<uint8_t>(mode & 0xFF);
+        if (block.Minor >= 2)
+            return block.ReadBoolean(layer->ExtraFlag);
+        return true;
+    }
+    case kSgmLayerSettingTag:
+    {
+        int32_t code = 0;
+        if (!block.ReadInteger(code))
+            return false;
+        layer->LayerSetting = LayerSettingFromCode(code);
+        return true;
+    }
+    case kSgmLayerKindTag:
+    {
+        int32_t kind = 0;
+        if (!block.ReadInteger(kind))
+            return false;
+        layer->KindOverride = static_cast<uint8_t>(kind >= 0 && kind <= 5 ? kind : 1);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+TsgmLayerWriter::TsgmLayerWriter() : TsgmRigidSolidWriter(TsgmLayer::StaticClass(), "SGM_LAYER", 1, 2) {}
+
+void TsgmLayerWriter::Write(TObject* object)
+{
+    auto* layer = static_cast<TsgmLayer*>(object);
+    TspBlockWriter& w = *BlockWriter;
+    constexpr int32_t x = IspFieldWriter::DefaultX;
+    w.WriteBoolean(kSgmLayerTag, layer->Automatic, x);
+    w.WriteString(kSgmLayerTag, layer->Label, x);
+    w.WriteInteger(kSgmLayerTag, layer->LayerMode, x);
+    w.WriteBoolean(kSgmLayerTag, layer->ExtraFlag, x);
+    w.WriteInteger(kSgmLayerSettingTag, LayerSettingToCode(layer->LayerSetting), x);
+    w.WriteInteger(kSgmLayerKindTag, layer->KindOverride, x);
+}
+
+void RegisterLayers(TspFilerHierarchy& hierarchy)
+{
+    hierarchy.RegisterReader(std::make_unique<TsgmLayerReader>());
+    hierarchy.RegisterWriter(std::make_unique<TsgmLayerWriter>());
+    TsgmRoleFactory::Instance().Register<TsgmLayer>(nullptr, 1);
+}
+
+} // namespace sy

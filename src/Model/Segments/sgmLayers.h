@@ -1,0 +1,90 @@
+#pragma once
+// Layer segments: a horizontal band of a wall's elevation (a course, the
+// part above an opening, a stepped top part of a stair wall). A layer knows
+// what kind of band it is from its neighbours in the wall.
+
+#include "Model/Segments/sgmSolids.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+class TgeoPolygon2D;
+
+class TsgmLayer : public TsgmRigidSolid
+{
+    SY_CLASS(TsgmLayer, TsgmRigidSolid)
+public:
+    static std::unique_ptr<TsgmRole> CreateRole(TsgmSegment* segment);
+    static std::string TypeCaption() { return "Segment"; }
+    static int TypeCode() { return 4; }
+
+    void Initialize() override;
+    // Only a staircase part is dimensioned.
+    bool IsDimensioned() const override { return GetKind() == 5; }
+    std::unique_ptr<TsgmRole> Clone(TsgmSegment* segment) override;
+    void Assign(TsgmRole& source) override;
+    void GetTypeCaption(std::string& text) const override { text = TypeCaption(); }
+    int GetTypeCode() const override { return TypeCode(); }
+    void MaterialChanged(int) override { LayerSetting = 1; }
+    bool AcceptsSlots() const override { return true; }
+    std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state) override;
+    bool IsManual() const { return !Automatic; }
+    bool IsAutomatic() const { return Automatic; }
+
+    // 0 undetermined (no segment or wall), 1 ordinary, 2 carries an opening,
+    // 3 carries a lintel, 4 stands on a lintel, 5 staircase part; the stored
+    // override when it is not 0. Computed on every call.
+    int GetKind() const;
+    int ComputeKind() const;
+    // Whether the layer's outline (with gaps) reaches out of the wall's
+    // elevation outline by more than slivers.
+    bool OverlapsWallShell() const;
+
+    static bool IsSegmentRole(const TObject* object);
+    static TsgmLayer* SegmentRole(TObject* object);
+
+    bool Automatic = false;
+    std::string Label;
+    bool ExtraFlag = false;
+    uint8_t LayerSetting = 2;
+    uint8_t LayerMode = 1;
+    uint8_t KindOverride = 0;
+};
+
+// The direction codes (0 +x, 1 +y, 2 -x, 3 -y) of the edges of a that lie on
+// an oppositely directed edge of b and overlap it by more than the tolerance.
+std::vector<int> CollectTouchingSides(const TgeoPolygon2D& a, const TgeoPolygon2D& b, double tolerance);
+
+constexpr uint32_t kSgmLayerTag = 0x10000000;
+constexpr uint32_t kSgmLayerSettingTag = 0x10000001;
+constexpr uint32_t kSgmLayerKindTag = 0x10000002;
+
+// The file code of a layer setting and back: the same table both ways, so a
+// value survives a save and a load (codes 2 and 3 are exchanged).
+int32_t LayerSettingToCode(uint8_t value);
+uint8_t LayerSettingFromCode(int32_t code);
+
+class TsgmLayerReader : public TsgmRigidSolidReader
+{
+    SY_CLASS(TsgmLayerReader, TsgmRigidSolidReader)
+public:
+    TsgmLayerReader();
+    bool ReadData(TspDataBlock& block, TObject* object) override;
+};
+
+class TsgmLayerWriter : public TsgmRigidSolidWriter
+{
+    SY_CLASS(TsgmLayerWriter, TsgmRigidSolidWriter)
+public:
+    TsgmLayerWriter();
+    void Write(TObject* object) override;
+};
+
+// Start code of the layer module: "SGM_LAYER" and the layer role kind.
+void RegisterLayers(TspFilerHierarchy& hierarchy);
+
+} // namespace sy

@@ -1,0 +1,113 @@
+#include "Model/Segments/sgmSegmentsSeams.h"
+
+#include "Model/Segments/sgmSegments.h"
+#include "Model/modWall.h"
+#include "Model/modWallTransitions.h"
+
+namespace sy
+{
+
+namespace
+{
+void RedrawShellView(TWall& wall)
+{
+    if (wall.TwObject::GetState() != osInModel)
+        return;
+    if (TwObject* view = GetShellView(wall, true))
+        view->Notify(wmRedraw);
+}
+
+// A segment message about the wall.
+void SendSegmentMessage(TWall& wall, TsgmSegment& segment, uint32_t code)
+{
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (!um)
+        return;
+    auto message = std::make_unique<TsgmSegmentMessage>(&wall, code, mfSubjectObservers);
+    message->Segment = &segment;
+    um->Dispatch(std::move(message), false);
+}
+
+// The segment branches of the wall's message handling; false leaves the
+// message to the wall.
+bool ReceiveSegmentMessage(TWall& wall, TMessage* message)
+{
+    auto* segment = message ? TsgmSegment::AsSegment(message->Subject) : nullptr;
+    if (!segment)
+        return false;
+    const bool inModel = wall.TwObject::GetState() == osInModel;
+    switch (message->Code)
+    {
+    case 0x10000000:
+    case 0x10000001:
+        if (segment->IsWallRelevantPart())
+            RedrawShellView(wall);
+        return true;
+    case 0x10000002:
+        if (inModel)
+        {
+            if (!segment->QueryFacet(19, nullptr))
+                wall.Notify(wmShellViewChanged);
+            SendSegmentMessage(wall, *segment, 0x6000000A);
+            RedrawShellView(wall);
+        }
+        return true;
+    case 0x10000004:
+        if (inModel)
+        {
+            wall.Notify(wmShellViewChanged);
+            SendSegmentMessage(wall, *segment, 0x60000008);
+        }
+        return true;
+    case 0x30000000:
+        if (inModel)
+        {
+            wall.Notify(wmShellViewChanged);
+            SendSegmentMessage(wall, *segment, 0x60000009);
+            RedrawShellView(wall);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void RegisterWallSegmentSeams()
+{
+    TWallSegmentSeams seams = WallSegmentSeams();
+    seams.ReceiveSegmentMessage = &ReceiveSegmentMessage;
+    seams.TransformCrossSection = [](TObject& child, double thickness, double length)
+    {
+        if (auto* section = dynamic_cast<IsgmCrossSection*>(&child))
+            section->TransformCrossSection(thickness, length);
+    };
+    SetWallSegmentSeams(seams);
+
+    TWallStateSeams states = modWall::StateSeams();
+    states.IsSegment = [](TObject& child) { return TsgmSegment::IsSegment(&child); };
+    states.SetSegmentState = [](TObject& child, const std::string& name)
+    {
+        auto* segment = TsgmSegment::AsSegment(&child);
+        if (!segment || !TsgmStates::Exists())
+            return false;
+        TsgmState* before = segment->SegmentState();
+        segment->SetStateByCaption(name);
+        return segment->SegmentState() != before;
+    };
+    modWall::SetStateSeams(states);
+}
+
+void UnregisterWallSegmentSeams()
+{
+    TWallSegmentSeams seams = WallSegmentSeams();
+    seams.ReceiveSegmentMessage = nullptr;
+    seams.TransformCrossSection = nullptr;
+    SetWallSegmentSeams(seams);
+    TWallStateSeams states = modWall::StateSeams();
+    states.IsSegment = nullptr;
+    states.SetSegmentState = nullptr;
+    modWall::SetStateSeams(states);
+}
+
+} // namespace sy

@@ -1,0 +1,339 @@
+#include "Model/modViewBuilders.h"
+
+#include "Model/modFloor.h"
+#include "Model/modWall.h"
+#include "Root/wObjects.h"
+#include "Root/wRelations.h"
+#include "Root/wVisuals.h"
+#include "Utils/utlAssert.h"
+#include "Utils/utlTraceLog.h"
+#include "v2d/Render/v2dCanvas.h"
+
+#include <algorithm>
+
+namespace sy
+{
+
+namespace
+{
+std::unique_ptr<TmodObjectVisibility>& VisibilitySlot()
+{
+    static std::unique_ptr<TmodObjectVisibility> instance;
+    return instance;
+}
+
+TmodViewSeams& Seams()
+{
+    static TmodViewSeams seams;
+    return seams;
+}
+
+bool IsSegment(TObject* object, TmodSegmentFacts& facts)
+{
+    const auto& seam = Seams().SegmentFacts;
+    return seam && seam(object, facts);
+}
+
+bool RelationShown(TwRelation& relation, int32_t kind)
+{
+    const auto& seam = Seams().RelationShownInView;
+    return !seam || seam(relation, kind);
+}
+
+// The relations of an object shown in views of the kind.
+std::vector<TwRelation*> ShownRelations(TwObject& holder, int32_t kind)
+{
+    std::vector<TwRelation*> result;
+    if (TwRelationList* list = holder.RelationsIfAny())
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (TwRelation* r = list->GetItem(i); r && RelationShown(*r, kind))
+                result.push_back(r);
+    return result;
+}
+
+bool HoldsRelation(TwObject& holder, TObject* object, int32_t kind)
+{
+    auto* relation = dynamic_cast<TwRelation*>(object);
+    if (relation == nullptr || relation->GetOwner() != &holder)
+        return false;
+    TwRelationList* list = holder.RelationsIfAny();
+    return list != nullptr && list->Contains(relation) && RelationShown(*relation, kind);
+}
+
+std::string FoilOf(TObject* object)
+{
+    std::string name;
+    if (auto* visual = dynamic_cast<TwVisual*>(object))
+        visual->GetFoilName(name);
+    return name;
+}
+} // namespace
+
+void SetViewSeams(const TmodViewSeams& seams)
+{
+    Seams() = seams;
+}
+
+const TmodViewSeams& ViewSeams()
+{
+    return Seams();
+}
+
+// --- object visibility
+
+bool TmodObjectVisibilityEntry::Accepts(TObject* object, TObject*, int32_t kind) const
+{
+    return kind == fKind && object != nullptr && &object->ClassType() == fClass;
+}
+
+TmodObjectVisibility& TmodObjectVisibility::Instance()
+{
+    auto& slot = VisibilitySlot();
+    if (!slot)
+        slot = std::make_unique<TmodObjectVisibility>();
+    return *slot;
+}
+
+bool TmodObjectVisibility::Exists() noexcept
+{
+    return VisibilitySlot() != nullptr;
+}
+
+void TmodObjectVisibility::DestroySingleton()
+{
+    std::unique_ptr<TmodObjectVisibility> gone = std::move(VisibilitySlot());
+}
+
+TmodObjectVisibility::~TmodObjectVisibility()
+{
+    SY_ASSERT(VisibilitySlot().get() != this, "TmodObjectVisibility is singleton");
+}
+
+bool TmodObjectVisibility::Accepts(TObject* object, TObject* viewed, int32_t kind) const
+{
+    return std::any_of(fEntries.begin(), fEntries.end(),
+                       [&](const auto& e) { return e->Accepts(object, viewed, kind); });
+}
+
+// --- standard views
+
+bool TmodStdView::StdContains(TObject* object)
+{
+    auto* visual = dynamic_cast<TwVisual*>(object);
+    auto* viewed = dynamic_cast<TwVisual*>(Object());
+    if (visual == nullptr || viewed == nullptr || visual == viewed)
+        return false;
+    if (&visual->ClassType() == &viewed->ClassType())
+        return false;
+    return TmodObjectVisibility::Exists() && TmodObjectVisibility::Instance().Accepts(object, viewed, Kind());
+}
+
+bool TmodStdView::ContainsObject(TObject* object)
+{
+    return StdContains(object);
+}
+
+void TmodStdView::AddWithOwnFoil(TObject* object)
+{
+    ObjectAdded(object, FoilOf(object));
+}
+
+void TmodStdView::CollectSurroundings(std::vector<TObject*>& out)
+{
+    auto* viewed = dynamic_cast<TwObject*>(Object());
+    if (viewed == nullptr)
+        return;
+    std::vector<TwObject*> owners;
+    for (TwObject* o = viewed->GetOwner(); o != nullptr; o = o->GetOwner())
+        owners.push_back(o);
+    for (auto it = owners.rbegin(); it != owners.rend(); ++it)
+    {
+        TwObject* owner = *it;
+        if (ContainsObject(owner))
+            out.push_back(owner);
+        if (TwObjectList* children = owner->ChildrenIfAny())
+            for (TwObject* child : children->Items())
+                if (ContainsObject(child))
+                    out.push_back(child);
+    }
+}
+
+void TmodStdView::CollectDescendants(TwObject* parent, std::vector<TObject*>& out)
+{
+    TwObjectList* children = parent->ChildrenIfAny();
+    if (children == nullptr)
+        return;
+    // a copy: adding may let painters touch the model
+    const std::vector<TwObject*> items = children->Items();
+    for (TwObject* child : items)
+    {
+        if (ContainsObject(child))
+            out.push_back(child);
+        CollectDescendants(child, out);
+    }
+}
+
+void TmodStdView::AddSurroundings()
+{
+    std::vector<TObject*> objects;
+    CollectSurroundings(objects);
+    for (TObject* o : objects)
+        AddWithOwnFoil(o);
+}
+
+void TmodStdView::AddDescendants()
+{
+    auto* viewed = dynamic_cast<TwObject*>(Object());
+    if (viewed == nullptr)
+        return;
+    std::vector<TObject*> objects;
+    CollectDescendants(viewed, objects);
+    for (TObject* o : objects)
+        AddWithOwnFoil(o);
+}
+
+std::vector<TObject*> TmodStdView::CreateRelatedObjects(bool includeSelf)
+{
+    std::vector<TObject*> objects;
+    CollectSurroundings(objects);
+    if (auto* viewed = dynamic_cast<TwObject*>(Object()))
+        CollectDescendants(viewed, objects);
+    if (!includeSelf)
+        std::erase(objects, Object());
+    return objects;
+}
+
+// --- floor plan
+
+TmodFloorView::TmodFloorView(TvisView2D& view, TObject* object, int32_t kind)
+    : TmodStdView(view, object, kind, "~.Floor", true)
+{
+}
+
+TmodFloorView::~TmodFloorView()
+{
+    if (TUpdateManager* um = TUpdateManager::Instance())
+        um->RemoveObject(this);
+}
+
+bool TmodFloorView::ContainsObject(TObject* object)
+{
+    if (object == nullptr)
+        return false;
+    if (object == Object())
+        return true;
+    if (Seams().IsJointShells && Seams().IsJointShells(object))
+        return true;
+    if (auto* visual = dynamic_cast<TwVisual*>(object); visual && visual->GetOwner() == Object())
+        return true;
+    if (auto* floor = dynamic_cast<TwObject*>(Object()); floor && HoldsRelation(*floor, object, Kind()))
+        return true;
+    return StdContains(object);
+}
+
+void TmodFloorView::AddObjects()
+{
+    auto* floor = dynamic_cast<TFloor*>(Object());
+    if (floor == nullptr)
+        return;
+    AddDescendants();
+    AddSurroundings();
+    if (Seams().JointShellsOf)
+        if (TObject* shells = Seams().JointShellsOf(*floor))
+            ObjectAdded(shells, "Standard");
+    ObjectAdded(floor, "Standard");
+    for (TwRelation* r : ShownRelations(*floor, Kind()))
+        ObjectAdded(r, "Standard");
+}
+
+void TmodFloorView::UpdateObjects()
+{
+    View().ObjectChanged(Object());
+    View().Flush();
+}
+
+void TmodFloorView::Update(TMessage* message)
+{
+    if (message == nullptr || message->Code != kmodFloorViewChanged)
+        return;
+    View().ObjectChanged(message->Subject);
+    View().Flush();
+}
+
+// --- elevations
+
+TmodElevationView::TmodElevationView(TvisView2D& view, TObject* object, int32_t kind, std::string caption)
+    : TmodStdView(view, object, kind, "~.Elevation", false), fCaption(std::move(caption))
+{
+}
+
+bool TmodElevationView::ContainsObject(TObject* object)
+{
+    auto* wall = dynamic_cast<TwObject*>(Object());
+    if (object == nullptr || wall == nullptr)
+        return false;
+    if (object == wall)
+        return true;
+    TmodSegmentFacts facts;
+    if (IsSegment(object, facts))
+    {
+        auto* segment = dynamic_cast<TwObject*>(object);
+        return segment != nullptr && segment->GetOwner() == wall && facts.HasRole && AcceptsRole(facts);
+    }
+    if (auto* visual = dynamic_cast<TwVisual*>(object); visual && visual->GetOwner() == wall)
+        return true;
+    return HoldsRelation(*wall, object, Kind());
+}
+
+void TmodElevationView::AddObjects()
+{
+    auto* wall = dynamic_cast<TWall*>(Object());
+    if (wall == nullptr)
+        return;
+    View().Clear();
+    View().SetCategory("~.Elevation");
+    Canvas().SetAxisDirections(1, 1);
+    AddDescendants();
+    AddWithOwnFoil(wall);
+    for (TwRelation* r : ShownRelations(*wall, Kind()))
+        ObjectAdded(r, "Standard");
+}
+
+// --- builders
+
+std::unique_ptr<TvisObjectView> TmodFloorViewBuilder::CreateObjectView(TvisView2D& view, TObject* object)
+{
+    return std::make_unique<TmodFloorView>(view, object, Kind());
+}
+
+std::unique_ptr<TvisObjectView> TmodOpeningViewBuilder::CreateObjectView(TvisView2D& view, TObject* object)
+{
+    return std::make_unique<TmodOpeningView>(view, object, Kind());
+}
+
+std::unique_ptr<TvisObjectView> TmodSegmentViewBuilder::CreateObjectView(TvisView2D& view, TObject* object)
+{
+    return std::make_unique<TmodSegmentView>(view, object, Kind());
+}
+
+std::unique_ptr<TvisObjectView> TmodWallViewBuilder::CreateObjectView(TvisView2D& view, TObject* object)
+{
+    return std::make_unique<TmodWallView>(view, object, Kind());
+}
+
+void RegisterViewBuilders(int imageBase)
+{
+    LogDebug("init modViewBuilders");
+    TvisViewBuilders& builders = TvisViewBuilders::Instance();
+    builders.Register(TFloor::StaticClass(), std::make_unique<TmodFloorViewBuilder>(imageBase));
+    builders.Register(TWall::StaticClass(), std::make_unique<TmodOpeningViewBuilder>(imageBase + 1));
+    builders.Register(TWall::StaticClass(), std::make_unique<TmodSegmentViewBuilder>(imageBase + 2));
+    builders.Register(TWall::StaticClass(), std::make_unique<TmodWallViewBuilder>(imageBase + 3));
+}
+
+void UnregisterViewBuilders()
+{
+    TmodObjectVisibility::DestroySingleton();
+}
+
+} // namespace sy

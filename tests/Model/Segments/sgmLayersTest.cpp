@@ -1,0 +1,386 @@
+#include "Model/Segments/sgmLayers.h"
+#include "Geometry2D/geoEdgeList2D.h"
+#include "Geometry2D/geoMiterLines2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoSolids2D.h"
+#include "Model/Segments/sgmSolidCuts.h"
+#include "sgmBrickTestSupport.h"
+
+#include <cmath>
+
+namespace sy::test
+{
+namespace
+{
+
+class LayerTest : public BrickTest
+{
+protected:
+    void SetUp() override
+    {
+        BrickTest::SetUp();
+        RegisterLayers(Hierarchy);
+    }
+    // A straight wall 2 m long and 2.5 m high.
+    std::unique_ptr<TWall> MakeWall()
+    {
+        auto wall = wCreate<TWall>();
+        wall->GetPosition().SetBasePoint(0, 0, 0);
+        wall->GetPosition().SetBasePoint(1, 2.0, 0);
+        wall->RebuildShell();
+        wall->GetShell()->SetHeight(2.5);
+        TgeoPolygon2D rect;
+        rect.SetRect(0, 0, 2.0, 2.5);
+        wall->GetShell()->SetElevationOutline(rect);
+        return wall;
+    }
+    TsgmSegment* AddSegment(TWall& wall, std::unique_ptr<TsgmRole> role, double x1, double y1, double x2,
+                            double y2)
+    {
+        auto segment = wCreate<TsgmSegment>();
+        role->SetBounds(x1, y1, x2, y2);
+        segment->SetRole(std::move(role));
+        TsgmSegment* s = segment.get();
+        wall.GetChildren().Add(segment.release());
+        s->SetOwner(&wall); // a wall outside a model does not set it
+        return s;
+    }
+};
+
+// The layer level of each minor: the first item of minor 0 and 1 carries no
+// ExtraFlag, even when more follows; minor 2 reads it; a missing LayerMode
+// does not fail the item.
+TEST_F(LayerTest, LayerRecordMinors)
+{
+    struct Case
+    {
+        int32_t Minor;
+        Bytes Item;
+        bool Extra;
+        int Mode;
+    } cases[] = {
+        {0, Bytes().U8(1).Str("L1"), false, 1},
+        {1, Bytes().U8(1).Str("L1").I32(0x203).U8(1), false, 3},
+        {2, Bytes().U8(1).Str("L1").I32(0).U8(1), true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Minor);
+        TPartBytes part;
+        Bytes b;
+        b.ClassBlock(11, 4, 1, c.Minor, "SGM_LAYER");
+        part.EmitLevels(b, false);
+        b.DataBlock(11, 0x10000000, 4, 1, c.Minor, c.Item);
+        auto read = Read(b);
+        auto* layer = read.First<TsgmLayer>();
+        ASSERT_TRUE(layer);
+        EXPECT_TRUE(layer->Automatic);
+        EXPECT_EQ(layer->Label, "L1");
+        EXPECT_EQ(layer->ExtraFlag, c.Extra);
+        EXPECT_EQ(layer->LayerMode, c.Mode);
+        EXPECT_EQ(layer->MaterialKey, "KS-20");
+    }
+}
+
+TEST_F(LayerTest, KindOverrideAndSettingCodes)
+{
+    struct Case
+    {
+        int32_t Kind, Setting;
+        int ExpectedKind, ExpectedSetting;
+    } cases[] = {{7, 2, 1, 3}, {0, 3, 0, 2}, {4, 5, 4, 5}, {-1, 0, 1, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Kind);
+        Bytes b;
+        b.ClassBlock(11, 4, 1, 2, "SGM_LAYER");
+        b.DataBlock(11, 0x10000001, 4, 1, 2, Bytes().I32(c.Setting));
+        b.DataBlock(11, 0x10000002, 4, 1, 2, Bytes().I32(c.Kind));
+        auto read = Read(b);
+        auto* layer = read.First<TsgmLayer>();
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->GetKind(), c.ExpectedKind); // without segment: computed 0
+        EXPECT_EQ(layer->LayerSetting, c.ExpectedSetting);
+        EXPECT_FALSE(layer->IsDimensioned());
+    }
+}
+
+// The setting came back with 2 and 3 exchanged after each save and load:
+// every value must survive the round trip.
+TEST_F(LayerTest, LayerSettingSurvivesSaveAndLoad)
+{
+    for (uint8_t setting = 0; setting <= 5; ++setting)
+    {
+        SCOPED_TRACE(setting);
+        auto segment = wCreate<TsgmSegment>();
+        segment->SetRole(TsgmLayer::CreateRole(nullptr));
+        auto* layer = static_cast<TsgmLayer*>(segment->GetRole());
+        layer->SetBounds(0, 0, 1, 0.25);
+        layer->LayerSetting = setting;
+        layer->Label = "S";
+        layer->ExtraFlag = true;
+        layer->KindOverride = 3;
+        Bytes copy;
+        copy.v = Written({segment.get(), segment->SegmentState(), layer});
+        auto read = Read(copy);
+        auto* back = read.First<TsgmSegment>();
+        ASSERT_TRUE(back);
+        auto* l = dynamic_cast<TsgmLayer*>(back->GetRole());
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->LayerSetting, setting);
+        EXPECT_EQ(l->Label, "S");
+        EXPECT_TRUE(l->ExtraFlag);
+        EXPECT_EQ(l->KindOverride, 3);
+        EXPECT_DOUBLE_EQ(l->GetWidth(), 1.0);
+    }
+}
+
+// A layer under an opening: its top edge must share more than 0.1 mm with
+// the opening's bottom edge.
+TEST_F(LayerTest, KindFromTheNeighbours)
+{
+    struct Case
+    {
+        double OpeningLeft;
+        int Kind;
+    } cases[] = {{0.9995, 2}, {0.99995, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.OpeningLeft);
+        auto wall = MakeWall();
+        TsgmSegment* s = AddSegment(*wall, TsgmLayer::CreateRole(nullptr), 0, 0, 1.0, 1.0);
+        AddSegment(*wall, TTestRole::CreateRole(nullptr), c.OpeningLeft, 1.0, 1.5, 2.0); // type code 1
+        auto* layer = static_cast<TsgmLayer*>(s->GetRole());
+        EXPECT_EQ(layer->GetKind(), c.Kind);
+    }
+    // wholly above the wall's lower top of a stair wall: a staircase part
+    auto wall = MakeWall();
+    TgeoPolygon2D step;
+    for (auto [x, y] :
+         std::vector<std::pair<double, double>>{{0, 0}, {2, 0}, {2, 2.5}, {1.6, 2.5}, {1.6, 2.0}, {0, 2.0}})
+        step.AddPoint(x, y, 1e-9);
+    wall->GetShell()->SetElevationOutline(step);
+    TsgmSegment* s = AddSegment(*wall, TsgmLayer::CreateRole(nullptr), 1.6, 2.0, 2.0, 2.5);
+    auto* layer = static_cast<TsgmLayer*>(s->GetRole());
+    EXPECT_EQ(layer->GetKind(), 5);
+    EXPECT_TRUE(layer->IsDimensioned());
+}
+
+TEST_F(LayerTest, MaterialChangeSetsTheSetting)
+{
+    auto layer = TsgmLayer::CreateRole(nullptr);
+    auto* l = static_cast<TsgmLayer*>(layer.get());
+    EXPECT_EQ(l->LayerSetting, 2);
+    l->SetMaterial("KS");
+    EXPECT_EQ(l->LayerSetting, 1);
+    auto copy = l->Clone(nullptr);
+    EXPECT_EQ(static_cast<TsgmLayer*>(copy.get())->LayerSetting, 1);
+}
+
+// --- setters -------------------------------------------------------------------------
+
+// The end cut is the second cut line; it used to replace the first.
+TEST_F(LayerTest, StartAndEndCutSetTheirOwnLines)
+{
+    auto segment = BrickSegment(0, 0, 1, 0.25);
+    BrickOf(*segment).Solid().SetThickness(0.24);
+    auto* setter = dynamic_cast<TsgmSolidSetter*>(segment->GetPropertySetter());
+    ASSERT_TRUE(setter);
+    TgeoLine2D start(-1, 0.1, 0, 0.2, -0.24), end(-1, 0.9, -0.24, 0.8, 0);
+    setter->SetStartCut(&start);
+    setter->SetEndCut(&end);
+    const TgeoSolid2D& solid = BrickOf(*segment).Solid();
+    ASSERT_TRUE(solid.GetCutLine(0) && solid.GetCutLine(1));
+    EXPECT_NEAR(std::min(solid.GetCutLine(0)->P1.X, solid.GetCutLine(0)->P2.X), 0.1, 1e-9);
+    EXPECT_NEAR(std::max(solid.GetCutLine(1)->P1.X, solid.GetCutLine(1)->P2.X), 0.9, 1e-9);
+    setter->RemoveMitreCuts();
+    EXPECT_FALSE(solid.GetCutLine(0) || solid.GetCutLine(1));
+}
+
+TEST_F(LayerTest, SettersChangeOnlyOnADifference)
+{
+    auto segment = wCreate<TsgmSegment>();
+    segment->SetRole(TTestPart::CreateRole(nullptr));
+    segment->GetRole()->SetBounds(0, 0, 1, 0.5);
+    auto* setter = dynamic_cast<TsgmPartSetter*>(segment->GetPropertySetter());
+    ASSERT_TRUE(setter);
+    TCodeLog log;
+    log.Watch(segment.get());
+    setter->SetLabel("");
+    setter->SetText("");
+    setter->SetPartFlag(0);
+    setter->RemoveGableCuts(); // a rectangle has no gable cut
+    setter->RemoveSlots();     // a part that takes no slots
+    EXPECT_TRUE(log.Codes.empty());
+    setter->SetLabel("T1");
+    EXPECT_EQ(static_cast<TsgmPart*>(segment->GetRole())->Label, "T1");
+    EXPECT_FALSE(log.Codes.empty());
+}
+
+TEST_F(LayerTest, SlotsAreFittedToBricksOnly)
+{
+    TgeoSlot2D slot;
+    slot.SetSize(0.1, 0.1, 0.5);
+    slot.SetPosition(0.2, 0.05);
+    auto brick = BrickSegment(0, 0, 1, 0.25);
+    BrickOf(*brick).Solid().SetThickness(0.24);
+    auto* setter = dynamic_cast<TsgmRigidSolidSetter*>(brick->GetPropertySetter());
+    ASSERT_TRUE(setter);
+    setter->AddSlot(slot);
+    ASSERT_EQ(BrickOf(*brick).Slots().Count(), 1);
+    TgeoSlot2D outside;
+    outside.SetSize(0.1, 0.1, 0.05);
+    outside.SetPosition(3, 3);
+    setter->AddSlot(outside);
+    EXPECT_EQ(BrickOf(*brick).Slots().Count(), 1);
+    setter->RemoveSlots();
+    EXPECT_EQ(BrickOf(*brick).Slots().Count(), 0);
+    auto part = wCreate<TsgmSegment>();
+    part->SetRole(TTestPart::CreateRole(nullptr));
+    part->GetRole()->SetBounds(0, 0, 1, 0.25);
+    dynamic_cast<TsgmRigidSolidSetter*>(part->GetPropertySetter())->AddSlot(slot);
+    EXPECT_EQ(static_cast<TsgmRigidSolid*>(part->GetRole())->Slots().Count(), 0);
+}
+
+// A manual element set to a thickness below 0.1 mm follows the wall.
+TEST_F(LayerTest, ManualElementThicknessFollowsTheWall)
+{
+    auto wall = MakeWall();
+    TsgmSegment* s = AddSegment(*wall, TsgmBrick::CreateRole(nullptr), 0, 0, 0.5, 0.25);
+    auto& brick = BrickOf(*s);
+    brick.Solid().SetThickness(0.1);
+    auto* setter = dynamic_cast<TsgmBrickPropSetter*>(s->GetPropertySetter());
+    ASSERT_TRUE(setter);
+    setter->SetThickness(0);
+    EXPECT_TRUE(brick.AutoThickness);
+    EXPECT_DOUBLE_EQ(brick.GetThickness(), wall->GetShell()->GetThickness());
+    brick.Automatic = true; // an automatic brick never takes the wall's
+    EXPECT_DOUBLE_EQ(brick.GetThickness(), 0.1);
+    brick.Automatic = false;
+    setter->SetThickness(0.2);
+    EXPECT_FALSE(brick.AutoThickness);
+    EXPECT_DOUBLE_EQ(brick.GetThickness(), 0.2);
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// The gable cut keeps a body inside the wall's outline and out of the
+// manual segments beside it; a body wholly outside stays as it is.
+TEST_F(LayerTest, GableCutAgainstWallAndNeighbours)
+{
+    auto wall = MakeWall();
+    TgeoPolygon2D gable;
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {2, 0}, {2, 1.5}, {0, 2.5}})
+        gable.AddPoint(x, y, 1e-9);
+    wall->GetShell()->SetElevationOutline(gable);
+    TsgmSegment* s = AddSegment(*wall, TsgmLayer::CreateRole(nullptr), 0, 2.0, 1.0, 2.5);
+    AddSegment(*wall, TTestRole::CreateRole(nullptr), 0, 2.2, 0.2, 2.5); // a manual neighbour
+    auto* setter = dynamic_cast<TsgmSolidSetter*>(s->GetPropertySetter());
+    ASSERT_TRUE(setter);
+    setter->CutWithGable();
+    auto* layer = static_cast<TsgmLayer*>(s->GetRole());
+    EXPECT_TRUE(layer->Solid().HasSlantedEdge(1e-6));
+    // under the gable a triangle of 0.25 m², less the neighbour's 0.05 m²
+    EXPECT_NEAR(layer->GetHeight(), 0.4, 1e-9);
+    EXPECT_NEAR(std::fabs(layer->GetPolygon(0)->GetArea()), 0.20, 1e-9);
+    setter->RemoveGableCuts();
+    EXPECT_FALSE(layer->Solid().HasSlantedEdge(1e-6));
+
+    TsgmSegment* outside = AddSegment(*wall, TsgmLayer::CreateRole(nullptr), 3, 0, 4, 1);
+    dynamic_cast<TsgmSolidSetter*>(outside->GetPropertySetter())->CutWithGable();
+    EXPECT_DOUBLE_EQ(outside->GetRole()->GetWidth(), 1.0);
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// The mitre cut takes the wall's slanted start line as the first cut of a
+// body at the wall's start; a body away from the start gets none, and its
+// previous cut lines go anyway.
+TEST_F(LayerTest, MitreCutAtTheWallStart)
+{
+    auto wall = MakeWall();
+    // mitre lines in the wall's local plan system (x along the wall, the
+    // body's band from -0.24 to 0)
+    TsgmIntersection intersection;
+    intersection.CutLines[0] = TgeoLine2D::CreateFromCoords(-1, 0.0, 0.0, 0.24, -0.24);
+    intersection.CutLines[1] = TgeoLine2D::CreateFromCoords(-1, 2.0, 0.0, 1.76, -0.24);
+    TsgmSegment* atStart = AddSegment(*wall, TsgmBrick::CreateRole(nullptr), 0, 0, 0.5, 0.25);
+    TsgmSegment* away = AddSegment(*wall, TsgmBrick::CreateRole(nullptr), 1.0, 0, 1.5, 0.25);
+    TsgmSegment* atEnd = AddSegment(*wall, TsgmBrick::CreateRole(nullptr), 1.5, 0, 2.0, 0.25);
+    for (TsgmSegment* s : {atStart, away, atEnd})
+    {
+        BrickOf(*s).Solid().SetThickness(0.24);
+        TgeoLine2D old(-1, 1.2, 0, 1.25, -0.24);
+        BrickOf(*s).Solid().SetEndCutLineRaw(&old);
+        intersection.CutWithMitre(*s);
+    }
+    EXPECT_TRUE(BrickOf(*atStart).Solid().GetCutLine(0));
+    EXPECT_FALSE(BrickOf(*atStart).Solid().GetCutLine(1));
+    EXPECT_FALSE(BrickOf(*away).Solid().GetCutLine(0));
+    EXPECT_FALSE(BrickOf(*away).Solid().GetCutLine(1)); // the old one went
+    EXPECT_FALSE(BrickOf(*atEnd).Solid().GetCutLine(0));
+    EXPECT_TRUE(BrickOf(*atEnd).Solid().GetCutLine(1));
+
+    // interlock lines: a slanted one through a start corner over the body's
+    // height cuts the start; one whose height range misses the body, and one
+    // along the wall, cut nothing
+    auto line = [](double x1, double y1, double x2, double y2, double lower, double upper)
+    {
+        auto l = std::make_unique<TgeoMiterLine2D>(-1, x1, y1, x2, y2);
+        l->SetRange(lower, upper);
+        return l;
+    };
+    intersection.InterlockLines->AddEdge(line(0.6, 0, 0.7, -0.24, 0.0, 0.25), 0, 1e-6);
+    intersection.InterlockLines->AddEdge(line(0.9, -0.24, 0.95, 0, 1.0, 2.0), 0, 1e-6);
+    intersection.InterlockLines->AddEdge(line(0, -0.24, 2, -0.24, 0.0, 0.25), 0, 1e-6);
+    TsgmSegment* interlocked = AddSegment(*wall, TsgmBrick::CreateRole(nullptr), 0.6, 0, 0.9, 0.25);
+    BrickOf(*interlocked).Solid().SetThickness(0.24);
+    intersection.CutWithMitre(*interlocked);
+    ASSERT_TRUE(BrickOf(*interlocked).Solid().GetCutLine(0));
+    EXPECT_FALSE(BrickOf(*interlocked).Solid().GetCutLine(1));
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+TEST_F(LayerTest, OverlapsWallShell)
+{
+    struct Case
+    {
+        const char* Name;
+        double X1, Y1, X2, Y2;
+        bool Overlaps;
+    } cases[] = {
+        {"inside, edges on the outline", 0, 0, 1, 1, false},
+        {"wholly inside", 0.5, 0.5, 1, 1, false},
+        {"reaching over the top", 0.5, 2.0, 1.0, 3.0, true},
+        {"reaching past the end", 1.5, 0.0, 2.5, 1.0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto wall = MakeWall();
+        TsgmSegment* s = AddSegment(*wall, TsgmLayer::CreateRole(nullptr), c.X1, c.Y1, c.X2, c.Y2);
+        EXPECT_EQ(static_cast<TsgmLayer*>(s->GetRole())->OverlapsWallShell(), c.Overlaps);
+    }
+}
+
+} // namespace
+} // namespace sy::test

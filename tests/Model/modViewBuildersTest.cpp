@@ -1,0 +1,298 @@
+#include "Model/modViewBuilders.h"
+
+#include "Model/modFloor.h"
+#include "Model/modSite.h"
+#include "Model/modWall.h"
+#include "Root/wVisuals.h"
+#include "Views/visObjectViews.h"
+#include "Views/visViews.h"
+#include "modTestSupport.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dModule.h"
+
+#include <algorithm>
+
+namespace sy::test
+{
+namespace
+{
+
+// A stand-in for a wall segment: a visual child of the wall with a role kind.
+class TFakeSegment : public TwVisual
+{
+    SY_CLASS(TFakeSegment, TwVisual)
+public:
+    TFakeSegment(int roleType, bool visible, bool hasRole = true)
+    {
+        Facts.HasRole = hasRole;
+        Facts.RoleType = roleType;
+        Facts.VisibleInViews = visible;
+    }
+    TmodSegmentFacts Facts;
+};
+
+class ViewBuildersTest : public ModelTest
+{
+protected:
+    Tv2dRecordingCanvas device{dkScreen, 800, 600};
+    TvisFoilFolder folder;
+    std::unique_ptr<TvisView2D> view;
+    TSite* site = nullptr;
+    TFloor* floor = nullptr;
+    TFloor* other = nullptr;
+    TWall* wall = nullptr;
+    TWall* neighbour = nullptr;
+    std::unique_ptr<TSite> siteOwner;
+
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        RegisterV2d();
+        RegisterViewBuilders(7);
+        TmodViewSeams seams;
+        seams.SegmentFacts = [](TObject* o, TmodSegmentFacts& facts) {
+            auto* s = dynamic_cast<TFakeSegment*>(o);
+            if (s != nullptr)
+                facts = s->Facts;
+            return s != nullptr;
+        };
+        SetViewSeams(seams);
+        view = std::make_unique<TvisView2D>(device, folder);
+
+        siteOwner = wCreate<TSite>();
+        site = siteOwner.get();
+        floor = Adopt<TFloor>(site, "Grundriss-Folie");
+        other = Adopt<TFloor>(site, "Standard");
+        wall = Adopt<TWall>(floor, "Wände");
+        neighbour = Adopt<TWall>(floor, "Wände");
+        Adopt<TWall>(other, "Wände");
+    }
+    void TearDown() override
+    {
+        view.reset();
+        siteOwner.reset();
+        SetViewSeams({});
+        UnregisterViewBuilders();
+        // the parts of the views this test made (the crayon lists and colours
+        // of other tests stay where they are)
+        TvisViewTable::DestroySingleton();
+        TvisViewBuilders::DestroySingleton();
+        if (TvisAppViews::Exists())
+            TvisAppViews::DestroySingleton();
+        TvisPainterManager::DestroySingleton();
+        UnregisterV2d();
+        ModelTest::TearDown();
+    }
+    template <class T, class... A> T* Adopt(TwObject* owner, const std::string& foil, A&&... args)
+    {
+        std::unique_ptr<T> made = wCreate<T>(std::forward<A>(args)...);
+        T* raw = made.get();
+        raw->LoadFoilName(foil);
+        owner->GetChildren().Add(made.release());
+        raw->SetOwner(owner);
+        return raw;
+    }
+    TvisObjectView* ObjectView(TObject* object, int32_t kind)
+    {
+        TvisViewReference* ref = TvisViewBuilders::Instance().GetObjectView(*view, object, kind);
+        if (ref == nullptr)
+            return nullptr;
+        TvisObjectView* result = ref->Get();
+        ref->Release();
+        return result;
+    }
+    std::vector<TObject*> Shown() const
+    {
+        std::vector<TObject*> objects;
+        view->Visibility().CollectObjects(objects);
+        return objects;
+    }
+    static bool Has(const std::vector<TObject*>& list, const TObject* o)
+    {
+        return std::find(list.begin(), list.end(), o) != list.end();
+    }
+};
+
+TEST_F(ViewBuildersTest, BuildersStandInTheirTableOrder)
+{
+    struct Row
+    {
+        int32_t Kind;
+        const char* Caption;
+        const char* ShortCut;
+        int Image;
+        bool Default;
+        int32_t Priority;
+    };
+    const Row wallRows[] = {
+        {kvisOpeningView, "Öffnungen", "F6", 8, false, 1},
+        {kvisSegmentView, "Segmente", "F7", 9, false, 2},
+        {kvisWallView, "Wandansicht", "F8", 10, true, 3},
+    };
+    TvisViewBuilderSet* walls = TvisViewBuilders::Instance().FindSet(TWall::StaticClass());
+    ASSERT_NE(walls, nullptr);
+    ASSERT_EQ(walls->Count(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        TvisViewBuilder* b = walls->GetItem(i);
+        std::string shortCut;
+        EXPECT_EQ(b->Kind(), wallRows[i].Kind);
+        EXPECT_EQ(b->GetCaption(), wallRows[i].Caption);
+        EXPECT_TRUE(b->GetShortCut(shortCut));
+        EXPECT_EQ(shortCut, wallRows[i].ShortCut);
+        EXPECT_EQ(b->GetImageIndex(), wallRows[i].Image);
+        EXPECT_EQ(b->IsDefault(), wallRows[i].Default);
+        EXPECT_EQ(b->Priority(), wallRows[i].Priority);
+        EXPECT_TRUE(b->HasMenuItem());
+    }
+    TvisViewBuilderSet* floors = TvisViewBuilders::Instance().FindSet(TFloor::StaticClass());
+    ASSERT_NE(floors, nullptr);
+    ASSERT_EQ(floors->Count(), 1);
+    std::string shortCut;
+    EXPECT_EQ(floors->GetItem(0)->Kind(), kvisFloorView);
+    EXPECT_TRUE(floors->GetItem(0)->GetShortCut(shortCut));
+    EXPECT_EQ(shortCut, "F5");
+    EXPECT_EQ(floors->GetItem(0)->GetImageIndex(), 7);
+    EXPECT_EQ(floors->GetItem(0)->GetCaption(), "");
+}
+
+TEST_F(ViewBuildersTest, EachKindGivesItsViewKeyAxesAndCaption)
+{
+    struct Case
+    {
+        bool OfFloor;
+        int32_t Asked;
+        int32_t Kind;
+        const char* Key;
+        bool YDown;
+        const char* Caption;
+    } cases[] = {
+        {true, kvisFloorView, kvisFloorView, "~.Floor", true, "Grundriss"},
+        // the floor's only builder is its default one
+        {true, kvisSegmentView, kvisFloorView, "~.Floor", true, "Grundriss"},
+        {false, kvisOpeningView, kvisOpeningView, "~.Elevation", false, "Öffnungen"},
+        {false, kvisSegmentView, kvisSegmentView, "~.Elevation", false, "Segmente"},
+        {false, kvisWallView, kvisWallView, "~.Elevation", false, "Wandansicht"},
+        // any other kind gives the wall view, the only default
+        {false, kvisFloorView, kvisWallView, "~.Elevation", false, "Wandansicht"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Caption);
+        TvisObjectView* ov = ObjectView(c.OfFloor ? static_cast<TObject*>(floor) : wall, c.Asked);
+        ASSERT_NE(ov, nullptr);
+        EXPECT_EQ(ov->Kind(), c.Kind);
+        EXPECT_EQ(ov->ViewKey(), c.Key);
+        EXPECT_EQ(ov->YAxisDown(), c.YDown);
+        EXPECT_EQ(ov->GetCaption(), c.Caption);
+    }
+    // a subclass of a registered class has no builder
+    EXPECT_EQ(ObjectView(site, kvisFloorView), nullptr);
+}
+
+TEST_F(ViewBuildersTest, FloorPlanShowsTheFloorsOwnObjectsOnly)
+{
+    TvisObjectView* ov = ObjectView(floor, kvisFloorView);
+    ASSERT_NE(ov, nullptr);
+    ov->Rebuild(3);
+    const std::vector<TObject*> shown = Shown();
+    EXPECT_TRUE(Has(shown, floor));
+    EXPECT_TRUE(Has(shown, wall));
+    EXPECT_TRUE(Has(shown, neighbour));
+    EXPECT_FALSE(Has(shown, other));
+    EXPECT_FALSE(Has(shown, site));
+    EXPECT_EQ(view->ViewKey(), "~.Floor");
+    // walls on their own foil, the floor on "Standard"
+    ASSERT_NE(view->Visibility().FindFoil("Wände"), nullptr);
+    ASSERT_NE(view->Visibility().FindFoil("Standard"), nullptr);
+
+    const std::vector<TObject*> related = ov->CreateRelatedObjects(false);
+    EXPECT_TRUE(Has(related, wall));
+    EXPECT_FALSE(Has(related, floor));
+    EXPECT_FALSE(Has(related, other));
+    EXPECT_TRUE(Has(ov->CreateRelatedObjects(true), floor));
+}
+
+TEST_F(ViewBuildersTest, ElevationViewsJudgeSegmentsByTheirRole)
+{
+    TFakeSegment* layer = Adopt<TFakeSegment>(wall, "Segmente", 4, false);
+    TFakeSegment* autoBrick = Adopt<TFakeSegment>(wall, "Segmente", 5, false);
+    TFakeSegment* opening = Adopt<TFakeSegment>(wall, "Segmente", 1, true);
+    TFakeSegment* bare = Adopt<TFakeSegment>(wall, "Segmente", 1, true, false);
+    TFakeSegment* foreign = Adopt<TFakeSegment>(neighbour, "Segmente", 1, true);
+    struct Case
+    {
+        int32_t Kind;
+        bool Layer, AutoBrick;
+    } cases[] = {
+        {kvisOpeningView, false, false},
+        {kvisSegmentView, true, false},
+        // the wall view shows every brick of the wall, automatic ones too
+        {kvisWallView, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Kind);
+        TvisObjectView* ov = ObjectView(wall, c.Kind);
+        ASSERT_NE(ov, nullptr);
+        EXPECT_EQ(ov->ContainsObject(layer), c.Layer);
+        EXPECT_EQ(ov->ContainsObject(autoBrick), c.AutoBrick);
+        EXPECT_TRUE(ov->ContainsObject(opening));
+        EXPECT_FALSE(ov->ContainsObject(bare));
+        EXPECT_FALSE(ov->ContainsObject(foreign));
+        EXPECT_TRUE(ov->ContainsObject(wall));
+        EXPECT_FALSE(ov->ContainsObject(neighbour));
+        ov->Rebuild(3);
+        const std::vector<TObject*> shown = Shown();
+        EXPECT_EQ(Has(shown, layer), c.Layer);
+        EXPECT_EQ(Has(shown, autoBrick), c.AutoBrick);
+        EXPECT_TRUE(Has(shown, opening));
+        EXPECT_TRUE(Has(shown, wall));
+        // the wall views never add the neighbours
+        EXPECT_FALSE(Has(shown, neighbour));
+        EXPECT_FALSE(Has(shown, floor));
+        EXPECT_EQ(view->ViewKey(), "~.Elevation");
+    }
+}
+
+TEST_F(ViewBuildersTest, FloorPlanRepaintsTheSubjectOfItsChangeMessage)
+{
+    auto* ov = dynamic_cast<TmodFloorView*>(ObjectView(floor, kvisFloorView));
+    ASSERT_NE(ov, nullptr);
+    ov->Rebuild(3);
+    view->Flush();
+    ASSERT_FALSE(view->IsDirty());
+    TMessage ignored(wall, 0x60000002, 1);
+    ov->Update(&ignored);
+    EXPECT_FALSE(view->IsDirty());
+    view->BeginUpdate();
+    TMessage changed(wall, kmodFloorViewChanged, 1);
+    ov->Update(&changed);
+    const TvisNotification& n = view->Notification();
+    ASSERT_FALSE(n.Entries.empty());
+    EXPECT_EQ(n.Entries.back().Object, wall);
+    EXPECT_EQ(n.Entries.back().What, nwChanged);
+    view->EndUpdate();
+}
+
+TEST_F(ViewBuildersTest, VisibilityEntriesLetFurtherClassesIn)
+{
+    TvisObjectView* ov = ObjectView(wall, kvisWallView);
+    ASSERT_NE(ov, nullptr);
+    // an object of another owner is not in the wall view ...
+    EXPECT_FALSE(ov->ContainsObject(floor));
+    // ... and no entry lets it into the floor plan of another floor either
+    TvisObjectView* plan = ObjectView(other, kvisFloorView);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_FALSE(plan->ContainsObject(site));
+    TmodObjectVisibility::Instance().Add(
+        std::make_unique<TmodObjectVisibilityEntry>(TSite::StaticClass(), kvisFloorView));
+    EXPECT_TRUE(plan->ContainsObject(site));
+    // the entry is for the exact class and kind
+    EXPECT_FALSE(plan->ContainsObject(floor));
+}
+
+} // namespace
+} // namespace sy::test

@@ -1,0 +1,96 @@
+#include "Options/optEntries.h"
+#include "Views/visCrayons.h"
+#include "Views/visModule.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/v2dModule.h"
+
+#include <gtest/gtest.h>
+
+namespace sy
+{
+namespace
+{
+
+struct visCrayonPages : ::testing::Test
+{
+    visCrayonPages()
+    {
+        RegisterV2d();
+        RegisterViews();
+    }
+    ~visCrayonPages() override
+    {
+        for (TvisCrayonList* list : Lists())
+            list->Node()->ClearGroups();
+        UnregisterViews();
+        UnregisterV2d();
+    }
+    static std::vector<TvisCrayonList*> Lists()
+    {
+        return {&TvisLineCrayonList::Instance(), &TvisFillCrayonList::Instance(), &TvisTextCrayonList::Instance()};
+    }
+};
+
+TEST_F(visCrayonPages, EveryEditorEditsAnEntryTheCrayonStores)
+{
+    for (TvisCrayonList* list : Lists())
+    {
+        SCOPED_TRACE(list->Path());
+        ToptPageDescriptions pages;
+        list->BuildPages(pages);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].Caption, "Standard");
+        EXPECT_FALSE(pages[0].Deletable);
+        EXPECT_FALSE(pages[0].Options.empty());
+        for (const ToptOptionDescription& o : pages[0].Options)
+            EXPECT_NE(list->WorkingGroup().FindEntry(o.Entry), nullptr) << o.Entry;
+        const std::vector<std::string> sheets = pages[0].Sheets();
+        EXPECT_EQ(sheets[0], "Bildschirm");
+        EXPECT_EQ(sheets[1], "Druck");
+    }
+}
+
+TEST_F(visCrayonPages, CodedCrayonsCannotBeDeleted)
+{
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    lines.AddCrayon(lines.CreateDefaultAttribute(), "Maßlinie");
+    lines.DefineNumberedCrayons("Zeichenstift");
+    ToptPageDescriptions pages;
+    lines.BuildPages(pages);
+    ASSERT_EQ(pages.size(), 12u);
+    for (const ToptPageDescription& p : pages)
+    {
+        if (p.Caption == "Standard")
+            continue;
+        EXPECT_EQ(p.Variant, p.Caption);
+        EXPECT_EQ(p.Deletable, p.Caption != "Maßlinie") << p.Caption;
+    }
+}
+
+TEST_F(visCrayonPages, FillPagesOfferFiveHatchLines)
+{
+    ToptPageDescriptions pages;
+    TvisFillCrayonList::Instance().BuildPages(pages);
+    int selectors = 0, flags = 0;
+    for (const ToptOptionDescription& o : pages[0].Options)
+    {
+        if (o.Sheet != "Schraffurlinien")
+            continue;
+        if (o.Editor == ToptEditorKind::LineCrayon)
+        {
+            ++selectors;
+            EXPECT_EQ(o.Group, "Schraffurlinie " + o.Entry.substr(std::string("HatchCrayon").size()));
+            EXPECT_EQ(o.Items.front(), "Standard");
+        }
+        else if (o.Editor == ToptEditorKind::CheckBox)
+        {
+            ++flags;
+            EXPECT_EQ(o.Caption, "Stift verwenden");
+        }
+    }
+    EXPECT_EQ(selectors, 5);
+    EXPECT_EQ(flags, 5);
+}
+
+} // namespace
+} // namespace sy
