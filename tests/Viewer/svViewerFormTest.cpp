@@ -273,6 +273,15 @@ TEST_F(ViewerFormTest, TheFloorPlanTabShowsTheCurrentFloorThroughItsViewContext)
     EXPECT_EQ(form->PaintBox->parentWidget(), form->FloorPlanSheet);
     EXPECT_NE(form->GetView(), nullptr);
     EXPECT_FALSE(form->ViewerContext().IsBusy());
+    // whatever the registered painters draw reaches the paint box
+    const QImage& backing = form->PaintBox->Backing();
+    ASSERT_FALSE(backing.isNull());
+    bool drawn = false;
+    const QRgb first = backing.pixel(0, 0);
+    for (int y = 0; y < backing.height() && !drawn; y += 2)
+        for (int x = 0; x < backing.width() && !drawn; x += 2)
+            drawn = backing.pixel(x, y) != first;
+    EXPECT_TRUE(drawn);
     // printing does not exist yet
     EXPECT_FALSE(Main->PrintItem->isEnabled());
 
