@@ -51,7 +51,7 @@ public:
     TsgmSlot();
     ~TsgmSlot() override;
 
-    TObject* GetDimensionOptions() override;
+    TsgmDimensionOptions* GetDimensionOptions() override;
     void Initialize() override;
     double GetX() const override;
     double GetY() const override;
