@@ -61,6 +61,7 @@ protected:
     void TearDown() override
     {
         vm.reset();
+        TsgmPropertiesFactory::ReleaseInstance();
         UnregisterBrickLoadAttribs();
         UnregisterBrickJoints();
         UnregisterElementJoints();
