@@ -1,5 +1,7 @@
 #include "Model/Segments/sgmSlots.h"
 
+#include "Model/Segments/sgmDimensioning.h"
+
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
@@ -82,9 +84,9 @@ std::unique_ptr<TsgmRole> TsgmSlot::CreateRole(TsgmSegment* segment)
     return slot;
 }
 
-TObject* TsgmSlot::GetDimensionOptions()
+TsgmDimensionOptions* TsgmSlot::GetDimensionOptions()
 {
-    return nullptr;
+    return &TsgmSlotDimensionOptions::Instance();
 }
 
 void TsgmSlot::Initialize()
@@ -219,7 +221,7 @@ void TsgmSlot::Assign(TsgmRole& source)
     if (!slot)
         return;
     if (slot->GetDimensioning() && GetDimensioning())
-        GetDimensioning()->AssignValues(*slot->GetDimensioning());
+        GetDimensioning()->Assign(*slot->GetDimensioning());
     CheckResult = slot->CheckResult;
     fSlot->Assign(*slot->fSlot);
     Label = slot->Label;
