@@ -7,6 +7,9 @@
 
 #include "Model/Segments/sgmPropertyHolder.h"
 
+#include <cstdint>
+#include <string>
+
 namespace sy
 {
 
@@ -20,10 +23,34 @@ public:
     void AddProperties(TsgmPropertyHolder& holder, TPropertyGroupCategory& category) override;
 };
 
+// "OPENING" ("Aussparung"): text, kind, hinge; the top edge and the parapet,
+// absolute and relative; the gaps but the top one.
+class TsgmOpeningProperties : public TsgmProperties
+{
+    SY_CLASS(TsgmOpeningProperties, TsgmProperties)
+public:
+    using TsgmProperties::TsgmProperties;
+    void AddProperties(TsgmPropertyHolder& holder, TPropertyGroupCategory& category) override;
+    // 0 "Fenster/Tür", 1 "Durchbruch", 2 "Autom. Durchbruch", else empty.
+    static std::string KindCaption(int32_t kind);
+    // 0 "Links vorne", 1 "Links hinten", 3 "Rechts vorne", 4 "Rechts
+    // hinten", any other "Kein".
+    static std::string HingeCaption(int32_t hinge);
+};
+
+// "SLOT" ("Schlitz"): the depth and the face it is cut from.
+class TsgmSlotProperties : public TsgmProperties
+{
+    SY_CLASS(TsgmSlotProperties, TsgmProperties)
+public:
+    using TsgmProperties::TsgmProperties;
+    void AddProperties(TsgmPropertyHolder& holder, TPropertyGroupCategory& category) override;
+};
+
 // Registers groove and tongue (1, allows milled ends), the labyrinth
 // profile (2, milled and inverted ends) and flat sides (3).
 void RegisterRoleJointSystems();
-// The brick page, then the joint systems.
+// The brick page, the joint systems, the opening page and the slot page.
 void RegisterRolePages();
 
 } // namespace sy

@@ -1,3 +1,4 @@
+#include "Model/Segments/sgmSlots.h"
 #include "Properties/propStdProperties.h"
 #include "sgmJointTestSupport.h"
 
@@ -45,6 +46,34 @@ TEST_F(RolePagesTest, BrickPageShowsLabelMaterialAndGaps)
     // the page is read-only: an entered label changes nothing
     PageNode(c, "BRICK", "PARTLABEL")->SetValueText("X");
     EXPECT_EQ(brick.Label, "E7");
+}
+
+TEST(OpeningPageTest, KindAndHingeCaptions)
+{
+    const std::pair<int32_t, const char*> kinds[] = {
+        {0, "Fenster/T\xC3\xBCr"}, {1, "Durchbruch"}, {2, "Autom. Durchbruch"}, {3, ""}};
+    for (auto [kind, text] : kinds)
+        EXPECT_EQ(TsgmOpeningProperties::KindCaption(kind), text) << kind;
+    const std::pair<int32_t, const char*> hinges[] = {{0, "Links vorne"},   {1, "Links hinten"}, {2, "Kein"},
+                                                      {3, "Rechts vorne"},  {4, "Rechts hinten"}, {-1, "Kein"}};
+    for (auto [hinge, text] : hinges)
+        EXPECT_EQ(TsgmOpeningProperties::HingeCaption(hinge), text) << hinge;
+}
+
+TEST_F(RolePagesTest, SlotOnTheBackFace)
+{
+    auto segment = wCreate<TsgmSegment>();
+    segment->SetRole(TsgmSlot::CreateRole(nullptr));
+    auto* slot = static_cast<TsgmSlot*>(segment->GetRole());
+    slot->SetBounds(0.1, 0.1, 0.2, 0.3);
+    slot->SetDepth(-0.02);
+    TsgmPropertyHolder holder(segment.get(), nullptr);
+    TCategoryList& c = holder.GetCategories();
+    ASSERT_TRUE(dynamic_cast<TsgmSlotProperties*>(holder.RoleProperties()));
+    ASSERT_TRUE(PageNode(c, "SLOT", "DEPTH") && PageNode(c, "SLOT", "LOCATION"));
+    // 200 tenths of a millimetre, shown in millimetres
+    EXPECT_EQ(PageNode(c, "SLOT", "DEPTH")->GetValueText(), "20");
+    EXPECT_EQ(PageNode(c, "SLOT", "LOCATION")->GetValueText(), "Hinterseite");
 }
 
 } // namespace
