@@ -36,6 +36,17 @@ TsgmRole::~TsgmRole()
         um->RemoveObject(this);
 }
 
+TsgmSegment* TsgmRole::GetOwningSegment() const noexcept
+{
+    // the registry knows live objects by address without touching them; a
+    // segment that is freeing this role no longer lists it, so a live
+    // segment is enough
+    TObject* object = fSegment;
+    if (!object || !TspRefManager::Instance().IsRegistered(object))
+        return nullptr;
+    return dynamic_cast<TsgmSegment*>(object);
+}
+
 void TsgmRole::Create(TsgmSegment* segment)
 {
     fSegment = segment;

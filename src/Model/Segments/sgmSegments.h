@@ -263,6 +263,9 @@ public:
 
     TsgmSegment* GetSegment() const noexcept { return fSegment; }
     void SetSegment(TsgmSegment* segment) noexcept { fSegment = segment; }
+    // The segment, only while it lives: a role a read left without owner
+    // may name a segment that was freed before it.
+    TsgmSegment* GetOwningSegment() const noexcept;
     TsgmDimensioning* GetDimensioning() const noexcept { return fDimensioning.get(); }
     // A working copy replaces the dimensioning until PopDimensioningCopy
     // gives the original back.

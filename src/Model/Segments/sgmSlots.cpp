@@ -312,7 +312,8 @@ bool TsgmSlot::MatchesSlot(const TgeoSlot2D& other, double tolerance) const
 
 void TsgmSlot::RedrawShellView() const
 {
-    TWall* wall = GetSegment() ? GetSegment()->GetWall() : nullptr;
+    TsgmSegment* segment = GetOwningSegment();
+    TWall* wall = segment ? segment->GetWall() : nullptr;
     TwObjectList* children = wall ? wall->ChildrenIfAny() : nullptr;
     if (!children)
         return;
