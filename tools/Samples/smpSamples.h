@@ -11,6 +11,7 @@ namespace sy
 {
 
 class TspFilerHierarchy;
+class TStartList;
 
 enum class TSampleKind
 {
@@ -25,12 +26,13 @@ struct TSampleOptions
     // additional data.
     bool Viewer = false;
     int Walls = 100;         // scaled only
-    int BricksPerWall = 0;   // scaled only; bricks do not exist in the model yet
+    int BricksPerWall = 0;   // scaled only: automatic bricks in each wall
 };
 
-// The reading and writing side of the program: the filers in the order of
-// the program's start list, options in a private temporary folder, and a
-// fixed clock so that the same arguments give the same bytes. One at a time.
+// The reading and writing side of the program: the core's start list as the
+// program runs it (so that whatever the program can read, a sample can
+// write), options in a private temporary folder, and a fixed clock so that
+// the same arguments give the same bytes. One at a time.
 class TSampleSession
 {
 public:
@@ -41,6 +43,7 @@ public:
 
 private:
     std::string fDir;
+    std::unique_ptr<TStartList> fStart;
 };
 
 // The samples' fixed names and figures, for the tests that read them back.
@@ -56,6 +59,16 @@ struct TSampleFacts
     static constexpr int HouseWallsPerFloor[2] = {5, 4};
     static constexpr int LayersPerWall = 2;
     static constexpr int MaterialCount = 3;
+    // Every wall: a levelling course and a top band as layer segments, the
+    // courses between them filled with automatic bricks in a running bond.
+    static constexpr int LayerSegmentsPerWall = 2;
+    static constexpr double LevellingHeight = 0.125;
+    static constexpr double CourseHeight = 0.25;
+    static constexpr int SlotsPerFloor = 2;
+    // Two bricks of the first wall of each floor form a combination.
+    static constexpr int CombinationsPerFloor = 1;
+    static constexpr double ScaledWallLength = 5.0;
+    static constexpr double ScaledWallHeight = 2.5;
 };
 
 // The block stream of a sample (no container); the session must live.
