@@ -7,6 +7,7 @@
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLevels.h"
+#include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modModel.h"
@@ -44,6 +45,7 @@ TspFilerHierarchy& Hierarchy()
         std::atexit(
             []
             {
+                UnregisterOpenings();
                 UnregisterSegments();
                 UnregisterModel();
                 if (ToptAppBase::Exists())
@@ -62,6 +64,8 @@ TspFilerHierarchy& Hierarchy()
         RegisterGeoInterlockFilers(hierarchy);
         RegisterModel(hierarchy);
         RegisterSegments(hierarchy);
+        RegisterSolids(hierarchy);
+        RegisterOpenings(hierarchy);
         return &hierarchy;
     }();
     return *h;
@@ -94,6 +98,12 @@ void CheckSegments(TObject* o)
             role->GetBoundingBox();
             segment->GetProvidedPolygon(0x30000000);
             segment->GetProvidedPolygon(0x40000001);
+            if (auto* opening = dynamic_cast<TsgmOpening*>(role))
+            {
+                opening->GetRevealOutline(true);
+                opening->GetFloorSections(true);
+                opening->GetBearingSegment();
+            }
         }
     }
     if (auto* wall = dynamic_cast<TwObject*>(o))

@@ -19,10 +19,12 @@
 #include "Persistence/spAdoption.h"
 #include "Persistence/spReader.h"
 #include "Persistence/spStreams.h"
+#include "Persistence/spWriter.h"
 #include "ProjectData/modProjectData.h"
 #include "Root/wRoot.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -74,20 +76,30 @@ TspFilerHierarchy& Hierarchy()
 }
 } // namespace
 
+namespace
+{
+// Reads the bytes; the objects no owner took belong to the caller.
+std::vector<std::unique_ptr<TObject>> Read(std::vector<uint8_t> bytes)
+{
+    TspReader reader(std::make_unique<TspMemoryStream>(std::move(bytes)), "fuzz", &Hierarchy());
+    reader.Read(false);
+    std::vector<std::unique_ptr<TObject>> owned;
+    for (TObject* o : reader.CreatedObjects())
+    {
+        auto* child = dynamic_cast<TwObject*>(o);
+        if (!IsPartClaimed(o) && !(child && child->Holder()))
+            owned.emplace_back(o);
+    }
+    return owned;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<std::unique_ptr<TObject>> owned;
     try
     {
-        TspReader reader(std::make_unique<TspMemoryStream>(std::vector<uint8_t>(data, data + size)), "fuzz",
-                         &Hierarchy());
-        reader.Read(false);
-        for (TObject* o : reader.CreatedObjects())
-        {
-            auto* child = dynamic_cast<TwObject*>(o);
-            if (!IsPartClaimed(o) && !(child && child->Holder()))
-                owned.emplace_back(o);
-        }
+        owned = Read(std::vector<uint8_t>(data, data + size));
     }
     catch (const Exception&)
     {
@@ -114,6 +126,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             combination->Sort();
         }
         brick->UpdateLinks();
+    }
+    // what was read is written (every object a brick names goes with it)
+    // and must read back
+    TspMemoryStream out(0);
+    {
+        TspStreamWriter writer(out, &Hierarchy());
+        for (auto& o : owned)
+        {
+            if (auto* object = dynamic_cast<TwObject*>(o.get()))
+                object->WriteTree(writer);
+            else
+                writer.WriteObject(o.get());
+        }
+        writer.WriteReferenced(true);
+        writer.Flush();
+    }
+    try
+    {
+        Read(out.Memory()->Bytes());
+    }
+    catch (const Exception& e)
+    {
+        std::fprintf(stderr, "written stream does not read back: %s\n", e.what());
+        std::abort();
     }
     // every brick leaves its combination; the last one frees it
     for (TsgmBrick* brick : bricks)

@@ -14,11 +14,15 @@
 #include "Material/matPlants.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmPropertyHolder.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSlots.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
+#include "Model/Segments/WallPaintersSegments.h"
+#include "Model/WallPainters.h"
+#include "Model/modShellDepictions.h"
 #include "Model/modShellViewports.h"
 #include "Model/modViewBuilders.h"
 #include "Model/modModel.h"
@@ -136,8 +140,6 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "BuildingModel", [&filers] { RegisterModel(filers); }, [] { UnregisterModel(); });
     list.Add("ModelViewContexts", [] { RegisterModelViewContexts(); });
     list.Add(
-        "BuildingModelPainters", [] { RegisterModelPainters(); }, [] { UnregisterModelPainters(); });
-    list.Add(
         "ViewerFileParts",
         [] { SetViewerPartClasses({&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()}); },
         [] { SetViewerPartClasses({}); });
@@ -150,6 +152,16 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "ViewBuilders", [] { RegisterViewBuilders(); }, [] { UnregisterViewBuilders(); });
     list.Add(
         "ShellViewports", [] { RegisterShellViewports(); }, [] { UnregisterShellViewports(); });
+    // after the shell views, whose section list takes the 2D shells' painter
+    list.Add(
+        "BuildingModelPainters", [] { RegisterModelPainters(); }, [] { UnregisterModelPainters(); });
+    list.Add("ShellDepictions", [] { RegisterShellDepictions(); });
+    list.Add(
+        "WallPainters", [] { RegisterWallPainters(); }, [] { UnregisterWallPainters(); });
+    list.Add(
+        "WallSegmentSeams", [] { RegisterWallSegmentSeams(); }, [] { UnregisterWallSegmentSeams(); });
+    list.Add(
+        "Openings", [&filers] { RegisterOpenings(filers); }, [] { UnregisterOpenings(); });
     list.Add(
         "Slots", [&filers] { RegisterSlots(filers); }, [] { UnregisterSlots(); });
     list.Add(

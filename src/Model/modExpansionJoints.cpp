@@ -1,5 +1,6 @@
 #include "Model/modExpansionJoints.h"
 
+#include "Model/modExpansionJointDepictions.h"
 #include "Model/modWall.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spBlocks.h"
@@ -67,8 +68,17 @@ bool TmodJointSection::ReadSection(IspDataBlockReader& reader)
 
 // --- joint ----------------------------------------------------------------------------
 
-TmodExpansionJoint::TmodExpansionJoint() = default;
-TmodExpansionJoint::~TmodExpansionJoint() = default;
+// A client of the depiction cluster while it lives, so that a change of the
+// cluster redraws it and a freed joint is never notified.
+TmodExpansionJoint::TmodExpansionJoint()
+{
+    TmodExpansionJointDepictions::AddJoint(this);
+}
+
+TmodExpansionJoint::~TmodExpansionJoint()
+{
+    TmodExpansionJointDepictions::RemoveJoint(this);
+}
 
 void TmodExpansionJoint::InsertInto(TwObject* owner)
 {

@@ -2,9 +2,11 @@
 #include "Model/modWallTransitions.h"
 #include "Model/modWallStates.h"
 
+#include "Model/modExpansionJointDepictions.h"
 #include "Model/modExpansionJoints.h"
 #include "Model/modFloor.h"
 #include "Model/modSeams.h"
+#include "Model/modShellViewports.h"
 #include "Model/modShellViews.h"
 #include "Model/modShells2D.h"
 #include "Model/modSite.h"
@@ -74,6 +76,7 @@ void UnregisterModel()
     SetDimensionExtent(nullptr);
     SetVOBItemSource(nullptr);
     SetShellUnitesBoundary(nullptr);
+    SetShell2DCrayonSeams(TShell2DCrayonSeams{});
     modSeams::ResetSeams();
 }
 
@@ -81,6 +84,10 @@ void RegisterModelPainters()
 {
     RegisterFloorBoundaryCrayon();
     TvisPainterManager::Instance().RegisterPainter("~.Floor", std::make_unique<TFloorPainter>());
+    TvisPainterManager::Instance().RegisterPainter("~.Floor", std::make_unique<TmodShell2DPainter>());
+    TvisPainterManager::Instance().RegisterPainter("~.Elevation", std::make_unique<TmodShellViewPainter>());
+    TvisShellView::Instance().SectionList().Add(std::make_unique<TmodShellSectionPainter>());
+    RegisterExpansionJointDepictions();
 }
 
 void UnregisterModelPainters()
@@ -89,6 +96,8 @@ void UnregisterModelPainters()
     // drawing engine; both release them at their own end. What painters
     // ask of the depictions above the model is unhooked here.
     SetShellUnitesBoundary(nullptr);
+    SetShell2DCrayonSeams(TShell2DCrayonSeams{});
+    SetSectionDirectionOnEdge(nullptr);
 }
 
 void RegisterWallStateTransitions(TspFilerHierarchy& hierarchy)

@@ -12,8 +12,8 @@ void RegisterModel(TspFilerHierarchy& hierarchy);
 void RegisterModel();
 void UnregisterModel();
 
-// The crayons and painters of the building model; needs the drawing engine
-// and the painter registry.
+// The crayons and painters of the building model (floors, 2D shells); needs
+// the drawing engine and the painter registry.
 void RegisterModelPainters();
 void UnregisterModelPainters();
 

@@ -7,8 +7,12 @@
 #include "Geometry2D/geoTransform2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
 #include "Model/modSeams.h"
+#include "Options/optPresetOptions.h"
 #include "Persistence/spInterfaced.h"
 #include "Root/wSpatial.h"
+#include "v2d/v2dPoints.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -442,6 +446,34 @@ TgeoShell2D* TmodShellObjectList::GetShell(int i) const
 {
     ImodShellObject* s = GetShellObject(i);
     return s ? s->GetShell() : nullptr;
+}
+
+// --- position painter ---------------------------------------------------------------
+
+void TmodShellPositionPainter::PaintPreview(const TgeoTrapecid2D& trapezoid, int startKind, int endKind)
+{
+    PaintOutlineAndGrips(trapezoid, startKind, endKind);
+    PaintCentreMarks(trapezoid);
+}
+
+void TmodShellPositionPainter::PaintOutlineAndGrips(const TgeoTrapecid2D& trapezoid, int startKind,
+                                                    int endKind)
+{
+    auto outline = std::make_unique<Tv2dPolyline>(trapezoid, true);
+    outline->SetClosed(true);
+    fViewManager.AddSelectionObject(std::move(outline), fOwner, "PREVIEW_CRAYON", 55, -1, 1000);
+    const bool midAxes = TPresetOptions::Instance().GetUseShellMidAxes();
+    for (int i = 0; i < 6; ++i)
+    {
+        if (i >= 4 && !midAxes)
+            break;
+        const TgeoPoint2D* p = trapezoid.GetPoint(i);
+        if (!p)
+            continue;
+        const char* crayon = i == startKind || i == endKind ? "BASEGRIP_CRAYON" : "GRIP_CRAYON";
+        fViewManager.AddSelectionObject(std::make_unique<Tv2dGrip>(i, p->X, p->Y), fOwner, crayon, -1, -1,
+                                        1000);
+    }
 }
 
 } // namespace sy

@@ -25,6 +25,7 @@ class TgeoShell2D;
 class TgeoTrapecid2D;
 class TgeoTransform2D;
 class TmodShellObject;
+class Tv2dViewManager;
 
 // Identifier {C760865C-449C-41F4-A18B-44F516F0B8CF}. Also offered by wall
 // references, which answer IsOriginal with false: callers reach shells,
@@ -215,6 +216,29 @@ public:
 
 private:
     std::vector<TmodWeakRef> fItems;
+};
+
+// The position preview of a shell object: its trapezoid outline and a grip
+// per trapezoid point (base grips at the start and end kinds), added as
+// selection decorations of the owner.
+class TmodShellPositionPainter
+{
+public:
+    TmodShellPositionPainter(Tv2dViewManager& viewManager, TObject* owner)
+        : fViewManager(viewManager), fOwner(owner)
+    {
+    }
+    void PaintPreview(const TgeoTrapecid2D& trapezoid, int startKind, int endKind);
+    // The trapezoid closed, level 55; grips 0 to 5 (4 and 5 only with the
+    // preset "UseShellMidAxes"), all with pick priority 1000.
+    void PaintOutlineAndGrips(const TgeoTrapecid2D& trapezoid, int startKind, int endKind);
+    // Centre marks of the mid points: only for elements asking for them,
+    // which none of this program does.
+    void PaintCentreMarks(const TgeoTrapecid2D&) {}
+
+private:
+    Tv2dViewManager& fViewManager;
+    TObject* fOwner;
 };
 
 // Whether an owner is a floor: asked of the floor module (the class lives

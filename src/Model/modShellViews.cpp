@@ -1,14 +1,20 @@
 #include "Model/modShellViews.h"
 
 #include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Model/modShellObjects.h"
+#include "Model/modShellViewports.h"
 #include "Model/modWall.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
 #include "Root/wElements.h"
+#include "Views/visDepictions.h"
+#include "v2d/v2dPoints.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
 
 #include <cmath>
 
@@ -120,11 +126,18 @@ void TShellViewDefaults::ApplyTo(TgeoShellViewport2D& viewport) const
 
 TmodShellView::TmodShellView() : fViewport(std::make_unique<TgeoShellViewport2D>(nullptr)) {}
 
-TmodShellView::~TmodShellView() = default;
+TmodShellView::~TmodShellView()
+{
+    if (TModelDepictions::Exists())
+        TModelDepictions::Instance().UnregisterClient(this);
+}
 
 void TmodShellView::AfterConstruction(bool initialize)
 {
     TwVisual::AfterConstruction(initialize);
+    // Any change of any depiction cluster redraws the part views.
+    if (TModelDepictions::Exists())
+        TModelDepictions::Instance().RegisterClient(this, nullptr);
     TShellViewDefaults& defaults = TShellViewDefaults::Instance();
     defaults.ApplyTo(*fViewport);
     TopViewOffset = fViewport->Offset;
@@ -244,6 +257,63 @@ void RegisterShellViews(TspFilerHierarchy& hierarchy)
             wall.GetChildren().Add(view.release());
             return raw;
         });
+}
+
+// --- painter ------------------------------------------------------------------------
+
+namespace
+{
+TSectionDirectionOnEdge& SectionDirectionOnEdge()
+{
+    static TSectionDirectionOnEdge test;
+    return test;
+}
+} // namespace
+
+void SetSectionDirectionOnEdge(TSectionDirectionOnEdge test)
+{
+    SectionDirectionOnEdge() = std::move(test);
+}
+
+TmodShellViewPainter::TmodShellViewPainter() : TvisPainter(TmodShellView::StaticClass(), true) {}
+
+void TmodShellViewPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                                       TvisPainterList& list)
+{
+    auto* view = dynamic_cast<TmodShellView*>(object);
+    if (!view)
+        return;
+    std::vector<TObject*> shown = view->GetShownObjects();
+    view->AutoPosition();
+    TgeoShellViewport2D& viewport = view->Viewport();
+    viewport.SetBearer(view->GetOwner());
+    TvisShellView& painters = TvisShellView::Instance();
+    painters.PaintSection(shown, viewManager, viewport, list, owner);
+    painters.PaintElevation(shown, viewManager, viewport, list, owner);
+    for (const TgeoPolygon2D* frame : {&viewport.GetPlanPolygon(), &viewport.GetElevationPolygon()})
+        viewManager.AddSelectionObject(std::make_unique<Tv2dPolyline>(*frame, true, true), owner, "PREVIEW_CRAYON",
+                                       1000, -1, -1);
+    PaintGrips(*view, viewManager, owner);
+    if (view->IsSelected())
+        viewManager.SelectOwner(owner);
+}
+
+void TmodShellViewPainter::PaintGrips(TmodShellView& view, Tv2dViewManager& viewManager, TObject* owner)
+{
+    TgeoShellViewport2D& viewport = view.Viewport();
+    if (const TgeoPoint2D* first = viewport.GetPlanPolygon().GetPoint(0))
+        viewManager.AddSelectionObject(std::make_unique<Tv2dGrip>(0, first->X, first->Y), owner, "BASEGRIP_CRAYON",
+                                       1000, -1, -1);
+    auto* wall = dynamic_cast<TWall*>(view.GetOwner());
+    if (!wall || !wall->GetShell())
+        return;
+    auto section = wall->GetShell()->GetMidLine(false);
+    section->Transform(viewport.GetTransform());
+    if (SectionDirectionOnEdge() && SectionDirectionOnEdge()(*wall))
+        section->Translate(0, -wall->GetShell()->GetThickness() / 2);
+    double x = 0, y = 0;
+    section->GetPointAt(x, y, true, wall->ElevationNumberPosition);
+    viewManager.AddSelectionObject(std::make_unique<Tv2dGrip>(1, x, y), owner, "GRIP_CRAYON", 1000, -1, -1);
 }
 
 } // namespace sy

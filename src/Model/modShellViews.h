@@ -7,6 +7,7 @@
 #include "Options/optClusters.h"
 #include "Persistence/spFilers.h"
 #include "Root/wVisuals.h"
+#include "Views/visPainters.h"
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@ namespace sy
 {
 
 class TgeoBoundingBox2D;
+class TWall;
 
 // "Depiction.ShellViews": margins and switches of the part views.
 class TShellViewDefaults : public ToptSYCluster
@@ -63,6 +65,25 @@ private:
 // is not registered dimensions add nothing to the automatic position.
 using TDimensionExtent = std::function<bool(TwObject& child, TgeoBoundingBox2D& box)>;
 void SetDimensionExtent(TDimensionExtent extent);
+
+// "SectionDirectionOnEdge" of a wall's depiction variant (the wall
+// depictions above the model): the section direction grip then sits on the
+// wall's edge instead of its axis. Unregistered: on the axis.
+using TSectionDirectionOnEdge = std::function<bool(TWall& wall)>;
+void SetSectionDirectionOnEdge(TSectionDirectionOnEdge test);
+
+// Draws a part view: the plan section and the elevation of the shown objects
+// through the shell-view painter lists, the two windows as selection frames,
+// and the grips of the section position and direction.
+class TmodShellViewPainter : public TvisPainter
+{
+    SY_CLASS(TmodShellViewPainter, TvisPainter)
+public:
+    TmodShellViewPainter();
+    void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                     TvisPainterList& list) override;
+    void PaintGrips(TmodShellView& view, Tv2dViewManager& viewManager, TObject* owner);
+};
 
 class TmodShellViewReader : public TwVisualReader
 {

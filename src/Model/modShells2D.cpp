@@ -1,11 +1,14 @@
 #include "Model/modShells2D.h"
 
+#include "Framework/UpdateManager.h"
+#include "Geometry2D/geoEdgeList2D.h"
+#include "Geometry2D/geoOBB2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
-#include "Framework/UpdateManager.h"
 #include "Model/modFloor.h"
 #include "Model/modJointShells.h"
 #include "Model/modSeams.h"
@@ -13,6 +16,10 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
 #include "Utils/utlMessageSink.h"
+#include "v2d/v2dLines.h"
+#include "v2d/v2dPolyHatch.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
 
 #include <cmath>
 
@@ -37,6 +44,20 @@ bool ShellUnitesBoundary(TObject* object)
 {
     auto* shell = dynamic_cast<TmodShell2D*>(object);
     return shell && BoundaryTest() && BoundaryTest()(*shell);
+}
+
+namespace
+{
+TShell2DCrayonSeams& CrayonSeams()
+{
+    static TShell2DCrayonSeams seams;
+    return seams;
+}
+} // namespace
+
+void SetShell2DCrayonSeams(const TShell2DCrayonSeams& seams)
+{
+    CrayonSeams() = seams;
 }
 
 TmodShell2D::TmodShell2D() = default;
@@ -361,6 +382,152 @@ void RegisterShell2DFilers(TspFilerHierarchy& hierarchy)
 {
     hierarchy.RegisterReader(std::make_unique<TmodShell2DReader>());
     hierarchy.RegisterWriter(std::make_unique<TmodShell2DWriter>());
+}
+
+// --- floor-plan painter --------------------------------------------------------------
+
+TmodShell2DPainter::TmodShell2DPainter() : TvisPainter(TmodShell2D::StaticClass(), true) {}
+
+void TmodShell2DPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                                     TvisPainterList&)
+{
+    auto* shell = dynamic_cast<TmodShell2D*>(object);
+    if (!shell || !shell->GetShell())
+        return;
+    PaintBody(*shell, viewManager, owner);
+    if (owner != shell)
+        return;
+    PaintPosition(*shell, viewManager, owner);
+    if (shell->IsSelected())
+        viewManager.SelectOwner(owner);
+}
+
+void TmodShell2DPainter::PaintBody(TmodShell2D& shell, Tv2dViewManager& viewManager, TObject* owner)
+{
+    const TgeoPolygon2D& outline = shell.GetShell()->GetFaces().GetOutline();
+    const std::string& variant = shell.DepictionName();
+    auto hatch = std::make_unique<Tv2dPolyHatch>(outline, true);
+    hatch->SetLevel(30);
+    if (CrayonSeams().ApplyFloorContourAndFilling)
+        CrayonSeams().ApplyFloorContourAndFilling(variant, *hatch);
+    viewManager.AddObject(std::move(hatch), owner, std::string(), 3, -1);
+    if (!ShellUnitesBoundary(&shell))
+    {
+        auto contour = std::make_unique<Tv2dPolyline>(outline, true, true);
+        contour->SetLevel(35);
+        if (CrayonSeams().ApplyFloorContour)
+            CrayonSeams().ApplyFloorContour(variant, *contour);
+        viewManager.AddObject(std::move(contour), owner, std::string(), 3, -1);
+    }
+    else
+        PaintJointEdges(shell, viewManager, owner);
+}
+
+void TmodShell2DPainter::PaintJointEdges(TmodShell2D& shell, Tv2dViewManager& viewManager, TObject* owner)
+{
+    auto* floor = dynamic_cast<TFloor*>(shell.GetOwner());
+    TmodJointShells* joints = floor ? floor->GetJointShells() : nullptr;
+    if (!joints)
+        return;
+    auto edges = joints->GetJointEdges(shell);
+    for (int i = 0; i < edges->GetCount(); ++i)
+    {
+        auto line = std::make_unique<Tv2dLine>(*edges->GetEdge(i), true);
+        line->SetLevel(35);
+        if (CrayonSeams().ApplyFloorContour)
+            CrayonSeams().ApplyFloorContour(shell.DepictionName(), *line);
+        viewManager.AddObject(std::move(line), owner, std::string(), 3, -1);
+    }
+}
+
+void TmodShell2DPainter::PaintPosition(TmodShell2D& shell, Tv2dViewManager& viewManager, TObject* owner)
+{
+    // grip 0 is the only base grip
+    TmodShellPositionPainter(viewManager, owner)
+        .PaintPreview(shell.GetShell()->GetFaces().GetTrapezoid(), 0, -1);
+}
+
+// --- plan-section painter ------------------------------------------------------------
+
+TmodShellSectionPainter::TmodShellSectionPainter() : TvisShellViewPainter(TmodShell2D::StaticClass()) {}
+
+void TmodShellSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TObject* owner, bool first)
+{
+    auto* shell = dynamic_cast<TmodShell2D*>(object);
+    if (!shell || !shell->GetShell())
+        return;
+    if (!first)
+        viewport.ViewManager().SetCurrentLayer(viewport.PainterList().QualifyLayerName("Wände im Grundriß"));
+    PaintLoops(*shell, viewport, owner);
+    PaintJointEdges(*shell, viewport, owner);
+}
+
+void TmodShellSectionPainter::PaintLoops(TmodShell2D& shell, TvisShellViewport& viewport, TObject* owner)
+{
+    auto outline = shell.GetInterlocks()->GetInterlockedOutline(*shell.GetShell(), false, false, 1e-6);
+    if (!outline)
+        return;
+    auto loops = viewport.ClipLoops(*outline);
+    if (!loops)
+        return;
+    const std::string& variant = shell.DepictionName();
+    const bool unite = ShellUnitesBoundary(&shell);
+    Tv2dViewManager& vm = viewport.ViewManager();
+    for (int i = 0; i < loops->GetCount(); ++i)
+    {
+        const TgeoPolygon2D& loop = *loops->GetLoop(i);
+        auto hatch = std::make_unique<Tv2dPolyHatch>(loop, true);
+        hatch->SetLevel(30);
+        if (CrayonSeams().ApplyFloorContourAndFilling)
+            CrayonSeams().ApplyFloorContourAndFilling(variant, *hatch);
+        vm.AddObject(std::move(hatch), owner, std::string(), 3, -1);
+        if (unite)
+            continue;
+        auto contour = std::make_unique<Tv2dPolyline>(loop, true, true);
+        contour->SetLevel(35);
+        if (CrayonSeams().ApplyFloorContour)
+            CrayonSeams().ApplyFloorContour(variant, *contour);
+        vm.AddObject(std::move(contour), owner, std::string(), 3, -1);
+    }
+}
+
+void TmodShellSectionPainter::PaintJointEdges(TmodShell2D& shell, TvisShellViewport& viewport, TObject* owner)
+{
+    auto* floor = dynamic_cast<TFloor*>(shell.GetOwner());
+    if (!floor || !ShellUnitesBoundary(&shell))
+        return;
+    // A keeper of its own for this drawing: subscribed to nothing, never
+    // redrawing.
+    TmodJointShells joints(floor);
+    joints.Rebuild(false);
+    auto box = shell.GetShell()->GetOrientedBox(0.005);
+    if (!box)
+        return;
+    const TgeoEdgeList2D& edges = joints.GetEdges();
+    for (int i = 0; i < edges.GetCount(); ++i)
+    {
+        const TgeoLine2D* edge = edges.GetEdge(i);
+        if (!box->ContainsPoint(edge->P1, 1e-6) || !box->ContainsPoint(edge->P2, 1e-6))
+            continue;
+        auto pieces = viewport.ClipLine(*edge);
+        for (int j = 0; pieces && j < pieces->GetCount(); ++j)
+        {
+            auto line = std::make_unique<Tv2dLine>(*pieces->GetEdge(j), true);
+            line->SetLevel(35);
+            if (CrayonSeams().ApplyFloorContour)
+                CrayonSeams().ApplyFloorContour(shell.DepictionName(), *line);
+            viewport.ViewManager().AddObject(std::move(line), owner, std::string(), 3, -1);
+        }
+    }
+}
+
+bool TmodShellSectionPainter::Intersects(TObject* object, const TgeoOBB2D& box, const TgeoShellViewport2D&)
+{
+    auto* shell = dynamic_cast<TmodShell2D*>(object);
+    if (!shell || !shell->GetShell())
+        return false;
+    auto own = shell->GetShell()->GetOrientedBox(0);
+    return own && own->Intersects(box);
 }
 
 } // namespace sy

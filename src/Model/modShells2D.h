@@ -3,7 +3,9 @@
 // their plan outline, height and level, without layers, segments or bricks.
 
 #include "Geometry2D/geoLevels.h"
+#include "Model/modElementPainter.h"
 #include "Model/modShellObjects.h"
+#include "Model/modShellViewports.h"
 #include "Root/wRootSeams.h"
 
 #include <functional>
@@ -13,6 +15,7 @@ namespace sy
 {
 
 class TgeoPolygon2D;
+class Tv2dObject;
 
 class TmodShell2D : public TmodShellObject, public IgeoLevelBearing, public IsyVisibleObject
 {
@@ -94,5 +97,44 @@ void RegisterShell2DFilers(TspFilerHierarchy& hierarchy);
 using TShellBoundaryTest = std::function<bool(TmodShell2D& shell)>;
 void SetShellUnitesBoundary(TShellBoundaryTest test);
 bool ShellUnitesBoundary(TObject* object);
+
+// The crayons a 2D shell's depiction variant gives its floor-plan outline
+// and filling, from the shell depictions above the model. Unregistered, the
+// display objects keep the drawing engine's default crayons.
+struct TShell2DCrayonSeams
+{
+    std::function<void(const std::string& variant, Tv2dObject& object)> ApplyFloorContourAndFilling;
+    std::function<void(const std::string& variant, Tv2dObject& object)> ApplyFloorContour;
+};
+void SetShell2DCrayonSeams(const TShell2DCrayonSeams& seams);
+
+// The floor plan of a 2D shell: its hatched outline (level 30) and its
+// contour (level 35), or, when its depiction unites outlines, the united
+// edges that lie at it; drawn for itself, its position preview too.
+// The plan section of 2D shells in the part views: the outline with its
+// interlocks, clipped by the viewport, hatched, with its contour or the
+// united edges that lie at it.
+class TmodShellSectionPainter : public TvisShellViewPainter
+{
+    SY_CLASS(TmodShellSectionPainter, TvisShellViewPainter)
+public:
+    TmodShellSectionPainter();
+    void Paint(TObject* object, TvisShellViewport& viewport, TObject* owner, bool first) override;
+    bool Intersects(TObject* object, const TgeoOBB2D& box, const TgeoShellViewport2D& geometry) override;
+    void PaintLoops(TmodShell2D& shell, TvisShellViewport& viewport, TObject* owner);
+    void PaintJointEdges(TmodShell2D& shell, TvisShellViewport& viewport, TObject* owner);
+};
+
+class TmodShell2DPainter : public TvisPainter
+{
+    SY_CLASS(TmodShell2DPainter, TvisPainter)
+public:
+    TmodShell2DPainter();
+    void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                     TvisPainterList& list) override;
+    void PaintBody(TmodShell2D& shell, Tv2dViewManager& viewManager, TObject* owner);
+    void PaintJointEdges(TmodShell2D& shell, Tv2dViewManager& viewManager, TObject* owner);
+    void PaintPosition(TmodShell2D& shell, Tv2dViewManager& viewManager, TObject* owner);
+};
 
 } // namespace sy

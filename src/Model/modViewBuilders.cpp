@@ -1,6 +1,7 @@
 #include "Model/modViewBuilders.h"
 
 #include "Model/modFloor.h"
+#include "Model/modJointShells.h"
 #include "Model/modWall.h"
 #include "Root/wObjects.h"
 #include "Root/wRelations.h"
@@ -222,7 +223,7 @@ bool TmodFloorView::ContainsObject(TObject* object)
         return false;
     if (object == Object())
         return true;
-    if (Seams().IsJointShells && Seams().IsJointShells(object))
+    if (dynamic_cast<TmodJointShells*>(object) != nullptr)
         return true;
     if (auto* visual = dynamic_cast<TwVisual*>(object); visual && visual->GetOwner() == Object())
         return true;
@@ -238,9 +239,8 @@ void TmodFloorView::AddObjects()
         return;
     AddDescendants();
     AddSurroundings();
-    if (Seams().JointShellsOf)
-        if (TObject* shells = Seams().JointShellsOf(*floor))
-            ObjectAdded(shells, "Standard");
+    if (TmodJointShells* shells = floor->GetJointShells())
+        ObjectAdded(shells, "Standard");
     ObjectAdded(floor, "Standard");
     for (TwRelation* r : ShownRelations(*floor, Kind()))
         ObjectAdded(r, "Standard");

@@ -96,6 +96,9 @@ TvisCrayonList::~TvisCrayonList()
 {
     // freed with the option base: the accessors must not hand it out again
     visCrayons::ForgetList(this);
+    // the colours would otherwise keep the freed list as a client
+    if (TvisColorOptions* colors = TvisColorOptions::Instance())
+        colors->RemoveClient(this);
     fMap.Clear();
     ReleaseDefault();
 }

@@ -1,4 +1,5 @@
 #include "Options/optEntries.h"
+#include "Views/visColorOptions.h"
 #include "Views/visCrayons.h"
 #include "Views/visModule.h"
 #include "v2d/Attribs/v2dAttribs.h"
@@ -90,6 +91,28 @@ TEST_F(visCrayonPages, FillPagesOfferFiveHatchLines)
     }
     EXPECT_EQ(selectors, 5);
     EXPECT_EQ(flags, 5);
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+TEST(visCrayonLists, AFreedListLeavesTheColourClients)
+{
+    RegisterV2d();
+    RegisterViews();
+    TvisColorOptions* colors = TvisColorOptions::Instance();
+    ASSERT_NE(colors, nullptr);
+    const TObject* line = &TvisLineCrayonList::Instance();
+    ASSERT_TRUE(colors->FindClient(const_cast<TObject*>(line)));
+    visCrayons::ReleaseLists();
+    EXPECT_FALSE(colors->FindClient(const_cast<TObject*>(line)));
+    UnregisterViews();
+    UnregisterV2d();
 }
 
 } // namespace

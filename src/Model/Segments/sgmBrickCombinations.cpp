@@ -6,6 +6,7 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
+#include "Properties/propSelection.h"
 
 #include <algorithm>
 
@@ -365,6 +366,124 @@ void TsgmBrickCombinationWriter::Write(TObject* object)
     w.WriteBoolean(kSgmCombiFlagTag, combination->Flag, x);
     w.WriteInteger(kSgmCombiJoinCountTag, combination->JoinCount, x);
     combination->Members.WriteToBlock(kSgmCombiMembersTag, kSgmCombiMembersKind, w);
+}
+
+// --- controller ----------------------------------------------------------------------
+
+namespace
+{
+std::vector<TsgmSegment*> SelectedBrickSegments(TObject* selection)
+{
+    std::vector<TsgmSegment*> result;
+    auto* list = dynamic_cast<TSelectionList*>(selection);
+    for (int i = 0; list && i < list->GetCount(); ++i)
+        if (IsBrickSegment(list->GetItem(i)))
+            result.push_back(TsgmSegment::AsSegment(list->GetItem(i)));
+    return result;
+}
+
+TsgmBrickPropSetter* BrickSetter(TsgmSegment* segment)
+{
+    return dynamic_cast<TsgmBrickPropSetter*>(segment->GetPropertySetter());
+}
+
+const char* const kPairCaption = "Elemente paaren";
+} // namespace
+
+void TsgmBrickModelController::FillPopupMenu(IsgmMenuOwner& menu, TObject* selection)
+{
+    TsgmRigidSolidController::FillPopupMenu(menu, selection);
+    if (CanPair(selection))
+    {
+        menu.AddMenuItem("-", -1, nullptr, true);
+        menu.AddMenuItem(
+            kPairCaption, SolidToolImage(6), [selection] { PairBricks(selection); }, true);
+    }
+    if (HasCombinedBrick(selection))
+    {
+        menu.AddMenuItem(
+            "Elementpaarung aufheben", SolidToolImage(7), [selection] { UnpairBricks(selection); }, true);
+        menu.AddMenuItem("-", -1, nullptr, true);
+    }
+}
+
+bool TsgmBrickModelController::CanPair(TObject* selection)
+{
+    return SelectedBrickSegments(selection).size() > 1;
+}
+
+bool TsgmBrickModelController::HasCombinedBrick(TObject* selection)
+{
+    const std::vector<TsgmSegment*> bricks = SelectedBrickSegments(selection);
+    return !bricks.empty() && BrickOfSegment(bricks.front())->HasCombination();
+}
+
+void TsgmBrickModelController::PairBricks(TObject* selection)
+{
+    auto* list = dynamic_cast<TSelectionList*>(selection);
+    const std::vector<TsgmSegment*> segments = SelectedBrickSegments(selection);
+    if (list && list->GetCount() == 2 && segments.size() == 2 && BrickSetter(segments[0]) &&
+        BrickSetter(segments[1]))
+    {
+        TsgmSegment* first = segments[0];
+        TsgmBrick* firstBrick = BrickOfSegment(first);
+        first->BeginTransaction(kPairCaption);
+        try
+        {
+            for (TsgmSegment* s : segments)
+                BrickSetter(s)->SetPair(TSegmentPair::CreateFor(firstBrick, true));
+            BrickSetter(first)->Combine(BrickOfSegment(segments[1]));
+        }
+        catch (...)
+        {
+            first->EndTransaction();
+            throw;
+        }
+        first->EndTransaction();
+        return;
+    }
+    TsgmBrickList bricks;
+    for (TsgmSegment* s : segments)
+        bricks.AddSegment(s);
+    if (bricks.Count() < 2)
+        return;
+    TsgmSegment* first = bricks.GetItem(0)->GetSegment();
+    first->BeginTransaction(kPairCaption);
+    std::vector<TsgmSegment*> opened;
+    try
+    {
+        for (int i = 0; i < bricks.Count(); ++i)
+        {
+            bricks.GetItem(i)->GetSegment()->BeginChange(0);
+            opened.push_back(bricks.GetItem(i)->GetSegment());
+        }
+        for (int i = 0; i < bricks.Count(); ++i)
+            if (TsgmBrickPropSetter* setter = BrickSetter(bricks.GetItem(i)->GetSegment()))
+                setter->LeaveCombination();
+        if (TsgmBrickPropSetter* setter = BrickSetter(first))
+            for (int i = 1; i < bricks.Count(); ++i)
+                setter->Combine(bricks.GetItem(i));
+    }
+    catch (...)
+    {
+        for (TsgmSegment* s : opened)
+            s->EndChange();
+        first->EndTransaction();
+        throw;
+    }
+    for (TsgmSegment* s : opened)
+        s->EndChange();
+    first->EndTransaction();
+}
+
+void TsgmBrickModelController::UnpairBricks(TObject* selection)
+{
+    for (TsgmSegment* segment : SelectedBrickSegments(selection))
+        if (TsgmBrickPropSetter* setter = BrickSetter(segment))
+        {
+            setter->SetPair(nullptr);
+            BrickOfSegment(segment)->LeaveCombination();
+        }
 }
 
 } // namespace sy

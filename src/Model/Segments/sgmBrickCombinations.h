@@ -6,6 +6,7 @@
 // combination, whether it is listed or not.
 
 #include "Framework/UpdateManager.h"
+#include "Model/Segments/sgmSolidCuts.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spManagedObjects.h"
 #include "Root/wObjects.h"
@@ -92,6 +93,22 @@ public:
 
 private:
     TwReferenceList fSegments;
+};
+
+// The wall view's menu of a brick segment: the solid items, pairing and
+// unpairing the selected bricks.
+class TsgmBrickModelController : public TsgmRigidSolidController
+{
+    SY_CLASS(TsgmBrickModelController, TsgmRigidSolidController)
+public:
+    using TsgmRigidSolidController::TsgmRigidSolidController;
+    void FillPopupMenu(IsgmMenuOwner& menu, TObject* selection) override;
+    // More than one selected segment is a brick.
+    static bool CanPair(TObject* selection);
+    // The first selected brick decides whether it is combined.
+    static bool HasCombinedBrick(TObject* selection);
+    static void PairBricks(TObject* selection);
+    static void UnpairBricks(TObject* selection);
 };
 
 constexpr uint32_t kSgmCombiFlagTag = 0x10000000;

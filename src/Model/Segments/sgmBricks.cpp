@@ -21,7 +21,6 @@ namespace sy
 
 namespace
 {
-const TsgmPairHandling* gPairHandling = nullptr;
 TsgmLegacyJointConverter gLegacyConverter = nullptr;
 const TClassInfo* gLegacyJointClass = nullptr;
 
@@ -67,16 +66,6 @@ TgeoSystem2D SystemOfTransform(const TgeoTransform2D& transform)
     return system;
 }
 } // namespace
-
-void SetPairHandling(const TsgmPairHandling* handling)
-{
-    gPairHandling = handling;
-}
-
-const TsgmPairHandling* GetPairHandling()
-{
-    return gPairHandling;
-}
 
 void SetLegacyJointConverter(TsgmLegacyJointConverter converter, const TClassInfo* oldJointClass)
 {
@@ -127,8 +116,8 @@ void TsgmBrick::Relocate(const TspRelocationTable& table)
         TsgmBrickCombination* copy = old->RelocateCopy(*this, table);
         SetCombinationLink(copy);
     }
-    if (fPair && gPairHandling && gPairHandling->Relocate)
-        gPairHandling->Relocate(*fPair, table);
+    if (fPair && fPair->Partner)
+        fPair->Partner = dynamic_cast<TwObject*>(table.Relocate(fPair->Partner));
 }
 
 void TsgmBrick::Initialize()
@@ -238,9 +227,12 @@ void TsgmBrick::Assign(TsgmRole& source)
     if (brick->fCombination)
         TsgmBrickCombination::CopyFor(*brick, *this);
     fAttributes.SetOwner(this);
-    std::unique_ptr<TObject> pair;
-    if (brick->fPair && gPairHandling && gPairHandling->Clone)
-        pair = gPairHandling->Clone(*brick->fPair);
+    std::unique_ptr<TSegmentPair> pair;
+    if (brick->fPair)
+    {
+        pair = std::make_unique<TSegmentPair>();
+        pair->Assign(*brick->fPair);
+    }
     SetPair(std::move(pair));
 }
 
@@ -259,6 +251,13 @@ void TsgmBrick::WriteOwnedObjects(TspWriter& writer)
 std::unique_ptr<TsgmPropertySetter> TsgmBrick::CreatePropertySetter(TsgmState& state)
 {
     return std::make_unique<TsgmBrickPropSetter>(state.GetSegment());
+}
+
+std::unique_ptr<TsgmModelController> TsgmBrick::CreateModelController(TWall* wall)
+{
+    if (!wall)
+        return nullptr;
+    return std::make_unique<TsgmBrickModelController>(GetSegment());
 }
 
 void TsgmBrick::Transform(const TgeoTransform2D& system)
@@ -459,18 +458,18 @@ TWall* TsgmBrick::GetWall() const
 
 void TsgmBrick::ClearPair()
 {
-    if (fPair && gPairHandling && gPairHandling->Clear)
-        gPairHandling->Clear(*fPair);
+    if (fPair)
+        fPair->Clear();
 }
 
-void TsgmBrick::SetPair(std::unique_ptr<TObject> pair)
+void TsgmBrick::SetPair(std::unique_ptr<TSegmentPair> pair)
 {
     if (pair.get() == fPair.get())
     {
         (void)pair.release();
         return;
     }
-    std::unique_ptr<TObject> old = std::move(fPair);
+    std::unique_ptr<TSegmentPair> old = std::move(fPair);
     fPair = std::move(pair);
     if (old)
         FreePart(std::move(old));
@@ -601,7 +600,7 @@ void TsgmBrickPropSetter::AdaptToWall(TWall& wall)
         SetMaterialKey(ref->GetMaterialID());
 }
 
-void TsgmBrickPropSetter::SetPair(std::unique_ptr<TObject> pair)
+void TsgmBrickPropSetter::SetPair(std::unique_ptr<TSegmentPair> pair)
 {
     if (TsgmBrick* brick = GetBrick())
         InSegmentBracket(GetSegment(), [&] { brick->SetPair(std::move(pair)); });
@@ -759,15 +758,7 @@ bool TsgmBrickReader::ReadReferences(TspRefBlock& block, TObject* object)
         return brick->Attributes().ReadReferences(block, brick);
     if (block.Tag == kSgmBrickPairTag && block.Kind == kSgmBrickPairKind)
     {
-        if (!candidate || !gPairHandling || !gPairHandling->PairClass ||
-            !candidate->InheritsFrom(*gPairHandling->PairClass))
-            return false;
-        if (candidate == brick->GetPair())
-            return true;
-        if (!ClaimPart(candidate, brick))
-            return false;
-        brick->SetPair(std::unique_ptr<TObject>(candidate));
-        return true;
+        return AdoptPart(candidate, brick, brick->PairSlot());
     }
     if (block.Tag == kSgmBrickCombinationTag && block.Kind == kSgmBrickCombinationKind)
     {

@@ -7,6 +7,7 @@
 // one carries small.
 
 #include "Model/Segments/sgmBrickAttribs.h"
+#include "Model/Segments/sgmPairs.h"
 #include "Model/Segments/sgmSolidCuts.h"
 #include "Model/Segments/sgmSolids.h"
 #include "Options/optClusters.h"
@@ -24,23 +25,19 @@ class TsgmBrickCombination;
 class TWall;
 class TMaterialRef;
 
-// The segment pair record a brick may own is a class of its own module; it
-// reaches the brick through these operations, installed at start by that
-// module. Without them a brick holds no pair: a record naming one is
-// refused and a copied brick gets none.
-struct TsgmPairHandling
+// What the segment asks of a role that is a brick (section object, wall
+// relevant part); a role without it is no brick.
+class IsgmBrickRole
 {
-    const TClassInfo* PairClass = nullptr;
-    std::unique_ptr<TObject> (*Clone)(const TObject& pair) = nullptr;
-    // The partner named by the pair is replaced by the object the table gives.
-    void (*Relocate)(TObject& pair, const TspRelocationTable& table) = nullptr;
-    // Partner reference, partner identity and both flag bytes to zero.
-    void (*Clear)(TObject& pair) = nullptr;
-};
-void SetPairHandling(const TsgmPairHandling* handling);
-const TsgmPairHandling* GetPairHandling();
+public:
+    virtual TsgmBrick* AsBrick() = 0;
+    virtual bool IsBrickRole() const = 0;
 
-class TsgmBrick : public TsgmPart
+protected:
+    ~IsgmBrickRole() = default;
+};
+
+class TsgmBrick : public TsgmPart, public IsgmBrickRole
 {
     SY_CLASS(TsgmBrick, TsgmPart)
 public:
@@ -73,6 +70,8 @@ public:
     bool IsDisplacing() const override { return false; }
     bool IsPassive() const override { return Automatic; }
     std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state) override;
+    // A brick controller in a wall, else none.
+    std::unique_ptr<TsgmModelController> CreateModelController(TWall* wall) override;
     void Transform(const TgeoTransform2D& system) override;
     size_t GetMemorySize() const override;
     // solid
@@ -88,6 +87,8 @@ public:
     // part
     int GetPartTypeCode() const override { return 6; }
     int GetPartSubTypeCode() const override { return 6; }
+    TsgmBrick* AsBrick() override { return this; }
+    bool IsBrickRole() const override { return true; }
     // The stored flag (the part base answers true).
     bool GetPartFlag() const override { return PartFlag != 0; }
 
@@ -117,10 +118,10 @@ public:
     double GetLeftGap() const { return GetGap(3); }
     void ClearPair();
 
-    TObject* GetPair() const noexcept { return fPair.get(); }
+    TSegmentPair* GetPair() const noexcept { return fPair.get(); }
     // Takes the pair (none allowed); the old one is freed.
-    void SetPair(std::unique_ptr<TObject> pair);
-    std::unique_ptr<TObject>& PairSlot() noexcept { return fPair; }
+    void SetPair(std::unique_ptr<TSegmentPair> pair);
+    std::unique_ptr<TSegmentPair>& PairSlot() noexcept { return fPair; }
     TsgmBrickAttribList& Attributes() noexcept { return fAttributes; }
     const TsgmBrickAttribList& Attributes() const noexcept { return fAttributes; }
 
@@ -137,7 +138,7 @@ private:
     void SubscribeToWall(bool on);
 
     TsgmBrickCombination* fCombination = nullptr;
-    std::unique_ptr<TObject> fPair;
+    std::unique_ptr<TSegmentPair> fPair;
     TsgmBrickAttribList fAttributes;
 };
 
@@ -170,7 +171,7 @@ public:
     void SetMaterialSystemKey(const std::string& key) override;
     // The wall's material system, then its material.
     void AdaptToWall(TWall& wall) override;
-    void SetPair(std::unique_ptr<TObject> pair);
+    void SetPair(std::unique_ptr<TSegmentPair> pair);
     void AddAttribute(std::unique_ptr<TsgmBrickAttrib> attribute);
     bool Combine(TsgmBrick* other);
     void LeaveCombination();

@@ -101,6 +101,7 @@ public:
     void SetVertDimensioned(bool on);
     // Positions, groups, suppressions and switches; not role or source.
     void Assign(const TsgmDimensioning& source);
+    void AssignValues(const TsgmDimensioning& source) { Assign(source); }
     void ApplyOptions(const TsgmDimensionOptions& options);
     void ApplyHorzOptions(const TsgmDimensionOptions& options);
     void ApplyVertOptions(const TsgmDimensionOptions& options);

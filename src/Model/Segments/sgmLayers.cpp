@@ -9,6 +9,7 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Model/modWall.h"
+#include "Options/optTranslation.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
 
@@ -20,11 +21,7 @@ namespace sy
 
 namespace
 {
-// The staircase defaults of the layers' automatic dimensioning: the step may
-// take up to 0.75 of the wall's length and be 0 to 1 m high.
-constexpr double kMaxStaircaseLength = 0.75;
-constexpr double kMinStaircaseHeight = 0.0;
-constexpr double kMaxStaircaseHeight = 1.0;
+TsgmLayerDimensionOptions* gLayerOptions = nullptr;
 
 // The role type codes of openings and lintels.
 constexpr int kOpeningCode = 1;
@@ -45,6 +42,75 @@ bool Contains(const std::vector<int>& codes, int code)
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 } // namespace
+
+TsgmLayerDimensionOptions::TsgmLayerDimensionOptions(TAccessControl* control)
+    : TsgmDimensionOptions("Common.AutoDimensioning.NLayers", control)
+{
+}
+
+TsgmLayerDimensionOptions::~TsgmLayerDimensionOptions()
+{
+    if (gLayerOptions == this)
+        gLayerOptions = nullptr;
+}
+
+TsgmLayerDimensionOptions& TsgmLayerDimensionOptions::Instance()
+{
+    if (!gLayerOptions)
+        gLayerOptions = ToptAppBase::Instance().CreateCluster<TsgmLayerDimensionOptions>();
+    return *gLayerOptions;
+}
+
+void TsgmLayerDimensionOptions::SetDefaults()
+{
+    HorzDimensioned = true;
+    VertDimensioned = true;
+    HorzDimGroup = "Segmente";
+    VertDimGroup = "Segmente";
+    VertPosition = 1;
+    HorzPosition = -1;
+    CopyDimensioning = false;
+}
+
+void TsgmLayerDimensionOptions::DefineEntries()
+{
+    TsgmDimensionOptions::DefineEntries();
+    AddDouble("MaxStaircaseLength", 0.75);
+    AddDouble("MinStaircaseHeight", 0);
+    AddDouble("MaxStaircaseHeight", 1000);
+}
+
+void TsgmLayerDimensionOptions::FillPage(ToptPageDescription& page)
+{
+    struct TRow
+    {
+        const char* Entry;
+        const char* Caption;
+        const char* Unit;
+        double Max;
+        int Decimals;
+    };
+    static const TRow rows[] = {
+        {"MaxStaircaseLength", "Maximale L\xC3\xA4nge", "x Wandl\xC3\xA4nge", 1, 2},
+        {"MinStaircaseHeight", "Minimale H\xC3\xB6he", "mm", 1000, 0},
+        {"MaxStaircaseHeight", "Maximale H\xC3\xB6he", "mm", 1000, 0},
+    };
+    for (const TRow& r : rows)
+    {
+        ToptOptionDescription o;
+        o.Editor = ToptEditorKind::Double;
+        o.Entry = r.Entry;
+        o.Caption = r.Caption;
+        o.Group = "Geometrie";
+        o.Sheet = "Treppensegmente";
+        o.Min = 0;
+        o.Max = r.Max;
+        o.Step = 0.01;
+        o.Decimals = r.Decimals;
+        o.Unit = r.Unit;
+        page.Options.push_back(std::move(o));
+    }
+}
 
 std::vector<int> CollectTouchingSides(const TgeoPolygon2D& a, const TgeoPolygon2D& b, double tol)
 {
@@ -97,6 +163,45 @@ void TsgmLayer::Initialize()
     LayerMode = 1;
     KindOverride = 0;
     SetDimensioned(true);
+    ApplyDimensionOptions(true, true);
+}
+
+namespace
+{
+constexpr uint32_t kLayerDimensioningReset = 0x30000005;
+
+void ResetFromDefaults(TsgmLayer& layer, bool horizontal)
+{
+    TsgmSegment* segment = layer.GetSegment();
+    if (!segment)
+    {
+        layer.ApplyDimensionOptions(horizontal, !horizontal);
+        return;
+    }
+    segment->BeginChange(0);
+    try
+    {
+        layer.ApplyDimensionOptions(horizontal, !horizontal);
+    }
+    catch (...)
+    {
+        segment->EndChange();
+        throw;
+    }
+    segment->EndChange();
+    if (TwObject* owner = segment->GetOwner())
+        owner->Notify(kLayerDimensioningReset);
+}
+} // namespace
+
+void TsgmLayer::ResetHorzDimensioning()
+{
+    ResetFromDefaults(*this, true);
+}
+
+void TsgmLayer::ResetVertDimensioning()
+{
+    ResetFromDefaults(*this, false);
 }
 
 std::unique_ptr<TsgmRole> TsgmLayer::Clone(TsgmSegment* segment)
@@ -135,8 +240,9 @@ int TsgmLayer::ComputeKind() const
     TWall* wall = segment ? segment->GetWall() : nullptr;
     if (!wall)
         return 0;
-    const double level =
-        wall->GetStaircaseLevel(kMaxStaircaseLength, kMinStaircaseHeight, kMaxStaircaseHeight);
+    const TsgmLayerDimensionOptions& options = TsgmLayerDimensionOptions::Instance();
+    const double level = wall->GetStaircaseLevel(
+        options.GetMaxStaircaseLength(), options.GetMinStaircaseHeight(), options.GetMaxStaircaseHeight());
     const TgeoPolygon2D& stored = Solid().GetOutlinePolygon();
     bool above = stored.GetCount() > 0;
     for (int i = 0; i < stored.GetCount() && above; ++i)
@@ -294,6 +400,8 @@ void TsgmLayerWriter::Write(TObject* object)
 
 void RegisterLayers(TspFilerHierarchy& hierarchy)
 {
+    RegisterOptionTranslation("NLayers", "Segmente");
+    TsgmLayerDimensionOptions::Instance();
     hierarchy.RegisterReader(std::make_unique<TsgmLayerReader>());
     hierarchy.RegisterWriter(std::make_unique<TsgmLayerWriter>());
     TsgmRoleFactory::Instance().Register<TsgmLayer>(nullptr, 1);

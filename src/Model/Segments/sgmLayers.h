@@ -3,6 +3,7 @@
 // part above an opening, a stepped top part of a stair wall). A layer knows
 // what kind of band it is from its neighbours in the wall.
 
+#include "Model/Segments/sgmDimensioning.h"
 #include "Model/Segments/sgmSolids.h"
 
 #include <cstdint>
@@ -14,6 +15,26 @@ namespace sy
 
 class TgeoPolygon2D;
 
+// "Common.AutoDimensioning.NLayers": both directions on in the group
+// "Segmente", and what makes a layer a staircase part.
+class TsgmLayerDimensionOptions : public TsgmDimensionOptions
+{
+    SY_CLASS(TsgmLayerDimensionOptions, TsgmDimensionOptions)
+public:
+    explicit TsgmLayerDimensionOptions(TAccessControl* control = nullptr);
+    ~TsgmLayerDimensionOptions() override;
+    static TsgmLayerDimensionOptions& Instance();
+    void SetDefaults() override;
+    void DefineEntries() override;
+    void FillPage(ToptPageDescription& page) override;
+
+    // A fraction of the wall's length.
+    double GetMaxStaircaseLength() const { return GetDouble("MaxStaircaseLength"); }
+    // Entered in millimetres, answered in metres.
+    double GetMinStaircaseHeight() const { return GetDouble("MinStaircaseHeight") / 1000; }
+    double GetMaxStaircaseHeight() const { return GetDouble("MaxStaircaseHeight") / 1000; }
+};
+
 class TsgmLayer : public TsgmRigidSolid
 {
     SY_CLASS(TsgmLayer, TsgmRigidSolid)
@@ -23,6 +44,10 @@ public:
     static int TypeCode() { return 4; }
 
     void Initialize() override;
+    TsgmDimensionOptions* GetDimensionOptions() override { return &TsgmLayerDimensionOptions::Instance(); }
+    // The defaults again, and the wall hears of it.
+    void ResetHorzDimensioning() override;
+    void ResetVertDimensioning() override;
     // Only a staircase part is dimensioned.
     bool IsDimensioned() const override { return GetKind() == 5; }
     std::unique_ptr<TsgmRole> Clone(TsgmSegment* segment) override;

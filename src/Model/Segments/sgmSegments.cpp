@@ -52,7 +52,7 @@ void TsgmRole::SetDimensioned(bool on)
 
 void TsgmRole::ApplyDimensionOptions(bool horizontal, bool vertical)
 {
-    TsgmDimensionOptions* options = GetDimensionOptions();
+    auto* options = dynamic_cast<TsgmDimensionOptions*>(GetDimensionOptions());
     if (!fDimensioning || !options)
         return;
     if (horizontal && vertical)
@@ -83,7 +83,7 @@ void TsgmRole::ResetVertDimensioning()
 
 void TsgmRole::ReapplyDimensionOptions()
 {
-    TsgmDimensionOptions* options = GetDimensionOptions();
+    auto* options = dynamic_cast<TsgmDimensionOptions*>(GetDimensionOptions());
     if (!fDimensioning || !options)
         return;
     if (!fSegment)
@@ -97,7 +97,7 @@ void TsgmRole::ReapplyDimensionOptions()
 
 void TsgmRole::ResetDimensioningFromOptions(bool horizontal, bool vertical)
 {
-    TsgmDimensionOptions* options = GetDimensionOptions();
+    auto* options = dynamic_cast<TsgmDimensionOptions*>(GetDimensionOptions());
     if (!fDimensioning || !options)
         return;
     auto apply = [&]
@@ -137,7 +137,7 @@ void TsgmRole::Assign(TsgmRole& source)
         if (TsgmPropertySetter* setter = fSegment->GetPropertySetter())
             setter->AdaptToWall(*wall);
     SetBoundsByPoints(x1, y1, x2, y2);
-    if (TsgmDimensionOptions* options = GetDimensionOptions();
+    if (auto* options = dynamic_cast<TsgmDimensionOptions*>(GetDimensionOptions());
         options && options->GetCopyDimensioning() && fDimensioning && source.fDimensioning)
         fDimensioning->Assign(*source.fDimensioning);
 }

@@ -189,8 +189,9 @@ public:
 
     void Relocate(const TspRelocationTable&) override {}
 
-    // The role kind's dimension defaults; none in the base.
-    virtual TsgmDimensionOptions* GetDimensionOptions() { return nullptr; }
+    // The role kind's dimension defaults (a TsgmDimensionOptions); none in
+    // the base.
+    virtual TObject* GetDimensionOptions() { return nullptr; }
     // From the kind's defaults, into an existing dimensioning only.
     virtual void ApplyDimensionOptions(bool horizontal, bool vertical);
     virtual void Initialize() { fDimensioning.reset(); }

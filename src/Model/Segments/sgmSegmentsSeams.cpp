@@ -83,6 +83,18 @@ void RegisterWallSegmentSeams()
             section->TransformCrossSection(thickness, length);
     };
     SetWallSegmentSeams(seams);
+    SetVOBItemSource(
+        [](TWall& wall)
+        {
+            std::vector<TVOBItem> items;
+            TwObjectList& children = wall.GetChildren();
+            for (int i = 0; i < children.GetCount(); ++i)
+                if (TsgmSegment* segment = TsgmSegment::AsSegment(children.GetItem(i)))
+                    if (auto* source = dynamic_cast<IsgmVOBItem*>(segment->GetRole()))
+                        if (TVOBItem item; source->GetVOBItem(item))
+                            items.push_back(item);
+            return items;
+        });
 
     TWallStateSeams states = modWall::StateSeams();
     states.IsSegment = [](TObject& child) { return TsgmSegment::IsSegment(&child); };
@@ -104,6 +116,7 @@ void UnregisterWallSegmentSeams()
     seams.ReceiveSegmentMessage = nullptr;
     seams.TransformCrossSection = nullptr;
     SetWallSegmentSeams(seams);
+    SetVOBItemSource(nullptr);
     TWallStateSeams states = modWall::StateSeams();
     states.IsSegment = nullptr;
     states.SetSegmentState = nullptr;

@@ -6,6 +6,7 @@
 // more the front face (lateral position 0, the one the elevation shows),
 // negative the back face (lateral position -T).
 
+#include "Model/Segments/sgmDimensioning.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSegments.h"
 

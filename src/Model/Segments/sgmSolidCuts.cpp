@@ -11,8 +11,10 @@
 #include "Geometry2D/geoTransform2D.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmSlots.h"
 #include "Model/Segments/sgmSolids.h"
 #include "Model/modWall.h"
+#include "Properties/propSelection.h"
 
 #include <cmath>
 
@@ -232,14 +234,12 @@ void TsgmIntersection::CutWithSlots(TsgmSegment& segment) const
 {
     auto* setter = dynamic_cast<TsgmRigidSolidSetter*>(segment.GetPropertySetter());
     TWall* wall = segment.GetWall();
-    if (!setter || !wall || !TsgmSlotGeometry())
+    if (!setter || !wall)
         return;
-    TwObjectList& children = wall->GetChildren();
-    for (int i = 0; i < children.GetCount(); ++i)
-        if (TsgmSegment* other = TsgmSegment::AsSegment(children.GetItem(i)))
-            if (other->GetRole())
-                if (const TgeoSlot2D* slot = TsgmSlotGeometry()(*other->GetRole()))
-                    setter->AddSlot(*slot);
+    TsgmRoleList slots;
+    slots.CollectRoles(*wall, TsgmSlot::StaticClass());
+    for (int i = 0; i < slots.Count(); ++i)
+        setter->AddSlot(static_cast<TsgmSlot*>(slots.GetItem(i))->GetSlot());
 }
 
 // --- solid setter --------------------------------------------------------------------
@@ -317,21 +317,6 @@ void TsgmSolidSetter::RemoveGableCuts()
         Bracket([&] { solid->MakeRectangular(); });
 }
 
-namespace
-{
-TsgmSlotGeometryOf gSlotGeometry = nullptr;
-} // namespace
-
-void SetSlotGeometry(TsgmSlotGeometryOf query)
-{
-    gSlotGeometry = query;
-}
-
-TsgmSlotGeometryOf TsgmSlotGeometry()
-{
-    return gSlotGeometry;
-}
-
 // --- rigid solid setter --------------------------------------------------------------
 
 TsgmRigidSolid* TsgmRigidSolidSetter::GetRigidSolid() const
@@ -403,6 +388,120 @@ void TsgmPartSetter::SetText(const std::string& text)
 {
     if (TsgmPart* part = GetPart(); part && part->Text != text)
         Bracket([&] { part->Text = text; });
+}
+
+// --- controllers ---------------------------------------------------------------------
+
+namespace
+{
+int gImageBase = -1;
+IsgmConnectionFinder* gConnectionFinder = nullptr;
+} // namespace
+
+void SetSolidToolImageBase(int base)
+{
+    gImageBase = base;
+}
+
+int SolidToolImage(int n)
+{
+    return gImageBase < 0 ? -1 : gImageBase + n;
+}
+
+void SetConnectionFinder(IsgmConnectionFinder* finder)
+{
+    gConnectionFinder = finder;
+}
+
+std::vector<TsgmSegment*> TsgmSolidController::SelectedSolids(TObject* selection)
+{
+    std::vector<TsgmSegment*> result;
+    auto* list = dynamic_cast<TSelectionList*>(selection);
+    for (int i = 0; list && i < list->GetCount(); ++i)
+        if (TsgmSegment* segment = TsgmSegment::AsSegment(list->GetItem(i)))
+            if (dynamic_cast<TsgmSolid*>(segment->GetRole()))
+                result.push_back(segment);
+    return result;
+}
+
+void TsgmSolidController::FillPopupMenu(IsgmMenuOwner& menu, TObject* selection)
+{
+    TsgmModelController::FillPopupMenu(menu, selection);
+    auto item = [&](const char* caption, int image, void (TsgmSolidSetter::*operation)())
+    {
+        const std::string text = caption;
+        menu.AddMenuItem(
+            text, SolidToolImage(image),
+            [this, text, selection, operation]
+            {
+                RunOnSelection<TsgmSolidSetter>(
+                    text, selection, [operation](TsgmSegment&, TsgmSolidSetter& s) { (s.*operation)(); });
+            },
+            true);
+    };
+    item("Mit Gehrung verschneiden", 1, &TsgmSolidSetter::CutWithMitre);
+    item("Gehrungsschnitte l\xC3\xB6schen", 4, &TsgmSolidSetter::RemoveMitreCuts);
+    menu.AddMenuItem("-", -1, nullptr, true);
+    item("Mit Giebel verschneiden", 0, &TsgmSolidSetter::CutWithGable);
+    item("Giebelschnitte l\xC3\xB6schen", 3, &TsgmSolidSetter::RemoveGableCuts);
+    menu.AddMenuItem("-", -1, nullptr, true);
+    TsgmSegment* segment = GetSegment();
+    if (segment && gConnectionFinder && gConnectionFinder->Accepts(*segment))
+    {
+        std::string description;
+        segment->GetDescription(description);
+        menu.AddMenuItem(
+            "Verbinden", SolidToolImage(8),
+            [this, description]
+            {
+                BeginTransaction(description + " verbunden");
+                GetSegment()->Notify(0x70000003);
+                EndTransaction();
+            },
+            true);
+        menu.AddMenuItem(
+            "Verbindungen l\xC3\xB6sen", SolidToolImage(9),
+            [this, description]
+            {
+                BeginTransaction("Verbindungen von " + description + " gel\xC3\xB6st");
+                GetSegment()->Notify(0x70000004);
+                EndTransaction();
+            },
+            true);
+        menu.AddMenuItem("-", -1, nullptr, true);
+    }
+}
+
+void TsgmRigidSolidController::FillPopupMenu(IsgmMenuOwner& menu, TObject* selection)
+{
+    TsgmSolidController::FillPopupMenu(menu, selection);
+    TsgmSegment* segment = GetSegment();
+    auto* rigid = segment ? dynamic_cast<TsgmRigidSolid*>(segment->GetRole()) : nullptr;
+    if (!rigid || !rigid->AcceptsSlots())
+        return;
+    menu.AddMenuItem(
+        "Mit Schlitzen verschneiden", SolidToolImage(2),
+        [this, selection]
+        {
+            TsgmIntersection intersection(GetSegment() ? GetSegment()->GetWall() : nullptr, false);
+            RunOnSelection<TsgmRigidSolidSetter>("Mit Schlitzen verschneiden", selection,
+                                                 [&intersection](TsgmSegment& s, TsgmRigidSolidSetter& setter)
+                                                 {
+                                                     if (dynamic_cast<TsgmRigidSolid*>(s.GetRole()))
+                                                         setter.Bracket([&]
+                                                                        { intersection.CutWithSlots(s); });
+                                                 });
+        },
+        true);
+    menu.AddMenuItem(
+        "Schlitze l\xC3\xB6schen", SolidToolImage(5),
+        [this, selection]
+        {
+            RunOnSelection<TsgmRigidSolidSetter>("Schlitze l\xC3\xB6schen", selection,
+                                                 [](TsgmSegment&, TsgmRigidSolidSetter& s)
+                                                 { s.RemoveSlots(); });
+        },
+        true);
 }
 
 } // namespace sy

@@ -24,12 +24,6 @@ class TgeoPolygon2D;
 class TgeoPolyLoops2D;
 class TgeoEdgeList2D;
 
-// The slot geometry of a slot role (none for any other role); the slot
-// module installs it. Without it a body is cut with no slots.
-using TsgmSlotGeometryOf = const TgeoSlot2D* (*)(TsgmRole& role);
-void SetSlotGeometry(TsgmSlotGeometryOf query);
-TsgmSlotGeometryOf TsgmSlotGeometry();
-
 // A polygon a role occupies in the wall's elevation.
 struct TsgmDisplacement
 {
@@ -111,7 +105,6 @@ public:
     TgeoSolid2D* GetSolidGeometry() const;
     TsgmSolid* GetSolid() const;
 
-protected:
     // Runs change inside the segment's change bracket.
     template <class F> void Bracket(F change);
 };
@@ -154,6 +147,67 @@ class TsgmLayerPropSetter : public TsgmRigidSolidSetter
 public:
     using TsgmRigidSolidSetter::TsgmRigidSolidSetter;
 };
+
+// The image index of tool image n of the solid tools: the viewer brings its
+// own strip and sets its base; -1 while none is set.
+void SetSolidToolImageBase(int base);
+int SolidToolImage(int n);
+
+// Decides whether the path connections of the relations can connect the
+// segment ("Verbinden"); none is installed until the relations come, and
+// then no segment is offered the connect items.
+class IsgmConnectionFinder
+{
+public:
+    virtual ~IsgmConnectionFinder() = default;
+    virtual bool Accepts(TsgmSegment& segment) = 0;
+};
+void SetConnectionFinder(IsgmConnectionFinder* finder);
+
+// The wall view's menu of a solid segment: mitre and gable cuts, connecting.
+class TsgmSolidController : public TsgmModelController
+{
+    SY_CLASS(TsgmSolidController, TsgmModelController)
+public:
+    using TsgmModelController::TsgmModelController;
+    bool HasMenuItems() override { return true; }
+    void FillPopupMenu(IsgmMenuOwner& menu, TObject* selection) override;
+
+protected:
+    // The selected segments whose role is a solid, in selection order.
+    static std::vector<TsgmSegment*> SelectedSolids(TObject* selection);
+    // One command transaction named caption around the operation on every
+    // selected solid whose setter is a S.
+    template <class S, class F>
+    void RunOnSelection(const std::string& caption, TObject* selection, F operation);
+};
+
+// Adds the slot cuts for roles that take slots.
+class TsgmRigidSolidController : public TsgmSolidController
+{
+    SY_CLASS(TsgmRigidSolidController, TsgmSolidController)
+public:
+    using TsgmSolidController::TsgmSolidController;
+    void FillPopupMenu(IsgmMenuOwner& menu, TObject* selection) override;
+};
+
+template <class S, class F>
+void TsgmSolidController::RunOnSelection(const std::string& caption, TObject* selection, F operation)
+{
+    BeginTransaction(caption);
+    try
+    {
+        for (TsgmSegment* segment : SelectedSolids(selection))
+            if (auto* setter = dynamic_cast<S*>(segment->GetPropertySetter()))
+                operation(*segment, *setter);
+    }
+    catch (...)
+    {
+        EndTransaction();
+        throw;
+    }
+    EndTransaction();
+}
 
 template <class F> void TsgmSolidSetter::Bracket(F change)
 {

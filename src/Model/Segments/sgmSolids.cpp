@@ -220,6 +220,18 @@ std::unique_ptr<TgeoPolygon2D> TsgmSolid::GetPolygon(int kind) const
     return fSolid->GetFaces(kind == 1).GetOutline().CreateCopy();
 }
 
+std::unique_ptr<TsgmModelController> TsgmSolid::CreateModelController(TWall* wall)
+{
+    if (!wall)
+        return nullptr;
+    return std::make_unique<TsgmSolidController>(GetSegment());
+}
+
+std::unique_ptr<TsgmModelController> TsgmRigidSolid::CreateModelController(TWall*)
+{
+    return std::make_unique<TsgmRigidSolidController>(GetSegment());
+}
+
 std::unique_ptr<TgeoPolygon2D> TsgmSolid::GetOutline() const
 {
     return GetPolygon(0);

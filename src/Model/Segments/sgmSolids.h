@@ -56,6 +56,8 @@ public:
     void Mirror() override;
     void Transform(const TgeoTransform2D& system) override;
     std::unique_ptr<TgeoPolygon2D> GetPolygon(int kind) const override;
+    // A solid controller in a wall, else none.
+    std::unique_ptr<TsgmModelController> CreateModelController(TWall* wall) override;
 
     virtual double GetThickness() const;
     // Called after the size and position setters.
@@ -102,6 +104,8 @@ public:
     void Assign(TsgmRole& source) override;
     void Mirror() override;
     void Transform(const TgeoTransform2D& system) override;
+    // A rigid-solid controller, whatever the owner.
+    std::unique_ptr<TsgmModelController> CreateModelController(TWall* wall) override;
     void Move(double dx, double dy) override;
     void Rotate(const TgeoPoint2D* centre, double angle) override;
     void MirrorAt(const TgeoLine2D& line) override;

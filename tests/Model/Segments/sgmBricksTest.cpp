@@ -347,6 +347,10 @@ TEST_F(BrickTest, BrickRecordsWithCombinationAndAttribute)
     b2.Emit(b);
     EmitCombination(b, 30, true, 2, {10, 20});
     EmitAttrib(b, 40, 10001, 21); // names the other brick as owner
+    // the first brick's pair
+    b.RefBlock(11, 0x10000001, 5, 1, 0, 0x20000014, {60});
+    b.ClassBlock(60, 1, 1, 1, "SEGMENT_PAIR");
+    b.DataBlock(60, 0x10000022, 1, 1, 1, Bytes().U32(77).U8(1));
     auto read = Read(b);
     auto segments = read.All<TsgmSegment>();
     ASSERT_EQ(segments.size(), 2u);
@@ -545,6 +549,8 @@ TEST_F(BrickTest, RoundTripThroughTheWriter)
     x.Attributes().SetOwner(&x);
     ASSERT_TRUE(x.AddToCombination(&y));
     x.GetCombination()->Flag = true;
+    x.SetPair(TSegmentPair::CreateFor(&x, true));
+    y.SetPair(TSegmentPair::CreateFor(&x, true));
     TspMemoryStream out(0);
     {
         TspStreamWriter writer(out, &Hierarchy);
@@ -570,6 +576,10 @@ TEST_F(BrickTest, RoundTripThroughTheWriter)
     EXPECT_EQ(rx->GetCombination(), ry->GetCombination());
     EXPECT_TRUE(rx->GetCombination()->Flag);
     EXPECT_EQ(rx->GetCombination()->JoinCount, 2);
+    // each brick wrote its pair
+    ASSERT_TRUE(rx->GetPair() && ry->GetPair());
+    EXPECT_TRUE(rx->GetPair()->PairsWith(*ry->GetPair()));
+    EXPECT_TRUE(rx->GetPair()->Kind);
     EXPECT_EQ(read.Objects.size(), 2u);
 }
 
@@ -749,6 +759,133 @@ TEST_F(BrickTest, PartFlagOfBricks)
     EXPECT_TRUE(brick.GetPartFlag());
     auto part = TTestPart::CreateRole(nullptr);
     EXPECT_TRUE(static_cast<TsgmPart*>(part.get())->GetPartFlag());
+    // only a brick answers as a brick role
+    EXPECT_EQ(dynamic_cast<IsgmBrickRole*>(part.get()), nullptr);
+    auto* role = dynamic_cast<IsgmBrickRole*>(segment->GetRole());
+    ASSERT_TRUE(role);
+    EXPECT_EQ(role->AsBrick(), &brick);
+    EXPECT_TRUE(IsBrickSegment(segment.get()));
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// Members sort by their volume, empty entries first; the partner of the
+// smaller brick is the larger.
+TEST_F(BrickTest, CombinationOrderByVolume)
+{
+    auto big = BrickSegment(0, 0, 0.5, 0.25);
+    auto small = BrickSegment(0.5, 0, 0.75, 0.25);
+    for (TsgmSegment* s : {big.get(), small.get()})
+        BrickOf(*s).Solid().SetThickness(0.24);
+    ASSERT_TRUE(BrickOf(*big).AddToCombination(&BrickOf(*small)));
+    TsgmBrickCombination* combination = BrickOf(*big).GetCombination();
+    EXPECT_EQ(combination->CompareMembers(0, 1), 1);
+    EXPECT_TRUE(combination->IsPartnerLarger(BrickOf(*small)));
+    EXPECT_FALSE(combination->IsPartnerLarger(BrickOf(*big)));
+    combination->Sort();
+    EXPECT_EQ(combination->First(), &BrickOf(*small));
+    EXPECT_EQ(combination->Last(), &BrickOf(*big));
+}
+
+} // namespace
+} // namespace sy::test
+
+#include "Properties/propSelection.h"
+
+namespace sy::test
+{
+namespace
+{
+
+struct TRecordingMenu : IsgmMenuOwner
+{
+    virtual ~TRecordingMenu() = default;
+    struct TItem
+    {
+        std::string Caption;
+        int Image;
+        std::function<void()> Command;
+        bool Enabled;
+    };
+    void AddMenuItem(const std::string& caption, int image, std::function<void()> command,
+                     bool enabled) override
+    {
+        Items.push_back({caption, image, std::move(command), enabled});
+    }
+    std::vector<std::string> Captions() const
+    {
+        std::vector<std::string> r;
+        for (const TItem& i : Items)
+            r.push_back(i.Caption);
+        return r;
+    }
+    const TItem* Find(const std::string& caption) const
+    {
+        for (const TItem& i : Items)
+            if (i.Caption == caption)
+                return &i;
+        return nullptr;
+    }
+    std::vector<TItem> Items;
+};
+
+// The brick's menu: the solid items, the slot items (bricks take slots),
+// pairing while more than one brick is selected, unpairing once the first
+// one is combined; no connect items while no connection finder is there.
+TEST_F(BrickTest, BrickControllerPairsAndUnpairs)
+{
+    auto wall = wCreate<TWall>();
+    auto a = BrickSegment(0, 0, 0.5, 0.25);
+    auto b = BrickSegment(0.5, 0, 1, 0.25);
+    auto c = BrickSegment(1, 0, 1.5, 0.25);
+    std::unique_ptr<TsgmModelController> controller = BrickOf(*a).CreateModelController(wall.get());
+    ASSERT_TRUE(dynamic_cast<TsgmBrickModelController*>(controller.get()));
+    EXPECT_EQ(BrickOf(*a).CreateModelController(nullptr), nullptr);
+    TSelectionList selection;
+    selection.Add(a.get());
+    TRecordingMenu single;
+    controller->FillPopupMenu(single, &selection);
+    EXPECT_EQ(single.Captions(),
+              (std::vector<std::string>{"Mit Gehrung verschneiden", "Gehrungsschnitte l\xC3\xB6schen", "-",
+                                        "Mit Giebel verschneiden", "Giebelschnitte l\xC3\xB6schen", "-",
+                                        "Mit Schlitzen verschneiden", "Schlitze l\xC3\xB6schen"}));
+    EXPECT_EQ(single.Items[0].Image, -1); // no image strip set
+    // two bricks: each gets a pair naming the first, and they are combined
+    selection.Add(b.get());
+    TRecordingMenu two;
+    controller->FillPopupMenu(two, &selection);
+    const auto* pair = two.Find("Elemente paaren");
+    ASSERT_TRUE(pair);
+    EXPECT_FALSE(two.Find("Elementpaarung aufheben"));
+    pair->Command();
+    ASSERT_TRUE(BrickOf(*a).HasCombination());
+    EXPECT_EQ(BrickOf(*a).GetCombination(), BrickOf(*b).GetCombination());
+    ASSERT_TRUE(BrickOf(*a).GetPair() && BrickOf(*b).GetPair());
+    EXPECT_TRUE(BrickOf(*a).GetPair()->PairsWith(*BrickOf(*b).GetPair()));
+    // three bricks: all in one combination ordered by left edge
+    selection.Clear();
+    for (TsgmSegment* s : {c.get(), a.get(), b.get()})
+        selection.Add(s);
+    TsgmBrickModelController::PairBricks(&selection);
+    ASSERT_TRUE(BrickOf(*c).HasCombination());
+    EXPECT_EQ(BrickOf(*c).GetCombination()->Count(), 3);
+    EXPECT_EQ(BrickOf(*c).GetCombination()->First(), &BrickOf(*a));
+    TRecordingMenu combined;
+    controller->FillPopupMenu(combined, &selection);
+    const auto* unpair = combined.Find("Elementpaarung aufheben");
+    ASSERT_TRUE(unpair);
+    unpair->Command();
+    for (TsgmSegment* s : {a.get(), b.get(), c.get()})
+    {
+        EXPECT_FALSE(BrickOf(*s).HasCombination());
+        EXPECT_EQ(BrickOf(*s).GetPair(), nullptr);
+    }
 }
 
 } // namespace

@@ -384,3 +384,48 @@ TEST_F(LayerTest, OverlapsWallShell)
 
 } // namespace
 } // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// A new layer takes the layer defaults (both directions in "Segmente"); the
+// staircase limits come in millimetres and are used in metres; resetting a
+// direction takes its defaults again and tells the wall.
+TEST_F(LayerTest, LayerDimensionDefaults)
+{
+    TsgmLayerDimensionOptions& options = TsgmLayerDimensionOptions::Instance();
+    EXPECT_DOUBLE_EQ(options.GetMaxStaircaseLength(), 0.75);
+    EXPECT_DOUBLE_EQ(options.GetMinStaircaseHeight(), 0.0);
+    EXPECT_DOUBLE_EQ(options.GetMaxStaircaseHeight(), 1.0);
+    EXPECT_FALSE(options.GetCopyDimensioning());
+    ToptPageDescriptions pages;
+    options.BuildPages(pages);
+    ASSERT_FALSE(pages.empty());
+    int staircase = 0;
+    for (const auto& o : pages[0].Options)
+        staircase += o.Sheet == "Treppensegmente" ? 1 : 0;
+    EXPECT_EQ(staircase, 3);
+
+    auto wall = MakeWall();
+    TsgmSegment* s = AddSegment(*wall, TsgmLayer::CreateRole(nullptr), 0, 0, 1, 0.5);
+    auto* layer = static_cast<TsgmLayer*>(s->GetRole());
+    TsgmDimensioning* d = layer->GetDimensioning();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->HorzDimensioned && d->VertDimensioned);
+    EXPECT_EQ(d->HorzGroup, "Segmente");
+    d->HorzGroup = "X";
+    d->VertGroup = "Y";
+    TCodeLog log;
+    log.Watch(wall.get());
+    layer->ResetHorzDimensioning();
+    EXPECT_EQ(d->HorzGroup, "Segmente");
+    EXPECT_EQ(d->VertGroup, "Y");
+    EXPECT_NE(std::find(log.Codes.begin(), log.Codes.end(), 0x30000005u), log.Codes.end());
+    layer->ResetVertDimensioning();
+    EXPECT_EQ(d->VertGroup, "Segmente");
+}
+
+} // namespace
+} // namespace sy::test

@@ -93,8 +93,8 @@ TEST_F(SlotTest, RecordByHand)
     EXPECT_EQ(slot->TextRotation, 1);
     EXPECT_EQ(slot->Label, "E-Leitung");
     ASSERT_TRUE(slot->GetDimensioning());
-    EXPECT_EQ(slot->GetDimensioning()->VerticalGroup, "V1");
-    EXPECT_TRUE(slot->GetDimensioning()->HorizontalSuppressed);
+    EXPECT_EQ(slot->GetDimensioning()->VertGroup, "V1");
+    EXPECT_TRUE(slot->GetDimensioning()->HorzSuppressed);
     std::string name;
     slot->GetTypeName(name);
     EXPECT_EQ(name, "slot");
@@ -149,7 +149,7 @@ TEST_F(SlotTest, ShortItems)
     EXPECT_EQ(slot->TextRotation, 3);
     EXPECT_EQ(slot->CheckResult, 1);
     ASSERT_TRUE(slot->GetDimensioning());
-    EXPECT_EQ(slot->GetDimensioning()->VerticalGroup, "V9");
+    EXPECT_EQ(slot->GetDimensioning()->VertGroup, "V9");
     EXPECT_EQ(slot->CheckMessage, "ok");
 }
 
@@ -166,8 +166,8 @@ TEST_F(SlotTest, RoleLevelFalseKeepsTheDimensioning)
     ASSERT_TRUE(slot);
     EXPECT_TRUE(slot->IsDimensioned());
     ASSERT_TRUE(slot->GetDimensioning());
-    EXPECT_EQ(slot->GetDimensioning()->HorizontalGroup, "H1");
-    EXPECT_TRUE(slot->GetDimensioning()->VerticalOn);
+    EXPECT_EQ(slot->GetDimensioning()->HorzGroup, "H1");
+    EXPECT_TRUE(slot->GetDimensioning()->VertDimensioned);
 }
 
 TEST_F(SlotTest, RoundTripThroughTheWriters)
@@ -181,7 +181,7 @@ TEST_F(SlotTest, RoundTripThroughTheWriters)
     slot->CheckResult = 3;
     slot->Label = "Heizung";
     slot->TextRotation = 7;
-    slot->GetDimensioning()->VerticalGroup = "Schlitze";
+    slot->GetDimensioning()->VertGroup = "Schlitze";
     segment->SetRole(std::move(role));
     Bytes copy;
     copy.v = Written({segment.get(), segment->SegmentState(), slot});
@@ -201,7 +201,7 @@ TEST_F(SlotTest, RoundTripThroughTheWriters)
     EXPECT_EQ(s->Label, "Heizung");
     EXPECT_EQ(s->TextRotation, 3);
     ASSERT_TRUE(s->GetDimensioning());
-    EXPECT_EQ(s->GetDimensioning()->VerticalGroup, "Schlitze");
+    EXPECT_EQ(s->GetDimensioning()->VertGroup, "Schlitze");
 }
 
 class TScriptedCheck : public IsgmSlotSizeCheck
@@ -386,7 +386,7 @@ TEST_F(SlotTest, AssignAndCloneCopyEverythingButTheMessage)
     slot->CheckMessage = "nur hier";
     slot->Label = "L";
     slot->TextRotation = 1;
-    slot->GetDimensioning()->HorizontalGroup = "G";
+    slot->GetDimensioning()->HorzGroup = "G";
     auto segment = wCreate<TsgmSegment>();
     auto copy = slot->Clone(segment.get());
     auto* c = dynamic_cast<TsgmSlot*>(copy.get());
@@ -399,7 +399,7 @@ TEST_F(SlotTest, AssignAndCloneCopyEverythingButTheMessage)
     EXPECT_EQ(c->CheckMessage, "");
     EXPECT_EQ(c->Label, "L");
     EXPECT_EQ(c->TextRotation, 1);
-    EXPECT_EQ(c->GetDimensioning()->HorizontalGroup, "G");
+    EXPECT_EQ(c->GetDimensioning()->HorzGroup, "G");
     EXPECT_NE(c->GetDimensioning(), slot->GetDimensioning());
     EXPECT_FALSE(c->IsDisplacing());
     EXPECT_FALSE(c->IsMaterialBody());

@@ -1,0 +1,135 @@
+// The flush of a 2D view: every object of N painted into the view manager
+// (display objects per second), and one changed object flushed among N and
+// among 10 N (the goal: the two at most 2 x apart, so a flush costs the
+// changed objects, not the view). Measured on a loaded machine: 0.14 to 0.18 ms at
+// 1,000 and 4 to 9 ms at 10,000, about half of it in the drawing engine's
+// linear list removal.
+// Objects are model objects of one class,
+// each painted as four lines of a wall outline on a grid of rooms, on the
+// recording device.
+
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Views/visFoils.h"
+#include "Views/visModule.h"
+#include "Views/visPainters.h"
+#include "Views/visViews.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dLines.h"
+#include "v2d/v2dModule.h"
+#include "v2d/v2dViewManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace sy;
+
+namespace
+{
+
+class TBenchWall : public TObject
+{
+    SY_CLASS(TBenchWall, TObject)
+public:
+    double X = 0, Y = 0;
+};
+
+// Four lines of a wall outline around the wall's place.
+class TBenchWallPainter : public TvisPainter
+{
+public:
+    TBenchWallPainter() : TvisPainter(TBenchWall::StaticClass(), true) {}
+    void PaintObject(TObject* object, Tv2dViewManager& vm, TObject* owner, TvisPainterList& list) override
+    {
+        auto* w = static_cast<TBenchWall*>(object);
+        vm.SetCurrentLayer(list.QualifyLayerName("Wand"));
+        const double x = w->X, y = w->Y;
+        vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, x, y, x + 4, y, true), owner, "", 3, -1);
+        vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, x + 4, y, x + 4, y + 0.3, true), owner, "", 3, -1);
+        vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, x + 4, y + 0.3, x, y + 0.3, true), owner, "", 3, -1);
+        vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, x, y + 0.3, x, y, true), owner, "", 3, -1);
+        vm.ClearCurrentLayer();
+    }
+};
+
+struct TFixture
+{
+    Tv2dRecordingCanvas Device{dkScreen, 1920, 1080};
+    TvisFoilFolder Folder;
+    std::vector<std::unique_ptr<TBenchWall>> Walls;
+    std::unique_ptr<TvisView2D> View;
+
+    explicit TFixture(int n)
+    {
+        RegisterV2d();
+        RegisterViews();
+        TvisPainterManager::Instance().RegisterPainter("~.Floor", std::make_unique<TBenchWallPainter>());
+        View = std::make_unique<TvisView2D>(Device, Folder);
+        View->SetCategory("~.Floor");
+        const int side = 1 + static_cast<int>(std::sqrt(double(n)));
+        for (int i = 0; i < n; ++i)
+        {
+            auto w = std::make_unique<TBenchWall>();
+            w->X = (i % side) * 5.0;
+            w->Y = (i / side) * 5.0;
+            View->AddObject(w.get(), "Standard");
+            Walls.push_back(std::move(w));
+        }
+    }
+    ~TFixture()
+    {
+        View.reset();
+        UnregisterViews();
+        UnregisterV2d();
+    }
+};
+
+void BM_FullFlush(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto f = std::make_unique<TFixture>(n);
+        state.ResumeTiming();
+        f->View->Flush();
+        state.PauseTiming();
+        f.reset();
+        state.ResumeTiming();
+    }
+    state.counters["display objects/s"] =
+        benchmark::Counter(4.0 * n * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_OneChangedWall(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    TFixture f(n);
+    f.View->Flush();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        f.View->ObjectChanged(f.Walls[i % f.Walls.size()].get());
+        f.View->Flush();
+        ++i;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FullFlush)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneChangedWall)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // the framework's singletons go before the program's statics do
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
+    return 0;
+}

@@ -1,0 +1,40 @@
+#include "Model/Segments/WallPaintersSegments.h"
+
+#include "Model/Segments/sgmSegments.h"
+#include "Model/WallPainters.h"
+#include "Model/modViewBuilders.h"
+
+namespace sy
+{
+
+void RegisterWallSegmentSeams()
+{
+    TmodViewSeams views = ViewSeams();
+    views.SegmentFacts = [](TObject* object, TmodSegmentFacts& facts)
+    {
+        TsgmSegment* segment = TsgmSegment::AsSegment(object);
+        if (segment == nullptr)
+            return false;
+        TsgmRole* role = segment->GetRole();
+        facts.HasRole = role != nullptr;
+        facts.RoleType = role != nullptr ? role->GetTypeCode() : 0;
+        facts.VisibleInViews = role != nullptr && role->IsVisibleInViews();
+        return true;
+    };
+    SetViewSeams(views);
+    TWallPainterSeams painters = WallPainterSeams();
+    painters.IsSegment = [](TObject* child) { return TsgmSegment::IsSegment(child); };
+    SetWallPainterSeams(painters);
+}
+
+void UnregisterWallSegmentSeams()
+{
+    TmodViewSeams views = ViewSeams();
+    views.SegmentFacts = nullptr;
+    SetViewSeams(views);
+    TWallPainterSeams painters = WallPainterSeams();
+    painters.IsSegment = nullptr;
+    SetWallPainterSeams(painters);
+}
+
+} // namespace sy

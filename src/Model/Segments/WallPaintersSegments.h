@@ -1,0 +1,12 @@
+#pragma once
+// The segments' side of the seams through which the views and the wall
+// painters of the building model reach wall segments: what a segment's role
+// is and which children of a wall are segments.
+
+namespace sy
+{
+
+void RegisterWallSegmentSeams();
+void UnregisterWallSegmentSeams();
+
+} // namespace sy

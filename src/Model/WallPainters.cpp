@@ -1,0 +1,1026 @@
+#include "Model/WallPainters.h"
+
+#include "Dimensions/dimDepictions.h"
+#include "Geometry2D/geoBase2D.h"
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoEdgeList2D.h"
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoIntervalls2D.h"
+#include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoOBB2D.h"
+#include "Geometry2D/geoPoint2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShellViewports2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoTransform2D.h"
+#include "Model/modInterlocks.h"
+#include "Model/modShellDepictions.h"
+#include "Model/modShellViews.h"
+#include "Model/modWall.h"
+#include "Model/modWallLayers.h"
+#include "Options/optTranslation.h"
+#include "Root/wRepresentations.h"
+#include "Utils/utlAssert.h"
+#include "Utils/utlTraceLog.h"
+#include "Views/visCrayons.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
+#include "v2d/Attribs/v2dTextAttribs.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dDimLines.h"
+#include "v2d/v2dLines.h"
+#include "v2d/v2dNewTexts.h"
+#include "v2d/v2dPoints.h"
+#include "v2d/v2dPolyHatch.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace sy
+{
+
+namespace
+{
+constexpr double kTol = 1e-6;
+std::unique_ptr<TWallPainterSettings>& SettingsSlot()
+{
+    static std::unique_ptr<TWallPainterSettings> instance;
+    return instance;
+}
+
+TWallPainterSeams& Seams()
+{
+    static TWallPainterSeams seams;
+    return seams;
+}
+
+std::string VariantOf(TWall& wall)
+{
+    std::string variant;
+    wall.GetDepiction(variant);
+    return variant;
+}
+
+TWall& WallOf(TObject* object)
+{
+    auto* wall = dynamic_cast<TWall*>(object);
+    if (wall == nullptr)
+        throw EInvalidCast("Invalid class typecast");
+    return *wall;
+}
+
+bool IsScreen(const Tv2dViewManager& vm)
+{
+    return vm.Canvas != nullptr && vm.Canvas->GetDeviceKind() == dkScreen;
+}
+
+// Pops a pushed transform on every exit path.
+struct TPushedTransform
+{
+    Tv2dViewManager& Vm;
+    TPushedTransform(Tv2dViewManager& vm, const TgeoTransform2D& t) : Vm(vm) { vm.PushTransform(t); }
+    ~TPushedTransform() { Vm.PopTransform(); }
+    TPushedTransform(const TPushedTransform&) = delete;
+    TPushedTransform& operator=(const TPushedTransform&) = delete;
+};
+
+std::unique_ptr<Tv2dPolyline> Outline(const TgeoPolygon2D& polygon, bool closed, bool pickable, int level)
+{
+    auto line = std::make_unique<Tv2dPolyline>(polygon, closed, pickable);
+    line->SetLevel(level);
+    return line;
+}
+
+std::unique_ptr<Tv2dPolyHatch> Hatch(const TgeoPolygon2D& polygon, bool pickable, int level, bool outlined)
+{
+    auto hatch = std::make_unique<Tv2dPolyHatch>(polygon, pickable);
+    hatch->SetLevel(level);
+    hatch->SetOutlined(outlined);
+    return hatch;
+}
+
+// The loop cut into the heights of the interlock's zones.
+std::unique_ptr<TgeoPolyLoops2D> ClipInterlockBands(const TgeoPolygon2D& loop, const TgeoIntervallList2D* zones)
+{
+    auto result = TgeoPolyLoops2D::Create();
+    if (zones == nullptr)
+    {
+        result->AppendLoop(loop.CreateCopy());
+        return result;
+    }
+    for (int i = 0; i < zones->Count(); ++i)
+    {
+        const TgeoIntervall2D* zone = zones->GetItem(i);
+        auto band = TgeoPolygon2D::CreateRect(-1000, zone->Min, 1000, zone->Max);
+        auto parts = loop.Intersect(*band, kTol, kTol);
+        for (int j = 0; j < parts->GetCount(); ++j)
+            parts->GetLoop(j)->Mark = loop.Mark;
+        result->TakeLoops(*parts);
+    }
+    return result;
+}
+
+// The part of the interlock's zone inside the shell's outline.
+std::unique_ptr<TgeoPolygon2D> InterlockPlanOutline(TgeoInterlock2D& interlock, TgeoShell2D& shell, bool withGaps)
+{
+    const TgeoPolygon2D& outline = withGaps ? shell.GetFaces().GetOutline() : shell.GetFaces().GetBaseOutline();
+    auto zone = interlock.GetZonePolygon(shell, withGaps);
+    if (!zone)
+        return nullptr;
+    zone->Normalize(kTol);
+    auto parts = zone->Intersect(outline, kTol, kTol);
+    if (parts->GetCount() != 1)
+        return nullptr;
+    return parts->ExtractLoop(0);
+}
+
+} // namespace
+
+void SetWallPainterSeams(const TWallPainterSeams& seams)
+{
+    Seams() = seams;
+}
+
+const TWallPainterSeams& WallPainterSeams()
+{
+    return Seams();
+}
+
+// --- settings
+
+TWallPainterSettings& TWallPainterSettings::Instance()
+{
+    auto& slot = SettingsSlot();
+    if (!slot)
+        slot = std::make_unique<TWallPainterSettings>();
+    return *slot;
+}
+
+bool TWallPainterSettings::Exists() noexcept
+{
+    return SettingsSlot() != nullptr;
+}
+
+void TWallPainterSettings::DestroySingleton()
+{
+    std::unique_ptr<TWallPainterSettings> gone = std::move(SettingsSlot());
+}
+
+TWallPainterSettings::~TWallPainterSettings()
+{
+    SY_ASSERT(SettingsSlot().get() != this, "TWallPainterSettings is singleton!");
+}
+
+// --- the body in the floor plan
+
+void TShellFloorPainter::Paint(TgeoShell2D& shell, TgeoInterlockList2D* interlocks, Tv2dViewManager& vm,
+                               const std::string& variant, TObject* owner)
+{
+    TWallDepictions& d = TWallDepictions::Instance();
+    const bool gaps = d.GetShowGapsInFloorView(variant);
+    std::unique_ptr<TgeoPolyLoops2D> loops;
+    if (interlocks != nullptr)
+        loops = interlocks->GetInterlockPieces(shell, gaps, kTol);
+    else
+    {
+        loops = TgeoPolyLoops2D::Create();
+        auto body = (gaps ? shell.GetFaces().GetOutline() : shell.GetFaces().GetBaseOutline()).CreateCopy();
+        body->Mark = 0;
+        loops->AppendLoop(std::move(body));
+    }
+
+    auto base = Outline(shell.GetFaces().GetBaseOutline(), true, true, 48);
+    d.ApplyFloorBoundary(variant, *base);
+    vm.AddObject(std::move(base), owner, "", 3, -1);
+
+    for (int i = 0; i < loops->GetCount(); ++i)
+    {
+        const TgeoPolygon2D& loop = *loops->GetLoop(i);
+        const int kind = loop.Mark;
+        auto line = Outline(loop, true, true, kind == 1 ? 61 : kind == -1 ? 49 : 62);
+        if (kind == 1 || kind == -1)
+            d.ApplyHiddenBoundary(variant, *line);
+        else
+            d.ApplyFloorBoundary(variant, *line);
+        vm.AddObject(std::move(line), owner, "", 3, -1);
+        if (kind == -1)
+            continue;
+        auto hatch = Hatch(loop, true, kind == 2 ? 51 : 50, false);
+        d.ApplyFloorFill(variant, *hatch, kind == 1);
+        vm.AddObject(std::move(hatch), owner, "", 0, -1);
+    }
+}
+
+// --- the wall number of the floor plan
+
+TFloorWallNumber::TFloorWallNumber()
+    : fAnchor(std::make_unique<TgeoPoint2D>(0, 0)), fNormal(std::make_unique<TgeoPoint2D>(0, 1))
+{
+}
+
+TFloorWallNumber::~TFloorWallNumber() = default;
+
+bool TFloorWallNumber::Setup(TWall& wall, TgeoShell2D& shell, double position)
+{
+    fIdent = wall.Ident();
+    fVariant = VariantOf(wall);
+    auto mid = shell.GetMidLine(false);
+    if (!mid)
+        return false;
+    fAngle = mid->GetAngle();
+    double x = 0, y = 0;
+    mid->GetPointAt(x, y, true, position);
+    double nx = 0, ny = 0;
+    mid->GetNormal(nx, ny, true, true);
+    if (wall.GetViewSide() == 1)
+    {
+        fAngle += std::numbers::pi;
+        nx = -nx;
+        ny = -ny;
+    }
+    if (TWallDepictions::Instance().GetDirectionOnEdge(fVariant))
+    {
+        const double half = shell.GetThickness() / 2;
+        x += nx * half;
+        y += ny * half;
+    }
+    fAnchor->SetXY(x, y);
+    fNormal->SetXY(nx, ny);
+    return true;
+}
+
+std::unique_ptr<TgeoPolygon2D> TFloorWallNumber::CreateTriangle() const
+{
+    TWallDepictions& d = TWallDepictions::Instance();
+    const double h = d.GetDirectionHeight(fVariant);
+    const double t = d.GetDirectionHalfAngleTan(fVariant);
+    auto triangle = TgeoPolygon2D::Create();
+    triangle->AppendXY(0, 0);
+    triangle->AppendXY(-t * h, h);
+    triangle->AppendXY(t * h, h);
+    // the tip on the wall; the turned y axis is the label's normal
+    TgeoTransform2D place;
+    place.Rotate(fAngle);
+    place.Translate(fAnchor->X, fAnchor->Y);
+    triangle->Transform(place);
+    return triangle;
+}
+
+void TFloorWallNumber::PaintTriangle(Tv2dViewManager& vm, TObject* owner)
+{
+    TWallDepictions& d = TWallDepictions::Instance();
+    auto triangle = CreateTriangle();
+    auto hatch = Hatch(*triangle, true, fTriangleLevel, false);
+    d.ApplyDirectionFilling(fVariant, *hatch);
+    vm.AddObject(std::move(hatch), owner, "", 0, -1);
+    auto line = Outline(*triangle, true, true, fTriangleLevel + 1);
+    d.ApplyDirectionBoundary(fVariant, *line);
+    vm.AddObject(std::move(line), owner, "", 0, -1);
+    vm.AddSelectionObject(std::make_unique<Tv2dGrip>(10, fAnchor->X, fAnchor->Y), owner, "GRIP_CRAYON", -1, -1,
+                          1000);
+}
+
+void TFloorWallNumber::GetAlignment(double viewAngle, int& horizontal, int& vertical) const
+{
+    static const int kHorz[8] = {1, 2, 2, 2, 1, 0, 0, 0};
+    static const int kVert[8] = {3, 3, 2, 0, 0, 0, 2, 3};
+    double angle = fAngle;
+    if (std::fabs(angle + std::numbers::pi) < 0.0172)
+        angle = std::numbers::pi;
+    const double relative = SnapZero(NormalizeAngleSigned(angle - viewAngle));
+    const int sector = CalcAngleSector(relative, std::numbers::pi / 180);
+    const int index = sector >= 0 && sector < 8 ? sector : 0;
+    horizontal = kHorz[index];
+    vertical = kVert[index];
+}
+
+std::unique_ptr<Tv2dNewText> TFloorWallNumber::CreateText(double viewAngle)
+{
+    TWallDepictions& d = TWallDepictions::Instance();
+    const double distance = d.GetDirectionHeight(fVariant) + d.GetDirectionTextDist(fVariant);
+    const double x = fAnchor->X + fNormal->X * distance;
+    const double y = fAnchor->Y + fNormal->Y * distance;
+    auto text = std::make_unique<Tv2dNewText>(true);
+    double angle = fAngle;
+    int horizontal = 1, vertical = 3;
+    if (d.GetAlignedWallNumber(fVariant))
+    {
+        angle = viewAngle;
+        GetAlignment(viewAngle, horizontal, vertical);
+    }
+    else
+        vertical = d.GetWallNumberInDirection(fVariant) ? 0 : 3;
+    text->SetText(fIdent, x, y, angle, -1);
+    text->SetHorzAlign(static_cast<uint8_t>(horizontal));
+    text->SetVertAlign(static_cast<uint8_t>(vertical));
+    text->SetLevel(fTextLevel);
+    d.ApplyWallNumberFont(fVariant, *text);
+    return text;
+}
+
+void TFloorWallNumber::PaintText(Tv2dViewManager& vm, TObject* owner)
+{
+    const double viewAngle = vm.HasTransform() ? -vm.GetTransform()->GetAngle() : 0.0;
+    vm.AddObject(CreateText(viewAngle), owner, "", 3, -1);
+}
+
+void TFloorWallNumber::Paint(Tv2dViewManager& vm, TObject* owner)
+{
+    PaintTriangle(vm, owner);
+    PaintText(vm, owner);
+}
+
+void TFloorWallNumber::AddTextBounds(TgeoBoundingBox2D& box, Tv2dCanvas& canvas)
+{
+    CreateText(0)->AddBounds(box, &canvas);
+}
+
+// --- the floor plan painter
+
+TFloorWallPainter::TFloorWallPainter(const TClassInfo& modelClass, bool exclusive)
+    : TwElementPainter(modelClass, exclusive), fShellPainter(std::make_unique<TShellFloorPainter>())
+{
+}
+
+TFloorWallPainter::~TFloorWallPainter() = default;
+
+void TFloorWallPainter::PaintShell(TWall& wall, Tv2dViewManager& vm, TObject* owner)
+{
+    if (TgeoShell2D* shell = wall.GetShell())
+        fShellPainter->Paint(*shell, wall.GetInterlocks(), vm, VariantOf(wall), owner);
+}
+
+void TFloorWallPainter::PaintSegments(TWall& wall, Tv2dViewManager& vm, TObject* owner)
+{
+    TgeoShell2D* shell = wall.GetShell();
+    const auto& isSegment = Seams().IsSegment;
+    TwObjectList* children = wall.ChildrenIfAny();
+    if (shell == nullptr || !isSegment || children == nullptr)
+        return;
+    auto toPlan = shell->GetLocalToPlanTransform();
+    TPushedTransform pushed(vm, *toPlan);
+    TvisPainterList& painters = GetPainterList();
+    const std::vector<TwObject*> items = children->Items();
+    for (TwObject* child : items)
+        if (isSegment(child))
+            painters.PaintObject(child, vm, owner);
+}
+
+void TFloorWallPainter::PaintWallNumber(TWall& wall, TgeoShell2D& shell, double position, Tv2dViewManager& vm,
+                                        TObject* owner)
+{
+    if (!TWallPainterSettings::Instance().ShowWallNumbers())
+        return;
+    TFloorWallNumber label;
+    if (!label.Setup(wall, shell, position))
+        return;
+    label.SetTextLevel(75);
+    label.SetTriangleLevel(70);
+    label.Paint(vm, owner);
+}
+
+void TFloorWallPainter::PaintPositionMarks(TWall& wall, Tv2dViewManager& vm, TObject* owner)
+{
+    if (Seams().PaintPositionMarks)
+        Seams().PaintPositionMarks(wall, vm, owner);
+}
+
+void TFloorWallPainter::PaintChangeFlag(TWall& wall, Tv2dViewManager& vm, TObject* owner)
+{
+    const std::string variant = VariantOf(wall);
+    TWallDepictions& d = TWallDepictions::Instance();
+    if (!d.ShowChangeFlag(variant, wall.IsChangePending(), wall.IsParquetryValid()))
+        return;
+    TgeoShell2D* shell = wall.GetShell();
+    auto mid = shell != nullptr ? shell->GetMidLine(false) : nullptr;
+    if (!mid)
+        return;
+    double x = 0, y = 0;
+    mid->GetPointAt(x, y, true, wall.FloorNumberPosition);
+    TgeoTransform2D place;
+    place.Rotate(wall.GetAxisAngle());
+    place.Translate(x, y);
+    TPushedTransform pushed(vm, place);
+    double s = d.GetAutoChangeFlagSize(variant);
+    if (wall.GetViewSide() == 0)
+        s = -s;
+    auto flag = TgeoPolygon2D::Create();
+    flag->AppendXY(0, 0);
+    flag->AppendXY(0, s);
+    flag->AppendXY(s, 0.75 * s);
+    flag->AppendXY(0, 0.5 * s);
+
+    // The flag's colour is an attribute of its own, made once per paint.
+    auto attrib = std::make_unique<Tv2DFillAttrib>("");
+    const TColorRef color = d.GetAutoChangeFlagColor(variant);
+    for (int v = 0; v < 3; ++v)
+        attrib->SetVariant(1, 0x000000, color, v, 0, 0);
+    auto polygon = std::make_unique<Tv2dPolygon>(*flag, false);
+    polygon->SetAttrib(std::move(attrib));
+    polygon->SetLevel(101);
+    vm.AddObjectOnTop(std::move(polygon), owner, "", 3, -1);
+    auto pole = Outline(*flag, false, false, 101);
+    vm.AddObjectOnTop(std::move(pole), owner, "", 3, -1);
+}
+
+void TFloorWallPainter::PaintBounds(TWall& wall, Tv2dViewManager& vm, TObject* owner, const std::string& crayon,
+                                    double margin)
+{
+    TgeoShell2D* shell = wall.GetShell();
+    if (shell == nullptr)
+        return;
+    auto box = shell->GetOrientedBox(margin);
+    vm.AddObjectOnTop(Outline(box->GetPolygon(), true, true, 50), owner, crayon, 3, -1);
+}
+
+void TFloorWallPainter::PaintShellAndSegments(TWall& wall, Tv2dViewManager& vm, TObject* owner, bool withBounds,
+                                              const std::string& crayon, double margin)
+{
+    PaintShell(wall, vm, owner);
+    PaintSegments(wall, vm, owner);
+    if (withBounds)
+        PaintBounds(wall, vm, owner, crayon, margin);
+}
+
+void TFloorWallPainter::PaintObject(TObject* object, Tv2dViewManager& vm, TObject* owner, TvisPainterList&)
+{
+    TWall& wall = WallOf(object);
+    PaintShell(wall, vm, owner);
+    PaintSegments(wall, vm, owner);
+    if (TgeoShell2D* shell = wall.GetShell())
+        PaintWallNumber(wall, *shell, wall.FloorNumberPosition, vm, owner);
+    if (owner == &wall && IsScreen(vm))
+    {
+        PaintPositionMarks(wall, vm, owner);
+        PaintChangeFlag(wall, vm, owner);
+        if (wall.IsSelected())
+            vm.SelectOwner(owner);
+    }
+    PaintRepresentations(&wall, vm, owner);
+}
+
+void TFloorWallPainter::AddOutlineBounds(TObject* object, const TgeoTransform2D& transform, TgeoBoundingBox2D& box)
+{
+    if (TgeoShell2D* shell = WallOf(object).GetShell())
+    {
+        auto copy = shell->GetFaces().GetOutline().CreateCopy();
+        copy->Transform(transform);
+        box.IncludePolygon(*copy);
+    }
+}
+
+void TFloorWallPainter::AddOutlineLoops(TObject* object, const TgeoTransform2D& transform, TgeoPolyLoops2D& loops)
+{
+    if (TgeoShell2D* shell = WallOf(object).GetShell())
+    {
+        auto copy = shell->GetFaces().GetOutline().CreateCopy();
+        copy->Transform(transform);
+        loops.AddLoop(std::move(copy), kTol);
+    }
+}
+
+// --- preview
+
+void TFloorWallPreviewPainter::PaintObject(TObject* object, Tv2dViewManager& vm, TObject* owner, TvisPainterList&)
+{
+    TWall& wall = WallOf(object);
+    TgeoShell2D* shell = wall.GetShell();
+    if (shell == nullptr)
+        return;
+    const std::string variant = VariantOf(wall);
+    TWallDepictions& d = TWallDepictions::Instance();
+    auto hatch = Hatch(shell->GetFaces().GetOutline(), false, 50, true);
+    d.ApplyFloorFill(variant, *hatch, false);
+    vm.AddObject(std::move(hatch), owner, "", 3, -1);
+    auto base = Outline(shell->GetFaces().GetBaseOutline(), true, false, 60);
+    d.ApplyFloorBoundary(variant, *base);
+    vm.AddObject(std::move(base), owner, "", 3, -1);
+    TFloorWallNumber label;
+    if (label.Setup(wall, *shell, wall.FloorNumberPosition))
+    {
+        label.SetTextLevel(75);
+        label.SetTriangleLevel(70);
+        label.PaintTriangle(vm, owner);
+    }
+}
+
+// --- elevation
+
+std::unique_ptr<TgeoPolyLoops2D> TElevationWallPainter::GetGapLoops(const TgeoShell2D& shell)
+{
+    auto grown = shell.ElevationOutline().CreateCopy();
+    grown->Normalize(kTol);
+    if (grown->GetCount() < 3)
+        return TgeoPolyLoops2D::Create();
+    const double w = grown->GetMaxX() - grown->GetMinX();
+    const bool side = shell.GetSideFlag();
+    const double atZero = side ? shell.GetStartOffset() : shell.GetEndOffset();
+    const double atWidth = side ? shell.GetEndOffset() : shell.GetStartOffset();
+    bool moved = false;
+    auto moveEdges = [&](double gap, bool atStart)
+    {
+        if (!(gap > 0.0001))
+            return;
+        for (int i = 0; i < grown->GetCount(); ++i)
+        {
+            const TgeoPoint2D& p = *grown->GetPoint(i);
+            double dx = 0, dy = 0;
+            if (!grown->GetEdgeVector(i, dx, dy, false) || std::fabs(dx) >= 0.0001)
+                continue;
+            const bool fits = atStart ? (dy < -0.0001 && std::fabs(p.X) < 0.0001)
+                                      : (dy > 0.0001 && std::fabs(p.X - w) < 0.0001);
+            if (fits)
+            {
+                grown->OffsetEdge(i, true, gap);
+                moved = true;
+            }
+        }
+    };
+    moveEdges(atZero, true);
+    moveEdges(atWidth, false);
+    if (!moved)
+        return TgeoPolyLoops2D::Create();
+    return grown->Subtract(shell.ElevationOutline(), kTol, kTol);
+}
+
+void TElevationWallPainter::PaintBody(TWall& wall, const std::string& variant, Tv2dViewManager& vm, TObject* owner)
+{
+    auto hatch = Hatch(wall.GetShell()->ElevationOutline(), false, 10, true);
+    hatch->Subject = &wall;
+    TWallDepictions::Instance().ApplyElevationBody(variant, *hatch);
+    vm.AddObject(std::move(hatch), owner, "", 3, -1);
+}
+
+void TElevationWallPainter::PaintInterlocks(TWall& wall, const std::string& variant, Tv2dViewManager& vm,
+                                            TObject* owner)
+{
+    TgeoInterlockList2D* interlocks = wall.GetInterlocks();
+    TgeoShell2D& shell = *wall.GetShell();
+    if (interlocks == nullptr)
+        return;
+    TWallDepictions& d = TWallDepictions::Instance();
+    bool hasLayers = false;
+    if (auto intervals = wall.GetLayers().GetLayerIntervals(0))
+        hasLayers = !intervals->IsEmpty();
+    for (int i = 0; i < interlocks->Count(); ++i)
+    {
+        TgeoInterlock2D& interlock = *interlocks->GetInterlock(i);
+        // the heights, relative to the wall, in which the partner is toothed
+        std::unique_ptr<TgeoIntervallList2D> zones = TmodInterlock::GetInterlockZones(interlock, false, 0.0001);
+        TgeoInterlockFaces2D& faces = interlock.GetFaces();
+        auto faceLoops = TgeoPolyLoops2D::Create();
+        if (auto full = faces.GetElevationFull(kTol))
+            faceLoops->TakeLoops(*full);
+        if (auto slants = faces.GetElevationSlants(shell, kTol))
+            faceLoops->TakeLoops(*slants);
+        for (int j = 0; j < faceLoops->GetCount(); ++j)
+        {
+            const TgeoPolygon2D& faceLoop = *faceLoops->GetLoop(j);
+            auto pieces = ClipInterlockBands(faceLoop, zones.get());
+            for (int k = 0; k < pieces->GetCount(); ++k)
+            {
+                auto line = Outline(*pieces->GetLoop(k), true, true, 30);
+                if (faceLoop.Mark == 2 || faceLoop.Mark == 4)
+                    d.ApplyHiddenElevationEdges(variant, *line);
+                else
+                    d.ApplyElevationBoundary(variant, *line);
+                vm.AddObject(std::move(line), owner, "", 3, -1);
+            }
+        }
+        if (!Seams().VoidLoops)
+            continue;
+        auto voids = Seams().VoidLoops(interlock, shell);
+        if (!voids)
+            continue;
+        const bool fill = (interlock.Mode == -1 || hasLayers) && d.GetFillInterlockVoids(variant);
+        for (int j = 0; j < voids->GetCount(); ++j)
+        {
+            auto pieces = ClipInterlockBands(*voids->GetLoop(j), zones.get());
+            for (int k = 0; k < pieces->GetCount(); ++k)
+            {
+                if (fill)
+                {
+                    auto hatch = Hatch(*pieces->GetLoop(k), false, 20, false);
+                    d.ApplyInterlockVoidFill(variant, *hatch);
+                    vm.AddObject(std::move(hatch), owner, "", 3, -1);
+                }
+                auto line = Outline(*pieces->GetLoop(k), true, true, 30);
+                d.ApplyElevationBoundary(variant, *line);
+                vm.AddObject(std::move(line), owner, "", 3, -1);
+            }
+        }
+    }
+}
+
+void TElevationWallPainter::PaintEndFaces(TWall& wall, const std::string& variant, Tv2dViewManager& vm,
+                                          TObject* owner)
+{
+    TgeoInterlockList2D* interlocks = wall.GetInterlocks();
+    TgeoShellFaces2D& faces = wall.GetShell()->GetFaces();
+    TWallDepictions& d = TWallDepictions::Instance();
+    for (bool atStart : {true, false})
+    {
+        if (interlocks != nullptr && (atStart ? interlocks->HasStartInterlock() : interlocks->HasEndInterlock()))
+            continue;
+        bool seen = false;
+        auto loops = atStart ? faces.GetStartBandLoops(seen, true, true, kTol)
+                             : faces.GetEndBandLoops(seen, true, true, kTol);
+        if (!loops)
+            continue;
+        for (int i = 0; i < loops->GetCount(); ++i)
+        {
+            auto line = Outline(*loops->GetLoop(i), true, true, 30);
+            if (seen)
+                d.ApplyElevationBoundary(variant, *line);
+            else
+                d.ApplyHiddenElevationEdges(variant, *line);
+            vm.AddObject(std::move(line), owner, "", 3, -1);
+        }
+    }
+}
+
+void TElevationWallPainter::PaintLayers(TWall& wall, const std::string& variant, Tv2dViewManager& vm,
+                                        TObject* owner)
+{
+    TWallDepictions& d = TWallDepictions::Instance();
+    if (!IsScreen(vm) || !d.GetShowLayers(variant))
+        return;
+    auto intervals = wall.GetLayers().GetLayerIntervals(0);
+    if (!intervals)
+        return;
+    std::string handle;
+    d.GetLayerCrayon(variant, handle);
+    auto outline = wall.GetShell()->ElevationOutline().CreateCopy();
+    for (int i = 0; i < intervals->Count(); ++i)
+    {
+        const double y = intervals->GetItem(i)->Min;
+        TgeoLine2D across(-1, -1000, y, 1000, y);
+        TgeoEdgeList2D parts;
+        outline->GetPartsInside(across, parts, kTol);
+        for (int j = 0; j < parts.GetCount(); ++j)
+        {
+            auto line = std::make_unique<Tv2dLine>(*parts.GetEdge(j), true);
+            line->SetLevel(11);
+            vm.AddObject(std::move(line), owner, handle, 3, -1);
+        }
+    }
+}
+
+void TElevationWallPainter::PaintGaps(TWall& wall, const std::string& variant, Tv2dViewManager& vm,
+                                      TObject* owner)
+{
+    TWallDepictions& d = TWallDepictions::Instance();
+    if (!d.GetDepictGaps(variant))
+        return;
+    auto loops = GetGapLoops(*wall.GetShell());
+    for (int i = 0; i < loops->GetCount(); ++i)
+    {
+        auto hatch = Hatch(*loops->GetLoop(i), false, 10, false);
+        d.ApplyGapFill(variant, *hatch);
+        vm.AddObject(std::move(hatch), owner, "", 3, -1);
+        auto line = Outline(*loops->GetLoop(i), false, true, 11);
+        d.ApplyGapLine(variant, *line);
+        vm.AddObject(std::move(line), owner, "", 3, -1);
+    }
+}
+
+void TElevationWallPainter::PaintObject(TObject* object, Tv2dViewManager& vm, TObject* owner, TvisPainterList&)
+{
+    TWall& wall = WallOf(object);
+    if (wall.GetShell() == nullptr)
+        return;
+    const std::string variant = VariantOf(wall);
+    PaintBody(wall, variant, vm, owner);
+    PaintInterlocks(wall, variant, vm, owner);
+    PaintEndFaces(wall, variant, vm, owner);
+    PaintLayers(wall, variant, vm, owner);
+    auto outline = Outline(wall.GetShell()->ElevationOutline(), true, true, 40);
+    TWallDepictions::Instance().ApplyElevationBoundary(variant, *outline);
+    PaintGaps(wall, variant, vm, owner);
+    vm.AddObject(std::move(outline), owner, "", 3, -1);
+    PaintRepresentations(&wall, vm, owner);
+}
+
+// --- the wall number of the partial floor plan
+
+TElevationWallNumber::TElevationWallNumber(TgeoShell2D& shell, std::string ident, std::string variant,
+                                           TvisShellViewport& viewport, bool withTriangle, double position)
+    : fAnchor(std::make_unique<TgeoPoint2D>(0, 0)), fWithTriangle(withTriangle), fVariant(std::move(variant)),
+      fIdent(std::move(ident)), fPosition(position)
+{
+    Setup(shell, viewport);
+}
+
+TElevationWallNumber::~TElevationWallNumber() = default;
+
+void TElevationWallNumber::Setup(TgeoShell2D& shell, TvisShellViewport& viewport)
+{
+    SY_ASSERT(dynamic_cast<TvisShellTopViewport*>(&viewport) != nullptr,
+              "TElevationWallNumber: the viewport must be a plan section");
+    auto clipped = viewport.ClipPolygon(shell.GetFaces().GetBaseOutline());
+    if (clipped->GetCount() != 1)
+        return;
+    auto mid = shell.GetMidLine(false);
+    if (!mid)
+        return;
+    viewport.TransformLine(*mid);
+    TgeoEdgeList2D parts;
+    clipped->GetLoop(0)->GetPartsInside(*mid, parts, kTol);
+    if (parts.GetCount() != 1)
+        return;
+    TgeoLine2D line = *parts.GetEdge(0);
+    if (fWithTriangle && TWallDepictions::Instance().GetSectionDirectionOnEdge(fVariant))
+        line.Translate(0, -shell.GetThickness() / 2);
+    double x = 0, y = 0;
+    line.GetPointAt(x, y, true, fPosition);
+    fAnchor->SetXY(x, y);
+    fValid = true;
+}
+
+void TElevationWallNumber::Paint(Tv2dViewManager& vm, TObject* owner)
+{
+    if (!fValid)
+        return;
+    TWallDepictions& d = TWallDepictions::Instance();
+    const double s = d.GetFloorElevationScale(fVariant);
+    const double h = d.GetSectionDirectionHeight(fVariant);
+    auto text = std::make_unique<Tv2dNewText>(false);
+    text->SetText(fIdent, fAnchor->X, fAnchor->Y - (fWithTriangle ? s * h : 0.0), 0, 1);
+    text->SetVertAlign(fWithTriangle ? 3 : 2);
+    text->SetHorzAlign(1);
+    d.ApplySectionWallNumberFont(fVariant, *text);
+    text->AdoptCrayonHeight();
+    if (text->FontHeight)
+        for (double& height : text->FontHeight->PrintHeight)
+            height *= s;
+    text->SetLevel(fTextLevel);
+    vm.AddObject(std::move(text), owner, "", 3, -1);
+    if (!fWithTriangle)
+        return;
+    const double hs = s * h;
+    const double t = d.GetSectionDirectionHalfAngleTan(fVariant);
+    auto triangle = TgeoPolygon2D::Create();
+    triangle->AppendXY(fAnchor->X, fAnchor->Y);
+    triangle->AppendXY(fAnchor->X - t * hs, fAnchor->Y - hs);
+    triangle->AppendXY(fAnchor->X + t * hs, fAnchor->Y - hs);
+    auto hatch = Hatch(*triangle, false, fTriangleLevel, false);
+    d.ApplyDirectionFilling(fVariant, *hatch);
+    vm.AddObject(std::move(hatch), owner, "", 3, -1);
+}
+
+// --- the partial floor plan
+
+bool TWallSectionPainter::Intersects(TObject* object, const TgeoOBB2D& box, const TgeoShellViewport2D&)
+{
+    auto* wall = dynamic_cast<TWall*>(object);
+    TgeoShell2D* shell = wall != nullptr ? wall->GetShell() : nullptr;
+    if (shell == nullptr)
+        return false;
+    return shell->GetOrientedBox(0)->Intersects(box);
+}
+
+void TWallSectionPainter::DimensionSlots(const TgeoBoundingBox2D& box, TgeoPolyLoops2D& slotLoops,
+                                         const std::string& variant, TvisShellViewport& viewport, TObject* owner)
+{
+    auto add = Seams().AddSlotDimChain;
+    if (!add)
+        add = [](const TgeoLine2D& along, const std::vector<TgeoPoint2D>& points, const std::string& dimVariant,
+                 Tv2dViewManager& vm, TObject* owner)
+        {
+            TDimDepictions& dims = TDimDepictions::Instance();
+            auto chain = dims.CreateDimLine(dimVariant, false);
+            chain->SetDirectionPoints(along.P1, along.P2);
+            for (const TgeoPoint2D& p : points)
+                chain->AddPoint(p);
+            chain->AddToView(vm, dims.GetDimLineCrayon(dimVariant), dims.GetElevationFont(dimVariant), 1, -1, owner,
+                             50, nullptr);
+        };
+    TWallDepictions& d = TWallDepictions::Instance();
+    TgeoBoundingBox2D area;
+    area.IncludePolygon(viewport.ClipPolygonArea() != nullptr ? *viewport.ClipPolygonArea()
+                                                              : viewport.Geometry().GetPlanPolygon());
+    const double mid = (area.MinX + area.MaxX) / 2;
+    const double distance = d.GetSlotDimDistance(variant);
+    const std::string dimVariant = d.GetSlotDimDepiction(variant);
+    Tv2dViewManager& vm = viewport.ViewManager();
+    auto vertices = [](const TgeoPolygon2D& loop)
+    {
+        std::vector<TgeoPoint2D> points;
+        for (int i = 0; i < loop.GetCount(); ++i)
+            points.push_back(*loop.GetPoint(i));
+        return points;
+    };
+    if (d.GetDimSlotsVertical(variant))
+    {
+        slotLoops.SortByMinX();
+        int n = 0;
+        for (int i = 0; i < slotLoops.GetCount(); ++i)
+            if (slotLoops.GetLoop(i)->GetMinX() < mid)
+                ++n;
+        double x = area.MinX;
+        for (int i = n - 1; i >= 0; --i, x -= distance)
+            add(TgeoLine2D(-1, x, 0, x, 1), vertices(*slotLoops.GetLoop(i)), dimVariant, vm, owner);
+        x = area.MaxX;
+        for (int i = n; i < slotLoops.GetCount(); ++i, x += distance)
+            add(TgeoLine2D(-1, x, 0, x, 1), vertices(*slotLoops.GetLoop(i)), dimVariant, vm, owner);
+    }
+    if (d.GetDimSlotsHorizontal(variant))
+    {
+        std::vector<TgeoPoint2D> points{TgeoPoint2D(box.MinX, 0), TgeoPoint2D(box.MaxX, 0)};
+        for (int i = 0; i < slotLoops.GetCount(); ++i)
+            for (const TgeoPoint2D& p : vertices(*slotLoops.GetLoop(i)))
+                points.push_back(p);
+        add(TgeoLine2D(-1, 0, area.MaxY, 1, area.MaxY), points, dimVariant, vm, owner);
+    }
+}
+
+void TWallSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TObject* owner, bool first)
+{
+    auto* wall = dynamic_cast<TWall*>(object);
+    TgeoShell2D* shell = wall != nullptr ? wall->GetShell() : nullptr;
+    if (shell == nullptr)
+        return;
+    Tv2dViewManager& vm = viewport.ViewManager();
+    TWallDepictions& d = TWallDepictions::Instance();
+    const std::string variant = VariantOf(*wall);
+    const bool gaps = d.GetShowGapsInFloorView(variant);
+    struct TLayerReset
+    {
+        Tv2dViewManager& Vm;
+        ~TLayerReset() { Vm.ClearCurrentLayer(); }
+    } reset{vm};
+    if (!first)
+        vm.SetCurrentLayer(viewport.PainterList().QualifyLayerName("Wände im Grundriß"));
+
+    // body and slots
+    std::unique_ptr<TgeoPolyLoops2D> body;
+    if (TgeoInterlockList2D* interlocks = wall->GetInterlocks())
+        body = interlocks->GetInterlockedOutline(*shell, gaps, false, kTol);
+    else
+    {
+        body = TgeoPolyLoops2D::Create();
+        body->AppendLoop((gaps ? shell->GetFaces().GetOutline() : shell->GetFaces().GetBaseOutline()).CreateCopy());
+    }
+    TgeoBoundingBox2D box;
+    for (int i = 0; i < body->GetCount(); ++i)
+    {
+        auto copy = body->GetLoop(i)->CreateCopy();
+        viewport.TransformPolygon(*copy);
+        box.IncludePolygon(*copy);
+    }
+    auto slotLoops = TgeoPolyLoops2D::Create();
+    if (Seams().SlotPlanPolygon)
+        if (TwObjectList* children = wall->ChildrenIfAny())
+        {
+            auto toPlan = shell->GetLocalToPlanTransform();
+            for (TwObject* child : children->Items())
+            {
+                auto slot = Seams().SlotPlanPolygon(child);
+                if (!slot)
+                    continue;
+                slot->Transform(*toPlan);
+                body = body->SubtractPolygon(*slot, kTol, kTol);
+                viewport.TransformPolygon(*slot);
+                slotLoops->AppendLoop(std::move(slot));
+            }
+        }
+    if (first && !slotLoops->IsEmpty())
+        DimensionSlots(box, *slotLoops, variant, viewport, owner);
+
+    // hatches
+    auto clipped = viewport.ClipLoops(*body);
+    for (int i = 0; i < clipped->GetCount(); ++i)
+    {
+        auto hatch = Hatch(*clipped->GetLoop(i), true, 50, true);
+        d.ApplyFloorFill(variant, *hatch, false);
+        vm.AddObject(std::move(hatch), owner, "", 3, -1);
+    }
+
+    // outlines
+    if (TgeoInterlockList2D* interlocks = wall->GetInterlocks())
+        for (int i = 0; i < interlocks->Count(); ++i)
+        {
+            TgeoInterlock2D& interlock = *interlocks->GetInterlock(i);
+            if (interlock.Mode == -1)
+                continue;
+            auto outline = InterlockPlanOutline(interlock, *shell, gaps);
+            if (!outline)
+                continue;
+            auto pieces = viewport.ClipPolygon(*outline);
+            for (int j = 0; j < pieces->GetCount(); ++j)
+            {
+                auto line = Outline(*pieces->GetLoop(j), true, true, 60);
+                d.ApplyFloorBoundary(variant, *line);
+                vm.AddObject(std::move(line), owner, "", 3, -1);
+            }
+        }
+    if (first)
+    {
+        auto base = shell->GetFaces().GetBaseOutline().CreateCopy();
+        viewport.TransformPolygon(*base);
+        auto line = Outline(*base, true, false, 45);
+        d.ApplyFloorBoundary(variant, *line);
+        vm.AddObject(std::move(line), owner, "", 3, -1);
+    }
+
+    // the segments' sections
+    if (first && d.GetShowOpeningsInSection(variant) && Seams().SectionObject)
+        if (TwObjectList* children = wall->ChildrenIfAny())
+        {
+            TPushedTransform toView(vm, viewport.Transform());
+            auto toPlan = shell->GetLocalToPlanTransform();
+            TPushedTransform toPlanPushed(vm, *toPlan);
+            auto painters = TvisPainterManager::Instance().CreatePainterList("~.ShellSection");
+            for (TwObject* child : children->Items())
+                if (TObject* section = Seams().SectionObject(child))
+                    painters->PaintObject(section, vm, owner);
+        }
+
+    // the wall number
+    if (first || TShellViewDefaults::Instance().GetDepictCWNumbers())
+    {
+        TElevationWallNumber label(*shell, wall->Ident(), variant, viewport, first, wall->ElevationNumberPosition);
+        label.SetTriangleLevel(70);
+        label.SetTextLevel(75);
+        label.Paint(vm, owner);
+    }
+
+    // representations through the shell view's lists
+    TvisShellView& shellView = TvisShellView::Instance();
+    TwRepresentationItems& items = wall->Representations();
+    for (int i = 0; i < items.GetCount(); ++i)
+    {
+        TwRepresentation* representation = items.GetItem(i);
+        if (representation == nullptr)
+            continue;
+        for (TvisShellViewPainterList* list : {&shellView.SectionList(), &shellView.ElevationList()})
+            if (TvisShellViewPainter* p = list->FindPainter(representation->ClassType()))
+                p->Paint(representation, viewport, owner, first);
+    }
+}
+
+// --- start
+
+void DefineWallCrayons()
+{
+    auto setColors = [](Tv2dAttrib& a, TColorRef normal, TColorRef pale, TColorRef cadNormal)
+    {
+        a.Color->UseSchemas(true);
+        a.Color->SetColors(normal, kvisDefaultSelectionColor, pale, "", true);
+        a.Color->SetColors(cadNormal, kvisDefaultSelectionColor, pale, "CAD", false);
+    };
+    auto floorFill = std::make_unique<Tv2DFillAttrib>("");
+    for (int v = 0; v < 3; ++v)
+        floorFill->SetVariant(1, 0xFFFFFF, 0xFFFFFF, v, 0, 0);
+    setColors(*floorFill, 0xFFFFFF, 0xC0C0C0, 0x000000);
+    TvisFillCrayonList::Instance().AddCrayon(std::move(floorFill), "Wandgrundriß");
+
+    const TColorRef elevation = 0x758A8A; // RGB(138,138,117)
+    auto elevationFill = std::make_unique<Tv2DFillAttrib>("");
+    for (int v = 0; v < 3; ++v)
+        elevationFill->SetVariant(1, elevation, elevation, v, 0, 0);
+    setColors(*elevationFill, elevation, 0xC0C0C0, elevation);
+    TvisFillCrayonList::Instance().AddCrayon(std::move(elevationFill), "Wandansicht");
+
+    const TColorRef layer = 0x7F9696; // RGB(150,150,127)
+    auto layerLine = std::make_unique<Tv2dLineAttrib>("");
+    for (int v = 0; v < 3; ++v)
+    {
+        layerLine->SetVariant(layer, 1, v, 2);
+        layerLine->SetPrintPen(layer, v, 0.15);
+    }
+    setColors(*layerLine, layer, 0xC0C0C0, layer);
+    TvisLineCrayonList::Instance().AddCrayon(std::move(layerLine), "Schichtgrenzen");
+
+    auto text = std::make_unique<Tv2dTextAttrib>("");
+    for (int v = 0; v < 3; ++v)
+        text->SetVariant(0x000000, v, 0.25, "Arial", v == 1 ? 1 : 0);
+    setColors(*text, 0x000000, 0x808080, 0xFFFFFF);
+    TvisTextCrayonList::Instance().AddCrayon(std::move(text), "Wandbeschriftung");
+}
+
+void RegisterWallPainters()
+{
+    LogDebug("init WallPainters");
+    DefineWallCrayons();
+    RegisterOptionTranslation("Walls", "Wände");
+    TWallPainterSettings::Instance();
+    TWallDepictions::Instance();
+    TvisPainterManager& painters = TvisPainterManager::Instance();
+    painters.RegisterPainter("~.Floor", std::make_unique<TFloorWallPainter>(TWall::StaticClass(), true));
+    painters.RegisterPainter("~.Elevation", std::make_unique<TElevationWallPainter>(TWall::StaticClass(), true));
+    painters.RegisterPainter("~.Floor.Preview",
+                             std::make_unique<TFloorWallPreviewPainter>(TWall::StaticClass(), true));
+    TvisShellView::Instance().SectionList().Add(std::make_unique<TWallSectionPainter>(TWall::StaticClass()));
+}
+
+void UnregisterWallPainters()
+{
+    TWallPainterSettings::DestroySingleton();
+}
+
+} // namespace sy

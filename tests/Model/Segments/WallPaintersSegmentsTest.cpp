@@ -1,0 +1,73 @@
+#include "Model/Segments/WallPaintersSegments.h"
+
+#include "Model/WallPainters.h"
+#include "Model/modViewBuilders.h"
+#include "sgmTestSupport.h"
+
+namespace sy::test
+{
+namespace
+{
+
+// A role of any type code and visibility.
+class TKindRole : public TTestRole
+{
+    SY_CLASS(TKindRole, TTestRole)
+public:
+    int Code = 1;
+    bool Visible = true;
+    int GetTypeCode() const override { return Code; }
+    bool IsVisibleInViews() const override { return Visible; }
+};
+
+class WallSegmentSeamsTest : public SegmentTest
+{
+protected:
+    void SetUp() override
+    {
+        SegmentTest::SetUp();
+        RegisterWallSegmentSeams();
+    }
+    void TearDown() override
+    {
+        UnregisterWallSegmentSeams();
+        SegmentTest::TearDown();
+    }
+};
+
+TEST_F(WallSegmentSeamsTest, SegmentsAreReportedWithTheirRole)
+{
+    auto segment = wCreate<TsgmSegment>();
+    TObject other;
+    TmodSegmentFacts facts;
+    ASSERT_TRUE(ViewSeams().SegmentFacts);
+    EXPECT_FALSE(ViewSeams().SegmentFacts(&other, facts));
+    ASSERT_TRUE(ViewSeams().SegmentFacts(segment.get(), facts));
+    EXPECT_FALSE(facts.HasRole);
+
+    struct Case
+    {
+        int Code;
+        bool Visible;
+    } cases[] = {{4, false}, {5, false}, {5, true}, {1, true}};
+    for (const Case& c : cases)
+    {
+        auto role = std::make_unique<TKindRole>();
+        role->Code = c.Code;
+        role->Visible = c.Visible;
+        segment->SetRole(std::move(role));
+        TmodSegmentFacts f;
+        ASSERT_TRUE(ViewSeams().SegmentFacts(segment.get(), f));
+        EXPECT_TRUE(f.HasRole);
+        EXPECT_EQ(f.RoleType, c.Code);
+        EXPECT_EQ(f.VisibleInViews, c.Visible);
+    }
+    EXPECT_TRUE(WallPainterSeams().IsSegment(segment.get()));
+    EXPECT_FALSE(WallPainterSeams().IsSegment(&other));
+    UnregisterWallSegmentSeams();
+    EXPECT_FALSE(ViewSeams().SegmentFacts);
+    EXPECT_FALSE(WallPainterSeams().IsSegment);
+}
+
+} // namespace
+} // namespace sy::test
