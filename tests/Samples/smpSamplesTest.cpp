@@ -11,6 +11,7 @@
 #include "Model/Segments/sgmBrickCombinations.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSlots.h"
 #include "Model/modFloor.h"
@@ -252,7 +253,7 @@ void ExpectHouse(TModel& model)
     {
         auto walls = Children<TWall>(*floors[static_cast<size_t>(f)]);
         ASSERT_EQ(static_cast<int>(walls.size()), TSampleFacts::HouseWallsPerFloor[f]);
-        int slots = 0, backSlots = 0;
+        int slots = 0, backSlots = 0, openingCount = 0, doors = 0;
         std::set<TsgmBrickCombination*> combinations;
         for (TWall* w : walls)
         {
@@ -283,19 +284,55 @@ void ExpectHouse(TModel& model)
             EXPECT_EQ(courses.begin()->first, Mm(TSampleFacts::LevellingHeight));
             EXPECT_EQ(courses.rbegin()->first + Mm(TSampleFacts::CourseHeight), Mm(layers[1]->Bottom()))
                 << "the top band sits on the last course";
-            // without openings every course runs the wall's whole length,
-            // cut at both ends where the bond needs it
+            // every course runs the wall's whole length but for the
+            // openings that cross it; the bricks beside an opening are cut
+            // to its edges, and no brick reaches into one
+            auto openings = Roles<TsgmOpening>(*w);
+            for (TsgmOpening* o : openings)
+            {
+                ++openingCount;
+                doors += Mm(o->Bottom()) == Mm(TSampleFacts::LevellingHeight);
+                EXPECT_EQ(o->Kind, 0);
+                EXPECT_FALSE(o->Label.empty());
+                EXPECT_EQ(Mm(o->GetThickness()), Mm(w->GetShell()->GetThickness()));
+                EXPECT_EQ(Mm(o->Top()), Mm(TSampleFacts::HeadHeight));
+                EXPECT_GT(Mm(o->Left()), 0);
+                EXPECT_LT(Mm(o->Right()), Mm(length));
+            }
             long widest = 0;
             int cut = 0;
             for (auto& [bottom, row] : courses)
             {
-                EXPECT_EQ(row.front().first, 0);
-                EXPECT_EQ(row.back().second, Mm(length));
+                const long top = bottom + Mm(TSampleFacts::CourseHeight);
+                long covered = 0, expected = Mm(length);
                 for (auto [a, b] : row)
+                {
                     widest = std::max(widest, b - a);
+                    covered += b - a;
+                }
+                std::set<long> lefts, rights;
+                for (auto [a, b] : row)
+                    lefts.insert(a), rights.insert(b);
+                EXPECT_TRUE(lefts.count(0)) << "the course at " << bottom << " starts at the wall's start";
+                EXPECT_TRUE(rights.count(Mm(length))) << "the course at " << bottom << " ends at the wall's end";
+                for (TsgmOpening* o : openings)
+                {
+                    const long l = Mm(o->Left()), r = Mm(o->Right());
+                    if (Mm(o->Bottom()) >= top || Mm(o->Top()) <= bottom)
+                        continue;
+                    expected -= r - l;
+                    EXPECT_TRUE(rights.count(l)) << "a brick ends at the opening " << o->Label << " at " << bottom;
+                    EXPECT_TRUE(lefts.count(r)) << "a brick starts at the opening " << o->Label << " at " << bottom;
+                    for (auto [a, b] : row)
+                        EXPECT_TRUE(b <= l || a >= r) << "a brick in the opening " << o->Label << " at " << bottom;
+                }
+                EXPECT_EQ(covered, expected) << "the course at " << bottom << " is filled";
             }
             for (TsgmBrick* b : bricks)
+            {
                 cut += Mm(b->GetWidth()) < widest;
+                EXPECT_GE(Mm(b->GetWidth()), 50) << "no sliver of a brick at " << b->Left() << "," << b->Bottom();
+            }
             EXPECT_GE(cut, static_cast<int>(courses.size()) / 2) << "every offset course starts with a cut brick";
             for (TsgmSlot* slot : Roles<TsgmSlot>(*w))
             {
@@ -312,6 +349,8 @@ void ExpectHouse(TModel& model)
                 }
         }
         EXPECT_EQ(slots, TSampleFacts::SlotsPerFloor);
+        EXPECT_EQ(openingCount, TSampleFacts::HouseOpeningsPerFloor[f]);
+        EXPECT_EQ(doors, TSampleFacts::HouseDoorsPerFloor[f]);
         EXPECT_EQ(backSlots, 1);
         ASSERT_EQ(static_cast<int>(combinations.size()), TSampleFacts::CombinationsPerFloor);
         TsgmBrickCombination* combination = *combinations.begin();

@@ -11,6 +11,7 @@
 #include "Model/Segments/sgmBrickCombinations.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSlots.h"
 #include "Model/modFloor.h"
@@ -51,6 +52,27 @@ struct TWallPlan
     const char* Ident;
     double X0, Y0, X1, Y1;
     double Thickness;
+};
+
+// A window or door in the wall with that index of the floor's plan, from x0
+// along the wall.
+struct TOpeningPlan
+{
+    int Wall;
+    double X0, Width;
+    bool Door;
+    const char* Label;
+};
+
+// Off the bond's joints on purpose: the bricks beside them are cut.
+constexpr TOpeningPlan kGroundOpenings[] = {
+    {0, 1.385, 1.01, false, "F1"}, {0, 4.51, 1.01, true, "T1"}, {0, 7.135, 1.51, false, "F2"},
+    {1, 2.76, 1.26, false, "F3"},  {2, 1.76, 1.01, false, "F4"}, {2, 5.26, 2.01, false, "F5"},
+    {3, 3.51, 0.885, false, "F6"}, {4, 1.385, 0.885, true, "T2"}, {4, 5.51, 0.885, true, "T3"},
+};
+constexpr TOpeningPlan kUpperOpenings[] = {
+    {0, 1.385, 1.26, false, "F11"}, {0, 7.135, 1.26, false, "F12"}, {1, 2.76, 1.01, false, "F13"},
+    {2, 4.51, 1.01, false, "F14"},  {3, 3.01, 0.885, true, "T11"},
 };
 
 // Outer walls 36.5 cm, inner walls 17.5 cm, a house of 10 m x 8 m.
@@ -138,6 +160,23 @@ struct THole
     double X0, Y0, X1, Y1;
 };
 
+// A window or door through the whole wall.
+THole AddOpening(TWall& wall, const TOpeningPlan& plan, double thickness)
+{
+    const THole hole{plan.X0, plan.Door ? TSampleFacts::LevellingHeight : TSampleFacts::SillHeight,
+                     plan.X0 + plan.Width, TSampleFacts::HeadHeight};
+    auto role = TsgmOpening::CreateRole(nullptr);
+    auto* opening = static_cast<TsgmOpening*>(role.get());
+    opening->SetBounds(hole.X0, hole.Y0, hole.X1, hole.Y1);
+    opening->Solid().SetThickness(thickness);
+    opening->Kind = 0;
+    opening->Label = plan.Label;
+    // doors open inwards, hinged at their left end
+    opening->Hinge = plan.Door ? 1 : 2;
+    AddSegment(wall, std::move(role));
+    return hole;
+}
+
 // The courses of a wall's brick fill: courses of one height from a bottom
 // up, bricks of one module length, holes left free.
 struct TBrickFill
@@ -167,13 +206,15 @@ TsgmBrick* AddBrick(TWall& wall, const TBrickFill& fill, double x0, double y0, d
 
 // Lays the courses in a running bond: the joints of every second course lie
 // half a module over, so that course starts with a half brick; the last
-// brick of a course and the bricks beside a hole are cut to what is left.
+// brick of a course and the bricks beside a hole are cut to what is left
+// (two of them share it where one would be a sliver).
 // A course a hole reaches into is interrupted over the hole's width. Stops
 // after limit bricks (negative: no limit); answers the bricks laid, in
 // laying order.
 std::vector<TsgmBrick*> LayBricks(TWall& wall, const TBrickFill& fill, int limit)
 {
     constexpr double eps = 1e-6;
+    const double minPiece = std::min(0.05, fill.Module / 2 - eps);
     std::vector<TsgmBrick*> laid;
     for (int c = 0; c < fill.Courses; ++c)
     {
@@ -197,16 +238,23 @@ std::vector<TsgmBrick*> LayBricks(TWall& wall, const TBrickFill& fill, int limit
         const double offset = c % 2 ? fill.Module / 2 : 0.0;
         for (auto [a, b] : stretches)
         {
-            double x = a;
-            while (x < b - eps)
+            // the stretch's ends and the joints of the bond between them
+            std::vector<double> at{a};
+            for (double k = std::floor((a - offset + eps) / fill.Module) + 1; offset + k * fill.Module < b - eps; ++k)
+                at.push_back(offset + k * fill.Module);
+            at.push_back(b);
+            // no sliver at a hole or an end: the last two pieces share
+            // what is left instead
+            const size_t n = at.size();
+            if (n >= 3 && at[1] - at[0] < minPiece)
+                at[1] = (at[0] + at[2]) / 2;
+            if (n >= 3 && at[n - 1] - at[n - 2] < minPiece)
+                at[n - 2] = (at[n - 3] + at[n - 1]) / 2;
+            for (size_t i = 0; i + 1 < n; ++i)
             {
-                // the next joint of the bond after x
-                const double k = std::floor((x - offset + eps) / fill.Module) + 1;
-                const double joint = std::min(b, offset + k * fill.Module);
                 if (limit >= 0 && static_cast<int>(laid.size()) >= limit)
                     return laid;
-                laid.push_back(AddBrick(wall, fill, x, y0, joint, y1));
-                x = joint;
+                laid.push_back(AddBrick(wall, fill, at[i], y0, at[i + 1], y1));
             }
         }
     }
@@ -282,7 +330,7 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
     if (options.Kind == TSampleKind::House)
     {
         TWall* last = nullptr;
-        auto addFloor = [&](const char* ident, const auto& plans, double height)
+        auto addFloor = [&](const char* ident, const auto& plans, const auto& openings, double height)
         {
             TFloor* floor = AddFloor(*s, ident);
             std::vector<TWall*> walls;
@@ -290,7 +338,11 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             for (const TWallPlan& p : plans)
             {
                 TWall* wall = AddWall(*floor, p, height);
-                std::vector<TsgmBrick*> bricks = FillHouseWall(*wall, p, height, {});
+                std::vector<THole> holes;
+                for (const TOpeningPlan& o : openings)
+                    if (o.Wall == static_cast<int>(walls.size()))
+                        holes.push_back(AddOpening(*wall, o, p.Thickness));
+                std::vector<TsgmBrick*> bricks = FillHouseWall(*wall, p, height, holes);
                 if (walls.empty())
                     firstBricks = bricks;
                 walls.push_back(wall);
@@ -304,8 +356,8 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             if (firstBricks.size() >= 2)
                 firstBricks[0]->AddToCombination(firstBricks[1]);
         };
-        addFloor("EG", kGroundFloor, 2.75);
-        addFloor("OG", kUpperFloor, 2.5);
+        addFloor("EG", kGroundFloor, kGroundOpenings, 2.75);
+        addFloor("OG", kUpperFloor, kUpperOpenings, 2.5);
         // one wall locked, the others keep their changeable state
         last->SetState(new TLockedWallState(last));
     }

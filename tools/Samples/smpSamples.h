@@ -65,6 +65,12 @@ struct TSampleFacts
     static constexpr double LevellingHeight = 0.125;
     static constexpr double CourseHeight = 0.25;
     static constexpr int SlotsPerFloor = 2;
+    // Windows sit on this sill with their head at the door height; doors
+    // stand on the levelling course.
+    static constexpr int HouseOpeningsPerFloor[2] = {9, 5};
+    static constexpr int HouseDoorsPerFloor[2] = {3, 1};
+    static constexpr double SillHeight = 0.875;
+    static constexpr double HeadHeight = 2.125;
     // Two bricks of the first wall of each floor form a combination.
     static constexpr int CombinationsPerFloor = 1;
     static constexpr double ScaledWallLength = 5.0;
