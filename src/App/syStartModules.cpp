@@ -12,9 +12,19 @@
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
 #include "Material/matPlants.h"
+#include "Deprecated/wBrickJoints.h"
+#include "Model/Segments/sgmBrickCutPositions.h"
+#include "Model/Segments/sgmBrickJoints.h"
+#include "Model/Segments/sgmBrickLoad.h"
+#include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmDepictions.h"
+#include "Model/Segments/sgmElementJoints.h"
+#include "Model/Segments/sgmRolePages.h"
 #include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmLintels.h"
 #include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmPropertyHolder.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSlots.h"
@@ -55,6 +65,20 @@
 
 namespace sy
 {
+
+namespace
+{
+// Bricks of older files name a joint object of the older records' module;
+// the brick joints read its values through this.
+bool ReadOldBrickJoint(const TObject& object, TsgmLegacyJointValues& values)
+{
+    auto* joint = dynamic_cast<const TBrickJoint*>(&object);
+    if (!joint)
+        return false;
+    values = {joint->SystemCode, joint->LeftType, joint->RightType, joint->Flag};
+    return true;
+}
+} // namespace
 
 void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStartSlotFiller& platform)
 {
@@ -148,6 +172,7 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         [] { UnregisterWallStateTransitions(); });
     list.Add(
         "Segments", [&filers] { RegisterSegments(filers); }, [] { UnregisterSegments(); });
+    list.Add("SegmentDepictions", [] { RegisterSegmentDepictions(); });
     list.Add(
         "ViewBuilders", [] { RegisterViewBuilders(); }, [] { UnregisterViewBuilders(); });
     list.Add(
@@ -167,6 +192,22 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add(
         "Bricks", [&filers] { RegisterBricks(filers); }, [] { UnregisterBricks(); });
     list.Add("Layers", [&filers] { RegisterLayers(filers); });
+    list.Add(
+        "PrefabParts", [&filers] { RegisterPrefabParts(filers); }, [] { UnregisterPrefabParts(); });
+    list.Add(
+        "SpecialParts", [&filers] { RegisterSpecialParts(filers); }, [] { UnregisterSpecialParts(); });
+    list.Add(
+        "ElementJoints", [&filers] { RegisterElementJoints(filers); }, [] { UnregisterElementJoints(); });
+    list.Add(
+        "OldBrickJoints", [&filers] { RegisterOldBrickJoints(filers); }, [] { UnregisterOldBrickJoints(); });
+    list.Add(
+        "BrickJoints",
+        [&filers] { RegisterBrickJoints(filers, &TBrickJoint::StaticClass(), &ReadOldBrickJoint); },
+        [] { UnregisterBrickJoints(); });
+    list.Add(
+        "BrickLoadAttribs", [&filers] { RegisterBrickLoadAttribs(filers); }, [] { UnregisterBrickLoadAttribs(); });
+    list.Add("BrickCutPositions", [&filers] { RegisterBrickCutPositions(filers); });
+    list.Add("RolePages", [] { RegisterRolePages(); });
     list.Add(
         "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
     // the application object: it opens the files

@@ -169,7 +169,7 @@ TsvViewerForm::TsvViewerForm(TDocument* document, QWidget* parent)
         fCaptionFromModel = true;
     }
     else
-        fCaption = "Datei " + std::to_string(++gUnnamedCount);
+        fCaption = std::string("Datei ").append(std::to_string(++gUnnamedCount));
     setWindowTitle(QString::fromStdString(fCaption));
 
     fNavigation.OnSiteSelected = [this](const std::string& caption) { SiteSelected(caption); };
@@ -1073,7 +1073,12 @@ void TsvViewerForm::SetScale(double scale)
 
 void TsvViewerForm::Translate(double dx, double dy)
 {
-    GetView()->Canvas().GetTransform().Translate(dx, dy);
+    // the world point under every device point moves by (dx * x direction,
+    // dy * y direction); the transform's signs say how its offsets count
+    Tv2dTransform& t = GetView()->Canvas().GetTransform();
+    int ax = 1, ay = 1;
+    t.GetAxisDirections(ax, ay);
+    t.Translate(dx * ax * t.XSign, dy * ay * t.YSign);
 }
 
 void TsvViewerForm::InvalidateAndRedraw()

@@ -53,11 +53,9 @@ private:
 class IsvPrinting
 {
 public:
+    virtual ~IsvPrinting() = default;
     virtual void PrintOrPreview(QWidget* owner, TObject* shown, bool preview) = 0;
     virtual void PrintBooklet(QWidget* owner, TObject* root) = 0;
-
-protected:
-    ~IsvPrinting() = default;
 };
 
 class TsvViewerForm : public TViewerBaseForm, private IsyViewTabControl, private IsyZoomView

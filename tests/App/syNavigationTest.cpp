@@ -26,10 +26,10 @@ protected:
         Navigation.SetOnFloorsChanged([this](INavigation*) { Log.push_back("floors"); });
         Navigation.SetOnWallsChanged([this](INavigation*) { Log.push_back("walls"); });
         Navigation.SetOnBlocksChanged([this](INavigation*) { Log.push_back("blocks"); });
-        Navigation.OnSiteSelected = [this](const std::string& n) { Log.push_back("site " + n); };
-        Navigation.OnFloorSelected = [this](const std::string& n) { Log.push_back("floor " + n); };
-        Navigation.OnWallSelected = [this](const std::string& n) { Log.push_back("wall " + n); };
-        Navigation.OnBlockSelected = [this](const std::string& n) { Log.push_back("block " + n); };
+        Navigation.OnSiteSelected = [this](const std::string& n) { Log.push_back(std::string("site ").append(n)); };
+        Navigation.OnFloorSelected = [this](const std::string& n) { Log.push_back(std::string("floor ").append(n)); };
+        Navigation.OnWallSelected = [this](const std::string& n) { Log.push_back(std::string("wall ").append(n)); };
+        Navigation.OnBlockSelected = [this](const std::string& n) { Log.push_back(std::string("block ").append(n)); };
         Model->SelectFirstSite(); // as reading and activating a model do
         Navigation.SetModel(Model.get());
     }

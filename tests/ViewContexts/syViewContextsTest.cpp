@@ -35,7 +35,7 @@ class TTestPlanProvider : public TsyViewContextProvider
 public:
     TTestPlanProvider() : TsyViewContextProvider(TTestPlan::StaticClass()) {}
     bool IsShownInParentView(TObject&) override { return false; }
-    std::string GetViewCaption(TObject& o) override { return "Plan " + std::to_string(Number(o)); }
+    std::string GetViewCaption(TObject& o) override { return std::string("Plan ").append(std::to_string(Number(o))); }
     int GetViewOrder(TObject& o) override { return Number(o) + 101; }
     static int Number(TObject& o) { return static_cast<TTestPlan&>(o).Number; }
 };
@@ -149,7 +149,7 @@ protected:
         for (int i = 0; i < 3; ++i)
         {
             auto wall = wCreate<TWall>();
-            wall->SetIdent("W" + std::to_string(i + 1));
+            wall->SetIdent(std::string("W").append(std::to_string(i + 1)));
             Walls.push_back(wall.get());
             Floors[0]->GetChildren().Add(wall.release());
         }

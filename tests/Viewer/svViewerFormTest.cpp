@@ -15,15 +15,20 @@
 #include "Platform/pltViewerForm.h"
 #include "Platform/pltWidgetCanvas.h"
 #include "Root/wModel.h"
+#include "Options/optEntries.h"
 #include "Samples/smpSamples.h"
+#include "Shell/syZoom.h"
+#include "v2d/Render/v2dCanvas.h"
 #include "Users/usrRights.h"
 #include "Views/visObjectViews.h"
+#include "ViewContexts/syViewContexts.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -72,9 +77,51 @@ public:
     static inline int Made = 0;
 };
 
+// A class with views of its own below a floor, as the paper-space plans are.
+class TTestPlan : public TwVisual
+{
+    SY_CLASS(TTestPlan, TwVisual)
+public:
+    int Number = 0;
+};
+
+class TTestPlanProvider : public TsyViewContextProvider
+{
+public:
+    TTestPlanProvider() : TsyViewContextProvider(TTestPlan::StaticClass()) {}
+    bool IsShownInParentView(TObject&) override { return false; }
+    std::string GetViewCaption(TObject& o) override
+    {
+        return std::string("Nr. ").append(std::to_string(static_cast<TTestPlan&>(o).Number));
+    }
+    int GetViewOrder(TObject& o) override { return static_cast<TTestPlan&>(o).Number; }
+};
+
+class TTestPlanBuilder : public TTestBuilder
+{
+public:
+    TTestPlanBuilder() : TTestBuilder(0x40000000) {}
+    std::string GetCaption() const override { return "Plan"; }
+};
+
+// Printing as the printing subsystem will offer it: notes what it was asked.
+struct TNotingPrinting : IsvPrinting
+{
+    std::vector<std::string> Calls;
+    void PrintOrPreview(QWidget*, TObject* shown, bool preview) override
+    {
+        auto* e = dynamic_cast<TwElement*>(shown);
+        Calls.push_back(std::string(preview ? "preview " : "print ") + (e ? e->Ident() : "?"));
+    }
+    void PrintBooklet(QWidget*, TObject* root) override
+    {
+        Calls.push_back(std::string("booklet ") + (root ? root->ClassName() : "?"));
+    }
+};
+
 std::string SampleDir()
 {
-    static const std::string dir = "/tmp/sy-viewer-form-" + std::to_string(::getpid());
+    static const std::string dir = std::string("/tmp/sy-viewer-form-").append(std::to_string(::getpid()));
     return dir;
 }
 
@@ -129,7 +176,7 @@ protected:
 
     TsvViewerForm* Open(const std::string& name)
     {
-        if (!Main->OpenFile(SampleDir() + "/" + name))
+        if (!Main->OpenFile(std::string(SampleDir()).append("/").append(name)))
             return nullptr;
         QCoreApplication::processEvents();
         return dynamic_cast<TsvViewerForm*>(Main->ActiveViewerForm());
@@ -202,6 +249,11 @@ TEST_F(ViewerFormTest, ANewWindowShowsTheFileInformationAndFillsTheNavigation)
     EXPECT_FALSE(Main->PreviewItem->isEnabled());
     EXPECT_FALSE(Main->PrintBookletItem->isEnabled());
     EXPECT_TRUE(form->GetToolStack()->IsEmpty());
+    // the window's menu sits in the main menu bar before "Fenster" and "&Hilfe"
+    QStringList menus;
+    for (QAction* a : Main->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&Datei", "&Ansicht", "Fenster", "&Hilfe"}));
 }
 
 TEST_F(ViewerFormTest, TheFloorPlanTabShowsTheCurrentFloorThroughItsViewContext)
@@ -221,6 +273,15 @@ TEST_F(ViewerFormTest, TheFloorPlanTabShowsTheCurrentFloorThroughItsViewContext)
     EXPECT_EQ(form->PaintBox->parentWidget(), form->FloorPlanSheet);
     EXPECT_NE(form->GetView(), nullptr);
     EXPECT_FALSE(form->ViewerContext().IsBusy());
+    // whatever the registered painters draw reaches the paint box
+    const QImage& backing = form->PaintBox->Backing();
+    ASSERT_FALSE(backing.isNull());
+    bool drawn = false;
+    const QRgb first = backing.pixel(0, 0);
+    for (int y = 0; y < backing.height() && !drawn; y += 2)
+        for (int x = 0; x < backing.width() && !drawn; x += 2)
+            drawn = backing.pixel(x, y) != first;
+    EXPECT_TRUE(drawn);
     // printing does not exist yet
     EXPECT_FALSE(Main->PrintItem->isEnabled());
 
@@ -304,6 +365,108 @@ TEST_F(ViewerFormTest, ModelsWithoutFileNameAreNumberedAndWithoutFloorsShowNothi
     second.reset();
     first.reset();
     EXPECT_EQ(TSYApp::Instance().GetDocumentCount(), 0);
+}
+
+TEST_F(ViewerFormTest, ObjectsWithViewsOfTheirOwnGetTabsOfTheirFloor)
+{
+    TsyViewContextProviders::Instance().Add(std::make_unique<TTestPlanProvider>());
+    TvisViewBuilders::Instance().Register(TTestPlan::StaticClass(), std::make_unique<TTestPlanBuilder>());
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    auto* ground = dynamic_cast<TFloor*>(form->NavSelection().GetFloor());
+    ASSERT_NE(ground, nullptr);
+    for (int n : {2, 1})
+    {
+        auto plan = wCreate<TTestPlan>();
+        plan->Number = n;
+        ground->GetChildren().Add(plan.release());
+    }
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    ASSERT_EQ(form->ViewTabControl->count(), 6);
+    EXPECT_EQ(form->ViewTabControl->tabText(4), "Plan Nr. 1");
+    EXPECT_EQ(form->ViewTabControl->tabText(5), "Plan Nr. 2");
+    EXPECT_TRUE(form->ViewTabControl->isTabVisible(4));
+
+    // a plan's tab shows the plan; the paint box goes along
+    form->ViewTabControl->setCurrentIndex(5);
+    auto* shown = dynamic_cast<TTestPlan*>(form->GetShownObject());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Number, 2);
+    EXPECT_EQ(form->PaintBox->parentWidget(), form->ViewTabControl->widget(5));
+    EXPECT_EQ(form->ViewerContext().GetCurrent()->GetViewKind(), 0x40000000);
+
+    // the other floor has no plans: the tabs are hidden and kept
+    Choose(Main->FloorComboBox, "OG");
+    EXPECT_EQ(Ident(ContextObject(*form)), "OG");
+    EXPECT_EQ(form->ViewTabControl->currentWidget(), form->FloorPlanSheet);
+    ASSERT_EQ(form->ViewTabControl->count(), 6);
+    EXPECT_FALSE(form->ViewTabControl->isTabVisible(4));
+    EXPECT_FALSE(form->ViewTabControl->isTabVisible(5));
+}
+
+TEST_F(ViewerFormTest, PrintCommandsFollowTheShownObjectOncePrintingExists)
+{
+    TNotingPrinting printing;
+    TsvViewerForm::SetPrinting(&printing);
+    struct TForget
+    {
+        ~TForget() { TsvViewerForm::SetPrinting(nullptr); }
+    } forget;
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(Main->PrintItem->isEnabled()); // the file information shows no object
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    ASSERT_TRUE(Main->PrintItem->isEnabled());
+    EXPECT_TRUE(Main->PreviewItem->isEnabled());
+    EXPECT_TRUE(Main->PrintBookletItem->isEnabled());
+    Main->PrintItem->trigger();
+    Main->PreviewItem->trigger();
+    Main->PrintBookletItem->trigger();
+    EXPECT_EQ(printing.Calls, (std::vector<std::string>{"print EG", "preview EG", "booklet TModel"}));
+    form->ViewTabControl->setCurrentWidget(form->View3DSheet);
+    EXPECT_FALSE(Main->PrintItem->isEnabled());
+    EXPECT_FALSE(Main->PrintBookletItem->isEnabled());
+}
+
+TEST_F(ViewerFormTest, TheWheelZoomsAboutThePointUnderTheCursor)
+{
+    static_cast<ToptDoubleEntry*>(TZoomToolSettings::Instance().FindEntry("MouseWheelZoomFactor"))->Value = 2.0;
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    QCoreApplication::processEvents();
+    ASSERT_GT(form->PaintBox->width(), 100);
+    Tv2dCanvas& canvas = form->GetView()->Canvas();
+    const QPoint at(40, 30);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    canvas.DeviceToWorld(at.x(), at.y(), x0, y0);
+    const double scale = canvas.GetScale();
+    ASSERT_TRUE(form->HandleWheel(120, form->PaintBox->mapToGlobal(at)));
+    EXPECT_DOUBLE_EQ(canvas.GetScale(), 2 * scale);
+    canvas.DeviceToWorld(at.x(), at.y(), x1, y1);
+    EXPECT_NEAR(x1, x0, 1e-9);
+    EXPECT_NEAR(y1, y0, 1e-9);
+    // outside the paint box the wheel is not taken
+    EXPECT_FALSE(form->HandleWheel(120, form->PaintBox->mapToGlobal(QPoint(-5, 10))));
+    EXPECT_DOUBLE_EQ(canvas.GetScale(), 2 * scale);
+}
+
+TEST_F(ViewerFormTest, TheSiteTreeMovesTheNavigationButNotTheView)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    form->ViewTabControl->setCurrentWidget(form->FileInfoSheet);
+    QTreeWidgetItem* upper = form->SiteTreeView->topLevelItem(0)->child(1);
+    form->SiteTreeView->setCurrentItem(upper);
+    EXPECT_EQ(form->GetNavigation()->GetCurrentFloor(), "OG");
+    EXPECT_EQ(Main->FloorComboBox->currentText(), "OG");
+    EXPECT_EQ(Items(Main->WallComboBox), (QStringList{"W11", "W12", "W13", "W14"}));
+    EXPECT_EQ(Ident(ContextObject(*form)), "EG"); // the view stays
+    // a double click shows the floor plan of the floor now current
+    emit form->SiteTreeView->itemDoubleClicked(upper, 0);
+    EXPECT_EQ(Ident(ContextObject(*form)), "OG");
+    EXPECT_EQ(form->ViewTabControl->currentWidget(), form->FloorPlanSheet);
 }
 
 } // namespace

@@ -83,7 +83,7 @@ std::string EntryText(const ToptCluster& cluster, const char* entry)
 }
 } // namespace
 
-TsgmBrickJointDepictions::TsgmBrickJointDepictions(TAccessControl* control) : ToptSYCluster(Key, false, control)
+TsgmBrickJointDepictions::TsgmBrickJointDepictions(TAccessControl* control) : TDepictions(Key, control)
 {
     if (!gDepictions)
         gDepictions = this;
@@ -119,6 +119,7 @@ void TsgmBrickJointDepictions::DefineEntries()
     AddString(kInverted, kInvertedProfiles);
     AddInteger(kRadius, 15);
     AddInteger(kDistance, 23);
+    TDepictions::DefineEntries();
 }
 
 void TsgmBrickJointDepictions::BuildPages(ToptPageDescriptions& pages)
@@ -141,25 +142,26 @@ void TsgmBrickJointDepictions::BuildPages(ToptPageDescriptions& pages)
         o.Unit = "mm";
         page.Options.push_back(std::move(o));
     };
-    auto crayon = [&page](const char* entry, const char* group, const std::vector<std::string>& names)
+    // the crayon selectors of the line and fill crayon lists
+    auto crayon = [&](const char* entry, const char* group, bool line)
     {
         ToptOptionDescription o;
-        o.Editor = ToptEditorKind::Enumeration;
+        o.Editor = line ? ToptEditorKind::LineCrayon : ToptEditorKind::FillCrayon;
         o.Entry = entry;
         o.Group = group;
-        o.Items = names;
+        o.Items = line ? lineNames : fillNames;
         page.Options.push_back(std::move(o));
     };
     integer(kDistance, "Randabstand", "Allgemein");
-    crayon(kProfile, kProfiles, lineNames);
-    crayon(kInverted, kInvertedProfiles, lineNames);
+    crayon(kProfile, kProfiles, true);
+    crayon(kInverted, kInvertedProfiles, true);
     integer(kRadius, "Punktradius", "Nut/Feder");
-    crayon(kGrooveLine, kGrooves, lineNames);
-    crayon(kGrooveFill, kGrooves, fillNames);
-    crayon(kTongueLine, kTongues, lineNames);
-    crayon(kTongueFill, kTongues, fillNames);
-    crayon(kMilledLine, kMilled, lineNames);
-    crayon(kMilledFill, kMilled, fillNames);
+    crayon(kGrooveLine, kGrooves, true);
+    crayon(kGrooveFill, kGrooves, false);
+    crayon(kTongueLine, kTongues, true);
+    crayon(kTongueFill, kTongues, false);
+    crayon(kMilledLine, kMilled, true);
+    crayon(kMilledFill, kMilled, false);
     pages.push_back(std::move(page));
 }
 

@@ -4,8 +4,8 @@
 // radius of point marks and the edge distance of profile lines. One cluster,
 // "Depiction.Segments.Profiles".
 
-#include "Options/optClusters.h"
 #include "Options/optPageDescriptions.h"
+#include "Views/visDepictions.h"
 
 #include <string>
 
@@ -14,9 +14,11 @@ namespace sy
 
 class Tv2dObject;
 
-class TsgmBrickJointDepictions : public ToptSYCluster
+// A depiction cluster of its own default group only: its page edits the
+// defaults, and its changes redraw every view like those of the others.
+class TsgmBrickJointDepictions : public TDepictions
 {
-    SY_CLASS(TsgmBrickJointDepictions, ToptSYCluster)
+    SY_CLASS(TsgmBrickJointDepictions, TDepictions)
 public:
     static constexpr const char* Key = "Depiction.Segments.Profiles";
 

@@ -1,16 +1,56 @@
 #pragma once
-// Start code of the role pages' group of modules. The page classes of the
-// property view need the segment properties they extend; until those exist
-// here, this group registers what it owns besides them: the three joint
+// The role pages of the property view: what a selected segment shows of its
+// role, read-only (a value entered changes nothing). The brick page is here;
+// the start code of this group of modules registers it and the three joint
 // systems, after the element joints have registered their profile system
 // under ID 1, so that ID 1 ends as groove and tongue.
+
+#include "Model/Segments/sgmPropertyHolder.h"
+
+#include <cstdint>
+#include <string>
 
 namespace sy
 {
 
+// "BRICK" ("Element"): the part's label; "MATERIAL": thickness, stone and
+// second stone; "GAPS" ("Fugen"): left, right, bottom and top gap.
+class TsgmBrickProperties : public TsgmProperties
+{
+    SY_CLASS(TsgmBrickProperties, TsgmProperties)
+public:
+    using TsgmProperties::TsgmProperties;
+    void AddProperties(TsgmPropertyHolder& holder, TPropertyGroupCategory& category) override;
+};
+
+// "OPENING" ("Aussparung"): text, kind, hinge; the top edge and the parapet,
+// absolute and relative; the gaps but the top one.
+class TsgmOpeningProperties : public TsgmProperties
+{
+    SY_CLASS(TsgmOpeningProperties, TsgmProperties)
+public:
+    using TsgmProperties::TsgmProperties;
+    void AddProperties(TsgmPropertyHolder& holder, TPropertyGroupCategory& category) override;
+    // 0 "Fenster/Tür", 1 "Durchbruch", 2 "Autom. Durchbruch", else empty.
+    static std::string KindCaption(int32_t kind);
+    // 0 "Links vorne", 1 "Links hinten", 3 "Rechts vorne", 4 "Rechts
+    // hinten", any other "Kein".
+    static std::string HingeCaption(int32_t hinge);
+};
+
+// "SLOT" ("Schlitz"): the depth and the face it is cut from.
+class TsgmSlotProperties : public TsgmProperties
+{
+    SY_CLASS(TsgmSlotProperties, TsgmProperties)
+public:
+    using TsgmProperties::TsgmProperties;
+    void AddProperties(TsgmPropertyHolder& holder, TPropertyGroupCategory& category) override;
+};
+
 // Registers groove and tongue (1, allows milled ends), the labyrinth
 // profile (2, milled and inverted ends) and flat sides (3).
 void RegisterRoleJointSystems();
+// The brick page, the joint systems, the opening page and the slot page.
 void RegisterRolePages();
 
 } // namespace sy

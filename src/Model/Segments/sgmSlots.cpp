@@ -7,11 +7,13 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Geometry2D/geoTransform2D.h"
+#include "Model/Segments/sgmSlotsPainters.h"
 #include "Model/modShellViews.h"
 #include "Model/modWall.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spWriter.h"
+#include "Options/optTranslation.h"
 #include "Root/wObjects.h"
 
 #include <algorithm>
@@ -75,6 +77,8 @@ TsgmSlot::TsgmSlot() : fSlot(std::make_unique<TgeoSlot2D>()) {}
 TsgmSlot::~TsgmSlot()
 {
     RedrawShellView();
+    if (TsgmSlotDepictions::Exists())
+        TsgmSlotDepictions::Instance().RemoveClient(this);
 }
 
 std::unique_ptr<TsgmRole> TsgmSlot::CreateRole(TsgmSegment* segment)
@@ -99,6 +103,9 @@ void TsgmSlot::Initialize()
     Label.clear();
     TextRotation = 3;
     TsgmRole::SetDimensioned(true);
+    ApplyDimensionOptions(true, true);
+    if (TsgmSlotDepictions::Exists())
+        TsgmSlotDepictions::Instance().AddClient(this);
 }
 
 double TsgmSlot::GetX() const
@@ -195,16 +202,12 @@ void TsgmSlot::SetHeight(double value)
 
 void TsgmSlot::ResetHorzDimensioning()
 {
-    TSegmentChange change(GetSegment());
-    if (TWall* wall = GetSegment() ? GetSegment()->GetWall() : nullptr)
-        wall->Notify(0x30000005);
+    ResetDimensioningFromOptions(true, false);
 }
 
 void TsgmSlot::ResetVertDimensioning()
 {
-    TSegmentChange change(GetSegment());
-    if (TWall* wall = GetSegment() ? GetSegment()->GetWall() : nullptr)
-        wall->Notify(0x30000005);
+    ResetDimensioningFromOptions(false, true);
 }
 
 std::unique_ptr<TsgmRole> TsgmSlot::Clone(TsgmSegment* segment)
@@ -228,7 +231,11 @@ void TsgmSlot::Assign(TsgmRole& source)
     TextRotation = slot->TextRotation;
 }
 
-void TsgmSlot::AddDepictionNames(std::vector<std::string>&) {}
+void TsgmSlot::AddDepictionNames(std::vector<std::string>& names)
+{
+    const std::vector<std::string> variants = TsgmSlotDepictions::Instance().GetVariantNames();
+    names.insert(names.end(), variants.begin(), variants.end());
+}
 
 void TsgmSlot::UpdateDependents()
 {
@@ -454,8 +461,12 @@ void RegisterSlotFilers(TspFilerHierarchy& hierarchy)
 
 void RegisterSlots(TspFilerHierarchy& hierarchy)
 {
+    RegisterSlotCrayons();
+    RegisterOptionTranslation("NSlots", "Schlitze");
+    TsgmSlotDimensionOptions::Instance();
     RegisterSlotFilers(hierarchy);
     TsgmRoleFactory::Instance().Register<TsgmSlot>(nullptr, 0);
+    RegisterSlotPainters();
     SetSlotSizeCheck(nullptr);
 }
 

@@ -827,9 +827,19 @@ protected:
                 r.push_back(n->GetObject());
         return r;
     }
-    static Tv2dAttribNode* Crayon(TvisCrayonList& list, const std::string& name)
+    // The line crayon node and the fill attribute the lists give a circle
+    // for a crayon name.
+    static Tv2dAttribNode* LineCrayon(const std::string& name)
     {
-        return Tv2dCrayons::Instance().Find(list.ResolveCrayonName(name));
+        Tv2dCircle probe(false);
+        TvisLineCrayonList::Instance().ApplyCrayon(name, probe);
+        return probe.AttribNode;
+    }
+    static Tv2dAttrib* FillCrayon(const std::string& name)
+    {
+        Tv2dCircle probe(false);
+        TvisFillCrayonList::Instance().ApplyCrayon(name, probe);
+        return probe.GetFillAttrib();
     }
 };
 
@@ -898,7 +908,10 @@ TEST_F(JointMarkTest, ElevationAndPlanMarks)
             EXPECT_NEAR(circle->Circle.Radius, 0.015, 1e-12);
             EXPECT_NEAR(circle->Circle.Center.X, 0.3 - 0.0225, 1e-12);
             EXPECT_NEAR(circle->Circle.Center.Y, 0.12, 1e-12);
-            EXPECT_EQ(circle->AttribNode, Crayon(TvisFillCrayonList::Instance(), c.Fill));
+            // the mark's line and fill crayons carry the same name
+            EXPECT_EQ(circle->AttribNode, LineCrayon(c.Fill));
+            EXPECT_EQ(circle->GetFillAttrib(), FillCrayon(c.Fill));
+            EXPECT_NE(circle->GetFillAttrib(), nullptr);
         }
         else
         {
@@ -909,7 +922,8 @@ TEST_F(JointMarkTest, ElevationAndPlanMarks)
             EXPECT_NEAR(line->Line->P2.X, 0.3 - 0.023, 1e-12);
             EXPECT_NEAR(line->Line->P2.Y, 0.24 - 0.023, 1e-12);
             EXPECT_NEAR(line->Line->GetLength(), 0.24 - 0.046, 1e-12);
-            EXPECT_EQ(line->AttribNode, Crayon(TvisLineCrayonList::Instance(), c.Line));
+            EXPECT_EQ(line->AttribNode, LineCrayon(c.Line));
+            EXPECT_NE(line->AttribNode, nullptr);
         }
     }
 }
@@ -932,7 +946,8 @@ TEST_F(JointMarkTest, SettingsEntriesAndPage)
         SCOPED_TRACE(kind);
         Tv2dCircle circle(false);
         d.ApplyMarkCrayons(kind, circle);
-        EXPECT_EQ(circle.AttribNode, Crayon(TvisFillCrayonList::Instance(), fill));
+        EXPECT_EQ(circle.AttribNode, LineCrayon(fill));
+        EXPECT_EQ(circle.GetFillAttrib(), FillCrayon(fill));
     }
     ToptPageDescriptions pages;
     d.BuildPages(pages);
@@ -943,6 +958,8 @@ TEST_F(JointMarkTest, SettingsEntriesAndPage)
     for (size_t i = 0; i < 10; ++i)
         EXPECT_EQ(pages[0].Options[i].Entry, order[i]);
     EXPECT_EQ(pages[0].Options[3].Group, "Nut/Feder");
+    EXPECT_EQ(pages[0].Options[1].Editor, ToptEditorKind::LineCrayon);
+    EXPECT_EQ(pages[0].Options[5].Editor, ToptEditorKind::FillCrayon);
     EXPECT_FALSE(pages[0].Deletable);
 }
 

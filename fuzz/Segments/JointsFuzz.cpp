@@ -1,0 +1,148 @@
+// Feeds any bytes as a block stream to the readers of segments and bricks
+// with the joint attribute kinds: element joints, brick joints, load
+// attributes, cut positions and the older joint records. After the read every
+// brick is asked its cut flags and joint kinds, its attributes are refreshed
+// and written again; then everything is freed. Nothing may crash, leak, read
+// beyond a block or be freed twice.
+
+#include "Deprecated/wBrickJoints.h"
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoLevels.h"
+#include "Model/Segments/sgmBrickCutPositions.h"
+#include "Model/Segments/sgmBrickJoints.h"
+#include "Model/Segments/sgmBrickLoad.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmElementJoints.h"
+#include "Model/Segments/sgmRolePages.h"
+#include "Model/Segments/sgmSegmentFilers.h"
+#include "Model/modModel.h"
+#include "Options/optClusters.h"
+#include "Options/optHive.h"
+#include "Persistence/spAdoption.h"
+#include "Persistence/spReader.h"
+#include "Persistence/spStreams.h"
+#include "Persistence/spWriter.h"
+#include "ProjectData/modProjectData.h"
+#include "Root/wRoot.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace sy;
+
+namespace
+{
+bool ReadLegacy(const TObject& object, TsgmLegacyJointValues& values)
+{
+    auto* joint = dynamic_cast<const TBrickJoint*>(&object);
+    if (!joint)
+        return false;
+    values = {joint->SystemCode, joint->LeftType, joint->RightType, joint->Flag};
+    return true;
+}
+
+TspFilerHierarchy& Hierarchy()
+{
+    static TspFilerHierarchy* h = []
+    {
+        THiveLocations::SetUserHive("/nonexistent/sy-fuzz/user.reg");
+        THiveLocations::SetMachineHive("/nonexistent/sy-fuzz/machine.reg");
+        THiveLocations::SetMachineHiveWritable(0);
+        TUpdateManager::Instance();
+        TUpdateLocks::Instance();
+        static TspFilerHierarchy hierarchy;
+        RegisterPersistence(hierarchy);
+        RegisterProjectData(hierarchy);
+        RegisterRoot(hierarchy);
+        RegisterGeoLevelFilers(hierarchy);
+        RegisterGeoInterlockFilers(hierarchy);
+        RegisterModel(hierarchy);
+        RegisterSegments(hierarchy);
+        RegisterBricks(hierarchy);
+        RegisterOldBrickJoints(hierarchy);
+        RegisterElementJoints(hierarchy);
+        RegisterBrickJoints(hierarchy, &TBrickJoint::StaticClass(), &ReadLegacy);
+        RegisterBrickLoadAttribs(hierarchy);
+        RegisterBrickCutPositions(hierarchy);
+        RegisterRolePages();
+        TsgmBrickUpdaterList::Exists();
+        TsgmJointSystems::Exists();
+        std::atexit([] {
+            UnregisterBrickLoadAttribs();
+            UnregisterBrickJoints();
+            UnregisterElementJoints();
+            UnregisterOldBrickJoints();
+            UnregisterBricks();
+            UnregisterSegments();
+            UnregisterModel();
+            if (ToptAppBase::Exists())
+            {
+                ToptAppBase::Instance().WriteBack = false;
+                ToptAppBase::ReleaseInstance();
+            }
+            TUpdateLocks::DestroySingleton();
+            TUpdateManager::DestroySingleton();
+        });
+        return &hierarchy;
+    }();
+    return *h;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::unique_ptr<TObject>> owned;
+    try
+    {
+        TspReader reader(std::make_unique<TspMemoryStream>(std::vector<uint8_t>(data, data + size)), "fuzz",
+                         &Hierarchy());
+        reader.Read(false);
+        for (TObject* o : reader.CreatedObjects())
+        {
+            auto* child = dynamic_cast<TwObject*>(o);
+            if (!IsPartClaimed(o) && !(child && child->Holder()))
+                owned.emplace_back(o);
+        }
+    }
+    catch (const Exception&)
+    {
+        return 0; // the reader has freed what it made
+    }
+    std::vector<TsgmBrick*> bricks;
+    for (auto& o : owned)
+        if (auto* segment = TsgmSegment::AsSegment(o.get()))
+            if (auto* brick = dynamic_cast<TsgmBrick*>(segment->GetRole()))
+                bricks.push_back(brick);
+    for (TsgmBrick* brick : bricks)
+    {
+        brick->GetCutFlags();
+        brick->GetStartJointKind();
+        brick->GetEndJointKind();
+        TsgmBrickAttribList& list = brick->Attributes();
+        for (int i = 0; i < list.Count(); ++i)
+        {
+            TsgmBrickAttrib* a = list.GetItem(i);
+            if (auto* e = dynamic_cast<TsgmElementJoints*>(a))
+            {
+                e->GetJointCaptions(0);
+                e->Refresh();
+            }
+            else if (auto* c = dynamic_cast<TsgmBrickCutPosition*>(a))
+            {
+                c->GetLeftCut();
+                c->GetRightCut();
+            }
+        }
+        TspMemoryStream out;
+        TspStreamWriter writer(out, &Hierarchy());
+        writer.WriteObject(brick);
+        writer.Flush();
+    }
+    while (!owned.empty())
+        owned.pop_back();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The depiction clusters of the segment kinds that draw a body (bricks,
+// parts, layers, openings) share this base: the line, hidden-edge and fill
+// crayons, the 3D colour and outline, the shading of the elevation and the
+// look of locked segments. Every kind's cluster lives under
+// "Depiction.Segments.N..." and answers the role factory's questions about
+// its variants.
+
+#include "Model/Segments/sgmSegments.h"
+#include "Views/visDepictions.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+class Tv2dColorBlend;
+class Tv2dObject;
+
+class TsgmDepictions : public TDepictions, public IsgmDepictionCluster
+{
+    SY_CLASS(TsgmDepictions, TDepictions)
+public:
+    explicit TsgmDepictions(std::string path, TAccessControl* control = nullptr);
+
+    // A derived cluster sets the default crayon names before calling this.
+    void DefineEntries() override;
+    // Only roles redraw: their segment, inside one global update bracket.
+    void NotifyClient(TObject* client) override;
+    void FillDepictionPage(ToptPageDescription& page) override;
+
+    // The last component of the key, as the option captions show it
+    // ("NOpenings" gives "Ausparungen"); empty without caption.
+    void GetKindCaption(std::string& text) const;
+    std::vector<std::string> GetVariantNames() const override;
+
+    // Each gives the object the crayon the variant names and writes the
+    // resolved name back into the variant.
+    void ApplyLineCrayon(const std::string& variant, Tv2dObject& object);
+    void ApplyHiddenCrayon(const std::string& variant, Tv2dObject& object);
+    void ApplyFillCrayon(const std::string& variant, Tv2dObject& object);
+
+    bool GetDepictShadows(const std::string& variant);
+    bool GetV3DOutline(const std::string& variant);
+    double GetV3DLineWidth(const std::string& variant);
+    // In metres (stored in millimetres).
+    double GetV3DFaceDistance(const std::string& variant);
+    // White when the entry is missing or no colour.
+    TColorRef GetV3DColor(const std::string& variant);
+
+    // New blends, or none when they would change nothing (the locked blend
+    // is given whenever one of its switches is on).
+    std::unique_ptr<Tv2dColorBlend> GetHilightBlend(const std::string& variant);
+    std::unique_ptr<Tv2dColorBlend> GetShadeBlend(const std::string& variant);
+    std::unique_ptr<Tv2dColorBlend> GetLockedBlend(const std::string& variant);
+
+protected:
+    // Set by a derived cluster's DefineEntries before this one's.
+    std::string fDefaultFillCrayon;
+    std::string fDefaultLineCrayon;
+    std::string fDefaultHiddenCrayon;
+    TColorRef fDefault3DColor;
+
+private:
+    void ApplyCrayon(const std::string& variant, const std::string& entry, int list, Tv2dObject& object);
+    std::unique_ptr<Tv2dColorBlend> GetBlend(const std::string& variant, const char* color, const char* value,
+                                             const char* saturation, const char* transparency);
+};
+
+// Start code of the depiction base: the caption of "Segments".
+void RegisterSegmentDepictions();
+
+} // namespace sy

@@ -1,0 +1,91 @@
+#include "Model/Segments/sgmPrefabParts.h"
+
+#include "Options/optTranslation.h"
+#include "Persistence/spFilers.h"
+#include "Views/visCrayons.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dColors.h"
+#include "v2d/Attribs/v2dExtHatchAttribs.h"
+
+#include <cmath>
+#include <limits>
+
+namespace sy
+{
+
+int32_t CeilPieces(double value) noexcept
+{
+    const double pieces = std::ceil(value - 1e-4);
+    if (!(pieces > std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (!(pieces < std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(pieces);
+}
+
+TsgmPrefabPartReader::TsgmPrefabPartReader()
+    : TsgmPartReader(TsgmPrefabPart::StaticClass(), "SGM_PREFABPART", 1, 0, nullptr)
+{
+}
+
+TsgmPrefabPartWriter::TsgmPrefabPartWriter() : TsgmPartWriter(TsgmPrefabPart::StaticClass(), "SGM_PREFABPART", 1, 0)
+{
+}
+
+namespace
+{
+constexpr TColorRef kGrey = 0x808080;
+constexpr TColorRef kSilver = 0xC0C0C0;
+
+// Normal, selected and pale of every schema; "CAD" pales to silver.
+void SetPartColors(Tv2dColor& color, TColorRef normal)
+{
+    color.UseSchemas(true);
+    color.SetColors(normal, kvisDefaultSelectionColor, kGrey, "", true);
+    color.SetColors(normal, kvisDefaultSelectionColor, kSilver, "CAD", false);
+}
+
+std::unique_ptr<Tv2dPrintHatchAttrib> PartHatch(bool hatched)
+{
+    const TColorRef green = ColorRef(192, 255, 192);
+    auto hatch = std::make_unique<Tv2dPrintHatchAttrib>("");
+    for (Tv2dHatchStyleAttrib* style : {hatch->HatchStyle.get(), hatch->PrintHatchStyle.get()})
+        if (hatched)
+            style->SetHatch(true, false, 3.14159265358979323846 / 4, 0.05);
+        else
+            style->SetSolid();
+    SetPartColors(*hatch->Color, green);
+    hatch->PrintColor->SetColors(green, kvisDefaultSelectionColor, kGrey);
+    return hatch;
+}
+} // namespace
+
+void RegisterPrefabPartCrayons()
+{
+    const TColorRef olive = ColorRef(105, 125, 68);
+    auto line = std::make_unique<Tv2dLineAttrib>("");
+    for (int v = 0; v < 3; ++v)
+        line->SetVariant(olive, 1, v, psSolid);
+    SetPartColors(*line->Color, olive);
+    line->SetPrintPen(olive, 0, 0.25);
+    line->SetPrintPen(kvisDefaultSelectionColor, 1, 0.25);
+    line->SetPrintPen(kGrey, 2, 0.25);
+    TvisLineCrayonList::Instance().AddCrayon(std::move(line), "Bauteil\xC3\xBC" "berstand");
+
+    TvisFillCrayonList& fills = TvisFillCrayonList::Instance();
+    fills.AddCrayon(PartHatch(false), "Bauteilf\xC3\xBCllung");
+    fills.AddCrayon(PartHatch(true), "Bauteilschnittfacetten");
+    fills.AddHatchLine("Bauteilschnittfacetten", 0, "Standard");
+}
+
+void RegisterPrefabParts(TspFilerHierarchy& hierarchy)
+{
+    RegisterOptionTranslation("NParts", "Bauteile");
+    RegisterPrefabPartCrayons();
+    hierarchy.RegisterReader(std::make_unique<TsgmPrefabPartReader>());
+    hierarchy.RegisterWriter(std::make_unique<TsgmPrefabPartWriter>());
+}
+
+void UnregisterPrefabParts() {}
+
+} // namespace sy

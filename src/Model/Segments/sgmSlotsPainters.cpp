@@ -1,0 +1,284 @@
+#include "Model/Segments/sgmSlotsPainters.h"
+
+#include "Framework/UpdateManager.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Model/Segments/sgmDimensioning.h"
+#include "Model/modFloor.h"
+#include "Model/modWall.h"
+#include "Options/optEntries.h"
+#include "Options/optTranslation.h"
+#include "Options/optWorkList.h"
+#include "Root/wObjects.h"
+#include "Views/visCrayons.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dColors.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
+#include "v2d/v2dNewTexts.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
+
+#include <cmath>
+
+namespace sy
+{
+
+namespace
+{
+TsgmSlotDepictions* gSlotDepictions = nullptr;
+
+constexpr double kPi = 3.14159265358979323846;
+
+ToptOptionDescription Option(ToptEditorKind editor, const std::string& entry, const std::string& caption,
+                             const std::string& group, const std::string& sheet)
+{
+    ToptOptionDescription o;
+    o.Editor = editor;
+    o.Entry = entry;
+    o.Caption = caption;
+    o.Group = group;
+    o.Sheet = sheet;
+    return o;
+}
+
+std::string VariantOf(const TsgmRole& role)
+{
+    std::string name;
+    role.GetDepictionName(name);
+    return name;
+}
+
+std::unique_ptr<Tv2dPolyline> ClosedLine(const TgeoPolygon2D& polygon, int32_t level)
+{
+    auto line = std::make_unique<Tv2dPolyline>(polygon, true, true);
+    line->SetLevel(level);
+    return line;
+}
+} // namespace
+
+// --- depictions ------------------------------------------------------------------------
+
+TsgmSlotDepictions::TsgmSlotDepictions(TAccessControl* control)
+    : TDepictions("Depiction.Segments.NSlots", control)
+{
+}
+
+TsgmSlotDepictions::~TsgmSlotDepictions()
+{
+    if (gSlotDepictions == this)
+        gSlotDepictions = nullptr;
+}
+
+TsgmSlotDepictions& TsgmSlotDepictions::Instance()
+{
+    if (!gSlotDepictions)
+        gSlotDepictions = ToptAppBase::Instance().CreateCluster<TsgmSlotDepictions>();
+    return *gSlotDepictions;
+}
+
+bool TsgmSlotDepictions::Exists() noexcept
+{
+    return gSlotDepictions != nullptr;
+}
+
+void TsgmSlotDepictions::DefineEntries()
+{
+    AddString("HiddenSlotContour", "Verdeckte Kanten");
+    AddString("SlotContour", "Standard");
+    AddString("FloorLineCrayon", "Umrandung");
+    AddString("SlotLabelCrayon", "Schlitze");
+    AddEntry(std::make_unique<TsgmTextRotationEntry>("TextRotation"));
+    AddEntry(std::make_unique<TsgmTextPositionEntry>("TextPosition"));
+    TDepictions::DefineEntries();
+}
+
+void TsgmSlotDepictions::FillDepictionPage(ToptPageDescription& page)
+{
+    using K = ToptEditorKind;
+    const std::string elevation = "Wandansicht", label = "Beschriftung";
+    auto& o = page.Options;
+    o.push_back(Option(K::LineCrayon, "SlotContour", "", "Schlitzkanten", elevation));
+    o.push_back(Option(K::LineCrayon, "HiddenSlotContour", "", "Verdeckte Schlitzkanten", elevation));
+    o.push_back(Option(K::TextCrayon, "SlotLabelCrayon", "", label, elevation));
+    ToptOptionDescription position = Option(K::Enumeration, "TextPosition", "Textposition", label, elevation);
+    position.Items = TsgmTextPositionEntry("TextPosition").Items();
+    o.push_back(position);
+    ToptOptionDescription rotation = Option(K::Enumeration, "TextRotation", "Textrichtung", label, elevation);
+    rotation.Items = TsgmTextRotationEntry("TextRotation").Items();
+    o.push_back(rotation);
+    o.push_back(Option(K::LineCrayon, "FloorLineCrayon", "", "Darstellung", "Grundri\xC3\x9F"));
+}
+
+void TsgmSlotDepictions::NotifyClient(TObject* client)
+{
+    auto* slot = dynamic_cast<TsgmSlot*>(client);
+    TsgmSegment* segment = slot ? slot->GetSegment() : nullptr;
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (!segment || !um)
+        return;
+    um->Notify(segment, wmRedraw, mfSubjectObservers, false);
+    if (TwObject* owner = segment->GetOwner())
+        um->Notify(owner, wmRedraw, mfSubjectObservers, false);
+}
+
+std::vector<std::string> TsgmSlotDepictions::GetVariantNames() const
+{
+    std::vector<std::string> names;
+    GetDepictionNames(names);
+    return names;
+}
+
+void TsgmSlotDepictions::Apply(const std::string& variant, const std::string& entry, bool line,
+                               Tv2dObject& object)
+{
+    ToptWorkList& work = SelectDepiction(variant);
+    std::string name;
+    work.GetString(entry, name);
+    TvisCrayonList& crayons = line ? static_cast<TvisCrayonList&>(TvisLineCrayonList::Instance())
+                                   : static_cast<TvisCrayonList&>(TvisTextCrayonList::Instance());
+    crayons.ApplyCrayon(name, object);
+}
+
+void TsgmSlotDepictions::ApplySlotContour(const std::string& variant, Tv2dObject& object)
+{
+    Apply(variant, "SlotContour", true, object);
+}
+
+void TsgmSlotDepictions::ApplyHiddenSlotContour(const std::string& variant, Tv2dObject& object)
+{
+    Apply(variant, "HiddenSlotContour", true, object);
+}
+
+void TsgmSlotDepictions::ApplyFloorLineCrayon(const std::string& variant, Tv2dObject& object)
+{
+    Apply(variant, "FloorLineCrayon", true, object);
+}
+
+void TsgmSlotDepictions::ApplySlotLabelCrayon(const std::string& variant, Tv2dObject& object)
+{
+    Apply(variant, "SlotLabelCrayon", false, object);
+}
+
+int TsgmSlotDepictions::GetTextPosition(const std::string& variant)
+{
+    auto* combo = dynamic_cast<TsgmTextPositionEntry*>(SelectDepiction(variant).FindEntry("TextPosition"));
+    return combo ? combo->GetItemIndex() : 0;
+}
+
+// --- painters --------------------------------------------------------------------------
+
+void TsgmSlotPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                                  TvisPainterList&)
+{
+    auto* slot = dynamic_cast<TsgmSlot*>(object);
+    if (!slot)
+        return;
+    TsgmSlotDepictions& depictions = TsgmSlotDepictions::Instance();
+    const std::string variant = VariantOf(*slot);
+    TObject* segment = slot->GetSegment() ? static_cast<TObject*>(slot->GetSegment()) : owner;
+    const int viewList = viewManager.DefaultViewList;
+
+    auto contour = ClosedLine(*slot->GetPolygon(0), 79);
+    if (slot->IsFrontSide())
+        depictions.ApplySlotContour(variant, *contour);
+    else
+        depictions.ApplyHiddenSlotContour(variant, *contour);
+    viewManager.AddObject(std::move(contour), segment, std::string(), 3, viewList);
+
+    if (!slot->Label.empty())
+    {
+        const double left = slot->Left(), right = slot->Right(), bottom = slot->Bottom(), top = slot->Top();
+        auto text = std::make_unique<Tv2dNewText>(true);
+        text->SetTextString(slot->Label);
+        depictions.ApplySlotLabelCrayon(variant, *text);
+        text->AdoptCrayonHeight();
+        bool vertical = slot->TextRotation == 1;
+        if (slot->TextRotation != 0 && slot->TextRotation != 1)
+        {
+            const double textWidth = text->GetTextWidth(viewManager.Canvas);
+            vertical = slot->GetWidth() < textWidth + 1e-4 && slot->GetHeight() > slot->GetWidth() + 1e-4;
+        }
+        const double cx = (left + right) / 2;
+        double y = bottom;
+        uint8_t vert = 0, horz = 1;
+        switch (depictions.GetTextPosition(variant))
+        {
+        case 1:
+            y = (bottom + top) / 2;
+            vert = 2;
+            horz = 1;
+            break;
+        case 0:
+            y = top;
+            vert = vertical ? 2 : 3;
+            horz = vertical ? 2 : 1;
+            break;
+        default:
+            y = bottom;
+            vert = vertical ? 2 : 0;
+            horz = vertical ? 0 : 1;
+            break;
+        }
+        text->SetText(slot->Label, cx, y, vertical ? kPi / 2 : 0, 1);
+        text->SetVertAlign(vert);
+        text->SetHorzAlign(horz);
+        text->SetLevel(75);
+        viewManager.AddObject(std::move(text), segment, std::string(), 3, viewList);
+    }
+}
+
+void TsgmFloorSlotPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                                       TvisPainterList&)
+{
+    auto* slot = dynamic_cast<TsgmSlot*>(object);
+    TsgmSegment* segment = slot ? slot->GetSegment() : nullptr;
+    TWall* wall = segment ? segment->GetWall() : nullptr;
+    if (!wall)
+        return;
+    TsgmSlotDepictions& depictions = TsgmSlotDepictions::Instance();
+    const std::string variant = VariantOf(*slot);
+    const int viewList = viewManager.DefaultViewList;
+    TObject* paintOwner = owner ? owner : segment;
+
+    const double depth = slot->GetDepth(), t = slot->GetWallThickness();
+    const double x1 = slot->GetX(), x2 = slot->GetX() + slot->GetWidth();
+    auto rect = slot->IsFrontSide() ? TgeoPolygon2D::CreateRect(x1, -depth, x2, 0)
+                                    : TgeoPolygon2D::CreateRect(x1, -t, x2, depth - t);
+
+    auto* floor = dynamic_cast<TFloor*>(wall->GetOwner());
+    const double section = floor ? floor->SectionHeight : 0.0;
+    if (slot->GetY() < section && section < slot->GetY() + slot->GetHeight())
+    {
+        auto fill = std::make_unique<Tv2dPolygon>(*rect, true);
+        fill->SetOutlined(false);
+        viewManager.AddObjectOnTop(std::move(fill), paintOwner, std::string(), 3, viewList);
+    }
+    auto outline = std::make_unique<Tv2dPolyline>(*rect, true, true);
+    depictions.ApplyFloorLineCrayon(variant, *outline);
+    viewManager.AddObjectOnTop(std::move(outline), paintOwner, std::string(), 3, viewList);
+}
+
+// --- start code -----------------------------------------------------------------------
+
+void RegisterSlotCrayons()
+{
+    auto text = std::make_unique<Tv2dPrintTextAttrib>("");
+    text->Color->SetColors(0x000000, kvisDefaultSelectionColor, 0x808080);
+    text->PrintColor->SetColors(0x000000, kvisDefaultSelectionColor, 0x808080);
+    auto height = std::make_unique<Tv2dVectorFontHeight>();
+    height->SetHeights(0.1, 0.1, 0.1);
+    text->SetFontHeight(std::move(height));
+    TvisTextCrayonList::Instance().AddCrayon(std::move(text), "Schlitze");
+}
+
+void RegisterSlotPainters()
+{
+    TvisPainterManager& painters = TvisPainterManager::Instance();
+    painters.RegisterPainter("~.Elevation", std::make_unique<TsgmSlotPainter>());
+    painters.RegisterPainter("~.Floor", std::make_unique<TsgmFloorSlotPainter>());
+    RegisterOptionTranslation("NSlots", "Schlitze");
+    TsgmSlotDepictions::Instance();
+}
+
+void UnregisterSlotPainters() {}
+
+} // namespace sy
