@@ -9,8 +9,12 @@
 #include "Material/matPlants.h"
 #include "Material/matSystems.h"
 #include "Model/Segments/sgmBrickCombinations.h"
+#include "Model/Segments/sgmBrickLoad.h"
+#include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmLintels.h"
+#include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSlots.h"
@@ -247,13 +251,14 @@ void ExpectHouse(TModel& model)
     ASSERT_EQ(floors.size(), 2u);
     EXPECT_EQ(floors[0]->Ident(), "EG");
     EXPECT_EQ(floors[1]->Ident(), "OG");
-    int locked = 0;
+    int locked = 0, shutters = 0;
     std::set<long> thicknesses; // in millimetres
     for (int f = 0; f < TSampleFacts::HouseFloors; ++f)
     {
         auto walls = Children<TWall>(*floors[static_cast<size_t>(f)]);
         ASSERT_EQ(static_cast<int>(walls.size()), TSampleFacts::HouseWallsPerFloor[f]);
         int slots = 0, backSlots = 0, openingCount = 0, doors = 0;
+        int lintels = 0, floorShutters = 0, prefabs = 0, bricked = 0, loads = 0;
         std::set<TsgmBrickCombination*> combinations;
         for (TWall* w : walls)
         {
@@ -285,11 +290,37 @@ void ExpectHouse(TModel& model)
             EXPECT_EQ(courses.rbegin()->first + Mm(TSampleFacts::CourseHeight), Mm(layers[1]->Bottom()))
                 << "the top band sits on the last course";
             // every course runs the wall's whole length but for the
-            // openings that cross it; the bricks beside an opening are cut
-            // to its edges, and no brick reaches into one
+            // openings, lintels, precast parts and bricked areas that cross
+            // it; the bricks beside one are cut to its edges, and no brick
+            // reaches into one
             auto openings = Roles<TsgmOpening>(*w);
+            std::vector<TsgmSolid*> obstacles(openings.begin(), openings.end());
+            for (TsgmPrefabPart* p : Roles<TsgmPrefabPart>(*w))
+            {
+                obstacles.push_back(p);
+                EXPECT_EQ(Mm(p->GetThickness()), Mm(w->GetShell()->GetThickness()));
+                EXPECT_FALSE(p->Label.empty());
+                if (dynamic_cast<TsgmRollerShutter*>(p))
+                    ++floorShutters;
+                else if (dynamic_cast<TsgmLintel*>(p))
+                    ++lintels;
+                else if (dynamic_cast<TsgmSpecialPart*>(p))
+                    ++prefabs;
+                else if (dynamic_cast<TsgmBrickedArea*>(p))
+                    ++bricked;
+                else
+                    ADD_FAILURE() << "an unplanned part " << p->ClassName();
+            }
             for (TsgmOpening* o : openings)
             {
+                // the lintel (or roller shutter) sits on the opening's head
+                // and bears on the wall on both sides
+                int over = 0;
+                for (TsgmLintel* l : Roles<TsgmLintel>(*w))
+                    over += Mm(l->Bottom()) == Mm(o->Top()) &&
+                            Mm(l->Left()) == Mm(o->Left() - TSampleFacts::LintelBearing) &&
+                            Mm(l->Right()) == Mm(o->Right() + TSampleFacts::LintelBearing);
+                EXPECT_EQ(over, 1) << "one lintel over the opening " << o->Label;
                 ++openingCount;
                 doors += Mm(o->Bottom()) == Mm(TSampleFacts::LevellingHeight);
                 EXPECT_EQ(o->Kind, 0);
@@ -315,16 +346,16 @@ void ExpectHouse(TModel& model)
                     lefts.insert(a), rights.insert(b);
                 EXPECT_TRUE(lefts.count(0)) << "the course at " << bottom << " starts at the wall's start";
                 EXPECT_TRUE(rights.count(Mm(length))) << "the course at " << bottom << " ends at the wall's end";
-                for (TsgmOpening* o : openings)
+                for (TsgmSolid* o : obstacles)
                 {
                     const long l = Mm(o->Left()), r = Mm(o->Right());
                     if (Mm(o->Bottom()) >= top || Mm(o->Top()) <= bottom)
                         continue;
                     expected -= r - l;
-                    EXPECT_TRUE(rights.count(l)) << "a brick ends at the opening " << o->Label << " at " << bottom;
-                    EXPECT_TRUE(lefts.count(r)) << "a brick starts at the opening " << o->Label << " at " << bottom;
+                    EXPECT_TRUE(rights.count(l)) << "a brick ends at " << o->ClassName() << " at " << bottom;
+                    EXPECT_TRUE(lefts.count(r)) << "a brick starts at " << o->ClassName() << " at " << bottom;
                     for (auto [a, b] : row)
-                        EXPECT_TRUE(b <= l || a >= r) << "a brick in the opening " << o->Label << " at " << bottom;
+                        EXPECT_TRUE(b <= l || a >= r) << "a brick in " << o->ClassName() << " at " << bottom;
                 }
                 EXPECT_EQ(covered, expected) << "the course at " << bottom << " is filled";
             }
@@ -342,6 +373,18 @@ void ExpectHouse(TModel& model)
                 EXPECT_LE(slot->Right(), length);
             }
             for (TsgmBrick* b : bricks)
+            {
+                auto* load = dynamic_cast<TsgmBrickLoadAttrib*>(b->Attributes().Find(kBrickLoadID));
+                if (!load)
+                    continue;
+                ++loads;
+                EXPECT_EQ(load->GetOwner(), b);
+                EXPECT_TRUE(load->Bearing);
+                EXPECT_EQ(load->Kind, TSampleFacts::BearingKind);
+                EXPECT_EQ(w, walls[0]) << "the bearing bricks lie in the first wall";
+                EXPECT_EQ(Mm(b->Top()), Mm(TSampleFacts::HeadHeight)) << "right below the lintel";
+            }
+            for (TsgmBrick* b : bricks)
                 if (b->HasCombination())
                 {
                     combinations.insert(b->GetCombination());
@@ -351,6 +394,11 @@ void ExpectHouse(TModel& model)
         EXPECT_EQ(slots, TSampleFacts::SlotsPerFloor);
         EXPECT_EQ(openingCount, TSampleFacts::HouseOpeningsPerFloor[f]);
         EXPECT_EQ(doors, TSampleFacts::HouseDoorsPerFloor[f]);
+        EXPECT_EQ(lintels + floorShutters, openingCount);
+        shutters += floorShutters;
+        EXPECT_EQ(prefabs, TSampleFacts::PrefabPartsPerFloor);
+        EXPECT_EQ(bricked, TSampleFacts::BrickedAreasPerFloor);
+        EXPECT_EQ(loads, TSampleFacts::LoadAttributesPerFloor);
         EXPECT_EQ(backSlots, 1);
         ASSERT_EQ(static_cast<int>(combinations.size()), TSampleFacts::CombinationsPerFloor);
         TsgmBrickCombination* combination = *combinations.begin();
@@ -372,6 +420,7 @@ void ExpectHouse(TModel& model)
         }
     }
     EXPECT_EQ(locked, 1);
+    EXPECT_EQ(shutters, TSampleFacts::RollerShutters);
     EXPECT_EQ(thicknesses, (std::set<long>{175, 365}));
 }
 

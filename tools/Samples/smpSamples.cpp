@@ -9,8 +9,11 @@
 #include "Material/matPlants.h"
 #include "Material/matSystems.h"
 #include "Model/Segments/sgmBrickCombinations.h"
+#include "Model/Segments/sgmBrickLoad.h"
+#include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmLintels.h"
 #include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSlots.h"
@@ -73,6 +76,24 @@ constexpr TOpeningPlan kGroundOpenings[] = {
 constexpr TOpeningPlan kUpperOpenings[] = {
     {0, 1.385, 1.26, false, "F11"}, {0, 7.135, 1.26, false, "F12"}, {1, 2.76, 1.01, false, "F13"},
     {2, 4.51, 1.01, false, "F14"},  {3, 3.01, 0.885, true, "T11"},
+};
+
+// A precast part or a bricked area in the wall with that index.
+struct TPartPlan
+{
+    int Wall;
+    double X0, Y0, X1, Y1;
+    bool Bricked;
+    const char* Label;
+};
+
+constexpr TPartPlan kGroundParts[] = {
+    {2, 8.5, 0.125, 8.8, 2.375, false, "St1"},
+    {1, 5.5, 0.125, 6.5, 1.125, true, "M1"},
+};
+constexpr TPartPlan kUpperParts[] = {
+    {2, 8.5, 0.125, 8.8, 2.125, false, "St11"},
+    {1, 5.0, 0.125, 6.0, 1.125, true, "M11"},
 };
 
 // Outer walls 36.5 cm, inner walls 17.5 cm, a house of 10 m x 8 m.
@@ -160,8 +181,9 @@ struct THole
     double X0, Y0, X1, Y1;
 };
 
-// A window or door through the whole wall.
-THole AddOpening(TWall& wall, const TOpeningPlan& plan, double thickness)
+// A window or door through the whole wall with its lintel (or a roller
+// shutter) one course high above it; answers both holes.
+std::vector<THole> AddOpening(TWall& wall, const TOpeningPlan& plan, double thickness, bool shutter)
 {
     const THole hole{plan.X0, plan.Door ? TSampleFacts::LevellingHeight : TSampleFacts::SillHeight,
                      plan.X0 + plan.Width, TSampleFacts::HeadHeight};
@@ -174,7 +196,49 @@ THole AddOpening(TWall& wall, const TOpeningPlan& plan, double thickness)
     // doors open inwards, hinged at their left end
     opening->Hinge = plan.Door ? 1 : 2;
     AddSegment(wall, std::move(role));
-    return hole;
+    const THole over{hole.X0 - TSampleFacts::LintelBearing, hole.Y1, hole.X1 + TSampleFacts::LintelBearing,
+                     hole.Y1 + TSampleFacts::CourseHeight};
+    auto lintelRole = shutter ? TsgmRollerShutter::CreateRole(nullptr) : TsgmLintel::CreateRole(nullptr);
+    auto* lintel = static_cast<TsgmLintel*>(lintelRole.get());
+    lintel->SetBounds(over.X0, over.Y0, over.X1, over.Y1);
+    lintel->Solid().SetThickness(thickness);
+    lintel->MaterialSystemKey = "Planziegel";
+    lintel->Label = std::string(shutter ? "RL " : "S ").append(plan.Label);
+    AddSegment(wall, std::move(lintelRole));
+    return {hole, over};
+}
+
+// A precast part or a bricked area.
+THole AddPart(TWall& wall, const TPartPlan& plan, double thickness)
+{
+    auto role = plan.Bricked ? TsgmBrickedArea::CreateRole(nullptr) : TsgmSpecialPart::CreateRole(nullptr);
+    auto* part = static_cast<TsgmPrefabPart*>(role.get());
+    part->SetBounds(plan.X0, plan.Y0, plan.X1, plan.Y1);
+    part->Solid().SetThickness(thickness);
+    part->MaterialSystemKey = "Planziegel";
+    if (plan.Bricked)
+        part->MaterialKey = BrickKey(thickness);
+    part->Label = plan.Label;
+    AddSegment(wall, std::move(role));
+    return THole{plan.X0, plan.Y0, plan.X1, plan.Y1};
+}
+
+// The bricks beside the opening in the course below its lintel carry it.
+void MarkBearingBricks(const std::vector<TsgmBrick*>& bricks, const THole& opening)
+{
+    constexpr double tol = 1e-6;
+    for (TsgmBrick* b : bricks)
+    {
+        if (std::abs(b->Top() - opening.Y1) > tol)
+            continue;
+        if (std::abs(b->Right() - opening.X0) > tol && std::abs(b->Left() - opening.X1) > tol)
+            continue;
+        auto load = std::make_unique<TsgmBrickLoadAttrib>();
+        load->Bearing = true;
+        load->Kind = TSampleFacts::BearingKind;
+        load->SetOwner(b);
+        b->Attributes().Add(std::move(load));
+    }
 }
 
 // The courses of a wall's brick fill: courses of one height from a bottom
@@ -330,7 +394,9 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
     if (options.Kind == TSampleKind::House)
     {
         TWall* last = nullptr;
-        auto addFloor = [&](const char* ident, const auto& plans, const auto& openings, double height)
+        bool shutterLeft = true;
+        auto addFloor = [&](const char* ident, const auto& plans, const auto& openings, const auto& parts,
+                            double height)
         {
             TFloor* floor = AddFloor(*s, ident);
             std::vector<TWall*> walls;
@@ -338,11 +404,23 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             for (const TWallPlan& p : plans)
             {
                 TWall* wall = AddWall(*floor, p, height);
+                const int index = static_cast<int>(walls.size());
                 std::vector<THole> holes;
                 for (const TOpeningPlan& o : openings)
-                    if (o.Wall == static_cast<int>(walls.size()))
-                        holes.push_back(AddOpening(*wall, o, p.Thickness));
+                {
+                    if (o.Wall != index)
+                        continue;
+                    const bool shutter = shutterLeft && !o.Door;
+                    shutterLeft = shutterLeft && !shutter;
+                    for (const THole& h : AddOpening(*wall, o, p.Thickness, shutter))
+                        holes.push_back(h);
+                }
+                for (const TPartPlan& part : parts)
+                    if (part.Wall == index)
+                        holes.push_back(AddPart(*wall, part, p.Thickness));
                 std::vector<TsgmBrick*> bricks = FillHouseWall(*wall, p, height, holes);
+                if (index == 0)
+                    MarkBearingBricks(bricks, holes.front());
                 if (walls.empty())
                     firstBricks = bricks;
                 walls.push_back(wall);
@@ -356,8 +434,8 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             if (firstBricks.size() >= 2)
                 firstBricks[0]->AddToCombination(firstBricks[1]);
         };
-        addFloor("EG", kGroundFloor, kGroundOpenings, 2.75);
-        addFloor("OG", kUpperFloor, kUpperOpenings, 2.5);
+        addFloor("EG", kGroundFloor, kGroundOpenings, kGroundParts, 2.75);
+        addFloor("OG", kUpperFloor, kUpperOpenings, kUpperParts, 2.5);
         // one wall locked, the others keep their changeable state
         last->SetState(new TLockedWallState(last));
     }

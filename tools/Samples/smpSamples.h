@@ -71,6 +71,18 @@ struct TSampleFacts
     static constexpr int HouseDoorsPerFloor[2] = {3, 1};
     static constexpr double SillHeight = 0.875;
     static constexpr double HeadHeight = 2.125;
+    // Over every opening a lintel one course high, 12.5 cm on either side;
+    // over the first window of the ground floor a roller shutter instead.
+    static constexpr double LintelBearing = 0.125;
+    static constexpr int RollerShutters = 1;
+    // On each floor one prefabricated part (a precast pillar) and one
+    // bricked area, both where no automatic brick is laid.
+    static constexpr int PrefabPartsPerFloor = 1;
+    static constexpr int BrickedAreasPerFloor = 1;
+    // The two bricks carrying the first lintel of each floor's first wall
+    // are marked as bearing.
+    static constexpr int LoadAttributesPerFloor = 2;
+    static constexpr const char* BearingKind = "Sturzauflager";
     // Two bricks of the first wall of each floor form a combination.
     static constexpr int CombinationsPerFloor = 1;
     static constexpr double ScaledWallLength = 5.0;
