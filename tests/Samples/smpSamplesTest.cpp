@@ -520,6 +520,61 @@ TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWallsAndBricks)
     }
 }
 
+// The model dump opens the written house the way the viewer opens it and
+// lists every segment with its role: as many of each role as the reader
+// builds, and every model object counted.
+TEST_F(SamplesTest, ModelDumpListsEverySegmentOfTheHouse)
+{
+    for (bool viewer : {false, true})
+    {
+        SCOPED_TRACE(viewer ? "viewer file" : "model file");
+        const std::string dump = File + ".txt";
+        const std::string make = std::string(SY_BIN_DIR) + "/sy-makesample house " + (viewer ? "--viewer " : "") + File;
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        const std::string run = std::string(SY_BIN_DIR) + "/sy-modeldump " + File + " > " + dump;
+        ASSERT_EQ(std::system(run.c_str()), 0);
+        std::map<std::string, int> dumped;
+        int lines = 0, objects = -1;
+        {
+            std::ifstream in(dump);
+            for (std::string line; std::getline(in, line);)
+            {
+                if (line.rfind("objects=", 0) == 0)
+                {
+                    objects = std::atoi(line.c_str() + 8);
+                    continue;
+                }
+                ++lines;
+                const size_t at = line.find(" role=");
+                if (at != std::string::npos)
+                    ++dumped[line.substr(at + 6, line.find(' ', at + 6) - at - 6)];
+            }
+        }
+        std::remove(dump.c_str());
+        EXPECT_EQ(objects, lines);
+
+        TOpened opened = Open();
+        TModel* model = dynamic_cast<TModel*>(opened.Root);
+        if (auto* file = dynamic_cast<TViewerFile*>(opened.Root))
+            model = file->GetModel();
+        ASSERT_NE(model, nullptr);
+        std::map<std::string, int> read;
+        for (TSite* site : Children<TSite>(*model))
+            for (TFloor* floor : Children<TFloor>(*site))
+                for (TWall* wall : Children<TWall>(*floor))
+                    for (TsgmSegment* segment : Children<TsgmSegment>(*wall))
+                    {
+                        std::string name;
+                        segment->GetRole()->GetTypeName(name);
+                        ++read[name];
+                    }
+        EXPECT_EQ(dumped, read);
+        for (const char* role : {"brick", "opening", "lintel", "rollershutter", "slot", "layer", "specialpart",
+                                 "brickedarea"})
+            EXPECT_GT(dumped[role], 0) << role;
+    }
+}
+
 TEST(SampleProgram, SameArgumentsGiveTheSameBytes)
 {
     // Benchmarks compare runs on files made at different times.
