@@ -25,12 +25,13 @@ const std::string& PlanFileName()
 {
     static const std::string name = []
     {
-        // the start list stays registered for the whole run and is never
-        // released: the singletons it made go with the process
+        // the start list stays registered for the whole run and is released
+        // at exit, before the singletons it made are destroyed as statics
         static auto* filers = new TspFilerHierarchy;
         static auto* start = new TStartList;
         BuildCoreStartList(*start, *filers);
         start->Register();
+        std::atexit([] { start->Release(); });
         const char* dir = std::getenv("TMPDIR");
         std::string path = dir && *dir ? dir : "/tmp";
         return path.append("/sy-planfile-fuzz-").append(std::to_string(getpid())).append(".SYM");

@@ -184,7 +184,7 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add(
         "WallPainters", [] { RegisterWallPainters(); }, [] { UnregisterWallPainters(); });
     list.Add(
-        "WallSegmentSeams", [] { RegisterWallSegmentSeams(); }, [] { UnregisterWallSegmentSeams(); });
+        "WallPainterSegmentSeams", [] { RegisterWallPainterSegmentSeams(); }, [] { UnregisterWallPainterSegmentSeams(); });
     list.Add(
         "Openings", [&filers] { RegisterOpenings(filers); }, [] { UnregisterOpenings(); });
     list.Add(

@@ -7,7 +7,7 @@
 namespace sy
 {
 
-void RegisterWallSegmentSeams()
+void RegisterWallPainterSegmentSeams()
 {
     TmodViewSeams views = ViewSeams();
     views.SegmentFacts = [](TObject* object, TmodSegmentFacts& facts)
@@ -27,7 +27,7 @@ void RegisterWallSegmentSeams()
     SetWallPainterSeams(painters);
 }
 
-void UnregisterWallSegmentSeams()
+void UnregisterWallPainterSegmentSeams()
 {
     TmodViewSeams views = ViewSeams();
     views.SegmentFacts = nullptr;

@@ -6,7 +6,7 @@
 namespace sy
 {
 
-void RegisterWallSegmentSeams();
-void UnregisterWallSegmentSeams();
+void RegisterWallPainterSegmentSeams();
+void UnregisterWallPainterSegmentSeams();
 
 } // namespace sy

@@ -26,11 +26,11 @@ protected:
     void SetUp() override
     {
         SegmentTest::SetUp();
-        RegisterWallSegmentSeams();
+        RegisterWallPainterSegmentSeams();
     }
     void TearDown() override
     {
-        UnregisterWallSegmentSeams();
+        UnregisterWallPainterSegmentSeams();
         SegmentTest::TearDown();
     }
 };
@@ -64,7 +64,7 @@ TEST_F(WallSegmentSeamsTest, SegmentsAreReportedWithTheirRole)
     }
     EXPECT_TRUE(WallPainterSeams().IsSegment(segment.get()));
     EXPECT_FALSE(WallPainterSeams().IsSegment(&other));
-    UnregisterWallSegmentSeams();
+    UnregisterWallPainterSegmentSeams();
     EXPECT_FALSE(ViewSeams().SegmentFacts);
     EXPECT_FALSE(WallPainterSeams().IsSegment);
 }
