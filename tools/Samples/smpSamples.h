@@ -15,8 +15,8 @@ class TStartList;
 
 enum class TSampleKind
 {
-    House,  // one site, two floors, a handful of walls
-    Scaled  // one site, one floor, N walls in a row (benchmarks)
+    House,  // one site, two floors of walls with openings, lintels, parts and bricks
+    Scaled  // one site, one floor, N walls in rows, M bricks each (benchmarks)
 };
 
 struct TSampleOptions
