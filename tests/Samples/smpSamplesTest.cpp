@@ -8,6 +8,16 @@
 #include "Material/matMaterials.h"
 #include "Material/matPlants.h"
 #include "Material/matSystems.h"
+#include "Model/Segments/sgmBrickCombinations.h"
+#include "Model/Segments/sgmBrickLoad.h"
+#include "Model/Segments/sgmBrickedAreas.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmLintels.h"
+#include "Model/Segments/sgmPrefabParts.h"
+#include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmSegments.h"
+#include "Model/Segments/sgmSlots.h"
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Model/modViewerFile.h"
@@ -28,7 +38,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +166,75 @@ void ExpectStreamIsClosed(const std::vector<uint8_t>& raw, const std::vector<uin
         EXPECT_TRUE(written.count(id)) << "the stream names object " << id << " but does not hold it";
 }
 
+// The roles of class T of the wall's segments, in child order.
+template <class T> std::vector<T*> Roles(TWall& wall)
+{
+    std::vector<T*> r;
+    for (TsgmSegment* s : Children<TsgmSegment>(wall))
+        if (auto* t = dynamic_cast<T*>(s->GetRole()))
+            r.push_back(t);
+    return r;
+}
+
+// Millimetres, so that positions compare exactly.
+long Mm(double v)
+{
+    return std::lround(v * 1000);
+}
+
+// A brick fill as a bricklayer checks it: the bricks of each course lie
+// side by side without gap or overlap inside the wall, no joint of a course
+// lies on a joint of the course below (a running bond), and the courses
+// stack without gap. Answers the courses by their bottom (mm) with their
+// bricks' [left, right) in mm, left to right.
+std::map<long, std::vector<std::pair<long, long>>> ExpectBond(TWall& wall, const std::vector<TsgmBrick*>& bricks,
+                                                              double length)
+{
+    std::map<long, std::vector<std::pair<long, long>>> courses;
+    long height = -1;
+    for (TsgmBrick* b : bricks)
+    {
+        const long h = Mm(b->GetHeight());
+        if (height < 0)
+            height = h;
+        EXPECT_EQ(h, height) << "one course height";
+        EXPECT_GT(Mm(b->GetWidth()), 0);
+        EXPECT_GE(Mm(b->Left()), 0);
+        EXPECT_LE(Mm(b->Right()), Mm(length));
+        EXPECT_TRUE(b->Automatic);
+        EXPECT_EQ(Mm(b->GetThickness()), Mm(wall.GetShell()->GetThickness()));
+        courses[Mm(b->Bottom())].emplace_back(Mm(b->Left()), Mm(b->Right()));
+    }
+    const std::vector<std::pair<long, long>>* below = nullptr;
+    long lastBottom = -1;
+    for (auto& [bottom, row] : courses)
+    {
+        std::sort(row.begin(), row.end());
+        for (size_t i = 1; i < row.size(); ++i)
+            EXPECT_GE(row[i].first, row[i - 1].second) << "bricks overlap in the course at " << bottom;
+        if (below)
+        {
+            EXPECT_EQ(bottom, lastBottom + height) << "the courses stack without gap";
+            // joints inside both courses, where both have bricks either side
+            std::set<long> jointsBelow;
+            for (size_t i = 1; i < below->size(); ++i)
+                if ((*below)[i].first == (*below)[i - 1].second)
+                    jointsBelow.insert((*below)[i].first);
+            for (size_t i = 1; i < row.size(); ++i)
+            {
+                if (row[i].first == row[i - 1].second)
+                {
+                    EXPECT_FALSE(jointsBelow.count(row[i].first))
+                        << "a joint over a joint at x=" << row[i].first << " in the course at " << bottom;
+                }
+            }
+        }
+        below = &row;
+        lastBottom = bottom;
+    }
+    return courses;
+}
+
 // The house as the generator built it, whether below a viewer file or not.
 void ExpectHouse(TModel& model)
 {
@@ -170,12 +251,161 @@ void ExpectHouse(TModel& model)
     ASSERT_EQ(floors.size(), 2u);
     EXPECT_EQ(floors[0]->Ident(), "EG");
     EXPECT_EQ(floors[1]->Ident(), "OG");
-    int locked = 0;
+    int locked = 0, shutters = 0;
     std::set<long> thicknesses; // in millimetres
     for (int f = 0; f < TSampleFacts::HouseFloors; ++f)
     {
         auto walls = Children<TWall>(*floors[static_cast<size_t>(f)]);
         ASSERT_EQ(static_cast<int>(walls.size()), TSampleFacts::HouseWallsPerFloor[f]);
+        int slots = 0, backSlots = 0, openingCount = 0, doors = 0;
+        int lintels = 0, floorShutters = 0, prefabs = 0, bricked = 0, loads = 0;
+        std::set<TsgmBrickCombination*> combinations;
+        for (TWall* w : walls)
+        {
+            SCOPED_TRACE(w->Ident());
+            const double length = w->GetShell()->GetLength();
+            const double height = w->GetShell()->GetHeight();
+            // every child of a wall here is a segment with a role
+            for (TsgmSegment* s : Children<TsgmSegment>(*w))
+            {
+                ASSERT_NE(s->GetRole(), nullptr);
+                EXPECT_EQ(s->GetRole()->GetSegment(), s);
+                EXPECT_EQ(s->GetWall(), w);
+            }
+            // the levelling course at the bottom, the top band at the top,
+            // the bricks filling what lies between
+            auto layers = Roles<TsgmLayer>(*w);
+            ASSERT_EQ(static_cast<int>(layers.size()), TSampleFacts::LayerSegmentsPerWall);
+            EXPECT_EQ(Mm(layers[0]->Bottom()), 0);
+            EXPECT_EQ(Mm(layers[0]->Top()), Mm(TSampleFacts::LevellingHeight));
+            EXPECT_EQ(layers[0]->MaterialKey, "KS Ausgleich");
+            EXPECT_EQ(Mm(layers[1]->Top()), Mm(height));
+            for (TsgmLayer* l : layers)
+                EXPECT_EQ(Mm(l->GetWidth()), Mm(length));
+            auto bricks = Roles<TsgmBrick>(*w);
+            ASSERT_FALSE(bricks.empty());
+            auto courses = ExpectBond(*w, bricks, length);
+            ASSERT_FALSE(courses.empty());
+            EXPECT_EQ(courses.begin()->first, Mm(TSampleFacts::LevellingHeight));
+            EXPECT_EQ(courses.rbegin()->first + Mm(TSampleFacts::CourseHeight), Mm(layers[1]->Bottom()))
+                << "the top band sits on the last course";
+            // every course runs the wall's whole length but for the
+            // openings, lintels, precast parts and bricked areas that cross
+            // it; the bricks beside one are cut to its edges, and no brick
+            // reaches into one
+            auto openings = Roles<TsgmOpening>(*w);
+            std::vector<TsgmSolid*> obstacles(openings.begin(), openings.end());
+            for (TsgmPrefabPart* p : Roles<TsgmPrefabPart>(*w))
+            {
+                obstacles.push_back(p);
+                EXPECT_EQ(Mm(p->GetThickness()), Mm(w->GetShell()->GetThickness()));
+                EXPECT_FALSE(p->Label.empty());
+                if (dynamic_cast<TsgmRollerShutter*>(p))
+                    ++floorShutters;
+                else if (dynamic_cast<TsgmLintel*>(p))
+                    ++lintels;
+                else if (dynamic_cast<TsgmSpecialPart*>(p))
+                    ++prefabs;
+                else if (dynamic_cast<TsgmBrickedArea*>(p))
+                    ++bricked;
+                else
+                    ADD_FAILURE() << "an unplanned part " << p->ClassName();
+            }
+            for (TsgmOpening* o : openings)
+            {
+                // the lintel (or roller shutter) sits on the opening's head
+                // and bears on the wall on both sides
+                int over = 0;
+                for (TsgmLintel* l : Roles<TsgmLintel>(*w))
+                    over += Mm(l->Bottom()) == Mm(o->Top()) &&
+                            Mm(l->Left()) == Mm(o->Left() - TSampleFacts::LintelBearing) &&
+                            Mm(l->Right()) == Mm(o->Right() + TSampleFacts::LintelBearing);
+                EXPECT_EQ(over, 1) << "one lintel over the opening " << o->Label;
+                ++openingCount;
+                doors += Mm(o->Bottom()) == Mm(TSampleFacts::LevellingHeight);
+                EXPECT_EQ(o->Kind, 0);
+                EXPECT_FALSE(o->Label.empty());
+                EXPECT_EQ(Mm(o->GetThickness()), Mm(w->GetShell()->GetThickness()));
+                EXPECT_EQ(Mm(o->Top()), Mm(TSampleFacts::HeadHeight));
+                EXPECT_GT(Mm(o->Left()), 0);
+                EXPECT_LT(Mm(o->Right()), Mm(length));
+            }
+            long widest = 0;
+            int cut = 0;
+            for (auto& [bottom, row] : courses)
+            {
+                const long top = bottom + Mm(TSampleFacts::CourseHeight);
+                long covered = 0, expected = Mm(length);
+                for (auto [a, b] : row)
+                {
+                    widest = std::max(widest, b - a);
+                    covered += b - a;
+                }
+                std::set<long> lefts, rights;
+                for (auto [a, b] : row)
+                    lefts.insert(a), rights.insert(b);
+                EXPECT_TRUE(lefts.count(0)) << "the course at " << bottom << " starts at the wall's start";
+                EXPECT_TRUE(rights.count(Mm(length))) << "the course at " << bottom << " ends at the wall's end";
+                for (TsgmSolid* o : obstacles)
+                {
+                    const long l = Mm(o->Left()), r = Mm(o->Right());
+                    if (Mm(o->Bottom()) >= top || Mm(o->Top()) <= bottom)
+                        continue;
+                    expected -= r - l;
+                    EXPECT_TRUE(rights.count(l)) << "a brick ends at " << o->ClassName() << " at " << bottom;
+                    EXPECT_TRUE(lefts.count(r)) << "a brick starts at " << o->ClassName() << " at " << bottom;
+                    for (auto [a, b] : row)
+                        EXPECT_TRUE(b <= l || a >= r) << "a brick in " << o->ClassName() << " at " << bottom;
+                }
+                EXPECT_EQ(covered, expected) << "the course at " << bottom << " is filled";
+            }
+            for (TsgmBrick* b : bricks)
+            {
+                cut += Mm(b->GetWidth()) < widest;
+                EXPECT_GE(Mm(b->GetWidth()), 50) << "no sliver of a brick at " << b->Left() << "," << b->Bottom();
+            }
+            EXPECT_GE(cut, static_cast<int>(courses.size()) / 2) << "every offset course starts with a cut brick";
+            for (TsgmSlot* slot : Roles<TsgmSlot>(*w))
+            {
+                ++slots;
+                backSlots += !slot->IsFrontSide();
+                EXPECT_GT(slot->GetWidth(), 0);
+                EXPECT_LE(slot->Right(), length);
+            }
+            for (TsgmBrick* b : bricks)
+            {
+                auto* load = dynamic_cast<TsgmBrickLoadAttrib*>(b->Attributes().Find(kBrickLoadID));
+                if (!load)
+                    continue;
+                ++loads;
+                EXPECT_EQ(load->GetOwner(), b);
+                EXPECT_TRUE(load->Bearing);
+                EXPECT_EQ(load->Kind, TSampleFacts::BearingKind);
+                EXPECT_EQ(w, walls[0]) << "the bearing bricks lie in the first wall";
+                EXPECT_EQ(Mm(b->Top()), Mm(TSampleFacts::HeadHeight)) << "right below the lintel";
+            }
+            for (TsgmBrick* b : bricks)
+                if (b->HasCombination())
+                {
+                    combinations.insert(b->GetCombination());
+                    EXPECT_EQ(w, walls[0]) << "the combination lies in the first wall";
+                }
+        }
+        EXPECT_EQ(slots, TSampleFacts::SlotsPerFloor);
+        EXPECT_EQ(openingCount, TSampleFacts::HouseOpeningsPerFloor[f]);
+        EXPECT_EQ(doors, TSampleFacts::HouseDoorsPerFloor[f]);
+        EXPECT_EQ(lintels + floorShutters, openingCount);
+        shutters += floorShutters;
+        EXPECT_EQ(prefabs, TSampleFacts::PrefabPartsPerFloor);
+        EXPECT_EQ(bricked, TSampleFacts::BrickedAreasPerFloor);
+        EXPECT_EQ(loads, TSampleFacts::LoadAttributesPerFloor);
+        EXPECT_EQ(backSlots, 1);
+        ASSERT_EQ(static_cast<int>(combinations.size()), TSampleFacts::CombinationsPerFloor);
+        TsgmBrickCombination* combination = *combinations.begin();
+        ASSERT_EQ(combination->Count(), 2);
+        EXPECT_EQ(combination->GetMember(0)->GetCombination(), combination);
+        EXPECT_EQ(combination->GetMember(1)->GetCombination(), combination);
+        EXPECT_NE(combination->GetMember(0), combination->GetMember(1));
         for (TWall* w : walls)
         {
             SCOPED_TRACE(w->Ident());
@@ -190,6 +420,7 @@ void ExpectHouse(TModel& model)
         }
     }
     EXPECT_EQ(locked, 1);
+    EXPECT_EQ(shutters, TSampleFacts::RollerShutters);
     EXPECT_EQ(thicknesses, (std::set<long>{175, 365}));
 }
 
@@ -242,14 +473,21 @@ TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
     ExpectStreamIsClosed(raw, Decoded());
 }
 
-TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWalls)
+TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWallsAndBricks)
 {
-    for (int walls : {0, 1, 37})
+    struct Case
     {
-        SCOPED_TRACE(walls);
+        int Walls, Bricks;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 0}, Case{37, 0}, Case{0, 50}, Case{3, 1}, Case{2, 9}, Case{2, 10},
+                   Case{2, 11}, Case{3, 100}, Case{1, 1000}})
+    {
+        const int walls = c.Walls;
+        SCOPED_TRACE(std::to_string(walls) + " x " + std::to_string(c.Bricks));
         TSampleOptions options;
         options.Kind = TSampleKind::Scaled;
         options.Walls = walls;
+        options.BricksPerWall = c.Bricks;
         WriteSampleFile(File, options, Hierarchy);
         TOpened opened = Open();
         auto* model = dynamic_cast<TModel*>(opened.Root);
@@ -261,11 +499,79 @@ TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWalls)
         auto read = Children<TWall>(*floors[0]);
         ASSERT_EQ(static_cast<int>(read.size()), walls);
         for (TWall* w : read)
+        {
             EXPECT_EQ(w->GetLayers().Count(), TSampleFacts::LayersPerWall);
+            auto bricks = Roles<TsgmBrick>(*w);
+            ASSERT_EQ(static_cast<int>(bricks.size()), c.Bricks);
+            auto courses = ExpectBond(*w, bricks, TSampleFacts::ScaledWallLength);
+            for (TsgmBrick* b : bricks)
+                EXPECT_LE(Mm(b->Top()), Mm(TSampleFacts::ScaledWallHeight)) << "the bricks stay inside the wall";
+            // every course but the last one laid runs the whole length
+            if (courses.size() > 1)
+            {
+                for (auto it = courses.begin(); std::next(it) != courses.end(); ++it)
+                    EXPECT_EQ(it->second.back().second, Mm(TSampleFacts::ScaledWallLength));
+            }
+        }
         if (walls)
         {
             EXPECT_EQ(read.back()->Ident(), "W" + std::to_string(walls));
         }
+    }
+}
+
+// The model dump opens the written house the way the viewer opens it and
+// lists every segment with its role: as many of each role as the reader
+// builds, and every model object counted.
+TEST_F(SamplesTest, ModelDumpListsEverySegmentOfTheHouse)
+{
+    for (bool viewer : {false, true})
+    {
+        SCOPED_TRACE(viewer ? "viewer file" : "model file");
+        const std::string dump = File + ".txt";
+        const std::string make = std::string(SY_BIN_DIR) + "/sy-makesample house " + (viewer ? "--viewer " : "") + File;
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        const std::string run = std::string(SY_BIN_DIR) + "/sy-modeldump " + File + " > " + dump;
+        ASSERT_EQ(std::system(run.c_str()), 0);
+        std::map<std::string, int> dumped;
+        int lines = 0, objects = -1;
+        {
+            std::ifstream in(dump);
+            for (std::string line; std::getline(in, line);)
+            {
+                if (line.rfind("objects=", 0) == 0)
+                {
+                    objects = std::atoi(line.c_str() + 8);
+                    continue;
+                }
+                ++lines;
+                const size_t at = line.find(" role=");
+                if (at != std::string::npos)
+                    ++dumped[line.substr(at + 6, line.find(' ', at + 6) - at - 6)];
+            }
+        }
+        std::remove(dump.c_str());
+        EXPECT_EQ(objects, lines);
+
+        TOpened opened = Open();
+        TModel* model = dynamic_cast<TModel*>(opened.Root);
+        if (auto* file = dynamic_cast<TViewerFile*>(opened.Root))
+            model = file->GetModel();
+        ASSERT_NE(model, nullptr);
+        std::map<std::string, int> read;
+        for (TSite* site : Children<TSite>(*model))
+            for (TFloor* floor : Children<TFloor>(*site))
+                for (TWall* wall : Children<TWall>(*floor))
+                    for (TsgmSegment* segment : Children<TsgmSegment>(*wall))
+                    {
+                        std::string name;
+                        segment->GetRole()->GetTypeName(name);
+                        ++read[name];
+                    }
+        EXPECT_EQ(dumped, read);
+        for (const char* role : {"brick", "opening", "lintel", "rollershutter", "slot", "layer", "specialpart",
+                                 "brickedarea"})
+            EXPECT_GT(dumped[role], 0) << role;
     }
 }
 
@@ -284,7 +590,7 @@ TEST(SampleProgram, SameArgumentsGiveTheSameBytes)
         std::ifstream in(dir + "/" + out, std::ios::binary);
         return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
-    for (const char* args : {"house", "house --viewer", "scaled --walls 12"})
+    for (const char* args : {"house", "house --viewer", "scaled --walls 12", "scaled --walls 3 --bricks-per-wall 40"})
     {
         SCOPED_TRACE(args);
         ASSERT_EQ(make(args, "a"), 0);

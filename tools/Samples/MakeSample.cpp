@@ -25,8 +25,6 @@ int main(int argc, char** argv)
                      error.c_str());
         return 1;
     }
-    if (options.BricksPerWall > 0)
-        std::fprintf(stderr, "note: the model has no bricks yet; --bricks-per-wall is not written\n");
     try
     {
         TspFilerHierarchy hierarchy;

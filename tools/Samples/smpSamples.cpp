@@ -1,43 +1,42 @@
 #include "Samples/smpSamples.h"
 
-#include "Deprecated/wPolygons.h"
-#include "Geometry2D/geoInterlocks2D.h"
-#include "Geometry2D/geoLevels.h"
+#include "App/syStartModules.h"
 #include "Geometry2D/geoShells2D.h"
-#include "Geometry3D/geoPlacement3D.h"
-#include "Geometry3D/geoWingedEdges3D.h"
+#include "Geometry2D/geoSolids2D.h"
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
 #include "Material/matMaterials.h"
 #include "Material/matPlants.h"
 #include "Material/matSystems.h"
+#include "Model/Segments/sgmBrickCombinations.h"
+#include "Model/Segments/sgmBrickLoad.h"
+#include "Model/Segments/sgmBrickedAreas.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmLintels.h"
+#include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmSegments.h"
+#include "Model/Segments/sgmSlots.h"
 #include "Model/modFloor.h"
-#include "Model/modFrames.h"
-#include "Model/modModel.h"
 #include "Model/modSite.h"
 #include "Model/modViewerFile.h"
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
 #include "Model/modWallStates.h"
-#include "Options/optClusterFilers.h"
 #include "Options/optClusters.h"
 #include "Options/optHive.h"
-#include "Options/optParameterFilers.h"
+#include "Persistence/spBitmap.h"
 #include "Persistence/spCompress.h"
-#include "Persistence/spManagedObjects.h"
-#include "Persistence/spRefManager.h"
 #include "Persistence/spStreams.h"
 #include "Persistence/spWriter.h"
-#include "ProjectData/modProjectData.h"
 #include "ProjectData/modProjectInfo.h"
 #include "Root/wModel.h"
-#include "Root/wModelParts.h"
 #include "Root/wRoot.h"
-#include "Root/wRootSeams.h"
-#include "Persistence/spBitmap.h"
-#include "Users/usrUserFilers.h"
+#include "Shell/syStartList.h"
 #include "Users/usrUsers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +57,45 @@ struct TWallPlan
     double Thickness;
 };
 
+// A window or door in the wall with that index of the floor's plan, from x0
+// along the wall.
+struct TOpeningPlan
+{
+    int Wall;
+    double X0, Width;
+    bool Door;
+    const char* Label;
+};
+
+// Off the bond's joints on purpose: the bricks beside them are cut.
+constexpr TOpeningPlan kGroundOpenings[] = {
+    {0, 1.385, 1.01, false, "F1"}, {0, 4.51, 1.01, true, "T1"}, {0, 7.135, 1.51, false, "F2"},
+    {1, 2.76, 1.26, false, "F3"},  {2, 1.76, 1.01, false, "F4"}, {2, 5.26, 2.01, false, "F5"},
+    {3, 3.51, 0.885, false, "F6"}, {4, 1.385, 0.885, true, "T2"}, {4, 5.51, 0.885, true, "T3"},
+};
+constexpr TOpeningPlan kUpperOpenings[] = {
+    {0, 1.385, 1.26, false, "F11"}, {0, 7.135, 1.26, false, "F12"}, {1, 2.76, 1.01, false, "F13"},
+    {2, 4.51, 1.01, false, "F14"},  {3, 3.01, 0.885, true, "T11"},
+};
+
+// A precast part or a bricked area in the wall with that index.
+struct TPartPlan
+{
+    int Wall;
+    double X0, Y0, X1, Y1;
+    bool Bricked;
+    const char* Label;
+};
+
+constexpr TPartPlan kGroundParts[] = {
+    {2, 8.5, 0.125, 8.8, 2.375, false, "St1"},
+    {1, 5.5, 0.125, 6.5, 1.125, true, "M1"},
+};
+constexpr TPartPlan kUpperParts[] = {
+    {2, 8.5, 0.125, 8.8, 2.125, false, "St11"},
+    {1, 5.0, 0.125, 6.0, 1.125, true, "M11"},
+};
+
 // Outer walls 36.5 cm, inner walls 17.5 cm, a house of 10 m x 8 m.
 constexpr TWallPlan kGroundFloor[] = {
     {"W1", 0, 0, 10, 0, 0.365}, {"W2", 10, 0, 10, 8, 0.365}, {"W3", 10, 8, 0, 8, 0.365},
@@ -67,6 +105,11 @@ constexpr TWallPlan kUpperFloor[] = {
     {"W11", 0, 0, 10, 0, 0.365}, {"W12", 10, 0, 10, 8, 0.365}, {"W13", 10, 8, 0, 8, 0.365},
     {"W14", 0, 8, 0, 0, 0.175},
 };
+
+const char* BrickKey(double thickness)
+{
+    return thickness > 0.3 ? "PZ 36,5" : "PZ 17,5";
+}
 
 TWall* AddWall(TFloor& floor, const TWallPlan& plan, double height)
 {
@@ -79,21 +122,236 @@ TWall* AddWall(TFloor& floor, const TWallPlan& plan, double height)
     wall->GetShell()->SetHeight(height);
     wall->GetShell()->UpdateElevationOutline();
     wall->LoadMaterialSystem("Planziegel");
-    wall->LoadBaseBrick(plan.Thickness > 0.3 ? "PZ 36,5" : "PZ 17,5");
+    wall->LoadBaseBrick(BrickKey(plan.Thickness));
     // a bottom course and the rest of the wall
     TWallLayerList& layers = wall->GetLayers();
     TWallLayer& bottom = layers.AddLayer();
-    bottom.Height = 0.125;
+    bottom.Height = TSampleFacts::LevellingHeight;
     bottom.SetMaterialID(0, "KS Ausgleich");
     bottom.SetMaterialSystem("Planziegel");
     TWallLayer& rest = layers.AddLayer();
-    rest.Height = height - 0.125;
-    rest.SetMaterialID(0, plan.Thickness > 0.3 ? "PZ 36,5" : "PZ 17,5");
+    rest.Height = height - TSampleFacts::LevellingHeight;
+    rest.SetMaterialID(0, BrickKey(plan.Thickness));
     rest.SetMaterialSystem("Planziegel");
     layers.TotalHeight = height;
     TWall* raw = wall.get();
     floor.GetChildren().Add(wall.release());
     return raw;
+}
+
+// A new segment of the wall holding role.
+TsgmSegment* AddSegment(TWall& wall, std::unique_ptr<TsgmRole> role)
+{
+    auto segment = wCreate<TsgmSegment>();
+    segment->SetRole(std::move(role));
+    TsgmSegment* raw = segment.get();
+    wall.GetChildren().Add(segment.release());
+    return raw;
+}
+
+// A band of the wall's elevation: the levelling course, the top band.
+void AddLayer(TWall& wall, double y0, double y1, double thickness, const char* material, const char* label)
+{
+    auto role = TsgmLayer::CreateRole(nullptr);
+    auto* layer = static_cast<TsgmLayer*>(role.get());
+    layer->SetBounds(0, y0, wall.GetShell()->GetLength(), y1);
+    layer->Solid().SetThickness(thickness);
+    layer->MaterialSystemKey = "Planziegel";
+    layer->MaterialKey = material;
+    layer->Automatic = true;
+    layer->Label = label;
+    AddSegment(wall, std::move(role));
+}
+
+// A slot; a negative depth cuts it into the back face.
+void AddSlot(TWall& wall, double x0, double y0, double x1, double y1, double depth, const char* label)
+{
+    auto role = TsgmSlot::CreateRole(nullptr);
+    auto* slot = static_cast<TsgmSlot*>(role.get());
+    slot->SetBounds(x0, y0, x1, y1);
+    slot->SetDepth(depth);
+    slot->Label = label;
+    AddSegment(wall, std::move(role));
+}
+
+// Where no brick is laid: an opening with what sits above it, in wall
+// coordinates.
+struct THole
+{
+    double X0, Y0, X1, Y1;
+};
+
+// A window or door through the whole wall with its lintel (or a roller
+// shutter) one course high above it; answers both holes.
+std::vector<THole> AddOpening(TWall& wall, const TOpeningPlan& plan, double thickness, bool shutter)
+{
+    const THole hole{plan.X0, plan.Door ? TSampleFacts::LevellingHeight : TSampleFacts::SillHeight,
+                     plan.X0 + plan.Width, TSampleFacts::HeadHeight};
+    auto role = TsgmOpening::CreateRole(nullptr);
+    auto* opening = static_cast<TsgmOpening*>(role.get());
+    opening->SetBounds(hole.X0, hole.Y0, hole.X1, hole.Y1);
+    opening->Solid().SetThickness(thickness);
+    opening->Kind = 0;
+    opening->Label = plan.Label;
+    // doors open inwards, hinged at their left end
+    opening->Hinge = plan.Door ? 1 : 2;
+    AddSegment(wall, std::move(role));
+    const THole over{hole.X0 - TSampleFacts::LintelBearing, hole.Y1, hole.X1 + TSampleFacts::LintelBearing,
+                     hole.Y1 + TSampleFacts::CourseHeight};
+    auto lintelRole = shutter ? TsgmRollerShutter::CreateRole(nullptr) : TsgmLintel::CreateRole(nullptr);
+    auto* lintel = static_cast<TsgmLintel*>(lintelRole.get());
+    lintel->SetBounds(over.X0, over.Y0, over.X1, over.Y1);
+    lintel->Solid().SetThickness(thickness);
+    lintel->MaterialSystemKey = "Planziegel";
+    lintel->Label = std::string(shutter ? "RL " : "S ").append(plan.Label);
+    AddSegment(wall, std::move(lintelRole));
+    return {hole, over};
+}
+
+// A precast part or a bricked area.
+THole AddPart(TWall& wall, const TPartPlan& plan, double thickness)
+{
+    auto role = plan.Bricked ? TsgmBrickedArea::CreateRole(nullptr) : TsgmSpecialPart::CreateRole(nullptr);
+    auto* part = static_cast<TsgmPrefabPart*>(role.get());
+    part->SetBounds(plan.X0, plan.Y0, plan.X1, plan.Y1);
+    part->Solid().SetThickness(thickness);
+    part->MaterialSystemKey = "Planziegel";
+    if (plan.Bricked)
+        part->MaterialKey = BrickKey(thickness);
+    part->Label = plan.Label;
+    AddSegment(wall, std::move(role));
+    return THole{plan.X0, plan.Y0, plan.X1, plan.Y1};
+}
+
+// The bricks beside the opening in the course below its lintel carry it.
+void MarkBearingBricks(const std::vector<TsgmBrick*>& bricks, const THole& opening)
+{
+    constexpr double tol = 1e-6;
+    for (TsgmBrick* b : bricks)
+    {
+        if (std::abs(b->Top() - opening.Y1) > tol)
+            continue;
+        if (std::abs(b->Right() - opening.X0) > tol && std::abs(b->Left() - opening.X1) > tol)
+            continue;
+        auto load = std::make_unique<TsgmBrickLoadAttrib>();
+        load->Bearing = true;
+        load->Kind = TSampleFacts::BearingKind;
+        load->SetOwner(b);
+        b->Attributes().Add(std::move(load));
+    }
+}
+
+// The courses of a wall's brick fill: courses of one height from a bottom
+// up, bricks of one module length, holes left free.
+struct TBrickFill
+{
+    double Length = 0;
+    double Bottom = 0;
+    int Courses = 0;
+    double CourseHeight = TSampleFacts::CourseHeight;
+    double Module = 0.25;
+    double Thickness = 0.365;
+    std::string MaterialKey;
+    std::vector<THole> Holes;
+};
+
+TsgmBrick* AddBrick(TWall& wall, const TBrickFill& fill, double x0, double y0, double x1, double y1)
+{
+    auto role = TsgmBrick::CreateRole(nullptr);
+    auto* brick = static_cast<TsgmBrick*>(role.get());
+    brick->SetBounds(x0, y0, x1, y1);
+    brick->Solid().SetThickness(fill.Thickness);
+    brick->MaterialSystemKey = "Planziegel";
+    brick->MaterialKey = fill.MaterialKey;
+    brick->Automatic = true;
+    AddSegment(wall, std::move(role));
+    return brick;
+}
+
+// Lays the courses in a running bond: the joints of every second course lie
+// half a module over, so that course starts with a half brick; the last
+// brick of a course and the bricks beside a hole are cut to what is left
+// (two of them share it where one would be a sliver).
+// A course a hole reaches into is interrupted over the hole's width. Stops
+// after limit bricks (negative: no limit); answers the bricks laid, in
+// laying order.
+std::vector<TsgmBrick*> LayBricks(TWall& wall, const TBrickFill& fill, int limit)
+{
+    constexpr double eps = 1e-6;
+    const double minPiece = std::min(0.05, fill.Module / 2 - eps);
+    std::vector<TsgmBrick*> laid;
+    for (int c = 0; c < fill.Courses; ++c)
+    {
+        const double y0 = fill.Bottom + c * fill.CourseHeight, y1 = y0 + fill.CourseHeight;
+        // the free stretches of this course, left to right
+        std::vector<std::pair<double, double>> stretches{{0.0, fill.Length}};
+        for (const THole& h : fill.Holes)
+        {
+            if (h.Y0 >= y1 - eps || h.Y1 <= y0 + eps)
+                continue;
+            std::vector<std::pair<double, double>> rest;
+            for (auto [a, b] : stretches)
+            {
+                if (h.X0 > a + eps)
+                    rest.emplace_back(a, std::min(b, h.X0));
+                if (h.X1 < b - eps)
+                    rest.emplace_back(std::max(a, h.X1), b);
+            }
+            stretches = std::move(rest);
+        }
+        const double offset = c % 2 ? fill.Module / 2 : 0.0;
+        for (auto [a, b] : stretches)
+        {
+            // the stretch's ends and the joints of the bond between them
+            std::vector<double> at{a};
+            for (double k = std::floor((a - offset + eps) / fill.Module) + 1; offset + k * fill.Module < b - eps; ++k)
+                at.push_back(offset + k * fill.Module);
+            at.push_back(b);
+            // no sliver at a hole or an end: the last two pieces share
+            // what is left instead
+            const size_t n = at.size();
+            if (n >= 3 && at[1] - at[0] < minPiece)
+                at[1] = (at[0] + at[2]) / 2;
+            if (n >= 3 && at[n - 1] - at[n - 2] < minPiece)
+                at[n - 2] = (at[n - 3] + at[n - 1]) / 2;
+            for (size_t i = 0; i + 1 < n; ++i)
+            {
+                if (limit >= 0 && static_cast<int>(laid.size()) >= limit)
+                    return laid;
+                laid.push_back(AddBrick(wall, fill, at[i], y0, at[i + 1], y1));
+            }
+        }
+    }
+    return laid;
+}
+
+// The courses between the levelling course and the top band of a wall of
+// that height.
+int CoursesFor(double height)
+{
+    return static_cast<int>(std::floor((height - TSampleFacts::LevellingHeight) / TSampleFacts::CourseHeight + 1e-9));
+}
+
+// The layer segments and the brick fill of a house wall.
+std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double height,
+                                      const std::vector<THole>& holes)
+{
+    const double length = wall.GetShell()->GetLength();
+    const int courses = CoursesFor(height);
+    const double top = TSampleFacts::LevellingHeight + courses * TSampleFacts::CourseHeight;
+    AddLayer(wall, 0, TSampleFacts::LevellingHeight, plan.Thickness, "KS Ausgleich", "Ausgleich");
+    TBrickFill fill;
+    fill.Length = length;
+    fill.Bottom = TSampleFacts::LevellingHeight;
+    fill.Courses = courses;
+    // 36,5 cm bricks are laid with their short side along the wall
+    fill.Module = plan.Thickness > 0.3 ? 0.25 : 0.5;
+    fill.Thickness = plan.Thickness;
+    fill.MaterialKey = BrickKey(plan.Thickness);
+    fill.Holes = holes;
+    std::vector<TsgmBrick*> bricks = LayBricks(wall, fill, -1);
+    AddLayer(wall, top, height, plan.Thickness, BrickKey(plan.Thickness), "Ringbalken");
+    return bricks;
 }
 
 TFloor* AddFloor(TSite& site, const std::string& ident)
@@ -135,13 +393,49 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
 
     if (options.Kind == TSampleKind::House)
     {
-        TFloor* ground = AddFloor(*s, "EG");
-        for (const TWallPlan& p : kGroundFloor)
-            AddWall(*ground, p, 2.75);
-        TFloor* upper = AddFloor(*s, "OG");
         TWall* last = nullptr;
-        for (const TWallPlan& p : kUpperFloor)
-            last = AddWall(*upper, p, 2.5);
+        bool shutterLeft = true;
+        auto addFloor = [&](const char* ident, const auto& plans, const auto& openings, const auto& parts,
+                            double height)
+        {
+            TFloor* floor = AddFloor(*s, ident);
+            std::vector<TWall*> walls;
+            std::vector<TsgmBrick*> firstBricks;
+            for (const TWallPlan& p : plans)
+            {
+                TWall* wall = AddWall(*floor, p, height);
+                const int index = static_cast<int>(walls.size());
+                std::vector<THole> holes;
+                for (const TOpeningPlan& o : openings)
+                {
+                    if (o.Wall != index)
+                        continue;
+                    const bool shutter = shutterLeft && !o.Door;
+                    shutterLeft = shutterLeft && !shutter;
+                    for (const THole& h : AddOpening(*wall, o, p.Thickness, shutter))
+                        holes.push_back(h);
+                }
+                for (const TPartPlan& part : parts)
+                    if (part.Wall == index)
+                        holes.push_back(AddPart(*wall, part, p.Thickness));
+                std::vector<TsgmBrick*> bricks = FillHouseWall(*wall, p, height, holes);
+                if (index == 0)
+                    MarkBearingBricks(bricks, holes.front());
+                if (walls.empty())
+                    firstBricks = bricks;
+                walls.push_back(wall);
+                last = wall;
+            }
+            // a vertical slot for cables in the front face of the first
+            // wall, a horizontal one in the back face of the second
+            AddSlot(*walls[0], 0.6, 0.3, 0.65, 2.3, 0.03, "E1");
+            AddSlot(*walls[1], 1.0, 1.0, 3.0, 1.04, -0.02, "E2");
+            // the first two bricks of the first wall laid as one piece
+            if (firstBricks.size() >= 2)
+                firstBricks[0]->AddToCombination(firstBricks[1]);
+        };
+        addFloor("EG", kGroundFloor, kGroundOpenings, kGroundParts, 2.75);
+        addFloor("OG", kUpperFloor, kUpperOpenings, kUpperParts, 2.5);
         // one wall locked, the others keep their changeable state
         last->SetState(new TLockedWallState(last));
     }
@@ -153,7 +447,22 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             const std::string ident = std::string("W").append(std::to_string(i + 1));
             // rows of ten walls, 5 m long, 3 m apart
             const double x = (i % 10) * 5.0, y = (i / 10) * 3.0;
-            AddWall(*floor, TWallPlan{ident.c_str(), x, y, x + 5.0, y, i % 2 ? 0.175 : 0.365}, 2.5);
+            const TWallPlan plan{ident.c_str(), x, y, x + TSampleFacts::ScaledWallLength, y,
+                                 i % 2 ? 0.175 : 0.365};
+            TWall* wall = AddWall(*floor, plan, TSampleFacts::ScaledWallHeight);
+            if (options.BricksPerWall <= 0)
+                continue;
+            // ten courses; each as many bricks as make up the count (the
+            // half bricks of the offset courses make a few more: the
+            // count stops the laying)
+            TBrickFill fill;
+            fill.Length = TSampleFacts::ScaledWallLength;
+            fill.Courses = 10;
+            const int perCourse = (options.BricksPerWall + fill.Courses - 1) / fill.Courses;
+            fill.Module = fill.Length / perCourse;
+            fill.Thickness = plan.Thickness;
+            fill.MaterialKey = BrickKey(plan.Thickness);
+            LayBricks(*wall, fill, options.BricksPerWall);
         }
     }
     return model;
@@ -270,44 +579,37 @@ TSampleSession::TSampleSession(TspFilerHierarchy& hierarchy)
     THiveLocations::SetUserHive(fDir + "/user.reg");
     THiveLocations::SetMachineHive(fDir + "/machine.reg");
     THiveLocations::SetMachineHiveWritable(1);
-    // the filers in the order of the program's start list
-    RegisterPersistence(hierarchy);
-    RegisterProgramUsers(hierarchy);
-    RegisterClusterFilers(hierarchy);
-    RegisterParameterFilers(hierarchy);
-    RegisterGeoLevelFilers(hierarchy);
-    RegisterGeoInterlockFilers(hierarchy);
-    RegisterWingedEdgeFilers(hierarchy);
-    RegisterPlacementFilers(hierarchy);
-    RegisterMaterial(hierarchy);
-    RegisterProjectData(hierarchy);
-    RegisterRoot(hierarchy);
-    RegisterModelParts();
-    // The program's start list does not register the building model yet;
-    // without it no site, floor or wall could be written or read.
-    RegisterModel(hierarchy);
-    // nor the classes of a viewer file's material database and plant list
-    SetViewerPartClasses(TViewerPartClasses{&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()});
-    RegisterDeprecated(hierarchy);
-    RegisterFrames(hierarchy);
     wRoot::SetClock([] { return kSampleClock; });
     wRoot::SetUserNameSource([] { return std::string("sample"); });
+    // the program's own start list: a sample is written with exactly the
+    // registrations the viewer reads it with
+    fStart = std::make_unique<TStartList>();
+    BuildCoreStartList(*fStart, hierarchy);
+    try
+    {
+        fStart->Register();
+    }
+    catch (...)
+    {
+        // the list released what it had registered
+        wRoot::SetClock({});
+        wRoot::SetUserNameSource({});
+        THiveLocations::Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(fDir, ignored);
+        throw;
+    }
 }
 
 TSampleSession::~TSampleSession()
 {
+    // the options of a sample run are never written back
+    if (ToptAppBase::Exists())
+        ToptAppBase::Instance().WriteBack = false;
+    fStart->Release();
+    fStart.reset();
     wRoot::SetClock({});
     wRoot::SetUserNameSource({});
-    UnregisterModel();
-    UnregisterModelParts();
-    UnregisterRoot();
-    ReleaseProjectData();
-    ReleaseMaterial();
-    if (ToptAppBase::Exists())
-    {
-        ToptAppBase::Instance().WriteBack = false;
-        ToptAppBase::ReleaseInstance();
-    }
     THiveLocations::Reset();
     std::error_code ignored;
     std::filesystem::remove_all(fDir, ignored);

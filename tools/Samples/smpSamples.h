@@ -11,11 +11,12 @@ namespace sy
 {
 
 class TspFilerHierarchy;
+class TStartList;
 
 enum class TSampleKind
 {
-    House,  // one site, two floors, a handful of walls
-    Scaled  // one site, one floor, N walls in a row (benchmarks)
+    House,  // one site, two floors of walls with openings, lintels, parts and bricks
+    Scaled  // one site, one floor, N walls in rows, M bricks each (benchmarks)
 };
 
 struct TSampleOptions
@@ -25,12 +26,13 @@ struct TSampleOptions
     // additional data.
     bool Viewer = false;
     int Walls = 100;         // scaled only
-    int BricksPerWall = 0;   // scaled only; bricks do not exist in the model yet
+    int BricksPerWall = 0;   // scaled only: automatic bricks in each wall
 };
 
-// The reading and writing side of the program: the filers in the order of
-// the program's start list, options in a private temporary folder, and a
-// fixed clock so that the same arguments give the same bytes. One at a time.
+// The reading and writing side of the program: the core's start list as the
+// program runs it (so that whatever the program can read, a sample can
+// write), options in a private temporary folder, and a fixed clock so that
+// the same arguments give the same bytes. One at a time.
 class TSampleSession
 {
 public:
@@ -41,6 +43,7 @@ public:
 
 private:
     std::string fDir;
+    std::unique_ptr<TStartList> fStart;
 };
 
 // The samples' fixed names and figures, for the tests that read them back.
@@ -56,6 +59,34 @@ struct TSampleFacts
     static constexpr int HouseWallsPerFloor[2] = {5, 4};
     static constexpr int LayersPerWall = 2;
     static constexpr int MaterialCount = 3;
+    // Every wall: a levelling course and a top band as layer segments, the
+    // courses between them filled with automatic bricks in a running bond.
+    static constexpr int LayerSegmentsPerWall = 2;
+    static constexpr double LevellingHeight = 0.125;
+    static constexpr double CourseHeight = 0.25;
+    static constexpr int SlotsPerFloor = 2;
+    // Windows sit on this sill with their head at the door height; doors
+    // stand on the levelling course.
+    static constexpr int HouseOpeningsPerFloor[2] = {9, 5};
+    static constexpr int HouseDoorsPerFloor[2] = {3, 1};
+    static constexpr double SillHeight = 0.875;
+    static constexpr double HeadHeight = 2.125;
+    // Over every opening a lintel one course high, 12.5 cm on either side;
+    // over the first window of the ground floor a roller shutter instead.
+    static constexpr double LintelBearing = 0.125;
+    static constexpr int RollerShutters = 1;
+    // On each floor one prefabricated part (a precast pillar) and one
+    // bricked area, both where no automatic brick is laid.
+    static constexpr int PrefabPartsPerFloor = 1;
+    static constexpr int BrickedAreasPerFloor = 1;
+    // The two bricks carrying the first lintel of each floor's first wall
+    // are marked as bearing.
+    static constexpr int LoadAttributesPerFloor = 2;
+    static constexpr const char* BearingKind = "Sturzauflager";
+    // Two bricks of the first wall of each floor form a combination.
+    static constexpr int CombinationsPerFloor = 1;
+    static constexpr double ScaledWallLength = 5.0;
+    static constexpr double ScaledWallHeight = 2.5;
 };
 
 // The block stream of a sample (no container); the session must live.
