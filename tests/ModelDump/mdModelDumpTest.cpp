@@ -145,6 +145,11 @@ protected:
             const std::string out = Sample(std::string(args).find("viewer") != std::string::npos);
             ASSERT_EQ(RunCommand(std::string(SY_BIN_DIR "/sy-makesample ") + args + " " + out).Code, 0) << args;
         }
+        // small enough to open every cut-off copy in turn
+        ASSERT_EQ(RunCommand(std::string(SY_BIN_DIR "/sy-makesample scaled --walls 2 --bricks-per-wall 12 ") +
+                             Small())
+                      .Code,
+                  0);
     }
     static void TearDownTestSuite()
     {
@@ -152,6 +157,7 @@ protected:
         fs::remove_all(fDir, ignored);
     }
     static std::string Sample(bool viewer) { return (fDir / (viewer ? "house.SYV" : "house.SYM")).string(); }
+    static std::string Small() { return (fDir / "small.SYM").string(); }
     static std::string Scratch(const std::string& name) { return (fDir / name).string(); }
     static TRun Dump(const std::string& file) { return RunCommand(std::string(SY_BIN_DIR "/sy-modeldump ") + file); }
 
@@ -173,7 +179,7 @@ TEST_F(ModelDumpTest, TheHouseListsItsTreeDepthFirstWithTheFieldsOfEachClass)
         EXPECT_EQ(lines.back(), "objects=" + std::to_string(lines.size() - 1));
 
         size_t previousDepth = 0;
-        int walls = 0, floors = 0, sites = 0;
+        int walls = 0, floors = 0, sites = 0, bricks = 0;
         for (size_t i = 0; i + 1 < lines.size(); ++i)
         {
             const TLine line = ParseLine(lines[i]);
@@ -198,6 +204,15 @@ TEST_F(ModelDumpTest, TheHouseListsItsTreeDepthFirstWithTheFieldsOfEachClass)
                 ++floors;
                 EXPECT_TRUE(line.Rest == " ident=EG" || line.Rest == " ident=OG") << line.Rest;
             }
+            else if (line.Rest.rfind(" role=brick box=", 0) == 0)
+            {
+                // the role's box in wall coordinates, then the cut flags
+                ++bricks;
+                const size_t cut = line.Rest.find(" cut=");
+                ASSERT_NE(cut, std::string::npos) << lines[i];
+                EXPECT_TRUE(IsBox(line.Rest.substr(16, cut - 16))) << lines[i];
+                EXPECT_EQ(line.Depth, 4u) << lines[i];
+            }
             else if (line.Class == "TSite")
             {
                 ++sites;
@@ -205,6 +220,7 @@ TEST_F(ModelDumpTest, TheHouseListsItsTreeDepthFirstWithTheFieldsOfEachClass)
             }
         }
         EXPECT_EQ(sites, 1);
+        EXPECT_GT(bricks, 0);
         EXPECT_EQ(floors, 2);
         EXPECT_EQ(walls, 9);
         // the first wall of the ground floor: 10 m long, 0.365 m thick
@@ -282,7 +298,7 @@ protected:
 
 TEST_F(OpeningPathTest, CutOffAndByteFlippedCopiesOpenWholeOrGiveTheMessage)
 {
-    const std::vector<uint8_t> container = ReadBytes(Sample(false));
+    const std::vector<uint8_t> container = ReadBytes(Small());
     const std::vector<uint8_t> raw = Inflate(container);
     const std::string file = Scratch("damaged.SYM");
     WriteBytes(file, raw);

@@ -4,6 +4,7 @@
 #include "Controllers/ctrlDocuments.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modFloor.h"
 #include "Model/modShells2D.h"
@@ -81,6 +82,8 @@ std::string Fields(TwObject& object)
             role->GetTypeName(name);
             line.append(" role=").append(name);
             line.append(Box(role->Left(), role->Bottom(), role->Right(), role->Top()));
+            if (auto* brick = dynamic_cast<TsgmBrick*>(role))
+                line.append(" cut=").append(std::to_string(brick->GetCutFlags()));
         }
     }
     if (&cls == &TWall::StaticClass())
