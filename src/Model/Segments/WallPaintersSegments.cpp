@@ -1,6 +1,8 @@
 #include "Model/Segments/WallPaintersSegments.h"
 
 #include "Model/Segments/sgmSegments.h"
+#include "Model/Segments/sgmSlots.h"
+#include "Geometry2D/geoPolygon2D.h"
 #include "Model/WallPainters.h"
 #include "Model/modViewBuilders.h"
 
@@ -24,6 +26,17 @@ void RegisterWallPainterSegmentSeams()
     SetViewSeams(views);
     TWallPainterSeams painters = WallPainterSeams();
     painters.IsSegment = [](TObject* child) { return TsgmSegment::IsSegment(child); };
+    painters.SlotPlanPolygon = [](TObject* child) -> std::unique_ptr<TgeoPolygon2D>
+    {
+        TsgmSegment* segment = TsgmSegment::AsSegment(child);
+        auto* slot = segment ? dynamic_cast<TsgmSlot*>(segment->GetRole()) : nullptr;
+        return slot ? slot->GetPlanPolygon(true) : nullptr;
+    };
+    painters.SectionObject = [](TObject* child) -> TObject*
+    {
+        auto* part = dynamic_cast<IsgmSectionPart*>(child);
+        return part ? part->GetSectionObject() : nullptr;
+    };
     SetWallPainterSeams(painters);
 }
 
@@ -34,6 +47,8 @@ void UnregisterWallPainterSegmentSeams()
     SetViewSeams(views);
     TWallPainterSeams painters = WallPainterSeams();
     painters.IsSegment = nullptr;
+    painters.SlotPlanPolygon = nullptr;
+    painters.SectionObject = nullptr;
     SetWallPainterSeams(painters);
 }
 

@@ -1,4 +1,8 @@
 #include "Model/Segments/WallPaintersSegments.h"
+#include "Model/Segments/sgmSlots.h"
+#include "Geometry2D/geoPolygon2D.h"
+
+#include <cmath>
 
 #include "Model/WallPainters.h"
 #include "Model/modViewBuilders.h"
@@ -64,7 +68,20 @@ TEST_F(WallSegmentSeamsTest, SegmentsAreReportedWithTheirRole)
     }
     EXPECT_TRUE(WallPainterSeams().IsSegment(segment.get()));
     EXPECT_FALSE(WallPainterSeams().IsSegment(&other));
+    // only a slot's segment has a plan polygon
+    ASSERT_TRUE(WallPainterSeams().SlotPlanPolygon);
+    EXPECT_EQ(WallPainterSeams().SlotPlanPolygon(segment.get()), nullptr);
+    segment->SetRole(TsgmSlot::CreateRole(segment.get()));
+    segment->GetRole()->SetBounds(1.0, 0.5, 1.25, 2.0);
+    static_cast<TsgmSlot*>(segment->GetRole())->SetDepth(0.05);
+    auto plan = WallPainterSeams().SlotPlanPolygon(segment.get());
+    ASSERT_NE(plan, nullptr);
+    EXPECT_NEAR(std::abs(plan->GetArea()), 0.25 * 0.05, 1e-9);
+    EXPECT_EQ(WallPainterSeams().SlotPlanPolygon(&other), nullptr);
+    ASSERT_TRUE(WallPainterSeams().SectionObject);
+    EXPECT_EQ(WallPainterSeams().SectionObject(&other), nullptr);
     UnregisterWallPainterSegmentSeams();
+    EXPECT_FALSE(WallPainterSeams().SlotPlanPolygon);
     EXPECT_FALSE(ViewSeams().SegmentFacts);
     EXPECT_FALSE(WallPainterSeams().IsSegment);
 }
