@@ -17,6 +17,7 @@
 #include "Model/Segments/sgmBrickJoints.h"
 #include "Model/Segments/sgmBrickLoad.h"
 #include "Model/Segments/sgmBrickedAreas.h"
+#include "Model/Segments/sgmBrickPainters.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmDepictions.h"
 #include "Model/Segments/sgmElementJoints.h"
@@ -191,6 +192,7 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "Slots", [&filers] { RegisterSlots(filers); }, [] { UnregisterSlots(); });
     list.Add(
         "Bricks", [&filers] { RegisterBricks(filers); }, [] { UnregisterBricks(); });
+    list.Add("BrickPainters", [] { RegisterBrickPainters(); }, [] { UnregisterBrickPainters(); });
     list.Add("Layers", [&filers] { RegisterLayers(filers); });
     list.Add(
         "PrefabParts", [&filers] { RegisterPrefabParts(filers); }, [] { UnregisterPrefabParts(); });
