@@ -34,6 +34,7 @@ namespace
 {
 TsgmOpeningDepictions* gOpeningDepictions = nullptr;
 TsgmRoleGripPainter gGripPainter = nullptr;
+TsgmShadeAreaService gShadeArea = nullptr;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTol = 1e-6;
@@ -89,6 +90,11 @@ void PartsInside(TgeoPolygon2D& polygon, double x1, double y1, double x2, double
     polygon.GetPartsInside(line, parts, kTol);
 }
 } // namespace
+
+void SetShadeAreaService(TsgmShadeAreaService service)
+{
+    gShadeArea = service;
+}
 
 void SetRoleGripPainter(TsgmRoleGripPainter painter)
 {
@@ -370,6 +376,22 @@ void TsgmOpeningPainter::PaintObject(TObject* object, Tv2dViewManager& vm, TObje
 
     if (gGripPainter)
         gGripPainter(*opening, vm, segment);
+
+    // shading
+    if (gShadeArea && opening->Kind == 0 && d.GetDepictShadows(variant))
+    {
+        auto loops = gShadeArea(*outline, opening->GetThickness());
+        for (int i = 0; loops && i < loops->GetCount(); ++i)
+        {
+            auto shade = std::make_unique<Tv2dPolyHatch>(*loops->GetLoop(i), false);
+            shade->SetLevel(59);
+            shade->SetOutlined(false);
+            d.ApplyFillCrayon(variant, *shade);
+            if (auto blend = d.GetShadeBlend(variant))
+                shade->SetColorBlend(std::move(blend));
+            vm.AddObject(std::move(shade), segment, std::string(), 3, viewList);
+        }
+    }
 }
 
 // --- floor plan ------------------------------------------------------------------------
@@ -562,6 +584,7 @@ void UnregisterOpeningPainters()
 {
     SetOpeningTextRotationSource(nullptr);
     SetRoleGripPainter(nullptr);
+    SetShadeAreaService(nullptr);
 }
 
 } // namespace sy

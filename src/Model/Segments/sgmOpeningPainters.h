@@ -70,6 +70,11 @@ private:
 using TsgmRoleGripPainter = void (*)(TsgmRole& role, Tv2dViewManager& viewManager, TObject* owner);
 void SetRoleGripPainter(TsgmRoleGripPainter painter);
 
+// The shade area of an elevation outline for a body of the given thickness
+// (the loops of its shadow). None installed: openings draw no shading.
+using TsgmShadeAreaService = std::unique_ptr<TgeoPolyLoops2D> (*)(const TgeoPolygon2D& outline, double thickness);
+void SetShadeAreaService(TsgmShadeAreaService service);
+
 class TsgmOpeningPainter : public TvisPainter
 {
     SY_CLASS(TsgmOpeningPainter, TvisPainter)

@@ -449,3 +449,53 @@ TEST_F(OpeningPainterTest, ClusterDefaultsAndPage)
 
 } // namespace
 } // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// A shade service of the test: one loop below the outline, as deep as the
+// body is thick.
+std::unique_ptr<TgeoPolyLoops2D> ShadeBelow(const TgeoPolygon2D& outline, double thickness)
+{
+    auto loops = std::make_unique<TgeoPolyLoops2D>();
+    loops->AddLoop(TgeoPolygon2D::CreateRect(outline.GetMinX(), outline.GetMinY() - thickness, outline.GetMaxX(),
+                                             outline.GetMinY()),
+                   1e-9);
+    return loops;
+}
+
+// Shading needs the service, the switch and a window or door.
+TEST_F(OpeningPainterTest, ElevationShading)
+{
+    struct Case
+    {
+        bool Service, Switch;
+        int Kind;
+        size_t Shades;
+    } cases[] = {{true, true, 0, 1}, {true, false, 0, 0}, {true, true, 1, 0}, {false, true, 0, 0}};
+    TsgmOpeningPainter painter;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Service << c.Switch << c.Kind);
+        SetShadeAreaService(c.Service ? &ShadeBelow : nullptr);
+        TScene scene(0.8, 1.0, c.Kind);
+        Variant(*scene.Opening).SetBoolean("DepictShadows", c.Switch);
+        std::vector<Tv2dPolyHatch*> shades;
+        for (Tv2dPolyHatch* h : All<Tv2dPolyHatch>(Paint(painter, *scene.Opening)))
+            if (h->Level == 59)
+                shades.push_back(h);
+        ASSERT_EQ(shades.size(), c.Shades);
+        if (c.Shades)
+        {
+            EXPECT_NEAR(shades[0]->GetOuterPolygon().GetMinY(), 0.5, 1e-9);
+            EXPECT_FALSE(shades[0]->Outlined);
+        }
+        Variant(*scene.Opening).SetBoolean("DepictShadows", false);
+    }
+    SetShadeAreaService(nullptr);
+}
+
+} // namespace
+} // namespace sy::test
