@@ -25,6 +25,7 @@
 #include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmLintels.h"
 #include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmOpeningPainters.h"
 #include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmPropertyHolder.h"
 #include "Model/Segments/sgmSegmentFilers.h"
@@ -188,6 +189,8 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "WallPainterSegmentSeams", [] { RegisterWallPainterSegmentSeams(); }, [] { UnregisterWallPainterSegmentSeams(); });
     list.Add(
         "Openings", [&filers] { RegisterOpenings(filers); }, [] { UnregisterOpenings(); });
+    list.Add(
+        "OpeningPainters", [] { RegisterOpeningPainters(); }, [] { UnregisterOpeningPainters(); });
     list.Add(
         "Slots", [&filers] { RegisterSlots(filers); }, [] { UnregisterSlots(); });
     list.Add(
