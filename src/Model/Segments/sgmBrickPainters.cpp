@@ -1,5 +1,8 @@
 #include "Model/Segments/sgmBrickPainters.h"
 
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmSegments.h"
+
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoSolids2D.h"
@@ -365,10 +368,18 @@ void RegisterBrickCrayons()
 void RegisterBrickPainters()
 {
     RegisterBrickCrayons();
-    TsgmBrickDepictions::Instance();
+    // bricks registered their kind before this cluster existed
+    if (TsgmRoleFactory::Exists())
+        TsgmRoleFactory::Instance().SetDepictions(TsgmBrick::StaticClass(), &TsgmBrickDepictions::Instance());
+    else
+        TsgmBrickDepictions::Instance();
     TvisPainterManager::Instance().RegisterPainter("~.Elevation", std::make_unique<TsgmBrickPainter>());
 }
 
-void UnregisterBrickPainters() {}
+void UnregisterBrickPainters()
+{
+    if (TsgmRoleFactory::Exists())
+        TsgmRoleFactory::Instance().SetDepictions(TsgmBrick::StaticClass(), nullptr);
+}
 
 } // namespace sy

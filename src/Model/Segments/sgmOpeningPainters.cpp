@@ -1,5 +1,8 @@
 #include "Model/Segments/sgmOpeningPainters.h"
 
+#include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmSegments.h"
+
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoEdgeList2D.h"
@@ -568,7 +571,11 @@ void RegisterOpeningPainters()
     painters.RegisterPainter("~.Elevation", std::make_unique<TsgmOpeningPainter>());
     painters.RegisterPainter("~.Floor", std::make_unique<TsgmFloorOpeningPainter>());
     painters.RegisterPainter("~.ShellSection", std::make_unique<TsgmShellSectionOpeningPainter>());
-    TsgmOpeningDepictions::Instance();
+    // openings registered their kind before this cluster existed
+    if (TsgmRoleFactory::Exists())
+        TsgmRoleFactory::Instance().SetDepictions(TsgmOpening::StaticClass(), &TsgmOpeningDepictions::Instance());
+    else
+        TsgmOpeningDepictions::Instance();
     SetOpeningTextRotationSource(
         []() -> uint8_t
         {
@@ -582,6 +589,8 @@ void RegisterOpeningPainters()
 
 void UnregisterOpeningPainters()
 {
+    if (TsgmRoleFactory::Exists())
+        TsgmRoleFactory::Instance().SetDepictions(TsgmOpening::StaticClass(), nullptr);
     SetOpeningTextRotationSource(nullptr);
     SetRoleGripPainter(nullptr);
     SetShadeAreaService(nullptr);

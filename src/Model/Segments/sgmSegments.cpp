@@ -799,6 +799,13 @@ IsgmDepictionCluster* TsgmRoleFactory::GetDepictions(const TsgmRole& role) const
     return nullptr;
 }
 
+void TsgmRoleFactory::SetDepictions(const TClassInfo& cls, IsgmDepictionCluster* depictions)
+{
+    for (auto& e : fEntries)
+        if (e.RoleClass == &cls)
+            e.Depictions = depictions;
+}
+
 } // namespace sy
 
 namespace sy

@@ -542,6 +542,9 @@ public:
     std::unique_ptr<TsgmRole> CreateDefaultRole(TsgmSegment* segment) const;
     bool KnowsDepiction(const TClassInfo* cls, const std::string& caption, const std::string& name) const;
     IsgmDepictionCluster* GetDepictions(const TsgmRole& role) const;
+    // Attaches the cluster (not owned; nullptr detaches) to the entry of
+    // exactly this class, for clusters made after the class registered.
+    void SetDepictions(const TClassInfo& cls, IsgmDepictionCluster* depictions);
 
     const std::vector<TsgmRoleFactoryEntry>& Entries() const noexcept { return fEntries; }
 
