@@ -121,6 +121,7 @@ protected:
         return std::find(keys.begin(), keys.end(), key) != keys.end();
     }
 
+    TAnsweringDialogs Dialogs;
     std::vector<std::unique_ptr<TDocument>> Documents;
     std::unique_ptr<TsvMainForm> Main;
 };
@@ -136,4 +137,107 @@ TEST_F(PropertyDockTest, TheDockHoldsThePropertyFrameOfTheProvider)
     // no viewer window: nothing to show
     EXPECT_EQ(Provider()->GetSelectionList(), nullptr);
     EXPECT_EQ(View().Rows().rowCount(), 0);
+}
+
+TEST_F(PropertyDockTest, TheActiveWindowsSelectionIsShown)
+{
+    TWall* wall = nullptr;
+    TsvViewerForm* form = OpenForm(MakeDocument(wall));
+    ASSERT_EQ(Main->ActiveViewerForm(), form);
+    TSelectionList& selection = form->GetDocumentNode()->SelectionList();
+    EXPECT_EQ(Provider()->GetSelectionList(), &selection);
+    EXPECT_EQ(View().CategoryKey(), "Std");
+
+    // an empty selection shows no properties
+    EXPECT_TRUE(ShownGroups().empty());
+    EXPECT_EQ(View().Rows().rowCount(), 0);
+
+    // the selected wall shows the wall's groups
+    selection.Add(wall);
+    ASSERT_TRUE(ProcessUntil([&] { return Has(ShownGroups(), "WALL"); }, 3000));
+    EXPECT_GT(View().Rows().rowCount(), 0);
+
+    // and nothing again once the wall leaves the selection
+    selection.Clear();
+    EXPECT_TRUE(ProcessUntil([&] { return ShownGroups().empty(); }, 3000));
+    EXPECT_EQ(View().Rows().rowCount(), 0);
+}
+
+TEST_F(PropertyDockTest, SwitchingWindowsSwitchesTheSelectionAndClosingTheLastEmptiesTheView)
+{
+    TWall* wall1 = nullptr;
+    TWall* wall2 = nullptr;
+    TsvViewerForm* first = OpenForm(MakeDocument(wall1));
+    first->GetDocumentNode()->SelectionList().Add(wall1);
+    TsvViewerForm* second = OpenForm(MakeDocument(wall2));
+    ASSERT_EQ(Main->ActiveViewerForm(), second);
+    // the new window's selection is empty
+    EXPECT_EQ(Provider()->GetSelectionList(), &second->GetDocumentNode()->SelectionList());
+    EXPECT_TRUE(ProcessUntil([&] { return ShownGroups().empty(); }, 3000));
+
+    // back to the first window: its wall is shown
+    QMdiSubWindow* firstWindow = Main->MdiArea()->subWindowList().front();
+    Main->MdiArea()->setActiveSubWindow(firstWindow);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Main->ActiveViewerForm(), first);
+    EXPECT_EQ(Provider()->GetSelectionList(), &first->GetDocumentNode()->SelectionList());
+    EXPECT_TRUE(ProcessUntil([&] { return Has(ShownGroups(), "WALL"); }, 3000));
+
+    // a selection change in the window in the background does not reach the view
+    second->GetDocumentNode()->SelectionList().Add(wall2);
+    EXPECT_EQ(Provider()->GetSelectionList(), &first->GetDocumentNode()->SelectionList());
+
+    // closing the active window hands the view to the one left
+    firstWindow->close();
+    ASSERT_TRUE(ProcessUntil([&] { return Main->MdiArea()->subWindowList().size() == 1; }, 3000));
+    ASSERT_TRUE(ProcessUntil([&] { return Main->ActiveViewerForm() == second; }, 3000));
+    EXPECT_EQ(Provider()->GetSelectionList(), &second->GetDocumentNode()->SelectionList());
+    EXPECT_TRUE(ProcessUntil([&] { return Has(ShownGroups(), "WALL"); }, 3000));
+
+    // closing the last window empties the view
+    Main->MdiArea()->subWindowList().front()->close();
+    ASSERT_TRUE(ProcessUntil([&] { return Main->MdiArea()->subWindowList().empty(); }, 3000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Provider()->GetSelectionList(), nullptr);
+    EXPECT_TRUE(ShownGroups().empty());
+    EXPECT_EQ(View().Rows().rowCount(), 0);
+}
+
+TEST_F(PropertyDockTest, AWindowGoingInTheBackgroundLeavesTheViewAlone)
+{
+    TWall* wall1 = nullptr;
+    TWall* wall2 = nullptr;
+    OpenForm(MakeDocument(wall1));
+    TsvViewerForm* second = OpenForm(MakeDocument(wall2));
+    second->GetDocumentNode()->SelectionList().Add(wall2);
+    // the first window goes without being activated first
+    QMdiSubWindow* firstWindow = Main->MdiArea()->subWindowList().front();
+    delete firstWindow;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Provider()->GetSelectionList(), &second->GetDocumentNode()->SelectionList());
+    EXPECT_TRUE(ProcessUntil([&] { return Has(ShownGroups(), "WALL"); }, 3000));
+}
+
+TEST_F(PropertyDockTest, TheMainWindowGoingWithWindowsOpenLeavesNoSelectionBehind)
+{
+    TWall* wall = nullptr;
+    TsvViewerForm* form = OpenForm(MakeDocument(wall));
+    form->GetDocumentNode()->SelectionList().Add(wall);
+    ASSERT_EQ(Provider()->GetSelectionList(), &form->GetDocumentNode()->SelectionList());
+    TCustomPropertyProvider* provider = Provider();
+    Main.reset();
+    // the selection list went with the window; the provider must not keep it
+    EXPECT_EQ(provider->GetSelectionList(), nullptr);
+}
+
+TEST_F(PropertyDockTest, EscapeInThePropertyViewGivesTheKeyboardBackToTheActiveWindow)
+{
+    TWall* wall = nullptr;
+    TsvViewerForm* form = OpenForm(MakeDocument(wall));
+    View().setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(Main->focusWidget(), &View());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&View(), &escape);
+    QWidget* focused = Main->focusWidget();
+    EXPECT_TRUE(focused == form || form->isAncestorOf(focused));
 }
