@@ -4,7 +4,10 @@
 #include "Platform/pltAuxForms.h"
 #include "Platform/pltDialogs.h"
 #include "Platform/pltHttp.h"
+#include "Platform/pltPropViewerFrame.h"
+#include "Platform/pltPropertyView.h"
 #include "Platform/pltUrlOpener.h"
+#include "Properties/propProviders.h"
 #include "Shell/syShellServices.h"
 #include "Shell/syWebUpdate.h"
 #include "Users/usrRights.h"
@@ -158,14 +161,21 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
         StatusPanels.push_back(panel);
     }
 
-    // the property dock; the property view itself comes with the property system
+    // the property dock holds the one property view of the program
     PropertiesDock = new QDockWidget(QStringLiteral("Eigenschaften"), this);
     PropertiesDock->setObjectName(QStringLiteral("Eigenschaften"));
-    PropertyFrame = new QWidget(PropertiesDock);
+    PropertyFrame = new TPropViewerFrame(PropertiesDock);
     PropertyFrame->setObjectName(QStringLiteral("PropViewerFrame"));
-    PropertyFrame->setMinimumWidth(220);
     PropertiesDock->setWidget(PropertyFrame);
     addDockWidget(Qt::RightDockWidgetArea, PropertiesDock);
+    resizeDocks({PropertiesDock}, {PropertyFrame->width()}, Qt::Horizontal);
+    // Escape in the property view gives the keyboard back to the active window
+    PropertyFrame->View()->SetEscapeFocusHook(
+        [this]
+        {
+            if (QMdiSubWindow* w = fMdiArea->activeSubWindow(); w && w->widget())
+                w->widget()->setFocus(Qt::OtherFocusReason);
+        });
 
     connect(OpenItem, &QAction::triggered, this, [this] { ShowOpenDialog(); });
     connect(CloseItem, &QAction::triggered, this,
@@ -222,6 +232,8 @@ TsvMainForm::~TsvMainForm()
 {
     TApplicationUpdater::Instance().Stop();
     TApplicationUpdater::Instance().Callback = nullptr;
+    // the view lets go of the selection before the windows owning it go
+    UpdatePropertyView(nullptr);
     // also the windows that were closed and wait for their deferred deletion
     for (QMdiSubWindow* w : fMdiArea->findChildren<QMdiSubWindow*>())
         delete w;
@@ -254,9 +266,16 @@ void TsvMainForm::SetActiveForm(TwForm* form)
     auto* viewer = dynamic_cast<TViewerBaseForm*>(form);
     UpdateNavigationBar(viewer);
     UpdateFoilCombo(viewer);
+    UpdatePropertyView(viewer);
     UpdatePageBar(viewer);
     CloseItem->setEnabled(form != nullptr);
     MergeMenu(viewer);
+}
+
+void TsvMainForm::UpdatePropertyView(TViewerBaseForm* form)
+{
+    if (TCustomPropertyProvider* provider = PropertyFrame ? PropertyFrame->GetProvider() : nullptr)
+        provider->SetSelectionList(form ? form->GetSelection() : nullptr);
 }
 
 void TsvMainForm::MergeMenu(TViewerBaseForm* form)

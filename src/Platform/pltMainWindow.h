@@ -20,6 +20,7 @@ class QToolBar;
 namespace sy
 {
 
+class TPropViewerFrame;
 class TWebUpdateDialog;
 class TSYicForm;
 
@@ -103,7 +104,7 @@ public:
     std::vector<QAction*> PageBarItems;
     std::vector<QLabel*> StatusPanels;
     QDockWidget* PropertiesDock;
-    QWidget* PropertyFrame;
+    TPropViewerFrame* PropertyFrame;
 
 protected:
     void FormShow() override;
@@ -116,6 +117,8 @@ private:
     void UpdateNavigationBar(TViewerBaseForm* form);
     void UpdateFoilCombo(TViewerBaseForm* form);
     void UpdatePageBar(TViewerBaseForm* form);
+    // The property view shows the window's selection (none without a window).
+    void UpdatePropertyView(TViewerBaseForm* form);
     void FillCombo(QComboBox* combo, int kind);
     // The active window's menu goes into the menu bar before "Fenster" and "&Hilfe".
     void MergeMenu(TViewerBaseForm* form);

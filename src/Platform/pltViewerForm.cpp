@@ -9,6 +9,9 @@
 #include "Model/modViewerFile.h"
 #include "Model/modWall.h"
 #include "Platform/pltMainWindow.h"
+#include "Platform/pltPropViewerFrame.h"
+#include "Platform/pltPropertyView.h"
+#include "Properties/propProviders.h"
 #include "Platform/pltUrlOpener.h"
 #include "Platform/pltWidgetCanvas.h"
 #include "ProjectData/modProjectInfo.h"
@@ -162,6 +165,7 @@ TsvViewerForm::TsvViewerForm(TDocument* document, QWidget* parent)
         TsyNotificationProxy::Instance().Watch(fDocument);
     }
     SetDefaultTool();
+    ShowSelectionInPropertyView();
 
     if (model && !model->GetFileName().empty())
     {
@@ -211,6 +215,12 @@ TsvViewerForm::TsvViewerForm(TDocument* document, QWidget* parent)
 
 TsvViewerForm::~TsvViewerForm()
 {
+    fDestroying = true;
+    // the property view must not keep the selection list that goes with the node
+    if (TPropertyView* view = MainPropertyView(); view && fNode)
+        if (TCustomPropertyProvider* provider = view->GetProvider();
+            provider && provider->GetSelectionList() == &fNode->SelectionList())
+            provider->SetSelectionList(nullptr);
     // nothing of the window may react while it is taken apart
     ViewTabControl->blockSignals(true);
     SiteTreeView->blockSignals(true);
@@ -372,8 +382,26 @@ TSelectionList* TsvViewerForm::GetSelection()
 {
     if (!fNode)
         return nullptr;
-    // a tool's prototype would be offered here; tools with prototypes come with the tools
+    // a tool's prototype would be offered here, with the view in "Prototype";
+    // tools with prototypes come with the tools
+    if (TPropertyView* view = MainPropertyView())
+        view->SetCategoryKey("Std");
     return &fNode->SelectionList();
+}
+
+TPropertyView* TsvViewerForm::MainPropertyView()
+{
+    // a main window in its base destructor is no TsvMainForm any more
+    auto* main = dynamic_cast<TsvMainForm*>(TMainBaseForm::Main());
+    return main && main->PropertyFrame ? main->PropertyFrame->View() : nullptr;
+}
+
+void TsvViewerForm::ShowSelectionInPropertyView()
+{
+    TPropertyView* view = MainPropertyView();
+    TCustomPropertyProvider* provider = view ? view->GetProvider() : nullptr;
+    if (provider && !fDestroying)
+        provider->SetSelectionList(GetSelection());
 }
 
 TToolStack* TsvViewerForm::GetToolStack()
@@ -685,6 +713,10 @@ void TsvViewerForm::ToolChanged()
         stack->GetStateText(hint);
         main->SetStatusText(2, hint);
     }
+    // a window in the background does not take the view from the active one
+    TCustomPropertyProvider* provider = MainPropertyView() ? MainPropertyView()->GetProvider() : nullptr;
+    if (provider && main && (main->ActiveViewerForm() == this || provider->GetSelectionList() == GetSelection()))
+        ShowSelectionInPropertyView();
     setCursor(PaintBox->cursor());
     UpdateCommands();
 }

@@ -28,6 +28,7 @@ namespace sy
 class TDocument;
 class TFloor;
 class TpltCanvasWidget;
+class TPropertyView;
 class TwReference;
 
 // A tab that shows an object through one kind of view; free (no object,
@@ -175,6 +176,13 @@ private:
     void ViewTabControlResize();
     void SetViewportToPaintBox();
     void ToolChanged();
+    // The main window's property view (nullptr without one, also while the
+    // main window is being taken apart).
+    static TPropertyView* MainPropertyView();
+    // The main window's property view shows GetSelection.
+    void ShowSelectionInPropertyView();
+    // set while the window is taken apart: it no longer offers its selection
+    bool fDestroying = false;
     void CursorChanged();
     void MovePaintBoxTo(QWidget* sheet);
     void StepWall(int step);
