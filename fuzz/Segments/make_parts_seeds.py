@@ -93,7 +93,7 @@ seeds = {
     'bricked_area': segment(10, 11) + part(11, 10, 'SGM_BRICKEDAREA', 6, 1, 0),
     'bricked_layer': segment(10, 11) + part(11, 10, 'SGM_BRICKEDLAYER', 7, 1, 0,
                                             data(11, 0x10000000, 7, 1, 0, b'\x00') + data(11, 0x10000001, 7, 1, 0, b'\x01')),
-    'special_part': segment(10, 11) + part(11, 10, 'SGM_SPECIALPART', 6, 1, 1,
+    'other_part': segment(10, 11) + part(11, 10, 'SGM_SPECIALPART', 6, 1, 1,
                                            data(11, 0x10000012, 6, 1, 1, struct.pack('<i', 0x101))),
     'one_role_two_segments': segment(10, 11) + segment(20, 11) + lintel(11, 20),
 }
