@@ -193,12 +193,14 @@ void TmodShellView::AutoPosition()
         if (TwObjectList* children = owner->ChildrenIfAny())
             for (int i = 0; i < children->GetCount(); ++i)
                 DimensionExtent()(*children->GetItem(i), box);
-    const double a = box.MinY;
+    // an empty box has no extent: it must not move the plan section by
+    // the box's infinite sentinels
+    const double a = box.MinY <= box.MaxY ? box.MinY : 0.0;
     fViewport->Offset = 0;
     fViewport->SetBearer(owner);
     TgeoBoundingBox2D plan;
     fViewport->GrowPlanBox(plan);
-    fViewport->Offset = a - std::fabs(plan.MaxY - plan.MinY);
+    fViewport->Offset = a - (plan.MinY <= plan.MaxY ? plan.MaxY - plan.MinY : 0.0);
     TopViewOffset = fViewport->Offset;
 }
 

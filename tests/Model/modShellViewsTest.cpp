@@ -1,6 +1,8 @@
 #include "Model/modShellViews.h"
 #include "modTestSupport.h"
 
+#include <cmath>
+
 namespace sy::test
 {
 namespace
@@ -38,6 +40,25 @@ TEST_F(ShellViewTest, AWallHasOneViewMadeOnDemand)
     EXPECT_EQ(GetShellView(*wall, true), view);
     EXPECT_EQ(wall->GetChildCount(), 1);
     EXPECT_EQ(TmodShellView::FindShellView(wall.get()), view);
+}
+
+TEST_F(ShellViewTest, AutoPositionWithAnEmptyPlanSectionKeepsTheSectionAtTheElevationsFoot)
+{
+    // a wall whose plan section holds nothing: no extent may move the
+    // section by the empty box's sentinels (it put the partial floor plan
+    // ten million kilometres away and the view's zoom to nothing)
+    auto wall = wCreate<TWall>();
+    auto* view = dynamic_cast<TmodShellView*>(GetShellView(*wall, true));
+    ASSERT_NE(view, nullptr);
+    view->SetOwner(wall.get());
+    view->SetState(osInModel);
+    view->TopViewOffset = 123.0; // moved by the positioning
+    view->AutoPosition();
+    EXPECT_NE(view->TopViewOffset, 123.0);
+    EXPECT_TRUE(std::isfinite(view->TopViewOffset));
+    EXPECT_LT(std::fabs(view->TopViewOffset), 100.0) << view->TopViewOffset;
+    EXPECT_EQ(view->Viewport().Offset, view->TopViewOffset);
+    view->SetState(osDetached);
 }
 
 TEST_F(ShellViewTest, RecordFieldByFieldAndRoundTrip)
