@@ -28,17 +28,6 @@ TsgmBrickDepictions* gBrickDepictions = nullptr;
 
 constexpr double kPi = 3.14159265358979323846;
 
-ToptOptionDescription Option(ToptEditorKind editor, const std::string& entry, const std::string& caption,
-                             const std::string& group, const std::string& sheet)
-{
-    ToptOptionDescription o;
-    o.Editor = editor;
-    o.Entry = entry;
-    o.Caption = caption;
-    o.Group = group;
-    o.Sheet = sheet;
-    return o;
-}
 } // namespace
 
 // --- depictions ------------------------------------------------------------------------
@@ -111,37 +100,37 @@ void TsgmBrickDepictions::FillDepictionPage(ToptPageDescription& page)
     const std::string profiles = "Elementprofile", sections = "Teilgrundrisse";
     const std::string combis = "Elementkombinationen", depiction = "Darstellung";
     auto& o = page.Options;
-    o.push_back(Option(K::TextCrayon, "LabelCrayon", "", label, general));
-    o.push_back(Option(K::LineCrayon, "ManualCrayon", "", "Manuelle Elemente", general));
-    o.push_back(Option(K::FillCrayon, "LengthCutsCrayon", "", "Kappschnitte", cuts));
-    o.push_back(Option(K::Color, "LengthCut3DColor", "", "Kappschnitte", cuts));
-    o.push_back(Option(K::FillCrayon, "OtherCutsCrayon", "", "Allgemeine Schnitte", cuts));
-    o.push_back(Option(K::Color, "OtherCut3DColor", "", "Allgemeine Schnitte", cuts));
-    o.push_back(Option(K::FillCrayon, "NotchCutsCrayon", "", "Konkave Schnitte", cuts));
-    o.push_back(Option(K::Color, "NotchCut3DColor", "", "Konkave Schnitte", cuts));
-    o.push_back(Option(K::FillCrayon, "SlotCutsCrayon", "", "Schlitze", cuts));
-    o.push_back(Option(K::Color, "SlotCut3DColor", "", "Schlitze", cuts));
-    o.push_back(Option(K::Text, "RotatedBrickIndicator", "Hinweis auf gedrehte Elemente", label, general));
-    o.push_back(Option(K::CheckBox, "ShowGapDims", "Fugenma\xC3\x9F darstellen", gaps, general));
-    o.push_back(Option(K::TextCrayon, "GapDimCrayon", "", gaps, general));
-    o.push_back(Option(K::CheckBox, "ShowCentroid", "Schwerpunkt darstellen", centroid, general));
-    ToptOptionDescription radius = Option(K::Double, "CentroidRadius", "Schwerpunktradius", centroid, general);
+    o.push_back(DepictionOption(K::TextCrayon, "LabelCrayon", "", label, general));
+    o.push_back(DepictionOption(K::LineCrayon, "ManualCrayon", "", "Manuelle Elemente", general));
+    o.push_back(DepictionOption(K::FillCrayon, "LengthCutsCrayon", "", "Kappschnitte", cuts));
+    o.push_back(DepictionOption(K::Color, "LengthCut3DColor", "", "Kappschnitte", cuts));
+    o.push_back(DepictionOption(K::FillCrayon, "OtherCutsCrayon", "", "Allgemeine Schnitte", cuts));
+    o.push_back(DepictionOption(K::Color, "OtherCut3DColor", "", "Allgemeine Schnitte", cuts));
+    o.push_back(DepictionOption(K::FillCrayon, "NotchCutsCrayon", "", "Konkave Schnitte", cuts));
+    o.push_back(DepictionOption(K::Color, "NotchCut3DColor", "", "Konkave Schnitte", cuts));
+    o.push_back(DepictionOption(K::FillCrayon, "SlotCutsCrayon", "", "Schlitze", cuts));
+    o.push_back(DepictionOption(K::Color, "SlotCut3DColor", "", "Schlitze", cuts));
+    o.push_back(DepictionOption(K::Text, "RotatedBrickIndicator", "Hinweis auf gedrehte Elemente", label, general));
+    o.push_back(DepictionOption(K::CheckBox, "ShowGapDims", "Fugenma\xC3\x9F darstellen", gaps, general));
+    o.push_back(DepictionOption(K::TextCrayon, "GapDimCrayon", "", gaps, general));
+    o.push_back(DepictionOption(K::CheckBox, "ShowCentroid", "Schwerpunkt darstellen", centroid, general));
+    ToptOptionDescription radius = DepictionOption(K::Double, "CentroidRadius", "Schwerpunktradius", centroid, general);
     radius.Unit = "m";
     radius.Step = 0.01;
     radius.Min = 0;
     radius.Max = 1000;
     radius.Decimals = 3;
     o.push_back(radius);
-    o.push_back(Option(K::LineCrayon, "CentroidCrayon", "", centroid, general));
-    o.push_back(Option(K::CheckBox, "DepictProfile", "Profil auf Bildschirm darstellen", profiles, general));
-    o.push_back(Option(K::CheckBox, "PrintProfile", "Profile im Ausdruck darstellen", profiles, general));
-    o.push_back(Option(K::CheckBox, "ShapeProfile", "Draufsicht mit Profil", profiles, general));
-    o.push_back(Option(K::CheckBox, "DepictInSections", "Element im Teilgrundriss darstellen", sections, general));
-    o.push_back(Option(K::CheckBox, "FillSection", "Ansicht f\xC3\xBCllen", sections, general));
-    o.push_back(Option(K::LineCrayon, "SectionCrayon", "", sections, general));
-    o.push_back(Option(K::CheckBox, "DepictCombination", "Darstellen", depiction, combis));
-    o.push_back(Option(K::LineCrayon, "CombiLineCrayon", "", depiction, combis));
-    ToptOptionDescription distance = Option(K::Integer, "CombiFrameDistance", "Rahmenabstand", depiction, combis);
+    o.push_back(DepictionOption(K::LineCrayon, "CentroidCrayon", "", centroid, general));
+    o.push_back(DepictionOption(K::CheckBox, "DepictProfile", "Profil auf Bildschirm darstellen", profiles, general));
+    o.push_back(DepictionOption(K::CheckBox, "PrintProfile", "Profile im Ausdruck darstellen", profiles, general));
+    o.push_back(DepictionOption(K::CheckBox, "ShapeProfile", "Draufsicht mit Profil", profiles, general));
+    o.push_back(DepictionOption(K::CheckBox, "DepictInSections", "Element im Teilgrundriss darstellen", sections, general));
+    o.push_back(DepictionOption(K::CheckBox, "FillSection", "Ansicht f\xC3\xBCllen", sections, general));
+    o.push_back(DepictionOption(K::LineCrayon, "SectionCrayon", "", sections, general));
+    o.push_back(DepictionOption(K::CheckBox, "DepictCombination", "Darstellen", depiction, combis));
+    o.push_back(DepictionOption(K::LineCrayon, "CombiLineCrayon", "", depiction, combis));
+    ToptOptionDescription distance = DepictionOption(K::Integer, "CombiFrameDistance", "Rahmenabstand", depiction, combis);
     distance.Unit = "mm";
     distance.Min = 0;
     distance.Max = 1000;

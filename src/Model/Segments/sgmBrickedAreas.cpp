@@ -31,26 +31,6 @@ TWall* WallOf(const TsgmRole& role)
     return role.GetSegment() ? role.GetSegment()->GetWall() : nullptr;
 }
 
-// BeginChange(0) ... EndChange on the segment, closed on every exit path.
-class TSegmentChange
-{
-public:
-    explicit TSegmentChange(TsgmSegment* segment) : fSegment(segment)
-    {
-        if (fSegment)
-            fSegment->BeginChange(0);
-    }
-    ~TSegmentChange()
-    {
-        if (fSegment)
-            fSegment->EndChange();
-    }
-    TSegmentChange(const TSegmentChange&) = delete;
-    TSegmentChange& operator=(const TSegmentChange&) = delete;
-
-private:
-    TsgmSegment* fSegment;
-};
 } // namespace
 
 // --- dimension defaults ----------------------------------------------------------------
@@ -174,7 +154,7 @@ void TsgmBrickedArea::ResetFromAreaOptions(bool horizontal)
     TsgmDimensioning* d = GetDimensioning();
     if (!d)
         return;
-    TSegmentChange change(GetSegment());
+    TsgmChangeBracket change(GetSegment());
     const TsgmBrickedAreaDimOptions& options = TsgmBrickedAreaDimOptions::Instance();
     if (horizontal)
         d->ApplyHorzOptions(options);

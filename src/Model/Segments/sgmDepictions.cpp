@@ -1,5 +1,7 @@
 #include "Model/Segments/sgmDepictions.h"
 
+#include "v2d/v2dPolygons.h"
+
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Options/optEntries.h"
@@ -20,23 +22,11 @@ enum : int
     kFillList
 };
 
-ToptOptionDescription Option(ToptEditorKind editor, const std::string& entry, const std::string& caption,
-                             const std::string& group, const std::string& sheet)
-{
-    ToptOptionDescription o;
-    o.Editor = editor;
-    o.Entry = entry;
-    o.Caption = caption;
-    o.Group = group;
-    o.Sheet = sheet;
-    return o;
-}
-
 ToptOptionDescription Ranged(ToptEditorKind editor, const std::string& entry, const std::string& caption,
                              const std::string& group, const std::string& sheet, double min, double max,
                              const std::string& unit, double step = 1, int decimals = 0)
 {
-    ToptOptionDescription o = Option(editor, entry, caption, group, sheet);
+    ToptOptionDescription o = DepictionOption(editor, entry, caption, group, sheet);
     o.Min = min;
     o.Max = max;
     o.Unit = unit;
@@ -113,30 +103,30 @@ void TsgmDepictions::FillDepictionPage(ToptPageDescription& page)
     const std::string general = "Allgemein", shading = "Schattierung", locked = "Gesperrter Zustand";
     const std::string view3d = "3D-Darstellung";
     auto& o = page.Options;
-    o.push_back(Option(K::LineCrayon, "LineCrayon", "", "Umrandung", general));
-    o.push_back(Option(K::LineCrayon, "HiddenCrayon", "", "Verdeckte Kanten", general));
-    o.push_back(Option(K::FillCrayon, "FillCrayon", "", "F\xC3\xBCllung", general));
-    o.push_back(Option(K::Color, "V3DColor", "", view3d, general));
-    o.push_back(Option(K::CheckBox, "V3DOutline", "Konturen zeichnen", view3d, general));
+    o.push_back(DepictionOption(K::LineCrayon, "LineCrayon", "", "Umrandung", general));
+    o.push_back(DepictionOption(K::LineCrayon, "HiddenCrayon", "", "Verdeckte Kanten", general));
+    o.push_back(DepictionOption(K::FillCrayon, "FillCrayon", "", "F\xC3\xBCllung", general));
+    o.push_back(DepictionOption(K::Color, "V3DColor", "", view3d, general));
+    o.push_back(DepictionOption(K::CheckBox, "V3DOutline", "Konturen zeichnen", view3d, general));
     o.push_back(Ranged(K::Double, "V3DLineWidth", "Linienbreite", view3d, general, -1000, 1000, "mm", 0.1, 1));
     o.push_back(
         Ranged(K::Double, "V3DFaceDistance", "Facettenabstand", view3d, general, -1000, 1000, "mm", 0.1, 1));
-    o.push_back(Option(K::CheckBox, "DepictShadows", "Schattierung darstellen", "Allgemein", shading));
+    o.push_back(DepictionOption(K::CheckBox, "DepictShadows", "Schattierung darstellen", "Allgemein", shading));
     o.push_back(Ranged(K::Integer, "BrightenValue", "Farbhelligkeit", "Aufhellung", shading, -100, 100, "%"));
     o.push_back(Ranged(K::Integer, "HilightSat", "Farbs\xC3\xA4ttigung", "Aufhellung", shading, -100, 100, "%"));
-    o.push_back(Option(K::Color, "HilightColor", "Maskierungsfarbe", "Aufhellung", shading));
+    o.push_back(DepictionOption(K::Color, "HilightColor", "Maskierungsfarbe", "Aufhellung", shading));
     o.push_back(
         Ranged(K::Integer, "HilightTransparency", "Farbtransparenz", "Aufhellung", shading, 0, 100, "%"));
     o.push_back(Ranged(K::Integer, "ShadeValue", "Farbhelligkeit", "Abdunkelung", shading, -100, 100, "%"));
     o.push_back(Ranged(K::Integer, "ShadeSat", "Farbs\xC3\xA4ttigung", "Abdunkelung", shading, -100, 100, "%"));
-    o.push_back(Option(K::Color, "ShadeColor", "Maskierungsfarbe", "Abdunkelung", shading));
+    o.push_back(DepictionOption(K::Color, "ShadeColor", "Maskierungsfarbe", "Abdunkelung", shading));
     o.push_back(Ranged(K::Integer, "ShadeTransparency", "Farbtransparenz", "Abdunkelung", shading, 0, 100, "%"));
     const std::string blend = "\xC3\x9C" "berblenden";
-    o.push_back(Option(K::CheckBox, "AlphaBlendLocked", "\xC3\x9C" "berblendung", blend, locked));
-    o.push_back(Option(K::Color, "AlphaBlend", "\xC3\x9C" "berblendfarbe", blend, locked));
+    o.push_back(DepictionOption(K::CheckBox, "AlphaBlendLocked", "\xC3\x9C" "berblendung", blend, locked));
+    o.push_back(DepictionOption(K::Color, "AlphaBlend", "\xC3\x9C" "berblendfarbe", blend, locked));
     o.push_back(Ranged(K::Integer, "Transparency", "Farbtransparenz", blend, locked, 0, 100, "%"));
     const std::string hsv = "Aufhellen/Abdunkeln";
-    o.push_back(Option(K::CheckBox, "ChangeHSVLocked", "Farben aufhellen oder abdunkeln", hsv, locked));
+    o.push_back(DepictionOption(K::CheckBox, "ChangeHSVLocked", "Farben aufhellen oder abdunkeln", hsv, locked));
     o.push_back(Ranged(K::Integer, "LockedValue", "Farbhelligkeit", hsv, locked, 0, 100, "%"));
     o.push_back(Ranged(K::Integer, "LockedSaturation", "Farbs\xC3\xA4ttigung", hsv, locked, 0, 100, "%"));
 }
@@ -260,6 +250,32 @@ std::unique_ptr<Tv2dColorBlend> TsgmDepictions::GetLockedBlend(const std::string
 void RegisterSegmentDepictions()
 {
     RegisterOptionTranslation("Segments", "Segmente");
+}
+
+ToptOptionDescription DepictionOption(ToptEditorKind editor, const std::string& entry, const std::string& caption,
+                                      const std::string& group, const std::string& sheet)
+{
+    ToptOptionDescription o;
+    o.Editor = editor;
+    o.Entry = entry;
+    o.Caption = caption;
+    o.Group = group;
+    o.Sheet = sheet;
+    return o;
+}
+
+std::string DepictionVariantOf(const TsgmRole& role)
+{
+    std::string name;
+    role.GetDepictionName(name);
+    return name;
+}
+
+std::unique_ptr<Tv2dPolyline> ClosedOutline(const TgeoPolygon2D& polygon, int32_t level)
+{
+    auto line = std::make_unique<Tv2dPolyline>(polygon, true, true);
+    line->SetLevel(level);
+    return line;
 }
 
 } // namespace sy

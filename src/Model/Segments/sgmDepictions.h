@@ -7,6 +7,7 @@
 // its variants.
 
 #include "Model/Segments/sgmSegments.h"
+#include "Options/optPageDescriptions.h"
 #include "Views/visDepictions.h"
 
 #include <memory>
@@ -15,6 +16,9 @@
 
 namespace sy
 {
+
+class Tv2dPolyline;
+class TgeoPolygon2D;
 
 class Tv2dColorBlend;
 class Tv2dObject;
@@ -68,6 +72,14 @@ private:
     std::unique_ptr<Tv2dColorBlend> GetBlend(const std::string& variant, const char* color, const char* value,
                                              const char* saturation, const char* transparency);
 };
+
+// Helpers of the segment painters and their option pages.
+ToptOptionDescription DepictionOption(ToptEditorKind editor, const std::string& entry, const std::string& caption,
+                                      const std::string& group, const std::string& sheet);
+// The depiction variant the role is drawn with.
+std::string DepictionVariantOf(const TsgmRole& role);
+// A closed, pickable outline at the draw level.
+std::unique_ptr<Tv2dPolyline> ClosedOutline(const TgeoPolygon2D& polygon, int32_t level);
 
 // Start code of the depiction base: the caption of "Segments".
 void RegisterSegmentDepictions();

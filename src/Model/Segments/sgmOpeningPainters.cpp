@@ -52,32 +52,6 @@ TvisCrayonList& CrayonList(int list)
     return TvisTextCrayonList::Instance();
 }
 
-ToptOptionDescription Option(ToptEditorKind editor, const std::string& entry, const std::string& caption,
-                             const std::string& group, const std::string& sheet)
-{
-    ToptOptionDescription o;
-    o.Editor = editor;
-    o.Entry = entry;
-    o.Caption = caption;
-    o.Group = group;
-    o.Sheet = sheet;
-    return o;
-}
-
-std::string VariantOf(const TsgmRole& role)
-{
-    std::string name;
-    role.GetDepictionName(name);
-    return name;
-}
-
-std::unique_ptr<Tv2dPolyline> ClosedLine(const TgeoPolygon2D& polygon, int32_t level)
-{
-    auto line = std::make_unique<Tv2dPolyline>(polygon, true, true);
-    line->SetLevel(level);
-    return line;
-}
-
 std::unique_ptr<Tv2dPolyHatch> Hatch(const TgeoPolygon2D& polygon, int32_t level)
 {
     auto hatch = std::make_unique<Tv2dPolyHatch>(polygon, true);
@@ -162,29 +136,29 @@ void TsgmOpeningDepictions::FillDepictionPage(ToptPageDescription& page)
     const std::string sheet = "Ausparungen", floor = "Grundri\xC3\x9F";
     const std::string text = "Textdarstellung", automatic = "Automatische Durchbr\xC3\xBC" "che";
     auto& o = page.Options;
-    o.push_back(Option(K::CheckBox, "CrossedOpenings", "\xC3\x96" "ffnungen durchkreuzen", "Darstellung", sheet));
-    o.push_back(Option(K::CheckBox, "CrossedDoorOpenings", "T\xC3\xBCr\xC3\xB6" "ffnungen im Grundriss durchkreuzen",
+    o.push_back(DepictionOption(K::CheckBox, "CrossedOpenings", "\xC3\x96" "ffnungen durchkreuzen", "Darstellung", sheet));
+    o.push_back(DepictionOption(K::CheckBox, "CrossedDoorOpenings", "T\xC3\xBCr\xC3\xB6" "ffnungen im Grundriss durchkreuzen",
                        "Darstellung", sheet));
-    o.push_back(Option(K::LineCrayon, "CrossLineCrayon", "", "Darstellung", sheet));
-    o.push_back(Option(K::TextCrayon, "OpeningText", "", text, sheet));
-    ToptOptionDescription position = Option(K::Enumeration, "OpeningTextPos", "Textposition", text, sheet);
+    o.push_back(DepictionOption(K::LineCrayon, "CrossLineCrayon", "", "Darstellung", sheet));
+    o.push_back(DepictionOption(K::TextCrayon, "OpeningText", "", text, sheet));
+    ToptOptionDescription position = DepictionOption(K::Enumeration, "OpeningTextPos", "Textposition", text, sheet);
     position.Items = TsgmTextPositionEntry("OpeningTextPos").Items();
     o.push_back(position);
-    ToptOptionDescription rotation = Option(K::Enumeration, "OpeningTextRotation", "Textrichtung", text, sheet);
+    ToptOptionDescription rotation = DepictionOption(K::Enumeration, "OpeningTextRotation", "Textrichtung", text, sheet);
     rotation.Items = TsgmTextRotationEntry("OpeningTextRotation").Items();
     o.push_back(rotation);
-    o.push_back(Option(K::CheckBox, "DepictAutoByRole", "Wie Bauteil darstellen", automatic, sheet));
-    o.push_back(Option(K::CheckBox, "IndicateAutoIntrusions", "Durchbr\xC3\xBC" "che hevorheben", automatic, sheet));
-    o.push_back(Option(K::FillCrayon, "AutoIntrusionCrayon", "", automatic, sheet));
-    o.push_back(Option(K::CheckBox, "MarkCrossSections", "Querschnitte markieren", automatic, sheet));
-    o.push_back(Option(K::FillCrayon, "CrossSectionCrayon", "", automatic, sheet));
-    o.push_back(Option(K::CheckBox, "DepictBreakThroughs", "Durchbr\xC3\xBC" "che darstellen", "Allgemein", floor));
-    o.push_back(Option(K::LineCrayon, "FloorLineCrayon", "", "Umrandung", floor));
-    o.push_back(Option(K::LineCrayon, "RevealCrayon", "", "\xC3\x96" "ffnungsleibungen", floor));
-    o.push_back(Option(K::CheckBox, "DepictDoorHinges", "T\xC3\xBCranschl\xC3\xA4ge darstellen",
+    o.push_back(DepictionOption(K::CheckBox, "DepictAutoByRole", "Wie Bauteil darstellen", automatic, sheet));
+    o.push_back(DepictionOption(K::CheckBox, "IndicateAutoIntrusions", "Durchbr\xC3\xBC" "che hevorheben", automatic, sheet));
+    o.push_back(DepictionOption(K::FillCrayon, "AutoIntrusionCrayon", "", automatic, sheet));
+    o.push_back(DepictionOption(K::CheckBox, "MarkCrossSections", "Querschnitte markieren", automatic, sheet));
+    o.push_back(DepictionOption(K::FillCrayon, "CrossSectionCrayon", "", automatic, sheet));
+    o.push_back(DepictionOption(K::CheckBox, "DepictBreakThroughs", "Durchbr\xC3\xBC" "che darstellen", "Allgemein", floor));
+    o.push_back(DepictionOption(K::LineCrayon, "FloorLineCrayon", "", "Umrandung", floor));
+    o.push_back(DepictionOption(K::LineCrayon, "RevealCrayon", "", "\xC3\x96" "ffnungsleibungen", floor));
+    o.push_back(DepictionOption(K::CheckBox, "DepictDoorHinges", "T\xC3\xBCranschl\xC3\xA4ge darstellen",
                        "T\xC3\xBCranschl\xC3\xA4ge", floor));
-    o.push_back(Option(K::LineCrayon, "DoorRadiusCrayon", "", "T\xC3\xBCr\xC3\xB6" "ffnungsradius", floor));
-    o.push_back(Option(K::CheckBox, "DepictAutoInFloor", "Durchbruch darstellen", automatic, floor));
+    o.push_back(DepictionOption(K::LineCrayon, "DoorRadiusCrayon", "", "T\xC3\xBCr\xC3\xB6" "ffnungsradius", floor));
+    o.push_back(DepictionOption(K::CheckBox, "DepictAutoInFloor", "Durchbruch darstellen", automatic, floor));
 }
 
 void TsgmOpeningDepictions::NotifyClient(TObject* client)
@@ -257,7 +231,7 @@ void TsgmOpeningPainter::PaintObject(TObject* object, Tv2dViewManager& vm, TObje
     if (!opening || !opening->IsValid())
         return;
     TsgmOpeningDepictions& d = TsgmOpeningDepictions::Instance();
-    const std::string variant = VariantOf(*opening);
+    const std::string variant = DepictionVariantOf(*opening);
     TObject* segment = opening->GetSegment() ? static_cast<TObject*>(opening->GetSegment()) : owner;
     const int viewList = vm.DefaultViewList;
     TgeoSolidFaces2D& faces = opening->GetFaces(true);
@@ -274,7 +248,7 @@ void TsgmOpeningPainter::PaintObject(TObject* object, Tv2dViewManager& vm, TObje
             cluster = kind;
             bearing->GetRole()->GetDepictionName(name);
         }
-        auto line = ClosedLine(*outline, 0);
+        auto line = ClosedOutline(*outline, 0);
         cluster->ApplyLineCrayon(name, *line);
         vm.AddObjectOnTop(std::move(line), segment, std::string(), 3, viewList);
         auto fill = std::make_unique<Tv2dPolygon>(*outline, true);
@@ -301,7 +275,7 @@ void TsgmOpeningPainter::PaintObject(TObject* object, Tv2dViewManager& vm, TObje
         for (int i = 0; i < loops.GetCount(); ++i)
         {
             const TgeoPolygon2D& loop = *loops.GetLoop(i);
-            auto line = ClosedLine(loop, 70);
+            auto line = ClosedOutline(loop, 70);
             if (loop.Orientation == -1)
             {
                 auto facet = Hatch(loop, 59);
@@ -313,7 +287,7 @@ void TsgmOpeningPainter::PaintObject(TObject* object, Tv2dViewManager& vm, TObje
                 d.ApplyHiddenCrayon(variant, *line);
             vm.AddObject(std::move(line), segment, std::string(), 3, viewList);
         }
-        auto contour = ClosedLine(*outline, 71);
+        auto contour = ClosedOutline(*outline, 71);
         d.ApplyLineCrayon(variant, *contour);
         vm.AddObject(std::move(contour), segment, std::string(), 3, viewList);
     }
@@ -421,7 +395,7 @@ void TsgmFloorOpeningPainter::PaintObject(TObject* object, Tv2dViewManager& vm, 
         opening->GetFaces(true).Invalidate();
     }
     TsgmOpeningDepictions& d = TsgmOpeningDepictions::Instance();
-    const std::string variant = VariantOf(*model);
+    const std::string variant = DepictionVariantOf(*model);
     if (!d.GetDepictBreakThroughs(variant) && opening->Kind != 0)
         return;
     TObject* paintOwner = owner ? owner : segment;
@@ -479,7 +453,7 @@ void TsgmFloorOpeningPainter::PaintObject(TObject* object, Tv2dViewManager& vm, 
 void TsgmFloorOpeningPainter::PaintDoorHinge(TsgmOpening& opening, Tv2dViewManager& vm, TObject* owner)
 {
     TsgmOpeningDepictions& d = TsgmOpeningDepictions::Instance();
-    const std::string variant = VariantOf(opening);
+    const std::string variant = DepictionVariantOf(opening);
     if (opening.Kind != 0 || !d.GetDepictDoorHinges(variant))
         return;
     const TgeoBoundingBox2D& box = opening.GetFaces(true).GetBoundingBox();
@@ -507,7 +481,7 @@ void TsgmShellSectionOpeningPainter::PaintObject(TObject* object, Tv2dViewManage
     auto* opening = dynamic_cast<TsgmOpening*>(object);
     if (!opening || opening->Kind == 2)
         return;
-    if (opening->Kind == 0 || TsgmOpeningDepictions::Instance().GetDepictBreakThroughs(VariantOf(*opening)))
+    if (opening->Kind == 0 || TsgmOpeningDepictions::Instance().GetDepictBreakThroughs(DepictionVariantOf(*opening)))
         TsgmFloorOpeningPainter::PaintObject(object, vm, owner, list);
 }
 

@@ -32,17 +32,27 @@ class TutlTraceLog;
 class TgeoTransform2D;
 class Tv2dColorBlend;
 
-// BeginChange(0) ... EndChange on a model object, closed on every exit path.
+// BeginChange(0) ... EndChange on a model object, closed on every exit path;
+// nothing for none (a role without segment).
 class TsgmChangeBracket
 {
 public:
-    explicit TsgmChangeBracket(TwObject& object) : fObject(object) { fObject.BeginChange(0); }
-    ~TsgmChangeBracket() { fObject.EndChange(); }
+    explicit TsgmChangeBracket(TwObject& object) : fObject(&object) { fObject->BeginChange(0); }
+    explicit TsgmChangeBracket(TwObject* object) : fObject(object)
+    {
+        if (fObject)
+            fObject->BeginChange(0);
+    }
+    ~TsgmChangeBracket()
+    {
+        if (fObject)
+            fObject->EndChange();
+    }
     TsgmChangeBracket(const TsgmChangeBracket&) = delete;
     TsgmChangeBracket& operator=(const TsgmChangeBracket&) = delete;
 
 private:
-    TwObject& fObject;
+    TwObject* fObject;
 };
 
 // The depiction variants of a role kind (segment depiction clusters live

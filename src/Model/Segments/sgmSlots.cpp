@@ -39,25 +39,6 @@ constexpr uint32_t kSlotLabelTag = 0x10000012;
 // Thickness a slot without wall is compared with.
 constexpr double kLooseThickness = 0.1;
 
-class TSegmentChange
-{
-public:
-    explicit TSegmentChange(TsgmSegment* segment) : fSegment(segment)
-    {
-        if (fSegment)
-            fSegment->BeginChange(0);
-    }
-    ~TSegmentChange()
-    {
-        if (fSegment)
-            fSegment->EndChange();
-    }
-    TSegmentChange(const TSegmentChange&) = delete;
-    TSegmentChange& operator=(const TSegmentChange&) = delete;
-
-private:
-    TsgmSegment* fSegment;
-};
 } // namespace
 
 void SetSlotSizeCheck(std::unique_ptr<IsgmSlotSizeCheck> check)
@@ -279,7 +260,7 @@ bool TsgmSlot::ReadGeometry(IspDataBlockReader& reader)
 
 void TsgmSlot::MoveBy(double dx, double dy)
 {
-    TSegmentChange change(GetSegment());
+    TsgmChangeBracket change(GetSegment());
     fSlot->Translate(dx, dy);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Model/Segments/sgmDepictions.h"
 #include "Model/Segments/sgmDimensioning.h"
 #include "Model/modFloor.h"
 #include "Model/modWall.h"
@@ -28,31 +29,6 @@ TsgmSlotDepictions* gSlotDepictions = nullptr;
 
 constexpr double kPi = 3.14159265358979323846;
 
-ToptOptionDescription Option(ToptEditorKind editor, const std::string& entry, const std::string& caption,
-                             const std::string& group, const std::string& sheet)
-{
-    ToptOptionDescription o;
-    o.Editor = editor;
-    o.Entry = entry;
-    o.Caption = caption;
-    o.Group = group;
-    o.Sheet = sheet;
-    return o;
-}
-
-std::string VariantOf(const TsgmRole& role)
-{
-    std::string name;
-    role.GetDepictionName(name);
-    return name;
-}
-
-std::unique_ptr<Tv2dPolyline> ClosedLine(const TgeoPolygon2D& polygon, int32_t level)
-{
-    auto line = std::make_unique<Tv2dPolyline>(polygon, true, true);
-    line->SetLevel(level);
-    return line;
-}
 } // namespace
 
 // --- depictions ------------------------------------------------------------------------
@@ -96,16 +72,16 @@ void TsgmSlotDepictions::FillDepictionPage(ToptPageDescription& page)
     using K = ToptEditorKind;
     const std::string elevation = "Wandansicht", label = "Beschriftung";
     auto& o = page.Options;
-    o.push_back(Option(K::LineCrayon, "SlotContour", "", "Schlitzkanten", elevation));
-    o.push_back(Option(K::LineCrayon, "HiddenSlotContour", "", "Verdeckte Schlitzkanten", elevation));
-    o.push_back(Option(K::TextCrayon, "SlotLabelCrayon", "", label, elevation));
-    ToptOptionDescription position = Option(K::Enumeration, "TextPosition", "Textposition", label, elevation);
+    o.push_back(DepictionOption(K::LineCrayon, "SlotContour", "", "Schlitzkanten", elevation));
+    o.push_back(DepictionOption(K::LineCrayon, "HiddenSlotContour", "", "Verdeckte Schlitzkanten", elevation));
+    o.push_back(DepictionOption(K::TextCrayon, "SlotLabelCrayon", "", label, elevation));
+    ToptOptionDescription position = DepictionOption(K::Enumeration, "TextPosition", "Textposition", label, elevation);
     position.Items = TsgmTextPositionEntry("TextPosition").Items();
     o.push_back(position);
-    ToptOptionDescription rotation = Option(K::Enumeration, "TextRotation", "Textrichtung", label, elevation);
+    ToptOptionDescription rotation = DepictionOption(K::Enumeration, "TextRotation", "Textrichtung", label, elevation);
     rotation.Items = TsgmTextRotationEntry("TextRotation").Items();
     o.push_back(rotation);
-    o.push_back(Option(K::LineCrayon, "FloorLineCrayon", "", "Darstellung", "Grundri\xC3\x9F"));
+    o.push_back(DepictionOption(K::LineCrayon, "FloorLineCrayon", "", "Darstellung", "Grundri\xC3\x9F"));
 }
 
 void TsgmSlotDepictions::NotifyClient(TObject* client)
@@ -173,11 +149,11 @@ void TsgmSlotPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
     if (!slot)
         return;
     TsgmSlotDepictions& depictions = TsgmSlotDepictions::Instance();
-    const std::string variant = VariantOf(*slot);
+    const std::string variant = DepictionVariantOf(*slot);
     TObject* segment = slot->GetSegment() ? static_cast<TObject*>(slot->GetSegment()) : owner;
     const int viewList = viewManager.DefaultViewList;
 
-    auto contour = ClosedLine(*slot->GetPolygon(0), 79);
+    auto contour = ClosedOutline(*slot->GetPolygon(0), 79);
     if (slot->IsFrontSide())
         depictions.ApplySlotContour(variant, *contour);
     else
@@ -235,7 +211,7 @@ void TsgmFloorSlotPainter::PaintObject(TObject* object, Tv2dViewManager& viewMan
     if (!wall)
         return;
     TsgmSlotDepictions& depictions = TsgmSlotDepictions::Instance();
-    const std::string variant = VariantOf(*slot);
+    const std::string variant = DepictionVariantOf(*slot);
     const int viewList = viewManager.DefaultViewList;
     TObject* paintOwner = owner ? owner : segment;
 
