@@ -8,6 +8,7 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
 #include "ProjectData/modProperties.h"
+#include "ViewContexts/syViewContexts.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewManager.h"
@@ -136,6 +137,13 @@ void TFloor::InsertInto(TwObject* owner)
         Seams().Rebuild(*this);
     if (fJointShells)
         fJointShells->Rebuild(true);
+}
+
+void TFloor::AttachToModel()
+{
+    TwStructuralElement::AttachToModel();
+    // the views built for the floor go when it leaves the model
+    TsyNotificationProxy::WatchIfExists(this);
 }
 
 void TFloor::WriteTree(TspWriter& writer)
