@@ -8,6 +8,7 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
 #include "ProjectData/modProperties.h"
+#include "ViewContexts/syViewContexts.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewManager.h"
@@ -143,6 +144,13 @@ void TFloor::AddToVisibility(IwVisibility& visibility, TwVisual* object, const s
     TwStructuralElement::AddToVisibility(visibility, object, defaultFoil);
     if (auto* floor = dynamic_cast<TFloor*>(object); floor && floor->fJointShells)
         visibility.AddPart(floor->fJointShells.get(), "Standard");
+}
+
+void TFloor::AttachToModel()
+{
+    TwStructuralElement::AttachToModel();
+    // the views built for the floor go when it leaves the model
+    TsyNotificationProxy::WatchIfExists(this);
 }
 
 void TFloor::WriteTree(TspWriter& writer)

@@ -35,6 +35,8 @@ public:
     void GetTypeName(std::string& name) override { name = "Geschoss"; }
     TgeoLevel* GetLevel() override { return fLevel.get(); }
     bool IsVisibleWithOwner() override { return false; }
+    std::string GetViewCaption() override { return Ident(); }
+    int GetViewOrder() override { return 100; }
 
     int GetIndex();
     TWall* GetFirstSelectedWall();
@@ -44,6 +46,7 @@ public:
     void Relocate(const TspRelocationTable& table) override;
     void AssignFrom(TwObject* source) override;
     void InsertInto(TwObject* owner) override;
+    void AttachToModel() override;
     void WriteTree(TspWriter& writer) override;
     // A floor brings its joint-shell keeper onto the foil "Standard".
     void AddToVisibility(IwVisibility& visibility, TwVisual* object, const std::string& defaultFoil) override;

@@ -35,6 +35,8 @@ public:
     void GetTypeName(std::string& name) override { name = "Wandschale"; }
     void WriteTree(TspWriter& writer) override;
     bool IsVisibleWithOwner() override { return true; }
+    std::string GetViewCaption() override { return "Wandschale"; }
+    int GetViewOrder() override { return 1; }
     TgeoLevel* GetLevel() override { return fLevel.get(); }
 
     void RebuildShell() override;

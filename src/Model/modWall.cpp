@@ -28,6 +28,7 @@
 #include "Root/wRootSeams.h"
 #include "Root/wSpatial.h"
 #include "Utils/utlAssert.h"
+#include "ViewContexts/syViewContexts.h"
 
 #include <cmath>
 
@@ -795,6 +796,13 @@ void TWall::AssignFrom(TwObject* source)
     MinMitreDeviation = other->MinMitreDeviation;
     MaxMitreDeviation = other->MaxMitreDeviation;
     fParquetry.Assign(other->fParquetry);
+}
+
+void TWall::AttachToModel()
+{
+    TmodShellObject::AttachToModel();
+    // the views built for the wall go when it leaves the model
+    TsyNotificationProxy::WatchIfExists(this);
 }
 
 void TWall::InsertInto(TwObject* owner)

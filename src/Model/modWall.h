@@ -9,6 +9,7 @@
 #include "Model/modShellObjects.h"
 #include "Model/modWallAttribs.h"
 #include "Persistence/spWallInterfaces.h"
+#include "Root/wRootSeams.h"
 
 #include <array>
 #include <cstdint>
@@ -79,7 +80,11 @@ enum : uint32_t
     wmViewSideChanged = 0x60000013
 };
 
-class TWall : public TmodShellObject, public IWallState, public IWallShellReset, public IgeoLevelBearing
+class TWall : public TmodShellObject,
+              public IWallState,
+              public IWallShellReset,
+              public IgeoLevelBearing,
+              public IsyVisibleObject
 {
     SY_CLASS(TWall, TmodShellObject)
 public:
@@ -90,6 +95,10 @@ public:
 
     // --- reading ---
     TgeoLevel* GetLevel() override { return fLevel.get(); }
+    // walls are seen in their floor's plan and have the wall view of their own
+    bool IsVisibleWithOwner() override { return true; }
+    std::string GetViewCaption() override { return Ident(); }
+    int GetViewOrder() override { return 1000; }
     TObjectState* GetState() override;
     TWallState* GetWallState() const { return fState.get(); }
     TWallPropertyController* GetPropertyController();
@@ -158,6 +167,7 @@ public:
     std::unique_ptr<TwObject> Clone(TspRelocationTable* map) override;
     void AssignFrom(TwObject* source) override;
     void InsertInto(TwObject* owner) override;
+    void AttachToModel() override;
     void SetOwner(TwObject* owner) override;
     void Relocate(const TspRelocationTable& table) override;
     void Activate() override;

@@ -4,14 +4,19 @@
 // and TMainBaseForm fix what the main window and the tools expect of a
 // viewer window and of the main window.
 
+#include "Controllers/ctrlSeams.h"
 #include "Shell/syCommands.h"
 #include "Shell/syMainBaseForm.h"
 #include "Shell/syZoom.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QWidget>
+
+#include <map>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -34,6 +39,31 @@ class TvisView2D;
 class TWall;
 class TwObject;
 class TwVisual;
+
+// The program's images by the numbers the forms and the view builders give
+// them: 66 floor plan, 67 wall view, 68 3D view, 69 file information, 70 a
+// floor, 71 a site. Another number shows a plain sheet; a negative one none.
+QIcon ProgramImage(int index);
+
+// The cursor table the tools' cursor numbers are bound in at start (the
+// program's cursors 131 to 145 as 1 to 15). A number that is not bound, and
+// the tools' -2, is the arrow. The cursors are drawn when asked for, so the
+// table can be filled before the application object exists.
+class TpltCursorTable final : public IctrlCursorTable
+{
+public:
+    TpltCursorTable() = default;
+    virtual ~TpltCursorTable() = default;
+    static TpltCursorTable& Instance();
+    void BindCursor(int number, int resource) override;
+    void Clear() { fResources.clear(); }
+    // The program cursor bound to the number, 0 when none.
+    int ResourceOf(int number) const;
+    QCursor CursorOf(int number) const;
+
+private:
+    std::map<int, int> fResources;
+};
 
 // A QAction as the item of a command trigger.
 class TpltActionItem : public QObject, public IsyCommandItem

@@ -46,6 +46,14 @@ int gUnnamedCount = 0;
 
 constexpr int kTreeObjectRole = Qt::UserRole + 1;
 
+// the images of the tabs and of the site tree
+constexpr int kFloorPlanImage = 66;
+constexpr int kWallImage = 67;
+constexpr int k3DImage = 68;
+constexpr int kFileInfoImage = 69;
+constexpr int kFloorImage = 70;
+constexpr int kSiteImage = 71;
+
 // The platform's modifier and button state as the tool stack takes it.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton)
 {
@@ -157,12 +165,10 @@ TsvViewerForm::TsvViewerForm(TDocument* document, QWidget* parent)
             view->Canvas().SetBrushColor(fBackground);
             view->Canvas().SetPenColor(0);
         }
-        // the window hears its document's messages and takes no action on
-        // them; the proxy drops the cached views of removed objects
+        // the window hears its document's messages and takes no action on them
         fDocumentObserver = std::make_unique<UpdateManager::TObserver>(1);
         if (TUpdateManager* um = TUpdateManager::Instance())
             um->Subscribe(fDocument, fDocumentObserver.get(), false);
-        TsyNotificationProxy::Instance().Watch(fDocument);
     }
     SetDefaultTool();
     ShowSelectionInPropertyView();
@@ -236,13 +242,8 @@ TsvViewerForm::~TsvViewerForm()
     fNavigation.SetOnWallsChanged({});
     fNavigation.SetOnBlocksChanged({});
     ReleaseTreeObjects();
-    if (TUpdateManager* um = TUpdateManager::Instance())
-    {
-        if (fDocumentObserver)
-            um->RemoveObject(fDocumentObserver.get());
-        if (fDocument && TsyNotificationProxy::Exists())
-            um->Unsubscribe(fDocument, &TsyNotificationProxy::Instance());
-    }
+    if (TUpdateManager* um = TUpdateManager::Instance(); um && fDocumentObserver)
+        um->RemoveObject(fDocumentObserver.get());
     fDocumentObserver.reset();
     if (fNode)
     {
@@ -268,19 +269,19 @@ void TsvViewerForm::BuildParts()
     ViewTabControl->setObjectName(QStringLiteral("ViewTabControl"));
     layout->addWidget(ViewTabControl);
 
-    auto makeSheet = [this](const char* name, const char* caption)
+    auto makeSheet = [this](const char* name, const char* caption, int image)
     {
         auto* sheet = new QWidget;
         sheet->setObjectName(QString::fromUtf8(name));
         auto* l = new QVBoxLayout(sheet);
         l->setContentsMargins(0, 0, 0, 0);
-        ViewTabControl->addTab(sheet, QString::fromUtf8(caption));
+        ViewTabControl->addTab(sheet, ProgramImage(image), QString::fromUtf8(caption));
         return sheet;
     };
-    FileInfoSheet = makeSheet("FileInfoSheet", "Dateiinformationen");
-    FloorPlanSheet = makeSheet("FloorPlanSheet", "Grundriss");
-    WallSheet = makeSheet("WallSheet", "Wandansicht");
-    View3DSheet = makeSheet("View3DSheet", "3D-Ansicht");
+    FileInfoSheet = makeSheet("FileInfoSheet", "Dateiinformationen", kFileInfoImage);
+    FloorPlanSheet = makeSheet("FloorPlanSheet", "Grundriss", kFloorPlanImage);
+    WallSheet = makeSheet("WallSheet", "Wandansicht", kWallImage);
+    View3DSheet = makeSheet("View3DSheet", "3D-Ansicht", k3DImage);
 
     // the file information: contact person, project, sites with floors, picture
     auto* info = new QWidget(FileInfoSheet);
@@ -382,11 +383,12 @@ TSelectionList* TsvViewerForm::GetSelection()
 {
     if (!fNode)
         return nullptr;
-    // a tool's prototype would be offered here, with the view in "Prototype";
-    // tools with prototypes come with the tools
+    // a tool that builds new objects offers their prototype for editing
+    TToolStack& stack = fNode->ToolStack();
+    TSelectionList* prototype = stack.IsEmpty() ? nullptr : stack.GetSelectionList();
     if (TPropertyView* view = MainPropertyView())
-        view->SetCategoryKey("Std");
-    return &fNode->SelectionList();
+        view->SetCategoryKey(prototype ? "Prototype" : "Std");
+    return prototype ? prototype : &fNode->SelectionList();
 }
 
 TPropertyView* TsvViewerForm::MainPropertyView()
@@ -707,11 +709,15 @@ void TsvViewerForm::ToolChanged()
             main->SetStatusText(2, "");
         PaintBox->setCursor(Qt::ArrowCursor);
     }
-    else if (main)
+    else
     {
-        std::string hint;
-        stack->GetStateText(hint);
-        main->SetStatusText(2, hint);
+        PaintBox->setCursor(TpltCursorTable::Instance().CursorOf(stack->GetCursor()));
+        if (main)
+        {
+            std::string hint;
+            stack->GetStateText(hint);
+            main->SetStatusText(2, hint);
+        }
     }
     // a window in the background does not take the view from the active one
     TCustomPropertyProvider* provider = MainPropertyView() ? MainPropertyView()->GetProvider() : nullptr;
@@ -723,12 +729,10 @@ void TsvViewerForm::ToolChanged()
 
 void TsvViewerForm::CursorChanged()
 {
-    // the tools' cursors are bound through the cursor table; the arrow stands
-    // for every cursor until the tools bring theirs
     TToolStack* stack = GetToolStack();
     if (!stack || stack->IsEmpty())
         return;
-    PaintBox->setCursor(Qt::ArrowCursor);
+    PaintBox->setCursor(TpltCursorTable::Instance().CursorOf(stack->GetCursor()));
     setCursor(PaintBox->cursor());
 }
 
@@ -814,10 +818,12 @@ void TsvViewerForm::FillFileInformation()
             continue;
         auto* siteItem = new QTreeWidgetItem(SiteTreeView, QStringList(QString::fromStdString(site->GetCaptionText())));
         siteItem->setData(0, kTreeObjectRole, KeepTreeObject(site));
+        siteItem->setIcon(0, ProgramImage(kSiteImage));
         for (const auto& [ident, floor] : site->GetFloorIdents())
         {
             auto* floorItem = new QTreeWidgetItem(siteItem, QStringList(QString::fromStdString(ident)));
             floorItem->setData(0, kTreeObjectRole, KeepTreeObject(floor));
+            floorItem->setIcon(0, ProgramImage(kFloorImage));
             if (!firstFloor)
                 firstFloor = floorItem;
         }
@@ -1050,6 +1056,7 @@ void TsvViewerForm::SetViewTab(int index, TwObject* object, int32_t kind, const 
         return;
     sheet->Assign(object, kind, imageIndex);
     ViewTabControl->setTabText(index, QString::fromStdString(caption));
+    ViewTabControl->setTabIcon(index, ProgramImage(imageIndex));
     ViewTabControl->setTabVisible(index, true);
 }
 
@@ -1059,6 +1066,7 @@ void TsvViewerForm::ClearViewTab(int index)
     if (!sheet)
         return;
     sheet->Assign(nullptr, 0, -1);
+    ViewTabControl->setTabIcon(index, QIcon());
     ViewTabControl->setTabVisible(index, false);
 }
 

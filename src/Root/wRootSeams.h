@@ -142,12 +142,18 @@ protected:
     ~IwVisibility() = default;
 };
 
-// Offered by visual objects that decide themselves whether their owner pulls
-// them into a visibility (floors answer false).
+// Offered by visual objects that have views of their own (floors, walls, 2D
+// shells, plans): whether the owner's view shows them (and pulls them into its
+// visibility; floors answer false), the caption and the order of their tabs.
 class IsyVisibleObject
 {
 public:
     virtual bool IsVisibleWithOwner() = 0;
+    // Shown inside the owner's view, so the object gets no tabs of its own.
+    bool IsShownInParentView() { return IsVisibleWithOwner(); }
+    virtual std::string GetViewCaption() = 0;
+    // Tabs are laid out by ascending order.
+    virtual int GetViewOrder() = 0;
 
 protected:
     ~IsyVisibleObject() = default;

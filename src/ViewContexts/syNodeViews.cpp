@@ -122,6 +122,8 @@ void RegisterViewContexts()
         });
     ctrl::SetFoilFolderFactory([] { return std::make_unique<TsyDocumentFoils>(); });
     TsyViewContextProviders::Instance();
+    // walls and floors subscribe it as they join a model
+    TsyNotificationProxy::Instance();
 }
 
 void UnregisterViewContexts()

@@ -35,7 +35,7 @@ std::unique_ptr<TsyViewContext> TsyViewContextProvider::MakeContext(TvisView2D& 
                                                                     int32_t kind)
 {
     auto* model = dynamic_cast<TwObject*>(object);
-    if (!model || !Accepts(object))
+    if (!model || !Accepts(object) || !VisibleObjectOf(object))
         return nullptr;
     return std::make_unique<TsyViewContext>(view, kind, model);
 }
@@ -95,10 +95,9 @@ std::unique_ptr<TsyViewContext> TsyViewContextProviders::MakeContext(TvisView2D&
     return p ? p->MakeContext(view, object, kind) : nullptr;
 }
 
-TsyViewContextProvider* VisibleObjectOf(const TObject* object)
+IsyVisibleObject* VisibleObjectOf(TObject* object)
 {
-    return TsyViewContextProviders::Exists() ? TsyViewContextProviders::Instance().FindProvider(object)
-                                             : nullptr;
+    return dynamic_cast<IsyVisibleObject*>(object);
 }
 
 // --- a context
@@ -144,14 +143,14 @@ TvisObjectView* TsyViewContext::GetObjectView() const
 bool TsyViewContext::HasParentContext()
 {
     TwObject* parent = GetParent();
-    return parent && VisibleObjectOf(parent) != nullptr;
+    return parent && TsyViewContextProviders::Exists() &&
+           TsyViewContextProviders::Instance().FindProvider(parent);
 }
 
 std::string TsyViewContext::GetObjectCaption()
 {
-    TwObject* object = GetObject();
-    TsyViewContextProvider* visible = VisibleObjectOf(object);
-    return visible ? visible->GetViewCaption(*object) : std::string();
+    IsyVisibleObject* visible = VisibleObjectOf(GetObject());
+    return visible ? visible->GetViewCaption() : std::string();
 }
 
 std::string TsyViewContext::GetTitle()
@@ -163,12 +162,13 @@ std::string TsyViewContext::GetTitle()
 
 int TsyViewContext::AddTabs(IsyViewTabControl& tabs, int index, TwObject* object)
 {
-    TsyViewContextProvider* visible = VisibleObjectOf(object);
-    TvisViewBuilderSet* set =
-        object && TvisViewBuilders::Exists() ? TvisViewBuilders::Instance().FindSet(object->ClassType()) : nullptr;
+    IsyVisibleObject* visible = VisibleObjectOf(object);
+    TvisViewBuilderSet* set = object && TvisViewBuilders::Exists()
+                                  ? TvisViewBuilders::Instance().FindSet(object->ClassType())
+                                  : nullptr;
     if (!set || !visible)
         return index;
-    const std::string objectCaption = visible->GetViewCaption(*object);
+    const std::string objectCaption = visible->GetViewCaption();
     for (int i = 0; i < set->Count(); ++i)
     {
         TvisViewBuilder* builder = set->GetItem(i);
@@ -214,15 +214,16 @@ void TsyViewContext::BuildTabs(IsyViewTabControl& tabs)
             TwObject* child = children->GetItem(i);
             if (!child || child == except)
                 continue;
-            TsyViewContextProvider* visible = VisibleObjectOf(child);
-            if (visible && !visible->IsShownInParentView(*child))
-                list.emplace_back(visible->GetViewOrder(*child), child);
+            IsyVisibleObject* visible = VisibleObjectOf(child);
+            if (visible && !visible->IsShownInParentView())
+                list.emplace_back(visible->GetViewOrder(), child);
         }
     };
     collect(*object, nullptr);
     if (HasParentContext())
         collect(*parent, object);
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& entry : list)
         start = AddTabs(tabs, start, entry.second);
 }
@@ -250,7 +251,8 @@ bool TsyViewerContext::SetContext(TvisView2D& view, TObject* object, int32_t kin
 {
     if (!dynamic_cast<TwObject*>(object) || !TsyViewContextProviders::Exists())
         return false;
-    std::unique_ptr<TsyViewContext> context = TsyViewContextProviders::Instance().MakeContext(view, object, kind);
+    std::unique_ptr<TsyViewContext> context =
+        TsyViewContextProviders::Instance().MakeContext(view, object, kind);
     if (!context)
         return false;
     if (fCurrent)
@@ -298,7 +300,14 @@ void TsyNotificationProxy::ReleaseInstance()
 
 TsyNotificationProxy::~TsyNotificationProxy()
 {
-    SY_ASSERT_NOTHROW(ProxySlot().Releasing() || ProxySlot().Get() != this, "TsyNotificationProxy is singleton");
+    SY_ASSERT_NOTHROW(ProxySlot().Releasing() || ProxySlot().Get() != this,
+                      "TsyNotificationProxy is singleton");
+}
+
+void TsyNotificationProxy::WatchIfExists(TObject* subject)
+{
+    if (Exists())
+        Instance().Watch(subject);
 }
 
 void TsyNotificationProxy::Watch(TObject* subject)

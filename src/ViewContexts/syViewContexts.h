@@ -8,6 +8,7 @@
 // registering a provider per exact class at start.
 
 #include "Framework/UpdateManager.h"
+#include "Root/wRootSeams.h"
 #include "Utils/utlRtti.h"
 
 #include <cstdint>
@@ -48,10 +49,9 @@ protected:
     ~IsyViewTabControl() = default;
 };
 
-// Makes the contexts of one exact model class and answers, for the objects
-// of that class, what IsyVisibleObject answers: whether the object is shown
-// inside its parent's view (and gets no tabs of its own), its tab caption and
-// the order of its tabs.
+// Makes the contexts of one exact model class; the objects themselves tell,
+// as IsyVisibleObject, whether they are shown inside their parent's view (and
+// get no tabs of their own), their tab caption and the order of their tabs.
 class TsyViewContextProvider
 {
 public:
@@ -64,12 +64,8 @@ public:
     // The object's class is exactly the provider's.
     virtual bool Accepts(TObject* object);
     // A new context when the provider accepts the object and it is a model
-    // object; else none.
+    // object that is a visible object; else none.
     virtual std::unique_ptr<TsyViewContext> MakeContext(TvisView2D& view, TObject* object, int32_t kind);
-
-    virtual bool IsShownInParentView(TObject& object) = 0;
-    virtual std::string GetViewCaption(TObject& object) = 0;
-    virtual int GetViewOrder(TObject& object) = 0;
 
 private:
     const TClassInfo* fModelClass;
@@ -101,9 +97,9 @@ private:
     std::vector<std::unique_ptr<TsyViewContextProvider>> fProviders;
 };
 
-// The provider that speaks for the object as a visible object, none when its
-// exact class has none (the object then takes no part in view contexts).
-TsyViewContextProvider* VisibleObjectOf(const TObject* object);
+// The object as a visible object; none for none and for objects without views
+// of their own.
+IsyVisibleObject* VisibleObjectOf(TObject* object);
 
 class TsyViewContext
 {
@@ -214,8 +210,8 @@ private:
 };
 
 // Drops the cached object views of a removed object from the view table.
-// Subscribed to the subjects whose removal it must hear of (the viewer
-// windows subscribe it to their documents, which hear of every object).
+// Walls and floors subscribe it when they join a model, so that a view built
+// for one of them goes with it.
 class TsyNotificationProxy : public UpdateManager::TObserver
 {
     SY_CLASS(TsyNotificationProxy, UpdateManager::TObserver)
@@ -226,6 +222,9 @@ public:
 
     TsyNotificationProxy() : UpdateManager::TObserver(0) {}
     ~TsyNotificationProxy() override;
+    // Subscribes the proxy to the subject when the proxy exists (it is made
+    // when the view contexts are registered).
+    static void WatchIfExists(TObject* subject);
     void Watch(TObject* subject);
     void Update(TMessage* message) override;
 };

@@ -2,6 +2,7 @@
 
 #include "App/syApp.h"
 #include "App/syStartModules.h"
+#include "Controllers/ctrlCursors.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Platform/pltApplication.h"
 #include "Platform/pltAuxForms.h"
@@ -155,6 +156,9 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         "ProductTexts", [] { RegisterProductTexts(GetSoftwareVersion()); }, [] { UnregisterProductTexts(); });
     list.Add("UpdateOptions", [] { RegisterUpdateOptions(); });
     list.Add("ZoomToolSettings", [] { RegisterZoomToolSettings(); });
+    list.Add(
+        "ToolCursors", [] { LoadToolCursors(TpltCursorTable::Instance()); },
+        [] { TpltCursorTable::Instance().Clear(); });
     // the platform's side of the core's interfaces
     list.Add(
         "FileLock", [] { InstallFileLock(); }, [] { UninstallFileLock(); });

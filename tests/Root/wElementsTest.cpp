@@ -39,6 +39,8 @@ class TFloorLike : public TwVisual, public IsyVisibleObject
     SY_CLASS(TFloorLike, TwVisual)
 public:
     bool IsVisibleWithOwner() override { return false; }
+    std::string GetViewCaption() override { return {}; }
+    int GetViewOrder() override { return 0; }
 };
 
 class TWallReader : public TwElementReader

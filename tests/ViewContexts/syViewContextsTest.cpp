@@ -1,5 +1,6 @@
 #include "ViewContexts/syViewContexts.h"
 
+#include "../Model/modTestSupport.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Model/modFloor.h"
 #include "Model/modShells2D.h"
@@ -12,7 +13,6 @@
 #include "Views/visObjectViews.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dModule.h"
-#include "../Model/modTestSupport.h"
 
 #include <map>
 
@@ -23,21 +23,20 @@ namespace
 
 // A class of its own views that is not shown in its floor's plan (as the
 // paper-space plans are), ordered by its number.
-class TTestPlan : public TwVisual
+class TTestPlan : public TwVisual, public IsyVisibleObject
 {
     SY_CLASS(TTestPlan, TwVisual)
 public:
+    bool IsVisibleWithOwner() override { return false; }
+    std::string GetViewCaption() override { return std::string("Plan ").append(std::to_string(Number)); }
+    int GetViewOrder() override { return Number + 101; }
     int Number = 0;
 };
 
-class TTestPlanProvider : public TsyViewContextProvider
+// A visual object without views of its own.
+class TPlainVisual : public TwVisual
 {
-public:
-    TTestPlanProvider() : TsyViewContextProvider(TTestPlan::StaticClass()) {}
-    bool IsShownInParentView(TObject&) override { return false; }
-    std::string GetViewCaption(TObject& o) override { return std::string("Plan ").append(std::to_string(Number(o))); }
-    int GetViewOrder(TObject& o) override { return Number(o) + 101; }
-    static int Number(TObject& o) { return static_cast<TTestPlan&>(o).Number; }
+    SY_CLASS(TPlainVisual, TwVisual)
 };
 
 // A floor that is a floor only by inheritance.
@@ -127,7 +126,10 @@ protected:
         RegisterViews();
         RegisterViewContexts();
         RegisterModelViewContexts();
-        TsyViewContextProviders::Instance().Add(std::make_unique<TTestPlanProvider>());
+        TsyViewContextProviders::Instance().Add(
+            std::make_unique<TsyViewContextProvider>(TTestPlan::StaticClass()));
+        TsyViewContextProviders::Instance().Add(
+            std::make_unique<TsyViewContextProvider>(TPlainVisual::StaticClass()));
         auto& b = TvisViewBuilders::Instance();
         b.Register(TFloor::StaticClass(), std::make_unique<TTestBuilder>(kvisFloorView, "Grundriss", 66));
         b.Register(TWall::StaticClass(), std::make_unique<TTestBuilder>(kvisWallView, "Wandansicht", 67));
@@ -196,35 +198,39 @@ TEST_F(ViewContextsTest, ProvidersAnswerForTheirExactClassOnly)
     auto& providers = TsyViewContextProviders::Instance();
     auto sub = wCreate<TSubFloor>();
     auto wall = wCreate<TWall>();
+    auto plain = wCreate<TPlainVisual>();
     const struct
     {
         TObject* Object;
-        bool Has;
+        bool Has;     // a provider for the exact class
+        bool Visible; // a visible object
         bool Shown;
         int Order;
+        const char* Caption;
     } cases[] = {
-        {Floors[0], true, false, 100},
-        {Walls[0], true, true, 1000},
-        {Floors[0]->GetChildren().GetItem(3), true, true, 1}, // the 2D shell
-        {sub.get(), false, false, 0},                        // a subclass has no provider
-        {Site, false, false, 0},
-        {nullptr, false, false, 0},
+        {Floors[0], true, true, false, 100, "EG"},
+        {Walls[1], true, true, true, 1000, "W2"},
+        {Floors[0]->GetChildren().GetItem(3), true, true, true, 1, "Wandschale"}, // the 2D shell
+        {sub.get(), false, true, false, 100, ""}, // a subclass has no provider
+        {plain.get(), true, false, false, 0, ""}, // a provider, but no views of its own
+        {Site, false, false, false, 0, ""},
+        {nullptr, false, false, false, 0, ""},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Object ? c.Object->ClassName() : std::string("nil"));
         EXPECT_EQ(providers.HasProvider(c.Object), c.Has);
-        TsyViewContextProvider* visible = VisibleObjectOf(c.Object);
-        ASSERT_EQ(visible != nullptr, c.Has);
-        if (visible)
+        IsyVisibleObject* visible = VisibleObjectOf(c.Object);
+        ASSERT_EQ(visible != nullptr, c.Visible);
+        if (visible && c.Has)
         {
-            EXPECT_EQ(visible->IsShownInParentView(*c.Object), c.Shown);
-            EXPECT_EQ(visible->GetViewOrder(*c.Object), c.Order);
+            EXPECT_EQ(visible->IsShownInParentView(), c.Shown);
+            EXPECT_EQ(visible->GetViewOrder(), c.Order);
+            EXPECT_EQ(visible->GetViewCaption(), c.Caption);
         }
-        EXPECT_EQ(providers.MakeContext(*View, c.Object, kvisFloorView) != nullptr, c.Has);
+        // a context needs both
+        EXPECT_EQ(providers.MakeContext(*View, c.Object, kvisFloorView) != nullptr, c.Has && c.Visible);
     }
-    EXPECT_EQ(VisibleObjectOf(Walls[1])->GetViewCaption(*Walls[1]), "W2");
-    EXPECT_EQ(VisibleObjectOf(Floors[1])->GetViewCaption(*Floors[1]), "OG");
     // registering the model twice adds no second provider
     const int count = providers.Count();
     RegisterModelViewContexts();
@@ -292,7 +298,8 @@ TEST_F(ViewContextsTest, TabsForPlansOfTheFloorByNumberAndNoneForWallsAndShells)
     TTabs tabs;
     ASSERT_TRUE(Context->SetContext(*View, Floors[0], kvisFloorView));
     Context->BuildTabs(tabs);
-    EXPECT_EQ(tabs.Shown(), (std::vector<std::string>{"Plan Plan 1", "Liste Plan 1", "Plan Plan 2", "Liste Plan 2"}));
+    EXPECT_EQ(tabs.Shown(),
+              (std::vector<std::string>{"Plan Plan 1", "Liste Plan 1", "Plan Plan 2", "Liste Plan 2"}));
     EXPECT_EQ(tabs.Tabs[4].Kind, 0x40000000);
     EXPECT_EQ(tabs.Tabs[5].Image, 6);
 
@@ -349,10 +356,29 @@ TEST_F(ViewContextsTest, RemovingAWallMakesTheViewTableForgetItsViews)
     TvisViewReference* cached = TvisViewTable::Instance().FindAny(*View, Walls[1]);
     ASSERT_NE(cached, nullptr);
     cached->Release();
+    // the wall subscribes the proxy as it joins the model with the document
     auto document = TDocument::Open(std::move(Model));
-    TsyNotificationProxy::Instance().Watch(Walls[1]);
     Walls[1]->Delete();
     EXPECT_EQ(TvisViewTable::Instance().FindAny(*View, Walls[1]), nullptr);
+
+    // and so does a wall inserted into the open model, and a floor
+    auto added = wCreate<TWall>();
+    TWall* wall = added.get();
+    wall->InsertInto(Floors[1]);
+    (void)added.release();
+    TvisViewTable& table = TvisViewTable::Instance();
+    for (TwObject* o : std::initializer_list<TwObject*>{wall, Floors[1]})
+    {
+        SCOPED_TRACE(o->ClassName());
+        TvisViewReference* built = TvisViewBuilders::Instance().GetObjectView(*View, o, kvisFloorView);
+        ASSERT_NE(built, nullptr);
+        built->Release();
+        TvisViewReference* found = table.FindAny(*View, o);
+        ASSERT_NE(found, nullptr);
+        found->Release();
+        o->Delete();
+        EXPECT_EQ(table.FindAny(*View, o), nullptr);
+    }
     document.reset();
 }
 

@@ -12,8 +12,12 @@
 #include "Persistence/spFilers.h"
 #include "Platform/pltDialogs.h"
 #include "Platform/pltMainWindow.h"
+#include "Platform/pltPropViewerFrame.h"
+#include "Platform/pltPropertyView.h"
 #include "Platform/pltViewerForm.h"
 #include "Platform/pltWidgetCanvas.h"
+#include "Properties/propProviders.h"
+#include "Properties/propSelection.h"
 #include "Root/wModel.h"
 #include "Options/optEntries.h"
 #include "Samples/smpSamples.h"
@@ -78,23 +82,14 @@ public:
 };
 
 // A class with views of its own below a floor, as the paper-space plans are.
-class TTestPlan : public TwVisual
+class TTestPlan : public TwVisual, public IsyVisibleObject
 {
     SY_CLASS(TTestPlan, TwVisual)
 public:
+    bool IsVisibleWithOwner() override { return false; }
+    std::string GetViewCaption() override { return std::string("Nr. ").append(std::to_string(Number)); }
+    int GetViewOrder() override { return Number; }
     int Number = 0;
-};
-
-class TTestPlanProvider : public TsyViewContextProvider
-{
-public:
-    TTestPlanProvider() : TsyViewContextProvider(TTestPlan::StaticClass()) {}
-    bool IsShownInParentView(TObject&) override { return false; }
-    std::string GetViewCaption(TObject& o) override
-    {
-        return std::string("Nr. ").append(std::to_string(static_cast<TTestPlan&>(o).Number));
-    }
-    int GetViewOrder(TObject& o) override { return static_cast<TTestPlan&>(o).Number; }
 };
 
 class TTestPlanBuilder : public TTestBuilder
@@ -102,7 +97,34 @@ class TTestPlanBuilder : public TTestBuilder
 public:
     TTestPlanBuilder() : TTestBuilder(0x40000000) {}
     std::string GetCaption() const override { return "Plan"; }
+    int GetImageIndex() const override { return 72; }
 };
+
+// A tool with a cursor of its own, and a prototype of what it builds when
+// given one.
+class TCursorTool : public TTool
+{
+    SY_CLASS(TCursorTool, TTool)
+public:
+    TCursorTool(TObject* owner, int cursor, TSelectionList* prototype)
+        : TTool(owner), Cursor(cursor), Prototype(prototype)
+    {
+    }
+    int GetCursor() override { return Cursor; }
+    TSelectionList* GetSelectionList() override { return Prototype; }
+    int Cursor;
+    TSelectionList* Prototype;
+};
+
+QImage Pixels(const QIcon& icon)
+{
+    return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage Pixels(const QCursor& cursor)
+{
+    return cursor.bitmap().toImage().convertToFormat(QImage::Format_Mono);
+}
 
 // Printing as the printing subsystem will offer it: notes what it was asked.
 struct TNotingPrinting : IsvPrinting
@@ -369,7 +391,8 @@ TEST_F(ViewerFormTest, ModelsWithoutFileNameAreNumberedAndWithoutFloorsShowNothi
 
 TEST_F(ViewerFormTest, ObjectsWithViewsOfTheirOwnGetTabsOfTheirFloor)
 {
-    TsyViewContextProviders::Instance().Add(std::make_unique<TTestPlanProvider>());
+    TsyViewContextProviders::Instance().Add(
+        std::make_unique<TsyViewContextProvider>(TTestPlan::StaticClass()));
     TvisViewBuilders::Instance().Register(TTestPlan::StaticClass(), std::make_unique<TTestPlanBuilder>());
     TsvViewerForm* form = Open("house.SYM");
     ASSERT_NE(form, nullptr);
@@ -467,6 +490,131 @@ TEST_F(ViewerFormTest, TheSiteTreeMovesTheNavigationButNotTheView)
     emit form->SiteTreeView->itemDoubleClicked(upper, 0);
     EXPECT_EQ(Ident(ContextObject(*form)), "OG");
     EXPECT_EQ(form->ViewTabControl->currentWidget(), form->FloorPlanSheet);
+}
+
+TEST_F(ViewerFormTest, TabsAndTheSiteTreeCarryTheProgramImages)
+{
+    TsyViewContextProviders::Instance().Add(
+        std::make_unique<TsyViewContextProvider>(TTestPlan::StaticClass()));
+    TvisViewBuilders::Instance().Register(TTestPlan::StaticClass(), std::make_unique<TTestPlanBuilder>());
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    // the four fixed tabs, each with a picture of its own
+    QTabWidget* tabs = form->ViewTabControl;
+    std::vector<QImage> seen;
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        const QImage image = Pixels(tabs->tabIcon(i));
+        ASSERT_FALSE(tabs->tabIcon(i).isNull());
+        for (const QImage& other : seen)
+            EXPECT_NE(image, other);
+        seen.push_back(image);
+    }
+    EXPECT_EQ(Pixels(tabs->tabIcon(1)), Pixels(ProgramImage(66)));
+    EXPECT_EQ(Pixels(tabs->tabIcon(0)), Pixels(ProgramImage(69)));
+    // sites and floors in the tree
+    QTreeWidgetItem* site = form->SiteTreeView->topLevelItem(0);
+    EXPECT_EQ(Pixels(site->icon(0)), Pixels(ProgramImage(71)));
+    EXPECT_EQ(Pixels(site->child(1)->icon(0)), Pixels(ProgramImage(70)));
+    EXPECT_NE(Pixels(site->icon(0)), Pixels(site->child(1)->icon(0)));
+
+    // a view-context tab shows its builder's image, and a freed tab none
+    auto* ground = dynamic_cast<TFloor*>(form->NavSelection().GetFloor());
+    ASSERT_NE(ground, nullptr);
+    auto plan = wCreate<TTestPlan>();
+    ground->GetChildren().Add(plan.release());
+    tabs->setCurrentWidget(form->FloorPlanSheet);
+    ASSERT_EQ(tabs->count(), 5);
+    auto* sheet = dynamic_cast<TsyViewTabSheet*>(tabs->widget(4));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->ImageIndex(), 72);
+    EXPECT_EQ(Pixels(tabs->tabIcon(4)), Pixels(ProgramImage(72)));
+    Choose(Main->FloorComboBox, "OG");
+    EXPECT_FALSE(tabs->isTabVisible(4));
+    EXPECT_TRUE(tabs->tabIcon(4).isNull());
+    EXPECT_TRUE(ProgramImage(-1).isNull());
+}
+
+TEST_F(ViewerFormTest, ThePaintBoxTakesTheCursorOfTheCurrentTool)
+{
+    // the start list binds the program's cursors 131 to 145 as 1 to 15
+    TpltCursorTable& table = TpltCursorTable::Instance();
+    const struct
+    {
+        int Number;
+        int Resource;
+    } bound[] = {{1, 131}, {7, 137}, {15, 145}, {16, 0}, {0, 0}, {-2, 0}};
+    for (const auto& b : bound)
+    {
+        SCOPED_TRACE(b.Number);
+        EXPECT_EQ(table.ResourceOf(b.Number), b.Resource);
+        EXPECT_EQ(table.CursorOf(b.Number).shape(), b.Resource ? Qt::BitmapCursor : Qt::ArrowCursor);
+    }
+    // the window zoom, the pan and the other tools look different
+    EXPECT_NE(Pixels(table.CursorOf(1)), Pixels(table.CursorOf(7)));
+    EXPECT_NE(Pixels(table.CursorOf(1)), Pixels(table.CursorOf(2)));
+    EXPECT_EQ(table.CursorOf(7).hotSpot(), QPoint(16, 16));
+
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    TToolStack* stack = form->GetToolStack();
+    ASSERT_TRUE(stack->IsEmpty());
+    EXPECT_EQ(form->PaintBox->cursor().shape(), Qt::ArrowCursor);
+
+    stack->Push(TTool::Create<TCursorTool>(stack, 1, nullptr));
+    auto* tool = dynamic_cast<TCursorTool*>(stack->GetTop());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(form->PaintBox->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(Pixels(form->PaintBox->cursor()), Pixels(table.CursorOf(1)));
+    EXPECT_EQ(form->cursor().shape(), Qt::BitmapCursor);
+
+    // the tool changes its cursor: the paint box follows
+    tool->Cursor = 7;
+    tool->CursorChanged();
+    EXPECT_EQ(Pixels(form->PaintBox->cursor()), Pixels(table.CursorOf(7)));
+    // a tool with the arrow
+    tool->Cursor = -2;
+    tool->CursorChanged();
+    EXPECT_EQ(form->PaintBox->cursor().shape(), Qt::ArrowCursor);
+
+    tool->Cursor = 7;
+    tool->CursorChanged();
+    stack->PopAndRelease();
+    EXPECT_TRUE(stack->IsEmpty());
+    EXPECT_EQ(form->PaintBox->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ViewerFormTest, AToolsPrototypeIsShownInThePropertyViewWhileTheToolRuns)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(Main->PropertyFrame, nullptr);
+    TPropertyView* view = Main->PropertyFrame->View();
+    TCustomPropertyProvider* provider = view->GetProvider();
+    ASSERT_NE(provider, nullptr);
+    TSelectionList* own = &form->GetDocumentNode()->SelectionList();
+    EXPECT_EQ(form->GetSelection(), own);
+    EXPECT_EQ(view->CategoryKey(), "Std");
+
+    TSelectionList prototype;
+    TToolStack* stack = form->GetToolStack();
+    stack->Push(TTool::Create<TCursorTool>(stack, 1, &prototype));
+    EXPECT_EQ(form->GetSelection(), &prototype);
+    EXPECT_EQ(provider->GetSelectionList(), &prototype);
+    EXPECT_EQ(view->CategoryKey(), "Prototype");
+
+    // a tool without a prototype on top of it: the window's selection again
+    stack->Push(TTool::Create<TCursorTool>(stack, 1, nullptr));
+    EXPECT_EQ(provider->GetSelectionList(), own);
+    EXPECT_EQ(view->CategoryKey(), "Std");
+    stack->PopAndRelease();
+    EXPECT_EQ(provider->GetSelectionList(), &prototype);
+    stack->PopAndRelease();
+    EXPECT_TRUE(stack->IsEmpty());
+    EXPECT_EQ(provider->GetSelectionList(), own);
+    EXPECT_EQ(view->CategoryKey(), "Std");
 }
 
 } // namespace
