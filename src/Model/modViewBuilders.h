@@ -238,7 +238,8 @@ public:
 // The pictures of a named image strip, each an encoded 16 x 16 image. The
 // platform draws them; the core only hands them to the image list and keeps
 // the indices.
-using TmodImageStripSource = std::function<std::vector<std::vector<uint8_t>>(const std::string& name)>;
+using TmodImageStripSource =
+    std::function<std::vector<std::vector<uint8_t>>(const std::string& name)>;
 // Installs the source (an empty function removes it).
 void SetImageStripSource(TmodImageStripSource source);
 // Adds the pictures of the strip to the tools' image list and answers the

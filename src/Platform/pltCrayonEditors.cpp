@@ -159,7 +159,9 @@ void TpltCrayonComboOption::DrawSample(Tv2dDeviceCanvas& canvas, const std::stri
         break;
     case ToptEditorKind::FillCrayon:
         WithCrayon(canvas, attrib,
-                   [&](Tv2dCanvas&) { canvas.Rectangle({rect.Left + 3, rect.Top + 2, rect.Right - 3, rect.Bottom - 2}); });
+                   [&](Tv2dCanvas&) {
+                       canvas.Rectangle({rect.Left + 3, rect.Top + 2, rect.Right - 3, rect.Bottom - 2});
+                   });
         break;
     default:
         WithCrayon(canvas, attrib,

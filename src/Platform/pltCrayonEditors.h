@@ -37,7 +37,8 @@ public:
     void SetItemIndex(int index) override;
     std::string GetItemCaption(int index) const override;
     // The sample at the left, the name beside it.
-    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect, bool selected) const override;
+    void DrawItem(Tv2dDeviceCanvas& canvas, int index, const Tv2dDeviceRect& rect,
+                  bool selected) const override;
 
     // Width of the sample at the left of an item.
     static constexpr int SampleWidth = 40;
@@ -45,7 +46,8 @@ public:
 protected:
     virtual std::string GetValue() const = 0;
     virtual void SetValue(const std::string& text) = 0;
-    virtual void DrawSample(Tv2dDeviceCanvas& canvas, const std::string& name, const Tv2dDeviceRect& rect) const = 0;
+    virtual void DrawSample(Tv2dDeviceCanvas& canvas, const std::string& name,
+                            const Tv2dDeviceRect& rect) const = 0;
 };
 
 // A crayon of the line, fill or text list.
@@ -60,7 +62,8 @@ public:
 protected:
     std::string GetValue() const override;
     void SetValue(const std::string& text) override;
-    void DrawSample(Tv2dDeviceCanvas& canvas, const std::string& name, const Tv2dDeviceRect& rect) const override;
+    void DrawSample(Tv2dDeviceCanvas& canvas, const std::string& name,
+                    const Tv2dDeviceRect& rect) const override;
 
 private:
     std::unique_ptr<TvisCrayonOption> fOption;
@@ -77,7 +80,8 @@ public:
 protected:
     std::string GetValue() const override;
     void SetValue(const std::string& text) override;
-    void DrawSample(Tv2dDeviceCanvas& canvas, const std::string& name, const Tv2dDeviceRect& rect) const override;
+    void DrawSample(Tv2dDeviceCanvas& canvas, const std::string& name,
+                    const Tv2dDeviceRect& rect) const override;
 
 private:
     std::unique_ptr<TdimDepictionOption> fOption;

@@ -274,7 +274,8 @@ void TpltFoilChooser::paintEvent(QPaintEvent*)
     QStyleOptionComboBox option;
     initStyleOption(&option);
     option.currentText = fShownText;
-    option.currentIcon = fShownImage >= 0 && fShownImage < TvisFoilChooser::ImageCount ? fIcons[fShownImage] : QIcon();
+    option.currentIcon =
+        fShownImage >= 0 && fShownImage < TvisFoilChooser::ImageCount ? fIcons[fShownImage] : QIcon();
     option.iconSize = QSize(kIconSize, kIconSize);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);

@@ -41,11 +41,11 @@ QImage FloorPlan()
     QPainter p(&image);
     p.setPen(Qt::NoPen);
     p.setBrush(kLine);
-    p.drawRect(1, 1, 14, 3);   // top
-    p.drawRect(1, 12, 5, 3);   // bottom left of the door
-    p.drawRect(11, 12, 4, 3);  // bottom right
-    p.drawRect(1, 1, 3, 14);   // left
-    p.drawRect(12, 1, 3, 14);  // right
+    p.drawRect(1, 1, 14, 3);  // top
+    p.drawRect(1, 12, 5, 3);  // bottom left of the door
+    p.drawRect(11, 12, 4, 3); // bottom right
+    p.drawRect(1, 1, 3, 14);  // left
+    p.drawRect(12, 1, 3, 14); // right
     p.setPen(QPen(kLine, 1));
     p.drawArc(QRect(6, 8, 9, 9), 90 * 16, 90 * 16); // the door's swing
     return image;

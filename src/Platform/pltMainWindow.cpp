@@ -147,7 +147,8 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     FoilsBar = MakeBar(this, "Foils", "Folien");
     FoilsBar->setVisible(false);
     auto* foilChooser = new TpltFoilChooser(FoilsBar);
-    foilChooser->SetViewSource([this] { return ActiveViewerForm() ? ActiveViewerForm()->GetView() : nullptr; });
+    foilChooser->SetViewSource([this]
+                               { return ActiveViewerForm() ? ActiveViewerForm()->GetView() : nullptr; });
     FoilCombo = foilChooser;
     FoilsBar->addWidget(FoilCombo);
     FoilsBar->setVisible(true);

@@ -53,9 +53,9 @@ QWidget* NameCombo(const ToptOptionDescription& description, ToptGroup* group, T
 }
 
 constexpr ToptEditorKind kEngineKinds[] = {
-    ToptEditorKind::HatchStyle, ToptEditorKind::ToolHatchStyle, ToptEditorKind::PenStyle,
-    ToptEditorKind::ToolPenStyle, ToptEditorKind::Font, ToptEditorKind::FontStyle,
-    ToptEditorKind::DimBound, ToptEditorKind::HorzAlign, ToptEditorKind::VertAlign};
+    ToptEditorKind::HatchStyle,   ToptEditorKind::ToolHatchStyle, ToptEditorKind::PenStyle,
+    ToptEditorKind::ToolPenStyle, ToptEditorKind::Font,           ToptEditorKind::FontStyle,
+    ToptEditorKind::DimBound,     ToptEditorKind::HorzAlign,      ToptEditorKind::VertAlign};
 constexpr ToptEditorKind kNameKinds[] = {ToptEditorKind::LineCrayon, ToptEditorKind::FillCrayon,
                                          ToptEditorKind::TextCrayon, ToptEditorKind::DimDepiction};
 
@@ -69,8 +69,8 @@ void SetOptionEditorFactory(ToptEditorKind kind, TpltOptionEditorFactory factory
         Factories().erase(kind);
 }
 
-QWidget* CreateOptionEditor(const ToptOptionDescription& description, ToptGroup* group, TAccessControl* control,
-                            QRect& rect, QWidget* parent)
+QWidget* CreateOptionEditor(const ToptOptionDescription& description, ToptGroup* group,
+                            TAccessControl* control, QRect& rect, QWidget* parent)
 {
     auto it = Factories().find(description.Editor);
     return it != Factories().end() ? it->second(description, group, control, rect, parent) : nullptr;

@@ -19,14 +19,15 @@ namespace sy
 class ToptGroup;
 class TAccessControl;
 
-using TpltOptionEditorFactory = std::function<QWidget*(const ToptOptionDescription& description, ToptGroup* group,
-                                                       TAccessControl* control, QRect& rect, QWidget* parent)>;
+using TpltOptionEditorFactory =
+    std::function<QWidget*(const ToptOptionDescription& description, ToptGroup* group,
+                           TAccessControl* control, QRect& rect, QWidget* parent)>;
 
 // Installs the factory of a kind (an empty function removes it).
 void SetOptionEditorFactory(ToptEditorKind kind, TpltOptionEditorFactory factory);
 // The editor of a description; nullptr when no factory makes its kind.
-QWidget* CreateOptionEditor(const ToptOptionDescription& description, ToptGroup* group, TAccessControl* control,
-                            QRect& rect, QWidget* parent);
+QWidget* CreateOptionEditor(const ToptOptionDescription& description, ToptGroup* group,
+                            TAccessControl* control, QRect& rect, QWidget* parent);
 
 // The drawing engine's combo boxes (pen and fill styles, fonts, bound marks,
 // alignments) and the selectors of crayons and dimension depictions.

@@ -124,7 +124,9 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
                                entries.Add(
                                    "PictureConverter", [] { RegisterPictureConverter(); },
                                    [] { UnregisterPictureConverter(); });
-                               entries.Add("ImageStrips", [] { RegisterImageStrips(); }, [] { UnregisterImageStrips(); });
+                               entries.Add(
+                                   "ImageStrips", [] { RegisterImageStrips(); },
+                                   [] { UnregisterImageStrips(); });
                                break;
                            case TStartSlot::ModelFile:
                                // the model holds its file locked through the platform's lock

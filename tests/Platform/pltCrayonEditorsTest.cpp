@@ -99,7 +99,10 @@ struct pltCrayonEditors : ::testing::Test
         const int want[3] = {int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)};
         // text is smoothed at its edges: a pixel near the colour counts
         auto near = [&want](QColor c)
-        { return std::abs(c.red() - want[0]) <= 80 && std::abs(c.green() - want[1]) <= 80 && std::abs(c.blue() - want[2]) <= 80; };
+        {
+            return std::abs(c.red() - want[0]) <= 80 && std::abs(c.green() - want[1]) <= 80 &&
+                   std::abs(c.blue() - want[2]) <= 80;
+        };
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < TpltNameComboOption::SampleWidth; ++x)
                 if (near(image.pixelColor(x, y)))
@@ -124,7 +127,8 @@ TEST_F(pltCrayonEditors, SelectorsListTheirNamesSelectTheValueAndWriteTheChoice)
     {
         SCOPED_TRACE(c.Entry);
         QRect rect(5, 10, 180, 2);
-        std::unique_ptr<QWidget> widget(CreateOptionEditor(Describe(c.Kind, c.Entry), &group, nullptr, rect, nullptr));
+        std::unique_ptr<QWidget> widget(
+            CreateOptionEditor(Describe(c.Kind, c.Entry), &group, nullptr, rect, nullptr));
         auto* editor = dynamic_cast<TpltV2dComboEditor*>(widget.get());
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(rect.bottom(), editor->geometry().bottom());
@@ -149,7 +153,8 @@ TEST_F(pltCrayonEditors, SelectorsListTheirNamesSelectTheValueAndWriteTheChoice)
         // without the write right the selector is shown, not editable
         TNoWrite noWrite;
         QRect other(0, 0, 100, 20);
-        std::unique_ptr<QWidget> locked(CreateOptionEditor(Describe(c.Kind, c.Entry), &group, &noWrite, other, nullptr));
+        std::unique_ptr<QWidget> locked(
+            CreateOptionEditor(Describe(c.Kind, c.Entry), &group, &noWrite, other, nullptr));
         ASSERT_NE(locked, nullptr);
         EXPECT_FALSE(locked->isEnabled());
     }
@@ -185,13 +190,16 @@ TEST_F(pltCrayonEditors, SamplesAreDrawnWithTheCrayonOfTheirItem)
 TEST_F(pltCrayonEditors, KindsWithoutFactoryMakeNoEditor)
 {
     QRect rect(0, 0, 100, 20);
-    EXPECT_EQ(CreateOptionEditor(Describe(ToptEditorKind::Text, "T"), &group, nullptr, rect, nullptr), nullptr);
+    EXPECT_EQ(CreateOptionEditor(Describe(ToptEditorKind::Text, "T"), &group, nullptr, rect, nullptr),
+              nullptr);
     EXPECT_EQ(pltCreateNameComboOption(Describe(ToptEditorKind::PenStyle, "P"), &group, nullptr), nullptr);
     // the drawing engine's combos come from the same registry
-    std::unique_ptr<QWidget> pen(CreateOptionEditor(Describe(ToptEditorKind::PenStyle, "Pen"), &group, nullptr, rect, nullptr));
+    std::unique_ptr<QWidget> pen(
+        CreateOptionEditor(Describe(ToptEditorKind::PenStyle, "Pen"), &group, nullptr, rect, nullptr));
     EXPECT_NE(dynamic_cast<TpltV2dComboEditor*>(pen.get()), nullptr);
     UnregisterOptionEditors();
-    EXPECT_EQ(CreateOptionEditor(Describe(ToptEditorKind::LineCrayon, "L"), &group, nullptr, rect, nullptr), nullptr);
+    EXPECT_EQ(CreateOptionEditor(Describe(ToptEditorKind::LineCrayon, "L"), &group, nullptr, rect, nullptr),
+              nullptr);
 }
 
 } // namespace

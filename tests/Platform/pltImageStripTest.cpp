@@ -62,7 +62,8 @@ TEST(pltImageStrip, ViewBuildersShowTheStripThroughTheToolImages)
     TvisViewBuilderSet* floors = TvisViewBuilders::Instance().FindSet(TFloor::StaticClass());
     TvisViewBuilderSet* walls = TvisViewBuilders::Instance().FindSet(TWall::StaticClass());
     ASSERT_TRUE(floors != nullptr && walls != nullptr && walls->Count() == 3);
-    const TvisViewBuilder* builders[] = {floors->GetItem(0), walls->GetItem(0), walls->GetItem(1), walls->GetItem(2)};
+    const TvisViewBuilder* builders[] = {floors->GetItem(0), walls->GetItem(0), walls->GetItem(1),
+                                         walls->GetItem(2)};
     for (int i = 0; i < 4; ++i)
     {
         SCOPED_TRACE(i);
