@@ -5,6 +5,7 @@
 
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShading2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Options/optEntries.h"
 #include "Options/optWorkList.h"
@@ -210,6 +211,27 @@ void TsgmBrickPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager
     TsgmSegment* segment = brick->GetSegment();
     if (!segment || !segment->FindRepresentation("Lettering"))
         PaintLabel(*brick, viewManager, owner);
+}
+
+void TsgmBrickPainter::PaintSlotFace(TsgmRigidSolid& role, const TgeoPolygon2D& loop, TObject* owner,
+                                     Tv2dViewManager& viewManager, double depth, bool front)
+{
+    auto* brick = dynamic_cast<TsgmBrick*>(&role);
+    auto& depictions = static_cast<TsgmBrickDepictions&>(*Depictions);
+    const std::string variant = SolidVariantOf(role);
+    if (!brick || !depictions.GetDepictShadows(variant))
+        return;
+    const auto shadows = TgeoShading2D::GetSlotShading(loop, depth);
+    for (int i = 0; shadows && i < shadows->GetCount(); ++i)
+    {
+        auto shadow = std::make_unique<Tv2dPolyHatch>(*shadows->GetLoop(i), false);
+        shadow->SetOutlined(false);
+        shadow->SetLevel(59);
+        depictions.ApplyCutFillCrayon(*brick, *shadow);
+        if (auto blend = front ? depictions.GetHilightBlend(variant) : depictions.GetShadeBlend(variant))
+            shadow->SetColorBlend(std::move(blend));
+        viewManager.AddObject(std::move(shadow), owner, std::string(), 3, viewManager.DefaultViewList);
+    }
 }
 
 void TsgmBrickPainter::PaintBody(TsgmSolid& role, Tv2dViewManager& viewManager, TObject* owner)

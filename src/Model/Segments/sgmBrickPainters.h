@@ -53,6 +53,10 @@ public:
     // manual element).
     void PaintBody(TsgmSolid& role, Tv2dViewManager& viewManager, TObject* owner) override;
     void PaintLabel(TsgmBrick& brick, Tv2dViewManager& viewManager, TObject* owner);
+    // The shadows of a slot's loop when the variant shades: lit from the
+    // front, shaded from the back.
+    void PaintSlotFace(TsgmRigidSolid& role, const TgeoPolygon2D& loop, TObject* owner, Tv2dViewManager& viewManager,
+                       double depth, bool front) override;
     // Midpoint of the lowest edge running in +x; h is the horizontal
     // alignment (2 on a rising, 0 on a falling, 1 on a level edge). False
     // when the outline has no such edge.
