@@ -653,5 +653,56 @@ TEST_F(BodyPainterTest, BrickTopView)
     work.SetBoolean("FillSection", true);
 }
 
+// A slot in a brick casts the shadow of its rim into itself when the
+// variant shows shadows: hatches of the brick's cut fill, not pickable, on
+// the cut-face level; none for a slot without depth.
+TEST_F(BodyPainterTest, BrickSlotShadows)
+{
+    TsgmBrickPainter painter;
+    struct Case
+    {
+        const char* Name;
+        bool Shadows;
+        double Depth;
+        double Area; // shadowed part of the 0.2 x 0.2 slot
+    } cases[] = {
+        {"off", false, 0.05, 0},
+        {"front slot", true, 0.05, 0.04 - 0.15 * 0.15},
+        {"back slot", true, -0.05, 0.04 - 0.15 * 0.15},
+        {"deep slot", true, 0.3, 0.04},
+        {"no depth", true, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TsgmBrickDepictions::Instance().SelectDepiction("").SetBoolean("DepictShadows", c.Shadows);
+        auto segment = BrickSegment(0, 0, 1.0, 0.5);
+        TsgmBrick& brick = BrickOf(*segment);
+        auto slot = std::make_unique<TgeoSlot2D>();
+        slot->SetSize(0.2, 0.2, c.Depth);
+        slot->SetPosition(0.3, 0.1);
+        brick.Slots().Add(std::move(slot));
+        vm->Clear();
+        painter.PaintObject(&brick, *vm, segment.get(), list);
+        // the shadows take the fill of the body
+        Tv2dAttribNode* bodyFill = nullptr;
+        for (Tv2dPolyHatch* hatch : ObjectsOf<Tv2dPolyHatch>(segment.get()))
+            if (hatch->Level == 58)
+                bodyFill = hatch->FillCrayon.Get();
+        ASSERT_TRUE(bodyFill);
+        double area = 0;
+        for (Tv2dPolyHatch* hatch : ObjectsOf<Tv2dPolyHatch>(segment.get()))
+        {
+            if (hatch->Level != 59)
+                continue;
+            EXPECT_FALSE(hatch->Pickable);
+            EXPECT_EQ(hatch->FillCrayon.Get(), bodyFill);
+            area += std::fabs(hatch->GetOuterPolygon().GetArea());
+        }
+        EXPECT_NEAR(area, c.Area, 1e-9);
+    }
+    TsgmBrickDepictions::Instance().SelectDepiction("").SetBoolean("DepictShadows", false);
+}
+
 } // namespace
 } // namespace sy::test
