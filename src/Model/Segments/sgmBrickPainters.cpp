@@ -150,6 +150,9 @@ void TsgmBrickDepictions::FillDepictionPage(ToptPageDescription& page)
     o.push_back(DepictionOption(K::Color, "SlotCut3DColor", "", "Schlitze", cuts));
     o.push_back(DepictionOption(K::Text, "RotatedBrickIndicator", "Hinweis auf gedrehte Elemente", label, general));
     o.push_back(DepictionOption(K::CheckBox, "ShowGapDims", "Fugenma\xC3\x9F darstellen", gaps, general));
+    // the normal colours of the two gap colours, one per colour schema
+    o.push_back(DepictionOption(K::Color, "FGapColorNormalColor", "", "Gesetzte Fuge", general));
+    o.push_back(DepictionOption(K::Color, "OGapColorNormalColor", "", "Nullfuge", general));
     o.push_back(DepictionOption(K::TextCrayon, "GapDimCrayon", "", gaps, general));
     o.push_back(DepictionOption(K::CheckBox, "ShowCentroid", "Schwerpunkt darstellen", centroid, general));
     ToptOptionDescription radius = DepictionOption(K::Double, "CentroidRadius", "Schwerpunktradius", centroid, general);

@@ -7,6 +7,8 @@
 #include "Options/optWorkList.h"
 #include "Views/visCrayons.h"
 #include "sgmBrickTestSupport.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -702,6 +704,35 @@ TEST_F(BodyPainterTest, BrickSlotShadows)
         EXPECT_NEAR(area, c.Area, 1e-9);
     }
     TsgmBrickDepictions::Instance().SelectDepiction("").SetBoolean("DepictShadows", false);
+}
+
+// The two gap crayons take the normal gap colours of the cluster, stored
+// with the prefixes "FGapColor" and "OGapColor", again after a reload.
+TEST_F(BodyPainterTest, GapCrayonsFollowTheGapColours)
+{
+    TsgmBrickDepictions& d = TsgmBrickDepictions::Instance();
+    auto fillOf = [](const char* name) -> TColorRef
+    {
+        Tv2DFillAttrib* fill = Tv2dCrayons::Instance().FindFillCrayon(name);
+        return fill ? fill->Color->GetColor(0) : 0x123456;
+    };
+    EXPECT_EQ(fillOf("SGM_FBRICKGAP_CRYN"), 0x000000u);
+    EXPECT_EQ(fillOf("SGM_OBRICKGAP_CRYN"), 0xFFFFFFu);
+    auto* entry = dynamic_cast<Tv2dColorEntry*>(d.WorkingGroup().FindEntry("FGapColorNormalColor"));
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(d.WorkingGroup().FindEntry("OGapColorNormalColor"));
+    entry->Value = ColorRef(255, 0, 0);
+    d.WorkingGroup().SetModified(true);
+    d.Commit();
+    d.Reload(false);
+    EXPECT_EQ(fillOf("SGM_FBRICKGAP_CRYN"), ColorRef(255, 0, 0));
+    EXPECT_EQ(fillOf("SGM_OBRICKGAP_CRYN"), 0xFFFFFFu);
+    bool onPage = false;
+    ToptPageDescription page;
+    d.FillDepictionPage(page);
+    for (const auto& o : page.Options)
+        onPage = onPage || (o.Entry == "FGapColorNormalColor" && o.Group == "Gesetzte Fuge");
+    EXPECT_TRUE(onPage);
 }
 
 } // namespace
