@@ -24,6 +24,7 @@
 #include "Model/Segments/sgmRolePages.h"
 #include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmLintels.h"
+#include "Model/Segments/sgmPartPainters.h"
 #include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmOpeningPainters.h"
 #include "Model/Segments/sgmPrefabParts.h"
@@ -201,6 +202,7 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "PrefabParts", [&filers] { RegisterPrefabParts(filers); }, [] { UnregisterPrefabParts(); });
     list.Add(
         "SpecialParts", [&filers] { RegisterSpecialParts(filers); }, [] { UnregisterSpecialParts(); });
+    list.Add("PartPainters", [] { RegisterPartPainters(); }, [] { UnregisterPartPainters(); });
     list.Add(
         "ElementJoints", [&filers] { RegisterElementJoints(filers); }, [] { UnregisterElementJoints(); });
     list.Add(
