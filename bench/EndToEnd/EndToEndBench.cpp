@@ -27,6 +27,7 @@
 #include "Platform/pltPainterCanvas.h"
 #include "Platform/pltPainterMaps.h"
 #include "Platform/pltViewerForm.h"
+#include "Platform/pltWidgetCanvas.h"
 #include "Root/wModel.h"
 #include "Root/wObjects.h"
 #include "Shell/syMainBaseForm.h"
@@ -39,6 +40,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTabWidget>
 
 #include <benchmark/benchmark.h>
@@ -328,9 +330,9 @@ void BM_Repaint(benchmark::State& state, const TSample& sample, bool wallView)
     }
     if (wallView)
     {
-        const TStrings& walls = form->GetNavigation()->GetWalls();
-        if (walls.Count() > 0)
-            form->GetNavigation()->SelectWall(walls.Get(0));
+        const std::vector<std::string>& walls = form->GetNavigation()->GetWalls();
+        if (!walls.empty())
+            form->GetNavigation()->SelectWall(walls.front());
         form->ViewTabControl->setCurrentWidget(form->WallSheet);
         QCoreApplication::processEvents();
     }
