@@ -3,6 +3,7 @@
 #include "App/syApp.h"
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
+#include "Controllers/ctrlSeams.h"
 #include "Deprecated/wPolygons.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLevels.h"
@@ -170,6 +171,16 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "ViewerFileParts",
         [] { SetViewerPartClasses({&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()}); },
         [] { SetViewerPartClasses({}); });
+    // a viewer file's bricks are measured against the material database it brings
+    list.Add(
+        "ViewerDataMaterials",
+        [] {
+            ctrl::SetViewerDataMaterials([](TObject& data) -> TObject* {
+                auto* additional = dynamic_cast<TViewerAdditionalData*>(&data);
+                return additional ? additional->MaterialDatabase.get() : nullptr;
+            });
+        },
+        [] { ctrl::SetViewerDataMaterials({}); });
     list.Add(
         "WallTransitions", [&filers] { RegisterWallStateTransitions(filers); },
         [] { UnregisterWallStateTransitions(); });
