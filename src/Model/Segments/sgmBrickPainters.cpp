@@ -614,39 +614,6 @@ void TsgmBrickPainter::PaintCombination(TsgmBrick& brick, Tv2dViewManager& viewM
     }
 }
 
-std::unique_ptr<TgeoPolyLoops2D> SlotShadowLoops(const TgeoPolygon2D& loop, double depth)
-{
-    if (!(depth > 0) || loop.GetCount() < 3)
-        return std::make_unique<TgeoPolyLoops2D>();
-    auto lit = loop.CreateCopy();
-    for (int i = 0; i < lit->GetCount(); ++i)
-    {
-        TgeoPoint2D& p = *lit->GetPoint(i);
-        p.SetXY(p.X + depth, p.Y - depth);
-    }
-    return loop.Subtract(*lit, 1e-6, 1e-6);
-}
-
-void TsgmBrickPainter::PaintSlotFace(TsgmRigidSolid& role, const TgeoPolygon2D& loop, TObject* owner,
-                                     Tv2dViewManager& viewManager, double depth, bool front)
-{
-    auto* brick = dynamic_cast<TsgmBrick*>(&role);
-    const std::string variant = SolidVariantOf(role);
-    if (!brick || !Depictions->GetDepictShadows(variant))
-        return;
-    auto& depictions = static_cast<TsgmBrickDepictions&>(*Depictions);
-    const auto shadows = SlotShadowLoops(loop, depth);
-    for (int i = 0; shadows && i < shadows->GetCount(); ++i)
-    {
-        auto hatch = std::make_unique<Tv2dPolyHatch>(*shadows->GetLoop(i), false);
-        hatch->SetOutlined(false);
-        hatch->SetLevel(59);
-        depictions.ApplyCutFillCrayon(*brick, *hatch);
-        hatch->SetColorBlend(front ? depictions.GetHilightBlend(variant) : depictions.GetShadeBlend(variant));
-        viewManager.AddObject(std::move(hatch), owner, std::string(), 3, viewManager.DefaultViewList);
-    }
-}
-
 // --- top view ----------------------------------------------------------------------------
 
 TsgmBrickShaping& TsgmBrickShaping::Instance()

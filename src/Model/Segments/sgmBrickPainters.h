@@ -87,11 +87,6 @@ public:
     double GapWidth;
 };
 
-// The part of a slot's loop in the shadow of its rim, light falling from the
-// upper left: the loop less itself moved by the depth to the right and
-// down. Empty for a non-positive depth.
-std::unique_ptr<TgeoPolyLoops2D> SlotShadowLoops(const TgeoPolygon2D& loop, double depth);
-
 // Horizontal and vertical alignment of a gap text placed along the edge's
 // inward normal (nx, ny).
 void GapTextAlignment(double nx, double ny, uint8_t& horz, uint8_t& vert);
@@ -123,10 +118,6 @@ public:
     void PaintCentroid(TsgmBrick& brick, Tv2dViewManager& viewManager, TObject* owner);
     // The frame around the whole combination, on screen only.
     void PaintCombination(TsgmBrick& brick, Tv2dViewManager& viewManager, TObject* owner);
-    // The shadows a slot casts into itself, when the variant shows shadows:
-    // lit from the front with the highlight blend, else with the shade blend.
-    void PaintSlotFace(TsgmRigidSolid& role, const TgeoPolygon2D& loop, TObject* owner, Tv2dViewManager& viewManager,
-                       double depth, bool front) override;
 
 private:
     std::unique_ptr<TvisPainterList> fAttribPainters;
