@@ -4,10 +4,12 @@
 //   (b) paint that wall: the elevation painters fill a screen view manager
 //       ("build"), then the QPainter backend draws the same display objects
 //       on a 1920 x 1080 QImage ("draw");
-//   (c) read a building of 1,000,000 bricks (1,000 walls of 1,000) from its
-//       "ZL" container and free it. The container is made once into the
-//       build folder when SY_BENCH_MAKE_BUILDING=1 is set (never in CI);
-//       without it the benchmark is skipped with a message.
+//   (c) read a building from its "ZL" container and free it: 700 walls of
+//       1,000 bricks, as many as the container takes (it holds at most 1 GiB
+//       of stream, and a brick writes about 1.5 kB: 1,000,000 do not fit).
+//       The container is made once into the build folder when
+//       SY_BENCH_MAKE_BUILDING=1 is set (never in CI); without it the
+//       benchmark is skipped with a message.
 // Beside them, in the same program, the bare three-pass read of the
 // persistence benchmark: 1,000,000 plain objects of one class, one data and
 // one reference block each, from the inflated stream ("bare") and from the
@@ -42,7 +44,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -150,11 +152,22 @@ using namespace sy;
 namespace
 {
 
-using TClock = std::chrono::steady_clock;
+// The figures of the table are CPU seconds of the process: on a shared
+// machine the wall clock mostly measures the neighbours.
+struct TClock
+{
+    using time_point = double;
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+};
 
 double Seconds(TClock::time_point from)
 {
-    return std::chrono::duration<double>(TClock::now() - from).count();
+    return TClock::now() - from;
 }
 
 // What each run measured last, for the closing table.
@@ -537,7 +550,7 @@ void BM_PaintWallDraw(benchmark::State& state)
 
 std::string BuildingFile()
 {
-    return std::string(SY_BENCH_DATA_DIR) + "/segments-building-1M.SYM";
+    return std::string(SY_BENCH_DATA_DIR) + "/segments-building-700k.SYM";
 }
 
 bool EnsureBuilding(std::string& message)
@@ -553,7 +566,7 @@ bool EnsureBuilding(std::string& message)
     }
     TSampleOptions options;
     options.Kind = TSampleKind::Scaled;
-    options.Walls = 1000;
+    options.Walls = 700;
     options.BricksPerWall = 1000;
     const std::string part = file + ".part";
     WriteSampleFile(part, options, *gHierarchy);
@@ -625,7 +638,7 @@ BENCHMARK_CAPTURE(ReadBare, bare_inflate, true)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_ReadWall)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PaintWallBuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PaintWallDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ReadBuilding)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadBuilding)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {
