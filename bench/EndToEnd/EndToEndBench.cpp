@@ -16,6 +16,8 @@
 
 #include "App/syApp.h"
 #include "Controllers/ctrlDocuments.h"
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
 #include "Model/modFloor.h"
 #include "Model/modViewerFile.h"
 #include "Model/modWall.h"
@@ -23,6 +25,7 @@
 #include "Persistence/spCompress.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spReader.h"
+#include "Platform/pltDialogs.h"
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltPainterCanvas.h"
 #include "Platform/pltPainterMaps.h"
@@ -147,6 +150,16 @@ void BareRead(const std::string& file)
     for (TObject* o : orphans)
         delete o;
 }
+
+// No dialog waits for a user: the Open dialog the main window offers at
+// start is cancelled, messages are counted.
+struct TSilentDialogs : IpltDialogs
+{
+    int Messages = 0;
+    int ExecModal(QDialog&) override { return 0; }
+    void ShowMessage(QWidget*, const QString&, const QString&, bool) override { ++Messages; }
+    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
 
 TsvViewerForm* ActiveViewer()
 {
@@ -413,6 +426,8 @@ int main(int argc, char** argv)
 
     benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
+    TSilentDialogs dialogs;
+    SetPlatformDialogs(&dialogs);
     TspFilerHierarchy filers;
     gFilers = &filers;
     TStartList start;
@@ -435,6 +450,13 @@ int main(int argc, char** argv)
     const int64_t needed = smallStream * 100 * 8;
     if (std::getenv("CI"))
         std::fprintf(stderr, "the 1000x1000 file is not made in CI: skipped\n");
+    else if (smallStream * 100 > TCompress_ZLIB::kMaxDecodedSize)
+        // a block stream addresses its blocks with signed 32-bit positions,
+        // and the reader takes no container that inflates beyond its limit
+        std::fprintf(stderr, "the 1000x1000 file would inflate to about %lld MB, over the %lld MB a plan file may "
+                             "hold: skipped\n",
+                     static_cast<long long>(smallStream * 100 >> 20),
+                     static_cast<long long>(TCompress_ZLIB::kMaxDecodedSize >> 20));
     else if (AvailableBytes() < needed)
         std::fprintf(stderr, "the 1000x1000 file needs about %lld MB, %lld MB are free: skipped\n",
                      static_cast<long long>(needed >> 20), static_cast<long long>(AvailableBytes() >> 20));
@@ -460,5 +482,11 @@ int main(int argc, char** argv)
     }
     benchmark::Shutdown();
     start.Release();
+    // program end as the start list has it: the update manager goes last
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
+    SetPlatformDialogs(nullptr);
+    if (dialogs.Messages)
+        std::fprintf(stderr, "%d messages were shown while measuring\n", dialogs.Messages);
     return 0;
 }
