@@ -59,6 +59,8 @@ private:
 UpdateManager::TObserver::~TObserver()
 {
     // never creates the manager: at program end it may be gone already
+    if (ManagerDestroyed())
+        return;
     if (auto& manager = ManagerSingleton())
         manager->RemoveObject(this);
 }
@@ -374,6 +376,10 @@ TUpdateManager::TUpdateManager()
 TUpdateManager::~TUpdateManager()
 {
     SY_ASSERT_NOTHROW(ManagerSingleton().get() != this, "");
+    // destroyed as a static at exit: observers released after it must not
+    // reach it
+    if (ManagerSingleton().get() == this)
+        ManagerDestroyed() = true;
     fSubjects.Clear();
     auto nodes = fObserverNodes->ExtractAll();
     for (nodes->First(); !nodes->Eof(); nodes->Next())
