@@ -333,6 +333,7 @@ TEST_F(WallTest, FloorViewsPlaceTheWallAloneOnItsFoil)
         for (size_t i = 0; i < c.Expected.size(); ++i)
             EXPECT_EQ(visibility.Placed[i].first, c.Expected[i]) << c.Key;
         EXPECT_EQ(visibility.Placed[0].second, c.Foil.empty() ? "Standard" : c.Foil) << c.Key;
+        EXPECT_EQ(visibility.Parts, 0) << "only floors bring parts along";
     }
 }
 
