@@ -134,7 +134,7 @@ void TmodExpansionJointDepictions::FillDepictionPage(ToptPageDescription& page)
     length->Step = 0.1;
     length->Max = 10;
     length->Min = 0;
-    length->Unit = "m";
+    length->Unit.assign(1, 'm'); // assign: GCC 12 -O3 warns falsely on a one-letter literal
     length->Decimals = 3;
     // The section colours are edited on their normal colour, per colour
     // schema on the screen.
