@@ -1,9 +1,11 @@
 // The flush of a 2D view: every object of N painted into the view manager
 // (display objects per second), and one changed object flushed among N and
 // among 10 N (the goal: the two at most 2 x apart, so a flush costs the
-// changed objects, not the view). Measured on a loaded machine: 0.14 to 0.18 ms at
-// 1,000 and 4 to 9 ms at 10,000, about half of it in the drawing engine's
-// linear list removal.
+// changed objects, not the view). Measured on a loaded machine (CPU time):
+// once 0.15 ms at 1,000 and 14 ms at 10,000, when the range index removed an
+// owner by walking its lists, kept its bounds by walking every entry and the
+// flush visited every paintable; now 2.7 to 3.3 us and 4.6 to 5.0 us, and a
+// full flush 3.2 to 3.8 million display objects a second (was 1.7 to 2.1).
 // Objects are model objects of one class,
 // each painted as four lines of a wall outline on a grid of rooms, on the
 // recording device.

@@ -28,42 +28,16 @@
 #include <memory>
 #include <vector>
 
+#include "../fuzzCoreStart.h"
+
 using namespace sy;
 
 namespace
 {
+// Every reader of the program, registered as the program registers them.
 TspFilerHierarchy& Hierarchy()
 {
-    static TspFilerHierarchy* h = []
-    {
-        // New walls read their presets: no option file of the machine.
-        THiveLocations::SetUserHive("/nonexistent/sy-fuzz/user.reg");
-        THiveLocations::SetMachineHive("/nonexistent/sy-fuzz/machine.reg");
-        THiveLocations::SetMachineHiveWritable(0);
-        // program end as the start-up list does it; registered after the
-        // singletons exist, so it runs before their own clean-up
-        TUpdateManager::Instance();
-        TUpdateLocks::Instance();
-        std::atexit([] {
-            UnregisterModel();
-            if (ToptAppBase::Exists())
-            {
-                ToptAppBase::Instance().WriteBack = false;
-                ToptAppBase::ReleaseInstance();
-            }
-            TUpdateLocks::DestroySingleton();
-            TUpdateManager::DestroySingleton();
-        });
-        static TspFilerHierarchy hierarchy;
-        RegisterPersistence(hierarchy);
-        RegisterProjectData(hierarchy);
-        RegisterRoot(hierarchy);
-        RegisterGeoLevelFilers(hierarchy);
-        RegisterGeoInterlockFilers(hierarchy);
-        RegisterModel(hierarchy);
-        return &hierarchy;
-    }();
-    return *h;
+    return FuzzCoreStart();
 }
 
 // Reads the bytes; the objects no owner took belong to the caller.

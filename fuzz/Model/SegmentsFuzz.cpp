@@ -29,46 +29,16 @@
 #include <memory>
 #include <vector>
 
+#include "../fuzzCoreStart.h"
+
 using namespace sy;
 
 namespace
 {
+// Every reader of the program, registered as the program registers them.
 TspFilerHierarchy& Hierarchy()
 {
-    static TspFilerHierarchy* h = []
-    {
-        THiveLocations::SetUserHive("/nonexistent/sy-fuzz/user.reg");
-        THiveLocations::SetMachineHive("/nonexistent/sy-fuzz/machine.reg");
-        THiveLocations::SetMachineHiveWritable(0);
-        TUpdateManager::Instance();
-        TUpdateLocks::Instance();
-        std::atexit(
-            []
-            {
-                UnregisterOpenings();
-                UnregisterSegments();
-                UnregisterModel();
-                if (ToptAppBase::Exists())
-                {
-                    ToptAppBase::Instance().WriteBack = false;
-                    ToptAppBase::ReleaseInstance();
-                }
-                TUpdateLocks::DestroySingleton();
-                TUpdateManager::DestroySingleton();
-            });
-        static TspFilerHierarchy hierarchy;
-        RegisterPersistence(hierarchy);
-        RegisterProjectData(hierarchy);
-        RegisterRoot(hierarchy);
-        RegisterGeoLevelFilers(hierarchy);
-        RegisterGeoInterlockFilers(hierarchy);
-        RegisterModel(hierarchy);
-        RegisterSegments(hierarchy);
-        RegisterSolids(hierarchy);
-        RegisterOpenings(hierarchy);
-        return &hierarchy;
-    }();
-    return *h;
+    return FuzzCoreStart();
 }
 
 std::vector<std::unique_ptr<TObject>> Read(std::vector<uint8_t> bytes)

@@ -29,50 +29,16 @@
 #include <memory>
 #include <vector>
 
+#include "../fuzzCoreStart.h"
+
 using namespace sy;
 
 namespace
 {
+// Every reader of the program, registered as the program registers them.
 TspFilerHierarchy& Hierarchy()
 {
-    static TspFilerHierarchy* h = []
-    {
-        THiveLocations::SetUserHive("/nonexistent/sy-fuzz/user.reg");
-        THiveLocations::SetMachineHive("/nonexistent/sy-fuzz/machine.reg");
-        THiveLocations::SetMachineHiveWritable(0);
-        TUpdateManager::Instance();
-        TUpdateLocks::Instance();
-        static TspFilerHierarchy hierarchy;
-        RegisterPersistence(hierarchy);
-        RegisterProjectData(hierarchy);
-        RegisterRoot(hierarchy);
-        RegisterGeoLevelFilers(hierarchy);
-        RegisterGeoInterlockFilers(hierarchy);
-        RegisterModel(hierarchy);
-        RegisterSegments(hierarchy);
-        RegisterBricks(hierarchy);
-        RegisterLayers(hierarchy);
-        // the singletons' slots exist before the handler, so that it runs
-        // before they are destroyed
-        TsgmBrickUpdaterList::Exists();
-        TsgmBrickCutDetermination::Exists();
-        std::atexit(
-            []
-            {
-                UnregisterBricks();
-                UnregisterSegments();
-                UnregisterModel();
-                if (ToptAppBase::Exists())
-                {
-                    ToptAppBase::Instance().WriteBack = false;
-                    ToptAppBase::ReleaseInstance();
-                }
-                TUpdateLocks::DestroySingleton();
-                TUpdateManager::DestroySingleton();
-            });
-        return &hierarchy;
-    }();
-    return *h;
+    return FuzzCoreStart();
 }
 } // namespace
 

@@ -32,64 +32,16 @@
 #include <memory>
 #include <vector>
 
+#include "../fuzzCoreStart.h"
+
 using namespace sy;
 
 namespace
 {
-bool ReadLegacy(const TObject& object, TsgmLegacyJointValues& values)
-{
-    auto* joint = dynamic_cast<const TBrickJoint*>(&object);
-    if (!joint)
-        return false;
-    values = {joint->SystemCode, joint->LeftType, joint->RightType, joint->Flag};
-    return true;
-}
-
+// Every reader of the program, registered as the program registers them.
 TspFilerHierarchy& Hierarchy()
 {
-    static TspFilerHierarchy* h = []
-    {
-        THiveLocations::SetUserHive("/nonexistent/sy-fuzz/user.reg");
-        THiveLocations::SetMachineHive("/nonexistent/sy-fuzz/machine.reg");
-        THiveLocations::SetMachineHiveWritable(0);
-        TUpdateManager::Instance();
-        TUpdateLocks::Instance();
-        static TspFilerHierarchy hierarchy;
-        RegisterPersistence(hierarchy);
-        RegisterProjectData(hierarchy);
-        RegisterRoot(hierarchy);
-        RegisterGeoLevelFilers(hierarchy);
-        RegisterGeoInterlockFilers(hierarchy);
-        RegisterModel(hierarchy);
-        RegisterSegments(hierarchy);
-        RegisterBricks(hierarchy);
-        RegisterOldBrickJoints(hierarchy);
-        RegisterElementJoints(hierarchy);
-        RegisterBrickJoints(hierarchy, &TBrickJoint::StaticClass(), &ReadLegacy);
-        RegisterBrickLoadAttribs(hierarchy);
-        RegisterBrickCutPositions(hierarchy);
-        RegisterRolePages();
-        TsgmBrickUpdaterList::Exists();
-        TsgmJointSystems::Exists();
-        std::atexit([] {
-            UnregisterBrickLoadAttribs();
-            UnregisterBrickJoints();
-            UnregisterElementJoints();
-            UnregisterOldBrickJoints();
-            UnregisterBricks();
-            UnregisterSegments();
-            UnregisterModel();
-            if (ToptAppBase::Exists())
-            {
-                ToptAppBase::Instance().WriteBack = false;
-                ToptAppBase::ReleaseInstance();
-            }
-            TUpdateLocks::DestroySingleton();
-            TUpdateManager::DestroySingleton();
-        });
-        return &hierarchy;
-    }();
-    return *h;
+    return FuzzCoreStart();
 }
 } // namespace
 

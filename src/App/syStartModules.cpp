@@ -3,6 +3,7 @@
 #include "App/syApp.h"
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
+#include "Controllers/ctrlSeams.h"
 #include "Deprecated/wPolygons.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLevels.h"
@@ -24,6 +25,7 @@
 #include "Model/Segments/sgmRolePages.h"
 #include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmLintels.h"
+#include "Model/Segments/sgmPartPainters.h"
 #include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmOpeningPainters.h"
 #include "Model/Segments/sgmPrefabParts.h"
@@ -169,6 +171,16 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "ViewerFileParts",
         [] { SetViewerPartClasses({&TMaterialDatabase::StaticClass(), &TPlantList::StaticClass()}); },
         [] { SetViewerPartClasses({}); });
+    // a viewer file's bricks are measured against the material database it brings
+    list.Add(
+        "ViewerDataMaterials",
+        [] {
+            ctrl::SetViewerDataMaterials([](TObject& data) -> TObject* {
+                auto* additional = dynamic_cast<TViewerAdditionalData*>(&data);
+                return additional ? additional->MaterialDatabase.get() : nullptr;
+            });
+        },
+        [] { ctrl::SetViewerDataMaterials({}); });
     list.Add(
         "WallTransitions", [&filers] { RegisterWallStateTransitions(filers); },
         [] { UnregisterWallStateTransitions(); });
@@ -201,6 +213,7 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "PrefabParts", [&filers] { RegisterPrefabParts(filers); }, [] { UnregisterPrefabParts(); });
     list.Add(
         "SpecialParts", [&filers] { RegisterSpecialParts(filers); }, [] { UnregisterSpecialParts(); });
+    list.Add("PartPainters", [] { RegisterPartPainters(); }, [] { UnregisterPartPainters(); });
     list.Add(
         "ElementJoints", [&filers] { RegisterElementJoints(filers); }, [] { UnregisterElementJoints(); });
     list.Add(

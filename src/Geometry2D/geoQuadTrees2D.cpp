@@ -96,28 +96,21 @@ TIndexBox BoxOf(const TgeoQuadEntry& entry)
 // slot (its position in the list's array when the index was built), in every
 // cell its box touches; an entry that would take many cells (or whose box
 // cannot be placed on the grid) goes to a side list that every search tests.
-// Entries of other kinds are left out: a query with a filter box ignores them.
-// A removal keeps the order of the remaining entries, so it only marks the
-// slots of the removed ones dead; the live slots stand, in order, at the
-// front of the list's array.
+// Entries of other kinds, and holes, are left out: a query with a filter box
+// ignores them. A removal leaves a hole in the list's array, so the slots
+// keep their positions until the list closes its holes, which drops the
+// index.
 class TgeoQuadBoxIndex
 {
 public:
     explicit TgeoQuadBoxIndex(const std::vector<TgeoQuadEntry2D*>& entries);
 
-    // The number of slots, and of those that are still live: the live ones
-    // are the first Alive() entries of the list's array.
-    size_t Covered() const { return fSlots.size(); }
-    size_t Alive() const { return fAlive; }
-    // Marks the slots of the object's entries dead (before the list lets
-    // the entries go).
-    void Forget(const TObject* object);
-    bool IsDead(uint32_t slot) const { return fDead[slot] != 0; }
-    TgeoQuadEntry2D* EntryAt(uint32_t slot) const { return fSlots[slot]; }
+    // The number of slots: the first Covered() positions of the list's array.
+    size_t Covered() const { return fBoxes.size(); }
     // How many cell listings a search over q reads.
     size_t Listings(const TgeoBoundingBox2D& q) const;
-    // Appends the slots of the entries whose boxes overlap q (dead ones
-    // too); an entry may come more than once.
+    // Appends the slots of the entries whose boxes overlap q (holes made
+    // since the build too); an entry may come more than once.
     void Collect(const TgeoBoundingBox2D& q, std::vector<uint32_t>& hits) const;
 
 private:
@@ -146,9 +139,6 @@ private:
     static constexpr int kMaxCellsPerEntry = 16;
     static constexpr int kMaxCellsPerSide = 1024;
 
-    std::vector<TgeoQuadEntry2D*> fSlots; // the entries by slot
-    std::vector<uint8_t> fDead;           // by slot
-    size_t fAlive;
     std::vector<TIndexBox> fBoxes; // by slot
     std::vector<uint32_t> fStart;  // per cell (row by row), plus the end
     std::vector<uint32_t> fCells;  // positions, ascending within a cell
@@ -158,7 +148,6 @@ private:
 };
 
 TgeoQuadBoxIndex::TgeoQuadBoxIndex(const std::vector<TgeoQuadEntry2D*>& entries)
-    : fSlots(entries), fDead(entries.size(), 0), fAlive(entries.size())
 {
     const size_t n = entries.size();
     fBoxes.resize(n);
@@ -169,7 +158,7 @@ TgeoQuadBoxIndex::TgeoQuadBoxIndex(const std::vector<TgeoQuadEntry2D*>& entries)
     extents.reserve(n);
     for (size_t i = 0; i < n; ++i)
     {
-        const TgeoQuadEntry* entry = entries[i]->AsQuadEntry();
+        const TgeoQuadEntry* entry = entries[i] ? entries[i]->AsQuadEntry() : nullptr;
         if (!entry)
             continue;
         const TIndexBox b = BoxOf(*entry);
@@ -258,16 +247,6 @@ TgeoQuadBoxIndex::TgeoQuadBoxIndex(const std::vector<TgeoQuadEntry2D*>& entries)
     }
 }
 
-void TgeoQuadBoxIndex::Forget(const TObject* object)
-{
-    for (size_t i = 0; i < fSlots.size(); ++i)
-        if (!fDead[i] && fSlots[i]->GetObject() == object)
-        {
-            fDead[i] = 1;
-            --fAlive;
-        }
-}
-
 size_t TgeoQuadBoxIndex::Listings(const TgeoBoundingBox2D& q) const
 {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -324,34 +303,162 @@ void TgeoQuadList2D::CheckNotWalked() const
     SY_ASSERT(fWalks == 0, "TgeoQuadList2D: list changed during a walk");
 }
 
-TgeoQuadList2D::TgeoQuadList2D() : fList(false) {}
+TgeoQuadList2D::TgeoQuadList2D() = default;
 
-TgeoQuadList2D::~TgeoQuadList2D() = default;
+TgeoQuadList2D::~TgeoQuadList2D()
+{
+    SY_ASSERT_NOTHROW(fWalks == 0, "TgeoQuadList2D: list freed during a walk");
+    ReleaseAll();
+}
+
+void TgeoQuadList2D::ReleaseAll() noexcept
+{
+    // Off the array first: releasing may free an entry.
+    std::vector<TgeoQuadEntry2D*> entries;
+    entries.swap(fArray);
+    for (TgeoQuadEntry2D* entry : entries)
+        if (entry)
+            entry->Release();
+}
+
+namespace
+{
+// Below this many slots a removal walks the array: cheaper than a map.
+constexpr size_t kMapFrom = 32;
+} // namespace
 
 void TgeoQuadList2D::Add(TgeoQuadEntry2D* entry)
 {
     CheckNotWalked();
-    fList.Prepend(entry, entry->GetObject());
+    SY_ASSERT(fArray.size() < kNoSlot, "TgeoQuadList2D: too many entries");
+    const auto slot = static_cast<uint32_t>(fArray.size());
+    entry->AddRef();
     fArray.push_back(entry);
+    ++fCount;
+    if (fBoundsKnown)
+        IncludeInBounds(*entry);
+    if (fMapped)
+    {
+        auto [it, inserted] = fNewestSlot.try_emplace(entry->GetObject(), slot);
+        fOlderSlot.push_back(inserted ? kNoSlot : it->second);
+        it->second = slot;
+    }
 }
 
 void TgeoQuadList2D::Clear()
 {
     CheckNotWalked();
     fIndex.reset();
-    fArray.clear();
-    fList.Clear();
+    fMapped = false;
+    fNewestSlot.clear();
+    fOlderSlot.clear();
+    fCount = 0;
+    fHoles = 0;
+    fBounds = TgeoBoundingBox2D();
+    fOnEdge.fill(0);
+    fBoundsKnown = true;
+    ReleaseAll();
+}
+
+void TgeoQuadList2D::BuildObjectMap()
+{
+    fNewestSlot.clear();
+    fNewestSlot.reserve(fArray.size());
+    fOlderSlot.assign(fArray.size(), kNoSlot);
+    for (size_t i = 0; i < fArray.size(); ++i)
+        if (TgeoQuadEntry2D* entry = fArray[i])
+        {
+            auto [it, inserted] = fNewestSlot.try_emplace(entry->GetObject(), static_cast<uint32_t>(i));
+            if (!inserted)
+            {
+                fOlderSlot[i] = it->second;
+                it->second = static_cast<uint32_t>(i);
+            }
+        }
+    fMapped = true;
 }
 
 void TgeoQuadList2D::Remove(const TObject* object)
 {
     CheckNotWalked();
-    // The array and the index first: dropping the list's references may free
-    // the entries.
-    if (fIndex)
-        fIndex->Forget(object);
-    std::erase_if(fArray, [object](const TgeoQuadEntry2D* e) { return e->GetObject() == object; });
-    fList.RemoveByKey(object);
+    // The array first, the references after: releasing may free the entries.
+    std::vector<TgeoQuadEntry2D*> removed;
+    if (!fMapped && fArray.size() >= kMapFrom)
+        BuildObjectMap();
+    if (fMapped)
+    {
+        auto it = fNewestSlot.find(object);
+        if (it == fNewestSlot.end())
+            return;
+        for (uint32_t slot = it->second; slot != kNoSlot; slot = fOlderSlot[slot])
+        {
+            removed.push_back(fArray[slot]);
+            fArray[slot] = nullptr;
+        }
+        fNewestSlot.erase(it);
+    }
+    else
+    {
+        for (TgeoQuadEntry2D*& entry : fArray)
+            if (entry && entry->GetObject() == object)
+            {
+                removed.push_back(entry);
+                entry = nullptr;
+            }
+    }
+    fCount -= static_cast<int>(removed.size());
+    fHoles += removed.size();
+    for (TgeoQuadEntry2D* entry : removed)
+        if (fBoundsKnown && !LeaveBounds(*entry))
+            fBoundsKnown = false;
+    CompactIfSparse();
+    for (TgeoQuadEntry2D* entry : removed)
+        entry->Release();
+}
+
+void TgeoQuadList2D::CompactIfSparse()
+{
+    if (fCount == 0)
+    {
+        fArray.clear();
+        fIndex.reset();
+        fNewestSlot.clear();
+        fOlderSlot.clear();
+        fHoles = 0;
+        return;
+    }
+    // Each closing walks the array once after at least a quarter of it was
+    // removed, so a removal costs a constant share of it.
+    if (fHoles < 16 || fHoles * 4 < fArray.size())
+        return;
+    fIndex.reset();
+    if (!fMapped)
+    {
+        std::erase(fArray, nullptr);
+        fHoles = 0;
+        return;
+    }
+    // Move the slots down and renumber the map and the chains in place
+    // (cheaper than hashing every object again).
+    std::vector<uint32_t> moved(fArray.size(), kNoSlot);
+    uint32_t next = 0;
+    for (size_t i = 0; i < fArray.size(); ++i)
+        if (fArray[i])
+        {
+            moved[i] = next;
+            fArray[next] = fArray[i];
+            fOlderSlot[next] = fOlderSlot[i];
+            ++next;
+        }
+    fArray.resize(next);
+    fOlderSlot.resize(next);
+    // A chain links only live slots: all entries of an object go together.
+    for (uint32_t& older : fOlderSlot)
+        if (older != kNoSlot)
+            older = moved[older];
+    for (auto& [object, newest] : fNewestSlot)
+        newest = moved[newest];
+    fHoles = 0;
 }
 
 void TgeoQuadList2D::AddAll(const TgeoQuadList2D& other)
@@ -367,7 +474,12 @@ std::unique_ptr<TgeoQuadIterator2D> TgeoQuadList2D::CreateIterator() const
 
 std::vector<TgeoQuadEntry2D*> TgeoQuadList2D::Entries() const
 {
-    return std::vector<TgeoQuadEntry2D*>(fArray.rbegin(), fArray.rend());
+    std::vector<TgeoQuadEntry2D*> entries;
+    entries.reserve(static_cast<size_t>(fCount));
+    for (auto it = fArray.rbegin(); it != fArray.rend(); ++it)
+        if (*it)
+            entries.push_back(*it);
+    return entries;
 }
 
 std::unique_ptr<TgeoBoundingBox2D> TgeoQuadList2D::GetBounds() const
@@ -379,9 +491,62 @@ std::unique_ptr<TgeoBoundingBox2D> TgeoQuadList2D::GetBounds() const
 
 void TgeoQuadList2D::AddBoundsTo(TgeoBoundingBox2D& box) const
 {
-    TWalk walk(fWalks);
-    for (auto it = fArray.rbegin(); it != fArray.rend(); ++it)
-        (*it)->GetBounds(box);
+    if (!fBoundsKnown)
+    {
+        TWalk walk(fWalks);
+        fBounds = TgeoBoundingBox2D();
+        fOnEdge.fill(0);
+        for (TgeoQuadEntry2D* entry : fArray)
+            if (entry)
+                IncludeInBounds(*entry);
+        fBoundsKnown = true;
+    }
+    if (fBounds.IsValid())
+        box.IncludeBox(fBounds);
+}
+
+void TgeoQuadList2D::IncludeInBounds(const TgeoQuadEntry2D& entry) const
+{
+    TgeoBoundingBox2D own;
+    entry.GetBounds(own);
+    if (!own.IsValid())
+        return;
+    if (!fBounds.IsValid())
+    {
+        fBounds = own;
+        fOnEdge.fill(1);
+        return;
+    }
+    // Per edge: further out takes the edge alone, level with it joins it.
+    auto take = [](double value, double& edge, int& count, bool further)
+    {
+        if (further)
+        {
+            edge = value;
+            count = 1;
+        }
+        else if (value == edge)
+            ++count;
+    };
+    take(own.MinX, fBounds.MinX, fOnEdge[0], own.MinX < fBounds.MinX);
+    take(own.MinY, fBounds.MinY, fOnEdge[1], own.MinY < fBounds.MinY);
+    take(own.MaxX, fBounds.MaxX, fOnEdge[2], own.MaxX > fBounds.MaxX);
+    take(own.MaxY, fBounds.MaxY, fOnEdge[3], own.MaxY > fBounds.MaxY);
+}
+
+bool TgeoQuadList2D::LeaveBounds(const TgeoQuadEntry2D& entry)
+{
+    TgeoBoundingBox2D own;
+    entry.GetBounds(own);
+    if (!own.IsValid())
+        return true;
+    bool kept = true;
+    const double values[4] = {own.MinX, own.MinY, own.MaxX, own.MaxY};
+    const double edges[4] = {fBounds.MinX, fBounds.MinY, fBounds.MaxX, fBounds.MaxY};
+    for (size_t i = 0; i < 4; ++i)
+        if (values[i] == edges[i] && --fOnEdge[i] <= 0)
+            kept = false;
+    return kept;
 }
 
 bool TgeoQuadList2D::GetWeightedCentre(double& x, double& y) const
@@ -390,6 +555,8 @@ bool TgeoQuadList2D::GetWeightedCentre(double& x, double& y) const
     TWalk walk(fWalks);
     for (auto it = fArray.rbegin(); it != fArray.rend(); ++it)
     {
+        if (!*it)
+            continue;
         double cx = 0, cy = 0, area = 0;
         (*it)->GetCentreAndArea(cx, cy, area);
         sumArea += area;
@@ -406,7 +573,8 @@ bool TgeoQuadList2D::GetWeightedCentre(double& x, double& y) const
 void TgeoQuadList2D::ClearMarks() const
 {
     for (TgeoQuadEntry2D* entry : fArray)
-        entry->Unmark();
+        if (entry)
+            entry->Unmark();
 }
 
 void TgeoQuadList2D::VisitUnmarked(TgeoQuadQuery2D& query) const
@@ -415,7 +583,7 @@ void TgeoQuadList2D::VisitUnmarked(TgeoQuadQuery2D& query) const
     for (auto it = fArray.rbegin(); it != fArray.rend(); ++it)
     {
         TgeoQuadEntry2D* entry = *it;
-        if (!entry->IsMarked())
+        if (entry && !entry->IsMarked())
         {
             query.VisitEntry(*entry);
             entry->Mark();
@@ -428,23 +596,22 @@ void TgeoQuadList2D::VisitUnmarked(TgeoQuadQuery2D& query, int indexFrom) const
     const TgeoBoundingBox2D* filter = query.GetFilterBox();
     // A query box that cannot be placed on a grid (or that accepts nothing)
     // takes the plain walk.
-    if (!filter || fArray.size() <= static_cast<size_t>(std::max(indexFrom, 0)) || !filter->IsValid() ||
-        !FitsGrid(filter->MinX, filter->MinY, filter->MaxX, filter->MaxY))
+    if (!filter || static_cast<size_t>(fCount) <= static_cast<size_t>(std::max(indexFrom, 0)) ||
+        !filter->IsValid() || !FitsGrid(filter->MinX, filter->MinY, filter->MaxX, filter->MaxY))
     {
         VisitUnmarked(query);
         return;
     }
-    // Entries added since the build are tested one by one, and removed ones
-    // are skipped; once either are many, the index is built anew, so that
+    // Entries added since the build are tested one by one, and holes are
+    // skipped; once either are many, the index is built anew, so that
     // additions and removals stay cheap.
-    if (!fIndex || fArray.size() - fIndex->Alive() > fIndex->Covered() / 4 ||
-        fIndex->Covered() - fIndex->Alive() > fIndex->Covered() / 4)
+    if (!fIndex || fArray.size() - fIndex->Covered() > fIndex->Covered() / 4 || fHoles > fIndex->Covered() / 4)
     {
         fIndex.reset();
         fIndex = std::make_unique<TgeoQuadBoxIndex>(fArray);
     }
     // A search over most of the list is cheaper as a plain walk.
-    if (fIndex->Listings(*filter) > fArray.size() / 2)
+    if (fIndex->Listings(*filter) > static_cast<size_t>(fCount) / 2)
     {
         VisitUnmarked(query);
         return;
@@ -462,18 +629,47 @@ void TgeoQuadList2D::VisitUnmarked(TgeoQuadQuery2D& query, int indexFrom) const
     // The order of the plain walk, newest first: the entries added since the
     // build stand behind the indexed ones in the array, and the indexed ones
     // keep the order of their slots.
-    for (size_t i = fArray.size(); i-- > fIndex->Alive();)
-        if (const TgeoQuadEntry* entry = fArray[i]->AsQuadEntry())
-            if (OverlapsQuery(BoxOf(*entry), *filter))
-                visit(fArray[i]);
+    for (size_t i = fArray.size(); i-- > fIndex->Covered();)
+        if (fArray[i])
+            if (const TgeoQuadEntry* entry = fArray[i]->AsQuadEntry())
+                if (OverlapsQuery(BoxOf(*entry), *filter))
+                    visit(fArray[i]);
     std::vector<uint32_t> hits;
     fIndex->Collect(*filter, hits);
     // Highest slot first, and an entry listed in several cells once.
     std::sort(hits.begin(), hits.end(), std::greater<>());
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     for (uint32_t slot : hits)
-        if (!fIndex->IsDead(slot))
-            visit(fIndex->EntryAt(slot));
+        if (TgeoQuadEntry2D* entry = fArray[slot])
+            visit(entry);
+}
+
+// --- TgeoQuadIterator2D ---
+
+TgeoQuadIterator2D::TgeoQuadIterator2D(const TgeoQuadList2D& list) : fList(list), fNext(list.fArray.size())
+{
+    ++fList.fWalks;
+    SkipHoles();
+}
+
+TgeoQuadIterator2D::~TgeoQuadIterator2D()
+{
+    --fList.fWalks;
+}
+
+void TgeoQuadIterator2D::SkipHoles()
+{
+    while (fNext > 0 && fList.fArray[fNext - 1] == nullptr)
+        --fNext;
+}
+
+void TgeoQuadIterator2D::Next()
+{
+    if (fNext > 0)
+    {
+        --fNext;
+        SkipHoles();
+    }
 }
 
 // --- TgeoQuadQuery2D ---
@@ -661,6 +857,31 @@ std::unique_ptr<TgeoQuadNode2D> TgeoQuadTree2D::NewRootLeaf(const TgeoBoundingBo
     return std::make_unique<TgeoQuadLeaf2D>(nullptr, -1, this, box);
 }
 
+namespace
+{
+void AddLeafBounds(const TgeoQuadNode2D& node, TgeoBoundingBox2D& box)
+{
+    if (node.IsLeaf())
+    {
+        static_cast<const TgeoQuadLeaf2D&>(node).Entries().AddBoundsTo(box);
+        return;
+    }
+    const auto& inner = static_cast<const TgeoQuadInnerNode2D&>(node);
+    for (int i = 0; i < 4; ++i)
+        AddLeafBounds(*inner.GetChild(i), box);
+}
+} // namespace
+
+std::unique_ptr<TgeoBoundingBox2D> TgeoQuadTree2D::GetBounds() const
+{
+    // Every entry with a box sits in at least one leaf.
+    if (!fRoot)
+        return fEntries.GetBounds();
+    auto box = std::make_unique<TgeoBoundingBox2D>();
+    AddLeafBounds(*fRoot, *box);
+    return box;
+}
+
 void TgeoQuadTree2D::Add(TgeoQuadEntry2D* entry)
 {
     fEntries.Add(entry);
@@ -712,7 +933,7 @@ void TgeoQuadTree2D::EndUpdate()
     if (!fRoot)
         Rebuild();
     else
-        fRoot->SetBox(*fEntries.GetBounds());
+        fRoot->SetBox(*GetBounds());
 }
 
 void TgeoQuadTree2D::Rebuild()

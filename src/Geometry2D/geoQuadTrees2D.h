@@ -17,8 +17,10 @@
 #include "Utils/utlClasses.h"
 #include "Utils/utlObjects.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -73,9 +75,12 @@ class TgeoQuadIterator2D;
 class TgeoQuadBoxIndex;
 
 // An unordered bag of entries keyed by their objects; the newest entry
-// comes first in every walk. The linked list holds the counted references;
-// beside it a plain array of the same entries serves the walks of searches,
-// which then cost no allocation and no pointer chase per entry.
+// comes first in every walk. A plain array of the entries, oldest first,
+// holds the counted references and serves the walks, which then cost no
+// allocation and no pointer chase per entry. Removing an object leaves holes
+// in the array that later changes close; a long list finds an object's
+// entries through a map by object instead of walking the array, so that
+// removing one object costs its own entries, not the list.
 class TgeoQuadList2D : public TObject
 {
     SY_CLASS(TgeoQuadList2D, TObject)
@@ -89,12 +94,16 @@ public:
     // Adds every entry of other, each at the front (which reverses the order).
     void AddAll(const TgeoQuadList2D& other);
     void Clear();
-    int Count() const { return fList.Count(); }
+    int Count() const { return fCount; }
     // Drops every entry of the object.
     void Remove(const TObject* object);
     std::unique_ptr<TgeoQuadIterator2D> CreateIterator() const;
     // A new box: the empty box extended by every entry's bounds.
     std::unique_ptr<TgeoBoundingBox2D> GetBounds() const;
+    // Extends box by the union of the entries' bounds, which the list keeps
+    // as entries come and go, with the number of entries on each of its
+    // edges: only removing the last entry on an edge has the union gathered
+    // anew.
     void AddBoundsTo(TgeoBoundingBox2D& box) const;
     // The area-weighted centre of the entries; false when their summed area
     // is not positive.
@@ -115,29 +124,57 @@ public:
 private:
     friend class TgeoQuadIterator2D;
     void CheckNotWalked() const;
+    // Closes the holes (keeping the order) when they are many.
+    void CompactIfSparse();
+    void BuildObjectMap();
+    void ReleaseAll() noexcept;
 
-    mutable TutlLinkedList fList;
-    std::vector<TgeoQuadEntry2D*> fArray; // oldest first
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+
+    // Oldest first; null where an entry was removed. Each live slot holds a
+    // counted reference.
+    std::vector<TgeoQuadEntry2D*> fArray;
+    int fCount = 0;
+    size_t fHoles = 0;
+    void IncludeInBounds(const TgeoQuadEntry2D& entry) const;
+    // False when the entry held the last place on an edge of the union.
+    bool LeaveBounds(const TgeoQuadEntry2D& entry);
+
+    mutable TgeoBoundingBox2D fBounds;
+    // Entries on the edges MinX, MinY, MaxX, MaxY of fBounds.
+    mutable std::array<int, 4> fOnEdge{};
+    mutable bool fBoundsKnown = true;
+    // Built by the first removal from a long list and kept up from then on:
+    // the newest slot of each object, and per slot the next older slot of
+    // the same object.
+    bool fMapped = false;
+    std::unordered_map<const TObject*, uint32_t> fNewestSlot;
+    std::vector<uint32_t> fOlderSlot;
     mutable int fWalks = 0;
-    // Built lazily; additions (scanned apart) and removals (skipped) leave
-    // it valid until they are many.
+    // Built lazily over the array's slots; additions (scanned apart) and
+    // removals (holes, skipped) leave it valid until they are many.
     mutable std::unique_ptr<TgeoQuadBoxIndex> fIndex;
 };
 
-// Walks a list front to back. The list refuses changes while an iterator on
-// it exists.
+// Walks a list front to back (newest first). The list refuses changes while
+// an iterator on it exists.
 class TgeoQuadIterator2D : public TObject
 {
     SY_CLASS(TgeoQuadIterator2D, TObject)
 public:
-    explicit TgeoQuadIterator2D(const TgeoQuadList2D& list) : fIterator(list.fList.CreateIterator()) {}
-    // Walks the list in place; the list refuses changes until the walk ends.
-    bool Eof() const { return fIterator->Eof(); }
-    TgeoQuadEntry2D* Current() const { return dynamic_cast<TgeoQuadEntry2D*>(fIterator->Current()); }
-    void Next() { fIterator->Next(); }
+    explicit TgeoQuadIterator2D(const TgeoQuadList2D& list);
+    ~TgeoQuadIterator2D() override;
+    TgeoQuadIterator2D(const TgeoQuadIterator2D&) = delete;
+    TgeoQuadIterator2D& operator=(const TgeoQuadIterator2D&) = delete;
+    bool Eof() const { return fNext == 0; }
+    TgeoQuadEntry2D* Current() const { return Eof() ? nullptr : fList.fArray[fNext - 1]; }
+    void Next();
 
 private:
-    std::unique_ptr<TutlIterator> fIterator;
+    void SkipHoles();
+
+    const TgeoQuadList2D& fList;
+    size_t fNext; // one past the current slot; 0 at the end
 };
 
 // The abstract search.
@@ -281,7 +318,10 @@ public:
     void EndUpdate();
     void Rebuild();
     void Clear();
-    std::unique_ptr<TgeoBoundingBox2D> GetBounds() const { return fEntries.GetBounds(); }
+    // The bounds of all entries, as the union of the leaves' bounds (each
+    // kept up by its list), so that closing an update costs the leaves a
+    // change reached, not the tree.
+    std::unique_ptr<TgeoBoundingBox2D> GetBounds() const;
     bool IsLocked() const { return fLockCount > 0; }
 
     int GetMergeThreshold() const { return fMergeThreshold; }

@@ -4,6 +4,7 @@
 #include "Geometry2D/geoBase2D.h"
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoEdgeList2D.h"
+#include "Geometry2D/geoInterlockVoids2D.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoIntervalls2D.h"
 #include "Geometry2D/geoLine2D.h"
@@ -16,6 +17,7 @@
 #include "Geometry2D/geoTransform2D.h"
 #include "Model/modInterlocks.h"
 #include "Model/modShellDepictions.h"
+#include "Model/modShellObjects.h"
 #include "Model/modShellViews.h"
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
@@ -385,8 +387,12 @@ void TFloorWallPainter::PaintWallNumber(TWall& wall, TgeoShell2D& shell, double 
 
 void TFloorWallPainter::PaintPositionMarks(TWall& wall, Tv2dViewManager& vm, TObject* owner)
 {
-    if (Seams().PaintPositionMarks)
-        Seams().PaintPositionMarks(wall, vm, owner);
+    TgeoShell2D* shell = wall.GetShell();
+    if (shell == nullptr)
+        return;
+    TmodShellPositionPainter marks(vm, owner);
+    marks.PaintPreview(shell->GetFaces().GetTrapezoid(), wall.GetPosition().GetKind(0),
+                       wall.GetPosition().GetKind(1));
 }
 
 void TFloorWallPainter::PaintChangeFlag(TWall& wall, Tv2dViewManager& vm, TObject* owner)
@@ -573,10 +579,20 @@ void TElevationWallPainter::PaintInterlocks(TWall& wall, const std::string& vari
         std::unique_ptr<TgeoIntervallList2D> zones = TmodInterlock::GetInterlockZones(interlock, false, 0.0001);
         TgeoInterlockFaces2D& faces = interlock.GetFaces();
         auto faceLoops = TgeoPolyLoops2D::Create();
-        if (auto full = faces.GetElevationFull(kTol))
-            faceLoops->TakeLoops(*full);
-        if (auto slants = faces.GetElevationSlants(shell, kTol))
-            faceLoops->TakeLoops(*slants);
+        if (interlock.IsInner())
+        {
+            if (auto full = faces.GetElevationFull(kTol))
+                faceLoops->TakeLoops(*full);
+            if (auto slants = faces.GetElevationSlants(shell, kTol))
+                faceLoops->TakeLoops(*slants);
+        }
+        else if (auto band = GetInterlockElevationBand(interlock, shell, true, kTol))
+        {
+            // The face cache needs both boundaries (it would fail on a wall
+            // end, and the wall would go undrawn): at an end the band runs
+            // to the wall's own end line.
+            faceLoops->TakeLoops(*band);
+        }
         for (int j = 0; j < faceLoops->GetCount(); ++j)
         {
             const TgeoPolygon2D& faceLoop = *faceLoops->GetLoop(j);
@@ -591,11 +607,7 @@ void TElevationWallPainter::PaintInterlocks(TWall& wall, const std::string& vari
                 vm.AddObject(std::move(line), owner, "", 3, -1);
             }
         }
-        if (!Seams().VoidLoops)
-            continue;
-        auto voids = Seams().VoidLoops(interlock, shell);
-        if (!voids)
-            continue;
+        auto voids = GetInterlockVoidLoops(interlock, shell, kTol);
         const bool fill = (interlock.Mode == -1 || hasLayers) && d.GetFillInterlockVoids(variant);
         for (int j = 0; j < voids->GetCount(); ++j)
         {

@@ -52,11 +52,9 @@ private:
 };
 
 // What the wall painters need from classes of modules above this one
-// (segments, slots, shell positions, dimension lines) and what the geometry
-// does not give yet (the void loops of interlocks). The modules that own
-// them fill the seams at start. Unfilled: a wall has no segments, slots or
-// section objects, interlocks have no void loops, position marks are not
-// drawn.
+// (segments, slots, dimension lines). The modules that own them fill the
+// seams at start. Unfilled: a wall has no segments, slots or section
+// objects.
 struct TWallPainterSeams
 {
     std::function<bool(TObject* child)> IsSegment;
@@ -65,10 +63,6 @@ struct TWallPainterSeams
     std::function<std::unique_ptr<TgeoPolygon2D>(TObject* child)> SlotPlanPolygon;
     // The object a child shows in the partial floor plan, or none.
     std::function<TObject*(TObject* child)> SectionObject;
-    // The void loops of an interlock in the elevation.
-    std::function<std::unique_ptr<TgeoPolyLoops2D>(TgeoInterlock2D& interlock, TgeoShell2D& shell)> VoidLoops;
-    // The shell position's preview: its trapezoid with the kinds at start and end.
-    std::function<void(TWall& wall, Tv2dViewManager& viewManager, TObject* owner)> PaintPositionMarks;
     // One slot dimension chain along the line through the points, added to
     // the view at level 50 with the slot dimension variant's crayons. Unset:
     // a chain of the dimension depictions is added (the hook lets a caller

@@ -125,9 +125,9 @@ void TmodExpansionJointDepictions::FillDepictionPage(ToptPageDescription& page)
         page.Options.push_back(std::move(o));
         return &page.Options.back();
     };
-    add(ToptEditorKind::Enumeration, kJointLineCrayon, "Linie", "Fuge")->Items = lineNames;
-    add(ToptEditorKind::Enumeration, kHintLineCrayon, "Linie", "Hinweis")->Items = lineNames;
-    add(ToptEditorKind::Enumeration, kHintTextCrayon, "Schrift", "Hinweis")->Items = textNames;
+    add(ToptEditorKind::LineCrayon, kJointLineCrayon, "Linie", "Fuge")->Items = lineNames;
+    add(ToptEditorKind::LineCrayon, kHintLineCrayon, "Linie", "Hinweis")->Items = lineNames;
+    add(ToptEditorKind::TextCrayon, kHintTextCrayon, "Schrift", "Hinweis")->Items = textNames;
     add(ToptEditorKind::Text, kHintText, "Hinweistext", "Hinweis");
     add(ToptEditorKind::CheckBox, kShowGapWidth, "Fugenmaß anzeigen", "Hinweis");
     ToptOptionDescription* length = add(ToptEditorKind::Metric, kHintLineLength, "Linienlänge", "Hinweis");
@@ -136,6 +136,10 @@ void TmodExpansionJointDepictions::FillDepictionPage(ToptPageDescription& page)
     length->Min = 0;
     length->Unit = "m";
     length->Decimals = 3;
+    // The section colours are edited on their normal colour, per colour
+    // schema on the screen.
+    for (const char* prefix : {kActiveSection, kSection, kHiddenSection})
+        add(ToptEditorKind::Color, prefix, "Segmentausrichtung", "Segmente")->Entry.append("NormalColor");
 }
 
 double TmodExpansionJointDepictions::GetHintLineLength(const std::string& variant)

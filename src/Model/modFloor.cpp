@@ -139,6 +139,13 @@ void TFloor::InsertInto(TwObject* owner)
         fJointShells->Rebuild(true);
 }
 
+void TFloor::AddToVisibility(IwVisibility& visibility, TwVisual* object, const std::string& defaultFoil)
+{
+    TwStructuralElement::AddToVisibility(visibility, object, defaultFoil);
+    if (auto* floor = dynamic_cast<TFloor*>(object); floor && floor->fJointShells)
+        visibility.AddPart(floor->fJointShells.get(), "Standard");
+}
+
 void TFloor::AttachToModel()
 {
     TwStructuralElement::AttachToModel();

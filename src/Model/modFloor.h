@@ -48,6 +48,8 @@ public:
     void InsertInto(TwObject* owner) override;
     void AttachToModel() override;
     void WriteTree(TspWriter& writer) override;
+    // A floor brings its joint-shell keeper onto the foil "Standard".
+    void AddToVisibility(IwVisibility& visibility, TwVisual* object, const std::string& defaultFoil) override;
 
     // The four corners of the boundary rectangle, counter-clockwise from the
     // origin.

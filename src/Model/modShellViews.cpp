@@ -198,9 +198,17 @@ void TmodShellView::AutoPosition()
     const double a = box.MinY <= box.MaxY ? box.MinY : 0.0;
     fViewport->Offset = 0;
     fViewport->SetBearer(owner);
-    TgeoBoundingBox2D plan;
-    fViewport->GrowPlanBox(plan);
-    fViewport->Offset = a - (plan.MinY <= plan.MaxY ? plan.MaxY - plan.MinY : 0.0);
+    // the plan window as built for the bearer (its plan outline grown by
+    // the margins) goes whole below the elevation's foot; a bearer without
+    // a plan outline has no window to make room for
+    double planHeight = 0;
+    if (TgeoShell2D* shell = fViewport->GetShell(); shell && shell->GetFaces().GetLocalBox()->Valid)
+    {
+        TgeoBoundingBox2D plan;
+        plan.IncludePolygon(fViewport->GetPlanPolygon());
+        planHeight = plan.MaxY - plan.MinY;
+    }
+    fViewport->Offset = a - planHeight;
     TopViewOffset = fViewport->Offset;
 }
 

@@ -1,5 +1,6 @@
 #include "Model/modViewBuilders.h"
 
+#include "Controllers/ctrlTools.h"
 #include "Model/modFloor.h"
 #include "Model/modJointShells.h"
 #include "Model/modWall.h"
@@ -321,14 +322,51 @@ std::unique_ptr<TvisObjectView> TmodWallViewBuilder::CreateObjectView(TvisView2D
     return std::make_unique<TmodWallView>(view, object, Kind());
 }
 
+// --- image strips
+
+namespace
+{
+TmodImageStripSource& StripSource()
+{
+    static TmodImageStripSource source;
+    return source;
+}
+} // namespace
+
+void SetImageStripSource(TmodImageStripSource source)
+{
+    StripSource() = std::move(source);
+}
+
+int AddImageStrip(const std::string& name, int count)
+{
+    if (!StripSource() || count <= 0)
+        return -1;
+    std::vector<std::vector<uint8_t>> pictures = StripSource()(name);
+    // a strip of another length would shift every index behind it
+    if (pictures.size() != static_cast<size_t>(count))
+        return -1;
+    TToolPopupImages& images = TToolPopupImages::Instance();
+    const int first = images.GetCount();
+    for (std::vector<uint8_t>& picture : pictures)
+        images.AddImage(std::move(picture));
+    return first;
+}
+
+void RegisterViewBuilders()
+{
+    RegisterViewBuilders(AddImageStrip("STDVIEW_BITMAPS", 4));
+}
+
 void RegisterViewBuilders(int imageBase)
 {
     LogDebug("init modViewBuilders");
+    auto image = [imageBase](int offset) { return imageBase < 0 ? -1 : imageBase + offset; };
     TvisViewBuilders& builders = TvisViewBuilders::Instance();
-    builders.Register(TFloor::StaticClass(), std::make_unique<TmodFloorViewBuilder>(imageBase));
-    builders.Register(TWall::StaticClass(), std::make_unique<TmodOpeningViewBuilder>(imageBase + 1));
-    builders.Register(TWall::StaticClass(), std::make_unique<TmodSegmentViewBuilder>(imageBase + 2));
-    builders.Register(TWall::StaticClass(), std::make_unique<TmodWallViewBuilder>(imageBase + 3));
+    builders.Register(TFloor::StaticClass(), std::make_unique<TmodFloorViewBuilder>(image(0)));
+    builders.Register(TWall::StaticClass(), std::make_unique<TmodOpeningViewBuilder>(image(1)));
+    builders.Register(TWall::StaticClass(), std::make_unique<TmodSegmentViewBuilder>(image(2)));
+    builders.Register(TWall::StaticClass(), std::make_unique<TmodWallViewBuilder>(image(3)));
 }
 
 void UnregisterViewBuilders()

@@ -235,9 +235,23 @@ public:
     std::string GetCaption() const override { return "Wandansicht"; }
 };
 
-// Start code: the builders of floors and walls; the images are the four
-// from imageBase on.
-void RegisterViewBuilders(int imageBase = 0);
+// The pictures of a named image strip, each an encoded 16 x 16 image. The
+// platform draws them; the core only hands them to the image list and keeps
+// the indices.
+using TmodImageStripSource =
+    std::function<std::vector<std::vector<uint8_t>>(const std::string& name)>;
+// Installs the source (an empty function removes it).
+void SetImageStripSource(TmodImageStripSource source);
+// Adds the pictures of the strip to the tools' image list and answers the
+// index of the first; -1, and nothing added, unless the source gives exactly
+// `count` pictures.
+int AddImageStrip(const std::string& name, int count);
+
+// Start code: the builders of floors and walls with the four pictures of
+// the strip "STDVIEW_BITMAPS" (floor plan, openings, segments, wall view).
+void RegisterViewBuilders();
+// The same with the images from imageBase on; a negative base: no images.
+void RegisterViewBuilders(int imageBase);
 // End code: the visibility registry.
 void UnregisterViewBuilders();
 

@@ -184,6 +184,7 @@ TWall::~TWall()
 void TWall::Initialize()
 {
     TmodShellObject::Initialize();
+    GetTimeStamp().SetOwner(this, [this] { StampCommitted(); });
     fState = std::make_unique<TChangeableWallState>(this);
     fLevel = std::make_unique<TgeoLevel>(nullptr);
     WireLevel();

@@ -181,8 +181,8 @@ public:
     size_t GetMemorySize() override;
 
     void LevelChanged();
-    // Called when a command's time stamps are committed: a shell change
-    // since the last stamping redraws the wall once.
+    // The time stamp's commit callback: a shell change since the last
+    // stamping redraws the wall once.
     void StampCommitted();
 
     // --- visual ---

@@ -3,6 +3,7 @@
 #include "Options/optPathSettings.h"
 #include "Platform/pltAuxForms.h"
 #include "Platform/pltDialogs.h"
+#include "Platform/pltFoilChooser.h"
 #include "Platform/pltHttp.h"
 #include "Platform/pltPropViewerFrame.h"
 #include "Platform/pltPropertyView.h"
@@ -145,10 +146,10 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     ToolOptionsBar = MakeBar(this, "ToolOptions", "Werkzeugoptionen");
     FoilsBar = MakeBar(this, "Foils", "Folien");
     FoilsBar->setVisible(false);
-    FoilCombo = new QComboBox(FoilsBar);
-    FoilCombo->setObjectName(QStringLiteral("Folienauswahl"));
-    FoilCombo->setToolTip(QStringLiteral("Folienauswahl"));
-    FoilCombo->setEnabled(false);
+    auto* foilChooser = new TpltFoilChooser(FoilsBar);
+    foilChooser->SetViewSource([this]
+                               { return ActiveViewerForm() ? ActiveViewerForm()->GetView() : nullptr; });
+    FoilCombo = foilChooser;
     FoilsBar->addWidget(FoilCombo);
     FoilsBar->setVisible(true);
 
@@ -347,12 +348,10 @@ void TsvMainForm::UpdateNavigationBar(TViewerBaseForm* form)
     }
 }
 
-void TsvMainForm::UpdateFoilCombo(TViewerBaseForm*)
+void TsvMainForm::UpdateFoilCombo(TViewerBaseForm* form)
 {
-    // The foil chooser is bound once viewer windows offer foils (the views'
-    // visibility); until then it stays empty and disabled.
-    FoilCombo->clear();
-    FoilCombo->setEnabled(false);
+    // bound to the active window's view; without one empty and disabled
+    static_cast<TpltFoilChooser*>(FoilCombo)->Bind(form ? form->GetView() : nullptr);
 }
 
 void TsvMainForm::UpdatePageBar(TViewerBaseForm*)

@@ -1,6 +1,7 @@
 #include "Platform/pltPropertyEditors.h"
 
 #include "Framework/UpdateLocks.h"
+#include "Platform/pltOptionEditors.h"
 #include "Platform/pltPropertyComboBox.h"
 #include "Platform/pltPropertyView.h"
 #include "Properties/propProviders.h"
@@ -549,10 +550,12 @@ void RegisterPropertyEditors()
     SetSharedPropertyEditor(TPropertyEditorKind::Standard, gStdEditor.get());
     SetSharedPropertyEditor(TPropertyEditorKind::Ellipsis, gEllipseEditor.get());
     SetSharedPropertyEditor(TPropertyEditorKind::Combo, gComboEditor.get());
+    RegisterOptionEditors();
 }
 
 void UnregisterPropertyEditors()
 {
+    UnregisterOptionEditors();
     SetSharedPropertyEditor(TPropertyEditorKind::Standard, nullptr);
     SetSharedPropertyEditor(TPropertyEditorKind::Ellipsis, nullptr);
     SetSharedPropertyEditor(TPropertyEditorKind::Combo, nullptr);

@@ -229,8 +229,9 @@ private:
     TPropertyButton fButton;
 };
 
-// Creates the three shared editors and installs them in the core's slots;
-// the program calls it at start, the other at its end.
+// Creates the three shared editors and installs them in the core's slots,
+// and registers the option page editors (pltOptionEditors); the program
+// calls it at start, the other at its end.
 void RegisterPropertyEditors();
 void UnregisterPropertyEditors();
 

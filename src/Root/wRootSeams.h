@@ -134,6 +134,9 @@ class IwVisibility
 {
 public:
     virtual void AddObject(TwVisual* object, const std::string& foilName) = 0;
+    // Drawn parts of a visual that are no visuals themselves (a floor's
+    // joint-shell keeper).
+    virtual void AddPart(TObject* object, const std::string& foilName) = 0;
 
 protected:
     ~IwVisibility() = default;

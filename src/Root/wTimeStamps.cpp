@@ -5,6 +5,8 @@
 #include "Utils/utlAssert.h"
 #include "Utils/utlSingleton.h"
 
+#include <utility>
+
 namespace sy
 {
 
@@ -30,6 +32,12 @@ TwTimeStamp::~TwTimeStamp()
             list->Remove(this);
 }
 
+void TwTimeStamp::SetOwner(TwObject* owner, TCommitted committed)
+{
+    fOwner = owner;
+    fCommitted = std::move(committed);
+}
+
 void TwTimeStamp::Record()
 {
     if (IwTimeStampRecorder* recorder = wRoot::TimeStampRecorder())
@@ -53,6 +61,8 @@ void TwTimeStamp::SetModified(double time)
     fModificationTime = fState == tsTouched ? time : fCreationTime;
     fModifier = wRoot::CurrentUserName();
     fState = tsStamped;
+    if (fCommitted)
+        fCommitted();
 }
 
 void TwTimeStamp::ResetAsCreated()

@@ -9,6 +9,7 @@
 #include "Utils/utlRtti.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,10 +33,18 @@ public:
         tsNew = 3
     };
 
+    // Told when a change of the owner is committed: stamping turns the
+    // touched (or new) stamp into a stamped one.
+    using TCommitted = std::function<void()>;
+
     explicit TwTimeStamp(TwObject* owner);
     ~TwTimeStamp() override;
     TwTimeStamp(const TwTimeStamp&) = delete;
     TwTimeStamp& operator=(const TwTimeStamp&) = delete;
+
+    // The owner and what it is told on a commit (copies and assignments
+    // take neither).
+    void SetOwner(TwObject* owner, TCommitted committed);
 
     void Touch();
     bool IsTouched() const noexcept { return fState == tsTouched; }
@@ -76,6 +85,7 @@ private:
     void Record();
 
     TwObject* fOwner;
+    TCommitted fCommitted;
     bool fRead = false;
     uint8_t fState = tsClean;
     double fModificationTime = 0;

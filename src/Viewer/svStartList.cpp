@@ -9,6 +9,7 @@
 #include "Platform/pltCrashHandler.h"
 #include "Platform/pltFileLock.h"
 #include "Platform/pltHttp.h"
+#include "Platform/pltImageStrip.h"
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltMessageSink.h"
 #include "Platform/pltPictureConverter.h"
@@ -124,6 +125,9 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
                                entries.Add(
                                    "PictureConverter", [] { RegisterPictureConverter(); },
                                    [] { UnregisterPictureConverter(); });
+                               entries.Add(
+                                   "ImageStrips", [] { RegisterImageStrips(); },
+                                   [] { UnregisterImageStrips(); });
                                break;
                            case TStartSlot::ModelFile:
                                // the model holds its file locked through the platform's lock

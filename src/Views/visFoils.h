@@ -247,6 +247,7 @@ public:
     // Creates the foil (and the folder's node) on first use.
     void AddObject(TObject* object, const std::string& foilName);
     void AddObject(TwVisual* object, const std::string& foilName) override;
+    void AddPart(TObject* object, const std::string& foilName) override { AddObject(object, foilName); }
     void RemoveObject(TObject* object);
     void MarkChanged(TObject* object);
     void MarkSelected(TObject* object);

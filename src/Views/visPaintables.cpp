@@ -5,6 +5,7 @@
 
 #include "Utils/utlAssert.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -61,11 +62,52 @@ bool TvisPaintableTable::Add(TObject* object)
     if (TvisPaintable* p = Find(object))
     {
         p->SetChange(pcRepaint);
+        Enqueue(*p);
         return false;
     }
-    fList.Items.push_back(std::make_unique<TvisPaintable>(object));
-    fIndex[object] = fList.Items.back().get();
+    auto created = std::make_unique<TvisPaintable>(object);
+    TvisPaintable& p = *created;
+    p.Slot = fList.Items.size();
+    fList.Items.push_back(std::move(created));
+    ++fCount;
+    fIndex[object] = &p;
+    Enqueue(p);
     return true;
+}
+
+void TvisPaintableTable::Enqueue(TvisPaintable& p)
+{
+    if (!p.Queued)
+    {
+        p.Queued = true;
+        fPending.push_back(&p);
+    }
+}
+
+void TvisPaintableTable::Free(TvisPaintable& p)
+{
+    Forget(p);
+    fList.Items[p.Slot].reset();
+    --fCount;
+    ++fHoles;
+}
+
+void TvisPaintableTable::CompactIfSparse()
+{
+    if (fHoles == 0 || (fCount > 0 && (fHoles < 16 || fHoles * 4 < fList.Items.size())))
+        return;
+    std::erase(fList.Items, nullptr);
+    for (size_t i = 0; i < fList.Items.size(); ++i)
+        fList.Items[i]->Slot = i;
+    fHoles = 0;
+}
+
+void TvisPaintableTable::RequeueFromFlags()
+{
+    fPending.clear();
+    for (const auto& p : fList.Items)
+        if (p && p->Queued)
+            fPending.push_back(p.get());
 }
 
 void TvisPaintableTable::SetChange(TObject* object, uint8_t kind)
@@ -80,6 +122,7 @@ void TvisPaintableTable::SetChange(TObject* object, uint8_t kind)
         if (kind == pcRemoved)
             fIndex.erase(object);
         p->SetChange(kind);
+        Enqueue(*p);
     }
 }
 
@@ -108,7 +151,8 @@ void TvisPaintableTable::MarkDeselected(TObject* object)
 
 bool TvisPaintableTable::HasPending() const
 {
-    for (const auto& p : fList.Items)
+    // Every paintable with a change is queued.
+    for (const TvisPaintable* p : fPending)
         if (p->Change != pcNone)
             return true;
     return false;
@@ -191,51 +235,76 @@ void TvisPaintableTable::Flush(TvisPainterList& painters, Tv2dViewManager& viewM
     if (fList.IsLocked())
         return;
     TListLock lock(fList, [this] { Replay(); });
-    std::vector<std::unique_ptr<TvisPaintable>> kept;
-    kept.reserve(fList.Items.size());
-    for (size_t i = 0; i < fList.Items.size(); ++i)
+    // Only the queued paintables, in the order they were added; requests
+    // made meanwhile wait in the deferred list, so the queue stays ours.
+    std::vector<TvisPaintable*> batch = std::move(fPending);
+    fPending.clear();
+    std::sort(batch.begin(), batch.end(),
+              [](const TvisPaintable* a, const TvisPaintable* b) { return a->Slot < b->Slot; });
+    std::vector<TvisPaintable*> waiting; // selects on pale objects
+    size_t done = 0;
+    try
     {
-        std::unique_ptr<TvisPaintable>& item = fList.Items[i];
-        TvisPaintable& p = *item;
-        switch (p.Change)
+        for (; done < batch.size(); ++done)
         {
-        case pcRepaint:
-            viewManager.DeleteOwner(p.OwnerKey);
-            p.Change = pcNone;
-            if (p.Object != nullptr)
-                Paint(p, painters, viewManager);
-            if (p.SelectAfterPaint && p.Object != nullptr)
+            TvisPaintable& p = *batch[done];
+            p.Queued = false;
+            switch (p.Change)
             {
-                p.SelectAfterPaint = false;
-                if (p.Pale)
-                    p.Change = pcSelect; // waits like any select on a pale object
-                else
-                    viewManager.SelectOwner(p.Object);
-            }
-            break;
-        case pcRemoved:
-            viewManager.DeleteOwner(p.OwnerKey);
-            item.reset();
-            continue;
-        case pcSelect:
-            if (!p.Pale)
-            {
-                viewManager.SelectOwner(p.Object);
+            case pcRepaint:
+                viewManager.DeleteOwner(p.OwnerKey);
                 p.Change = pcNone;
+                if (p.Object != nullptr)
+                    Paint(p, painters, viewManager);
+                if (p.SelectAfterPaint && p.Object != nullptr)
+                {
+                    p.SelectAfterPaint = false;
+                    if (p.Pale)
+                        p.Change = pcSelect; // waits like any select on a pale object
+                    else
+                        viewManager.SelectOwner(p.Object);
+                }
+                break;
+            case pcRemoved:
+                viewManager.DeleteOwner(p.OwnerKey);
+                Free(p);
+                continue;
+            case pcSelect:
+                if (!p.Pale)
+                {
+                    viewManager.SelectOwner(p.Object);
+                    p.Change = pcNone;
+                }
+                break;
+            case pcNormal:
+                viewManager.SetOwnerNormal(p.Object);
+                if (p.Pale)
+                    viewManager.PaleOwner(p.Object);
+                p.Change = pcNone;
+                break;
+            default:
+                break;
             }
-            break;
-        case pcNormal:
-            viewManager.SetOwnerNormal(p.Object);
-            if (p.Pale)
-                viewManager.PaleOwner(p.Object);
-            p.Change = pcNone;
-            break;
-        default:
-            break;
+            if (p.Change != pcNone)
+                waiting.push_back(&p);
         }
-        kept.push_back(std::move(item));
     }
-    fList.Items = std::move(kept);
+    catch (...)
+    {
+        // what was not reached stays queued for the next flush
+        for (TvisPaintable* p : waiting)
+            Enqueue(*p);
+        for (size_t i = done; i < batch.size(); ++i)
+        {
+            batch[i]->Queued = false;
+            Enqueue(*batch[i]);
+        }
+        CompactIfSparse();
+        throw;
+    }
+    for (TvisPaintable* p : waiting)
+        Enqueue(*p);
+    CompactIfSparse();
 }
 
 void TvisPaintableTable::RepaintAll(TvisPainterList& painters, Tv2dViewManager& viewManager)
@@ -243,18 +312,21 @@ void TvisPaintableTable::RepaintAll(TvisPainterList& painters, Tv2dViewManager& 
     if (fList.IsLocked())
         return;
     TListLock lock(fList, [this] { Replay(); });
-    std::vector<std::unique_ptr<TvisPaintable>> kept;
-    for (auto& item : fList.Items)
+    for (size_t i = 0; i < fList.Items.size(); ++i)
     {
+        TvisPaintable* item = fList.Items[i].get();
+        if (item == nullptr)
+            continue;
         if (item->Change == pcRemoved || item->Object == nullptr)
         {
-            Forget(*item);
+            item->Queued = false;
+            Free(*item);
             continue;
         }
         Paint(*item, painters, viewManager);
-        kept.push_back(std::move(item));
     }
-    fList.Items = std::move(kept);
+    RequeueFromFlags();
+    CompactIfSparse();
 }
 
 void TvisPaintableTable::PaleAll(Tv2dViewManager& viewManager)
@@ -263,7 +335,7 @@ void TvisPaintableTable::PaleAll(Tv2dViewManager& viewManager)
         return;
     TListLock lock(fList, [this] { Replay(); });
     for (const auto& p : fList.Items)
-        if (p->Change != pcRemoved)
+        if (p && p->Change != pcRemoved)
             viewManager.PaleOwner(p->OwnerKey);
 }
 
@@ -272,38 +344,44 @@ void TvisPaintableTable::RemoveAll(Tv2dViewManager& viewManager)
     if (fList.IsLocked())
         return;
     TListLock lock(fList, [this] { Replay(); });
-    std::vector<std::unique_ptr<TvisPaintable>> kept;
-    for (auto& item : fList.Items)
+    for (size_t i = 0; i < fList.Items.size(); ++i)
     {
+        TvisPaintable* item = fList.Items[i].get();
+        if (item == nullptr)
+            continue;
         viewManager.DeleteOwner(item->OwnerKey);
         if (item->Change == pcRemoved || item->Object == nullptr)
         {
-            Forget(*item);
+            item->Queued = false;
+            Free(*item);
             continue;
         }
         item->Change = pcRepaint;
-        kept.push_back(std::move(item));
+        item->Queued = true;
     }
-    fList.Items = std::move(kept);
+    RequeueFromFlags();
+    CompactIfSparse();
 }
 
 void TvisPaintableTable::CollectObjects(std::vector<TObject*>& objects) const
 {
     for (const auto& p : fList.Items)
-        if (p->Change != pcRemoved && p->Object != nullptr)
+        if (p && p->Change != pcRemoved && p->Object != nullptr)
             objects.push_back(p->Object);
 }
 
 void TvisPaintableTable::SetPaleFlags()
 {
     for (const auto& p : fList.Items)
-        p->Pale = true;
+        if (p)
+            p->Pale = true;
 }
 
 void TvisPaintableTable::ClearPaleFlags()
 {
     for (const auto& p : fList.Items)
-        p->Pale = false;
+        if (p)
+            p->Pale = false;
 }
 
 void TvisPaintableTable::ClearPaleFlagsFor(const std::vector<TObject*>& objects)
@@ -316,7 +394,10 @@ void TvisPaintableTable::ClearPaleFlagsFor(const std::vector<TObject*>& objects)
 void TvisPaintableTable::Clear()
 {
     fIndex.clear();
+    fPending.clear();
     fList.Items.clear();
+    fCount = 0;
+    fHoles = 0;
 }
 
 } // namespace sy

@@ -5,7 +5,9 @@
 // object are replaced once however often it changed. The table is also the
 // foil's membership list. Paintables are kept in the order they were added,
 // which is the order they are painted in: the drawing does not depend on
-// where objects happen to lie in memory.
+// where objects happen to lie in memory. A flush visits only the paintables
+// that were asked to change, so one changed object costs the same in a
+// small view and in a large one.
 
 #include "Utils/utlRtti.h"
 
@@ -43,6 +45,10 @@ public:
     // A select asked for while a repaint is pending: applied after the
     // repaint instead of being lost; a later deselect or removal drops it.
     bool SelectAfterPaint = false;
+    // Waiting in the table's queue of paintables the next flush visits.
+    bool Queued = false;
+    // The position in the table's list (insertion order).
+    size_t Slot = 0;
 
     // Removal and repaint always apply; select only over none or a
     // deselect; deselect only over none.
@@ -50,7 +56,8 @@ public:
 };
 
 // The paintables in insertion order with a lock count: no operation changes
-// a locked list (the table keeps such requests for later).
+// a locked list (the table keeps such requests for later). A paintable freed
+// by a flush leaves a hole (null) until the holes are many.
 class TvisPaintableList
 {
 public:
@@ -77,8 +84,8 @@ public:
     void MarkSelected(TObject* object);
     void MarkDeselected(TObject* object);
     bool HasPending() const;
-    int Count() const noexcept { return static_cast<int>(fList.Items.size()); }
-    bool IsEmpty() const noexcept { return fList.Items.empty(); }
+    int Count() const noexcept { return fCount; }
+    bool IsEmpty() const noexcept { return fCount == 0; }
     // The live paintable of an object, or none.
     TvisPaintable* Find(const TObject* object) const;
 
@@ -108,8 +115,20 @@ private:
     void SetChange(TObject* object, uint8_t kind);
     void Paint(TvisPaintable& p, TvisPainterList& painters, Tv2dViewManager& viewManager);
     void Forget(TvisPaintable& p);
+    void Enqueue(TvisPaintable& p);
+    // Frees the paintable at its slot, leaving a hole.
+    void Free(TvisPaintable& p);
+    // Closes the holes when they are many, keeping the order.
+    void CompactIfSparse();
+    // The queue anew from the queued flags, in list order (after a bulk
+    // operation freed paintables).
+    void RequeueFromFlags();
 
     TvisPaintableList fList;
+    int fCount = 0;
+    size_t fHoles = 0;
+    // The paintables a flush has to visit, each once (its Queued flag).
+    std::vector<TvisPaintable*> fPending;
     // Live paintables (object set) by object.
     std::unordered_map<const TObject*, TvisPaintable*> fIndex;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 #include <vector>
@@ -557,6 +558,206 @@ TEST(geoQuadTree, RemoveOwnerWalksOnlyTheBoxQuadrants)
     EXPECT_EQ(q.Results.Count(), 7);
     for (int i = 0; i < q.Results.Count(); ++i)
         EXPECT_NE(q.Results.GetItem(i)->Object, &keys[7]);
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+// Counts the entries alive, to see every reference given back.
+class TCountedEntry : public TgeoQuadEntry
+{
+    SY_CLASS(TCountedEntry, TgeoQuadEntry)
+public:
+    TCountedEntry(TObject* owner, int id, double x, double y) : TgeoQuadEntry(owner), Id(id)
+    {
+        Box.SetCoords(x, y, x + 1, y + 1);
+        ++Alive;
+    }
+    ~TCountedEntry() override { --Alive; }
+    int Id;
+    static inline int Alive = 0;
+};
+
+// Removal finds an object's entries through a map once the list is long and
+// leaves holes that later changes close: whatever the path, the list must
+// keep the order of the remaining entries (newest first), drop every entry
+// of the object, give back its references, and search like the plain walk.
+TEST(geoQuadList2D, RemovalKeepsOrderAndReferencesAcrossHolesAndTheObjectMap)
+{
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> pick(0, 1 << 20);
+    const int objects = 400;
+    std::vector<TOwner> owners(objects);
+    struct TRef
+    {
+        int Owner;
+        int Id;
+    };
+    {
+        TgeoQuadList2D list;
+        std::vector<TRef> model; // oldest first
+        int nextId = 0;
+        auto check = [&](const char* phase, int step)
+        {
+            SCOPED_TRACE(std::string(phase) + " at " + std::to_string(step));
+            ASSERT_EQ(list.Count(), static_cast<int>(model.size()));
+            ASSERT_EQ(TCountedEntry::Alive, static_cast<int>(model.size()));
+            std::vector<TgeoQuadEntry2D*> entries = list.Entries();
+            ASSERT_EQ(entries.size(), model.size());
+            auto walk = list.CreateIterator();
+            for (size_t i = 0; i < model.size(); ++i, walk->Next())
+            {
+                const TRef& r = model[model.size() - 1 - i];
+                auto* e = static_cast<TCountedEntry*>(entries[i]);
+                ASSERT_EQ(e->Id, r.Id);
+                ASSERT_EQ(e->GetObject(), &owners[static_cast<size_t>(r.Owner)]);
+                ASSERT_FALSE(walk->Eof());
+                ASSERT_EQ(walk->Current(), entries[i]);
+            }
+            EXPECT_TRUE(walk->Eof());
+            walk.reset();
+            // the bounds the list keeps against the entries' own
+            TgeoBoundingBox2D expected, kept;
+            for (TgeoQuadEntry2D* e : entries)
+                e->GetBounds(expected);
+            list.AddBoundsTo(kept);
+            ASSERT_EQ(kept.IsValid(), expected.IsValid());
+            if (expected.IsValid())
+            {
+                EXPECT_EQ(kept.MinX, expected.MinX);
+                EXPECT_EQ(kept.MinY, expected.MinY);
+                EXPECT_EQ(kept.MaxX, expected.MaxX);
+                EXPECT_EQ(kept.MaxY, expected.MaxY);
+            }
+            // the indexed search against the plain walk, over a part of the grid
+            TgeoQuadQuery indexed;
+            indexed.GetBox().SetCoords(3, 3, 9.5, 7);
+            list.ClearMarks();
+            list.VisitUnmarked(indexed, 0);
+            TPlainQuery plain;
+            plain.GetBox().SetCoords(3, 3, 9.5, 7);
+            list.ClearMarks();
+            list.VisitUnmarked(plain);
+            ASSERT_EQ(indexed.Results.Count(), plain.Results.Count());
+            for (int i = 0; i < plain.Results.Count(); ++i)
+                ASSERT_EQ(indexed.Results.GetItem(i), plain.Results.GetItem(i));
+        };
+        auto add = [&](int owner)
+        {
+            const int id = nextId++;
+            list.Add(new TCountedEntry(&owners[static_cast<size_t>(owner)], id, id % 17, (id / 17) % 13));
+            model.push_back({owner, id});
+        };
+        auto remove = [&](int owner)
+        {
+            list.Remove(&owners[static_cast<size_t>(owner)]);
+            std::erase_if(model, [owner](const TRef& r) { return r.Owner == owner; });
+        };
+        // A short list removes by walking; a search builds the grid index.
+        for (int i = 0; i < 20; ++i)
+            add(i % 7);
+        check("short", 0);
+        remove(3);
+        remove(50); // not in the list
+        check("short removal", 0);
+        // Long: the first removal builds the map; objects with several
+        // entries, additions after it, and enough removals to close holes.
+        for (int step = 0; step < 3000; ++step)
+        {
+            const int r = pick(rng);
+            if (r % 3 != 0)
+                add(r % objects);
+            else
+                remove(r % objects);
+            if (step % 250 == 0)
+                check("mixed", step);
+        }
+        check("mixed", 3000);
+        for (int o = 0; o < objects; o += 2)
+            remove(o);
+        check("half removed", 0);
+        for (int o = 1; o < objects; o += 2)
+            remove(o);
+        check("emptied", 0);
+        add(1);
+        add(1);
+        check("refilled", 0);
+    }
+    EXPECT_EQ(TCountedEntry::Alive, 0);
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+// The tree keeps its bounds as entries come and go instead of walking them
+// at every update; a stale box would misplace the root after a removal.
+TEST(geoQuadTree, BoundsFollowAdditionsAndRemovals)
+{
+    TgeoQuadTree2D tree(2, 2, 4);
+    std::vector<TKey> keys(9);
+    for (int i = 0; i < 9; ++i)
+        tree.Add(new TKeyEntry(&keys[static_cast<size_t>(i)], (i % 3) * 10, (i / 3) * 10, (i % 3) * 10 + 1,
+                               (i / 3) * 10 + 1));
+    struct Step
+    {
+        const char* Name;
+        std::function<void()> Change;
+        double MinX, MinY, MaxX, MaxY;
+    } steps[] = {
+        {"built", [] {}, 0, 0, 21, 21},
+        {"inner removed by box", [&] { tree.RemoveOwner(&keys[4], TgeoBoundingBox2D(10, 10, 11, 11)); }, 0, 0, 21,
+         21},
+        {"corner removed by box", [&] { tree.RemoveOwner(&keys[8], TgeoBoundingBox2D(20, 20, 21, 21)); }, 0, 0, 21,
+         21},
+        {"last of the top row", [&] { tree.RemoveOwner(&keys[7], TgeoBoundingBox2D(10, 20, 11, 21)); }, 0, 0, 21,
+         21},
+        {"top row gone", [&] { tree.Remove(&keys[6]); }, 0, 0, 21, 11},
+        {"growing", [&] { tree.Add(new TKeyEntry(&keys[4], -5, 3, -4, 4)); }, -5, 0, 21, 11},
+        {"right column gone",
+         [&]
+         {
+             tree.RemoveOwner(&keys[2], TgeoBoundingBox2D(20, 0, 21, 1));
+             tree.RemoveOwner(&keys[5], TgeoBoundingBox2D(20, 10, 21, 11));
+         },
+         -5, 0, 11, 11},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.Name);
+        s.Change();
+        auto box = tree.GetBounds();
+        EXPECT_EQ(box->MinX, s.MinX);
+        EXPECT_EQ(box->MinY, s.MinY);
+        EXPECT_EQ(box->MaxX, s.MaxX);
+        EXPECT_EQ(box->MaxY, s.MaxY);
+        TgeoBoundingBox2D walked_;
+        for (TgeoQuadEntry2D* e : tree.GetEntries().Entries())
+            e->GetBounds(walked_);
+        const TgeoBoundingBox2D* walked = &walked_;
+        EXPECT_EQ(walked->MinX, box->MinX);
+        EXPECT_EQ(walked->MaxX, box->MaxX);
+        EXPECT_EQ(walked->MinY, box->MinY);
+        EXPECT_EQ(walked->MaxY, box->MaxY);
+        // an update closes with the root on these bounds
+        tree.BeginUpdate(false);
+        tree.EndUpdate();
+        EXPECT_EQ(tree.GetRoot()->GetBox().MaxX, s.MaxX);
+        EXPECT_EQ(tree.GetRoot()->GetBox().MinX, s.MinX);
+    }
+    tree.Clear();
+    EXPECT_FALSE(tree.GetBounds()->IsValid());
+    tree.Add(new TKeyEntry(&keys[0], 1, 2, 3, 4));
+    EXPECT_EQ(tree.GetBounds()->MaxY, 4);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -678,13 +679,13 @@ TEST_F(WallPaintersTest, ElevationOfAnInterlockedWallDrawsTheInterlockFaces)
                                              1e-6);
     TElevationWallPainter painter(TWall::StaticClass(), true);
     painter.PaintObject(wall.get(), *vm, wall.get(), list);
-    // the band of the crossing wall between body and outline; the end faces
-    // are square (seen edge-on)
+    // the band of the crossing wall and the pocket it leaves between body
+    // and outline; the end faces are square (seen edge-on)
     const std::vector<std::string> expected{"10 hatch Umrandung/Wandansicht -", "30 closed Umrandung pick snap3",
-                                            "40 closed Umrandung pick snap3"};
+                                            "30 closed Umrandung pick snap3", "40 closed Umrandung pick snap3"};
     EXPECT_EQ(DisplayLines(*vm, wall.get()), expected);
     auto faces = ObjectsOf<Tv2dPolyline>(*vm, wall.get());
-    ASSERT_EQ(faces.size(), 2u);
+    ASSERT_EQ(faces.size(), 3u);
     TgeoBoundingBox2D band;
     band.IncludePolygon(*faces[0]->Points);
     // around x = 2 along the wall, as wide as the partner is thick
@@ -748,6 +749,176 @@ TEST_F(WallPaintersTest, SegmentsArePaintedInWallCoordinatesAndTheTransformIsPop
     EXPECT_NEAR(std::hypot(TSegmentProbe::Points[0].X, TSegmentProbe::Points[0].Y - 1), 0, 0.2);
     EXPECT_FALSE(vm->HasTransform());
     TvisPainterManager::DestroySingleton();
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+TEST_F(WallPaintersTest, InterlockPocketsAreFilledOnlyWhereTheyAreVoid)
+{
+    // a partner 0.2 thick crossing the middle of the wall, toothed 0.1 on
+    // each side: the pocket is the partner's width, the face band wider
+    struct Case
+    {
+        const char* Name;
+        int Mode;
+        bool Layers;
+        bool Fill;
+        bool Hatched;
+    } cases[] = {
+        {"cut away", -1, false, true, true},
+        // a wall without courses has no pockets to fill
+        {"toothed, no courses", 0, false, true, false},
+        {"toothed with courses", 0, true, true, true},
+        {"filling off", -1, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        vm->Clear();
+        Set("FillInterlockVoids", c.Fill);
+        auto wall = MakeWall();
+        auto partner = MakeWall(4.0, std::numbers::pi / 2);
+        for (TWall* w : {wall.get(), partner.get()})
+        {
+            w->GetLayers().Clear();
+            if (c.Layers)
+                for (double h : {1.0, 1.0, 1.0})
+                    w->GetLayers().AddLayer().Height = h;
+        }
+        partner->GetPosition().SetBasePoint(0, 2, -2);
+        partner->GetPosition().SetBasePoint(1, 2, 2);
+        partner->RebuildShell();
+        partner->GetShell()->UpdateElevationOutline();
+        wall->GetInterlocks()->AddInnerInterlockEven(*wall->GetShell(), *partner->GetShell(), c.Mode, 0.1,
+                                                     partner.get(), true, 1e-6);
+        TElevationWallPainter painter(TWall::StaticClass(), true);
+        painter.PaintObject(wall.get(), *vm, wall.get(), list);
+        std::vector<std::string> lines = DisplayLines(*vm, wall.get());
+        const auto hatches = std::count_if(lines.begin(), lines.end(),
+                                           [](const std::string& l) { return l.rfind("20 hatch", 0) == 0; });
+        EXPECT_EQ(hatches, c.Hatched ? 1 : 0);
+        // every pocket keeps its outline, at the level of the face band
+        std::vector<Tv2dPolyline*> outlines;
+        for (Tv2dPolyline* p : ObjectsOf<Tv2dPolyline>(*vm, wall.get()))
+            if (p->Level == 30)
+                outlines.push_back(p);
+        ASSERT_GE(outlines.size(), 2u);
+        TgeoBoundingBox2D band, pocket;
+        band.IncludePolygon(*outlines.front()->Points);
+        pocket.IncludePolygon(*outlines.back()->Points);
+        EXPECT_NEAR(pocket.MaxX - pocket.MinX, partner->GetShell()->GetThickness(), 1e-6);
+        EXPECT_NEAR(band.MaxX - band.MinX, partner->GetShell()->GetThickness() + 0.2, 1e-6);
+        for (Tv2dPolyHatch* h : ObjectsOf<Tv2dPolyHatch>(*vm, wall.get()))
+            if (h->Level == 20)
+            {
+                EXPECT_FALSE(h->Pickable);
+                TgeoBoundingBox2D filled;
+                filled.IncludePolygon(h->GetOuterPolygon());
+                EXPECT_NEAR(filled.MinX, pocket.MinX, 1e-6);
+                EXPECT_NEAR(filled.MaxX, pocket.MaxX, 1e-6);
+            }
+        vm->DeleteOwner(wall.get());
+    }
+}
+
+// An interlock at a wall end has one boundary only; the elevation used to
+// fail on it, leaving every wall with a corner joint undrawn.
+TEST_F(WallPaintersTest, ElevationOfAWallEndingInAPartnerDrawsTheEndBand)
+{
+    auto wall = MakeWall();
+    auto partner = MakeWall(4.0, std::numbers::pi / 2);
+    partner->GetPosition().SetBasePoint(0, 4, -2);
+    partner->GetPosition().SetBasePoint(1, 4, 2);
+    partner->RebuildShell();
+    partner->GetShell()->UpdateElevationOutline();
+    wall->GetInterlocks()->AddEndInterlock(*wall->GetShell(), *partner->GetShell(), false, 0, partner.get(), true,
+                                           1e-6);
+    wall->GetShell()->UpdateElevationOutline();
+    ASSERT_TRUE(wall->GetInterlocks()->HasEndInterlock());
+    TElevationWallPainter painter(TWall::StaticClass(), true);
+    ASSERT_NO_THROW(painter.PaintObject(wall.get(), *vm, wall.get(), list));
+    const std::vector<std::string> expected{"10 hatch Umrandung/Wandansicht -", "30 closed Umrandung pick snap3",
+                                            "30 closed Umrandung pick snap3", "40 closed Umrandung pick snap3"};
+    EXPECT_EQ(DisplayLines(*vm, wall.get()), expected);
+    auto lines = ObjectsOf<Tv2dPolyline>(*vm, wall.get());
+    ASSERT_EQ(lines.size(), 3u);
+    TgeoBoundingBox2D band, outline;
+    band.IncludePolygon(*lines[0]->Points);
+    outline.IncludePolygon(*lines[2]->Points);
+    // at the wall's end, as wide as the partner is thick
+    EXPECT_NEAR(band.MaxX - band.MinX, partner->GetShell()->GetThickness(), 1e-6);
+    EXPECT_TRUE(std::fabs(band.MaxX - outline.MaxX) < 1e-6 || std::fabs(band.MinX - outline.MinX) < 1e-6);
+}
+
+TEST_F(WallPaintersTest, PositionMarksShowTheTrapezoidWithItsBaseGrips)
+{
+    struct Case
+    {
+        int32_t Device;
+        bool OwnWall;
+        bool Marks;
+    } cases[] = {{dkScreen, true, true}, {dkPrinter, true, false}, {dkPreview, true, false}, {dkScreen, false, false}};
+    // the grips as the colour options define them
+    Tv2dCrayons::Instance().DefineFillCrayon("BASEGRIP_CRAYON", 1, 0x000000, 0x0000FF, 0, psSolid, bsSolid);
+    Tv2dCrayons::Instance().DefineFillCrayon("GRIP_CRAYON", 1, 0x000000, 0x00FF00, 0, psSolid, bsSolid);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.Device) + (c.OwnWall ? " own" : " other owner"));
+        UseDevice(c.Device);
+        auto wall = MakeWall();
+        auto other = MakeWall(); // owner of a picture that shows this wall
+        TObject* owner = c.OwnWall ? wall.get() : other.get();
+        TFloorWallPainter painter(TWall::StaticClass(), true);
+        painter.PaintObject(wall.get(), *vm, owner, list);
+        Tv2dGroup* g = vm->Groups.Find(owner);
+        ASSERT_NE(g, nullptr);
+        // the marks: every handle but the wall number's grip (id 10)
+        std::vector<Tv2dObject*> marks;
+        for (const auto& h : g->Handles)
+        {
+            auto* grip = dynamic_cast<Tv2dGrip*>(h->GetObject());
+            if (grip == nullptr || grip->GripId != 10)
+                marks.push_back(h->GetObject());
+        }
+        if (!c.Marks)
+        {
+            EXPECT_TRUE(marks.empty());
+            continue;
+        }
+        // the closed trapezoid, then grips 0 to 3; the base grips are the
+        // position's kinds at start and end
+        ASSERT_EQ(marks.size(), 5u);
+        auto* outline = dynamic_cast<Tv2dPolyline*>(marks[0]);
+        ASSERT_NE(outline, nullptr);
+        EXPECT_TRUE(outline->Closed);
+        EXPECT_EQ(outline->Level, 55);
+        TgeoBoundingBox2D box, trapezoid;
+        box.IncludePolygon(*outline->Points);
+        trapezoid.IncludePolygon(wall->GetShell()->GetFaces().GetOutline());
+        EXPECT_NEAR(box.MinX, trapezoid.MinX, 1e-9);
+        EXPECT_NEAR(box.MaxX, trapezoid.MaxX, 1e-9);
+        EXPECT_NEAR(box.GetHeight(), wall->GetShell()->GetThickness(), 1e-9);
+        const Tv2dAttribNode* base = Tv2dCrayons::Instance().Find("BASEGRIP_CRAYON");
+        const Tv2dAttribNode* grip = Tv2dCrayons::Instance().Find("GRIP_CRAYON");
+        ASSERT_NE(base, grip);
+        std::vector<int> ids;
+        for (size_t i = 1; i < marks.size(); ++i)
+        {
+            auto* mark = dynamic_cast<Tv2dGrip*>(marks[i]);
+            ASSERT_NE(mark, nullptr);
+            ids.push_back(mark->GripId);
+            const bool isBase =
+                mark->GripId == wall->GetPosition().GetKind(0) || mark->GripId == wall->GetPosition().GetKind(1);
+            EXPECT_EQ(mark->AttribNode, isBase ? base : grip) << mark->GripId;
+        }
+        EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 3}));
+    }
 }
 
 } // namespace

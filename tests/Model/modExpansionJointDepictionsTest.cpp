@@ -133,13 +133,31 @@ TEST_F(ExpansionJointDepictionsTest, DepictionPageOnOneSheet)
         groups.push_back(o.Group);
         EXPECT_EQ(o.Sheet, "Darstellung");
     }
-    EXPECT_EQ(entries, (std::vector<std::string>{"JointLineCrayon", "HintLineCrayon", "HintTextCrayon",
-                                                 "HintText", "ShowGapWidth", "HintLineLength"}));
-    EXPECT_EQ(groups,
-              (std::vector<std::string>{"Fuge", "Hinweis", "Hinweis", "Hinweis", "Hinweis", "Hinweis"}));
-    EXPECT_EQ(page.Options.back().Max, 10);
-    EXPECT_EQ(page.Options.back().Unit, "m");
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"JointLineCrayon", "HintLineCrayon", "HintTextCrayon", "HintText",
+                                        "ShowGapWidth", "HintLineLength", "ActiveSectionNormalColor",
+                                        "SectionNormalColor", "HiddenSectionNormalColor"}));
+    EXPECT_EQ(groups, (std::vector<std::string>{"Fuge", "Hinweis", "Hinweis", "Hinweis", "Hinweis", "Hinweis",
+                                                "Segmente", "Segmente", "Segmente"}));
+    // every editor edits an entry the cluster holds
+    for (const auto& o : page.Options)
+        EXPECT_NE(Depictions->FindEntry(o.Entry), nullptr) << o.Entry;
+    EXPECT_EQ(page.Options[5].Max, 10);
+    EXPECT_EQ(page.Options[5].Unit, "m");
     EXPECT_EQ(page.Options[4].Caption, "Fugenmaß anzeigen");
+    // crayon selectors of their lists, and colour editors for the sections
+    const ToptEditorKind kinds[] = {ToptEditorKind::LineCrayon, ToptEditorKind::LineCrayon,
+                                    ToptEditorKind::TextCrayon};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(page.Options[i].Editor, kinds[i]) << i;
+        EXPECT_FALSE(page.Options[i].Items.empty()) << i;
+    }
+    for (size_t i = 6; i < 9; ++i)
+    {
+        EXPECT_EQ(page.Options[i].Editor, ToptEditorKind::Color) << i;
+        EXPECT_EQ(page.Options[i].Caption, "Segmentausrichtung") << i;
+    }
 }
 
 } // namespace

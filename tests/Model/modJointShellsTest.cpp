@@ -206,6 +206,35 @@ TEST_F(JointShellsTest, MessagesChangeOnlyTheListOfTheirOwnFloor)
     EXPECT_EQ(joints.Shells.Count(), 0);
 }
 
+TEST_F(JointShellsTest, TheFloorBringsItsKeeperOntoTheStandardFoil)
+{
+    // the keeper was left out, so no view placed it and its redraws of the
+    // united outlines reached no foil
+    struct TPlacements final : IwVisibility
+    {
+        void AddObject(TwVisual* object, const std::string& foil) override
+        {
+            Placed.emplace_back(object, foil);
+        }
+        void AddPart(TObject* object, const std::string& foil) override { Placed.emplace_back(object, foil); }
+        std::vector<std::pair<TObject*, std::string>> Placed;
+    };
+    TmodShell2D* shell = AddShell(0, 1);
+    shell->LoadFoilName("Schalen");
+    Floor->LoadFoilName("Geschoss");
+    ASSERT_NE(Floor->GetJointShells(), nullptr);
+
+    TPlacements floorOnly;
+    Floor->AddToVisibility(floorOnly, Floor.get(), "Standard");
+    using P = std::vector<std::pair<TObject*, std::string>>;
+    EXPECT_EQ(floorOnly.Placed,
+              (P{{Floor.get(), "Geschoss"}, {shell, "Schalen"}, {Floor->GetJointShells(), "Standard"}}));
+    // another object placed through the floor brings no keeper along
+    TPlacements shellOnly;
+    Floor->AddToVisibility(shellOnly, shell, "Standard");
+    EXPECT_EQ(shellOnly.Placed, (P{{shell, "Schalen"}}));
+}
+
 TEST_F(JointShellsTest, FreeingAShellNodeLeavesItsNeighbours)
 {
     TmodShell2D* a = AddShell(0, 2);

@@ -1,6 +1,9 @@
 #include "Model/modShellViews.h"
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoShells2D.h"
 #include "modTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sy::test
@@ -58,6 +61,51 @@ TEST_F(ShellViewTest, AutoPositionWithAnEmptyPlanSectionKeepsTheSectionAtTheElev
     EXPECT_TRUE(std::isfinite(view->TopViewOffset));
     EXPECT_LT(std::fabs(view->TopViewOffset), 100.0) << view->TopViewOffset;
     EXPECT_EQ(view->Viewport().Offset, view->TopViewOffset);
+    view->SetState(osDetached);
+}
+
+TEST_F(ShellViewTest, AutoPositionPutsThePlanSectionBelowTheElevationAndItsDimensions)
+{
+    // the plan box started empty, so the section kept a height of nothing
+    // and overlapped the lowest courses of the elevation
+    auto wall = wCreate<TWall>();
+    wall->GetPosition().SetThickness(0.2);
+    wall->GetPosition().SetBasePoint(0, 0, 0);
+    wall->GetPosition().SetBasePoint(1, 4, 0);
+    wall->RebuildShell();
+    wall->GetShell()->SetThickness(0.2);
+    wall->GetShell()->UpdateElevationOutline();
+    auto* view = dynamic_cast<TmodShellView*>(GetShellView(*wall, true));
+    ASSERT_NE(view, nullptr);
+    view->SetOwner(wall.get());
+    view->SetState(osInModel);
+
+    struct Case
+    {
+        double DimensionBottom; // none when above the elevation's foot
+        double Offset;
+    };
+    // plan window 0.2 thick plus the front and back margins: 0.6 high
+    for (const Case& c : {Case{-0.4, -1.0}, Case{0.5, -0.6}})
+    {
+        // a dimension of the wall reaching down to the given height (the
+        // view, the wall's only child, stands for it)
+        SetDimensionExtent(
+            [&c](TwObject&, TgeoBoundingBox2D& box)
+            {
+                box.IncludeXY(1, c.DimensionBottom);
+                return true;
+            });
+        view->AutoPosition();
+        EXPECT_NEAR(view->TopViewOffset, c.Offset, 1e-9) << c.DimensionBottom;
+        EXPECT_EQ(view->Viewport().Offset, view->TopViewOffset);
+        view->Viewport().Rebuild();
+        TgeoBoundingBox2D plan;
+        plan.IncludePolygon(view->Viewport().GetPlanPolygon());
+        EXPECT_NEAR(plan.MaxY - plan.MinY, 0.6, 1e-9);
+        EXPECT_LE(plan.MaxY, std::min(c.DimensionBottom, 0.0) + 1e-9) << "section overlaps the elevation";
+    }
+    SetDimensionExtent(nullptr);
     view->SetState(osDetached);
 }
 

@@ -1,5 +1,6 @@
 #include "Model/modViewBuilders.h"
 
+#include "Controllers/ctrlTools.h"
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Model/modWall.h"
@@ -292,6 +293,73 @@ TEST_F(ViewBuildersTest, VisibilityEntriesLetFurtherClassesIn)
     EXPECT_TRUE(plan->ContainsObject(site));
     // the entry is for the exact class and kind
     EXPECT_FALSE(plan->ContainsObject(floor));
+}
+
+// The start code takes the builders' images from the strip "STDVIEW_BITMAPS":
+// a missing source or a strip of the wrong length must leave every builder
+// without an image instead of pointing at pictures of other owners.
+TEST_F(ViewBuildersTest, BuilderImagesComeFromTheStandardViewStrip)
+{
+    auto picture = [](uint8_t n) { return std::vector<uint8_t>{0x89, 'P', n}; };
+    struct Case
+    {
+        const char* Name;
+        int Pictures; // -1: no source
+        bool Used;
+    };
+    const Case cases[] = {{"no source", -1, false},
+                          {"four pictures", 4, true},
+                          {"three pictures", 3, false},
+                          {"five pictures", 5, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TToolPopupImages::ReleaseInstance();
+        // a picture of another owner is already in the list
+        TToolPopupImages::Instance().AddImage(picture(99));
+        std::vector<std::string> asked;
+        if (c.Pictures >= 0)
+            SetImageStripSource(
+                [&asked, &c, &picture](const std::string& name)
+                {
+                    asked.push_back(name);
+                    std::vector<std::vector<uint8_t>> strip;
+                    for (int i = 0; i < c.Pictures; ++i)
+                        strip.push_back(picture(uint8_t(i)));
+                    return strip;
+                });
+        TvisViewBuilders::DestroySingleton();
+        RegisterViewBuilders();
+        SetImageStripSource({});
+
+        TvisViewBuilderSet* floors = TvisViewBuilders::Instance().FindSet(TFloor::StaticClass());
+        TvisViewBuilderSet* walls = TvisViewBuilders::Instance().FindSet(TWall::StaticClass());
+        ASSERT_NE(floors, nullptr);
+        ASSERT_NE(walls, nullptr);
+        ASSERT_EQ(walls->Count(), 3);
+        const TvisViewBuilder* builders[] = {floors->GetItem(0), walls->GetItem(0), walls->GetItem(1),
+                                             walls->GetItem(2)};
+        if (c.Pictures >= 0)
+        {
+            EXPECT_EQ(asked, std::vector<std::string>{"STDVIEW_BITMAPS"});
+        }
+        TToolPopupImages& images = TToolPopupImages::Instance();
+        EXPECT_EQ(images.GetCount(), c.Used ? 5 : 1);
+        for (int i = 0; i < 4; ++i)
+        {
+            const int index = builders[i]->GetImageIndex();
+            if (!c.Used)
+            {
+                EXPECT_EQ(index, -1) << i;
+                continue;
+            }
+            // floor plan, openings, segments, wall view: the strip's order
+            EXPECT_EQ(index, 1 + i);
+            ASSERT_LT(index, images.GetCount());
+            EXPECT_EQ(images.GetImage(index), picture(uint8_t(i)));
+        }
+    }
+    TToolPopupImages::ReleaseInstance();
 }
 
 } // namespace

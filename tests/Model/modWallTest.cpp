@@ -302,6 +302,8 @@ class TRecordingVisibility final : public IwVisibility
 public:
     virtual ~TRecordingVisibility() = default;
     void AddObject(TwVisual* object, const std::string& foilName) override { Placed.emplace_back(object, foilName); }
+    void AddPart(TObject*, const std::string&) override { ++Parts; }
+    int Parts = 0;
     std::vector<std::pair<TwVisual*, std::string>> Placed;
 };
 
@@ -331,6 +333,7 @@ TEST_F(WallTest, FloorViewsPlaceTheWallAloneOnItsFoil)
         for (size_t i = 0; i < c.Expected.size(); ++i)
             EXPECT_EQ(visibility.Placed[i].first, c.Expected[i]) << c.Key;
         EXPECT_EQ(visibility.Placed[0].second, c.Foil.empty() ? "Standard" : c.Foil) << c.Key;
+        EXPECT_EQ(visibility.Parts, 0) << "only floors bring parts along";
     }
 }
 
@@ -395,6 +398,83 @@ TEST_F(WallTest, StampCommitRedrawsOnlyAfterAShellChange)
     EXPECT_EQ(log.Codes, (std::vector<uint32_t>{wmRedraw}));
     wall->StampCommitted();
     EXPECT_EQ(log.Codes.size(), 1u);
+}
+
+TEST_F(WallTest, ACommittedChangeStampsTheWallAndAnUncommittedOrUndoneOneDoesNot)
+{
+    // the stamp had no callback: stamping a changed wall never cleared its
+    // pending-change mark nor redrew it
+    enum class Then
+    {
+        Nothing,       // the change stays uncommitted
+        StampTheWall,  // the change is committed on the wall's own stamp
+        StampTheFloor, // committed with the floor it stands on
+        UndoThenStamp, // the stamp is put back as it was, then stamped
+    };
+    struct Case
+    {
+        Then Step;
+        bool Pending;  // IsChangePending afterwards
+        int Redraws;   // redraw messages about the wall from the stamping
+        int Revisions; // revisions the wall's stamp gained
+        int Later;     // redraws when the wall is stamped again
+    };
+    const Case cases[] = {
+        {Then::Nothing, true, 0, 0, 1},
+        {Then::StampTheWall, false, 1, 1, 0},
+        {Then::StampTheFloor, false, 1, 1, 0},
+        {Then::UndoThenStamp, false, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.Step));
+        auto model = wCreate<TModel>();
+        auto site = wCreate<TSite>();
+        auto floor = wCreate<TFloor>();
+        TFloor* theFloor = floor.get();
+        auto owned = MakeWall();
+        TWall* wall = owned.get();
+        floor->GetChildren().Add(owned.release());
+        site->GetSiteChildren()->Add(floor.release());
+        model->GetChildren().Add(site.release());
+        model->InsertInto(nullptr);
+        model->SetTimeStamp(40000); // everything stamped once
+        ASSERT_FALSE(wall->IsChangePending());
+        const auto before = TwTimeStamp::CloneStamp(wall->GetTimeStamp());
+
+        wall->InvalidateShell();
+        wall->GetShell()->SetThickness(0.3);
+        wall->CommitShellUpdate();
+        ASSERT_TRUE(wall->IsChangePending());
+
+        TCodeLog log;
+        log.Watch(wall);
+        switch (c.Step)
+        {
+        case Then::Nothing:
+            break;
+        case Then::StampTheWall:
+            wall->GetTimeStamp().SetModified(41000);
+            break;
+        case Then::StampTheFloor:
+            theFloor->SetTimeStamp(41000);
+            break;
+        case Then::UndoThenStamp:
+            wall->GetTimeStamp().Assign(*before);
+            wall->GetTimeStamp().SetModified(41000);
+            break;
+        }
+        EXPECT_EQ(wall->IsChangePending(), c.Pending);
+        EXPECT_EQ(std::count(log.Codes.begin(), log.Codes.end(), uint32_t(wmRedraw)), c.Redraws);
+        EXPECT_EQ(wall->GetTimeStamp().Revision() - before->Revision(), c.Revisions);
+        // stamping again commits what was left pending, and only that
+        log.Codes.clear();
+        wall->GetTimeStamp().SetModified(42000);
+        theFloor->SetTimeStamp(42000);
+        EXPECT_EQ(std::count(log.Codes.begin(), log.Codes.end(), uint32_t(wmRedraw)), c.Later);
+        EXPECT_FALSE(wall->IsChangePending());
+        model->RemoveFromModel(false);
+    }
 }
 
 // A database with the system "KS" referring to every material added.

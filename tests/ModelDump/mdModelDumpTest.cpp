@@ -13,7 +13,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +113,14 @@ TLine ParseLine(const std::string& text)
     line.Rest = text.substr(end);
     line.Valid = !line.Class.empty();
     return line;
+}
+
+// The dump with every " cut=<flags>" taken out.
+std::string WithoutCutFlags(std::string dump)
+{
+    for (size_t at = dump.find(" cut="); at != std::string::npos; at = dump.find(" cut=", at))
+        dump.erase(at, dump.find('\n', at) - at);
+    return dump;
 }
 
 // Four numbers with exactly four decimals, separated by commas.
@@ -222,14 +232,59 @@ TEST_F(ModelDumpTest, TheHouseListsItsTreeDepthFirstWithTheFieldsOfEachClass)
         EXPECT_EQ(sites, 1);
         EXPECT_GT(bricks, 0);
         EXPECT_EQ(floors, 2);
-        EXPECT_EQ(walls, 9);
-        // the first wall of the ground floor: 10 m long, 0.365 m thick
-        EXPECT_NE(run.Output.find("TWall serial=1002 ident=W1 box=0.0000,-0.3650,10.0000,0.0000 layers=2"),
+        EXPECT_EQ(walls, 23);
+        // the first wall of the ground floor: 14 m long, 0.365 m thick
+        EXPECT_NE(run.Output.find("TWall serial=1002 ident=W1 box=0.0000,-0.3650,14.0000,0.0000 layers=2"),
                   std::string::npos)
             << run.Output;
     }
-    // the same model in both files
-    EXPECT_EQ(Dump(Sample(false)).Output, Dump(Sample(true)).Output);
+    // the same model in both files; only the viewer file brings the
+    // material database the cut flags are measured against
+    EXPECT_EQ(WithoutCutFlags(Dump(Sample(false)).Output), WithoutCutFlags(Dump(Sample(true)).Output));
+}
+
+// The bricks of the viewer file measured against the stock bricks of its
+// material database: a whole brick of the bond is no cut, the bricks cut
+// short at the wall's ends and beside openings carry the length cut.
+TEST_F(ModelDumpTest, CutBricksOfTheViewerFileCarryTheLengthCut)
+{
+    const TRun run = Dump(Sample(true));
+    ASSERT_EQ(run.Code, 0) << run.Output;
+    double module = 0;
+    int whole = 0, cut = 0;
+    for (const std::string& text : Lines(run.Output))
+    {
+        const TLine line = ParseLine(text);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (line.Class == "TWall")
+        {
+            ASSERT_EQ(std::sscanf(line.Rest.c_str() + line.Rest.find(" box=") + 5, "%lf,%lf,%lf,%lf", &x1, &y1, &x2,
+                                  &y2),
+                      4)
+                << text;
+            // 36.5 cm bricks lie with their short side along the wall
+            module = std::min(x2 - x1, y2 - y1) > 0.3 ? 0.25 : 0.5;
+            continue;
+        }
+        if (line.Rest.rfind(" role=brick box=", 0) != 0)
+            continue;
+        int flags = -1;
+        ASSERT_EQ(std::sscanf(line.Rest.c_str() + 16, "%lf,%lf,%lf,%lf cut=%d", &x1, &y1, &x2, &y2, &flags), 5)
+            << text;
+        if (std::abs(x2 - x1 - module) < 1e-4)
+        {
+            ++whole;
+            EXPECT_EQ(flags, 0) << text;
+        }
+        else
+        {
+            ASSERT_LT(x2 - x1, module) << text;
+            ++cut;
+            EXPECT_EQ(flags & 1, 1) << "a brick shorter than the stock brick is cut: " << text;
+        }
+    }
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(cut, 0);
 }
 
 TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesTheSystemsMessageAndExitCodeOne)

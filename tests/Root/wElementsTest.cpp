@@ -89,6 +89,7 @@ class TRecordingVisibility : public IwVisibility
 public:
     virtual ~TRecordingVisibility() = default;
     void AddObject(TwVisual* object, const std::string& foil) override { Added.emplace_back(object, foil); }
+    void AddPart(TObject*, const std::string&) override {}
     std::vector<std::pair<TwVisual*, std::string>> Added;
 };
 

@@ -400,6 +400,52 @@ TEST_F(ObjectTest, StampingFollowsTheStampState)
     EXPECT_THROW(s.Unlock(), EAssertionFailed);
 }
 
+TEST_F(ObjectTest, StampTellsItsOwnerOnlyWhenStampingCommitsSomething)
+{
+    int commits = 0;
+    TwTimeStamp s(nullptr);
+    auto owner = wCreate<TTestObject>();
+    s.SetOwner(owner.get(), [&commits] { ++commits; });
+    EXPECT_EQ(s.Owner(), owner.get());
+    s.SetModified(47000); // clean: nothing to commit
+    EXPECT_EQ(commits, 0);
+    s.Touch();
+    EXPECT_EQ(commits, 0) << "a touched stamp is not committed yet";
+    s.SetModified(47000);
+    EXPECT_EQ(commits, 1);
+    s.SetModified(47500); // stamped already
+    EXPECT_EQ(commits, 1);
+
+    // an undone change: the stamp is put back as it was before it
+    const auto before = TwTimeStamp::CloneStamp(s);
+    s.Touch();
+    s.Assign(*before);
+    s.SetModified(48000);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(s.ModificationTime(), 47000);
+
+    // copies tell nobody
+    s.Touch();
+    const auto copy = TwTimeStamp::CloneStamp(s);
+    EXPECT_EQ(copy->Owner(), nullptr);
+    copy->SetModified(49000);
+    EXPECT_EQ(commits, 1);
+
+    // frozen while read: a touch is ignored, so is the stamping
+    s.SetModified(49000);
+    EXPECT_EQ(commits, 2);
+    s.Lock();
+    s.Touch();
+    s.SetModified(50000);
+    s.Unlock();
+    EXPECT_EQ(commits, 2);
+
+    // a new object's stamp commits its creation
+    s.ResetAsCreated();
+    s.SetModified(51000);
+    EXPECT_EQ(commits, 3);
+}
+
 TEST_F(ObjectTest, StampSubRecordsOfEveryVersionAndDamagedOnes)
 {
     struct Case

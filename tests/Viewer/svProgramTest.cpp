@@ -90,8 +90,8 @@ TEST_F(ProgramFixture, AFileOnTheCommandLineIsOpenedInsteadOfTheDialog)
         {
             ::_exit(3);
         }
-        // no document layer yet: the file cannot be opened, which the user is
-        // told; no Open dialog
+        // the file holds no block stream: it cannot be opened, which the user
+        // is told; no Open dialog (the end-to-end tests open real samples)
         ::_exit(code == 0 && Dialogs.OpenDialogs == 0 && Dialogs.Messages == 1 ? 0 : 1);
     }
     int status = 0;

@@ -263,7 +263,8 @@ TEST_F(ViewerFormTest, ANewWindowShowsTheFileInformationAndFillsTheNavigation)
     EXPECT_EQ(Main->SiteComboBox->count(), 1);
     EXPECT_EQ(Items(Main->FloorComboBox), (QStringList{"EG", "OG"}));
     EXPECT_EQ(Main->FloorComboBox->currentText(), "EG");
-    EXPECT_EQ(Items(Main->WallComboBox), (QStringList{"W1", "W2", "W3", "W4", "W5"}));
+    EXPECT_EQ(Items(Main->WallComboBox), (QStringList{"W1", "W2", "W3", "W4", "W5", "W6", "W7", "W8", "W9", "W10",
+                                                      "W11", "W12"}));
     EXPECT_EQ(Items(Main->BlockComboBox), QStringList{""});
     // nothing shown and no printing: the print commands are disabled
     EXPECT_EQ(form->GetShownObject(), nullptr);
@@ -321,31 +322,32 @@ TEST_F(ViewerFormTest, TheNavigationMovesTheFloorAndTheWall)
 
     Choose(Main->FloorComboBox, "OG");
     EXPECT_EQ(Ident(ContextObject(*form)), "OG");
-    EXPECT_EQ(Items(Main->WallComboBox), (QStringList{"W11", "W12", "W13", "W14"}));
+    EXPECT_EQ(Items(Main->WallComboBox), (QStringList{"W21", "W22", "W23", "W24", "W25", "W26", "W27", "W28", "W29", "W30", "W31"}));
     EXPECT_EQ(form->ViewerContext().BackStack().Count(), 1);
 
     // in the floor plan a chosen wall is selected there
-    Choose(Main->WallComboBox, "W12");
+    Choose(Main->WallComboBox, "W22");
     EXPECT_EQ(Ident(ContextObject(*form)), "OG");
-    auto* w12 = dynamic_cast<TWall*>(form->NavSelection().GetWall());
-    ASSERT_NE(w12, nullptr);
-    EXPECT_EQ(w12->Ident(), "W12");
-    EXPECT_TRUE(w12->IsSelected());
+    auto* w22 = dynamic_cast<TWall*>(form->NavSelection().GetWall());
+    ASSERT_NE(w22, nullptr);
+    EXPECT_EQ(w22->Ident(), "W22");
+    EXPECT_TRUE(w22->IsSelected());
 
     // the wall tab shows that wall; Page Down and Page Up walk the list
     form->ViewTabControl->setCurrentWidget(form->WallSheet);
-    EXPECT_EQ(Ident(ContextObject(*form)), "W12");
+    EXPECT_EQ(Ident(ContextObject(*form)), "W22");
     EXPECT_EQ(form->ViewerContext().GetCurrent()->GetViewKind(), kvisWallView);
     EXPECT_EQ(form->PaintBox->parentWidget(), form->WallSheet);
     form->NextWallItem->trigger();
-    EXPECT_EQ(Ident(ContextObject(*form)), "W13");
-    EXPECT_EQ(Main->WallComboBox->currentText(), "W13");
+    EXPECT_EQ(Ident(ContextObject(*form)), "W23");
+    EXPECT_EQ(Main->WallComboBox->currentText(), "W23");
+    Choose(Main->WallComboBox, "W30");
     form->NextWallItem->trigger();
     form->NextWallItem->trigger(); // past the last wall: nothing
-    EXPECT_EQ(Ident(ContextObject(*form)), "W14");
-    for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Ident(ContextObject(*form)), "W31");
+    for (int i = 0; i < 12; ++i)
         form->PrevWallItem->trigger();
-    EXPECT_EQ(Ident(ContextObject(*form)), "W11");
+    EXPECT_EQ(Ident(ContextObject(*form)), "W21");
     EXPECT_EQ(Main->WallComboBox->currentIndex(), 0);
 }
 
@@ -484,7 +486,7 @@ TEST_F(ViewerFormTest, TheSiteTreeMovesTheNavigationButNotTheView)
     form->SiteTreeView->setCurrentItem(upper);
     EXPECT_EQ(form->GetNavigation()->GetCurrentFloor(), "OG");
     EXPECT_EQ(Main->FloorComboBox->currentText(), "OG");
-    EXPECT_EQ(Items(Main->WallComboBox), (QStringList{"W11", "W12", "W13", "W14"}));
+    EXPECT_EQ(Items(Main->WallComboBox), (QStringList{"W21", "W22", "W23", "W24", "W25", "W26", "W27", "W28", "W29", "W30", "W31"}));
     EXPECT_EQ(Ident(ContextObject(*form)), "EG"); // the view stays
     // a double click shows the floor plan of the floor now current
     emit form->SiteTreeView->itemDoubleClicked(upper, 0);

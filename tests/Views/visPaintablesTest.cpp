@@ -266,3 +266,93 @@ TEST_F(visPaintables, LockedListKeepsRequestsAndUnlockChecksBalance)
 
 } // namespace
 } // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+using namespace sy::test;
+
+// A flush visits only the paintables asked to change. The queue must keep
+// insertion order across the holes that freed paintables leave, must never
+// hold a paintable a bulk operation freed, and must keep what an aborted
+// flush did not reach.
+TEST_F(visPaintables, FlushVisitsOnlyChangedPaintablesInInsertionOrder)
+{
+    TLinePainter* painter = Register("~.Floor", "TMark", true, "M");
+    list = Registry().CreatePainterList("~.Floor");
+    std::vector<TObject*> painted;
+    painter->OnPaint = [&](TObject* o) { painted.push_back(o); };
+    std::vector<std::unique_ptr<TModelObject>> objects;
+    for (int i = 0; i < 60; ++i)
+    {
+        objects.push_back(std::make_unique<TModelObject>("TMark"));
+        table.Add(objects.back().get());
+    }
+    Flush();
+    ASSERT_EQ(painted.size(), 60u);
+    EXPECT_FALSE(table.HasPending());
+
+    // remove most (their holes get closed), then change a few in reverse
+    for (int i = 0; i < 60; ++i)
+        if (i % 5 != 0)
+            table.MarkRemoved(objects[size_t(i)].get());
+    Flush();
+    EXPECT_EQ(table.Count(), 12);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(DisplayOf(*vm, objects[size_t(i)].get()).empty(), i % 5 != 0) << i;
+    TModelObject late("TMark");
+    table.Add(&late);
+    painted.clear();
+    for (int i : {55, 30, 10, 0})
+        table.MarkChanged(objects[size_t(i)].get());
+    table.MarkSelected(objects[20].get());
+    Flush();
+    const std::vector<TObject*> expected{objects[0].get(), objects[10].get(), objects[30].get(),
+                                         objects[55].get(), &late};
+    EXPECT_EQ(painted, expected);
+    EXPECT_FALSE(table.HasPending());
+    painted.clear();
+    Flush();
+    EXPECT_TRUE(painted.empty()); // nothing asked, nothing painted
+
+    // a rebuild frees the removed ones, a hidden foil re-queues every one
+    table.MarkRemoved(objects[5].get());
+    table.MarkSelected(objects[15].get());
+    vm->Clear();
+    table.RepaintAll(*list, *vm);
+    EXPECT_EQ(table.Count(), 12);
+    EXPECT_TRUE(table.HasPending()); // the select waits for the flush
+    table.RemoveAll(*vm);
+    painted.clear();
+    Flush();
+    EXPECT_EQ(painted.size(), 12u);
+    EXPECT_EQ(painted.front(), objects[0].get());
+    EXPECT_EQ(painted.back(), &late);
+
+    // a painter failing with anything but a standard exception aborts the
+    // flush; the paintables it did not reach are painted by the next one
+    painter->OnPaint = [&](TObject* o)
+    {
+        painted.push_back(o);
+        if (o == objects[10].get())
+            throw 42;
+    };
+    for (int i : {0, 10, 20})
+        table.MarkChanged(objects[size_t(i)].get());
+    painted.clear();
+    EXPECT_ANY_THROW(Flush());
+    EXPECT_TRUE(table.HasPending());
+    painter->OnPaint = [&](TObject* o) { painted.push_back(o); };
+    painted.clear();
+    Flush();
+    EXPECT_EQ(painted, (std::vector<TObject*>{objects[20].get()}));
+    EXPECT_FALSE(table.HasPending());
+    table.Clear();
+    EXPECT_FALSE(table.HasPending());
+    EXPECT_TRUE(table.IsEmpty());
+}
+
+} // namespace
+} // namespace sy

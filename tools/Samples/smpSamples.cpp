@@ -69,13 +69,17 @@ struct TOpeningPlan
 
 // Off the bond's joints on purpose: the bricks beside them are cut.
 constexpr TOpeningPlan kGroundOpenings[] = {
-    {0, 1.385, 1.01, false, "F1"}, {0, 4.51, 1.01, true, "T1"}, {0, 7.135, 1.51, false, "F2"},
-    {1, 2.76, 1.26, false, "F3"},  {2, 1.76, 1.01, false, "F4"}, {2, 5.26, 2.01, false, "F5"},
-    {3, 3.51, 0.885, false, "F6"}, {4, 1.385, 0.885, true, "T2"}, {4, 5.51, 0.885, true, "T3"},
+    {0, 1.385, 1.01, false, "F1"},  {0, 4.51, 1.01, true, "T1"},    {0, 7.135, 1.51, false, "F2"},
+    {0, 10.76, 1.26, false, "F3"},  {1, 2.26, 1.26, false, "F4"},   {2, 1.76, 1.01, false, "F5"},
+    {3, 2.51, 1.01, false, "F6"},   {4, 1.76, 2.01, false, "F7"},   {4, 5.26, 1.01, false, "F8"},
+    {5, 2.76, 1.26, false, "F9"},   {5, 8.51, 0.885, true, "T2"},   {6, 2.51, 0.885, true, "T3"},
+    {7, 1.01, 0.885, true, "T4"},   {8, 3.01, 0.885, true, "T5"},   {9, 2.01, 0.885, true, "T6"},
 };
 constexpr TOpeningPlan kUpperOpenings[] = {
-    {0, 1.385, 1.26, false, "F11"}, {0, 7.135, 1.26, false, "F12"}, {1, 2.76, 1.01, false, "F13"},
-    {2, 4.51, 1.01, false, "F14"},  {3, 3.01, 0.885, true, "T11"},
+    {0, 1.385, 1.26, false, "F11"}, {0, 7.135, 1.26, false, "F12"}, {0, 10.76, 1.01, false, "F13"},
+    {1, 2.26, 1.01, false, "F14"},  {3, 2.51, 1.01, false, "F15"},  {4, 1.76, 1.26, false, "F16"},
+    {5, 2.76, 1.01, false, "F17"},  {6, 2.51, 0.885, true, "T11"},  {7, 1.01, 0.885, true, "T12"},
+    {9, 2.01, 0.885, true, "T13"},
 };
 
 // A precast part or a bricked area in the wall with that index.
@@ -87,23 +91,34 @@ struct TPartPlan
     const char* Label;
 };
 
+// Two precast pillars and a bricked area per floor, clear of the openings
+// and their lintels.
 constexpr TPartPlan kGroundParts[] = {
-    {2, 8.5, 0.125, 8.8, 2.375, false, "St1"},
-    {1, 5.5, 0.125, 6.5, 1.125, true, "M1"},
+    {5, 5.5, 0.125, 5.8, 2.375, false, "St1"},
+    {4, 4.0, 0.125, 4.3, 2.375, false, "St2"},
+    {1, 4.0, 0.125, 5.0, 1.125, true, "M1"},
 };
 constexpr TPartPlan kUpperParts[] = {
-    {2, 8.5, 0.125, 8.8, 2.125, false, "St11"},
-    {1, 5.0, 0.125, 6.0, 1.125, true, "M11"},
+    {5, 5.5, 0.125, 5.8, 2.125, false, "St11"},
+    {4, 4.0, 0.125, 4.3, 2.125, false, "St12"},
+    {1, 4.0, 0.125, 5.0, 1.125, true, "M11"},
 };
 
-// Outer walls 36.5 cm, inner walls 17.5 cm, a house of 10 m x 8 m.
+// An L-shaped house of 14 m x 12 m: the outline in outer walls of 36.5 cm,
+// laid counter-clockwise so that their thickness lies outside, the rooms
+// parted by inner walls of 17.5 cm. The upper floor lacks the last inner
+// wall of the ground floor.
 constexpr TWallPlan kGroundFloor[] = {
-    {"W1", 0, 0, 10, 0, 0.365}, {"W2", 10, 0, 10, 8, 0.365}, {"W3", 10, 8, 0, 8, 0.365},
-    {"W4", 0, 8, 0, 0, 0.365},  {"W5", 5, 0, 5, 8, 0.175},
+    {"W1", 0, 0, 14, 0, 0.365},  {"W2", 14, 0, 14, 6, 0.365}, {"W3", 14, 6, 8, 6, 0.365},
+    {"W4", 8, 6, 8, 12, 0.365},  {"W5", 8, 12, 0, 12, 0.365}, {"W6", 0, 12, 0, 0, 0.365},
+    {"W7", 5, 0, 5, 6, 0.175},   {"W8", 0, 6, 8, 6, 0.175},   {"W9", 10, 0, 10, 6, 0.175},
+    {"W10", 5, 6, 5, 12, 0.175}, {"W11", 0, 9, 5, 9, 0.175},  {"W12", 9, 3, 14, 3, 0.175},
 };
 constexpr TWallPlan kUpperFloor[] = {
-    {"W11", 0, 0, 10, 0, 0.365}, {"W12", 10, 0, 10, 8, 0.365}, {"W13", 10, 8, 0, 8, 0.365},
-    {"W14", 0, 8, 0, 0, 0.175},
+    {"W21", 0, 0, 14, 0, 0.365},  {"W22", 14, 0, 14, 6, 0.365}, {"W23", 14, 6, 8, 6, 0.365},
+    {"W24", 8, 6, 8, 12, 0.365},  {"W25", 8, 12, 0, 12, 0.365}, {"W26", 0, 12, 0, 0, 0.365},
+    {"W27", 5, 0, 5, 6, 0.175},   {"W28", 0, 6, 8, 6, 0.175},   {"W29", 10, 0, 10, 6, 0.175},
+    {"W30", 5, 6, 5, 12, 0.175},  {"W31", 0, 9, 5, 9, 0.175},
 };
 
 const char* BrickKey(double thickness)
@@ -429,7 +444,7 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             // a vertical slot for cables in the front face of the first
             // wall, a horizontal one in the back face of the second
             AddSlot(*walls[0], 0.6, 0.3, 0.65, 2.3, 0.03, "E1");
-            AddSlot(*walls[1], 1.0, 1.0, 3.0, 1.04, -0.02, "E2");
+            AddSlot(*walls[1], 0.3, 1.0, 2.0, 1.04, -0.02, "E2");
             // the first two bricks of the first wall laid as one piece
             if (firstBricks.size() >= 2)
                 firstBricks[0]->AddToCombination(firstBricks[1]);

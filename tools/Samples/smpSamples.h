@@ -56,7 +56,7 @@ struct TSampleFacts
     static constexpr const char* UserName = "Paula Planer";
     static constexpr const char* PlantName = "Ziegelwerk Muster";
     static constexpr int HouseFloors = 2;
-    static constexpr int HouseWallsPerFloor[2] = {5, 4};
+    static constexpr int HouseWallsPerFloor[2] = {12, 11};
     static constexpr int LayersPerWall = 2;
     static constexpr int MaterialCount = 3;
     // Every wall: a levelling course and a top band as layer segments, the
@@ -67,17 +67,17 @@ struct TSampleFacts
     static constexpr int SlotsPerFloor = 2;
     // Windows sit on this sill with their head at the door height; doors
     // stand on the levelling course.
-    static constexpr int HouseOpeningsPerFloor[2] = {9, 5};
-    static constexpr int HouseDoorsPerFloor[2] = {3, 1};
+    static constexpr int HouseOpeningsPerFloor[2] = {15, 10};
+    static constexpr int HouseDoorsPerFloor[2] = {6, 3};
     static constexpr double SillHeight = 0.875;
     static constexpr double HeadHeight = 2.125;
     // Over every opening a lintel one course high, 12.5 cm on either side;
     // over the first window of the ground floor a roller shutter instead.
     static constexpr double LintelBearing = 0.125;
     static constexpr int RollerShutters = 1;
-    // On each floor one prefabricated part (a precast pillar) and one
-    // bricked area, both where no automatic brick is laid.
-    static constexpr int PrefabPartsPerFloor = 1;
+    // On each floor two prefabricated parts (precast pillars) and one
+    // bricked area, all where no automatic brick is laid.
+    static constexpr int PrefabPartsPerFloor = 2;
     static constexpr int BrickedAreasPerFloor = 1;
     // The two bricks carrying the first lintel of each floor's first wall
     // are marked as bearing.

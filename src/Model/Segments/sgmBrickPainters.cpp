@@ -3,15 +3,28 @@
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSegments.h"
 
+#include "Model/Segments/sgmBrickCombinations.h"
+#include "Model/modGeometryValues.h"
+
+#include "Geometry2D/geoBase2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
+#include "Geometry2D/geoPolyUnion2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShading2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Options/optEntries.h"
 #include "Options/optWorkList.h"
 #include "Root/wElements.h"
+#include "Utils/utlFormat.h"
 #include "Views/visCrayons.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dCircles.h"
+#include "v2d/v2dLines.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPolyHatch.h"
 #include "v2d/v2dPolygons.h"
@@ -25,15 +38,32 @@ namespace sy
 namespace
 {
 TsgmBrickDepictions* gBrickDepictions = nullptr;
+TsgmBrickShaping* gBrickShaping = nullptr;
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr TColorRef kBlack = 0x000000;
+constexpr TColorRef kWhite = 0xFFFFFF;
+
+std::unique_ptr<Tv2dColor> SchemaGapColor(TColorRef all, TColorRef cad)
+{
+    auto color = std::make_unique<Tv2dColor>(true);
+    color->SetColors(all, all, all, "", true);
+    color->SetColors(cad, cad, cad, "CAD");
+    return color;
+}
+
+bool OnScreen(const Tv2dViewManager& viewManager)
+{
+    return viewManager.Canvas && viewManager.Canvas->GetDeviceKind() == dkScreen;
+}
 
 } // namespace
 
 // --- depictions ------------------------------------------------------------------------
 
 TsgmBrickDepictions::TsgmBrickDepictions(TAccessControl* control)
-    : TsgmSolidDepictions("Depiction.Segments.NBricks", control)
+    : TsgmSolidDepictions("Depiction.Segments.NBricks", control), fGapColor(SchemaGapColor(kBlack, kWhite)),
+      fZeroGapColor(SchemaGapColor(kWhite, kBlack))
 {
     fDefaultCutFaceCrayon = "Elementschnittfacetten";
     fDefaultFillCrayon = "Elementf\xC3\xBCllung";
@@ -43,6 +73,8 @@ TsgmBrickDepictions::TsgmBrickDepictions(TAccessControl* control)
 
 TsgmBrickDepictions::~TsgmBrickDepictions()
 {
+    if (TvisColorOptions* colors = TvisColorOptions::Instance())
+        colors->RemoveClient(this);
     if (gBrickDepictions == this)
         gBrickDepictions = nullptr;
 }
@@ -50,7 +82,12 @@ TsgmBrickDepictions::~TsgmBrickDepictions()
 TsgmBrickDepictions& TsgmBrickDepictions::Instance()
 {
     if (!gBrickDepictions)
+    {
         gBrickDepictions = ToptAppBase::Instance().CreateCluster<TsgmBrickDepictions>();
+        if (TvisColorOptions* colors = TvisColorOptions::Instance())
+            colors->AddClient(gBrickDepictions);
+        gBrickDepictions->RefreshGapCrayons();
+    }
     return *gBrickDepictions;
 }
 
@@ -61,6 +98,8 @@ bool TsgmBrickDepictions::Exists() noexcept
 
 void TsgmBrickDepictions::DefineEntries()
 {
+    fGapColor->WriteOptions(WorkingGroup(), "FGapColor");
+    fZeroGapColor->WriteOptions(WorkingGroup(), "OGapColor");
     AddBoolean("DepictProfile", true);
     AddBoolean("PrintProfile", false);
     AddString("LabelCrayon", "Standard");
@@ -112,6 +151,9 @@ void TsgmBrickDepictions::FillDepictionPage(ToptPageDescription& page)
     o.push_back(DepictionOption(K::Color, "SlotCut3DColor", "", "Schlitze", cuts));
     o.push_back(DepictionOption(K::Text, "RotatedBrickIndicator", "Hinweis auf gedrehte Elemente", label, general));
     o.push_back(DepictionOption(K::CheckBox, "ShowGapDims", "Fugenma\xC3\x9F darstellen", gaps, general));
+    // the normal colours of the two gap colours, one per colour schema
+    o.push_back(DepictionOption(K::Color, "FGapColorNormalColor", "", "Gesetzte Fuge", general));
+    o.push_back(DepictionOption(K::Color, "OGapColorNormalColor", "", "Nullfuge", general));
     o.push_back(DepictionOption(K::TextCrayon, "GapDimCrayon", "", gaps, general));
     o.push_back(DepictionOption(K::CheckBox, "ShowCentroid", "Schwerpunkt darstellen", centroid, general));
     ToptOptionDescription radius = DepictionOption(K::Double, "CentroidRadius", "Schwerpunktradius", centroid, general);
@@ -137,6 +179,28 @@ void TsgmBrickDepictions::FillDepictionPage(ToptPageDescription& page)
     o.push_back(distance);
 }
 
+void TsgmBrickDepictions::AfterReload()
+{
+    TsgmSolidDepictions::AfterReload();
+    fGapColor->ReadOptions(WorkingGroup(), "FGapColor");
+    fZeroGapColor->ReadOptions(WorkingGroup(), "OGapColor");
+    RefreshGapCrayons();
+}
+
+void TsgmBrickDepictions::RefreshGapCrayons()
+{
+    const TColorRef boundary =
+        TvisColorOptions::Instance() ? TvisColorOptions::Instance()->GetForegroundColor() : kBlack;
+    Tv2dCrayons& crayons = Tv2dCrayons::Instance();
+    for (int variant = 0; variant < 3; ++variant)
+    {
+        crayons.DefineFillCrayon("SGM_FBRICKGAP_CRYN", 1, boundary, fGapColor->GetColor(0), variant, psSolid,
+                                 bsSolid);
+        crayons.DefineFillCrayon("SGM_OBRICKGAP_CRYN", 1, boundary, fZeroGapColor->GetColor(0), variant, psSolid,
+                                 bsSolid);
+    }
+}
+
 void TsgmBrickDepictions::ApplyLabelCrayon(const std::string& variant, Tv2dObject& object)
 {
     ApplyNamed(variant, "LabelCrayon", TvisTextCrayonList::Instance(), object);
@@ -145,6 +209,31 @@ void TsgmBrickDepictions::ApplyLabelCrayon(const std::string& variant, Tv2dObjec
 void TsgmBrickDepictions::ApplyManualCrayon(const std::string& variant, Tv2dObject& object)
 {
     ApplyNamed(variant, "ManualCrayon", TvisLineCrayonList::Instance(), object, false);
+}
+
+void TsgmBrickDepictions::ApplyGapDimCrayon(const std::string& variant, Tv2dObject& object)
+{
+    ApplyNamed(variant, "GapDimCrayon", TvisTextCrayonList::Instance(), object);
+}
+
+void TsgmBrickDepictions::ApplySectionCrayon(const std::string& variant, Tv2dObject& object)
+{
+    ApplyNamed(variant, "SectionCrayon", TvisLineCrayonList::Instance(), object, false);
+}
+
+void TsgmBrickDepictions::ApplyCombiLineCrayon(const std::string& variant, Tv2dObject& object)
+{
+    ApplyNamed(variant, "CombiLineCrayon", TvisLineCrayonList::Instance(), object, false);
+}
+
+void TsgmBrickDepictions::ApplyCentroidCrayon(const std::string& variant, std::string& name)
+{
+    ToptWorkList& work = SelectDepiction(variant);
+    std::string entry;
+    work.GetString("CentroidCrayon", entry);
+    name = TvisLineCrayonList::Instance().ResolveCrayonName(entry);
+    if (work.FindEntry("CentroidCrayon"))
+        work.SetString("CentroidCrayon", entry);
 }
 
 const char* TsgmBrickDepictions::CutFillEntry(TsgmBrick& brick)
@@ -181,6 +270,28 @@ bool TsgmBrickDepictions::GetShowGapDims(const std::string& variant)
     return SelectDepiction(variant).GetBoolean("ShowGapDims");
 }
 
+bool TsgmBrickDepictions::GetDepictInSections(const std::string& variant)
+{
+    return SelectDepiction(variant).GetBoolean("DepictInSections");
+}
+
+bool TsgmBrickDepictions::GetFillSection(const std::string& variant)
+{
+    return SelectDepiction(variant).GetBoolean("FillSection");
+}
+
+bool TsgmBrickDepictions::GetShapeProfile(const std::string& variant)
+{
+    return SelectDepiction(variant).GetBoolean("ShapeProfile");
+}
+
+void TsgmBrickDepictions::GetRotatedBrickIndicator(std::string& text)
+{
+    text.clear();
+    if (FindEntry("RotatedBrickIndicator"))
+        GetString("RotatedBrickIndicator", text);
+}
+
 double TsgmBrickDepictions::GetCentroidRadius(const std::string& variant)
 {
     return SelectDepiction(variant).GetDouble("CentroidRadius");
@@ -204,12 +315,39 @@ void TsgmBrickPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager
     auto* brick = dynamic_cast<TsgmBrick*>(object);
     if (!brick)
         return;
+    // The cluster lives with the option base, the painter with the registry.
+    Depictions = &TsgmBrickDepictions::Instance();
     PaintBody(*brick, viewManager, owner);
     PaintSlots(*brick, viewManager, owner);
     PaintGrips(*brick, viewManager, owner);
     TsgmSegment* segment = brick->GetSegment();
     if (!segment || !segment->FindRepresentation("Lettering"))
         PaintLabel(*brick, viewManager, owner);
+    PaintAttributes(*brick, viewManager, owner);
+    PaintGapMarkers(*brick, viewManager, owner);
+    PaintCentroid(*brick, viewManager, owner);
+    PaintCombination(*brick, viewManager, owner);
+}
+
+void TsgmBrickPainter::PaintSlotFace(TsgmRigidSolid& role, const TgeoPolygon2D& loop, TObject* owner,
+                                     Tv2dViewManager& viewManager, double depth, bool front)
+{
+    auto* brick = dynamic_cast<TsgmBrick*>(&role);
+    auto& depictions = static_cast<TsgmBrickDepictions&>(*Depictions);
+    const std::string variant = SolidVariantOf(role);
+    if (!brick || !depictions.GetDepictShadows(variant))
+        return;
+    const auto shadows = TgeoShading2D::GetSlotShading(loop, depth);
+    for (int i = 0; shadows && i < shadows->GetCount(); ++i)
+    {
+        auto shadow = std::make_unique<Tv2dPolyHatch>(*shadows->GetLoop(i), false);
+        shadow->SetOutlined(false);
+        shadow->SetLevel(59);
+        depictions.ApplyCutFillCrayon(*brick, *shadow);
+        if (auto blend = front ? depictions.GetHilightBlend(variant) : depictions.GetShadeBlend(variant))
+            shadow->SetColorBlend(std::move(blend));
+        viewManager.AddObject(std::move(shadow), owner, std::string(), 3, viewManager.DefaultViewList);
+    }
 }
 
 void TsgmBrickPainter::PaintBody(TsgmSolid& role, Tv2dViewManager& viewManager, TObject* owner)
@@ -219,7 +357,11 @@ void TsgmBrickPainter::PaintBody(TsgmSolid& role, Tv2dViewManager& viewManager, 
     const std::string variant = SolidVariantOf(brick);
     const int viewList = viewManager.DefaultViewList;
     // The faces cache switches its gap mode on every other query: keep copies.
+    // Attributes (profiles) shape what is drawn, never the model.
     const auto outlineCopy = brick.GetFaces(true).GetOutline().CreateCopy();
+    const TsgmBrickAttribList& attributes = brick.Attributes();
+    for (int i = 0; i < attributes.Count(); ++i)
+        attributes.GetItem(i)->ShapeElevationOutline(*outlineCopy, false);
     const TgeoPolygon2D& outline = *outlineCopy;
 
     auto fill = std::make_unique<Tv2dPolyHatch>(outline, true);
@@ -228,10 +370,18 @@ void TsgmBrickPainter::PaintBody(TsgmSolid& role, Tv2dViewManager& viewManager, 
     depictions.ApplyCutFillCrayon(brick, *fill);
     viewManager.AddObject(std::move(fill), owner, std::string(), 3, viewList);
 
-    const TgeoPolyLoops2D& loops = role.GetFaces(true).GetCutLineLoops();
-    for (int i = 0; i < loops.GetCount(); ++i)
+    const TgeoPolyLoops2D& cached = role.GetFaces(true).GetCutLineLoops();
+    std::vector<std::unique_ptr<TgeoPolygon2D>> loops;
+    for (int i = 0; i < cached.GetCount(); ++i)
     {
-        const TgeoPolygon2D& loop = *loops.GetLoop(i);
+        loops.push_back(cached.GetLoop(i)->CreateCopy());
+        loops.back()->Orientation = cached.GetLoop(i)->Orientation;
+        for (int k = 0; k < attributes.Count(); ++k)
+            attributes.GetItem(k)->ShapeElevationOutline(*loops.back(), true);
+    }
+    for (const auto& shaped : loops)
+    {
+        const TgeoPolygon2D& loop = *shaped;
         auto line = std::make_unique<Tv2dPolyline>(loop, true, true);
         line->SetLevel(70);
         if (loop.Orientation == 1)
@@ -256,6 +406,25 @@ void TsgmBrickPainter::PaintBody(TsgmSolid& role, Tv2dViewManager& viewManager, 
         depictions.ApplyManualCrayon(variant, *border);
     viewManager.AddObject(std::move(border), owner, std::string(), 3, viewList);
 }
+
+namespace
+{
+// The calculation marks a brick laid turned; the indicator is shown only
+// when it is more than blanks.
+bool IsMarkedRotated(TsgmBrick& brick)
+{
+    if (!TsgmBrickDepictions::Exists())
+        return false;
+    std::string indicator;
+    TsgmBrickDepictions::Instance().GetRotatedBrickIndicator(indicator);
+    if (indicator.find_first_not_of(" \t") == std::string::npos)
+        return false;
+    int32_t rotated = 0;
+    TsgmSegment* segment = brick.GetSegment();
+    return segment && modCalc::GetCalcValueInteger(segment, modCalc::MakeCalcValueName("part", "rotated"), rotated) &&
+           rotated != 0;
+}
+} // namespace
 
 bool TsgmBrickPainter::FindLabelAnchor(TsgmBrick& brick, double& x, double& y, uint8_t& h)
 {
@@ -287,9 +456,13 @@ bool TsgmBrickPainter::FindLabelAnchor(TsgmBrick& brick, double& x, double& y, u
 
 void TsgmBrickPainter::PaintLabel(TsgmBrick& brick, Tv2dViewManager& viewManager, TObject* owner)
 {
-    // The rotated-brick indicator needs the calculation value "part.rotated",
-    // which no module answers yet: the label is the brick's own.
-    const std::string text = brick.Label;
+    std::string text = brick.Label;
+    if (IsMarkedRotated(brick))
+    {
+        std::string indicator;
+        static_cast<TsgmBrickDepictions&>(*Depictions).GetRotatedBrickIndicator(indicator);
+        text += indicator;
+    }
     if (text.empty())
         return;
     double x = 0, y = 0;
@@ -315,43 +488,280 @@ void TsgmBrickPainter::PaintLabel(TsgmBrick& brick, Tv2dViewManager& viewManager
     viewManager.AddObject(std::move(label), owner, std::string(), 3, viewManager.DefaultViewList);
 }
 
+void TsgmBrickPainter::PaintAttributes(TsgmBrick& brick, Tv2dViewManager& viewManager, TObject* owner)
+{
+    const TsgmBrickAttribList& attributes = brick.Attributes();
+    if (attributes.Count() == 0)
+        return;
+    if (!fAttribPainters)
+        fAttribPainters =
+            TvisPainterManager::Instance().CreateClassPainterList(TsgmBrickAttrib::StaticClass(), "~.Elevation");
+    for (int i = 0; i < attributes.Count(); ++i)
+        fAttribPainters->PaintObject(attributes.GetItem(i), viewManager, owner);
+}
+
+void GapTextAlignment(double nx, double ny, uint8_t& horz, uint8_t& vert)
+{
+    const int c = CalcOctantCodeLowFirst(nx, ny, 1e-6);
+    horz = (c == 2 || c == 6) ? 1 : (c == 3 || c == 4 || c == 5) ? 2 : 0;
+    vert = (c == 0 || c == 4) ? 2 : (c == 1 || c == 2 || c == 3) ? 0 : 3;
+}
+
+void TsgmBrickPainter::PaintGapMarkers(TsgmBrick& brick, Tv2dViewManager& viewManager, TObject* owner)
+{
+    auto& depictions = static_cast<TsgmBrickDepictions&>(*Depictions);
+    const std::string variant = SolidVariantOf(brick);
+    const bool showDims = depictions.GetShowGapDims(variant);
+    const int viewList = viewManager.DefaultViewList;
+    const TgeoPolygon2D& outline = brick.Solid().GetOutlinePolygon();
+    TgeoSolidGapList2D& gaps = brick.GetGaps();
+    const int n = outline.GetCount();
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D& p = *outline.GetPoint(i);
+        const TgeoPoint2D& q = *outline.GetPoint(outline.NextIndex(i));
+        const double dx = q.X - p.X, dy = q.Y - p.Y;
+        const double length = std::hypot(dx, dy);
+        if (!(length > 0))
+            continue;
+        // 5 cm along the left normal: inward on a counter-clockwise outline
+        const double nx = -dy / length * 0.05, ny = dx / length * 0.05;
+        const double tx = dx / length * 0.025, ty = dy / length * 0.025;
+        const double mx = p.X + dx / 2, my = p.Y + dy / 2;
+        auto marker = std::make_unique<Tv2dPolygon>(true);
+        marker->AddPoint(mx, my);
+        marker->AddPoint(mx + nx - tx, my + ny - ty);
+        marker->AddPoint(mx + nx + tx, my + ny + ty);
+
+        const int index = gaps.IndexOfMatching(p, q, 1e-6);
+        if (index >= 0 && index < gaps.Count())
+        {
+            const double width = gaps.GetItem(index)->Width;
+            if (showDims)
+            {
+                auto text = std::make_unique<Tv2dNewText>(false);
+                uint8_t horz = 0, vert = 0;
+                GapTextAlignment(nx, ny, horz, vert);
+                const std::string value = Format("%1.f", {width * 1000});
+                text->SetTextString(value);
+                depictions.ApplyGapDimCrayon(variant, *text);
+                text->SetText(value, mx + 1.2 * nx, my + 1.2 * ny, 0, 1);
+                text->SetHorzAlign(horz);
+                text->SetVertAlign(vert);
+                viewManager.AddSelectionObject(std::move(text), owner, std::string(), 99, viewList, 1000);
+            }
+            // the reference frees itself with the marker's last reference
+            marker->SetReferencedObject(std::make_unique<TsgmBrickGapReference>(i, width).release());
+            viewManager.AddSelectionObject(std::move(marker), owner, "SGM_FBRICKGAP_CRYN", 100, viewList, 1000);
+        }
+        else
+        {
+            marker->SetReferencedObject(std::make_unique<TsgmBrickGapReference>(i, 0.0).release());
+            viewManager.AddSelectionObject(std::move(marker), owner, "SGM_OBRICKGAP_CRYN", 100, viewList, 1000);
+        }
+    }
+}
+
+void TsgmBrickPainter::PaintCentroid(TsgmBrick& brick, Tv2dViewManager& viewManager, TObject* owner)
+{
+    auto& depictions = static_cast<TsgmBrickDepictions&>(*Depictions);
+    const std::string variant = SolidVariantOf(brick);
+    double x = 0, y = 0, planY = 0;
+    if (!depictions.GetShowCentroid(variant) || !brick.Solid().GetCentroid(x, y, planY, 1e-6))
+        return;
+    const double r = depictions.GetCentroidRadius(variant);
+    std::string crayon;
+    depictions.ApplyCentroidCrayon(variant, crayon);
+    const int viewList = viewManager.DefaultViewList;
+    auto circle = std::make_unique<Tv2dCircle>(false);
+    circle->SetCircle(x, y, r);
+    circle->SetFilled(false);
+    viewManager.AddSelectionObject(std::move(circle), owner, crayon, 99, viewList, 1000);
+    viewManager.AddSelectionObject(std::make_unique<Tv2dLine>(lkSegment, x, y + r, x, y - r, false), owner, crayon,
+                                   99, viewList, 1000);
+    viewManager.AddSelectionObject(std::make_unique<Tv2dLine>(lkSegment, x + r, y, x - r, y, false), owner, crayon,
+                                   99, viewList, 1000);
+}
+
+void TsgmBrickPainter::PaintCombination(TsgmBrick& brick, Tv2dViewManager& viewManager, TObject* owner)
+{
+    auto& depictions = static_cast<TsgmBrickDepictions&>(*Depictions);
+    const std::string variant = SolidVariantOf(brick);
+    TsgmBrickCombination* combination = brick.GetCombination();
+    if (!combination || !OnScreen(viewManager) || !depictions.GetDepictCombination(variant))
+        return;
+    const double distance = depictions.GetCombiFrameDistance(variant);
+    TgeoPolyUnion2D frame;
+    for (int i = 0; i < combination->Count(); ++i)
+    {
+        TsgmBrick* member = combination->GetMember(i);
+        if (!member)
+            continue;
+        auto outline = member->GetPolygon(1);
+        if (!outline || outline->GetCount() < 3)
+            continue;
+        outline->Offset(false, distance);
+        frame.AddPolygon(*outline);
+    }
+    auto loops = frame.Unite(1e-6);
+    for (int i = 0; loops && i < loops->GetCount(); ++i)
+    {
+        auto line = std::make_unique<Tv2dPolyline>(*loops->GetLoop(i), true, false);
+        line->SetLevel(61);
+        depictions.ApplyCombiLineCrayon(variant, *line);
+        // without a level the frame goes on top of everything (level 101)
+        viewManager.AddSelectionObject(std::move(line), owner, std::string(), 0, viewManager.DefaultViewList, 1000);
+    }
+}
+
+// --- top view ----------------------------------------------------------------------------
+
+TsgmBrickShaping& TsgmBrickShaping::Instance()
+{
+    if (!gBrickShaping)
+        gBrickShaping = std::make_unique<TsgmBrickShaping>().release();
+    return *gBrickShaping;
+}
+
+void TsgmBrickShaping::ReleaseInstance()
+{
+    std::unique_ptr<TsgmBrickShaping> shaping(gBrickShaping);
+    gBrickShaping = nullptr;
+}
+
+TsgmBrickTopViewPainter::TsgmBrickTopViewPainter() : TvisPainter(TsgmBrick::StaticClass(), true) {}
+
+std::unique_ptr<TgeoPolygon2D> TsgmBrickTopViewPainter::GetSectionPolygon(TsgmBrick& brick)
+{
+    auto polygon = brick.GetFaces(false).GetPlanPolygon().CreateCopy();
+    const double thickness = brick.GetThickness();
+    TgeoSlotList2D& slots = brick.Slots();
+    for (int i = 0; i < slots.Count(); ++i)
+    {
+        const TgeoSlot2D& slot = *slots.GetItem(i);
+        const double depth = slot.GetDepth();
+        // from the face at 0 when positive, else from the opposite face
+        const double y1 = depth > 0 ? -std::fabs(depth) : -100.0;
+        const double y2 = depth > 0 ? 100.0 : std::fabs(depth) - thickness;
+        auto rect = TgeoPolygon2D::CreateRect(slot.GetX(), y1, slot.GetRight(), y2);
+        polygon->SubtractPolygon(*rect, 1e-6);
+    }
+    if (TsgmBrickShaping::Instance().IsEnabled() &&
+        TsgmBrickDepictions::Instance().GetShapeProfile(SolidVariantOf(brick)))
+    {
+        const TsgmBrickAttribList& attributes = brick.Attributes();
+        for (int i = 0; i < attributes.Count(); ++i)
+            attributes.GetItem(i)->ShapePlanOutline(*polygon);
+    }
+    return polygon;
+}
+
+void TsgmBrickTopViewPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                                          TvisPainterList&)
+{
+    auto* brick = dynamic_cast<TsgmBrick*>(object);
+    TsgmSegment* segment = brick ? brick->GetSegment() : nullptr;
+    if (!segment || !segment->IsSelected() || !OnScreen(viewManager))
+        return;
+    TsgmBrickDepictions& depictions = TsgmBrickDepictions::Instance();
+    const std::string variant = SolidVariantOf(*brick);
+    if (!depictions.GetDepictInSections(variant))
+        return;
+    const int viewList = viewManager.DefaultViewList;
+    const auto polygon = GetSectionPolygon(*brick);
+    auto line = std::make_unique<Tv2dPolyline>(*polygon, true, true);
+    depictions.ApplySectionCrayon(variant, *line);
+    viewManager.AddObjectOnTop(std::move(line), owner, std::string(), 3, viewList);
+    if (depictions.GetFillSection(variant))
+    {
+        auto fill = std::make_unique<Tv2dPolyHatch>(*polygon, true);
+        fill->SetOutlined(false);
+        fill->SetLevel(90);
+        depictions.ApplyCutFillCrayon(*brick, *fill);
+        viewManager.AddObject(std::move(fill), owner, std::string(), 3, viewList);
+    }
+    const TsgmBrickAttribList& attributes = brick->Attributes();
+    if (attributes.Count() == 0)
+        return;
+    if (!fAttribPainters)
+        fAttribPainters =
+            TvisPainterManager::Instance().CreateClassPainterList(TsgmBrickAttrib::StaticClass(), "~.ShellSection");
+    for (int i = 0; i < attributes.Count(); ++i)
+        fAttribPainters->PaintObject(attributes.GetItem(i), viewManager, owner);
+}
+
 // --- start code -----------------------------------------------------------------------
 
 void RegisterBrickCrayons()
 {
     const TColorRef grey = ColorRef(128, 128, 128), silver = ColorRef(192, 192, 192);
-    auto fill = [&](const char* name, TColorRef normal, TColorRef cad)
+    const TColorRef sel = kvisDefaultSelectionColor;
+    // screen colour of every schema, of "CAD", and the print colour
+    auto fill = [&](const char* name, TColorRef normal, TColorRef cad, TColorRef print, bool hatched)
     {
-        auto a = std::make_unique<Tv2DFillAttrib>("");
-        for (int v = 0; v < 3; ++v)
-            a->SetVariant(1, normal, normal, v, 0, 0);
+        auto a = std::make_unique<Tv2dPrintHatchAttrib>("");
+        for (Tv2dHatchStyleAttrib* style : {a->HatchStyle.get(), a->PrintHatchStyle.get()})
+            if (hatched)
+                style->SetHatch(true, false, kPi / 4, 0.05);
+            else
+                style->SetSolid();
         a->Color->UseSchemas(true);
-        a->Color->SetColors(normal, kvisDefaultSelectionColor, grey, "", true);
-        a->Color->SetColors(cad, kvisDefaultSelectionColor, silver, "CAD", false);
+        a->Color->SetColors(normal, sel, grey, "", true);
+        a->Color->SetColors(cad, sel, silver, "CAD", false);
+        a->PrintColor->SetColors(print, sel, grey);
         TvisFillCrayonList::Instance().AddCrayon(std::move(a), name);
+        if (hatched)
+            TvisFillCrayonList::Instance().AddHatchLine(name, 0, "Standard");
     };
-    fill("Elementf\xC3\xBCllung", ColorRef(255, 255, 255), ColorRef(0, 0, 0));
-    fill("Elementschnittfacetten", ColorRef(255, 255, 128), ColorRef(219, 189, 17));
-    fill("Elementf\xC3\xBCllung Kappschnitt", ColorRef(255, 192, 96), ColorRef(176, 88, 0));
-    fill("Elementf\xC3\xBCllung Schnittsteine", ColorRef(255, 255, 128), ColorRef(255, 255, 128));
-    fill("Elementf\xC3\xBCllung konkave Steine", ColorRef(176, 198, 194), ColorRef(176, 198, 194));
-    fill("Elementf\xC3\xBCllung geschlitzte Steine", ColorRef(168, 165, 201), ColorRef(168, 165, 201));
+    fill("Elementf\xC3\xBCllung", kWhite, kBlack, kWhite, false);
+    fill("Elementschnittfacetten", ColorRef(255, 255, 128), ColorRef(219, 189, 17), ColorRef(255, 192, 96), true);
+    fill("Elementf\xC3\xBCllung Kappschnitt", ColorRef(255, 192, 96), ColorRef(176, 88, 0), ColorRef(255, 192, 96),
+         false);
+    fill("Elementf\xC3\xBCllung Schnittsteine", ColorRef(255, 255, 128), ColorRef(255, 255, 128),
+         ColorRef(255, 255, 128), false);
+    fill("Elementf\xC3\xBCllung konkave Steine", ColorRef(176, 198, 194), ColorRef(176, 198, 194),
+         ColorRef(176, 198, 194), false);
+    // Slotted bricks print in the colour of concave ones, as plans printed
+    // so far show them.
+    fill("Elementf\xC3\xBCllung geschlitzte Steine", ColorRef(168, 165, 201), ColorRef(168, 165, 201),
+         ColorRef(176, 198, 194), false);
 
-    auto line = [&](const char* name, TColorRef color, int32_t pixels, double printWidth)
+    auto line = [&](const char* name, TColorRef normal, TColorRef selected, TColorRef cad, TColorRef cadSelected,
+                    int32_t pixels, TColorRef print, TColorRef printSelected, double printWidth)
     {
         auto a = std::make_unique<Tv2dLineAttrib>("");
         for (int v = 0; v < 3; ++v)
-        {
-            a->SetVariant(color, pixels, v, 0);
-            a->SetPrintPen(color, v, printWidth);
-        }
+            a->SetVariant(normal, pixels, v, psSolid);
+        a->SetPrintPen(print, 0, printWidth);
+        a->SetPrintPen(printSelected, 1, printWidth);
+        a->SetPrintPen(grey, 2, printWidth);
         a->Color->UseSchemas(true);
-        a->Color->SetColors(color, color, grey, "", true);
-        a->Color->SetColors(color, color, silver, "CAD", false);
+        a->Color->SetColors(normal, selected, grey, "", true);
+        a->Color->SetColors(cad, cadSelected, silver, "CAD", false);
         TvisLineCrayonList::Instance().AddCrayon(std::move(a), name);
     };
-    line("Manuelle Elemente", ColorRef(204, 90, 6), 2, 0.35);
-    line("Elementkombinationen", ColorRef(255, 128, 64), 2, 0.5);
+    const TColorRef manual = ColorRef(204, 90, 6), combi = ColorRef(255, 128, 64);
+    line("Manuelle Elemente", manual, manual, manual, manual, 2, kBlack, grey, 0.35);
+    line("Elementkombinationen", combi, combi, combi, combi, 2, combi, combi, 0.5);
+    line("Elementline im Teilgrundriss", kBlack, sel, kWhite, sel, 3, kBlack, kBlack, 0.7);
+
+    auto text = std::make_unique<Tv2dPrintTextAttrib>("");
+    text->Color->UseSchemas(true);
+    text->Color->SetColors(kBlack, kBlack, kBlack, "", true);
+    text->Color->SetColors(kWhite, kWhite, kWhite, "CAD", false);
+    text->PrintColor->SetColors(kBlack, kBlack, kBlack);
+    auto height = std::make_unique<Tv2dVectorFontHeight>();
+    height->SetHeights(0.06, 0.06, 0.06);
+    text->SetFontHeight(std::move(height));
+    TvisTextCrayonList::Instance().AddCrayon(std::move(text), "Elementfugenma\xC3\x9F");
+
+    // defined in the crayon registry, redefined from the cluster's colours
+    Tv2dCrayons& crayons = Tv2dCrayons::Instance();
+    for (int variant = 0; variant < 3; ++variant)
+    {
+        crayons.DefineFillCrayon("SGM_FBRICKGAP_CRYN", 1, kBlack, kBlack, variant, psSolid, bsSolid);
+        crayons.DefineFillCrayon("SGM_OBRICKGAP_CRYN", 1, kBlack, kWhite, variant, psSolid, bsSolid);
+    }
 }
 
 void RegisterBrickPainters()
@@ -362,13 +772,17 @@ void RegisterBrickPainters()
         TsgmRoleFactory::Instance().SetDepictions(TsgmBrick::StaticClass(), &TsgmBrickDepictions::Instance());
     else
         TsgmBrickDepictions::Instance();
-    TvisPainterManager::Instance().RegisterPainter("~.Elevation", std::make_unique<TsgmBrickPainter>());
+    TsgmBrickShaping::Instance();
+    TvisPainterManager& painters = TvisPainterManager::Instance();
+    painters.RegisterPainter("~.Elevation", std::make_unique<TsgmBrickPainter>());
+    painters.RegisterPainter("~.ShellSection", std::make_unique<TsgmBrickTopViewPainter>());
 }
 
 void UnregisterBrickPainters()
 {
     if (TsgmRoleFactory::Exists())
         TsgmRoleFactory::Instance().SetDepictions(TsgmBrick::StaticClass(), nullptr);
+    TsgmBrickShaping::ReleaseInstance();
 }
 
 } // namespace sy

@@ -97,6 +97,10 @@ public:
     bool IsDimensioned() const override { return Dimensioned; }
     bool IsDisplacing() const override { return !Passive; }
     bool IsPassive() const override { return Passive; }
+    std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state) override
+    {
+        return std::make_unique<TsgmBrickedLayerPropSetter>(state.GetSegment());
+    }
     // The stored position value.
     bool GetPartFlag() const override { return PartFlag != 0; }
     void UpdateWallSpanDimensioning() override;

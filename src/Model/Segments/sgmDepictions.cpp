@@ -131,6 +131,13 @@ void TsgmDepictions::FillDepictionPage(ToptPageDescription& page)
     o.push_back(Ranged(K::Integer, "LockedSaturation", "Farbs\xC3\xA4ttigung", hsv, locked, 0, 100, "%"));
 }
 
+void TsgmDepictions::Reload(bool notify)
+{
+    TDepictions::Reload(notify);
+    if (TsgmRoleFactory::Exists())
+        TsgmRoleFactory::Instance().UpdateMaterialDepictions(*this);
+}
+
 void TsgmDepictions::GetKindCaption(std::string& text) const
 {
     const std::string& path = Path();

@@ -34,10 +34,12 @@ public:
     // Only roles redraw: their segment, inside one global update bracket.
     void NotifyClient(TObject* client) override;
     void FillDepictionPage(ToptPageDescription& page) override;
+    // After the variants were reloaded the material depictions list them.
+    void Reload(bool notify) override;
 
     // The last component of the key, as the option captions show it
     // ("NOpenings" gives "Ausparungen"); empty without caption.
-    void GetKindCaption(std::string& text) const;
+    void GetKindCaption(std::string& text) const override;
     std::vector<std::string> GetVariantNames() const override;
 
     // Each gives the object the crayon the variant names and writes the

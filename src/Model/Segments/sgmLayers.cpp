@@ -1,5 +1,6 @@
 #include "Model/Segments/sgmLayers.h"
 
+#include "Model/Segments/sgmPartPainters.h"
 #include "Model/Segments/sgmSolidCuts.h"
 
 #include "Geometry2D/geoBSPTree2D.h"
@@ -10,8 +11,17 @@
 #include "Geometry2D/geoSolids2D.h"
 #include "Model/modWall.h"
 #include "Options/optTranslation.h"
+#include "Options/optWorkList.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
+#include "Root/wElements.h"
+#include "Views/visCrayons.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dColors.h"
+#include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
+#include "v2d/v2dNewTexts.h"
+#include "v2d/v2dViewManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +32,7 @@ namespace sy
 namespace
 {
 TsgmLayerDimensionOptions* gLayerOptions = nullptr;
+TsgmLayerDepictions* gLayerDepictions = nullptr;
 
 // The role type codes of openings and lintels.
 constexpr int kOpeningCode = 1;
@@ -398,13 +409,168 @@ void TsgmLayerWriter::Write(TObject* object)
     w.WriteInteger(kSgmLayerKindTag, layer->KindOverride, x);
 }
 
+// --- depictions and painter ---------------------------------------------------------
+
+TsgmLayerDepictions::TsgmLayerDepictions(TAccessControl* control)
+    : TsgmSolidDepictions("Depiction.Segments.NLayers", control)
+{
+}
+
+TsgmLayerDepictions::~TsgmLayerDepictions()
+{
+    if (gLayerDepictions == this)
+        gLayerDepictions = nullptr;
+}
+
+TsgmLayerDepictions& TsgmLayerDepictions::Instance()
+{
+    if (!gLayerDepictions)
+        gLayerDepictions = ToptAppBase::Instance().CreateCluster<TsgmLayerDepictions>();
+    return *gLayerDepictions;
+}
+
+bool TsgmLayerDepictions::Exists() noexcept
+{
+    return gLayerDepictions != nullptr;
+}
+
+void TsgmLayerDepictions::DefineEntries()
+{
+    fDefaultCutFaceCrayon = "Segmentschnittfacetten";
+    fDefaultFillCrayon = "Segmentf\xC3\xBCllung";
+    fDefaultLineCrayon = "Standard";
+    fDefaultHiddenCrayon = "Verdeckte Kanten";
+    AddString("IDTextCrayon", "Segmentbezeichnung");
+    AddString("ManualCrayon", "Manuelle Segmente");
+    TsgmSolidDepictions::DefineEntries();
+}
+
+void TsgmLayerDepictions::FillDepictionPage(ToptPageDescription& page)
+{
+    TsgmSolidDepictions::FillDepictionPage(page);
+    page.Options.push_back(
+        DepictionOption(ToptEditorKind::TextCrayon, "IDTextCrayon", "", "Bezeichnung", "Allgemein"));
+    page.Options.push_back(
+        DepictionOption(ToptEditorKind::LineCrayon, "ManualCrayon", "", "Manuelle Segmente", "Allgemein"));
+}
+
+void TsgmLayerDepictions::ApplyManualCrayon(const std::string& variant, Tv2dObject& polyline)
+{
+    ApplyNamed(variant, "ManualCrayon", TvisLineCrayonList::Instance(), polyline, false);
+}
+
+void TsgmLayerDepictions::ApplyIdTextCrayon(const std::string& variant, Tv2dObject& text)
+{
+    ApplyNamed(variant, "IDTextCrayon", TvisTextCrayonList::Instance(), text);
+}
+
+TsgmLayerPainter::TsgmLayerPainter() : TsgmRigidSolidPainter(TsgmLayer::StaticClass(), TsgmLayerDepictions::Instance(), true)
+{
+}
+
+void TsgmLayerPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner, TvisPainterList&)
+{
+    auto* layer = dynamic_cast<TsgmLayer*>(object);
+    if (!layer)
+        return;
+    // The cluster lives with the option base, the painter with the registry.
+    Depictions = &TsgmLayerDepictions::Instance();
+    PaintBody(*layer, viewManager, owner);
+    PaintSlots(*layer, viewManager, owner);
+    PaintGrips(*layer, viewManager, owner);
+    PaintLabel(*layer, viewManager, owner);
+}
+
+void TsgmLayerPainter::ApplyOutlineCrayon(TsgmSolid& role, Tv2dObject& polyline)
+{
+    auto* layer = dynamic_cast<TsgmLayer*>(&role);
+    if (layer && !layer->Automatic)
+        static_cast<TsgmLayerDepictions&>(*Depictions).ApplyManualCrayon(SolidVariantOf(role), polyline);
+    else
+        TsgmRigidSolidPainter::ApplyOutlineCrayon(role, polyline);
+}
+
+void TsgmLayerPainter::PaintLabel(TsgmLayer& layer, Tv2dViewManager& viewManager, TObject* owner)
+{
+    if (layer.Label.empty())
+        return;
+    auto outline = layer.GetFaces(true).GetOutline().CreateNormalizedCopy(1e-6);
+    double x = 0, y = 0;
+    uint8_t horz = 1, vert = 0;
+    if (!outline || !FindLowestEdgeAnchor(*outline, x, y, horz))
+        return;
+    double angle = 0;
+    if (layer.Label.size() > 2 && layer.GetWidth() < layer.GetHeight())
+    {
+        angle = 1.5707963267948966;
+        horz = 0;
+        vert = 2;
+    }
+    auto text = std::make_unique<Tv2dNewText>(true);
+    text->SetTextString(layer.Label);
+    static_cast<TsgmLayerDepictions&>(*Depictions).ApplyIdTextCrayon(SolidVariantOf(layer), *text);
+    text->SetText(layer.Label, x, y, angle, 1);
+    text->SetHorzAlign(horz);
+    text->SetVertAlign(vert);
+    text->SetLevel(80);
+    viewManager.AddObject(std::move(text), owner, std::string(), 3, viewManager.DefaultViewList);
+}
+
+void RegisterLayerCrayons()
+{
+    constexpr TColorRef black = 0x000000, white = 0xFFFFFF, grey = 0x808080, silver = 0xC0C0C0;
+    const TColorRef sel = kvisDefaultSelectionColor;
+
+    auto text = std::make_unique<Tv2dPrintTextAttrib>("");
+    text->Color->UseSchemas(true);
+    text->Color->SetColors(black, black, grey, "", true);
+    text->Color->SetColors(white, white, silver, "CAD", false);
+    text->PrintColor->SetColors(black, black, grey);
+    auto height = std::make_unique<Tv2dVectorFontHeight>();
+    height->SetHeights(0.2, 0.2, 0.2);
+    text->SetFontHeight(std::move(height));
+    TvisTextCrayonList::Instance().AddCrayon(std::move(text), "Segmentbezeichnung");
+
+    TvisFillCrayonList& fills = TvisFillCrayonList::Instance();
+    for (bool hatched : {false, true})
+    {
+        auto hatch = std::make_unique<Tv2dPrintHatchAttrib>("");
+        for (Tv2dHatchStyleAttrib* style : {hatch->HatchStyle.get(), hatch->PrintHatchStyle.get()})
+            if (hatched)
+                style->SetHatch(true, false, 3.14159265358979323846 / 4, 0.05);
+            else
+                style->SetSolid();
+        hatch->Color->UseSchemas(true);
+        hatch->Color->SetColors(white, sel, grey, "", true);
+        hatch->Color->SetColors(black, sel, silver, "CAD", false);
+        hatch->PrintColor->SetColors(white, sel, grey);
+        fills.AddCrayon(std::move(hatch), hatched ? "Segmentschnittfacetten" : "Segmentf\xC3\xBCllung");
+    }
+    fills.AddHatchLine("Segmentschnittfacetten", 0, "Standard");
+
+    const TColorRef manual = ColorRef(204, 90, 6);
+    auto line = std::make_unique<Tv2dLineAttrib>("");
+    for (int v = 0; v < 3; ++v)
+        line->SetVariant(manual, 2, v, psSolid);
+    line->Color->UseSchemas(true);
+    line->Color->SetColors(manual, manual, grey, "", true);
+    line->Color->SetColors(manual, manual, silver, "CAD", false);
+    line->SetPrintPen(black, 0, 0.35);
+    line->SetPrintPen(grey, 1, 0.35);
+    line->SetPrintPen(grey, 2, 0.35);
+    TvisLineCrayonList::Instance().AddCrayon(std::move(line), "Manuelle Segmente");
+}
+
 void RegisterLayers(TspFilerHierarchy& hierarchy)
 {
     RegisterOptionTranslation("NLayers", "Segmente");
+    RegisterLayerCrayons();
+    TsgmLayerDepictions& depictions = TsgmLayerDepictions::Instance();
     TsgmLayerDimensionOptions::Instance();
     hierarchy.RegisterReader(std::make_unique<TsgmLayerReader>());
     hierarchy.RegisterWriter(std::make_unique<TsgmLayerWriter>());
-    TsgmRoleFactory::Instance().Register<TsgmLayer>(nullptr, 1);
+    TvisPainterManager::Instance().RegisterPainter("~.Elevation", std::make_unique<TsgmLayerPainter>());
+    TsgmRoleFactory::Instance().Register<TsgmLayer>(&depictions, 1);
 }
 
 } // namespace sy

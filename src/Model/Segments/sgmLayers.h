@@ -4,6 +4,7 @@
 // what kind of band it is from its neighbours in the wall.
 
 #include "Model/Segments/sgmDimensioning.h"
+#include "Model/Segments/sgmSolidPainters.h"
 #include "Model/Segments/sgmSolids.h"
 
 #include <cstdint>
@@ -109,7 +110,43 @@ public:
     void Write(TObject* object) override;
 };
 
-// Start code of the layer module: "SGM_LAYER" and the layer role kind.
+// "Depiction.Segments.NLayers": the crayons of layer segments, with the
+// designation text and the outline of manual layers.
+class TsgmLayerDepictions : public TsgmSolidDepictions
+{
+    SY_CLASS(TsgmLayerDepictions, TsgmSolidDepictions)
+public:
+    explicit TsgmLayerDepictions(TAccessControl* control = nullptr);
+    ~TsgmLayerDepictions() override;
+    static TsgmLayerDepictions& Instance();
+    static bool Exists() noexcept;
+
+    void DefineEntries() override;
+    void FillDepictionPage(ToptPageDescription& page) override;
+
+    void ApplyManualCrayon(const std::string& variant, Tv2dObject& polyline);
+    void ApplyIdTextCrayon(const std::string& variant, Tv2dObject& text);
+};
+
+// Layers in the wall view: body, slots, grips and the designation.
+class TsgmLayerPainter : public TsgmRigidSolidPainter
+{
+    SY_CLASS(TsgmLayerPainter, TsgmRigidSolidPainter)
+public:
+    TsgmLayerPainter();
+    void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                     TvisPainterList& list) override;
+    // "ManualCrayon" for a manual layer.
+    void ApplyOutlineCrayon(TsgmSolid& role, Tv2dObject& polyline) override;
+    void PaintLabel(TsgmLayer& layer, Tv2dViewManager& viewManager, TObject* owner);
+};
+
+// "Segmentbezeichnung", "Segmentfüllung", "Segmentschnittfacetten" and
+// "Manuelle Segmente" (an existing crayon of the same name is kept).
+void RegisterLayerCrayons();
+
+// Start code of the layer module: "SGM_LAYER", the crayons, clusters and
+// painter, and the layer role kind.
 void RegisterLayers(TspFilerHierarchy& hierarchy);
 
 } // namespace sy

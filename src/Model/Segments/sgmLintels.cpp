@@ -78,6 +78,11 @@ void TsgmLintel::Initialize()
     FlagSet = 0x0F;
 }
 
+std::unique_ptr<TsgmPropertySetter> TsgmLintel::CreatePropertySetter(TsgmState& state)
+{
+    return std::make_unique<TsgmLintelPropSetter>(state.GetSegment());
+}
+
 void TsgmLintel::ResetHorzDimensioning()
 {
     ResetDimensioningFromOptions(true, false);

@@ -38,6 +38,7 @@ public:
     // The lintel keeps its dimensioning.
     void SetDimensioned(bool) override {}
     bool IsLintel() const override { return true; }
+    std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state) override;
     void ResetHorzDimensioning() override;
     void ResetVertDimensioning() override;
     std::unique_ptr<TsgmRole> Clone(TsgmSegment* segment) override;

@@ -8,6 +8,7 @@
 #include "Geometry2D/geoEdgeList2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShading2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Model/Segments/sgmDimensioning.h"
@@ -36,7 +37,6 @@ namespace sy
 namespace
 {
 TsgmOpeningDepictions* gOpeningDepictions = nullptr;
-TsgmRoleGripPainter gGripPainter = nullptr;
 TsgmShadeAreaService gShadeArea = nullptr;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -71,11 +71,6 @@ void PartsInside(TgeoPolygon2D& polygon, double x1, double y1, double x2, double
 void SetShadeAreaService(TsgmShadeAreaService service)
 {
     gShadeArea = service;
-}
-
-void SetRoleGripPainter(TsgmRoleGripPainter painter)
-{
-    gGripPainter = painter;
 }
 
 // --- depictions ------------------------------------------------------------------------
@@ -351,8 +346,7 @@ void TsgmOpeningPainter::PaintObject(TObject* object, Tv2dViewManager& vm, TObje
         vm.AddObject(std::move(text), segment, crayon, 3, viewList);
     }
 
-    if (gGripPainter)
-        gGripPainter(*opening, vm, segment);
+    PaintGrips(*opening, vm, segment);
 
     // shading
     if (gShadeArea && opening->Kind == 0 && d.GetDepictShadows(variant))
@@ -550,6 +544,7 @@ void RegisterOpeningPainters()
         TsgmRoleFactory::Instance().SetDepictions(TsgmOpening::StaticClass(), &TsgmOpeningDepictions::Instance());
     else
         TsgmOpeningDepictions::Instance();
+    SetShadeAreaService(&TgeoShading2D::GetShadeArea);
     SetOpeningTextRotationSource(
         []() -> uint8_t
         {
@@ -566,7 +561,6 @@ void UnregisterOpeningPainters()
     if (TsgmRoleFactory::Exists())
         TsgmRoleFactory::Instance().SetDepictions(TsgmOpening::StaticClass(), nullptr);
     SetOpeningTextRotationSource(nullptr);
-    SetRoleGripPainter(nullptr);
     SetShadeAreaService(nullptr);
 }
 

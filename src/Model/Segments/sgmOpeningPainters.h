@@ -7,6 +7,7 @@
 
 #include "Model/Segments/sgmDepictions.h"
 #include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmSolidPainters.h"
 #include "Views/visPainters.h"
 
 #include <string>
@@ -65,21 +66,17 @@ private:
     std::string Resolve(const std::string& variant, const std::string& entry, int list);
 };
 
-// The grips of a role in the elevation; the solid role painters install
-// theirs. None installed: no grips are drawn.
-using TsgmRoleGripPainter = void (*)(TsgmRole& role, Tv2dViewManager& viewManager, TObject* owner);
-void SetRoleGripPainter(TsgmRoleGripPainter painter);
-
 // The shade area of an elevation outline for a body of the given thickness
-// (the loops of its shadow). None installed: openings draw no shading.
+// (the loops of its shadow). The painters' start code installs the
+// geometry's shading; none installed: openings draw no shading.
 using TsgmShadeAreaService = std::unique_ptr<TgeoPolyLoops2D> (*)(const TgeoPolygon2D& outline, double thickness);
 void SetShadeAreaService(TsgmShadeAreaService service);
 
-class TsgmOpeningPainter : public TvisPainter
+class TsgmOpeningPainter : public TsgmRolePainter
 {
-    SY_CLASS(TsgmOpeningPainter, TvisPainter)
+    SY_CLASS(TsgmOpeningPainter, TsgmRolePainter)
 public:
-    TsgmOpeningPainter() : TvisPainter(TsgmOpening::StaticClass(), true) {}
+    TsgmOpeningPainter() : TsgmRolePainter(TsgmOpening::StaticClass(), true) {}
     void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                      TvisPainterList& list) override;
 };
@@ -107,7 +104,7 @@ public:
 
 // The default crayons of openings (line, fill and hatch crayons).
 void RegisterOpeningCrayons();
-// The crayons, the three painters and the cluster.
+// The crayons, the three painters, the cluster and the shading.
 void RegisterOpeningPainters();
 void UnregisterOpeningPainters();
 

@@ -120,13 +120,12 @@ public:
     void SetThickness(double value) override;
 };
 
-// The opening's controller in the wall view; menus come with the solid
-// controllers.
-class TsgmOpeningModelController : public TsgmModelController
+// The opening's controller in the wall view: the solid's menu.
+class TsgmOpeningModelController : public TsgmSolidController
 {
-    SY_CLASS(TsgmOpeningModelController, TsgmModelController)
+    SY_CLASS(TsgmOpeningModelController, TsgmSolidController)
 public:
-    using TsgmModelController::TsgmModelController;
+    using TsgmSolidController::TsgmSolidController;
 };
 
 constexpr uint32_t kSgmOpeningRefGroup = 0x10000001;

@@ -23,6 +23,11 @@ int32_t CeilPieces(double value) noexcept
     return static_cast<int32_t>(pieces);
 }
 
+std::unique_ptr<TsgmPropertySetter> TsgmPrefabPart::CreatePropertySetter(TsgmState& state)
+{
+    return std::make_unique<TsgmPrefabPartPropSetter>(state.GetSegment());
+}
+
 TsgmPrefabPartReader::TsgmPrefabPartReader()
     : TsgmPartReader(TsgmPrefabPart::StaticClass(), "SGM_PREFABPART", 1, 0, nullptr)
 {

@@ -4,6 +4,7 @@
 // layers). They share this abstract role, its empty record level and the
 // painters of the part module.
 
+#include "Model/Segments/sgmSolidCuts.h"
 #include "Model/Segments/sgmSolids.h"
 
 #include <memory>
@@ -19,12 +20,39 @@ class TsgmPrefabPart : public TsgmPart
     SY_CLASS(TsgmPrefabPart, TsgmPart)
 public:
     bool HasZPosition() const override { return true; }
+    // A prefabricated part setter; lintels and bricked layers answer their
+    // own kind.
+    std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state) override;
 
     // The gap of the solid's side 0 bottom, 1 right, 2 top, 3 left; 0 when none.
     double GetBottomGap() const { return GetGap(0); }
     double GetRightGap() const { return GetGap(1); }
     double GetTopGap() const { return GetGap(2); }
     double GetLeftGap() const { return GetGap(3); }
+};
+
+// The setters of the prefabricated kinds change what every part setter
+// changes; each kind has its class so that a property view can tell them
+// apart.
+class TsgmPrefabPartPropSetter : public TsgmPartSetter
+{
+    SY_CLASS(TsgmPrefabPartPropSetter, TsgmPartSetter)
+public:
+    using TsgmPartSetter::TsgmPartSetter;
+};
+
+class TsgmLintelPropSetter : public TsgmPrefabPartPropSetter
+{
+    SY_CLASS(TsgmLintelPropSetter, TsgmPrefabPartPropSetter)
+public:
+    using TsgmPrefabPartPropSetter::TsgmPrefabPartPropSetter;
+};
+
+class TsgmBrickedLayerPropSetter : public TsgmPrefabPartPropSetter
+{
+    SY_CLASS(TsgmBrickedLayerPropSetter, TsgmPrefabPartPropSetter)
+public:
+    using TsgmPrefabPartPropSetter::TsgmPrefabPartPropSetter;
 };
 
 // Rounds a piece count up; the slack keeps an exact fit from counting one

@@ -1,6 +1,8 @@
 #include "Model/Segments/sgmRolePages.h"
 
+#include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmLintels.h"
 #include "Geometry2D/geoLevels.h"
 #include "Model/Segments/sgmJointSystems.h"
 #include "Model/Segments/sgmOpenings.h"
@@ -89,7 +91,7 @@ public:
     }
     // The nodes outlive the builder: they keep the segment, not the builder.
     static R* RoleOf(TsgmSegment* segment) { return segment ? dynamic_cast<R*>(segment->GetRole()) : nullptr; }
-    std::vector<TPropertyGroup*> Group(const char* key, const char* caption)
+    std::vector<TPropertyGroup*> Group(const std::string& key, const std::string& caption)
     {
         return {fCategory.Groups().Add(
             std::make_unique<TPropertyGroup>(key, TPropertyCaption(caption), TPropertyHint(caption)))};
@@ -97,7 +99,14 @@ public:
     void Text(const std::vector<TPropertyGroup*>& groups, const char* key, const char* caption,
               std::function<std::string(R&)> get)
     {
-        auto* property = new TStringProperty(key, TPropertyHint(caption), TPropertyCaption(caption));
+        Text(groups, key, caption, caption, std::move(get), false);
+    }
+    void Text(const std::vector<TPropertyGroup*>& groups, const char* key, const char* caption, const char* hint,
+              std::function<std::string(R&)> get, bool metric)
+    {
+        auto* property = metric ? new TStringProperty(key, TPropertyHint(hint), TPropertyCaption(caption),
+                                                      MetricPropertyUnit())
+                                : new TStringProperty(key, TPropertyHint(hint), TPropertyCaption(caption));
         property->AddToGroups(groups, "",
                               TStdPropertyNode::CreateString(
                                   property, &fHolder,
@@ -201,6 +210,47 @@ void TsgmSlotProperties::AddProperties(TsgmPropertyHolder& holder, TPropertyGrou
            [](TsgmSlot& s) { return std::string(s.GetSignedDepth() >= 0 ? "Vorderseite" : "Hinterseite"); });
 }
 
+void TsgmPrefabPartProperties::GetPartGroup(std::string& key, std::string& caption)
+{
+    key = "PART";
+    TsgmSegment* segment = GetSegment();
+    TsgmRole* role = segment ? segment->GetRole() : nullptr;
+    caption.clear();
+    if (role)
+        role->GetTypeCaption(caption);
+}
+
+void TsgmPrefabPartProperties::AddProperties(TsgmPropertyHolder& holder, TPropertyGroupCategory& category)
+{
+    TPageBuilder<TsgmPrefabPart> b(GetSegment(), holder, category);
+    std::string key, caption;
+    GetPartGroup(key, caption);
+    const auto part = b.Group(key, caption);
+    b.Text(part, "LABEL", "Bezeichnung", [](TsgmPrefabPart& p) { return p.Label; });
+    b.Text(part, "TEXT", "Text", [](TsgmPrefabPart& p) { return p.Text; });
+    const auto material = b.Group("MATERIAL", "Material");
+    b.Text(
+        material, "THICKNESS", "Dicke", "Dicke der Wand",
+        [](TsgmPrefabPart& p) { return std::to_string(MetersToTenthMillimeters(p.GetThickness())); }, true);
+    b.Text(
+        material, "MATERIAL", "Stein", "Material des Segments", [](TsgmPrefabPart& p) { return p.MaterialKey; },
+        false);
+    b.Text(
+        material, "MATERIAL2", "Stein 2", "Material 2 des Segments",
+        [](TsgmPrefabPart& p) { return p.SecondMaterialKey; }, false);
+    const auto gaps = b.Group("GAPS", "Fugen");
+    b.Length(gaps, "LEFTGAP", "Links", [](TsgmPrefabPart& p) { return p.GetLeftGap(); });
+    b.Length(gaps, "RIGHTGAP", "Rechts", [](TsgmPrefabPart& p) { return p.GetRightGap(); });
+    b.Length(gaps, "BOTTOMGAP", "Unten", [](TsgmPrefabPart& p) { return p.GetBottomGap(); });
+    b.Length(gaps, "TOPGAP", "Oben", [](TsgmPrefabPart& p) { return p.GetTopGap(); });
+}
+
+void TsgmLintelProperties::GetPartGroup(std::string& key, std::string& caption)
+{
+    key = "LINTEL";
+    caption = "Sturz";
+}
+
 void RegisterRoleJointSystems()
 {
     TsgmJointSystems& systems = TsgmJointSystems::Instance();
@@ -216,6 +266,11 @@ void RegisterRolePages()
     RegisterRoleJointSystems();
     factory.Register<TsgmOpening, TsgmOpeningProperties>();
     factory.Register<TsgmSlot, TsgmSlotProperties>();
+    factory.Register<TsgmLintel, TsgmLintelProperties>();
+    factory.Register<TsgmRollerShutter, TsgmPrefabPartProperties>();
+    factory.Register<TsgmBrickedArea, TsgmPrefabPartProperties>();
+    factory.Register<TsgmSpecialPart, TsgmPrefabPartProperties>();
+    factory.Register<TsgmBrickedLayer, TsgmPrefabPartProperties>();
 }
 
 } // namespace sy

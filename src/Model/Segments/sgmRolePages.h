@@ -47,10 +47,37 @@ public:
     void AddProperties(TsgmPropertyHolder& holder, TPropertyGroupCategory& category) override;
 };
 
+// "PART" (headed by the role class's type caption): label and text;
+// "MATERIAL" and "GAPS" as on the brick page, the second stone as plain text.
+// Shown for roller shutters, bricked areas, special parts and bricked layers.
+class TsgmPrefabPartProperties : public TsgmProperties
+{
+    SY_CLASS(TsgmPrefabPartProperties, TsgmProperties)
+public:
+    using TsgmProperties::TsgmProperties;
+    void AddProperties(TsgmPropertyHolder& holder, TPropertyGroupCategory& category) override;
+
+protected:
+    // The key and caption of the first group.
+    virtual void GetPartGroup(std::string& key, std::string& caption);
+};
+
+// The prefabricated part page headed "LINTEL" ("Sturz").
+class TsgmLintelProperties : public TsgmPrefabPartProperties
+{
+    SY_CLASS(TsgmLintelProperties, TsgmPrefabPartProperties)
+public:
+    using TsgmPrefabPartProperties::TsgmPrefabPartProperties;
+
+protected:
+    void GetPartGroup(std::string& key, std::string& caption) override;
+};
+
 // Registers groove and tongue (1, allows milled ends), the labyrinth
 // profile (2, milled and inverted ends) and flat sides (3).
 void RegisterRoleJointSystems();
-// The brick page, the joint systems, the opening page and the slot page.
+// The brick page, the joint systems, the opening page, the slot page, the
+// lintel page and the prefabricated part page.
 void RegisterRolePages();
 
 } // namespace sy

@@ -3,6 +3,7 @@
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Material/matExtents.h"
 #include "Model/modWall.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
@@ -144,7 +145,11 @@ void TsgmRole::Assign(TsgmRole& source)
     const double x1 = source.GetX(), y1 = source.GetY();
     const double x2 = x1 + source.GetWidth(), y2 = y1 + source.GetHeight();
     TsgmSegment* sourceSegment = source.GetSegment();
-    if (TWall* wall = sourceSegment ? sourceSegment->GetWall() : nullptr; wall && fSegment)
+    // The setter works on its segment's current role: a role that is not yet
+    // that role (a copy, or the next kind of a segment) would adapt the role
+    // it is made from instead. The segment adapts such a role once it holds it.
+    TWall* wall = sourceSegment ? sourceSegment->GetWall() : nullptr;
+    if (wall && fSegment && fSegment->GetRole() == this)
         if (TsgmPropertySetter* setter = fSegment->GetPropertySetter())
             setter->AdaptToWall(*wall);
     SetBoundsByPoints(x1, y1, x2, y2);
@@ -303,10 +308,14 @@ bool TsgmChangeableState::SetRoleByCaption(const std::string& caption)
         return false;
     TsgmChangeBracket bracket(*segment);
     fSetter.reset();
-    if (TsgmRole* old = segment->GetRole())
+    TsgmRole* old = segment->GetRole();
+    TWall* wall = old && old->GetSegment() ? old->GetSegment()->GetWall() : nullptr;
+    if (old)
         role->Assign(*old);
     segment->SetRole(std::move(role));
     fSetter.reset();
+    if (TsgmPropertySetter* setter = wall ? GetPropertySetter() : nullptr)
+        setter->AdaptToWall(*wall);
     return true;
 }
 
@@ -804,6 +813,19 @@ void TsgmRoleFactory::SetDepictions(const TClassInfo& cls, IsgmDepictionCluster*
     for (auto& e : fEntries)
         if (e.RoleClass == &cls)
             e.Depictions = depictions;
+}
+
+void TsgmRoleFactory::UpdateMaterialDepictions(const IsgmDepictionCluster& cluster) const
+{
+    std::vector<std::string> names{"Standard"};
+    for (std::string& name : cluster.GetVariantNames())
+        if (name != "Standard")
+            names.push_back(std::move(name));
+    std::string caption;
+    cluster.GetKindCaption(caption);
+    for (const auto& e : fEntries)
+        if (e.Depictions == &cluster)
+            TmatDepictionTable::Instance().Register(caption, names, e.Order);
 }
 
 } // namespace sy

@@ -64,6 +64,8 @@ public:
     // "Standard" is always known; the named variants beside it.
     virtual std::vector<std::string> GetVariantNames() const = 0;
     bool KnowsDepiction(const std::string& name) const;
+    // The caption under which the material depictions list the variants.
+    virtual void GetKindCaption(std::string& text) const { text.clear(); }
     // The colour blend of locked segments drawn in that variant on screen;
     // none leaves them in their own colours.
     virtual std::unique_ptr<Tv2dColorBlend> CreateLockedColorBlend(const std::string& depictionName) const;
@@ -555,6 +557,10 @@ public:
     // Attaches the cluster (not owned; nullptr detaches) to the entry of
     // exactly this class, for clusters made after the class registered.
     void SetDepictions(const TClassInfo& cls, IsgmDepictionCluster* depictions);
+    // Hands the cluster's variant names ("Standard" first) to the material
+    // depiction table, under the cluster's kind caption and in the order
+    // number of every kind registered with that cluster.
+    void UpdateMaterialDepictions(const IsgmDepictionCluster& cluster) const;
 
     const std::vector<TsgmRoleFactoryEntry>& Entries() const noexcept { return fEntries; }
 

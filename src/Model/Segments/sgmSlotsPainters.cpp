@@ -200,6 +200,7 @@ void TsgmSlotPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
         text->SetLevel(75);
         viewManager.AddObject(std::move(text), segment, std::string(), 3, viewList);
     }
+    PaintGrips(*slot, viewManager, segment);
 }
 
 void TsgmFloorSlotPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,

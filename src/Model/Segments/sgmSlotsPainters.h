@@ -4,6 +4,7 @@
 // (outline, filled where the plan section cuts the slot).
 
 #include "Model/Segments/sgmSlots.h"
+#include "Model/Segments/sgmSolidPainters.h"
 #include "Views/visDepictions.h"
 #include "Views/visPainters.h"
 
@@ -44,11 +45,11 @@ private:
     void Apply(const std::string& variant, const std::string& entry, bool line, Tv2dObject& object);
 };
 
-class TsgmSlotPainter : public TvisPainter
+class TsgmSlotPainter : public TsgmRolePainter
 {
-    SY_CLASS(TsgmSlotPainter, TvisPainter)
+    SY_CLASS(TsgmSlotPainter, TsgmRolePainter)
 public:
-    TsgmSlotPainter() : TvisPainter(TsgmSlot::StaticClass(), true) {}
+    TsgmSlotPainter() : TsgmRolePainter(TsgmSlot::StaticClass(), true) {}
     void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                      TvisPainterList& list) override;
 };

@@ -1,19 +1,28 @@
 #include "Model/Segments/sgmBrickPainters.h"
 #include "Model/Segments/sgmSolidPainters.h"
+#include "Model/modGeometryValues.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoSolids2D.h"
+#include "Options/optEntries.h"
 #include "Options/optWorkList.h"
 #include "Views/visCrayons.h"
 #include "sgmBrickTestSupport.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dGroups.h"
+#include "v2d/v2dCircles.h"
+#include "v2d/v2dLines.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPolyHatch.h"
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace sy::test
 {
@@ -61,6 +70,29 @@ protected:
     }
     static Tv2dAttribNode* Fill(const std::string& name) { return Crayon(TvisFillCrayonList::Instance(), name); }
     static Tv2dAttribNode* Line(const std::string& name) { return Crayon(TvisLineCrayonList::Instance(), name); }
+
+    // The display objects the segment's group holds, selection decorations
+    // included.
+    std::vector<Tv2dObject*> Objects(TObject* owner)
+    {
+        std::vector<Tv2dObject*> objects;
+        if (Tv2dGroup* group = vm->Groups.Find(owner))
+        {
+            for (auto& node : group->Objects)
+                objects.push_back(node->GetObject());
+            for (auto& node : group->Handles)
+                objects.push_back(node->GetObject());
+        }
+        return objects;
+    }
+    template <class T> std::vector<T*> ObjectsOf(TObject* owner)
+    {
+        std::vector<T*> found;
+        for (Tv2dObject* o : Objects(owner))
+            if (auto* t = dynamic_cast<T*>(o))
+                found.push_back(t);
+        return found;
+    }
 
     // (class, level, crayon) of every object the segment's group holds.
     struct TSeen
@@ -239,6 +271,468 @@ TEST_F(BodyPainterTest, BrickDepictionDefaults)
     EXPECT_EQ(name, "Elementschnittfacetten");
     standard.GetString("FillCrayon", name);
     EXPECT_EQ(name, "Elementf\xC3\xBCllung");
+}
+
+// Every edge gets a marker on the selection: the set-gap crayon and the
+// gap's width where the gap list has a gap on the edge, else the zero-gap
+// crayon and width 0; set gaps show their width in millimetres.
+TEST_F(BodyPainterTest, BrickGapMarkers)
+{
+    TsgmBrickPainter painter;
+    struct TMarker
+    {
+        int32_t Edge;
+        double Width;
+        bool Set;
+        bool operator==(const TMarker&) const = default;
+    };
+    struct Case
+    {
+        const char* Name;
+        int Side; // -1: no gap
+        double Width;
+        bool ShowDims;
+        std::vector<TMarker> Markers;
+        const char* Text; // nullptr: none
+    } cases[] = {
+        {"no gaps", -1, 0, true, {{0, 0, false}, {1, 0, false}, {2, 0, false}, {3, 0, false}}, nullptr},
+        {"right gap", 1, 0.010, true, {{0, 0, false}, {1, 0.010, true}, {2, 0, false}, {3, 0, false}}, "10"},
+        {"rounded width", 1, 0.0126, true, {{0, 0, false}, {1, 0.0126, true}, {2, 0, false}, {3, 0, false}}, "13"},
+        {"dims off", 1, 0.010, false, {{0, 0, false}, {1, 0.010, true}, {2, 0, false}, {3, 0, false}}, nullptr},
+    };
+    Tv2dAttribNode* setGap = Tv2dCrayons::Instance().Find("SGM_FBRICKGAP_CRYN");
+    Tv2dAttribNode* zeroGap = Tv2dCrayons::Instance().Find("SGM_OBRICKGAP_CRYN");
+    ASSERT_TRUE(setGap && zeroGap && setGap != zeroGap);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TsgmBrickDepictions::Instance().SelectDepiction("").SetBoolean("ShowGapDims", c.ShowDims);
+        auto segment = BrickSegment(0, 0, 0.5, 0.25);
+        TsgmBrick& brick = BrickOf(*segment);
+        if (c.Side >= 0)
+            brick.GetGaps().AddGap(c.Side, nullptr, c.Width, true);
+        vm->Clear();
+        painter.PaintObject(&brick, *vm, segment.get(), list);
+
+        std::vector<TMarker> markers;
+        for (Tv2dPolygon* marker : ObjectsOf<Tv2dPolygon>(segment.get()))
+        {
+            // level 100 is past the view list's 100 slots: on top, above the texts
+            EXPECT_EQ(marker->Level, 101);
+            EXPECT_EQ(marker->PickPriority, 1000);
+            EXPECT_EQ(marker->Polygon->GetCount(), 3);
+            auto* ref = dynamic_cast<TsgmBrickGapReference*>(marker->GetReferencedObject());
+            ASSERT_TRUE(ref);
+            EXPECT_EQ(ref->GetReferenceKind(), 1);
+            const bool set = marker->AttribNode == setGap;
+            EXPECT_TRUE(set || marker->AttribNode == zeroGap);
+            markers.push_back({ref->EdgeIndex, ref->GapWidth, set});
+        }
+        std::sort(markers.begin(), markers.end(), [](auto& a, auto& b) { return a.Edge < b.Edge; });
+        EXPECT_EQ(markers, c.Markers);
+
+        std::vector<Tv2dNewText*> texts;
+        for (Tv2dNewText* t : ObjectsOf<Tv2dNewText>(segment.get()))
+            if (t->PickPriority == 1000)
+                texts.push_back(t);
+        if (!c.Text)
+        {
+            EXPECT_TRUE(texts.empty());
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->GetText(), c.Text);
+        EXPECT_EQ(texts[0]->Level, 99);
+        EXPECT_FALSE(texts[0]->Pickable);
+        // 1.2 x 5 cm inside the right edge's midpoint, aligned away from it
+        EXPECT_NEAR(texts[0]->Anchor.X, 0.44, 1e-9);
+        EXPECT_NEAR(texts[0]->Anchor.Y, 0.125, 1e-9);
+        EXPECT_EQ(texts[0]->HorzAlign, 2);
+        EXPECT_EQ(texts[0]->VertAlign, 2);
+    }
+}
+
+// The marker is a triangle with its tip on the edge's midpoint and its base
+// 5 cm inside; the text alignment follows the normal's octant.
+TEST_F(BodyPainterTest, GapMarkerGeometryAndTextAlignment)
+{
+    TsgmBrickPainter painter;
+    auto segment = BrickSegment(0, 0, 0.5, 0.25);
+    TsgmBrick& brick = BrickOf(*segment);
+    painter.PaintObject(&brick, *vm, segment.get(), list);
+    bool seenBottom = false;
+    for (Tv2dPolygon* marker : ObjectsOf<Tv2dPolygon>(segment.get()))
+    {
+        auto* ref = dynamic_cast<TsgmBrickGapReference*>(marker->GetReferencedObject());
+        ASSERT_TRUE(ref);
+        if (ref->EdgeIndex != 0)
+            continue;
+        seenBottom = true;
+        const TgeoPolygon2D& p = *marker->Polygon;
+        ASSERT_EQ(p.GetCount(), 3);
+        EXPECT_NEAR(p.GetPoint(0)->X, 0.25, 1e-9);
+        EXPECT_NEAR(p.GetPoint(0)->Y, 0.0, 1e-9);
+        EXPECT_NEAR(p.GetPoint(1)->X, 0.225, 1e-9);
+        EXPECT_NEAR(p.GetPoint(1)->Y, 0.05, 1e-9);
+        EXPECT_NEAR(p.GetPoint(2)->X, 0.275, 1e-9);
+        EXPECT_NEAR(p.GetPoint(2)->Y, 0.05, 1e-9);
+    }
+    EXPECT_TRUE(seenBottom);
+
+    struct Case
+    {
+        double Nx, Ny;
+        uint8_t Horz, Vert;
+    } cases[] = {
+        {1, 0, 0, 2},  {1, 1, 0, 0},  {0, 1, 1, 0},  {-1, 1, 2, 0},
+        {-1, 0, 2, 2}, {-1, -1, 2, 3}, {0, -1, 1, 3}, {1, -1, 0, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Nx << "," << c.Ny);
+        uint8_t h = 9, v = 9;
+        GapTextAlignment(c.Nx * 0.05, c.Ny * 0.05, h, v);
+        EXPECT_EQ(h, c.Horz);
+        EXPECT_EQ(v, c.Vert);
+    }
+}
+
+// The centroid mark: a circle and a cross of the radius, on the selection
+// only, and only when switched on.
+TEST_F(BodyPainterTest, BrickCentroid)
+{
+    TsgmBrickPainter painter;
+    struct Case
+    {
+        bool Show;
+        double Radius;
+        double Thickness; // a body without thickness has no centroid
+        bool Marked;
+    } cases[] = {{false, 0.02, 0.24, false}, {true, 0.02, 0.24, true}, {true, 0.05, 0.24, true}, {true, 0.02, 0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Show << " " << c.Radius << " " << c.Thickness);
+        ToptWorkList& work = TsgmBrickDepictions::Instance().SelectDepiction("");
+        work.SetBoolean("ShowCentroid", c.Show);
+        work.SetDouble("CentroidRadius", c.Radius);
+        auto segment = BrickSegment(1, 0, 1.5, 0.25);
+        BrickOf(*segment).Solid().SetThickness(c.Thickness);
+        BrickOf(*segment).GetFaces(false).Invalidate();
+        vm->Clear();
+        painter.PaintObject(&BrickOf(*segment), *vm, segment.get(), list);
+        const auto circles = ObjectsOf<Tv2dCircle>(segment.get());
+        const auto lines = ObjectsOf<Tv2dLine>(segment.get());
+        if (!c.Marked)
+        {
+            EXPECT_TRUE(circles.empty());
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(circles.size(), 1u);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_FALSE(circles[0]->Filled);
+        EXPECT_FALSE(circles[0]->Pickable);
+        EXPECT_EQ(circles[0]->Level, 99);
+        EXPECT_EQ(circles[0]->PickPriority, 1000);
+        EXPECT_NEAR(circles[0]->Circle.Center.X, 1.25, 1e-9);
+        EXPECT_NEAR(circles[0]->Circle.Center.Y, 0.125, 1e-9);
+        EXPECT_NEAR(circles[0]->Circle.Radius, c.Radius, 1e-12);
+        for (Tv2dLine* line : lines)
+        {
+            EXPECT_EQ(line->Level, 99);
+            EXPECT_EQ(line->PickPriority, 1000);
+            EXPECT_NEAR(line->Line->GetLength(), 2 * c.Radius, 1e-9);
+        }
+    }
+    TsgmBrickDepictions::Instance().SelectDepiction("").SetBoolean("ShowCentroid", false);
+}
+
+// The rotated-brick indicator follows the label only when the calculation
+// marks the brick as turned and the indicator is more than blanks.
+TEST_F(BodyPainterTest, RotatedBrickIndicator)
+{
+    TsgmBrickPainter painter;
+    struct Case
+    {
+        const char* Indicator;
+        int Rotated; // -1: no value
+        const char* Label;
+        const char* Shown;
+    } cases[] = {
+        {" (g)", 1, "A1", "A1 (g)"}, {" (g)", 0, "A1", "A1"}, {" (g)", -1, "A1", "A1"},
+        {"  ", 1, "A1", "A1"},        {" (g)", 1, "", " (g)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "'" << c.Indicator << "' " << c.Rotated << " " << c.Label);
+        auto* entry = dynamic_cast<ToptStringEntry*>(TsgmBrickDepictions::Instance().FindEntry("RotatedBrickIndicator"));
+        ASSERT_TRUE(entry);
+        entry->Value = c.Indicator;
+        auto segment = BrickSegment(0, 0, 0.5, 0.25);
+        TObject* carrier = segment.get();
+        const int rotated = c.Rotated;
+        auto previous = modCalc::SetCalcValueSource(
+            [carrier, rotated](TObject& object, const std::string& name, TCalcValue& value)
+            {
+                if (&object != carrier || name != modCalc::MakeCalcValueName("part", "rotated") || rotated < 0)
+                    return false;
+                value = int32_t(rotated);
+                return true;
+            });
+        BrickOf(*segment).Label = c.Label;
+        vm->Clear();
+        painter.PaintObject(&BrickOf(*segment), *vm, segment.get(), list);
+        modCalc::SetCalcValueSource(previous);
+        const auto texts = ObjectsOf<Tv2dNewText>(segment.get());
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->GetText(), c.Shown);
+    }
+}
+
+// Attributes are painted by the painters registered for their class.
+class TRecordingAttribPainter : public TvisPainter
+{
+public:
+    TRecordingAttribPainter() : TvisPainter(TTestAttrib::StaticClass(), false) {}
+    void PaintObject(TObject* object, Tv2dViewManager&, TObject* owner, TvisPainterList&) override
+    {
+        Painted.push_back({object, owner});
+    }
+    static inline std::vector<std::pair<TObject*, TObject*>> Painted;
+};
+
+TEST_F(BodyPainterTest, BrickAttributesPaintedByTheirPainters)
+{
+    static bool registered = false;
+    if (!registered)
+        registered = TvisPainterManager::Instance().RegisterPainter("~.Elevation",
+                                                                    std::make_unique<TRecordingAttribPainter>());
+    TRecordingAttribPainter::Painted.clear();
+    TsgmBrickPainter painter;
+    auto segment = BrickSegment(0, 0, 0.5, 0.25);
+    TsgmBrick& brick = BrickOf(*segment);
+    painter.PaintObject(&brick, *vm, segment.get(), list);
+    EXPECT_TRUE(TRecordingAttribPainter::Painted.empty());
+    brick.Attributes().Add(std::make_unique<TTestAttrib>(7));
+    brick.Attributes().Add(std::make_unique<TTestAttrib>(8));
+    vm->Clear();
+    painter.PaintObject(&brick, *vm, segment.get(), list);
+    ASSERT_EQ(TRecordingAttribPainter::Painted.size(), 2u);
+    EXPECT_EQ(TRecordingAttribPainter::Painted[0].first, brick.Attributes().GetItem(0));
+    EXPECT_EQ(TRecordingAttribPainter::Painted[1].first, brick.Attributes().GetItem(1));
+    EXPECT_EQ(TRecordingAttribPainter::Painted[0].second, segment.get());
+}
+
+// The combination frame: one outline around all members grown by the
+// frame distance, on screen only, only when switched on, never pickable,
+// drawn by every member.
+TEST_F(BodyPainterTest, BrickCombinationFrame)
+{
+    struct Case
+    {
+        const char* Name;
+        bool Depict;
+        int32_t Device;
+        bool Framed;
+    } cases[] = {
+        {"default off", false, dkScreen, false},
+        {"on screen", true, dkScreen, true},
+        {"printer", true, dkPrinter, false},
+        {"preview", true, dkPreview, false},
+    };
+    TsgmBrickPainter painter;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        if (c.Depict)
+            TsgmBrickDepictions::Instance().SelectDepiction("").SetBoolean("DepictCombination", true);
+        Tv2dRecordingCanvas device2{c.Device, 1000, 1000};
+        Tv2dCanvas canvas2{device2, c.Device};
+        canvas2.SetViewport({0, 0, 1000, 1000});
+        auto manager = c.Device == dkScreen ? Tv2dViewManager::CreateForScreen(canvas2)
+                                            : Tv2dViewManager::CreateForPrint(canvas2);
+        auto left = BrickSegment(0, 0, 0.5, 0.25);
+        auto right = BrickSegment(0.5, 0, 1.0, 0.25);
+        ASSERT_TRUE(BrickOf(*left).AddToCombination(&BrickOf(*right)));
+        for (TsgmSegment* s : {left.get(), right.get()})
+        {
+            painter.PaintObject(&BrickOf(*s), *manager, s, list);
+            std::vector<Tv2dPolyline*> frames;
+            if (Tv2dGroup* group = manager->Groups.Find(s))
+                for (auto& node : group->Handles)
+                    if (auto* line = dynamic_cast<Tv2dPolyline*>(node->GetObject()))
+                        if (line->PickPriority == 1000)
+                            frames.push_back(line);
+            if (!c.Framed)
+            {
+                EXPECT_TRUE(frames.empty());
+                continue;
+            }
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_FALSE(frames[0]->Pickable);
+            EXPECT_EQ(frames[0]->Level, 101);
+            EXPECT_EQ(frames[0]->AttribNode, Line("Elementkombinationen"));
+            const TgeoPolygon2D& frame = *frames[0]->Points;
+            EXPECT_NEAR(frame.GetMinX(), -0.01, 1e-9);
+            EXPECT_NEAR(frame.GetMaxX(), 1.01, 1e-9);
+            EXPECT_NEAR(frame.GetMinY(), -0.01, 1e-9);
+            EXPECT_NEAR(frame.GetMaxY(), 0.26, 1e-9);
+            EXPECT_NEAR(std::fabs(frame.GetArea()), 1.02 * 0.27, 1e-9);
+        }
+        BrickOf(*left).LeaveCombination();
+        TsgmBrickDepictions::Instance().SelectDepiction("").SetBoolean("DepictCombination", false);
+    }
+}
+
+// In the shell section view a brick shows its plan (less its slots) only
+// while selected, on screen, with the section switch on.
+TEST_F(BodyPainterTest, BrickTopView)
+{
+    TsgmBrickTopViewPainter painter;
+    struct Case
+    {
+        const char* Name;
+        bool Selected;
+        bool InSections;
+        bool Fill;
+        double SlotDepth; // 0: none
+        int Lines, Hatches;
+        int Vertices; // of the section outline
+    } cases[] = {
+        {"unselected", false, true, true, 0, 0, 0, 0},
+        {"selected", true, true, true, 0, 1, 1, 4},
+        {"not in sections", true, false, true, 0, 0, 0, 0},
+        {"no fill", true, true, false, 0, 1, 0, 4},
+        {"front slot", true, true, true, 0.05, 1, 1, 8},
+        {"back slot", true, true, true, -0.05, 1, 1, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        ToptWorkList& work = TsgmBrickDepictions::Instance().SelectDepiction("");
+        work.SetBoolean("DepictInSections", c.InSections);
+        work.SetBoolean("FillSection", c.Fill);
+        auto segment = BrickSegment(0, 0, 0.5, 0.25);
+        TsgmBrick& brick = BrickOf(*segment);
+        brick.Solid().SetThickness(0.24);
+        brick.GetFaces(false).Invalidate();
+        if (c.SlotDepth != 0)
+        {
+            auto slot = std::make_unique<TgeoSlot2D>();
+            slot->SetSize(0.1, 0.1, c.SlotDepth);
+            slot->SetPosition(0.2, 0.05);
+            brick.Slots().Add(std::move(slot));
+        }
+        if (c.Selected)
+            segment->Select();
+        vm->Clear();
+        painter.PaintObject(&brick, *vm, segment.get(), list);
+        const auto lines = ObjectsOf<Tv2dPolyline>(segment.get());
+        const auto hatches = ObjectsOf<Tv2dPolyHatch>(segment.get());
+        EXPECT_EQ(int(lines.size()), c.Lines);
+        EXPECT_EQ(int(hatches.size()), c.Hatches);
+        if (lines.empty())
+            continue;
+        EXPECT_EQ(lines[0]->Level, 101);
+        EXPECT_EQ(lines[0]->AttribNode, Line("Elementline im Teilgrundriss"));
+        EXPECT_EQ(lines[0]->Points->GetCount(), c.Vertices);
+        EXPECT_NEAR(std::fabs(lines[0]->Points->GetArea()), 0.5 * 0.24 - (c.SlotDepth != 0 ? 0.1 * 0.05 : 0), 1e-9);
+        // a positive depth cuts from the face at 0, a negative one from the
+        // opposite face at -thickness
+        EXPECT_TRUE(lines[0]->Points->ContainsXY(0.25, -0.12, 1e-9));
+        if (c.SlotDepth != 0)
+        {
+            EXPECT_EQ(lines[0]->Points->ContainsXY(0.25, -0.025, 1e-9), c.SlotDepth < 0);
+            EXPECT_EQ(lines[0]->Points->ContainsXY(0.25, -0.215, 1e-9), c.SlotDepth > 0);
+        }
+        if (!hatches.empty())
+        {
+            EXPECT_EQ(hatches[0]->Level, 90);
+        }
+    }
+    ToptWorkList& work = TsgmBrickDepictions::Instance().SelectDepiction("");
+    work.SetBoolean("DepictInSections", true);
+    work.SetBoolean("FillSection", true);
+}
+
+// A slot in a brick casts the shadow of its rim into itself when the
+// variant shows shadows: hatches of the brick's cut fill, not pickable, on
+// the cut-face level; none for a slot without depth.
+TEST_F(BodyPainterTest, BrickSlotShadows)
+{
+    TsgmBrickPainter painter;
+    struct Case
+    {
+        const char* Name;
+        bool Shadows;
+        double Depth;
+        double Area; // shadowed part of the 0.2 x 0.2 slot
+    } cases[] = {
+        {"off", false, 0.05, 0},
+        {"front slot", true, 0.05, 0.04 - 0.15 * 0.15},
+        {"back slot", true, -0.05, 0.04 - 0.15 * 0.15},
+        {"deep slot", true, 0.3, 0.04},
+        {"no depth", true, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TsgmBrickDepictions::Instance().SelectDepiction("").SetBoolean("DepictShadows", c.Shadows);
+        auto segment = BrickSegment(0, 0, 1.0, 0.5);
+        TsgmBrick& brick = BrickOf(*segment);
+        auto slot = std::make_unique<TgeoSlot2D>();
+        slot->SetSize(0.2, 0.2, c.Depth);
+        slot->SetPosition(0.3, 0.1);
+        brick.Slots().Add(std::move(slot));
+        vm->Clear();
+        painter.PaintObject(&brick, *vm, segment.get(), list);
+        // the shadows take the fill of the body
+        Tv2dAttribNode* bodyFill = nullptr;
+        for (Tv2dPolyHatch* hatch : ObjectsOf<Tv2dPolyHatch>(segment.get()))
+            if (hatch->Level == 58)
+                bodyFill = hatch->FillCrayon.Get();
+        ASSERT_TRUE(bodyFill);
+        double area = 0;
+        for (Tv2dPolyHatch* hatch : ObjectsOf<Tv2dPolyHatch>(segment.get()))
+        {
+            if (hatch->Level != 59)
+                continue;
+            EXPECT_FALSE(hatch->Pickable);
+            EXPECT_EQ(hatch->FillCrayon.Get(), bodyFill);
+            area += std::fabs(hatch->GetOuterPolygon().GetArea());
+        }
+        EXPECT_NEAR(area, c.Area, 1e-9);
+    }
+    TsgmBrickDepictions::Instance().SelectDepiction("").SetBoolean("DepictShadows", false);
+}
+
+// The two gap crayons take the normal gap colours of the cluster, stored
+// with the prefixes "FGapColor" and "OGapColor", again after a reload.
+TEST_F(BodyPainterTest, GapCrayonsFollowTheGapColours)
+{
+    TsgmBrickDepictions& d = TsgmBrickDepictions::Instance();
+    auto fillOf = [](const char* name) -> TColorRef
+    {
+        Tv2DFillAttrib* fill = Tv2dCrayons::Instance().FindFillCrayon(name);
+        return fill ? fill->Color->GetColor(0) : 0x123456;
+    };
+    EXPECT_EQ(fillOf("SGM_FBRICKGAP_CRYN"), 0x000000u);
+    EXPECT_EQ(fillOf("SGM_OBRICKGAP_CRYN"), 0xFFFFFFu);
+    auto* entry = dynamic_cast<Tv2dColorEntry*>(d.WorkingGroup().FindEntry("FGapColorNormalColor"));
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(d.WorkingGroup().FindEntry("OGapColorNormalColor"));
+    entry->Value = ColorRef(255, 0, 0);
+    d.WorkingGroup().SetModified(true);
+    d.Commit();
+    d.Reload(false);
+    EXPECT_EQ(fillOf("SGM_FBRICKGAP_CRYN"), ColorRef(255, 0, 0));
+    EXPECT_EQ(fillOf("SGM_OBRICKGAP_CRYN"), 0xFFFFFFu);
+    bool onPage = false;
+    ToptPageDescription page;
+    d.FillDepictionPage(page);
+    for (const auto& o : page.Options)
+        onPage = onPage || (o.Entry == "FGapColorNormalColor" && o.Group == "Gesetzte Fuge");
+    EXPECT_TRUE(onPage);
 }
 
 } // namespace

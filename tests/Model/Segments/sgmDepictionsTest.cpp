@@ -1,4 +1,6 @@
 #include "Model/Segments/sgmDepictions.h"
+#include "Material/matExtents.h"
+#include "Options/optEntries.h"
 #include "Options/optTranslation.h"
 #include "Views/visCrayons.h"
 #include "sgmTestSupport.h"
@@ -167,6 +169,33 @@ TEST_F(DepictionTest, PageSheetsAndGroups)
     EXPECT_DOUBLE_EQ(page.Options[5].Step, 0.1);
     EXPECT_EQ(page.Options[21].Entry, "LockedSaturation");
     EXPECT_EQ(page.Options[21].Max, 100);
+}
+
+// A reload of a kind's cluster lists its variants among the material
+// depictions under the kind's caption, ordered by the kinds' order numbers;
+// a cluster no kind is registered with lists nothing.
+TEST_F(DepictionTest, ReloadListsTheVariantsAsMaterialDepictions)
+{
+    TmatDepictionTable::ReleaseInstance();
+    RegisterOptionTranslation("NTests", "Testteile");
+    RegisterOptionTranslation("NFirst", "Erste");
+    TKindDepictions& late = Cluster();
+    TKindDepictions& early = Cluster("Depiction.Segments.NFirst");
+    TKindDepictions& loose = Cluster("Depiction.Segments.NLoose");
+    TsgmRoleFactory::Instance().Register<TTestRole>(&late, 5);
+    TsgmRoleFactory::Instance().Register<TKeepRole>(&early, 2);
+    late.Node()->FindOrAddGroup("Sichtmauerwerk")->AddEntry(std::make_unique<ToptStringEntry>("LineCrayon", ""));
+    for (TKindDepictions* d : {&late, &early, &loose})
+        d->Reload(false);
+    TmatDepictionTable& table = TmatDepictionTable::Instance();
+    ASSERT_EQ(table.Count(), 2);
+    EXPECT_EQ(table.List(0)->Name(), "Erste");
+    EXPECT_EQ(table.List(1)->Name(), "Testteile");
+    EXPECT_EQ(table.List(0)->VariantNames(), std::vector<std::string>{"Standard"});
+    EXPECT_EQ(table.List(1)->VariantNames(), (std::vector<std::string>{"Standard", "Sichtmauerwerk"}));
+    for (TKindDepictions* d : {&late, &early})
+        d->Node()->ClearGroups();
+    TmatDepictionTable::ReleaseInstance();
 }
 
 } // namespace

@@ -4,7 +4,17 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Model/Segments/sgmSolidCuts.h"
+#include "Views/visCrayons.h"
 #include "sgmBrickTestSupport.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dGroups.h"
+#include "v2d/v2dModule.h"
+#include "v2d/v2dNewTexts.h"
+#include "v2d/v2dPolyHatch.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
 
 #include <cmath>
 
@@ -425,6 +435,100 @@ TEST_F(LayerTest, LayerDimensionDefaults)
     EXPECT_NE(std::find(log.Codes.begin(), log.Codes.end(), 0x30000005u), log.Codes.end());
     layer->ResetVertDimensioning();
     EXPECT_EQ(d->VertGroup, "Segmente");
+}
+
+// The layer painter: the layer fill under the outline ("ManualCrayon" for a
+// manual layer), and the designation at the lowest bottom edge, turned on a
+// narrow layer only from three characters on.
+TEST_F(LayerTest, LayerPainter)
+{
+    RegisterV2d();
+    Tv2dRecordingCanvas device{dkScreen, 1000, 1000};
+    Tv2dCanvas canvas{device, dkScreen};
+    canvas.SetViewport({0, 0, 1000, 1000});
+    auto vm = Tv2dViewManager::CreateForScreen(canvas);
+    TvisPainterList list;
+    TsgmLayerPainter painter;
+    auto crayon = [](TvisCrayonList& crayons, const std::string& name)
+    { return Tv2dCrayons::Instance().Find(crayons.ResolveCrayonName(name)); };
+    Tv2dAttribNode* fill = crayon(TvisFillCrayonList::Instance(), "Segmentf\xC3\xBCllung");
+    Tv2dAttribNode* manual = crayon(TvisLineCrayonList::Instance(), "Manuelle Segmente");
+    Tv2dAttribNode* standard = crayon(TvisLineCrayonList::Instance(), "Standard");
+    Tv2dAttribNode* idText = crayon(TvisTextCrayonList::Instance(), "Segmentbezeichnung");
+    ASSERT_NE(manual, standard);
+    struct Case
+    {
+        const char* Name;
+        bool Automatic;
+        const char* Label;
+        double Width, Height;
+        bool Turned;
+    } cases[] = {
+        {"manual, no label", false, "", 1.0, 0.25, false},
+        {"automatic", true, "S1", 1.0, 0.25, false},
+        {"two characters on a narrow layer", true, "S1", 0.2, 1.0, false},
+        {"three characters on a narrow layer", false, "S12", 0.2, 1.0, true},
+        {"three characters on a square layer", false, "S12", 0.5, 0.5, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto segment = wCreate<TsgmSegment>();
+        segment->SetRole(TsgmLayer::CreateRole(nullptr));
+        auto& layer = static_cast<TsgmLayer&>(*segment->GetRole());
+        layer.SetBounds(1, 0.5, 1 + c.Width, 0.5 + c.Height);
+        layer.Automatic = c.Automatic;
+        layer.Label = c.Label;
+        vm->Clear();
+        painter.PaintObject(&layer, *vm, segment.get(), list);
+        Tv2dGroup* group = vm->Groups.Find(segment.get());
+        ASSERT_TRUE(group);
+        std::vector<Tv2dPolyHatch*> hatches;
+        std::vector<Tv2dPolyline*> lines;
+        std::vector<Tv2dNewText*> texts;
+        for (auto& node : group->Objects)
+        {
+            Tv2dObject* o = node->GetObject();
+            if (auto* h = dynamic_cast<Tv2dPolyHatch*>(o))
+                hatches.push_back(h);
+            else if (auto* l = dynamic_cast<Tv2dPolyline*>(o))
+                lines.push_back(l);
+            else if (auto* t = dynamic_cast<Tv2dNewText*>(o))
+                texts.push_back(t);
+        }
+        ASSERT_EQ(hatches.size(), 1u);
+        EXPECT_EQ(hatches[0]->FillCrayon.Get(), fill);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0]->Level, 71);
+        EXPECT_EQ(lines[0]->AttribNode, c.Automatic ? standard : manual);
+        if (!*c.Label)
+        {
+            EXPECT_TRUE(texts.empty());
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        Tv2dNewText& text = *texts[0];
+        EXPECT_EQ(text.GetText(), c.Label);
+        EXPECT_EQ(text.Level, 80);
+        EXPECT_EQ(text.AttribNode, idText);
+        EXPECT_NEAR(text.Anchor.X, 1 + c.Width / 2, 1e-9);
+        EXPECT_NEAR(text.Anchor.Y, 0.5, 1e-9);
+        EXPECT_NEAR(text.Angle, c.Turned ? 1.5707963267948966 : 0.0, 1e-12);
+        EXPECT_EQ(text.HorzAlign, c.Turned ? 0 : 1);
+        EXPECT_EQ(text.VertAlign, c.Turned ? 2 : 0);
+    }
+}
+
+// The layer kind draws with the layer cluster.
+TEST_F(LayerTest, LayerKindDrawnWithTheLayerCluster)
+{
+    auto segment = wCreate<TsgmSegment>();
+    segment->SetRole(TsgmLayer::CreateRole(nullptr));
+    EXPECT_EQ(segment->GetRole()->GetDepictions(),
+              static_cast<IsgmDepictionCluster*>(&TsgmLayerDepictions::Instance()));
+    std::string name;
+    TsgmLayerDepictions::Instance().SelectDepiction("Standard").GetString("FillCrayon", name);
+    EXPECT_EQ(name, "Segmentf\xC3\xBCllung");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPolyHatch.h"
+#include "v2d/v2dPoints.h"
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewManager.h"
 
@@ -495,6 +496,57 @@ TEST_F(OpeningPainterTest, ElevationShading)
         Variant(*scene.Opening).SetBoolean("DepictShadows", false);
     }
     SetShadeAreaService(nullptr);
+}
+
+// Started with the painters, the geometry's shading shades the band below the
+// upper and left edges of a window, as deep as the wall is thick.
+TEST_F(OpeningPainterTest, ElevationShadingOfTheGeometry)
+{
+    TsgmOpeningPainter painter;
+    TScene scene(0.8, 1.0, 0);
+    Variant(*scene.Opening).SetBoolean("DepictShadows", true);
+    double area = 0;
+    for (Tv2dPolyHatch* h : All<Tv2dPolyHatch>(Paint(painter, *scene.Opening)))
+        if (h->Level == 59)
+        {
+            EXPECT_FALSE(h->Outlined);
+            EXPECT_GE(h->GetOuterPolygon().GetMinX(), 1 - 1e-9);
+            EXPECT_LE(h->GetOuterPolygon().GetMaxY(), 1.8 + 1e-9);
+            area += std::abs(h->GetOuterPolygon().GetArea());
+        }
+    EXPECT_NEAR(area, 1 - 0.7 * 0.7, 1e-9);
+    Variant(*scene.Opening).SetBoolean("DepictShadows", false);
+}
+
+// The grips at the corners of the opening's box, widened by its gaps; a
+// locked opening has none.
+TEST_F(OpeningPainterTest, ElevationGrips)
+{
+    TsgmOpeningPainter painter;
+    for (bool locked : {false, true})
+    {
+        SCOPED_TRACE(locked);
+        TScene scene(0.8, 1.0, 0);
+        if (locked)
+            scene.Segment->SetSegmentState(std::make_unique<TsgmLockedState>());
+        Tv2dGroup* group = Paint(painter, *scene.Opening);
+        ASSERT_TRUE(group);
+        if (locked)
+        {
+            EXPECT_TRUE(group->Handles.empty());
+            continue;
+        }
+        ASSERT_EQ(group->Handles.size(), 2u);
+        const double corners[2][2] = {{1, 0.8}, {2, 1.8}};
+        for (size_t i = 0; i < 2; ++i)
+        {
+            auto* grip = dynamic_cast<Tv2dGrip*>(group->Handles[i]->GetObject());
+            ASSERT_NE(grip, nullptr);
+            EXPECT_EQ(grip->GripId, static_cast<int32_t>(i));
+            EXPECT_NEAR(grip->Point.X, corners[i][0], 1e-9);
+            EXPECT_NEAR(grip->Point.Y, corners[i][1], 1e-9);
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Model/Segments/sgmOpenings.h"
+#include "Properties/propSelection.h"
 #include "Utils/utlTraceLog.h"
 #include "sgmTestSupport.h"
+
+#include <functional>
 
 namespace sy::test
 {
@@ -406,6 +409,105 @@ TEST_F(OpeningTest, RevealOutline)
     o->UpperFaceReveal = 0.1;
     auto cut = o->GetRevealOutline(true);
     EXPECT_NEAR(std::abs(cut->GetArea()), 1.0 * (0.3 - 0.15), 1e-9);
+}
+
+struct TMenuRecorder : IsgmMenuOwner
+{
+    virtual ~TMenuRecorder() = default;
+    void AddMenuItem(const std::string& caption, int, std::function<void()> command, bool) override
+    {
+        Captions.push_back(caption);
+        Commands.push_back(std::move(command));
+    }
+    std::function<void()> CommandOf(const std::string& caption) const
+    {
+        for (size_t i = 0; i < Captions.size(); ++i)
+            if (Captions[i] == caption)
+                return Commands[i];
+        return nullptr;
+    }
+    std::vector<std::string> Captions;
+    std::vector<std::function<void()>> Commands;
+};
+
+// An opening selected in the wall view offers the cut menu of every solid
+// (and no slot items: openings take no slots), and its commands reach the
+// opening through its own setter.
+TEST_F(OpeningTest, ControllerOffersTheSolidMenu)
+{
+    auto wall = wCreate<TWall>();
+    wall->GetPosition().SetBasePoint(0, 0, 0);
+    wall->GetPosition().SetBasePoint(1, 4, 0);
+    wall->RebuildShell();
+    auto owned = wCreate<TsgmSegment>();
+    TsgmSegment* segment = owned.get();
+    wall->GetChildren().Add(owned.release());
+    segment->SetOwner(wall.get());
+    segment->SetRole(TsgmOpening::CreateRole(nullptr));
+    auto* opening = static_cast<TsgmOpening*>(segment->GetRole());
+    // a gable: the top edge falls from 2.5 to 2
+    auto gable = TgeoPolygon2D::Create();
+    const std::pair<double, double> corners[] = {{1, 0}, {2, 0}, {2, 2}, {1, 2.5}};
+    for (auto [x, y] : corners)
+        gable->AppendXY(x, y);
+    ASSERT_TRUE(opening->SetOutline(*gable));
+
+    std::unique_ptr<TsgmModelController> controller = segment->SegmentState()->CreateModelController(wall.get());
+    ASSERT_TRUE(dynamic_cast<TsgmOpeningModelController*>(controller.get()));
+    EXPECT_TRUE(dynamic_cast<TsgmSolidController*>(controller.get()));
+    EXPECT_TRUE(controller->HasMenuItems());
+    TSelectionList selection;
+    selection.Add(segment);
+    TMenuRecorder menu;
+    controller->FillPopupMenu(menu, &selection);
+    EXPECT_EQ(menu.Captions, (std::vector<std::string>{"Mit Gehrung verschneiden", "Gehrungsschnitte l\xC3\xB6schen",
+                                                       "-", "Mit Giebel verschneiden",
+                                                       "Giebelschnitte l\xC3\xB6schen", "-"}));
+    auto removeGable = menu.CommandOf("Giebelschnitte l\xC3\xB6schen");
+    ASSERT_TRUE(removeGable);
+    removeGable();
+    auto outline = opening->GetPolygon(0);
+    EXPECT_EQ(outline->GetCount(), 4);
+    EXPECT_NEAR(std::abs(outline->GetArea()), 2.5, 1e-9);
+    EXPECT_NEAR(opening->GetHeight(), 2.5, 1e-9);
+}
+
+// A copy of a segment's role is made without touching the role it copies,
+// and a segment turned into an opening gives the opening its wall's
+// thickness, whatever kind it was before.
+TEST_F(OpeningTest, CopiesLeaveTheirSourceAndNewKindsTakeTheWallThickness)
+{
+    SetPreset("WallThickness", 300.0);
+    auto wall = wCreate<TWall>();
+    wall->GetPosition().SetBasePoint(0, 0, 0);
+    wall->GetPosition().SetBasePoint(1, 4, 0);
+    wall->RebuildShell();
+    auto owned = wCreate<TsgmSegment>();
+    TsgmSegment* segment = owned.get();
+    wall->GetChildren().Add(owned.release());
+    segment->SetOwner(wall.get());
+    segment->SetRole(TsgmOpening::CreateRole(nullptr));
+    auto* opening = static_cast<TsgmOpening*>(segment->GetRole());
+    opening->SetBounds(1, 0, 2, 2);
+    opening->Solid().SetThickness(0.1);
+
+    TCodeLog log;
+    log.Watch(segment);
+    std::unique_ptr<TsgmRole> copy = opening->Clone(segment);
+    EXPECT_NEAR(opening->GetThickness(), 0.1, 1e-9);
+    EXPECT_TRUE(log.Codes.empty());
+    ASSERT_TRUE(dynamic_cast<TsgmOpening*>(copy.get()));
+    EXPECT_NEAR(static_cast<TsgmOpening&>(*copy).GetThickness(), 0.1, 1e-9);
+    EXPECT_NEAR(copy->GetWidth(), 1, 1e-9);
+
+    segment->SetRole(TTestRole::CreateRole(segment));
+    segment->GetRole()->SetBounds(1, 0, 2, 2);
+    ASSERT_TRUE(segment->SegmentState()->SetRoleByCaption(TsgmOpening::TypeCaption()));
+    auto* opened = dynamic_cast<TsgmOpening*>(segment->GetRole());
+    ASSERT_TRUE(opened);
+    EXPECT_NEAR(opened->GetThickness(), 0.3, 1e-9);
+    EXPECT_NEAR(opened->GetX(), 1, 1e-9);
+    EXPECT_NEAR(opened->GetHeight(), 2, 1e-9);
 }
 
 } // namespace

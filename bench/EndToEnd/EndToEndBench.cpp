@@ -1,0 +1,492 @@
+// The program end to end on scaled sample files of 100 walls x 100 bricks
+// and 1,000 walls x 1,000 bricks, made once by the sample generator into the
+// build folder:
+//   (a) opening to the first floor plan on screen (offscreen platform, the
+//       view drawing on its QImage), held against inflating the container
+//       alone and against the bare read (inflation plus the three passes);
+//   (b) the peak memory of opening against the size of the inflated block
+//       stream;
+//   (c) a full repaint of the floor plan and of the first wall's view, held
+//       against raw QPainter drawing of the same primitives.
+// Ratios are reported as counters ("x_inflation", "peak_over_stream",
+// "raw_over_repaint"). The large file is skipped with a message where memory
+// is short, and in CI.
+
+#include "Viewer/svStartList.h"
+
+#include "App/syApp.h"
+#include "Controllers/ctrlDocuments.h"
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Model/modFloor.h"
+#include "Model/modViewerFile.h"
+#include "Model/modWall.h"
+#include "Persistence/spAdoption.h"
+#include "Persistence/spCompress.h"
+#include "Persistence/spFilers.h"
+#include "Persistence/spReader.h"
+#include "Platform/pltDialogs.h"
+#include "Platform/pltMainWindow.h"
+#include "Platform/pltPainterCanvas.h"
+#include "Platform/pltPainterMaps.h"
+#include "Platform/pltViewerForm.h"
+#include "Platform/pltWidgetCanvas.h"
+#include "Root/wModel.h"
+#include "Root/wObjects.h"
+#include "Shell/syMainBaseForm.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dViewManager.h"
+#include "Views/visViews.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTabWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace sy;
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct TSample
+{
+    int Walls;
+    int Bricks;
+    std::string File;
+};
+
+std::vector<TSample> gSamples;
+TsvMainForm* gMain = nullptr;
+TspFilerHierarchy* gFilers = nullptr;
+
+std::vector<uint8_t> ReadBytes(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+int64_t StatusBytes(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    const std::string key = std::string(field) + ":";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::atoll(line.c_str() + key.size()) * 1024;
+    return -1;
+}
+
+int64_t AvailableBytes()
+{
+    std::ifstream in("/proc/meminfo");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("MemAvailable:", 0) == 0)
+            return std::atoll(line.c_str() + 13) * 1024;
+    return -1;
+}
+
+template <class F> double SecondsOf(F&& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The best of a few runs: the figure a ratio is taken against.
+template <class F> double BestSecondsOf(F&& f, int runs = 3)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, SecondsOf(f));
+    return best;
+}
+
+double InflationSeconds(const std::vector<uint8_t>& container)
+{
+    return BestSecondsOf(
+        [&]
+        {
+            std::vector<uint8_t> raw = TCompress_ZLIB::Decode(container.data(), container.size());
+            benchmark::DoNotOptimize(raw.data());
+        });
+}
+
+// The three passes on the file as the viewer loads it, without the
+// application's brackets; whatever the read made is freed again.
+void BareRead(const std::string& file)
+{
+    std::vector<TObject*> orphans;
+    {
+        TspReader reader(OpenPlanFile(file), "bench", gFilers);
+        reader.Read();
+        benchmark::DoNotOptimize(FindFileRoot(reader.GetRootObjects()));
+        for (TObject* o : reader.CreatedObjects())
+        {
+            auto* child = dynamic_cast<TwObject*>(o);
+            if (!IsPartClaimed(o) && !(child && child->Holder()))
+                orphans.push_back(o);
+        }
+    }
+    for (TObject* o : orphans)
+        delete o;
+}
+
+// No dialog waits for a user: the Open dialog the main window offers at
+// start is cancelled, messages are counted.
+struct TSilentDialogs : IpltDialogs
+{
+    int Messages = 0;
+    int ExecModal(QDialog&) override { return 0; }
+    void ShowMessage(QWidget*, const QString&, const QString&, bool) override { ++Messages; }
+    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+TsvViewerForm* ActiveViewer()
+{
+    return gMain ? dynamic_cast<TsvViewerForm*>(gMain->ActiveViewerForm()) : nullptr;
+}
+
+// Opens the file in the main window and shows its first floor plan.
+TsvViewerForm* OpenToFloorPlan(const std::string& file)
+{
+    if (!gMain->OpenFile(file))
+        return nullptr;
+    TsvViewerForm* form = ActiveViewer();
+    if (!form)
+        return nullptr;
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    QCoreApplication::processEvents();
+    return form;
+}
+
+void CloseViewer()
+{
+    if (QMdiSubWindow* sub = gMain->MdiArea()->activeSubWindow())
+        sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// (a)
+
+void BM_Inflation(benchmark::State& state, const TSample& sample)
+{
+    const std::vector<uint8_t> container = ReadBytes(sample.File);
+    size_t size = 0;
+    for (auto _ : state)
+    {
+        std::vector<uint8_t> raw = TCompress_ZLIB::Decode(container.data(), container.size());
+        size = raw.size();
+        benchmark::DoNotOptimize(raw.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    state.counters["stream_MB"] = static_cast<double>(size) / 1e6;
+}
+
+void BM_BareRead(benchmark::State& state, const TSample& sample)
+{
+    const double inflation = InflationSeconds(ReadBytes(sample.File));
+    double total = 0;
+    for (auto _ : state)
+        total += SecondsOf([&] { BareRead(sample.File); });
+    state.counters["x_inflation"] = total / static_cast<double>(state.iterations()) / inflation;
+}
+
+void BM_OpenToFloorPlan(benchmark::State& state, const TSample& sample)
+{
+    const double inflation = InflationSeconds(ReadBytes(sample.File));
+    double total = 0;
+    int failed = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        TsvViewerForm* form = OpenToFloorPlan(sample.File);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        failed += form == nullptr;
+        state.PauseTiming();
+        CloseViewer();
+        state.ResumeTiming();
+    }
+    if (failed)
+        state.SkipWithError("the file did not open");
+    state.counters["x_inflation"] = total / static_cast<double>(state.iterations()) / inflation;
+}
+
+// (b)
+
+void BM_OpenPeakMemory(benchmark::State& state, const TSample& sample)
+{
+    const std::vector<uint8_t> container = ReadBytes(sample.File);
+    const double stream = static_cast<double>(TCompress_ZLIB::Decode(container.data(), container.size()).size());
+    double peak = 0, held = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        malloc_trim(0);
+        const int64_t before = StatusBytes("VmRSS");
+        // the peak so far is forgotten: from here VmHWM is this open's peak
+        std::ofstream("/proc/self/clear_refs") << "5";
+        state.ResumeTiming();
+        TModel* root = nullptr;
+        TDocument* document = TSYApp::Instance().OpenFile(sample.File, root);
+        state.PauseTiming();
+        if (!document)
+        {
+            state.SkipWithError("the file did not open");
+            break;
+        }
+        peak = static_cast<double>(StatusBytes("VmHWM") - before);
+        held = static_cast<double>(StatusBytes("VmRSS") - before);
+        TSYApp::Instance().RemoveDocument(document);
+        state.ResumeTiming();
+    }
+    state.counters["stream_MB"] = stream / 1e6;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["held_MB"] = held / 1e6;
+    state.counters["peak_over_stream"] = peak / stream;
+}
+
+// (c)
+
+// The primitives a full repaint of the view draws, as device calls.
+std::vector<Tv2dRecordedCall> RecordRepaint(TvisView2D& view, int width, int height)
+{
+    Tv2dRecordingCanvas device(dkScreen, width, height);
+    Tv2dCanvas canvas(device, dkScreen);
+    canvas.SetTransform(view.Canvas().GetTransform());
+    view.ViewManager().Redraw(&canvas, 1, false);
+    return device.Calls();
+}
+
+QPolygon ToQPolygon(const std::vector<Tv2dDevicePoint>& points, size_t from, size_t count)
+{
+    QPolygon polygon(static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i)
+        polygon.setPoint(static_cast<int>(i), points[from + i].X, points[from + i].Y);
+    return polygon;
+}
+
+// The same primitives drawn straight with QPainter: pens and brushes
+// mapped as the canvas maps them, without the engine between.
+void DrawRaw(QImage& image, const std::vector<Tv2dRecordedCall>& calls)
+{
+    QPainter p(&image);
+    for (const Tv2dRecordedCall& c : calls)
+    {
+        p.setPen(pltQPen(c.Pen));
+        p.setBrush(pltQBrush(c.Brush));
+        const auto& pts = c.Points;
+        if (c.Op == "LineTo" && pts.size() == 2)
+            p.drawLine(pts[0].X, pts[0].Y, pts[1].X, pts[1].Y);
+        else if (c.Op == "Polyline")
+            p.drawPolyline(ToQPolygon(pts, 0, pts.size()));
+        else if (c.Op == "Polygon")
+            p.drawPolygon(ToQPolygon(pts, 0, pts.size()), c.Values.empty() || c.Values[0] == 0
+                                                               ? Qt::OddEvenFill
+                                                               : Qt::WindingFill);
+        else if (c.Op == "PolyPolygon")
+        {
+            QPainterPath path;
+            size_t at = 0;
+            for (size_t i = 0; i + 1 < c.Values.size() && at < pts.size(); ++i)
+            {
+                const size_t n = std::min(static_cast<size_t>(std::max(c.Values[i], 0)), pts.size() - at);
+                path.addPolygon(ToQPolygon(pts, at, n));
+                path.closeSubpath();
+                at += n;
+            }
+            p.drawPath(path);
+        }
+        else if ((c.Op == "Rectangle" || c.Op == "FillRect" || c.Op == "Ellipse") && pts.size() == 2)
+        {
+            const QRect r(QPoint(pts[0].X, pts[0].Y), QPoint(pts[1].X - 1, pts[1].Y - 1));
+            if (c.Op == "FillRect")
+                p.fillRect(r, pltQBrush(c.Brush));
+            else if (c.Op == "Ellipse")
+                p.drawEllipse(r);
+            else
+                p.drawRect(r);
+        }
+        else if (c.Op == "TextOut" && pts.size() == 1)
+            p.drawText(pts[0].X, pts[0].Y, QString::fromStdString(c.Text));
+    }
+}
+
+// The view's display lists drawn whole onto an image of the paint box's size.
+void BM_Repaint(benchmark::State& state, const TSample& sample, bool wallView)
+{
+    TsvViewerForm* form = OpenToFloorPlan(sample.File);
+    if (!form)
+    {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    if (wallView)
+    {
+        const std::vector<std::string>& walls = form->GetNavigation()->GetWalls();
+        if (!walls.empty())
+            form->GetNavigation()->SelectWall(walls.front());
+        form->ViewTabControl->setCurrentWidget(form->WallSheet);
+        QCoreApplication::processEvents();
+    }
+    TvisView2D* view = form->GetView();
+    if (!view)
+    {
+        CloseViewer();
+        state.SkipWithError("no view");
+        return;
+    }
+    const QSize size = form->PaintBox->size();
+    QImage image(size, QImage::Format_RGB32);
+    TpltImageCanvas device(image);
+    Tv2dCanvas canvas(device, dkScreen);
+    canvas.SetTransform(view->Canvas().GetTransform());
+    const std::vector<Tv2dRecordedCall> calls = RecordRepaint(*view, size.width(), size.height());
+    QImage rawImage(size, QImage::Format_RGB32);
+    const double raw = BestSecondsOf(
+        [&]
+        {
+            rawImage.fill(Qt::white);
+            DrawRaw(rawImage, calls);
+        });
+    double total = 0;
+    for (auto _ : state)
+    {
+        image.fill(Qt::white);
+        total += SecondsOf([&] { view->ViewManager().Redraw(&canvas, 1, false); });
+    }
+    const double repaint = total / static_cast<double>(state.iterations());
+    state.counters["primitives"] = static_cast<double>(calls.size());
+    state.counters["raw_ms"] = raw * 1e3;
+    state.counters["raw_over_repaint"] = raw / repaint;
+    CloseViewer();
+}
+
+bool MakeSample(TSample& sample, const std::string& dir)
+{
+    sample.File = dir + "/scaled-" + std::to_string(sample.Walls) + "x" + std::to_string(sample.Bricks) + ".SYM";
+    if (fs::exists(sample.File))
+        return true;
+    const std::string cmd = std::string(SY_BIN_DIR "/sy-makesample scaled --walls ") + std::to_string(sample.Walls) +
+                            " --bricks-per-wall " + std::to_string(sample.Bricks) + " " + sample.File + ".part";
+    if (std::system(cmd.c_str()) != 0)
+        return false;
+    fs::rename(sample.File + ".part", sample.File);
+    return true;
+}
+
+void Register(const TSample& s)
+{
+    const std::string n = std::to_string(s.Walls) + "x" + std::to_string(s.Bricks);
+    const bool large = s.Walls * s.Bricks > 100000;
+    auto time = [&](benchmark::internal::Benchmark* b)
+    {
+        b->Unit(benchmark::kMillisecond);
+        if (large)
+            b->Iterations(1);
+    };
+    time(benchmark::RegisterBenchmark(("OpenPeakMemory/" + n).c_str(), BM_OpenPeakMemory, s)->Iterations(1));
+    time(benchmark::RegisterBenchmark(("Inflation/" + n).c_str(), BM_Inflation, s));
+    time(benchmark::RegisterBenchmark(("BareRead/" + n).c_str(), BM_BareRead, s));
+    time(benchmark::RegisterBenchmark(("OpenToFloorPlan/" + n).c_str(), BM_OpenToFloorPlan, s));
+    time(benchmark::RegisterBenchmark(("RepaintFloorPlan/" + n).c_str(), BM_Repaint, s, false));
+    time(benchmark::RegisterBenchmark(("RepaintWallView/" + n).c_str(), BM_Repaint, s, true));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::string dir = SY_BENCH_DATA_DIR;
+    fs::create_directories(dir);
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
+    setenv("SYVIEWER_MACHINE_HIVE", (dir + "/config/machine.reg").c_str(), 1);
+
+    benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
+    TSilentDialogs dialogs;
+    SetPlatformDialogs(&dialogs);
+    TspFilerHierarchy filers;
+    gFilers = &filers;
+    TStartList start;
+    BuildStartList(start, &filers);
+    start.Register();
+
+    TSample small{100, 100, {}};
+    if (!MakeSample(small, dir))
+    {
+        std::fprintf(stderr, "sy-makesample failed; nothing measured\n");
+        return 1;
+    }
+    gSamples.push_back(small);
+    // the large model: its memory estimated from the small one's stream
+    // (about three times the stream held while it opens, and more at
+    // first), never in CI
+    TSample large{1000, 1000, {}};
+    const int64_t smallStream = static_cast<int64_t>(
+        TCompress_ZLIB::Decode(ReadBytes(small.File).data(), ReadBytes(small.File).size()).size());
+    const int64_t needed = smallStream * 100 * 8;
+    if (std::getenv("CI"))
+        std::fprintf(stderr, "the 1000x1000 file is not made in CI: skipped\n");
+    else if (smallStream * 100 > TCompress_ZLIB::kMaxDecodedSize)
+        // a block stream addresses its blocks with signed 32-bit positions,
+        // and the reader takes no container that inflates beyond its limit
+        std::fprintf(stderr, "the 1000x1000 file would inflate to about %lld MB, over the %lld MB a plan file may "
+                             "hold: skipped\n",
+                     static_cast<long long>(smallStream * 100 >> 20),
+                     static_cast<long long>(TCompress_ZLIB::kMaxDecodedSize >> 20));
+    else if (AvailableBytes() < needed)
+        std::fprintf(stderr, "the 1000x1000 file needs about %lld MB, %lld MB are free: skipped\n",
+                     static_cast<long long>(needed >> 20), static_cast<long long>(AvailableBytes() >> 20));
+    else if (!MakeSample(large, dir))
+        std::fprintf(stderr, "sy-makesample failed on the 1000x1000 file: skipped\n");
+    else
+        gSamples.push_back(large);
+
+    {
+        TMainFormSettings settings;
+        settings.LoadOptions = false;
+        settings.StartUpdateCheck = false;
+        settings.Arguments = {"-optload:none.ini"};
+        TsvMainForm main(settings);
+        main.resize(1200, 800);
+        main.show();
+        QCoreApplication::processEvents();
+        gMain = &main;
+        for (const TSample& s : gSamples)
+            Register(s);
+        benchmark::RunSpecifiedBenchmarks();
+        gMain = nullptr;
+    }
+    benchmark::Shutdown();
+    start.Release();
+    // program end as the start list has it: the update manager goes last
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
+    SetPlatformDialogs(nullptr);
+    if (dialogs.Messages)
+        std::fprintf(stderr, "%d messages were shown while measuring\n", dialogs.Messages);
+    return 0;
+}

@@ -1,0 +1,139 @@
+#include "Platform/pltImageStrip.h"
+
+#include "Controllers/ctrlTools.h"
+#include "Model/modViewBuilders.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+namespace sy
+{
+
+namespace
+{
+
+constexpr int kSize = 16;
+const QColor kLine(0, 0, 128);
+const QColor kWall(176, 96, 64);
+const QColor kJoint(240, 224, 200);
+
+std::vector<uint8_t> Encode(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {bytes.begin(), bytes.end()};
+}
+
+QImage Blank()
+{
+    QImage image(kSize, kSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// A room seen from above: four thick walls with a door gap.
+QImage FloorPlan()
+{
+    QImage image = Blank();
+    QPainter p(&image);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kLine);
+    p.drawRect(1, 1, 14, 3);  // top
+    p.drawRect(1, 12, 5, 3);  // bottom left of the door
+    p.drawRect(11, 12, 4, 3); // bottom right
+    p.drawRect(1, 1, 3, 14);  // left
+    p.drawRect(12, 1, 3, 14); // right
+    p.setPen(QPen(kLine, 1));
+    p.drawArc(QRect(6, 8, 9, 9), 90 * 16, 90 * 16); // the door's swing
+    return image;
+}
+
+// A wall's face with bricks in bond, the pattern under what the views add.
+void Bricks(QPainter& p)
+{
+    p.fillRect(0, 2, kSize, 13, kWall);
+    p.setPen(QPen(kJoint, 1));
+    for (int y = 2; y < 15; y += 3)
+    {
+        p.drawLine(0, y, kSize - 1, y);
+        const int shift = (y / 3) % 2 == 0 ? 0 : 3;
+        for (int x = shift; x < kSize; x += 6)
+            p.drawLine(x, y, x, y + 2);
+    }
+    p.setPen(QPen(kLine, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 2, kSize - 1, 12);
+}
+
+// A wall's face with a window.
+QImage Openings()
+{
+    QImage image = Blank();
+    QPainter p(&image);
+    p.fillRect(0, 2, kSize, 13, QColor(200, 200, 200));
+    p.setPen(QPen(kLine, 1));
+    p.drawRect(0, 2, kSize - 1, 12);
+    p.fillRect(4, 5, 8, 6, QColor(160, 208, 255));
+    p.drawRect(4, 5, 7, 5);
+    p.drawLine(8, 5, 8, 10);
+    p.drawLine(4, 8, 11, 8);
+    return image;
+}
+
+// A wall's face cut into its segments.
+QImage Segments()
+{
+    QImage image = Blank();
+    QPainter p(&image);
+    const QColor fills[] = {QColor(255, 224, 160), QColor(192, 224, 192), QColor(208, 208, 255)};
+    for (int i = 0; i < 3; ++i)
+        p.fillRect(i * 5, 2, 6, 13, fills[i]);
+    p.setPen(QPen(kLine, 1));
+    p.drawRect(0, 2, kSize - 1, 12);
+    p.drawLine(5, 2, 5, 14);
+    p.drawLine(10, 2, 10, 14);
+    return image;
+}
+
+QImage WallView()
+{
+    QImage image = Blank();
+    QPainter p(&image);
+    Bricks(p);
+    return image;
+}
+
+} // namespace
+
+std::vector<std::vector<uint8_t>> pltImageStrip(const std::string& name)
+{
+    if (name != "STDVIEW_BITMAPS")
+        return {};
+    return {Encode(FloorPlan()), Encode(Openings()), Encode(Segments()), Encode(WallView())};
+}
+
+QPixmap pltToolImage(int index)
+{
+    TToolPopupImages& images = TToolPopupImages::Instance();
+    if (index < 0 || index >= images.GetCount())
+        return {};
+    const std::vector<uint8_t>& bytes = images.GetImage(index);
+    QPixmap pixmap;
+    pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()));
+    return pixmap;
+}
+
+void RegisterImageStrips()
+{
+    SetImageStripSource(pltImageStrip);
+}
+
+void UnregisterImageStrips()
+{
+    SetImageStripSource({});
+}
+
+} // namespace sy
