@@ -157,7 +157,7 @@ void TsgmBrickDepictions::FillDepictionPage(ToptPageDescription& page)
     o.push_back(DepictionOption(K::TextCrayon, "GapDimCrayon", "", gaps, general));
     o.push_back(DepictionOption(K::CheckBox, "ShowCentroid", "Schwerpunkt darstellen", centroid, general));
     ToptOptionDescription radius = DepictionOption(K::Double, "CentroidRadius", "Schwerpunktradius", centroid, general);
-    radius.Unit = "m";
+    radius.Unit.assign(1, 'm'); // assign: GCC 12 -O3 warns falsely on a one-letter literal
     radius.Step = 0.01;
     radius.Min = 0;
     radius.Max = 1000;
