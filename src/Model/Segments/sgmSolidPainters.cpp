@@ -138,15 +138,23 @@ void TsgmSolidPainter::PaintBody(TsgmSolid& role, Tv2dViewManager& viewManager, 
 
 void TsgmRigidSolidPainter::PaintSlots(TsgmRigidSolid& role, Tv2dViewManager& viewManager, TObject* owner)
 {
+    // Collecting the wall's slots walks all its children: done only for a
+    // body that is cut by a slot, so that painting every brick of a wall
+    // does not walk the wall once per brick.
     TsgmSlotList wallSlots;
-    if (TsgmSegment* segment = role.GetSegment())
-        if (TWall* wall = segment->GetWall())
-            wallSlots.FillFromWall(*wall);
+    bool wallSlotsFilled = false;
     const std::string variant = SolidVariantOf(role);
     const auto outline = role.GetFaces(true).GetOutline().CreateCopy();
     TgeoSlotList2D& slots = role.Slots();
     for (int i = 0; i < slots.Count(); ++i)
     {
+        if (!wallSlotsFilled)
+        {
+            wallSlotsFilled = true;
+            if (TsgmSegment* segment = role.GetSegment())
+                if (TWall* wall = segment->GetWall())
+                    wallSlots.FillFromWall(*wall);
+        }
         const TgeoSlot2D& slot = *slots.GetItem(i);
         const bool matched = wallSlots.AnyMatches(slot, 1e-4);
         const bool front = !slot.IsFromOppositeFace();

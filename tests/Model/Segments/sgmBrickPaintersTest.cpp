@@ -1,5 +1,7 @@
 #include "Model/Segments/sgmBrickPainters.h"
+#include "Model/Segments/sgmSlots.h"
 #include "Model/Segments/sgmSolidPainters.h"
+#include "Model/modWall.h"
 #include "Model/modGeometryValues.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoSolids2D.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace sy::test
 {
@@ -163,6 +166,78 @@ TEST_F(BodyPainterTest, RigidSolidBodyAndSlots)
         painter.PaintBody(part, *vm, segment.get());
         painter.PaintSlots(part, *vm, segment.get());
         EXPECT_EQ(Seen(segment.get()), c.Expected);
+    }
+}
+
+// A slot cut of a body that a slot of its wall accounts for draws no contour
+// of its own (the wall slot is drawn by the slot painter). What the wall
+// holds is looked up on every paint: a wall slot removed, added back or
+// turned into another role after a paint changes the next one.
+TEST_F(BodyPainterTest, SlotContourFollowsTheWallSlotsOfEachPaint)
+{
+    auto* depictions = ToptAppBase::Instance().CreateCluster<TTestSolidDepictions>();
+    TsgmRigidSolidPainter painter(TTestPart::StaticClass(), *depictions, true);
+    auto wall = wCreate<TWall>();
+    wall->GetPosition().SetThickness(0.3);
+    wall->GetPosition().SetBasePoint(0, 0, 0);
+    wall->GetPosition().SetBasePoint(1, 5, 0);
+    wall->RebuildShell();
+
+    // Insert sets the owner also on a wall outside a model
+    auto* body = wCreate<TsgmSegment>().release();
+    wall->GetChildren().Insert(0, body);
+    body->SetRole(TTestPart::CreateRole(body));
+    auto& part = static_cast<TTestPart&>(*body->GetRole());
+    part.SetBounds(0, 0, 1, 0.5);
+    auto cut = std::make_unique<TgeoSlot2D>();
+    cut->SetSize(0.2, 0.2, 0.05);
+    cut->SetPosition(0.2, 0.1);
+    part.Slots().Add(std::move(cut));
+
+    // the wall slot runs over the cut's whole height, on the same face
+    auto* slotSegment = wCreate<TsgmSegment>().release();
+    wall->GetChildren().Insert(1, slotSegment);
+    auto makeSlot = [&]
+    {
+        slotSegment->SetRole(TsgmSlot::CreateRole(slotSegment));
+        auto* slot = static_cast<TsgmSlot*>(slotSegment->GetRole());
+        slot->SetBounds(0.2, 0.0, 0.4, 2.0);
+        slot->SetDepth(0.05);
+    };
+    makeSlot();
+    std::unique_ptr<TsgmSegment> removed;
+
+    auto contours = [&]
+    {
+        vm->Clear();
+        painter.PaintSlots(part, *vm, body);
+        int n = 0;
+        for (const TSeen& seen : Seen(body))
+            n += seen.Kind == "line" && seen.Level == 80;
+        return n;
+    };
+    struct Step
+    {
+        const char* What;
+        std::function<void()> Change;
+        int Contours;
+    };
+    const Step steps[] = {
+        {"wall slot in place", [] {}, 0},
+        {"wall slot taken out of the wall",
+         [&] { removed.reset(static_cast<TsgmSegment*>(wall->GetChildren().Extract(slotSegment))); }, 1},
+        {"wall slot back in the wall", [&] { wall->GetChildren().Insert(1, removed.release()); }, 0},
+        {"wall slot turned into another role", [&] { slotSegment->SetRole(TTestPart::CreateRole(slotSegment)); },
+         1},
+        {"a slot role again", makeSlot, 0},
+        {"wall slot narrower than the cut",
+         [&] { static_cast<TsgmSlot*>(slotSegment->GetRole())->SetBounds(0.2, 0.0, 0.3, 2.0); }, 1},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.What);
+        step.Change();
+        EXPECT_EQ(contours(), step.Contours);
     }
 }
 
