@@ -730,55 +730,61 @@ TEST_F(BodyPainterTest, BrickTopView)
     work.SetBoolean("FillSection", true);
 }
 
-// A slot in a brick casts the shadow of its rim into itself when the
-// variant shows shadows: hatches of the brick's cut fill, not pickable, on
-// the cut-face level; none for a slot without depth.
-TEST_F(BodyPainterTest, BrickSlotShadows)
+// A slot in a brick casts its shadow only where the brick depiction shades:
+// the band below the slot's upper and left edges, as deep as the slot, at
+// level 59 on the slotted fill, not pickable, lit for a slot from the front
+// and darkened for one from the back; none for a slot without depth.
+TEST_F(BodyPainterTest, BrickSlotsCastShadowsWhenShaded)
 {
-    TsgmBrickPainter painter;
     struct Case
     {
         const char* Name;
-        bool Shadows;
+        bool Shaded;
         double Depth;
-        double Area; // shadowed part of the 0.2 x 0.2 slot
+        double Area; // of the shadows; 0: none
+        int32_t Shift;
     } cases[] = {
-        {"off", false, 0.05, 0},
-        {"front slot", true, 0.05, 0.04 - 0.15 * 0.15},
-        {"back slot", true, -0.05, 0.04 - 0.15 * 0.15},
-        {"deep slot", true, 0.3, 0.04},
-        {"no depth", true, 0, 0},
+        // slot 0.2 by 0.2; lit part (0.2 - d) squared
+        {"front", true, 0.05, 0.04 - 0.15 * 0.15, 7},
+        {"back", true, -0.05, 0.04 - 0.15 * 0.15, -7},
+        {"deeper than wide", true, 0.3, 0.04, 7},
+        {"no depth", true, 0, 0, 0},
+        {"not shaded", false, 0.05, 0, 0},
     };
+    TsgmBrickPainter painter;
+    TsgmBrickDepictions& depictions = TsgmBrickDepictions::Instance();
+    const Tv2dAttribNode* slotted = Fill("Elementf\xC3\xBCllung geschlitzte Steine");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        TsgmBrickDepictions::Instance().SelectDepiction("").SetBoolean("DepictShadows", c.Shadows);
-        auto segment = BrickSegment(0, 0, 1.0, 0.5);
+        auto segment = BrickSegment(0, 0, 1, 0.5);
         TsgmBrick& brick = BrickOf(*segment);
         auto slot = std::make_unique<TgeoSlot2D>();
         slot->SetSize(0.2, 0.2, c.Depth);
-        slot->SetPosition(0.3, 0.1);
+        slot->SetPosition(0.4, 0.1);
         brick.Slots().Add(std::move(slot));
+        brick.CutFlags = 0x10;
+        depictions.SelectDepiction("Standard").SetBoolean("DepictShadows", c.Shaded);
         vm->Clear();
         painter.PaintObject(&brick, *vm, segment.get(), list);
-        // the shadows take the fill of the body
-        Tv2dAttribNode* bodyFill = nullptr;
-        for (Tv2dPolyHatch* hatch : ObjectsOf<Tv2dPolyHatch>(segment.get()))
-            if (hatch->Level == 58)
-                bodyFill = hatch->FillCrayon.Get();
-        ASSERT_TRUE(bodyFill);
         double area = 0;
         for (Tv2dPolyHatch* hatch : ObjectsOf<Tv2dPolyHatch>(segment.get()))
         {
             if (hatch->Level != 59)
                 continue;
+            const TgeoPolygon2D& p = hatch->GetOuterPolygon();
+            area += std::abs(p.GetArea());
+            EXPECT_FALSE(hatch->Outlined);
             EXPECT_FALSE(hatch->Pickable);
-            EXPECT_EQ(hatch->FillCrayon.Get(), bodyFill);
-            area += std::fabs(hatch->GetOuterPolygon().GetArea());
+            EXPECT_GE(p.GetMinX(), 0.4 - 1e-9);
+            EXPECT_LE(p.GetMaxY(), 0.3 + 1e-9);
+            EXPECT_EQ(hatch->FillCrayon.Get(), slotted);
+            ASSERT_TRUE(hatch->Blend);
+            EXPECT_EQ(hatch->Blend->ValueShift, c.Shift);
         }
         EXPECT_NEAR(area, c.Area, 1e-9);
     }
-    TsgmBrickDepictions::Instance().SelectDepiction("").SetBoolean("DepictShadows", false);
+    depictions.SelectDepiction("Standard").SetBoolean("DepictShadows", false);
 }
 
 // The two gap crayons take the normal gap colours of the cluster, stored
