@@ -4,6 +4,8 @@
 #include "App/syStartModules.h"
 #include "Controllers/ctrlCursors.h"
 #include "Controllers/ctrlDocuments.h"
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
 #include "Platform/pltApplication.h"
 #include "Platform/pltAuxForms.h"
 #include "Platform/pltCrashHandler.h"
@@ -33,7 +35,9 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace sy
 {
@@ -172,6 +176,77 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
     list.Add("ApplicationUpdater", {}, [] { TApplicationUpdater::ReleaseInstance(); });
 }
 
+namespace
+{
+
+// The forms of a run in their order; the first is the main window. Members
+// go in reverse, as the locals of a block would.
+struct TViewerForms
+{
+    explicit TViewerForms(const TMainFormSettings& settings)
+        : Main(settings), About(&Main), Progress(&Main), ReaderProgress(&Main), UpdateDialog(&Main),
+          TraceViewer(&Main), ScaleForm(&Main)
+    {
+    }
+    TsvMainForm Main;
+    TSYicForm About;
+    TwProgressForm Progress;
+    TpltProgressWindow ReaderProgress;
+    TWebUpdateDialog UpdateDialog;
+    TutlTraceLogViewer TraceViewer;
+    TutlScaleForm ScaleForm;
+};
+
+// What a run holds until its end. The platform may end the process from
+// inside the message loop (exit() when the display connection breaks); the
+// run is then taken apart from the exit handler in the same order as after
+// a loop that returned: windows and documents first, then the modules.
+struct TViewerRun
+{
+    TStartList Start;
+    std::unique_ptr<TViewerForms> Forms;
+};
+
+TViewerRun* gRun = nullptr;
+
+void EndRun(TViewerRun& run)
+{
+    if (run.Forms)
+    {
+        run.Forms->ReaderProgress.Uninstall();
+        run.Forms.reset();
+    }
+    run.Start.Release();
+    TCommandLineParams::ReleaseInstance();
+    UninstallCrashReportHandler();
+}
+
+// Runs before the destructors of every static made before it was
+// registered, among them the update manager's and the locks'.
+void EndProcess()
+{
+    if (TViewerRun* run = std::exchange(gRun, nullptr))
+        EndRun(*run);
+    // nothing that observes or locks is left to reach them
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
+}
+
+void RegisterEndOfProcess()
+{
+    // the singletons the end frees exist before the handler is registered,
+    // so that their statics are destroyed after it
+    (void)TUpdateManager::Instance();
+    (void)TUpdateLocks::Instance();
+    (void)TSYApp::InstanceIfAny();
+    (void)TCommandLineParams::Instance();
+    (void)TApplicationUpdater::Instance();
+    static const bool registered = std::atexit(EndProcess) == 0;
+    (void)registered;
+}
+
+} // namespace
+
 int RunViewer(int argc, char** argv)
 {
     // the crash handler is in place before anything else can fail
@@ -184,31 +259,44 @@ int RunViewer(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
 
-    TStartList start;
-    BuildStartList(start);
-    start.Register();
-    int code = 0;
+    // left to the exit handler when the process ends inside the loop
+    auto* run = new TViewerRun;
+    BuildStartList(run->Start);
+    try
     {
-        // the forms in their order; the first is the main window
+        run->Start.Register();
         TMainFormSettings settings;
         settings.Arguments = arguments;
-        TsvMainForm main(settings);
-        TSYicForm about(&main);
-        TwProgressForm progress(&main);
-        TpltProgressWindow readerProgress(&main);
-        readerProgress.Install();
-        TWebUpdateDialog updateDialog(&main);
-        TutlTraceLogViewer traceViewer(&main);
-        TutlScaleForm scaleForm(&main);
-        main.SetAboutBox(&about);
-        main.SetUpdateDialog(&updateDialog);
-        main.show();
-        code = TpltApplication::exec();
-        readerProgress.Uninstall();
+        run->Forms = std::make_unique<TViewerForms>(settings);
+        TViewerForms& forms = *run->Forms;
+        forms.ReaderProgress.Install();
+        forms.Main.SetAboutBox(&forms.About);
+        forms.Main.SetUpdateDialog(&forms.UpdateDialog);
     }
-    start.Release();
-    TCommandLineParams::ReleaseInstance();
-    UninstallCrashReportHandler();
+    catch (...)
+    {
+        EndRun(*run);
+        delete run;
+        throw;
+    }
+    gRun = run;
+    RegisterEndOfProcess();
+    int code = 0;
+    try
+    {
+        run->Forms->Main.show();
+        code = TpltApplication::exec();
+    }
+    catch (...)
+    {
+        gRun = nullptr;
+        EndRun(*run);
+        delete run;
+        throw;
+    }
+    gRun = nullptr;
+    EndRun(*run);
+    delete run;
     return code;
 }
 
