@@ -199,8 +199,8 @@ struct TViewerForms
 
 // What a run holds until its end. The platform may end the process from
 // inside the message loop (exit() when the display connection breaks); the
-// run is then taken apart from the exit handler in the same order as after
-// a loop that returned: windows and documents first, then the modules.
+// exit handler then frees the documents before the modules are released, as
+// after a loop that returned.
 struct TViewerRun
 {
     TStartList Start;
@@ -221,12 +221,29 @@ void EndRun(TViewerRun& run)
     UninstallCrashReportHandler();
 }
 
+// The end of a run the process ends inside its message loop. The toolkit has
+// destroyed its own statics made during the run by now: a form taken apart
+// would reach them, so the forms are left to the process's end (no event is
+// delivered any more). The documents go first, the modules after them.
+void AbandonRun(TViewerRun& run)
+{
+    if (run.Forms)
+    {
+        run.Forms->ReaderProgress.Uninstall();
+        (void)run.Forms.release();
+    }
+    TSYApp::DestroySingleton();
+    run.Start.Release();
+    TCommandLineParams::ReleaseInstance();
+    UninstallCrashReportHandler();
+}
+
 // Runs before the destructors of every static made before it was
 // registered, among them the update manager's and the locks'.
 void EndProcess()
 {
     if (TViewerRun* run = std::exchange(gRun, nullptr))
-        EndRun(*run);
+        AbandonRun(*run);
     // nothing that observes or locks is left to reach them
     TUpdateLocks::DestroySingleton();
     TUpdateManager::DestroySingleton();
