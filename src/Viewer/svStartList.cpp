@@ -33,6 +33,7 @@
 #include "Utils/utlServices.h"
 
 #include <QIcon>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -249,6 +250,23 @@ void EndProcess()
     TUpdateManager::DestroySingleton();
 }
 
+// The toolkit ends the process with exit() right after this warning when the
+// display connection breaks. Everything still exists at that point, so the
+// run ends here in its usual order rather than in the exit handler, which
+// comes after the statics made during the run are gone.
+QtMessageHandler gPreviousMessageHandler = nullptr;
+
+void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (gPreviousMessageHandler)
+        gPreviousMessageHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke")))
+        if (TViewerRun* run = std::exchange(gRun, nullptr))
+            EndRun(*run);
+}
+
 void RegisterEndOfProcess()
 {
     // the singletons the end frees exist before the handler is registered,
@@ -298,6 +316,15 @@ int RunViewer(int argc, char** argv)
     }
     gRun = run;
     RegisterEndOfProcess();
+    gPreviousMessageHandler = qInstallMessageHandler(WatchForLostDisplay);
+    // the run ends here unless the lost display ended it already
+    auto finish = [run]
+    {
+        qInstallMessageHandler(std::exchange(gPreviousMessageHandler, nullptr));
+        if (TViewerRun* current = std::exchange(gRun, nullptr))
+            EndRun(*current);
+        delete run;
+    };
     int code = 0;
     try
     {
@@ -306,14 +333,10 @@ int RunViewer(int argc, char** argv)
     }
     catch (...)
     {
-        gRun = nullptr;
-        EndRun(*run);
-        delete run;
+        finish();
         throw;
     }
-    gRun = nullptr;
-    EndRun(*run);
-    delete run;
+    finish();
     return code;
 }
 

@@ -119,61 +119,82 @@ TEST_F(ProgramFixture, AFileOnTheCommandLineIsOpenedInsteadOfTheDialog)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// The platform ends the process from inside the message loop when the
-// display connection breaks. With a document open, the windows, documents
-// and modules must still go before the statics they use: no assertion
-// reported and no fault of the sanitizers (which end with code 1).
+static std::string ExitTestDir(pid_t process)
+{
+    return "/tmp/sy-viewer-exit-" + std::to_string(process);
+}
+
+static bool gWarnBeforeExit = false;
+
+// The platform ends the process from inside the message loop, after its
+// warning when the display connection broke. With a document open, the
+// windows, documents and modules must still go before the statics they use:
+// no assertion reported and no fault of the sanitizers (which end with 1).
 TEST_F(ProgramFixture, AnExitFromInsideTheMessageLoopFreesInOrder)
 {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
+    for (const bool warn : {false, true})
     {
-        const std::string dir = "/tmp/sy-viewer-exit-" + std::to_string(::getpid());
-        std::filesystem::create_directories(dir);
-        const std::string file = dir + "/house.SYM";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
         {
-            TspFilerHierarchy hierarchy;
-            TSampleSession session(hierarchy);
-            WriteSampleFile(file, TSampleOptions{}, hierarchy);
-            UnregisterUserRights();
-        }
-        SetAssertionReportHandler([](const EAssertionFailed&) { ::_exit(7); });
-        gNoLeakCheck = true;
-        qAddPreRoutine(
-            []
+            const std::string dir = ExitTestDir(::getpid());
+            std::filesystem::create_directories(dir);
+            const std::string file = dir + "/house.SYM";
             {
-                auto* poll = new QTimer(qApp);
-                QObject::connect(poll, &QTimer::timeout, qApp,
-                                 []
-                                 {
-                                     static int rounds = 0;
-                                     if (++rounds > 600)
-                                         ::_exit(5); // the document never opened
-                                     const TSYApp* app = TSYApp::InstanceIfAny();
-                                     if (app && app->GetDocumentCount() == 1)
+                TspFilerHierarchy hierarchy;
+                TSampleSession session(hierarchy);
+                WriteSampleFile(file, TSampleOptions{}, hierarchy);
+                UnregisterUserRights();
+            }
+            SetAssertionReportHandler([](const EAssertionFailed&) { ::_exit(7); });
+            gNoLeakCheck = true;
+            gWarnBeforeExit = warn;
+            qAddPreRoutine(
+                []
+                {
+                    auto* poll = new QTimer(qApp);
+                    QObject::connect(poll, &QTimer::timeout, qApp,
+                                     []
+                                     {
+                                         static int rounds = 0;
+                                         if (++rounds > 600)
+                                             ::_exit(5); // the document never opened
+                                         const TSYApp* app = TSYApp::InstanceIfAny();
+                                         if (!app || app->GetDocumentCount() != 1)
+                                             return;
+                                         if (gWarnBeforeExit)
+                                         {
+                                             qWarning("The X11 connection broke (error 1). Did the X11 "
+                                                      "server die?");
+                                             // the run ended at the warning, documents first
+                                             if (TSYApp::InstanceIfAny())
+                                                 ::_exit(6);
+                                         }
                                          std::exit(0);
-                                 });
-                poll->start(50);
-            });
-        static char name[] = "syviewer";
-        static char optload[] = "-optload:none.ini";
-        std::string path = file;
-        char* argv[] = {name, optload, path.data(), nullptr};
-        try
-        {
-            RunViewer(3, argv);
+                                     });
+                    poll->start(50);
+                });
+            static char name[] = "syviewer";
+            static char optload[] = "-optload:none.ini";
+            std::string path = file;
+            char* argv[] = {name, optload, path.data(), nullptr};
+            try
+            {
+                RunViewer(3, argv);
+            }
+            catch (...)
+            {
+                ::_exit(3);
+            }
+            ::_exit(4); // the loop returned instead of the process ending in it
         }
-        catch (...)
-        {
-            ::_exit(3);
-        }
-        ::_exit(4); // the loop returned instead of the process ending in it
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        std::filesystem::remove_all(ExitTestDir(child));
+        ASSERT_TRUE(WIFEXITED(status)) << "warning " << warn << ", signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "warning " << warn;
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(ProgramFixture, StartsOffersTheOpenDialogAndEndsCleanly)
