@@ -4,6 +4,7 @@
 #include "App/syStartModules.h"
 #include "Controllers/ctrlCursors.h"
 #include "Controllers/ctrlDocuments.h"
+#include "Controllers/ctrlObjectControllers.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Platform/pltApplication.h"
@@ -276,6 +277,8 @@ void RegisterEndOfProcess()
     (void)TSYApp::InstanceIfAny();
     (void)TCommandLineParams::Instance();
     (void)TApplicationUpdater::Instance();
+    // made by the first tool used, released with the controllers
+    (void)TToolActions::Instance();
     static const bool registered = std::atexit(EndProcess) == 0;
     (void)registered;
 }
