@@ -21,8 +21,10 @@ std::string BaseName(const std::string& path)
 
 TAssertionReportHandler& ReportHandler()
 {
-    static TAssertionReportHandler handler;
-    return handler;
+    // never destroyed: destructors of statics report through it to the very
+    // end of the process, also after this function's own statics are gone
+    static auto* handler = new TAssertionReportHandler;
+    return *handler;
 }
 
 } // namespace

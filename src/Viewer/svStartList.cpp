@@ -4,6 +4,9 @@
 #include "App/syStartModules.h"
 #include "Controllers/ctrlCursors.h"
 #include "Controllers/ctrlDocuments.h"
+#include "Controllers/ctrlObjectControllers.h"
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
 #include "Platform/pltApplication.h"
 #include "Platform/pltAuxForms.h"
 #include "Platform/pltCrashHandler.h"
@@ -31,9 +34,12 @@
 #include "Utils/utlServices.h"
 
 #include <QIcon>
+#include <QtGlobal>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace sy
 {
@@ -172,6 +178,113 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
     list.Add("ApplicationUpdater", {}, [] { TApplicationUpdater::ReleaseInstance(); });
 }
 
+namespace
+{
+
+// The forms of a run in their order; the first is the main window. Members
+// go in reverse, as the locals of a block would.
+struct TViewerForms
+{
+    explicit TViewerForms(const TMainFormSettings& settings)
+        : Main(settings), About(&Main), Progress(&Main), ReaderProgress(&Main), UpdateDialog(&Main),
+          TraceViewer(&Main), ScaleForm(&Main)
+    {
+    }
+    TsvMainForm Main;
+    TSYicForm About;
+    TwProgressForm Progress;
+    TpltProgressWindow ReaderProgress;
+    TWebUpdateDialog UpdateDialog;
+    TutlTraceLogViewer TraceViewer;
+    TutlScaleForm ScaleForm;
+};
+
+// What a run holds until its end. The platform may end the process from
+// inside the message loop (exit() when the display connection breaks); the
+// exit handler then frees the documents before the modules are released, as
+// after a loop that returned.
+struct TViewerRun
+{
+    TStartList Start;
+    std::unique_ptr<TViewerForms> Forms;
+};
+
+TViewerRun* gRun = nullptr;
+
+void EndRun(TViewerRun& run)
+{
+    if (run.Forms)
+    {
+        run.Forms->ReaderProgress.Uninstall();
+        run.Forms.reset();
+    }
+    run.Start.Release();
+    TCommandLineParams::ReleaseInstance();
+    UninstallCrashReportHandler();
+}
+
+// The end of a run the process ends inside its message loop. The toolkit has
+// destroyed its own statics made during the run by now: a form taken apart
+// would reach them, so the forms are left to the process's end (no event is
+// delivered any more). The documents go first, the modules after them.
+void AbandonRun(TViewerRun& run)
+{
+    if (run.Forms)
+    {
+        run.Forms->ReaderProgress.Uninstall();
+        (void)run.Forms.release();
+    }
+    TSYApp::DestroySingleton();
+    run.Start.Release();
+    TCommandLineParams::ReleaseInstance();
+    UninstallCrashReportHandler();
+}
+
+// Runs before the destructors of every static made before it was
+// registered, among them the update manager's and the locks'.
+void EndProcess()
+{
+    if (TViewerRun* run = std::exchange(gRun, nullptr))
+        AbandonRun(*run);
+    // nothing that observes or locks is left to reach them
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
+}
+
+// The toolkit ends the process with exit() right after this warning when the
+// display connection breaks. Everything still exists at that point, so the
+// run ends here in its usual order rather than in the exit handler, which
+// comes after the statics made during the run are gone.
+QtMessageHandler gPreviousMessageHandler = nullptr;
+
+void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (gPreviousMessageHandler)
+        gPreviousMessageHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke")))
+        if (TViewerRun* run = std::exchange(gRun, nullptr))
+            EndRun(*run);
+}
+
+void RegisterEndOfProcess()
+{
+    // the singletons the end frees exist before the handler is registered,
+    // so that their statics are destroyed after it
+    (void)TUpdateManager::Instance();
+    (void)TUpdateLocks::Instance();
+    (void)TSYApp::InstanceIfAny();
+    (void)TCommandLineParams::Instance();
+    (void)TApplicationUpdater::Instance();
+    // made by the first tool used, released with the controllers
+    (void)TToolActions::Instance();
+    static const bool registered = std::atexit(EndProcess) == 0;
+    (void)registered;
+}
+
+} // namespace
+
 int RunViewer(int argc, char** argv)
 {
     // the crash handler is in place before anything else can fail
@@ -184,31 +297,49 @@ int RunViewer(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
 
-    TStartList start;
-    BuildStartList(start);
-    start.Register();
-    int code = 0;
+    // left to the exit handler when the process ends inside the loop
+    auto* run = new TViewerRun;
+    BuildStartList(run->Start);
+    try
     {
-        // the forms in their order; the first is the main window
+        run->Start.Register();
         TMainFormSettings settings;
         settings.Arguments = arguments;
-        TsvMainForm main(settings);
-        TSYicForm about(&main);
-        TwProgressForm progress(&main);
-        TpltProgressWindow readerProgress(&main);
-        readerProgress.Install();
-        TWebUpdateDialog updateDialog(&main);
-        TutlTraceLogViewer traceViewer(&main);
-        TutlScaleForm scaleForm(&main);
-        main.SetAboutBox(&about);
-        main.SetUpdateDialog(&updateDialog);
-        main.show();
-        code = TpltApplication::exec();
-        readerProgress.Uninstall();
+        run->Forms = std::make_unique<TViewerForms>(settings);
+        TViewerForms& forms = *run->Forms;
+        forms.ReaderProgress.Install();
+        forms.Main.SetAboutBox(&forms.About);
+        forms.Main.SetUpdateDialog(&forms.UpdateDialog);
     }
-    start.Release();
-    TCommandLineParams::ReleaseInstance();
-    UninstallCrashReportHandler();
+    catch (...)
+    {
+        EndRun(*run);
+        delete run;
+        throw;
+    }
+    gRun = run;
+    RegisterEndOfProcess();
+    gPreviousMessageHandler = qInstallMessageHandler(WatchForLostDisplay);
+    // the run ends here unless the lost display ended it already
+    auto finish = [run]
+    {
+        qInstallMessageHandler(std::exchange(gPreviousMessageHandler, nullptr));
+        if (TViewerRun* current = std::exchange(gRun, nullptr))
+            EndRun(*current);
+        delete run;
+    };
+    int code = 0;
+    try
+    {
+        run->Forms->Main.show();
+        code = TpltApplication::exec();
+    }
+    catch (...)
+    {
+        finish();
+        throw;
+    }
+    finish();
     return code;
 }
 

@@ -1,5 +1,11 @@
 #include "Viewer/svStartList.h"
 
+#include "App/syApp.h"
+#include "Persistence/spFilers.h"
+#include "Samples/smpSamples.h"
+#include "Users/usrRights.h"
+#include "Utils/utlAssert.h"
+
 #include "Options/optAccessControls.h"
 #include "Options/optClusters.h"
 #include "Platform/pltCrashHandler.h"
@@ -9,11 +15,14 @@
 #include "Utils/utlMessageSink.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,7 +76,17 @@ struct ProgramFixture : ::testing::Test
     IpltDialogs* Previous = nullptr;
 };
 
+// A process that ends inside the toolkit's message loop leaves the toolkit's
+// font cache behind, which no code of ours can free; the leak check is off in
+// the child that tests it, the sanitizers' other faults still end it with 1.
+bool gNoLeakCheck = false;
+
 } // namespace
+
+extern "C" int __lsan_is_turned_off()
+{
+    return gNoLeakCheck ? 1 : 0;
+}
 
 // The program's filers stay registered to the process's end, so this run of
 // the program goes to a child process, forked before the other test runs it.
@@ -98,6 +117,84 @@ TEST_F(ProgramFixture, AFileOnTheCommandLineIsOpenedInsteadOfTheDialog)
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+static std::string ExitTestDir(pid_t process)
+{
+    return "/tmp/sy-viewer-exit-" + std::to_string(process);
+}
+
+static bool gWarnBeforeExit = false;
+
+// The platform ends the process from inside the message loop, after its
+// warning when the display connection broke. With a document open, the
+// windows, documents and modules must still go before the statics they use:
+// no assertion reported and no fault of the sanitizers (which end with 1).
+TEST_F(ProgramFixture, AnExitFromInsideTheMessageLoopFreesInOrder)
+{
+    for (const bool warn : {false, true})
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            const std::string dir = ExitTestDir(::getpid());
+            std::filesystem::create_directories(dir);
+            const std::string file = dir + "/house.SYM";
+            {
+                TspFilerHierarchy hierarchy;
+                TSampleSession session(hierarchy);
+                WriteSampleFile(file, TSampleOptions{}, hierarchy);
+                UnregisterUserRights();
+            }
+            SetAssertionReportHandler([](const EAssertionFailed&) { ::_exit(7); });
+            gNoLeakCheck = true;
+            gWarnBeforeExit = warn;
+            qAddPreRoutine(
+                []
+                {
+                    auto* poll = new QTimer(qApp);
+                    QObject::connect(poll, &QTimer::timeout, qApp,
+                                     []
+                                     {
+                                         static int rounds = 0;
+                                         if (++rounds > 600)
+                                             ::_exit(5); // the document never opened
+                                         const TSYApp* app = TSYApp::InstanceIfAny();
+                                         if (!app || app->GetDocumentCount() != 1)
+                                             return;
+                                         if (gWarnBeforeExit)
+                                         {
+                                             qWarning("The X11 connection broke (error 1). Did the X11 "
+                                                      "server die?");
+                                             // the run ended at the warning, documents first
+                                             if (TSYApp::InstanceIfAny())
+                                                 ::_exit(6);
+                                         }
+                                         std::exit(0);
+                                     });
+                    poll->start(50);
+                });
+            static char name[] = "syviewer";
+            static char optload[] = "-optload:none.ini";
+            std::string path = file;
+            char* argv[] = {name, optload, path.data(), nullptr};
+            try
+            {
+                RunViewer(3, argv);
+            }
+            catch (...)
+            {
+                ::_exit(3);
+            }
+            ::_exit(4); // the loop returned instead of the process ending in it
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        std::filesystem::remove_all(ExitTestDir(child));
+        ASSERT_TRUE(WIFEXITED(status)) << "warning " << warn << ", signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "warning " << warn;
+    }
 }
 
 TEST_F(ProgramFixture, StartsOffersTheOpenDialogAndEndsCleanly)
