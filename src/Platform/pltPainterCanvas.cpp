@@ -254,7 +254,10 @@ void TpltPainterCanvas::LineTo(int32_t x, int32_t y)
     if (!Prepare(TUse::Shape))
         return;
     fPainter.drawLine(QPoint(from.X, from.Y), QPoint(x, y));
-    TouchPoints(QPolygon({QPoint(from.X, from.Y), QPoint(x, y)}));
+    // Hatches draw thousands of single lines: the two-point polygon (a heap
+    // allocation) is made only when touched areas are tracked.
+    if (fTrackTouched)
+        TouchPoints(QPolygon({QPoint(from.X, from.Y), QPoint(x, y)}));
 }
 
 void TpltPainterCanvas::Polyline(const std::vector<Tv2dDevicePoint>& points)
