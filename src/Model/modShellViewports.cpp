@@ -9,6 +9,7 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Utils/utlAssert.h"
+#include "Utils/utlSingleton.h"
 #include "Utils/utlTraceLog.h"
 
 namespace sy
@@ -18,9 +19,11 @@ namespace
 {
 constexpr double kTol = 1e-6;
 
-std::unique_ptr<TvisShellView>& ShellViewSlot()
+// A slot that clears itself before destroying the view, so that the release
+// at program end is not mistaken for a stray destruction.
+TSingletonSlot<TvisShellView>& ShellViewSlot()
 {
-    static std::unique_ptr<TvisShellView> instance;
+    static TSingletonSlot<TvisShellView> instance;
     return instance;
 }
 } // namespace
@@ -154,23 +157,23 @@ TvisShellView& TvisShellView::Instance()
 {
     auto& slot = ShellViewSlot();
     if (!slot)
-        slot = std::make_unique<TvisShellView>();
-    return *slot;
+        slot.Set(std::make_unique<TvisShellView>());
+    return *slot.Get();
 }
 
 bool TvisShellView::Exists() noexcept
 {
-    return ShellViewSlot() != nullptr;
+    return static_cast<bool>(ShellViewSlot());
 }
 
 void TvisShellView::DestroySingleton()
 {
-    std::unique_ptr<TvisShellView> gone = std::move(ShellViewSlot());
+    ShellViewSlot().Release();
 }
 
 TvisShellView::~TvisShellView()
 {
-    SY_ASSERT(ShellViewSlot().get() != this, "TvisShellView is singleton");
+    SY_ASSERT(ShellViewSlot().Get() != this, "TvisShellView is singleton");
 }
 
 void TvisShellView::PaintSection(const std::vector<TObject*>& objects, Tv2dViewManager& viewManager,

@@ -8,6 +8,7 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
 #include "Model/modShellDepictions.h"
+#include "Model/modShellViewports.h"
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
 #include "Views/visCrayons.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <sstream>
 
@@ -134,6 +136,7 @@ protected:
         device.reset();
         SetWallPainterSeams({});
         TWallPainterSettings::DestroySingleton();
+        TvisShellView::DestroySingleton(); // painting a section creates it
         UnregisterDepictions();
         ModelTest::TearDown();
         UnregisterV2d();
@@ -507,6 +510,19 @@ TEST_F(WallPaintersTest, PartialFloorPlanOfTheOwnWallAndOfANeighbour)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->VertAlign, 2);
     EXPECT_EQ(ObjectsOf<Tv2dNewText>(*vm, own.get())[0]->VertAlign, 3);
+}
+
+// The shell view that painting a section leaves behind is released at
+// program end without taking that release for a stray destruction.
+TEST(ShellViewReleaseDeathTest, ProgramEndReleasesTheShellView)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TvisShellView::Instance();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(WallPaintersTest, StartCodeRegistersTheWallPaintersForTheExactClass)

@@ -393,6 +393,8 @@ void TsgmSegment::SetRole(std::unique_ptr<TsgmRole> role)
     fRole = std::move(role);
     if (fRole)
         fRole->SetSegment(this);
+    if (fState)
+        fState->DropPropertySetter();
     if (old)
         FreePart(std::move(old));
 }

@@ -326,6 +326,9 @@ public:
 
     TsgmSegment* GetSegment() const noexcept { return fSegment; }
     void SetSegment(TsgmSegment* segment) noexcept { fSegment = segment; }
+    // The cached setter belongs to the role kind it was made for; the segment
+    // drops it whenever its role is exchanged.
+    void DropPropertySetter() noexcept { fSetter.reset(); }
 
 protected:
     std::unique_ptr<TsgmPropertySetter> fSetter; // created on first use
@@ -431,7 +434,7 @@ public:
     // The segment's state (the object level already has a GetState of its own).
     TsgmState* SegmentState() const noexcept { return fState.get(); }
     // Takes the role (none allowed) and points it at this segment; the old
-    // role is freed.
+    // role is freed, and with it the state's setter made for the old role.
     void SetRole(std::unique_ptr<TsgmRole> role);
     void SetSegmentState(std::unique_ptr<TsgmState> state);
     // The slots the reader adopts into (through the adoption helper).

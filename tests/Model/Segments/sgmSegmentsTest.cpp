@@ -228,6 +228,52 @@ TEST_F(SegmentTest, StateByCaption)
     EXPECT_EQ(std::count(log.Codes.begin(), log.Codes.end(), 0x20000002u), 3);
 }
 
+// A role kind with a setter class of its own, so the kind of the setter the
+// segment hands out shows which role it was made for.
+class TWideSetter : public TsgmPropertySetter
+{
+    SY_CLASS(TWideSetter, TsgmPropertySetter)
+public:
+    using TsgmPropertySetter::TsgmPropertySetter;
+};
+
+class TWideRole : public TTestRole
+{
+    SY_CLASS(TWideRole, TTestRole)
+public:
+    std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state) override
+    {
+        return std::make_unique<TWideSetter>(state.GetSegment());
+    }
+};
+
+TEST_F(SegmentTest, SetRoleRenewsTheCachedSetter)
+{
+    auto segment = wCreate<TsgmSegment>();
+    segment->SetRole(TsgmSlot::CreateRole(nullptr));
+    TsgmPropertySetter* plain = segment->GetPropertySetter();
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(dynamic_cast<TWideSetter*>(plain));
+    EXPECT_EQ(segment->GetPropertySetter(), plain); // cached while the role stays
+
+    auto wide = std::make_unique<TWideRole>();
+    wide->Create(nullptr);
+    segment->SetRole(std::move(wide));
+    TsgmPropertySetter* setter = segment->GetPropertySetter();
+    ASSERT_TRUE(dynamic_cast<TWideSetter*>(setter));
+    EXPECT_EQ(setter->GetSegment(), segment.get());
+    segment->GetRole()->SetBounds(0, 0, 2, 2);
+    setter->SetWidth(5.0); // the edit reaches the new role
+    EXPECT_EQ(segment->GetRole()->GetWidth(), 5.0);
+
+    segment->SetRole(nullptr);
+    EXPECT_EQ(segment->GetPropertySetter(), nullptr);
+    segment->SetRole(TsgmSlot::CreateRole(nullptr));
+    setter = segment->GetPropertySetter();
+    ASSERT_TRUE(setter);
+    EXPECT_FALSE(dynamic_cast<TWideSetter*>(setter));
+}
+
 TEST_F(SegmentTest, RoleByCaptionFallsBackToTheFirstKind)
 {
     TsgmRoleFactory& f = TsgmRoleFactory::Instance();
