@@ -9,6 +9,7 @@
 #include "Options/optWorkList.h"
 #include "Views/visCrayons.h"
 #include "sgmBrickTestSupport.h"
+#include "sgmPaintTestSupport.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dCrayons.h"
@@ -45,25 +46,20 @@ public:
     }
 };
 
-class BodyPainterTest : public BrickTest
+class BodyPainterTest : public BrickTest, protected TRecordingScreen
 {
 protected:
-    Tv2dRecordingCanvas device{dkScreen, 1000, 1000};
-    Tv2dCanvas canvas{device, dkScreen};
-    std::unique_ptr<Tv2dViewManager> vm;
-    TvisPainterList list;
 
     void SetUp() override
     {
         BrickTest::SetUp();
         RegisterV2d();
         RegisterBrickCrayons();
-        canvas.SetViewport({0, 0, 1000, 1000});
-        vm = Tv2dViewManager::CreateForScreen(canvas);
+        OpenScreen();
     }
     void TearDown() override
     {
-        vm.reset();
+        CloseScreen();
         BrickTest::TearDown();
     }
 

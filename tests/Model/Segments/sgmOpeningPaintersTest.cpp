@@ -4,6 +4,7 @@
 #include "Model/modFloor.h"
 #include "Options/optWorkList.h"
 #include "Views/visCrayons.h"
+#include "sgmPaintTestSupport.h"
 #include "sgmTestSupport.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
@@ -27,13 +28,9 @@ namespace
 
 constexpr double kHalfPi = 3.14159265358979323846 / 2;
 
-class OpeningPainterTest : public SegmentTest
+class OpeningPainterTest : public SegmentTest, protected TRecordingScreen
 {
 protected:
-    Tv2dRecordingCanvas device{dkScreen, 1000, 1000};
-    Tv2dCanvas canvas{device, dkScreen};
-    std::unique_ptr<Tv2dViewManager> vm;
-    TvisPainterList list;
 
     void SetUp() override
     {
@@ -42,12 +39,11 @@ protected:
         RegisterSolids(Hierarchy);
         RegisterOpenings(Hierarchy);
         RegisterOpeningPainters();
-        canvas.SetViewport({0, 0, 1000, 1000});
-        vm = Tv2dViewManager::CreateForScreen(canvas);
+        OpenScreen();
     }
     void TearDown() override
     {
-        vm.reset();
+        CloseScreen();
         UnregisterOpeningPainters();
         UnregisterOpenings();
         SegmentTest::TearDown();

@@ -9,6 +9,7 @@
 #include "Options/optWorkList.h"
 #include "Views/visCrayons.h"
 #include "sgmBrickTestSupport.h"
+#include "sgmPaintTestSupport.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -26,13 +27,9 @@ namespace sy::test
 namespace
 {
 
-class PartPainterTest : public SegmentTest
+class PartPainterTest : public SegmentTest, protected TRecordingScreen
 {
 protected:
-    Tv2dRecordingCanvas device{dkScreen, 1000, 1000};
-    Tv2dCanvas canvas{device, dkScreen};
-    std::unique_ptr<Tv2dViewManager> vm;
-    TvisPainterList list;
 
     void SetUp() override
     {
@@ -43,12 +40,11 @@ protected:
         RegisterPrefabParts(Hierarchy);
         RegisterSpecialParts(Hierarchy);
         RegisterPartPainters();
-        canvas.SetViewport({0, 0, 1000, 1000});
-        vm = Tv2dViewManager::CreateForScreen(canvas);
+        OpenScreen();
     }
     void TearDown() override
     {
-        vm.reset();
+        CloseScreen();
         UnregisterPartPainters();
         UnregisterSpecialParts();
         UnregisterPrefabParts();

@@ -1,6 +1,7 @@
 #include "Model/Segments/sgmSlotsPainters.h"
 #include "Model/modFloor.h"
 #include "Views/visCrayons.h"
+#include "sgmPaintTestSupport.h"
 #include "sgmTestSupport.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
@@ -17,13 +18,9 @@ namespace sy::test
 namespace
 {
 
-class SlotPainterTest : public SegmentTest
+class SlotPainterTest : public SegmentTest, protected TRecordingScreen
 {
 protected:
-    Tv2dRecordingCanvas device{dkScreen, 1000, 1000};
-    Tv2dCanvas canvas{device, dkScreen};
-    std::unique_ptr<Tv2dViewManager> vm;
-    TvisPainterList list;
 
     void SetUp() override
     {
@@ -31,12 +28,11 @@ protected:
         RegisterV2d();
         RegisterSlots(Hierarchy);
         RegisterSlotCrayons();
-        canvas.SetViewport({0, 0, 1000, 1000});
-        vm = Tv2dViewManager::CreateForScreen(canvas);
+        OpenScreen();
     }
     void TearDown() override
     {
-        vm.reset();
+        CloseScreen();
         UnregisterSlots();
         SegmentTest::TearDown();
     }
