@@ -14,9 +14,16 @@
 #include "Model/Segments/sgmJointSystems.h"
 #include "Options/optClusters.h"
 #include "Options/optHive.h"
+#include "Persistence/spAdoption.h"
 #include "Persistence/spFilers.h"
+#include "Persistence/spReader.h"
+#include "Persistence/spStreams.h"
+#include "Root/wObjects.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace sy
 {
@@ -49,6 +56,23 @@ inline TspFilerHierarchy& FuzzCoreStart()
         return hierarchy;
     }();
     return *filers;
+}
+
+// Reads the bytes with every reader of the program; the objects no owner
+// took (neither a claimed part nor a child its parent holds) belong to the
+// caller. A failed read frees what it made and throws.
+inline std::vector<std::unique_ptr<TObject>> FuzzReadOwned(std::vector<uint8_t> bytes)
+{
+    TspReader reader(std::make_unique<TspMemoryStream>(std::move(bytes)), "fuzz", &FuzzCoreStart());
+    reader.Read(false);
+    std::vector<std::unique_ptr<TObject>> owned;
+    for (TObject* o : reader.CreatedObjects())
+    {
+        auto* child = dynamic_cast<TwObject*>(o);
+        if (!IsPartClaimed(o) && !(child && child->Holder()))
+            owned.emplace_back(o);
+    }
+    return owned;
 }
 
 } // namespace sy

@@ -40,21 +40,6 @@ TspFilerHierarchy& Hierarchy()
     return FuzzCoreStart();
 }
 
-// Reads the bytes; the objects no owner took belong to the caller.
-std::vector<std::unique_ptr<TObject>> Read(std::vector<uint8_t> bytes)
-{
-    TspReader reader(std::make_unique<TspMemoryStream>(std::move(bytes)), "fuzz", &Hierarchy());
-    reader.Read(false);
-    std::vector<std::unique_ptr<TObject>> owned;
-    for (TObject* o : reader.CreatedObjects())
-    {
-        // parts and children belong to their owners
-        auto* child = dynamic_cast<TwObject*>(o);
-        if (!IsPartClaimed(o) && !(child && child->Holder()))
-            owned.emplace_back(o);
-    }
-    return owned;
-}
 
 void WriteWithParts(TspWriter& writer, TObject* o)
 {
@@ -72,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::unique_ptr<TObject>> objects;
     try
     {
-        objects = Read(std::vector<uint8_t>(data, data + size));
+        objects = FuzzReadOwned(std::vector<uint8_t>(data, data + size));
     }
     catch (const Exception&)
     {
@@ -96,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     try
     {
-        Read(out.Memory()->Bytes());
+        FuzzReadOwned(out.Memory()->Bytes());
     }
     catch (const Exception& e)
     {

@@ -44,20 +44,6 @@ TspFilerHierarchy& Hierarchy()
 
 namespace
 {
-// Reads the bytes; the objects no owner took belong to the caller.
-std::vector<std::unique_ptr<TObject>> Read(std::vector<uint8_t> bytes)
-{
-    TspReader reader(std::make_unique<TspMemoryStream>(std::move(bytes)), "fuzz", &Hierarchy());
-    reader.Read(false);
-    std::vector<std::unique_ptr<TObject>> owned;
-    for (TObject* o : reader.CreatedObjects())
-    {
-        auto* child = dynamic_cast<TwObject*>(o);
-        if (!IsPartClaimed(o) && !(child && child->Holder()))
-            owned.emplace_back(o);
-    }
-    return owned;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -65,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::unique_ptr<TObject>> owned;
     try
     {
-        owned = Read(std::vector<uint8_t>(data, data + size));
+        owned = FuzzReadOwned(std::vector<uint8_t>(data, data + size));
     }
     catch (const Exception&)
     {
@@ -110,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     try
     {
-        Read(out.Memory()->Bytes());
+        FuzzReadOwned(out.Memory()->Bytes());
     }
     catch (const Exception& e)
     {

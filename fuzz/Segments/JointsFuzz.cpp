@@ -50,15 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::unique_ptr<TObject>> owned;
     try
     {
-        TspReader reader(std::make_unique<TspMemoryStream>(std::vector<uint8_t>(data, data + size)), "fuzz",
-                         &Hierarchy());
-        reader.Read(false);
-        for (TObject* o : reader.CreatedObjects())
-        {
-            auto* child = dynamic_cast<TwObject*>(o);
-            if (!IsPartClaimed(o) && !(child && child->Holder()))
-                owned.emplace_back(o);
-        }
+        owned = FuzzReadOwned(std::vector<uint8_t>(data, data + size));
     }
     catch (const Exception&)
     {

@@ -33,29 +33,12 @@
 
 using namespace sy;
 
-namespace
-{
-// Every reader of the program, registered as the program registers them.
-TspFilerHierarchy& Hierarchy()
-{
-    return FuzzCoreStart();
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<std::unique_ptr<TObject>> owned;
     try
     {
-        TspReader reader(std::make_unique<TspMemoryStream>(std::vector<uint8_t>(data, data + size)), "fuzz",
-                         &Hierarchy());
-        reader.Read(false);
-        for (TObject* o : reader.CreatedObjects())
-        {
-            auto* child = dynamic_cast<TwObject*>(o);
-            if (!IsPartClaimed(o) && !(child && child->Holder()))
-                owned.emplace_back(o);
-        }
+        owned = FuzzReadOwned(std::vector<uint8_t>(data, data + size));
     }
     catch (const Exception&)
     {
