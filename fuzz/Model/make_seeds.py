@@ -8,35 +8,8 @@ import sys
 
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', 'corpus', 'model_reader')
 os.makedirs(out, exist_ok=True)
-
-
-def block(btype, oid, tag, level, major, minor, payload):
-    return struct.pack('<ii', btype, 25 + len(payload)) + struct.pack('<IIiiiBi', oid, tag, level, major, minor, 0, len(payload)) + payload
-
-
-def s(text):
-    b = text.encode('cp1252')
-    return struct.pack('<i', len(b)) + b
-
-
-def cls(oid, sig, level, major, minor):
-    return block(0, oid, 0, level, major, minor, s(sig))
-
-
-def data(oid, tag, level, major, minor, body):
-    return block(1, oid, tag, level, major, minor, struct.pack('<ii', major, minor) + body)
-
-
-def ref(oid, tag, level, major, minor, kind, ids):
-    return block(2, oid, tag, level, major, minor, struct.pack('<Iiii', kind, major, minor, len(ids)) + b''.join(struct.pack('<I', i) for i in ids))
-
-
-def d(*xs):
-    return b''.join(struct.pack('<d', x) for x in xs)
-
-
-def i(*xs):
-    return b''.join(struct.pack('<i', x) for x in xs)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from seedblocks import block, s, cls, data, ref, d, i  # noqa: E402
 
 
 def wall32(oid, minor=2, level=0, layers=0, state=0, attribs=(), conn=(0, 0)):

@@ -184,23 +184,12 @@ template <class F> void TsgmBrickCutPosition::Changing(F change)
 {
     TsgmRigidSolid* owner = GetOwner();
     TsgmSegment* segment = owner ? owner->GetSegment() : nullptr;
-    if (!segment)
     {
-        change();
-        return;
-    }
-    segment->BeginChange(0);
-    try
-    {
+        TsgmChangeBracket bracket(segment);
         change();
     }
-    catch (...)
-    {
-        segment->EndChange();
-        throw;
-    }
-    segment->EndChange();
-    segment->Notify(0x30000000);
+    if (segment)
+        segment->Notify(0x30000000);
 }
 
 void TsgmBrickCutPosition::SetLeftCutValue(int32_t tenths)

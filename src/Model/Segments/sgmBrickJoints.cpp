@@ -437,14 +437,11 @@ void TsgmBrickJoints::SetLeftByCaption(const std::string& caption)
     int32_t code = 0;
     if (!System->FindCodeByCaption(cut, caption, code) || code == GetLeftCode())
         return;
-    TsgmSegment* segment = brick->GetSegment();
-    if (segment)
-        segment->BeginChange(0);
+    // the bracket also closes when rebuilding a side throws
+    TsgmChangeBracket bracket(brick->GetSegment());
     const int32_t right = System->RightForLeft(cut, code, GetRightCode());
     RebuildLeft(code);
     RebuildRight(right);
-    if (segment)
-        segment->EndChange();
 }
 
 void TsgmBrickJoints::SetRightByCaption(const std::string& caption)
@@ -456,14 +453,11 @@ void TsgmBrickJoints::SetRightByCaption(const std::string& caption)
     int32_t code = 0;
     if (!System->FindCodeByCaption(cut, caption, code) || code == GetRightCode())
         return;
-    TsgmSegment* segment = brick->GetSegment();
-    if (segment)
-        segment->BeginChange(0);
+    // the bracket also closes when rebuilding a side throws
+    TsgmChangeBracket bracket(brick->GetSegment());
     const int32_t left = System->LeftForRight(cut, GetLeftCode(), code);
     RebuildLeft(left);
     RebuildRight(code);
-    if (segment)
-        segment->EndChange();
 }
 
 std::string TsgmBrickJoints::GetSystemCaption() const

@@ -36,14 +36,8 @@ void TsgmBrickLoadAttrib::SetBearing(bool value)
 {
     TsgmRigidSolid* owner = GetOwner();
     TsgmSegment* segment = owner ? owner->GetSegment() : nullptr;
-    if (!segment)
-    {
-        Bearing = value;
-        return;
-    }
-    segment->BeginChange(0);
+    TsgmChangeBracket bracket(segment);
     Bearing = value;
-    segment->EndChange();
 }
 
 TsgmBrickLoadAttribReader::TsgmBrickLoadAttribReader()

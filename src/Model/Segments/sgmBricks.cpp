@@ -32,22 +32,8 @@ constexpr int32_t kNoJointKind = 0x10000003;
 // Begin and end of the segment's change bracket around one step.
 template <class F> void InSegmentBracket(TsgmSegment* segment, F step)
 {
-    if (!segment)
-    {
-        step();
-        return;
-    }
-    segment->BeginChange(0);
-    try
-    {
-        step();
-    }
-    catch (...)
-    {
-        segment->EndChange();
-        throw;
-    }
-    segment->EndChange();
+    TsgmChangeBracket bracket(segment);
+    step();
 }
 
 TgeoSystem2D SystemOfTransform(const TgeoTransform2D& transform)

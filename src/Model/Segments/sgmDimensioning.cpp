@@ -32,24 +32,10 @@ int32_t TsgmDimensioning::GroupNumber(const std::string& group)
 template <class F> void TsgmDimensioning::Change(F set)
 {
     TsgmSegment* segment = Role ? Role->GetSegment() : nullptr;
-    if (!segment)
-    {
-        set();
-        return;
-    }
-    segment->BeginChange(0);
-    try
-    {
-        set();
-        if (auto* wall = dynamic_cast<TwObject*>(segment->GetOwner()))
-            wall->Notify(0x30000005);
-    }
-    catch (...)
-    {
-        segment->EndChange();
-        throw;
-    }
-    segment->EndChange();
+    TsgmChangeBracket bracket(segment);
+    set();
+    if (auto* wall = segment ? dynamic_cast<TwObject*>(segment->GetOwner()) : nullptr)
+        wall->Notify(0x30000005);
 }
 
 void TsgmDimensioning::SetBothDimensioned()

@@ -320,23 +320,11 @@ template <class F> void TsgmElementJoints::Changing(F change)
 {
     TsgmRigidSolid* owner = GetOwner();
     TsgmSegment* segment = owner ? owner->GetSegment() : nullptr;
-    if (!segment)
     {
-        change();
-        return;
-    }
-    segment->BeginChange(0);
-    try
-    {
+        TsgmChangeBracket bracket(segment);
         change();
     }
-    catch (...)
-    {
-        segment->EndChange();
-        throw;
-    }
-    segment->EndChange();
-    if (TWall* wall = segment->GetWall())
+    if (TWall* wall = segment ? segment->GetWall() : nullptr)
     {
         TMessage message(this, 0x50000007, 1);
         message.Keep = true;

@@ -184,23 +184,11 @@ constexpr uint32_t kLayerDimensioningReset = 0x30000005;
 void ResetFromDefaults(TsgmLayer& layer, bool horizontal)
 {
     TsgmSegment* segment = layer.GetSegment();
-    if (!segment)
     {
-        layer.ApplyDimensionOptions(horizontal, !horizontal);
-        return;
-    }
-    segment->BeginChange(0);
-    try
-    {
+        TsgmChangeBracket bracket(segment);
         layer.ApplyDimensionOptions(horizontal, !horizontal);
     }
-    catch (...)
-    {
-        segment->EndChange();
-        throw;
-    }
-    segment->EndChange();
-    if (TwObject* owner = segment->GetOwner())
+    if (TwObject* owner = segment ? segment->GetOwner() : nullptr)
         owner->Notify(kLayerDimensioningReset);
 }
 } // namespace

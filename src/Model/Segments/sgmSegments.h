@@ -43,7 +43,9 @@ public:
         if (fObject)
             fObject->BeginChange(0);
     }
-    ~TsgmChangeBracket()
+    // EndChange's own failure reaches the caller, as it would without the
+    // bracket.
+    ~TsgmChangeBracket() noexcept(false)
     {
         if (fObject)
             fObject->EndChange();
