@@ -4,6 +4,7 @@
 #include "Options/optPages.h"
 #include "Persistence/spFilers.h"
 #include "Platform/Options/pltOptionPages.h"
+#include "Users/usrRights.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,9 @@ TEST(OptionPages, EveryClusterOfTheProgramBuildsPagesWithWorkingEditors)
     TStartList list;
     BuildStartList(list, &filers);
     list.Register();
+    // a user who may read and write every setting, so that every option is built
+    for (const char* right : {RightViewerUser, RightStandardUser, RightOptionsAdmin, RightAdministrator})
+        TImplicitUserRights::Instance().Add(right);
     {
         ToptPageTree tree;
         tree.FillFrom(ToptAppBase::Instance());

@@ -663,3 +663,19 @@ TEST_F(pltOptionDialog, ExportingAccessControlsSaysWhetherItWrote)
     EXPECT_EQ(Dialogs.Messages.size(), 1u);
     Dialog->Progress().close();
 }
+
+TEST_F(pltOptionPages, TheFolderButtonStoresTheChosenFolderWithItsDelimiter)
+{
+    ToptGroup group("Default");
+    ToptDirectoryOption option("TemplatePath", "Vorlagenpfad", "");
+    option.BindGroup(&group);
+    QWidget parent;
+    ToptDirectoryEdit edit(option, &parent);
+    edit.ChooseFolder(); // cancelled: nothing changes
+    EXPECT_EQ(group.FindEntry("TemplatePath"), nullptr);
+    Dialogs.FolderAnswer = QStringLiteral("/srv/vorlagen");
+    edit.Button()->click();
+    EXPECT_EQ(edit.Edit()->text(), "/srv/vorlagen");
+    EXPECT_EQ(option.GetValue(), "/srv/vorlagen/");
+    EXPECT_TRUE(group.Modified());
+}
