@@ -105,10 +105,11 @@ void TFrameDepictions::FillDepictionPage(ToptPageDescription& page)
     std::vector<std::string> lineNames, textNames;
     TvisLineCrayonList::Instance().AddCrayonNames(lineNames);
     TvisTextCrayonList::Instance().AddCrayonNames(textNames);
-    auto add = [&page](const char* entry, const char* caption, const char* group, std::vector<std::string> items)
+    auto add = [&page](ToptEditorKind kind, const char* entry, const char* caption, const char* group,
+                       std::vector<std::string> items)
     {
         ToptOptionDescription o;
-        o.Editor = ToptEditorKind::Enumeration;
+        o.Editor = kind;
         o.Entry = entry;
         o.Caption = caption;
         o.Group = group;
@@ -116,12 +117,15 @@ void TFrameDepictions::FillDepictionPage(ToptPageDescription& page)
         o.Items = std::move(items);
         page.Options.push_back(std::move(o));
     };
-    add(kFrameLine, "", "Rahmenlinie", lineNames);
-    add(kFloorText, "", "Text im Grundriss", textNames);
-    add(kElevationText, "", "Text in der Ansicht", textNames);
-    add(kHorzPosition, "Horizontale Textposition", "Textposition",
+    // the crayons are chosen by name from their lists, the positions from their combo entries
+    using K = ToptEditorKind;
+    add(K::LineCrayon, kFrameLine, "", "Rahmenlinie", lineNames);
+    add(K::TextCrayon, kFloorText, "", "Text im Grundriss", textNames);
+    add(K::TextCrayon, kElevationText, "", "Text in der Ansicht", textNames);
+    add(K::Enumeration, kHorzPosition, "Horizontale Textposition", "Textposition",
         TFrameHorzTextPositionEntry(kHorzPosition).Items());
-    add(kVertPosition, "Vertikale Textposition", "Textposition", TFrameVertTextPositionEntry(kVertPosition).Items());
+    add(K::Enumeration, kVertPosition, "Vertikale Textposition", "Textposition",
+        TFrameVertTextPositionEntry(kVertPosition).Items());
 }
 
 void TFrameDepictions::NotifyClient(TObject* client)

@@ -71,9 +71,10 @@ struct TEditor
                                                                                : ToptEditorKind::TextCrayon;
         Add(kind, entry, "", group, sheet, 0, 0, 1, 0, "", CrayonNames(list));
     }
+    // the colour entries hold colours, not texts: the colour panel edits them
     void Color(const char* entry, const char* group, const char* sheet)
     {
-        Add(ToptEditorKind::Text, entry, "Farbe", group, sheet);
+        Add(ToptEditorKind::Color, entry, "Farbe", group, sheet);
     }
 };
 

@@ -182,12 +182,14 @@ TEST_F(FramePainterTest, DepictionPageOffersCrayonsAndPositionsOnOneSheet)
         const char* Group;
         const char* Caption;
         const char* SomeItem;
+        ToptEditorKind Editor;
     } rows[] = {
-        {"FrameLine", "Rahmenlinie", "", "Rahmenlinie"},
-        {"FloorText", "Text im Grundriss", "", "Rahmentext Grundriss"},
-        {"ElevationText", "Text in der Ansicht", "", "Rahmentext Ansicht"},
-        {"HorzTextPosition", "Textposition", "Horizontale Textposition", "Rechts"},
-        {"VertTextPosition", "Textposition", "Vertikale Textposition", "Unten"},
+        // the crayons are String entries: a crayon chooser edits them, not a combo of item indexes
+        {"FrameLine", "Rahmenlinie", "", "Rahmenlinie", ToptEditorKind::LineCrayon},
+        {"FloorText", "Text im Grundriss", "", "Rahmentext Grundriss", ToptEditorKind::TextCrayon},
+        {"ElevationText", "Text in der Ansicht", "", "Rahmentext Ansicht", ToptEditorKind::TextCrayon},
+        {"HorzTextPosition", "Textposition", "Horizontale Textposition", "Rechts", ToptEditorKind::Enumeration},
+        {"VertTextPosition", "Textposition", "Vertikale Textposition", "Unten", ToptEditorKind::Enumeration},
     };
     ASSERT_EQ(page.Options.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i)
@@ -198,6 +200,7 @@ TEST_F(FramePainterTest, DepictionPageOffersCrayonsAndPositionsOnOneSheet)
         EXPECT_EQ(o.Group, rows[i].Group);
         EXPECT_EQ(o.Caption, rows[i].Caption);
         EXPECT_EQ(o.Sheet, "Darstellung");
+        EXPECT_EQ(o.Editor, rows[i].Editor);
         EXPECT_NE(std::find(o.Items.begin(), o.Items.end(), rows[i].SomeItem), o.Items.end());
     }
     // the line crayons are not offered for texts

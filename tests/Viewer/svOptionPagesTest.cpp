@@ -5,6 +5,7 @@
 #include "Persistence/spFilers.h"
 #include "Platform/Options/pltOptionPages.h"
 #include "Users/usrRights.h"
+#include "v2d/Attribs/v2dColors.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,36 @@ using namespace sy;
 
 namespace
 {
+
+// Whether an editor of this kind can show and write the entry: an editor
+// over an entry of another class shows nothing and its changes are lost.
+bool EditsEntry(ToptEditorKind kind, const ToptEntry* entry)
+{
+    using K = ToptEditorKind;
+    switch (kind)
+    {
+    case K::CheckBox:
+        return dynamic_cast<const ToptBooleanEntry*>(entry) != nullptr;
+    case K::Logical:
+    case K::Integer:
+        return dynamic_cast<const ToptIntegerEntry*>(entry) != nullptr;
+    case K::Double:
+    case K::Metric:
+        return dynamic_cast<const ToptDoubleEntry*>(entry) != nullptr;
+    case K::Text:
+    case K::Directory:
+    case K::MaterialSystem:
+        return dynamic_cast<const ToptStringEntry*>(entry) != nullptr;
+    case K::Enumeration:
+        return dynamic_cast<const ToptCustomComboEntry*>(entry) != nullptr;
+    case K::DateTime:
+        return dynamic_cast<const ToptDateTimeEntry*>(entry) != nullptr;
+    case K::Color:
+        return dynamic_cast<const Tv2dColorEntry*>(entry) != nullptr;
+    default:
+        return entry != nullptr; // the drawing engine's editors know their entries
+    }
+}
 
 void ForEachPage(ToptPage& page, const std::function<void(ToptPage&)>& action)
 {
@@ -64,6 +95,9 @@ TEST(OptionPages, EveryClusterOfTheProgramBuildsPagesWithWorkingEditors)
                             for (const auto& option : group->Options)
                             {
                                 ++options;
+                                EXPECT_TRUE(EditsEntry(option->Kind(), option->FindEntry()))
+                                    << page.GetPath() << " " << option->EntryName() << " kind "
+                                    << static_cast<int>(option->Kind());
                                 const std::string& entry = option->EntryName();
                                 if (entry == "DirectionOpeningAngle" || entry == "SectionDirectionAngle")
                                 {

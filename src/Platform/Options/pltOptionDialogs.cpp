@@ -354,7 +354,10 @@ ToptOptionDialog::ToptOptionDialog(QWidget* parent)
 
 ToptOptionDialog::~ToptOptionDialog()
 {
-    // the tabs hold option pages of the tree: they go before it
+    // the tree and its signals go before the members its handlers use, and
+    // the tabs, which hold option pages of the page tree, before the tree
+    fBusy = true;
+    QObject::disconnect(OptionTreeView, nullptr, this, nullptr);
     ClearPageControl();
 }
 
