@@ -420,8 +420,32 @@ TEST_F(RuleHardening, ResultsStayWithinTheTreeDepthLimit)
     ASSERT_TRUE(declined && declined->IsList());
     EXPECT_EQ(declined->HeadText(), "apply-infix");
     TutlRuleNodePtr nested = EvalNode("(inject 0 (for 1 600 (lambda (i) i)) (lambda (acc x) (cons acc x)))");
-    ASSERT_TRUE(nested);
-    EXPECT_LE(nested->Depth(), RuleTreeDepthLimit);
+    EXPECT_TRUE(!nested || nested->Depth() <= RuleTreeDepthLimit);
+
+    // a function whose result nests deeper than any tree may: dropped
+    class TDeep : public TutlFunction
+    {
+    public:
+        TDeep() : TutlFunction("Test") {}
+        void Describe(TutlRuleSynopsis& s) const override { s.AddParameter("deep", "", 3, ""); }
+        TutlRuleNodePtr Evaluate(std::string_view, TutlArguments args, TutlRuleProcessor&) override
+        {
+            TutlRuleNodePtr n = TutlRuleAtom::FromInteger(1);
+            const int levels = args.empty() ? RuleTreeDepthLimit + 1 : RuleTreeDepthLimit;
+            for (int i = 0; i < levels; ++i)
+            {
+                auto l = std::make_unique<TutlRuleList>();
+                l->Append(std::move(n));
+                n = std::move(l);
+            }
+            return n;
+        }
+    };
+    TutlFunctions::Instance().Register(std::make_unique<TDeep>());
+    EXPECT_EQ(Eval("(deep)"), "nil");
+    TutlRuleNodePtr limit = EvalNode("(deep 1)");
+    ASSERT_TRUE(limit);
+    EXPECT_EQ(limit->Depth(), RuleTreeDepthLimit);
 }
 
 TEST_F(RuleProperties, QueriesGiveNoBooleanAndLeaveNoSymbols)

@@ -37,12 +37,12 @@ constexpr int RuleNestingLimit = 128;
 // Nested evaluations allowed at once (lambda applications and paths count).
 constexpr int RuleEvaluationDepthLimit = 256;
 // Evaluation steps allowed to one top-level evaluation.
-constexpr int64_t RuleStepBudget = 250000;
+constexpr int64_t RuleStepBudget = 100000;
 // Nodes that one top-level evaluation may keep alive beyond those it found.
-constexpr int64_t RuleNodeBudget = 250000;
+constexpr int64_t RuleNodeBudget = 200000;
 // Nodes that one top-level evaluation may create in all (a step may copy a
 // large list, so steps alone do not bound the work).
-constexpr int64_t RuleAllocationBudget = 2000000;
+constexpr int64_t RuleAllocationBudget = 1000000;
 // A tree operation refuses to build a tree deeper than this (rewrites and
 // constructions may add a few levels to a parsed tree).
 constexpr int RuleTreeDepthLimit = 4 * RuleNestingLimit;

@@ -95,7 +95,7 @@ namespace
 // and alternatives multiply: the check of one root is bounded in depth and
 // in steps.
 constexpr int kMatchDepthLimit = 2 * RuleTreeDepthLimit;
-constexpr int64_t kMatchStepLimit = 1000000;
+constexpr int64_t kMatchStepLimit = 200000;
 
 struct TMatchState
 {
