@@ -384,6 +384,8 @@ TEST_F(RuleHardening, LongLoopsAndPowersStopOrTakeLogarithmicTime)
     EXPECT_EQ(Eval("(pow 0.5 2147483647)"), "0");
     EXPECT_EQ(Eval("(pow -1.0 2147483647)"), "-1");
     EXPECT_EQ(Eval("(for 1 2147483647 (lambda (i) i))"), "nil");
+    // a lambda that declines every value evaluates nothing: the rounds count
+    EXPECT_EQ(Eval("(for 1 2147483647 (lambda (i j)))"), "nil");
     EXPECT_TRUE(TutlRuleBudget::Exhausted());
     EXPECT_EQ(Eval("(size (for 1 1000 (lambda (i) i)))"), "1000");
 }

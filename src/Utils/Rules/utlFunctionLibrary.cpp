@@ -109,7 +109,7 @@ TutlRuleNodePtr TutlBasicFunction::Evaluate(std::string_view name, TutlArguments
     if (!numbers)
         return nullptr;
     auto result = std::make_unique<TutlRuleList>();
-    for (int i = 0; i < numbers->Count() && !TutlRuleBudget::Exhausted(); ++i)
+    for (int i = 0; i < numbers->Count() && TutlRuleBudget::Spend(); ++i)
     {
         TutlRuleList call;
         call.Append(arguments[0]->Clone());

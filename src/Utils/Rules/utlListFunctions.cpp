@@ -60,9 +60,11 @@ TutlRuleNodePtr Apply(TutlRuleList& lambda, TutlRuleProcessor& processor,
     return lambda.ApplyValues(std::span<const TutlRuleNode* const>(values.begin(), values.size()), processor);
 }
 
+// Every round of a loop counts against the budget, also when the lambda
+// declines without evaluating anything.
 bool Stopped()
 {
-    return TutlRuleBudget::Exhausted();
+    return !TutlRuleBudget::Spend();
 }
 
 TutlRuleNodePtr Iterate(std::string_view name, TutlArguments args, TutlRuleProcessor& processor)

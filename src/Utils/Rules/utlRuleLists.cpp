@@ -74,6 +74,17 @@ bool TutlRuleBudget::Enter() noexcept
     return true;
 }
 
+bool TutlRuleBudget::Spend() noexcept
+{
+    TBudgetState& b = gBudget;
+    if (b.Exhausted)
+        return false;
+    if (++b.Steps > RuleStepBudget || gLiveNodes - b.Baseline > RuleNodeBudget ||
+        gCreatedNodes - b.CreatedBaseline > RuleAllocationBudget)
+        b.Exhausted = true;
+    return !b.Exhausted;
+}
+
 void TutlRuleBudget::Leave() noexcept
 {
     --gBudget.Depth;

@@ -85,6 +85,9 @@ public:
     // depth limit is reached; every true must be followed by Leave.
     static bool Enter() noexcept;
     static void Leave() noexcept;
+    // Counts one step of a loop that need not evaluate anything; false once
+    // the budget is spent.
+    static bool Spend() noexcept;
     // True from the moment a limit was hit until the top-level evaluation ends.
     static bool Exhausted() noexcept;
     static int Depth() noexcept;
