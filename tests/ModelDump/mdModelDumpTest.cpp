@@ -356,7 +356,7 @@ protected:
 
 // The rule language answers the model's questions; no rule says anything yet,
 // so bricks keep their own answers.
-TEST_F(OpeningPathTest, TheRuleLanguageIsAskedAndGivesNoBoolean)
+static void ExpectRuleQueriesWithoutBoolean()
 {
     IsgmRuleQuery* query = GetRuleQuery();
     ASSERT_NE(query, nullptr);
@@ -379,6 +379,9 @@ TEST_F(OpeningPathTest, TheRuleLanguageIsAskedAndGivesNoBoolean)
 
 TEST_F(OpeningPathTest, CutOffAndByteFlippedCopiesOpenWholeOrGiveTheMessage)
 {
+    // the update manager does not come back within one process: one test
+    // of this fixture checks the start list's rule query as well
+    ExpectRuleQueriesWithoutBoolean();
     const std::vector<uint8_t> container = ReadBytes(Small());
     const std::vector<uint8_t> raw = Inflate(container);
     const std::string file = Scratch("damaged.SYM");
