@@ -3,6 +3,7 @@
 #include "Material/matDatabase.h"
 #include "Material/matFeatures.h"
 #include "Material/matPlants.h"
+#include "Material/matPresentation.h"
 #include "Options/optClusters.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spAdoption.h"
@@ -556,6 +557,7 @@ void RegisterMaterial(TspFilerHierarchy& hierarchy)
 {
     RegisterMaterialFilers(hierarchy);
     RegisterOptionTranslation("SpecParameters", "Spezielle Parameter");
+    RegisterMaterialOption();
     TMaterialDB::Instance();
 }
 
@@ -563,6 +565,7 @@ void ReleaseMaterial()
 {
     // the database first: its materials give back their shared extents and
     // depiction nodes before the tables go
+    UnregisterMaterialOption();
     TMaterialDB::ReleaseInstance();
     TmatFeatureTable::ReleaseInstance();
     TMaterialSystemUpdaters::ReleaseInstance();

@@ -48,16 +48,13 @@ void TMaterialOption::FillItems(std::vector<std::string>& items) const
 
 std::string TMaterialOption::GetValue() const
 {
-    if (!fGroup)
-        return {};
-    auto* e = dynamic_cast<ToptStringEntry*>(fGroup->FindEntry(EntryName));
+    auto* e = dynamic_cast<ToptStringEntry*>(FindEntry());
     return e ? e->Value : std::string();
 }
 
 void TMaterialOption::SetValue(const std::string& text)
 {
-    if (fGroup)
-        fGroup->AddEntry(std::make_unique<ToptStringEntry>(EntryName, text));
+    Write(std::make_unique<ToptStringEntry>(fEntryName, text));
 }
 
 int TMaterialOption::Bind(const std::vector<std::string>& items)
@@ -70,6 +67,17 @@ int TMaterialOption::Bind(const std::vector<std::string>& items)
             return static_cast<int>(i);
     SetValue(items.front());
     return 0;
+}
+
+void RegisterMaterialOption()
+{
+    SetOptionFactory(ToptEditorKind::MaterialSystem, [](const ToptOptionDescription& d) -> std::unique_ptr<ToptOption>
+                     { return std::make_unique<TMaterialOption>(d.Entry, d.Caption, d.Unit); });
+}
+
+void UnregisterMaterialOption()
+{
+    SetOptionFactory(ToptEditorKind::MaterialSystem, {});
 }
 
 } // namespace sy

@@ -5,6 +5,8 @@
 // the drop-down editor themselves belong to the property and option page
 // layers; they call these.
 
+#include "Options/optPages.h"
+
 #include <string>
 #include <vector>
 
@@ -22,15 +24,22 @@ std::string MaterialValueText(const std::string& value, const TMaterialDatabase*
 // the first " - ", or the whole text when it holds no " - ".
 std::string MaterialStoredValue(const std::string& text);
 
-// The value side of the option that picks a material system by name.
-class TMaterialOption
+// The option that picks a material system by name for a String entry; its
+// drop-down editor is made by the user interface.
+class TMaterialOption : public ToptOption
 {
 public:
-    TMaterialOption(std::string entryName, ToptGroup* group) : EntryName(std::move(entryName)), fGroup(group)
+    TMaterialOption(std::string entryName, std::string caption, std::string unit)
+        : ToptOption(std::move(entryName), std::move(caption), std::move(unit))
     {
     }
+    // Bound to a group without a page.
+    TMaterialOption(std::string entryName, ToptGroup* group) : ToptOption(std::move(entryName), "", "")
+    {
+        BindGroup(group);
+    }
 
-    ToptGroup* GetGroup() const noexcept { return fGroup; }
+    ToptEditorKind Kind() const override { return ToptEditorKind::MaterialSystem; }
     // The names of all systems of the current database, in order.
     void FillItems(std::vector<std::string>& items) const;
     std::string GetValue() const;
@@ -39,11 +48,10 @@ public:
     // the stored value; when none is, the first item, stored at once. -1 and
     // nothing stored for no items.
     int Bind(const std::vector<std::string>& items);
-
-    std::string EntryName;
-
-private:
-    ToptGroup* fGroup;
 };
+
+// Start code: pages make this option for the material system editor kind.
+void RegisterMaterialOption();
+void UnregisterMaterialOption();
 
 } // namespace sy

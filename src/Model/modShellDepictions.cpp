@@ -211,7 +211,8 @@ void TWallDepictions::FillDepictionPage(ToptPageDescription& page)
     e.Check("WallNumberInDirection", "Text im Ansichtsrichtungsdreieck", "Beschriftung", floor);
     e.Add(ToptEditorKind::Metric, "DirectionHeight", "Höhe", direction, floor, 0, 10, 0.1, 0, "m");
     e.Add(ToptEditorKind::Metric, "DirectionTextDist", "Textabstand", direction, floor, 0, 10, 0.1, 0, "m");
-    e.Add(ToptEditorKind::Double, "DirectionOpeningAngle", "Öffnungswinkel", direction, floor, 0, 90, 1, 0, "°");
+    // held in radians like every angle, shown in degrees
+    e.Add(ToptEditorKind::Metric, "DirectionOpeningAngle", "Öffnungswinkel", direction, floor, 0, 90, 1, 0, "°");
     e.Check("DirectionOnEdge", "Auf Kante platzieren", direction, floor);
     e.Crayon(lines, "DirectionBoundary", direction, floor);
     e.Crayon(fills, "DirectionFilling", direction, floor);
@@ -222,7 +223,8 @@ void TWallDepictions::FillDepictionPage(ToptPageDescription& page)
 
     e.Crayon(texts, "SectionWallNumberFont", "Beschriftung", section);
     e.Metric("SectionDirectionHeight", "Höhe", direction, section, 0.001, 100, 3);
-    e.Add(ToptEditorKind::Double, "SectionDirectionAngle", "Öffnungswinkel", direction, section, 0, 90, 1, 0, "°");
+    // held in radians like every angle, shown in degrees
+    e.Add(ToptEditorKind::Metric, "SectionDirectionAngle", "Öffnungswinkel", direction, section, 0, 90, 1, 0, "°");
     e.Check("SectionDirectionOnEdge", "Auf Kante platzieren", direction, section);
 
     e.Crayon(lines, "ElevationBoundary", "Darstellung", elevation);

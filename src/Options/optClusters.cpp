@@ -666,27 +666,33 @@ void ToptAppBase::SaveUser()
     SaveAll(user);
 }
 
-void ToptAppBase::PublishGlobal()
+bool ToptAppBase::PublishGlobal()
 {
     if (AppKey.empty() || !PublishTarget)
-        return;
+        return false;
     std::unique_ptr<ToptConfigFile> store = PublishTarget(AppBaseKey());
-    if (store)
-        SaveAll(*store);
+    if (!store)
+        return false;
+    SaveAll(*store);
+    return true;
 }
 
-void ToptAppBase::ExportAccessControls()
+bool ToptAppBase::ExportAccessControls()
 {
     TRegistryHive hive;
     ToptRegistry::OpenHive(TRegistryRoot::LocalMachine, hive);
     if (hive.ReadOnly())
-        return;
+        return false;
+    bool complete = true;
     ForEachCluster(
-        [&hive](ToptCluster& cluster)
+        [&hive, &complete](ToptCluster& cluster)
         {
             std::string key = ConvertPathSeparators(AccessControlsKey + "\\" + cluster.Path(), 1);
             if (!hive.CreateKey(key))
+            {
+                complete = false;
                 return;
+            }
             hive.WriteValue(key, THiveValue{"", THiveValueType::String, cluster.GetAccessControl()->Name});
             ToptWorkgroup& group = cluster.WorkingGroup();
             for (int i = 0; i < group.Count(); ++i)
@@ -696,7 +702,7 @@ void ToptAppBase::ExportAccessControls()
                                 THiveValue{e->Name(), THiveValueType::String, e->GetAccessControl()->Name});
             }
         });
-    hive.Save();
+    return hive.Save() && complete;
 }
 
 void ToptAppBase::GetCustomColors(std::vector<std::string>& list) const

@@ -305,8 +305,9 @@ public:
     void LoadFromIni();
     void SaveToIni();
     void TakeIniFileName(const std::string& switchName);
-    void PublishGlobal();
-    void ExportAccessControls();
+    // Both answer whether everything was written.
+    bool PublishGlobal();
+    bool ExportAccessControls();
 
     static std::string LRUName(int i) { return "LRU" + std::to_string(i + 1); }
     static std::string ColorName(int i) { return "Color" + std::to_string(i + 1); }

@@ -38,7 +38,9 @@ enum class ToptEditorKind
     TextCrayon,
     DimDepiction,
     // A colour of a crayon, schema-dependent on the screen.
-    Color
+    Color,
+    // A date or a time of day in a date-time entry.
+    DateTime
 };
 
 struct ToptOptionDescription
@@ -55,6 +57,12 @@ struct ToptOptionDescription
     std::string Unit;
     // Enumeration editors: the texts to choose from.
     std::vector<std::string> Items;
+    // Date-time editors: 0 picks a date, 1 a time of day; with the check box
+    // a zero value reads as no date.
+    int PickerKind = 0;
+    bool ShowCheckBox = false;
+    // Colour editors: the colour of the current schema (screen colours).
+    bool SchemaDependent = false;
 };
 
 struct ToptPageDescription

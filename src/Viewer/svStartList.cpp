@@ -8,6 +8,8 @@
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Platform/pltApplication.h"
+#include "Platform/Options/pltOptionDialogs.h"
+#include "Platform/Options/pltOptionPages.h"
 #include "Platform/pltAuxForms.h"
 #include "Platform/pltCrashHandler.h"
 #include "Platform/pltFileLock.h"
@@ -152,6 +154,9 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
                                entries.Add(
                                    "PropertyTransactions", [] { RegisterPropertyTransactions(); },
                                    [] { UnregisterPropertyTransactions(); });
+                               entries.Add(
+                                   "OptionPageEditors", [] { RegisterPageOptionEditors(); },
+                                   [] { UnregisterPageOptionEditors(); });
                                break;
                            case TStartSlot::Application:
                                // the main window opens its files through the application object
@@ -186,14 +191,16 @@ namespace
 struct TViewerForms
 {
     explicit TViewerForms(const TMainFormSettings& settings)
-        : Main(settings), About(&Main), Progress(&Main), ReaderProgress(&Main), UpdateDialog(&Main),
-          TraceViewer(&Main), ScaleForm(&Main)
+        : Main(settings), About(&Main), Progress(&Main), ReaderProgress(&Main), OptionDialog(&Main),
+          UpdateDialog(&Main), TraceViewer(&Main), ScaleForm(&Main)
     {
     }
     TsvMainForm Main;
     TSYicForm About;
     TwProgressForm Progress;
     TpltProgressWindow ReaderProgress;
+    // made at start like the other forms; no command of the viewer shows it
+    ToptOptionDialog OptionDialog;
     TWebUpdateDialog UpdateDialog;
     TutlTraceLogViewer TraceViewer;
     TutlScaleForm ScaleForm;

@@ -1,0 +1,94 @@
+#include "Viewer/svStartList.h"
+
+#include "Options/optClusters.h"
+#include "Options/optPages.h"
+#include "Persistence/spFilers.h"
+#include "Platform/Options/pltOptionPages.h"
+#include "Users/usrRights.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabWidget>
+
+#include <cstdlib>
+#include <functional>
+
+using namespace sy;
+
+namespace
+{
+
+void ForEachPage(ToptPage& page, const std::function<void(ToptPage&)>& action)
+{
+    action(page);
+    for (int i = 0; i < page.ChildCount(); ++i)
+        ForEachPage(*page.GetChild(i), action);
+}
+
+} // namespace
+
+TEST(OptionPages, EveryClusterOfTheProgramBuildsPagesWithWorkingEditors)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_CONFIG_HOME", "/tmp/sy-viewer-test-config", 1);
+    setenv("XDG_DATA_HOME", "/tmp/sy-viewer-test-data", 1);
+    setenv("SYVIEWER_MACHINE_HIVE", "/tmp/sy-viewer-test-config/machine.reg", 1);
+    int argc = 1;
+    char name[] = "test_Viewer";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    TspFilerHierarchy filers;
+    TStartList list;
+    BuildStartList(list, &filers);
+    list.Register();
+    // a user who may read and write every setting, so that every option is built
+    for (const char* right : {RightViewerUser, RightStandardUser, RightOptionsAdmin, RightAdministrator})
+        TImplicitUserRights::Instance().Add(right);
+    {
+        ToptPageTree tree;
+        tree.FillFrom(ToptAppBase::Instance());
+        int pages = 0, options = 0, angles = 0;
+        for (int r = 0; r < tree.Count(); ++r)
+            ForEachPage(
+                *tree.Get(r),
+                [&](ToptPage& page)
+                {
+                    ToptOptionPage* optionPage = page.OptionPage();
+                    if (!optionPage)
+                        return;
+                    ++pages;
+                    QWidget scratch;
+                    for (int s = 0; s < optionPage->SheetCount(); ++s)
+                        for (const auto& group : optionPage->GetSheet(s)->Groups)
+                            for (const auto& option : group->Options)
+                            {
+                                ++options;
+                                const std::string& entry = option->EntryName();
+                                if (entry == "DirectionOpeningAngle" || entry == "SectionDirectionAngle")
+                                {
+                                    // held in radians: shown through the angle option in degrees
+                                    auto* angle = dynamic_cast<ToptMetricOption*>(option.get());
+                                    ASSERT_NE(angle, nullptr) << entry;
+                                    EXPECT_EQ(angle->UnitKind, ToptMetricOption::ukDegree) << entry;
+                                    EXPECT_NEAR(angle->GetValue(), 60.0, 1e-9) << entry;
+                                    ++angles;
+                                }
+                                ToptRect rect{0, 0, 300, 18};
+                                EXPECT_NE(pltCreateOptionEditor(*option, rect, &scratch), nullptr)
+                                    << page.GetPath() << " " << option->EntryName();
+                                EXPECT_GT(rect.Height(), 0) << page.GetPath() << " " << option->EntryName();
+                            }
+                    QTabWidget tabs;
+                    tabs.resize(600, 400);
+                    BuildTabs(page, tabs, false);
+                    EXPECT_EQ(tabs.count(), optionPage->SheetCount()) << page.GetPath();
+                    // showing a page writes nothing
+                    EXPECT_FALSE(page.IsModified()) << page.GetPath();
+                });
+        EXPECT_GT(pages, 10);
+        EXPECT_GT(options, 100);
+        EXPECT_GE(angles, 2);
+    }
+    list.Release();
+}
