@@ -1,6 +1,7 @@
 #include "App/syStartModules.h"
 
 #include "App/syApp.h"
+#include "App/syRuleQueries.h"
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
 #include "Controllers/ctrlSeams.h"
@@ -51,12 +52,15 @@
 #include "Options/optTranslation.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spManagedObjects.h"
+#include "Persistence/utlParams.h"
 #include "ProjectData/modProjectData.h"
 #include "Properties/propRegistration.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
 #include "Users/usrRights.h"
 #include "Users/usrUserFilers.h"
+#include "Utils/Rules/utlFunctions.h"
+#include "Utils/Rules/utlRuleEvaluators.h"
 #include "Utils/utlServices.h"
 #include "Utils/utlTranslation.h"
 #include "Views/visModule.h"
@@ -95,6 +99,12 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add(
         "SmallServices", [] { RegisterSmallServices(); }, [] { TTranslationTable::ReleaseInstance(); });
     list.Add("Persistence", [&filers] { RegisterPersistence(filers); });
+    // the rule language: function families, operators, parameter records
+    list.Add(
+        "RuleFunctions", [] { RegisterRuleFunctions(); }, [] { ReleaseRuleFunctions(); });
+    list.Add(
+        "RuleOperators", [] { RegisterRuleOperators(); }, [] { ReleaseRuleOperators(); });
+    list.Add("ParamFilers", [&filers] { RegisterParamFilers(filers); });
     list.Add(
         "UserRights", [] { RegisterUserRights(); }, [] { UnregisterUserRights(); });
     list.Add("ProgramUsers", [&filers] { RegisterProgramUsers(filers); });
@@ -208,6 +218,8 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add(
         "Bricks", [&filers] { RegisterBricks(filers); }, [] { UnregisterBricks(); });
     list.Add("BrickPainters", [] { RegisterBrickPainters(); }, [] { UnregisterBrickPainters(); });
+    list.Add(
+        "RuleQueries", [] { RegisterRuleQueries(); }, [] { UnregisterRuleQueries(); });
     list.Add("Layers", [&filers] { RegisterLayers(filers); });
     list.Add(
         "PrefabParts", [&filers] { RegisterPrefabParts(filers); }, [] { UnregisterPrefabParts(); });

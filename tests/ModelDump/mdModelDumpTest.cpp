@@ -6,8 +6,11 @@
 #include "App/syStartModules.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
+#include "Model/Segments/sgmBrickCuts.h"
 #include "ModelDump/mdModelDump.h"
 #include "Persistence/spFilers.h"
+#include "Persistence/spRefManager.h"
+#include "Utils/Rules/utlFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -351,8 +354,34 @@ protected:
     std::unique_ptr<TStartList> fStart;
 };
 
+// The rule language answers the model's questions; no rule says anything yet,
+// so bricks keep their own answers.
+static void ExpectRuleQueriesWithoutBoolean()
+{
+    IsgmRuleQuery* query = GetRuleQuery();
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(TutlFunctions::Instance().GlobalFunctions().Functions().size(), 14u);
+    struct TRegistered : TObject
+    {
+        TRegistered() { TspRefManager::Instance().Register(this); }
+        ~TRegistered() override { TspRefManager::Instance().Unregister(this); }
+    } object;
+    bool answer = true;
+    EXPECT_FALSE(query->AskBoolean(object, "is-rotated", answer));
+    EXPECT_TRUE(answer);
+    // the object is named by its registry handle
+    char symbol[16];
+    std::snprintf(symbol, sizeof symbol, "$%08X", TspRefManager::Instance().GetId(&object));
+    TutlRuleNodePtr r = EvaluateRuleProperty(object, "is-interlock-voiding");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Text(), std::string("(with ") + symbol + " is-interlock-voiding)");
+}
+
 TEST_F(OpeningPathTest, CutOffAndByteFlippedCopiesOpenWholeOrGiveTheMessage)
 {
+    // the update manager does not come back within one process: one test
+    // of this fixture checks the start list's rule query as well
+    ExpectRuleQueriesWithoutBoolean();
     const std::vector<uint8_t> container = ReadBytes(Small());
     const std::vector<uint8_t> raw = Inflate(container);
     const std::string file = Scratch("damaged.SYM");
