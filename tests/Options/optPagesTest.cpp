@@ -84,10 +84,13 @@ public:
     void NotifyClients() override
     {
         ++Notified;
+        if (Order)
+            Order->push_back(fPath);
         ToptSYNotificationCluster::NotifyClients();
     }
     void NotifyClient(TObject*) override {}
     int Notified = 0;
+    std::vector<std::string>* Order = nullptr;
 };
 
 class optPages : public OptionsTest
@@ -495,11 +498,14 @@ TEST_F(optPages, ChildrenSortByPath)
 TEST_F(optPages, CommitWritesModifiedPagesAndNotifiesEachClusterOnce)
 {
     auto* other = Base.CreateCluster<TNumbers>("Common.Other");
+    std::vector<std::string> order;
+    Numbers->Order = &order;
+    other->Order = &order;
     ToptPageTree tree;
     ToptPage* root = tree.Add(std::make_unique<ToptPage>("Zahlen", nullptr, nullptr));
+    BuildClusterPages(*other, *root->AddPage("Andere", nullptr, nullptr));
     BuildClusterPages(*Numbers, *root);
     BuildClusterPages(*Numbers, *root->AddPage("Zweite", nullptr, nullptr));
-    BuildClusterPages(*other, *root->AddPage("Andere", nullptr, nullptr));
 
     auto* count =
         dynamic_cast<ToptIntegerOption*>(root->OptionPage()->GetSheet(1)->Groups[0]->Options[0].get());
@@ -512,6 +518,8 @@ TEST_F(optPages, CommitWritesModifiedPagesAndNotifiesEachClusterOnce)
     EXPECT_FALSE(root->IsModified());
     EXPECT_EQ(Numbers->Notified, 1);
     EXPECT_EQ(other->Notified, 1);
+    // in the order the pages meet them: the root's page before its children's
+    EXPECT_EQ(order, (std::vector<std::string>{"Common.Numbers", "Common.Other"}));
     tree.Commit(false);
     EXPECT_EQ(Numbers->Notified, 1);
 }
@@ -587,6 +595,29 @@ TEST_F(optPages, ImportLoadsTheSelectedFeaturesIntoThePages)
     auto* count = dynamic_cast<ToptIntegerEntry*>(numbers->OptionPage()->GetGroup()->FindEntry("Count"));
     EXPECT_EQ(count->Value, 99);
     EXPECT_EQ(Numbers->GetInteger("Count"), 7); // until committed
+}
+
+TEST_F(optPages, ImportAddsTheNewVariantsOfAFileAsNewPages)
+{
+    ToptPage top("Zahlen", nullptr, nullptr);
+    top.SetOwner(Numbers);
+    top.AcceptsVariants = true;
+    ToptIniFile ini("");
+    ini.SetText("[Common.Numbers]\nCount=3\nGroup1=Neu\nGroup2=a]b\nGroup3=Neu\n"
+                "[Common.Numbers.Neu]\nName=Importiert\n");
+    top.Import(ini);
+    // one page per new group; a name that would break a section is left out
+    ASSERT_EQ(top.ChildCount(), 1);
+    ToptPage* made = top.GetChild(0);
+    EXPECT_EQ(made->Caption(), "Neu");
+    EXPECT_EQ(made->Kind, ToptPage::pkNew);
+    auto* name = dynamic_cast<ToptStringEntry*>(made->OptionPage()->GetGroup()->FindEntry("Name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->Value, "Importiert");
+    EXPECT_FALSE(Numbers->Node()->HasGroup("Neu"));
+    top.CommitPage();
+    EXPECT_TRUE(Numbers->Node()->HasGroup("Neu"));
+    EXPECT_FALSE(Numbers->Node()->HasGroup("a]b"));
 }
 
 TEST_F(optPages, DialogCaptionAndCommandsFollowTheSelection)
