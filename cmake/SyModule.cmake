@@ -33,6 +33,9 @@ if(SY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Every test program links the whole static core with its debug information; compressed,
+  # a sanitizer build folder takes a good third less disk.
+  add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
 
 function(sy_add_module name)
