@@ -1,5 +1,6 @@
 #include "Controllers/ctrlObjectControllers.h"
 
+#include "Controllers/ctrlTools.h"
 #include "Persistence/spLockTable.h"
 #include "Utils/utlAssert.h"
 
@@ -212,6 +213,20 @@ TToolActions& TToolActions::Instance()
     if (!ActionsSlot())
         ActionsSlot() = std::make_unique<TToolActions>();
     return *ActionsSlot();
+}
+
+TToolActions::~TToolActions() = default;
+
+void TToolActions::Add(std::unique_ptr<TToolActionBase> action)
+{
+    if (action)
+        fActions.push_back(std::move(action));
+}
+
+int TToolActions::AddImage(std::vector<uint8_t> bitmap)
+{
+    fImages.push_back(std::move(bitmap));
+    return MainImageCount + static_cast<int>(fImages.size()) - 1;
 }
 
 void TToolActions::ReleaseInstance()

@@ -245,11 +245,27 @@ public:
     TToolActions(const TToolActions&) = delete;
     TToolActions& operator=(const TToolActions&) = delete;
 
+    ~TToolActions();
     void SetDefaultAction(TToolActionBase* action) noexcept { fDefault = action; }
     TToolActionBase* GetDefaultAction() const noexcept { return fDefault; }
 
+    // The main window's own image list holds this many images; the images
+    // of the registry follow them.
+    static constexpr int MainImageCount = 137;
+    // The registry keeps the actions (in registration order) until its
+    // module ends; the main window makes their buttons.
+    void Add(std::unique_ptr<TToolActionBase> action);
+    int Count() const noexcept { return static_cast<int>(fActions.size()); }
+    TToolActionBase* Items(int index) const { return fActions.at(static_cast<size_t>(index)).get(); }
+    // Appends an image (encoded bytes, magenta transparent) and answers its
+    // index in the main window's list.
+    int AddImage(std::vector<uint8_t> bitmap);
+    const std::vector<std::vector<uint8_t>>& Images() const noexcept { return fImages; }
+
 private:
     TToolActionBase* fDefault = nullptr;
+    std::vector<std::unique_ptr<TToolActionBase>> fActions;
+    std::vector<std::vector<uint8_t>> fImages;
 };
 
 } // namespace sy

@@ -153,8 +153,9 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     FoilsBar->addWidget(FoilCombo);
     FoilsBar->setVisible(true);
 
-    // status bar: four panels
-    for (int width : {100, 100, 250, 100})
+    // status bar: four panels; the last shows snapped coordinates such as
+    // "Schnittpunkt: [x=-12345mm y=-12345mm]"
+    for (int width : {100, 100, 250, 300})
     {
         auto* panel = new QLabel(statusBar());
         panel->setFixedWidth(width);

@@ -11,10 +11,12 @@
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltPropViewerFrame.h"
 #include "Platform/pltPropertyView.h"
+#include "Platform/pltRubberCanvas.h"
 #include "Properties/propProviders.h"
 #include "Platform/pltUrlOpener.h"
 #include "Platform/pltWidgetCanvas.h"
 #include "ProjectData/modProjectInfo.h"
+#include "Tools/tlSelectionTool.h"
 #include "Root/wModel.h"
 #include "Users/usrUsers.h"
 #include "Views/visObjectViews.h"
@@ -160,6 +162,8 @@ TsvViewerForm::TsvViewerForm(TDocument* document, QWidget* parent)
             fCanvasObject.get(), [this](TDocumentNode*) { ToolChanged(); },
             [this](TDocumentNode*) { CursorChanged(); });
         fNode->ToolStack().SetOnEmpty([this](TToolStack*) { SetDefaultTool(); });
+        fRubberCanvas = std::make_unique<TpltRubberCanvas>(*PaintBox);
+        fNode->SetRubberCanvas(fRubberCanvas.get());
         if (TvisView2D* view = GetView())
         {
             view->Canvas().SetBrushColor(fBackground);
@@ -646,9 +650,11 @@ void TsvViewerForm::SetDefaultTool()
 {
     if (!fNode)
         return;
-    // the selection tool comes with the tools; until then the stack stays empty
+    // without a default action named, every gesture gets a fresh selection tool
     if (TToolActionBase* action = TToolActions::Instance().GetDefaultAction())
         action->Run();
+    else
+        fNode->ToolStack().Push(TTool::Create<TSelectionTool>(&fNode->ToolStack(), this, fNode));
 }
 
 void TsvViewerForm::ViewTabControlChange(int index)
@@ -725,6 +731,14 @@ void TsvViewerForm::ToolChanged()
         ShowSelectionInPropertyView();
     setCursor(PaintBox->cursor());
     UpdateCommands();
+}
+
+void TsvViewerForm::ShowStatusStack()
+{
+    TMainBaseForm* main = TMainBaseForm::Main();
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (main && um && main->ActiveViewerForm() == this)
+        main->SetStatusText(3, um->StatusText());
 }
 
 void TsvViewerForm::CursorChanged()
@@ -964,6 +978,17 @@ bool TsvViewerForm::eventFilter(QObject* watched, QEvent* event)
         return TViewerBaseForm::eventFilter(watched, event);
     TToolStack* stack = GetToolStack();
     const bool tools = stack && !stack->IsEmpty();
+    struct TAfter
+    {
+        TsvViewerForm& Form;
+        bool Input;
+        ~TAfter()
+        {
+            if (Input)
+                Form.ShowStatusStack();
+        }
+    } after{*this, tools && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
+                             event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress)};
     switch (event->type())
     {
     case QEvent::MouseButtonPress:

@@ -28,6 +28,7 @@ namespace sy
 class TDocument;
 class TFloor;
 class TpltCanvasWidget;
+class TpltRubberCanvas;
 class TPropertyView;
 class TwReference;
 
@@ -176,6 +177,8 @@ private:
     void ViewTabControlResize();
     void SetViewportToPaintBox();
     void ToolChanged();
+    // The text on top of the status-text stack (snapped coordinates) in its panel.
+    void ShowStatusStack();
     // The main window's property view (nullptr without one, also while the
     // main window is being taken apart).
     static TPropertyView* MainPropertyView();
@@ -199,6 +202,7 @@ private:
     TNavigationImplementation fNavigation;
     std::unique_ptr<TnavSelection> fNavSelection;
     std::unique_ptr<TsyCanvasObject> fCanvasObject;
+    std::unique_ptr<TpltRubberCanvas> fRubberCanvas;
     std::unique_ptr<UpdateManager::TObserver> fDocumentObserver;
     std::string fCaption;
     bool fCaptionFromModel = false;

@@ -1,5 +1,7 @@
 #include "Tools/tlPickTools.h"
 
+#include "Shell/syMainBaseForm.h"
+#include "Tools/tlConstraints.h"
 #include "Tools/tlToolSettings.h"
 #include "Views/visColorOptions.h"
 #include "v2d/Attribs/v2dAttribs.h"
@@ -38,13 +40,73 @@ bool TtlPickQuery::Accepts(Tv2dObject& object)
 
 // --- TConstrainedTool
 
+TConstrainedTool::TConstrainedTool(TObject* owner, int32_t id, std::string prompt)
+    : TSubTool(owner, id, std::move(prompt)), fConstraints(std::make_unique<TToolConstraintList>(this))
+{
+}
+
 TConstrainedTool::~TConstrainedTool() = default;
 
 bool TConstrainedTool::ApplyConstraints(double x, double y, double& outX, double& outY)
 {
-    outX = x;
-    outY = y;
-    return false;
+    return fConstraints->Constrain(TgeoPoint2D(x, y), outX, outY);
+}
+
+void TConstrainedTool::ShowOptions()
+{
+    IMainBaseForm* window = GetMainBaseForm();
+    if (window)
+        window->BeginToolOptions();
+    try
+    {
+        TSubTool::ShowOptions();
+        fConstraints->ShowAll();
+    }
+    catch (...)
+    {
+        if (window)
+            window->EndToolOptions();
+        throw;
+    }
+    if (window)
+        window->EndToolOptions();
+}
+
+void TConstrainedTool::HideOptions()
+{
+    IMainBaseForm* window = GetMainBaseForm();
+    if (window)
+        window->BeginToolOptions();
+    try
+    {
+        fConstraints->HideAll();
+        TSubTool::HideOptions();
+    }
+    catch (...)
+    {
+        if (window)
+            window->EndToolOptions();
+        throw;
+    }
+    if (window)
+        window->EndToolOptions();
+}
+
+void TConstrainedTool::HandleOption(TObject* sender, int& key, bool isDown, bool& handled, TShiftState shift)
+{
+    TSubTool::HandleOption(sender, key, isDown, handled, shift);
+    fConstraints->HandleKey(sender, key, isDown, handled, shift);
+}
+
+void TConstrainedTool::AcceptPick(TObject* sender, std::unique_ptr<TObject> result)
+{
+    if (auto* constraint = dynamic_cast<TToolConstraint*>(result.get()))
+    {
+        (void)result.release();
+        fConstraints->Add(std::unique_ptr<TToolConstraint>(constraint));
+        return;
+    }
+    TSubTool::AcceptPick(sender, std::move(result));
 }
 
 // --- TGeoPickTool
@@ -54,7 +116,13 @@ TGeoPickTool::TGeoPickTool(TObject* owner, int32_t id, std::string prompt, uint1
 {
 }
 
-TGeoPickTool::~TGeoPickTool() = default;
+TGeoPickTool::~TGeoPickTool()
+{
+    // the stack frees tools through their destructors
+    if (Tv2dViewManager* vm = ViewManager())
+        vm->DeleteOwner(this);
+    fCandidate.reset();
+}
 
 void TGeoPickTool::Initialize()
 {
@@ -62,13 +130,6 @@ void TGeoPickTool::Initialize()
     CreateQuery();
 }
 
-void TGeoPickTool::Finalize()
-{
-    if (Tv2dViewManager* vm = ViewManager())
-        vm->DeleteOwner(this);
-    fCandidate.reset();
-    TConstrainedTool::Finalize();
-}
 
 Tv2dViewManager* TGeoPickTool::ViewManager()
 {

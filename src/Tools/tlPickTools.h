@@ -33,11 +33,21 @@ class TConstrainedTool : public TSubTool
     SY_CLASS(TConstrainedTool, TSubTool)
 public:
     ~TConstrainedTool() override;
-    // The corrected point; false when nothing corrects it.
+    // The point moved to what the constraints admit; false (and the point
+    // itself) when they admit nothing.
     virtual bool ApplyConstraints(double x, double y, double& outX, double& outY);
+    void ShowOptions() override;
+    void HideOptions() override;
+    void HandleOption(TObject* sender, int& key, bool isDown, bool& handled, TShiftState shift) override;
+    // A constraint handed over by a builder joins the list.
+    void AcceptPick(TObject* sender, std::unique_ptr<TObject> result) override;
+    TToolConstraintList& Constraints() noexcept { return *fConstraints; }
 
 protected:
-    TConstrainedTool(TObject* owner, int32_t id, std::string prompt) : TSubTool(owner, id, std::move(prompt)) {}
+    TConstrainedTool(TObject* owner, int32_t id, std::string prompt);
+
+private:
+    std::unique_ptr<TToolConstraintList> fConstraints;
 };
 
 class TGeoPickTool : public TConstrainedTool
@@ -50,7 +60,6 @@ public:
     ~TGeoPickTool() override;
 
     void Initialize() override;
-    void Finalize() override;
     bool CanAccept() override { return fAccepted >= 1; }
     int GetCursor() override { return fCursor; }
     void MouseDown(TObject* sender, int button, TShiftState shift, int x, int y) override;

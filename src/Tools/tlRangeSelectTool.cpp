@@ -44,14 +44,13 @@ TGeoRangeSelectTool::TGeoRangeSelectTool(TObject* owner, int32_t id, std::string
     SetHighlighting(false);
 }
 
-TGeoRangeSelectTool::~TGeoRangeSelectTool() = default;
-
-void TGeoRangeSelectTool::Finalize()
+TGeoRangeSelectTool::~TGeoRangeSelectTool()
 {
+    // the stack frees tools through their destructors
     fBand.reset();
     fCycling.reset();
-    TGeoPickTool::Finalize();
 }
+
 
 TGeoRangeSelectTool::TObjects TGeoRangeSelectTool::ObjectsAt(int x, int y)
 {

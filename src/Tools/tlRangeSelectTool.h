@@ -37,7 +37,6 @@ public:
     TGeoRangeSelectTool(TObject* owner, int32_t id, std::string prompt, uint16_t kindMask);
     ~TGeoRangeSelectTool() override;
 
-    void Finalize() override;
     void Highlight(const Tv2dObject&, TColorRef, int) override {}
     int GetCursor() override { return -2; }
     bool CanAccept() override { return true; }

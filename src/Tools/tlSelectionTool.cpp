@@ -6,7 +6,9 @@
 #include "Root/wVisuals.h"
 #include "Shell/syMainBaseForm.h"
 #include "Shell/syZoom.h"
+#include "Tools/tlConstraints.h"
 #include "Tools/tlRangeSelectTool.h"
+#include "Tools/tlZoomTools.h"
 #include "Tools/tlSnapTools.h"
 #include "Tools/tlToolSeams.h"
 #include "v2d/Render/v2dCanvas.h"
@@ -189,6 +191,16 @@ TGripControlContext::TGripControlContext(TSelectionTool* tool, const Tv2dGrip& g
     auto snap = TTool::Create<TGeoSnapTool>(tool, 1, std::string("Zielpunkt bestimmen"), TGeoPickTool::AllKinds);
     if (fController->ExcludeOwnObject())
         snap->ExcludeOwner(grip.Owner);
+    snap->Constraints().Add(std::make_unique<TYConstraint>(snap.get()));
+    snap->Constraints().Add(std::make_unique<TXConstraint>(snap.get()));
+    if (fController->WantsOrtho())
+    {
+        std::unique_ptr<TgeoPoint2D> reference = fController->GetReferencePoint();
+        if (!reference)
+            reference = std::make_unique<TgeoPoint2D>(position);
+        snap->Constraints().Add(
+            std::make_unique<TOrthoConstraint>(snap.get(), TStdToolSettings::Get().GetUseOrtho(), *reference));
+    }
     tool->AddSubTool(std::move(snap));
 }
 
@@ -243,7 +255,14 @@ TSelectionTool::TSelectionTool(TObject* owner, IViewerBaseForm* form, TDocumentN
 {
 }
 
-TSelectionTool::~TSelectionTool() = default;
+TSelectionTool::~TSelectionTool()
+{
+    // the stack frees tools through their destructors
+    fPan.reset();
+    fContext.reset();
+    if (TDocumentNode* node = GetDocumentNode())
+        node->ReleaseToolLocks(this);
+}
 
 void TSelectionTool::Initialize()
 {
@@ -252,14 +271,6 @@ void TSelectionTool::Initialize()
     SetPrompt("Objektauswahl");
 }
 
-void TSelectionTool::Finalize()
-{
-    fPan.reset();
-    fContext.reset();
-    if (TDocumentNode* node = GetDocumentNode())
-        node->ReleaseToolLocks(this);
-    TStateTool::Finalize();
-}
 
 void TSelectionTool::CreateSubTools()
 {

@@ -95,7 +95,6 @@ public:
     ~TSelectionTool() override;
 
     void Initialize() override;
-    void Finalize() override;
     void CreateSubTools() override;
     void MouseDown(TObject* sender, int button, TShiftState shift, int x, int y) override;
     void MouseMove(TObject* sender, TShiftState shift, int x, int y) override;

@@ -140,7 +140,19 @@ TGeoSnapTool::TGeoSnapTool(TObject* owner, int32_t id, std::string prompt, uint1
 {
 }
 
-TGeoSnapTool::~TGeoSnapTool() = default;
+TGeoSnapTool::~TGeoSnapTool()
+{
+    // the stack frees tools through their destructors
+    if (fPushed)
+    {
+        fPushed = false;
+        if (TUpdateManager* um = TUpdateManager::Instance())
+            um->PopStatusText();
+    }
+    fOption = nullptr;
+    fSnapped.reset();
+    fReference.reset();
+}
 
 void TGeoSnapTool::Initialize()
 {
@@ -155,19 +167,6 @@ void TGeoSnapTool::Initialize()
     }
 }
 
-void TGeoSnapTool::Finalize()
-{
-    if (fPushed)
-    {
-        fPushed = false;
-        if (TUpdateManager* um = TUpdateManager::Instance())
-            um->PopStatusText();
-    }
-    fOption = nullptr;
-    fSnapped.reset();
-    fReference.reset();
-    TGeoPickTool::Finalize();
-}
 
 void TGeoSnapTool::CreateQuery()
 {

@@ -49,7 +49,6 @@ public:
     ~TGeoSnapTool() override;
 
     void Initialize() override;
-    void Finalize() override;
     void CreateQuery() override;
     void SetupQuery(int x, int y) override;
     std::unique_ptr<Tv2dObject> GetQueryResult() override;

@@ -149,7 +149,10 @@ TStateTool::TStateTool(TObject* owner, TDocumentNode* node) : TSubTool(owner, 0,
 
 TStateTool::~TStateTool()
 {
+    // the steps go while the tool and its node are still whole: they remove
+    // their feedback from the node's view
     fCurrent = nullptr;
+    fFirst.reset();
 }
 
 void TStateTool::AfterCreate()
@@ -481,13 +484,12 @@ void TToolContext::Paint()
 
 // --- TStateContextTool
 
-TStateContextTool::~TStateContextTool() = default;
-
-void TStateContextTool::Finalize()
+TStateContextTool::~TStateContextTool()
 {
+    // the stack frees tools through their destructors
     fContext.reset();
-    TStateTool::Finalize();
 }
+
 
 void TStateContextTool::SetContext(std::unique_ptr<TToolContext> context)
 {

@@ -212,7 +212,6 @@ class TStateContextTool : public TStateTool
     SY_CLASS(TStateContextTool, TStateTool)
 public:
     ~TStateContextTool() override;
-    void Finalize() override;
     void TakeSubToolResult(TObject* sender, std::unique_ptr<TObject> result) override;
     void AcceptResult(TObject* sender, std::unique_ptr<TObject> result) override;
     void NextState() override;

@@ -7,6 +7,8 @@
 #include "Controllers/ctrlObjectControllers.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
+#include "Platform/Tools/pltToolBars.h"
+#include "Platform/Tools/pltToolSeams.h"
 #include "Platform/pltApplication.h"
 #include "Platform/Options/pltOptionDialogs.h"
 #include "Platform/Options/pltOptionPages.h"
@@ -172,6 +174,8 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
     list.Add("UpdateOptions", [] { RegisterUpdateOptions(); });
     list.Add("ZoomToolSettings", [] { RegisterZoomToolSettings(); });
     list.Add(
+        "PlatformTools", [] { RegisterPlatformTools(); }, [] { UnregisterPlatformTools(); });
+    list.Add(
         "ToolCursors", [] { LoadToolCursors(TpltCursorTable::Instance()); },
         [] { TpltCursorTable::Instance().Clear(); });
     // the platform's side of the core's interfaces
@@ -317,6 +321,7 @@ int RunViewer(int argc, char** argv)
         forms.ReaderProgress.Install();
         forms.Main.SetAboutBox(&forms.About);
         forms.Main.SetUpdateDialog(&forms.UpdateDialog);
+        BuildToolBars(forms.Main);
     }
     catch (...)
     {

@@ -77,10 +77,12 @@ TEST_F(GripFixture, ADraggedGripMovesToTheSnappedTarget)
     Stack->GetStateText(text);
     EXPECT_EQ(text, "Zielpunkt bestimmen");
     Move(4.02, 1.01); // near the target line's end
+    // the drag keeps to the axes through the grip: the end (4, 1) goes to
+    // the nearer one, the horizontal line through (2, 0)
     Click(4.02, 1.01);
     EXPECT_THAT(Drag.Steps, ElementsAre("begin", "apply"));
     EXPECT_NEAR(Drag.X, 4, 1e-9);
-    EXPECT_NEAR(Drag.Y, 1, 1e-9);
+    EXPECT_NEAR(Drag.Y, 0, 1e-9);
     EXPECT_EQ(Drag.GripId, 1);
     EXPECT_EQ(Stack->Depth(), 1);
     EXPECT_EQ(Stack->ParkedCount(), 0);
