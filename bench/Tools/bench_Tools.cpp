@@ -132,17 +132,17 @@ struct TWorld
             Path.emplace_back(px(rng), py(rng));
     }
 
-    // Plan zoom: about 2 pixels a world unit, a window of 1,000 x 500 units
-    // in the middle of the plan.
+    // Plan zoom: the middle of the plan at about 2 pixels a world unit (a
+    // window of about 1,000 x 500 units).
     void PlanZoom()
     {
-        Canvas.ResetTransform();
-        Canvas.SetViewport({0, 0, Width, Height});
-        Canvas.SetScale(2);
-        Canvas.GetTransform().SetOffsetY(Height);
-        Canvas.Pan(-Side, Side * 0.5);
+        ZoomToExtents();
+        const double factor = 2.0 / Canvas.GetScale();
+        if (factor > 1)
+            Canvas.ZoomIn(factor);
     }
-    void ZoomToFit() { Manager->ZoomToExtents(Canvas.GetViewport(), nullptr); }
+    void ZoomToExtents() { Manager->ZoomToExtents(Canvas.GetViewport(), nullptr); }
+    void ZoomToFit() { ZoomToExtents(); }
 };
 
 TWorld& World()

@@ -1,4 +1,5 @@
 #include "Platform/pltMainWindow.h"
+#include "Platform/pltToolBars.h"
 
 #include "Options/optPathSettings.h"
 #include "Platform/pltAuxForms.h"
@@ -224,6 +225,8 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     comboChanged(BlockComboBox, &INavigation::SelectBlock);
 
     SetActiveForm(nullptr);
+    // a button for every tool action registered at start
+    BuildToolBars(*this);
     // whoever uses the viewer has the viewer's rights
     TImplicitUserRights::Instance().Add(RightViewerUser);
     if (QCoreApplication* app = QCoreApplication::instance())

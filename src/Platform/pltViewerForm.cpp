@@ -226,10 +226,13 @@ TsvViewerForm::TsvViewerForm(TDocument* document, QWidget* parent)
 TsvViewerForm::~TsvViewerForm()
 {
     fDestroying = true;
-    // the property view must not keep the selection list that goes with the node
+    // the property view must not keep the selection list that goes with the
+    // node, nor the one of a tool that goes with its stack
     if (TPropertyView* view = MainPropertyView(); view && fNode)
         if (TCustomPropertyProvider* provider = view->GetProvider();
-            provider && provider->GetSelectionList() == &fNode->SelectionList())
+            provider && provider->GetSelectionList() &&
+            (provider->GetSelectionList() == &fNode->SelectionList() ||
+             provider->GetSelectionList() == fNode->ToolStack().GetSelectionList()))
             provider->SetSelectionList(nullptr);
     // nothing of the window may react while it is taken apart
     ViewTabControl->blockSignals(true);
@@ -251,6 +254,7 @@ TsvViewerForm::~TsvViewerForm()
     fDocumentObserver.reset();
     if (fNode)
     {
+        fNode->SetRubberCanvas(nullptr);
         fNode->SetRoot(nullptr);
         fNode->SetViewReference(nullptr);
     }

@@ -7,7 +7,6 @@
 #include "Controllers/ctrlObjectControllers.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
-#include "Platform/Tools/pltToolBars.h"
 #include "Platform/Tools/pltToolSeams.h"
 #include "Platform/pltApplication.h"
 #include "Platform/Options/pltOptionDialogs.h"
@@ -321,7 +320,6 @@ int RunViewer(int argc, char** argv)
         forms.ReaderProgress.Install();
         forms.Main.SetAboutBox(&forms.About);
         forms.Main.SetUpdateDialog(&forms.UpdateDialog);
-        BuildToolBars(forms.Main);
     }
     catch (...)
     {

@@ -1,4 +1,4 @@
-#include "Platform/Tools/pltToolBars.h"
+#include "Platform/pltToolBars.h"
 
 #include "Platform/pltForms.h"
 #include "Tools/tlToolActions.h"
