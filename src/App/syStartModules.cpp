@@ -55,6 +55,7 @@
 #include "Persistence/utlParams.h"
 #include "ProjectData/modProjectData.h"
 #include "Properties/propRegistration.h"
+#include "Relations/relRegistration.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
 #include "Users/usrRights.h"
@@ -240,6 +241,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("RolePages", [] { RegisterRolePages(); });
     list.Add(
         "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
+    // rules between the floors' walls, after the building model and its segments
+    list.Add(
+        "Relations", [&filers] { RegisterRelations(filers); }, [] { UnregisterRelations(); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });
