@@ -67,13 +67,19 @@ TEST_F(ValueEdits, MetricTextsWithUnitsAndArithmetic)
         value.SetText(c.Typed);
         EXPECT_EQ(value.IsEmpty(), c.Empty);
         if (!c.Empty)
+        {
             EXPECT_NEAR(value.Metres(), c.Metres, 1e-12);
+        }
         EXPECT_EQ(value.GetText(), c.Shown);
         EXPECT_EQ(changes, 0); // parsing never reports a change
         if (c.Complains)
+        {
             EXPECT_EQ(Sink.Messages, std::vector<std::string>{"Eingebener Ausdruck ungültig!"});
+        }
         else
+        {
             EXPECT_TRUE(Sink.Messages.empty());
+        }
     }
 }
 
@@ -115,7 +121,7 @@ TEST(ValueEditKeys, LettersStayWithTheToolsExceptWhereTheEditNeedsThem)
         EXPECT_TRUE(EditDropsKey(TtlEditKind::AutoFillMetric, code));
         EXPECT_FALSE(EditDropsKey(TtlEditKind::AutoFillCalculating, code));
     }
-    for (int code : {'a', '0', '+', ',', 13, 27})
+    for (int code : {int('a'), int('0'), int('+'), int(','), 13, 27})
         EXPECT_FALSE(EditDropsKey(TtlEditKind::Metric, code));
 }
 
