@@ -49,6 +49,7 @@
 #include "Options/optParameterFilers.h"
 #include "Options/optPathSettings.h"
 #include "Options/optPresetOptions.h"
+#include "Printing/prtModule.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spManagedObjects.h"
@@ -240,6 +241,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("RolePages", [] { RegisterRolePages(); });
     list.Add(
         "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
+    // print documents, pages and their crayons
+    list.Add(
+        "Printing", [] { RegisterPrinting(); }, [] { UnregisterPrinting(); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });
