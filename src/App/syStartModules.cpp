@@ -71,6 +71,7 @@
 #include "Dimensions/dimDepictions.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
+#include "v3d/v3dRegistration.h"
 
 namespace sy
 {
@@ -244,6 +245,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // print documents, pages and their crayons
     list.Add(
         "Printing", [] { RegisterPrinting(); }, [] { UnregisterPrinting(); });
+    // the 3D view's painters, material attributes and children enumerators
+    list.Add(
+        "View3D", [] { RegisterV3d(); }, [] { UnregisterV3d(); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });
