@@ -56,6 +56,7 @@
 #include "Persistence/utlParams.h"
 #include "ProjectData/modProjectData.h"
 #include "Properties/propRegistration.h"
+#include "Relations/relRegistration.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
 #include "Users/usrRights.h"
@@ -242,6 +243,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("RolePages", [] { RegisterRolePages(); });
     list.Add(
         "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
+    // rules between the floors' walls, after the building model and its segments
+    list.Add(
+        "Relations", [&filers] { RegisterRelations(filers); }, [] { UnregisterRelations(); });
     // print documents, pages and their crayons
     list.Add(
         "Printing", [] { RegisterPrinting(); }, [] { UnregisterPrinting(); });
