@@ -254,6 +254,12 @@ TsvViewerForm::~TsvViewerForm()
     fDocumentObserver.reset();
     if (fNode)
     {
+        // the window's tools go now: the default tool is not pushed again
+        // and the changes they report reach no window
+        fNode->ToolStack().SetOnEmpty(nullptr);
+        fNode->SetOnToolStateChanged(nullptr);
+        fNode->SetOnToolCursorChanged(nullptr);
+        fNode->ToolStack().PopAll();
         fNode->SetRubberCanvas(nullptr);
         fNode->SetRoot(nullptr);
         fNode->SetViewReference(nullptr);

@@ -37,6 +37,25 @@ int Clamped(const ToptCluster& cluster, const char* entry, int low, int high, in
 }
 } // namespace
 
+// --- TtlConstraintModeEntry
+
+TtlConstraintModeEntry::TtlConstraintModeEntry(std::string name) : ToptComboEntry(std::move(name))
+{
+    FillItems();
+}
+
+void TtlConstraintModeEntry::FillItems()
+{
+    fItems = {"Werkzeugvorgabe", "Immer einschalten", "Ausgeschaltet"};
+}
+
+std::unique_ptr<ToptEntry> TtlConstraintModeEntry::Clone() const
+{
+    auto copy = std::make_unique<TtlConstraintModeEntry>(Name());
+    copy->Assign(*this);
+    return copy;
+}
+
 // --- TtlConstraintSettings
 
 TtlConstraintSettings::TtlConstraintSettings(TAccessControl* control)
@@ -64,8 +83,12 @@ void TtlConstraintSettings::SetInstance(TtlConstraintSettings* settings)
 
 void TtlConstraintSettings::DefineEntries()
 {
-    AddInteger("ApplyOrthoConstraints", 0);
-    AddInteger("ApplyRayConstraints", 0);
+    for (const char* name : {"ApplyOrthoConstraints", "ApplyRayConstraints"})
+    {
+        auto mode = std::make_unique<TtlConstraintModeEntry>(name);
+        mode->SetItemIndex(0);
+        AddEntry(std::move(mode));
+    }
     AddBoolean("ExtendEdges", true);
     AddBoolean("ExtendOrthogonal", true);
     AddBoolean("ExtendPerpendicular", false);
@@ -77,9 +100,8 @@ void TtlConstraintSettings::DefineEntries()
 
 int TtlConstraintSettings::GetOrthoApplicationMode() const
 {
-    if (!FindEntry("ApplyOrthoConstraints"))
-        return 0;
-    const int mode = GetInteger("ApplyOrthoConstraints");
+    auto* e = dynamic_cast<ToptCustomComboEntry*>(FindEntry("ApplyOrthoConstraints"));
+    const int mode = e ? e->GetItemIndex() : 0;
     return mode == 1 || mode == 2 ? mode : 0;
 }
 

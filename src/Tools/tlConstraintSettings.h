@@ -6,6 +6,7 @@
 // outside are held to the ranges their editors allow.
 
 #include "Options/optClusters.h"
+#include "Options/optEntries.h"
 #include "v2d/Attribs/v2dColors.h"
 
 #include <array>
@@ -13,6 +14,17 @@
 
 namespace sy
 {
+
+// The application mode of a constraint kind: "Werkzeugvorgabe" (the tool's
+// default), "Immer einschalten", "Ausgeschaltet".
+class TtlConstraintModeEntry : public ToptComboEntry
+{
+    SY_CLASS(TtlConstraintModeEntry, ToptComboEntry)
+public:
+    explicit TtlConstraintModeEntry(std::string name);
+    void FillItems() override;
+    std::unique_ptr<ToptEntry> Clone() const override;
+};
 
 class TtlConstraintSettings : public ToptSYCluster
 {

@@ -257,8 +257,8 @@ TEST_F(ConstraintListFixture, OrthoFollowsTheApplicationModeAndItsKey)
     const TCase cases[] = {{0, true, true}, {0, false, false}, {1, false, true}, {2, true, false}, {7, true, true}};
     for (const TCase& c : cases)
     {
-        static_cast<ToptIntegerEntry*>(TtlConstraintSettings::Get().FindEntry("ApplyOrthoConstraints"))->Value =
-            c.Mode;
+        static_cast<ToptCustomComboEntry*>(TtlConstraintSettings::Get().FindEntry("ApplyOrthoConstraints"))
+            ->SetItemIndex(c.Mode);
         TOrthoConstraint ortho(Tool.get(), c.ToolDefault, TgeoPoint2D(1, 1));
         EXPECT_EQ(ortho.IsActive(), c.Active) << c.Mode << " " << c.ToolDefault;
         int key = 'O';
