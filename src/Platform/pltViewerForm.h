@@ -29,6 +29,7 @@ class TDocument;
 class TFloor;
 class TpltCanvasWidget;
 class TpltRubberCanvas;
+class TpltGlViewer;
 class TPropertyView;
 class TwReference;
 
@@ -175,6 +176,10 @@ private:
     void FillProjectLabels();
     void ViewTabControlChange(int index);
     void ViewTabControlResize();
+    // The 3D tab's frame, made on its first show; every show builds the
+    // scene of the selection, or of the current floor when nothing is
+    // selected.
+    void Show3DView();
     void SetViewportToPaintBox();
     void ToolChanged();
     // The text on top of the status-text stack (snapped coordinates) in its panel.
@@ -208,6 +213,9 @@ private:
     bool fCaptionFromModel = false;
     TwObject* fTreeObject = nullptr;
     uint32_t fBackground = 0;
+    TpltGlViewer* fViewer3D = nullptr; // owned by the 3D sheet
+public:
+    TpltGlViewer* Viewer3D() const noexcept { return fViewer3D; }
 };
 
 } // namespace sy
