@@ -2,43 +2,46 @@
 
 #include "Platform/pltWidgetCanvas.h"
 
-#include <QPainter>
+#include <QRubberBand>
 
 namespace sy
 {
 
-void TpltRubberCanvas::Frame(int left, int top, int right, int bottom, bool dotted)
+TpltRubberCanvas::TpltRubberCanvas(TpltCanvasWidget& widget) : fWidget(widget) {}
+
+TpltRubberCanvas::~TpltRubberCanvas()
 {
-    QImage& image = fWidget.MutableBacking();
-    if (image.isNull())
-        return;
+    if (fBand)
+        delete fBand.data();
+}
+
+void TpltRubberCanvas::Toggle(int left, int top, int right, int bottom)
+{
     const QRect r = QRect(QPoint(left, top), QPoint(right, bottom)).normalized();
+    if (!fBand)
+        fBand = new QRubberBand(QRubberBand::Rectangle, &fWidget);
+    if (fBand->isVisible() && fBand->geometry() == r)
     {
-        QPainter painter(&image);
-        // a focus frame and an XOR frame both vanish when drawn again
-        if (dotted || fMode == pmXor)
-            painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        const QColor color = dotted ? QColor(Qt::white)
-                                    : QColor(int(fColor & 0xFF), int((fColor >> 8) & 0xFF),
-                                             int((fColor >> 16) & 0xFF));
-        QPen pen(fMode == pmXor && !dotted ? QColor(Qt::white) : color);
-        pen.setStyle(dotted ? Qt::DotLine : Qt::SolidLine);
-        pen.setWidth(1);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        fBand->hide();
+        return;
     }
-    fWidget.update(r.adjusted(-1, -1, 1, 1));
+    fBand->setGeometry(r);
+    fBand->show();
 }
 
 void TpltRubberCanvas::FrameRect(int left, int top, int right, int bottom)
 {
-    Frame(left, top, right, bottom, false);
+    Toggle(left, top, right, bottom);
 }
 
 void TpltRubberCanvas::DrawFocusRect(int left, int top, int right, int bottom)
 {
-    Frame(left, top, right, bottom, true);
+    Toggle(left, top, right, bottom);
+}
+
+QRect TpltRubberCanvas::Shown() const
+{
+    return fBand && fBand->isVisible() ? fBand->geometry() : QRect();
 }
 
 } // namespace sy

@@ -16,7 +16,23 @@ namespace
 class TpltActionControl final : public ItlActionControl
 {
 public:
-    explicit TpltActionControl(QAction* action) : fAction(action) {}
+    TpltActionControl(QAction* action, TCustomToolAction& owner) : fAction(action), fOwner(&owner)
+    {
+        fOwner->AddControl(this);
+    }
+    ~TpltActionControl()
+    {
+        if (fOwner)
+            fOwner->RemoveControl(this);
+    }
+    TpltActionControl(const TpltActionControl&) = delete;
+    TpltActionControl& operator=(const TpltActionControl&) = delete;
+    void ActionGone() override { fOwner = nullptr; }
+    void Click()
+    {
+        if (fOwner)
+            fOwner->Click();
+    }
     void SetEnabled(bool enabled) override
     {
         if (fAction)
@@ -40,6 +56,7 @@ public:
 
 private:
     QPointer<QAction> fAction;
+    TCustomToolAction* fOwner;
 };
 
 QToolBar* BarOf(TMainBaseForm& main, const std::string& caption)
@@ -56,10 +73,15 @@ QToolBar* BarOf(TMainBaseForm& main, const std::string& caption)
     return fallback;
 }
 
+using TControls = std::vector<std::unique_ptr<TpltActionControl>>;
+
 class TpltToolCategory final : public TToolCategory
 {
 public:
-    TpltToolCategory(TMainBaseForm& main, std::string name) : TToolCategory(std::move(name)), fMain(main) {}
+    TpltToolCategory(TMainBaseForm& main, TControls& controls, std::string name)
+        : TToolCategory(std::move(name)), fMain(main), fControls(controls)
+    {
+    }
     void AddAction(TCustomToolAction& action) override
     {
         QToolBar* bar = BarOf(fMain, GetName());
@@ -70,7 +92,9 @@ public:
         item->setToolTip(QString::fromStdString(action.GetHint()));
         item->setCheckable(true);
         item->setData(action.GetOrder());
-        QObject::connect(item, &QAction::triggered, item, [&action] { action.Click(); });
+        fControls.push_back(std::make_unique<TpltActionControl>(item, action));
+        TpltActionControl* control = fControls.back().get();
+        QObject::connect(item, &QAction::triggered, item, [control] { control->Click(); });
         // in front of the first button of an equal or greater order
         QAction* before = nullptr;
         for (QAction* other : bar->actions())
@@ -80,11 +104,11 @@ public:
                 break;
             }
         bar->insertAction(before, item);
-        action.AddControl(std::make_unique<TpltActionControl>(item));
     }
 
 private:
     TMainBaseForm& fMain;
+    TControls& fControls;
 };
 
 class TpltCategoryCollection final : public TToolCategoryCollection
@@ -93,11 +117,13 @@ public:
     explicit TpltCategoryCollection(TMainBaseForm& main) : fMain(main) {}
     std::unique_ptr<TToolCategory> CreateCategory(const std::string& name) override
     {
-        return std::make_unique<TpltToolCategory>(fMain, name);
+        return std::make_unique<TpltToolCategory>(fMain, fControls, name);
     }
 
 private:
     TMainBaseForm& fMain;
+    // declared before the categories' users: they go last
+    TControls fControls;
 };
 
 // Lives with the main window: the categories and their idle update.

@@ -26,8 +26,6 @@ public:
 
     TpltWidgetCanvas& Canvas() { return *fCanvas; }
     const QImage& Backing() const { return fBacking; }
-    // For drawing over the scene without the canvas (rubber bands).
-    QImage& MutableBacking() { return fBacking; }
     // Called after the backing image took a new size (the owner redraws).
     std::function<void(QSize)> OnResized;
 

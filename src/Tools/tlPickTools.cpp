@@ -54,6 +54,11 @@ bool TConstrainedTool::ApplyConstraints(double x, double y, double& outX, double
 
 void TConstrainedTool::ShowOptions()
 {
+    if (fConstraints->Count() == 0)
+    {
+        TSubTool::ShowOptions();
+        return;
+    }
     IMainBaseForm* window = GetMainBaseForm();
     if (window)
         window->BeginToolOptions();
@@ -74,6 +79,11 @@ void TConstrainedTool::ShowOptions()
 
 void TConstrainedTool::HideOptions()
 {
+    if (fConstraints->Count() == 0)
+    {
+        TSubTool::HideOptions();
+        return;
+    }
     IMainBaseForm* window = GetMainBaseForm();
     if (window)
         window->BeginToolOptions();

@@ -88,6 +88,11 @@ void TGeoRangeSelectTool::MouseDown(TObject* sender, int button, TShiftState shi
         fAlt = true;
         return;
     }
+    // A gesture that starts without a move (the previous gesture's tool
+    // took the last one) picks at the press, so that a second click on the
+    // same spot means the same object.
+    if (!fMoved)
+        MouseMove(sender, shift & ~TShiftState(tsAlt), x, y);
     fBanding = true;
     fAnchorX = fCornerX = x;
     fAnchorY = fCornerY = y;
@@ -101,6 +106,7 @@ void TGeoRangeSelectTool::MouseDown(TObject* sender, int button, TShiftState shi
 
 void TGeoRangeSelectTool::MouseMove(TObject* sender, TShiftState shift, int x, int y)
 {
+    fMoved = true;
     fAlt = (shift & tsAlt) != 0;
     if (fBanding)
     {

@@ -65,6 +65,7 @@ private:
     int fCyclingIndex = -1;
     bool fAlt = false;
     bool fBanding = false;
+    bool fMoved = false;
     int fAnchorX = 0, fAnchorY = 0, fCornerX = 0, fCornerY = 0;
     std::unique_ptr<TRubberBand> fBand;
 };

@@ -1,6 +1,5 @@
 #include "Tools/tlStateTools.h"
 
-#include "Shell/syMainBaseForm.h"
 #include "Utils/utlAssert.h"
 
 #include <algorithm>
@@ -12,25 +11,6 @@ namespace
 {
 ItlBeep* gBeep = nullptr;
 
-// The tool-option bar is hidden while a tool rebuilds its items.
-template <class F> void ToolOptionsBracket(F work)
-{
-    IMainBaseForm* window = GetMainBaseForm();
-    if (window)
-        window->BeginToolOptions();
-    try
-    {
-        work();
-    }
-    catch (...)
-    {
-        if (window)
-            window->EndToolOptions();
-        throw;
-    }
-    if (window)
-        window->EndToolOptions();
-}
 } // namespace
 
 ItlBeep* SetToolBeep(ItlBeep* beep)
@@ -257,28 +237,23 @@ void TStateTool::StepOwner()
     Remove();
 }
 
+// Each part brackets the option bar itself when it has something to show,
+// so that a tool without options never reaches the main window (which may
+// be gone when the tools of a closing document go).
 void TStateTool::ShowOptions()
 {
-    ToolOptionsBracket(
-        [this]
-        {
-            TTool::ShowOptions();
-            if (fCurrent)
-                fCurrent->ShowOptions();
-        });
+    TTool::ShowOptions();
+    if (fCurrent)
+        fCurrent->ShowOptions();
 }
 
 void TStateTool::HideOptions()
 {
-    ToolOptionsBracket(
-        [this]
-        {
-            if (fCurrent)
-                fCurrent->HideOptions();
-            if (fNode)
-                fNode->ReleaseToolLocks(this);
-            TTool::HideOptions();
-        });
+    if (fCurrent)
+        fCurrent->HideOptions();
+    if (fNode)
+        fNode->ReleaseToolLocks(this);
+    TTool::HideOptions();
 }
 
 void TStateTool::HandleOption(TObject* sender, int& key, bool isDown, bool& handled, TShiftState shift)

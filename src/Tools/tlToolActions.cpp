@@ -9,17 +9,36 @@
 #include "v2d/v2dViewManager.h"
 #include "v2d/v2dZooming.h"
 
+#include <algorithm>
+
 namespace sy
 {
 
 // --- TCustomToolAction
+
+TCustomToolAction::~TCustomToolAction()
+{
+    for (ItlActionControl* c : fControls)
+        c->ActionGone();
+}
+
+void TCustomToolAction::AddControl(ItlActionControl* control)
+{
+    if (control && std::find(fControls.begin(), fControls.end(), control) == fControls.end())
+        fControls.push_back(control);
+}
+
+void TCustomToolAction::RemoveControl(ItlActionControl* control)
+{
+    fControls.erase(std::remove(fControls.begin(), fControls.end(), control), fControls.end());
+}
 
 void TCustomToolAction::UpdateControls()
 {
     const bool enabled = IsEnabled();
     const bool visible = IsVisible();
     const bool active = IsActive();
-    for (const auto& c : fControls)
+    for (ItlActionControl* c : fControls)
     {
         c->SetEnabled(enabled);
         c->SetVisible(visible);
@@ -63,7 +82,7 @@ bool TToolAction::IsAvailable()
 void TToolAction::SetHint(const std::string& hint)
 {
     fHint = hint;
-    for (const auto& c : Controls())
+    for (ItlActionControl* c : Controls())
         c->SetHint(hint);
 }
 

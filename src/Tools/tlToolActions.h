@@ -18,15 +18,23 @@ namespace sy
 
 class IViewerBaseForm;
 
-// A control that shows an action (a tool-bar button).
+class TCustomToolAction;
+
+// A control that shows an action (a tool-bar button). The window owns its
+// controls; an action and its controls let go of each other when either
+// goes.
 class ItlActionControl
 {
 public:
-    virtual ~ItlActionControl() = default;
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetVisible(bool visible) = 0;
     virtual void SetHint(const std::string& hint) = 0;
     virtual void SetChecked(bool checked) = 0;
+    // The action went first.
+    virtual void ActionGone() = 0;
+
+protected:
+    ~ItlActionControl() = default;
 };
 
 class TCustomToolAction : public TToolActionBase
@@ -43,16 +51,18 @@ public:
     virtual void SetHint(const std::string&) {}
     virtual void Registered() {}
 
-    // The controls that show the action (owned).
-    void AddControl(std::unique_ptr<ItlActionControl> control) { fControls.push_back(std::move(control)); }
-    const std::vector<std::unique_ptr<ItlActionControl>>& Controls() const noexcept { return fControls; }
+    ~TCustomToolAction() override;
+    // The controls that show the action (not owned).
+    void AddControl(ItlActionControl* control);
+    void RemoveControl(ItlActionControl* control);
+    const std::vector<ItlActionControl*>& Controls() const noexcept { return fControls; }
     void UpdateControls();
     // A click on one of its buttons: a running persistent tool is stopped,
     // otherwise the action runs once.
     void Click();
 
 private:
-    std::vector<std::unique_ptr<ItlActionControl>> fControls;
+    std::vector<ItlActionControl*> fControls;
 };
 
 class TToolAction : public TCustomToolAction

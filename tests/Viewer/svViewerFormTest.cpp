@@ -697,6 +697,9 @@ TEST_F(ViewerFormTest, ClicksOnThePaintBoxSelectAndToggle)
     // one gesture, one tool: a fresh selection tool waits for the next
     EXPECT_EQ(form->GetToolStack()->Depth(), 1);
     EXPECT_NE(dynamic_cast<TSelectionTool*>(form->GetToolStack()->GetTop()), nullptr);
+    // the same spot again without a move (not as a double click): the same
+    // object, now toggled off
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(form->PaintBox, Qt::LeftButton, Qt::ControlModifier, at);
     EXPECT_FALSE(object->IsSelected());
 }
