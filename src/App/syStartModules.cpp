@@ -2,6 +2,8 @@
 
 #include "App/syApp.h"
 #include "App/syRuleQueries.h"
+#include "Calculation/clcCache.h"
+#include "Calculation/clcRegistration.h"
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
 #include "Controllers/ctrlSeams.h"
@@ -240,6 +242,18 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("RolePages", [] { RegisterRolePages(); });
     list.Add(
         "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
+    // calculated values: the model's value queries, cleared with each document
+    list.Add(
+        "Calculation", [&filers] { RegisterCalculation(filers); }, [] { UnregisterCalculation(); });
+    list.Add(
+        "CalculationCache",
+        [] {
+            ctrl::SetDocumentClosing([](TObject&) {
+                if (TclcCache::Exists())
+                    TclcCache::Instance().Clear();
+            });
+        },
+        [] { ctrl::SetDocumentClosing({}); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });
