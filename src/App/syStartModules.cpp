@@ -57,6 +57,7 @@
 #include "Persistence/utlParams.h"
 #include "ProjectData/modProjectData.h"
 #include "Properties/propRegistration.h"
+#include "Relations/relRegistration.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
 #include "Users/usrRights.h"
@@ -72,6 +73,7 @@
 #include "Dimensions/dimDepictions.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
+#include "v3d/v3dRegistration.h"
 
 namespace sy
 {
@@ -242,6 +244,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("RolePages", [] { RegisterRolePages(); });
     list.Add(
         "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
+    // rules between the floors' walls, after the building model and its segments
+    list.Add(
+        "Relations", [&filers] { RegisterRelations(filers); }, [] { UnregisterRelations(); });
     // calculated values: the model's value queries, cleared with each document
     list.Add(
         "Calculation", [&filers] { RegisterCalculation(filers); }, [] { UnregisterCalculation(); });
@@ -254,6 +259,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
             });
         },
         [] { ctrl::SetDocumentClosing({}); });
+    // the 3D view's painters, material attributes and children enumerators
+    list.Add(
+        "View3D", [] { RegisterV3d(); }, [] { UnregisterV3d(); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });
