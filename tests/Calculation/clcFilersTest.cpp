@@ -1,5 +1,6 @@
 #include "clcTestSupport.h"
 
+#include "Calculation/clcCutLengthRules.h"
 #include "Calculation/clcFilers.h"
 #include "Options/optParameterFilers.h"
 
@@ -118,7 +119,17 @@ TEST_F(CalcFilers, AClassWithItsParameterSetAndTheWriters)
     ASSERT_TRUE(function.GetClass(0)->ParameterSet());
     function.GetClass(0)->ParameterSet()->FindParameter("Calc:cutlength.openings.lintel1")->SetValue(BoxDouble(4.5));
 
-    const std::vector<uint8_t> written = Written({&function});
+    // the function and, by closure, what it refers to
+    std::vector<uint8_t> written;
+    {
+        TspMemoryStream out(0);
+        TspStreamWriter writer(out, &Hierarchy);
+        writer.WriteObject(&function);
+        writer.AddRoot(&function);
+        writer.WriteReferenced(true);
+        writer.Flush();
+        written = out.Memory()->Bytes();
+    }
     const uint32_t fid = IdOf(&function), a = IdOf(function.GetClass(0)), b = IdOf(function.GetClass(1));
     const uint32_t set = IdOf(function.GetClass(0)->ParameterSet());
     auto contains = [&written](const Bytes& part)
@@ -142,6 +153,10 @@ TEST_F(CalcFilers, AClassWithItsParameterSetAndTheWriters)
     f->RebuildRules();
     auto rule = f->GetClass(0)->CreateRule();
     EXPECT_EQ(static_cast<TclcCalcOpeningRule&>(*rule).Lintel1, 4.5);
+    // the parts of a parameter set are owned but not claimed: freed last
+    // first, each tells its owner, so nothing is freed twice
+    while (!read.Objects.empty())
+        read.Objects.pop_back();
 }
 
 // A block of the wrong tag, a name cut short, a caption missing, a set

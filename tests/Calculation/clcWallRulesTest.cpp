@@ -356,7 +356,8 @@ namespace
 TPropertyNode* FindCutNode(TCategoryList& categories, const std::string& key)
 {
     TPropertyGroupCategory* c = categories.FindByKey("Std");
-    TPropertyGroup* g = c ? c->Groups().FindByKey("Calculation") : nullptr;
+    // the group is named by the representation's caption
+    TPropertyGroup* g = c ? c->Groups().FindByKey("Kalkulation") : nullptr;
     return g ? g->Nodes().FindByKey(key) : nullptr;
 }
 } // namespace

@@ -35,7 +35,11 @@ TEST(geoShellEnds, ObliqueEnds)
         TgeoLine2D line(-1, -std::cos(a), -std::sin(a), std::cos(a), std::sin(a));
         TObject owner;
         shell.SetStartConnection(&line, &owner, 1);
-        ASSERT_NE(shell.GetConnectionLine(0), nullptr);
+        // a square line is the shell's own end: no connection line is kept
+        if (c.Oblique)
+        {
+            ASSERT_NE(shell.GetConnectionLine(0), nullptr);
+        }
         EXPECT_EQ(IsEndOblique(shell, 0, 0.0172), c.Oblique);
         EXPECT_FALSE(IsEndOblique(shell, 1, 0.0172));
     }
