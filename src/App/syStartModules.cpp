@@ -51,6 +51,7 @@
 #include "Options/optParameterFilers.h"
 #include "Options/optPathSettings.h"
 #include "Options/optPresetOptions.h"
+#include "Printing/prtModule.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spManagedObjects.h"
@@ -259,6 +260,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
             });
         },
         [] { ctrl::SetDocumentClosing({}); });
+    // print documents, pages and their crayons
+    list.Add(
+        "Printing", [] { RegisterPrinting(); }, [] { UnregisterPrinting(); });
     // the 3D view's painters, material attributes and children enumerators
     list.Add(
         "View3D", [] { RegisterV3d(); }, [] { UnregisterV3d(); });
