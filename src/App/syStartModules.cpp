@@ -55,6 +55,7 @@
 #include "Persistence/utlParams.h"
 #include "ProjectData/modProjectData.h"
 #include "Properties/propRegistration.h"
+#include "Relations/relAssociations.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
 #include "Users/usrRights.h"
@@ -67,7 +68,7 @@
 #include "ViewContexts/syNodeViews.h"
 #include "Model/modViewContexts.h"
 #include "Views/visDepictions.h"
-#include "Dimensions/dimDepictions.h"
+#include "Views/dimDepictions.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
 
@@ -161,7 +162,7 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add(
         "Depictions", [] { RegisterDepictions(); }, [] { UnregisterDepictions(); });
     list.Add(
-        "Dimensions", [] { RegisterDimensions(); }, [] { UnregisterDimensions(); });
+        "DimDepictions", [] { RegisterDimDepictions(); }, [] { UnregisterDimDepictions(); });
     list.Add(
         "ModelProperties", [] { RegisterModelProperties(); }, [] { UnregisterModelProperties(); });
     slot(TStartSlot::PropertyView);
@@ -240,6 +241,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("RolePages", [] { RegisterRolePages(); });
     list.Add(
         "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
+    // the model's object link, read and written with the model
+    list.Add(
+        "Associations", [&filers] { RegisterAssociations(filers); }, [] { UnregisterAssociations(); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });
