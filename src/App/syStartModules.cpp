@@ -71,6 +71,7 @@
 #include "Views/dimDepictions.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
+#include "v3d/v3dRegistration.h"
 
 namespace sy
 {
@@ -244,6 +245,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // the model's object link, read and written with the model
     list.Add(
         "Associations", [&filers] { RegisterAssociations(filers); }, [] { UnregisterAssociations(); });
+    // the 3D view's painters, material attributes and children enumerators
+    list.Add(
+        "View3D", [] { RegisterV3d(); }, [] { UnregisterV3d(); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });
