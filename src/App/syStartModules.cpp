@@ -49,6 +49,7 @@
 #include "Options/optParameterFilers.h"
 #include "Options/optPathSettings.h"
 #include "Options/optPresetOptions.h"
+#include "Printing/prtModule.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spManagedObjects.h"
@@ -56,6 +57,7 @@
 #include "ProjectData/modProjectData.h"
 #include "Properties/propRegistration.h"
 #include "Relations/relAssociations.h"
+#include "Relations/relRegistration.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
 #include "Users/usrRights.h"
@@ -242,6 +244,12 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("RolePages", [] { RegisterRolePages(); });
     list.Add(
         "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
+    // rules between the floors' walls, after the building model and its segments
+    list.Add(
+        "Relations", [&filers] { RegisterRelations(filers); }, [] { UnregisterRelations(); });
+    // print documents, pages and their crayons
+    list.Add(
+        "Printing", [] { RegisterPrinting(); }, [] { UnregisterPrinting(); });
     // the model's object link, read and written with the model
     list.Add(
         "Associations", [&filers] { RegisterAssociations(filers); }, [] { UnregisterAssociations(); });

@@ -1,20 +1,8 @@
-#include "Framework/UpdateLocks.h"
-#include "Framework/UpdateManager.h"
-
-#include <gtest/gtest.h>
+#include "relTestSupport.h"
 
 namespace
 {
-// The framework's singletons go before the program's statics do.
-class TRelationsEnvironment : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        sy::TUpdateLocks::DestroySingleton();
-        sy::TUpdateManager::DestroySingleton();
-    }
-};
-
-const ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new TRelationsEnvironment);
+// registered before main runs the tests
+const ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new sy::test::TRelationsEnvironment);
 } // namespace
