@@ -1,5 +1,6 @@
 #include "Printing/prtModule.h"
 
+#include "Printing/prtPageDefaults.h"
 #include "Printing/prtPrinters.h"
 #include "Printing/prtTranslations.h"
 
@@ -35,10 +36,13 @@ void RegisterPrinting()
         bold->FontStyle->SetStyle(variant, 1);
     }
     crayons.AddCrayon(std::move(bold));
+
+    RegisterPageDefaults();
 }
 
 void UnregisterPrinting()
 {
+    UnregisterPageDefaults();
     prtSetPrinter(nullptr);
     TprtTranslationTable::Release();
 }

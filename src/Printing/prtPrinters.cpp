@@ -1,6 +1,7 @@
 #include "Printing/prtPrinters.h"
 
 #include "Utils/utlAssert.h"
+#include "Utils/utlServices.h"
 
 namespace sy
 {
@@ -23,6 +24,19 @@ int Pixels(double mm)
     return int(mm / 25.4 * kDpi + 0.5);
 }
 
+// The system printer list that the rest of the program asks (TutlPrinters)
+// answered by the installed printer: one list, not two.
+class TPrinterListOfPrinter : public IutlPrinterList
+{
+public:
+    explicit TPrinterListOfPrinter(IprtPrinter& printer) : fPrinter(printer) {}
+    std::vector<std::string> GetPrinterNames() override { return fPrinter.GetPrinterNames(); }
+    int GetCurrentPrinterIndex() override { return fPrinter.GetPrinterIndex(); }
+
+private:
+    IprtPrinter& fPrinter;
+};
+
 } // namespace
 
 IprtPrinter* prtGetPrinter()
@@ -32,6 +46,7 @@ IprtPrinter* prtGetPrinter()
 
 void prtSetPrinter(std::unique_ptr<IprtPrinter> printer)
 {
+    SetPrinterList(printer ? std::make_unique<TPrinterListOfPrinter>(*printer) : nullptr);
     PrinterSlot() = std::move(printer);
 }
 

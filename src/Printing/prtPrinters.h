@@ -42,7 +42,8 @@ public:
 };
 
 // The printer the program prints on, installed by the platform at start;
-// none until then (every print operation then does nothing).
+// none until then (every print operation then does nothing). It also
+// answers the system printer list of TutlPrinters.
 IprtPrinter* prtGetPrinter();
 // Takes the printer; nullptr removes it.
 void prtSetPrinter(std::unique_ptr<IprtPrinter> printer);

@@ -2,7 +2,9 @@
 #include "Printing/prtPrinters.h"
 #include "Printing/prtTranslations.h"
 
+#include "Options/optClusters.h"
 #include "Options/optTranslation.h"
+#include "Printing/prtDocuments.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
@@ -36,10 +38,16 @@ TEST(prtModule, StartRegistersCrayonsLabelsAndCaptions)
     EXPECT_EQ(TprtTranslationTable::Instance().Lookup(prtLabelScale, "GER"), "MAßSTAB");
     EXPECT_EQ(ToptTranslation::Instance().GetCaption("Wallplan"), "Verlegepläne");
 
+    EXPECT_NE(prtGetPageDefaults(), nullptr);
+
     prtSetPrinter(std::make_unique<TprtRecordingPrinter>());
     UnregisterPrinting();
     EXPECT_EQ(prtGetPrinter(), nullptr);
+    EXPECT_EQ(prtGetPageDefaults(), nullptr);
     EXPECT_FALSE(TprtTranslationTable::Exists());
+    // the option base goes without writing to the user's hive
+    ToptAppBase::Instance().WriteBack = false;
+    ToptAppBase::ReleaseInstance();
 }
 
 } // namespace
