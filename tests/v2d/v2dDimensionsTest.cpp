@@ -321,17 +321,7 @@ TEST_F(v2dDimLinesLevel, LevelTextsSignsTicksAndPushedTexts)
     EXPECT_EQ(single.BuildHeightTexts(&canvas)->Count(), 0);
 }
 
-} // namespace
-} // namespace sy
-
-namespace
-{
-struct v2dDimLineParts : v2dDimLines
-{
-};
-} // namespace
-
-TEST_F(v2dDimLineParts, MarksAndTextsAloneAreWhatTheWholeChainHolds)
+TEST_F(v2dDimLines, MarksAndTextsAloneAreWhatTheWholeChainHolds)
 {
     Tv2dDimLine d(1, 1);
     d.SetValueFactor(1000);
@@ -372,3 +362,6 @@ TEST_F(v2dDimLineParts, MarksAndTextsAloneAreWhatTheWholeChainHolds)
     one.BuildTexts(none, "T", &canvas, 1);
     EXPECT_EQ(Items(none).size(), 0u);
 }
+
+} // namespace
+} // namespace sy
