@@ -1,7 +1,7 @@
 #include "Platform/pltMessageSink.h"
 
 #include "Platform/pltApplication.h"
-#include "Platform/pltTestApp.h"
+#include "pltTestApp.h"
 #include "Platform/pltUiTimer.h"
 #include "Utils/utlAbort.h"
 
