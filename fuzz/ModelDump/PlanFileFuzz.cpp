@@ -4,9 +4,7 @@
 // opened; then the document is closed. Nothing may crash, loop, leak or
 // free twice, and a file either opens whole or gives a message.
 
-#include "App/syStartModules.h"
 #include "ModelDump/mdModelDump.h"
-#include "Persistence/spFilers.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+
+#include "../fuzzCoreStart.h"
 
 using namespace sy;
 
@@ -27,11 +27,7 @@ const std::string& PlanFileName()
     {
         // the start list stays registered for the whole run and is released
         // at exit, before the singletons it made are destroyed as statics
-        static auto* filers = new TspFilerHierarchy;
-        static auto* start = new TStartList;
-        BuildCoreStartList(*start, *filers);
-        start->Register();
-        std::atexit([] { start->Release(); });
+        FuzzCoreStart();
         const char* dir = std::getenv("TMPDIR");
         std::string path = dir && *dir ? dir : "/tmp";
         return path.append("/sy-planfile-fuzz-").append(std::to_string(getpid())).append(".SYM");
