@@ -145,14 +145,30 @@ std::vector<uint32_t> TriangulatePolygon(const std::vector<std::vector<Tv3dPoint
         poly = std::move(joined);
     }
 
-    // ear clipping
+    // ear clipping; a point in line with its neighbours is kept as long as
+    // ears are left, so that the triangles meet the outline's edges where
+    // they are split (no T-junctions where the sides of a body join its caps)
     std::vector<TNode> v = std::move(poly);
     out.reserve(3 * (v.size() - 2));
     size_t guard = 0;
     size_t i = 0;
-    while (v.size() > 3 && guard < v.size())
+    while (v.size() > 3)
     {
         const size_t n = v.size();
+        if (guard >= n)
+        {
+            // a whole round without an ear: collinear or doubled points go
+            // without a triangle; with none of them the rest is damaged
+            size_t k = 0;
+            while (k < n && Cross(v[(k + n - 1) % n].P, v[k].P, v[(k + 1) % n].P) != 0)
+                ++k;
+            if (k == n)
+                break;
+            v.erase(v.begin() + static_cast<std::ptrdiff_t>(k));
+            guard = 0;
+            i = k < v.size() ? k : 0;
+            continue;
+        }
         const size_t ip = (i + n - 1) % n, in = (i + 1) % n;
         const Tv3dPoint2 &a = v[ip].P, &b = v[i].P, &c = v[in].P;
         bool ear = Cross(a, b, c) > 0;
@@ -177,15 +193,6 @@ std::vector<uint32_t> TriangulatePolygon(const std::vector<std::vector<Tv3dPoint
         }
         else
         {
-            // collinear or doubled points go without a triangle
-            if (Cross(a, b, c) == 0)
-            {
-                v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
-                guard = 0;
-                if (i >= v.size())
-                    i = 0;
-                continue;
-            }
             i = (i + 1) % n;
             ++guard;
         }

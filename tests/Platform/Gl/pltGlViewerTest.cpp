@@ -20,8 +20,10 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -90,6 +92,72 @@ protected:
     {
         return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
                std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+    }
+
+    // Where a scene point lands on an image of the viewer.
+    QPoint Project(const Tv3dVector& p, const QImage& image) const
+    {
+        const Tv3dCamera& camera = Viewer->Frame().Camera();
+        float view[16], projection[16];
+        camera.ViewMatrix(view);
+        camera.ProjectionMatrix(Viewer->width(), Viewer->height(), projection);
+        float e[4], c[4];
+        const float in[4] = {float(p.X), float(p.Y), float(p.Z), 1};
+        for (int r = 0; r < 4; ++r)
+            e[r] = view[r] * in[0] + view[4 + r] * in[1] + view[8 + r] * in[2] + view[12 + r] * in[3];
+        for (int r = 0; r < 4; ++r)
+            c[r] = projection[r] * e[0] + projection[4 + r] * e[1] + projection[8 + r] * e[2] + projection[12 + r] * e[3];
+        const double x = (c[0] / c[3] + 1) / 2 * image.width();
+        const double y = (1 - c[1] / c[3]) / 2 * image.height();
+        return QPoint(int(std::lround(x)), int(std::lround(y)));
+    }
+
+    // The camera 4 units in front of the origin, looking at it along -z.
+    void LookAtTheOrigin()
+    {
+        Tv3dCamera& camera = Viewer->Frame().Camera();
+        camera.TargetPosition = {0, 0, 0};
+        camera.TargetTurnAngle = 0;
+        camera.Position = {0, 0, 4};
+        camera.DepthOfView = 500;
+    }
+
+    // An empty scene with one straight line from (-20, y, 0) to (20, y, 0)
+    // per width, in red.
+    void ShowLines(const std::vector<std::pair<double, float>>& lines)
+    {
+        Viewer->SetupScene(nullptr, false);
+        Tv3dScene& scene = Viewer->Frame().Scene();
+        for (const auto& [y, width] : lines)
+        {
+            const int32_t l = scene.AddLines(scene.Root(), 0x0000FF, width);
+            scene.AddLinesNode(l, -20, y, 0);
+            scene.AddLinesNode(l, 20, y, 0);
+        }
+        LookAtTheOrigin();
+        Viewer->update();
+    }
+
+    // The widest line the context draws as a GL line.
+    float MaxGlLineWidth()
+    {
+        Viewer->makeCurrent();
+        GLfloat range[2] = {1, 1};
+        Viewer->context()->functions()->glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
+        Viewer->doneCurrent();
+        return range[1];
+    }
+
+    // How many pixels of the column at x, centred on row y, are red.
+    static int RedRows(const QImage& image, int x, int y)
+    {
+        const QRgb red = qRgb(255, 0, 0);
+        int rows = 0;
+        for (int r = y; r >= 0 && Near(image.pixel(x, r), red, 8); --r)
+            ++rows;
+        for (int r = y + 1; r < image.height() && Near(image.pixel(x, r), red, 8); ++r)
+            ++rows;
+        return rows;
     }
 
     std::unique_ptr<TpltGlViewer> Viewer;
@@ -177,22 +245,7 @@ TEST_F(GlViewer, AWallsOpeningShowsTheBackground)
     Viewer->update();
     const QImage image = Viewer->grabFramebuffer();
 
-    // where a scene point lands on the image
-    float view[16], projection[16];
-    camera.ViewMatrix(view);
-    camera.ProjectionMatrix(Viewer->width(), Viewer->height(), projection);
-    auto project = [&](const Tv3dVector& p)
-    {
-        float e[4], c[4];
-        const float in[4] = {float(p.X), float(p.Y), float(p.Z), 1};
-        for (int r = 0; r < 4; ++r)
-            e[r] = view[r] * in[0] + view[4 + r] * in[1] + view[8 + r] * in[2] + view[12 + r] * in[3];
-        for (int r = 0; r < 4; ++r)
-            c[r] = projection[r] * e[0] + projection[4 + r] * e[1] + projection[8 + r] * e[2] + projection[12 + r] * e[3];
-        const double x = (c[0] / c[3] + 1) / 2 * image.width();
-        const double y = (1 - c[1] / c[3]) / 2 * image.height();
-        return QPoint(int(x), int(y));
-    };
+    auto project = [&](const Tv3dVector& p) { return Project(p, image); };
     const QPoint hole = project(camera.TargetPosition);
     EXPECT_TRUE(Near(image.pixel(hole), Background(), 2)) << "through the opening";
     // the wall right beside the opening (half way to the next edge of its
@@ -200,6 +253,57 @@ TEST_F(GlViewer, AWallsOpeningShowsTheBackground)
     const QPoint wallPoint = project(f.Apply({(minX + maxX) / 2, (maxY + shell.GetHeight()) / 2, 0}));
     ASSERT_TRUE(QRect(0, 0, image.width(), image.height()).contains(wallPoint));
     EXPECT_FALSE(Near(image.pixel(wallPoint), Background(), 10)) << "the wall above the opening";
+}
+
+// Lines the context draws at their width are GL lines, one draw per width;
+// any wider than the context allows turns every line into screen quads of
+// its own width in pixels.
+TEST_F(GlViewer, LinesAreAsWideAsAskedAsGlLinesOrAsQuads)
+{
+    Viewer->resize(800, 600);
+    QCoreApplication::processEvents();
+    const float widest = MaxGlLineWidth();
+    ASSERT_GE(widest, 1.0f);
+
+    // widths the context draws itself
+    const float narrow = std::min(9.0f, widest);
+    ShowLines({{0.0, narrow}, {6.0, 1.0f}});
+    QImage image = Viewer->grabFramebuffer();
+    EXPECT_FALSE(Viewer->LinesAsQuads());
+    EXPECT_EQ(Viewer->UploadedSegments(), 2);
+    EXPECT_EQ(Viewer->DrawCalls(), narrow > 1 ? 2 : 1) << "one draw per line width";
+    QPoint a = Project({-20, 0, 0}, image), b = Project({20, 0, 0}, image);
+    ASSERT_EQ(a.y(), b.y());
+    ASSERT_GT(b.x() - a.x(), 100);
+    const int middle = (a.x() + b.x()) / 2;
+    EXPECT_NEAR(RedRows(image, middle, a.y()), narrow, 1);
+    const QPoint upper = Project({0, 6, 0}, image);
+    ASSERT_GT(a.y() - upper.y(), narrow + 10);
+    EXPECT_NEAR(RedRows(image, middle, upper.y()), 1, 1);
+    // nothing beyond the line's ends
+    EXPECT_TRUE(Near(image.pixel(a.x() - 20, a.y()), Background(), 2));
+    EXPECT_TRUE(Near(image.pixel(b.x() + 20, b.y()), Background(), 2));
+
+    // one line wider than the context draws: all lines are quads now, each
+    // of its own width
+    const float wide = std::floor(widest) + 20;
+    if (wide > 400)
+        GTEST_SKIP() << "this context draws lines up to " << widest << " pixels wide; no quad fits the window";
+    ShowLines({{0.0, wide}, {16.0, 3.0f}});
+    image = Viewer->grabFramebuffer();
+    EXPECT_TRUE(Viewer->LinesAsQuads());
+    EXPECT_EQ(Viewer->UploadedSegments(), 2);
+    EXPECT_EQ(Viewer->DrawCalls(), 1) << "all quads in one draw";
+    a = Project({-20, 0, 0}, image);
+    b = Project({20, 0, 0}, image);
+    EXPECT_NEAR(RedRows(image, (a.x() + b.x()) / 2, a.y()), wide, 2);
+    const QPoint top = Project({0, 16, 0}, image);
+    ASSERT_GT(a.y() - top.y(), wide / 2 + 10) << "the narrow line clear of the wide one";
+    EXPECT_NEAR(RedRows(image, top.x(), top.y()), 3, 1);
+    // a quad ends where its segment ends: no caps
+    EXPECT_TRUE(Near(image.pixel(a.x() - 6, a.y()), Background(), 2));
+    EXPECT_TRUE(Near(image.pixel(b.x() + 6, b.y()), Background(), 2));
+    EXPECT_TRUE(Near(image.pixel((a.x() + b.x()) / 2, a.y() + int(wide / 2) + 4), Background(), 2));
 }
 
 TEST_F(GlViewer, ArrowCursorsHaveTheirHotSpots)
