@@ -672,13 +672,15 @@ void TsvViewerForm::SetDefaultTool()
 void TsvViewerForm::ViewTabControlChange(int index)
 {
     QWidget* sheet = ViewTabControl->widget(index);
+    // the 3D scene is built from the selection before leaving the view
+    // clears it
+    if (sheet == View3DSheet)
+        Show3DView();
     if (sheet == FileInfoSheet || sheet == View3DSheet)
     {
         ShowViewKind(0);
         SyncSelection();
     }
-    if (sheet == View3DSheet)
-        Show3DView();
     if (!fViewerContext->IsBusy())
     {
         TsyBusyScope busy(*fViewerContext);
@@ -692,24 +694,41 @@ void TsvViewerForm::ViewTabControlChange(int index)
     UpdateCommandStates();
 }
 
+TObject* TsvViewerForm::Root3D()
+{
+    if (fNode && !fNode->SelectionList().IsEmpty())
+        return &fNode->SelectionList();
+    if (TModel* model = GetRootObject() ? GetRootObject()->AsModel() : nullptr)
+        return model->GetCurrentFloor();
+    return nullptr;
+}
+
 void TsvViewerForm::Show3DView()
 {
+    if (fNo3D)
+        return;
     if (!fViewer3D)
     {
+        if (!TpltGlViewer::OpenGLAvailable())
+        {
+            fNo3D = new QLabel(QStringLiteral("Die 3D-Ansicht braucht OpenGL, das auf diesem System nicht zur "
+                                              "Verf\u00fcgung steht."),
+                               View3DSheet);
+            fNo3D->setObjectName(QStringLiteral("No3DLabel"));
+            fNo3D->setAlignment(Qt::AlignCenter);
+            fNo3D->setWordWrap(true);
+            View3DSheet->layout()->addWidget(fNo3D);
+            return;
+        }
         fViewer3D = new TpltGlViewer(View3DSheet);
         fViewer3D->setObjectName(QStringLiteral("GLSceneViewer1"));
         fViewer3D->ApplicationCursor = [](int number) { return TpltCursorTable::Instance().CursorOf(number); };
         View3DSheet->layout()->addWidget(fViewer3D);
     }
-    TObject* root = nullptr;
-    if (fNode && !fNode->SelectionList().IsEmpty())
-        root = &fNode->SelectionList();
-    else if (TModel* model = GetRootObject() ? GetRootObject()->AsModel() : nullptr)
-        root = model->GetCurrentFloor();
     // without selection and floor the scene stays empty
     try
     {
-        fViewer3D->SetupScene(root, false);
+        fViewer3D->SetupScene(Root3D(), false);
     }
     catch (const Exception& e)
     {

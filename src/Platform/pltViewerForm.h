@@ -214,8 +214,15 @@ private:
     TwObject* fTreeObject = nullptr;
     uint32_t fBackground = 0;
     TpltGlViewer* fViewer3D = nullptr; // owned by the 3D sheet
+    QLabel* fNo3D = nullptr;           // in its place without OpenGL
 public:
     TpltGlViewer* Viewer3D() const noexcept { return fViewer3D; }
+    // What the 3D tab shows when it is shown next: the selection when it
+    // holds an object, else the current floor (nullptr: nothing to show).
+    TObject* Root3D();
+    // The text the 3D tab shows where the system has no OpenGL (nullptr
+    // before the tab was first shown, or with OpenGL).
+    QLabel* No3DLabel() const noexcept { return fNo3D; }
 };
 
 } // namespace sy

@@ -10,6 +10,7 @@
 #include "Model/modFloor.h"
 #include "Model/modWall.h"
 #include "Persistence/spFilers.h"
+#include "Platform/Gl/pltGlViewer.h"
 #include "Platform/pltDialogs.h"
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltPropViewerFrame.h"
@@ -706,6 +707,46 @@ TEST_F(ViewerFormTest, ClicksOnThePaintBoxSelectAndToggle)
     // one gesture, one tool: a fresh selection tool waits for the next
     EXPECT_EQ(form->GetToolStack()->Depth(), 1);
     EXPECT_NE(dynamic_cast<TSelectionTool*>(form->GetToolStack()->GetTop()), nullptr);
+}
+
+// The 3D tab shows the selection when it holds an object, else the current
+// floor. Where the window system has no OpenGL (here: the offscreen
+// platform) it says so instead of making a GL widget, which would bring the
+// window down at its next repaint.
+TEST_F(ViewerFormTest, The3DTabShowsTheSelectionElseTheCurrentFloorAndNeedsOpenGL)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    TModel* model = form->GetRootObject() ? form->GetRootObject()->AsModel() : nullptr;
+    ASSERT_NE(model, nullptr);
+    TwObject* ground = model->GetCurrentFloor();
+    ASSERT_NE(dynamic_cast<TFloor*>(ground), nullptr);
+    EXPECT_EQ(form->Root3D(), ground) << "nothing selected: the current floor";
+
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    QCoreApplication::processEvents();
+    QPoint at;
+    TwVisual* picked = nullptr;
+    ASSERT_TRUE(FindVisualAt(*form, at, picked));
+    QTest::mouseMove(form->PaintBox, at);
+    QTest::mouseClick(form->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
+    TSelectionList& selection = form->GetDocumentNode()->SelectionList();
+    ASSERT_TRUE(selection.Contains(picked));
+    EXPECT_EQ(form->Root3D(), &selection);
+
+    form->ViewTabControl->setCurrentWidget(form->View3DSheet);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Viewer3D(), nullptr);
+    EXPECT_EQ(form->ViewTabControl->findChildren<TpltGlViewer*>().size(), 0);
+    ASSERT_NE(form->No3DLabel(), nullptr);
+    EXPECT_TRUE(form->No3DLabel()->isVisible());
+    EXPECT_TRUE(form->No3DLabel()->text().contains("OpenGL"));
+    // the window repaints and shows the 3D tab again without GL
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    QCoreApplication::processEvents();
+    form->ViewTabControl->setCurrentWidget(form->View3DSheet);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->View3DSheet->findChildren<QLabel*>().size(), 1);
 }
 
 TEST_F(ViewerFormTest, WindowZoomRunsUntilItsButtonStopsItAndTheViewGoesBack)

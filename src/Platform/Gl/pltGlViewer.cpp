@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -179,6 +180,12 @@ QCursor TpltGlViewer::ArrowCursor(bool upward)
         draw(p);
     }
     return upward ? QCursor(bits, mask, 15, 18) : QCursor(bits, mask, 15, 13);
+}
+
+bool TpltGlViewer::OpenGLAvailable()
+{
+    QOpenGLContext context;
+    return context.create();
 }
 
 void TpltGlViewer::SetupScene(TObject* root, bool orthogonal)

@@ -54,6 +54,12 @@ public:
     // Empty when a context and the shaders were made.
     const QString& GlError() const noexcept { return fGlError; }
 
+    // Whether the window system can make an OpenGL context at all. Where it
+    // cannot (a remote display without GL, the offscreen platform), a
+    // window that holds a QOpenGLWidget fails on its next repaint, so none
+    // may be made.
+    static bool OpenGLAvailable();
+
     // The frame's two arrow cursors, 32 x 32: resource 4001 fans upward
     // (hot spot 15, 18), 4002 is it mirrored top to bottom (15, 13).
     static QCursor ArrowCursor(bool upward);
