@@ -1,6 +1,7 @@
-// The program end to end on scaled sample files of 100 walls x 100 bricks
-// and 1,000 walls x 1,000 bricks, made once by the sample generator into the
-// build folder:
+// The program end to end on scaled sample files of 100 walls x 100 bricks,
+// 10,000 walls x 1 brick (a floor of many objects: opening it must stay
+// linear in the walls, with no walk to the root per object) and 1,000 walls
+// x 1,000 bricks, made once by the sample generator into the build folder:
 //   (a) opening to the first floor plan on screen (offscreen platform, the
 //       view drawing on its QImage), held against inflating the container
 //       alone and against the bare read (inflation plus the three passes);
@@ -441,6 +442,11 @@ int main(int argc, char** argv)
         return 1;
     }
     gSamples.push_back(small);
+    TSample many{10000, 1, {}};
+    if (MakeSample(many, dir))
+        gSamples.push_back(many);
+    else
+        std::fprintf(stderr, "sy-makesample failed on the 10000x1 file: skipped\n");
     // the large model: its memory estimated from the small one's stream
     // (about three times the stream held while it opens, and more at
     // first), never in CI
