@@ -8,6 +8,7 @@
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Platform/Print/pltPrinters.h"
+#include "Platform/Tools/pltToolSeams.h"
 #include "Platform/pltApplication.h"
 #include "Platform/Options/pltOptionDialogs.h"
 #include "Platform/Options/pltOptionPages.h"
@@ -18,6 +19,8 @@
 #include "Platform/pltImageStrip.h"
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltMessageSink.h"
+#include "Platform/pltPainterCanvas.h"
+#include "Platform/pltUiTimer.h"
 #include "Platform/pltPictureConverter.h"
 #include "Platform/pltProgressForms.h"
 #include "Platform/pltProgressWindow.h"
@@ -33,7 +36,6 @@
 #include "Shell/syWebUpdate.h"
 #include "Shell/syZoom.h"
 #include "Utils/utlCommandLine.h"
-#include "Viewer/svConfirmation.h"
 #include "Utils/utlServices.h"
 
 #include <QIcon>
@@ -67,7 +69,6 @@ public:
 };
 
 TpltMessageSink gMessageSink;
-TsvConfirmation gConfirmation;
 
 // The model's file lock on the platform's: a lock that cannot be taken is no
 // lock (the model opens anyway).
@@ -129,11 +130,16 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
                                entries.Add(
                                    "MessageSink", [] { SetMessageSink(&gMessageSink); },
                                    [] { SetMessageSink(nullptr); });
+                               entries.Add(
+                                   "UiTimers", [] { RegisterUiTimers(); }, [] { UnregisterUiTimers(); });
                                break;
                            case TStartSlot::Drawing:
                                entries.Add(
                                    "PictureConverter", [] { RegisterPictureConverter(); },
                                    [] { UnregisterPictureConverter(); });
+                               entries.Add(
+                                   "MeasuringCanvas", [] { RegisterMeasuringCanvas(); },
+                                   [] { UnregisterMeasuringCanvas(); });
                                entries.Add(
                                    "ImageStrips", [] { RegisterImageStrips(); },
                                    [] { UnregisterImageStrips(); });
@@ -143,10 +149,6 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
                                entries.Add(
                                    "ModelFileLock", [] { wRoot::SetFileLockFactory(ModelFileLock); },
                                    [] { wRoot::SetFileLockFactory({}); });
-                               // deleting asks through the main window's message box
-                               entries.Add(
-                                   "Confirmation", [] { wRoot::SetConfirmation(&gConfirmation); },
-                                   [] { wRoot::SetConfirmation(nullptr); });
                                break;
                            case TStartSlot::PropertyView:
                                entries.Add(
@@ -172,6 +174,8 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         "ProductTexts", [] { RegisterProductTexts(GetSoftwareVersion()); }, [] { UnregisterProductTexts(); });
     list.Add("UpdateOptions", [] { RegisterUpdateOptions(); });
     list.Add("ZoomToolSettings", [] { RegisterZoomToolSettings(); });
+    list.Add(
+        "PlatformTools", [] { RegisterPlatformTools(); }, [] { UnregisterPlatformTools(); });
     list.Add(
         "ToolCursors", [] { LoadToolCursors(TpltCursorTable::Instance()); },
         [] { TpltCursorTable::Instance().Clear(); });
