@@ -111,7 +111,7 @@ void TdimLintelContour::UpdatePolygon()
     // a fresh copy: the openings are added to what the lintel gives now, not
     // to what an earlier update added
     auto polygon = CurrentPolygon().CreateCopy();
-    for (int i = 0; i < openings->Count(); ++i)
+    for (int i = 0; i < openings->GetCount(); ++i)
         if (TsgmSegment* opening = openings->GetItem(i))
             if (std::unique_ptr<TgeoPolygon2D> p = opening->GetProvidedPolygon(kLintelKind))
                 for (int v = 0; v < p->GetCount(); ++v)
@@ -237,11 +237,11 @@ namespace
 {
 // The filers of the four classes hang below "REL_POLYGON2D": they read and
 // write only their own level.
-template <class T> class TdimPolygonReader : public TspObjectReader
+template <class T> class TdimPolygonReader : public TrelPolygon2DReader
 {
 public:
     TdimPolygonReader(const char* signature, int32_t minor)
-        : TspObjectReader(T::StaticClass(), signature, 1, minor)
+        : TrelPolygon2DReader(T::StaticClass(), signature, 1, minor)
     {
     }
     std::unique_ptr<TObject> CreateInstance(const TspClassBlock&) override
@@ -256,7 +256,7 @@ public:
 
 class TdimWallElevationReader : public TdimPolygonReader<TdimWallElevation>
 {
-    SY_CLASS(TdimWallElevationReader, TspObjectReader)
+    SY_CLASS(TdimWallElevationReader, TrelPolygon2DReader)
 public:
     TdimWallElevationReader() : TdimPolygonReader("DIM_WALLELEVATION", 1) {}
     bool ReadData(TspDataBlock& block, TObject* object) override
@@ -289,11 +289,11 @@ public:
     }
 };
 
-class TdimWallElevationWriter : public TspObjectWriter
+class TdimWallElevationWriter : public TrelPolygon2DWriter
 {
-    SY_CLASS(TdimWallElevationWriter, TspObjectWriter)
+    SY_CLASS(TdimWallElevationWriter, TrelPolygon2DWriter)
 public:
-    TdimWallElevationWriter() : TspObjectWriter(TdimWallElevation::StaticClass(), "DIM_WALLELEVATION", 1, 1) {}
+    TdimWallElevationWriter() : TrelPolygon2DWriter(TdimWallElevation::StaticClass(), "DIM_WALLELEVATION", 1, 1) {}
     void Write(TObject* object) override
     {
         auto* p = Checked<TdimWallElevation>(object);
@@ -306,7 +306,7 @@ public:
 
 class TdimLintelContourReader : public TdimPolygonReader<TdimLintelContour>
 {
-    SY_CLASS(TdimLintelContourReader, TspObjectReader)
+    SY_CLASS(TdimLintelContourReader, TrelPolygon2DReader)
 public:
     TdimLintelContourReader() : TdimPolygonReader("DIM_LINTELCONTOUR", 0) {}
     bool ReadData(TspDataBlock& block, TObject* object) override
@@ -316,11 +316,11 @@ public:
     }
 };
 
-class TdimLintelContourWriter : public TspObjectWriter
+class TdimLintelContourWriter : public TrelPolygon2DWriter
 {
-    SY_CLASS(TdimLintelContourWriter, TspObjectWriter)
+    SY_CLASS(TdimLintelContourWriter, TrelPolygon2DWriter)
 public:
-    TdimLintelContourWriter() : TspObjectWriter(TdimLintelContour::StaticClass(), "DIM_LINTELCONTOUR", 1, 0) {}
+    TdimLintelContourWriter() : TrelPolygon2DWriter(TdimLintelContour::StaticClass(), "DIM_LINTELCONTOUR", 1, 0) {}
     void Write(TObject* object) override
     {
         BlockWriter->WriteBoolean(kTag0, Checked<TdimLintelContour>(object)->IncludeOpenings, X);
@@ -329,7 +329,7 @@ public:
 
 class TdimWallLayerReader : public TdimPolygonReader<TdimWallLayer>
 {
-    SY_CLASS(TdimWallLayerReader, TspObjectReader)
+    SY_CLASS(TdimWallLayerReader, TrelPolygon2DReader)
 public:
     TdimWallLayerReader() : TdimPolygonReader("DIM_WALLLAYER", 1) {}
     bool ReadData(TspDataBlock& block, TObject* object) override
@@ -347,11 +347,11 @@ public:
     }
 };
 
-class TdimWallLayerWriter : public TspObjectWriter
+class TdimWallLayerWriter : public TrelPolygon2DWriter
 {
-    SY_CLASS(TdimWallLayerWriter, TspObjectWriter)
+    SY_CLASS(TdimWallLayerWriter, TrelPolygon2DWriter)
 public:
-    TdimWallLayerWriter() : TspObjectWriter(TdimWallLayer::StaticClass(), "DIM_WALLLAYER", 1, 1) {}
+    TdimWallLayerWriter() : TrelPolygon2DWriter(TdimWallLayer::StaticClass(), "DIM_WALLLAYER", 1, 1) {}
     void Write(TObject* object) override
     {
         auto* p = Checked<TdimWallLayer>(object);
@@ -366,7 +366,7 @@ public:
 
 class TdimWallGapsReader : public TdimPolygonReader<TdimWallGaps>
 {
-    SY_CLASS(TdimWallGapsReader, TspObjectReader)
+    SY_CLASS(TdimWallGapsReader, TrelPolygon2DReader)
 public:
     TdimWallGapsReader() : TdimPolygonReader("DIM_WALLGAPS", 0) {}
     bool ReadData(TspDataBlock& block, TObject* object) override
@@ -376,11 +376,11 @@ public:
     }
 };
 
-class TdimWallGapsWriter : public TspObjectWriter
+class TdimWallGapsWriter : public TrelPolygon2DWriter
 {
-    SY_CLASS(TdimWallGapsWriter, TspObjectWriter)
+    SY_CLASS(TdimWallGapsWriter, TrelPolygon2DWriter)
 public:
-    TdimWallGapsWriter() : TspObjectWriter(TdimWallGaps::StaticClass(), "DIM_WALLGAPS", 1, 0) {}
+    TdimWallGapsWriter() : TrelPolygon2DWriter(TdimWallGaps::StaticClass(), "DIM_WALLGAPS", 1, 0) {}
     void Write(TObject* object) override
     {
         BlockWriter->WriteBoolean(kTag0, Checked<TdimWallGaps>(object)->IncludeOutline, X);

@@ -41,11 +41,6 @@ std::string FetchProjectKey()
     return key;
 }
 
-void Release(TManagedRef*& ref)
-{
-    ReleaseManagedRef(ref);
-}
-
 template <class T> T* Checked(TObject* object)
 {
     auto* typed = dynamic_cast<T*>(object);
@@ -154,9 +149,9 @@ TgrpGroup::~TgrpGroup()
         um->RemoveObject(this);
     }
     for (TManagedRef*& ref : fMembers)
-        Release(ref);
+        ReleaseManagedRef(ref);
     for (TManagedRef*& ref : fPending)
-        Release(ref);
+        ReleaseManagedRef(ref);
     fRoles.reset();
 }
 
@@ -247,7 +242,7 @@ void TgrpGroup::Pack()
         if (ref->IsAlive())
             kept.push_back(ref);
         else
-            Release(ref);
+            ReleaseManagedRef(ref);
     fMembers = std::move(kept);
     fMemberIndex.clear();
     for (TManagedRef* ref : fMembers)
@@ -264,7 +259,7 @@ void TgrpGroup::RemoveMember(const TObject* object)
     auto pos = std::find(fMembers.begin(), fMembers.end(), ref);
     if (pos != fMembers.end())
         fMembers.erase(pos);
-    Release(ref);
+    ReleaseManagedRef(ref);
 }
 
 std::vector<TManagedObject*> TgrpGroup::CreateMemberList(bool distinct)
@@ -332,7 +327,7 @@ void TgrpGroup::AdmitPendingMembers()
     {
         if (ref->IsAlive())
             AddMember(ref->GetObject());
-        Release(ref);
+        ReleaseManagedRef(ref);
     }
 }
 
@@ -513,7 +508,7 @@ TgrpGroupTable::~TgrpGroupTable()
         fGroups->fTable = nullptr;
         fGroups.reset();
     }
-    Release(fModel);
+    ReleaseManagedRef(fModel);
     TspRefManager::Instance().Unregister(this);
 }
 
@@ -524,7 +519,7 @@ TObject* TgrpGroupTable::GetModel() const
 
 void TgrpGroupTable::SetModel(TObject* model)
 {
-    Release(fModel);
+    ReleaseManagedRef(fModel);
     auto* managed = dynamic_cast<TManagedObject*>(model);
     if (managed && managed->IsAlive())
         fModel = managed->GetRef();
@@ -673,15 +668,14 @@ void TgrpGroupTable::Rebuild()
         // in place, so that the role rules see the same table in any order
         g->AdmitPendingMembers();
         g->GetRoles().SubscribeAll();
-        std::vector<TManagedObject*> members;
-        g->CollectMembers(members);
-        for (TManagedObject* m : members)
+        // every member of every group: marks shared across the groups would
+        // leave an object of two groups listed under the first only
+        for (TManagedObject* m : g->CreateMemberList(false))
         {
             GetOrCreateGroupsOf(m).AddUnique(g);
             RegisterMember(m);
         }
     }
-    fMarks.clear();
 }
 
 void TgrpGroupTable::SetGroups(std::unique_ptr<TgrpGroupList> list)
@@ -997,42 +991,37 @@ public:
     }
 };
 
-// Reads and writes the role level; the concrete roles make the instances.
-class TgrpRoleReader : public TspObjectReader
-{
-    SY_CLASS(TgrpRoleReader, TspObjectReader)
-public:
-    TgrpRoleReader() : TspObjectReader(TgrpRole::StaticClass(), "grpGRPRLE", 1, 0) {}
-    bool ReadData(TspDataBlock& block, TObject* object) override
-    {
-        auto* r = Checked<TgrpRole>(object);
-        if (block.GetTag() == kTagProjectKey)
-        {
-            std::string key;
-            if (!block.ReadString(key))
-                return false;
-            r->SetProjectKey(key);
-            return true;
-        }
-        return block.GetTag() == kTagMain && block.ReadString(r->Name) && block.ReadString(r->Value);
-    }
-    bool ReadReferences(TspRefBlock&, TObject*) override { return false; }
-};
-
-class TgrpRoleWriter : public TspObjectWriter
-{
-    SY_CLASS(TgrpRoleWriter, TspObjectWriter)
-public:
-    TgrpRoleWriter() : TspObjectWriter(TgrpRole::StaticClass(), "grpGRPRLE", 1, 0) {}
-    void Write(TObject* object) override
-    {
-        auto* r = Checked<TgrpRole>(object);
-        BlockWriter->WriteString(kTagProjectKey, r->GetProjectKey(), X);
-        BlockWriter->WriteString(kTagMain, r->Name, X);
-        BlockWriter->WriteString(kTagMain, r->Value, X);
-    }
-};
 } // namespace
+
+TgrpRoleReader::TgrpRoleReader() : TspObjectReader(TgrpRole::StaticClass(), "grpGRPRLE", 1, 0) {}
+
+bool TgrpRoleReader::ReadData(TspDataBlock& block, TObject* object)
+{
+    auto* r = dynamic_cast<TgrpRole*>(object);
+    if (!r)
+        return false;
+    if (block.GetTag() == kTagProjectKey)
+    {
+        std::string key;
+        if (!block.ReadString(key))
+            return false;
+        r->SetProjectKey(key);
+        return true;
+    }
+    return block.GetTag() == kTagMain && block.ReadString(r->Name) && block.ReadString(r->Value);
+}
+
+TgrpRoleWriter::TgrpRoleWriter() : TspObjectWriter(TgrpRole::StaticClass(), "grpGRPRLE", 1, 0) {}
+
+void TgrpRoleWriter::Write(TObject* object)
+{
+    auto* r = dynamic_cast<TgrpRole*>(object);
+    if (!r)
+        return;
+    BlockWriter->WriteString(kTagProjectKey, r->GetProjectKey(), X);
+    BlockWriter->WriteString(kTagMain, r->Name, X);
+    BlockWriter->WriteString(kTagMain, r->Value, X);
+}
 
 void RegisterGroupFilers(TspFilerHierarchy& hierarchy)
 {

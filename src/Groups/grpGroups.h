@@ -11,6 +11,7 @@
 // registry handles and addresses are reused after a free.
 
 #include "Persistence/spManagedObjects.h"
+#include "Persistence/spFilers.h"
 #include "Persistence/spRefManager.h"
 
 #include <cstdint>
@@ -305,6 +306,27 @@ private:
     std::vector<std::unique_ptr<TgrpRole>> fItems;
 };
 } // namespace grpGroups
+
+// The role level, "grpGRPRLE"; the concrete roles' filers derive from these
+// and make the instances.
+class TgrpRoleReader : public TspObjectReader
+{
+    SY_CLASS(TgrpRoleReader, TspObjectReader)
+public:
+    TgrpRoleReader();
+    using TspObjectReader::TspObjectReader;
+    bool ReadData(TspDataBlock& block, TObject* object) override;
+    bool ReadReferences(TspRefBlock&, TObject*) override { return false; }
+};
+
+class TgrpRoleWriter : public TspObjectWriter
+{
+    SY_CLASS(TgrpRoleWriter, TspObjectWriter)
+public:
+    TgrpRoleWriter();
+    using TspObjectWriter::TspObjectWriter;
+    void Write(TObject* object) override;
+};
 
 // Filers of "grpGRPTBL", "grpGRPLST", "grpGRP" and "grpGRPRLE".
 void RegisterGroupFilers(TspFilerHierarchy& hierarchy);

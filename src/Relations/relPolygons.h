@@ -128,6 +128,8 @@ class TrelPolygon2DReader : public TspObjectReader
     SY_CLASS(TrelPolygon2DReader, TspObjectReader)
 public:
     TrelPolygon2DReader() : TspObjectReader(TrelPolygon2D::StaticClass(), "REL_POLYGON2D", 1, 1) {}
+    // the filers of derived polygons hang below this one
+    using TspObjectReader::TspObjectReader;
     std::unique_ptr<TObject> CreateInstance(const TspClassBlock& block) override;
     bool ReadData(TspDataBlock& block, TObject* object) override;
     bool ReadReferences(TspRefBlock& block, TObject* object) override;
@@ -138,6 +140,7 @@ class TrelPolygon2DWriter : public TspObjectWriter
     SY_CLASS(TrelPolygon2DWriter, TspObjectWriter)
 public:
     TrelPolygon2DWriter() : TspObjectWriter(TrelPolygon2D::StaticClass(), "REL_POLYGON2D", 1, 1) {}
+    using TspObjectWriter::TspObjectWriter;
     void Write(TObject* object) override;
 };
 

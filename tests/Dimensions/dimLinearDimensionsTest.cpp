@@ -8,10 +8,13 @@
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Model/modFloor.h"
+#include "Options/optClusters.h"
+#include "Options/optEntries.h"
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
 #include "Views/dimDepictions.h"
 #include "Views/visModule.h"
+#include "v2d/v2dDimLines.h"
 #include "v2d/v2dModule.h"
 
 #include <cmath>
@@ -33,6 +36,24 @@ public:
     TgeoPolygon2D Outline;
 };
 
+// Sources are written and read as bare visuals: the chain refers to them.
+class TSourceReader : public TwVisualReader
+{
+    SY_CLASS(TSourceReader, TwVisualReader)
+public:
+    TSourceReader() : TwVisualReader(TSource::StaticClass(), "TestSource", 1, 0) {}
+    bool ReadData(TspDataBlock&, TObject*) override { return false; }
+    bool ReadReferences(TspRefBlock&, TObject*) override { return false; }
+};
+
+class TSourceWriter : public TwVisualWriter
+{
+    SY_CLASS(TSourceWriter, TwVisualWriter)
+public:
+    TSourceWriter() : TwVisualWriter(TSource::StaticClass(), "TestSource", 1, 0) {}
+    void Write(TObject*) override {}
+};
+
 class DimensionTest : public ModelTest
 {
 protected:
@@ -42,7 +63,11 @@ protected:
         RegisterV2d();
         RegisterViews();
         RegisterDimDepictions();
+        RegisterRelationPolygons(Hierarchy);
         RegisterDimensions(Hierarchy);
+        Hierarchy.RegisterReader(std::make_unique<TSourceReader>());
+        Hierarchy.RegisterWriter(std::make_unique<TSourceWriter>());
+        TwClassFactories::Register<TSource>();
     }
     void TearDown() override
     {
@@ -223,16 +248,36 @@ TEST_F(DimensionTest, BuilderTakesTheDepictionAndTheMillimetreSwitch)
     d->SetDirection(0, 0, 1, 0);
     d->AddPointXY(0, 0);
     d->AddPointXY(1.2345, 0);
-    auto builder = d->CreateBuilder();
-    EXPECT_EQ(builder->ValueFactor, 1000.0);
-    EXPECT_EQ(builder->TextStyle, 0);
-    EXPECT_EQ(builder->Decimals, 3);
-    EXPECT_EQ(builder->SlashedByDefault, 0);
-    EXPECT_EQ(builder->GetPointCount(), 2);
-    d->ShowMillimetres = true;
-    builder = d->CreateBuilder();
-    EXPECT_EQ(builder->TextStyle, 1);
-    EXPECT_EQ(builder->Decimals, 0);
+    // a variant of plain metres beside the standard one of millimetres
+    {
+        ToptGroup metres("Meter");
+        metres.AddEntry(std::make_unique<ToptBooleanEntry>("DimensionInMM", false));
+        TDimDepictions::Instance().Node()->FindOrAddGroup("Meter")->CopyFrom(metres);
+    }
+    TDimDepictions::Instance().Reload(false);
+    struct Case
+    {
+        const char* Depiction;
+        bool ShowMillimetres;
+        uint8_t TextStyle;
+        int Decimals;
+    };
+    const Case cases[] = {
+        {"Meter", false, 0, 3},
+        {"Meter", true, 1, 0},
+        {"Standard", false, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        d->Depiction = c.Depiction;
+        d->ShowMillimetres = c.ShowMillimetres;
+        auto builder = d->CreateBuilder();
+        EXPECT_EQ(builder->ValueFactor, 1000.0);
+        EXPECT_EQ(builder->TextStyle, c.TextStyle) << c.Depiction << c.ShowMillimetres;
+        EXPECT_EQ(builder->Decimals, c.Decimals) << c.Depiction << c.ShowMillimetres;
+        EXPECT_EQ(builder->SlashedByDefault, 0);
+        EXPECT_EQ(builder->GetPointCount(), 2);
+    }
 }
 
 // A chain record with its "DIM_LINEARDIMENSION" level (3) and its own
@@ -334,7 +379,9 @@ TEST_F(DimensionTest, ReadsLegacyChainsInTenthsOfAMillimetre)
         EXPECT_NEAR(d->GetExtraPoints().GetPoint(1)->Y, 0.0005, 1e-12);
     }
     EXPECT_EQ(DimLengthToStored(0.00005), 0) << "half to even";
-    EXPECT_EQ(DimLengthToStored(0.00015), 2);
+    EXPECT_EQ(DimLengthToStored(0.00025), 2);
+    EXPECT_EQ(DimLengthToStored(0.00035), 4);
+    EXPECT_EQ(DimLengthToStored(-0.00025), -2);
 }
 
 TEST_F(DimensionTest, ChainsSurviveWritingAndReading)

@@ -6,11 +6,14 @@
 
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoTransform2D.h"
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
 #include "Views/dimDepictions.h"
 #include "Views/visModule.h"
 #include "v2d/v2dModule.h"
+
+#include <cmath>
 
 namespace sy::test
 {
@@ -99,7 +102,8 @@ TEST_F(SpecialPolygonTest, WallElevationAddsHeightsByMode)
         auto v = Vertices(p.GetPolygon());
         ASSERT_EQ(v.size(), 4 + c.Extra.size()) << int(c.Mode);
         EXPECT_EQ(v[2], (std::pair<double, double>{4, 2.5}));
-        EXPECT_EQ(std::vector<std::pair<double, double>>(v.begin() + 4, v.end()), c.Extra) << int(c.Mode);
+        const std::vector<std::pair<double, double>> extra(v.begin() + 4, v.end());
+        EXPECT_EQ(extra, c.Extra) << int(c.Mode);
     }
     auto bare = Wall({});
     TdimWallElevation p(bare.get(), true, 0);

@@ -61,21 +61,21 @@ public:
     using TLotRole::TLotRole;
 };
 
-class TLotRoleReader : public TspObjectReader
+class TLotRoleReader : public TgrpRoleReader
 {
-    SY_CLASS(TLotRoleReader, TspObjectReader)
+    SY_CLASS(TLotRoleReader, TgrpRoleReader)
 public:
-    TLotRoleReader() : TspObjectReader(TLotRole::StaticClass(), "TestLot", 1, 0) {}
+    TLotRoleReader() : TgrpRoleReader(TLotRole::StaticClass(), "TestLot", 1, 0) {}
     std::unique_ptr<TObject> CreateInstance(const TspClassBlock&) override { return std::make_unique<TLotRole>(""); }
     bool ReadData(TspDataBlock&, TObject*) override { return false; }
     bool ReadReferences(TspRefBlock&, TObject*) override { return false; }
 };
 
-class TLotRoleWriter : public TspObjectWriter
+class TLotRoleWriter : public TgrpRoleWriter
 {
-    SY_CLASS(TLotRoleWriter, TspObjectWriter)
+    SY_CLASS(TLotRoleWriter, TgrpRoleWriter)
 public:
-    TLotRoleWriter() : TspObjectWriter(TLotRole::StaticClass(), "TestLot", 1, 0) {}
+    TLotRoleWriter() : TgrpRoleWriter(TLotRole::StaticClass(), "TestLot", 1, 0) {}
     void Write(TObject*) override {}
 };
 
@@ -303,8 +303,8 @@ struct TGroupStream
         b.DataBlock(id, 0x10000020, 1, 1, 0, Bytes().Str("K"));
         b.DataBlock(id, 0x10000000, 1, 1, 0, Bytes().Str(name).Str(value));
     }
-    void Outlined(uint32_t id) { b.ClassBlock(id, 1, 1, 0, "TestOutlined"); }
-    void Plain(uint32_t id) { b.ClassBlock(id, 1, 1, 0, "TestObj"); }
+    void Outlined(uint32_t id) { b.ClassBlock(id, 2, 1, 0, "TestOutlined"); }
+    void Plain(uint32_t id) { b.ClassBlock(id, 2, 1, 0, "TestObj"); }
 };
 
 TEST_F(grpGroups, ReadingRenumbersGroupsAndAdmitsTheirMembers)
