@@ -13,4 +13,10 @@ void TpltMessageSink::ShowMessage(const std::string& text)
                                   QString::fromStdString(text), false);
 }
 
+void TpltMessageSink::ShowError(const std::string& text)
+{
+    PlatformDialogs().ShowMessage(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                                  QString::fromStdString(text), true);
+}
+
 } // namespace sy

@@ -10,6 +10,7 @@ class TpltMessageSink : public IMessageSink
 {
 public:
     void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
 };
 
 } // namespace sy

@@ -3,6 +3,7 @@
 #include "Utils/utlAssert.h"
 #include "Utils/utlFormatSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,9 +48,10 @@ TDecimal ToDecimal(double value, int precision)
     const char* e = buf;
     while (*e != 'e')
         ++e;
-    d.Digits.push_back(buf[0]);
-    for (const char* p = buf + 2; p < e; ++p)
-        d.Digits.push_back(*p);
+    // digits only: the C library's decimal point may be any text
+    for (const char* p = buf; p < e; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.Digits.push_back(*p);
     d.Exponent = std::atoi(e + 1) + 1;
     while (!d.Digits.empty() && d.Digits.back() == '0')
         d.Digits.pop_back();
@@ -101,8 +103,13 @@ std::string FixedText(double value, int decimals, int precision, char decSep, ch
 {
     if (!std::isfinite(value))
         return NonFinite(value);
-    TDecimal d = ToDecimal(value, precision);
-    RoundDigits(d, d.Exponent + decimals);
+    // One rounding only, at whichever comes first: the last decimal or the
+    // last significant digit. Rounding to the significant digits first and
+    // then to the decimals would carry twice (62.49999999999996 -> 62.5 -> 63).
+    TDecimal d = ToDecimal(value, 17);
+    if (precision < 1)
+        precision = 1;
+    RoundDigits(d, std::min(d.Exponent + decimals, precision));
     std::string intPart;
     if (d.Digits.empty() || d.Exponent <= 0)
         intPart = "0";

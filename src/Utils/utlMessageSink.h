@@ -14,6 +14,8 @@ public:
     virtual ~IMessageSink() = default;
     // Shows the text and returns when the user has acknowledged it.
     virtual void ShowMessage(const std::string& text) = 0;
+    // The same for an error the user made (shown with the error icon).
+    virtual void ShowError(const std::string& text) { ShowMessage(text); }
 };
 
 // Installs a sink (not owned; nullptr restores the stderr default) and

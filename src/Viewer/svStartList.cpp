@@ -32,6 +32,7 @@
 #include "Shell/syWebUpdate.h"
 #include "Shell/syZoom.h"
 #include "Utils/utlCommandLine.h"
+#include "Utils/utlFormatSettings.h"
 #include "Viewer/svConfirmation.h"
 #include "Utils/utlServices.h"
 
@@ -297,6 +298,8 @@ int RunViewer(int argc, char** argv)
     // the crash handler is in place before anything else can fail
     InstallCrashReportHandler("");
     TpltApplication app(argc, argv);
+    // the user's decimal separator; the C library's number texts stay "C"
+    TakeUserLocale();
     TpltApplication::setApplicationName(QStringLiteral("StavorynViewer"));
     TpltApplication::setApplicationDisplayName(QStringLiteral("StavorynViewer"));
 

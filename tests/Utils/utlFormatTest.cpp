@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 
 using namespace sy;
@@ -35,6 +36,26 @@ TEST(FloatToStrFixed, RoundsToFifteenSignificantDigitsFirst)
     EXPECT_EQ(FloatToStrFixed(0.0, 3, 15, '.'), "0.000");
     EXPECT_EQ(FloatToStrFixed(1e-20, 3, 15, '.'), "0.000");
     EXPECT_EQ(FloatToStrFixed(1234567.0, 0, 15, '.'), "1234567");
+}
+
+// A value is rounded once, at the decimals or at the significant digits,
+// whichever cuts first: rounding to the digits and then to the decimals
+// carried twice (62.49999999999996 mm read "63").
+TEST(FloatToStrFixed, RoundsOnce)
+{
+    struct Case
+    {
+        double In;
+        int Decimals, Precision;
+        const char* Out;
+    } cases[] = {
+        {62.49999999999996, 0, 10, "62"},   {62.49999999999996, 0, 15, "62"},  {62.49999999999996, 1, 10, "62.5"},
+        {0.6249999999999996, 2, 12, "0.62"}, {62.5, 0, 10, "63"},               {1234.5678, 2, 4, "1235.00"},
+        {1234.4999999, 0, 6, "1234"},       {-62.49999999999996, 0, 10, "-62"}, {9.9999999999999, 0, 10, "10"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStrFixed(c.In, c.Decimals, c.Precision, '.'), c.Out)
+            << c.In << " " << c.Decimals << " " << c.Precision;
 }
 
 TEST(FloatToStrGeneral, ShortestOfFixedAndScientific)
@@ -101,3 +122,47 @@ TEST(Format, MismatchRaisesConvertError)
     EXPECT_THROW(Format("%q", {1}), EConvertError);
     EXPECT_THROW(Format("abc%", {}), EConvertError);
 }
+
+// The separators the program takes from the user's locale: one ASCII
+// character or the German default. A decimal point of more than one byte
+// (ps_AF: U+066B) gave garbled numbers ("1\xAB" "37").
+TEST(FormatSettings, SeparatorsOfALocale)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Decimal;
+        const char* Thousands;
+        char ExpectedDecimal, ExpectedThousands;
+    } cases[] = {
+        {"en_US", ".", ",", '.', ','},
+        {"de_DE", ",", ".", ',', '.'},
+        {"de_CH", ".", "'", '.', '\''},
+        {"ps_AF", "\xD9\xAB", "\xD9\xAC", ',', '.'},
+        {"fr_FR", ",", "\xE2\x80\xAF", ',', '.'},
+        {"no grouping", ".", "", '.', ','},
+        {"nothing", "", "", ',', '.'},
+        {"null", nullptr, nullptr, ',', '.'},
+        {"grouping equal to the decimal point", ",", ",", ',', '.'},
+        {"a digit", "1", "2", ',', '.'},
+    };
+    for (const Case& c : cases)
+    {
+        const TFormatSettings s = FormatSettingsOfLocale(c.Decimal, c.Thousands);
+        EXPECT_EQ(s.DecimalSeparator, c.ExpectedDecimal) << c.Name;
+        EXPECT_EQ(s.ThousandSeparator, c.ExpectedThousands) << c.Name;
+        EXPECT_EQ(s.ShortDateFormat, TFormatSettings::German().ShortDateFormat) << c.Name;
+    }
+}
+
+// Taking the locale leaves the C library's own number texts in "C", which
+// the core's formatting and every file reader rely on.
+TEST(FormatSettings, TakingTheUserLocaleKeepsTheCLibraryInC)
+{
+    TFormatSettingsScope pinned(TFormatSettings::German());
+    TakeUserLocale();
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+    EXPECT_EQ(FloatToStrFixed(1.375, 2, 15, ','), "1,38");
+}
+
