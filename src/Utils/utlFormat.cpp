@@ -3,7 +3,6 @@
 #include "Utils/utlAssert.h"
 #include "Utils/utlFormatSettings.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -103,13 +102,8 @@ std::string FixedText(double value, int decimals, int precision, char decSep, ch
 {
     if (!std::isfinite(value))
         return NonFinite(value);
-    // One rounding only, at whichever comes first: the last decimal or the
-    // last significant digit. Rounding to the significant digits first and
-    // then to the decimals would carry twice (62.49999999999996 -> 62.5 -> 63).
-    TDecimal d = ToDecimal(value, 17);
-    if (precision < 1)
-        precision = 1;
-    RoundDigits(d, std::min(d.Exponent + decimals, precision));
+    TDecimal d = ToDecimal(value, precision);
+    RoundDigits(d, d.Exponent + decimals);
     std::string intPart;
     if (d.Digits.empty() || d.Exponent <= 0)
         intPart = "0";

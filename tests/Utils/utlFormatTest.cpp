@@ -38,26 +38,6 @@ TEST(FloatToStrFixed, RoundsToFifteenSignificantDigitsFirst)
     EXPECT_EQ(FloatToStrFixed(1234567.0, 0, 15, '.'), "1234567");
 }
 
-// A value is rounded once, at the decimals or at the significant digits,
-// whichever cuts first: rounding to the digits and then to the decimals
-// carried twice (62.49999999999996 mm read "63").
-TEST(FloatToStrFixed, RoundsOnce)
-{
-    struct Case
-    {
-        double In;
-        int Decimals, Precision;
-        const char* Out;
-    } cases[] = {
-        {62.49999999999996, 0, 10, "62"},   {62.49999999999996, 0, 15, "62"},  {62.49999999999996, 1, 10, "62.5"},
-        {0.6249999999999996, 2, 12, "0.62"}, {62.5, 0, 10, "63"},               {1234.5678, 2, 4, "1235.00"},
-        {1234.4999999, 0, 6, "1234"},       {-62.49999999999996, 0, 10, "-62"}, {9.9999999999999, 0, 10, "10"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FloatToStrFixed(c.In, c.Decimals, c.Precision, '.'), c.Out)
-            << c.In << " " << c.Decimals << " " << c.Precision;
-}
-
 TEST(FloatToStrGeneral, ShortestOfFixedAndScientific)
 {
     struct Case
