@@ -1,3 +1,4 @@
+#include "Geometry2D/geoLine2D.h"
 #include "v2d/v2dDimBounds.h"
 #include "v2d/v2dGableDimLines.h"
 #include "v2d/v2dGapDimensions.h"
