@@ -73,7 +73,7 @@ endfunction()
 
 # Builds tests/<Module>/*.cpp into one GoogleTest program registered with CTest.
 function(sy_add_test module)
-  cmake_parse_arguments(T "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY" "" "DEPS;LIBS" ${ARGN})
   string(REPLACE "/" "_" tname "${module}")
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
@@ -94,9 +94,24 @@ function(sy_add_test module)
   target_compile_definitions(test_${tname} PRIVATE
     SY_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     SY_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  add_test(NAME ${module} COMMAND test_${tname} --gtest_brief=1)
-  set_tests_properties(${module} PROPERTIES TIMEOUT 900
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  # DISPLAY: the tests need a window system with OpenGL; they run under a
+  # virtual X server with Mesa's software renderer, and fail (not skip)
+  # there when no GL context can be made.
+  find_program(SY_XVFB_RUN xvfb-run)
+  if(T_DISPLAY AND SY_XVFB_RUN)
+    add_test(NAME ${module} COMMAND ${SY_XVFB_RUN} -a -s "-screen 0 1600x1200x24"
+      $<TARGET_FILE:test_${tname}> --gtest_brief=1)
+    set(env "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1;SY_GL_REQUIRED=1;LC_ALL=C.UTF-8")
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp)
+      # what the window system's libraries keep to the end of the process
+      list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
+    endif()
+    set_tests_properties(${module} PROPERTIES TIMEOUT 900 ENVIRONMENT "${env}")
+  else()
+    add_test(NAME ${module} COMMAND test_${tname} --gtest_brief=1)
+    set_tests_properties(${module} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  endif()
 endfunction()
 
 function(sy_add_bench name)

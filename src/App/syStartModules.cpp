@@ -49,12 +49,14 @@
 #include "Options/optParameterFilers.h"
 #include "Options/optPathSettings.h"
 #include "Options/optPresetOptions.h"
+#include "Printing/prtModule.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spManagedObjects.h"
 #include "Persistence/utlParams.h"
 #include "ProjectData/modProjectData.h"
 #include "Properties/propRegistration.h"
+#include "Relations/relRegistration.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
 #include "Users/usrRights.h"
@@ -70,6 +72,7 @@
 #include "Dimensions/dimDepictions.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
+#include "v3d/v3dRegistration.h"
 
 namespace sy
 {
@@ -240,6 +243,15 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("RolePages", [] { RegisterRolePages(); });
     list.Add(
         "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
+    // rules between the floors' walls, after the building model and its segments
+    list.Add(
+        "Relations", [&filers] { RegisterRelations(filers); }, [] { UnregisterRelations(); });
+    // print documents, pages and their crayons
+    list.Add(
+        "Printing", [] { RegisterPrinting(); }, [] { UnregisterPrinting(); });
+    // the 3D view's painters, material attributes and children enumerators
+    list.Add(
+        "View3D", [] { RegisterV3d(); }, [] { UnregisterV3d(); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });

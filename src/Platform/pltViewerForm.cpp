@@ -8,6 +8,8 @@
 #include "Model/modSite.h"
 #include "Model/modViewerFile.h"
 #include "Model/modWall.h"
+#include "Platform/Gl/pltGlViewer.h"
+#include "Platform/pltForms.h"
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltPropViewerFrame.h"
 #include "Platform/pltPropertyView.h"
@@ -658,10 +660,11 @@ void TsvViewerForm::ViewTabControlChange(int index)
     QWidget* sheet = ViewTabControl->widget(index);
     if (sheet == FileInfoSheet || sheet == View3DSheet)
     {
-        // the 3D view comes with the 3D subsystem; its tab stays empty
         ShowViewKind(0);
         SyncSelection();
     }
+    if (sheet == View3DSheet)
+        Show3DView();
     if (!fViewerContext->IsBusy())
     {
         TsyBusyScope busy(*fViewerContext);
@@ -673,6 +676,32 @@ void TsvViewerForm::ViewTabControlChange(int index)
             SetView(tab->Object(), tab->ViewKind());
     }
     UpdateCommandStates();
+}
+
+void TsvViewerForm::Show3DView()
+{
+    if (!fViewer3D)
+    {
+        fViewer3D = new TpltGlViewer(View3DSheet);
+        fViewer3D->setObjectName(QStringLiteral("GLSceneViewer1"));
+        fViewer3D->ApplicationCursor = [](int number) { return TpltCursorTable::Instance().CursorOf(number); };
+        View3DSheet->layout()->addWidget(fViewer3D);
+    }
+    TObject* root = nullptr;
+    if (fNode && !fNode->SelectionList().IsEmpty())
+        root = &fNode->SelectionList();
+    else if (TModel* model = GetRootObject() ? GetRootObject()->AsModel() : nullptr)
+        root = model->GetCurrentFloor();
+    // without selection and floor the scene stays empty
+    try
+    {
+        fViewer3D->SetupScene(root, false);
+    }
+    catch (const Exception& e)
+    {
+        if (TMainBaseForm* main = TMainBaseForm::Main())
+            main->SetStatusText(0, e.what());
+    }
 }
 
 void TsvViewerForm::SetViewportToPaintBox()

@@ -28,6 +28,7 @@ namespace sy
 class TDocument;
 class TFloor;
 class TpltCanvasWidget;
+class TpltGlViewer;
 class TPropertyView;
 class TwReference;
 
@@ -174,6 +175,10 @@ private:
     void FillProjectLabels();
     void ViewTabControlChange(int index);
     void ViewTabControlResize();
+    // The 3D tab's frame, made on its first show; every show builds the
+    // scene of the selection, or of the current floor when nothing is
+    // selected.
+    void Show3DView();
     void SetViewportToPaintBox();
     void ToolChanged();
     // The main window's property view (nullptr without one, also while the
@@ -204,6 +209,9 @@ private:
     bool fCaptionFromModel = false;
     TwObject* fTreeObject = nullptr;
     uint32_t fBackground = 0;
+    TpltGlViewer* fViewer3D = nullptr; // owned by the 3D sheet
+public:
+    TpltGlViewer* Viewer3D() const noexcept { return fViewer3D; }
 };
 
 } // namespace sy

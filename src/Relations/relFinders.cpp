@@ -1,0 +1,256 @@
+#include "Relations/relFinders.h"
+
+#include "Geometry2D/geoOBB2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include <algorithm>
+
+namespace sy
+{
+
+namespace
+{
+TrelRuleFinders* gFinders = nullptr;
+} // namespace
+
+std::unique_ptr<TgeoOBB2D> CreateObjectOBB(TObject* object)
+{
+    auto* bearer = dynamic_cast<ImodShellObject*>(object);
+    TgeoShell2D* shell = bearer ? bearer->GetShell() : nullptr;
+    return shell ? shell->GetOrientedBox(0.0) : nullptr;
+}
+
+// --- TrelRelations ----------------------------------------------------------------------
+
+TrelRelations::TrelRelations(TwObject* owner, int32_t priority, std::string name)
+    : TwRelation(owner, priority, std::move(name))
+{
+}
+
+std::unique_ptr<TrelRuleList> TrelRelations::GetRules()
+{
+    auto list = std::make_unique<TrelRuleList>();
+    if (TwObject* owner = GetOwner())
+        if (TwObjectList* children = owner->ChildrenIfAny())
+            for (TwObject* child : children->Items())
+                if (auto* rule = dynamic_cast<TrelRule*>(child))
+                    list->Add(rule);
+    return list;
+}
+
+void TrelRelations::PurgeRules()
+{
+    std::unique_ptr<TrelRuleList> rules = GetRules();
+    for (int i = 0; i < rules->GetCount(); ++i)
+        if (TrelRule* rule = rules->GetItem(i))
+            if (!rule->IsComplete() || rule->FailureCount > 0)
+                rule->Delete();
+}
+
+std::unique_ptr<TrelRuleList> TrelRelations::GetRulesOf(TObject* object)
+{
+    auto list = std::make_unique<TrelRuleList>();
+    if (TUpdateManager* um = TUpdateManager::Instance())
+        if (object)
+            for (TObject* observer : um->GetObservers(object))
+                if (auto* rule = dynamic_cast<TrelRule*>(observer))
+                    list->Add(rule);
+    return list;
+}
+
+std::unique_ptr<TrelRuleList> TrelRelations::GetNeighbourRules(TrelRule* rule)
+{
+    auto list = std::make_unique<TrelRuleList>();
+    if (!rule)
+        return list;
+    std::vector<TwObject*> seen;
+    for (int i = 0; i < rule->Count(); ++i)
+    {
+        TwObject* o = rule->AdjacentObject(i);
+        if (!o || std::find(seen.begin(), seen.end(), o) != seen.end())
+            continue;
+        seen.push_back(o);
+        std::unique_ptr<TrelRuleList> of = GetRulesOf(o);
+        for (int k = 0; k < of->GetCount(); ++k)
+            if (TrelRule* r = of->GetItem(k))
+                if (r != rule)
+                    list->Add(r);
+    }
+    return list;
+}
+
+bool TrelRelations::AreRelated(TObject* a, TObject* b)
+{
+    return GetRulesOf(a)->AnySatisfiedRuleHas(b) || GetRulesOf(b)->AnySatisfiedRuleHas(a);
+}
+
+bool TrelRelations::CanRelate(TObject* a, TObject* b)
+{
+    return a != b && !AreRelated(a, b);
+}
+
+bool TrelRelations::IsConflicting(TrelRule* rule)
+{
+    std::unique_ptr<TrelRuleList> neighbours = GetNeighbourRules(rule);
+    for (int i = 0; i < neighbours->GetCount(); ++i)
+    {
+        TrelRule* other = neighbours->GetItem(i);
+        if (other && other->IsSatisfied() && other->ConflictsWith(rule))
+            return true;
+    }
+    return false;
+}
+
+// --- TrelDisjointPairs ------------------------------------------------------------------
+
+bool TrelDisjointPairs::Contains(const TObject* a, const TObject* b) const
+{
+    for (const TrelDisjointPair& p : fPairs)
+        if ((p.First == a && p.Second == b) || (p.First == b && p.Second == a))
+            return true;
+    return false;
+}
+
+void TrelDisjointPairs::AddPair(TObject* a, TObject* b)
+{
+    if (Contains(a, b))
+        return;
+    std::unique_ptr<TgeoOBB2D> boxA = CreateObjectOBB(a);
+    std::unique_ptr<TgeoOBB2D> boxB = CreateObjectOBB(b);
+    if (boxA && boxB)
+    {
+        const double d = ApproachDistance;
+        boxA->InflateSides(d, d, d, d);
+        boxB->InflateSides(d, d, d, d);
+        if (!boxA->Intersects(*boxB))
+            return;
+    }
+    fPairs.push_back({a, b});
+}
+
+const TrelDisjointPair* TrelDisjointPairs::GetItem(int index) const
+{
+    return index >= 0 && index < GetCount() ? &fPairs[static_cast<size_t>(index)] : nullptr;
+}
+
+void TrelDisjointPairs::CollectObjects(TmodShellObjectList& list) const
+{
+    for (const TrelDisjointPair& p : fPairs)
+    {
+        if (dynamic_cast<TwObject*>(p.First))
+            list.Add(p.First);
+        if (dynamic_cast<TwObject*>(p.Second))
+            list.Add(p.Second);
+    }
+}
+
+// --- finders ----------------------------------------------------------------------------
+
+TrelRuleFinder::TrelRuleFinder(const TClassInfo& first, const TClassInfo& second, int32_t priority)
+    : fClasses{&first, &second}, fPriority(priority)
+{
+}
+
+TrelRuleFinders& TrelRuleFinders::Instance()
+{
+    if (!gFinders)
+        gFinders = new TrelRuleFinders();
+    return *gFinders;
+}
+
+void TrelRuleFinders::ReleaseInstance()
+{
+    TrelRuleFinders* finders = gFinders;
+    gFinders = nullptr;
+    delete finders;
+}
+
+void TrelRuleFinders::Register(std::unique_ptr<TrelRuleFinder> finder)
+{
+    if (!finder)
+        return;
+    TrelRuleFinderList* list = nullptr;
+    for (TrelRuleFinderList& l : fLookup)
+        if (l.FirstClass == &finder->FirstClass())
+        {
+            list = &l;
+            break;
+        }
+    if (!list)
+    {
+        fLookup.push_back({&finder->FirstClass(), {}});
+        list = &fLookup.back();
+    }
+    // before the first of greater or equal priority: a later finder of the
+    // same priority is asked first
+    auto at = list->Finders.begin();
+    while (at != list->Finders.end() && (*at)->Priority() < finder->Priority())
+        ++at;
+    list->Finders.insert(at, std::move(finder));
+}
+
+const TrelRuleFinderList* TrelRuleFinders::FindList(const TClassInfo& cls) const
+{
+    for (const TrelRuleFinderList& l : fLookup)
+        if (l.FirstClass == &cls)
+            return &l;
+    return nullptr;
+}
+
+std::unique_ptr<TrelRule> TrelRuleFinders::FindRule(TObject* a, TObject* b)
+{
+    if (!a || !b)
+        return nullptr;
+    if (const TrelRuleFinderList* list = FindList(a->ClassType()))
+        for (const auto& finder : list->Finders)
+            if (std::unique_ptr<TrelRule> rule = finder->Find(a, b))
+                return rule;
+    if (const TrelRuleFinderList* list = FindList(b->ClassType()))
+        for (const auto& finder : list->Finders)
+            if (std::unique_ptr<TrelRule> rule = finder->Find(b, a))
+                return rule;
+    return nullptr;
+}
+
+TrelNewRules TrelRuleFinders::FindRules(const TrelDisjointPairs& pairs)
+{
+    TrelNewRules rules;
+    for (int i = 0; i < pairs.GetCount(); ++i)
+        if (std::unique_ptr<TrelRule> rule = FindRule(pairs.GetItem(i)->First, pairs.GetItem(i)->Second))
+            rules.push_back(std::move(rule));
+    return rules;
+}
+
+int JointCodeToConnectionKind(int code, bool flag)
+{
+    switch (code)
+    {
+    case 0:
+        return flag ? 1 : 0;
+    case 1:
+        return 2;
+    case 2:
+    case 3:
+    case 4:
+        return flag ? 4 : 3;
+    case 5:
+    case 7:
+    case 9:
+        return 0;
+    case 6:
+    case 8:
+    case 10:
+        return 1;
+    case 11:
+    case 13:
+    case 15:
+        return 3;
+    case 12:
+    case 14:
+    case 16:
+        return 4;
+    default:
+        return 19;
+    }
+}
+
+} // namespace sy

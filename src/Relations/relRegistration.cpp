@@ -1,0 +1,33 @@
+#include "Relations/relRegistration.h"
+
+#include "Persistence/spFilers.h"
+#include "Relations/relFinders.h"
+#include "Relations/relOptions.h"
+#include "Relations/relRules.h"
+#include "Root/wRelations.h"
+#include "Utils/utlTraceLog.h"
+
+namespace sy
+{
+
+void RegisterRelations(TspFilerHierarchy& hierarchy)
+{
+    LogDebug("init relRules");
+    TrelRuleLocks::Instance();
+    hierarchy.RegisterReader(std::make_unique<TrelRuleReader>());
+    hierarchy.RegisterWriter(std::make_unique<TrelRuleWriter>());
+    TwObjectRules::Instance().Add(std::make_unique<TrelRuleCheckRule>());
+    LogDebug("init relFinders");
+    TrelRuleFinders::Instance();
+    LogDebug("init relOptions");
+    RegisterRelationOptions();
+}
+
+void UnregisterRelations()
+{
+    ReleaseRelationOptions();
+    TrelRuleFinders::ReleaseInstance();
+    TrelRuleLocks::ReleaseInstance();
+}
+
+} // namespace sy

@@ -1,0 +1,34 @@
+#include "v3d/v3dRegistration.h"
+
+#include "v3d/v3dCommonModelEnumerators.h"
+#include "v3d/v3dModelTrees.h"
+#include "v3d/v3dPainters.h"
+#include "v3d/v3dSegmentPainters.h"
+#include "v3d/v3dShell2DPainters.h"
+#include "v3d/v3dViews.h"
+#include "v3d/v3dWallPainters.h"
+
+namespace sy
+{
+
+void RegisterV3d()
+{
+    RegisterCommonModelEnumerators();
+    RegisterSegmentPainters3D();
+    RegisterShell2DPainters3D();
+    RegisterWallPainters3D();
+    // the wall references' painter and enumerator come with the relations
+    // (RegisterWallRefPainters3D)
+}
+
+void UnregisterV3d()
+{
+    if (Tv3dChildrenEnumeratorProvider::Exists())
+        Tv3dChildrenEnumeratorProvider::Release();
+    if (Tv3dPainterProvider::Exists())
+        Tv3dPainterProvider::Release();
+    if (Tv3dMaterialAttribs::Exists())
+        Tv3dMaterialAttribs::Release();
+}
+
+} // namespace sy

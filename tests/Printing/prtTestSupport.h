@@ -1,0 +1,33 @@
+#pragma once
+// A page canvas on a recording device, and a look into a view manager.
+
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dGroups.h"
+#include "v2d/v2dViewManager.h"
+
+#include <vector>
+
+namespace sy::prtTest
+{
+
+struct TPageCanvas
+{
+    Tv2dRecordingCanvas Device{dkPreview, 2000, 2000};
+    Tv2dCanvas Canvas{Device, dkPreview};
+};
+
+template <class T = Tv2dObject> std::vector<T*> ObjectsOf(Tv2dViewManager& vm)
+{
+    std::vector<T*> out;
+    vm.Groups.ForEachGroup(
+        [&](Tv2dGroup& g)
+        {
+            for (auto& n : g.Objects)
+                if (auto* o = dynamic_cast<T*>(n->GetObject()))
+                    out.push_back(o);
+        });
+    return out;
+}
+
+} // namespace sy::prtTest

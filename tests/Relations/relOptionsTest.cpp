@@ -1,0 +1,159 @@
+#include "Relations/WallJoints/relWallJointCodes.h"
+#include "Relations/relOptions.h"
+#include "relTestSupport.h"
+
+namespace sy::test
+{
+namespace
+{
+
+class OptionsTest : public RelationsTest
+{
+protected:
+    static void SetDouble(ToptCluster& c, const std::string& key, double value)
+    {
+        static_cast<ToptDoubleEntry*>(c.FindEntry(key))->Value = value;
+    }
+    static void SetCombo(ToptCluster& c, const std::string& key, int index)
+    {
+        static_cast<ToptCustomComboEntry*>(c.FindEntry(key))->SetItemIndex(index);
+    }
+};
+
+TEST_F(OptionsTest, DefaultGapByRuleAndCountry)
+{
+    TrelWallJointOptions& o = TrelWallJointOptions::Instance();
+    // every gap key its own value, so that the key read shows in the answer
+    int n = 1;
+    for (const char* key : {"TorpidGap", "MidAxisGap", "InterlockGap", "TorpidGapTX", "InterlockGapTX"})
+    {
+        SetDouble(o, key, n++);
+        for (const char* c : {"GER", "NLD", "FRA"})
+            SetDouble(o, std::string(key) + c, n++);
+    }
+    struct TCase
+    {
+        bool End;
+        int Rule;
+        const char* Country;
+        const char* Key;
+    };
+    const TCase cases[] = {
+        {true, 4, "DEF", "InterlockGap"},     {true, 4, "NLD", "InterlockGapNLD"},
+        {true, 0, "GER", "TorpidGapGER"},     {true, 3, "FRA", "MidAxisGapFRA"},
+        {true, 1, "", "InterlockGap"},        {false, 1, "GER", "InterlockGapTXGER"},
+        {false, 0, "ger", "TorpidGapTX"},     {false, 3, "NLD", "InterlockGapTXNLD"},
+    };
+    for (const TCase& c : cases)
+    {
+        SetCombo(o, c.End ? "DefaultEndRule" : "DefaultCrossRule", c.Rule);
+        const double expected = static_cast<ToptDoubleEntry*>(o.FindEntry(c.Key))->Value / 1000.0;
+        EXPECT_DOUBLE_EQ(o.GetDefaultGap(c.End, c.Country), expected) << c.Key;
+    }
+}
+
+TEST_F(OptionsTest, DefaultsInMetresAndRadians)
+{
+    TrelWallJointOptions& o = TrelWallJointOptions::Instance();
+    EXPECT_DOUBLE_EQ(o.GetApproachDistance(), 0.0005);
+    EXPECT_DOUBLE_EQ(TrelCommonOptions::Instance().GetApproachDistance(), 0.0001);
+    EXPECT_NEAR(o.GetMinimumEnclosedAngle(), 5 * 3.14159265358979 / 180, 1e-12);
+    EXPECT_DOUBLE_EQ(o.GetDefaultGap(true, "DEF"), 0.003);
+    EXPECT_EQ(o.GetDefaultEndRuleText(), "Stumpf licht");
+    EXPECT_EQ(o.GetDefaultCrossRuleText(), "Stumpf licht");
+    EXPECT_TRUE(o.KeepsGapOnKindChange());
+    EXPECT_TRUE(o.IsGripRound());
+    EXPECT_EQ(o.GetGripSize(), 11);
+    EXPECT_EQ(o.GetGripColor(0), 0x004080FFu);
+    EXPECT_EQ(o.GetAxesColor(0), 0x00800000u);
+    EXPECT_TRUE(o.IsThickerWallDefault());
+    SetCombo(o, "DefaultEndRule", 2);
+    EXPECT_FALSE(o.IsThickerWallDefault());
+    EXPECT_TRUE(TrelWallJointOptions::IsCountryCode("NLD"));
+    EXPECT_FALSE(TrelWallJointOptions::IsCountryCode("ger"));
+    EXPECT_FALSE(TrelWallJointOptions::IsCountryCode("DEF"));
+}
+
+TEST_F(OptionsTest, GripShapeOfAnotherClassIsNotRound)
+{
+    TrelWallJointOptions& o = TrelWallJointOptions::Instance();
+    o.AddEntry(std::make_unique<TrelEndJointEntry>("GripShape"));
+    EXPECT_FALSE(o.IsGripRound());
+}
+
+TEST(JointCodes, TextsFromBothSides)
+{
+    struct TCase
+    {
+        int Code;
+        const char* Side0;
+        const char* Side1;
+        int Kind;
+    };
+    const TCase cases[] = {
+        {0, "Unbestimmt", "Unbestimmt", 19},
+        {1, "Mittenhalbierende", "Mittenhalbierende", 2},
+        {5, "Stumpf licht", "Durchgehend", 0},
+        {6, "Durchgehend", "Stumpf licht", 1},
+        {9, "Stumpf licht", "Stumpf durchgehend", 0},
+        {10, "Stumpf durchgehend", "Stumpf licht", 1},
+        {11, "1. Lage verzahnt", "2. Lage verzahnt", 3},
+        {14, "2. Lage verzahnt", "1. Lage verzahnt", 4},
+        {17, "Stumpf licht", "Kein Anschluß", 0},
+        {18, "Kein Anschluß", "Stumpf licht", 1},
+        {-1, "Unbestimmt", "Unbestimmt", 19},
+        {19, "Unbestimmt", "Unbestimmt", 19},
+    };
+    for (const TCase& c : cases)
+    {
+        EXPECT_EQ(JointCodeText(0, c.Code), c.Side0) << c.Code;
+        EXPECT_EQ(JointCodeText(1, c.Code), c.Side1) << c.Code;
+        EXPECT_EQ(JointCodeConnectorKind(c.Code), c.Kind) << c.Code;
+    }
+}
+
+TEST(JointCodes, TextBackToCodeIsTheInverseOnEverySide)
+{
+    // each offered code of each meeting comes back from its own text
+    const std::vector<std::pair<int, std::vector<int>>> offered = {
+        {0, {9, 10, 1, 11, 12}}, {1, {5, 6, 13, 14}}, {2, {7, 8, 15, 16}}};
+    for (const auto& [meeting, codes] : offered)
+        for (int code : codes)
+            for (int side : {0, 1})
+                EXPECT_EQ(JointCodeFromText(side, meeting, JointCodeText(side, code)), code)
+                    << "meeting " << meeting << " side " << side << " code " << code;
+    EXPECT_EQ(JointCodeFromText(1, 0, "Kein Anschluß"), 17);
+    EXPECT_EQ(JointCodeFromText(0, 2, "Kein Anschluß"), 18);
+    EXPECT_EQ(JointCodeFromText(0, 0, "Unbestimmt"), -1);
+    EXPECT_EQ(JointCodeFromEndRule("Verzahnt"), 11);
+    EXPECT_EQ(JointCodeFromEndRule("Mittenhalbierende"), 1);
+    EXPECT_EQ(JointCodeFromEndRule("Dickere Wand durchgehend"), 9);
+}
+
+TEST(JointCodes, StoredForm)
+{
+    struct TCase
+    {
+        int Code, Kind, Side;
+    };
+    const TCase cases[] = {{9, 0, 0},  {10, 0, 1}, {11, 2, 0}, {12, 2, 1}, {13, 3, 0},
+                           {14, 3, 1}, {15, 4, 0}, {16, 4, 1}};
+    for (const TCase& c : cases)
+    {
+        int side = 7;
+        EXPECT_EQ(JointCodeToStored(c.Code, side), c.Kind);
+        EXPECT_EQ(side, c.Side);
+        EXPECT_EQ(JointCodeFromStored(c.Kind, c.Side), c.Code);
+    }
+    for (int code : {-1, 0, 1, 5, 6, 7, 8, 17, 18})
+    {
+        int side = 1;
+        EXPECT_EQ(JointCodeToStored(code, side), code);
+        EXPECT_EQ(side, 1);
+    }
+    EXPECT_EQ(JointCodeFromStored(5, 1), 5);
+    EXPECT_EQ(JointCodeFromStored(1, 1), 1);
+}
+
+} // namespace
+} // namespace sy::test

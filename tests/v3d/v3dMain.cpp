@@ -1,0 +1,8 @@
+#include "v3dTestSupport.h"
+
+namespace
+{
+// registered before main runs the tests
+const ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new sy::test::TV3dEnvironment);
+} // namespace
