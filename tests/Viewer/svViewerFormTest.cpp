@@ -28,6 +28,7 @@
 #include "Shell/syZoom.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "Users/usrRights.h"
+#include "Utils/utlCommandLine.h"
 #include "Views/visCrayons.h"
 #include "Views/visObjectViews.h"
 #include "Views/visPainters.h"
@@ -439,6 +440,11 @@ TEST_F(ViewerFormTest, EveryRoadToAWallShowsIt)
 // hatches cannot draw, so every brick showed white.
 TEST_F(ViewerFormTest, BricksAreFilledByTheirCutKindAfterARealStart)
 {
+    // loading the options reads the command line; the program releases it at its end
+    struct TReleaseCommandLine
+    {
+        ~TReleaseCommandLine() { TCommandLineParams::ReleaseInstance(); }
+    } release;
     ToptAppBase::Instance().Load("Viewer/Velto");
     ToptAppBase::Instance().WriteBack = false;
     TsvViewerForm* form = Open("house.SYM");
