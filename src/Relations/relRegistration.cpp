@@ -1,7 +1,11 @@
 #include "Relations/relRegistration.h"
 
 #include "Persistence/spFilers.h"
+#include "Relations/Connectors/relConnectionMementoes.h"
+#include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/WallJoints/relWallJointPainter.h"
 #include "Relations/relFinders.h"
+#include "Relations/relFloorRelations.h"
 #include "Relations/relOptions.h"
 #include "Relations/relRules.h"
 #include "Root/wRelations.h"
@@ -21,10 +25,16 @@ void RegisterRelations(TspFilerHierarchy& hierarchy)
     TrelRuleFinders::Instance();
     LogDebug("init relOptions");
     RegisterRelationOptions();
+    LogDebug("init relWallJoints");
+    RegisterWallJoints(hierarchy);
+    RegisterWallJointPainters();
+    RegisterFloorRelations();
 }
 
 void UnregisterRelations()
 {
+    UnregisterFloorRelations();
+    TrelConnectionMementoTable::ReleaseInstance();
     ReleaseRelationOptions();
     TrelRuleFinders::ReleaseInstance();
     TrelRuleLocks::ReleaseInstance();

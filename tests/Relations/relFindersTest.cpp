@@ -119,9 +119,10 @@ TEST_F(FinderTest, FindRulesCollectsOneRulePerPair)
 TEST_F(FinderTest, RelatedOnlyThroughSatisfiedRules)
 {
     TFloor* floor = MakeFloor();
+    // apart, so that no joint of their own comes between them
     TWall* a = AddWall(*floor, "A", 0, 0, 4, 0, 0.24);
-    TWall* b = AddWall(*floor, "B", 4, 0, 4, 4, 0.24);
-    TWall* c = AddWall(*floor, "C", 0, 0, 0, 4, 0.24);
+    TWall* b = AddWall(*floor, "B", 10, 0, 10, 4, 0.24);
+    TWall* c = AddWall(*floor, "C", 20, 0, 20, 4, 0.24);
     EXPECT_FALSE(TrelRelations::CanRelate(a, a));
     EXPECT_TRUE(TrelRelations::CanRelate(a, b));
     TTestRule* rule = InsertRule(*floor, {a, b});
@@ -150,9 +151,10 @@ public:
 TEST_F(FinderTest, ConflictsOnlyWithSatisfiedNeighbours)
 {
     TFloor* floor = MakeFloor();
+    // apart, so that no joint of their own comes between them
     TWall* a = AddWall(*floor, "A", 0, 0, 4, 0, 0.24);
-    TWall* b = AddWall(*floor, "B", 4, 0, 4, 4, 0.24);
-    TWall* c = AddWall(*floor, "C", 0, 0, 0, 4, 0.24);
+    TWall* b = AddWall(*floor, "B", 10, 0, 10, 4, 0.24);
+    TWall* c = AddWall(*floor, "C", 20, 0, 20, 4, 0.24);
     auto jealous = wCreate<TJealousRule>();
     jealous->AddObject(a);
     jealous->AddObject(b);

@@ -20,7 +20,8 @@ protected:
         RelationsTest::SetUp();
         Floor = MakeFloor();
         A = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
-        B = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+        // apart: no joint of their own beside the test's rules
+        B = AddWall(*Floor, "B", 10, 0, 10, 4, 0.24);
     }
     static bool Alive(TwReference* ref) { return ReferencedObject(ref) != nullptr; }
 

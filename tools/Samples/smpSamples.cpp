@@ -416,10 +416,15 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             TFloor* floor = AddFloor(*s, ident);
             std::vector<TWall*> walls;
             std::vector<TsgmBrick*> firstBricks;
+            // all walls first: the floor joins them where they meet, and the
+            // courses are laid on the joined walls
+            std::vector<TWall*> placed;
+            for (const TWallPlan& p : plans)
+                placed.push_back(AddWall(*floor, p, height));
             for (const TWallPlan& p : plans)
             {
-                TWall* wall = AddWall(*floor, p, height);
                 const int index = static_cast<int>(walls.size());
+                TWall* wall = placed[static_cast<size_t>(index)];
                 std::vector<THole> holes;
                 for (const TOpeningPlan& o : openings)
                 {

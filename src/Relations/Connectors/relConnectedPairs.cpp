@@ -1,0 +1,194 @@
+#include "Relations/Connectors/relConnectedPairs.h"
+
+#include "Geometry2D/geoClearance2D.h"
+#include "Geometry2D/geoOBB2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Relations/Connectors/relConnectors.h"
+#include "Relations/relOptions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sy
+{
+
+namespace
+{
+constexpr double kTol = 1e-6;
+
+// Allowed intrusion (area) and minimum distance for thickness t.
+void Thresholds(double t, double& intrusion, double& distance)
+{
+    double maxIntrusion = 0.0005, minDistance = 0;
+    if (TrelWallJointOptions* o = TrelWallJointOptions::InstanceIfAny())
+    {
+        maxIntrusion = o->GetMaxIntrusion();
+        minDistance = o->GetMinCollisionDistance();
+    }
+    intrusion = (maxIntrusion + 0.0001) * t;
+    distance = minDistance - 0.0001;
+}
+
+bool Collide(const TgeoPolygon2D& a, const TgeoPolygon2D& b, double t)
+{
+    double intrusion = 0, distance = 0;
+    Thresholds(t, intrusion, distance);
+    return !PolygonsKeepClear(a, b, kTol, intrusion, distance);
+}
+
+bool SideRange(const TrelConnectedWall& side, double& bottom, double& top)
+{
+    return HeightRangeOf(side.Object, bottom, top);
+}
+
+const TrelConnectedWall& Partner(const TrelConnectedWall& w)
+{
+    return w.Pair->First.get() == &w ? *w.Pair->Second : *w.Pair->First;
+}
+
+bool HasAnyInterlocks(const TrelConnectedPair& p)
+{
+    return p.First->HasInterlocks || p.Second->HasInterlocks;
+}
+
+bool WallsCollide(const TrelConnectedWall& w1, const TrelConnectedWall& w2)
+{
+    if (!w1.Box || !w2.Box || !w1.Box->Intersects(*w2.Box))
+        return false;
+    if (!w1.Pair->CrossingArea || !w2.Pair->CrossingArea)
+        return false;
+    const TrelConnectedWall& p1 = Partner(w1);
+    const TrelConnectedWall& p2 = Partner(w2);
+    const TgeoPolygon2D* a = w1.Pair->CrossingArea.get();
+    const TgeoPolygon2D* b = w2.Pair->CrossingArea.get();
+    auto n1 = p1.Outline->CreateNormalizedCopy(0.001);
+    auto n2 = p2.Outline->CreateNormalizedCopy(0.001);
+    if (n1->IsEqualPolygon(*n2, 0.001))
+    {
+        a = HasAnyInterlocks(*w1.Pair) ? w1.Pair->CrossingArea.get() : w1.Outline.get();
+        b = HasAnyInterlocks(*w2.Pair) ? w2.Pair->CrossingArea.get() : w2.Outline.get();
+    }
+    const double t = std::max(w1.Shell->GetThickness(), w2.Shell->GetThickness());
+    return Collide(*a, *b, t);
+}
+} // namespace
+
+TrelConnectedWall::TrelConnectedWall(TrelConnectedPair& pair, TObject* object, const TgeoShell2D& shell,
+                                     bool hasInterlocks)
+    : Object(object), HasInterlocks(hasInterlocks), Pair(&pair)
+{
+    Outline = shell.GetFaces().GetOutline().CreateCopy();
+    if (pair.ConnectionArea)
+    {
+        std::unique_ptr<TgeoPolyLoops2D> clipped = Outline->Intersect(*pair.ConnectionArea, kTol, kTol);
+        // kept whole unless the clip is exactly one loop
+        if (clipped && clipped->GetCount() == 1)
+            Outline = clipped->GetLoop(0)->CreateCopy();
+    }
+    Box = shell.GetOrientedBox(0.1);
+    if (pair.CrossingArea)
+        Box->AddPolygonPoints(*pair.CrossingArea);
+    Shell = shell.Clone(object);
+    HasConnectionLines = Shell->HasConnectionLines();
+}
+
+TrelConnectedWall::~TrelConnectedWall() = default;
+
+TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* connector,
+                                     const TgeoPolygon2D* crossingArea, const TgeoPolygon2D* connectionArea,
+                                     const TgeoShell2D& firstShell, bool firstInterlocks,
+                                     const TgeoShell2D& secondShell, TObject* secondObject, bool secondInterlocks)
+    : Connector(connector)
+{
+    if (crossingArea)
+        CrossingArea = crossingArea->CreateCopy();
+    if (connectionArea)
+        ConnectionArea = connectionArea->CreateCopy();
+    First = std::make_unique<TrelConnectedWall>(*this, firstObject, firstShell, firstInterlocks);
+    Second = std::make_unique<TrelConnectedWall>(*this, secondObject, secondShell, secondInterlocks);
+}
+
+TrelConnectedPair::~TrelConnectedPair() = default;
+
+TrelConnectionTie::TrelConnectionTie() : Hull(TgeoPolygon2D::Create()) {}
+
+TrelConnectionTie::~TrelConnectionTie() = default;
+
+void TrelConnectionTie::Assign(TObject* firstObject, const TgeoShell2D& firstShell, int kind,
+                               const std::vector<TgeoPoint2D>& grips, const TgeoShell2D& secondShell,
+                               TObject* secondObject)
+{
+    Kind = kind;
+    double dx = 0, dy = 0;
+    if (firstShell.GetAxis().GetUnitDirection(dx, dy))
+        FirstDirection.SetXY(dx, dy);
+    if (secondShell.GetAxis().GetUnitDirection(dx, dy))
+        SecondDirection.SetXY(dx, dy);
+    GripPoints = grips;
+    FirstObject = firstObject;
+    SecondObject = secondObject;
+    TgeoPointList2D points;
+    for (const TgeoShell2D* shell : {&firstShell, &secondShell})
+    {
+        const TgeoPolygon2D& outline = shell->GetFaces().GetOutline();
+        for (int i = 0; i < outline.GetCount(); ++i)
+            points.AddPointAt(outline.Vertex(i), -1);
+    }
+    Hull = TgeoPolygon2D::Create();
+    Hull->SetConvexHull(points, kTol);
+}
+
+bool GetHeightRange(const TrelConnectedPair& pair, double& bottom, double& top)
+{
+    double b0 = 0, t0 = 0, b1 = 0, t1 = 0;
+    if (!SideRange(*pair.First, b0, t0) || !SideRange(*pair.Second, b1, t1))
+        return false;
+    bottom = std::max(b0, b1);
+    top = std::min(t0, t1);
+    return true;
+}
+
+bool PairsCollide(const TrelConnectedPair& a, const TrelConnectedPair& b)
+{
+    double ab = 0, at = 0, bb = 0, bt = 0;
+    if (!GetHeightRange(a, ab, at) || !GetHeightRange(b, bb, bt))
+        return false;
+    if (bb > at + 0.0001 || ab > bt + 0.0001)
+        return false;
+    const TrelConnectedWall &a1 = *a.First, &a2 = *a.Second, &b1 = *b.First, &b2 = *b.Second;
+    if (b1.Object == a1.Object)
+        return b2.Object == a2.Object || WallsCollide(b2, a2);
+    if (b2.Object == a2.Object)
+        return WallsCollide(b1, a1);
+    if (b1.Object == a2.Object)
+        return b2.Object == a1.Object || WallsCollide(b2, a1);
+    if (b2.Object == a1.Object)
+        return WallsCollide(b1, a2);
+    return false;
+}
+
+bool CollidesWithShells(const TrelConnectedPair& pair, const std::vector<TObject*>& shellObjects)
+{
+    double bottom = 0, top = 0;
+    if (!GetHeightRange(pair, bottom, top) || !pair.CrossingArea)
+        return false;
+    const double t = std::max(pair.First->Shell->GetThickness(), pair.Second->Shell->GetThickness());
+    for (TObject* object : shellObjects)
+    {
+        if (object == pair.First->Object || object == pair.Second->Object)
+            continue;
+        double ob = 0, ot = 0;
+        if (!HeightRangeOf(object, ob, ot))
+            continue;
+        if (!(std::min(ot, top) - 0.0001 > std::max(ob, bottom)))
+            continue;
+        TgeoShell2D* shell = ShellOf(object);
+        if (shell && Collide(*pair.CrossingArea, shell->GetFaces().GetOutline(), t))
+            return true;
+    }
+    return false;
+}
+
+} // namespace sy

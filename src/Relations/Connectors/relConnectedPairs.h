@@ -1,0 +1,83 @@
+#pragma once
+// What one joint would make of its two walls, built on copies of their
+// shells: the connected pair on which collisions with other joints and with
+// nearby shell objects are tested, and the tie that painting and picking use
+// (grip points, axis directions, the hull of both shells). Transient.
+
+#include "Geometry2D/geoPoint2D.h"
+
+#include <memory>
+#include <vector>
+
+namespace sy
+{
+
+class TgeoIntervall2D;
+class TgeoOBB2D;
+class TgeoPolygon2D;
+class TgeoShell2D;
+class TObject;
+class TrelConnectedPair;
+class TrelWallConnector;
+
+class TrelConnectedWall
+{
+public:
+    TrelConnectedWall(TrelConnectedPair& pair, TObject* object, const TgeoShell2D& shell, bool hasInterlocks);
+    ~TrelConnectedWall();
+    TrelConnectedWall(const TrelConnectedWall&) = delete;
+    TrelConnectedWall& operator=(const TrelConnectedWall&) = delete;
+
+    std::unique_ptr<TgeoShell2D> Shell;
+    TObject* Object;
+    std::unique_ptr<TgeoOBB2D> Box;
+    std::unique_ptr<TgeoPolygon2D> Outline;
+    bool HasInterlocks;
+    TrelConnectedPair* Pair;
+    bool HasConnectionLines;
+};
+
+class TrelConnectedPair
+{
+public:
+    TrelConnectedPair(TObject* firstObject, TrelWallConnector* connector, const TgeoPolygon2D* crossingArea,
+                      const TgeoPolygon2D* connectionArea, const TgeoShell2D& firstShell, bool firstInterlocks,
+                      const TgeoShell2D& secondShell, TObject* secondObject, bool secondInterlocks);
+    ~TrelConnectedPair();
+    TrelConnectedPair(const TrelConnectedPair&) = delete;
+    TrelConnectedPair& operator=(const TrelConnectedPair&) = delete;
+
+    TrelWallConnector* Connector;
+    std::unique_ptr<TgeoPolygon2D> CrossingArea;
+    std::unique_ptr<TgeoPolygon2D> ConnectionArea;
+    std::unique_ptr<TrelConnectedWall> First;
+    std::unique_ptr<TrelConnectedWall> Second;
+};
+
+class TrelConnectionTie
+{
+public:
+    TrelConnectionTie();
+    ~TrelConnectionTie();
+    TrelConnectionTie(const TrelConnectionTie&) = delete;
+    TrelConnectionTie& operator=(const TrelConnectionTie&) = delete;
+
+    void Assign(TObject* firstObject, const TgeoShell2D& firstShell, int kind, const std::vector<TgeoPoint2D>& grips,
+                const TgeoShell2D& secondShell, TObject* secondObject);
+
+    std::unique_ptr<TgeoPolygon2D> Hull;
+    TgeoPoint2D FirstDirection{0, 0};
+    TgeoPoint2D SecondDirection{0, 0};
+    std::vector<TgeoPoint2D> GripPoints;
+    int Kind = 0;
+    TObject* FirstObject = nullptr;
+    TObject* SecondObject = nullptr;
+};
+
+// The common height range of the two sides (empty when they do not
+// overlap: lower bound above the upper); false when a side has none.
+bool GetHeightRange(const TrelConnectedPair& pair, double& bottom, double& top);
+bool PairsCollide(const TrelConnectedPair& a, const TrelConnectedPair& b);
+bool CollidesWithShells(const TrelConnectedPair& pair, const std::vector<TObject*>& shellObjects);
+
+} // namespace sy

@@ -1,0 +1,674 @@
+#include "Relations/WallJoints/relWallJointRecipes.h"
+
+#include "Framework/UpdateManager.h"
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Model/modShellObjects.h"
+#include "Relations/Connectors/relConnectedPairs.h"
+#include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/relOptions.h"
+#include "v2d/v2dPoints.h"
+#include "v2d/v2dViewManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sy
+{
+
+namespace
+{
+constexpr double kTol = 1e-6;
+
+std::unique_ptr<TgeoPoint2D> Cross(const TgeoLine2D& a, const TgeoLine2D& b)
+{
+    return a.CreateIntersectionPoint(b, kTol);
+}
+
+void AddPoint(std::vector<TgeoPoint2D>& points, std::unique_ptr<TgeoPoint2D> p)
+{
+    if (p && std::isfinite(p->X) && std::isfinite(p->Y))
+        points.emplace_back(p->X, p->Y);
+}
+
+// Where the shell's mid line crosses its effective line at the end (without
+// the end offset).
+std::unique_ptr<TgeoPoint2D> MidLineAtEnd(const TgeoShell2D& shell, int end)
+{
+    auto mid = shell.GetMidLine(true);
+    auto line = shell.GetEndLineOf(end == 1, false);
+    return Cross(*mid, *line);
+}
+
+void ObserveEachOther(TmodShellObject* a, TmodShellObject* b, bool observe)
+{
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (!um || !a || !b || a == b)
+        return;
+    if (observe)
+    {
+        um->Subscribe(a, b, true);
+        um->Subscribe(b, a, true);
+    }
+    else
+    {
+        um->Unsubscribe(a, b);
+        um->Unsubscribe(b, a);
+    }
+}
+
+// --- the end family -----------------------------------------------------------------
+
+class TrelWallEndJointRecipe : public TrelWallJointRecipe
+{
+public:
+    bool SetUp(TrelWallJoint* joint, double gap0, double gap1) override
+    {
+        return dynamic_cast<TrelWallEndJoint*>(joint) && TrelWallJointRecipe::SetUp(joint, gap0, gap1);
+    }
+    int GetEndIndex(int i) const { return static_cast<TrelWallEndJoint*>(fJoint)->GetEndIndex(i); }
+    int GetSide() const { return static_cast<TrelWallEndJoint*>(fJoint)->GetSide(); }
+    void MarkEnd(int wall, bool kind)
+    {
+        if (TmodShellObject* o = GetShellObject(wall))
+            o->SetEndConnection(GetEndIndex(wall), kind ? 1 : 0, fJoint);
+    }
+};
+
+// Butt joints: the butting wall ends short of the other's near face by its
+// gap; the other runs through to the far face.
+class TrelWallTorpidJointRecipe : public TrelWallEndJointRecipe
+{
+public:
+    // 0 or 1: the wall that butts; -1 only for code 0 with another side.
+    virtual int Butting() { return GetSide() == 0 ? 0 : GetSide() == 1 ? 1 : -1; }
+    virtual bool JoinsRunner() { return true; }
+    void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D&, TgeoInterlockList2D&) override
+    {
+        const int b = Butting();
+        if (b == 0)
+        {
+            s0.JoinWith(s1, GetEndIndex(0) == 1, false, GetGap(0), fJoint, kTol);
+            if (JoinsRunner())
+                s1.JoinWith(s0, GetEndIndex(1) == 1, true, 0, fJoint, kTol);
+        }
+        else if (b == 1)
+        {
+            if (JoinsRunner())
+                s0.JoinWith(s1, GetEndIndex(0) == 1, true, 0, fJoint, kTol);
+            s1.JoinWith(s0, GetEndIndex(1) == 1, false, GetGap(1), fJoint, kTol);
+        }
+    }
+    void SetEndConnections() override
+    {
+        const int b = Butting();
+        if (b < 0)
+            return;
+        MarkEnd(b, GetInterlockFlag());
+        if (JoinsRunner())
+            MarkEnd(1 - b, false);
+    }
+    std::vector<TgeoPoint2D> GetMarkerPoints() override
+    {
+        std::vector<TgeoPoint2D> points;
+        const int b = Butting();
+        if (b >= 0 && GetShell(b))
+            AddPoint(points, MidLineAtEnd(*GetShell(b), GetEndIndex(b)));
+        return points;
+    }
+    int GetTieKind() override { return Butting() == 1 ? 2 : 1; }
+    std::vector<TgeoPoint2D> GetTiePoints() override { return GetMarkerPoints(); }
+};
+
+class TrelWallTorpid0JointRecipe : public TrelWallTorpidJointRecipe
+{
+public:
+    int Butting() override { return 0; }
+};
+
+class TrelWallTorpid1JointRecipe : public TrelWallTorpidJointRecipe
+{
+public:
+    int Butting() override { return 1; }
+};
+
+class TrelWallSingleTorpid0Recipe : public TrelWallTorpid0JointRecipe
+{
+public:
+    bool JoinsRunner() override { return false; }
+};
+
+class TrelWallSingleTorpid1Recipe : public TrelWallTorpid1JointRecipe
+{
+public:
+    bool JoinsRunner() override { return false; }
+};
+
+class TrelWallMidAxisJointRecipe : public TrelWallEndJointRecipe
+{
+public:
+    // The diagonal of the crossing area that the contact of the two shells
+    // chooses; none without one.
+    std::unique_ptr<TgeoStraightLine2D> GetDiagonal(const TgeoShell2D& s0, const TgeoShell2D& s1)
+    {
+        auto area = s0.GetCrossingArea(s1, kTol);
+        if (!area || area->GetCount() != 4)
+            return nullptr;
+        int from = -1, to = -1;
+        switch (s0.GetConnectionCode(s1, JointApproachDistance()))
+        {
+        case 0:
+            from = 0, to = 2;
+            break;
+        case 1:
+            from = 3, to = 1;
+            break;
+        case 6:
+            from = 1, to = 3;
+            break;
+        case 7:
+            from = 2, to = 0;
+            break;
+        default:
+            return nullptr;
+        }
+        const TgeoPoint2D& a = area->Vertex(from);
+        const TgeoPoint2D& b = area->Vertex(to);
+        if (a.IsEqualPoint(b, kTol))
+            return nullptr;
+        return std::make_unique<TgeoStraightLine2D>(-1, a.X, a.Y, b.X, b.Y);
+    }
+    void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D&, TgeoInterlockList2D&) override
+    {
+        auto d = GetDiagonal(s0, s1);
+        if (!d)
+            return;
+        TgeoShell2D* shells[2] = {&s0, &s1};
+        for (int i = 0; i < 2; ++i)
+            if (GetEndIndex(i) == 1)
+            {
+                shells[i]->SetEndConnection(d.get(), fJoint, 0);
+                shells[i]->SetEndOffset(GetGap(i));
+            }
+            else
+            {
+                shells[i]->SetStartConnection(d.get(), fJoint, 0);
+                shells[i]->SetStartOffset(GetGap(i));
+            }
+    }
+    void SetEndConnections() override
+    {
+        MarkEnd(0, GetInterlockFlag());
+        MarkEnd(1, GetInterlockFlag());
+    }
+    // The bisector of the two walls from their corner, between its extreme
+    // crossings with the four face lines.
+    std::unique_ptr<TgeoLine2D> GetBisector(const TgeoShell2D& s0, const TgeoShell2D& s1)
+    {
+        auto m0 = s0.GetMidLine(true), m1 = s1.GetMidLine(true);
+        auto p = Cross(*m0, *m1);
+        double u0x = 0, u0y = 0, u1x = 0, u1y = 0;
+        if (!p || !s0.GetAxis().GetUnitDirection(u0x, u0y) || !s1.GetAxis().GetUnitDirection(u1x, u1y))
+            return nullptr;
+        if (GetEndIndex(0) == 1)
+            u0x = -u0x, u0y = -u0y;
+        if (GetEndIndex(1) == 1)
+            u1x = -u1x, u1y = -u1y;
+        const double dx = u0x + u1x, dy = u0y + u1y;
+        if (std::hypot(dx, dy) < kTol)
+            return nullptr;
+        TgeoStraightLine2D bisector(-1, p->X, p->Y, p->X + dx, p->Y + dy);
+        double lo = 1e10, hi = -1e10;
+        for (const TgeoShell2D* s : {&s0, &s1})
+            for (bool right : {false, true})
+            {
+                double t = 0, u = 0;
+                auto face = s->GetFaceLine(right, true);
+                if (bisector.GetIntersectionParams(*face, t, kTol, u))
+                {
+                    lo = std::min(lo, t);
+                    hi = std::max(hi, t);
+                }
+            }
+        if (!(lo < hi))
+            return nullptr;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bisector.GetPointAt(x0, y0, true, lo);
+        bisector.GetPointAt(x1, y1, true, hi);
+        return std::make_unique<TgeoLine2D>(-1, x0, y0, x1, y1);
+    }
+    std::unique_ptr<TgeoPolygon2D> GetAreaPolygon() override
+    {
+        TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
+        if (s0 && s1)
+            if (auto segment = GetBisector(*s0, *s1))
+            {
+                auto area = TgeoPolygon2D::Create();
+                area->SetAroundLine(*segment, 2 * (GetGap(0) + GetGap(1)));
+                return area;
+            }
+        return TrelWallJointRecipe::GetAreaPolygon();
+    }
+    std::unique_ptr<TgeoPolygon2D> GetCrossingArea(const TgeoShell2D& s0, const TgeoShell2D& s1) override
+    {
+        auto segment = GetBisector(s0, s1);
+        if (!segment)
+            return TrelWallJointRecipe::GetCrossingArea(s0, s1);
+        auto area = TgeoPolygon2D::Create();
+        area->SetAroundLine(*segment, 2 * (GetGap(0) + GetGap(1)));
+        if (auto crossing = s0.GetCrossingArea(s1, kTol))
+            area->IntersectWith(*crossing, kTol);
+        return area;
+    }
+};
+
+// Interlocked corners: each wall toothed into the other in alternating
+// layers; FirstLayer says which of them carries the first layer.
+class TrelWallEndInterlockRecipe : public TrelWallEndJointRecipe
+{
+public:
+    virtual bool FirstLayer(int wall) { return wall == 0 ? GetSide() == 0 : GetSide() == 1; }
+    void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D& i1, TgeoInterlockList2D& i0) override
+    {
+        auto add = [this](TgeoInterlockList2D& list, TgeoShell2D& a, const TgeoShell2D& b, int wall)
+        {
+            if (GetEndIndex(wall) == 1)
+                list.AddEndInterlock(a, b, FirstLayer(wall), GetGap(wall), fJoint, true, kTol);
+            else
+                list.AddStartInterlock(a, b, FirstLayer(wall), GetGap(wall), fJoint, true, kTol);
+        };
+        add(i0, s0, s1, 0);
+        add(i1, s1, s0, 1);
+    }
+    void SetEndConnections() override
+    {
+        MarkEnd(0, false);
+        MarkEnd(1, false);
+    }
+    void Apply() override
+    {
+        TrelWallJointRecipe::Apply();
+        ObserveEachOther(GetShellObject(0), GetShellObject(1), true);
+    }
+};
+
+class TrelWallEndInterlock0Recipe : public TrelWallEndInterlockRecipe
+{
+public:
+    bool FirstLayer(int wall) override { return wall == 0; }
+};
+
+class TrelWallEndInterlock1Recipe : public TrelWallEndInterlockRecipe
+{
+public:
+    bool FirstLayer(int wall) override { return wall == 1; }
+};
+
+// --- the cross family ---------------------------------------------------------------
+
+class TrelWallXInterlockRecipe : public TrelWallCrossJointRecipe
+{
+public:
+    // Layers of the inner interlocks of wall 0 and wall 1; -2 for none.
+    virtual int Layer(int wall) { return wall == 0 ? (GetSide() != 0 ? 1 : 0) : (GetSide() == 0 ? 1 : 0); }
+    void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D& i1, TgeoInterlockList2D& i0) override
+    {
+        if (Layer(0) != -2)
+            i0.AddInnerInterlock(s0, s1, Layer(0), GetGap(0), GetTXGap(0), fJoint, GetInterlockFlag(), kTol);
+        if (Layer(1) != -2)
+            i1.AddInnerInterlock(s1, s0, Layer(1), GetGap(1), GetTXGap(1), fJoint, GetInterlockFlag(), kTol);
+    }
+    void Apply() override
+    {
+        TrelWallJointRecipe::Apply();
+        ObserveEachOther(GetShellObject(0), GetShellObject(1), true);
+    }
+    bool CheckContact() override
+    {
+        TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
+        if (!s0 || !s1)
+            return false;
+        const double tol = JointApproachDistance();
+        int index = -1;
+        bool flag = false;
+        return s0->FacesCross(*s1, tol) && !s0->FindCornerOnFaces(*s1, index, tol, flag) &&
+               !s1->FindCornerOnFaces(*s0, index, tol, flag);
+    }
+};
+
+class TrelWallXInterlock0Recipe : public TrelWallXInterlockRecipe
+{
+public:
+    int Layer(int wall) override { return wall == 0 ? 0 : 1; }
+};
+
+class TrelWallXInterlock1Recipe : public TrelWallXInterlockRecipe
+{
+public:
+    int Layer(int wall) override { return wall == 0 ? 1 : 0; }
+};
+
+// Where the faces of shell a cross the mid line of shell b.
+std::vector<TgeoPoint2D> FacesOnMidLine(const TgeoShell2D* a, const TgeoShell2D* b)
+{
+    std::vector<TgeoPoint2D> points;
+    if (!a || !b)
+        return points;
+    auto mid = b->GetMidLine(true);
+    AddPoint(points, Cross(*a->GetLeftFaceLine(true), *mid));
+    AddPoint(points, Cross(*a->GetRightFaceLine(true), *mid));
+    return points;
+}
+
+class TrelWallXTorpid0Recipe : public TrelWallXInterlockRecipe
+{
+public:
+    int Layer(int wall) override { return wall == 0 ? -1 : -2; }
+    std::vector<TgeoPoint2D> GetMarkerPoints() override { return FacesOnMidLine(GetShell(1), GetShell(0)); }
+    int GetTieKind() override { return 1; }
+    std::vector<TgeoPoint2D> GetTiePoints() override { return GetMarkerPoints(); }
+    bool NeedsTwoTiePoints() override { return true; }
+};
+
+class TrelWallXTorpid1Recipe : public TrelWallXInterlockRecipe
+{
+public:
+    int Layer(int wall) override { return wall == 0 ? -2 : -1; }
+    std::vector<TgeoPoint2D> GetMarkerPoints() override { return FacesOnMidLine(GetShell(0), GetShell(1)); }
+    int GetTieKind() override { return 2; }
+    std::vector<TgeoPoint2D> GetTiePoints() override { return GetMarkerPoints(); }
+    bool NeedsTwoTiePoints() override { return true; }
+};
+
+class TrelWallTRecipe : public TrelWallCrossJointRecipe
+{
+public:
+    bool CheckContact() override
+    {
+        TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
+        if (!s0 || !s1)
+            return false;
+        int index = -1;
+        bool flag = false;
+        return s1->FindCornerOnFaces(*s0, index, JointApproachDistance(), flag) &&
+               GetTrapezoidPointSide(index) == (GetAbutEndIndex() != 0 ? 1 : 0);
+    }
+    bool JoinsAbuttingAtStart() override { return GetAbutEndIndex() == 0; }
+    bool JoinsAbuttingAtEnd() override { return GetAbutEndIndex() == 1; }
+};
+
+class TrelWallTInterlockRecipe : public TrelWallTRecipe
+{
+public:
+    virtual int Layer0() { return GetSide() != 0 ? 1 : 0; }
+    virtual bool FirstLayer1() { return GetSide() == 1; }
+    void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D& i1, TgeoInterlockList2D& i0) override
+    {
+        i0.AddInnerInterlock(s0, s1, Layer0(), GetGap(0), GetTXGap(0), fJoint, true, kTol);
+        if (GetAbutEndIndex() != 0)
+            i1.AddEndInterlock(s1, s0, FirstLayer1(), GetGap(1), fJoint, GetInterlockFlag(), kTol);
+        else
+            i1.AddStartInterlock(s1, s0, FirstLayer1(), GetGap(1), fJoint, GetInterlockFlag(), kTol);
+    }
+    void Apply() override
+    {
+        TrelWallJointRecipe::Apply();
+        ObserveEachOther(GetShellObject(0), GetShellObject(1), true);
+    }
+};
+
+class TrelWallTInterlock0Recipe : public TrelWallTInterlockRecipe
+{
+public:
+    int Layer0() override { return 0; }
+    bool FirstLayer1() override { return false; }
+};
+
+class TrelWallTInterlock1Recipe : public TrelWallTInterlockRecipe
+{
+public:
+    int Layer0() override { return 1; }
+    bool FirstLayer1() override { return true; }
+};
+
+class TrelWallTTorpid0Recipe : public TrelWallTInterlockRecipe
+{
+public:
+    void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D&, TgeoInterlockList2D& i0) override
+    {
+        s1.JoinWith(s0, GetAbutEndIndex() == 1, true, 0, fJoint, kTol);
+        i0.AddInnerInterlock(s0, s1, -1, GetGap(0), GetTXGap(0), fJoint, GetInterlockFlag(), kTol);
+    }
+    std::vector<TgeoPoint2D> GetMarkerPoints() override { return FacesOnMidLine(GetShell(1), GetShell(0)); }
+    int GetTieKind() override { return 1; }
+    std::vector<TgeoPoint2D> GetTiePoints() override { return GetMarkerPoints(); }
+    bool NeedsTwoTiePoints() override { return true; }
+};
+
+class TrelWallTTorpid1Recipe : public TrelWallTRecipe
+{
+public:
+    void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D&, TgeoInterlockList2D&) override
+    {
+        s1.JoinWith(s0, GetAbutEndIndex() == 1, false, GetGap(1), fJoint, kTol);
+    }
+    void Apply() override
+    {
+        TrelWallJointRecipe::Apply();
+        if (TmodShellObject* wall1 = GetShellObject(1))
+            wall1->SetEndConnection(GetAbutEndIndex(), GetInterlockFlag() ? 1 : 0, fJoint);
+    }
+    std::vector<TgeoPoint2D> GetMarkerPoints() override
+    {
+        std::vector<TgeoPoint2D> points;
+        TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
+        if (!s0 || !s1)
+            return points;
+        auto mid = s1->GetMidLine(true);
+        auto left = s0->GetLeftFaceLine(true), right = s0->GetRightFaceLine(true);
+        const TgeoLine2D* face = GetAbutEndIndex() == 1 ? ChooseNearerLine(*mid, *left, *right, kTol)
+                                                        : ChooseFartherLine(*mid, *left, *right, kTol);
+        if (face)
+            AddPoint(points, Cross(*mid, *face));
+        return points;
+    }
+    int GetTieKind() override { return 2; }
+    std::vector<TgeoPoint2D> GetTiePoints() override { return GetMarkerPoints(); }
+};
+} // namespace
+
+// --- base -----------------------------------------------------------------------------
+
+bool TrelWallJointRecipe::SetUp(TrelWallJoint* joint, double gap0, double gap1)
+{
+    if (!joint)
+        return false;
+    fJoint = joint;
+    fGap[0] = std::isfinite(gap0) ? gap0 : 0;
+    fGap[1] = std::isfinite(gap1) ? gap1 : 0;
+    return true;
+}
+
+void TrelWallJointRecipe::Apply()
+{
+    TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
+    TgeoInterlockList2D *i0 = GetInterlocks(0), *i1 = GetInterlocks(1);
+    if (!s0 || !s1 || !i0 || !i1)
+        return;
+    Join(*s0, *s1, *i1, *i0);
+    SetEndConnections();
+}
+
+TmodShellObject* TrelWallJointRecipe::GetShellObject(int index) const
+{
+    return fJoint ? fJoint->GetShellObject(index) : nullptr;
+}
+
+TgeoShell2D* TrelWallJointRecipe::GetShell(int index) const
+{
+    TmodShellObject* o = GetShellObject(index);
+    return o ? o->GetShell() : nullptr;
+}
+
+TgeoInterlockList2D* TrelWallJointRecipe::GetInterlocks(int index) const
+{
+    TmodShellObject* o = GetShellObject(index);
+    return o ? o->GetInterlocks() : nullptr;
+}
+
+bool TrelWallJointRecipe::GetInterlockFlag() const
+{
+    return fJoint && fJoint->InterlockFlag;
+}
+
+std::unique_ptr<TgeoPoint2D> TrelWallJointRecipe::GetMidLinesCrossing() const
+{
+    TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
+    if (!s0 || !s1)
+        return nullptr;
+    return Cross(*s0->GetMidLine(true), *s1->GetMidLine(true));
+}
+
+std::unique_ptr<TgeoPolygon2D> TrelWallJointRecipe::GetAreaPolygon()
+{
+    auto p = GetMidLinesCrossing();
+    TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
+    if (!p || !s0 || !s1)
+        return nullptr;
+    const double h = 1.5 * std::max(s0->GetThickness(), s1->GetThickness());
+    return TgeoPolygon2D::CreateRect(p->X - h, p->Y - h, p->X + h, p->Y + h);
+}
+
+std::unique_ptr<TgeoPolygon2D> TrelWallJointRecipe::GetCrossingArea(const TgeoShell2D& shell0,
+                                                                    const TgeoShell2D& shell1)
+{
+    return shell0.GetCrossingArea(shell1, kTol);
+}
+
+std::vector<TgeoPoint2D> TrelWallJointRecipe::GetTiePoints()
+{
+    std::vector<TgeoPoint2D> points;
+    AddPoint(points, GetMidLinesCrossing());
+    return points;
+}
+
+std::unique_ptr<TrelConnectionTie> TrelWallJointRecipe::CreateTie()
+{
+    auto tie = std::make_unique<TrelConnectionTie>();
+    TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
+    if (!s0 || !s1)
+        return tie;
+    std::vector<TgeoPoint2D> points = GetTiePoints();
+    if (points.empty() || (NeedsTwoTiePoints() && points.size() < 2))
+        return tie;
+    tie->Assign(GetShellObject(0), *s0, GetTieKind(), points, *s1, GetShellObject(1));
+    return tie;
+}
+
+void TrelWallJointRecipe::PaintMarker(Tv2dViewManager& manager, TObject* owner)
+{
+    TrelWallJointOptions* options = TrelWallJointOptions::InstanceIfAny();
+    const std::string crayon = options ? options->GripCrayonName() : std::string();
+    const int size = options ? options->GetGripSize() : 11;
+    const bool round = options ? options->IsGripRound() : true;
+    for (const TgeoPoint2D& p : GetMarkerPoints())
+    {
+        auto point = std::make_unique<Tv2DPoint>(true, p.X, p.Y);
+        point->SetSize(size);
+        point->SetShape(round ? 1 : 0);
+        point->SetPickPriority(1000);
+        Tv2dObject* added = point.get();
+        if (manager.AddObjectOnTop(std::move(point), owner, crayon, 0, 1))
+            added->SetLevel(100);
+    }
+}
+
+std::unique_ptr<TrelConnectedPair> TrelWallJointRecipe::CreatePair()
+{
+    TmodShellObject *w0 = GetShellObject(0), *w1 = GetShellObject(1);
+    TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
+    if (!w0 || !w1 || !s0 || !s1)
+        return nullptr;
+    auto c0 = s0->Clone(w0);
+    auto c1 = s1->Clone(w1);
+    c0->ResetConnections();
+    c1->ResetConnections();
+    TgeoInterlockList2D l0, l1;
+    std::unique_ptr<TgeoPolygon2D> area = GetAreaPolygon();
+    std::unique_ptr<TgeoPolygon2D> crossing = GetCrossingArea(*c0, *c1);
+    if (area && crossing)
+        area->IntersectWith(*crossing, kTol);
+    c0->ResetConnections();
+    c1->ResetConnections();
+    Join(*c0, *c1, l1, l0);
+    return std::make_unique<TrelConnectedPair>(w0, fJoint, crossing.get(), area.get(), *c0, !l0.IsEmpty(), *c1, w1,
+                                               !l1.IsEmpty());
+}
+
+// --- the cross family's base ------------------------------------------------------------
+
+bool TrelWallCrossJointRecipe::SetUp(TrelWallJoint* joint, double gap0, double gap1)
+{
+    return dynamic_cast<TrelWallCrossJoint*>(joint) && TrelWallJointRecipe::SetUp(joint, gap0, gap1);
+}
+
+int TrelWallCrossJointRecipe::GetAbutEndIndex() const
+{
+    return static_cast<TrelWallCrossJoint*>(fJoint)->AbutEndIndex;
+}
+
+int TrelWallCrossJointRecipe::GetSide() const
+{
+    return static_cast<TrelWallCrossJoint*>(fJoint)->Side;
+}
+
+std::unique_ptr<TrelWallJointRecipe> CreateJointRecipe(int code)
+{
+    switch (code)
+    {
+    case 0:
+        return std::make_unique<TrelWallTorpidJointRecipe>();
+    case 1:
+        return std::make_unique<TrelWallMidAxisJointRecipe>();
+    case 2:
+        return std::make_unique<TrelWallEndInterlockRecipe>();
+    case 3:
+        return std::make_unique<TrelWallTInterlockRecipe>();
+    case 4:
+        return std::make_unique<TrelWallXInterlockRecipe>();
+    case 5:
+        return std::make_unique<TrelWallTTorpid0Recipe>();
+    case 6:
+        return std::make_unique<TrelWallTTorpid1Recipe>();
+    case 7:
+        return std::make_unique<TrelWallXTorpid0Recipe>();
+    case 8:
+        return std::make_unique<TrelWallXTorpid1Recipe>();
+    case 9:
+        return std::make_unique<TrelWallTorpid0JointRecipe>();
+    case 10:
+        return std::make_unique<TrelWallTorpid1JointRecipe>();
+    case 11:
+        return std::make_unique<TrelWallEndInterlock0Recipe>();
+    case 12:
+        return std::make_unique<TrelWallEndInterlock1Recipe>();
+    case 13:
+        return std::make_unique<TrelWallTInterlock0Recipe>();
+    case 14:
+        return std::make_unique<TrelWallTInterlock1Recipe>();
+    case 15:
+        return std::make_unique<TrelWallXInterlock0Recipe>();
+    case 16:
+        return std::make_unique<TrelWallXInterlock1Recipe>();
+    case 17:
+        return std::make_unique<TrelWallSingleTorpid0Recipe>();
+    case 18:
+        return std::make_unique<TrelWallSingleTorpid1Recipe>();
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace sy

@@ -1,0 +1,548 @@
+#include "Relations/relFloorRelations.h"
+
+#include "Framework/UpdateManager.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoTrapecid2D.h"
+#include "Model/modFloor.h"
+#include "Model/modShellObjects.h"
+#include "Relations/Connectors/relConnectedPairs.h"
+#include "Relations/Connectors/relConnectors.h"
+#include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/relOptions.h"
+#include "Utils/utlAssert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sy
+{
+
+namespace
+{
+constexpr const char* kRelationName = "REL_FLOOR_RELATION";
+
+double CommonApproachDistance()
+{
+    return TrelCommonOptions::Instance().GetApproachDistance();
+}
+
+TwObject* AsObject(TObject* o)
+{
+    return dynamic_cast<TwObject*>(o);
+}
+} // namespace
+
+// --- the shell tree -------------------------------------------------------------------
+
+TrelShellTree::TrelShellTree(TrelFloorRelations& relations) : fRelations(relations) {}
+
+TrelShellTree::~TrelShellTree() = default;
+
+template <class F> void TrelShellTree::ForCells(const TEntry& e, F&& f)
+{
+    const long long i0 = static_cast<long long>(std::floor(e.MinX / kCellSize));
+    const long long i1 = static_cast<long long>(std::floor(e.MaxX / kCellSize));
+    const long long j0 = static_cast<long long>(std::floor(e.MinY / kCellSize));
+    const long long j1 = static_cast<long long>(std::floor(e.MaxY / kCellSize));
+    for (long long i = i0; i <= i1; ++i)
+        for (long long j = j0; j <= j1; ++j)
+            f(CellKey(i, j));
+}
+
+bool TrelShellTree::BoxOf(TObject* object, double& minX, double& minY, double& maxX, double& maxY) const
+{
+    TgeoShell2D* shell = ShellOf(object);
+    if (!shell)
+        return false;
+    const TgeoTrapecid2D& trapezoid = shell->GetFaces().GetTrapezoid();
+    minX = minY = 1e300;
+    maxX = maxY = -1e300;
+    for (int i = 0; i < 6; ++i)
+        if (const TgeoPoint2D* p = trapezoid.GetPoint(i))
+        {
+            minX = std::min(minX, p->X);
+            minY = std::min(minY, p->Y);
+            maxX = std::max(maxX, p->X);
+            maxY = std::max(maxY, p->Y);
+        }
+    const double d = CommonApproachDistance();
+    minX -= d, minY -= d, maxX += d, maxY += d;
+    // a degenerate or far-flung shell gets no place in the grid
+    const double span = std::max(maxX - minX, maxY - minY);
+    return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY) &&
+           span < 1e6 && std::fabs(minX) < 1e9 && std::fabs(minY) < 1e9;
+}
+
+void TrelShellTree::Add(TObject* object)
+{
+    if (!object || fBoxes.count(object))
+        return;
+    TEntry e{};
+    if (!BoxOf(object, e.MinX, e.MinY, e.MaxX, e.MaxY))
+        return;
+    e.Seq = fNextSeq++;
+    fBoxes.emplace(object, e);
+    ForCells(e, [&](long long key) { fCells[key].push_back(object); });
+    if (TUpdateManager* um = TUpdateManager::Instance())
+        um->Subscribe(object, &fRelations, false);
+}
+
+void TrelShellTree::Remove(TObject* object)
+{
+    auto it = fBoxes.find(object);
+    if (it == fBoxes.end())
+        return;
+    ForCells(it->second,
+             [&](long long key)
+             {
+                 auto cell = fCells.find(key);
+                 if (cell == fCells.end())
+                     return;
+                 auto& v = cell->second;
+                 v.erase(std::remove(v.begin(), v.end(), object), v.end());
+                 if (v.empty())
+                     fCells.erase(cell);
+             });
+    fBoxes.erase(it);
+}
+
+void TrelShellTree::Clear()
+{
+    fBoxes.clear();
+    fCells.clear();
+}
+
+bool TrelShellTree::Contains(const TObject* object) const
+{
+    return fBoxes.count(const_cast<TObject*>(object)) > 0;
+}
+
+void TrelShellTree::Rebuild()
+{
+    Clear();
+    if (TwObjectList* children = fRelations.GetFloor().ChildrenIfAny())
+    {
+        const std::vector<TwObject*> items = children->Items();
+        for (TwObject* child : items)
+            if (dynamic_cast<TmodShellObject*>(child))
+                Add(child);
+    }
+}
+
+void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found)
+{
+    TEntry box{minX, minY, maxX, maxY, 0};
+    std::vector<std::pair<long long, TObject*>> hits;
+    ForCells(box,
+             [&](long long key)
+             {
+                 auto cell = fCells.find(key);
+                 if (cell == fCells.end())
+                     return;
+                 for (TObject* o : cell->second)
+                 {
+                     const TEntry& e = fBoxes.at(o);
+                     if (e.MaxX >= minX && e.MinX <= maxX && e.MaxY >= minY && e.MinY <= maxY)
+                         hits.emplace_back(e.Seq, o);
+                 }
+             });
+    // in the order the objects entered the tree, each once
+    std::sort(hits.begin(), hits.end());
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    for (const auto& h : hits)
+        found.push_back(h.second);
+}
+
+void TrelShellTree::Collect(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& list)
+{
+    std::vector<TObject*> found;
+    Search(minX, minY, maxX, maxY, found);
+    for (TObject* o : found)
+        if (AsObject(o) && std::find(list.begin(), list.end(), o) == list.end() &&
+            dynamic_cast<ImodShellObject*>(o))
+            list.push_back(o);
+}
+
+void TrelShellTree::CollectPairs(TObject* object, TrelDisjointPairs& pairs)
+{
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    if (!BoxOf(object, minX, minY, maxX, maxY))
+        return;
+    std::vector<TObject*> found;
+    Search(minX, minY, maxX, maxY, found);
+    for (TObject* x : found)
+        if (TrelRelations::CanRelate(object, x))
+            pairs.AddPair(object, x);
+}
+
+TrelDisjointPairs TrelShellTree::FindPairs(TObject* object)
+{
+    TrelDisjointPairs pairs;
+    pairs.ApproachDistance = CommonApproachDistance();
+    CollectPairs(object, pairs);
+    const int n = pairs.GetCount();
+    for (int i = 0; i < n; ++i)
+    {
+        const TrelDisjointPair p = *pairs.GetItem(i);
+        if (p.First != object)
+            CollectPairs(p.First, pairs);
+        else if (p.Second != object)
+            CollectPairs(p.Second, pairs);
+    }
+    return pairs;
+}
+
+// --- the floor relations --------------------------------------------------------------
+
+TrelFloorRelations::TrelFloorRelations(TFloor& floor)
+    : TrelRelations(&floor, 100, kRelationName), fFloor(floor), fShellTree(std::make_unique<TrelShellTree>(*this))
+{
+    if (TUpdateLocks* locks = TUpdateLocks::Instance())
+        locks->Register(this, 100);
+    if (TrelWallJointOptions* o = TrelWallJointOptions::InstanceIfAny())
+        o->AddClient(this);
+}
+
+TrelFloorRelations::~TrelFloorRelations()
+{
+    if (TrelWallJointOptions* o = TrelWallJointOptions::InstanceIfAny())
+        o->RemoveClient(this);
+    if (TUpdateLocks* locks = TUpdateLocks::Instance())
+        locks->Unregister(this);
+    if (TUpdateManager* um = TUpdateManager::Instance())
+        um->RemoveObject(this);
+}
+
+TrelFloorRelations* TrelFloorRelations::Of(TwObject* floor)
+{
+    if (!floor || !floor->RelationsIfAny())
+        return nullptr;
+    return dynamic_cast<TrelFloorRelations*>(floor->RelationsIfAny()->FindByName(kRelationName));
+}
+
+void TrelFloorRelations::Resume()
+{
+    SY_ASSERT(fSuspendCount > 0, "relFloorRelations: Resume without Suspend");
+    --fSuspendCount;
+}
+
+void TrelFloorRelations::BeginUpdate()
+{
+    if (!IsLocked())
+        fPending.clear();
+    Lock();
+}
+
+void TrelFloorRelations::EndUpdate()
+{
+    Unlock();
+    if (IsLocked())
+        return;
+    // taken first: processing may bring new objects
+    std::vector<TmodWeakRef> pending;
+    pending.swap(fPending);
+    for (const TmodWeakRef& ref : pending)
+        if (TObject* o = ref.Get())
+        {
+            UpdateRelations(o);
+            fShellTree->Add(o);
+        }
+}
+
+void TrelFloorRelations::ObjectAdded(TwObject* object)
+{
+    auto* shell = dynamic_cast<ImodShellObject*>(object);
+    if (shell && shell->NeedsFloorObservation())
+        Observe(object);
+}
+
+void TrelFloorRelations::Observe(TObject* object)
+{
+    if (TUpdateManager* um = TUpdateManager::Instance())
+        um->Subscribe(object, this, false);
+}
+
+void TrelFloorRelations::Notify(TMessage* message)
+{
+    if (!message || !message->Subject)
+        return;
+    switch (message->Code)
+    {
+    case 0x10000002:
+        ObjectRemoved(message->Subject);
+        break;
+    case 0x10000004:
+        ObjectInserted(message->Subject);
+        break;
+    case 0x30000000:
+    case 0x30000002:
+    case 0x30000003:
+        ShellChanged(message->Subject);
+        break;
+    default:
+        break;
+    }
+}
+
+void TrelFloorRelations::ObjectInserted(TObject* object)
+{
+    if (IsLocked())
+    {
+        for (const TmodWeakRef& r : fPending)
+            if (r.Get() == object)
+                return;
+        TmodWeakRef ref;
+        ref.Set(object);
+        fPending.push_back(ref);
+        return;
+    }
+    UpdateRelations(object);
+    fShellTree->Add(object);
+}
+
+void TrelFloorRelations::ShellChanged(TObject* object)
+{
+    if (IsLocked())
+    {
+        ObjectInserted(object);
+        fShellTree->Remove(object);
+        return;
+    }
+    fShellTree->Remove(object);
+    UpdateRelations(object);
+    fShellTree->Add(object);
+}
+
+void TrelFloorRelations::ObjectRemoved(TObject* object)
+{
+    fShellTree->Remove(object);
+    fPending.erase(std::remove_if(fPending.begin(), fPending.end(),
+                                  [object](const TmodWeakRef& r) { return !r.Get() || r.Get() == object; }),
+                   fPending.end());
+}
+
+void TrelFloorRelations::UpdateRelations(TObject* object)
+{
+    if (!object)
+        return;
+    TrelDisjointPairs pairs = fShellTree->FindPairs(object);
+    TmodShellObjectList shellList;
+    TrelNewRules rules = TrelRuleFinders::Instance().FindRules(pairs);
+    // the rules of the object itself go last
+    std::stable_partition(rules.begin(), rules.end(),
+                          [object](const std::unique_ptr<TrelRule>& r) { return !r->HasObject(object); });
+    std::reverse(std::find_if(rules.begin(), rules.end(),
+                              [object](const std::unique_ptr<TrelRule>& r) { return r->HasObject(object); }),
+                 rules.end());
+    pairs.CollectObjects(shellList);
+    std::vector<TObject*> shells;
+    for (int i = 0; i < shellList.Count(); ++i)
+        if (TObject* o = shellList.GetObject(i))
+            shells.push_back(o);
+    for (auto& rule : rules)
+        if (auto* joint = dynamic_cast<TrelWallJoint*>(rule.get()))
+            joint->ResetDefaults(&fFloor);
+    if (TwObjectList* children = fFloor.ChildrenIfAny())
+    {
+        const std::vector<TwObject*> siblings = children->Items();
+        for (auto& rule : rules)
+            for (TwObject* child : siblings)
+            {
+                auto* s = dynamic_cast<TrelRule*>(child);
+                if (!s || s == rule.get() || !rule->IsOfSameKind(s) || rule->Count() != s->Count())
+                    continue;
+                bool shares = false;
+                for (int k = 0; k < rule->Count() && !shares; ++k)
+                    shares = s->HasObject(rule->AdjacentObject(k));
+                if (shares)
+                    rule->AdoptFrom(s);
+            }
+    }
+    for (auto& rule : rules)
+        if (auto* end = dynamic_cast<TrelWallEndJoint*>(rule.get()))
+            AlignEndJoint(end);
+    for (size_t i = rules.size(); i-- > 0;)
+    {
+        std::unique_ptr<TrelRule> rule = std::move(rules[i]);
+        if (IsRuleForbidden(rule.get(), shells))
+            continue; // freed here: it never entered the model
+        rule->RestoreMemento();
+        TwReference* ref = rule->GetReference();
+        rule.release()->InsertInto(&fFloor);
+        if (TwObject* inserted = ReferencedObject(ref))
+            inserted->Notify(0x10000004);
+        ReleaseObjectReference(ref);
+    }
+}
+
+bool TrelFloorRelations::IsRuleForbidden(TrelRule* rule, const std::vector<TObject*>& shells)
+{
+    if (IsConflicting(rule))
+        return true;
+    if (auto* connector = dynamic_cast<TrelWallConnector*>(rule))
+        if (std::unique_ptr<TrelConnectedPair> pair = connector->CreatePair(connector->GetJointCode()))
+            return CollidesWithShells(*pair, shells);
+    return false;
+}
+
+void TrelFloorRelations::AlignEndJoint(TrelWallEndJoint* joint)
+{
+    TrelWallJointOptions* o = TrelWallJointOptions::InstanceIfAny();
+    if (!joint || !joint->HasBothShells())
+        return;
+    if (o && !o->IsThickerWallDefault())
+    {
+        const double t0 = joint->GetShellObject(0)->GetShell()->GetThickness();
+        const double t1 = joint->GetShellObject(1)->GetShell()->GetThickness();
+        if (std::fabs(t0 - t1) >= 1e-4)
+            return;
+    }
+    TrelWallEndJoint* neighbour = nullptr;
+    for (int side = 0; side < 2 && !neighbour; ++side)
+        for (int end = 0; end < 2 && !neighbour; ++end)
+        {
+            auto* n = dynamic_cast<TrelWallEndJoint*>(GetConnectionAt(joint->GetShellObject(side), end));
+            if (n && n != joint && n->SharesShellWith(*joint))
+                neighbour = n;
+        }
+    if (!neighbour)
+        return;
+    joint->SetJointCode(neighbour->JointCode);
+    const bool samePlace = neighbour->HasShellInSamePlace(*joint);
+    const int side = neighbour->GetSide();
+    joint->SetSide(samePlace ? side != 0 : side == 0);
+    if (o && o->GetCopyGaps())
+        joint->CopyGapsFrom(*neighbour, !samePlace);
+}
+
+TrelRule* TrelFloorRelations::GetConnectionAt(TObject* object, int end)
+{
+    if (!AsObject(object))
+        return nullptr;
+    std::unique_ptr<TrelRuleList> rules = GetRulesOf(object);
+    for (int i = 0; i < rules->GetCount(); ++i)
+        if (auto* connector = dynamic_cast<TrelWallConnector*>(rules->GetItem(i)))
+        {
+            int at = -1;
+            if (connector->GetEndPartner(object, at) && at == end)
+                return connector;
+        }
+    return nullptr;
+}
+
+TrelRule* TrelFloorRelations::GetStartConnection(TObject* object)
+{
+    return GetConnectionAt(object, 0);
+}
+
+TrelRule* TrelFloorRelations::GetEndConnection(TObject* object)
+{
+    return GetConnectionAt(object, 1);
+}
+
+void TrelFloorRelations::CollectNearbyShells(TrelWallConnector* connector, std::vector<TObject*>& list)
+{
+    if (!connector)
+        return;
+    std::unique_ptr<TrelConnectedPair> pair = connector->CreatePair(connector->GetJointCode());
+    if (!pair)
+        return;
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (const TrelConnectedWall* side : {pair->First.get(), pair->Second.get()})
+        for (int i = 0; i < side->Outline->GetCount(); ++i)
+        {
+            const TgeoPoint2D& p = side->Outline->Vertex(i);
+            minX = std::min(minX, p.X), minY = std::min(minY, p.Y);
+            maxX = std::max(maxX, p.X), maxY = std::max(maxY, p.Y);
+        }
+    if (minX <= maxX)
+        fShellTree->Collect(minX, minY, maxX, maxY, list);
+}
+
+bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelConnectedPair* candidate,
+                                      const std::vector<TObject*>* shells)
+{
+    if (fSuspendCount > 0 || !connector)
+        return false;
+    std::unique_ptr<TrelRuleList> others = GetNeighbourRules(connector);
+    std::vector<TObject*> list;
+    if (shells)
+        list = *shells;
+    else
+        CollectNearbyShells(connector, list);
+    if (std::unique_ptr<TrelConnectedPair> own = connector->CreatePair(connector->GetJointCode()))
+        if (CollidesWithShells(*own, list))
+            return true;
+    for (int i = 0; i < others->GetCount(); ++i)
+    {
+        TrelRule* rule = others->GetItem(i);
+        if (!rule)
+            continue;
+        if (auto* other = dynamic_cast<TrelWallConnector*>(rule))
+        {
+            if (!other->IsSatisfied() || !candidate)
+                continue;
+            if (std::unique_ptr<TrelConnectedPair> pair = other->CreatePair(other->GetJointCode()))
+                if (PairsCollide(*pair, *candidate))
+                    return true;
+        }
+        else if (rule->ConflictsWith(connector) || connector->ConflictsWith(rule))
+            return true;
+    }
+    return false;
+}
+
+void TrelFloorRelations::Rebuild()
+{
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (um)
+        um->Suspend();
+    try
+    {
+        fShellTree->Rebuild();
+        if (TwObjectList* children = fFloor.ChildrenIfAny())
+        {
+            const std::vector<TwObject*> items = children->Items();
+            for (TwObject* child : items)
+                if (auto* shell = dynamic_cast<TmodShellObject*>(child))
+                    shell->ResetShell();
+        }
+        std::unique_ptr<TrelRuleList> rules = GetRules();
+        rules->SortByPriority();
+        rules->EvaluateAll();
+        PurgeRules();
+    }
+    catch (...)
+    {
+        if (um)
+            um->Resume();
+        throw;
+    }
+    if (um)
+        um->Resume();
+}
+
+// --- the floor seams ------------------------------------------------------------------
+
+void RegisterFloorRelations()
+{
+    TFloorSeams seams;
+    seams.Create = [](TFloor& floor) { floor.GetRelations().Add(new TrelFloorRelations(floor)); };
+    seams.Rebuild = [](TFloor& floor)
+    {
+        if (TrelFloorRelations* relations = TrelFloorRelations::Of(&floor))
+        {
+            relations->PurgeRules();
+            relations->Rebuild();
+        }
+    };
+    seams.Release = [](TFloor&) {};
+    SetFloorSeams(seams);
+}
+
+void UnregisterFloorRelations()
+{
+    SetFloorSeams(TFloorSeams{});
+}
+
+} // namespace sy

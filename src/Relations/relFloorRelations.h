@@ -1,0 +1,120 @@
+#pragma once
+// The relations of one floor: it observes the floor's shell objects, finds
+// the neighbours of an object that was inserted or changed with a quad tree
+// of shell trapezoids, lets the rule finders propose the rules between them,
+// gives new joints their defaults and inserts the ones that do not collide.
+// During bulk changes it collects the objects and processes them once when
+// the last global lock is released (after the rule lock). Never stored: it is
+// rebuilt when the floor enters the model.
+
+#include "Framework/UpdateLocks.h"
+#include "Relations/relFinders.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace sy
+{
+
+class TFloor;
+class TgeoLine2D;
+class TrelConnectedPair;
+class TrelFloorRelations;
+class TrelWallConnector;
+class TrelWallEndJoint;
+
+class TrelShellTree
+{
+public:
+    explicit TrelShellTree(TrelFloorRelations& relations);
+    ~TrelShellTree();
+    TrelShellTree(const TrelShellTree&) = delete;
+    TrelShellTree& operator=(const TrelShellTree&) = delete;
+
+    void Add(TObject* object);
+    void Remove(TObject* object);
+    void Rebuild();
+    void Clear();
+    // The objects whose grown boxes meet the box, each once.
+    void Collect(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& list);
+    TrelDisjointPairs FindPairs(TObject* object);
+    bool Contains(const TObject* object) const;
+    int Count() const noexcept { return static_cast<int>(fBoxes.size()); }
+
+private:
+    // The box of the six trapezoid points grown by the approach distance.
+    bool BoxOf(TObject* object, double& minX, double& minY, double& maxX, double& maxY) const;
+    void Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found);
+    void CollectPairs(TObject* object, TrelDisjointPairs& pairs);
+
+    TrelFloorRelations& fRelations;
+    struct TEntry
+    {
+        double MinX, MinY, MaxX, MaxY;
+        long long Seq;
+    };
+    long long fNextSeq = 0;
+    // entries by object, and a uniform grid of cells over them
+    std::unordered_map<TObject*, TEntry> fBoxes;
+    std::unordered_map<long long, std::vector<TObject*>> fCells;
+    static constexpr double kCellSize = 2.0;
+    static long long CellKey(long long i, long long j) { return (i << 32) ^ (j & 0xffffffffLL); }
+    template <class F> static void ForCells(const TEntry& e, F&& f);
+};
+
+class TrelFloorRelations : public TrelRelations, public IUpdateSuspendable
+{
+    SY_CLASS(TrelFloorRelations, TrelRelations)
+public:
+    explicit TrelFloorRelations(TFloor& floor);
+    ~TrelFloorRelations() override;
+
+    // TUpdateLockable
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    // TwRelation
+    void ObjectAdded(TwObject* object) override;
+    void Rebuild() override;
+    void Notify(TMessage* message) override;
+    // IUpdateSuspendable
+    void Suspend() override { ++fSuspendCount; }
+    void Resume() override;
+
+    void ObjectInserted(TObject* object);
+    void ShellChanged(TObject* object);
+    void ObjectRemoved(TObject* object);
+    void UpdateRelations(TObject* object);
+
+    TrelRule* GetStartConnection(TObject* object);
+    TrelRule* GetEndConnection(TObject* object);
+    bool HasCollision(TrelWallConnector* connector, const TrelConnectedPair* candidate,
+                      const std::vector<TObject*>* shells);
+    void CollectNearbyShells(TrelWallConnector* connector, std::vector<TObject*>& list);
+    bool IsRuleForbidden(TrelRule* rule, const std::vector<TObject*>& shells);
+    void AlignEndJoint(TrelWallEndJoint* joint);
+
+    TFloor& GetFloor() const noexcept { return fFloor; }
+    TrelShellTree& GetShellTree() noexcept { return *fShellTree; }
+    int PendingCount() const noexcept { return static_cast<int>(fPending.size()); }
+    int SuspendCount() const noexcept { return fSuspendCount; }
+
+    // The relations of a floor, none when it has none.
+    static TrelFloorRelations* Of(TwObject* floor);
+
+private:
+    TrelRule* GetConnectionAt(TObject* object, int end);
+    void Observe(TObject* object);
+
+    TFloor& fFloor;
+    int32_t fSuspendCount = 0;
+    std::unique_ptr<TrelShellTree> fShellTree;
+    // weak: an object that dies while pending is forgotten
+    std::vector<TmodWeakRef> fPending;
+};
+
+// The floor seams of the building model: every floor gets its relations.
+void RegisterFloorRelations();
+void UnregisterFloorRelations();
+
+} // namespace sy

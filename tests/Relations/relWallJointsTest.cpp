@@ -1,0 +1,424 @@
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Relations/Connectors/relConnectedPairs.h"
+#include "Relations/WallJoints/relWallJointCodes.h"
+#include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/WallJoints/relWallJointRecipes.h"
+#include "Relations/relFloorRelations.h"
+#include "Relations/relOptions.h"
+#include "relTestSupport.h"
+
+#include <cmath>
+
+namespace sy::test
+{
+namespace
+{
+
+class JointTest : public RelationsTest
+{
+protected:
+    void SetUp() override
+    {
+        RelationsTest::SetUp();
+        Floor = MakeFloor();
+    }
+    // The joints of the floor, in child order.
+    template <class J> std::vector<J*> Joints() const
+    {
+        std::vector<J*> joints;
+        for (TwObject* child : Floor->GetChildren().Items())
+            if (auto* j = dynamic_cast<J*>(child))
+                joints.push_back(j);
+        return joints;
+    }
+    static TgeoShell2D& ShellOfWall(TWall* w) { return *w->GetShell(); }
+    static void SetCombo(const char* key, int index)
+    {
+        static_cast<ToptCustomComboEntry*>(TrelWallJointOptions::Instance().FindEntry(key))->SetItemIndex(index);
+    }
+    static void SetGapMode(int index) { SetCombo("GapSettingMode", index); }
+
+    TFloor* Floor = nullptr;
+};
+
+// An L corner: A along x from the origin, B up from A's end.
+TEST_F(JointTest, CornerGetsOneEndJointWithTheDefaultButtJoint)
+{
+    TWall* a = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    auto joints = Joints<TrelWallEndJoint>();
+    ASSERT_EQ(joints.size(), 1u);
+    TrelWallEndJoint* j = joints[0];
+    EXPECT_TRUE(j->IsSatisfied());
+    EXPECT_EQ(j->DeliveryPriority, 20);
+    // "Stumpf licht": the newer wall butts (B, inserted later at the same
+    // clock: equal times make wall 0 butt)
+    EXPECT_TRUE(j->JointCode == 9 || j->JointCode == 10);
+    EXPECT_DOUBLE_EQ(j->Gap0, 0.003);
+    EXPECT_DOUBLE_EQ(j->Gap1, 0.003);
+    EXPECT_TRUE(j->IsInEffect());
+    std::string text;
+    j->GetDescription(text);
+    EXPECT_TRUE(text == "Verbinder Wand A - Wand B" || text == "Verbinder Wand B - Wand A") << text;
+    EXPECT_TRUE(a->IsConnectedTo(j) || b->IsConnectedTo(j));
+}
+
+// What each end code does to the two walls of an L corner.
+struct TEndCodeCase
+{
+    int Code;
+    bool Butts0, Runs0;      // wall 0 ends on wall 1's near face / runs to its far face
+    bool Butts1, Runs1;      // the same for wall 1
+    bool Interlocks0, Interlocks1;
+    bool Marked0, Marked1;   // the joint holds the wall's end connection
+};
+
+TEST_F(JointTest, EndRecipesJoinTheShellsByCode)
+{
+    const TEndCodeCase cases[] = {
+        {9, true, false, false, true, false, false, true, true},
+        {10, false, true, true, false, false, false, true, true},
+        {17, true, false, false, false, false, false, true, false},
+        {18, false, false, true, false, false, false, false, true},
+        {11, false, true, false, true, true, true, true, true},
+        {12, false, true, false, true, true, true, true, true},
+    };
+    TWall* a = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    auto joints = Joints<TrelWallEndJoint>();
+    ASSERT_EQ(joints.size(), 1u);
+    TrelWallEndJoint* j = joints.front();
+    TWall* w0 = static_cast<TWall*>(j->GetShellObject(0));
+    TWall* w1 = static_cast<TWall*>(j->GetShellObject(1));
+    ASSERT_TRUE((w0 == a && w1 == b) || (w0 == b && w1 == a));
+    for (const TEndCodeCase& c : cases)
+    {
+        SCOPED_TRACE(c.Code);
+        j->SetJointCode(c.Code);
+        TrelRule::Evaluate(j, j);
+        ASSERT_EQ(j->JointCode, c.Code);
+        TgeoShell2D& s0 = ShellOfWall(w0);
+        TgeoShell2D& s1 = ShellOfWall(w1);
+        // joined by the joint at that end, on the near face (butts) or the far one
+        auto butts = [j](TgeoShell2D& s, TgeoShell2D& other, int end)
+        {
+            return s.GetConnectionOwner(end) == j &&
+                   (end == 1 ? s.EndMeetsFace(other, 1e-6) : s.StartMeetsFace(other, 1e-6));
+        };
+        auto onFace = [j](TgeoShell2D& s, TgeoShell2D& other, int end)
+        { return s.GetConnectionOwner(end) == j && other.FaceLiesOnEndOf(s, end == 1, 1e-6); };
+        const int e0 = j->EndIndex0, e1 = j->EndIndex1;
+        EXPECT_EQ(butts(s0, s1, e0), c.Butts0);
+        EXPECT_EQ(onFace(s0, s1, e0) && !butts(s0, s1, e0), c.Runs0);
+        EXPECT_EQ(butts(s1, s0, e1), c.Butts1);
+        EXPECT_EQ(onFace(s1, s0, e1) && !butts(s1, s0, e1), c.Runs1);
+        const double off0 = e0 == 1 ? s0.GetEndOffset() : s0.GetStartOffset();
+        const double off1 = e1 == 1 ? s1.GetEndOffset() : s1.GetStartOffset();
+        EXPECT_DOUBLE_EQ(off0, c.Butts0 ? j->Gap0 : 0.0);
+        EXPECT_DOUBLE_EQ(off1, c.Butts1 ? j->Gap1 : 0.0);
+        EXPECT_EQ(w0->GetInterlocks()->HasOwner(j), c.Interlocks0);
+        EXPECT_EQ(w1->GetInterlocks()->HasOwner(j), c.Interlocks1);
+        EXPECT_EQ(w0->GetEndConnection(e0) == j, c.Marked0);
+        EXPECT_EQ(w1->GetEndConnection(e1) == j, c.Marked1);
+    }
+}
+
+TEST_F(JointTest, EndInterlockCodesExchangeTheFirstLayer)
+{
+    AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    TrelWallEndJoint* j = Joints<TrelWallEndJoint>().at(0);
+    std::vector<int> modes[2];
+    for (int code : {11, 12})
+    {
+        j->SetJointCode(code);
+        TrelRule::Evaluate(j, j);
+        for (int w = 0; w < 2; ++w)
+        {
+            TgeoInterlockList2D* list = j->GetShellObject(w)->GetInterlocks();
+            ASSERT_EQ(list->Count(), 1);
+            modes[code - 11].push_back(list->GetInterlock(0)->Mode);
+        }
+    }
+    EXPECT_EQ(modes[0][0], modes[1][1]);
+    EXPECT_EQ(modes[0][1], modes[1][0]);
+    EXPECT_NE(modes[0][0], modes[0][1]);
+}
+
+TEST_F(JointTest, TeeGetsACrossJointWithWall1Abutting)
+{
+    TWall* bar = AddWall(*Floor, "Bar", 0, 0, 6, 0, 0.365);
+    // bodies lie right of their base lines: the stem starts on the bar's face
+    TWall* stem = AddWall(*Floor, "Stem", 3, 0, 3, 4, 0.175);
+    auto joints = Joints<TrelWallCrossJoint>();
+    ASSERT_EQ(joints.size(), 1u);
+    TrelWallCrossJoint* j = joints[0];
+    EXPECT_EQ(j->GetShellObject(0), bar);
+    EXPECT_EQ(j->GetShellObject(1), stem);
+    EXPECT_EQ(j->DeliveryPriority, 30);
+    EXPECT_TRUE(j->IsTShaped());
+    // "Stumpf licht" on a T whose stem ends on the bar: code 6, the stem butts
+    EXPECT_EQ(j->JointCode, 6);
+    EXPECT_EQ(j->AbutEndIndex, 0);
+    EXPECT_DOUBLE_EQ(j->TXGap0, j->Gap0);
+    EXPECT_TRUE(stem->GetShell()->StartMeetsFace(*bar->GetShell(), 1e-6));
+    EXPECT_DOUBLE_EQ(stem->GetShell()->GetStartOffset(), j->Gap1);
+    EXPECT_FALSE(bar->GetShell()->HasConnectionLines());
+    EXPECT_EQ(stem->GetEndConnection(0), j);
+    int end = -1;
+    EXPECT_EQ(j->GetEndPartner(stem, end), bar);
+    EXPECT_EQ(end, 0);
+    EXPECT_EQ(j->GetEndPartner(bar, end), nullptr);
+}
+
+TEST_F(JointTest, CrossingWallsGetAnXJoint)
+{
+    AddWall(*Floor, "A", 0, 2, 6, 2, 0.24);
+    AddWall(*Floor, "B", 3, 0, 3, 4, 0.24);
+    auto joints = Joints<TrelWallCrossJoint>();
+    ASSERT_EQ(joints.size(), 1u);
+    EXPECT_TRUE(joints[0]->IsXShaped());
+    EXPECT_EQ(joints[0]->GetMeetingKind(), 2);
+    EXPECT_EQ(joints[0]->GetJointCodes(), (std::vector<int>{7, 8, 15, 16}));
+}
+
+TEST_F(JointTest, WallsApartInHeightOrFarApartGetNoJoint)
+{
+    AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*Floor, "B", 10, 0, 10, 4, 0.24);
+    EXPECT_TRUE(Joints<TrelWallJoint>().empty());
+    EXPECT_FALSE(TrelWallConnector::LevelsApart(b, b));
+}
+
+TEST_F(JointTest, InsertingDuringALockWaitsForTheRelease)
+{
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    TUpdateLocks::Instance()->BeginUpdate();
+    AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    relations->ObjectInserted(b); // a second time: processed once
+    EXPECT_EQ(relations->PendingCount(), 2);
+    EXPECT_TRUE(Joints<TrelWallJoint>().empty());
+    TUpdateLocks::Instance()->EndUpdate();
+    EXPECT_EQ(Joints<TrelWallEndJoint>().size(), 1u);
+    EXPECT_EQ(relations->PendingCount(), 0);
+}
+
+TEST_F(JointTest, RemovedWallTakesItsJointAlong)
+{
+    AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    ASSERT_EQ(Joints<TrelWallJoint>().size(), 1u);
+    b->Delete();
+    EXPECT_TRUE(Joints<TrelWallJoint>().empty());
+    TWall* a = static_cast<TWall*>(Floor->GetChildren().GetItem(0));
+    EXPECT_FALSE(a->GetShell()->HasConnectionLines());
+}
+
+TEST_F(JointTest, GapsFollowTheSettingMode)
+{
+    AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    TrelWallEndJoint* j = Joints<TrelWallEndJoint>().at(0);
+    // butt joints keep both gaps equal, interlocks set one side
+    j->SetJointCode(9);
+    j->SetGap(1, 0.01);
+    EXPECT_DOUBLE_EQ(j->Gap0, 0.01);
+    EXPECT_DOUBLE_EQ(j->Gap1, 0.01);
+    j->SetJointCode(11);
+    j->SetGap(1, 0.02);
+    EXPECT_DOUBLE_EQ(j->Gap0, 0.01);
+    EXPECT_DOUBLE_EQ(j->Gap1, 0.02);
+    // "Neuen Standardwert setzen": the code's gap for the site's country
+    SetGapMode(1);
+    static_cast<ToptDoubleEntry*>(TrelWallJointOptions::Instance().FindEntry("InterlockGapGER"))->Value = 7;
+    j->SetJointCode(12);
+    EXPECT_DOUBLE_EQ(j->Gap0, 0.007);
+    EXPECT_DOUBLE_EQ(j->Gap1, 0.007);
+    // codes without a gap of their own take the current Gap0 for both
+    j->Gap1 = 0.5;
+    j->SetJointCode(17);
+    EXPECT_DOUBLE_EQ(j->Gap1, 0.007);
+}
+
+TEST_F(JointTest, SideOfTransitionalAndSidedCodes)
+{
+    AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    TrelWallEndJoint* j = Joints<TrelWallEndJoint>().at(0);
+    j->SetJointCode(9);
+    j->SetSide(true);
+    EXPECT_EQ(j->JointCode, 10);
+    EXPECT_EQ(j->GetSide(), 1);
+    j->SetJointCode(17);
+    j->SetSide(true);
+    EXPECT_EQ(j->JointCode, 17);
+    EXPECT_EQ(j->Side, 1);
+    EXPECT_EQ(j->GetSide(), 0);
+}
+
+// Regression: a joint whose two adjacent objects are one wall passed the
+// consistency check.
+TEST_F(JointTest, JointOnOneWallTwiceIsNoJoint)
+{
+    TWall* a = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    auto joint = wCreate<TrelWallEndJoint>();
+    EXPECT_FALSE(joint->SetShells(a, a));
+    EXPECT_FALSE(joint->IsJoinable());
+    EXPECT_FALSE(joint->Check());
+}
+
+// Regression: a code of the other family (an end joint holding a T code,
+// from a file) was an assertion; it is simply no recipe.
+TEST_F(JointTest, CodeOfTheOtherFamilyHasNoRecipe)
+{
+    AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    TrelWallEndJoint* j = Joints<TrelWallEndJoint>().at(0);
+    j->LoadCode(5);
+    EXPECT_EQ(j->GetRecipe(), nullptr);
+    auto tie = j->CreateTie();
+    EXPECT_TRUE(tie->GripPoints.empty());
+    j->LoadCode(99);
+    EXPECT_EQ(j->GetRecipe(), nullptr);
+}
+
+TEST_F(JointTest, PairsOfTheSameWallsCollideAndOfOthersDoNot)
+{
+    AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    AddWall(*Floor, "C", 10, 0, 14, 0, 0.24);
+    AddWall(*Floor, "D", 14, 0, 14, 4, 0.24);
+    auto joints = Joints<TrelWallEndJoint>();
+    ASSERT_EQ(joints.size(), 2u);
+    auto p = joints[0]->CreatePair(9);
+    auto q = joints[0]->CreatePair(11);
+    auto r = joints[1]->CreatePair(9);
+    ASSERT_TRUE(p && q && r);
+    EXPECT_TRUE(PairsCollide(*p, *q));
+    EXPECT_FALSE(PairsCollide(*p, *r));
+    EXPECT_TRUE(p->CrossingArea != nullptr);
+    // the connection area of a corner: a square of 1.5 x the thickness around the axes' crossing
+    EXPECT_NEAR(p->ConnectionArea ? std::fabs(p->ConnectionArea->GetArea()) : 0, 0.0576, 0.06);
+}
+
+// --- records ---
+
+// "REL_WALL_END_JOINT": wObj 1, wVis 2, ELEMENT 3, REL_RULE 4, REL_WALL_JOINT 5, the end joint 6.
+Bytes EndJointRecord(uint32_t id, int32_t jointMinor, const Bytes& codeData, const Bytes& sideData,
+                     const Bytes& endData, const std::vector<uint32_t>& walls)
+{
+    Bytes b;
+    b.ClassBlock(id, 6, 1, 0, "REL_WALL_END_JOINT");
+    b.DataBlock(id, 0x10000001, 4, 1, 1, Bytes().I32(0).I32(20));
+    if (!walls.empty())
+        b.RefBlock(id, 0x10000000, 4, 1, 1, 0x20000014, walls);
+    b.DataBlock(id, 0x10000000, 5, 1, jointMinor, codeData);
+    b.DataBlock(id, 0x10000003, 5, 1, jointMinor, Bytes().F64(0.004).F64(0.005));
+    b.DataBlock(id, 0x10000002, 5, 1, jointMinor, Bytes().U8(0));
+    b.DataBlock(id, 0x10000000, 6, 1, 0, sideData);
+    b.DataBlock(id, 0x10000003, 6, 1, 0, endData);
+    return b;
+}
+
+TEST_F(JointTest, EndJointRecordRebuildsTheSidedCode)
+{
+    struct TCase
+    {
+        int32_t Kind, Side;
+        int32_t Minor;
+        int Code;
+        bool Fixed;
+    };
+    const TCase cases[] = {{0, 1, 1, 10, true}, {0, 0, 1, 9, false}, {2, 1, 1, 12, false},
+                           {5, 1, 1, 5, false}, {1, 0, 0, 1, false}};
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Kind * 10 + c.Side);
+        Bytes code = Bytes().I32(c.Kind);
+        if (c.Minor > 0)
+            code.U8(c.Fixed ? 1 : 0);
+        TRead read = Read(EndJointRecord(7, c.Minor, code, Bytes().I32(c.Side), Bytes().I32(1).I32(0), {}));
+        auto* j = read.First<TrelWallEndJoint>();
+        ASSERT_TRUE(j);
+        EXPECT_EQ(j->JointCode, c.Code);
+        EXPECT_EQ(j->Fixed, c.Fixed);
+        EXPECT_DOUBLE_EQ(j->Gap0, 0.004);
+        EXPECT_DOUBLE_EQ(j->Gap1, 0.005);
+        EXPECT_FALSE(j->InterlockFlag);
+        EXPECT_EQ(j->EndIndex0, 1);
+        EXPECT_EQ(j->EndIndex1, 0);
+        EXPECT_EQ(j->DeliveryPriority, 20);
+    }
+}
+
+TEST_F(JointTest, HostileEndIndicesAndGapsAreTamed)
+{
+    Bytes b;
+    b.ClassBlock(7, 6, 1, 0, "REL_WALL_END_JOINT");
+    const double nan = std::nan("");
+    b.DataBlock(7, 0x10000003, 5, 1, 1, Bytes().F64(nan).F64(INFINITY));
+    b.DataBlock(7, 0x10000003, 6, 1, 0, Bytes().I32(-7).I32(1 << 30));
+    TRead read = Read(b);
+    auto* j = read.First<TrelWallEndJoint>();
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->Gap0, 0.0);
+    EXPECT_EQ(j->Gap1, 0.0);
+    EXPECT_EQ(j->EndIndex0, 0);
+    EXPECT_EQ(j->EndIndex1, 0);
+}
+
+Bytes CrossJointRecord(uint32_t id, bool withTXGaps)
+{
+    Bytes b;
+    b.ClassBlock(id, 6, 1, 0, "REL_WALL_CROSS_JOINT");
+    b.DataBlock(id, 0x10000000, 5, 1, 1, Bytes().I32(3).U8(1));
+    b.DataBlock(id, 0x10000003, 5, 1, 1, Bytes().F64(0.002).F64(0.006));
+    b.DataBlock(id, 0x10000000, 6, 1, 0, Bytes().I32(1).I32(1));
+    b.DataBlock(id, 0x10000012, 6, 1, 0, Bytes().U8(0));
+    if (withTXGaps)
+        b.DataBlock(id, 0x10000001, 6, 1, 0, Bytes().F64(0.01).F64(0.02));
+    return b;
+}
+
+TEST_F(JointTest, CrossJointRecordWithAndWithoutTXGaps)
+{
+    for (bool withTX : {true, false})
+    {
+        SCOPED_TRACE(withTX);
+        TRead read = Read(CrossJointRecord(9, withTX));
+        auto* j = read.First<TrelWallCrossJoint>();
+        ASSERT_TRUE(j);
+        EXPECT_EQ(j->JointCode, 14); // kind 3, side 1
+        EXPECT_EQ(j->AbutEndIndex, 1);
+        EXPECT_TRUE(j->Fixed);
+        EXPECT_FALSE(j->InterlockFlag);
+        EXPECT_DOUBLE_EQ(j->TXGap0, withTX ? 0.01 : 0.002);
+        EXPECT_DOUBLE_EQ(j->TXGap1, withTX ? 0.02 : 0.006);
+        EXPECT_EQ(j->DeliveryPriority, 30);
+    }
+}
+
+TEST_F(JointTest, WrittenJointsReadBackAsWritten)
+{
+    AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    TrelWallEndJoint* j = Joints<TrelWallEndJoint>().at(0);
+    j->SetJointCode(12);
+    j->Fixed = true;
+    j->Gap1 = 0.008;
+    std::vector<uint8_t> bytes = Written({Floor->GetChildren().GetItem(0), Floor->GetChildren().GetItem(1), j});
+    Bytes b;
+    b.v = bytes;
+    TRead read = Read(b);
+    auto* back = read.First<TrelWallEndJoint>();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->JointCode, 12);
+    EXPECT_DOUBLE_EQ(back->Gap1, 0.008);
+    EXPECT_EQ(back->EndIndex0, j->EndIndex0);
+    EXPECT_EQ(back->EndIndex1, j->EndIndex1);
+}
+
+} // namespace
+} // namespace sy::test
