@@ -7,6 +7,7 @@
 #include "Controllers/ctrlObjectControllers.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
+#include "Platform/Print/pltPrinters.h"
 #include "Platform/pltApplication.h"
 #include "Platform/Options/pltOptionDialogs.h"
 #include "Platform/Options/pltOptionPages.h"
@@ -179,6 +180,9 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         "FileLock", [] { InstallFileLock(); }, [] { UninstallFileLock(); });
     list.Add(
         "HTTPTransfer", [] { InstallHTTPTransfer(); }, [] { UninstallHTTPTransfer(); });
+    // the print system's queues and the PDF printer
+    list.Add(
+        "Printers", [] { InstallPrinters(); }, [] { UninstallPrinters(); });
     // the updater's worker ends before anything it uses goes
     list.Add("ApplicationUpdater", {}, [] { TApplicationUpdater::ReleaseInstance(); });
 }

@@ -1,0 +1,173 @@
+#include "Platform/Print/pltPrinters.h"
+
+#include "Printing/prtPages.h"
+#include "Utils/utlServices.h"
+
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace sy
+{
+namespace
+{
+
+QApplication* gApp = nullptr;
+
+// The application goes before the program's statics do.
+class TAppEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        delete gApp;
+        gApp = nullptr;
+    }
+};
+[[maybe_unused]] const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
+
+QApplication& App()
+{
+    if (!gApp)
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "test_Platform_Print";
+        static char* argv[] = {name, nullptr};
+        gApp = new QApplication(argc, argv);
+    }
+    return *gApp;
+}
+
+std::string RunCommand(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r"))
+    {
+        std::array<char, 4096> buffer;
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
+            out.append(buffer.data(), n);
+        pclose(p);
+    }
+    return out;
+}
+
+struct TTempDir
+{
+    TTempDir()
+    {
+        char pattern[] = "/tmp/sy-print-XXXXXX";
+        Path = mkdtemp(pattern);
+    }
+    ~TTempDir() { std::filesystem::remove_all(Path); }
+    std::string Path;
+};
+
+struct pltPrinters : ::testing::Test
+{
+    pltPrinters() { App(); }
+    Tv2dRecordingCanvas device{dkPreview, 500, 500};
+    Tv2dCanvas canvas{device, dkPreview};
+    TTempDir dir;
+};
+
+TEST_F(pltPrinters, ThePdfPrinterIsAlwaysFirstInTheList)
+{
+    TpltSystemPrinter printer;
+    const auto names = printer.GetPrinterNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "PDF");
+    EXPECT_GE(printer.GetPrinterIndex(), 0);
+    EXPECT_TRUE(printer.SetPrinterIndex(0));
+    EXPECT_FALSE(printer.SetPrinterIndex(int(names.size())));
+    // the page geometry is answered without a job
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(printer.GetPageSize(w, h));
+    EXPECT_LT(w, h);
+    printer.SetOrientation(1);
+    ASSERT_TRUE(printer.GetPageSize(w, h));
+    EXPECT_GT(w, h);
+    EXPECT_FALSE(printer.IsPrinting());
+}
+
+TEST_F(pltPrinters, PagesOfMixedOrientationMakeOnePdfInOrder)
+{
+    TpltSystemPrinter printer;
+    printer.SetPrinterIndex(0);
+    const std::string file = dir.Path + "/plan.pdf";
+    printer.SetPdfFileName(file);
+    TprtPageList pages(canvas);
+    const char* orientations = "PPLP";
+    for (int i = 0; i < 4; ++i)
+    {
+        TprtPage* p = pages.AppendPage();
+        p->SetOrientation(orientations[i] == 'L' ? 1 : 0);
+        for (int s = 0; s < 4; ++s)
+            p->SetMargin(s, 1.2);
+        p->GetPaperFrameView()->SetTopCaption("Blatt" + std::to_string(i + 1));
+        p->ResolveAtPrinter(&printer);
+    }
+    pages.LayoutPages();
+    pages.Print(&printer, "Verlegeplan");
+    printer.EndRun();
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    const std::string info = RunCommand("pdfinfo -f 1 -l 4 '" + file + "' 2>&1");
+    EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;
+    // "Page    1 size: 595.28 x 841.89 pts (A4)"
+    std::string sizes;
+    std::istringstream lines(info);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t at = line.find(" size: ");
+        if (line.rfind("Page ", 0) != 0 || at == std::string::npos)
+            continue;
+        double w = 0, h = 0;
+        char x = 0;
+        std::istringstream(line.substr(at + 7)) >> w >> x >> h;
+        sizes += w < h ? "P" : "L";
+    }
+    EXPECT_EQ(sizes, "PPLP") << info;
+    const std::string text = RunCommand("pdftotext -layout '" + file + "' - 2>&1");
+    size_t at = 0;
+    for (int i = 1; i <= 4; ++i)
+    {
+        const size_t found = text.find("Blatt" + std::to_string(i), at);
+        ASSERT_NE(found, std::string::npos) << i << "\n" << text;
+        at = found;
+    }
+}
+
+TEST_F(pltPrinters, WithThePrintersInstalledThereIsAlwaysAPrinter)
+{
+    // without any print queue the print commands stay possible
+    InstallPrinters();
+    ASSERT_NE(prtGetPrinter(), nullptr);
+    EXPECT_TRUE(TutlPrinters::HasPrinter());
+    EXPECT_FALSE(TutlPrinters::GetPrinterName().empty());
+    UninstallPrinters();
+    EXPECT_EQ(prtGetPrinter(), nullptr);
+    EXPECT_FALSE(TutlPrinters::HasPrinter());
+}
+
+TEST_F(pltPrinters, APdfJobWithoutAFileIsRefused)
+{
+    TpltSystemPrinter printer;
+    printer.SetPrinterIndex(0);
+    EXPECT_THROW(printer.BeginDoc(), Exception);
+    EXPECT_FALSE(printer.IsPrinting());
+}
+
+} // namespace
+} // namespace sy
