@@ -2,6 +2,8 @@
 
 #include "App/syApp.h"
 #include "App/syRuleQueries.h"
+#include "Calculation/clcCache.h"
+#include "Calculation/clcRegistration.h"
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
 #include "Controllers/ctrlSeams.h"
@@ -246,6 +248,18 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // rules between the floors' walls, after the building model and its segments
     list.Add(
         "Relations", [&filers] { RegisterRelations(filers); }, [] { UnregisterRelations(); });
+    // calculated values: the model's value queries, cleared with each document
+    list.Add(
+        "Calculation", [&filers] { RegisterCalculation(filers); }, [] { UnregisterCalculation(); });
+    list.Add(
+        "CalculationCache",
+        [] {
+            ctrl::SetDocumentClosing([](TObject&) {
+                if (TclcCache::Exists())
+                    TclcCache::Instance().Clear();
+            });
+        },
+        [] { ctrl::SetDocumentClosing({}); });
     // print documents, pages and their crayons
     list.Add(
         "Printing", [] { RegisterPrinting(); }, [] { UnregisterPrinting(); });

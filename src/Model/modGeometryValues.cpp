@@ -72,6 +72,20 @@ bool GetCalcValueInteger(TObject* object, const std::string& name, int32_t& valu
         return false;
     return true;
 }
+
+bool GetCalcValueBoolean(TObject* object, const std::string& name, bool& value)
+{
+    TCalcValue v;
+    if (!Lookup(object, name, v))
+        return false;
+    if (const auto* b = std::get_if<bool>(&v))
+        value = *b;
+    else if (const auto* l = std::get_if<TLogical>(&v))
+        value = *l == TLogical::True;
+    else
+        return false;
+    return true;
+}
 } // namespace modCalc
 
 namespace

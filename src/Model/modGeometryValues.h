@@ -5,6 +5,7 @@
 // code never deals with missing values.
 
 #include "Utils/utlRtti.h"
+#include "Utils/utlTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +16,7 @@ namespace sy
 {
 
 // A calculated value as the calculation stores it.
-using TCalcValue = std::variant<int32_t, double, uint32_t, std::string>;
+using TCalcValue = std::variant<int32_t, double, uint32_t, std::string, bool, TLogical>;
 
 // A brick part as the geometry values see it: the model object whose
 // calculated values hold the part's values, and the part's thickness.
@@ -41,6 +42,9 @@ std::string MakeCalcValueName(const std::string& function, const std::string& it
 bool GetCalcValueDouble(TObject* object, const std::string& name, double& value);
 // Integer, rounded double (a half to the even neighbour) and cardinal values.
 bool GetCalcValueInteger(TObject* object, const std::string& name, int32_t& value);
+// A Boolean as it is; a three-valued logical answers true with its value
+// true only for True (undefined counts as false).
+bool GetCalcValueBoolean(TObject* object, const std::string& name, bool& value);
 } // namespace modCalc
 
 // Cut kinds.

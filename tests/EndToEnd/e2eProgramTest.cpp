@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -345,13 +348,30 @@ TEST_F(ProgramTest, ADamagedHouseGivesTheMessageAndNoWindow)
     ASSERT_GT(container.size(), 100u);
     const std::vector<uint8_t> raw = TCompress_ZLIB::Decode(container.data(), container.size());
     ASSERT_GT(raw.size(), container.size());
+    // The middle of the stream inside a block: a cut that happens to fall on
+    // a block boundary leaves a shorter stream of whole blocks, which is
+    // another case (no root list).
+    size_t middle = 0;
+    for (size_t pos = 0; pos + 8 <= raw.size();)
+    {
+        int32_t size = 0;
+        std::memcpy(&size, raw.data() + pos + 4, 4);
+        const size_t next = pos + 8 + static_cast<size_t>(std::max(size, 0));
+        if (next > raw.size() / 2)
+        {
+            middle = pos + 4 + static_cast<size_t>(std::max(size, 0)) / 2;
+            break;
+        }
+        pos = next;
+    }
+    ASSERT_GT(middle, 0u);
     const struct
     {
         const char* Name;
         std::vector<uint8_t> Bytes;
     } cases[] = {
         {"container cut in half", {container.begin(), container.begin() + static_cast<long>(container.size() / 2)}},
-        {"stream cut in half", {raw.begin(), raw.begin() + static_cast<long>(raw.size() / 2)}},
+        {"stream cut in half", {raw.begin(), raw.begin() + static_cast<long>(middle)}},
         {"stream without its last byte", {raw.begin(), raw.end() - 1}},
     };
     for (const auto& c : cases)

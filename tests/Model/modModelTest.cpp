@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 using namespace sy;
@@ -104,6 +105,57 @@ TEST_F(GeometryValues, ValuesOfEveryStoredTypeAreAnswered)
     EXPECT_EQ(TPartGeometry::GetSlotArea(part), 0);
     EXPECT_EQ(TPartGeometry::GetCutArea(part, ckAll), 9);
     EXPECT_EQ(TPartGeometry::GetCutLength(part, ckAll), 4);
+}
+
+// A Boolean query answers for Booleans and three-valued logicals only (an
+// undefined logical answers with false); numbers are no Booleans, and the
+// other queries take no Boolean for a number.
+TEST_F(GeometryValues, BooleanQueriesTakeBooleansAndLogicalsOnly)
+{
+    struct Case
+    {
+        TCalcValue Stored;
+        bool Answers;
+        bool Value;
+    } cases[] = {
+        {true, true, true},           {false, true, false},          {TLogical::True, true, true},
+        {TLogical::False, true, false}, {TLogical::Undefined, true, false}, {int32_t(1), false, false},
+        {1.0, false, false},          {std::string("Ja"), false, false},
+    };
+    TCarrier carrier;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.Stored.index());
+        carrier.Values["part.rotated"] = c.Stored;
+        bool value = !c.Value; // left alone when nothing answers
+        EXPECT_EQ(modCalc::GetCalcValueBoolean(&carrier, "part.rotated", value), c.Answers);
+        EXPECT_EQ(value, c.Answers ? c.Value : !c.Value);
+        int32_t i = -7;
+        double d = -7;
+        if (std::holds_alternative<bool>(c.Stored) || std::holds_alternative<TLogical>(c.Stored))
+        {
+            EXPECT_FALSE(modCalc::GetCalcValueInteger(&carrier, "part.rotated", i));
+            EXPECT_FALSE(modCalc::GetCalcValueDouble(&carrier, "part.rotated", d));
+            EXPECT_EQ(i, -7);
+        }
+    }
+    bool value = true;
+    EXPECT_FALSE(modCalc::GetCalcValueBoolean(nullptr, "part.rotated", value));
+    EXPECT_FALSE(modCalc::GetCalcValueBoolean(&carrier, "part.missing", value));
+    EXPECT_TRUE(value);
+}
+
+// A non-finite or out-of-range double never reaches the integer conversion.
+TEST_F(GeometryValues, IntegerQueriesRefuseDoublesBeyondTheIntegers)
+{
+    TCarrier carrier;
+    for (double d : {std::nan(""), HUGE_VAL, -HUGE_VAL, 3e9, -3e9})
+    {
+        carrier.Values["part.quantity"] = d;
+        int32_t i = 5;
+        EXPECT_FALSE(modCalc::GetCalcValueInteger(&carrier, "part.quantity", i)) << d;
+        EXPECT_EQ(i, 5);
+    }
 }
 
 TEST_F(GeometryValues, PartialCutSetsSumTheirKindsTimesTheThickness)

@@ -419,10 +419,10 @@ bool IsMarkedRotated(TsgmBrick& brick)
     TsgmBrickDepictions::Instance().GetRotatedBrickIndicator(indicator);
     if (indicator.find_first_not_of(" \t") == std::string::npos)
         return false;
-    int32_t rotated = 0;
+    bool rotated = false;
     TsgmSegment* segment = brick.GetSegment();
-    return segment && modCalc::GetCalcValueInteger(segment, modCalc::MakeCalcValueName("part", "rotated"), rotated) &&
-           rotated != 0;
+    return segment && modCalc::GetCalcValueBoolean(segment, modCalc::MakeCalcValueName("part", "rotated"), rotated) &&
+           rotated;
 }
 } // namespace
 

@@ -526,12 +526,12 @@ TEST_F(BodyPainterTest, RotatedBrickIndicator)
     struct Case
     {
         const char* Indicator;
-        int Rotated; // -1: no value
+        int Rotated; // -1: no value; 2: undefined (a brick without material)
         const char* Label;
         const char* Shown;
     } cases[] = {
         {" (g)", 1, "A1", "A1 (g)"}, {" (g)", 0, "A1", "A1"}, {" (g)", -1, "A1", "A1"},
-        {"  ", 1, "A1", "A1"},        {" (g)", 1, "", " (g)"},
+        {"  ", 1, "A1", "A1"},        {" (g)", 1, "", " (g)"},  {" (g)", 2, "A1", "A1"},
     };
     for (const Case& c : cases)
     {
@@ -547,7 +547,11 @@ TEST_F(BodyPainterTest, RotatedBrickIndicator)
             {
                 if (&object != carrier || name != modCalc::MakeCalcValueName("part", "rotated") || rotated < 0)
                     return false;
-                value = int32_t(rotated);
+                // the calculation answers a Boolean, or undefined without material
+                if (rotated == 2)
+                    value = TLogical::Undefined;
+                else
+                    value = rotated != 0;
                 return true;
             });
         BrickOf(*segment).Label = c.Label;
