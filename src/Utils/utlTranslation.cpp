@@ -441,4 +441,24 @@ std::string TStringArgumentReplacer::Replace(const std::string& text) const
     return result;
 }
 
+bool ScanXmlTags(std::string_view bytes,
+                 const std::function<void(const std::string& name, const TXmlAttributeLookup& attribute)>& tag)
+{
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = ParseDocument(doc, bytes);
+    for (const TXmlPart& part : ScanParts(doc))
+    {
+        if (part.Kind != TXmlPartKind::StartTag && part.Kind != TXmlPartKind::EmptyTag)
+            continue;
+        const pugi::xml_node node = part.Node;
+        tag(node.name(),
+            [node](const char* name) -> const char*
+            {
+                const pugi::xml_attribute a = node.attribute(name);
+                return a ? a.value() : nullptr;
+            });
+    }
+    return bool(parsed);
+}
+
 } // namespace sy

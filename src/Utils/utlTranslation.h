@@ -5,6 +5,7 @@
 // scripts load translation files into a scope of their own for as long as
 // they run. The argument replacer substitutes "%NAME%" placeholders.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -127,5 +128,14 @@ private:
     std::vector<std::string> fNames;
     std::vector<std::string> fValues;
 };
+
+// Reads XML bytes by their declared encoding, as every XML file of the
+// program is read, and calls `tag` for each start and empty tag in document
+// order with its name and a look-up of its attributes (none gives nullptr).
+// What was parsed before an error is scanned all the same; the answer is
+// false then.
+using TXmlAttributeLookup = std::function<const char*(const char* name)>;
+bool ScanXmlTags(std::string_view bytes,
+                 const std::function<void(const std::string& name, const TXmlAttributeLookup& attribute)>& tag);
 
 } // namespace sy
