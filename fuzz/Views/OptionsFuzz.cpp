@@ -3,7 +3,7 @@
 // dimension setting of every variant; the bytes after the first NUL are read
 // as crayon-choice items. Hostile settings give defaults and bounded
 // geometry, never a crash.
-#include "Dimensions/dimDepictions.h"
+#include "Views/dimDepictions.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Options/optConfigFile.h"
@@ -48,12 +48,12 @@ void Start()
     RegisterV2d();
     RegisterViews();
     RegisterDepictions();
-    RegisterDimensions();
+    RegisterDimDepictions();
     // the end code in reverse, and the framework's singletons before the statics go
     std::atexit(
         []
         {
-            UnregisterDimensions();
+            UnregisterDimDepictions();
             UnregisterDepictions();
             UnregisterViews();
             UnregisterV2d();

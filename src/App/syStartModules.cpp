@@ -58,6 +58,7 @@
 #include "Persistence/utlParams.h"
 #include "ProjectData/modProjectData.h"
 #include "Properties/propRegistration.h"
+#include "Relations/relAssociations.h"
 #include "Relations/relRegistration.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
@@ -71,7 +72,7 @@
 #include "ViewContexts/syNodeViews.h"
 #include "Model/modViewContexts.h"
 #include "Views/visDepictions.h"
-#include "Dimensions/dimDepictions.h"
+#include "Views/dimDepictions.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
 #include "v3d/v3dRegistration.h"
@@ -166,7 +167,7 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add(
         "Depictions", [] { RegisterDepictions(); }, [] { UnregisterDepictions(); });
     list.Add(
-        "Dimensions", [] { RegisterDimensions(); }, [] { UnregisterDimensions(); });
+        "DimDepictions", [] { RegisterDimDepictions(); }, [] { UnregisterDimDepictions(); });
     list.Add(
         "ModelProperties", [] { RegisterModelProperties(); }, [] { UnregisterModelProperties(); });
     slot(TStartSlot::PropertyView);
@@ -263,6 +264,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // print documents, pages and their crayons
     list.Add(
         "Printing", [] { RegisterPrinting(); }, [] { UnregisterPrinting(); });
+    // the model's object link, read and written with the model
+    list.Add(
+        "Associations", [&filers] { RegisterAssociations(filers); }, [] { UnregisterAssociations(); });
     // the 3D view's painters, material attributes and children enumerators
     list.Add(
         "View3D", [] { RegisterV3d(); }, [] { UnregisterV3d(); });

@@ -58,6 +58,13 @@ void TModelCompositeController::Execute(TTool* tool)
             c->Execute(tool);
 }
 
+void TModelCompositeController::DoubleClick(TTool* tool)
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (TModelController* c = GetItem(i))
+            c->DoubleClick(tool);
+}
+
 void TModelCompositeController::FillPopupMenu(TToolPopupMenu& menu, TSelectionList* selection)
 {
     TModelController::FillPopupMenu(menu, selection);

@@ -23,6 +23,8 @@ public:
     virtual bool AcceptsSelection(TSelectionList*) { return false; }
     virtual void Execute(TTool*) {}
     virtual void FillPopupMenu(TToolPopupMenu& menu, TSelectionList* selection);
+    // The view was double-clicked on the controlled object; nothing here.
+    virtual void DoubleClick(TTool*) {}
     TSelectionList* Selection() const noexcept { return fSelection; }
 
 private:
@@ -38,6 +40,8 @@ public:
     void Initialize() override;
     bool AcceptsSelection(TSelectionList* selection) override;
     void Execute(TTool* tool) override;
+    // Every controller of the object hears the double click.
+    void DoubleClick(TTool* tool) override;
     void FillPopupMenu(TToolPopupMenu& menu, TSelectionList* selection) override;
     int GetCount() const noexcept { return fControllers ? fControllers->GetCount() : 0; }
     TModelController* GetItem(int index) const;

@@ -1,6 +1,6 @@
 #include "Model/WallPainters.h"
 
-#include "Dimensions/dimDepictions.h"
+#include "Views/dimDepictions.h"
 #include "Geometry2D/geoBase2D.h"
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoEdgeList2D.h"

@@ -1,6 +1,6 @@
 #include "Platform/pltCrayonEditors.h"
 
-#include "Dimensions/dimDepictions.h"
+#include "Views/dimDepictions.h"
 #include "Views/visCrayonChoices.h"
 #include "Views/visCrayons.h"
 #include "v2d/Attribs/v2dAttribs.h"

@@ -343,3 +343,13 @@ void TMainBaseForm::showEvent(QShowEvent* event)
 }
 
 } // namespace sy
+
+namespace sy
+{
+
+void TViewerBaseForm::OpenView(TObject* object, int32_t kind)
+{
+    SetView(object, kind);
+}
+
+} // namespace sy

@@ -143,6 +143,8 @@ public:
     virtual void WallHook2(TObject*) {}
     // Shows the object through the view kind when a view context takes it.
     virtual void SetView(TObject*, int32_t) {}
+    // IViewerBaseForm: through SetView, for visual model objects only.
+    void OpenView(TObject* object, int32_t kind) override;
     // The window's own menu, shown in the main window's menu bar while the
     // window is active (none: no menu of its own).
     virtual QMenu* GetMergeMenu() { return nullptr; }

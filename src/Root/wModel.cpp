@@ -21,9 +21,15 @@ void WriteReferenceIfAny(TspBlockWriter& writer, uint32_t tag, uint32_t kind, co
         WriteObjectReference(writer, tag, kind, part);
 }
 
-void WritePart(TspWriter& writer, TObject* part)
+using TPartWriter = std::function<void(TObject&, TspWriter&)>;
+
+void WritePart(TspWriter& writer, TObject* part, const TPartWriter& withOwned = {})
 {
-    if (part)
+    if (!part)
+        return;
+    if (withOwned)
+        withOwned(*part, writer);
+    else
         writer.WriteObject(part);
 }
 
@@ -138,10 +144,11 @@ void TModel::WriteTree(TspWriter& writer)
             TspRefManager::Instance().Register(part);
     TwObject::WriteTree(writer);
     WritePart(writer, fProjectInformation.get());
-    WritePart(writer, fObjectLink.get());
+    const TwModelParts& parts = wRoot::ModelParts();
+    WritePart(writer, fObjectLink.get(), parts.WriteObjectLink);
     WritePart(writer, fAdditionalProperties.get());
     WritePart(writer, fTransitions.get());
-    WritePart(writer, fGroupTable.get());
+    WritePart(writer, fGroupTable.get(), parts.WriteGroupTable);
 }
 
 void TModel::Update(TMessage* message)

@@ -23,6 +23,7 @@ namespace sy
 {
 
 class TspFilerHierarchy;
+class TspWriter;
 class TwObject;
 class TwTimeStamp;
 class TwVisual;
@@ -188,6 +189,10 @@ struct TwModelParts
     std::function<std::string(TObject& projectInformation)> GetProjectNo;
     // Clearing the modified flag resets the object link.
     std::function<void(TObject& objectLink)> ResetObjectLink;
+    // Write the object link and the group table with what they own (none:
+    // the part alone).
+    std::function<void(TObject& objectLink, TspWriter& writer)> WriteObjectLink;
+    std::function<void(TObject& groupTable, TspWriter& writer)> WriteGroupTable;
 };
 
 // Sites and floors live in the building model; the root only asks these.

@@ -13,6 +13,7 @@ namespace sy
 {
 
 class IViewerBaseForm;
+class TObject;
 
 // Names and operations of the main window that tools use.
 class IMainBaseForm
@@ -39,6 +40,10 @@ public:
     virtual void ZoomAll() = 0;
     virtual void RedrawView() = 0;
     virtual void UpdateCommands() = 0;
+    // Shows the object through the view of that kind (0x20000000 the wall
+    // view) when it is a visual model object the window's view context can
+    // show so; otherwise nothing happens.
+    virtual void OpenView(TObject* object, int32_t kind) = 0;
 };
 
 // The main window while the program runs, else nullptr.

@@ -180,7 +180,14 @@ void Tv2dDimLine::BuildObjects(Tv2dList& list, const std::string& crayon, const 
     auto line = std::make_unique<Tv2dLine>(overall, true);
     line->SetCrayon(crayon);
     list.Add(std::move(line));
+    BuildTexts(list, textCrayon, canvas, side);
+    BuildBounds(list, crayon, side);
+}
 
+void Tv2dDimLine::BuildTexts(Tv2dList& list, const std::string& textCrayon, Tv2dCanvas* canvas, int side)
+{
+    if (Projected.size() < 2)
+        return;
     const double angle = TextAngle(side);
     bool shifted = false;
     for (size_t i = 0; i < Segments.size(); ++i)
@@ -221,7 +228,12 @@ void Tv2dDimLine::BuildObjects(Tv2dList& list, const std::string& crayon, const 
             list.Add(std::move(t));
         }
     }
+}
 
+void Tv2dDimLine::BuildBounds(Tv2dList& list, const std::string& crayon, int side)
+{
+    if (Projected.size() < 2)
+        return;
     const uint8_t kind = SlashedByDefault && BoundKind == 0 ? 1 : BoundKind;
     const double lineAngle = GetLineAngle();
     const double slant = side >= 0 ? 1 : -1;

@@ -69,8 +69,16 @@ public:
     void SetOverhang(double overhang) { Overhang = overhang; }
     void SetFontHeight(std::unique_ptr<Tv2dVectorFontHeight> height);
 
+    // The forced-bounds switch: bound kind 0 is drawn as kind 1 while it is on.
+    void SetForcedBounds(bool flag) { SlashedByDefault = flag ? 1 : 0; }
+
+    // The overall line, the texts and the bound marks of the chain.
     void BuildObjects(Tv2dList& list, const std::string& crayon, const std::string& textCrayon, int side,
                       Tv2dCanvas* canvas);
+    // The bound marks alone and the segment texts alone, as BuildObjects makes
+    // them (nothing below two points).
+    void BuildBounds(Tv2dList& list, const std::string& crayon, int side);
+    void BuildTexts(Tv2dList& list, const std::string& textCrayon, Tv2dCanvas* canvas, int side);
     void AddToView(Tv2dViewManager& viewManager, const std::string& crayon, const std::string& textCrayon,
                    int side, int viewList, TObject* owner, int32_t level, TObject* tag);
     void AddObjectBounds(TgeoBoundingBox2D& box, const std::string& crayon, const std::string& textCrayon,

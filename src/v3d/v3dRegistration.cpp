@@ -1,5 +1,6 @@
 #include "v3d/v3dRegistration.h"
 
+#include "v3d/ViewerModelControllers.h"
 #include "v3d/v3dCommonModelEnumerators.h"
 #include "v3d/v3dModelTrees.h"
 #include "v3d/v3dPainters.h"
@@ -19,10 +20,12 @@ void RegisterV3d()
     RegisterWallPainters3D();
     // the wall references' painter and enumerator come with the relations
     // (RegisterWallRefPainters3D)
+    RegisterViewerModelControllers();
 }
 
 void UnregisterV3d()
 {
+    UnregisterViewerModelControllers();
     if (Tv3dChildrenEnumeratorProvider::Exists())
         Tv3dChildrenEnumeratorProvider::Release();
     if (Tv3dPainterProvider::Exists())

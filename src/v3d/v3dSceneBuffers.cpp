@@ -2,6 +2,7 @@
 
 #include "v3d/v3dTriangulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -13,14 +14,9 @@ namespace
 
 void PushSegment(std::vector<float>& out, const Tv3dVector& a, const Tv3dVector& b, const Tv3dColor& c, float width)
 {
-    // two triangles over the quad (a-, b-, b+), (b+, a+, a-)
-    const float corners[6][2] = {{-1, 0}, {-1, 1}, {1, 1}, {1, 1}, {1, 0}, {-1, 0}};
-    for (const auto& k : corners)
-    {
-        out.insert(out.end(), {static_cast<float>(a.X), static_cast<float>(a.Y), static_cast<float>(a.Z),
-                               static_cast<float>(b.X), static_cast<float>(b.Y), static_cast<float>(b.Z), k[0], k[1],
-                               c.R, c.G, c.B, width});
-    }
+    out.insert(out.end(), {static_cast<float>(a.X), static_cast<float>(a.Y), static_cast<float>(a.Z),
+                           static_cast<float>(b.X), static_cast<float>(b.Y), static_cast<float>(b.Z), c.R, c.G, c.B,
+                           width});
 }
 
 bool IsConvexRing(const std::vector<Tv3dPoint2>& ring)
@@ -155,7 +151,7 @@ Tv3dSceneBuffers FlattenScene(const Tv3dScene& scene, const Tv3dMaterialLibrary&
             {
                 const size_t n = contours[static_cast<size_t>(k)].size();
                 for (size_t i = 0; i < n; ++i)
-                    PushSegment(out.LineVertices, absolute[first + i], absolute[first + (i + 1) % n], outlineColor,
+                    PushSegment(out.Segments, absolute[first + i], absolute[first + (i + 1) % n], outlineColor,
                                 options.OutlineWidth);
                 out.SegmentCount += static_cast<int>(n);
                 first += n;
@@ -177,9 +173,30 @@ Tv3dSceneBuffers FlattenScene(const Tv3dScene& scene, const Tv3dMaterialLibrary&
             const Tv3dVector vb = frame.Apply({b.X, b.Y, b.Z});
             if (!IsFinite(va) || !IsFinite(vb))
                 continue;
-            PushSegment(out.LineVertices, va, vb, color, width);
+            PushSegment(out.Segments, va, vb, color, width);
             ++out.SegmentCount;
         }
+    }
+    // narrower first: a viewer sets each width once
+    const size_t n = out.Segments.size() / Tv3dSceneBuffers::kSegmentFloats;
+    bool sorted = true;
+    for (size_t i = 1; i < n && sorted; ++i)
+        sorted = out.SegmentWidth(static_cast<int>(i - 1)) <= out.SegmentWidth(static_cast<int>(i));
+    if (!sorted)
+    {
+        std::vector<size_t> order(n);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y)
+                         { return out.SegmentWidth(static_cast<int>(x)) < out.SegmentWidth(static_cast<int>(y)); });
+        std::vector<float> sortedSegments;
+        sortedSegments.reserve(out.Segments.size());
+        for (size_t i : order)
+        {
+            const auto first = out.Segments.begin() + static_cast<std::ptrdiff_t>(i * Tv3dSceneBuffers::kSegmentFloats);
+            sortedSegments.insert(sortedSegments.end(), first, first + Tv3dSceneBuffers::kSegmentFloats);
+        }
+        out.Segments = std::move(sortedSegments);
     }
     return out;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A scene flattened for drawing: the triangles of all polygons in absolute
 // coordinates, merged per library material (one draw per material), and
-// every line, polygon outline included, as screen-aligned quads in one
-// buffer. Built once per scene set-up; drawing then only binds buffers.
+// every line segment, polygon outlines included, in one list ordered by
+// width, from which a viewer makes one line buffer. Built once per scene
+// set-up; drawing then only binds buffers.
 
 #include "v3d/v3dScene.h"
 
@@ -21,16 +22,15 @@ struct Tv3dSceneBuffers
         std::vector<float> Vertices;
         int VertexCount() const { return static_cast<int>(Vertices.size() / 6); }
     };
-    static constexpr int kLineFloats = 12; // a.xyz, b.xyz, side, end, r, g, b, width
+    static constexpr int kSegmentFloats = 10; // a.xyz, b.xyz, r, g, b, width (pixels)
     std::vector<TBatch> Batches;
-    // Six vertices (two triangles) per line segment; the vertex shader moves
-    // each across the segment by half the width in pixels.
-    std::vector<float> LineVertices;
+    // Line segments, narrower ones first.
+    std::vector<float> Segments;
     int TriangleCount = 0;
     int SegmentCount = 0;
     // Polygons left out because a point was not finite or too few remained.
     int SkippedPolygons = 0;
-    int LineVertexCount() const { return static_cast<int>(LineVertices.size() / kLineFloats); }
+    float SegmentWidth(int index) const { return Segments[static_cast<size_t>(index) * kSegmentFloats + 9]; }
 };
 
 struct Tv3dFlattenOptions

@@ -1,6 +1,6 @@
 #include "Platform/pltCrayonEditors.h"
 
-#include "Dimensions/dimDepictions.h"
+#include "Views/dimDepictions.h"
 #include "Options/optAccessControls.h"
 #include "Options/optEntries.h"
 #include "Platform/pltOptionEditors.h"
@@ -47,7 +47,7 @@ struct pltCrayonEditors : ::testing::Test
         test::TestApp();
         RegisterV2d();
         RegisterViews();
-        RegisterDimensions();
+        RegisterDimDepictions();
         RegisterOptionEditors();
         auto line = std::make_unique<Tv2dLineAttrib>("");
         line->Color->SetColors(Red, Red, Red);
@@ -70,7 +70,7 @@ struct pltCrayonEditors : ::testing::Test
                                      static_cast<TvisCrayonList*>(&TvisFillCrayonList::Instance()),
                                      static_cast<TvisCrayonList*>(&TvisTextCrayonList::Instance())})
             list->Node()->ClearGroups();
-        UnregisterDimensions();
+        UnregisterDimDepictions();
         UnregisterViews();
         UnregisterV2d();
     }

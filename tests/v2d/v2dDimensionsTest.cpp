@@ -321,5 +321,47 @@ TEST_F(v2dDimLinesLevel, LevelTextsSignsTicksAndPushedTexts)
     EXPECT_EQ(single.BuildHeightTexts(&canvas)->Count(), 0);
 }
 
+TEST_F(v2dDimLines, MarksAndTextsAloneAreWhatTheWholeChainHolds)
+{
+    Tv2dDimLine d(1, 1);
+    d.SetValueFactor(1000);
+    d.SetDirection(0, 0, 10, 0);
+    for (double x : {0.0, 1.0, 2.5})
+        d.AddPointXY(x, 1);
+    Tv2dList whole, marks, texts;
+    d.BuildObjects(whole, "L", "T", 1, &canvas);
+    d.BuildBounds(marks, "L", 1);
+    d.BuildTexts(texts, "T", &canvas, 1);
+    const auto all = Items(whole), m = Items(marks), t = Items(texts);
+    ASSERT_EQ(all.size(), 1u + t.size() + m.size());
+    ASSERT_EQ(t.size(), 2u);
+    ASSERT_EQ(m.size(), 4u);
+    for (size_t i = 0; i < t.size(); ++i)
+        EXPECT_EQ(&t[i]->ClassType(), &all[1 + i]->ClassType()) << i;
+    for (size_t i = 0; i < m.size(); ++i)
+    {
+        EXPECT_EQ(&m[i]->ClassType(), &all[1 + t.size() + i]->ClassType()) << i;
+        EXPECT_NEAR(static_cast<Tv2dDimBound*>(m[i])->Position.X,
+                    static_cast<Tv2dDimBound*>(all[1 + t.size() + i])->Position.X, 1e-12);
+    }
+    // with the forced-bounds switch off, bound kind 0 stays a plain mark
+    d.SetForcedBounds(false);
+    Tv2dList plain;
+    d.BuildBounds(plain, "L", 1);
+    EXPECT_EQ(&Items(plain)[0]->ClassType(), &Tv2dDimBound::StaticClass());
+    d.SetForcedBounds(true);
+    Tv2dList forced;
+    d.BuildBounds(forced, "L", 1);
+    EXPECT_NE(dynamic_cast<Tv2dSlashedDimBound*>(Items(forced)[0]), nullptr);
+
+    Tv2dDimLine one(1, 1);
+    one.SetDirection(0, 0, 1, 0);
+    one.AddPointXY(1, 1);
+    Tv2dList none;
+    one.BuildBounds(none, "L", 1);
+    one.BuildTexts(none, "T", &canvas, 1);
+    EXPECT_EQ(Items(none).size(), 0u);
+}
+
 } // namespace
 } // namespace sy

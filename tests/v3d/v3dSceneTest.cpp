@@ -246,7 +246,28 @@ TEST(SceneBuffers, MergesPerMaterialAndOutlinesFollowContours)
     EXPECT_EQ(b.TriangleCount, 11);
     // outlines along the contours of A's polygons only: 4 + 4 + 4 edges
     EXPECT_EQ(b.SegmentCount, 12);
-    EXPECT_EQ(b.LineVertexCount(), 12 * 6);
+    EXPECT_EQ(b.Segments.size(), 12u * Tv3dSceneBuffers::kSegmentFloats);
+}
+
+TEST(SceneBuffers, SegmentsComeNarrowestFirstWithTheirColours)
+{
+    Tv3dScene scene;
+    Tv3dMaterialLibrary lib;
+    const auto wide = scene.AddLines(scene.Root(), 0x0000FF, 3);
+    scene.AddLinesNode(wide, 0, 0, 0);
+    scene.AddLinesNode(wide, 1, 0, 0);
+    scene.AddLinesNode(wide, 1, 1, 0);
+    const auto thin = scene.AddLines(scene.Root(), 0x00FF00, 1);
+    scene.AddLinesNode(thin, 0, 0, 5);
+    scene.AddLinesNode(thin, 0, 0, 6);
+    const Tv3dSceneBuffers b = FlattenScene(scene, lib);
+    ASSERT_EQ(b.SegmentCount, 3);
+    EXPECT_EQ(b.SegmentWidth(0), 1);
+    EXPECT_EQ(b.SegmentWidth(1), 3);
+    EXPECT_EQ(b.SegmentWidth(2), 3);
+    EXPECT_EQ(b.Segments[2], 5) << "the thin segment's start point came along";
+    EXPECT_EQ(b.Segments[7], 1) << "and its green";
+    EXPECT_EQ(b.Segments[Tv3dSceneBuffers::kSegmentFloats + 6], 1) << "the wide ones stay red, in order";
 }
 
 TEST(SceneBuffers, NonFinitePointsNeitherPaintNorBreakTheRest)

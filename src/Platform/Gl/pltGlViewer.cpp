@@ -80,6 +80,18 @@ void main()
 }
 )";
 
+const char* const kPlainVertex = R"(
+attribute vec3 aPos;
+attribute vec3 aColor;
+uniform mat4 uViewProj;
+varying vec3 vColor;
+void main()
+{
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vColor = aColor;
+}
+)";
+
 const char* const kLineFragment = R"(
 #ifdef GL_ES
 precision mediump float;
@@ -124,6 +136,7 @@ TpltGlViewer::~TpltGlViewer()
         ReleaseBuffers();
         fFillProgram.reset();
         fLineProgram.reset();
+        fPlainProgram.reset();
         doneCurrent();
     }
 }
@@ -193,7 +206,13 @@ void TpltGlViewer::initializeGL()
               fFillProgram->link();
     ok = ok && fLineProgram->addShaderFromSourceCode(QOpenGLShader::Vertex, kLineVertex) &&
          fLineProgram->addShaderFromSourceCode(QOpenGLShader::Fragment, kLineFragment) && fLineProgram->link();
-    fGlError = ok ? QString() : fFillProgram->log() + fLineProgram->log();
+    fPlainProgram = std::make_unique<QOpenGLShaderProgram>();
+    ok = ok && fPlainProgram->addShaderFromSourceCode(QOpenGLShader::Vertex, kPlainVertex) &&
+         fPlainProgram->addShaderFromSourceCode(QOpenGLShader::Fragment, kLineFragment) && fPlainProgram->link();
+    fGlError = ok ? QString() : fFillProgram->log() + fLineProgram->log() + fPlainProgram->log();
+    GLfloat range[2] = {1, 1};
+    glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
+    fMaxLineWidth = range[1] > 0 ? range[1] : 1;
     fReady = ok;
     fUploadedVersion = 0;
 }
@@ -213,6 +232,7 @@ void TpltGlViewer::ReleaseBuffers()
         fLines->destroy();
     fLines.reset();
     fLineVertices = 0;
+    fLineRanges.clear();
 }
 
 void TpltGlViewer::Upload()
@@ -234,15 +254,41 @@ void TpltGlViewer::Upload()
         b.VertexCount = batch.VertexCount();
         fBatches.push_back(std::move(b));
     }
-    if (!buffers.LineVertices.empty())
+    const int segments = buffers.SegmentCount;
+    if (segments > 0)
     {
+        constexpr int sf = Tv3dSceneBuffers::kSegmentFloats;
+        float widest = 1;
+        for (int i = 0; i < segments; ++i)
+            widest = std::max(widest, buffers.SegmentWidth(i));
+        // a context that refuses the width gets quads of it
+        fLinesAsQuads = widest > fMaxLineWidth;
+        std::vector<float> vertices;
+        for (int i = 0; i < segments; ++i)
+        {
+            const float* g = &buffers.Segments[static_cast<size_t>(i) * sf];
+            const float width = std::max(1.0f, g[9]);
+            if (fLinesAsQuads)
+            {
+                const float corners[6][2] = {{-1, 0}, {-1, 1}, {1, 1}, {1, 1}, {1, 0}, {-1, 0}};
+                for (const auto& k : corners)
+                    vertices.insert(vertices.end(), {g[0], g[1], g[2], g[3], g[4], g[5], k[0], k[1], g[6], g[7], g[8], width});
+            }
+            else
+            {
+                vertices.insert(vertices.end(), {g[0], g[1], g[2], g[6], g[7], g[8], g[3], g[4], g[5], g[6], g[7], g[8]});
+                if (fLineRanges.empty() || fLineRanges.back().Width != width)
+                    fLineRanges.push_back({2 * i, 0, width});
+                fLineRanges.back().Count += 2;
+            }
+        }
         fLines = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
         fLines->setUsagePattern(QOpenGLBuffer::StaticDraw);
         fLines->create();
         fLines->bind();
-        fLines->allocate(buffers.LineVertices.data(), static_cast<int>(buffers.LineVertices.size() * sizeof(float)));
+        fLines->allocate(vertices.data(), static_cast<int>(vertices.size() * sizeof(float)));
         fLines->release();
-        fLineVertices = buffers.LineVertexCount();
+        fLineVertices = fLinesAsQuads ? 6 * segments : 2 * segments;
     }
     fTriangles = buffers.TriangleCount;
     fSegments = buffers.SegmentCount;
@@ -311,13 +357,13 @@ void TpltGlViewer::paintGL()
     fFillProgram->release();
     glDisable(GL_POLYGON_OFFSET_FILL);
 
-    if (fLines && fLineVertices > 0)
+    if (fLines && fLineVertices > 0 && fLinesAsQuads)
     {
         fLineProgram->bind();
         glUniformMatrix4fv(fLineProgram->uniformLocation("uViewProj"), 1, GL_FALSE, viewProj);
         fLineProgram->setUniformValue("uViewport", QVector2D(float(pw), float(ph)));
         fLines->bind();
-        constexpr int stride = Tv3dSceneBuffers::kLineFloats * sizeof(float);
+        constexpr int stride = 12 * sizeof(float);
         const struct
         {
             const char* Name;
@@ -336,6 +382,56 @@ void TpltGlViewer::paintGL()
         fLines->release();
         fLineProgram->release();
     }
+    else if (fLines && fLineVertices > 0)
+    {
+        fPlainProgram->bind();
+        glUniformMatrix4fv(fPlainProgram->uniformLocation("uViewProj"), 1, GL_FALSE, viewProj);
+        fLines->bind();
+        const int aLinePos = fPlainProgram->attributeLocation("aPos");
+        const int aColor = fPlainProgram->attributeLocation("aColor");
+        fPlainProgram->enableAttributeArray(aLinePos);
+        fPlainProgram->enableAttributeArray(aColor);
+        fPlainProgram->setAttributeBuffer(aLinePos, GL_FLOAT, 0, 3, 6 * sizeof(float));
+        fPlainProgram->setAttributeBuffer(aColor, GL_FLOAT, 3 * sizeof(float), 3, 6 * sizeof(float));
+        for (const TLineRange& r : fLineRanges)
+        {
+            glLineWidth(r.Width);
+            glDrawArrays(GL_LINES, r.First, r.Count);
+            ++fDrawCalls;
+        }
+        fPlainProgram->disableAttributeArray(aLinePos);
+        fPlainProgram->disableAttributeArray(aColor);
+        fLines->release();
+        fPlainProgram->release();
+    }
+}
+
+const char* TpltGlViewer::FillVertexSource()
+{
+    return kFillVertex;
+}
+
+const char* TpltGlViewer::FillFragmentSource()
+{
+    return kFillFragment;
+}
+
+const char* TpltGlViewer::PlainLineVertexSource()
+{
+    return kPlainVertex;
+}
+
+const char* TpltGlViewer::LineFragmentSource()
+{
+    return kLineFragment;
+}
+
+void TpltGlViewer::RenderFrame()
+{
+    makeCurrent();
+    paintGL();
+    glFinish();
+    doneCurrent();
 }
 
 void TpltGlViewer::ShowCursor()

@@ -3,9 +3,9 @@
 // core's 3D frame. At every new scene the scene is flattened once into
 // static vertex buffers, one per material (one draw each) and one for all
 // lines; drawing a frame only binds them. Fills are pushed back by a
-// polygon offset so that the outlines drawn over them stay visible; every
-// line is drawn as a quad of its width in pixels, so no line width of the
-// context is relied on. The widget passes pointer events to the frame and
+// polygon offset so that the outlines drawn over them stay visible. Lines
+// are GL lines of their width where the context draws that width, else
+// quads of the width in pixels. The widget passes pointer events to the frame and
 // shows the cursor it asks for.
 
 #include "v3d/v3dFrame.h"
@@ -43,6 +43,14 @@ public:
     int UploadedTriangles() const noexcept { return fTriangles; }
     int UploadedSegments() const noexcept { return fSegments; }
     int DrawCalls() const noexcept { return fDrawCalls; }
+    bool LinesAsQuads() const noexcept { return fLinesAsQuads; }
+    // Draws one frame and waits for it (benchmarks).
+    void RenderFrame();
+    // The shaders' sources: vertex and fragment of the fills, of GL lines.
+    static const char* FillVertexSource();
+    static const char* FillFragmentSource();
+    static const char* PlainLineVertexSource();
+    static const char* LineFragmentSource();
     // Empty when a context and the shaders were made.
     const QString& GlError() const noexcept { return fGlError; }
 
@@ -72,7 +80,16 @@ private:
 
     std::unique_ptr<Tv3dViewerFrame> fFrame;
     std::unique_ptr<QOpenGLShaderProgram> fFillProgram;
-    std::unique_ptr<QOpenGLShaderProgram> fLineProgram;
+    std::unique_ptr<QOpenGLShaderProgram> fLineProgram;  // lines as quads
+    std::unique_ptr<QOpenGLShaderProgram> fPlainProgram; // GL lines
+    struct TLineRange
+    {
+        int First = 0, Count = 0;
+        float Width = 1;
+    };
+    std::vector<TLineRange> fLineRanges;
+    bool fLinesAsQuads = false;
+    float fMaxLineWidth = 1;
     std::vector<TBatchBuffer> fBatches;
     std::unique_ptr<QOpenGLBuffer> fLines;
     int fLineVertices = 0;

@@ -1,4 +1,4 @@
-#include "Dimensions/dimDepictions.h"
+#include "Views/dimDepictions.h"
 
 #include "Options/optTranslation.h"
 #include "Utils/utlTraceLog.h"
@@ -498,7 +498,7 @@ void DefineDimensionCrayons()
     texts.AddCrayon(DimensionText(0.1), "Maßtext Ansicht");
 }
 
-void RegisterDimensions()
+void RegisterDimDepictions()
 {
     LogDebug("init dimDepictions");
     DefineDimensionCrayons();
@@ -506,7 +506,7 @@ void RegisterDimensions()
     TDimDepictions::Instance();
 }
 
-void UnregisterDimensions()
+void UnregisterDimDepictions()
 {
     TDimDepictions::Release();
 }

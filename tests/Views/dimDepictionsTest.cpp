@@ -1,4 +1,4 @@
-#include "Dimensions/dimDepictions.h"
+#include "Views/dimDepictions.h"
 
 #include "Options/optEntries.h"
 #include "Views/visCrayons.h"
@@ -28,12 +28,12 @@ struct dimDepictions : ::testing::Test
     {
         RegisterV2d();
         RegisterViews();
-        RegisterDimensions();
+        RegisterDimDepictions();
     }
     ~dimDepictions() override
     {
         ClearVariants();
-        UnregisterDimensions();
+        UnregisterDimDepictions();
         UnregisterViews();
         UnregisterV2d();
     }

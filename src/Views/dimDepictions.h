@@ -108,7 +108,7 @@ private:
 // "Maßtext Ansicht", unless defined.
 void DefineDimensionCrayons();
 // Start code: the crayons, the caption of "DimLines" and the cluster.
-void RegisterDimensions();
-void UnregisterDimensions();
+void RegisterDimDepictions();
+void UnregisterDimDepictions();
 
 } // namespace sy

@@ -6,7 +6,7 @@
 namespace
 {
 // The framework's singletons go before the program's statics do.
-class TViewsEnvironment : public ::testing::Environment
+class TGroupsEnvironment : public ::testing::Environment
 {
 public:
     void TearDown() override
@@ -16,5 +16,5 @@ public:
     }
 };
 
-const ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new TViewsEnvironment);
+const ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new TGroupsEnvironment);
 } // namespace
