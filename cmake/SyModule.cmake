@@ -22,6 +22,13 @@ function(_sy_common_flags target)
   if(SY_WERROR)
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror>)
   endif()
+  # GCC 12's optimiser reports overlaps inside std::string's own copies (a
+  # short literal assigned, "L" + std::to_string(i)) that cannot happen (GCC
+  # bugs 105329 and 105651, mended in GCC 13). Only the optimised builds see
+  # them, so only they leave the check out.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>)
+  endif()
 endfunction()
 
 if(SY_BUILD_FUZZ)

@@ -8,7 +8,7 @@
 #include "Geometry2D/geoPolygon2D.h"
 #include "Model/modElementPainter.h"
 #include "Root/wElements.h"
-#include "Root/wRootSeams.h"
+#include "Root/wCapabilities.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,9 +34,19 @@ public:
     void GetDescription(std::string& text) override { text = Ident(); }
     void GetTypeName(std::string& name) override { name = "Geschoss"; }
     TgeoLevel* GetLevel() override { return fLevel.get(); }
-    bool IsVisibleWithOwner() override { return false; }
+    // IsyVisibleObject: a floor has the plan view of its own, y flipped
+    bool IsShownInParentView() override { return false; }
     std::string GetViewCaption() override { return Ident(); }
+    void GetAxisFactors(double& x, double& y) override
+    {
+        x = 1.0;
+        y = -1.0;
+    }
     int GetViewOrder() override { return 100; }
+    std::string GetViewDepictionName() override { return {}; }
+    bool IsElevation() override { return false; }
+    bool IsPaperView() override { return false; }
+    bool IsFloorPlan() override { return true; }
 
     int GetIndex();
     TWall* GetFirstSelectedWall();

@@ -530,4 +530,20 @@ bool TmodShellSectionPainter::Intersects(TObject* object, const TgeoOBB2D& box, 
     return own && own->Intersects(box);
 }
 
+std::unique_ptr<TgeoPolygon2D> TmodShell2D::GetEditOutline()
+{
+    return fShell->GetElevationOutline();
+}
+
+void TmodShell2D::SetEditOutline(const TgeoPolygon2D& outline)
+{
+    auto copy = outline.CreateCopy();
+    SetElevationOutline(*copy);
+}
+
+bool TmodShell2D::IsSameKind(TObject* object)
+{
+    return dynamic_cast<TmodShell2D*>(object) != nullptr;
+}
+
 } // namespace sy

@@ -6,7 +6,7 @@
 #include "Model/modElementPainter.h"
 #include "Model/modShellObjects.h"
 #include "Model/modShellViewports.h"
-#include "Root/wRootSeams.h"
+#include "Root/wCapabilities.h"
 
 #include <functional>
 #include <memory>
@@ -17,7 +17,13 @@ namespace sy
 class TgeoPolygon2D;
 class Tv2dObject;
 
-class TmodShell2D : public TmodShellObject, public IgeoLevelBearing, public IsyVisibleObject
+class TmodShell2D : public TmodShellObject,
+                    public IgeoLevelBearing,
+                    public IsyVisibleObject,
+                    public IMirrorable,
+                    public IMovable,
+                    public IRotatable,
+                    public IPolygonShape
 {
     SY_CLASS(TmodShell2D, TmodShellObject)
 public:
@@ -34,9 +40,19 @@ public:
     void GetDescription(std::string& text) override { text = "Wandschale"; }
     void GetTypeName(std::string& name) override { name = "Wandschale"; }
     void WriteTree(TspWriter& writer) override;
-    bool IsVisibleWithOwner() override { return true; }
+    // IsyVisibleObject: drawn in the floor's plan, with an elevation of its own
+    bool IsShownInParentView() override { return true; }
     std::string GetViewCaption() override { return "Wandschale"; }
+    void GetAxisFactors(double& x, double& y) override
+    {
+        x = 1.0;
+        y = 1.0;
+    }
     int GetViewOrder() override { return 1; }
+    std::string GetViewDepictionName() override { return {}; }
+    bool IsElevation() override { return true; }
+    bool IsPaperView() override { return false; }
+    bool IsFloorPlan() override { return false; }
     TgeoLevel* GetLevel() override { return fLevel.get(); }
 
     void RebuildShell() override;
@@ -52,7 +68,16 @@ public:
 
     void Mirror(const TgeoLine2D& line);
     void Move(double dx, double dy);
-    void Rotate(const TgeoPoint2D* centre, double angle);
+    // IRotatable
+    void Rotate(const TgeoPoint2D* centre, double angle) override;
+    // IMirrorable, IMovable
+    void MirrorAtLine(const TgeoLine2D& line) override { Mirror(line); }
+    void MoveBy(double dx, double dy) override { Move(dx, dy); }
+    // IPolygonShape: the elevation outline; only a 2D shell's view edits it
+    std::unique_ptr<TgeoPolygon2D> GetEditOutline() override;
+    void SetEditOutline(const TgeoPolygon2D& outline) override;
+    bool AcceptsOutlineOwner(TObject* object) override { return IsSameKind(object); }
+    static bool IsSameKind(TObject* object);
     bool CheckElevationOutline(const TgeoPolygon2D& outline);
     // The outline may change its heights, never its place along the shell;
     // the caller's polygon is normalised.

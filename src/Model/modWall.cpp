@@ -420,6 +420,38 @@ std::unique_ptr<TgeoPolygon2D> TWall::GetFloorOutline(const std::string& viewKey
     return outline;
 }
 
+std::unique_ptr<TgeoTransform2D> TWall::GetPlanToLocal()
+{
+    return GetPosition().GetPlanToLocalTransform();
+}
+
+std::unique_ptr<TgeoTransform2D> TWall::GetLocalToPlan()
+{
+    return GetPosition().GetLocalToPlanTransform();
+}
+
+std::unique_ptr<TgeoSystem2D> TWall::GetProvidedSystem()
+{
+    return fShell->GetLocalSystem();
+}
+
+std::unique_ptr<TgeoPolygon2D> TWall::GetEditOutline()
+{
+    return fShell->GetElevationOutline();
+}
+
+void TWall::SetEditOutline(const TgeoPolygon2D& outline)
+{
+    if (TWallPropertyController* controller = GetPropertyController())
+        controller->SetElevationOutline(outline);
+}
+
+bool TWall::AcceptsOutlineOwner(TObject* object)
+{
+    TWallPropertyController* controller = GetPropertyController();
+    return controller && controller->IsApplicable(object);
+}
+
 TMaterialSystem* TWall::GetMaterialSystem()
 {
     auto* database = dynamic_cast<TMaterialDatabase*>(GetMaterialDatabase());

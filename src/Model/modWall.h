@@ -9,7 +9,8 @@
 #include "Model/modShellObjects.h"
 #include "Model/modWallAttribs.h"
 #include "Persistence/spWallInterfaces.h"
-#include "Root/wRootSeams.h"
+#include "Model/modWallProvider.h"
+#include "Root/wCapabilities.h"
 
 #include <array>
 #include <cstdint>
@@ -84,7 +85,13 @@ class TWall : public TmodShellObject,
               public IWallState,
               public IWallShellReset,
               public IgeoLevelBearing,
-              public IsyVisibleObject
+              public IsyVisibleObject,
+              public IsyWallProvider,
+              public IsyOutlinedObject,
+              public IPolygonProvider,
+              public ISystemProvider,
+              public IPolygonShape,
+              public IDeletable
 {
     SY_CLASS(TWall, TmodShellObject)
 public:
@@ -95,10 +102,44 @@ public:
 
     // --- reading ---
     TgeoLevel* GetLevel() override { return fLevel.get(); }
-    // walls are seen in their floor's plan and have the wall view of their own
-    bool IsVisibleWithOwner() override { return true; }
+    // IsyVisibleObject: walls are seen in their floor's plan and have the
+    // elevation of their own
+    bool IsShownInParentView() override { return true; }
     std::string GetViewCaption() override { return Ident(); }
+    void GetAxisFactors(double& x, double& y) override
+    {
+        x = 1.0;
+        y = 1.0;
+    }
     int GetViewOrder() override { return 1000; }
+    std::string GetViewDepictionName() override { return {}; }
+    bool IsElevation() override { return true; }
+    bool IsPaperView() override { return false; }
+    bool IsFloorPlan() override { return false; }
+    // IsyWallProvider: the wall itself
+    TWall* GetWall() override { return this; }
+    bool IsReference() override { return false; }
+    double GetNumberPosition() override { return FloorNumberPosition; }
+    std::unique_ptr<TgeoTransform2D> GetPlanToLocal() override;
+    std::unique_ptr<TgeoTransform2D> GetLocalToPlan() override;
+    // IsyOutlinedObject: the floor's ident, the plan outline
+    void GetOwnerCaption(std::string& text) override { text = GetFloorIdent(); }
+    bool HasOutline() override { return true; }
+    std::unique_ptr<TgeoPolygon2D> GetViewOutline(const std::string& viewKey, bool grow) override
+    {
+        return GetFloorOutline(viewKey, grow);
+    }
+    // IPolygonProvider, ISystemProvider
+    std::unique_ptr<TgeoPolygon2D> GetProvidedPolygon(uint32_t kind) override { return GetOutlinePolygon(kind); }
+    std::unique_ptr<TgeoSystem2D> GetProvidedSystem() override;
+    // IPolygonShape: the elevation outline, changed through the state's
+    // property controller (a locked wall ignores it)
+    std::unique_ptr<TgeoPolygon2D> GetEditOutline() override;
+    void SetEditOutline(const TgeoPolygon2D& outline) override;
+    bool AcceptsOutlineOwner(TObject* object) override;
+    // IDeletable
+    void DeleteObject() override { TmodShellObject::DeleteObject(); }
+    TwConfirmAnswer ConfirmDelete() override { return TmodShellObject::ConfirmDelete(); }
     TObjectState* GetState() override;
     TWallState* GetWallState() const { return fState.get(); }
     TWallPropertyController* GetPropertyController();

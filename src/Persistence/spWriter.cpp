@@ -14,10 +14,13 @@ void TspBlockWriter::WriteReference(uint32_t, uint32_t, TspId id)
     fReferenced.Add(id);
 }
 
-void TspBlockWriter::BeginLevel(int32_t classLevel, int32_t)
+void TspBlockWriter::BeginLevel(int32_t classLevel, int32_t minor)
 {
     if (!fObjects.empty())
+    {
         fObjects.back().Level = classLevel;
+        fObjects.back().LevelMinor = minor;
+    }
 }
 
 void TspBlockWriter::WriteInteger(uint32_t, int32_t, int32_t) {}
@@ -40,7 +43,7 @@ void TspBlockWriter::BeginObject(const std::string& signature, TspId id, int32_t
         WriteClassBlock(signature, id, major, minor, classLevel);
     }
     ++fDepth;
-    fObjects.push_back(OpenObject{id, major, minor, classLevel});
+    fObjects.push_back(OpenObject{id, major, minor, classLevel, minor});
 }
 
 void TspBlockWriter::EndObject()

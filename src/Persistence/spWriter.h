@@ -55,8 +55,12 @@ protected:
     // The object whose blocks receive field writes: the outermost open one
     // (an object written while another is open gets no blocks of its own).
     TspId CurrentObjectId() const noexcept { return fObjects.empty() ? 0 : fObjects.front().Id; }
+    // The major of the object's class filer: the reader finds an object's
+    // blocks only through readers of that major.
     int32_t CurrentMajor() const noexcept { return fObjects.empty() ? -1 : fObjects.front().Major; }
-    int32_t CurrentMinor() const noexcept { return fObjects.empty() ? -1 : fObjects.front().Minor; }
+    // The minor of the filer of the level being written (the class filer's
+    // until a level begins): readers choose a level's layout by it.
+    int32_t CurrentMinor() const noexcept { return fObjects.empty() ? -1 : fObjects.back().LevelMinor; }
     int32_t CurrentLevel() const noexcept { return fObjects.empty() ? 0 : fObjects.back().Level; }
 
 private:
@@ -66,6 +70,7 @@ private:
         int32_t Major;
         int32_t Minor;
         int32_t Level;
+        int32_t LevelMinor;
     };
     TspRefCollation fWritten;
     TspRefCollation fReferenced;
@@ -79,8 +84,9 @@ void WriteObjectReference(TspBlockWriter& writer, uint32_t tag, uint32_t kind, c
 // Emits the block format: a class block per top-level object, then, when
 // the object is complete, one data block per (tag, level) with the values in
 // call order and one reference block per (tag, level, kind) with the ids in
-// call order. Every block of an object carries the version of the object's
-// class filer, so that the reader picks the filer that wrote it.
+// call order. Every block of an object carries the major of the object's class
+// filer, so that the reader finds the object's readers, and the minor of the
+// filer of the block's level, so that the level's reader knows the layout.
 class TspStreamBlockWriter : public TspBlockWriter
 {
     SY_CLASS(TspStreamBlockWriter, TspBlockWriter)

@@ -1,5 +1,6 @@
 #include "Platform/pltApplication.h"
 
+#include "Utils/utlAbort.h"
 #include "Utils/utlMessageSink.h"
 
 #include <exception>
@@ -15,6 +16,11 @@ void ShowEscapedException(const std::exception_ptr& error)
     try
     {
         std::rethrow_exception(error);
+    }
+    catch (const EAbort&)
+    {
+        // a silent abort has nothing to tell the user
+        return;
     }
     catch (const std::exception& e)
     {

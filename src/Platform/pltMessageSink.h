@@ -1,5 +1,6 @@
 #pragma once
-// The core's plain messages shown in a message box of the main window.
+// The core's plain messages and questions shown in message boxes of the main
+// window.
 
 #include "Utils/utlMessageSink.h"
 
@@ -10,6 +11,9 @@ class TpltMessageSink : public IMessageSink
 {
 public:
     void ShowMessage(const std::string& text) override;
+    // Yes and No, with Cancel and "Alle" as the buttons ask; closing the box
+    // answers Cancel where Cancel is offered, else No.
+    TMsgAnswer Ask(const std::string& text, TMsgButtons buttons) override;
 };
 
 } // namespace sy

@@ -1,6 +1,7 @@
 #include "Platform/pltPainterCanvas.h"
 
 #include "Platform/pltPainterMaps.h"
+#include "v2d/v2dMeasuring.h"
 
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -676,5 +677,15 @@ std::unique_ptr<TpltImageBitmap> TpltImageBitmap::Create(int32_t width, int32_t 
 }
 
 TpltImageBitmap::~TpltImageBitmap() = default;
+
+void RegisterMeasuringCanvas()
+{
+    SetMeasuringDeviceFactory([] { return std::make_unique<TpltMeasureCanvas>(); });
+}
+
+void UnregisterMeasuringCanvas()
+{
+    SetMeasuringDeviceFactory({});
+}
 
 } // namespace sy

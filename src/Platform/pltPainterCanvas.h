@@ -208,6 +208,10 @@ public:
     }
 };
 
+// The start entry: layouts measure their texts on TpltMeasureCanvas.
+void RegisterMeasuringCanvas();
+void UnregisterMeasuringCanvas();
+
 // An off-screen bitmap: a 32-bit RGB image with a screen canvas of its own.
 class TpltImageBitmap : public Tv2dDeviceBitmap
 {

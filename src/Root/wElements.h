@@ -57,7 +57,7 @@ enum : uint32_t
     mkAttributes = 0x40000002
 };
 
-class TwElement : public TwVisual, public IwTransformable, public IObserver
+class TwElement : public TwVisual, public ICoordSystemConvertible, public IObserver
 {
     SY_CLASS(TwElement, TwVisual)
 public:
@@ -99,8 +99,9 @@ public:
     void WriteTree(TspWriter& writer) override;
     void AddSpatialEntries(TwSpatialObjectLocation& location, TwVisual* root) override;
 
-    // IwTransformable, IObserver
-    void TransformBy(const TgeoTransform2D& system) override { TransformRepresentations(system); }
+    // ICoordSystemConvertible (an element converts its representations),
+    // IObserver
+    void ToLocal(const TgeoTransform2D& system) override { TransformRepresentations(system); }
     void Update(TMessage* message) override { ReceiveMessage(message); }
 
     void AddRepresentation(TwRepresentation* representation, const std::string& name, int32_t order);

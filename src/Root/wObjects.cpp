@@ -139,8 +139,50 @@ std::unique_ptr<TManagedIterator> TwObject::CreateIterator()
     return CreateTreeIterator(1);
 }
 
+namespace
+{
+
+// Counts the changes of owner pointers; cached roots of an older count are
+// recomputed.
+uint64_t gOwnerGeneration = 1;
+
+// The levels above the object along its holders (0 for an object no list
+// holds), counting no further than the limit + 1.
+int HeldDepth(const TwObject* object, int limit)
+{
+    int depth = 0;
+    for (const TwObjectList* holder = object->Holder(); holder && holder->GetOwner() && depth <= limit;
+         holder = holder->GetOwner()->Holder())
+        ++depth;
+    return depth;
+}
+
+// The levels below the object (0 without children), counting no further than
+// the limit + 1. Iterative, so that a hostile tree cannot exhaust the stack.
+int HeightBelow(const TwObject* object, int limit)
+{
+    int height = 0;
+    std::vector<std::pair<const TwObject*, int>> open{{object, 0}};
+    while (!open.empty())
+    {
+        auto [o, level] = open.back();
+        open.pop_back();
+        height = std::max(height, level);
+        if (height > limit)
+            return height;
+        if (const TwObjectList* children = o->ChildrenIfAny())
+            for (const TwObject* child : children->Items())
+                open.emplace_back(child, level + 1);
+    }
+    return height;
+}
+
+} // namespace
+
 void TwObject::SetOwner(TwObject* owner)
 {
+    if (fOwner != owner)
+        ++gOwnerGeneration;
     fOwner = owner;
 }
 
@@ -166,10 +208,28 @@ std::unique_ptr<TwObjectList> TwObject::CreateChildList()
 
 TwObject* TwObject::GetRoot()
 {
-    TwObject* o = this;
-    while (o->fOwner && !o->AsModel())
-        o = o->fOwner;
-    return o;
+    // Every object below a root caches it until an owner pointer changes, so
+    // that asking every object of a tree costs one walk in all.
+    if (fRootGeneration == gOwnerGeneration)
+        return fRootCache;
+    TwObject* root = this;
+    while (root->fOwner && !root->AsModel())
+    {
+        if (root->fRootGeneration == gOwnerGeneration)
+        {
+            root = root->fRootCache;
+            break;
+        }
+        root = root->fOwner;
+    }
+    for (TwObject* o = this; o != root && o->fRootGeneration != gOwnerGeneration; o = o->fOwner)
+    {
+        o->fRootCache = root;
+        o->fRootGeneration = gOwnerGeneration;
+        if (!o->fOwner || o->AsModel())
+            break;
+    }
+    return root;
 }
 
 TObject* TwObject::GetMaterialDatabase()
@@ -303,8 +363,11 @@ void TwObject::RemoveFromModel(bool takeOutOfOwnerList)
         if (fOwner->fChildren)
             fOwner->fChildren->Remove(this);
     }
-    else
+    else if (fOwner)
+    {
         fOwner = nullptr;
+        ++gOwnerGeneration;
+    }
     if (fRelations)
         fRelations->OwnerRemoved();
     if (fChildren)
@@ -444,16 +507,14 @@ TwConfirmAnswer TwObject::ConfirmDelete()
     const std::string pattern = "Wollen Sie %s wirklich löschen?";
     const size_t at = pattern.find("%s");
     const std::string text = pattern.substr(0, at) + description + pattern.substr(at + 2);
-    IwConfirmation* confirmation = wRoot::Confirmation();
-    if (!confirmation)
-        return caCancel;
-    switch (confirmation->AskYesNoCancelAll(text))
+    // a sink that answers out of range deletes nothing
+    switch (MessageSink().Ask(text, TMsgButtons::YesNoCancelAll))
     {
-    case caYes:
+    case maYes:
         return caYes;
-    case caNo:
+    case maNo:
         return caNo;
-    case caAll:
+    case maAll:
         return caAll;
     default:
         return caCancel;
@@ -708,19 +769,36 @@ bool TwObject::CanBeChildOf(const TwObject* owner, std::string* reason) const
             *reason = ClassName() + " is already held by another owner";
         return false;
     }
-    if (owner && ContainsObject(owner))
+    if (!owner)
+        return true;
+    bool loops = ContainsObject(owner);
+    int ownerChain = 0;
+    for (const TwObject* o = owner; o && !loops && ownerChain <= kwMaxTreeDepth; o = o->fOwner, ++ownerChain)
+        loops = o == this;
+    if (loops)
     {
         if (reason)
             *reason = ClassName() + " would become a child of itself or of its own descendant";
         return false;
+    }
+    {
+        const int above = std::max(HeldDepth(owner, kwMaxTreeDepth), ownerChain - 1) + 1;
+        if (above > kwMaxTreeDepth || above + HeightBelow(this, kwMaxTreeDepth - above) > kwMaxTreeDepth)
+        {
+            if (reason)
+                *reason = ClassName() + " would nest the tree deeper than " + std::to_string(kwMaxTreeDepth) +
+                          " levels";
+            return false;
+        }
     }
     return true;
 }
 
 bool TwObject::CanTakeOwner(const TwObject* owner) const
 {
+    int depth = 0;
     for (const TwObject* o = owner; o; o = o->fOwner)
-        if (o == this)
+        if (o == this || ++depth > kwMaxTreeDepth)
             return false;
     return true;
 }
@@ -785,6 +863,11 @@ void TwObjectList::Add(TwObject* object)
         return;
     }
     PlaceAt(fItems.size(), object);
+    // Outside a model the child still belongs to its owner (as Insert does):
+    // without it a wall added to a detached floor knew no floor. A locked
+    // list sets the owner when its update ends.
+    if (!IsLocked())
+        object->SetOwner(fOwner);
     object->SetState(osDetached);
 }
 
@@ -939,7 +1022,11 @@ bool TwObjectList::ReadReferences(TspRefBlock& block)
         if (Contains(object))
             continue;
         std::string reason;
-        if (!object->CanBeChildOf(fOwner, &reason))
+        // what the file says is held to the rules a move is: no floor under
+        // a floor, no wall under a site
+        if (fOwner && !object->CanMoveTo(fOwner))
+            reason = object->ClassName() + " cannot be a child of " + fOwner->ClassName();
+        if (!reason.empty() || !object->CanBeChildOf(fOwner, &reason))
         {
             wRoot::ReportError("child list of " + (fOwner ? fOwner->ClassName() : std::string("?")) +
                                " cut: " + reason);
@@ -1290,7 +1377,13 @@ bool TwObjectReader::ReadReferences(TspRefBlock& block, TObject* object)
             return false;
         if (!o->CanTakeOwner(owner))
         {
-            wRoot::ReportError(o->ClassName() + ": owner reference loops back to the object");
+            wRoot::ReportError(o->ClassName() + ": owner reference loops back to the object or nests too deep");
+            return false;
+        }
+        // a child's owner is the owner of the list that holds it
+        if (o->Holder() && o->Holder()->GetOwner() != owner)
+        {
+            wRoot::ReportError(o->ClassName() + ": owner reference differs from the list that holds the object");
             return false;
         }
         o->SetOwner(owner);

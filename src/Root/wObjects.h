@@ -68,6 +68,12 @@ enum TwObjectState : uint8_t
     osDeleted = 4
 };
 
+// How many levels an object tree may have below its root. Plans nest a
+// handful of levels (model, site, floor, wall, segment ...); a file that nests
+// deeper is damaged or hostile, and the bound keeps every walk over the
+// owner chain and every recursion over the tree short.
+constexpr int kwMaxTreeDepth = 64;
+
 // Command transactions of an object's document.
 class IcmdTransactional
 {
@@ -204,11 +210,12 @@ public:
     const std::string& StoredProjectKey() const noexcept { return fProjectKey; }
 
     // Whether the object may become a child of the owner: not held by another
-    // list, not the owner itself and not one of the owner's ancestors. The
-    // reason is set when it may not.
+    // list, not the owner itself and not one of the owner's ancestors, and the
+    // tree no deeper than kwMaxTreeDepth levels with it. The reason is set
+    // when it may not.
     bool CanBeChildOf(const TwObject* owner, std::string* reason = nullptr) const;
     // Whether the owner may become this object's owner pointer without a
-    // loop in the owner chain.
+    // loop in the owner chain and without a chain deeper than kwMaxTreeDepth.
     bool CanTakeOwner(const TwObject* owner) const;
 
 protected:
@@ -236,6 +243,10 @@ private:
     std::unique_ptr<TwInverseRelation> fInverse;
     TwObject* fOwner = nullptr;
     TwObjectList* fHolder = nullptr;
+    // GetRoot's answer while no owner pointer of any object has changed
+    // since (the generation counts those changes).
+    TwObject* fRootCache = nullptr;
+    uint64_t fRootGeneration = 0;
 };
 
 // Makes an object of class T through its factory path.

@@ -16,7 +16,6 @@ struct TSeams
     IwTimeStampRecorder* Recorder = nullptr;
     IwViewRegistry* Views = nullptr;
     IwPainterRegistry* Painters = nullptr;
-    IwConfirmation* Confirm = nullptr;
     TMaterialDatabaseSource MaterialDatabase;
     TwModelParts Parts;
     TwSiteSeams Sites;
@@ -77,14 +76,6 @@ IwPainterRegistry* SetPainterRegistry(IwPainterRegistry* registry)
 IwPainterRegistry* PainterRegistry()
 {
     return Seams().Painters;
-}
-IwConfirmation* SetConfirmation(IwConfirmation* confirmation)
-{
-    return Swap(Seams().Confirm, confirmation);
-}
-IwConfirmation* Confirmation()
-{
-    return Seams().Confirm;
 }
 TMaterialDatabaseSource SetMaterialDatabaseSource(TMaterialDatabaseSource source)
 {

@@ -3,15 +3,16 @@
 // below the command stack, the document, the views and the program, yet its
 // objects report insertions, deletions and changes to the command stack, take
 // their foil from the document, bracket selection messages with the view
-// registry and ask the user before deleting. Each of those calls goes through
-// one small interface here, which the upper module registers at start. While
-// nothing is registered the model acts as if that part did not exist: no
-// undo records, no foils, no brackets, no questions.
+// registry. Each of those calls goes through one small interface here, which
+// the upper module registers at start. While nothing is registered the model
+// acts as if that part did not exist: no undo records, no foils, no brackets.
+// Questions to the user (the delete confirmation) go through the message sink.
 //
 // Later subsystems (object link, group table, sites and floors, project
 // information, properties, transitions, material database) reach the model
 // root through registered factories and one-method seams of the same kind.
 
+#include "Utils/utlMessageSink.h"
 #include "Utils/utlRtti.h"
 
 #include <cstdint>
@@ -111,24 +112,12 @@ protected:
     ~IwPainterRegistry() = default;
 };
 
-// Answers of a confirmation question.
-enum TwConfirmAnswer : int
-{
-    caYes = 0,
-    caNo = 1,
-    caCancel = 2,
-    caAll = 3
-};
-
-// Asks the user a question with the buttons Yes, No, Cancel and All.
-class IwConfirmation
-{
-public:
-    virtual TwConfirmAnswer AskYesNoCancelAll(const std::string& text) = 0;
-
-protected:
-    ~IwConfirmation() = default;
-};
+// Answers of a confirmation question; questions go through the message sink.
+using TwConfirmAnswer = TMsgAnswer;
+constexpr TwConfirmAnswer caYes = maYes;
+constexpr TwConfirmAnswer caNo = maNo;
+constexpr TwConfirmAnswer caCancel = maCancel;
+constexpr TwConfirmAnswer caAll = maAll;
 
 // A view's visibility: which objects a view shows, by foil.
 class IwVisibility
@@ -141,23 +130,6 @@ public:
 
 protected:
     ~IwVisibility() = default;
-};
-
-// Offered by visual objects that have views of their own (floors, walls, 2D
-// shells, plans): whether the owner's view shows them (and pulls them into its
-// visibility; floors answer false), the caption and the order of their tabs.
-class IsyVisibleObject
-{
-public:
-    virtual bool IsVisibleWithOwner() = 0;
-    // Shown inside the owner's view, so the object gets no tabs of its own.
-    bool IsShownInParentView() { return IsVisibleWithOwner(); }
-    virtual std::string GetViewCaption() = 0;
-    // Tabs are laid out by ascending order.
-    virtual int GetViewOrder() = 0;
-
-protected:
-    ~IsyVisibleObject() = default;
 };
 
 // A file held open as a lock; released when destroyed.
@@ -212,8 +184,6 @@ IwViewRegistry* SetViewRegistry(IwViewRegistry* registry);
 IwViewRegistry* ViewRegistry();
 IwPainterRegistry* SetPainterRegistry(IwPainterRegistry* registry);
 IwPainterRegistry* PainterRegistry();
-IwConfirmation* SetConfirmation(IwConfirmation* confirmation);
-IwConfirmation* Confirmation();
 // The current global material database (unregistered: none).
 using TMaterialDatabaseSource = std::function<TObject*()>;
 TMaterialDatabaseSource SetMaterialDatabaseSource(TMaterialDatabaseSource source);

@@ -52,8 +52,8 @@ TwElement* ElementWithVisData(TObject* object)
 
 void TwVisual::Transform(const TgeoTransform2D& system)
 {
-    if (auto* transformable = dynamic_cast<IwTransformable*>(this))
-        transformable->TransformBy(system);
+    if (auto* convertible = dynamic_cast<ICoordSystemConvertible*>(this))
+        convertible->ToLocal(system);
     for (TwVisual* child : VisualChildren(*this))
         child->Transform(system);
 }
@@ -70,7 +70,7 @@ void TwVisual::AddToVisibility(IwVisibility& visibility, TwVisual* object, const
     visibility.AddObject(object, object->fFoilName.empty() ? std::string("Standard") : object->fFoilName);
     for (TwVisual* child : VisualChildren(*object))
     {
-        if (auto* visible = dynamic_cast<IsyVisibleObject*>(child); visible && !visible->IsVisibleWithOwner())
+        if (auto* visible = dynamic_cast<IsyVisibleObject*>(child); visible && !visible->IsShownInParentView())
             continue;
         child->AddToVisibility(visibility, child, defaultFoil);
     }

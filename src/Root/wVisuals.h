@@ -4,6 +4,7 @@
 // for its spatial entries, and carries the record "wVis"; for elements whose
 // class has no "ELEMENT" level the element data travels in that record too.
 
+#include "Root/wCapabilities.h"
 #include "Root/wObjects.h"
 
 #include <string>
@@ -25,17 +26,6 @@ public:
 
 protected:
     ~IwPrintStamp() = default;
-};
-
-// Identifier {20A53F5C-33B8-4A0D-9BFA-9F192D32F165}: elements transform their
-// representations.
-class IwTransformable
-{
-public:
-    virtual void TransformBy(const TgeoTransform2D& system) = 0;
-
-protected:
-    ~IwTransformable() = default;
 };
 
 class TwVisual : public TwObject, public IwPrintStamp

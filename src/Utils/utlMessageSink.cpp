@@ -26,6 +26,17 @@ IMessageSink*& InstalledSink()
 
 } // namespace
 
+TMsgAnswer SafeAnswer(TMsgButtons buttons) noexcept
+{
+    return buttons == TMsgButtons::YesNo ? maNo : maCancel;
+}
+
+TMsgAnswer IMessageSink::Ask(const std::string& text, TMsgButtons buttons)
+{
+    ShowMessage(text);
+    return SafeAnswer(buttons);
+}
+
 IMessageSink* SetMessageSink(IMessageSink* sink)
 {
     IMessageSink* previous = InstalledSink();
@@ -38,6 +49,16 @@ IMessageSink& MessageSink()
     static TStderrSink fallback;
     IMessageSink* sink = InstalledSink();
     return sink ? *sink : fallback;
+}
+
+bool AskYesNo(const std::string& text)
+{
+    return MessageSink().Ask(text, TMsgButtons::YesNo) == maYes;
+}
+
+TMsgAnswer AskYesNoCancel(const std::string& text)
+{
+    return MessageSink().Ask(text, TMsgButtons::YesNoCancel);
 }
 
 } // namespace sy

@@ -1,12 +1,35 @@
 #pragma once
 // Where the core shows a plain message to the user and waits for it to be
-// acknowledged. The core has no UI: the platform layer installs a sink that
-// opens its message box; until then messages go to stderr.
+// acknowledged, and where it asks the user a question. The core has no UI:
+// the platform layer installs a sink that opens its message box; until then
+// messages go to stderr and questions get the answer that changes nothing.
 
 #include <string>
 
 namespace sy
 {
+
+// The buttons of a question; the box closed by its frame answers Cancel
+// where Cancel is offered and No otherwise.
+enum class TMsgButtons
+{
+    YesNo,
+    YesNoCancel,
+    // Yes, No, Cancel and "Alle" (the delete confirmation of several objects).
+    YesNoCancelAll
+};
+
+// The values are those of the model's confirmation answers.
+enum TMsgAnswer : int
+{
+    maYes = 0,
+    maNo = 1,
+    maCancel = 2,
+    maAll = 3
+};
+
+// The answer that leaves everything as it is: Cancel where offered, else No.
+TMsgAnswer SafeAnswer(TMsgButtons buttons) noexcept;
 
 class IMessageSink
 {
@@ -14,6 +37,10 @@ public:
     virtual ~IMessageSink() = default;
     // Shows the text and returns when the user has acknowledged it.
     virtual void ShowMessage(const std::string& text) = 0;
+    // Asks the question and answers the user's choice. A sink without a user
+    // (batch programs, tests that expect no question) shows the text as a
+    // message and answers SafeAnswer.
+    virtual TMsgAnswer Ask(const std::string& text, TMsgButtons buttons);
 };
 
 // Installs a sink (not owned; nullptr restores the stderr default) and
@@ -21,5 +48,9 @@ public:
 IMessageSink* SetMessageSink(IMessageSink* sink);
 // The sink in use.
 IMessageSink& MessageSink();
+
+// Shorthands for the sink in use.
+bool AskYesNo(const std::string& text);
+TMsgAnswer AskYesNoCancel(const std::string& text);
 
 } // namespace sy

@@ -35,7 +35,7 @@ std::unique_ptr<TsyViewContext> TsyViewContextProvider::MakeContext(TvisView2D& 
                                                                     int32_t kind)
 {
     auto* model = dynamic_cast<TwObject*>(object);
-    if (!model || !Accepts(object) || !VisibleObjectOf(object))
+    if (!model || !Accepts(object) || !wCapabilities::VisibleObjectOf(object))
         return nullptr;
     return std::make_unique<TsyViewContext>(view, kind, model);
 }
@@ -95,11 +95,6 @@ std::unique_ptr<TsyViewContext> TsyViewContextProviders::MakeContext(TvisView2D&
     return p ? p->MakeContext(view, object, kind) : nullptr;
 }
 
-IsyVisibleObject* VisibleObjectOf(TObject* object)
-{
-    return dynamic_cast<IsyVisibleObject*>(object);
-}
-
 // --- a context
 
 TsyViewContext::TsyViewContext(TvisView2D& view, int32_t kind, TwObject* object)
@@ -149,7 +144,7 @@ bool TsyViewContext::HasParentContext()
 
 std::string TsyViewContext::GetObjectCaption()
 {
-    IsyVisibleObject* visible = VisibleObjectOf(GetObject());
+    IsyVisibleObject* visible = wCapabilities::VisibleObjectOf(GetObject());
     return visible ? visible->GetViewCaption() : std::string();
 }
 
@@ -162,7 +157,7 @@ std::string TsyViewContext::GetTitle()
 
 int TsyViewContext::AddTabs(IsyViewTabControl& tabs, int index, TwObject* object)
 {
-    IsyVisibleObject* visible = VisibleObjectOf(object);
+    IsyVisibleObject* visible = wCapabilities::VisibleObjectOf(object);
     TvisViewBuilderSet* set = object && TvisViewBuilders::Exists()
                                   ? TvisViewBuilders::Instance().FindSet(object->ClassType())
                                   : nullptr;
@@ -214,7 +209,7 @@ void TsyViewContext::BuildTabs(IsyViewTabControl& tabs)
             TwObject* child = children->GetItem(i);
             if (!child || child == except)
                 continue;
-            IsyVisibleObject* visible = VisibleObjectOf(child);
+            IsyVisibleObject* visible = wCapabilities::VisibleObjectOf(child);
             if (visible && !visible->IsShownInParentView())
                 list.emplace_back(visible->GetViewOrder(), child);
         }

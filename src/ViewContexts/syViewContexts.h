@@ -8,7 +8,7 @@
 // registering a provider per exact class at start.
 
 #include "Framework/UpdateManager.h"
-#include "Root/wRootSeams.h"
+#include "Root/wCapabilities.h"
 #include "Utils/utlRtti.h"
 
 #include <cstdint>
@@ -96,10 +96,6 @@ public:
 private:
     std::vector<std::unique_ptr<TsyViewContextProvider>> fProviders;
 };
-
-// The object as a visible object; none for none and for objects without views
-// of their own.
-IsyVisibleObject* VisibleObjectOf(TObject* object);
 
 class TsyViewContext
 {

@@ -18,6 +18,8 @@
 #include "Platform/pltImageStrip.h"
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltMessageSink.h"
+#include "Platform/pltPainterCanvas.h"
+#include "Platform/pltUiTimer.h"
 #include "Platform/pltPictureConverter.h"
 #include "Platform/pltProgressForms.h"
 #include "Platform/pltProgressWindow.h"
@@ -33,7 +35,6 @@
 #include "Shell/syWebUpdate.h"
 #include "Shell/syZoom.h"
 #include "Utils/utlCommandLine.h"
-#include "Viewer/svConfirmation.h"
 #include "Utils/utlServices.h"
 
 #include <QIcon>
@@ -67,7 +68,6 @@ public:
 };
 
 TpltMessageSink gMessageSink;
-TsvConfirmation gConfirmation;
 
 // The model's file lock on the platform's: a lock that cannot be taken is no
 // lock (the model opens anyway).
@@ -129,11 +129,16 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
                                entries.Add(
                                    "MessageSink", [] { SetMessageSink(&gMessageSink); },
                                    [] { SetMessageSink(nullptr); });
+                               entries.Add(
+                                   "UiTimers", [] { RegisterUiTimers(); }, [] { UnregisterUiTimers(); });
                                break;
                            case TStartSlot::Drawing:
                                entries.Add(
                                    "PictureConverter", [] { RegisterPictureConverter(); },
                                    [] { UnregisterPictureConverter(); });
+                               entries.Add(
+                                   "MeasuringCanvas", [] { RegisterMeasuringCanvas(); },
+                                   [] { UnregisterMeasuringCanvas(); });
                                entries.Add(
                                    "ImageStrips", [] { RegisterImageStrips(); },
                                    [] { UnregisterImageStrips(); });
@@ -143,10 +148,6 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
                                entries.Add(
                                    "ModelFileLock", [] { wRoot::SetFileLockFactory(ModelFileLock); },
                                    [] { wRoot::SetFileLockFactory({}); });
-                               // deleting asks through the main window's message box
-                               entries.Add(
-                                   "Confirmation", [] { wRoot::SetConfirmation(&gConfirmation); },
-                                   [] { wRoot::SetConfirmation(nullptr); });
                                break;
                            case TStartSlot::PropertyView:
                                entries.Add(

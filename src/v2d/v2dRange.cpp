@@ -6,6 +6,12 @@
 namespace sy
 {
 
+namespace
+{
+constexpr int kRangeSplit = 2000;
+constexpr int kRangeMerge = kRangeSplit / 2;
+} // namespace
+
 Tv2dQuadEntry::Tv2dQuadEntry(Tv2dObjectNode* node)
     : TgeoQuadEntry(node->Object->Owner), Node(node->CreateRef())
 {
@@ -68,7 +74,11 @@ void Tv2dRange::Recreate()
 {
     if (IsActive())
         return;
-    Tree = std::make_unique<TgeoQuadTree2D>(2000, 2000, 4);
+    // A node splits above kRangeSplit entries but merges only below half of
+    // that: with one threshold for both, a view near it split and merged
+    // again on every added or removed object, each time moving thousands of
+    // entries.
+    Tree = std::make_unique<TgeoQuadTree2D>(kRangeMerge, kRangeSplit, 4);
     Table = std::make_unique<Tv2dRangeTable>();
     Unbounded = std::make_unique<Tv2dObjectList>();
     Snappable = std::make_unique<Tv2dObjectList>();

@@ -24,7 +24,7 @@ TEST_F(FloorTest, NewFloorDefaults)
     EXPECT_EQ(floor->SectionHeight, 10.0);
     EXPECT_EQ(floor->GetStructureLevel(), 30);
     EXPECT_EQ(floor->GetIndex(), -1);
-    EXPECT_FALSE(floor->IsVisibleWithOwner());
+    EXPECT_FALSE(floor->IsShownInParentView());
     std::string name;
     floor->GetTypeName(name);
     EXPECT_EQ(name, "Geschoss");

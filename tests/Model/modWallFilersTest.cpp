@@ -7,6 +7,8 @@
 #include "modTestSupport.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace sy::test
 {
@@ -377,6 +379,52 @@ TEST_F(WallRecordTest, WrittenBytesMatchTheLayout)
     main.Str("D").Str("X").I32(1).F64(0.125).F64(0.625);
     auto it = std::search(copy.v.begin(), copy.v.end(), main.v.begin(), main.v.end());
     EXPECT_NE(it, copy.v.end());
+}
+
+// A 3.2 wall is written as the levels "wObj" 1.0, "wVis" 1.0 and "wWall" 3.2:
+// every block carries the wall's major and the minor of its own level's
+// filer. Streams that stamped the wall's minor on every level read the same.
+TEST_F(WallRecordTest, EachLevelCarriesItsFilersMinorAndOldStampsStillRead)
+{
+    auto wall = wCreate<TWall>();
+    wall->SetIdent("W3");
+    wall->SetDepiction("Neu");
+    wall->FloorNumberPosition = 0.75;
+    wall->GetPosition().SetBasePoint(3, 0, 0);
+    wall->GetPosition().SetBasePoint(2, 5, 0);
+    wall->RebuildShell();
+    Bytes written;
+    written.v = Written({wall.get()});
+    const uint32_t id = IdOf(wall.get());
+    // level -> minor, by hand from the three filers
+    const std::map<int32_t, int32_t> minorOfLevel{{1, 0}, {2, 0}, {3, 2}};
+    int blocks = 0;
+    std::set<int32_t> levels;
+    for (const TBlockHeader& h : BlockHeaders(written.v))
+    {
+        if (h.Id != id)
+            continue;
+        ++blocks;
+        levels.insert(h.Level);
+        EXPECT_EQ(h.Major, 3) << "type " << h.Type << " level " << h.Level;
+        ASSERT_TRUE(minorOfLevel.count(h.Level)) << h.Level;
+        EXPECT_EQ(h.Minor, minorOfLevel.at(h.Level)) << "type " << h.Type << " level " << h.Level;
+    }
+    EXPECT_GE(blocks, 4);
+    EXPECT_EQ(levels, (std::set<int32_t>{1, 2, 3}));
+    for (int32_t stamp : {-1, 2})
+    {
+        Bytes copy = written;
+        if (stamp >= 0)
+            StampMinor(copy.v, id, stamp);
+        auto read = Read(copy);
+        auto* back = read.First<TWall>();
+        ASSERT_TRUE(back) << stamp;
+        EXPECT_EQ(back->Ident(), "W3");
+        EXPECT_EQ(back->DepictionName(), "Neu");
+        EXPECT_EQ(back->FloorNumberPosition, 0.75);
+        EXPECT_NEAR(back->GetShell()->GetLength(), 5.0, 1e-9);
+    }
 }
 
 } // namespace

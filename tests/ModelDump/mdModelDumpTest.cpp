@@ -10,6 +10,7 @@
 #include "ModelDump/mdModelDump.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spRefManager.h"
+#include "Root/wObjects.h"
 #include "Utils/Rules/utlFunctions.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cctype>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -393,8 +395,33 @@ TEST_F(OpeningPathTest, CutOffAndByteFlippedCopiesOpenWholeOrGiveTheMessage)
     const std::vector<uint8_t> raw = Inflate(container);
     const std::string file = Scratch("damaged.SYM");
     WriteBytes(file, raw);
+    // the keys of a record family follow today's keys, numbers with "." and
+    // 4 decimals whatever the process's locale
+    AddDumpFields([](TwObject& object, std::string& line) {
+        if (object.ClassName() == "TWall")
+            line.append(DumpKey("third", 1.0 / 3)).append(DumpKey("neg", -0.00001));
+    });
+    const char* previousLocale = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string savedLocale = previousLocale ? previousLocale : "C";
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    const std::string extended = DumpOf(file);
+    std::setlocale(LC_NUMERIC, savedLocale.c_str());
+    ClearDumpFields();
+    int extendedWalls = 0;
+    for (const std::string& line : Lines(extended))
+        if (line.find("TWall ") != std::string::npos)
+        {
+            ++extendedWalls;
+            const size_t layers = line.find(" layers=");
+            const size_t third = line.find(" third=0.3333 neg=0.0000");
+            ASSERT_NE(third, std::string::npos) << line;
+            EXPECT_LT(layers, third) << line;
+            EXPECT_EQ(third + std::string(" third=0.3333 neg=0.0000").size(), line.size()) << line;
+        }
+    EXPECT_GT(extendedWalls, 0);
     const std::string whole = DumpOf(file);
     ASSERT_EQ(whole.rfind("TModel", 0), 0u) << whole;
+    EXPECT_EQ(whole.find(" third="), std::string::npos) << "cleared families print nothing";
 
     int opened = 0, refused = 0;
     auto check = [&](const std::vector<uint8_t>& bytes, const std::string& what)

@@ -220,6 +220,51 @@ TEST(spWriter, WritesTheBlockFormat)
     EXPECT_EQ(out.Memory()->Bytes(), expected.v);
 }
 
+// Each level's blocks carry the minor of that level's filer (the major stays
+// the class's): a reader that chooses a base level's layout by the block's
+// minor would otherwise take the class's minor for the level's.
+TEST(spWriter, EachLevelCarriesItsOwnFilersMinor)
+{
+    TspFilerHierarchy h;
+    h.RegisterReader(std::make_unique<TTestNodeReader>(1, 3));
+    h.RegisterReader(std::make_unique<TTestLeafReader>(1, 0));
+    h.RegisterWriter(std::make_unique<TTestNodeWriter>(1, 3));
+    h.RegisterWriter(std::make_unique<TTestLeafWriter>(1, 0));
+    TTestLeaf leaf;
+    leaf.Number = 4;
+    leaf.Name = "W";
+    leaf.Value = 2.0;
+    leaf.Extra = 12;
+    leaf.Link = &leaf;
+    TspMemoryStream out(0);
+    {
+        TspStreamWriter w(out, &h);
+        EXPECT_TRUE(w.WriteObject(&leaf));
+        w.AddRoot(&leaf);
+        w.Flush();
+    }
+    const uint32_t id = TspRefManager::Instance().GetId(&leaf);
+    Bytes expected;
+    expected.ClassBlock(id, 2, 1, 0, "TestLeaf");
+    expected.DataBlock(id, kTagNode, 1, 1, 3, Bytes().I32(4).Str("W").F64(2.0));
+    expected.DataBlock(id, kTagLeaf, 2, 1, 0, Bytes().I32(12));
+    expected.RefBlock(id, kTagNode, 1, 1, 3, kKindLink, {id});
+    expected.RootList({id});
+    EXPECT_EQ(out.Memory()->Bytes(), expected.v);
+    // and the levels are read back by their own readers
+    TspReader reader(std::make_unique<TspMemoryStream>(out.Memory()->Bytes()), "Test", &h);
+    reader.Read(false);
+    std::vector<TObject*> created = reader.CreatedObjects();
+    ASSERT_EQ(created.size(), 1u);
+    auto* copy = dynamic_cast<TTestLeaf*>(created[0]);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Number, 4);
+    EXPECT_EQ(copy->Extra, 12);
+    EXPECT_EQ(copy->Link, copy);
+    EXPECT_EQ(copy->Log, (std::vector<std::string>{"created", "data TestNode 1.3", "leafdata 1.0", "dataread", "loaded"}));
+    FreeAll(created);
+}
+
 TEST(spWriter, RoundTripGivesTheSameGraph)
 {
     auto h = MakeTestHierarchy();

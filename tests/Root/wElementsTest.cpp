@@ -2,6 +2,7 @@
 
 #include "Persistence/spAdoption.h"
 #include "Persistence/spWriter.h"
+#include "Root/wCapabilities.h"
 #include "Root/wElements.h"
 #include "Root/wProducts.h"
 #include "Utils/utlAssert.h"
@@ -38,9 +39,18 @@ class TFloorLike : public TwVisual, public IsyVisibleObject
 {
     SY_CLASS(TFloorLike, TwVisual)
 public:
-    bool IsVisibleWithOwner() override { return false; }
+    bool IsShownInParentView() override { return false; }
     std::string GetViewCaption() override { return {}; }
+    void GetAxisFactors(double& x, double& y) override
+    {
+        x = 1.0;
+        y = -1.0;
+    }
     int GetViewOrder() override { return 0; }
+    std::string GetViewDepictionName() override { return {}; }
+    bool IsElevation() override { return false; }
+    bool IsPaperView() override { return false; }
+    bool IsFloorPlan() override { return true; }
 };
 
 class TWallReader : public TwElementReader

@@ -42,17 +42,21 @@ Bytes I64(int64_t v)
     return b;
 }
 
-class TAnswer : public IwConfirmation
+// Answers every question with a fixed answer and keeps the question.
+class TAnswer : public IMessageSink
 {
 public:
-    virtual ~TAnswer() = default;
-    TwConfirmAnswer AskYesNoCancelAll(const std::string& text) override
+    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    TMsgAnswer Ask(const std::string& text, TMsgButtons buttons) override
     {
         Text = text;
+        Buttons = buttons;
         return Answer;
     }
     TwConfirmAnswer Answer = caYes;
     std::string Text;
+    TMsgButtons Buttons = TMsgButtons::YesNo;
+    std::vector<std::string> Messages;
 };
 } // namespace
 
@@ -307,9 +311,13 @@ TEST_F(ObjectTest, AChildListNeverTakesAnAncestorOrAChildOfAnotherOwner)
 TEST_F(ObjectTest, ConfirmDeleteMapsTheAnswers)
 {
     auto o = wCreate<TTestObject>();
-    EXPECT_EQ(o->ConfirmDelete(), caCancel) << "without a question nothing is deleted";
+    {
+        IMessageSink* previous = SetMessageSink(nullptr);
+        EXPECT_EQ(o->ConfirmDelete(), caCancel) << "without a user nothing is deleted";
+        SetMessageSink(previous);
+    }
     TAnswer answer;
-    wRoot::SetConfirmation(&answer);
+    IMessageSink* previous = SetMessageSink(&answer);
     const std::pair<TwConfirmAnswer, TwConfirmAnswer> cases[] = {
         {caYes, caYes}, {caNo, caNo}, {caAll, caAll}, {caCancel, caCancel}, {TwConfirmAnswer(7), caCancel}};
     for (auto [given, expected] : cases)
@@ -318,7 +326,9 @@ TEST_F(ObjectTest, ConfirmDeleteMapsTheAnswers)
         EXPECT_EQ(o->ConfirmDelete(), expected);
     }
     EXPECT_EQ(answer.Text, "Wollen Sie  wirklich löschen?");
-    wRoot::SetConfirmation(nullptr);
+    EXPECT_EQ(answer.Buttons, TMsgButtons::YesNoCancelAll);
+    EXPECT_TRUE(answer.Messages.empty());
+    SetMessageSink(previous);
 }
 
 TEST_F(ObjectTest, CloneIsDetachedWithoutSerialAndClonesTheChildren)
@@ -705,6 +715,29 @@ TEST_F(ObjectRecordTest, WriterAndReaderAgree)
     EXPECT_EQ(back->GetChildren().GetItem(1)->GetSerial(), 1001);
     EXPECT_EQ(back->PeekNextSerial(), 1003);
     EXPECT_EQ(back->GetChildren().GetItem(0)->GetTimeStamp().Creator(), User);
+}
+
+// Regression: Add outside a model placed the child without its owner (Insert
+// set it), so a wall added to a floor not yet in a model knew no floor.
+TEST_F(ObjectTest, AddAndInsertOutsideAModelBothSetTheOwner)
+{
+    auto owner = wCreate<TTestObject>();
+    TTestObject* added = AddChild(*owner);
+    auto inserted = wCreate<TTestObject>();
+    TTestObject* raw = inserted.get();
+    owner->GetChildren().Insert(0, inserted.release());
+    for (TTestObject* child : {added, raw})
+    {
+        EXPECT_EQ(child->GetOwner(), owner.get());
+        EXPECT_EQ(child->GetState(), osDetached);
+        EXPECT_FALSE(child->IsInModel());
+    }
+    // a locked list leaves the owner to the end of its update
+    owner->GetChildren().BeginUpdate();
+    TTestObject* pending = AddChild(*owner);
+    EXPECT_EQ(pending->GetOwner(), nullptr);
+    owner->GetChildren().EndUpdate();
+    EXPECT_EQ(pending->GetOwner(), owner.get());
 }
 
 } // namespace sy::test

@@ -3,6 +3,10 @@
 #include "Persistence/spBlocks.h"
 #include "Utils/utlAssert.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace sy::test
 {
 
@@ -127,6 +131,87 @@ TEST_F(TreeTest, ReferenceListReadSkipsForeignIdsAndSubscribesTheObserver)
     EXPECT_EQ(observer.CodesOf(list.GetObject(1)), std::vector<uint32_t>{wmChanged});
     // the level is no managed object; it leaves the registry before it goes
     TspRefManager::Instance().Unregister(created[1]);
+}
+
+// The levels below an object, walked without recursion.
+int TreeHeight(const TwObject* root)
+{
+    int height = 0;
+    std::vector<std::pair<const TwObject*, int>> open{{root, 0}};
+    while (!open.empty())
+    {
+        auto [o, level] = open.back();
+        open.pop_back();
+        height = std::max(height, level);
+        if (const TwObjectList* children = o->ChildrenIfAny())
+            for (const TwObject* c : children->Items())
+                open.emplace_back(c, level + 1);
+    }
+    return height;
+}
+
+// A hostile file nests 30,000 objects, each in the child list of the one
+// before: reading it must neither hang (every adoption walked the chain) nor
+// overflow the stack (freeing and walking recursed along it). The chain is
+// cut at the depth bound, whatever order the file lists the links in.
+TEST_F(TreeTest, ThirtyThousandDeepChainIsCutAtTheDepthBound)
+{
+    constexpr uint32_t n = 30000;
+    for (bool topDown : {true, false})
+    {
+        wRoot::ResetErrors();
+        Bytes b;
+        for (uint32_t id = 1; id <= n; ++id)
+            b.ClassBlock(id, 2, 1, 0, "TestObj");
+        for (uint32_t i = 0; i + 1 < n; ++i)
+        {
+            const uint32_t parent = topDown ? 1 + i : n - 1 - i;
+            b.RefBlock(parent, kwObjTag, 1, 1, 0, kwChildrenKind, {parent + 1});
+        }
+        b.RootList({1});
+        auto reader = Read(b);
+        std::vector<std::unique_ptr<TObject>> roots;
+        int deepest = 0;
+        size_t objects = 0;
+        for (TObject* o : reader->CreatedObjects())
+        {
+            auto* w = dynamic_cast<TwObject*>(o);
+            ASSERT_NE(w, nullptr);
+            ++objects;
+            if (w->Holder())
+                continue;
+            deepest = std::max(deepest, TreeHeight(w));
+            // every object of a tree finds its root, and the root is the tree's
+            EXPECT_EQ(w->GetRoot(), w);
+            roots.emplace_back(o);
+        }
+        EXPECT_EQ(objects, n);
+        EXPECT_EQ(deepest, kwMaxTreeDepth) << "cut at the bound, not dropped: " << topDown;
+        EXPECT_GT(wRoot::ErrorCount(), 0);
+        EXPECT_NE(wRoot::LastError().find("deeper than"), std::string::npos) << wRoot::LastError();
+        while (!roots.empty())
+            roots.pop_back();
+    }
+}
+
+// Asking every object of a tree for its root costs one walk in all; moving a
+// branch makes every object ask again.
+TEST_F(TreeTest, RootsAreCachedUntilAnOwnerChanges)
+{
+    auto model = wCreate<TModel>();
+    auto loose = wCreate<TTestObject>();
+    TTestObject* a = Child(*model);
+    TTestObject* a1 = Child(*a);
+    TTestObject* a11 = Child(*a1);
+    EXPECT_EQ(a11->GetRoot(), model.get());
+    EXPECT_EQ(a1->GetRoot(), model.get());
+    a->GetChildren().Extract(a1);
+    a1->SetOwner(loose.get());
+    EXPECT_EQ(a11->GetRoot(), loose.get()) << "a stale root after the owner changed";
+    EXPECT_EQ(a->GetRoot(), model.get());
+    a1->SetOwner(nullptr);
+    EXPECT_EQ(a11->GetRoot(), a1);
+    std::unique_ptr<TwObject> extracted(a1);
 }
 
 } // namespace sy::test

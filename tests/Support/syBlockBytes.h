@@ -6,6 +6,7 @@
 #include "Persistence/spStreams.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +32,14 @@ template <class D> struct TBlockBytes
     }
     D& Raw(const void* p, size_t n)
     {
-        const auto* b = static_cast<const uint8_t*>(p);
-        v.insert(v.end(), b, b + n);
+        // grown and copied by hand: GCC 12 at -O3 takes the range insert into
+        // an empty vector for a copy from a null pointer (-Wnonnull)
+        if (n > 0)
+        {
+            const size_t at = v.size();
+            v.resize(at + n);
+            std::memcpy(v.data() + at, p, n);
+        }
         return static_cast<D&>(*this);
     }
     D& Append(const TBlockBytes& o) { return Raw(o.v.data(), o.v.size()); }
@@ -69,6 +76,61 @@ template <class D> struct TBlockBytes
 struct Bytes : TBlockBytes<Bytes>
 {
 };
+
+// The header fields of one block of a stream (the reference kind for
+// reference blocks), and where the block starts.
+struct TBlockHeader
+{
+    int32_t Type = 0;
+    uint32_t Id = 0, Tag = 0;
+    int32_t Level = 0, Major = 0, Minor = 0;
+    uint32_t Kind = 0;
+    size_t Offset = 0;
+};
+
+// The blocks of a well-formed stream, in order.
+inline std::vector<TBlockHeader> BlockHeaders(const std::vector<uint8_t>& v)
+{
+    auto at = [&](size_t o)
+    {
+        uint32_t x = 0;
+        std::memcpy(&x, v.data() + o, 4);
+        return x;
+    };
+    std::vector<TBlockHeader> blocks;
+    for (size_t o = 0; o + 33 <= v.size();)
+    {
+        TBlockHeader h;
+        h.Offset = o;
+        h.Type = static_cast<int32_t>(at(o));
+        h.Id = at(o + 8);
+        h.Tag = at(o + 12);
+        h.Level = static_cast<int32_t>(at(o + 16));
+        h.Major = static_cast<int32_t>(at(o + 20));
+        h.Minor = static_cast<int32_t>(at(o + 24));
+        if (h.Type == 2)
+            h.Kind = at(o + 33);
+        blocks.push_back(h);
+        o += 8 + at(o + 4);
+    }
+    return blocks;
+}
+
+// Stamps every block of the object with the minor, in the header and in the
+// payload's copy, as streams were written before each level carried its own.
+inline void StampMinor(std::vector<uint8_t>& v, uint32_t id, int32_t minor)
+{
+    for (const TBlockHeader& h : BlockHeaders(v))
+    {
+        if (h.Id != id)
+            continue;
+        std::memcpy(v.data() + h.Offset + 24, &minor, 4);
+        if (h.Type == 1)
+            std::memcpy(v.data() + h.Offset + 37, &minor, 4);
+        else if (h.Type == 2)
+            std::memcpy(v.data() + h.Offset + 41, &minor, 4);
+    }
+}
 
 template <class D> std::unique_ptr<TspMemoryStream> StreamOf(const TBlockBytes<D>& b)
 {

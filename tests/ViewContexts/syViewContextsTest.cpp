@@ -27,7 +27,16 @@ class TTestPlan : public TwVisual, public IsyVisibleObject
 {
     SY_CLASS(TTestPlan, TwVisual)
 public:
-    bool IsVisibleWithOwner() override { return false; }
+    bool IsShownInParentView() override { return false; }
+    void GetAxisFactors(double& x, double& y) override
+    {
+        x = 1.0;
+        y = 1.0;
+    }
+    std::string GetViewDepictionName() override { return {}; }
+    bool IsElevation() override { return false; }
+    bool IsPaperView() override { return true; }
+    bool IsFloorPlan() override { return false; }
     std::string GetViewCaption() override { return std::string("Plan ").append(std::to_string(Number)); }
     int GetViewOrder() override { return Number + 101; }
     int Number = 0;
@@ -220,7 +229,7 @@ TEST_F(ViewContextsTest, ProvidersAnswerForTheirExactClassOnly)
     {
         SCOPED_TRACE(c.Object ? c.Object->ClassName() : std::string("nil"));
         EXPECT_EQ(providers.HasProvider(c.Object), c.Has);
-        IsyVisibleObject* visible = VisibleObjectOf(c.Object);
+        IsyVisibleObject* visible = wCapabilities::VisibleObjectOf(c.Object);
         ASSERT_EQ(visible != nullptr, c.Visible);
         if (visible && c.Has)
         {

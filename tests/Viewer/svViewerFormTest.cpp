@@ -86,7 +86,16 @@ class TTestPlan : public TwVisual, public IsyVisibleObject
 {
     SY_CLASS(TTestPlan, TwVisual)
 public:
-    bool IsVisibleWithOwner() override { return false; }
+    bool IsShownInParentView() override { return false; }
+    void GetAxisFactors(double& x, double& y) override
+    {
+        x = 1.0;
+        y = 1.0;
+    }
+    std::string GetViewDepictionName() override { return {}; }
+    bool IsElevation() override { return false; }
+    bool IsPaperView() override { return true; }
+    bool IsFloorPlan() override { return false; }
     std::string GetViewCaption() override { return std::string("Nr. ").append(std::to_string(Number)); }
     int GetViewOrder() override { return Number; }
     int Number = 0;

@@ -7,8 +7,11 @@
 #include "v2dTestSupport.h"
 
 #include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoQuadTrees2D.h"
 
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace sy
 {
@@ -323,6 +326,49 @@ TEST_F(v2dQueries, InfiniteLinesAreSnappableWithoutTheTree)
     EXPECT_EQ(vm->Range.Snappable->Count(), 0);
     vm->RunQuery(q);
     EXPECT_EQ(q.Candidates.Count(), 0);
+}
+
+// A view near the split size of its range index must not split and merge
+// again on every object added and removed: each flip moved every entry.
+TEST_F(v2dQueries, RangeIndexDoesNotFlipAroundItsSplitSize)
+{
+    std::vector<std::unique_ptr<TOwner>> owners;
+    auto add = [&]
+    {
+        owners.push_back(std::make_unique<TOwner>());
+        const double x = double(owners.size() % 97) * 10, y = double(owners.size() / 97) * 10;
+        vm->AddObject(std::make_unique<Tv2dLine>(lkSegment, x, y, x + 5, y + 5, true), owners.back().get(), "", 0,
+                      0);
+    };
+    auto remove = [&]
+    {
+        vm->DeleteOwner(owners.back().get());
+        owners.pop_back();
+    };
+    ASSERT_TRUE(vm->Range.Tree);
+    const int split = vm->Range.Tree->GetSplitThreshold();
+    EXPECT_LT(vm->Range.Tree->GetMergeThreshold(), split);
+    while (static_cast<int>(owners.size()) <= split)
+        add();
+    ASSERT_FALSE(vm->Range.Tree->GetRoot()->IsLeaf()) << "split above the split size";
+    const TgeoQuadNode2D* root = vm->Range.Tree->GetRoot();
+    for (int i = 0; i < 10; ++i)
+    {
+        remove();
+        remove();
+        add();
+        add();
+        EXPECT_EQ(vm->Range.Tree->GetRoot(), root) << "the root was rebuilt in round " << i;
+    }
+    // well below the split size the nodes merge again, and queries stay right
+    while (!owners.empty() && !vm->Range.Tree->GetRoot()->IsLeaf())
+        remove();
+    EXPECT_LT(static_cast<int>(owners.size()), vm->Range.Tree->GetMergeThreshold());
+    EXPECT_FALSE(owners.empty()) << "the nodes merged back before the view was empty";
+    Tv2dRangeQuery all(okLines, &canvas);
+    all.SetWorldBox(TgeoBoundingBox2D(-100, -100, 2000, 2000), true);
+    vm->RunQuery(all);
+    EXPECT_EQ(all.Found.Count(), static_cast<int>(owners.size()));
 }
 
 } // namespace

@@ -19,10 +19,12 @@
 #include "Utils/utlMessageSink.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 namespace sy
 {
@@ -30,14 +32,22 @@ namespace sy
 namespace
 {
 
+std::vector<TDumpFields>& Families()
+{
+    static std::vector<TDumpFields> families;
+    return families;
+}
+
 std::string Fixed4(double v)
 {
     if (!std::isfinite(v))
         return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", v);
+    // to_chars writes "." whatever locale the process runs in
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 4);
+    const std::string printed(text, result.ptr);
     // "-0.0000" is 0 for the reader of a dump
-    return std::string(text) == "-0.0000" ? std::string("0.0000") : std::string(text);
+    return printed == "-0.0000" ? std::string("0.0000") : printed;
 }
 
 std::string Box(double x1, double y1, double x2, double y2)
@@ -114,6 +124,9 @@ std::string Fields(TwObject& object)
             line.append(PolygonBox(shell->GetFaces().GetBaseOutline()));
         line.append(" layers=").append(std::to_string(wall.GetLayers().Count()));
     }
+    for (const TDumpFields& family : Families())
+        if (family)
+            family(object, line);
     return line;
 }
 
@@ -150,6 +163,26 @@ private:
 };
 
 } // namespace
+
+void AddDumpFields(TDumpFields fields)
+{
+    Families().push_back(std::move(fields));
+}
+
+void ClearDumpFields()
+{
+    Families().clear();
+}
+
+std::string DumpNumber(double value)
+{
+    return Fixed4(value);
+}
+
+std::string DumpKey(const std::string& key, double value)
+{
+    return std::string(" ").append(key).append("=").append(Fixed4(value));
+}
 
 int DumpModelTree(TwObject& root, std::ostream& out)
 {

@@ -329,13 +329,13 @@ TsgmPropertySetter* TsgmChangeableState::GetPropertySetter()
 
 std::unique_ptr<TgeoPolygon2D> TsgmChangeableState::GetEditOutline()
 {
-    auto* outline = dynamic_cast<IsgmOutlineEditing*>(RoleOf(GetSegment()));
+    auto* outline = dynamic_cast<IPolygonShape*>(RoleOf(GetSegment()));
     return outline ? outline->GetEditOutline() : nullptr;
 }
 
 void TsgmChangeableState::SetEditOutline(const TgeoPolygon2D& polygon)
 {
-    auto* outline = dynamic_cast<IsgmOutlineEditing*>(RoleOf(GetSegment()));
+    auto* outline = dynamic_cast<IPolygonShape*>(RoleOf(GetSegment()));
     if (!outline)
         return;
     TsgmChangeBracket bracket(*GetSegment());
@@ -344,7 +344,7 @@ void TsgmChangeableState::SetEditOutline(const TgeoPolygon2D& polygon)
 
 bool TsgmChangeableState::AcceptsOutlineOwner(TObject* object)
 {
-    auto* outline = dynamic_cast<IsgmOutlineEditing*>(RoleOf(GetSegment()));
+    auto* outline = dynamic_cast<IPolygonShape*>(RoleOf(GetSegment()));
     return outline && outline->AcceptsOutlineOwner(object);
 }
 
@@ -581,7 +581,7 @@ bool TsgmSegment::AcceptsOutlineOwner(TObject* object)
     return fState && fState->AcceptsOutlineOwner(object);
 }
 
-void TsgmSegment::GetWallIdent(std::string& text)
+void TsgmSegment::GetOwnerCaption(std::string& text)
 {
     TWall* wall = GetWall();
     text = wall ? wall->Ident() : std::string();
@@ -606,7 +606,7 @@ void TsgmSegment::MoveBy(double dx, double dy)
     }
     TwRepresentationItems& items = Representations();
     for (int i = 0; i < items.GetCount(); ++i)
-        if (auto* movable = dynamic_cast<IsgmMovable*>(items.GetItem(i)))
+        if (auto* movable = dynamic_cast<IMovable*>(items.GetItem(i)))
             movable->MoveBy(dx, dy);
 }
 

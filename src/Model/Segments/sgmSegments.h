@@ -75,8 +75,10 @@ public:
 
 // Capabilities that segments offer other subsystems; a caller asks any
 // object for one with Supports<I>(object) and gets none when it is absent.
-// Roles offer the section-part, outline and cross-section capabilities
-// themselves; the segment hands the questions on to its role or state.
+// Roles offer the section-part, outline (IPolygonShape) and cross-section
+// capabilities themselves; the segment hands the questions on to its role or
+// state. The capabilities every model object may have are in
+// Root/wCapabilities.h.
 
 // {370146A8-63F6-47B3-8EC6-19B99DAC72CE}: drawn in the wall's section view.
 class IsgmSectionPart
@@ -88,49 +90,6 @@ public:
 
 protected:
     ~IsgmSectionPart() = default;
-};
-
-// Editing the elevation outline.
-class IsgmOutlineEditing
-{
-public:
-    // A copy; none when editing is not possible.
-    virtual std::unique_ptr<TgeoPolygon2D> GetEditOutline() = 0;
-    virtual void SetEditOutline(const TgeoPolygon2D& outline) = 0;
-    virtual bool AcceptsOutlineOwner(TObject* object) = 0;
-
-protected:
-    ~IsgmOutlineEditing() = default;
-};
-
-// A member of a plan: the wall it belongs to and its outline in a view.
-class IsgmPlanMember
-{
-public:
-    virtual void GetWallIdent(std::string& text) = 0;
-    virtual std::unique_ptr<TgeoPolygon2D> GetViewOutline(const std::string& viewKey, bool grow) = 0;
-
-protected:
-    ~IsgmPlanMember() = default;
-};
-
-class IsgmMovable
-{
-public:
-    virtual void MoveBy(double dx, double dy) = 0;
-
-protected:
-    ~IsgmMovable() = default;
-};
-
-// Polygons by kind; the caller owns the answer.
-class IsgmPolygonProvider
-{
-public:
-    virtual std::unique_ptr<TgeoPolygon2D> GetProvidedPolygon(uint32_t kind) = 0;
-
-protected:
-    ~IsgmPolygonProvider() = default;
 };
 
 // {6474DD19-3A8C-496C-A1EB-182AB5C44F73}: the wall's view side changes; a
@@ -373,10 +332,10 @@ public:
 
 class TsgmSegment : public TwBuildingPart,
                     public IsgmSectionPart,
-                    public IsgmOutlineEditing,
-                    public IsgmPlanMember,
-                    public IsgmMovable,
-                    public IsgmPolygonProvider,
+                    public IPolygonShape,
+                    public IsyOutlinedObject,
+                    public IMovable,
+                    public IPolygonProvider,
                     public IsgmCrossSection
 {
     SY_CLASS(TsgmSegment, TwBuildingPart)
@@ -415,9 +374,10 @@ public:
     std::unique_ptr<TgeoPolygon2D> GetEditOutline() override;
     void SetEditOutline(const TgeoPolygon2D& outline) override;
     bool AcceptsOutlineOwner(TObject* object) override;
-    // Plan member: the wall's ident; under "~.Elevation" only, the role's
-    // outline grown or shrunk by 0.025.
-    void GetWallIdent(std::string& text) override;
+    // Outlined object: the wall's ident; under "~.Elevation" only, the
+    // role's outline grown or shrunk by 0.025.
+    void GetOwnerCaption(std::string& text) override;
+    bool HasOutline() override { return true; }
     std::unique_ptr<TgeoPolygon2D> GetViewOutline(const std::string& viewKey, bool grow) override;
     // The role by (dx, dy), then every movable representation.
     void MoveBy(double dx, double dy) override;

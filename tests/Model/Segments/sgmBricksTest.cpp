@@ -6,6 +6,10 @@
 #include "Material/matSystems.h"
 #include "sgmBrickTestSupport.h"
 
+#include <map>
+#include <set>
+#include <tuple>
+
 namespace sy::test
 {
 namespace
@@ -581,6 +585,41 @@ TEST_F(BrickTest, RoundTripThroughTheWriter)
     EXPECT_TRUE(rx->GetPair()->PairsWith(*ry->GetPair()));
     EXPECT_TRUE(rx->GetPair()->Kind);
     EXPECT_EQ(read.Objects.size(), 2u);
+}
+
+// A brick's levels carry their own filers' minors: "SGM_SOLID" is 1.1, so its
+// blocks say 1 (the layout without the old cut-line refit), the other
+// levels 0, all with the brick's major, exactly as the hand-built record.
+TEST_F(BrickTest, WrittenBrickLevelsCarryTheMinorsOfTheHandBuiltRecord)
+{
+    auto segment = BrickSegment(0, 0, 0.5, 0.25);
+    TsgmBrick& brick = BrickOf(*segment);
+    TspMemoryStream out(0);
+    {
+        TspStreamWriter writer(out, &Hierarchy);
+        segment->WriteTree(writer);
+        writer.Flush();
+    }
+    const uint32_t id = TspRefManager::Instance().GetId(&brick);
+    TBrickBytes hand;
+    hand.Id = id;
+    Bytes expected;
+    hand.Emit(expected);
+    std::map<std::tuple<int32_t, uint32_t, int32_t, uint32_t>, std::pair<int32_t, int32_t>> versions;
+    for (const TBlockHeader& h : BlockHeaders(expected.v))
+        versions[{h.Type, h.Tag, h.Level, h.Kind}] = {h.Major, h.Minor};
+    std::set<int32_t> levels;
+    for (const TBlockHeader& h : BlockHeaders(out.Memory()->Bytes()))
+    {
+        if (h.Id != id)
+            continue;
+        levels.insert(h.Level);
+        const auto it = versions.find({h.Type, h.Tag, h.Level, h.Kind});
+        ASSERT_NE(it, versions.end()) << "type " << h.Type << " tag " << h.Tag << " level " << h.Level;
+        EXPECT_EQ(h.Major, it->second.first) << "level " << h.Level;
+        EXPECT_EQ(h.Minor, it->second.second) << "level " << h.Level;
+    }
+    EXPECT_EQ(levels, (std::set<int32_t>{1, 2, 3, 4, 5}));
 }
 
 } // namespace

@@ -22,7 +22,7 @@ namespace
 // A role that is a section part, an outline and a cross section.
 class TCapableRole : public TTestRole,
                      public IsgmSectionPart,
-                     public IsgmOutlineEditing,
+                     public IPolygonShape,
                      public IsgmCrossSection
 {
     SY_CLASS(TCapableRole, TTestRole)
@@ -111,7 +111,7 @@ TEST_F(SegmentTest, ViewOutlineOnlyInTheElevation)
     EXPECT_GT(std::abs(grown->GetArea()), std::abs(plain->GetArea()));
     EXPECT_LT(std::abs(shrunk->GetArea()), std::abs(plain->GetArea()));
     std::string ident = "x";
-    segment->GetWallIdent(ident);
+    segment->GetOwnerCaption(ident);
     EXPECT_EQ(ident, "");
 }
 

@@ -1,0 +1,11 @@
+#include "Utils/utlAbort.h"
+
+namespace sy
+{
+
+void Abort()
+{
+    throw EAbort();
+}
+
+} // namespace sy
