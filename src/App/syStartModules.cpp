@@ -59,7 +59,10 @@
 #include "Persistence/utlParams.h"
 #include "ProjectData/modProjectData.h"
 #include "Properties/propRegistration.h"
+#include "Dimensions/dimModule.h"
+#include "Groups/grpGroups.h"
 #include "Relations/relAssociations.h"
+#include "Relations/relPolygons.h"
 #include "Relations/relRegistration.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
@@ -72,6 +75,7 @@
 #include "Views/visModule.h"
 #include "ViewContexts/syNodeViews.h"
 #include "Model/modViewContexts.h"
+#include "Reports/rptModule.h"
 #include "Views/visDepictions.h"
 #include "Views/dimDepictions.h"
 #include "v2d/v2dModule.h"
@@ -158,6 +162,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "ModelRoot", [&filers] { RegisterRoot(filers); }, [] { UnregisterRoot(); });
     list.Add(
         "ModelParts", [] { RegisterModelParts(); }, [] { UnregisterModelParts(); });
+    // the model's group table with its groups and roles
+    list.Add(
+        "Groups", [&filers] { RegisterGroups(filers); }, [] { UnregisterGroups(); });
     list.Add(
         "CommandStacks", [] { RegisterCmdStacks(); }, [] { UnregisterCmdStacks(); });
     slot(TStartSlot::ModelFile);
@@ -268,9 +275,16 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // print documents, pages and their crayons
     list.Add(
         "Printing", [] { RegisterPrinting(); }, [] { UnregisterPrinting(); });
+    // report scripts: their element factories and the report database
+    list.Add(
+        "ReportEntities", [] { RegisterReportEntities(); }, [] { UnregisterReportEntities(); });
     // the model's object link, read and written with the model
     list.Add(
         "Associations", [&filers] { RegisterAssociations(filers); }, [] { UnregisterAssociations(); });
+    // polygons borrowed from model objects, and the dimensions that measure them
+    list.Add("RelationPolygons", [&filers] { RegisterRelationPolygons(filers); });
+    list.Add(
+        "Dimensions", [&filers] { RegisterDimensions(filers); }, [] { UnregisterDimensions(); });
     // the 3D view's painters, material attributes and children enumerators
     list.Add(
         "View3D", [] { RegisterV3d(); }, [] { UnregisterV3d(); });

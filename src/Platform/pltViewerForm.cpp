@@ -202,11 +202,13 @@ TsvViewerForm::TsvViewerForm(TDocument* document, QWidget* parent)
         if (fViewerContext->IsBusy())
             return;
         TWall* wall = fNavSelection->GetWall();
-        if (!wall || !fViewerContext->HasContext())
+        if (!wall)
             return;
-        if (dynamic_cast<TFloor*>(GetShownObject()))
+        if (fViewerContext->HasContext() && dynamic_cast<TFloor*>(GetShownObject()))
             SelectWallInFloorPlan(wall);
-        else
+        // the wall tab shows the chosen wall also when nothing was shown yet
+        // (the file was opened and the tab clicked before a wall was chosen)
+        else if (fViewerContext->HasContext() || ViewTabControl->currentWidget() == WallSheet)
         {
             SetView(wall, kvisWallView);
             UpdateCommandStates();
@@ -635,10 +637,13 @@ void TsvViewerForm::UpdateCommandStates()
     const bool showsView = active == FloorPlanSheet || active == WallSheet ||
                            dynamic_cast<TsyViewTabSheet*>(active) != nullptr;
     // printing comes with the printing subsystem; until then the commands stay disabled
-    const uint8_t state = gPrinting && GetShownObject() && showsView ? csEnabled : csDisabled;
-    for (const char* name : {"Print", "Preview", "PrintBooklet"})
+    const bool shown = gPrinting && GetShownObject() && showsView;
+    const uint8_t state = shown && gPrinting->CanPrint(GetShownObject()) ? csEnabled : csDisabled;
+    for (const char* name : {"Print", "Preview"})
         if (TCommand* c = FindCommand(fCommands, name))
             c->SetState(state);
+    if (TCommand* c = FindCommand(fCommands, "PrintBooklet"))
+        c->SetState(shown && gPrinting->CanPrintBooklet(GetRootObject()) ? csEnabled : csDisabled);
 }
 
 void TsvViewerForm::SelectWallInFloorPlan(TWall* wall)

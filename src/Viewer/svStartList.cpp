@@ -8,6 +8,7 @@
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Platform/Print/pltPrinters.h"
+#include "Platform/Print/pltViewerPrinting.h"
 #include "Platform/Tools/pltToolSeams.h"
 #include "Platform/pltApplication.h"
 #include "Platform/Options/pltOptionDialogs.h"
@@ -36,6 +37,7 @@
 #include "Shell/syWebUpdate.h"
 #include "Shell/syZoom.h"
 #include "Utils/utlCommandLine.h"
+#include "Utils/utlFormatSettings.h"
 #include "Utils/utlServices.h"
 
 #include <QIcon>
@@ -187,6 +189,9 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
     // the print system's queues and the PDF printer
     list.Add(
         "Printers", [] { InstallPrinters(); }, [] { UninstallPrinters(); });
+    // "Drucken", "Vorschau" and "&PDF Export" of the viewer windows
+    list.Add(
+        "ViewerPrinting", [] { InstallViewerPrinting(); }, [] { UninstallViewerPrinting(); });
     // the updater's worker ends before anything it uses goes
     list.Add("ApplicationUpdater", {}, [] { TApplicationUpdater::ReleaseInstance(); });
 }
@@ -305,6 +310,8 @@ int RunViewer(int argc, char** argv)
     // the crash handler is in place before anything else can fail
     InstallCrashReportHandler("");
     TpltApplication app(argc, argv);
+    // the user's decimal separator; the C library's number texts stay "C"
+    TakeUserLocale();
     TpltApplication::setApplicationName(QStringLiteral("StavorynViewer"));
     TpltApplication::setApplicationDisplayName(QStringLiteral("StavorynViewer"));
 
