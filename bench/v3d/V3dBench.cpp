@@ -54,9 +54,15 @@ struct TFixture
     std::vector<TsgmBrick*> Bricks;
 };
 
+TFixture*& FixtureSlot()
+{
+    static TFixture* f = nullptr;
+    return f;
+}
+
 TFixture& Fixture()
 {
-    static TFixture* f = []
+    static TFixture* f = FixtureSlot() = []
     {
         auto* fx = new TFixture;
         fx->Session = std::make_unique<TSampleSession>(fx->Hierarchy);
@@ -147,9 +153,15 @@ struct TGlFixture
     std::string Why;
 };
 
+TGlFixture*& GlSlot()
+{
+    static TGlFixture* g = nullptr;
+    return g;
+}
+
 TGlFixture& Gl()
 {
-    static TGlFixture* g = []
+    static TGlFixture* g = GlSlot() = []
     {
         auto* gl = new TGlFixture;
         gl->Viewer = std::make_unique<TpltGlViewer>();
@@ -313,6 +325,21 @@ int main(int argc, char** argv)
         std::printf("%-44s %10.1f\n", "raw frames per second at 1280 x 800", 1.0 / gSeconds["raw"]);
     }
     benchmark::Shutdown();
-    // the model and the start list live to the end of the process
+    // in the order the program ends: the viewer while the application
+    // lives, the model children first, the start list, the update singletons
+    if (TGlFixture* gl = GlSlot())
+    {
+        gl->Viewer.reset();
+        delete gl;
+    }
+    if (TFixture* f = FixtureSlot())
+    {
+        while (!f->Owned.empty())
+            f->Owned.pop_back();
+        f->Session.reset();
+        delete f;
+    }
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
     return 0;
 }
