@@ -8,6 +8,7 @@
 #include "Relations/relFloorRelations.h"
 #include "Relations/relOptions.h"
 #include "Relations/relRules.h"
+#include "Model/modSeams.h"
 #include "Root/wRelations.h"
 #include "Utils/utlTraceLog.h"
 
@@ -29,10 +30,17 @@ void RegisterRelations(TspFilerHierarchy& hierarchy)
     RegisterWallJoints(hierarchy);
     RegisterWallJointPainters();
     RegisterFloorRelations();
+    // the model asks whether two objects are tied by a satisfied rule
+    TmodRelationSeams seams = modSeams::RelationSeams();
+    seams.AreConnected = [](TObject& a, TObject& b) { return TrelRelations::AreRelated(&a, &b); };
+    modSeams::SetRelationSeams(seams);
 }
 
 void UnregisterRelations()
 {
+    TmodRelationSeams seams = modSeams::RelationSeams();
+    seams.AreConnected = nullptr;
+    modSeams::SetRelationSeams(seams);
     UnregisterFloorRelations();
     TrelConnectionMementoTable::ReleaseInstance();
     ReleaseRelationOptions();
