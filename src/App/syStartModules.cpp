@@ -7,6 +7,7 @@
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
 #include "Controllers/ctrlSeams.h"
+#include "Tools/tlRegistration.h"
 #include "Deprecated/wPolygons.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLevels.h"
@@ -173,6 +174,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     slot(TStartSlot::PropertyView);
     list.Add(
         "Controllers", [] { RegisterControllers(); }, [] { UnregisterControllers(); });
+    // the interactive tools of the 2D views and their settings
+    list.Add(
+        "Tools", [] { RegisterTools(); }, [] { UnregisterTools(); });
     // documents show their views through the view contexts
     list.Add(
         "ViewContexts", [] { RegisterViewContexts(); }, [] { UnregisterViewContexts(); });

@@ -50,6 +50,9 @@ TDocumentNode::TDocumentNode(TObject* canvas, IvisFoilFolder* foils, TwObject* m
 
 TDocumentNode::~TDocumentNode()
 {
+    // the tools go with the stack: nobody hears of the changes they report
+    fOnToolStateChanged = nullptr;
+    fOnToolCursorChanged = nullptr;
     SetViewReference(nullptr);
     fToolStack.reset();
     fSelectionList.reset();

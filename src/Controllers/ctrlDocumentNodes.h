@@ -69,6 +69,10 @@ public:
     IvisView2D* View() const noexcept { return fView.get(); }
     TSelectionList& SelectionList() const noexcept { return *fSelectionList; }
     TLockedSelectionList& LockedSelections() const noexcept { return *fLockedSelections; }
+    // The window canvas that rubber bands draw on (set by the window that
+    // shows the node; none: tools drag without a band).
+    void SetRubberCanvas(IctrlRubberCanvas* canvas) noexcept { fRubberCanvas = canvas; }
+    IctrlRubberCanvas* GetRubberCanvas() const noexcept { return fRubberCanvas; }
 
     // The category every node's view starts with.
     static std::string DefaultCategory();
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<TSelectionList> fSelectionList;
     std::unique_ptr<TLockedSelectionList> fLockedSelections;
     TNotifyEvent fOnToolCursorChanged;
+    IctrlRubberCanvas* fRubberCanvas = nullptr;
 };
 
 // Ties a controller to its node and the document's root object.

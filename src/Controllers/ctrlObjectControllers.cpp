@@ -1,9 +1,11 @@
 #include "Controllers/ctrlObjectControllers.h"
 
+#include "Controllers/ctrlTools.h"
 #include "Persistence/spLockTable.h"
 #include "Utils/utlAssert.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace sy
 {
@@ -213,9 +215,53 @@ TToolActions& TToolActions::Instance()
     return *ActionsSlot();
 }
 
+TToolActions::~TToolActions() = default;
+
+void TToolActions::Add(std::unique_ptr<TToolActionBase> action)
+{
+    if (action)
+        fActions.push_back(std::move(action));
+}
+
+int TToolActions::AddImage(std::vector<uint8_t> bitmap)
+{
+    fImages.push_back(std::move(bitmap));
+    return MainImageCount + static_cast<int>(fImages.size()) - 1;
+}
+
 void TToolActions::ReleaseInstance()
 {
     ActionsSlot().reset();
+}
+
+// --- TToolPopupMenu
+
+void TToolPopupMenu::DispatchKey(int key, bool isDown, bool& handled)
+{
+    if (!isDown || handled || key <= 0 || key > 0x7F)
+        return;
+    const char letter = static_cast<char>(std::toupper(key));
+    // the actions may change the menu's owner; the list is walked by index
+    for (size_t i = 0; i < fItems.size(); ++i)
+    {
+        const TItem& item = fItems[i];
+        if (item.KeyText.size() == 1 && std::toupper(static_cast<unsigned char>(item.KeyText[0])) == letter &&
+            item.Action)
+        {
+            std::function<void()> action = item.Action;
+            action();
+            return;
+        }
+    }
+}
+
+void TToolPopupMenu::Click(int index)
+{
+    if (index < 0 || index >= GetItemCount())
+        return;
+    std::function<void()> action = fItems[static_cast<size_t>(index)].Action;
+    if (action)
+        action();
 }
 
 } // namespace sy

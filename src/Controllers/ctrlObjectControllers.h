@@ -183,21 +183,53 @@ class TToolPopupMenu
 public:
     struct TItem
     {
+        TItem() = default;
+        TItem(std::string caption, int imageIndex, std::function<void()> action)
+            : Caption(std::move(caption)), ImageIndex(imageIndex), Action(std::move(action))
+        {
+        }
         std::string Caption;
         int ImageIndex = -1;
         std::function<void()> Action;
+        // A key code shown as the item's short cut (0: none), with the
+        // Control modifier when ShortCutCtrl is set.
+        int ShortCut = 0;
+        bool ShortCutCtrl = false;
+        // A single letter that starts the item's action while the menu is
+        // closed (the one-letter tool actions).
+        std::string KeyText;
+        bool Checkable = false;
+        bool Checked = false;
+        // A separator line; it has no action.
+        bool Separator = false;
     };
     explicit TToolPopupMenu(TObject* owner) : fOwner(owner) {}
     void AddItem(TItem item) { fItems.push_back(std::move(item)); }
+    void AddSeparator()
+    {
+        TItem line;
+        line.Separator = true;
+        fItems.push_back(std::move(line));
+    }
+    // A key pressed (isDown) while no one else took it: the first item
+    // whose key text is that key's letter runs its action. Handled is left
+    // as it is.
+    void DispatchKey(int key, bool isDown, bool& handled);
+    // Runs the action of the item at the index (the platform's click).
+    void Click(int index);
     int GetItemCount() const noexcept { return static_cast<int>(fItems.size()); }
     const TItem& GetItem(int index) const { return fItems.at(static_cast<size_t>(index)); }
     // The image list of the menu (the shared tool pop-up images).
     void SetImages(const void* images) noexcept { fImages = images; }
     const void* Images() const noexcept { return fImages; }
     TObject* Owner() const noexcept { return fOwner; }
+    // The controller that filled the menu; the menu frees it.
+    void TakeController(std::unique_ptr<TObjectController> controller) { fController = std::move(controller); }
+    TObjectController* Controller() const noexcept { return fController.get(); }
 
 private:
     TObject* fOwner;
+    std::unique_ptr<TObjectController> fController;
     const void* fImages = nullptr;
     std::vector<TItem> fItems;
 };
@@ -213,11 +245,27 @@ public:
     TToolActions(const TToolActions&) = delete;
     TToolActions& operator=(const TToolActions&) = delete;
 
+    ~TToolActions();
     void SetDefaultAction(TToolActionBase* action) noexcept { fDefault = action; }
     TToolActionBase* GetDefaultAction() const noexcept { return fDefault; }
 
+    // The main window's own image list holds this many images; the images
+    // of the registry follow them.
+    static constexpr int MainImageCount = 137;
+    // The registry keeps the actions (in registration order) until its
+    // module ends; the main window makes their buttons.
+    void Add(std::unique_ptr<TToolActionBase> action);
+    int Count() const noexcept { return static_cast<int>(fActions.size()); }
+    TToolActionBase* Items(int index) const { return fActions.at(static_cast<size_t>(index)).get(); }
+    // Appends an image (encoded bytes, magenta transparent) and answers its
+    // index in the main window's list.
+    int AddImage(std::vector<uint8_t> bitmap);
+    const std::vector<std::vector<uint8_t>>& Images() const noexcept { return fImages; }
+
 private:
     TToolActionBase* fDefault = nullptr;
+    std::vector<std::unique_ptr<TToolActionBase>> fActions;
+    std::vector<std::vector<uint8_t>> fImages;
 };
 
 } // namespace sy

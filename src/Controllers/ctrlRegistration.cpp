@@ -1,6 +1,7 @@
 #include "Controllers/ctrlRegistration.h"
 
 #include "Controllers/ctrlDocuments.h"
+#include "Controllers/ctrlGripControllers.h"
 #include "Controllers/ctrlModelControllers.h"
 #include "Controllers/ctrlSeams.h"
 #include "Controllers/ctrlTools.h"
@@ -11,11 +12,13 @@ namespace sy
 void RegisterControllers()
 {
     TModelControllers::Instance();
+    TGripControllers::Instance();
 }
 
 void UnregisterControllers()
 {
     TModelControllers::ReleaseInstance();
+    TGripControllers::ReleaseInstance();
     TToolPopupImages::ReleaseInstance();
     TToolActions::ReleaseInstance();
     TDocuments::ReleaseInstance();

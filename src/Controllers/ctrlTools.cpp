@@ -221,9 +221,9 @@ void TTool::Remove()
 {
     if (TToolStack* stack = GetToolStack())
     {
-        // the stack hands the tool back unlinked; dropping it frees it
-        std::unique_ptr<TTool> self = stack->Remove(this);
-        self.reset();
+        // the stack hands the tool back unlinked and frees it once no event
+        // runs any more
+        stack->Release(stack->Remove(this));
     }
 }
 
@@ -252,6 +252,38 @@ void TTool::Disarm()
 
 // --- TToolStack
 
+// Counts the events in progress; the outermost one frees the tools that
+// ended meanwhile.
+class TToolStack::TEventScope
+{
+public:
+    explicit TEventScope(TToolStack& stack) : fStack(stack) { ++fStack.fEventDepth; }
+    ~TEventScope()
+    {
+        if (--fStack.fEventDepth == 0)
+        {
+            std::vector<std::unique_ptr<TTool>> parked = std::move(fStack.fParked);
+            fStack.fParked.clear();
+            parked.clear();
+        }
+    }
+    TEventScope(const TEventScope&) = delete;
+    TEventScope& operator=(const TEventScope&) = delete;
+
+private:
+    TToolStack& fStack;
+};
+
+void TToolStack::Release(std::unique_ptr<TTool> tool)
+{
+    if (!tool)
+        return;
+    if (fEventDepth > 0)
+        fParked.push_back(std::move(tool));
+    else
+        tool.reset();
+}
+
 TToolStack::TToolStack(TDocumentNode* node, TwObject* model) : TController(node, model)
 {
     SY_ASSERT(node != nullptr, "Assertion fehlgeschlagen");
@@ -267,6 +299,7 @@ TToolStack::~TToolStack()
     }
     fOnEmpty = nullptr;
     Clear();
+    fParked.clear();
 }
 
 void TToolStack::Clear()
@@ -304,8 +337,7 @@ std::unique_ptr<TTool> TToolStack::Pop()
 
 void TToolStack::PopAndRelease()
 {
-    std::unique_ptr<TTool> old = Pop();
-    old.reset();
+    Release(Pop());
     if (fTop)
         fTop->ShowOptions();
 }
@@ -421,12 +453,14 @@ int TToolStack::Depth()
 
 void TToolStack::HandleOptionKey(TObject* sender, int& key, bool isDown, bool& handled, TShiftState shift)
 {
+    TEventScope scope(*this);
     if (fTop)
         fTop->HandleOption(sender, key, isDown, handled, shift);
 }
 
 void TToolStack::DblClick(TObject* sender)
 {
+    TEventScope scope(*this);
     if (fTop)
         fTop->DblClick(sender);
     fSuppressMouseDown = true;
@@ -434,6 +468,7 @@ void TToolStack::DblClick(TObject* sender)
 
 void TToolStack::MouseDown(TObject* sender, int button, TShiftState shift, int x, int y)
 {
+    TEventScope scope(*this);
     if (fSuppressMouseDown)
     {
         fSuppressMouseDown = false;
@@ -445,30 +480,35 @@ void TToolStack::MouseDown(TObject* sender, int button, TShiftState shift, int x
 
 void TToolStack::MouseMove(TObject* sender, TShiftState shift, int x, int y)
 {
+    TEventScope scope(*this);
     if (fTop)
         fTop->MouseMove(sender, shift, x, y);
 }
 
 void TToolStack::MouseUp(TObject* sender, int button, TShiftState shift, int x, int y)
 {
+    TEventScope scope(*this);
     if (fTop)
         fTop->MouseUp(sender, button, shift, x, y);
 }
 
 void TToolStack::Click(TObject* sender)
 {
+    TEventScope scope(*this);
     if (fTop)
         fTop->Click(sender);
 }
 
 void TToolStack::KeyDown(TObject* sender, int& key, TShiftState shift)
 {
+    TEventScope scope(*this);
     if (fTop)
         fTop->KeyDown(sender, key, shift);
 }
 
 void TToolStack::KeyUp(TObject* sender, int& key, TShiftState shift)
 {
+    TEventScope scope(*this);
     if (fTop)
         fTop->KeyUp(sender, key, shift);
 }

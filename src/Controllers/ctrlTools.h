@@ -252,6 +252,12 @@ public:
 
     // Unlinks the tool (not freed); none when it is not on the stack.
     std::unique_ptr<TTool> Remove(TTool* tool);
+    // Frees a removed tool, or, while an event is being handled, keeps it
+    // until the outermost event returns: a tool that ends during its own
+    // event is still running code of its own.
+    void Release(std::unique_ptr<TTool> tool);
+    bool InEvent() const noexcept { return fEventDepth > 0; }
+    int ParkedCount() const noexcept { return static_cast<int>(fParked.size()); }
     void CheckEmpty();
     void NotifyToolStateChanged();
     void NotifyToolCursorChanged();
@@ -268,7 +274,10 @@ public:
     int Depth();
 
 private:
+    class TEventScope;
     bool fSuppressMouseDown = false;
+    int fEventDepth = 0;
+    std::vector<std::unique_ptr<TTool>> fParked;
     TToolActionProxy* fLastAction = nullptr;
     std::unique_ptr<TTool> fTop;
     TNotifyEvent fOnEmpty;

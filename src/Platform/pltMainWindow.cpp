@@ -1,4 +1,5 @@
 #include "Platform/pltMainWindow.h"
+#include "Platform/pltToolBars.h"
 
 #include "Options/optPathSettings.h"
 #include "Platform/pltAuxForms.h"
@@ -153,8 +154,9 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     FoilsBar->addWidget(FoilCombo);
     FoilsBar->setVisible(true);
 
-    // status bar: four panels
-    for (int width : {100, 100, 250, 100})
+    // status bar: four panels; the last shows snapped coordinates such as
+    // "Schnittpunkt: [x=-12345mm y=-12345mm]"
+    for (int width : {100, 100, 250, 300})
     {
         auto* panel = new QLabel(statusBar());
         panel->setFixedWidth(width);
@@ -223,6 +225,8 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     comboChanged(BlockComboBox, &INavigation::SelectBlock);
 
     SetActiveForm(nullptr);
+    // a button for every tool action registered at start
+    BuildToolBars(*this);
     // whoever uses the viewer has the viewer's rights
     TImplicitUserRights::Instance().Add(RightViewerUser);
     if (QCoreApplication* app = QCoreApplication::instance())

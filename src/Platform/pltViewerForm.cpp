@@ -13,10 +13,12 @@
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltPropViewerFrame.h"
 #include "Platform/pltPropertyView.h"
+#include "Platform/pltRubberCanvas.h"
 #include "Properties/propProviders.h"
 #include "Platform/pltUrlOpener.h"
 #include "Platform/pltWidgetCanvas.h"
 #include "ProjectData/modProjectInfo.h"
+#include "Tools/tlSelectionTool.h"
 #include "Root/wModel.h"
 #include "Users/usrUsers.h"
 #include "Views/visObjectViews.h"
@@ -162,6 +164,8 @@ TsvViewerForm::TsvViewerForm(TDocument* document, QWidget* parent)
             fCanvasObject.get(), [this](TDocumentNode*) { ToolChanged(); },
             [this](TDocumentNode*) { CursorChanged(); });
         fNode->ToolStack().SetOnEmpty([this](TToolStack*) { SetDefaultTool(); });
+        fRubberCanvas = std::make_unique<TpltRubberCanvas>(*PaintBox);
+        fNode->SetRubberCanvas(fRubberCanvas.get());
         if (TvisView2D* view = GetView())
         {
             view->Canvas().SetBrushColor(fBackground);
@@ -224,10 +228,13 @@ TsvViewerForm::TsvViewerForm(TDocument* document, QWidget* parent)
 TsvViewerForm::~TsvViewerForm()
 {
     fDestroying = true;
-    // the property view must not keep the selection list that goes with the node
+    // the property view must not keep the selection list that goes with the
+    // node, nor the one of a tool that goes with its stack
     if (TPropertyView* view = MainPropertyView(); view && fNode)
         if (TCustomPropertyProvider* provider = view->GetProvider();
-            provider && provider->GetSelectionList() == &fNode->SelectionList())
+            provider && provider->GetSelectionList() &&
+            (provider->GetSelectionList() == &fNode->SelectionList() ||
+             provider->GetSelectionList() == fNode->ToolStack().GetSelectionList()))
             provider->SetSelectionList(nullptr);
     // nothing of the window may react while it is taken apart
     ViewTabControl->blockSignals(true);
@@ -249,6 +256,13 @@ TsvViewerForm::~TsvViewerForm()
     fDocumentObserver.reset();
     if (fNode)
     {
+        // the window's tools go now: the default tool is not pushed again
+        // and the changes they report reach no window
+        fNode->ToolStack().SetOnEmpty(nullptr);
+        fNode->SetOnToolStateChanged(nullptr);
+        fNode->SetOnToolCursorChanged(nullptr);
+        fNode->ToolStack().PopAll();
+        fNode->SetRubberCanvas(nullptr);
         fNode->SetRoot(nullptr);
         fNode->SetViewReference(nullptr);
     }
@@ -648,9 +662,11 @@ void TsvViewerForm::SetDefaultTool()
 {
     if (!fNode)
         return;
-    // the selection tool comes with the tools; until then the stack stays empty
+    // without a default action named, every gesture gets a fresh selection tool
     if (TToolActionBase* action = TToolActions::Instance().GetDefaultAction())
         action->Run();
+    else
+        fNode->ToolStack().Push(TTool::Create<TSelectionTool>(&fNode->ToolStack(), this, fNode));
 }
 
 void TsvViewerForm::ViewTabControlChange(int index)
@@ -754,6 +770,14 @@ void TsvViewerForm::ToolChanged()
         ShowSelectionInPropertyView();
     setCursor(PaintBox->cursor());
     UpdateCommands();
+}
+
+void TsvViewerForm::ShowStatusStack()
+{
+    TMainBaseForm* main = TMainBaseForm::Main();
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (main && um && main->ActiveViewerForm() == this)
+        main->SetStatusText(3, um->StatusText());
 }
 
 void TsvViewerForm::CursorChanged()
@@ -993,6 +1017,17 @@ bool TsvViewerForm::eventFilter(QObject* watched, QEvent* event)
         return TViewerBaseForm::eventFilter(watched, event);
     TToolStack* stack = GetToolStack();
     const bool tools = stack && !stack->IsEmpty();
+    struct TAfter
+    {
+        TsvViewerForm& Form;
+        bool Input;
+        ~TAfter()
+        {
+            if (Input)
+                Form.ShowStatusStack();
+        }
+    } after{*this, tools && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
+                             event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress)};
     switch (event->type())
     {
     case QEvent::MouseButtonPress:

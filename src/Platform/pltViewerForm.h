@@ -28,6 +28,7 @@ namespace sy
 class TDocument;
 class TFloor;
 class TpltCanvasWidget;
+class TpltRubberCanvas;
 class TpltGlViewer;
 class TPropertyView;
 class TwReference;
@@ -181,6 +182,8 @@ private:
     void Show3DView();
     void SetViewportToPaintBox();
     void ToolChanged();
+    // The text on top of the status-text stack (snapped coordinates) in its panel.
+    void ShowStatusStack();
     // The main window's property view (nullptr without one, also while the
     // main window is being taken apart).
     static TPropertyView* MainPropertyView();
@@ -204,6 +207,7 @@ private:
     TNavigationImplementation fNavigation;
     std::unique_ptr<TnavSelection> fNavSelection;
     std::unique_ptr<TsyCanvasObject> fCanvasObject;
+    std::unique_ptr<TpltRubberCanvas> fRubberCanvas;
     std::unique_ptr<UpdateManager::TObserver> fDocumentObserver;
     std::string fCaption;
     bool fCaptionFromModel = false;

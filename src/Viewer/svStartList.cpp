@@ -8,6 +8,7 @@
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Platform/Print/pltPrinters.h"
+#include "Platform/Tools/pltToolSeams.h"
 #include "Platform/pltApplication.h"
 #include "Platform/Options/pltOptionDialogs.h"
 #include "Platform/Options/pltOptionPages.h"
@@ -173,6 +174,8 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         "ProductTexts", [] { RegisterProductTexts(GetSoftwareVersion()); }, [] { UnregisterProductTexts(); });
     list.Add("UpdateOptions", [] { RegisterUpdateOptions(); });
     list.Add("ZoomToolSettings", [] { RegisterZoomToolSettings(); });
+    list.Add(
+        "PlatformTools", [] { RegisterPlatformTools(); }, [] { UnregisterPlatformTools(); });
     list.Add(
         "ToolCursors", [] { LoadToolCursors(TpltCursorTable::Instance()); },
         [] { TpltCursorTable::Instance().Clear(); });

@@ -6,6 +6,7 @@
 #include "Utils/utlAssert.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace sy
 {
@@ -84,7 +85,12 @@ std::unique_ptr<Tv2dObjectLinks> Tv2dObjectLinks::Clone() const
 
 // ---------------------------------------------------------------- display object
 
-Tv2dObject::Tv2dObject(bool pickable) : Pickable(pickable)
+namespace
+{
+std::atomic<uint64_t> gNextIdentity{1};
+}
+
+Tv2dObject::Tv2dObject(bool pickable) : Pickable(pickable), Identity(gNextIdentity.fetch_add(1))
 {
     Tv2dObject::SetLevel(50);
 }
@@ -199,6 +205,7 @@ void Tv2dObject::Assign(const Tv2dObject& source)
     Level = source.Level;
     Owner = source.Owner;
     Subject = source.Subject;
+    Identity = source.Identity;
     State = source.State;
     Blend = source.Blend ? source.Blend->Clone() : nullptr;
     if (Reference)

@@ -128,6 +128,10 @@ public:
     int32_t Level = 50;
     uint8_t State = dsNormal;
     TObject* Subject = nullptr;
+    // Taken from a counter when the object is made and kept by every copy
+    // (Assign), so that copies of one display object can be recognised
+    // after the original has been freed and its address reused.
+    uint64_t Identity;
 
     // ------------------------------------------------ virtual operations
     virtual void SetState(uint8_t state) { State = state; }

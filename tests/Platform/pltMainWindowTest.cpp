@@ -161,7 +161,8 @@ TEST_F(MainWindowFixture, WithoutAChildEverythingThatNeedsOneIsOff)
     EXPECT_FALSE(main.PrintBookletItem->isEnabled());
     EXPECT_FALSE(main.SettingsItem->isVisible());
     ASSERT_EQ(main.StatusPanels.size(), 4u);
-    const int widths[] = {100, 100, 250, 100};
+    // the last panel holds snapped coordinates, "Schnittpunkt: [x=-12345mm y=-12345mm]"
+    const int widths[] = {100, 100, 250, 300};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(main.StatusPanels[i]->width(), widths[i]);
     EXPECT_EQ(GetMainBaseForm(), &main);

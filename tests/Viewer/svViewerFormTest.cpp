@@ -22,6 +22,12 @@
 #include "Options/optEntries.h"
 #include "Samples/smpSamples.h"
 #include "Shell/syZoom.h"
+#include "Tools/tlSelectionTool.h"
+#include "Tools/tlPickTools.h"
+#include "Tools/tlToolSettings.h"
+#include "Tools/tlZoomTools.h"
+#include "v2d/v2dQueries.h"
+#include "v2d/v2dViewManager.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "Users/usrRights.h"
 #include "Views/visObjectViews.h"
@@ -34,6 +40,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -280,7 +288,9 @@ TEST_F(ViewerFormTest, ANewWindowShowsTheFileInformationAndFillsTheNavigation)
     EXPECT_FALSE(Main->PrintItem->isEnabled());
     EXPECT_FALSE(Main->PreviewItem->isEnabled());
     EXPECT_FALSE(Main->PrintBookletItem->isEnabled());
-    EXPECT_TRUE(form->GetToolStack()->IsEmpty());
+    // a new window starts with the selection tool
+    EXPECT_EQ(form->GetToolStack()->Depth(), 1);
+    EXPECT_NE(dynamic_cast<TSelectionTool*>(form->GetToolStack()->GetTop()), nullptr);
     // the window's menu sits in the main menu bar before "Fenster" and "&Hilfe"
     QStringList menus;
     for (QAction* a : Main->menuBar()->actions())
@@ -571,7 +581,8 @@ TEST_F(ViewerFormTest, ThePaintBoxTakesTheCursorOfTheCurrentTool)
     ASSERT_NE(form, nullptr);
     form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
     TToolStack* stack = form->GetToolStack();
-    ASSERT_TRUE(stack->IsEmpty());
+    // only the window's selection tool, with the arrow
+    ASSERT_EQ(stack->Depth(), 1);
     EXPECT_EQ(form->PaintBox->cursor().shape(), Qt::ArrowCursor);
 
     stack->Push(TTool::Create<TCursorTool>(stack, 1, nullptr));
@@ -593,7 +604,7 @@ TEST_F(ViewerFormTest, ThePaintBoxTakesTheCursorOfTheCurrentTool)
     tool->Cursor = 7;
     tool->CursorChanged();
     stack->PopAndRelease();
-    EXPECT_TRUE(stack->IsEmpty());
+    EXPECT_NE(dynamic_cast<TSelectionTool*>(stack->GetTop()), nullptr);
     EXPECT_EQ(form->PaintBox->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -623,9 +634,112 @@ TEST_F(ViewerFormTest, AToolsPrototypeIsShownInThePropertyViewWhileTheToolRuns)
     stack->PopAndRelease();
     EXPECT_EQ(provider->GetSelectionList(), &prototype);
     stack->PopAndRelease();
-    EXPECT_TRUE(stack->IsEmpty());
+    EXPECT_NE(dynamic_cast<TSelectionTool*>(stack->GetTop()), nullptr);
     EXPECT_EQ(provider->GetSelectionList(), own);
     EXPECT_EQ(view->CategoryKey(), "Std");
+}
+
+// The tool actions' buttons on "Bearbeiten", named after their actions.
+QStringList ToolButtons(QToolBar* bar)
+{
+    QStringList names;
+    for (QAction* a : bar->actions())
+        if (a->data().isValid() && !a->objectName().isEmpty())
+            names << a->objectName();
+    return names;
+}
+
+QAction* ToolButton(QToolBar* bar, const QString& name)
+{
+    for (QAction* a : bar->actions())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+// A device point over a visual of the view (and its owner), or none.
+bool FindVisualAt(TsvViewerForm& form, QPoint& at, TwVisual*& owner)
+{
+    Tv2dViewManager* vm = form.GetViewManager();
+    if (!vm)
+        return false;
+    for (int y = 10; y < form.PaintBox->height() - 10; y += 7)
+        for (int x = 10; x < form.PaintBox->width() - 10; x += 7)
+        {
+            // the query the selection tool runs
+            TtlPickQuery q(8191, vm->Canvas);
+            q.OwnerClass = &TwVisual::StaticClass();
+            q.SetPoint(x, y, TtlToolSettings::Get().GetPickRadius());
+            vm->RunQuery(q);
+            if (q.Candidates.Count() == 0)
+                continue;
+            if (auto* v = dynamic_cast<TwVisual*>(q.Candidates.Get(0)->GetOwner()); v && v != form.GetShownObject())
+            {
+                at = QPoint(x, y);
+                owner = v;
+                return true;
+            }
+        }
+    return false;
+}
+
+TEST_F(ViewerFormTest, TheEditBarHoldsTheToolButtonsInTheirOrder)
+{
+    EXPECT_EQ(ToolButtons(Main->ToolsBar), (QStringList{"SelectionTool", "PanTool", "WindowZoomTool", "FullZoomTool",
+                                                        "PanZoomTool", "ZoomInTool", "ZoomOutTool", "UnZoomTool"}));
+    EXPECT_EQ(Main->ToolsBar->windowTitle(), "Bearbeiten");
+}
+
+TEST_F(ViewerFormTest, ClicksOnThePaintBoxSelectAndToggle)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    QCoreApplication::processEvents();
+    QPoint at;
+    TwVisual* object = nullptr;
+    ASSERT_TRUE(FindVisualAt(*form, at, object));
+    QTest::mouseMove(form->PaintBox, at);
+    QTest::mouseClick(form->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(object->IsSelected());
+    EXPECT_TRUE(form->GetDocumentNode()->SelectionList().Contains(object));
+    // one gesture, one tool: a fresh selection tool waits for the next
+    EXPECT_EQ(form->GetToolStack()->Depth(), 1);
+    EXPECT_NE(dynamic_cast<TSelectionTool*>(form->GetToolStack()->GetTop()), nullptr);
+}
+
+TEST_F(ViewerFormTest, WindowZoomRunsUntilItsButtonStopsItAndTheViewGoesBack)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    QCoreApplication::processEvents();
+    Tv2dCanvas& canvas = form->GetView()->Canvas();
+    const double scale = canvas.GetScale();
+    QAction* zoom = ToolButton(Main->ToolsBar, "WindowZoomTool");
+    ASSERT_NE(zoom, nullptr);
+    // the buttons follow their actions while the program is idle
+    QTest::qWait(300);
+    ASSERT_TRUE(zoom->isEnabled());
+    zoom->trigger();
+    EXPECT_NE(dynamic_cast<TWindowZoomTool*>(form->GetToolStack()->GetTop()), nullptr);
+    QTest::mousePress(form->PaintBox, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseMove(form->PaintBox, QPoint(120, 80));
+    QTest::mouseRelease(form->PaintBox, Qt::LeftButton, Qt::NoModifier, QPoint(120, 80));
+    EXPECT_GT(canvas.GetScale(), scale);
+    // the persistent action started the next one
+    EXPECT_NE(dynamic_cast<TWindowZoomTool*>(form->GetToolStack()->GetTop()), nullptr);
+    zoom->trigger();
+    EXPECT_NE(dynamic_cast<TSelectionTool*>(form->GetToolStack()->GetTop()), nullptr);
+    ToolButton(Main->ToolsBar, "UnZoomTool")->trigger();
+    EXPECT_DOUBLE_EQ(canvas.GetScale(), scale);
+    // an empty history changes nothing
+    ToolButton(Main->ToolsBar, "UnZoomTool")->trigger();
+    EXPECT_DOUBLE_EQ(canvas.GetScale(), scale);
+    ToolButton(Main->ToolsBar, "ZoomInTool")->trigger();
+    EXPECT_GT(canvas.GetScale(), scale);
+    ToolButton(Main->ToolsBar, "ZoomOutTool")->trigger();
+    EXPECT_NEAR(canvas.GetScale(), scale, scale * 0.01);
 }
 
 } // namespace

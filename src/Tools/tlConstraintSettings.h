@@ -1,0 +1,86 @@
+#pragma once
+// "Tools.Constraints": how constraints apply and when automatic help lines
+// are drawn; "Tools.Depiction": the pens and text of constraints, help
+// lines and measurements, turned into the crayons "TL_CONSTRAINT_CRYN",
+// "TL_AUTOLINE_CRYN", "TL_DIMLINE_CRYN" and "TL_DIMTEXT_CRYN". Values from
+// outside are held to the ranges their editors allow.
+
+#include "Options/optClusters.h"
+#include "Options/optEntries.h"
+#include "v2d/Attribs/v2dColors.h"
+
+#include <array>
+#include <memory>
+
+namespace sy
+{
+
+// The application mode of a constraint kind: "Werkzeugvorgabe" (the tool's
+// default), "Immer einschalten", "Ausgeschaltet".
+class TtlConstraintModeEntry : public ToptComboEntry
+{
+    SY_CLASS(TtlConstraintModeEntry, ToptComboEntry)
+public:
+    explicit TtlConstraintModeEntry(std::string name);
+    void FillItems() override;
+    std::unique_ptr<ToptEntry> Clone() const override;
+};
+
+class TtlConstraintSettings : public ToptSYCluster
+{
+    SY_CLASS(TtlConstraintSettings, ToptSYCluster)
+public:
+    explicit TtlConstraintSettings(TAccessControl* control = nullptr);
+    ~TtlConstraintSettings() override;
+    static TtlConstraintSettings& Get();
+    static void SetInstance(TtlConstraintSettings* settings);
+    void DefineEntries() override;
+    void BuildPages(ToptPageDescriptions& pages) override;
+
+    // 1 always on, 2 off, anything else: the tool's default (0).
+    int GetOrthoApplicationMode() const;
+    bool GetExtendEdges() const { return GetBoolean("ExtendEdges"); }
+    bool GetExtendOrthogonal() const { return GetBoolean("ExtendOrthogonal"); }
+    bool GetExtendPerpendicular() const { return GetBoolean("ExtendPerpendicular"); }
+    // Milliseconds, 1..5000.
+    int GetDelayTime() const;
+    // Pixels, 1..100.
+    int GetExtendRadius() const;
+    bool GetUseAutoExtend() const { return GetBoolean("UseAutoExtend"); }
+    bool GetKeepHelpLines() const { return GetBoolean("KeepHelpLines"); }
+};
+
+class TtlToolDepiction : public ToptSYCluster
+{
+    SY_CLASS(TtlToolDepiction, ToptSYCluster)
+public:
+    enum TColorIndex
+    {
+        ciAutoLine,
+        ciConstraintLine,
+        ciDimText,
+        ciDimLine,
+        ciCount
+    };
+    explicit TtlToolDepiction(TAccessControl* control = nullptr);
+    ~TtlToolDepiction() override;
+    static TtlToolDepiction& Get();
+    static void SetInstance(TtlToolDepiction* depiction);
+    void DefineEntries() override;
+    void Reload(bool notify) override;
+    // Defines the four crayons from the current values.
+    void Apply();
+
+    TColorRef GetColor(TColorIndex index) const;
+    // Pixels, 0..100.
+    int GetWidth(const char* entry) const;
+    // A pen style of the drawing engine (0..5).
+    int GetStyle(const char* entry) const;
+    // Pixels, 1..500.
+    int GetDimTextHeight() const;
+
+private:
+    std::array<std::unique_ptr<Tv2dColor>, ciCount> fColors;
+};
+
+} // namespace sy

@@ -1,0 +1,103 @@
+#pragma once
+// Tools that move the view of a 2D window: a zoom frame, a pan drag and a
+// pan-zoom drag, each for one gesture; and "Tools.StandardTools".
+
+#include "Controllers/ctrlTools.h"
+#include "Options/optClusters.h"
+
+#include <memory>
+
+namespace sy
+{
+
+class TRubberBand;
+
+// A tool of one gesture on a node's view.
+class TtlViewTool : public TTool
+{
+    SY_CLASS(TtlViewTool, TTool)
+public:
+    TDocumentNode* GetDocumentNode() override { return fNode; }
+    void AddStateInfo(TToolStateInfoTree& tree, bool asChild, bool current) override;
+    void GetStateText(std::string& text) override;
+    Tv2dViewManager* ViewManager() const;
+
+protected:
+    TtlViewTool(TObject* owner, TDocumentNode* node, std::string name, std::string instruction)
+        : TTool(owner), fNode(node), fName(std::move(name)), fInstruction(std::move(instruction))
+    {
+    }
+
+private:
+    TDocumentNode* fNode;
+    std::string fName;
+    std::string fInstruction;
+};
+
+class TWindowZoomTool : public TtlViewTool
+{
+    SY_CLASS(TWindowZoomTool, TtlViewTool)
+public:
+    TWindowZoomTool(TObject* owner, TDocumentNode* node);
+    ~TWindowZoomTool() override;
+    int GetCursor() override { return 1; }
+    void MouseDown(TObject* sender, int button, TShiftState shift, int x, int y) override;
+    void MouseMove(TObject* sender, TShiftState shift, int x, int y) override;
+    void MouseUp(TObject* sender, int button, TShiftState shift, int x, int y) override;
+
+private:
+    bool fBanding = false;
+    int fAnchorX = 0, fAnchorY = 0, fCornerX = 0, fCornerY = 0;
+    std::unique_ptr<TRubberBand> fBand;
+};
+
+class TPanTool : public TtlViewTool
+{
+    SY_CLASS(TPanTool, TtlViewTool)
+public:
+    TPanTool(TObject* owner, TDocumentNode* node);
+    int GetCursor() override { return 7; }
+    void MouseDown(TObject* sender, int button, TShiftState shift, int x, int y) override;
+    void MouseMove(TObject* sender, TShiftState shift, int x, int y) override;
+    void MouseUp(TObject* sender, int button, TShiftState shift, int x, int y) override;
+    bool IsActive() const noexcept { return fActive; }
+
+private:
+    bool fActive = false;
+    int fLastX = 0, fLastY = 0;
+};
+
+class TPanZoomTool : public TtlViewTool
+{
+    SY_CLASS(TPanZoomTool, TtlViewTool)
+public:
+    TPanZoomTool(TObject* owner, TDocumentNode* node);
+    void MouseDown(TObject* sender, int button, TShiftState shift, int x, int y) override;
+    void MouseMove(TObject* sender, TShiftState shift, int x, int y) override;
+    void MouseUp(TObject* sender, int button, TShiftState shift, int x, int y) override;
+
+private:
+    bool fActive = false;
+    int fStartX = 0, fStartY = 0;
+};
+
+// The zoom steps of the tool bar.
+constexpr double ToolZoomFactor = 1.5;
+void ZoomViewIn(TDocumentNode& node);
+void ZoomViewOut(TDocumentNode& node);
+void ZoomViewBack(TDocumentNode& node);
+
+// "Tools.StandardTools".
+class TStdToolSettings : public ToptSYCluster
+{
+    SY_CLASS(TStdToolSettings, ToptSYCluster)
+public:
+    explicit TStdToolSettings(TAccessControl* control = nullptr);
+    ~TStdToolSettings() override;
+    static TStdToolSettings& Get();
+    static void SetInstance(TStdToolSettings* settings);
+    void DefineEntries() override;
+    bool GetUseOrtho() const { return GetBoolean("UseOrtho"); }
+};
+
+} // namespace sy
