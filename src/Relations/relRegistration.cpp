@@ -6,7 +6,10 @@
 #include "Relations/WallJoints/relWallJointPainter.h"
 #include "Relations/relFinders.h"
 #include "Relations/relFloorRelations.h"
+#include "Relations/relAbsPositioning.h"
 #include "Relations/relOptions.h"
+#include "Relations/relPathConnectors.h"
+#include "Relations/relReferences.h"
 #include "Relations/relRules.h"
 #include "Model/modSeams.h"
 #include "Root/wRelations.h"
@@ -26,6 +29,13 @@ void RegisterRelations(TspFilerHierarchy& hierarchy)
     TrelRuleFinders::Instance();
     LogDebug("init relOptions");
     RegisterRelationOptions();
+    LogDebug("init relReferences");
+    TwClassFactories::Register<TrelReference>();
+    RegisterReferences(hierarchy);
+    LogDebug("init relPathConnectors");
+    RegisterPathConnectors(hierarchy);
+    LogDebug("init relAbsPositioning");
+    RegisterAbsPositioning();
     LogDebug("init relWallJoints");
     RegisterWallJoints(hierarchy);
     RegisterWallJointPainters();
@@ -43,6 +53,8 @@ void UnregisterRelations()
     modSeams::SetRelationSeams(seams);
     UnregisterFloorRelations();
     TrelConnectionMementoTable::ReleaseInstance();
+    UnregisterAbsPositioning();
+    UnregisterPathConnectors();
     ReleaseRelationOptions();
     TrelRuleFinders::ReleaseInstance();
     TrelRuleLocks::ReleaseInstance();
