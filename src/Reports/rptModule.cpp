@@ -1,6 +1,8 @@
 #include "Reports/rptModule.h"
 
+#include "Reports/rptDatabase.h"
 #include "Reports/rptDefines.h"
+#include "Reports/rptReportDatabase.h"
 #include "Reports/rptParameters.h"
 #include "Reports/rptScripts.h"
 
@@ -10,6 +12,8 @@ namespace sy
 void RegisterReportEntities()
 {
     TrptScriptEntityFactories& f = TrptScriptEntityFactories::Instance();
+    // the report data module and "dbtable" first, then the other data elements
+    RegisterDatabaseEntities();
     f.Register(std::make_unique<TrptSimpleEntityFactory<TrptDatabaseScript>>("dbscript"));
     f.Register(std::make_unique<TrptSimpleEntityFactory<TrptDefine>>("define"));
 }
@@ -18,6 +22,7 @@ void UnregisterReportEntities()
 {
     TrptScriptEntityFactories::Release();
     TrptParameters::Release();
+    TReportDataModule::Release();
 }
 
 } // namespace sy

@@ -118,6 +118,26 @@ void TTranslationTable::PopScope()
     fCurrent = fCurrent->ReleaseEnclosing();
 }
 
+void TTranslationTable::RemoveScope(const TTranslationScope* scope)
+{
+    if (!scope)
+        return;
+    if (scope == fCurrent.get())
+    {
+        PopScope();
+        return;
+    }
+    for (TTranslationScope* s = fCurrent.get(); s->Enclosing(); s = s->Enclosing())
+        if (s->Enclosing() == scope)
+        {
+            if (scope->Enclosing() == nullptr)
+                return; // the root scope stays
+            std::unique_ptr<TTranslationScope> removed = s->ReleaseEnclosing();
+            s->SetEnclosing(removed->ReleaseEnclosing());
+            return;
+        }
+}
+
 int TTranslationTable::ScopeDepth() const noexcept
 {
     int n = 0;
