@@ -1,9 +1,12 @@
 // Any bytes as a report script: the script is read (running its data
-// elements) and freed. A damaged or hostile script ends with the system's
-// error message; never a crash, a hang or unbounded memory.
+// elements), its report tables are rendered, and it is freed. A damaged or
+// hostile script ends with the system's error message; never a crash, a
+// hang or unbounded memory.
 #include "ReportData/rptMemoryTables.h"
 #include "Reports/rptModule.h"
 #include "Reports/rptParameters.h"
+#include "Reports/rptReportTables.h"
+#include "Reports/rptTableRenderers.h"
 #include "Reports/rptReportDatabase.h"
 #include "Reports/rptScripts.h"
 #include "Utils/utlAssert.h"
@@ -61,8 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         try
         {
             script.LoadFromText(std::string_view(reinterpret_cast<const char*>(data), size));
-            auto all = script.FindElements(sy::TXMLScriptElement::StaticClass(), nullptr);
-            (void)all;
         }
         catch (const sy::EAssertionFailed&)
         {
@@ -70,8 +71,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         catch (const sy::Exception&)
         {
-            // the script's own error message: loading ends, the script is freed
+            // the script's own error message: loading ends
         }
+        // every report table read, rendered as a page would do it
+        auto tables = script.FindElements(sy::TrptReportTable::StaticClass(), nullptr);
+        for (int i = 0; i < tables->Count(); ++i)
+            try
+            {
+                auto* table = static_cast<sy::TrptReportTable*>(tables->Items(i));
+                if (sy::TrptTableRenderer* renderer = sy::TrptTableRenderers::Instance().Find(table->RendererName))
+                    renderer->Render(*table, nullptr);
+            }
+            catch (const sy::EAssertionFailed&)
+            {
+                throw;
+            }
+            catch (const sy::Exception&)
+            {
+            }
     }
     sy::TrptParameters::Instance().Clear();
     sy::TReportDataModule::Release();

@@ -46,7 +46,7 @@ class TrptRootContextItem : public TrptContextItem
 // Longest text an expansion may produce. Variables whose values refer to
 // other variables can double a text with every substitution; a script
 // must not be able to fill the memory that way.
-inline constexpr size_t kMaxExpandedText = size_t(1) << 20;
+inline constexpr size_t kMaxExpandedText = size_t(256) << 10;
 
 class TrptContext
 {

@@ -4,7 +4,11 @@
 #include "Reports/rptDefines.h"
 #include "Reports/rptReportDatabase.h"
 #include "Reports/rptParameters.h"
+#include "Reports/rptReportTables.h"
 #include "Reports/rptScripts.h"
+#include "Reports/rptTableFormats.h"
+#include "Reports/rptTableRenderers.h"
+#include "Reports/rptViews.h"
 
 namespace sy
 {
@@ -14,6 +18,11 @@ void RegisterReportEntities()
     TrptScriptEntityFactories& f = TrptScriptEntityFactories::Instance();
     // the report data module and "dbtable" first, then the other data elements
     RegisterDatabaseEntities();
+    // the table elements, their factories and the renderers "simple" and "transposed"
+    RegisterReportTableEntities();
+    RegisterCommonTableRenderers();
+    RegisterTableFormatEntities();
+    RegisterViewEntities();
     f.Register(std::make_unique<TrptSimpleEntityFactory<TrptDatabaseScript>>("dbscript"));
     f.Register(std::make_unique<TrptSimpleEntityFactory<TrptDefine>>("define"));
 }
@@ -21,6 +30,7 @@ void RegisterReportEntities()
 void UnregisterReportEntities()
 {
     TrptScriptEntityFactories::Release();
+    ReleaseCommonTableRenderers();
     TrptParameters::Release();
     TReportDataModule::Release();
 }

@@ -450,6 +450,8 @@ bool TStringArgumentReplacer::ReplaceBounded(const std::string& text, size_t max
     {
         const std::string pattern = "%" + fNames[a] + "%";
         const std::string searchPattern = fIgnoreCase ? LowerText(pattern) : pattern;
+        if (!fIgnoreCase && result.find(searchPattern) == std::string::npos)
+            continue;
         std::string out;
         const std::string haystack = fIgnoreCase ? LowerText(result) : result;
         size_t from = 0;
