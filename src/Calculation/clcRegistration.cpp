@@ -10,6 +10,7 @@
 #include "Calculation/clcWallRules.h"
 #include "Calculation/cmbCombiPallets.h"
 #include "Calculation/cmbCranes.h"
+#include "Calculation/cmbWallCombinations.h"
 
 namespace sy
 {
@@ -62,10 +63,12 @@ void RegisterCalculation(TspFilerHierarchy& filers)
     TclcCalculation::Instance().CreateOptions();
     RegisterCranes(filers);
     RegisterCombiPallets(filers);
+    RegisterWallCombinations(filers);
 }
 
 void UnregisterCalculation()
 {
+    UnregisterWallCombinations();
     UnregisterCranes();
     UnregisterCalcDepictions();
     UnregisterCalculationCore();
