@@ -10,6 +10,7 @@
 #include "Calculation/clcWallRules.h"
 #include "Calculation/cmbCombiPallets.h"
 #include "Calculation/cmbCranes.h"
+#include "Calculation/cmbRelations.h"
 #include "Calculation/cmbWallCombinations.h"
 
 namespace sy
@@ -64,6 +65,7 @@ void RegisterCalculation(TspFilerHierarchy& filers)
     RegisterCranes(filers);
     RegisterCombiPallets(filers);
     RegisterWallCombinations(filers);
+    RegisterCombinationRelations(filers);
 }
 
 void UnregisterCalculation()
