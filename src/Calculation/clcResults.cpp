@@ -62,6 +62,16 @@ TclcTerm* TclcTuple::FindTerm(const std::string& name) const
     return nullptr;
 }
 
+TclcTerm* TclcTuple::FindTermView(std::string_view name) const
+{
+    if (fIndex || Count() > IndexThreshold)
+        return FindTerm(std::string(name));
+    for (const auto& t : fTerms)
+        if (t->Name() == name)
+            return t.get();
+    return nullptr;
+}
+
 TclcTerm* TclcTuple::GetTerm(int index) const
 {
     return fTerms.at(static_cast<size_t>(index)).get();

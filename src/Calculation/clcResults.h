@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     // A term of the same name is summed (TclcTerm::AddValue), else appended.
     void AddTerm(const std::string& name, std::unique_ptr<TBoxed> value, const std::string& unit);
     TclcTerm* FindTerm(const std::string& name) const;
+    // The same search without building a name (the cache's query path).
+    TclcTerm* FindTermView(std::string_view name) const;
     bool IsEmpty() const noexcept { return fTerms.empty(); }
     int Count() const noexcept { return static_cast<int>(fTerms.size()); }
     TclcTerm* First() const noexcept { return fTerms.empty() ? nullptr : fTerms.front().get(); }

@@ -108,3 +108,29 @@ TEST_F(CombinationRelations, Record)
     Bytes expected = Record(IdOf(&relation), Bytes().U8(0).F64(4.25));
     EXPECT_TRUE(std::search(written.begin(), written.end(), expected.v.begin(), expected.v.end()) != written.end());
 }
+
+// A relation read with its owner replaces the one the floor was made with
+// and belongs to the floor alone: the read leaves it to the floor's list
+// (freeing it as well was a double free).
+TEST_F(CombinationRelations, ARelationReadWithItsFloor)
+{
+    auto original = wCreate<TFloor>();
+    Bytes b;
+    b.v = Written({original.get()});
+    const uint32_t floorId = IdOf(original.get());
+    b.Append(Record(kRelation, Bytes().U8(1).F64(1.5)));
+    b.RefBlock(kRelation, 0x10000000, 1, 1, 0, 0x20000011, {floorId});
+    b.RootList({floorId});
+    auto read = Read(b);
+    auto* floor = read.First<TFloor>();
+    ASSERT_TRUE(floor);
+    EXPECT_EQ(read.First<TcmbRelation>(), nullptr); // not among what the caller frees
+    TcmbRelation* relation = RelationOf(*floor);
+    ASSERT_TRUE(relation);
+    EXPECT_TRUE(relation->HasValue);
+    EXPECT_EQ(relation->Value, 1.5);
+    int count = 0;
+    for (int i = 0; i < floor->GetRelations().GetCount(); ++i)
+        count += dynamic_cast<TcmbRelation*>(floor->GetRelations().GetItem(i)) != nullptr ? 1 : 0;
+    EXPECT_EQ(count, 1);
+}

@@ -1,6 +1,8 @@
 #include "Samples/smpSamples.h"
 
 #include "App/syStartModules.h"
+#include "Calculation/clcWallCutValues.h"
+#include "Calculation/cmbWallCombinations.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Material/matDatabase.h"
@@ -378,6 +380,46 @@ TFloor* AddFloor(TSite& site, const std::string& ident)
     return raw;
 }
 
+// Walls W1 and W2 delivered together on two pallets and set by a crane
+// standing beside the corner; a combination the planner's program marked
+// invalid; the cut length of W3 with its height cut, that of W4 set by hand.
+void AddCalculationData(TFloor& floor, const std::vector<TWall*>& walls)
+{
+    auto rect = [](double x1, double y1, double x2, double y2)
+    {
+        auto loop = std::make_unique<TgeoPolygon2D>();
+        loop->SetRect(x1, y1, x2, y2);
+        return loop;
+    };
+    auto corner = wCreate<TcmbWallCombination>();
+    corner->Walls().Add(walls[0]);
+    corner->Walls().Add(walls[1]);
+    corner->Outline().AppendLoop(rect(9, -0.9, 14.9, 4));
+    auto crane = std::make_unique<TcmbCrane>();
+    crane->BoomLine().SetCoords(17, -3, 14.2, -0.2);
+    crane->LocationAreas().AppendLoop(rect(16, -4.5, 18, -2));
+    corner->SetCrane(std::move(crane));
+    for (int i = 0; i < 2; ++i)
+    {
+        auto pallet = TcmbCombiPallet::CreateWithCapacity(1);
+        pallet->References.Add(walls[static_cast<size_t>(i)]);
+        corner->Pallets().Add(std::move(pallet));
+    }
+    corner->SetCounts(nullptr, 2, 2, 2);
+    floor.GetChildren().Add(corner.release());
+
+    auto invalid = wCreate<TcmbWallCombination>();
+    invalid->Walls().Add(walls[5]);
+    invalid->Outline().AppendLoop(rect(-0.9, 1, 0.5, 11));
+    invalid->Valid = false;
+    floor.GetChildren().Add(invalid.release());
+
+    if (TclcWallCutValues* values = FindWallCutValues(*walls[2]))
+        values->SetIsHeightCut(true);
+    if (TclcWallCutValues* values = FindWallCutValues(*walls[3]))
+        values->SetCutLength(7.5);
+}
+
 std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
 {
     auto model = wCreate<TModel>();
@@ -453,8 +495,10 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             // the first two bricks of the first wall laid as one piece
             if (firstBricks.size() >= 2)
                 firstBricks[0]->AddToCombination(firstBricks[1]);
+            return std::make_pair(floor, walls);
         };
-        addFloor("EG", kGroundFloor, kGroundOpenings, kGroundParts, 2.75);
+        auto [ground, groundWalls] = addFloor("EG", kGroundFloor, kGroundOpenings, kGroundParts, 2.75);
+        AddCalculationData(*ground, groundWalls);
         addFloor("OG", kUpperFloor, kUpperOpenings, kUpperParts, 2.5);
         // one wall locked, the others keep their changeable state
         last->SetState(new TLockedWallState(last));
