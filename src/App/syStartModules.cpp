@@ -72,6 +72,7 @@
 #include "Views/visModule.h"
 #include "ViewContexts/syNodeViews.h"
 #include "Model/modViewContexts.h"
+#include "Reports/rptModule.h"
 #include "Views/visDepictions.h"
 #include "Views/dimDepictions.h"
 #include "v2d/v2dModule.h"
@@ -268,6 +269,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // print documents, pages and their crayons
     list.Add(
         "Printing", [] { RegisterPrinting(); }, [] { UnregisterPrinting(); });
+    // report scripts: their element factories and the report database
+    list.Add(
+        "ReportEntities", [] { RegisterReportEntities(); }, [] { UnregisterReportEntities(); });
     // the model's object link, read and written with the model
     list.Add(
         "Associations", [&filers] { RegisterAssociations(filers); }, [] { UnregisterAssociations(); });

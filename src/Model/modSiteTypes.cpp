@@ -3,6 +3,7 @@
 #include "Options/optPathSettings.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlCodePage.h"
+#include "Utils/utlXmlParts.h"
 
 #include <pugixml.hpp>
 
@@ -53,30 +54,6 @@ std::string ToUtf8(std::string_view bytes)
     if (enc == "utf-8" || enc == "utf8")
         return std::string(bytes);
     return AnsiToUtf8(bytes);
-}
-
-// pugixml does not tell "<a/>" from "<a></a>": the start tag in the source
-// does. From the element name's offset, skip the attributes (quoted values may
-// hold '>' and '/') to the tag's end. pos is set behind the tag.
-bool IsEmptyElementTag(std::string_view text, size_t nameOffset, size_t& pos)
-{
-    size_t p = nameOffset;
-    char quote = 0;
-    for (; p < text.size(); ++p)
-    {
-        const char c = text[p];
-        if (quote)
-        {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '>')
-            break;
-    }
-    pos = p + 1;
-    return p < text.size() && p > nameOffset && text[p - 1] == '/';
 }
 
 bool ParseSortOrder(const char* text, int& value)

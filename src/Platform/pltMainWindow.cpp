@@ -6,6 +6,7 @@
 #include "Platform/pltDialogs.h"
 #include "Platform/pltFoilChooser.h"
 #include "Platform/pltHttp.h"
+#include "Platform/pltPreviewNavigation.h"
 #include "Platform/pltPropViewerFrame.h"
 #include "Platform/pltPropertyView.h"
 #include "Platform/pltUrlOpener.h"
@@ -143,6 +144,21 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
         a->setCheckable(i == 6 || i == 7);
         PageBarItems.push_back(a);
     }
+    {
+        using N = IprtPreviewNavigation;
+        void (N::*const pageOps[10])() = {&N::FirstPage, &N::PrevPage, &N::NextPage, &N::LastPage, &N::FitPage,
+                                          &N::FitWidth,  &N::SetPanMode, &N::SetZoomMode, &N::ZoomIn, &N::ZoomOut};
+        for (size_t i = 0; i < PageBarItems.size(); ++i)
+            connect(PageBarItems[i], &QAction::triggered, this,
+                    [this, op = pageOps[i]]
+                    {
+                        if (IprtPreviewNavigation* preview = ActivePreview())
+                        {
+                            (preview->*op)();
+                            UpdatePageBarStates(preview);
+                        }
+                    });
+    }
     ToolsBar = MakeBar(this, "ToolsBar", "Bearbeiten");
     ToolOptionsBar = MakeBar(this, "ToolOptions", "Werkzeugoptionen");
     FoilsBar = MakeBar(this, "Foils", "Folien");
@@ -272,7 +288,7 @@ void TsvMainForm::SetActiveForm(TwForm* form)
     UpdateNavigationBar(viewer);
     UpdateFoilCombo(viewer);
     UpdatePropertyView(viewer);
-    UpdatePageBar(viewer);
+    UpdatePageBar(form);
     CloseItem->setEnabled(form != nullptr);
     MergeMenu(viewer);
 }
@@ -358,12 +374,34 @@ void TsvMainForm::UpdateFoilCombo(TViewerBaseForm* form)
     static_cast<TpltFoilChooser*>(FoilCombo)->Bind(form ? form->GetView() : nullptr);
 }
 
-void TsvMainForm::UpdatePageBar(TViewerBaseForm*)
+IprtPreviewNavigation* TsvMainForm::ActivePreview()
+{
+    QMdiSubWindow* w = fMdiArea->activeSubWindow();
+    return w ? dynamic_cast<IprtPreviewNavigation*>(w->widget()) : nullptr;
+}
+
+void TsvMainForm::UpdatePageBar(TwForm* form)
 {
     // Only the print preview offers pages; without one the bar is hidden.
-    PageBar->setVisible(false);
+    auto* preview = dynamic_cast<IprtPreviewNavigation*>(form);
+    if (preview)
+        preview->SetOnChange([this](IprtPreviewNavigation& sender) { UpdatePageBarStates(&sender); });
+    UpdatePageBarStates(preview);
+}
+
+void TsvMainForm::UpdatePageBarStates(IprtPreviewNavigation* preview)
+{
+    PageBar->setVisible(preview != nullptr);
     for (QAction* a : PageBarItems)
-        a->setEnabled(false);
+        a->setEnabled(preview != nullptr);
+    if (!preview)
+        return;
+    PageBarItems[0]->setEnabled(!preview->IsFirstPage());
+    PageBarItems[1]->setEnabled(!preview->IsFirstPage());
+    PageBarItems[2]->setEnabled(!preview->IsLastPage());
+    PageBarItems[3]->setEnabled(!preview->IsLastPage());
+    PageBarItems[6]->setChecked(preview->IsPanMode());
+    PageBarItems[7]->setChecked(preview->IsZoomMode());
 }
 
 QWidget* TsvMainForm::GetFoilCombo()

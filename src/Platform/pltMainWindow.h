@@ -20,6 +20,7 @@ class QToolBar;
 namespace sy
 {
 
+class IprtPreviewNavigation;
 class TPropViewerFrame;
 class TWebUpdateDialog;
 class TSYicForm;
@@ -116,7 +117,10 @@ protected:
 private:
     void UpdateNavigationBar(TViewerBaseForm* form);
     void UpdateFoilCombo(TViewerBaseForm* form);
-    void UpdatePageBar(TViewerBaseForm* form);
+    // The page bar shows while the active window is a print preview.
+    void UpdatePageBar(TwForm* form);
+    void UpdatePageBarStates(IprtPreviewNavigation* preview);
+    IprtPreviewNavigation* ActivePreview();
     // The property view shows the window's selection (none without a window).
     void UpdatePropertyView(TViewerBaseForm* form);
     void FillCombo(QComboBox* combo, int kind);

@@ -635,10 +635,13 @@ void TsvViewerForm::UpdateCommandStates()
     const bool showsView = active == FloorPlanSheet || active == WallSheet ||
                            dynamic_cast<TsyViewTabSheet*>(active) != nullptr;
     // printing comes with the printing subsystem; until then the commands stay disabled
-    const uint8_t state = gPrinting && GetShownObject() && showsView ? csEnabled : csDisabled;
-    for (const char* name : {"Print", "Preview", "PrintBooklet"})
+    const bool shown = gPrinting && GetShownObject() && showsView;
+    const uint8_t state = shown && gPrinting->CanPrint(GetShownObject()) ? csEnabled : csDisabled;
+    for (const char* name : {"Print", "Preview"})
         if (TCommand* c = FindCommand(fCommands, name))
             c->SetState(state);
+    if (TCommand* c = FindCommand(fCommands, "PrintBooklet"))
+        c->SetState(shown && gPrinting->CanPrintBooklet(GetRootObject()) ? csEnabled : csDisabled);
 }
 
 void TsvViewerForm::SelectWallInFloorPlan(TWall* wall)

@@ -59,6 +59,10 @@ public:
     virtual ~IsvPrinting() = default;
     virtual void PrintOrPreview(QWidget* owner, TObject* shown, bool preview) = 0;
     virtual void PrintBooklet(QWidget* owner, TObject* root) = 0;
+    // Whether anything can be printed for the shown object (its class has a
+    // template with a layouter), and whether a drawing folder can be.
+    virtual bool CanPrint(TObject* shown) { return shown != nullptr; }
+    virtual bool CanPrintBooklet(TObject* root) { return root != nullptr; }
 };
 
 class TsvViewerForm : public TViewerBaseForm, private IsyViewTabControl, private IsyZoomView

@@ -93,8 +93,11 @@ public:
 
     ToptWorkList& WorkList() { return *fWorkList; }
 
-private:
+    // Orientation, printer name and paper from the installed printer (after
+    // its set-up dialog), margins reset for that orientation.
     void TakeSystemPrinter();
+
+private:
     void ReadPaper();
 
     std::unique_ptr<ToptWorkList> fWorkList;

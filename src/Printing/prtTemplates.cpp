@@ -14,6 +14,12 @@ namespace sy
 
 // ---------------------------------------------------------------- layouter lists
 
+void TprtLayouter::CreateConfigPage(IprtPageControl& pages)
+{
+    if (ToptCluster* config = GetConfig())
+        pages.AddConfigPages(*config);
+}
+
 void TprtLayouterList::Add(std::unique_ptr<TprtLayouter> layouter)
 {
     if (!layouter)

@@ -5,6 +5,7 @@
 
 #include "Printing/prtDocuments.h"
 
+#include "Utils/utlAbort.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlRtti.h"
 
@@ -20,11 +21,42 @@ class Tv2dDeviceCanvas;
 
 // A layouter stops building a document with a message for the user; the
 // print dialog shows "%s konnte nicht erstellt werden! (%s)" and frees the
-// document.
-class EprtAbort : public Exception
+// document. It is a silent abort: whoever does not catch it reports nothing.
+class EprtAbort : public EAbort
 {
 public:
-    using Exception::Exception;
+    using EAbort::EAbort;
+};
+
+class TprtLayouter;
+
+// The option frames a layouter puts into the print dialog as sheets are
+// bound to it through this interface.
+// Identifier {5B05FE57-7221-4FA8-BEAA-6B6A3196239E}.
+class IprtLayouterFrame
+{
+public:
+    virtual TprtLayouter* GetLayouter() = 0;
+    virtual void SetLayouter(TprtLayouter* layouter) = 0;
+    virtual void Refresh() = 0;
+
+protected:
+    ~IprtLayouterFrame() = default;
+};
+
+// The sheets of the print dialog beside its general sheet, as a layouter
+// sees them. The platform's dialog fills it.
+class IprtPageControl
+{
+public:
+    virtual ~IprtPageControl() = default;
+    // The cluster's option pages as sheets, the first of them active.
+    virtual void AddConfigPages(ToptCluster& cluster) = 0;
+    // A sheet with the caption holding a frame of the named kind (for
+    // example "prtObjectSelection"), bound to the layouter; the first sheet
+    // is active again afterwards. Nothing for a kind the platform lacks.
+    virtual void AddFramePage(const std::string& frameKind, TprtLayouter& layouter,
+                              const std::string& caption) = 0;
 };
 
 class TprtLayouter
@@ -40,6 +72,10 @@ public:
     virtual void Layout(TprtDocument& document) = 0;
     // The option cluster of the layouter's option page; none in the base.
     virtual ToptCluster* GetConfig() { return nullptr; }
+    // Adds the layouter's option sheets to the print dialog; none in the base.
+    virtual void CreateOptionPages(IprtPageControl& /*pages*/, TprtItemList& /*items*/) {}
+    // The sheets of GetConfig's cluster, when there is one.
+    void CreateConfigPage(IprtPageControl& pages);
 
 private:
     std::string fName;

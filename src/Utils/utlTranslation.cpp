@@ -418,7 +418,14 @@ void TStringArgumentReplacer::Clear()
 
 std::string TStringArgumentReplacer::Replace(const std::string& text) const
 {
-    std::string result = text;
+    std::string result;
+    ReplaceBounded(text, std::string::npos, result);
+    return result;
+}
+
+bool TStringArgumentReplacer::ReplaceBounded(const std::string& text, size_t maxLength, std::string& result) const
+{
+    result = text;
     for (size_t a = 0; a < fNames.size(); ++a)
     {
         const std::string pattern = "%" + fNames[a] + "%";
@@ -434,11 +441,15 @@ std::string TStringArgumentReplacer::Replace(const std::string& text) const
             out.append(result, from, p - from);
             out += fValues[a];
             from = p + pattern.size();
+            if (out.size() > maxLength)
+                return false;
         }
         out.append(result, from, std::string::npos);
+        if (out.size() > maxLength)
+            return false;
         result = std::move(out);
     }
-    return result;
+    return true;
 }
 
 bool ScanXmlTags(std::string_view bytes,

@@ -120,6 +120,10 @@ public:
     // Every "%name%" replaced by its value, argument by argument in
     // registration order, each step working on the result of the one before.
     std::string Replace(const std::string& text) const;
+    // Replace, stopping with False as soon as a step's result would grow
+    // beyond maxLength characters (values that refer to later arguments
+    // can double a text with every argument).
+    bool ReplaceBounded(const std::string& text, size_t maxLength, std::string& result) const;
 
 private:
     int IndexOf(const std::string& name) const;

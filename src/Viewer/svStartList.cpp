@@ -8,6 +8,7 @@
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Platform/Print/pltPrinters.h"
+#include "Platform/Print/pltViewerPrinting.h"
 #include "Platform/Tools/pltToolSeams.h"
 #include "Platform/pltApplication.h"
 #include "Platform/Options/pltOptionDialogs.h"
@@ -187,6 +188,9 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
     // the print system's queues and the PDF printer
     list.Add(
         "Printers", [] { InstallPrinters(); }, [] { UninstallPrinters(); });
+    // "Drucken", "Vorschau" and "&PDF Export" of the viewer windows
+    list.Add(
+        "ViewerPrinting", [] { InstallViewerPrinting(); }, [] { UninstallViewerPrinting(); });
     // the updater's worker ends before anything it uses goes
     list.Add("ApplicationUpdater", {}, [] { TApplicationUpdater::ReleaseInstance(); });
 }

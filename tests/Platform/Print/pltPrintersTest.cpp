@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pltPrintTestSupport.h"
+
 #include <QApplication>
 
 #include <array>
@@ -22,57 +24,9 @@ namespace sy
 namespace
 {
 
-QApplication* gApp = nullptr;
-
-// The application goes before the program's statics do.
-class TAppEnvironment : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        delete gApp;
-        gApp = nullptr;
-    }
-};
-[[maybe_unused]] const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
-
-QApplication& App()
-{
-    if (!gApp)
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_Platform_Print";
-        static char* argv[] = {name, nullptr};
-        gApp = new QApplication(argc, argv);
-    }
-    return *gApp;
-}
-
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r"))
-    {
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        pclose(p);
-    }
-    return out;
-}
-
-struct TTempDir
-{
-    TTempDir()
-    {
-        char pattern[] = "/tmp/sy-print-XXXXXX";
-        Path = mkdtemp(pattern);
-    }
-    ~TTempDir() { std::filesystem::remove_all(Path); }
-    std::string Path;
-};
+using pltPrintTest::App;
+using pltPrintTest::RunCommand;
+using pltPrintTest::TTempDir;
 
 struct pltPrinters : ::testing::Test
 {

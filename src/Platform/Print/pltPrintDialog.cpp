@@ -1,0 +1,462 @@
+#include "Platform/Print/pltPrintDialog.h"
+
+#include "Platform/Options/pltOptionPages.h"
+#include "Platform/Print/pltPrinters.h"
+#include "Platform/pltDialogs.h"
+#include "Printing/prtPrinters.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace sy
+{
+
+namespace
+{
+
+std::map<std::string, TpltLayouterFrameFactory>& Frames()
+{
+    static std::map<std::string, TpltLayouterFrameFactory> frames;
+    return frames;
+}
+
+const char* const kGeneral = "Allgemein";
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+QDoubleSpinBox* MarginEdit(QWidget* parent)
+{
+    auto* e = new QDoubleSpinBox(parent);
+    e->setDecimals(1);
+    e->setSingleStep(0.1);
+    e->setMaximum(TprtPrintDialog::MarginMax);
+    e->setSuffix(QString());
+    return e;
+}
+
+// Holds a widget's signals for as long as it lives, also for every child.
+class TFilling
+{
+public:
+    explicit TFilling(bool& flag) : fFlag(flag), fOld(flag) { flag = true; }
+    ~TFilling() { fFlag = fOld; }
+    TFilling(const TFilling&) = delete;
+    TFilling& operator=(const TFilling&) = delete;
+
+private:
+    bool& fFlag;
+    bool fOld;
+};
+
+} // namespace
+
+void pltRegisterLayouterFrame(const std::string& kind, TpltLayouterFrameFactory factory)
+{
+    Frames()[kind] = std::move(factory);
+}
+
+void pltUnregisterLayouterFrame(const std::string& kind)
+{
+    Frames().erase(kind);
+}
+
+TpltPrintDialog::TpltPrintDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("prtPrintDialog"));
+    setWindowTitle(QStringLiteral("Drucken"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    BuildControls();
+    Connect();
+    fLogic.SetForm(this);
+    PrinterSetup = [](QWidget* owner)
+    {
+        // the queue of the installed printer; the PDF printer has nothing to set up
+        IprtPrinter* printer = prtGetPrinter();
+        if (!printer || printer->GetPrinterIndex() <= 0)
+            return;
+        QPrinter qprinter;
+        qprinter.setPrinterName(Q(printer->GetPrinterNames()[size_t(printer->GetPrinterIndex())]));
+        qprinter.setPageOrientation(printer->GetOrientation() == 1 ? QPageLayout::Landscape
+                                                                  : QPageLayout::Portrait);
+        QPrintDialog dialog(&qprinter, owner);
+        if (PlatformDialogs().ExecModal(dialog) == QDialog::Accepted)
+            printer->SetOrientation(qprinter.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0);
+    };
+}
+
+TpltPrintDialog::~TpltPrintDialog()
+{
+    fLogic.SetForm(nullptr);
+}
+
+void TpltPrintDialog::BuildControls()
+{
+    setFixedSize(686, 416);
+    auto* root = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout();
+    root->addLayout(body, 1);
+
+    // left: template, layout, print elements
+    auto* left = new QVBoxLayout();
+    body->addLayout(left);
+    left->addWidget(new QLabel(QStringLiteral("Vorlage"), this));
+    TemplateEdit = new QComboBox(this);
+    TemplateEdit->setObjectName(QStringLiteral("TemplateEdit"));
+    TemplateEdit->setMaxVisibleItems(12);
+    left->addWidget(TemplateEdit);
+    left->addWidget(new QLabel(QStringLiteral("Layout"), this));
+    LayoutEdit = new QComboBox(this);
+    LayoutEdit->setObjectName(QStringLiteral("LayoutEdit"));
+    left->addWidget(LayoutEdit);
+    left->addWidget(new QLabel(QStringLiteral("&Druckelemente"), this));
+    ViewCheckList = new QListWidget(this);
+    ViewCheckList->setObjectName(QStringLiteral("ViewCheckList"));
+    ViewCheckList->setFixedWidth(200);
+    left->addWidget(ViewCheckList, 1);
+
+    // centre: the general sheet and the layouter's sheets
+    cxPageControl = new QTabWidget(this);
+    cxPageControl->setObjectName(QStringLiteral("cxPageControl"));
+    body->addWidget(cxPageControl, 1);
+    GeneralSheet = new QWidget(cxPageControl);
+    GeneralSheet->setObjectName(QStringLiteral("GeneralSheet"));
+    cxPageControl->addTab(GeneralSheet, QString::fromUtf8(kGeneral));
+    auto* general = new QGridLayout(GeneralSheet);
+
+    auto* printerGroup = new QGroupBox(QStringLiteral("Drucker"), GeneralSheet);
+    auto* pg = new QHBoxLayout(printerGroup);
+    pg->addWidget(new QLabel(QStringLiteral("&Name"), printerGroup));
+    PrinterEdit = new QComboBox(printerGroup);
+    PrinterEdit->setObjectName(QStringLiteral("PrinterEdit"));
+    pg->addWidget(PrinterEdit, 1);
+    PrinterSettingsButton = new QPushButton(QStringLiteral("&Einstellungen"), printerGroup);
+    PrinterSettingsButton->setObjectName(QStringLiteral("PrinterSettingsButton"));
+    pg->addWidget(PrinterSettingsButton);
+    general->addWidget(printerGroup, 0, 0, 1, 2);
+
+    auto* copiesGroup = new QGroupBox(QStringLiteral("Kopien"), GeneralSheet);
+    auto* cg = new QHBoxLayout(copiesGroup);
+    cg->addWidget(new QLabel(QStringLiteral("Anzahl"), copiesGroup));
+    dxSpinEdit = new QSpinBox(copiesGroup);
+    dxSpinEdit->setObjectName(QStringLiteral("dxSpinEdit"));
+    dxSpinEdit->setRange(TprtPrintDialog::CopiesMin, TprtPrintDialog::CopiesMax);
+    dxSpinEdit->setValue(1);
+    cg->addWidget(dxSpinEdit);
+    cg->addStretch(1);
+    general->addWidget(copiesGroup, 1, 0, 1, 2);
+
+    auto* pageGroup = new QGroupBox(QStringLiteral("Standard Seitenformat"), GeneralSheet);
+    auto* sg = new QGridLayout(pageGroup);
+    PortraitRadioButton = new QRadioButton(QStringLiteral("Hochformat"), pageGroup);
+    PortraitRadioButton->setObjectName(QStringLiteral("PortraitRadioButton"));
+    PortraitRadioButton->setChecked(true);
+    LandscapeRadioButton = new QRadioButton(QStringLiteral("Querformat"), pageGroup);
+    LandscapeRadioButton->setObjectName(QStringLiteral("LandscapeRadioButton"));
+    sg->addWidget(PortraitRadioButton, 0, 0);
+    sg->addWidget(LandscapeRadioButton, 0, 1);
+    const char* const marginCaptions[4] = {"Linker Rand", "Rechter Rand", "Oberer Rand", "Unterer Rand"};
+    const char* const marginNames[4] = {"dxSpinEditLeftMargin", "dxSpinEditRightMargin", "dxSpinEditTopMargin",
+                                        "dxSpinEditBottomMargin"};
+    QDoubleSpinBox** margins[4] = {&dxSpinEditLeftMargin, &dxSpinEditRightMargin, &dxSpinEditTopMargin,
+                                   &dxSpinEditBottomMargin};
+    for (int i = 0; i < 4; ++i)
+    {
+        *margins[i] = MarginEdit(pageGroup);
+        (*margins[i])->setObjectName(QString::fromLatin1(marginNames[i]));
+        sg->addWidget(new QLabel(QString::fromUtf8(marginCaptions[i]), pageGroup), 1 + i / 2, (i % 2) * 3);
+        sg->addWidget(*margins[i], 1 + i / 2, (i % 2) * 3 + 1);
+        sg->addWidget(new QLabel(QStringLiteral("cm"), pageGroup), 1 + i / 2, (i % 2) * 3 + 2);
+    }
+    CheckDrawFrame = new QCheckBox(QStringLiteral("Rahmen drucken"), pageGroup);
+    CheckDrawFrame->setObjectName(QStringLiteral("CheckDrawFrame"));
+    CheckDrawFrame->setChecked(true);
+    sg->addWidget(CheckDrawFrame, 3, 0);
+    sg->addWidget(new QLabel(QStringLiteral("Rahmenbreite"), pageGroup), 3, 3);
+    dxSpinEditWidth = new QDoubleSpinBox(pageGroup);
+    dxSpinEditWidth->setObjectName(QStringLiteral("dxSpinEditWidth"));
+    dxSpinEditWidth->setDecimals(1);
+    dxSpinEditWidth->setSingleStep(0.1);
+    dxSpinEditWidth->setRange(TprtPrintDialog::FrameWidthMin, TprtPrintDialog::FrameWidthMax);
+    dxSpinEditWidth->setValue(0.1);
+    sg->addWidget(dxSpinEditWidth, 3, 4);
+    sg->addWidget(new QLabel(QStringLiteral("mm"), pageGroup), 3, 5);
+    CheckDrawPunchmarks = new QCheckBox(QStringLiteral("Lochmarken drucken"), pageGroup);
+    CheckDrawPunchmarks->setObjectName(QStringLiteral("CheckDrawPunchmarks"));
+    CheckDrawFoldmarks = new QCheckBox(QStringLiteral("Faltmarken drucken"), pageGroup);
+    CheckDrawFoldmarks->setObjectName(QStringLiteral("CheckDrawFoldmarks"));
+    CheckDrawPunchmarks->setChecked(true);
+    CheckDrawFoldmarks->setChecked(true);
+    sg->addWidget(CheckDrawPunchmarks, 4, 0, 1, 3);
+    sg->addWidget(CheckDrawFoldmarks, 4, 3, 1, 3);
+    general->addWidget(pageGroup, 2, 0, 1, 2);
+    general->setRowStretch(3, 1);
+
+    // bottom: the buttons
+    auto* buttons = new QHBoxLayout();
+    root->addLayout(buttons);
+    CommitButton = new QPushButton(QStringLiteral("Als Standard"), this);
+    CommitButton->setObjectName(QStringLiteral("CommitButton"));
+    RevertButton = new QPushButton(QStringLiteral("Zurücksetzen"), this);
+    RevertButton->setObjectName(QStringLiteral("RevertButton"));
+    PrintButton = new QPushButton(QStringLiteral("&Drucken"), this);
+    PrintButton->setObjectName(QStringLiteral("PrintButton"));
+    PDFExportButton = new QPushButton(QStringLiteral("&PDF Export"), this);
+    PDFExportButton->setObjectName(QStringLiteral("PDFExportButton"));
+    PreviewButton = new QPushButton(QStringLiteral("&Vorschau"), this);
+    PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
+    AbortButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    AbortButton->setObjectName(QStringLiteral("AbortButton"));
+    buttons->addWidget(CommitButton);
+    buttons->addWidget(RevertButton);
+    buttons->addStretch(1);
+    for (QPushButton* b : {PrintButton, PDFExportButton, PreviewButton, AbortButton})
+    {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+}
+
+void TpltPrintDialog::Connect()
+{
+    auto user = [this] { return !fFilling; };
+    connect(TemplateEdit, &QComboBox::currentIndexChanged, this,
+            [this, user](int index)
+            {
+                if (user())
+                    fLogic.TemplateChanged(index);
+            });
+    connect(LayoutEdit, &QComboBox::currentIndexChanged, this,
+            [this, user](int index)
+            {
+                if (user())
+                    fLogic.LayoutChanged(index);
+            });
+    connect(PrinterEdit, &QComboBox::currentIndexChanged, this,
+            [this, user](int index)
+            {
+                if (user() && index >= 0)
+                    fLogic.PrinterChanged(PrinterEdit->itemText(index).toStdString());
+            });
+    connect(PrinterSettingsButton, &QPushButton::clicked, this, [this] { fLogic.PrinterSettingsClicked(); });
+    connect(PortraitRadioButton, &QRadioButton::toggled, this,
+            [this, user](bool on)
+            {
+                if (user() && on)
+                    fLogic.OrientationChanged(true);
+            });
+    connect(LandscapeRadioButton, &QRadioButton::toggled, this,
+            [this, user](bool on)
+            {
+                if (user() && on)
+                    fLogic.OrientationChanged(false);
+            });
+    QDoubleSpinBox* const margins[4] = {dxSpinEditLeftMargin, dxSpinEditRightMargin, dxSpinEditTopMargin,
+                                        dxSpinEditBottomMargin};
+    for (int i = 0; i < 4; ++i)
+        connect(margins[i], &QDoubleSpinBox::valueChanged, this,
+                [this, user, i](double value)
+                {
+                    if (user())
+                        fLogic.MarginChanged(i, value);
+                });
+    connect(CheckDrawFrame, &QCheckBox::toggled, this,
+            [this, user](bool on)
+            {
+                dxSpinEditWidth->setEnabled(on);
+                if (user())
+                    fLogic.DrawFrameChanged(on);
+            });
+    connect(CheckDrawPunchmarks, &QCheckBox::toggled, this,
+            [this, user](bool on)
+            {
+                if (user())
+                    fLogic.PunchmarksChanged(on);
+            });
+    connect(CheckDrawFoldmarks, &QCheckBox::toggled, this,
+            [this, user](bool on)
+            {
+                if (user())
+                    fLogic.FoldmarksChanged(on);
+            });
+    connect(dxSpinEditWidth, &QDoubleSpinBox::valueChanged, this,
+            [this, user](double value)
+            {
+                if (user())
+                    fLogic.FrameWidthChanged(value);
+            });
+    connect(dxSpinEdit, &QSpinBox::valueChanged, this,
+            [this, user](int value)
+            {
+                if (user())
+                    fLogic.CopiesChanged(value);
+            });
+    connect(ViewCheckList, &QListWidget::itemChanged, this,
+            [this, user](QListWidgetItem* item)
+            {
+                if (user())
+                    fLogic.ElementChecked(ViewCheckList->row(item), item->checkState() == Qt::Checked);
+            });
+    connect(ViewCheckList, &QListWidget::itemClicked, this,
+            [this, user](QListWidgetItem* item)
+            {
+                if (user())
+                    fLogic.ElementClicked(ViewCheckList->row(item));
+            });
+    connect(cxPageControl, &QTabWidget::currentChanged, this,
+            [this, user](int index)
+            {
+                if (user())
+                    fLogic.SheetChanged(index);
+            });
+    connect(CommitButton, &QPushButton::clicked, this, [this] { fLogic.CommitDefaults(); });
+    connect(RevertButton, &QPushButton::clicked, this, [this] { fLogic.RevertClicked(); });
+    connect(PrintButton, &QPushButton::clicked, this, [this] { done(TprtPrintDialog::mrPrint); });
+    connect(PreviewButton, &QPushButton::clicked, this, [this] { done(TprtPrintDialog::mrPreview); });
+    connect(PDFExportButton, &QPushButton::clicked, this, [this] { done(TprtPrintDialog::mrExport); });
+    connect(AbortButton, &QPushButton::clicked, this, [this] { done(TprtPrintDialog::mrCancel); });
+}
+
+int TpltPrintDialog::ShowModal()
+{
+    TemplateEdit->setFocus();
+    const int result = PlatformDialogs().ExecModal(*this);
+    // closing the window (or Escape) rejects the dialog
+    return result == QDialog::Rejected ? TprtPrintDialog::mrClosed : result;
+}
+
+void TpltPrintDialog::UpdateControls()
+{
+    TFilling filling(fFilling);
+    const TprtPrintDialog& l = fLogic;
+    auto fill = [](QComboBox* combo, const std::vector<std::string>& items, int index)
+    {
+        combo->clear();
+        for (const std::string& s : items)
+            combo->addItem(Q(s));
+        combo->setCurrentIndex(index);
+    };
+    fill(TemplateEdit, l.TemplateNames, l.TemplateIndex);
+    fill(LayoutEdit, l.LayoutNames, l.LayoutIndex);
+    fill(PrinterEdit, l.PrinterNames, l.PrinterIndex);
+    ViewCheckList->clear();
+    for (const auto& e : l.Elements)
+    {
+        auto* item = new QListWidgetItem(Q(e.Text), ViewCheckList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(e.Checked ? Qt::Checked : Qt::Unchecked);
+    }
+    ViewCheckList->setCurrentRow(l.ElementIndex);
+    if (l.ElementIndex < 0)
+        ViewCheckList->clearSelection();
+    PortraitRadioButton->setChecked(l.Portrait);
+    LandscapeRadioButton->setChecked(!l.Portrait);
+    QDoubleSpinBox* const margins[4] = {dxSpinEditLeftMargin, dxSpinEditRightMargin, dxSpinEditTopMargin,
+                                        dxSpinEditBottomMargin};
+    for (int i = 0; i < 4; ++i)
+    {
+        margins[i]->setMinimum(l.MarginMinimums[i]);
+        margins[i]->setValue(l.Margins[i]);
+    }
+    CheckDrawFrame->setChecked(l.DrawFrame);
+    dxSpinEditWidth->setEnabled(l.DrawFrame);
+    dxSpinEditWidth->setValue(l.FrameWidth);
+    CheckDrawPunchmarks->setChecked(l.DrawPunchmarks);
+    CheckDrawFoldmarks->setChecked(l.DrawFoldmarks);
+    dxSpinEdit->setValue(l.Copies);
+    PrintButton->setEnabled(l.PrintEnabled);
+    PDFExportButton->setEnabled(l.ExportEnabled);
+    PreviewButton->setEnabled(l.PreviewEnabled);
+    PrintButton->setDefault(l.PrintButtonDefault);
+    PreviewButton->setDefault(!l.PrintButtonDefault);
+}
+
+void TpltPrintDialog::RemoveOptionSheets()
+{
+    TFilling filling(fFilling);
+    cxPageControl->setVisible(false);
+    for (int i = cxPageControl->count() - 1; i >= 0; --i)
+        if (cxPageControl->tabText(i) != QString::fromUtf8(kGeneral))
+        {
+            QWidget* sheet = cxPageControl->widget(i);
+            cxPageControl->removeTab(i);
+            delete sheet;
+        }
+    cxPageControl->setVisible(true);
+}
+
+std::vector<std::string> TpltPrintDialog::SheetCaptions()
+{
+    std::vector<std::string> captions;
+    for (int i = 0; i < cxPageControl->count(); ++i)
+        captions.push_back(cxPageControl->tabText(i).toStdString());
+    return captions;
+}
+
+int TpltPrintDialog::GetActiveSheet()
+{
+    return cxPageControl->currentIndex();
+}
+
+void TpltPrintDialog::SetActiveSheet(int index)
+{
+    TFilling filling(fFilling);
+    cxPageControl->setCurrentIndex(index);
+}
+
+void TpltPrintDialog::ShowInformation(const std::string& text)
+{
+    PlatformDialogs().ShowMessage(this, windowTitle(), Q(text), false);
+}
+
+void TpltPrintDialog::RunPrinterSetup()
+{
+    if (PrinterSetup)
+        PrinterSetup(this);
+}
+
+void TpltPrintDialog::AddConfigPages(ToptCluster& cluster)
+{
+    TFilling filling(fFilling);
+    BuildClusterTabs(cluster, *cxPageControl);
+}
+
+void TpltPrintDialog::AddFramePage(const std::string& frameKind, TprtLayouter& layouter, const std::string& caption)
+{
+    auto it = Frames().find(frameKind);
+    if (it == Frames().end())
+        return;
+    TFilling filling(fFilling);
+    auto* sheet = new QWidget(cxPageControl);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    IprtLayouterFrame* frame = nullptr;
+    QWidget* widget = it->second(sheet, frame);
+    if (widget)
+        layout->addWidget(widget);
+    const int index = cxPageControl->addTab(sheet, Q(caption));
+    cxPageControl->setCurrentIndex(index);
+    if (frame)
+    {
+        frame->SetLayouter(&layouter);
+        frame->Refresh();
+    }
+    cxPageControl->setCurrentIndex(0);
+}
+
+} // namespace sy

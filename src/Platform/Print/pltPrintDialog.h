@@ -1,0 +1,98 @@
+#pragma once
+// The form of the print dialog "Drucken": the controls of the dialog's
+// logic (TprtPrintDialog) in a Qt dialog. One instance lives from program
+// start to program end and is reused for every print.
+
+#include "Printing/prtPrintDialog.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace sy
+{
+
+// The option frames layouters put into the dialog, by kind name
+// ("prtObjectSelection"): a widget that is also an IprtLayouterFrame.
+using TpltLayouterFrameFactory = std::function<QWidget*(QWidget* parent, IprtLayouterFrame*& frame)>;
+void pltRegisterLayouterFrame(const std::string& kind, TpltLayouterFrameFactory factory);
+void pltUnregisterLayouterFrame(const std::string& kind);
+
+class TpltPrintDialog : public QDialog, private IprtPrintDialogForm, private IprtPageControl
+{
+    Q_OBJECT
+
+public:
+    explicit TpltPrintDialog(QWidget* parent = nullptr);
+    ~TpltPrintDialog() override;
+
+    TprtPrintDialog& Logic() { return fLogic; }
+
+    // The controls (names as the dialog's resource gives them).
+    QComboBox* TemplateEdit;
+    QComboBox* LayoutEdit;
+    QListWidget* ViewCheckList;
+    QTabWidget* cxPageControl;
+    QWidget* GeneralSheet;
+    QComboBox* PrinterEdit;
+    QPushButton* PrinterSettingsButton;
+    QSpinBox* dxSpinEdit;
+    QRadioButton* PortraitRadioButton;
+    QRadioButton* LandscapeRadioButton;
+    QDoubleSpinBox* dxSpinEditLeftMargin;
+    QDoubleSpinBox* dxSpinEditRightMargin;
+    QDoubleSpinBox* dxSpinEditTopMargin;
+    QDoubleSpinBox* dxSpinEditBottomMargin;
+    QCheckBox* CheckDrawFrame;
+    QDoubleSpinBox* dxSpinEditWidth;
+    QCheckBox* CheckDrawPunchmarks;
+    QCheckBox* CheckDrawFoldmarks;
+    QPushButton* CommitButton;
+    QPushButton* RevertButton;
+    QPushButton* PrintButton;
+    QPushButton* PDFExportButton;
+    QPushButton* PreviewButton;
+    QPushButton* AbortButton;
+
+    // The printer set-up dialog; the default runs QPrintDialog on the
+    // installed printer's queue. Tests replace it.
+    std::function<void(QWidget* parent)> PrinterSetup;
+
+private:
+    // IprtPrintDialogForm
+    int ShowModal() override;
+    void UpdateControls() override;
+    void RemoveOptionSheets() override;
+    IprtPageControl& PageControl() override { return *this; }
+    std::vector<std::string> SheetCaptions() override;
+    int GetActiveSheet() override;
+    void SetActiveSheet(int index) override;
+    void ShowInformation(const std::string& text) override;
+    void RunPrinterSetup() override;
+    // IprtPageControl
+    void AddConfigPages(ToptCluster& cluster) override;
+    void AddFramePage(const std::string& frameKind, TprtLayouter& layouter, const std::string& caption) override;
+
+    void BuildControls();
+    void Connect();
+
+    TprtPrintDialog fLogic;
+    // set while the controls are filled from the logic: their signals are
+    // not the user's
+    bool fFilling = false;
+};
+
+} // namespace sy

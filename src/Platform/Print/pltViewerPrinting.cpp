@@ -1,0 +1,226 @@
+#include "Platform/Print/pltViewerPrinting.h"
+
+#include "Platform/Print/pltPrintDialog.h"
+#include "Platform/Print/pltPrinters.h"
+#include "Platform/pltDialogs.h"
+#include "Printing/prtPrinters.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace sy
+{
+
+namespace
+{
+
+std::unique_ptr<TpltViewerPrinting> gPrinting;
+
+// Puts the installed printer on the PDF printer writing to the file for
+// its lifetime, and back on the printer it was on afterwards.
+class TPdfRun
+{
+public:
+    TPdfRun(TpltSystemPrinter& printer, const std::string& fileName)
+        : fPrinter(printer), fOldIndex(printer.GetPrinterIndex()), fOldFile(printer.GetPdfFileName())
+    {
+        printer.SetPrinterIndex(0);
+        printer.SetPdfFileName(fileName);
+    }
+    ~TPdfRun()
+    {
+        fPrinter.EndRun();
+        fPrinter.SetPdfFileName(fOldFile);
+        fPrinter.SetPrinterIndex(fOldIndex);
+    }
+    TPdfRun(const TPdfRun&) = delete;
+    TPdfRun& operator=(const TPdfRun&) = delete;
+
+private:
+    TpltSystemPrinter& fPrinter;
+    int fOldIndex;
+    std::string fOldFile;
+};
+
+std::string ChoosePdfFile(QWidget* owner)
+{
+    return PlatformDialogs()
+        .ChooseFile(owner, QStringLiteral("PDF Export"), pltFileDialogFilter(QStringLiteral("PDF-Dateien (*.pdf)|*.pdf")),
+                    QStringLiteral("pdf"), true)
+        .toStdString();
+}
+
+void ShowError(QWidget* owner, const std::string& text)
+{
+    PlatformDialogs().ShowMessage(owner, QStringLiteral("Drucken"), QString::fromStdString(text), true);
+}
+
+} // namespace
+
+TpltViewerPrinting::TpltViewerPrinting() = default;
+
+TpltViewerPrinting::~TpltViewerPrinting() = default;
+
+TpltPrintDialog& TpltViewerPrinting::Dialog()
+{
+    if (!fDialog)
+        fDialog = std::make_unique<TpltPrintDialog>();
+    return *fDialog;
+}
+
+bool TpltViewerPrinting::CanPrint(TObject* shown)
+{
+    if (!shown || !TprtDocumentTemplates::Exists())
+        return false;
+    TprtDocumentType* type = TprtDocumentTemplates::Instance().FindByClass(shown->ClassType());
+    std::vector<std::string> names;
+    if (type)
+        type->GetTemplateNames(names);
+    return !names.empty();
+}
+
+bool TpltViewerPrinting::CanPrintBooklet(TObject*)
+{
+    return false;
+}
+
+void TpltViewerPrinting::PrintBooklet(QWidget*, TObject*) {}
+
+void TpltViewerPrinting::PrintOrPreview(QWidget* owner, TObject* shown, bool preview)
+{
+    IprtPrinter* printer = prtGetPrinter();
+    if (!printer)
+        return;
+    TprtPrintDialog& dialog = Dialog().Logic();
+    dialog.PrintIsDefault = !preview;
+    const TprtPrintDialog::TResult result =
+        dialog.Execute(shown, TprtPrintDialog::pfPrint | TprtPrintDialog::pfExport | TprtPrintDialog::pfPreview);
+    switch (result)
+    {
+    case TprtPrintDialog::prPrint:
+    {
+        std::unique_ptr<TprtDocument> document = dialog.BuildDocument(printer->GetEngine().GetCanvas(), "");
+        if (document)
+            pltPrintPages(owner, document->GetPages(), dialog.GetCopies(), false, document->GetTitle());
+        break;
+    }
+    case TprtPrintDialog::prPreview:
+    {
+        std::unique_ptr<TprtDocument> document = dialog.BuildDocument(printer->GetEngine().GetCanvas(), "");
+        if (!document)
+            break;
+        TMainBaseForm* main = TMainBaseForm::Main();
+        auto* form = new TprtPreviewForm();
+        form->PrintHandler = [](TprtPreviewForm& f)
+        {
+            if (TprtDocument* d = f.GetDocument())
+                pltPrintPages(&f, d->GetPages(), 1, true, d->GetTitle());
+        };
+        form->SetDocument(std::move(document));
+        if (main)
+        {
+            QMdiSubWindow* sub = main->MdiArea()->addSubWindow(form);
+            sub->show();
+            main->MdiArea()->setActiveSubWindow(sub);
+        }
+        else
+            form->show();
+        form->BuildPreview();
+        form->AfterShow();
+        fLastPreview = form;
+        break;
+    }
+    case TprtPrintDialog::prExport:
+    {
+        const std::string file = ChoosePdfFile(owner);
+        if (file.empty())
+        {
+            // nothing is built: the templates let go of the object
+            if (TprtDocumentType* type = dialog.GetDocumentType())
+                for (int i = 0; i < type->Count(); ++i)
+                    type->GetTemplate(i)->ClearItems();
+            break;
+        }
+        pltExportPdf(owner, Dialog(), file);
+        break;
+    }
+    case TprtPrintDialog::prCancel:
+        break;
+    }
+}
+
+bool pltPrintPages(QWidget* owner, TprtPageList& pages, int copies, bool byOrientation, const std::string& title)
+{
+    IprtPrinter* printer = prtGetPrinter();
+    if (!printer || pages.IsEmpty())
+        return false;
+    auto* system = dynamic_cast<TpltSystemPrinter*>(printer);
+    std::unique_ptr<TPdfRun> pdf;
+    if (system && system->IsPdf())
+    {
+        const std::string file = ChoosePdfFile(owner);
+        if (file.empty())
+            return false;
+        pdf = std::make_unique<TPdfRun>(*system, file);
+    }
+    printer->SetCopies(copies);
+    struct TOneCopy
+    {
+        IprtPrinter& p;
+        ~TOneCopy() { p.SetCopies(1); }
+    } oneCopy{*printer};
+    try
+    {
+        if (byOrientation)
+            pages.PrintAll(printer);
+        else
+            pages.Print(printer, title);
+    }
+    catch (const Exception& e)
+    {
+        ShowError(owner, e.Message());
+        return false;
+    }
+    return true;
+}
+
+bool pltExportPdf(QWidget* owner, TpltPrintDialog& dialog, const std::string& fileName)
+{
+    auto* system = dynamic_cast<TpltSystemPrinter*>(prtGetPrinter());
+    if (!system || fileName.empty())
+        return false;
+    // laid out on the PDF printer's paper, written in page order
+    TPdfRun pdf(*system, fileName);
+    std::unique_ptr<TprtDocument> document = dialog.Logic().BuildDocument(system->GetEngine().GetCanvas(), "");
+    if (!document || document->GetPages().IsEmpty())
+        return false;
+    try
+    {
+        document->GetPages().Print(system, document->GetTitle());
+    }
+    catch (const Exception& e)
+    {
+        ShowError(owner, e.Message());
+        return false;
+    }
+    return true;
+}
+
+void InstallViewerPrinting()
+{
+    gPrinting = std::make_unique<TpltViewerPrinting>();
+    TsvViewerForm::SetPrinting(gPrinting.get());
+}
+
+void UninstallViewerPrinting()
+{
+    TsvViewerForm::SetPrinting(nullptr);
+    gPrinting.reset();
+}
+
+TpltViewerPrinting* pltViewerPrinting()
+{
+    return gPrinting.get();
+}
+
+} // namespace sy

@@ -1,0 +1,175 @@
+#pragma once
+// The print dialog "Drucken": which template and layout print the shown
+// object, which print elements are included, printer, orientation, margins,
+// frame and marks, and the number of copies. This is the dialog's logic and
+// the state its controls show; the platform's form shows it modally, mirrors
+// the state in its controls and hands every user change to the handlers.
+//
+// Changes stay in the working copies of the page defaults (and of the chosen
+// layouter's options) for the rest of the run; cancelling reverts them and
+// "Als Standard" is the only way they reach the user's registry hive.
+
+#include "Printing/prtTemplates.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+class TprtPageDefaults;
+
+// What the dialog needs of its window.
+class IprtPrintDialogForm
+{
+public:
+    virtual ~IprtPrintDialogForm() = default;
+    // Shows the dialog modally and answers its modal result: 1 the print
+    // button, 6 preview, 8 export, 3 the cancel button, 2 the window closed.
+    virtual int ShowModal() = 0;
+    // The controls show the dialog's state again (without calling back).
+    virtual void UpdateControls() = 0;
+    // The sheets beside "Allgemein": all of them go; the layouter adds its own.
+    virtual void RemoveOptionSheets() = 0;
+    virtual IprtPageControl& PageControl() = 0;
+    // The captions of the sheets from the left ("Allgemein" first).
+    virtual std::vector<std::string> SheetCaptions() = 0;
+    virtual int GetActiveSheet() = 0;
+    virtual void SetActiveSheet(int index) = 0;
+    // An information box with an OK button.
+    virtual void ShowInformation(const std::string& text) = 0;
+    // The platform printer set-up dialog, whatever the user answers.
+    virtual void RunPrinterSetup() = 0;
+};
+
+class TprtPrintDialog
+{
+public:
+    // Execute's flags.
+    static constexpr int pfPrint = 1;
+    static constexpr int pfExport = 2;
+    static constexpr int pfPreview = 4;
+    // Execute's results.
+    enum TResult
+    {
+        prPrint = 0,
+        prPreview = 1,
+        prExport = 2,
+        prCancel = 3
+    };
+    // The form's modal results.
+    static constexpr int mrPrint = 1;
+    static constexpr int mrClosed = 2;
+    static constexpr int mrCancel = 3;
+    static constexpr int mrPreview = 6;
+    static constexpr int mrExport = 8;
+
+    // The page defaults are fetched here, once.
+    TprtPrintDialog();
+    ~TprtPrintDialog();
+    TprtPrintDialog(const TprtPrintDialog&) = delete;
+    TprtPrintDialog& operator=(const TprtPrintDialog&) = delete;
+
+    // The window; the dialog does not own it.
+    void SetForm(IprtPrintDialogForm* form) { fForm = form; }
+
+    // Set before Execute: true for the viewer's "Print", false for "Preview".
+    bool PrintIsDefault = true;
+
+    TResult Execute(TObject* object, int flags);
+    // A laid-out document of the chosen template and layout, or none (no
+    // template, or the layouter stopped with a message the user was shown).
+    std::unique_ptr<TprtDocument> BuildDocument(Tv2dDeviceCanvas& canvas, const std::string& title);
+    int GetCopies() const { return Copies; }
+    TprtLayouter* GetLayouter() const;
+    TprtDocumentType* GetDocumentType() const { return fType; }
+    void CommitDefaults();
+    void RevertDefaults();
+
+    // --- what the controls show
+    std::vector<std::string> TemplateNames;
+    int TemplateIndex = -1;
+    std::vector<std::string> LayoutNames;
+    int LayoutIndex = -1;
+    struct TElement
+    {
+        std::string Text;
+        bool Checked = false;
+    };
+    std::vector<TElement> Elements;
+    int ElementIndex = -1;
+    std::vector<std::string> PrinterNames;
+    int PrinterIndex = -1;
+    bool Portrait = true;
+    // Left, right, top, bottom in cm, rounded to one decimal; the minimums
+    // are the paper's unprintable margins.
+    double Margins[4] = {0, 0, 0, 0};
+    double MarginMinimums[4] = {0, 0, 0, 0};
+    bool DrawFrame = true;
+    bool DrawPunchmarks = true;
+    bool DrawFoldmarks = true;
+    // In mm (the page defaults store cm).
+    double FrameWidth = 0.1;
+    int Copies = 1;
+    bool PrintEnabled = false;
+    bool ExportEnabled = false;
+    bool PreviewEnabled = false;
+    // Which button is the default one.
+    bool PrintButtonDefault = true;
+    static constexpr int CopiesMin = 1;
+    static constexpr int CopiesMax = 20;
+    static constexpr double MarginMax = 10.0;
+    static constexpr double FrameWidthMin = 0.1;
+    static constexpr double FrameWidthMax = 2.0;
+
+    // --- the handlers of the controls
+    void TemplateChanged(int index);
+    void LayoutChanged(int index);
+    void PrinterChanged(const std::string& name);
+    void PrinterSettingsClicked();
+    void OrientationChanged(bool portrait);
+    // Side 0 left, 1 right, 2 top, 3 bottom (the edits' order).
+    void MarginChanged(int side, double value);
+    void DrawFrameChanged(bool checked);
+    void PunchmarksChanged(bool checked);
+    void FoldmarksChanged(bool checked);
+    void FrameWidthChanged(double millimetres);
+    void CopiesChanged(int copies);
+    void ElementChecked(int index, bool checked);
+    void ElementClicked(int index);
+    void SheetChanged(int index);
+    void RevertClicked();
+
+    bool IsUpdating() const { return fUpdating; }
+
+    // Round to one decimal, halves to the even neighbour.
+    static double RoundMargin(double value);
+
+private:
+    class TUpdating;
+    class TCheckList;
+    void ApplyTemplateAndLayout();
+    void RefreshFrameOptions();
+    void RefreshPrinterSection();
+    void RefreshMargins();
+    void RebuildOptionPages();
+    void FillElements();
+    std::string SelectedTemplate() const;
+    std::string SelectedLayout() const;
+    void Changed();
+
+    void RememberVariant();
+
+    TprtPageDefaults* fDefaults;
+    // The page-default variants this run of the dialog selected: cancelling
+    // takes back the changes of every one of them, not only the last.
+    std::vector<std::string> fVariants;
+    IprtPrintDialogForm* fForm = nullptr;
+    TprtDocumentType* fType = nullptr;
+    bool fUpdating = false;
+    bool fElementClick = false;
+    int fPrinterRefresh = 0;
+};
+
+} // namespace sy

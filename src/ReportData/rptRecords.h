@@ -1,0 +1,141 @@
+#pragma once
+// Report data: typed fields and schemas, records of (field, value) pairs,
+// the names of the fields a script asked for, and the attribute providers
+// that turn one model object into a record of its requested attributes.
+
+#include "ReportData/rptValues.h"
+#include "Utils/utlRtti.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+class TrptField
+{
+public:
+    TrptField(std::string name, std::string typeName, int size = -1, int precision = -1)
+        : Name(std::move(name)), Precision(precision), Size(size), TypeName(std::move(typeName))
+    {
+    }
+    std::unique_ptr<TrptField> Clone() const { return std::make_unique<TrptField>(*this); }
+
+    std::string Name;
+    int Precision;
+    int Size;
+    std::string TypeName;
+};
+
+// Owns its fields; lookup by name ignores letter case and finds the first.
+class TrptFieldList
+{
+public:
+    TrptField* Add(std::unique_ptr<TrptField> field);
+    TrptField* Find(const std::string& name) const;
+    int IndexOf(const std::string& name) const;
+    TrptField& Items(int index) const { return *fItems.at(static_cast<size_t>(index)); }
+    int Count() const noexcept { return static_cast<int>(fItems.size()); }
+    void Delete(int index);
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<TrptField>> fItems;
+};
+
+class TrptTableSchema
+{
+public:
+    TrptFieldList& Fields() noexcept { return fFields; }
+    const TrptFieldList& Fields() const noexcept { return fFields; }
+    // Appends a clone of every field of the other schema, in order.
+    void AddFields(const TrptTableSchema& other);
+
+private:
+    TrptFieldList fFields;
+};
+
+// A value and the schema field it belongs to (not owned; may be nullptr).
+class TrptRecordField
+{
+public:
+    TrptRecordField(const TrptField* field, TrptValue value) : Field(field), Value(std::move(value)) {}
+    std::unique_ptr<TrptRecordField> Clone() const { return std::make_unique<TrptRecordField>(*this); }
+
+    const TrptField* Field;
+    TrptValue Value;
+};
+
+class TrptRecordFieldList
+{
+public:
+    void Add(std::unique_ptr<TrptRecordField> field) { fItems.push_back(std::move(field)); }
+    TrptRecordField& Items(int index) const { return *fItems.at(static_cast<size_t>(index)); }
+    int Count() const noexcept { return static_cast<int>(fItems.size()); }
+
+private:
+    std::vector<std::unique_ptr<TrptRecordField>> fItems;
+};
+
+class TrptTableRecord
+{
+public:
+    TrptRecordFieldList& Fields() noexcept { return fFields; }
+    const TrptRecordFieldList& Fields() const noexcept { return fFields; }
+    // Appends a clone of every record field of the other record; the clones
+    // refer to the same schema fields.
+    void AddFields(const TrptTableRecord& other);
+
+private:
+    TrptRecordFieldList fFields;
+};
+
+class TrptFieldNames
+{
+public:
+    void Add(const std::string& name) { fNames.push_back(name); }
+    const std::string& Get(int index) const { return fNames.at(static_cast<size_t>(index)); }
+    int Count() const noexcept { return static_cast<int>(fNames.size()); }
+    // Letter case ignored.
+    bool Contains(const std::string& name) const;
+
+private:
+    std::vector<std::string> fNames;
+};
+
+class TrptAttributeProvider : public TObject
+{
+    SY_CLASS(TrptAttributeProvider, TObject)
+
+    virtual const TrptTableSchema& GetSchema() const = 0;
+    // A new record with one field for every attribute of the object whose
+    // name is requested, in the provider's own order.
+    virtual std::unique_ptr<TrptTableRecord> CreateRecord(TObject* object, const TrptFieldNames& requested) = 0;
+};
+
+class TrptCustomAttributeProvider : public TrptAttributeProvider
+{
+    SY_CLASS(TrptCustomAttributeProvider, TrptAttributeProvider)
+
+    const TrptTableSchema& GetSchema() const override { return fSchema; }
+
+protected:
+    // Derived constructors call DefineFields once, right after the base is
+    // built (a virtual call from the base constructor would not reach them).
+    virtual void DefineFields(TrptTableSchema& schema) = 0;
+    void Define() { DefineFields(fSchema); }
+    // Appends the value under the schema field of that name when the name
+    // is requested; a name the schema lacks gives a field without schema.
+    void AddValue(const std::string& name, const TrptValue& value, TrptTableRecord& record,
+                  const TrptFieldNames& requested) const;
+
+private:
+    TrptTableSchema fSchema;
+};
+
+// Letter case ignored, ASCII only (names and type names are ASCII).
+bool SameTextAscii(const std::string& a, const std::string& b) noexcept;
+std::string UpperAscii(std::string s);
+
+} // namespace sy

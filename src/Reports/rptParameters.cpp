@@ -1,0 +1,91 @@
+#include "Reports/rptParameters.h"
+
+#include "ReportData/rptRecords.h"
+#include "Utils/utlAssert.h"
+
+#include <memory>
+
+namespace sy
+{
+
+namespace
+{
+std::unique_ptr<TrptParameters>& Slot()
+{
+    static std::unique_ptr<TrptParameters> instance;
+    return instance;
+}
+bool gReleasing = false;
+} // namespace
+
+TrptParameters& TrptParameters::Instance()
+{
+    if (!Slot())
+        Slot() = std::make_unique<TrptParameters>();
+    return *Slot();
+}
+
+bool TrptParameters::Exists() noexcept
+{
+    return Slot() != nullptr;
+}
+
+void TrptParameters::Release()
+{
+    gReleasing = true;
+    Slot().reset();
+    gReleasing = false;
+}
+
+TrptParameters::~TrptParameters()
+{
+    SY_ASSERT_NOTHROW(this != Slot().get() || gReleasing, "TrptParameters is singleton");
+}
+
+void TrptParameters::SetParameter(const std::string& name, const std::string& value)
+{
+    for (size_t i = 0; i < fNames.size(); ++i)
+        if (SameTextAscii(fNames[i], name))
+        {
+            fValues[i] = value;
+            return;
+        }
+    fNames.push_back(name);
+    fValues.push_back(value);
+    SY_ASSERT(fNames.size() == fValues.size(), "INV: names and values of equal length");
+}
+
+void TrptParameters::Clear()
+{
+    fNames.clear();
+    fValues.clear();
+}
+
+bool TrptParameters::Replace(const std::string& text, size_t maxLength, std::string& result) const
+{
+    result = text;
+    for (size_t a = 0; a < fNames.size(); ++a)
+    {
+        const std::string pattern = "%" + fNames[a] + "%";
+        std::string out;
+        size_t from = 0;
+        for (;;)
+        {
+            const size_t p = result.find(pattern, from);
+            if (p == std::string::npos)
+                break;
+            out.append(result, from, p - from);
+            out += fValues[a];
+            from = p + pattern.size();
+            if (out.size() > maxLength)
+                return false;
+        }
+        out.append(result, from, std::string::npos);
+        if (out.size() > maxLength)
+            return false;
+        result = std::move(out);
+    }
+    return true;
+}
+
+} // namespace sy

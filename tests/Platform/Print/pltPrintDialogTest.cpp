@@ -1,0 +1,306 @@
+#include "Platform/Print/pltPrintDialog.h"
+#include "Platform/Print/pltPrinters.h"
+#include "Platform/Print/pltViewerPrinting.h"
+
+#include "pltPrintTestSupport.h"
+
+#include "Options/optAccessControls.h"
+#include "Options/optClusters.h"
+#include "Options/optHive.h"
+#include "Options/optTranslation.h"
+#include "Options/optWorkList.h"
+#include "Printing/prtPageDefaults.h"
+#include "Printing/prtPrinters.h"
+#include "Users/usrRights.h"
+#include "Utils/utlServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <filesystem>
+
+namespace sy
+{
+namespace
+{
+
+using pltPrintTest::App;
+using pltPrintTest::PdfOrientations;
+using pltPrintTest::RunCommand;
+using pltPrintTest::TDialogs;
+using pltPrintTest::TTempDir;
+
+struct TPrintedFloor : TObject
+{
+    SY_CLASS(TPrintedFloor, TObject)
+};
+
+// Pages "Blatt 1" ... in the orientations given, on the installed printer.
+struct TSheetsLayouter : TprtLayouter
+{
+    TSheetsLayouter(std::string name, std::string orientations)
+        : TprtLayouter(std::move(name)), Orientations(std::move(orientations))
+    {
+    }
+    std::string Orientations;
+    void Layout(TprtDocument& document) override
+    {
+        for (size_t i = 0; i < Orientations.size(); ++i)
+        {
+            TprtPage* page = document.AddPage();
+            page->SetOrientation(Orientations[i] == 'L' ? 1 : 0);
+            page->SetCaptionPattern("Blatt " + std::to_string(i + 1));
+            page->GetPaperFrameView()->SetTopCaption("Blatt" + std::to_string(i + 1));
+            page->ResolveAtPrinter(prtGetPrinter());
+        }
+        document.GetPages().LayoutPages();
+    }
+};
+
+struct TFloorTemplate : TprtTemplate
+{
+    using TprtTemplate::TprtTemplate;
+    void Prepare(TObject* object) override
+    {
+        ClearItems();
+        SetItem("Floor", object, true, "Grundriss");
+        SetItem("PlanInfo", object, false);
+    }
+};
+
+struct pltPrintDialogTest : ::testing::Test
+{
+    TTempDir Dir;
+    TDialogs Dialogs;
+    TPrintedFloor Floor;
+
+    void SetUp() override
+    {
+        App();
+        THiveLocations::SetUserHive(Dir.Path + "/user.reg");
+        THiveLocations::SetMachineHive(Dir.Path + "/machine.reg");
+        RegisterUserRights();
+        RegisterAnonymousAccessControl();
+        RegisterProgramAccessControls();
+        InstallPrinters();
+        prtGetPrinter()->SetPrinterIndex(0);
+        RegisterPageDefaults();
+        TprtPageDefaults::Instance().SetPrinter("PDF");
+        auto& r = TprtDocumentTemplates::Instance();
+        r.RegisterTemplate(TPrintedFloor::StaticClass(), std::make_unique<TFloorTemplate>("Grundriss"));
+        r.RegisterLayouter(TPrintedFloor::StaticClass(), "Grundriss",
+                           std::make_unique<TSheetsLayouter>("Standard Layout", "PPLP"));
+        r.RegisterLayouter(TPrintedFloor::StaticClass(), "Grundriss", std::make_unique<TSheetsLayouter>("Eine", "L"));
+        InstallViewerPrinting();
+    }
+    void TearDown() override
+    {
+        UninstallViewerPrinting();
+        TprtDocumentTemplates::Release();
+        UnregisterPageDefaults();
+        UninstallPrinters();
+        if (ToptAppBase::Exists())
+        {
+            ToptAppBase::Instance().WriteBack = false;
+            ToptAppBase::ReleaseInstance();
+        }
+        TAccessControls::ReleaseInstance();
+        UnregisterUserRights();
+        if (ToptTranslation::Exists())
+            ToptTranslation::ReleaseInstance();
+        THiveLocations::Reset();
+    }
+    TpltViewerPrinting& Printing() { return *pltViewerPrinting(); }
+    TpltPrintDialog& Form() { return Printing().Dialog(); }
+    // The dialog answers with the button the test clicks after `before`.
+    void Answer(QPushButton* TpltPrintDialog::*button, std::function<void(TpltPrintDialog&)> before = {})
+    {
+        Dialogs.Modal = [this, button, before](QDialog&)
+        {
+            TpltPrintDialog& d = Form();
+            if (before)
+                before(d);
+            (d.*button)->click();
+            return d.result();
+        };
+    }
+};
+
+TEST_F(pltPrintDialogTest, TheControlsShowTheDialogsState)
+{
+    TprtPageDefaults::Instance().SelectVariant("Grundriss, Standard Layout", true);
+    TprtPageDefaults::Instance().SetFrameLineWidth(0.05);
+    TprtPageDefaults::Instance().SetMargin(0, 1.25);
+    TprtPageDefaults::Instance().Commit();
+    bool checked = false;
+    Answer(&TpltPrintDialog::AbortButton,
+           [&](TpltPrintDialog& d)
+           {
+               checked = true;
+               EXPECT_EQ(d.windowTitle(), "Drucken");
+               ASSERT_EQ(d.TemplateEdit->count(), 1);
+               EXPECT_EQ(d.TemplateEdit->itemText(0), "Grundriss");
+               ASSERT_EQ(d.LayoutEdit->count(), 2);
+               EXPECT_EQ(d.LayoutEdit->currentText(), "Standard Layout");
+               ASSERT_EQ(d.ViewCheckList->count(), 2);
+               EXPECT_EQ(d.ViewCheckList->item(0)->text(), "Grundriss");
+               EXPECT_EQ(d.ViewCheckList->item(0)->checkState(), Qt::Checked);
+               EXPECT_EQ(d.ViewCheckList->item(1)->text(), "PlanInfo");
+               EXPECT_EQ(d.ViewCheckList->item(1)->checkState(), Qt::Unchecked);
+               EXPECT_EQ(d.PrinterEdit->itemText(0), "PDF");
+               EXPECT_EQ(d.PrinterEdit->currentText(), "PDF");
+               EXPECT_EQ(d.dxSpinEdit->minimum(), 1);
+               EXPECT_EQ(d.dxSpinEdit->maximum(), 20);
+               EXPECT_DOUBLE_EQ(d.dxSpinEditWidth->value(), 0.5);
+               EXPECT_DOUBLE_EQ(d.dxSpinEditLeftMargin->value(), 1.2);
+               EXPECT_DOUBLE_EQ(d.dxSpinEditLeftMargin->maximum(), 10.0);
+               // the PDF printer's paper keeps 5 mm
+               EXPECT_DOUBLE_EQ(d.dxSpinEditTopMargin->minimum(), 0.5);
+               EXPECT_TRUE(d.PrintButton->isEnabled());
+               EXPECT_TRUE(d.PreviewButton->isEnabled());
+               EXPECT_TRUE(d.PDFExportButton->isEnabled());
+               EXPECT_FALSE(d.PrintButton->isDefault());
+               EXPECT_TRUE(d.PreviewButton->isDefault());
+               EXPECT_EQ(d.cxPageControl->tabText(0), "Allgemein");
+               // the user's changes reach the page defaults
+               d.dxSpinEditRightMargin->setValue(3.3);
+               EXPECT_DOUBLE_EQ(TprtPageDefaults::Instance().GetMargin(2), 3.3);
+               d.CheckDrawFrame->setChecked(false);
+               EXPECT_FALSE(TprtPageDefaults::Instance().GetFrameVisible());
+               EXPECT_FALSE(d.dxSpinEditWidth->isEnabled());
+               d.PortraitRadioButton->setChecked(true);
+               EXPECT_EQ(TprtPageDefaults::Instance().GetOrientation(), 0);
+               d.LayoutEdit->setCurrentIndex(1);
+               EXPECT_EQ(TprtPageDefaults::Instance().WorkList().Selected().Name(), "Grundriss, Eine");
+           });
+    Printing().PrintOrPreview(nullptr, &Floor, true);
+    EXPECT_TRUE(checked);
+    // cancelled: the changes are taken back
+    TprtPageDefaults::Instance().SelectVariant("Grundriss, Standard Layout", true);
+    EXPECT_DOUBLE_EQ(TprtPageDefaults::Instance().GetMargin(2), 1.2);
+    EXPECT_TRUE(TprtPageDefaults::Instance().GetFrameVisible());
+    EXPECT_EQ(Printing().LastPreview(), nullptr);
+}
+
+TEST_F(pltPrintDialogTest, PreviewShowsThePagesWithThumbnailsAndNavigation)
+{
+    Answer(&TpltPrintDialog::PreviewButton);
+    Printing().PrintOrPreview(nullptr, &Floor, true);
+    TprtPreviewForm* preview = Printing().LastPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->PageCount(), 4);
+    EXPECT_EQ(preview->Thumbnails->count(), 4);
+    EXPECT_EQ(preview->Thumbnails->item(2)->text(), "Page 3");
+    std::string orientations;
+    for (int i = 1; i <= 4; ++i)
+        orientations += preview->PageOrientation(i) == 1 ? "L" : "P";
+    EXPECT_EQ(orientations, "PPLP");
+    EXPECT_EQ(preview->PageTitle(3), "Blatt 3");
+    const QImage landscape = preview->RenderPage(3);
+    ASSERT_FALSE(landscape.isNull());
+    EXPECT_GT(landscape.width(), landscape.height());
+    // something is drawn on the white sheet
+    bool inked = false;
+    for (int y = 0; y < landscape.height() && !inked; y += 2)
+        for (int x = 0; x < landscape.width() && !inked; x += 2)
+            inked = landscape.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(inked);
+
+    int changes = 0;
+    preview->SetOnChange([&](IprtPreviewNavigation&) { ++changes; });
+    EXPECT_TRUE(preview->IsFirstPage());
+    EXPECT_FALSE(preview->IsLastPage());
+    preview->PrevPage();
+    EXPECT_EQ(preview->CurrentPage(), 1);
+    preview->NextPage();
+    EXPECT_EQ(preview->CurrentPage(), 2);
+    EXPECT_EQ(preview->Thumbnails->currentRow(), 1);
+    preview->LastPage();
+    EXPECT_TRUE(preview->IsLastPage());
+    preview->NextPage();
+    EXPECT_EQ(preview->CurrentPage(), 4);
+    preview->Thumbnails->setCurrentRow(2);
+    EXPECT_EQ(preview->CurrentPage(), 3);
+    EXPECT_GE(changes, 5);
+
+    preview->resize(600, 500);
+    preview->Preview->resize(400, 500);
+    preview->FitPage();
+    const double fitted = preview->Preview->Zoom();
+    preview->ZoomIn();
+    EXPECT_NEAR(preview->Preview->Zoom(), fitted * 1.5, 1e-9);
+    preview->ZoomOut();
+    preview->ZoomOut();
+    EXPECT_NEAR(preview->Preview->Zoom(), fitted / 1.5, 1e-9);
+    preview->PreviousZoom();
+    preview->PreviousZoom();
+    EXPECT_NEAR(preview->Preview->Zoom(), fitted * 1.5, 1e-9);
+    EXPECT_TRUE(preview->IsZoomMode());
+    preview->SetPanMode();
+    EXPECT_TRUE(preview->IsPanMode());
+    EXPECT_FALSE(preview->IsZoomMode());
+    preview->SetZoomMode();
+    EXPECT_TRUE(preview->IsZoomMode());
+    // the form's print command is there for the main window to map
+    EXPECT_NE(FindCommand(preview->GetCommands(), "Print"), nullptr);
+    delete preview;
+}
+
+TEST_F(pltPrintDialogTest, PdfExportWritesTheChosenFileInPageOrder)
+{
+    const std::string file = Dir.Path + "/Grundriss.pdf";
+    Dialogs.FileAnswer = QString::fromStdString(file);
+    Answer(&TpltPrintDialog::PDFExportButton);
+    Printing().PrintOrPreview(nullptr, &Floor, false);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(PdfOrientations(file), "PPLP");
+    const std::string text = RunCommand("pdftotext -layout '" + file + "' - 2>&1");
+    size_t at = 0;
+    for (int i = 1; i <= 4; ++i)
+    {
+        const size_t found = text.find("Blatt" + std::to_string(i), at);
+        ASSERT_NE(found, std::string::npos) << i << "\n" << text;
+        at = found;
+    }
+    // cancelling the file choice writes nothing
+    std::filesystem::remove(file);
+    Dialogs.FileAnswer.clear();
+    Printing().PrintOrPreview(nullptr, &Floor, false);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(pltPrintDialogTest, PrintingTakesTheCopiesForTheJobOnly)
+{
+    const std::string file = Dir.Path + "/Kopien.pdf";
+    Dialogs.FileAnswer = QString::fromStdString(file);
+    Answer(&TpltPrintDialog::PrintButton,
+           [](TpltPrintDialog& d)
+           {
+               d.dxSpinEdit->setValue(2);
+               d.LayoutEdit->setCurrentIndex(1);
+           });
+    Printing().PrintOrPreview(nullptr, &Floor, false);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(PdfOrientations(file), "L");
+    EXPECT_EQ(prtGetPrinter()->GetCopies(), 1);
+}
+
+TEST_F(pltPrintDialogTest, OnlyClassesWithATemplateCanBePrinted)
+{
+    struct TOther : TObject
+    {
+    } other;
+    EXPECT_TRUE(Printing().CanPrint(&Floor));
+    EXPECT_FALSE(Printing().CanPrint(&other));
+    EXPECT_FALSE(Printing().CanPrint(nullptr));
+    EXPECT_FALSE(Printing().CanPrintBooklet(&Floor));
+}
+
+} // namespace
+} // namespace sy

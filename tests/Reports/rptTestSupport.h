@@ -1,0 +1,63 @@
+#pragma once
+// Shared pieces of the report tests: the start code of the module, a
+// message sink that keeps what it was told, and scripts run from text.
+
+#include "ReportData/rptScriptErrors.h"
+#include "Reports/rptModule.h"
+#include "Reports/rptParameters.h"
+#include "Reports/rptScripts.h"
+#include "Utils/utlMessageSink.h"
+#include "Utils/utlTranslation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sy::test
+{
+
+class TRecordingSink : public IMessageSink
+{
+public:
+    TRecordingSink() : fPrevious(SetMessageSink(this)) {}
+    ~TRecordingSink() override { SetMessageSink(fPrevious); }
+    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    std::vector<std::string> Messages;
+
+private:
+    IMessageSink* fPrevious;
+};
+
+// Registers the report entities for one test and releases them after it.
+class ReportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterReportEntities(); }
+    void TearDown() override
+    {
+        UnregisterReportEntities();
+        TTranslationTable::ReleaseInstance();
+    }
+
+    // The script's error message; empty when it loaded.
+    static std::string LoadError(TrptScript& script, const std::string& text)
+    {
+        try
+        {
+            script.LoadFromText(text);
+        }
+        catch (const EXMLScriptError& e)
+        {
+            return e.Message();
+        }
+        return {};
+    }
+};
+
+inline std::string Script(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<reportscript>" + body + "</reportscript>";
+}
+
+} // namespace sy::test
