@@ -161,7 +161,11 @@ TDocument* TSYApp::OpenFile(const std::string& fileName, TModel*& root)
         return nullptr;
     // nobody may write the file while it is read (raises when another holds it)
     std::unique_ptr<IFileLock> lock = LockFile(fileName);
-    return ReadDocument(OpenPlanFile(fileName), fileName, root);
+    // read through the descriptor that holds the lock: on network shares a
+    // second one may be refused while the lock is held
+    std::unique_ptr<TspBufferedStream> stream =
+        lock && lock->Handle() >= 0 ? OpenPlanFile(lock->Handle(), fileName) : OpenPlanFile(fileName);
+    return ReadDocument(std::move(stream), fileName, root);
 }
 
 TDocument* TSYApp::ReadDocument(std::unique_ptr<TspBufferedStream> stream, const std::string& fileName,
@@ -241,6 +245,9 @@ TDocument* TSYApp::ReadDocument(std::unique_ptr<TspBufferedStream> stream, const
         MessageSink().ShowMessage(FormatNotRead);
         return nullptr;
     }
+    // the document's root has no owner, whatever its record named (that
+    // object went with the rest above)
+    model->SetOwner(nullptr);
     model->SetFileName(fileName);
     TModel* raw = model.get();
     TDocument* document = AddDocument(std::move(model));

@@ -1069,6 +1069,9 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoInterlockList2D::GetInterlockPieces(const T
     std::vector<std::pair<std::unique_ptr<TgeoPolygon2D>, int>> zones;
     for (const auto& item : fItems)
     {
+        // a voided interlock changes no outline: it has no piece either
+        if (!item->Active)
+            continue;
         auto zone = item->GetZonePolygon(shell, useOffsets);
         zone->Normalize(tol);
         zones.emplace_back(std::move(zone), item->Mode);

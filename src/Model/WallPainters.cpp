@@ -27,6 +27,7 @@
 #include "Utils/utlTraceLog.h"
 #include "Views/visCrayons.h"
 #include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dExtHatchAttribs.h"
 #include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
@@ -766,9 +767,19 @@ void TElevationWallNumber::Paint(Tv2dViewManager& vm, TObject* owner)
     text->SetHorzAlign(1);
     d.ApplySectionWallNumberFont(fVariant, *text);
     text->AdoptCrayonHeight();
+    // A crayon that keeps its heights to itself (world heights of a plain
+    // text crayon) lends them to the text, so that they can be scaled.
+    if (!text->FontHeight)
+        if (auto* plain = dynamic_cast<Tv2dTextAttrib*>(text->GetAttrib());
+            plain && plain->GetHeight(0).Mode == 1 && plain->GetHeight(1).Mode == 1 && plain->GetHeight(2).Mode == 1)
+        {
+            auto heights = std::make_unique<Tv2dVectorFontHeight>();
+            heights->SetHeights(plain->GetHeight(0).Height, plain->GetHeight(1).Height, plain->GetHeight(2).Height);
+            text->SetFontHeight(std::move(heights));
+        }
+    // screen and paper alike: the number shrinks with the triangle
     if (text->FontHeight)
-        for (double& height : text->FontHeight->PrintHeight)
-            height *= s;
+        text->FontHeight->Scale(s);
     text->SetLevel(fTextLevel);
     vm.AddObject(std::move(text), owner, "", 3, -1);
     if (!fWithTriangle)
@@ -917,7 +928,8 @@ void TWallSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TO
         for (int i = 0; i < interlocks->Count(); ++i)
         {
             TgeoInterlock2D& interlock = *interlocks->GetInterlock(i);
-            if (interlock.Mode == -1)
+            // cut away, or voided: nothing of it is left to outline
+            if (interlock.Mode == -1 || !interlock.Active)
                 continue;
             auto outline = InterlockPlanOutline(interlock, *shell, gaps);
             if (!outline)
@@ -985,18 +997,21 @@ void DefineWallCrayons()
         a.Color->SetColors(normal, kvisDefaultSelectionColor, pale, "", true);
         a.Color->SetColors(cadNormal, kvisDefaultSelectionColor, pale, "CAD", false);
     };
-    auto floorFill = std::make_unique<Tv2DFillAttrib>("");
-    for (int v = 0; v < 3; ++v)
-        floorFill->SetVariant(1, 0xFFFFFF, 0xFFFFFF, v, 0, 0);
-    setColors(*floorFill, 0xFFFFFF, 0xC0C0C0, 0x000000);
-    TvisFillCrayonList::Instance().AddCrayon(std::move(floorFill), "Wandgrundriß");
-
+    // hatch crayons: the walls' bodies are hatches, which draw with nothing else
+    auto fill = [&](TColorRef normal, TColorRef cadNormal, TColorRef print, TColorRef printSelected,
+                    TColorRef printPale)
+    {
+        auto a = std::make_unique<Tv2dPrintHatchAttrib>("");
+        a->HatchStyle->SetSolid();
+        a->PrintHatchStyle->SetSolid();
+        setColors(*a, normal, 0xC0C0C0, cadNormal);
+        a->PrintColor->SetColors(print, printSelected, printPale);
+        return a;
+    };
+    TvisFillCrayonList::Instance().AddCrayon(fill(0xFFFFFF, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF), "Wandgrundriß");
     const TColorRef elevation = 0x758A8A; // RGB(138,138,117)
-    auto elevationFill = std::make_unique<Tv2DFillAttrib>("");
-    for (int v = 0; v < 3; ++v)
-        elevationFill->SetVariant(1, elevation, elevation, v, 0, 0);
-    setColors(*elevationFill, elevation, 0xC0C0C0, elevation);
-    TvisFillCrayonList::Instance().AddCrayon(std::move(elevationFill), "Wandansicht");
+    TvisFillCrayonList::Instance().AddCrayon(fill(elevation, elevation, elevation, 0xFFFFFF, 0xC0C0C0),
+                                             "Wandansicht");
 
     const TColorRef layer = 0x7F9696; // RGB(150,150,127)
     auto layerLine = std::make_unique<Tv2dLineAttrib>("");

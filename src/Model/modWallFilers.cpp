@@ -1,5 +1,6 @@
 #include "Model/modWallFilers.h"
 
+#include "Deprecated/wPolygons.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Model/modWall.h"
@@ -358,18 +359,15 @@ bool TWallReader21::ReadReferences(TspRefBlock& block, TObject* object)
     case kWallOldPolygonKind:
     {
         TObject* candidate = FirstObject(block);
-        auto* source = dynamic_cast<IwPolygonObject*>(candidate);
+        auto* source = dynamic_cast<TwPolygon*>(candidate);
         if (!source || !ClaimPart(candidate, wall))
             return false;
-        TgeoPolygon2D polygon;
-        polygon.AssignPolygon(source->GetPolygon());
-        // The old polygon object is taken and freed; the wall keeps the
-        // outline.
-        TgeoPolygon2D cleaned;
-        cleaned.AssignPolygon(polygon);
-        cleaned.Normalize(0.0001);
-        cleaned.Normalize(1e-6);
-        wall->GetShell()->SetElevationOutline(cleaned);
+        // In metres and normalised (1e-6) by the polygon object itself; a
+        // further cleaning at 0.1 mm would drop the vertices of short
+        // edges. The old polygon object is taken and freed; the wall keeps
+        // the outline.
+        std::unique_ptr<TgeoPolygon2D> outline = source->GetPolygon();
+        wall->GetShell()->SetElevationOutline(*outline);
         FreePart(std::unique_ptr<TObject>(candidate));
         return true;
     }

@@ -11,16 +11,6 @@
 namespace sy
 {
 
-// Offered by the old polygon objects of 2.1 files: the polygon they carry.
-class IwPolygonObject
-{
-public:
-    virtual const TgeoPolygon2D& GetPolygon() const = 0;
-
-protected:
-    ~IwPolygonObject() = default;
-};
-
 constexpr uint32_t kWallMainTag = 0x10000000;
 constexpr uint32_t kWallOffsetTag = 0x10000001;
 constexpr uint32_t kWallEndsTag = 0x10000002;

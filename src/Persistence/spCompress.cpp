@@ -3,7 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace sy
 {
@@ -200,6 +202,33 @@ std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName)
     else
         source = std::make_unique<TspFileByteStream>(fileName, false);
     // the buffer is zero-filled up front: no larger than the content needs
+    const int64_t capacity = std::clamp<int64_t>(source->Size(), 0, 20000000);
+    auto buffered = std::make_unique<TspBufferedStream>(std::move(source), capacity);
+    buffered->LoadFromSource();
+    return buffered;
+}
+
+std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::string& fileName)
+{
+    std::vector<uint8_t> raw;
+    uint8_t chunk[65536];
+    for (;;)
+    {
+        const ssize_t n = ::pread(descriptor, chunk, sizeof chunk, static_cast<off_t>(raw.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Exception("Datei kann nicht gelesen werden: " + fileName + ": " + std::strerror(errno));
+        if (n == 0)
+            break;
+        // a block stream addresses its positions with signed 32 bits
+        if (static_cast<int64_t>(raw.size()) + n > TCompress_ZLIB::kMaxDecodedSize)
+            throw Exception("Datei ist zu gro\xC3\x9F: " + fileName);
+        raw.insert(raw.end(), chunk, chunk + n);
+    }
+    std::vector<uint8_t> content =
+        raw.size() >= 2 && raw[0] == 'Z' && raw[1] == 'L' ? TCompress_ZLIB::Decode(raw.data(), raw.size()) : std::move(raw);
+    auto source = std::make_unique<TspMemoryByteStream>(std::move(content));
     const int64_t capacity = std::clamp<int64_t>(source->Size(), 0, 20000000);
     auto buffered = std::make_unique<TspBufferedStream>(std::move(source), capacity);
     buffered->LoadFromSource();

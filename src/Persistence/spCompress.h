@@ -65,5 +65,10 @@ private:
 // Opens a plan file: the container is decoded when the file starts with
 // "ZL"; the content is buffered whole.
 std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName);
+// The same through a descriptor that is already open (the one holding the
+// file's lock), read from its start whatever its position: on network
+// shares a second descriptor may not read while the lock is held. The
+// descriptor stays open. The name is for messages only.
+std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::string& fileName);
 
 } // namespace sy

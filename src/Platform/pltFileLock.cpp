@@ -15,37 +15,93 @@ namespace
 class TpltFileLock : public IFileLock
 {
 public:
-    TpltFileLock(std::string name, int fd) : fName(std::move(name)), fFd(fd) {}
+    TpltFileLock(std::string name, int fd, TFileLockStrength strength)
+        : fName(std::move(name)), fFd(fd), fStrength(strength)
+    {
+    }
     ~TpltFileLock() override { ::close(fFd); } // closing the last descriptor ends the lock
     const std::string& FileName() const override { return fName; }
     int Handle() const override { return fFd; }
+    TFileLockStrength Strength() const override { return fStrength; }
 
 private:
     std::string fName;
     int fFd;
+    TFileLockStrength fStrength;
 };
+
+// Another holder has the file: the only refusal that keeps it from opening.
+bool HeldByAnother(int error)
+{
+    return error == EWOULDBLOCK || error == EAGAIN;
+}
+
+[[noreturn]] void ThrowInUse(const std::string& fileName, int error)
+{
+    throw EFileLockError("Die Datei \"" + fileName + "\" wird von einem anderen Prozess verwendet: " +
+                         std::strerror(error));
+}
 
 } // namespace
 
-std::unique_ptr<IFileLock> OpenFileLock(const std::string& fileName)
+std::unique_ptr<IFileLock> OpenFileLock(const std::string& fileName, const TFlockCall& lockCall)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    auto lock = [&lockCall](int fd, int operation)
+    {
+        int result;
+        do
+        {
+            errno = 0;
+            result = lockCall ? lockCall(fd, operation) : ::flock(fd, operation);
+        } while (result != 0 && errno == EINTR);
+        return result == 0 ? 0 : (errno != 0 ? errno : ENOLCK);
+    };
+
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw EFileLockError("Die Datei \"" + fileName +
-                             "\" kann nicht geöffnet werden: " + std::strerror(errno));
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                             "\" kann nicht ge\xC3\xB6" "ffnet werden: " + std::strerror(errno));
+    int error = lock(fd, LOCK_EX | LOCK_NB);
+    if (error == 0)
+        return std::make_unique<TpltFileLock>(fileName, fd, TFileLockStrength::Exclusive);
+    if (HeldByAnother(error))
     {
-        const int error = errno;
         ::close(fd);
-        throw EFileLockError("Die Datei \"" + fileName +
-                             "\" wird von einem anderen Prozess verwendet: " + std::strerror(error));
+        ThrowInUse(fileName, error);
     }
-    return std::make_unique<TpltFileLock>(fileName, fd);
+    // NFS grants an exclusive lock only on a descriptor open for writing;
+    // nothing is ever written through it.
+    const int writable = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC);
+    if (writable >= 0)
+    {
+        error = lock(writable, LOCK_EX | LOCK_NB);
+        if (error == 0)
+        {
+            ::close(fd);
+            return std::make_unique<TpltFileLock>(fileName, writable, TFileLockStrength::Exclusive);
+        }
+        ::close(writable);
+        if (HeldByAnother(error))
+        {
+            ::close(fd);
+            ThrowInUse(fileName, error);
+        }
+    }
+    error = lock(fd, LOCK_SH | LOCK_NB);
+    if (error == 0)
+        return std::make_unique<TpltFileLock>(fileName, fd, TFileLockStrength::Shared);
+    if (HeldByAnother(error))
+    {
+        ::close(fd);
+        ThrowInUse(fileName, error);
+    }
+    // The file system locks nothing: the file is readable, so it opens.
+    return std::make_unique<TpltFileLock>(fileName, fd, TFileLockStrength::None);
 }
 
 void InstallFileLock()
 {
-    SetFileLockFactory(&OpenFileLock);
+    SetFileLockFactory([](const std::string& fileName) { return OpenFileLock(fileName); });
 }
 
 void UninstallFileLock()

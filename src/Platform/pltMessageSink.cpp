@@ -15,6 +15,12 @@ void TpltMessageSink::ShowMessage(const std::string& text)
                                   QString::fromStdString(text), false);
 }
 
+void TpltMessageSink::ShowError(const std::string& text)
+{
+    PlatformDialogs().ShowMessage(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                                  QString::fromStdString(text), true);
+}
+
 TMsgAnswer TpltMessageSink::Ask(const std::string& text, TMsgButtons buttons)
 {
     QMessageBox::StandardButtons offered = QMessageBox::Yes | QMessageBox::No;

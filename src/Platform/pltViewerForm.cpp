@@ -202,11 +202,13 @@ TsvViewerForm::TsvViewerForm(TDocument* document, QWidget* parent)
         if (fViewerContext->IsBusy())
             return;
         TWall* wall = fNavSelection->GetWall();
-        if (!wall || !fViewerContext->HasContext())
+        if (!wall)
             return;
-        if (dynamic_cast<TFloor*>(GetShownObject()))
+        if (fViewerContext->HasContext() && dynamic_cast<TFloor*>(GetShownObject()))
             SelectWallInFloorPlan(wall);
-        else
+        // the wall tab shows the chosen wall also when nothing was shown yet
+        // (the file was opened and the tab clicked before a wall was chosen)
+        else if (fViewerContext->HasContext() || ViewTabControl->currentWidget() == WallSheet)
         {
             SetView(wall, kvisWallView);
             UpdateCommandStates();

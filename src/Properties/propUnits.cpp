@@ -61,7 +61,7 @@ std::string TCalculatingUnit::Parse(const std::string& displayText) const
         if (!expression.EvaluationFailed())
             return FloatToStr(value);
     }
-    MessageSink().ShowMessage("Eingebener Ausdruck ungültig!");
+    MessageSink().ShowError("Eingebener Ausdruck ungültig!");
     return std::string();
 }
 

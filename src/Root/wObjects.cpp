@@ -1400,6 +1400,11 @@ void TwObjectReader::Loaded(TObject* object)
     TwObjectList* children = o->ChildrenIfAny();
     if (!children || children->GetCount() == 0)
         return;
+    // The child list decides whose child an object is, whatever owner its
+    // own record names: a foreign owner (freed after the read, or holding
+    // other children) would be walked by every attach and notification.
+    for (int i = 0; i < children->GetCount(); ++i)
+        children->GetItem(i)->SetOwner(o);
     std::vector<TwObject*> invalid;
     for (int i = children->GetCount(); i-- > 0;)
     {

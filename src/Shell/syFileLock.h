@@ -1,7 +1,7 @@
 #pragma once
 // A plan file held open while it is read and while its model lives, so that
-// nobody overwrites it meanwhile: the platform opens it read-only with an
-// exclusive, non-blocking lock.
+// nobody overwrites it meanwhile: the platform opens it with an exclusive,
+// non-blocking lock where the file system grants one.
 
 #include "Utils/utlAssert.h"
 
@@ -19,13 +19,25 @@ public:
     using Exception::Exception;
 };
 
+// How strongly the file is held: file systems on network shares may grant
+// only a shared lock on a descriptor open for reading, or none at all; a
+// readable file opens anyway, as strongly held as the file system allows.
+enum class TFileLockStrength
+{
+    Exclusive,
+    Shared,
+    None
+};
+
 class IFileLock
 {
 public:
     virtual ~IFileLock() = default; // releases the lock
     virtual const std::string& FileName() const = 0;
-    // The locked file's descriptor, readable from the start.
+    // The locked file's descriptor, readable from the start; negative when
+    // the lock has none (the file is then read by its name).
     virtual int Handle() const = 0;
+    virtual TFileLockStrength Strength() const { return TFileLockStrength::Exclusive; }
 };
 
 using TFileLockFactory = std::function<std::unique_ptr<IFileLock>(const std::string& fileName)>;

@@ -108,4 +108,13 @@ std::string Utf8ToAnsi(std::string_view utf8)
     return out;
 }
 
+size_t Utf8CharCount(std::string_view utf8) noexcept
+{
+    size_t n = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
 } // namespace sy

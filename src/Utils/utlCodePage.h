@@ -18,4 +18,9 @@ std::string AnsiToUtf8(std::string_view ansi);
 // sequences (one '?' per bad byte).
 std::string Utf8ToAnsi(std::string_view utf8);
 
+// The number of characters of a UTF-8 text, as a length in characters of
+// the plan file's code page counts them: every byte that does not continue
+// a sequence starts a character.
+size_t Utf8CharCount(std::string_view utf8) noexcept;
+
 } // namespace sy

@@ -47,9 +47,10 @@ TDecimal ToDecimal(double value, int precision)
     const char* e = buf;
     while (*e != 'e')
         ++e;
-    d.Digits.push_back(buf[0]);
-    for (const char* p = buf + 2; p < e; ++p)
-        d.Digits.push_back(*p);
+    // digits only: the C library's decimal point may be any text
+    for (const char* p = buf; p < e; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.Digits.push_back(*p);
     d.Exponent = std::atoi(e + 1) + 1;
     while (!d.Digits.empty() && d.Digits.back() == '0')
         d.Digits.pop_back();

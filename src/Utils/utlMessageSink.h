@@ -37,6 +37,8 @@ public:
     virtual ~IMessageSink() = default;
     // Shows the text and returns when the user has acknowledged it.
     virtual void ShowMessage(const std::string& text) = 0;
+    // The same for an error the user made (shown with the error icon).
+    virtual void ShowError(const std::string& text) { ShowMessage(text); }
     // Asks the question and answers the user's choice. A sink without a user
     // (batch programs, tests that expect no question) shows the text as a
     // message and answers SafeAnswer.

@@ -37,6 +37,7 @@
 #include "Shell/syWebUpdate.h"
 #include "Shell/syZoom.h"
 #include "Utils/utlCommandLine.h"
+#include "Utils/utlFormatSettings.h"
 #include "Utils/utlServices.h"
 
 #include <QIcon>
@@ -309,6 +310,8 @@ int RunViewer(int argc, char** argv)
     // the crash handler is in place before anything else can fail
     InstallCrashReportHandler("");
     TpltApplication app(argc, argv);
+    // the user's decimal separator; the C library's number texts stay "C"
+    TakeUserLocale();
     TpltApplication::setApplicationName(QStringLiteral("StavorynViewer"));
     TpltApplication::setApplicationDisplayName(QStringLiteral("StavorynViewer"));
 

@@ -4,6 +4,8 @@
 #include "Views/visCrayonChoices.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dDevice.h"
 #include "v2d/v2dCircles.h"
@@ -71,7 +73,7 @@ void TvisCrayonMap::AddNew(const std::string& name, std::unique_ptr<Tv2dAttrib> 
     Add(name, std::move(attrib));
 }
 
-void TvisCrayonMap::Rebuild(const Tv2dAttrib& defaultAttrib, ToptNode& node)
+void TvisCrayonMap::Rebuild(const Tv2dAttrib& defaultAttrib, ToptNode& node, const TPrototypes& prototypes)
 {
     Clear();
     for (int i = 0; i < node.GroupCount(); ++i)
@@ -79,7 +81,9 @@ void TvisCrayonMap::Rebuild(const Tv2dAttrib& defaultAttrib, ToptNode& node)
         ToptGroup* group = node.GetGroup(i);
         if (group == nullptr)
             continue;
-        std::unique_ptr<Tv2dAttrib> attrib = defaultAttrib.Clone();
+        auto prototype = prototypes.find(group->Name());
+        std::unique_ptr<Tv2dAttrib> attrib =
+            prototype != prototypes.end() ? prototype->second->Clone() : defaultAttrib.Clone();
         attrib->ReadOptions(*group, "");
         Add(group->Name(), std::move(attrib));
     }
@@ -136,7 +140,7 @@ void TvisCrayonList::AfterReload()
     if (fDefaultNode == nullptr)
         return;
     fDefaultNode->Attrib->ReadOptions(WorkingGroup(), "");
-    fMap.Rebuild(*fDefaultNode->Attrib, *Node());
+    fMap.Rebuild(*fDefaultNode->Attrib, *Node(), fPrototypes);
 }
 
 void TvisCrayonList::NotifyClient(TObject* client)
@@ -151,6 +155,7 @@ bool TvisCrayonList::AddCrayon(std::unique_ptr<Tv2dAttrib> attrib, const std::st
 {
     if (fMap.Contains(name))
         return false;
+    fPrototypes[name] = attrib->Clone();
     fMap.AddNew(name, std::move(attrib), *Node());
     fCodedNames.push_back(name);
     return true;
@@ -290,12 +295,35 @@ void TvisLineCrayonList::FillCrayonPage(ToptPageDescription& page) const
     }
 }
 
+// The entries of a hatch crayon: per device ("Screen", "Print") and variant
+// (nothing is printed selected) its colour, fill style and hatch lines.
 void TvisFillCrayonList::FillCrayonPage(ToptPageDescription& page) const
 {
-    AddColors(page);
-    for (int v = 0; v < 3; ++v)
-        page.Options.push_back(Editor(ToptEditorKind::HatchStyle, std::string(kVariantWords[v]).append("Brush"),
-                                      "Füllart", kVariantGroups[v], kScreen));
+    for (const char* device : {"Screen", "Print"})
+    {
+        const bool screen = std::string(device) == "Screen";
+        const char* sheet = screen ? kScreen : kPrint;
+        for (int v = 0; v < 3; ++v)
+        {
+            if (!screen && v == 1)
+                continue;
+            const std::string key = std::string(device).append(kVariantWords[v]);
+            ToptOptionDescription color =
+                Editor(ToptEditorKind::Color, key + "Color", "Farbe", kVariantGroups[v], sheet);
+            color.SchemaDependent = screen;
+            page.Options.push_back(std::move(color));
+            page.Options.push_back(Editor(ToptEditorKind::HatchStyle, key + "Style", "F\xC3\xBCllart",
+                                          kVariantGroups[v], sheet));
+            page.Options.push_back(Ranged(Editor(ToptEditorKind::Metric, key + "Oblique",
+                                                 "Schr\xC3\xA4gungswinkel", kVariantGroups[v], sheet),
+                                          0, 360, 1, 1, "\xC2\xB0"));
+            page.Options.push_back(Ranged(Editor(ToptEditorKind::Double, key + "Distance", "Linienabstand",
+                                                 kVariantGroups[v], sheet),
+                                          0, 100, 0.1, 3, "m"));
+            page.Options.push_back(Editor(ToptEditorKind::CheckBox, key + "Relative",
+                                          "Relativer Schr\xC3\xA4gungswinkel", kVariantGroups[v], sheet));
+        }
+    }
     for (int i = 1; i <= 5; ++i)
     {
         const std::string n = std::to_string(i);
@@ -469,15 +497,16 @@ void TvisFillCrayonList::ApplyCrayon(const std::string& name, Tv2dObject& object
         object.SetCrayon(handle);
 }
 
+// A hatch crayon, screen and print: areas (hatches, circles) draw with
+// nothing else, and every crayon of the list that has no class of its own
+// is a clone of this one.
 std::unique_ptr<Tv2dAttrib> TvisFillCrayonList::CreateDefaultAttribute() const
 {
-    auto a = std::make_unique<Tv2DFillAttrib>("");
-    for (int v = 0; v < 3; ++v)
-    {
-        a->SetVariant(1, 0xFFFFFF, 0xFFFFFF, v, psSolid, bsSolid);
-        a->SetPrintVariant(0xFFFFFF, v == 2 ? 0x808080 : 0xFFFFFF, 0.25, v);
-    }
+    auto a = std::make_unique<Tv2dPrintHatchAttrib>("");
+    a->HatchStyle->SetSolid();
+    a->PrintHatchStyle->SetSolid();
     SetSchemaColors(*a, 0xFFFFFF, 0x808080, 0x000000, 0xC0C0C0);
+    a->PrintColor->SetColors(0xFFFFFF, 0xFFFFFF, 0x808080);
     return a;
 }
 
@@ -493,6 +522,19 @@ std::unique_ptr<Tv2dAttrib> TvisTextCrayonList::CreateDefaultAttribute() const
 double TvisTextCrayonList::GetFontHeight(const std::string& name, bool allVariants) const
 {
     Tv2dAttribNode* node = Tv2dCrayons::Instance().Find(ResolveCrayonName(name));
+    // print text crayons: their vector height (screen) and their stored
+    // (print) heights
+    if (auto* ext = node != nullptr ? dynamic_cast<Tv2dPrintTextAttrib*>(node->Attrib.get()) : nullptr)
+    {
+        auto* vector = dynamic_cast<const Tv2dVectorFontHeight*>(ext->FontHeight());
+        if (vector == nullptr)
+            return 0.0;
+        double height = vector->ScreenHeight[0];
+        if (allVariants)
+            for (size_t v = 0; v < 3; ++v)
+                height = std::max({height, vector->ScreenHeight[v], vector->PrintHeight[v]});
+        return height;
+    }
     auto* text = node != nullptr ? dynamic_cast<Tv2dTextAttrib*>(node->Attrib.get()) : nullptr;
     // world-unit heights only: a pixel height says nothing about the drawing
     constexpr uint8_t kWorldHeight = 1;

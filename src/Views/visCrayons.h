@@ -44,8 +44,13 @@ public:
     void Add(const std::string& name, std::unique_ptr<Tv2dAttrib> attrib);
     // Registers the attribute and stores its settings as the named group of the node.
     void AddNew(const std::string& name, std::unique_ptr<Tv2dAttrib> attrib, ToptNode& node);
-    // One entry per named group of the node: a clone of the default reading the group.
-    void Rebuild(const Tv2dAttrib& defaultAttrib, ToptNode& node);
+    // Prototypes of the crayons defined in code, by name.
+    using TPrototypes = std::map<std::string, std::unique_ptr<Tv2dAttrib>>;
+    // One entry per named group of the node: a clone of the crayon's
+    // prototype (of the default when it has none) reading the group. A
+    // crayon defined in code keeps its class: a clone of another class
+    // would read other keys and lose its settings.
+    void Rebuild(const Tv2dAttrib& defaultAttrib, ToptNode& node, const TPrototypes& prototypes = {});
     int Count() const noexcept { return static_cast<int>(fEntries.size()); }
 
 private:
@@ -112,6 +117,7 @@ private:
     std::string fDefaultHandle;
     Tv2dAttribNode* fDefaultNode = nullptr;
     std::vector<std::string> fCodedNames;
+    TvisCrayonMap::TPrototypes fPrototypes;
 };
 
 class TvisLineCrayonList : public TvisCrayonList

@@ -10,7 +10,10 @@
 #include "Shell/syFileLock.h"
 #include "../Model/modTestSupport.h"
 
+#include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <unistd.h>
 #include <set>
 
 namespace sy::test
@@ -314,6 +317,52 @@ TEST_F(AppTest, TheFileIsLockedWhileReadAndAFileHeldOpenDoesNotOpenAgain)
     EXPECT_EQ(App->GetDocumentCount(), 1);
     ExpectReleased();
     SetFileLockFactory({});
+}
+
+// On a network share a second descriptor may not read a file while the
+// lock is held: the plan is read through the locking descriptor. Here the
+// name points to other bytes once the lock is taken; only the locked
+// descriptor still reads the plan.
+class TDescriptorLock : public IFileLock
+{
+public:
+    explicit TDescriptorLock(std::string name) : fName(std::move(name)), fFd(::open(fName.c_str(), O_RDONLY)) {}
+    ~TDescriptorLock() override { ::close(fFd); }
+    const std::string& FileName() const override { return fName; }
+    int Handle() const override { return fFd; }
+
+private:
+    std::string fName;
+    int fFd;
+};
+
+TEST_F(AppTest, ThePlanIsReadThroughTheLockingDescriptor)
+{
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed ? "ZL container" : "bare block stream");
+        std::vector<uint8_t> bytes = WrittenTree(*MakePlan());
+        if (compressed)
+            bytes = TCompress_ZLIB::Encode(bytes.data(), bytes.size());
+        const std::string path = Save(compressed ? "share.sym" : "share.syv", bytes);
+        SetFileLockFactory(
+            [](const std::string& name)
+            {
+                auto lock = std::make_unique<TDescriptorLock>(name);
+                // the name no longer reads the plan
+                const std::string other = name + ".other";
+                std::ofstream(other, std::ios::binary) << "not a plan";
+                EXPECT_EQ(std::rename(other.c_str(), name.c_str()), 0);
+                return lock;
+            });
+        TModel* root = nullptr;
+        TDocument* document = App->OpenFile(path, root);
+        SetFileLockFactory({});
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->GetChildren().GetCount(), 1);
+        EXPECT_TRUE(Sink.Texts.empty());
+    }
 }
 
 TEST_F(AppTest, FindRootOfClassTakesOnlyTheExactClass)

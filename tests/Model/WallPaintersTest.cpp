@@ -19,6 +19,7 @@
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dModule.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dPolyHatch.h"
@@ -180,6 +181,7 @@ TEST_F(WallPaintersTest, FloorPlanBodyByInterlockKind)
     {
         int Mode; // none: -2
         std::vector<std::string> Expected;
+        bool Voided = false;
     } cases[] = {
         {-2,
          {"48 closed Umrandung pick snap3", "62 closed Umrandung pick snap3",
@@ -197,6 +199,11 @@ TEST_F(WallPaintersTest, FloorPlanBodyByInterlockKind)
          {"48 closed Umrandung pick snap3", "62 closed Umrandung pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0",
           "62 closed Umrandung pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0",
           "62 closed Umrandung pick snap3", "51 hatch Umrandung/Wandgrundriß pick snap0"}},
+        // voided: it changes no outline, so the wall is drawn as without it
+        {1,
+         {"48 closed Umrandung pick snap3", "62 closed Umrandung pick snap3",
+          "50 hatch Umrandung/Wandgrundriß pick snap0"},
+         true},
     };
     for (const Case& c : cases)
     {
@@ -209,6 +216,8 @@ TEST_F(WallPaintersTest, FloorPlanBodyByInterlockKind)
         TObject owner;
         if (c.Mode != -2)
             wall->GetInterlocks()->AddInnerInterlock(*wall->GetShell(), partner, c.Mode, 0, 0, &owner, true, 1e-6);
+        if (c.Voided)
+            wall->GetInterlocks()->GetInterlock(0)->Void();
         vm->Clear();
         TShellFloorPainter painter;
         painter.Paint(*wall->GetShell(), wall->GetInterlocks(), *vm, "Standard", wall.get());
@@ -510,6 +519,57 @@ TEST_F(WallPaintersTest, PartialFloorPlanOfTheOwnWallAndOfANeighbour)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->VertAlign, 2);
     EXPECT_EQ(ObjectsOf<Tv2dNewText>(*vm, own.get())[0]->VertAlign, 3);
+    // the number shrinks with the triangle by "FloorElevationScale" (0.5) on
+    // the screen and on paper: "Wandbeschriftung" is 0.25 high
+    for (TWall* wall : {own.get(), neighbour.get()})
+    {
+        SCOPED_TRACE(wall->Ident());
+        auto* number = ObjectsOf<Tv2dNewText>(*vm, wall)[0];
+        auto* height = dynamic_cast<const Tv2dVectorFontHeight*>(number->FontHeight.get());
+        ASSERT_NE(height, nullptr);
+        for (int v = 0; v < 3; ++v)
+        {
+            EXPECT_NEAR(height->ScreenHeight[v], 0.125, 1e-12) << v;
+            EXPECT_NEAR(height->PrintHeight[v], 0.125, 1e-12) << v;
+        }
+    }
+}
+
+// The partial floor plan outlines an interlock's piece at level 60 unless
+// the interlock is cut away or voided (a voided one changes no outline).
+TEST_F(WallPaintersTest, PartialFloorPlanOutlinesOnlyActiveInterlocks)
+{
+    struct Case
+    {
+        int Mode;
+        bool Voided;
+        size_t Outlines;
+    } cases[] = {{1, false, 1}, {0, false, 1}, {-1, false, 0}, {1, true, 0}, {0, true, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Mode << (c.Voided ? " voided" : ""));
+        auto wall = MakeWall();
+        TgeoShell2D partner(nullptr, true);
+        TgeoTrapecid2D t;
+        t.SetFromPoints(4, TgeoPoint2D(2, -3), 0.2, TgeoPoint2D(2, 3), 5);
+        partner.SetFromTrapezoid(t, 1);
+        TObject owner;
+        wall->GetInterlocks()->AddInnerInterlock(*wall->GetShell(), partner, c.Mode, 0, 0, &owner, true, 1e-6);
+        if (c.Voided)
+            wall->GetInterlocks()->GetInterlock(0)->Void();
+        vm->Clear();
+        TgeoShellViewport2D geometry(nullptr);
+        TvisPainterList painters;
+        painters.SetFoilName("Standard");
+        TWallSectionPainter painter(TWall::StaticClass());
+        {
+            TvisShellTopViewport viewport(*vm, geometry, painters);
+            painter.Paint(wall.get(), viewport, wall.get(), true);
+        }
+        const auto lines = DisplayLines(*vm, wall.get());
+        EXPECT_EQ(size_t(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("60 ", 0) == 0; })),
+                  c.Outlines);
+    }
 }
 
 // The shell view that painting a section leaves behind is released at

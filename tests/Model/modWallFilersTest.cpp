@@ -1,3 +1,4 @@
+#include "Deprecated/wPolygons.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Model/modWallFilers.h"
@@ -276,6 +277,52 @@ TEST_F(WallRecordTest, Version21InTenthsOfMillimetresAndKindTexts)
     // the record names itself: resolved through the read
     EXPECT_EQ(wall->GetEndConnection(0), wall);
     EXPECT_EQ(wall->GetEndConnection(1), nullptr);
+}
+
+// Walls of 2.1 files carry their elevation outline (gables, slopes) as an
+// old polygon object in tenths of a millimetre: the wall takes its shape,
+// vertices 0.1 mm apart included, and frees the object. A 14 m gable wall of
+// 46.48 m2 opened as its 36.96 m2 rectangle when the object was not taken.
+TEST_F(WallRecordTest, Version21TakesItsOutlineFromTheOldPolygonObject)
+{
+    RegisterDeprecated(Hierarchy);
+    struct Case
+    {
+        const char* Name;
+        std::vector<std::pair<int32_t, int32_t>> Points;
+        double Area;
+        int Vertices;
+    } cases[] = {
+        {"gable", {{0, 0}, {140000, 0}, {140000, 26400}, {70000, 40000}, {0, 26400}}, 46.48, 5},
+        {"flat top of 0.1 mm", {{0, 0}, {140000, 0}, {140000, 26400}, {70001, 40000}, {70000, 40000}, {0, 26400}},
+         46.48, 6},
+        {"slope", {{0, 0}, {140000, 0}, {140000, 40000}, {0, 26400}}, 46.48, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TWall21Record r;
+        r.EX = 140000;
+        r.Height = 26400;
+        constexpr uint32_t kPolygonId = 40;
+        Bytes b;
+        r.Emit(b);
+        b.RefBlock(r.Id, 0x10000003, 3, 2, r.Minor, 0x20000003, {kPolygonId});
+        b.ClassBlock(kPolygonId, 3, 1, 0, "wPoly");
+        Bytes points;
+        points.I32(static_cast<int32_t>(c.Points.size()));
+        for (const auto& [x, y] : c.Points)
+            points.I32(x).I32(y);
+        b.DataBlock(kPolygonId, 0x10000004, 3, 1, 0, points);
+        auto read = Read(b);
+        auto* wall = read.First<TWall>();
+        ASSERT_TRUE(wall);
+        const TgeoPolygon2D& outline = wall->GetShell()->ElevationOutline();
+        EXPECT_NEAR(std::abs(outline.GetArea()), c.Area, 1e-3);
+        EXPECT_EQ(outline.GetCount(), c.Vertices);
+        EXPECT_NEAR(outline.GetMaxY(), 4.0, 1e-9);
+        EXPECT_EQ(read.First<TwPolygon>(), nullptr) << "the old polygon object is freed";
+    }
 }
 
 TEST_F(WallRecordTest, Version21EndsOfMinorZeroCarryNoConnections)

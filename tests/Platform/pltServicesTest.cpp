@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -70,6 +74,66 @@ TEST(pltFileLock, ExclusiveWhileHeld)
     EXPECT_THROW(LockFile(name), EFileLockError);
     held.reset();
     UninstallFileLock();
+}
+
+// Plan files on network shares: a file system that refuses the exclusive
+// lock on a read-only descriptor (NFS), or every lock, still opens the file
+// with the strongest lock it grants; only a holder that has the file locked
+// keeps it from opening.
+TEST(pltFileLock, FallsBackToTheStrongestLockTheFileSystemGrants)
+{
+    QTemporaryDir dir;
+    const std::string name = dir.filePath(QStringLiteral("plan.sym")).toStdString();
+    {
+        std::ofstream(name) << "SY";
+    }
+    auto writable = [](int fd) { return (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY; };
+    struct Case
+    {
+        const char* Name;
+        // the answer of the file system: 0 or an errno value
+        std::function<int(int fd, int operation)> Answer;
+        bool Opens;
+        TFileLockStrength Strength;
+    } cases[] = {
+        {"local file system", [](int, int) { return 0; }, true, TFileLockStrength::Exclusive},
+        {"exclusive only when open for writing",
+         [&](int fd, int op) { return (op & LOCK_EX) && !writable(fd) ? EBADF : 0; }, true,
+         TFileLockStrength::Exclusive},
+        {"shared only", [](int, int op) { return (op & LOCK_EX) ? EBADF : 0; }, true, TFileLockStrength::Shared},
+        {"no locks at all", [](int, int) { return ENOLCK; }, true, TFileLockStrength::None},
+        {"not supported", [](int, int) { return EOPNOTSUPP; }, true, TFileLockStrength::None},
+        {"held by another", [](int, int) { return EWOULDBLOCK; }, false, TFileLockStrength::None},
+        {"shared holder after a refused exclusive lock",
+         [](int, int op) { return (op & LOCK_EX) ? EBADF : EWOULDBLOCK; }, false, TFileLockStrength::None},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::vector<int> operations;
+        TFlockCall call = [&](int fd, int op)
+        {
+            operations.push_back(op);
+            const int error = c.Answer(fd, op);
+            errno = error;
+            return error == 0 ? 0 : -1;
+        };
+        if (!c.Opens)
+        {
+            EXPECT_THROW(OpenFileLock(name, call), EFileLockError);
+            continue;
+        }
+        auto lock = OpenFileLock(name, call);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(lock->Strength(), c.Strength);
+        EXPECT_TRUE(operations.front() & LOCK_EX) << "the exclusive lock is asked first";
+        for (int op : operations)
+            EXPECT_TRUE(op & LOCK_NB) << "a lock never waits";
+        // the file is read through the descriptor that holds the lock
+        char head[2] = {0, 0};
+        EXPECT_EQ(::pread(lock->Handle(), head, 2, 0), 2);
+        EXPECT_EQ(std::string(head, 2), "SY");
+    }
 }
 
 TEST(pltUrlOpener, LinksFromFileTexts)

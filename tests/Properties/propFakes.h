@@ -134,7 +134,14 @@ public:
     TRecordingSink(const TRecordingSink&) = delete;
     TRecordingSink& operator=(const TRecordingSink&) = delete;
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    // errors are messages too, and noted apart (they show the error icon)
+    void ShowError(const std::string& text) override
+    {
+        Messages.push_back(text);
+        Errors.push_back(text);
+    }
     std::vector<std::string> Messages;
+    std::vector<std::string> Errors;
 
 private:
     IMessageSink* fPrevious;

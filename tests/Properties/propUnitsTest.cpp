@@ -57,8 +57,11 @@ TEST_F(UnitsTest, MetricParseTakesSuffixesAndExpressions)
     {
         SCOPED_TRACE(c.Input);
         fSink.Messages.clear();
+        fSink.Errors.clear();
         EXPECT_EQ(MetricPropertyUnit()->Parse(c.Input), c.Model);
         EXPECT_EQ(fSink.Messages, c.Message ? std::vector<std::string>{Invalid} : std::vector<std::string>{});
+        // an input the user got wrong shows with the error icon
+        EXPECT_EQ(fSink.Errors, fSink.Messages);
     }
 }
 

@@ -639,7 +639,8 @@ TEST_F(ObjectRecordTest, LoopsAndSharedChildrenAreCut)
     TwObject* two = three->GetChildren().GetItem(0);
     EXPECT_EQ(two->GetChildCount(), 0);
     EXPECT_EQ(two->GetOwner(), three);
-    EXPECT_EQ(three->GetOwner(), nullptr);
+    // the child list decides the owner, not the refused owner record
+    EXPECT_EQ(three->GetOwner(), model.get());
     // the tree can be attached, written and freed without looping
     model->SetDocument(&Document);
     EXPECT_EQ(two->GetState(), osInModel);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 
 using namespace sy;
@@ -101,3 +102,47 @@ TEST(Format, MismatchRaisesConvertError)
     EXPECT_THROW(Format("%q", {1}), EConvertError);
     EXPECT_THROW(Format("abc%", {}), EConvertError);
 }
+
+// The separators the program takes from the user's locale: one ASCII
+// character or the German default. A decimal point of more than one byte
+// (ps_AF: U+066B) gave garbled numbers ("1\xAB" "37").
+TEST(FormatSettings, SeparatorsOfALocale)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Decimal;
+        const char* Thousands;
+        char ExpectedDecimal, ExpectedThousands;
+    } cases[] = {
+        {"en_US", ".", ",", '.', ','},
+        {"de_DE", ",", ".", ',', '.'},
+        {"de_CH", ".", "'", '.', '\''},
+        {"ps_AF", "\xD9\xAB", "\xD9\xAC", ',', '.'},
+        {"fr_FR", ",", "\xE2\x80\xAF", ',', '.'},
+        {"no grouping", ".", "", '.', ','},
+        {"nothing", "", "", ',', '.'},
+        {"null", nullptr, nullptr, ',', '.'},
+        {"grouping equal to the decimal point", ",", ",", ',', '.'},
+        {"a digit", "1", "2", ',', '.'},
+    };
+    for (const Case& c : cases)
+    {
+        const TFormatSettings s = FormatSettingsOfLocale(c.Decimal, c.Thousands);
+        EXPECT_EQ(s.DecimalSeparator, c.ExpectedDecimal) << c.Name;
+        EXPECT_EQ(s.ThousandSeparator, c.ExpectedThousands) << c.Name;
+        EXPECT_EQ(s.ShortDateFormat, TFormatSettings::German().ShortDateFormat) << c.Name;
+    }
+}
+
+// Taking the locale leaves the C library's own number texts in "C", which
+// the core's formatting and every file reader rely on.
+TEST(FormatSettings, TakingTheUserLocaleKeepsTheCLibraryInC)
+{
+    TFormatSettingsScope pinned(TFormatSettings::German());
+    TakeUserLocale();
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+    EXPECT_EQ(FloatToStrFixed(1.375, 2, 15, ','), "1,38");
+}
+

@@ -8,6 +8,10 @@
 #include "Controllers/ctrlDocuments.h"
 #include "Controllers/ctrlTools.h"
 #include "Model/modFloor.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoSolids2D.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmSegments.h"
 #include "Model/modWall.h"
 #include "Persistence/spFilers.h"
 #include "Platform/pltDialogs.h"
@@ -30,7 +34,18 @@
 #include "v2d/v2dViewManager.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "Users/usrRights.h"
+#include "Utils/utlCommandLine.h"
+#include "Views/visCrayons.h"
 #include "Views/visObjectViews.h"
+#include "Views/visPainters.h"
+#include "v2d/Attribs/v2dColors.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dGroups.h"
+#include "v2d/v2dPolyHatch.h"
+#include "v2d/v2dViewManager.h"
 #include "ViewContexts/syViewContexts.h"
 
 #include <QApplication>
@@ -48,6 +63,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <unistd.h>
 
 using namespace sy;
@@ -368,6 +385,179 @@ TEST_F(ViewerFormTest, TheNavigationMovesTheFloorAndTheWall)
         form->PrevWallItem->trigger();
     EXPECT_EQ(Ident(ContextObject(*form)), "W21");
     EXPECT_EQ(Main->WallComboBox->currentIndex(), 0);
+}
+
+// Every road to a wall shows it in the wall tab, also as the first thing
+// shown after opening: the tab clicked and then the wall chosen (the view
+// stayed empty until the floor plan had been shown once), the wall chosen
+// and then the tab, the tab and then Page Down.
+TEST_F(ViewerFormTest, EveryRoadToAWallShowsIt)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void(TsvMainForm&, TsvViewerForm&)> Road;
+        const char* Wall;
+    } cases[] = {
+        {"tab, then the wall",
+         [](TsvMainForm& main, TsvViewerForm& f)
+         {
+             f.ViewTabControl->setCurrentWidget(f.WallSheet);
+             Choose(main.WallComboBox, "W1");
+         },
+         "W1"},
+        {"the wall, then the tab",
+         [](TsvMainForm& main, TsvViewerForm& f)
+         {
+             Choose(main.WallComboBox, "W3");
+             f.ViewTabControl->setCurrentWidget(f.WallSheet);
+         },
+         "W3"},
+        {"tab, then another wall",
+         [](TsvMainForm& main, TsvViewerForm& f)
+         {
+             f.ViewTabControl->setCurrentWidget(f.WallSheet);
+             Choose(main.WallComboBox, "W1");
+             Choose(main.WallComboBox, "W5");
+         },
+         "W5"},
+        {"tab, then Page Down",
+         [](TsvMainForm& main, TsvViewerForm& f)
+         {
+             f.ViewTabControl->setCurrentWidget(f.WallSheet);
+             main.WallComboBox->setCurrentIndex(0);
+             f.NextWallItem->trigger();
+         },
+         "W2"},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        // a file of its own each time: an open window keeps its file locked
+        const std::string name = "road" + std::to_string(++n) + ".SYM";
+        std::filesystem::copy_file(SampleDir() + "/house.SYM", SampleDir() + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+        TsvViewerForm* form = Open(name);
+        ASSERT_NE(form, nullptr);
+        c.Road(*Main, *form);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Ident(ContextObject(*form)), c.Wall);
+        ASSERT_NE(form->ViewerContext().GetCurrent(), nullptr);
+        EXPECT_EQ(form->ViewerContext().GetCurrent()->GetViewKind(), kvisWallView);
+        EXPECT_EQ(Ident(form->GetShownObject()), c.Wall);
+        EXPECT_EQ(form->PaintBox->parentWidget(), form->WallSheet);
+        ASSERT_NE(form->GetDocumentNode()->GetObjectView(), nullptr);
+        EXPECT_TRUE(form->GetDocumentNode()->ContainsObject(form->GetShownObject()));
+        EXPECT_EQ(Main->WallComboBox->currentText().toStdString(), c.Wall);
+    }
+}
+
+// After the program's own start with its options loaded, every brick of
+// the house's walls is filled with the crayon of its cut kind, on screen and
+// on paper; at start the fill list once rebuilt them all as plain fills that
+// hatches cannot draw, so every brick showed white.
+TEST_F(ViewerFormTest, BricksAreFilledByTheirCutKindAfterARealStart)
+{
+    // loading the options reads the command line; the program releases it at its end
+    struct TReleaseCommandLine
+    {
+        ~TReleaseCommandLine() { TCommandLineParams::ReleaseInstance(); }
+    } release;
+    ToptAppBase::Instance().Load("Viewer/Velto");
+    ToptAppBase::Instance().WriteBack = false;
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    struct TExpected
+    {
+        TColorRef Screen, Print;
+    };
+    // by cut kind: plain, length cut, other cuts, concave, slotted
+    const std::map<std::string, TExpected> expected = {
+        {"plain", {ColorRef(255, 255, 255), ColorRef(255, 255, 255)}},
+        {"length", {ColorRef(255, 192, 96), ColorRef(255, 192, 96)}},
+        {"other", {ColorRef(255, 255, 128), ColorRef(255, 255, 128)}},
+        {"concave", {ColorRef(176, 198, 194), ColorRef(176, 198, 194)}},
+        {"slotted", {ColorRef(168, 165, 201), ColorRef(176, 198, 194)}},
+    };
+    Tv2dRecordingCanvas device{dkScreen, 1000, 1000};
+    Tv2dCanvas canvas{device, dkScreen};
+    canvas.SetViewport({0, 0, 1000, 1000});
+    auto vm = Tv2dViewManager::CreateForScreen(canvas);
+    auto painters = TvisPainterManager::Instance().CreatePainterList("~.Elevation");
+    std::map<std::string, int> seen;
+    std::vector<TwObject*> pending{form->GetDocument()->Model()};
+    while (!pending.empty())
+    {
+        TwObject* o = pending.back();
+        pending.pop_back();
+        if (TwObjectList* children = o->ChildrenIfAny())
+            for (int i = 0; i < children->GetCount(); ++i)
+                pending.push_back(children->GetItem(i));
+        TsgmSegment* segment = TsgmSegment::AsSegment(o);
+        auto* brick = segment ? dynamic_cast<TsgmBrick*>(segment->GetRole()) : nullptr;
+        if (!brick)
+            continue;
+        const uint8_t flags = brick->GetCutFlags();
+        const std::string kind = !brick->GetFaces(false).GetOutline().IsConvex(1e-6) ? "concave"
+                                 : (flags & 0x10)                                    ? "slotted"
+                                 : flags == 0x01                                     ? "length"
+                                 : flags != 0                                        ? "other"
+                                                                                     : "plain";
+        ++seen[kind];
+        vm->Clear();
+        painters->PaintObject(segment->GetRole(), *vm, segment);
+        Tv2dGroup* group = vm->Groups.Find(segment);
+        ASSERT_NE(group, nullptr);
+        int fills = 0;
+        for (auto& node : group->Objects)
+            if (auto* hatch = dynamic_cast<Tv2dPolyHatch*>(node->GetObject()); hatch && hatch->Level == 58)
+            {
+                ++fills;
+                auto* attrib = dynamic_cast<Tv2dPrintHatchAttrib*>(hatch->GetHatchAttrib());
+                ASSERT_NE(attrib, nullptr) << kind << ": a brick fill must be a hatch crayon";
+                EXPECT_EQ(attrib->Color->GetColor(0), expected.at(kind).Screen) << kind;
+                EXPECT_EQ(attrib->PrintColor->GetColor(0), expected.at(kind).Print) << kind;
+                EXPECT_TRUE(attrib->HatchStyle->HasSolidFill(0)) << kind;
+            }
+        EXPECT_EQ(fills, 1) << kind;
+    }
+    EXPECT_GT(seen["plain"], 0);
+    // the crayon of every cut kind, whether the house has such bricks or not
+    TvisFillCrayonList& fills = TvisFillCrayonList::Instance();
+    const std::pair<const char*, const char*> crayons[] = {
+        {"plain", "Elementf\xC3\xBCllung"},
+        {"length", "Elementf\xC3\xBCllung Kappschnitt"},
+        {"other", "Elementf\xC3\xBCllung Schnittsteine"},
+        {"concave", "Elementf\xC3\xBCllung konkave Steine"},
+        {"slotted", "Elementf\xC3\xBCllung geschlitzte Steine"},
+    };
+    for (const auto& [kind, name] : crayons)
+    {
+        auto* attrib =
+            dynamic_cast<Tv2dPrintHatchAttrib*>(Tv2dCrayons::Instance().Find(fills.ResolveCrayonName(name))->Attrib.get());
+        ASSERT_NE(attrib, nullptr) << name;
+        EXPECT_EQ(attrib->Color->GetColor(0), expected.at(kind).Screen) << name;
+        EXPECT_EQ(attrib->PrintColor->GetColor(0), expected.at(kind).Print) << name;
+        EXPECT_TRUE(attrib->HatchStyle->HasSolidFill(0)) << name;
+    }
+    // the cut faces: hatched at pi/4, 0.05 apart, with the line "Standard"
+    auto* cutFaces = dynamic_cast<Tv2dPrintHatchAttrib*>(
+        Tv2dCrayons::Instance().Find(fills.ResolveCrayonName("Elementschnittfacetten"))->Attrib.get());
+    ASSERT_NE(cutFaces, nullptr);
+    EXPECT_TRUE(cutFaces->HatchStyle->HasHatchLines(0));
+    EXPECT_NEAR(cutFaces->HatchStyle->GetOblique(0), 3.14159265358979323846 / 4, 1e-12);
+    EXPECT_NEAR(cutFaces->HatchStyle->GetDistance(0), 0.05, 1e-12);
+    EXPECT_EQ(fills.GetHatchLineHandles("Elementschnittfacetten").size(), 1u);
+    // the gap dimension text keeps its height, the manual elements print black
+    EXPECT_NEAR(TvisTextCrayonList::Instance().GetFontHeight("Elementfugenma\xC3\x9F", true), 0.06, 1e-12);
+    auto* manual = dynamic_cast<Tv2dPrintLineAttrib*>(
+        Tv2dCrayons::Instance()
+            .Find(TvisLineCrayonList::Instance().ResolveCrayonName("Manuelle Elemente"))
+            ->Attrib.get());
+    ASSERT_NE(manual, nullptr);
+    EXPECT_EQ(manual->PrintColor->GetColor(0), ColorRef(0, 0, 0));
+    EXPECT_EQ(manual->Color->GetColor(0), ColorRef(204, 90, 6));
 }
 
 TEST_F(ViewerFormTest, AViewerFileShowsItsContactPersonAndClosingFreesTheDocument)

@@ -4,6 +4,9 @@
 #include "Views/visModule.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/v2dModule.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +89,62 @@ TEST_F(visCrayons, ReloadMakesNewHandlesFromTheStoredGroups)
     // the fill list followed the line list
     EXPECT_NE(fills.ResolveCrayonName("Füllung-1"), fillCrayonBefore);
     EXPECT_EQ(fills.ResolveCrayonName("Standard"), fillBefore); // the default crayon is kept
+}
+
+// A crayon defined in code keeps its class and every setting through a
+// reload: rebuilt as a clone of the list's default of another class it read
+// other keys and came back white (fills) or with the default height (texts).
+// Crayons without a class of their own are clones of the list's default,
+// which for fills is a hatch crayon (areas draw with nothing else).
+TEST_F(visCrayons, CodedCrayonsKeepTheirClassAndSettingsThroughAReload)
+{
+    TvisFillCrayonList& fills = TvisFillCrayonList::Instance();
+    TvisTextCrayonList& texts = TvisTextCrayonList::Instance();
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    auto hatch = std::make_unique<Tv2dPrintHatchAttrib>("");
+    hatch->HatchStyle->SetHatch(true, false, 0.785, 0.05);
+    hatch->PrintHatchStyle->SetSolid();
+    hatch->Color->SetColors(0x60C0FF, kvisDefaultSelectionColor, 0x808080);
+    hatch->PrintColor->SetColors(0x60C0FF, 0x000001, 0x808080);
+    ASSERT_TRUE(fills.AddCrayon(std::move(hatch), "Kappschnitt"));
+    auto text = std::make_unique<Tv2dPrintTextAttrib>("");
+    auto height = std::make_unique<Tv2dVectorFontHeight>();
+    height->SetHeights(0.06, 0.06, 0.06);
+    text->SetFontHeight(std::move(height));
+    ASSERT_TRUE(texts.AddCrayon(std::move(text), "Fugenma\xC3\x9F"));
+    auto print = std::make_unique<Tv2dPrintLineAttrib>("");
+    print->PrintColor->SetColors(0x000000, 0x808080, 0x808080);
+    ASSERT_TRUE(lines.AddCrayon(std::move(print), "Manuell"));
+    fills.DefineNumberedCrayons("F\xC3\xBCllung");
+
+    for (int reload = 0; reload < 2; ++reload)
+    {
+        SCOPED_TRACE(reload);
+        auto* h = dynamic_cast<Tv2dPrintHatchAttrib*>(
+            Tv2dCrayons::Instance().Find(fills.ResolveCrayonName("Kappschnitt"))->Attrib.get());
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->Color->GetColor(0), 0x60C0FFu);
+        EXPECT_EQ(h->PrintColor->GetColor(0), 0x60C0FFu);
+        EXPECT_EQ(h->PrintColor->GetColor(1), 0x000001u);
+        EXPECT_TRUE(h->HatchStyle->HasHatchLines(0));
+        EXPECT_NEAR(h->HatchStyle->GetOblique(0), 0.785, 1e-12);
+        EXPECT_NEAR(h->HatchStyle->GetDistance(0), 0.05, 1e-12);
+        EXPECT_TRUE(h->HatchStyle->GetRelative(0));
+        EXPECT_TRUE(h->PrintHatchStyle->HasSolidFill(0));
+        EXPECT_NEAR(texts.GetFontHeight("Fugenma\xC3\x9F", true), 0.06, 1e-12);
+        auto* l = dynamic_cast<Tv2dPrintLineAttrib*>(
+            Tv2dCrayons::Instance().Find(lines.ResolveCrayonName("Manuell"))->Attrib.get());
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->PrintColor->GetColor(0), 0x000000u);
+        EXPECT_EQ(l->PrintColor->GetColor(1), 0x808080u);
+        // the default fill and crayons made from it are hatch crayons
+        for (const char* name : {"Standard", "F\xC3\xBCllung-3"})
+            EXPECT_TRUE(dynamic_cast<Tv2dScreenHatchAttrib*>(
+                Tv2dCrayons::Instance().Find(fills.ResolveCrayonName(name))->Attrib.get()))
+                << name;
+        lines.Reload(true); // reloads the fill list too
+        texts.Reload(true);
+    }
 }
 
 TEST_F(visCrayons, NumberedCrayonsAreDefinedOnceAndInvertedInCad)

@@ -259,6 +259,75 @@ TEST_F(v2dDimLines, CrowdedPlainTextsShift)
     EXPECT_FALSE(d.HasCrowdedTexts(nullptr, ""));
 }
 
+// The marks take the chosen kind (slashes only stand in for kind 0) and
+// lean with the side; a crowded text moves along the line's normal, turned
+// to the side only where the normal has a y share.
+TEST_F(v2dDimLines, BoundsAndShiftsFollowKindAndSide)
+{
+    TFormatSettingsScope german(TFormatSettings::German());
+    canvas.SetScale(100);
+    struct Case
+    {
+        const char* Name;
+        uint8_t Kind, SlashedByDefault;
+        int Side;
+        double DirX, DirY;
+        const TClassInfo* Mark;
+        double Slant;
+        double ShiftX, ShiftY; // of the first (crowded) text
+    } cases[] = {
+        {"default slashes", 0, 1, 1, 1, 0, &Tv2dSlashedDimBound::StaticClass(), 1, 0, 0.005},
+        {"plain ticks", 0, 0, 1, 1, 0, &Tv2dDimBound::StaticClass(), 1, 0, 0.005},
+        {"circles stay circles", 2, 1, 1, 1, 0, &Tv2dCircledDimBound::StaticClass(), 1, 0, 0.005},
+        {"arrows stay arrows", 4, 1, -1, 1, 0, &Tv2dArrowedDimBound::StaticClass(), -1, 0, -0.005},
+        {"below the line", 1, 1, -1, 1, 0, &Tv2dSlashedDimBound::StaticClass(), -1, 0, -0.005},
+        {"on the line", 1, 1, 0, 1, 0, &Tv2dSlashedDimBound::StaticClass(), 1, 0, 0},
+        {"vertical, side 1", 1, 1, 1, 0, 1, &Tv2dSlashedDimBound::StaticClass(), 1, -0.005, 0},
+        {"vertical, side -1", 1, 1, -1, 0, 1, &Tv2dSlashedDimBound::StaticClass(), -1, -0.005, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto height = std::make_unique<Tv2dVectorFontHeight>();
+        height->SetHeights(0.1, 0.1, 0.1);
+        Tv2dDimLine d(1, 1);
+        d.SetTextStyle(1);
+        d.SetDecimals(0);
+        d.SetValueFactor(1000);
+        d.SetFontHeight(std::move(height));
+        d.SetBoundStyle(c.Kind);
+        d.SlashedByDefault = c.SlashedByDefault;
+        d.SetTextShiftMode(1);
+        d.SetDirection(0, 0, c.DirX, c.DirY);
+        for (double t : {0.0, 0.1, 2.0})
+            d.AddPointXY(t * c.DirX, t * c.DirY);
+        Tv2dList list;
+        d.BuildObjects(list, "", "", c.Side, &canvas);
+        std::vector<Tv2dDimBound*> marks;
+        std::vector<Tv2dNewText*> texts;
+        for (Tv2dObject* o : Items(list))
+        {
+            if (auto* b = dynamic_cast<Tv2dDimBound*>(o))
+                marks.push_back(b);
+            if (auto* t = dynamic_cast<Tv2dNewText*>(o))
+                texts.push_back(t);
+        }
+        ASSERT_EQ(marks.size(), 4u);
+        for (Tv2dDimBound* b : marks)
+        {
+            EXPECT_EQ(&b->ClassType(), c.Mark);
+            EXPECT_EQ(b->Slant, c.Slant);
+        }
+        ASSERT_EQ(texts.size(), 2u);
+        // the midpoint of the first segment, moved by half the mark size
+        EXPECT_NEAR(texts[0]->Anchor.X, 0.05 * c.DirX + c.ShiftX, 1e-9);
+        EXPECT_NEAR(texts[0]->Anchor.Y, 0.05 * c.DirY + c.ShiftY, 1e-9);
+        // the second fits and stays on its midpoint
+        EXPECT_NEAR(texts[1]->Anchor.X, 1.05 * c.DirX, 1e-9);
+        EXPECT_NEAR(texts[1]->Anchor.Y, 1.05 * c.DirY, 1e-9);
+    }
+}
+
 } // namespace
 } // namespace sy
 
@@ -319,6 +388,57 @@ TEST_F(v2dDimLinesLevel, LevelTextsSignsTicksAndPushedTexts)
     EXPECT_EQ(single.BuildLines()->Count(), 2);
     EXPECT_EQ(single.BuildLevelTexts(&canvas)->Count(), 1);
     EXPECT_EQ(single.BuildHeightTexts(&canvas)->Count(), 0);
+}
+
+// The side decides where both text kinds stand: level texts a tick's length
+// right of the line, left of it or on it, aligned to match; height texts
+// below, above or on the line, and crowded ones move away from the line to
+// the texts' side, the second of two in a row one text height further.
+TEST_F(v2dDimLinesLevel, TextsFollowTheSide)
+{
+    TFormatSettingsScope german(TFormatSettings::German());
+    struct Case
+    {
+        uint8_t Side;
+        double LevelX;
+        uint8_t LevelAlign, HeightAlign;
+        double Direction; // of the crowded height texts' shift
+    } cases[] = {{0, 5.2, 0, 0, -1}, {2, 4.8, 2, 3, 1}, {1, 5.0, 1, 2, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.Side));
+        Tv2dLevelDimension d;
+        d.SetPoints(TgeoPoint2D(5, 0), {TgeoPoint2D(0, 0), TgeoPoint2D(0, 0.05), TgeoPoint2D(0, 0.1), TgeoPoint2D(0, 1.1)},
+                    0.0005);
+        d.Reset();
+        d.SetValueFactor(1000);
+        d.SetTickLength(0.2);
+        d.SetSide(c.Side);
+        d.SetShiftHeights(1);
+        d.LevelTextSize = 0.1;
+        d.HeightTextSize = 0.1;
+        auto levels = d.BuildLevelTexts(&canvas);
+        for (levels->First(); !levels->Eof(); levels->Next())
+        {
+            auto* t = static_cast<Tv2dNewText*>(levels->Current());
+            EXPECT_NEAR(t->Anchor.X, c.LevelX, 1e-12) << t->GetText();
+            EXPECT_EQ(t->HorzAlign, c.LevelAlign) << t->GetText();
+        }
+        auto heights = d.BuildHeightTexts(&canvas);
+        std::vector<Tv2dNewText*> texts;
+        for (heights->First(); !heights->Eof(); heights->Next())
+            texts.push_back(static_cast<Tv2dNewText*>(heights->Current()));
+        ASSERT_EQ(texts.size(), 3u);
+        const double th = texts[1]->GetTextHeight(&canvas);
+        ASSERT_GT(th, 0);
+        const double expected[3] = {5 + c.Direction * 0.1, 5 + c.Direction * (0.1 + th), 5};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(texts[i]->Anchor.X, expected[i], 1e-9) << texts[i]->GetText();
+            EXPECT_EQ(texts[i]->VertAlign, c.HeightAlign) << texts[i]->GetText();
+            EXPECT_EQ(texts[i]->HorzAlign, 1) << texts[i]->GetText();
+        }
+    }
 }
 
 TEST_F(v2dDimLines, MarksAndTextsAloneAreWhatTheWholeChainHolds)

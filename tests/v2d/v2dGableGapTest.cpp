@@ -1,3 +1,4 @@
+#include "Geometry2D/geoLine2D.h"
 #include "v2d/v2dDimBounds.h"
 #include "v2d/v2dGableDimLines.h"
 #include "v2d/v2dGapDimensions.h"
@@ -7,6 +8,8 @@
 #include "Utils/utlFormatSettings.h"
 
 #include "v2dTestSupport.h"
+
+#include <cstdio>
 
 namespace sy
 {
@@ -79,6 +82,117 @@ TEST_F(V2dFixture, GapMarksWidthsAndChains)
     auto chained = d.BuildObjects();
     // gaps keep their texts; the pieces between them get their own
     EXPECT_EQ(Texts(*chained), (std::vector<std::string>{"10", "5", "993", "2998"}));
+}
+
+// What a builder made, one line per object, in list order: marks with side
+// and slant, lines with their ends and whether they can be picked, texts
+// with anchor and alignment.
+std::vector<std::string> Described(Tv2dList& list)
+{
+    std::vector<std::string> out;
+    char buf[160];
+    for (list.First(); !list.Eof(); list.Next())
+    {
+        Tv2dObject* o = list.Current();
+        if (auto* b = dynamic_cast<Tv2dDimBound*>(o))
+            std::snprintf(buf, sizeof buf, "mark %.6g,%.6g side %d slant %g", b->Position.X, b->Position.Y,
+                          static_cast<int>(b->Side), b->Slant);
+        else if (auto* l = dynamic_cast<Tv2dLine*>(o))
+            std::snprintf(buf, sizeof buf, "line %.6g,%.6g %.6g,%.6g%s", l->Line->P1.X, l->Line->P1.Y, l->Line->P2.X,
+                          l->Line->P2.Y, l->IsPickable() ? " pick" : "");
+        else if (auto* t = dynamic_cast<Tv2dNewText*>(o))
+            std::snprintf(buf, sizeof buf, "text %s at %.6g,%.6g h%d v%d", t->GetText().c_str(), t->Anchor.X,
+                          t->Anchor.Y, static_cast<int>(t->HorzAlign), static_cast<int>(t->VertAlign));
+        else
+            std::snprintf(buf, sizeof buf, "%s", o->ClassName().c_str());
+        out.push_back(buf);
+    }
+    return out;
+}
+
+// Every object of the gap dimension where it belongs: the marks of a wide
+// gap face into it (start +1, end -1), the line overhangs both ends, a narrow
+// gap has one mark (two arrow heads for the arrow kinds); chained pieces
+// narrower than the minimum put their text above the line.
+TEST_F(V2dFixture, GapDimensionPlacesEveryObject)
+{
+    struct Case
+    {
+        const char* Name;
+        uint8_t Chained, Kind;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"single, slashes",
+         0,
+         0,
+         {"mark 1,2 side 1 slant 1", "mark 1.5,2 side -1 slant 1", "line 0.9,2 1.6,2 pick", "line 2.902,2 3.102,2 pick",
+          "mark 3.002,2 side -1 slant 1", "text 500 at 1.25,2.05 h1 v0", "text 4 at 3.002,2.05 h1 v0"}},
+        {"single, arrows",
+         0,
+         4,
+         {"mark 1,2 side 1 slant 1", "mark 1.5,2 side -1 slant 1", "line 0.9,2 1.6,2 pick", "line 2.902,2 3.102,2 pick",
+          "mark 3.002,2 side -1 slant 1", "mark 3.002,2 side 1 slant 1", "text 500 at 1.25,2.05 h1 v0",
+          "text 4 at 3.002,2.05 h1 v0"}},
+        {"chained",
+         1,
+         0,
+         {"mark 1,2 side -1 slant 1", "mark 1.5,2 side 1 slant 1", "mark 1.5,2 side -1 slant 1",
+          "mark 3.002,2 side 1 slant 1", "mark 3.002,2 side -1 slant 1", "mark 5,2 side 1 slant 1",
+          "mark 5,2 side -1 slant 1", "mark 5.005,2 side 1 slant 1", "line 0.9,2 5.105,2 pick",
+          "text 500 at 1.25,2.05 h1 v0", "text 4 at 3.002,2.05 h1 v0", "text 1502 at 2.251,2 h1 v0",
+          "text 1998 at 4.001,2 h1 v0", "text 5 at 5.0025,2.05 h1 v0"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Tv2dGapDimension d;
+        d.SetOverhang(0.1);
+        d.SetMarkSize(0.05);
+        d.SetLineY(2);
+        d.SetChained(c.Chained);
+        d.SetBoundKind(c.Kind);
+        d.Gaps = {{1, 1.5}, {3, 3.004}};
+        d.Points.emplace_back(5, 0);
+        d.Points.emplace_back(5.005, 0);
+        auto list = d.BuildObjects();
+        EXPECT_EQ(Described(*list), c.Expected);
+    }
+}
+
+// Chevrons open away from their step (descending: to the right), texts sit
+// beside them or above, crosses and the spine run where they belong and only
+// the spine of all lines can be picked.
+TEST_F(V2dFixture, GableDimensionPlacesEveryObject)
+{
+    struct Case
+    {
+        const char* Name;
+        uint8_t Beside;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"texts beside",
+         0,
+         {"line 1,1 1.1,1.1", "line 1,1 1.1,0.9", "line 1,0.9 1,1.1", "text 1000 at 1.2,1 h0 v2", "line 2,1 1.9,1.1",
+          "line 2,1 1.9,0.9", "line 2,0.9 2,1.1", "text 2000 at 1.8,1 h2 v2", "line 3,0.9 3,1.1",
+          "text 3000 at 3,1.1 h1 v0", "line 1,1 3,1 pick"}},
+        {"texts above",
+         1,
+         {"line 1,1 1.1,1.1", "line 1,1 1.1,0.9", "line 1,0.9 1,1.1", "text 1000 at 1,1.1 h1 v0", "line 2,1 1.9,1.1",
+          "line 2,1 1.9,0.9", "line 2,0.9 2,1.1", "text 2000 at 2,1.1 h1 v0", "line 3,0.9 3,1.1",
+          "text 3000 at 3,1.1 h1 v0", "line 1,1 3,1 pick"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Tv2dGableDimLine g;
+        g.Setup("", "", 1, 0.1, 60);
+        g.Rows.AddPosition(-1, 0, 1.0);
+        g.Rows.AddPosition(1, 0, 2.0);
+        g.Rows.AddPosition(0, 0, 3.0);
+        g.SetTextBeside(c.Beside);
+        auto list = g.BuildObjects(true, true);
+        EXPECT_EQ(Described(*list), c.Expected);
+    }
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "Model/modSite.h"
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
+#include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/relRules.h"
 #include "Root/wElements.h"
 #include "Root/wModel.h"
 #include "Root/wObjects.h"
@@ -96,6 +98,25 @@ std::string Fields(TwObject& object)
             if (auto* brick = dynamic_cast<TsgmBrick*>(role))
                 line.append(" cut=").append(std::to_string(brick->GetCutFlags()));
         }
+    }
+    if (auto* rule = dynamic_cast<TrelRule*>(&object))
+    {
+        line.append(" adjacent=");
+        for (int i = 0; i < rule->Count(); ++i)
+        {
+            TwObject* o = rule->AdjacentObject(i);
+            line.append(i ? "," : "").append(std::to_string(o ? o->GetSerial() : 0));
+        }
+    }
+    if (auto* joint = dynamic_cast<TrelWallJoint*>(&object))
+    {
+        line.append(" code=").append(std::to_string(joint->JointCode));
+        line.append(" gaps=").append(Fixed4(joint->Gap0)).append(",").append(Fixed4(joint->Gap1));
+        if (auto* end = dynamic_cast<TrelWallEndJoint*>(joint))
+            line.append(" ends=").append(std::to_string(end->EndIndex0)).append(",").append(
+                std::to_string(end->EndIndex1));
+        if (auto* cross = dynamic_cast<TrelWallCrossJoint*>(joint))
+            line.append(" abut=").append(std::to_string(cross->AbutEndIndex));
     }
     if (&cls == &TWall::StaticClass())
     {

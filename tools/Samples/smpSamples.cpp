@@ -31,6 +31,7 @@
 #include "Persistence/spCompress.h"
 #include "Persistence/spStreams.h"
 #include "Persistence/spWriter.h"
+#include "Relations/WallJoints/relWallJointKinds.h"
 #include "ProjectData/modProjectInfo.h"
 #include "Root/wModel.h"
 #include "Root/wRoot.h"
@@ -420,6 +421,31 @@ void AddCalculationData(TFloor& floor, const std::vector<TWall*>& walls)
         values->SetCutLength(7.5);
 }
 
+// Every joint kind once: the corners take the butt joints of either side,
+// the mid axis, both interlocks and the single butt joint; the T's both butt
+// joints and both interlocks; the first joint of the floor is kept fixed.
+void VaryJoints(TFloor& floor)
+{
+    static constexpr int kCornerCodes[] = {9, 10, 1, 11, 12, 17};
+    static constexpr int kTeeCodes[] = {5, 6, 13, 14};
+    size_t corners = 0, tees = 0;
+    bool fixed = false;
+    const std::vector<TwObject*> children = floor.GetChildren().Items();
+    for (TwObject* child : children)
+    {
+        auto* joint = dynamic_cast<TrelWallJoint*>(child);
+        if (!joint)
+            continue;
+        if (dynamic_cast<TrelWallEndJoint*>(joint))
+            joint->SetJointCode(kCornerCodes[corners++ % std::size(kCornerCodes)]);
+        else if (static_cast<TrelWallCrossJoint*>(joint)->IsTShaped())
+            joint->SetJointCode(kTeeCodes[tees++ % std::size(kTeeCodes)]);
+        if (!fixed)
+            joint->Fixed = fixed = true;
+        TrelRule::Evaluate(joint, joint);
+    }
+}
+
 std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
 {
     auto model = wCreate<TModel>();
@@ -463,6 +489,7 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             std::vector<TWall*> placed;
             for (const TWallPlan& p : plans)
                 placed.push_back(AddWall(*floor, p, height));
+            VaryJoints(*floor);
             for (const TWallPlan& p : plans)
             {
                 const int index = static_cast<int>(walls.size());

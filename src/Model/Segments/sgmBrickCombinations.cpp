@@ -9,6 +9,7 @@
 #include "Properties/propSelection.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace sy
 {
@@ -76,7 +77,9 @@ void TsgmBrickCombination::Add(TsgmBrick& brick)
     if (TUpdateManager* um = TUpdateManager::Instance(); um && segment)
         um->Subscribe(segment, this, false);
     RedrawMembers();
-    ++JoinCount;
+    // the count comes from the file: it must not wrap
+    if (JoinCount < std::numeric_limits<int32_t>::max())
+        ++JoinCount;
 }
 
 void TsgmBrickCombination::Remove(TsgmBrick* brick)
@@ -88,7 +91,12 @@ void TsgmBrickCombination::Remove(TsgmBrick* brick)
         if (brick->GetCombination() == this)
             brick->SetCombinationLink(nullptr);
     }
-    if (--JoinCount < 0)
+    // a stored count at its lower bound must not wrap to the top
+    if (JoinCount <= 0)
+        JoinCount = -1;
+    else
+        --JoinCount;
+    if (JoinCount < 0)
     {
         FreeSelf();
         return;

@@ -14,6 +14,7 @@
 #include "Views/visCrayons.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
+#include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dDevice.h"
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dPolygons.h"
@@ -283,20 +284,17 @@ void TsgmBrickCutPositionWriter::Write(TObject* object)
 
 // --- start code -----------------------------------------------------------------------
 
+// Internal crayons of the selection decorations: defined by name in the
+// crayon registry, where the painter's names resolve; they are no crayons a
+// user picks, so they stay out of the crayon lists.
 void DefineCutPositionCrayons()
 {
-    auto line = std::make_unique<Tv2dLineAttrib>("");
-    for (int v = 0; v < 3; ++v)
-        line->SetVariant(0x000000, 1, v, psSolid);
-    TvisLineCrayonList::Instance().AddCrayon(std::move(line), "SGM_SHAPE_LINE_CRYN");
-    auto fill = std::make_unique<Tv2DFillAttrib>("");
-    fill->SetVariant(1, 0x000000, 0x808080, 0, psSolid, bsSolid);
-    TvisFillCrayonList::Instance().AddCrayon(std::move(fill), "SGM_OFFCUT_FILL_CRYN");
-    auto grip = std::make_unique<Tv2DFillAttrib>("");
+    Tv2dCrayons& crayons = Tv2dCrayons::Instance();
+    crayons.DefineLineCrayon("SGM_SHAPE_LINE_CRYN", 0x000000, 1, 0, psSolid);
+    crayons.DefineFillCrayon("SGM_OFFCUT_FILL_CRYN", 1, 0x000000, 0x808080, 0, psSolid, bsSolid);
     constexpr TColorRef orange = 0x4080FF; // RGB(255, 128, 64)
     for (int v = 0; v < 3; ++v)
-        grip->SetVariant(1, orange, orange, v, psSolid, bsSolid);
-    TvisFillCrayonList::Instance().AddCrayon(std::move(grip), "SGM_GRIP_CRYN");
+        crayons.DefineFillCrayon("SGM_GRIP_CRYN", 1, orange, orange, v, psSolid, bsSolid);
 }
 
 void RegisterBrickCutPositions(TspFilerHierarchy& hierarchy)

@@ -15,12 +15,14 @@
 #include "Options/optEntries.h"
 #include "Options/optWorkList.h"
 #include "Root/wElements.h"
+#include "Utils/utlCodePage.h"
 #include "Utils/utlFormat.h"
 #include "Views/visCrayons.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dCircles.h"
@@ -475,7 +477,7 @@ void TsgmBrickPainter::PaintLabel(TsgmBrick& brick, Tv2dViewManager& viewManager
     label->AdoptCrayonHeight();
     double angle = 0;
     uint8_t vert = 0;
-    if (text.size() >= 3 && brick.GetHeight() > brick.GetWidth() + 0.001)
+    if (Utf8CharCount(text) >= 3 && brick.GetHeight() > brick.GetWidth() + 0.001)
     {
         angle = kPi / 2;
         h = 0;
@@ -726,24 +728,24 @@ void RegisterBrickCrayons()
     fill("Elementf\xC3\xBCllung geschlitzte Steine", ColorRef(168, 165, 201), ColorRef(168, 165, 201),
          ColorRef(176, 198, 194), false);
 
+    // Screen and paper apart: each variant keeps its own print colour.
     auto line = [&](const char* name, TColorRef normal, TColorRef selected, TColorRef cad, TColorRef cadSelected,
-                    int32_t pixels, TColorRef print, TColorRef printSelected, double printWidth)
+                    int32_t pixels, TColorRef print, TColorRef printSelected, TColorRef printPale, double printWidth)
     {
-        auto a = std::make_unique<Tv2dLineAttrib>("");
-        for (int v = 0; v < 3; ++v)
-            a->SetVariant(normal, pixels, v, psSolid);
-        a->SetPrintPen(print, 0, printWidth);
-        a->SetPrintPen(printSelected, 1, printWidth);
-        a->SetPrintPen(grey, 2, printWidth);
+        auto a = std::make_unique<Tv2dPrintLineAttrib>("");
+        a->ScreenStyle->SetAll(pixels, psSolid);
+        a->PrintStyle->SetAll(psSolid, printWidth);
         a->Color->UseSchemas(true);
         a->Color->SetColors(normal, selected, grey, "", true);
         a->Color->SetColors(cad, cadSelected, silver, "CAD", false);
+        a->PrintColor->SetColors(print, printSelected, printPale);
         TvisLineCrayonList::Instance().AddCrayon(std::move(a), name);
     };
     const TColorRef manual = ColorRef(204, 90, 6), combi = ColorRef(255, 128, 64);
-    line("Manuelle Elemente", manual, manual, manual, manual, 2, kBlack, grey, 0.35);
-    line("Elementkombinationen", combi, combi, combi, combi, 2, combi, combi, 0.5);
-    line("Elementline im Teilgrundriss", kBlack, sel, kWhite, sel, 3, kBlack, kBlack, 0.7);
+    line("Manuelle Elemente", manual, manual, manual, manual, 2, kBlack, grey, grey, 0.35);
+    line("Elementkombinationen", combi, combi, combi, combi, 2, combi, combi, grey, 0.5);
+    // its print colour is never set: black in every variant
+    line("Elementline im Teilgrundriss", kBlack, sel, kWhite, sel, 3, kBlack, kBlack, kBlack, 0.7);
 
     auto text = std::make_unique<Tv2dPrintTextAttrib>("");
     text->Color->UseSchemas(true);

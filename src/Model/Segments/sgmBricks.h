@@ -37,7 +37,7 @@ protected:
     ~IsgmBrickRole() = default;
 };
 
-class TsgmBrick : public TsgmPart, public IsgmBrickRole
+class TsgmBrick : public TsgmPart, public IsgmBrickRole, public IsgmSectionPart
 {
     SY_CLASS(TsgmBrick, TsgmPart)
 public:
@@ -89,6 +89,10 @@ public:
     int GetPartSubTypeCode() const override { return 6; }
     TsgmBrick* AsBrick() override { return this; }
     bool IsBrickRole() const override { return true; }
+    // A brick shows in the wall's partial floor plans (drawn by its section
+    // painter) and its selection redraws them.
+    TObject* GetSectionObject() override { return this; }
+    bool IsWallRelevantPart() override { return true; }
     // The stored flag (the part base answers true).
     bool GetPartFlag() const override { return PartFlag != 0; }
 

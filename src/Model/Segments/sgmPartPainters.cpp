@@ -12,6 +12,7 @@
 #include "Geometry2D/geoTransform2D.h"
 #include "Options/optWorkList.h"
 #include "Root/wElements.h"
+#include "Utils/utlCodePage.h"
 #include "Views/visCrayons.h"
 #include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dExtTextAttribs.h"
@@ -181,7 +182,7 @@ void TsgmPrefabPartPainter::PaintLabel(TsgmPart& part, Tv2dViewManager& viewMana
     depictions.ApplyTextCrayon(variant, *line1);
     double angle = 0;
     uint8_t h = horz, v = 0;
-    if (first.size() >= 3 && part.GetWidth() < part.GetHeight())
+    if (Utf8CharCount(first) >= 3 && part.GetWidth() < part.GetHeight())
     {
         angle = kPi / 2;
         h = 0;

@@ -1,4 +1,5 @@
 #include "Model/Segments/WallPaintersSegments.h"
+#include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSlots.h"
 #include "Geometry2D/geoPolygon2D.h"
 
@@ -80,6 +81,13 @@ TEST_F(WallSegmentSeamsTest, SegmentsAreReportedWithTheirRole)
     EXPECT_EQ(WallPainterSeams().SlotPlanPolygon(&other), nullptr);
     ASSERT_TRUE(WallPainterSeams().SectionObject);
     EXPECT_EQ(WallPainterSeams().SectionObject(&other), nullptr);
+    // a slot has no section of its own; a brick is drawn in the partial
+    // floor plan by its own section painter and its selection redraws it
+    EXPECT_EQ(WallPainterSeams().SectionObject(segment.get()), nullptr);
+    EXPECT_FALSE(segment->IsWallRelevantPart());
+    segment->SetRole(TsgmBrick::CreateRole(segment.get()));
+    EXPECT_EQ(WallPainterSeams().SectionObject(segment.get()), segment->GetRole());
+    EXPECT_TRUE(segment->IsWallRelevantPart());
     UnregisterWallPainterSegmentSeams();
     EXPECT_FALSE(WallPainterSeams().SlotPlanPolygon);
     EXPECT_FALSE(ViewSeams().SegmentFacts);

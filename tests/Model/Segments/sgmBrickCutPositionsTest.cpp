@@ -1,6 +1,11 @@
 #include "sgmJointTestSupport.h"
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dPolygons.h"
+#include "Views/visCrayons.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dColors.h"
+
+#include <algorithm>
 
 namespace sy::test
 {
@@ -102,6 +107,57 @@ TEST_F(CutPositionTest, PainterShowsTheRawBrickOfCutBricksOnly)
         EXPECT_EQ(offcuts, c.Offcuts);
         EXPECT_EQ(grips, c.Grips);
     }
+}
+
+// The painter's three crayons are internal ones: they resolve by name (a
+// selected cut brick shows grey offcuts and orange grips, not the default
+// white) and are offered in no crayon selector.
+TEST_F(CutPositionTest, PainterCrayonsResolveByNameAndStayOutOfTheLists)
+{
+    auto segment = Brick("NF", 0.3);
+    TsgmBrickCutPosition& cut = Fit(*segment);
+    vm->Clear();
+    TsgmBrickCutPositionPainter painter;
+    painter.PaintObject(&cut, *vm, &cut, list);
+    size_t checked = 0;
+    for (Tv2dObject* o : Painted(&cut))
+    {
+        Tv2dAttrib* attrib = o->GetAttrib();
+        ASSERT_TRUE(attrib) << "a painted object has no crayon";
+        if (dynamic_cast<Tv2dGrip*>(o))
+        {
+            auto* fill = dynamic_cast<Tv2DFillAttrib*>(attrib);
+            ASSERT_TRUE(fill);
+            for (int v = 0; v < 3; ++v)
+            {
+                EXPECT_EQ(fill->Color->GetColor(v), ColorRef(255, 128, 64)) << v;
+                EXPECT_EQ(fill->Boundary->Color->GetColor(v), ColorRef(255, 128, 64)) << v;
+            }
+        }
+        else if (dynamic_cast<Tv2dPolyline*>(o))
+        {
+            auto* line = dynamic_cast<Tv2dLineAttrib*>(attrib);
+            ASSERT_TRUE(line);
+            EXPECT_EQ(line->Color->GetColor(0), ColorRef(0, 0, 0));
+            EXPECT_EQ(line->Pen.PixelWidth[0], 1);
+        }
+        else if (dynamic_cast<Tv2dPolygon*>(o))
+        {
+            auto* fill = dynamic_cast<Tv2DFillAttrib*>(attrib);
+            ASSERT_TRUE(fill);
+            EXPECT_EQ(fill->Color->GetColor(0), ColorRef(128, 128, 128));
+            EXPECT_EQ(fill->Boundary->Color->GetColor(0), ColorRef(0, 0, 0));
+        }
+        else
+            continue;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4u); // raw outline, one offcut, two grips
+    std::vector<std::string> names;
+    TvisLineCrayonList::Instance().AddCrayonNames(names);
+    TvisFillCrayonList::Instance().AddCrayonNames(names);
+    for (const char* internal : {"SGM_SHAPE_LINE_CRYN", "SGM_OFFCUT_FILL_CRYN", "SGM_GRIP_CRYN"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), internal), 0) << internal;
 }
 
 TEST_F(CutPositionTest, RecordFromHandBuiltBytes)

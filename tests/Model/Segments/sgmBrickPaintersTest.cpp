@@ -283,8 +283,8 @@ TEST_F(BodyPainterTest, BrickFillByCutKind)
     }
 }
 
-// A label turns only when it has three characters and the brick is more
-// than 1 mm higher than wide; it sits on the lowest +x edge.
+// A label turns only when it has three characters (not bytes) and the brick
+// is more than 1 mm higher than wide; it sits on the lowest +x edge.
 TEST_F(BodyPainterTest, BrickLabel)
 {
     TsgmBrickPainter painter;
@@ -297,6 +297,9 @@ TEST_F(BodyPainterTest, BrickLabel)
     } cases[] = {
         {"", 0.25, 0.5, false},     {"AB", 0.25, 0.5, false},     {"ABC", 0.25, 0.2505, false},
         {"ABC", 0.25, 0.252, true}, {"ABCD", 0.5, 0.25, false},
+        // characters, not bytes: two umlauts are two characters, three turn
+        {"\xC3\x84" "1", 0.25, 0.5, false}, {"\xC3\x84\xC3\x96", 0.25, 0.5, false},
+        {"\xC3\x84\xC3\x96\xC3\x9C", 0.25, 0.5, true},
     };
     for (const Case& c : cases)
     {

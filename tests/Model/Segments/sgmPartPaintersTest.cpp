@@ -120,6 +120,8 @@ TEST_F(PartPainterTest, PrefabPartLabel)
         {"1 um higher", &TsgmBrickedArea::StaticClass(), "ABC", "xy", 0.5, 0.500001,
          {{"ABC", 0, true}, {"xy", 0.2, false}}},
         {"short on tall", &TsgmSpecialPart::StaticClass(), "AB", "", 0.2, 1.0, {{"AB", 0, false}}},
+        // two characters in three bytes never turn
+        {"umlaut on tall", &TsgmSpecialPart::StaticClass(), "\xC3\x84" "1", "", 0.2, 1.0, {{"\xC3\x84" "1", 0, false}}},
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,123 @@
+// Opens any bytes as a plan file the way the viewer does (the core's start
+// list, the three passes, the model attached to a document, every floor's
+// relations rebuilt), then asks every rule of every floor what a user's
+// selection would ask of it: its check, its tie, its pairs by every code it
+// offers, its painting decisions; rebuilds each floor once more and closes
+// the document. Nothing may crash, loop, leak or free twice.
+
+#include "App/syApp.h"
+#include "App/syStartModules.h"
+#include "Controllers/ctrlDocuments.h"
+#include "Model/modFloor.h"
+#include "Persistence/spFilers.h"
+#include "Relations/Connectors/relConnectedPairs.h"
+#include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/relFloorRelations.h"
+#include "Root/wModel.h"
+#include "Utils/utlMessageSink.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace sy;
+
+namespace
+{
+
+class TQuietSink : public IMessageSink
+{
+public:
+    void ShowMessage(const std::string&) override {}
+};
+
+const std::string& PlanFileName()
+{
+    static const std::string name = []
+    {
+        static auto* filers = new TspFilerHierarchy;
+        static auto* start = new TStartList;
+        BuildCoreStartList(*start, *filers);
+        start->Register();
+        std::atexit([] { start->Release(); });
+        static TQuietSink sink;
+        SetMessageSink(&sink);
+        const char* dir = std::getenv("TMPDIR");
+        std::string path = dir && *dir ? dir : "/tmp";
+        return path.append("/sy-relations-fuzz-").append(std::to_string(getpid())).append(".SYM");
+    }();
+    return name;
+}
+
+void Floors(TwObject& object, std::vector<TFloor*>& floors)
+{
+    if (auto* floor = dynamic_cast<TFloor*>(&object))
+        floors.push_back(floor);
+    if (TwObjectList* children = object.ChildrenIfAny())
+        for (TwObject* child : std::vector<TwObject*>(children->Items()))
+            Floors(*child, floors);
+}
+
+void AskJoints(TFloor& floor)
+{
+    std::unique_ptr<TwReferenceList> children = floor.CollectChildReferences();
+    for (int i = 0; i < children->GetCount(); ++i)
+    {
+        auto* joint = dynamic_cast<TrelWallJoint*>(children->GetObject(i));
+        if (!joint)
+            continue;
+        joint->IsSatisfied();
+        joint->IsInEffect();
+        joint->CreateTie();
+        for (int code : joint->GetJointCodes())
+            joint->CreatePair(code);
+        std::string text;
+        joint->GetDescription(text);
+        joint->GetJointText(0, text);
+        joint->GetJointText(1, text);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& name = PlanFileName();
+    {
+        std::ofstream file(name, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!file)
+            return 0;
+    }
+    TSYApp& app = TSYApp::Instance();
+    TModel* model = nullptr;
+    TDocument* document = nullptr;
+    try
+    {
+        document = app.OpenFile(name, model);
+    }
+    catch (const std::exception&)
+    {
+        document = nullptr;
+    }
+    if (document && model)
+    {
+        std::vector<TFloor*> floors;
+        Floors(*model, floors);
+        for (TFloor* floor : floors)
+        {
+            AskJoints(*floor);
+            if (TrelFloorRelations* relations = TrelFloorRelations::Of(floor))
+                relations->Rebuild();
+            AskJoints(*floor);
+        }
+    }
+    if (document)
+        app.RemoveDocument(document);
+    std::remove(name.c_str());
+    return 0;
+}
