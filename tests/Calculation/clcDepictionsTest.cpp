@@ -292,11 +292,12 @@ TEST_F(CalcDepictions, PainterDrawsTheMarkupsOfAFreshEvaluation)
     EXPECT_EQ(count(other.get()), 0);
 }
 
-// The three crayons "Kalkulation" with their print classes and colours.
+// The three crayons "Kalkulation" keep their print classes and colours, also
+// after the lists were reloaded from the options.
 TEST_F(CalcDepictions, CrayonsKalkulation)
 {
     constexpr TColorRef normal = 0x800000, fill = 0xD2D2D2, pale = 0x808080;
-    for (bool reloaded : {false})
+    for (bool reloaded : {false, true})
     {
         SCOPED_TRACE(reloaded ? "reloaded" : "as registered");
         if (reloaded)
