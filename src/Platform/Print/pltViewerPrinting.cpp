@@ -101,6 +101,8 @@ void TpltViewerPrinting::PrintOrPreview(QWidget* owner, TObject* shown, bool pre
     {
         std::unique_ptr<TprtDocument> document = dialog.BuildDocument(printer->GetEngine().GetCanvas(), "");
         if (document)
+            document->GetPages().LayoutPages();
+        if (document)
             pltPrintPages(owner, document->GetPages(), dialog.GetCopies(), false, document->GetTitle());
         break;
     }
@@ -109,6 +111,7 @@ void TpltViewerPrinting::PrintOrPreview(QWidget* owner, TObject* shown, bool pre
         std::unique_ptr<TprtDocument> document = dialog.BuildDocument(printer->GetEngine().GetCanvas(), "");
         if (!document)
             break;
+        document->GetPages().LayoutPages();
         TMainBaseForm* main = TMainBaseForm::Main();
         auto* form = new TprtPreviewForm();
         form->PrintHandler = [](TprtPreviewForm& f)
@@ -194,6 +197,7 @@ bool pltExportPdf(QWidget* owner, TpltPrintDialog& dialog, const std::string& fi
     std::unique_ptr<TprtDocument> document = dialog.Logic().BuildDocument(system->GetEngine().GetCanvas(), "");
     if (!document || document->GetPages().IsEmpty())
         return false;
+    document->GetPages().LayoutPages();
     try
     {
         document->GetPages().Print(system, document->GetTitle());

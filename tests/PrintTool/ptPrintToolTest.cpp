@@ -1,0 +1,212 @@
+// Printing a floor of the sample house end to end: sy-print opens the plan
+// file as the viewer does, lays the floor out with the test template at a
+// scale and writes a PDF file, which poppler's tools read back.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::string Shell(const std::string& command, int* code = nullptr)
+{
+    std::string out;
+    if (FILE* p = popen((command + " 2>&1").c_str(), "r"))
+    {
+        std::array<char, 4096> buffer;
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
+            out.append(buffer.data(), n);
+        const int status = pclose(p);
+        if (code)
+            *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return out;
+}
+
+std::string Bin(const char* name)
+{
+    return std::string(SY_BIN_DIR) + "/" + name;
+}
+
+// "PPLP": the orientation of every page.
+std::string Orientations(const std::string& file)
+{
+    std::string sizes;
+    std::istringstream lines(Shell("pdfinfo -f 1 -l 1000 '" + file + "'"));
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t at = line.find(" size: ");
+        if (line.rfind("Page ", 0) != 0 || at == std::string::npos)
+            continue;
+        double w = 0, h = 0;
+        char x = 0;
+        std::istringstream(line.substr(at + 7)) >> w >> x >> h;
+        sizes += w < h ? "P" : "L";
+    }
+    return sizes;
+}
+
+class PrintTool : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/sy-printtool-XXXXXX";
+        Dir = mkdtemp(pattern);
+        House = Dir + "/house.SYM";
+        int code = -1;
+        const std::string out = Shell(Bin("sy-makesample") + " house '" + House + "'", &code);
+        ASSERT_EQ(code, 0) << out;
+    }
+    static void TearDownTestSuite() { fs::remove_all(Dir); }
+
+    static std::string Print(const std::string& arguments, int* code)
+    {
+        return Shell("QT_QPA_PLATFORM=offscreen " + Bin("sy-print") + " " + arguments, code);
+    }
+
+    static std::string Dir;
+    static std::string House;
+};
+
+std::string PrintTool::Dir;
+std::string PrintTool::House;
+
+TEST_F(PrintTool, TheHousesGroundFloorAtItsScales)
+{
+    const struct
+    {
+        const char* scale;
+        int pages;
+        const char* orientations;
+    } cases[] = {
+        {"1:100", 1, "L"},
+        // 2 x 2 tiles of the landscape sheet
+        {"1:50", 4, "LLLL"},
+        {"Angepasst", 1, "L"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        const std::string pdf = Dir + "/EG-" + std::to_string(c.pages) + c.scale[0] + ".pdf";
+        int code = -1;
+        const std::string out = Print("'" + House + "' --object EG --template Testvorlage --layout Modell --pdf '" +
+                                          pdf + "' --scale '" + c.scale + "'",
+                                      &code);
+        ASSERT_EQ(code, 0) << out;
+        EXPECT_NE(out.find("pages: " + std::to_string(c.pages)), std::string::npos) << out;
+        EXPECT_EQ(Orientations(pdf), c.orientations);
+        // every wall of the floor is labelled on some page
+        const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
+        for (int w = 1; w <= 12; ++w)
+        {
+            const std::string wall = "W" + std::to_string(w);
+            bool found = false;
+            for (size_t at = text.find(wall); at != std::string::npos && !found; at = text.find(wall, at + 1))
+                found = at + wall.size() >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at + wall.size()]));
+            EXPECT_TRUE(found) << wall << "\n" << text;
+        }
+    }
+    // at 1:50 each tile shows only part of the floor
+    const std::string first = Shell("pdftotext -f 1 -l 1 '" + Dir + "/EG-41.pdf' -");
+    int walls = 0;
+    for (int w = 1; w <= 12; ++w)
+        walls += first.find("W" + std::to_string(w) + "\n") != std::string::npos ||
+                 first.find("W" + std::to_string(w) + " ") != std::string::npos;
+    EXPECT_LT(walls, 12) << first;
+}
+
+TEST_F(PrintTool, RefusesWhatItCannotPrint)
+{
+    const std::string broken = Dir + "/broken.SYM";
+    {
+        std::ifstream in(House, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(broken, std::ios::binary) << bytes.substr(0, bytes.size() / 3);
+    }
+    const std::string pdf = " --pdf '" + Dir + "/x.pdf'";
+    const struct
+    {
+        std::string arguments;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"'" + House + "' --object W99" + pdf, 1, "error: Objekt \"W99\" nicht gefunden"},
+        {"'" + House + "' --object EG --layout Breit" + pdf, 1, "error: Kein Layout \"Breit\""},
+        {"'" + House + "' --object W1" + pdf, 1, "error: Keine Vorlage \"Testvorlage\""},
+        {"'" + broken + "' --object EG" + pdf, 1, "error: Die Datei"},
+        {"'" + House + "' --object EG --printer 'Plotter im Keller'", 1, "error: Drucker \"Plotter im Keller\""},
+        {"'" + House + "' --object EG" + pdf + " --printer X", 2, "usage"},
+        {"'" + House + "'" + pdf, 2, "usage"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        int code = -1;
+        const std::string out = Print(c.arguments, &code);
+        EXPECT_EQ(code, c.code) << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+    EXPECT_FALSE(fs::exists(Dir + "/x.pdf"));
+}
+
+// With a CUPS scheduler and the cups-pdf backend the same plan comes
+// through the print system: a queue of our own is set up for the test and
+// removed afterwards; cups-pdf writes the job into a PDF file.
+TEST_F(PrintTool, ThroughACupsPdfQueue)
+{
+    if (Shell("lpstat -r").find("scheduler is running") == std::string::npos)
+        GTEST_SKIP() << "no CUPS scheduler runs here";
+    std::string model;
+    std::istringstream models(Shell("lpinfo -m"));
+    for (std::string line; std::getline(models, line) && model.empty();)
+        if (line.find("CUPS-PDF") != std::string::npos)
+            model = line.substr(0, line.find(' '));
+    if (model.empty())
+        GTEST_SKIP() << "the cups-pdf driver is not installed";
+    const std::string queue = "SyPrintToolTest";
+    int code = -1;
+    const std::string added = Shell("lpadmin -p " + queue + " -E -v cups-pdf:/ -m '" + model + "'", &code);
+    if (code != 0)
+        GTEST_SKIP() << "the test queue cannot be set up: " << added;
+    struct TRemove
+    {
+        std::string Queue;
+        ~TRemove() { Shell("lpadmin -x " + Queue); }
+    } remove{queue};
+
+    // cups-pdf writes below the user's home, or the anonymous folder
+    const std::vector<fs::path> outputs = {fs::path(std::getenv("HOME") ? std::getenv("HOME") : "/root") / "PDF",
+                                           "/var/spool/cups-pdf"};
+    const auto started = fs::file_time_type::clock::now();
+    const std::string out = Print("'" + House + "' --object EG --scale 1:100 --printer " + queue, &code);
+    ASSERT_EQ(code, 0) << out;
+    std::string text;
+    for (int tries = 0; tries < 120 && text.find("W12") == std::string::npos; ++tries)
+    {
+        Shell("sleep 0.5");
+        for (const fs::path& folder : outputs)
+        {
+            std::error_code error;
+            for (auto it = fs::recursive_directory_iterator(folder, error);
+                 !error && it != fs::recursive_directory_iterator(); it.increment(error))
+                if (it->path().extension() == ".pdf" && fs::last_write_time(it->path()) >= started)
+                    text += Shell("pdftotext '" + it->path().string() + "' -");
+        }
+    }
+    for (int w = 1; w <= 12; ++w)
+        EXPECT_NE(text.find("W" + std::to_string(w)), std::string::npos) << w << "\n" << text;
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// sy-print FILE --object IDENT --template T --layout L (--pdf OUT | --printer Q) [--scale S]
+// Prints an object of a plan file as the viewer's "Drucken" does, without
+// the dialog: the template's document, laid out by the layout at the
+// scale ("1:50", "Angepasst"; fitted when not given), on the print queue Q
+// or into the PDF file OUT. Exit 0 with "pages: N"; otherwise one
+// "error: <message>" line and exit 1.
+
+#include "Print/ptPrintTool.h"
+#include "Viewer/svStartList.h"
+
+#include "App/syStartModules.h"
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Persistence/spFilers.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <map>
+#include <string>
+
+using namespace sy;
+
+namespace
+{
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: sy-print FILE --object IDENT --template T --layout L (--pdf OUT | --printer Q) "
+                         "[--scale S]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TptPrintRequest request;
+    std::map<std::string, std::string*> options = {
+        {"--object", &request.Object}, {"--template", &request.Template}, {"--layout", &request.Layout},
+        {"--pdf", &request.Pdf},       {"--printer", &request.Printer},   {"--scale", &request.Scale}};
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        auto it = options.find(a);
+        if (it != options.end())
+        {
+            if (i + 1 >= argc)
+                return Usage();
+            *it->second = argv[++i];
+        }
+        else if (a.rfind("--", 0) == 0 || !request.File.empty())
+            return Usage();
+        else
+            request.File = a;
+    }
+    if (request.File.empty() || request.Object.empty() || request.Pdf.empty() == request.Printer.empty())
+        return Usage();
+    // no window is shown: without a display the offscreen platform serves
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    int code = 1;
+    TStartList start;
+    try
+    {
+        BuildStartList(start);
+        start.Register();
+        RegisterTestPrintTemplate();
+        int pages = 0;
+        std::string error;
+        if (ptPrint(request, pages, error))
+        {
+            std::cout << "pages: " << pages << '\n';
+            code = 0;
+        }
+        else
+            std::cout << "error: " << error << '\n';
+    }
+    catch (const std::exception& e)
+    {
+        std::cout << "error: " << e.what() << '\n';
+    }
+    start.Release();
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
+    return code;
+}

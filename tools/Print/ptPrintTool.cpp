@@ -1,0 +1,204 @@
+#include "Print/ptPrintTool.h"
+
+#include "App/syApp.h"
+#include "Controllers/ctrlDocuments.h"
+#include "Model/modFloor.h"
+#include "Model/modModel.h"
+#include "Model/modViewBuilders.h"
+#include "Platform/Print/pltPrinters.h"
+#include "Printing/prtModelLayouters.h"
+#include "Printing/prtPageDefaults.h"
+#include "Printing/prtPrinters.h"
+#include "Printing/prtScales.h"
+#include "Views/visFoils.h"
+#include "Views/visObjectViews.h"
+#include "Views/visViews.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace sy
+{
+
+const char* const ptTestTemplate = "Testvorlage";
+const char* const ptTestLayout = "Modell";
+
+namespace
+{
+
+// The floor's objects as the floor plan shows them, drawn by "~.Floor".
+class TptFloorLayouter : public TprtModelLayouter
+{
+public:
+    TptFloorLayouter() : TprtModelLayouter(ptTestLayout) {}
+
+    std::string GetModelItemName() override { return "Floor"; }
+
+    std::unique_ptr<TprtView> CreateModelView(TprtDocument& document, TprtPage&) override
+    {
+        auto view = std::make_unique<TprtObjectView>(document.GetCanvas(), 1, fFolder, "Model");
+        view->SetViewKey("~.Floor");
+        auto* floor = dynamic_cast<TFloor*>(document.GetItems().GetObject(GetModelItemName()));
+        if (!floor)
+            return view;
+        // the floor plan's own choice of objects and foils
+        Tv2dRecordingCanvas window(dkScreen, 1000, 1000);
+        TvisView2D plan(window, fFolder);
+        {
+            TmodFloorView floorView(plan, floor, kvisFloorView);
+            floorView.AddObjects();
+        }
+        TvisVisibility& shown = plan.Visibility();
+        for (int i = 0; i < shown.FoilCount(); ++i)
+            if (TvisFoil* foil = shown.GetFoil(i))
+            {
+                std::vector<TObject*> objects;
+                foil->CollectObjects(objects);
+                for (TObject* o : objects)
+                    view->GetVisibility().AddObject(o, foil->GetName());
+            }
+        return view;
+    }
+
+private:
+    TvisFoilFolder fFolder;
+};
+
+class TptFloorTemplate : public TprtTemplate
+{
+public:
+    TptFloorTemplate() : TprtTemplate(ptTestTemplate) {}
+    void Prepare(TObject* object) override
+    {
+        ClearItems();
+        SetItem("Floor", object, true, "Grundriss");
+    }
+};
+
+TwObject* Find(TwObject& node, const std::string& ident, int depth)
+{
+    if (depth > 64)
+        return nullptr;
+    if (auto* e = dynamic_cast<TwElement*>(&node); e && e->Ident() == ident)
+        return &node;
+    if (TwObjectList* children = node.ChildrenIfAny())
+        for (TwObject* child : children->Items())
+            if (child)
+                if (TwObject* found = Find(*child, ident, depth + 1))
+                    return found;
+    return nullptr;
+}
+
+} // namespace
+
+void RegisterTestPrintTemplate()
+{
+    TprtDocumentTemplates& r = TprtDocumentTemplates::Instance();
+    if (TprtDocumentType* type = r.FindByClass(TFloor::StaticClass()); type && type->FindTemplate(ptTestTemplate))
+        return;
+    r.RegisterTemplate(TFloor::StaticClass(), std::make_unique<TptFloorTemplate>());
+    r.RegisterLayouter(TFloor::StaticClass(), ptTestTemplate, std::make_unique<TptFloorLayouter>());
+}
+
+TwObject* ptFindObject(TwObject& root, const std::string& ident)
+{
+    return Find(root, ident, 0);
+}
+
+bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
+{
+    pages = 0;
+    auto* printer = dynamic_cast<TpltSystemPrinter*>(prtGetPrinter());
+    if (!printer)
+    {
+        error = "Kein Drucker installiert";
+        return false;
+    }
+    TSYApp& app = TSYApp::Instance();
+    TModel* model = nullptr;
+    TDocument* opened = nullptr;
+    try
+    {
+        opened = app.OpenFile(request.File, model);
+    }
+    catch (const std::exception&)
+    {
+        opened = nullptr;
+    }
+    if (!opened || !model)
+    {
+        if (opened)
+            app.RemoveDocument(opened);
+        error = CannotOpenFileMessage(request.File);
+        return false;
+    }
+    struct TClose
+    {
+        TSYApp& app;
+        TDocument* document;
+        ~TClose() { app.RemoveDocument(document); }
+    } close{app, opened};
+
+    TwObject* object = ptFindObject(*model, request.Object);
+    if (!object)
+    {
+        error = "Objekt \"" + request.Object + "\" nicht gefunden";
+        return false;
+    }
+    TprtDocumentType* type = TprtDocumentTemplates::Instance().FindByClass(object->ClassType());
+    TprtTemplate* chosen = type ? type->FindTemplate(request.Template) : nullptr;
+    if (!chosen)
+    {
+        error = "Keine Vorlage \"" + request.Template + "\" für " + object->ClassName();
+        return false;
+    }
+    type->Prepare(object);
+    type->SelectTemplate(request.Template);
+    TprtLayouter* layouter = type->FindLayouter(request.Layout);
+    if (!layouter)
+    {
+        error = "Kein Layout \"" + request.Layout + "\" in \"" + request.Template + "\"";
+        return false;
+    }
+    if (auto* modelLayouter = dynamic_cast<TprtCustomModelLayouter*>(layouter))
+        modelLayouter->ScaleFactor = request.Scale.empty() ? 0 : prtScaleFactor(request.Scale);
+
+    // the printer: the PDF printer writing the file, or a queue by name
+    const std::vector<std::string> names = printer->GetPrinterNames();
+    int index = 0;
+    if (request.Pdf.empty())
+    {
+        auto it = std::find(names.begin(), names.end(), request.Printer);
+        if (request.Printer.empty() || it == names.end() || it == names.begin())
+        {
+            error = "Drucker \"" + request.Printer + "\" nicht gefunden";
+            return false;
+        }
+        index = int(it - names.begin());
+    }
+    TprtPageDefaults& defaults = TprtPageDefaults::Instance();
+    defaults.SelectVariant(request.Template + ", " + request.Layout, true);
+    printer->SetPdfFileName(request.Pdf);
+    printer->SetPrinterIndex(index);
+    printer->SetOrientation(defaults.GetOrientation());
+
+    try
+    {
+        std::unique_ptr<TprtDocument> document = type->CreateDocument(printer->GetCanvas(), "");
+        layouter->Layout(*document);
+        pages = document->PageCount(true);
+        document->GetPages().LayoutPages();
+        document->GetPages().Print(printer, request.Object);
+        printer->EndRun();
+    }
+    catch (const std::exception& e)
+    {
+        printer->EndRun();
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+} // namespace sy

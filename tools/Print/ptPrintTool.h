@@ -1,0 +1,45 @@
+#pragma once
+// The viewer's print road without the dialog, for sy-print, the tests and
+// the benchmark: open a plan file as the viewer does, find an object by its
+// identifier, build the document of a template and layout and print it on
+// a printer or into a PDF file.
+//
+// Until the floor-plan templates of the printing subsystem exist, a test
+// template is registered for floors: "Testvorlage" with the layout
+// "Modell", a model layouter showing the floor through the painters of
+// "~.Floor" at the chosen scale (fitted, or tiled over pages).
+
+#include <memory>
+#include <string>
+
+namespace sy
+{
+
+class TObject;
+class TwObject;
+
+extern const char* const ptTestTemplate; // "Testvorlage"
+extern const char* const ptTestLayout;   // "Modell"
+
+void RegisterTestPrintTemplate();
+
+struct TptPrintRequest
+{
+    std::string File;
+    std::string Object;
+    std::string Template = ptTestTemplate;
+    std::string Layout = ptTestLayout;
+    // One of both.
+    std::string Pdf;
+    std::string Printer;
+    // "1:50", "Angepasst" ...; empty: fitted.
+    std::string Scale;
+};
+
+// The first element below the root with the identifier ("EG", "W3").
+TwObject* ptFindObject(TwObject& root, const std::string& ident);
+
+// Prints; false with a message in error. Pages receives the page count.
+bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error);
+
+} // namespace sy
