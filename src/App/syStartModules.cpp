@@ -59,7 +59,10 @@
 #include "Persistence/utlParams.h"
 #include "ProjectData/modProjectData.h"
 #include "Properties/propRegistration.h"
+#include "Dimensions/dimModule.h"
+#include "Groups/grpGroups.h"
 #include "Relations/relAssociations.h"
+#include "Relations/relPolygons.h"
 #include "Relations/relRegistration.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
@@ -159,6 +162,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "ModelRoot", [&filers] { RegisterRoot(filers); }, [] { UnregisterRoot(); });
     list.Add(
         "ModelParts", [] { RegisterModelParts(); }, [] { UnregisterModelParts(); });
+    // the model's group table with its groups and roles
+    list.Add(
+        "Groups", [&filers] { RegisterGroups(filers); }, [] { UnregisterGroups(); });
     list.Add(
         "CommandStacks", [] { RegisterCmdStacks(); }, [] { UnregisterCmdStacks(); });
     slot(TStartSlot::ModelFile);
@@ -275,6 +281,10 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // the model's object link, read and written with the model
     list.Add(
         "Associations", [&filers] { RegisterAssociations(filers); }, [] { UnregisterAssociations(); });
+    // polygons borrowed from model objects, and the dimensions that measure them
+    list.Add("RelationPolygons", [&filers] { RegisterRelationPolygons(filers); });
+    list.Add(
+        "Dimensions", [&filers] { RegisterDimensions(filers); }, [] { UnregisterDimensions(); });
     // the 3D view's painters, material attributes and children enumerators
     list.Add(
         "View3D", [] { RegisterV3d(); }, [] { UnregisterV3d(); });

@@ -17,6 +17,18 @@ std::uint64_t CellKey(std::int64_t ix, std::int64_t iy)
     return static_cast<std::uint64_t>(ix) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(iy);
 }
 
+// The cell of a coordinate; far-out or non-finite ones share the border cells
+// instead of overflowing the integer (the distance test stays exact).
+std::int64_t CellIndex(double V)
+{
+    double q = std::floor(V);
+    if (!(q > -4e18))
+        q = -4e18;
+    if (!(q < 4e18))
+        q = 4e18;
+    return static_cast<std::int64_t>(q);
+}
+
 // Finds, from position k on, the first position holding the smallest key: a
 // segment tree so that the exchange sort of many vertices stays n log n.
 template <class Key> class TMinTree
@@ -193,8 +205,8 @@ public:
         const double cell = 1e-6;
         int n = Loop->GetCount();
         double x = n ? Loop->Vertex(0).X : 0, y = n ? Loop->Vertex(0).Y : 0;
-        auto ix = static_cast<std::int64_t>(std::floor(x / cell));
-        auto iy = static_cast<std::int64_t>(std::floor(y / cell));
+        const std::int64_t ix = CellIndex(x / cell);
+        const std::int64_t iy = CellIndex(y / cell);
         for (std::int64_t dx = -1; dx <= 1; ++dx)
             for (std::int64_t dy = -1; dy <= 1; ++dy)
             {
@@ -279,21 +291,6 @@ TgeoPolyEdges2D::~TgeoPolyEdges2D()
         spare.Grid = std::move(fGrid);
     }
 }
-
-namespace
-{
-// The cell of a coordinate; far-out or non-finite ones share the border cells
-// instead of overflowing the integer (the distance test stays exact).
-std::int64_t CellIndex(double V)
-{
-    double q = std::floor(V);
-    if (!(q > -4e18))
-        q = -4e18;
-    if (!(q < 4e18))
-        q = 4e18;
-    return static_cast<std::int64_t>(q);
-}
-} // namespace
 
 int TgeoPolyEdges2D::FindOrAddVertex(double X, double Y, double Tol)
 {

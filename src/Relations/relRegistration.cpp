@@ -6,8 +6,12 @@
 #include "Relations/WallJoints/relWallJointPainter.h"
 #include "Relations/relFinders.h"
 #include "Relations/relFloorRelations.h"
+#include "Relations/relAbsPositioning.h"
 #include "Relations/relOptions.h"
+#include "Relations/relPathConnectors.h"
+#include "Relations/relReferences.h"
 #include "Relations/relRules.h"
+#include "Model/modSeams.h"
 #include "Root/wRelations.h"
 #include "Utils/utlTraceLog.h"
 
@@ -25,16 +29,32 @@ void RegisterRelations(TspFilerHierarchy& hierarchy)
     TrelRuleFinders::Instance();
     LogDebug("init relOptions");
     RegisterRelationOptions();
+    LogDebug("init relReferences");
+    TwClassFactories::Register<TrelReference>();
+    RegisterReferences(hierarchy);
+    LogDebug("init relPathConnectors");
+    RegisterPathConnectors(hierarchy);
+    LogDebug("init relAbsPositioning");
+    RegisterAbsPositioning();
     LogDebug("init relWallJoints");
     RegisterWallJoints(hierarchy);
     RegisterWallJointPainters();
     RegisterFloorRelations();
+    // the model asks whether two objects are tied by a satisfied rule
+    TmodRelationSeams seams = modSeams::RelationSeams();
+    seams.AreConnected = [](TObject& a, TObject& b) { return TrelRelations::AreRelated(&a, &b); };
+    modSeams::SetRelationSeams(seams);
 }
 
 void UnregisterRelations()
 {
+    TmodRelationSeams seams = modSeams::RelationSeams();
+    seams.AreConnected = nullptr;
+    modSeams::SetRelationSeams(seams);
     UnregisterFloorRelations();
     TrelConnectionMementoTable::ReleaseInstance();
+    UnregisterAbsPositioning();
+    UnregisterPathConnectors();
     ReleaseRelationOptions();
     TrelRuleFinders::ReleaseInstance();
     TrelRuleLocks::ReleaseInstance();

@@ -417,6 +417,10 @@ void TrelRule::Remove(TrelRule* rule, TObject* cause)
         rule->PendingAction = raRemove;
         return;
     }
+    // A rule that still holds leaves its settings behind, so that a rule
+    // made later between the same objects can take them over.
+    if (rule->IsSatisfied())
+        rule->StoreMemento();
     rule->Release(cause, true);
     rule->FreeFromModel();
 }

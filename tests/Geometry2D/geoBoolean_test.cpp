@@ -225,6 +225,23 @@ TEST(geoBoolean, GraphJoinsTheEndsOfACrossingLeftApart)
     }
 }
 
+// Outlines from a damaged file can lie anywhere: a loop far beyond the integer
+// range of the duplicate index (and one beside it) still comes out, once each.
+TEST(geoBoolean, FarOutLoopsAreTraced)
+{
+    for (double far : {8.8e71, -8.8e71, 1e300})
+    {
+        TgeoEdgeList2D edges;
+        edges.AddEdgeXY(1, far, far, far * 1.5, far);
+        edges.AddEdgeXY(1, far * 1.5, far, far * 1.5, far * 1.5);
+        edges.AddEdgeXY(1, far * 1.5, far * 1.5, far, far);
+        TgeoPolyEdges2D graph(1e-6);
+        auto loops = graph.LoopsFromEdges(edges, 1e-6);
+        ASSERT_EQ(loops->GetCount(), 1) << far;
+        EXPECT_EQ(loops->GetLoop(0)->GetCount(), 3) << far;
+    }
+}
+
 TEST(geoPolyLoops2D, AddLoopNeedsTheSameStart)
 {
     TgeoPolyLoops2D l;

@@ -2,6 +2,7 @@
 
 #include "App/syApp.h"
 #include "Controllers/ctrlDocuments.h"
+#include "Dimensions/dimLinearDimensions.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Model/Segments/sgmBricks.h"
@@ -124,6 +125,13 @@ std::string Fields(TwObject& object)
             line.append(PolygonBox(shell->GetFaces().GetBaseOutline()));
         line.append(" layers=").append(std::to_string(wall.GetLayers().Count()));
     }
+    if (auto* dimension = dynamic_cast<TdimLinearDimension*>(&object))
+        line.append(" kind=")
+            .append(std::to_string(dimension->Kind))
+            .append(" points=")
+            .append(std::to_string(dimension->GetPoints().GetCount()))
+            .append(" polygons=")
+            .append(std::to_string(dimension->GetPolygons().Count()));
     for (const TDumpFields& family : Families())
         if (family)
             family(object, line);

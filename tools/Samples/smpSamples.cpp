@@ -1,6 +1,9 @@
 #include "Samples/smpSamples.h"
 
 #include "App/syStartModules.h"
+#include "Dimensions/dimDimLines.h"
+#include "Dimensions/dimPolygons.h"
+#include "Groups/grpGroups.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Material/matDatabase.h"
@@ -31,6 +34,8 @@
 #include "Persistence/spWriter.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "ProjectData/modProjectInfo.h"
+#include "Relations/relAssociations.h"
+#include "Relations/relPolygons.h"
 #include "Root/wModel.h"
 #include "Root/wRoot.h"
 #include "Shell/syStartList.h"
@@ -370,6 +375,34 @@ std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double
     return bricks;
 }
 
+// A chain dimension under the owner over the polygons, its line through
+// (x1, y1) and (x2, y2).
+TDimLine* AddChain(TwObject& owner, uint8_t kind, double x1, double y1, double x2, double y2,
+                   std::vector<std::unique_ptr<TrelPolygon2D>> polygons)
+{
+    auto chain = wCreate<TDimLine>();
+    TDimLine* raw = chain.get();
+    owner.GetChildren().Add(chain.release());
+    raw->Kind = kind;
+    raw->SetDirection(x1, y1, x2, y2);
+    for (auto& p : polygons)
+        raw->GetPolygons().Add(std::move(p));
+    return raw;
+}
+
+// The elevation of a wall dimensioned: its heights with the layer bands on
+// the left, its length below.
+void DimensionElevation(TWall& wall)
+{
+    std::vector<std::unique_ptr<TrelPolygon2D>> heights;
+    heights.push_back(std::make_unique<TdimWallElevation>(&wall, true, 0, 3));
+    heights.push_back(std::make_unique<TdimWallLayer>(&wall, true, true, 3));
+    AddChain(wall, 0, -0.6, 0, -0.6, 1, std::move(heights));
+    std::vector<std::unique_ptr<TrelPolygon2D>> length;
+    length.push_back(std::make_unique<TdimWallElevation>(&wall, true, 3, 3));
+    AddChain(wall, 3, 0, -0.6, 1, -0.6, std::move(length));
+}
+
 TFloor* AddFloor(TSite& site, const std::string& ident)
 {
     auto floor = wCreate<TFloor>();
@@ -482,7 +515,57 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
                 firstBricks[0]->AddToCombination(firstBricks[1]);
         };
         addFloor("EG", kGroundFloor, kGroundOpenings, kGroundParts, 2.75);
+        TFloor* ground = dynamic_cast<TFloor*>(s->GetChildren().GetItem(s->GetChildCount() - 1));
         addFloor("OG", kUpperFloor, kUpperOpenings, kUpperParts, 2.5);
+        auto* groups = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable());
+        auto* link = dynamic_cast<TrelObjectLink*>(model->GetObjectLink());
+        for (int f = 0; f < s->GetChildCount(); ++f)
+        {
+            auto* floor = dynamic_cast<TFloor*>(s->GetChildren().GetItem(f));
+            if (!floor)
+                continue;
+            std::vector<TWall*> walls;
+            for (int i = 0; i < floor->GetChildCount(); ++i)
+                if (auto* wall = dynamic_cast<TWall*>(floor->GetChildren().GetItem(i)))
+                    walls.push_back(wall);
+            for (TWall* wall : walls)
+                DimensionElevation(*wall);
+            if (groups)
+            {
+                // the outer walls and the inner walls of each floor
+                TgrpGroup* outer = groups->GetOrAddGroup(std::string("Außen ") + floor->Ident());
+                outer->Label = "Außenwände " + floor->Ident();
+                TgrpGroup* inner = groups->GetOrAddGroup(std::string("Innen ") + floor->Ident());
+                for (size_t i = 0; i < walls.size(); ++i)
+                    groups->AddToGroup(walls[i], i < 6 ? outer : inner);
+            }
+            if (link && walls.size() >= 3)
+            {
+                // the first wall carries key 1; the next two link to it
+                TrelAssociationTable& table = link->GetTable();
+                std::unique_ptr<TrelAssociated> linked = std::make_unique<TrelLinked>(walls[0]);
+                static_cast<TrelLinked&>(*linked).Key = static_cast<uint32_t>(f + 1);
+                TrelLinked* key = static_cast<TrelLinked*>(linked.get());
+                if (table.AddEntry(linked))
+                    for (TWall* other : {walls[1], walls[2]})
+                    {
+                        std::unique_ptr<TrelAssociated> linking = std::make_unique<TrelLinking>(other);
+                        auto* l = static_cast<TrelLinking*>(linking.get());
+                        l->Keys.Add(key->Key);
+                        if (table.AddEntry(linking))
+                            key->AddLinking(l);
+                    }
+            }
+        }
+        // the ground floor's outer walls measured along the front, in the plan
+        if (ground)
+        {
+            std::vector<std::unique_ptr<TrelPolygon2D>> outer;
+            for (int i = 0; i < ground->GetChildCount() && outer.size() < 6; ++i)
+                if (auto* wall = dynamic_cast<TWall*>(ground->GetChildren().GetItem(i)))
+                    outer.push_back(std::make_unique<TrelPolygon2D>(wall, 0, nullptr, 1, 0x10000000));
+            AddChain(*ground, 3, 0, -1.5, 1, -1.5, std::move(outer));
+        }
         // one wall locked, the others keep their changeable state
         last->SetState(new TLockedWallState(last));
     }

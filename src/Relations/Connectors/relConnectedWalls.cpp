@@ -1,11 +1,20 @@
 #include "Relations/Connectors/relConnectedWalls.h"
 
+#include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoClearance2D.h"
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoIntervalls2D.h"
 #include "Geometry2D/geoLevels.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmSegments.h"
+#include "Model/modWall.h"
+#include "Model/modWallLayers.h"
+#include "Model/modWallProvider.h"
 #include "Relations/relOptions.h"
+#include "Utils/Rules/utlFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +50,77 @@ TgeoShell2D* TrelWall::GetShell() const
 {
     ImodShellObject* o = GetShellObject();
     return o ? o->GetShell() : nullptr;
+}
+
+TgeoInterlockList2D* TrelWall::GetInterlocks() const
+{
+    ImodShellObject* o = GetShellObject();
+    return o ? o->GetInterlocks() : nullptr;
+}
+
+TWall* TrelWall::GetWall() const
+{
+    auto* provider = dynamic_cast<IsyWallProvider*>(GetObject());
+    return provider ? provider->GetWall() : nullptr;
+}
+
+namespace
+{
+// Whether a segment's courses take part in an interlock: the rule query
+// decides when it answers a boolean; else layers do, and every role that
+// displaces material and is a material body.
+bool IsInterlockVoiding(TsgmSegment& segment)
+{
+    bool value = false;
+    if (GetRuleBoolean(EvaluateRuleProperty(segment, "is-interlock-voiding"), value))
+        return value;
+    TsgmRole* role = segment.GetRole();
+    if (!role)
+        return false;
+    return dynamic_cast<TsgmLayer*>(role) || (role->IsDisplacing() && role->IsMaterialBody());
+}
+} // namespace
+
+std::unique_ptr<TgeoIntervallList2D> TrelWall::GetInterlockHeights(TgeoInterlock2D* interlock) const
+{
+    auto heights = std::make_unique<TgeoIntervallList2D>();
+    TWall* wall = GetWall();
+    TgeoShell2D* shell = GetShell();
+    if (!wall || !shell)
+        return heights;
+    double from = -10000, to = 10000;
+    if (interlock)
+    {
+        double a = 0, b = 0, c = 0, d = 0;
+        if (interlock->GetFaceExtents(a, b, c, d))
+        {
+            from = std::min({a, b, c, d});
+            to = std::max({a, b, c, d});
+        }
+    }
+    TgeoLevel* level = GetLevel();
+    const double base = level ? level->GetAbsoluteHeight() : 0.0;
+    if (TwObjectList* children = wall->ChildrenIfAny())
+        for (int i = 0; i < children->GetCount(); ++i)
+        {
+            auto* segment = dynamic_cast<TsgmSegment*>(children->GetItem(i));
+            if (!segment || !segment->GetRole() || !IsInterlockVoiding(*segment))
+                continue;
+            auto box = segment->GetRole()->GetBoundingBox();
+            if (!box || !std::isfinite(box->MinX) || !std::isfinite(box->MaxX) || !std::isfinite(box->MinY) ||
+                !std::isfinite(box->MaxY))
+                continue;
+            if (box->MinX - 0.005 < from && box->MaxX + 0.005 > to)
+                heights->Add(base + box->MinY, base + box->MaxY, 1e-6);
+        }
+    if (!heights->IsEmpty())
+        return heights;
+    TWallLayerList& layers = wall->GetLayers();
+    if (!interlock)
+        return layers.GetLayerIntervals(base);
+    if (interlock->Mode == 0 || interlock->Mode == 1)
+        return layers.GetAlternateIntervals(interlock->Mode == 0, base);
+    return heights;
 }
 
 TrelConnectedWalls::TrelConnectedWalls(TObject* first, TObject* second, double approachDistance)
@@ -117,6 +197,110 @@ bool TrelConnectedWalls::GetParallelDistance(int a, int b, double& distance) con
         return false;
     distance = SignedDistance(*la, lb->P1);
     return true;
+}
+
+TgeoInterlock2D* TrelConnectedWalls::GetMeetingInterlock(int side) const
+{
+    // the meeting end per shell meeting type: 0 start, 1 end, -1 passed
+    static constexpr int kFirst[] = {0, 0, 1, 1, 0, 1, -1, -1, -1};
+    static constexpr int kSecond[] = {0, 1, 0, 1, -1, -1, 0, 1, -1};
+    if (fMeetingType > 8)
+        return nullptr;
+    TgeoInterlockList2D* list = GetInterlocks(side);
+    TgeoShell2D* other = GetShell(1 - side);
+    if (!list || !other)
+        return nullptr;
+    const int end = side == 0 ? kFirst[fMeetingType] : kSecond[fMeetingType];
+    if (end == 0)
+        return list->GetStartInterlock();
+    if (end == 1)
+        return list->GetEndInterlock();
+    return list->FindCovering(*other, 0.005);
+}
+
+uint8_t TrelConnectedWalls::DetectInterlockJoint() const
+{
+    TgeoInterlock2D* i0 = GetMeetingInterlock(0);
+    TgeoInterlock2D* i1 = GetMeetingInterlock(1);
+    TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
+    if (!s0 || !s1)
+        return 26;
+    auto h0 = i0 ? GetInterlockHeights(0, i0) : std::make_unique<TgeoIntervallList2D>();
+    auto h1 = i1 ? GetInterlockHeights(1, i1) : std::make_unique<TgeoIntervallList2D>();
+    h0->Compact(1e-6);
+    h1->Compact(1e-6);
+    auto fits0 = [&] { return i0->MatchesBands(*s1, *h0, 0.005, *h1); };
+    auto fits1 = [&] { return i1->MatchesBands(*s0, *h1, 0.005, *h0); };
+    // an inner interlock reads as parity -1
+    auto parity = [](const TgeoInterlock2D* i) { return i->IsInner() ? -1 : i->Mode; };
+    auto byParity = [](int p, uint8_t zero, uint8_t one, uint8_t other) -> uint8_t
+    { return p == 0 ? zero : p == 1 ? one : other; };
+    if (i0)
+    {
+        if (!fits0())
+            return 16;
+        if (i0->IsInner())
+        {
+            if (!i1)
+                return 0;
+            return byParity(parity(i1), 7, 8, 9);
+        }
+        if (i1 && !fits1())
+            return 16;
+        if (i1 && !i1->IsInner())
+            return parity(i0) == 0 ? 3 : 4;
+        return parity(i0) == 0 ? 5 : 6;
+    }
+    if (i1)
+    {
+        if (!fits1())
+            return 16;
+        return byParity(parity(i1), 7, 8, 1);
+    }
+    return 26;
+}
+
+uint8_t TrelConnectedWalls::DetectJoint() const
+{
+    if (fMeetingType == 9)
+        return 26;
+    const uint8_t interlocked = DetectInterlockJoint();
+    if (interlocked != 26)
+        return interlocked;
+    TgeoShell2D *a = GetShell(0), *b = GetShell(1);
+    const double tol = fApproachDistance;
+    int e0 = 0, e1 = 0;
+    if (a->SharesEndWith(*b, e0, e1, tol))
+        return 2;
+    switch (fMeetingType)
+    {
+    case 0:
+        if (a->StartMeetsFace(*b, tol))
+            return 0;
+        return b->StartMeetsFace(*a, tol) ? 1 : 26;
+    case 1:
+        if (a->StartMeetsFace(*b, tol))
+            return 0;
+        return b->EndMeetsFace(*a, tol) ? 1 : 26;
+    case 2:
+        if (a->EndMeetsFace(*b, tol))
+            return 0;
+        return b->StartMeetsFace(*a, tol) ? 1 : 26;
+    case 3:
+        if (a->EndMeetsFace(*b, tol))
+            return 0;
+        return b->EndMeetsFace(*a, tol) ? 1 : 26;
+    case 4:
+    case 5:
+        return b->FaceLiesOnEndOf(*a, fMeetingType == 5, tol) ? 0 : 26;
+    case 6:
+    case 7:
+        return a->FaceLiesOnEndOf(*b, fMeetingType == 7, tol) ? 1 : 26;
+    case 8:
+        return IsCrossingClear() ? 26 : 24;
+    default:
+        return 26;
+    }
 }
 
 int TrelConnectedWalls::GetCornerPairing(int p, int q)

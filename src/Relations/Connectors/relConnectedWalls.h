@@ -4,6 +4,7 @@
 // whether crossing outlines keep clear, and the butt distances of their end
 // lines. A short-lived object: made, asked and freed within one operation.
 
+#include "Geometry2D/geoIntervalls2D.h"
 #include "Model/modShellObjects.h"
 
 #include <cstdint>
@@ -12,9 +13,14 @@
 namespace sy
 {
 
+class IsyWallProvider;
+class TgeoInterlock2D;
+class TgeoInterlockList2D;
+class TgeoIntervallList2D;
 class TgeoLevel;
 class TgeoLine2D;
 class TgeoShell2D;
+class TWall;
 
 class TrelWall
 {
@@ -24,6 +30,13 @@ public:
     TgeoLevel* GetLevel() const;
     ImodShellObject* GetShellObject() const;
     TgeoShell2D* GetShell() const;
+    TgeoInterlockList2D* GetInterlocks() const;
+    // The wall behind the object: itself, or the wall a reference shows.
+    TWall* GetWall() const;
+    // The height intervals (absolute) in which the wall's courses take part
+    // in the interlock: its voiding segments covering the interlock's span,
+    // else the layers of the interlock's parity (all without an interlock).
+    std::unique_ptr<TgeoIntervallList2D> GetInterlockHeights(TgeoInterlock2D* interlock) const;
 
 private:
     TmodWeakRef fObject;
@@ -40,6 +53,21 @@ public:
     uint8_t MeetingType() const noexcept { return fMeetingType; }
     TgeoShell2D* GetShell(int side) const { return (side == 0 ? fFirst : fSecond).GetShell(); }
     TgeoLevel* GetLevel(int side) const { return (side == 0 ? fFirst : fSecond).GetLevel(); }
+    TgeoInterlockList2D* GetInterlocks(int side) const { return (side == 0 ? fFirst : fSecond).GetInterlocks(); }
+    std::unique_ptr<TgeoIntervallList2D> GetInterlockHeights(int side, TgeoInterlock2D* interlock) const
+    {
+        return (side == 0 ? fFirst : fSecond).GetInterlockHeights(interlock);
+    }
+    // The interlock of the side at the meeting: its start or end interlock
+    // by the end that meets, the one joining the other shell when the side
+    // is passed; none without a meeting.
+    TgeoInterlock2D* GetMeetingInterlock(int side) const;
+
+    // The joint the shells and interlocks already form: 0 the second runs
+    // through, 1 the first, 2 mitre, 3 to 9 interlocks, 16 interlocks whose
+    // heights do not fit, 24 colliding crossing, 26 nothing recognised.
+    uint8_t DetectJoint() const;
+    uint8_t DetectInterlockJoint() const;
 
     bool IsVerticallyApart() const;
     bool IsCrossingClear() const;

@@ -1,6 +1,7 @@
 #include "Relations/Connectors/relConnectionMementoes.h"
 
 #include "Model/modWall.h"
+#include "Model/modWallProvider.h"
 #include "Relations/Connectors/relConnectionRules.h"
 #include "Relations/Connectors/relConnectors.h"
 
@@ -17,7 +18,9 @@ TrelConnectionMementoTable* gTable = nullptr;
 
 std::string WallNameOf(TObject* object)
 {
-    auto* wall = dynamic_cast<TWall*>(object);
+    // walls and wall references alike: the name of the wall behind them
+    auto* provider = dynamic_cast<IsyWallProvider*>(object);
+    TWall* wall = provider ? provider->GetWall() : nullptr;
     return wall ? wall->Ident() : std::string();
 }
 

@@ -1,6 +1,12 @@
 #include "Model/Segments/sgmBrickPainters.h"
 #include "Model/Segments/sgmSlots.h"
 #include "Model/Segments/sgmSolidPainters.h"
+#include "Model/Segments/WallPaintersSegments.h"
+#include "Model/WallPainters.h"
+#include "Model/modShellDepictions.h"
+#include "Model/modShellViewports.h"
+#include "Geometry2D/geoShellViewports2D.h"
+#include "Views/visPainters.h"
 #include "Model/modWall.h"
 #include "Model/modGeometryValues.h"
 #include "Geometry2D/geoPolygon2D.h"
@@ -731,6 +737,74 @@ TEST_F(BodyPainterTest, BrickTopView)
     ToptWorkList& work = TsgmBrickDepictions::Instance().SelectDepiction("");
     work.SetBoolean("DepictInSections", true);
     work.SetBoolean("FillSection", true);
+}
+
+// The partial floor plan reaches a brick only through its wall: the wall's
+// section painter asks each child for its section object and hands that to
+// the shell-section painters. A selected brick shows there in its wall's
+// coordinates, an unselected one and a brick of a wall that hides its
+// openings in the section do not.
+TEST_F(BodyPainterTest, BrickTopViewThroughTheWallSection)
+{
+    RegisterWallPainterSegmentSeams();
+    TvisPainterManager::Instance().RegisterPainter("~.ShellSection", std::make_unique<TsgmBrickTopViewPainter>());
+    DefineWallCrayons();
+    ToptWorkList& walls = TWallDepictions::Instance().SelectDepiction("Standard");
+    struct Case
+    {
+        const char* Name;
+        bool Selected;
+        bool ShowInSection;
+        int Outlines; // on the brick's "Elementline im Teilgrundriss"
+    } cases[] = {
+        {"selected", true, true, 1},
+        {"not selected", false, true, 0},
+        {"openings hidden in the section", true, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        dynamic_cast<ToptBooleanEntry*>(walls.FindEntry("ShowOpeningsInSection"))->Value = c.ShowInSection;
+        auto wall = wCreate<TWall>();
+        wall->GetPosition().SetThickness(0.24);
+        wall->GetPosition().SetBasePoint(0, 0, 0);
+        wall->GetPosition().SetBasePoint(1, 5, 0);
+        wall->RebuildShell();
+        wall->SetIdentText("W1");
+        auto* segment = wCreate<TsgmSegment>().release();
+        wall->GetChildren().Insert(0, segment);
+        segment->SetRole(TsgmBrick::CreateRole(segment));
+        TsgmBrick& brick = BrickOf(*segment);
+        brick.SetBounds(1, 0, 1.5, 0.25);
+        brick.Solid().SetThickness(0.24);
+        if (c.Selected)
+            segment->Select();
+        vm->Clear();
+        TgeoShellViewport2D geometry(nullptr);
+        TvisPainterList painters;
+        painters.SetFoilName("Standard");
+        TWallSectionPainter painter(TWall::StaticClass());
+        {
+            TvisShellTopViewport viewport(*vm, geometry, painters);
+            painter.Paint(wall.get(), viewport, wall.get(), true);
+        }
+        int outlines = 0;
+        for (Tv2dPolyline* line : ObjectsOf<Tv2dPolyline>(wall.get()))
+            if (line->AttribNode == Line("Elementline im Teilgrundriss"))
+            {
+                ++outlines;
+                EXPECT_NEAR(std::fabs(line->Points->GetArea()), 0.5 * 0.24, 1e-9);
+                // where the brick stands along the wall, across its thickness
+                EXPECT_TRUE(line->Points->ContainsXY(1.25, -0.12, 1e-9) ||
+                            line->Points->ContainsXY(1.25, 0.12, 1e-9));
+                EXPECT_FALSE(line->Points->ContainsXY(0.5, -0.12, 1e-9));
+            }
+        EXPECT_EQ(outlines, c.Outlines);
+    }
+    dynamic_cast<ToptBooleanEntry*>(walls.FindEntry("ShowOpeningsInSection"))->Value = true;
+    SetWallPainterSeams({});
+    TWallPainterSettings::DestroySingleton();
+    TvisShellView::DestroySingleton();
 }
 
 // A slot in a brick casts its shadow only where the brick depiction shades:

@@ -1,0 +1,534 @@
+#include "Dimensions/dimLinearDimensions.h"
+
+#include "Dimensions/dimAssociations.h"
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoTransform2D.h"
+#include "Geometry2D/geoTrapecid2D.h"
+#include "Persistence/spAdoption.h"
+#include "Persistence/spBlocks.h"
+#include "Persistence/spWriter.h"
+#include "Root/wSpatial.h"
+#include "Utils/utlAssert.h"
+#include "Views/dimDepictions.h"
+
+#include <algorithm>
+
+namespace sy
+{
+
+namespace
+{
+constexpr int32_t X = IspFieldWriter::DefaultX;
+constexpr uint32_t kTagMain = 0x10000000;
+constexpr uint32_t kTagKind = 0x10000002;
+constexpr uint32_t kTagPoints = 0x10000003;
+constexpr uint32_t kTagReferences = 0x10000001;
+constexpr uint32_t kKindReferences = 0x20000000;
+constexpr uint32_t kTagPolygons = 0x10000003;
+constexpr uint32_t kKindPolygons = 0x20000001;
+constexpr double kPointTol = 1e-6;
+
+TdimLinearDimension* Checked(TObject* object)
+{
+    auto* d = dynamic_cast<TdimLinearDimension*>(object);
+    SY_ASSERT(d != nullptr, "Dimensions\\dimLinearDimensions: object of the wrong class");
+    return d;
+}
+} // namespace
+
+// ---------------------------------------------------------------- codes
+
+int32_t StoredDimensionKind(uint8_t kind)
+{
+    return kind <= 3 ? kind + 1 : 0;
+}
+
+uint8_t DimensionKindFromStored(int32_t stored)
+{
+    return stored >= 1 && stored <= 4 ? static_cast<uint8_t>(stored - 1) : 4;
+}
+
+uint8_t LegacyDimensionKind(uint32_t legacyType)
+{
+    switch (legacyType)
+    {
+    case 0x10000001:
+    case 0x10000003:
+    case 0x10000005:
+    case 0x20000001:
+        return 3;
+    case 0x10000002:
+    case 0x10000004:
+    case 0x10000006:
+    case 0x10000009:
+    case 0x20000002:
+        return 1;
+    case 0x10000007:
+    case 0x10000008:
+    case 0x20000003:
+    case 0x30000001:
+    case 0x30000002:
+        return 2;
+    case 0x20000004:
+        return 0;
+    default:
+        return 4;
+    }
+}
+
+int32_t LegacyDimensionRank(uint32_t legacyType)
+{
+    switch (legacyType)
+    {
+    case 0x10000001:
+    case 0x10000002:
+        return 4003;
+    case 0x10000003:
+    case 0x10000005:
+        return 4001;
+    case 0x10000004:
+    case 0x10000009:
+        return 4002;
+    case 0x10000006:
+    case 0x10000008:
+        return 1000;
+    case 0x10000007:
+    case 0x20000001:
+    case 0x20000002:
+    case 0x20000003:
+    case 0x20000004:
+        return 2000;
+    case 0x30000001:
+    case 0x30000002:
+        return 3000;
+    default:
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------- dimension
+
+TdimLinearDimension::TdimLinearDimension()
+    : References(std::make_unique<TwReferenceList>()), Polygons(std::make_unique<TrelPolygon2DList>(true)),
+      Points(std::make_unique<TgeoPointList2D>())
+{
+    // told when the dimension depictions change
+    if (TDimDepictions::Exists())
+        TDimDepictions::Instance().AddClient(this);
+}
+
+TdimLinearDimension::~TdimLinearDimension()
+{
+    // a freed dimension must not stay among the depictions' clients
+    if (TDimDepictions::Exists())
+        TDimDepictions::Instance().RemoveClient(this);
+}
+
+void TdimLinearDimension::SetFreePoints(bool value)
+{
+    if (value == FreePoints)
+        return;
+    Changing(0,
+             [&]
+             {
+                 Points->Clear();
+                 if (value)
+                     for (int i = 0; i < Polygons->Count(); ++i)
+                         if (TrelPolygon2D* p = Polygons->GetItem(i); p->HasFlag(relPolyMeasured))
+                             p->AddVerticesTo(*Points);
+                 FreePoints = value;
+                 Editable = value;
+             });
+    Notify(dimMsgFreePoints);
+}
+
+void TdimLinearDimension::SetEditable(bool value)
+{
+    if (value == Editable)
+        return;
+    Changing(0, [&] { Editable = value; });
+}
+
+bool TdimLinearDimension::IsVoid()
+{
+    return FreePoints ? Points->IsEmpty() : Polygons->AllEmpty();
+}
+
+void TdimLinearDimension::ToLocal(const TgeoTransform2D& system)
+{
+    Changing(0,
+             [&]
+             {
+                 for (int i = 0; i < Points->GetCount(); ++i)
+                     Points->GetPoint(i)->Transform(system);
+             });
+}
+
+std::unique_ptr<TgeoBoundingBox2D> TdimLinearDimension::GetBounds(Tv2dCanvas* canvas)
+{
+    auto box = std::make_unique<TgeoBoundingBox2D>();
+    AddBounds(*box, canvas);
+    return box;
+}
+
+std::unique_ptr<TgeoStraightLine2D> TdimLinearDimension::GetDirectionLine()
+{
+    std::unique_ptr<TgeoStraightLine2D> line = GetLine();
+    double dx = 1, dy = 0;
+    if (line)
+        line->GetDirection(dx, dy, false);
+    return TgeoStraightLine2D::CreateFromCoords(-1, 0, 0, dx, dy);
+}
+
+void TdimLinearDimension::CollectPoints(TgeoPointList2D& list)
+{
+    if (FreePoints)
+    {
+        for (int i = 0; i < Points->GetCount(); ++i)
+            list.AddPointAt(*Points->GetPoint(i), -1);
+        return;
+    }
+    for (int i = 0; i < Polygons->Count(); ++i)
+        if (TrelPolygon2D* p = Polygons->GetItem(i); p->HasFlag(relPolyMeasured))
+            p->AddVerticesTo(list);
+}
+
+void TdimLinearDimension::CollectParameters(std::vector<double>& parameters)
+{
+    std::unique_ptr<TgeoStraightLine2D> line = GetDirectionLine();
+    auto points = CreatePointList();
+    for (int i = 0; i < points->GetCount(); ++i)
+        parameters.push_back(line->GetParameterOfXY(true, points->GetPoint(i)->X, points->GetPoint(i)->Y));
+}
+
+std::unique_ptr<TgeoLine2D> TdimLinearDimension::GetMeasuredSegment()
+{
+    if (IsVoid())
+        return nullptr;
+    std::unique_ptr<TgeoStraightLine2D> line = GetLine();
+    if (!line)
+        return nullptr;
+    auto points = CreatePointList();
+    TgeoParameters parameters;
+    for (int i = 0; i < points->GetCount(); ++i)
+        parameters.AddUnique(line->GetParameterOfXY(true, points->GetPoint(i)->X, points->GetPoint(i)->Y), kPointTol);
+    if (parameters.GetCount() < 2)
+        return nullptr;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    line->GetPointAt(x1, y1, true, parameters.GetMax());
+    line->GetPointAt(x2, y2, true, parameters.GetMin());
+    return TgeoLine2D::CreateFromCoords(-1, x1, y1, x2, y2);
+}
+
+void TdimLinearDimension::SetKind(uint8_t kind)
+{
+    Kind = kind;
+    if (kind == 0 || kind == 1)
+        SetDirection(0, 0, 0, 1);
+    else if (kind == 2 || kind == 3)
+        SetDirection(0, 0, 1, 0);
+    else
+    {
+        double dx = 1, dy = 0;
+        if (std::unique_ptr<TgeoStraightLine2D> line = GetLine())
+            line->GetDirection(dx, dy, false);
+        SetDirection(0, 0, dx, dy);
+    }
+}
+
+bool TdimLinearDimension::HasPointsToSpare(int n)
+{
+    if (FreePoints)
+        return Points->GetCount() - n >= GetMinPointCount();
+    for (int i = 0; i < Polygons->Count(); ++i)
+        if (!Polygons->GetItem(i)->IsEmpty())
+            return true;
+    return false;
+}
+
+bool TdimLinearDimension::GetPosition(double&) const
+{
+    return false;
+}
+
+void TdimLinearDimension::RemovePointAt(const TgeoPoint2D& point)
+{
+    Changing(0,
+             [&]
+             {
+                 std::unique_ptr<TgeoStraightLine2D> line = GetLine();
+                 if (!line)
+                     return;
+                 for (int i = Points->GetCount(); i-- > 0;)
+                 {
+                     const TgeoPoint2D* p = Points->GetPoint(i);
+                     std::unique_ptr<TgeoPoint2D> foot = line->CreateFootPointXY(p->X, p->Y, kPointTol);
+                     if (foot && foot->IsEqualPoint(point, kPointTol) && (GetPointCount() > 2 || IsAssociative()))
+                         Points->Delete(i);
+                 }
+             });
+}
+
+TdimLinearDimension* TdimLinearDimension::RemoveReferencesTo(TObject* object)
+{
+    if (auto* w = dynamic_cast<TwObject*>(object))
+        References->Remove(w);
+    Polygons->RemoveSource(object);
+    if (IsVoid())
+    {
+        Delete();
+        return nullptr;
+    }
+    return this;
+}
+
+void TdimLinearDimension::Relocate(const TspRelocationTable& table)
+{
+    TwVisual::Relocate(table);
+    References->Relocate(table, true);
+    Polygons->Relocate(table);
+}
+
+std::unique_ptr<TwObject> TdimLinearDimension::Clone(TspRelocationTable* map)
+{
+    // an associative dimension follows objects that a copy does not have
+    if (IsAssociative())
+        return nullptr;
+    return TwVisual::Clone(map);
+}
+
+void TdimLinearDimension::AssignFrom(TwObject* source)
+{
+    TwVisual::AssignFrom(source);
+    auto* other = dynamic_cast<TdimLinearDimension*>(source);
+    if (!other || other == this)
+        return;
+    LegacyType = other->LegacyType;
+    Depiction = other->Depiction;
+    References->Assign(*other->References);
+    Polygons->Assign(*other->Polygons);
+    Points->AssignList(*other->Points);
+    Editable = other->Editable;
+    FreePoints = other->FreePoints;
+    Rank = other->Rank;
+    Kind = other->Kind;
+}
+
+TObject* TdimLinearDimension::QueryFacet(int kind, TObject*)
+{
+    switch (kind)
+    {
+    case 1:
+    case 5:
+    case 16:
+        return Editable ? this : nullptr;
+    case 10:
+        // the caller frees the disposer (it frees itself when it deletes)
+        return new TdimLinearDimensionDisposer(this);
+    case 19:
+        return IsAssociative() ? this : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void TdimLinearDimension::AfterUndoStep()
+{
+    Notify(dimMsgAfterUndo);
+    TwVisual::AfterUndoStep();
+}
+
+void TdimLinearDimension::WriteTree(TspWriter& writer)
+{
+    TwVisual::WriteTree(writer);
+    Polygons->WriteObjects(writer);
+}
+
+void TdimLinearDimension::AddSpatialEntries(TwSpatialObjectLocation& location, TwVisual* container)
+{
+    if (!container || container != GetOwner())
+        return;
+    if (std::unique_ptr<TgeoLine2D> segment = GetMeasuredSegment())
+        AddSpatialLine(location, this, *segment);
+    std::unique_ptr<TgeoBoundingBox2D> box = GetBounds(nullptr);
+    if (box && box->MinX <= box->MaxX && box->MinY <= box->MaxY)
+        AddSpatialPolygon(location, this, *TgeoPolygon2D::CreateRect(box->MinX, box->MinY, box->MaxX, box->MaxY));
+}
+
+double TdimLinearDimension::GetAxisSign()
+{
+    return wCapabilities::AxisSignOf(GetOwner());
+}
+
+bool TdimLinearDimension::IsElevation()
+{
+    return wCapabilities::IsElevationOwner(GetOwner());
+}
+
+std::unique_ptr<TgeoPointList2D> TdimLinearDimension::CreatePointList()
+{
+    auto list = std::make_unique<TgeoPointList2D>();
+    CollectPoints(*list);
+    return list;
+}
+
+std::unique_ptr<TgeoPointList2D> TdimLinearDimension::CreateProjectedPoints()
+{
+    auto result = std::make_unique<TgeoPointList2D>();
+    std::unique_ptr<TgeoStraightLine2D> line = GetLine();
+    if (!line)
+        return result;
+    auto points = CreatePointList();
+    for (int i = 0; i < points->GetCount(); ++i)
+        if (auto foot = line->CreateFootPointXY(points->GetPoint(i)->X, points->GetPoint(i)->Y, kPointTol))
+            result->AddUnique(*foot, kPointTol);
+    return result;
+}
+
+std::unique_ptr<TdimAssociation> TdimLinearDimension::CreateAssociation()
+{
+    if (!IsAssociative() || Polygons->AllEmpty())
+        return nullptr;
+    std::unique_ptr<TgeoStraightLine2D> line = GetLine();
+    if (!line)
+        return nullptr;
+    auto association = std::make_unique<TdimAssociation>();
+    association->Build(this, *line, GetAxisSign(), *Polygons);
+    return association;
+}
+
+// ---------------------------------------------------------------- disposer
+
+TdimLinearDimensionDisposer::TdimLinearDimensionDisposer(TdimLinearDimension* dimension)
+    : fDimension(dimension ? dimension->GetReference() : nullptr)
+{
+}
+
+TdimLinearDimensionDisposer::~TdimLinearDimensionDisposer()
+{
+    ReleaseObjectReference(fDimension);
+}
+
+TwConfirmAnswer TdimLinearDimensionDisposer::ConfirmDelete()
+{
+    TwObject* dimension = ReferencedObject(fDimension);
+    return dimension && fDimension->IsAlive() ? dimension->ConfirmDelete() : caNo;
+}
+
+void TdimLinearDimensionDisposer::DeleteObject()
+{
+    if (TwObject* dimension = fDimension && fDimension->IsAlive() ? fDimension->GetObject() : nullptr)
+    {
+        dimension->Notify(dimMsgDisposed);
+        dimension->DeleteObject();
+    }
+    TManagedObject::SafeFree(this);
+}
+
+// ---------------------------------------------------------------- filer
+
+TdimLinearDimensionReader::TdimLinearDimensionReader()
+    : TwVisualReader(TdimLinearDimension::StaticClass(), "DIM_LINEARDIMENSION", 1, 1)
+{
+}
+
+bool TdimLinearDimensionReader::ReadData(TspDataBlock& block, TObject* object)
+{
+    TdimLinearDimension* d = Checked(object);
+    switch (block.GetTag())
+    {
+    case kTagMain:
+    {
+        if (!block.ReadCardinal(d->LegacyType))
+            return false;
+        const bool ok = block.ReadString(d->Depiction) && block.ReadBoolean(d->FreePoints) &&
+                        block.ReadBoolean(d->Editable);
+        if (block.Minor < 1)
+        {
+            d->Kind = LegacyDimensionKind(d->LegacyType);
+            d->Rank = LegacyDimensionRank(d->LegacyType);
+        }
+        return ok;
+    }
+    case kTagKind:
+    {
+        int32_t stored = 0;
+        if (!block.ReadInteger(stored))
+            return false;
+        d->Kind = DimensionKindFromStored(stored);
+        return block.ReadInteger(d->Rank);
+    }
+    case kTagPoints:
+    {
+        d->GetPoints().Clear();
+        int32_t count = 0;
+        if (!block.ReadInteger(count))
+            return false;
+        // the count is the file's word only: points are taken as they read
+        for (int32_t i = 0; i < count; ++i)
+        {
+            TgeoPoint2D p;
+            if (!p.ReadData(block))
+                return false;
+            d->GetPoints().AddPointAt(p, -1);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TdimLinearDimensionReader::ReadReferences(TspRefBlock& block, TObject* object)
+{
+    TdimLinearDimension* d = Checked(object);
+    if (block.Tag == kTagReferences && block.Kind == kKindReferences)
+    {
+        bool ok = true;
+        for (block.First(); !block.Eof(); block.Next())
+            if (auto* w = dynamic_cast<TwObject*>(block.ReadObject()))
+                d->GetReferences().Add(w);
+            else
+                ok = false;
+        return ok;
+    }
+    if (block.Tag == kTagPolygons && block.Kind == kKindPolygons)
+        return d->GetPolygons().ReadReferences(block, d);
+    return false;
+}
+
+void TdimLinearDimensionReader::DataRead(TObject* object)
+{
+    TwVisualReader::DataRead(object);
+    TdimLinearDimension* d = Checked(object);
+    if (d->LegacyType != 0 && !d->Editable && !d->FreePoints && d->Kind == 4)
+    {
+        d->Kind = LegacyDimensionKind(d->LegacyType);
+        d->Rank = LegacyDimensionRank(d->LegacyType);
+    }
+}
+
+TdimLinearDimensionWriter::TdimLinearDimensionWriter()
+    : TwVisualWriter(TdimLinearDimension::StaticClass(), "DIM_LINEARDIMENSION", 1, 1)
+{
+}
+
+void TdimLinearDimensionWriter::Write(TObject* object)
+{
+    TdimLinearDimension* d = Checked(object);
+    BlockWriter->WriteCardinal(kTagMain, d->LegacyType, X);
+    BlockWriter->WriteString(kTagMain, d->Depiction, X);
+    BlockWriter->WriteBoolean(kTagMain, d->FreePoints, X);
+    BlockWriter->WriteBoolean(kTagMain, d->Editable, X);
+    BlockWriter->WriteInteger(kTagKind, StoredDimensionKind(d->Kind), X);
+    BlockWriter->WriteInteger(kTagKind, d->Rank, X);
+    BlockWriter->WriteInteger(kTagPoints, d->GetPoints().GetCount(), X);
+    for (int i = 0; i < d->GetPoints().GetCount(); ++i)
+        d->GetPoints().GetPoint(i)->WriteData(static_cast<int32_t>(kTagPoints), *BlockWriter);
+    d->GetPolygons().WriteReferences(kTagPolygons, kKindPolygons, *BlockWriter);
+    d->GetReferences().WriteToBlock(kTagReferences, kKindReferences, *BlockWriter);
+}
+
+} // namespace sy
