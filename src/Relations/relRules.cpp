@@ -1,5 +1,7 @@
 #include "Relations/relRules.h"
 
+#include "Persistence/spReader.h"
+
 #include "Persistence/spBlocks.h"
 #include "Persistence/spIdMap.h"
 #include "Persistence/spWriter.h"
@@ -245,7 +247,12 @@ void TrelRule::AssignFrom(TwObject* source)
 
 bool TrelRule::CanMoveTo(TwObject* newOwner)
 {
-    return TwElement::CanMoveTo(newOwner) && Check();
+    if (!TwElement::CanMoveTo(newOwner))
+        return false;
+    // While a file is read the owner's child list may come before the
+    // rule's own objects: the check then runs when the floor is rebuilt
+    // after the read, not here, where it would drop every stored rule.
+    return TspReader::ActiveRelocation() != nullptr || Check();
 }
 
 void TrelRule::Delete()

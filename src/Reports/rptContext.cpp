@@ -11,6 +11,7 @@
 #include "Utils/utlServices.h"
 
 #include <chrono>
+#include <filesystem>
 #include <ctime>
 
 namespace sy
@@ -81,6 +82,73 @@ void TrptContext::Clear()
     while (!fItems.empty())
         fItems.pop_back();
     fVariables.Clear();
+    fDataVariables.clear();
+}
+
+void TrptContext::SetVariable(const std::string& name, const std::string& value)
+{
+    std::erase_if(fDataVariables, [&](const auto& d) { return SameTextAscii(d.first, name); });
+    fVariables.SetArgument(name, value);
+}
+
+void TrptContext::SetDataVariable(const std::string& name, const std::string& value)
+{
+    SetVariable(name, value);
+    fDataVariables.emplace_back(name, value);
+}
+
+std::string TrptContext::ExpandSql(const std::string& text) const
+{
+    if (fDataVariables.empty())
+        return Expand(text);
+    TrptContext quoted;
+    quoted.fVariables = fVariables;
+    quoted.fLanguage = fLanguage;
+    for (const auto& [name, value] : fDataVariables)
+    {
+        std::string doubled;
+        for (char c : value)
+        {
+            if (c == '\'')
+                doubled += '\'';
+            doubled += c;
+        }
+        quoted.fVariables.SetArgument(name, doubled);
+    }
+    return quoted.Expand(text);
+}
+
+bool TrptContext::ResolveTemplateFile(const std::string& name, std::string& path) const
+{
+    namespace fs = std::filesystem;
+    if (fTemplateFolder.empty() || name.empty())
+        return false;
+    std::string n = name;
+    for (char& c : n)
+        if (c == '\\')
+            c = '/';
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::path(fTemplateFolder), ec);
+    if (ec)
+        return false;
+    fs::path p(n);
+    if (p.is_relative())
+        p = base / p;
+    const fs::path full = fs::weakly_canonical(p, ec);
+    if (ec)
+        return false;
+    // below the folder: every element of the folder is a prefix of the path
+    auto b = base.begin();
+    auto f = full.begin();
+    for (; b != base.end(); ++b, ++f)
+    {
+        if (b->empty())
+            continue;
+        if (f == full.end() || *f != *b)
+            return false;
+    }
+    path = full.string();
+    return true;
 }
 
 void TrptContext::ExpandText(const TrptContext* context, const std::string& text, std::string& result)

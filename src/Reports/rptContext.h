@@ -46,7 +46,7 @@ class TrptRootContextItem : public TrptContextItem
 // Longest text an expansion may produce. Variables whose values refer to
 // other variables can double a text with every substitution; a script
 // must not be able to fill the memory that way.
-inline constexpr size_t kMaxExpandedText = size_t(1) << 20;
+inline constexpr size_t kMaxExpandedText = size_t(256) << 10;
 
 class TrptContext
 {
@@ -69,10 +69,27 @@ public:
     const std::string& Language() const noexcept { return fLanguage; }
     void SetLanguage(const std::string& language) { fLanguage = language; }
 
+    // Sets (adds or replaces) a variable.
+    void SetVariable(const std::string& name, const std::string& value);
+    // Sets a variable whose value comes from plan data ("datadefine"): in SQL
+    // texts its single quotes are doubled, so that a name such as O'Brien
+    // stays one literal.
+    void SetDataVariable(const std::string& name, const std::string& value);
+
     // Variables, then database parameters, then translations. Raises
     // EXMLScriptError when the text would grow beyond kMaxExpandedText.
     static void ExpandText(const TrptContext* context, const std::string& text, std::string& result);
     std::string Expand(const std::string& text) const;
+    // ExpandText for SQL texts (see SetDataVariable).
+    std::string ExpandSql(const std::string& text) const;
+
+    // The template folder: files named by scripts (translations, images,
+    // included scripts) are read only from below it.
+    const std::string& TemplateFolder() const noexcept { return fTemplateFolder; }
+    void SetTemplateFolder(const std::string& folder) { fTemplateFolder = folder; }
+    // The file named by a script ("\" read as "/", relative names against the
+    // template folder); false when it does not lie below the template folder.
+    bool ResolveTemplateFile(const std::string& name, std::string& path) const;
 
 private:
     struct TItem
@@ -82,7 +99,9 @@ private:
     };
     std::vector<TItem> fItems;
     TStringArgumentReplacer fVariables{false};
+    std::vector<std::pair<std::string, std::string>> fDataVariables;
     std::string fLanguage;
+    std::string fTemplateFolder;
 };
 
 // Walks the model tree: the children of a persistent model object in order;

@@ -23,11 +23,11 @@ void TrptDefine::Execute(TReportScriptScanner& scanner)
     TrptContext& context = scanner.GetContext();
     if (fHasIfNotAssigned && !context.Variables().Contains(fName))
     {
-        context.Variables().SetArgument(fName, context.Expand(fIfNotAssigned));
+        context.SetVariable(fName, context.Expand(fIfNotAssigned));
         return;
     }
     if (fHasValue)
-        context.Variables().SetArgument(fName, context.Expand(fValue));
+        context.SetVariable(fName, context.Expand(fValue));
 }
 
 } // namespace sy

@@ -1,8 +1,14 @@
 #include "Reports/rptModule.h"
 
+#include "Reports/rptDatabase.h"
 #include "Reports/rptDefines.h"
+#include "Reports/rptReportDatabase.h"
 #include "Reports/rptParameters.h"
+#include "Reports/rptReportTables.h"
 #include "Reports/rptScripts.h"
+#include "Reports/rptTableFormats.h"
+#include "Reports/rptTableRenderers.h"
+#include "Reports/rptViews.h"
 
 namespace sy
 {
@@ -10,6 +16,13 @@ namespace sy
 void RegisterReportEntities()
 {
     TrptScriptEntityFactories& f = TrptScriptEntityFactories::Instance();
+    // the report data module and "dbtable" first, then the other data elements
+    RegisterDatabaseEntities();
+    // the table elements, their factories and the renderers "simple" and "transposed"
+    RegisterReportTableEntities();
+    RegisterCommonTableRenderers();
+    RegisterTableFormatEntities();
+    RegisterViewEntities();
     f.Register(std::make_unique<TrptSimpleEntityFactory<TrptDatabaseScript>>("dbscript"));
     f.Register(std::make_unique<TrptSimpleEntityFactory<TrptDefine>>("define"));
 }
@@ -17,7 +30,9 @@ void RegisterReportEntities()
 void UnregisterReportEntities()
 {
     TrptScriptEntityFactories::Release();
+    ReleaseCommonTableRenderers();
     TrptParameters::Release();
+    TReportDataModule::Release();
 }
 
 } // namespace sy

@@ -6,7 +6,8 @@ namespace sy
 
 // Registers the element factories of the report scripts.
 void RegisterReportEntities();
-// Releases the factory registry and the database parameters.
+// Releases the factory registry, the database parameters and the report
+// database.
 void UnregisterReportEntities();
 
 } // namespace sy

@@ -67,6 +67,8 @@ bool TrptParameters::Replace(const std::string& text, size_t maxLength, std::str
     for (size_t a = 0; a < fNames.size(); ++a)
     {
         const std::string pattern = "%" + fNames[a] + "%";
+        if (result.find(pattern) == std::string::npos)
+            continue;
         std::string out;
         size_t from = 0;
         for (;;)

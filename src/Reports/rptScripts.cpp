@@ -139,6 +139,17 @@ bool TReportScriptScanner::IsContent() const
     return !fParser.AtEnd() && fParser.Kind() == TXmlPartKind::Content;
 }
 
+bool TReportScriptScanner::IsEmptyTag() const
+{
+    return !fParser.AtEnd() && fParser.Kind() == TXmlPartKind::EmptyTag;
+}
+
+bool TReportScriptScanner::NextPartIsContent() const
+{
+    TXmlPartKind kind;
+    return fParser.PeekKind(kind) && kind == TXmlPartKind::Content;
+}
+
 bool TReportScriptScanner::IsCData() const
 {
     return !fParser.AtEnd() && fParser.Kind() == TXmlPartKind::CData;

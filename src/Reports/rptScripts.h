@@ -145,6 +145,10 @@ public:
     // Advances by one part; false at the end of the file.
     bool NextPart();
     bool IsContent() const;
+    // The current tag is an empty tag ("<column/>").
+    bool IsEmptyTag() const;
+    // The next part is character content (the current part stays).
+    bool NextPartIsContent() const;
     bool IsCData() const;
     std::string GetContent();
     std::string GetRawContent() const;

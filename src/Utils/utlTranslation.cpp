@@ -118,6 +118,26 @@ void TTranslationTable::PopScope()
     fCurrent = fCurrent->ReleaseEnclosing();
 }
 
+void TTranslationTable::RemoveScope(const TTranslationScope* scope)
+{
+    if (!scope)
+        return;
+    if (scope == fCurrent.get())
+    {
+        PopScope();
+        return;
+    }
+    for (TTranslationScope* s = fCurrent.get(); s->Enclosing(); s = s->Enclosing())
+        if (s->Enclosing() == scope)
+        {
+            if (scope->Enclosing() == nullptr)
+                return; // the root scope stays
+            std::unique_ptr<TTranslationScope> removed = s->ReleaseEnclosing();
+            s->SetEnclosing(removed->ReleaseEnclosing());
+            return;
+        }
+}
+
 int TTranslationTable::ScopeDepth() const noexcept
 {
     int n = 0;
@@ -430,6 +450,8 @@ bool TStringArgumentReplacer::ReplaceBounded(const std::string& text, size_t max
     {
         const std::string pattern = "%" + fNames[a] + "%";
         const std::string searchPattern = fIgnoreCase ? LowerText(pattern) : pattern;
+        if (!fIgnoreCase && result.find(searchPattern) == std::string::npos)
+            continue;
         std::string out;
         const std::string haystack = fIgnoreCase ? LowerText(result) : result;
         size_t from = 0;

@@ -56,6 +56,7 @@ public:
     const std::string& Name() const noexcept { return fName; }
     TTranslationScope* Enclosing() const noexcept { return fEnclosing.get(); }
     std::unique_ptr<TTranslationScope> ReleaseEnclosing() { return std::move(fEnclosing); }
+    void SetEnclosing(std::unique_ptr<TTranslationScope> enclosing) { fEnclosing = std::move(enclosing); }
 
     TTranslationPhrase* Find(const std::string& key) const;
     // Takes the phrase; a phrase with the same key is replaced in its place.
@@ -85,6 +86,10 @@ public:
     void PushScope(const std::string& name);
     // The root scope is never removed.
     void PopScope();
+    // Removes that scope wherever it stands in the chain (a script freed out
+    // of order must not take another script's scope with it); the root scope
+    // and scopes not in the chain are left alone.
+    void RemoveScope(const TTranslationScope* scope);
     int ScopeDepth() const noexcept;
 
     TTranslationPhrase* FindPhrase(const std::string& key, const std::string& scopeName = {}) const;

@@ -248,6 +248,15 @@ bool TXmlPullParser::AtEnd() const noexcept
     return fImpl->Started && fImpl->Index >= fImpl->Parts.size();
 }
 
+bool TXmlPullParser::PeekKind(TXmlPartKind& kind) const noexcept
+{
+    const size_t next = fImpl->Started ? fImpl->Index + 1 : 0;
+    if (next >= fImpl->Parts.size())
+        return false;
+    kind = fImpl->Parts[next].Kind;
+    return true;
+}
+
 TXmlPartKind TXmlPullParser::Kind() const noexcept
 {
     const TPart* p = fImpl->Current();

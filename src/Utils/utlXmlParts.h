@@ -55,6 +55,9 @@ public:
     // none, and stays so).
     bool Next();
     bool AtEnd() const noexcept;
+    // The kind of the part after the current one, without moving; false
+    // when there is none.
+    bool PeekKind(TXmlPartKind& kind) const noexcept;
     TXmlPartKind Kind() const noexcept;
     // The tag's name (tags), empty for other parts.
     std::string Name() const;

@@ -380,3 +380,34 @@ TEST_F(FloorConnectionTest, ReplacedWallTakesOverTheRemovedJointsKind)
 
 } // namespace
 } // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+// The floor's child list is read before the joint's own objects: the joint
+// must not be refused for a check that cannot hold yet.
+TEST_F(FloorConnectionTest, FloorWrittenWithItsJointReadsItBackAsChild)
+{
+    AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    ASSERT_EQ(EndJoints().size(), 1u);
+    TspMemoryStream out(0);
+    {
+        TspStreamWriter writer(out, &Hierarchy);
+        Floor->WriteTree(writer);
+        writer.Flush();
+    }
+    Bytes b;
+    b.v = out.Memory()->Bytes();
+    TRead read = Read(b);
+    TFloor* floor = read.First<TFloor>();
+    ASSERT_TRUE(floor);
+    int joints = 0;
+    for (TwObject* child : floor->GetChildren().Items())
+        joints += dynamic_cast<TrelWallJoint*>(child) != nullptr;
+    EXPECT_EQ(joints, 1);
+    EXPECT_TRUE(read.All<TrelWallJoint>().empty()) << "no joint left without its floor";
+}
+} // namespace
+} // namespace sy::test

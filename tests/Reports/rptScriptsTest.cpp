@@ -72,10 +72,10 @@ protected:
     {
         ReportTest::SetUp();
         auto& f = TrptScriptEntityFactories::Instance();
-        f.Register(std::make_unique<TrptSimpleEntityFactory<TGroupElement>>("group"));
+        f.Register(std::make_unique<TrptSimpleEntityFactory<TGroupElement>>("bundle"));
         f.Register(std::make_unique<TrptSimpleEntityFactory<TSpecialGroupElement>>("special"));
         f.Register(std::make_unique<TrptSimpleEntityFactory<TRefElement>>("ref"));
-        f.Register(std::make_unique<TrptSimpleEntityFactory<TContentElement>>("content"));
+        f.Register(std::make_unique<TrptSimpleEntityFactory<TContentElement>>("textpart"));
         f.Register(std::make_unique<TrptSimpleEntityFactory<TFailingElement>>("failing"));
     }
     TrptContextBasedScript fScript;
@@ -83,8 +83,8 @@ protected:
 
 TEST_F(ScriptFiles, BuildsTheElementTreeInDocumentOrder)
 {
-    fScript.LoadFromText(Script("<Group name=\"a\"><SPECIAL name=\"b\"/><group name=\"c\"></group></Group>"
-                                "<dbscript><group name=\"d\"/></dbscript>"));
+    fScript.LoadFromText(Script("<Bundle name=\"a\"><SPECIAL name=\"b\"/><bundle name=\"c\"></bundle></Bundle>"
+                                "<dbscript><bundle name=\"d\"/></dbscript>"));
     TXMLScriptElement* root = fScript.GetRoot();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(&root->ClassType(), &TrptScriptInstance::StaticClass());
@@ -93,7 +93,7 @@ TEST_F(ScriptFiles, BuildsTheElementTreeInDocumentOrder)
     EXPECT_EQ(a->GetName(), "a");
     ASSERT_EQ(a->Children().Count(), 2);
     EXPECT_EQ(a->Children().Items(0)->GetParent(), a);
-    // "<group></group>" is a start and an end tag: "d" is not its child
+    // "<bundle></bundle>" is a start and an end tag: "d" is not its child
     EXPECT_EQ(a->Children().Items(1)->Children().Count(), 0);
     EXPECT_EQ(fScript.GetCurrent(), nullptr);
 
@@ -121,9 +121,9 @@ TEST_F(ScriptFiles, UnknownAndMisplacedElementsFail)
     } cases[] = {
         {"<reportscript><nothing/></reportscript>", "Unbekanntes Scriptelement \"nothing\" gelesen"},
         // the root is matched exactly
-        {"<ReportScript><group/></ReportScript>", "Unbekanntes Scriptelement \"ReportScript\" gelesen"},
-        {"<group/>", "Unbekanntes Scriptelement \"group\" gelesen"},
-        {"<reportscript></reportscript><group/>", "Unbekanntes Scriptelement \"group\" gelesen"},
+        {"<ReportScript><bundle/></ReportScript>", "Unbekanntes Scriptelement \"ReportScript\" gelesen"},
+        {"<bundle/>", "Unbekanntes Scriptelement \"bundle\" gelesen"},
+        {"<reportscript></reportscript><bundle/>", "Unbekanntes Scriptelement \"bundle\" gelesen"},
         {"<reportscript/><reportscript/>", "Unbekanntes Scriptelement \"reportscript\" gelesen"},
     };
     for (const auto& c : cases)
@@ -137,7 +137,7 @@ TEST_F(ScriptFiles, ReferencesResolveExactNamesEarlierElementsAndTheFirstOfTheCl
 {
     fScript.LoadFromText(Script("<ref name=\"early\" ref=\"x\"/>"
                                 "<ref name=\"x\"/>" // same name, another class
-                                "<group name=\"x\"/><special name=\"x\"/><group name=\"x\"/>"
+                                "<bundle name=\"x\"/><special name=\"x\"/><bundle name=\"x\"/>"
                                 "<ref name=\"r1\" ref=\"x\"/><ref name=\"r2\" ref=\"X\"/>"));
     auto refs = fScript.FindElements(TRefElement::StaticClass(), nullptr);
     ASSERT_EQ(refs->Count(), 4);
@@ -157,8 +157,8 @@ TEST_F(ScriptFiles, ReferencesResolveExactNamesEarlierElementsAndTheFirstOfTheCl
 TEST_F(ScriptFiles, ContentIsDeliveredAsWrittenAndExpandedOnRequest)
 {
     fScript.GetContext().Variables().SetArgument("WHO", "Welt");
-    fScript.LoadFromText("<reportscript><content>\r\n  Hallo &amp; %WHO%  </content>"
-                         "<content><!-- c --></content><content/><group/></reportscript>");
+    fScript.LoadFromText("<reportscript><textpart>\r\n  Hallo &amp; %WHO%  </textpart>"
+                         "<textpart><!-- c --></textpart><textpart/><bundle/></reportscript>");
     auto parts = fScript.FindElements(TContentElement::StaticClass(), nullptr);
     ASSERT_EQ(parts->Count(), 3);
     auto* first = static_cast<TContentElement*>(parts->Items(0));
@@ -184,7 +184,7 @@ TEST_F(ScriptFiles, LoadsAFileInWindows1252WhenNoEncodingIsDeclared)
     const auto path = std::filesystem::temp_directory_path() / "rptScriptsTest-ansi.xml";
     {
         std::ofstream out(path, std::ios::binary);
-        out << "<reportscript><group name=\"Ma\xDF\"/></reportscript>";
+        out << "<reportscript><bundle name=\"Ma\xDF\"/></reportscript>";
     }
     EXPECT_TRUE(fScript.Load(path.string()));
     std::filesystem::remove(path);
@@ -196,7 +196,7 @@ TEST_F(ScriptFiles, DeepNestingIsAScriptErrorNotAStackOverflow)
 {
     std::string text = "<reportscript>";
     for (int i = 0; i < 50000; ++i)
-        text += "<group>";
+        text += "<bundle>";
     const std::string error = LoadError(fScript, text);
     EXPECT_NE(error.find("zu tief verschachtelt"), std::string::npos) << error;
     // what was built stays bounded and is freed without recursion trouble
@@ -206,7 +206,7 @@ TEST_F(ScriptFiles, DeepNestingIsAScriptErrorNotAStackOverflow)
 
 TEST_F(ScriptFiles, AFailingElementLeavesTheReferenceList)
 {
-    const std::string error = LoadError(fScript, Script("<group name=\"ok\"/><failing name=\"bad\"/>"));
+    const std::string error = LoadError(fScript, Script("<bundle name=\"ok\"/><failing name=\"bad\"/>"));
     EXPECT_EQ(error, "kaputt");
     // the failed element was freed and must not be found any more
     EXPECT_EQ(fScript.GetScanner().References().Find("bad", TXMLScriptElement::StaticClass()), nullptr);
@@ -238,7 +238,7 @@ TEST_F(ScriptFiles, DefinesSetVariablesAsTheyAreRead)
         "<define name=\"Existing\" value=\"new\" ifnotassigned=\"x\"/>"
         "<define name=\"E\" value=\"\"/>" // an empty value counts
         "<define name=\"F\"/>"            // nothing to set
-        "<group name=\"%B%-%C%-%Existing%-%E%-%F%\"/>"));
+        "<bundle name=\"%B%-%C%-%Existing%-%E%-%F%\"/>"));
     auto groups = fScript.FindElements(TGroupElement::StaticClass(), nullptr);
     ASSERT_EQ(groups->Count(), 1);
     EXPECT_EQ(groups->Items(0)->GetName(), "12-c-new--%F%");

@@ -24,6 +24,7 @@
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
 #include "Model/modWallStates.h"
+#include "Relations/WallJoints/relWallJointKinds.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBitmap.h"
 #include "Persistence/spBlocks.h"
@@ -434,6 +435,77 @@ TEST_F(SamplesTest, HouseReadsBackWhole)
     std::ifstream in(File, std::ios::binary);
     std::vector<uint8_t> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ExpectStreamIsClosed(raw, Decoded());
+}
+
+// Every joint of a floor (by its walls' names) with its code, gaps, sides
+// and ends, as text.
+std::map<std::string, std::string> JointSignature(TModel& model)
+{
+    std::map<std::string, std::string> out;
+    auto num = [](double v) { return std::to_string(std::lround(v * 10000)); };
+    for (TSite* site : Children<TSite>(model))
+        for (TFloor* floor : Children<TFloor>(*site))
+        {
+            for (TrelWallJoint* j : Children<TrelWallJoint>(*floor))
+            {
+                auto name = [j](int i)
+                {
+                    auto* w = dynamic_cast<TWall*>(j->AdjacentObject(i));
+                    return w ? w->Ident() : std::string("?");
+                };
+                std::string key = floor->Ident() + " " + j->ClassName() + " " + name(0) + "/" + name(1);
+                std::string v = "code=" + std::to_string(j->JointCode) + " gaps=" + num(j->Gap0) + "," +
+                                num(j->Gap1) + " fixed=" + std::to_string(j->Fixed) +
+                                " flag=" + std::to_string(j->InterlockFlag);
+                if (auto* e = dynamic_cast<TrelWallEndJoint*>(j))
+                    v += " ends=" + std::to_string(e->EndIndex0) + "," + std::to_string(e->EndIndex1) +
+                         " side=" + std::to_string(e->GetSide());
+                if (auto* x = dynamic_cast<TrelWallCrossJoint*>(j))
+                    v += " abut=" + std::to_string(x->AbutEndIndex) + " side=" + std::to_string(x->Side) +
+                         " tx=" + num(x->TXGap0) + "," + num(x->TXGap1);
+                EXPECT_FALSE(out.count(key)) << key;
+                out[key] = v;
+            }
+        }
+    return out;
+}
+
+// Opening re-checks every stored joint and joins walls that meet without
+// one: the house must come back with every joint as it was written.
+TEST_F(SamplesTest, HouseJointsSurviveSavingAndOpening)
+{
+    std::unique_ptr<TModel> written = BuildSampleModel(TSampleOptions{});
+    const std::map<std::string, std::string> before = JointSignature(*written);
+    written.reset();
+    int joints = 0, fixed = 0;
+    std::set<int> codes;
+    for (const auto& [key, value] : before)
+        if (key.find("Joint") != std::string::npos)
+        {
+            ++joints;
+            fixed += value.find("fixed=1") != std::string::npos;
+            codes.insert(std::stoi(value.substr(5)));
+        }
+    EXPECT_GT(joints, 8);
+    EXPECT_EQ(fixed, 2) << "one fixed joint per floor";
+    for (int code : {9, 10, 1, 11, 12, 17, 5, 6, 13, 14})
+        EXPECT_TRUE(codes.count(code)) << "code " << code;
+
+    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    const std::map<std::string, std::string> after = JointSignature(*model);
+    for (const auto& [key, value] : before)
+    {
+        auto it = after.find(key);
+        if (it == after.end())
+            ADD_FAILURE() << "missing after opening: " << key;
+        else
+            EXPECT_EQ(it->second, value) << key;
+    }
+    for (const auto& [key, value] : after)
+        EXPECT_TRUE(before.count(key)) << "added at opening: " << key << " " << value;
 }
 
 TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)

@@ -745,6 +745,11 @@ TSampleSession::~TSampleSession()
     std::filesystem::remove_all(fDir, ignored);
 }
 
+std::unique_ptr<TModel> BuildSampleModel(const TSampleOptions& options)
+{
+    return BuildModel(options);
+}
+
 std::vector<uint8_t> BuildSampleStream(const TSampleOptions& options, TspFilerHierarchy& hierarchy)
 {
     std::unique_ptr<TModel> model = BuildModel(options);

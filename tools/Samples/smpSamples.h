@@ -10,6 +10,7 @@
 namespace sy
 {
 
+class TModel;
 class TspFilerHierarchy;
 class TStartList;
 
@@ -89,6 +90,8 @@ struct TSampleFacts
     static constexpr double ScaledWallHeight = 2.5;
 };
 
+// The model of a sample, as the stream writes it; the session must live.
+std::unique_ptr<TModel> BuildSampleModel(const TSampleOptions& options);
 // The block stream of a sample (no container); the session must live.
 std::vector<uint8_t> BuildSampleStream(const TSampleOptions& options, TspFilerHierarchy& hierarchy);
 // The sample in its container, written to fileName. Raises on failure.

@@ -482,6 +482,14 @@ void TrelWallCrossJoint::SetJointCode(int code)
         [&]
         {
             JointCode = code;
+            // the sided T codes carry their side: kept with the code, as a
+            // stored joint reads it back
+            if (code >= 13 && code <= 16)
+            {
+                int side = Side;
+                JointCodeToStored(code, side);
+                Side = side;
+            }
             FreeRecipe();
             TrelWallJointOptions* o = TrelWallJointOptions::InstanceIfAny();
             if (o && !o->KeepsGapOnKindChange())

@@ -1,0 +1,251 @@
+// The report database against raw SQLite: 10,000 records of 30 fields
+// through "dbtable" (schema, records from an enumerator element, bound
+// values on one cached statement) against a prepared INSERT loop of the
+// same rows; and a "dbquery" of them into the typed result set against a
+// raw SELECT that formats every cell.
+#include "ReportData/rptRecords.h"
+#include "Reports/rptDatabase.h"
+#include "Reports/rptEnumeratorInstances.h"
+#include "Reports/rptModule.h"
+#include "Reports/rptReportDatabase.h"
+#include "Reports/rptReportTables.h"
+#include "Reports/rptTableRenderers.h"
+#include "Reports/rptScripts.h"
+#include "Utils/utlTranslation.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kRecords = 10000;
+constexpr int kFields = 30;
+
+// Field i: text for i % 3 == 0, float for 1, integer for 2.
+const char* TypeOf(int i)
+{
+    return i % 3 == 0 ? "text" : i % 3 == 1 ? "float" : "integer";
+}
+
+sy::TrptValue ValueOf(int record, int field)
+{
+    switch (field % 3)
+    {
+    case 0:
+        return std::string("Wand ") + std::to_string(record) + "/" + std::to_string(field);
+    case 1:
+        return record * 0.125 + field;
+    default:
+        return int64_t(record * kFields + field);
+    }
+}
+
+class TBenchRecords : public sy::TrptCustomEnumeratorInstance
+{
+    SY_CLASS(TBenchRecords, sy::TrptCustomEnumeratorInstance)
+
+    TBenchRecords()
+    {
+        for (int i = 0; i < kFields; ++i)
+            fSchema.Fields().Add(std::make_unique<sy::TrptField>("F" + std::to_string(i), TypeOf(i), 40));
+    }
+    std::unique_ptr<sy::TrptTableSchema> GetSchema() override
+    {
+        auto s = std::make_unique<sy::TrptTableSchema>();
+        s->AddFields(fSchema);
+        return s;
+    }
+    void Enumerate(const sy::TrptRecordCallback& callback) override
+    {
+        for (int r = 0; r < kRecords; ++r)
+        {
+            auto rec = std::make_unique<sy::TrptTableRecord>();
+            for (int f = 0; f < kFields; ++f)
+                rec->Fields().Add(std::make_unique<sy::TrptRecordField>(&fSchema.Fields().Items(f), ValueOf(r, f)));
+            callback(std::move(rec));
+        }
+    }
+
+private:
+    sy::TrptTableSchema fSchema;
+};
+
+void Start()
+{
+    static bool started = []
+    {
+        sy::RegisterReportEntities();
+        sy::TrptScriptEntityFactories::Instance().Register(
+            std::make_unique<sy::TrptSimpleEntityFactory<TBenchRecords>>("benchrecords"));
+        return true;
+    }();
+    (void)started;
+}
+
+std::string Columns(bool withTypes)
+{
+    std::string s;
+    for (int i = 0; i < kFields; ++i)
+    {
+        s += (i ? ", " : "") + std::string("\"F") + std::to_string(i) + "\"";
+        if (withTypes)
+            s += i % 3 == 0 ? " varchar(40)" : i % 3 == 1 ? " float" : " int";
+    }
+    return s;
+}
+
+void BM_DbTable(benchmark::State& state)
+{
+    Start();
+    for (auto _ : state)
+    {
+        sy::TrptContextBasedScript script;
+        script.LoadFromText("<reportscript><benchrecords name=\"e\"/><dbtable name=\"walls\" enumerator=\"e\"/>"
+                            "</reportscript>");
+        benchmark::DoNotOptimize(script.GetRoot());
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_DbTable)->Unit(benchmark::kMillisecond);
+
+// The same rows as the enumerator makes them, inserted by a prepared
+// statement in a loop on the same kind of database.
+void BM_RawInsert(benchmark::State& state)
+{
+    Start();
+    for (auto _ : state)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(":memory:", &db);
+        sqlite3_exec(db, ("CREATE TABLE walls (" + Columns(true) + ")").c_str(), nullptr, nullptr, nullptr);
+        std::string sql = "INSERT INTO walls (" + Columns(false) + ") VALUES (";
+        for (int i = 0; i < kFields; ++i)
+            sql += i ? ", ?" : "?";
+        sql += ")";
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+        for (int r = 0; r < kRecords; ++r)
+        {
+            for (int f = 0; f < kFields; ++f)
+            {
+                const sy::TrptValue v = ValueOf(r, f);
+                if (const auto* s = std::get_if<std::string>(&v))
+                    sqlite3_bind_text(stmt, f + 1, s->data(), int(s->size()), SQLITE_TRANSIENT);
+                else if (const auto* d = std::get_if<double>(&v))
+                    sqlite3_bind_double(stmt, f + 1, *d);
+                else
+                    sqlite3_bind_int64(stmt, f + 1, std::get<int64_t>(v));
+            }
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond);
+
+// "dbquery" of all rows into the typed result set, every cell then read as
+// text (what a "simple" rendering of the rows asks of it).
+void BM_DbQueryCells(benchmark::State& state)
+{
+    Start();
+    sy::TrptContextBasedScript source;
+    source.LoadFromText("<reportscript><benchrecords name=\"e\"/><dbtable name=\"walls\" enumerator=\"e\"/>"
+                        "</reportscript>");
+    std::string defs;
+    for (int i = 0; i < kFields; ++i)
+        defs += (i ? "," : "") + std::string("F") + std::to_string(i) + (i % 3 == 0 ? ":TEXT" : i % 3 == 1 ? ":FLOAT" : ":INTEGER");
+    const std::string script =
+        "<reportscript><dbquery name=\"q\" fielddefs=\"" + defs + "\">SELECT * FROM walls</dbquery></reportscript>";
+    for (auto _ : state)
+    {
+        sy::TrptContextBasedScript s;
+        s.LoadFromText(script);
+        sy::TrptMemoryTable& r = s.GetScanner().References().Find<sy::TrptQuery>("q")->GetResultSet();
+        size_t bytes = 0;
+        r.First();
+        do
+            for (int f = 0; f < r.FieldCount(); ++f)
+                bytes += r.Text(f).size();
+        while (r.Next());
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_DbQueryCells)->Unit(benchmark::kMillisecond);
+
+// The same query rendered "simple" into a result table: one row per record,
+// one data column per field, every cell formatted.
+void BM_DbQueryRendered(benchmark::State& state)
+{
+    Start();
+    sy::TrptContextBasedScript source;
+    source.LoadFromText("<reportscript><benchrecords name=\"e\"/><dbtable name=\"walls\" enumerator=\"e\"/>"
+                        "</reportscript>");
+    std::string defs;
+    std::string columns;
+    for (int i = 0; i < kFields; ++i)
+    {
+        defs += (i ? "," : "") + std::string("F") + std::to_string(i) +
+                (i % 3 == 0 ? ":TEXT" : i % 3 == 1 ? ":FLOAT" : ":INTEGER");
+        columns += "<datacolumn" + std::string(i % 3 == 1 ? " format=\"%.2f\"" : "") + ">F" + std::to_string(i) +
+                   "</datacolumn>";
+    }
+    sy::TrptContextBasedScript s;
+    s.LoadFromText("<reportscript><dbquery name=\"q\" fielddefs=\"" + defs +
+                   "\">SELECT * FROM walls</dbquery><cellformat name=\"c\"/>"
+                   "<reporttable name=\"t\" columns=\"30\" cellformat=\"c\" renderer=\"simple\">"
+                   "<datarow query=\"q\">" + columns + "</datarow></reporttable></reportscript>");
+    auto* table = s.GetScanner().References().Find<sy::TrptReportTable>("t");
+    for (auto _ : state)
+    {
+        auto result = sy::TrptTableRenderers::Instance().Find("simple")->Render(*table, nullptr);
+        benchmark::DoNotOptimize(result->RowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_DbQueryRendered)->Unit(benchmark::kMillisecond);
+
+void BM_RawSelectCells(benchmark::State& state)
+{
+    Start();
+    sy::TrptContextBasedScript source;
+    source.LoadFromText("<reportscript><benchrecords name=\"e\"/><dbtable name=\"walls\" enumerator=\"e\"/>"
+                        "</reportscript>");
+    sqlite3* db = sy::TReportDataModule::Instance().Handle();
+    for (auto _ : state)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM walls", -1, &stmt, nullptr);
+        size_t bytes = 0;
+        char buf[64];
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int f = 0; f < kFields; ++f)
+                switch (sqlite3_column_type(stmt, f))
+                {
+                case SQLITE_FLOAT:
+                    bytes += size_t(std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(stmt, f)));
+                    break;
+                case SQLITE_INTEGER:
+                    bytes += size_t(std::snprintf(buf, sizeof buf, "%lld", sqlite3_column_int64(stmt, f)));
+                    break;
+                default:
+                    bytes += size_t(sqlite3_column_bytes(stmt, f));
+                }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_RawSelectCells)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

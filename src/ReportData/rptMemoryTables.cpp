@@ -1,0 +1,201 @@
+#include "ReportData/rptMemoryTables.h"
+
+#include "ReportData/rptRecords.h"
+#include "ReportData/rptSizeParameters.h"
+#include "Utils/utlAssert.h"
+#include "Utils/utlDateTime.h"
+#include "Utils/utlFormat.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cmath>
+
+namespace sy
+{
+
+namespace
+{
+
+size_t ValueBytes(const TrptValue& v)
+{
+    const auto* s = std::get_if<std::string>(&v);
+    return sizeof(TrptValue) + (s ? s->size() : 0);
+}
+
+int64_t TextToInt(const std::string& text)
+{
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    while (first < last && *first == ' ')
+        ++first;
+    while (last > first && last[-1] == ' ')
+        --last;
+    if (first < last && *first == '+')
+        ++first;
+    int64_t v = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, v);
+    if (first == last || ec != std::errc() || ptr != last)
+        throw EConvertError(Format("'%s' ist kein gültiger Integerwert", {text}));
+    return v;
+}
+
+double TextToDouble(const std::string& text)
+{
+    // Database texts carry a point; script texts follow the settings.
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    while (first < last && *first == ' ')
+        ++first;
+    while (last > first && last[-1] == ' ')
+        --last;
+    double v = 0.0;
+    const auto [ptr, ec] = std::from_chars(first, last, v);
+    if (first != last && ec == std::errc() && ptr == last && std::isfinite(v))
+        return v;
+    return ScriptTextToFloat(text);
+}
+
+// "YYYY-MM-DD[ hh:mm[:ss]]", as the database writes date-times.
+bool TextToDateTime(const std::string& text, double& value)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s);
+    if (n < 3 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+        return false;
+    try
+    {
+        value = EncodeDate(y, mo, d) + EncodeTime(h, mi, s, 0);
+    }
+    catch (const Exception&)
+    {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TrptMemoryTable::AddField(const std::string& name, TrptMemoryFieldType type, int size)
+{
+    fFields.push_back({name, type, size});
+}
+
+int TrptMemoryTable::FindField(const std::string& name) const
+{
+    for (size_t i = 0; i < fFields.size(); ++i)
+        if (SameTextAscii(fFields[i].Name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int TrptMemoryTable::FieldByName(const std::string& name) const
+{
+    const int i = FindField(name);
+    if (i < 0)
+        throw Exception(Format("Das Feld '%s' wurde nicht gefunden", {name}));
+    return i;
+}
+
+TrptValue TrptMemoryTable::Convert(const TrptValue& value, TrptMemoryFieldType type)
+{
+    if (IsNull(value) || IsUnassigned(value))
+        return TrptNull{};
+    switch (type)
+    {
+    case TrptMemoryFieldType::Text:
+        return ValueToText(value);
+    case TrptMemoryFieldType::Integer:
+        if (const auto* i = std::get_if<int64_t>(&value))
+            return *i;
+        if (const auto* d = std::get_if<double>(&value))
+        {
+            if (!std::isfinite(*d) || std::fabs(*d) > 9.2e18)
+                throw EConvertError("Ungültige Gleitkommaoperation");
+            return DelphiRound(*d);
+        }
+        if (const auto* b = std::get_if<bool>(&value))
+            return int64_t(*b ? -1 : 0);
+        return TextToInt(ValueToText(value));
+    case TrptMemoryFieldType::Float:
+        if (const auto* d = std::get_if<double>(&value))
+            return *d;
+        if (const auto* i = std::get_if<int64_t>(&value))
+            return double(*i);
+        if (const auto* t = std::get_if<TrptDateTime>(&value))
+            return t->Value;
+        return TextToDouble(ValueToText(value));
+    case TrptMemoryFieldType::Boolean:
+        if (const auto* b = std::get_if<bool>(&value))
+            return *b;
+        if (const auto* i = std::get_if<int64_t>(&value))
+            return *i != 0;
+        if (const auto* d = std::get_if<double>(&value))
+            return *d != 0.0;
+        {
+            const std::string t = UpperAscii(ValueToText(value));
+            if (t == "TRUE")
+                return true;
+            if (t == "FALSE")
+                return false;
+            throw EConvertError(Format("'%s' ist kein gültiger Boolescher Wert", {ValueToText(value)}));
+        }
+    case TrptMemoryFieldType::DateTime:
+        if (const auto* t = std::get_if<TrptDateTime>(&value))
+            return *t;
+        if (const auto* d = std::get_if<double>(&value))
+            return TrptDateTime{*d};
+        if (const auto* i = std::get_if<int64_t>(&value))
+            return TrptDateTime{double(*i)};
+        {
+            double v = 0.0;
+            if (!TextToDateTime(ValueToText(value), v))
+                throw EConvertError(Format("'%s' ist kein gültiges Datum", {ValueToText(value)}));
+            return TrptDateTime{v};
+        }
+    }
+    return TrptNull{};
+}
+
+bool TrptMemoryTable::Append(const std::vector<TrptValue>& values)
+{
+    std::vector<TrptValue> row;
+    row.reserve(fFields.size());
+    size_t bytes = 0;
+    for (size_t i = 0; i < fFields.size(); ++i)
+    {
+        row.push_back(i < values.size() ? Convert(values[i], fFields[i].Type) : TrptValue(TrptNull{}));
+        bytes += ValueBytes(row.back());
+    }
+    if (fRows.size() >= sMaxRows || fBytes + bytes > sMaxBytes)
+        return false;
+    fBytes += bytes;
+    fRows.push_back(std::move(row));
+    fCurrent = static_cast<int>(fRows.size()) - 1;
+    return true;
+}
+
+bool TrptMemoryTable::Next() noexcept
+{
+    if (fCurrent + 1 >= static_cast<int>(fRows.size()))
+        return false;
+    ++fCurrent;
+    return true;
+}
+
+void TrptMemoryTable::SetRecNo(int index)
+{
+    SY_ASSERT(index >= -1 && index < static_cast<int>(fRows.size()), "PRE: record number in range");
+    fCurrent = index;
+}
+
+TrptValue TrptMemoryTable::Value(int field) const
+{
+    return fCurrent < 0 ? TrptValue(TrptNull{}) : ValueAt(fCurrent, field);
+}
+
+TrptValue TrptMemoryTable::ValueAt(int row, int field) const
+{
+    return fRows.at(static_cast<size_t>(row)).at(static_cast<size_t>(field));
+}
+
+} // namespace sy

@@ -1,0 +1,84 @@
+#pragma once
+// The in-memory result set of a report query: typed fields declared by the
+// script, rows appended while the query runs, and a current record (after
+// loading the last row appended). Bounded in rows and bytes, since a
+// script's query decides how much it holds.
+
+#include "ReportData/rptValues.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+enum class TrptMemoryFieldType
+{
+    Text,
+    Float,
+    Integer,
+    Boolean,
+    DateTime
+};
+
+struct TrptMemoryField
+{
+    std::string Name;
+    TrptMemoryFieldType Type;
+    int Size = 0; // text fields: the declared length
+};
+
+class TrptMemoryTable
+{
+public:
+    static constexpr size_t kMaxRows = 1000000;
+    static constexpr size_t kMaxBytes = size_t(256) << 20;
+    // The limits in force (kMaxRows and kMaxBytes unless lowered, as tests
+    // and the fuzzer do).
+    static void SetLimits(size_t rows, size_t bytes) noexcept
+    {
+        sMaxRows = rows;
+        sMaxBytes = bytes;
+    }
+    static size_t MaxRows() noexcept { return sMaxRows; }
+    static size_t MaxBytes() noexcept { return sMaxBytes; }
+
+    void AddField(const std::string& name, TrptMemoryFieldType type, int size = 0);
+    int FieldCount() const noexcept { return static_cast<int>(fFields.size()); }
+    const TrptMemoryField& Field(int index) const { return fFields.at(static_cast<size_t>(index)); }
+    // Index of the field of that name (letter case ignored), -1 when none.
+    int FindField(const std::string& name) const;
+    // Raises Exception "Das Feld '%s' wurde nicht gefunden" when there is none.
+    int FieldByName(const std::string& name) const;
+
+    // Appends a row of values converted to the field types, in field order
+    // (missing values are null, surplus ones dropped), and makes it current.
+    // False when the table would exceed MaxRows rows or MaxBytes bytes.
+    // A value that does not convert raises EConvertError.
+    bool Append(const std::vector<TrptValue>& values);
+    int RecordCount() const noexcept { return static_cast<int>(fRows.size()); }
+    bool IsEmpty() const noexcept { return fRows.empty(); }
+    int RecNo() const noexcept { return fCurrent; }
+    void First() noexcept { fCurrent = fRows.empty() ? -1 : 0; }
+    bool Next() noexcept;
+    void SetRecNo(int index);
+
+    // The value of the current record (null when there is none).
+    TrptValue Value(int field) const;
+    TrptValue ValueAt(int row, int field) const;
+    std::string Text(int field) const { return ValueToText(Value(field)); }
+
+    // The value converted to a field type (EConvertError when it cannot be).
+    static TrptValue Convert(const TrptValue& value, TrptMemoryFieldType type);
+
+private:
+    std::vector<TrptMemoryField> fFields;
+    std::vector<std::vector<TrptValue>> fRows;
+    size_t fBytes = 0;
+    int fCurrent = -1;
+    static inline size_t sMaxRows = kMaxRows;
+    static inline size_t sMaxBytes = kMaxBytes;
+};
+
+} // namespace sy

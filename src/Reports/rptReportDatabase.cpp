@@ -1,0 +1,319 @@
+#include "Reports/rptReportDatabase.h"
+
+#include "Utils/utlFormat.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace sy
+{
+
+namespace
+{
+
+std::unique_ptr<TReportDataModule>& Slot()
+{
+    static std::unique_ptr<TReportDataModule> instance;
+    return instance;
+}
+bool gReleasing = false;
+
+long long NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+char Upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameText(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (Upper(*a) != Upper(*b))
+            return false;
+    return *a == *b;
+}
+
+// Pragmas that only read the schema; everything else could change how the
+// engine behaves for every later script.
+const char* const kAllowedPragmas[] = {"table_info", "table_xinfo", "table_list", "index_list", "index_info"};
+
+int Authorize(void*, int action, const char* arg1, const char*, const char*, const char*)
+{
+    switch (action)
+    {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        return SQLITE_DENY;
+    case SQLITE_PRAGMA:
+        for (const char* p : kAllowedPragmas)
+            if (arg1 && SameText(arg1, p))
+                return SQLITE_OK;
+        return SQLITE_DENY;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+int Progress(void* data)
+{
+    return static_cast<TReportDataModule*>(data)->TimedOut() ? 1 : 0;
+}
+
+// VACUUM has no authorizer action; "VACUUM INTO" writes a file. A database
+// in memory has nothing to gain from it, so the statement is refused.
+bool IsVacuum(const char* sql)
+{
+    const char* p = sql;
+    for (;;)
+    {
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == '\v')
+            ++p;
+        if (p[0] == '-' && p[1] == '-')
+        {
+            while (*p && *p != '\n')
+                ++p;
+            continue;
+        }
+        if (p[0] == '/' && p[1] == '*')
+        {
+            const char* e = std::strstr(p + 2, "*/");
+            if (!e)
+                return false;
+            p = e + 2;
+            continue;
+        }
+        break;
+    }
+    static const char kVacuum[] = "VACUUM";
+    for (size_t i = 0; i < sizeof(kVacuum) - 1; ++i)
+        if (Upper(p[i]) != kVacuum[i])
+            return false;
+    const char c = p[sizeof(kVacuum) - 1];
+    return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
+}
+
+} // namespace
+
+std::string QuoteIdentifier(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name)
+    {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+// --- statements ---------------------------------------------------------------------
+
+TrptQueryObject::TrptQueryObject(TReportDataModule& module, const std::string& sql) : fModule(module)
+{
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(module.Handle(), sql.c_str(), static_cast<int>(sql.size()) + 1,
+                                      &fStatement, &tail);
+    if (rc != SQLITE_OK)
+    {
+        const std::string message = sqlite3_errmsg(module.Handle());
+        sqlite3_finalize(fStatement);
+        fStatement = nullptr;
+        throw EReportDatabaseError(message);
+    }
+    if (!fStatement)
+        throw EReportDatabaseError("Leere SQL-Anweisung");
+    if (IsVacuum(sqlite3_sql(fStatement)))
+    {
+        sqlite3_finalize(fStatement);
+        fStatement = nullptr;
+        throw EReportDatabaseError("VACUUM ist in der Berichtsdatenbank nicht erlaubt");
+    }
+}
+
+TrptQueryObject::~TrptQueryObject()
+{
+    sqlite3_finalize(fStatement);
+}
+
+void TrptQueryObject::Bind(int index, const TrptValue& value)
+{
+    int rc = SQLITE_OK;
+    if (const auto* s = std::get_if<std::string>(&value))
+        rc = sqlite3_bind_text(fStatement, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    else if (const auto* i = std::get_if<int64_t>(&value))
+        rc = sqlite3_bind_int64(fStatement, index, *i);
+    else if (const auto* d = std::get_if<double>(&value))
+        rc = sqlite3_bind_double(fStatement, index, *d);
+    else if (const auto* b = std::get_if<bool>(&value))
+        rc = sqlite3_bind_int(fStatement, index, *b ? 1 : 0);
+    else if (const auto* t = std::get_if<TrptDateTime>(&value))
+        rc = sqlite3_bind_double(fStatement, index, t->Value);
+    else
+        rc = sqlite3_bind_null(fStatement, index);
+    if (rc != SQLITE_OK)
+        throw EReportDatabaseError(sqlite3_errmsg(fModule.Handle()));
+}
+
+bool TrptQueryObject::Step()
+{
+    fModule.StartClock();
+    const int rc = sqlite3_step(fStatement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    std::string message = sqlite3_errmsg(fModule.Handle());
+    if (rc == SQLITE_INTERRUPT)
+        message = Format("Zeitüberschreitung der Abfrage nach %d ms", {fModule.GetTimeOut()});
+    sqlite3_reset(fStatement);
+    throw EReportDatabaseError(message);
+}
+
+void TrptQueryObject::Reset()
+{
+    sqlite3_reset(fStatement);
+    sqlite3_clear_bindings(fStatement);
+}
+
+int TrptQueryObject::ColumnCount() const
+{
+    return sqlite3_column_count(fStatement);
+}
+
+std::string TrptQueryObject::ColumnName(int index) const
+{
+    const char* n = sqlite3_column_name(fStatement, index);
+    return n ? n : "";
+}
+
+TrptValue TrptQueryObject::Column(int index) const
+{
+    switch (sqlite3_column_type(fStatement, index))
+    {
+    case SQLITE_INTEGER:
+        return int64_t(sqlite3_column_int64(fStatement, index));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(fStatement, index);
+    case SQLITE_NULL:
+        return TrptNull{};
+    default:
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(fStatement, index));
+        const int n = sqlite3_column_bytes(fStatement, index);
+        return text ? std::string(text, static_cast<size_t>(n)) : std::string();
+    }
+    }
+}
+
+// --- the data module ------------------------------------------------------------------
+
+TReportDataModule& TReportDataModule::Instance()
+{
+    if (!Slot())
+        Slot() = std::make_unique<TReportDataModule>();
+    return *Slot();
+}
+
+bool TReportDataModule::Exists() noexcept
+{
+    return Slot() != nullptr;
+}
+
+void TReportDataModule::Release()
+{
+    gReleasing = true;
+    // Errors while the engine shuts down are of no interest at program end.
+    try
+    {
+        Slot().reset();
+    }
+    catch (...)
+    {
+    }
+    gReleasing = false;
+}
+
+TReportDataModule::TReportDataModule()
+{
+    const int rc = sqlite3_open_v2(":memory:", &fDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
+                                   nullptr);
+    if (rc != SQLITE_OK)
+    {
+        const std::string message = fDb ? sqlite3_errmsg(fDb) : "out of memory";
+        sqlite3_close(fDb);
+        fDb = nullptr;
+        throw EReportDatabaseError(message);
+    }
+    sqlite3_db_config(fDb, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(fDb, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(fDb, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(fDb, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(fDb, SQLITE_LIMIT_LENGTH, 16 << 20);
+    sqlite3_limit(fDb, SQLITE_LIMIT_SQL_LENGTH, 4 << 20);
+    sqlite3_set_authorizer(fDb, &Authorize, nullptr);
+    sqlite3_progress_handler(fDb, 1000, &Progress, this);
+}
+
+TReportDataModule::~TReportDataModule()
+{
+    SY_ASSERT_NOTHROW(this != Slot().get() || gReleasing, "TReportDataModule is singleton");
+    sqlite3_close_v2(fDb);
+}
+
+std::unique_ptr<TrptQueryObject> TReportDataModule::CreateQuery(const std::string& sql)
+{
+    return std::make_unique<TrptQueryObject>(*this, sql);
+}
+
+void TReportDataModule::ExecSQL(const std::string& sql)
+{
+    // One statement after the other, as the text holds them.
+    const char* p = sql.c_str();
+    while (*p)
+    {
+        const char* tail = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(fDb, p, -1, &stmt, &tail) != SQLITE_OK)
+        {
+            const std::string message = sqlite3_errmsg(fDb);
+            sqlite3_finalize(stmt);
+            throw EReportDatabaseError(message);
+        }
+        if (!stmt)
+        {
+            if (!tail || tail == p)
+                break;
+            p = tail;
+            continue;
+        }
+        const std::string one = sqlite3_sql(stmt);
+        sqlite3_finalize(stmt);
+        TrptQueryObject q(*this, one);
+        while (q.Step())
+        {
+        }
+        if (!tail || tail == p)
+            break;
+        p = tail;
+    }
+}
+
+void TReportDataModule::StartClock()
+{
+    fDeadline = NowMs() + fTimeOut;
+}
+
+bool TReportDataModule::TimedOut() const
+{
+    return NowMs() > fDeadline;
+}
+
+} // namespace sy

@@ -1,0 +1,87 @@
+#pragma once
+// The report database: one SQLite database in memory for the whole run of
+// the program, filled and queried by report scripts. Scripts are outside
+// data, so their SQL runs sandboxed: no attaching or writing of files, no
+// extensions, pragmas only from a short list, a time-out per statement.
+
+#include "ReportData/rptValues.h"
+#include "Utils/utlAssert.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sy
+{
+
+// An error of the database engine; the message is the engine's.
+class EReportDatabaseError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class TReportDataModule;
+
+// One prepared statement.
+class TrptQueryObject
+{
+public:
+    TrptQueryObject(TReportDataModule& module, const std::string& sql);
+    ~TrptQueryObject();
+    TrptQueryObject(const TrptQueryObject&) = delete;
+    TrptQueryObject& operator=(const TrptQueryObject&) = delete;
+
+    // Values by position, from 1.
+    void Bind(int index, const TrptValue& value);
+    // The next row; false when there is none. Statements without rows run
+    // to their end with the first call.
+    bool Step();
+    void Reset();
+    int ColumnCount() const;
+    std::string ColumnName(int index) const;
+    TrptValue Column(int index) const;
+
+private:
+    TReportDataModule& fModule;
+    sqlite3_stmt* fStatement = nullptr;
+};
+
+class TReportDataModule
+{
+public:
+    static TReportDataModule& Instance();
+    static bool Exists() noexcept;
+    static void Release();
+
+    TReportDataModule();
+    ~TReportDataModule();
+    TReportDataModule(const TReportDataModule&) = delete;
+    TReportDataModule& operator=(const TReportDataModule&) = delete;
+
+    // A new statement; the caller owns it.
+    std::unique_ptr<TrptQueryObject> CreateQuery(const std::string& sql);
+    // Runs a statement that yields no rows (or whose rows are of no use).
+    void ExecSQL(const std::string& sql);
+    // Every statement gets this much time (milliseconds, 300000 by default).
+    void SetTimeOut(int milliseconds) noexcept { fTimeOut = milliseconds; }
+    int GetTimeOut() const noexcept { return fTimeOut; }
+    sqlite3* Handle() const noexcept { return fDb; }
+
+    // Used by the statements: the deadline of the statement that runs.
+    void StartClock();
+    bool TimedOut() const;
+
+private:
+    sqlite3* fDb = nullptr;
+    int fTimeOut = 300000;
+    long long fDeadline = 0;
+};
+
+// An identifier for SQL texts: in double quotes, inner quotes doubled.
+std::string QuoteIdentifier(const std::string& name);
+
+} // namespace sy
