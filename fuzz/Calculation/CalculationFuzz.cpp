@@ -1,13 +1,17 @@
 // Feeds any bytes as a block stream to the program's readers, among them the
-// calculation's records (functions, rule classes, wall cut values). After
-// the read every function read is rebuilt and evaluated on every object
-// read, every wall's cut values and every segment's and wall's values of the
-// program's functions are asked; then everything is freed. Nothing may
-// crash, hang, leak or be freed twice.
+// calculation's records (functions, rule classes, wall cut values, cranes,
+// pallets, wall combinations, floor relations). After the read every
+// function read is rebuilt and evaluated on every object read, every wall's
+// cut values and every segment's and wall's values of the program's
+// functions are asked, every combination is checked, named and painted with
+// every part of its depiction switched on, every pallet's state asked and
+// every relation rebuilt; then everything is freed. Nothing may crash, hang,
+// leak or be freed twice.
 
 #include "Calculation/clcCache.h"
 #include "Calculation/clcRules.h"
 #include "Calculation/clcWallCutValues.h"
+#include "Calculation/cmbRelations.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modWall.h"
 
@@ -16,23 +20,10 @@
 #include <vector>
 
 #include "../fuzzCoreStart.h"
+#include "calcFuzzChecks.h"
 
 using namespace sy;
-
-namespace
-{
-const char* const kValues[] = {"part.rotated",   "part.area",      "part.volume",        "part.quantity",
-                               "part.cuttype",   "part.cutlength", "part.cutarea",       "part.weight",
-                               "part.reportgroup", "wall.area",    "wall.volume",        "wall.lolevgaplen",
-                               "wall.lolevgapvol", "wall.cutlength", "calculation.area", "calculation.cutlength",
-                               "cutlength.length", "cutlength"};
-
-void AskValues(TObject* object)
-{
-    for (const char* name : kValues)
-        EvaluateCalcValue(object, name);
-}
-} // namespace
+using sy::fuzz::AskValues;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -67,7 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             values->GetCutLength(), values->GetArea(), values->GetHeightCutLength();
         if (dynamic_cast<TsgmSegment*>(o.get()))
             AskValues(o.get());
+        if (auto* combination = dynamic_cast<TcmbWallCombination*>(o.get()))
+            sy::fuzz::CheckCombination(*combination);
+        if (auto* pallet = dynamic_cast<TcmbCombiPallet*>(o.get()))
+            pallet->GetLoadState();
     }
+    for (auto& o : owned)
+        if (auto* object = dynamic_cast<TwObject*>(o.get()))
+            if (TwRelationList* relations = object->RelationsIfAny())
+                for (int i = 0; i < relations->GetCount(); ++i)
+                    if (auto* relation = dynamic_cast<TcmbRelation*>(relations->GetItem(i)))
+                        relation->Rebuild();
     TclcCache::Instance().Clear();
     while (!owned.empty())
         owned.pop_back();

@@ -54,6 +54,7 @@
 #include "Options/optPresetOptions.h"
 #include "Printing/prtModule.h"
 #include "Options/optTranslation.h"
+#include "Parquetry/pqtStrategies.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spManagedObjects.h"
 #include "Persistence/utlParams.h"
@@ -272,6 +273,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
             });
         },
         [] { ctrl::SetDocumentClosing({}); });
+    // the brick-laying engine's strategy registry (empty in the viewer)
+    list.Add(
+        "Parquetry", [] { RegisterParquetry(); }, [] { UnregisterParquetry(); });
     // print documents, pages and their crayons
     list.Add(
         "Printing", [] { RegisterPrinting(); }, [] { UnregisterPrinting(); });

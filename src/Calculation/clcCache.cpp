@@ -54,7 +54,7 @@ const TclcCache::TList* TclcCache::FindList(const TObject* object) const
     return &it->second;
 }
 
-const TclcCache::TEntry* TclcCache::FindEntry(const TObject* object, const std::string& function) const
+const TclcCache::TEntry* TclcCache::FindEntry(const TObject* object, std::string_view function) const
 {
     const TList* list = FindList(object);
     if (!list)
@@ -111,6 +111,15 @@ std::unique_ptr<TBoxed> TclcCache::FindItem(TObject* object, const std::string& 
         return nullptr;
     const TclcTerm* term = e->Tuple->FindTerm(item);
     return term ? term->Value().Clone() : nullptr;
+}
+
+const TBoxed* TclcCache::PeekItem(const TObject* object, std::string_view function, std::string_view item) const
+{
+    const TEntry* e = FindEntry(object, function);
+    if (!e)
+        return nullptr;
+    const TclcTerm* term = e->Tuple->FindTermView(item);
+    return term ? &term->Value() : nullptr;
 }
 
 void TclcCache::StoreItem(TObject* object, const std::string& function, const TclcTerm& term)
@@ -234,10 +243,8 @@ std::unique_ptr<TclcTuple> TclcCalculation::GetListTuple(const std::string& func
 
 namespace
 {
-// The model asks its calculated values through its value source.
-bool CalcValueSource(TObject& object, const std::string& name, TCalcValue& value)
+bool ToCalcValue(const TBoxed* boxed, TCalcValue& value)
 {
-    auto boxed = EvaluateCalcValue(&object, name);
     if (!boxed)
         return false;
     if (const auto* i = boxed->AsInteger())
@@ -255,6 +262,22 @@ bool CalcValueSource(TObject& object, const std::string& name, TCalcValue& value
     else
         return false;
     return true;
+}
+
+// The model asks its calculated values through its value source. A value
+// the cache holds is answered from there without a copy: reports and
+// painters ask the same values of every object again and again.
+bool CalcValueSource(TObject& object, const std::string& name, TCalcValue& value)
+{
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos && dot != 0 && TclcCache::Exists())
+    {
+        const std::string_view view(name);
+        if (const TBoxed* cached = TclcCache::Instance().PeekItem(&object, view.substr(0, dot), view.substr(dot + 1)))
+            return ToCalcValue(cached, value);
+    }
+    auto boxed = EvaluateCalcValue(&object, name);
+    return ToCalcValue(boxed.get(), value);
 }
 } // namespace
 

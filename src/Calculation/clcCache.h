@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     void StoreTuple(TObject* object, const std::string& function, const TclcTuple& tuple);
     // A copy of the cached value of the item, or nullptr.
     std::unique_ptr<TBoxed> FindItem(TObject* object, const std::string& function, const std::string& item) const;
+    // The cached value itself, valid until the cache changes; nullptr when
+    // it holds none. Neither copies nor builds a name.
+    const TBoxed* PeekItem(const TObject* object, std::string_view function, std::string_view item) const;
     // Adds a copy of the term to the function's cached tuple.
     void StoreItem(TObject* object, const std::string& function, const TclcTerm& term);
     void Invalidate(TObject* object);
@@ -58,7 +62,7 @@ private:
         std::vector<TEntry> Entries;
     };
     const TList* FindList(const TObject* object) const;
-    const TEntry* FindEntry(const TObject* object, const std::string& function) const;
+    const TEntry* FindEntry(const TObject* object, std::string_view function) const;
     // nullptr for an object outside the registry
     TEntry* ObtainEntry(TObject* object, const std::string& function);
     void ObjectDeleted(TObject* object) override;

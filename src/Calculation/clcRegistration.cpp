@@ -2,11 +2,16 @@
 
 #include "Calculation/clcCache.h"
 #include "Calculation/clcCutLengthRules.h"
+#include "Calculation/clcDepictions.h"
 #include "Calculation/clcFilers.h"
 #include "Calculation/clcPartRules.h"
 #include "Calculation/clcWallCutValues.h"
 #include "Calculation/clcWallCutValuesProps.h"
 #include "Calculation/clcWallRules.h"
+#include "Calculation/cmbCombiPallets.h"
+#include "Calculation/cmbCranes.h"
+#include "Calculation/cmbRelations.h"
+#include "Calculation/cmbWallCombinations.h"
 
 namespace sy
 {
@@ -52,14 +57,22 @@ void RegisterCalculation(TspFilerHierarchy& filers)
     RegisterPartRules();
     RegisterWallRules();
     RegisterCutLengthRules();
+    RegisterCalcDepictions();
     RegisterWallCutValues(filers);
     RegisterWallCutValuesProperties();
     AddFunctions();
     TclcCalculation::Instance().CreateOptions();
+    RegisterCranes(filers);
+    RegisterCombiPallets(filers);
+    RegisterWallCombinations(filers);
+    RegisterCombinationRelations(filers);
 }
 
 void UnregisterCalculation()
 {
+    UnregisterWallCombinations();
+    UnregisterCranes();
+    UnregisterCalcDepictions();
     UnregisterCalculationCore();
 }
 

@@ -1,6 +1,9 @@
 #include "Calculation/clcResults.h"
 
+#include "Calculation/clcDepictions.h"
 #include "Utils/utlAssert.h"
+#include "v2d/v2dObjects.h"
+#include "v2d/v2dViewManager.h"
 
 namespace sy
 {
@@ -59,6 +62,16 @@ TclcTerm* TclcTuple::FindTerm(const std::string& name) const
     return nullptr;
 }
 
+TclcTerm* TclcTuple::FindTermView(std::string_view name) const
+{
+    if (fIndex || Count() > IndexThreshold)
+        return FindTerm(std::string(name));
+    for (const auto& t : fTerms)
+        if (t->Name() == name)
+            return t.get();
+    return nullptr;
+}
+
 TclcTerm* TclcTuple::GetTerm(int index) const
 {
     return fTerms.at(static_cast<size_t>(index)).get();
@@ -100,6 +113,45 @@ void TclcItem::AddTextMarkup(const std::string& text, uint8_t horzAlign, uint8_t
 void TclcItem::AddDimensionMarkup(double x1, double y1, double x2, double y2)
 {
     fMarkups.push_back(std::make_unique<TclcDimensionMarkup>(x1, y1, x2, y2));
+}
+
+namespace
+{
+// The builders' objects go to the view manager in list order.
+void AddAll(Tv2dList& list, Tv2dViewManager& viewManager, TObject* owner)
+{
+    for (list.First(); !list.Eof(); list.Next())
+        if (std::unique_ptr<Tv2dObject> object = list.Extract())
+            viewManager.AddObject(std::move(object), owner, std::string(), 3, -1);
+}
+} // namespace
+
+void TclcTextMarkup::Paint(Tv2dViewManager& viewManager, TObject* owner, int32_t level,
+                           const std::string& depiction) const
+{
+    auto list = TclcDepictions::Instance().BuildText(*this, depiction, viewManager.Canvas, level);
+    AddAll(*list, viewManager, owner);
+}
+
+void TclcDimensionMarkup::Paint(Tv2dViewManager& viewManager, TObject* owner, int32_t level,
+                                const std::string& depiction) const
+{
+    auto list = TclcDepictions::Instance().BuildDimension(*this, depiction, viewManager.Canvas, level);
+    AddAll(*list, viewManager, owner);
+}
+
+void TclcItem::Paint(Tv2dViewManager& viewManager, TObject* owner, int32_t level,
+                     const std::string& depiction) const
+{
+    for (const auto& markup : fMarkups)
+        markup->Paint(viewManager, owner, level, depiction);
+}
+
+void TclcResult::Paint(Tv2dViewManager& viewManager, TObject* owner, int32_t level,
+                       const std::string& depiction) const
+{
+    for (TclcItem* item : fItems)
+        item->Paint(viewManager, owner, level, depiction);
 }
 
 TclcItem* TclcResult::AddItem(const std::string& ruleName)

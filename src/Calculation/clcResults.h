@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     // A term of the same name is summed (TclcTerm::AddValue), else appended.
     void AddTerm(const std::string& name, std::unique_ptr<TBoxed> value, const std::string& unit);
     TclcTerm* FindTerm(const std::string& name) const;
+    // The same search without building a name (the cache's query path).
+    TclcTerm* FindTermView(std::string_view name) const;
     bool IsEmpty() const noexcept { return fTerms.empty(); }
     int Count() const noexcept { return static_cast<int>(fTerms.size()); }
     TclcTerm* First() const noexcept { return fTerms.empty() ? nullptr : fTerms.front().get(); }
@@ -78,6 +81,9 @@ class TclcMarkup
 {
 public:
     virtual ~TclcMarkup() = default;
+    // Adds the markup's display objects to the view manager under the owner.
+    virtual void Paint(Tv2dViewManager& viewManager, TObject* owner, int32_t level,
+                       const std::string& depiction) const = 0;
     // The line: for a text its first point is the anchor and the line the
     // leader to the point explained; for a dimension the measured distance.
     const TgeoLine2D& Line() const noexcept { return fLine; }
@@ -98,6 +104,9 @@ public:
     {
     }
 
+    void Paint(Tv2dViewManager& viewManager, TObject* owner, int32_t level,
+               const std::string& depiction) const override;
+
     std::string Text;
     uint8_t HorzAlign; // 0 left, 2 right
     uint8_t VertAlign;
@@ -107,6 +116,8 @@ class TclcDimensionMarkup : public TclcMarkup
 {
 public:
     TclcDimensionMarkup(double x1, double y1, double x2, double y2) : TclcMarkup(x1, y1, x2, y2) {}
+    void Paint(Tv2dViewManager& viewManager, TObject* owner, int32_t level,
+               const std::string& depiction) const override;
 };
 
 using TclcMarkups = std::vector<std::unique_ptr<TclcMarkup>>;
@@ -134,6 +145,8 @@ public:
     void AddTextMarkup(const std::string& text, uint8_t horzAlign, uint8_t vertAlign, double x1, double y1,
                        double x2, double y2);
     void AddDimensionMarkup(double x1, double y1, double x2, double y2);
+    // Every markup in order.
+    void Paint(Tv2dViewManager& viewManager, TObject* owner, int32_t level, const std::string& depiction) const;
 
     const std::string& Name() const noexcept { return fName; }
     const TwReferenceList& Objects() const noexcept { return fObjects; }
@@ -164,6 +177,8 @@ public:
     TclcItem* GetItem(int index) const { return fItems.at(static_cast<size_t>(index)); }
     // Every item's terms merged in item order: equal names are summed.
     std::unique_ptr<TclcTuple> ToTuple() const;
+    // Every item's markups, items in order.
+    void Paint(Tv2dViewManager& viewManager, TObject* owner, int32_t level, const std::string& depiction) const;
 
     // Set when a rule that applies was left out because it was already
     // computing (a value asked of the function from inside one of its own

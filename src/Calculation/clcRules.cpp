@@ -5,6 +5,7 @@
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSolids.h"
 #include "Model/modWall.h"
+#include "Model/modWallProvider.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spRefManager.h"
 #include "Utils/utlAssert.h"
@@ -176,13 +177,15 @@ void TclcRule::AddSurchargeText(double value, double x, double y)
 
 bool TclcWallRule::Accepts(TObject* object)
 {
-    return dynamic_cast<TWall*>(object) != nullptr;
+    return dynamic_cast<IsyWallProvider*>(object) != nullptr;
 }
 
 void TclcWallRule::Compute(TObject* object)
 {
-    if (auto* wall = dynamic_cast<TWall*>(object))
-        ComputeWall(*wall);
+    // a wall reference computes with its wall; one whose wall is gone, nothing
+    if (auto* provider = dynamic_cast<IsyWallProvider*>(object))
+        if (TWall* wall = provider->GetWall())
+            ComputeWall(*wall);
 }
 
 bool TclcSegmentRule::Accepts(TObject* object)

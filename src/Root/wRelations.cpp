@@ -1,5 +1,6 @@
 #include "Root/wRelations.h"
 
+#include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
@@ -294,6 +295,8 @@ bool TwRelationReader::ReadReferences(TspRefBlock& block, TObject* object)
     if (relation->GetOwner() && relation->GetOwner() != owner)
         return false;
     relation->SetOwner(owner);
+    // from now on the owner's list frees it: the read must not free it too
+    ClaimPart(relation, owner);
     return true;
 }
 

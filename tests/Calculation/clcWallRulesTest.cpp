@@ -446,3 +446,42 @@ TEST_F(WallRules, ExpansionJoints)
     for (const auto& m : result->GetItem(0)->Markups())
         EXPECT_FALSE(dynamic_cast<TclcTextMarkup*>(m.get()));
 }
+
+namespace
+{
+// An object shown as a wall, as a wall reference is.
+class TWallStandIn : public TwObject, public IsyWallProvider
+{
+public:
+    TWall* Target = nullptr;
+    TWall* GetWall() override { return Target; }
+    TgeoShell2D* GetShell() override { return Target != nullptr ? Target->GetShell() : nullptr; }
+    bool IsReference() override { return true; }
+    TgeoLevel* GetLevel() override { return nullptr; }
+    double GetNumberPosition() override { return 0.5; }
+    std::unique_ptr<TgeoTransform2D> GetPlanToLocal() override { return nullptr; }
+    std::unique_ptr<TgeoTransform2D> GetLocalToPlan() override { return nullptr; }
+};
+} // namespace
+
+// A wall reference is computed with its wall; one whose wall is gone is
+// accepted and computes nothing.
+TEST_F(WallRules, WallReferencesComputeWithTheirWall)
+{
+    TWallStandIn reference;
+    reference.Target = Wall.get();
+    auto rule = TclcClasses::Instance().CreateRule("Std:wall.area");
+    ASSERT_TRUE(rule);
+    ASSERT_TRUE(rule->Accepts(&reference));
+    TclcResult result;
+    rule->Evaluate(&reference, result, 0);
+    ASSERT_FALSE(result.ToTuple()->IsEmpty());
+    EXPECT_NEAR(result.ToTuple()->First()->Value().AsDouble()->Value(), 12.5, 1e-9);
+
+    TWallStandIn orphan;
+    ASSERT_TRUE(rule->Accepts(&orphan));
+    TclcResult none;
+    rule->Evaluate(&orphan, none, 0);
+    EXPECT_TRUE(none.ToTuple()->IsEmpty());
+    EXPECT_FALSE(rule->Accepts(&Db));
+}

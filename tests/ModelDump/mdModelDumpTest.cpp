@@ -299,6 +299,26 @@ TEST_F(ModelDumpTest, CutBricksOfTheViewerFileCarryTheLengthCut)
     EXPECT_GT(cut, 0);
 }
 
+// The ground floor's wall combinations with their name, member count and
+// flag: W1+W2 valid, the one the planner marked invalid.
+TEST_F(ModelDumpTest, WallCombinationsOfTheHouse)
+{
+    const TRun run = Dump(Sample(false));
+    ASSERT_EQ(run.Code, 0) << run.Output;
+    std::vector<std::string> combinations;
+    for (const std::string& text : Lines(run.Output))
+    {
+        const TLine line = ParseLine(text);
+        if (line.Class == "TcmbWallCombination")
+        {
+            EXPECT_EQ(line.Depth, 3u) << text;
+            combinations.push_back(line.Rest);
+        }
+    }
+    EXPECT_EQ(combinations, (std::vector<std::string>{" name=Standard members=2 valid=1",
+                                                      " name=Standard members=1 valid=0"}));
+}
+
 TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesTheSystemsMessageAndExitCodeOne)
 {
     const std::vector<uint8_t> house = ReadBytes(Sample(false));

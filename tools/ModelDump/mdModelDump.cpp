@@ -1,6 +1,7 @@
 #include "ModelDump/mdModelDump.h"
 
 #include "App/syApp.h"
+#include "Calculation/cmbWallCombinations.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Dimensions/dimLinearDimensions.h"
 #include "Geometry2D/geoPolygon2D.h"
@@ -132,6 +133,13 @@ std::string Fields(TwObject& object)
             .append(std::to_string(dimension->GetPoints().GetCount()))
             .append(" polygons=")
             .append(std::to_string(dimension->GetPolygons().Count()));
+    if (auto* combination = dynamic_cast<TcmbWallCombination*>(&object))
+        line.append(" name=")
+            .append(combination->Name)
+            .append(" members=")
+            .append(std::to_string(combination->GetCount()))
+            .append(" valid=")
+            .append(combination->Valid ? "1" : "0");
     for (const TDumpFields& family : Families())
         if (family)
             family(object, line);
@@ -202,6 +210,12 @@ int DumpModelTree(TwObject& root, std::ostream& out)
 
 bool DumpPlanFile(const std::string& fileName, std::ostream& out, std::string& error)
 {
+    return DumpPlanFile(fileName, out, error, {});
+}
+
+bool DumpPlanFile(const std::string& fileName, std::ostream& out, std::string& error,
+                  const std::function<void(TModel&)>& visit)
+{
     TCollectingSink sink;
     TSYApp& app = TSYApp::Instance();
     TModel* model = nullptr;
@@ -223,6 +237,8 @@ bool DumpPlanFile(const std::string& fileName, std::ostream& out, std::string& e
         return false;
     }
     DumpModelTree(*model, out);
+    if (visit)
+        visit(*model);
     app.RemoveDocument(document);
     return true;
 }

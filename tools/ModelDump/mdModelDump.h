@@ -10,6 +10,7 @@
 namespace sy
 {
 
+class TModel;
 class TwObject;
 
 // The keys of one record family: appends " key=value" pairs to the line of
@@ -36,5 +37,8 @@ int DumpModelTree(TwObject& root, std::ostream& out);
 // document again. The application object must exist (the core's start list
 // registered). False with the system's message when the file did not open.
 bool DumpPlanFile(const std::string& fileName, std::ostream& out, std::string& error);
+// The same, handing the opened model to visit before the document closes.
+bool DumpPlanFile(const std::string& fileName, std::ostream& out, std::string& error,
+                  const std::function<void(TModel&)>& visit);
 
 } // namespace sy

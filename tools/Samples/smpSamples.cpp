@@ -1,6 +1,8 @@
 #include "Samples/smpSamples.h"
 
 #include "App/syStartModules.h"
+#include "Calculation/clcWallCutValues.h"
+#include "Calculation/cmbWallCombinations.h"
 #include "Dimensions/dimDimLines.h"
 #include "Dimensions/dimPolygons.h"
 #include "Groups/grpGroups.h"
@@ -412,6 +414,46 @@ TFloor* AddFloor(TSite& site, const std::string& ident)
     return raw;
 }
 
+// Walls W1 and W2 delivered together on two pallets and set by a crane
+// standing beside the corner; a combination the planner's program marked
+// invalid; the cut length of W3 with its height cut, that of W4 set by hand.
+void AddCalculationData(TFloor& floor, const std::vector<TWall*>& walls)
+{
+    auto rect = [](double x1, double y1, double x2, double y2)
+    {
+        auto loop = std::make_unique<TgeoPolygon2D>();
+        loop->SetRect(x1, y1, x2, y2);
+        return loop;
+    };
+    auto corner = wCreate<TcmbWallCombination>();
+    corner->Walls().Add(walls[0]);
+    corner->Walls().Add(walls[1]);
+    corner->Outline().AppendLoop(rect(9, -0.9, 14.9, 4));
+    auto crane = std::make_unique<TcmbCrane>();
+    crane->BoomLine().SetCoords(17, -3, 14.2, -0.2);
+    crane->LocationAreas().AppendLoop(rect(16, -4.5, 18, -2));
+    corner->SetCrane(std::move(crane));
+    for (int i = 0; i < 2; ++i)
+    {
+        auto pallet = TcmbCombiPallet::CreateWithCapacity(1);
+        pallet->References.Add(walls[static_cast<size_t>(i)]);
+        corner->Pallets().Add(std::move(pallet));
+    }
+    corner->SetCounts(nullptr, 2, 2, 2);
+    floor.GetChildren().Add(corner.release());
+
+    auto invalid = wCreate<TcmbWallCombination>();
+    invalid->Walls().Add(walls[5]);
+    invalid->Outline().AppendLoop(rect(-0.9, 1, 0.5, 11));
+    invalid->Valid = false;
+    floor.GetChildren().Add(invalid.release());
+
+    if (TclcWallCutValues* values = FindWallCutValues(*walls[2]))
+        values->SetIsHeightCut(true);
+    if (TclcWallCutValues* values = FindWallCutValues(*walls[3]))
+        values->SetCutLength(7.5);
+}
+
 // Every joint kind once: the corners take the butt joints of either side,
 // the mid axis, both interlocks and the single butt joint; the T's both butt
 // joints and both interlocks; the first joint of the floor is kept fixed.
@@ -513,9 +555,10 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             // the first two bricks of the first wall laid as one piece
             if (firstBricks.size() >= 2)
                 firstBricks[0]->AddToCombination(firstBricks[1]);
+            return std::make_pair(floor, walls);
         };
-        addFloor("EG", kGroundFloor, kGroundOpenings, kGroundParts, 2.75);
-        TFloor* ground = dynamic_cast<TFloor*>(s->GetChildren().GetItem(s->GetChildCount() - 1));
+        auto [ground, groundWalls] = addFloor("EG", kGroundFloor, kGroundOpenings, kGroundParts, 2.75);
+        AddCalculationData(*ground, groundWalls);
         addFloor("OG", kUpperFloor, kUpperOpenings, kUpperParts, 2.5);
         auto* groups = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable());
         auto* link = dynamic_cast<TrelObjectLink*>(model->GetObjectLink());
