@@ -62,6 +62,7 @@
 #include "Properties/propRegistration.h"
 #include "Dimensions/dimModule.h"
 #include "Groups/grpGroups.h"
+#include "NameProviders/grpNameProviders.h"
 #include "Relations/relAssociations.h"
 #include "Relations/relPolygons.h"
 #include "Relations/relRegistration.h"
@@ -289,6 +290,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("RelationPolygons", [&filers] { RegisterRelationPolygons(filers); });
     list.Add(
         "Dimensions", [&filers] { RegisterDimensions(filers); }, [] { UnregisterDimensions(); });
+    // names and owner paths of grouped objects, and the group role markers
+    list.Add(
+        "NameProviders", [] { RegisterNameProviders(); }, [] { UnregisterNameProviders(); });
     // the 3D view's painters, material attributes and children enumerators
     list.Add(
         "View3D", [] { RegisterV3d(); }, [] { UnregisterV3d(); });

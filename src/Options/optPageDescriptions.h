@@ -40,7 +40,10 @@ enum class ToptEditorKind
     // A colour of a crayon, schema-dependent on the screen.
     Color,
     // A date or a time of day in a date-time entry.
-    DateTime
+    DateTime,
+    // A print scale ("1:50", "Angepasst") in the entry "Scale", chosen from
+    // the items (the printing subsystem makes its option and editor).
+    Scale
 };
 
 struct ToptOptionDescription

@@ -2,6 +2,7 @@
 
 #include "Printing/prtPageDefaults.h"
 #include "Printing/prtPrinters.h"
+#include "Printing/prtScales.h"
 #include "Printing/prtTranslations.h"
 
 #include "Options/optTranslation.h"
@@ -38,10 +39,12 @@ void RegisterPrinting()
     crayons.AddCrayon(std::move(bold));
 
     RegisterPageDefaults();
+    RegisterScaleOptions();
 }
 
 void UnregisterPrinting()
 {
+    UnregisterScaleOptions();
     UnregisterPageDefaults();
     prtSetPrinter(nullptr);
     TprtTranslationTable::Release();

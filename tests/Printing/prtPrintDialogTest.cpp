@@ -1,6 +1,7 @@
 #include "Printing/prtPageDefaults.h"
 #include "Printing/prtPrintDialog.h"
 #include "Printing/prtPrinters.h"
+#include "Printing/prtScales.h"
 
 #include "prtTestSupport.h"
 
@@ -439,6 +440,83 @@ TEST_F(prtPrintDialogTest, AnAbortingLayouterIsReportedOtherFailuresPassOn)
 
     // the abort is a silent one
     EXPECT_THROW(throw EprtAbort("x"), EAbort);
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+struct TFloorLayoutConfig : TprtModelLayoutConfig
+{
+    TFloorLayoutConfig() : TprtModelLayoutConfig("Printing.TestFloor") {}
+};
+
+TEST_F(prtPrintDialogTest, ScaleOptionsOfModelLayouts)
+{
+    auto* config = ToptAppBase::Instance().CreateCluster<TFloorLayoutConfig>();
+    EXPECT_EQ(config->GetScaleText(), "Angepasst");
+    EXPECT_EQ(config->GetScaleFactor(), 0);
+    EXPECT_TRUE(config->GetPrintFrame());
+    config->SetScale("1:50");
+    config->SetPrintFrame(false);
+    EXPECT_DOUBLE_EQ(config->GetScaleFactor(), 0.02);
+    EXPECT_FALSE(config->GetPrintFrame());
+
+    ToptPageDescriptions pages;
+    config->BuildPages(pages);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].Caption, "Standard Layout");
+    ASSERT_EQ(pages[0].Options.size(), 2u);
+    EXPECT_EQ(pages[0].Options[0].Editor, ToptEditorKind::Scale);
+    EXPECT_EQ(pages[0].Options[0].Caption, "Maßstab");
+    EXPECT_EQ(pages[0].Options[0].Group, "Layout");
+    EXPECT_EQ(pages[0].Options[1].Caption, "Nur Inhalt des aktiven Rahmens");
+
+    // the option made from the description edits the group's scale entry
+    RegisterScaleOptions();
+    std::unique_ptr<ToptOption> made = CreateOption(pages[0].Options[0]);
+    UnregisterScaleOptions();
+    auto* option = dynamic_cast<TprtScaleOption*>(made.get());
+    ASSERT_NE(option, nullptr);
+    EXPECT_TRUE(option->OffersFitted());
+    EXPECT_EQ(option->GetText(), "1:50"); // no group: the default text
+    option->BindGroup(&config->WorkingGroup());
+    EXPECT_EQ(option->GetText(), "1:50");
+    option->SetText("1:30");
+    EXPECT_EQ(config->GetScaleText(), "1:30");
+    config->Revert();
+    EXPECT_EQ(config->GetScaleText(), "Angepasst");
+}
+
+TEST(prtScaleCombo, ItemsForTheCurrentText)
+{
+    const struct
+    {
+        bool fitted;
+        const char* current;
+        size_t count;
+        int index;
+    } cases[] = {
+        {true, "1:50", 8, 3},
+        {true, "Angepasst", 8, 7},
+        // a ratio that is not offered is appended and chosen
+        {true, "1:30", 9, 8},
+        // without the fitted entry a stored "auto" still shows, appended
+        {false, "Angepasst", 8, 7},
+        {false, "1:200", 7, 6},
+    };
+    for (const auto& c : cases)
+    {
+        int index = -1;
+        const auto items = prtScaleComboItems(c.fitted, c.current, index);
+        EXPECT_EQ(items.size(), c.count) << c.current;
+        EXPECT_EQ(index, c.index) << c.current;
+        EXPECT_EQ(items[size_t(index)], c.current);
+    }
 }
 
 } // namespace

@@ -3,7 +3,11 @@
 #include "Platform/Options/pltOptionPages.h"
 #include "Platform/Print/pltPrinters.h"
 #include "Platform/pltDialogs.h"
+#include "Options/optAccessControls.h"
+#include "Options/optEntries.h"
+#include "Platform/pltOptionEditors.h"
 #include "Printing/prtPrinters.h"
+#include "Printing/prtScales.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +24,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace sy
 {
@@ -65,6 +71,54 @@ private:
 };
 
 } // namespace
+
+TprtScaleComboBox::TprtScaleComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setObjectName(QStringLiteral("ScaleComboBox"));
+    connect(this, &QComboBox::activated, this,
+            [this](int index)
+            {
+                if (fGroup && index >= 0)
+                    fGroup->AddEntry(std::make_unique<TprtScaleEntry>(itemText(index).toStdString()));
+            });
+}
+
+void TprtScaleComboBox::Bind(ToptGroup* group, bool offerFitted)
+{
+    fGroup = nullptr;
+    std::string current = "1:50";
+    if (auto* entry = group ? dynamic_cast<TprtScaleEntry*>(group->FindEntry("Scale")) : nullptr)
+        current = entry->GetDisplayText();
+    int index = -1;
+    clear();
+    for (const std::string& item : prtScaleComboItems(offerFitted, current, index))
+        addItem(Q(item));
+    setCurrentIndex(index);
+    fGroup = group;
+}
+
+void RegisterScaleEditor()
+{
+    SetOptionEditorFactory(ToptEditorKind::Scale,
+                           [](const ToptOptionDescription& d, ToptGroup* group, TAccessControl* control,
+                              QRect& rect, QWidget* parent) -> QWidget*
+                           {
+                               auto* combo = new TprtScaleComboBox(parent);
+                               const bool fitted = std::find(d.Items.begin(), d.Items.end(),
+                                                             prtFittedScaleText) != d.Items.end();
+                               combo->Bind(group, fitted);
+                               combo->setGeometry(rect.left(), rect.top(), rect.width(),
+                                                  combo->sizeHint().height());
+                               rect.setBottom(rect.top() + combo->height() - 1);
+                               combo->setEnabled(!control || control->CanWrite());
+                               return combo;
+                           });
+}
+
+void UnregisterScaleEditor()
+{
+    SetOptionEditorFactory(ToptEditorKind::Scale, {});
+}
 
 void pltRegisterLayouterFrame(const std::string& kind, TpltLayouterFrameFactory factory)
 {

@@ -5,6 +5,7 @@
 
 #include "Printing/prtPrintDialog.h"
 
+#include <QComboBox>
 #include <QDialog>
 
 #include <functional>
@@ -13,7 +14,6 @@
 #include <string>
 
 class QCheckBox;
-class QComboBox;
 class QDoubleSpinBox;
 class QListWidget;
 class QListWidgetItem;
@@ -25,11 +25,34 @@ class QTabWidget;
 namespace sy
 {
 
+class ToptGroup;
+
 // The option frames layouters put into the dialog, by kind name
 // ("prtObjectSelection"): a widget that is also an IprtLayouterFrame.
 using TpltLayouterFrameFactory = std::function<QWidget*(QWidget* parent, IprtLayouterFrame*& frame)>;
 void pltRegisterLayouterFrame(const std::string& kind, TpltLayouterFrameFactory factory);
 void pltUnregisterLayouterFrame(const std::string& kind);
+
+// The drop-down of a scale option: the offered scales, the group's current
+// text appended when it is not among them; a choice writes a new scale
+// entry into the group.
+class TprtScaleComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit TprtScaleComboBox(QWidget* parent = nullptr);
+    // Fills the list for the group's "Scale" entry; from now on a choice
+    // writes the group (nothing without one).
+    void Bind(ToptGroup* group, bool offerFitted);
+
+private:
+    ToptGroup* fGroup = nullptr;
+};
+
+// Scale options get their drop-down (start code of the print platform).
+void RegisterScaleEditor();
+void UnregisterScaleEditor();
 
 class TpltPrintDialog : public QDialog, private IprtPrintDialogForm, private IprtPageControl
 {

@@ -212,12 +212,14 @@ bool pltExportPdf(QWidget* owner, TpltPrintDialog& dialog, const std::string& fi
 
 void InstallViewerPrinting()
 {
+    RegisterScaleEditor();
     gPrinting = std::make_unique<TpltViewerPrinting>();
     TsvViewerForm::SetPrinting(gPrinting.get());
 }
 
 void UninstallViewerPrinting()
 {
+    UnregisterScaleEditor();
     TsvViewerForm::SetPrinting(nullptr);
     gPrinting.reset();
 }

@@ -11,6 +11,7 @@
 #include "Options/optWorkList.h"
 #include "Printing/prtPageDefaults.h"
 #include "Printing/prtPrinters.h"
+#include "Printing/prtScales.h"
 #include "Users/usrRights.h"
 #include "Utils/utlServices.h"
 
@@ -300,6 +301,56 @@ TEST_F(pltPrintDialogTest, OnlyClassesWithATemplateCanBePrinted)
     EXPECT_FALSE(Printing().CanPrint(&other));
     EXPECT_FALSE(Printing().CanPrint(nullptr));
     EXPECT_FALSE(Printing().CanPrintBooklet(&Floor));
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+struct TFloorConfig : TprtModelLayoutConfig
+{
+    TFloorConfig() : TprtModelLayoutConfig("Printing.TestFloorplan") {}
+};
+
+// A layouter whose options are a model layout cluster.
+struct TConfiguredLayouter : TSheetsLayouter
+{
+    TConfiguredLayouter() : TSheetsLayouter("Mit Maßstab", "P") {}
+    TFloorConfig* Config = nullptr;
+    ToptCluster* GetConfig() override { return Config; }
+    void CreateOptionPages(IprtPageControl& pages, TprtItemList&) override { CreateConfigPage(pages); }
+};
+
+TEST_F(pltPrintDialogTest, ALayoutersOptionsWithTheScaleDropDown)
+{
+    auto layouter = std::make_unique<TConfiguredLayouter>();
+    layouter->Config = ToptAppBase::Instance().CreateCluster<TFloorConfig>();
+    TFloorConfig& config = *layouter->Config;
+    config.SetScale("1:30");
+    TprtDocumentTemplates::Instance().RegisterLayouterFirst(TPrintedFloor::StaticClass(), "Grundriss",
+                                                            std::move(layouter));
+    Answer(&TpltPrintDialog::AbortButton,
+           [&](TpltPrintDialog& d)
+           {
+               ASSERT_EQ(d.LayoutEdit->currentText(), "Mit Maßstab");
+               ASSERT_GE(d.cxPageControl->count(), 2);
+               EXPECT_EQ(d.cxPageControl->tabText(1), "Standard Layout");
+               auto* combo = d.cxPageControl->findChild<TprtScaleComboBox*>();
+               ASSERT_NE(combo, nullptr);
+               // the offered scales with the stored one appended
+               EXPECT_EQ(combo->count(), 9);
+               EXPECT_EQ(combo->currentText(), "1:30");
+               combo->setCurrentIndex(5);
+               emit combo->activated(5);
+               EXPECT_EQ(config.GetScaleText(), "1:100");
+           });
+    Printing().PrintOrPreview(nullptr, &Floor, true);
+    // cancelled: the layouter's options are taken back as well
+    EXPECT_EQ(config.GetScaleText(), "Angepasst");
 }
 
 } // namespace

@@ -1,0 +1,224 @@
+#include "Dimensions/dimDimLines.h"
+#include "Dimensions/dimModule.h"
+
+#include "../Model/Segments/sgmPaintTestSupport.h"
+#include "../Model/modTestSupport.h"
+
+#include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Model/modFloor.h"
+#include "Model/modWall.h"
+#include "Views/dimDepictions.h"
+#include "Views/visModule.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/v2dDimLines.h"
+#include "v2d/v2dGroups.h"
+#include "v2d/v2dLines.h"
+#include "v2d/v2dModule.h"
+#include "v2d/v2dPoints.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sy::test
+{
+namespace
+{
+
+// A model object that hands out one rectangle, as walls and openings do.
+class TRectSource : public TwVisual, public IPolygonProvider
+{
+    SY_CLASS(TRectSource, TwVisual)
+public:
+    std::unique_ptr<TgeoPolygon2D> GetProvidedPolygon(uint32_t) override { return Outline.CreateCopy(); }
+    TgeoPolygon2D Outline;
+};
+
+class ChainPainterTest : public ModelTest, protected TRecordingScreen
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        RegisterV2d();
+        RegisterViews();
+        RegisterDimDepictions();
+        RegisterRelationPolygons(Hierarchy);
+        RegisterDimensions(Hierarchy);
+        OpenScreen();
+    }
+    void TearDown() override
+    {
+        CloseScreen();
+        UnregisterDimensions();
+        UnregisterDimDepictions();
+        UnregisterViews();
+        UnregisterV2d();
+        ModelTest::TearDown();
+    }
+
+    // A horizontal chain under two rectangles side by side on a floor: the
+    // points 0, 2 and 3.5 give two segments.
+    struct TScene
+    {
+        std::unique_ptr<TwObject> Owner;
+        std::unique_ptr<TRectSource> Left = wCreate<TRectSource>();
+        std::unique_ptr<TRectSource> Right = wCreate<TRectSource>();
+        TDimLine* Dim = nullptr;
+        explicit TScene(std::unique_ptr<TwObject> owner) : Owner(std::move(owner))
+        {
+            Left->Outline.SetRect(0, 0, 2, 1);
+            Right->Outline.SetRect(2, 0, 3.5, 1);
+            Dim = wCreate<TDimLine>().release();
+            Owner->GetChildren().Add(Dim);
+            Dim->SetDirection(0, -1, 1, -1);
+            Dim->GetPolygons().Add(std::make_unique<TrelPolygon2D>(Left.get(), 0, nullptr, 1, 0));
+            Dim->GetPolygons().Add(std::make_unique<TrelPolygon2D>(Right.get(), 0, nullptr, 1, 0));
+        }
+    };
+
+    Tv2dGroup* Paint(TDimLine& dim, TObject* owner)
+    {
+        vm->Clear();
+        TDimLinePainter painter;
+        painter.PaintObject(&dim, *vm, owner, list);
+        return vm->Groups.Find(owner);
+    }
+};
+
+TEST_F(ChainPainterTest, MarksLineAndTextsAtLevel80WithTheirSegments)
+{
+    for (bool floor : {true, false})
+    {
+        SCOPED_TRACE(floor ? "floor" : "wall");
+        TScene scene(floor ? std::unique_ptr<TwObject>(wCreate<TFloor>()) : wCreate<TWall>());
+        Tv2dGroup* g = Paint(*scene.Dim, scene.Dim);
+        ASSERT_NE(g, nullptr);
+        std::vector<Tv2dLine*> lines;
+        std::vector<TdimLinearDimensionRef*> refs;
+        int others = 0;
+        for (const auto& node : g->Objects)
+        {
+            Tv2dObject* o = node->GetObject();
+            EXPECT_EQ(o->Level, 80);
+            EXPECT_EQ(node->Node->ViewList, 1);
+            if (auto* ref = dynamic_cast<TdimLinearDimensionRef*>(o->GetReferencedObject()))
+                refs.push_back(ref);
+            else if (auto* line = dynamic_cast<Tv2dLine*>(o); line && line->Pickable)
+                lines.push_back(line);
+            else
+                ++others;
+        }
+        // one text per segment, traced back to its index and length
+        ASSERT_EQ(refs.size(), 2u);
+        std::sort(refs.begin(), refs.end(), [](auto* a, auto* b) { return a->Index < b->Index; });
+        // in the builder's chain order (a plan reads the other way round)
+        std::unique_ptr<Tv2dDimLine> builder = scene.Dim->CreateBuilder();
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(refs[i]->Index, i);
+            EXPECT_NEAR(refs[i]->Length, builder->GetSegmentLength(i), 1e-9);
+        }
+        EXPECT_NEAR(refs[0]->Length + refs[1]->Length, 3.5, 1e-9);
+        EXPECT_NEAR(std::abs(refs[0]->Length - refs[1]->Length), 0.5, 1e-9);
+        EXPECT_FALSE(refs[0]->Marked) << "no association rule is registered";
+        // the pickable dimension line reaches past the outer points by the
+        // depiction's overhang of floor or elevation
+        const double overhang = TDimDepictions::Instance().GetExtensionLength("Standard", floor);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NEAR(lines[0]->Line->GetLength(), 3.5 + 2 * (overhang > 1e-6 ? overhang : 0), 1e-9);
+        EXPECT_NEAR(lines[0]->Line->P1.Y, -1, 1e-9);
+        EXPECT_GE(others, 3) << "a bound mark at each point";
+        EXPECT_TRUE(g->Handles.empty()) << "an associative chain that is not editable has no grips";
+        EXPECT_EQ(vm->DefaultViewList, 0);
+    }
+}
+
+TEST_F(ChainPainterTest, GripsByEditingState)
+{
+    const Tv2dAttribNode* base = Tv2dCrayons::Instance().Find("BASEGRIP_CRAYON");
+    const Tv2dAttribNode* grip = Tv2dCrayons::Instance().Find("GRIP_CRAYON");
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(grip, nullptr);
+    struct Case
+    {
+        const char* Name;
+        bool Editable;
+        bool FreePoints;
+        std::vector<std::pair<int, double>> Grips; // id, x
+    };
+    const Case cases[] = {
+        {"associative", false, false, {}},
+        {"editable", true, false, {{0, 3.5}, {0, 0}}},
+        // free points are editable: base grips at the ends, a grip inside
+        {"free", true, true, {{0, 3.5}, {0, 0}, {10, 2}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TScene scene(wCreate<TFloor>());
+        scene.Dim->SetFreePoints(c.FreePoints);
+        scene.Dim->SetEditable(c.Editable);
+        Tv2dGroup* g = Paint(*scene.Dim, scene.Dim);
+        ASSERT_NE(g, nullptr);
+        std::vector<std::pair<int, double>> found;
+        for (const auto& h : g->Handles)
+        {
+            auto* mark = dynamic_cast<Tv2dGrip*>(h->GetObject());
+            ASSERT_NE(mark, nullptr);
+            EXPECT_EQ(mark->PickPriority, 1000);
+            EXPECT_EQ(mark->AttribNode, mark->GripId == 0 ? base : grip);
+            EXPECT_NEAR(mark->Point.Y, -1, 1e-9);
+            found.emplace_back(mark->GripId, std::round(mark->Point.X * 1e6) / 1e6);
+        }
+        EXPECT_EQ(found, c.Grips);
+    }
+}
+
+TEST_F(ChainPainterTest, DrawnForAnotherOwnerItBuildsTheWholeChainForIt)
+{
+    TScene scene(wCreate<TFloor>());
+    Tv2dGroup* g = Paint(*scene.Dim, scene.Owner.get());
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->Objects.empty());
+    EXPECT_EQ(vm->Groups.Find(scene.Dim), nullptr);
+}
+
+TEST_F(ChainPainterTest, AChainOfOnePointDrawsNoTextAndNoGrip)
+{
+    TScene scene(wCreate<TFloor>());
+    scene.Dim->GetPolygons().Clear();
+    scene.Dim->AddPointXY(1, 0);
+    Tv2dGroup* g = Paint(*scene.Dim, scene.Dim);
+    if (g)
+    {
+        for (const auto& node : g->Objects)
+            EXPECT_EQ(node->GetObject()->GetReferencedObject(), nullptr);
+        EXPECT_TRUE(g->Handles.empty());
+    }
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// A freed dimension stayed among the depictions' clients: the next change of
+// the dimension settings told a dead object.
+TEST_F(ChainPainterTest, AFreedChainLeavesTheDepictionsClients)
+{
+    TDimDepictions& depictions = TDimDepictions::Instance();
+    const int before = depictions.ClientCount();
+    {
+        auto dim = wCreate<TDimLine>();
+        EXPECT_EQ(depictions.ClientCount(), before + 1);
+    }
+    EXPECT_EQ(depictions.ClientCount(), before);
+    depictions.NotifyClients();
+}
+
+} // namespace
+} // namespace sy::test
