@@ -192,8 +192,11 @@ TEST_F(PrintTool, ThroughACupsPdfQueue)
     const auto started = fs::file_time_type::clock::now();
     const std::string out = Print("'" + House + "' --object EG --scale 1:100 --printer " + queue, &code);
     ASSERT_EQ(code, 0) << out;
-    std::string text;
-    for (int tries = 0; tries < 120 && text.find("W12") == std::string::npos; ++tries)
+    // cups-pdf takes the job through PostScript and embeds the texts again
+    // without their character map, so its PDF cannot be searched for the
+    // wall numbers (the direct PDF test does that); the page must be there.
+    std::vector<fs::path> written;
+    for (int tries = 0; tries < 120 && written.empty(); ++tries)
     {
         Shell("sleep 0.5");
         for (const fs::path& folder : outputs)
@@ -202,11 +205,15 @@ TEST_F(PrintTool, ThroughACupsPdfQueue)
             for (auto it = fs::recursive_directory_iterator(folder, error);
                  !error && it != fs::recursive_directory_iterator(); it.increment(error))
                 if (it->path().extension() == ".pdf" && fs::last_write_time(it->path()) >= started)
-                    text += Shell("pdftotext '" + it->path().string() + "' -");
+                    written.push_back(it->path());
         }
     }
-    for (int w = 1; w <= 12; ++w)
-        EXPECT_NE(text.find("W" + std::to_string(w)), std::string::npos) << w << "\n" << text;
+    ASSERT_EQ(written.size(), 1u) << "cups-pdf wrote no file or several";
+    Shell("sleep 1"); // the backend may still be writing
+    const std::string info = Shell("pdfinfo '" + written[0].string() + "'");
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    std::error_code error;
+    fs::remove(written[0], error);
 }
 
 } // namespace
