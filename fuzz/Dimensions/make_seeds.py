@@ -125,7 +125,7 @@ def link():
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, content in [('chain', chain()), ('legacy-chain', legacy()), ('special-polygons', polygons()),
+    for name, content in [('chain', chain()), ('legacy-chain', legacy()), ('measuring-polygons', polygons()),
                           ('association', association()), ('groups', groups()), ('object-link', link())]:
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(content)
