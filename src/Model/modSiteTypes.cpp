@@ -2,7 +2,6 @@
 
 #include "Options/optPathSettings.h"
 #include "Utils/utlAssert.h"
-#include "Utils/utlCodePage.h"
 #include "Utils/utlXmlParts.h"
 
 #include <pugixml.hpp>
@@ -17,44 +16,6 @@ namespace sy
 
 namespace
 {
-bool HasPrefix(std::string_view s, std::string_view prefix)
-{
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-// The encoding named in the XML declaration, lower case; empty without one.
-std::string DeclaredEncoding(std::string_view bytes)
-{
-    if (!HasPrefix(bytes, "<?xml"))
-        return {};
-    const std::string_view decl = bytes.substr(0, bytes.find("?>"));
-    size_t p = decl.find("encoding");
-    if (p == std::string_view::npos)
-        return {};
-    p = decl.find_first_of("\"'", p);
-    if (p == std::string_view::npos)
-        return {};
-    const size_t q = decl.find(decl[p], p + 1);
-    if (q == std::string_view::npos)
-        return {};
-    std::string enc(decl.substr(p + 1, q - p - 1));
-    for (char& c : enc)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return enc;
-}
-
-// The text pugixml parses: UTF-8 as it is, everything that declares no
-// encoding or another one as Windows-1252.
-std::string ToUtf8(std::string_view bytes)
-{
-    if (HasPrefix(bytes, "\xEF\xBB\xBF"))
-        return std::string(bytes.substr(3));
-    const std::string enc = DeclaredEncoding(bytes);
-    if (enc == "utf-8" || enc == "utf8")
-        return std::string(bytes);
-    return AnsiToUtf8(bytes);
-}
 
 bool ParseSortOrder(const char* text, int& value)
 {
@@ -77,7 +38,7 @@ bool ParseSortOrder(const char* text, int& value)
 std::vector<TBuildingType> ParseSiteTypes(std::string_view bytes, const std::string& elementName)
 {
     std::vector<TBuildingType> types;
-    const std::string text = ToUtf8(bytes);
+    const std::string text = XmlBytesToUtf8(bytes);
     pugi::xml_document doc;
     // A damaged document is walked as far as it was parsed, like a scanner
     // would deliver its parts up to the fault.
