@@ -50,10 +50,15 @@ bool TrptCustomReportLayouter::LoadScript(const std::string& fileName)
     fScript = CreateScript();
     fScript->SetDocument(fDocument);
     SetupReportContext(*fScript);
-    if (!fScript->Load(name))
+    if (!RunScript(*fScript, name))
         return false;
     fViews = fScript->FindElements(TrptView::StaticClass(), nullptr);
     return true;
+}
+
+bool TrptCustomReportLayouter::RunScript(TrptContextBasedScript& script, const std::string& fileName)
+{
+    return script.Load(fileName);
 }
 
 void TrptCustomReportLayouter::CountPage()

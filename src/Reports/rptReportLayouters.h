@@ -41,6 +41,8 @@ public:
     virtual void GetTemplatePath(std::string& path) { path.clear(); }
     virtual std::unique_ptr<TrptContextBasedScript> CreateScript();
     virtual bool LoadScript(const std::string& fileName);
+    // Runs the script's file; false when there is none (the script told it).
+    virtual bool RunScript(TrptContextBasedScript& script, const std::string& fileName);
     virtual void SetupReportContext(TrptContextBasedScript& /*script*/) {}
     virtual bool HasMoreBands();
     virtual bool HasMorePages();
