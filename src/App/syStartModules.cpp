@@ -36,6 +36,7 @@
 #include "Model/Segments/sgmPropertyHolder.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSlots.h"
+#include "Model/Figures/modBlocks2D.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
 #include "Model/Segments/WallPaintersSegments.h"
@@ -259,6 +260,15 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("RolePages", [] { RegisterRolePages(); });
     list.Add(
         "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
+    // free 2D figures and DXF blocks
+    list.Add(
+        "Figures",
+        [&filers]
+        {
+            RegisterFigures(filers);
+            RegisterFigurePainters();
+        },
+        [] { UnregisterFigures(); });
     // rules between the floors' walls, after the building model and its segments
     list.Add(
         "Relations", [&filers] { RegisterRelations(filers); }, [] { UnregisterRelations(); });
