@@ -36,6 +36,7 @@
 #include "Model/Segments/sgmPropertyHolder.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSlots.h"
+#include "Blocks/blkModule.h"
 #include "Model/Figures/modBlocks2D.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
@@ -300,6 +301,15 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("RelationPolygons", [&filers] { RegisterRelationPolygons(filers); });
     list.Add(
         "Dimensions", [&filers] { RegisterDimensions(filers); }, [] { UnregisterDimensions(); });
+    // blocks: their records, the floors' block relation, selectors, options and painters
+    list.Add(
+        "Blocks",
+        [&filers]
+        {
+            RegisterBlocks(filers);
+            RegisterBlockPainters();
+        },
+        [] { UnregisterBlocks(); });
     // names and owner paths of grouped objects, and the group role markers
     list.Add(
         "NameProviders", [] { RegisterNameProviders(); }, [] { UnregisterNameProviders(); });

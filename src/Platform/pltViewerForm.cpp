@@ -729,6 +729,8 @@ void TsvViewerForm::Show3DView()
         fViewer3D->setObjectName(QStringLiteral("GLSceneViewer1"));
         fViewer3D->ApplicationCursor = [](int number) { return TpltCursorTable::Instance().CursorOf(number); };
         View3DSheet->layout()->addWidget(fViewer3D);
+        // the camera is fitted to the frame's size, which it has only once laid out
+        View3DSheet->layout()->activate();
     }
     // without selection and floor the scene stays empty
     try

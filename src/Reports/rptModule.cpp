@@ -1,5 +1,7 @@
 #include "Reports/rptModule.h"
 
+#include "Reports/rptContentElements.h"
+#include "Reports/rptContentLayout.h"
 #include "Reports/rptDatabase.h"
 #include "Reports/rptDefines.h"
 #include "Reports/rptReportDatabase.h"
@@ -23,6 +25,8 @@ void RegisterReportEntities()
     RegisterCommonTableRenderers();
     RegisterTableFormatEntities();
     RegisterViewEntities();
+    RegisterContentLayoutEntities();
+    RegisterContentElementEntities();
     f.Register(std::make_unique<TrptSimpleEntityFactory<TrptDatabaseScript>>("dbscript"));
     f.Register(std::make_unique<TrptSimpleEntityFactory<TrptDefine>>("define"));
 }
