@@ -1,6 +1,7 @@
 #include "App/syStartModules.h"
 
 #include "App/syApp.h"
+#include "App/syNavigation.h"
 #include "App/syRuleQueries.h"
 #include "Calculation/clcCache.h"
 #include "Calculation/clcRegistration.h"
@@ -308,8 +309,13 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         {
             RegisterBlocks(filers);
             RegisterBlockPainters();
+            SetNavigationBlocks(BlockPolygonNavigation());
         },
-        [] { UnregisterBlocks(); });
+        []
+        {
+            SetNavigationBlocks({});
+            UnregisterBlocks();
+        });
     // names and owner paths of grouped objects, and the group role markers
     list.Add(
         "NameProviders", [] { RegisterNameProviders(); }, [] { UnregisterNameProviders(); });

@@ -4,6 +4,8 @@
 #include "Reports/rptContentLayout.h"
 #include "Reports/rptDatabase.h"
 #include "Reports/rptDefines.h"
+#include "Reports/rptEnumerators.h"
+#include "Reports/rptModelQueries.h"
 #include "Reports/rptReportDatabase.h"
 #include "Reports/rptParameters.h"
 #include "Reports/rptReportTables.h"
@@ -20,6 +22,7 @@ void RegisterReportEntities()
     TrptScriptEntityFactories& f = TrptScriptEntityFactories::Instance();
     // the report data module and "dbtable" first, then the other data elements
     RegisterDatabaseEntities();
+    RegisterEnumeratorEntities();
     // the table elements, their factories and the renderers "simple" and "transposed"
     RegisterReportTableEntities();
     RegisterCommonTableRenderers();
@@ -34,6 +37,9 @@ void RegisterReportEntities()
 void UnregisterReportEntities()
 {
     TrptScriptEntityFactories::Release();
+    // the enumerators registered by the modules above, with their providers
+    TrptEnumerators::Release();
+    TChildrenEnumeratorProvider::Release();
     ReleaseCommonTableRenderers();
     TrptParameters::Release();
     TReportDataModule::Release();
