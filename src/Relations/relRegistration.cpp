@@ -5,6 +5,8 @@
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/WallJoints/relWallJointPainter.h"
 #include "Relations/WallJoints/relWallMitres.h"
+#include "Relations/WallReferences/relRefConnectors.h"
+#include "Relations/WallReferences/relWallRefJoints.h"
 #include "Relations/WallReferences/relWallReferencePainters.h"
 #include "Relations/WallReferences/relWallReferences.h"
 #include "Relations/relFinders.h"
@@ -48,6 +50,10 @@ void RegisterRelations(TspFilerHierarchy& hierarchy)
     RegisterWallReferencePainters();
     LogDebug("init relWallMitres");
     RegisterWallMitres(hierarchy);
+    LogDebug("init relWallRefJoints");
+    RegisterWallRefJoints(hierarchy);
+    LogDebug("init relRefConnectors");
+    RegisterRefConnectors(hierarchy);
     // the model asks whether two objects are tied by a satisfied rule
     TmodRelationSeams seams = modSeams::RelationSeams();
     seams.AreConnected = [](TObject& a, TObject& b) { return TrelRelations::AreRelated(&a, &b); };

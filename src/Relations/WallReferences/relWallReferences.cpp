@@ -278,6 +278,10 @@ bool TrelWallReference::CanMoveTo(TwObject* newOwner)
 {
     if (!dynamic_cast<TFloor*>(newOwner))
         return false;
+    // while a file is read the floor's list may come before the reference's
+    // wall is resolved: the check after the read decides
+    if (TspReader::ActiveRelocation() != nullptr)
+        return true;
     TWall* wall = GetReferencedWall();
     return wall && (!wall->GetOwner() || wall->GetOwner() == newOwner);
 }
