@@ -2,16 +2,22 @@
 // through "dbtable" (schema, records from an enumerator element, bound
 // values on one cached statement) against a prepared INSERT loop of the
 // same rows; and a "dbquery" of them into the typed result set against a
-// raw SELECT that formats every cell.
+// raw SELECT that formats every cell; and the same query rendered "simple"
+// and laid out in page ranges by a report layout.
+#include "Printing/prtDocuments.h"
+#include "Printing/prtPrinters.h"
 #include "ReportData/rptRecords.h"
 #include "Reports/rptDatabase.h"
 #include "Reports/rptEnumeratorInstances.h"
 #include "Reports/rptModule.h"
 #include "Reports/rptReportDatabase.h"
+#include "Reports/rptReportLayouters.h"
 #include "Reports/rptReportTables.h"
 #include "Reports/rptTableRenderers.h"
 #include "Reports/rptScripts.h"
+#include "Users/usrUsers.h"
 #include "Utils/utlTranslation.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -212,6 +218,65 @@ void BM_DbQueryRendered(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_DbQueryRendered)->Unit(benchmark::kMillisecond);
+
+// A report layout of the script's text instead of a file's.
+class TTextLayouter : public sy::TrptReportLayouter
+{
+public:
+    explicit TTextLayouter(std::string text) : TrptReportLayouter("Bench", "bench.xml"), fText(std::move(text)) {}
+    bool RunScript(sy::TrptContextBasedScript& script, const std::string&) override
+    {
+        script.LoadFromText(fText);
+        return true;
+    }
+
+private:
+    std::string fText;
+};
+
+// The query run by the script, rendered "simple" and laid out in ranges on
+// the pages of a report (A4 portrait; 0.6 x 0.3 cm cells: one page per band,
+// about a hundred bands), not drawn.
+void BM_DbQueryLaidOut(benchmark::State& state)
+{
+    Start();
+    sy::prtSetPrinter(std::make_unique<sy::TprtRecordingPrinter>());
+    sy::TrptContextBasedScript source;
+    source.LoadFromText("<reportscript><benchrecords name=\"e\"/><dbtable name=\"walls\" enumerator=\"e\"/>"
+                        "</reportscript>");
+    std::string defs;
+    std::string columns;
+    for (int i = 0; i < kFields; ++i)
+    {
+        defs += (i ? "," : "") + std::string("F") + std::to_string(i) +
+                (i % 3 == 0 ? ":TEXT" : i % 3 == 1 ? ":FLOAT" : ":INTEGER");
+        columns += "<datacolumn" + std::string(i % 3 == 1 ? " format=\"%.2f\"" : "") + ">F" + std::to_string(i) +
+                   "</datacolumn>";
+    }
+    const std::string script =
+        "<reportscript><dbquery name=\"q\" fielddefs=\"" + defs +
+        "\">SELECT * FROM walls</dbquery><cellformat name=\"c\"/>"
+        "<reporttable name=\"t\" columns=\"30\" cellformat=\"c\" renderer=\"simple\" width=\"0.6\" height=\"0.3\">"
+        "<datarow query=\"q\">" + columns + "</datarow></reporttable><layout><view name=\"R\">"
+        "<constraintrule>ConnectVertices: R.TopLeft(resize) := Paper.TopLeft(shift)</constraintrule>"
+        "<constraintrule>ConnectVertices: R.BottomRight(resize) := Paper.BottomRight(shift)</constraintrule>"
+        "<content><table reporttable=\"t\"/></content></view></layout></reportscript>";
+    sy::Tv2dRecordingCanvas device{sy::dkPreview, 400, 400};
+    int pages = 0;
+    for (auto _ : state)
+    {
+        sy::TprtDocument document(device, nullptr, nullptr, "Bench", "");
+        TTextLayouter layouter(script);
+        layouter.Layout(document);
+        pages = document.GetPages().Count();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["pages"] = pages;
+    state.SetItemsProcessed(state.iterations() * kRecords);
+    sy::prtSetPrinter(nullptr);
+    sy::TSYUsers::ReleaseInstance();
+}
+BENCHMARK(BM_DbQueryLaidOut)->Unit(benchmark::kMillisecond);
 
 void BM_RawSelectCells(benchmark::State& state)
 {

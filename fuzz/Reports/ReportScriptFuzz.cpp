@@ -1,8 +1,13 @@
 // Any bytes as a report script: the script is read (running its data
-// elements), its report tables are rendered, and it is freed. A damaged or
+// elements), its report tables are rendered, and it is freed; then it is
+// laid out as a report on a document and its pages are drawn. A damaged or
 // hostile script ends with the system's error message; never a crash, a
 // hang or unbounded memory.
+#include "Printing/prtDocuments.h"
+#include "Printing/prtPages.h"
+#include "Printing/prtPrinters.h"
 #include "ReportData/rptMemoryTables.h"
+#include "Reports/rptReportLayouters.h"
 #include "Reports/rptModule.h"
 #include "Reports/rptParameters.h"
 #include "Reports/rptReportTables.h"
@@ -12,6 +17,8 @@
 #include "Utils/utlAssert.h"
 #include "Utils/utlMessageSink.h"
 #include "Utils/utlTranslation.h"
+#include "Users/usrUsers.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +34,22 @@ public:
     void ShowMessage(const std::string&) override {}
 };
 
+// Lays the fuzzer's bytes out instead of a file's.
+class TBytesLayouter : public sy::TrptReportLayouter
+{
+public:
+    explicit TBytesLayouter(std::string_view bytes) : TrptReportLayouter("Fuzz", "fuzz.xml"), fBytes(bytes) {}
+    void GetTemplatePath(std::string& path) override { path = "/nonexistent/sy-fuzz/templates"; }
+    bool RunScript(sy::TrptContextBasedScript& script, const std::string&) override
+    {
+        script.LoadFromText(fBytes);
+        return true;
+    }
+
+private:
+    std::string_view fBytes;
+};
+
 void StartOnce()
 {
     static bool started = []
@@ -37,11 +60,15 @@ void StartOnce()
         sy::TTranslationTable::Instance();
         sy::TrptParameters::Instance();
         sy::TrptMemoryTable::SetLimits(10000, 16 << 20);
+        sy::TrptCustomReportLayouter::SetMaxPages(40);
+        sy::prtSetPrinter(std::make_unique<sy::TprtRecordingPrinter>());
         // Released before the singletons' slots are destroyed as statics:
         // the slots were made first.
         std::atexit(
             []
             {
+                sy::prtSetPrinter(nullptr);
+                sy::TSYUsers::ReleaseInstance();
                 sy::UnregisterReportEntities();
                 sy::TTranslationTable::ReleaseInstance();
             });
@@ -89,6 +116,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             catch (const sy::Exception&)
             {
             }
+    }
+    sy::TrptParameters::Instance().Clear();
+    sy::TReportDataModule::Release();
+    // the same bytes as a report laid out on a document and drawn
+    {
+        static sy::Tv2dRecordingCanvas device{sy::dkPreview, 400, 400};
+        sy::TprtDocument document(device, nullptr, nullptr, "Fuzz", "");
+        TBytesLayouter layouter(std::string_view(reinterpret_cast<const char*>(data), size));
+        try
+        {
+            layouter.Layout(document);
+            document.GetPages().LayoutPages();
+        }
+        catch (const sy::EAssertionFailed&)
+        {
+            throw;
+        }
+        catch (const sy::Exception&)
+        {
+        }
     }
     sy::TrptParameters::Instance().Clear();
     sy::TReportDataModule::Release();

@@ -1,5 +1,10 @@
 #include "App/syNavigation.h"
 
+#include "Blocks/blkPolygons.h"
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoOBB2D.h"
+#include "Groups/grpNameTokenizer.h"
+
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Model/modWall.h"
@@ -24,6 +29,66 @@ TSite* CurrentSiteOf(TModel* model)
     return model ? dynamic_cast<TSite*>(model->GetCurrentSite()) : nullptr;
 }
 } // namespace
+
+const TNavigationBlocks& NavigationBlocks()
+{
+    return Blocks();
+}
+
+TNavigationBlocks BlockPolygonNavigation()
+{
+    TNavigationBlocks blocks;
+    blocks.Labels = [](TFloor& floor)
+    {
+        std::vector<std::string> labels;
+        if (floor.ChildrenIfAny())
+            for (TwObject* child : floor.ChildrenIfAny()->Items())
+                if (auto* b = dynamic_cast<TblockPolygon*>(child); b && b->GetState() == osInModel)
+                    labels.push_back(b->GetLabel());
+        return labels;
+    };
+    blocks.Find = [](TFloor& floor, const std::string& label) -> TwObject*
+    {
+        if (floor.ChildrenIfAny())
+            for (TwObject* child : floor.ChildrenIfAny()->Items())
+                if (auto* b = dynamic_cast<TblockPolygon*>(child); b && b->GetLabel() == label)
+                    return b;
+        return nullptr;
+    };
+    blocks.Compare = [](const std::string& a, const std::string& b)
+    {
+        // the empty entry stays first
+        if (a.empty() || b.empty())
+            return a.empty() == b.empty() ? 0 : a.empty() ? -1 : 1;
+        return CompareGroupNames(a, b);
+    };
+    blocks.ObjectsOnBlock = [](TwObject& object)
+    {
+        std::vector<TObject*> objects;
+        if (auto* b = dynamic_cast<TblockPolygon*>(&object))
+        {
+            std::unique_ptr<TVisualObjectList> list = b->GetObjectsOnBlock(true);
+            for (int i = 0; i < list->GetCount(); ++i)
+                objects.push_back(list->GetItem(i));
+        }
+        return objects;
+    };
+    blocks.Extent = [](TwObject& object, double box[4])
+    {
+        auto* b = dynamic_cast<TblockPolygon*>(&object);
+        if (!b || !b->GetGeometry().IsBuilt())
+            return false;
+        std::unique_ptr<TgeoBoundingBox2D> extent = b->GetOBB().GetBoundingBox();
+        if (!extent || !extent->HasFiniteBounds())
+            return false;
+        box[0] = extent->MinX;
+        box[1] = extent->MinY;
+        box[2] = extent->MaxX;
+        box[3] = extent->MaxY;
+        return true;
+    };
+    return blocks;
+}
 
 void SetNavigationBlocks(TNavigationBlocks blocks)
 {

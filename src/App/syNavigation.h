@@ -29,7 +29,18 @@ struct TNavigationBlocks
     std::function<TwObject*(TFloor& floor, const std::string& label)> Find;
     // The order of group names.
     std::function<int(const std::string& a, const std::string& b)> Compare;
+    // What showing a block shows: the visual objects on it and on its nested blocks.
+    std::function<std::vector<TObject*>(TwObject& block)> ObjectsOnBlock;
+    // The axis-parallel box of the block's oriented box (min x, min y, max x,
+    // max y); false when the block has none.
+    std::function<bool(TwObject& block, double box[4])> Extent;
 };
+// The blocks as the block module registered them.
+const TNavigationBlocks& NavigationBlocks();
+// The block polygons of the block module: labels of the blocks in state 0,
+// the first block of a label, the group-name order, the objects on a block
+// and its extent.
+TNavigationBlocks BlockPolygonNavigation();
 void SetNavigationBlocks(TNavigationBlocks blocks);
 
 class TNavigationImplementation : public INavigation

@@ -1,6 +1,7 @@
 #include "App/syStartModules.h"
 
 #include "App/syApp.h"
+#include "App/syNavigation.h"
 #include "App/syRuleQueries.h"
 #include "Calculation/clcCache.h"
 #include "Calculation/clcRegistration.h"
@@ -36,6 +37,8 @@
 #include "Model/Segments/sgmPropertyHolder.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSlots.h"
+#include "Blocks/blkModule.h"
+#include "Model/Figures/modBlocks2D.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
 #include "Model/Segments/WallPaintersSegments.h"
@@ -259,6 +262,15 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("RolePages", [] { RegisterRolePages(); });
     list.Add(
         "SegmentProperties", [] { RegisterSegmentPropertyHolder(); }, [] { UnregisterSegmentPropertyHolder(); });
+    // free 2D figures and DXF blocks
+    list.Add(
+        "Figures",
+        [&filers]
+        {
+            RegisterFigures(filers);
+            RegisterFigurePainters();
+        },
+        [] { UnregisterFigures(); });
     // rules between the floors' walls, after the building model and its segments
     list.Add(
         "Relations", [&filers] { RegisterRelations(filers); }, [] { UnregisterRelations(); });
@@ -290,6 +302,20 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("RelationPolygons", [&filers] { RegisterRelationPolygons(filers); });
     list.Add(
         "Dimensions", [&filers] { RegisterDimensions(filers); }, [] { UnregisterDimensions(); });
+    // blocks: their records, the floors' block relation, selectors, options and painters
+    list.Add(
+        "Blocks",
+        [&filers]
+        {
+            RegisterBlocks(filers);
+            RegisterBlockPainters();
+            SetNavigationBlocks(BlockPolygonNavigation());
+        },
+        []
+        {
+            SetNavigationBlocks({});
+            UnregisterBlocks();
+        });
     // names and owner paths of grouped objects, and the group role markers
     list.Add(
         "NameProviders", [] { RegisterNameProviders(); }, [] { UnregisterNameProviders(); });

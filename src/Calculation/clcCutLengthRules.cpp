@@ -58,22 +58,6 @@ template <class F> void ForEachRelation(TWall& wall, F visit)
             visit(*r);
 }
 
-void DefineDouble(ToptParameterSet& set, const TclcRule& rule, const char* word, double value, const char* caption,
-                  const char* group, const char* unit)
-{
-    set.Define(rule.ParamKey(word), caption, BoxDouble(value), unit, group, rule.GetCaption());
-}
-
-void DefineBoolean(ToptParameterSet& set, const TclcRule& rule, const char* word, bool value, const char* caption,
-                   const char* group)
-{
-    set.Define(rule.ParamKey(word), caption, BoxBoolean(value), "", group, rule.GetCaption());
-}
-
-void ReadDouble(ToptParameterSet& set, const TclcRule& rule, const char* word, double& field)
-{
-    set.GetDouble(rule.ParamKey(word), field, 1.0);
-}
 } // namespace
 
 // ---------------------------------------------------------------- common
@@ -84,17 +68,10 @@ void TclcCalcCommonWallRule::InitDefaults()
     DimLeft = false;
 }
 
-std::unique_ptr<ToptParameterSet> TclcCalcCommonWallRule::CreateParameterSet()
+void TclcCalcCommonWallRule::DescribeParameters(std::vector<TclcParameter>& list)
 {
-    auto set = TclcCalcWallRule::CreateParameterSet();
-    DefineBoolean(*set, *this, "dimleft", DimLeft, "Linke Seite bemaßen", "Darstellung");
-    return set;
-}
-
-void TclcCalcCommonWallRule::ReadParameters(ToptParameterSet& set)
-{
-    TclcCalcWallRule::ReadParameters(set);
-    set.GetBoolean(ParamKey("dimleft"), DimLeft);
+    TclcCalcWallRule::DescribeParameters(list);
+    list.push_back(TclcParameter::Switch("dimleft", DimLeft, "Linke Seite bemaßen", "Darstellung"));
 }
 
 void TclcCalcCommonWallRule::ComputeWall(TWall& wall)
@@ -118,17 +95,10 @@ void TclcCalcGableRule::InitDefaults()
     Factor = 0.0;
 }
 
-std::unique_ptr<ToptParameterSet> TclcCalcGableRule::CreateParameterSet()
+void TclcCalcGableRule::DescribeParameters(std::vector<TclcParameter>& list)
 {
-    auto set = TclcCalcWallRule::CreateParameterSet();
-    DefineDouble(*set, *this, "factor", Factor, "Faktor", "Zuschläge", "");
-    return set;
-}
-
-void TclcCalcGableRule::ReadParameters(ToptParameterSet& set)
-{
-    TclcCalcWallRule::ReadParameters(set);
-    ReadDouble(set, *this, "factor", Factor);
+    TclcCalcWallRule::DescribeParameters(list);
+    list.push_back(TclcParameter::Number("factor", Factor, "Faktor", "Zuschläge"));
 }
 
 std::unique_ptr<TgeoPolygon2D> TclcCalcGableRule::GetOutlineWithoutOpenings(TWall& wall)
@@ -183,21 +153,12 @@ void TclcCalcMiterRule::InitDefaults()
     Miter = 2.0;
 }
 
-std::unique_ptr<ToptParameterSet> TclcCalcMiterRule::CreateParameterSet()
+void TclcCalcMiterRule::DescribeParameters(std::vector<TclcParameter>& list)
 {
-    auto set = TclcCalcWallRule::CreateParameterSet();
-    DefineDouble(*set, *this, "shell", Shell, "Wandgehrung", "Faktoren", "");
-    DefineDouble(*set, *this, "interlock", Interlock, "Verzahnung", "Faktoren", "");
-    DefineDouble(*set, *this, "miter", Miter, "Verzahnung mit Gehrung", "Faktoren", "");
-    return set;
-}
-
-void TclcCalcMiterRule::ReadParameters(ToptParameterSet& set)
-{
-    TclcCalcWallRule::ReadParameters(set);
-    ReadDouble(set, *this, "shell", Shell);
-    ReadDouble(set, *this, "interlock", Interlock);
-    ReadDouble(set, *this, "miter", Miter);
+    TclcCalcWallRule::DescribeParameters(list);
+    list.push_back(TclcParameter::Number("shell", Shell, "Wandgehrung", "Faktoren"));
+    list.push_back(TclcParameter::Number("interlock", Interlock, "Verzahnung", "Faktoren"));
+    list.push_back(TclcParameter::Number("miter", Miter, "Verzahnung mit Gehrung", "Faktoren"));
 }
 
 void TclcCalcMiterRule::ComputeWall(TWall& wall)
@@ -243,19 +204,11 @@ void TclcCalcJointRule::InitDefaults()
     Segments = true;
 }
 
-std::unique_ptr<ToptParameterSet> TclcCalcJointRule::CreateParameterSet()
+void TclcCalcJointRule::DescribeParameters(std::vector<TclcParameter>& list)
 {
-    auto set = TclcCalcWallRule::CreateParameterSet();
-    DefineDouble(*set, *this, "factor", Factor, "Faktor", "Zuschläge", "");
-    DefineBoolean(*set, *this, "segments", Segments, "Segmentweise auswerten", "Auswertung");
-    return set;
-}
-
-void TclcCalcJointRule::ReadParameters(ToptParameterSet& set)
-{
-    TclcCalcWallRule::ReadParameters(set);
-    ReadDouble(set, *this, "factor", Factor);
-    set.GetBoolean(ParamKey("segments"), Segments);
+    TclcCalcWallRule::DescribeParameters(list);
+    list.push_back(TclcParameter::Number("factor", Factor, "Faktor", "Zuschläge"));
+    list.push_back(TclcParameter::Switch("segments", Segments, "Segmentweise auswerten", "Auswertung"));
 }
 
 void TclcCalcJointRule::ComputeWall(TWall& wall)
@@ -316,21 +269,12 @@ void TclcCalcOpeningRule::InitDefaults()
     Parapet = 1.0;
 }
 
-std::unique_ptr<ToptParameterSet> TclcCalcOpeningRule::CreateParameterSet()
+void TclcCalcOpeningRule::DescribeParameters(std::vector<TclcParameter>& list)
 {
-    auto set = TclcCalcWallRule::CreateParameterSet();
-    DefineDouble(*set, *this, "lintel0", Lintel0, "Sturz ohne Übermauerung", "Zuschläge", "m");
-    DefineDouble(*set, *this, "lintel1", Lintel1, "Übermauerter Sturz", "Zuschläge", "m");
-    DefineDouble(*set, *this, "parapet", Parapet, "Brüstungen", "Zuschläge", "m");
-    return set;
-}
-
-void TclcCalcOpeningRule::ReadParameters(ToptParameterSet& set)
-{
-    TclcCalcWallRule::ReadParameters(set);
-    ReadDouble(set, *this, "lintel0", Lintel0);
-    ReadDouble(set, *this, "lintel1", Lintel1);
-    ReadDouble(set, *this, "parapet", Parapet);
+    TclcCalcWallRule::DescribeParameters(list);
+    list.push_back(TclcParameter::Number("lintel0", Lintel0, "Sturz ohne Übermauerung", "Zuschläge", "m"));
+    list.push_back(TclcParameter::Number("lintel1", Lintel1, "Übermauerter Sturz", "Zuschläge", "m"));
+    list.push_back(TclcParameter::Number("parapet", Parapet, "Brüstungen", "Zuschläge", "m"));
 }
 
 std::unique_ptr<TgeoLine2D> TclcCalcOpeningRule::GetCutLine(const TsgmLintelOpeningRelation& relation, int side)
@@ -456,17 +400,10 @@ void TclcCalcTopSegmentRule::InitDefaults()
     Grid = 0.65;
 }
 
-std::unique_ptr<ToptParameterSet> TclcCalcTopSegmentRule::CreateParameterSet()
+void TclcCalcTopSegmentRule::DescribeParameters(std::vector<TclcParameter>& list)
 {
-    auto set = TclcCalcWallRule::CreateParameterSet();
-    DefineDouble(*set, *this, "grid", Grid, "Rasterlänge", "Rasterlänge", "m");
-    return set;
-}
-
-void TclcCalcTopSegmentRule::ReadParameters(ToptParameterSet& set)
-{
-    TclcCalcWallRule::ReadParameters(set);
-    ReadDouble(set, *this, "grid", Grid);
+    TclcCalcWallRule::DescribeParameters(list);
+    list.push_back(TclcParameter::Number("grid", Grid, "Rasterlänge", "Rasterlänge", "m"));
 }
 
 void TclcCalcTopSegmentRule::ComputeWall(TWall& wall)

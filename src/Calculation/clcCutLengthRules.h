@@ -29,8 +29,7 @@ public:
     SY_CLC_RULE_NAME("Calc", "cutlength", "common")
     std::string GetCaption() const override { return "Wände allgemein"; }
     void InitDefaults() override;
-    std::unique_ptr<ToptParameterSet> CreateParameterSet() override;
-    void ReadParameters(ToptParameterSet& set) override;
+    void DescribeParameters(std::vector<TclcParameter>& list) override;
     void ComputeWall(TWall& wall) override;
     bool DimLeft = false;
 };
@@ -41,8 +40,7 @@ public:
     SY_CLC_RULE_NAME("Calc", "cutlength", "gables")
     std::string GetCaption() const override { return "Giebelschrägen"; }
     void InitDefaults() override;
-    std::unique_ptr<ToptParameterSet> CreateParameterSet() override;
-    void ReadParameters(ToptParameterSet& set) override;
+    void DescribeParameters(std::vector<TclcParameter>& list) override;
     void ComputeWall(TWall& wall) override;
     // The elevation outline with the openings and their lintels cut out
     // where that leaves one loop.
@@ -56,8 +54,7 @@ public:
     SY_CLC_RULE_NAME("Calc", "cutlength", "miters")
     std::string GetCaption() const override { return "Gehrungen"; }
     void InitDefaults() override;
-    std::unique_ptr<ToptParameterSet> CreateParameterSet() override;
-    void ReadParameters(ToptParameterSet& set) override;
+    void DescribeParameters(std::vector<TclcParameter>& list) override;
     void ComputeWall(TWall& wall) override;
     double Shell = 2.0;
     double Interlock = 2.0;
@@ -70,8 +67,7 @@ public:
     SY_CLC_RULE_NAME("Calc", "cutlength", "joints")
     std::string GetCaption() const override { return "Dehnungsfugen"; }
     void InitDefaults() override;
-    std::unique_ptr<ToptParameterSet> CreateParameterSet() override;
-    void ReadParameters(ToptParameterSet& set) override;
+    void DescribeParameters(std::vector<TclcParameter>& list) override;
     void ComputeWall(TWall& wall) override;
     double Factor = 1.5;
     bool Segments = true;
@@ -83,8 +79,7 @@ public:
     SY_CLC_RULE_NAME("Calc", "cutlength", "openings")
     std::string GetCaption() const override { return "Öffnungen und Stürze"; }
     void InitDefaults() override;
-    std::unique_ptr<ToptParameterSet> CreateParameterSet() override;
-    void ReadParameters(ToptParameterSet& set) override;
+    void DescribeParameters(std::vector<TclcParameter>& list) override;
     void ComputeWall(TWall& wall) override;
     // The vertical cut through the opening (and its lintel); none when the
     // relation gives no such line.
@@ -103,8 +98,7 @@ public:
     SY_CLC_RULE_NAME("Calc", "cutlength", "segments")
     std::string GetCaption() const override { return "Segmente"; }
     void InitDefaults() override;
-    std::unique_ptr<ToptParameterSet> CreateParameterSet() override;
-    void ReadParameters(ToptParameterSet& set) override;
+    void DescribeParameters(std::vector<TclcParameter>& list) override;
     void ComputeWall(TWall& wall) override;
     double Grid = 0.65;
 };

@@ -146,16 +146,9 @@ void TclcPartCutLength::InitDefaults()
     MiterFactor = 2.0;
 }
 
-std::unique_ptr<ToptParameterSet> TclcPartCutLength::CreateParameterSet()
+void TclcPartCutLength::DescribeParameters(std::vector<TclcParameter>& list)
 {
-    auto set = std::make_unique<ToptParameterSet>(GetName(), 1, 0, GetCaption());
-    set->Define(ParamKey("miterfactor"), "Gehrungen", BoxDouble(MiterFactor), "", "Faktoren", GetCaption());
-    return set;
-}
-
-void TclcPartCutLength::ReadParameters(ToptParameterSet& set)
-{
-    set.GetDouble(ParamKey("miterfactor"), MiterFactor, 1.0);
+    list.push_back(TclcParameter::Number("miterfactor", MiterFactor, "Gehrungen", "Faktoren"));
 }
 
 void TclcPartCutLength::ComputePart(TsgmPart& part)
@@ -225,17 +218,9 @@ void TclcPartMiterCut::InitDefaults()
     Factor = 1.0;
 }
 
-std::unique_ptr<ToptParameterSet> TclcPartMiterCut::CreateParameterSet()
+void TclcPartMiterCut::DescribeParameters(std::vector<TclcParameter>& list)
 {
-    auto set = std::make_unique<ToptParameterSet>(GetName(), 1, 0, GetCaption());
-    set->Define(ParamKey("factor"), "Faktor", BoxDouble(Factor), "", "", GetCaption());
-    return set;
-}
-
-void TclcPartMiterCut::ReadParameters(ToptParameterSet& set)
-{
-    TclcPartRule::ReadParameters(set);
-    set.GetDouble(ParamKey("factor"), Factor, 1.0);
+    list.push_back(TclcParameter::Number("factor", Factor, "Faktor", ""));
 }
 
 void TclcPartMiterCut::ComputePart(TsgmPart& part)

@@ -65,8 +65,8 @@ public:
     std::string GetUnit() const override { return "m"; }
     std::string GetCaption() const override { return "Bauteilschnittlängen"; }
     void InitDefaults() override;
-    std::unique_ptr<ToptParameterSet> CreateParameterSet() override;
-    void ReadParameters(ToptParameterSet& set) override;
+    // Its sheet holds only its own numbers, not the markup switches.
+    void DescribeParameters(std::vector<TclcParameter>& list) override;
     void ComputePart(TsgmPart& part) override;
 
     // Edges with |dx| < 1e-4 are vertical, else |dy| < 1e-4 horizontal; the
@@ -120,8 +120,8 @@ public:
     SY_CLC_RULE_NAME("Cuts", "mitercut", "length")
     std::string GetCaption() const override { return "miter"; }
     void InitDefaults() override;
-    std::unique_ptr<ToptParameterSet> CreateParameterSet() override;
-    void ReadParameters(ToptParameterSet& set) override;
+    // Its sheet holds only its own numbers, not the markup switches.
+    void DescribeParameters(std::vector<TclcParameter>& list) override;
     void ComputePart(TsgmPart& part) override;
 
     double Factor = 1.0;

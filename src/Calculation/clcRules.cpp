@@ -47,19 +47,39 @@ std::string TclcRule::ParamKey(const std::string& name) const
     return GetName() + "." + lower;
 }
 
+void TclcRule::DescribeParameters(std::vector<TclcParameter>& list)
+{
+    list.push_back(
+        TclcParameter::Switch("markup", Markup, "Kalkulatorische Werte darstellen", "Darstellung"));
+    list.push_back(TclcParameter::Switch("dimension", Dimension, "Bemaßen", "Darstellung"));
+}
+
 std::unique_ptr<ToptParameterSet> TclcRule::CreateParameterSet()
 {
+    std::vector<TclcParameter> list;
+    DescribeParameters(list);
     auto set = std::make_unique<ToptParameterSet>(GetName(), 1, 0, GetCaption());
-    set->Define(ParamKey("markup"), "Kalkulatorische Werte darstellen", BoxBoolean(Markup), "", "Darstellung",
-                GetCaption());
-    set->Define(ParamKey("dimension"), "Bemaßen", BoxBoolean(Dimension), "", "Darstellung", GetCaption());
+    for (const TclcParameter& p : list)
+    {
+        std::unique_ptr<TBoxed> value;
+        if (p.NumberValue)
+            value = BoxDouble(*p.NumberValue);
+        else
+            value = BoxBoolean(*p.SwitchValue);
+        set->Define(ParamKey(p.Word), p.Caption, std::move(value), p.Unit, p.Group, GetCaption());
+    }
     return set;
 }
 
 void TclcRule::ReadParameters(ToptParameterSet& set)
 {
-    set.GetBoolean(ParamKey("markup"), Markup);
-    set.GetBoolean(ParamKey("dimension"), Dimension);
+    std::vector<TclcParameter> list;
+    DescribeParameters(list);
+    for (const TclcParameter& p : list)
+        if (p.NumberValue)
+            set.GetDouble(ParamKey(p.Word), *p.NumberValue, 1.0);
+        else
+            set.GetBoolean(ParamKey(p.Word), *p.SwitchValue);
 }
 
 void TclcRule::Leave() noexcept

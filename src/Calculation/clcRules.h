@@ -24,6 +24,28 @@ class TWall;
 class TsgmSegment;
 class TsgmPart;
 
+// One option of a rule: a number or a switch the rule holds, with the
+// caption, group and unit the options dialog shows. Defining a rule's
+// options and reading them back walk one list, so the two cannot disagree.
+struct TclcParameter
+{
+    static TclcParameter Number(const char* word, double& value, const char* caption, const char* group,
+                                const char* unit = "")
+    {
+        return {word, &value, nullptr, caption, group, unit};
+    }
+    static TclcParameter Switch(const char* word, bool& value, const char* caption, const char* group)
+    {
+        return {word, nullptr, &value, caption, group, ""};
+    }
+    const char* Word;
+    double* NumberValue;
+    bool* SwitchValue;
+    const char* Caption;
+    const char* Group;
+    const char* Unit;
+};
+
 // "%s:%s.%s": group, function word, item (Std:part.area).
 std::string MakeCalcRuleName(const std::string& group, const std::string& function, const std::string& item);
 
@@ -43,10 +65,13 @@ public:
     virtual std::string GetItemName() const;
     virtual std::string GetUnit() const { return {}; }
     virtual std::string GetRuleName() const { return GetName(); }
-    // The rule's parameters; the base holds the markup and dimension flags.
-    // Rules without options answer nullptr.
+    // The rule's parameters, as DescribeParameters lists them. Rules
+    // without options answer nullptr.
     virtual std::unique_ptr<ToptParameterSet> CreateParameterSet();
     virtual void ReadParameters(ToptParameterSet& set);
+    // The options the rule holds; the base lists the markup and dimension
+    // switches. Rules whose sheet leaves those out do not call it.
+    virtual void DescribeParameters(std::vector<TclcParameter>& list);
     virtual bool Accepts(TObject*) { return false; }
     // Adds the rule's item for the object to the result. A rule reached
     // again while it computes adds nothing and marks the result partial.

@@ -29,40 +29,14 @@ constexpr const char* kHorzPosition = "HorzTextPosition";
 constexpr const char* kVertPosition = "VertTextPosition";
 } // namespace
 
-TFrameHorzTextPositionEntry::TFrameHorzTextPositionEntry(std::string name) : ToptComboEntry(std::move(name))
+TFrameHorzTextPositionEntry::TFrameHorzTextPositionEntry(std::string name)
+    : ToptFixedComboEntry(std::move(name), {"Links", "Zentriert", "Rechts"}, 0)
 {
-    FillItems();
-    fIndex = 0;
 }
 
-void TFrameHorzTextPositionEntry::FillItems()
+TFrameVertTextPositionEntry::TFrameVertTextPositionEntry(std::string name)
+    : ToptFixedComboEntry(std::move(name), {"Oben", "Zentriert", "Unten"}, 0)
 {
-    fItems = {"Links", "Zentriert", "Rechts"};
-}
-
-std::unique_ptr<ToptEntry> TFrameHorzTextPositionEntry::Clone() const
-{
-    auto copy = std::make_unique<TFrameHorzTextPositionEntry>(Name());
-    copy->Assign(*this);
-    return copy;
-}
-
-TFrameVertTextPositionEntry::TFrameVertTextPositionEntry(std::string name) : ToptComboEntry(std::move(name))
-{
-    FillItems();
-    fIndex = 0;
-}
-
-void TFrameVertTextPositionEntry::FillItems()
-{
-    fItems = {"Oben", "Zentriert", "Unten"};
-}
-
-std::unique_ptr<ToptEntry> TFrameVertTextPositionEntry::Clone() const
-{
-    auto copy = std::make_unique<TFrameVertTextPositionEntry>(Name());
-    copy->Assign(*this);
-    return copy;
 }
 
 TFrameDepictions::TFrameDepictions(TAccessControl* control)

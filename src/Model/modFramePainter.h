@@ -19,23 +19,19 @@ class TFrame;
 class Tv2dObject;
 
 // Items "Links", "Zentriert", "Rechts"; index 0 selected.
-class TFrameHorzTextPositionEntry : public ToptComboEntry
+class TFrameHorzTextPositionEntry : public ToptFixedComboEntry<TFrameHorzTextPositionEntry>
 {
     SY_CLASS(TFrameHorzTextPositionEntry, ToptComboEntry)
 public:
     explicit TFrameHorzTextPositionEntry(std::string name);
-    void FillItems() override;
-    std::unique_ptr<ToptEntry> Clone() const override;
 };
 
 // Items "Oben", "Zentriert", "Unten"; index 0 selected.
-class TFrameVertTextPositionEntry : public ToptComboEntry
+class TFrameVertTextPositionEntry : public ToptFixedComboEntry<TFrameVertTextPositionEntry>
 {
     SY_CLASS(TFrameVertTextPositionEntry, ToptComboEntry)
 public:
     explicit TFrameVertTextPositionEntry(std::string name);
-    void FillItems() override;
-    std::unique_ptr<ToptEntry> Clone() const override;
 };
 
 class TFrameDepictions : public TDepictions

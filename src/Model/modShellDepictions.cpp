@@ -87,22 +87,11 @@ TColorRef ColorOf(ToptEntry* entry, TColorRef fallback)
 
 // --- change flag entry
 
-TWallChangeFlagEntry::TWallChangeFlagEntry(std::string name) : ToptComboEntry(std::move(name))
+TWallChangeFlagEntry::TWallChangeFlagEntry(std::string name)
+    : ToptFixedComboEntry(
+          std::move(name),
+          {"nicht anzeigen", "wenn Wand automatisch geändert", "wenn Elementierung nicht mehr aktuell"}, 2)
 {
-    FillItems();
-}
-
-void TWallChangeFlagEntry::FillItems()
-{
-    fItems = {"nicht anzeigen", "wenn Wand automatisch geändert", "wenn Elementierung nicht mehr aktuell"};
-    fIndex = 2;
-}
-
-std::unique_ptr<ToptEntry> TWallChangeFlagEntry::Clone() const
-{
-    auto copy = std::make_unique<TWallChangeFlagEntry>(Name());
-    copy->Assign(*this);
-    return copy;
 }
 
 // --- walls

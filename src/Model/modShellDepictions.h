@@ -21,13 +21,11 @@ class Tv2dPolyHatch;
 
 // "nicht anzeigen" (0), "wenn Wand automatisch geändert" (1), "wenn
 // Elementierung nicht mehr aktuell" (2); item 2 selected.
-class TWallChangeFlagEntry : public ToptComboEntry
+class TWallChangeFlagEntry : public ToptFixedComboEntry<TWallChangeFlagEntry>
 {
     SY_CLASS(TWallChangeFlagEntry, ToptComboEntry)
 public:
     explicit TWallChangeFlagEntry(std::string name);
-    void FillItems() override;
-    std::unique_ptr<ToptEntry> Clone() const override;
 };
 
 class TWallDepictions : public TDepictions

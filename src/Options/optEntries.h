@@ -148,6 +148,30 @@ protected:
     int32_t fIndex = -1;
 };
 
+// A combo entry offering a fixed list of texts. Self is the concrete entry
+// class: clones are made of it, so that a clone keeps its class. Concrete
+// entries name ToptComboEntry as their base in SY_CLASS.
+template <class Self> class ToptFixedComboEntry : public ToptComboEntry
+{
+public:
+    ToptFixedComboEntry(std::string name, std::vector<std::string> items, int32_t index = -1)
+        : ToptComboEntry(std::move(name)), fFixedItems(std::move(items))
+    {
+        fItems = fFixedItems;
+        fIndex = index;
+    }
+    void FillItems() override { fItems = fFixedItems; }
+    std::unique_ptr<ToptEntry> Clone() const override
+    {
+        auto copy = std::make_unique<Self>(Name());
+        copy->Assign(*this);
+        return copy;
+    }
+
+private:
+    std::vector<std::string> fFixedItems;
+};
+
 // The item text is stored.
 class ToptValueComboEntry : public ToptCustomComboEntry
 {

@@ -1,6 +1,9 @@
 #include "Platform/pltViewerForm.h"
 
 #include "App/syApp.h"
+#include "App/syNavigation.h"
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoTransform2D.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Controllers/ctrlObjectControllers.h"
 #include "Controllers/ctrlTools.h"
@@ -21,11 +24,14 @@
 #include "Tools/tlSelectionTool.h"
 #include "Root/wModel.h"
 #include "Users/usrUsers.h"
+#include "Views/visFoils.h"
 #include "Views/visObjectViews.h"
 #include "Views/visViews.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dViewManager.h"
 #include "Persistence/spBitmap.h"
+
+#include <algorithm>
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -729,6 +735,8 @@ void TsvViewerForm::Show3DView()
         fViewer3D->setObjectName(QStringLiteral("GLSceneViewer1"));
         fViewer3D->ApplicationCursor = [](int number) { return TpltCursorTable::Instance().CursorOf(number); };
         View3DSheet->layout()->addWidget(fViewer3D);
+        // the camera is fitted to the frame's size, which it has only once laid out
+        View3DSheet->layout()->activate();
     }
     // without selection and floor the scene stays empty
     try
@@ -842,10 +850,43 @@ void TsvViewerForm::ShowBlock(const std::string& label)
         PaintBox->Canvas().Flush();
         return;
     }
-    // Showing only a block needs the block polygons and their nested blocks,
-    // which come with the block module; until then no label finds a block
-    // and the plan stays as it is.
-    (void)fNavSelection->FindBlock(label);
+    TwObject* block = fNavSelection->FindBlock(label);
+    const TNavigationBlocks& blocks = NavigationBlocks();
+    if (!block || !blocks.ObjectsOnBlock)
+        return;
+    // only the block's own objects and those of its nested blocks stay visible
+    const std::vector<TObject*> shown = blocks.ObjectsOnBlock(*block);
+    Tv2dViewManager& vm = ov->ViewManager();
+    vm.BeginUpdate(0, false);
+    try
+    {
+        ov->Rebuild(3);
+        std::vector<TObject*> all;
+        ov->View().Visibility().CollectObjects(all);
+        for (TObject* o : all)
+            if (std::find(shown.begin(), shown.end(), o) == shown.end())
+                vm.HideOwner(o);
+        double box[4] = {0, 0, 0, 0};
+        if (blocks.Extent && blocks.Extent(*block, box))
+        {
+            const QSize size = PaintBox->size();
+            const Tv2dDeviceRect rect{0, 0, size.width(), size.height()};
+            ov->Canvas().SetViewport(rect);
+            // display objects are stored as the view's transform placed them
+            TgeoBoundingBox2D extent(box[0], box[1], box[2], box[3]);
+            if (const TgeoTransform2D* transform = vm.GetTransform())
+                extent.Transform(*transform);
+            vm.ZoomToExtents(rect, &extent);
+        }
+    }
+    catch (...)
+    {
+        vm.EndUpdate();
+        throw;
+    }
+    vm.EndUpdate();
+    vm.Redraw(nullptr, 2, false);
+    PaintBox->Canvas().Flush();
 }
 
 void TsvViewerForm::SiteSelected(const std::string&)

@@ -1,7 +1,11 @@
 #include "Reports/rptModule.h"
 
+#include "Reports/rptContentElements.h"
+#include "Reports/rptContentLayout.h"
 #include "Reports/rptDatabase.h"
 #include "Reports/rptDefines.h"
+#include "Reports/rptEnumerators.h"
+#include "Reports/rptModelQueries.h"
 #include "Reports/rptReportDatabase.h"
 #include "Reports/rptParameters.h"
 #include "Reports/rptReportTables.h"
@@ -18,11 +22,14 @@ void RegisterReportEntities()
     TrptScriptEntityFactories& f = TrptScriptEntityFactories::Instance();
     // the report data module and "dbtable" first, then the other data elements
     RegisterDatabaseEntities();
+    RegisterEnumeratorEntities();
     // the table elements, their factories and the renderers "simple" and "transposed"
     RegisterReportTableEntities();
     RegisterCommonTableRenderers();
     RegisterTableFormatEntities();
     RegisterViewEntities();
+    RegisterContentLayoutEntities();
+    RegisterContentElementEntities();
     f.Register(std::make_unique<TrptSimpleEntityFactory<TrptDatabaseScript>>("dbscript"));
     f.Register(std::make_unique<TrptSimpleEntityFactory<TrptDefine>>("define"));
 }
@@ -30,6 +37,9 @@ void RegisterReportEntities()
 void UnregisterReportEntities()
 {
     TrptScriptEntityFactories::Release();
+    // the enumerators registered by the modules above, with their providers
+    TrptEnumerators::Release();
+    TChildrenEnumeratorProvider::Release();
     ReleaseCommonTableRenderers();
     TrptParameters::Release();
     TReportDataModule::Release();

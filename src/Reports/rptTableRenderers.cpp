@@ -486,6 +486,11 @@ void TrptFieldValueFormatter::FormatField(TrptQuery& query, const std::string& n
     }
 }
 
+bool TextIsReportNumber(const std::string& text, double& value)
+{
+    return TextIsNumber(text, value);
+}
+
 void RegisterCommonTableRenderers()
 {
     TTableElementFactories& f = TTableElementFactories::Instance();

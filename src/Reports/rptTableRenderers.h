@@ -136,6 +136,9 @@ public:
     std::string Text;
 };
 
+// A number in the process's notation, as a text field may hold one.
+bool TextIsReportNumber(const std::string& text, double& value);
+
 // The factories of the table elements, then "simple" and "transposed".
 void RegisterCommonTableRenderers();
 void ReleaseCommonTableRenderers();

@@ -39,21 +39,9 @@ int Clamped(const ToptCluster& cluster, const char* entry, int low, int high, in
 
 // --- TtlConstraintModeEntry
 
-TtlConstraintModeEntry::TtlConstraintModeEntry(std::string name) : ToptComboEntry(std::move(name))
+TtlConstraintModeEntry::TtlConstraintModeEntry(std::string name)
+    : ToptFixedComboEntry(std::move(name), {"Werkzeugvorgabe", "Immer einschalten", "Ausgeschaltet"})
 {
-    FillItems();
-}
-
-void TtlConstraintModeEntry::FillItems()
-{
-    fItems = {"Werkzeugvorgabe", "Immer einschalten", "Ausgeschaltet"};
-}
-
-std::unique_ptr<ToptEntry> TtlConstraintModeEntry::Clone() const
-{
-    auto copy = std::make_unique<TtlConstraintModeEntry>(Name());
-    copy->Assign(*this);
-    return copy;
 }
 
 // --- TtlConstraintSettings

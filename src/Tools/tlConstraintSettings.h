@@ -17,13 +17,11 @@ namespace sy
 
 // The application mode of a constraint kind: "Werkzeugvorgabe" (the tool's
 // default), "Immer einschalten", "Ausgeschaltet".
-class TtlConstraintModeEntry : public ToptComboEntry
+class TtlConstraintModeEntry : public ToptFixedComboEntry<TtlConstraintModeEntry>
 {
     SY_CLASS(TtlConstraintModeEntry, ToptComboEntry)
 public:
     explicit TtlConstraintModeEntry(std::string name);
-    void FillItems() override;
-    std::unique_ptr<ToptEntry> Clone() const override;
 };
 
 class TtlConstraintSettings : public ToptSYCluster

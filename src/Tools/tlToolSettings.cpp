@@ -42,38 +42,14 @@ const TtlSnapModeInfo& PickModeInfo(int mode)
 
 // --- combos
 
-TtlSnapAreaEntry::TtlSnapAreaEntry(std::string name) : ToptComboEntry(std::move(name))
+TtlSnapAreaEntry::TtlSnapAreaEntry(std::string name)
+    : ToptFixedComboEntry(std::move(name), {"<Kein>", "Kreisförmig", "Rechteckig"})
 {
-    FillItems();
 }
 
-void TtlSnapAreaEntry::FillItems()
+TtlCrossHairEntry::TtlCrossHairEntry(std::string name)
+    : ToptFixedComboEntry(std::move(name), {"<Kein>", "Auf Cursor", "Auf gefangenen Punkt"})
 {
-    fItems = {"<Kein>", "Kreisförmig", "Rechteckig"};
-}
-
-std::unique_ptr<ToptEntry> TtlSnapAreaEntry::Clone() const
-{
-    auto copy = std::make_unique<TtlSnapAreaEntry>(Name());
-    copy->Assign(*this);
-    return copy;
-}
-
-TtlCrossHairEntry::TtlCrossHairEntry(std::string name) : ToptComboEntry(std::move(name))
-{
-    FillItems();
-}
-
-void TtlCrossHairEntry::FillItems()
-{
-    fItems = {"<Kein>", "Auf Cursor", "Auf gefangenen Punkt"};
-}
-
-std::unique_ptr<ToptEntry> TtlCrossHairEntry::Clone() const
-{
-    auto copy = std::make_unique<TtlCrossHairEntry>(Name());
-    copy->Assign(*this);
-    return copy;
 }
 
 // --- TtlToolSettings

@@ -15,23 +15,19 @@ namespace sy
 {
 
 // The combo of the snap-area display: "<Kein>", "Kreisförmig", "Rechteckig".
-class TtlSnapAreaEntry : public ToptComboEntry
+class TtlSnapAreaEntry : public ToptFixedComboEntry<TtlSnapAreaEntry>
 {
     SY_CLASS(TtlSnapAreaEntry, ToptComboEntry)
 public:
     explicit TtlSnapAreaEntry(std::string name);
-    void FillItems() override;
-    std::unique_ptr<ToptEntry> Clone() const override;
 };
 
 // The combo of the cross hair: "<Kein>", "Auf Cursor", "Auf gefangenen Punkt".
-class TtlCrossHairEntry : public ToptComboEntry
+class TtlCrossHairEntry : public ToptFixedComboEntry<TtlCrossHairEntry>
 {
     SY_CLASS(TtlCrossHairEntry, ToptComboEntry)
 public:
     explicit TtlCrossHairEntry(std::string name);
-    void FillItems() override;
-    std::unique_ptr<ToptEntry> Clone() const override;
 };
 
 class TtlToolSettings : public ToptSYCluster

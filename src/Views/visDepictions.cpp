@@ -287,22 +287,9 @@ void TModelDepictions::NotifyAll()
 
 // --- 3D depiction
 
-TProjectionEntry::TProjectionEntry(std::string name) : ToptComboEntry(std::move(name))
+TProjectionEntry::TProjectionEntry(std::string name)
+    : ToptFixedComboEntry(std::move(name), {"Perspektivisch", "Orthogonal"}, 0)
 {
-    FillItems();
-}
-
-void TProjectionEntry::FillItems()
-{
-    fItems = {"Perspektivisch", "Orthogonal"};
-    fIndex = 0;
-}
-
-std::unique_ptr<ToptEntry> TProjectionEntry::Clone() const
-{
-    auto copy = std::make_unique<TProjectionEntry>(Name());
-    copy->Assign(*this);
-    return copy;
 }
 
 TDepiction3D::TDepiction3D() : ToptCluster(DepictionClusterPath("Depiction3D", "3D-Darstellung"), false, nullptr) {}

@@ -127,14 +127,12 @@ private:
 };
 
 // Items "Perspektivisch" (0) and "Orthogonal" (1); item 0 selected.
-class TProjectionEntry : public ToptComboEntry
+class TProjectionEntry : public ToptFixedComboEntry<TProjectionEntry>
 {
     SY_CLASS(TProjectionEntry, ToptComboEntry)
 
 public:
     explicit TProjectionEntry(std::string name);
-    void FillItems() override;
-    std::unique_ptr<ToptEntry> Clone() const override;
 };
 
 // "Depiction.Depiction3D": projection, snapshot height and depth of view.

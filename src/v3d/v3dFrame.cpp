@@ -96,9 +96,59 @@ void Tv3dViewerFrame::FitCamera()
     fCamera.DepthOfView = TDepiction3D::Exists() ? TDepiction3D::Instance().GetDepthOfView() : 500.0;
     if (!(fCamera.DepthOfView > 0) || !std::isfinite(fCamera.DepthOfView))
         fCamera.DepthOfView = 500;
+    if (!fOrthogonal)
+        MoveBackUntilBoxIsSeen();
     fLight.Position.Z = fCamera.Position.Z;
     if (fOrthogonal)
         fCamera.SceneScale = GetOrthoScale();
+}
+
+bool Tv3dViewerFrame::SeesBounds() const
+{
+    const TgeoBoundingBox3D& b = fView->Bounds();
+    // before the first layout the frame has no size: the size it was designed with
+    const double w = fWidth > 0 ? fWidth : 919;
+    const double h = fHeight > 0 ? fHeight : 714;
+    for (int i = 0; i < 8; ++i)
+    {
+        const Tv3dVector corner{i & 1 ? b.MaxX : b.MinX, i & 2 ? b.MaxY : b.MinY, i & 4 ? b.MaxZ : b.MinZ};
+        if (!fCamera.Sees(corner, w, h))
+            return false;
+    }
+    return true;
+}
+
+void Tv3dViewerFrame::MoveBackUntilBoxIsSeen()
+{
+    // The fit's distance frames a box seen across its depth. A box more than
+    // about four times as deep as it is wide or high (a long wall running
+    // away from the camera) would have the camera inside it, showing the
+    // inside of one brick; one seen from an orbit may reach past the view's
+    // edges. Such a camera moves back (its offsets across the view kept)
+    // until every corner is in view; it is never brought closer.
+    const TgeoBoundingBox3D& b = fView->Bounds();
+    if (!(b.MinX <= b.MaxX && b.MinY <= b.MaxY && b.MinZ <= b.MaxZ) || SeesBounds())
+        return;
+    const double z = fCamera.Position.Z;
+    const double diagonal = b.GetDiagonal();
+    if (!(z > 0) || !std::isfinite(z) || !std::isfinite(diagonal))
+        return;
+    double seenNot = z, seen = z + diagonal;
+    for (int i = 0; i < 32; ++i)
+    {
+        fCamera.Position.Z = seen;
+        if (SeesBounds())
+            break;
+        seenNot = seen;
+        seen += seen - z;
+    }
+    // the shortest distance that sees the box, to a thousandth of the box
+    while (seen - seenNot > diagonal * 1e-3)
+    {
+        fCamera.Position.Z = (seenNot + seen) / 2;
+        (SeesBounds() ? seen : seenNot) = fCamera.Position.Z;
+    }
+    fCamera.Position.Z = seen;
 }
 
 void Tv3dViewerFrame::UpdateCursor(bool shiftDown, int y)

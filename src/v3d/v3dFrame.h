@@ -82,6 +82,9 @@ public:
     bool ButtonDown = false;
 
 private:
+    bool SeesBounds() const;
+    void MoveBackUntilBoxIsSeen();
+
     Tv3dScene fScene;
     Tv3dMaterialLibrary fLibrary;
     Tv3dCamera fCamera;

@@ -288,11 +288,21 @@ Tv3dVector Tv3dCamera::AbsolutePosition() const
     return TargetFrame().Apply(Position);
 }
 
-double Tv3dCamera::FieldOfView(double viewportHeight) const
+namespace
 {
-    const double focal = FocalLength > 0 ? FocalLength : 50;
-    const double h = viewportHeight > 0 ? viewportHeight : 1;
-    return 2 * std::atan2(h * 0.5, focal) / kDegToRad;
+// in proportion to the depth of view, which keeps the depth buffer's
+// precision where the scene is
+double NearPlane(double farPlane)
+{
+    return std::max(farPlane * 1e-5, 1e-4);
+}
+} // namespace
+
+double Tv3dCamera::FieldOfView() const
+{
+    constexpr double kFrameHeightMm = 714 * 25.4 / 96;
+    const double focal = FocalLength > 0 && std::isfinite(FocalLength) ? FocalLength : 50;
+    return 2 * std::atan2(kFrameHeightMm * 0.5, focal) / kDegToRad;
 }
 
 void Tv3dCamera::ViewMatrix(float out[16]) const
@@ -335,16 +345,36 @@ void Tv3dCamera::ProjectionMatrix(double width, double height, float out[16]) co
         out[15] = 1;
         return;
     }
-    const double fov = FieldOfView(h) * kDegToRad;
+    const double fov = FieldOfView() * kDegToRad;
     const double t = 1 / std::tan(fov / 2);
-    // the near plane in proportion to the depth of view keeps the depth
-    // buffer's precision where the scene is
-    const double nearPlane = std::max(farPlane * 1e-5, 1e-4);
+    const double nearPlane = NearPlane(farPlane);
     out[0] = static_cast<float>(t / aspect);
     out[5] = static_cast<float>(t);
     out[10] = static_cast<float>(-(farPlane + nearPlane) / (farPlane - nearPlane));
     out[11] = -1;
     out[14] = static_cast<float>(-2 * farPlane * nearPlane / (farPlane - nearPlane));
+}
+
+bool Tv3dCamera::Sees(const Tv3dVector& p, double width, double height) const
+{
+    float view[16], projection[16];
+    ViewMatrix(view);
+    ProjectionMatrix(width, height, projection);
+    const double in[4] = {p.X, p.Y, p.Z, 1};
+    double eye[4], clip[4];
+    for (int r = 0; r < 4; ++r)
+        eye[r] = view[r] * in[0] + view[4 + r] * in[1] + view[8 + r] * in[2] + view[12 + r] * in[3];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
+                  projection[12 + r] * eye[3];
+    if (Style == Tv3dCameraStyle::Perspective)
+    {
+        // a point behind the near plane is not seen, whatever its x and y
+        if (!(-eye[2] > NearPlane(DepthOfView > 0 ? DepthOfView : 100)))
+            return false;
+    }
+    const double w = clip[3];
+    return w > 0 && std::abs(clip[0]) <= w && std::abs(clip[1]) <= w;
 }
 
 Tv3dVector ScreenDeltaToVectorXZ(const Tv3dVector& c, double dx, double dy, double ratio)

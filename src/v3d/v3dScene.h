@@ -238,12 +238,20 @@ public:
     // The target's frame in the scene (position, turned about Y).
     Tv3dFrame TargetFrame() const;
     Tv3dVector AbsolutePosition() const;
-    // The vertical field of view (degrees) of a viewport of that height:
-    // 2 atan(h / 2 / focal length), as the viewer shows it.
-    double FieldOfView(double viewportHeight) const;
+    // The vertical field of view in degrees: the focal length in millimetres
+    // against the height of the frame as designed (714 pixels at 96 dots
+    // per inch), 124 degrees at 50. The angle does not follow the
+    // viewport's size in pixels: a larger window shows the scene larger,
+    // not more of it. The camera fit's distance frames a box for about this
+    // angle; the 164 degrees of 714 pixels taken as millimetres showed a
+    // fitted wall at a seventh of the view.
+    double FieldOfView() const;
     // Column-major 4 x 4 matrices for a viewport of w x h pixels.
     void ViewMatrix(float out[16]) const;
     void ProjectionMatrix(double width, double height, float out[16]) const;
+    // Whether a scene point lies inside the view of a w x h viewport, in
+    // front of the near plane (the far plane is not asked).
+    bool Sees(const Tv3dVector& p, double width, double height) const;
 };
 
 // Screen motion to a horizontal displacement of the target: vertical motion

@@ -63,16 +63,10 @@ public:
         TclcRule::InitDefaults();
         Factor = 2.0;
     }
-    std::unique_ptr<ToptParameterSet> CreateParameterSet() override
+    void DescribeParameters(std::vector<TclcParameter>& list) override
     {
-        auto set = TclcRule::CreateParameterSet();
-        set->Define(ParamKey("Factor"), "Faktor", BoxDouble(Factor), "", "Faktoren", GetCaption());
-        return set;
-    }
-    void ReadParameters(ToptParameterSet& set) override
-    {
-        TclcRule::ReadParameters(set);
-        set.GetDouble(ParamKey("factor"), Factor, 1.0);
+        TclcRule::DescribeParameters(list);
+        list.push_back(TclcParameter::Number("Factor", Factor, "Faktor", "Faktoren"));
     }
     void Compute(TObject*) override
     {

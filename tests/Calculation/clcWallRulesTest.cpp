@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace sy;
 using namespace sy::test;
@@ -201,6 +202,76 @@ TEST_F(WallRules, ANonPositiveGridDoesNotDivide)
         TclcResult result;
         rule->Evaluate(Wall.get(), result, 0);
         EXPECT_NEAR(result.ToTuple()->First()->Value().AsDouble()->Value(), 1.30 + 0.25, 1e-9) << grid;
+    }
+}
+
+template <class F> void ForEachParameterOf(const ToptParameterSet& set, F visit)
+{
+    auto list = set.BuildParameterList();
+    for (int i = 0; i < list->Count(); ++i)
+        if (ToptParameter* p = list->GetParameter(i))
+            visit(*p);
+}
+
+// Every option a rule shows comes back when the rule reads its sheet: each
+// number and switch changed in the sheet reaches a fresh rule, and the rule
+// shows the changed values in turn; a sheet without a rule's option leaves
+// that option alone.
+TEST_F(WallRules, OptionsRoundTripThroughTheirSheet)
+{
+    for (const char* name :
+         {"Calc:cutlength.common", "Calc:cutlength.gables", "Calc:cutlength.miters", "Calc:cutlength.joints",
+          "Calc:cutlength.openings", "Calc:cutlength.segments", "Std:part.cutlength", "Cuts:mitercut.length"})
+    {
+        SCOPED_TRACE(name);
+        auto shown = TclcClasses::Instance().CreateRule(name)->CreateParameterSet();
+        ASSERT_TRUE(shown);
+        std::map<std::string, double> numbers;
+        std::map<std::string, bool> switches;
+        ForEachParameterOf(*shown,
+                           [&](ToptParameter& p)
+                           {
+                               if (p.GetKind() == pkDouble)
+                               {
+                                   const double changed = p.Value()->AsDouble()->Value() + 0.25;
+                                   numbers[p.Name] = changed;
+                                   p.SetValue(BoxDouble(changed));
+                               }
+                               else if (p.GetKind() == pkBoolean)
+                               {
+                                   const bool changed = !p.Value()->AsBoolean()->Value();
+                                   switches[p.Name] = changed;
+                                   p.SetValue(BoxBoolean(changed));
+                               }
+                           });
+        ASSERT_FALSE(numbers.empty() && switches.empty());
+        auto fresh = TclcClasses::Instance().CreateRule(name);
+        fresh->ReadParameters(*shown);
+        auto again = fresh->CreateParameterSet();
+        int seen = 0;
+        ForEachParameterOf(*again,
+                           [&](ToptParameter& p)
+                           {
+                               ++seen;
+                               if (p.GetKind() == pkDouble)
+                                   EXPECT_EQ(p.Value()->AsDouble()->Value(), numbers.at(p.Name)) << p.Name;
+                               else
+                                   EXPECT_EQ(p.Value()->AsBoolean()->Value(), switches.at(p.Name)) << p.Name;
+                           });
+        EXPECT_EQ(seen, static_cast<int>(numbers.size() + switches.size()));
+        // an empty sheet changes nothing
+        ToptParameterSet empty;
+        auto untouched = TclcClasses::Instance().CreateRule(name);
+        untouched->ReadParameters(empty);
+        auto defaults = TclcClasses::Instance().CreateRule(name)->CreateParameterSet();
+        auto afterEmpty = untouched->CreateParameterSet();
+        ForEachParameterOf(*defaults,
+                           [&](ToptParameter& p)
+                           {
+                               ToptParameter* q = afterEmpty->FindParameter(p.Name);
+                               ASSERT_TRUE(q) << p.Name;
+                               EXPECT_TRUE(p.Value()->Equals(q->Value())) << p.Name;
+                           });
     }
 }
 

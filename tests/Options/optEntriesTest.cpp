@@ -45,18 +45,13 @@ std::unique_ptr<TspDataBlock> DataBlockOf(const Bytes& payload)
     return std::unique_ptr<TspDataBlock>(static_cast<TspDataBlock*>(clone.release()));
 }
 
-class TPenStyle : public ToptComboEntry
+class TPenStyle : public ToptFixedComboEntry<TPenStyle>
 {
     SY_CLASS(TPenStyle, ToptComboEntry)
 
 public:
-    explicit TPenStyle(std::string name) : ToptComboEntry(std::move(name)) { FillItems(); }
-    void FillItems() override { fItems = {"Solid", "Dash", "Dot"}; }
-    std::unique_ptr<ToptEntry> Clone() const override
+    explicit TPenStyle(std::string name) : ToptFixedComboEntry(std::move(name), {"Solid", "Dash", "Dot"}, 0)
     {
-        auto e = std::make_unique<TPenStyle>(fName);
-        e->Assign(*this);
-        return e;
     }
 };
 
@@ -387,6 +382,14 @@ TEST_F(optEntries, CombosAssignByIndexAndText)
     std::string text;
     pen.GetItemText(text);
     EXPECT_EQ(text, "Dash");
+    // a clone keeps the entry's class, its items and the chosen index; a
+    // fresh entry starts at the index its class gives
+    auto penCopy = pen.Clone();
+    ASSERT_TRUE(dynamic_cast<TPenStyle*>(penCopy.get()));
+    EXPECT_EQ(penCopy->ClassName(), "TPenStyle");
+    EXPECT_EQ(static_cast<TPenStyle&>(*penCopy).Items(), (std::vector<std::string>{"Solid", "Dash", "Dot"}));
+    EXPECT_EQ(static_cast<TPenStyle&>(*penCopy).GetItemIndex(), 1);
+    EXPECT_EQ(TPenStyle("Other").GetItemIndex(), 0);
     pen.SetItemIndex(7);
     pen.GetItemText(text);
     EXPECT_EQ(text, "");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sy::test
@@ -83,6 +84,70 @@ TEST(FrameFit, RefitKeepsTheOrbitOffsetsAndTheTurn)
     EXPECT_EQ(frame.Camera().Position.Y, 3);
     EXPECT_EQ(frame.Camera().TargetTurnAngle, 40);
     EXPECT_NEAR(frame.Camera().Position.Z, (10 + 10) * 0.4, 1e-9);
+}
+
+// Regression: the 3D tab showed a selected wall at a seventh of the view in
+// black outlines (a field of view of 164 degrees), and a wall running away
+// from the camera from inside one of its bricks (the fit's distance is
+// shorter than half its length). A fitted box is seen whole and fills a fair
+// part of the view, in the tab's size and before the first layout.
+TEST(FrameFit, AFittedBoxIsSeenWholeAndLarge)
+{
+    struct TCase
+    {
+        const char* Name;
+        Tv3dVector Size;
+        int W, H;
+        bool KeepsDistance; // the formula's distance already sees it
+    } cases[] = {
+        {"wall across the view", {14, 2.75, 0.365}, 900, 650, true},
+        {"wall along the view", {0.365, 2.75, 14}, 900, 650, false},
+        {"short wall along the view", {0.175, 2.75, 6}, 900, 650, false},
+        {"floor", {14, 2.75, 12}, 900, 650, true},
+        {"one brick", {0.248, 0.249, 0.365}, 900, 650, false},
+        {"tall narrow frame", {14, 2.75, 0.365}, 300, 900, false},
+        {"before the first layout", {14, 2.75, 0.365}, 0, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        Tv3dViewerFrame frame;
+        frame.SetClientSize(c.W, c.H);
+        FitTo(frame, {{1, 0, -2}, {1 + c.Size.X, c.Size.Y, -2 + c.Size.Z}});
+        const Tv3dCamera& cam = frame.Camera();
+        const double formula = (std::max(c.Size.X, c.Size.Y) + c.Size.Z) * 0.4;
+        if (c.KeepsDistance)
+            EXPECT_NEAR(cam.Position.Z, formula, 1e-6) << c.Name;
+        else
+            EXPECT_GT(cam.Position.Z, formula) << c.Name;
+        EXPECT_EQ(frame.Light().Position.Z, cam.Position.Z) << c.Name;
+        EXPECT_GT(cam.Position.Z, c.Size.Z / 2) << c.Name << ": the camera outside the box";
+
+        const double w = c.W > 0 ? c.W : 919, h = c.H > 0 ? c.H : 714;
+        float view[16], projection[16];
+        cam.ViewMatrix(view);
+        cam.ProjectionMatrix(w, h, projection);
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (int i = 0; i < 8; ++i)
+        {
+            const double p[4] = {1 + (i & 1 ? c.Size.X : 0), i & 2 ? c.Size.Y : 0, -2 + (i & 4 ? c.Size.Z : 0), 1};
+            double e[4], clip[4];
+            for (int r = 0; r < 4; ++r)
+                e[r] = view[r] * p[0] + view[4 + r] * p[1] + view[8 + r] * p[2] + view[12 + r] * p[3];
+            for (int r = 0; r < 4; ++r)
+                clip[r] = projection[r] * e[0] + projection[4 + r] * e[1] + projection[8 + r] * e[2] +
+                          projection[12 + r] * e[3];
+            ASSERT_GT(clip[3], 0) << c.Name << ": corner " << i << " behind the camera";
+            const double x = clip[0] / clip[3], y = clip[1] / clip[3];
+            EXPECT_LE(std::abs(x), 1.0) << c.Name << ": corner " << i << " left or right of the view";
+            EXPECT_LE(std::abs(y), 1.0) << c.Name << ": corner " << i << " above or below the view";
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        // in normalised coordinates the view is 2 across
+        EXPECT_GT(std::max(maxX - minX, maxY - minY), 2 * 0.3) << c.Name << ": too small to be seen";
+    }
 }
 
 TEST(FrameWheel, PerspectiveStepsHalfAUnitAndStopsShortOfTheTarget)

@@ -1,6 +1,8 @@
 #include "ModelDump/mdModelDump.h"
 
 #include "App/syApp.h"
+#include "Blocks/blkFloorPlans.h"
+#include "Blocks/blkPolygons.h"
 #include "Calculation/cmbWallCombinations.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Dimensions/dimLinearDimensions.h"
@@ -8,6 +10,7 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSegments.h"
+#include "Model/Figures/modFigures2D.h"
 #include "Model/modFloor.h"
 #include "Model/modShells2D.h"
 #include "Model/modSite.h"
@@ -169,6 +172,12 @@ std::string Fields(TwObject& object)
             .append(std::to_string(combination->GetCount()))
             .append(" valid=")
             .append(combination->Valid ? "1" : "0");
+    if (auto* block = dynamic_cast<TblockPolygon*>(&object))
+        line.append(" label=").append(block->GetLabel());
+    if (auto* plan = dynamic_cast<TblockFloorPlan*>(&object))
+        line.append(" number=").append(plan->Number);
+    if (auto* figure = dynamic_cast<TmodFigure2D*>(&object))
+        line.append(" layer=").append(figure->Layer);
     for (const TDumpFields& family : Families())
         if (family)
             family(object, line);

@@ -5,6 +5,8 @@
 #include "Calculation/cmbWallCombinations.h"
 #include "Dimensions/dimDimLines.h"
 #include "Dimensions/dimPolygons.h"
+#include "Blocks/blkFloorPlans.h"
+#include "Blocks/blkPolygons.h"
 #include "Groups/grpGroups.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
@@ -540,6 +542,93 @@ void AddMitre(TFloor& floor, const std::vector<TWall*>& walls)
     SetLeftWallMitre(floor, *walls[5], bisector, 0);
 }
 
+// A block over the rectangle with its axes at the lower left corner and its
+// label in the middle, holding the group (none: left without).
+TblockPolygon* AddBlock(TFloor& floor, double x0, double y0, double x1, double y1, TgrpGroup* group,
+                        uint8_t grouping)
+{
+    auto block = wCreate<TblockPolygon>();
+    block->GetGeometry().SetPolygon(*TgeoPolygon2D::CreateRect(x0, y0, x1, y1));
+    block->GetSystem().Origin = TgeoPoint2D(x0, y0);
+    block->GetLabelPosition() = TgeoPoint2D((x0 + x1) / 2, (y0 + y1) / 2);
+    block->Grouping = grouping;
+    block->LoadGroup(group);
+    if (group)
+        block->GroupKey = grouping == bgExternal ? group->Label : group->Name;
+    TblockPolygon* raw = block.get();
+    floor.GetChildren().Add(block.release());
+    return raw;
+}
+
+// The walls of the floor collected as the floor's block relation collects
+// them: each into the first block of the list that takes it (inner blocks
+// are listed before the blocks that hold them).
+void CollectIntoBlocks(TFloor& floor, const std::vector<TblockPolygon*>& blocks)
+{
+    const std::vector<TwObject*> children = floor.GetChildren().Items();
+    for (TwObject* child : children)
+        for (TblockPolygon* block : blocks)
+            if (block->TryAddEntry(TblockSelectors::Instance().CreateEntry(child)))
+                break;
+}
+
+TgrpGroup* BlockGroup(TgrpGroupTable& table, const std::string& name)
+{
+    TgrpGroup* group = table.GetOrAddGroup(name);
+    group->SetBlockBound(true);
+    return group;
+}
+
+// The blocks of the house. Every group of the table ends up held by a block,
+// so that the upper floor's last block finds none to take and stays red.
+void AddHouseBlocks(TgrpGroupTable& table, TFloor& ground, TFloor& upper)
+{
+    TblockPolygon* west = AddBlock(ground, -0.5, -0.5, 8.5, 12.5, table.FindGroup("Außen EG"), bgExternal);
+    TblockPolygon* east = AddBlock(ground, 7.9, -0.5, 14.5, 6.5, BlockGroup(table, "Block 1"), bgAutomatic);
+    TblockPolygon* room = AddBlock(ground, -0.5, 8.5, 5.4, 12.5, BlockGroup(table, "Block 2"), bgAutomatic);
+    CollectIntoBlocks(ground, {room, west, east});
+    auto plan = wCreate<TblockFloorPlan>();
+    TblockFloorPlan* p = plan.get();
+    ground.GetChildren().Add(plan.release());
+    p->AddBlock(west);
+    p->AddBlock(east);
+
+    TblockPolygon* upperWest =
+        AddBlock(upper, -0.5, -0.5, 8.5, 12.5, table.FindGroup("Außen OG"), bgExternal);
+    TblockPolygon* upperEast =
+        AddBlock(upper, 7.9, -0.5, 14.5, 6.5, table.FindGroup("Innen OG"), bgExternal);
+    AddBlock(upper, 1, 1, 3, 3, table.FindGroup("Innen EG"), bgExternal);
+    AddBlock(upper, 10.5, 0.5, 13.5, 2.5, nullptr, bgExternal);
+    CollectIntoBlocks(upper, {upperWest, upperEast});
+}
+
+// Blocks over the rows of the scaled sample: one over every two rows, and
+// every fifth one with a block nested over its first row.
+void AddScaledBlocks(TgrpGroupTable& table, TFloor& floor, int count)
+{
+    int made = 0;
+    std::vector<std::pair<TblockPolygon*, TblockPolygon*>> pairs;
+    for (int i = 0; made < count; ++i)
+    {
+        const double y0 = i * 6.0 - 1.0;
+        TblockPolygon* outer =
+            AddBlock(floor, -1, y0, 51, y0 + 6.0, BlockGroup(table, "Block " + std::to_string(++made)), bgAutomatic);
+        TblockPolygon* inner = nullptr;
+        if (made < count && i % 4 == 0)
+            inner = AddBlock(floor, -0.5, y0 + 0.5, 50.5, y0 + 2.5,
+                             BlockGroup(table, "Block " + std::to_string(++made)), bgAutomatic);
+        pairs.emplace_back(outer, inner);
+    }
+    std::vector<TblockPolygon*> order;
+    for (auto [outer, inner] : pairs)
+    {
+        if (inner)
+            order.push_back(inner);
+        order.push_back(outer);
+    }
+    CollectIntoBlocks(floor, order);
+}
+
 std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
 {
     auto model = wCreate<TModel>();
@@ -673,6 +762,9 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
                     outer.push_back(std::make_unique<TrelPolygon2D>(wall, 0, nullptr, 1, 0x10000000));
             AddChain(*ground, 3, 0, -1.5, 1, -1.5, std::move(outer));
         }
+        if (groups && s->GetChildCount() >= 2)
+            AddHouseBlocks(*groups, *dynamic_cast<TFloor*>(s->GetChildren().GetItem(0)),
+                           *dynamic_cast<TFloor*>(s->GetChildren().GetItem(1)));
         // one wall locked, the others keep their changeable state
         last->SetState(new TLockedWallState(last));
     }
@@ -701,6 +793,8 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             fill.MaterialKey = BrickKey(plan.Thickness);
             LayBricks(*wall, fill, options.BricksPerWall);
         }
+        if (auto* groups = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable()); groups && options.Blocks > 0)
+            AddScaledBlocks(*groups, *floor, options.Blocks);
     }
     return model;
 }
@@ -934,7 +1028,7 @@ bool ParseSampleArguments(const std::vector<std::string>& args, TSampleOptions& 
         const bool scaled = options.Kind == TSampleKind::Scaled;
         if (a == "--viewer" && !scaled)
             options.Viewer = true;
-        else if ((a == "--walls" || a == "--bricks-per-wall") && scaled)
+        else if ((a == "--walls" || a == "--bricks-per-wall" || a == "--blocks") && scaled)
         {
             if (i + 1 >= args.size())
             {
@@ -944,7 +1038,7 @@ bool ParseSampleArguments(const std::vector<std::string>& args, TSampleOptions& 
             const int n = ToCount(args[++i], error);
             if (n < 0)
                 return false;
-            (a == "--walls" ? options.Walls : options.BricksPerWall) = n;
+            (a == "--walls" ? options.Walls : a == "--blocks" ? options.Blocks : options.BricksPerWall) = n;
         }
         else if (!a.empty() && a[0] != '-' && out.empty())
             out = a;

@@ -28,6 +28,7 @@ struct TSampleOptions
     bool Viewer = false;
     int Walls = 100;         // scaled only
     int BricksPerWall = 0;   // scaled only: automatic bricks in each wall
+    int Blocks = 0;          // scaled only: blocks over the rows (one in five nested)
 };
 
 // The reading and writing side of the program: the core's start list as the
@@ -58,6 +59,10 @@ struct TSampleFacts
     static constexpr const char* PlantName = "Ziegelwerk Muster";
     static constexpr int HouseFloors = 2;
     static constexpr int HouseWallsPerFloor[2] = {12, 11};
+    // Blocks of the house: three on the ground floor (the west wing, the east
+    // wing, a room nested in the west wing), four on the upper floor (the
+    // last without a group); one block plan of the ground-floor wings.
+    static constexpr int HouseBlocks[2] = {3, 4};
     static constexpr int LayersPerWall = 2;
     static constexpr int MaterialCount = 3;
     // Every wall: a levelling course and a top band as layer segments, the
@@ -98,7 +103,7 @@ std::vector<uint8_t> BuildSampleStream(const TSampleOptions& options, TspFilerHi
 void WriteSampleFile(const std::string& fileName, const TSampleOptions& options, TspFilerHierarchy& hierarchy);
 
 // The arguments of sy-makesample: "house [--viewer] OUT" or
-// "scaled --walls N [--bricks-per-wall M] OUT". False with a message on
+// "scaled --walls N [--bricks-per-wall M] [--blocks K] OUT". False with a message on
 // anything else.
 bool ParseSampleArguments(const std::vector<std::string>& args, TSampleOptions& options, std::string& out,
                           std::string& error);

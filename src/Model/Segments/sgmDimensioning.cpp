@@ -184,78 +184,24 @@ std::unique_ptr<TsgmDimensioning> TsgmDimensioning::PopCopy(std::unique_ptr<Tsgm
 
 // --- combo entries --------------------------------------------------------------------
 
-namespace
+TsgmDimVertPositionEntry::TsgmDimVertPositionEntry(std::string name)
+    : ToptFixedComboEntry(std::move(name), {"Links", "Rechts", "<Kein>"}, 0)
 {
-template <class T> std::unique_ptr<ToptEntry> CloneCombo(const T& entry)
-{
-    auto copy = std::make_unique<T>(entry.Name());
-    copy->Assign(entry);
-    return copy;
-}
-} // namespace
-
-TsgmDimVertPositionEntry::TsgmDimVertPositionEntry(std::string name) : ToptComboEntry(std::move(name))
-{
-    FillItems();
-    fIndex = 0;
 }
 
-void TsgmDimVertPositionEntry::FillItems()
+TsgmDimHorzPositionEntry::TsgmDimHorzPositionEntry(std::string name)
+    : ToptFixedComboEntry(std::move(name), {"Unten", "Oben", "<Kein>"}, 0)
 {
-    fItems = {"Links", "Rechts", "<Kein>"};
 }
 
-std::unique_ptr<ToptEntry> TsgmDimVertPositionEntry::Clone() const
+TsgmTextRotationEntry::TsgmTextRotationEntry(std::string name)
+    : ToptFixedComboEntry(std::move(name), {"horizontal", "vertikal", "automatisch"}, 0)
 {
-    return CloneCombo(*this);
 }
 
-TsgmDimHorzPositionEntry::TsgmDimHorzPositionEntry(std::string name) : ToptComboEntry(std::move(name))
+TsgmTextPositionEntry::TsgmTextPositionEntry(std::string name)
+    : ToptFixedComboEntry(std::move(name), {"Oben", "Mitte", "Unten"}, 2)
 {
-    FillItems();
-    fIndex = 0;
-}
-
-void TsgmDimHorzPositionEntry::FillItems()
-{
-    fItems = {"Unten", "Oben", "<Kein>"};
-}
-
-std::unique_ptr<ToptEntry> TsgmDimHorzPositionEntry::Clone() const
-{
-    return CloneCombo(*this);
-}
-
-TsgmTextRotationEntry::TsgmTextRotationEntry(std::string name) : ToptComboEntry(std::move(name))
-{
-    FillItems();
-    fIndex = 0;
-}
-
-void TsgmTextRotationEntry::FillItems()
-{
-    fItems = {"horizontal", "vertikal", "automatisch"};
-}
-
-std::unique_ptr<ToptEntry> TsgmTextRotationEntry::Clone() const
-{
-    return CloneCombo(*this);
-}
-
-TsgmTextPositionEntry::TsgmTextPositionEntry(std::string name) : ToptComboEntry(std::move(name))
-{
-    FillItems();
-    fIndex = 2;
-}
-
-void TsgmTextPositionEntry::FillItems()
-{
-    fItems = {"Oben", "Mitte", "Unten"};
-}
-
-std::unique_ptr<ToptEntry> TsgmTextPositionEntry::Clone() const
-{
-    return CloneCombo(*this);
 }
 
 uint8_t TextRotationCode(int32_t value)

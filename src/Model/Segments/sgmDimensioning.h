@@ -134,40 +134,32 @@ private:
 };
 
 // Combo entries of the dimension and segment option clusters.
-class TsgmDimVertPositionEntry : public ToptComboEntry
+class TsgmDimVertPositionEntry : public ToptFixedComboEntry<TsgmDimVertPositionEntry>
 {
     SY_CLASS(TsgmDimVertPositionEntry, ToptComboEntry)
 public:
     explicit TsgmDimVertPositionEntry(std::string name);
-    void FillItems() override;
-    std::unique_ptr<ToptEntry> Clone() const override;
 };
 
-class TsgmDimHorzPositionEntry : public ToptComboEntry
+class TsgmDimHorzPositionEntry : public ToptFixedComboEntry<TsgmDimHorzPositionEntry>
 {
     SY_CLASS(TsgmDimHorzPositionEntry, ToptComboEntry)
 public:
     explicit TsgmDimHorzPositionEntry(std::string name);
-    void FillItems() override;
-    std::unique_ptr<ToptEntry> Clone() const override;
 };
 
-class TsgmTextRotationEntry : public ToptComboEntry
+class TsgmTextRotationEntry : public ToptFixedComboEntry<TsgmTextRotationEntry>
 {
     SY_CLASS(TsgmTextRotationEntry, ToptComboEntry)
 public:
     explicit TsgmTextRotationEntry(std::string name);
-    void FillItems() override;
-    std::unique_ptr<ToptEntry> Clone() const override;
 };
 
-class TsgmTextPositionEntry : public ToptComboEntry
+class TsgmTextPositionEntry : public ToptFixedComboEntry<TsgmTextPositionEntry>
 {
     SY_CLASS(TsgmTextPositionEntry, ToptComboEntry)
 public:
     explicit TsgmTextPositionEntry(std::string name);
-    void FillItems() override;
-    std::unique_ptr<ToptEntry> Clone() const override;
 };
 
 // Stored text rotation of slots and openings: 0 horizontal, 1 vertical,

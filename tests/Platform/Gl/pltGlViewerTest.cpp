@@ -112,13 +112,13 @@ protected:
         return QPoint(int(std::lround(x)), int(std::lround(y)));
     }
 
-    // The camera 4 units in front of the origin, looking at it along -z.
+    // The camera 16 units in front of the origin, looking at it along -z.
     void LookAtTheOrigin()
     {
         Tv3dCamera& camera = Viewer->Frame().Camera();
         camera.TargetPosition = {0, 0, 0};
         camera.TargetTurnAngle = 0;
-        camera.Position = {0, 0, 4};
+        camera.Position = {0, 0, 16};
         camera.DepthOfView = 500;
     }
 

@@ -1,0 +1,197 @@
+#pragma once
+// What a block needs to decide which objects lie inside it: its geometry
+// (outline, oriented box, and a classification tree of the outline grown by
+// the selection widening), the entries of collected objects with their own
+// tests, the entry list of a block, the registry of selectors that say which
+// model classes can be collected, and the selection settings
+// "BlockPolygons.Selection".
+
+#include "Options/optClusters.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+class TgeoBoundingBox2D;
+class TgeoBSPTree2D;
+class TgeoEdgeList2D;
+class TgeoOBB2D;
+class TgeoPolygon2D;
+class TgeoTransform2D;
+class TspBlockWriter;
+class TspRefBlock;
+class TwObject;
+class TwReference;
+class TwReferenceList;
+
+class TblockGeometry
+{
+public:
+    TblockGeometry();
+    ~TblockGeometry();
+    TblockGeometry(const TblockGeometry&) = delete;
+    TblockGeometry& operator=(const TblockGeometry&) = delete;
+
+    // A copy of the polygon becomes the outline; then Update.
+    void SetPolygon(const TgeoPolygon2D& polygon);
+    // Normalises the outline, fits the box and builds the tree from the
+    // outline grown by the selection widening.
+    void Update();
+    // Outline and box copied; the tree is built from the copied outline
+    // without widening (until the next Update).
+    void Assign(const TblockGeometry& source);
+    // The outline rotated about (0, 0) by the angle, its axis-parallel box.
+    std::unique_ptr<TgeoBoundingBox2D> GetRotatedBounds(double angle) const;
+    // The box and tree exist only after an Update of a valid outline.
+    bool IsBuilt() const noexcept { return fBuilt; }
+    // Forgets box and tree (an outline that failed the check).
+    void Unbuild();
+
+    TgeoPolygon2D& GetPolygon() noexcept { return *Polygon; }
+    const TgeoPolygon2D& GetPolygon() const noexcept { return *Polygon; }
+    TgeoOBB2D& GetOBB() noexcept { return *OBB; }
+    const TgeoOBB2D& GetOBB() const noexcept { return *OBB; }
+    const TgeoBSPTree2D& GetTree() const noexcept { return *Tree; }
+
+private:
+    std::unique_ptr<TgeoOBB2D> OBB;
+    std::unique_ptr<TgeoBSPTree2D> Tree;
+    std::unique_ptr<TgeoPolygon2D> Polygon;
+    bool fBuilt = false;
+};
+
+// Pieces of a classified edge list: inside (1) and on the boundary in the
+// same direction (0) count as inside, everything else as outside.
+void CountEdgeClasses(const TblockGeometry& geometry, const TgeoEdgeList2D& edges, int& inside, int& outside);
+// The polygon lies inside the block (no piece of its edges outside). An
+// unbuilt geometry holds nothing.
+bool ContainsPolygon(const TblockGeometry& geometry, const TgeoPolygon2D& polygon);
+
+// A collected object with the tests its kind defines.
+class TblockEntry
+{
+public:
+    explicit TblockEntry(TwObject* object);
+    virtual ~TblockEntry();
+    TblockEntry(const TblockEntry&) = delete;
+    TblockEntry& operator=(const TblockEntry&) = delete;
+
+    virtual std::unique_ptr<TblockEntry> Clone() const = 0;
+    // Adds the object's drawn extent, transformed, to the box.
+    virtual void AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform) = 0;
+    virtual bool IntersectsOBB(const TgeoOBB2D& box) const = 0;
+    virtual bool IsInside(const TblockGeometry& geometry) const = 0;
+
+    // None once the object is gone.
+    TwObject* GetObject() const;
+    bool IsAlive() const { return GetObject() != nullptr; }
+
+private:
+    TwReference* fObject = nullptr;
+};
+
+// The entries of one block (at most one per object) and, after a read, the
+// objects the file named that are not yet entries.
+class TblockEntryList
+{
+public:
+    TblockEntryList();
+    ~TblockEntryList();
+    TblockEntryList(const TblockEntryList&) = delete;
+    TblockEntryList& operator=(const TblockEntryList&) = delete;
+
+    int Count() const noexcept { return static_cast<int>(Items.size()); }
+    TblockEntry* GetItem(int index) const;
+    // Appended unless the object has an entry already (then false and the
+    // entry is freed).
+    bool Add(std::unique_ptr<TblockEntry> entry);
+    bool Contains(const TObject* object) const { return Find(object) != nullptr; }
+    TblockEntry* Find(const TObject* object) const;
+    void RemoveObject(const TObject* object);
+    void Clear();
+    // Frees the entries and keeps the named model objects, weakly, until
+    // ResolvePending; false at the first object that is no model object.
+    bool ReadReferences(TspRefBlock& block);
+    // The pending objects that still live become entries of the registered
+    // selectors (no geometry test); the observer, when given, observes them.
+    void ResolvePending(TObject* observer);
+    int PendingCount() const;
+    void WriteReferences(uint32_t tag, uint32_t kind, TspBlockWriter& writer) const;
+    void AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform) const;
+
+private:
+    std::vector<std::unique_ptr<TblockEntry>> Items;
+    // weak: an object freed before it is resolved is skipped
+    std::unique_ptr<TwReferenceList> Pending;
+};
+
+// Says which exact model class can be collected and makes its entries.
+class TblockSelector
+{
+public:
+    explicit TblockSelector(const TClassInfo& modelClass) : ModelClass(&modelClass) {}
+    virtual ~TblockSelector() = default;
+    TblockSelector(const TblockSelector&) = delete;
+    TblockSelector& operator=(const TblockSelector&) = delete;
+
+    // The exact class, no descendants.
+    virtual bool Accepts(const TObject* object) const;
+    virtual std::unique_ptr<TblockEntry> CreateEntry(TwObject* object) const = 0;
+
+    const TClassInfo* ModelClass;
+};
+
+class TblockSelectors
+{
+public:
+    static TblockSelectors& Instance();
+    static void ReleaseInstance();
+    TblockSelectors(const TblockSelectors&) = delete;
+    TblockSelectors& operator=(const TblockSelectors&) = delete;
+    ~TblockSelectors();
+
+    void Add(std::unique_ptr<TblockSelector> selector);
+    int Count() const noexcept { return static_cast<int>(fItems.size()); }
+    TblockSelector* GetItem(int index) const;
+    bool Accepts(const TObject* object) const;
+    // The entry of the first accepting selector; none when none accepts.
+    std::unique_ptr<TblockEntry> CreateEntry(TObject* object) const;
+
+private:
+    TblockSelectors() = default;
+    std::vector<std::unique_ptr<TblockSelector>> fItems;
+};
+
+// "BlockPolygons.Selection".
+class TblockSelectorSettings : public ToptSYCluster
+{
+    SY_CLASS(TblockSelectorSettings, ToptSYCluster)
+public:
+    explicit TblockSelectorSettings(TAccessControl* control = nullptr);
+    ~TblockSelectorSettings() override;
+    static TblockSelectorSettings& Instance();
+    static TblockSelectorSettings* InstanceIfAny() noexcept;
+
+    void DefineEntries() override;
+    void BuildPages(ToptPageDescriptions& pages) override;
+
+    // In metres (the entry holds millimetres).
+    double GetWidening() const;
+    // False when the rule is off; else true with the percentage.
+    bool GetWallAreaRule(int32_t& percent) const;
+    bool GetRefAreaRule(int32_t& percent) const;
+};
+
+// The widening when the settings exist, the default 0.05 mm otherwise.
+double BlockSelectionWidening();
+
+// The area rule of the outline's kind: inside when round(overlap x 100 /
+// area) reaches the percentage, the overlap taken against the unwidened
+// block outline. Outlines of area 0 never pass.
+bool PassesAreaRule(const TblockGeometry& geometry, const TgeoPolygon2D& outline, int32_t percent);
+
+} // namespace sy

@@ -1,0 +1,616 @@
+#include "Blocks/blkRelation.h"
+
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Geometry2D/geoOBB2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Groups/grpGroups.h"
+#include "Model/modFloor.h"
+#include "Model/modWall.h"
+#include "Root/wCapabilities.h"
+#include "Root/wSpatial.h"
+#include "Utils/utlAssert.h"
+#include "Views/visViews.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
+
+#include <algorithm>
+
+namespace sy
+{
+
+namespace
+{
+// Inserts the node into the list: it takes the place of the first element
+// it contains, or sinks below the first element that contains it. Iterative:
+// the nesting comes from a file.
+bool InsertInto(TblockList& start, TblockNode* node)
+{
+    TblockList* list = &start;
+    TblockPolygon* block = node->GetBlock();
+    if (!block)
+        return false;
+    bool placed = false;
+    for (;;)
+    {
+        // 1. the first element the new block contains goes below it
+        auto contained = std::find_if(list->begin(), list->end(),
+                                      [&](TblockNode* n)
+                                      {
+                                          TblockPolygon* b = n->GetBlock();
+                                          return b && b != block && block->Contains(*b);
+                                      });
+        if (contained != list->end())
+        {
+            TblockNode* moved = *contained;
+            *contained = node;
+            // the moved element sinks into the new node's children
+            TblockList* children = &node->Children;
+            TblockNode* sinking = moved;
+            for (;;)
+            {
+                TblockPolygon* sb = sinking->GetBlock();
+                auto holder = std::find_if(children->begin(), children->end(),
+                                           [&](TblockNode* n)
+                                           {
+                                               TblockPolygon* b = n->GetBlock();
+                                               return b && sb && b->Contains(*sb);
+                                           });
+                if (holder == children->end())
+                {
+                    children->push_back(sinking);
+                    break;
+                }
+                children = &(*holder)->Children;
+            }
+            return true;
+        }
+        // 2. the first element that contains the new block takes it below
+        auto holder = std::find_if(list->begin(), list->end(),
+                                   [&](TblockNode* n)
+                                   {
+                                       TblockPolygon* b = n->GetBlock();
+                                       return b && b != block && b->Contains(*block);
+                                   });
+        if (holder == list->end())
+            break;
+        list = &(*holder)->Children;
+        placed = true;
+    }
+    if (placed)
+    {
+        // below a holder, the node is appended where no deeper holder takes it
+        list->push_back(node);
+        return true;
+    }
+    return false;
+}
+
+// The list holding the block's node and its index there.
+bool FindNode(TblockList& roots, const TObject* block, TblockList*& holder, size_t& index)
+{
+    std::vector<TblockList*> stack{&roots};
+    while (!stack.empty())
+    {
+        TblockList* list = stack.back();
+        stack.pop_back();
+        for (size_t i = 0; i < list->size(); ++i)
+        {
+            TblockNode* n = (*list)[i];
+            if (n->GetBlock() == block)
+            {
+                holder = list;
+                index = i;
+                return true;
+            }
+            stack.push_back(&n->Children);
+        }
+    }
+    return false;
+}
+
+struct TblockGroup
+{
+    const TClassInfo* RoleClass = nullptr;
+    std::vector<TblockPolygon*> Blocks;
+};
+
+const TClassInfo* RoleClassOf(const TblockPolygon& block)
+{
+    TgrpRole* role = block.GetRole();
+    return role ? &role->ClassType() : nullptr;
+}
+} // namespace
+
+// ---------------------------------------------------------------- nodes, forest
+
+TblockNode::TblockNode(TblockPolygon* block) : fBlock(TwObject::GetReferenceOrNil(block)) {}
+
+TblockNode::~TblockNode()
+{
+    ReleaseObjectReference(fBlock);
+}
+
+TblockPolygon* TblockNode::GetBlock() const
+{
+    return dynamic_cast<TblockPolygon*>(ReferencedObject(fBlock));
+}
+
+void TblockForest::Clear()
+{
+    fRoots.clear();
+    fNodes.clear();
+}
+
+bool TblockForest::ContainsBlock(const TblockPolygon* block) const
+{
+    TblockList* holder = nullptr;
+    size_t index = 0;
+    return block && FindNode(const_cast<TblockList&>(fRoots), block, holder, index);
+}
+
+void TblockForest::Insert(TblockPolygon* block)
+{
+    if (!block || ContainsBlock(block))
+        return;
+    fNodes.push_back(std::make_unique<TblockNode>(block));
+    TblockNode* node = fNodes.back().get();
+    if (!InsertInto(fRoots, node))
+        fRoots.push_back(node);
+}
+
+void TblockForest::Remove(TblockPolygon* block)
+{
+    TblockList* holder = nullptr;
+    size_t index = 0;
+    if (!block || !FindNode(fRoots, block, holder, index))
+        return;
+    TblockNode* node = (*holder)[index];
+    TblockList children = std::move(node->Children);
+    node->Children.clear();
+    holder->erase(holder->begin() + static_cast<std::ptrdiff_t>(index));
+    holder->insert(holder->begin() + static_cast<std::ptrdiff_t>(index), children.begin(), children.end());
+    fNodes.erase(std::find_if(fNodes.begin(), fNodes.end(), [node](const auto& n) { return n.get() == node; }));
+}
+
+std::vector<TblockNode*> TblockForest::AllNodes() const
+{
+    std::vector<TblockNode*> nodes;
+    std::vector<TblockNode*> stack(fRoots.rbegin(), fRoots.rend());
+    while (!stack.empty())
+    {
+        TblockNode* n = stack.back();
+        stack.pop_back();
+        nodes.push_back(n);
+        for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    return nodes;
+}
+
+void TblockForest::CollectOverlapping(const TblockPolygon* block, TblockPolygonList& list) const
+{
+    if (!block)
+        return;
+    for (TblockNode* n : AllNodes())
+        if (TblockPolygon* b = n->GetBlock(); b && b->Overlaps(*block))
+            list.Add(b);
+}
+
+std::unique_ptr<TblockPolygonList> TblockForest::GetNestedBlocks(const TwVisual* visual) const
+{
+    auto result = std::make_unique<TblockPolygonList>();
+    TblockList* holder = nullptr;
+    size_t index = 0;
+    if (!visual || !FindNode(const_cast<TblockList&>(fRoots), visual, holder, index))
+        return result;
+    std::vector<TblockNode*> stack((*holder)[index]->Children.rbegin(), (*holder)[index]->Children.rend());
+    while (!stack.empty())
+    {
+        TblockNode* n = stack.back();
+        stack.pop_back();
+        if (TblockPolygon* b = n->GetBlock())
+            result->Add(b);
+        for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    return result;
+}
+
+bool TblockForest::Collate(TObject* object)
+{
+    std::unique_ptr<TblockEntry> entry = TblockSelectors::Instance().CreateEntry(object);
+    if (!entry)
+        return false;
+    std::vector<TblockGroup> groups;
+    auto accept = [&](TblockPolygon* b)
+    {
+        if (!b->IsMemberCandidate(*entry))
+            return;
+        const TClassInfo* roleClass = RoleClassOf(*b);
+        for (TblockGroup& g : groups)
+            if (g.RoleClass == roleClass)
+            {
+                g.Blocks.push_back(b);
+                return;
+            }
+        groups.push_back(TblockGroup{roleClass, {b}});
+    };
+    // depth first, children before their parent, siblings in order; a node
+    // whose box the entry misses is skipped with its subtree
+    struct TFrame
+    {
+        TblockNode* Node;
+        bool Expanded;
+    };
+    std::vector<TFrame> stack;
+    for (auto it = fRoots.rbegin(); it != fRoots.rend(); ++it)
+        stack.push_back({*it, false});
+    while (!stack.empty())
+    {
+        TFrame f = stack.back();
+        stack.pop_back();
+        TblockPolygon* b = f.Node->GetBlock();
+        if (!b || !b->GetGeometry().IsBuilt() || !entry->IntersectsOBB(b->GetOBB()))
+            continue;
+        if (f.Expanded)
+        {
+            accept(b);
+            continue;
+        }
+        stack.push_back({f.Node, true});
+        for (auto it = f.Node->Children.rbegin(); it != f.Node->Children.rend(); ++it)
+            stack.push_back({*it, false});
+    }
+    bool taken = false;
+    for (TblockGroup& g : groups)
+        if (g.Blocks.front()->TryAddEntry(entry->Clone()))
+            taken = true;
+    return taken;
+}
+
+void TblockForest::TouchBlocksUnder(TwVisual* visual)
+{
+    if (!visual)
+        return;
+    TwSpatialObjectList entries;
+    visual->AddSpatialEntries(entries, dynamic_cast<TwVisual*>(visual->GetOwner()));
+    for (TwSpatialObjectEntry* e : entries.Entries)
+        for (TblockNode* n : AllNodes())
+            if (TblockPolygon* b = n->GetBlock())
+                b->TouchIfIntersects(*e);
+}
+
+// ---------------------------------------------------------------- collation
+
+TblockCollation::~TblockCollation()
+{
+    for (TblockCollatedObject& o : fItems)
+        ReleaseObjectReference(o.Object);
+}
+
+void TblockCollation::Add(TObject* object, int code)
+{
+    auto* model = dynamic_cast<TwObject*>(object);
+    if (!model)
+        return;
+    fItems.push_back({model->GetReference(), code});
+}
+
+TObject* TblockCollation::GetObject(int index) const
+{
+    return ReferencedObject(fItems.at(static_cast<size_t>(index)).Object);
+}
+
+// ---------------------------------------------------------------- relation
+
+TblockRelation::TblockRelation(TwObject* floor) : TwRelation(floor, kBlockRelationPriority, kBlockRelationName)
+{
+    if (TUpdateLocks* locks = TUpdateLocks::Instance())
+        locks->Register(this, kBlockRelationPriority);
+}
+
+TblockRelation::~TblockRelation()
+{
+    if (TUpdateLocks* locks = TUpdateLocks::Instance())
+        locks->Unregister(this);
+    if (TUpdateManager* um = TUpdateManager::Instance())
+        um->RemoveObject(this);
+}
+
+TblockRelation* TblockRelation::Of(TwObject* floor)
+{
+    if (!floor || !floor->RelationsIfAny())
+        return nullptr;
+    return dynamic_cast<TblockRelation*>(floor->RelationsIfAny()->FindByName(kBlockRelationName));
+}
+
+void TblockRelation::BeginUpdate()
+{
+    if (!IsLocked())
+    {
+        PendingBlocks.Clear();
+        PendingObjects.Clear();
+    }
+    Lock();
+}
+
+void TblockRelation::EndUpdate()
+{
+    Unlock();
+    if (!IsLocked())
+        Recollate();
+}
+
+void TblockRelation::DropCaches()
+{
+    SpatialIndex.reset();
+    Collation.reset();
+}
+
+TwSpatialObjectTree* TblockRelation::GetSpatialIndex()
+{
+    if (!SpatialIndex)
+        if (auto* floor = dynamic_cast<TwVisual*>(GetOwner()))
+            SpatialIndex = floor->CreateSpatialIndex();
+    return SpatialIndex.get();
+}
+
+TgrpGroupTable* TblockRelation::GetGroupTable()
+{
+    return GetOwner() ? dynamic_cast<TgrpGroupTable*>(GetOwner()->GetGroupTable()) : nullptr;
+}
+
+void TblockRelation::ObjectAdded(TwObject* object)
+{
+    if (dynamic_cast<TwVisual*>(object) && object->GetOwner() == GetOwner())
+        if (TUpdateManager* um = TUpdateManager::Instance())
+            um->Subscribe(object, this, false);
+}
+
+void TblockRelation::Rebuild()
+{
+    Forest.Clear();
+    if (TwObject* floor = GetOwner(); floor && floor->ChildrenIfAny())
+        for (TwObject* child : floor->ChildrenIfAny()->Items())
+            if (auto* b = dynamic_cast<TblockPolygon*>(child))
+                Forest.Insert(b);
+    DropCaches();
+    if (TwObject* floor = GetOwner())
+        if (IwDocument* document = floor->GetDocument())
+            if (TObject* observer = document->GetObserverObject())
+                if (TUpdateManager* um = TUpdateManager::Instance())
+                    um->Subscribe(this, observer, false);
+    if (TUpdateManager* um = TUpdateManager::Instance())
+        um->Notify(this, wmInserted, mfSubjectObservers, false);
+}
+
+void TblockRelation::Recollate()
+{
+    if (IsLocked())
+        return;
+    TvisAppViews* views = TvisAppViews::Exists() ? &TvisAppViews::Instance() : nullptr;
+    if (views)
+        views->BeginUpdate();
+    try
+    {
+        Collation.reset();
+        for (int i = 0; i < PendingBlocks.Count(); ++i)
+            if (TblockPolygon* b = PendingBlocks.GetItem(i))
+                b->ClearEntries();
+        TwObject* floor = GetOwner();
+        if (!PendingBlocks.IsEmpty() && floor && floor->ChildrenIfAny())
+        {
+            std::vector<TwObject*> children = floor->ChildrenIfAny()->Items();
+            TwReferenceList refs;
+            for (TwObject* c : children)
+                if (!dynamic_cast<TblockPolygon*>(c))
+                    refs.Add(c);
+            for (int i = 0; i < refs.GetCount(); ++i)
+                if (TwObject* c = refs.GetObject(i))
+                    Forest.Collate(c);
+        }
+        for (int i = 0; i < PendingObjects.GetCount(); ++i)
+            if (TwObject* o = PendingObjects.GetObject(i))
+                if (!Forest.Collate(o))
+                    if (auto* v = dynamic_cast<TwVisual*>(o))
+                        Forest.TouchBlocksUnder(v);
+        PendingObjects.Clear();
+        PendingBlocks.Clear();
+    }
+    catch (...)
+    {
+        if (views)
+            views->EndUpdate();
+        throw;
+    }
+    if (views)
+        views->EndUpdate();
+    if (TUpdateManager* um = TUpdateManager::Instance())
+        um->Notify(this, wmRedraw, mfSubjectObservers, false);
+}
+
+void TblockRelation::AddOverlappingToPending(TblockPolygon* block)
+{
+    TblockPolygonList overlapping;
+    Forest.CollectOverlapping(block, overlapping);
+    for (int i = 0; i < overlapping.Count(); ++i)
+        PendingBlocks.Add(overlapping.GetItem(i));
+}
+
+void TblockRelation::SelectionChanged(TblockPolygon* block, bool selected)
+{
+    const bool changed = selected ? SelectedBlocks.Add(block) : SelectedBlocks.Remove(block);
+    if (!changed)
+        return;
+    Collation.reset();
+    if (TUpdateManager* um = TUpdateManager::Instance())
+        um->Notify(this, wmRedraw, mfSubjectObservers, false);
+}
+
+void TblockRelation::BlockInserted(TblockPolygon* block)
+{
+    DropCaches();
+    PendingBlocks.Add(block);
+    AddOverlappingToPending(block);
+    Forest.Insert(block);
+    Recollate();
+}
+
+void TblockRelation::BlockRemoved(TblockPolygon* block)
+{
+    DropCaches();
+    Forest.Remove(block);
+    AddOverlappingToPending(block);
+    PendingBlocks.Remove(block);
+    SelectionChanged(block, false);
+    Recollate();
+}
+
+void TblockRelation::BlockMoved(TblockPolygon* block)
+{
+    DropCaches();
+    Forest.Remove(block);
+    AddOverlappingToPending(block);
+    Forest.Insert(block);
+    PendingBlocks.Add(block);
+    Recollate();
+}
+
+void TblockRelation::ObjectChanged(TwObject* object)
+{
+    DropCaches();
+    if (!object || object->GetOwner() != GetOwner())
+        return;
+    if (IsLocked())
+    {
+        if (!PendingObjects.Contains(object))
+            PendingObjects.Add(object);
+        return;
+    }
+    if (!Forest.Collate(object))
+        if (auto* v = dynamic_cast<TwVisual*>(object))
+            Forest.TouchBlocksUnder(v);
+}
+
+void TblockRelation::Notify(TMessage* message)
+{
+    if (!message || !message->Subject)
+        return;
+    const uint32_t code = message->Code;
+    if (auto* block = dynamic_cast<TblockPolygon*>(message->Subject))
+    {
+        switch (code)
+        {
+        case wmSelected:
+            SelectionChanged(block, true);
+            break;
+        case wmDeselected:
+            SelectionChanged(block, false);
+            break;
+        case wmRemoved:
+            BlockRemoved(block);
+            break;
+        case wmInserted:
+            BlockInserted(block);
+            break;
+        case blkMsgGeometry:
+            BlockMoved(block);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    auto* visual = dynamic_cast<TwVisual*>(message->Subject);
+    if (!visual)
+        return;
+    switch (code)
+    {
+    case wmRemoved:
+    case wmRemovedFromDocument:
+        DropCaches();
+        break;
+    case wmChanged:
+        // a wall's own change is not a new shape: its regeneration follows
+        if (!dynamic_cast<TWall*>(visual))
+            ObjectChanged(visual);
+        break;
+    case wmInserted:
+    case 0x30000000:
+    case 0x30000001:
+    case 0x30000002:
+    case 0x30000003:
+        ObjectChanged(visual);
+        break;
+    default:
+        break;
+    }
+}
+
+TblockCollation* TblockRelation::GetCollation()
+{
+    if (Collation)
+        return Collation.get();
+    std::string role;
+    if (!SelectedBlocks.GetCommonRoleName(role))
+        return nullptr;
+    TgrpGroupTable* table = GetGroupTable();
+    TwObject* floor = GetOwner();
+    if (!table || !floor || !floor->ChildrenIfAny())
+        return nullptr;
+    std::vector<TgrpGroup*> selectedGroups;
+    for (int i = 0; i < SelectedBlocks.Count(); ++i)
+        if (TblockPolygon* b = SelectedBlocks.GetItem(i))
+            if (TgrpGroup* g = b->GetGroup())
+                selectedGroups.push_back(g);
+    Collation = std::make_unique<TblockCollation>();
+    for (TwObject* child : floor->ChildrenIfAny()->Items())
+    {
+        if (!dynamic_cast<IsyOutlinedObject*>(child))
+            continue;
+        std::unique_ptr<TgrpGroupList> groups = table->CreateGroupsOfCopy(child);
+        int code = 2;
+        for (int i = 0; groups && i < groups->GetCount(); ++i)
+            if (std::find(selectedGroups.begin(), selectedGroups.end(), groups->GetItem(i)) != selectedGroups.end())
+                code = 0;
+        if (code != 0 && groups && groups->HasRoleNamed(role))
+            code = 1;
+        Collation->Add(child, code);
+    }
+    return Collation.get();
+}
+
+TblockRelationBuilder::TblockRelationBuilder() : TwRelationBuilder(TFloor::StaticClass()) {}
+
+std::unique_ptr<TwRelation> TblockRelationBuilder::CreateRelation(TwObject* object)
+{
+    return std::make_unique<TblockRelation>(object);
+}
+
+void TblockRelationPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                                        TvisPainterList& list)
+{
+    auto* relation = dynamic_cast<TblockRelation*>(object);
+    if (!relation || list.Definition().Printing || !viewManager.Canvas ||
+        viewManager.Canvas->GetDeviceKind() != dkScreen || !relation->HasSelectedBlocks())
+        return;
+    TblockCollation* collation = relation->GetCollation();
+    if (!collation)
+        return;
+    static const char* const kCrayons[] = {"GRPRLE_CONTAINED", "GRPRLE_INOTHER", "GRPRLE_NOROLE"};
+    for (int i = 0; i < collation->Count(); ++i)
+    {
+        auto* outlined = dynamic_cast<IsyOutlinedObject*>(collation->GetObject(i));
+        const int code = collation->GetCode(i);
+        if (!outlined || code < 0 || code > 2)
+            continue;
+        std::unique_ptr<TgeoPolygon2D> outline = outlined->GetViewOutline("~.Floor", false);
+        if (!outline)
+            continue;
+        viewManager.AddObject(std::make_unique<Tv2dPolygon>(*outline, false), owner, kCrayons[code], 0, 4);
+    }
+}
+
+} // namespace sy

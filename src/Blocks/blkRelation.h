@@ -1,0 +1,168 @@
+#pragma once
+// The block relation of a floor: the nesting of the floor's blocks as a
+// forest, the collation of walls into blocks whenever blocks or objects
+// change, the selected blocks and, on the screen, the colouring of the
+// floor's groupable objects by their membership of the selected blocks. It
+// also serves the floor's spatial index to the blocks. Never stored: it is
+// rebuilt when its floor enters a live model.
+//
+// The forest is walked without recursion: a file decides how deep blocks
+// nest, and every walk over the nesting stays iterative.
+
+#include "Blocks/blkPolygons.h"
+#include "Root/wRelations.h"
+#include "Views/visPainters.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+class TFloor;
+class TwSpatialObjectTree;
+
+constexpr const char* kBlockRelationName = "BLOCK_RELATION";
+constexpr int32_t kBlockRelationPriority = 150;
+
+class TblockNode;
+
+// Nodes in order; the lists do not own their nodes (the forest frees them).
+using TblockList = std::vector<TblockNode*>;
+
+class TblockNode
+{
+public:
+    explicit TblockNode(TblockPolygon* block);
+    ~TblockNode();
+    TblockNode(const TblockNode&) = delete;
+    TblockNode& operator=(const TblockNode&) = delete;
+
+    // None once the block is gone.
+    TblockPolygon* GetBlock() const;
+    TblockList Children;
+
+private:
+    TwReference* fBlock = nullptr;
+};
+
+class TblockForest
+{
+public:
+    TblockForest() = default;
+    ~TblockForest() = default;
+    TblockForest(const TblockForest&) = delete;
+    TblockForest& operator=(const TblockForest&) = delete;
+
+    void Insert(TblockPolygon* block);
+    void Remove(TblockPolygon* block);
+    bool ContainsBlock(const TblockPolygon* block) const;
+    void Clear();
+    // Offers the object to the innermost accepting block per role class.
+    bool Collate(TObject* object);
+    void TouchBlocksUnder(TwVisual* visual);
+    void CollectOverlapping(const TblockPolygon* block, TblockPolygonList& list) const;
+    std::unique_ptr<TblockPolygonList> GetNestedBlocks(const TwVisual* visual) const;
+
+    const TblockList& Roots() const noexcept { return fRoots; }
+    // Every node, parents before their children.
+    std::vector<TblockNode*> AllNodes() const;
+
+private:
+    TblockList fRoots;
+    // every node, in insertion order; the lists only point into it
+    std::vector<std::unique_ptr<TblockNode>> fNodes;
+};
+
+// A floor object and its membership code: 0 in a selected block's group, 1
+// in a group with the selected blocks' role, 2 neither.
+struct TblockCollatedObject
+{
+    TwReference* Object = nullptr;
+    int Code = 2;
+};
+
+class TblockCollation
+{
+public:
+    TblockCollation() = default;
+    ~TblockCollation();
+    TblockCollation(const TblockCollation&) = delete;
+    TblockCollation& operator=(const TblockCollation&) = delete;
+    void Add(TObject* object, int code);
+    int Count() const noexcept { return static_cast<int>(fItems.size()); }
+    TObject* GetObject(int index) const;
+    int GetCode(int index) const { return fItems.at(static_cast<size_t>(index)).Code; }
+
+private:
+    std::vector<TblockCollatedObject> fItems;
+};
+
+class TblockRelation : public TwRelation
+{
+    SY_CLASS(TblockRelation, TwRelation)
+public:
+    explicit TblockRelation(TwObject* floor);
+    ~TblockRelation() override;
+
+    // TUpdateLockable
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    // TwRelation
+    void ObjectAdded(TwObject* object) override;
+    void Rebuild() override;
+    void Notify(TMessage* message) override;
+    bool IsPersistent() override { return false; }
+
+    void Recollate();
+    void DropCaches();
+    TwSpatialObjectTree* GetSpatialIndex();
+    TgrpGroupTable* GetGroupTable();
+    bool HasSelectedBlocks() const { return !SelectedBlocks.IsEmpty(); }
+    TblockCollation* GetCollation();
+    std::unique_ptr<TblockPolygonList> GetNestedBlocks(const TwVisual* visual) const
+    {
+        return Forest.GetNestedBlocks(visual);
+    }
+    TblockForest& GetForest() noexcept { return Forest; }
+    TblockPolygonList& GetSelectedBlocks() noexcept { return SelectedBlocks; }
+    int PendingObjectCount() const noexcept { return PendingObjects.GetCount(); }
+
+    // The relation of a floor, none without one.
+    static TblockRelation* Of(TwObject* floor);
+
+private:
+    void ObjectChanged(TwObject* object);
+    void BlockInserted(TblockPolygon* block);
+    void BlockRemoved(TblockPolygon* block);
+    void BlockMoved(TblockPolygon* block);
+    void AddOverlappingToPending(TblockPolygon* block);
+    void SelectionChanged(TblockPolygon* block, bool selected);
+
+    std::unique_ptr<TwSpatialObjectTree> SpatialIndex;
+    TblockForest Forest;
+    TblockPolygonList SelectedBlocks;
+    std::unique_ptr<TblockCollation> Collation;
+    TblockPolygonList PendingBlocks;
+    TwReferenceList PendingObjects;
+};
+
+class TblockRelationBuilder : public TwRelationBuilder
+{
+public:
+    TblockRelationBuilder();
+    std::unique_ptr<TwRelation> CreateRelation(TwObject* object) override;
+};
+
+// Colours the floor's groupable objects while blocks are selected (screen only).
+class TblockRelationPainter : public TvisPainter
+{
+    SY_CLASS(TblockRelationPainter, TvisPainter)
+public:
+    TblockRelationPainter() : TvisPainter(TblockRelation::StaticClass(), true) {}
+    void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                     TvisPainterList& list) override;
+};
+
+} // namespace sy

@@ -1,0 +1,483 @@
+#include "rptTestSupport.h"
+
+#include "Printing/prtDocuments.h"
+#include "Printing/prtPageGrids.h"
+#include "Printing/prtPages.h"
+#include "Printing/prtPrinters.h"
+#include "Reports/rptContentElements.h"
+#include "Reports/rptContentLayout.h"
+#include "Reports/rptReportLayouters.h"
+#include "Reports/rptReportViews.h"
+#include "Users/usrUsers.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dBitmaps.h"
+#include "v2d/v2dGroups.h"
+#include "v2d/v2dLines.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dReportTableCells.h"
+#include "v2d/v2dTexts.h"
+#include "v2d/v2dViewManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace sy
+{
+namespace
+{
+
+using test::Script;
+
+template <class T> std::vector<T*> ObjectsOf(Tv2dViewManager& vm)
+{
+    std::vector<T*> out;
+    vm.Groups.ForEachGroup(
+        [&](Tv2dGroup& g)
+        {
+            for (auto& n : g.Objects)
+                if (auto* o = dynamic_cast<T*>(n->GetObject()))
+                    out.push_back(o);
+        });
+    return out;
+}
+
+// A view filling the paper, as layout scripts tie their views.
+std::string View(const std::string& name, const std::string& content, const std::string& attributes = "")
+{
+    return "<view name=\"" + name + "\"" + attributes + ">" + "<constraintrule>ConnectVertices: " + name +
+           ".TopLeft(resize) := Paper.TopLeft(shift)</constraintrule>" + "<constraintrule>ConnectVertices: " +
+           name + ".BottomRight(resize) := Paper.BottomRight(shift)</constraintrule>" + "<content>" + content +
+           "</content></view>";
+}
+
+// n records "W1" ... "Wn" in query q.
+std::string Records(int n)
+{
+    return "<dbquery name=\"q\" fielddefs=\"N:TEXT\">WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+           "FROM c WHERE x &lt; " +
+           std::to_string(n) + ") SELECT 'W' || x FROM c</dbquery><cellformat name=\"cf\"/>";
+}
+
+class TScriptLayouter : public TrptReportLayouter
+{
+public:
+    TScriptLayouter(std::string folder, std::string file) : TrptReportLayouter("Test", std::move(file)), fFolder(std::move(folder)) {}
+    void GetTemplatePath(std::string& path) override { path = fFolder; }
+
+private:
+    std::string fFolder;
+};
+
+// A drawing of w x h metres in the "Model" view.
+class TModelView : public TprtCustomView
+{
+public:
+    TModelView(Tv2dCanvas& canvas, double w, double h) : TprtCustomView(canvas, "Model"), fW(w), fH(h) {}
+    void DrawContent(Tv2dViewManager& vm) override
+    {
+        vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, fW, fH, false), nullptr, "", 3, -1);
+    }
+
+private:
+    double fW, fH;
+};
+
+class TTestModelLayouter : public TrptModelLayouter
+{
+public:
+    TTestModelLayouter(std::string folder, std::string file) : TrptModelLayouter("Test", std::move(file)), fFolder(std::move(folder)) {}
+    void GetTemplatePath(std::string& path) override { path = fFolder; }
+    std::unique_ptr<TprtView> CreateModelView(TprtDocument& document) override
+    {
+        ++Created;
+        return std::make_unique<TModelView>(document.GetCanvas(), W, H);
+    }
+    void GetModelViewName(std::string& name) override { name = "Model"; }
+    double W = 1, H = 1;
+    int Created = 0;
+
+private:
+    std::string fFolder;
+};
+
+class ReportLayout : public test::ReportTest
+{
+protected:
+    void SetUp() override
+    {
+        test::ReportTest::SetUp();
+        prtSetPrinter(std::make_unique<TprtRecordingPrinter>());
+        fFolder = std::filesystem::temp_directory_path() /
+                  ("sy-rptlayout-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(fFolder);
+    }
+    void TearDown() override
+    {
+        fDocuments.clear();
+        prtSetPrinter(nullptr);
+        TSYUsers::ReleaseInstance();
+        std::error_code ec;
+        std::filesystem::remove_all(fFolder, ec);
+        TrptCustomReportLayouter::SetMaxPages(kMaxReportPages);
+        test::ReportTest::TearDown();
+    }
+    std::string Write(const std::string& file, const std::string& body)
+    {
+        std::ofstream(fFolder / file, std::ios::binary) << Script(body);
+        return file;
+    }
+    TprtDocument& NewDocument()
+    {
+        fDocuments.push_back(std::make_unique<TprtDocument>(fDevice, nullptr, &fItems, "Test", ""));
+        return *fDocuments.back();
+    }
+    // Lays the script out on a new document and draws its pages.
+    TprtDocument& Run(const std::string& body, int existingPages = 0)
+    {
+        TprtDocument& document = NewDocument();
+        for (int i = 0; i < existingPages; ++i)
+            document.AddPage();
+        TScriptLayouter layouter(fFolder.string(), Write("script.xml", body));
+        layouter.Layout(document);
+        document.GetPages().LayoutPages();
+        return document;
+    }
+    static TrptReportView* ReportView(TprtPage* page, const std::string& name)
+    {
+        return page ? dynamic_cast<TrptReportView*>(page->FindView(name)) : nullptr;
+    }
+    static std::vector<std::string> Texts(TprtView* view)
+    {
+        std::vector<std::string> out;
+        if (!view)
+            return out;
+        for (auto* t : ObjectsOf<Tv2dText>(view->GetViewManager()))
+            out.push_back(t->Text);
+        for (auto* c : ObjectsOf<Tv2dReportTableCell>(view->GetViewManager()))
+            out.push_back(c->Text);
+        return out;
+    }
+    static bool Has(const std::vector<std::string>& texts, const std::string& text)
+    {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+
+    std::filesystem::path fFolder;
+    Tv2dRecordingCanvas fDevice{dkPreview, 2000, 2000};
+    TprtItemList fItems;
+    std::vector<std::unique_ptr<TprtDocument>> fDocuments;
+};
+
+TEST_F(ReportLayout, AViewWithoutContentDrawsItsPlaceholder)
+{
+    TprtDocument& document = Run("<layout>" + View("Legend", "") + "</layout>");
+    ASSERT_EQ(document.GetPages().Count(), 1);
+    TrptReportView* view = ReportView(document.GetPages().GetPage(0), "Legend");
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(view->FrameWidth(), 10);
+    Tv2dViewManager& vm = view->GetViewManager();
+    auto outlines = ObjectsOf<Tv2dPolyline>(vm);
+    ASSERT_EQ(outlines.size(), 1u);
+    EXPECT_TRUE(outlines[0]->Closed);
+    EXPECT_EQ(ObjectsOf<Tv2dLine>(vm).size(), 2u);
+    EXPECT_TRUE(Has(Texts(view), "Legend"));
+    // the document keeps the script that its pages draw from
+    EXPECT_EQ(document.OwnedObjectCount(), 1);
+}
+
+TEST_F(ReportLayout, ALongTableContinuesInFurtherBandsWithPageVariables)
+{
+    TprtDocument& document = Run(
+        Records(60) +
+        "<reporttable name=\"t\" columns=\"1\" renderer=\"simple\" cellformat=\"cf\" width=\"5\" height=\"1\">"
+        "<headerrow><column>Name</column></headerrow><datarow query=\"q\"><datacolumn>N</datacolumn></datarow>"
+        "</reporttable><layout>" +
+        View("Report", "<table reporttable=\"t\" top=\"1\"/>"
+                       "<text x=\"10\" y=\"0\" text=\"Seite %PAGE% / %PAGECOUNT% (%PAGEROW%.%PAGECOL%)\"/>") +
+        "</layout>");
+    const int pages = document.GetPages().Count();
+    ASSERT_GE(pages, 3);
+    std::map<std::string, int> seen;
+    for (int i = 0; i < pages; ++i)
+    {
+        TprtPage* page = document.GetPages().GetPage(i);
+        EXPECT_EQ(page->GetRow(), i + 1);
+        EXPECT_EQ(page->GetColumn(), 1);
+        const auto texts = Texts(ReportView(page, "Report"));
+        const std::string n = std::to_string(i + 1);
+        EXPECT_TRUE(Has(texts, "Seite " + n + " / " + std::to_string(pages) + " (" + n + ".1)")) << n;
+        // the header row is repeated at the top of every page
+        EXPECT_TRUE(Has(texts, "Name")) << n;
+        for (const auto& t : texts)
+            if (t.size() > 1 && t[0] == 'W')
+                ++seen[t];
+    }
+    // every record once, none lost between bands
+    EXPECT_EQ(seen.size(), 60u);
+    for (const auto& [text, count] : seen)
+        EXPECT_EQ(count, 1) << text;
+}
+
+TEST_F(ReportLayout, AWideTableContinuesOnFurtherPagesOfItsBand)
+{
+    std::string row = "<row>";
+    for (int c = 0; c < 5; ++c)
+        row += "<column>C" + std::to_string(c) + "</column>";
+    row += "</row>";
+    // two documents: one empty, one that already holds three pages
+    for (int existing : {0, 3})
+    {
+        TprtDocument& document =
+            Run("<cellformat name=\"cf\"/><reporttable name=\"t\" columns=\"5\" renderer=\"simple\" cellformat=\"cf\" width=\"8\" height=\"1\">" + row +
+                    "</reporttable><layout>" +
+                    View("Report", "<table reporttable=\"t\"/><text text=\"%PAGE%/%PAGECOUNT% %PAGEROW%.%PAGECOL%\"/>") +
+                    "</layout>",
+                existing);
+        // A4 portrait holds two 8 cm columns: five take three pages in one band
+        ASSERT_EQ(document.GetPages().Count(), existing + 3);
+        std::vector<std::string> columns;
+        for (int i = 0; i < 3; ++i)
+        {
+            TprtPage* page = document.GetPages().GetPage(existing + i);
+            EXPECT_EQ(page->GetPageNumber(), existing + i + 1);
+            const auto texts = Texts(ReportView(page, "Report"));
+            const std::string n = std::to_string(existing + i + 1);
+            EXPECT_TRUE(Has(texts, n + "/" + std::to_string(existing + 3) + " 1." + std::to_string(i + 1)))
+                << n;
+            for (const auto& t : texts)
+                if (t.size() == 2 && t[0] == 'C')
+                    columns.push_back(t);
+        }
+        EXPECT_EQ(columns, (std::vector<std::string>{"C0", "C1", "C2", "C3", "C4"}));
+    }
+}
+
+TEST_F(ReportLayout, AMissingScriptIsToldAndBuildsNoPages)
+{
+    test::TRecordingSink sink;
+    TprtDocument& document = NewDocument();
+    TScriptLayouter layouter(fFolder.string(), "nothere.xml");
+    layouter.Layout(document);
+    EXPECT_EQ(document.GetPages().Count(), 0);
+    EXPECT_EQ(document.OwnedObjectCount(), 0);
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0], "Scriptdatei \"" + (fFolder / "nothere.xml").string() + "\" nicht gefunden!");
+}
+
+// A failing layout used to leave its pages behind with views into the
+// freed script.
+TEST_F(ReportLayout, AFailingLayoutLeavesTheDocumentAsItWas)
+{
+    TprtDocument& document = NewDocument();
+    const int views = document.AddPage()->ViewCount();
+    {
+        // a sequence may only hold content parts: the second page fails
+        TScriptLayouter layouter(fFolder.string(),
+                                 Write("bad.xml", Records(60) +
+                                                      "<reporttable name=\"t\" columns=\"1\" renderer=\"simple\" cellformat=\"cf\" "
+                                                      "height=\"1\"><datarow query=\"q\"><datacolumn>N</datacolumn>"
+                                                      "</datarow></reporttable><layout>" +
+                                                      View("Report", "<contentsequence><table reporttable=\"t\"/>"
+                                                                     "<define name=\"x\" value=\"1\"/>"
+                                                                     "</contentsequence>") +
+                                                      "</layout>"));
+        EXPECT_THROW(layouter.Layout(document), EInvalidCast);
+    }
+    EXPECT_EQ(document.GetPages().Count(), 1);
+    EXPECT_EQ(document.OwnedObjectCount(), 0);
+    EXPECT_EQ(document.GetPages().GetPage(0)->ViewCount(), views);
+    // the page bound: a layout asking for more pages stops with an error
+    TrptCustomReportLayouter::SetMaxPages(2);
+    TScriptLayouter layouter(fFolder.string(),
+                             Write("long.xml", Records(100) +
+                                                   "<reporttable name=\"t\" columns=\"1\" renderer=\"simple\" cellformat=\"cf\" "
+                                                   "height=\"1\"><datarow query=\"q\"><datacolumn>N</datacolumn>"
+                                                   "</datarow></reporttable><layout>" +
+                                                   View("Report", "<table reporttable=\"t\"/>") + "</layout>"));
+    EXPECT_THROW(layouter.Layout(document), EXMLScriptError);
+    EXPECT_EQ(document.GetPages().Count(), 1);
+    EXPECT_EQ(document.OwnedObjectCount(), 0);
+}
+
+// A box higher than the page can never be placed whole; the layout asked
+// for bands without end.
+TEST_F(ReportLayout, ContentThatCannotFitEndsTheLayout)
+{
+    for (const char* content :
+         {"<contentsequence><contentbox height=\"100\"><text text=\"big\"/></contentbox></contentsequence>",
+          "<contentcolumns columnwidth=\"5\" columngap=\"1\"><contentbox height=\"100\"><text text=\"big\"/>"
+          "</contentbox><contentbox height=\"100\"><text text=\"big\"/></contentbox></contentcolumns>"})
+    {
+        TprtDocument& document = Run("<layout>" + View("Report", content) + "</layout>");
+        EXPECT_EQ(document.GetPages().Count(), 1) << content;
+    }
+}
+
+TEST_F(ReportLayout, ASequenceStacksBoxesAndCarriesTheRestToTheNextBand)
+{
+    TprtDocument& document = Run(
+        "<layout>" +
+        View("Report", "<contentsequence top=\"2\" left=\"1\">"
+                       "<contentbox height=\"10\"><text x=\"0.5\" text=\"A\"/></contentbox>"
+                       "<contentbox height=\"10\"><text x=\"0.5\" text=\"B\"/></contentbox>"
+                       "<contentbox height=\"10\"><text x=\"0.5\" text=\"C\"/></contentbox>"
+                       "</contentsequence>") +
+        "</layout>");
+    ASSERT_EQ(document.GetPages().Count(), 2);
+    auto textsOf = [&](int page)
+    {
+        std::map<std::string, std::pair<double, double>> out;
+        TrptReportView* view = ReportView(document.GetPages().GetPage(page), "Report");
+        for (auto* t : ObjectsOf<Tv2dText>(view->GetViewManager()))
+            out[t->Text] = {t->Position.X, t->Position.Y};
+        return out;
+    };
+    // the page's own coordinates are those of the engine after drawing;
+    // compare the texts' places with one another
+    auto first = textsOf(0);
+    auto second = textsOf(1);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_TRUE(first.count("A") && first.count("B") && second.count("C"));
+    EXPECT_NEAR(std::fabs(first["B"].second - first["A"].second), 10, 1e-6);
+    EXPECT_NEAR(first["A"].first, first["B"].first, 1e-6);
+    // C starts the next band at the sequence's top margin, where A stood
+    EXPECT_NEAR(second["C"].second, first["A"].second, 1e-6);
+    EXPECT_NEAR(second["C"].first, first["A"].first, 1e-6);
+}
+
+TEST_F(ReportLayout, ScaleVariableAndTheModelView)
+{
+    struct TCase
+    {
+        double Scale;
+        const char* Text;
+    };
+    for (const TCase& c : {TCase{0.02, "1 : 50"}, TCase{0.01, "1 : 100"}, TCase{0, ""}, TCase{-1, ""}})
+    {
+        TTestModelLayouter layouter(fFolder.string(), "x.xml");
+        layouter.Scale = c.Scale;
+        TrptContextBasedScript script;
+        layouter.SetupReportContext(script);
+        EXPECT_EQ(script.GetContext().Expand("%SCALE%"), c.Text) << c.Scale;
+        EXPECT_EQ(script.GetContext().Expand("%TEMPLATEPATH%"), fFolder.string());
+        EXPECT_NE(script.GetContext().FindItem("Users"), nullptr);
+    }
+
+    // a model too large for the paper at the scale: told once, page kept
+    fItems.SetItem("Model", nullptr, true);
+    test::TRecordingSink sink;
+    TprtDocument& document = NewDocument();
+    TTestModelLayouter layouter(fFolder.string(), Write("model.xml", "<layout>" + View("Legend", "") + "</layout>"));
+    layouter.Scale = 0.01;
+    layouter.W = 50;
+    layouter.H = 1;
+    layouter.Layout(document);
+    ASSERT_EQ(document.GetPages().Count(), 1);
+    EXPECT_EQ(layouter.Created, 1);
+    EXPECT_TRUE(document.GetPages().GetPage(0)->HasView("Model"));
+    EXPECT_EQ(std::count(sink.Messages.begin(), sink.Messages.end(),
+                         "Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!"),
+              1);
+}
+
+class ReportViewParts : public ReportLayout
+{
+protected:
+    // A report view of the script's view "V" on a page of the given frame.
+    TrptReportView& MakeView(TrptScript& script, double width, double height)
+    {
+        TprtDocument& document = NewDocument();
+        TprtPage* page = document.AddPage();
+        auto views = script.FindElements(TrptView::StaticClass(), nullptr);
+        auto view = std::make_unique<TrptReportView>(document.GetCanvas(), *page, script,
+                                                     *static_cast<TrptView*>(views->Items(0)));
+        view->GetFrame().SetBounds(0, 0, width, height);
+        return *static_cast<TrptReportView*>(page->AddView(std::move(view)));
+    }
+};
+
+TEST_F(ReportViewParts, ColumnCountsAreBounded)
+{
+    struct TCase
+    {
+        const char *Width, *Gap;
+        double Frame;
+        int Columns;
+    };
+    const TCase cases[] = {
+        {"5", "1", 17, 3},       {"5", "1", 16.9, 2}, {"5", "0", 15, 3}, {"20", "1", 17, 1},
+        {"0", "0", 17, 1},       {"-1", "0", 17, 1},  {"-5", "1", 17, 1},
+        // tiny columns would ask for a hundred thousand areas per page
+        {"0.0001", "0", 17, kMaxContentColumns}, {"0", "0.001", 17, kMaxContentColumns},
+    };
+    for (const TCase& c : cases)
+    {
+        TrptContextBasedScript script;
+        script.LoadFromText(Script(std::string("<view name=\"V\"><content><contentcolumns columnwidth=\"") +
+                                   c.Width + "\" columngap=\"" + c.Gap + "\"/></content></view>"));
+        TrptReportView& view = MakeView(script, c.Frame, 20);
+        ASSERT_EQ(view.GetParts().size(), 1u);
+        auto* columns = dynamic_cast<TrptContentColumns*>(view.GetParts()[0]);
+        ASSERT_NE(columns, nullptr);
+        EXPECT_EQ(columns->ColumnCount(view), c.Columns) << c.Width << " " << c.Gap << " " << c.Frame;
+    }
+}
+
+TEST_F(ReportViewParts, PartsOfEveryContentInOrderAndTheirCells)
+{
+    TrptContextBasedScript script;
+    script.LoadFromText(Script(
+        "<textformat name=\"tf\" height=\"0.35\"/><cellformat name=\"cf\" textformat=\"tf\"/>"
+        "<dbquery name=\"q\" fielddefs=\"F:FLOAT, T:TEXT, L:TEXT, I:INTEGER\">SELECT 2.345, '3,5', 'abc', 42</dbquery>"
+        "<view name=\"V\"><content><cell text=\"plain\"/><cell text=\"formatted\" cellformat=\"cf\" "
+        "framedistance=\"\"/></content><layout><content><datacell query=\"q\" field=\"F\" format=\"%.2f\"/>"
+        "<datacell query=\"q\" field=\"T\" format=\"%.2f\"/><datacell query=\"q\" field=\"L\" format=\"%.2f\"/>"
+        "<datacell query=\"q\" field=\"I\" format=\"%d\"/><datacell query=\"q\" field=\"L\"/></content></layout>"
+        "</view>"));
+    TrptReportView& view = MakeView(script, 17, 20);
+    ASSERT_EQ(view.GetParts().size(), 7u);
+    auto* plain = dynamic_cast<TrptCellContent*>(view.GetParts()[0]);
+    auto* formatted = dynamic_cast<TrptCellContent*>(view.GetParts()[1]);
+    ASSERT_TRUE(plain && formatted);
+    EXPECT_DOUBLE_EQ(plain->GetFrameDistance(), 0.1);
+    EXPECT_DOUBLE_EQ(plain->GetLineDistance(), 0.0);
+    EXPECT_DOUBLE_EQ(formatted->GetFrameDistance(), 0.1);
+    EXPECT_NEAR(formatted->GetLineDistance(), 0.07, 1e-12);
+    std::vector<std::string> texts;
+    for (size_t i = 2; i < 7; ++i)
+    {
+        std::string text;
+        static_cast<TrptCustomCellContent*>(view.GetParts()[i])->GetText(text);
+        texts.push_back(text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"2,35", "3,50", "", "42", "abc"}));
+}
+
+TEST(PageGrid, BandsStartAfterThePreviousBandsLastPage)
+{
+    Tv2dRecordingCanvas device{dkPreview, 100, 100};
+    TprtDocument document(device, nullptr, nullptr, "T", "");
+    document.AddPage();
+    TprtPageGrid grid(document);
+    TprtPageBand* first = grid.AddBand();
+    TprtPage* a = first->FirstPage();
+    TprtPage* b = first->AddPage();
+    TprtPageBand* second = grid.AddBand();
+    TprtPage* c = second->FirstPage();
+    EXPECT_EQ(grid.BandCount(), 2);
+    EXPECT_EQ(first->Count(), 2);
+    ASSERT_EQ(document.GetPages().Count(), 4);
+    EXPECT_EQ(document.GetPages().GetPage(1), a);
+    EXPECT_EQ(document.GetPages().GetPage(2), b);
+    EXPECT_EQ(document.GetPages().GetPage(3), c);
+    EXPECT_EQ(c->GetPrevious(), b);
+}
+
+} // namespace
+} // namespace sy
