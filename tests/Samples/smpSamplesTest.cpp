@@ -29,6 +29,7 @@
 #include "Relations/WallReferences/relRefConnectors.h"
 #include "Relations/WallReferences/relWallRefJoints.h"
 #include "Relations/WallReferences/relWallReferences.h"
+#include "NameProviders/grpNameProviders.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBitmap.h"
 #include "Persistence/spBlocks.h"
@@ -528,8 +529,12 @@ void ExpectReferencesAndMitres(TModel& model, const char* when)
             EXPECT_EQ(references.size(), 3u);
             for (TrelWallReference* r : references)
             {
-                EXPECT_TRUE(r->GetReferencedWall());
+                ASSERT_TRUE(r->GetReferencedWall());
                 EXPECT_TRUE(r->GetShell());
+                // groups and blocks name a reference after its wall
+                std::string name;
+                TgrpNameProvider::Instance().GetName(r, name);
+                EXPECT_EQ(name, r->GetReferencedWall()->Ident());
             }
             EXPECT_EQ(Children<TrelWallRefJoint>(*floor).size(), 1u);
             EXPECT_EQ(Children<TrelRefConnector>(*floor).size(), 1u);
