@@ -8,6 +8,11 @@
 #include "App/syApp.h"
 #include "App/syStartModules.h"
 #include "Controllers/ctrlDocuments.h"
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Model/Segments/sgmBrickCuts.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmJointSystems.h"
 #include "Model/modFloor.h"
 #include "Model/modWall.h"
 #include "Persistence/spFilers.h"
@@ -43,11 +48,25 @@ const std::string& PlanFileName()
 {
     static const std::string name = []
     {
+        // singletons the layout makes on first use get their static slots
+        // before the exit handler below is registered, so that they outlive
+        // the start list's release
+        TUpdateManager::Instance();
+        TUpdateLocks::Instance();
+        TsgmBrickUpdaterList::Exists();
+        TsgmBrickCutDetermination::Exists();
+        TsgmJointSystems::Exists();
         static auto* filers = new TspFilerHierarchy;
         static auto* start = new TStartList;
         BuildCoreStartList(*start, *filers);
         start->Register();
-        std::atexit([] { start->Release(); });
+        std::atexit(
+            []
+            {
+                start->Release();
+                TUpdateLocks::DestroySingleton();
+                TUpdateManager::DestroySingleton();
+            });
         static TQuietSink sink;
         SetMessageSink(&sink);
         prtSetPrinter(std::make_unique<TprtRecordingPrinter>());
