@@ -43,7 +43,11 @@ enum class ToptEditorKind
     DateTime,
     // A print scale ("1:50", "Angepasst") in the entry "Scale", chosen from
     // the items (the printing subsystem makes its option and editor).
-    Scale
+    Scale,
+    // The page orientation ("Querformat", "Hochformat") and the printer of
+    // the print page defaults (the printing subsystem makes both).
+    PageOrientation,
+    Printer
 };
 
 struct ToptOptionDescription

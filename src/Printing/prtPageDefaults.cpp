@@ -131,6 +131,8 @@ void TprtPageDefaults::BuildPages(ToptPageDescriptions& pages)
             p.Options.push_back(o);
             return &p.Options.back();
         };
+        option(K::Printer, "Printer", "Drucker", "Druckeinstellungen");
+        option(K::PageOrientation, "Orientation", "Seitenausrichtung", "Druckeinstellungen");
         for (auto [entry, caption] : {std::pair{"LeftMargin", "Linker Rand"}, std::pair{"RightMargin", "Rechter Rand"},
                                       std::pair{"TopMargin", "Oberer Rand"}, std::pair{"BottomMargin", "Unterer Rand"}})
         {
@@ -366,13 +368,88 @@ void TprtPageDefaults::UnregisterPlan(const TObject* plan)
     fPlans.erase(std::remove(fPlans.begin(), fPlans.end(), plan), fPlans.end());
 }
 
+// ---------------------------------------------------------------- page option choosers
+
+namespace
+{
+
+const char* const kLandscapeItem = "Querformat";
+const char* const kPortraitItem = "Hochformat";
+
+} // namespace
+
+TprtOrientationOption::TprtOrientationOption() : ToptOption("Orientation", "Seitenausrichtung", {}) {}
+
+std::vector<std::string> TprtOrientationOption::GetItems()
+{
+    return {kLandscapeItem, kPortraitItem};
+}
+
+std::string TprtOrientationOption::GetValue() const
+{
+    auto* entry = dynamic_cast<ToptStringEntry*>(FindEntry());
+    return entry ? entry->Value : std::string("portrait");
+}
+
+int TprtOrientationOption::GetItemIndex() const
+{
+    return GetValue() == "portrait" ? 1 : 0;
+}
+
+void TprtOrientationOption::Choose(const std::string& itemText)
+{
+    Write(std::make_unique<ToptStringEntry>(fEntryName, itemText == kLandscapeItem ? "landscape" : "portrait"));
+}
+
+TprtPrinterOption::TprtPrinterOption() : ToptOption("Printer", "Drucker", {}) {}
+
+std::vector<std::string> TprtPrinterOption::GetItems()
+{
+    if (IprtPrinter* printer = prtGetPrinter())
+        return printer->GetPrinterNames();
+    return {};
+}
+
+int TprtPrinterOption::GetItemIndex() const
+{
+    const std::vector<std::string> items = GetItems();
+    if (items.empty())
+        return -1;
+    if (auto* entry = dynamic_cast<ToptStringEntry*>(FindEntry()))
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] == entry->Value)
+                return int(i);
+    return 0;
+}
+
+void TprtPrinterOption::Choose(const std::string& printerName)
+{
+    Write(std::make_unique<ToptStringEntry>(fEntryName, printerName));
+}
+
 void RegisterPageDefaults()
 {
     prtSetPageDefaults(&TprtPageDefaults::Instance());
+    SetOptionFactory(ToptEditorKind::PageOrientation,
+                     [](const ToptOptionDescription& d) -> std::unique_ptr<ToptOption>
+                     {
+                         auto option = std::make_unique<TprtOrientationOption>();
+                         option->Description = d;
+                         return option;
+                     });
+    SetOptionFactory(ToptEditorKind::Printer,
+                     [](const ToptOptionDescription& d) -> std::unique_ptr<ToptOption>
+                     {
+                         auto option = std::make_unique<TprtPrinterOption>();
+                         option->Description = d;
+                         return option;
+                     });
 }
 
 void UnregisterPageDefaults()
 {
+    SetOptionFactory(ToptEditorKind::PageOrientation, {});
+    SetOptionFactory(ToptEditorKind::Printer, {});
     prtSetPageDefaults(nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "Printing/prtDocuments.h"
 
 #include "Options/optClusters.h"
+#include "Options/optPages.h"
 #include "v2d/v2dMultiView.h"
 
 #include <memory>
@@ -104,6 +105,39 @@ private:
     Tv2dPaper fPaper;
     bool fPaperRead = false;
     std::vector<TObject*> fPlans;
+};
+
+// The orientation chooser of the page options ("Seitenausrichtung"): the
+// entry "Orientation" holds "landscape" or "portrait".
+class TprtOrientationOption : public ToptOption
+{
+public:
+    TprtOrientationOption();
+    ToptEditorKind Kind() const override { return ToptEditorKind::PageOrientation; }
+    // "Querformat", "Hochformat", in this order.
+    static std::vector<std::string> GetItems();
+    // The entry's text; "portrait" when the group holds no string entry of
+    // that name.
+    std::string GetValue() const;
+    // 1 ("Hochformat") for "portrait", else 0 ("Querformat").
+    int GetItemIndex() const;
+    // "Querformat" writes "landscape", any other text "portrait".
+    void Choose(const std::string& itemText);
+};
+
+// The printer chooser of the page options ("Drucker"): one item per
+// system printer, the entry "Printer" holds the chosen name.
+class TprtPrinterOption : public ToptOption
+{
+public:
+    TprtPrinterOption();
+    ToptEditorKind Kind() const override { return ToptEditorKind::Printer; }
+    // The installed printer's names in its order; none without a printer.
+    static std::vector<std::string> GetItems();
+    // The item whose name equals the entry; the first (0) when none does,
+    // -1 without items.
+    int GetItemIndex() const;
+    void Choose(const std::string& printerName);
 };
 
 // Start code: the cluster in the option base and the page defaults of

@@ -6,6 +6,8 @@
 
 #include "Options/optAccessControls.h"
 #include "Options/optClusters.h"
+#include "Options/optEntries.h"
+#include "Options/optPages.h"
 #include "Options/optHive.h"
 #include "Options/optTranslation.h"
 #include "Options/optWorkList.h"
@@ -295,9 +297,79 @@ TEST_F(prtPageDefaultsTest, OptionPageAndVariants)
     std::vector<std::string> entries;
     for (const auto& o : pages[0].Options)
         entries.push_back(o.Entry);
-    EXPECT_EQ(entries, (std::vector<std::string>{"LeftMargin", "RightMargin", "TopMargin", "BottomMargin", "Foldmarks",
-                                                 "Punchmarks", "FrameVisible", "FrameLineWidth"}));
-    EXPECT_EQ(pages[0].Options[0].Group, "Seitenränder");
+    EXPECT_EQ(entries, (std::vector<std::string>{"Printer", "Orientation", "LeftMargin", "RightMargin", "TopMargin",
+                                                 "BottomMargin", "Foldmarks", "Punchmarks", "FrameVisible",
+                                                 "FrameLineWidth"}));
+    EXPECT_EQ(pages[0].Options[0].Group, "Druckeinstellungen");
+    EXPECT_EQ(pages[0].Options[1].Group, "Druckeinstellungen");
+    EXPECT_EQ(pages[0].Options[2].Group, "Seitenränder");
+}
+
+TEST_F(prtPageDefaultsTest, OrientationChooserReadsAndWritesTheEntry)
+{
+    TprtPageDefaults& d = Defaults();
+    RegisterPageDefaults();
+    ToptPageDescriptions pages;
+    d.BuildPages(pages);
+    std::unique_ptr<ToptOption> option = CreateOption(pages[0].Options[1]);
+    auto* orientation = dynamic_cast<TprtOrientationOption*>(option.get());
+    ASSERT_NE(orientation, nullptr);
+    EXPECT_EQ(orientation->Caption(), "Seitenausrichtung");
+    EXPECT_EQ(TprtOrientationOption::GetItems(), (std::vector<std::string>{"Querformat", "Hochformat"}));
+
+    ToptGroup group("Default");
+    orientation->BindGroup(&group);
+    // without an entry the chooser reads portrait
+    EXPECT_EQ(orientation->GetValue(), "portrait");
+    EXPECT_EQ(orientation->GetItemIndex(), 1);
+    struct TCase
+    {
+        const char* chosen;
+        const char* stored;
+        int index;
+    };
+    for (const TCase& c : {TCase{"Querformat", "landscape", 0}, TCase{"Hochformat", "portrait", 1},
+                           TCase{"querformat", "portrait", 1}, TCase{"", "portrait", 1}})
+    {
+        orientation->Choose(c.chosen);
+        auto* entry = dynamic_cast<ToptStringEntry*>(group.FindEntry("Orientation"));
+        ASSERT_NE(entry, nullptr) << c.chosen;
+        EXPECT_EQ(entry->Value, c.stored) << c.chosen;
+        EXPECT_EQ(orientation->GetItemIndex(), c.index) << c.chosen;
+    }
+    // a stored text other than "portrait" shows as landscape
+    group.AddEntry(std::make_unique<ToptStringEntry>("Orientation", "sideways"));
+    EXPECT_EQ(orientation->GetItemIndex(), 0);
+    // the page defaults read what the chooser wrote into their working group
+    std::unique_ptr<ToptOption> bound = CreateOption(pages[0].Options[1]);
+    bound->BindGroup(&d.WorkList().Selected());
+    dynamic_cast<TprtOrientationOption&>(*bound).Choose("Hochformat");
+    EXPECT_EQ(d.GetOrientation(), 0);
+    UnregisterPageDefaults();
+}
+
+TEST_F(prtPageDefaultsTest, PrinterChooserListsTheSystemPrinters)
+{
+    TprtPageDefaults& d = Defaults();
+    RegisterPageDefaults();
+    ToptPageDescriptions pages;
+    d.BuildPages(pages);
+    std::unique_ptr<ToptOption> option = CreateOption(pages[0].Options[0]);
+    auto* printer = dynamic_cast<TprtPrinterOption*>(option.get());
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->Caption(), "Drucker");
+    EXPECT_EQ(TprtPrinterOption::GetItems(), (std::vector<std::string>{"PDF", "Laser"}));
+    ToptGroup group("Default");
+    printer->BindGroup(&group);
+    EXPECT_EQ(printer->GetItemIndex(), 0); // no entry: the first item
+    printer->Choose("Laser");
+    EXPECT_EQ(printer->GetItemIndex(), 1);
+    group.AddEntry(std::make_unique<ToptStringEntry>("Printer", "Gone"));
+    EXPECT_EQ(printer->GetItemIndex(), 0);
+    prtSetPrinter(nullptr);
+    EXPECT_TRUE(TprtPrinterOption::GetItems().empty());
+    EXPECT_EQ(printer->GetItemIndex(), -1);
+    UnregisterPageDefaults();
 }
 
 } // namespace

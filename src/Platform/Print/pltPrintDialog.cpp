@@ -6,6 +6,7 @@
 #include "Options/optAccessControls.h"
 #include "Options/optEntries.h"
 #include "Platform/pltOptionEditors.h"
+#include "Printing/prtPageDefaults.h"
 #include "Printing/prtPrinters.h"
 #include "Printing/prtScales.h"
 
@@ -118,6 +119,59 @@ void RegisterScaleEditor()
 void UnregisterScaleEditor()
 {
     SetOptionEditorFactory(ToptEditorKind::Scale, {});
+}
+
+namespace
+{
+
+// A drop-down list over one of the page options' choosers; the option
+// lives as long as the combo box.
+template <class TOption>
+QWidget* ChooserEditor(ToptGroup* group, TAccessControl* control, QRect& rect, QWidget* parent, const char* objectName)
+{
+    auto option = std::make_shared<TOption>();
+    option->BindGroup(group);
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(objectName));
+    for (const std::string& item : TOption::GetItems())
+        combo->addItem(Q(item));
+    combo->setCurrentIndex(option->GetItemIndex());
+    QObject::connect(combo, &QComboBox::activated, combo,
+                     [option, combo](int index)
+                     {
+                         if (index >= 0)
+                             option->Choose(combo->itemText(index).toStdString());
+                     });
+    combo->setGeometry(rect.left(), rect.top(), rect.width(), combo->sizeHint().height());
+    rect.setBottom(rect.top() + combo->height() - 1);
+    combo->setEnabled(!control || control->CanWrite());
+    return combo;
+}
+
+} // namespace
+
+void RegisterPageOptionChoosers()
+{
+    SetOptionEditorFactory(ToptEditorKind::PageOrientation,
+                           [](const ToptOptionDescription&, ToptGroup* group, TAccessControl* control, QRect& rect,
+                              QWidget* parent) -> QWidget*
+                           {
+                               return ChooserEditor<TprtOrientationOption>(group, control, rect, parent,
+                                                                           "OrientationComboBox");
+                           });
+    SetOptionEditorFactory(ToptEditorKind::Printer,
+                           [](const ToptOptionDescription&, ToptGroup* group, TAccessControl* control, QRect& rect,
+                              QWidget* parent) -> QWidget*
+                           {
+                               return ChooserEditor<TprtPrinterOption>(group, control, rect, parent,
+                                                                       "PrinterComboBox");
+                           });
+}
+
+void UnregisterPageOptionChoosers()
+{
+    SetOptionEditorFactory(ToptEditorKind::PageOrientation, {});
+    SetOptionEditorFactory(ToptEditorKind::Printer, {});
 }
 
 void pltRegisterLayouterFrame(const std::string& kind, TpltLayouterFrameFactory factory)

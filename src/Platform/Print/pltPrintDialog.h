@@ -54,6 +54,11 @@ private:
 void RegisterScaleEditor();
 void UnregisterScaleEditor();
 
+// The page options' orientation and printer choosers get their drop-downs
+// ("Querformat"/"Hochformat"; the system's printers).
+void RegisterPageOptionChoosers();
+void UnregisterPageOptionChoosers();
+
 class TpltPrintDialog : public QDialog, private IprtPrintDialogForm, private IprtPageControl
 {
     Q_OBJECT

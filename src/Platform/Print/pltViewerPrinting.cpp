@@ -1,9 +1,14 @@
 #include "Platform/Print/pltViewerPrinting.h"
 
+#include "Platform/Print/pltObjectSelection.h"
 #include "Platform/Print/pltPrintDialog.h"
 #include "Platform/Print/pltPrinters.h"
 #include "Platform/pltDialogs.h"
+#include "Platform/pltProgressForms.h"
+#include "Printing/prtMultiObjects.h"
 #include "Printing/prtPrinters.h"
+
+#include <QApplication>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,6 +20,45 @@ namespace
 {
 
 std::unique_ptr<TpltViewerPrinting> gPrinting;
+
+// The progress window of long layouts ("Seiten werden erzeugt"), made when
+// first shown.
+class TPrintProgress : public IprtProgress
+{
+public:
+    void Show(const std::string& caption) override
+    {
+        if (!fForm)
+            fForm = std::make_unique<TwProgressForm>();
+        fForm->SetCaption(QString::fromStdString(caption));
+        fForm->SetMode(0);
+        fForm->SetProgress(0);
+        fForm->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void SetText(const std::string& text) override
+    {
+        if (fForm)
+            fForm->SetMessage(QString::fromStdString(text));
+    }
+    void SetPosition(double percent) override
+    {
+        if (!fForm)
+            return;
+        fForm->SetProgress(percent);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void Close() override
+    {
+        if (fForm)
+            fForm->hide();
+    }
+
+private:
+    std::unique_ptr<TwProgressForm> fForm;
+};
+
+std::unique_ptr<TPrintProgress> gProgress;
 
 // Puts the installed printer on the PDF printer writing to the file for
 // its lifetime, and back on the printer it was on afterwards.
@@ -213,12 +257,21 @@ bool pltExportPdf(QWidget* owner, TpltPrintDialog& dialog, const std::string& fi
 void InstallViewerPrinting()
 {
     RegisterScaleEditor();
+    RegisterPageOptionChoosers();
+    RegisterObjectSelectionFrame();
+    gProgress = std::make_unique<TPrintProgress>();
+    prtSetProgress(gProgress.get());
     gPrinting = std::make_unique<TpltViewerPrinting>();
     TsvViewerForm::SetPrinting(gPrinting.get());
 }
 
 void UninstallViewerPrinting()
 {
+    UnregisterObjectSelectionFrame();
+    if (prtGetProgress() == gProgress.get())
+        prtSetProgress(nullptr);
+    gProgress.reset();
+    UnregisterPageOptionChoosers();
     UnregisterScaleEditor();
     TsvViewerForm::SetPrinting(nullptr);
     gPrinting.reset();

@@ -1,3 +1,4 @@
+#include "Platform/Print/pltObjectSelection.h"
 #include "Platform/Print/pltPrintDialog.h"
 #include "Platform/Print/pltPrinters.h"
 #include "Platform/Print/pltViewerPrinting.h"
@@ -6,9 +7,12 @@
 
 #include "Options/optAccessControls.h"
 #include "Options/optClusters.h"
+#include "Options/optEntries.h"
+#include "Platform/pltOptionEditors.h"
 #include "Options/optHive.h"
 #include "Options/optTranslation.h"
 #include "Options/optWorkList.h"
+#include "Printing/prtMultiObjects.h"
 #include "Printing/prtPageDefaults.h"
 #include "Printing/prtPrinters.h"
 #include "Printing/prtScales.h"
@@ -351,6 +355,90 @@ TEST_F(pltPrintDialogTest, ALayoutersOptionsWithTheScaleDropDown)
     Printing().PrintOrPreview(nullptr, &Floor, true);
     // cancelled: the layouter's options are taken back as well
     EXPECT_EQ(config.GetScaleText(), "Angepasst");
+}
+
+TEST_F(pltPrintDialogTest, ThePageOptionsChooseOrientationAndPrinter)
+{
+    ToptGroup group("Default");
+    ToptOptionDescription d;
+    d.Editor = ToptEditorKind::PageOrientation;
+    d.Entry = "Orientation";
+    QWidget parent;
+    QRect rect(0, 0, 200, 20);
+    auto* orientation = qobject_cast<QComboBox*>(CreateOptionEditor(d, &group, nullptr, rect, &parent));
+    ASSERT_NE(orientation, nullptr);
+    ASSERT_EQ(orientation->count(), 2);
+    EXPECT_EQ(orientation->itemText(0), "Querformat");
+    EXPECT_EQ(orientation->currentText(), "Hochformat"); // no entry reads portrait
+    orientation->setCurrentIndex(0);
+    emit orientation->activated(0);
+    auto* entry = dynamic_cast<ToptStringEntry*>(group.FindEntry("Orientation"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Value, "landscape");
+
+    d.Editor = ToptEditorKind::Printer;
+    d.Entry = "Printer";
+    auto* printer = qobject_cast<QComboBox*>(CreateOptionEditor(d, &group, nullptr, rect, &parent));
+    ASSERT_NE(printer, nullptr);
+    ASSERT_GE(printer->count(), 1);
+    EXPECT_EQ(printer->itemText(0), "PDF"); // our own PDF printer is always there
+    EXPECT_EQ(printer->currentIndex(), 0);
+    group.AddEntry(std::make_unique<ToptStringEntry>("Printer", "PDF"));
+    emit printer->activated(0);
+    EXPECT_EQ(dynamic_cast<ToptStringEntry*>(group.FindEntry("Printer"))->Value, "PDF");
+}
+
+struct TPrintedStorey : TObject
+{
+    SY_CLASS(TPrintedStorey, TObject)
+};
+
+// Three walls in the lists "PlanInfo" and "WallView"; "Wand 2" is marked.
+struct TStoreyTemplate : TprtMultiObjectTemplate
+{
+    using TprtMultiObjectTemplate::TprtMultiObjectTemplate;
+    TPrintedFloor Walls[3];
+    void Prepare(TObject*) override
+    {
+        ClearItems();
+        TprtObjectItemSet set;
+        for (int i = 0; i < 3; ++i)
+            for (auto [list, caption] : {std::pair{"PlanInfo", "Spiegel"}, std::pair{"WallView", "Wandansicht"}})
+                set.FindOrAdd(list, caption)->Add("Wand " + std::to_string(i + 1), &Walls[i], i == 1);
+        AdoptLists(set);
+    }
+};
+
+TEST_F(pltPrintDialogTest, TheWallSelectionSheetChoosesThePrintedObjects)
+{
+    TPrintedStorey storey;
+    auto& r = TprtDocumentTemplates::Instance();
+    r.RegisterTemplate(TPrintedStorey::StaticClass(), std::make_unique<TStoreyTemplate>("Verlegepläne"));
+    auto multi = std::make_unique<TprtMultiObjectLayouter>("Standard Layout", "Wandauswahl");
+    multi->SetLayouter(std::make_unique<TSheetsLayouter>("Standard Layout", "L"));
+    r.RegisterLayouter(TPrintedStorey::StaticClass(), "Verlegepläne", std::move(multi));
+    Answer(&TpltPrintDialog::PreviewButton,
+           [&](TpltPrintDialog& d)
+           {
+               ASSERT_GE(d.cxPageControl->count(), 2);
+               EXPECT_EQ(d.cxPageControl->tabText(1), "Wandauswahl");
+               auto* sheet = d.cxPageControl->findChild<TpltObjectSelection*>();
+               ASSERT_NE(sheet, nullptr);
+               ASSERT_EQ(sheet->ObjectCheckList->count(), 3);
+               EXPECT_EQ(sheet->ObjectCheckList->item(2)->text(), "Wand 3");
+               sheet->ButtonSelectMarked->click();
+               EXPECT_EQ(sheet->ObjectCheckList->item(0)->checkState(), Qt::Unchecked);
+               EXPECT_EQ(sheet->ObjectCheckList->item(1)->checkState(), Qt::Checked);
+               // the user ticks the third wall as well
+               sheet->ObjectCheckList->item(2)->setCheckState(Qt::Checked);
+           });
+    Printing().PrintOrPreview(nullptr, &storey, true);
+    TprtPreviewForm* preview = Printing().LastPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->PageCount(), 2);
+    EXPECT_EQ(preview->PageTitle(1), "Wand 2");
+    EXPECT_EQ(preview->PageTitle(2), "Wand 3");
+    delete preview;
 }
 
 } // namespace
