@@ -151,7 +151,9 @@ TEST_F(NavigationTest, BlocksComeFromTheBlockModuleAfterTheEmptyEntry)
                              return {"B10", "a", "B2"};
                          },
                          [block](TFloor&, const std::string& label) { return label == "B2" ? block : nullptr; },
-                         {}, {}, {}});
+                         {},
+                         {},
+                         {}});
     Navigation.SiteSelected();
     EXPECT_EQ(Navigation.GetBlocks(), (TStrings{"", "a", "B2", "B10"}));
     ASSERT_EQ(asked.size(), 1u);
