@@ -343,7 +343,9 @@ TEST_F(BlocksTest, PastedPlansNumberOnFromTheGreatest)
         std::vector<std::string> Numbers;
         const char* Expected;
     };
-    const TCase cases[] = {{{"1", "2", "7"}, "8"}, {{"A", "B"}, "1"}, {{"Plan 3b"}, "4"}, {{}, "2"}};
+    // the greatest 32-bit number goes on instead of wrapping round
+    const TCase cases[] = {{{"1", "2", "7"}, "8"}, {{"A", "B"}, "1"}, {{"Plan 3b"}, "4"}, {{}, "2"},
+                           {{"2147483647"}, "2147483648"}};
     for (const TCase& c : cases)
     {
         TFloor* floor = MakeFloor();

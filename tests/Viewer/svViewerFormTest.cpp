@@ -33,6 +33,10 @@
 #include "Tools/tlZoomTools.h"
 #include "v2d/v2dQueries.h"
 #include "v2d/v2dViewManager.h"
+#include "Blocks/blkPolygons.h"
+#include "Blocks/blkGeometry.h"
+#include "Model/modFloor.h"
+#include "Model/modWall.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "Users/usrRights.h"
 #include "Utils/utlCommandLine.h"
@@ -350,6 +354,43 @@ TEST_F(ViewerFormTest, TheFloorPlanTabShowsTheCurrentFloorThroughItsViewContext)
     form->ViewTabControl->setCurrentWidget(form->FileInfoSheet);
     EXPECT_EQ(form->GetShownObject(), nullptr);
     EXPECT_EQ(Ident(ContextObject(*form)), "EG");
+}
+
+TEST_F(ViewerFormTest, ChoosingABlockShowsOnlyItZoomedAndTheEmptyEntryShowsAll)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    auto* floor = dynamic_cast<TFloor*>(form->GetShownObject());
+    ASSERT_NE(floor, nullptr);
+    TblockPolygon* room = nullptr;
+    TWall* outside = nullptr;
+    for (TwObject* child : floor->GetChildren().Items())
+        if (auto* b = dynamic_cast<TblockPolygon*>(child); b && b->GetLabel() == "Block 2")
+            room = b;
+        else if (auto* w = dynamic_cast<TWall*>(child); w && w->Ident() == "W1")
+            outside = w;
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(outside, nullptr);
+    ASSERT_GT(room->GetEntries().Count(), 0);
+    TwObject* member = room->GetEntries().GetItem(0)->GetObject();
+    Tv2dViewManager* vm = form->GetViewManager();
+    ASSERT_NE(vm, nullptr);
+    const double wholeFloor = form->GetView()->Canvas().GetScale();
+
+    Choose(Main->BlockComboBox, "Block 2");
+    ASSERT_NE(vm->Groups.Find(outside), nullptr);
+    EXPECT_EQ(vm->Groups.Find(outside)->State, 4);
+    ASSERT_NE(vm->Groups.Find(member), nullptr);
+    EXPECT_NE(vm->Groups.Find(member)->State, 4);
+    ASSERT_NE(vm->Groups.Find(room), nullptr);
+    EXPECT_NE(vm->Groups.Find(room)->State, 4);
+    // the room is smaller than the floor: the view came closer
+    EXPECT_GT(form->GetView()->Canvas().GetScale(), wholeFloor * 1.5);
+
+    Choose(Main->BlockComboBox, "");
+    ASSERT_NE(vm->Groups.Find(outside), nullptr);
+    EXPECT_NE(vm->Groups.Find(outside)->State, 4);
 }
 
 TEST_F(ViewerFormTest, TheNavigationMovesTheFloorAndTheWall)
