@@ -420,5 +420,65 @@ TEST_F(JointTest, WrittenJointsReadBackAsWritten)
     EXPECT_EQ(back->EndIndex1, j->EndIndex1);
 }
 
+// A rule of another family that hands the conflict question back to the
+// rule that asked it, as a rule deferring to joints does.
+class TAskingBackRule : public TTestRule
+{
+public:
+    bool Answer = false;
+    bool Throws = false;
+    int Asked = 0;
+    int Depth = 0;
+    bool ConflictsWith(TrelRule* rule) override
+    {
+        ++Asked;
+        if (Throws)
+            throw Exception("asked while failing");
+        if (Depth > 2)
+        {
+            ADD_FAILURE() << "the question keeps coming back";
+            return false;
+        }
+        ++Depth;
+        const bool back = rule->ConflictsWith(this);
+        --Depth;
+        return back || Answer;
+    }
+};
+
+// A joint asked about a rule of another family lets that rule decide; the
+// rule asking the joint back must get an answer, not the question again
+// (endless recursion), and a failing rule must not leave the joint deaf.
+TEST_F(JointTest, ConflictQuestionsHandedBackEndWithTheOtherRulesAnswer)
+{
+    AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    TrelWallEndJoint* j = Joints<TrelWallEndJoint>().at(0);
+    struct TCase
+    {
+        bool Answer;
+        bool JointAsks; // else the other rule asks first
+        int Asked;      // how often the other rule was asked in all
+    } cases[] = {{true, true, 1}, {false, true, 1}, {true, false, 2}, {false, false, 2}};
+    for (const TCase& c : cases)
+    {
+        auto other = wCreate<TAskingBackRule>();
+        other->Answer = c.Answer;
+        const bool answer = c.JointAsks ? j->ConflictsWith(other.get()) : other->ConflictsWith(j);
+        EXPECT_EQ(answer, c.Answer) << c.JointAsks;
+        EXPECT_EQ(other->Asked, c.Asked) << c.JointAsks;
+    }
+
+    auto failing = wCreate<TAskingBackRule>();
+    failing->Throws = true;
+    EXPECT_THROW(j->ConflictsWith(failing.get()), Exception);
+    failing->Throws = false;
+    failing->Answer = true;
+    EXPECT_TRUE(j->ConflictsWith(failing.get())) << "the joint still asks after a failed question";
+    EXPECT_EQ(failing->Asked, 2);
+    EXPECT_FALSE(j->ConflictsWith(j)) << "a rule never conflicts with itself";
+    EXPECT_FALSE(j->ConflictsWith(nullptr));
+}
+
 } // namespace
 } // namespace sy::test

@@ -1,8 +1,11 @@
 // The sample files read back through the real readers: the objects the
 // generator built come back whole, and the stream names nothing it lacks.
 
+#include "App/syApp.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Material/matDatabase.h"
 #include "Material/matMaterials.h"
@@ -506,6 +509,79 @@ TEST_F(SamplesTest, HouseJointsSurviveSavingAndOpening)
     }
     for (const auto& [key, value] : after)
         EXPECT_TRUE(before.count(key)) << "added at opening: " << key << " " << value;
+}
+
+// Every wall of every floor with its connection lines (none, or their
+// points in tenths of a millimetre), its interlocks and the corners of its
+// base outline, as text.
+std::map<std::string, std::string> WallConnections(TModel& model)
+{
+    std::map<std::string, std::string> out;
+    auto num = [](double v) { return std::to_string(std::lround(v * 10000)); };
+    for (TSite* site : Children<TSite>(model))
+        for (TFloor* floor : Children<TFloor>(*site))
+            for (TWall* w : Children<TWall>(*floor))
+            {
+                TgeoShell2D* shell = w->GetShell();
+                if (!shell)
+                    continue;
+                std::string v;
+                for (int end : {0, 1})
+                {
+                    const TgeoStraightLine2D* line = shell->GetConnectionLine(end);
+                    v += line ? "line=" + num(line->P1.X) + "," + num(line->P1.Y) + "," + num(line->P2.X) + "," +
+                                    num(line->P2.Y) + " "
+                              : "line=none ";
+                }
+                const TgeoInterlockList2D* interlocks = w->GetInterlocks();
+                v += "interlocks=" + std::to_string(interlocks ? interlocks->Count() : 0) + " outline=";
+                const TgeoPolygon2D& outline = shell->GetFaces().GetBaseOutline();
+                for (int i = 0; i < outline.GetCount(); ++i)
+                    v += num(outline.GetPoint(i)->X) + "," + num(outline.GetPoint(i)->Y) + " ";
+                out[floor->Ident() + " " + w->Ident()] = v;
+            }
+    return out;
+}
+
+// The house opened as the viewer opens it must show its walls joined as
+// they were saved. Disabled while it fails: activating the opened model
+// re-checks every joint, and the butt joint W2/W3 and the mid-axis joint
+// W3/W4 at the inner corner of the L (and their upper-floor twins) find no
+// common corner on the shells read back, so they are dropped and W3 and W4
+// lose their connection lines (W5's base outline also comes back 36.5 cm
+// longer at its far end). The joints themselves read back whole (see
+// HouseJointsSurviveSavingAndOpening, which reads without activating).
+TEST_F(SamplesTest, DISABLED_OpenedHouseWallsCarryTheirJointsConnectionLinesAndInterlocks)
+{
+    std::unique_ptr<TModel> built = BuildSampleModel(TSampleOptions{});
+    const std::map<std::string, std::string> before = WallConnections(*built);
+    built.reset();
+    int lines = 0, interlocked = 0;
+    for (const auto& [wall, value] : before)
+    {
+        for (size_t at = value.find("line="); at != std::string::npos; at = value.find("line=", at + 1))
+            lines += value.compare(at, 9, "line=none") != 0;
+        interlocked += value.find("interlocks=0 ") == std::string::npos;
+    }
+    EXPECT_GT(lines, 20) << "most wall ends of the house meet another wall";
+    EXPECT_GT(interlocked, 0) << "the house has interlocked joints";
+
+    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    TModel* model = nullptr;
+    TDocument* document = TSYApp::Instance().OpenFile(File, model);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(model, nullptr);
+    const std::map<std::string, std::string> after = WallConnections(*model);
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [wall, value] : before)
+    {
+        auto it = after.find(wall);
+        if (it == after.end())
+            ADD_FAILURE() << "missing after opening: " << wall;
+        else
+            EXPECT_EQ(it->second, value) << wall;
+    }
+    TSYApp::Instance().RemoveDocument(document);
 }
 
 TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)

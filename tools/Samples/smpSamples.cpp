@@ -289,6 +289,9 @@ TsgmBrick* AddBrick(TWall& wall, const TBrickFill& fill, double x0, double y0, d
     brick->MaterialSystemKey = "Planziegel";
     brick->MaterialKey = fill.MaterialKey;
     brick->Automatic = true;
+    // the part label names the size, as a planner labels cut bricks: bricks
+    // of one length (in millimetres) share their label
+    brick->Label = std::to_string(std::lround((x1 - x0) * 1000));
     AddSegment(wall, std::move(role));
     return brick;
 }
