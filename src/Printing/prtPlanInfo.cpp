@@ -1,5 +1,6 @@
 #include "Printing/prtPlanInfo.h"
 
+#include "Controllers/ctrlDocuments.h"
 #include "Model/modSite.h"
 #include "Model/modViewerFile.h"
 #include "Options/optPathSettings.h"
@@ -162,7 +163,13 @@ void prtSetViewerDataLookup(TprtViewerDataLookup lookup)
 
 TViewerAdditionalData* prtViewerDataOf(TSite* site)
 {
-    return site && ViewerDataLookup() ? ViewerDataLookup()(*site) : nullptr;
+    if (!site)
+        return nullptr;
+    if (ViewerDataLookup())
+        return ViewerDataLookup()(*site);
+    // the data of the open document the site belongs to
+    auto* document = dynamic_cast<TDocument*>(site->GetDocument());
+    return document ? dynamic_cast<TViewerAdditionalData*>(document->ViewerData()) : nullptr;
 }
 
 void prtSetClock(TprtClock clock)

@@ -31,9 +31,9 @@ public:
 } // namespace prtPlanInfo
 
 // What the title block shows of the plan's viewer file: its contact text,
-// its first picture (the logo) and the drawer of its user. The program
-// installs the lookup from a site to the data of its open document; none in
-// plain tests and for plans that were not opened from a viewer file.
+// its first picture (the logo) and the drawer of its user: the data of the
+// open document the site belongs to (none for plans that were not opened
+// from a viewer file); tests may install a lookup of their own.
 using TprtViewerDataLookup = std::function<TViewerAdditionalData*(TSite& site)>;
 void prtSetViewerDataLookup(TprtViewerDataLookup lookup);
 TViewerAdditionalData* prtViewerDataOf(TSite* site);

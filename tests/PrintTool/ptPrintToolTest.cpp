@@ -145,8 +145,9 @@ TEST_F(PrintTool, TheCutListOfAWall)
     const std::string orientations = Orientations(pdf);
     ASSERT_FALSE(orientations.empty());
     const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
+    // the drawer is the viewer file's user
     for (const char* expected : {"Schnittsteinliste", "Wand W1 (d=365)", "Bauvorhaben:", "Projektnr: 2026-0815",
-                                 "Datum:"})
+                                 "Datum:", "Gez.: Paula Planer"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     // every page is numbered of the whole list
     const std::string pages = std::to_string(orientations.size());
