@@ -98,10 +98,11 @@ struct TScene
     }
 };
 
+// Destroyed at exit before the singletons its start list made.
 TScene& Scene()
 {
-    static TScene* scene = new TScene;
-    return *scene;
+    static TScene scene;
+    return scene;
 }
 
 std::map<std::string, double> gTimes;

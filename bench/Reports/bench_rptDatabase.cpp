@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,15 @@ void Start()
         sy::RegisterReportEntities();
         sy::TrptScriptEntityFactories::Instance().Register(
             std::make_unique<sy::TrptSimpleEntityFactory<TBenchRecords>>("benchrecords"));
+        sy::TTranslationTable::Instance();
+        // released before the singletons' slots are destroyed as statics:
+        // the slots were made first
+        std::atexit(
+            []
+            {
+                sy::UnregisterReportEntities();
+                sy::TTranslationTable::ReleaseInstance();
+            });
         return true;
     }();
     (void)started;

@@ -2,7 +2,8 @@
 // list, the three passes, the model attached to a document, every floor's
 // relations rebuilt), then asks every rule of every floor what a user's
 // selection would ask of it: its check, its tie, its pairs by every code it
-// offers, its painting decisions; rebuilds each floor once more and closes
+// offers, its painting decisions (wall joints, reference joints and
+// connectors alike; references their moved copies, mitres their cut); rebuilds each floor once more and closes
 // the document. Nothing may crash, loop, leak or free twice.
 
 #include "App/syApp.h"
@@ -11,7 +12,10 @@
 #include "Model/modFloor.h"
 #include "Persistence/spFilers.h"
 #include "Relations/Connectors/relConnectedPairs.h"
+#include "Geometry2D/geoBoundingBox2D.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/WallJoints/relWallMitres.h"
+#include "Relations/WallReferences/relWallReferences.h"
 #include "Relations/relFloorRelations.h"
 #include "Root/wModel.h"
 #include "Utils/utlMessageSink.h"
@@ -62,12 +66,36 @@ void Floors(TwObject& object, std::vector<TFloor*>& floors)
             Floors(*child, floors);
 }
 
+// What the floor plan and the connected walls ask of references and mitres.
+void AskReferenceOrMitre(TObject* object)
+{
+    if (auto* reference = dynamic_cast<TrelWallReference*>(object))
+    {
+        reference->GetShell();
+        reference->GetInterlocks();
+        reference->GetOutline("~.Floor", true);
+        reference->CanJoinAtEnd(0);
+        reference->CanJoinAtEnd(1);
+        auto box = TgeoBoundingBox2D::CreateRect(0, 0, 1, 2.5);
+        reference->MapElevationBox(*box);
+    }
+    if (auto* mitre = dynamic_cast<TrelWallMitre*>(object))
+    {
+        mitre->GetMitreLine();
+        mitre->GetReferenceLine();
+        mitre->GetAxisPoint();
+        std::string text;
+        mitre->GetDescription(text);
+    }
+}
+
 void AskJoints(TFloor& floor)
 {
     std::unique_ptr<TwReferenceList> children = floor.CollectChildReferences();
     for (int i = 0; i < children->GetCount(); ++i)
     {
-        auto* joint = dynamic_cast<TrelWallJoint*>(children->GetObject(i));
+        AskReferenceOrMitre(children->GetObject(i));
+        auto* joint = dynamic_cast<TrelWallConnector*>(children->GetObject(i));
         if (!joint)
             continue;
         joint->IsSatisfied();

@@ -66,6 +66,8 @@
 #include "Dimensions/dimModule.h"
 #include "Groups/grpGroups.h"
 #include "NameProviders/grpNameProviders.h"
+#include "Model/modWall.h"
+#include "Relations/WallReferences/relWallReferences.h"
 #include "Relations/relAssociations.h"
 #include "Relations/relPolygons.h"
 #include "Relations/relRegistration.h"
@@ -318,7 +320,14 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         });
     // names and owner paths of grouped objects, and the group role markers
     list.Add(
-        "NameProviders", [] { RegisterNameProviders(); }, [] { UnregisterNameProviders(); });
+        "NameProviders",
+        []
+        {
+            RegisterNameProviders();
+            RegisterWallReferenceNameProvider(TrelWallReference::StaticClass(), [](TObject& reference) -> TwObject*
+                                              { return static_cast<TrelWallReference&>(reference).GetReferencedWall(); });
+        },
+        [] { UnregisterNameProviders(); });
     // the 3D view's painters, material attributes and children enumerators
     list.Add(
         "View3D", [] { RegisterV3d(); }, [] { UnregisterV3d(); });

@@ -1,5 +1,6 @@
 #include "Printing/prtModule.h"
 
+#include "Printing/prtCutListLayouter.h"
 #include "Printing/prtPageDefaults.h"
 #include "Printing/prtPrinters.h"
 #include "Printing/prtScales.h"
@@ -40,10 +41,15 @@ void RegisterPrinting()
 
     RegisterPageDefaults();
     RegisterScaleOptions();
+    RegisterCutLists();
 }
 
 void UnregisterPrinting()
 {
+    UnregisterCutLists();
+    // the templates every module registered for its classes go with printing
+    if (TprtDocumentTemplates::Exists())
+        TprtDocumentTemplates::Release();
     UnregisterScaleOptions();
     UnregisterPageDefaults();
     prtSetPrinter(nullptr);

@@ -456,11 +456,13 @@ void TprtPartViewFrame::DrawContent(Tv2dViewManager& viewManager)
     }
     if (!fTileFrame)
         return;
+    // the separator width is a print pen width in millimetres
+    const double width = fLineWidth / 10;
     for (double y : fRows)
-        AddLine(viewManager, nullptr, 0, y - top, f.GetWidth(), y - top, fLineWidth);
+        AddLine(viewManager, nullptr, 0, y - top, f.GetWidth(), y - top, width);
     const double bottom = fRows.empty() ? 1e100 : fRows.back() - top;
     for (double x : fColumns)
-        AddLine(viewManager, nullptr, x - left, 0, x - left, bottom, fLineWidth);
+        AddLine(viewManager, nullptr, x - left, 0, x - left, bottom, width);
 }
 
 } // namespace sy

@@ -154,11 +154,12 @@ class TprtPartViewFrame : public TprtCustomView
 public:
     TprtPartViewFrame(Tv2dCanvas& canvas, std::string name);
 
+    // Separators: a print pen width in millimetres.
     void SetLineWidth(double value) { fLineWidth = value; }
     double GetLineWidth() const { return fLineWidth; }
     void SetTileFrame(bool flag) { fTileFrame = flag; }
     bool GetTileFrame() const { return fTileFrame; }
-    // The border around the whole area; 0 draws none.
+    // The border around the whole area (width in centimetres); 0 draws none.
     void SetBorder(bool on, double width)
     {
         fBorder = on;

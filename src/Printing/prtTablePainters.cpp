@@ -33,8 +33,18 @@ void TprtTablePainter::SetTable(std::unique_ptr<IprtResultTable> table)
     const int columns = fTable ? std::max(fTable->ColumnCount(), 0) : 0;
     fRowHeights.assign(size_t(rows), 0.0);
     fColumnWidths.assign(size_t(columns), 0.0);
+    fRepeatedRows.clear();
+    fRepeatedColumns.clear();
     if (fTable)
+    {
         fTable->SetCounts(rows, columns);
+        for (int r = 0; r < rows; ++r)
+            if (fTable->IsRepeatedRow(r))
+                fRepeatedRows.push_back(r);
+        for (int c = 0; c < columns; ++c)
+            if (fTable->IsRepeatedColumn(c))
+                fRepeatedColumns.push_back(c);
+    }
     Recalculate();
 }
 
@@ -123,8 +133,8 @@ std::vector<int> TprtTablePainter::PageRows(int first, int last) const
     std::vector<int> rows;
     if (last < first)
         return rows;
-    for (int r = 0; r < first && r < RowCount(); ++r)
-        if (IsRepeatedRow(r))
+    for (int r : fRepeatedRows)
+        if (r < first)
             rows.push_back(r);
     for (int r = std::max(first, 0); r <= last && r < RowCount(); ++r)
         rows.push_back(r);
@@ -136,8 +146,8 @@ std::vector<int> TprtTablePainter::PageColumns(int first, int last) const
     std::vector<int> columns;
     if (last < first)
         return columns;
-    for (int c = 0; c < first && c < ColumnCount(); ++c)
-        if (IsRepeatedColumn(c))
+    for (int c : fRepeatedColumns)
+        if (c < first)
             columns.push_back(c);
     for (int c = std::max(first, 0); c <= last && c < ColumnCount(); ++c)
         columns.push_back(c);
@@ -168,7 +178,12 @@ double TprtTablePainter::GetNaturalColumnWidth(int column) const
     if (!fTable)
         return w;
     for (int r = 0; r < RowCount(); ++r)
-        w = std::max(w, Evaluate(fTable->GetCell(r, column).Width));
+    {
+        const TrptSizeParameter* width = nullptr;
+        const TrptSizeParameter* height = nullptr;
+        fTable->GetCellSize(r, column, width, height);
+        w = std::max(w, Evaluate(width));
+    }
     return w;
 }
 
@@ -184,17 +199,35 @@ void TprtTablePainter::Recalculate()
 {
     if (!fTable)
         return;
-    for (int c = 0; c < ColumnCount(); ++c)
-        if (const double w = GetNaturalColumnWidth(c); w != 0)
-            fColumnWidths[size_t(c)] = w;
+    // one pass in row order over every cell: a large table is measured
+    // once, not once per column and once per row
+    std::vector<double> widths(fColumnWidths.size(), 0.0);
     for (int r = 0; r < RowCount(); ++r)
     {
         double h = 0.0;
         for (int c = 0; c < ColumnCount(); ++c)
-            h = std::max(h, Evaluate(fTable->GetCell(r, c).Height));
+        {
+            const TrptSizeParameter* width = nullptr;
+            const TrptSizeParameter* height = nullptr;
+            fTable->GetCellSize(r, c, width, height);
+            widths[size_t(c)] = std::max(widths[size_t(c)], Evaluate(width));
+            h = std::max(h, Evaluate(height));
+        }
         if (h != 0)
             fRowHeights[size_t(r)] = h;
     }
+    for (size_t c = 0; c < widths.size(); ++c)
+        if (widths[c] != 0)
+            fColumnWidths[c] = widths[c];
+}
+
+void TprtTablePainter::SetDefaultSizes(double columnWidth, double rowHeight)
+{
+    if (std::isfinite(columnWidth))
+        std::fill(fColumnWidths.begin(), fColumnWidths.end(), columnWidth);
+    if (std::isfinite(rowHeight))
+        std::fill(fRowHeights.begin(), fRowHeights.end(), rowHeight);
+    Recalculate();
 }
 
 std::unique_ptr<TprtTableRange> TprtTablePainter::ComputeRange(TprtDocument*, int firstRow, double height,

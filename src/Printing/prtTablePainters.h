@@ -51,6 +51,14 @@ public:
     // The painter sized its rows and columns to these counts.
     virtual void SetCounts(int /*rows*/, int /*columns*/) {}
     virtual TprtTableCell GetCell(int row, int column) const = 0;
+    // The size parameters of a cell alone (measuring needs no text).
+    virtual void GetCellSize(int row, int column, const TrptSizeParameter*& width,
+                             const TrptSizeParameter*& height) const
+    {
+        const TprtTableCell cell = GetCell(row, column);
+        width = cell.Width;
+        height = cell.Height;
+    }
     // A repeated column is painted at the left of every page.
     virtual bool IsRepeatedColumn(int column) const = 0;
     // A spanning column has one cell that spans all rows.
@@ -116,6 +124,8 @@ public:
     void SetColumnWidth(int column, double width);
     void SetAllRowHeights(double height);
     void SetAllColumnWidths(double width);
+    // Both at once, measured once.
+    void SetDefaultSizes(double columnWidth, double rowHeight);
     double GetRowHeight(int row) const;
     double GetColumnWidth(int column) const;
 
@@ -152,6 +162,10 @@ private:
     TrptSizeContext* fContext = nullptr;
     std::vector<double> fRowHeights;
     std::vector<double> fColumnWidths;
+    // The header rows and repeated columns, in order: every page asks for
+    // those before its range.
+    std::vector<int> fRepeatedRows;
+    std::vector<int> fRepeatedColumns;
 };
 
 // A custom view with a fixed list of display objects ("ReportView").

@@ -1,5 +1,7 @@
 #include "Relations/relFloorRelations.h"
 
+#include "Relations/WallJoints/relWallMitres.h"
+
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
@@ -421,12 +423,18 @@ TrelRule* TrelFloorRelations::GetConnectionAt(TObject* object, int end)
         return nullptr;
     std::unique_ptr<TrelRuleList> rules = GetRulesOf(object);
     for (int i = 0; i < rules->GetCount(); ++i)
-        if (auto* connector = dynamic_cast<TrelWallConnector*>(rules->GetItem(i)))
+    {
+        TrelRule* rule = rules->GetItem(i);
+        if (auto* connector = dynamic_cast<TrelWallConnector*>(rule))
         {
             int at = -1;
             if (connector->GetEndPartner(object, at) && at == end)
                 return connector;
         }
+        else if (auto* mitre = dynamic_cast<TrelWallMitre*>(rule);
+                 mitre && mitre->GetEnd() == end && mitre->GetMitredObject() == object)
+            return mitre;
+    }
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "Relations/relPathConnectors.h"
 
+#include "Model/Segments/sgmSolidCuts.h"
+
 #include "Framework/UpdateManager.h"
 #include "Persistence/spFilers.h"
 #include "Root/wObjects.h"
@@ -186,16 +188,33 @@ TrelPathConnectorWriter::TrelPathConnectorWriter()
 {
 }
 
+namespace
+{
+// The solid controller's question, answered by the registry.
+class TrelSegmentConnectionFinder : public IsgmConnectionFinder
+{
+public:
+    bool Accepts(TsgmSegment& segment) override
+    {
+        TrelPathConnectionFinders* finders = TrelPathConnectionFinders::InstanceIfAny();
+        return finders && finders->IsConnectable(&segment);
+    }
+};
+TrelSegmentConnectionFinder gSegmentFinder;
+} // namespace
+
 void RegisterPathConnectors(TspFilerHierarchy& hierarchy)
 {
     TwClassFactories::Register<TrelPathConnector>();
     TrelPathConnectionFinders::Instance();
+    SetConnectionFinder(&gSegmentFinder);
     hierarchy.RegisterReader(std::make_unique<TrelPathConnectorReader>());
     hierarchy.RegisterWriter(std::make_unique<TrelPathConnectorWriter>());
 }
 
 void UnregisterPathConnectors()
 {
+    SetConnectionFinder(nullptr);
     TrelPathConnectionFinders::ReleaseInstance();
 }
 

@@ -47,22 +47,6 @@ void TrelReference::TransformChanged()
     EndChange();
 }
 
-template <class F> void TrelReference::ChangeLine(F&& operation)
-{
-    BeginChange(0);
-    try
-    {
-        operation(*PlacementLine);
-        TransformChanged();
-    }
-    catch (...)
-    {
-        EndChange();
-        throw;
-    }
-    EndChange();
-}
-
 void TrelReference::TranslateBy(double dx, double dy)
 {
     ChangeLine([dx, dy](TgeoLine2D& line) { line.Translate(dx, dy); });

@@ -69,7 +69,21 @@ public:
 protected:
     void DeriveTransform();
     // Runs the line operation inside the change bracket, closed on failure too.
-    template <class F> void ChangeLine(F&& operation);
+    template <class F> void ChangeLine(F&& operation)
+    {
+        BeginChange(0);
+        try
+        {
+            operation(*PlacementLine);
+            TransformChanged();
+        }
+        catch (...)
+        {
+            EndChange();
+            throw;
+        }
+        EndChange();
+    }
 
     std::unique_ptr<TgeoLine2D> PlacementLine;
     std::unique_ptr<TgeoTransform2D> PlacementTransform;

@@ -4,6 +4,11 @@
 #include "Relations/Connectors/relConnectionMementoes.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/WallJoints/relWallJointPainter.h"
+#include "Relations/WallJoints/relWallMitres.h"
+#include "Relations/WallReferences/relRefConnectors.h"
+#include "Relations/WallReferences/relWallRefJoints.h"
+#include "Relations/WallReferences/relWallReferencePainters.h"
+#include "Relations/WallReferences/relWallReferences.h"
 #include "Relations/relFinders.h"
 #include "Relations/relFloorRelations.h"
 #include "Relations/relAbsPositioning.h"
@@ -40,9 +45,31 @@ void RegisterRelations(TspFilerHierarchy& hierarchy)
     RegisterWallJoints(hierarchy);
     RegisterWallJointPainters();
     RegisterFloorRelations();
+    LogDebug("init relWallReferences");
+    RegisterWallReferences(hierarchy);
+    RegisterWallReferencePainters();
+    LogDebug("init relWallMitres");
+    RegisterWallMitres(hierarchy);
+    LogDebug("init relWallRefJoints");
+    RegisterWallRefJoints(hierarchy);
+    LogDebug("init relRefConnectors");
+    RegisterRefConnectors(hierarchy);
     // the model asks whether two objects are tied by a satisfied rule
     TmodRelationSeams seams = modSeams::RelationSeams();
     seams.AreConnected = [](TObject& a, TObject& b) { return TrelRelations::AreRelated(&a, &b); };
+    seams.WallReferenceCount = [](TwObject& floor, TObject& wall) { return CountWallReferences(floor, wall); };
+    // the flag the model passes is the mitre's delivery priority
+    seams.SetWallMitre = [](TwObject& floor, TObject& object, const TgeoLine2D& line, bool left, int flag, double)
+    {
+        auto* shellObject = dynamic_cast<TwObject*>(&object);
+        if (!shellObject)
+            return;
+        if (left)
+            SetLeftWallMitre(floor, *shellObject, line, flag);
+        else
+            SetRightWallMitre(floor, *shellObject, line, flag);
+    };
+    seams.MirrorWallMitres = [](TwObject&, TObject& wall) { MirrorMitres(wall); };
     modSeams::SetRelationSeams(seams);
 }
 
@@ -50,7 +77,12 @@ void UnregisterRelations()
 {
     TmodRelationSeams seams = modSeams::RelationSeams();
     seams.AreConnected = nullptr;
+    seams.WallReferenceCount = nullptr;
+    seams.SetWallMitre = nullptr;
+    seams.MirrorWallMitres = nullptr;
     modSeams::SetRelationSeams(seams);
+    UnregisterWallReferencePainters();
+    UnregisterWallReferences();
     UnregisterFloorRelations();
     TrelConnectionMementoTable::ReleaseInstance();
     UnregisterAbsPositioning();

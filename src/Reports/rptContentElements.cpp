@@ -363,8 +363,7 @@ bool TrptTableContent::LayOutPage(TrptReportView& view)
         fRendered = true;
         fPainter->SetSizeContext(&fSizeContext);
         fPainter->SetTable(std::make_unique<TrptPrintedResultTable>(fRenderer->Render(*Table, fScope)));
-        fPainter->SetAllColumnWidths(8.0);
-        fPainter->SetAllRowHeights(1.5);
+        fPainter->SetDefaultSizes(8.0, 1.5);
     }
     const int columns = fPainter->ColumnCount();
     const int rows = fPainter->RowCount();

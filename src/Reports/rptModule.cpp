@@ -1,5 +1,6 @@
 #include "Reports/rptModule.h"
 
+#include "Reports/rptCommonEnumerators.h"
 #include "Reports/rptContentElements.h"
 #include "Reports/rptContentLayout.h"
 #include "Reports/rptDatabase.h"
@@ -32,6 +33,8 @@ void RegisterReportEntities()
     RegisterContentElementEntities();
     f.Register(std::make_unique<TrptSimpleEntityFactory<TrptDatabaseScript>>("dbscript"));
     f.Register(std::make_unique<TrptSimpleEntityFactory<TrptDefine>>("define"));
+    // the common enumerators of the model this module reaches
+    RegisterCommonEnumerators();
 }
 
 void UnregisterReportEntities()

@@ -28,6 +28,14 @@ TprtTableCell TrptPrintedResultTable::GetCell(int row, int column) const
     return Describe(fTable->CellIfAny(column, row));
 }
 
+void TrptPrintedResultTable::GetCellSize(int row, int column, const TrptSizeParameter*& width,
+                                         const TrptSizeParameter*& height) const
+{
+    const TrptResultCell* cell = fTable->CellIfAny(column, row);
+    width = cell ? &cell->Width : nullptr;
+    height = cell ? &cell->Height : nullptr;
+}
+
 bool TrptPrintedResultTable::IsRepeatedRow(int row) const
 {
     const TrptResultTableRow* r = fTable->RowIfAny(row);

@@ -21,6 +21,8 @@ public:
     int RowCount() const override { return fTable->RowCount(); }
     int ColumnCount() const override { return fTable->ColumnCount(); }
     TprtTableCell GetCell(int row, int column) const override;
+    void GetCellSize(int row, int column, const TrptSizeParameter*& width,
+                     const TrptSizeParameter*& height) const override;
     // The result table has no repeated or spanning columns.
     bool IsRepeatedColumn(int) const override { return false; }
     bool IsSpanningColumn(int) const override { return false; }

@@ -319,6 +319,56 @@ TEST_F(ModelDumpTest, WallCombinationsOfTheHouse)
                                                       " name=Standard members=1 valid=0"}));
 }
 
+// References print their placement line, mitres their angle, side and gap,
+// reference joints their code and gaps; all of them their objects.
+TEST_F(ModelDumpTest, ReferencesMitresAndReferenceJointsOfTheHouse)
+{
+    const TRun run = Dump(Sample(false));
+    ASSERT_EQ(run.Code, 0) << run.Output;
+    int references = 0, mitres = 0, joints = 0, connectors = 0;
+    for (const std::string& text : Lines(run.Output))
+    {
+        const TLine line = ParseLine(text);
+        double a = 0, b = 0, c = 0, d = 0;
+        int code = 0, side = 0;
+        unsigned long first = 0, second = 0;
+        if (line.Class == "TrelWallReference")
+        {
+            ++references;
+            EXPECT_EQ(std::sscanf(line.Rest.c_str(), " adjacent=%lu line=%lf,%lf,%lf,%lf", &first, &a, &b, &c, &d), 5)
+                << text;
+            EXPECT_NE(first, 0u) << text;
+        }
+        else if (line.Class == "TrelLeftWallMitre" || line.Class == "TrelRightWallMitre")
+        {
+            ++mitres;
+            ASSERT_EQ(std::sscanf(line.Rest.c_str(), " adjacent=%lu angle=%lf side=%d gap=%lf", &first, &a, &side, &b),
+                      4)
+                << text;
+            EXPECT_NEAR(a, line.Class == "TrelLeftWallMitre" ? 2.3562 : 0.7854, 1e-4) << text;
+            EXPECT_EQ(side, 1);
+        }
+        else if (line.Class == "TrelWallRefEndJoint" || line.Class == "TrelWallRefCrossJoint")
+        {
+            ++joints;
+            ASSERT_EQ(std::sscanf(line.Rest.c_str(), " adjacent=%lu,%lu code=%d gaps=%lf,%lf", &first, &second, &code,
+                                  &a, &b),
+                      5)
+                << text;
+            EXPECT_TRUE(code >= 0 && code <= 13) << text;
+        }
+        else if (line.Class == "TrelRefConnector")
+        {
+            ++connectors;
+            EXPECT_EQ(std::sscanf(line.Rest.c_str(), " adjacent=%lu,%lu", &first, &second), 2) << text;
+        }
+    }
+    EXPECT_EQ(references, 6);
+    EXPECT_EQ(mitres, 4);
+    EXPECT_EQ(joints, 2);
+    EXPECT_EQ(connectors, 2);
+}
+
 TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesTheSystemsMessageAndExitCodeOne)
 {
     const std::vector<uint8_t> house = ReadBytes(Sample(false));

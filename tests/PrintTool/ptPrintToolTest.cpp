@@ -127,6 +127,39 @@ TEST_F(PrintTool, TheHousesGroundFloorAtItsScales)
     EXPECT_LT(walls, 12) << first;
 }
 
+// The cut list of a wall of the viewer file (which carries the material
+// database, so bricks know their cuts): the cut bricks grouped by label with
+// their counts, the plan title and the title block with the page number.
+TEST_F(PrintTool, TheCutListOfAWall)
+{
+    const std::string viewer = Dir + "/house.SYV";
+    int code = -1;
+    std::string out = Shell(Bin("sy-makesample") + " house --viewer '" + viewer + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    const std::string pdf = Dir + "/W1-cut.pdf";
+    out = Print("'" + viewer + "' --object W1 --template Schnittsteinliste --layout 'Standard Layout' --pdf '" + pdf +
+                    "'",
+                &code);
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string orientations = Orientations(pdf);
+    ASSERT_FALSE(orientations.empty());
+    const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
+    // the drawer is the viewer file's user
+    for (const char* expected : {"Schnittsteinliste", "Wand W1 (d=365)", "Bauvorhaben:", "Projektnr: 2026-0815",
+                                 "Datum:", "Gez.: Paula Planer"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // every page is numbered of the whole list
+    const std::string pages = std::to_string(orientations.size());
+    EXPECT_NE(text.find("Seite 1 / " + pages), std::string::npos) << text;
+    // cut bricks of one label are one drawing with their count ("18 x 105")
+    size_t counted = 0;
+    for (size_t at = text.find(" x "); at != std::string::npos; at = text.find(" x ", at + 1))
+        counted += at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]));
+    EXPECT_GE(counted, 2u) << text;
+    EXPECT_EQ(text.find("%"), std::string::npos) << text;
+}
+
 TEST_F(PrintTool, RefusesWhatItCannotPrint)
 {
     const std::string broken = Dir + "/broken.SYM";

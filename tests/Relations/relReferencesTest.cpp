@@ -1,4 +1,6 @@
 #include "Framework/UpdateLocks.h"
+#include "Model/Segments/sgmSegments.h"
+#include "Model/Segments/sgmSolidCuts.h"
 #include "Relations/relPathConnectors.h"
 #include "Relations/relReferences.h"
 #include "relTestSupport.h"
@@ -266,6 +268,27 @@ TEST_F(ReferenceTest, PathConnectionRegistryAnswersByExactClass)
     EXPECT_TRUE(finders.GetItem(0)->Matches(a, a));
     EXPECT_FALSE(finders.GetItem(0)->Matches(a, Floor));
     EXPECT_EQ(finders.GetItem(1), nullptr);
+}
+
+class TSegmentFinder : public TrelPathConnectionFinder
+{
+public:
+    TSegmentFinder() : TrelPathConnectionFinder(TsgmSegment::StaticClass(), TWall::StaticClass()) {}
+    std::unique_ptr<TrelPathConnector> CreateConnector(TwObject*, TwObject*) override { return nullptr; }
+};
+
+// The solid controller offers "Verbinden" only for segments the registry
+// takes; the relations install that question at start and remove it at end.
+TEST_F(ReferenceTest, SegmentsAskTheRegistryWhetherTheyConnect)
+{
+    IsgmConnectionFinder* finder = GetConnectionFinder();
+    ASSERT_TRUE(finder);
+    auto segment = wCreate<TsgmSegment>();
+    EXPECT_FALSE(finder->Accepts(*segment));
+    TrelPathConnectionFinders::Instance().Add(std::make_unique<TSegmentFinder>());
+    EXPECT_TRUE(finder->Accepts(*segment));
+    UnregisterPathConnectors();
+    EXPECT_EQ(GetConnectionFinder(), nullptr);
 }
 
 // "REL_PATHCONNECTOR": the rule's level only; a block of its own level fails.

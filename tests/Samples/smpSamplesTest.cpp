@@ -28,6 +28,11 @@
 #include "Model/modWallLayers.h"
 #include "Model/modWallStates.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/WallJoints/relWallMitres.h"
+#include "Relations/WallReferences/relRefConnectors.h"
+#include "Relations/WallReferences/relWallRefJoints.h"
+#include "Relations/WallReferences/relWallReferences.h"
+#include "NameProviders/grpNameProviders.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBitmap.h"
 #include "Persistence/spBlocks.h"
@@ -509,6 +514,58 @@ TEST_F(SamplesTest, HouseJointsSurviveSavingAndOpening)
     }
     for (const auto& [key, value] : after)
         EXPECT_TRUE(before.count(key)) << "added at opening: " << key << " " << value;
+}
+
+// Per floor: an inner wall shown again against the outer face of a wall and
+// joined to it, shown twice more as a corner with their connector, and the
+// north-west corner mitred; all of it written and read back.
+void ExpectReferencesAndMitres(TModel& model, const char* when)
+{
+    SCOPED_TRACE(when);
+    int floors = 0;
+    for (TSite* site : Children<TSite>(model))
+        for (TFloor* floor : Children<TFloor>(*site))
+        {
+            ++floors;
+            SCOPED_TRACE(floor->Ident());
+            const std::vector<TrelWallReference*> references = Children<TrelWallReference>(*floor);
+            EXPECT_EQ(references.size(), 3u);
+            for (TrelWallReference* r : references)
+            {
+                ASSERT_TRUE(r->GetReferencedWall());
+                EXPECT_TRUE(r->GetShell());
+                // groups and blocks name a reference after its wall
+                std::string name;
+                TgrpNameProvider::Instance().GetName(r, name);
+                EXPECT_EQ(name, r->GetReferencedWall()->Ident());
+            }
+            EXPECT_EQ(Children<TrelWallRefJoint>(*floor).size(), 1u);
+            EXPECT_EQ(Children<TrelRefConnector>(*floor).size(), 1u);
+            EXPECT_EQ(Children<TrelLeftWallMitre>(*floor).size(), 1u);
+            EXPECT_EQ(Children<TrelRightWallMitre>(*floor).size(), 1u);
+            for (TrelWallMitre* m : Children<TrelWallMitre>(*floor))
+            {
+                ASSERT_TRUE(m->GetShell());
+                // an opened floor is joined again only when it is rebuilt
+                if (std::string(when) == "built")
+                {
+                    EXPECT_EQ(m->GetShell()->GetConnectionOwner(m->GetEnd()), m);
+                }
+            }
+        }
+    EXPECT_EQ(floors, 2);
+}
+
+TEST_F(SamplesTest, HouseShowsReferencesAndMitres)
+{
+    std::unique_ptr<TModel> built = BuildSampleModel(TSampleOptions{});
+    ExpectReferencesAndMitres(*built, "built");
+    built.reset();
+    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    ExpectReferencesAndMitres(*model, "opened");
 }
 
 // Every wall of every floor with its connection lines (none, or their

@@ -17,6 +17,9 @@
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/WallJoints/relWallMitres.h"
+#include "Relations/WallReferences/relWallRefJoints.h"
+#include "Relations/relReferences.h"
 #include "Relations/relRules.h"
 #include "Root/wElements.h"
 #include "Root/wModel.h"
@@ -122,6 +125,32 @@ std::string Fields(TwObject& object)
         if (auto* cross = dynamic_cast<TrelWallCrossJoint*>(joint))
             line.append(" abut=").append(std::to_string(cross->AbutEndIndex));
     }
+    if (auto* reference = dynamic_cast<TrelReference*>(&object))
+    {
+        const TgeoLine2D& l = reference->GetPlacementLine();
+        line.append(" line=")
+            .append(Fixed4(l.P1.X))
+            .append(",")
+            .append(Fixed4(l.P1.Y))
+            .append(",")
+            .append(Fixed4(l.P2.X))
+            .append(",")
+            .append(Fixed4(l.P2.Y));
+    }
+    if (auto* joint = dynamic_cast<TrelWallRefJoint*>(&object))
+        line.append(" code=")
+            .append(std::to_string(joint->GetJointCode()))
+            .append(" gaps=")
+            .append(Fixed4(joint->Gap))
+            .append(",")
+            .append(Fixed4(joint->Gap2));
+    if (auto* mitre = dynamic_cast<TrelWallMitre*>(&object))
+        line.append(" angle=")
+            .append(Fixed4(mitre->Angle))
+            .append(" side=")
+            .append(std::to_string(mitre->Side))
+            .append(" gap=")
+            .append(Fixed4(mitre->Gap));
     if (&cls == &TWall::StaticClass())
     {
         auto& wall = static_cast<TWall&>(object);

@@ -37,6 +37,8 @@
 #include "Persistence/spStreams.h"
 #include "Persistence/spWriter.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/WallJoints/relWallMitres.h"
+#include "Relations/WallReferences/relWallReferences.h"
 #include "ProjectData/modProjectInfo.h"
 #include "Relations/relAssociations.h"
 #include "Relations/relPolygons.h"
@@ -289,6 +291,9 @@ TsgmBrick* AddBrick(TWall& wall, const TBrickFill& fill, double x0, double y0, d
     brick->MaterialSystemKey = "Planziegel";
     brick->MaterialKey = fill.MaterialKey;
     brick->Automatic = true;
+    // the part label names the size, as a planner labels cut bricks: bricks
+    // of one length (in millimetres) share their label
+    brick->Label = std::to_string(std::lround((x1 - x0) * 1000));
     AddSegment(wall, std::move(role));
     return brick;
 }
@@ -459,11 +464,12 @@ void AddCalculationData(TFloor& floor, const std::vector<TWall*>& walls)
 // Every joint kind once: the corners take the butt joints of either side,
 // the mid axis, both interlocks and the single butt joint; the T's both butt
 // joints and both interlocks; the first joint of the floor is kept fixed.
-void VaryJoints(TFloor& floor)
+// The counts go on from floor to floor, so that a floor with fewer corners
+// than codes leaves the rest to the next.
+void VaryJoints(TFloor& floor, size_t& corners, size_t& tees)
 {
     static constexpr int kCornerCodes[] = {9, 10, 1, 11, 12, 17};
     static constexpr int kTeeCodes[] = {5, 6, 13, 14};
-    size_t corners = 0, tees = 0;
     bool fixed = false;
     const std::vector<TwObject*> children = floor.GetChildren().Items();
     for (TwObject* child : children)
@@ -479,6 +485,64 @@ void VaryJoints(TFloor& floor)
             joint->Fixed = fixed = true;
         TrelRule::Evaluate(joint, joint);
     }
+}
+
+// A reference of the wall on the floor, placed on the line.
+TrelWallReference* AddReference(TFloor& floor, TWall& wall, double x1, double y1, double x2, double y2)
+{
+    auto reference = wCreate<TrelWallReference>();
+    reference->AddObject(&wall);
+    reference->LoadPlacementLine(TgeoLine2D(-1, x1, y1, x2, y2));
+    TwReference* handle = reference->GetReference();
+    floor.GetChildren().Add(reference.release());
+    auto* alive = dynamic_cast<TrelWallReference*>(ReferencedObject(handle));
+    ReleaseObjectReference(handle);
+    return alive;
+}
+
+// Moves the reference so that its trapezoid point lands on the point.
+void MovePointTo(TrelWallReference& reference, int point, double x, double y)
+{
+    TgeoShell2D* shell = reference.GetShell();
+    std::unique_ptr<TgeoPoint2D> at = shell ? shell->GetTrapezoidPoint(point) : nullptr;
+    if (at)
+        reference.TranslateBy(x - at->X, y - at->Y);
+}
+
+// In the open north-east corner of the plan, inside the house's extent: the
+// inner wall of the west rooms shown again three times, once starting on
+// the outer face of the wall that closes the corner, twice as an L corner.
+// Placed on the walls as they are joined.
+void AddReferences(TFloor& floor, const std::vector<TWall*>& walls)
+{
+    TWall& inner = *walls[10];
+    TWall& closing = *walls[3];
+    auto left = closing.GetShell()->GetLeftFaceLine(false);
+    auto right = closing.GetShell()->GetRightFaceLine(false);
+    const double outerX = std::max({left->P1.X, left->P2.X, right->P1.X, right->P2.X});
+    if (TrelWallReference* r = AddReference(floor, inner, 9, 9.5, 10, 9.5))
+        if (TgeoShell2D* shell = r->GetShell())
+        {
+            // its start corners on the face, the start square to it
+            const double startX = std::min(shell->GetTrapezoidPoint(0)->X, shell->GetTrapezoidPoint(3)->X);
+            r->TranslateBy(outerX - startX, 0);
+        }
+    TrelWallReference* first = AddReference(floor, inner, 8.4, 6.6, 9.4, 6.6);
+    TrelWallReference* second = AddReference(floor, inner, 30, 0, 30, 1);
+    if (first && second && first->GetShell())
+    {
+        // the second's start axis point on the first's end axis point
+        std::unique_ptr<TgeoPoint2D> end = first->GetShell()->GetTrapezoidPoint(5);
+        MovePointTo(*second, 4, end->X, end->Y);
+    }
+}
+
+// The north-west corner mitred on its bisector instead of jointed.
+void AddMitre(TFloor& floor, const std::vector<TWall*>& walls)
+{
+    const TgeoLine2D bisector(-1, 0, 12, 1, 11);
+    SetRightWallMitre(floor, *walls[4], bisector, 0);
+    SetLeftWallMitre(floor, *walls[5], bisector, 0);
 }
 
 // A block over the rectangle with its axes at the lower left corner and its
@@ -600,6 +664,7 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
     {
         TWall* last = nullptr;
         bool shutterLeft = true;
+        size_t cornerCount = 0, teeCount = 0;
         auto addFloor = [&](const char* ident, const auto& plans, const auto& openings, const auto& parts,
                             double height)
         {
@@ -611,7 +676,9 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             std::vector<TWall*> placed;
             for (const TWallPlan& p : plans)
                 placed.push_back(AddWall(*floor, p, height));
-            VaryJoints(*floor);
+            AddMitre(*floor, placed);
+            VaryJoints(*floor, cornerCount, teeCount);
+            AddReferences(*floor, placed);
             for (const TWallPlan& p : plans)
             {
                 const int index = static_cast<int>(walls.size());

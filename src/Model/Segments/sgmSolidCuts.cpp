@@ -413,6 +413,11 @@ void SetConnectionFinder(IsgmConnectionFinder* finder)
     gConnectionFinder = finder;
 }
 
+IsgmConnectionFinder* GetConnectionFinder() noexcept
+{
+    return gConnectionFinder;
+}
+
 std::vector<TsgmSegment*> TsgmSolidController::SelectedSolids(TObject* selection)
 {
     std::vector<TsgmSegment*> result;

@@ -163,6 +163,7 @@ public:
     virtual bool Accepts(TsgmSegment& segment) = 0;
 };
 void SetConnectionFinder(IsgmConnectionFinder* finder);
+IsgmConnectionFinder* GetConnectionFinder() noexcept;
 
 // The wall view's menu of a solid segment: mitre and gable cuts, connecting.
 class TsgmSolidController : public TsgmModelController

@@ -13,6 +13,7 @@
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
 #include "Model/modWallProvider.h"
+#include "Relations/WallReferences/relWallReferences.h"
 #include "Relations/relOptions.h"
 #include "Utils/Rules/utlFunctions.h"
 
@@ -100,6 +101,7 @@ std::unique_ptr<TgeoIntervallList2D> TrelWall::GetInterlockHeights(TgeoInterlock
     }
     TgeoLevel* level = GetLevel();
     const double base = level ? level->GetAbsoluteHeight() : 0.0;
+    auto* reference = dynamic_cast<TrelWallReference*>(GetObject());
     if (TwObjectList* children = wall->ChildrenIfAny())
         for (int i = 0; i < children->GetCount(); ++i)
         {
@@ -107,6 +109,9 @@ std::unique_ptr<TgeoIntervallList2D> TrelWall::GetInterlockHeights(TgeoInterlock
             if (!segment || !segment->GetRole() || !IsInterlockVoiding(*segment))
                 continue;
             auto box = segment->GetRole()->GetBoundingBox();
+            // a reference carries the wall's elevation over to its own place
+            if (box && reference)
+                box = reference->MapElevationBox(*box);
             if (!box || !std::isfinite(box->MinX) || !std::isfinite(box->MaxX) || !std::isfinite(box->MinY) ||
                 !std::isfinite(box->MaxY))
                 continue;

@@ -1,0 +1,146 @@
+// Opens any bytes as a plan file the way the viewer does, then lays out the
+// cut list of every wall of the first floor (the first few walls) on a
+// recording printer, as the print dialog would: a print document from the
+// wall's template, its pages built, resolved and laid out. Nothing may
+// crash, loop, leak, take unbounded memory or free twice; a layout that
+// cannot be made stops with its message.
+
+#include "App/syApp.h"
+#include "App/syStartModules.h"
+#include "Controllers/ctrlDocuments.h"
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Model/Segments/sgmBrickCuts.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmJointSystems.h"
+#include "Model/modFloor.h"
+#include "Model/modWall.h"
+#include "Persistence/spFilers.h"
+#include "Printing/prtCutListLayouter.h"
+#include "Printing/prtPrinters.h"
+#include "Root/wModel.h"
+#include "Utils/utlMessageSink.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace sy;
+
+namespace
+{
+
+constexpr int kMaxWalls = 3;
+
+class TQuietSink : public IMessageSink
+{
+public:
+    void ShowMessage(const std::string&) override {}
+};
+
+const std::string& PlanFileName()
+{
+    static const std::string name = []
+    {
+        // singletons the layout makes on first use get their static slots
+        // before the exit handler below is registered, so that they outlive
+        // the start list's release
+        TUpdateManager::Instance();
+        TUpdateLocks::Instance();
+        TsgmBrickUpdaterList::Exists();
+        TsgmBrickCutDetermination::Exists();
+        TsgmJointSystems::Exists();
+        static auto* filers = new TspFilerHierarchy;
+        static auto* start = new TStartList;
+        BuildCoreStartList(*start, *filers);
+        start->Register();
+        std::atexit(
+            []
+            {
+                start->Release();
+                TUpdateLocks::DestroySingleton();
+                TUpdateManager::DestroySingleton();
+            });
+        static TQuietSink sink;
+        SetMessageSink(&sink);
+        prtSetPrinter(std::make_unique<TprtRecordingPrinter>());
+        const char* dir = std::getenv("TMPDIR");
+        std::string path = dir && *dir ? dir : "/tmp";
+        return path.append("/sy-print-plans-fuzz-").append(std::to_string(getpid())).append(".SYV");
+    }();
+    return name;
+}
+
+void Walls(TwObject& object, std::vector<TWall*>& walls)
+{
+    if (auto* wall = dynamic_cast<TWall*>(&object))
+    {
+        walls.push_back(wall);
+        return;
+    }
+    if (TwObjectList* children = object.ChildrenIfAny())
+        for (TwObject* child : std::vector<TwObject*>(children->Items()))
+            if (walls.size() < size_t(kMaxWalls))
+                Walls(*child, walls);
+}
+
+void PrintCutList(TWall& wall)
+{
+    TprtDocumentType* type = TprtDocumentTemplates::Instance().FindByClass(TWall::StaticClass());
+    TprtTemplate* cutList = type ? type->FindTemplate(prtCutListName) : nullptr;
+    TprtLayouter* layouter = cutList ? cutList->GetLayouters().Find("Standard Layout") : nullptr;
+    if (!layouter)
+        return;
+    Tv2dRecordingCanvas device(dkPrinter, 3508, 2480);
+    cutList->Prepare(&wall);
+    std::unique_ptr<TprtDocument> document = cutList->CreateDocument(device, "");
+    try
+    {
+        layouter->Layout(*document);
+        document->GetPages().LayoutPages();
+    }
+    catch (const EprtAbort&)
+    {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& name = PlanFileName();
+    {
+        std::ofstream file(name, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!file)
+            return 0;
+    }
+    TSYApp& app = TSYApp::Instance();
+    TModel* model = nullptr;
+    TDocument* document = nullptr;
+    try
+    {
+        document = app.OpenFile(name, model);
+    }
+    catch (const std::exception&)
+    {
+        document = nullptr;
+    }
+    if (document && model)
+    {
+        std::vector<TWall*> walls;
+        Walls(*model, walls);
+        for (TWall* wall : walls)
+            PrintCutList(*wall);
+    }
+    if (document)
+        app.RemoveDocument(document);
+    std::remove(name.c_str());
+    return 0;
+}

@@ -1,0 +1,739 @@
+#include "Printing/prtCutViews.h"
+
+#include "Printing/prtCutListLayouter.h"
+
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoHatch2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Material/matMaterials.h"
+#include "Model/Segments/sgmBrickCutPositions.h"
+#include "Model/Segments/sgmBrickProjections.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Utils/utlFormat.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
+#include "v2d/v2dAngleDims.h"
+#include "v2d/v2dCircles.h"
+#include "v2d/v2dDimLines.h"
+#include "v2d/v2dHatch.h"
+#include "v2d/v2dLists.h"
+#include "v2d/v2dNewTexts.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace sy
+{
+
+const char* const prtNoMaterialText = "<Material nicht in der Steindatenbank!>";
+
+namespace
+{
+
+constexpr double kInterior = 1e-4;
+constexpr double kHatchSpacing = 0.05;
+// A cut face whose hatching would need more lines than this is outlined
+// only: a corrupt brick extent must not ask for millions of lines.
+constexpr double kMaxHatchLines = 20000;
+constexpr const char* kDimCrayon = "prtCutViewDimLine";
+
+double DimTextHeight(const TprtCutListOptions* o)
+{
+    const double h = o ? o->GetDimTextHeight() : 0.1;
+    return std::isfinite(h) && h >= 0 ? h : 0.1;
+}
+double DimDistance(const TprtCutListOptions* o)
+{
+    const double d = o ? o->GetDimDistance() : 0.2;
+    return std::isfinite(d) ? d : 0.2;
+}
+
+std::unique_ptr<Tv2dVectorFontHeight> FontHeight(double h)
+{
+    auto height = std::make_unique<Tv2dVectorFontHeight>();
+    height->SetHeights(h, h, h);
+    return height;
+}
+
+// A chain builder as every chain of a drawing has it.
+std::unique_ptr<Tv2dDimLine> CreateBuilder(const TprtCutListOptions* options)
+{
+    auto b = std::make_unique<Tv2dDimLine>(1, 1);
+    b->SetFontHeight(FontHeight(DimTextHeight(options)));
+    b->SetValueFactor(1000);
+    b->SetDecimals(0);
+    b->SetTextStyle(1);
+    b->SetBoundStyle(0);
+    b->SetForcedBounds(false);
+    b->SetOverhang(0.01);
+    b->SetMarkSize(0.05);
+    b->SetShiftTexts(true);
+    return b;
+}
+
+std::unique_ptr<Tv2dPolyline> ClosedLine(const TgeoPolygon2D& polygon, const char* crayon, int32_t level)
+{
+    auto line = std::make_unique<Tv2dPolyline>(polygon, true, false);
+    line->SetCrayon(crayon);
+    line->SetLevel(level);
+    return line;
+}
+
+bool InteriorY(const TgeoBoundingBox2D& b, double y)
+{
+    return y > b.MinY + kInterior && y < b.MaxY - kInterior;
+}
+bool InteriorX(const TgeoBoundingBox2D& b, double x)
+{
+    return x > b.MinX + kInterior && x < b.MaxX - kInterior;
+}
+
+} // namespace
+
+void RegisterCutViewCrayons()
+{
+    Tv2dCrayons& crayons = Tv2dCrayons::Instance();
+    auto printLine = [&](const char* name, TColorRef color, uint8_t style, double width)
+    {
+        auto a = std::make_unique<Tv2dPrintLineAttrib>(name);
+        a->ScreenStyle->SetAll(1, style);
+        a->PrintStyle->SetAll(style, width);
+        a->Color->SetColors(color, color, color, "", true);
+        a->PrintColor->SetColors(color, color, color);
+        crayons.AddCrayon(std::move(a));
+    };
+    const TColorRef grey = 0x808080;
+    printLine("prtCutViewMiter", 0x000000, psDash, 0.25);
+    printLine("prtConduitCrn", 0x000000, psDash, 0.1);
+    printLine("prtConduitCircleCrn", 0x000000, psSolid, 0.25);
+    printLine("prtCutConduitCircleCrn", grey, psSolid, 0.25);
+    printLine("prtCutConduitCrn", grey, psDash, 0.1);
+    printLine("prtCutViewBox", 0x000000, psDot, 0.05);
+
+    auto poly = std::make_unique<Tv2DFillAttrib>("prtCutViewPoly");
+    poly->SetVariant(1, 0x000000, 0xFFFFFF, 0, psSolid, 0);
+    poly->SetPrintVariant(0x000000, 0xFFFFFF, 0.025, 0);
+    crayons.AddCrayon(std::move(poly));
+    auto plainLine = [&](const char* name, double width)
+    {
+        auto a = std::make_unique<Tv2dLineAttrib>(name);
+        a->SetVariant(0x000000, 1, 0, psSolid);
+        a->SetPrintPen(0x000000, 0, width);
+        crayons.AddCrayon(std::move(a));
+    };
+    plainLine("prtCutViewHatch", 0.01);
+    plainLine("prtCutViewCircle", 0.025);
+    plainLine(kDimCrayon, 0.0125);
+}
+
+// ---------------------------------------------------------------- view
+
+TprtCutBrickView::TprtCutBrickView(Tv2dCanvas& canvas, double margin, TsgmBrick* brick)
+    : TprtPartView(canvas, margin, 1), fBrick(brick)
+{
+}
+
+TprtCutBrickView::~TprtCutBrickView() = default;
+
+void TprtCutBrickView::AddObject(std::unique_ptr<Tv2dObject> object)
+{
+    if (object)
+        fObjects.push_back(std::move(object));
+}
+
+void TprtCutBrickView::AddList(Tv2dList& list)
+{
+    for (list.First(); !list.Eof(); list.Next())
+        AddObject(list.Extract());
+    list.Clear();
+}
+
+void TprtCutBrickView::DrawContent(Tv2dViewManager& viewManager)
+{
+    viewManager.Clear();
+    for (const auto& object : fObjects)
+        viewManager.AddObject(object->Clone(), nullptr, "", 3, -1);
+    // No painter of this program draws under the "~.BrickCut" keys; the
+    // drawing is the painter's objects alone.
+}
+
+// ---------------------------------------------------------------- caption
+
+TprtCutBrickCaption::TprtCutBrickCaption(Tv2dCanvas& canvas, double height, int count, std::string label,
+                                         std::string text)
+    : TprtPartCaption(canvas, height, std::move(text)), fCount(count), fLabel(std::move(label))
+{
+    SetClipped(false);
+    SetCellMargin(0.175);
+}
+
+void TprtCutBrickCaption::DrawContent(Tv2dViewManager& vm)
+{
+    const double h = std::max(GetFrame().GetHeight() - GetCellMargin(), 0.01);
+    auto text = [&](const std::string& s, double x, double y, uint8_t horz)
+    {
+        auto t = std::make_unique<Tv2dNewText>(false);
+        t->SetText(s, x, y, 0, 1);
+        t->SetHorzAlign(horz);
+        t->SetVertAlign(3);
+        t->SetFontHeight(FontHeight(h));
+        t->SetLevel(70);
+        return t;
+    };
+    Tv2dCanvas& canvas = GetCanvas();
+    double x = 0.07;
+    const double y = 0.07;
+    if (fCount > 1)
+    {
+        auto count = text(std::to_string(fCount) + " x", x, y, 0);
+        const double w = count->GetTextWidth(&canvas);
+        vm.AddObject(std::move(count), nullptr, "", 3, -1);
+        x += w + 0.1;
+    }
+    auto label = text(fLabel, x, y, 1);
+    const double r = std::max(label->GetTextWidth(&canvas), label->GetTextHeight(&canvas)) / 2 + 0.03;
+    auto circle = std::make_unique<Tv2dCircle>(false);
+    circle->SetCircle(x + r, y + r - 0.03, r);
+    circle->SetFilled(false);
+    circle->SetCrayon("prtCutViewCircle");
+    circle->SetLevel(65);
+    vm.AddObject(std::move(circle), nullptr, "", 3, -1);
+    label->SetText(fLabel, x + r, y, 0, 1);
+    vm.AddObject(std::move(label), nullptr, "", 3, -1);
+    x += 2 * r + 0.1;
+    vm.AddObject(text(GetText(), x, y, 0), nullptr, "", 3, -1);
+}
+
+// ---------------------------------------------------------------- dimension chains
+
+TprtBrickDimension::TprtBrickDimension(int side, int level, const TprtCutListOptions* options)
+    : fSide(side), fLevel(level), fBuilder(CreateBuilder(options))
+{
+    SetPosition(0);
+}
+
+TprtBrickDimension::~TprtBrickDimension() = default;
+
+void TprtBrickDimension::AddPointXY(double x, double y)
+{
+    fBuilder->AddPointXY(x, y);
+}
+
+void TprtBrickDimension::SetPosition(double value)
+{
+    if (fSide == 0 || fSide == 2)
+        fBuilder->SetDirection(0, value, 1, value);
+    else
+        fBuilder->SetDirection(value, 0, value, 1);
+}
+
+int TprtBrickDimension::GetPointCount() const
+{
+    return fBuilder->GetPointCount();
+}
+
+bool TprtBrickDimension::TextOverflows(TprtPartView& view)
+{
+    Tv2dCanvas& canvas = view.GetCanvas();
+    const double h = fBuilder->FontHeight ? fBuilder->FontHeight->ScreenHeight[0] : 0.1;
+    for (const TgeoLine2D& segment : fBuilder->Segments)
+    {
+        const double length = segment.GetLength();
+        Tv2dNewText t(false);
+        t.SetText(fBuilder->FormatValue(length), segment.P1.X, segment.P1.Y, fBuilder->GetLineAngle(), 1);
+        t.SetFontHeight(FontHeight(h));
+        if (t.GetTextWidth(&canvas) + t.GetTextHeight(&canvas) > length)
+            return true;
+    }
+    return false;
+}
+
+void TprtBrickDimension::Build(Tv2dList& list, TprtPartView& view)
+{
+    fBuilder->BuildObjects(list, kDimCrayon, "", 1, &view.GetCanvas());
+}
+
+void TprtBrickDimension::AddBounds(TprtPartView& view, TgeoBoundingBox2D& box)
+{
+    Tv2dList list;
+    Build(list, view);
+    for (list.First(); !list.Eof(); list.Next())
+        list.Current()->AddBounds(box, &view.GetCanvas());
+}
+
+void TprtBrickDimension::Draw(TprtCutBrickView& view)
+{
+    Tv2dList list;
+    Build(list, view);
+    view.AddList(list);
+}
+
+TprtBrickDimension* TprtBrickDimensions::Find(int side, int level) const
+{
+    for (const auto& c : fChains)
+        if (c->GetSide() == side && c->GetLevel() == level)
+            return c.get();
+    return nullptr;
+}
+
+TprtBrickDimension& TprtBrickDimensions::GetOrAdd(int side, int level)
+{
+    if (TprtBrickDimension* c = Find(side, level))
+        return *c;
+    fChains.push_back(std::make_unique<TprtBrickDimension>(side, level, fOptions));
+    return *fChains.back();
+}
+
+void TprtBrickDimensions::Layout(TprtPartView& view, const TgeoBoundingBox2D& box)
+{
+    std::stable_sort(fChains.begin(), fChains.end(),
+                     [](const auto& a, const auto& b) { return a->GetLevel() < b->GetLevel(); });
+    const double d = DimDistance(fOptions);
+    const double c = DimTextHeight(fOptions) + 0.05;
+    for (int side = 0; side < 4; ++side)
+    {
+        double p = side == 0 ? box.MinY - d : side == 1 ? box.MaxX + d : side == 2 ? box.MaxY + d : box.MinX - d;
+        for (auto& chain : fChains)
+        {
+            if (chain->GetSide() != side)
+                continue;
+            switch (side)
+            {
+            case 0:
+                if (chain->TextOverflows(view))
+                    p -= c;
+                chain->SetPosition(p);
+                p -= d;
+                break;
+            case 1:
+                if (chain->TextOverflows(view))
+                    p += c;
+                chain->SetPosition(p);
+                p += d;
+                break;
+            case 2:
+                chain->SetPosition(p);
+                p += d;
+                if (chain->TextOverflows(view))
+                    p += c;
+                break;
+            default:
+                chain->SetPosition(p);
+                p -= d;
+                if (chain->TextOverflows(view))
+                    p -= c;
+                break;
+            }
+        }
+    }
+}
+
+void TprtBrickDimensions::Prune(int side, int level, int minimum)
+{
+    for (size_t i = fChains.size(); i-- > 0;)
+    {
+        TprtBrickDimension& c = *fChains[i];
+        if (c.GetSide() == side && c.GetLevel() == level && (c.GetPointCount() < 2 || c.GetPointCount() < minimum))
+            fChains.erase(fChains.begin() + std::ptrdiff_t(i));
+    }
+}
+
+std::unique_ptr<TgeoBoundingBox2D> TprtBrickDimensions::GetBounds(TprtPartView& view)
+{
+    auto box = TgeoBoundingBox2D::Create();
+    for (auto& c : fChains)
+        c->AddBounds(view, *box);
+    return box;
+}
+
+void TprtBrickDimensions::Draw(TprtCutBrickView& view)
+{
+    for (auto& c : fChains)
+        c->Draw(view);
+}
+
+// ---------------------------------------------------------------- painter
+
+TprtBrickPainter::TprtBrickPainter(const TprtCutListOptions* options)
+    : fOptions(options), fProjection(std::make_unique<TsgmBrickProjection>()), fLateral(options), fLid(options)
+{
+}
+
+TprtBrickPainter::~TprtBrickPainter() = default;
+
+void TprtBrickPainter::Setup(TsgmBrick& brick, int count)
+{
+    fBrick = &brick;
+    fCount = count;
+    fProjection->Build(brick, 0);
+    fCutPosition = false;
+    for (int i = 0; i < brick.Attributes().Count() && !fCutPosition; ++i)
+        fCutPosition = dynamic_cast<TsgmBrickCutPosition*>(brick.Attributes().GetItem(i)) != nullptr;
+}
+
+std::unique_ptr<TprtCutBrickCaption> TprtBrickPainter::CreateCaption(Tv2dCanvas& canvas) const
+{
+    std::string text = prtNoMaterialText;
+    if (fBrick)
+        if (const TMaterial* material = fBrick->GetMaterial())
+            text = Format("%s - %s", {material->MaterialID, material->Descript});
+    const double height = fOptions ? fOptions->GetCaptionHeight() : 0.5;
+    return std::make_unique<TprtCutBrickCaption>(canvas, height, fCount, fBrick ? fBrick->Label : std::string(),
+                                                 text);
+}
+
+void TprtBrickPainter::CollectLateralDims()
+{
+    const TsgmBrickFaces& f = fProjection->Front;
+    const TgeoBoundingBox2D& b = f.Box;
+    if (!b.IsValid())
+        return;
+    const double cx = (b.MinX + b.MaxX) / 2, cy = (b.MinY + b.MaxY) / 2;
+    const TgeoBoundingBox2D& m = f.RawBox;
+    const int n = f.Outline.GetCount();
+
+    TprtBrickDimensions& d = fLateral;
+    d.AddPointXY(3, 1, b.MinX, b.MinY);
+    d.AddPointXY(3, 1, b.MinX, b.MaxY);
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D& v = f.Outline.Vertex(i);
+        if (v.X < cx && InteriorY(b, v.Y))
+            d.AddPointXY(3, 1, v.X, v.Y);
+    }
+    d.AddPointXY(0, 1, b.MinX, b.MinY);
+    d.AddPointXY(0, 1, b.MaxX, b.MinY);
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D& v = f.Outline.Vertex(i);
+        if (v.Y < cy && InteriorX(b, v.X))
+            d.AddPointXY(0, 1, v.X, v.Y);
+    }
+    d.AddPointXY(0, 2, b.MinX, b.MinY);
+    d.AddPointXY(0, 2, b.MaxX, b.MinY);
+    if (fCutPosition && m.IsValid())
+    {
+        d.AddPointXY(0, 2, m.MinX, m.MinY);
+        d.AddPointXY(0, 2, m.MaxX, m.MinY);
+    }
+    const bool overall = fOptions && fOptions->GetOverallDim();
+    const TgeoBoundingBox2D& materialBox = fProjection->RawBox;
+    if (overall && m.IsValid() && materialBox.IsValid() && materialBox.GetWidth() > b.GetWidth() + kInterior)
+    {
+        d.AddPointXY(0, 3, m.MinX, m.MinY);
+        d.AddPointXY(0, 3, m.MaxX, m.MinY);
+    }
+    d.AddPointXY(1, 1, b.MaxX, b.MinY);
+    d.AddPointXY(1, 1, b.MaxX, b.MaxY);
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D& v = f.Outline.Vertex(i);
+        if (v.X >= cx && InteriorY(b, v.Y))
+            d.AddPointXY(1, 1, v.X, v.Y);
+    }
+    d.AddPointXY(1, 2, b.MaxX, b.MinY);
+    d.AddPointXY(1, 2, b.MaxX, b.MaxY);
+    if (overall && m.IsValid() && materialBox.IsValid() && materialBox.GetHeight() > b.GetHeight() + kInterior)
+    {
+        d.AddPointXY(1, 3, m.MaxX, m.MinY);
+        d.AddPointXY(1, 3, m.MaxX, m.MaxY);
+    }
+    d.AddPointXY(2, 1, b.MinX, b.MaxY);
+    d.AddPointXY(2, 1, b.MaxX, b.MaxY);
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D& v = f.Outline.Vertex(i);
+        if (v.Y >= cy && InteriorX(b, v.X))
+            d.AddPointXY(2, 1, v.X, v.Y);
+    }
+    for (int side = 0; side < 4; ++side)
+        d.Prune(side, 1, 3);
+}
+
+void TprtBrickPainter::CollectLidDims()
+{
+    const TsgmBrickFaces& f = fProjection->Top;
+    const TgeoBoundingBox2D& b = f.Box;
+    if (!b.IsValid())
+        return;
+    const double cx = (b.MinX + b.MaxX) / 2;
+    const int n = f.Outline.GetCount();
+    TprtBrickDimensions& d = fLid;
+
+    // 1. side points
+    struct TSidePoint
+    {
+        double X, Y;
+        int Tag;
+    };
+    std::vector<TSidePoint> sidePoints;
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D& v = f.Outline.Vertex(i);
+        if (!InteriorY(b, v.Y))
+            continue;
+        const TgeoPoint2D& w = f.Outline.Vertex((i + 1) % n);
+        const double dx = w.X - v.X, dy = w.Y - v.Y;
+        sidePoints.push_back({v.X, v.Y, dx > 1e-6 || dy < -1e-6 ? -1 : 1});
+        if (std::fabs(dy) < kInterior)
+            ++i;
+    }
+    std::stable_sort(sidePoints.begin(), sidePoints.end(), [](const auto& a, const auto& c) { return a.X < c.X; });
+    for (const TSidePoint& p : sidePoints)
+    {
+        const int side = p.X < cx ? 3 : 1;
+        d.AddPointXY(side, 1, p.X, p.Y);
+        d.AddPointXY(side, 1, p.X, p.Tag < 0 ? b.MinY : b.MaxY);
+    }
+    // 2. bottom and top
+    d.AddPointXY(0, 1, b.MinX, b.MinY);
+    d.AddPointXY(0, 1, b.MaxX, b.MinY);
+    d.AddPointXY(2, 1, b.MinX, b.MaxY);
+    d.AddPointXY(2, 1, b.MaxX, b.MaxY);
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D& v = f.Outline.Vertex(i);
+        if (!InteriorY(b, v.Y))
+            continue;
+        const TgeoPoint2D& w = f.Outline.Vertex((i + 1) % n);
+        const double dx = w.X - v.X, dy = w.Y - v.Y;
+        if (dx > kInterior || dy < -kInterior)
+            d.AddPointXY(0, 1, v.X, v.Y);
+        if (dx < -kInterior || dy > kInterior)
+            d.AddPointXY(2, 1, v.X, v.Y);
+    }
+    // 3. slanted edges
+    for (int i = 0; i < f.SlantedEdges.GetCount(); ++i)
+    {
+        const TgeoLine2D& e = *f.SlantedEdges.GetEdge(i);
+        if (e.Kind == 1 || e.Kind == 2)
+        {
+            for (const auto& [x, y] : {std::pair{b.MaxX, b.MinY}, std::pair{b.MaxX, b.MaxY}})
+                d.AddPointXY(1, 2, x, y);
+            d.AddPointXY(1, 2, e.P1.X, e.P1.Y);
+            d.AddPointXY(1, 2, e.P2.X, e.P2.Y);
+            for (const auto& [x, y] : {std::pair{b.MinX, b.MaxY}, std::pair{b.MaxX, b.MaxY}})
+                d.AddPointXY(2, 2, x, y);
+            d.AddPointXY(2, 2, e.P1.X, e.P1.Y);
+            d.AddPointXY(2, 2, e.P2.X, e.P2.Y);
+        }
+        else
+        {
+            for (const auto& [x, y] : {std::pair{b.MinX, b.MinY}, std::pair{b.MinX, b.MaxY}})
+                d.AddPointXY(3, 2, x, y);
+            d.AddPointXY(3, 2, e.P1.X, e.P1.Y);
+            d.AddPointXY(3, 2, e.P2.X, e.P2.Y);
+            for (const auto& [x, y] : {std::pair{b.MinX, b.MinY}, std::pair{b.MaxX, b.MinY}})
+                d.AddPointXY(0, 2, x, y);
+            d.AddPointXY(0, 2, e.P1.X, e.P1.Y);
+            d.AddPointXY(0, 2, e.P2.X, e.P2.Y);
+        }
+    }
+    // 4. overall chains
+    d.AddPointXY(0, 3, b.MinX, b.MinY);
+    d.AddPointXY(0, 3, b.MaxX, b.MinY);
+    const TgeoBoundingBox2D& m = f.RawBox;
+    if (fCutPosition && m.IsValid())
+    {
+        d.AddPointXY(0, 3, m.MinX, m.MinY);
+        d.AddPointXY(0, 3, m.MaxX, m.MinY);
+    }
+    d.AddPointXY(1, 3, b.MaxX, b.MinY);
+    d.AddPointXY(1, 3, b.MaxX, b.MaxY);
+    // 5.
+    for (const auto& [side, level] : {std::pair{0, 1}, std::pair{2, 1}, std::pair{3, 2}, std::pair{1, 2},
+                                      std::pair{0, 2}, std::pair{2, 2}})
+        d.Prune(side, level, 3);
+}
+
+void TprtBrickPainter::Paint(TprtCutBrickView& view)
+{
+    if (!fBrick)
+        return;
+    TsgmBrickFaces& lateral = fProjection->Front;
+    TsgmBrickFaces& lid = fProjection->Top;
+    TsgmBrickFaces& side = fProjection->Side;
+    const double d = DimDistance(fOptions);
+    fLateral.Clear();
+    fLid.Clear();
+    CollectLateralDims();
+    CollectLidDims();
+    if (lateral.Box.IsValid())
+        fLateral.Layout(view, lateral.Box);
+    if (lid.Box.IsValid())
+        fLid.Layout(view, lid.Box);
+    {
+        // the room the chains take: where the other projections go
+        std::unique_ptr<TgeoBoundingBox2D> b0 = fLateral.GetBounds(view);
+        std::unique_ptr<TgeoBoundingBox2D> b1 = fLid.GetBounds(view);
+        if (!b0->IsValid() && lateral.Box.IsValid())
+            b0->IncludeBox(lateral.Box);
+        if (!b1->IsValid() && lid.Box.IsValid())
+            b1->IncludeBox(lid.Box);
+        if (b0->IsValid() && b1->IsValid() && lateral.Box.IsValid() && lid.Box.IsValid())
+        {
+            lid.Translate(0, -(std::fabs(b1->MaxY - lid.Box.MinY) + std::fabs(b0->MinY - lateral.Box.MinY) + d));
+            side.Translate(d + b0->GetWidth(), 0);
+        }
+    }
+    DrawFaces(view);
+    AddAngleDims(view);
+    AddSlantDims(view);
+    fLateral.Clear();
+    fLid.Clear();
+    CollectLateralDims();
+    CollectLidDims();
+    if (lateral.Box.IsValid())
+        fLateral.Layout(view, lateral.Box);
+    if (lid.Box.IsValid())
+        fLid.Layout(view, lid.Box);
+    fLid.Draw(view);
+    fLateral.Draw(view);
+}
+
+void TprtBrickPainter::DrawFaces(TprtCutBrickView& view)
+{
+    const bool hatching = !fOptions || fOptions->GetHatching();
+    for (int k = 0; k < 3; ++k)
+    {
+        TsgmBrickFaces& f = fProjection->GetFaces(k);
+        if (f.Outline.GetCount() >= 2)
+            view.AddObject(ClosedLine(f.Outline, "prtCutViewPoly", 45));
+        for (int i = 0; i < f.FaceLoopsA.GetCount(); ++i)
+        {
+            const TgeoPolygon2D& loop = *f.FaceLoopsA.GetLoop(i);
+            view.AddObject(ClosedLine(loop, "prtCutViewPoly", 45));
+            if (loop.Orientation > 0 || !hatching)
+                continue;
+            TgeoBoundingBox2D box;
+            box.IncludePolygon(loop);
+            if (!box.IsValid() || !((box.GetWidth() + box.GetHeight()) / kHatchSpacing < kMaxHatchLines))
+                continue;
+            Tv2dHatch hatch(loop);
+            hatch.Hatch->Compute(false, 1, std::numbers::pi / 4, kHatchSpacing, true);
+            Tv2dList lines;
+            hatch.AddLines(lines, "prtCutViewHatch", 60);
+            view.AddList(lines);
+        }
+        for (int i = 0; i < f.FaceLoopsB.GetCount(); ++i)
+            view.AddObject(ClosedLine(*f.FaceLoopsB.GetLoop(i), "prtCutViewMiter", 40));
+    }
+    if (fOptions && !fOptions->GetShowMaterialBox())
+        return;
+    for (int k = 0; k < 3; ++k)
+    {
+        const TgeoBoundingBox2D& m = fProjection->GetFaces(k).RawBox;
+        if (!m.IsValid())
+            continue;
+        TgeoPolygon2D box;
+        box.AddPoint(m.MinX, m.MinY, 0);
+        box.AddPoint(m.MaxX, m.MinY, 0);
+        box.AddPoint(m.MaxX, m.MaxY, 0);
+        box.AddPoint(m.MinX, m.MaxY, 0);
+        view.AddObject(ClosedLine(box, "prtCutViewBox", 40));
+    }
+}
+
+void TprtBrickPainter::AddAngleDims(TprtCutBrickView& view)
+{
+    const double d = fOptions ? fOptions->GetAngleDistance() : 0.3;
+    const double radius = fOptions ? fOptions->GetAngleRadius() : 0.2;
+    for (int k = 0; k < 2; ++k)
+    {
+        TsgmBrickFaces& f = fProjection->GetFaces(k);
+        const bool vertical =
+            fOptions && (k == 0 ? fOptions->GetGableAgainstVertical() : fOptions->GetMiterAgainstVertical());
+        for (int i = 0; i < f.SlantedEdges.GetCount(); ++i)
+        {
+            const TgeoLine2D& e = *f.SlantedEdges.GetEdge(i);
+            const TgeoPoint2D p1 = e.P1, p2 = e.P2;
+            TgeoPoint2D vertex, start, end, offset;
+            bool atEnd = false;
+            auto set = [&](const TgeoPoint2D& v, const TgeoPoint2D& s, const TgeoPoint2D& t, bool textAtEnd,
+                           double ox, double oy)
+            {
+                vertex = v;
+                start = s;
+                end = t;
+                atEnd = textAtEnd;
+                offset.SetXY(ox, oy);
+            };
+            const auto at = [](const TgeoPoint2D& p, double dx, double dy) { return TgeoPoint2D(p.X + dx, p.Y + dy); };
+            if (vertical)
+                switch (e.Kind)
+                {
+                case 0: set(p1, at(p1, 0, -1), p2, false, 0, -d); break;
+                case 1: set(p2, p1, at(p2, 0, -1), true, 0, -d); break;
+                case 2: set(p1, at(p1, 0, 1), p2, false, 0, d); break;
+                default: set(p2, p1, at(p2, 0, 1), true, 0, d); break;
+                }
+            else
+                switch (e.Kind)
+                {
+                case 0: set(p2, p1, at(p2, -1, 0), true, -d, 0); break;
+                case 1: set(p1, at(p1, 1, 0), p2, false, d, k == 1 ? -d : 0); break;
+                case 2: set(p2, p1, at(p2, 1, 0), true, d, 0); break;
+                default: set(p1, at(p1, -1, 0), p2, false, -d, 0); break;
+                }
+            Tv2dAngleDim dim;
+            dim.SetArcExtension(0.01);
+            dim.SetLegExtension(0.01);
+            dim.SetRadius(radius);
+            dim.SetFontHeight(FontHeight(DimTextHeight(fOptions)));
+            dim.SetTextAtEnd(atEnd ? 1 : 0);
+            dim.SetPoints(at(vertex, offset.X, offset.Y), at(start, offset.X, offset.Y),
+                          at(end, offset.X, offset.Y));
+            Tv2dList list;
+            dim.BuildObjects(list, kDimCrayon, "", 1, false);
+            view.AddList(list);
+        }
+    }
+}
+
+void TprtBrickPainter::AddSlantDims(TprtCutBrickView& view)
+{
+    TsgmBrickFaces& f = fProjection->Front;
+    if (f.SlantedEdges.GetCount() == 0 || !f.Box.IsValid())
+        return;
+    const TgeoBoundingBox2D& b = f.Box;
+    const TgeoPoint2D corners[4] = {{b.MinX, b.MinY}, {b.MaxX, b.MinY}, {b.MaxX, b.MaxY}, {b.MinX, b.MaxY}};
+    std::unique_ptr<Tv2dDimLine> builder = CreateBuilder(fOptions);
+    for (int i = 0; i < f.SlantedEdges.GetCount(); ++i)
+    {
+        const TgeoLine2D& e = *f.SlantedEdges.GetEdge(i);
+        const double dx = e.P2.X - e.P1.X, dy = e.P2.Y - e.P1.Y;
+        const double len2 = dx * dx + dy * dy;
+        if (!(len2 > 0) || !std::isfinite(len2))
+            continue;
+        double farthest = 0;
+        bool found = false;
+        for (const TgeoPoint2D& c : corners)
+        {
+            const double t = ((c.X - e.P1.X) * dx + (c.Y - e.P1.Y) * dy) / len2;
+            const TgeoPoint2D foot(e.P1.X + t * dx, e.P1.Y + t * dy);
+            const double dist = foot.DistanceTo(c);
+            if (dist > farthest)
+            {
+                farthest = dist;
+                found = true;
+                builder->ClearPoints();
+                builder->SetDirectionPoints(foot, c);
+                builder->AddPoint(c);
+                builder->AddPoint(foot);
+            }
+        }
+        if (found)
+        {
+            Tv2dList list;
+            builder->BuildObjects(list, kDimCrayon, "", 1, &view.GetCanvas());
+            view.AddList(list);
+        }
+    }
+}
+
+} // namespace sy

@@ -1,0 +1,372 @@
+#include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoPoint2D.h"
+#include "Model/modSeams.h"
+#include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/WallJoints/relWallMitres.h"
+#include "Relations/relFloorRelations.h"
+#include "Relations/relOptions.h"
+#include "relTestSupport.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dDimObjects.h"
+#include "v2d/v2dLines.h"
+#include "v2d/v2dModule.h"
+#include "v2d/v2dPoints.h"
+#include "v2d/v2dViewManager.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace sy::test
+{
+namespace
+{
+
+constexpr double kPi = std::numbers::pi;
+
+class WallMitreTest : public RelationsTest
+{
+protected:
+    void SetUp() override
+    {
+        RelationsTest::SetUp();
+        Floor = MakeFloor();
+    }
+    // The mitre at that end of the object, none when there is none.
+    TrelWallMitre* MitreAt(TObject* object, int end)
+    {
+        TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+        TrelRule* rule = end == 0 ? relations->GetStartConnection(object) : relations->GetEndConnection(object);
+        return dynamic_cast<TrelWallMitre*>(rule);
+    }
+    TFloor* Floor = nullptr;
+};
+
+// The angle between the axis and the cut, whichever way the cut line runs.
+TEST_F(WallMitreTest, CutAngleIsIndependentOfTheLinesDirection)
+{
+    TWall* wall = AddWall(*Floor, "W", 0, 0, 4, 0, 0.24);
+    struct Case
+    {
+        const char* Name;
+        bool Left;
+        double X1, Y1, X2, Y2;
+        double Angle;
+    };
+    const Case cases[] = {
+        {"left, square up", true, 0, 0, 0, 1, kPi / 2},
+        {"left, square down", true, 0, 1, 0, 0, kPi / 2},
+        {"right, square up", false, 4, 0, 4, 1, kPi / 2},
+        {"right, square down", false, 4, 1, 4, 0, kPi / 2},
+        {"right, 45 degrees forward", false, 4, 0, 5, 1, 3 * kPi / 4},
+        {"right, 45 degrees backward", false, 5, 1, 4, 0, 3 * kPi / 4},
+        {"left, 45 degrees", true, 0, 0, 1, 1, 3 * kPi / 4},
+        {"left, 45 degrees reversed", true, 1, 1, 0, 0, 3 * kPi / 4},
+        {"left, 135 degrees", true, 0, 0, -1, 1, kPi / 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TrelWallMitre> mitre;
+        if (c.Left)
+            mitre = wCreate<TrelLeftWallMitre>();
+        else
+            mitre = wCreate<TrelRightWallMitre>();
+        mitre->SetCut(wall, TgeoLine2D(-1, c.X1, c.Y1, c.X2, c.Y2));
+        EXPECT_NEAR(mitre->Angle, c.Angle, 1e-9);
+        // the mitre line runs along the cut
+        auto line = mitre->GetMitreLine();
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(line->IsParallel(TgeoLine2D(-1, c.X1, c.Y1, c.X2, c.Y2), 1e-9));
+    }
+}
+
+TEST_F(WallMitreTest, DefaultsPrioritiesAndDescription)
+{
+    TWall* wall = AddWall(*Floor, "W", 0, 0, 4, 0, 0.24);
+    auto mitre = wCreate<TrelRightWallMitre>();
+    EXPECT_NEAR(mitre->Angle, kPi / 2, 1e-12);
+    EXPECT_EQ(mitre->Side, 1);
+    EXPECT_NEAR(mitre->Gap, TrelWallMitreOptions::Instance().GetJointGap(), 1e-12);
+    EXPECT_EQ(mitre->DeliveryPriority, 0);
+    EXPECT_EQ(mitre->GetRulePriority(), 110);
+    mitre->SetDeliveryPriority(7);
+    EXPECT_EQ(mitre->GetRulePriority(), 7);
+    EXPECT_FALSE(mitre->Check());
+    mitre->SetCut(wall, TgeoLine2D(-1, 4, 0, 4, 1));
+    EXPECT_TRUE(mitre->Check());
+    std::string text, wallText;
+    mitre->GetDescription(text);
+    wall->GetDescription(wallText);
+    EXPECT_EQ(text, "Gehrung " + std::string(wall->GetShell()->GetSideFlag() ? "rechts" : "links") + " an " +
+                        wallText);
+}
+
+// The model's mitre entry points reach the floor relations: the mitre
+// replaces the end joint at that end and cuts the shell there.
+TEST_F(WallMitreTest, ModelMitreCutsTheShellAndReplacesTheJoint)
+{
+    TWall* a = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(dynamic_cast<TrelWallEndJoint*>(relations->GetEndConnection(a)));
+    modSeams::SetWallMitre(*Floor, *a, TgeoLine2D(-1, 4.12, -0.12, 3.88, 0.12), false, 0, 0.0);
+    TrelWallMitre* mitre = MitreAt(a, 1);
+    ASSERT_TRUE(mitre);
+    EXPECT_TRUE(mitre->IsSatisfied());
+    EXPECT_NEAR(mitre->Angle, kPi / 4, 1e-9);
+    TgeoShell2D* shell = a->GetShell();
+    EXPECT_EQ(shell->GetConnectionOwner(1), mitre);
+    ASSERT_TRUE(shell->GetConnectionLine(1));
+    EXPECT_TRUE(shell->GetConnectionLine(1)->IsParallel(TgeoLine2D(-1, 0, 0, 1, -1), 1e-9));
+    EXPECT_NEAR(shell->GetEndOffset(), mitre->Gap, 1e-12);
+    EXPECT_FALSE(dynamic_cast<TrelWallEndJoint*>(relations->GetEndConnection(b)));
+
+    // deleting the mitre gives the square end back
+    mitre->Delete();
+    a->Regenerate();
+    EXPECT_EQ(MitreAt(a, 1), nullptr);
+}
+
+// Angles within the minimum mitre angle of 0 or of pi would cut along the
+// axis: no line, the shell keeps its end.
+TEST_F(WallMitreTest, NearlyAxialAnglesCutNothing)
+{
+    TWall* wall = AddWall(*Floor, "W", 0, 0, 4, 0, 0.24);
+    const double minimum = TrelWallMitreOptions::Instance().GetMinimumMitreAngle();
+    struct Case
+    {
+        double Angle;
+        bool Cuts;
+    };
+    for (const Case& c : {Case{kPi / 2, true}, Case{minimum, false}, Case{minimum * 0.5, false},
+                          Case{-minimum * 0.5, false}, Case{minimum * 1.5, true}, Case{kPi - minimum * 0.5, false},
+                          Case{kPi - minimum * 1.5, true}, Case{NAN, false}})
+    {
+        SCOPED_TRACE(c.Angle);
+        auto mitre = wCreate<TrelLeftWallMitre>();
+        mitre->SetCut(wall, TgeoLine2D(-1, 0, 0, 0, 1));
+        mitre->Angle = c.Angle;
+        EXPECT_EQ(mitre->GetMitreLine() != nullptr, c.Cuts);
+    }
+}
+
+TEST_F(WallMitreTest, MitrePointLiesOnTheChosenSideLine)
+{
+    TWall* wall = AddWall(*Floor, "W", 0, 0, 4, 0, 0.4);
+    auto mitre = wCreate<TrelRightWallMitre>();
+    mitre->SetCut(wall, TgeoLine2D(-1, 4, 0, 5, 1));
+    TgeoShell2D* shell = wall->GetShell();
+    for (int side : {0, 1, 2})
+    {
+        SCOPED_TRACE(side);
+        mitre->Side = side;
+        auto point = mitre->GetMitrePoint();
+        auto reference = mitre->GetReferenceLine();
+        ASSERT_TRUE(point && reference);
+        EXPECT_TRUE(reference->ContainsPoint(*point, 1e-9));
+        EXPECT_TRUE(shell->GetBaseEndLine().ContainsPoint(*point, 1e-9));
+        auto line = mitre->GetMitreLine();
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(line->ContainsPoint(*point, 1e-9));
+        auto axis = mitre->GetAxisPoint();
+        ASSERT_TRUE(axis);
+        EXPECT_EQ(point->IsEqual(*axis, 1e-9), side == 1);
+    }
+    // a stored side outside the three lines has no line and no point
+    mitre->Side = 3;
+    EXPECT_EQ(mitre->GetReferenceLine(), nullptr);
+    EXPECT_EQ(mitre->GetMitrePoint(), nullptr);
+    EXPECT_EQ(mitre->GetMitreLine(), nullptr);
+}
+
+TEST_F(WallMitreTest, MirroringTwiceRestores)
+{
+    TWall* wall = AddWall(*Floor, "W", 0, 0, 4, 0, 0.24);
+    auto mitre = wCreate<TrelLeftWallMitre>();
+    mitre->SetCut(wall, TgeoLine2D(-1, 0, 0, 1, 1));
+    const double angle = mitre->Angle;
+    for (int side : {0, 1, 2})
+    {
+        mitre->Side = side;
+        mitre->Mirror();
+        EXPECT_NEAR(mitre->Angle, -angle, 1e-12);
+        EXPECT_EQ(mitre->Side, 2 - side);
+        mitre->Mirror();
+        EXPECT_NEAR(mitre->Angle, angle, 1e-12);
+        EXPECT_EQ(mitre->Side, side);
+    }
+}
+
+TEST_F(WallMitreTest, LeftMitreConflictsAtTheStartOnly)
+{
+    TWall* a = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    AddWall(*Floor, "B", 0, 0, 0, 4, 0.24);
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    auto* joint = dynamic_cast<TrelWallEndJoint*>(relations->GetStartConnection(a));
+    ASSERT_TRUE(joint);
+    auto left = wCreate<TrelLeftWallMitre>();
+    left->SetCut(a, TgeoLine2D(-1, 0, 0, 1, 1));
+    auto right = wCreate<TrelRightWallMitre>();
+    right->SetCut(a, TgeoLine2D(-1, 4, 0, 5, 1));
+    EXPECT_TRUE(left->ConflictsWith(joint));
+    EXPECT_FALSE(right->ConflictsWith(joint));
+    auto otherLeft = wCreate<TrelLeftWallMitre>();
+    otherLeft->SetCut(a, TgeoLine2D(-1, 0, 0, 0, 1));
+    EXPECT_TRUE(left->ConflictsWith(otherLeft.get()));
+    EXPECT_FALSE(left->ConflictsWith(right.get()));
+}
+
+// --- records --------------------------------------------------------------------------------
+
+// wObj 1, wVis 2, ELEMENT 3, REL_RULE 4, REL_WALL_MITRE 5, left or right 6.
+Bytes MitreRecord(uint32_t id, const char* tag, int minor, const Bytes& data)
+{
+    Bytes b;
+    b.ClassBlock(id, 6, 1, 0, tag);
+    b.DataBlock(id, 0x10000001, 4, 1, 1, Bytes().I32(0).I32(0));
+    b.DataBlock(id, 0x10000003, 5, 1, minor, data);
+    return b;
+}
+
+TEST_F(WallMitreTest, RecordReadsGapFromMinorOneOn)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Tag;
+        int Minor;
+        Bytes Data;
+        double Angle, Gap;
+        int Side;
+    };
+    const Case cases[] = {
+        {"right, minor 1", "REL_RIGHTWALL_MITRE", 1, Bytes().F64(1.0).I32(2).F64(0.004), 1.0, 0.004, 2},
+        {"left, minor 1", "REL_LEFTWALL_MITRE", 1, Bytes().F64(2.0).I32(0).F64(0.01), 2.0, 0.01, 0},
+        {"minor 0 has no gap", "REL_LEFTWALL_MITRE", 0, Bytes().F64(1.5).I32(1), 1.5, 0.0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TRead read = Read(MitreRecord(5, c.Tag, c.Minor, c.Data));
+        auto* mitre = read.First<TrelWallMitre>();
+        ASSERT_TRUE(mitre);
+        EXPECT_DOUBLE_EQ(mitre->Angle, c.Angle);
+        EXPECT_DOUBLE_EQ(mitre->Gap, c.Gap);
+        EXPECT_EQ(mitre->Side, c.Side);
+        EXPECT_EQ(std::string(c.Tag) == "REL_LEFTWALL_MITRE", dynamic_cast<TrelLeftWallMitre*>(mitre) != nullptr);
+        Bytes again;
+        again.v = Written({mitre});
+        TRead back = Read(again);
+        ASSERT_TRUE(back.First<TrelWallMitre>());
+        EXPECT_DOUBLE_EQ(back.First<TrelWallMitre>()->Gap, c.Gap);
+        EXPECT_EQ(back.First<TrelWallMitre>()->Side, c.Side);
+    }
+}
+
+TEST_F(WallMitreTest, HostileRecordsNeverTakeTheirValues)
+{
+    const Bytes cases[] = {
+        MitreRecord(1, "REL_LEFTWALL_MITRE", 1, Bytes().F64(1.0).I32(3).F64(0.004)),
+        MitreRecord(2, "REL_LEFTWALL_MITRE", 1, Bytes().F64(1.0).I32(-1).F64(0.004)),
+        MitreRecord(3, "REL_LEFTWALL_MITRE", 1, Bytes().F64(NAN).I32(1).F64(0.004)),
+        MitreRecord(4, "REL_RIGHTWALL_MITRE", 1, Bytes().F64(1.0).I32(1).F64(INFINITY)),
+        MitreRecord(5, "REL_RIGHTWALL_MITRE", 1, Bytes().F64(1.0).I32(1)),
+    };
+    for (const Bytes& bytes : cases)
+    {
+        TRead read = Read(bytes);
+        for (TrelWallMitre* m : read.All<TrelWallMitre>())
+        {
+            EXPECT_TRUE(m->Side >= 0 && m->Side <= 2);
+            EXPECT_TRUE(std::isfinite(m->Angle));
+            EXPECT_TRUE(std::isfinite(m->Gap));
+            EXPECT_NE(m->Angle, 1.0);
+        }
+    }
+}
+
+// --- painter --------------------------------------------------------------------------------
+
+class MitrePainterTest : public WallMitreTest
+{
+protected:
+    void SetUp() override
+    {
+        WallMitreTest::SetUp();
+        RegisterV2d();
+        Wall = AddWall(*Floor, "W", 0, 0, 4, 0, 0.24);
+        modSeams::SetWallMitre(*Floor, *Wall, TgeoLine2D(-1, 4.12, -0.12, 3.88, 0.12), false, 0, 0.0);
+        Mitre = MitreAt(Wall, 1);
+    }
+    void TearDown() override
+    {
+        Manager.reset();
+        Canvas.reset();
+        Device.reset();
+        WallMitreTest::TearDown();
+    }
+    std::vector<Tv2dObject*> Paint(int32_t deviceKind)
+    {
+        Device = std::make_unique<Tv2dRecordingCanvas>(deviceKind, 1000, 1000);
+        Canvas = std::make_unique<Tv2dCanvas>(*Device, deviceKind);
+        Canvas->SetViewport({0, 0, 1000, 1000});
+        Manager = deviceKind == dkScreen ? Tv2dViewManager::CreateForScreen(*Canvas)
+                                         : Tv2dViewManager::CreateForPrint(*Canvas);
+        TrelWallMitrePainter painter(TrelRightWallMitre::StaticClass());
+        TvisPainterList list;
+        painter.PaintObject(Mitre, *Manager, Mitre, list);
+        std::vector<Tv2dObject*> objects;
+        if (Tv2dGroup* group = Manager->Groups.Find(Mitre))
+        {
+            for (auto& node : group->Objects)
+                objects.push_back(node->GetObject());
+            for (auto& node : group->Handles)
+                objects.push_back(node->GetObject());
+        }
+        return objects;
+    }
+    template <class T> static int CountOf(const std::vector<Tv2dObject*>& objects)
+    {
+        int n = 0;
+        for (Tv2dObject* o : objects)
+            if (dynamic_cast<T*>(o))
+                ++n;
+        return n;
+    }
+    TWall* Wall = nullptr;
+    TrelWallMitre* Mitre = nullptr;
+    std::unique_ptr<Tv2dRecordingCanvas> Device;
+    std::unique_ptr<Tv2dCanvas> Canvas;
+    std::unique_ptr<Tv2dViewManager> Manager;
+};
+
+TEST_F(MitrePainterTest, DecorationsOnlyOnScreenWhileSelected)
+{
+    ASSERT_TRUE(Mitre);
+    EXPECT_TRUE(Paint(dkScreen).empty());
+    Wall->Select();
+    EXPECT_TRUE(Paint(dkPrinter).empty());
+    EXPECT_TRUE(Paint(dkPreview).empty());
+    std::vector<Tv2dObject*> shown = Paint(dkScreen);
+    EXPECT_EQ(CountOf<Tv2dAngleArc>(shown), 2);
+    // the reference line and the mitre line (arcs are no plain lines)
+    int lines = 0;
+    for (Tv2dObject* o : shown)
+        if (auto* l = dynamic_cast<Tv2dLine*>(o); l && !dynamic_cast<Tv2dAngleArc*>(o))
+            ++lines;
+    EXPECT_EQ(lines, 2);
+    // on the axis one grip only
+    EXPECT_EQ(CountOf<Tv2DPoint>(shown), 1);
+    for (Tv2dObject* o : shown)
+        if (auto* arc = dynamic_cast<Tv2dAngleArc*>(o))
+        {
+            EXPECT_NE(arc->AngleText().find("\xC2\xB0"), std::string::npos);
+        }
+    // off the axis a second, not pickable point marks the mitre point
+    Mitre->Side = 0;
+    EXPECT_EQ(CountOf<Tv2DPoint>(Paint(dkScreen)), 2);
+}
+
+} // namespace
+} // namespace sy::test

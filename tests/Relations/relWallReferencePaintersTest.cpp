@@ -1,0 +1,184 @@
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Model/WallPainters.h"
+#include "Model/modShellDepictions.h"
+#include "Model/modShellViewports.h"
+#include "Relations/WallReferences/relWallReferencePainters.h"
+#include "Relations/WallReferences/relWallReferences.h"
+#include "Relations/relOptions.h"
+#include "Views/visDepictions.h"
+#include "relTestSupport.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dModule.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
+
+#include <set>
+
+namespace sy::test
+{
+namespace
+{
+
+class ReferencePainterTest : public RelationsTest
+{
+protected:
+    void SetUp() override
+    {
+        RelationsTest::SetUp();
+        RegisterV2d();
+        RegisterDepictions();
+        DefineWallCrayons();
+        TWallDepictions::Instance();
+        Floor = MakeFloor();
+        Wall = AddWall(*Floor, "W1", 0, 0, 4, 0, 0.24);
+        auto r = wCreate<TrelWallReference>();
+        r->AddObject(Wall);
+        r->LoadPlacementLine(TgeoLine2D(-1, 10, 5, 10, 6));
+        TwReference* ref = r->GetReference();
+        r.release()->InsertInto(Floor);
+        Reference = static_cast<TrelWallReference*>(ReferencedObject(ref));
+        ReleaseObjectReference(ref);
+    }
+    void TearDown() override
+    {
+        Manager.reset();
+        Canvas.reset();
+        Device.reset();
+        TWallPainterSettings::DestroySingleton();
+        TvisShellView::DestroySingleton();
+        UnregisterDepictions();
+        RelationsTest::TearDown();
+    }
+    // What the floor painter adds for the reference, by owner group.
+    std::vector<Tv2dObject*> Paint(int32_t deviceKind)
+    {
+        Device = std::make_unique<Tv2dRecordingCanvas>(deviceKind, 1000, 1000);
+        Canvas = std::make_unique<Tv2dCanvas>(*Device, deviceKind);
+        Canvas->SetViewport({0, 0, 1000, 1000});
+        Manager = deviceKind == dkScreen ? Tv2dViewManager::CreateForScreen(*Canvas)
+                                         : Tv2dViewManager::CreateForPrint(*Canvas);
+        TrelWallReferenceFloorPainter painter;
+        TvisPainterList list;
+        painter.PaintObject(Reference, *Manager, Reference, list);
+        std::vector<Tv2dObject*> objects;
+        if (Tv2dGroup* group = Manager->Groups.Find(Reference))
+        {
+            for (auto& node : group->Objects)
+                objects.push_back(node->GetObject());
+            for (auto& node : group->Handles)
+                objects.push_back(node->GetObject());
+        }
+        return objects;
+    }
+    // The names of the crayons of the objects.
+    static std::set<std::string> Crayons(const std::vector<Tv2dObject*>& objects)
+    {
+        std::set<std::string> names;
+        for (Tv2dObject* o : objects)
+            if (Tv2dAttrib* a = o->GetAttrib())
+                names.insert(a->Name);
+        return names;
+    }
+    // The bounds of the outlines painted.
+    TgeoBoundingBox2D BodyBounds(const std::vector<Tv2dObject*>& objects)
+    {
+        TgeoBoundingBox2D box;
+        for (Tv2dObject* o : objects)
+            if (dynamic_cast<Tv2dPolyline*>(o))
+                o->AddBounds(box, Canvas.get());
+        return box;
+    }
+
+    TFloor* Floor = nullptr;
+    TWall* Wall = nullptr;
+    TrelWallReference* Reference = nullptr;
+    std::unique_ptr<Tv2dRecordingCanvas> Device;
+    std::unique_ptr<Tv2dCanvas> Canvas;
+    std::unique_ptr<Tv2dViewManager> Manager;
+};
+
+// The wall is painted a second time where the reference stands, turned
+// with its placement line.
+TEST_F(ReferencePainterTest, WallIsDrawnAtTheReferencesPlace)
+{
+    ASSERT_TRUE(Reference);
+    std::vector<Tv2dObject*> shown = Paint(dkScreen);
+    ASSERT_FALSE(shown.empty());
+    TgeoBoundingBox2D box = BodyBounds(shown);
+    ASSERT_LT(box.MinX, box.MaxX);
+    // the wall (4 m along x, 0.24 thick) turned to run along +y from (10, 5)
+    EXPECT_NEAR(box.MaxY - box.MinY, 4.0, 0.05);
+    EXPECT_LT(box.MaxX - box.MinX, 0.5); // the body and the number triangle beside it
+    EXPECT_NEAR(box.MinY, 5.0, 0.05);
+    EXPECT_GT(box.MinX, 9.5);
+    EXPECT_LT(box.MaxX, 10.5);
+    // the same on paper
+    TgeoBoundingBox2D printed = BodyBounds(Paint(dkPrinter));
+    EXPECT_NEAR(printed.MinY, box.MinY, 1e-9);
+}
+
+// Selecting the wall or the reference frames both on screen; paper shows
+// no frame.
+TEST_F(ReferencePainterTest, SelectionFramesTheWallAndTheReference)
+{
+    ASSERT_TRUE(Reference);
+    const std::string own = TrelReferenceOptions::GetReferenceCrayonName();
+    const std::string referred = TrelReferenceOptions::GetReferedCrayonName();
+    std::set<std::string> plain = Crayons(Paint(dkScreen));
+    EXPECT_FALSE(plain.count(own));
+    EXPECT_FALSE(plain.count(referred));
+    for (TwVisual* selected : {static_cast<TwVisual*>(Wall), static_cast<TwVisual*>(Reference)})
+    {
+        selected->Select();
+        std::set<std::string> framed = Crayons(Paint(dkScreen));
+        EXPECT_TRUE(framed.count(own));
+        EXPECT_TRUE(framed.count(referred));
+        std::set<std::string> printed = Crayons(Paint(dkPrinter));
+        EXPECT_FALSE(printed.count(own));
+        EXPECT_FALSE(printed.count(referred));
+        std::set<std::string> preview = Crayons(Paint(dkPreview));
+        EXPECT_FALSE(preview.count(own));
+        selected->Deselect();
+    }
+}
+
+// A wall painter that reaches the reference again while painting the wall,
+// as a reference stored among its own wall's children would.
+class TReenteringWallPainter : public TvisPainter
+{
+public:
+    TReenteringWallPainter() : TvisPainter(TWall::StaticClass(), true) {}
+    void PaintObject(TObject*, Tv2dViewManager& vm, TObject* owner, TvisPainterList& list) override
+    {
+        ++Calls;
+        if (Calls < 50) // the test's own stop: without the guard it would not end
+            Preview.PaintObject(Again, vm, owner, list);
+    }
+    int Calls = 0;
+    TrelWallReference* Again = nullptr;
+    TrelWallReferencePreviewFloorPainter Preview;
+};
+
+TEST_F(ReferencePainterTest, WallReachedAgainWhilePaintedThroughAReferenceIsPaintedOnce)
+{
+    ASSERT_TRUE(Reference);
+    Device = std::make_unique<Tv2dRecordingCanvas>(dkScreen, 1000, 1000);
+    Canvas = std::make_unique<Tv2dCanvas>(*Device, dkScreen);
+    Canvas->SetViewport({0, 0, 1000, 1000});
+    Manager = Tv2dViewManager::CreateForScreen(*Canvas);
+    TReenteringWallPainter probe;
+    probe.Again = Reference;
+    TvisPainterList list;
+    list.AddPainter(&probe, false);
+    TrelWallReferencePreviewFloorPainter preview;
+    preview.PaintObject(Reference, *Manager, Reference, list);
+    EXPECT_EQ(probe.Calls, 1);
+    // and painted again afterwards: the guard is released
+    preview.PaintObject(Reference, *Manager, Reference, list);
+    EXPECT_EQ(probe.Calls, 2);
+}
+
+} // namespace
+} // namespace sy::test
