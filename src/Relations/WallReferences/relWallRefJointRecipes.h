@@ -11,6 +11,8 @@
 // Codes: end joints 0 butt with clear gap, 1 and 2 interlocked, 9 butt
 // through, 12 mid axis, 13 no joint; tees 3, 4, 5, 11; crossings 6, 7, 8, 10.
 
+#include "Geometry2D/geoPoint2D.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +21,6 @@ namespace sy
 {
 
 class TgeoInterlockList2D;
-class TgeoPoint2D;
 class TgeoPolygon2D;
 class TgeoShell2D;
 class TrelConnectedPair;
