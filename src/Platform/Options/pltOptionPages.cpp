@@ -414,7 +414,6 @@ void BuildTabs(ToptPage& page, QTabWidget& tabs, bool detach)
         ToptOptionSheet* sheet = optionPage->GetSheet(i);
         auto* tab = new ToptTabSheet(optionPage, *sheet, &tabs);
         tabs.addTab(tab, Q(sheet->Caption));
-        tab->setVisible(true);
     }
 }
 

@@ -457,6 +457,27 @@ TEST_F(pltOptionPages, DetachedTabsKeepTheirPageUntilTheLastOneCloses)
     tabs.reset();
 }
 
+TEST_F(pltOptionPages, OnlyTheCurrentTabShowsInAShownDialog)
+{
+    // Regression: every sheet was shown when built, so in a dialog already
+    // on screen (the print dialog adds its layout sheets late) a later
+    // sheet lay over the current one at its top left.
+    auto* cluster = Base.CreateCluster<TPageCluster>();
+    QTabWidget tabs;
+    tabs.resize(600, 400);
+    tabs.addTab(new QWidget, QStringLiteral("Allgemein"));
+    tabs.show();
+    ASSERT_EQ(BuildClusterTabs(*cluster, tabs), 2);
+    tabs.setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tabs.widget(0)->isVisible());
+    EXPECT_FALSE(tabs.widget(1)->isVisible());
+    EXPECT_FALSE(tabs.widget(2)->isVisible());
+    tabs.setCurrentIndex(2);
+    EXPECT_TRUE(tabs.widget(2)->isVisible());
+    EXPECT_FALSE(tabs.widget(1)->isVisible());
+}
+
 TEST_F(pltOptionPages, ReplacingAShownPageLeavesItsTabsWorking)
 {
     // Regression: giving a node a new page destroyed the one its tabs showed.
