@@ -1022,6 +1022,9 @@ void TblockPolygonDefaults::BuildPages(ToptPageDescriptions& pages)
         o.Caption = r.Caption;
         o.Group = r.Group;
         o.Sheet = "Voreinstellungen";
+        if (r.Editor == K::Enumeration)
+            if (auto* combo = dynamic_cast<ToptCustomComboEntry*>(FindEntry(r.Entry)))
+                o.Items = combo->Items();
         o.Min = r.Min;
         o.Max = r.Max;
         o.Step = r.Step;

@@ -128,6 +128,28 @@ TEST_F(BlocksTest, NewNamesContinueTheGreatestBlockName)
     }
 }
 
+// The defaults page offers each combo with the texts of its entry, so that
+// the dialog's drop-downs list them.
+TEST_F(BlocksTest, TheDefaultsPageListsTheItemsOfItsCombos)
+{
+    auto& defaults = TblockPolygonDefaults::Instance();
+    ToptPageDescriptions pages;
+    defaults.BuildPages(pages);
+    ASSERT_EQ(pages.size(), 1u);
+    int combos = 0;
+    for (const ToptOptionDescription& o : pages[0].Options)
+    {
+        if (o.Editor != ToptEditorKind::Enumeration)
+            continue;
+        ++combos;
+        auto* entry = dynamic_cast<ToptCustomComboEntry*>(defaults.FindEntry(o.Entry));
+        ASSERT_NE(entry, nullptr) << o.Entry;
+        EXPECT_FALSE(o.Items.empty()) << o.Entry;
+        EXPECT_EQ(o.Items, entry->Items()) << o.Entry;
+    }
+    EXPECT_EQ(combos, 3);
+}
+
 TEST_F(BlocksTest, AnAutomaticGroupIsNamedMadeAndDeletedWithItsBlock)
 {
     TFloor* floor = MakeFloor();
