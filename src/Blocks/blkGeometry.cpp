@@ -307,6 +307,32 @@ TblockSelectorSettings::~TblockSelectorSettings()
         gSettings = nullptr;
 }
 
+ToptPageDescription BuildBlockOptionPage(const ToptCluster& cluster, const std::string& sheet,
+                                         const std::vector<TblockOptionRow>& rows)
+{
+    ToptPageDescription page;
+    page.ClusterPath = cluster.Path();
+    for (const TblockOptionRow& r : rows)
+    {
+        ToptOptionDescription o;
+        o.Editor = r.Editor;
+        o.Entry = r.Entry;
+        o.Caption = r.Caption;
+        o.Group = r.Group;
+        o.Sheet = sheet;
+        if (r.Editor == ToptEditorKind::Enumeration)
+            if (auto* combo = dynamic_cast<ToptCustomComboEntry*>(cluster.FindEntry(r.Entry)))
+                o.Items = combo->Items();
+        o.Min = r.Min;
+        o.Max = r.Max;
+        o.Step = r.Step;
+        o.Decimals = r.Decimals;
+        o.Unit = r.Unit;
+        page.Options.push_back(std::move(o));
+    }
+    return page;
+}
+
 TblockSelectorSettings& TblockSelectorSettings::Instance()
 {
     if (!gSettings)
@@ -331,41 +357,17 @@ void TblockSelectorSettings::DefineEntries()
 void TblockSelectorSettings::BuildPages(ToptPageDescriptions& pages)
 {
     using K = ToptEditorKind;
-    struct TRow
-    {
-        const char* Group;
-        const char* Entry;
-        K Editor;
-        const char* Caption;
-        double Min, Max, Step;
-        int Decimals;
-        const char* Unit;
-    };
-    static const TRow rows[] = {
-        {"Allgemein", "SelectionWidening", K::Double, "Aufweitung", 0, 100, 0.1, 1, "mm"},
-        {"Wände", "SelectWallIfIntersected", K::CheckBox, "Reguläre Schnitte auswählen", 0, 0, 1, 0, ""},
-        {"Wände", "PercentageOfWallArea", K::Integer, "Flächenanteil bei Auswahl", 0, 100, 1, 0, "%"},
-        {"Wandreferenzen", "SelectRefIfIntersected", K::CheckBox, "Reguläre Schnitte auswählen", 0, 0, 1, 0, ""},
-        {"Wandreferenzen", "PercentageOfRefArea", K::Integer, "Flächenanteil bei Auswahl", 0, 100, 1, 0, "%"},
-    };
-    ToptPageDescription page;
-    page.ClusterPath = fPath;
-    for (const TRow& r : rows)
-    {
-        ToptOptionDescription o;
-        o.Editor = r.Editor;
-        o.Entry = r.Entry;
-        o.Caption = r.Caption;
-        o.Group = r.Group;
-        o.Sheet = "Objektauswahl";
-        o.Min = r.Min;
-        o.Max = r.Max;
-        o.Step = r.Step;
-        o.Decimals = r.Decimals;
-        o.Unit = r.Unit;
-        page.Options.push_back(std::move(o));
-    }
-    pages.push_back(std::move(page));
+    pages.push_back(BuildBlockOptionPage(
+        *this, "Objektauswahl",
+        {
+            {"Allgemein", "SelectionWidening", K::Double, "Aufweitung", 0, 100, 0.1, 1, "mm"},
+            {"Wände", "SelectWallIfIntersected", K::CheckBox, "Reguläre Schnitte auswählen", 0, 0, 1, 0, ""},
+            {"Wände", "PercentageOfWallArea", K::Integer, "Flächenanteil bei Auswahl", 0, 100, 1, 0, "%"},
+            {"Wandreferenzen", "SelectRefIfIntersected", K::CheckBox, "Reguläre Schnitte auswählen", 0, 0, 1,
+             0, ""},
+            {"Wandreferenzen", "PercentageOfRefArea", K::Integer, "Flächenanteil bei Auswahl", 0, 100, 1, 0,
+             "%"},
+        }));
 }
 
 double TblockSelectorSettings::GetWidening() const

@@ -166,6 +166,23 @@ private:
     std::vector<std::unique_ptr<TblockSelector>> fItems;
 };
 
+// One option row of the blocks' option pages.
+struct TblockOptionRow
+{
+    const char* Group;
+    const char* Entry;
+    ToptEditorKind Editor;
+    const char* Caption;
+    double Min, Max, Step;
+    int Decimals;
+    const char* Unit;
+};
+
+// A page of the cluster with the rows on one sheet; enumeration rows offer
+// the texts of the cluster's combo entry of that name.
+ToptPageDescription BuildBlockOptionPage(const ToptCluster& cluster, const std::string& sheet,
+                                         const std::vector<TblockOptionRow>& rows);
+
 // "BlockPolygons.Selection".
 class TblockSelectorSettings : public ToptSYCluster
 {

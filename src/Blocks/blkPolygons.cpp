@@ -993,46 +993,17 @@ void TblockPolygonDefaults::DefineEntries()
 void TblockPolygonDefaults::BuildPages(ToptPageDescriptions& pages)
 {
     using K = ToptEditorKind;
-    struct TRow
-    {
-        const char* Group;
-        const char* Entry;
-        K Editor;
-        const char* Caption;
-        double Min, Max, Step;
-        int Decimals;
-        const char* Unit;
-    };
-    static const TRow rows[] = {
-        {"Voreinstellungen", "DefaultGroup", K::Enumeration, "Gruppierung", 0, 0, 1, 0, ""},
-        {"Voreinstellungen", "DefaultRole", K::Enumeration, "Standardrolle", 0, 0, 1, 0, ""},
-        {"Voreinstellungen", "DefaultName", K::Text, "Standardname", 0, 0, 1, 0, ""},
-        {"Voreinstellungen", "DefaultNumbering", K::Enumeration, "Nummerierung", 0, 0, 1, 0, ""},
-        {"Geometrie", "MinExtents", K::Double, "Mindestabmessungen", 0.001, 100, 0.001, 3, "m"},
-        {"Geometrie", "MinEdgeLength", K::Double, "Mindestkantenlänge", 0.001, 100, 0.001, 3, "m"},
-        {"Geometrie", "MinArea", K::Double, "Mindestfläche", 0.00001, 100, 0.00001, 5, "m²"},
-    };
-    ToptPageDescription page;
-    page.ClusterPath = fPath;
-    for (const TRow& r : rows)
-    {
-        ToptOptionDescription o;
-        o.Editor = r.Editor;
-        o.Entry = r.Entry;
-        o.Caption = r.Caption;
-        o.Group = r.Group;
-        o.Sheet = "Voreinstellungen";
-        if (r.Editor == K::Enumeration)
-            if (auto* combo = dynamic_cast<ToptCustomComboEntry*>(FindEntry(r.Entry)))
-                o.Items = combo->Items();
-        o.Min = r.Min;
-        o.Max = r.Max;
-        o.Step = r.Step;
-        o.Decimals = r.Decimals;
-        o.Unit = r.Unit;
-        page.Options.push_back(std::move(o));
-    }
-    pages.push_back(std::move(page));
+    pages.push_back(BuildBlockOptionPage(
+        *this, "Voreinstellungen",
+        {
+            {"Voreinstellungen", "DefaultGroup", K::Enumeration, "Gruppierung", 0, 0, 1, 0, ""},
+            {"Voreinstellungen", "DefaultRole", K::Enumeration, "Standardrolle", 0, 0, 1, 0, ""},
+            {"Voreinstellungen", "DefaultName", K::Text, "Standardname", 0, 0, 1, 0, ""},
+            {"Voreinstellungen", "DefaultNumbering", K::Enumeration, "Nummerierung", 0, 0, 1, 0, ""},
+            {"Geometrie", "MinExtents", K::Double, "Mindestabmessungen", 0.001, 100, 0.001, 3, "m"},
+            {"Geometrie", "MinEdgeLength", K::Double, "Mindestkantenlänge", 0.001, 100, 0.001, 3, "m"},
+            {"Geometrie", "MinArea", K::Double, "Mindestfläche", 0.00001, 100, 0.00001, 5, "m²"},
+        }));
 }
 
 bool TblockPolygonDefaults::IsAutomaticGrouping() const
