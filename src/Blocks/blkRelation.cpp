@@ -480,13 +480,23 @@ void TblockRelation::Recollate()
         TwObject* floor = GetOwner();
         if (!PendingBlocks.IsEmpty() && floor && floor->ChildrenIfAny())
         {
-            std::vector<TwObject*> children = floor->ChildrenIfAny()->Items();
-            TwReferenceList refs;
-            for (TwObject* c : children)
-                if (c && !c->InheritsFrom(TblockPolygon::StaticClass()))
-                    refs.Add(c);
-            for (int i = 0; i < refs.GetCount(); ++i)
-                if (TwObject* c = refs.GetObject(i))
+            // held by handle: collating one object may free another; only
+            // objects a selector takes can join a block
+            struct THandles
+            {
+                std::vector<TwReference*> Items;
+                ~THandles()
+                {
+                    for (TwReference*& r : Items)
+                        ReleaseObjectReference(r);
+                }
+            } handles;
+            const TblockSelectors& selectors = TblockSelectors::Instance();
+            for (TwObject* c : floor->ChildrenIfAny()->Items())
+                if (c && selectors.Accepts(c))
+                    handles.Items.push_back(c->GetReference());
+            for (TwReference* r : handles.Items)
+                if (TwObject* c = ReferencedObject(r))
                     collator.Collate(c);
         }
         for (int i = 0; i < PendingObjects.GetCount(); ++i)
