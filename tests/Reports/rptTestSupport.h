@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+namespace sy
+{
+class TObject;
+}
+
 namespace sy::test
 {
 
@@ -59,5 +64,11 @@ inline std::string Script(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<reportscript>" + body + "</reportscript>";
 }
+
+// The rows an enumerator gives with the root item (name, object), through
+// "dbenumerator", "dbtable" and a "dbquery" in insertion order; fields
+// joined by "|", NULL as "NULL". Types are the query's "fielddefs".
+std::vector<std::string> EnumeratorRows(const std::string& root, TObject* object, const std::string& cls,
+                                        const std::string& fields, const std::string& types);
 
 } // namespace sy::test
