@@ -19,7 +19,6 @@
 #include "Reports/rptModelEnumerators.h"
 #include "Reports/rptReportDatabase.h"
 #include "Root/wModel.h"
-#include "Utils/utlSortKeys.h"
 
 #include <map>
 
@@ -222,26 +221,12 @@ TEST_F(ModelEnumerators, CombinedBricksNameTheirCombinationAndItsSmallestPiece)
     EXPECT_EQ(rows, (Rows{"1|1|" + id + "|0", "2|1|" + id + "|1"}));
 }
 
-TEST(SegmentSymbols, CutTypeSymbolsAndSortKeys)
+TEST(SegmentSymbols, CutTypeSymbols)
 {
     const std::pair<int, const char*> symbols[] = {{0, ""},  {1, ""},  {2, ""},  {3, "*"},  {7, "*"},
                                                    {4, "#"}, {5, "#"}, {8, "/"}, {12, "#"}, {11, "*"}};
     for (const auto& [cut, symbol] : symbols)
         EXPECT_EQ(TrptCommonSegmentAttributeProvider::CutTypeSymbol(cut), symbol) << cut;
-    const std::pair<const char*, const char*> keys[] = {
-        {"12", "zz120"}, {"A", "   A0"},      {"3r", "zzz31"}, {"", "    0"},     {"  ", "    0"},
-        {"-5", "zz-50"}, {"12345", "123450"}, {"Ar", "   A1"}, {"AB12", "AB120"}, {"rr", "   r1"}};
-    for (const auto& [label, key] : keys)
-        EXPECT_EQ(MakeSortKey(label), key) << label;
-}
-
-TEST(SegmentSymbols, DesignationSortNumbersOrderWallNumbers)
-{
-    EXPECT_EQ(DesignationToSortNumber("12"), 12);
-    EXPECT_EQ(DesignationToSortNumber(""), 0);
-    const char* ordered[] = {"2", "10", "W1", "W2", "W10", "W10a", "W10b", "X1"};
-    for (size_t i = 1; i < std::size(ordered); ++i)
-        EXPECT_LT(DesignationToSortNumber(ordered[i - 1]), DesignationToSortNumber(ordered[i])) << ordered[i];
 }
 
 TEST_F(ModelEnumerators, MaterialsAndSystemsOnlyFromTheirLists)

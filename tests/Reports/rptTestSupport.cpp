@@ -1,8 +1,12 @@
 #include "rptTestSupport.h"
 
+#include "ReportData/rptResultTables.h"
 #include "Reports/rptContext.h"
 #include "Reports/rptDatabase.h"
 #include "Reports/rptReportDatabase.h"
+#include "Reports/rptReportTables.h"
+#include "Reports/rptTableRenderers.h"
+#include "v2d/Attribs/v2dCrayons.h"
 
 namespace sy::test
 {
@@ -39,6 +43,58 @@ std::vector<std::string> EnumeratorRows(const std::string& root, TObject* object
         rows.push_back(row);
     }
     return rows;
+}
+
+const char* const TableTest::kFormats =
+    "<textformat name=\"tf\" font=\"Arial\" height=\"0.35\" style=\"bold\" color=\"red\"/>"
+    "<cellformat name=\"plain\" textformat=\"tf\"/>"
+    "<cellformat name=\"alt\" basedon=\"plain\" horzalign=\"right\"/>";
+
+void TableTest::TearDown()
+{
+    fScript.reset();
+    if (Tv2dCrayons::Exists() && Tv2dCrayons::Instance().FindTextCrayon("tf"))
+        Tv2dCrayons::Instance().RemoveCrayon("tf");
+    ReportTest::TearDown();
+}
+
+std::unique_ptr<TrptResultTable> TableTest::Render(const std::string& body, const char* renderer)
+{
+    fScript = std::make_unique<TrptContextBasedScript>();
+    fScript->LoadFromText(Script(kFormats + body));
+    auto* table = fScript->GetScanner().References().Find<TrptReportTable>("t");
+    EXPECT_NE(table, nullptr);
+    if (!table)
+        return nullptr;
+    return TrptTableRenderers::Instance().Find(renderer)->Render(*table, nullptr);
+}
+
+std::string TableTest::RenderError(const std::string& body)
+{
+    try
+    {
+        Render(body);
+    }
+    catch (const EXMLScriptError& e)
+    {
+        return e.Message();
+    }
+    return {};
+}
+
+std::string TableTest::Texts(const TrptResultTable& t)
+{
+    std::string out;
+    for (int r = 0; r < t.RowCount(); ++r)
+    {
+        for (int c = 0; c < t.ColumnCount(); ++c)
+        {
+            const TrptResultCell* cell = t.CellIfAny(c, r);
+            out += (c ? "|" : "") + (cell ? cell->Text : std::string("-"));
+        }
+        out += "\n";
+    }
+    return out;
 }
 
 } // namespace sy::test
