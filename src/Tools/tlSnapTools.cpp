@@ -2,6 +2,7 @@
 
 #include "Framework/UpdateManager.h"
 #include "Tools/tlAutoExtension.h"
+#include "Tools/tlConstraintBuilders.h"
 #include "Tools/tlConstraintSettings.h"
 #include "Tools/tlToolSettings.h"
 #include "Utils/utlAssert.h"
@@ -422,6 +423,10 @@ void TGeoSnapTool::FillPopupMenu(TToolPopupMenu& menu)
         item.ShortCutCtrl = true;
         menu.AddItem(std::move(item));
     }
+    TDocumentNode* node = nullptr;
+    for (TTool* t = this; t && !node; t = t->GetParentTool())
+        node = t->GetDocumentNode();
+    AddConstraintBuilderItems(menu, this, node);
 }
 
 void TGeoSnapTool::DeliverResult(std::unique_ptr<TObject> result)

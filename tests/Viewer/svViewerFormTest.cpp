@@ -14,7 +14,9 @@
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modWall.h"
 #include "Platform/Tools/pltToolSeams.h"
+#include "Tools/tlConstraintBuilders.h"
 #include "Tools/tlMeasureTools.h"
+#include <QLineEdit>
 #include <QMenu>
 #include "Persistence/spFilers.h"
 #include "Platform/Gl/pltGlViewer.h"
@@ -967,6 +969,40 @@ TEST_F(ViewerFormTest, TheMeasuringToolsStartFromTheEditBarAndHeightsOnlyInAWall
     heights->trigger();
     EXPECT_NE(dynamic_cast<TLevelMeasureTool*>(form->GetToolStack()->GetTop()), nullptr);
     heights->trigger();
+}
+
+TEST_F(ViewerFormTest, AConstructionsValueEditsTakeLengthsWithUnitsAndLeaveLettersToTheTools)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    QCoreApplication::processEvents();
+    QTest::qWait(300);
+    ToolButton(Main->ToolsBar, "AngleMeasure")->trigger();
+    ASSERT_NE(dynamic_cast<TAngleMeasureTool*>(form->GetToolStack()->GetTop()), nullptr);
+    // Z builds a line for the pivot; its steps have an X and a Y edit
+    QTest::keyClick(form->PaintBox, Qt::Key_Z);
+    auto* builder = dynamic_cast<TLineConstraintBuilder*>(form->GetToolStack()->GetTop());
+    ASSERT_NE(builder, nullptr);
+    auto* x = Main->ToolOptionsBar->findChild<QLineEdit*>("&X");
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(Main->ToolOptionsBar->findChild<QLineEdit*>("&Y"), nullptr);
+    x->setFocus();
+    QTest::keyClicks(x, "2,5m");
+    QTest::keyClick(x, Qt::Key_Return);
+    EXPECT_EQ(x->text(), "2500");
+    auto* snap = dynamic_cast<TConstrainedTool*>(builder->CurrentSubTool());
+    ASSERT_NE(snap, nullptr);
+    TXConstraint* fixed = nullptr;
+    for (int i = 0; i < snap->Constraints().Count(); ++i)
+        if (auto* c = dynamic_cast<TXConstraint*>(snap->Constraints().Items(i)))
+            fixed = c;
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_TRUE(fixed->IsActive());
+    EXPECT_DOUBLE_EQ(fixed->GetValue(), 2.5);
+    // an upper-case letter does not reach the edit
+    QTest::keyClicks(x, "Q");
+    EXPECT_EQ(x->text(), "2500");
 }
 
 TEST_F(ViewerFormTest, ClicksOnThePaintBoxSelectAndToggle)

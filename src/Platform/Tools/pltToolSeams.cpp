@@ -3,18 +3,27 @@
 #include "Controllers/ctrlDocumentNodes.h"
 #include "Controllers/ctrlSeams.h"
 #include "Controllers/ctrlTools.h"
+#include "Framework/UpdateLocks.h"
 #include "Platform/pltForms.h"
 #include "Platform/pltImageStrip.h"
 #include "Tools/tlStateTools.h"
 #include "Tools/tlToolSeams.h"
+#include "Tools/tlValueEditItems.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QWidgetAction>
 
+#include <algorithm>
 #include <cctype>
 
 namespace sy
@@ -118,7 +127,156 @@ public:
     }
 };
 
+// The key filter and focus lock of a value edit: the upper-case letters its
+// kind leaves to the tools go to the active view's tools instead of the
+// text, and while the field has the keyboard the views do not take it.
+class TpltEditFilter final : public QObject
+{
+public:
+    TpltEditFilter(TtlEditKind kind, QObject* parent) : QObject(parent), fKind(kind) {}
+    ~TpltEditFilter() override { ReleaseFocus(); }
+    TpltEditFilter(const TpltEditFilter&) = delete;
+    TpltEditFilter& operator=(const TpltEditFilter&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type())
+        {
+        case QEvent::FocusIn:
+            if (!fLocked)
+            {
+                TLockedFocus::Instance()->Lock();
+                fLocked = true;
+            }
+            break;
+        case QEvent::FocusOut:
+            ReleaseFocus();
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            if (text.size() != 1 || !EditDropsKey(fKind, text.at(0).unicode()))
+                break;
+            if (event->type() == QEvent::KeyPress)
+                OfferToTools(key);
+            return true;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void ReleaseFocus()
+    {
+        if (!fLocked)
+            return;
+        fLocked = false;
+        if (TLockedFocus* lock = TLockedFocus::Instance())
+            lock->Unlock();
+    }
+    static void OfferToTools(QKeyEvent* event)
+    {
+        const TtlActiveView view = tl::ActiveView();
+        if (!view.Node)
+            return;
+        TToolStack& stack = view.Node->ToolStack();
+        if (stack.IsEmpty())
+            return;
+        int key = event->key();
+        TShiftState shift = 0;
+        if (event->modifiers() & Qt::ShiftModifier)
+            shift |= tsShift;
+        if (event->modifiers() & Qt::AltModifier)
+            shift |= tsAlt;
+        if (event->modifiers() & Qt::ControlModifier)
+            shift |= tsCtrl;
+        bool handled = false;
+        stack.HandleOptionKey(view.Node, key, true, handled, shift);
+        if (!handled)
+            stack.KeyDown(view.Node, key, shift);
+    }
+    TtlEditKind fKind;
+    bool fLocked = false;
+};
+
+// A caption and a line edit on the bar "ToolOptions"; it leaves the bar
+// when freed.
+class TpltEditItem final : public ItlEditItem
+{
+public:
+    TpltEditItem(QWidgetAction* action, QLineEdit* edit) : fAction(action), fEdit(edit) {}
+    ~TpltEditItem() override
+    {
+        if (fAction)
+            delete fAction.data();
+    }
+    TpltEditItem(const TpltEditItem&) = delete;
+    TpltEditItem& operator=(const TpltEditItem&) = delete;
+    std::string GetText() const override { return fEdit ? fEdit->text().toStdString() : std::string(); }
+    void SetText(const std::string& text) override
+    {
+        if (fEdit)
+            fEdit->setText(QString::fromStdString(text));
+    }
+    void SetFocus() override
+    {
+        if (fEdit)
+            fEdit->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    QPointer<QWidgetAction> fAction;
+    QPointer<QLineEdit> fEdit;
+};
+
+class TpltEditBar final : public ItlEditBar
+{
+public:
+    virtual ~TpltEditBar() = default;
+    std::unique_ptr<ItlEditItem> AddEdit(const std::string& caption, bool showCaption, int width,
+                                         TtlEditKind kind, int position, bool beginGroup,
+                                         std::function<void(const std::string& typed)> typed) override
+    {
+        TMainBaseForm* main = TMainBaseForm::Main();
+        if (!main)
+            return nullptr;
+        auto* action = new QWidgetAction(main);
+        auto* box = new QWidget;
+        auto* layout = new QHBoxLayout(box);
+        layout->setContentsMargins(2, 0, 2, 0);
+        auto* edit = new QLineEdit(box);
+        edit->setObjectName(QString::fromStdString(caption));
+        // the edits are as wide as their digits need, never narrower than
+        // the given width
+        edit->setMinimumWidth(std::max(width, edit->fontMetrics().horizontalAdvance("-1234567")));
+        if (showCaption)
+        {
+            auto* label = new QLabel(QString::fromStdString(caption), box);
+            label->setBuddy(edit);
+            layout->addWidget(label);
+        }
+        layout->addWidget(edit);
+        edit->installEventFilter(new TpltEditFilter(kind, edit));
+        QObject::connect(edit, &QLineEdit::editingFinished, edit,
+                         [edit, typed]
+                         {
+                             if (typed)
+                                 typed(edit->text().toStdString());
+                         });
+        action->setDefaultWidget(box);
+        action->setText(QString::fromStdString(caption));
+        main->AddToolOptionItem(action, position, beginGroup);
+        return std::make_unique<TpltEditItem>(action, edit);
+    }
+};
+
 TpltToolOptionBar gBar;
+TpltEditBar gEditBar;
 TpltBeep gBeep;
 TpltToolMenus gMenus;
 } // namespace
@@ -169,6 +327,7 @@ TpltMenuChooser SetToolMenuChooser(TpltMenuChooser chooser)
 void RegisterPlatformTools()
 {
     tl::SetToolOptionBar(&gBar);
+    tl::SetEditBar(&gEditBar);
     SetToolBeep(&gBeep);
     ctrl::SetMainWindow(&gMenus);
     tl::SetActiveViewSource(
@@ -204,6 +363,7 @@ void RegisterPlatformTools()
 void UnregisterPlatformTools()
 {
     tl::SetToolOptionBar(nullptr);
+    tl::SetEditBar(nullptr);
     SetToolBeep(nullptr);
     if (ctrl::MainWindow() == &gMenus)
         ctrl::SetMainWindow(nullptr);
