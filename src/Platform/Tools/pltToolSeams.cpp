@@ -127,6 +127,11 @@ public:
     }
 };
 
+// The focus locks the value edits hold, and whether they may still take
+// them: after the end code the lock is gone and nothing may bring it back.
+int gFocusLocks = 0;
+bool gFocusLockable = false;
+
 // The key filter and focus lock of a value edit: the upper-case letters its
 // kind leaves to the tools go to the active view's tools instead of the
 // text, and while the field has the keyboard the views do not take it.
@@ -144,9 +149,10 @@ protected:
         switch (event->type())
         {
         case QEvent::FocusIn:
-            if (!fLocked)
+            if (!fLocked && gFocusLockable)
             {
                 TLockedFocus::Instance()->Lock();
+                ++gFocusLocks;
                 fLocked = true;
             }
             break;
@@ -176,8 +182,10 @@ private:
         if (!fLocked)
             return;
         fLocked = false;
-        if (TLockedFocus* lock = TLockedFocus::Instance())
-            lock->Unlock();
+        if (!gFocusLockable || gFocusLocks == 0)
+            return;
+        --gFocusLocks;
+        TLockedFocus::Instance()->Unlock();
     }
     static void OfferToTools(QKeyEvent* event)
     {
@@ -326,6 +334,7 @@ TpltMenuChooser SetToolMenuChooser(TpltMenuChooser chooser)
 
 void RegisterPlatformTools()
 {
+    gFocusLockable = true;
     tl::SetToolOptionBar(&gBar);
     tl::SetEditBar(&gEditBar);
     SetToolBeep(&gBeep);
@@ -364,6 +373,15 @@ void UnregisterPlatformTools()
 {
     tl::SetToolOptionBar(nullptr);
     tl::SetEditBar(nullptr);
+    // the edits still open let go of the views' focus; the lock goes with
+    // the end code (it must not outlive the program's statics)
+    if (gFocusLockable)
+    {
+        for (; gFocusLocks > 0; --gFocusLocks)
+            TLockedFocus::Instance()->Unlock();
+        TLockedFocus::DestroySingleton();
+        gFocusLockable = false;
+    }
     SetToolBeep(nullptr);
     if (ctrl::MainWindow() == &gMenus)
         ctrl::SetMainWindow(nullptr);
