@@ -14,6 +14,7 @@
 #include "Model/modViewerFile.h"
 #include "Model/modWall.h"
 #include "Options/optClusters.h"
+#include "Parquetry/pqtEngineOptions.h"
 #include "Printing/prtPlanInfo.h"
 #include "Utils/utlSortKeys.h"
 #include "Utils/utlUnits.h"
@@ -28,12 +29,6 @@ using rptFields::DateTime;
 using rptFields::Float;
 using rptFields::Integer;
 using rptFields::Text;
-
-TrptEngineOptionsReader& EngineOptionsReader()
-{
-    static TrptEngineOptionsReader reader;
-    return reader;
-}
 
 std::string ProjectKeyOf(TObject* object)
 {
@@ -94,13 +89,6 @@ private:
 };
 
 } // namespace
-
-TrptEngineOptionsReader SetEngineOptionsReader(TrptEngineOptionsReader reader)
-{
-    TrptEngineOptionsReader previous = std::move(EngineOptionsReader());
-    EngineOptionsReader() = std::move(reader);
-    return previous;
-}
 
 // --- enumerators -------------------------------------------------------------------------------
 
@@ -407,15 +395,15 @@ TrptCommonMaterialSystemAttributeProvider::CreateRecord(TObject* object, const T
     if (!system)
         return record;
     TrptTableRecord& r = *record;
+    // only the cluster registered under "PqtRBEOpt" counts here
     bool overrideButtJoints = false;
     double buttJoint = 0;
-    if (ToptCluster* cluster = system->EngineOptions().FindCluster("PqtRBEOpt");
-        cluster && EngineOptionsReader())
-        if (!EngineOptionsReader()(*cluster, overrideButtJoints, buttJoint))
-        {
-            overrideButtJoints = false;
-            buttJoint = 0;
-        }
+    if (auto* engine =
+            dynamic_cast<TRBEngineOptions*>(system->EngineOptions().FindCluster(pqtEngineOptionsPath)))
+    {
+        overrideButtJoints = engine->GetOverrideButtJoints();
+        buttJoint = engine->GetButtJoint();
+    }
     AddValue("MaterialSystemID", system->Name, r, requested);
     AddValue("MaterialSystemAddr", ReportObjectAddr(system), r, requested);
     AddValue("Name", system->Name, r, requested);

@@ -97,12 +97,4 @@ protected:
     void DefineFields(TrptTableSchema& schema) override;
 };
 
-// The brick-laying engine options a material system carries under
-// "PqtRBEOpt" belong to the engine's module, which registers how to read
-// the two values reports show. Unregistered (or a cluster the reader does
-// not know), both are 0.
-using TrptEngineOptionsReader =
-    std::function<bool(ToptCluster& cluster, bool& overrideButtJoints, double& buttJoint)>;
-TrptEngineOptionsReader SetEngineOptionsReader(TrptEngineOptionsReader reader);
-
 } // namespace sy

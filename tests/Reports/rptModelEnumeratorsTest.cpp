@@ -13,6 +13,7 @@
 #include "Model/modGeometryValues.h"
 #include "Model/modSite.h"
 #include "Model/modWall.h"
+#include "Parquetry/pqtEngineOptions.h"
 #include "ProjectData/modProjectInfo.h"
 #include "Reports/rptCombinationEnumerators.h"
 #include "Reports/rptContext.h"
@@ -248,6 +249,15 @@ TEST_F(ModelEnumerators, MaterialsAndSystemsOnlyFromTheirLists)
                              "MaterialSystemID,Name,OverrideButtJoints,ButtJoint,Quality",
                              "I:TEXT, N:TEXT, O:INTEGER, B:FLOAT, Q:FLOAT"),
               Rows{"PZ|PZ|0|0|0,5"});
+    // with them: the override and the butt joint in metres ("ButtJoint" 5 mm)
+    auto engine = TRBEngineOptions::Create(pqtEngineOptionsPath, nullptr, "", pqtGroupsOfReadOptions);
+    engine->WorkingGroup().AddEntry(std::make_unique<ToptBooleanEntry>("OverrideButtJoints", true));
+    engine->WorkingGroup().AddEntry(std::make_unique<ToptDoubleEntry>("ButtJoint", 5.0));
+    engine->Commit();
+    db.FindSystem("PZ")->EngineOptions().AdoptCluster(std::move(engine));
+    EXPECT_EQ(EnumeratorRows("MaterialSystems", &db.Systems(), "MaterialSystemsEnumerator",
+                             "MaterialSystemID,OverrideButtJoints,ButtJoint", "I:TEXT, O:INTEGER, B:FLOAT"),
+              Rows{"PZ|1|0,005"});
     // roots of another kind give no rows
     EXPECT_TRUE(
         EnumeratorRows("Materials", &db.Systems(), "MaterialsEnumerator", "MaterialID", "I:TEXT").empty());
