@@ -55,6 +55,7 @@
 #include "Options/optParameterFilers.h"
 #include "Options/optPathSettings.h"
 #include "Options/optPresetOptions.h"
+#include "Plans/prtPlanModule.h"
 #include "Printing/prtModule.h"
 #include "Options/optTranslation.h"
 #include "Parquetry/pqtStrategies.h"
@@ -318,6 +319,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
             SetNavigationBlocks({});
             UnregisterBlocks();
         });
+    // wall plans for walls and floors, laid out by their report scripts
+    list.Add(
+        "Plans", [] { RegisterPlans(); }, [] { UnregisterPlans(); });
     // names and owner paths of grouped objects, and the group role markers
     list.Add(
         "NameProviders",
