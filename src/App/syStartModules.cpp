@@ -5,6 +5,7 @@
 #include "App/syRuleQueries.h"
 #include "Calculation/clcCache.h"
 #include "Calculation/clcRegistration.h"
+#include "Calculation/cmbWallCombinations.h"
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
 #include "Controllers/ctrlSeams.h"
@@ -39,7 +40,10 @@
 #include "Model/Segments/sgmSlots.h"
 #include "Blocks/blkModule.h"
 #include "Model/Figures/modBlocks2D.h"
+#include "Model/Figures/modTextUtils.h"
+#include "Model/modExpansionJointPainter.h"
 #include "Model/modFramePainter.h"
+#include "Model/modWallNumbers.h"
 #include "Model/modFrames.h"
 #include "Model/Segments/WallPaintersSegments.h"
 #include "Model/WallPainters.h"
@@ -228,6 +232,8 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // after the shell views, whose section list takes the 2D shells' painter
     list.Add(
         "BuildingModelPainters", [] { RegisterModelPainters(); }, [] { UnregisterModelPainters(); });
+    // expansion joints in wall elevations, with the hint's phrases
+    list.Add("ExpansionJointPainter", [] { RegisterExpansionJointPainter(); });
     list.Add("ShellDepictions", [] { RegisterShellDepictions(); });
     list.Add(
         "WallPainters", [] { RegisterWallPainters(); }, [] { UnregisterWallPainters(); });
@@ -273,12 +279,19 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
             RegisterFigurePainters();
         },
         [] { UnregisterFigures(); });
+    // text wrapping and line stacking of text boxes, multi-line texts and report cells
+    list.Add(
+        "TextUtils", [] { RegisterTextUtils(); }, [] { UnregisterTextUtils(); });
     // rules between the floors' walls, after the building model and its segments
     list.Add(
         "Relations", [&filers] { RegisterRelations(filers); }, [] { UnregisterRelations(); });
     // calculated values: the model's value queries, cleared with each document
     list.Add(
         "Calculation", [&filers] { RegisterCalculation(filers); }, [] { UnregisterCalculation(); });
+    // wall combinations join the number labels of their walls by these leaders
+    list.Add(
+        "WallNumberLeaders", [] { SetWallNumberLeaderSource(modWallNumbers::WallNumberLeader); },
+        [] { SetWallNumberLeaderSource(nullptr); });
     list.Add(
         "CalculationCache",
         [] {
