@@ -39,8 +39,11 @@
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSlots.h"
 #include "Blocks/blkModule.h"
+#include "Model/Figures/modAnnotations.h"
 #include "Model/Figures/modBlocks2D.h"
+#include "Model/Figures/modHeightIndications.h"
 #include "Model/Figures/modTextUtils.h"
+#include "Model/Figures/modTexts2D.h"
 #include "Model/modExpansionJointPainter.h"
 #include "Model/modFramePainter.h"
 #include "Model/modWallNumbers.h"
@@ -282,6 +285,12 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // text wrapping and line stacking of text boxes, multi-line texts and report cells
     list.Add(
         "TextUtils", [] { RegisterTextUtils(); }, [] { UnregisterTextUtils(); });
+    // level marks of wall elevations
+    list.Add("HeightIndications", [&filers] { RegisterHeightIndications(filers); });
+    // free texts of plans and elevations
+    list.Add("Texts", [&filers] { RegisterTexts2D(filers); });
+    // text boxes with their pointers
+    list.Add("Annotations", [&filers] { RegisterAnnotations(filers); });
     // rules between the floors' walls, after the building model and its segments
     list.Add(
         "Relations", [&filers] { RegisterRelations(filers); }, [] { UnregisterRelations(); });
