@@ -35,7 +35,7 @@ TEST(ScriptTables, AScriptsTableIsPrintedSheetBySheetWithItsFormats)
 {
     // Report cells lay their texts out through the annotation layer's text
     // service; until the program installs one they draw no text at all.
-    if (!v2dGetTextUtils())
+    if (!v2dGetTextLayout())
         GTEST_SKIP() << "no text layout service installed: report cells draw no text yet";
     const std::string folder = TPlansEnvironment::Dir + "/scripts";
     std::filesystem::create_directories(folder);
