@@ -39,6 +39,7 @@
 #include "Model/Segments/sgmSlots.h"
 #include "Blocks/blkModule.h"
 #include "Model/Figures/modBlocks2D.h"
+#include "Model/Figures/modDrawingFigures.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
 #include "Model/Segments/WallPaintersSegments.h"
@@ -273,6 +274,15 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
             RegisterFigurePainters();
         },
         [] { UnregisterFigures(); });
+    // lines, polylines, circles, dimension lines, splitters and figure objects
+    list.Add(
+        "DrawingFigures",
+        [&filers]
+        {
+            RegisterDrawingFigures(filers);
+            RegisterDrawingFigurePainters();
+        },
+        [] { UnregisterDrawingFigures(); });
     // rules between the floors' walls, after the building model and its segments
     list.Add(
         "Relations", [&filers] { RegisterRelations(filers); }, [] { UnregisterRelations(); });

@@ -11,6 +11,7 @@
 #include "Material/matMaterials.h"
 #include "Material/matPlants.h"
 #include "Material/matSystems.h"
+#include "Model/Figures/modLines2D.h"
 #include "Model/Segments/sgmBrickCombinations.h"
 #include "Model/Segments/sgmBrickLoad.h"
 #include "Model/Segments/sgmBrickedAreas.h"
@@ -43,6 +44,7 @@
 #include "ProjectData/modProjectInfo.h"
 #include "Root/wModel.h"
 #include "Users/usrUsers.h"
+#include "Samples/smpDrawingFigures.h"
 #include "Samples/smpSamples.h"
 
 #include <gtest/gtest.h>
@@ -778,6 +780,47 @@ TEST_F(SamplesTest, ModelDumpListsEverySegmentOfTheHouse)
                                  "brickedarea"})
             EXPECT_GT(dumped[role], 0) << role;
     }
+}
+
+// The house's drawing figures come back from the file as they were made,
+// and the model dump lists each with its layer.
+TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
+{
+    const std::string dump = File + ".figures.txt";
+    const std::string make = std::string(SY_BIN_DIR) + "/sy-makesample house " + File;
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string run = std::string(SY_BIN_DIR) + "/sy-modeldump " + File + " > " + dump;
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    std::map<std::string, int> dumped;
+    {
+        std::ifstream in(dump);
+        for (std::string line; std::getline(in, line);)
+        {
+            const size_t name = line.find_first_not_of(' ');
+            const std::string cls = line.substr(name, line.find(' ', name) - name);
+            const size_t layer = line.find(" layer=");
+            if (layer != std::string::npos)
+                ++dumped[cls + line.substr(layer)];
+        }
+    }
+    std::remove(dump.c_str());
+    EXPECT_EQ(dumped["TmodLine2D layer=Linien"], TDrawingFigureFacts::Lines);
+
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    std::vector<TmodLine2D*> lines;
+    for (TSite* site : Children<TSite>(*model))
+        for (TFloor* floor : Children<TFloor>(*site))
+            for (TmodLine2D* line : Children<TmodLine2D>(*floor))
+                lines.push_back(line);
+    ASSERT_EQ(static_cast<int>(lines.size()), TDrawingFigureFacts::Lines);
+    EXPECT_EQ(lines[0]->GetKind(), TmodLine2D::lkSegment);
+    EXPECT_EQ(lines[0]->EndArrow, TDrawingFigureFacts::ArrowName);
+    EXPECT_DOUBLE_EQ(lines[0]->GetLine().P2.X, 4);
+    EXPECT_EQ(lines[1]->GetKind(), TmodLine2D::lkRay);
+    EXPECT_EQ(lines[1]->StartArrow, TDrawingFigureFacts::ArrowName);
+    EXPECT_EQ(lines[1]->EndArrow, "");
 }
 
 TEST(SampleProgram, SameArgumentsGiveTheSameBytes)

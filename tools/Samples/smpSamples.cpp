@@ -1,4 +1,5 @@
 #include "Samples/smpSamples.h"
+#include "Samples/smpDrawingFigures.h"
 
 #include "App/syStartModules.h"
 #include "Calculation/clcWallCutValues.h"
@@ -764,6 +765,7 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
                 if (auto* wall = dynamic_cast<TWall*>(ground->GetChildren().GetItem(i)))
                     outer.push_back(std::make_unique<TrelPolygon2D>(wall, 0, nullptr, 1, 0x10000000));
             AddChain(*ground, 3, 0, -1.5, 1, -1.5, std::move(outer));
+            AddDrawingFigures(*ground);
         }
         if (groups && s->GetChildCount() >= 2)
             AddHouseBlocks(*groups, *dynamic_cast<TFloor*>(s->GetChildren().GetItem(0)),
