@@ -37,8 +37,6 @@ enum class ToptEditorKind
     FillCrayon,
     TextCrayon,
     DimDepiction,
-    // A variant of the arrow depictions (the items come with the option).
-    ArrowDepiction,
     // A colour of a crayon, schema-dependent on the screen.
     Color,
     // A date or a time of day in a date-time entry.

@@ -11,7 +11,18 @@
 #include "Material/matMaterials.h"
 #include "Material/matPlants.h"
 #include "Material/matSystems.h"
+#include "Geometry2D/geoCircle2D.h"
+#include "Geometry2D/geoTransform2D.h"
+#include "Model/Figures/figCircles.h"
+#include "Model/Figures/figPolygons.h"
+#include "Model/Figures/figRectangles.h"
+#include "Model/Figures/modAngleDims2D.h"
+#include "Model/Figures/modCircles2D.h"
+#include "Model/Figures/modDimLines2D.h"
 #include "Model/Figures/modLines2D.h"
+#include "Model/Figures/modPoints2D.h"
+#include "Model/Figures/modPolylines2D.h"
+#include "Model/Figures/modSplitters2D.h"
 #include "Model/Segments/sgmBrickCombinations.h"
 #include "Model/Segments/sgmBrickLoad.h"
 #include "Model/Segments/sgmBrickedAreas.h"
@@ -801,19 +812,37 @@ TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
             const size_t layer = line.find(" layer=");
             if (layer != std::string::npos)
                 ++dumped[cls + line.substr(layer)];
+            else if (cls.rfind("Tfig", 0) == 0)
+                ++dumped[cls];
         }
     }
     std::remove(dump.c_str());
-    EXPECT_EQ(dumped["TmodLine2D layer=Linien"], TDrawingFigureFacts::Lines);
+    const std::map<std::string, int> expect = {
+        {"TmodLine2D layer=Linien", TDrawingFigureFacts::Lines},
+        {"TmodPoint2D layer=Punkte", 1},
+        {"TmodPolyline2D layer=Polylinien", 1},
+        {"TmodCircle2D layer=Kreise", 1},
+        {"TmodArc2D layer=Kreisbögen", 1},
+        {"TmodDimLine2D layer=Bemaßungen", 1},
+        {"TmodAngleDim2D layer=Winkelbemaßungen", 1},
+        {"TmodSplitter2D layer=Ansichtstrennlinien", 1},
+        {"TfigCircle", 1},
+        {"TfigRectangle", 1},
+        {"TfigPolygon", 1},
+    };
+    for (const auto& [key, count] : expect)
+        EXPECT_EQ(dumped[key], count) << key;
 
     TOpened opened = Open();
     auto* model = dynamic_cast<TModel*>(opened.Root);
     ASSERT_NE(model, nullptr);
-    std::vector<TmodLine2D*> lines;
+    TFloor* ground = nullptr;
     for (TSite* site : Children<TSite>(*model))
         for (TFloor* floor : Children<TFloor>(*site))
-            for (TmodLine2D* line : Children<TmodLine2D>(*floor))
-                lines.push_back(line);
+            if (!ground)
+                ground = floor;
+    ASSERT_NE(ground, nullptr);
+    std::vector<TmodLine2D*> lines = Children<TmodLine2D>(*ground);
     ASSERT_EQ(static_cast<int>(lines.size()), TDrawingFigureFacts::Lines);
     EXPECT_EQ(lines[0]->GetKind(), TmodLine2D::lkSegment);
     EXPECT_EQ(lines[0]->EndArrow, TDrawingFigureFacts::ArrowName);
@@ -821,6 +850,31 @@ TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
     EXPECT_EQ(lines[1]->GetKind(), TmodLine2D::lkRay);
     EXPECT_EQ(lines[1]->StartArrow, TDrawingFigureFacts::ArrowName);
     EXPECT_EQ(lines[1]->EndArrow, "");
+    auto polylines = Children<TmodPolyline2D>(*ground);
+    ASSERT_EQ(polylines.size(), 1u);
+    EXPECT_EQ(polylines[0]->GetVertexCount(), TDrawingFigureFacts::PolylineVertices);
+    EXPECT_EQ(polylines[0]->ArrowMode, TmodPolyline2D::amEnds);
+    auto dimensions = Children<TmodDimLine2D>(*ground);
+    ASSERT_EQ(dimensions.size(), 1u);
+    EXPECT_EQ(dimensions[0]->GetPoints().GetCount(), TDrawingFigureFacts::DimensionPoints);
+    auto angles = Children<TmodAngleDim2D>(*ground);
+    ASSERT_EQ(angles.size(), 1u);
+    EXPECT_DOUBLE_EQ(angles[0]->Radius, 0.8);
+    auto splitters = Children<TmodSplitter2D>(*ground);
+    ASSERT_EQ(splitters.size(), 1u);
+    EXPECT_TRUE(splitters[0]->Horizontal);
+    auto arcs = Children<TmodArc2D>(*ground);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_NEAR(arcs[0]->GetArc().GetEndAngle(), M_PI, 1e-12);
+    auto rectangles = Children<TfigRectangle>(*ground);
+    ASSERT_EQ(rectangles.size(), 1u);
+    EXPECT_NEAR(rectangles[0]->GetPlacement().GetAngle(), 0.1, 1e-12);
+    auto polygons = Children<TfigPolygon>(*ground);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(polygons[0]->ArrowKind, 3);
+    EXPECT_EQ(polygons[0]->LayerCode, 8);
+    EXPECT_FALSE(polygons[0]->ArrowsFromDepiction);
+    EXPECT_EQ(Children<figCircles::TfigCircle>(*ground).size(), 1u);
 }
 
 TEST(SampleProgram, SameArgumentsGiveTheSameBytes)

@@ -176,8 +176,9 @@ int TArrowDepictionOption::ItemIndexOf(const ToptGroup* group) const
 ToptOptionDescription TArrowDepictionOption::Describe(const std::string& group,
                                                       const std::string& sheet) const
 {
+    // the name is edited as text; the items are the names it may take
     ToptOptionDescription o;
-    o.Editor = ToptEditorKind::ArrowDepiction;
+    o.Editor = ToptEditorKind::Text;
     o.Entry = fEntry;
     o.Caption = fCaption;
     o.Group = group;

@@ -51,7 +51,8 @@ private:
 };
 
 // The choice of an arrow depiction variant for a String entry of the edited
-// group: "Standard" and the stored variants.
+// group: "Standard" and the stored variants. The page edits the name as
+// text; the items are the names it may take.
 class TArrowDepictionOption
 {
 public:

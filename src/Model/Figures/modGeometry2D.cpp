@@ -122,7 +122,10 @@ bool TmodGeometry2DReader::ReadData(TspDataBlock& block, TObject* object)
 {
     TmodGeometry2D* figure = GeometryFigureOf(object);
     // every block of the level is the geometry's own
-    return figure->GetGeometry() != nullptr && figure->GetGeometry()->ReadData(block);
+    if (figure->GetGeometry() == nullptr || !figure->GetGeometry()->ReadData(block))
+        return false;
+    figure->GeometryRead();
+    return true;
 }
 
 bool TmodGeometry2DReader::ReadReferences(TspRefBlock&, TObject*)

@@ -32,6 +32,8 @@ public:
     void MirrorAtLine(const TgeoLine2D& line) override;
     void Transform(const TgeoTransform2D& transform) override;
     void AssignFrom(TwObject* source) override;
+    // The geometry's record was read: a kind may put it in order.
+    virtual void GeometryRead() {}
 
 protected:
     // Runs the change on the geometry inside the change bracket, which is

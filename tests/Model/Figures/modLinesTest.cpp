@@ -176,7 +176,9 @@ TEST_F(LinesTest, ArrowSizesFollowTheNamedVariantOrTheDefaults)
     option.FillItems(items);
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items[0], "Standard");
-    EXPECT_EQ(option.Describe("Pfeildarstellung", "Darstellung").Editor, ToptEditorKind::ArrowDepiction);
+    const ToptOptionDescription described = option.Describe("Pfeildarstellung", "Darstellung");
+    EXPECT_EQ(described.Editor, ToptEditorKind::Text);
+    EXPECT_EQ(described.Items, items);
 }
 
 TEST_F(LinesTest, OnlySegmentsLongerThanAMillimetreEnterTheIndex)
