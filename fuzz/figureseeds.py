@@ -143,8 +143,35 @@ def fig_polygon(oid, points, closed, kind, from_depiction, sense=None, code=5):
     return figobj(oid, 'FIG_POLYGON', code, items)
 
 
-IDENTITY = (1, 0, 0, 0, 1, 0, 0, 0, 1)
 TRI = [(0, 0), (1, 0), (1, 1)]
+
+
+def entity(code, own, depiction='', flags=1, level=50):
+    return s(code) + i32(flags) + s(depiction) + i32(level) + own
+
+
+def overlay(oid, groups, foils=0, matrix=(1, 0, 0, 0, 1, 0, 0, 0, 1), bounds=(0, 0, 4, 3), count=None):
+    body = i32(len(groups) if count is None else count)
+    for name, entities in groups:
+        body += s(name) + i32(len(entities)) + b''.join(entities)
+    return (cls(oid, 3, 1, 0, 'FIG_OVERLAY') + data(oid, 0x10000000, 3, 1, 0, s('Plan')) +
+            data(oid, 0x10000001, 3, 1, 0, i32(foils)) + data(oid, 0x10000003, 3, 1, 0, body) +
+            data(oid, 0x10000002, 3, 1, 0, f64(*matrix) + f64(*bounds)) +
+            data(oid, 0x10000017, 3, 1, 0, s('Ursprung')))
+
+
+ENTITIES = [
+    entity('PNT', f64(1, 2)),
+    entity('LNE', i32(1) + f64(0, 0, 1, 0)),
+    entity('LNE', i32(7) + f64(0, 1, 1, 1)),
+    entity('PLY', u8(1) + u8(1) + u8(0) + polygon(TRI)),
+    entity('CRC', u8(1) + f64(0, 0, 1)),
+    entity('ARC', f64(0, 0, 1, 0, 1e300)),
+    entity('DIM', f64(0.1) + f64(0, 0, 1, 0) + i32(3) + f64(0, 1, 2, 1, 5, 1)),
+    entity('TXT', s('Küche') + f64(0.2) + f64(1, 2) + f64(1, -1) + f64(0.5) + i32(0) + i32(3), 'Zeichnung 3'),
+]
+
+IDENTITY = (1, 0, 0, 0, 1, 0, 0, 0, 1)
 
 SEEDS = {
     'line_kinds': line(10, (0, 0, 2, 0), 0) + line(11, (0, 1, 2, 1), 1) + line(12, (0, 2, 2, 2), 2) +
@@ -167,6 +194,11 @@ SEEDS = {
                       fig_polygon(12, TRI, 1, 3, 0) + fig_polygon(13, TRI, 0, 5, 0, sense=0, code=13) +
                       fig_polygon(14, [(0, 0)], 1, 4, 0) + fig_polygon(15, [], 0, 1, 1) +
                       roots([10, 11, 12, 13, 14, 15]),
+    'overlay_every_entity': overlay(10, [('Wände', ENTITIES[:4]), ('Texte', ENTITIES[4:])], foils=1) +
+                            roots([10]),
+    'overlay_hostile': overlay(10, [('A', ENTITIES[:2] + [entity('XYZ', b'')])], count=0x7FFFFFFF,
+                               matrix=(0, 0, 0, 0, 0, 0, 0, 0, 0), bounds=(NAN, 0, INF, 1)) + roots([10]),
+    'overlay_empty': overlay(10, []) + roots([10]),
     'figure_rectangle_empty_box': fig_rectangle(10, (INF, INF, -INF, -INF), IDENTITY) + roots([10]),
 }
 

@@ -1,10 +1,11 @@
 // Feeds any bytes as a block stream to every reader of the program and
 // paints each drawing figure and figure object read (lines, points,
 // polylines, circles, arcs, dimension lines, angle dimensions, splitters,
-// figure circles, rectangles and polygons) into a recording floor view and a
+// figure circles, rectangles and polygons, drawing overlays) into a recording floor view and a
 // recording elevation view, hit by its own painter. Nothing may crash, hang,
 // leak or be freed twice; what was read must be written and read back.
 
+#include "Model/Figures/figOverlays.h"
 #include "Model/Figures/figPainters.h"
 #include "Model/Figures/modAngleDims2D.h"
 #include "Model/Figures/modCircles2D.h"
@@ -47,6 +48,8 @@ std::vector<std::unique_ptr<TvisPainter>>& Painters()
         p->push_back(std::make_unique<TfigCirclePainter>());
         p->push_back(std::make_unique<TfigRectanglePainter>());
         p->push_back(std::make_unique<TfigPolygonPainter>());
+        p->push_back(std::make_unique<TfigOverlayPainter>());
+        p->push_back(std::make_unique<TfigOverlayPreviewPainter>());
         return p;
     }();
     return *painters;
@@ -80,6 +83,13 @@ void PaintTree(TObject* object, TView& floor, TView& elevation, int depth)
                 {
                     TwSpatialObjectList entries;
                     visual->AddSpatialEntries(entries, dynamic_cast<TwVisual*>(visual->GetOwner()));
+                }
+                if (auto* overlay = dynamic_cast<TfigOverlay*>(object))
+                {
+                    overlay->UpdateBounds();
+                    overlay->SetScale(0.5);
+                    overlay->SetAngle(1.0);
+                    overlay->ResolvePlacement();
                 }
             }
     auto* w = dynamic_cast<TwObject*>(object);

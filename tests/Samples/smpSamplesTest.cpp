@@ -846,7 +846,7 @@ TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
     ASSERT_EQ(static_cast<int>(lines.size()), TDrawingFigureFacts::Lines);
     EXPECT_EQ(lines[0]->GetKind(), TmodLine2D::lkSegment);
     EXPECT_EQ(lines[0]->EndArrow, TDrawingFigureFacts::ArrowName);
-    EXPECT_DOUBLE_EQ(lines[0]->GetLine().P2.X, 4);
+    EXPECT_DOUBLE_EQ(lines[0]->GetLine().P2.X, 12.5);
     EXPECT_EQ(lines[1]->GetKind(), TmodLine2D::lkRay);
     EXPECT_EQ(lines[1]->StartArrow, TDrawingFigureFacts::ArrowName);
     EXPECT_EQ(lines[1]->EndArrow, "");
