@@ -4,6 +4,9 @@
 #include "App/syNavigation.h"
 #include "App/syRuleQueries.h"
 #include "Calculation/clcCache.h"
+#include "Clipboard/Store/clpClipboard.h"
+#include "Clipboard/clpObjects.h"
+#include "Clipboard/clpRenumbering.h"
 #include "Calculation/clcRegistration.h"
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
@@ -47,6 +50,8 @@
 #include "Model/modShellViewports.h"
 #include "Model/modViewBuilders.h"
 #include "Model/modModel.h"
+#include "Model/modSiteAxes.h"
+#include "Model/modWallNumbering.h"
 #include "Model/modViewerFile.h"
 #include "ModelProperties/wModelProperties.h"
 #include "Options/optAccessControls.h"
@@ -66,6 +71,7 @@
 #include "Dimensions/dimModule.h"
 #include "Groups/grpGroups.h"
 #include "NameProviders/grpNameProviders.h"
+#include "NameProviders/wObjectNameProviders.h"
 #include "Model/modWall.h"
 #include "Relations/WallReferences/relWallReferences.h"
 #include "Relations/relAssociations.h"
@@ -197,9 +203,16 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("DeprecatedFilers", [&filers] { RegisterDeprecated(filers); });
     list.Add("FrameFilers", [&filers] { RegisterFrames(filers); });
     list.Add("FramePainters", [] { RegisterFramePainters(); });
+    // clipboard objects and the registry of numberers of pasted objects
+    list.Add(
+        "ClipboardObjects", [&filers] { RegisterClipboardObjects(filers); }, [] { TclpRenumberer::Release(); });
     // the building model
     list.Add(
         "BuildingModel", [&filers] { RegisterModel(filers); }, [] { UnregisterModel(); });
+    list.Add(
+        "WallNumbering", [] { RegisterWallNumbering(); }, [] { UnregisterWallNumbering(); });
+    list.Add(
+        "SiteAxes", [] { RegisterSiteAxes(); }, [] { UnregisterSiteAxes(); });
     list.Add("ModelViewContexts", [] { RegisterModelViewContexts(); });
     list.Add(
         "ViewerFileParts",
@@ -328,6 +341,11 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
                                               { return static_cast<TrelWallReference&>(reference).GetReferencedWall(); });
         },
         [] { UnregisterNameProviders(); });
+    list.Add(
+        "ObjectNameProviders", [] { RegisterObjectNameProviders(); }, [] { UnregisterObjectNameProviders(); });
+    // the clipboard store with its folder tree, group records and selectors
+    list.Add(
+        "ClipboardStore", [&filers] { RegisterClipboardStore(filers); }, [] { UnregisterClipboardStore(); });
     // the 3D view's painters, material attributes and children enumerators
     list.Add(
         "View3D", [] { RegisterV3d(); }, [] { UnregisterV3d(); });
