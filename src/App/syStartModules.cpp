@@ -40,7 +40,10 @@
 #include "Model/Segments/sgmPropertyHolder.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSlots.h"
+#include "Blocks/Plans/blkPlanOptions.h"
+#include "Blocks/Plans/rptBlockEnumerators.h"
 #include "Blocks/blkModule.h"
+#include "Blocks/blkRefSelectors.h"
 #include "Model/Figures/modBlocks2D.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
@@ -69,6 +72,7 @@
 #include "ProjectData/modProjectData.h"
 #include "Properties/propRegistration.h"
 #include "Dimensions/dimModule.h"
+#include "Groups/grpDeliveryLots.h"
 #include "Groups/grpGroups.h"
 #include "NameProviders/grpNameProviders.h"
 #include "NameProviders/wObjectNameProviders.h"
@@ -178,6 +182,8 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // the model's group table with its groups and roles
     list.Add(
         "Groups", [&filers] { RegisterGroups(filers); }, [] { UnregisterGroups(); });
+    // delivery batches: the role record and its prototype
+    list.Add("DeliveryLots", [&filers] { RegisterDeliveryLots(filers); });
     list.Add(
         "CommandStacks", [] { RegisterCmdStacks(); }, [] { UnregisterCmdStacks(); });
     slot(TStartSlot::ModelFile);
@@ -343,6 +349,17 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         [] { UnregisterNameProviders(); });
     list.Add(
         "ObjectNameProviders", [] { RegisterObjectNameProviders(); }, [] { UnregisterObjectNameProviders(); });
+    // block plans: their options, wall references as block members, and the
+    // report enumerators of blocks, block members and group members
+    list.Add(
+        "BlockPlans",
+        []
+        {
+            RegisterRefSelector();
+            RegisterBlockPlanOptions();
+            RegisterBlockReportEnumerators();
+        },
+        [] { UnregisterBlockPlanOptions(); });
     // the clipboard store with its folder tree, group records and selectors
     list.Add(
         "ClipboardStore", [&filers] { RegisterClipboardStore(filers); }, [] { UnregisterClipboardStore(); });

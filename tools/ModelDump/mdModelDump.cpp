@@ -8,6 +8,8 @@
 #include "Dimensions/dimLinearDimensions.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Groups/grpDeliveryLots.h"
+#include "Groups/grpGroups.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Figures/modFigures2D.h"
@@ -178,6 +180,24 @@ std::string Fields(TwObject& object)
         line.append(" number=").append(plan->Number);
     if (auto* figure = dynamic_cast<TmodFigure2D*>(&object))
         line.append(" layer=").append(figure->Layer);
+    // the delivery batches of the model's groups: " lot=" number, name, delivery
+    // date, state and the group's member count
+    if (object.AsModel())
+        if (auto* table = dynamic_cast<TgrpGroupTable*>(object.GetGroupTable()))
+            for (int g = 0; g < table->GetGroupCount(); ++g)
+                if (TgrpGroup* group = table->GetGroup(g))
+                    for (int r = 0; r < group->GetRoles().Count(); ++r)
+                        if (auto* lot = dynamic_cast<TDeliveryLotRole*>(group->GetRoles().GetItem(r)))
+                            line.append(" lot=")
+                                .append(std::to_string(lot->GetLotNo()))
+                                .append(",")
+                                .append(lot->GetLotName())
+                                .append(",")
+                                .append(lot->GetValue("DelDate"))
+                                .append(",")
+                                .append(lot->GetState())
+                                .append(",")
+                                .append(std::to_string(group->GetMemberCount()));
     for (const TDumpFields& family : Families())
         if (family)
             family(object, line);

@@ -7,6 +7,8 @@
 #include "Dimensions/dimPolygons.h"
 #include "Blocks/blkFloorPlans.h"
 #include "Blocks/blkPolygons.h"
+#include "Groups/grpDeliveryLots.h"
+#include "Utils/utlDateTime.h"
 #include "Groups/grpGroups.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
@@ -737,6 +739,17 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
                 TgrpGroup* inner = groups->GetOrAddGroup(std::string("Innen ") + floor->Ident());
                 for (size_t i = 0; i < walls.size(); ++i)
                     groups->AddToGroup(walls[i], i < 6 ? outer : inner);
+                // the ground floor's outer walls go as one delivery batch
+                if (floor == ground)
+                {
+                    auto lot = std::make_unique<TDeliveryLotRole>();
+                    lot->SetLotNo(TSampleFacts::LotNo);
+                    lot->SetLotName(TSampleFacts::LotName);
+                    lot->SetDelDate(EncodeDate(2025, 11, 3));
+                    lot->SetState(TSampleFacts::LotState);
+                    std::unique_ptr<TgrpRole> role(lot.release());
+                    outer->GetRoles().Add(role);
+                }
             }
             if (link && walls.size() >= 3)
             {
