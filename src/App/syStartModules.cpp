@@ -85,7 +85,9 @@
 #include "Reports/rptModule.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
+#include "Tools/tlMeasureTools.h"
 #include "Tools/tlRegistration.h"
+#include "Tools/tlSelectionTool.h"
 #include "Users/usrRights.h"
 #include "Users/usrUserFilers.h"
 #include "Utils/Rules/utlFunctions.h"
@@ -98,6 +100,7 @@
 #include "Views/visModule.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
+#include "v3d/ViewerModelControllers.h"
 #include "v3d/v3dRegistration.h"
 
 namespace sy
@@ -203,7 +206,13 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "Controllers", [] { RegisterControllers(); }, [] { UnregisterControllers(); });
     // the interactive tools of the 2D views and their settings
     list.Add(
-        "Tools", [] { RegisterTools(); }, [] { UnregisterTools(); });
+        "Tools",
+        []
+        {
+            RegisterTools();
+            tl::SetWallTest([](TObject* shown) { return dynamic_cast<TWall*>(shown) != nullptr; });
+        },
+        [] { UnregisterTools(); });
     // documents show their views through the view contexts
     list.Add(
         "ViewContexts", [] { RegisterViewContexts(); }, [] { UnregisterViewContexts(); });
@@ -369,7 +378,22 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "ClipboardStore", [&filers] { RegisterClipboardStore(filers); }, [] { UnregisterClipboardStore(); });
     // the 3D view's painters, material attributes and children enumerators
     list.Add(
-        "View3D", [] { RegisterV3d(); }, [] { UnregisterV3d(); });
+        "View3D",
+        []
+        {
+            RegisterV3d();
+            // a double click on a wall or a wall reference opens the wall view
+            // in the window of the selection tool that was double-clicked
+            SetSelectionToolForm(
+                [](TTool* tool) -> IViewerBaseForm*
+                {
+                    auto* selection = dynamic_cast<TSelectionTool*>(tool);
+                    return selection ? selection->Form() : nullptr;
+                });
+            RegisterWallReferenceController(TrelWallReference::StaticClass(), [](TObject* reference) -> TWall*
+                                            { return static_cast<TrelWallReference*>(reference)->GetReferencedWall(); });
+        },
+        [] { UnregisterV3d(); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });
