@@ -6,7 +6,6 @@
 #include "Blocks/Plans/blkPlanOptions.h"
 #include "Blocks/Plans/rptBlockEnumerators.h"
 #include "Blocks/blkModule.h"
-#include "Blocks/blkRefSelectors.h"
 #include "Calculation/clcCache.h"
 #include "Calculation/clcRegistration.h"
 #include "Clipboard/Store/clpClipboard.h"
@@ -362,13 +361,12 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         [] { UnregisterNameProviders(); });
     list.Add(
         "ObjectNameProviders", [] { RegisterObjectNameProviders(); }, [] { UnregisterObjectNameProviders(); });
-    // block plans: their options, wall references as block members, and the
-    // report enumerators of blocks, block members and group members
+    // block plans: their options and the report enumerators of blocks, block
+    // members and group members
     list.Add(
         "BlockPlans",
         []
         {
-            RegisterRefSelector();
             RegisterBlockPlanOptions();
             RegisterBlockReportEnumerators();
         },

@@ -7,7 +7,7 @@
 #include "Blocks/Plans/blkPlanOptions.h"
 #include "Blocks/Plans/rptBlockEnumerators.h"
 #include "Blocks/blkGeometry.h"
-#include "Blocks/blkRefSelectors.h"
+#include "Blocks/blkWallSelectors.h"
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoTransform2D.h"
