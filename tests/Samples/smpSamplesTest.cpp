@@ -52,6 +52,8 @@
 #include "Parquetry/pqtEngineOptions.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBitmap.h"
+#include "Groups/grpDeliveryLots.h"
+#include "Groups/grpGroups.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spCompress.h"
 #include "Persistence/spFilers.h"
@@ -747,6 +749,27 @@ TEST_F(SamplesTest, DISABLED_OpenedHouseWallsCarryTheirJointsConnectionLinesAndI
             EXPECT_EQ(it->second, value) << wall;
     }
     TSYApp::Instance().RemoveDocument(document);
+}
+
+TEST_F(SamplesTest, HouseCarriesTheDeliveryBatchOfItsGroundFloorOuterWalls)
+{
+    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    auto* table = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable());
+    ASSERT_NE(table, nullptr);
+    TgrpGroup* outer = table->FindGroup("Außen EG");
+    ASSERT_NE(outer, nullptr);
+    TDeliveryLotRole* lot = nullptr;
+    for (int r = 0; r < outer->GetRoles().Count(); ++r)
+        if (auto* l = dynamic_cast<TDeliveryLotRole*>(outer->GetRoles().GetItem(r)))
+            lot = l;
+    ASSERT_NE(lot, nullptr);
+    EXPECT_EQ(lot->LotData, "LotNo=1;LotName=EG-Aussen;DelDate=03-11-2025;ReleaseDate=;State=1000");
+    EXPECT_EQ(lot->GetLotNo(), TSampleFacts::LotNo);
+    EXPECT_EQ(lot->Name, "Afroep");
+    EXPECT_GT(outer->GetMemberCount(), 0);
 }
 
 TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)

@@ -14,6 +14,7 @@
 #include "Dimensions/dimShellGapDimensions.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
+#include "Groups/grpDeliveryLots.h"
 #include "Groups/grpGroups.h"
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
@@ -56,6 +57,7 @@
 #include "Root/wRoot.h"
 #include "Shell/syStartList.h"
 #include "Users/usrUsers.h"
+#include "Utils/utlDateTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -829,6 +831,17 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
                 TgrpGroup* inner = groups->GetOrAddGroup(std::string("Innen ") + floor->Ident());
                 for (size_t i = 0; i < walls.size(); ++i)
                     groups->AddToGroup(walls[i], i < 6 ? outer : inner);
+                // the ground floor's outer walls go as one delivery batch
+                if (floor == ground)
+                {
+                    auto lot = std::make_unique<TDeliveryLotRole>();
+                    lot->SetLotNo(TSampleFacts::LotNo);
+                    lot->SetLotName(TSampleFacts::LotName);
+                    lot->SetDelDate(EncodeDate(2025, 11, 3));
+                    lot->SetState(TSampleFacts::LotState);
+                    std::unique_ptr<TgrpRole> role(lot.release());
+                    outer->GetRoles().Add(role);
+                }
             }
             if (link && walls.size() >= 3)
             {
