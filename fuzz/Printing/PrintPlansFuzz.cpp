@@ -1,9 +1,10 @@
 // Opens any bytes as a plan file the way the viewer does, then lays out the
-// cut list of every wall of the first floor (the first few walls) on a
-// recording printer, as the print dialog would: a print document from the
-// wall's template, its pages built, resolved and laid out. Nothing may
-// crash, loop, leak, take unbounded memory or free twice; a layout that
-// cannot be made stops with its message.
+// cut list of every wall of the first floor (the first few walls), the wall
+// plan of the first wall and the floor plan of the first floor (both by
+// their layout scripts) on a recording printer, as the print dialog would: a
+// print document from the template, its pages built, resolved and laid out.
+// Nothing may crash, loop, leak, take unbounded memory or free twice; a
+// layout that cannot be made stops with its message.
 
 #include "App/syApp.h"
 #include "App/syStartModules.h"
@@ -16,9 +17,13 @@
 #include "Model/modFloor.h"
 #include "Model/modWall.h"
 #include "Persistence/spFilers.h"
+#include "Plans/prtFloorPlans.h"
+#include "Plans/prtWallPlans.h"
 #include "Printing/prtCutListLayouter.h"
 #include "Printing/prtPrinters.h"
+#include "ReportData/rptScriptErrors.h"
 #include "Root/wModel.h"
+#include "Root/wProjectsDispatcher.h"
 #include "Utils/utlMessageSink.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -56,6 +61,7 @@ const std::string& PlanFileName()
         TsgmBrickUpdaterList::Exists();
         TsgmBrickCutDetermination::Exists();
         TsgmJointSystems::Exists();
+        TProjectsDispatcherProxy::Instance();
         static auto* filers = new TspFilerHierarchy;
         static auto* start = new TStartList;
         BuildCoreStartList(*start, *filers);
@@ -90,24 +96,64 @@ void Walls(TwObject& object, std::vector<TWall*>& walls)
                 Walls(*child, walls);
 }
 
-void PrintCutList(TWall& wall)
+TFloor* FirstFloor(TwObject& object, int depth = 0)
 {
-    TprtDocumentType* type = TprtDocumentTemplates::Instance().FindByClass(TWall::StaticClass());
-    TprtTemplate* cutList = type ? type->FindTemplate(prtCutListName) : nullptr;
-    TprtLayouter* layouter = cutList ? cutList->GetLayouters().Find("Standard Layout") : nullptr;
-    if (!layouter)
-        return;
+    if (auto* floor = dynamic_cast<TFloor*>(&object))
+        return floor;
+    if (TwObjectList* children = depth < 8 ? object.ChildrenIfAny() : nullptr)
+        for (TwObject* child : std::vector<TwObject*>(children->Items()))
+            if (TFloor* floor = child ? FirstFloor(*child, depth + 1) : nullptr)
+                return floor;
+    return nullptr;
+}
+
+// The template's document for the object, laid out; a layout that stops
+// with its message (or a script error) is what damaged data may give.
+void LayOut(TprtTemplate& plan, TprtLayouter& layouter, TObject& object)
+{
     Tv2dRecordingCanvas device(dkPrinter, 3508, 2480);
-    cutList->Prepare(&wall);
-    std::unique_ptr<TprtDocument> document = cutList->CreateDocument(device, "");
+    plan.Prepare(&object);
+    std::unique_ptr<TprtDocument> document = plan.CreateDocument(device, "");
     try
     {
-        layouter->Layout(*document);
+        layouter.Layout(*document);
         document->GetPages().LayoutPages();
     }
     catch (const EprtAbort&)
     {
     }
+    catch (const EXMLScriptError&)
+    {
+    }
+}
+
+void PrintWithTemplate(TWall& wall, const char* name)
+{
+    TprtDocumentType* type = TprtDocumentTemplates::Instance().FindByClass(TWall::StaticClass());
+    TprtTemplate* plan = type ? type->FindTemplate(name) : nullptr;
+    TprtLayouter* layouter = plan ? plan->GetLayouters().Find("Standard Layout") : nullptr;
+    if (layouter)
+        LayOut(*plan, *layouter, wall);
+}
+
+// The floor plan as the drawing folder offers it: the floor's report item
+// as "PlanInfo", "Report" and "Floor", with the legend.
+struct TFloorPlanTemplate : TprtCommonReportPageTemplate
+{
+    TFloorPlanTemplate() : TprtCommonReportPageTemplate("Grundriss") {}
+    void Prepare(TObject* object) override
+    {
+        TprtCommonReportPageTemplate::Prepare(object);
+        SetItem("Floor", GetItems().GetObject("PlanInfo"), true, "Geschoss");
+        SetItem("FloorLegend", nullptr, true, "Legende");
+    }
+};
+
+void PrintFloorPlan(TFloor& floor)
+{
+    TFloorPlanTemplate plan;
+    TprtFloorPlanLayouter layouter("Standard Layout", "Floorplan.xml");
+    LayOut(plan, layouter, floor);
 }
 
 } // namespace
@@ -137,7 +183,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<TWall*> walls;
         Walls(*model, walls);
         for (TWall* wall : walls)
-            PrintCutList(*wall);
+            PrintWithTemplate(*wall, prtCutListName);
+        if (!walls.empty())
+            PrintWithTemplate(*walls.front(), prtWallPlanName);
+        if (TFloor* floor = FirstFloor(*model))
+            PrintFloorPlan(*floor);
     }
     if (document)
         app.RemoveDocument(document);

@@ -3,9 +3,15 @@
 #include "App/syApp.h"
 #include "App/syNavigation.h"
 #include "App/syRuleQueries.h"
+#include "Blocks/Plans/blkPlanOptions.h"
+#include "Blocks/Plans/rptBlockEnumerators.h"
 #include "Blocks/blkModule.h"
 #include "Calculation/clcCache.h"
 #include "Calculation/clcRegistration.h"
+#include "Calculation/cmbWallCombinations.h"
+#include "Clipboard/Store/clpClipboard.h"
+#include "Clipboard/clpObjects.h"
+#include "Clipboard/clpRenumbering.h"
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
 #include "Controllers/ctrlSeams.h"
@@ -17,11 +23,17 @@
 #include "Geometry3D/ACIS/satEntities.h"
 #include "Geometry3D/geoPlacement3D.h"
 #include "Geometry3D/geoWingedEdges3D.h"
+#include "Groups/grpDeliveryLots.h"
 #include "Groups/grpGroups.h"
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
 #include "Material/matPlants.h"
+#include "Model/Figures/modAnnotations.h"
 #include "Model/Figures/modBlocks2D.h"
+#include "Model/Figures/modDrawingFigures.h"
+#include "Model/Figures/modHeightIndications.h"
+#include "Model/Figures/modTextUtils.h"
+#include "Model/Figures/modTexts2D.h"
 #include "Model/Segments/WallPaintersSegments.h"
 #include "Model/Segments/sgmBrickCutPositions.h"
 #include "Model/Segments/sgmBrickJoints.h"
@@ -42,23 +54,29 @@
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSlots.h"
 #include "Model/WallPainters.h"
+#include "Model/modExpansionJointPainter.h"
 #include "Model/modFramePainter.h"
+#include "Model/modWallNumbers.h"
 #include "Model/modFrames.h"
 #include "Model/modModel.h"
 #include "Model/modShellDepictions.h"
 #include "Model/modShellViewports.h"
+#include "Model/modSiteAxes.h"
 #include "Model/modViewBuilders.h"
 #include "Model/modViewContexts.h"
 #include "Model/modViewerFile.h"
 #include "Model/modWall.h"
+#include "Model/modWallNumbering.h"
 #include "ModelProperties/wModelProperties.h"
 #include "NameProviders/grpNameProviders.h"
+#include "NameProviders/wObjectNameProviders.h"
 #include "Options/optAccessControls.h"
 #include "Options/optClusterFilers.h"
 #include "Options/optClusters.h"
 #include "Options/optParameterFilers.h"
 #include "Options/optPathSettings.h"
 #include "Options/optPresetOptions.h"
+#include "Plans/prtPlanModule.h"
 #include "Options/optTranslation.h"
 #include "Parquetry/pqtStrategies.h"
 #include "Persistence/spFilers.h"
@@ -176,6 +194,8 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // the model's group table with its groups and roles
     list.Add(
         "Groups", [&filers] { RegisterGroups(filers); }, [] { UnregisterGroups(); });
+    // delivery batches: the role record and its prototype
+    list.Add("DeliveryLots", [&filers] { RegisterDeliveryLots(filers); });
     list.Add(
         "CommandStacks", [] { RegisterCmdStacks(); }, [] { UnregisterCmdStacks(); });
     slot(TStartSlot::ModelFile);
@@ -207,9 +227,16 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("DeprecatedFilers", [&filers] { RegisterDeprecated(filers); });
     list.Add("FrameFilers", [&filers] { RegisterFrames(filers); });
     list.Add("FramePainters", [] { RegisterFramePainters(); });
+    // clipboard objects and the registry of numberers of pasted objects
+    list.Add(
+        "ClipboardObjects", [&filers] { RegisterClipboardObjects(filers); }, [] { TclpRenumberer::Release(); });
     // the building model
     list.Add(
         "BuildingModel", [&filers] { RegisterModel(filers); }, [] { UnregisterModel(); });
+    list.Add(
+        "WallNumbering", [] { RegisterWallNumbering(); }, [] { UnregisterWallNumbering(); });
+    list.Add(
+        "SiteAxes", [] { RegisterSiteAxes(); }, [] { UnregisterSiteAxes(); });
     list.Add("ModelViewContexts", [] { RegisterModelViewContexts(); });
     list.Add(
         "ViewerFileParts",
@@ -238,6 +265,8 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // after the shell views, whose section list takes the 2D shells' painter
     list.Add(
         "BuildingModelPainters", [] { RegisterModelPainters(); }, [] { UnregisterModelPainters(); });
+    // expansion joints in wall elevations, with the hint's phrases
+    list.Add("ExpansionJointPainter", [] { RegisterExpansionJointPainter(); });
     list.Add("ShellDepictions", [] { RegisterShellDepictions(); });
     list.Add(
         "WallPainters", [] { RegisterWallPainters(); }, [] { UnregisterWallPainters(); });
@@ -283,12 +312,34 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
             RegisterFigurePainters();
         },
         [] { UnregisterFigures(); });
+    // lines, polylines, circles, dimension lines, splitters and figure objects
+    list.Add(
+        "DrawingFigures",
+        [&filers]
+        {
+            RegisterDrawingFigures(filers);
+            RegisterDrawingFigurePainters();
+        },
+        [] { UnregisterDrawingFigures(); });
+    // text wrapping and line stacking of text boxes, multi-line texts and report cells
+    list.Add(
+        "TextUtils", [] { RegisterTextUtils(); }, [] { UnregisterTextUtils(); });
+    // level marks of wall elevations
+    list.Add("HeightIndications", [&filers] { RegisterHeightIndications(filers); });
+    // free texts of plans and elevations
+    list.Add("Texts", [&filers] { RegisterTexts2D(filers); });
+    // text boxes with their pointers
+    list.Add("Annotations", [&filers] { RegisterAnnotations(filers); });
     // rules between the floors' walls, after the building model and its segments
     list.Add(
         "Relations", [&filers] { RegisterRelations(filers); }, [] { UnregisterRelations(); });
     // calculated values: the model's value queries, cleared with each document
     list.Add(
         "Calculation", [&filers] { RegisterCalculation(filers); }, [] { UnregisterCalculation(); });
+    // wall combinations join the number labels of their walls by these leaders
+    list.Add(
+        "WallNumberLeaders", [] { SetWallNumberLeaderSource(modWallNumbers::WallNumberLeader); },
+        [] { SetWallNumberLeaderSource(nullptr); });
     list.Add(
         "CalculationCache",
         [] {
@@ -331,6 +382,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
             SetNavigationBlocks({});
             UnregisterBlocks();
         });
+    // wall plans for walls and floors, laid out by their report scripts
+    list.Add(
+        "Plans", [] { RegisterPlans(); }, [] { UnregisterPlans(); });
     // names and owner paths of grouped objects, and the group role markers
     list.Add(
         "NameProviders",
@@ -341,6 +395,21 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
                                               { return static_cast<TrelWallReference&>(reference).GetReferencedWall(); });
         },
         [] { UnregisterNameProviders(); });
+    list.Add(
+        "ObjectNameProviders", [] { RegisterObjectNameProviders(); }, [] { UnregisterObjectNameProviders(); });
+    // block plans: their options and the report enumerators of blocks, block
+    // members and group members
+    list.Add(
+        "BlockPlans",
+        []
+        {
+            RegisterBlockPlanOptions();
+            RegisterBlockReportEnumerators();
+        },
+        [] { UnregisterBlockPlanOptions(); });
+    // the clipboard store with its folder tree, group records and selectors
+    list.Add(
+        "ClipboardStore", [&filers] { RegisterClipboardStore(filers); }, [] { UnregisterClipboardStore(); });
     // the 3D view's painters, material attributes and children enumerators
     list.Add(
         "View3D",

@@ -132,6 +132,16 @@ TprtDocument::~TprtDocument()
     // the pages first: their views may still refer to the owned objects
     fPages.reset();
     fOwned.clear();
+    fAdoptedCanvases.clear();
+}
+
+void TprtDocument::TakeCanvas(TprtDocument& other)
+{
+    if (&other == this || !other.fCanvas)
+        return;
+    // the other's pages (none once they were moved) must not outlive it
+    other.fPages->Clear();
+    fAdoptedCanvases.push_back(std::move(other.fCanvas));
 }
 
 TprtPage* TprtDocument::AddPage()

@@ -146,6 +146,11 @@ public:
     int OwnedObjectCount() const { return int(fOwned.size()); }
     // Moves the other's owned objects here, last to first.
     void TakeOwnedObjects(TprtDocument& other);
+    // Takes over the other's drawing canvas (the other keeps none): pages
+    // moved here from the other go on drawing on it, so it must live as
+    // long as they do.
+    void TakeCanvas(TprtDocument& other);
+    int AdoptedCanvasCount() const { return int(fAdoptedCanvases.size()); }
     // The page count of the top document; with recount counted afresh.
     int PageCount(bool recount);
 
@@ -162,6 +167,7 @@ private:
     // Declared before the pages so that the pages go first: their views
     // may use what the document keeps (report scripts).
     std::vector<std::unique_ptr<TObject>> fOwned;
+    std::vector<std::unique_ptr<Tv2dCanvas>> fAdoptedCanvases;
     std::unique_ptr<TprtPageList> fPages;
 };
 

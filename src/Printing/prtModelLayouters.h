@@ -5,6 +5,7 @@
 // otherwise tiled over as many pages as needed, column by column, the tile
 // grid centred over the drawing.
 
+#include "Printing/prtPlanOptions.h"
 #include "Printing/prtTemplates.h"
 
 #include "Geometry2D/geoBoundingBox2D.h"
@@ -19,10 +20,17 @@ namespace sy
 // a scale of 1:1 on a site plan must not make a hundred thousand pages.
 constexpr int prtMaxTilePages = 400;
 
-class TprtCustomModelLayouter : public TprtPageTemplateLayout
+class TprtCustomModelLayouter : public TprtPageTemplateLayout, public IprtModelLayout
 {
 public:
     using TprtPageTemplateLayout::TprtPageTemplateLayout;
+
+    void SetModelScale(double factor) override { ScaleFactor = factor; }
+    double GetModelScale() const override { return ScaleFactor; }
+    void SetModelBox(const TgeoBoundingBox2D& box) override { PrintBox.AssignBox(box); }
+    const TgeoBoundingBox2D& GetModelBox() const override { return PrintBox; }
+    void SetActiveFrame(TObject* frame) override { ActiveFrame = frame; }
+    TObject* GetActiveFrame() const override { return ActiveFrame; }
 
     // 0 fitted, else the factor of the scale text (1:50 = 0.02).
     double ScaleFactor = 0;

@@ -1,6 +1,7 @@
 #include "Printing/prtModule.h"
 
 #include "Printing/prtCutListLayouter.h"
+#include "Printing/prtFloorLegend.h"
 #include "Printing/prtPageDefaults.h"
 #include "Printing/prtPrinters.h"
 #include "Printing/prtScales.h"
@@ -42,6 +43,7 @@ void RegisterPrinting()
     RegisterPageDefaults();
     RegisterScaleOptions();
     RegisterCutLists();
+    RegisterFloorLegendCrayons();
 }
 
 void UnregisterPrinting()

@@ -108,6 +108,7 @@ void TprtRecordingPrinter::CloseSheet()
     s.Job = int(fJobs.size());
     s.Orientation = fOrientation;
     s.Calls = fCanvas->Lines();
+    s.Texts = fCanvas->CallsOf("TextOut");
     fSheets.push_back(std::move(s));
     fCanvas->ClearLog();
     ++fJobs.back().Sheets;

@@ -80,6 +80,9 @@ public:
         int Orientation = 0;
         // Drawing calls of the sheet ("Polyline ...", "TextOut ...").
         std::vector<std::string> Calls;
+        // The texts of the sheet with the font, pen and brush they were
+        // drawn with, in drawing order.
+        std::vector<Tv2dRecordedCall> Texts;
     };
     struct TJob
     {

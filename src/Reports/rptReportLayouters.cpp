@@ -297,10 +297,13 @@ void TrptModelLayouter::CreateViews(TprtDocument& document, TprtPage& page)
 
 void TrptModelLayouter::AddConstraints(TprtPage& page)
 {
-    TrptReportLayouter::AddConstraints(page);
+    // The model is tied to the paper first: the script's rules that keep it
+    // clear of their views ("Model.Bottom(resize) :- PlanInfo.Top(shift)")
+    // apply after the ties, which would otherwise override them.
     page.AddConstraint2("ConnectVertices: Model.TopLeft(resize) := Paper.TopLeft(shift)", 0, 0);
     page.AddConstraint("ConnectEdges: Model.Right(resize) := Paper.Right(shift)", 0);
     page.AddConstraint("ConnectEdges: Model.Bottom(resize) := Paper.Bottom(shift)", 0);
+    TrptReportLayouter::AddConstraints(page);
 }
 
 void TrptModelLayouter::ResolveFrames(TprtPage& page)

@@ -160,6 +160,56 @@ TEST_F(PrintTool, TheCutListOfAWall)
     EXPECT_EQ(text.find("%"), std::string::npos) << text;
 }
 
+// A wall plan of the viewer file as the user prints it with the default
+// settings: one landscape page with the wall's elevation and the title block
+// the layout script fills; at a scale too large the message comes once and
+// the page still prints.
+TEST_F(PrintTool, TheWallPlanOfW1)
+{
+    const std::string viewer = Dir + "/house-plan.SYV";
+    int code = -1;
+    std::string out = Shell(Bin("sy-makesample") + " house --viewer '" + viewer + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    const std::string pdf = Dir + "/W1-plan.pdf";
+    out = Print("'" + viewer + "' --object W1 --template Verlegeplan --layout 'Standard Layout' --pdf '" +
+                    pdf + "'",
+                &code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("pages: 1"), std::string::npos) << out;
+    EXPECT_EQ(Orientations(pdf), "L");
+    const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
+    for (const char* expected :
+         {"Verlegeplan", "EG", "2026-0815", "Lindenweg 12", "d = 365", "Stavoryn Viewer", "1 / 1"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("%"), std::string::npos) << text;
+    EXPECT_EQ(out.find("Beim gewählten Maßstab"), std::string::npos) << out;
+
+    const std::string large = Dir + "/W1-plan-10.pdf";
+    out = Print("'" + viewer + "' --object W1 --template Verlegeplan --layout 'Standard Layout' --pdf '" +
+                    large + "' --scale 1:10",
+                &code);
+    ASSERT_EQ(code, 0) << out;
+    const std::string message = "Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!";
+    const size_t first = out.find(message);
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(message, first + 1), std::string::npos) << out;
+    EXPECT_EQ(Orientations(large), "L");
+}
+
+// "Verlegepläne" of a floor: one plan per wall, in the walls' order.
+TEST_F(PrintTool, TheWallPlansOfTheGroundFloor)
+{
+    const std::string pdf = Dir + "/EG-plans.pdf";
+    int code = -1;
+    const std::string out =
+        Print("'" + House + "' --object EG --template 'Verlegepläne' --layout 'Standard Layout' --pdf '" +
+                  pdf + "'",
+              &code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("pages: 12"), std::string::npos) << out;
+    EXPECT_EQ(Orientations(pdf), std::string(12, 'L'));
+}
+
 TEST_F(PrintTool, RefusesWhatItCannotPrint)
 {
     const std::string broken = Dir + "/broken.SYM";

@@ -3,6 +3,10 @@
 
 #include "Samples/smpSamples.h"
 #include "App/syApp.h"
+#include "Dimensions/dimGableDimensions.h"
+#include "Dimensions/dimGapDimensions.h"
+#include "Dimensions/dimLevelDimensions.h"
+#include "Dimensions/dimShellGapDimensions.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoInterlocks2D.h"
@@ -12,6 +16,18 @@
 #include "Material/matMaterials.h"
 #include "Material/matPlants.h"
 #include "Material/matSystems.h"
+#include "Geometry2D/geoCircle2D.h"
+#include "Geometry2D/geoTransform2D.h"
+#include "Model/Figures/figCircles.h"
+#include "Model/Figures/figPolygons.h"
+#include "Model/Figures/figRectangles.h"
+#include "Model/Figures/modAngleDims2D.h"
+#include "Model/Figures/modCircles2D.h"
+#include "Model/Figures/modDimLines2D.h"
+#include "Model/Figures/modLines2D.h"
+#include "Model/Figures/modPoints2D.h"
+#include "Model/Figures/modPolylines2D.h"
+#include "Model/Figures/modSplitters2D.h"
 #include "Model/Segments/sgmBrickCombinations.h"
 #include "Model/Segments/sgmBrickLoad.h"
 #include "Model/Segments/sgmBrickedAreas.h"
@@ -22,6 +38,10 @@
 #include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSlots.h"
+#include "Model/Figures/modAnnotations.h"
+#include "Model/Figures/modHeightIndications.h"
+#include "Model/Figures/modTexts2D.h"
+#include "Model/modExpansionJoints.h"
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Model/modViewerFile.h"
@@ -32,6 +52,8 @@
 #include "Parquetry/pqtEngineOptions.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBitmap.h"
+#include "Groups/grpDeliveryLots.h"
+#include "Groups/grpGroups.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spCompress.h"
 #include "Persistence/spFilers.h"
@@ -45,6 +67,7 @@
 #include "Relations/WallReferences/relWallReferences.h"
 #include "Root/wModel.h"
 #include "Users/usrUsers.h"
+#include "Samples/smpDrawingFigures.h"
 
 #include <gtest/gtest.h>
 
@@ -446,6 +469,92 @@ TEST_F(SamplesTest, HouseReadsBackWhole)
     ExpectStreamIsClosed(raw, Decoded());
 }
 
+// The upper floor's front wall carries the elevation's annotations, written
+// by their own writers and read back by their readers.
+TEST_F(SamplesTest, HouseGableWallCarriesItsElevationAnnotations)
+{
+    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    TWall* gableWall = nullptr;
+    for (TSite* site : Children<TSite>(*model))
+        for (TFloor* floor : Children<TFloor>(*site))
+            for (TWall* wall : Children<TWall>(*floor))
+                if (wall->Ident() == "W21")
+                    gableWall = wall;
+    ASSERT_NE(gableWall, nullptr);
+    auto gables = Children<TdimGableDimension>(*gableWall);
+    ASSERT_EQ(gables.size(), 1u);
+    EXPECT_DOUBLE_EQ(gables[0]->Height, 2.9);
+    EXPECT_EQ(gables[0]->GableTops, std::vector<double>{3.5});
+    ASSERT_EQ(gables[0]->Rows.Count(), 2);
+    EXPECT_EQ(gables[0]->Rows.GetItem(1).Direction, -1);
+    auto levels = Children<TdimLevelDimension>(*gableWall);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0]->GetLevelPoints().GetCount(), 3);
+    EXPECT_TRUE(levels[0]->TextsOnLeft);
+    EXPECT_EQ(levels[0]->GetLevel().GetReference(), gableWall) << "the level follows the wall";
+    auto joints = Children<TdimShellGapDimension>(*gableWall);
+    ASSERT_EQ(joints.size(), 1u);
+    EXPECT_EQ(joints[0]->GetGaps().Count(), 2);
+    EXPECT_TRUE(joints[0]->Chained);
+    auto gaps = Children<TdimGapDimension>(*gableWall);
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_DOUBLE_EQ(gaps[0]->Width, 0.012);
+    auto expansion = Children<TmodExpansionJoint>(*gableWall);
+    ASSERT_EQ(expansion.size(), 1u);
+    EXPECT_EQ(expansion[0]->GetSectionCount(), 2);
+    EXPECT_TRUE(expansion[0]->GetSection(0)->JoinedToNext);
+    auto marks = Children<THeightIndication>(*gableWall);
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_DOUBLE_EQ(marks[0]->Point.Y, 2.5);
+    EXPECT_TRUE(marks[1]->Flipped);
+
+    // and the dump prints their keys
+    const std::string dump = File + ".txt";
+    const std::string run = std::string(SY_BIN_DIR) + "/sy-modeldump " + File + " > " + dump;
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    std::string text;
+    {
+        std::ifstream in(dump);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::remove(dump.c_str());
+    for (const char* key : {" height=2.9000 rows=2 tops=1", " x=-1.2000 heights=3", " joints=2", " width=0.0120",
+                            " layer=Texte text=Erdgeschoss", " text=Mauerwerk KS 20-2,0",
+                            " text=Anschluss an Bestand pr"})
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+}
+
+// The ground floor's texts and text box, written by their writers and read
+// back by their readers.
+TEST_F(SamplesTest, HouseGroundFloorCarriesItsTexts)
+{
+    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    TFloor* ground = nullptr;
+    for (TSite* site : Children<TSite>(*model))
+        for (TFloor* floor : Children<TFloor>(*site))
+            if (floor->Ident() == "EG")
+                ground = floor;
+    ASSERT_NE(ground, nullptr);
+    auto texts = Children<TmodText2D>(*ground);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->Text, "Erdgeschoss");
+    EXPECT_TRUE(texts[0]->HasOwnHeight);
+    EXPECT_DOUBLE_EQ(texts[0]->TextHeight, 0.4);
+    auto notes = Children<TmodMultiLineText>(*ground);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0]->Lines.size(), 2u);
+    auto boxes = Children<TAnnotation>(*ground);
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes[0]->Pointers.size(), 1u);
+    EXPECT_DOUBLE_EQ(boxes[0]->Box.MaxX, 19.5);
+}
+
 // Every joint of a floor (by its walls' names) with its code, gaps, sides
 // and ends, as text.
 std::map<std::string, std::string> JointSignature(TModel& model)
@@ -642,6 +751,27 @@ TEST_F(SamplesTest, DISABLED_OpenedHouseWallsCarryTheirJointsConnectionLinesAndI
     TSYApp::Instance().RemoveDocument(document);
 }
 
+TEST_F(SamplesTest, HouseCarriesTheDeliveryBatchOfItsGroundFloorOuterWalls)
+{
+    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    auto* table = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable());
+    ASSERT_NE(table, nullptr);
+    TgrpGroup* outer = table->FindGroup("Außen EG");
+    ASSERT_NE(outer, nullptr);
+    TDeliveryLotRole* lot = nullptr;
+    for (int r = 0; r < outer->GetRoles().Count(); ++r)
+        if (auto* l = dynamic_cast<TDeliveryLotRole*>(outer->GetRoles().GetItem(r)))
+            lot = l;
+    ASSERT_NE(lot, nullptr);
+    EXPECT_EQ(lot->LotData, "LotNo=1;LotName=EG-Aussen;DelDate=03-11-2025;ReleaseDate=;State=1000");
+    EXPECT_EQ(lot->GetLotNo(), TSampleFacts::LotNo);
+    EXPECT_EQ(lot->Name, "Afroep");
+    EXPECT_GT(outer->GetMemberCount(), 0);
+}
+
 TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
 {
     TSampleOptions options;
@@ -786,6 +916,90 @@ TEST_F(SamplesTest, ModelDumpListsEverySegmentOfTheHouse)
                                  "brickedarea"})
             EXPECT_GT(dumped[role], 0) << role;
     }
+}
+
+// The house's drawing figures come back from the file as they were made,
+// and the model dump lists each with its layer.
+TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
+{
+    const std::string dump = File + ".figures.txt";
+    const std::string make = std::string(SY_BIN_DIR) + "/sy-makesample house " + File;
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string run = std::string(SY_BIN_DIR) + "/sy-modeldump " + File + " > " + dump;
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    std::map<std::string, int> dumped;
+    {
+        std::ifstream in(dump);
+        for (std::string line; std::getline(in, line);)
+        {
+            const size_t name = line.find_first_not_of(' ');
+            const std::string cls = line.substr(name, line.find(' ', name) - name);
+            const size_t layer = line.find(" layer=");
+            if (layer != std::string::npos)
+                ++dumped[cls + line.substr(layer)];
+            else if (cls.rfind("Tfig", 0) == 0)
+                ++dumped[cls];
+        }
+    }
+    std::remove(dump.c_str());
+    const std::map<std::string, int> expect = {
+        {"TmodLine2D layer=Linien", TDrawingFigureFacts::Lines},
+        {"TmodPoint2D layer=Punkte", 1},
+        {"TmodPolyline2D layer=Polylinien", 1},
+        {"TmodCircle2D layer=Kreise", 1},
+        {"TmodArc2D layer=Kreisbögen", 1},
+        {"TmodDimLine2D layer=Bemaßungen", 1},
+        {"TmodAngleDim2D layer=Winkelbemaßungen", 1},
+        {"TmodSplitter2D layer=Ansichtstrennlinien", 1},
+        {"TfigCircle", 1},
+        {"TfigRectangle", 1},
+        {"TfigPolygon", 1},
+    };
+    for (const auto& [key, count] : expect)
+        EXPECT_EQ(dumped[key], count) << key;
+
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    TFloor* ground = nullptr;
+    for (TSite* site : Children<TSite>(*model))
+        for (TFloor* floor : Children<TFloor>(*site))
+            if (!ground)
+                ground = floor;
+    ASSERT_NE(ground, nullptr);
+    std::vector<TmodLine2D*> lines = Children<TmodLine2D>(*ground);
+    ASSERT_EQ(static_cast<int>(lines.size()), TDrawingFigureFacts::Lines);
+    EXPECT_EQ(lines[0]->GetKind(), TmodLine2D::lkSegment);
+    EXPECT_EQ(lines[0]->EndArrow, TDrawingFigureFacts::ArrowName);
+    EXPECT_DOUBLE_EQ(lines[0]->GetLine().P2.X, 12.5);
+    EXPECT_EQ(lines[1]->GetKind(), TmodLine2D::lkRay);
+    EXPECT_EQ(lines[1]->StartArrow, TDrawingFigureFacts::ArrowName);
+    EXPECT_EQ(lines[1]->EndArrow, "");
+    auto polylines = Children<TmodPolyline2D>(*ground);
+    ASSERT_EQ(polylines.size(), 1u);
+    EXPECT_EQ(polylines[0]->GetVertexCount(), TDrawingFigureFacts::PolylineVertices);
+    EXPECT_EQ(polylines[0]->ArrowMode, TmodPolyline2D::amEnds);
+    auto dimensions = Children<TmodDimLine2D>(*ground);
+    ASSERT_EQ(dimensions.size(), 1u);
+    EXPECT_EQ(dimensions[0]->GetPoints().GetCount(), TDrawingFigureFacts::DimensionPoints);
+    auto angles = Children<TmodAngleDim2D>(*ground);
+    ASSERT_EQ(angles.size(), 1u);
+    EXPECT_DOUBLE_EQ(angles[0]->Radius, 0.8);
+    auto splitters = Children<TmodSplitter2D>(*ground);
+    ASSERT_EQ(splitters.size(), 1u);
+    EXPECT_TRUE(splitters[0]->Horizontal);
+    auto arcs = Children<TmodArc2D>(*ground);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_NEAR(arcs[0]->GetArc().GetEndAngle(), M_PI, 1e-12);
+    auto rectangles = Children<TfigRectangle>(*ground);
+    ASSERT_EQ(rectangles.size(), 1u);
+    EXPECT_NEAR(rectangles[0]->GetPlacement().GetAngle(), 0.1, 1e-12);
+    auto polygons = Children<TfigPolygon>(*ground);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(polygons[0]->ArrowKind, 3);
+    EXPECT_EQ(polygons[0]->LayerCode, 8);
+    EXPECT_FALSE(polygons[0]->ArrowsFromDepiction);
+    EXPECT_EQ(Children<figCircles::TfigCircle>(*ground).size(), 1u);
 }
 
 TEST(SampleProgram, SameArgumentsGiveTheSameBytes)

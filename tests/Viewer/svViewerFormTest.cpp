@@ -352,8 +352,8 @@ TEST_F(ViewerFormTest, TheFloorPlanTabShowsTheCurrentFloorThroughItsViewContext)
         for (int x = 0; x < backing.width() && !drawn; x += 2)
             drawn = backing.pixel(x, y) != first;
     EXPECT_TRUE(drawn);
-    // printing does not exist yet
-    EXPECT_FALSE(Main->PrintItem->isEnabled());
+    // a floor prints the wall plans of its walls
+    EXPECT_TRUE(Main->PrintItem->isEnabled());
 
     // back to the file information: the context stays, nothing is shown
     form->ViewTabControl->setCurrentWidget(form->FileInfoSheet);

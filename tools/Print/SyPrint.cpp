@@ -12,6 +12,7 @@
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Persistence/spFilers.h"
+#include "Utils/utlMessageSink.h"
 
 #include <QApplication>
 
@@ -69,6 +70,8 @@ int main(int argc, char** argv)
     {
         BuildStartList(start);
         start.Register();
+        // a batch program: messages go to stderr, nobody is there to click
+        SetMessageSink(nullptr);
         RegisterTestPrintTemplate();
         int pages = 0;
         std::string error;

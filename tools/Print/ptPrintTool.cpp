@@ -7,7 +7,9 @@
 #include "Model/modViewBuilders.h"
 #include "Platform/Print/pltPrinters.h"
 #include "Printing/prtModelLayouters.h"
+#include "Printing/prtMultiObjects.h"
 #include "Printing/prtPageDefaults.h"
+#include "Printing/prtPlanOptions.h"
 #include "Printing/prtPrinters.h"
 #include "Printing/prtScales.h"
 #include "Views/visFoils.h"
@@ -161,8 +163,13 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
         error = "Kein Layout \"" + request.Layout + "\" in \"" + request.Template + "\"";
         return false;
     }
-    if (auto* modelLayouter = dynamic_cast<TprtCustomModelLayouter*>(layouter))
-        modelLayouter->ScaleFactor = request.Scale.empty() ? 0 : prtScaleFactor(request.Scale);
+    // a layouter that draws the model takes the scale, also when it prints
+    // one object after another
+    IprtModelLayout* layout = dynamic_cast<IprtModelLayout*>(layouter);
+    if (auto* multi = dynamic_cast<TprtMultiObjectLayouter*>(layouter))
+        layout = dynamic_cast<IprtModelLayout*>(multi->GetLayouter());
+    if (layout)
+        layout->SetModelScale(request.Scale.empty() ? 0 : prtScaleFactor(request.Scale));
 
     // the printer: the PDF printer writing the file, or a queue by name
     const std::vector<std::string> names = printer->GetPrinterNames();

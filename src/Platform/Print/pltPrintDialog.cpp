@@ -538,9 +538,19 @@ void TpltPrintDialog::RunPrinterSetup()
         PrinterSetup(this);
 }
 
+void TpltPrintDialog::LayOutForSheets()
+{
+    // Before the dialog was first shown its layout has not run: the tab
+    // widget still had Qt's default size, and the option sheets came out at
+    // their 200 px minimum with cut captions.
+    if (QLayout* l = layout())
+        l->activate();
+}
+
 void TpltPrintDialog::AddConfigPages(ToptCluster& cluster)
 {
     TFilling filling(fFilling);
+    LayOutForSheets();
     BuildClusterTabs(cluster, *cxPageControl);
 }
 
@@ -550,6 +560,7 @@ void TpltPrintDialog::AddFramePage(const std::string& frameKind, TprtLayouter& l
     if (it == Frames().end())
         return;
     TFilling filling(fFilling);
+    LayOutForSheets();
     auto* sheet = new QWidget(cxPageControl);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);

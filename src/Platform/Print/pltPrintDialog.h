@@ -116,6 +116,9 @@ private:
 
     void BuildControls();
     void Connect();
+    // Lays the dialog out at its own size, shown or not: sheets are built to
+    // the width the tab widget has when they are made.
+    void LayOutForSheets();
 
     TprtPrintDialog fLogic;
     // set while the controls are filled from the logic: their signals are

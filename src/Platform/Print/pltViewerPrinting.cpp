@@ -1,6 +1,7 @@
 #include "Platform/Print/pltViewerPrinting.h"
 
 #include "Platform/Print/pltObjectSelection.h"
+#include "Platform/Print/pltPlanOptionFrames.h"
 #include "Platform/Print/pltPrintDialog.h"
 #include "Platform/Print/pltPrinters.h"
 #include "Platform/pltDialogs.h"
@@ -259,6 +260,7 @@ void InstallViewerPrinting()
     RegisterScaleEditor();
     RegisterPageOptionChoosers();
     RegisterObjectSelectionFrame();
+    RegisterPlanOptionFrames();
     gProgress = std::make_unique<TPrintProgress>();
     prtSetProgress(gProgress.get());
     gPrinting = std::make_unique<TpltViewerPrinting>();
@@ -267,6 +269,7 @@ void InstallViewerPrinting()
 
 void UninstallViewerPrinting()
 {
+    UnregisterPlanOptionFrames();
     UnregisterObjectSelectionFrame();
     if (prtGetProgress() == gProgress.get())
         prtSetProgress(nullptr);

@@ -8,10 +8,11 @@
 #include "Options/optAccessControls.h"
 #include "Options/optClusters.h"
 #include "Options/optEntries.h"
-#include "Platform/pltOptionEditors.h"
 #include "Options/optHive.h"
 #include "Options/optTranslation.h"
 #include "Options/optWorkList.h"
+#include "Platform/Options/pltOptionPages.h"
+#include "Platform/pltOptionEditors.h"
 #include "Printing/prtMultiObjects.h"
 #include "Printing/prtPageDefaults.h"
 #include "Printing/prtPrinters.h"
@@ -355,6 +356,43 @@ TEST_F(pltPrintDialogTest, ALayoutersOptionsWithTheScaleDropDown)
     Printing().PrintOrPreview(nullptr, &Floor, true);
     // cancelled: the layouter's options are taken back as well
     EXPECT_EQ(config.GetScaleText(), "Angepasst");
+}
+
+// The layouter's sheets are made before the dialog is first shown: they
+// must be built to the width of the tab widget, not to their 200 px
+// minimum, so that no caption is cut.
+TEST_F(pltPrintDialogTest, TheOptionSheetsAreBuiltToTheTabsWidth)
+{
+    auto layouter = std::make_unique<TConfiguredLayouter>();
+    layouter->Config = ToptAppBase::Instance().CreateCluster<TFloorConfig>();
+    TprtDocumentTemplates::Instance().RegisterLayouterFirst(TPrintedFloor::StaticClass(), "Grundriss",
+                                                            std::move(layouter));
+    int sheets = 0;
+    Answer(&TpltPrintDialog::AbortButton,
+           [&](TpltPrintDialog& d)
+           {
+               const int tabWidth = d.cxPageControl->width();
+               EXPECT_GT(tabWidth, 350);
+               // the sheets have no meta-object of their own: found by their C++ class
+               for (QWidget* widget : d.cxPageControl->findChildren<QWidget*>())
+               {
+                   auto* sheet = dynamic_cast<ToptTabSheet*>(widget);
+                   if (!sheet)
+                       continue;
+                   ++sheets;
+                   QWidget* content = sheet->Content();
+                   EXPECT_GT(content->width(), 300);
+                   EXPECT_LE(content->width(), tabWidth);
+                   for (QCheckBox* box : content->findChildren<QCheckBox*>())
+                   {
+                       SCOPED_TRACE(box->text().toStdString());
+                       EXPECT_GE(box->width(), box->sizeHint().width());
+                       EXPECT_LE(box->geometry().right(), content->width());
+                   }
+               }
+           });
+    Printing().PrintOrPreview(nullptr, &Floor, true);
+    EXPECT_GT(sheets, 0);
 }
 
 TEST_F(pltPrintDialogTest, ThePageOptionsChooseOrientationAndPrinter)

@@ -1,0 +1,328 @@
+#include "prtPlansTestSupport.h"
+
+#include "Plans/prtWallPlans.h"
+
+#include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoSolids2D.h"
+#include "Material/matMaterials.h"
+#include "Material/matSystems.h"
+#include "Model/Segments/sgmBrickPainters.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmSegments.h"
+#include "Model/modFloor.h"
+#include "Model/modWall.h"
+#include "Options/optEntries.h"
+#include "Printing/prtDocuments.h"
+#include "Printing/prtPages.h"
+#include "Reports/rptContext.h"
+#include "Reports/rptScripts.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dCells.h"
+#include "v2d/v2dGroups.h"
+#include "v2d/v2dReportTableCells.h"
+#include "v2d/v2dTexts.h"
+#include "v2d/v2dViewManager.h"
+
+#include <algorithm>
+#include <regex>
+
+namespace sy
+{
+namespace
+{
+
+using plnTest::Find;
+using plnTest::Joined;
+using plnTest::ObjectsOf;
+using plnTest::Texts;
+using plnTest::TPlansEnvironment;
+
+class WallPlans : public plnTest::PlanTest
+{
+protected:
+    void SetUp() override
+    {
+        plnTest::PlanTest::SetUp();
+        TprtWallPlanConfig& config = TprtWallPlanConfig::Instance();
+        config.SetScale("Angepasst");
+        config.WorkingGroup().AddEntry(std::make_unique<ToptBooleanEntry>("ThicknessHint", false));
+        config.SetPrintCutLength(false);
+        SetIndicator("");
+    }
+    void TearDown() override { SetIndicator(""); }
+
+    static void SetIndicator(const std::string& text)
+    {
+        TsgmBrickDepictions::Instance().WorkingGroup().AddEntry(
+            std::make_unique<ToptStringEntry>("RotatedBrickIndicator", text));
+    }
+    static TWall& Wall(plnTest::THouse& house, const std::string& ident)
+    {
+        auto* wall = dynamic_cast<TWall*>(Find(*house.Model, ident));
+        EXPECT_NE(wall, nullptr) << ident;
+        return *wall;
+    }
+};
+
+TEST_F(WallPlans, ThicknessTextsInMillimetresAndTheHintWhenBricksDiffer)
+{
+    TWall& wall = Wall(TPlansEnvironment::Plan, "W2");
+    TgeoShell2D* shell = wall.GetShell();
+    ASSERT_NE(shell, nullptr);
+    const double kept = shell->GetThickness();
+    std::vector<TsgmBrick*> bricks;
+    TwObjectList& children = wall.GetChildren();
+    for (int i = 0; i < children.GetCount(); ++i)
+        if (auto* s = dynamic_cast<TsgmSegment*>(children.GetItem(i)))
+            if (auto* b = dynamic_cast<TsgmBrick*>(s->GetRole()); b && !b->UsesWallThickness())
+                bricks.push_back(b);
+    ASSERT_GE(bricks.size(), 3u);
+    std::vector<double> thicknesses;
+    for (TsgmBrick* b : bricks)
+        thicknesses.push_back(b->Solid().GetThickness());
+
+    // rounded half to even: 0.2425 m is 242.5 mm
+    const struct
+    {
+        double Metres;
+        const char* Text;
+    } rounding[] = {{0.24, "240"}, {0.175, "175"}, {0.2425, "242"}, {0.2435, "244"}, {0, "0"}};
+    for (const auto& c : rounding)
+    {
+        shell->SetThickness(c.Metres);
+        EXPECT_EQ(TprtWallReportItem::ThicknessText(wall, false), c.Text) << c.Metres;
+    }
+    shell->SetThickness(0.24);
+
+    for (TsgmBrick* b : bricks)
+        b->Solid().SetThickness(0.24);
+    EXPECT_EQ(TprtWallReportItem::ThicknessText(wall, true), "240");
+    // a brick of thickness 0 is not counted, one differing by 1e-6 is
+    bricks[0]->Solid().SetThickness(0);
+    EXPECT_EQ(TprtWallReportItem::ThicknessText(wall, true), "240");
+    bricks[2]->Solid().SetThickness(0.175);
+    EXPECT_EQ(TprtWallReportItem::ThicknessText(wall, true), "!");
+    EXPECT_EQ(TprtWallReportItem::ThicknessText(wall, false), "240");
+    bricks[2]->Solid().SetThickness(0.24 + 1e-6);
+    EXPECT_EQ(TprtWallReportItem::ThicknessText(wall, true), "!");
+    bricks[2]->Solid().SetThickness(0.24 + 1e-7);
+    EXPECT_EQ(TprtWallReportItem::ThicknessText(wall, true), "240");
+
+    for (size_t i = 0; i < bricks.size(); ++i)
+        bricks[i]->Solid().SetThickness(thicknesses[i]);
+    shell->SetThickness(kept);
+}
+
+TEST_F(WallPlans, MaterialInfoFromTheViewerFilesDatabaseAndNoneWithoutOne)
+{
+    TWall& plain = Wall(TPlansEnvironment::Plan, "W1");
+    TWall& viewer = Wall(TPlansEnvironment::Viewer, "W1");
+    // a plan file has no material database: no text instead of a failure
+    for (int info : {0, 1, 2})
+        EXPECT_EQ(TprtWallReportItem::MaterialInfoText(plain, info), "") << info;
+    EXPECT_EQ(TprtWallReportItem::MaterialInfoText(viewer, 0), "");
+    ASSERT_NE(viewer.GetMaterialSystem(), nullptr);
+    EXPECT_EQ(TprtWallReportItem::MaterialInfoText(viewer, 1), viewer.GetMaterialSystem()->Name);
+    ASSERT_NE(viewer.GetMaterial(), nullptr);
+    EXPECT_EQ(TprtWallReportItem::MaterialInfoText(viewer, 2), viewer.GetMaterial()->Descript);
+    EXPECT_FALSE(TprtWallReportItem::MaterialInfoText(viewer, 2).empty());
+    // an index outside the combo's items names nothing
+    EXPECT_EQ(TprtWallReportItem::MaterialInfoText(viewer, 7), "");
+}
+
+TEST_F(WallPlans, AWallOffersVerlegeplanFirstWithItsThreeItems)
+{
+    TWall& wall = Wall(TPlansEnvironment::Viewer, "W1");
+    TprtDocumentType* type = TprtDocumentTemplates::Instance().FindByClass(TWall::StaticClass());
+    ASSERT_NE(type, nullptr);
+    std::vector<std::string> names;
+    type->GetTemplateNames(names);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "Verlegeplan");
+    EXPECT_EQ(names[1], "Schnittsteinliste");
+    type->Prepare(&wall);
+    type->SelectTemplate("Verlegeplan");
+    TprtItemList& items = *type->GetItems();
+    ASSERT_EQ(items.Count(), 3);
+    // ordinal order of the names
+    const char* expected[][2] = {
+        {"PlanInfo", "Spiegel"}, {"Report", "Materialtabelle"}, {"WallView", "Wandansicht"}};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(items.GetItem(i)->Name, expected[i][0]);
+        EXPECT_EQ(items.GetItem(i)->Caption, expected[i][1]);
+        EXPECT_TRUE(items.GetItem(i)->Ticked);
+        auto* item = dynamic_cast<TprtWallReportItem*>(items.GetItem(i)->Object);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetWall(), &wall);
+        EXPECT_EQ(item->GetElementIdent(), "EG");
+    }
+    type->GetTemplate(0)->ClearItems();
+}
+
+TEST_F(WallPlans, AFloorOffersItsWallsInNaturalOrderMarkedWhenSelected)
+{
+    auto* floor = dynamic_cast<TFloor*>(Find(*TPlansEnvironment::Viewer.Model, "EG"));
+    ASSERT_NE(floor, nullptr);
+    TWall& w3 = Wall(TPlansEnvironment::Viewer, "W3");
+    w3.Select();
+    ASSERT_TRUE(w3.IsSelected());
+    TprtDocumentType* type = TprtDocumentTemplates::Instance().FindByClass(TFloor::StaticClass());
+    ASSERT_NE(type, nullptr);
+    TprtTemplate* multi = type->FindTemplate("Verlegepläne");
+    ASSERT_NE(multi, nullptr);
+    multi->Prepare(floor);
+    TprtItemList& items = multi->GetItems();
+    ASSERT_EQ(items.Count(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* list = dynamic_cast<TprtObjectItemList*>(items.GetItem(i)->Object);
+        ASSERT_NE(list, nullptr);
+        SCOPED_TRACE(list->GetName());
+        ASSERT_EQ(list->Count(), 12);
+        for (int w = 0; w < 12; ++w)
+        {
+            TprtObjectItem* entry = list->GetItem(w);
+            EXPECT_EQ(entry->GetCaption(), "Wand W" + std::to_string(w + 1));
+            EXPECT_EQ(entry->IsMarked(), w == 2);
+            auto* item = dynamic_cast<TprtWallReportItem*>(entry->GetObject());
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->GetWall()->Ident(), "W" + std::to_string(w + 1));
+        }
+    }
+    multi->ClearItems();
+    w3.Deselect();
+}
+
+TEST_F(WallPlans, W1OnBothSamplesIsOnePageWithItsIndexEntryAndNoPlaceholderLeft)
+{
+    SetIndicator(" * ");
+    for (plnTest::THouse* house : {&TPlansEnvironment::Plan, &TPlansEnvironment::Viewer})
+    {
+        SCOPED_TRACE(house == &TPlansEnvironment::Plan ? "plan file" : "viewer file");
+        TWall& wall = Wall(*house, "W1");
+        std::unique_ptr<TprtDocument> document = LayOut(wall, "Verlegeplan");
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->GetPages().Count(), 1);
+        TprtPage& page = *document->GetPages().GetPage(0);
+        EXPECT_EQ(page.GetCaption(), "Wand W1");
+        EXPECT_EQ(page.GetIndexItem().Title, "Wandansicht Wand W1");
+        EXPECT_EQ(page.GetIndexItem().Kind, "wallplan");
+        const std::string site =
+            dynamic_cast<TprtReportItem*>(document->GetItems().GetObject("PlanInfo"))->GetSiteCaption();
+        EXPECT_EQ(page.GetIndexItem().Properties, "wall=W1;floor=EG;site=" + site);
+        for (const char* name : {"Model", "PlanInfo", "Legend"})
+            EXPECT_TRUE(page.HasView(name)) << name;
+        ExpectViewsInsideThePaperApart(page);
+
+        const std::string info = Joined(Texts(*page.FindView("PlanInfo")));
+        EXPECT_EQ(info.find('%'), std::string::npos) << info;
+        for (const char* text : {"Verlegeplan", "d = 365", "EG", "Seite 1 / 1", "Stavoryn Viewer"})
+            EXPECT_NE(info.find(text), std::string::npos) << text << "\n" << info;
+        const std::string legend = Joined(Texts(*page.FindView("Legend")));
+        EXPECT_EQ(legend, "* = gedrehtes Passstück\n");
+        // the model view shows the wall's drawing, fitted into its frame
+        EXPECT_FALSE(ObjectsOf<Tv2dObject>(page.FindView("Model")->GetViewManager()).empty());
+    }
+    EXPECT_TRUE(TPlansEnvironment::Sink.Texts.empty()) << Joined(TPlansEnvironment::Sink.Texts);
+}
+
+TEST_F(WallPlans, AtAScaleTooLargeTheMessageComesOnceAndThePageStillPrints)
+{
+    TWall& wall = Wall(TPlansEnvironment::Viewer, "W1");
+    std::unique_ptr<TprtDocument> document = LayOut(wall, "Verlegeplan", 1.0 / 10);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetPages().Count(), 1);
+    EXPECT_EQ(
+        TPlansEnvironment::Sink.Texts,
+        std::vector<std::string>{"Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!"});
+    const std::string info = Joined(Texts(*document->GetPages().GetPage(0)->FindView("PlanInfo")));
+    EXPECT_NE(info.find("Maßstab 1 : 10"), std::string::npos) << info;
+}
+
+TEST_F(WallPlans, TheFloorsChosenWallsAreOnePlanEach)
+{
+    auto* floor = dynamic_cast<TFloor*>(Find(*TPlansEnvironment::Viewer.Model, "EG"));
+    ASSERT_NE(floor, nullptr);
+    std::unique_ptr<TprtDocument> document = LayOut(*floor, "Verlegepläne");
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetPages().Count(), 12);
+    for (int i = 0; i < 12; ++i)
+    {
+        TprtPage& page = *document->GetPages().GetPage(i);
+        const std::string wall = "W" + std::to_string(i + 1);
+        EXPECT_EQ(page.GetCaption(), "Wand " + wall);
+        EXPECT_EQ(page.GetIndexItem().Kind, "wallplan");
+        EXPECT_EQ(page.GetIndexItem().Properties.rfind("wall=" + wall + ";floor=EG;", 0), 0u)
+            << page.GetIndexItem().Properties;
+        EXPECT_TRUE(page.HasView("Model")) << wall;
+    }
+}
+
+TEST_F(WallPlans, TheScriptGetsTheWallsArgumentsAndTheViewerFilesData)
+{
+    TprtWallPlanConfig::Instance().SetPrintCutLength(true);
+    for (plnTest::THouse* house : {&TPlansEnvironment::Plan, &TPlansEnvironment::Viewer})
+    {
+        const bool viewer = house == &TPlansEnvironment::Viewer;
+        SCOPED_TRACE(viewer ? "viewer file" : "plan file");
+        TWall& wall = Wall(*house, "W1");
+        TprtWallPlanTemplate plan;
+        plan.Prepare(&wall);
+        std::unique_ptr<TprtDocument> document = plan.CreateDocument(fDevice, "");
+        TrptContextBasedScript script;
+        // the context of the layouter at work on the document
+        struct TRun : TprtDefaultWallPlanLayouter
+        {
+            using TprtDefaultWallPlanLayouter::TprtDefaultWallPlanLayouter;
+            bool LoadScript(const std::string&) override
+            {
+                SetupReportContext(*Target);
+                return false;
+            }
+            TrptContextBasedScript* Target = nullptr;
+        } run("Standard Layout", "WallPlan.xml");
+        run.Target = &script;
+        run.Layout(*document);
+        TrptContext& context = script.GetContext();
+        EXPECT_EQ(context.Expand("%MATERIALTHICKNESS%|%MATERIALINFO%|%PrintCutLength%"), "365||1");
+        for (const char* root : {"Floor", "Site", "File", "Wall", "Users"})
+            EXPECT_NE(context.FindItem(root), nullptr) << root;
+        auto* item = dynamic_cast<TrptRootContextItem*>(context.FindItem("Wall"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Root, &wall);
+        EXPECT_EQ(context.Variables().Contains("USERID"), viewer);
+        EXPECT_EQ(context.FindItem("Materials") != nullptr, viewer);
+        EXPECT_EQ(context.FindItem("MaterialSystems") != nullptr, viewer);
+        EXPECT_EQ(context.Language(), "GER");
+    }
+}
+
+TEST_F(WallPlans, TheLegendIsOneBoldCellAndNoneForABlankIndicator)
+{
+    Tv2dCanvas canvas(fDevice, dkPreview);
+    TprtWallPlanLegend legend(canvas, "GER", "*", "Legend");
+    EXPECT_EQ(legend.GetText(), "* = gedrehtes Passstück");
+    legend.BuildContent();
+    auto cells = ObjectsOf<Tv2dCell>(legend.GetViewManager());
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_DOUBLE_EQ(cells[0]->Width, 5.75);
+    EXPECT_DOUBLE_EQ(cells[0]->Height, 0.5);
+    EXPECT_EQ(cells[0]->GetHorzAlign(), 2);
+    EXPECT_EQ(cells[0]->GetVertAlign(), 2);
+    EXPECT_DOUBLE_EQ(cells[0]->Margin, 0.1);
+    EXPECT_TRUE(cells[0]->NoBackground);
+    // the frame took the content's size once
+    EXPECT_NEAR(legend.GetFrame().GetWidth(), 5.75, 1e-9);
+
+    for (const char* blank : {"", "   ", "\t"})
+    {
+        SetIndicator(blank);
+        EXPECT_EQ(prtRotatedBrickIndicator(), "");
+    }
+    SetIndicator("  # ");
+    EXPECT_EQ(prtRotatedBrickIndicator(), "#");
+}
+
+} // namespace
+} // namespace sy
