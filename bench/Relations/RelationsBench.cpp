@@ -249,9 +249,10 @@ void BM_PaintFloor(benchmark::State& state)
     state.counters["groups"] = static_cast<double>(objects);
 }
 
-// Rooms of references: a reference of one wall placed n times, each with a
-// wall standing at its end, so that every reference meets its wall in an
-// end joint.
+// References of n walls standing apart, each placed elsewhere with a wall
+// standing at its end, so that every reference meets that wall in an end
+// joint. (One wall referenced n times would put n rules on that wall, which
+// every check of its references walks.)
 struct TJointScene
 {
     TFloorModel Floor;
@@ -266,10 +267,10 @@ TJointScene& JointScene(int joints)
         return *slot;
     slot = std::make_unique<TJointScene>();
     TFloorModel& f = slot->Floor;
-    TWall* referenced = f.AddWall(0, -1000, 4, -1000, 0.24);
     for (int i = 0; i < joints; ++i)
     {
         const double x = (i % 100) * 8.0, y = (i / 100) * 6.0;
+        TWall* referenced = f.AddWall(x, y - 1000, x + 4, y - 1000, 0.24);
         TrelWallReference* r = f.AddReference(referenced, x, y);
         if (!r)
             continue;

@@ -3,6 +3,12 @@
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "relTestSupport.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dModule.h"
+#include "v2d/v2dPoints.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
 
 #include <array>
 #include <cmath>
@@ -368,6 +374,62 @@ TEST_F(ShellConnectorTest, ConnectionAreasLieAtTheJoint)
     apart.Connect(Owner, &a, &far);
     EXPECT_EQ(mid.GetConnectionArea(apart), nullptr);
     EXPECT_TRUE(mid.GetGripPoints(apart).empty());
+}
+
+// Painting shows the joint worked into copies, inside the connection area,
+// and the grips; the walls keep their shells, interlocks and end
+// connections.
+TEST_F(ShellConnectorTest, PaintingShowsTheJointWithoutChangingTheWalls)
+{
+    RegisterV2d();
+    TWall& a = Wall(0, 0, 4, 0);
+    TWall& b = Wall(4, 3, 4, 0);
+    TrelShellConnection connection(false);
+    ASSERT_EQ(connection.Connect(Owner, &a, &b), 3);
+    Tv2dRecordingCanvas device(dkScreen, 1000, 1000);
+    Tv2dCanvas canvas(device, dkScreen);
+    canvas.SetViewport({0, 0, 1000, 1000});
+    std::unique_ptr<Tv2dViewManager> manager = Tv2dViewManager::CreateForScreen(canvas);
+    TrelTorpid01Connector butt;
+    TrelInterlock01Connector interlock;
+    TrelConnectionOffsets offsets;
+    butt.ResolveOffsets(offsets, 3, 3);
+    butt.PaintConnectionArea(connection, offsets, Owner, *manager);
+    interlock.PaintConnectionArea(connection, offsets, Owner, *manager);
+    butt.PaintGrips(connection, *manager, Owner);
+    Tv2dGroup* group = manager->Groups.Find(Owner);
+    ASSERT_NE(group, nullptr);
+    int outlines = 0, grips = 0;
+    auto area = butt.GetConnectionArea(connection);
+    ASSERT_NE(area, nullptr);
+    TgeoBoundingBox2D inside;
+    inside.IncludePolygon(*area);
+    for (auto& node : group->Objects)
+        if (auto* line = dynamic_cast<Tv2dPolyline*>(node->GetObject()))
+        {
+            ++outlines;
+            EXPECT_FALSE(line->Pickable);
+            TgeoBoundingBox2D box;
+            line->AddBounds(box, &canvas);
+            EXPECT_GE(box.MinX, inside.MinX - 1e-6);
+            EXPECT_LE(box.MaxX, inside.MaxX + 1e-6);
+            EXPECT_GE(box.MinY, inside.MinY - 1e-6);
+            EXPECT_LE(box.MaxY, inside.MaxY + 1e-6);
+        }
+    for (auto& node : group->Handles)
+        grips += dynamic_cast<Tv2DPoint*>(node->GetObject()) != nullptr;
+    for (auto& node : group->Objects)
+        grips += dynamic_cast<Tv2DPoint*>(node->GetObject()) != nullptr;
+    EXPECT_GE(outlines, 2) << "both walls' pieces in the area, for either joint";
+    EXPECT_EQ(grips, 1);
+    for (TWall* w : {&a, &b})
+    {
+        EXPECT_EQ(w->GetShell()->GetConnectionLine(0), nullptr);
+        EXPECT_EQ(w->GetShell()->GetConnectionLine(1), nullptr);
+        EXPECT_EQ(w->GetInterlocks()->Count(), 0);
+        EXPECT_EQ(w->GetEndConnection(1), nullptr);
+    }
+    manager.reset();
 }
 
 } // namespace

@@ -7,11 +7,9 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Model/modWall.h"
 #include "Relations/Connectors/relConnectedWalls.h"
+#include "Relations/Connectors/relConnectionRules.h"
 #include "Relations/relOptions.h"
 #include "Utils/utlAssert.h"
-#include "v2d/v2dPoints.h"
-#include "v2d/v2dPolygons.h"
-#include "v2d/v2dViewManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -445,46 +443,19 @@ void TrelShellConnector::PaintConnectionArea(const TrelShellConnection& connecti
             list->Clear();
     }
     Apply(*copy, 3, offsets);
-    TrelWallJointOptions* options = TrelWallJointOptions::InstanceIfAny();
-    const std::string crayon = options ? options->GetConnectionAreaCrayon() : std::string();
     for (int side = 0; side < 2; ++side)
     {
         TgeoShell2D* shell = copy->GetShell(side);
         TgeoInterlockList2D* list = copy->GetInterlocks(side);
-        if (!shell || !list)
-            continue;
-        auto outline = list->GetInterlockedOutline(*shell, true, false, kTol);
-        if (!outline)
-            continue;
-        for (int i = 0; i < outline->GetCount(); ++i)
-        {
-            auto pieces = outline->GetLoop(i)->Intersect(*area, kTol, kTol);
-            if (!pieces)
-                continue;
-            for (int k = 0; k < pieces->GetCount(); ++k)
-                manager.AddObjectOnTop(std::make_unique<Tv2dPolyline>(*pieces->GetLoop(k), true, false),
-                                       owner, crayon, 3, manager.DefaultViewList);
-        }
+        if (shell && list)
+            PaintConnectionOutline(*shell, *list, *area, manager, owner);
     }
 }
 
 void TrelShellConnector::PaintGrips(const TrelShellConnection& connection, Tv2dViewManager& manager,
                                     TObject* owner) const
 {
-    TrelWallJointOptions* options = TrelWallJointOptions::InstanceIfAny();
-    const std::string crayon = options ? options->GripCrayonName() : std::string();
-    const int size = options ? options->GetGripSize() : 11;
-    const bool round = options ? options->IsGripRound() : true;
-    for (const TgeoPoint2D& p : GetGripPoints(connection))
-    {
-        auto point = std::make_unique<Tv2DPoint>(true, p.X, p.Y);
-        point->SetSize(size);
-        point->SetShape(round ? 1 : 0);
-        point->SetPickPriority(1000);
-        Tv2dObject* added = point.get();
-        if (manager.AddObjectOnTop(std::move(point), owner, crayon, 0, 1))
-            added->SetLevel(100);
-    }
+    PaintJointGrips(GetGripPoints(connection), manager, owner);
 }
 
 // --- butt joints ------------------------------------------------------------------------
