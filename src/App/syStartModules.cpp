@@ -3,90 +3,94 @@
 #include "App/syApp.h"
 #include "App/syNavigation.h"
 #include "App/syRuleQueries.h"
+#include "Blocks/blkModule.h"
 #include "Calculation/clcCache.h"
 #include "Calculation/clcRegistration.h"
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
 #include "Controllers/ctrlSeams.h"
-#include "Tools/tlRegistration.h"
+#include "Deprecated/wBrickJoints.h"
 #include "Deprecated/wPolygons.h"
+#include "Dimensions/dimModule.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLevels.h"
 #include "Geometry3D/ACIS/satEntities.h"
 #include "Geometry3D/geoPlacement3D.h"
 #include "Geometry3D/geoWingedEdges3D.h"
+#include "Groups/grpGroups.h"
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
 #include "Material/matPlants.h"
-#include "Deprecated/wBrickJoints.h"
+#include "Model/Figures/modBlocks2D.h"
+#include "Model/Segments/WallPaintersSegments.h"
 #include "Model/Segments/sgmBrickCutPositions.h"
 #include "Model/Segments/sgmBrickJoints.h"
 #include "Model/Segments/sgmBrickLoad.h"
-#include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmBrickPainters.h"
+#include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmDepictions.h"
 #include "Model/Segments/sgmElementJoints.h"
-#include "Model/Segments/sgmRolePages.h"
 #include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmLintels.h"
-#include "Model/Segments/sgmPartPainters.h"
-#include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmOpeningPainters.h"
+#include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmPartPainters.h"
 #include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmPropertyHolder.h"
+#include "Model/Segments/sgmRolePages.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSlots.h"
-#include "Blocks/blkModule.h"
-#include "Model/Figures/modBlocks2D.h"
+#include "Model/WallPainters.h"
 #include "Model/modFramePainter.h"
 #include "Model/modFrames.h"
-#include "Model/Segments/WallPaintersSegments.h"
-#include "Model/WallPainters.h"
+#include "Model/modModel.h"
 #include "Model/modShellDepictions.h"
 #include "Model/modShellViewports.h"
 #include "Model/modViewBuilders.h"
-#include "Model/modModel.h"
+#include "Model/modViewContexts.h"
 #include "Model/modViewerFile.h"
+#include "Model/modWall.h"
 #include "ModelProperties/wModelProperties.h"
+#include "NameProviders/grpNameProviders.h"
 #include "Options/optAccessControls.h"
 #include "Options/optClusterFilers.h"
 #include "Options/optClusters.h"
 #include "Options/optParameterFilers.h"
 #include "Options/optPathSettings.h"
 #include "Options/optPresetOptions.h"
-#include "Printing/prtModule.h"
 #include "Options/optTranslation.h"
 #include "Parquetry/pqtStrategies.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spManagedObjects.h"
 #include "Persistence/utlParams.h"
+#include "Printing/prtModule.h"
 #include "ProjectData/modProjectData.h"
 #include "Properties/propRegistration.h"
-#include "Dimensions/dimModule.h"
-#include "Groups/grpGroups.h"
-#include "NameProviders/grpNameProviders.h"
-#include "Model/modWall.h"
 #include "Relations/WallReferences/relWallReferences.h"
 #include "Relations/relAssociations.h"
 #include "Relations/relPolygons.h"
 #include "Relations/relRegistration.h"
+#include "Remarks/remDataFields.h"
+#include "Reports/rptModule.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
+#include "Tools/tlMeasureTools.h"
+#include "Tools/tlRegistration.h"
+#include "Tools/tlSelectionTool.h"
 #include "Users/usrRights.h"
 #include "Users/usrUserFilers.h"
 #include "Utils/Rules/utlFunctions.h"
 #include "Utils/Rules/utlRuleEvaluators.h"
 #include "Utils/utlServices.h"
 #include "Utils/utlTranslation.h"
-#include "Views/visModule.h"
 #include "ViewContexts/syNodeViews.h"
-#include "Model/modViewContexts.h"
-#include "Reports/rptModule.h"
-#include "Views/visDepictions.h"
 #include "Views/dimDepictions.h"
+#include "Views/visDepictions.h"
+#include "Views/visModule.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
+#include "v3d/ViewerModelControllers.h"
 #include "v3d/v3dRegistration.h"
 
 namespace sy
@@ -190,7 +194,13 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "Controllers", [] { RegisterControllers(); }, [] { UnregisterControllers(); });
     // the interactive tools of the 2D views and their settings
     list.Add(
-        "Tools", [] { RegisterTools(); }, [] { UnregisterTools(); });
+        "Tools",
+        []
+        {
+            RegisterTools();
+            tl::SetWallTest([](TObject* shown) { return dynamic_cast<TWall*>(shown) != nullptr; });
+        },
+        [] { UnregisterTools(); });
     // documents show their views through the view contexts
     list.Add(
         "ViewContexts", [] { RegisterViewContexts(); }, [] { UnregisterViewContexts(); });
@@ -297,6 +307,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // report scripts: their element factories and the report database
     list.Add(
         "ReportEntities", [] { RegisterReportEntities(); }, [] { UnregisterReportEntities(); });
+    // the data fields of remark lists
+    list.Add(
+        "RemarkDataFields", [] { RegisterRemarkDataFields(); }, [] { UnregisterRemarkDataFields(); });
     // the model's object link, read and written with the model
     list.Add(
         "Associations", [&filers] { RegisterAssociations(filers); }, [] { UnregisterAssociations(); });
@@ -330,7 +343,22 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         [] { UnregisterNameProviders(); });
     // the 3D view's painters, material attributes and children enumerators
     list.Add(
-        "View3D", [] { RegisterV3d(); }, [] { UnregisterV3d(); });
+        "View3D",
+        []
+        {
+            RegisterV3d();
+            // a double click on a wall or a wall reference opens the wall view
+            // in the window of the selection tool that was double-clicked
+            SetSelectionToolForm(
+                [](TTool* tool) -> IViewerBaseForm*
+                {
+                    auto* selection = dynamic_cast<TSelectionTool*>(tool);
+                    return selection ? selection->Form() : nullptr;
+                });
+            RegisterWallReferenceController(TrelWallReference::StaticClass(), [](TObject* reference) -> TWall*
+                                            { return static_cast<TrelWallReference*>(reference)->GetReferencedWall(); });
+        },
+        [] { UnregisterV3d(); });
     // the application object: it opens the files
     list.Add(
         "Application", [&filers] { TSYApp::CreateInstance(&filers); }, [] { TSYApp::DestroySingleton(); });

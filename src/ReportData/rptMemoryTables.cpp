@@ -171,13 +171,17 @@ bool TrptMemoryTable::Append(const std::vector<TrptValue>& values)
     fBytes += bytes;
     fRows.push_back(std::move(row));
     fCurrent = static_cast<int>(fRows.size()) - 1;
+    fEof = false;
     return true;
 }
 
 bool TrptMemoryTable::Next() noexcept
 {
     if (fCurrent + 1 >= static_cast<int>(fRows.size()))
+    {
+        fEof = true;
         return false;
+    }
     ++fCurrent;
     return true;
 }
@@ -186,6 +190,7 @@ void TrptMemoryTable::SetRecNo(int index)
 {
     SY_ASSERT(index >= -1 && index < static_cast<int>(fRows.size()), "PRE: record number in range");
     fCurrent = index;
+    fEof = false;
 }
 
 TrptValue TrptMemoryTable::Value(int field) const

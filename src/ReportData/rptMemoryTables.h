@@ -60,8 +60,17 @@ public:
     int RecordCount() const noexcept { return static_cast<int>(fRows.size()); }
     bool IsEmpty() const noexcept { return fRows.empty(); }
     int RecNo() const noexcept { return fCurrent; }
-    void First() noexcept { fCurrent = fRows.empty() ? -1 : 0; }
+    void First() noexcept
+    {
+        fCurrent = fRows.empty() ? -1 : 0;
+        fEof = fRows.empty();
+    }
+    // Moves to the next record; on the last one it stays there, sets the end
+    // mark and answers false.
     bool Next() noexcept;
+    // Past the last record (or empty): set by Next on the last record,
+    // cleared by First and SetRecNo.
+    bool Eof() const noexcept { return fEof || fRows.empty(); }
     void SetRecNo(int index);
 
     // The value of the current record (null when there is none).
@@ -77,6 +86,7 @@ private:
     std::vector<std::vector<TrptValue>> fRows;
     size_t fBytes = 0;
     int fCurrent = -1;
+    bool fEof = false;
     static inline size_t sMaxRows = kMaxRows;
     static inline size_t sMaxBytes = kMaxBytes;
 };

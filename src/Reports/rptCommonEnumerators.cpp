@@ -4,8 +4,12 @@
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Persistence/spRefManager.h"
+#include "ProjectData/modProjectInfo.h"
 #include "ProjectData/modTransitions.h"
+#include "Reports/rptCombinationEnumerators.h"
 #include "Reports/rptContext.h"
+#include "Reports/rptModelEnumerators.h"
+#include "Root/wModel.h"
 #include "Root/wObjects.h"
 #include "Users/usrUsers.h"
 #include "Utils/utlFormat.h"
@@ -16,24 +20,13 @@ namespace sy
 namespace
 {
 
-std::unique_ptr<TrptField> Text(const std::string& name, int length)
-{
-    return std::make_unique<TrptField>(name, "text", length, -1);
-}
-std::unique_ptr<TrptField> Integer(const std::string& name)
-{
-    return std::make_unique<TrptField>(name, "integer", -1, -1);
-}
-std::unique_ptr<TrptField> DateTime(const std::string& name)
-{
-    return std::make_unique<TrptField>(name, "datetime", -1, -1);
-}
+using rptFields::DateTime;
+using rptFields::Integer;
+using rptFields::Text;
 
 template <class T> void Register(std::unique_ptr<TrptExtensibleEnumerator> enumerator)
 {
-    enumerator->AddProvider(std::make_unique<T>());
-    enumerator->Prepare();
-    TrptEnumerators::Instance().Register(std::move(enumerator));
+    RegisterEnumeratorWith(std::move(enumerator), std::make_unique<T>());
 }
 
 std::string ProjectKeyOf(TObject* object)
@@ -46,16 +39,16 @@ std::string ProjectKeyOf(TObject* object)
 
 } // namespace
 
-int64_t ReportObjectAddr(const TObject* object)
-{
-    return object ? static_cast<int64_t>(TspRefManager::Instance().GetId(object)) : 0;
-}
-
 // --- enumerators -------------------------------------------------------------------------
 
 std::unique_ptr<TutlChildrenEnumerator> TrptModelEnumerator::CreateChildrenEnumerator()
 {
     return std::make_unique<TModelTreeChildrenEnumerator>();
+}
+
+bool TrptProjectsEnumerator::AcceptsObject(TObject* object)
+{
+    return object && object->InheritsFrom(TModel::StaticClass());
 }
 
 bool TrptSitesEnumerator::AcceptsObject(TObject* object)
@@ -117,6 +110,112 @@ void TrptGroupEnumerator::EnumerateObjects()
     for (int i = 0; i < table->GetGroupCount(); ++i)
         if (TgrpGroup* group = table->GetGroup(i))
             EnumerateRecord(group);
+}
+
+// --- projects ------------------------------------------------------------------------------
+
+namespace
+{
+
+struct TPartyBlock
+{
+    const char* Prefix;
+    TProjectParty Party;
+};
+// the order of the blocks in the schema and the record
+constexpr TPartyBlock kPartyBlocks[] = {{"Site", TProjectParty::Site},
+                                        {"Delivery", TProjectParty::Delivery},
+                                        {"BuildingFirm", TProjectParty::BuildingFirm},
+                                        {"Supplier", TProjectParty::Supplier},
+                                        {"Verifier", TProjectParty::Verifier}};
+
+} // namespace
+
+void TrptCommonProjectAttributeProvider::DefineFields(TrptTableSchema& schema)
+{
+    TrptFieldList& f = schema.Fields();
+    f.Add(Text("ProjectNo", 40));
+    f.Add(Text("Descript", 80));
+    f.Add(Text("Section", 80));
+    f.Add(Text("Memo", 80));
+    f.Add(Text("ExtMemo", 600));
+    f.Add(Text("PlantID", 12));
+    f.Add(Text("ExtState", 20));
+    f.Add(Text("ResponsibleUserID", 12));
+    f.Add(Text("DrawerUserID", 12));
+    f.Add(Text("ExtReference", 40));
+    f.Add(Text("DrawingJob", 80));
+    f.Add(Text("DrawingJobNo", 80));
+    f.Add(Text("SubProjectNo", 80));
+    f.Add(Text("SubProjectExtMemo", 600));
+    f.Add(Text("DrawingJobExtMemo", 600));
+    f.Add(Text("ReferenceDrawings", 300));
+    f.Add(DateTime("DraftingDate"));
+    f.Add(DateTime("RevisionDate"));
+    f.Add(DateTime("ReturnDate"));
+    f.Add(DateTime("CreationDate"));
+    for (const TPartyBlock& block : kPartyBlocks)
+    {
+        const std::string p = block.Prefix;
+        f.Add(Text(p + "Name", 80));
+        f.Add(Text(p + "Street", 80));
+        f.Add(Text(p + "ZIP", 20));
+        f.Add(Text(p + "City", 80));
+        f.Add(Text(p + "Country", 40));
+        f.Add(Text(p + "CName", 80));
+        f.Add(Text(p + "Phone", 40));
+        f.Add(Text(p + "Fax", 40));
+        f.Add(Text(p + "Email", 40));
+        f.Add(Text(p + "Mobile", 120));
+    }
+}
+
+std::unique_ptr<TrptTableRecord>
+TrptCommonProjectAttributeProvider::CreateRecord(TObject* object, const TrptFieldNames& requested)
+{
+    auto record = std::make_unique<TrptTableRecord>();
+    auto* model = dynamic_cast<TModel*>(object);
+    auto* info = model ? dynamic_cast<TCommonProjectInformation*>(model->GetProjectInformation()) : nullptr;
+    if (!info)
+        return record;
+    TrptTableRecord& r = *record;
+    AddValue("ProjectNo", info->ProjectNo, r, requested);
+    AddValue("Descript", info->Descript, r, requested);
+    AddValue("Section", info->Section, r, requested);
+    AddValue("Memo", info->Memo, r, requested);
+    AddValue("ExtMemo", info->ExtMemo, r, requested);
+    AddValue("PlantID", info->PlantID, r, requested);
+    AddValue("ExtState", info->ExtState, r, requested);
+    AddValue("ResponsibleUserID", info->ResponsibleUserID, r, requested);
+    AddValue("DrawerUserID", info->DrawerUserID, r, requested);
+    AddValue("ExtReference", info->ExtReference, r, requested);
+    AddValue("DrawingJob", info->DrawingJob, r, requested);
+    AddValue("DrawingJobNo", info->DrawingJobNo, r, requested);
+    AddValue("SubProjectNo", info->SubProjectNo, r, requested);
+    AddValue("SubProjectExtMemo", info->SubProjectExtMemo, r, requested);
+    AddValue("DrawingJobExtMemo", info->DrawingJobExtMemo, r, requested);
+    AddValue("ReferenceDrawings", info->ReferenceDrawings, r, requested);
+    AddValue("DraftingDate", TrptDateTime{info->DraftingDate}, r, requested);
+    AddValue("RevisionDate", TrptDateTime{info->RevisionDate}, r, requested);
+    AddValue("ReturnDate", TrptDateTime{info->ReturnDate}, r, requested);
+    AddValue("CreationDate", TrptDateTime{info->CreationDate}, r, requested);
+    for (const TPartyBlock& block : kPartyBlocks)
+    {
+        const std::string p = block.Prefix;
+        const TAddress& a = info->Address(block.Party);
+        const TContact& c = info->Contact(block.Party);
+        AddValue(p + "Name", a.Name, r, requested);
+        AddValue(p + "Street", a.Street, r, requested);
+        AddValue(p + "ZIP", a.ZIP, r, requested);
+        AddValue(p + "City", a.City, r, requested);
+        AddValue(p + "Country", a.Country, r, requested);
+        AddValue(p + "CName", c.Name, r, requested);
+        AddValue(p + "Phone", c.Phone, r, requested);
+        AddValue(p + "Fax", c.Fax, r, requested);
+        AddValue(p + "Email", c.Email, r, requested);
+        AddValue(p + "Mobile", c.Mobile, r, requested);
+    }
+    return record;
 }
 
 // --- sites ---------------------------------------------------------------------------------
@@ -286,10 +385,16 @@ std::unique_ptr<TrptTableRecord> TrptCommonGroupAttributeProvider::CreateRecord(
 
 void RegisterCommonEnumerators()
 {
+    Register<TrptCommonSegmentAttributeProvider>(std::make_unique<TrptSegmentsEnumerator>());
+    Register<TrptCommonWallAttributeProvider>(std::make_unique<TrptWallsEnumerator>());
     Register<TrptCommonFloorAttributeProvider>(std::make_unique<TrptFloorsEnumerator>());
+    Register<TrptCommonProjectAttributeProvider>(std::make_unique<TrptProjectsEnumerator>());
     Register<TrptCommonSiteAttributeProvider>(std::make_unique<TrptSitesEnumerator>());
+    Register<TrptCommonMaterialAttributeProvider>(std::make_unique<TrptMaterialsEnumerator>());
+    Register<TrptCommonMaterialSystemAttributeProvider>(std::make_unique<TrptMaterialSystemsEnumerator>());
     Register<TrptCommonUserAttributeProvider>(std::make_unique<TrptUserEnumerator>());
     Register<TrptCommonGroupAttributeProvider>(std::make_unique<TrptGroupEnumerator>());
+    RegisterCombinationEnumerators();
 }
 
 } // namespace sy

@@ -16,6 +16,15 @@ class TrptModelEnumerator : public TrptTreeEnumerator
     std::unique_ptr<TutlChildrenEnumerator> CreateChildrenEnumerator() override;
 };
 
+// The model when the walk meets it: one record with the root "File".
+class TrptProjectsEnumerator : public TrptModelEnumerator
+{
+    SY_CLASS(TrptProjectsEnumerator, TrptModelEnumerator)
+
+    void GetName(std::string& name) const override { name = "ProjectsEnumerator"; }
+    bool AcceptsObject(TObject* object) override;
+};
+
 class TrptSitesEnumerator : public TrptModelEnumerator
 {
     SY_CLASS(TrptSitesEnumerator, TrptModelEnumerator)
@@ -52,6 +61,20 @@ class TrptGroupEnumerator : public TrptExtensibleEnumerator
 
 protected:
     void EnumerateObjects() override;
+};
+
+// The project information of the model: its texts and dates, then the
+// address and contact of the site, delivery, building firm, supplier and
+// verifier.
+class TrptCommonProjectAttributeProvider : public TrptCustomAttributeProvider
+{
+    SY_CLASS(TrptCommonProjectAttributeProvider, TrptCustomAttributeProvider)
+
+    TrptCommonProjectAttributeProvider() { Define(); }
+    std::unique_ptr<TrptTableRecord> CreateRecord(TObject* object, const TrptFieldNames& requested) override;
+
+protected:
+    void DefineFields(TrptTableSchema& schema) override;
 };
 
 class TrptCommonSiteAttributeProvider : public TrptCustomAttributeProvider
@@ -102,13 +125,9 @@ protected:
     void DefineFields(TrptTableSchema& schema) override;
 };
 
-// The identity of an object for joining report tables: its registry handle
-// (0 for an object outside the registry). Never an address: addresses do
-// not fit 32 bits and are reused.
-int64_t ReportObjectAddr(const TObject* object);
-
-// Registers the enumerators of this unit in the registry, in their order
-// among the common enumerators: floors, sites, users, groups.
+// Registers the common enumerators of the model, in this order: segments,
+// walls, floors, projects, sites, materials, material systems, users,
+// groups; then wall combinations, their members and the variant's walls.
 void RegisterCommonEnumerators();
 
 } // namespace sy

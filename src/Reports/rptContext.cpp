@@ -178,6 +178,14 @@ std::string TrptContext::Expand(const std::string& text) const
     return result;
 }
 
+int64_t TrptObjectIds::IdOf(const TObject* object)
+{
+    if (!object)
+        return 0;
+    const auto [it, added] = fIds.emplace(object, kFirstId + static_cast<int64_t>(fIds.size()));
+    return it->second;
+}
+
 void TModelTreeChildrenEnumerator::EnumerateChildren(TObject* node, TutlNodeList& list)
 {
     auto* object = dynamic_cast<TwObject*>(node);

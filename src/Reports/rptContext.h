@@ -9,8 +9,10 @@
 #include "Utils/utlTreeWalker.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -47,6 +49,19 @@ class TrptRootContextItem : public TrptContextItem
 // other variables can double a text with every substitution; a script
 // must not be able to fill the memory that way.
 inline constexpr size_t kMaxExpandedText = size_t(256) << 10;
+
+// Identities a script hands out for objects outside the object registry
+// (their registry handle serves for all others), so that tables joined by
+// "...Addr" agree within the run. Ids start above every 32-bit handle.
+class TrptObjectIds
+{
+public:
+    static constexpr int64_t kFirstId = int64_t(1) << 32;
+    int64_t IdOf(const TObject* object);
+
+private:
+    std::unordered_map<const TObject*, int64_t> fIds;
+};
 
 class TrptContext
 {
@@ -90,6 +105,7 @@ public:
     // The file named by a script ("\" read as "/", relative names against the
     // template folder); false when it does not lie below the template folder.
     bool ResolveTemplateFile(const std::string& name, std::string& path) const;
+    TrptObjectIds& ObjectIds() noexcept { return fObjectIds; }
 
 private:
     struct TItem
@@ -102,6 +118,7 @@ private:
     std::vector<std::pair<std::string, std::string>> fDataVariables;
     std::string fLanguage;
     std::string fTemplateFolder;
+    TrptObjectIds fObjectIds;
 };
 
 // Walks the model tree: the children of a persistent model object in order;

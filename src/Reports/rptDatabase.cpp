@@ -301,6 +301,13 @@ TrptValue TrptTableInstance::FieldValueToSQL(const TrptField& field, const TrptV
         std::snprintf(buf, sizeof buf, "%.6f", d);
         return std::strtod(buf, nullptr);
     }
+    // an external database's Boolean and blob columns (a "bit" or "blob" table
+    // column must take the values its enumerator delivers)
+    if (type == "BIT")
+        return unassigned ? TrptValue(int64_t(0))
+                          : TrptMemoryTable::Convert(value, TrptMemoryFieldType::Integer);
+    if (type == "BLOB")
+        return unassigned ? TrptValue(TrptNull{}) : value;
     if (type == "DATETIME" || type == "TIMESTAMP")
     {
         const double d = unassigned ? 0.0

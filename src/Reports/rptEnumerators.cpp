@@ -1,5 +1,6 @@
 #include "Reports/rptEnumerators.h"
 
+#include "Persistence/spRefManager.h"
 #include "ReportData/rptScriptErrors.h"
 #include "Reports/rptContext.h"
 #include "Utils/utlAssert.h"
@@ -31,7 +32,33 @@ std::string TrimBlanks(const std::string& s)
     return s.substr(b, e - b);
 }
 
+TrptObjectIds*& CurrentObjectIds()
+{
+    static TrptObjectIds* ids = nullptr;
+    return ids;
+}
+
 } // namespace
+
+int64_t ReportObjectAddr(const TObject* object)
+{
+    if (!object)
+        return 0;
+    if (const TspId id = TspRefManager::Instance().GetId(object))
+        return static_cast<int64_t>(id);
+    TrptObjectIds* ids = CurrentObjectIds();
+    return ids ? ids->IdOf(object) : 0;
+}
+
+TrptObjectIdScope::TrptObjectIdScope(TrptObjectIds* ids) : fPrevious(CurrentObjectIds())
+{
+    CurrentObjectIds() = ids;
+}
+
+TrptObjectIdScope::~TrptObjectIdScope()
+{
+    CurrentObjectIds() = fPrevious;
+}
 
 TObject* TrptEnumeratorContext::GetRootObject() const
 {
@@ -106,6 +133,7 @@ void TrptExtensibleEnumerator::Enumerate(TrptEnumeratorContext& context, const T
     } end{*this};
     fContext = &context;
     fCallback = &callback;
+    const TrptObjectIdScope ids(context.ReportContext ? &context.ReportContext->ObjectIds() : nullptr);
     EnumerateObjects();
 }
 
@@ -232,6 +260,7 @@ TrptEnumerator* TrptEnumerators::Find(const std::string& name) const
 void TrptEnumeratorInstance::ReadAttributes(TReportScriptScanner& scanner)
 {
     TXMLScriptElement::ReadAttributes(scanner);
+    fContext.ReportContext = &scanner.GetContext();
     const std::string className = scanner.GetAttribute("class");
     fContext.Enumerator = TrptEnumerators::Instance().Find(className);
     const std::string root = scanner.GetAttribute("root");
@@ -271,6 +300,14 @@ std::unique_ptr<TrptTableSchema> TrptEnumeratorInstance::GetSchema()
 void TrptEnumeratorInstance::Enumerate(const TrptRecordCallback& callback)
 {
     fContext.Enumerator->Enumerate(fContext, callback);
+}
+
+void RegisterEnumeratorWith(std::unique_ptr<TrptExtensibleEnumerator> enumerator,
+                            std::unique_ptr<TrptAttributeProvider> provider)
+{
+    enumerator->AddProvider(std::move(provider));
+    enumerator->Prepare();
+    TrptEnumerators::Instance().Register(std::move(enumerator));
 }
 
 void RegisterEnumeratorEntities()

@@ -17,6 +17,8 @@
 namespace sy
 {
 
+class TrptContext;
+class TrptObjectIds;
 class TrptEnumerator;
 class TrptRootContextItem;
 
@@ -28,6 +30,9 @@ public:
     // Not owned: the registry's enumerator and the report context's item.
     TrptEnumerator* Enumerator = nullptr;
     TrptRootContextItem* Root = nullptr;
+    // The script's context (not owned; may be nullptr): its id table
+    // identifies objects outside the registry.
+    TrptContext* ReportContext = nullptr;
 
     TObject* GetRootObject() const;
 };
@@ -199,6 +204,52 @@ class TrptEnumeratorInstance : public TrptCustomEnumeratorInstance
 private:
     TrptEnumeratorContext fContext;
 };
+
+// The identity of an object for joining report tables: its registry handle;
+// outside the registry an id from the id table of the enumeration running
+// (0 when none runs). Never an address: addresses do not fit 32 bits and
+// are reused.
+int64_t ReportObjectAddr(const TObject* object);
+
+// While it lives, ReportObjectAddr takes ids for objects outside the
+// registry from that table (nullptr: none). Scopes nest.
+class TrptObjectIdScope
+{
+public:
+    explicit TrptObjectIdScope(TrptObjectIds* ids);
+    ~TrptObjectIdScope();
+    TrptObjectIdScope(const TrptObjectIdScope&) = delete;
+    TrptObjectIdScope& operator=(const TrptObjectIdScope&) = delete;
+
+private:
+    TrptObjectIds* fPrevious;
+};
+
+// Gives the enumerator its provider (it owns it), builds the schema from it
+// and registers the enumerator.
+void RegisterEnumeratorWith(std::unique_ptr<TrptExtensibleEnumerator> enumerator,
+                            std::unique_ptr<TrptAttributeProvider> provider);
+
+// The field kinds of the common providers, with their size numbers.
+namespace rptFields
+{
+inline std::unique_ptr<TrptField> Text(const std::string& name, int length)
+{
+    return std::make_unique<TrptField>(name, "text", length, -1);
+}
+inline std::unique_ptr<TrptField> Integer(const std::string& name)
+{
+    return std::make_unique<TrptField>(name, "integer", -1, -1);
+}
+inline std::unique_ptr<TrptField> Float(const std::string& name, int size = 10, int precision = 16)
+{
+    return std::make_unique<TrptField>(name, "float", size, precision);
+}
+inline std::unique_ptr<TrptField> DateTime(const std::string& name)
+{
+    return std::make_unique<TrptField>(name, "datetime", -1, -1);
+}
+} // namespace rptFields
 
 void RegisterEnumeratorEntities();
 

@@ -6,14 +6,19 @@
 #include "Reports/rptDatabase.h"
 #include "Reports/rptDefines.h"
 #include "Reports/rptEnumerators.h"
+#include "Reports/rptExports.h"
+#include "Reports/rptGroupReportTables.h"
 #include "Reports/rptModelQueries.h"
-#include "Reports/rptReportDatabase.h"
 #include "Reports/rptParameters.h"
+#include "Reports/rptReportDatabase.h"
+#include "Reports/rptReportTableExpressionColumns.h"
 #include "Reports/rptReportTables.h"
+#include "Reports/rptSQLEnumerators.h"
 #include "Reports/rptScripts.h"
 #include "Reports/rptTableFormats.h"
 #include "Reports/rptTableRenderers.h"
 #include "Reports/rptViews.h"
+#include "Utils/utlExpressionCommonFunctions.h"
 
 namespace sy
 {
@@ -24,9 +29,13 @@ void RegisterReportEntities()
     // the report data module and "dbtable" first, then the other data elements
     RegisterDatabaseEntities();
     RegisterEnumeratorEntities();
+    RegisterSQLEnumerators();
+    RegisterExportEntities();
     // the table elements, their factories and the renderers "simple" and "transposed"
     RegisterReportTableEntities();
     RegisterCommonTableRenderers();
+    RegisterGroupReportTableEntities();
+    RegisterExpressionColumnEntities();
     RegisterTableFormatEntities();
     RegisterViewEntities();
     RegisterContentLayoutEntities();
@@ -46,6 +55,7 @@ void UnregisterReportEntities()
     ReleaseCommonTableRenderers();
     TrptParameters::Release();
     TReportDataModule::Release();
+    TCommonExpressionFunctions::Release();
 }
 
 } // namespace sy

@@ -101,6 +101,24 @@ bool IsVacuum(const char* sql)
 
 } // namespace
 
+void ApplyScriptSandbox(sqlite3* db, int (*progress)(void*), void* data)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 16 << 20);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 4 << 20);
+    sqlite3_set_authorizer(db, &Authorize, nullptr);
+    if (progress)
+        sqlite3_progress_handler(db, 1000, progress, data);
+}
+
+bool IsVacuumStatement(const char* sql)
+{
+    return sql && IsVacuum(sql);
+}
+
 std::string QuoteIdentifier(const std::string& name)
 {
     std::string out = "\"";
@@ -252,14 +270,7 @@ TReportDataModule::TReportDataModule()
         fDb = nullptr;
         throw EReportDatabaseError(message);
     }
-    sqlite3_db_config(fDb, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(fDb, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_db_config(fDb, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_limit(fDb, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_limit(fDb, SQLITE_LIMIT_LENGTH, 16 << 20);
-    sqlite3_limit(fDb, SQLITE_LIMIT_SQL_LENGTH, 4 << 20);
-    sqlite3_set_authorizer(fDb, &Authorize, nullptr);
-    sqlite3_progress_handler(fDb, 1000, &Progress, this);
+    ApplyScriptSandbox(fDb, &Progress, this);
 }
 
 TReportDataModule::~TReportDataModule()

@@ -81,6 +81,14 @@ private:
     long long fDeadline = 0;
 };
 
+// The sandbox of script SQL on a connection: defensive mode, no extensions,
+// no attached databases, bounded lengths, only pragmas that read the schema;
+// the progress handler (may be nullptr) is asked now and then and
+// interrupts the statement by answering non-zero.
+void ApplyScriptSandbox(sqlite3* db, int (*progress)(void*), void* data);
+// Whether the statement is a VACUUM (which can write a file: refused).
+bool IsVacuumStatement(const char* sql);
+
 // An identifier for SQL texts: in double quotes, inner quotes doubled.
 std::string QuoteIdentifier(const std::string& name);
 

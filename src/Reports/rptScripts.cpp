@@ -6,6 +6,7 @@
 #include "Utils/utlFormat.h"
 #include "Utils/utlMessageSink.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -214,8 +215,45 @@ bool TrptScript::Load(const std::string& fileName)
         MessageSink().ShowMessage(Format("Scriptdatei \"%s\" nicht gefunden!", {fileName}));
         return false;
     }
+    std::error_code ec;
+    const std::string canonical = std::filesystem::weakly_canonical(fileName, ec).string();
+    fOpenFiles.push_back(ec ? fileName : canonical);
+    struct TPop
+    {
+        std::vector<std::string>& Files;
+        ~TPop() { Files.pop_back(); }
+    } pop{fOpenFiles};
     LoadFromText(bytes);
     return true;
+}
+
+void TrptScript::IncludeFile(const std::string& path, int maxDepth)
+{
+    std::error_code ec;
+    const std::string canonical = std::filesystem::weakly_canonical(path, ec).string();
+    const std::string key = ec ? path : canonical;
+    if (std::find(fOpenFiles.begin(), fOpenFiles.end(), key) != fOpenFiles.end())
+        throw EXMLScriptError(Format("Skript \"%s\" bindet sich selbst ein", {path}));
+    if (static_cast<int>(fOpenFiles.size()) > maxDepth)
+        throw EXMLScriptError(
+            Format("Eingebundene Skripte sind tiefer als %d Ebenen verschachtelt", {maxDepth}));
+    std::string bytes;
+    if (!ReadScriptFile(path, bytes))
+        throw EXMLScriptError(Format("Eingebundenes Skript \"%s\" konnte nicht gelesen werden", {path}));
+    fOpenFiles.push_back(key);
+    TXMLScriptElement* container = fCurrent;
+    struct TRestore
+    {
+        TrptScript& Script;
+        TXMLScriptElement* Container;
+        ~TRestore()
+        {
+            Script.fOpenFiles.pop_back();
+            Script.fCurrent = Container;
+        }
+    } restore{*this, container};
+    TrptScriptScanner scanner(*this, fScanner->References());
+    scanner.Scan(bytes, *this);
 }
 
 void TrptScript::LoadFromText(std::string_view bytes)
@@ -243,6 +281,8 @@ void TrptScript::HandleTag(TReportScriptScanner& scanner, const std::string& nam
         throw EXMLScriptError(
             Format("Scriptelement \"%s\" ist zu tief verschachtelt (mehr als %d Ebenen)", {name, kMaxScriptDepth}));
     std::unique_ptr<TXMLScriptElement> element = factory->CreateElement(scanner, fCurrent);
+    if (!element)
+        return;
     TXMLScriptElement* e = element.get();
     fCurrent->Children().Adopt(std::move(element));
     if (!empty)

@@ -167,8 +167,14 @@ class TrptScriptScanner : public TReportScriptScanner
 {
 public:
     explicit TrptScriptScanner(TrptScript& script) : fScript(script) {}
+    // A scanner of an included file: it shares the script's reference list.
+    TrptScriptScanner(TrptScript& script, TXMLReferenceList& references)
+        : TReportScriptScanner(references), fScript(script)
+    {
+    }
     TprtDocument* GetDocument() override;
     TrptContext& GetContext() override;
+    TrptScript& GetScript() noexcept { return fScript; }
 
 private:
     TrptScript& fScript;
@@ -206,6 +212,11 @@ class TrptScript : public TObject, public IprtDocumentOwned, private IXMLScriptT
     bool Load(const std::string& fileName);
     // Runs the script from its bytes (tests, fuzzing, included scripts).
     void LoadFromText(std::string_view bytes);
+    // Reads the script file at path (already resolved) into the element
+    // being read, as if its elements stood there; its names join the
+    // reference list. A file that is being read already (an include cycle)
+    // or includes nested deeper than kMaxIncludeDepth raise EXMLScriptError.
+    void IncludeFile(const std::string& path, int maxDepth);
 
     // Every element whose class is exactly cls, in pre-order; from the root
     // (included) when start is nullptr, else start's descendants.
@@ -217,6 +228,8 @@ private:
 
     TprtDocument* fDocument = nullptr;
     std::unique_ptr<TrptScriptScanner> fScanner;
+    // the script files being read, outermost first
+    std::vector<std::string> fOpenFiles;
     std::unique_ptr<TXMLScriptElement> fRoot;
     TXMLScriptElement* fCurrent = nullptr;
 };
@@ -237,7 +250,8 @@ public:
     virtual ~TrptScriptEntityFactory() = default;
     virtual void GetElementName(std::string& name) const = 0;
     // Creates the element with the scanner's current element as parent,
-    // runs Initialize and ReadAttributes, and hands it over.
+    // runs Initialize and ReadAttributes, and hands it over; nullptr for a
+    // tag that makes no element of its own ("include").
     virtual std::unique_ptr<TXMLScriptElement> CreateElement(TReportScriptScanner& scanner,
                                                              TXMLScriptElement* parent) = 0;
 };

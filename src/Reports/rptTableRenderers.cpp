@@ -103,20 +103,12 @@ std::string CommaText(const std::vector<std::string>& items)
 
 void CopyFormat(TrptResultCell& cell, const TrptCellFormat* format, const TrptFormattedTableElement& element)
 {
-    if (!format)
-        FormatAssignFailed(Format("Element \"%s\" hat kein Zellformat", {element.GetName()}));
-    cell.FormatAttribs.Assign(const_cast<TrptCellFormat*>(format)->GetAttribs());
-    cell.Width.Assign(element.GetWidth());
-    cell.Height.Assign(element.GetHeight());
+    CopyCellFormat(cell, format, element);
 }
 
 void MakeRow(TSimpleTableRenderer& renderer, TXMLScriptElement& element, TrptResultTable& table)
 {
-    renderer.CurrentRow = table.RowCount();
-    renderer.CurrentColumn = 0;
-    table.SetRowCount(table.RowCount() + 1);
-    renderer.ProcessTableChildren(element);
-    table.ToggleAlternation();
+    MakeTableRow(renderer, element, table);
 }
 
 template <class T, bool Exact> class TFactoryBase : public TTableElementFactory
@@ -165,45 +157,6 @@ public:
             MakeRow(renderer, element, table);
             ++made;
         } while (result.Next());
-    }
-};
-
-class TCustomColumnFactory : public TTableElementFactory
-{
-public:
-    void Process(TSimpleTableRenderer& renderer, TXMLScriptElement& element, TrptResultTable& table) override
-    {
-        if (table.RowCount() == 0 || renderer.CurrentRow >= table.RowCount())
-            throw EXMLScriptError(
-                Format("Spalte \"%s\" steht außerhalb einer Zeile ihres reporttable-Elements", {element.GetName()}));
-        // The grid has room for "columns" cells per row and no more.
-        if (renderer.CurrentColumn >= table.ColumnCount())
-            throw EXMLScriptError(Format("Zeile %d enthält mehr Spalten, als das columns-Attribut angibt (%d)",
-                                         {renderer.CurrentRow + 1, table.ColumnCount()}));
-        TrptResultCell& cell = table.GetCell(renderer.CurrentColumn, renderer.CurrentRow);
-        FillCell(cell, element);
-        AssignFormat(cell, static_cast<TrptFormattedTableElement&>(element), table);
-        ++renderer.CurrentColumn;
-        renderer.ProcessTableChildren(element);
-    }
-    virtual void AssignFormat(TrptResultCell& cell, TrptFormattedTableElement& element, TrptResultTable& table)
-    {
-        CopyFormat(cell, table.IsAlternate() ? element.GetAltCellFormat() : element.GetCellFormat(), element);
-    }
-    virtual void FillCell(TrptResultCell& cell, TXMLScriptElement& element) = 0;
-};
-
-class TColumnFactory : public TCustomColumnFactory
-{
-public:
-    bool Accepts(const TXMLScriptElement& element) const override
-    {
-        return &element.ClassType() == &TrptReportTableColumn::StaticClass();
-    }
-    void FillCell(TrptResultCell& cell, TXMLScriptElement& element) override
-    {
-        cell.Value = static_cast<TrptReportTableColumn&>(element).Text;
-        cell.Text = ValueToText(cell.Value);
     }
 };
 
@@ -294,6 +247,59 @@ public:
 };
 
 } // namespace
+
+void CopyCellFormat(TrptResultCell& cell, const TrptCellFormat* format,
+                    const TrptFormattedTableElement& element)
+{
+    if (!format)
+        FormatAssignFailed(Format("Element \"%s\" hat kein Zellformat", {element.GetName()}));
+    cell.FormatAttribs.Assign(const_cast<TrptCellFormat*>(format)->GetAttribs());
+    cell.Width.Assign(element.GetWidth());
+    cell.Height.Assign(element.GetHeight());
+}
+
+void MakeTableRow(TSimpleTableRenderer& renderer, TXMLScriptElement& element, TrptResultTable& table)
+{
+    renderer.CurrentRow = table.RowCount();
+    renderer.CurrentColumn = 0;
+    table.SetRowCount(table.RowCount() + 1);
+    renderer.ProcessTableChildren(element);
+    table.ToggleAlternation();
+}
+
+void TCustomColumnFactory::Process(TSimpleTableRenderer& renderer, TXMLScriptElement& element,
+                                   TrptResultTable& table)
+{
+    if (table.RowCount() == 0 || renderer.CurrentRow >= table.RowCount())
+        throw EXMLScriptError(Format("Spalte \"%s\" steht außerhalb einer Zeile ihres reporttable-Elements",
+                                     {element.GetName()}));
+    // The grid has room for "columns" cells per row and no more.
+    if (renderer.CurrentColumn >= table.ColumnCount())
+        throw EXMLScriptError(Format("Zeile %d enthält mehr Spalten, als das columns-Attribut angibt (%d)",
+                                     {renderer.CurrentRow + 1, table.ColumnCount()}));
+    TrptResultCell& cell = table.GetCell(renderer.CurrentColumn, renderer.CurrentRow);
+    FillCell(cell, element);
+    AssignFormat(cell, static_cast<TrptFormattedTableElement&>(element), table);
+    ++renderer.CurrentColumn;
+    renderer.ProcessTableChildren(element);
+}
+
+void TCustomColumnFactory::AssignFormat(TrptResultCell& cell, TrptFormattedTableElement& element,
+                                        TrptResultTable& table)
+{
+    CopyCellFormat(cell, table.IsAlternate() ? element.GetAltCellFormat() : element.GetCellFormat(), element);
+}
+
+bool TColumnFactory::Accepts(const TXMLScriptElement& element) const
+{
+    return &element.ClassType() == &TrptReportTableColumn::StaticClass();
+}
+
+void TColumnFactory::FillCell(TrptResultCell& cell, TXMLScriptElement& element)
+{
+    cell.Value = static_cast<TrptReportTableColumn&>(element).Text;
+    cell.Text = ValueToText(cell.Value);
+}
 
 // --- registries ----------------------------------------------------------------------
 

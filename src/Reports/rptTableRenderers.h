@@ -16,6 +16,8 @@ namespace sy
 {
 
 class TXMLScriptElement;
+class TrptCellFormat;
+class TrptFormattedTableElement;
 class TrptQuery;
 class TrptReportTable;
 class TrptReportTableDataColumn;
@@ -97,6 +99,35 @@ public:
 
 private:
     std::vector<std::unique_ptr<TTableElementFactory>> fItems;
+};
+
+// A row made from the element: the current row is a new last row, the
+// current column 0; the element's children fill it; the alternate-row flag
+// toggles.
+void MakeTableRow(TSimpleTableRenderer& renderer, TXMLScriptElement& element, TrptResultTable& table);
+// The format (a copy), width and height of the element for the cell; a
+// missing format raises the script error of an undefined "cellformat".
+void CopyCellFormat(TrptResultCell& cell, const TrptCellFormat* format,
+                    const TrptFormattedTableElement& element);
+
+// Columns: the cell at the current position is filled, takes the format
+// (the alternate one on alternate rows) and sizes, and the current column
+// moves on.
+class TCustomColumnFactory : public TTableElementFactory
+{
+public:
+    void Process(TSimpleTableRenderer& renderer, TXMLScriptElement& element, TrptResultTable& table) override;
+    virtual void AssignFormat(TrptResultCell& cell, TrptFormattedTableElement& element,
+                              TrptResultTable& table);
+    virtual void FillCell(TrptResultCell& cell, TXMLScriptElement& element) = 0;
+};
+
+// "column": the element's text.
+class TColumnFactory : public TCustomColumnFactory
+{
+public:
+    bool Accepts(const TXMLScriptElement& element) const override;
+    void FillCell(TrptResultCell& cell, TXMLScriptElement& element) override;
 };
 
 // A named function that fills the cell of a data column ("customfunction").

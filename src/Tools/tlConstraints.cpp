@@ -3,6 +3,7 @@
 #include "Tools/tlConstraintSettings.h"
 #include "Tools/tlPickTools.h"
 #include "Tools/tlStateTools.h"
+#include "Tools/tlValueEditItems.h"
 #include "v2d/v2dViewManager.h"
 
 #include <cmath>
@@ -165,9 +166,59 @@ bool TToolConstraintList::Constrain(const TgeoPoint2D& point, double& x, double&
 
 // --- axis constraints
 
-TAxisConstraint::TAxisConstraint(TConstrainedTool* tool, bool isX)
-    : TToolConstraint(tool), fIsX(isX), fResult(std::make_unique<TNoConstraint>())
+TAxisConstraint::TAxisConstraint(TConstrainedTool* tool, bool isX, bool focusEdit, bool autoFill)
+    : TToolConstraint(tool), fIsX(isX), fFocusEdit(focusEdit), fAutoFill(autoFill),
+      fResult(std::make_unique<TNoConstraint>())
 {
+}
+
+TAxisConstraint::~TAxisConstraint() = default;
+
+void TAxisConstraint::Show()
+{
+    const char* caption = fIsX ? "&X" : "&Y";
+    if (fAutoFill)
+    {
+        fEdit = std::make_unique<TtlAutoFillMetricEdit>(fIsX ? "XVALUE" : "YVALUE", caption, true, 50,
+                                                        fFocusEdit, [this] { EditChanged(); });
+        // a remembered value starts the constraint
+        if (!fEdit->IsEmpty())
+            SetValue(fEdit->Metres());
+    }
+    else
+    {
+        fEdit = std::make_unique<TtlMetricEdit>();
+        fEdit->OnChange = [this] { EditChanged(); };
+        UpdateEdit();
+        fEdit->Place(caption, true, 50, 0, false);
+    }
+    Refresh();
+}
+
+void TAxisConstraint::Hide()
+{
+    Erase();
+    fEdit.reset();
+}
+
+void TAxisConstraint::UpdateEdit()
+{
+    if (!fEdit)
+        return;
+    if (IsActive())
+        fEdit->SetMetres(fValue);
+    else
+        fEdit->Clear();
+}
+
+void TAxisConstraint::EditChanged()
+{
+    if (!fEdit)
+        return;
+    if (fEdit->IsEmpty())
+        Clear();
+    else
+        SetValue(fEdit->Metres());
 }
 
 void TAxisConstraint::SetValue(double value)
@@ -180,6 +231,7 @@ void TAxisConstraint::SetValue(double value)
                                                                  value);
     fValue = value;
     SetActive(true);
+    UpdateEdit();
 }
 
 void TAxisConstraint::Clear()
@@ -187,6 +239,7 @@ void TAxisConstraint::Clear()
     fResult = std::make_unique<TNoConstraint>();
     fValue = 0;
     SetActive(false);
+    UpdateEdit();
 }
 
 void TAxisConstraint::Paint()

@@ -15,6 +15,7 @@ namespace sy
 {
 
 class TConstrainedTool;
+class TtlMetricEdit;
 class Tv2dViewManager;
 
 class TToolConstraint : public TObject
@@ -89,38 +90,57 @@ private:
     std::vector<std::unique_ptr<TToolConstraint>> fItems;
 };
 
-// A fixed x or y value; set by its key (X or Y) from the last snapped point.
+// A fixed x or y value; set by its key (X or Y) from the last snapped point
+// or typed into its edit ("&X", "&Y") on the tool-option bar.
 class TAxisConstraint : public TToolConstraint
 {
     SY_CLASS(TAxisConstraint, TToolConstraint)
 public:
-    TAxisConstraint(TConstrainedTool* tool, bool isX);
+    // autoFill: the edit remembers its last text ("XVALUE", "YVALUE");
+    // focusEdit: it takes the keyboard when it comes.
+    TAxisConstraint(TConstrainedTool* tool, bool isX, bool focusEdit = false, bool autoFill = false);
+    ~TAxisConstraint() override;
     void SetValue(double value);
     void Clear();
     double GetValue() const noexcept { return fValue; }
     const TConstraintResult* GetResult() const override { return fResult.get(); }
     void Paint() override;
+    void Show() override;
+    void Hide() override;
     void Reset() override { Clear(); }
     void HandleKey(TObject* sender, int& key, bool preview, bool& handled, TShiftState shift) override;
+    // The edit while the constraint is shown.
+    TtlMetricEdit* Edit() const noexcept { return fEdit.get(); }
 
 private:
+    void UpdateEdit();
+    void EditChanged();
     bool fIsX;
+    bool fFocusEdit;
+    bool fAutoFill;
     double fValue = 0;
     TConstraintResultPtr fResult;
+    std::unique_ptr<TtlMetricEdit> fEdit;
 };
 
 class TXConstraint : public TAxisConstraint
 {
     SY_CLASS(TXConstraint, TAxisConstraint)
 public:
-    explicit TXConstraint(TConstrainedTool* tool) : TAxisConstraint(tool, true) {}
+    explicit TXConstraint(TConstrainedTool* tool, bool focusEdit = false, bool autoFill = false)
+        : TAxisConstraint(tool, true, focusEdit, autoFill)
+    {
+    }
 };
 
 class TYConstraint : public TAxisConstraint
 {
     SY_CLASS(TYConstraint, TAxisConstraint)
 public:
-    explicit TYConstraint(TConstrainedTool* tool) : TAxisConstraint(tool, false) {}
+    explicit TYConstraint(TConstrainedTool* tool, bool focusEdit = false, bool autoFill = false)
+        : TAxisConstraint(tool, false, focusEdit, autoFill)
+    {
+    }
 };
 
 // A circle around a centre: a fixed distance from it.

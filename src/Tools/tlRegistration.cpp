@@ -2,11 +2,12 @@
 
 #include "Options/optTranslation.h"
 #include "Tools/tlConstraintSettings.h"
+#include "Tools/tlMeasureTools.h"
 #include "Tools/tlRangeSelectTool.h"
 #include "Tools/tlToolActions.h"
-#include "Tools/tlZoomTools.h"
 #include "Tools/tlToolSeams.h"
 #include "Tools/tlToolSettings.h"
+#include "Tools/tlZoomTools.h"
 
 namespace sy
 {
@@ -21,6 +22,7 @@ void RegisterTools()
     TtlConstraintSettings::Get();
     TtlToolDepiction::Get().Apply();
     RegisterToolActions();
+    RegisterMeasureTools();
 }
 
 void UnregisterTools()
@@ -33,6 +35,7 @@ void UnregisterTools()
     TtlConstraintSettings::SetInstance(nullptr);
     TtlToolDepiction::SetInstance(nullptr);
     tl::ResetSeams();
+    tl::SetWallTest(nullptr);
 }
 
 } // namespace sy

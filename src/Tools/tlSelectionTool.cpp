@@ -376,8 +376,9 @@ void TSelectionTool::DblClick(TObject* sender)
         TwVisual* selected = node->GetSelectedVisual();
         if (selected && TModelControllers::InstanceIfAny())
         {
+            // the controller is freed before the tool reports its change
             if (std::unique_ptr<TModelController> c = TModelControllers::Instance().GetController(selected, node))
-                c->Execute(this);
+                c->DoubleClick(this);
             Finish();
         }
     }

@@ -1,6 +1,9 @@
 #include "Tools/tlSnapTools.h"
 
 #include "Framework/UpdateManager.h"
+#include "Tools/tlAutoExtension.h"
+#include "Tools/tlConstraintBuilders.h"
+#include "Tools/tlConstraintSettings.h"
 #include "Tools/tlToolSettings.h"
 #include "Utils/utlAssert.h"
 #include "v2d/Render/v2dCanvas.h"
@@ -150,6 +153,14 @@ TGeoSnapTool::~TGeoSnapTool()
             um->PopStatusText();
     }
     fOption = nullptr;
+    if (fExtension)
+    {
+        fExtension->Stop();
+        // a view that went before the tool is not touched any more
+        if (ViewManager() != fExtensionView)
+            fExtension->Detach();
+        fExtension.reset();
+    }
     fSnapped.reset();
     fReference.reset();
 }
@@ -180,6 +191,46 @@ void TGeoSnapTool::CreateQuery()
     if (fExcluding)
         query->ExcludeOwner(fExcluded);
     SetQuery(std::move(query));
+    PrepareAutoExtension();
+}
+
+void TGeoSnapTool::PrepareAutoExtension()
+{
+    Tv2dViewManager* vm = ViewManager();
+    if (!vm || !TtlConstraintSettings::Get().GetUseAutoExtend())
+        return;
+    if (fExtension && fExtensionView == vm)
+        return;
+    if (fExtension)
+    {
+        // the tool moved to another view: the old one may be gone
+        fExtension->Detach();
+        fExtension.reset();
+    }
+    fExtension = std::make_unique<TtlAutoExtension>(vm);
+    fExtensionView = vm;
+    if (fExcluding)
+        fExtension->ExcludeOwner(fExcluded);
+}
+
+void TGeoSnapTool::MouseMove(TObject* sender, TShiftState shift, int x, int y)
+{
+    TGeoPickTool::MouseMove(sender, shift, x, y);
+    if (fExtension && !fEnded)
+        fExtension->MouseMove(x, y);
+}
+
+void TGeoSnapTool::Terminate(bool accepted, int code)
+{
+    TGeoPickTool::Terminate(accepted, code);
+    if (fEnded || GetState() == stRunning)
+        return;
+    fEnded = true;
+    if (!fExtension)
+        return;
+    fExtension->Stop();
+    if (!TtlConstraintSettings::Get().GetKeepHelpLines())
+        fExtension->Reset();
 }
 
 int TGeoSnapTool::CurrentRadius() const
@@ -319,6 +370,8 @@ void TGeoSnapTool::ExcludeOwner(const TObject* owner)
     fExcluded = owner;
     if (auto* query = dynamic_cast<Tv2dSnapQuery*>(GetQuery()))
         query->ExcludeOwner(owner);
+    if (fExtension)
+        fExtension->ExcludeOwner(owner);
 }
 
 bool TGeoSnapTool::GetSnapMode(int mode) const
@@ -342,6 +395,11 @@ void TGeoSnapTool::ToggleSnapMode(int mode)
 
 void TGeoSnapTool::KeyDown(TObject* sender, int& key, TShiftState shift)
 {
+    if (key == tkDelete && fExtension)
+    {
+        fExtension->Reset();
+        return;
+    }
     for (int m = 0; m < TtlToolSettings::SnapModeCount; ++m)
         if (SnapModeInfo(m).Key == key)
         {
@@ -365,6 +423,10 @@ void TGeoSnapTool::FillPopupMenu(TToolPopupMenu& menu)
         item.ShortCutCtrl = true;
         menu.AddItem(std::move(item));
     }
+    TDocumentNode* node = nullptr;
+    for (TTool* t = this; t && !node; t = t->GetParentTool())
+        node = t->GetDocumentNode();
+    AddConstraintBuilderItems(menu, this, node);
 }
 
 void TGeoSnapTool::DeliverResult(std::unique_ptr<TObject> result)
@@ -405,6 +467,7 @@ void TPickSnapTool::CreateQuery()
     auto query = std::make_unique<Tv2dPickSnapQuery>(GetKindMask(), vm ? vm->Canvas : nullptr);
     for (int m = 0; m < TtlToolSettings::PickModeCount; ++m)
         query->SetSwitch(m, TtlToolSettings::Get().GetPickMode(m));
+    query->SnapFlags = PickSnapFlags();
     SetQuery(std::move(query));
 }
 
@@ -417,6 +480,25 @@ void TPickSnapTool::SetupQuery(int x, int y)
     query->SetPoint(x, y, TtlToolSettings::Get().GetPickRadius());
     for (int m = 0; m < TtlToolSettings::PickModeCount; ++m)
         query->SetSwitch(m, TtlToolSettings::Get().GetPickMode(m));
+    query->SnapFlags = PickSnapFlags();
+}
+
+uint8_t TPickSnapTool::PickSnapFlags()
+{
+    // The query takes a point (an object's end, crossing or centre) as a
+    // candidate only when its snap flags ask for that kind of point; without
+    // them the end-point, crossing and centre modes never found anything.
+    TtlToolSettings& settings = TtlToolSettings::Get();
+    uint8_t flags = 0;
+    if (settings.GetPickMode(0))
+        flags |= 0x01;
+    if (settings.GetPickMode(1))
+        flags |= 0x04;
+    if (settings.GetPickMode(2))
+        flags |= 0x08;
+    if (settings.GetPickMode(3))
+        flags |= 0x02;
+    return flags;
 }
 
 std::unique_ptr<Tv2dObject> TPickSnapTool::GetQueryResult()

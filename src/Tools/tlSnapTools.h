@@ -16,6 +16,7 @@ namespace sy
 {
 
 class Tv2dSnapPoint;
+class TtlAutoExtension;
 class TGeoSnapTool;
 class TPickSnapTool;
 
@@ -53,10 +54,17 @@ public:
     void SetupQuery(int x, int y) override;
     std::unique_ptr<Tv2dObject> GetQueryResult() override;
     bool GetCurrentPoint(double& x, double& y) override;
+    void MouseMove(TObject* sender, TShiftState shift, int x, int y) override;
     void KeyDown(TObject* sender, int& key, TShiftState shift) override;
     void FillPopupMenu(TToolPopupMenu& menu) override;
     void DeliverResult(std::unique_ptr<TObject> result) override;
+    // Ending (done or cancelled) stops the help lines and, unless
+    // "KeepHelpLines", removes them.
+    void Terminate(bool accepted, int code) override;
 
+    // The automatic help lines of this tool; none with "UseAutoExtend" off
+    // or before the tool has a view.
+    TtlAutoExtension* AutoExtension() const noexcept { return fExtension.get(); }
     void SetReferencePoint(const TgeoPoint2D* point);
     const TgeoPoint2D* GetReferencePoint() const noexcept { return fReference.get(); }
     // The drag does not snap to the dragged object's own display objects.
@@ -73,8 +81,12 @@ public:
 private:
     void ShowCoordinates(const std::string& prefix, double x, double y);
     void DrawCrossHair(double x, double y);
+    void PrepareAutoExtension();
     std::unique_ptr<TgeoPoint2D> fReference;
     std::unique_ptr<Tv2dSnapPoint> fSnapped;
+    std::unique_ptr<TtlAutoExtension> fExtension;
+    Tv2dViewManager* fExtensionView = nullptr;
+    bool fEnded = false;
     const TObject* fExcluded = nullptr;
     bool fExcluding = false;
     TtlModeButtonsOption* fOption = nullptr;
@@ -100,6 +112,8 @@ public:
     bool GetFreePoints() const noexcept { return fFreePoints; }
     void TogglePickMode(int mode);
     void SetPickMode(int mode, bool on);
+    // The snap flags of the query that go with the pick modes on.
+    static uint8_t PickSnapFlags();
 
 private:
     bool fFreePoints = false;

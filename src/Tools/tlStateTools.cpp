@@ -1,6 +1,7 @@
 #include "Tools/tlStateTools.h"
 
 #include "Utils/utlAssert.h"
+#include "Utils/utlMessageSink.h"
 
 #include <algorithm>
 
@@ -82,6 +83,13 @@ void TSubTool::KeyDown(TObject* sender, int& key, TShiftState shift)
     TTool::KeyDown(sender, key, shift);
     if (key == tkEnter)
         Accept();
+    else if (key == tkEscape)
+    {
+        // the question can be answered long after the key: the tool may have
+        // been parked meanwhile, but it is freed only when this event returns
+        if (AskYesNo("Wollen Sie das aktive Werkzeug wirklich beenden?"))
+            Deactivate();
+    }
 }
 
 void TSubTool::FillPopupMenu(TToolPopupMenu& menu)

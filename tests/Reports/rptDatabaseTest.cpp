@@ -163,11 +163,15 @@ TEST_F(ReportDatabase, TableErrors)
     EXPECT_EQ(LoadError(hostile, Script("<walls name=\"w\"/><dbtable name=\"t\" enumerator=\"w\"/>")),
               "Feld \"Name\" hat undefinierten Feldtyp \"text); DROP TABLE x; --\"");
     // a type name outside the column switch goes into CREATE TABLE, but its
-    // values need one of the literal prefixes
+    // values need one of the literal prefixes (or be an external database's
+    // "bit" or "blob", which take their values)
+    gExtraType = "MONEY";
+    TrptContextBasedScript money;
+    EXPECT_EQ(LoadError(money, Script("<walls name=\"w\"/><dbtable name=\"t\" enumerator=\"w\"/>")),
+              "Feld \"Name\" hat undefinierten Feldtyp \"MONEY\"");
     gExtraType = "BLOB";
     TrptContextBasedScript blob;
-    EXPECT_EQ(LoadError(blob, Script("<walls name=\"w\"/><dbtable name=\"t\" enumerator=\"w\"/>")),
-              "Feld \"Name\" hat undefinierten Feldtyp \"BLOB\"");
+    EXPECT_EQ(LoadError(blob, Script("<walls name=\"w\"/><dbtable name=\"t\" enumerator=\"w\"/>")), "");
 }
 
 TEST_F(ReportDatabase, FieldDefinitionsOfQueries)

@@ -19,57 +19,7 @@ namespace
 using test::ReportTest;
 using test::Script;
 
-const char* const kFormats = "<textformat name=\"tf\" font=\"Arial\" height=\"0.35\" style=\"bold\" color=\"red\"/>"
-                             "<cellformat name=\"plain\" textformat=\"tf\"/>"
-                             "<cellformat name=\"alt\" basedon=\"plain\" horzalign=\"right\"/>";
-
-class ReportTables : public ReportTest
-{
-protected:
-    void TearDown() override
-    {
-        if (Tv2dCrayons::Exists() && Tv2dCrayons::Instance().FindTextCrayon("tf"))
-            Tv2dCrayons::Instance().RemoveCrayon("tf");
-        ReportTest::TearDown();
-    }
-
-    // Loads the body after the formats and renders the table "t".
-    std::unique_ptr<TrptResultTable> Render(const std::string& body, const char* renderer = "simple")
-    {
-        fScript = std::make_unique<TrptContextBasedScript>();
-        fScript->LoadFromText(Script(kFormats + body));
-        auto* table = fScript->GetScanner().References().Find<TrptReportTable>("t");
-        EXPECT_NE(table, nullptr);
-        return TrptTableRenderers::Instance().Find(renderer)->Render(*table, nullptr);
-    }
-    std::string RenderError(const std::string& body)
-    {
-        try
-        {
-            Render(body);
-        }
-        catch (const EXMLScriptError& e)
-        {
-            return e.Message();
-        }
-        return {};
-    }
-    static std::string Texts(const TrptResultTable& t)
-    {
-        std::string out;
-        for (int r = 0; r < t.RowCount(); ++r)
-        {
-            for (int c = 0; c < t.ColumnCount(); ++c)
-            {
-                const TrptResultCell* cell = t.CellIfAny(c, r);
-                out += (c ? "|" : "") + (cell ? cell->Text : std::string("-"));
-            }
-            out += "\n";
-        }
-        return out;
-    }
-    std::unique_ptr<TrptContextBasedScript> fScript;
-};
+using ReportTables = test::TableTest;
 
 TEST(TableAttributes, ColoursStylesAndAlignments)
 {

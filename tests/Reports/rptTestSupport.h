@@ -11,8 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace sy
+{
+class TObject;
+class TrptResultTable;
+}
 
 namespace sy::test
 {
@@ -55,9 +62,31 @@ protected:
     }
 };
 
+// Report tables rendered from script text: the formats "plain" (text format
+// "tf") and "alt" stand before the body; "t" is the table rendered.
+class TableTest : public ReportTest
+{
+protected:
+    static const char* const kFormats;
+    void TearDown() override;
+    std::unique_ptr<TrptResultTable> Render(const std::string& body, const char* renderer = "simple");
+    // The script error of loading or rendering; empty when there is none.
+    std::string RenderError(const std::string& body);
+    // The texts of the cells, "|" between columns, a line per row, "-" for
+    // a cell never made.
+    static std::string Texts(const TrptResultTable& t);
+    std::unique_ptr<TrptContextBasedScript> fScript;
+};
+
 inline std::string Script(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<reportscript>" + body + "</reportscript>";
 }
+
+// The rows an enumerator gives with the root item (name, object), through
+// "dbenumerator", "dbtable" and a "dbquery" in insertion order; fields
+// joined by "|", NULL as "NULL". Types are the query's "fielddefs".
+std::vector<std::string> EnumeratorRows(const std::string& root, TObject* object, const std::string& cls,
+                                        const std::string& fields, const std::string& types);
 
 } // namespace sy::test

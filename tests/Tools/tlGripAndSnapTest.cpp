@@ -88,6 +88,36 @@ TEST_F(GripFixture, ADraggedGripMovesToTheSnappedTarget)
     EXPECT_EQ(Stack->ParkedCount(), 0);
 }
 
+TEST_F(GripFixture, EscapeDuringADragAsksAndYesEndsItWithoutApplying)
+{
+    TAnsweringSink sink;
+    Click(1, 0);
+    ViewManager->SelectOwner(Line);
+    Click(2, 0);
+    Move(3, 0.5);
+    const int shown = ViewManager->DisplayList.GetViewList(4).Count();
+    ASSERT_GT(shown, 0);
+    sink.Answers = {maNo};
+    Key(tkEscape);
+    std::string text;
+    Stack->GetStateText(text);
+    EXPECT_EQ(text, "Zielpunkt bestimmen");
+    EXPECT_THAT(Drag.Steps, ElementsAre("begin"));
+
+    sink.Answers = {maYes};
+    Key(tkEscape);
+    EXPECT_THAT(sink.Questions, ElementsAre("Wollen Sie das aktive Werkzeug wirklich beenden?",
+                                            "Wollen Sie das aktive Werkzeug wirklich beenden?"));
+    EXPECT_THAT(Drag.Steps, ElementsAre("begin"));
+    // the drag's preview and markers left with the tool; a fresh selection
+    // tool waits
+    EXPECT_EQ(ViewManager->DisplayList.GetViewList(4).Count(), 0);
+    EXPECT_EQ(Stack->Depth(), 1);
+    EXPECT_EQ(Stack->ParkedCount(), 0);
+    Stack->GetStateText(text);
+    EXPECT_EQ(text, "Objekt oder Griff wählen");
+}
+
 TEST_F(GripFixture, AGripOfADerivedClassCanBePickedButNothingMoves)
 {
     Click(1, 3);
@@ -111,35 +141,6 @@ TEST_F(GripFixture, OnlyGripControllerClassesAreRegistered)
 
 namespace
 {
-// A tool of one snap step, for looking at what the snap tool shows.
-class TSnapChain : public TStateTool
-{
-    SY_CLASS(TSnapChain, TStateTool)
-public:
-    TSnapChain(TObject* owner, TDocumentNode* node) : TStateTool(owner, node) {}
-    void CreateSubTools() override
-    {
-        AddSubTool(TTool::Create<TGeoSnapTool>(this, 0, std::string("Punkt"), TGeoPickTool::AllKinds));
-    }
-    void TakeSubToolResult(TObject*, std::unique_ptr<TObject> result) override
-    {
-        if (auto* p = dynamic_cast<Tv2dSnapPoint*>(result.get()))
-            Picked.push_back({p->SnapKind, p->GetX(), p->GetY()});
-    }
-    void Complete() override
-    {
-        if (IsFinished())
-            Terminate(AllSubToolsDone(), 0);
-    }
-    TGeoSnapTool* Snap() const { return dynamic_cast<TGeoSnapTool*>(CurrentSubTool()); }
-    struct TPick
-    {
-        int Kind;
-        double X, Y;
-    };
-    static inline std::vector<TPick> Picked;
-};
-
 class SnapFixture : public ToolsFixture
 {
 protected:

@@ -1,5 +1,6 @@
 #include "tlTestSupport.h"
 
+#include "Controllers/ctrlModelControllers.h"
 #include "Framework/UpdateManager.h"
 #include "Tools/tlRangeSelectTool.h"
 
@@ -13,6 +14,23 @@ using ::testing::UnorderedElementsAre;
 
 namespace
 {
+std::vector<std::string>* gControllerLog = nullptr;
+
+// Writes down what the selection tool asks of a selected object's
+// controller.
+class TLoggingModelController : public TModelController
+{
+    SY_CLASS(TLoggingModelController, TModelController)
+public:
+    TLoggingModelController(TObject* object, TObject* context) : TModelController(object, context) {}
+    void Execute(TTool*) override { gControllerLog->push_back("execute"); }
+    void DoubleClick(TTool* tool) override
+    {
+        gControllerLog->push_back(dynamic_cast<TSelectionTool*>(tool) ? "double click by the selection tool"
+                                                                      : "double click");
+    }
+};
+
 class SelectionFixture : public ToolsFixture
 {
 protected:
@@ -220,4 +238,39 @@ TEST_F(SelectionFixture, TheContextMenuEndsWithCancelOnly)
     const Tv2dDevicePoint p = Px(8, 8);
     DownPx(p.X, p.Y, 0, mbRight);
     EXPECT_THAT(Menus.Captions, ElementsAre("Werkzeug &abbrechen"));
+}
+
+TEST_F(SelectionFixture, ADoubleClickGoesToTheControllerOfTheOneSelectedObject)
+{
+    std::vector<std::string> log;
+    gControllerLog = &log;
+    TModelControllers::Instance().Register<TTestVisual, TLoggingModelController>("~");
+    struct TCase
+    {
+        const char* Name;
+        std::vector<TwVisual*> Selected;
+        std::vector<std::string> Log;
+    };
+    const std::vector<TCase> cases = {
+        {"one object", {A}, {"double click by the selection tool"}},
+        {"two objects", {A, B}, {}},
+        {"nothing but the shown object", {Root}, {}},
+        {"nothing", {}, {}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        log.clear();
+        Node->DeselectAll();
+        for (TwVisual* v : c.Selected)
+            v->Select();
+        const int changes = StateChanges;
+        Stack->DblClick(Node);
+        EXPECT_EQ(log, c.Log);
+        if (!c.Log.empty())
+        {
+            EXPECT_GT(StateChanges, changes);
+        }
+    }
+    gControllerLog = nullptr;
 }

@@ -200,6 +200,30 @@ TEST_F(StateToolFixture, EnterConfirmsAStepAndTheMenuCancelsTheTool)
     EXPECT_TRUE(Stack->IsEmpty());
 }
 
+TEST_F(StateToolFixture, EscapeAsksBeforeItEndsTheTool)
+{
+    TAnsweringSink sink;
+    TChainTool* tool = PushChain(2);
+    Key(tkEnter);
+    sink.Answers = {maNo};
+    Log.clear();
+    Key(tkEscape);
+    EXPECT_THAT(sink.Questions, ElementsAre("Wollen Sie das aktive Werkzeug wirklich beenden?"));
+    EXPECT_TRUE(Log.empty());
+    ASSERT_EQ(Stack->GetTop(), tool);
+    EXPECT_EQ(tool->CurrentSubToolId(), 1);
+    std::string text;
+    Stack->GetStateText(text);
+    EXPECT_EQ(text, "Schritt 1");
+
+    sink.Answers = {maYes};
+    Key(tkEscape);
+    EXPECT_EQ(sink.Questions.size(), 2u);
+    EXPECT_THAT(Log, ElementsAre("terminate no 2", "hide 1", "free chain", "free step 0", "free step 1"));
+    EXPECT_TRUE(Stack->IsEmpty());
+    EXPECT_EQ(Stack->ParkedCount(), 0);
+}
+
 TEST_F(StateToolFixture, StateInfoListsTheStepsBelowTheTool)
 {
     TChainTool* tool = PushChain(2);

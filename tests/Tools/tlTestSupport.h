@@ -8,9 +8,11 @@
 #include "Shell/syZoom.h"
 #include "Tools/tlRegistration.h"
 #include "Tools/tlSelectionTool.h"
+#include "Tools/tlSnapTools.h"
 #include "Tools/tlStateTools.h"
 #include "Tools/tlToolSeams.h"
 #include "Tools/tlToolSettings.h"
+#include "Utils/utlMessageSink.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dPoints.h"
 
@@ -65,6 +67,33 @@ public:
     std::vector<std::string> Captions;
     std::string ClickCaption;
     int Shown = 0;
+};
+
+// Answers the questions of the tools as the user would, one answer after
+// the other, and writes down what was asked.
+class TAnsweringSink : public IMessageSink
+{
+public:
+    TAnsweringSink() : fPrevious(SetMessageSink(this)) {}
+    ~TAnsweringSink() override { SetMessageSink(fPrevious); }
+    TAnsweringSink(const TAnsweringSink&) = delete;
+    TAnsweringSink& operator=(const TAnsweringSink&) = delete;
+    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    TMsgAnswer Ask(const std::string& text, TMsgButtons buttons) override
+    {
+        Questions.push_back(text);
+        if (Answers.empty())
+            return SafeAnswer(buttons);
+        const TMsgAnswer answer = Answers.front();
+        Answers.erase(Answers.begin());
+        return answer;
+    }
+    std::vector<TMsgAnswer> Answers;
+    std::vector<std::string> Questions;
+    std::vector<std::string> Messages;
+
+private:
+    IMessageSink* fPrevious;
 };
 
 class ToolsFixture : public ControllersFixture
@@ -178,6 +207,39 @@ protected:
     int StateChanges = 0;
     int CursorChanges = 0;
     int DefaultPushes = 0;
+};
+
+// A tool of one snap step, for looking at what the snap tool shows.
+class TSnapChain : public TStateTool
+{
+    SY_CLASS(TSnapChain, TStateTool)
+public:
+    TSnapChain(TObject* owner, TDocumentNode* node, int steps = 1) : TStateTool(owner, node), fSteps(steps) {}
+    void CreateSubTools() override
+    {
+        for (int i = 0; i < fSteps; ++i)
+            AddSubTool(TTool::Create<TGeoSnapTool>(this, i, std::string("Punkt"), TGeoPickTool::AllKinds));
+    }
+    void TakeSubToolResult(TObject*, std::unique_ptr<TObject> result) override
+    {
+        if (auto* p = dynamic_cast<Tv2dSnapPoint*>(result.get()))
+            Picked.push_back({p->SnapKind, p->GetX(), p->GetY()});
+    }
+    void Complete() override
+    {
+        if (IsFinished())
+            Terminate(AllSubToolsDone(), 0);
+    }
+    TGeoSnapTool* Snap() const { return dynamic_cast<TGeoSnapTool*>(CurrentSubTool()); }
+    struct TPick
+    {
+        int Kind;
+        double X, Y;
+    };
+    static inline std::vector<TPick> Picked;
+
+private:
+    int fSteps;
 };
 
 } // namespace sy::test

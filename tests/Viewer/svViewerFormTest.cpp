@@ -13,6 +13,11 @@
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modWall.h"
+#include "Platform/Tools/pltToolSeams.h"
+#include "Tools/tlConstraintBuilders.h"
+#include "Tools/tlMeasureTools.h"
+#include <QLineEdit>
+#include <QMenu>
 #include "Persistence/spFilers.h"
 #include "Platform/Gl/pltGlViewer.h"
 #include "Platform/pltDialogs.h"
@@ -891,7 +896,8 @@ QAction* ToolButton(QToolBar* bar, const QString& name)
 }
 
 // A device point over a visual of the view (and its owner), or none.
-bool FindVisualAt(TsvViewerForm& form, QPoint& at, TwVisual*& owner)
+bool FindVisualAt(TsvViewerForm& form, QPoint& at, TwVisual*& owner,
+                  const std::function<bool(TwVisual*)>& wanted = nullptr)
 {
     Tv2dViewManager* vm = form.GetViewManager();
     if (!vm)
@@ -906,7 +912,8 @@ bool FindVisualAt(TsvViewerForm& form, QPoint& at, TwVisual*& owner)
             vm->RunQuery(q);
             if (q.Candidates.Count() == 0)
                 continue;
-            if (auto* v = dynamic_cast<TwVisual*>(q.Candidates.Get(0)->GetOwner()); v && v != form.GetShownObject())
+            if (auto* v = dynamic_cast<TwVisual*>(q.Candidates.Get(0)->GetOwner());
+                v && v != form.GetShownObject() && (!wanted || wanted(v)))
             {
                 at = QPoint(x, y);
                 owner = v;
@@ -918,9 +925,84 @@ bool FindVisualAt(TsvViewerForm& form, QPoint& at, TwVisual*& owner)
 
 TEST_F(ViewerFormTest, TheEditBarHoldsTheToolButtonsInTheirOrder)
 {
-    EXPECT_EQ(ToolButtons(Main->ToolsBar), (QStringList{"SelectionTool", "PanTool", "WindowZoomTool", "FullZoomTool",
-                                                        "PanZoomTool", "ZoomInTool", "ZoomOutTool", "UnZoomTool"}));
+    EXPECT_EQ(ToolButtons(Main->ToolsBar),
+              (QStringList{"SelectionTool", "ObjectMeasure", "AngleMeasure", "LevelMeasureTool", "PanTool",
+                           "WindowZoomTool", "FullZoomTool", "PanZoomTool", "ZoomInTool", "ZoomOutTool",
+                           "UnZoomTool"}));
     EXPECT_EQ(Main->ToolsBar->windowTitle(), "Bearbeiten");
+}
+
+TEST_F(ViewerFormTest, TheMeasuringToolsStartFromTheEditBarAndHeightsOnlyInAWallView)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    QCoreApplication::processEvents();
+    QAction* objects = ToolButton(Main->ToolsBar, "ObjectMeasure");
+    QAction* heights = ToolButton(Main->ToolsBar, "LevelMeasureTool");
+    ASSERT_NE(objects, nullptr);
+    ASSERT_NE(heights, nullptr);
+    // the buttons follow their actions while the program is idle
+    QTest::qWait(300);
+    EXPECT_TRUE(objects->isEnabled());
+    EXPECT_FALSE(heights->isEnabled()) << "a floor plan has no wall to measure heights in";
+
+    objects->trigger();
+    auto* tool = dynamic_cast<TObjectMeasureTool*>(form->GetToolStack()->GetTop());
+    ASSERT_NE(tool, nullptr);
+    // the property view shows the measurement, not the plan's selection
+    EXPECT_EQ(form->GetSelection(), tool->GetSelectionList());
+    EXPECT_EQ(Main->PropertyFrame->View()->GetProvider()->GetSelectionList(), tool->GetSelectionList());
+    std::string text;
+    form->GetToolStack()->GetStateText(text);
+    EXPECT_EQ(text, "1. Punkt oder Linie wählen");
+    // the same button stops the persistent tool again
+    objects->trigger();
+    EXPECT_NE(dynamic_cast<TSelectionTool*>(form->GetToolStack()->GetTop()), nullptr);
+    EXPECT_EQ(form->GetSelection(), &form->GetDocumentNode()->SelectionList());
+
+    form->ViewTabControl->setCurrentWidget(form->WallSheet);
+    Choose(Main->WallComboBox, "W1");
+    QCoreApplication::processEvents();
+    QTest::qWait(300);
+    EXPECT_TRUE(heights->isEnabled());
+    heights->trigger();
+    EXPECT_NE(dynamic_cast<TLevelMeasureTool*>(form->GetToolStack()->GetTop()), nullptr);
+    heights->trigger();
+}
+
+TEST_F(ViewerFormTest, AConstructionsValueEditsTakeLengthsWithUnitsAndLeaveLettersToTheTools)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    QCoreApplication::processEvents();
+    QTest::qWait(300);
+    ToolButton(Main->ToolsBar, "AngleMeasure")->trigger();
+    ASSERT_NE(dynamic_cast<TAngleMeasureTool*>(form->GetToolStack()->GetTop()), nullptr);
+    // Z builds a line for the pivot; its steps have an X and a Y edit
+    QTest::keyClick(form->PaintBox, Qt::Key_Z);
+    auto* builder = dynamic_cast<TLineConstraintBuilder*>(form->GetToolStack()->GetTop());
+    ASSERT_NE(builder, nullptr);
+    auto* x = Main->ToolOptionsBar->findChild<QLineEdit*>("&X");
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(Main->ToolOptionsBar->findChild<QLineEdit*>("&Y"), nullptr);
+    x->setFocus();
+    QTest::keyClicks(x, "2,5m");
+    QTest::keyClick(x, Qt::Key_Return);
+    EXPECT_EQ(x->text(), "2500");
+    auto* snap = dynamic_cast<TConstrainedTool*>(builder->CurrentSubTool());
+    ASSERT_NE(snap, nullptr);
+    TXConstraint* fixed = nullptr;
+    for (int i = 0; i < snap->Constraints().Count(); ++i)
+        if (auto* c = dynamic_cast<TXConstraint*>(snap->Constraints().Items(i)))
+            fixed = c;
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_TRUE(fixed->IsActive());
+    EXPECT_DOUBLE_EQ(fixed->GetValue(), 2.5);
+    // an upper-case letter does not reach the edit
+    QTest::keyClicks(x, "Q");
+    EXPECT_EQ(x->text(), "2500");
 }
 
 TEST_F(ViewerFormTest, ClicksOnThePaintBoxSelectAndToggle)
@@ -939,6 +1021,69 @@ TEST_F(ViewerFormTest, ClicksOnThePaintBoxSelectAndToggle)
     // one gesture, one tool: a fresh selection tool waits for the next
     EXPECT_EQ(form->GetToolStack()->Depth(), 1);
     EXPECT_NE(dynamic_cast<TSelectionTool*>(form->GetToolStack()->GetTop()), nullptr);
+}
+
+TEST_F(ViewerFormTest, ADoubleClickOnAWallInTheFloorPlanOpensItsWallView)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    QCoreApplication::processEvents();
+    QPoint at;
+    TwVisual* wall = nullptr;
+    ASSERT_TRUE(
+        FindVisualAt(*form, at, wall, [](TwVisual* v) { return dynamic_cast<TWall*>(v) != nullptr; }));
+    // as the window system delivers it: a click, then the double click and
+    // its release
+    QTest::mouseMove(form->PaintBox, at);
+    QTest::mouseClick(form->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(wall->IsSelected());
+    QTest::mouseDClick(form->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(form->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->GetShownObject(), wall);
+    ASSERT_NE(form->ViewerContext().GetCurrent(), nullptr);
+    EXPECT_EQ(form->ViewerContext().GetCurrent()->GetViewKind(), kvisWallView);
+    EXPECT_EQ(form->PaintBox->parentWidget(), form->WallSheet);
+    // the window answers the next gesture with a fresh selection tool
+    EXPECT_NE(dynamic_cast<TSelectionTool*>(form->GetToolStack()->GetTop()), nullptr);
+}
+
+TEST_F(ViewerFormTest, ARightClickShowsTheContextMenuAndItsItemsRun)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    QCoreApplication::processEvents();
+    QStringList captions;
+    QString chosenCaption = "Werkzeug &abbrechen";
+    TpltMenuChooser previous = SetToolMenuChooser(
+        [&](QMenu& menu) -> QAction*
+        {
+            captions.clear();
+            QAction* chosen = nullptr;
+            for (QAction* a : menu.actions())
+            {
+                captions << (a->isSeparator() ? QString("-") : a->text());
+                if (a->text() == chosenCaption)
+                    chosen = a;
+            }
+            return chosen;
+        });
+    auto* before = dynamic_cast<TSelectionTool*>(form->GetToolStack()->GetTop());
+    ASSERT_NE(before, nullptr);
+    // marks the waiting tool, so that a fresh one can be told from it
+    before->CurrentSubTool()->SetPrompt("alt");
+    QTest::mouseClick(form->PaintBox, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    SetToolMenuChooser(previous);
+    EXPECT_EQ(captions, QStringList{"Werkzeug &abbrechen"});
+    // the item cancelled the tool; the window pushed a fresh one
+    EXPECT_EQ(form->GetToolStack()->Depth(), 1);
+    EXPECT_NE(dynamic_cast<TSelectionTool*>(form->GetToolStack()->GetTop()), nullptr);
+    std::string text;
+    form->GetToolStack()->GetStateText(text);
+    EXPECT_EQ(text, "Objekt oder Griff wählen");
+    EXPECT_EQ(form->GetToolStack()->ParkedCount(), 0);
 }
 
 // The 3D tab shows the selection when it holds an object, else the current

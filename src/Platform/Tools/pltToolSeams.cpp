@@ -1,13 +1,30 @@
 #include "Platform/Tools/pltToolSeams.h"
 
 #include "Controllers/ctrlDocumentNodes.h"
+#include "Controllers/ctrlSeams.h"
+#include "Controllers/ctrlTools.h"
+#include "Framework/UpdateLocks.h"
 #include "Platform/pltForms.h"
+#include "Platform/pltImageStrip.h"
 #include "Tools/tlStateTools.h"
 #include "Tools/tlToolSeams.h"
+#include "Tools/tlValueEditItems.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+#include <QWidgetAction>
+
+#include <algorithm>
+#include <cctype>
 
 namespace sy
 {
@@ -69,14 +86,259 @@ public:
     void Beep() override { QApplication::beep(); }
 };
 
+// The key of a tool menu's short cut as Qt names it; 0 for none.
+int QtKeyOf(int code)
+{
+    if (code >= 'A' && code <= 'Z')
+        return Qt::Key_A + (code - 'A');
+    if (code >= '0' && code <= '9')
+        return Qt::Key_0 + (code - '0');
+    switch (code)
+    {
+    case tkEnter:
+        return Qt::Key_Return;
+    case tkEscape:
+        return Qt::Key_Escape;
+    case tkDelete:
+        return Qt::Key_Delete;
+    default:
+        return 0;
+    }
+}
+
+TpltMenuChooser gChooser;
+
+// Shows the tools' pop-up menus at the mouse cursor.
+class TpltToolMenus final : public IctrlMainWindow
+{
+public:
+    virtual ~TpltToolMenus() = default;
+    void ShowPopupMenu(TToolPopupMenu& menu) override
+    {
+        QMenu shown(TMainBaseForm::Main());
+        pltFillToolMenu(menu, shown);
+        QAction* chosen = gChooser ? gChooser(shown) : shown.exec(QCursor::pos());
+        // the menu is gone before the item runs: the item may end the tool
+        // whose menu this was
+        const int index = chosen && chosen->data().isValid() ? chosen->data().toInt() : -1;
+        shown.clear();
+        if (index >= 0 && index < menu.GetItemCount())
+            menu.Click(index);
+    }
+};
+
+// The focus locks the value edits hold, and whether they may still take
+// them: after the end code the lock is gone and nothing may bring it back.
+int gFocusLocks = 0;
+bool gFocusLockable = false;
+
+// The key filter and focus lock of a value edit: the upper-case letters its
+// kind leaves to the tools go to the active view's tools instead of the
+// text, and while the field has the keyboard the views do not take it.
+class TpltEditFilter final : public QObject
+{
+public:
+    TpltEditFilter(TtlEditKind kind, QObject* parent) : QObject(parent), fKind(kind) {}
+    ~TpltEditFilter() override { ReleaseFocus(); }
+    TpltEditFilter(const TpltEditFilter&) = delete;
+    TpltEditFilter& operator=(const TpltEditFilter&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type())
+        {
+        case QEvent::FocusIn:
+            if (!fLocked && gFocusLockable)
+            {
+                TLockedFocus::Instance()->Lock();
+                ++gFocusLocks;
+                fLocked = true;
+            }
+            break;
+        case QEvent::FocusOut:
+            ReleaseFocus();
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            if (text.size() != 1 || !EditDropsKey(fKind, text.at(0).unicode()))
+                break;
+            if (event->type() == QEvent::KeyPress)
+                OfferToTools(key);
+            return true;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void ReleaseFocus()
+    {
+        if (!fLocked)
+            return;
+        fLocked = false;
+        if (!gFocusLockable || gFocusLocks == 0)
+            return;
+        --gFocusLocks;
+        TLockedFocus::Instance()->Unlock();
+    }
+    static void OfferToTools(QKeyEvent* event)
+    {
+        const TtlActiveView view = tl::ActiveView();
+        if (!view.Node)
+            return;
+        TToolStack& stack = view.Node->ToolStack();
+        if (stack.IsEmpty())
+            return;
+        int key = event->key();
+        TShiftState shift = 0;
+        if (event->modifiers() & Qt::ShiftModifier)
+            shift |= tsShift;
+        if (event->modifiers() & Qt::AltModifier)
+            shift |= tsAlt;
+        if (event->modifiers() & Qt::ControlModifier)
+            shift |= tsCtrl;
+        bool handled = false;
+        stack.HandleOptionKey(view.Node, key, true, handled, shift);
+        if (!handled)
+            stack.KeyDown(view.Node, key, shift);
+    }
+    TtlEditKind fKind;
+    bool fLocked = false;
+};
+
+// A caption and a line edit on the bar "ToolOptions"; it leaves the bar
+// when freed.
+class TpltEditItem final : public ItlEditItem
+{
+public:
+    TpltEditItem(QWidgetAction* action, QLineEdit* edit) : fAction(action), fEdit(edit) {}
+    ~TpltEditItem() override
+    {
+        if (fAction)
+            delete fAction.data();
+    }
+    TpltEditItem(const TpltEditItem&) = delete;
+    TpltEditItem& operator=(const TpltEditItem&) = delete;
+    std::string GetText() const override { return fEdit ? fEdit->text().toStdString() : std::string(); }
+    void SetText(const std::string& text) override
+    {
+        if (fEdit)
+            fEdit->setText(QString::fromStdString(text));
+    }
+    void SetFocus() override
+    {
+        if (fEdit)
+            fEdit->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    QPointer<QWidgetAction> fAction;
+    QPointer<QLineEdit> fEdit;
+};
+
+class TpltEditBar final : public ItlEditBar
+{
+public:
+    virtual ~TpltEditBar() = default;
+    std::unique_ptr<ItlEditItem> AddEdit(const std::string& caption, bool showCaption, int width,
+                                         TtlEditKind kind, int position, bool beginGroup,
+                                         std::function<void(const std::string& typed)> typed) override
+    {
+        TMainBaseForm* main = TMainBaseForm::Main();
+        if (!main)
+            return nullptr;
+        auto* action = new QWidgetAction(main);
+        auto* box = new QWidget;
+        auto* layout = new QHBoxLayout(box);
+        layout->setContentsMargins(2, 0, 2, 0);
+        auto* edit = new QLineEdit(box);
+        edit->setObjectName(QString::fromStdString(caption));
+        // the edits are as wide as their digits need, never narrower than
+        // the given width
+        edit->setMinimumWidth(std::max(width, edit->fontMetrics().horizontalAdvance("-1234567")));
+        if (showCaption)
+        {
+            auto* label = new QLabel(QString::fromStdString(caption), box);
+            label->setBuddy(edit);
+            layout->addWidget(label);
+        }
+        layout->addWidget(edit);
+        edit->installEventFilter(new TpltEditFilter(kind, edit));
+        QObject::connect(edit, &QLineEdit::editingFinished, edit,
+                         [edit, typed]
+                         {
+                             if (typed)
+                                 typed(edit->text().toStdString());
+                         });
+        action->setDefaultWidget(box);
+        action->setText(QString::fromStdString(caption));
+        main->AddToolOptionItem(action, position, beginGroup);
+        return std::make_unique<TpltEditItem>(action, edit);
+    }
+};
+
 TpltToolOptionBar gBar;
+TpltEditBar gEditBar;
 TpltBeep gBeep;
+TpltToolMenus gMenus;
 } // namespace
+
+void pltFillToolMenu(const TToolPopupMenu& menu, QMenu& target)
+{
+    for (int i = 0; i < menu.GetItemCount(); ++i)
+    {
+        const TToolPopupMenu::TItem& item = menu.GetItem(i);
+        if (item.Separator)
+        {
+            target.addSeparator();
+            continue;
+        }
+        QAction* action = target.addAction(QString::fromStdString(item.Caption));
+        action->setData(i);
+        if (item.Checkable || item.Checked)
+        {
+            action->setCheckable(true);
+            action->setChecked(item.Checked);
+        }
+        if (item.ImageIndex >= 0)
+            if (QPixmap image = pltToolImage(item.ImageIndex); !image.isNull())
+                action->setIcon(QIcon(image));
+        int key = QtKeyOf(item.ShortCut);
+        if (!key && item.KeyText.size() == 1)
+            key = QtKeyOf(std::toupper(static_cast<unsigned char>(item.KeyText[0])));
+        if (key)
+        {
+            // shown beside the caption only: the tools take the keys
+            // themselves while the menu is closed
+            action->setShortcut(
+                QKeySequence(item.ShortCutCtrl ? (Qt::CTRL | Qt::Key(key)) : QKeyCombination(Qt::Key(key))));
+            action->setShortcutContext(Qt::WidgetShortcut);
+            action->setShortcutVisibleInContextMenu(true);
+        }
+        action->setEnabled(static_cast<bool>(item.Action));
+    }
+}
+
+TpltMenuChooser SetToolMenuChooser(TpltMenuChooser chooser)
+{
+    TpltMenuChooser old = std::move(gChooser);
+    gChooser = std::move(chooser);
+    return old;
+}
 
 void RegisterPlatformTools()
 {
+    gFocusLockable = true;
     tl::SetToolOptionBar(&gBar);
+    tl::SetEditBar(&gEditBar);
     SetToolBeep(&gBeep);
+    ctrl::SetMainWindow(&gMenus);
     tl::SetActiveViewSource(
         []
         {
@@ -110,7 +372,19 @@ void RegisterPlatformTools()
 void UnregisterPlatformTools()
 {
     tl::SetToolOptionBar(nullptr);
+    tl::SetEditBar(nullptr);
+    // the edits still open let go of the views' focus; the lock goes with
+    // the end code (it must not outlive the program's statics)
+    if (gFocusLockable)
+    {
+        for (; gFocusLocks > 0; --gFocusLocks)
+            TLockedFocus::Instance()->Unlock();
+        TLockedFocus::DestroySingleton();
+        gFocusLockable = false;
+    }
     SetToolBeep(nullptr);
+    if (ctrl::MainWindow() == &gMenus)
+        ctrl::SetMainWindow(nullptr);
     tl::SetActiveViewSource(nullptr);
     tl::SetViewRefresh(nullptr);
 }

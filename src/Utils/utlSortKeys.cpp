@@ -1,0 +1,121 @@
+#include "Utils/utlSortKeys.h"
+
+#include <cstdint>
+
+namespace sy
+{
+
+namespace
+{
+
+bool IsDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+// An optional sign and one to ten digits, within the bounds of a 32-bit
+// integer without its smallest value.
+bool IsIntegerText(const std::string& s) noexcept
+{
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        ++i;
+    if (i == s.size() || s.size() - i > 10)
+        return false;
+    int64_t value = 0;
+    for (; i < s.size(); ++i)
+    {
+        if (!IsDigit(s[i]))
+            return false;
+        value = value * 10 + (s[i] - '0');
+    }
+    return value <= 2147483647;
+}
+
+// 1 for "A" or "a" to 26 for "Z"; 0 for any other character.
+int LetterValue(char c) noexcept
+{
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 1;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 1;
+    return 0;
+}
+
+} // namespace
+
+void MakeSortKey(const std::string& label, std::string& key)
+{
+    std::string base = label;
+    char suffix = '0';
+    if (label.size() == 2 && label[1] == 'r')
+    {
+        base = label.substr(0, 1);
+        suffix = '1';
+    }
+    if (IsIntegerText(base))
+    {
+        if (base.size() < 4)
+            base.insert(0, 4 - base.size(), 'z');
+    }
+    else if (base.find_first_not_of(' ') != std::string::npos)
+    {
+        if (base.size() < 4)
+            base.insert(0, 4 - base.size(), ' ');
+    }
+    else
+        base = "    ";
+    key = base + suffix;
+}
+
+std::string MakeSortKey(const std::string& label)
+{
+    std::string key;
+    MakeSortKey(label, key);
+    return key;
+}
+
+double DesignationToSortNumber(const std::string& text)
+{
+    if (!text.empty() && text.size() <= 15 && text.find_first_not_of("0123456789") == std::string::npos)
+        return static_cast<double>(std::stoll(text));
+    // leading letters (two count), the first digit run (capped), then up to
+    // three letters after it as a fraction
+    size_t i = 0;
+    double prefix = 0;
+    int prefixLetters = 0;
+    while (i < text.size() && !IsDigit(text[i]))
+    {
+        if (const int v = LetterValue(text[i]); v && prefixLetters < 2)
+        {
+            prefix = prefix * 27 + v;
+            ++prefixLetters;
+        }
+        ++i;
+    }
+    while (prefixLetters > 0 && prefixLetters < 2)
+    {
+        prefix *= 27;
+        ++prefixLetters;
+    }
+    double number = 0;
+    while (i < text.size() && IsDigit(text[i]))
+    {
+        if (number < 1e8)
+            number = number * 10 + (text[i] - '0');
+        ++i;
+    }
+    double fraction = 0;
+    double scale = 1.0 / 27;
+    int letters = 0;
+    for (; i < text.size() && letters < 3; ++i)
+        if (const int v = LetterValue(text[i]))
+        {
+            fraction += v * scale;
+            scale /= 27;
+            ++letters;
+        }
+    return prefix * 1e9 + number + fraction;
+}
+
+} // namespace sy

@@ -1,0 +1,136 @@
+// sy-reportdump on the house samples the generator writes: the shipped
+// templates' data parts run on both samples, a script of the test's own sees
+// the roots of a wall's plan, and wrong arguments end with a message.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct TRun
+{
+    int Code = -1;
+    std::string Output;
+};
+
+TRun RunCommand(const std::string& command)
+{
+    TRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        run.Output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class ReportDump : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Folder() = fs::temp_directory_path() / ("sy-reportdump-" + std::to_string(::getpid()));
+        fs::create_directories(Folder());
+        for (const char* kind : {"", " --viewer"})
+        {
+            const std::string file = (Folder() / (*kind ? "house.SYV" : "house.SYM")).string();
+            const TRun made =
+                RunCommand(std::string(SY_BIN_DIR) + "/sy-makesample house" + kind + " " + file);
+            ASSERT_EQ(made.Code, 0) << made.Output;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        fs::remove_all(Folder(), ec);
+    }
+    static fs::path& Folder()
+    {
+        static fs::path folder;
+        return folder;
+    }
+    static TRun Dump(const std::string& script, const std::string& file, const std::string& options = {})
+    {
+        return RunCommand(std::string(SY_BIN_DIR) + "/sy-reportdump " + script + " " +
+                          (Folder() / file).string() + options + " 2>&1");
+    }
+    static std::string Template(const char* name) { return std::string(SY_BIN_DIR) + "/Templates/" + name; }
+};
+
+// The lines of a table's section in the dump: header, rows, "rows=N".
+std::string Section(const std::string& output, const std::string& table)
+{
+    const size_t at = output.find("table " + table + "\n");
+    if (at == std::string::npos)
+        return {};
+    const size_t end = output.find("  rows=", at);
+    const size_t line = output.find('\n', end);
+    return output.substr(at, line - at);
+}
+
+TEST_F(ReportDump, TheShippedScriptsRunOnBothSamples)
+{
+    for (const char* file : {"house.SYM", "house.SYV"})
+        for (const char* script : {"CoverPage.xml", "Overview.xml"})
+        {
+            const TRun run = Dump(Template(script), file);
+            EXPECT_EQ(run.Code, 0) << script << " " << file << "\n" << run.Output;
+            EXPECT_NE(Section(run.Output, "CM_Project").find("2026-0815"), std::string::npos) << run.Output;
+            EXPECT_NE(Section(run.Output, "CM_Site").find("rows=1"), std::string::npos) << run.Output;
+        }
+    const TRun cover = Dump(Template("CoverPage.xml"), "house.SYV");
+    // both floors, and every wall of the site (12 + 11)
+    EXPECT_NE(Section(cover.Output, "CP_Floors").find("rows=2"), std::string::npos) << cover.Output;
+    EXPECT_NE(Section(cover.Output, "CP_Walls").find("rows=23"), std::string::npos) << cover.Output;
+    EXPECT_NE(cover.Output.find("reporttable CP_Plans\n  Geschoss|Plan|Datum\n"), std::string::npos)
+        << cover.Output;
+}
+
+TEST_F(ReportDump, AWallPlansRootsAndTheViewerFilesMaterials)
+{
+    const fs::path script = Folder() / "wall.xml";
+    {
+        std::ofstream(script)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><reportscript>"
+               "<dbenumerator name=\"s\" class=\"SegmentsEnumerator\" root=\"Wall\" "
+               "fields=\"WallAddr,SegmentNo\"/><dbtable name=\"T_Parts\" enumerator=\"s\"/>"
+               "<dbenumerator name=\"w\" class=\"WallsEnumerator\" root=\"Wall\" "
+               "fields=\"WallAddr,WallNo\"/><dbtable name=\"T_Wall\" enumerator=\"w\"/>"
+               "<dbquery name=\"q\" fielddefs=\"N:INTEGER,A:INTEGER\">SELECT count(*), (SELECT count(*)"
+               " FROM T_Parts) FROM T_Parts p JOIN T_Wall w ON p.WallAddr = w.WallAddr</dbquery>"
+               "<dbenumerator name=\"m\" class=\"MaterialsEnumerator\" root=\"Materials\" "
+               "fields=\"MaterialID\"/><dbtable name=\"T_Mat\" enumerator=\"m\"/>"
+               "</reportscript>";
+    }
+    const TRun run = Dump(script.string(), "house.SYV", " --wall W1");
+    ASSERT_EQ(run.Code, 0) << run.Output;
+    EXPECT_NE(Section(run.Output, "T_Wall").find("|W1\n  rows=1"), std::string::npos) << run.Output;
+    EXPECT_EQ(Section(run.Output, "T_Parts").find("rows=0"), std::string::npos) << run.Output;
+    EXPECT_NE(Section(run.Output, "T_Mat").find("rows=3"), std::string::npos) << run.Output;
+    // in a model file there is no "Materials" root: the script says so
+    const TRun model = Dump(script.string(), "house.SYM", " --wall W1");
+    EXPECT_EQ(model.Code, 1);
+    EXPECT_NE(model.Output.find("error: Ungültiges root-Attribut \"Materials\""), std::string::npos)
+        << model.Output;
+
+    EXPECT_NE(
+        Dump(script.string(), "house.SYV", " --wall X99").Output.find("error: Objekt \"X99\" nicht gefunden"),
+        std::string::npos);
+    EXPECT_EQ(Dump(script.string(), "house.SYV", " --room 1").Code, 2);
+}
+
+} // namespace

@@ -1,0 +1,293 @@
+#include "tlTestSupport.h"
+
+#include "Tools/tlConstraintBuilders.h"
+#include "Tools/tlValueEditItems.h"
+#include "v2d/v2dViewManager.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+using namespace sy;
+using namespace sy::test;
+using ::testing::ElementsAre;
+
+namespace
+{
+// The tool-option bar's edit fields as the window would show them.
+class TFakeEditBar : public ItlEditBar
+{
+public:
+    struct TField : ItlEditItem
+    {
+        TField(TFakeEditBar& bar, std::string caption, std::function<void(const std::string&)> typed)
+            : Bar(bar), Caption(std::move(caption)), Typed(std::move(typed))
+        {
+            Bar.Fields.push_back(this);
+        }
+        ~TField() override { std::erase(Bar.Fields, this); }
+        std::string GetText() const override { return Text; }
+        void SetText(const std::string& text) override { Text = text; }
+        void SetFocus() override { Bar.Focused = Caption; }
+        // The user types and leaves the field.
+        void Type(const std::string& text)
+        {
+            Text = text;
+            Typed(text);
+        }
+        TFakeEditBar& Bar;
+        std::string Caption;
+        std::string Text;
+        std::function<void(const std::string&)> Typed;
+    };
+    TFakeEditBar() : fPrevious(tl::SetEditBar(this)) {}
+    virtual ~TFakeEditBar() { tl::SetEditBar(fPrevious); }
+    TFakeEditBar(const TFakeEditBar&) = delete;
+    TFakeEditBar& operator=(const TFakeEditBar&) = delete;
+    std::unique_ptr<ItlEditItem> AddEdit(const std::string& caption, bool, int, TtlEditKind, int, bool,
+                                         std::function<void(const std::string&)> typed) override
+    {
+        return std::make_unique<TField>(*this, caption, std::move(typed));
+    }
+    TField* Find(const std::string& caption) const
+    {
+        for (TField* f : Fields)
+            if (f->Caption == caption)
+                return f;
+        return nullptr;
+    }
+    std::vector<TField*> Fields;
+    std::string Focused;
+
+private:
+    ItlEditBar* fPrevious;
+};
+
+// An edge from (0, 0) to (4, 0) and a snap step waiting for a point.
+class BuilderFixture : public ToolsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ToolsFixture::SetUp();
+        AddLine(0, 0, 4, 0);
+        auto chain = TTool::Create<TSnapChain>(Stack, Node);
+        Chain = chain.get();
+        Snap = Chain->Snap();
+        Stack->Push(std::move(chain));
+        TSnapChain::Picked.clear();
+    }
+    // The last constraint of the class the snap tool holds.
+    template <class T> T* Constraint() const
+    {
+        T* found = nullptr;
+        for (int i = 0; i < Snap->Constraints().Count(); ++i)
+            if (auto* c = dynamic_cast<T*>(Snap->Constraints().Items(i)))
+                found = c;
+        return found;
+    }
+    std::string State() const
+    {
+        std::string text;
+        Stack->GetStateText(text);
+        return text;
+    }
+    TFakeEditBar Bar;
+    TSnapChain* Chain = nullptr;
+    TGeoSnapTool* Snap = nullptr;
+};
+} // namespace
+
+TEST_F(BuilderFixture, TheSnapToolsMenuOffersTheFourBuildersWithTheirKeys)
+{
+    TToolPopupMenu menu(nullptr);
+    Snap->FillPopupMenu(menu);
+    std::vector<std::string> builders;
+    for (int i = 0; i < menu.GetItemCount(); ++i)
+        if (!menu.GetItem(i).KeyText.empty())
+            builders.push_back(menu.GetItem(i).KeyText + " " + menu.GetItem(i).Caption);
+    EXPECT_THAT(builders, ElementsAre("A Abstand konstruieren", "Z Zwangsgerade konstruieren",
+                                      "S Schnittpunkt konstruieren", "L Lotpunkt konstruieren"));
+}
+
+TEST_F(BuilderFixture, ALineBuiltFromTwoPointsConstrainsTheNextPick)
+{
+    Key('Z');
+    auto* builder = dynamic_cast<TLineConstraintBuilder*>(Stack->GetTop());
+    ASSERT_NE(builder, nullptr);
+    EXPECT_EQ(State(), "1. Punkt bestimmen");
+    Click(1, 1);
+    EXPECT_EQ(State(), "2. Punkt bestimmen");
+    // the line through the first point and the cursor follows the mouse
+    Move(2, 2);
+    const Tv2dGroup* shown = ViewManager->Groups.Find(builder);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Objects.size(), 1u);
+    Click(2, 2);
+    // the builder is gone; the snap tool holds the new constraint
+    EXPECT_EQ(Stack->GetTop(), Chain);
+    auto* line = Constraint<TLineConstraint>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->IsActive());
+    double x = 0, y = 0;
+    ASSERT_TRUE(Snap->Constraints().Constrain(TgeoPoint2D(3, 2), x, y));
+    EXPECT_NEAR(x, 2.5, 1e-9);
+    EXPECT_NEAR(y, 2.5, 1e-9);
+    // switched off through its button: no restriction, no drawing
+    line->SetActive(false);
+    ASSERT_TRUE(Snap->Constraints().Constrain(TgeoPoint2D(3, 2), x, y));
+    EXPECT_NEAR(x, 3, 1e-12);
+    EXPECT_NEAR(y, 2, 1e-12);
+}
+
+TEST_F(BuilderFixture, CancellingABuilderRemovesItsFeedbackAndAddsNothing)
+{
+    TAnsweringSink sink;
+    Key('Z');
+    auto* builder = dynamic_cast<TLineConstraintBuilder*>(Stack->GetTop());
+    ASSERT_NE(builder, nullptr);
+    Click(1, 1);
+    Move(2, 2);
+    ASSERT_NE(ViewManager->Groups.Find(builder), nullptr);
+    sink.Answers = {maYes};
+    Key(tkEscape);
+    EXPECT_EQ(Stack->GetTop(), Chain);
+    const Tv2dGroup* left = ViewManager->Groups.Find(builder);
+    EXPECT_TRUE(!left || left->Objects.empty());
+    EXPECT_EQ(Constraint<TLineConstraint>(), nullptr);
+}
+
+TEST_F(BuilderFixture, TwoEqualPointsMakeNoLine)
+{
+    Key('Z');
+    Click(1, 1);
+    Click(1, 1);
+    EXPECT_EQ(Stack->GetTop(), Chain);
+    EXPECT_EQ(Constraint<TLineConstraint>(), nullptr);
+}
+
+TEST_F(BuilderFixture, ADistanceTypedIntoItsEditPutsThePickOnTheCircle)
+{
+    Key('A');
+    ASSERT_NE(dynamic_cast<TDistanceConstraintBuilder*>(Stack->GetTop()), nullptr);
+    EXPECT_EQ(State(), "Basispunkt bestimmen");
+    Click(1, 1);
+    ASSERT_EQ(Stack->GetTop(), Chain);
+    auto* distance = Constraint<TEditableDistanceConstraint>();
+    ASSERT_NE(distance, nullptr);
+    EXPECT_FALSE(distance->IsActive());
+    TFakeEditBar::TField* field = Bar.Find("Absta&nd");
+    ASSERT_NE(field, nullptr);
+    field->Type("500");
+    EXPECT_TRUE(distance->IsActive());
+    EXPECT_EQ(field->Text, "500");
+    double x = 0, y = 0;
+    ASSERT_TRUE(Snap->Constraints().Constrain(TgeoPoint2D(3, 1), x, y));
+    EXPECT_NEAR(x, 1.5, 1e-9);
+    EXPECT_NEAR(y, 1, 1e-9);
+    // clearing the edit switches the circle off; the constraint stays
+    field->Type("");
+    EXPECT_FALSE(distance->IsActive());
+    EXPECT_EQ(Constraint<TEditableDistanceConstraint>(), distance);
+    ASSERT_TRUE(Snap->Constraints().Constrain(TgeoPoint2D(3, 1), x, y));
+    EXPECT_NEAR(x, 3, 1e-12);
+}
+
+TEST_F(BuilderFixture, CrossingLinesPinThePickAndParallelOnesLeaveItAlone)
+{
+    struct TCase
+    {
+        const char* Name;
+        double Points[4][2];
+        bool Pinned;
+        double X, Y;
+    };
+    const std::vector<TCase> cases = {
+        {"crossing at (2, 1)", {{0, 1}, {1, 1}, {2, 2}, {2, 3}}, true, 2, 1},
+        {"parallel", {{0, 1}, {1, 1}, {0, 2}, {1, 2}}, false, 3, 3},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Key('S');
+        ASSERT_NE(dynamic_cast<TIntersectionConstraintBuilder*>(Stack->GetTop()), nullptr);
+        for (const auto& p : c.Points)
+            Click(p[0], p[1]);
+        ASSERT_EQ(Stack->GetTop(), Chain);
+        auto* crossing = Constraint<TIntersectionConstraint>();
+        ASSERT_NE(crossing, nullptr);
+        double x = 0, y = 0;
+        EXPECT_EQ(Snap->Constraints().Constrain(TgeoPoint2D(3, 3), x, y), c.Pinned);
+        EXPECT_NEAR(x, c.X, 1e-9);
+        EXPECT_NEAR(y, c.Y, 1e-9);
+        crossing->SetActive(false);
+    }
+}
+
+TEST_F(BuilderFixture, APerpendicularFootIsWhereTheProjectionPutsThePick)
+{
+    Key('L');
+    ASSERT_NE(dynamic_cast<TProjectionConstraintBuilder*>(Stack->GetTop()), nullptr);
+    Click(0, 1);
+    Click(1, 2);
+    EXPECT_EQ(State(), "Lotpunkt bestimmen");
+    Click(3, 0);
+    auto* foot = Constraint<TProjectionConstraint>();
+    ASSERT_NE(foot, nullptr);
+    double x = 0, y = 0;
+    ASSERT_TRUE(Snap->Constraints().Constrain(TgeoPoint2D(5, 5), x, y));
+    EXPECT_NEAR(x, 1, 1e-9);
+    EXPECT_NEAR(y, 2, 1e-9);
+}
+
+TEST_F(BuilderFixture, TypedTextIsParsedShownInTheUnitAndRemembered)
+{
+    TAnsweringSink sink;
+    TFakeEditBar& bar = Bar;
+    struct TCase
+    {
+        const char* Typed;
+        const char* Shown;
+        double Metres;
+        bool Empty;
+    };
+    const std::vector<TCase> cases = {
+        {"2,5m", "2500", 2.5, false},
+        {"1200+300", "1500", 1.5, false},
+        {"12,5cm", "125", 0.125, false},
+        {"1/10mm", "0", 0.0001, false},
+        {"   ", "", 0, true},
+        {"abc", "", 0, true},
+        {"1/0", "", 0, true},
+        {"250", "250", 0.25, false},
+    };
+    int changes = 0;
+    TtlAutoFillMetricEdit edit("LENGTH", "Absta&nd", true, 50, false, [&] { ++changes; });
+    TFakeEditBar::TField* field = bar.Find("Absta&nd");
+    ASSERT_NE(field, nullptr);
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Typed);
+        field->Type(c.Typed);
+        EXPECT_EQ(field->Text, c.Shown);
+        EXPECT_EQ(edit.IsEmpty(), c.Empty);
+        if (!c.Empty)
+        {
+            EXPECT_NEAR(edit.Metres(), c.Metres, 1e-12);
+        }
+        const TBoxed* stored = TAutoFillRepository::Instance().Get("LENGTH");
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->ToString(), c.Shown);
+    }
+    // a blank after a blank, or an invalid text after a blank, is no change
+    EXPECT_EQ(changes, 6);
+    EXPECT_THAT(sink.Messages, ElementsAre("Eingebener Ausdruck ungültig!", "Eingebener Ausdruck ungültig!"));
+
+    // with "AutoFillControls" on, a new edit of the key starts with the text
+    static_cast<ToptBooleanEntry*>(TtlToolSettings::Get().FindEntry("AutoFillControls"))->Value = true;
+    TtlAutoFillMetricEdit again("LENGTH", "Zweite", true, 50, true, nullptr);
+    EXPECT_EQ(bar.Find("Zweite")->Text, "250");
+    EXPECT_NEAR(again.Metres(), 0.25, 1e-12);
+    EXPECT_EQ(bar.Focused, "Zweite");
+    TAutoFillRepository::ReleaseInstance();
+}
