@@ -342,6 +342,10 @@ int main(int argc, char** argv)
     if (joints1k > 0)
         std::printf("reference joints per joint, 10,000 / 1,000: %.2f x (goal: within 2 x)\n",
                     (joints10k / 10) / joints1k);
+    std::fflush(stdout);
     benchmark::Shutdown();
+    // the start code's singletons go before the statics, as at program end
+    if (TWallPainterSettings::Exists())
+        UnregisterWallPainters();
     return 0;
 }
