@@ -10,6 +10,7 @@
 #include "Blocks/blkRelation.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Model/modWall.h"
@@ -98,11 +99,15 @@ struct TScene
     }
 };
 
-// Destroyed at exit before the singletons its start list made.
+// Made on first use, released by main: the scene's model and start list go
+// before the update singletons, which are released last.
+std::unique_ptr<TScene> gScene;
+
 TScene& Scene()
 {
-    static TScene scene;
-    return scene;
+    if (!gScene)
+        gScene = std::make_unique<TScene>();
+    return *gScene;
 }
 
 std::map<std::string, double> gTimes;
@@ -200,5 +205,8 @@ int main(int argc, char** argv)
                 ratio("recollate", "entries"));
     std::printf("opening with blocks / without: %.2f x (goal at most 1.2)\n", ratio("open blocks", "open plain"));
     benchmark::Shutdown();
+    gScene.reset();
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
     return 0;
 }

@@ -59,10 +59,13 @@ public:
     TgeoPolygon2D Outline;
 };
 
+bool gStarted = false;
+
 void Start()
 {
     static bool started = []
     {
+        gStarted = true;
         THiveLocations::SetUserHive("/nonexistent/sy-bench/user.reg");
         THiveLocations::SetMachineHive("/nonexistent/sy-bench/machine.reg");
         THiveLocations::SetMachineHiveWritable(0);
@@ -110,10 +113,32 @@ struct TChains
     }
 };
 
+// Made on first use, released by main before the registries go.
+std::unique_ptr<TChains> gScene;
+
 TChains& Scene()
 {
-    static TChains scene;
-    return scene;
+    if (!gScene)
+        gScene = std::make_unique<TChains>();
+    return *gScene;
+}
+
+// The objects first, then the registries in the reverse order of Start, then
+// the update singletons: released at exit as statics, they would go in no
+// order and while still installed.
+void Stop()
+{
+    gScene.reset();
+    if (gStarted)
+    {
+        UnregisterDimensions();
+        UnregisterDimDepictions();
+        UnregisterViews();
+        UnregisterV2d();
+        UnregisterRoot();
+    }
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
 }
 
 struct TScreen
@@ -277,5 +302,6 @@ int main(int argc, char** argv)
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    Stop();
     return 0;
 }

@@ -1,11 +1,14 @@
 // Feeds any bytes as a block stream to the program's readers, among them the
 // calculation's records (functions, rule classes, wall cut values, cranes,
-// pallets, wall combinations, floor relations). After the read every
+// pallets, wall combinations, floor relations, the brick-laying engine's
+// options). After the read every
 // function read is rebuilt and evaluated on every object read, every wall's
 // cut values and every segment's and wall's values of the program's
 // functions are asked, every combination is checked, named and painted with
 // every part of its depiction switched on, every pallet's state asked and
-// every relation rebuilt; then everything is freed. Nothing may crash, hang,
+// every relation rebuilt, every engine-options cluster asked for its values
+// and its page, and every wall's material named through the layer server;
+// then everything is freed. Nothing may crash, hang,
 // leak or be freed twice.
 
 #include "Calculation/clcCache.h"
@@ -14,6 +17,8 @@
 #include "Calculation/cmbRelations.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modWall.h"
+#include "Parquetry/pqtEngineOptions.h"
+#include "Parquetry/pqtLayerServer.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,6 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             sy::fuzz::CheckCombination(*combination);
         if (auto* pallet = dynamic_cast<TcmbCombiPallet*>(o.get()))
             pallet->GetLoadState();
+        if (auto* options = dynamic_cast<TRBEngineOptions*>(o.get()))
+        {
+            options->GetButtJoint(), options->GetMinGapHeight(), options->GetMaxGapHeight();
+            options->GetHeightTolerance(), options->GetMinHeightOffcut(), options->GetStaircaseSegments();
+            options->GetStaircaseRatio(), options->GetMinStaircaseHeight(), options->GetMaxStaircaseHeight();
+            options->GetLoLevAsSegment(), options->GetUpLevAsSegment(), options->GetLayerStrategyKey();
+            ToptPageDescriptions pages;
+            options->BuildPages(pages);
+        }
+        if (auto* wall = dynamic_cast<TWall*>(o.get()))
+        {
+            std::string material;
+            GetWallMaterialName(*wall, material);
+        }
     }
     for (auto& o : owned)
         if (auto* object = dynamic_cast<TwObject*>(o.get()))

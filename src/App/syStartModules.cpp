@@ -300,7 +300,7 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         [] { ctrl::SetDocumentClosing({}); });
     // the brick-laying engine's strategy registry (empty in the viewer)
     list.Add(
-        "Parquetry", [] { RegisterParquetry(); }, [] { UnregisterParquetry(); });
+        "Parquetry", [&filers] { RegisterParquetry(filers); }, [] { UnregisterParquetry(); });
     // print documents, pages and their crayons
     list.Add(
         "Printing", [] { RegisterPrinting(); }, [] { UnregisterPrinting(); });

@@ -30,8 +30,8 @@ TblockSelectorSettings* gSettings = nullptr;
 // ---------------------------------------------------------------- geometry
 
 TblockGeometry::TblockGeometry()
-    : OBB(std::make_unique<TgeoOBB2D>()), Tree(std::make_unique<TgeoBSPTree2D>()),
-      Polygon(std::make_unique<TgeoPolygon2D>())
+    : OBB(std::make_unique<TgeoOBB2D>()), OBBBounds(std::make_unique<TgeoBoundingBox2D>()),
+      Tree(std::make_unique<TgeoBSPTree2D>()), Polygon(std::make_unique<TgeoPolygon2D>())
 {
 }
 
@@ -50,14 +50,22 @@ void TblockGeometry::Update()
     grown->Offset(false, BlockSelectionWidening());
     OBB = std::make_unique<TgeoOBB2D>();
     OBB->Fit(*Polygon, nullptr);
+    FitOBBBounds();
     Tree = std::make_unique<TgeoBSPTree2D>();
     Tree->AddPolygon(*grown, kTol);
     fBuilt = true;
 }
 
+void TblockGeometry::FitOBBBounds()
+{
+    OBBBounds = std::make_unique<TgeoBoundingBox2D>();
+    IncludeOBB(*OBBBounds, *OBB);
+}
+
 void TblockGeometry::Unbuild()
 {
     OBB = std::make_unique<TgeoOBB2D>();
+    FitOBBBounds();
     Tree = std::make_unique<TgeoBSPTree2D>();
     fBuilt = false;
 }
@@ -69,6 +77,7 @@ void TblockGeometry::Assign(const TblockGeometry& source)
     Polygon = source.Polygon->CreateCopy();
     OBB = std::make_unique<TgeoOBB2D>();
     OBB->Assign(*source.OBB);
+    FitOBBBounds();
     Tree = std::make_unique<TgeoBSPTree2D>();
     fBuilt = source.fBuilt;
     if (fBuilt)
@@ -114,6 +123,23 @@ bool ContainsPolygon(const TblockGeometry& geometry, const TgeoPolygon2D& polygo
     return outside == 0;
 }
 
+void IncludeOBB(TgeoBoundingBox2D& bounds, const TgeoOBB2D& box)
+{
+    if (box.Box.IsValid())
+        box.IncludeInBox(bounds);
+}
+
+TblockQuickBounds::TblockQuickBounds(const TgeoBoundingBox2D& box)
+    : MinX(box.MinX), MinY(box.MinY), MaxX(box.MaxX), MaxY(box.MaxY),
+      Usable(box.IsValid() && box.HasFiniteBounds())
+{
+}
+
+bool BoundsApart(const TgeoBoundingBox2D& a, const TgeoBoundingBox2D& b)
+{
+    return TblockQuickBounds(a).Apart(TblockQuickBounds(b));
+}
+
 bool PassesAreaRule(const TblockGeometry& geometry, const TgeoPolygon2D& outline, int32_t percent)
 {
     const double area = std::abs(outline.GetArea());
@@ -131,6 +157,22 @@ TblockEntry::TblockEntry(TwObject* object) : fObject(TwObject::GetReferenceOrNil
 TblockEntry::~TblockEntry()
 {
     ReleaseObjectReference(fObject);
+}
+
+bool TblockEntry::MeetsBlock(const TblockGeometry& geometry) const
+{
+    if (const TgeoBoundingBox2D* bounds = GetOBBBounds())
+    {
+        const TblockQuickBounds quick(*bounds);
+        if (quick.Apart(TblockQuickBounds(geometry.GetOBBBounds())))
+            return false;
+        // a point of both boxes: no axis separates them
+        const TgeoOBB2D& box = geometry.GetOBB();
+        const TgeoPoint2D centre((quick.MinX + quick.MaxX) / 2, (quick.MinY + quick.MaxY) / 2);
+        if (quick.Usable && box.Box.IsValid() && box.ContainsPoint(centre, kTol))
+            return true;
+    }
+    return IntersectsOBB(geometry.GetOBB());
 }
 
 TwObject* TblockEntry::GetObject() const
@@ -158,18 +200,27 @@ bool TblockEntryList::Add(std::unique_ptr<TblockEntry> entry)
 
 TblockEntry* TblockEntryList::Find(const TObject* object) const
 {
-    if (!object)
+    return Find(dynamic_cast<const TutlObject*>(object));
+}
+
+TblockEntry* TblockEntryList::Find(const TutlObject* object) const
+{
+    // compared by handle, one per object (entry lists are searched once per
+    // block and object); an object that never had a handle has no entry
+    const TutlObjectProxy* handle = object ? object->Proxy() : nullptr;
+    if (!handle)
         return nullptr;
     for (const auto& e : Items)
-        if (e->GetObject() == object)
-            return e.get();
+        if (static_cast<const TutlObjectProxy*>(e->GetReference()) == handle)
+            return e->GetObject() == object ? e.get() : nullptr;
     return nullptr;
 }
 
 void TblockEntryList::RemoveObject(const TObject* object)
 {
-    for (auto it = Items.begin(); it != Items.end(); ++it)
-        if ((*it)->GetObject() == object)
+    const TblockEntry* found = Find(object);
+    for (auto it = Items.begin(); found && it != Items.end(); ++it)
+        if (it->get() == found)
         {
             Items.erase(it);
             return;

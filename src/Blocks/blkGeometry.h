@@ -24,6 +24,7 @@ class TgeoPolygon2D;
 class TgeoTransform2D;
 class TspBlockWriter;
 class TspRefBlock;
+class TutlObject;
 class TwObject;
 class TwReference;
 class TwReferenceList;
@@ -53,12 +54,17 @@ public:
 
     TgeoPolygon2D& GetPolygon() noexcept { return *Polygon; }
     const TgeoPolygon2D& GetPolygon() const noexcept { return *Polygon; }
-    TgeoOBB2D& GetOBB() noexcept { return *OBB; }
     const TgeoOBB2D& GetOBB() const noexcept { return *OBB; }
+    // The axis-parallel box around the oriented box, kept with it: the cheap
+    // first test before the oriented boxes are compared.
+    const TgeoBoundingBox2D& GetOBBBounds() const noexcept { return *OBBBounds; }
     const TgeoBSPTree2D& GetTree() const noexcept { return *Tree; }
 
 private:
+    void FitOBBBounds();
+
     std::unique_ptr<TgeoOBB2D> OBB;
+    std::unique_ptr<TgeoBoundingBox2D> OBBBounds;
     std::unique_ptr<TgeoBSPTree2D> Tree;
     std::unique_ptr<TgeoPolygon2D> Polygon;
     bool fBuilt = false;
@@ -70,6 +76,29 @@ void CountEdgeClasses(const TblockGeometry& geometry, const TgeoEdgeList2D& edge
 // The polygon lies inside the block (no piece of its edges outside). An
 // unbuilt geometry holds nothing.
 bool ContainsPolygon(const TblockGeometry& geometry, const TgeoPolygon2D& polygon);
+// The axis-parallel box around an oriented box (not valid for an empty one).
+void IncludeOBB(TgeoBoundingBox2D& bounds, const TgeoOBB2D& box);
+
+// An axis-parallel box taken for the quick test whether two oriented boxes
+// can meet; a box that is not valid or not finite rules nothing out.
+struct TblockQuickBounds
+{
+    double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+    bool Usable = false;
+
+    TblockQuickBounds() = default;
+    explicit TblockQuickBounds(const TgeoBoundingBox2D& box);
+    // Both are usable and lie apart by more than the rounding of the
+    // oriented-box test: then the oriented boxes cannot meet.
+    bool Apart(const TblockQuickBounds& other) const noexcept
+    {
+        constexpr double kMargin = 1e-6;
+        return Usable && other.Usable &&
+               (MaxX + kMargin < other.MinX || other.MaxX + kMargin < MinX || MaxY + kMargin < other.MinY ||
+                other.MaxY + kMargin < MinY);
+    }
+};
+bool BoundsApart(const TgeoBoundingBox2D& a, const TgeoBoundingBox2D& b);
 
 // A collected object with the tests its kind defines.
 class TblockEntry
@@ -85,10 +114,21 @@ public:
     virtual void AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform) = 0;
     virtual bool IntersectsOBB(const TgeoOBB2D& box) const = 0;
     virtual bool IsInside(const TblockGeometry& geometry) const = 0;
+    // The axis-parallel box around the corners of the entry's oriented box
+    // (so its centre is the oriented box's); none when the entry has no such
+    // box (then every block is compared exactly).
+    virtual const TgeoBoundingBox2D* GetOBBBounds() const { return nullptr; }
+
+    // IntersectsOBB against the block's box, answered early when the
+    // axis-parallel boxes around both lie apart or the entry's centre lies
+    // inside the block's box: a collation meets most blocks only there.
+    bool MeetsBlock(const TblockGeometry& geometry) const;
 
     // None once the object is gone.
     TwObject* GetObject() const;
     bool IsAlive() const { return GetObject() != nullptr; }
+    // The object's handle (one per object), also once the object is gone.
+    const TwReference* GetReference() const noexcept { return fObject; }
 
 private:
     TwReference* fObject = nullptr;
@@ -110,7 +150,10 @@ public:
     // entry is freed).
     bool Add(std::unique_ptr<TblockEntry> entry);
     bool Contains(const TObject* object) const { return Find(object) != nullptr; }
+    bool Contains(const TutlObject* object) const { return Find(object) != nullptr; }
     TblockEntry* Find(const TObject* object) const;
+    // The same for an object known to have a handle of its own.
+    TblockEntry* Find(const TutlObject* object) const;
     void RemoveObject(const TObject* object);
     void Clear();
     // Frees the entries and keeps the named model objects, weakly, until

@@ -634,7 +634,8 @@ bool TblockPolygon::Contains(const TblockPolygon& other) const
 {
     if (!Geometry->IsBuilt() || !other.Geometry->IsBuilt())
         return false;
-    if (!GetOBB().Intersects(other.GetOBB()))
+    if (BoundsApart(Geometry->GetOBBBounds(), other.Geometry->GetOBBBounds()) ||
+        !GetOBB().Intersects(other.GetOBB()))
         return false;
     return ClassifyEdges(*Geometry, other.GetPolygon()) == 0;
 }
@@ -643,7 +644,8 @@ bool TblockPolygon::Overlaps(const TblockPolygon& other) const
 {
     if (!Geometry->IsBuilt() || !other.Geometry->IsBuilt())
         return false;
-    if (!GetOBB().Intersects(other.GetOBB()))
+    if (BoundsApart(Geometry->GetOBBBounds(), other.Geometry->GetOBBBounds()) ||
+        !GetOBB().Intersects(other.GetOBB()))
         return false;
     const int c = ClassifyEdges(*Geometry, other.GetPolygon());
     return c == 2 || c == 0 || other.Contains(*this);

@@ -2,6 +2,7 @@
 
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
+#include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Groups/grpGroups.h"
@@ -16,6 +17,7 @@
 #include "v2d/v2dViewManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace sy
 {
@@ -139,6 +141,7 @@ TblockPolygon* TblockNode::GetBlock() const
 
 void TblockForest::Clear()
 {
+    ++fChanges;
     fRoots.clear();
     fNodes.clear();
 }
@@ -154,6 +157,7 @@ void TblockForest::Insert(TblockPolygon* block)
 {
     if (!block || ContainsBlock(block))
         return;
+    ++fChanges;
     fNodes.push_back(std::make_unique<TblockNode>(block));
     TblockNode* node = fNodes.back().get();
     if (!InsertInto(fRoots, node))
@@ -166,6 +170,7 @@ void TblockForest::Remove(TblockPolygon* block)
     size_t index = 0;
     if (!block || !FindNode(fRoots, block, holder, index))
         return;
+    ++fChanges;
     TblockNode* node = (*holder)[index];
     TblockList children = std::move(node->Children);
     node->Children.clear();
@@ -220,6 +225,64 @@ std::unique_ptr<TblockPolygonList> TblockForest::GetNestedBlocks(const TwVisual*
 
 bool TblockForest::Collate(TObject* object)
 {
+    return TblockCollator(*this).Collate(object);
+}
+
+// ---------------------------------------------------------------- collator
+
+struct TblockCollator::TItem
+{
+    TblockNode* Node = nullptr;
+    // the box around the block's oriented box when the forest was looked at
+    TblockQuickBounds Bounds;
+    // the index after the node's subtree
+    size_t End = 0;
+};
+
+TblockCollator::TblockCollator(TblockForest& forest) : fForest(forest)
+{
+    Refresh();
+}
+
+TblockCollator::~TblockCollator() = default;
+
+void TblockCollator::Refresh()
+{
+    fSeen = fForest.ChangeCount();
+    fItems.clear();
+    // parents before their children, each subtree a run of the list
+    struct TFrame
+    {
+        TblockNode* Node;
+        size_t Index;
+    };
+    std::vector<TFrame> stack;
+    for (auto it = fForest.Roots().rbegin(); it != fForest.Roots().rend(); ++it)
+        stack.push_back({*it, SIZE_MAX});
+    while (!stack.empty())
+    {
+        TFrame f = stack.back();
+        stack.pop_back();
+        if (f.Index != SIZE_MAX)
+        {
+            fItems[f.Index].End = fItems.size();
+            continue;
+        }
+        TItem item;
+        item.Node = f.Node;
+        if (TblockPolygon* b = f.Node->GetBlock())
+            item.Bounds = TblockQuickBounds(b->GetGeometry().GetOBBBounds());
+        fItems.push_back(item);
+        stack.push_back({f.Node, fItems.size() - 1});
+        for (auto it = f.Node->Children.rbegin(); it != f.Node->Children.rend(); ++it)
+            stack.push_back({*it, SIZE_MAX});
+    }
+}
+
+bool TblockCollator::Collate(TObject* object)
+{
+    if (fSeen != fForest.ChangeCount())
+        Refresh();
     std::unique_ptr<TblockEntry> entry = TblockSelectors::Instance().CreateEntry(object);
     if (!entry)
         return false;
@@ -238,35 +301,49 @@ bool TblockForest::Collate(TObject* object)
         groups.push_back(TblockGroup{roleClass, {b}});
     };
     // depth first, children before their parent, siblings in order; a node
-    // whose box the entry misses is skipped with its subtree
-    struct TFrame
+    // whose box the entry misses is skipped with its subtree. The nodes met
+    // wait on the stack until their subtree is walked.
+    const TblockQuickBounds entryBounds =
+        entry->GetOBBBounds() ? TblockQuickBounds(*entry->GetOBBBounds()) : TblockQuickBounds();
+    std::vector<size_t> open;
+    auto closeUpTo = [&](size_t index)
     {
-        TblockNode* Node;
-        bool Expanded;
-    };
-    std::vector<TFrame> stack;
-    for (auto it = fRoots.rbegin(); it != fRoots.rend(); ++it)
-        stack.push_back({*it, false});
-    while (!stack.empty())
-    {
-        TFrame f = stack.back();
-        stack.pop_back();
-        TblockPolygon* b = f.Node->GetBlock();
-        if (!b || !b->GetGeometry().IsBuilt() || !entry->IntersectsOBB(b->GetOBB()))
-            continue;
-        if (f.Expanded)
+        while (!open.empty() && fItems[open.back()].End <= index)
         {
-            accept(b);
+            const size_t done = open.back();
+            open.pop_back();
+            // the forest holds its blocks weakly: looked up where needed
+            if (TblockPolygon* b = fItems[done].Node->GetBlock())
+                accept(b);
+        }
+    };
+    for (size_t i = 0; i < fItems.size();)
+    {
+        closeUpTo(i);
+        const TItem& item = fItems[i];
+        if (entryBounds.Apart(item.Bounds))
+        {
+            i = item.End;
             continue;
         }
-        stack.push_back({f.Node, true});
-        for (auto it = f.Node->Children.rbegin(); it != f.Node->Children.rend(); ++it)
-            stack.push_back({*it, false});
+        TblockPolygon* b = item.Node->GetBlock();
+        if (!b || !b->GetGeometry().IsBuilt() || !entry->MeetsBlock(b->GetGeometry()))
+        {
+            i = item.End;
+            continue;
+        }
+        open.push_back(i);
+        ++i;
     }
+    closeUpTo(SIZE_MAX);
+    // every group but the last is offered a copy; the last takes the entry
     bool taken = false;
-    for (TblockGroup& g : groups)
-        if (g.Blocks.front()->TryAddEntry(entry->Clone()))
+    for (size_t i = 0; i < groups.size(); ++i)
+    {
+        std::unique_ptr<TblockEntry> offered = i + 1 < groups.size() ? entry->Clone() : std::move(entry);
+        if (groups[i].Blocks.front()->TryAddEntry(std::move(offered)))
             taken = true;
+    }
     return taken;
 }
 
@@ -399,21 +476,32 @@ void TblockRelation::Recollate()
         for (int i = 0; i < PendingBlocks.Count(); ++i)
             if (TblockPolygon* b = PendingBlocks.GetItem(i))
                 b->ClearEntries();
+        TblockCollator collator(Forest);
         TwObject* floor = GetOwner();
         if (!PendingBlocks.IsEmpty() && floor && floor->ChildrenIfAny())
         {
-            std::vector<TwObject*> children = floor->ChildrenIfAny()->Items();
-            TwReferenceList refs;
-            for (TwObject* c : children)
-                if (!dynamic_cast<TblockPolygon*>(c))
-                    refs.Add(c);
-            for (int i = 0; i < refs.GetCount(); ++i)
-                if (TwObject* c = refs.GetObject(i))
-                    Forest.Collate(c);
+            // held by handle: collating one object may free another; only
+            // objects a selector takes can join a block
+            struct THandles
+            {
+                std::vector<TwReference*> Items;
+                ~THandles()
+                {
+                    for (TwReference*& r : Items)
+                        ReleaseObjectReference(r);
+                }
+            } handles;
+            const TblockSelectors& selectors = TblockSelectors::Instance();
+            for (TwObject* c : floor->ChildrenIfAny()->Items())
+                if (c && selectors.Accepts(c))
+                    handles.Items.push_back(c->GetReference());
+            for (TwReference* r : handles.Items)
+                if (TwObject* c = ReferencedObject(r))
+                    collator.Collate(c);
         }
         for (int i = 0; i < PendingObjects.GetCount(); ++i)
             if (TwObject* o = PendingObjects.GetObject(i))
-                if (!Forest.Collate(o))
+                if (!collator.Collate(o))
                     if (auto* v = dynamic_cast<TwVisual*>(o))
                         Forest.TouchBlocksUnder(v);
         PendingObjects.Clear();

@@ -13,6 +13,7 @@
 #include "Root/wRelations.h"
 #include "Views/visPainters.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,11 +69,39 @@ public:
     const TblockList& Roots() const noexcept { return fRoots; }
     // Every node, parents before their children.
     std::vector<TblockNode*> AllNodes() const;
+    // Counts the changes of the nesting (insertions, removals, clearing).
+    uint64_t ChangeCount() const noexcept { return fChanges; }
 
 private:
     TblockList fRoots;
+    uint64_t fChanges = 0;
     // every node, in insertion order; the lists only point into it
     std::vector<std::unique_ptr<TblockNode>> fNodes;
+};
+
+// Collates objects one after the other with one look at the forest: the
+// nodes in walking order with the boxes around their blocks' oriented boxes,
+// taken again when the nesting changed. A block is looked up only where an
+// entry's box meets the box kept for it, so an object costs its entry and a
+// few comparisons per block (a floor is collated whole after every move).
+class TblockCollator
+{
+public:
+    explicit TblockCollator(TblockForest& forest);
+    ~TblockCollator();
+    TblockCollator(const TblockCollator&) = delete;
+    TblockCollator& operator=(const TblockCollator&) = delete;
+
+    // As TblockForest::Collate.
+    bool Collate(TObject* object);
+
+private:
+    struct TItem;
+    void Refresh();
+
+    TblockForest& fForest;
+    uint64_t fSeen = 0;
+    std::vector<TItem> fItems;
 };
 
 // A floor object and its membership code: 0 in a selected block's group, 1

@@ -6,7 +6,12 @@
 #include "Geometry2D/geoShellAxis2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTransform2D.h"
+#include "Model/WallPainters.h"
 #include "Model/modWall.h"
+#include "Model/modWallProvider.h"
+#include "Relations/WallReferences/relWallReferences.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dMeasuring.h"
 
 namespace sy
 {
@@ -14,12 +19,17 @@ namespace sy
 namespace
 {
 constexpr double kTol = 1e-6;
-}
+// the wall-number label is measured as on a screen at this scale
+constexpr double kLabelScale = 2000.0;
+} // namespace
 
-TWallEntry::TWallEntry(TWall* wall)
-    : TblockEntry(wall), fOutline(std::make_unique<TgeoPolygon2D>()), fOBB(std::make_unique<TgeoOBB2D>())
+// ---------------------------------------------------------------- shell entries
+
+TblockShellEntry::TblockShellEntry(TwObject* object, IsyWallProvider* provider)
+    : TblockEntry(object), fOutline(std::make_unique<TgeoPolygon2D>()), fOBB(std::make_unique<TgeoOBB2D>()),
+      fOBBBounds(std::make_unique<TgeoBoundingBox2D>())
 {
-    TgeoShell2D* shell = wall ? wall->GetShell() : nullptr;
+    TgeoShell2D* shell = provider ? provider->GetShell() : nullptr;
     if (!shell)
         return;
     fOutline = shell->GetFaces().GetOutline().CreateCopy();
@@ -29,33 +39,55 @@ TWallEntry::TWallEntry(TWall* wall)
         dx = 1, dy = 0;
     const TgeoPoint2D direction(dx, dy);
     if (fOutline->GetCount() > 0)
+    {
         fOBB->Fit(*fOutline, &direction);
+        IncludeOBB(*fOBBBounds, *fOBB);
+    }
 }
 
-TWallEntry::~TWallEntry() = default;
-
-std::unique_ptr<TblockEntry> TWallEntry::Clone() const
+TblockShellEntry::TblockShellEntry(const TblockShellEntry& other)
+    : TblockEntry(other.GetObject()), fOutline(other.fOutline->CreateCopy()),
+      fOBB(std::make_unique<TgeoOBB2D>()), fOBBBounds(other.fOBBBounds->CreateCopy())
 {
-    return std::make_unique<TWallEntry>(dynamic_cast<TWall*>(GetObject()));
+    fOBB->Assign(*other.fOBB);
 }
 
-void TWallEntry::AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform)
+TblockShellEntry::~TblockShellEntry() = default;
+
+IsyWallProvider* TblockShellEntry::Provider() const
 {
-    auto* wall = dynamic_cast<TWall*>(GetObject());
-    TgeoShell2D* shell = wall ? wall->GetShell() : nullptr;
+    return dynamic_cast<IsyWallProvider*>(GetObject());
+}
+
+void TblockShellEntry::AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform)
+{
+    IsyWallProvider* provider = Provider();
+    TgeoShell2D* shell = provider ? provider->GetShell() : nullptr;
     if (!shell)
         return;
-    auto outline = shell->GetFaces().GetOutline().CreateCopy();
-    outline->Transform(transform);
-    box.IncludePolygon(*outline);
+    std::unique_ptr<TgeoShell2D> copy = shell->Clone(nullptr);
+    copy->Transform(transform);
+    // the wall-number label, as the floor plan draws it for this shell
+    if (TWall* wall = provider->GetWall())
+    {
+        TFloorWallNumber label;
+        if (label.Setup(*wall, *copy, provider->GetNumberPosition()))
+        {
+            std::unique_ptr<Tv2dMeasuringCanvas> measuring = CreateMeasuringCanvas(kLabelScale);
+            label.AddTextBounds(box, measuring->Canvas());
+            if (std::unique_ptr<TgeoPolygon2D> triangle = label.CreateTriangle())
+                box.IncludePolygon(*triangle);
+        }
+    }
+    box.IncludePolygon(copy->GetFaces().GetOutline());
 }
 
-bool TWallEntry::IntersectsOBB(const TgeoOBB2D& box) const
+bool TblockShellEntry::IntersectsOBB(const TgeoOBB2D& box) const
 {
     return fOutline->GetCount() > 0 && fOBB->Intersects(box);
 }
 
-bool TWallEntry::IsInside(const TblockGeometry& geometry) const
+bool TblockShellEntry::IsInside(const TblockGeometry& geometry) const
 {
     if (fOutline->GetCount() < 3 || !geometry.IsBuilt())
         return false;
@@ -63,10 +95,36 @@ bool TWallEntry::IsInside(const TblockGeometry& geometry) const
         return true;
     int32_t percent = 0;
     TblockSelectorSettings* settings = TblockSelectorSettings::InstanceIfAny();
-    if (!settings || !settings->GetWallAreaRule(percent))
+    if (!settings || !GetAreaRule(*settings, percent))
         return false;
     return PassesAreaRule(geometry, *fOutline, percent);
 }
+
+TWallEntry::TWallEntry(TWall* wall) : TblockShellEntry(wall, wall) {}
+
+std::unique_ptr<TblockEntry> TWallEntry::Clone() const
+{
+    return std::make_unique<TWallEntry>(*this);
+}
+
+bool TWallEntry::GetAreaRule(const TblockSelectorSettings& settings, int32_t& percent) const
+{
+    return settings.GetWallAreaRule(percent);
+}
+
+TRefEntry::TRefEntry(TrelWallReference* reference) : TblockShellEntry(reference, reference) {}
+
+std::unique_ptr<TblockEntry> TRefEntry::Clone() const
+{
+    return std::make_unique<TRefEntry>(*this);
+}
+
+bool TRefEntry::GetAreaRule(const TblockSelectorSettings& settings, int32_t& percent) const
+{
+    return settings.GetRefAreaRule(percent);
+}
+
+// ---------------------------------------------------------------- selectors
 
 TWallSelector::TWallSelector() : TblockSelector(TWall::StaticClass()) {}
 
@@ -78,9 +136,20 @@ std::unique_ptr<TblockEntry> TWallSelector::CreateEntry(TwObject* object) const
     return std::make_unique<TWallEntry>(wall);
 }
 
+TRefSelector::TRefSelector() : TblockSelector(TrelWallReference::StaticClass()) {}
+
+std::unique_ptr<TblockEntry> TRefSelector::CreateEntry(TwObject* object) const
+{
+    auto* reference = dynamic_cast<TrelWallReference*>(object);
+    if (!reference || !Accepts(reference))
+        return nullptr;
+    return std::make_unique<TRefEntry>(reference);
+}
+
 void RegisterBlockSelectors()
 {
     TblockSelectors::Instance().Add(std::make_unique<TWallSelector>());
+    TblockSelectors::Instance().Add(std::make_unique<TRefSelector>());
 }
 
 } // namespace sy

@@ -85,6 +85,21 @@ bool TextAnchor(Tv2dObject& text, double& x, double& y)
     }
     return false;
 }
+
+// The canvas the texts of a chain are laid out on (moved off the line when
+// crowded): a printing canvas as it is, since its scale is the paper's;
+// otherwise a canvas measuring as a screen does at the scale the extent is
+// taken at. A screen view builds its objects once, at whatever zoom it has
+// then (before its first fit one pixel per metre), so a text moved by its
+// height in pixels taken as metres would stand metres away from its chain.
+Tv2dCanvas* TextLayoutCanvas(Tv2dCanvas* canvas, double sign, std::unique_ptr<Tv2dMeasuringCanvas>& measuring)
+{
+    if (canvas && canvas->IsPrinting())
+        return canvas;
+    measuring = CreateMeasuringCanvas(1000.0);
+    measuring->Canvas().SetAxisDirections(sign < 0 ? -1 : 1, 1);
+    return &measuring->Canvas();
+}
 } // namespace
 
 int32_t DimLengthToStored(double metres)
@@ -274,12 +289,8 @@ void TDimLine::AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
     const double sign = GetAxisSign();
     std::unique_ptr<Tv2dMeasuringCanvas> measuring;
     if (!canvas)
-    {
         // measured as on a screen canvas, never on a window of the program
-        measuring = CreateMeasuringCanvas(1000.0);
-        measuring->Canvas().SetAxisDirections(sign < 0 ? -1 : 1, 1);
-        canvas = &measuring->Canvas();
-    }
+        canvas = TextLayoutCanvas(nullptr, sign, measuring);
     std::unique_ptr<Tv2dDimLine> builder = CreateBuilder();
     builder->AddObjectBounds(box, line, text, sign < 0 ? -1 : 1, canvas);
 }
@@ -312,14 +323,26 @@ void TDimLinePainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
         const std::string textCrayon = floor ? depictions.GetFloorFont(variant) : depictions.GetElevationFont(variant);
         const std::string lineCrayon = depictions.GetDimLineCrayon(variant);
         std::unique_ptr<Tv2dDimLine> builder = dim->CreateBuilder();
+        std::unique_ptr<Tv2dMeasuringCanvas> measuring;
+        Tv2dCanvas* layout = TextLayoutCanvas(viewManager.Canvas, sign, measuring);
 
         if (owner != dim)
-            builder->AddToView(viewManager, lineCrayon, textCrayon, side, 1, owner, 80, nullptr);
+        {
+            // as Tv2dDimLine::AddToView adds them, laid out as below
+            Tv2dList all;
+            builder->BuildObjects(all, lineCrayon, textCrayon, side, layout);
+            for (all.First(); !all.Eof(); all.Next())
+            {
+                std::unique_ptr<Tv2dObject> o = all.Extract();
+                o->SetLevel(80);
+                viewManager.AddObject(std::move(o), owner, "", 3, 1);
+            }
+        }
         else if (builder->GetPointCount() >= 2)
         {
             Tv2dList marks, texts;
             builder->BuildBounds(marks, lineCrayon, side);
-            builder->BuildTexts(texts, textCrayon, viewManager.Canvas, side);
+            builder->BuildTexts(texts, textCrayon, layout, side);
             for (marks.First(); !marks.Eof(); marks.Next())
             {
                 std::unique_ptr<Tv2dObject> mark = marks.Extract();

@@ -84,11 +84,12 @@ void TgeoShellViewport2D::Rebuild()
     if (!shell)
         return;
     fOBB = shell->GetOrientedBox(0);
-    // The height of the box across the axis, before it grows.
-    const double across = fOBB->GetHeight();
+    // Plan to local, mirrored: the shell's own local system (its second axis
+    // to the right of the first), the frame of the plan rectangle below. A
+    // further shift by the shell's thickness put the section's content one
+    // thickness beside its rectangle, into the dimensions above it.
     fTransform = shell->GetPlanToLocalTransform();
     fTransform->FlipY();
-    fTransform->Translate(0, across);
     GrowPlanOBB(*fOBB);
 
     auto planBox = shell->GetFaces().GetLocalBox();

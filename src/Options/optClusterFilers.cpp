@@ -1,5 +1,6 @@
 #include "Options/optClusterFilers.h"
 
+#include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
 #include "Utils/utlAssert.h"
@@ -137,7 +138,7 @@ bool ToptClusterNodeReader::ReadReferences(TspRefBlock& block, TObject* object)
         {
             auto* child = dynamic_cast<ToptClusterNode*>(block.ReadObject());
             // A node has one owner, and a node cannot own its own owner.
-            if (!child || child->IsOwned() || child->IsSelfOrOwnerOf(node))
+            if (!child || child->IsOwned() || child->IsSelfOrOwnerOf(node) || !ClaimPart(child, node))
                 return false;
             node->AddChild(std::unique_ptr<ToptClusterNode>(child));
         }
@@ -153,6 +154,9 @@ bool ToptClusterNodeReader::ReadReferences(TspRefBlock& block, TObject* object)
             if (cluster->ClusterNode() && cluster->ClusterNode() != node &&
                 cluster->ClusterNode()->Cluster() == cluster)
                 return false; // owned by another node
+            // the claim tells the read's clean-up that the node frees it
+            if (!ClaimPart(cluster, node))
+                return false;
             node->SetCluster(std::unique_ptr<ToptCluster>(cluster));
         }
         return true;
@@ -195,7 +199,7 @@ bool ToptBaseReader::ReadReferences(TspRefBlock& block, TObject* object)
     for (block.First(); !block.Eof(); block.Next())
     {
         auto* node = dynamic_cast<ToptClusterNode*>(block.ReadObject());
-        if (!node || node->IsOwned())
+        if (!node || node->IsOwned() || !ClaimPart(node, base))
             return false;
         base->AddRootClusterNode(std::unique_ptr<ToptClusterNode>(node));
     }

@@ -1,5 +1,7 @@
 #include "Parquetry/pqtStrategies.h"
 
+#include "Parquetry/pqtEngineOptions.h"
+
 #include "Utils/utlAssert.h"
 #include "Utils/utlSingleton.h"
 
@@ -139,9 +141,10 @@ void TpqtStrategies::NotifyOptionsChanged(const std::string& ruleSetCaption, Top
             c->GetItem(i)->OptionsChanged(ruleSetCaption, options);
 }
 
-void RegisterParquetry()
+void RegisterParquetry(TspFilerHierarchy& filers)
 {
     TpqtStrategies::Instance();
+    RegisterEngineOptions(filers);
 }
 
 void UnregisterParquetry()

@@ -111,7 +111,9 @@ private:
     std::vector<std::unique_ptr<TpqtStrategyCategory>> fCategories;
 };
 
-void RegisterParquetry();
+class TspFilerHierarchy;
+// The registry and the engine options' filers.
+void RegisterParquetry(TspFilerHierarchy& filers);
 void UnregisterParquetry();
 
 } // namespace sy

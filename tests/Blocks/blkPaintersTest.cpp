@@ -3,6 +3,7 @@
 #include "../Model/Segments/sgmPaintTestSupport.h"
 
 #include "Blocks/blkPainters.h"
+#include "Root/wSpatial.h"
 #include "Views/visCrayons.h"
 #include "Views/visModule.h"
 #include "v2d/Attribs/v2dCrayons.h"
@@ -185,6 +186,121 @@ TEST_F(BlockPaintersTest, APlanShowsFrameTitleAxesAndPrintAreaWhileShown)
     plan->SetShown(true);
     painter.PaintObject(plan, *vm, plan, list);
     EXPECT_TRUE(Painted(plan).empty()) << "nothing of a plan is printed";
+}
+
+// A text-like floor object: found on a block by its spatial entry, painted
+// by the recording painter below.
+class TMarker : public TwVisual
+{
+    SY_CLASS(TMarker, TwVisual)
+public:
+    void AddSpatialEntries(TwSpatialObjectLocation& location, TwVisual* owner) override
+    {
+        if (owner == GetOwner())
+            AddSpatialPolygon(location, this, Outline);
+    }
+    TgeoPolygon2D Outline;
+};
+
+struct TPaintCall
+{
+    TObject* Object;
+    bool Blended;
+    std::string Layer;
+};
+
+// Records what a printout paints through "~.Floor", with the blend and layer
+// in force at that moment.
+class TRecordingPainter : public TvisPainter
+{
+    SY_CLASS(TRecordingPainter, TvisPainter)
+public:
+    TRecordingPainter(const TClassInfo& modelClass, std::vector<TPaintCall>& calls)
+        : TvisPainter(modelClass, false), fCalls(&calls)
+    {
+    }
+    void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject*, TvisPainterList&) override
+    {
+        const bool blended = viewManager.Blender && !viewManager.Blender->IsEmpty();
+        fCalls->push_back(
+            {object, blended, viewManager.Visibility.Current ? viewManager.Visibility.Current->Name : ""});
+    }
+
+private:
+    std::vector<TPaintCall>* fCalls;
+};
+
+// A block printout paints the block's members as they are, then the other
+// objects on the block under the non-member blend, on a locked layer when
+// their foil is locked and not at all when it is hidden; walls of other
+// groups never appear, nested blocks only when embedded ones are depicted.
+TEST_F(BlockPaintersTest, APrintoutPaintsMembersThenTheOthersOnTheBlockByTheirFoil)
+{
+    std::vector<TPaintCall> calls;
+    TvisPainterManager::Instance().RegisterPainter(
+        "~.Floor", std::make_unique<TRecordingPainter>(TWall::StaticClass(), calls));
+    TvisPainterManager::Instance().RegisterPainter(
+        "~.Floor", std::make_unique<TRecordingPainter>(TMarker::StaticClass(), calls));
+    TvisPainterManager::Instance().RegisterPainter(
+        "~.Floor", std::make_unique<TRecordingPainter>(TblockPolygon::StaticClass(), calls));
+    TFloor* floor = MakeFloor();
+    TWall* own = AddWall(*floor, "W1", 6, 1, 9, 1);
+    TWall* nestedWall = AddWall(*floor, "W2", 2, 6, 3, 6);
+    TblockPolygon* block = AddBlock(*floor, *Rect(0, 0, 10, 10));
+    TblockPolygon* nested = AddBlock(*floor, *Rect(1, 5, 4, 9));
+    ASSERT_EQ(Members(*block), std::vector<TWall*>{own});
+    ASSERT_EQ(Members(*nested), std::vector<TWall*>{nestedWall});
+    auto marker = [&](double x, const std::string& foil)
+    {
+        auto m = wCreate<TMarker>();
+        m->Outline.SetRect(x, 3, x + 0.5, 3.5);
+        m->LoadFoilName(foil);
+        TMarker* raw = m.get();
+        floor->GetChildren().Add(m.release());
+        return raw;
+    };
+    TMarker* shown = marker(5, "");
+    TMarker* locked = marker(6, "Gesperrt");
+    marker(7, "Verborgen");
+    Document.Foils.States["Gesperrt"] = 1;
+    Document.Foils.States["Verborgen"] = 4;
+
+    struct TCase
+    {
+        bool Blend, Embedded;
+    };
+    for (const TCase& c : {TCase{false, false}, TCase{true, false}, TCase{true, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "blend " << c.Blend << ", embedded " << c.Embedded);
+        TblockPolygonDepictions& depictions = TblockPolygonDepictions::Instance();
+        depictions.SelectDepiction("Standard").SetBoolean("DoBlendNonMembers", c.Blend);
+        depictions.SelectDepiction("Standard").SetBoolean("DepictEmbedded", c.Embedded);
+        calls.clear();
+        vm->Clear();
+        TvisPainterList printout;
+        TvisPainterManager::Instance().FillPainterList("~.Floor.Blocks", printout);
+        printout.PaintObject(block, *vm, block);
+
+        std::vector<TObject*> expected{own, block, shown, locked};
+        if (c.Embedded)
+            expected.insert(expected.begin() + 2, nested);
+        std::vector<TObject*> painted;
+        for (const TPaintCall& call : calls)
+            painted.push_back(call.Object);
+        // members first; the nested block's wall belongs to another group
+        EXPECT_EQ(painted, expected);
+        for (const TPaintCall& call : calls)
+        {
+            const bool member = call.Object == own || call.Object == block;
+            EXPECT_EQ(call.Blended, c.Blend && !member);
+            EXPECT_EQ(call.Layer, call.Object == locked ? "FROZEN" : "");
+        }
+        EXPECT_TRUE(!vm->Blender || vm->Blender->IsEmpty());
+        EXPECT_EQ(vm->Visibility.Current, nullptr);
+        Tv2dLayer* frozen = vm->Visibility.Find("FROZEN");
+        ASSERT_NE(frozen, nullptr);
+        EXPECT_EQ(frozen->State, 2);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "blkTestSupport.h"
 
+#include "CmdStacks/cmdMementoes.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoTransform2D.h"
 
@@ -250,6 +251,57 @@ TEST_F(BlocksTest, ACopyTakesNoEntriesAndNoGroupButItsKey)
         EXPECT_EQ(copy->Grouping, source->Grouping);
         EXPECT_DOUBLE_EQ(copy->GetPolygon().GetMaxX(), source->GetPolygon().GetMaxX());
     }
+}
+
+// Undo brings a block back as it was: outline, the automatic group under its
+// old name (made again when it died with the block), an external group by
+// its name, and the plan; the walls are collected again.
+TEST_F(BlocksTest, AMementoRestoresOutlineGroupAndPlan)
+{
+    TFloor* floor = MakeFloor();
+    TWall* wall = AddWall(*floor, "W1", 1, 1, 3, 1);
+    TblockPolygon* block = AddBlock(*floor, *Rect(0, 0, 5, 5));
+    ASSERT_EQ(block->GetGroupName(), "Block 1");
+    auto plan = wCreate<TblockFloorPlan>();
+    TblockFloorPlan* p = plan.get();
+    floor->GetChildren().Add(plan.release());
+    p->AddBlock(block);
+    ASSERT_EQ(block->GetFloorPlan(), p);
+
+    TblockOriginator originator;
+    std::unique_ptr<TcmdMemento> memento = originator.CreateMemento(block, 0);
+    ASSERT_NE(memento, nullptr);
+    EXPECT_EQ(originator.CreateMemento(wall, 0), nullptr);
+
+    block->Translate(20, 0);
+    block->SetFloorPlan(nullptr);
+    Table().DeleteGroup("Block 1");
+    ASSERT_EQ(Table().FindGroup("Block 1"), nullptr);
+    EXPECT_EQ(block->GetGroup(), nullptr);
+    EXPECT_TRUE(Members(*block).empty());
+
+    originator.RestoreMemento(block, memento.get());
+    EXPECT_NEAR(block->GetPolygon().GetMinX(), 0, 1e-12);
+    EXPECT_NEAR(block->GetPolygon().GetMaxX(), 5, 1e-12);
+    ASSERT_NE(block->GetGroup(), nullptr);
+    EXPECT_EQ(block->GetGroupName(), "Block 1");
+    EXPECT_EQ(Table().FindGroup("Block 1"), block->GetGroup());
+    EXPECT_TRUE(block->GetGroup()->BlockBound);
+    EXPECT_EQ(block->GetFloorPlan(), p);
+    EXPECT_EQ(Members(*block), std::vector<TWall*>{wall});
+    EXPECT_TRUE(block->GetGroup()->Contains(wall));
+
+    // an external block takes its group back by name
+    Table().GetOrAddGroup("Nord")->Label = "N";
+    Table().GetOrAddGroup("Süd")->Label = "S";
+    TblockPolygon* external = AddBlock(*floor, *Rect(30, 0, 35, 5), bgExternal, "N");
+    ASSERT_EQ(external->GetGroupName(), "Nord");
+    std::unique_ptr<TcmdMemento> second = originator.CreateMemento(external, 0);
+    external->AssignGroupByName("Süd");
+    ASSERT_EQ(external->GetGroupName(), "Süd");
+    originator.RestoreMemento(external, second.get());
+    EXPECT_EQ(external->GetGroupName(), "Nord");
+    EXPECT_NE(Table().FindGroup("Süd"), nullptr);
 }
 
 } // namespace

@@ -1,7 +1,16 @@
 #include "blkTestSupport.h"
 
+#include "Blocks/blkWallSelectors.h"
 #include "Framework/UpdateLocks.h"
 #include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoTransform2D.h"
+#include "Model/modWallProvider.h"
+#include "Relations/WallReferences/relWallReferences.h"
+#include "Relations/relRegistration.h"
+#include "Views/visModule.h"
+#include "v2d/v2dModule.h"
+
+#include <algorithm>
 
 namespace sy::test
 {
@@ -179,6 +188,217 @@ TEST_F(BlockRelationTest, SelectedBlocksColourTheFloorsGroupableObjects)
     block->Deselect();
     EXPECT_FALSE(relation.HasSelectedBlocks());
     EXPECT_EQ(relation.GetCollation(), nullptr);
+}
+
+// The quick box test once dropped blocks whose oriented box is turned: the
+// box around a turned block must be taken from all four corners.
+TEST_F(BlockRelationTest, TurnedBlocksCollectTheWallsInEachOfTheirCorners)
+{
+    TFloor* floor = MakeFloor();
+    // a square turned by 45 degrees with a smaller one nested in its west
+    // corner; walls lie in each corner and outside beside the corners
+    TblockPolygon* diamond = AddBlock(*floor, *Poly({{5, 0}, {10, 5}, {5, 10}, {0, 5}}));
+    TblockPolygon* west = AddBlock(*floor, *Poly({{1, 5}, {2.5, 3.5}, {4, 5}, {2.5, 6.5}}));
+    TWall* inWest = AddWall(*floor, "W1", 2, 5, 3, 5, 0.1);
+    TWall* inEast = AddWall(*floor, "W2", 8, 5, 9, 5, 0.1);
+    TWall* inSouth = AddWall(*floor, "W3", 5, 1, 5, 2, 0.1);
+    TWall* inNorth = AddWall(*floor, "W4", 5, 8, 5, 9, 0.1);
+    TWall* outside = AddWall(*floor, "W5", 0.5, 0.5, 1.5, 0.5, 0.1);
+    EXPECT_EQ(Members(*west), std::vector<TWall*>{inWest});
+    EXPECT_EQ(Members(*diamond), (std::vector<TWall*>{inEast, inSouth, inNorth}));
+    // moved away the outer block holds nothing; moved back it collects the
+    // same walls again, around the nested block
+    diamond->Translate(100, 0);
+    EXPECT_TRUE(Members(*diamond).empty());
+    EXPECT_EQ(Members(*west), std::vector<TWall*>{inWest});
+    diamond->Translate(-100, 0);
+    EXPECT_EQ(Members(*west), std::vector<TWall*>{inWest});
+    EXPECT_EQ(Members(*diamond), (std::vector<TWall*>{inEast, inSouth, inNorth}));
+    EXPECT_EQ(Roots(Relation(*floor)), std::vector<TblockPolygon*>{diamond});
+    EXPECT_FALSE(diamond->GetGroup()->Contains(outside));
+}
+
+// A file decides how deep blocks nest: every walk over the nesting must stay
+// iterative and the innermost block must win at any depth.
+TEST_F(BlockRelationTest, DeeplyNestedBlocksGiveAWallToTheInnermost)
+{
+    constexpr int kDepth = 120;
+    for (bool outerFirst : {true, false})
+    {
+        SCOPED_TRACE(outerFirst ? "outer first" : "inner first");
+        TFloor* floor = MakeFloor();
+        TWall* wall = AddWall(*floor, "W1", -0.2, 0, 0.2, 0, 0.1);
+        std::vector<TblockPolygon*> blocks(kDepth);
+        for (int k = 0; k < kDepth; ++k)
+        {
+            const int i = outerFirst ? k : kDepth - 1 - k;
+            const double r = 1.0 + 0.5 * (kDepth - 1 - i);
+            blocks[static_cast<size_t>(i)] = AddBlock(*floor, *Rect(-r, -r, r, r));
+        }
+        TblockRelation& relation = Relation(*floor);
+        EXPECT_EQ(Roots(relation), std::vector<TblockPolygon*>{blocks.front()});
+        EXPECT_EQ(relation.GetForest().AllNodes().size(), static_cast<size_t>(kDepth));
+        EXPECT_EQ(blocks.front()->GetNestedBlocks()->Count(), kDepth - 1);
+        EXPECT_EQ(Members(*blocks.back()), std::vector<TWall*>{wall});
+        for (size_t i = 0; i + 1 < blocks.size(); ++i)
+            EXPECT_TRUE(Members(*blocks[i]).empty()) << i;
+        // the innermost goes: the next one out takes the wall
+        blocks.back()->Delete();
+        blocks.pop_back();
+        EXPECT_EQ(Members(*blocks.back()), std::vector<TWall*>{wall});
+        EXPECT_EQ(blocks.front()->GetNestedBlocks()->Count(), kDepth - 2);
+    }
+}
+
+// Entries are found by the object's handle: an entry of a freed object names
+// nothing, and another object is never mistaken for it.
+TEST_F(BlockRelationTest, EntriesAreFoundOnlyForTheirLivingObject)
+{
+    std::unique_ptr<TWall> first = wCreate<TWall>();
+    std::unique_ptr<TWall> second = wCreate<TWall>();
+    TblockEntryList list;
+    ASSERT_TRUE(list.Add(TblockSelectors::Instance().CreateEntry(first.get())));
+    EXPECT_FALSE(list.Add(TblockSelectors::Instance().CreateEntry(first.get())));
+    EXPECT_NE(list.Find(first.get()), nullptr);
+    EXPECT_NE(list.Find(static_cast<TObject*>(first.get())), nullptr);
+    EXPECT_EQ(list.Find(second.get()), nullptr);
+    TObject plain;
+    EXPECT_EQ(list.Find(&plain), nullptr);
+    list.RemoveObject(second.get());
+    EXPECT_EQ(list.Count(), 1);
+    first.reset();
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_FALSE(list.GetItem(0)->IsAlive());
+    // a new object, perhaps at the freed address, is not the freed one
+    std::unique_ptr<TWall> third = wCreate<TWall>();
+    EXPECT_EQ(list.Find(third.get()), nullptr);
+    EXPECT_EQ(list.Find(second.get()), nullptr);
+    EXPECT_TRUE(list.Add(TblockSelectors::Instance().CreateEntry(second.get())));
+    EXPECT_EQ(list.Find(second.get()), list.GetItem(1));
+    list.RemoveObject(second.get());
+    EXPECT_EQ(list.Count(), 1);
+}
+
+// Wall references join blocks by their own place, with their own pair of
+// area-rule settings.
+class BlockReferenceTest : public BlockRelationTest
+{
+protected:
+    void SetUp() override
+    {
+        BlockRelationTest::SetUp();
+        RegisterRelations(Hierarchy);
+    }
+    void TearDown() override
+    {
+        Model.reset();
+        UnregisterRelations();
+        BlockRelationTest::TearDown();
+    }
+    static TrelWallReference* AddReference(TFloor& floor, TWall* wall, double x1, double y1, double x2,
+                                           double y2)
+    {
+        auto r = wCreate<TrelWallReference>();
+        r->AddObject(wall);
+        r->LoadPlacementLine(TgeoLine2D(-1, x1, y1, x2, y2));
+        TrelWallReference* raw = r.get();
+        r.release()->InsertInto(&floor);
+        return raw;
+    }
+    static std::vector<TObject*> Objects(TblockPolygon& block)
+    {
+        std::vector<TObject*> objects;
+        for (int i = 0; i < block.GetEntries().Count(); ++i)
+            objects.push_back(block.GetEntries().GetItem(i)->GetObject());
+        return objects;
+    }
+};
+
+TEST_F(BlockReferenceTest, AReferenceJoinsTheBlockWhereItStandsNotWhereItsWallIs)
+{
+    TFloor* floor = MakeFloor();
+    TWall* wall = AddWall(*floor, "W1", 0, 0, 3, 0);
+    TblockPolygon* block = AddBlock(*floor, *Rect(10, -2, 20, 5));
+    TrelWallReference* reference = AddReference(*floor, wall, 12, 1, 13, 1);
+    ASSERT_NE(reference->GetShell(), nullptr);
+    EXPECT_EQ(Objects(*block), std::vector<TObject*>{reference});
+    EXPECT_TRUE(block->GetGroup()->Contains(reference));
+    // exactly the two classes: a reference's entry is made by its own selector
+    std::unique_ptr<TblockEntry> entry = TblockSelectors::Instance().CreateEntry(reference);
+    ASSERT_NE(dynamic_cast<TRefEntry*>(entry.get()), nullptr);
+    EXPECT_NE(dynamic_cast<TRefEntry*>(entry->Clone().get()), nullptr);
+    // the block moved off the reference gives it up, moved onto the wall takes the wall
+    block->Translate(-11, 0);
+    EXPECT_EQ(Objects(*block), std::vector<TObject*>{wall});
+}
+
+TEST_F(BlockReferenceTest, WallsAndReferencesFollowTheirOwnAreaRule)
+{
+    struct TCase
+    {
+        bool WallRule, RefRule;
+        bool WallJoins, RefJoins;
+    };
+    const TCase cases[] = {{false, false, false, false},
+                           {true, false, true, false},
+                           {false, true, false, true},
+                           {true, true, true, true}};
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.WallRule << c.RefRule);
+        auto& settings = TblockSelectorSettings::Instance();
+        static_cast<ToptBooleanEntry*>(settings.FindEntry("SelectWallIfIntersected"))->Value = c.WallRule;
+        static_cast<ToptBooleanEntry*>(settings.FindEntry("SelectRefIfIntersected"))->Value = c.RefRule;
+        static_cast<ToptIntegerEntry*>(settings.FindEntry("PercentageOfWallArea"))->Value = 50;
+        static_cast<ToptIntegerEntry*>(settings.FindEntry("PercentageOfRefArea"))->Value = 50;
+        TFloor* floor = MakeFloor();
+        // each lies 70 % inside the block that ends at x = 7
+        TWall* wall = AddWall(*floor, "W1", 0, 0, 10, 0);
+        TrelWallReference* reference = AddReference(*floor, wall, 0, 20, 1, 20);
+        TblockPolygon* block = AddBlock(*floor, *Rect(-1, -5, 7, 25));
+        std::vector<TObject*> expected;
+        if (c.WallJoins)
+            expected.push_back(wall);
+        if (c.RefJoins)
+            expected.push_back(reference);
+        std::vector<TObject*> joined = Objects(*block);
+        std::sort(joined.begin(), joined.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(joined, expected);
+    }
+}
+
+// A block plan is fitted around its blocks and their members as drawn: a
+// wall's number label reaches beyond the wall's outline.
+TEST_F(BlockReferenceTest, AMembersBoundsHoldItsWallNumberLabel)
+{
+    RegisterV2d();
+    RegisterViews();
+    TFloor* floor = MakeFloor();
+    TWall* wall = AddWall(*floor, "W1", 0, 0, 4, 0, 0.2);
+    TrelWallReference* reference = AddReference(*floor, wall, 0, 10, 1, 10);
+    for (TwObject* object : {static_cast<TwObject*>(wall), static_cast<TwObject*>(reference)})
+    {
+        std::unique_ptr<TblockEntry> entry = TblockSelectors::Instance().CreateEntry(object);
+        ASSERT_NE(entry, nullptr);
+        TgeoBoundingBox2D outline;
+        outline.IncludePolygon(dynamic_cast<IsyWallProvider*>(object)->GetShell()->GetFaces().GetOutline());
+        TgeoBoundingBox2D bounds;
+        entry->AddBounds(bounds, TgeoTransform2D());
+        EXPECT_TRUE(bounds.ContainsBox(outline, 1e-9));
+        // the label stands beside the wall, not within its 20 cm
+        EXPECT_GT(bounds.GetHeight(), outline.GetHeight() + 1e-3);
+        // moved with the box's transform
+        TgeoTransform2D shift;
+        shift.Translate(100, 0);
+        TgeoBoundingBox2D moved;
+        entry->AddBounds(moved, shift);
+        EXPECT_NEAR(moved.MinX, bounds.MinX + 100, 1e-9);
+        EXPECT_NEAR(moved.MaxY, bounds.MaxY, 1e-9);
+    }
+    Model.reset();
+    UnregisterViews();
+    UnregisterV2d();
 }
 
 } // namespace

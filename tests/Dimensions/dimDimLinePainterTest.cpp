@@ -15,6 +15,7 @@
 #include "v2d/v2dGroups.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dModule.h"
+#include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPoints.h"
 
 #include <algorithm>
@@ -218,6 +219,53 @@ TEST_F(ChainPainterTest, AFreedChainLeavesTheDepictionsClients)
     }
     EXPECT_EQ(depictions.ClientCount(), before);
     depictions.NotifyClients();
+}
+
+// A screen view builds its objects once, at the zoom it has then (one pixel
+// per metre before its first fit): texts moved off a crowded chain were moved
+// by their pixel height taken as metres and stood far away from the chain,
+// widening the fitted view. Texts stay at their chain whatever the zoom.
+TEST_F(ChainPainterTest, CrowdedTextsStayAtTheirChainWhateverTheZoomOfTheBuild)
+{
+    auto anchors = [&](TDimLine& dim, TObject* owner, double scale)
+    {
+        canvas.SetScale(scale);
+        vm->Clear();
+        TDimLinePainter painter;
+        painter.PaintObject(&dim, *vm, owner, list);
+        std::vector<std::pair<double, double>> points;
+        if (Tv2dGroup* g = vm->Groups.Find(owner))
+            for (const auto& node : g->Objects)
+            {
+                Tv2dObject* o = node->GetObject();
+                if (auto* t = dynamic_cast<Tv2dNewText*>(o))
+                    points.emplace_back(t->Anchor.X, t->Anchor.Y);
+                else if (auto* d = dynamic_cast<Tv2dNewDimText*>(o))
+                    points.emplace_back(d->Anchor.X, d->Anchor.Y);
+            }
+        return points;
+    };
+    for (bool millimetres : {false, true})
+        for (bool ownDim : {true, false})
+        {
+            SCOPED_TRACE(std::string(millimetres ? "mm" : "m") + (ownDim ? ", own" : ", for another owner"));
+            TScene scene(std::unique_ptr<TwObject>(wCreate<TFloor>()));
+            scene.Dim->ShowMillimetres = millimetres;
+            // a crowded segment of 2 cm between the two long ones
+            scene.Dim->AddPointXY(2.02, 0);
+            TObject* owner = ownDim ? static_cast<TObject*>(scene.Dim) : scene.Owner.get();
+            const auto atOnePixelPerMetre = anchors(*scene.Dim, owner, 1);
+            const auto zoomed = anchors(*scene.Dim, owner, 40);
+            ASSERT_EQ(atOnePixelPerMetre.size(), 3u);
+            ASSERT_EQ(zoomed.size(), 3u);
+            for (size_t i = 0; i < 3; ++i)
+            {
+                // the line runs at y = -1; the marks reach 5 cm from it
+                EXPECT_LT(std::abs(atOnePixelPerMetre[i].second + 1), 0.2) << i;
+                EXPECT_NEAR(atOnePixelPerMetre[i].first, zoomed[i].first, 1e-9) << i;
+                EXPECT_NEAR(atOnePixelPerMetre[i].second, zoomed[i].second, 1e-9) << i;
+            }
+        }
 }
 
 } // namespace

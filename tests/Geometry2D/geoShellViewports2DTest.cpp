@@ -21,10 +21,10 @@ class TWallStub : public TObject, public IgeoShellBearing2D
 {
     SY_CLASS(TWallStub, TObject)
 public:
-    TWallStub() : Shell(this, true)
+    TWallStub(int role1 = 4, int role2 = 5, bool sideFlag = true) : Shell(this, sideFlag)
     {
         TgeoTrapecid2D t;
-        t.SetFromPoints(4, TgeoPoint2D(0, 0), 0.3, TgeoPoint2D(10, 0), 5);
+        t.SetFromPoints(role1, TgeoPoint2D(0, 0), 0.3, TgeoPoint2D(10, 0), role2);
         Shell.SetFromTrapezoid(t, 1);
         auto elevation = TgeoPolygon2D::Create();
         elevation->SetRect(0, 0, 10, 2.5);
@@ -83,7 +83,7 @@ TEST(geoShellViewport2D, MarginsGrowBothViewsAndOffsetMovesOnlyThePlan)
     EXPECT_TRUE(BoxOf(viewport.GetElevationPolygon()).IsEqualBox(elevation, 1e-12));
 }
 
-TEST(geoShellViewport2D, TransformIsPlanToLocalMirroredAndShiftedByTheThickness)
+TEST(geoShellViewport2D, TransformIsPlanToLocalMirrored)
 {
     TWallStub wall;
     TgeoShellViewport2D viewport(&wall);
@@ -95,7 +95,38 @@ TEST(geoShellViewport2D, TransformIsPlanToLocalMirroredAndShiftedByTheThickness)
         viewport.GetTransform().TransformPoint(px, py);
         toLocal->TransformPoint(lx, ly);
         EXPECT_NEAR(px, lx, 1e-9);
-        EXPECT_NEAR(py, 0.3 - ly, 1e-9);
+        EXPECT_NEAR(py, -ly, 1e-9);
+    }
+}
+
+// The section's content was drawn one wall thickness beside its rectangle
+// (over the dimensions above the plan section): shells lie on either side of
+// their axis, and their base outline must land exactly on the rectangle.
+TEST(geoShellViewport2D, TheSectionContentFillsItsRectangleOnEitherSideOfTheAxis)
+{
+    struct TCase
+    {
+        int Role1, Role2;
+        bool SideFlag;
+    };
+    // the point roles put the body on one face line, the other or centred
+    const TCase cases[] = {{0, 1, true},  {0, 1, false}, {3, 2, true},
+                           {3, 2, false}, {4, 5, true},  {4, 5, false}};
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Role1 << "/" << c.Role2 << (c.SideFlag ? " set" : " clear"));
+        TWallStub wall(c.Role1, c.Role2, c.SideFlag);
+        TgeoShellViewport2D viewport(&wall);
+        viewport.Offset = -1.5;
+        viewport.SetMargins(0, 0, 0, 0, 0, 0);
+        auto content = wall.Shell.GetFaces().GetBaseOutline().CreateCopy();
+        content->Transform(*viewport.CreateSectionTransform());
+        const TgeoBoundingBox2D drawn = BoxOf(*content);
+        const TgeoBoundingBox2D frame = BoxOf(viewport.GetPlanPolygon());
+        EXPECT_TRUE(drawn.IsEqualBox(frame, 1e-9))
+            << drawn.MinX << " " << drawn.MinY << " " << drawn.MaxX << " " << drawn.MaxY << " against "
+            << frame.MinX << " " << frame.MinY << " " << frame.MaxX << " " << frame.MaxY;
+        EXPECT_NEAR(frame.MaxY - frame.MinY, 0.3, 1e-9);
     }
 }
 

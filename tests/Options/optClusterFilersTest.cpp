@@ -1,4 +1,5 @@
 #include "Options/optClusterFilers.h"
+#include "Persistence/spAdoption.h"
 #include "Persistence/spReader.h"
 #include "Persistence/spStreams.h"
 #include "Persistence/spWriter.h"
@@ -103,6 +104,36 @@ TEST_F(optClusterFilers, ABaseWithItsClustersRoundTrips)
     EXPECT_EQ(static_cast<ToptStringEntry*>(draft->FindEntry("Paper"))->Value, "A3");
     // entries resolve their controls again after loading
     EXPECT_EQ(cluster->FindEntry("Paper")->GetAccessControl()->Name, "ACAnonymous");
+}
+
+TEST_F(optClusterFilers, ABasesNodesAndClustersAreClaimedByTheirOwners)
+{
+    // An opened file frees every object of the read that no owner claimed; the
+    // nodes and clusters of an option base (a material system carries one)
+    // belong to the base and must not be among them.
+    TspMemoryStream out(0);
+    {
+        ToptBase base;
+        base.CreateCluster<TStoredCluster>();
+        TspStreamWriter writer(out, Hierarchy.get());
+        base.WriteTo(writer);
+        writer.WriteReferenced(true);
+        writer.AddRoot(&base);
+        writer.Flush();
+    }
+    auto copy = out.Clone();
+    copy->SetPosition(0);
+    TspReader reader(std::move(copy), "Test", Hierarchy.get());
+    reader.Read();
+    ASSERT_EQ(reader.GetRootObjects().size(), 1u);
+    std::unique_ptr<ToptBase> base(dynamic_cast<ToptBase*>(reader.GetRootObjects()[0]));
+    ASSERT_NE(base, nullptr);
+    std::vector<std::string> unclaimed;
+    for (TObject* o : reader.CreatedObjects())
+        if (o != base.get() && !IsPartClaimed(o) && TspRefManager::Instance().IsRegistered(o))
+            unclaimed.push_back(o->ClassName());
+    EXPECT_EQ(unclaimed, std::vector<std::string>{});
+    EXPECT_NE(base->FindCluster("Printing.Page"), nullptr);
 }
 
 TEST_F(optClusterFilers, ReadsAHandBuiltClusterRecord)

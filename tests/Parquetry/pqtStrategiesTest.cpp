@@ -11,7 +11,7 @@ namespace
 class Strategies : public ::testing::Test
 {
 protected:
-    void SetUp() override { RegisterParquetry(); }
+    void SetUp() override { TpqtStrategies::Instance(); }
     void TearDown() override { UnregisterParquetry(); }
     static TpqtStrategies& Registry() { return TpqtStrategies::Instance(); }
 };
@@ -100,5 +100,5 @@ TEST_F(Strategies, NotificationAndOwnership)
     UnregisterParquetry();
     EXPECT_EQ(freed, 1);
     EXPECT_EQ(TpqtStrategies::InstanceIfAny(), nullptr);
-    RegisterParquetry();
+    TpqtStrategies::Instance();
 }

@@ -1,6 +1,7 @@
 // The sample files read back through the real readers: the objects the
 // generator built come back whole, and the stream names nothing it lacks.
 
+#include "Samples/smpSamples.h"
 #include "App/syApp.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
@@ -19,8 +20,8 @@
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmLintels.h"
-#include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSlots.h"
 #include "Model/modFloor.h"
@@ -29,12 +30,8 @@
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
 #include "Model/modWallStates.h"
-#include "Relations/WallJoints/relWallJointKinds.h"
-#include "Relations/WallJoints/relWallMitres.h"
-#include "Relations/WallReferences/relRefConnectors.h"
-#include "Relations/WallReferences/relWallRefJoints.h"
-#include "Relations/WallReferences/relWallReferences.h"
 #include "NameProviders/grpNameProviders.h"
+#include "Parquetry/pqtEngineOptions.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBitmap.h"
 #include "Persistence/spBlocks.h"
@@ -43,9 +40,13 @@
 #include "Persistence/spReader.h"
 #include "Persistence/spStreams.h"
 #include "ProjectData/modProjectInfo.h"
+#include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/WallJoints/relWallMitres.h"
+#include "Relations/WallReferences/relRefConnectors.h"
+#include "Relations/WallReferences/relWallRefJoints.h"
+#include "Relations/WallReferences/relWallReferences.h"
 #include "Root/wModel.h"
 #include "Users/usrUsers.h"
-#include "Samples/smpSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -691,6 +692,13 @@ TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
     EXPECT_EQ(db->Materials().Count(), TSampleFacts::MaterialCount);
     ASSERT_NE(db->FindSystem("Planziegel"), nullptr);
     EXPECT_NE(db->FindMaterial("PZ 36,5"), nullptr);
+    // the system's engine settings come back with their group flags
+    TRBEngineOptions* engine = FindRBEngineOptions(db->FindSystem("Planziegel"));
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->GroupFlags, pqtGroupsOfReadOptions);
+    EXPECT_TRUE(engine->GetOverrideButtJoints());
+    EXPECT_DOUBLE_EQ(engine->GetButtJoint(), 0.01);
+    EXPECT_DOUBLE_EQ(engine->GetHeightTolerance(), 0.002);
     auto* plants = dynamic_cast<TPlantList*>(data->Plants.get());
     ASSERT_NE(plants, nullptr);
     ASSERT_EQ(plants->Count(), 1);

@@ -1,15 +1,15 @@
 #include "Samples/smpSamples.h"
 
 #include "App/syStartModules.h"
+#include "Blocks/blkFloorPlans.h"
+#include "Blocks/blkPolygons.h"
 #include "Calculation/clcWallCutValues.h"
 #include "Calculation/cmbWallCombinations.h"
 #include "Dimensions/dimDimLines.h"
 #include "Dimensions/dimPolygons.h"
-#include "Blocks/blkFloorPlans.h"
-#include "Blocks/blkPolygons.h"
-#include "Groups/grpGroups.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
+#include "Groups/grpGroups.h"
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
 #include "Material/matMaterials.h"
@@ -32,14 +32,15 @@
 #include "Model/modWallStates.h"
 #include "Options/optClusters.h"
 #include "Options/optHive.h"
+#include "Parquetry/pqtEngineOptions.h"
 #include "Persistence/spBitmap.h"
 #include "Persistence/spCompress.h"
 #include "Persistence/spStreams.h"
 #include "Persistence/spWriter.h"
+#include "ProjectData/modProjectInfo.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/WallJoints/relWallMitres.h"
 #include "Relations/WallReferences/relWallReferences.h"
-#include "ProjectData/modProjectInfo.h"
 #include "Relations/relAssociations.h"
 #include "Relations/relPolygons.h"
 #include "Root/wModel.h"
@@ -828,6 +829,13 @@ std::unique_ptr<TMaterialDatabase> BuildMaterialDatabase()
         system->Refs().List().Add(std::move(ref));
         db->Materials().List().Add(std::move(m));
     }
+    // the brick-laying engine's settings travel in the system's own options
+    auto engine = TRBEngineOptions::Create(pqtEngineOptionsPath, nullptr, "", pqtGroupsOfReadOptions);
+    engine->WorkingGroup().AddEntry(std::make_unique<ToptBooleanEntry>("OverrideButtJoints", true));
+    engine->WorkingGroup().AddEntry(std::make_unique<ToptDoubleEntry>("ButtJoint", 10.0));
+    engine->WorkingGroup().AddEntry(std::make_unique<ToptDoubleEntry>("HeightTolerance", 2.0));
+    engine->Commit();
+    system->EngineOptions().AdoptCluster(std::move(engine));
     db->Systems().List().Add(std::move(system));
     db->Normalize();
     return db;

@@ -155,7 +155,13 @@ bool TsgmRoleReader::ReadReferences(TspRefBlock& block, TObject* object)
     auto* segment = TsgmSegment::AsSegment(FirstObject(block));
     if (!segment)
         return false;
-    static_cast<TsgmRole*>(object)->SetSegment(segment);
+    // The segment that holds the role sets its back reference when it takes
+    // the role. A role no segment holds must not point at one: the segment
+    // may be freed while the role lives on (a brick combination still lists
+    // it).
+    auto* role = static_cast<TsgmRole*>(object);
+    if (segment->GetRole() == role)
+        role->SetSegment(segment);
     return true;
 }
 
@@ -194,7 +200,10 @@ bool TsgmStateReader::ReadReferences(TspRefBlock& block, TObject* object)
     auto* segment = TsgmSegment::AsSegment(FirstObject(block));
     if (!segment)
         return false;
-    static_cast<TsgmState*>(object)->SetSegment(segment);
+    // as for roles: only the segment that holds the state is its segment
+    auto* state = static_cast<TsgmState*>(object);
+    if (segment->SegmentState() == state)
+        state->SetSegment(segment);
     return true;
 }
 

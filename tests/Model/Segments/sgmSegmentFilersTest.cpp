@@ -216,6 +216,25 @@ TEST_F(SegmentTest, RoleBackReferenceToANonSegmentIsRefused)
     EXPECT_EQ(role->GetSegment(), nullptr);
 }
 
+TEST_F(SegmentTest, ARoleNoSegmentHoldsPointsAtNone)
+{
+    // Segment 10 holds no role; role 11 and state 12 name it all the same. Had
+    // they kept it, freeing the segment would leave them pointing at freed
+    // memory.
+    Bytes b;
+    TSegmentBytes().Emit(b);
+    EmitRole(b, 11, 10);
+    EmitState(b, 12, 10, "SGM_LOCKEDSTATE");
+    auto read = Read(b);
+    auto* segment = read.First<TsgmSegment>();
+    auto* role = read.First<TTestRole>();
+    auto* state = read.First<TsgmLockedState>();
+    ASSERT_TRUE(segment && role && state);
+    EXPECT_EQ(segment->GetRole(), nullptr);
+    EXPECT_EQ(role->GetSegment(), nullptr);
+    EXPECT_EQ(state->GetSegment(), nullptr);
+}
+
 TEST_F(SegmentTest, WrongTagsCreateNothing)
 {
     Bytes b;

@@ -1,0 +1,274 @@
+// The model enumerators on the scaled sample (100 walls of 100 bricks):
+// "dbtable" from "SegmentsEnumerator" (root "File", 30 fields, the
+// calculated values already cached) against prepared SQLite inserts of the
+// same rows collected beforehand; and a cut list (a grouped query of the
+// parts) rendered and laid out on report pages against a raw SELECT of the
+// same query that formats every cell.
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Model/Segments/sgmBrickCuts.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmJointSystems.h"
+#include "Persistence/spFilers.h"
+#include "Printing/prtDocuments.h"
+#include "Printing/prtPrinters.h"
+#include "Reports/rptContext.h"
+#include "Reports/rptDatabase.h"
+#include "Reports/rptEnumerators.h"
+#include "Reports/rptReportDatabase.h"
+#include "Reports/rptReportLayouters.h"
+#include "Reports/rptScripts.h"
+#include "Root/wModel.h"
+#include "Samples/smpSamples.h"
+#include "Users/usrUsers.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const char* const kFields =
+    "SegmentAddr,SegmentID,WallAddr,WallID,SegmentNo,SegmentType,PartType,MaterialSystemID,MaterialID,"
+    "Material2ID,Qty,Length,Thickness,Height,HorzGap,VertGap,Label,SText,SPosition,CutType,CutLength,CutArea,"
+    "SlotLength,SlotArea,Area,Volume,Weight,SortKey,ReportGroup,SortSegmentNo";
+
+struct TBenchWorld
+{
+    std::unique_ptr<sy::TModel> Model;
+};
+
+TBenchWorld& World()
+{
+    static TBenchWorld* world = []
+    {
+        sy::TUpdateManager::Instance();
+        sy::TUpdateLocks::Instance();
+        sy::TsgmBrickUpdaterList::Exists();
+        sy::TsgmBrickCutDetermination::Exists();
+        sy::TsgmJointSystems::Exists();
+        static auto* filers = new sy::TspFilerHierarchy;
+        static auto* session = new sy::TSampleSession(*filers);
+        auto* w = new TBenchWorld;
+        sy::TSampleOptions options;
+        options.Kind = sy::TSampleKind::Scaled;
+        options.Walls = 100;
+        options.BricksPerWall = 100;
+        w->Model = sy::BuildSampleModel(options);
+        sy::prtSetPrinter(std::make_unique<sy::TprtRecordingPrinter>());
+        std::atexit(
+            []
+            {
+                sy::prtSetPrinter(nullptr);
+                World().Model.reset();
+                sy::TSYUsers::ReleaseInstance();
+                delete session;
+                sy::TUpdateLocks::DestroySingleton();
+                sy::TUpdateManager::DestroySingleton();
+            });
+        return w;
+    }();
+    return *world;
+}
+
+std::string SegmentsTable()
+{
+    return std::string("<dbenumerator name=\"e\" class=\"SegmentsEnumerator\" root=\"File\" fields=\"") +
+           kFields + "\"/><dbtable name=\"S\" enumerator=\"e\"/>";
+}
+
+void Load(sy::TrptContextBasedScript& script, const std::string& body)
+{
+    script.GetContext().AddItem(std::make_unique<sy::TrptRootContextItem>("File", World().Model.get()));
+    script.LoadFromText("<reportscript>" + body + "</reportscript>");
+}
+
+void BM_SegmentsDbTable(benchmark::State& state)
+{
+    World();
+    {
+        // the calculated values cached once
+        sy::TrptContextBasedScript warm;
+        Load(warm, SegmentsTable());
+    }
+    int64_t rows = 0;
+    for (auto _ : state)
+    {
+        sy::TrptContextBasedScript script;
+        Load(script, SegmentsTable());
+        auto q = sy::TReportDataModule::Instance().CreateQuery("SELECT count(*) FROM S");
+        q->Step();
+        rows = std::get<int64_t>(q->Column(0));
+    }
+    state.counters["rows"] = double(rows);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_SegmentsDbTable)->Unit(benchmark::kMillisecond);
+
+// The rows the enumerator gave, read back once, then inserted by a prepared
+// statement on a database of the same kind.
+void BM_SegmentsRawInsert(benchmark::State& state)
+{
+    World();
+    sy::TrptContextBasedScript source;
+    Load(source, SegmentsTable());
+    std::vector<std::vector<sy::TrptValue>> rows;
+    std::string create, columns, marks;
+    {
+        auto q = sy::TReportDataModule::Instance().CreateQuery("SELECT * FROM S");
+        for (int c = 0; c < q->ColumnCount(); ++c)
+        {
+            columns += (c ? ", " : "") + sy::QuoteIdentifier(q->ColumnName(c));
+            marks += c ? ", ?" : "?";
+        }
+        while (q->Step())
+        {
+            rows.emplace_back();
+            for (int c = 0; c < q->ColumnCount(); ++c)
+                rows.back().push_back(q->Column(c));
+        }
+    }
+    for (auto _ : state)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(":memory:", &db);
+        sqlite3_exec(db, ("CREATE TABLE S (" + columns + ")").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, ("INSERT INTO S (" + columns + ") VALUES (" + marks + ")").c_str(), -1, &stmt,
+                           nullptr);
+        for (const auto& row : rows)
+        {
+            for (size_t f = 0; f < row.size(); ++f)
+            {
+                const int i = int(f) + 1;
+                if (const auto* s = std::get_if<std::string>(&row[f]))
+                    sqlite3_bind_text(stmt, i, s->data(), int(s->size()), SQLITE_TRANSIENT);
+                else if (const auto* d = std::get_if<double>(&row[f]))
+                    sqlite3_bind_double(stmt, i, *d);
+                else if (const auto* n = std::get_if<int64_t>(&row[f]))
+                    sqlite3_bind_int64(stmt, i, *n);
+                else
+                    sqlite3_bind_null(stmt, i);
+            }
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(rows.size()));
+}
+BENCHMARK(BM_SegmentsRawInsert)->Unit(benchmark::kMillisecond);
+
+const char* const kCutListSql = "SELECT w.WallNo, s.SortKey, s.Length, s.Height, s.CutTypeSymbol, count(*), "
+                                "sum(s.Qty) FROM S s JOIN W w ON "
+                                "s.WallAddr = w.WallAddr GROUP BY w.WallNo, s.SortKey, s.Length, s.Height, "
+                                "s.CutTypeSymbol ORDER BY w.WallNo, "
+                                "s.SortKey";
+
+std::string CutListTables()
+{
+    return "<dbenumerator name=\"e\" class=\"SegmentsEnumerator\" root=\"File\" "
+           "fields=\"WallAddr,SortKey,Length,Height,CutTypeSymbol,Qty\"/><dbtable name=\"S\" "
+           "enumerator=\"e\"/>"
+           "<dbenumerator name=\"w\" class=\"WallsEnumerator\" root=\"File\" fields=\"WallAddr,WallNo\"/>"
+           "<dbtable name=\"W\" enumerator=\"w\"/>";
+}
+
+class TTextLayouter : public sy::TrptReportLayouter
+{
+public:
+    explicit TTextLayouter(std::string text)
+        : TrptReportLayouter("Bench", "bench.xml"), fText(std::move(text))
+    {
+    }
+    bool RunScript(sy::TrptContextBasedScript& script, const std::string&) override
+    {
+        script.GetContext().AddItem(std::make_unique<sy::TrptRootContextItem>("File", World().Model.get()));
+        script.LoadFromText(fText);
+        return true;
+    }
+
+private:
+    std::string fText;
+};
+
+// The cut list's query ("dbquery", typed result set), rendered "simple" and
+// laid out in ranges on report pages; the tables are made once before.
+void BM_CutListLaidOut(benchmark::State& state)
+{
+    World();
+    sy::TrptContextBasedScript tables;
+    Load(tables, CutListTables());
+    const std::string script =
+        std::string(
+            "<reportscript><dbquery name=\"q\" fielddefs=\"W:TEXT,K:TEXT,L:FLOAT,H:FLOAT,C:TEXT,N:INTEGER,"
+            "Q:FLOAT\">") +
+        kCutListSql +
+        "</dbquery><cellformat name=\"c\"/>"
+        "<reporttable name=\"t\" columns=\"7\" cellformat=\"c\" width=\"2\" height=\"0.4\">"
+        "<headerrow><column>Wand</column><column>Pos</column><column>L</column><column>H</column>"
+        "<column>S</column><column>Anz</column><column>Menge</column></headerrow>"
+        "<datarow query=\"q\"><datacolumn>W</datacolumn><datacolumn>K</datacolumn>"
+        "<datacolumn format=\"%.3f\">L</datacolumn><datacolumn format=\"%.3f\">H</datacolumn>"
+        "<datacolumn>C</datacolumn><datacolumn format=\"%d\">N</datacolumn><datacolumn "
+        "format=\"%.1f\">Q</datacolumn>"
+        "</datarow></reporttable><layout><view name=\"R\">"
+        "<constraintrule>ConnectVertices: R.TopLeft(resize) := Paper.TopLeft(shift)</constraintrule>"
+        "<constraintrule>ConnectVertices: R.BottomRight(resize) := Paper.BottomRight(shift)</constraintrule>"
+        "<content><table reporttable=\"t\"/></content></view></layout></reportscript>";
+    sy::Tv2dRecordingCanvas device{sy::dkPreview, 400, 400};
+    int pages = 0;
+    for (auto _ : state)
+    {
+        sy::TprtDocument document(device, nullptr, nullptr, "Bench", "");
+        TTextLayouter layouter(script);
+        layouter.Layout(document);
+        pages = document.GetPages().Count();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_CutListLaidOut)->Unit(benchmark::kMillisecond);
+
+void BM_CutListRawSelect(benchmark::State& state)
+{
+    World();
+    sy::TrptContextBasedScript tables;
+    Load(tables, CutListTables());
+    sqlite3* db = sy::TReportDataModule::Instance().Handle();
+    for (auto _ : state)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, kCutListSql, -1, &stmt, nullptr);
+        size_t bytes = 0;
+        char buf[64];
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int f = 0; f < 7; ++f)
+                switch (sqlite3_column_type(stmt, f))
+                {
+                case SQLITE_FLOAT:
+                    bytes += size_t(std::snprintf(buf, sizeof buf, "%.3f", sqlite3_column_double(stmt, f)));
+                    break;
+                case SQLITE_INTEGER:
+                    bytes += size_t(std::snprintf(buf, sizeof buf, "%lld", sqlite3_column_int64(stmt, f)));
+                    break;
+                default:
+                    bytes += size_t(sqlite3_column_bytes(stmt, f));
+                }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_CutListRawSelect)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
