@@ -1,17 +1,24 @@
 // Feeds any bytes as a block stream to every reader of the program, aimed at
 // the dimension, relation polygon, association, group and object link
 // records. What a read builds is put to work (measured points, associations,
-// bounds, group tables and their sweeps, association tables), written and
-// read back. Nothing may crash, leak or be freed twice.
+// bounds, group tables and their sweeps, association tables; every object,
+// the wall view's dimension kinds, marks, texts and text boxes among them,
+// painted into a recording elevation), written and read back. Nothing may
+// crash, leak or be freed twice.
 
 #include "Dimensions/dimAssociations.h"
 #include "Dimensions/dimDimLines.h"
+#include "Dimensions/dimGapDimensions.h"
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Groups/grpGroups.h"
 #include "Persistence/spStreams.h"
 #include "Persistence/spWriter.h"
 #include "Relations/relAssociations.h"
 #include "Root/wObjects.h"
+#include "Views/visPainters.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dViewManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +29,27 @@ using namespace sy;
 
 namespace
 {
+// Every object as the wall view paints it, into a recording screen.
+void PaintInElevation(TObject* o)
+{
+    static Tv2dRecordingCanvas device(dkScreen, 800, 600);
+    static Tv2dCanvas canvas(device, dkScreen);
+    static std::unique_ptr<TvisPainterList> painters =
+        TvisPainterManager::Instance().CreatePainterList("~.Elevation");
+    canvas.SetViewport({0, 0, 800, 600});
+    canvas.SetScale(100);
+    std::unique_ptr<Tv2dViewManager> vm = Tv2dViewManager::CreateForScreen(canvas);
+    painters->PaintObject(o, *vm, o);
+}
+
 void Exercise(TObject* o)
 {
+    PaintInElevation(o);
+    if (auto* gap = dynamic_cast<TdimGapDimension*>(o))
+    {
+        TgeoBoundingBox2D box;
+        gap->AddBounds(box, nullptr);
+    }
     if (auto* dim = dynamic_cast<TdimLinearDimension*>(o))
     {
         dim->CreateProjectedPoints();

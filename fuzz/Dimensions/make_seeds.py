@@ -123,10 +123,103 @@ def link():
     return out + roots([1])
 
 
+def linear(oid, minor=1, free=True):
+    return data(oid, 0x10000000, 3, 1, minor, u(0) + s('Standard') + b(free, True))
+
+
+def gables():
+    seeds = {}
+    # the first version: two lists by side, the height as the third double
+    out = cls(7, 'DIM_GABLEDIMENSION', 4, 1, 0) + linear(7)
+    out += data(7, 0x10000003, 4, 1, 0, d(0, 0, 2.25))
+    out += data(7, 0x10000006, 4, 1, 0, i(2) + d(1.0, 2.0) + i(1) + d(3.0))
+    seeds['gable-1.0'] = out + roots([7])
+    # entries by payload size
+    out = cls(7, 'DIM_GABLEDIMENSION', 4, 1, 1) + linear(7)
+    out += data(7, 0x10000003, 4, 1, 1, d(1.5))
+    out += data(7, 0x10000001, 4, 1, 1, i(1) + d(0.75))
+    out += data(7, 0x10000006, 4, 1, 1, d(1.0, 0.5) + i(-1) + d(4.0, 0.5) + i(-1))
+    seeds['gable-1.1'] = out + roots([7])
+    out = cls(7, 'DIM_GABLEDIMENSION', 4, 1, 3) + linear(7)
+    out += data(7, 0x10000000, 4, 1, 3, d(3.0))
+    out += data(7, 0x1000000D, 4, 1, 3, i(3) + d(1.0, 0) + i(0) + d(5.0, 2) + i(1) + d(1.0004, 2) + i(1))
+    out += data(7, 0x10000001, 4, 1, 3, i(2) + d(1.0, 4.0))
+    seeds['gable-1.3'] = out + roots([7])
+    return seeds
+
+
+def gap():
+    out = cls(5, 'DIM_GAPDIMENSION', 2, 1, 0)
+    out += data(5, 0x10000003, 2, 1, 0, d(1.5, 0.25, 0.012))
+    out += data(5, 0x10000013, 2, 1, 0, s('Standard'))
+    out += data(5, 0x10000000, 2, 1, 0, b(1))
+    return out + roots([5])
+
+
+def levels():
+    seeds = {}
+    level = cls(20, 'GEO_LEVEL', 1, 1, 0) + data(20, 0x10000000, 1, 1, 0, d(0.5))
+    out = cls(7, 'DIM_LEVELDIMENSION', 4, 2, 0) + data(7, 0x10000000, 3, 2, 1, u(0) + s('Standard') + b(0, 1))
+    out += data(7, 0x10000000, 4, 2, 0, b(1))
+    out += data(7, 0x10000003, 4, 2, 0, d(0.5) + i(3) + d(0, 0, 0, 2.75, 0, 2.7503))
+    out += ref(7, 0x10000003, 4, 2, 0, 0x20000001, [20])
+    seeds['level-2.0'] = out + level + roots([7])
+    # two dimensions naming one level
+    two = out + cls(8, 'DIM_LEVELDIMENSION', 4, 2, 0) + ref(8, 0x10000003, 4, 2, 0, 0x20000001, [20])
+    seeds['level-shared'] = two + level + roots([7, 8])
+    for minor in (0, 1):
+        out = cls(9, 'DIM_LEVELDIMENSION', 3, 1, minor)
+        main_ = s('Fein') + b(0) + u(0x10000007) + (b(1, 1) if minor else b'')
+        out += data(9, 0x10000000, 3, 1, minor, main_)
+        pts = i(1) + d(0, 1.25, 3.0) + (i(1) + d(3.0, 0.5) if minor else b'')
+        out += data(9, 0x10000003, 3, 1, minor, pts)
+        out += data(9, 0x10000015, 3, 1, minor, i(2, 7))
+        seeds['level-1.%d' % minor] = out + roots([9])
+    return seeds
+
+
+def head_joints():
+    out = cls(7, 'DIM_SHELLGAPDIMENSION', 4, 1, 0) + linear(7, free=False)
+    out += data(7, 0x10000000, 4, 1, 0, b(1))
+    out += data(7, 0x10000003, 4, 1, 0, d(0.5))
+    out += data(7, 0x10000006, 4, 1, 0, i(1, 3) + i(1) + d(3.0, 3.009) + i(1) + d(1.0, 1.01) + i(1) + d(2, 2.5))
+    return out + roots([7])
+
+
+def height_marks():
+    out = b''
+    for oid, y, flipped in ((30, 25000, 1), (31, -3000, 0)):
+        out += cls(oid, 'wHeightIndication', 3, 1, 0)
+        out += data(oid, 0x10000000, 3, 1, 0, s('Standard'))
+        out += data(oid, 0x10000003, 3, 1, 0, i(12500, y, 1600, 800, 800) + b(flipped))
+    return out + roots([30, 31])
+
+
+def texts():
+    out = cls(40, 'modText2D', 4, 1, 1)
+    out += data(40, 0x10000000, 3, 1, 1, b(1) + s('Texte'))
+    out += data(40, 0x10000003, 4, 1, 1, d(1.5, 2.5))
+    out += data(40, 0x10000002, 4, 1, 1, d(0.3, 0.5) + i(0, 100))
+    out += data(40, 0x10000000, 4, 1, 1, s('Hallo') + b(1) + i(0, 1, 3))
+    out += cls(41, 'MOD_MULTILINE_TEXT', 4, 1, 0)
+    out += data(41, 0x10000000, 3, 1, 1, b(1) + s('Texte'))
+    out += data(41, 0x10000003, 4, 1, 0, d(0, 0))
+    out += data(41, 0x10000002, 4, 1, 0, d(0.25, 1.0) + i(0, 100))
+    out += data(41, 0x10000000, 4, 1, 0, i(1, 1, 3) + s('eins') + s('Mauer|werk') + s(''))
+    out += data(41, 0x10000012, 4, 1, 0, d(0.05))
+    out += cls(42, 'wAnno', 3, 1, 0)
+    out += data(42, 0x10000000, 3, 1, 0, b(1))
+    out += data(42, 0x10000001, 3, 1, 0, s('') + s('Standard') + s('Anschluss an Bestand\rpr\xfcfen'))
+    out += data(42, 0x10000002, 3, 1, 0, i(10000, 20000, 50000, 35000, 2, 80000, 0, 80000, 0))
+    return out + roots([40, 41, 42])
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, content in [('chain', chain()), ('legacy-chain', legacy()), ('measuring-polygons', polygons()),
-                          ('association', association()), ('groups', groups()), ('object-link', link())]:
+                          ('association', association()), ('groups', groups()), ('object-link', link()),
+                          ('gap', gap()), ('head-joints', head_joints()), ('height-marks', height_marks()), ('texts', texts())] + \
+            list(gables().items()) + list(levels().items()):
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(content)
 

@@ -6,6 +6,7 @@
 #include "Blocks/blkModule.h"
 #include "Calculation/clcCache.h"
 #include "Calculation/clcRegistration.h"
+#include "Calculation/cmbWallCombinations.h"
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
 #include "Controllers/ctrlSeams.h"
@@ -21,7 +22,11 @@
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
 #include "Material/matPlants.h"
+#include "Model/Figures/modAnnotations.h"
 #include "Model/Figures/modBlocks2D.h"
+#include "Model/Figures/modHeightIndications.h"
+#include "Model/Figures/modTextUtils.h"
+#include "Model/Figures/modTexts2D.h"
 #include "Model/Segments/WallPaintersSegments.h"
 #include "Model/Segments/sgmBrickCutPositions.h"
 #include "Model/Segments/sgmBrickJoints.h"
@@ -42,7 +47,9 @@
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSlots.h"
 #include "Model/WallPainters.h"
+#include "Model/modExpansionJointPainter.h"
 #include "Model/modFramePainter.h"
+#include "Model/modWallNumbers.h"
 #include "Model/modFrames.h"
 #include "Model/modModel.h"
 #include "Model/modShellDepictions.h"
@@ -238,6 +245,8 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // after the shell views, whose section list takes the 2D shells' painter
     list.Add(
         "BuildingModelPainters", [] { RegisterModelPainters(); }, [] { UnregisterModelPainters(); });
+    // expansion joints in wall elevations, with the hint's phrases
+    list.Add("ExpansionJointPainter", [] { RegisterExpansionJointPainter(); });
     list.Add("ShellDepictions", [] { RegisterShellDepictions(); });
     list.Add(
         "WallPainters", [] { RegisterWallPainters(); }, [] { UnregisterWallPainters(); });
@@ -283,12 +292,25 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
             RegisterFigurePainters();
         },
         [] { UnregisterFigures(); });
+    // text wrapping and line stacking of text boxes, multi-line texts and report cells
+    list.Add(
+        "TextUtils", [] { RegisterTextUtils(); }, [] { UnregisterTextUtils(); });
+    // level marks of wall elevations
+    list.Add("HeightIndications", [&filers] { RegisterHeightIndications(filers); });
+    // free texts of plans and elevations
+    list.Add("Texts", [&filers] { RegisterTexts2D(filers); });
+    // text boxes with their pointers
+    list.Add("Annotations", [&filers] { RegisterAnnotations(filers); });
     // rules between the floors' walls, after the building model and its segments
     list.Add(
         "Relations", [&filers] { RegisterRelations(filers); }, [] { UnregisterRelations(); });
     // calculated values: the model's value queries, cleared with each document
     list.Add(
         "Calculation", [&filers] { RegisterCalculation(filers); }, [] { UnregisterCalculation(); });
+    // wall combinations join the number labels of their walls by these leaders
+    list.Add(
+        "WallNumberLeaders", [] { SetWallNumberLeaderSource(modWallNumbers::WallNumberLeader); },
+        [] { SetWallNumberLeaderSource(nullptr); });
     list.Add(
         "CalculationCache",
         [] {

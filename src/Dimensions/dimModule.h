@@ -9,5 +9,8 @@ class TspFilerHierarchy;
 
 void RegisterDimensions(TspFilerHierarchy& hierarchy);
 void UnregisterDimensions();
+// The dimension kinds of wall elevations (gable, gap, level and head joint
+// dimensions); RegisterDimensions registers them too.
+void RegisterWallDimensionKinds(TspFilerHierarchy& hierarchy);
 
 } // namespace sy

@@ -287,11 +287,10 @@ void TFloorWallNumber::PaintTriangle(Tv2dViewManager& vm, TObject* owner)
                           1000);
 }
 
-void TFloorWallNumber::GetAlignment(double viewAngle, int& horizontal, int& vertical) const
+void WallNumberAlignment(double angle, double viewAngle, int& horizontal, int& vertical)
 {
     static const int kHorz[8] = {1, 2, 2, 2, 1, 0, 0, 0};
     static const int kVert[8] = {3, 3, 2, 0, 0, 0, 2, 3};
-    double angle = fAngle;
     if (std::fabs(angle + std::numbers::pi) < 0.0172)
         angle = std::numbers::pi;
     const double relative = SnapZero(NormalizeAngleSigned(angle - viewAngle));
@@ -299,6 +298,11 @@ void TFloorWallNumber::GetAlignment(double viewAngle, int& horizontal, int& vert
     const int index = sector >= 0 && sector < 8 ? sector : 0;
     horizontal = kHorz[index];
     vertical = kVert[index];
+}
+
+void TFloorWallNumber::GetAlignment(double viewAngle, int& horizontal, int& vertical) const
+{
+    WallNumberAlignment(fAngle, viewAngle, horizontal, vertical);
 }
 
 std::unique_ptr<Tv2dNewText> TFloorWallNumber::CreateText(double viewAngle)

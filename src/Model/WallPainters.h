@@ -82,6 +82,12 @@ public:
                const std::string& variant, TObject* owner);
 };
 
+// The alignment of a wall number's text kept horizontal in a view turned by
+// viewAngle, for a wall of that direction: by the sector (1 degree either
+// side of the axes) of the direction relative to the view; a direction of
+// about -pi counts as pi.
+void WallNumberAlignment(double angle, double viewAngle, int& horizontal, int& vertical);
+
 // The wall number label of the floor plan, for one paint call.
 class TFloorWallNumber
 {

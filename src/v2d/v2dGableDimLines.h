@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sy
@@ -31,6 +32,9 @@ public:
     // A position occurs in at most one row (within 0.001).
     void AddPosition(int32_t direction, double base, double x);
     void Assign(const Tv2dGableDimPointList& other) { fRows = other.fRows; }
+    // A row as it stands, for readers and conversions that keep the rule of
+    // one row per position themselves.
+    void AppendRow(Tv2dGableDimPoints row) { fRows.push_back(std::move(row)); }
     void RemovePosition(double x);
     bool Contains(double x) const;
     void RemoveEmptyRows();

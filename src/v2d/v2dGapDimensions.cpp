@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace sy
 {
@@ -30,13 +31,22 @@ void Tv2dGapDimension::Reset()
 
 std::vector<double> Tv2dGapDimension::ChainParameters() const
 {
-    std::vector<double> params;
+    // A position within 0.001 of a taken one is dropped. The taken ones stay
+    // ordered, so that each position is compared with its neighbours only:
+    // joints come from files and can be many. A position that compares with
+    // nothing (NaN) has no place on the line.
+    std::set<double> params;
     auto add = [&](double v)
     {
-        for (double p : params)
-            if (std::abs(p - v) <= 0.001)
+        if (std::isnan(v))
+            return;
+        auto it = params.lower_bound(v - 0.001);
+        for (; it != params.end() && *it <= v + 0.001; ++it)
+            if (std::abs(*it - v) <= 0.001)
                 return;
-        params.insert(std::lower_bound(params.begin(), params.end(), v), v);
+        if (it != params.begin() && std::abs(*std::prev(it) - v) <= 0.001)
+            return;
+        params.insert(v);
     };
     for (const auto& [a, b] : Gaps)
     {
@@ -47,7 +57,7 @@ std::vector<double> Tv2dGapDimension::ChainParameters() const
     }
     for (const TgeoPoint2D& p : Points)
         add(p.X);
-    return params;
+    return std::vector<double>(params.begin(), params.end());
 }
 
 std::unique_ptr<Tv2dList> Tv2dGapDimension::BuildObjects()
@@ -105,14 +115,21 @@ std::unique_ptr<Tv2dList> Tv2dGapDimension::BuildObjects()
         }
     for (const auto& [a, b] : Gaps)
         text(std::abs(b - a), (a + b) / 2, Y + MarkSize);
+    // the joints by their start, to tell a joint from a piece between two
+    std::vector<std::pair<double, double>> gapStarts;
+    if (Chained)
+        for (const auto& g : Gaps)
+            if (!std::isnan(g.first) && !std::isnan(g.second))
+                gapStarts.push_back(g);
+    std::sort(gapStarts.begin(), gapStarts.end());
     if (Chained)
         for (size_t i = 0; i + 1 < params.size(); ++i)
         {
             const double a = params[i], b = params[i + 1];
-            const bool isGap =
-                std::any_of(Gaps.begin(), Gaps.end(),
-                            [&](const auto& g)
-                            { return std::abs(g.first - a) <= 0.001 && std::abs(g.second - b) <= 0.001; });
+            bool isGap = false;
+            for (auto g = std::lower_bound(gapStarts.begin(), gapStarts.end(), std::make_pair(a - 0.002, -HUGE_VAL));
+                 !isGap && g != gapStarts.end() && g->first <= a + 0.002; ++g)
+                isGap = std::abs(g->first - a) <= 0.001 && std::abs(g->second - b) <= 0.001;
             if (isGap)
                 continue;
             const double w = std::abs(b - a);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace sy
 {
@@ -56,13 +58,39 @@ void Tv2dLevelDimension::SetPoints(const TgeoPoint2D& reference, const std::vect
 {
     Reference.AssignPoint(reference);
     Measured.clear();
+    // A point is kept unless a kept one lies within the tolerance. The kept
+    // points are hashed into cells as wide as the tolerance, so that a point
+    // is compared with the kept points of its own and the eight neighbouring
+    // cells only: stored heights come from files and can be many.
+    const bool cells = tolerance > 0 && std::isfinite(tolerance);
+    std::map<std::pair<double, double>, std::vector<size_t>> grid;
+    auto cellOf = [&](const TgeoPoint2D& p)
+    { return std::make_pair(std::floor(p.X / tolerance), std::floor(p.Y / tolerance)); };
     for (const TgeoPoint2D& p : points)
     {
         bool near = false;
-        for (const TgeoPoint2D& q : Measured)
-            near = near || q.DistanceTo(p) <= tolerance;
-        if (!near)
-            Measured.push_back(p);
+        const bool finite = std::isfinite(p.X) && std::isfinite(p.Y);
+        if (!cells || !finite)
+        {
+            // compares with nothing (NaN) or with everything: the plain scan
+            if (!cells)
+                for (const TgeoPoint2D& q : Measured)
+                    near = near || q.DistanceTo(p) <= tolerance;
+        }
+        else
+        {
+            const auto [cx, cy] = cellOf(p);
+            for (double dx : {-1.0, 0.0, 1.0})
+                for (double dy : {-1.0, 0.0, 1.0})
+                    if (auto it = grid.find({cx + dx, cy + dy}); it != grid.end())
+                        for (size_t k : it->second)
+                            near = near || Measured[k].DistanceTo(p) <= tolerance;
+        }
+        if (near)
+            continue;
+        Measured.push_back(p);
+        if (cells && finite)
+            grid[cellOf(p)].push_back(Measured.size() - 1);
     }
     Recompute(tolerance);
 }
@@ -73,19 +101,17 @@ void Tv2dLevelDimension::Recompute(double tolerance)
     Projected.clear();
     std::vector<double> ys;
     for (const TgeoPoint2D& p : Measured)
-    {
-        auto it = std::lower_bound(ys.begin(), ys.end(), p.Y);
-        if (it == ys.end() || *it != p.Y)
-            ys.insert(it, p.Y);
-    }
+        if (!std::isnan(p.Y))
+            ys.push_back(p.Y);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    // the heights ascend on one vertical: the nearest kept one is the last
     for (double y : ys)
     {
         const TgeoPoint2D p(Reference.X, y);
-        bool near = false;
-        for (const TgeoPoint2D& q : Projected)
-            near = near || q.DistanceTo(p) <= tolerance;
-        if (!near)
-            Projected.push_back(p);
+        if (!Projected.empty() && Projected.back().DistanceTo(p) <= tolerance)
+            continue;
+        Projected.push_back(p);
     }
     if (Projected.empty())
         return;

@@ -160,7 +160,7 @@ void Tv2dReportTableCell::DrawBackground(Tv2dCanvas& canvas)
 
 void Tv2dReportTableCell::DrawText(Tv2dCanvas& canvas)
 {
-    TmodTextUtils* utils = v2dGetTextUtils();
+    Iv2dTextLayout* utils = v2dGetTextLayout();
     if (!utils)
         return;
     const double X = Origin.X, Y = Origin.Y, W = Width, H = Height;

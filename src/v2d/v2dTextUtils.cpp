@@ -5,17 +5,17 @@ namespace sy
 
 namespace
 {
-TmodTextUtils* gTextUtils = nullptr;
+Iv2dTextLayout* gTextLayout = nullptr;
 }
 
-TmodTextUtils* v2dGetTextUtils() noexcept
+Iv2dTextLayout* v2dGetTextLayout() noexcept
 {
-    return gTextUtils;
+    return gTextLayout;
 }
 
-void v2dSetTextUtils(TmodTextUtils* service) noexcept
+void v2dSetTextLayout(Iv2dTextLayout* service) noexcept
 {
-    gTextUtils = service;
+    gTextLayout = service;
 }
 
 } // namespace sy

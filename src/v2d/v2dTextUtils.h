@@ -13,10 +13,10 @@ namespace sy
 class Tv2dList;
 class TgeoTransform2D;
 
-class TmodTextUtils
+class Iv2dTextLayout
 {
 public:
-    virtual ~TmodTextUtils() = default;
+    virtual ~Iv2dTextLayout() = default;
     // Stores the settings the next calls use.
     virtual void SetFormat(int horizontal, int vertical, const std::string& textCrayon, double lineDistance,
                            double textHeight) = 0;
@@ -25,11 +25,11 @@ public:
     // One text per line, stacked against the sign of yDirection and moved
     // by the transformation; the caller owns the list and its texts.
     virtual std::unique_ptr<Tv2dList> BuildTexts(const std::vector<std::string>& lines,
-                                                 const TgeoTransform2D& transformation, int yDirection) = 0;
+                                                 const TgeoTransform2D& transformation, double yDirection) = 0;
 };
 
 // The program's instance (not owned); nullptr until the program sets one.
-TmodTextUtils* v2dGetTextUtils() noexcept;
-void v2dSetTextUtils(TmodTextUtils* service) noexcept;
+Iv2dTextLayout* v2dGetTextLayout() noexcept;
+void v2dSetTextLayout(Iv2dTextLayout* service) noexcept;
 
 } // namespace sy

@@ -3,6 +3,10 @@
 
 #include "Samples/smpSamples.h"
 #include "App/syApp.h"
+#include "Dimensions/dimGableDimensions.h"
+#include "Dimensions/dimGapDimensions.h"
+#include "Dimensions/dimLevelDimensions.h"
+#include "Dimensions/dimShellGapDimensions.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoBoundingBox2D.h"
@@ -24,6 +28,10 @@
 #include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSlots.h"
+#include "Model/Figures/modAnnotations.h"
+#include "Model/Figures/modHeightIndications.h"
+#include "Model/Figures/modTexts2D.h"
+#include "Model/modExpansionJoints.h"
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Model/modViewerFile.h"
@@ -451,6 +459,92 @@ TEST_F(SamplesTest, HouseReadsBackWhole)
     std::ifstream in(File, std::ios::binary);
     std::vector<uint8_t> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ExpectStreamIsClosed(raw, Decoded());
+}
+
+// The upper floor's front wall carries the elevation's annotations, written
+// by their own writers and read back by their readers.
+TEST_F(SamplesTest, HouseGableWallCarriesItsElevationAnnotations)
+{
+    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    TWall* gableWall = nullptr;
+    for (TSite* site : Children<TSite>(*model))
+        for (TFloor* floor : Children<TFloor>(*site))
+            for (TWall* wall : Children<TWall>(*floor))
+                if (wall->Ident() == "W21")
+                    gableWall = wall;
+    ASSERT_NE(gableWall, nullptr);
+    auto gables = Children<TdimGableDimension>(*gableWall);
+    ASSERT_EQ(gables.size(), 1u);
+    EXPECT_DOUBLE_EQ(gables[0]->Height, 2.9);
+    EXPECT_EQ(gables[0]->GableTops, std::vector<double>{3.5});
+    ASSERT_EQ(gables[0]->Rows.Count(), 2);
+    EXPECT_EQ(gables[0]->Rows.GetItem(1).Direction, -1);
+    auto levels = Children<TdimLevelDimension>(*gableWall);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0]->GetLevelPoints().GetCount(), 3);
+    EXPECT_TRUE(levels[0]->TextsOnLeft);
+    EXPECT_EQ(levels[0]->GetLevel().GetReference(), gableWall) << "the level follows the wall";
+    auto joints = Children<TdimShellGapDimension>(*gableWall);
+    ASSERT_EQ(joints.size(), 1u);
+    EXPECT_EQ(joints[0]->GetGaps().Count(), 2);
+    EXPECT_TRUE(joints[0]->Chained);
+    auto gaps = Children<TdimGapDimension>(*gableWall);
+    ASSERT_EQ(gaps.size(), 1u);
+    EXPECT_DOUBLE_EQ(gaps[0]->Width, 0.012);
+    auto expansion = Children<TmodExpansionJoint>(*gableWall);
+    ASSERT_EQ(expansion.size(), 1u);
+    EXPECT_EQ(expansion[0]->GetSectionCount(), 2);
+    EXPECT_TRUE(expansion[0]->GetSection(0)->JoinedToNext);
+    auto marks = Children<THeightIndication>(*gableWall);
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_DOUBLE_EQ(marks[0]->Point.Y, 2.5);
+    EXPECT_TRUE(marks[1]->Flipped);
+
+    // and the dump prints their keys
+    const std::string dump = File + ".txt";
+    const std::string run = std::string(SY_BIN_DIR) + "/sy-modeldump " + File + " > " + dump;
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    std::string text;
+    {
+        std::ifstream in(dump);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::remove(dump.c_str());
+    for (const char* key : {" height=2.9000 rows=2 tops=1", " x=-1.2000 heights=3", " joints=2", " width=0.0120",
+                            " layer=Texte text=Erdgeschoss", " text=Mauerwerk KS 20-2,0",
+                            " text=Anschluss an Bestand pr"})
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+}
+
+// The ground floor's texts and text box, written by their writers and read
+// back by their readers.
+TEST_F(SamplesTest, HouseGroundFloorCarriesItsTexts)
+{
+    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    TFloor* ground = nullptr;
+    for (TSite* site : Children<TSite>(*model))
+        for (TFloor* floor : Children<TFloor>(*site))
+            if (floor->Ident() == "EG")
+                ground = floor;
+    ASSERT_NE(ground, nullptr);
+    auto texts = Children<TmodText2D>(*ground);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->Text, "Erdgeschoss");
+    EXPECT_TRUE(texts[0]->HasOwnHeight);
+    EXPECT_DOUBLE_EQ(texts[0]->TextHeight, 0.4);
+    auto notes = Children<TmodMultiLineText>(*ground);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0]->Lines.size(), 2u);
+    auto boxes = Children<TAnnotation>(*ground);
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes[0]->Pointers.size(), 1u);
+    EXPECT_DOUBLE_EQ(boxes[0]->Box.MaxX, 19.5);
 }
 
 // Every joint of a floor (by its walls' names) with its code, gaps, sides

@@ -20,7 +20,7 @@ using namespace sy::test;
 // Follows the text service's contract: lines of at most width / (0.5 x
 // height) characters, one text per line with "|" removed, level 80, stacked
 // by height + distance against the y direction, moved by the transformation.
-class TFakeTextUtils : public TmodTextUtils
+class TFakeTextUtils : public Iv2dTextLayout
 {
 public:
     int Horizontal = 0, Vertical = 0;
@@ -42,7 +42,7 @@ public:
         return lines;
     }
     std::unique_ptr<Tv2dList> BuildTexts(const std::vector<std::string>& lines, const TgeoTransform2D& t,
-                                         int yDirection) override
+                                         double yDirection) override
     {
         TX = 0, TY = 0;
         t.TransformPoint(TX, TY);
@@ -72,8 +72,8 @@ public:
 struct v2dReportTableCells : V2dFixture
 {
     TFakeTextUtils utils;
-    v2dReportTableCells() { v2dSetTextUtils(&utils); }
-    ~v2dReportTableCells() override { v2dSetTextUtils(nullptr); }
+    v2dReportTableCells() { v2dSetTextLayout(&utils); }
+    ~v2dReportTableCells() override { v2dSetTextLayout(nullptr); }
 };
 
 TEST_F(v2dReportTableCells, FrameSidesInOrderAndOnlyNamedOnes)
@@ -134,7 +134,7 @@ TEST_F(v2dReportTableCells, TextsFromTheServiceAnchoredByAlignment)
         ASSERT_FALSE(device.CallsOf("TextOut").empty());
     }
     // without the service: background only
-    v2dSetTextUtils(nullptr);
+    v2dSetTextLayout(nullptr);
     device.ClearLog();
     cell.NoBackground = false;
     cell.Draw(canvas);

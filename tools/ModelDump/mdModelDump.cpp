@@ -5,7 +5,13 @@
 #include "Blocks/blkPolygons.h"
 #include "Calculation/cmbWallCombinations.h"
 #include "Controllers/ctrlDocuments.h"
+#include "Dimensions/dimGableDimensions.h"
+#include "Model/Figures/modAnnotations.h"
+#include "Model/Figures/modTexts2D.h"
+#include "Dimensions/dimGapDimensions.h"
+#include "Dimensions/dimLevelDimensions.h"
 #include "Dimensions/dimLinearDimensions.h"
+#include "Dimensions/dimShellGapDimensions.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Model/Segments/sgmBricks.h"
@@ -165,6 +171,20 @@ std::string Fields(TwObject& object)
             .append(std::to_string(dimension->GetPoints().GetCount()))
             .append(" polygons=")
             .append(std::to_string(dimension->GetPolygons().Count()));
+    if (auto* gable = dynamic_cast<TdimGableDimension*>(&object))
+        line.append(DumpKey("height", gable->Height))
+            .append(" rows=")
+            .append(std::to_string(gable->Rows.Count()))
+            .append(" tops=")
+            .append(std::to_string(gable->GableTops.size()));
+    if (auto* level = dynamic_cast<TdimLevelDimension*>(&object))
+        line.append(DumpKey("x", level->X))
+            .append(" heights=")
+            .append(std::to_string(level->GetLevelPoints().GetCount()));
+    if (auto* joints = dynamic_cast<TdimShellGapDimension*>(&object))
+        line.append(" joints=").append(std::to_string(joints->GetGaps().Count()));
+    if (auto* gap = dynamic_cast<TdimGapDimension*>(&object))
+        line.append(DumpKey("width", gap->Width));
     if (auto* combination = dynamic_cast<TcmbWallCombination*>(&object))
         line.append(" name=")
             .append(combination->Name)
@@ -178,6 +198,13 @@ std::string Fields(TwObject& object)
         line.append(" number=").append(plan->Number);
     if (auto* figure = dynamic_cast<TmodFigure2D*>(&object))
         line.append(" layer=").append(figure->Layer);
+    if (auto* text = dynamic_cast<TmodTextBase*>(&object))
+    {
+        const std::vector<std::string> lines = text->GetLines();
+        line.append(" text=").append(lines.empty() ? std::string() : lines.front());
+    }
+    if (auto* box = dynamic_cast<TAnnotation*>(&object))
+        line.append(" text=").append(box->Lines.empty() ? std::string() : box->Lines.front());
     for (const TDumpFields& family : Families())
         if (family)
             family(object, line);

@@ -6,7 +6,11 @@
 #include "Calculation/clcWallCutValues.h"
 #include "Calculation/cmbWallCombinations.h"
 #include "Dimensions/dimDimLines.h"
+#include "Dimensions/dimGableDimensions.h"
+#include "Dimensions/dimGapDimensions.h"
+#include "Dimensions/dimLevelDimensions.h"
 #include "Dimensions/dimPolygons.h"
+#include "Dimensions/dimShellGapDimensions.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Groups/grpGroups.h"
@@ -24,6 +28,10 @@
 #include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSlots.h"
+#include "Model/Figures/modAnnotations.h"
+#include "Model/Figures/modHeightIndications.h"
+#include "Model/Figures/modTexts2D.h"
+#include "Model/modExpansionJoints.h"
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Model/modViewerFile.h"
@@ -413,6 +421,84 @@ void DimensionElevation(TWall& wall)
     AddChain(wall, 3, 0, -0.6, 1, -0.6, std::move(length));
 }
 
+// The annotations of a wall's elevation that the planner places by hand or
+// that the planning program computes: a gable dimension over stepped
+// positions with its tops, the heights of the wall at its end, its head
+// joints, a single joint's width and an expansion joint with a support.
+void AnnotateElevation(TWall& wall)
+{
+    auto gable = wCreate<TdimGableDimension>();
+    gable->Height = 2.9;
+    gable->GableTops = {3.5};
+    gable->AddValue(1.0, 1, 0.0);
+    gable->AddValue(2.0, 1, 0.0);
+    gable->AddValue(5.0, -1, 7.0);
+    wall.GetChildren().Add(gable.release());
+
+    auto level = wCreate<TdimLevelDimension>();
+    level->SetFreePoints(true);
+    level->X = -1.2;
+    for (double h : {0.0, 1.25, 2.5})
+        level->AddPointXY(0, h);
+    level->TextsOnLeft = true;
+    wall.GetChildren().Add(level.release());
+
+    auto joints = wCreate<TdimShellGapDimension>();
+    joints->Height = -0.3;
+    joints->Chained = true;
+    joints->GetGaps().Add(4.0, 4.01, 1e-6);
+    joints->GetGaps().Add(8.0, 8.012, 1e-6);
+    wall.GetChildren().Add(joints.release());
+
+    auto gap = wCreate<TdimGapDimension>();
+    gap->Position = TgeoPoint2D(6.0, 1.0);
+    gap->Width = 0.012;
+    wall.GetChildren().Add(gap.release());
+
+    auto joint = wCreate<TmodExpansionJoint>();
+    joint->GapWidth = 0.02;
+    auto lower = std::make_unique<TmodJointSection>(0, 10.0, 0.0, 10.0, 1.2);
+    lower->SetSide(1);
+    lower->JoinedToNext = true;
+    auto upper = std::make_unique<TmodJointSection>(0, 10.5, 1.2, 10.5, 2.5);
+    joint->AddSection(std::move(lower));
+    joint->AddSection(std::move(upper));
+    wall.GetChildren().Add(joint.release());
+
+    // the wall's top and, hanging below the foot, its base
+    for (auto [y, flipped] : {std::pair{2.5, false}, std::pair{0.0, true}})
+    {
+        auto mark = wCreate<THeightIndication>();
+        mark->Point = TgeoPoint2D(13.0, y);
+        mark->Flipped = flipped;
+        wall.GetChildren().Add(mark.release());
+    }
+}
+
+// The texts of a floor plan: the floor's name, a note of two lines and a
+// text box pointing at the corner of the house.
+void AnnotateFloor(TFloor& floor)
+{
+    auto name = wCreate<TmodText2D>();
+    name->Text = "Erdgeschoss";
+    name->Anchor.SetXY(1.0, -2.5);
+    name->SetTextHeight(0.4);
+    floor.GetChildren().Add(name.release());
+
+    auto note = wCreate<TmodMultiLineText>();
+    note->Anchor.SetXY(9.0, 10.5);
+    note->Lines = {"Mauerwerk KS 20-2,0", "Fugen 10 mm"};
+    note->LineSpacing = 0.05;
+    floor.GetChildren().Add(note.release());
+
+    auto box = wCreate<TAnnotation>();
+    box->Box.IncludeXY(15.5, 7.0);
+    box->Box.IncludeXY(19.5, 8.5);
+    box->Lines = {"Anschluss an Bestand prüfen"};
+    box->Pointers = {TgeoPoint2D(14.0, 6.0)};
+    floor.GetChildren().Add(box.release());
+}
+
 TFloor* AddFloor(TSite& site, const std::string& ident)
 {
     auto floor = wCreate<TFloor>();
@@ -716,6 +802,7 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
         };
         auto [ground, groundWalls] = addFloor("EG", kGroundFloor, kGroundOpenings, kGroundParts, 2.75);
         AddCalculationData(*ground, groundWalls);
+        AnnotateFloor(*ground);
         addFloor("OG", kUpperFloor, kUpperOpenings, kUpperParts, 2.5);
         auto* groups = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable());
         auto* link = dynamic_cast<TrelObjectLink*>(model->GetObjectLink());
@@ -730,6 +817,9 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
                     walls.push_back(wall);
             for (TWall* wall : walls)
                 DimensionElevation(*wall);
+            // the upper floor's front wall carries the gable
+            if (f == 1 && !walls.empty())
+                AnnotateElevation(*walls[0]);
             if (groups)
             {
                 // the outer walls and the inner walls of each floor
