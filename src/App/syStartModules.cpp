@@ -3,10 +3,15 @@
 #include "App/syApp.h"
 #include "App/syNavigation.h"
 #include "App/syRuleQueries.h"
+#include "Blocks/Plans/blkPlanOptions.h"
+#include "Blocks/Plans/rptBlockEnumerators.h"
 #include "Blocks/blkModule.h"
 #include "Calculation/clcCache.h"
 #include "Calculation/clcRegistration.h"
 #include "Calculation/cmbWallCombinations.h"
+#include "Clipboard/Store/clpClipboard.h"
+#include "Clipboard/clpObjects.h"
+#include "Clipboard/clpRenumbering.h"
 #include "CmdStacks/cmdStacks.h"
 #include "Controllers/ctrlRegistration.h"
 #include "Controllers/ctrlSeams.h"
@@ -18,12 +23,14 @@
 #include "Geometry3D/ACIS/satEntities.h"
 #include "Geometry3D/geoPlacement3D.h"
 #include "Geometry3D/geoWingedEdges3D.h"
+#include "Groups/grpDeliveryLots.h"
 #include "Groups/grpGroups.h"
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
 #include "Material/matPlants.h"
 #include "Model/Figures/modAnnotations.h"
 #include "Model/Figures/modBlocks2D.h"
+#include "Model/Figures/modDrawingFigures.h"
 #include "Model/Figures/modHeightIndications.h"
 #include "Model/Figures/modTextUtils.h"
 #include "Model/Figures/modTexts2D.h"
@@ -54,12 +61,15 @@
 #include "Model/modModel.h"
 #include "Model/modShellDepictions.h"
 #include "Model/modShellViewports.h"
+#include "Model/modSiteAxes.h"
 #include "Model/modViewBuilders.h"
 #include "Model/modViewContexts.h"
 #include "Model/modViewerFile.h"
 #include "Model/modWall.h"
+#include "Model/modWallNumbering.h"
 #include "ModelProperties/wModelProperties.h"
 #include "NameProviders/grpNameProviders.h"
+#include "NameProviders/wObjectNameProviders.h"
 #include "Options/optAccessControls.h"
 #include "Options/optClusterFilers.h"
 #include "Options/optClusters.h"
@@ -183,6 +193,8 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // the model's group table with its groups and roles
     list.Add(
         "Groups", [&filers] { RegisterGroups(filers); }, [] { UnregisterGroups(); });
+    // delivery batches: the role record and its prototype
+    list.Add("DeliveryLots", [&filers] { RegisterDeliveryLots(filers); });
     list.Add(
         "CommandStacks", [] { RegisterCmdStacks(); }, [] { UnregisterCmdStacks(); });
     slot(TStartSlot::ModelFile);
@@ -214,9 +226,16 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("DeprecatedFilers", [&filers] { RegisterDeprecated(filers); });
     list.Add("FrameFilers", [&filers] { RegisterFrames(filers); });
     list.Add("FramePainters", [] { RegisterFramePainters(); });
+    // clipboard objects and the registry of numberers of pasted objects
+    list.Add(
+        "ClipboardObjects", [&filers] { RegisterClipboardObjects(filers); }, [] { TclpRenumberer::Release(); });
     // the building model
     list.Add(
         "BuildingModel", [&filers] { RegisterModel(filers); }, [] { UnregisterModel(); });
+    list.Add(
+        "WallNumbering", [] { RegisterWallNumbering(); }, [] { UnregisterWallNumbering(); });
+    list.Add(
+        "SiteAxes", [] { RegisterSiteAxes(); }, [] { UnregisterSiteAxes(); });
     list.Add("ModelViewContexts", [] { RegisterModelViewContexts(); });
     list.Add(
         "ViewerFileParts",
@@ -292,6 +311,15 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
             RegisterFigurePainters();
         },
         [] { UnregisterFigures(); });
+    // lines, polylines, circles, dimension lines, splitters and figure objects
+    list.Add(
+        "DrawingFigures",
+        [&filers]
+        {
+            RegisterDrawingFigures(filers);
+            RegisterDrawingFigurePainters();
+        },
+        [] { UnregisterDrawingFigures(); });
     // text wrapping and line stacking of text boxes, multi-line texts and report cells
     list.Add(
         "TextUtils", [] { RegisterTextUtils(); }, [] { UnregisterTextUtils(); });
@@ -363,6 +391,21 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
                                               { return static_cast<TrelWallReference&>(reference).GetReferencedWall(); });
         },
         [] { UnregisterNameProviders(); });
+    list.Add(
+        "ObjectNameProviders", [] { RegisterObjectNameProviders(); }, [] { UnregisterObjectNameProviders(); });
+    // block plans: their options and the report enumerators of blocks, block
+    // members and group members
+    list.Add(
+        "BlockPlans",
+        []
+        {
+            RegisterBlockPlanOptions();
+            RegisterBlockReportEnumerators();
+        },
+        [] { UnregisterBlockPlanOptions(); });
+    // the clipboard store with its folder tree, group records and selectors
+    list.Add(
+        "ClipboardStore", [&filers] { RegisterClipboardStore(filers); }, [] { UnregisterClipboardStore(); });
     // the 3D view's painters, material attributes and children enumerators
     list.Add(
         "View3D",

@@ -181,6 +181,18 @@ protected:
 
 fs::path ModelDumpTest::fDir;
 
+TEST_F(ModelDumpTest, TheModelLineListsTheDeliveryBatches)
+{
+    const TRun run = Dump(Sample(false));
+    ASSERT_EQ(run.Code, 0) << run.Output;
+    const std::vector<std::string> lines = Lines(run.Output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("TModel serial=", 0), 0u) << lines.front();
+    EXPECT_NE(lines.front().find(" lot=1,EG-Aussen,03-11-2025,1000,6"), std::string::npos) << lines.front();
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].find(" lot="), std::string::npos) << lines[i];
+}
+
 TEST_F(ModelDumpTest, TheHouseListsItsTreeDepthFirstWithTheFieldsOfEachClass)
 {
     for (bool viewer : {false, true})

@@ -18,6 +18,18 @@
 #include "Material/matMaterials.h"
 #include "Material/matPlants.h"
 #include "Material/matSystems.h"
+#include "Geometry2D/geoCircle2D.h"
+#include "Geometry2D/geoTransform2D.h"
+#include "Model/Figures/figCircles.h"
+#include "Model/Figures/figPolygons.h"
+#include "Model/Figures/figRectangles.h"
+#include "Model/Figures/modAngleDims2D.h"
+#include "Model/Figures/modCircles2D.h"
+#include "Model/Figures/modDimLines2D.h"
+#include "Model/Figures/modLines2D.h"
+#include "Model/Figures/modPoints2D.h"
+#include "Model/Figures/modPolylines2D.h"
+#include "Model/Figures/modSplitters2D.h"
 #include "Model/Segments/sgmBrickCombinations.h"
 #include "Model/Segments/sgmBrickLoad.h"
 #include "Model/Segments/sgmBrickedAreas.h"
@@ -42,6 +54,8 @@
 #include "Parquetry/pqtEngineOptions.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBitmap.h"
+#include "Groups/grpDeliveryLots.h"
+#include "Groups/grpGroups.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spCompress.h"
 #include "Persistence/spFilers.h"
@@ -55,6 +69,7 @@
 #include "Relations/WallReferences/relWallReferences.h"
 #include "Root/wModel.h"
 #include "Users/usrUsers.h"
+#include "Samples/smpDrawingFigures.h"
 
 #include <gtest/gtest.h>
 
@@ -768,6 +783,27 @@ TEST_F(SamplesTest, OpenedHouseWallsCarryTheirJointsConnectionLinesAndInterlocks
     TSYApp::Instance().RemoveDocument(document);
 }
 
+TEST_F(SamplesTest, HouseCarriesTheDeliveryBatchOfItsGroundFloorOuterWalls)
+{
+    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    auto* table = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable());
+    ASSERT_NE(table, nullptr);
+    TgrpGroup* outer = table->FindGroup("Außen EG");
+    ASSERT_NE(outer, nullptr);
+    TDeliveryLotRole* lot = nullptr;
+    for (int r = 0; r < outer->GetRoles().Count(); ++r)
+        if (auto* l = dynamic_cast<TDeliveryLotRole*>(outer->GetRoles().GetItem(r)))
+            lot = l;
+    ASSERT_NE(lot, nullptr);
+    EXPECT_EQ(lot->LotData, "LotNo=1;LotName=EG-Aussen;DelDate=03-11-2025;ReleaseDate=;State=1000");
+    EXPECT_EQ(lot->GetLotNo(), TSampleFacts::LotNo);
+    EXPECT_EQ(lot->Name, "Afroep");
+    EXPECT_GT(outer->GetMemberCount(), 0);
+}
+
 TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
 {
     TSampleOptions options;
@@ -912,6 +948,90 @@ TEST_F(SamplesTest, ModelDumpListsEverySegmentOfTheHouse)
                                  "brickedarea"})
             EXPECT_GT(dumped[role], 0) << role;
     }
+}
+
+// The house's drawing figures come back from the file as they were made,
+// and the model dump lists each with its layer.
+TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
+{
+    const std::string dump = File + ".figures.txt";
+    const std::string make = std::string(SY_BIN_DIR) + "/sy-makesample house " + File;
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string run = std::string(SY_BIN_DIR) + "/sy-modeldump " + File + " > " + dump;
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    std::map<std::string, int> dumped;
+    {
+        std::ifstream in(dump);
+        for (std::string line; std::getline(in, line);)
+        {
+            const size_t name = line.find_first_not_of(' ');
+            const std::string cls = line.substr(name, line.find(' ', name) - name);
+            const size_t layer = line.find(" layer=");
+            if (layer != std::string::npos)
+                ++dumped[cls + line.substr(layer)];
+            else if (cls.rfind("Tfig", 0) == 0)
+                ++dumped[cls];
+        }
+    }
+    std::remove(dump.c_str());
+    const std::map<std::string, int> expect = {
+        {"TmodLine2D layer=Linien", TDrawingFigureFacts::Lines},
+        {"TmodPoint2D layer=Punkte", 1},
+        {"TmodPolyline2D layer=Polylinien", 1},
+        {"TmodCircle2D layer=Kreise", 1},
+        {"TmodArc2D layer=Kreisbögen", 1},
+        {"TmodDimLine2D layer=Bemaßungen", 1},
+        {"TmodAngleDim2D layer=Winkelbemaßungen", 1},
+        {"TmodSplitter2D layer=Ansichtstrennlinien", 1},
+        {"TfigCircle", 1},
+        {"TfigRectangle", 1},
+        {"TfigPolygon", 1},
+    };
+    for (const auto& [key, count] : expect)
+        EXPECT_EQ(dumped[key], count) << key;
+
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    TFloor* ground = nullptr;
+    for (TSite* site : Children<TSite>(*model))
+        for (TFloor* floor : Children<TFloor>(*site))
+            if (!ground)
+                ground = floor;
+    ASSERT_NE(ground, nullptr);
+    std::vector<TmodLine2D*> lines = Children<TmodLine2D>(*ground);
+    ASSERT_EQ(static_cast<int>(lines.size()), TDrawingFigureFacts::Lines);
+    EXPECT_EQ(lines[0]->GetKind(), TmodLine2D::lkSegment);
+    EXPECT_EQ(lines[0]->EndArrow, TDrawingFigureFacts::ArrowName);
+    EXPECT_DOUBLE_EQ(lines[0]->GetLine().P2.X, 12.5);
+    EXPECT_EQ(lines[1]->GetKind(), TmodLine2D::lkRay);
+    EXPECT_EQ(lines[1]->StartArrow, TDrawingFigureFacts::ArrowName);
+    EXPECT_EQ(lines[1]->EndArrow, "");
+    auto polylines = Children<TmodPolyline2D>(*ground);
+    ASSERT_EQ(polylines.size(), 1u);
+    EXPECT_EQ(polylines[0]->GetVertexCount(), TDrawingFigureFacts::PolylineVertices);
+    EXPECT_EQ(polylines[0]->ArrowMode, TmodPolyline2D::amEnds);
+    auto dimensions = Children<TmodDimLine2D>(*ground);
+    ASSERT_EQ(dimensions.size(), 1u);
+    EXPECT_EQ(dimensions[0]->GetPoints().GetCount(), TDrawingFigureFacts::DimensionPoints);
+    auto angles = Children<TmodAngleDim2D>(*ground);
+    ASSERT_EQ(angles.size(), 1u);
+    EXPECT_DOUBLE_EQ(angles[0]->Radius, 0.8);
+    auto splitters = Children<TmodSplitter2D>(*ground);
+    ASSERT_EQ(splitters.size(), 1u);
+    EXPECT_TRUE(splitters[0]->Horizontal);
+    auto arcs = Children<TmodArc2D>(*ground);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_NEAR(arcs[0]->GetArc().GetEndAngle(), M_PI, 1e-12);
+    auto rectangles = Children<TfigRectangle>(*ground);
+    ASSERT_EQ(rectangles.size(), 1u);
+    EXPECT_NEAR(rectangles[0]->GetPlacement().GetAngle(), 0.1, 1e-12);
+    auto polygons = Children<TfigPolygon>(*ground);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(polygons[0]->ArrowKind, 3);
+    EXPECT_EQ(polygons[0]->LayerCode, 8);
+    EXPECT_FALSE(polygons[0]->ArrowsFromDepiction);
+    EXPECT_EQ(Children<figCircles::TfigCircle>(*ground).size(), 1u);
 }
 
 TEST(SampleProgram, SameArgumentsGiveTheSameBytes)

@@ -14,6 +14,8 @@
 #include "Dimensions/dimShellGapDimensions.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Groups/grpDeliveryLots.h"
+#include "Groups/grpGroups.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Figures/modFigures2D.h"
@@ -205,6 +207,24 @@ std::string Fields(TwObject& object)
     }
     if (auto* box = dynamic_cast<TAnnotation*>(&object))
         line.append(" text=").append(box->Lines.empty() ? std::string() : box->Lines.front());
+    // the delivery batches of the model's groups: " lot=" number, name, delivery
+    // date, state and the group's member count
+    if (object.AsModel())
+        if (auto* table = dynamic_cast<TgrpGroupTable*>(object.GetGroupTable()))
+            for (int g = 0; g < table->GetGroupCount(); ++g)
+                if (TgrpGroup* group = table->GetGroup(g))
+                    for (int r = 0; r < group->GetRoles().Count(); ++r)
+                        if (auto* lot = dynamic_cast<TDeliveryLotRole*>(group->GetRoles().GetItem(r)))
+                            line.append(" lot=")
+                                .append(std::to_string(lot->GetLotNo()))
+                                .append(",")
+                                .append(lot->GetLotName())
+                                .append(",")
+                                .append(lot->GetValue("DelDate"))
+                                .append(",")
+                                .append(lot->GetState())
+                                .append(",")
+                                .append(std::to_string(group->GetMemberCount()));
     for (const TDumpFields& family : Families())
         if (family)
             family(object, line);

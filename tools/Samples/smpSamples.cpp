@@ -1,4 +1,5 @@
 #include "Samples/smpSamples.h"
+#include "Samples/smpDrawingFigures.h"
 
 #include "App/syStartModules.h"
 #include "Blocks/blkFloorPlans.h"
@@ -13,6 +14,7 @@
 #include "Dimensions/dimShellGapDimensions.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
+#include "Groups/grpDeliveryLots.h"
 #include "Groups/grpGroups.h"
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
@@ -55,6 +57,7 @@
 #include "Root/wRoot.h"
 #include "Shell/syStartList.h"
 #include "Users/usrUsers.h"
+#include "Utils/utlDateTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -828,6 +831,17 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
                 TgrpGroup* inner = groups->GetOrAddGroup(std::string("Innen ") + floor->Ident());
                 for (size_t i = 0; i < walls.size(); ++i)
                     groups->AddToGroup(walls[i], i < 6 ? outer : inner);
+                // the ground floor's outer walls go as one delivery batch
+                if (floor == ground)
+                {
+                    auto lot = std::make_unique<TDeliveryLotRole>();
+                    lot->SetLotNo(TSampleFacts::LotNo);
+                    lot->SetLotName(TSampleFacts::LotName);
+                    lot->SetDelDate(EncodeDate(2025, 11, 3));
+                    lot->SetState(TSampleFacts::LotState);
+                    std::unique_ptr<TgrpRole> role(lot.release());
+                    outer->GetRoles().Add(role);
+                }
             }
             if (link && walls.size() >= 3)
             {
@@ -855,6 +869,7 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
                 if (auto* wall = dynamic_cast<TWall*>(ground->GetChildren().GetItem(i)))
                     outer.push_back(std::make_unique<TrelPolygon2D>(wall, 0, nullptr, 1, 0x10000000));
             AddChain(*ground, 3, 0, -1.5, 1, -1.5, std::move(outer));
+            AddDrawingFigures(*ground);
         }
         if (groups && s->GetChildCount() >= 2)
             AddHouseBlocks(*groups, *dynamic_cast<TFloor*>(s->GetChildren().GetItem(0)),

@@ -64,6 +64,10 @@ struct TSampleFacts
     // last without a group); one block plan of the ground-floor wings.
     static constexpr int HouseBlocks[2] = {3, 4};
     static constexpr int LayersPerWall = 2;
+    // The ground floor's outer walls form delivery batch 1.
+    static constexpr int LotNo = 1;
+    static constexpr const char* LotName = "EG-Aussen";
+    static constexpr const char* LotState = "1000";
     static constexpr int MaterialCount = 3;
     // Every wall: a levelling course and a top band as layer segments, the
     // courses between them filled with automatic bricks in a running bond.

@@ -1,0 +1,122 @@
+// The clipboard on the scaled sample's wall with 10,000 bricks: a
+// self-contained copy of the selected wall into a group (StoreObjects:
+// copies, both reference passes, the check of every copy) against the plain
+// copy of the same objects (goal: at most 3 x). The ratio is printed after
+// the runs.
+
+#include "Clipboard/Store/clpGroups.h"
+#include "Model/modFloor.h"
+#include "Model/modSite.h"
+#include "Model/modWall.h"
+#include "Persistence/spFilers.h"
+#include "Root/wModel.h"
+#include "Samples/smpSamples.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace sy;
+
+namespace
+{
+
+constexpr int kBricks = 10000;
+
+struct TScene
+{
+    TspFilerHierarchy Filers;
+    std::unique_ptr<TSampleSession> Session;
+    std::unique_ptr<TModel> Model;
+    TWall* Wall = nullptr;
+
+    TScene()
+    {
+        Session = std::make_unique<TSampleSession>(Filers);
+        TSampleOptions options;
+        options.Kind = TSampleKind::Scaled;
+        options.Walls = 1;
+        options.BricksPerWall = kBricks;
+        Model = BuildSampleModel(options);
+        auto* site = dynamic_cast<TSite*>(Model->GetChildren().GetItem(0));
+        auto* floor = dynamic_cast<TFloor*>(site->GetChildren().GetItem(0));
+        for (TwObject* child : floor->GetChildren().Items())
+            if ((Wall = dynamic_cast<TWall*>(child)) != nullptr)
+                break;
+        Wall->Select();
+    }
+    ~TScene()
+    {
+        Model.reset();
+        Session.reset();
+    }
+};
+
+// Destroyed at exit before the singletons its start list made.
+TScene& Scene()
+{
+    static TScene scene;
+    return scene;
+}
+
+std::map<std::string, double> gTimes;
+
+void Store(benchmark::State& state, bool selfContained)
+{
+    TScene& s = Scene();
+    TwReferenceList picked;
+    picked.Add(s.Wall);
+    double total = 0;
+    int copies = 0;
+    for (auto _ : state)
+    {
+        auto group = TclpGroup::Create<TclpFloorGroup>();
+        group->Filers = &s.Filers;
+        const auto t0 = std::chrono::steady_clock::now();
+        group->StoreObjects(picked, selfContained);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        copies = group->Objects.Count() > 0 && group->Objects.Items(0)->GetModelObject()
+                     ? group->Objects.Items(0)->GetModelObject()->GetChildCount()
+                     : 0;
+        state.PauseTiming();
+        group.reset();
+        state.ResumeTiming();
+    }
+    if (state.iterations() > 0)
+        gTimes[selfContained ? "self" : "plain"] = total / static_cast<double>(state.iterations());
+    state.counters["parts"] = copies;
+}
+
+void BM_StoreSelfContained(benchmark::State& state)
+{
+    Store(state, true);
+}
+
+void BM_StorePlainCopy(benchmark::State& state)
+{
+    Store(state, false);
+}
+
+BENCHMARK(BM_StoreSelfContained)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StorePlainCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    const double ratio = gTimes.count("self") && gTimes.count("plain") && gTimes["plain"] > 0
+                             ? gTimes["self"] / gTimes["plain"]
+                             : -1.0;
+    std::printf("self-contained copy / plain copy of a wall with %d bricks: %.2f x (goal at most 3)\n",
+                kBricks, ratio);
+    benchmark::Shutdown();
+    return 0;
+}

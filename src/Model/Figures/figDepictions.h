@@ -1,0 +1,67 @@
+#pragma once
+// The depiction base of the figure objects (circles, rectangles, polygons):
+// every variant gives a line crayon, a fill crayon and whether the fill is
+// drawn. Each kind's cluster is one singleton under "Depiction.".
+
+#include "Options/optPageDescriptions.h"
+#include "Views/visDepictions.h"
+
+#include <memory>
+#include <string>
+
+namespace sy
+{
+
+class Tv2dObject;
+
+class TfigDepictions : public TDepictions
+{
+    SY_CLASS(TfigDepictions, TDepictions)
+
+public:
+    using TDepictions::TDepictions;
+
+    void DefineEntries() override;
+    void FillDepictionPage(ToptPageDescription& page) override;
+
+    bool GetDepictFill(const std::string& variant);
+    // Handle names of the crayon registry.
+    std::string GetLineCrayon(const std::string& variant);
+    std::string GetFillCrayon(const std::string& variant);
+    // The variant's line crayon, then its fill crayon, on the object.
+    void ApplyCrayons(const std::string& variant, Tv2dObject& object);
+};
+
+// The one cluster of a kind: created on first use under the option base,
+// taken out and freed by Release at module end.
+template <class T> class TfigDepictionSlot
+{
+public:
+    static T& Instance()
+    {
+        if (!Exists())
+        {
+            if (fProxy != nullptr)
+                fProxy->Release();
+            fProxy = nullptr;
+            fProxy = ToptAppBase::Instance().CreateCluster<T>()->GetProxy();
+        }
+        return *static_cast<T*>(fProxy->Cluster());
+    }
+    static bool Exists() noexcept { return fProxy != nullptr && fProxy->IsAlive(); }
+    static void Release()
+    {
+        ToptClusterProxy* proxy = fProxy;
+        fProxy = nullptr;
+        if (proxy == nullptr)
+            return;
+        if (proxy->IsAlive())
+            std::unique_ptr<ToptCluster> doomed = proxy->Cluster()->SetOptionBase(nullptr);
+        proxy->Release();
+    }
+
+private:
+    static inline ToptClusterProxy* fProxy = nullptr;
+};
+
+} // namespace sy

@@ -1,0 +1,203 @@
+#include "Model/Figures/modArrows.h"
+
+#include "Options/optTranslation.h"
+#include "Views/visCrayonChoices.h"
+#include "Views/visCrayons.h"
+#include "v2d/v2dArrows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sy
+{
+
+namespace
+{
+ToptClusterProxy* gArrowDepictions = nullptr;
+
+constexpr const char* kBoundary = "Boundary";
+constexpr const char* kFilling = "Filling";
+constexpr const char* kAngle = "Angle";
+constexpr const char* kLength = "Length";
+constexpr const char* kSheet = "Darstellung";
+
+// The ranges of the option page; the angle in radians.
+constexpr double kMaxLength = 10.0;
+constexpr double kMaxAngle = 1.5707963267948966;
+
+double Clamped(double value, double low, double high, double fallback)
+{
+    return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
+}
+} // namespace
+
+TArrowDepictions::TArrowDepictions() : TDepictions(DepictionClusterPath("Arrows", "Pfeile")) {}
+
+TArrowDepictions::~TArrowDepictions() = default;
+
+TArrowDepictions& TArrowDepictions::Instance()
+{
+    if (!Exists())
+    {
+        if (gArrowDepictions != nullptr)
+            gArrowDepictions->Release();
+        gArrowDepictions = nullptr;
+        gArrowDepictions = ToptAppBase::Instance().CreateCluster<TArrowDepictions>()->GetProxy();
+    }
+    return *static_cast<TArrowDepictions*>(gArrowDepictions->Cluster());
+}
+
+bool TArrowDepictions::Exists() noexcept
+{
+    return gArrowDepictions != nullptr && gArrowDepictions->IsAlive();
+}
+
+void TArrowDepictions::Release()
+{
+    ToptClusterProxy* proxy = gArrowDepictions;
+    gArrowDepictions = nullptr;
+    if (proxy == nullptr)
+        return;
+    if (proxy->IsAlive())
+        std::unique_ptr<ToptCluster> doomed = proxy->Cluster()->SetOptionBase(nullptr);
+    proxy->Release();
+}
+
+void TArrowDepictions::DefineEntries()
+{
+    AddString(kBoundary, StandardName);
+    AddString(kFilling, StandardName);
+    AddDouble(kAngle, DefaultAngle);
+    AddDouble(kLength, DefaultLength);
+    TDepictions::DefineEntries();
+}
+
+void TArrowDepictions::FillDepictionPage(ToptPageDescription& page)
+{
+    page.Options.push_back(TvisLineCrayonOption(kBoundary).Describe("Stifte", kSheet));
+    page.Options.push_back(TvisFillCrayonOption(kFilling).Describe("Stifte", kSheet));
+    ToptOptionDescription length;
+    length.Editor = ToptEditorKind::Metric;
+    length.Entry = kLength;
+    length.Caption = "Länge";
+    length.Group = "Größe";
+    length.Sheet = kSheet;
+    length.Min = 0.0;
+    length.Max = kMaxLength;
+    length.Step = 0.1;
+    length.Decimals = 3;
+    length.Unit = "m";
+    page.Options.push_back(length);
+    // stored in radians, edited in degrees (the metric editor's degree unit)
+    ToptOptionDescription angle;
+    angle.Editor = ToptEditorKind::Metric;
+    angle.Entry = kAngle;
+    angle.Caption = "Öffnungswinkel";
+    angle.Group = "Größe";
+    angle.Sheet = kSheet;
+    angle.Min = 0.0;
+    angle.Max = 90.0;
+    angle.Step = 1.0;
+    angle.Decimals = 1;
+    angle.Unit = "\xC2\xB0";
+    page.Options.push_back(angle);
+}
+
+double TArrowDepictions::GetLength(const std::string& variant)
+{
+    return Clamped(SelectDepiction(variant).GetDouble(kLength), 0.0, kMaxLength, DefaultLength);
+}
+
+double TArrowDepictions::GetAngle(const std::string& variant)
+{
+    return Clamped(SelectDepiction(variant).GetDouble(kAngle), 0.0, kMaxAngle, DefaultAngle);
+}
+
+double TArrowDepictions::GetHalfWidth(const std::string& variant)
+{
+    return std::tan(GetAngle(variant) / 2) * GetLength(variant);
+}
+
+void TArrowDepictions::ApplySize(const std::string& variant, Tv2dArrow& arrow)
+{
+    arrow.SetWorldSize(GetLength(variant), GetHalfWidth(variant));
+}
+
+void TArrowDepictions::ApplyLineArrow(const std::string& variant, Tv2dArrow& arrow)
+{
+    std::string name;
+    SelectDepiction(variant).GetString(kBoundary, name);
+    TvisLineCrayonList::Instance().ApplyCrayon(name, arrow);
+    ApplySize(variant, arrow);
+}
+
+void TArrowDepictions::ApplyFillArrow(const std::string& variant, Tv2dArrow& arrow)
+{
+    std::string name;
+    SelectDepiction(variant).GetString(kFilling, name);
+    TvisFillCrayonList::Instance().ApplyCrayon(name, arrow);
+    ApplySize(variant, arrow);
+}
+
+// --- the option
+
+void TArrowDepictionOption::FillItems(std::vector<std::string>& items) const
+{
+    TArrowDepictions::Instance().GetDepictionNames(items);
+}
+
+std::string TArrowDepictionOption::GetValue(const ToptGroup* group) const
+{
+    if (group == nullptr)
+        return std::string();
+    ToptEntry* entry = group->FindEntry(fEntry);
+    if (entry == nullptr || &entry->ClassType() != &ToptStringEntry::StaticClass())
+        return std::string();
+    return static_cast<ToptStringEntry*>(entry)->Value;
+}
+
+void TArrowDepictionOption::SetValue(ToptGroup* group, const std::string& text) const
+{
+    if (group != nullptr)
+        group->AddEntry(std::make_unique<ToptStringEntry>(fEntry, text));
+}
+
+int TArrowDepictionOption::ItemIndexOf(const ToptGroup* group) const
+{
+    std::vector<std::string> items;
+    FillItems(items);
+    const std::string value = GetValue(group);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == value)
+            return static_cast<int>(i);
+    return 0;
+}
+
+ToptOptionDescription TArrowDepictionOption::Describe(const std::string& group,
+                                                      const std::string& sheet) const
+{
+    // the name is edited as text; the items are the names it may take
+    ToptOptionDescription o;
+    o.Editor = ToptEditorKind::Text;
+    o.Entry = fEntry;
+    o.Caption = fCaption;
+    o.Group = group;
+    o.Sheet = sheet;
+    FillItems(o.Items);
+    return o;
+}
+
+// --- start
+
+void RegisterArrowDepictions()
+{
+    RegisterOptionTranslation("Arrows", "Pfeile");
+    TArrowDepictions::Instance();
+}
+
+void UnregisterArrowDepictions()
+{
+    TArrowDepictions::Release();
+}
+
+} // namespace sy
