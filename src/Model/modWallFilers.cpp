@@ -83,6 +83,28 @@ bool TWallReaderBase::ReadLayers(TspRefBlock& block, TObject* object)
 
 namespace
 {
+// The stored elevation outline spans the wall as its joints left it (its
+// ends reach into the neighbours' faces), while the position holds the
+// wall's own ends. Taking the outline refits the shell's end lines to its
+// extent; they go back to the position at once, as inserting the wall would
+// put them later, so that the wall as read has the ends it was written with
+// and its joints, checked before the walls are inserted, find their corners.
+void TakeStoredOutline(TWall& wall, const TgeoPolygon2D& outline)
+{
+    wall.GetShell()->SetElevationOutline(outline);
+    SuspendShellUpdates();
+    try
+    {
+        wall.RebuildShell();
+    }
+    catch (...)
+    {
+        ResumeShellUpdates();
+        throw;
+    }
+    ResumeShellUpdates();
+}
+
 // After the read: a state names its wall as subject, whatever the file said;
 // the end connections stored as ids name objects of this read, resolved
 // through its relocation table. An id the read did not create, or any id
@@ -184,7 +206,7 @@ bool TWallReader32::ReadData(TspDataBlock& block, TObject* object)
         if (haveOutline)
         {
             ResumeShellUpdates();
-            wall->GetShell()->SetElevationOutline(outline);
+            TakeStoredOutline(*wall, outline);
         }
         return havePosition;
     }
@@ -367,7 +389,7 @@ bool TWallReader21::ReadReferences(TspRefBlock& block, TObject* object)
         // edges. The old polygon object is taken and freed; the wall keeps
         // the outline.
         std::unique_ptr<TgeoPolygon2D> outline = source->GetPolygon();
-        wall->GetShell()->SetElevationOutline(*outline);
+        TakeStoredOutline(*wall, *outline);
         FreePart(std::unique_ptr<TObject>(candidate));
         return true;
     }

@@ -1,7 +1,9 @@
 #include "Relations/relRegistration.h"
 
+#include "Model/modSeams.h"
 #include "Persistence/spFilers.h"
 #include "Relations/Connectors/relConnectionMementoes.h"
+#include "Relations/Connectors/relShellConnectors.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/WallJoints/relWallJointPainter.h"
 #include "Relations/WallJoints/relWallMitres.h"
@@ -9,14 +11,13 @@
 #include "Relations/WallReferences/relWallRefJoints.h"
 #include "Relations/WallReferences/relWallReferencePainters.h"
 #include "Relations/WallReferences/relWallReferences.h"
+#include "Relations/relAbsPositioning.h"
 #include "Relations/relFinders.h"
 #include "Relations/relFloorRelations.h"
-#include "Relations/relAbsPositioning.h"
 #include "Relations/relOptions.h"
 #include "Relations/relPathConnectors.h"
 #include "Relations/relReferences.h"
 #include "Relations/relRules.h"
-#include "Model/modSeams.h"
 #include "Root/wRelations.h"
 #include "Utils/utlTraceLog.h"
 
@@ -54,6 +55,8 @@ void RegisterRelations(TspFilerHierarchy& hierarchy)
     RegisterWallRefJoints(hierarchy);
     LogDebug("init relRefConnectors");
     RegisterRefConnectors(hierarchy);
+    LogDebug("init relShellConnectors");
+    RegisterShellConnectors();
     // the model asks whether two objects are tied by a satisfied rule
     TmodRelationSeams seams = modSeams::RelationSeams();
     seams.AreConnected = [](TObject& a, TObject& b) { return TrelRelations::AreRelated(&a, &b); };
@@ -81,6 +84,7 @@ void UnregisterRelations()
     seams.SetWallMitre = nullptr;
     seams.MirrorWallMitres = nullptr;
     modSeams::SetRelationSeams(seams);
+    TrelShellConnectors::ReleaseInstance();
     UnregisterWallReferencePainters();
     UnregisterWallReferences();
     UnregisterFloorRelations();

@@ -16,6 +16,8 @@
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dViewManager.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace sy::test
@@ -185,6 +187,40 @@ TEST_F(RefJointTest, CornerJoinsTheWallAgainstTheReference)
     EXPECT_EQ(joint->GetJointCode(), 13);
     EXPECT_NE(b->GetShell()->GetConnectionOwner(0), joint);
     EXPECT_FALSE(b->GetInterlocks()->HasOwner(joint));
+}
+
+// Every floor watches its reference joints: the relation observes each one
+// added, counts only its own lock, and (the twin switch being off) leaves
+// the joints' codes alone when rebuilt or told of a change.
+TEST_F(RefJointTest, FloorRelationObservesItsReferenceJoints)
+{
+    TrelWallRefJointRelation* relation = TrelWallRefJointRelation::Of(Floor);
+    ASSERT_NE(relation, nullptr);
+    EXPECT_EQ(relation->GetPriority(), 102);
+    EXPECT_FALSE(relation->IsPersistent());
+    EXPECT_EQ(TrelWallRefJointRelation::Of(Referenced), nullptr) << "floors only";
+    TrelWallReference* r = Place(Referenced, 0, 0, 1, 0);
+    ASSERT_TRUE(r);
+    const TgeoLine2D axis = Axis(*r);
+    TWall* b = AddWall(*Floor, "B", axis.P2.X, axis.P2.Y, axis.P2.X, axis.P2.Y + 3, 0.24);
+    auto* joint = Between<TrelWallRefEndJoint>(r, b);
+    ASSERT_TRUE(joint);
+    auto observers = TUpdateManager::Instance()->GetObservers(joint);
+    EXPECT_NE(std::find(observers.begin(), observers.end(), relation), observers.end());
+    auto ofWall = TUpdateManager::Instance()->GetObservers(b);
+    EXPECT_EQ(std::find(ofWall.begin(), ofWall.end(), relation), ofWall.end())
+        << "walls are not its business";
+    const int code = joint->GetJointCode();
+    relation->BeginUpdate();
+    relation->BeginUpdate();
+    EXPECT_EQ(relation->LockCount(), 2);
+    relation->EndUpdate();
+    relation->EndUpdate();
+    EXPECT_FALSE(relation->IsLocked());
+    relation->Rebuild();
+    joint->Notify(0x70000001);
+    EXPECT_EQ(joint->GetJointCode(), code);
+    EXPECT_TRUE(joint->IsSatisfied());
 }
 
 TEST_F(RefJointTest, TeeAgainstTheReferenceJoinsTheWallsEnd)

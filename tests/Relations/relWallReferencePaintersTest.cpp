@@ -1,8 +1,14 @@
+#include "Relations/WallReferences/relWallReferencePainters.h"
 #include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoOBB2D.h"
+#include "Geometry2D/geoShellViewports2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoTransform2D.h"
 #include "Model/WallPainters.h"
 #include "Model/modShellDepictions.h"
 #include "Model/modShellViewports.h"
-#include "Relations/WallReferences/relWallReferencePainters.h"
+#include "Model/modShellViews.h"
+#include "Options/optEntries.h"
 #include "Relations/WallReferences/relWallReferences.h"
 #include "Relations/relOptions.h"
 #include "Views/visDepictions.h"
@@ -11,6 +17,8 @@
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dModule.h"
+#include "v2d/v2dNewTexts.h"
+#include "v2d/v2dPolyHatch.h"
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewManager.h"
 
@@ -178,6 +186,94 @@ TEST_F(ReferencePainterTest, WallReachedAgainWhilePaintedThroughAReferenceIsPain
     // and painted again afterwards: the guard is released
     preview.PaintObject(Reference, *Manager, Reference, list);
     EXPECT_EQ(probe.Calls, 2);
+}
+
+// The partial floor plan of a wall plan shows a reference near the wall as
+// the referenced wall's body at the reference's place, hatched as that wall,
+// on the layer of the walls in plan, with the wall's number only when the
+// shell views number their walls; everything belongs to the reference.
+TEST_F(ReferencePainterTest, PartialFloorPlanShowsTheReferenceAsItsWall)
+{
+    ASSERT_TRUE(Reference);
+    Device = std::make_unique<Tv2dRecordingCanvas>(dkScreen, 1000, 1000);
+    Canvas = std::make_unique<Tv2dCanvas>(*Device, dkScreen);
+    Canvas->SetViewport({0, 0, 1000, 1000});
+    auto* numbers =
+        dynamic_cast<ToptBooleanEntry*>(TShellViewDefaults::Instance().FindEntry("DepictCWNumbers"));
+    ASSERT_NE(numbers, nullptr);
+    const bool kept = numbers->Value;
+    TvisShellViewPainter* painter =
+        TvisShellView::Instance().SectionList().FindPainter(TrelWallReference::StaticClass());
+    ASSERT_NE(painter, nullptr) << "registered with the relations";
+    TgeoShellViewport2D geometry(nullptr);
+    TvisPainterList painters;
+    painters.SetFoilName("Standard");
+    for (bool numbered : {false, true})
+    {
+        SCOPED_TRACE(numbered ? "numbered" : "not numbered");
+        numbers->Value = numbered;
+        Manager = Tv2dViewManager::CreateForScreen(*Canvas);
+        TgeoBoundingBox2D expected;
+        {
+            TvisShellTopViewport viewport(*Manager, geometry, painters);
+            painter->Paint(Reference, viewport, nullptr, false);
+            auto outline = Reference->GetShell()->GetFaces().GetOutline().CreateCopy();
+            viewport.TransformPolygon(*outline);
+            expected.IncludePolygon(*outline);
+        }
+        EXPECT_EQ(Manager->Groups.Find(Wall), nullptr) << "nothing belongs to the wall itself";
+        Tv2dGroup* group = Manager->Groups.Find(Reference);
+        ASSERT_NE(group, nullptr);
+        int hatches = 0, texts = 0;
+        TgeoBoundingBox2D body;
+        for (const auto& node : group->Objects)
+        {
+            ASSERT_NE(node->LayerNode, nullptr);
+            EXPECT_EQ(node->LayerNode->Layer->Name, "Standard.Wände im Grundriß");
+            Tv2dObject* o = node->GetObject();
+            if (auto* hatch = dynamic_cast<Tv2dPolyHatch*>(o))
+            {
+                ++hatches;
+                EXPECT_EQ(hatch->Level, 50);
+                EXPECT_TRUE(hatch->Pickable);
+                hatch->AddBounds(body, Canvas.get());
+            }
+            texts += dynamic_cast<Tv2dNewText*>(o) != nullptr;
+        }
+        EXPECT_EQ(hatches, 1);
+        EXPECT_EQ(texts, numbered ? 1 : 0);
+        // the wall (4 m along x) stands turned along y at the reference's place
+        ASSERT_TRUE(body.IsValid());
+        EXPECT_NEAR(body.MinX, expected.MinX, 1e-6);
+        EXPECT_NEAR(body.MaxX, expected.MaxX, 1e-6);
+        EXPECT_NEAR(body.MinY, expected.MinY, 1e-6);
+        EXPECT_NEAR(body.MaxY, expected.MaxY, 1e-6);
+        EXPECT_NEAR(body.MaxY - body.MinY, 4.0, 1e-6);
+        EXPECT_NEAR(body.MaxX - body.MinX, 0.24, 1e-6);
+        // the layer is not left current for whatever is painted next
+        Manager->AddObject(std::make_unique<Tv2dPolyHatch>(*TgeoPolygon2D::CreateRect(0, 0, 1, 1), false),
+                           Wall, "", 3, -1);
+        EXPECT_EQ(Manager->Groups.Find(Wall)->Objects.front()->LayerNode, nullptr);
+    }
+    numbers->Value = kept;
+}
+
+// Only a wall reference near the view's shell is asked to paint: the box of
+// the reference's own place counts, not that of its wall.
+TEST_F(ReferencePainterTest, PartialFloorPlanAsksTheReferencesOwnPlace)
+{
+    ASSERT_TRUE(Reference);
+    TrelWallReferenceSectionPainter painter;
+    TgeoShellViewport2D geometry(nullptr);
+    auto atReference = Reference->GetShell()->GetOrientedBox(0);
+    auto atWall = Wall->GetShell()->GetOrientedBox(0);
+    EXPECT_TRUE(painter.Intersects(Reference, *atReference, geometry));
+    EXPECT_FALSE(painter.Intersects(Reference, *atWall, geometry));
+    EXPECT_FALSE(painter.Intersects(Wall, *atWall, geometry)) << "a wall is no reference";
+    EXPECT_FALSE(painter.Intersects(nullptr, *atWall, geometry));
+    // without its wall a reference has no place to paint
+    auto orphan = wCreate<TrelWallReference>();
+    EXPECT_FALSE(painter.Intersects(orphan.get(), *atReference, geometry));
 }
 
 } // namespace

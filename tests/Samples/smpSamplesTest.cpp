@@ -9,9 +9,11 @@
 #include "Dimensions/dimShellGapDimensions.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
+#include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoTrapecid2D.h"
 #include "Material/matDatabase.h"
 #include "Material/matMaterials.h"
 #include "Material/matPlants.h"
@@ -296,7 +298,12 @@ void ExpectHouse(TModel& model)
         for (TWall* w : walls)
         {
             SCOPED_TRACE(w->Ident());
-            const double length = w->GetShell()->GetLength();
+            // the segments lie in the wall's elevation, which spans the wall
+            // as joined, also while a wall read from a file waits for its
+            // joints
+            TgeoBoundingBox2D elevation;
+            elevation.IncludePolygon(w->GetShell()->ElevationOutline());
+            const double length = elevation.GetWidth();
             const double height = w->GetShell()->GetHeight();
             // every child of a wall here is a segment with a role
             for (TsgmSegment* s : Children<TsgmSegment>(*w))
@@ -679,8 +686,9 @@ TEST_F(SamplesTest, HouseShowsReferencesAndMitres)
 }
 
 // Every wall of every floor with its connection lines (none, or their
-// points in tenths of a millimetre), its interlocks and the corners of its
-// base outline, as text.
+// points in tenths of a millimetre), its interlocks, the corners of its base
+// outline and those of its own trapezoid (the wall without its joints), as
+// text.
 std::map<std::string, std::string> WallConnections(TModel& model)
 {
     std::map<std::string, std::string> out;
@@ -705,20 +713,28 @@ std::map<std::string, std::string> WallConnections(TModel& model)
                 const TgeoPolygon2D& outline = shell->GetFaces().GetBaseOutline();
                 for (int i = 0; i < outline.GetCount(); ++i)
                     v += num(outline.GetPoint(i)->X) + "," + num(outline.GetPoint(i)->Y) + " ";
+                v += "trapezoid=";
+                const TgeoTrapecid2D& trapezoid = shell->GetFaces().GetTrapezoid();
+                for (int i = 0; i < 4; ++i)
+                    v += num(trapezoid.Corner(i).X) + "," + num(trapezoid.Corner(i).Y) + " ";
                 out[floor->Ident() + " " + w->Ident()] = v;
             }
     return out;
 }
 
-// The house opened as the viewer opens it must show its walls joined as
-// they were saved. Disabled while it fails: activating the opened model
-// re-checks every joint, and the butt joint W2/W3 and the mid-axis joint
-// W3/W4 at the inner corner of the L (and their upper-floor twins) find no
-// common corner on the shells read back, so they are dropped and W3 and W4
-// lose their connection lines (W5's base outline also comes back 36.5 cm
-// longer at its far end). The joints themselves read back whole (see
-// HouseJointsSurviveSavingAndOpening, which reads without activating).
-TEST_F(SamplesTest, DISABLED_OpenedHouseWallsCarryTheirJointsConnectionLinesAndInterlocks)
+// The trapezoid part of WallConnections' text.
+std::string Trapezoid(const std::string& connections)
+{
+    const size_t at = connections.find("trapezoid=");
+    return at == std::string::npos ? std::string() : connections.substr(at);
+}
+
+// The house opened as the viewer opens it shows its walls joined as they
+// were saved. A wall's stored elevation outline spans the wall as joined;
+// read back, it must not move the wall's own ends, or the joints re-checked
+// when the opened model is activated find no common corner at the inner
+// corner of the L (and the outer corners lose their interlocks).
+TEST_F(SamplesTest, OpenedHouseWallsCarryTheirJointsConnectionLinesAndInterlocks)
 {
     std::unique_ptr<TModel> built = BuildSampleModel(TSampleOptions{});
     const std::map<std::string, std::string> before = WallConnections(*built);
@@ -734,6 +750,22 @@ TEST_F(SamplesTest, DISABLED_OpenedHouseWallsCarryTheirJointsConnectionLinesAndI
     EXPECT_GT(interlocked, 0) << "the house has interlocked joints";
 
     WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    {
+        // read only: the walls' own ends are those written
+        TOpened opened = Open();
+        auto* read = dynamic_cast<TModel*>(opened.Root);
+        ASSERT_NE(read, nullptr);
+        const std::map<std::string, std::string> shells = WallConnections(*read);
+        EXPECT_EQ(shells.size(), before.size());
+        for (const auto& [wall, value] : before)
+        {
+            if (auto it = shells.find(wall); it != shells.end())
+            {
+                EXPECT_EQ(Trapezoid(it->second), Trapezoid(value)) << "read: " << wall;
+            }
+        }
+    }
+
     TModel* model = nullptr;
     TDocument* document = TSYApp::Instance().OpenFile(File, model);
     ASSERT_NE(document, nullptr);

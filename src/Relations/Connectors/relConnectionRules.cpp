@@ -351,14 +351,13 @@ std::unique_ptr<TrelConnectionTie> TrelConnectionRule::CreateTie(const TrelConne
     return tie;
 }
 
-void TrelConnectionRule::PaintGrips(const TrelConnectionContext& context, Tv2dViewManager& manager,
-                                    TObject* owner) const
+void PaintJointGrips(const std::vector<TgeoPoint2D>& points, Tv2dViewManager& manager, TObject* owner)
 {
     TrelWallJointOptions* options = TrelWallJointOptions::InstanceIfAny();
     const std::string crayon = options ? options->GripCrayonName() : std::string();
     const int size = options ? options->GetGripSize() : 11;
     const bool round = options ? options->IsGripRound() : true;
-    for (const TgeoPoint2D& p : GetGripPoints(context))
+    for (const TgeoPoint2D& p : points)
     {
         auto point = std::make_unique<Tv2DPoint>(true, p.X, p.Y);
         point->SetSize(size);
@@ -370,6 +369,31 @@ void TrelConnectionRule::PaintGrips(const TrelConnectionContext& context, Tv2dVi
     }
 }
 
+void PaintConnectionOutline(const TgeoShell2D& shell, TgeoInterlockList2D& interlocks,
+                            const TgeoPolygon2D& area, Tv2dViewManager& manager, TObject* owner)
+{
+    TrelWallJointOptions* options = TrelWallJointOptions::InstanceIfAny();
+    const std::string crayon = options ? options->GetConnectionAreaCrayon() : std::string();
+    auto outline = interlocks.GetInterlockedOutline(shell, true, false, kTol);
+    if (!outline)
+        return;
+    for (int i = 0; i < outline->GetCount(); ++i)
+    {
+        auto pieces = outline->GetLoop(i)->Intersect(area, kTol, kTol);
+        if (!pieces)
+            continue;
+        for (int k = 0; k < pieces->GetCount(); ++k)
+            manager.AddObjectOnTop(std::make_unique<Tv2dPolyline>(*pieces->GetLoop(k), true, false), owner,
+                                   crayon, 3, manager.DefaultViewList);
+    }
+}
+
+void TrelConnectionRule::PaintGrips(const TrelConnectionContext& context, Tv2dViewManager& manager,
+                                    TObject* owner) const
+{
+    PaintJointGrips(GetGripPoints(context), manager, owner);
+}
+
 void TrelConnectionRule::PaintConnectionArea(const TrelConnectionContext& context, Tv2dViewManager& manager,
                                              TObject* owner) const
 {
@@ -379,26 +403,12 @@ void TrelConnectionRule::PaintConnectionArea(const TrelConnectionContext& contex
     auto c = context.Clone();
     c->ClearConnections();
     Apply(*c);
-    TrelWallJointOptions* options = TrelWallJointOptions::InstanceIfAny();
-    const std::string crayon = options ? options->GetConnectionAreaCrayon() : std::string();
     for (int side = 0; side < 2; ++side)
     {
         TgeoShell2D* shell = side == 0 ? c->FirstShell : c->SecondShell;
         TgeoInterlockList2D* list = side == 0 ? c->FirstInterlocks : c->SecondInterlocks;
-        if (!shell || !list)
-            continue;
-        auto outline = list->GetInterlockedOutline(*shell, true, false, kTol);
-        if (!outline)
-            continue;
-        for (int i = 0; i < outline->GetCount(); ++i)
-        {
-            auto pieces = outline->GetLoop(i)->Intersect(*area, kTol, kTol);
-            if (!pieces)
-                continue;
-            for (int k = 0; k < pieces->GetCount(); ++k)
-                manager.AddObjectOnTop(std::make_unique<Tv2dPolyline>(*pieces->GetLoop(k), true, false), owner,
-                                       crayon, 3, manager.DefaultViewList);
-        }
+        if (shell && list)
+            PaintConnectionOutline(*shell, *list, *area, manager, owner);
     }
 }
 

@@ -180,6 +180,15 @@ public:
     void Apply(TrelConnectionContext& context) const override;
 };
 
+// Grip points of a joint as round or square points (the "Rules.WallJoints"
+// grip settings) on top of the view, pick priority 1000, level 100.
+void PaintJointGrips(const std::vector<TgeoPoint2D>& points, Tv2dViewManager& manager, TObject* owner);
+// The interlocked outline of the shell, cut loop by loop to the area, as
+// closed, not pickable polylines on top of the view with the
+// connection-area crayon.
+void PaintConnectionOutline(const TgeoShell2D& shell, TgeoInterlockList2D& interlocks,
+                            const TgeoPolygon2D& area, Tv2dViewManager& manager, TObject* owner);
+
 // The rule for a context meeting type and a connector kind (0, 1 butt
 // joints, 2 mid axis, 3 and 4 interlocks); none for other kinds and for
 // butt joints without a meeting.

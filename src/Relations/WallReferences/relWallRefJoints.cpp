@@ -1071,8 +1071,48 @@ void TrelWallRefCrossJointWriter::Write(TObject* object)
     BlockWriter->WriteBoolean(kRefJointCrossFlagTag, joint->InterlockFlag, x);
 }
 
+// --- relation ---------------------------------------------------------------------------
+
+TrelWallRefJointRelation::TrelWallRefJointRelation(TwObject* floor)
+    : TwRelation(floor, 102, "REL_WALL_REF_RELATION")
+{
+}
+
+TrelWallRefJointRelation::~TrelWallRefJointRelation() = default;
+
+void TrelWallRefJointRelation::ObjectAdded(TwObject* object)
+{
+    if (!dynamic_cast<TrelWallRefJoint*>(object))
+        return;
+    if (TUpdateManager* um = TUpdateManager::Instance())
+        um->Subscribe(object, this, false);
+}
+
+// Pairing twins and passing codes between them wait for the twin switch,
+// which the reference options keep off.
+void TrelWallRefJointRelation::Rebuild() {}
+
+void TrelWallRefJointRelation::Notify(TMessage*) {}
+
+TrelWallRefJointRelation* TrelWallRefJointRelation::Of(TwObject* floor)
+{
+    TwRelationList* relations = floor ? floor->RelationsIfAny() : nullptr;
+    return relations ? dynamic_cast<TrelWallRefJointRelation*>(relations->FindByName("REL_WALL_REF_RELATION"))
+                     : nullptr;
+}
+
+TrelWallRefJointRelationBuilder::TrelWallRefJointRelationBuilder() : TwRelationBuilder(TFloor::StaticClass())
+{
+}
+
+std::unique_ptr<TwRelation> TrelWallRefJointRelationBuilder::CreateRelation(TwObject* object)
+{
+    return std::make_unique<TrelWallRefJointRelation>(object);
+}
+
 void RegisterWallRefJoints(TspFilerHierarchy& hierarchy)
 {
+    TwRelationBuilders::Instance().Add(std::make_unique<TrelWallRefJointRelationBuilder>());
     TwClassFactories::Register<TrelWallRefEndJoint>();
     TwClassFactories::Register<TrelWallRefCrossJoint>();
     hierarchy.RegisterReader(std::make_unique<TrelWallRefJointReader>());

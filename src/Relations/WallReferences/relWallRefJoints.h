@@ -9,6 +9,7 @@
 
 #include "Relations/Connectors/relConnectors.h"
 #include "Relations/WallReferences/relWallRefJointRecipes.h"
+#include "Root/wRelations.h"
 #include "Views/visPainters.h"
 
 #include <memory>
@@ -229,6 +230,38 @@ class TrelWallRefCrossJointWriter : public TrelWallRefJointWriter
 public:
     TrelWallRefCrossJointWriter();
     void Write(TObject* object) override;
+};
+
+// The floor's watch over its reference joints ("REL_WALL_REF_RELATION",
+// priority 102): it observes every reference joint added to the floor, so
+// that twin joints (two references laid crosswise on each other's walls)
+// could take each other's codes. The reference options keep that twin
+// switch off: its rebuild and its messages change nothing.
+class TrelWallRefJointRelation : public TwRelation
+{
+    SY_CLASS(TrelWallRefJointRelation, TwRelation)
+public:
+    explicit TrelWallRefJointRelation(TwObject* floor);
+    ~TrelWallRefJointRelation() override;
+
+    // TUpdateLockable: only its own count
+    void BeginUpdate() override { Lock(); }
+    void EndUpdate() override { Unlock(); }
+    // TwRelation
+    void ObjectAdded(TwObject* object) override;
+    void Rebuild() override;
+    void Notify(TMessage* message) override;
+    bool IsPersistent() override { return false; }
+
+    // The relation of a floor, none without one.
+    static TrelWallRefJointRelation* Of(TwObject* floor);
+};
+
+class TrelWallRefJointRelationBuilder : public TwRelationBuilder
+{
+public:
+    TrelWallRefJointRelationBuilder();
+    std::unique_ptr<TwRelation> CreateRelation(TwObject* object) override;
 };
 
 void RegisterWallRefJoints(TspFilerHierarchy& hierarchy);

@@ -1,12 +1,18 @@
 #include "Relations/WallReferences/relWallReferencePainters.h"
 
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoOBB2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Model/WallPainters.h"
+#include "Model/modShellDepictions.h"
+#include "Model/modShellViews.h"
 #include "Model/modWall.h"
 #include "Relations/WallReferences/relWallReferences.h"
 #include "Relations/relOptions.h"
 #include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dPolyHatch.h"
 #include "v2d/v2dViewManager.h"
 
 #include <algorithm>
@@ -173,8 +179,84 @@ void TrelWallReferenceElevationPainter::PaintObject(TObject* object, Tv2dViewMan
         vm.SelectOwner(reference);
 }
 
+// --- partial floor plan of wall plans ------------------------------------------------
+
+TrelWallReferenceSectionPainter::TrelWallReferenceSectionPainter()
+    : TvisShellViewPainter(TrelWallReference::StaticClass())
+{
+}
+
+bool TrelWallReferenceSectionPainter::Intersects(TObject* object, const TgeoOBB2D& box,
+                                                 const TgeoShellViewport2D&)
+{
+    auto* reference = dynamic_cast<TrelWallReference*>(object);
+    TgeoShell2D* shell = reference ? reference->GetShell() : nullptr;
+    return shell && shell->GetOrientedBox(0)->Intersects(box);
+}
+
+void TrelWallReferenceSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TObject*,
+                                            bool first)
+{
+    auto* reference = dynamic_cast<TrelWallReference*>(object);
+    TWall* wall = reference ? reference->GetReferencedWall() : nullptr;
+    if (!wall || !reference->GetShell())
+        return;
+    Tv2dViewManager& vm = viewport.ViewManager();
+    struct TLayerReset
+    {
+        Tv2dViewManager& Vm;
+        ~TLayerReset() { Vm.ClearCurrentLayer(); }
+    } reset{vm};
+    vm.SetCurrentLayer(viewport.PainterList().QualifyLayerName("Wände im Grundriß"));
+    PaintHatch(*reference, viewport);
+    PaintWallNumber(*reference, viewport, first);
+}
+
+void TrelWallReferenceSectionPainter::PaintHatch(TrelWallReference& reference, TvisShellViewport& viewport)
+{
+    TWall* wall = reference.GetReferencedWall();
+    TgeoShell2D* shell = reference.GetShell();
+    TgeoInterlockList2D* interlocks = reference.GetInterlocks();
+    if (!wall || !shell || !interlocks)
+        return;
+    std::string variant;
+    wall->GetDepiction(variant);
+    TWallDepictions& depictions = TWallDepictions::Instance();
+    auto body =
+        interlocks->GetInterlockedOutline(*shell, depictions.GetShowGapsInFloorView(variant), false, 1e-6);
+    auto clipped = viewport.ClipLoops(*body);
+    Tv2dViewManager& vm = viewport.ViewManager();
+    for (int i = 0; i < clipped->GetCount(); ++i)
+    {
+        auto hatch = std::make_unique<Tv2dPolyHatch>(*clipped->GetLoop(i), true);
+        hatch->SetLevel(50);
+        hatch->SetOutlined(true);
+        depictions.ApplyFloorFill(variant, *hatch, false);
+        vm.AddObject(std::move(hatch), &reference, "", 3, -1);
+    }
+}
+
+void TrelWallReferenceSectionPainter::PaintWallNumber(TrelWallReference& reference,
+                                                      TvisShellViewport& viewport, bool first)
+{
+    TWall* wall = reference.GetReferencedWall();
+    TgeoShell2D* shell = reference.GetShell();
+    if (!wall || !shell || !TShellViewDefaults::Instance().GetDepictCWNumbers())
+        return;
+    std::string variant;
+    wall->GetDepiction(variant);
+    TElevationWallNumber label(*shell, wall->Ident(), variant, viewport, first, 0.5);
+    label.SetTriangleLevel(70);
+    label.SetTextLevel(75);
+    label.Paint(viewport.ViewManager(), &reference);
+}
+
 void RegisterWallReferencePainters()
 {
+    // once, however often the relations start: the list paints every match
+    TvisShellViewPainterList& sections = TvisShellView::Instance().SectionList();
+    if (!sections.FindPainter(TrelWallReference::StaticClass()))
+        sections.Add(std::make_unique<TrelWallReferenceSectionPainter>());
     TvisPainterManager& painters = TvisPainterManager::Instance();
     painters.RegisterPainter("~.Floor", std::make_unique<TrelWallReferenceFloorPainter>());
     painters.RegisterPainter("~.Floor.Preview", std::make_unique<TrelWallReferencePreviewFloorPainter>());

@@ -8,6 +8,7 @@
 // reference (a reference stored among its own wall's children, or two
 // references laid on each other's walls) is not painted a second time.
 
+#include "Model/modShellViewports.h"
 #include "Views/visPainters.h"
 
 #include <memory>
@@ -16,6 +17,7 @@ namespace sy
 {
 
 class TElevationWallPainter;
+class TrelWallReference;
 class TFloorWallPainter;
 
 class TrelWallReferenceFloorPainter : public TvisPainter
@@ -48,6 +50,23 @@ public:
 
 private:
     std::unique_ptr<TElevationWallPainter> fWallPainter;
+};
+
+// The reference in the partial floor plan of a wall plan: its interlocked
+// outline hatched in the referenced wall's depiction and, when the shell
+// views number their walls, the wall's number on it; both owned by the
+// reference.
+class TrelWallReferenceSectionPainter : public TvisShellViewPainter
+{
+    SY_CLASS(TrelWallReferenceSectionPainter, TvisShellViewPainter)
+public:
+    TrelWallReferenceSectionPainter();
+    void Paint(TObject* object, TvisShellViewport& viewport, TObject* owner, bool first) override;
+    bool Intersects(TObject* object, const TgeoOBB2D& box, const TgeoShellViewport2D& geometry) override;
+
+private:
+    void PaintHatch(TrelWallReference& reference, TvisShellViewport& viewport);
+    void PaintWallNumber(TrelWallReference& reference, TvisShellViewport& viewport, bool first);
 };
 
 void RegisterWallReferencePainters();
