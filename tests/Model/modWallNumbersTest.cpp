@@ -106,8 +106,8 @@ TEST_F(WallNumbersTest, AlignedTextsFollowTheSectorOfTheDirection)
     {
         SCOPED_TRACE(c.Angle);
         TFloorWallNumber label;
-        label.Depiction = "Standard";
-        label.Text = "W2";
+        label.Depiction = std::string("Standard");
+        label.Text = std::string("W2");
         label.Angle = c.Angle;
         std::unique_ptr<Tv2dNewText> text = label.CreateText(c.ViewAngle);
         EXPECT_EQ(text->HorzAlign, c.H);
