@@ -226,6 +226,14 @@ private:
 
 } // namespace
 
+// The house and the warm-up run are built before the first input, outside
+// the time one input may take: on a loaded machine they alone take seconds.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    World();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     World();

@@ -558,6 +558,16 @@ void TgeoArc2D::GetBounds(double& MinX, double& MinY, double& MaxX, double& MaxY
         MaxY = cy + R;
         return;
     }
+    // Angles from a file can be huge or not finite; such an arc sweeps
+    // whole turns (or none can be walked): it takes the circle's box.
+    if (!(std::fabs(fStartAngle) < 1e6 && std::fabs(fEndAngle) < 1e6 && fEndAngle - fStartAngle < 4 * geoPi))
+    {
+        MinX = cx - R;
+        MinY = cy - R;
+        MaxX = cx + R;
+        MaxY = cy + R;
+        return;
+    }
     auto s = CreateStartPoint(), e = CreateEndPoint();
     MinX = std::min(s->X, e->X);
     MaxX = std::max(s->X, e->X);
