@@ -127,7 +127,9 @@ private:
 // up to its closing character, which is consumed.
 std::string ReadPart(std::string_view pattern, int& pos, char close)
 {
-    size_t start = static_cast<size_t>(pos); // the character after the opening one
+    // the character after the opening one; an opening character at the very
+    // end leaves nothing to read
+    size_t start = std::min(static_cast<size_t>(pos), pattern.size());
     size_t end = pattern.find(close, start);
     if (end == std::string_view::npos)
         end = pattern.size();
