@@ -873,19 +873,50 @@ TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWallsAndBricks)
         ASSERT_EQ(floors.size(), 1u);
         auto read = Children<TWall>(*floors[0]);
         ASSERT_EQ(static_cast<int>(read.size()), walls);
+        // every two walls meet in a corner
+        EXPECT_EQ(static_cast<int>(Children<TrelWallEndJoint>(*floors[0]).size()), walls / 2);
         for (TWall* w : read)
         {
             EXPECT_EQ(w->GetLayers().Count(), TSampleFacts::LayersPerWall);
+            ASSERT_EQ(Roles<TsgmOpening>(*w).size(), 1u);
+            ASSERT_EQ(Roles<TsgmLintel>(*w).size(), 1u);
+            const TsgmOpening* window = Roles<TsgmOpening>(*w)[0];
+            const TsgmLintel* lintel = Roles<TsgmLintel>(*w)[0];
+            EXPECT_EQ(Mm(lintel->Bottom()), Mm(window->Top())) << "the lintel sits on the window";
+            EXPECT_LT(Mm(lintel->Left()), Mm(window->Left()));
+            EXPECT_GT(Mm(lintel->Right()), Mm(window->Right()));
+            if (c.Bricks > 0)
+            {
+                std::set<std::string> bands;
+                for (TsgmLayer* layer : Roles<TsgmLayer>(*w))
+                    bands.insert(layer->Label);
+                EXPECT_EQ(bands, (std::set<std::string>{"Ausgleich", "Ringbalken"}));
+            }
             auto bricks = Roles<TsgmBrick>(*w);
             ASSERT_EQ(static_cast<int>(bricks.size()), c.Bricks);
-            auto courses = ExpectBond(*w, bricks, TSampleFacts::ScaledWallLength);
+            // the wall as joined: its elevation
+            TgeoBoundingBox2D elevation;
+            elevation.IncludePolygon(w->GetShell()->ElevationOutline());
+            const double length = elevation.GetWidth();
+            auto courses = ExpectBond(*w, bricks, length);
             for (TsgmBrick* b : bricks)
+            {
                 EXPECT_LE(Mm(b->Top()), Mm(TSampleFacts::ScaledWallHeight)) << "the bricks stay inside the wall";
+                for (const TsgmRole* hole :
+                     {static_cast<const TsgmRole*>(window), static_cast<const TsgmRole*>(lintel)})
+                {
+                    const bool apart = b->Right() <= hole->Left() + 1e-6 ||
+                                       b->Left() >= hole->Right() - 1e-6 ||
+                                       b->Top() <= hole->Bottom() + 1e-6 || b->Bottom() >= hole->Top() - 1e-6;
+                    EXPECT_TRUE(apart)
+                        << "a brick in the window or its lintel at x=" << b->Left() << ", y=" << b->Bottom();
+                }
+            }
             // every course but the last one laid runs the whole length
             if (courses.size() > 1)
             {
                 for (auto it = courses.begin(); std::next(it) != courses.end(); ++it)
-                    EXPECT_EQ(it->second.back().second, Mm(TSampleFacts::ScaledWallLength));
+                    EXPECT_EQ(it->second.back().second, Mm(length));
             }
         }
         if (walls)

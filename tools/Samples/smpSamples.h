@@ -95,8 +95,13 @@ struct TSampleFacts
     static constexpr const char* BearingKind = "Sturzauflager";
     // Two bricks of the first wall of each floor form a combination.
     static constexpr int CombinationsPerFloor = 1;
+    // The scaled sample: corners of two walls (along a row and turned up
+    // from its end), each wall with a window and its lintel, a levelling
+    // course, the courses of bricks and a top band like the house's.
     static constexpr double ScaledWallLength = 5.0;
     static constexpr double ScaledWallHeight = 2.5;
+    static constexpr double ScaledWindowAt = 1.76;
+    static constexpr double ScaledWindowWidth = 1.01;
 };
 
 // The model of a sample, as the stream writes it; the session must live.
