@@ -78,6 +78,7 @@
 #include "Options/optPresetOptions.h"
 #include "Plans/prtPlanModule.h"
 #include "Options/optTranslation.h"
+#include "PaperSpace/psLayouters.h"
 #include "PaperSpace/psModule.h"
 #include "Parquetry/pqtStrategies.h"
 #include "Persistence/spFilers.h"
@@ -393,6 +394,7 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         {
             RegisterPaperSpace(filers);
             RegisterPaperSpaceViews();
+            RegisterStandardPlans();
         },
         [] { UnregisterPaperSpace(); });
     // names and owner paths of grouped objects, and the group role markers

@@ -1,7 +1,14 @@
 #pragma once
-// Printing paper-space plans: print types tie the key stored in each plan
-// to a template, a layouter and a named variant of the page settings
-// "Printing.Page".
+// Printing paper-space plans: the template "Standardpläne" and its layouter
+// "Standardlayout". A paper plan prints as one page on which the view
+// "Custom" shows the whole sheet one to one; a model plan is laid out like a
+// model view, with the plan's children as its content. Print types tie the
+// key stored in each plan to a template, a layouter and a named variant of
+// the page settings "Printing.Page".
+
+#include "Printing/prtModelLayouters.h"
+#include "Printing/prtScales.h"
+#include "Printing/prtTemplates.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +17,53 @@
 
 namespace sy
 {
+
+class TpsPlan;
+
+// "Printing.StdPlans" ("Standardpläne"): the model layout options (scale,
+// active frame) of the paper-space layouter.
+class TpsLayoutOptions : public TprtModelLayoutConfig
+{
+    SY_CLASS(TpsLayoutOptions, TprtModelLayoutConfig)
+public:
+    static TpsLayoutOptions& Instance();
+    static bool Exists();
+    TpsLayoutOptions();
+    ~TpsLayoutOptions() override;
+};
+
+class TpsTemplate : public TprtTemplate
+{
+public:
+    using TprtTemplate::TprtTemplate;
+    // "Plan"; for a floor's plan also "PlanNameInfo" and "PlanInfo" (the floor).
+    void Prepare(TObject* object) override;
+};
+
+class TpsLayouter : public TprtModelLayouter
+{
+public:
+    explicit TpsLayouter(std::string name);
+
+    void Layout(TprtDocument& document) override;
+    ToptCluster* GetConfig() override { return &TpsLayoutOptions::Instance(); }
+    void CreateOptionPages(IprtPageControl& pages, TprtItemList& items) override;
+    void CreateViews(TprtDocument& document, TprtPage& page) override;
+    void AddConstraints(TprtPage& page) override;
+    void ResolveFrames(TprtPage& page) override;
+    std::unique_ptr<TprtView> CreatePlanInfoView(TprtDocument&) override { return nullptr; }
+    std::string GetModelItemName() override { return "Plan"; }
+    std::unique_ptr<TprtView> CreateModelView(TprtDocument& document, TprtPage& page) override;
+    void AddModelConstraints(TprtPage& page) override;
+
+    // The plan of the document's item "Plan", else none.
+    TpsPlan* GetPlan(TprtDocument& document) const;
+    void LayoutPaperPlan(TprtDocument& document, TpsPlan& plan);
+
+private:
+    std::unique_ptr<TprtObjectView> CreatePlanView(TprtDocument& document, TpsPlan& plan,
+                                                   const std::string& name);
+};
 
 class TpsPrintType
 {
@@ -47,10 +101,18 @@ public:
     bool Contains(uint32_t key) const;
     // A second print type of one key fails an assertion.
     void Add(std::unique_ptr<TpsPrintType> type, bool makeDefault);
+    // Registers template and layouter for plans (first when default), the
+    // print type and its page variant of "Printing.Page".
+    void Register(uint32_t key, const std::string& name, bool makeDefault,
+                  std::unique_ptr<TprtLayouter> layouter, std::unique_ptr<TprtTemplate> printTemplate);
 
 private:
     const TpsPrintType* fDefault = nullptr;
     std::vector<std::unique_ptr<TpsPrintType>> fList;
 };
+
+// Start code: the options, the template "Standardpläne" with its layouter
+// "Standardlayout" and the print type "Standard".
+void RegisterStandardPlans();
 
 } // namespace sy

@@ -8,6 +8,7 @@
 #include "Geometry2D/geoTransform2D.h"
 #include "Model/WallPainters.h"
 #include "Model/modSiteAxes.h"
+#include "PaperSpace/prtPlanItems.h"
 #include "PaperSpace/psLayouters.h"
 #include "PaperSpace/psPlanPainter.h"
 #include "PaperSpace/psPlanViews.h"
@@ -483,6 +484,24 @@ TEST_F(PaperSpaceSiteAxisTest, AnAxisOfNoLengthDividesByNothing)
     TgeoBoundingBox2D box;
     ref->AddBounds(box);
     EXPECT_TRUE(std::isfinite(box.MinX) && std::isfinite(box.MaxY));
+}
+
+TEST_F(PaperSpaceBehaviourTest, PlanNodesInChildOrderWithTheirCaptions)
+{
+    TFloor* floor = MakeFloor();
+    TpsPlan* a = AddPlan(*floor, "Ansicht");
+    AddWall(*floor, "W1", 0, 0, 5, 0);
+    TpsPlan* b = AddPlan(*floor, "Ansicht");
+    b->Number = 2;
+    TprtItemNode root(std::make_unique<TprtFloorItem>(floor), nullptr);
+    AddPlanNodes(root, floor);
+    ASSERT_EQ(root.GetChildren().Count(), 2);
+    EXPECT_EQ(root.GetChildren().GetNode(0)->GetItem().GetObject(), a);
+    EXPECT_EQ(root.GetChildren().GetNode(1)->GetItem().GetObject(), b);
+    EXPECT_EQ(root.GetChildren().GetNode(1)->GetItem().GetCaption(), "Plan Ansicht (2/2)");
+    EXPECT_TRUE(root.GetChildren().GetNode(0)->GetItem().IsSelected());
+    TprtPlanItem notAPlan(floor);
+    EXPECT_EQ(notAPlan.GetCaption(), "Plan ");
 }
 
 TEST(PaperSpacePrintTypes, FindFallsBackToTheDefaultAndKeysAreUnique)

@@ -352,15 +352,13 @@ TEST_F(PaperSpaceRecordsTest, AReferenceToPaperSpaceIsRefused)
     toPlan.Id = 31;
     toPlan.Object = plan.Id;
     toPlan.Emit(b);
-    // the view lies on the plan
-    b.RefBlock(plan.Id, 0x10000000, 1, 1, 0, 0x20000000, {v.Id});
     TModelRead read;
-    ReadFirst<TpsPlan>(b, {plan.Id}, read);
-    for (TpsView* view : read.All<TpsView>())
-        for (int i = 0; i < view->References().Count(); ++i)
-            EXPECT_EQ(view->References().GetRef(i)->GetObject(), nullptr);
-    for (TpsViewRef* ref : read.All<TpsViewRef>())
-        EXPECT_EQ(ref->GetObject(), nullptr);
+    auto* view = ReadFirst<TpsView>(b, {plan.Id, v.Id}, read);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(read.First<TpsPlan>(), nullptr);
+    ASSERT_EQ(view->References().Count(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(view->References().GetRef(i)->GetObject(), nullptr) << i;
 }
 
 TEST_F(PaperSpaceRecordsTest, ViewWithDamagedGeometryKeepsItsDefaults)
