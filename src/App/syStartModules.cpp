@@ -102,6 +102,7 @@
 #include "Utils/Rules/utlRuleEvaluators.h"
 #include "Utils/utlServices.h"
 #include "Utils/utlTranslation.h"
+#include "Velto/Printing/prtVeltoModule.h"
 #include "ViewContexts/syNodeViews.h"
 #include "Views/dimDepictions.h"
 #include "Views/visDepictions.h"
@@ -385,6 +386,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // wall plans for walls and floors, laid out by their report scripts
     list.Add(
         "Plans", [] { RegisterPlans(); }, [] { UnregisterPlans(); });
+    // the Velto drawing folder, the first floor plan, cut lists of many walls
+    list.Add(
+        "VeltoPrinting", [] { RegisterVeltoPrinting(); }, [] { UnregisterVeltoPrinting(); });
     // names and owner paths of grouped objects, and the group role markers
     list.Add(
         "NameProviders",
