@@ -2,8 +2,10 @@
 
 #include "Calculation/clcResults.h"
 #include "Calculation/clcWallCutValues.h"
+#include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoSolids2D.h"
 #include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmLintels.h"
 #include "Model/Segments/sgmOpeningPainters.h"
@@ -13,6 +15,7 @@
 #include "Model/Segments/sgmSegmentsPainter.h"
 #include "Model/modExpansionJoints.h"
 #include "Model/modFloor.h"
+#include "Model/modShellDepictions.h"
 #include "Model/modShellViews.h"
 #include "Model/modWall.h"
 #include "Plans/prtFloorPlans.h"
@@ -21,6 +24,9 @@
 #include "Root/wModel.h"
 #include "Root/wRootSeams.h"
 #include "Views/visPainters.h"
+#include "v2d/v2dPolyHatch.h"
+#include "v2d/v2dPolygons.h"
+#include "v2d/v2dViewManager.h"
 
 namespace sy
 {
@@ -138,6 +144,62 @@ void TprtVeltoCalculatoryWallPainter::PaintExtras(TObject* object, Tv2dViewManag
     markup.Paint(viewManager, owner, MarkupLevel, depiction);
 }
 
+TprtVeltoCalculatorySegmentPainter::TprtVeltoCalculatorySegmentPainter()
+    : TsgmRolePainter(TsgmLayer::StaticClass(), true)
+{
+}
+
+void TprtVeltoCalculatorySegmentPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
+                                                     TObject* owner, TvisPainterList& /*list*/)
+{
+    if (auto* layer = dynamic_cast<TsgmLayer*>(object))
+        PaintSolid(*layer, viewManager, owner);
+}
+
+void TprtVeltoCalculatorySegmentPainter::PaintSolid(TsgmLayer& layer, Tv2dViewManager& viewManager,
+                                                    TObject* owner)
+{
+    std::string variant = "Standard";
+    TsgmSegment* segment = layer.GetSegment();
+    if (TWall* wall = segment ? segment->GetWall() : nullptr)
+        wall->GetDepiction(variant);
+    TWallDepictions& depictions = TWallDepictions::Instance();
+    const int viewList = viewManager.DefaultViewList;
+    // the faces cache switches its gap mode on other queries: keep copies
+    const auto outline = layer.GetFaces(true).GetOutline().CreateCopy();
+
+    auto body = std::make_unique<Tv2dPolyHatch>(*outline, true);
+    body->SetOutlined(false);
+    body->SetLevel(58);
+    depictions.ApplyElevationBody(variant, *body);
+    viewManager.AddObject(std::move(body), owner, std::string(), 3, viewList);
+
+    const TgeoPolyLoops2D& loops = layer.GetFaces(true).GetCutLineLoops();
+    for (int i = 0; i < loops.GetCount(); ++i)
+    {
+        const TgeoPolygon2D& loop = *loops.GetLoop(i);
+        auto line = std::make_unique<Tv2dPolyline>(loop, true, true);
+        line->SetLevel(70);
+        if (loop.Orientation == 1)
+        {
+            auto face = std::make_unique<Tv2dPolyHatch>(loop, true);
+            face->SetOutlined(false);
+            face->SetLevel(59);
+            depictions.ApplyElevationBody(variant, *face);
+            viewManager.AddObject(std::move(face), owner, std::string(), 3, viewList);
+            depictions.ApplyElevationBoundary(variant, *line);
+        }
+        else
+            depictions.ApplyHiddenElevationEdges(variant, *line);
+        viewManager.AddObject(std::move(line), owner, std::string(), 3, viewList);
+    }
+
+    auto border = std::make_unique<Tv2dPolyline>(*outline, true, true);
+    border->SetLevel(71);
+    depictions.ApplyElevationBoundary(variant, *border);
+    viewManager.AddObject(std::move(border), owner, std::string(), 3, viewList);
+}
+
 // ---------------------------------------------------------------- start code
 
 void RegisterVeltoFloorPlans()
@@ -156,6 +218,8 @@ void RegisterVeltoFloorPlans()
     painters.RegisterPainter(prtCalculationPainterKey, std::make_unique<TsgmOpeningPainter>());
     painters.RegisterPainter(prtCalculationPainterKey,
                              std::make_unique<TsgmPrefabPartPainter>(TsgmLintel::StaticClass()));
+    painters.RegisterPainter(prtCalculationPainterKey,
+                             std::make_unique<TprtVeltoCalculatorySegmentPainter>());
 
     // No template of these names exists for walls or floors, so the
     // registry drops both layouters: the calculatory plan is not offered.

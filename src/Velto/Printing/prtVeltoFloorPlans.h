@@ -6,6 +6,7 @@
 // by the painters of "~.Elevation.Calculation" that mark the height cut.
 
 #include "Calculation/clcPainter.h"
+#include "Model/Segments/sgmSolidPainters.h"
 #include "Plans/prtWallPlans.h"
 #include "Printing/prtReportTemplates.h"
 #include "Views/visFoils.h"
@@ -17,6 +18,7 @@
 namespace sy
 {
 
+class TsgmLayer;
 class TsgmSegment;
 class TWall;
 
@@ -60,6 +62,20 @@ class TprtVeltoCalculatoryWallPainter : public TclcPainter
 public:
     TprtVeltoCalculatoryWallPainter();
     void PaintExtras(TObject* object, Tv2dViewManager& viewManager, TObject* owner) override;
+};
+
+// A layer inside the wall drawn with the wall's elevation crayons: the body
+// hatched, its cut faces hatched and bordered, hidden cut lines as hidden
+// edges, the outline bordered.
+class TprtVeltoCalculatorySegmentPainter : public TsgmRolePainter
+{
+    SY_CLASS(TprtVeltoCalculatorySegmentPainter, TsgmRolePainter)
+
+public:
+    TprtVeltoCalculatorySegmentPainter();
+    void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                     TvisPainterList& list) override;
+    void PaintSolid(TsgmLayer& layer, Tv2dViewManager& viewManager, TObject* owner);
 };
 
 // The floor plan template first for floors and for walls with its layouter;
