@@ -16,6 +16,7 @@
 #include "v2d/v2dLines.h"
 
 #include <cmath>
+#include <fstream>
 #include <map>
 
 namespace sy
@@ -251,6 +252,84 @@ TEST_F(Overview, ThePageNumberIsEmptyForALanguageWithoutText)
     std::unique_ptr<TprtDocument> document = LayOutOverview(floor);
     ASSERT_EQ(document->GetPages().Count(), 1);
     EXPECT_EQ(Rows(ReportView(*document, 0)).front(), "");
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+// A cover script that shows its four variables in one text.
+const char* const kCoverScript = R"(<?xml version="1.0" encoding="UTF-8"?>
+<reportscript>
+  <report name="Cover">
+    <layout>
+      <view name="Cover" pages="all">
+        <constraintrule>ConnectVertices: Cover.TopLeft(resize) := Paper.TopLeft(shift)</constraintrule>
+        <constraintrule>ConnectVertices: Cover.BottomRight(resize) := Paper.BottomRight(shift)</constraintrule>
+        <content>
+          <text x="1" y="1" text="P=%PRELIMINARYDATE%;F=%FINALDATE%;M=%MODIFIEDDATE%;C=%ADDITIONALCOMMENT%"/>
+        </content>
+      </view>
+    </layout>
+  </report>
+</reportscript>
+)";
+
+class CoverPage : public plnTest::PlanTest
+{
+protected:
+    void SetUp() override
+    {
+        plnTest::PlanTest::SetUp();
+        fScript = plnTest::TPlansEnvironment::Dir + "/cover-variables.xml";
+        std::ofstream(fScript) << kCoverScript;
+        fModel.Site->Caption = "Neubau";
+        fFloor = &fModel.AddFloor("EG");
+        fItem = std::make_unique<TprtCommonReportItem>(fModel.Site, nullptr, fFloor);
+    }
+    // The page's caption and the texts of its views.
+    std::pair<std::string, std::string> LayOut(TObject* cover)
+    {
+        TprtItemList items;
+        items.SetItem("PlanInfo", fItem.get(), true, "Spiegel");
+        if (cover)
+            items.SetItem("AdditionalCoverInfo", cover, true);
+        TprtDocument document(fDevice, nullptr, &items, "Deckblatt", "Deckblatt");
+        TprtCoverPageLayouter layouter("Standardlayout", fScript);
+        layouter.Layout(document);
+        document.GetPages().LayoutPages();
+        EXPECT_EQ(document.GetPages().Count(), 1);
+        if (document.GetPages().Count() != 1)
+            return {};
+        TprtPage& page = *document.GetPages().GetPage(0);
+        std::string texts;
+        for (int v = 0; v < page.ViewCount(); ++v)
+            texts += plnTest::Joined(plnTest::Texts(*page.GetView(v)));
+        return {page.GetCaption(), texts};
+    }
+
+    std::string fScript;
+    TSmallModel fModel;
+    TFloor* fFloor = nullptr;
+    std::unique_ptr<TprtCommonReportItem> fItem;
+};
+
+TEST_F(CoverPage, TheFourVariablesAreEmptyWithoutACoverItemAndDatesReadDayMonthYear)
+{
+    const auto [caption, texts] = LayOut(nullptr);
+    EXPECT_EQ(caption, "Neubau");
+    EXPECT_NE(texts.find("P=;F=;M=;C="), std::string::npos) << texts;
+
+    TprtCoverItem cover;
+    cover.AdditionalComment = "Vorabzug";
+    cover.PreliminaryDate = 46004; // 13 December 2025
+    cover.ModifiedDate = 46005.75;
+    const auto [caption2, texts2] = LayOut(&cover);
+    EXPECT_NE(texts2.find("P=13-12-2025;F=;M=14-12-2025;C=Vorabzug"), std::string::npos) << texts2;
 }
 
 } // namespace
