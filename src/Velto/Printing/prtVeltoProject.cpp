@@ -8,6 +8,7 @@
 #include "Model/modWall.h"
 #include "Options/optEntries.h"
 #include "Options/optTranslation.h"
+#include "Plans/prtBlockPlans.h"
 #include "Plans/prtFloorPlans.h"
 #include "Plans/prtWallPlans.h"
 #include "Printing/prtReportTemplates.h"
@@ -259,6 +260,46 @@ bool TprtVeltoCoverElement::AcceptsObject(TObject* object, TprtCompositeTemplate
     return dynamic_cast<TSite*>(object) != nullptr;
 }
 
+TprtVeltoBlockPlanElement::TprtVeltoBlockPlanElement()
+    : TprtVeltoReportElement(std::make_unique<TblockPlanReportLayouter>("Blockgrundriss"), "Blockgrundrisse",
+                             kStandardLayout)
+{
+}
+
+bool TprtVeltoBlockPlanElement::HasMasterPolygon(TblockPolygon& block)
+{
+    auto* floor = dynamic_cast<TwObject*>(block.GetOwner());
+    TwObjectList* children = floor ? floor->ChildrenIfAny() : nullptr;
+    if (!children)
+        return false;
+    for (TwObject* child : children->Items())
+        if (auto* other = dynamic_cast<TblockPolygon*>(child);
+            other && other != &block && other->Contains(block))
+            return true;
+    return false;
+}
+
+bool TprtVeltoBlockPlanElement::AcceptsObject(TObject* object, TprtCompositeTemplate& /*owner*/)
+{
+    if (dynamic_cast<TblockFloorPlan*>(object))
+        return true;
+    auto* block = dynamic_cast<TblockPolygon*>(object);
+    return block && !HasMasterPolygon(*block);
+}
+
+bool TprtVeltoBlockPlanElement::AddItems(TObject* object, TprtCompositeTemplate& owner)
+{
+    const bool result = TprtVeltoReportElement::AddItems(object, owner);
+    if (auto* block = dynamic_cast<TblockPolygon*>(object))
+    {
+        auto* floor = dynamic_cast<TFloor*>(block->GetOwner());
+        TprtBlockReportItem* item =
+            Keep(std::make_unique<TprtBlockReportItem>(block, floor, prtSiteOf(floor)));
+        GetItems().SetItem("BlockPolygon", item, true, "Blockpolygon");
+    }
+    return result;
+}
+
 TprtVeltoFloorPlanElement::TprtVeltoFloorPlanElement()
     : TprtVeltoReportElement(std::make_unique<TprtFloorPlanLayouter>("Grundriss", "Floorplan.xml"),
                              "Standard Grundrissdruck", kStandardLayout)
@@ -368,6 +409,7 @@ void TprtVeltoProjectTemplate::CreateElements()
     TprtElementList& elements = GetElements();
     elements.Clear();
     elements.Add(std::make_unique<TprtVeltoCoverElement>());
+    elements.Add(std::make_unique<TprtVeltoBlockPlanElement>());
     elements.Add(std::make_unique<TprtVeltoFloorPlanElement>());
     elements.Add(std::make_unique<TprtVeltoWallPlanElement>());
     elements.Add(std::make_unique<TprtVeltoOverviewElement>());
@@ -381,6 +423,7 @@ int Rank(const TprtElement& element)
     if (dynamic_cast<const TprtVeltoOverviewElement*>(&element))
         return 1;
     if (dynamic_cast<const TprtVeltoCoverElement*>(&element) ||
+        dynamic_cast<const TprtVeltoBlockPlanElement*>(&element) ||
         dynamic_cast<const TprtVeltoFloorPlanElement*>(&element) ||
         dynamic_cast<const TprtVeltoWallPlanElement*>(&element))
         return 0;

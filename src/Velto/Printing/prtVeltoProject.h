@@ -16,6 +16,7 @@
 namespace sy
 {
 
+class TblockPolygon;
 class TprtOverviewReportLayouter;
 
 // "Printing.VeltoTemplate": the status dates of the folder; shown and
@@ -125,6 +126,19 @@ class TprtVeltoCoverElement : public TprtVeltoReportElement
 public:
     TprtVeltoCoverElement();
     bool AcceptsObject(TObject* object, TprtCompositeTemplate& owner) override;
+};
+
+// Block plans: a block of a floor that no other block of the floor holds
+// (a nested block is printed on its master's plan), or a block plan.
+class TprtVeltoBlockPlanElement : public TprtVeltoReportElement
+{
+public:
+    TprtVeltoBlockPlanElement();
+    bool AcceptsObject(TObject* object, TprtCompositeTemplate& owner) override;
+    // The base items; for a block also "BlockPolygon" ("Blockpolygon").
+    bool AddItems(TObject* object, TprtCompositeTemplate& owner) override;
+    // Another block of the block's floor holds it.
+    static bool HasMasterPolygon(TblockPolygon& block);
 };
 
 class TprtVeltoFloorPlanElement : public TprtVeltoReportElement

@@ -5,6 +5,7 @@
 
 #include "Blocks/blkFloorPlans.h"
 #include "Options/optEntries.h"
+#include "Plans/prtBlockPlans.h"
 #include "Plans/prtFloorPlans.h"
 #include "Plans/prtWallPlans.h"
 #include "Printing/Composite/prtCompositeTemplates.h"
@@ -113,35 +114,47 @@ TEST_F(VeltoFolderTree, AFloorWithoutBlocksHoldsItsWallsAndOtherChildrenAreLeftO
 
 // ---------------------------------------------------------------- elements
 
-TEST_F(VeltoFolderTree, SixElementsInOrderWithTheirPageDefaultsAndObjects)
+TEST_F(VeltoFolderTree, TheElementsInOrderWithTheirPageDefaultsAndObjects)
 {
     TFloor& ground = fModel.AddFloor("EG");
     TWall& wall = TSmallModel::AddWallAt(ground, "W1", 0, 0);
+    TblockPolygon& block = fModel.AddBlock(ground, "B1", -1, -1, 5, 5);
+    // a block inside another block of its floor has that one as master
+    TblockPolygon& nested = fModel.AddBlock(ground, "B2", 0, 0, 2, 2);
+    auto plan = wCreate<TblockFloorPlan>();
+    TblockFloorPlan& blockPlan = *plan;
+    ground.GetChildren().Add(plan.release());
     TprtVeltoProjectTemplate folder(fContext);
     TprtElementList& elements = folder.GetElements();
     struct TRow
     {
         const char* Name;
         const char* Defaults;
-        TObject* Accepted;
+        std::vector<TObject*> Accepted;
     };
     const std::vector<TRow> rows = {
-        {"Deckblatt", "Deckblatt, Standardlayout", fModel.Site},
-        {"Grundriss", "Standard Grundrissdruck, Standardlayout", &ground},
-        {"Wandansicht", "Verlegepläne, Standardlayout", &wall},
-        {"Übersicht", "Übersicht, Standard Übersicht", fModel.Model.get()},
+        {"Deckblatt", "Deckblatt, Standardlayout", {fModel.Site}},
+        {"Blockgrundriss", "Blockgrundrisse, Standardlayout", {&block, &blockPlan}},
+        {"Grundriss", "Standard Grundrissdruck, Standardlayout", {&ground}},
+        {"Wandansicht", "Verlegepläne, Standardlayout", {&wall}},
+        {"Übersicht", "Übersicht, Standard Übersicht", {fModel.Model.get()}},
     };
     ASSERT_EQ(elements.Count(), int(rows.size()));
-    const std::vector<TObject*> objects = {fModel.Model.get(), fModel.Site, &ground, &wall};
+    EXPECT_TRUE(TprtVeltoBlockPlanElement::HasMasterPolygon(nested));
+    EXPECT_FALSE(TprtVeltoBlockPlanElement::HasMasterPolygon(block));
+    const std::vector<TObject*> objects = {fModel.Model.get(), fModel.Site, &ground, &wall, &block, &nested,
+                                           &blockPlan};
     for (int e = 0; e < elements.Count(); ++e)
     {
         TprtElement& element = *elements.GetElement(e);
-        SCOPED_TRACE(rows[size_t(e)].Name);
-        EXPECT_EQ(element.GetName(), rows[size_t(e)].Name);
-        EXPECT_EQ(element.GetTemplateName(), rows[size_t(e)].Defaults);
-        // each element takes exactly one kind of object
+        const TRow& row = rows[size_t(e)];
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(element.GetName(), row.Name);
+        EXPECT_EQ(element.GetTemplateName(), row.Defaults);
+        // each element takes exactly its kinds of object
         for (TObject* object : objects)
-            EXPECT_EQ(element.AcceptsObject(object, folder), object == rows[size_t(e)].Accepted);
+            EXPECT_EQ(element.AcceptsObject(object, folder),
+                      std::find(row.Accepted.begin(), row.Accepted.end(), object) != row.Accepted.end());
     }
 }
 
@@ -151,8 +164,9 @@ TEST_F(VeltoFolderTree, TheElementsItemsNameTheSiteFloorAndWall)
     TWall& wall = TSmallModel::AddWallAt(ground, "W1", 0, 0);
     TprtVeltoProjectTemplate folder(fContext);
     auto& cover = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(0));
-    auto& floorPlan = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(1));
-    auto& wallPlan = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(2));
+    auto& blockPlan = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(1));
+    auto& floorPlan = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(2));
+    auto& wallPlan = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(3));
 
     // from a wall the site is found up the owners, the floor remembered
     ASSERT_TRUE(cover.AddItems(&wall, folder));
@@ -175,6 +189,16 @@ TEST_F(VeltoFolderTree, TheElementsItemsNameTheSiteFloorAndWall)
     cover.GetItems().Clear();
     EXPECT_FALSE(cover.AddItems(&orphan, folder));
     EXPECT_EQ(cover.GetItems().Count(), 0);
+
+    // a block plan names the block with its floor and site
+    TblockPolygon& block = fModel.AddBlock(ground, "B1", -1, -1, 5, 5);
+    ASSERT_TRUE(blockPlan.AddItems(&block, folder));
+    auto* blockItem = dynamic_cast<TprtBlockReportItem*>(blockPlan.GetItems().GetObject("BlockPolygon"));
+    ASSERT_NE(blockItem, nullptr);
+    EXPECT_EQ(blockItem->GetBlock(), &block);
+    EXPECT_EQ(blockItem->GetElement(), &ground);
+    EXPECT_EQ(blockItem->GetSite(), fModel.Site);
+    EXPECT_NE(blockPlan.GetItems().GetObject("PlanInfo"), nullptr);
 
     ASSERT_TRUE(floorPlan.AddItems(&ground, folder));
     auto* floorItem = dynamic_cast<TprtReportItem*>(floorPlan.GetItems().GetObject("Floor"));
@@ -211,6 +235,7 @@ public:
 TEST(VeltoFolderParts, TheOverviewComesAfterEveryOtherFolderPartAndForeignElementsLast)
 {
     TprtVeltoCoverElement cover;
+    TprtVeltoBlockPlanElement blockPlan;
     TprtVeltoFloorPlanElement floorPlan;
     TprtVeltoWallPlanElement wallPlan;
     TprtVeltoOverviewElement overview;
@@ -221,10 +246,11 @@ TEST(VeltoFolderParts, TheOverviewComesAfterEveryOtherFolderPartAndForeignElemen
         std::string GetCaption() const override { return {}; }
     } item(nullptr);
     // in walk order: overview of the model first, then a cover, a foreign
-    // part, a wall plan, a floor plan
+    // part, a wall plan, a floor plan, a block plan
     TprtPrintPartList parts;
     int index = 0;
-    for (TprtElement* e : std::vector<TprtElement*>{&overview, &cover, &other, &wallPlan, &floorPlan})
+    for (TprtElement* e :
+         std::vector<TprtElement*>{&overview, &cover, &other, &wallPlan, &floorPlan, &blockPlan})
         parts.push_back(std::make_unique<TprtPrintPart>(*e, item, nullptr, index++));
     TprtContext context;
     TprtVeltoProjectTemplate folder(context);
@@ -232,7 +258,7 @@ TEST(VeltoFolderParts, TheOverviewComesAfterEveryOtherFolderPartAndForeignElemen
     std::vector<int> order;
     for (auto& part : parts)
         order.push_back(part->GetIndex());
-    EXPECT_EQ(order, (std::vector<int>{1, 3, 4, 0, 2}));
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 4, 5, 0, 2}));
 }
 
 // ---------------------------------------------------------------- options
