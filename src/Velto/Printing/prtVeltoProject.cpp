@@ -8,6 +8,9 @@
 #include "Model/modWall.h"
 #include "Options/optEntries.h"
 #include "Options/optTranslation.h"
+#include "PaperSpace/prtPlanItems.h"
+#include "PaperSpace/psLayouters.h"
+#include "PaperSpace/psPlans.h"
 #include "Plans/prtBlockPlans.h"
 #include "Plans/prtFloorPlans.h"
 #include "Plans/prtWallPlans.h"
@@ -173,6 +176,7 @@ void TModelTreeWalker::Visit(TObject* node)
             return;
         fSite = fProject->AddChild(std::make_unique<TprtSiteItem>(node));
         fFloor = fBlock = nullptr;
+        AddPlanNodes(*fSite, node);
     }
     else if (dynamic_cast<TFloor*>(node))
     {
@@ -180,6 +184,7 @@ void TModelTreeWalker::Visit(TObject* node)
             return;
         fFloor = fSite->AddChild(std::make_unique<TprtFloorItem>(node));
         fBlock = nullptr;
+        AddPlanNodes(*fFloor, node);
     }
     else if (dynamic_cast<TblockPolygon*>(node) || dynamic_cast<TblockFloorPlan*>(node))
     {
@@ -258,6 +263,25 @@ TprtVeltoCoverElement::TprtVeltoCoverElement()
 bool TprtVeltoCoverElement::AcceptsObject(TObject* object, TprtCompositeTemplate& /*owner*/)
 {
     return dynamic_cast<TSite*>(object) != nullptr;
+}
+
+TprtVeltoPlanElement::TprtVeltoPlanElement()
+    : TprtVeltoReportElement(std::make_unique<TpsLayouter>("Plan"), "Standardpläne", kStandardLayout)
+{
+}
+
+bool TprtVeltoPlanElement::AcceptsObject(TObject* object, TprtCompositeTemplate& /*owner*/)
+{
+    return dynamic_cast<TpsPlan*>(object) != nullptr;
+}
+
+bool TprtVeltoPlanElement::AddItems(TObject* object, TprtCompositeTemplate& /*owner*/)
+{
+    auto* plan = dynamic_cast<TpsPlan*>(object);
+    if (!plan)
+        return false;
+    GetItems().SetItem("Plan", plan, true, "Plan");
+    return true;
 }
 
 TprtVeltoBlockPlanElement::TprtVeltoBlockPlanElement()
@@ -409,6 +433,7 @@ void TprtVeltoProjectTemplate::CreateElements()
     TprtElementList& elements = GetElements();
     elements.Clear();
     elements.Add(std::make_unique<TprtVeltoCoverElement>());
+    elements.Add(std::make_unique<TprtVeltoPlanElement>());
     elements.Add(std::make_unique<TprtVeltoBlockPlanElement>());
     elements.Add(std::make_unique<TprtVeltoFloorPlanElement>());
     elements.Add(std::make_unique<TprtVeltoWallPlanElement>());
@@ -423,6 +448,7 @@ int Rank(const TprtElement& element)
     if (dynamic_cast<const TprtVeltoOverviewElement*>(&element))
         return 1;
     if (dynamic_cast<const TprtVeltoCoverElement*>(&element) ||
+        dynamic_cast<const TprtVeltoPlanElement*>(&element) ||
         dynamic_cast<const TprtVeltoBlockPlanElement*>(&element) ||
         dynamic_cast<const TprtVeltoFloorPlanElement*>(&element) ||
         dynamic_cast<const TprtVeltoWallPlanElement*>(&element))

@@ -62,7 +62,8 @@ public:
     void EnumerateChildren(TObject* node, TutlNodeList& list) override;
 };
 
-// Builds the item tree: project, sites, floors, blocks and walls. A wall
+// Builds the item tree: project, sites, floors (each with its paper-space
+// plans), blocks and walls. A wall
 // hangs below the current block node when there is one, else below the
 // current floor node. A new floor (or site) ends the current block: the
 // walls of a floor without blocks never land under another floor's block.
@@ -126,6 +127,15 @@ class TprtVeltoCoverElement : public TprtVeltoReportElement
 public:
     TprtVeltoCoverElement();
     bool AcceptsObject(TObject* object, TprtCompositeTemplate& owner) override;
+};
+
+// Paper-space plans: the item "Plan" with the plan.
+class TprtVeltoPlanElement : public TprtVeltoReportElement
+{
+public:
+    TprtVeltoPlanElement();
+    bool AcceptsObject(TObject* object, TprtCompositeTemplate& owner) override;
+    bool AddItems(TObject* object, TprtCompositeTemplate& owner) override;
 };
 
 // Block plans: a block of a floor that no other block of the floor holds

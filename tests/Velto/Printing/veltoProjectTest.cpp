@@ -5,6 +5,7 @@
 
 #include "Blocks/blkFloorPlans.h"
 #include "Options/optEntries.h"
+#include "PaperSpace/psPlans.h"
 #include "Plans/prtBlockPlans.h"
 #include "Plans/prtFloorPlans.h"
 #include "Plans/prtWallPlans.h"
@@ -21,7 +22,8 @@ using plnTest::Find;
 using plnTest::TPlansEnvironment;
 using veltoTest::TSmallModel;
 
-// The tree as lines "<depth blanks><kind> <name>": kinds P, S, F, B, W.
+// The tree as lines "<depth blanks><kind> <name>": kinds P, S, F, B, W and
+// L (a paper-space plan).
 std::vector<std::string> Tree(TprtItemNodeList& nodes, int depth = 0)
 {
     std::vector<std::string> out;
@@ -42,6 +44,8 @@ std::vector<std::string> Tree(TprtItemNodeList& nodes, int depth = 0)
             line += "B plan";
         else if (auto* wall = dynamic_cast<TWall*>(object))
             line += "W " + wall->Ident();
+        else if (auto* plan = dynamic_cast<TpsPlan*>(object))
+            line += "L " + plan->Name;
         else
             line += "?";
         out.push_back(line);
@@ -54,6 +58,14 @@ std::vector<std::string> Tree(TprtItemNodeList& nodes, int depth = 0)
 class VeltoFolderTree : public ::testing::Test
 {
 protected:
+    static TpsPlan& AddPlan(TwObject& owner, const std::string& name)
+    {
+        auto plan = wCreate<TpsPlan>();
+        plan->Name = name;
+        TpsPlan& raw = *plan;
+        owner.GetChildren().Add(plan.release());
+        return raw;
+    }
     void SetUp() override
     {
         fModel.Site->SetIdent("S");
@@ -80,11 +92,17 @@ TEST_F(VeltoFolderTree, BlocksInNaturalOrderWithTheirWallsAndTheLooseWallsUnderT
     TFloor& upper = fModel.AddFloor("OG");
     TSmallModel::AddWallAt(upper, "X2", 0, 0);
     TSmallModel::AddWallAt(upper, "X1", 0, 1);
+    // paper-space plans hang below the site or floor they belong to, in
+    // child order
+    AddPlan(*fModel.Site, "Lageplan");
+    AddPlan(upper, "OG 1");
+    AddPlan(upper, "OG 2");
 
     TprtVeltoProjectTemplate folder(fContext);
     EXPECT_EQ(Tree(folder.GetItemTree()),
-              (std::vector<std::string>{"P", " S S", "  F EG", "   B B2", "    W W1", "    W W10", "   B B10",
-                                        "    W W3", "    W W5", "  F OG", "   W X1", "   W X2"}));
+              (std::vector<std::string>{"P", " S S", "  L Lageplan", "  F EG", "   B B2", "    W W1",
+                                        "    W W10", "   B B10", "    W W3", "    W W5", "  F OG",
+                                        "   L OG 1", "   L OG 2", "   W X1", "   W X2"}));
     // every item starts selected
     std::function<void(TprtItemNodeList&)> selected = [&](TprtItemNodeList& nodes)
     {
@@ -121,9 +139,10 @@ TEST_F(VeltoFolderTree, TheElementsInOrderWithTheirPageDefaultsAndObjects)
     TblockPolygon& block = fModel.AddBlock(ground, "B1", -1, -1, 5, 5);
     // a block inside another block of its floor has that one as master
     TblockPolygon& nested = fModel.AddBlock(ground, "B2", 0, 0, 2, 2);
-    auto plan = wCreate<TblockFloorPlan>();
-    TblockFloorPlan& blockPlan = *plan;
-    ground.GetChildren().Add(plan.release());
+    auto floorPlan = wCreate<TblockFloorPlan>();
+    TblockFloorPlan& blockPlan = *floorPlan;
+    ground.GetChildren().Add(floorPlan.release());
+    TpsPlan& paper = AddPlan(ground, "EG");
     TprtVeltoProjectTemplate folder(fContext);
     TprtElementList& elements = folder.GetElements();
     struct TRow
@@ -134,6 +153,7 @@ TEST_F(VeltoFolderTree, TheElementsInOrderWithTheirPageDefaultsAndObjects)
     };
     const std::vector<TRow> rows = {
         {"Deckblatt", "Deckblatt, Standardlayout", {fModel.Site}},
+        {"Plan", "Standardpläne, Standardlayout", {&paper}},
         {"Blockgrundriss", "Blockgrundrisse, Standardlayout", {&block, &blockPlan}},
         {"Grundriss", "Standard Grundrissdruck, Standardlayout", {&ground}},
         {"Wandansicht", "Verlegepläne, Standardlayout", {&wall}},
@@ -143,7 +163,7 @@ TEST_F(VeltoFolderTree, TheElementsInOrderWithTheirPageDefaultsAndObjects)
     EXPECT_TRUE(TprtVeltoBlockPlanElement::HasMasterPolygon(nested));
     EXPECT_FALSE(TprtVeltoBlockPlanElement::HasMasterPolygon(block));
     const std::vector<TObject*> objects = {fModel.Model.get(), fModel.Site, &ground, &wall, &block, &nested,
-                                           &blockPlan};
+                                           &blockPlan,         &paper};
     for (int e = 0; e < elements.Count(); ++e)
     {
         TprtElement& element = *elements.GetElement(e);
@@ -164,9 +184,10 @@ TEST_F(VeltoFolderTree, TheElementsItemsNameTheSiteFloorAndWall)
     TWall& wall = TSmallModel::AddWallAt(ground, "W1", 0, 0);
     TprtVeltoProjectTemplate folder(fContext);
     auto& cover = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(0));
-    auto& blockPlan = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(1));
-    auto& floorPlan = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(2));
-    auto& wallPlan = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(3));
+    auto& paperPlan = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(1));
+    auto& blockPlan = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(2));
+    auto& floorPlan = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(3));
+    auto& wallPlan = static_cast<TprtVeltoReportElement&>(*folder.GetElements().GetElement(4));
 
     // from a wall the site is found up the owners, the floor remembered
     ASSERT_TRUE(cover.AddItems(&wall, folder));
@@ -189,6 +210,14 @@ TEST_F(VeltoFolderTree, TheElementsItemsNameTheSiteFloorAndWall)
     cover.GetItems().Clear();
     EXPECT_FALSE(cover.AddItems(&orphan, folder));
     EXPECT_EQ(cover.GetItems().Count(), 0);
+
+    // a paper-space plan is its only item
+    TpsPlan& paper = AddPlan(ground, "EG");
+    ASSERT_TRUE(paperPlan.AddItems(&paper, folder));
+    EXPECT_EQ(paperPlan.GetItems().Count(), 1);
+    EXPECT_EQ(paperPlan.GetItems().GetObject("Plan"), &paper);
+    paperPlan.GetItems().Clear();
+    EXPECT_FALSE(paperPlan.AddItems(&ground, folder));
 
     // a block plan names the block with its floor and site
     TblockPolygon& block = fModel.AddBlock(ground, "B1", -1, -1, 5, 5);
@@ -235,6 +264,7 @@ public:
 TEST(VeltoFolderParts, TheOverviewComesAfterEveryOtherFolderPartAndForeignElementsLast)
 {
     TprtVeltoCoverElement cover;
+    TprtVeltoPlanElement paperPlan;
     TprtVeltoBlockPlanElement blockPlan;
     TprtVeltoFloorPlanElement floorPlan;
     TprtVeltoWallPlanElement wallPlan;
@@ -246,11 +276,11 @@ TEST(VeltoFolderParts, TheOverviewComesAfterEveryOtherFolderPartAndForeignElemen
         std::string GetCaption() const override { return {}; }
     } item(nullptr);
     // in walk order: overview of the model first, then a cover, a foreign
-    // part, a wall plan, a floor plan, a block plan
+    // part, a wall plan, a floor plan, a block plan, a paper-space plan
     TprtPrintPartList parts;
     int index = 0;
     for (TprtElement* e :
-         std::vector<TprtElement*>{&overview, &cover, &other, &wallPlan, &floorPlan, &blockPlan})
+         std::vector<TprtElement*>{&overview, &cover, &other, &wallPlan, &floorPlan, &blockPlan, &paperPlan})
         parts.push_back(std::make_unique<TprtPrintPart>(*e, item, nullptr, index++));
     TprtContext context;
     TprtVeltoProjectTemplate folder(context);
@@ -258,7 +288,7 @@ TEST(VeltoFolderParts, TheOverviewComesAfterEveryOtherFolderPartAndForeignElemen
     std::vector<int> order;
     for (auto& part : parts)
         order.push_back(part->GetIndex());
-    EXPECT_EQ(order, (std::vector<int>{1, 3, 4, 5, 0, 2}));
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 4, 5, 6, 0, 2}));
 }
 
 // ---------------------------------------------------------------- options
