@@ -6,8 +6,6 @@
 #include "Calculation/cmbWallCombinations.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Dimensions/dimGableDimensions.h"
-#include "Model/Figures/modAnnotations.h"
-#include "Model/Figures/modTexts2D.h"
 #include "Dimensions/dimGapDimensions.h"
 #include "Dimensions/dimLevelDimensions.h"
 #include "Dimensions/dimLinearDimensions.h"
@@ -16,14 +14,19 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Groups/grpDeliveryLots.h"
 #include "Groups/grpGroups.h"
+#include "Model/Figures/figOverlays.h"
+#include "Model/Figures/modAnnotations.h"
+#include "Model/Figures/modFigures2D.h"
+#include "Model/Figures/modTexts2D.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSegments.h"
-#include "Model/Figures/modFigures2D.h"
 #include "Model/modFloor.h"
 #include "Model/modShells2D.h"
 #include "Model/modSite.h"
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
+#include "PaperSpace/psPlans.h"
+#include "PaperSpace/psViews.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/WallJoints/relWallMitres.h"
 #include "Relations/WallReferences/relWallRefJoints.h"
@@ -198,6 +201,10 @@ std::string Fields(TwObject& object)
         line.append(" label=").append(block->GetLabel());
     if (auto* plan = dynamic_cast<TblockFloorPlan*>(&object))
         line.append(" number=").append(plan->Number);
+    if (auto* paper = dynamic_cast<TpsPlan*>(&object))
+        line.append(" name=").append(paper->Name).append(" number=").append(std::to_string(paper->Number));
+    if (auto* view = dynamic_cast<TpsView*>(&object))
+        line.append(" key=").append(view->PainterKey());
     if (auto* figure = dynamic_cast<TmodFigure2D*>(&object))
         line.append(" layer=").append(figure->Layer);
     if (auto* text = dynamic_cast<TmodTextBase*>(&object))
@@ -205,6 +212,14 @@ std::string Fields(TwObject& object)
         const std::vector<std::string> lines = text->GetLines();
         line.append(" text=").append(lines.empty() ? std::string() : lines.front());
     }
+    // drawing overlays: name, layers and entities
+    if (auto* overlay = dynamic_cast<TfigOverlay*>(&object))
+        line.append(" name=")
+            .append(overlay->Name)
+            .append(" layers=")
+            .append(std::to_string(overlay->GetGroups().Count()))
+            .append(" entities=")
+            .append(std::to_string(overlay->GetGroups().EntityCount()));
     if (auto* box = dynamic_cast<TAnnotation*>(&object))
         line.append(" text=").append(box->Lines.empty() ? std::string() : box->Lines.front());
     // the delivery batches of the model's groups: " lot=" number, name, delivery
