@@ -178,8 +178,8 @@ TEST_F(PrintTool, TheWallPlanOfW1)
     EXPECT_NE(out.find("pages: 1"), std::string::npos) << out;
     EXPECT_EQ(Orientations(pdf), "L");
     const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
-    for (const char* expected :
-         {"Verlegeplan", "EG", "2026-0815", "Lindenweg 12", "d = 365", "Stavoryn Viewer", "1 / 1"})
+    for (const char* expected : {"Verlegeplan", "Wand W1", "EG", "2026-0815", "Lindenweg 12", "d = 365",
+                                 "Stavoryn Viewer", "1 / 1", "Materialtabelle", "S T1", "RL F1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("%"), std::string::npos) << text;
     EXPECT_EQ(out.find("Beim gewählten Maßstab"), std::string::npos) << out;
