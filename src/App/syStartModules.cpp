@@ -106,6 +106,7 @@
 #include "Utils/Rules/utlRuleEvaluators.h"
 #include "Utils/utlServices.h"
 #include "Utils/utlTranslation.h"
+#include "Velto/Printing/prtVeltoModule.h"
 #include "ViewContexts/syNodeViews.h"
 #include "Views/dimDepictions.h"
 #include "Views/visDepictions.h"
@@ -404,6 +405,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
             RegisterStandardPlans();
         },
         [] { UnregisterPaperSpace(); });
+    // the Velto drawing folder, the first floor plan, cut lists of many walls
+    list.Add(
+        "VeltoPrinting", [] { RegisterVeltoPrinting(); }, [] { UnregisterVeltoPrinting(); });
     // names and owner paths of grouped objects, and the group role markers
     list.Add(
         "NameProviders",

@@ -61,6 +61,9 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spCompress.h"
 #include "Persistence/spFilers.h"
+#include "PaperSpace/psBlockViews.h"
+#include "PaperSpace/psFrames.h"
+#include "PaperSpace/psPlans.h"
 #include "Persistence/spReader.h"
 #include "Persistence/spStreams.h"
 #include "ProjectData/modProjectInfo.h"
@@ -804,6 +807,59 @@ TEST_F(SamplesTest, HouseCarriesTheDeliveryBatchOfItsGroundFloorOuterWalls)
     EXPECT_EQ(lot->GetLotNo(), TSampleFacts::LotNo);
     EXPECT_EQ(lot->Name, "Afroep");
     EXPECT_GT(outer->GetMemberCount(), 0);
+}
+
+TEST_F(SamplesTest, HouseCarriesAPaperPlanOfItsGroundFloorAndAModelPlanOfItsSite)
+{
+    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    std::vector<TSite*> sites = Children<TSite>(*model);
+    ASSERT_EQ(sites.size(), 1u);
+    std::vector<TFloor*> floors = Children<TFloor>(*sites[0]);
+    ASSERT_FALSE(floors.empty());
+    std::vector<TpsPlan*> plans = Children<TpsPlan>(*floors[0]);
+    ASSERT_EQ(plans.size(), 1u);
+    TpsPlan& plan = *plans[0];
+    EXPECT_EQ(plan.Name, TSampleFacts::PaperPlanName);
+    EXPECT_EQ(plan.Number, 1);
+    EXPECT_TRUE(plan.IsPaperPlan());
+    EXPECT_DOUBLE_EQ(plan.Page().Width(), 0.42);
+    EXPECT_DOUBLE_EQ(plan.Page().Height(), 0.297);
+    std::vector<TpsFrame*> frames = Children<TpsFrame>(plan);
+    ASSERT_EQ(frames.size(), 1u);
+    std::unique_ptr<TgeoBoundingBox2D> content = plan.GetContentBox();
+    EXPECT_DOUBLE_EQ(content->MinX, 0.025);
+    EXPECT_DOUBLE_EQ(content->MaxY, 0.275);
+
+    const size_t walls = Children<TWall>(*floors[0]).size();
+    TpsView* view = nullptr;
+    TpsBlockView* blockView = nullptr;
+    for (TpsView* v : Children<TpsView>(plan))
+    {
+        if (auto* b = dynamic_cast<TpsBlockView*>(v))
+            blockView = b;
+        else
+            view = v;
+    }
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->PainterKey(), "~.Floor");
+    EXPECT_DOUBLE_EQ(view->Transformation().GetScale(), 0.02);
+    ASSERT_EQ(static_cast<size_t>(view->References().Count()), walls);
+    for (int i = 0; i < view->References().Count(); ++i)
+    {
+        EXPECT_TRUE(dynamic_cast<TWall*>(view->References().GetRef(i)->GetObject())) << i;
+        EXPECT_EQ(view->References().GetRef(i)->GetView(), view);
+    }
+    ASSERT_NE(blockView, nullptr);
+    ASSERT_NE(blockView->GetBlockRef(), nullptr);
+    EXPECT_NE(blockView->GetBlockRef()->GetBlock(), nullptr);
+
+    std::vector<TpsPlan*> sitePlans = Children<TpsPlan>(*sites[0]);
+    ASSERT_EQ(sitePlans.size(), 1u);
+    EXPECT_EQ(sitePlans[0]->Name, TSampleFacts::SitePlanName);
+    EXPECT_EQ(sitePlans[0]->Kind, pskModelPlan);
 }
 
 TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)

@@ -42,6 +42,10 @@
 #include "Model/modWallStates.h"
 #include "Options/optClusters.h"
 #include "Options/optHive.h"
+#include "PaperSpace/psBlockViews.h"
+#include "PaperSpace/psFrames.h"
+#include "PaperSpace/psPlans.h"
+#include "PaperSpace/psViews.h"
 #include "Parquetry/pqtEngineOptions.h"
 #include "Persistence/spBitmap.h"
 #include "Persistence/spCompress.h"
@@ -695,6 +699,64 @@ void AddHouseBlocks(TgrpGroupTable& table, TFloor& ground, TFloor& upper)
     CollectIntoBlocks(upper, {upperWest, upperEast});
 }
 
+// Paper space: a paper plan of the ground floor on an A3 sheet (its walls at
+// 1:50, the east wing's block in a block view of the same place, a frame) and
+// a model plan of the site. (Site axes have no record of their own yet, so
+// the sample cannot carry a site-axis view.)
+void AddHousePlans(TSite& site, TFloor& ground)
+{
+    std::vector<TWall*> walls;
+    std::vector<TblockPolygon*> blocks;
+    for (int i = 0; i < ground.GetChildCount(); ++i)
+    {
+        TwObject* child = ground.GetChildren().GetItem(i);
+        if (auto* wall = dynamic_cast<TWall*>(child))
+            walls.push_back(wall);
+        if (auto* block = dynamic_cast<TblockPolygon*>(child))
+            blocks.push_back(block);
+    }
+
+    auto plan = wCreate<TpsPlan>();
+    plan->Name = TSampleFacts::PaperPlanName;
+    plan->Number = 1;
+    plan->Page().SetPaperSize(0.42, 0.297);
+    plan->Page().LargeFormat = pslfLarge;
+    TpsPlan* p = plan.get();
+    ground.GetChildren().Add(plan.release());
+
+    auto frame = wCreate<TpsFrame>();
+    frame->Rectangle().SetCoords(0.02, 0.03, 0.40, 0.28);
+    frame->Margin = 0.005;
+    p->GetChildren().Add(frame.release());
+
+    // model to sheet: 1:50, the house 5 cm in from the sheet's corner
+    auto placeAt50 = [](TpsView& view)
+    {
+        view.Transformation().ScaleUniform(0.02);
+        view.Transformation().Translate(0.05, 0.04);
+        view.Boundary().SetRect(-1.5, -2, 15.5, 13);
+        view.SetPainterKey("~.Floor");
+    };
+    auto view = wCreate<TpsView>();
+    placeAt50(*view);
+    for (TWall* wall : walls)
+        view->AddReference(std::make_unique<TpsViewRef>(wall));
+    p->GetChildren().Add(view.release());
+
+    if (blocks.size() >= 2)
+    {
+        auto blockView = wCreate<TpsBlockView>();
+        placeAt50(*blockView);
+        blockView->SetBlockRef(std::make_unique<TpsBlockViewRef>(blocks[1]));
+        p->GetChildren().Add(blockView.release());
+    }
+
+    auto sitePlan = wCreate<TpsPlan>();
+    sitePlan->Name = TSampleFacts::SitePlanName;
+    sitePlan->Kind = pskModelPlan;
+    site.GetChildren().Add(sitePlan.release());
+}
+
 // Blocks over the rows of the scaled sample: one over every two rows, and
 // every fifth one with a block nested over its first row.
 void AddScaledBlocks(TgrpGroupTable& table, TFloor& floor, int count)
@@ -874,6 +936,7 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
         if (groups && s->GetChildCount() >= 2)
             AddHouseBlocks(*groups, *dynamic_cast<TFloor*>(s->GetChildren().GetItem(0)),
                            *dynamic_cast<TFloor*>(s->GetChildren().GetItem(1)));
+        AddHousePlans(*s, *ground);
         // one wall locked, the others keep their changeable state
         last->SetState(new TLockedWallState(last));
     }

@@ -63,6 +63,10 @@ struct TSampleFacts
     // wing, a room nested in the west wing), four on the upper floor (the
     // last without a group); one block plan of the ground-floor wings.
     static constexpr int HouseBlocks[2] = {3, 4};
+    // Paper space: a paper plan of the ground floor (its walls at 1:50, the
+    // east wing's block, a frame) and a model plan of the site.
+    static constexpr const char* PaperPlanName = "Grundriss EG";
+    static constexpr const char* SitePlanName = "Lageplan";
     static constexpr int LayersPerWall = 2;
     // The ground floor's outer walls form delivery batch 1.
     static constexpr int LotNo = 1;
