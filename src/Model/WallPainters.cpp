@@ -1022,7 +1022,7 @@ void DefineWallCrayons()
     for (int v = 0; v < 3; ++v)
     {
         layerLine->SetVariant(layer, 1, v, 2);
-        layerLine->SetPrintPen(layer, v, 0.15);
+        layerLine->SetPrintPen(layer, v, v2dPrintWidthFromMillimetres(0.15));
     }
     setColors(*layerLine, layer, 0xC0C0C0, layer);
     TvisLineCrayonList::Instance().AddCrayon(std::move(layerLine), "Schichtgrenzen");

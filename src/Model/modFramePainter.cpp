@@ -261,7 +261,7 @@ void RegisterFrameCrayons()
     for (int v = 0; v < 3; ++v)
     {
         line->SetVariant(0x800000, 1, v, psDashDot);
-        line->SetPrintPen(0x000000, v, 0.25);
+        line->SetPrintPen(0x000000, v, v2dPrintWidthFromMillimetres(0.25));
     }
     SetFrameColors(*line, 0x800000);
     TvisLineCrayonList::Instance().AddCrayon(std::move(line), "Rahmenlinie");

@@ -471,7 +471,7 @@ std::unique_ptr<Tv2dAttrib> DimensionLine(uint8_t style, double printWidth)
     for (int v = 0; v < 3; ++v)
     {
         line->SetVariant(0x000000, 1, v, style);
-        line->SetPrintPen(0x000000, v, printWidth);
+        line->SetPrintPen(0x000000, v, v2dPrintWidthFromMillimetres(printWidth));
     }
     SetDimensionColors(*line);
     return line;

@@ -543,9 +543,10 @@ void RegisterLayerCrayons()
     line->Color->UseSchemas(true);
     line->Color->SetColors(manual, manual, grey, "", true);
     line->Color->SetColors(manual, manual, silver, "CAD", false);
-    line->SetPrintPen(black, 0, 0.35);
-    line->SetPrintPen(grey, 1, 0.35);
-    line->SetPrintPen(grey, 2, 0.35);
+    const double width = v2dPrintWidthFromMillimetres(0.35);
+    line->SetPrintPen(black, 0, width);
+    line->SetPrintPen(grey, 1, width);
+    line->SetPrintPen(grey, 2, width);
     TvisLineCrayonList::Instance().AddCrayon(std::move(line), "Manuelle Segmente");
 }
 

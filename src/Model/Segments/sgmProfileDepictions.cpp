@@ -53,7 +53,7 @@ std::unique_ptr<Tv2dLineAttrib> LineCrayon(uint8_t penStyle, TColorRef normal, T
     for (int v = 0; v < 3; ++v)
     {
         line->SetVariant(normal, 1, v, penStyle);
-        line->SetPrintPen(kBlack, v, 0.25);
+        line->SetPrintPen(kBlack, v, v2dPrintWidthFromMillimetres(0.25));
     }
     SetColours(*line, normal, pale, cadNormal, cadPale);
     return line;
@@ -66,7 +66,7 @@ std::unique_ptr<Tv2DFillAttrib> FillCrayon(uint8_t screenBrush, TColorRef normal
     for (int v = 0; v < 3; ++v)
     {
         fill->SetVariant(1, normal, normal, v, psSolid, screenBrush);
-        fill->SetPrintVariant(kBlack, kBlack, 0.25, v);
+        fill->SetPrintVariant(kBlack, kBlack, v2dPrintWidthFromMillimetres(0.25), v);
     }
     SetColours(*fill, normal, pale, cadNormal, cadPale);
     return fill;
