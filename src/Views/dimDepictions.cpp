@@ -7,6 +7,7 @@
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dDimBoundOptions.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/v2dDimLines.h"
 #include "v2d/v2dObjects.h"

@@ -10,6 +10,7 @@
 #include "Views/visCrayons.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 
 #include <algorithm>
 

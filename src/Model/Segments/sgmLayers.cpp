@@ -19,6 +19,7 @@
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dViewManager.h"

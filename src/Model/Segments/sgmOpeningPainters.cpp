@@ -22,6 +22,7 @@
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/v2dCircles.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dNewTexts.h"

@@ -144,15 +144,6 @@ void v2dWriteString(ToptGroup& group, const std::string& key, const std::string&
 // dash-dot "- . ", dash-dot-dot "- . . ", others "-".
 std::string v2dLineStylePattern(uint8_t penStyle);
 
-// A print pen width given as millimetres on paper, in the world units of a
-// printed page (centimetres). A line crayon's own print width
-// (`Tv2dPen::PrintWidth`) is in world units; crayons whose widths are
-// stated in millimetres convert them with this, as the print pen style does.
-constexpr double v2dPrintWidthFromMillimetres(double millimetres)
-{
-    return millimetres * 0.1;
-}
-
 class Tv2dPen
 {
 public:
