@@ -5,6 +5,8 @@
 // the runs.
 
 #include "Clipboard/Store/clpGroups.h"
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Model/modWall.h"
@@ -19,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <string>
+
+#include <time.h>
 
 using namespace sy;
 
@@ -53,6 +57,10 @@ struct TScene
     {
         Model.reset();
         Session.reset();
+        // the singletons the model made are released in order, before their
+        // slots go as statics
+        TUpdateLocks::DestroySingleton();
+        TUpdateManager::DestroySingleton();
     }
 };
 
@@ -64,6 +72,16 @@ TScene& Scene()
 }
 
 std::map<std::string, double> gTimes;
+std::map<std::string, double> gCpuTimes;
+
+// This thread's processor time: on a loaded machine the wall time of one
+// run says little.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void Store(benchmark::State& state, bool selfContained)
 {
@@ -71,13 +89,16 @@ void Store(benchmark::State& state, bool selfContained)
     TwReferenceList picked;
     picked.Add(s.Wall);
     double total = 0;
+    double cpu = 0;
     int copies = 0;
     for (auto _ : state)
     {
         auto group = TclpGroup::Create<TclpFloorGroup>();
         group->Filers = &s.Filers;
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = CpuSeconds();
         group->StoreObjects(picked, selfContained);
+        cpu += CpuSeconds() - c0;
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         copies = group->Objects.Count() > 0 && group->Objects.Items(0)->GetModelObject()
                      ? group->Objects.Items(0)->GetModelObject()->GetChildCount()
@@ -87,7 +108,10 @@ void Store(benchmark::State& state, bool selfContained)
         state.ResumeTiming();
     }
     if (state.iterations() > 0)
+    {
         gTimes[selfContained ? "self" : "plain"] = total / static_cast<double>(state.iterations());
+        gCpuTimes[selfContained ? "self" : "plain"] = cpu / static_cast<double>(state.iterations());
+    }
     state.counters["parts"] = copies;
 }
 
@@ -101,8 +125,8 @@ void BM_StorePlainCopy(benchmark::State& state)
     Store(state, false);
 }
 
-BENCHMARK(BM_StoreSelfContained)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_StorePlainCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StoreSelfContained)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StorePlainCopy)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -112,11 +136,16 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    const double ratio = gTimes.count("self") && gTimes.count("plain") && gTimes["plain"] > 0
-                             ? gTimes["self"] / gTimes["plain"]
-                             : -1.0;
-    std::printf("self-contained copy / plain copy of a wall with %d bricks: %.2f x (goal at most 3)\n",
-                kBricks, ratio);
+    const auto ratio = [](std::map<std::string, double>& times)
+    {
+        return times.count("self") && times.count("plain") && times["plain"] > 0
+                   ? times["self"] / times["plain"]
+                   : -1.0;
+    };
+    std::printf(
+        "self-contained copy / plain copy of a wall with %d bricks: %.2f x real time, %.2f x processor "
+        "time (goal at most 3)\n",
+        kBricks, ratio(gTimes), ratio(gCpuTimes));
     benchmark::Shutdown();
     return 0;
 }

@@ -2,7 +2,8 @@
 // corner joined by an end joint), against regenerating the same walls
 // without rules, in one run; the ratio is printed after the runs (goal: at
 // most 8), and the rebuild per wall of 10,000 walls against 1,000 (goal:
-// within 1.5).
+// within 1.5); inserting the walls one by one, per wall, 10,000 against
+// 1,000 (goal: within 1.5).
 // Wall references: painting 500 walls and 500 references of them against
 // the same 1,000 walls painted as walls (goal: at most 1.3), and evaluating
 // every reference joint of a floor when the update lock is released, per
@@ -81,14 +82,10 @@ struct TGrid
     int Walls = 0;
 };
 
-TGrid& Grid(int walls)
+std::unique_ptr<TGrid> BuildGrid(int walls)
 {
-    static std::map<int, std::unique_ptr<TGrid>> grids;
-    auto& slot = grids[walls];
-    if (slot)
-        return *slot;
     Hierarchy();
-    slot = std::make_unique<TGrid>();
+    auto slot = std::make_unique<TGrid>();
     slot->Model = wCreate<TModel>();
     auto site = wCreate<TSite>();
     TSite* s = site.get();
@@ -113,7 +110,34 @@ TGrid& Grid(int walls)
             ++slot->Walls;
         }
     }
+    return slot;
+}
+
+TGrid& Grid(int walls)
+{
+    static std::map<int, std::unique_ptr<TGrid>> grids;
+    auto& slot = grids[walls];
+    if (!slot)
+        slot = BuildGrid(walls);
     return *slot;
+}
+
+// Inserting the walls of the grid one by one, each joined to its neighbours
+// as it comes in.
+void BM_InsertWalls(benchmark::State& state)
+{
+    const int walls = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        std::unique_ptr<TGrid> grid = BuildGrid(walls);
+        benchmark::DoNotOptimize(grid.get());
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_wall_us"] =
+        benchmark::Counter(static_cast<double>(walls),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_RebuildRelations(benchmark::State& state)
@@ -316,6 +340,7 @@ public:
 } // namespace
 
 BENCHMARK(BM_RebuildRelations)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertWalls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegenerateWalls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluateRefJoints)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -333,6 +358,10 @@ int main(int argc, char** argv)
         std::printf("rebuild / regenerate (1,000 walls): %.2f x (goal: at most 8 x)\n", rebuild1k / regen1k);
     if (rebuild1k > 0)
         std::printf("per wall, 10,000 / 1,000 walls: %.2f x (goal: within 1.5 x)\n", (rebuild10k / 10) / rebuild1k);
+    const double insert1k = gTimes["BM_InsertWalls/1000"], insert10k = gTimes["BM_InsertWalls/10000"];
+    if (insert1k > 0)
+        std::printf("inserting per wall, 10,000 / 1,000 walls: %.2f x (goal: within 1.5 x)\n",
+                    (insert10k / 10) / insert1k);
     const double walls = gTimes["BM_PaintFloor/0"], withReferences = gTimes["BM_PaintFloor/1"];
     if (walls > 0)
         std::printf("500 walls + 500 references / 1,000 walls painted: %.2f x (goal: at most 1.3 x)\n",

@@ -46,7 +46,9 @@ sy::TrptValue ValueOf(int record, int field)
     case 0:
         return std::string("Wand ") + std::to_string(record) + "/" + std::to_string(field);
     case 1:
-        return record * 0.125 + field;
+        // metres to the millimetre, as plan lengths are: most have no exact
+        // binary form, so each takes the full six-decimal rounding
+        return record * 0.001 + field;
     default:
         return int64_t(record * kFields + field);
     }
@@ -72,8 +74,9 @@ class TBenchRecords : public sy::TrptCustomEnumeratorInstance
         for (int r = 0; r < kRecords; ++r)
         {
             auto rec = std::make_unique<sy::TrptTableRecord>();
+            rec->Fields().Reserve(kFields);
             for (int f = 0; f < kFields; ++f)
-                rec->Fields().Add(std::make_unique<sy::TrptRecordField>(&fSchema.Fields().Items(f), ValueOf(r, f)));
+                rec->Fields().Add(&fSchema.Fields().Items(f), ValueOf(r, f));
             callback(std::move(rec));
         }
     }

@@ -78,6 +78,8 @@
 #include "Options/optPresetOptions.h"
 #include "Plans/prtPlanModule.h"
 #include "Options/optTranslation.h"
+#include "PaperSpace/psLayouters.h"
+#include "PaperSpace/psModule.h"
 #include "Parquetry/pqtStrategies.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spManagedObjects.h"
@@ -385,6 +387,16 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     // wall plans for walls and floors, laid out by their report scripts
     list.Add(
         "Plans", [] { RegisterPlans(); }, [] { UnregisterPlans(); });
+    // paper-space plans: their records, view tab, painters and print types
+    list.Add(
+        "PaperSpace",
+        [&filers]
+        {
+            RegisterPaperSpace(filers);
+            RegisterPaperSpaceViews();
+            RegisterStandardPlans();
+        },
+        [] { UnregisterPaperSpace(); });
     // names and owner paths of grouped objects, and the group role markers
     list.Add(
         "NameProviders",

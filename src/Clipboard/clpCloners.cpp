@@ -109,25 +109,28 @@ void TclpAssociationList::BindClones(const TspRelocationTable& table)
             kept.push_back(std::move(a));
     fItems = std::move(kept);
     fBySource.clear();
+    fByClone.clear();
     for (auto& a : fItems)
+    {
         if (TwObject* source = a->GetSource())
             fBySource[IdOf(source)] = a.get();
+        fByClone.emplace(a->GetClone(), a.get());
+    }
 }
 
 TclpAssociation* TclpAssociationList::FindByClone(const TwObject* object) const
 {
     if (!object)
         return nullptr;
-    for (const auto& a : fItems)
-        if (a->GetClone() == object)
-            return a.get();
-    return nullptr;
+    const auto it = fByClone.find(object);
+    return it != fByClone.end() && it->second->GetClone() == object ? it->second : nullptr;
 }
 
 void TclpAssociationList::Clear()
 {
     fItems.clear();
     fBySource.clear();
+    fByClone.clear();
 }
 
 // --- the reference writer ----------------------------------------------------------------
@@ -145,11 +148,12 @@ TspBlockWriter* TclpRefWriter::Finish()
 
 void TclpRefWriter::WriteReference(uint32_t, uint32_t, TspId id)
 {
-    if (!fCurrent)
+    if (!fCurrent || id == 0)
         return;
-    auto* referenced = dynamic_cast<TwObject*>(TspRefManager::Instance().Lookup(id));
-    if (referenced && referenced != fCurrent)
-        fCloner.AddReference(fCurrent, referenced);
+    // the id is known already: no second look-up of the referenced object's
+    TObject* referenced = TspRefManager::Instance().Lookup(id);
+    if (referenced && referenced != fCurrent && dynamic_cast<TwObject*>(referenced))
+        fCloner.AddReferenceId(fCurrent, id);
 }
 
 TclpRefFiler::TclpRefFiler(TclpCloner& cloner, TspFilerHierarchy* hierarchy)
@@ -171,10 +175,15 @@ TclpCloner::TclpCloner(TspFilerHierarchy* hierarchy)
 
 void TclpCloner::AddReference(TwObject* object, TwObject* referenced)
 {
+    if (referenced)
+        AddReferenceId(object, IdOf(referenced));
+}
+
+void TclpCloner::AddReferenceId(TwObject* object, TspId id)
+{
     const auto it = fPass.find(object);
-    if (it == fPass.end() || !referenced)
+    if (it == fPass.end() || id == 0)
         return;
-    const TspId id = IdOf(referenced);
     if (fSourcePass)
         it->second->SourceRefs.insert(id);
     else

@@ -65,6 +65,9 @@ private:
     void AddTreeAt(TwObject* object, int depth);
     std::vector<std::unique_ptr<TclpAssociation>> fItems;
     std::unordered_map<TspId, TclpAssociation*> fBySource;
+    // Filled when the copies are bound; a copy that died since is told by
+    // its association's weak reference.
+    std::unordered_map<const TwObject*, TclpAssociation*> fByClone;
 };
 
 // Records, for the object whose class block is being written, every other
@@ -111,6 +114,7 @@ public:
     // part of a kept copy that is not self-contained, are deleted.
     std::unique_ptr<TwReferenceList> Clone(const TwReferenceList& objects, bool selfContained);
     void AddReference(TwObject* object, TwObject* referenced);
+    void AddReferenceId(TwObject* object, TspId referenced);
     bool IsValid(const TwObject* copy) const;
 
     const TclpAssociationList& Associations() const noexcept { return fAssociations; }

@@ -1,5 +1,6 @@
 #include "Plans/prtPlanModule.h"
 
+#include "Plans/prtBlockPlans.h"
 #include "Plans/prtCompositeEnumerators.h"
 #include "Plans/prtWallPlans.h"
 #include "Printing/Composite/prtCompositeTemplates.h"
@@ -13,6 +14,7 @@ void RegisterPlans()
 {
     RegisterPlanOptions();
     RegisterWallPlans();
+    RegisterBlockPlans();
     RegisterCompositeChildrenEnumerators();
 }
 

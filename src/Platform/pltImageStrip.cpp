@@ -106,10 +106,47 @@ QImage WallView()
     return image;
 }
 
+// A sheet of paper with a shadow and a drawing frame; the mark in its title
+// corner tells whose plan it is: the model (a globe of lines), a site (a
+// flag), a floor (a room), or none.
+QImage PaperPlan(int owner)
+{
+    QImage image = Blank();
+    QPainter p(&image);
+    p.fillRect(3, 2, 12, 13, QColor(128, 128, 128));
+    p.fillRect(1, 1, 12, 13, Qt::white);
+    p.setPen(QPen(kLine, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(1, 1, 11, 12);
+    p.drawRect(3, 3, 7, 8);
+    switch (owner)
+    {
+    case 0:
+        p.drawEllipse(QRect(4, 4, 5, 5));
+        p.drawLine(4, 6, 9, 6);
+        break;
+    case 1:
+        p.drawLine(5, 4, 5, 10);
+        p.fillRect(6, 4, 3, 3, kWall);
+        break;
+    case 2:
+        p.fillRect(4, 4, 5, 1, kLine);
+        p.fillRect(4, 4, 1, 6, kLine);
+        p.fillRect(8, 4, 1, 6, kLine);
+        p.fillRect(4, 9, 2, 1, kLine);
+        break;
+    default:
+        break;
+    }
+    return image;
+}
+
 } // namespace
 
 std::vector<std::vector<uint8_t>> pltImageStrip(const std::string& name)
 {
+    if (name == "PAPERSPACEVIEW_BITMAP")
+        return {Encode(PaperPlan(0)), Encode(PaperPlan(1)), Encode(PaperPlan(2)), Encode(PaperPlan(3))};
     if (name != "STDVIEW_BITMAPS")
         return {};
     return {Encode(FloorPlan()), Encode(Openings()), Encode(Segments()), Encode(WallView())};

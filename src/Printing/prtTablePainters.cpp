@@ -110,10 +110,8 @@ double TprtTablePainter::Evaluate(const TrptSizeParameter* parameter) const
 {
     if (!parameter || parameter->IsEmpty())
         return 0.0;
-    TrptSizeParameter p(parameter->IsVertical(), fContext);
-    p.Assign(*parameter);
-    p.SetContext(fContext);
-    const double v = fContext ? p.GetValue() : p.GetAbsolute();
+    // asked twice for every cell of a table: no copy of the parameter
+    const double v = fContext ? parameter->GetValueIn(fContext) : parameter->GetAbsolute();
     // a size from a script is outside data: nonsense counts as none
     return std::isfinite(v) && v > 0 ? v : 0.0;
 }

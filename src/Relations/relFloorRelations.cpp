@@ -344,21 +344,19 @@ void TrelFloorRelations::UpdateRelations(TObject* object)
     for (auto& rule : rules)
         if (auto* joint = dynamic_cast<TrelWallJoint*>(rule.get()))
             joint->ResetDefaults(&fFloor);
-    if (TwObjectList* children = fFloor.ChildrenIfAny())
+    if (fFloor.ChildrenIfAny())
     {
-        const std::vector<TwObject*> siblings = children->Items();
+        // every rule of the floor observes its objects: the rules sharing an
+        // object are found among the objects' observers, not by walking all
+        // the floor's children per new rule (quadratic when walls come in one
+        // by one); all looked up before the first adoption, as a snapshot
+        std::vector<std::vector<TrelRule*>> siblings;
+        siblings.reserve(rules.size());
         for (auto& rule : rules)
-            for (TwObject* child : siblings)
-            {
-                auto* s = dynamic_cast<TrelRule*>(child);
-                if (!s || s == rule.get() || !rule->IsOfSameKind(s) || rule->Count() != s->Count())
-                    continue;
-                bool shares = false;
-                for (int k = 0; k < rule->Count() && !shares; ++k)
-                    shares = s->HasObject(rule->AdjacentObject(k));
-                if (shares)
-                    rule->AdoptFrom(s);
-            }
+            siblings.push_back(FloorRulesSharingObjects(*rule));
+        for (size_t i = 0; i < rules.size(); ++i)
+            for (TrelRule* s : siblings[i])
+                rules[i]->AdoptFrom(s);
     }
     for (auto& rule : rules)
         if (auto* end = dynamic_cast<TrelWallEndJoint*>(rule.get()))
@@ -375,6 +373,37 @@ void TrelFloorRelations::UpdateRelations(TObject* object)
             inserted->Notify(0x10000004);
         ReleaseObjectReference(ref);
     }
+}
+
+std::vector<TrelRule*> TrelFloorRelations::FloorRulesSharingObjects(TrelRule& rule)
+{
+    std::vector<TrelRule*> found;
+    TUpdateManager* um = TUpdateManager::Instance();
+    TwObjectList* children = fFloor.ChildrenIfAny();
+    if (!um || !children)
+        return found;
+    for (int k = 0; k < rule.Count(); ++k)
+        if (TwObject* object = rule.AdjacentObject(k))
+            for (TObject* observer : um->GetObservers(object))
+            {
+                auto* s = dynamic_cast<TrelRule*>(observer);
+                if (s && s != &rule && children->Contains(s) && s->HasObject(object) &&
+                    rule.IsOfSameKind(s) && rule.Count() == s->Count() &&
+                    std::find(found.begin(), found.end(), s) == found.end())
+                    found.push_back(s);
+            }
+    // in the order of the floor's children, as the rules were made
+    if (found.size() > 1)
+    {
+        std::vector<std::pair<int, TrelRule*>> ordered;
+        for (TrelRule* s : found)
+            ordered.emplace_back(children->IndexOf(s), s);
+        std::sort(ordered.begin(), ordered.end());
+        found.clear();
+        for (const auto& entry : ordered)
+            found.push_back(entry.second);
+    }
+    return found;
 }
 
 bool TrelFloorRelations::IsRuleForbidden(TrelRule* rule, const std::vector<TObject*>& shells)
@@ -452,14 +481,17 @@ void TrelFloorRelations::CollectNearbyShells(TrelWallConnector* connector, std::
 {
     if (!connector)
         return;
-    std::unique_ptr<TrelConnectedPair> pair = connector->CreatePair(connector->GetJointCode());
-    if (!pair)
-        return;
+    if (std::unique_ptr<TrelConnectedPair> pair = connector->CreatePair(connector->GetJointCode()))
+        CollectNearbyShells(*pair, list);
+}
+
+void TrelFloorRelations::CollectNearbyShells(const TrelConnectedPair& pair, std::vector<TObject*>& list)
+{
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (const TrelConnectedWall* side : {pair->First.get(), pair->Second.get()})
-        for (int i = 0; i < side->Outline->GetCount(); ++i)
+    for (const TrelConnectedWall* side : {pair.First.get(), pair.Second.get()})
+        for (int i = 0; i < side->GetOutline().GetCount(); ++i)
         {
-            const TgeoPoint2D& p = side->Outline->Vertex(i);
+            const TgeoPoint2D& p = side->GetOutline().Vertex(i);
             minX = std::min(minX, p.X), minY = std::min(minY, p.Y);
             maxX = std::max(maxX, p.X), maxY = std::max(maxY, p.Y);
         }
@@ -468,19 +500,24 @@ void TrelFloorRelations::CollectNearbyShells(TrelWallConnector* connector, std::
 }
 
 bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelConnectedPair* candidate,
-                                      const std::vector<TObject*>* shells)
+                                      const std::vector<TObject*>* shells, const TrelConnectedPair* own)
 {
     if (fSuspendCount > 0 || !connector)
         return false;
     std::unique_ptr<TrelRuleList> others = GetNeighbourRules(connector);
+    std::unique_ptr<TrelConnectedPair> made;
+    if (!own)
+    {
+        made = connector->CreatePair(connector->GetJointCode());
+        own = made.get();
+    }
     std::vector<TObject*> list;
     if (shells)
         list = *shells;
-    else
-        CollectNearbyShells(connector, list);
-    if (std::unique_ptr<TrelConnectedPair> own = connector->CreatePair(connector->GetJointCode()))
-        if (CollidesWithShells(*own, list))
-            return true;
+    else if (own)
+        CollectNearbyShells(*own, list);
+    if (own && CollidesWithShells(*own, list))
+        return true;
     for (int i = 0; i < others->GetCount(); ++i)
     {
         TrelRule* rule = others->GetItem(i);

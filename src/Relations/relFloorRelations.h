@@ -88,9 +88,12 @@ public:
 
     TrelRule* GetStartConnection(TObject* object);
     TrelRule* GetEndConnection(TObject* object);
+    // Whether the connector's joint (its own pair, made here unless given)
+    // meets a nearby shell, or the candidate meets a neighbour's pair.
     bool HasCollision(TrelWallConnector* connector, const TrelConnectedPair* candidate,
-                      const std::vector<TObject*>* shells);
+                      const std::vector<TObject*>* shells, const TrelConnectedPair* own = nullptr);
     void CollectNearbyShells(TrelWallConnector* connector, std::vector<TObject*>& list);
+    void CollectNearbyShells(const TrelConnectedPair& pair, std::vector<TObject*>& list);
     bool IsRuleForbidden(TrelRule* rule, const std::vector<TObject*>& shells);
     void AlignEndJoint(TrelWallEndJoint* joint);
 
@@ -104,6 +107,9 @@ public:
 
 private:
     TrelRule* GetConnectionAt(TObject* object, int end);
+    // The floor's rules of the rule's kind and count that share an object
+    // with it, in the order of the floor's children.
+    std::vector<TrelRule*> FloorRulesSharingObjects(TrelRule& rule);
     void Observe(TObject* object);
 
     TFloor& fFloor;

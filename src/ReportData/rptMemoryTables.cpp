@@ -7,8 +7,9 @@
 #include "Utils/utlFormat.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 namespace sy
 {
@@ -75,17 +76,33 @@ bool TextToDateTime(const std::string& text, double& value)
 
 } // namespace
 
+size_t TrptMemoryTable::TNameHash::operator()(const std::string& s) const noexcept
+{
+    // FNV-1a over the letters folded to lower case
+    uint64_t h = 14695981039346656037ull;
+    for (char c : s)
+    {
+        const auto u = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        h = (h ^ u) * 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
+}
+
+bool TrptMemoryTable::TNameEqual::operator()(const std::string& a, const std::string& b) const noexcept
+{
+    return SameTextAscii(a, b);
+}
+
 void TrptMemoryTable::AddField(const std::string& name, TrptMemoryFieldType type, int size)
 {
     fFields.push_back({name, type, size});
+    fIndex.emplace(name, static_cast<int>(fFields.size() - 1));
 }
 
 int TrptMemoryTable::FindField(const std::string& name) const
 {
-    for (size_t i = 0; i < fFields.size(); ++i)
-        if (SameTextAscii(fFields[i].Name, name))
-            return static_cast<int>(i);
-    return -1;
+    const auto it = fIndex.find(name);
+    return it == fIndex.end() ? -1 : it->second;
 }
 
 int TrptMemoryTable::FieldByName(const std::string& name) const
@@ -156,14 +173,44 @@ TrptValue TrptMemoryTable::Convert(const TrptValue& value, TrptMemoryFieldType t
     return TrptNull{};
 }
 
+namespace
+{
+// Whether the value is already what Convert would make of it for the type.
+bool HasFieldType(const TrptValue& value, TrptMemoryFieldType type) noexcept
+{
+    switch (type)
+    {
+    case TrptMemoryFieldType::Text:
+        return std::holds_alternative<std::string>(value);
+    case TrptMemoryFieldType::Integer:
+        return std::holds_alternative<int64_t>(value);
+    case TrptMemoryFieldType::Float:
+        return std::holds_alternative<double>(value);
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool TrptMemoryTable::Append(const std::vector<TrptValue>& values)
+{
+    std::vector<TrptValue> copy = values;
+    return Append(std::move(copy));
+}
+
+bool TrptMemoryTable::Append(std::vector<TrptValue>&& values)
 {
     std::vector<TrptValue> row;
     row.reserve(fFields.size());
     size_t bytes = 0;
     for (size_t i = 0; i < fFields.size(); ++i)
     {
-        row.push_back(i < values.size() ? Convert(values[i], fFields[i].Type) : TrptValue(TrptNull{}));
+        if (i >= values.size())
+            row.emplace_back(TrptNull{});
+        else if (HasFieldType(values[i], fFields[i].Type))
+            row.push_back(std::move(values[i])); // a query's row: no copy of its texts
+        else
+            row.push_back(Convert(values[i], fFields[i].Type));
         bytes += ValueBytes(row.back());
     }
     if (fRows.size() >= sMaxRows || fBytes + bytes > sMaxBytes)

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -57,6 +58,8 @@ public:
     // False when the table would exceed MaxRows rows or MaxBytes bytes.
     // A value that does not convert raises EConvertError.
     bool Append(const std::vector<TrptValue>& values);
+    // The same; the values are taken (moved from, the vector keeps its size).
+    bool Append(std::vector<TrptValue>&& values);
     int RecordCount() const noexcept { return static_cast<int>(fRows.size()); }
     bool IsEmpty() const noexcept { return fRows.empty(); }
     int RecNo() const noexcept { return fCurrent; }
@@ -82,7 +85,19 @@ public:
     static TrptValue Convert(const TrptValue& value, TrptMemoryFieldType type);
 
 private:
+    // Names in any letter case; asked for every cell a table shows.
+    struct TNameHash
+    {
+        size_t operator()(const std::string& s) const noexcept;
+    };
+    struct TNameEqual
+    {
+        bool operator()(const std::string& a, const std::string& b) const noexcept;
+    };
+
     std::vector<TrptMemoryField> fFields;
+    // the first field of each name
+    std::unordered_map<std::string, int, TNameHash, TNameEqual> fIndex;
     std::vector<std::vector<TrptValue>> fRows;
     size_t fBytes = 0;
     int fCurrent = -1;

@@ -71,8 +71,9 @@ void TrptTableSchema::AddFields(const TrptTableSchema& other)
 void TrptTableRecord::AddFields(const TrptTableRecord& other)
 {
     const int n = other.fFields.Count();
+    fFields.Reserve(fFields.Count() + n);
     for (int i = 0; i < n; ++i)
-        fFields.Add(other.fFields.Items(i).Clone());
+        fFields.Add(other.fFields.Items(i).Field, other.fFields.Items(i).Value);
 }
 
 bool TrptFieldNames::Contains(const std::string& name) const
@@ -88,7 +89,7 @@ void TrptCustomAttributeProvider::AddValue(const std::string& name, const TrptVa
 {
     if (!requested.Contains(name))
         return;
-    record.Fields().Add(std::make_unique<TrptRecordField>(fSchema.Fields().Find(name), value));
+    record.Fields().Add(fSchema.Fields().Find(name), value);
 }
 
 } // namespace sy

@@ -67,15 +67,21 @@ public:
     TrptValue Value;
 };
 
+// The fields are held by value (a record is made per enumerated object, so
+// per field heap blocks would cost more than the values); a reference from
+// Items lasts until the next Add.
 class TrptRecordFieldList
 {
 public:
-    void Add(std::unique_ptr<TrptRecordField> field) { fItems.push_back(std::move(field)); }
-    TrptRecordField& Items(int index) const { return *fItems.at(static_cast<size_t>(index)); }
+    void Add(std::unique_ptr<TrptRecordField> field) { fItems.push_back(std::move(*field)); }
+    void Add(const TrptField* field, TrptValue value) { fItems.emplace_back(field, std::move(value)); }
+    void Reserve(int count) { fItems.reserve(count > 0 ? static_cast<size_t>(count) : 0); }
+    TrptRecordField& Items(int index) { return fItems.at(static_cast<size_t>(index)); }
+    const TrptRecordField& Items(int index) const { return fItems.at(static_cast<size_t>(index)); }
     int Count() const noexcept { return static_cast<int>(fItems.size()); }
 
 private:
-    std::vector<std::unique_ptr<TrptRecordField>> fItems;
+    std::vector<TrptRecordField> fItems;
 };
 
 class TrptTableRecord

@@ -4,6 +4,9 @@
 #include "Utils/utlAssert.h"
 #include "Utils/utlFormat.h"
 
+#include <cstddef>
+#include <new>
+
 namespace sy
 {
 
@@ -12,11 +15,48 @@ TrptResultCell::TrptResultCell(TrptResultTable* table, int column, int row, Tv2d
 {
 }
 
+struct TrptResultTable::TCellBlock
+{
+    static constexpr int kCells = 64;
+    alignas(TrptResultCell) std::byte Storage[kCells * sizeof(TrptResultCell)];
+    int Count = 0;
+
+    TrptResultCell* At(int i) noexcept
+    {
+        return std::launder(reinterpret_cast<TrptResultCell*>(Storage) + i);
+    }
+    ~TCellBlock()
+    {
+        for (int i = Count; i-- > 0;)
+            At(i)->~TrptResultCell();
+    }
+};
+
+void TrptResultTable::TCellBlockDeleter::operator()(TCellBlock* block) const noexcept
+{
+    delete block;
+}
+
 TrptResultTable::~TrptResultTable()
 {
     fCells.clear();
+    fBlocks.clear();
     fRows.clear();
     fTitle.reset();
+}
+
+TrptResultCell* TrptResultTable::NewCell(int column, int row)
+{
+    if (fBlocks.empty() || fBlocks.back()->Count == TCellBlock::kCells)
+    {
+        std::unique_ptr<TCellBlock, TCellBlockDeleter> block(new TCellBlock);
+        fBlocks.push_back(std::move(block));
+    }
+    TCellBlock& block = *fBlocks.back();
+    void* place = block.Storage + size_t(block.Count) * sizeof(TrptResultCell);
+    auto* cell = ::new (place) TrptResultCell(this, column, row, fScope);
+    ++block.Count;
+    return cell;
 }
 
 void TrptResultTable::CheckSize(size_t columns, size_t rows) const
@@ -32,7 +72,7 @@ TrptResultCell& TrptResultTable::GetCell(int column, int row)
               "PRE: cell index within the table");
     auto& slot = fCells[static_cast<size_t>(column)][static_cast<size_t>(row)];
     if (!slot)
-        slot = std::make_unique<TrptResultCell>(this, column, row, fScope);
+        slot = NewCell(column, row);
     return *slot;
 }
 
@@ -40,7 +80,7 @@ TrptResultCell* TrptResultTable::CellIfAny(int column, int row) const
 {
     if (column < 0 || column >= fColumnCount || row < 0 || row >= fRowCount)
         return nullptr;
-    return fCells[static_cast<size_t>(column)][static_cast<size_t>(row)].get();
+    return fCells[static_cast<size_t>(column)][static_cast<size_t>(row)];
 }
 
 TrptResultTableRow& TrptResultTable::GetRow(int row)
@@ -84,13 +124,13 @@ void TrptResultTable::Transpose()
     // A new grid of the exchanged shape: the cells move, nothing is squared.
     const int columns = fColumnCount;
     const int rows = fRowCount;
-    std::vector<std::vector<std::unique_ptr<TrptResultCell>>> cells(static_cast<size_t>(rows));
+    std::vector<std::vector<TrptResultCell*>> cells(static_cast<size_t>(rows));
     for (auto& column : cells)
         column.resize(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c)
         for (int r = 0; r < rows; ++r)
             cells[static_cast<size_t>(r)][static_cast<size_t>(c)] =
-                std::move(fCells[static_cast<size_t>(c)][static_cast<size_t>(r)]);
+                fCells[static_cast<size_t>(c)][static_cast<size_t>(r)];
     fCells = std::move(cells);
     fColumnCount = rows;
     // row records stay with their row index

@@ -84,8 +84,19 @@ public:
 private:
     void CheckSize(size_t columns, size_t rows) const;
 
+    TrptResultCell* NewCell(int column, int row);
+
+    // Cells are made in blocks, in the order they are asked for (row after
+    // row as tables are rendered): a table of many thousand cells costs a
+    // few hundred allocations, and a pass in row order reads memory in order.
+    struct TCellBlock;
+    struct TCellBlockDeleter
+    {
+        void operator()(TCellBlock* block) const noexcept;
+    };
     bool fAlternate = false;
-    std::vector<std::vector<std::unique_ptr<TrptResultCell>>> fCells; // [column][row]
+    std::vector<std::unique_ptr<TCellBlock, TCellBlockDeleter>> fBlocks;
+    std::vector<std::vector<TrptResultCell*>> fCells; // [column][row], owned by the blocks
     std::vector<std::unique_ptr<TrptResultTableRow>> fRows;
     int fColumnCount = 0;
     int fRowCount = 0;

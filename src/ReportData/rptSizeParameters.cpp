@@ -61,11 +61,16 @@ double ScriptTextToFloat(const std::string& text)
 
 double TrptSizeParameter::GetValue() const
 {
+    return GetValueIn(fContext);
+}
+
+double TrptSizeParameter::GetValueIn(const TrptSizeContext* context) const noexcept
+{
     if (fEmpty)
         return 0.0;
-    if (!fContext)
+    if (!context)
         return fAbsolute;
-    return fAbsolute + fPercent / 100.0 * (fVertical ? fContext->Height : fContext->Width);
+    return fAbsolute + fPercent / 100.0 * (fVertical ? context->Height : context->Width);
 }
 
 void TrptSizeParameter::SetValue(double value)

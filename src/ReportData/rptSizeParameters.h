@@ -29,6 +29,8 @@ public:
     TrptSizeParameter(bool vertical, TrptSizeContext* context) : fContext(context), fVertical(vertical) {}
 
     double GetValue() const;
+    // The value as it would be with that context (no copy needed to ask).
+    double GetValueIn(const TrptSizeContext* context) const noexcept;
     void SetValue(double value);
     bool IsEmpty() const noexcept { return fEmpty; }
     bool IsVertical() const noexcept { return fVertical; }

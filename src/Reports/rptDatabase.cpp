@@ -8,6 +8,7 @@
 #include "Utils/utlFormat.h"
 #include "Utils/utlTranslation.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -184,7 +185,7 @@ void TrptQuery::Execute(TReportScriptScanner& scanner)
             row.clear();
             for (int i = 0; i < query->ColumnCount(); ++i)
                 row.push_back(query->Column(i));
-            if (!fResult.Append(row))
+            if (!fResult.Append(std::move(row)))
                 throw EXMLScriptError(Format("Abfrage \"%s\" liefert zu viele Daten (mehr als %d Zeilen oder %d MB)",
                                              {fName, int64_t(TrptMemoryTable::MaxRows()),
                                               int64_t(TrptMemoryTable::MaxBytes() >> 20)}));
@@ -259,7 +260,7 @@ void TrptTableInstance::CreateTable(const TrptTableSchema& schema)
     }
     TReportDataModule& db = TReportDataModule::Instance();
     fInsert.reset();
-    fInsertColumns.clear();
+    fInsertLayout.clear();
     try
     {
         db.ExecSQL("DROP TABLE " + QuoteIdentifier(fName));
@@ -282,33 +283,72 @@ void TrptTableInstance::CreateTable(const TrptTableSchema& schema)
     fCreated = true;
 }
 
-TrptValue TrptTableInstance::FieldValueToSQL(const TrptField& field, const TrptValue& value)
+TrptTableInstance::TBindKind TrptTableInstance::BindKindOf(const std::string& typeName)
 {
-    if (IsNull(value))
-        return TrptNull{};
-    const std::string type = UpperAscii(field.TypeName);
-    const bool unassigned = IsUnassigned(value);
+    const std::string type = UpperAscii(typeName);
     if (type == "TEXT" || StartsWith(type, "CHAR") || StartsWith(type, "VARCHAR"))
-        return StripControl01(ValueToText(value));
+        return TBindKind::Text;
     if (StartsWith(type, "INT"))
-        return unassigned ? TrptValue(int64_t(0)) : TrptMemoryTable::Convert(value, TrptMemoryFieldType::Integer);
+        return TBindKind::Integer;
     if (type == "FLOAT" || StartsWith(type, "NUMERIC") || StartsWith(type, "DECIMAL"))
-    {
-        const double d = unassigned ? 0.0
-                                    : std::get<double>(TrptMemoryTable::Convert(value, TrptMemoryFieldType::Float));
-        // six decimals, as the value would be written
-        char buf[400];
-        std::snprintf(buf, sizeof buf, "%.6f", d);
-        return std::strtod(buf, nullptr);
-    }
+        return TBindKind::Float;
     // an external database's Boolean and blob columns (a "bit" or "blob" table
     // column must take the values its enumerator delivers)
     if (type == "BIT")
+        return TBindKind::Bit;
+    if (type == "BLOB")
+        return TBindKind::Blob;
+    if (type == "DATETIME" || type == "TIMESTAMP")
+        return TBindKind::DateTime;
+    return TBindKind::Undefined;
+}
+
+double TrptTableInstance::RoundAsWritten(double value)
+{
+    // "inf" and "nan" read back as what they were
+    if (!std::isfinite(value))
+        return value;
+    // A multiple of 1/64 has at most six decimals: written exactly, read
+    // back unchanged (scaling by a power of two is exact; a value too large
+    // to scale is a whole number anyway).
+    const double scaled = value * 64.0;
+    if (std::trunc(scaled) == scaled)
+        return value;
+    // to_chars writes what "%.6f" writes (both round the exact binary value
+    // correctly); from_chars reads it back as strtod does, whatever the locale
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    double back = value;
+    if (written.ec == std::errc())
+        std::from_chars(text, written.ptr, back);
+    return back;
+}
+
+namespace
+{
+
+TrptValue ConvertForBinding(TrptTableInstance::TBindKind kind, const TrptField& field, const TrptValue& value)
+{
+    using TBindKind = TrptTableInstance::TBindKind;
+    if (IsNull(value))
+        return TrptNull{};
+    const bool unassigned = IsUnassigned(value);
+    switch (kind)
+    {
+    case TBindKind::Text:
+        return StripControl01(ValueToText(value));
+    case TBindKind::Integer:
         return unassigned ? TrptValue(int64_t(0))
                           : TrptMemoryTable::Convert(value, TrptMemoryFieldType::Integer);
-    if (type == "BLOB")
+    case TBindKind::Float:
+        return TrptTableInstance::RoundAsWritten(
+            unassigned ? 0.0 : std::get<double>(TrptMemoryTable::Convert(value, TrptMemoryFieldType::Float)));
+    case TBindKind::Bit:
+        return unassigned ? TrptValue(int64_t(0))
+                          : TrptMemoryTable::Convert(value, TrptMemoryFieldType::Integer);
+    case TBindKind::Blob:
         return unassigned ? TrptValue(TrptNull{}) : value;
-    if (type == "DATETIME" || type == "TIMESTAMP")
+    case TBindKind::DateTime:
     {
         const double d = unassigned ? 0.0
                                     : std::get<double>(TrptMemoryTable::Convert(value, TrptMemoryFieldType::Float));
@@ -316,15 +356,49 @@ TrptValue TrptTableInstance::FieldValueToSQL(const TrptField& field, const TrptV
             return TrptNull{};
         return FormatDateTime("yyyy-mm-dd hh:nn:ss", d);
     }
+    case TBindKind::Undefined:
+        break;
+    }
     throw EXMLScriptError(Format("Feld \"%s\" hat undefinierten Feldtyp \"%s\"", {field.Name, field.TypeName}));
 }
 
-void TrptTableInstance::InsertRecord(std::unique_ptr<TrptTableRecord> record)
+bool HasControl01(const std::string& s)
 {
-    const TrptRecordFieldList& fields = record->Fields();
-    if (fields.Count() == 0)
-        throw EXMLScriptError(Format("Für Tabelle \"%s\" sind keine Felder definiert", {fName}));
+    for (char c : s)
+        if (c == '\0' || c == '\1')
+            return true;
+    return false;
+}
+
+} // namespace
+
+TrptValue TrptTableInstance::FieldValueToSQL(const TrptField& field, const TrptValue& value)
+{
+    if (IsNull(value))
+        return TrptNull{};
+    return ConvertForBinding(BindKindOf(field.TypeName), field, value);
+}
+
+bool TrptTableInstance::SameInsertLayout(const TrptRecordFieldList& fields) const
+{
+    if (!fInsert || size_t(fields.Count()) != fInsertLayout.size())
+        return false;
+    for (int i = 0; i < fields.Count(); ++i)
+    {
+        const TrptField* f = fields.Items(i).Field;
+        const TInsertColumn& c = fInsertLayout[size_t(i)];
+        if (!f || f->Name != c.Name || f->TypeName != c.TypeName)
+            return false;
+    }
+    return true;
+}
+
+void TrptTableInstance::PrepareInsert(const TrptRecordFieldList& fields)
+{
+    std::vector<TInsertColumn> layout;
+    layout.reserve(size_t(fields.Count()));
     std::string columns;
+    std::string placeholders;
     for (int i = 0; i < fields.Count(); ++i)
     {
         const TrptField* f = fields.Items(i).Field;
@@ -332,31 +406,83 @@ void TrptTableInstance::InsertRecord(std::unique_ptr<TrptTableRecord> record)
         if (!f)
             throw EXMLScriptError(Format("Für Tabelle \"%s\" wurde ein Wert ohne Felddefinition geliefert", {fName}));
         if (i > 0)
+        {
             columns += ", ";
+            placeholders += ", ";
+        }
         columns += QuoteIdentifier(f->Name);
+        placeholders += '?';
+        layout.push_back({f->Name, f->TypeName, BindKindOf(f->TypeName)});
     }
-    std::string placeholders;
-    for (int i = 0; i < fields.Count(); ++i)
-        placeholders += i > 0 ? ", ?" : "?";
     const std::string sql = Format("INSERT INTO %s (%s) VALUES (%s)", {QuoteIdentifier(fName), columns, placeholders});
+    fInsert.reset();
+    fInsertLayout.clear();
+    fInsertSql = sql;
     try
     {
-        if (!fInsert || columns != fInsertColumns)
-        {
-            fInsert.reset();
-            fInsert = TReportDataModule::Instance().CreateQuery(sql);
-            fInsertColumns = columns;
-        }
+        fInsert = TReportDataModule::Instance().CreateQuery(sql);
+    }
+    catch (const EReportDatabaseError& e)
+    {
+        StatementFailed(sql, e.Message());
+    }
+    fInsertLayout = std::move(layout);
+}
+
+void TrptTableInstance::BindValue(int index, const TInsertColumn& column, const TrptField& field,
+                                  const TrptValue& value)
+{
+    // the common cases bound directly, the others as FieldValueToSQL gives them
+    switch (column.Kind)
+    {
+    case TBindKind::Text:
+        // the record outlives the statement's step: its text is not copied
+        if (const auto* s = std::get_if<std::string>(&value); s && !HasControl01(*s))
+            return fInsert->BindText(index, *s, false);
+        break;
+    case TBindKind::Integer:
+        if (const auto* i = std::get_if<int64_t>(&value))
+            return fInsert->BindInt64(index, *i);
+        break;
+    case TBindKind::Float:
+        if (const auto* d = std::get_if<double>(&value))
+            return fInsert->BindDouble(index, RoundAsWritten(*d));
+        break;
+    default:
+        break;
+    }
+    fInsert->Bind(index, ConvertForBinding(column.Kind, field, value));
+}
+
+void TrptTableInstance::InsertRecord(std::unique_ptr<TrptTableRecord> record)
+{
+    const TrptRecordFieldList& fields = record->Fields();
+    if (fields.Count() == 0)
+        throw EXMLScriptError(Format("Für Tabelle \"%s\" sind keine Felder definiert", {fName}));
+    // The statement is made once per column list (names and types), not
+    // once per record.
+    if (!SameInsertLayout(fields))
+        PrepareInsert(fields);
+    try
+    {
         for (int i = 0; i < fields.Count(); ++i)
-            fInsert->Bind(i + 1, FieldValueToSQL(*fields.Items(i).Field, fields.Items(i).Value));
+        {
+            const TrptRecordField& f = fields.Items(i);
+            BindValue(i + 1, fInsertLayout[size_t(i)], *f.Field, f.Value);
+        }
         fInsert->Step();
         fInsert->Reset();
     }
     catch (const EReportDatabaseError& e)
     {
-        if (fInsert)
-            fInsert->Reset();
-        StatementFailed(sql, e.Message());
+        fInsert->Reset();
+        StatementFailed(fInsertSql, e.Message());
+    }
+    catch (...)
+    {
+        // no binding may outlive the record it points into
+        fInsert->Reset();
+        throw;
     }
 }
 

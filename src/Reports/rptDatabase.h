@@ -10,6 +10,7 @@
 #include "ReportData/rptRecords.h"
 #include "Reports/rptScripts.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,10 +77,38 @@ class TrptTableInstance : public TXMLScriptElement
     void InsertRecord(std::unique_ptr<TrptTableRecord> record);
     // The value as it is bound for a field of that type name.
     static TrptValue FieldValueToSQL(const TrptField& field, const TrptValue& value);
+    // A float as it reads back after being written with six decimals.
+    static double RoundAsWritten(double value);
+
+    // How a value is bound for a field, by the field's type name.
+    enum class TBindKind : uint8_t
+    {
+        Text,
+        Integer,
+        Float,
+        Bit,
+        Blob,
+        DateTime,
+        Undefined
+    };
+    static TBindKind BindKindOf(const std::string& typeName);
 
 private:
+    // One column of the cached INSERT: the field's name and type name as
+    // the statement was made for them.
+    struct TInsertColumn
+    {
+        std::string Name;
+        std::string TypeName;
+        TBindKind Kind;
+    };
+    bool SameInsertLayout(const TrptRecordFieldList& fields) const;
+    void PrepareInsert(const TrptRecordFieldList& fields);
+    void BindValue(int index, const TInsertColumn& column, const TrptField& field, const TrptValue& value);
+
     bool fCreated = false;
-    std::string fInsertColumns;
+    std::vector<TInsertColumn> fInsertLayout;
+    std::string fInsertSql;
     std::unique_ptr<TrptQueryObject> fInsert;
 };
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 namespace sy
 {
@@ -163,19 +164,45 @@ TrptQueryObject::~TrptQueryObject()
 
 void TrptQueryObject::Bind(int index, const TrptValue& value)
 {
-    int rc = SQLITE_OK;
     if (const auto* s = std::get_if<std::string>(&value))
-        rc = sqlite3_bind_text(fStatement, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        BindText(index, *s);
     else if (const auto* i = std::get_if<int64_t>(&value))
-        rc = sqlite3_bind_int64(fStatement, index, *i);
+        BindInt64(index, *i);
     else if (const auto* d = std::get_if<double>(&value))
-        rc = sqlite3_bind_double(fStatement, index, *d);
+        BindDouble(index, *d);
     else if (const auto* b = std::get_if<bool>(&value))
-        rc = sqlite3_bind_int(fStatement, index, *b ? 1 : 0);
+        BindInt64(index, *b ? 1 : 0);
     else if (const auto* t = std::get_if<TrptDateTime>(&value))
-        rc = sqlite3_bind_double(fStatement, index, t->Value);
+        BindDouble(index, t->Value);
     else
-        rc = sqlite3_bind_null(fStatement, index);
+        BindNull(index);
+}
+
+void TrptQueryObject::BindText(int index, std::string_view text, bool copy)
+{
+    // longer texts are refused by the engine's length limit below
+    const int n = text.size() > size_t(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                        : static_cast<int>(text.size());
+    Check(sqlite3_bind_text(fStatement, index, text.data(), n, copy ? SQLITE_TRANSIENT : SQLITE_STATIC));
+}
+
+void TrptQueryObject::BindInt64(int index, int64_t value)
+{
+    Check(sqlite3_bind_int64(fStatement, index, value));
+}
+
+void TrptQueryObject::BindDouble(int index, double value)
+{
+    Check(sqlite3_bind_double(fStatement, index, value));
+}
+
+void TrptQueryObject::BindNull(int index)
+{
+    Check(sqlite3_bind_null(fStatement, index));
+}
+
+void TrptQueryObject::Check(int rc) const
+{
     if (rc != SQLITE_OK)
         throw EReportDatabaseError(sqlite3_errmsg(fModule.Handle()));
 }

@@ -7,8 +7,10 @@
 #include "ReportData/rptValues.h"
 #include "Utils/utlAssert.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -37,6 +39,12 @@ public:
 
     // Values by position, from 1.
     void Bind(int index, const TrptValue& value);
+    // A text bound without a copy must stay unchanged until the statement
+    // is reset.
+    void BindText(int index, std::string_view text, bool copy = true);
+    void BindInt64(int index, int64_t value);
+    void BindDouble(int index, double value);
+    void BindNull(int index);
     // The next row; false when there is none. Statements without rows run
     // to their end with the first call.
     bool Step();
@@ -46,6 +54,8 @@ public:
     TrptValue Column(int index) const;
 
 private:
+    void Check(int rc) const;
+
     TReportDataModule& fModule;
     sqlite3_stmt* fStatement = nullptr;
 };

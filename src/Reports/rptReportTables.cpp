@@ -52,10 +52,22 @@ void TrptFormattedTableElement::ReadAttributes(TReportScriptScanner& scanner)
     }
 }
 
+namespace
+{
+// Asked for every cell a table renders: the class chain is walked instead of
+// a dynamic_cast (which compares type names).
+const TrptFormattedTableElement* AsFormatted(const TXMLScriptElement* e) noexcept
+{
+    return e && e->InheritsFrom(TrptFormattedTableElement::StaticClass())
+               ? static_cast<const TrptFormattedTableElement*>(e)
+               : nullptr;
+}
+} // namespace
+
 TrptCellFormat* TrptFormattedTableElement::GetCellFormat() const
 {
     for (const TXMLScriptElement* e = this; e; e = e->GetParent())
-        if (auto* f = dynamic_cast<const TrptFormattedTableElement*>(e); f && f->CellFormat)
+        if (auto* f = AsFormatted(e); f && f->CellFormat)
             return f->CellFormat;
     return nullptr;
 }
@@ -64,7 +76,7 @@ TrptCellFormat* TrptFormattedTableElement::GetAltCellFormat() const
 {
     // An own alternate format counts only together with an own cell format.
     for (const TXMLScriptElement* e = this; e; e = e->GetParent())
-        if (auto* f = dynamic_cast<const TrptFormattedTableElement*>(e); f && f->CellFormat)
+        if (auto* f = AsFormatted(e); f && f->CellFormat)
             return f->AltCellFormat ? f->AltCellFormat : f->CellFormat;
     return nullptr;
 }
@@ -74,7 +86,7 @@ const TrptSizeParameter& TrptFormattedTableElement::GetWidth() const
     const TrptFormattedTableElement* e = this;
     while (e->Width.IsEmpty())
     {
-        auto* parent = dynamic_cast<const TrptFormattedTableElement*>(e->GetParent());
+        auto* parent = AsFormatted(e->GetParent());
         if (!parent)
             break;
         e = parent;
@@ -87,7 +99,7 @@ const TrptSizeParameter& TrptFormattedTableElement::GetHeight() const
     const TrptFormattedTableElement* e = this;
     while (e->Height.IsEmpty())
     {
-        auto* parent = dynamic_cast<const TrptFormattedTableElement*>(e->GetParent());
+        auto* parent = AsFormatted(e->GetParent());
         if (!parent)
             break;
         e = parent;

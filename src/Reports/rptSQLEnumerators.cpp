@@ -88,7 +88,7 @@ void TrptSQLEnumeratorInstance::Enumerate(const TrptRecordCallback& callback)
     {
         auto record = std::make_unique<TrptTableRecord>();
         for (int i = 0; i < fields.Count() && i < static_cast<int>(row.size()); ++i)
-            record->Fields().Add(std::make_unique<TrptRecordField>(&fields.Items(i), row[size_t(i)]));
+            record->Fields().Add(&fields.Items(i), row[size_t(i)]);
         callback(std::move(record));
     }
 }

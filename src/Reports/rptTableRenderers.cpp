@@ -169,9 +169,10 @@ public:
     }
     static TrptReportTableDataRow* FindDataRow(TXMLScriptElement& element)
     {
+        // once per cell: the class chain, not a dynamic_cast
         for (TXMLScriptElement* e = element.GetParent(); e; e = e->GetParent())
-            if (auto* row = dynamic_cast<TrptReportTableDataRow*>(e))
-                return row;
+            if (e->InheritsFrom(TrptReportTableDataRow::StaticClass()))
+                return static_cast<TrptReportTableDataRow*>(e);
         return nullptr;
     }
     void FillCell(TrptResultCell& cell, TXMLScriptElement& element) override
@@ -205,8 +206,8 @@ public:
         {
             throw EXMLScriptError(Format("Fehler beim Zugriff auf Feld \"%s\": %s", {column.Text, e.Message()}));
         }
-        cell.Value = formatter.Value;
-        cell.Text = formatter.Text;
+        cell.Value = std::move(formatter.Value);
+        cell.Text = std::move(formatter.Text);
     }
 };
 

@@ -19,9 +19,29 @@ bool TwGuid::IsZero() const noexcept
 
 std::string TwGuid::ToString() const
 {
-    char text[40];
-    std::snprintf(text, sizeof(text), "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", D1, D2, D3, D4[0],
-                  D4[1], D4[2], D4[3], D4[4], D4[5], D4[6], D4[7]);
+    // Written for every element a writer visits (also by writers that only
+    // gather references): formatted by hand, not by printf.
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text(38, '-');
+    size_t at = 0;
+    const auto put = [&](uint64_t value, int digits)
+    {
+        for (int i = digits - 1; i >= 0; --i)
+            text[at++] = kHex[(value >> (4 * i)) & 0xF];
+    };
+    text[at++] = '{';
+    put(D1, 8);
+    ++at;
+    put(D2, 4);
+    ++at;
+    put(D3, 4);
+    ++at;
+    put(D4[0], 2);
+    put(D4[1], 2);
+    ++at;
+    for (int i = 2; i < 8; ++i)
+        put(D4[i], 2);
+    text[at] = '}';
     return text;
 }
 

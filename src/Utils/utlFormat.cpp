@@ -3,6 +3,7 @@
 #include "Utils/utlAssert.h"
 #include "Utils/utlFormatSettings.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,8 +43,12 @@ TDecimal ToDecimal(double value, int precision)
         precision = 1;
     if (precision > 17)
         precision = 17;
+    // to_chars writes what "%.*e" writes, many times faster (every number a
+    // report table shows comes through here)
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(value));
+    const auto written = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value),
+                                       std::chars_format::scientific, precision - 1);
+    *written.ptr = '\0';
     const char* e = buf;
     while (*e != 'e')
         ++e;

@@ -19,6 +19,17 @@ void PushSegment(std::vector<float>& out, const Tv3dVector& a, const Tv3dVector&
                            width});
 }
 
+// A point goes to the buffers as float: a coordinate a double holds but a
+// float does not would arrive as infinity, and one near the float limit
+// overflows in the viewer's transforms. No building reaches this far.
+constexpr double kFarthestCoordinate = 1e12;
+
+bool Drawable(const Tv3dVector& v)
+{
+    return IsFinite(v) && std::abs(v.X) <= kFarthestCoordinate && std::abs(v.Y) <= kFarthestCoordinate &&
+           std::abs(v.Z) <= kFarthestCoordinate;
+}
+
 bool IsConvexRing(const std::vector<Tv3dPoint2>& ring)
 {
     const size_t n = ring.size();
@@ -74,7 +85,7 @@ Tv3dSceneBuffers FlattenScene(const Tv3dScene& scene, const Tv3dMaterialLibrary&
             {
                 const Tv3dPoint& q = scene.Point(c.FirstPoint + i);
                 const Tv3dVector v = frame.Apply({q.X, q.Y, q.Z});
-                if (!IsFinite(v))
+                if (!Drawable(v))
                 {
                     finite = false;
                     break;
@@ -171,7 +182,7 @@ Tv3dSceneBuffers FlattenScene(const Tv3dScene& scene, const Tv3dMaterialLibrary&
             const Tv3dPoint& b = scene.Point(lines.FirstPoint + i + 1);
             const Tv3dVector va = frame.Apply({a.X, a.Y, a.Z});
             const Tv3dVector vb = frame.Apply({b.X, b.Y, b.Z});
-            if (!IsFinite(va) || !IsFinite(vb))
+            if (!Drawable(va) || !Drawable(vb))
                 continue;
             PushSegment(out.Segments, va, vb, color, width);
             ++out.SegmentCount;

@@ -210,6 +210,31 @@ TEST_F(PrintTool, TheWallPlansOfTheGroundFloor)
     EXPECT_EQ(Orientations(pdf), std::string(12, 'L'));
 }
 
+// A block plan of the ground floor as the drawing folder prints it: one
+// landscape page with the block's label, its floor and its member walls.
+TEST_F(PrintTool, TheBlockPlanOfABlock)
+{
+    const std::string pdf = Dir + "/block.pdf";
+    int code = -1;
+    std::string out =
+        Print("'" + House + "' --object EG --template Blockgrundrisse --block 'Block 1' --pdf '" + pdf + "'",
+              &code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("pages: 1"), std::string::npos) << out;
+    EXPECT_EQ(Orientations(pdf), "L");
+    const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
+    for (const char* expected : {"Block Block 1", "EG", "Wände im Block", "2026-0815", "1 / 1"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("%"), std::string::npos) << text;
+
+    out = Print("'" + House + "' --object EG --template Blockgrundrisse --block 'Block 9' --pdf '" + Dir +
+                    "/none.pdf'",
+                &code);
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(out.find("error: Block \"Block 9\" nicht gefunden"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(Dir + "/none.pdf"));
+}
+
 TEST_F(PrintTool, RefusesWhatItCannotPrint)
 {
     const std::string broken = Dir + "/broken.SYM";

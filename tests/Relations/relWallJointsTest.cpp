@@ -303,6 +303,50 @@ TEST_F(JointTest, PairsOfTheSameWallsCollideAndOfOthersDoNot)
     EXPECT_NEAR(p->ConnectionArea ? std::fabs(p->ConnectionArea->GetArea()) : 0, 0.0576, 0.06);
 }
 
+// A joint proposed again for two walls whose joint failed takes the failed
+// joint's code and side; of two failed joints the later one in the floor
+// speaks last.
+TEST_F(JointTest, NewJointAdoptsTheCodeOfTheFailedJointsOfItsWalls)
+{
+    // the thicker wall's rule and walls of two thicknesses: a new end joint
+    // does not take the code of a joint next to it
+    SetCombo("DefaultEndRule", 2);
+    AddWall(*Floor, "A", 0, 0, 4, 0, 0.365);
+    TWall* b = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    // a joint of other walls nearby that shares no wall gives nothing
+    AddWall(*Floor, "C", 10, 0, 14, 0, 0.24);
+    AddWall(*Floor, "D", 14, 0, 14, 4, 0.24);
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    auto ofAB = [&]
+    {
+        std::vector<TrelWallEndJoint*> joints;
+        for (TrelWallEndJoint* j : Joints<TrelWallEndJoint>())
+            if (j->HasObject(b))
+                joints.push_back(j);
+        return joints;
+    };
+    ASSERT_EQ(ofAB().size(), 1u);
+    TrelWallEndJoint* first = ofAB()[0];
+    first->SetJointCode(11);
+    ASSERT_EQ(first->JointCode, 11);
+    first->FailureCount = 1;
+
+    relations->UpdateRelations(b);
+    auto joints = ofAB();
+    ASSERT_EQ(joints.size(), 2u);
+    TrelWallEndJoint* second = joints[1];
+    EXPECT_EQ(second->JointCode, 11);
+
+    second->SetJointCode(12);
+    ASSERT_EQ(second->JointCode, 12);
+    second->FailureCount = 1;
+    relations->UpdateRelations(b);
+    joints = ofAB();
+    ASSERT_EQ(joints.size(), 3u);
+    EXPECT_EQ(joints[2]->JointCode, 12);
+}
+
 // --- records ---
 
 // "REL_WALL_END_JOINT": wObj 1, wVis 2, ELEMENT 3, REL_RULE 4, REL_WALL_JOINT 5, the end joint 6.

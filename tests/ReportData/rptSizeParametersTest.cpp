@@ -130,5 +130,24 @@ TEST(SizeParameter, AssignCopiesValuesButNotTheContext)
     EXPECT_DOUBLE_EQ(dst.GetValue(), 5.0);
 }
 
+TEST(SizeParameter, ValueInAnotherContextLeavesItsOwnAlone)
+{
+    TrptSizeContext own;
+    own.SetExtent(10, 20);
+    TrptSizeContext other;
+    other.SetExtent(100, 200);
+    TrptSizeParameter width(false, &own);
+    width.Parse("50%+1");
+    TrptSizeParameter height(true, &own);
+    height.Parse("50%+1");
+    EXPECT_DOUBLE_EQ(width.GetValueIn(&other), 101.0);
+    EXPECT_DOUBLE_EQ(height.GetValueIn(&other), 51.0);
+    EXPECT_DOUBLE_EQ(width.GetValueIn(nullptr), 1.0);
+    EXPECT_DOUBLE_EQ(width.GetValue(), 11.0);
+    EXPECT_EQ(width.GetContext(), &own);
+    TrptSizeParameter empty(false, nullptr);
+    EXPECT_DOUBLE_EQ(empty.GetValueIn(&other), 0.0);
+}
+
 } // namespace
 } // namespace sy

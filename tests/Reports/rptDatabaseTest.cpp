@@ -8,8 +8,13 @@
 #include "Utils/utlFormatSettings.h"
 #include "Utils/utlTranslation.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace sy
 {
@@ -139,6 +144,113 @@ TEST_F(ReportDatabase, TableIsCreatedAndFilledByBoundValuesAndDroppedWithItsScri
         EXPECT_EQ(Rows("SELECT count(*) FROM \"Wall's\""), (std::vector<std::vector<std::string>>{{"1"}}));
     }
     EXPECT_NE(DbError("SELECT * FROM \"Wall's\""), "");
+}
+
+// Records whose column lists change from record to record: a field left out,
+// and one name bound with another type name. Each record's values must land
+// in their own columns, bound as their own field's type says.
+class TShiftingElement : public TrptCustomEnumeratorInstance
+{
+    SY_CLASS(TShiftingElement, TrptCustomEnumeratorInstance)
+
+    TShiftingElement()
+    {
+        fSchema.Fields().Add(std::make_unique<TrptField>("K", "integer"));
+        fSchema.Fields().Add(std::make_unique<TrptField>("V", "text", 20));
+        fSchema.Fields().Add(std::make_unique<TrptField>("W", "float"));
+        fOther.Fields().Add(std::make_unique<TrptField>("V", "integer"));
+    }
+    std::unique_ptr<TrptTableSchema> GetSchema() override
+    {
+        auto s = std::make_unique<TrptTableSchema>();
+        s->AddFields(fSchema);
+        return s;
+    }
+    void Enumerate(const TrptRecordCallback& callback) override
+    {
+        const TrptField* k = &fSchema.Fields().Items(0);
+        const TrptField* v = &fSchema.Fields().Items(1);
+        const TrptField* w = &fSchema.Fields().Items(2);
+        const TrptField* vInt = &fOther.Fields().Items(0);
+        const auto emit = [&](std::vector<std::pair<const TrptField*, TrptValue>> fields)
+        {
+            auto r = std::make_unique<TrptTableRecord>();
+            for (auto& [field, value] : fields)
+                r->Fields().Add(field, std::move(value));
+            callback(std::move(r));
+        };
+        emit({{k, int64_t(1)}, {v, std::string("a\1b")}, {w, 0.1}});
+        emit({{k, int64_t(2)}, {w, 2.0000004}});                        // V left out
+        emit({{k, int64_t(3)}, {v, std::string("c")}, {w, 1.0000004}}); // back to the first list
+        emit({{k, int64_t(4)}, {vInt, 12.7}, {w, int64_t(5)}});         // V as an integer field
+        emit({{w, TrptValue{}}, {k, int64_t(5)}, {v, 7.5}});            // another order; unassigned float
+    }
+
+private:
+    TrptTableSchema fSchema;
+    TrptTableSchema fOther;
+};
+
+TEST_F(ReportDatabase, RecordsWithChangingColumnListsFillTheirOwnColumns)
+{
+    TFormatSettingsScope german(TFormatSettings::German());
+    TrptScriptEntityFactories::Instance().Register(
+        std::make_unique<TrptSimpleEntityFactory<TShiftingElement>>("shifting"));
+    TrptContextBasedScript script;
+    script.LoadFromText(Script("<shifting name=\"s\"/><dbtable name=\"T\" enumerator=\"s\"/>"));
+    EXPECT_EQ(Rows("SELECT K, V, typeof(V), W FROM T ORDER BY K"),
+              (std::vector<std::vector<std::string>>{{"1", "ab", "text", "0,1"},
+                                                     {"2", "NULL", "null", "2"},
+                                                     {"3", "c", "text", "1"},
+                                                     {"4", "13", "text", "5"},
+                                                     {"5", "7,5", "text", "0"}}));
+}
+
+// A float is bound as it reads back from its six-decimal text: the same
+// value, bit for bit, as printing it with "%.6f" and reading that back.
+TEST(ReportDatabaseValues, FloatsAreBoundAsTheirSixDecimalTextReadsBack)
+{
+    const auto viaText = [](double d)
+    {
+        char text[400];
+        std::snprintf(text, sizeof text, "%.6f", d);
+        return std::strtod(text, nullptr);
+    };
+    const auto same = [](double a, double b)
+    { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); };
+    const double cases[] = {0.0,
+                            -0.0,
+                            1.0,
+                            0.1,
+                            1.23456789,
+                            -1.23456789,
+                            0.0000005,
+                            0.0000015,
+                            0.0000004999,
+                            -1e-9,
+                            1e-300,
+                            1.0 / 128,
+                            3.0 / 128,
+                            -5.0 / 256,
+                            0.1234565,
+                            2.5e-7,
+                            123456.7890125,
+                            9007199254740993.0,
+                            1e22,
+                            1e300,
+                            -1e308,
+                            4503599627370495.5,
+                            std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+    for (double d : cases)
+        EXPECT_TRUE(same(TrptTableInstance::RoundAsWritten(d), viaText(d))) << d;
+    // lengths to the tenth of a millimetre and dyadic steps around them
+    for (int i = -20000; i <= 20000; i += 7)
+        for (double d : {i * 0.0001, i / 64.0 + 0.0000005, i * 1.0000001, i / 3.0})
+            ASSERT_TRUE(same(TrptTableInstance::RoundAsWritten(d), viaText(d))) << d;
 }
 
 TEST_F(ReportDatabase, TableErrors)

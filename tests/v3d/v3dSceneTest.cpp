@@ -270,24 +270,40 @@ TEST(SceneBuffers, SegmentsComeNarrowestFirstWithTheirColours)
     EXPECT_EQ(b.Segments[Tv3dSceneBuffers::kSegmentFloats + 6], 1) << "the wide ones stay red, in order";
 }
 
-TEST(SceneBuffers, NonFinitePointsNeitherPaintNorBreakTheRest)
+TEST(SceneBuffers, PointsAFloatCannotHoldNeitherPaintNorBreakTheRest)
 {
+    // NaN and infinity, and a finite double beyond the float range (a
+    // hostile file's coordinate), which a cast would turn into infinity
+    for (const double far : {std::nan(""), double(INFINITY), 1e300, -1e40, 2e12})
+    {
+        Tv3dScene scene;
+        Tv3dMaterialLibrary lib;
+        const auto bad = scene.AddPolygon(scene.Root());
+        scene.AddPolygonNode(bad, 0, 0, 0, 0);
+        scene.AddPolygonNode(bad, 0, far, 0, 0);
+        scene.AddPolygonNode(bad, 0, 0, 1, 0);
+        const auto good = scene.AddPolygon(scene.Root());
+        for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}})
+            scene.AddPolygonNode(good, 0, x, y, 0);
+        const auto lines = scene.AddLines(scene.Root(), 0, 1);
+        scene.AddLinesNode(lines, 0, 0, 0);
+        scene.AddLinesNode(lines, 0, 0, far);
+        scene.AddLinesNode(lines, 0, 1, 0);
+        const Tv3dSceneBuffers b = FlattenScene(scene, lib);
+        EXPECT_EQ(b.SkippedPolygons, 1) << far;
+        EXPECT_EQ(b.TriangleCount, 1) << far;
+        EXPECT_EQ(b.SegmentCount, 0) << far;
+        for (const auto& batch : b.Batches)
+            for (float v : batch.Vertices)
+                EXPECT_TRUE(std::isfinite(v)) << far;
+    }
+    // a large but reachable coordinate still paints
     Tv3dScene scene;
     Tv3dMaterialLibrary lib;
-    const auto bad = scene.AddPolygon(scene.Root());
-    scene.AddPolygonNode(bad, 0, 0, 0, 0);
-    scene.AddPolygonNode(bad, 0, std::nan(""), 0, 0);
-    scene.AddPolygonNode(bad, 0, 0, 1, 0);
-    const auto good = scene.AddPolygon(scene.Root());
-    for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}})
-        scene.AddPolygonNode(good, 0, x, y, 0);
-    const auto lines = scene.AddLines(scene.Root(), 0, 1);
-    scene.AddLinesNode(lines, 0, 0, 0);
-    scene.AddLinesNode(lines, INFINITY, 0, 0);
-    const Tv3dSceneBuffers b = FlattenScene(scene, lib);
-    EXPECT_EQ(b.SkippedPolygons, 1);
-    EXPECT_EQ(b.TriangleCount, 1);
-    EXPECT_EQ(b.SegmentCount, 0);
+    const auto big = scene.AddPolygon(scene.Root());
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {1e6, 0.0}, {0.0, 1e6}})
+        scene.AddPolygonNode(big, 0, x, y, 0);
+    EXPECT_EQ(FlattenScene(scene, lib).TriangleCount, 1);
 }
 
 } // namespace

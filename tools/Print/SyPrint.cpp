@@ -1,4 +1,4 @@
-// sy-print FILE --object IDENT --template T --layout L (--pdf OUT | --printer Q) [--scale S]
+// sy-print FILE --object IDENT --template T --layout L (--pdf OUT | --printer Q) [--scale S] [--block LABEL]
 // Prints an object of a plan file as the viewer's "Drucken" does, without
 // the dialog: the template's document, laid out by the layout at the
 // scale ("1:50", "Angepasst"; fitted when not given), on the print queue Q
@@ -30,8 +30,9 @@ namespace
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: sy-print FILE --object IDENT --template T --layout L (--pdf OUT | --printer Q) "
-                         "[--scale S]\n");
+    std::fprintf(stderr,
+                 "usage: sy-print FILE --object IDENT --template T --layout L (--pdf OUT | --printer Q) "
+                 "[--scale S] [--block LABEL]\n");
     return 2;
 }
 
@@ -42,7 +43,8 @@ int main(int argc, char** argv)
     TptPrintRequest request;
     std::map<std::string, std::string*> options = {
         {"--object", &request.Object}, {"--template", &request.Template}, {"--layout", &request.Layout},
-        {"--pdf", &request.Pdf},       {"--printer", &request.Printer},   {"--scale", &request.Scale}};
+        {"--pdf", &request.Pdf},       {"--printer", &request.Printer},   {"--scale", &request.Scale},
+        {"--block", &request.Block}};
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];

@@ -5,6 +5,7 @@
 #include "Model/modFloor.h"
 #include "Model/modModel.h"
 #include "Model/modViewBuilders.h"
+#include "Plans/prtBlockPlans.h"
 #include "Platform/Print/pltPrinters.h"
 #include "Printing/prtModelLayouters.h"
 #include "Printing/prtMultiObjects.h"
@@ -158,6 +159,26 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
     type->Prepare(object);
     type->SelectTemplate(request.Template);
     TprtLayouter* layouter = type->FindLayouter(request.Layout);
+    // block plans have no layouter in the template: the tool makes the one
+    // the drawing folder makes and hands it the chosen block
+    std::unique_ptr<TblockPlanReportLayouter> blockLayouter;
+    if (!request.Block.empty())
+    {
+        auto* blocks = dynamic_cast<TprtObjectItemList*>(chosen->GetItems().GetObject("BlockPolygon"));
+        TObject* block = nullptr;
+        for (int i = 0; blocks && i < blocks->Count() && !block; ++i)
+            if (blocks->GetItem(i)->GetCaption() == request.Block)
+                block = blocks->GetItem(i)->GetObject();
+        if (!block)
+        {
+            error = "Block \"" + request.Block + "\" nicht gefunden";
+            chosen->ClearItems();
+            return false;
+        }
+        chosen->SetItem("BlockPolygon", block, true);
+        blockLayouter = std::make_unique<TblockPlanReportLayouter>(prtBlockPlanName);
+        layouter = blockLayouter.get();
+    }
     if (!layouter)
     {
         error = "Kein Layout \"" + request.Layout + "\" in \"" + request.Template + "\"";

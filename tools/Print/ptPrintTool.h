@@ -34,6 +34,9 @@ struct TptPrintRequest
     std::string Printer;
     // "1:50", "Angepasst" ...; empty: fitted.
     std::string Scale;
+    // With "Blockgrundrisse": the label of the block of the object's floor
+    // to print, laid out as the drawing folder's block plan.
+    std::string Block;
 };
 
 // The first element below the root with the identifier ("EG", "W3").

@@ -40,7 +40,7 @@ bool Collide(const TgeoPolygon2D& a, const TgeoPolygon2D& b, double t)
 
 bool SideRange(const TrelConnectedWall& side, double& bottom, double& top)
 {
-    return HeightRangeOf(side.Object, bottom, top);
+    return side.GetHeightRange(bottom, top);
 }
 
 const TrelConnectedWall& Partner(const TrelConnectedWall& w)
@@ -63,12 +63,12 @@ bool WallsCollide(const TrelConnectedWall& w1, const TrelConnectedWall& w2)
     const TrelConnectedWall& p2 = Partner(w2);
     const TgeoPolygon2D* a = w1.Pair->CrossingArea.get();
     const TgeoPolygon2D* b = w2.Pair->CrossingArea.get();
-    auto n1 = p1.Outline->CreateNormalizedCopy(0.001);
-    auto n2 = p2.Outline->CreateNormalizedCopy(0.001);
+    auto n1 = p1.GetOutline().CreateNormalizedCopy(0.001);
+    auto n2 = p2.GetOutline().CreateNormalizedCopy(0.001);
     if (n1->IsEqualPolygon(*n2, 0.001))
     {
-        a = HasAnyInterlocks(*w1.Pair) ? w1.Pair->CrossingArea.get() : w1.Outline.get();
-        b = HasAnyInterlocks(*w2.Pair) ? w2.Pair->CrossingArea.get() : w2.Outline.get();
+        a = HasAnyInterlocks(*w1.Pair) ? w1.Pair->CrossingArea.get() : &w1.GetOutline();
+        b = HasAnyInterlocks(*w2.Pair) ? w2.Pair->CrossingArea.get() : &w2.GetOutline();
     }
     const double t = std::max(w1.Shell->GetThickness(), w2.Shell->GetThickness());
     return Collide(*a, *b, t);
@@ -77,21 +77,42 @@ bool WallsCollide(const TrelConnectedWall& w1, const TrelConnectedWall& w2)
 
 TrelConnectedWall::TrelConnectedWall(TrelConnectedPair& pair, TObject* object, const TgeoShell2D& shell,
                                      bool hasInterlocks)
-    : Object(object), HasInterlocks(hasInterlocks), Pair(&pair)
+    : TrelConnectedWall(pair, object, shell.Clone(object), hasInterlocks)
 {
-    Outline = shell.GetFaces().GetOutline().CreateCopy();
-    if (pair.ConnectionArea)
-    {
-        std::unique_ptr<TgeoPolyLoops2D> clipped = Outline->Intersect(*pair.ConnectionArea, kTol, kTol);
-        // kept whole unless the clip is exactly one loop
-        if (clipped && clipped->GetCount() == 1)
-            Outline = clipped->GetLoop(0)->CreateCopy();
-    }
-    Box = shell.GetOrientedBox(0.1);
+}
+
+TrelConnectedWall::TrelConnectedWall(TrelConnectedPair& pair, TObject* object,
+                                     std::unique_ptr<TgeoShell2D> shell, bool hasInterlocks)
+    : Shell(std::move(shell)), Object(object), HasInterlocks(hasInterlocks), Pair(&pair)
+{
+    Box = Shell->GetOrientedBox(0.1);
     if (pair.CrossingArea)
         Box->AddPolygonPoints(*pair.CrossingArea);
-    Shell = shell.Clone(object);
     HasConnectionLines = Shell->HasConnectionLines();
+    fHasHeightRange = HeightRangeOf(object, fBottom, fTop);
+}
+
+const TgeoPolygon2D& TrelConnectedWall::GetOutline() const
+{
+    if (!fOutline)
+    {
+        fOutline = Shell->GetFaces().GetOutline().CreateCopy();
+        if (Pair->ConnectionArea)
+        {
+            std::unique_ptr<TgeoPolyLoops2D> clipped = fOutline->Intersect(*Pair->ConnectionArea, kTol, kTol);
+            // kept whole unless the clip is exactly one loop
+            if (clipped && clipped->GetCount() == 1)
+                fOutline = clipped->GetLoop(0)->CreateCopy();
+        }
+    }
+    return *fOutline;
+}
+
+bool TrelConnectedWall::GetHeightRange(double& bottom, double& top) const
+{
+    bottom = fBottom;
+    top = fTop;
+    return fHasHeightRange;
 }
 
 TrelConnectedWall::~TrelConnectedWall() = default;
@@ -108,6 +129,22 @@ TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* co
         ConnectionArea = connectionArea->CreateCopy();
     First = std::make_unique<TrelConnectedWall>(*this, firstObject, firstShell, firstInterlocks);
     Second = std::make_unique<TrelConnectedWall>(*this, secondObject, secondShell, secondInterlocks);
+}
+
+TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* connector,
+                                     const TgeoPolygon2D* crossingArea, const TgeoPolygon2D* connectionArea,
+                                     std::unique_ptr<TgeoShell2D> firstShell, bool firstInterlocks,
+                                     std::unique_ptr<TgeoShell2D> secondShell, TObject* secondObject,
+                                     bool secondInterlocks)
+    : Connector(connector)
+{
+    if (crossingArea)
+        CrossingArea = crossingArea->CreateCopy();
+    if (connectionArea)
+        ConnectionArea = connectionArea->CreateCopy();
+    First = std::make_unique<TrelConnectedWall>(*this, firstObject, std::move(firstShell), firstInterlocks);
+    Second =
+        std::make_unique<TrelConnectedWall>(*this, secondObject, std::move(secondShell), secondInterlocks);
 }
 
 TrelConnectedPair::~TrelConnectedPair() = default;

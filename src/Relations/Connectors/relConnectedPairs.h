@@ -24,17 +24,30 @@ class TrelConnectedWall
 {
 public:
     TrelConnectedWall(TrelConnectedPair& pair, TObject* object, const TgeoShell2D& shell, bool hasInterlocks);
+    // Takes the shell itself: a joined copy that nobody else holds.
+    TrelConnectedWall(TrelConnectedPair& pair, TObject* object, std::unique_ptr<TgeoShell2D> shell,
+                      bool hasInterlocks);
     ~TrelConnectedWall();
     TrelConnectedWall(const TrelConnectedWall&) = delete;
     TrelConnectedWall& operator=(const TrelConnectedWall&) = delete;
 
+    // The joined outline clipped to the pair's connection area; made when
+    // first asked for (a pair whose boxes miss never needs it).
+    const TgeoPolygon2D& GetOutline() const;
+    // The object's height range, taken once when the pair is made.
+    bool GetHeightRange(double& bottom, double& top) const;
+
     std::unique_ptr<TgeoShell2D> Shell;
     TObject* Object;
     std::unique_ptr<TgeoOBB2D> Box;
-    std::unique_ptr<TgeoPolygon2D> Outline;
     bool HasInterlocks;
     TrelConnectedPair* Pair;
     bool HasConnectionLines;
+
+private:
+    mutable std::unique_ptr<TgeoPolygon2D> fOutline;
+    bool fHasHeightRange = false;
+    double fBottom = 0, fTop = 0;
 };
 
 class TrelConnectedPair
@@ -44,6 +57,12 @@ public:
                       const TgeoPolygon2D* connectionArea, const TgeoShell2D& firstShell, bool firstInterlocks,
                       const TgeoShell2D& secondShell, TObject* secondObject, bool secondInterlocks);
     ~TrelConnectedPair();
+    // Takes both shells: the joined copies that only the pair will hold (no
+    // shell is cloned again).
+    TrelConnectedPair(TObject* firstObject, TrelWallConnector* connector, const TgeoPolygon2D* crossingArea,
+                      const TgeoPolygon2D* connectionArea, std::unique_ptr<TgeoShell2D> firstShell,
+                      bool firstInterlocks, std::unique_ptr<TgeoShell2D> secondShell, TObject* secondObject,
+                      bool secondInterlocks);
     TrelConnectedPair(const TrelConnectedPair&) = delete;
     TrelConnectedPair& operator=(const TrelConnectedPair&) = delete;
 

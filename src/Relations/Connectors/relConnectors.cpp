@@ -131,7 +131,8 @@ bool TrelWallConnector::IsBlocked(int code)
     std::unique_ptr<TrelConnectedPair> pair = CreatePair(code);
     if (!pair)
         return true;
-    return relations->HasCollision(this, pair.get(), nullptr);
+    // the pair of the joint's own code is the same pair: made once
+    return relations->HasCollision(this, pair.get(), nullptr, code == GetJointCode() ? pair.get() : nullptr);
 }
 
 bool TrelWallConnector::IsObjectSelected()

@@ -59,6 +59,16 @@ void ObserveEachOther(TmodShellObject* a, TmodShellObject* b, bool observe)
     }
 }
 
+// Holds the refits of elevation outlines while it lives.
+class TShellUpdatePause
+{
+public:
+    TShellUpdatePause() { SuspendShellUpdates(); }
+    ~TShellUpdatePause() { ResumeShellUpdates(); }
+    TShellUpdatePause(const TShellUpdatePause&) = delete;
+    TShellUpdatePause& operator=(const TShellUpdatePause&) = delete;
+};
+
 // --- the end family -----------------------------------------------------------------
 
 class TrelWallEndJointRecipe : public TrelWallJointRecipe
@@ -591,6 +601,9 @@ std::unique_ptr<TrelConnectedPair> TrelWallJointRecipe::CreatePair()
     TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
     if (!w0 || !w1 || !s0 || !s1)
         return nullptr;
+    // The pair looks at the copies' plan only: their elevation outlines are
+    // not refitted at every step of the join.
+    TShellUpdatePause pause;
     auto c0 = s0->Clone(w0);
     auto c1 = s1->Clone(w1);
     c0->ResetConnections();
@@ -603,8 +616,9 @@ std::unique_ptr<TrelConnectedPair> TrelWallJointRecipe::CreatePair()
     c0->ResetConnections();
     c1->ResetConnections();
     Join(*c0, *c1, l1, l0);
-    return std::make_unique<TrelConnectedPair>(w0, fJoint, crossing.get(), area.get(), *c0, !l0.IsEmpty(), *c1, w1,
-                                               !l1.IsEmpty());
+    const bool interlocks0 = !l0.IsEmpty(), interlocks1 = !l1.IsEmpty();
+    return std::make_unique<TrelConnectedPair>(w0, fJoint, crossing.get(), area.get(), std::move(c0),
+                                               interlocks0, std::move(c1), w1, interlocks1);
 }
 
 // --- the cross family's base ------------------------------------------------------------

@@ -1,0 +1,76 @@
+#include "ReportData/rptMemoryTables.h"
+#include "Utils/utlAssert.h"
+
+#include <gtest/gtest.h>
+
+namespace sy
+{
+namespace
+{
+
+TEST(MemoryTable, FieldsAreFoundInAnyLetterCaseTheFirstOfEachName)
+{
+    TrptMemoryTable table;
+    table.AddField("WallNo", TrptMemoryFieldType::Text);
+    table.AddField("Length", TrptMemoryFieldType::Float);
+    table.AddField("WALLNO", TrptMemoryFieldType::Integer);
+    for (int i = 0; i < 40; ++i)
+    {
+        // appended, not "F" + ...: GCC 12 at -O3 warns falsely about that
+        std::string name(1, 'F');
+        name += std::to_string(i);
+        table.AddField(name, TrptMemoryFieldType::Integer);
+    }
+    struct TCase
+    {
+        const char* Name;
+        int Index;
+    };
+    const TCase cases[] = {{"WallNo", 0}, {"wallno", 0}, {"WALLNO", 0}, {"length", 1}, {"F0", 3},
+                           {"f39", 42},   {"F40", -1},   {"", -1},      {"WallN", -1}, {"WallNoX", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(table.FindField(c.Name), c.Index) << c.Name;
+    EXPECT_EQ(table.FieldByName("LENGTH"), 1);
+    EXPECT_THROW(table.FieldByName("Width"), Exception);
+}
+
+TEST(MemoryTable, AppendedRowsTakeTheFieldTypesWhetherCopiedOrMoved)
+{
+    TrptMemoryTable table;
+    table.AddField("T", TrptMemoryFieldType::Text);
+    table.AddField("I", TrptMemoryFieldType::Integer);
+    table.AddField("F", TrptMemoryFieldType::Float);
+    const std::string longText(100, 'x');
+    std::vector<TrptValue> typed{longText, int64_t(7), 2.5};
+    std::vector<TrptValue> other{int64_t(12), 2.6, std::string("1.5")};
+    ASSERT_TRUE(table.Append(typed));
+    ASSERT_TRUE(table.Append(std::move(other)));
+    // missing values are null, surplus ones dropped
+    ASSERT_TRUE(table.Append(std::vector<TrptValue>{std::string("a")}));
+    ASSERT_TRUE(
+        table.Append(std::vector<TrptValue>{std::string("b"), int64_t(1), 1.0, std::string("surplus")}));
+    EXPECT_EQ(std::get<std::string>(typed[0]), longText); // the copy leaves its source alone
+    ASSERT_EQ(table.RecordCount(), 4);
+    EXPECT_EQ(std::get<std::string>(table.ValueAt(0, 0)), longText);
+    EXPECT_EQ(std::get<int64_t>(table.ValueAt(0, 1)), 7);
+    EXPECT_EQ(std::get<std::string>(table.ValueAt(1, 0)), "12");
+    EXPECT_EQ(std::get<int64_t>(table.ValueAt(1, 1)), 3);
+    EXPECT_EQ(std::get<double>(table.ValueAt(1, 2)), 1.5);
+    EXPECT_TRUE(IsNull(table.ValueAt(2, 1)));
+    EXPECT_TRUE(IsNull(table.ValueAt(2, 2)));
+    EXPECT_EQ(std::get<double>(table.ValueAt(3, 2)), 1.0);
+}
+
+TEST(MemoryTable, MovedRowsCountTowardsTheByteLimit)
+{
+    TrptMemoryTable::SetLimits(TrptMemoryTable::kMaxRows, 1000);
+    TrptMemoryTable table;
+    table.AddField("T", TrptMemoryFieldType::Text);
+    EXPECT_TRUE(table.Append(std::vector<TrptValue>{std::string(500, 'a')}));
+    EXPECT_FALSE(table.Append(std::vector<TrptValue>{std::string(500, 'b')}));
+    EXPECT_EQ(table.RecordCount(), 1);
+    TrptMemoryTable::SetLimits(TrptMemoryTable::kMaxRows, TrptMemoryTable::kMaxBytes);
+}
+
+} // namespace
+} // namespace sy
