@@ -28,10 +28,12 @@
 #include "Material/matDatabase.h"
 #include "Material/matFilers.h"
 #include "Material/matPlants.h"
+#include "Model/Figures/figOverlayPropHolders.h"
 #include "Model/Figures/modAnnotations.h"
 #include "Model/Figures/modBlocks2D.h"
 #include "Model/Figures/modDrawingFigures.h"
 #include "Model/Figures/modHeightIndications.h"
+#include "Model/Figures/modHelpLines.h"
 #include "Model/Figures/modTextUtils.h"
 #include "Model/Figures/modTexts2D.h"
 #include "Model/Segments/WallPaintersSegments.h"
@@ -104,6 +106,7 @@
 #include "Utils/Rules/utlRuleEvaluators.h"
 #include "Utils/utlServices.h"
 #include "Utils/utlTranslation.h"
+#include "Velto/Printing/prtVeltoModule.h"
 #include "ViewContexts/syNodeViews.h"
 #include "Views/dimDepictions.h"
 #include "Views/visDepictions.h"
@@ -323,6 +326,11 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
             RegisterDrawingFigurePainters();
         },
         [] { UnregisterDrawingFigures(); });
+    // construction lines of walls and floors, on screen only
+    list.Add(
+        "HelpLines", [] { RegisterHelpLines(); }, [] { UnregisterHelpLines(); });
+    // the drawing overlays in "Eigenschaften"
+    list.Add("OverlayProperties", [] { RegisterOverlayPropertyHolder(); });
     // text wrapping and line stacking of text boxes, multi-line texts and report cells
     list.Add(
         "TextUtils", [] { RegisterTextUtils(); }, [] { UnregisterTextUtils(); });
@@ -397,6 +405,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
             RegisterStandardPlans();
         },
         [] { UnregisterPaperSpace(); });
+    // the Velto drawing folder, the first floor plan, cut lists of many walls
+    list.Add(
+        "VeltoPrinting", [] { RegisterVeltoPrinting(); }, [] { UnregisterVeltoPrinting(); });
     // names and owner paths of grouped objects, and the group role markers
     list.Add(
         "NameProviders",

@@ -15,17 +15,6 @@
 namespace sy
 {
 
-namespace
-{
-
-// The dialog's margin edits are left, right, top, bottom; the page
-// defaults count left, top, right, bottom.
-constexpr int kDefaultsSide[4] = {0, 2, 1, 3};
-
-const char* const kGeneralSheet = "Allgemein";
-
-} // namespace
-
 // Sets the updating flag for its lifetime and restores the previous state.
 class TprtPrintDialog::TUpdating
 {
@@ -60,16 +49,9 @@ private:
     std::vector<TElement>& fElements;
 };
 
-TprtPrintDialog::TprtPrintDialog() : fDefaults(&TprtPageDefaults::Instance()) {}
+TprtPrintDialog::TprtPrintDialog() : TprtPageSection(TprtPageDefaults::Instance()) {}
 
 TprtPrintDialog::~TprtPrintDialog() = default;
-
-double TprtPrintDialog::RoundMargin(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    return std::nearbyint(value * 10) / 10;
-}
 
 std::string TprtPrintDialog::SelectedTemplate() const
 {
@@ -87,6 +69,12 @@ void TprtPrintDialog::Changed()
 {
     if (fForm)
         fForm->UpdateControls();
+}
+
+void TprtPrintDialog::RunPrinterSetup()
+{
+    if (fForm)
+        fForm->RunPrinterSetup();
 }
 
 void TprtPrintDialog::FillElements()
@@ -184,47 +172,6 @@ void TprtPrintDialog::RememberVariant()
         fVariants.push_back(name);
 }
 
-void TprtPrintDialog::RefreshFrameOptions()
-{
-    DrawFrame = fDefaults->GetFrameVisible();
-    DrawPunchmarks = fDefaults->GetPunchmarks();
-    DrawFoldmarks = fDefaults->GetFoldmarks();
-    FrameWidth = fDefaults->GetFrameLineWidth() * 10;
-}
-
-void TprtPrintDialog::RefreshPrinterSection()
-{
-    if (fPrinterRefresh > 0)
-        return;
-    ++fPrinterRefresh;
-    PrinterNames.clear();
-    PrinterIndex = -1;
-    IprtPrinter* printer = prtGetPrinter();
-    if (printer && !printer->GetPrinterNames().empty())
-    {
-        PrinterNames = printer->GetPrinterNames();
-        PrinterIndex = TutlPrinters::GetPrinterIndex();
-        fUpdating = true;
-        Portrait = printer->GetOrientation() != 1;
-        // cleared, not restored: the radio buttons' handlers act again
-        fUpdating = false;
-    }
-    RefreshMargins();
-    SY_ASSERT(fPrinterRefresh > 0, "PRE: fPrinterRefresh > 0");
-    --fPrinterRefresh;
-}
-
-void TprtPrintDialog::RefreshMargins()
-{
-    double offsets[4] = {0, 0, 0, 0};
-    fDefaults->GetPrinterOffsets(offsets[0], offsets[1], offsets[3], offsets[2]);
-    for (int i = 0; i < 4; ++i)
-    {
-        Margins[i] = RoundMargin(fDefaults->GetMargin(kDefaultsSide[i]));
-        MarginMinimums[i] = RoundMargin(offsets[kDefaultsSide[i]]);
-    }
-}
-
 void TprtPrintDialog::RebuildOptionPages()
 {
     if (!fForm)
@@ -278,73 +225,6 @@ void TprtPrintDialog::LayoutChanged(int index)
         ApplyTemplateAndLayout();
     }
     Changed();
-}
-
-void TprtPrintDialog::PrinterChanged(const std::string& name)
-{
-    fDefaults->SetPrinter(name);
-    RefreshPrinterSection();
-    Changed();
-}
-
-void TprtPrintDialog::PrinterSettingsClicked()
-{
-    if (PrinterNames.empty())
-        return;
-    if (fForm)
-        fForm->RunPrinterSetup();
-    fDefaults->TakeSystemPrinter();
-    RefreshPrinterSection();
-    Changed();
-}
-
-void TprtPrintDialog::OrientationChanged(bool portrait)
-{
-    if (fUpdating)
-        return;
-    fDefaults->SetOrientation(portrait ? 0 : 1);
-    RefreshPrinterSection();
-    Changed();
-}
-
-void TprtPrintDialog::MarginChanged(int side, double value)
-{
-    if (side < 0 || side > 3 || !std::isfinite(value))
-        return;
-    Margins[side] = value;
-    fDefaults->SetMargin(kDefaultsSide[side], value);
-}
-
-void TprtPrintDialog::DrawFrameChanged(bool checked)
-{
-    DrawFrame = checked;
-    fDefaults->SetFrameVisible(checked);
-    Changed();
-}
-
-void TprtPrintDialog::PunchmarksChanged(bool checked)
-{
-    DrawPunchmarks = checked;
-    fDefaults->SetPunchmarks(checked);
-}
-
-void TprtPrintDialog::FoldmarksChanged(bool checked)
-{
-    DrawFoldmarks = checked;
-    fDefaults->SetFoldmarks(checked);
-}
-
-void TprtPrintDialog::FrameWidthChanged(double millimetres)
-{
-    if (!std::isfinite(millimetres))
-        return;
-    FrameWidth = millimetres;
-    fDefaults->SetFrameLineWidth(millimetres / 10);
-}
-
-void TprtPrintDialog::CopiesChanged(int copies)
-{
-    Copies = copies < CopiesMin ? CopiesMin : copies > CopiesMax ? CopiesMax : copies;
 }
 
 void TprtPrintDialog::ElementChecked(int index, bool checked)

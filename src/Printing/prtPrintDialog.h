@@ -9,6 +9,7 @@
 // layouter's options) for the rest of the run; cancelling reverts them and
 // "Als Standard" is the only way they reach the user's registry hive.
 
+#include "Printing/prtPageSection.h"
 #include "Printing/prtTemplates.h"
 
 #include <memory>
@@ -43,7 +44,7 @@ public:
     virtual void RunPrinterSetup() = 0;
 };
 
-class TprtPrintDialog
+class TprtPrintDialog : public TprtPageSection
 {
 public:
     // Execute's flags.
@@ -67,7 +68,7 @@ public:
 
     // The page defaults are fetched here, once.
     TprtPrintDialog();
-    ~TprtPrintDialog();
+    ~TprtPrintDialog() override;
     TprtPrintDialog(const TprtPrintDialog&) = delete;
     TprtPrintDialog& operator=(const TprtPrintDialog&) = delete;
 
@@ -81,7 +82,6 @@ public:
     // A laid-out document of the chosen template and layout, or none (no
     // template, or the layouter stopped with a message the user was shown).
     std::unique_ptr<TprtDocument> BuildDocument(Tv2dDeviceCanvas& canvas, const std::string& title);
-    int GetCopies() const { return Copies; }
     TprtLayouter* GetLayouter() const;
     TprtDocumentType* GetDocumentType() const { return fType; }
     void CommitDefaults();
@@ -99,77 +99,39 @@ public:
     };
     std::vector<TElement> Elements;
     int ElementIndex = -1;
-    std::vector<std::string> PrinterNames;
-    int PrinterIndex = -1;
-    bool Portrait = true;
-    // Left, right, top, bottom in cm, rounded to one decimal; the minimums
-    // are the paper's unprintable margins.
-    double Margins[4] = {0, 0, 0, 0};
-    double MarginMinimums[4] = {0, 0, 0, 0};
-    bool DrawFrame = true;
-    bool DrawPunchmarks = true;
-    bool DrawFoldmarks = true;
-    // In mm (the page defaults store cm).
-    double FrameWidth = 0.1;
-    int Copies = 1;
     bool PrintEnabled = false;
     bool ExportEnabled = false;
     bool PreviewEnabled = false;
     // Which button is the default one.
     bool PrintButtonDefault = true;
-    static constexpr int CopiesMin = 1;
-    static constexpr int CopiesMax = 20;
-    static constexpr double MarginMax = 10.0;
-    static constexpr double FrameWidthMin = 0.1;
-    static constexpr double FrameWidthMax = 2.0;
 
     // --- the handlers of the controls
     void TemplateChanged(int index);
     void LayoutChanged(int index);
-    void PrinterChanged(const std::string& name);
-    void PrinterSettingsClicked();
-    void OrientationChanged(bool portrait);
-    // Side 0 left, 1 right, 2 top, 3 bottom (the edits' order).
-    void MarginChanged(int side, double value);
-    void DrawFrameChanged(bool checked);
-    void PunchmarksChanged(bool checked);
-    void FoldmarksChanged(bool checked);
-    void FrameWidthChanged(double millimetres);
-    void CopiesChanged(int copies);
     void ElementChecked(int index, bool checked);
     void ElementClicked(int index);
     void SheetChanged(int index);
     void RevertClicked();
 
-    bool IsUpdating() const { return fUpdating; }
-
-    // Round to one decimal, halves to the even neighbour.
-    static double RoundMargin(double value);
-
 private:
     class TUpdating;
     class TCheckList;
     void ApplyTemplateAndLayout();
-    void RefreshFrameOptions();
-    void RefreshPrinterSection();
-    void RefreshMargins();
     void RebuildOptionPages();
     void FillElements();
     std::string SelectedTemplate() const;
     std::string SelectedLayout() const;
-    void Changed();
+    void Changed() override;
+    void RunPrinterSetup() override;
 
     void RememberVariant();
 
-    TprtPageDefaults* fDefaults;
     // The page-default variants this run of the dialog selected: cancelling
     // takes back the changes of every one of them, not only the last.
     std::vector<std::string> fVariants;
     IprtPrintDialogForm* fForm = nullptr;
     TprtDocumentType* fType = nullptr;
-    bool fUpdating = false;
     bool fElementClick = false;
-    int fPrinterRefresh = 0;
 };
 
 } // namespace sy

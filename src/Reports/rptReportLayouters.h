@@ -52,6 +52,8 @@ public:
     TprtDocument* GetDocument() const { return fDocument; }
     TrptContextBasedScript* GetScript() const { return fScript.get(); }
     int GetPageCounter() const { return fPageCounter; }
+    // The band being laid out; none outside Layout.
+    TprtPageBand* GetBand() const { return fBand; }
 
     // The page bound in force (kMaxReportPages unless lowered, as the fuzzer does).
     static void SetMaxPages(int pages) noexcept { sMaxPages = pages; }

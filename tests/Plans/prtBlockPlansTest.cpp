@@ -5,6 +5,7 @@
 #include "prtPlansTestSupport.h"
 
 #include "Plans/prtBlockPlans.h"
+#include "Plans/prtWallPlans.h"
 
 #include "Blocks/Plans/blkPlanOptions.h"
 #include "Blocks/blkPolygons.h"
@@ -171,8 +172,19 @@ TEST_F(BlockPlans, TheTemplateIsRegisteredForWallsAndFloorsButNotOfferedByThePri
         TprtDocumentType* type = TprtDocumentTemplates::Instance().FindByClass(*cls);
         ASSERT_NE(type, nullptr);
         ASSERT_NE(type->FindTemplate(prtBlockPlansName), nullptr);
-        // its place: after the plans registered before it
-        EXPECT_EQ(type->GetTemplate(type->Count() - 1)->GetName(), prtBlockPlansName);
+        // its place: after the wall plans registered before it (later
+        // modules add theirs behind it)
+        int wallPlans = -1, blockPlans = -1;
+        for (int i = 0; i < type->Count(); ++i)
+        {
+            const std::string& name = type->GetTemplate(i)->GetName();
+            if (name == (cls == &TWall::StaticClass() ? prtWallPlanName : prtMultiWallPlanName))
+                wallPlans = i;
+            if (name == prtBlockPlansName)
+                blockPlans = i;
+        }
+        EXPECT_GE(wallPlans, 0);
+        EXPECT_GT(blockPlans, wallPlans);
         std::vector<std::string> names;
         type->GetTemplateNames(names);
         EXPECT_EQ(std::find(names.begin(), names.end(), prtBlockPlansName), names.end());

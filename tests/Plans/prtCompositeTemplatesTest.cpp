@@ -9,10 +9,13 @@
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Model/modWall.h"
+#include "Printing/Composite/prtCompositePrintDialog.h"
 #include "Printing/Composite/prtCompositeTemplates.h"
 #include "Reports/rptModelQueries.h"
 #include "v2d/v2dLines.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace sy
@@ -280,6 +283,169 @@ TEST_F(CompositeTemplates, TheRegistryNamesTheTemplatesThatAcceptTheContext)
     names.clear();
     registry.FillNames(empty, names);
     EXPECT_TRUE(names.empty());
+}
+
+// The form of "Mappe drucken" as the dialog's logic drives it.
+struct TFolderForm : IprtCompositeDialogForm, IprtPageControl
+{
+    std::function<int()> Modal = [] { return TprtCompositePrintDialog::mrCancel; };
+    int Shown = 0, Updates = 0, StateUpdates = 0, Removed = 0, Setups = 0;
+    int ShowModal() override
+    {
+        ++Shown;
+        return Modal();
+    }
+    void UpdateControls() override { ++Updates; }
+    void UpdateItemStates() override { ++StateUpdates; }
+    void RemoveOptionSheets() override { ++Removed; }
+    IprtPageControl& PageControl() override { return *this; }
+    void RunPrinterSetup() override { ++Setups; }
+    void AddConfigPages(ToptCluster&) override {}
+    void AddFramePage(const std::string&, TprtLayouter&, const std::string&) override {}
+};
+
+class CompositePrintDialog : public CompositeTemplates
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TprtCompositeTemplates::Instance().Register(
+            {"Testmappe",
+             [](TprtContext& c) { return c.GetItemsOfClass(TModel::StaticClass())->Count() > 0; },
+             [](TprtContext& c) { return std::make_unique<TTestFolder>(c); }});
+    }
+    void SetUp() override
+    {
+        CompositeTemplates::SetUp();
+        fDialog.SetForm(&fForm);
+    }
+    void TearDown() override
+    {
+        fDialog.ReleaseTemplate();
+        fDialog.SetForm(nullptr);
+    }
+    TprtCompositePrintDialog::TResult Run(int mode) { return fDialog.Execute(fContext, 5, mode); }
+    // Shows the dialog, where the user chooses the test folder and asks for
+    // the preview.
+    void RunWithTestFolder()
+    {
+        fForm.Modal = [this]
+        {
+            ChooseTestFolder();
+            return TprtCompositePrintDialog::mrPreview;
+        };
+        ASSERT_EQ(Run(TprtCompositePrintDialog::emShow), TprtCompositePrintDialog::prPreview);
+        ASSERT_NE(fDialog.GetTemplate(), nullptr);
+    }
+    void ChooseTestFolder()
+    {
+        auto it = std::find(fDialog.TemplateNames.begin(), fDialog.TemplateNames.end(), "Testmappe");
+        ASSERT_NE(it, fDialog.TemplateNames.end());
+        fDialog.TemplateChanged(int(it - fDialog.TemplateNames.begin()));
+        ASSERT_NE(fDialog.GetTemplate(), nullptr);
+    }
+    TFolderForm fForm;
+    TprtCompositePrintDialog fDialog;
+};
+
+TEST_F(CompositePrintDialog, TheModesAnswerWithoutShowingAndTheModalResultsMapToResults)
+{
+    struct TCase
+    {
+        int Mode;
+        int Modal;
+        TprtCompositePrintDialog::TResult Result;
+        int Shown;
+    };
+    using D = TprtCompositePrintDialog;
+    for (const TCase& c :
+         {TCase{0, 0, D::prPrint, 0}, TCase{1, 0, D::prExport, 0}, TCase{2, 0, D::prPreview, 0},
+          TCase{3, D::mrPrint, D::prPrint, 1}, TCase{3, D::mrPreview, D::prPreview, 1},
+          TCase{3, D::mrExport, D::prExport, 1}, TCase{3, D::mrCancel, D::prCancel, 1},
+          TCase{3, 0, D::prCancel, 1}, TCase{7, D::mrPrint, D::prCancel, 0}})
+    {
+        SCOPED_TRACE("mode " + std::to_string(c.Mode) + " modal " + std::to_string(c.Modal));
+        fForm.Shown = 0;
+        fForm.Modal = [&] { return c.Modal; };
+        EXPECT_EQ(Run(c.Mode), c.Result);
+        EXPECT_EQ(fForm.Shown, c.Shown);
+        // the first accepting template is chosen and its elements are listed
+        ASSERT_FALSE(fDialog.TemplateNames.empty());
+        EXPECT_EQ(fDialog.TemplateIndex, 0);
+        EXPECT_NE(fDialog.GetTemplate(), nullptr);
+    }
+    // the viewer passes flags 5: print and preview, no export button
+    EXPECT_FALSE(fDialog.ExportEnabled);
+    EXPECT_FALSE(fDialog.PrintButtonDefault);
+}
+
+TEST_F(CompositePrintDialog, TheElementTableSetsTheCopySwitchesAndPreviewBuildsOneCopy)
+{
+    RunWithTestFolder();
+    ASSERT_EQ(fDialog.Elements.size(), 2u);
+    EXPECT_EQ(fDialog.Elements[0].Element, "Grundriss");
+    EXPECT_EQ(fDialog.Elements[1].Element, "Verlegeplan");
+    for (const auto& row : fDialog.Elements)
+        EXPECT_EQ(std::count(std::begin(row.Copies), std::end(row.Copies), true), 8);
+    // "K2" of the wall plan unticked: the second copy leaves it out only
+    fDialog.Elements[1].Copies[1] = false;
+    fDialog.ElementPosted(1);
+    EXPECT_FALSE(fDialog.GetTemplate()->GetElements().GetElement(1)->GetCopySwitch(1));
+    EXPECT_TRUE(fDialog.GetTemplate()->GetElements().GetElement(1)->GetCopySwitch(2));
+    fDialog.ElementPosted(9);
+    fDialog.CopiesChanged(3);
+    std::unique_ptr<TprtDocument> all = fDialog.BuildDocument(fDevice, "", true);
+    ASSERT_NE(all, nullptr);
+    // five items: 5 + 5 x 2 pages, the second copy without wall plans
+    EXPECT_EQ(all->GetPages().Count(), 15 + 5 + 15);
+    std::unique_ptr<TprtDocument> preview = fDialog.BuildDocument(fDevice, "", false);
+    EXPECT_EQ(preview->GetPages().Count(), 15);
+
+    fDialog.DeselectAllElementsClicked();
+    for (const auto& row : fDialog.Elements)
+        EXPECT_EQ(std::count(std::begin(row.Copies), std::end(row.Copies), true), 0);
+    EXPECT_EQ(fDialog.BuildDocument(fDevice, "", true)->GetPages().Count(), 0);
+    fDialog.SelectAllElementsClicked();
+    EXPECT_TRUE(fDialog.GetTemplate()->GetElements().GetElement(1)->GetCopySwitch(1));
+    EXPECT_EQ(fDialog.Elements[1].Copies[1], true);
+}
+
+TEST_F(CompositePrintDialog, ClickingAFloorsStateImageUnticksItsWallsAndPrintingSkipsThem)
+{
+    RunWithTestFolder();
+    TprtItemNode& project = *fDialog.GetTemplate()->GetItemTree().GetNode(0);
+    TprtItemNode& eg = *project.GetChildren().GetNode(0)->GetChildren().GetNode(0);
+    ASSERT_EQ(eg.GetItem().GetCaption(), "Geschoss EG");
+    const int before = fForm.StateUpdates;
+    fDialog.ItemClicked(eg);
+    EXPECT_EQ(fForm.StateUpdates, before + 1);
+    EXPECT_FALSE(eg.GetItem().IsSelected());
+    EXPECT_FALSE(eg.GetChildren().GetNode(0)->GetItem().IsSelected());
+    std::unique_ptr<TprtDocument> document = fDialog.BuildDocument(fDevice, "", true);
+    EXPECT_EQ(document->GetPages().Count(), 9);
+    fDialog.ItemClicked(eg);
+    EXPECT_TRUE(eg.GetChildren().GetNode(0)->GetItem().IsSelected());
+}
+
+TEST_F(CompositePrintDialog, WithoutAnAcceptingTemplateNothingIsOfferedOrBuilt)
+{
+    TprtContext empty;
+    EXPECT_EQ(fDialog.Execute(empty, 5, TprtCompositePrintDialog::emPreview),
+              TprtCompositePrintDialog::prPreview);
+    EXPECT_EQ(std::find(fDialog.TemplateNames.begin(), fDialog.TemplateNames.end(), "Testmappe"),
+              fDialog.TemplateNames.end());
+    if (fDialog.TemplateNames.empty())
+    {
+        EXPECT_EQ(fDialog.TemplateIndex, -1);
+        EXPECT_EQ(fDialog.GetTemplate(), nullptr);
+        EXPECT_TRUE(fDialog.Elements.empty());
+        EXPECT_EQ(fDialog.BuildDocument(fDevice, "", true), nullptr);
+    }
+    // the next run frees the template of the last one
+    RunWithTestFolder();
+    fDialog.ReleaseTemplate();
+    EXPECT_EQ(fDialog.GetTemplate(), nullptr);
+    EXPECT_EQ(fDialog.BuildDocument(fDevice, "", true), nullptr);
 }
 
 } // namespace

@@ -10,26 +10,33 @@
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoCircle2D.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoTransform2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
+#include "Groups/grpDeliveryLots.h"
+#include "Groups/grpGroups.h"
 #include "Material/matDatabase.h"
 #include "Material/matMaterials.h"
 #include "Material/matPlants.h"
 #include "Material/matSystems.h"
-#include "Geometry2D/geoCircle2D.h"
-#include "Geometry2D/geoTransform2D.h"
 #include "Model/Figures/figCircles.h"
+#include "Model/Figures/figEntities.h"
+#include "Model/Figures/figOverlays.h"
 #include "Model/Figures/figPolygons.h"
 #include "Model/Figures/figRectangles.h"
 #include "Model/Figures/modAngleDims2D.h"
+#include "Model/Figures/modAnnotations.h"
 #include "Model/Figures/modCircles2D.h"
 #include "Model/Figures/modDimLines2D.h"
+#include "Model/Figures/modHeightIndications.h"
 #include "Model/Figures/modLines2D.h"
 #include "Model/Figures/modPoints2D.h"
 #include "Model/Figures/modPolylines2D.h"
 #include "Model/Figures/modSplitters2D.h"
+#include "Model/Figures/modTexts2D.h"
 #include "Model/Segments/sgmBrickCombinations.h"
 #include "Model/Segments/sgmBrickLoad.h"
 #include "Model/Segments/sgmBrickedAreas.h"
@@ -40,9 +47,6 @@
 #include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSlots.h"
-#include "Model/Figures/modAnnotations.h"
-#include "Model/Figures/modHeightIndications.h"
-#include "Model/Figures/modTexts2D.h"
 #include "Model/modExpansionJoints.h"
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
@@ -54,8 +58,6 @@
 #include "Parquetry/pqtEngineOptions.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBitmap.h"
-#include "Groups/grpDeliveryLots.h"
-#include "Groups/grpGroups.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spCompress.h"
 #include "Persistence/spFilers.h"
@@ -68,8 +70,8 @@
 #include "Relations/WallReferences/relWallRefJoints.h"
 #include "Relations/WallReferences/relWallReferences.h"
 #include "Root/wModel.h"
-#include "Users/usrUsers.h"
 #include "Samples/smpDrawingFigures.h"
+#include "Users/usrUsers.h"
 
 #include <gtest/gtest.h>
 
@@ -967,8 +969,11 @@ TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
             const size_t name = line.find_first_not_of(' ');
             const std::string cls = line.substr(name, line.find(' ', name) - name);
             const size_t layer = line.find(" layer=");
+            const size_t overlay = line.find(" name=");
             if (layer != std::string::npos)
                 ++dumped[cls + line.substr(layer)];
+            else if (cls == "TfigOverlay" && overlay != std::string::npos)
+                ++dumped[cls + line.substr(overlay)];
             else if (cls.rfind("Tfig", 0) == 0)
                 ++dumped[cls];
         }
@@ -986,6 +991,7 @@ TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
         {"TfigCircle", 1},
         {"TfigRectangle", 1},
         {"TfigPolygon", 1},
+        {"TfigOverlay name=Bestand layers=2 entities=7", 1},
     };
     for (const auto& [key, count] : expect)
         EXPECT_EQ(dumped[key], count) << key;
@@ -1032,6 +1038,26 @@ TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
     EXPECT_EQ(polygons[0]->LayerCode, 8);
     EXPECT_FALSE(polygons[0]->ArrowsFromDepiction);
     EXPECT_EQ(Children<figCircles::TfigCircle>(*ground).size(), 1u);
+
+    auto overlays = Children<TfigOverlay>(*ground);
+    ASSERT_EQ(overlays.size(), 1u);
+    TfigOverlay& overlay = *overlays[0];
+    EXPECT_EQ(overlay.Name, TDrawingFigureFacts::OverlayName);
+    EXPECT_EQ(overlay.OriginText, "Vermessung 2025");
+    ASSERT_EQ(overlay.GetGroups().Count(), TDrawingFigureFacts::OverlayLayers);
+    EXPECT_EQ(overlay.GetGroups().EntityCount(), TDrawingFigureFacts::OverlayEntities);
+    std::set<std::string> codes;
+    for (int g = 0; g < overlay.GetGroups().Count(); ++g)
+    {
+        const TfigEntityList& entities = overlay.GetGroups().Items(g)->Entities;
+        for (int e = 0; e < entities.Count(); ++e)
+            codes.insert(TfigEntityClasses::Instance().GetCode(entities.Items(e)->ClassType()));
+    }
+    EXPECT_EQ(codes, (std::set<std::string>{"PNT", "LNE", "PLY", "CRC", "ARC", "DIM", "TXT"}));
+    EXPECT_TRUE(IsValidOverlay(overlay));
+    // placed at the east end of the open corner
+    EXPECT_NEAR(overlay.GetOrigin().X, 12.9, 1e-9);
+    EXPECT_LE(overlay.GetBounds().MaxX + overlay.GetPlacement().GetElement(0, 2), 14.0);
 }
 
 TEST(SampleProgram, SameArgumentsGiveTheSameBytes)

@@ -6,8 +6,6 @@
 #include "Calculation/cmbWallCombinations.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Dimensions/dimGableDimensions.h"
-#include "Model/Figures/modAnnotations.h"
-#include "Model/Figures/modTexts2D.h"
 #include "Dimensions/dimGapDimensions.h"
 #include "Dimensions/dimLevelDimensions.h"
 #include "Dimensions/dimLinearDimensions.h"
@@ -16,9 +14,12 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Groups/grpDeliveryLots.h"
 #include "Groups/grpGroups.h"
+#include "Model/Figures/figOverlays.h"
+#include "Model/Figures/modAnnotations.h"
+#include "Model/Figures/modFigures2D.h"
+#include "Model/Figures/modTexts2D.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSegments.h"
-#include "Model/Figures/modFigures2D.h"
 #include "Model/modFloor.h"
 #include "Model/modShells2D.h"
 #include "Model/modSite.h"
@@ -205,6 +206,14 @@ std::string Fields(TwObject& object)
         const std::vector<std::string> lines = text->GetLines();
         line.append(" text=").append(lines.empty() ? std::string() : lines.front());
     }
+    // drawing overlays: name, layers and entities
+    if (auto* overlay = dynamic_cast<TfigOverlay*>(&object))
+        line.append(" name=")
+            .append(overlay->Name)
+            .append(" layers=")
+            .append(std::to_string(overlay->GetGroups().Count()))
+            .append(" entities=")
+            .append(std::to_string(overlay->GetGroups().EntityCount()));
     if (auto* box = dynamic_cast<TAnnotation*>(&object))
         line.append(" text=").append(box->Lines.empty() ? std::string() : box->Lines.front());
     // the delivery batches of the model's groups: " lot=" number, name, delivery

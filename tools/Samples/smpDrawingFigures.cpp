@@ -4,7 +4,11 @@
 #include "Geometry2D/geoCircle2D.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoTransform2D.h"
+#include "Model/Figures/figBaseEntities.h"
 #include "Model/Figures/figCircles.h"
+#include "Model/Figures/figEntities.h"
+#include "Model/Figures/figOverlays.h"
 #include "Model/Figures/figPolygons.h"
 #include "Model/Figures/figRectangles.h"
 #include "Model/Figures/modAngleDims2D.h"
@@ -79,6 +83,53 @@ void AddDrawingFigures(TFloor& floor)
     polygon->ArrowsFromDepiction = false;
     polygon->ArrowKind = 3;
     polygon->LayerCode = 8;
+
+    AddDrawingOverlay(floor);
+}
+
+void AddDrawingOverlay(TFloor& floor)
+{
+    // a survey of one metre by 0.8 in its own coordinates, placed at the
+    // east end of the open corner: every entity kind on two layers
+    auto* overlay = AddTo<TfigOverlay>(floor);
+    overlay->Name = TDrawingFigureFacts::OverlayName;
+    overlay->OriginText = "Vermessung 2025";
+    auto construction = std::make_unique<TfigEntityGroup>();
+    construction->Name = "Konstruktion";
+    auto point = std::make_unique<TfigPoint>();
+    point->Position.SetXY(0, 0);
+    construction->Entities.Add(std::move(point));
+    auto line = std::make_unique<TfigLine>();
+    line->Line.SetCoords(0, 0, 1, 0);
+    construction->Entities.Add(std::move(line));
+    auto polyline = std::make_unique<TfigPolyline>();
+    for (const auto& [x, y] : {std::pair{0.0, 0.2}, {0.4, 0.2}, {0.4, 0.5}})
+        polyline->Polygon.AddPoint(x, y, 0);
+    polyline->Closed = false;
+    construction->Entities.Add(std::move(polyline));
+    auto circle = std::make_unique<figBaseEntities::TfigCircle>();
+    circle->Circle.Set(0.7, 0.4, 0.15);
+    construction->Entities.Add(std::move(circle));
+    auto arc = std::make_unique<TfigArc>();
+    arc->Arc.Set(0.7, 0.4, 0.25, 0, M_PI / 2);
+    construction->Entities.Add(std::move(arc));
+    overlay->GetGroups().Add(std::move(construction));
+
+    auto labels = std::make_unique<TfigEntityGroup>();
+    labels->Name = "Beschriftung";
+    auto dimension = std::make_unique<TfigDimLine>();
+    dimension->DirectionLine.SetCoords(0, -0.1, 1, -0.1);
+    dimension->Points.AddPoint(0, 0, 0);
+    dimension->Points.AddPoint(1, 0, 0);
+    labels->Entities.Add(std::move(dimension));
+    auto text = std::make_unique<TfigText>();
+    text->Text = "Bestand";
+    text->Anchor.SetXY(0.5, 0.7);
+    labels->Entities.Add(std::move(text));
+    overlay->GetGroups().Add(std::move(labels));
+
+    overlay->UpdateBounds();
+    overlay->MoveBy(12.9, 9.6);
 }
 
 } // namespace sy

@@ -20,8 +20,14 @@ struct TDrawingFigureFacts
     // figure objects
     static constexpr int PolylineVertices = 4;
     static constexpr int DimensionPoints = 3;
+    // a drawing overlay with every entity kind on two layers
+    static constexpr const char* OverlayName = "Bestand";
+    static constexpr int OverlayLayers = 2;
+    static constexpr int OverlayEntities = 7;
 };
 
 void AddDrawingFigures(TFloor& floor);
+// Part of AddDrawingFigures.
+void AddDrawingOverlay(TFloor& floor);
 
 } // namespace sy

@@ -321,6 +321,65 @@ void TfigOverlayPreviewPainter::PaintObject(TObject* object, Tv2dViewManager& vi
     viewManager.PopTransform();
 }
 
+// --- undo ---------------------------------------------------------------------------
+
+std::unique_ptr<TcmdMemento> TfigOverlayOriginator::CreateMemento(TwObject* object, int32_t kind)
+{
+    auto* overlay = dynamic_cast<TfigOverlay*>(object);
+    if (!overlay)
+        return nullptr;
+    if (kind == static_cast<int32_t>(kfigOverlayTextChange))
+    {
+        auto memento = std::make_unique<TcmdDataMemento>(kind);
+        memento->WriteString(0, overlay->Name, X);
+        memento->WriteString(0, overlay->OriginText, X);
+        return memento;
+    }
+    if (kind == static_cast<int32_t>(kfigOverlayPlacementChange))
+    {
+        auto memento = std::make_unique<TcmdDataMemento>(kind);
+        overlay->Placement->WriteData(0, *memento);
+        overlay->Bounds->WriteData(0, *memento);
+        return memento;
+    }
+    return std::make_unique<TcmdObjectMemento>(object);
+}
+
+void TfigOverlayOriginator::RestoreMemento(TwObject* object, TcmdMemento* memento)
+{
+    auto* overlay = dynamic_cast<TfigOverlay*>(object);
+    if (!overlay || !memento)
+        return;
+    if (auto* whole = dynamic_cast<TcmdObjectMemento*>(memento))
+    {
+        whole->RestoreTo(object);
+        return;
+    }
+    auto* data = dynamic_cast<TcmdDataMemento*>(memento);
+    if (!data)
+        return;
+    data->Rewind();
+    if (data->GetKind() == static_cast<int32_t>(kfigOverlayTextChange))
+    {
+        std::string name, origin;
+        if (data->ReadString(name) && data->ReadString(origin))
+        {
+            overlay->Name = std::move(name);
+            overlay->OriginText = std::move(origin);
+        }
+    }
+    else if (data->GetKind() == static_cast<int32_t>(kfigOverlayPlacementChange))
+    {
+        TgeoTransform2D placement;
+        TgeoBoundingBox2D bounds;
+        if (placement.ReadData(*data) && bounds.ReadData(*data))
+        {
+            overlay->Placement->Assign(placement);
+            *overlay->Bounds = bounds;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- filer
 
 TfigOverlayReader::TfigOverlayReader() : TwVisualReader(TfigOverlay::StaticClass(), "FIG_OVERLAY", 1, 0) {}

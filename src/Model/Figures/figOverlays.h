@@ -4,6 +4,7 @@
 // one placement. The overlay moves, turns, mirrors and scales as a whole;
 // its layers may become foils of the view.
 
+#include "CmdStacks/cmdMementoes.h"
 #include "Model/Figures/figEntities.h"
 #include "Root/wCapabilities.h"
 #include "Root/wRelations.h"
@@ -75,6 +76,7 @@ public:
     bool LayersAsFoils = false;
 
 private:
+    friend class TfigOverlayOriginator;
     template <class F> void Change(uint32_t kind, F&& change);
     std::unique_ptr<TgeoBoundingBox2D> Bounds;
     std::unique_ptr<TgeoTransform2D> Placement;
@@ -100,6 +102,18 @@ public:
     TfigOverlayPreviewPainter() : TvisPainter(TfigOverlay::StaticClass(), true) {}
     void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                      TvisPainterList& list) override;
+};
+
+// What an undo step keeps of an overlay: name and origin text, or placement
+// and bounds, as data; the whole overlay for every other change.
+class TfigOverlayOriginator : public TcmdOriginator
+{
+    SY_CLASS(TfigOverlayOriginator, TcmdOriginator)
+public:
+    TfigOverlayOriginator() : TcmdOriginator(&TfigOverlay::StaticClass()) {}
+    std::unique_ptr<TcmdMemento> CreateMemento(TwObject* object, int32_t kind) override;
+    // A data memento that does not read whole leaves the overlay as it is.
+    void RestoreMemento(TwObject* object, TcmdMemento* memento) override;
 };
 
 // Tags of "FIG_OVERLAY".

@@ -74,6 +74,7 @@ void RegisterDrawingFigures(TspFilerHierarchy& hierarchy)
     hierarchy.RegisterWriter(std::make_unique<TfigOverlayWriter>());
     TwClassFactories::Register<TfigOverlay>();
     TwObjectRules::Instance().Add(std::make_unique<TfigOverlayRule>());
+    TcmdObtainer::Instance().AddOriginator(std::make_unique<TfigOverlayOriginator>());
 }
 
 void RegisterDrawingFigurePainters()

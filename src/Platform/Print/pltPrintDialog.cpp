@@ -1,5 +1,7 @@
 #include "Platform/Print/pltPrintDialog.h"
 
+#include "Platform/Print/pltPageSection.h"
+
 #include "Platform/Options/pltOptionPages.h"
 #include "Platform/Print/pltPrinters.h"
 #include "Platform/pltDialogs.h"
@@ -45,16 +47,6 @@ const char* const kGeneral = "Allgemein";
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
-}
-
-QDoubleSpinBox* MarginEdit(QWidget* parent)
-{
-    auto* e = new QDoubleSpinBox(parent);
-    e->setDecimals(1);
-    e->setSingleStep(0.1);
-    e->setMaximum(TprtPrintDialog::MarginMax);
-    e->setSuffix(QString());
-    return e;
 }
 
 // Holds a widget's signals for as long as it lives, also for every child.
@@ -184,6 +176,13 @@ void pltUnregisterLayouterFrame(const std::string& kind)
     Frames().erase(kind);
 }
 
+QWidget* pltCreateLayouterFrame(const std::string& kind, QWidget* parent, IprtLayouterFrame*& frame)
+{
+    frame = nullptr;
+    auto it = Frames().find(kind);
+    return it == Frames().end() ? nullptr : it->second(parent, frame);
+}
+
 TpltPrintDialog::TpltPrintDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("prtPrintDialog"));
@@ -247,72 +246,27 @@ void TpltPrintDialog::BuildControls()
     cxPageControl->addTab(GeneralSheet, QString::fromUtf8(kGeneral));
     auto* general = new QGridLayout(GeneralSheet);
 
-    auto* printerGroup = new QGroupBox(QStringLiteral("Drucker"), GeneralSheet);
-    auto* pg = new QHBoxLayout(printerGroup);
-    pg->addWidget(new QLabel(QStringLiteral("&Name"), printerGroup));
-    PrinterEdit = new QComboBox(printerGroup);
-    PrinterEdit->setObjectName(QStringLiteral("PrinterEdit"));
-    pg->addWidget(PrinterEdit, 1);
-    PrinterSettingsButton = new QPushButton(QStringLiteral("&Einstellungen"), printerGroup);
-    PrinterSettingsButton->setObjectName(QStringLiteral("PrinterSettingsButton"));
-    pg->addWidget(PrinterSettingsButton);
-    general->addWidget(printerGroup, 0, 0, 1, 2);
-
-    auto* copiesGroup = new QGroupBox(QStringLiteral("Kopien"), GeneralSheet);
-    auto* cg = new QHBoxLayout(copiesGroup);
-    cg->addWidget(new QLabel(QStringLiteral("Anzahl"), copiesGroup));
-    dxSpinEdit = new QSpinBox(copiesGroup);
+    fPage.Build(GeneralSheet, general, 0);
+    PrinterEdit = fPage.PrinterEdit;
+    PrinterSettingsButton = fPage.PrinterSettingsButton;
+    dxSpinEdit = fPage.CopiesEdit;
     dxSpinEdit->setObjectName(QStringLiteral("dxSpinEdit"));
-    dxSpinEdit->setRange(TprtPrintDialog::CopiesMin, TprtPrintDialog::CopiesMax);
-    dxSpinEdit->setValue(1);
-    cg->addWidget(dxSpinEdit);
-    cg->addStretch(1);
-    general->addWidget(copiesGroup, 1, 0, 1, 2);
-
-    auto* pageGroup = new QGroupBox(QStringLiteral("Standard Seitenformat"), GeneralSheet);
-    auto* sg = new QGridLayout(pageGroup);
-    PortraitRadioButton = new QRadioButton(QStringLiteral("Hochformat"), pageGroup);
-    PortraitRadioButton->setObjectName(QStringLiteral("PortraitRadioButton"));
-    PortraitRadioButton->setChecked(true);
-    LandscapeRadioButton = new QRadioButton(QStringLiteral("Querformat"), pageGroup);
-    LandscapeRadioButton->setObjectName(QStringLiteral("LandscapeRadioButton"));
-    sg->addWidget(PortraitRadioButton, 0, 0);
-    sg->addWidget(LandscapeRadioButton, 0, 1);
-    const char* const marginCaptions[4] = {"Linker Rand", "Rechter Rand", "Oberer Rand", "Unterer Rand"};
-    const char* const marginNames[4] = {"dxSpinEditLeftMargin", "dxSpinEditRightMargin", "dxSpinEditTopMargin",
-                                        "dxSpinEditBottomMargin"};
+    PortraitRadioButton = fPage.PortraitRadioButton;
+    LandscapeRadioButton = fPage.LandscapeRadioButton;
     QDoubleSpinBox** margins[4] = {&dxSpinEditLeftMargin, &dxSpinEditRightMargin, &dxSpinEditTopMargin,
                                    &dxSpinEditBottomMargin};
+    const char* const marginNames[4] = {"dxSpinEditLeftMargin", "dxSpinEditRightMargin",
+                                        "dxSpinEditTopMargin", "dxSpinEditBottomMargin"};
     for (int i = 0; i < 4; ++i)
     {
-        *margins[i] = MarginEdit(pageGroup);
+        *margins[i] = fPage.MarginEdits[i];
         (*margins[i])->setObjectName(QString::fromLatin1(marginNames[i]));
-        sg->addWidget(new QLabel(QString::fromUtf8(marginCaptions[i]), pageGroup), 1 + i / 2, (i % 2) * 3);
-        sg->addWidget(*margins[i], 1 + i / 2, (i % 2) * 3 + 1);
-        sg->addWidget(new QLabel(QStringLiteral("cm"), pageGroup), 1 + i / 2, (i % 2) * 3 + 2);
     }
-    CheckDrawFrame = new QCheckBox(QStringLiteral("Rahmen drucken"), pageGroup);
-    CheckDrawFrame->setObjectName(QStringLiteral("CheckDrawFrame"));
-    CheckDrawFrame->setChecked(true);
-    sg->addWidget(CheckDrawFrame, 3, 0);
-    sg->addWidget(new QLabel(QStringLiteral("Rahmenbreite"), pageGroup), 3, 3);
-    dxSpinEditWidth = new QDoubleSpinBox(pageGroup);
+    CheckDrawFrame = fPage.CheckDrawFrame;
+    dxSpinEditWidth = fPage.FrameWidthEdit;
     dxSpinEditWidth->setObjectName(QStringLiteral("dxSpinEditWidth"));
-    dxSpinEditWidth->setDecimals(1);
-    dxSpinEditWidth->setSingleStep(0.1);
-    dxSpinEditWidth->setRange(TprtPrintDialog::FrameWidthMin, TprtPrintDialog::FrameWidthMax);
-    dxSpinEditWidth->setValue(0.1);
-    sg->addWidget(dxSpinEditWidth, 3, 4);
-    sg->addWidget(new QLabel(QStringLiteral("mm"), pageGroup), 3, 5);
-    CheckDrawPunchmarks = new QCheckBox(QStringLiteral("Lochmarken drucken"), pageGroup);
-    CheckDrawPunchmarks->setObjectName(QStringLiteral("CheckDrawPunchmarks"));
-    CheckDrawFoldmarks = new QCheckBox(QStringLiteral("Faltmarken drucken"), pageGroup);
-    CheckDrawFoldmarks->setObjectName(QStringLiteral("CheckDrawFoldmarks"));
-    CheckDrawPunchmarks->setChecked(true);
-    CheckDrawFoldmarks->setChecked(true);
-    sg->addWidget(CheckDrawPunchmarks, 4, 0, 1, 3);
-    sg->addWidget(CheckDrawFoldmarks, 4, 3, 1, 3);
-    general->addWidget(pageGroup, 2, 0, 1, 2);
+    CheckDrawPunchmarks = fPage.CheckDrawPunchmarks;
+    CheckDrawFoldmarks = fPage.CheckDrawFoldmarks;
     general->setRowStretch(3, 1);
 
     // bottom: the buttons
@@ -355,65 +309,7 @@ void TpltPrintDialog::Connect()
                 if (user())
                     fLogic.LayoutChanged(index);
             });
-    connect(PrinterEdit, &QComboBox::currentIndexChanged, this,
-            [this, user](int index)
-            {
-                if (user() && index >= 0)
-                    fLogic.PrinterChanged(PrinterEdit->itemText(index).toStdString());
-            });
-    connect(PrinterSettingsButton, &QPushButton::clicked, this, [this] { fLogic.PrinterSettingsClicked(); });
-    connect(PortraitRadioButton, &QRadioButton::toggled, this,
-            [this, user](bool on)
-            {
-                if (user() && on)
-                    fLogic.OrientationChanged(true);
-            });
-    connect(LandscapeRadioButton, &QRadioButton::toggled, this,
-            [this, user](bool on)
-            {
-                if (user() && on)
-                    fLogic.OrientationChanged(false);
-            });
-    QDoubleSpinBox* const margins[4] = {dxSpinEditLeftMargin, dxSpinEditRightMargin, dxSpinEditTopMargin,
-                                        dxSpinEditBottomMargin};
-    for (int i = 0; i < 4; ++i)
-        connect(margins[i], &QDoubleSpinBox::valueChanged, this,
-                [this, user, i](double value)
-                {
-                    if (user())
-                        fLogic.MarginChanged(i, value);
-                });
-    connect(CheckDrawFrame, &QCheckBox::toggled, this,
-            [this, user](bool on)
-            {
-                dxSpinEditWidth->setEnabled(on);
-                if (user())
-                    fLogic.DrawFrameChanged(on);
-            });
-    connect(CheckDrawPunchmarks, &QCheckBox::toggled, this,
-            [this, user](bool on)
-            {
-                if (user())
-                    fLogic.PunchmarksChanged(on);
-            });
-    connect(CheckDrawFoldmarks, &QCheckBox::toggled, this,
-            [this, user](bool on)
-            {
-                if (user())
-                    fLogic.FoldmarksChanged(on);
-            });
-    connect(dxSpinEditWidth, &QDoubleSpinBox::valueChanged, this,
-            [this, user](double value)
-            {
-                if (user())
-                    fLogic.FrameWidthChanged(value);
-            });
-    connect(dxSpinEdit, &QSpinBox::valueChanged, this,
-            [this, user](int value)
-            {
-                if (user())
-                    fLogic.CopiesChanged(value);
-            });
+    fPage.Connect(this, fLogic, user);
     connect(ViewCheckList, &QListWidget::itemChanged, this,
             [this, user](QListWidgetItem* item)
             {
@@ -461,7 +357,6 @@ void TpltPrintDialog::UpdateControls()
     };
     fill(TemplateEdit, l.TemplateNames, l.TemplateIndex);
     fill(LayoutEdit, l.LayoutNames, l.LayoutIndex);
-    fill(PrinterEdit, l.PrinterNames, l.PrinterIndex);
     ViewCheckList->clear();
     for (const auto& e : l.Elements)
     {
@@ -472,21 +367,7 @@ void TpltPrintDialog::UpdateControls()
     ViewCheckList->setCurrentRow(l.ElementIndex);
     if (l.ElementIndex < 0)
         ViewCheckList->clearSelection();
-    PortraitRadioButton->setChecked(l.Portrait);
-    LandscapeRadioButton->setChecked(!l.Portrait);
-    QDoubleSpinBox* const margins[4] = {dxSpinEditLeftMargin, dxSpinEditRightMargin, dxSpinEditTopMargin,
-                                        dxSpinEditBottomMargin};
-    for (int i = 0; i < 4; ++i)
-    {
-        margins[i]->setMinimum(l.MarginMinimums[i]);
-        margins[i]->setValue(l.Margins[i]);
-    }
-    CheckDrawFrame->setChecked(l.DrawFrame);
-    dxSpinEditWidth->setEnabled(l.DrawFrame);
-    dxSpinEditWidth->setValue(l.FrameWidth);
-    CheckDrawPunchmarks->setChecked(l.DrawPunchmarks);
-    CheckDrawFoldmarks->setChecked(l.DrawFoldmarks);
-    dxSpinEdit->setValue(l.Copies);
+    fPage.Update(l);
     PrintButton->setEnabled(l.PrintEnabled);
     PDFExportButton->setEnabled(l.ExportEnabled);
     PreviewButton->setEnabled(l.PreviewEnabled);
@@ -556,8 +437,7 @@ void TpltPrintDialog::AddConfigPages(ToptCluster& cluster)
 
 void TpltPrintDialog::AddFramePage(const std::string& frameKind, TprtLayouter& layouter, const std::string& caption)
 {
-    auto it = Frames().find(frameKind);
-    if (it == Frames().end())
+    if (Frames().find(frameKind) == Frames().end())
         return;
     TFilling filling(fFilling);
     LayOutForSheets();
@@ -565,7 +445,7 @@ void TpltPrintDialog::AddFramePage(const std::string& frameKind, TprtLayouter& l
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     IprtLayouterFrame* frame = nullptr;
-    QWidget* widget = it->second(sheet, frame);
+    QWidget* widget = pltCreateLayouterFrame(frameKind, sheet, frame);
     if (widget)
         layout->addWidget(widget);
     const int index = cxPageControl->addTab(sheet, Q(caption));

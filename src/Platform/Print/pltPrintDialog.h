@@ -3,6 +3,7 @@
 // logic (TprtPrintDialog) in a Qt dialog. One instance lives from program
 // start to program end and is reused for every print.
 
+#include "Platform/Print/pltPageSection.h"
 #include "Printing/prtPrintDialog.h"
 
 #include <QComboBox>
@@ -32,6 +33,8 @@ class ToptGroup;
 using TpltLayouterFrameFactory = std::function<QWidget*(QWidget* parent, IprtLayouterFrame*& frame)>;
 void pltRegisterLayouterFrame(const std::string& kind, TpltLayouterFrameFactory factory);
 void pltUnregisterLayouterFrame(const std::string& kind);
+// The frame of that kind on the parent; none for a kind nobody registered.
+QWidget* pltCreateLayouterFrame(const std::string& kind, QWidget* parent, IprtLayouterFrame*& frame);
 
 // The drop-down of a scale option: the offered scales, the group's current
 // text appended when it is not among them; a choice writes a new scale
@@ -121,6 +124,7 @@ private:
     void LayOutForSheets();
 
     TprtPrintDialog fLogic;
+    TpltPageSectionControls fPage;
     // set while the controls are filled from the logic: their signals are
     // not the user's
     bool fFilling = false;

@@ -1,11 +1,13 @@
 #include "Platform/Print/pltViewerPrinting.h"
 
+#include "Platform/Print/pltCompositePrintDialog.h"
 #include "Platform/Print/pltObjectSelection.h"
 #include "Platform/Print/pltPlanOptionFrames.h"
 #include "Platform/Print/pltPrintDialog.h"
 #include "Platform/Print/pltPrinters.h"
 #include "Platform/pltDialogs.h"
 #include "Platform/pltProgressForms.h"
+#include "Printing/Composite/prtCompositeTemplates.h"
 #include "Printing/prtMultiObjects.h"
 #include "Printing/prtPrinters.h"
 
@@ -124,12 +126,102 @@ bool TpltViewerPrinting::CanPrint(TObject* shown)
     return !names.empty();
 }
 
-bool TpltViewerPrinting::CanPrintBooklet(TObject*)
+TpltCompositePrintDialog& TpltViewerPrinting::BookletDialog()
 {
-    return false;
+    if (!fBookletDialog)
+        fBookletDialog = std::make_unique<TpltCompositePrintDialog>();
+    return *fBookletDialog;
 }
 
-void TpltViewerPrinting::PrintBooklet(QWidget*, TObject*) {}
+bool TpltViewerPrinting::CanPrintBooklet(TObject* root)
+{
+    return root && TprtCompositeTemplates::Exists() && TprtCompositeTemplates::Instance().Count() > 0;
+}
+
+void TpltViewerPrinting::PrintBooklet(QWidget* owner, TObject* root)
+{
+    IprtPrinter* printer = prtGetPrinter();
+    if (!printer || !root)
+        return;
+    TprtContext context;
+    context.GetItems().Add(std::make_unique<TprtContextItem>(root, false));
+    TprtCompositePrintDialog& dialog = BookletDialog().Logic();
+    // the template holds the context and the model's objects: it goes when
+    // the folder is built, not with the next run
+    struct TRelease
+    {
+        TprtCompositePrintDialog& dialog;
+        ~TRelease() { dialog.ReleaseTemplate(); }
+    } release{dialog};
+    const TprtCompositePrintDialog::TResult result =
+        dialog.Execute(context, TprtCompositePrintDialog::pfPrint | TprtCompositePrintDialog::pfPreview,
+                       TprtCompositePrintDialog::emShow);
+    try
+    {
+        switch (result)
+        {
+        case TprtCompositePrintDialog::prPrint:
+        {
+            std::unique_ptr<TprtDocument> document =
+                dialog.BuildDocument(printer->GetEngine().GetCanvas(), "", true);
+            if (!document)
+                break;
+            document->GetPages().LayoutPages();
+            // the copies are in the document already
+            pltPrintPages(owner, document->GetPages(), 1, false, document->GetTitle());
+            break;
+        }
+        case TprtCompositePrintDialog::prPreview:
+        {
+            std::unique_ptr<TprtDocument> document =
+                dialog.BuildDocument(printer->GetEngine().GetCanvas(), "", false);
+            if (!document)
+                break;
+            document->GetPages().LayoutPages();
+            ShowPreview(std::move(document));
+            break;
+        }
+        case TprtCompositePrintDialog::prExport:
+        {
+            const std::string file = ChoosePdfFile(owner);
+            if (!file.empty())
+                pltExportPdf(
+                    owner, [&](Tv2dDeviceCanvas& canvas) { return dialog.BuildDocument(canvas, "", true); },
+                    file);
+            break;
+        }
+        case TprtCompositePrintDialog::prCancel:
+            break;
+        }
+    }
+    catch (const EprtAbort& e)
+    {
+        ShowError(owner, e.Message());
+    }
+}
+
+void TpltViewerPrinting::ShowPreview(std::unique_ptr<TprtDocument> document)
+{
+    TMainBaseForm* main = TMainBaseForm::Main();
+    auto* form = new TprtPreviewForm();
+    form->PrintHandler = [](TprtPreviewForm& f)
+    {
+        if (TprtDocument* d = f.GetDocument())
+            pltPrintPages(&f, d->GetPages(), 1, true, d->GetTitle());
+    };
+    form->SetDocument(std::move(document));
+    if (main)
+    {
+        QMdiSubWindow* sub = main->MdiArea()->addSubWindow(form);
+        sub->show();
+        main->MdiArea()->setActiveSubWindow(sub);
+    }
+    else
+        form->show();
+    form->BuildPreview();
+    form->AfterShow();
+    fLastPreview = form;
+}
 
 void TpltViewerPrinting::PrintOrPreview(QWidget* owner, TObject* shown, bool preview)
 {
@@ -157,25 +249,7 @@ void TpltViewerPrinting::PrintOrPreview(QWidget* owner, TObject* shown, bool pre
         if (!document)
             break;
         document->GetPages().LayoutPages();
-        TMainBaseForm* main = TMainBaseForm::Main();
-        auto* form = new TprtPreviewForm();
-        form->PrintHandler = [](TprtPreviewForm& f)
-        {
-            if (TprtDocument* d = f.GetDocument())
-                pltPrintPages(&f, d->GetPages(), 1, true, d->GetTitle());
-        };
-        form->SetDocument(std::move(document));
-        if (main)
-        {
-            QMdiSubWindow* sub = main->MdiArea()->addSubWindow(form);
-            sub->show();
-            main->MdiArea()->setActiveSubWindow(sub);
-        }
-        else
-            form->show();
-        form->BuildPreview();
-        form->AfterShow();
-        fLastPreview = form;
+        ShowPreview(std::move(document));
         break;
     }
     case TprtPrintDialog::prExport:
@@ -234,12 +308,20 @@ bool pltPrintPages(QWidget* owner, TprtPageList& pages, int copies, bool byOrien
 
 bool pltExportPdf(QWidget* owner, TpltPrintDialog& dialog, const std::string& fileName)
 {
+    return pltExportPdf(
+        owner, [&](Tv2dDeviceCanvas& canvas) { return dialog.Logic().BuildDocument(canvas, ""); }, fileName);
+}
+
+bool pltExportPdf(QWidget* owner,
+                  const std::function<std::unique_ptr<TprtDocument>(Tv2dDeviceCanvas&)>& build,
+                  const std::string& fileName)
+{
     auto* system = dynamic_cast<TpltSystemPrinter*>(prtGetPrinter());
     if (!system || fileName.empty())
         return false;
     // laid out on the PDF printer's paper, written in page order
     TPdfRun pdf(*system, fileName);
-    std::unique_ptr<TprtDocument> document = dialog.Logic().BuildDocument(system->GetEngine().GetCanvas(), "");
+    std::unique_ptr<TprtDocument> document = build(system->GetEngine().GetCanvas());
     if (!document || document->GetPages().IsEmpty())
         return false;
     document->GetPages().LayoutPages();

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,8 @@ namespace sy
 
 class TprtDocument;
 class TprtPageList;
+class Tv2dDeviceCanvas;
+class TpltCompositePrintDialog;
 class TpltPrintDialog;
 
 class TpltViewerPrinting : public IsvPrinting
@@ -29,18 +32,25 @@ public:
 
     // IsvPrinting
     void PrintOrPreview(QWidget* owner, TObject* shown, bool preview) override;
-    // The drawing folders come with their own dialog; none is registered yet.
+    // "Mappe drucken" over a print context holding the model root: the
+    // folder's document printed with all copies, exported to a PDF file, or
+    // one copy shown in a preview window.
     void PrintBooklet(QWidget* owner, TObject* root) override;
     bool CanPrint(TObject* shown) override;
     bool CanPrintBooklet(TObject* root) override;
 
     // The dialog, created on first use and kept to the end.
     TpltPrintDialog& Dialog();
+    TpltCompositePrintDialog& BookletDialog();
     // The preview window last opened (tests look at it).
     TprtPreviewForm* LastPreview() const { return fLastPreview; }
 
 private:
+    // The laid-out document in a new preview window.
+    void ShowPreview(std::unique_ptr<TprtDocument> document);
+
     std::unique_ptr<TpltPrintDialog> fDialog;
+    std::unique_ptr<TpltCompositePrintDialog> fBookletDialog;
     QPointer<TprtPreviewForm> fLastPreview;
 };
 
@@ -53,6 +63,10 @@ bool pltPrintPages(QWidget* owner, TprtPageList& pages, int copies, bool byOrien
 // Lays the document of the print dialog's choice out on the PDF printer and
 // writes it to the file; false when nothing was written.
 bool pltExportPdf(QWidget* owner, TpltPrintDialog& dialog, const std::string& fileName);
+// The same for any document the builder makes on the PDF printer's canvas.
+bool pltExportPdf(QWidget* owner,
+                  const std::function<std::unique_ptr<TprtDocument>(Tv2dDeviceCanvas&)>& build,
+                  const std::string& fileName);
 
 // Start code: the viewer windows print through this.
 void InstallViewerPrinting();

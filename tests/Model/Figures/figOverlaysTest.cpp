@@ -5,9 +5,12 @@
 #include "Geometry2D/geoTransform2D.h"
 #include "Model/Figures/figEntities.h"
 #include "Model/Figures/figEntityDepictions.h"
+#include "Model/Figures/figOverlayPropHolders.h"
 #include "Model/Figures/figOverlays.h"
 #include "Model/Figures/figScaleTexts.h"
+#include "Properties/propStdProperties.h"
 #include "Utils/utlFormatSettings.h"
+#include "Utils/utlMessageSink.h"
 #include "Utils/utlTraceLog.h"
 #include "Views/visCrayons.h"
 #include "v2d/v2dCircles.h"
@@ -308,6 +311,230 @@ TEST_F(OverlaysTest, TheTenDrawingVariantsUseTheNumberedPens)
                   TvisLineCrayonList::Instance().ResolveCrayonName("Zeichenstift-" + std::to_string(i)));
     }
     EXPECT_EQ(pens.GetLineCrayon(""), TvisLineCrayonList::Instance().DefaultHandleName());
+}
+
+// Answers every question with a chosen answer and keeps the texts asked.
+class TAnsweringSink : public IMessageSink
+{
+public:
+    explicit TAnsweringSink(TMsgAnswer answer) : Answer(answer) {}
+    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    TMsgAnswer Ask(const std::string& text, TMsgButtons) override
+    {
+        Questions.push_back(text);
+        return Answer;
+    }
+    TMsgAnswer Answer;
+    std::vector<std::string> Questions;
+    std::vector<std::string> Messages;
+};
+
+TPropertyNode* NodeOf(TCategoryList& categories, const std::string& group, const std::string& key)
+{
+    TPropertyGroupCategory* c = categories.FindByKey("Std");
+    TPropertyGroup* g = c ? c->Groups().FindByKey(group) : nullptr;
+    return g ? g->Nodes().FindByKey(key) : nullptr;
+}
+
+TStdPropertyNode* StdNodeOf(TCategoryList& categories, const std::string& group, const std::string& key)
+{
+    return dynamic_cast<TStdPropertyNode*>(NodeOf(categories, group, key));
+}
+
+class OverlayEditingTest : public OverlaysTest
+{
+protected:
+    TfigOverlay* ReadTwoPoints()
+    {
+        TfigOverlay* overlay =
+            ReadOne(Groups({{"A", {TEntityBytes::Point(0, 0), TEntityBytes::Point(2, 1)}}}));
+        if (overlay)
+            overlay->GetBounds().SetCoords(1, 1, 3, 2);
+        return overlay;
+    }
+};
+
+TEST_F(OverlayEditingTest, UndoKeepsTextsOrPlacementAsDataAndEverythingElseWhole)
+{
+    TfigOverlay* overlay = ReadTwoPoints();
+    ASSERT_NE(overlay, nullptr);
+    TcmdOriginator& originator = TcmdObtainer::Instance().FindOriginator(overlay);
+    ASSERT_NE(dynamic_cast<TfigOverlayOriginator*>(&originator), nullptr) << "registered at start";
+
+    auto texts = originator.CreateMemento(overlay, static_cast<int32_t>(kfigOverlayTextChange));
+    ASSERT_NE(dynamic_cast<TcmdDataMemento*>(texts.get()), nullptr);
+    auto placement = originator.CreateMemento(overlay, static_cast<int32_t>(kfigOverlayPlacementChange));
+    ASSERT_NE(dynamic_cast<TcmdDataMemento*>(placement.get()), nullptr);
+    auto whole = originator.CreateMemento(overlay, 0);
+    ASSERT_NE(dynamic_cast<TcmdObjectMemento*>(whole.get()), nullptr);
+
+    overlay->SetName("Anders");
+    overlay->SetOriginText("Neu");
+    overlay->SetAngle(M_PI / 2);
+    overlay->GetBounds().SetCoords(0, 0, 9, 9);
+    originator.RestoreMemento(overlay, texts.get());
+    EXPECT_EQ(overlay->Name, "Grundriss");
+    EXPECT_EQ(overlay->OriginText, "Plan 7");
+    EXPECT_NEAR(overlay->GetAngle(), M_PI / 2, 1e-12) << "a text memento leaves the placement";
+    originator.RestoreMemento(overlay, placement.get());
+    EXPECT_NEAR(overlay->GetAngle(), 0, 1e-12);
+    EXPECT_DOUBLE_EQ(overlay->GetBounds().MaxX, 3);
+    // restored twice: the memento is rewound first
+    overlay->SetName("Wieder");
+    originator.RestoreMemento(overlay, texts.get());
+    EXPECT_EQ(overlay->Name, "Grundriss");
+
+    overlay->GetGroups().Clear();
+    originator.RestoreMemento(overlay, whole.get());
+    EXPECT_EQ(overlay->GetGroups().EntityCount(), 2) << "the whole overlay came back";
+
+    // a memento that does not read whole changes nothing
+    TcmdDataMemento cut(static_cast<int32_t>(kfigOverlayTextChange));
+    cut.WriteString(0, "Nur ein Text", IspFieldWriter::DefaultX);
+    originator.RestoreMemento(overlay, &cut);
+    EXPECT_EQ(overlay->Name, "Grundriss");
+}
+
+TEST_F(OverlayEditingTest, ChangesReachTheCommandStackWithTheirKinds)
+{
+    TFigureDocument document;
+    auto model = wCreate<TModel>();
+    model->SetDocument(&document);
+    auto owned = wCreate<TfigOverlay>();
+    TfigOverlay* overlay = owned.get();
+    model->GetChildren().Add(owned.release());
+    overlay->GetBounds().SetCoords(0, 0, 1, 1);
+    document.Changes.clear();
+    overlay->SetName("A");
+    overlay->SetName("A");
+    overlay->SetScale(0.5);
+    const std::vector<std::pair<TwObject*, uint32_t>> expected{{overlay, kfigOverlayTextChange},
+                                                               {overlay, kfigOverlayPlacementChange}};
+    EXPECT_EQ(document.Changes, expected);
+    model->SetDocument(nullptr);
+}
+
+TEST_F(OverlayEditingTest, PropertyRowsShowAndEditTheOverlay)
+{
+    TFormatSettingsScope german(TFormatSettings::German());
+    for (bool foils : {false, true})
+    {
+        TfigOverlay* overlay = ReadTwoPoints();
+        ASSERT_NE(overlay, nullptr);
+        overlay->LayersAsFoils = foils;
+        TfigOverlayPropertyHolder holder(overlay, nullptr);
+        TCategoryList& categories = holder.GetCategories();
+        auto* layers = StdNodeOf(categories, "OVERLAY", "LAYERS");
+        ASSERT_NE(layers, nullptr);
+        EXPECT_EQ(layers->StdProperty().Caption(), foils ? "Folien" : "Folie");
+        EXPECT_EQ(layers->GetValueText(), foils ? "1" : "Grundriss");
+        EXPECT_TRUE(layers->StdProperty().GetReadOnly());
+        EXPECT_EQ(StdNodeOf(categories, "OVERLAY", "LAYERNAME")->StdProperty().GetVisibility(), 1);
+        EXPECT_EQ(StdNodeOf(categories, "OVERLAY", "COUNT")->GetValueText(), "2");
+        EXPECT_EQ(StdNodeOf(categories, "OVERLAY", "ORIGIN")->GetValueText(), "Plan 7");
+        EXPECT_NE(categories.FindByKey("Std")->Groups().FindByKey("VISUAL"), nullptr);
+        auto* scale =
+            dynamic_cast<TComboProperty*>(StdNodeOf(categories, "GEOMETRY", "VIEWSCALE")->Property());
+        ASSERT_NE(scale, nullptr);
+        EXPECT_EQ(scale->Style(), 1);
+        EXPECT_EQ(dynamic_cast<TComboProperty*>(StdNodeOf(categories, "DEPICTION", "DEPICTION")->Property())
+                      ->Style(),
+                  0);
+    }
+
+    TfigOverlay* overlay = ReadTwoPoints();
+    TfigOverlayPropertyHolder holder(overlay, nullptr);
+    TCategoryList& categories = holder.GetCategories();
+    TStdPropertyNode* scale = StdNodeOf(categories, "GEOMETRY", "VIEWSCALE");
+    std::vector<std::string> items;
+    dynamic_cast<TComboPropertyNode*>(scale)->FillItems(items);
+    EXPECT_EQ(items.size(), 7u) << "the scales without \"Auto\"";
+    scale->SetValueText("1:50");
+    EXPECT_NEAR(overlay->GetScale(), 0.02, 1e-12);
+    EXPECT_NEAR(overlay->GetOrigin().X, 1, 1e-9) << "the origin stays";
+    EXPECT_EQ(scale->GetValueText(), "1:50");
+    for (const char* text : {"Auto", "", "Maßstab"})
+    {
+        scale->SetValueText("1:50");
+        scale->SetValueText(text);
+        EXPECT_NEAR(overlay->GetScale(), 1.0, 1e-12) << "'" << text << "' sets 1:1";
+    }
+
+    TStdPropertyNode* angle = StdNodeOf(categories, "GEOMETRY", "ANGLE");
+    angle->SetValueText("0,5");
+    EXPECT_DOUBLE_EQ(overlay->GetAngle(), 0) << "half a degree changes nothing";
+    angle->SetValueText("90");
+    EXPECT_NEAR(overlay->GetAngle(), M_PI / 2, 1e-9);
+    EXPECT_EQ(angle->GetValueText(), "90,00");
+
+    TStdPropertyNode* originX = StdNodeOf(categories, "GEOMETRY", "ORIGINX");
+    originX->SetValueText("2500");
+    EXPECT_NEAR(overlay->GetOrigin().X, 2.5, 1e-9);
+    EXPECT_EQ(originX->GetValueText(), "2500");
+    StdNodeOf(categories, "GEOMETRY", "ORIGINXY")->SetValueText("-400");
+    EXPECT_NEAR(overlay->GetOrigin().Y, -0.4, 1e-9);
+    EXPECT_NEAR(overlay->GetOrigin().X, 2.5, 1e-9);
+
+    StdNodeOf(categories, "OVERLAY", "LAYERNAME")->SetValueText("Plan B");
+    EXPECT_EQ(overlay->Name, "Plan B");
+}
+
+TEST_F(OverlayEditingTest, TheAngleButtonResolvesThePlacementOnlyWhenConfirmed)
+{
+    for (TMsgAnswer answer : {maNo, maYes})
+    {
+        TFigureDocument document;
+        auto model = wCreate<TModel>();
+        model->SetDocument(&document);
+        TfigOverlay* read = ReadTwoPoints();
+        ASSERT_NE(read, nullptr);
+        auto owned = wCreate<TfigOverlay>();
+        TfigOverlay* overlay = owned.get();
+        overlay->AssignFrom(read);
+        model->GetChildren().Add(owned.release());
+        overlay->Name = "EG";
+        // points (0, 0) and (2, 1), bounds from (1, 1): moved by (4, -1)
+        overlay->SetOrigin(5, 0);
+        TAnsweringSink sink(answer);
+        IMessageSink* previous = SetMessageSink(&sink);
+        TfigOverlayPropertyHolder holder(overlay, nullptr);
+        auto* button =
+            dynamic_cast<TEllipsePropertyNode*>(NodeOf(holder.GetCategories(), "GEOMETRY", "ANGLE"));
+        ASSERT_NE(button, nullptr);
+        button->Click(nullptr);
+        SetMessageSink(previous);
+        EXPECT_EQ(sink.Questions, std::vector<std::string>{"Sichteigenschaften der Zeichnung EG festlegen?"});
+        if (answer == maYes)
+        {
+            EXPECT_EQ(document.Transactions,
+                      std::vector<std::string>{"Sichteigenschaften der Zeichnung EG festlegen"});
+            EXPECT_EQ(document.Open, 0) << "the transaction is closed";
+            EXPECT_NEAR(overlay->GetPlacement().GetElement(0, 2), 0, 1e-12)
+                << "the placement is the identity";
+            EXPECT_NEAR(overlay->GetBounds().MinX, 4, 1e-9) << "the entities took the placement";
+            EXPECT_NEAR(overlay->GetBounds().MinY, -1, 1e-9);
+        }
+        else
+        {
+            EXPECT_TRUE(document.Transactions.empty());
+            EXPECT_NEAR(overlay->GetPlacement().GetElement(0, 2), 4, 1e-12);
+            EXPECT_NEAR(overlay->GetBounds().MinX, 1, 1e-9);
+        }
+        model->SetDocument(nullptr);
+    }
+}
+
+// A description with a percent sign is an argument, never a format.
+TEST_F(OverlayEditingTest, TheQuestionTakesTheDescriptionAsItIs)
+{
+    auto overlay = wCreate<TfigOverlay>();
+    overlay->Name = "100% %s %d";
+    TAnsweringSink sink(maNo);
+    IMessageSink* previous = SetMessageSink(&sink);
+    EXPECT_FALSE(ConfirmResolvePlacement(*overlay));
+    SetMessageSink(previous);
+    EXPECT_EQ(sink.Questions,
+              std::vector<std::string>{"Sichteigenschaften der Zeichnung 100% %s %d festlegen?"});
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include "Model/Figures/modArrows.h"
 #include "Model/Figures/modDrawingFigures.h"
+#include "Root/wModel.h"
+#include "Root/wRootSeams.h"
 #include "Views/visModule.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/v2dGroups.h"
@@ -22,6 +24,35 @@
 
 namespace sy::test
 {
+
+// A document that keeps what a command stack would be told: changes by
+// object and kind, and the transactions opened and still open.
+class TFigureDocument : public IwDocument, public IwCommandStack
+{
+public:
+    virtual ~TFigureDocument() = default;
+    TObject* GetObserverObject() override { return &Log; }
+    IwCommandStack* GetCommandStack() override { return this; }
+    IwFoilFolder* GetFoilFolder() override { return nullptr; }
+    TObject* GetMaterialDatabase() override { return nullptr; }
+
+    void RecordInsertion(TwObject*) override {}
+    void RecordDeletion(TwObject*) override {}
+    void RecordChange(TwObject* object, uint32_t kind) override { Changes.emplace_back(object, kind); }
+    void BeginMigration(TwObject*) override {}
+    void EndMigration(TwObject*) override {}
+    void BeginTransaction(const std::string& name) override
+    {
+        Transactions.push_back(name);
+        ++Open;
+    }
+    bool EndTransaction() override { return --Open > 0; }
+
+    TCodeLog Log;
+    std::vector<std::pair<TwObject*, uint32_t>> Changes;
+    std::vector<std::string> Transactions;
+    int Open = 0;
+};
 
 // One display object as the painter added it.
 struct TShown

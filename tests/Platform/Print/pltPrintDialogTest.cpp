@@ -1,5 +1,6 @@
-#include "Platform/Print/pltObjectSelection.h"
 #include "Platform/Print/pltPrintDialog.h"
+#include "Platform/Print/pltCompositePrintDialog.h"
+#include "Platform/Print/pltObjectSelection.h"
 #include "Platform/Print/pltPrinters.h"
 #include "Platform/Print/pltViewerPrinting.h"
 
@@ -13,6 +14,7 @@
 #include "Options/optWorkList.h"
 #include "Platform/Options/pltOptionPages.h"
 #include "Platform/pltOptionEditors.h"
+#include "Printing/Composite/prtCompositeTemplates.h"
 #include "Printing/prtMultiObjects.h"
 #include "Printing/prtPageDefaults.h"
 #include "Printing/prtPrinters.h"
@@ -28,6 +30,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 
 #include <filesystem>
 
@@ -477,6 +481,165 @@ TEST_F(pltPrintDialogTest, TheWallSelectionSheetChoosesThePrintedObjects)
     EXPECT_EQ(preview->PageTitle(1), "Wand 2");
     EXPECT_EQ(preview->PageTitle(2), "Wand 3");
     delete preview;
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+// A folder over the printed floor: the floor with two parts below it; the
+// element "Blätter" prints one page per item, captioned with the item.
+struct TFolderItem : TprtCompositeItem
+{
+    TFolderItem(TObject* object, std::string caption) : TprtCompositeItem(object), Caption(std::move(caption))
+    {
+    }
+    std::string GetCaption() const override { return Caption; }
+    std::string Caption;
+};
+
+struct TSheetElement : TprtElement
+{
+    std::string GetName() const override { return "Blätter"; }
+    std::unique_ptr<TprtDocument> CreateDocument(Tv2dDeviceCanvas& canvas, TObject*, TprtDocument* parent,
+                                                 TprtCompositeTemplate& owner) override
+    {
+        auto document = std::make_unique<TprtDocument>(canvas, parent, nullptr, "Blätter", "Blätter");
+        TprtPage* page = document->AddPage();
+        page->SetOrientation(owner.GetCopyIndex() == 0 ? 1 : 0);
+        page->GetPaperFrameView()->SetTopCaption("Kopie" + std::to_string(owner.GetCopyIndex() + 1));
+        page->ResolveAtPrinter(prtGetPrinter());
+        return document;
+    }
+};
+
+struct TSheetFolder : TprtCompositeTemplate
+{
+    explicit TSheetFolder(TprtContext& context) : TprtCompositeTemplate(context) { Initialize(); }
+    void Initialize() override
+    {
+        GetElements().Add(std::make_unique<TSheetElement>());
+        TprtContextItem* item = GetContext().GetItems().GetItem(0);
+        if (!item)
+            return;
+        TprtItemNode* floor =
+            GetItemTree().AddRoot(std::make_unique<TFolderItem>(item->GetObject(), "Geschoss"));
+        floor->AddChild(std::make_unique<TFolderItem>(item->GetObject(), "Teil 1"));
+        floor->AddChild(std::make_unique<TFolderItem>(item->GetObject(), "Teil 2"));
+    }
+};
+
+struct pltCompositePrintDialogTest : pltPrintDialogTest
+{
+    void SetUp() override
+    {
+        pltPrintDialogTest::SetUp();
+        TprtCompositeTemplates::Instance().Register(
+            {"Blattmappe", [](TprtContext& c) { return c.GetItems().Count() > 0; },
+             [](TprtContext& c) { return std::make_unique<TSheetFolder>(c); }});
+    }
+    void TearDown() override
+    {
+        TprtCompositeTemplates::Release();
+        pltPrintDialogTest::TearDown();
+    }
+    TpltCompositePrintDialog& Folder() { return Printing().BookletDialog(); }
+    void AnswerFolder(QPushButton* TpltCompositePrintDialog::*button,
+                      std::function<void(TpltCompositePrintDialog&)> before = {})
+    {
+        Dialogs.Modal = [this, button, before](QDialog&)
+        {
+            TpltCompositePrintDialog& d = Folder();
+            if (before)
+                before(d);
+            (d.*button)->click();
+            return d.result();
+        };
+    }
+};
+
+TEST_F(pltCompositePrintDialogTest, TheTreeAndTheElementTableShowTheFolderAndTheirClicksReachIt)
+{
+    EXPECT_TRUE(Printing().CanPrintBooklet(&Floor));
+    EXPECT_FALSE(Printing().CanPrintBooklet(nullptr));
+    AnswerFolder(&TpltCompositePrintDialog::PreviewButton,
+                 [](TpltCompositePrintDialog& d)
+                 {
+                     EXPECT_EQ(d.windowTitle(), "Mappe drucken");
+                     ASSERT_EQ(d.TemplateComboBox->count(), 1);
+                     EXPECT_EQ(d.TemplateComboBox->currentText(), "Blattmappe");
+                     QStringList tabs;
+                     for (int i = 0; i < d.cxPageControl->count(); ++i)
+                         tabs << d.cxPageControl->tabText(i);
+                     EXPECT_EQ(tabs, (QStringList{"Allgemein", "Objektauswahl", "Elemente"}));
+                     // the tree: the floor ticked with its two parts
+                     ASSERT_EQ(d.ItemsTreeView->topLevelItemCount(), 1);
+                     QTreeWidgetItem* floor = d.ItemsTreeView->topLevelItem(0);
+                     EXPECT_EQ(floor->text(0), "Geschoss");
+                     ASSERT_EQ(floor->childCount(), 2);
+                     EXPECT_EQ(floor->checkState(0), Qt::Checked);
+                     // unticking the floor unticks its parts
+                     floor->setCheckState(0, Qt::Unchecked);
+                     EXPECT_EQ(floor->child(0)->checkState(0), Qt::Unchecked);
+                     EXPECT_EQ(floor->child(1)->checkState(0), Qt::Unchecked);
+                     floor->child(1)->setCheckState(0, Qt::Checked);
+                     TprtItemNode& node = *d.Logic().GetTemplate()->GetItemTree().GetNode(0);
+                     EXPECT_FALSE(node.GetItem().IsSelected());
+                     EXPECT_TRUE(node.GetChildren().GetNode(1)->GetItem().IsSelected());
+                     // the element table: "Element", "K1" ... "K8"
+                     ASSERT_EQ(d.ElementsView->rowCount(), 1);
+                     ASSERT_EQ(d.ElementsView->columnCount(), 9);
+                     EXPECT_EQ(d.ElementsView->horizontalHeaderItem(8)->text(), "K8");
+                     EXPECT_EQ(d.ElementsView->item(0, 0)->text(), "Blätter");
+                     EXPECT_FALSE(d.ElementsView->item(0, 0)->flags() & Qt::ItemIsEditable);
+                     d.ElementsView->item(0, 2)->setCheckState(Qt::Unchecked);
+                     TprtElement& element = *d.Logic().GetTemplate()->GetElements().GetElement(0);
+                     EXPECT_FALSE(element.GetCopySwitch(1));
+                     EXPECT_TRUE(element.GetCopySwitch(0));
+                     d.DeselectAllElementsButton->click();
+                     EXPECT_EQ(d.ElementsView->item(0, 1)->checkState(), Qt::Unchecked);
+                     d.SelectAllElementsButton->click();
+                     EXPECT_EQ(d.ElementsView->item(0, 2)->checkState(), Qt::Checked);
+                     d.Page.CopiesEdit->setValue(3);
+                 });
+    Printing().PrintBooklet(nullptr, &Floor);
+    // the preview builds one copy: the one ticked part
+    TprtPreviewForm* preview = Printing().LastPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->PageCount(), 1);
+    delete preview;
+    // the folder lets go of the model once built
+    EXPECT_EQ(Folder().Logic().GetTemplate(), nullptr);
+}
+
+TEST_F(pltCompositePrintDialogTest, PrintingOnThePdfPrinterWritesEveryCopyAndCancellingWritesNothing)
+{
+    const std::string file = Dir.Path + "/Mappe.pdf";
+    Dialogs.FileAnswer = QString::fromStdString(file);
+    AnswerFolder(&TpltCompositePrintDialog::PrintButton,
+                 [](TpltCompositePrintDialog& d)
+                 {
+                     // the viewer offers print and preview, no export
+                     EXPECT_TRUE(d.PrintButton->isEnabled());
+                     EXPECT_FALSE(d.PDFExportButton->isEnabled());
+                     EXPECT_TRUE(d.PreviewButton->isDefault());
+                     d.Page.CopiesEdit->setValue(2);
+                 });
+    Printing().PrintBooklet(nullptr, &Floor);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    // three items, two copies; the first copy landscape
+    EXPECT_EQ(PdfOrientations(file), "LLLPPP");
+    const std::string text = RunCommand("pdftotext -layout '" + file + "' - 2>&1");
+    EXPECT_LT(text.find("Kopie1"), text.find("Kopie2")) << text;
+
+    std::filesystem::remove(file);
+    AnswerFolder(&TpltCompositePrintDialog::AbortButton);
+    Printing().PrintBooklet(nullptr, &Floor);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// The page section both print dialogs share ("Drucken" and "Mappe
+// drucken"): printer, orientation, margins, frame and marks, and the number
+// of copies. It shows the working copy of the page defaults and hands every
+// change to them; the dialogs decide when that copy is committed or
+// reverted.
+
+#include <string>
+#include <vector>
+
+namespace sy
+{
+
+class TprtPageDefaults;
+
+class TprtPageSection
+{
+public:
+    explicit TprtPageSection(TprtPageDefaults& defaults) : fDefaults(&defaults) {}
+    virtual ~TprtPageSection() = default;
+    TprtPageSection(const TprtPageSection&) = delete;
+    TprtPageSection& operator=(const TprtPageSection&) = delete;
+
+    // --- what the controls show
+    std::vector<std::string> PrinterNames;
+    int PrinterIndex = -1;
+    bool Portrait = true;
+    // Left, right, top, bottom in cm, rounded to one decimal; the minimums
+    // are the paper's unprintable margins.
+    double Margins[4] = {0, 0, 0, 0};
+    double MarginMinimums[4] = {0, 0, 0, 0};
+    bool DrawFrame = true;
+    bool DrawPunchmarks = true;
+    bool DrawFoldmarks = true;
+    // In mm (the page defaults store cm).
+    double FrameWidth = 0.1;
+    int Copies = 1;
+    static constexpr int CopiesMin = 1;
+    static constexpr int CopiesMax = 20;
+    static constexpr double MarginMax = 10.0;
+    static constexpr double FrameWidthMin = 0.1;
+    static constexpr double FrameWidthMax = 2.0;
+
+    int GetCopies() const { return Copies; }
+
+    // --- the handlers of the controls
+    void PrinterChanged(const std::string& name);
+    // Only with printers: the platform's set-up dialog, then the page
+    // defaults take the platform printer.
+    void PrinterSettingsClicked();
+    void OrientationChanged(bool portrait);
+    // Side 0 left, 1 right, 2 top, 3 bottom (the edits' order).
+    void MarginChanged(int side, double value);
+    void DrawFrameChanged(bool checked);
+    void PunchmarksChanged(bool checked);
+    void FoldmarksChanged(bool checked);
+    void FrameWidthChanged(double millimetres);
+    void CopiesChanged(int copies);
+
+    bool IsUpdating() const { return fUpdating; }
+
+    // Round to one decimal, halves to the even neighbour.
+    static double RoundMargin(double value);
+
+protected:
+    void RefreshFrameOptions();
+    // Printer names and index, orientation and margins; not while a refresh
+    // is under way.
+    void RefreshPrinterSection();
+    void RefreshMargins();
+    // The controls show the state again.
+    virtual void Changed() {}
+    // The platform printer set-up dialog, whatever the user answers.
+    virtual void RunPrinterSetup() {}
+
+    TprtPageDefaults* fDefaults;
+    bool fUpdating = false;
+    int fPrinterRefresh = 0;
+};
+
+} // namespace sy

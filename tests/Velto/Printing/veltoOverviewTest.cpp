@@ -1,0 +1,336 @@
+// The quantity overview: rows per thickness and quality, a table per floor
+// with a total over two or more, pages of at most 14.5 cm of tables, and
+// the cover page's variables.
+
+#include "veltoTestSupport.h"
+
+#include "Geometry2D/geoSolids2D.h"
+#include "Material/matDatabase.h"
+#include "Material/matMaterials.h"
+#include "Model/Segments/sgmLintels.h"
+#include "Model/modGeometryValues.h"
+#include "Printing/prtTablePainters.h"
+#include "Root/wRootSeams.h"
+#include "Utils/utlFormatSettings.h"
+#include "Velto/Printing/prtVeltoOverview.h"
+#include "v2d/v2dLines.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+
+namespace sy
+{
+namespace
+{
+
+using veltoTest::TSmallModel;
+
+TEST(OverviewRows, ByThicknessAscendingThenQualityDescendingFoundByExactText)
+{
+    TOverviewSettingsInfo settings;
+    TOverviewTable table("EG", false, settings);
+    const std::vector<std::pair<int32_t, std::string>> added = {
+        {240, "Sfk 12/Rd 1,4"}, {175, "Sfk 12/Rd 1,4"}, {175, "Sfk 20/Rd 1,6"}, {365, "?"}, {175, "?"},
+        {240, "Sfk 12/Rd 1,4"}, {175, "sfk 20/Rd 1,6"}};
+    for (const auto& [thickness, quality] : added)
+        table.FindRow(thickness, quality).Add(1, 0, 0, 0, 0);
+    std::vector<std::string> rows;
+    for (int i = 0; i < table.Count(); ++i)
+        rows.push_back(std::to_string(table.GetRow(i).Thickness) + " " + table.GetRow(i).Quality + " " +
+                       std::to_string(int(table.GetRow(i).BWF)));
+    // byte-wise: lower case sorts above upper case, "?" below letters
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"175 sfk 20/Rd 1,6 1", "175 Sfk 20/Rd 1,6 1", "175 Sfk 12/Rd 1,4 1",
+                                        "175 ? 1", "240 Sfk 12/Rd 1,4 2", "365 ? 1"}));
+    // title, heading, units and sum rows around the rows asked for
+    EXPECT_DOUBLE_EQ(table.EstimateHeight(0, 5), 8 * 0.45 + 0.675 + 0.45);
+    EXPECT_DOUBLE_EQ(table.EstimateHeight(2, 3), 4 * 0.45);
+}
+
+// A small model whose bricks carry values the test sets.
+class Overview : public plnTest::PlanTest
+{
+protected:
+    void SetUp() override
+    {
+        plnTest::PlanTest::SetUp();
+        fSettings = std::make_unique<TFormatSettingsScope>(TFormatSettings::German());
+        fPreviousValues = modCalc::SetCalcValueSource(
+            [this](TObject& object, const std::string& name, TCalcValue& value)
+            {
+                const auto it = fValues.find({&object, name});
+                if (it == fValues.end())
+                    return false;
+                value = it->second;
+                return true;
+            });
+        fDatabase = std::make_unique<TMaterialDatabase>();
+        AddMaterial("S12", 12, 1.4);
+        AddMaterial("S20", 20, 1.6);
+        fDatabase->Normalize();
+        fPreviousDatabase = wRoot::SetMaterialDatabaseSource([this] { return fDatabase.get(); });
+        fModel.Site->SetIdent("S");
+    }
+    void TearDown() override
+    {
+        fModel.Model.reset();
+        wRoot::SetMaterialDatabaseSource(fPreviousDatabase);
+        modCalc::SetCalcValueSource(fPreviousValues);
+        plnTest::PlanTest::TearDown();
+    }
+    void AddMaterial(const char* id, double strength, double density)
+    {
+        auto m = std::make_unique<TMaterial>();
+        m->MaterialID = id;
+        m->CompStrength = strength;
+        m->RawDensity = density;
+        fDatabase->Materials().List().Add(std::move(m));
+    }
+    // A part of the role class with material, thickness and its values.
+    template <class TRole>
+    TsgmSegment& AddPart(TWall& wall, const std::string& material, double thickness, double area, double cut,
+                         double volume)
+    {
+        auto segment = wCreate<TsgmSegment>();
+        segment->SetRole(TRole::CreateRole(nullptr));
+        auto& part = static_cast<TsgmPart&>(*segment->GetRole());
+        part.SetBounds(0, 0, 0.5, 0.25);
+        part.Solid().SetThickness(thickness);
+        part.MaterialKey = material;
+        if (auto* brick = dynamic_cast<TsgmBrick*>(&part))
+            brick->PartFlag = 1;
+        TsgmSegment* s = segment.get();
+        wall.GetChildren().Add(segment.release());
+        fValues[{s, "part.area"}] = area;
+        fValues[{s, "part.cutlength"}] = cut;
+        fValues[{s, "part.volume"}] = volume;
+        return *s;
+    }
+    TFloor& FloorWithBricks(const std::string& ident)
+    {
+        TFloor& floor = fModel.AddFloor(ident);
+        TWall& wall = TSmallModel::AddWall(floor, "W1");
+        wall.GetPosition().SetThickness(0.175);
+        wall.RebuildShell();
+        fValues[{&wall, "wall.lolevgaplen"}] = 4.0;
+        AddPart<TsgmBrick>(wall, "S12", 0.175, 0.125, 0.25, 0.024);
+        AddPart<TsgmBrick>(wall, "S20", 0.175, 0.125, 0.5, 0.012);
+        AddPart<TsgmBrick>(wall, "", 0.175, 0.1, 0, 0.0012);
+        // a lintel is no brick: it adds nothing
+        AddPart<TsgmLintel>(wall, "S20", 0.175, 9, 9, 9);
+        return floor;
+    }
+    // The texts of the cells of a report view, row by row (y, then x).
+    static std::vector<std::string> Rows(TprtReportView& view)
+    {
+        std::map<long, std::map<long, std::string>> cells;
+        for (auto& object : view.Objects())
+            if (auto* cell = dynamic_cast<Tv2dCell*>(object.get()))
+                cells[std::lround(cell->Origin.Y * 1000)][std::lround(cell->Origin.X * 1000)] =
+                    cell->Text ? cell->Text->Text : std::string();
+        std::vector<std::string> rows;
+        for (auto& [y, row] : cells)
+        {
+            std::string line;
+            for (auto& [x, text] : row)
+                line += (line.empty() ? "" : "|") + text;
+            rows.push_back(line);
+        }
+        return rows;
+    }
+    std::unique_ptr<TprtDocument> LayOutOverview(TFloor& floor)
+    {
+        TprtOverviewTemplate overview;
+        overview.Prepare(&floor);
+        std::unique_ptr<TprtDocument> document = overview.CreateDocument(fDevice, "");
+        TprtOverviewReportLayouter layouter("Standard Übersicht", "Overview.xml");
+        layouter.Layout(*document);
+        return document;
+    }
+    static TprtReportView& ReportView(TprtDocument& document, int page)
+    {
+        auto* view = dynamic_cast<TprtReportView*>(document.GetPages().GetPage(page)->FindView("ReportView"));
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+
+    std::unique_ptr<TFormatSettingsScope> fSettings;
+    std::map<std::pair<TObject*, std::string>, TCalcValue> fValues;
+    modCalc::TCalcValueSource fPreviousValues;
+    wRoot::TMaterialDatabaseSource fPreviousDatabase;
+    std::unique_ptr<TMaterialDatabase> fDatabase;
+    TSmallModel fModel;
+};
+
+TEST_F(Overview, OneFloorOneTableWithStrengthTwentyBeforeTwelveAndNoTotal)
+{
+    TFloor& floor = FloorWithBricks("EG");
+    std::unique_ptr<TprtDocument> document = LayOutOverview(floor);
+    ASSERT_EQ(document->GetPages().Count(), 1);
+    EXPECT_EQ(Rows(ReportView(*document, 0)), (std::vector<std::string>{
+                                                  "Seite 1",
+                                                  "EG",
+                                                  "Dicke|Qual.|Kimmlänge|Wandfläche|Mörtel|Sägemeter|BWF",
+                                                  "[mm]||[m¹]|brutto [m²]|[kg]|[m¹]|",
+                                                  "175|Sfk 20/Rd 1,6|0,00|0,13|0,0|0,50|10,000",
+                                                  "175|Sfk 12/Rd 1,4|0,00|0,13|0,0|0,25|20,000",
+                                                  // the brick without material and the wall (no material
+                                                  // system) share the row "?"
+                                                  "175|?|4,00|0,10|0,0|0,00|1,000",
+                                                  "Zwischensumme|4,00|0,35|0,0|0,75|31,000",
+                                              }));
+}
+
+TEST_F(Overview, TwoFloorsGiveSubtotalsAndATotalAndLongTablesGoOnOverPages)
+{
+    FloorWithBricks("EG");
+    TFloor& upper = FloorWithBricks("OG");
+    std::unique_ptr<TprtDocument> document = LayOutOverview(upper);
+    // the walk is over the site of the printed floor: both floors
+    ASSERT_GE(document->GetPages().Count(), 1);
+    std::vector<std::string> all;
+    for (int p = 0; p < document->GetPages().Count(); ++p)
+        for (std::string& row : Rows(ReportView(*document, p)))
+            all.push_back(std::move(row));
+    auto count = [&all](const std::string& text) { return std::count(all.begin(), all.end(), text); };
+    EXPECT_EQ(count("EG"), 1);
+    EXPECT_EQ(count("OG"), 1);
+    EXPECT_EQ(count("Summe"), 1);
+    EXPECT_EQ(count("Zwischensumme|4,00|0,35|0,0|0,75|31,000"), 2);
+    EXPECT_EQ(count("Summe|8,00|0,70|0,0|1,50|62,000"), 1);
+}
+
+TEST_F(Overview, ATableTallerThanAPageGoesOnOverPagesEveryRowOnce)
+{
+    TFloor& floor = fModel.AddFloor("EG");
+    TWall& wall = TSmallModel::AddWall(floor, "W1");
+    // forty thicknesses: more rows than one page holds
+    for (int i = 0; i < 40; ++i)
+        AddPart<TsgmBrick>(wall, "S12", 0.1 + i * 0.01, 0.1, 0, 0);
+    std::unique_ptr<TprtDocument> document = LayOutOverview(floor);
+    ASSERT_GE(document->GetPages().Count(), 2);
+    std::vector<std::string> thicknesses;
+    for (int p = 0; p < document->GetPages().Count(); ++p)
+    {
+        TprtReportView& view = ReportView(*document, p);
+        for (auto& object : view.Objects())
+        {
+            if (auto* cell = dynamic_cast<Tv2dCell*>(object.get()))
+            {
+                // nothing below the page's room
+                EXPECT_LE(cell->Origin.Y + cell->Height, TprtOverviewPainter::kPageBottom + 1e-9);
+                if (cell->Text && cell->Origin.X == 1.0 && !cell->Text->Text.empty() &&
+                    std::isdigit(static_cast<unsigned char>(cell->Text->Text[0])))
+                    thicknesses.push_back(cell->Text->Text);
+            }
+        }
+        // every page numbered, the heading on every page
+        const std::vector<std::string> rows = Rows(view);
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows[0], "Seite " + std::to_string(p + 1));
+        EXPECT_NE(
+            std::find(rows.begin(), rows.end(), "Dicke|Qual.|Kimmlänge|Wandfläche|Mörtel|Sägemeter|BWF"),
+            rows.end());
+    }
+    // the forty brick rows and the wall's own row (240, "?") after the
+    // bricks of its thickness, each once, in order
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i)
+    {
+        expected.push_back(std::to_string(100 + i * 10));
+        if (100 + i * 10 == 240)
+            expected.push_back("240");
+    }
+    EXPECT_EQ(thicknesses, expected);
+}
+
+TEST_F(Overview, ThePageNumberIsEmptyForALanguageWithoutText)
+{
+    TFloor& floor = FloorWithBricks("EG");
+    fModel.Site->Country = "XYZ";
+    std::unique_ptr<TprtDocument> document = LayOutOverview(floor);
+    ASSERT_EQ(document->GetPages().Count(), 1);
+    EXPECT_EQ(Rows(ReportView(*document, 0)).front(), "");
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+// A cover script that shows its four variables in one text.
+const char* const kCoverScript = R"(<?xml version="1.0" encoding="UTF-8"?>
+<reportscript>
+  <report name="Cover">
+    <layout>
+      <view name="Cover" pages="all">
+        <constraintrule>ConnectVertices: Cover.TopLeft(resize) := Paper.TopLeft(shift)</constraintrule>
+        <constraintrule>ConnectVertices: Cover.BottomRight(resize) := Paper.BottomRight(shift)</constraintrule>
+        <content>
+          <text x="1" y="1" text="P=%PRELIMINARYDATE%;F=%FINALDATE%;M=%MODIFIEDDATE%;C=%ADDITIONALCOMMENT%"/>
+        </content>
+      </view>
+    </layout>
+  </report>
+</reportscript>
+)";
+
+class CoverPage : public plnTest::PlanTest
+{
+protected:
+    void SetUp() override
+    {
+        plnTest::PlanTest::SetUp();
+        fScript = plnTest::TPlansEnvironment::Dir + "/cover-variables.xml";
+        std::ofstream(fScript) << kCoverScript;
+        fModel.Site->Caption = "Neubau";
+        fFloor = &fModel.AddFloor("EG");
+        fItem = std::make_unique<TprtCommonReportItem>(fModel.Site, nullptr, fFloor);
+    }
+    // The page's caption and the texts of its views.
+    std::pair<std::string, std::string> LayOut(TObject* cover)
+    {
+        TprtItemList items;
+        items.SetItem("PlanInfo", fItem.get(), true, "Spiegel");
+        if (cover)
+            items.SetItem("AdditionalCoverInfo", cover, true);
+        TprtDocument document(fDevice, nullptr, &items, "Deckblatt", "Deckblatt");
+        TprtCoverPageLayouter layouter("Standardlayout", fScript);
+        layouter.Layout(document);
+        document.GetPages().LayoutPages();
+        EXPECT_EQ(document.GetPages().Count(), 1);
+        if (document.GetPages().Count() != 1)
+            return {};
+        TprtPage& page = *document.GetPages().GetPage(0);
+        std::string texts;
+        for (int v = 0; v < page.ViewCount(); ++v)
+            texts += plnTest::Joined(plnTest::Texts(*page.GetView(v)));
+        return {page.GetCaption(), texts};
+    }
+
+    std::string fScript;
+    TSmallModel fModel;
+    TFloor* fFloor = nullptr;
+    std::unique_ptr<TprtCommonReportItem> fItem;
+};
+
+TEST_F(CoverPage, TheFourVariablesAreEmptyWithoutACoverItemAndDatesReadDayMonthYear)
+{
+    const auto [caption, texts] = LayOut(nullptr);
+    EXPECT_EQ(caption, "Neubau");
+    EXPECT_NE(texts.find("P=;F=;M=;C="), std::string::npos) << texts;
+
+    TprtCoverItem cover;
+    cover.AdditionalComment = "Vorabzug";
+    cover.PreliminaryDate = 46004; // 13 December 2025
+    cover.ModifiedDate = 46005.75;
+    const auto [caption2, texts2] = LayOut(&cover);
+    EXPECT_NE(texts2.find("P=13-12-2025;F=;M=14-12-2025;C=Vorabzug"), std::string::npos) << texts2;
+}
+
+} // namespace
+} // namespace sy

@@ -1,0 +1,165 @@
+// "Mappe drucken" with the Velto drawing folder on the sample house, into
+// one PDF file through the program's PDF printer: the cover page first with
+// the project's texts, the floor and wall plans in the order of the walk,
+// the overview tables last with their page numbers.
+
+#ifdef SY_VELTO_PDF
+
+#include "veltoTestSupport.h"
+
+#include "Platform/Print/pltPrinters.h"
+#include "Printing/Composite/prtCompositeTemplates.h"
+#include "Velto/Printing/prtVeltoProject.h"
+
+#include <QApplication>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace sy
+{
+namespace
+{
+
+using plnTest::TPlansEnvironment;
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen((command + " 2>&1").c_str(), "r"))
+    {
+        std::array<char, 4096> buffer;
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
+            out.append(buffer.data(), n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The program's application, made once: the PDF printer draws with Qt. It
+// goes before the other environments tear the program down, and with it
+// what the font libraries keep.
+QApplication*& AppSlot()
+{
+    static QApplication* app = nullptr;
+    return app;
+}
+
+class TAppEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        delete AppSlot();
+        AppSlot() = nullptr;
+    }
+};
+
+QApplication& App()
+{
+    if (!AppSlot())
+    {
+        ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "test_Velto_Printing";
+        static char* argv[] = {name, nullptr};
+        AppSlot() = new QApplication(argc, argv);
+    }
+    return *AppSlot();
+}
+
+int PageCount(const std::string& info)
+{
+    const size_t at = info.find("\nPages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 8);
+}
+
+TEST(VeltoFolderPdf, CoverPlansAndTheOverviewLastInOneFile)
+{
+    App();
+    TModel& model = *TPlansEnvironment::Viewer.Model;
+    TprtContext context;
+    context.GetItems().Add(std::make_unique<TprtContextItem>(&model, false));
+    std::unique_ptr<TprtCompositeTemplate> folder =
+        TprtCompositeTemplates::Instance().CreateByName("Velto Zeichenmappe", context);
+    ASSERT_NE(folder, nullptr);
+
+    const std::string file = TPlansEnvironment::Dir + "/mappe.pdf";
+    TpltSystemPrinter printer;
+    ASSERT_TRUE(printer.SetPrinterIndex(0));
+    printer.SetPdfFileName(file);
+    std::unique_ptr<TprtDocument> document =
+        folder->CreateDocument(printer.GetCanvas(), "Velto Zeichenmappe", 1, false);
+    ASSERT_NE(document, nullptr);
+    TprtPageList& pages = document->GetPages();
+    const int count = pages.Count();
+    ASSERT_GT(count, 4);
+    // the page list as the folder made it: its captions in order
+    std::vector<std::string> captions;
+    for (int i = 0; i < count; ++i)
+        captions.push_back(pages.GetPage(i)->GetCaption());
+    pages.LayoutPages();
+    pages.Print(&printer, "Velto Zeichenmappe");
+    printer.EndRun();
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    const std::string info = Shell("pdfinfo '" + file + "'");
+    EXPECT_EQ(PageCount(info), count) << info;
+    auto page = [&file](int n)
+    {
+        return Shell("pdftotext -layout -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + file +
+                     "' -");
+    };
+
+    // the cover: the project's texts from the report script, the status
+    // dates empty in the folder
+    const std::string cover = page(1);
+    for (const char* text : {"Einfamilienhaus", "Projekt 2026-0815", "Werkplanung", "74321 Musterstadt",
+                             "Vorabzug: Freigabe: Änderung:"})
+        EXPECT_NE(cover.find(text), std::string::npos) << text << "\n" << cover;
+
+    // then the plans of the walk: every floor plan before the wall plans of
+    // its floor's blocks, the overview pages last, numbered from 1
+    int lastPlan = 0, firstOverview = 0, overviewPages = 0;
+    for (int n = 2; n <= count; ++n)
+    {
+        const std::string text = page(n);
+        const size_t seite = text.find("Seite " + std::to_string(overviewPages + 1));
+        if (text.find("Dicke") != std::string::npos && seite != std::string::npos)
+        {
+            if (!firstOverview)
+                firstOverview = n;
+            ++overviewPages;
+        }
+        else
+            lastPlan = n;
+    }
+    ASSERT_GT(firstOverview, 0) << Shell("pdftotext -layout '" + file + "' -");
+    EXPECT_LT(lastPlan, firstOverview);
+    EXPECT_EQ(firstOverview + overviewPages - 1, count);
+    const std::string overview = page(firstOverview);
+    for (const char* text : {"Seite 1", "Kimmlänge", "BWF", "[mm]"})
+        EXPECT_NE(overview.find(text), std::string::npos) << text << "\n" << overview;
+
+    // the captions the walk made: the floor plans ("Geschoss") come before
+    // the wall plans of their floor
+    const auto eg = std::find(captions.begin(), captions.end(), "Geschoss EG");
+    const auto og = std::find(captions.begin(), captions.end(), "Geschoss OG");
+    ASSERT_NE(eg, captions.end());
+    ASSERT_NE(og, captions.end());
+    EXPECT_LT(eg, og);
+    int wallsBetween = 0;
+    for (auto it = eg + 1; it != og; ++it)
+        wallsBetween += it->rfind("Wand ", 0) == 0 ? 1 : 0;
+    EXPECT_GT(wallsBetween, 0);
+}
+
+} // namespace
+} // namespace sy
+
+#endif
