@@ -45,6 +45,9 @@ struct TBenchWorld
     std::unique_ptr<sy::TModel> Model;
 };
 
+TBenchWorld* gWorld = nullptr;
+void (*gReleaseWorld)() = nullptr;
+
 TBenchWorld& World()
 {
     static TBenchWorld* world = []
@@ -63,16 +66,21 @@ TBenchWorld& World()
         options.BricksPerWall = 100;
         w->Model = sy::BuildSampleModel(options);
         sy::prtSetPrinter(std::make_unique<sy::TprtRecordingPrinter>());
-        std::atexit(
-            []
-            {
-                sy::prtSetPrinter(nullptr);
-                World().Model.reset();
-                sy::TSYUsers::ReleaseInstance();
-                delete session;
-                sy::TUpdateLocks::DestroySingleton();
-                sy::TUpdateManager::DestroySingleton();
-            });
+        // released by main after the runs, while every singleton still
+        // lives (an exit handler would run after the statics made later
+        // were gone)
+        gWorld = w;
+        gReleaseWorld = []
+        {
+            sy::prtSetPrinter(nullptr);
+            gWorld->Model.reset();
+            sy::TSYUsers::ReleaseInstance();
+            delete session;
+            sy::TUpdateLocks::DestroySingleton();
+            sy::TUpdateManager::DestroySingleton();
+            delete gWorld;
+            gWorld = nullptr;
+        };
         return w;
     }();
     return *world;
@@ -271,4 +279,14 @@ BENCHMARK(BM_CutListRawSelect)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    if (gReleaseWorld)
+        gReleaseWorld();
+    benchmark::Shutdown();
+    return 0;
+}

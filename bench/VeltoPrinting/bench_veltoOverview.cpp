@@ -115,14 +115,20 @@ private:
     TsgmPart& fPart;
 };
 
-// Every value the overview asks, asked and summed.
+template <class T> T* As(TObject* object)
+{
+    return object && object->InheritsFrom(T::StaticClass()) ? static_cast<T*>(object) : nullptr;
+}
+
+// Every value the overview asks, asked and summed; objects told apart by
+// the class registry, as the overview does.
 double PlainLoop(TFloor& floor, int& bricks)
 {
     double sum = 0;
     bricks = 0;
     for (TwObject* child : floor.GetChildren().Items())
     {
-        auto* wall = dynamic_cast<TWall*>(child);
+        auto* wall = As<TWall>(child);
         if (!wall)
             continue;
         double levelling = 0;
@@ -130,8 +136,8 @@ double PlainLoop(TFloor& floor, int& bricks)
         sum += levelling + wall->GetShell()->GetThickness();
         for (TwObject* part : wall->GetChildren().Items())
         {
-            auto* segment = dynamic_cast<TsgmSegment*>(part);
-            auto* brick = segment ? dynamic_cast<TsgmBrick*>(segment->GetRole()) : nullptr;
+            auto* segment = As<TsgmSegment>(part);
+            auto* brick = segment ? As<TsgmBrick>(segment->GetRole()) : nullptr;
             if (!brick)
                 continue;
             TPart values(*segment, *brick);

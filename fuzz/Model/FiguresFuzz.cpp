@@ -5,6 +5,7 @@
 // recording elevation view, hit by its own painter. Nothing may crash, hang,
 // leak or be freed twice; what was read must be written and read back.
 
+#include "Model/Figures/figOverlayPropHolders.h"
 #include "Model/Figures/figOverlays.h"
 #include "Model/Figures/figPainters.h"
 #include "Model/Figures/modAngleDims2D.h"
@@ -15,6 +16,7 @@
 #include "Model/Figures/modPolylines2D.h"
 #include "Model/Figures/modSplitters2D.h"
 #include "Persistence/spStreams.h"
+#include "Properties/propStdProperties.h"
 #include "Persistence/spWriter.h"
 #include "Root/wSpatial.h"
 #include "v2d/Render/v2dCanvas.h"
@@ -70,6 +72,32 @@ struct TView
     TvisPainterList list;
 };
 
+// What the property view and undo do with an overlay: its rows read, its
+// placement edited and turned back by the undo mementoes of both kinds.
+void EditOverlay(TfigOverlay& overlay)
+{
+    TfigOverlayOriginator originator;
+    auto texts = originator.CreateMemento(&overlay, static_cast<int32_t>(kfigOverlayTextChange));
+    auto placement = originator.CreateMemento(&overlay, static_cast<int32_t>(kfigOverlayPlacementChange));
+    overlay.UpdateBounds();
+    overlay.SetScale(0.5);
+    overlay.SetAngle(1.0);
+    overlay.SetName("Fuzz");
+    originator.RestoreMemento(&overlay, placement.get());
+    originator.RestoreMemento(&overlay, texts.get());
+    TfigOverlayPropertyHolder holder(&overlay, nullptr);
+    TCategoryList& categories = holder.GetCategories();
+    for (int c = 0; c < categories.Count(); ++c)
+        for (int g = 0; g < categories.GetCategory(c)->Groups().Count(); ++g)
+        {
+            TPropertyNodeListBase& nodes = categories.GetCategory(c)->Groups().GetGroup(g)->Nodes();
+            for (int n = 0; n < nodes.Count(); ++n)
+                if (auto* node = dynamic_cast<TStdPropertyNode*>(nodes.GetNode(n)))
+                    (void)node->GetValueText();
+        }
+    overlay.ResolvePlacement();
+}
+
 void PaintTree(TObject* object, TView& floor, TView& elevation, int depth)
 {
     if (!object || depth > 64)
@@ -85,12 +113,7 @@ void PaintTree(TObject* object, TView& floor, TView& elevation, int depth)
                     visual->AddSpatialEntries(entries, dynamic_cast<TwVisual*>(visual->GetOwner()));
                 }
                 if (auto* overlay = dynamic_cast<TfigOverlay*>(object))
-                {
-                    overlay->UpdateBounds();
-                    overlay->SetScale(0.5);
-                    overlay->SetAngle(1.0);
-                    overlay->ResolvePlacement();
-                }
+                    EditOverlay(*overlay);
             }
     auto* w = dynamic_cast<TwObject*>(object);
     TwObjectList* children = w ? w->ChildrenIfAny() : nullptr;

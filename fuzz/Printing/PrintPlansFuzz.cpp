@@ -1,13 +1,14 @@
 // Opens any bytes as a plan file the way the viewer does, then lays out the
 // cut list of every wall of the first floor (the first few walls), the wall
-// plan of the first wall and the floor plan of the first floor (both by
-// their layout scripts) on a recording printer, as the print dialog would: a
+// plan of the first wall, the floor plan of the first floor and the block
+// plan of its first block (by their layout scripts) on a recording printer, as the print dialog would: a
 // print document from the template, its pages built, resolved and laid out.
 // Nothing may crash, loop, leak, take unbounded memory or free twice; a
 // layout that cannot be made stops with its message.
 
 #include "App/syApp.h"
 #include "App/syStartModules.h"
+#include "Blocks/blkPolygons.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
@@ -17,9 +18,11 @@
 #include "Model/modFloor.h"
 #include "Model/modWall.h"
 #include "Persistence/spFilers.h"
+#include "Plans/prtBlockPlans.h"
 #include "Plans/prtFloorPlans.h"
 #include "Plans/prtWallPlans.h"
 #include "Printing/prtCutListLayouter.h"
+#include "Printing/prtMultiObjects.h"
 #include "Printing/prtPrinters.h"
 #include "ReportData/rptScriptErrors.h"
 #include "Root/wModel.h"
@@ -156,6 +159,32 @@ void PrintFloorPlan(TFloor& floor)
     LayOut(plan, layouter, floor);
 }
 
+// The block plan of the floor's first block, as the drawing folder's
+// block-plan element hands it over.
+void PrintBlockPlan(TFloor& floor)
+{
+    TblockPlanReportTemplate plan;
+    plan.Prepare(&floor);
+    auto* blocks = dynamic_cast<TprtObjectItemList*>(plan.GetItems().GetObject("BlockPolygon"));
+    if (!blocks || blocks->Count() == 0)
+        return;
+    plan.SetItem("BlockPolygon", blocks->GetItem(0)->GetObject(), true);
+    Tv2dRecordingCanvas device(dkPrinter, 3508, 2480);
+    std::unique_ptr<TprtDocument> document = plan.CreateDocument(device, "");
+    TblockPlanReportLayouter layouter(prtBlockPlanName);
+    try
+    {
+        layouter.Layout(*document);
+        document->GetPages().LayoutPages();
+    }
+    catch (const EprtAbort&)
+    {
+    }
+    catch (const EXMLScriptError&)
+    {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -187,7 +216,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!walls.empty())
             PrintWithTemplate(*walls.front(), prtWallPlanName);
         if (TFloor* floor = FirstFloor(*model))
+        {
             PrintFloorPlan(*floor);
+            PrintBlockPlan(*floor);
+        }
     }
     if (document)
         app.RemoveDocument(document);

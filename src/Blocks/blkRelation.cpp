@@ -17,6 +17,7 @@
 #include "v2d/v2dViewManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace sy
@@ -277,6 +278,117 @@ void TblockCollator::Refresh()
         for (auto it = f.Node->Children.rbegin(); it != f.Node->Children.rend(); ++it)
             stack.push_back({*it, SIZE_MAX});
     }
+    fLookups = 0;
+    fGridSize = 0;
+    fRoots.clear();
+    for (size_t i = 0; i < fItems.size(); i = fItems[i].End)
+        fRoots.push_back(i);
+}
+
+namespace
+{
+constexpr double kCellMargin = 1e-6;
+
+// The cell of a coordinate, clamped to the grid (also for values far
+// outside it).
+int CellOf(double value, double origin, double size, int count)
+{
+    const double t = std::floor((value - origin) / size);
+    if (!(t >= 0))
+        return 0;
+    return t >= count - 1 ? count - 1 : static_cast<int>(t);
+}
+} // namespace
+
+void TblockCollator::IndexRoots()
+{
+    fRoots.clear();
+    fLooseRoots.clear();
+    fCells.clear();
+    fStamps.assign(fItems.size(), 0);
+    fStamp = 0;
+    fGridSize = 0;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    for (size_t i = 0; i < fItems.size(); i = fItems[i].End)
+    {
+        fRoots.push_back(i);
+        const TblockQuickBounds& b = fItems[i].Bounds;
+        if (!b.Usable)
+        {
+            fLooseRoots.push_back(i);
+            continue;
+        }
+        minX = any ? std::min(minX, b.MinX) : b.MinX;
+        minY = any ? std::min(minY, b.MinY) : b.MinY;
+        maxX = any ? std::max(maxX, b.MaxX) : b.MaxX;
+        maxY = any ? std::max(maxY, b.MaxY) : b.MaxY;
+        any = true;
+    }
+    const size_t usable = fRoots.size() - fLooseRoots.size();
+    if (!any || usable < 8)
+        return; // few roots: looked at one by one
+    fGridSize = static_cast<int>(std::min<double>(64, std::ceil(std::sqrt(static_cast<double>(usable)))));
+    fGridX = minX;
+    fGridY = minY;
+    fCellW = (maxX - minX) / fGridSize;
+    fCellH = (maxY - minY) / fGridSize;
+    if (!(fCellW > 0) || !(fCellH > 0) || !std::isfinite(fCellW) || !std::isfinite(fCellH))
+    {
+        fGridSize = 0;
+        return;
+    }
+    fCells.assign(static_cast<size_t>(fGridSize) * static_cast<size_t>(fGridSize), {});
+    const int most = std::max(4, fGridSize * fGridSize / 4);
+    for (size_t r : fRoots)
+    {
+        const TblockQuickBounds& b = fItems[r].Bounds;
+        if (!b.Usable)
+            continue;
+        const int i0 = CellOf(b.MinX - kCellMargin, fGridX, fCellW, fGridSize);
+        const int i1 = CellOf(b.MaxX + kCellMargin, fGridX, fCellW, fGridSize);
+        const int j0 = CellOf(b.MinY - kCellMargin, fGridY, fCellH, fGridSize);
+        const int j1 = CellOf(b.MaxY + kCellMargin, fGridY, fCellH, fGridSize);
+        // a root over much of the floor is looked at by every entry
+        if ((i1 - i0 + 1) * (j1 - j0 + 1) > most)
+        {
+            fLooseRoots.push_back(r);
+            continue;
+        }
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i)
+                fCells[static_cast<size_t>(j) * static_cast<size_t>(fGridSize) + static_cast<size_t>(i)]
+                    .push_back(r);
+    }
+}
+
+void TblockCollator::FindRoots(const TblockQuickBounds& bounds, std::vector<size_t>& roots)
+{
+    roots.clear();
+    // the grid pays from the second entry on: one entry walks the roots
+    if (++fLookups == 2)
+        IndexRoots();
+    if (fGridSize == 0 || !bounds.Usable)
+    {
+        roots = fRoots;
+        return;
+    }
+    ++fStamp;
+    roots = fLooseRoots;
+    const int i0 = CellOf(bounds.MinX - kCellMargin, fGridX, fCellW, fGridSize);
+    const int i1 = CellOf(bounds.MaxX + kCellMargin, fGridX, fCellW, fGridSize);
+    const int j0 = CellOf(bounds.MinY - kCellMargin, fGridY, fCellH, fGridSize);
+    const int j1 = CellOf(bounds.MaxY + kCellMargin, fGridY, fCellH, fGridSize);
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i)
+            for (size_t r :
+                 fCells[static_cast<size_t>(j) * static_cast<size_t>(fGridSize) + static_cast<size_t>(i)])
+                if (fStamps[r] != fStamp)
+                {
+                    fStamps[r] = fStamp;
+                    roots.push_back(r);
+                }
+    std::sort(roots.begin(), roots.end());
 }
 
 bool TblockCollator::Collate(TObject* object)
@@ -305,37 +417,46 @@ bool TblockCollator::Collate(TObject* object)
     // wait on the stack until their subtree is walked.
     const TblockQuickBounds entryBounds =
         entry->GetOBBBounds() ? TblockQuickBounds(*entry->GetOBBBounds()) : TblockQuickBounds();
-    std::vector<size_t> open;
+    // the nodes met, with their blocks: the forest holds its blocks weakly
+    // and each is looked up once where needed; nothing is freed while the
+    // subtrees are walked
+    std::vector<std::pair<size_t, TblockPolygon*>> open;
     auto closeUpTo = [&](size_t index)
     {
-        while (!open.empty() && fItems[open.back()].End <= index)
+        while (!open.empty() && fItems[open.back().first].End <= index)
         {
-            const size_t done = open.back();
+            TblockPolygon* done = open.back().second;
             open.pop_back();
-            // the forest holds its blocks weakly: looked up where needed
-            if (TblockPolygon* b = fItems[done].Node->GetBlock())
-                accept(b);
+            accept(done);
         }
     };
-    for (size_t i = 0; i < fItems.size();)
+    // only the roots whose boxes may meet the entry's: the others would be
+    // skipped with their subtrees at once
+    std::vector<size_t> roots;
+    FindRoots(entryBounds, roots);
+    for (size_t root : roots)
     {
-        closeUpTo(i);
-        const TItem& item = fItems[i];
-        if (entryBounds.Apart(item.Bounds))
+        const size_t end = fItems[root].End;
+        for (size_t i = root; i < end && i < fItems.size();)
         {
-            i = item.End;
-            continue;
+            closeUpTo(i);
+            const TItem& item = fItems[i];
+            if (entryBounds.Apart(item.Bounds))
+            {
+                i = item.End;
+                continue;
+            }
+            TblockPolygon* b = item.Node->GetBlock();
+            if (!b || !b->GetGeometry().IsBuilt() || !entry->MeetsBlock(b->GetGeometry()))
+            {
+                i = item.End;
+                continue;
+            }
+            open.emplace_back(i, b);
+            ++i;
         }
-        TblockPolygon* b = item.Node->GetBlock();
-        if (!b || !b->GetGeometry().IsBuilt() || !entry->MeetsBlock(b->GetGeometry()))
-        {
-            i = item.End;
-            continue;
-        }
-        open.push_back(i);
-        ++i;
+        closeUpTo(SIZE_MAX);
     }
-    closeUpTo(SIZE_MAX);
     // every group but the last is offered a copy; the last takes the entry
     bool taken = false;
     for (size_t i = 0; i < groups.size(); ++i)

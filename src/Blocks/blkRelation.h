@@ -98,10 +98,23 @@ public:
 private:
     struct TItem;
     void Refresh();
+    void IndexRoots();
+    // The roots whose boxes may meet the box, in walking order.
+    void FindRoots(const TblockQuickBounds& bounds, std::vector<size_t>& roots);
 
     TblockForest& fForest;
     uint64_t fSeen = 0;
     std::vector<TItem> fItems;
+    // a uniform grid of cells over the roots' boxes: an entry looks at the
+    // roots of the cells its box covers, not at every root of the floor
+    std::vector<size_t> fRoots;
+    std::vector<size_t> fLooseRoots;
+    std::vector<std::vector<size_t>> fCells;
+    std::vector<size_t> fStamps;
+    size_t fStamp = 0;
+    double fGridX = 0, fGridY = 0, fCellW = 1, fCellH = 1;
+    int fGridSize = 0;
+    int fLookups = 0;
 };
 
 // A floor object and its membership code: 0 in a selected block's group, 1

@@ -47,7 +47,10 @@ enum class ToptEditorKind
     // The page orientation ("Querformat", "Hochformat") and the printer of
     // the print page defaults (the printing subsystem makes both).
     PageOrientation,
-    Printer
+    Printer,
+    // A variant of the arrow depictions ("Standard" and the stored variants),
+    // each drawn as a sample head (the drawing figures make its option).
+    ArrowDepiction
 };
 
 struct ToptOptionDescription

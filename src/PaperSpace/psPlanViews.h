@@ -41,6 +41,8 @@ public:
     }
 
     std::unique_ptr<TvisObjectView> CreateObjectView(TvisView2D& view, TObject* object) override;
+    // The tab reads "Plan" and the plan's caption.
+    std::string GetCaption() const override { return "Plan"; }
     int GetImageIndex() const override { return fFirstImage < 0 ? -1 : fFirstImage + 3; }
     // The picture of a plan by its owner: model, site, floor, other.
     int GetImageIndexOf(TObject* object) const;

@@ -67,6 +67,16 @@ void SetFontHeight(Tv2dDeviceCanvas& canvas, int32_t pixels)
 
 } // namespace
 
+Tv2dAttrib* pltAttribOfHandle(const std::string& handle)
+{
+    return AttribOfHandle(handle);
+}
+
+void pltDrawWithAttrib(Tv2dDeviceCanvas& device, Tv2dAttrib* attrib, const std::function<void(Tv2dCanvas&)>& draw)
+{
+    WithCrayon(device, attrib, draw);
+}
+
 // --- TpltNameComboOption
 
 int TpltNameComboOption::GetItemIndex() const

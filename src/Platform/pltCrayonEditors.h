@@ -10,6 +10,7 @@
 #include "Options/optPageDescriptions.h"
 #include "Platform/pltV2dComboEditor.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,15 @@ class ToptGroup;
 class TAccessControl;
 class TvisCrayonOption;
 class TdimDepictionOption;
+class Tv2dAttrib;
+class Tv2dCanvas;
+
+// The attribute of a crayon handle of the registry; none for an empty or
+// unknown handle.
+Tv2dAttrib* pltAttribOfHandle(const std::string& handle);
+// Draws with the attribute's normal variant; the canvas gets its pen, brush
+// and font back afterwards. Nothing without an attribute.
+void pltDrawWithAttrib(Tv2dDeviceCanvas& device, Tv2dAttrib* attrib, const std::function<void(Tv2dCanvas&)>& draw);
 
 // A list of names for a String entry: the item of the entry's value is
 // selected (item 0 when the value is none of them), choosing an item writes

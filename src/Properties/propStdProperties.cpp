@@ -111,7 +111,17 @@ std::string TStdPropertyNode::GetValueText() const
     default:
         AssertionFailed("PRE: value kind 0, 1 or 2", __FILE__, __LINE__);
     }
-    return StdProperty().Unit()->Format(raw);
+    // a value the unit cannot read (a non-finite number a damaged file gave
+    // the object, a text that is no number) is shown as it stands rather
+    // than ending the view that asks
+    try
+    {
+        return StdProperty().Unit()->Format(raw);
+    }
+    catch (const EConvertError&)
+    {
+        return raw;
+    }
 }
 
 void TStdPropertyNode::SetValueText(const std::string& text)

@@ -1,5 +1,7 @@
 #include "ReportData/rptRecords.h"
 
+#include <algorithm>
+
 namespace sy
 {
 
@@ -11,7 +13,7 @@ char Lower(char c) noexcept
 }
 } // namespace
 
-bool SameTextAscii(const std::string& a, const std::string& b) noexcept
+bool SameTextAscii(std::string_view a, std::string_view b) noexcept
 {
     if (a.size() != b.size())
         return false;
@@ -35,13 +37,13 @@ TrptField* TrptFieldList::Add(std::unique_ptr<TrptField> field)
     return fItems.back().get();
 }
 
-TrptField* TrptFieldList::Find(const std::string& name) const
+TrptField* TrptFieldList::Find(std::string_view name) const
 {
     const int i = IndexOf(name);
     return i < 0 ? nullptr : fItems[static_cast<size_t>(i)].get();
 }
 
-int TrptFieldList::IndexOf(const std::string& name) const
+int TrptFieldList::IndexOf(std::string_view name) const
 {
     for (size_t i = 0; i < fItems.size(); ++i)
         if (SameTextAscii(fItems[i]->Name, name))
@@ -76,20 +78,103 @@ void TrptTableRecord::AddFields(const TrptTableRecord& other)
         fFields.Add(other.fFields.Items(i).Field, other.fFields.Items(i).Value);
 }
 
-bool TrptFieldNames::Contains(const std::string& name) const
+void TrptTableRecord::TakeFields(TrptTableRecord&& other)
 {
-    for (const auto& n : fNames)
-        if (SameTextAscii(n, name))
-            return true;
-    return false;
+    const int n = other.fFields.Count();
+    fFields.Reserve(fFields.Count() + n);
+    for (int i = 0; i < n; ++i)
+    {
+        TrptRecordField& f = other.fFields.Items(i);
+        fFields.Add(f.Field, std::move(f.Value));
+    }
 }
 
-void TrptCustomAttributeProvider::AddValue(const std::string& name, const TrptValue& value,
+bool TrptFieldNames::Contains(std::string_view name) const
+{
+    if (fNames.size() < 8)
+    {
+        for (const auto& n : fNames)
+            if (SameTextAscii(n, name))
+                return true;
+        return false;
+    }
+    if (fFolded.size() != fNames.size())
+    {
+        fFolded.clear();
+        for (const auto& n : fNames)
+        {
+            std::string folded = n;
+            for (char& c : folded)
+                c = Lower(c);
+            fFolded.push_back(std::move(folded));
+        }
+        std::sort(fFolded.begin(), fFolded.end());
+    }
+    // the name folded without a heap block for the usual short names
+    char buffer[64];
+    std::string longName;
+    std::string_view folded;
+    if (name.size() <= sizeof buffer)
+    {
+        for (size_t i = 0; i < name.size(); ++i)
+            buffer[i] = Lower(name[i]);
+        folded = std::string_view(buffer, name.size());
+    }
+    else
+    {
+        longName.assign(name);
+        for (char& c : longName)
+            c = Lower(c);
+        folded = longName;
+    }
+    return std::binary_search(fFolded.begin(), fFolded.end(), folded,
+                              [](std::string_view a, std::string_view b) { return a < b; });
+}
+
+uint64_t TrptFieldNames::NextSerial() noexcept
+{
+    static uint64_t serial = 0;
+    return ++serial;
+}
+
+const TrptCustomAttributeProvider::TAddedName&
+TrptCustomAttributeProvider::LookUpAdded(std::string_view name, const TrptFieldNames& requested) const
+{
+    if (requested.Serial() != fAddedSerial)
+    {
+        fAdded.clear();
+        fAddedNext = 0;
+        fAddedSerial = requested.Serial();
+    }
+    // the next name of the last object's sequence, else its first (a new
+    // object begins), else searched and remembered at this place
+    if (fAddedNext < fAdded.size() && fAdded[fAddedNext].Name == name)
+        return fAdded[fAddedNext++];
+    if (!fAdded.empty() && fAdded.front().Name == name)
+    {
+        fAddedNext = 1;
+        return fAdded.front();
+    }
+    TAddedName found{std::string(name), requested.Contains(name), nullptr};
+    if (found.Requested)
+        found.Field = fSchema.Fields().Find(name);
+    // a provider whose names never repeat keeps a bounded table
+    constexpr size_t kMaxNames = 1024;
+    if (fAddedNext >= kMaxNames)
+        fAddedNext = 0;
+    if (fAddedNext < fAdded.size())
+        fAdded[fAddedNext] = std::move(found);
+    else
+        fAdded.push_back(std::move(found));
+    return fAdded[fAddedNext++];
+}
+
+void TrptCustomAttributeProvider::AddValue(std::string_view name, const TrptValue& value,
                                            TrptTableRecord& record, const TrptFieldNames& requested) const
 {
-    if (!requested.Contains(name))
-        return;
-    record.Fields().Add(fSchema.Fields().Find(name), value);
+    const TAddedName& added = LookUpAdded(name, requested);
+    if (added.Requested)
+        record.Fields().Add(added.Field, value);
 }
 
 } // namespace sy

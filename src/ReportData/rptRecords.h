@@ -6,8 +6,10 @@
 #include "ReportData/rptValues.h"
 #include "Utils/utlRtti.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sy
@@ -33,8 +35,8 @@ class TrptFieldList
 {
 public:
     TrptField* Add(std::unique_ptr<TrptField> field);
-    TrptField* Find(const std::string& name) const;
-    int IndexOf(const std::string& name) const;
+    TrptField* Find(std::string_view name) const;
+    int IndexOf(std::string_view name) const;
     TrptField& Items(int index) const { return *fItems.at(static_cast<size_t>(index)); }
     int Count() const noexcept { return static_cast<int>(fItems.size()); }
     void Delete(int index);
@@ -92,6 +94,8 @@ public:
     // Appends a clone of every record field of the other record; the clones
     // refer to the same schema fields.
     void AddFields(const TrptTableRecord& other);
+    // The same, the values moved from the other record.
+    void TakeFields(TrptTableRecord&& other);
 
 private:
     TrptRecordFieldList fFields;
@@ -100,14 +104,27 @@ private:
 class TrptFieldNames
 {
 public:
-    void Add(const std::string& name) { fNames.push_back(name); }
+    void Add(const std::string& name)
+    {
+        fNames.push_back(name);
+        fFolded.clear();
+        fSerial = NextSerial();
+    }
     const std::string& Get(int index) const { return fNames.at(static_cast<size_t>(index)); }
     int Count() const noexcept { return static_cast<int>(fNames.size()); }
     // Letter case ignored.
-    bool Contains(const std::string& name) const;
+    bool Contains(std::string_view name) const;
+    // Different for every list of different names (changes with Add).
+    uint64_t Serial() const noexcept { return fSerial; }
 
 private:
+    static uint64_t NextSerial() noexcept;
+
+    uint64_t fSerial = NextSerial();
     std::vector<std::string> fNames;
+    // The names folded to lower case and sorted, made on the first look-up:
+    // a provider asks once per attribute and object.
+    mutable std::vector<std::string> fFolded;
 };
 
 class TrptAttributeProvider : public TObject
@@ -130,18 +147,37 @@ protected:
     // Derived constructors call DefineFields once, right after the base is
     // built (a virtual call from the base constructor would not reach them).
     virtual void DefineFields(TrptTableSchema& schema) = 0;
-    void Define() { DefineFields(fSchema); }
+    void Define()
+    {
+        fAdded.clear();
+        fAddedNext = 0;
+        DefineFields(fSchema);
+    }
     // Appends the value under the schema field of that name when the name
     // is requested; a name the schema lacks gives a field without schema.
-    void AddValue(const std::string& name, const TrptValue& value, TrptTableRecord& record,
+    void AddValue(std::string_view name, const TrptValue& value, TrptTableRecord& record,
                   const TrptFieldNames& requested) const;
 
 private:
+    // What AddValue found for each name, in the order a provider adds its
+    // attributes (the same for every object): a provider answers its record
+    // without searching the requested names and its schema per attribute.
+    struct TAddedName
+    {
+        std::string Name;
+        bool Requested;
+        const TrptField* Field;
+    };
+    const TAddedName& LookUpAdded(std::string_view name, const TrptFieldNames& requested) const;
+
     TrptTableSchema fSchema;
+    mutable std::vector<TAddedName> fAdded;
+    mutable size_t fAddedNext = 0;
+    mutable uint64_t fAddedSerial = 0;
 };
 
 // Letter case ignored, ASCII only (names and type names are ASCII).
-bool SameTextAscii(const std::string& a, const std::string& b) noexcept;
+bool SameTextAscii(std::string_view a, std::string_view b) noexcept;
 std::string UpperAscii(std::string s);
 
 } // namespace sy

@@ -104,13 +104,21 @@ void TrptExtensibleEnumerator::BuildSchema()
 
 void TrptExtensibleEnumerator::EnumerateRecord(TObject* object)
 {
-    auto record = std::make_unique<TrptTableRecord>();
+    // the providers' records joined in their order; the first is taken as
+    // it is, the others' values are moved over
+    std::unique_ptr<TrptTableRecord> record;
     for (const auto& provider : fProviders)
     {
-        const std::unique_ptr<TrptTableRecord> part = provider->CreateRecord(object, fContext->FieldNames);
-        if (part)
-            record->AddFields(*part);
+        std::unique_ptr<TrptTableRecord> part = provider->CreateRecord(object, fContext->FieldNames);
+        if (!part)
+            continue;
+        if (!record)
+            record = std::move(part);
+        else
+            record->TakeFields(std::move(*part));
     }
+    if (!record)
+        record = std::make_unique<TrptTableRecord>();
     EmitRecord(std::move(record));
 }
 

@@ -1,6 +1,7 @@
 #include "Root/wObjects.h"
 
 #include "Framework/UpdateManager.h"
+#include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
@@ -1397,6 +1398,12 @@ bool TwObjectReader::ReadReferences(TspRefBlock& block, TObject* object)
 void TwObjectReader::Loaded(TObject* object)
 {
     auto* o = static_cast<TwObject*>(object);
+    // An owner the record names that neither lists the object nor took it
+    // as a part is none: it may be freed before the object, which would then
+    // reach it from its destructor.
+    if (TwObject* owner = o->GetOwner();
+        owner && !(o->Holder() && o->Holder()->GetOwner() == owner) && !IsPartClaimed(o))
+        o->SetOwner(nullptr);
     TwObjectList* children = o->ChildrenIfAny();
     if (!children || children->GetCount() == 0)
         return;

@@ -1,5 +1,9 @@
 #include "Tools/tlConstraints.h"
 
+#include "Controllers/ctrlDocumentNodes.h"
+#include "Geometry2D/geoLevels.h"
+#include "Options/optPresetOptions.h"
+#include "Root/wVisuals.h"
 #include "Tools/tlConstraintSettings.h"
 #include "Tools/tlPickTools.h"
 #include "Tools/tlStateTools.h"
@@ -183,7 +187,7 @@ void TAxisConstraint::Show()
                                                         fFocusEdit, [this] { EditChanged(); });
         // a remembered value starts the constraint
         if (!fEdit->IsEmpty())
-            SetValue(fEdit->Metres());
+            SetValue(GetEditValue());
     }
     else
     {
@@ -201,14 +205,37 @@ void TAxisConstraint::Hide()
     fEdit.reset();
 }
 
+TgeoLevel* TAxisConstraint::AbsoluteLevel() const
+{
+    if (fIsX || !Tool() || !TLevelOptions::Instance().GetAbsoluteLevels())
+        return nullptr;
+    TDocumentNode* node = Tool()->GetDocumentNode();
+    if (!node)
+        if (TToolStack* stack = Tool()->GetToolStack())
+            node = stack->Node();
+    auto* bearing = node ? dynamic_cast<IgeoLevelBearing*>(node->GetRoot()) : nullptr;
+    return bearing ? bearing->GetLevel() : nullptr;
+}
+
+double TAxisConstraint::GetEditValue() const
+{
+    const double typed = fEdit->Metres();
+    TgeoLevel* level = AbsoluteLevel();
+    return level ? level->ToRelative(typed) : typed;
+}
+
 void TAxisConstraint::UpdateEdit()
 {
     if (!fEdit)
         return;
-    if (IsActive())
-        fEdit->SetMetres(fValue);
-    else
+    if (!IsActive())
+    {
         fEdit->Clear();
+        return;
+    }
+    TgeoLevel* level = AbsoluteLevel();
+    const double shown = level ? level->ToAbsolute(fValue) : fValue;
+    fEdit->SetMetres(std::isfinite(shown) ? shown : fValue);
 }
 
 void TAxisConstraint::EditChanged()
@@ -218,7 +245,7 @@ void TAxisConstraint::EditChanged()
     if (fEdit->IsEmpty())
         Clear();
     else
-        SetValue(fEdit->Metres());
+        SetValue(GetEditValue());
 }
 
 void TAxisConstraint::SetValue(double value)

@@ -15,6 +15,7 @@ namespace sy
 {
 
 class TConstrainedTool;
+class TgeoLevel;
 class TtlMetricEdit;
 class Tv2dViewManager;
 
@@ -115,6 +116,11 @@ public:
 private:
     void UpdateEdit();
     void EditChanged();
+    // The level of the object the tool's view shows, when heights are typed
+    // and shown as absolute levels ("Tools.Levels"): only for y values.
+    TgeoLevel* AbsoluteLevel() const;
+    // The edit's value in the constraint's own (relative) heights.
+    double GetEditValue() const;
     bool fIsX;
     bool fFocusEdit;
     bool fAutoFill;

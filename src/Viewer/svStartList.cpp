@@ -11,6 +11,7 @@
 #include "Platform/Print/pltViewerPrinting.h"
 #include "Platform/Tools/pltToolSeams.h"
 #include "Platform/pltApplication.h"
+#include "Platform/Options/pltArrowDepictionEditors.h"
 #include "Platform/Options/pltOptionDialogs.h"
 #include "Platform/Options/pltOptionPages.h"
 #include "Platform/pltAuxForms.h"
@@ -162,6 +163,9 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
                                entries.Add(
                                    "OptionPageEditors", [] { RegisterPageOptionEditors(); },
                                    [] { UnregisterPageOptionEditors(); });
+                               entries.Add(
+                                   "ArrowDepictionEditor", [] { RegisterArrowDepictionEditor(); },
+                                   [] { UnregisterArrowDepictionEditor(); });
                                break;
                            case TStartSlot::Application:
                                // the main window opens its files through the application object

@@ -165,6 +165,44 @@ TEST_F(BlockRelationTest, MovingABlockCollectsItsWallsAgain)
     EXPECT_TRUE(block->GetGroup()->Contains(right));
 }
 
+// A floor of many blocks: each wall goes to the block it stands in, also
+// to a long block over the whole row and to the earlier of two overlapping
+// blocks, and after a move to the block that now holds it.
+TEST_F(BlockRelationTest, ManyBlocksEachCollectTheWallsStandingInThem)
+{
+    TFloor* floor = MakeFloor();
+    std::vector<TblockPolygon*> blocks;
+    std::vector<TWall*> walls;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 5; ++i)
+        {
+            const double x = i * 6.0, y = j * 6.0;
+            blocks.push_back(AddBlock(*floor, *Rect(x, y, x + 4, y + 4)));
+            std::string name = "W";
+            name += std::to_string(walls.size() + 1);
+            walls.push_back(AddWall(*floor, name, x + 1, y + 2, x + 3, y + 2));
+        }
+    TblockPolygon* row = AddBlock(*floor, *Rect(-1, -4, 29, -1));
+    TWall* inRow = AddWall(*floor, "R1", 20, -3, 27, -3);
+    TblockPolygon* first = AddBlock(*floor, *Rect(40, 0, 45, 5));
+    TblockPolygon* second = AddBlock(*floor, *Rect(43, 0, 48, 5));
+    TWall* shared = AddWall(*floor, "S1", 43.5, 2, 44.5, 2);
+    TWall* outside = AddWall(*floor, "O1", 60, 60, 62, 60);
+    ASSERT_GE(Roots(Relation(*floor)).size(), 20u);
+    for (size_t k = 0; k < blocks.size(); ++k)
+        EXPECT_EQ(Members(*blocks[k]), std::vector<TWall*>{walls[k]}) << "block " << k;
+    EXPECT_EQ(Members(*row), std::vector<TWall*>{inRow});
+    EXPECT_EQ(Members(*first), std::vector<TWall*>{shared});
+    EXPECT_TRUE(Members(*second).empty());
+    for (TblockPolygon* b : blocks)
+        EXPECT_FALSE(b->GetGroup()->Contains(outside));
+    // the block of the first wall moves over the wall outside
+    blocks.front()->Translate(59, 58);
+    EXPECT_EQ(Members(*blocks.front()), std::vector<TWall*>{outside});
+    EXPECT_FALSE(blocks.front()->GetGroup()->Contains(walls.front()));
+    EXPECT_EQ(Members(*blocks[1]), std::vector<TWall*>{walls[1]});
+}
+
 TEST_F(BlockRelationTest, SelectedBlocksColourTheFloorsGroupableObjects)
 {
     TFloor* floor = MakeFloor();

@@ -331,6 +331,23 @@ TEST_F(ModelDumpTest, WallCombinationsOfTheHouse)
                                                       " name=Standard members=1 valid=0"}));
 }
 
+// Paper-space plans print their name and number, their views the painter key.
+TEST_F(ModelDumpTest, PaperPlansOfTheHouse)
+{
+    const TRun run = Dump(Sample(false));
+    ASSERT_EQ(run.Code, 0) << run.Output;
+    std::vector<std::string> paper;
+    for (const std::string& text : Lines(run.Output))
+    {
+        const TLine line = ParseLine(text);
+        if (line.Class.rfind("Tps", 0) == 0)
+            paper.push_back(std::to_string(line.Depth) + " " + line.Class + line.Rest);
+    }
+    EXPECT_EQ(paper, (std::vector<std::string>{"3 TpsPlan name=Grundriss EG number=1", "4 TpsFrame",
+                                               "4 TpsView key=~.Floor", "4 TpsBlockView key=~.Floor",
+                                               "2 TpsPlan name=Lageplan number=0"}));
+}
+
 // References print their placement line, mitres their angle, side and gap,
 // reference joints their code and gaps; all of them their objects.
 TEST_F(ModelDumpTest, ReferencesMitresAndReferenceJointsOfTheHouse)

@@ -217,8 +217,34 @@ TEST_F(WallPlans, W1OnBothSamplesIsOnePageWithItsIndexEntryAndNoPlaceholderLeft)
 
         const std::string info = Joined(Texts(*page.FindView("PlanInfo")));
         EXPECT_EQ(info.find('%'), std::string::npos) << info;
-        for (const char* text : {"Verlegeplan", "d = 365", "EG", "Seite 1 / 1", "Stavoryn Viewer"})
+        for (const char* text : {"Verlegeplan", "Wand W1", "d = 365", "EG", "Seite 1 / 1", "Stavoryn Viewer"})
             EXPECT_NE(info.find(text), std::string::npos) << text << "\n" << info;
+        // the material table: the bricks by material with their count, the
+        // other parts one row per label
+        ASSERT_TRUE(page.HasView("Report"));
+        const std::string table = Joined(Texts(*page.FindView("Report")));
+        EXPECT_EQ(table.find('%'), std::string::npos) << table;
+        int bricks = 0;
+        std::string material;
+        for (TwObject* child : wall.GetChildren().Items())
+            if (auto* segment = dynamic_cast<TsgmSegment*>(child))
+                if (auto* brick = dynamic_cast<TsgmBrick*>(segment->GetRole()))
+                {
+                    ++bricks;
+                    if (TMaterial* m = brick->GetMaterial())
+                        material = m->MaterialID;
+                }
+        ASSERT_GT(bricks, 0);
+        if (!material.empty())
+        {
+            // the texts come column by column
+            EXPECT_NE(table.find("\n" + material + "\n"), std::string::npos) << material << "\n" << table;
+            EXPECT_NE(table.find("Anzahl\n" + std::to_string(bricks) + "\n"), std::string::npos)
+                << bricks << "\n"
+                << table;
+        }
+        for (const char* part : {"Materialtabelle", "S T1", "RL F1"})
+            EXPECT_NE(table.find(part), std::string::npos) << part << "\n" << table;
         const std::string legend = Joined(Texts(*page.FindView("Legend")));
         EXPECT_EQ(legend, "* = gedrehtes Passstück\n");
         // the model view shows the wall's drawing, fitted into its frame

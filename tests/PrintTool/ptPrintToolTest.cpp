@@ -83,6 +83,15 @@ protected:
 std::string PrintTool::Dir;
 std::string PrintTool::House;
 
+// "W<n>", appended piece by piece: GCC 12 at -O3 reports a false overlap
+// (-Wrestrict) for a literal joined to a number's text
+std::string WallIdent(int n)
+{
+    std::string ident("W");
+    ident.append(std::to_string(n));
+    return ident;
+}
+
 TEST_F(PrintTool, TheHousesGroundFloorAtItsScales)
 {
     const struct
@@ -111,7 +120,7 @@ TEST_F(PrintTool, TheHousesGroundFloorAtItsScales)
         const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
         for (int w = 1; w <= 12; ++w)
         {
-            const std::string wall = "W" + std::to_string(w);
+            const std::string wall = WallIdent(w);
             bool found = false;
             for (size_t at = text.find(wall); at != std::string::npos && !found; at = text.find(wall, at + 1))
                 found = at + wall.size() >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at + wall.size()]));
@@ -122,8 +131,8 @@ TEST_F(PrintTool, TheHousesGroundFloorAtItsScales)
     const std::string first = Shell("pdftotext -f 1 -l 1 '" + Dir + "/EG-41.pdf' -");
     int walls = 0;
     for (int w = 1; w <= 12; ++w)
-        walls += first.find("W" + std::to_string(w) + "\n") != std::string::npos ||
-                 first.find("W" + std::to_string(w) + " ") != std::string::npos;
+        walls += first.find(WallIdent(w) + "\n") != std::string::npos ||
+                 first.find(WallIdent(w) + " ") != std::string::npos;
     EXPECT_LT(walls, 12) << first;
 }
 
@@ -178,8 +187,8 @@ TEST_F(PrintTool, TheWallPlanOfW1)
     EXPECT_NE(out.find("pages: 1"), std::string::npos) << out;
     EXPECT_EQ(Orientations(pdf), "L");
     const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
-    for (const char* expected :
-         {"Verlegeplan", "EG", "2026-0815", "Lindenweg 12", "d = 365", "Stavoryn Viewer", "1 / 1"})
+    for (const char* expected : {"Verlegeplan", "Wand W1", "EG", "2026-0815", "Lindenweg 12", "d = 365",
+                                 "Stavoryn Viewer", "1 / 1", "Materialtabelle", "S T1", "RL F1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("%"), std::string::npos) << text;
     EXPECT_EQ(out.find("Beim gewählten Maßstab"), std::string::npos) << out;

@@ -3,6 +3,9 @@
 #include "propFakes.h"
 
 #include "Utils/utlFormatSettings.h"
+#include "Utils/utlFormat.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,27 @@ TEST_F(StdPropertiesTest, FloatAndDegreeValues)
     node->SetValueText("1+1");
     EXPECT_DOUBLE_EQ(value, 45.5) << "the degree unit evaluates nothing";
     EXPECT_EQ(fSink.Messages, std::vector<std::string>{"Der eingegebene Wert '1+1' ist ungültig!"});
+}
+
+TEST_F(StdPropertiesTest, AValueTheUnitCannotReadIsShownAsItStands)
+{
+    struct Case
+    {
+        TPropertyUnit* Unit;
+        double Value;
+    };
+    for (const Case c : {Case{DegreePropertyUnit(), std::nan("")}, Case{DegreePropertyUnit(), HUGE_VAL},
+                         Case{MetricPropertyUnit(), -HUGE_VAL}})
+    {
+        auto property = TRefPtr<TStdProperty>(
+            new TStringProperty("X", TPropertyHint("X"), TPropertyCaption("X"), c.Unit));
+        auto* node = TStdPropertyNode::CreateFloat(
+            property.get(), nullptr, [&] { return c.Value; }, [](double) {});
+        fNodes.emplace_back(node);
+        std::string text;
+        EXPECT_NO_THROW(text = node->GetValueText()) << c.Value;
+        EXPECT_EQ(text, FloatToStr(c.Value));
+    }
 }
 
 TEST_F(StdPropertiesTest, ReadOnlyWhenAnyNodeIsReadOnly)

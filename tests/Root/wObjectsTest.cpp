@@ -673,6 +673,26 @@ TEST_F(ObjectRecordTest, ACutStreamLeavesNothingBehind)
     }
 }
 
+TEST_F(ObjectRecordTest, AnOwnerThatDoesNotHoldTheObjectIsNone)
+{
+    // 2 is the model's child; 3 names 2 as its owner, which lists nothing:
+    // 2 dies with the model, and 3, freed on its own, must not reach it
+    Bytes b = Header(2);
+    b.RefBlock(1, kwObjTag, 1, 1, 0, kwChildrenKind, {2});
+    b.RefBlock(2, kwObjTag, 1, 1, 0, kwOwnerKind, {1});
+    b.RefBlock(3, kwObjTag, 1, 1, 0, kwOwnerKind, {2});
+    auto reader = Read(b);
+    TwObject* three = nullptr;
+    for (TObject* o : reader->CreatedObjects())
+        if (auto* w = dynamic_cast<TwObject*>(o); w && !w->AsModel() && !w->Holder())
+            three = w;
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->GetOwner(), nullptr);
+    std::unique_ptr<TModel> model = Take(*reader);
+    ASSERT_EQ(model->GetChildCount(), 1);
+    EXPECT_EQ(model->GetChildren().GetItem(0)->GetOwner(), model.get()) << "a held child keeps its owner";
+}
+
 TEST_F(ObjectRecordTest, LoadedDropsInvalidChildren)
 {
     Bytes b = Header(2);

@@ -61,6 +61,9 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spCompress.h"
 #include "Persistence/spFilers.h"
+#include "PaperSpace/psBlockViews.h"
+#include "PaperSpace/psFrames.h"
+#include "PaperSpace/psPlans.h"
 #include "Persistence/spReader.h"
 #include "Persistence/spStreams.h"
 #include "ProjectData/modProjectInfo.h"
@@ -806,6 +809,59 @@ TEST_F(SamplesTest, HouseCarriesTheDeliveryBatchOfItsGroundFloorOuterWalls)
     EXPECT_GT(outer->GetMemberCount(), 0);
 }
 
+TEST_F(SamplesTest, HouseCarriesAPaperPlanOfItsGroundFloorAndAModelPlanOfItsSite)
+{
+    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    TOpened opened = Open();
+    auto* model = dynamic_cast<TModel*>(opened.Root);
+    ASSERT_NE(model, nullptr);
+    std::vector<TSite*> sites = Children<TSite>(*model);
+    ASSERT_EQ(sites.size(), 1u);
+    std::vector<TFloor*> floors = Children<TFloor>(*sites[0]);
+    ASSERT_FALSE(floors.empty());
+    std::vector<TpsPlan*> plans = Children<TpsPlan>(*floors[0]);
+    ASSERT_EQ(plans.size(), 1u);
+    TpsPlan& plan = *plans[0];
+    EXPECT_EQ(plan.Name, TSampleFacts::PaperPlanName);
+    EXPECT_EQ(plan.Number, 1);
+    EXPECT_TRUE(plan.IsPaperPlan());
+    EXPECT_DOUBLE_EQ(plan.Page().Width(), 0.42);
+    EXPECT_DOUBLE_EQ(plan.Page().Height(), 0.297);
+    std::vector<TpsFrame*> frames = Children<TpsFrame>(plan);
+    ASSERT_EQ(frames.size(), 1u);
+    std::unique_ptr<TgeoBoundingBox2D> content = plan.GetContentBox();
+    EXPECT_DOUBLE_EQ(content->MinX, 0.025);
+    EXPECT_DOUBLE_EQ(content->MaxY, 0.275);
+
+    const size_t walls = Children<TWall>(*floors[0]).size();
+    TpsView* view = nullptr;
+    TpsBlockView* blockView = nullptr;
+    for (TpsView* v : Children<TpsView>(plan))
+    {
+        if (auto* b = dynamic_cast<TpsBlockView*>(v))
+            blockView = b;
+        else
+            view = v;
+    }
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->PainterKey(), "~.Floor");
+    EXPECT_DOUBLE_EQ(view->Transformation().GetScale(), 0.02);
+    ASSERT_EQ(static_cast<size_t>(view->References().Count()), walls);
+    for (int i = 0; i < view->References().Count(); ++i)
+    {
+        EXPECT_TRUE(dynamic_cast<TWall*>(view->References().GetRef(i)->GetObject())) << i;
+        EXPECT_EQ(view->References().GetRef(i)->GetView(), view);
+    }
+    ASSERT_NE(blockView, nullptr);
+    ASSERT_NE(blockView->GetBlockRef(), nullptr);
+    EXPECT_NE(blockView->GetBlockRef()->GetBlock(), nullptr);
+
+    std::vector<TpsPlan*> sitePlans = Children<TpsPlan>(*sites[0]);
+    ASSERT_EQ(sitePlans.size(), 1u);
+    EXPECT_EQ(sitePlans[0]->Name, TSampleFacts::SitePlanName);
+    EXPECT_EQ(sitePlans[0]->Kind, pskModelPlan);
+}
+
 TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
 {
     TSampleOptions options;
@@ -875,19 +931,50 @@ TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWallsAndBricks)
         ASSERT_EQ(floors.size(), 1u);
         auto read = Children<TWall>(*floors[0]);
         ASSERT_EQ(static_cast<int>(read.size()), walls);
+        // every two walls meet in a corner
+        EXPECT_EQ(static_cast<int>(Children<TrelWallEndJoint>(*floors[0]).size()), walls / 2);
         for (TWall* w : read)
         {
             EXPECT_EQ(w->GetLayers().Count(), TSampleFacts::LayersPerWall);
+            ASSERT_EQ(Roles<TsgmOpening>(*w).size(), 1u);
+            ASSERT_EQ(Roles<TsgmLintel>(*w).size(), 1u);
+            const TsgmOpening* window = Roles<TsgmOpening>(*w)[0];
+            const TsgmLintel* lintel = Roles<TsgmLintel>(*w)[0];
+            EXPECT_EQ(Mm(lintel->Bottom()), Mm(window->Top())) << "the lintel sits on the window";
+            EXPECT_LT(Mm(lintel->Left()), Mm(window->Left()));
+            EXPECT_GT(Mm(lintel->Right()), Mm(window->Right()));
+            if (c.Bricks > 0)
+            {
+                std::set<std::string> bands;
+                for (TsgmLayer* layer : Roles<TsgmLayer>(*w))
+                    bands.insert(layer->Label);
+                EXPECT_EQ(bands, (std::set<std::string>{"Ausgleich", "Ringbalken"}));
+            }
             auto bricks = Roles<TsgmBrick>(*w);
             ASSERT_EQ(static_cast<int>(bricks.size()), c.Bricks);
-            auto courses = ExpectBond(*w, bricks, TSampleFacts::ScaledWallLength);
+            // the wall as joined: its elevation
+            TgeoBoundingBox2D elevation;
+            elevation.IncludePolygon(w->GetShell()->ElevationOutline());
+            const double length = elevation.GetWidth();
+            auto courses = ExpectBond(*w, bricks, length);
             for (TsgmBrick* b : bricks)
+            {
                 EXPECT_LE(Mm(b->Top()), Mm(TSampleFacts::ScaledWallHeight)) << "the bricks stay inside the wall";
+                for (const TsgmRole* hole :
+                     {static_cast<const TsgmRole*>(window), static_cast<const TsgmRole*>(lintel)})
+                {
+                    const bool apart = b->Right() <= hole->Left() + 1e-6 ||
+                                       b->Left() >= hole->Right() - 1e-6 ||
+                                       b->Top() <= hole->Bottom() + 1e-6 || b->Bottom() >= hole->Top() - 1e-6;
+                    EXPECT_TRUE(apart)
+                        << "a brick in the window or its lintel at x=" << b->Left() << ", y=" << b->Bottom();
+                }
+            }
             // every course but the last one laid runs the whole length
             if (courses.size() > 1)
             {
                 for (auto it = courses.begin(); std::next(it) != courses.end(); ++it)
-                    EXPECT_EQ(it->second.back().second, Mm(TSampleFacts::ScaledWallLength));
+                    EXPECT_EQ(it->second.back().second, Mm(length));
             }
         }
         if (walls)

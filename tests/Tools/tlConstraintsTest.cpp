@@ -4,6 +4,10 @@
 #include "Tools/tlConstraintSettings.h"
 #include "Tools/tlConstraints.h"
 #include "Tools/tlSnapTools.h"
+#include "Tools/tlValueEditItems.h"
+#include "Geometry2D/geoLevels.h"
+#include "Options/optEntries.h"
+#include "Options/optPresetOptions.h"
 #include "v2d/Attribs/v2dCrayons.h"
 
 #include <cmath>
@@ -244,6 +248,59 @@ TEST_F(ConstraintListFixture, AxisDistanceAndOrthoConstraintsCombine)
     EXPECT_EQ(dc->GetRadius(), 0.5);
     xc->SetValue(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(xc->GetValue(), 0.25);
+}
+
+namespace
+{
+// A wall view's object: it carries a level.
+class TLevelBearer : public TTestVisual, public IgeoLevelBearing
+{
+    SY_CLASS(TLevelBearer, TTestVisual)
+public:
+    TgeoLevel* GetLevel() override { return Level; }
+    TgeoLevel* Level = nullptr;
+};
+} // namespace
+
+TEST_F(ConstraintListFixture, AbsoluteLevelsAreTypedAndShownInTheYEditOnly)
+{
+    TgeoLevel level;
+    level.SetAbsoluteHeight(2.645);
+    struct TCase
+    {
+        bool Absolute, WithLevel, IsX;
+        double Value; // what typing "2645" gives, in metres
+        const char* ShownForOne; // the edit's text for a value of 1 m
+    };
+    const TCase cases[] = {
+        {true, true, false, 0.0, "3645"},  // the level's own height is relative 0
+        {false, true, false, 2.645, "1000"},
+        {true, false, false, 2.645, "1000"},
+        {true, true, true, 2.645, "1000"}, // x values are no heights
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Absolute << c.WithLevel << c.IsX);
+        static_cast<ToptBooleanEntry*>(TLevelOptions::Instance().FindEntry("AbsoluteLevels"))->Value = c.Absolute;
+        auto shown = wCreate<TLevelBearer>();
+        shown->Level = c.WithLevel ? &level : nullptr;
+        Node->SetRoot(shown.get());
+        std::unique_ptr<TAxisConstraint> axis;
+        if (c.IsX)
+            axis = std::make_unique<TXConstraint>(Tool.get());
+        else
+            axis = std::make_unique<TYConstraint>(Tool.get());
+        axis->Show();
+        ASSERT_NE(axis->Edit(), nullptr);
+        axis->Edit()->Typed("2645");
+        EXPECT_NEAR(axis->GetValue(), c.Value, 1e-12);
+        EXPECT_TRUE(axis->IsActive());
+        axis->SetValue(1.0);
+        EXPECT_EQ(axis->Edit()->DisplayedText(), c.ShownForOne);
+        axis->Hide();
+        Node->SetRoot(Root);
+    }
+    static_cast<ToptBooleanEntry*>(TLevelOptions::Instance().FindEntry("AbsoluteLevels"))->Value = false;
 }
 
 TEST_F(ConstraintListFixture, OrthoFollowsTheApplicationModeAndItsKey)

@@ -18,6 +18,11 @@
 #include "Tools/tlMeasureTools.h"
 #include <QLineEdit>
 #include <QMenu>
+#include "Model/WallPainters.h"
+#include "PaperSpace/psBlockViews.h"
+#include "PaperSpace/psFrames.h"
+#include "PaperSpace/psPlanViews.h"
+#include "PaperSpace/psPlans.h"
 #include "Persistence/spFilers.h"
 #include "Platform/Gl/pltGlViewer.h"
 #include "Platform/pltDialogs.h"
@@ -664,9 +669,11 @@ TEST_F(ViewerFormTest, ObjectsWithViewsOfTheirOwnGetTabsOfTheirFloor)
         ground->GetChildren().Add(plan.release());
     }
     form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
-    ASSERT_EQ(form->ViewTabControl->count(), 6);
+    // the house's own paper plan of the ground floor sorts after these two
+    ASSERT_EQ(form->ViewTabControl->count(), 7);
     EXPECT_EQ(form->ViewTabControl->tabText(4), "Plan Nr. 1");
     EXPECT_EQ(form->ViewTabControl->tabText(5), "Plan Nr. 2");
+    EXPECT_EQ(form->ViewTabControl->tabText(6), "Plan Grundriss EG");
     EXPECT_TRUE(form->ViewTabControl->isTabVisible(4));
 
     // a plan's tab shows the plan; the paint box goes along
@@ -681,9 +688,48 @@ TEST_F(ViewerFormTest, ObjectsWithViewsOfTheirOwnGetTabsOfTheirFloor)
     Choose(Main->FloorComboBox, "OG");
     EXPECT_EQ(Ident(ContextObject(*form)), "OG");
     EXPECT_EQ(form->ViewTabControl->currentWidget(), form->FloorPlanSheet);
-    ASSERT_EQ(form->ViewTabControl->count(), 6);
+    ASSERT_EQ(form->ViewTabControl->count(), 7);
     EXPECT_FALSE(form->ViewTabControl->isTabVisible(4));
     EXPECT_FALSE(form->ViewTabControl->isTabVisible(5));
+    EXPECT_FALSE(form->ViewTabControl->isTabVisible(6));
+}
+
+TEST_F(ViewerFormTest, APaperPlanHasATabOfItsOwnShowingTheSheetAndTheFloorOnIt)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    int planTab = -1;
+    for (int i = 0; i < form->ViewTabControl->count(); ++i)
+        if (form->ViewTabControl->tabText(i) == "Plan Grundriss EG")
+            planTab = i;
+    ASSERT_GE(planTab, 4);
+    EXPECT_TRUE(form->ViewTabControl->isTabVisible(planTab));
+    form->ViewTabControl->setCurrentIndex(planTab);
+    auto* plan = dynamic_cast<TpsPlan*>(form->GetShownObject());
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(form->ViewerContext().GetCurrent()->GetViewKind(), kpsPlanView);
+    Tv2dViewManager* vm = form->GetViewManager();
+    ASSERT_NE(vm, nullptr);
+    // the white sheet of the plan, the frame, and the walls drawn by the view
+    // under its own owner
+    ASSERT_NE(vm->Groups.Find(plan), nullptr);
+    TpsView* view = nullptr;
+    TpsFrame* frame = nullptr;
+    for (TwObject* child : plan->GetChildren().Items())
+    {
+        if (!view && !dynamic_cast<TpsBlockView*>(child))
+            view = dynamic_cast<TpsView*>(child);
+        if (!frame)
+            frame = dynamic_cast<TpsFrame*>(child);
+    }
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(vm->Groups.Find(view), nullptr);
+    EXPECT_GT(vm->Groups.Find(view)->Objects.size(), 12u);
+    EXPECT_NE(vm->Groups.Find(frame), nullptr);
+    // the floor's own plan got its wall numbers back after the view painted
+    EXPECT_TRUE(TWallPainterSettings::Instance().ShowWallNumbers());
 }
 
 TEST_F(ViewerFormTest, PrintCommandsFollowTheShownObjectOncePrintingExists)
@@ -784,7 +830,8 @@ TEST_F(ViewerFormTest, TabsAndTheSiteTreeCarryTheProgramImages)
     auto plan = wCreate<TTestPlan>();
     ground->GetChildren().Add(plan.release());
     tabs->setCurrentWidget(form->FloorPlanSheet);
-    ASSERT_EQ(tabs->count(), 5);
+    // the test plan's tab, then the house's own paper plan
+    ASSERT_EQ(tabs->count(), 6);
     auto* sheet = dynamic_cast<TsyViewTabSheet*>(tabs->widget(4));
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->ImageIndex(), 72);

@@ -25,6 +25,8 @@
 #include "Model/modSite.h"
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
+#include "PaperSpace/psPlans.h"
+#include "PaperSpace/psViews.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/WallJoints/relWallMitres.h"
 #include "Relations/WallReferences/relWallRefJoints.h"
@@ -199,6 +201,10 @@ std::string Fields(TwObject& object)
         line.append(" label=").append(block->GetLabel());
     if (auto* plan = dynamic_cast<TblockFloorPlan*>(&object))
         line.append(" number=").append(plan->Number);
+    if (auto* paper = dynamic_cast<TpsPlan*>(&object))
+        line.append(" name=").append(paper->Name).append(" number=").append(std::to_string(paper->Number));
+    if (auto* view = dynamic_cast<TpsView*>(&object))
+        line.append(" key=").append(view->PainterKey());
     if (auto* figure = dynamic_cast<TmodFigure2D*>(&object))
         line.append(" layer=").append(figure->Layer);
     if (auto* text = dynamic_cast<TmodTextBase*>(&object))

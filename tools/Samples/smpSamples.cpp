@@ -42,6 +42,10 @@
 #include "Model/modWallStates.h"
 #include "Options/optClusters.h"
 #include "Options/optHive.h"
+#include "PaperSpace/psBlockViews.h"
+#include "PaperSpace/psFrames.h"
+#include "PaperSpace/psPlans.h"
+#include "PaperSpace/psViews.h"
 #include "Parquetry/pqtEngineOptions.h"
 #include "Persistence/spBitmap.h"
 #include "Persistence/spCompress.h"
@@ -310,18 +314,16 @@ TsgmBrick* AddBrick(TWall& wall, const TBrickFill& fill, double x0, double y0, d
     return brick;
 }
 
-// Lays the courses in a running bond: the joints of every second course lie
-// half a module over, so that course starts with a half brick; the last
-// brick of a course and the bricks beside a hole are cut to what is left
-// (two of them share it where one would be a sliver).
-// A course a hole reaches into is interrupted over the hole's width. Stops
-// after limit bricks (negative: no limit); answers the bricks laid, in
-// laying order.
-std::vector<TsgmBrick*> LayBricks(TWall& wall, const TBrickFill& fill, int limit)
+// The pieces of a running bond: the joints of every second course lie half
+// a module over, so that course starts with a half brick; the last brick of
+// a course and the bricks beside a hole are cut to what is left (two of them
+// share it where one would be a sliver). A course a hole reaches into is
+// interrupted over the hole's width. In laying order.
+std::vector<THole> BondPieces(const TBrickFill& fill)
 {
     constexpr double eps = 1e-6;
     const double minPiece = std::min(0.05, fill.Module / 2 - eps);
-    std::vector<TsgmBrick*> laid;
+    std::vector<THole> pieces;
     for (int c = 0; c < fill.Courses; ++c)
     {
         const double y0 = fill.Bottom + c * fill.CourseHeight, y1 = y0 + fill.CourseHeight;
@@ -357,12 +359,22 @@ std::vector<TsgmBrick*> LayBricks(TWall& wall, const TBrickFill& fill, int limit
             if (n >= 3 && at[n - 1] - at[n - 2] < minPiece)
                 at[n - 2] = (at[n - 3] + at[n - 1]) / 2;
             for (size_t i = 0; i + 1 < n; ++i)
-            {
-                if (limit >= 0 && static_cast<int>(laid.size()) >= limit)
-                    return laid;
-                laid.push_back(AddBrick(wall, fill, at[i], y0, at[i + 1], y1));
-            }
+                pieces.push_back({at[i], y0, at[i + 1], y1});
         }
+    }
+    return pieces;
+}
+
+// Lays the bond's pieces as bricks; stops after limit bricks (negative: no
+// limit); answers the bricks laid, in laying order.
+std::vector<TsgmBrick*> LayBricks(TWall& wall, const TBrickFill& fill, int limit)
+{
+    std::vector<TsgmBrick*> laid;
+    for (const THole& piece : BondPieces(fill))
+    {
+        if (limit >= 0 && static_cast<int>(laid.size()) >= limit)
+            break;
+        laid.push_back(AddBrick(wall, fill, piece.X0, piece.Y0, piece.X1, piece.Y1));
     }
     return laid;
 }
@@ -374,26 +386,51 @@ int CoursesFor(double height)
     return static_cast<int>(std::floor((height - TSampleFacts::LevellingHeight) / TSampleFacts::CourseHeight + 1e-9));
 }
 
-// The layer segments and the brick fill of a house wall.
-std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double height,
-                                      const std::vector<THole>& holes)
+// The layer segments and the brick fill of a wall: the levelling course,
+// the courses of bricks of that module (and material), the top band.
+// Stops after limit bricks (negative: no limit).
+std::vector<TsgmBrick*> FillWall(TWall& wall, double thickness, double height, double module,
+                                 const std::vector<THole>& holes, int limit)
 {
     const double length = wall.GetShell()->GetLength();
     const int courses = CoursesFor(height);
     const double top = TSampleFacts::LevellingHeight + courses * TSampleFacts::CourseHeight;
-    AddLayer(wall, 0, TSampleFacts::LevellingHeight, plan.Thickness, "KS Ausgleich", "Ausgleich");
+    AddLayer(wall, 0, TSampleFacts::LevellingHeight, thickness, "KS Ausgleich", "Ausgleich");
     TBrickFill fill;
     fill.Length = length;
     fill.Bottom = TSampleFacts::LevellingHeight;
     fill.Courses = courses;
-    // 36,5 cm bricks are laid with their short side along the wall
-    fill.Module = plan.Thickness > 0.3 ? 0.25 : 0.5;
-    fill.Thickness = plan.Thickness;
-    fill.MaterialKey = BrickKey(plan.Thickness);
+    fill.Module = module;
+    fill.Thickness = thickness;
+    fill.MaterialKey = BrickKey(thickness);
     fill.Holes = holes;
-    std::vector<TsgmBrick*> bricks = LayBricks(wall, fill, -1);
-    AddLayer(wall, top, height, plan.Thickness, BrickKey(plan.Thickness), "Ringbalken");
+    std::vector<TsgmBrick*> bricks = LayBricks(wall, fill, limit);
+    AddLayer(wall, top, height, thickness, BrickKey(thickness), "Ringbalken");
     return bricks;
+}
+
+// A house wall: 36,5 cm bricks are laid with their short side along the wall.
+std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double height,
+                                      const std::vector<THole>& holes)
+{
+    return FillWall(wall, plan.Thickness, height, plan.Thickness > 0.3 ? 0.25 : 0.5, holes, -1);
+}
+
+// The longest module whose bond over the wall's courses, around the holes,
+// has room for count bricks.
+double ModuleFor(double length, double height, const std::vector<THole>& holes, int count)
+{
+    TBrickFill fill;
+    fill.Length = length;
+    fill.Bottom = TSampleFacts::LevellingHeight;
+    fill.Courses = CoursesFor(height);
+    fill.Holes = holes;
+    for (int perCourse = std::max(1, (count + fill.Courses - 1) / fill.Courses);; ++perCourse)
+    {
+        fill.Module = length / perCourse;
+        if (static_cast<int>(BondPieces(fill).size()) >= count || fill.Module < 1e-3)
+            return fill.Module;
+    }
 }
 
 // A chain dimension under the owner over the polygons, its line through
@@ -695,8 +732,66 @@ void AddHouseBlocks(TgrpGroupTable& table, TFloor& ground, TFloor& upper)
     CollectIntoBlocks(upper, {upperWest, upperEast});
 }
 
-// Blocks over the rows of the scaled sample: one over every two rows, and
-// every fifth one with a block nested over its first row.
+// Paper space: a paper plan of the ground floor on an A3 sheet (its walls at
+// 1:50, the east wing's block in a block view of the same place, a frame) and
+// a model plan of the site. (Site axes have no record of their own yet, so
+// the sample cannot carry a site-axis view.)
+void AddHousePlans(TSite& site, TFloor& ground)
+{
+    std::vector<TWall*> walls;
+    std::vector<TblockPolygon*> blocks;
+    for (int i = 0; i < ground.GetChildCount(); ++i)
+    {
+        TwObject* child = ground.GetChildren().GetItem(i);
+        if (auto* wall = dynamic_cast<TWall*>(child))
+            walls.push_back(wall);
+        if (auto* block = dynamic_cast<TblockPolygon*>(child))
+            blocks.push_back(block);
+    }
+
+    auto plan = wCreate<TpsPlan>();
+    plan->Name = TSampleFacts::PaperPlanName;
+    plan->Number = 1;
+    plan->Page().SetPaperSize(0.42, 0.297);
+    plan->Page().LargeFormat = pslfLarge;
+    TpsPlan* p = plan.get();
+    ground.GetChildren().Add(plan.release());
+
+    auto frame = wCreate<TpsFrame>();
+    frame->Rectangle().SetCoords(0.02, 0.03, 0.40, 0.28);
+    frame->Margin = 0.005;
+    p->GetChildren().Add(frame.release());
+
+    // model to sheet: 1:50, the house 5 cm in from the sheet's corner
+    auto placeAt50 = [](TpsView& view)
+    {
+        view.Transformation().ScaleUniform(0.02);
+        view.Transformation().Translate(0.05, 0.04);
+        view.Boundary().SetRect(-1.5, -2, 15.5, 13);
+        view.SetPainterKey("~.Floor");
+    };
+    auto view = wCreate<TpsView>();
+    placeAt50(*view);
+    for (TWall* wall : walls)
+        view->AddReference(std::make_unique<TpsViewRef>(wall));
+    p->GetChildren().Add(view.release());
+
+    if (blocks.size() >= 2)
+    {
+        auto blockView = wCreate<TpsBlockView>();
+        placeAt50(*blockView);
+        blockView->SetBlockRef(std::make_unique<TpsBlockViewRef>(blocks[1]));
+        p->GetChildren().Add(blockView.release());
+    }
+
+    auto sitePlan = wCreate<TpsPlan>();
+    sitePlan->Name = TSampleFacts::SitePlanName;
+    sitePlan->Kind = pskModelPlan;
+    site.GetChildren().Add(sitePlan.release());
+}
+
+// Blocks over the rows of the scaled sample: one over every row, and every
+// fifth one with a block nested over the row's walls along it.
 void AddScaledBlocks(TgrpGroupTable& table, TFloor& floor, int count)
 {
     int made = 0;
@@ -704,11 +799,11 @@ void AddScaledBlocks(TgrpGroupTable& table, TFloor& floor, int count)
     for (int i = 0; made < count; ++i)
     {
         const double y0 = i * 6.0 - 1.0;
-        TblockPolygon* outer =
-            AddBlock(floor, -1, y0, 51, y0 + 6.0, BlockGroup(table, "Block " + std::to_string(++made)), bgAutomatic);
+        TblockPolygon* outer = AddBlock(floor, -1, y0, 31, y0 + 6.0,
+                                        BlockGroup(table, "Block " + std::to_string(++made)), bgAutomatic);
         TblockPolygon* inner = nullptr;
         if (made < count && i % 4 == 0)
-            inner = AddBlock(floor, -0.5, y0 + 0.5, 50.5, y0 + 2.5,
+            inner = AddBlock(floor, -0.5, y0 + 0.5, 30.5, y0 + 2.5,
                              BlockGroup(table, "Block " + std::to_string(++made)), bgAutomatic);
         pairs.emplace_back(outer, inner);
     }
@@ -874,33 +969,41 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
         if (groups && s->GetChildCount() >= 2)
             AddHouseBlocks(*groups, *dynamic_cast<TFloor*>(s->GetChildren().GetItem(0)),
                            *dynamic_cast<TFloor*>(s->GetChildren().GetItem(1)));
+        AddHousePlans(*s, *ground);
         // one wall locked, the others keep their changeable state
         last->SetState(new TLockedWallState(last));
     }
     else
     {
         TFloor* floor = AddFloor(*s, "EG");
+        // rows of five corners, 6 m apart either way: a wall along the row
+        // and one turned up from its end, alternately thick and thin; all
+        // walls first, so that the floor joins each corner before the
+        // courses are laid on the joined walls
+        std::vector<TWall*> walls;
         for (int i = 0; i < options.Walls; ++i)
         {
             const std::string ident = std::string("W").append(std::to_string(i + 1));
-            // rows of ten walls, 5 m long, 3 m apart
-            const double x = (i % 10) * 5.0, y = (i / 10) * 3.0;
-            const TWallPlan plan{ident.c_str(), x, y, x + TSampleFacts::ScaledWallLength, y,
-                                 i % 2 ? 0.175 : 0.365};
-            TWall* wall = AddWall(*floor, plan, TSampleFacts::ScaledWallHeight);
+            const double x = ((i % 10) / 2) * 6.0, y = (i / 10) * 6.0;
+            const double length = TSampleFacts::ScaledWallLength;
+            const TWallPlan plan =
+                i % 2 ? TWallPlan{ident.c_str(), x + length, y, x + length, y + length, 0.175}
+                      : TWallPlan{ident.c_str(), x, y, x + length, y, 0.365};
+            walls.push_back(AddWall(*floor, plan, TSampleFacts::ScaledWallHeight));
+        }
+        for (TWall* wall : walls)
+        {
+            // a window with its lintel in every wall
+            const double thickness = wall->GetShell()->GetThickness();
+            const TOpeningPlan window{0, TSampleFacts::ScaledWindowAt, TSampleFacts::ScaledWindowWidth, false,
+                                      "F1"};
+            const std::vector<THole> holes = AddOpening(*wall, window, thickness, false);
             if (options.BricksPerWall <= 0)
                 continue;
-            // ten courses; each as many bricks as make up the count (the
-            // half bricks of the offset courses make a few more: the
-            // count stops the laying)
-            TBrickFill fill;
-            fill.Length = TSampleFacts::ScaledWallLength;
-            fill.Courses = 10;
-            const int perCourse = (options.BricksPerWall + fill.Courses - 1) / fill.Courses;
-            fill.Module = fill.Length / perCourse;
-            fill.Thickness = plan.Thickness;
-            fill.MaterialKey = BrickKey(plan.Thickness);
-            LayBricks(*wall, fill, options.BricksPerWall);
+            const double length = wall->GetShell()->GetLength();
+            FillWall(*wall, thickness, TSampleFacts::ScaledWallHeight,
+                     ModuleFor(length, TSampleFacts::ScaledWallHeight, holes, options.BricksPerWall), holes,
+                     options.BricksPerWall);
         }
         if (auto* groups = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable()); groups && options.Blocks > 0)
             AddScaledBlocks(*groups, *floor, options.Blocks);

@@ -63,6 +63,10 @@ struct TSampleFacts
     // wing, a room nested in the west wing), four on the upper floor (the
     // last without a group); one block plan of the ground-floor wings.
     static constexpr int HouseBlocks[2] = {3, 4};
+    // Paper space: a paper plan of the ground floor (its walls at 1:50, the
+    // east wing's block, a frame) and a model plan of the site.
+    static constexpr const char* PaperPlanName = "Grundriss EG";
+    static constexpr const char* SitePlanName = "Lageplan";
     static constexpr int LayersPerWall = 2;
     // The ground floor's outer walls form delivery batch 1.
     static constexpr int LotNo = 1;
@@ -95,8 +99,13 @@ struct TSampleFacts
     static constexpr const char* BearingKind = "Sturzauflager";
     // Two bricks of the first wall of each floor form a combination.
     static constexpr int CombinationsPerFloor = 1;
+    // The scaled sample: corners of two walls (along a row and turned up
+    // from its end), each wall with a window and its lintel, a levelling
+    // course, the courses of bricks and a top band like the house's.
     static constexpr double ScaledWallLength = 5.0;
     static constexpr double ScaledWallHeight = 2.5;
+    static constexpr double ScaledWindowAt = 1.76;
+    static constexpr double ScaledWindowWidth = 1.01;
 };
 
 // The model of a sample, as the stream writes it; the session must live.

@@ -131,6 +131,20 @@ void TArrowDepictions::ApplyLineArrow(const std::string& variant, Tv2dArrow& arr
     ApplySize(variant, arrow);
 }
 
+std::string TArrowDepictions::GetBoundaryCrayon(const std::string& variant)
+{
+    std::string name;
+    SelectDepiction(variant).GetString(kBoundary, name);
+    return TvisLineCrayonList::Instance().ResolveCrayonName(name);
+}
+
+std::string TArrowDepictions::GetFillingCrayon(const std::string& variant)
+{
+    std::string name;
+    SelectDepiction(variant).GetString(kFilling, name);
+    return TvisFillCrayonList::Instance().ResolveCrayonName(name);
+}
+
 void TArrowDepictions::ApplyFillArrow(const std::string& variant, Tv2dArrow& arrow)
 {
     std::string name;
@@ -176,9 +190,9 @@ int TArrowDepictionOption::ItemIndexOf(const ToptGroup* group) const
 ToptOptionDescription TArrowDepictionOption::Describe(const std::string& group,
                                                       const std::string& sheet) const
 {
-    // the name is edited as text; the items are the names it may take
+    // chosen from the items, each shown with its head
     ToptOptionDescription o;
-    o.Editor = ToptEditorKind::Text;
+    o.Editor = ToptEditorKind::ArrowDepiction;
     o.Entry = fEntry;
     o.Caption = fCaption;
     o.Group = group;

@@ -36,6 +36,10 @@ public:
     // The variant's fill crayon on the arrow, and its world size.
     void ApplyFillArrow(const std::string& variant, Tv2dArrow& arrow);
 
+    // The handle names of the variant's outline and fill crayons ("Standard"
+    // and unknown names give the list's default crayon).
+    std::string GetBoundaryCrayon(const std::string& variant);
+    std::string GetFillingCrayon(const std::string& variant);
     // The head of the variant: its length and the half width at the base
     // (tan(angle / 2) x length). Stored values come from files and the
     // registry: they are kept inside the ranges the option page offers.
@@ -51,8 +55,7 @@ private:
 };
 
 // The choice of an arrow depiction variant for a String entry of the edited
-// group: "Standard" and the stored variants. The page edits the name as
-// text; the items are the names it may take.
+// group: "Standard" and the stored variants, chosen from a list.
 class TArrowDepictionOption
 {
 public:

@@ -72,6 +72,14 @@ std::string FormatPhrase(const std::string& key, const std::string& language,
     }
 }
 
+// The class registry's test instead of dynamic_cast: the walk asks it of
+// every object of the floor several times, and with the type names compared
+// as texts dynamic_cast would cost more than the values asked.
+template <class T> T* As(TObject* object)
+{
+    return object && object->InheritsFrom(T::StaticClass()) ? static_cast<T*>(object) : nullptr;
+}
+
 std::string DateText(double date)
 {
     return date > 0 ? FormatDateTime("dd-mm-yyyy", date) : std::string();
@@ -296,35 +304,53 @@ void TOverviewQuery::AddTable(std::string title)
 
 bool TOverviewQuery::AcceptsObject(TObject* object)
 {
-    if (dynamic_cast<TFloor*>(object) || dynamic_cast<TWall*>(object))
+    if (As<TFloor>(object) || As<TWall>(object))
         return true;
-    auto* segment = dynamic_cast<TsgmSegment*>(object);
-    return segment && dynamic_cast<TsgmPart*>(segment->GetRole());
+    auto* segment = As<TsgmSegment>(object);
+    return segment && As<TsgmPart>(segment->GetRole());
 }
 
 void TOverviewQuery::ProcessObject(TObject* object)
 {
-    if (auto* floor = dynamic_cast<TFloor*>(object))
+    if (auto* floor = As<TFloor>(object))
         AddTable(floor->Ident());
-    else if (auto* wall = dynamic_cast<TWall*>(object))
+    else if (auto* wall = As<TWall>(object))
         ProcessWall(*wall);
     else if (object)
         ProcessSegment(*object);
 }
 
-std::string TOverviewQuery::Quality(const TMaterial* material) const
+const std::string& TOverviewQuery::Quality(const TMaterial* material)
 {
+    static const std::string unknown = "?";
     if (!material)
-        return "?";
-    try
+        return unknown;
+    auto [it, added] = fQualities.try_emplace(material);
+    if (added)
+        try
+        {
+            it->second = QualityText(fLanguage, material->CompStrength, material->RawDensity);
+        }
+        catch (const EConvertError&)
+        {
+            // a translated quality format that does not fit its values
+            it->second.clear();
+        }
+    return it->second;
+}
+
+const TOverviewQuery::TWallMaterial& TOverviewQuery::WallMaterial(TWall& wall, TMaterialDatabase* database)
+{
+    auto [it, added] = fWallMaterials.try_emplace({&wall, database});
+    if (added)
     {
-        return QualityText(fLanguage, material->CompStrength, material->RawDensity);
+        std::string name;
+        GetWallMaterialName(wall, name);
+        it->second.Named = !name.empty() && database != nullptr;
+        if (it->second.Named)
+            it->second.Material = database->FindMaterial(name);
     }
-    catch (const EConvertError&)
-    {
-        // a translated quality format that does not fit its values
-        return {};
-    }
+    return it->second;
 }
 
 void TOverviewQuery::ProcessWall(TWall& wall)
@@ -334,13 +360,8 @@ void TOverviewQuery::ProcessWall(TWall& wall)
         return;
     TgeoShell2D* shell = wall.GetShell();
     const auto thickness = int32_t(DelphiRound(MetersToMillimeters(shell ? shell->GetThickness() : 0)));
-    const TMaterial* material = nullptr;
-    std::string name;
-    GetWallMaterialName(wall, name);
-    if (!name.empty())
-        if (auto* database = dynamic_cast<TMaterialDatabase*>(wall.GetMaterialDatabase()))
-            material = database->FindMaterial(name);
-    const std::string quality = Quality(material);
+    const std::string& quality =
+        Quality(WallMaterial(wall, dynamic_cast<TMaterialDatabase*>(wall.GetMaterialDatabase())).Material);
     double levelling = 0;
     TWallGeometry::GetLowerLevelGap(&wall, levelling);
     table->FindRow(thickness, quality).Add(0, 0, 0, 0, levelling);
@@ -368,10 +389,10 @@ private:
 
 void TOverviewQuery::ProcessSegment(TObject& object)
 {
-    auto* segment = dynamic_cast<TsgmSegment*>(&object);
+    auto* segment = As<TsgmSegment>(&object);
     TsgmRole* role = segment ? segment->GetRole() : nullptr;
-    auto* part = dynamic_cast<TsgmPart*>(role);
-    if (!part || !(dynamic_cast<TsgmBrick*>(role) || dynamic_cast<TsgmBrickedLayer*>(role)))
+    auto* part = As<TsgmPart>(role);
+    if (!part || !(As<TsgmBrick>(role) || As<TsgmBrickedLayer>(role)))
         return;
     TOverviewTable* table = Current();
     if (!table)
@@ -382,17 +403,14 @@ void TOverviewQuery::ProcessSegment(TObject& object)
     double mortar = 0;
     if (material && MortarSource())
         mortar = TPartGeometry::GetArea(values) * MortarSource()(*material);
+    // a part whose position flag is off counts as its wall's material, when
+    // the wall names one
     const TMaterial* qualityMaterial = material;
     if (!part->GetPartFlag())
-        if (auto* wall = dynamic_cast<TWall*>(segment->GetOwner()))
-        {
-            std::string name;
-            GetWallMaterialName(*wall, name);
-            TMaterialDatabase* database = part->GetMaterialDatabase();
-            if (!name.empty() && database)
-                qualityMaterial = database->FindMaterial(name);
-        }
-    const std::string quality = Quality(qualityMaterial);
+        if (auto* wall = As<TWall>(segment->GetOwner()))
+            if (const TWallMaterial& named = WallMaterial(*wall, part->GetMaterialDatabase()); named.Named)
+                qualityMaterial = named.Material;
+    const std::string& quality = Quality(qualityMaterial);
     const double cutLength = TruncToDigits(4, TPartGeometry::GetCutLength(values, ckAll));
     const double area = TruncToDigits(4, TPartGeometry::GetArea(values));
     const double bwf = TPartGeometry::GetVolume(values) * (1000.0 / 1.2);
@@ -402,18 +420,18 @@ void TOverviewQuery::ProcessSegment(TObject& object)
 
 bool TOverviewBlockQuery::AcceptsObject(TObject* object)
 {
-    if (auto* node = dynamic_cast<TprtItemNode*>(object))
+    if (auto* node = As<TprtItemNode>(object))
         return node->GetItem().IsSelected();
-    if (dynamic_cast<TgrpGroup*>(object))
+    if (As<TgrpGroup>(object))
         return true;
     return TOverviewQuery::AcceptsObject(object);
 }
 
 void TOverviewBlockQuery::ProcessObject(TObject* object)
 {
-    if (dynamic_cast<TprtItemNode*>(object))
+    if (As<TprtItemNode>(object))
         return;
-    if (auto* group = dynamic_cast<TgrpGroup*>(object))
+    if (auto* group = As<TgrpGroup>(object))
     {
         AddTable(group->Label.empty() ? group->Name : group->Label);
         return;
@@ -425,12 +443,12 @@ void TOverviewTreeWalker::AdjustChildren(TObject* object, TModelObjectList& chil
 {
     // a wall reference shows a wall of another floor: its bricks are counted
     // there, once
-    if (dynamic_cast<TrelWallReference*>(object))
+    if (As<TrelWallReference>(object))
     {
         children.clear();
         return;
     }
-    auto* node = dynamic_cast<TprtItemNode*>(object);
+    auto* node = As<TprtItemNode>(object);
     if (!node || !node->GetItem().IsSelected())
         return;
     TObject* item = node->GetItem().GetObject();

@@ -12,14 +12,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
 {
 
 class TMaterial;
+class TMaterialDatabase;
 class TprtItemNodeList;
 class TprtReportView;
 class TSite;
@@ -136,13 +139,25 @@ protected:
 private:
     void ProcessWall(TWall& wall);
     void ProcessSegment(TObject& segment);
-    std::string Quality(const TMaterial* material) const;
+    const std::string& Quality(const TMaterial* material);
+    struct TWallMaterial
+    {
+        bool Named = false;
+        const TMaterial* Material = nullptr;
+    };
+    // Whether GetWallMaterialName names a material, and that material in the
+    // database (none when it is not there); once per wall and database, for
+    // a floor's bricks mostly ask for their wall's.
+    const TWallMaterial& WallMaterial(TWall& wall, TMaterialDatabase* database);
     TOverviewTable* Current() const { return fTables->empty() ? nullptr : fTables->back().get(); }
 
     TOverviewTableList* fTables;
     const TOverviewSettingsInfo* fSettings;
     std::string fLanguage;
     std::unique_ptr<TOverviewTable> fTotal;
+    // Neither the materials nor the walls change during a walk.
+    std::unordered_map<const TMaterial*, std::string> fQualities;
+    std::map<std::pair<TWall*, TMaterialDatabase*>, TWallMaterial> fWallMaterials;
 };
 
 // The folder's walk: selected item nodes and the groups of their blocks;

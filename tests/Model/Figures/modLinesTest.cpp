@@ -177,7 +177,7 @@ TEST_F(LinesTest, ArrowSizesFollowTheNamedVariantOrTheDefaults)
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items[0], "Standard");
     const ToptOptionDescription described = option.Describe("Pfeildarstellung", "Darstellung");
-    EXPECT_EQ(described.Editor, ToptEditorKind::Text);
+    EXPECT_EQ(described.Editor, ToptEditorKind::ArrowDepiction);
     EXPECT_EQ(described.Items, items);
 }
 

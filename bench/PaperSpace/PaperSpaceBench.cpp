@@ -1,0 +1,182 @@
+// Paper space on the scaled sample of 100 walls with 100 bricks each: the
+// whole floor painted through a paper-space view at 1:50 (references, the
+// view's transformation pushed, wall numbers off) against the floor view's
+// painting of the same walls (goal: at most 1.3 x).
+
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Model/modFloor.h"
+#include "Model/modSite.h"
+#include "Model/modWall.h"
+#include "PaperSpace/psPlans.h"
+#include "PaperSpace/psViews.h"
+#include "Persistence/spFilers.h"
+#include "Root/wModel.h"
+#include "Root/wRootSeams.h"
+#include "Samples/smpSamples.h"
+#include "Views/visPainters.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dGroups.h"
+#include "v2d/v2dViewManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace sy;
+
+namespace
+{
+
+constexpr int kWalls = 100;
+constexpr int kBricks = 100;
+
+// A document that only keeps the model live.
+class TBenchDocument : public IwDocument
+{
+public:
+    virtual ~TBenchDocument() = default;
+    TObject* GetObserverObject() override { return nullptr; }
+    IwCommandStack* GetCommandStack() override { return nullptr; }
+    IwFoilFolder* GetFoilFolder() override { return nullptr; }
+    TObject* GetMaterialDatabase() override { return nullptr; }
+};
+
+struct TScene
+{
+    TspFilerHierarchy Filers;
+    std::unique_ptr<TSampleSession> Session;
+    TBenchDocument Document;
+    std::unique_ptr<TModel> Model;
+    std::vector<TObject*> Shown;
+    TpsPlan* Plan = nullptr;
+    TpsView* View = nullptr;
+
+    TScene()
+    {
+        Session = std::make_unique<TSampleSession>(Filers);
+        TSampleOptions options;
+        options.Kind = TSampleKind::Scaled;
+        options.Walls = kWalls;
+        options.BricksPerWall = kBricks;
+        Model = BuildSampleModel(options);
+        TUpdateLocks::Instance()->BeginUpdate();
+        Model->SetDocument(&Document);
+        TUpdateLocks::Instance()->EndUpdate();
+        auto* site = dynamic_cast<TSite*>(Model->GetChildren().GetItem(0));
+        auto* floor = dynamic_cast<TFloor*>(site->GetChildren().GetItem(0));
+        for (TwObject* child : floor->GetChildren().Items())
+            if (dynamic_cast<TWall*>(child))
+                Shown.push_back(child);
+        auto plan = wCreate<TpsPlan>();
+        Plan = plan.get();
+        floor->GetChildren().Add(plan.release());
+        auto view = wCreate<TpsView>();
+        View = view.get();
+        View->SetPainterKey("~.Floor");
+        View->Transformation().ScaleUniform(0.02);
+        View->Transformation().Translate(0.02, 0.02);
+        for (TObject* o : Shown)
+            View->AddReference(std::make_unique<TpsViewRef>(o));
+        Plan->GetChildren().Add(view.release());
+    }
+    ~TScene()
+    {
+        Model->SetDocument(nullptr);
+        Model.reset();
+        Session.reset();
+    }
+};
+
+std::unique_ptr<TScene> gScene;
+// The best time of one paint per benchmark, in seconds.
+std::map<std::string, double> gTimes;
+
+TScene& Scene()
+{
+    if (!gScene)
+        gScene = std::make_unique<TScene>();
+    return *gScene;
+}
+
+void Note(const char* name, std::chrono::steady_clock::duration elapsed)
+{
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    auto it = gTimes.find(name);
+    if (it == gTimes.end() || seconds < it->second)
+        gTimes[name] = seconds;
+}
+
+void BM_FloorView(benchmark::State& state)
+{
+    TScene& scene = Scene();
+    Tv2dRecordingCanvas device(dkScreen, 1000, 1000);
+    Tv2dCanvas canvas(device, dkScreen);
+    canvas.SetViewport({0, 0, 1000, 1000});
+    std::unique_ptr<TvisPainterList> painters = TvisPainterManager::Instance().CreatePainterList("~.Floor");
+    size_t objects = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<Tv2dViewManager> manager = Tv2dViewManager::CreateForScreen(canvas);
+        for (TObject* o : scene.Shown)
+            painters->PaintObject(o, *manager, o);
+        Note("floor", std::chrono::steady_clock::now() - start);
+        objects = 0;
+        for (TObject* o : scene.Shown)
+            if (Tv2dGroup* g = manager->Groups.Find(o))
+                objects += g->Objects.size();
+        benchmark::DoNotOptimize(manager.get());
+    }
+    state.counters["walls"] = static_cast<double>(scene.Shown.size());
+    state.counters["objects"] = static_cast<double>(objects);
+}
+
+void BM_PaperView(benchmark::State& state)
+{
+    TScene& scene = Scene();
+    Tv2dRecordingCanvas device(dkScreen, 1000, 1000);
+    Tv2dCanvas canvas(device, dkScreen);
+    canvas.SetViewport({0, 0, 1000, 1000});
+    std::unique_ptr<TvisPainterList> painters = TvisPainterManager::Instance().CreatePainterList("~.Paper");
+    size_t objects = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<Tv2dViewManager> manager = Tv2dViewManager::CreateForScreen(canvas);
+        painters->PaintObject(scene.View, *manager, scene.View);
+        Note("paper", std::chrono::steady_clock::now() - start);
+        Tv2dGroup* g = manager->Groups.Find(scene.View);
+        objects = g ? g->Objects.size() : 0;
+        benchmark::DoNotOptimize(manager.get());
+    }
+    state.counters["walls"] = static_cast<double>(scene.View->References().Count());
+    state.counters["objects"] = static_cast<double>(objects);
+}
+
+} // namespace
+
+BENCHMARK(BM_FloorView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaperView)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    if (gTimes.count("floor") && gTimes.count("paper") && gTimes["floor"] > 0)
+        std::printf("paper view of the floor / floor view (best runs): %.2f x (goal at most 1.3)\n",
+                    gTimes["paper"] / gTimes["floor"]);
+    benchmark::Shutdown();
+    gScene.reset();
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
+    return 0;
+}
