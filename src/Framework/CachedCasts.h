@@ -38,6 +38,17 @@ struct TCastKeyHash
         return static_cast<std::size_t>(h ^ (h >> 31));
     }
 };
+// One table per thread and cast. Objects are still freed after a thread's
+// tables are gone (a model held by a static or by a thread-local object
+// constructed before the table), so the table says when it has been
+// destroyed: the flag is trivially destructible and stays readable until the
+// thread ends.
+template <class T, class S> struct TCastTable
+{
+    static inline thread_local bool Gone = false;
+    std::unordered_map<TCastKey, std::ptrdiff_t, TCastKeyHash> Places;
+    ~TCastTable() { Gone = true; }
+};
 } // namespace detail
 
 // dynamic_cast<T*>(object), answered from the table after the first object
@@ -48,8 +59,12 @@ template <class T, class S> T* CachedCast(S* object)
     if (!object)
         return nullptr;
     constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    // after the thread's table is gone: ask the class graph
+    if (detail::TCastTable<T, S>::Gone)
+        return dynamic_cast<T*>(object);
     // per thread: no lock on the way, whatever thread opens a file
-    thread_local std::unordered_map<detail::TCastKey, std::ptrdiff_t, detail::TCastKeyHash> places;
+    thread_local detail::TCastTable<T, S> table;
+    auto& places = table.Places;
     const char* whole = static_cast<const char*>(dynamic_cast<const void*>(object));
     const char* from = reinterpret_cast<const char*>(object);
     const detail::TCastKey key{&typeid(*object), from - whole};

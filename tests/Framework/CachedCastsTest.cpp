@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sy::test
@@ -95,6 +96,33 @@ TEST(CachedCasts, AnswerAsDynamicCastDoesForEveryClassAndPart)
     TWithBoth other;
     EXPECT_EQ(CachedCast<ISecond>(static_cast<TObject*>(&other)), static_cast<ISecond*>(&other));
     EXPECT_EQ(CachedCast<IFirst>(static_cast<TObject*>(nullptr)), nullptr);
+}
+
+// A thread's tables are destroyed at its end before objects made earlier in
+// that thread (and before statics): those may still free models and ask casts.
+TEST(CachedCasts, AnswerAfterTheThreadsTableIsGone)
+{
+    static TWithBoth object;
+    static IFirst* askedLate = nullptr;
+    static bool asked = false;
+    struct TAskOnExit
+    {
+        ~TAskOnExit()
+        {
+            askedLate = CachedCast<IFirst>(static_cast<TObject*>(&object));
+            asked = true;
+        }
+    };
+    std::thread worker(
+        []
+        {
+            thread_local TAskOnExit early; // constructed before the table, destroyed after it
+            (void)&early;
+            EXPECT_EQ(CachedCast<IFirst>(static_cast<TObject*>(&object)), static_cast<IFirst*>(&object));
+        });
+    worker.join();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(askedLate, static_cast<IFirst*>(&object));
 }
 
 } // namespace sy::test
