@@ -8,7 +8,10 @@
 // The ratios are printed after the runs.
 
 #include "../Support/benchBareStream.h"
+#include "../Support/benchCpuClock.h"
 
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Model/Figures/figEntities.h"
 #include "Model/Figures/figOverlays.h"
@@ -27,11 +30,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 
 using namespace sy;
@@ -44,13 +49,21 @@ constexpr int kTexts = 10000;
 constexpr int Width = 1920, Height = 1080;
 constexpr double Scale = 20.0; // pixels per metre: the drawing fills the image
 
-std::map<std::string, double> gSeconds;
-std::map<std::string, double> gBytesPerSecond;
+// Every iteration's seconds, for the medians printed at the end.
+std::map<std::string, std::vector<double>> gSeconds;
+std::map<std::string, double> gBytes;
 
 void Record(benchmark::State& state, const char* name, double seconds)
 {
     state.SetIterationTime(seconds);
-    gSeconds[name] = std::min(gSeconds.count(name) ? gSeconds[name] : 1e9, seconds);
+    gSeconds[name].push_back(seconds);
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // The lines on a grid of 90 x 50 m, the texts between them.
@@ -120,10 +133,24 @@ struct TScene
     }
 };
 
+// Made on first use, released by main before the registries go.
+std::unique_ptr<TScene> gScene;
+
 TScene& Scene()
 {
-    static TScene* scene = new TScene;
-    return *scene;
+    if (!gScene)
+        gScene = std::make_unique<TScene>();
+    return *gScene;
+}
+
+// The overlay first, then the session's start list (its registries in the
+// reverse order of their start), then the update singletons: released at
+// exit as statics, they would go in no order and while still installed.
+void Stop()
+{
+    gScene.reset();
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
 }
 
 void ReadOverlay(benchmark::State& state)
@@ -132,16 +159,16 @@ void ReadOverlay(benchmark::State& state)
     for (auto _ : state)
     {
         auto stream = std::make_unique<TspMemoryStream>(scene.Stream);
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = TCpuClock::now();
         TspReader reader(std::move(stream), "bench", &scene.Filers);
         reader.Read(false);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double seconds = std::chrono::duration<double>(TCpuClock::now() - t0).count();
         Record(state, "read", seconds);
         for (TObject* o : reader.CreatedObjects())
             std::unique_ptr<TObject> owned(o);
     }
     state.SetBytesProcessed(state.iterations() * int64_t(scene.Stream.size()));
-    gBytesPerSecond["read"] = double(scene.Stream.size()) / gSeconds["read"];
+    gBytes["read"] = double(scene.Stream.size());
 }
 
 void ReadBare(benchmark::State& state)
@@ -151,15 +178,15 @@ void ReadBare(benchmark::State& state)
     for (auto _ : state)
     {
         auto stream = std::make_unique<TspMemoryStream>(inflated);
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = TCpuClock::now();
         TspReader reader(std::move(stream), "bench", &bench::BareHierarchy());
         reader.Read(false);
-        Record(state, "bare", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        Record(state, "bare", std::chrono::duration<double>(TCpuClock::now() - t0).count());
         for (TObject* o : reader.CreatedObjects())
             std::unique_ptr<TObject> owned(o);
     }
     state.SetBytesProcessed(state.iterations() * int64_t(inflated.size()));
-    gBytesPerSecond["bare"] = double(inflated.size()) / gSeconds["bare"];
+    gBytes["bare"] = double(inflated.size());
 }
 
 int32_t Px(double x)
@@ -178,7 +205,7 @@ void PaintRaw(benchmark::State& state)
     font.setPixelSize(int(0.2 * Scale));
     for (auto _ : state)
     {
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = TCpuClock::now();
         image.fill(Qt::white);
         QPainter p(&image);
         p.setPen(QPen(Qt::black, 1));
@@ -188,7 +215,7 @@ void PaintRaw(benchmark::State& state)
         for (const auto& [x, y] : Drawing().Texts)
             p.drawText(QPoint(Px(x), Py(y)), QStringLiteral("Raum"));
         p.end();
-        Record(state, "raw", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        Record(state, "raw", std::chrono::duration<double>(TCpuClock::now() - t0).count());
     }
 }
 
@@ -203,14 +230,14 @@ void PaintEngine(benchmark::State& state)
     TvisPainterList list;
     for (auto _ : state)
     {
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = TCpuClock::now();
         auto vm = Tv2dViewManager::CreateForScreen(canvas);
         vm->BeginUpdate();
         TfigOverlayPainter painter;
         painter.PaintObject(scene.Overlay.get(), *vm, scene.Overlay.get(), list);
         vm->EndUpdate();
         vm->Redraw(&canvas, 4, false);
-        Record(state, "engine", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        Record(state, "engine", std::chrono::duration<double>(TCpuClock::now() - t0).count());
     }
 }
 
@@ -228,13 +255,22 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gBytesPerSecond.count("read") && gBytesPerSecond.count("bare"))
+    Stop();
+    if (gBytes.count("read") && gBytes.count("bare"))
+    {
+        const double read = gBytes["read"] / Median(gSeconds["read"]);
+        const double bare = gBytes["bare"] / Median(gSeconds["bare"]);
         std::printf(
             "overlay read: %.1f MB/s, bare walk %.1f MB/s, time a byte overlay / bare = %.2f (goal <= 3)\n",
-            gBytesPerSecond["read"] / 1e6, gBytesPerSecond["bare"] / 1e6,
-            gBytesPerSecond["bare"] / gBytesPerSecond["read"]);
+            read / 1e6, bare / 1e6, bare / read);
+    }
     if (gSeconds.count("raw") && gSeconds.count("engine"))
-        std::printf("overlay paint: raw %.1f ms, engine %.1f ms, raw / engine = %.2f (goal >= 0.8)\n",
-                    gSeconds["raw"] * 1000, gSeconds["engine"] * 1000, gSeconds["raw"] / gSeconds["engine"]);
+    {
+        const double raw = Median(gSeconds["raw"]), engine = Median(gSeconds["engine"]);
+        std::printf("overlay paint: raw %.1f ms, engine %.1f ms, raw / engine = %.2f (goal >= 0.8; CPU time, "
+                    "medians of %zu and %zu runs)\n",
+                    raw * 1000, engine * 1000, raw / engine, gSeconds["raw"].size(),
+                    gSeconds["engine"].size());
+    }
     return 0;
 }

@@ -2,11 +2,15 @@
 // self-contained copy of the selected wall into a group (StoreObjects:
 // copies, both reference passes, the check of every copy) against the plain
 // copy of the same objects (goal: at most 3 x). The ratio is printed after
-// the runs.
+// the runs. And the pasted bricks of a wall group unpaired where their
+// partner was not copied, at 1,000 and 10,000 bricks (linear in bricks).
 
 #include "Clipboard/Store/clpGroups.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmPairs.h"
+#include "Model/Segments/sgmSegments.h"
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Model/modWall.h"
@@ -21,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <time.h>
 
@@ -127,6 +133,51 @@ void BM_StorePlainCopy(benchmark::State& state)
 
 BENCHMARK(BM_StoreSelfContained)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StorePlainCopy)->Unit(benchmark::kMillisecond);
+
+// A wall group of pasted bricks, most paired two by two, one in four
+// without its partner; each run pairs the singles again outside the timing.
+void BM_UnpairSingles(benchmark::State& state)
+{
+    Scene();
+    const int bricks = static_cast<int>(state.range(0));
+    auto group = TclpGroup::Create<TclpWallGroup>();
+    std::vector<std::pair<TSegmentPair*, uint32_t>> singles;
+    for (int i = 0; i < bricks; ++i)
+    {
+        auto segment = wCreate<TsgmSegment>();
+        segment->SetRole(TsgmBrick::CreateRole(segment.get()));
+        auto pair = std::make_unique<TSegmentPair>();
+        // of every eight: three pairs, then two bricks of their own number
+        const bool single = i % 8 >= 6;
+        const uint32_t id = single ? uint32_t(bricks + i + 1) : uint32_t(i / 2 + 1);
+        pair->PairId = id;
+        if (single)
+            singles.emplace_back(pair.get(), id);
+        static_cast<TsgmBrick*>(segment->GetRole())->SetPair(std::move(pair));
+        group->Objects.Add(std::make_unique<TclpObject>(segment.release()));
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (auto& [pair, number] : singles)
+            pair->PairId = number;
+        state.ResumeTiming();
+        group->UnpairSingles();
+    }
+    int unpaired = 0;
+    for (auto& [pair, number] : singles)
+        unpaired += pair->PairId == 0;
+    state.counters["unpaired"] = unpaired;
+    state.SetItemsProcessed(state.iterations() * bricks);
+    state.SetComplexityN(bricks);
+}
+BENCHMARK(BM_UnpairSingles)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 } // namespace
 

@@ -19,13 +19,13 @@
 #include "Utils/utlTranslation.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 
+#include "../Support/benchReportFixture.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -118,14 +118,38 @@ std::string Columns(bool withTypes)
     return s;
 }
 
+const char* const kWallsTable =
+    "<reportscript><benchrecords name=\"e\"/><dbtable name=\"walls\" enumerator=\"e\"/></reportscript>";
+
+// The "fielddefs" of a query of every field.
+std::string FieldDefs()
+{
+    std::string defs;
+    for (int i = 0; i < kFields; ++i)
+        defs += (i ? "," : "") + std::string("F") + std::to_string(i) +
+                (i % 3 == 0   ? ":TEXT"
+                 : i % 3 == 1 ? ":FLOAT"
+                              : ":INTEGER");
+    return defs;
+}
+
+// A data column per field, floats with two decimals.
+std::string DataColumns()
+{
+    std::string columns;
+    for (int i = 0; i < kFields; ++i)
+        columns += "<datacolumn" + std::string(i % 3 == 1 ? " format=\"%.2f\"" : "") + ">F" +
+                   std::to_string(i) + "</datacolumn>";
+    return columns;
+}
+
 void BM_DbTable(benchmark::State& state)
 {
     Start();
     for (auto _ : state)
     {
         sy::TrptContextBasedScript script;
-        script.LoadFromText("<reportscript><benchrecords name=\"e\"/><dbtable name=\"walls\" enumerator=\"e\"/>"
-                            "</reportscript>");
+        script.LoadFromText(kWallsTable);
         benchmark::DoNotOptimize(script.GetRoot());
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
@@ -139,32 +163,13 @@ void BM_RawInsert(benchmark::State& state)
     Start();
     for (auto _ : state)
     {
-        sqlite3* db = nullptr;
-        sqlite3_open(":memory:", &db);
-        sqlite3_exec(db, ("CREATE TABLE walls (" + Columns(true) + ")").c_str(), nullptr, nullptr, nullptr);
-        std::string sql = "INSERT INTO walls (" + Columns(false) + ") VALUES (";
-        for (int i = 0; i < kFields; ++i)
-            sql += i ? ", ?" : "?";
-        sql += ")";
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+        sy::bench::TRawInserter insert("walls", Columns(false), Columns(true), kFields);
         for (int r = 0; r < kRecords; ++r)
         {
             for (int f = 0; f < kFields; ++f)
-            {
-                const sy::TrptValue v = ValueOf(r, f);
-                if (const auto* s = std::get_if<std::string>(&v))
-                    sqlite3_bind_text(stmt, f + 1, s->data(), int(s->size()), SQLITE_TRANSIENT);
-                else if (const auto* d = std::get_if<double>(&v))
-                    sqlite3_bind_double(stmt, f + 1, *d);
-                else
-                    sqlite3_bind_int64(stmt, f + 1, std::get<int64_t>(v));
-            }
-            sqlite3_step(stmt);
-            sqlite3_reset(stmt);
+                insert.Bind(f + 1, ValueOf(r, f));
+            insert.Insert();
         }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
@@ -176,11 +181,8 @@ void BM_DbQueryCells(benchmark::State& state)
 {
     Start();
     sy::TrptContextBasedScript source;
-    source.LoadFromText("<reportscript><benchrecords name=\"e\"/><dbtable name=\"walls\" enumerator=\"e\"/>"
-                        "</reportscript>");
-    std::string defs;
-    for (int i = 0; i < kFields; ++i)
-        defs += (i ? "," : "") + std::string("F") + std::to_string(i) + (i % 3 == 0 ? ":TEXT" : i % 3 == 1 ? ":FLOAT" : ":INTEGER");
+    source.LoadFromText(kWallsTable);
+    const std::string defs = FieldDefs();
     const std::string script =
         "<reportscript><dbquery name=\"q\" fielddefs=\"" + defs + "\">SELECT * FROM walls</dbquery></reportscript>";
     for (auto _ : state)
@@ -206,17 +208,9 @@ void BM_DbQueryRendered(benchmark::State& state)
 {
     Start();
     sy::TrptContextBasedScript source;
-    source.LoadFromText("<reportscript><benchrecords name=\"e\"/><dbtable name=\"walls\" enumerator=\"e\"/>"
-                        "</reportscript>");
-    std::string defs;
-    std::string columns;
-    for (int i = 0; i < kFields; ++i)
-    {
-        defs += (i ? "," : "") + std::string("F") + std::to_string(i) +
-                (i % 3 == 0 ? ":TEXT" : i % 3 == 1 ? ":FLOAT" : ":INTEGER");
-        columns += "<datacolumn" + std::string(i % 3 == 1 ? " format=\"%.2f\"" : "") + ">F" + std::to_string(i) +
-                   "</datacolumn>";
-    }
+    source.LoadFromText(kWallsTable);
+    const std::string defs = FieldDefs();
+    const std::string columns = DataColumns();
     sy::TrptContextBasedScript s;
     s.LoadFromText("<reportscript><dbquery name=\"q\" fielddefs=\"" + defs +
                    "\">SELECT * FROM walls</dbquery><cellformat name=\"c\"/>"
@@ -232,21 +226,6 @@ void BM_DbQueryRendered(benchmark::State& state)
 }
 BENCHMARK(BM_DbQueryRendered)->Unit(benchmark::kMillisecond);
 
-// A report layout of the script's text instead of a file's.
-class TTextLayouter : public sy::TrptReportLayouter
-{
-public:
-    explicit TTextLayouter(std::string text) : TrptReportLayouter("Bench", "bench.xml"), fText(std::move(text)) {}
-    bool RunScript(sy::TrptContextBasedScript& script, const std::string&) override
-    {
-        script.LoadFromText(fText);
-        return true;
-    }
-
-private:
-    std::string fText;
-};
-
 // The query run by the script, rendered "simple" and laid out in ranges on
 // the pages of a report (A4 portrait; 0.6 x 0.3 cm cells: one page per band,
 // about a hundred bands), not drawn.
@@ -255,31 +234,22 @@ void BM_DbQueryLaidOut(benchmark::State& state)
     Start();
     sy::prtSetPrinter(std::make_unique<sy::TprtRecordingPrinter>());
     sy::TrptContextBasedScript source;
-    source.LoadFromText("<reportscript><benchrecords name=\"e\"/><dbtable name=\"walls\" enumerator=\"e\"/>"
-                        "</reportscript>");
-    std::string defs;
-    std::string columns;
-    for (int i = 0; i < kFields; ++i)
-    {
-        defs += (i ? "," : "") + std::string("F") + std::to_string(i) +
-                (i % 3 == 0 ? ":TEXT" : i % 3 == 1 ? ":FLOAT" : ":INTEGER");
-        columns += "<datacolumn" + std::string(i % 3 == 1 ? " format=\"%.2f\"" : "") + ">F" + std::to_string(i) +
-                   "</datacolumn>";
-    }
-    const std::string script =
-        "<reportscript><dbquery name=\"q\" fielddefs=\"" + defs +
-        "\">SELECT * FROM walls</dbquery><cellformat name=\"c\"/>"
-        "<reporttable name=\"t\" columns=\"30\" cellformat=\"c\" renderer=\"simple\" width=\"0.6\" height=\"0.3\">"
-        "<datarow query=\"q\">" + columns + "</datarow></reporttable><layout><view name=\"R\">"
-        "<constraintrule>ConnectVertices: R.TopLeft(resize) := Paper.TopLeft(shift)</constraintrule>"
-        "<constraintrule>ConnectVertices: R.BottomRight(resize) := Paper.BottomRight(shift)</constraintrule>"
-        "<content><table reporttable=\"t\"/></content></view></layout></reportscript>";
+    source.LoadFromText(kWallsTable);
+    const std::string defs = FieldDefs();
+    const std::string columns = DataColumns();
+    const std::string script = "<reportscript><dbquery name=\"q\" fielddefs=\"" + defs +
+                               "\">SELECT * FROM walls</dbquery><cellformat name=\"c\"/>"
+                               "<reporttable name=\"t\" columns=\"30\" cellformat=\"c\" renderer=\"simple\" "
+                               "width=\"0.6\" height=\"0.3\">"
+                               "<datarow query=\"q\">" +
+                               columns + "</datarow></reporttable>" + sy::bench::PaperTableLayout("t") +
+                               "</reportscript>";
     sy::Tv2dRecordingCanvas device{sy::dkPreview, 400, 400};
     int pages = 0;
     for (auto _ : state)
     {
         sy::TprtDocument document(device, nullptr, nullptr, "Bench", "");
-        TTextLayouter layouter(script);
+        sy::bench::TTextLayouter layouter(script);
         layouter.Layout(document);
         pages = document.GetPages().Count();
         benchmark::DoNotOptimize(pages);
@@ -295,31 +265,10 @@ void BM_RawSelectCells(benchmark::State& state)
 {
     Start();
     sy::TrptContextBasedScript source;
-    source.LoadFromText("<reportscript><benchrecords name=\"e\"/><dbtable name=\"walls\" enumerator=\"e\"/>"
-                        "</reportscript>");
+    source.LoadFromText(kWallsTable);
     sqlite3* db = sy::TReportDataModule::Instance().Handle();
     for (auto _ : state)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM walls", -1, &stmt, nullptr);
-        size_t bytes = 0;
-        char buf[64];
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            for (int f = 0; f < kFields; ++f)
-                switch (sqlite3_column_type(stmt, f))
-                {
-                case SQLITE_FLOAT:
-                    bytes += size_t(std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(stmt, f)));
-                    break;
-                case SQLITE_INTEGER:
-                    bytes += size_t(std::snprintf(buf, sizeof buf, "%lld", sqlite3_column_int64(stmt, f)));
-                    break;
-                default:
-                    bytes += size_t(sqlite3_column_bytes(stmt, f));
-                }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(bytes);
-    }
+        benchmark::DoNotOptimize(sy::bench::RawSelectFormatted(db, "SELECT * FROM walls", kFields, "%.15g"));
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_RawSelectCells)->Unit(benchmark::kMillisecond);

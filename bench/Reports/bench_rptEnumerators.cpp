@@ -23,10 +23,11 @@
 #include "Users/usrUsers.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 
+#include "../Support/benchReportFixture.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -128,14 +129,11 @@ void BM_SegmentsRawInsert(benchmark::State& state)
     sy::TrptContextBasedScript source;
     Load(source, SegmentsTable());
     std::vector<std::vector<sy::TrptValue>> rows;
-    std::string create, columns, marks;
+    std::string columns;
     {
         auto q = sy::TReportDataModule::Instance().CreateQuery("SELECT * FROM S");
         for (int c = 0; c < q->ColumnCount(); ++c)
-        {
             columns += (c ? ", " : "") + sy::QuoteIdentifier(q->ColumnName(c));
-            marks += c ? ", ?" : "?";
-        }
         while (q->Step())
         {
             rows.emplace_back();
@@ -143,33 +141,16 @@ void BM_SegmentsRawInsert(benchmark::State& state)
                 rows.back().push_back(q->Column(c));
         }
     }
+    const int columnCount = rows.empty() ? 0 : int(rows.front().size());
     for (auto _ : state)
     {
-        sqlite3* db = nullptr;
-        sqlite3_open(":memory:", &db);
-        sqlite3_exec(db, ("CREATE TABLE S (" + columns + ")").c_str(), nullptr, nullptr, nullptr);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, ("INSERT INTO S (" + columns + ") VALUES (" + marks + ")").c_str(), -1, &stmt,
-                           nullptr);
+        sy::bench::TRawInserter insert("S", columns, "", columnCount);
         for (const auto& row : rows)
         {
             for (size_t f = 0; f < row.size(); ++f)
-            {
-                const int i = int(f) + 1;
-                if (const auto* s = std::get_if<std::string>(&row[f]))
-                    sqlite3_bind_text(stmt, i, s->data(), int(s->size()), SQLITE_TRANSIENT);
-                else if (const auto* d = std::get_if<double>(&row[f]))
-                    sqlite3_bind_double(stmt, i, *d);
-                else if (const auto* n = std::get_if<int64_t>(&row[f]))
-                    sqlite3_bind_int64(stmt, i, *n);
-                else
-                    sqlite3_bind_null(stmt, i);
-            }
-            sqlite3_step(stmt);
-            sqlite3_reset(stmt);
+                insert.Bind(int(f) + 1, row[f]);
+            insert.Insert();
         }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(rows.size()));
 }
@@ -189,24 +170,6 @@ std::string CutListTables()
            "<dbenumerator name=\"w\" class=\"WallsEnumerator\" root=\"File\" fields=\"WallAddr,WallNo\"/>"
            "<dbtable name=\"W\" enumerator=\"w\"/>";
 }
-
-class TTextLayouter : public sy::TrptReportLayouter
-{
-public:
-    explicit TTextLayouter(std::string text)
-        : TrptReportLayouter("Bench", "bench.xml"), fText(std::move(text))
-    {
-    }
-    bool RunScript(sy::TrptContextBasedScript& script, const std::string&) override
-    {
-        script.GetContext().AddItem(std::make_unique<sy::TrptRootContextItem>("File", World().Model.get()));
-        script.LoadFromText(fText);
-        return true;
-    }
-
-private:
-    std::string fText;
-};
 
 // The cut list's query ("dbquery", typed result set), rendered "simple" and
 // laid out in ranges on report pages; the tables are made once before.
@@ -228,16 +191,14 @@ void BM_CutListLaidOut(benchmark::State& state)
         "<datacolumn format=\"%.3f\">L</datacolumn><datacolumn format=\"%.3f\">H</datacolumn>"
         "<datacolumn>C</datacolumn><datacolumn format=\"%d\">N</datacolumn><datacolumn "
         "format=\"%.1f\">Q</datacolumn>"
-        "</datarow></reporttable><layout><view name=\"R\">"
-        "<constraintrule>ConnectVertices: R.TopLeft(resize) := Paper.TopLeft(shift)</constraintrule>"
-        "<constraintrule>ConnectVertices: R.BottomRight(resize) := Paper.BottomRight(shift)</constraintrule>"
-        "<content><table reporttable=\"t\"/></content></view></layout></reportscript>";
+        "</datarow></reporttable>" +
+        sy::bench::PaperTableLayout("t") + "</reportscript>";
     sy::Tv2dRecordingCanvas device{sy::dkPreview, 400, 400};
     int pages = 0;
     for (auto _ : state)
     {
         sy::TprtDocument document(device, nullptr, nullptr, "Bench", "");
-        TTextLayouter layouter(script);
+        sy::bench::TTextLayouter layouter(script, {{"File", World().Model.get()}});
         layouter.Layout(document);
         pages = document.GetPages().Count();
         benchmark::DoNotOptimize(pages);
@@ -253,27 +214,7 @@ void BM_CutListRawSelect(benchmark::State& state)
     Load(tables, CutListTables());
     sqlite3* db = sy::TReportDataModule::Instance().Handle();
     for (auto _ : state)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, kCutListSql, -1, &stmt, nullptr);
-        size_t bytes = 0;
-        char buf[64];
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            for (int f = 0; f < 7; ++f)
-                switch (sqlite3_column_type(stmt, f))
-                {
-                case SQLITE_FLOAT:
-                    bytes += size_t(std::snprintf(buf, sizeof buf, "%.3f", sqlite3_column_double(stmt, f)));
-                    break;
-                case SQLITE_INTEGER:
-                    bytes += size_t(std::snprintf(buf, sizeof buf, "%lld", sqlite3_column_int64(stmt, f)));
-                    break;
-                default:
-                    bytes += size_t(sqlite3_column_bytes(stmt, f));
-                }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(bytes);
-    }
+        benchmark::DoNotOptimize(sy::bench::RawSelectFormatted(db, kCutListSql, 7, "%.3f"));
 }
 BENCHMARK(BM_CutListRawSelect)->Unit(benchmark::kMillisecond);
 

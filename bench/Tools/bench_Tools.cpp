@@ -10,9 +10,11 @@
 // query; zoomed to fit at most 16 ms; the repaint after a move at most 0.1 x
 // a full repaint. The ratios are printed after the runs.
 
+#include "../Support/benchCpuClock.h"
 #include "Controllers/ctrlDocumentNodes.h"
 #include "Controllers/ctrlSeams.h"
 #include "Controllers/ctrlTools.h"
+#include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Options/optClusters.h"
 #include "Options/optHive.h"
@@ -32,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +42,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <time.h>
+#include <vector>
 
 using namespace sy;
 
@@ -145,32 +150,61 @@ struct TWorld
     void ZoomToFit() { ZoomToExtents(); }
 };
 
+// Made on first use, released by main before the registries go.
+std::unique_ptr<TWorld> gWorld;
+
 TWorld& World()
 {
-    static TWorld world;
-    return world;
+    if (!gWorld)
+        gWorld = std::make_unique<TWorld>();
+    return *gWorld;
 }
 
-std::map<std::string, double> gPerMove;
+// The world (its node with the tool stack first, then the view), then the
+// registries in the reverse order of their start, then the update
+// singletons: released at exit as statics, they would go in no order and
+// while still installed.
+void Stop()
+{
+    if (gWorld)
+    {
+        gWorld->Node.reset();
+        ctrl::SetViewFactory({});
+        gWorld.reset();
+        UnregisterTools();
+        UnregisterV2d();
+    }
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
+}
 
-void Record(benchmark::State& state, const std::string& name, std::chrono::steady_clock::duration total,
-            long long moves)
+// Every run's figure, for the medians over repetitions.
+std::map<std::string, std::vector<double>> gPerMove;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Record(benchmark::State& state, const std::string& name, TCpuClock::duration total, long long moves)
 {
     const double ms = std::chrono::duration<double, std::milli>(total).count() / double(moves);
-    gPerMove[name] = ms;
+    gPerMove[name].push_back(ms);
     state.counters["ms_per_move"] = ms;
 }
 
 template <class F> void Run(benchmark::State& state, const std::string& name, F perMove)
 {
     long long moves = 0;
-    std::chrono::steady_clock::duration total{};
+    TCpuClock::duration total{};
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = TCpuClock::now();
         for (const auto& [x, y] : World().Path)
             perMove(x, y);
-        total += std::chrono::steady_clock::now() - start;
+        total += TCpuClock::now() - start;
         moves += Moves;
     }
     Record(state, name, total, moves);
@@ -189,7 +223,7 @@ void BM_HoverThroughStack(benchmark::State& state)
     TWorld& w = World();
     SetZoom(state.range(0) != 0);
     TToolStack& stack = w.Node->ToolStack();
-    stack.Clear();
+    stack.PopAll();
     stack.Push(TTool::Create<TSelectionTool>(&stack, nullptr, w.Node.get()));
     Run(state, std::string("hover/") + (state.range(0) ? "fit" : "plan"),
         [&](int x, int y) { stack.MouseMove(w.Node.get(), 0, x, y); });
@@ -217,7 +251,7 @@ void BM_SnapThroughStack(benchmark::State& state)
     TWorld& w = World();
     SetZoom(state.range(0) != 0);
     TToolStack& stack = w.Node->ToolStack();
-    stack.Clear();
+    stack.PopAll();
     stack.Push(TTool::Create<TSnapStep>(&stack, w.Node.get()));
     Run(state, std::string("snap/") + (state.range(0) ? "fit" : "plan"),
         [&](int x, int y) { stack.MouseMove(w.Node.get(), 0, x, y); });
@@ -247,13 +281,13 @@ void BM_FullRepaint(benchmark::State& state)
     TWorld& w = World();
     w.PlanZoom();
     long long n = 0;
-    std::chrono::steady_clock::duration total{};
+    TCpuClock::duration total{};
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = TCpuClock::now();
         w.Manager->Invalidate(true);
         w.Manager->Redraw(nullptr, 2, false);
-        total += std::chrono::steady_clock::now() - start;
+        total += TCpuClock::now() - start;
         ++n;
     }
     Record(state, "repaint/full", total, n);
@@ -266,7 +300,7 @@ void BM_RepaintAfterMove(benchmark::State& state)
     TWorld& w = World();
     w.PlanZoom();
     TToolStack& stack = w.Node->ToolStack();
-    stack.Clear();
+    stack.PopAll();
     stack.Push(TTool::Create<TSnapStep>(&stack, w.Node.get()));
     TtlToolSettings& settings = TtlToolSettings::Get();
     // the cross hair is drawn at every move
@@ -292,9 +326,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     auto ratio = [](const char* a, const char* b)
     {
-        if (gPerMove.count(a) && gPerMove.count(b) && gPerMove[b] > 0)
-            std::printf("%-14s %8.4f ms/move  %-14s %8.4f  ratio %.2f\n", a, gPerMove[a], b, gPerMove[b],
-                        gPerMove[a] / gPerMove[b]);
+        if (!gPerMove.count(a) || !gPerMove.count(b))
+            return;
+        const double ma = Median(gPerMove[a]), mb = Median(gPerMove[b]);
+        if (mb > 0)
+            std::printf("%-14s %8.4f ms/move  %-14s %8.4f  ratio %.2f  (medians of %zu runs)\n", a, ma, b, mb,
+                        ma / mb, gPerMove[a].size());
     };
     ratio("hover/plan", "pick/plan");
     ratio("hover/fit", "pick/fit");
@@ -302,5 +339,6 @@ int main(int argc, char** argv)
     ratio("snap/fit", "baresnap/fit");
     ratio("repaint/move", "repaint/full");
     benchmark::Shutdown();
+    Stop();
     return 0;
 }

@@ -312,8 +312,11 @@ void TToolStack::Push(std::unique_ptr<TTool> tool)
 {
     if (!tool)
         return;
-    if (fTop)
-        fTop->HideOptions();
+    // a cleared stack has lost its sentinel: every walk down the chain
+    // ends at one, so a stack used again gets a new one first
+    if (!fTop)
+        fTop = TTool::Create<TToolSentinel>(this);
+    fTop->HideOptions();
     tool->fBelow = std::move(fTop);
     fTop = std::move(tool);
     fTop->ShowOptions();
@@ -327,7 +330,8 @@ std::unique_ptr<TTool> TToolStack::Pop()
     std::unique_ptr<TTool> old = std::move(fTop);
     fTop = std::move(old->fBelow);
     old->HideOptions();
-    fTop->ShowOptions();
+    if (fTop)
+        fTop->ShowOptions();
     if (old->Armed() && old->Action())
         old->Action()->Run();
     NotifyToolStateChanged();

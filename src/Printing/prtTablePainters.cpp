@@ -28,6 +28,21 @@ void TprtTablePainter::SetTable(std::unique_ptr<IprtResultTable> table)
         table.release(); // the same table: it stays ours once
         return;
     }
+    TakeTable(std::move(table));
+    Recalculate();
+}
+
+void TprtTablePainter::SetTable(std::unique_ptr<IprtResultTable> table, double columnWidth, double rowHeight)
+{
+    if (table.get() == fTable.get())
+        table.release(); // the same table: it stays ours once
+    else
+        TakeTable(std::move(table));
+    SetDefaultSizes(columnWidth, rowHeight);
+}
+
+void TprtTablePainter::TakeTable(std::unique_ptr<IprtResultTable> table)
+{
     fTable = std::move(table);
     const int rows = fTable ? std::max(fTable->RowCount(), 0) : 0;
     const int columns = fTable ? std::max(fTable->ColumnCount(), 0) : 0;
@@ -45,7 +60,6 @@ void TprtTablePainter::SetTable(std::unique_ptr<IprtResultTable> table)
             if (fTable->IsRepeatedColumn(c))
                 fRepeatedColumns.push_back(c);
     }
-    Recalculate();
 }
 
 void TprtTablePainter::SetRowHeight(int row, double height)

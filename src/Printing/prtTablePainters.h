@@ -116,6 +116,10 @@ public:
     // Nothing when it is the current table; otherwise the painter takes it,
     // sizes rows and columns to it and recalculates.
     void SetTable(std::unique_ptr<IprtResultTable> table);
+    // The same with every row and column preset to these sizes before the
+    // cells are measured: one walk over the cells instead of two, as
+    // SetTable and SetDefaultSizes one after the other would take.
+    void SetTable(std::unique_ptr<IprtResultTable> table, double columnWidth, double rowHeight);
     IprtResultTable* GetTable() const { return fTable.get(); }
     // The context the cells' size parameters are measured against (not owned).
     void SetSizeContext(TrptSizeContext* context) { fContext = context; }
@@ -151,6 +155,9 @@ public:
     void Recalculate() override;
 
 private:
+    // Sizes rows and columns to the table (all 0) and finds its repeated
+    // rows and columns; measures nothing.
+    void TakeTable(std::unique_ptr<IprtResultTable> table);
     double Evaluate(const TrptSizeParameter* parameter) const;
     bool IsRepeatedRow(int row) const;
     // The rows painted on a page whose range starts at `first`.

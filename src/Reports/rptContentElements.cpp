@@ -362,8 +362,8 @@ bool TrptTableContent::LayOutPage(TrptReportView& view)
     {
         fRendered = true;
         fPainter->SetSizeContext(&fSizeContext);
-        fPainter->SetTable(std::make_unique<TrptPrintedResultTable>(fRenderer->Render(*Table, fScope)));
-        fPainter->SetDefaultSizes(8.0, 1.5);
+        fPainter->SetTable(std::make_unique<TrptPrintedResultTable>(fRenderer->Render(*Table, fScope)), 8.0,
+                           1.5);
     }
     const int columns = fPainter->ColumnCount();
     const int rows = fPainter->RowCount();

@@ -414,7 +414,10 @@ void Tv2dViewManager::RedrawMode3(Tv2dCanvas& canvas)
 
 void Tv2dViewManager::RedrawMode4(Tv2dCanvas& canvas)
 {
-    DisplayList.PrepareBuffers(canvas);
+    // A whole redraw (mode 3) draws every list directly and copies no
+    // buffer: the buffers are prepared only where they are copied, so that
+    // the first picture after a change does not render the buffered lists
+    // twice, once into bitmaps nothing uses.
     if (!DirtyBox.IsValid())
     {
         RedrawMode3(canvas);
@@ -429,6 +432,9 @@ void Tv2dViewManager::RedrawMode4(Tv2dCanvas& canvas)
         RedrawMode3(canvas);
         return;
     }
+    // on the whole canvas: a buffer made on the dirty rectangle's bitmap
+    // would hold only that rectangle
+    DisplayList.PrepareBuffers(canvas);
     int32_t left = 0, top = 0;
     std::unique_ptr<Tv2dDeviceBitmap> bitmap = DisplayList.RenderRect(canvas, rect, left, top, true, false);
     if (!bitmap)

@@ -220,6 +220,28 @@ TEST_F(ToolFixture, PopAllEndsWithOneDefaultToolWhenOnEmptyPushesIt)
     EXPECT_EQ(static_cast<TLoggingTool*>(Stack->GetTop())->Name, "default");
 }
 
+// Clear takes the sentinel too; a stack used again after it must work as a
+// fresh one (it crashed on the first pop).
+TEST_F(ToolFixture, AClearedStackWorksAgainAsAFreshOne)
+{
+    Push("a");
+    Stack->Clear();
+    EXPECT_TRUE(Stack->IsEmpty());
+    EXPECT_EQ(Stack->GetTop(), nullptr);
+    Push("b", {{"B", false}});
+    Push("c");
+    EXPECT_EQ(Stack->Depth(), 2);
+    Stack->MouseDown(nullptr, mbLeft, 0, 1, 1);
+    Log.clear();
+    const int empties = Empties;
+    Stack->PopAll();
+    EXPECT_THAT(Log, ElementsAre("show B", "free c", "show B", "hide B", "free b"));
+    EXPECT_TRUE(Stack->IsEmpty());
+    ASSERT_NE(Stack->GetTop(), nullptr);
+    EXPECT_TRUE(Stack->GetTop()->IsSentinel());
+    EXPECT_EQ(Empties, empties + 1);
+}
+
 TEST_F(ToolFixture, RemovingAToolFromTheMiddleKeepsTheOrderAndTheOptions)
 {
     Push("a", {{"A", false}});

@@ -23,6 +23,7 @@ struct TTable : IprtResultTable
     bool Title = false;
     std::unique_ptr<TrptSizeParameter> TitleHeight;
     int* Freed = nullptr;
+    mutable int CellsAsked = 0;
 
     TTable(int rows, int columns) : Rows(rows), Columns(columns) {}
     ~TTable() override
@@ -48,6 +49,7 @@ struct TTable : IprtResultTable
     int ColumnCount() const override { return Columns; }
     TprtTableCell GetCell(int row, int column) const override
     {
+        ++CellsAsked;
         TprtTableCell c;
         c.Text = "r" + std::to_string(row) + "c" + std::to_string(column);
         if (auto it = Widths.find({row, column}); it != Widths.end())
@@ -180,6 +182,47 @@ TEST(prtTablePainter, SizesFromTheCellsOverrideThePresets)
     q.SetSizeContext(&context);
     q.SetTable(std::move(relative));
     EXPECT_DOUBLE_EQ(q.GetColumnWidth(0), 10.0);
+}
+
+// A large table is measured in one walk over its cells when it comes with
+// its presets, with the sizes the presets and a separate measuring give.
+TEST(prtTablePainter, ATableWithPresetsIsMeasuredOnceWithTheSameSizes)
+{
+    auto make = []
+    {
+        auto table = std::make_unique<TTable>(4, 3);
+        table->SetHeight(1, 2, "0.6");
+        table->SetHeight(3, 0, "2.5");
+        table->SetWidth(0, 1, "3.5");
+        table->SetWidth(2, 1, "4");
+        return table;
+    };
+    auto table = make();
+    TTable* asked = table.get();
+    TprtTablePainter once;
+    once.SetTable(std::move(table), 1.5, 8.0);
+    EXPECT_EQ(asked->CellsAsked, 4 * 3);
+
+    TprtTablePainter twice;
+    twice.SetTable(make());
+    twice.SetDefaultSizes(1.5, 8.0);
+    ASSERT_EQ(once.RowCount(), 4);
+    ASSERT_EQ(once.ColumnCount(), 3);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_DOUBLE_EQ(once.GetRowHeight(r), twice.GetRowHeight(r)) << r;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_DOUBLE_EQ(once.GetColumnWidth(c), twice.GetColumnWidth(c)) << c;
+    EXPECT_DOUBLE_EQ(once.GetRowHeight(0), 8.0);
+    EXPECT_DOUBLE_EQ(once.GetRowHeight(3), 2.5);
+    EXPECT_DOUBLE_EQ(once.GetColumnWidth(1), 4.0);
+    EXPECT_DOUBLE_EQ(once.GetColumnWidth(2), 1.5);
+
+    // the current table again: kept, owned once, sizes preset again
+    once.SetTable(std::unique_ptr<IprtResultTable>(asked), 2.0, 1.0);
+    EXPECT_EQ(once.GetTable(), asked);
+    EXPECT_DOUBLE_EQ(once.GetRowHeight(0), 1.0);
+    EXPECT_DOUBLE_EQ(once.GetColumnWidth(1), 4.0);
+    EXPECT_DOUBLE_EQ(once.GetColumnWidth(0), 2.0);
 }
 
 // Regression: PaintRange advanced by the column's natural width while the

@@ -3,6 +3,7 @@
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dQueries.h"
+#include "v2d/v2dViewLists.h"
 
 #include "v2d/Attribs/v2dCrayons.h"
 
@@ -214,6 +215,35 @@ TEST_F(v2dViewManager, DirtyBoxOutsideTheViewportRedrawsEverything)
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].Points[0], (Tv2dDevicePoint{0, 0}));
     EXPECT_EQ(draws[0].Values[0], 1000); // mode 3: the whole viewport
+}
+
+// A whole redraw draws the buffered lists directly; their bitmaps are made
+// only when a partial redraw copies them, and then of the whole list, not of
+// the dirty rectangle that asked first.
+TEST_F(v2dViewManager, BuffersAreMadeOnlyWhereTheyAreCopied)
+{
+    TOwner o;
+    auto& buffered = static_cast<Tv2dBufferedViewList&>(*vm->DisplayList.ViewLists[1]);
+    vm->BeginUpdate();
+    vm->AddObject(Line(100, 100, 200, 150), &o, "", 3, 1);
+    vm->EndUpdate();
+    ASSERT_TRUE(buffered.Bitmap); // partial: copied from its buffer
+    vm->Invalidate(true);
+    device.ClearLog();
+    vm->Redraw(nullptr, 4, false); // no dirty box: the whole view
+    const auto whole = device.CallsOf("Draw");
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].Values[0], 1000);
+    EXPECT_FALSE(buffered.Bitmap) << "a buffer rendered that nothing copies";
+
+    vm->BeginUpdate();
+    vm->AddObject(Line(600, 600, 610, 600), &o, "", 3, 0);
+    vm->EndUpdate();
+    ASSERT_TRUE(buffered.Bitmap);
+    EXPECT_EQ(buffered.BitmapLeft, 90);
+    EXPECT_EQ(buffered.BitmapTop, 90);
+    EXPECT_EQ(buffered.Bitmap->GetWidth(), 120);
+    EXPECT_EQ(buffered.Bitmap->GetHeight(), 70);
 }
 
 TEST_F(v2dViewManager, RangeDroppedAndMadeAnewInsideABracket)

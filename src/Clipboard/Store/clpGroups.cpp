@@ -352,13 +352,22 @@ void TclpWallGroup::UnpairSingles()
 
 void TPairTable::Add(uint32_t key, TObject* value)
 {
-    for (TPairChain& chain : fKeys)
-        if (chain.Key == key)
-        {
-            chain.Values.insert(chain.Values.begin(), value);
-            return;
-        }
-    fKeys.push_back(TPairChain{key, {value}});
+    const auto [at, added] = fIndex.try_emplace(key, fKeys.size());
+    if (!added)
+    {
+        std::vector<TObject*>& chain = fKeys[at->second].Values;
+        chain.insert(chain.begin(), value);
+        return;
+    }
+    try
+    {
+        fKeys.push_back(TPairChain{key, {value}});
+    }
+    catch (...)
+    {
+        fIndex.erase(at);
+        throw;
+    }
 }
 
 // --- selectors -----------------------------------------------------------------------------

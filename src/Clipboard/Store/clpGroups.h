@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -135,6 +136,8 @@ private:
         std::vector<TObject*> Values;
     };
     std::vector<TPairChain> fKeys;
+    // key -> its place in fKeys: a wall group pastes thousands of bricks
+    std::unordered_map<uint32_t, size_t> fIndex;
 };
 
 // Picks further objects to store from the owner of the stored ones.

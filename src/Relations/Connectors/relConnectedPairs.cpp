@@ -1,15 +1,18 @@
 #include "Relations/Connectors/relConnectedPairs.h"
 
 #include "Geometry2D/geoClearance2D.h"
+#include "Geometry2D/geoLevels.h"
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShellBearing2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Relations/Connectors/relConnectors.h"
 #include "Relations/relOptions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace sy
 {
@@ -36,6 +39,40 @@ bool Collide(const TgeoPolygon2D& a, const TgeoPolygon2D& b, double t)
     double intrusion = 0, distance = 0;
     Thresholds(t, intrusion, distance);
     return !PolygonsKeepClear(a, b, kTol, intrusion, distance);
+}
+
+struct TBox
+{
+    double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+};
+
+// The box of a polygon of at least three finite points.
+bool BoxOfPolygon(const TgeoPolygon2D& polygon, TBox& box)
+{
+    if (polygon.GetCount() < 3)
+        return false;
+    box.MinX = box.MinY = 1e300;
+    box.MaxX = box.MaxY = -1e300;
+    for (int i = 0; i < polygon.GetCount(); ++i)
+    {
+        const TgeoPoint2D& p = polygon.Vertex(i);
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            return false;
+        box.MinX = std::min(box.MinX, p.X), box.MinY = std::min(box.MinY, p.Y);
+        box.MaxX = std::max(box.MaxX, p.X), box.MaxY = std::max(box.MaxY, p.Y);
+    }
+    return true;
+}
+
+// Polygons in boxes this far apart neither overlap (not even after the
+// boolean's snapping by its tolerance) nor come closer than the distance:
+// Collide says no without cutting them.
+bool KeepsClear(const TBox& a, const TBox& b, double distance)
+{
+    const double gap = std::max({b.MinX - a.MaxX, a.MinX - b.MaxX, b.MinY - a.MaxY, a.MinY - b.MaxY});
+    const double scale =
+        std::max({std::fabs(a.MinX), std::fabs(a.MaxX), std::fabs(a.MinY), std::fabs(a.MaxY)});
+    return gap > std::max(distance, 0.0) + 10 * kTol + 1e-12 * scale;
 }
 
 bool SideRange(const TrelConnectedWall& side, double& bottom, double& top)
@@ -212,20 +249,141 @@ bool CollidesWithShells(const TrelConnectedPair& pair, const std::vector<TObject
     if (!GetHeightRange(pair, bottom, top) || !pair.CrossingArea)
         return false;
     const double t = std::max(pair.First->Shell->GetThickness(), pair.Second->Shell->GetThickness());
+    TBox area;
+    const bool hasArea = BoxOfPolygon(*pair.CrossingArea, area);
+    double intrusion = 0, distance = 0;
+    Thresholds(t, intrusion, distance);
     for (TObject* object : shellObjects)
     {
         if (object == pair.First->Object || object == pair.Second->Object)
+            continue;
+        TgeoShell2D* shell = ShellOf(object);
+        if (!shell)
+            continue;
+        const TgeoPolygon2D& outline = shell->GetFaces().GetOutline();
+        TBox box;
+        if (hasArea && BoxOfPolygon(outline, box) && KeepsClear(area, box, distance))
             continue;
         double ob = 0, ot = 0;
         if (!HeightRangeOf(object, ob, ot))
             continue;
         if (!(std::min(ot, top) - 0.0001 > std::max(ob, bottom)))
             continue;
-        TgeoShell2D* shell = ShellOf(object);
-        if (shell && Collide(*pair.CrossingArea, shell->GetFaces().GetOutline(), t))
+        if (Collide(*pair.CrossingArea, outline, t))
             return true;
     }
     return false;
+}
+
+// --- the pair cache -------------------------------------------------------------------
+
+namespace
+{
+TrelPairCache* gActivePairCache = nullptr;
+
+void AppendLine(const TgeoLine2D& line, std::vector<double>& values)
+{
+    values.insert(values.end(), {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y});
+}
+} // namespace
+
+bool AppendUnjoinedShell(const TgeoShell2D& shell, std::vector<double>& values)
+{
+    // only a plain shell's copy drops its joins on reset
+    if (typeid(shell) != typeid(TgeoShell2D))
+        return false;
+    const TgeoShellAxis2D& axis = shell.GetAxis();
+    values.insert(values.end(),
+                  {shell.GetThickness(), shell.GetHeight(), shell.GetSideFlag() ? 1.0 : 0.0, axis.Origin.X,
+                   axis.Origin.Y, axis.Direction.X, axis.Direction.Y, static_cast<double>(axis.Alignment),
+                   shell.GetFaces().TrapezoidStartOffset, shell.GetFaces().TrapezoidEndOffset});
+    AppendLine(shell.GetBaseStartLine(), values);
+    AppendLine(shell.GetBaseEndLine(), values);
+    return true;
+}
+
+TrelPairCache* TrelPairCache::Active()
+{
+    return gActivePairCache;
+}
+
+const TrelConnectedPair* TrelPairCache::Find(const TrelPairKey& key) const
+{
+    auto it = fEntries.find(key.Connector);
+    if (it == fEntries.end())
+        return nullptr;
+    for (const TEntry& entry : it->second)
+        if (entry.Key == key)
+            return entry.Pair.get();
+    return nullptr;
+}
+
+bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
+{
+    if (!object)
+        return false;
+    const std::type_info* type = &typeid(*object);
+    auto it = fHeights.find(object);
+    if (it == fHeights.end() || it->second.Type != type)
+    {
+        THeight h;
+        h.Type = type;
+        h.Shell = dynamic_cast<IgeoShellBearing2D*>(object);
+        auto* levelBearer = dynamic_cast<IgeoLevelBearing*>(object);
+        if (TgeoLevel* level = levelBearer ? levelBearer->GetLevel() : nullptr)
+        {
+            h.HasLevel = true;
+            h.LevelHeight = level->GetAbsoluteHeight();
+        }
+        it = fHeights.insert_or_assign(object, h).first;
+    }
+    const THeight& h = it->second;
+    TgeoShell2D* shell = h.Shell ? h.Shell->GetShell() : nullptr;
+    if (!shell || !h.HasLevel)
+        return false;
+    bottom = h.LevelHeight;
+    top = bottom + shell->GetHeight();
+    return std::isfinite(bottom) && std::isfinite(top);
+}
+
+const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<TrelConnectedPair> pair)
+{
+    if (!pair)
+        return nullptr;
+    if (fOrder.size() >= kCapacity)
+    {
+        // the oldest pair goes: a connector's entries are in the order made
+        auto it = fEntries.find(fOrder.front());
+        fOrder.pop_front();
+        if (it != fEntries.end() && !it->second.empty())
+        {
+            it->second.erase(it->second.begin());
+            --fCount;
+            if (it->second.empty())
+                fEntries.erase(it);
+        }
+    }
+    const TrelConnectedPair* kept = pair.get();
+    fOrder.push_back(key.Connector);
+    std::vector<TEntry>& entries = fEntries[key.Connector];
+    entries.push_back(TEntry{std::move(key), std::move(pair)});
+    ++fCount;
+    return kept;
+}
+
+TrelPairCacheScope::TrelPairCacheScope()
+{
+    if (!gActivePairCache)
+    {
+        fCache = std::make_unique<TrelPairCache>();
+        gActivePairCache = fCache.get();
+    }
+}
+
+TrelPairCacheScope::~TrelPairCacheScope()
+{
+    if (fCache && gActivePairCache == fCache.get())
+        gActivePairCache = nullptr;
 }
 
 } // namespace sy

@@ -24,6 +24,8 @@ TgeoShell2D* ShellOf(TObject* object)
 
 bool HeightRangeOf(TObject* object, double& bottom, double& top)
 {
+    if (TrelPairCache* cache = TrelPairCache::Active())
+        return cache->HeightRangeOf(object, bottom, top);
     auto* levelBearer = dynamic_cast<IgeoLevelBearing*>(object);
     TgeoShell2D* shell = ShellOf(object);
     TgeoLevel* level = levelBearer ? levelBearer->GetLevel() : nullptr;
@@ -128,11 +130,26 @@ bool TrelWallConnector::IsBlocked(int code)
     TrelFloorRelations* relations = TrelFloorRelations::Of(GetOwner());
     if (!relations)
         return false;
-    std::unique_ptr<TrelConnectedPair> pair = CreatePair(code);
+    std::unique_ptr<TrelConnectedPair> holder;
+    const TrelConnectedPair* pair = GetPair(code, holder);
     if (!pair)
         return true;
     // the pair of the joint's own code is the same pair: made once
-    return relations->HasCollision(this, pair.get(), nullptr, code == GetJointCode() ? pair.get() : nullptr);
+    return relations->HasCollision(this, pair, nullptr, code == GetJointCode() ? pair : nullptr);
+}
+
+const TrelConnectedPair* TrelWallConnector::GetPair(int code, std::unique_ptr<TrelConnectedPair>& holder)
+{
+    TrelPairCache* cache = TrelPairCache::Active();
+    TrelPairKey key;
+    if (!cache || !GetPairKey(code, key))
+    {
+        holder = CreatePair(code);
+        return holder.get();
+    }
+    if (const TrelConnectedPair* found = cache->Find(key))
+        return found;
+    return cache->Add(std::move(key), CreatePair(code));
 }
 
 bool TrelWallConnector::IsObjectSelected()

@@ -387,6 +387,21 @@ TEST(PairTable, ChainsInFrontAndKeysInFirstSeenOrder)
     EXPECT_EQ(table.Key(0), 9u);
     EXPECT_EQ(table.Chain(0), (std::vector<TObject*>{&c, &a}));
     EXPECT_EQ(table.Key(1), 4u);
+
+    // many keys, each seen again after all the others: every value lands in
+    // its own key's chain, keys in the order first seen
+    TPairTable many;
+    std::vector<TObject> objects(3000);
+    for (int round = 0; round < 3; ++round)
+        for (int k = 0; k < 1000; ++k)
+            many.Add(uint32_t(7919 * (k + 1)), &objects[size_t(round * 1000 + k)]);
+    ASSERT_EQ(many.KeyCount(), 1000);
+    for (int k = 0; k < 1000; ++k)
+    {
+        EXPECT_EQ(many.Key(k), uint32_t(7919 * (k + 1)));
+        EXPECT_EQ(many.Chain(k), (std::vector<TObject*>{&objects[size_t(2000 + k)],
+                                                        &objects[size_t(1000 + k)], &objects[size_t(k)]}));
+    }
 }
 
 TEST_F(GroupsTest, StoreHoldsTheStandardFolder)
