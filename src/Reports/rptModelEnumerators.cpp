@@ -48,20 +48,6 @@ double WallCalcValue(TWall* wall, const char* item)
     return value;
 }
 
-// A part as the geometry values see it: its values are stored on the segment.
-class TPartValues final : public IsgmPartGeometry
-{
-public:
-    TPartValues(TsgmSegment& segment, TsgmPart& part) : fSegment(segment), fPart(part) {}
-    virtual ~TPartValues() = default;
-    TObject* GetValueCarrier() override { return &fSegment; }
-    double GetThickness() override { return fPart.GetThickness(); }
-
-private:
-    TsgmSegment& fSegment;
-    TsgmPart& fPart;
-};
-
 TsgmPart* PartOf(TObject* object)
 {
     auto* segment = dynamic_cast<TsgmSegment*>(object);
