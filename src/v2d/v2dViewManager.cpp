@@ -61,6 +61,7 @@ void Tv2dViewManager::Register(Tv2dObject& obj)
 
 void Tv2dViewManager::Register(Tv2dListInterface& set)
 {
+    Touch(set);
     if (RedrawMode == 1)
         set.AddToClipRegion(ClipRegion, *Canvas);
     else if (RedrawMode == 4)
@@ -95,6 +96,7 @@ Tv2dObjectNode* Tv2dViewManager::Add(std::unique_ptr<Tv2dObject> obj, TObject* o
                            : kind == TAddKind::AtBottom ? DisplayList.AddAtBottom(o, list)
                                                         : DisplayList.AddByLevel(o, list);
     Changed = true;
+    Touch(node->ViewList);
     Tv2dLayerNode* layerNode = Visibility.Current ? Visibility.Current->AddNode(node) : nullptr;
     o->Prepare(*Canvas);
     Tv2dGroup& group = Groups.AddObject(node, layerNode, owner);
@@ -145,6 +147,7 @@ Tv2dObjectNode* Tv2dViewManager::AddSelectionObject(std::unique_ptr<Tv2dObject> 
         node = DisplayList.AddByLevel(o, list);
     }
     Changed = true;
+    Touch(node->ViewList);
     Tv2dLayerNode* layerNode = Visibility.Current ? Visibility.Current->AddNode(node) : nullptr;
     Tv2dGroup& group = Groups.AddHandle(node, owner, layerNode);
     Range.Add(node);
@@ -436,7 +439,9 @@ void Tv2dViewManager::RedrawMode4(Tv2dCanvas& canvas)
     // would hold only that rectangle
     DisplayList.PrepareBuffers(canvas);
     int32_t left = 0, top = 0;
-    std::unique_ptr<Tv2dDeviceBitmap> bitmap = DisplayList.RenderRect(canvas, rect, left, top, true, false);
+    std::unique_ptr<Tv2dDeviceBitmap> bitmap = RenderOverUnder(canvas, rect, left, top);
+    if (!bitmap)
+        bitmap = DisplayList.RenderRect(canvas, rect, left, top, true, false);
     if (!bitmap)
     {
         RedrawMode3(canvas);
@@ -449,8 +454,90 @@ void Tv2dViewManager::RedrawMode4(Tv2dCanvas& canvas)
     device.SetCopyMode(saved);
 }
 
+// ---------------------------------------------------------------- the lists under the feedback
+
+Tv2dViewManager::TUnderKey Tv2dViewManager::UnderKeyOf(const Tv2dCanvas& canvas)
+{
+    const Tv2dTransform& t = canvas.GetTransform();
+    TUnderKey key;
+    key.XSign = t.XSign;
+    key.YSign = t.YSign;
+    key.OffsetX = t.OffsetX;
+    key.OffsetY = t.OffsetY;
+    key.Scale = t.Scale;
+    key.Viewport = canvas.GetViewport();
+    key.Brush = canvas.GetBrush();
+    key.Background = canvas.GetBackgroundColor();
+    key.Outline = canvas.OutlineColor;
+    return key;
+}
+
+void Tv2dViewManager::Touch(int viewList)
+{
+    if (viewList < 0 || viewList < DisplayList.ViewListCount() - 1)
+    {
+        fBelowTopTouched = true;
+        fUnder.reset();
+    }
+}
+
+void Tv2dViewManager::Touch(Tv2dListInterface& set)
+{
+    Tv2dIntegerArray numbers;
+    set.CollectViewLists(numbers);
+    for (int i = 0; i < numbers.Count(); ++i)
+        Touch(numbers.Get(i));
+}
+
+std::unique_ptr<Tv2dDeviceBitmap>
+Tv2dViewManager::RenderOverUnder(Tv2dCanvas& canvas, const Tv2dDeviceRect& rect, int32_t& left, int32_t& top)
+{
+    // only for what the feedback alone changed on the manager's own screen
+    const bool belowTouched = fBelowTopTouched;
+    fBelowTopTouched = false;
+    const int topList = DisplayList.ViewListCount() - 1;
+    if (topList < 1 || &canvas != Canvas || canvas.IsPrinting() || belowTouched)
+    {
+        fQuietRedraws = 0;
+        return nullptr;
+    }
+    if (!fUnder && ++fQuietRedraws < 2)
+        return nullptr;
+    const TUnderKey key = UnderKeyOf(canvas);
+    if (!fUnder || !(fUnderKey == key))
+    {
+        fUnder = DisplayList.RenderRect(canvas, canvas.GetViewport(), fUnderLeft, fUnderTop, true, false, 0,
+                                        topList);
+        fUnderKey = key;
+        if (!fUnder)
+            return nullptr;
+        fUnder->SetTransparent(false);
+    }
+    const Tv2dDeviceRect& v = canvas.GetViewport();
+    const Tv2dDeviceRect r{std::max(rect.Left, v.Left), std::max(rect.Top, v.Top),
+                           std::min(v.Right, rect.Right), std::min(v.Bottom, rect.Bottom)};
+    const int32_t w = std::abs(r.Right - r.Left), h = std::abs(r.Bottom - r.Top);
+    std::unique_ptr<Tv2dDeviceBitmap> bitmap = canvas.Device().CreateBitmap(w, h);
+    if (!bitmap)
+        return nullptr;
+    left = r.Left;
+    top = r.Top;
+    Tv2dDeviceCanvas& device = bitmap->GetCanvas();
+    device.SetCopyMode(cmSrcCopy);
+    device.Draw(fUnderLeft - left, fUnderTop - top, *fUnder);
+    Tv2dCanvas bc(device, dkScreen);
+    bc.SetTransform(canvas.GetTransform());
+    bc.SetViewport(r);
+    bc.SetOutlineColor(canvas.OutlineColor);
+    bc.SetBackgroundColor(canvas.GetBackgroundColor());
+    bc.SetBrush(canvas.GetBrush());
+    DisplayList.DrawComposite(bc, left, top, false, topList, topList + 1);
+    return bitmap;
+}
+
 void Tv2dViewManager::Invalidate(bool eraseBackground)
 {
+    Touch(-1);
     if (eraseBackground)
         Canvas->FillBackground();
     DisplayList.InvalidateAll();
@@ -458,6 +545,7 @@ void Tv2dViewManager::Invalidate(bool eraseBackground)
 
 void Tv2dViewManager::Clear()
 {
+    Touch(-1);
     Range.Clear();
     Groups.Clear();
     ClipRegion.Path.Clear();
@@ -565,6 +653,7 @@ std::unique_ptr<Tv2dDeviceBitmap> Tv2dViewManager::RenderRect(const Tv2dDeviceRe
 
 void Tv2dViewManager::ApplyToAll(const TgeoTransform2D& transformation)
 {
+    Touch(-1);
     DisplayList.Transform(transformation);
 }
 

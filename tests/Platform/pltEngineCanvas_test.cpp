@@ -115,6 +115,62 @@ TEST_F(EngineCanvas, BufferedListsShowOnADarkBackground)
     UnregisterV2d();
 }
 
+// Moves of a tool's feedback (the top view list) are drawn over a kept
+// picture of the lists below: after many of them, and a pan, the window
+// shows exactly what a whole redraw of the same scene shows.
+TEST_F(EngineCanvas, FeedbackMovesLeaveTheSamePictureAsAWholeRedraw)
+{
+    RegisterV2d();
+    {
+        auto manager = Tv2dViewManager::CreateForScreen(fCanvas);
+        TLineOwner plan, tool;
+        auto scene = [&](Tv2dViewManager& vm)
+        {
+            vm.BeginUpdate();
+            for (int i = 0; i < 40; ++i)
+                vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, i * 10.0, 0, 400 - i * 7.0, 200, true),
+                             &plan, "", 3, i % 2 == 0 ? 0 : 1);
+            vm.EndUpdate();
+        };
+        auto feedback = [&](Tv2dViewManager& vm, double x, double y)
+        {
+            vm.BeginUpdate();
+            vm.DeleteOwner(&tool);
+            vm.AddObjectOnTop(std::make_unique<Tv2dLine>(lkSegment, x - 8, y, x + 8, y, true), &tool, "", 0,
+                              4);
+            vm.AddObjectOnTop(std::make_unique<Tv2dLine>(lkSegment, x, y - 8, x, y + 8, true), &tool, "", 0,
+                              4);
+            vm.EndUpdate();
+        };
+        scene(*manager);
+        for (int i = 0; i < 30; ++i)
+            feedback(*manager, (13 * i) % 390, (7 * i) % 190);
+        EXPECT_TRUE(manager->HoldsUnderPicture());
+        fCanvas.GetTransform().Pan(17, -9);
+        manager->Invalidate(true);
+        manager->Redraw(nullptr, 3, false);
+        for (int i = 0; i < 30; ++i)
+            feedback(*manager, (11 * i) % 390, (5 * i) % 190);
+        feedback(*manager, 200, 100);
+
+        TpltImageCanvas device(400, 200);
+        Tv2dCanvas canvas(device, dkScreen);
+        canvas.SetViewport({0, 0, 400, 200});
+        canvas.GetTransform().SetOffsetY(200);
+        canvas.GetTransform().Pan(17, -9);
+        auto whole = Tv2dViewManager::CreateForScreen(canvas);
+        scene(*whole);
+        feedback(*whole, 200, 100);
+        whole->Redraw(nullptr, 3, false);
+        EXPECT_EQ(fDevice.Image(), device.Image());
+        manager->DeleteOwner(&plan);
+        manager->DeleteOwner(&tool);
+        whole->DeleteOwner(&plan);
+        whole->DeleteOwner(&tool);
+    }
+    UnregisterV2d();
+}
+
 // A change on a window redraws its dirty rectangle (plus 15 pixels) off
 // screen and copies it: the widget is asked to repaint only that rectangle.
 TEST(EngineWidget, ChangesRepaintOnlyTheirDirtyRectangle)
