@@ -18,9 +18,11 @@
 #include "Persistence/spFilers.h"
 #include "Persistence/spReader.h"
 #include "Persistence/spStreams.h"
+#include "Persistence/spWriter.h"
 #include "Root/wObjects.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -73,6 +75,53 @@ inline std::vector<std::unique_ptr<TObject>> FuzzReadOwned(std::vector<uint8_t> 
             owned.emplace_back(o);
     }
     return owned;
+}
+
+// Writes a model object with what it owns, anything else as itself.
+inline void FuzzWriteTree(TspWriter& writer, TObject* o)
+{
+    if (auto* w = dynamic_cast<TwObject*>(o))
+        w->WriteTree(writer);
+    else
+        writer.WriteObject(o);
+}
+
+// The round trip of a target that reads whole streams: the bytes read with
+// every reader, each object no owner took handed to exercise, all of them
+// written with write (each with what it owns) and that stream read again. A
+// stream the readers refuse is no finding (they freed what they made); a
+// written stream that does not read back is one: it aborts.
+template <class Exercise, class Write>
+void FuzzReadExerciseWriteBack(const uint8_t* data, size_t size, Exercise&& exercise, Write&& write)
+{
+    std::vector<std::unique_ptr<TObject>> objects;
+    try
+    {
+        objects = FuzzReadOwned(std::vector<uint8_t>(data, data + size));
+    }
+    catch (const Exception&)
+    {
+        return;
+    }
+    for (auto& o : objects)
+        exercise(o.get());
+    TspMemoryStream out(0);
+    {
+        TspStreamWriter writer(out, &FuzzCoreStart());
+        for (auto& o : objects)
+            write(writer, o.get());
+        writer.WriteReferenced(true);
+        writer.Flush();
+    }
+    try
+    {
+        FuzzReadOwned(out.Memory()->Bytes());
+    }
+    catch (const Exception& e)
+    {
+        std::fprintf(stderr, "written stream does not read back: %s\n", e.what());
+        std::abort();
+    }
 }
 
 } // namespace sy

@@ -1,6 +1,7 @@
-"""Writes the house seeds of the plan-file and 3D-scene fuzz targets from the
-sample generator's house, so that they carry the block versions of today's
-writers. The house's brick fill (thousands of bricks) would make every run
+"""Writes the house seeds of the plan-file, 3D-scene, paper-space and
+clipboard fuzz targets from the sample generator's house (its paper plans,
+its clipboard store beside the model), so that they carry the block versions
+of today's writers. The house's brick fill (thousands of bricks) would make every run
 slow; it is thinned to the first two bricks of every layer, and what is
 dropped leaves every reference list. Everything else of the house stays as
 written: walls, openings, lintels, joints, calculated values, the viewer
@@ -85,8 +86,9 @@ def main():
                 with open(os.path.join(HERE, 'corpus', target, 'house_' + name + suffix), 'wb') as f:
                     f.write(content)
             if name == 'sym':
-                with open(os.path.join(HERE, 'corpus', 'scene_builder', 'house'), 'wb') as f:
-                    f.write(raw)
+                for target in ('scene_builder', 'paper_space', 'clipboard_reader'):
+                    with open(os.path.join(HERE, 'corpus', target, 'house'), 'wb') as f:
+                        f.write(raw)
 
 
 if __name__ == '__main__':

@@ -7,7 +7,8 @@
 // Wall references: painting 500 walls and 500 references of them against
 // the same 1,000 walls painted as walls (goal: at most 1.3), and evaluating
 // every reference joint of a floor when the update lock is released, per
-// joint, 10,000 joints against 1,000 (goal: within 2).
+// joint, 10,000 joints against 1,000 (goal: within 2). The ratios printed
+// after the runs are of CPU time.
 
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
@@ -113,10 +114,12 @@ std::unique_ptr<TGrid> BuildGrid(int walls)
     return slot;
 }
 
+// The scenes of the runs, released in order before the registries at exit.
+std::map<int, std::unique_ptr<TGrid>> gGrids;
+
 TGrid& Grid(int walls)
 {
-    static std::map<int, std::unique_ptr<TGrid>> grids;
-    auto& slot = grids[walls];
+    auto& slot = gGrids[walls];
     if (!slot)
         slot = BuildGrid(walls);
     return *slot;
@@ -231,10 +234,11 @@ struct TPaintScene
     std::vector<TObject*> Shown;
 };
 
+std::map<bool, std::unique_ptr<TPaintScene>> gPaintScenes;
+
 TPaintScene& PaintScene(bool references)
 {
-    static std::map<bool, std::unique_ptr<TPaintScene>> scenes;
-    auto& slot = scenes[references];
+    auto& slot = gPaintScenes[references];
     if (slot)
         return *slot;
     slot = std::make_unique<TPaintScene>();
@@ -283,10 +287,11 @@ struct TJointScene
     std::vector<TrelRule*> Joints;
 };
 
+std::map<int, std::unique_ptr<TJointScene>> gJointScenes;
+
 TJointScene& JointScene(int joints)
 {
-    static std::map<int, std::unique_ptr<TJointScene>> scenes;
-    auto& slot = scenes[joints];
+    auto& slot = gJointScenes[joints];
     if (slot)
         return *slot;
     slot = std::make_unique<TJointScene>();
@@ -326,13 +331,35 @@ void BM_EvaluateRefJoints(benchmark::State& state)
 
 std::map<std::string, double> gTimes;
 
+// The scenes first, then the registries in the reverse order of Hierarchy(),
+// then the update singletons: released at exit as statics, they would go in
+// no order and while still installed.
+void Stop()
+{
+    gJointScenes.clear();
+    gPaintScenes.clear();
+    gGrids.clear();
+    if (TWallPainterSettings::Exists())
+    {
+        UnregisterWallPainters();
+        UnregisterDepictions();
+        UnregisterV2d();
+        UnregisterRelations();
+        UnregisterModel();
+        UnregisterRoot();
+        ReleaseProjectData();
+    }
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
+}
+
 class TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
-            gTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
+            gTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -373,8 +400,6 @@ int main(int argc, char** argv)
                     (joints10k / 10) / joints1k);
     std::fflush(stdout);
     benchmark::Shutdown();
-    // the start code's singletons go before the statics, as at program end
-    if (TWallPainterSettings::Exists())
-        UnregisterWallPainters();
+    Stop();
     return 0;
 }

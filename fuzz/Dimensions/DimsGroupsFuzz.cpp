@@ -104,33 +104,6 @@ void WriteWithParts(TspWriter& writer, TObject* o)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<std::unique_ptr<TObject>> objects;
-    try
-    {
-        objects = FuzzReadOwned(std::vector<uint8_t>(data, data + size));
-    }
-    catch (const Exception&)
-    {
-        return 0; // the reader has freed what it made
-    }
-    for (auto& o : objects)
-        Exercise(o.get());
-    TspMemoryStream out(0);
-    {
-        TspStreamWriter writer(out, &FuzzCoreStart());
-        for (auto& o : objects)
-            WriteWithParts(writer, o.get());
-        writer.WriteReferenced(true);
-        writer.Flush();
-    }
-    try
-    {
-        FuzzReadOwned(out.Memory()->Bytes());
-    }
-    catch (const Exception& e)
-    {
-        std::fprintf(stderr, "written stream does not read back: %s\n", e.what());
-        std::abort();
-    }
+    FuzzReadExerciseWriteBack(data, size, Exercise, WriteWithParts);
     return 0;
 }

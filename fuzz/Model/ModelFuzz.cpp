@@ -34,13 +34,6 @@ using namespace sy;
 
 namespace
 {
-// Every reader of the program, registered as the program registers them.
-TspFilerHierarchy& Hierarchy()
-{
-    return FuzzCoreStart();
-}
-
-
 void WriteWithParts(TspWriter& writer, TObject* o)
 {
     if (auto* wall = dynamic_cast<TWall*>(o))
@@ -54,39 +47,16 @@ void WriteWithParts(TspWriter& writer, TObject* o)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<std::unique_ptr<TObject>> objects;
-    try
-    {
-        objects = FuzzReadOwned(std::vector<uint8_t>(data, data + size));
-    }
-    catch (const Exception&)
-    {
-        return 0; // the reader has freed what it made
-    }
     // What was read must hold up to the wall's own work.
-    for (auto& o : objects)
-        if (auto* wall = dynamic_cast<TWall*>(o.get()))
+    auto exercise = [](TObject* o)
+    {
+        if (auto* wall = dynamic_cast<TWall*>(o))
         {
             wall->Regenerate();
             wall->GetOutlinePolygon(0x80000001);
             wall->GetStaircaseLevel(0.75, 0.0, 1.0);
         }
-    TspMemoryStream out(0);
-    {
-        TspStreamWriter writer(out, &Hierarchy());
-        for (auto& o : objects)
-            WriteWithParts(writer, o.get());
-        writer.WriteReferenced(true);
-        writer.Flush();
-    }
-    try
-    {
-        FuzzReadOwned(out.Memory()->Bytes());
-    }
-    catch (const Exception& e)
-    {
-        std::fprintf(stderr, "written stream does not read back: %s\n", e.what());
-        std::abort();
-    }
+    };
+    FuzzReadExerciseWriteBack(data, size, exercise, WriteWithParts);
     return 0;
 }

@@ -35,13 +35,6 @@ using namespace sy;
 
 namespace
 {
-// Every reader of the program, registered as the program registers them.
-TspFilerHierarchy& Hierarchy()
-{
-    return FuzzCoreStart();
-}
-
-
 // Every segment held here or as a child of a wall held here.
 void CheckSegments(TObject* o)
 {
@@ -68,45 +61,10 @@ void CheckSegments(TObject* o)
             for (int i = 0; i < children->GetCount(); ++i)
                 CheckSegments(children->GetItem(i));
 }
-
-void WriteWithParts(TspWriter& writer, TObject* o)
-{
-    if (auto* object = dynamic_cast<TwObject*>(o))
-        object->WriteTree(writer);
-    else
-        writer.WriteObject(o);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<std::unique_ptr<TObject>> objects;
-    try
-    {
-        objects = FuzzReadOwned(std::vector<uint8_t>(data, data + size));
-    }
-    catch (const Exception&)
-    {
-        return 0;
-    }
-    for (auto& o : objects)
-        CheckSegments(o.get());
-    TspMemoryStream out(0);
-    {
-        TspStreamWriter writer(out, &Hierarchy());
-        for (auto& o : objects)
-            WriteWithParts(writer, o.get());
-        writer.WriteReferenced(true);
-        writer.Flush();
-    }
-    try
-    {
-        FuzzReadOwned(out.Memory()->Bytes());
-    }
-    catch (const Exception& e)
-    {
-        std::fprintf(stderr, "written stream does not read back: %s\n", e.what());
-        std::abort();
-    }
+    FuzzReadExerciseWriteBack(data, size, CheckSegments, FuzzWriteTree);
     return 0;
 }

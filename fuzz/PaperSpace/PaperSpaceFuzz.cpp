@@ -70,14 +70,6 @@ void Exercise(TObject* o, int depth)
                 Exercise(children->GetItem(i), depth + 1);
 }
 
-void Write(TspWriter& writer, TObject* o)
-{
-    if (auto* w = dynamic_cast<TwObject*>(o))
-        w->WriteTree(writer);
-    else
-        writer.WriteObject(o);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -88,33 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<std::unique_ptr<TObject>> objects;
-    try
-    {
-        objects = FuzzReadOwned(std::vector<uint8_t>(data, data + size));
-    }
-    catch (const Exception&)
-    {
-        return 0; // the reader has freed what it made
-    }
-    for (auto& o : objects)
-        Exercise(o.get(), 0);
-    TspMemoryStream out(0);
-    {
-        TspStreamWriter writer(out, &FuzzCoreStart());
-        for (auto& o : objects)
-            Write(writer, o.get());
-        writer.WriteReferenced(true);
-        writer.Flush();
-    }
-    try
-    {
-        FuzzReadOwned(out.Memory()->Bytes());
-    }
-    catch (const Exception& e)
-    {
-        std::fprintf(stderr, "written stream does not read back: %s\n", e.what());
-        std::abort();
-    }
+    FuzzReadExerciseWriteBack(
+        data, size, [](TObject* o) { Exercise(o, 0); }, FuzzWriteTree);
     return 0;
 }

@@ -237,6 +237,14 @@ TDocument* TSYApp::ReadDocument(std::unique_ptr<TspBufferedStream> stream, const
         viewerData.reset(file->AdditionalDataSlot().release());
         file->SetModel(nullptr);
     }
+    if (fUntakenRoots)
+    {
+        std::vector<TObject*> untaken;
+        for (TObject* r : roots)
+            if (r && isUnowned(r))
+                untaken.push_back(r);
+        fUntakenRoots(untaken);
+    }
     // the viewer file and whatever else no owner took
     FreeAll(unowned);
     if (!model)

@@ -4,6 +4,7 @@
 // holds back every notification and update lock, so that the objects the
 // reader creates cause no work until the read is over.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,12 @@ public:
     // Frees the document; nothing for one that is not listed.
     void RemoveDocument(TDocument* document);
 
+    // Shown the roots of each read file that no document takes (a clipboard
+    // store written beside the model, say) just before they are freed; none
+    // by default. The visitor must neither keep them nor raise.
+    using TUntakenRootsVisitor = std::function<void(const std::vector<TObject*>&)>;
+    void SetUntakenRootsVisitor(TUntakenRootsVisitor visitor) { fUntakenRoots = std::move(visitor); }
+
     int GetDocumentCount() const noexcept { return static_cast<int>(fDocuments.size()); }
     TDocument* GetDocument(int index) const { return fDocuments.at(static_cast<size_t>(index)).get(); }
 
@@ -60,6 +67,7 @@ public:
 private:
     TspFilerHierarchy* fHierarchy;
     std::vector<std::unique_ptr<TDocument>> fDocuments;
+    TUntakenRootsVisitor fUntakenRoots;
 };
 
 // The status text shown while a file is read.

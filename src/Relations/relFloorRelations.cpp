@@ -507,10 +507,7 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
     std::unique_ptr<TrelRuleList> others = GetNeighbourRules(connector);
     std::unique_ptr<TrelConnectedPair> made;
     if (!own)
-    {
-        made = connector->CreatePair(connector->GetJointCode());
-        own = made.get();
-    }
+        own = connector->GetPair(connector->GetJointCode(), made);
     std::vector<TObject*> list;
     if (shells)
         list = *shells;
@@ -527,7 +524,8 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
         {
             if (!other->IsSatisfied() || !candidate)
                 continue;
-            if (std::unique_ptr<TrelConnectedPair> pair = other->CreatePair(other->GetJointCode()))
+            std::unique_ptr<TrelConnectedPair> holder;
+            if (const TrelConnectedPair* pair = other->GetPair(other->GetJointCode(), holder))
                 if (PairsCollide(*pair, *candidate))
                     return true;
         }
@@ -539,6 +537,9 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
 
 void TrelFloorRelations::Rebuild()
 {
+    // every joint's pair is asked for by its own check and by its
+    // neighbours': made once while the floor rebuilds
+    TrelPairCacheScope pairs;
     TUpdateManager* um = TUpdateManager::Instance();
     if (um)
         um->Suspend();

@@ -147,6 +147,42 @@ bool IsBox(const std::string& text)
     return count == 4;
 }
 
+// The first line after the model's tree: the next line at depth 0 (what the
+// file carries beside its model), else the closing count.
+size_t ModelTreeEnd(const std::vector<std::string>& lines)
+{
+    for (size_t i = 1; i + 1 < lines.size(); ++i)
+        if (!lines[i].empty() && lines[i][0] != ' ')
+            return i;
+    return lines.empty() ? 0 : lines.size() - 1;
+}
+
+// The lines of a dump from the first that starts with prefix (after the
+// indent) and holds part to the end of that line's subtree, each as
+// "<depth below it> <text>".
+std::vector<std::string> Subtree(const std::vector<std::string>& lines, size_t from, size_t to,
+                                 const std::string& prefix, const std::string& part = std::string())
+{
+    std::vector<std::string> r;
+    size_t depth = 0;
+    for (size_t i = from; i < to; ++i)
+    {
+        const size_t at = lines[i].find_first_not_of(' ');
+        if (at == std::string::npos)
+            continue;
+        if (r.empty())
+        {
+            if (lines[i].compare(at, prefix.size(), prefix) != 0 || lines[i].find(part) == std::string::npos)
+                continue;
+            depth = at / 2;
+        }
+        else if (at / 2 <= depth)
+            break;
+        r.push_back(std::to_string(at / 2 - depth) + " " + lines[i].substr(at));
+    }
+    return r;
+}
+
 // The samples, written once per test program by the generator itself.
 class ModelDumpTest : public ::testing::Test
 {
@@ -205,9 +241,11 @@ TEST_F(ModelDumpTest, TheHouseListsItsTreeDepthFirstWithTheFieldsOfEachClass)
         EXPECT_EQ(lines.front().rfind("TModel serial=", 0), 0u) << lines.front();
         EXPECT_EQ(lines.back(), "objects=" + std::to_string(lines.size() - 1));
 
+        // the model's tree ends where what the file carries beside it begins
+        const size_t treeEnd = ModelTreeEnd(lines);
         size_t previousDepth = 0;
         int walls = 0, floors = 0, sites = 0, bricks = 0;
-        for (size_t i = 0; i + 1 < lines.size(); ++i)
+        for (size_t i = 0; i < treeEnd; ++i)
         {
             const TLine line = ParseLine(lines[i]);
             ASSERT_TRUE(line.Valid) << lines[i];
@@ -276,8 +314,12 @@ TEST_F(ModelDumpTest, CutBricksOfTheViewerFileCarryTheLengthCut)
     ASSERT_EQ(run.Code, 0) << run.Output;
     double module = 0;
     int whole = 0, cut = 0;
-    for (const std::string& text : Lines(run.Output))
+    // the model's bricks: the copies in the clipboard store belong to no
+    // document, so nothing measures them against its material database
+    const std::vector<std::string> lines = Lines(run.Output);
+    for (size_t i = 0; i < ModelTreeEnd(lines); ++i)
     {
+        const std::string& text = lines[i];
         const TLine line = ParseLine(text);
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         if (line.Class == "TWall")
@@ -329,6 +371,68 @@ TEST_F(ModelDumpTest, WallCombinationsOfTheHouse)
     }
     EXPECT_EQ(combinations, (std::vector<std::string>{" name=Standard members=2 valid=1",
                                                       " name=Standard members=1 valid=0"}));
+}
+
+// The clipboard store the house carries beside its model follows the model's
+// tree: folders with their counts, groups with name, view key, base point,
+// flip and count, each clipboard object with the tree of the copy it holds.
+TEST_F(ModelDumpTest, TheClipboardStoreOfTheHouseFollowsTheModelTree)
+{
+    for (bool viewer : {false, true})
+    {
+        SCOPED_TRACE(viewer ? "viewer file" : "model file");
+        const TRun run = Dump(Sample(viewer));
+        ASSERT_EQ(run.Code, 0) << run.Output;
+        const std::vector<std::string> lines = Lines(run.Output);
+        const size_t treeEnd = ModelTreeEnd(lines);
+        ASSERT_LT(treeEnd + 1, lines.size());
+        EXPECT_EQ(lines.back(), "objects=" + std::to_string(lines.size() - 1));
+        std::vector<std::string> store;
+        for (size_t i = treeEnd; i + 1 < lines.size(); ++i)
+        {
+            const size_t at = lines[i].find_first_not_of(' ');
+            if (lines[i].compare(at, 4, "Tclp") == 0)
+                store.push_back(std::to_string(at / 2) + " " + lines[i].substr(at));
+        }
+        EXPECT_EQ(store,
+                  (std::vector<std::string>{
+                      "0 TclpFolder name=Standard folders=1 groups=1",
+                      "1 TclpFloorGroup name=Innenwand W11 key=~.Floor base=0.0000,9.0000 flip=1 objects=1",
+                      "2 TclpObject",
+                      "1 TclpFolder name=\xC3\x96"
+                      "ffnungen folders=0 groups=1",
+                      "2 TclpWallGroup name=Fenster F4 key=~.Elevation base=2.2600,0.8750 flip=0 objects=2",
+                      "3 TclpObject", "3 TclpObject"}));
+
+        // the floor group's copy of W11 (outside any model: serial 0): its
+        // segments as in the model; what refers outside the copy (shell
+        // views, dimensions of the floor) stayed behind, and no document
+        // measures the copy's bricks for cuts
+        auto segments = [](const std::vector<std::string>& subtree)
+        {
+            std::vector<std::string> r;
+            for (const std::string& line : subtree)
+                if (line.rfind("1 TsgmSegment serial=", 0) == 0)
+                    r.push_back(WithoutCutFlags(ParseLine(line.substr(2)).Rest));
+            return r;
+        };
+        const std::vector<std::string> original =
+            segments(Subtree(lines, 0, treeEnd, "TWall serial=", " ident=W11 "));
+        const std::vector<std::string> copy =
+            segments(Subtree(lines, treeEnd, lines.size() - 1, "TWall serial=0 ", " ident=W11 "));
+        EXPECT_GT(original.size(), 10u);
+        EXPECT_EQ(copy, original);
+        // the wall group's window and lintel, as they stand in W2
+        std::vector<std::string> pasted;
+        for (const std::string& line : Subtree(lines, treeEnd, lines.size() - 1, "TclpWallGroup "))
+            if (line.rfind("2 TsgmSegment serial=0 ", 0) == 0)
+                pasted.push_back(line.substr(23));
+        EXPECT_EQ(pasted, (std::vector<std::string>{"role=opening box=2.2600,0.8750,3.5200,2.1250",
+                                                    "role=lintel box=2.1350,2.1250,3.6450,2.3750"}));
+        const std::string w2 = run.Output.substr(0, run.Output.find("\nTclpFolder "));
+        for (const std::string& segment : pasted)
+            EXPECT_NE(w2.find(segment), std::string::npos) << segment;
+    }
 }
 
 // Paper-space plans print their name and number, their views the painter key.

@@ -3,6 +3,9 @@
 
 #include "Samples/smpSamples.h"
 #include "App/syApp.h"
+#include "Clipboard/Store/clpFolders.h"
+#include "Clipboard/Store/clpGroups.h"
+#include "Clipboard/clpObjects.h"
 #include "Dimensions/dimGableDimensions.h"
 #include "Dimensions/dimGapDimensions.h"
 #include "Dimensions/dimLevelDimensions.h"
@@ -55,15 +58,15 @@
 #include "Model/modWallLayers.h"
 #include "Model/modWallStates.h"
 #include "NameProviders/grpNameProviders.h"
+#include "PaperSpace/psBlockViews.h"
+#include "PaperSpace/psFrames.h"
+#include "PaperSpace/psPlans.h"
 #include "Parquetry/pqtEngineOptions.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBitmap.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spCompress.h"
 #include "Persistence/spFilers.h"
-#include "PaperSpace/psBlockViews.h"
-#include "PaperSpace/psFrames.h"
-#include "PaperSpace/psPlans.h"
 #include "Persistence/spReader.h"
 #include "Persistence/spStreams.h"
 #include "ProjectData/modProjectInfo.h"
@@ -862,6 +865,118 @@ TEST_F(SamplesTest, HouseCarriesAPaperPlanOfItsGroundFloorAndAModelPlanOfItsSite
     EXPECT_EQ(sitePlans[0]->Kind, pskModelPlan);
 }
 
+// A segment as the dump compares it: role, bounds in wall coordinates, label.
+std::string SegmentKey(TsgmSegment& segment)
+{
+    TsgmRole* role = segment.GetRole();
+    if (!role)
+        return "no role";
+    std::string name;
+    role->GetTypeName(name);
+    return name + " " + std::to_string(Mm(role->Left())) + "," + std::to_string(Mm(role->Bottom())) + "," +
+           std::to_string(Mm(role->Right())) + "," + std::to_string(Mm(role->Top()));
+}
+
+std::vector<std::string> SegmentKeys(TWall& wall)
+{
+    std::vector<std::string> keys;
+    for (TsgmSegment* s : Children<TsgmSegment>(wall))
+        keys.push_back(SegmentKey(*s));
+    return keys;
+}
+
+// The clipboard store beside the model: the folder "Standard" with a floor
+// group holding a whole copy of W11, its subfolder with a wall group holding
+// the window F4 and its lintel; the copies are detached and the house's own
+// objects are neither moved nor left selected.
+TEST_F(SamplesTest, HouseCarriesAClipboardStoreBesideItsModel)
+{
+    for (bool viewer : {false, true})
+    {
+        SCOPED_TRACE(viewer ? "viewer file" : "model file");
+        TSampleOptions options;
+        options.Viewer = viewer;
+        WriteSampleFile(File, options, Hierarchy);
+        TOpened opened = Open();
+        TModel* model =
+            viewer ? dynamic_cast<TViewerFile*>(opened.Root)->GetModel() : dynamic_cast<TModel*>(opened.Root);
+        ASSERT_NE(model, nullptr);
+        std::vector<TclpFolder*> folders;
+        for (const auto& o : opened.Owned)
+            if (auto* f = dynamic_cast<TclpFolder*>(o.get()))
+                folders.push_back(f);
+        ASSERT_EQ(folders.size(), 1u) << "one top folder, its subfolder held by it";
+        TclpFolder& standard = *folders[0];
+        EXPECT_EQ(standard.Name, TSampleFacts::ClipFolderName);
+        EXPECT_EQ(standard.GetParent(), nullptr);
+        ASSERT_EQ(standard.GroupCount(), 1);
+        ASSERT_EQ(standard.FolderCount(), 1);
+
+        TFloor* ground = Children<TFloor>(*Children<TSite>(*model).at(0)).at(0);
+        std::map<std::string, TWall*> walls;
+        for (TWall* w : Children<TWall>(*ground))
+            walls[w->Ident()] = w;
+        ASSERT_EQ(walls.size(), static_cast<size_t>(TSampleFacts::HouseWallsPerFloor[0]));
+
+        TclpGroup& floorGroup = *standard.Groups(0);
+        EXPECT_EQ(&floorGroup.ClassType(), &TclpFloorGroup::StaticClass());
+        EXPECT_EQ(floorGroup.Name, TSampleFacts::ClipFloorGroupName);
+        EXPECT_EQ(floorGroup.ViewKey, "~.Floor");
+        EXPECT_TRUE(floorGroup.FlipY);
+        EXPECT_DOUBLE_EQ(floorGroup.BasePoint.X, 0);
+        EXPECT_DOUBLE_EQ(floorGroup.BasePoint.Y, 9);
+        ASSERT_EQ(floorGroup.Objects.Count(), 1);
+        auto* copy = dynamic_cast<TWall*>(floorGroup.Objects.Items(0)->GetModelObject());
+        ASSERT_NE(copy, nullptr);
+        TWall* original = walls.at(TSampleFacts::ClipFloorGroupWall);
+        EXPECT_NE(copy, original);
+        EXPECT_EQ(copy->Ident(), original->Ident());
+        EXPECT_EQ(copy->GetOwner(), nullptr);
+        EXPECT_EQ(copy->Holder(), nullptr);
+        EXPECT_DOUBLE_EQ(copy->GetShell()->GetThickness(), original->GetShell()->GetThickness());
+        EXPECT_EQ(copy->GetLayers().Count(), TSampleFacts::LayersPerWall);
+        // the whole fill came along, segment for segment
+        EXPECT_GT(Roles<TsgmBrick>(*copy).size(), 10u);
+        EXPECT_EQ(SegmentKeys(*copy), SegmentKeys(*original));
+        EXPECT_FALSE(original->IsSelected());
+
+        TclpFolder& openings = *standard.Folders(0);
+        EXPECT_EQ(openings.Name, TSampleFacts::ClipSubfolderName);
+        EXPECT_EQ(openings.GetParent(), &standard);
+        EXPECT_EQ(openings.FolderCount(), 0);
+        ASSERT_EQ(openings.GroupCount(), 1);
+        TclpGroup& wallGroup = *openings.Groups(0);
+        EXPECT_EQ(&wallGroup.ClassType(), &TclpWallGroup::StaticClass());
+        EXPECT_EQ(wallGroup.Name, TSampleFacts::ClipWallGroupName);
+        EXPECT_EQ(wallGroup.ViewKey, "~.Elevation");
+        EXPECT_FALSE(wallGroup.FlipY);
+        EXPECT_DOUBLE_EQ(wallGroup.BasePoint.X, 2.26);
+        EXPECT_DOUBLE_EQ(wallGroup.BasePoint.Y, TSampleFacts::SillHeight);
+        ASSERT_EQ(wallGroup.Objects.Count(), TSampleFacts::ClipWallGroupObjects);
+        // the copies match the window and lintel still standing in W2
+        std::vector<std::string> copied, standing;
+        for (int i = 0; i < wallGroup.Objects.Count(); ++i)
+        {
+            auto* segment = dynamic_cast<TsgmSegment*>(wallGroup.Objects.Items(i)->GetModelObject());
+            ASSERT_NE(segment, nullptr) << i;
+            EXPECT_EQ(segment->GetOwner(), nullptr);
+            copied.push_back(SegmentKey(*segment));
+        }
+        for (TsgmSegment* s : Children<TsgmSegment>(*walls.at("W2")))
+        {
+            EXPECT_FALSE(s->IsSelected());
+            if (auto* o = dynamic_cast<TsgmOpening*>(s->GetRole());
+                o && o->Label == TSampleFacts::ClipWallGroupOpening)
+                standing.push_back(SegmentKey(*s));
+            if (auto* l = dynamic_cast<TsgmLintel*>(s->GetRole());
+                l && l->Label == std::string("S ") + TSampleFacts::ClipWallGroupOpening)
+                standing.push_back(SegmentKey(*s));
+        }
+        EXPECT_EQ(copied, standing);
+        EXPECT_EQ(copied.size(), 2u);
+    }
+}
+
 TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
 {
     TSampleOptions options;
@@ -1001,6 +1116,9 @@ TEST_F(SamplesTest, ModelDumpListsEverySegmentOfTheHouse)
         int lines = 0, objects = -1;
         {
             std::ifstream in(dump);
+            // the model's tree ends at the next line of depth 0: the copies
+            // in the clipboard store beside it are no part of the house
+            bool inModel = true;
             for (std::string line; std::getline(in, line);)
             {
                 if (line.rfind("objects=", 0) == 0)
@@ -1008,9 +1126,11 @@ TEST_F(SamplesTest, ModelDumpListsEverySegmentOfTheHouse)
                     objects = std::atoi(line.c_str() + 8);
                     continue;
                 }
+                if (lines > 0 && !line.empty() && line[0] != ' ')
+                    inModel = false;
                 ++lines;
                 const size_t at = line.find(" role=");
-                if (at != std::string::npos)
+                if (inModel && at != std::string::npos)
                     ++dumped[line.substr(at + 6, line.find(' ', at + 6) - at - 6)];
             }
         }

@@ -4,6 +4,9 @@
 #include "Blocks/blkFloorPlans.h"
 #include "Blocks/blkPolygons.h"
 #include "Calculation/cmbWallCombinations.h"
+#include "Clipboard/Store/clpFolders.h"
+#include "Clipboard/Store/clpGroups.h"
+#include "Clipboard/clpObjects.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Dimensions/dimGableDimensions.h"
 #include "Dimensions/dimGapDimensions.h"
@@ -43,6 +46,7 @@
 #include <cstdio>
 #include <limits>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 namespace sy
@@ -246,17 +250,57 @@ std::string Fields(TwObject& object)
     return line;
 }
 
+std::string Indent(int depth)
+{
+    return std::string(static_cast<size_t>(depth) * 2, ' ');
+}
+
 void Walk(TwObject& object, int depth, std::ostream& out, int& count)
 {
     ++count;
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << object.ClassName()
-        << " serial=" << object.GetSerial() << Fields(object) << '\n';
+    out << Indent(depth) << object.ClassName() << " serial=" << object.GetSerial() << Fields(object) << '\n';
     TwObjectList* children = object.ChildrenIfAny();
     if (!children)
         return;
     for (int i = 0; i < children->GetCount(); ++i)
         if (TwObject* child = children->GetItem(i))
             Walk(*child, depth + 1, out, count);
+}
+
+// A clipboard group: its name, view key, base point, flip and the count of
+// its clipboard objects; below it each clipboard object with the tree of the
+// model object it holds.
+void WalkGroup(TclpGroup& group, int depth, std::ostream& out, int& count)
+{
+    ++count;
+    out << Indent(depth) << group.ClassName() << " name=" << group.Name << " key=" << group.ViewKey
+        << " base=" << Fixed4(group.BasePoint.X) << ',' << Fixed4(group.BasePoint.Y)
+        << " flip=" << (group.FlipY ? 1 : 0) << " objects=" << group.Objects.Count() << '\n';
+    for (int i = 0; i < group.Objects.Count(); ++i)
+    {
+        TclpObject* clip = group.Objects.Items(i);
+        ++count;
+        out << Indent(depth + 1) << clip->ClassName() << '\n';
+        if (TwObject* held = clip->GetModelObject())
+            Walk(*held, depth + 2, out, count);
+    }
+}
+
+// A clipboard folder: its name and the counts of its subfolders and groups;
+// below it its groups, then its subfolders. The reader keeps folders a tree;
+// the bound only keeps a hostile chain from exhausting the stack.
+void WalkFolder(TclpFolder& folder, int depth, std::ostream& out, int& count)
+{
+    constexpr int kMaxFolderDepth = 1000;
+    ++count;
+    out << Indent(depth) << folder.ClassName() << " name=" << folder.Name
+        << " folders=" << folder.FolderCount() << " groups=" << folder.GroupCount() << '\n';
+    for (int i = 0; i < folder.GroupCount(); ++i)
+        WalkGroup(*folder.Groups(i), depth + 1, out, count);
+    if (depth >= kMaxFolderDepth)
+        return;
+    for (int i = 0; i < folder.FolderCount(); ++i)
+        WalkFolder(*folder.Folders(i), depth + 1, out, count);
 }
 
 // Keeps what the opening shows the user instead of a dialog.
@@ -320,6 +364,19 @@ bool DumpPlanFile(const std::string& fileName, std::ostream& out, std::string& e
     TSYApp& app = TSYApp::Instance();
     TModel* model = nullptr;
     TDocument* document = nullptr;
+    // what the file carries beside its model (a clipboard store) is printed
+    // after the model's tree; the document does not keep it
+    std::ostringstream beside;
+    int besideCount = 0;
+    app.SetUntakenRootsVisitor(
+        [&beside, &besideCount](const std::vector<TObject*>& roots)
+        {
+            for (TObject* root : roots)
+                if (auto* folder = dynamic_cast<TclpFolder*>(root))
+                    WalkFolder(*folder, 0, beside, besideCount);
+                else if (auto* group = dynamic_cast<TclpGroup*>(root))
+                    WalkGroup(*group, 0, beside, besideCount);
+        });
     try
     {
         document = app.OpenFile(fileName, model);
@@ -329,6 +386,7 @@ bool DumpPlanFile(const std::string& fileName, std::ostream& out, std::string& e
         // a damaged or locked file: the user is told it cannot be opened
         document = nullptr;
     }
+    app.SetUntakenRootsVisitor({});
     if (!document || !model)
     {
         if (document)
@@ -336,7 +394,10 @@ bool DumpPlanFile(const std::string& fileName, std::ostream& out, std::string& e
         error = !sink.First.empty() ? sink.First : CannotOpenFileMessage(fileName);
         return false;
     }
-    DumpModelTree(*model, out);
+    int count = 0;
+    Walk(*model, 0, out, count);
+    out << beside.str();
+    out << "objects=" << count + besideCount << '\n';
     if (visit)
         visit(*model);
     app.RemoveDocument(document);

@@ -6,6 +6,8 @@
 #include "Blocks/blkPolygons.h"
 #include "Calculation/clcWallCutValues.h"
 #include "Calculation/cmbWallCombinations.h"
+#include "Clipboard/Store/clpFolders.h"
+#include "Clipboard/Store/clpGroups.h"
 #include "Dimensions/dimDimLines.h"
 #include "Dimensions/dimGableDimensions.h"
 #include "Dimensions/dimGapDimensions.h"
@@ -21,6 +23,9 @@
 #include "Material/matMaterials.h"
 #include "Material/matPlants.h"
 #include "Material/matSystems.h"
+#include "Model/Figures/modAnnotations.h"
+#include "Model/Figures/modHeightIndications.h"
+#include "Model/Figures/modTexts2D.h"
 #include "Model/Segments/sgmBrickCombinations.h"
 #include "Model/Segments/sgmBrickLoad.h"
 #include "Model/Segments/sgmBrickedAreas.h"
@@ -30,9 +35,6 @@
 #include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSlots.h"
-#include "Model/Figures/modAnnotations.h"
-#include "Model/Figures/modHeightIndications.h"
-#include "Model/Figures/modTexts2D.h"
 #include "Model/modExpansionJoints.h"
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
@@ -59,6 +61,7 @@
 #include "Relations/relPolygons.h"
 #include "Root/wModel.h"
 #include "Root/wRoot.h"
+#include "Root/wVisuals.h"
 #include "Shell/syStartList.h"
 #include "Users/usrUsers.h"
 #include "Utils/utlDateTime.h"
@@ -1106,6 +1109,78 @@ std::vector<uint8_t> StreamBytes(TspMemoryStream& out)
     return bytes;
 }
 
+// The copies of the picked objects (selected for the copy only, as a user
+// picks them) in a new group of kind T.
+template <class T>
+std::unique_ptr<T> StoreCopies(const std::vector<TwVisual*>& picked, TspFilerHierarchy& hierarchy,
+                               const char* name, double baseX, double baseY)
+{
+    auto group = TclpGroup::Create<T>();
+    group->Filers = &hierarchy;
+    group->Name = name;
+    group->BasePoint.SetXY(baseX, baseY);
+    TwReferenceList objects;
+    for (TwVisual* v : picked)
+    {
+        v->Select();
+        objects.Add(v);
+    }
+    group->StoreObjects(objects, true);
+    for (TwVisual* v : picked)
+        v->Deselect();
+    return group;
+}
+
+// The clipboard store written beside the house: self-contained copies made
+// by the clipboard's own groups from the ground floor, as a user copies them.
+std::unique_ptr<TclpFolder> BuildClipboardStore(TModel& model, TspFilerHierarchy& hierarchy)
+{
+    const std::string innerIdent = TSampleFacts::ClipFloorGroupWall,
+                      opening = TSampleFacts::ClipWallGroupOpening;
+    const TWallPlan* innerPlan = std::find_if(std::begin(kGroundFloor), std::end(kGroundFloor),
+                                              [&](const TWallPlan& p) { return p.Ident == innerIdent; });
+    const TOpeningPlan* openingPlan = std::find_if(std::begin(kGroundOpenings), std::end(kGroundOpenings),
+                                                   [&](const TOpeningPlan& p) { return p.Label == opening; });
+    TFloor* ground = nullptr;
+    for (int i = 0; i < model.GetChildCount() && !ground; ++i)
+        if (auto* site = dynamic_cast<TSite*>(model.GetChildren().GetItem(i));
+            site && site->GetChildCount() > 0)
+            ground = dynamic_cast<TFloor*>(site->GetChildren().GetItem(0));
+    TWall* inner = nullptr;
+    TWall* front = nullptr;
+    for (int i = 0; ground && i < ground->GetChildCount(); ++i)
+        if (auto* wall = dynamic_cast<TWall*>(ground->GetChildren().GetItem(i)))
+        {
+            if (wall->Ident() == innerIdent)
+                inner = wall;
+            if (openingPlan != std::end(kGroundOpenings) &&
+                wall->Ident() == kGroundFloor[openingPlan->Wall].Ident)
+                front = wall;
+        }
+    if (!inner || !front || innerPlan == std::end(kGroundFloor))
+        throw std::runtime_error("the house lacks the walls the clipboard copies");
+    // the window and its lintel, picked in the wall's elevation
+    std::vector<TwVisual*> window;
+    for (int i = 0; i < front->GetChildCount(); ++i)
+        if (auto* segment = dynamic_cast<TsgmSegment*>(front->GetChildren().GetItem(i)))
+        {
+            const TsgmRole* role = segment->GetRole();
+            if (auto* o = dynamic_cast<const TsgmOpening*>(role); o && o->Label == opening)
+                window.push_back(segment);
+            else if (auto* l = dynamic_cast<const TsgmLintel*>(role); l && l->Label == "S " + opening)
+                window.push_back(segment);
+        }
+    auto standard = std::make_unique<TclpFolder>(TSampleFacts::ClipFolderName);
+    standard->AddGroup(StoreCopies<TclpFloorGroup>({inner}, hierarchy, TSampleFacts::ClipFloorGroupName,
+                                                   innerPlan->X0, innerPlan->Y0));
+    auto openings = std::make_unique<TclpFolder>(TSampleFacts::ClipSubfolderName, standard.get());
+    openings->AddGroup(StoreCopies<TclpWallGroup>(window, hierarchy, TSampleFacts::ClipWallGroupName,
+                                                  openingPlan->X0, TSampleFacts::SillHeight));
+    if (!standard->AddFolder(openings))
+        throw std::runtime_error("the clipboard folder cannot hold its subfolder");
+    return standard;
+}
+
 int ToCount(const std::string& text, std::string& error)
 {
     char* end = nullptr;
@@ -1173,6 +1248,9 @@ std::unique_ptr<TModel> BuildSampleModel(const TSampleOptions& options)
 std::vector<uint8_t> BuildSampleStream(const TSampleOptions& options, TspFilerHierarchy& hierarchy)
 {
     std::unique_ptr<TModel> model = BuildModel(options);
+    std::unique_ptr<TclpFolder> clipboard;
+    if (options.Kind == TSampleKind::House)
+        clipboard = BuildClipboardStore(*model, hierarchy);
     std::unique_ptr<TViewerFile> file;
     if (options.Viewer)
     {
@@ -1200,12 +1278,18 @@ std::vector<uint8_t> BuildSampleStream(const TSampleOptions& options, TspFilerHi
             file->WriteTree(writer);
         else
             model->WriteTree(writer);
+        // a root of its own beside the model: no owner in the model takes it
+        if (clipboard)
+            writer.WriteObject(clipboard.get());
         // everything the written objects name goes into the same stream
         writer.WriteReferenced(true);
         writer.AddRoot(file ? static_cast<TObject*>(file.get()) : model.get());
+        if (clipboard)
+            writer.AddRoot(clipboard.get());
         writer.Flush();
     }
     std::vector<uint8_t> bytes = StreamBytes(out);
+    clipboard.reset();
     file.reset();
     model.reset();
     return bytes;

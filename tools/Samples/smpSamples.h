@@ -73,6 +73,17 @@ struct TSampleFacts
     static constexpr const char* LotName = "EG-Aussen";
     static constexpr const char* LotState = "1000";
     static constexpr int MaterialCount = 3;
+    // A clipboard store written beside the house's model: the folder
+    // "Standard" holding a copy of the ground floor's inner wall W11 (a floor
+    // group), and below it a folder holding the window F4 of W2 with its
+    // lintel (a wall group).
+    static constexpr const char* ClipFolderName = "Standard";
+    static constexpr const char* ClipSubfolderName = "Öffnungen";
+    static constexpr const char* ClipFloorGroupName = "Innenwand W11";
+    static constexpr const char* ClipFloorGroupWall = "W11";
+    static constexpr const char* ClipWallGroupName = "Fenster F4";
+    static constexpr const char* ClipWallGroupOpening = "F4";
+    static constexpr int ClipWallGroupObjects = 2;
     // Every wall: a levelling course and a top band as layer segments, the
     // courses between them filled with automatic bricks in a running bond.
     static constexpr int LayerSegmentsPerWall = 2;

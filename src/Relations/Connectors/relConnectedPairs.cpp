@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace sy
 {
@@ -226,6 +227,89 @@ bool CollidesWithShells(const TrelConnectedPair& pair, const std::vector<TObject
             return true;
     }
     return false;
+}
+
+// --- the pair cache -------------------------------------------------------------------
+
+namespace
+{
+TrelPairCache* gActivePairCache = nullptr;
+
+void AppendLine(const TgeoLine2D& line, std::vector<double>& values)
+{
+    values.insert(values.end(), {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y});
+}
+} // namespace
+
+bool AppendUnjoinedShell(const TgeoShell2D& shell, std::vector<double>& values)
+{
+    // only a plain shell's copy drops its joins on reset
+    if (typeid(shell) != typeid(TgeoShell2D))
+        return false;
+    const TgeoShellAxis2D& axis = shell.GetAxis();
+    values.insert(values.end(),
+                  {shell.GetThickness(), shell.GetHeight(), shell.GetSideFlag() ? 1.0 : 0.0, axis.Origin.X,
+                   axis.Origin.Y, axis.Direction.X, axis.Direction.Y, static_cast<double>(axis.Alignment),
+                   shell.GetFaces().TrapezoidStartOffset, shell.GetFaces().TrapezoidEndOffset});
+    AppendLine(shell.GetBaseStartLine(), values);
+    AppendLine(shell.GetBaseEndLine(), values);
+    return true;
+}
+
+TrelPairCache* TrelPairCache::Active()
+{
+    return gActivePairCache;
+}
+
+const TrelConnectedPair* TrelPairCache::Find(const TrelPairKey& key) const
+{
+    auto it = fEntries.find(key.Connector);
+    if (it == fEntries.end())
+        return nullptr;
+    for (const TEntry& entry : it->second)
+        if (entry.Key == key)
+            return entry.Pair.get();
+    return nullptr;
+}
+
+const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<TrelConnectedPair> pair)
+{
+    if (!pair)
+        return nullptr;
+    if (fOrder.size() >= kCapacity)
+    {
+        // the oldest pair goes: a connector's entries are in the order made
+        auto it = fEntries.find(fOrder.front());
+        fOrder.pop_front();
+        if (it != fEntries.end() && !it->second.empty())
+        {
+            it->second.erase(it->second.begin());
+            --fCount;
+            if (it->second.empty())
+                fEntries.erase(it);
+        }
+    }
+    const TrelConnectedPair* kept = pair.get();
+    fOrder.push_back(key.Connector);
+    std::vector<TEntry>& entries = fEntries[key.Connector];
+    entries.push_back(TEntry{std::move(key), std::move(pair)});
+    ++fCount;
+    return kept;
+}
+
+TrelPairCacheScope::TrelPairCacheScope()
+{
+    if (!gActivePairCache)
+    {
+        fCache = std::make_unique<TrelPairCache>();
+        gActivePairCache = fCache.get();
+    }
+}
+
+TrelPairCacheScope::~TrelPairCacheScope()
+{
+    if (fCache && gActivePairCache == fCache.get())
+        gActivePairCache = nullptr;
 }
 
 } // namespace sy

@@ -6,7 +6,9 @@
 
 #include "Geometry2D/geoPoint2D.h"
 
+#include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -98,5 +100,74 @@ public:
 bool GetHeightRange(const TrelConnectedPair& pair, double& bottom, double& top);
 bool PairsCollide(const TrelConnectedPair& a, const TrelConnectedPair& b);
 bool CollidesWithShells(const TrelConnectedPair& pair, const std::vector<TObject*>& shellObjects);
+
+// What a connector's pair is made from: the connector, its two objects in
+// order, and the values its joining reads (code, gaps, ends, sides, options
+// and both shells as the pair copies them). Equal keys make equal pairs.
+struct TrelPairKey
+{
+    const TrelWallConnector* Connector = nullptr;
+    TObject* First = nullptr;
+    TObject* Second = nullptr;
+    std::vector<double> Values;
+
+    bool operator==(const TrelPairKey& other) const = default;
+};
+
+// Appends what of the shell a pair's copy keeps once its joins are reset:
+// thickness, height, side flag, axis, base end lines and the trapezoid's
+// offsets. False for a shell whose copy keeps its joins (a read-only shell):
+// its pair is not described by these.
+bool AppendUnjoinedShell(const TgeoShell2D& shell, std::vector<double>& values);
+
+// While one is open, each connector's pair is made once: a floor's rebuild
+// checks every joint against its neighbours, and each check asked again for
+// the same pairs. Entries are found by their whole key, so a pair is reused
+// only where a new one would be made from the same values. The cache keeps
+// the latest pairs only: neighbours are checked close to each other, and
+// pairs kept to the end would be freed from cold memory.
+class TrelPairCache
+{
+public:
+    static constexpr size_t kCapacity = 256;
+
+    TrelPairCache() = default;
+    TrelPairCache(const TrelPairCache&) = delete;
+    TrelPairCache& operator=(const TrelPairCache&) = delete;
+
+    // The open cache; none outside of a scope.
+    static TrelPairCache* Active();
+
+    const TrelConnectedPair* Find(const TrelPairKey& key) const;
+    // Keeps the pair under the key and hands it back.
+    const TrelConnectedPair* Add(TrelPairKey key, std::unique_ptr<TrelConnectedPair> pair);
+    // The pairs kept now.
+    int GetCount() const { return fCount; }
+
+private:
+    struct TEntry
+    {
+        TrelPairKey Key;
+        std::unique_ptr<TrelConnectedPair> Pair;
+    };
+    std::unordered_map<const TrelWallConnector*, std::vector<TEntry>> fEntries;
+    // the connectors of the kept pairs, oldest first
+    std::deque<const TrelWallConnector*> fOrder;
+    int fCount = 0;
+};
+
+// Opens a pair cache for its lifetime, unless one is open already (the outer
+// scope keeps it).
+class TrelPairCacheScope
+{
+public:
+    TrelPairCacheScope();
+    ~TrelPairCacheScope();
+    TrelPairCacheScope(const TrelPairCacheScope&) = delete;
+    TrelPairCacheScope& operator=(const TrelPairCacheScope&) = delete;
+
+private:
+    std::unique_ptr<TrelPairCache> fCache;
+};
 
 } // namespace sy

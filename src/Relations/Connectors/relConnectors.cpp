@@ -128,11 +128,26 @@ bool TrelWallConnector::IsBlocked(int code)
     TrelFloorRelations* relations = TrelFloorRelations::Of(GetOwner());
     if (!relations)
         return false;
-    std::unique_ptr<TrelConnectedPair> pair = CreatePair(code);
+    std::unique_ptr<TrelConnectedPair> holder;
+    const TrelConnectedPair* pair = GetPair(code, holder);
     if (!pair)
         return true;
     // the pair of the joint's own code is the same pair: made once
-    return relations->HasCollision(this, pair.get(), nullptr, code == GetJointCode() ? pair.get() : nullptr);
+    return relations->HasCollision(this, pair, nullptr, code == GetJointCode() ? pair : nullptr);
+}
+
+const TrelConnectedPair* TrelWallConnector::GetPair(int code, std::unique_ptr<TrelConnectedPair>& holder)
+{
+    TrelPairCache* cache = TrelPairCache::Active();
+    TrelPairKey key;
+    if (!cache || !GetPairKey(code, key))
+    {
+        holder = CreatePair(code);
+        return holder.get();
+    }
+    if (const TrelConnectedPair* found = cache->Find(key))
+        return found;
+    return cache->Add(std::move(key), CreatePair(code));
 }
 
 bool TrelWallConnector::IsObjectSelected()

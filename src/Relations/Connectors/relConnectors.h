@@ -19,6 +19,7 @@ class TgeoShell2D;
 class TrelConnectedPair;
 class TrelConnectionContext;
 class TrelConnectionTie;
+struct TrelPairKey;
 
 // Messages of wall connectors.
 enum : uint32_t
@@ -66,11 +67,20 @@ public:
     bool ConflictsWith(TrelRule* rule) override;
 
     bool IsBlocked(int code);
+    // The pair of the code: while a pair cache is open the cache holds it and
+    // makes it once; otherwise it is made into holder. None when it cannot be
+    // made.
+    const TrelConnectedPair* GetPair(int code, std::unique_ptr<TrelConnectedPair>& holder);
     bool IsObjectSelected();
     static bool ClashesAtSharedEnd(const TrelConnectedPair& a, const TrelConnectedPair& b);
     // Whether the height ranges of the two objects are apart by more than
     // 0.0001; false unless both have a shell and a level.
     static bool LevelsApart(TObject* a, TObject* b);
+
+protected:
+    // What the pair of the code is made from; false when the connector cannot
+    // name it all (its pairs are then made anew each time).
+    virtual bool GetPairKey(int, TrelPairKey&) { return false; }
 
 private:
     // a rule that hands the question back must not recurse without end

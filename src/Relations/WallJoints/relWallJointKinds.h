@@ -29,6 +29,10 @@ public:
     bool SetShells(TwObject* a, TwObject* b) override;
     bool JoinsAtStart(TObject* shell) override;
     bool JoinsAtEnd(TObject* shell) override;
+    void AppendRecipeValues(std::vector<double>& values) const override
+    {
+        values.insert(values.end(), {double(EndIndex0), double(EndIndex1), double(Side)});
+    }
 
     int GetEndIndex(int index) const { return index != 0 ? EndIndex1 : EndIndex0; }
     int GetSide() const;
@@ -62,6 +66,10 @@ public:
     void ResetDefaults(TwObject* context) override;
     bool JoinsAtStart(TObject* shell) override;
     bool JoinsAtEnd(TObject* shell) override;
+    void AppendRecipeValues(std::vector<double>& values) const override
+    {
+        values.insert(values.end(), {double(AbutEndIndex), double(Side)});
+    }
 
     bool IsTShaped() const;
     bool IsXShaped() const;

@@ -249,17 +249,15 @@ public:
         bisector.GetPointAt(x1, y1, true, hi);
         return std::make_unique<TgeoLine2D>(-1, x0, y0, x1, y1);
     }
-    std::unique_ptr<TgeoPolygon2D> GetAreaPolygon() override
+    std::unique_ptr<TgeoPolygon2D> GetAreaPolygon(const TgeoShell2D& s0, const TgeoShell2D& s1) override
     {
-        TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
-        if (s0 && s1)
-            if (auto segment = GetBisector(*s0, *s1))
-            {
-                auto area = TgeoPolygon2D::Create();
-                area->SetAroundLine(*segment, 2 * (GetGap(0) + GetGap(1)));
-                return area;
-            }
-        return TrelWallJointRecipe::GetAreaPolygon();
+        if (auto segment = GetBisector(s0, s1))
+        {
+            auto area = TgeoPolygon2D::Create();
+            area->SetAroundLine(*segment, 2 * (GetGap(0) + GetGap(1)));
+            return area;
+        }
+        return TrelWallJointRecipe::GetAreaPolygon(s0, s1);
     }
     std::unique_ptr<TgeoPolygon2D> GetCrossingArea(const TgeoShell2D& s0, const TgeoShell2D& s1) override
     {
@@ -541,13 +539,13 @@ std::unique_ptr<TgeoPoint2D> TrelWallJointRecipe::GetMidLinesCrossing() const
     return Cross(*s0->GetMidLine(true), *s1->GetMidLine(true));
 }
 
-std::unique_ptr<TgeoPolygon2D> TrelWallJointRecipe::GetAreaPolygon()
+std::unique_ptr<TgeoPolygon2D> TrelWallJointRecipe::GetAreaPolygon(const TgeoShell2D& s0,
+                                                                   const TgeoShell2D& s1)
 {
-    auto p = GetMidLinesCrossing();
-    TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
-    if (!p || !s0 || !s1)
+    auto p = Cross(*s0.GetMidLine(true), *s1.GetMidLine(true));
+    if (!p)
         return nullptr;
-    const double h = 1.5 * std::max(s0->GetThickness(), s1->GetThickness());
+    const double h = 1.5 * std::max(s0.GetThickness(), s1.GetThickness());
     return TgeoPolygon2D::CreateRect(p->X - h, p->Y - h, p->X + h, p->Y + h);
 }
 
@@ -609,7 +607,9 @@ std::unique_ptr<TrelConnectedPair> TrelWallJointRecipe::CreatePair()
     c0->ResetConnections();
     c1->ResetConnections();
     TgeoInterlockList2D l0, l1;
-    std::unique_ptr<TgeoPolygon2D> area = GetAreaPolygon();
+    // from the unjoined copies: the pair does not depend on how the walls are
+    // joined elsewhere at the moment
+    std::unique_ptr<TgeoPolygon2D> area = GetAreaPolygon(*c0, *c1);
     std::unique_ptr<TgeoPolygon2D> crossing = GetCrossingArea(*c0, *c1);
     if (area && crossing)
         area->IntersectWith(*crossing, kTol);

@@ -42,7 +42,9 @@ public:
     virtual void Apply();
     // The points where the joint decides (none when the lines miss).
     virtual std::vector<TgeoPoint2D> GetMarkerPoints() { return GetTiePoints(); }
-    virtual std::unique_ptr<TgeoPolygon2D> GetAreaPolygon();
+    // Around where the two shells' mid lines cross.
+    virtual std::unique_ptr<TgeoPolygon2D> GetAreaPolygon(const TgeoShell2D& shell0,
+                                                          const TgeoShell2D& shell1);
     virtual std::unique_ptr<TgeoPolygon2D> GetCrossingArea(const TgeoShell2D& shell0, const TgeoShell2D& shell1);
     virtual std::unique_ptr<TrelConnectionTie> CreateTie();
     // The tie kind and its points.

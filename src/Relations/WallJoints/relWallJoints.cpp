@@ -338,6 +338,24 @@ std::unique_ptr<TrelConnectedPair> TrelWallJoint::CreatePair(int code)
     return recipe->CreatePair();
 }
 
+bool TrelWallJoint::GetPairKey(int code, TrelPairKey& key)
+{
+    TmodShellObject *w0 = GetShellObject(0), *w1 = GetShellObject(1);
+    if (!w0 || !w1 || !w0->GetShell() || !w1->GetShell())
+        return false;
+    // what CreatePair hands the recipe, and what the recipe reads of the joint
+    double g0 = 0, g1 = 0;
+    GetDefaultGaps(code, g0, g1);
+    key.Connector = this;
+    key.First = w0;
+    key.Second = w1;
+    key.Values = {static_cast<double>(code), static_cast<double>(JointCode), g0, g1,
+                  InterlockFlag ? 1.0 : 0.0, JointApproachDistance()};
+    AppendRecipeValues(key.Values);
+    return AppendUnjoinedShell(*w0->GetShell(), key.Values) &&
+           AppendUnjoinedShell(*w1->GetShell(), key.Values);
+}
+
 std::unique_ptr<TrelConnectionContext> TrelWallJoint::CreateContext()
 {
     return std::make_unique<TrelConnectionContext>(AdjacentObject(0), Gap0, AdjacentObject(1), Gap1,

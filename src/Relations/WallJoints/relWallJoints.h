@@ -62,6 +62,8 @@ public:
     virtual void PaintJoint(Tv2dViewManager& manager, TObject* owner);
 
     double GetGap(int side) const { return side != 0 ? Gap1 : Gap0; }
+    // Appends the joint's own values its recipes read (ends, sides).
+    virtual void AppendRecipeValues(std::vector<double>&) const {}
     TmodShellObject* GetShellObject(int index) const;
     bool HasBothShells() const { return GetShellObject(0) && GetShellObject(1); }
     bool IsJoinable();
@@ -82,6 +84,8 @@ public:
     bool InterlockFlag = true;
 
 protected:
+    bool GetPairKey(int code, TrelPairKey& key) override;
+
     std::unique_ptr<TrelWallJointRecipe> fRecipe;
     // the joint's change bracket, closed also when a step fails
     template <class F> void Changing(F&& change)

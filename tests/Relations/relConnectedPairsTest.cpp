@@ -1,0 +1,244 @@
+#include "Relations/Connectors/relConnectedPairs.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/relFloorRelations.h"
+#include "Relations/relOptions.h"
+#include "relTestSupport.h"
+
+#include <cmath>
+#include <functional>
+
+namespace sy::test
+{
+namespace
+{
+
+class PairCacheTest : public RelationsTest
+{
+protected:
+    void SetUp() override
+    {
+        RelationsTest::SetUp();
+        Floor = MakeFloor();
+        // a U: A along x, B up from A's end, C up from A's start
+        A = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+        B = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+        C = AddWall(*Floor, "C", 0, 0, 0, 4, 0.365);
+        for (TwObject* child : Floor->GetChildren().Items())
+            if (auto* j = dynamic_cast<TrelWallEndJoint*>(child))
+                (j->HasObject(B) ? AB : AC) = j;
+    }
+
+    static void ExpectSamePolygon(const TgeoPolygon2D* a, const TgeoPolygon2D* b)
+    {
+        ASSERT_EQ(a != nullptr, b != nullptr);
+        if (!a)
+            return;
+        ASSERT_EQ(a->GetCount(), b->GetCount());
+        for (int i = 0; i < a->GetCount(); ++i)
+        {
+            EXPECT_EQ(a->Vertex(i).X, b->Vertex(i).X) << i;
+            EXPECT_EQ(a->Vertex(i).Y, b->Vertex(i).Y) << i;
+        }
+    }
+    static bool SamePolygon(const TgeoPolygon2D& a, const TgeoPolygon2D& b)
+    {
+        if (a.GetCount() != b.GetCount())
+            return false;
+        for (int i = 0; i < a.GetCount(); ++i)
+            if (a.Vertex(i).X != b.Vertex(i).X || a.Vertex(i).Y != b.Vertex(i).Y)
+                return false;
+        return true;
+    }
+    static void ExpectSameSide(const TrelConnectedWall& a, const TrelConnectedWall& b)
+    {
+        EXPECT_EQ(a.Object, b.Object);
+        EXPECT_EQ(a.HasInterlocks, b.HasInterlocks);
+        EXPECT_EQ(a.HasConnectionLines, b.HasConnectionLines);
+        ExpectSamePolygon(&a.Shell->GetFaces().GetOutline(), &b.Shell->GetFaces().GetOutline());
+        ExpectSamePolygon(&a.GetOutline(), &b.GetOutline());
+    }
+    // Bit for bit: a kept pair must be what a new one would be.
+    static void ExpectSamePair(const TrelConnectedPair& a, const TrelConnectedPair& b)
+    {
+        EXPECT_EQ(a.Connector, b.Connector);
+        ExpectSamePolygon(a.CrossingArea.get(), b.CrossingArea.get());
+        ExpectSamePolygon(a.ConnectionArea.get(), b.ConnectionArea.get());
+        ExpectSameSide(*a.First, *b.First);
+        ExpectSameSide(*a.Second, *b.Second);
+    }
+    static void MoveWall(TWall* wall, double x0, double y0, double x1, double y1)
+    {
+        wall->GetPosition().SetBasePoint(0, x0, y0);
+        wall->GetPosition().SetBasePoint(1, x1, y1);
+        wall->RebuildShell();
+    }
+
+public:
+    TFloor* Floor = nullptr;
+    TWall *A = nullptr, *B = nullptr, *C = nullptr;
+    TrelWallEndJoint *AB = nullptr, *AC = nullptr;
+};
+
+// The cache rests on this: a joint's pair is made from its walls as if they
+// were joined nowhere else, so joining them elsewhere leaves it as it was.
+TEST_F(PairCacheTest, APairDoesNotDependOnHowItsWallsAreJoinedElsewhere)
+{
+    ASSERT_TRUE(AB && AC);
+    for (int code : {9, 10, 1, 11})
+    {
+        SCOPED_TRACE(code);
+        std::unique_ptr<TrelConnectedPair> before = AB->CreatePair(code);
+        ASSERT_TRUE(before);
+        // A's other end changes its joint with C, to a mitre and to interlocks
+        for (int other : {1, 12, 10})
+        {
+            AC->SetJointCode(other);
+            TrelRule::Evaluate(AC, AC);
+            ASSERT_EQ(AC->JointCode, other);
+            std::unique_ptr<TrelConnectedPair> after = AB->CreatePair(code);
+            ASSERT_TRUE(after);
+            ExpectSamePair(*before, *after);
+        }
+    }
+}
+
+// Within a scope a pair is made once; every value the pair is made from
+// makes a new one when it changes, equal to a pair made anew.
+TEST_F(PairCacheTest, EachChangeOfWhatAPairIsMadeOfMakesANewPair)
+{
+    ASSERT_TRUE(AB && AC);
+    using TStep = std::function<void(PairCacheTest&)>;
+    const TStep none = [](PairCacheTest&) {};
+    struct TChange
+    {
+        const char* What;
+        TStep Prepare; // before the first pair is made
+        TStep Do;
+        bool PairChanges;
+    };
+    const TChange changes[] = {
+        {"nothing", none, none, false},
+        {"the code", none, [](PairCacheTest& t) { t.AB->LoadCode(t.AB->JointCode == 9 ? 10 : 9); }, true},
+        // code 0 butts the wall its side names
+        {"the side of code 0", [](PairCacheTest& t) { t.AB->LoadCode(0), t.AB->Side = 0; },
+         [](PairCacheTest& t) { t.AB->Side = 1; }, true},
+        {"the ends", none, [](PairCacheTest& t) { t.AB->SwapShells(); }, true},
+        {"a wall's place", none, [](PairCacheTest& t) { MoveWall(t.B, 4, 0, 4.5, 4); }, true},
+        {"a wall's thickness", none, [](PairCacheTest& t) { t.B->GetShell()->SetThickness(0.3); }, true},
+        {"the interlock flag", none, [](PairCacheTest& t) { t.AB->InterlockFlag = !t.AB->InterlockFlag; },
+         false},
+        {"the gaps kept on a code change", [](PairCacheTest& t) { t.AB->LoadCode(9); },
+         [](PairCacheTest& t)
+         {
+             static_cast<ToptCustomComboEntry*>(TrelWallJointOptions::Instance().FindEntry("GapSettingMode"))
+                 ->SetItemIndex(0);
+             t.AB->Gap0 = t.AB->Gap1 = 0.02;
+         },
+         true},
+    };
+    TrelPairCacheScope scope;
+    ASSERT_TRUE(TrelPairCache::Active());
+    for (const TChange& change : changes)
+    {
+        SCOPED_TRACE(change.What);
+        change.Prepare(*this);
+        const int code = AB->JointCode;
+        std::unique_ptr<TrelConnectedPair> holder;
+        const TrelConnectedPair* first = AB->GetPair(code, holder);
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(holder) << "the cache holds the pair";
+        EXPECT_EQ(AB->GetPair(code, holder), first) << "asked again: the same pair";
+        std::unique_ptr<TrelConnectedPair> before = AB->CreatePair(code);
+        change.Do(*this);
+        // the pair of the joint's code as it is now
+        const TrelConnectedPair* second = AB->GetPair(AB->JointCode, holder);
+        ASSERT_TRUE(second);
+        std::unique_ptr<TrelConnectedPair> fresh = AB->CreatePair(AB->JointCode);
+        ASSERT_TRUE(fresh && before);
+        ExpectSamePair(*second, *fresh);
+        if (change.PairChanges)
+        {
+            EXPECT_NE(second, first);
+            // and the change shows in the pair itself
+            EXPECT_FALSE(SamePolygon(before->First->Shell->GetFaces().GetOutline(),
+                                     fresh->First->Shell->GetFaces().GetOutline()) &&
+                         SamePolygon(before->Second->Shell->GetFaces().GetOutline(),
+                                     fresh->Second->Shell->GetFaces().GetOutline()) &&
+                         before->First->Object == fresh->First->Object);
+        }
+    }
+}
+
+TEST_F(PairCacheTest, OnlyAnOpenScopeKeepsPairsAndTheOuterScopeKeepsThem)
+{
+    ASSERT_TRUE(AB);
+    std::unique_ptr<TrelConnectedPair> holder;
+    EXPECT_EQ(TrelPairCache::Active(), nullptr);
+    ASSERT_TRUE(AB->GetPair(9, holder));
+    EXPECT_TRUE(holder) << "without a scope the caller holds the pair";
+    {
+        TrelPairCacheScope outer;
+        TrelPairCache* cache = TrelPairCache::Active();
+        ASSERT_TRUE(cache);
+        const TrelConnectedPair* kept = AB->GetPair(9, holder);
+        {
+            TrelPairCacheScope inner;
+            EXPECT_EQ(TrelPairCache::Active(), cache);
+            EXPECT_EQ(AB->GetPair(9, holder), kept);
+        }
+        EXPECT_EQ(TrelPairCache::Active(), cache);
+        EXPECT_EQ(cache->GetCount(), 1);
+    }
+    EXPECT_EQ(TrelPairCache::Active(), nullptr);
+}
+
+TEST_F(PairCacheTest, TheCacheKeepsTheLatestPairsOnly)
+{
+    ASSERT_TRUE(AB);
+    TrelPairCache cache;
+    const int n = static_cast<int>(TrelPairCache::kCapacity) + 1;
+    auto key = [this](int i)
+    {
+        TrelPairKey k;
+        k.Connector = AB;
+        k.First = A;
+        k.Second = B;
+        k.Values = {double(i)};
+        return k;
+    };
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(cache.Add(key(i), AB->CreatePair(9)));
+    EXPECT_EQ(cache.GetCount(), n - 1);
+    EXPECT_EQ(cache.Find(key(0)), nullptr);
+    EXPECT_NE(cache.Find(key(1)), nullptr);
+    EXPECT_NE(cache.Find(key(n - 1)), nullptr);
+    // a value that is no number matches nothing, not even itself
+    TrelPairKey odd = key(0);
+    odd.Values[0] = std::nan("");
+    ASSERT_TRUE(cache.Add(odd, AB->CreatePair(9)));
+    EXPECT_EQ(cache.Find(odd), nullptr);
+}
+
+// A floor's rebuild with the cache joins the walls as the joints say.
+TEST_F(PairCacheTest, RebuildJoinsAsEachJointAlone)
+{
+    ASSERT_TRUE(AB && AC);
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    for (int code : {9, 10, 11, 1})
+    {
+        SCOPED_TRACE(code);
+        AB->SetJointCode(code);
+        relations->Rebuild();
+        EXPECT_TRUE(AB->IsSatisfied());
+        EXPECT_TRUE(AC->IsSatisfied());
+        EXPECT_EQ(AB->JointCode, code);
+        EXPECT_TRUE(A->IsConnectedTo(AB) || B->IsConnectedTo(AB));
+        EXPECT_TRUE(A->IsConnectedTo(AC) || C->IsConnectedTo(AC));
+    }
+    EXPECT_EQ(TrelPairCache::Active(), nullptr);
+}
+
+} // namespace
+} // namespace sy::test
