@@ -431,7 +431,7 @@ namespace
 // An entry that pushes a builder for the tool; it answers its letter also
 // while the menu is closed.
 template <class TBuilder>
-void AddBuilder(TToolPopupMenu& menu, const char* key, const char* caption, TConstrainedTool* tool,
+void AddBuilder(TToolPopupMenu& menu, char key, const char* caption, TConstrainedTool* tool,
                 TDocumentNode* node)
 {
     TToolPopupMenu::TItem item(caption, kNoImage,
@@ -440,8 +440,8 @@ void AddBuilder(TToolPopupMenu& menu, const char* key, const char* caption, TCon
                                    if (tool && node)
                                        node->ToolStack().Push(TTool::Create<TBuilder>(tool, node));
                                });
-    item.KeyText = key;
-    item.ShortCut = static_cast<unsigned char>(key[0]);
+    item.KeyText = std::string(1, key);
+    item.ShortCut = static_cast<unsigned char>(key);
     menu.AddItem(std::move(item));
 }
 } // namespace
@@ -449,10 +449,10 @@ void AddBuilder(TToolPopupMenu& menu, const char* key, const char* caption, TCon
 void AddConstraintBuilderItems(TToolPopupMenu& menu, TConstrainedTool* tool, TDocumentNode* node)
 {
     menu.AddSeparator();
-    AddBuilder<TDistanceConstraintBuilder>(menu, "A", "Abstand konstruieren", tool, node);
-    AddBuilder<TLineConstraintBuilder>(menu, "Z", "Zwangsgerade konstruieren", tool, node);
-    AddBuilder<TIntersectionConstraintBuilder>(menu, "S", "Schnittpunkt konstruieren", tool, node);
-    AddBuilder<TProjectionConstraintBuilder>(menu, "L", "Lotpunkt konstruieren", tool, node);
+    AddBuilder<TDistanceConstraintBuilder>(menu, 'A', "Abstand konstruieren", tool, node);
+    AddBuilder<TLineConstraintBuilder>(menu, 'Z', "Zwangsgerade konstruieren", tool, node);
+    AddBuilder<TIntersectionConstraintBuilder>(menu, 'S', "Schnittpunkt konstruieren", tool, node);
+    AddBuilder<TProjectionConstraintBuilder>(menu, 'L', "Lotpunkt konstruieren", tool, node);
 }
 
 } // namespace sy
