@@ -8,6 +8,7 @@
 // The ratios are printed after the runs.
 
 #include "../Support/benchBareStream.h"
+#include "../Support/benchCpuClock.h"
 
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
@@ -47,23 +48,6 @@ constexpr int kLines = 100000;
 constexpr int kTexts = 10000;
 constexpr int Width = 1920, Height = 1080;
 constexpr double Scale = 20.0; // pixels per metre: the drawing fills the image
-
-// The process's CPU time: other programs on the machine do not count, the
-// painting threads Qt may start do.
-struct TCpuClock
-{
-    using duration = std::chrono::nanoseconds;
-    using rep = duration::rep;
-    using period = duration::period;
-    using time_point = std::chrono::time_point<TCpuClock>;
-    static constexpr bool is_steady = true;
-    static time_point now() noexcept
-    {
-        timespec ts{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-        return time_point(duration(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
-    }
-};
 
 // Every iteration's seconds, for the medians printed at the end.
 std::map<std::string, std::vector<double>> gSeconds;

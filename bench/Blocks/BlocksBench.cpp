@@ -4,6 +4,7 @@
 // with these blocks against the same file without them (goal: at most
 // 1.2 x). The ratios are printed after the runs.
 
+#include "../Support/benchScaledFloor.h"
 #include "App/syApp.h"
 #include "Blocks/blkGeometry.h"
 #include "Blocks/blkPolygons.h"
@@ -39,43 +40,15 @@ namespace
 constexpr int kWalls = 2000;
 constexpr int kBlocks = 100;
 
-// A document that only keeps the model live.
-class TBenchDocument : public IwDocument
+struct TScene : bench::TScaledFloor
 {
-public:
-    virtual ~TBenchDocument() = default;
-    TObject* GetObserverObject() override { return nullptr; }
-    IwCommandStack* GetCommandStack() override { return nullptr; }
-    IwFoilFolder* GetFoilFolder() override { return nullptr; }
-    TObject* GetMaterialDatabase() override { return nullptr; }
-};
-
-struct TScene
-{
-    TspFilerHierarchy Filers;
-    std::unique_ptr<TSampleSession> Session;
-    TBenchDocument Document;
-    std::unique_ptr<TModel> Model;
-    TFloor* Floor = nullptr;
     std::vector<TWall*> Walls;
     TblockPolygon* Moved = nullptr;
     std::string Dir;
     std::string WithBlocks, WithoutBlocks;
 
-    TScene()
+    TScene() : TScaledFloor(Options(kWalls, 0, kBlocks))
     {
-        Session = std::make_unique<TSampleSession>(Filers);
-        TSampleOptions options;
-        options.Kind = TSampleKind::Scaled;
-        options.Walls = kWalls;
-        options.Blocks = kBlocks;
-        Model = BuildSampleModel(options);
-        // inserted under the lock: the floor collates once when it ends
-        TUpdateLocks::Instance()->BeginUpdate();
-        Model->SetDocument(&Document);
-        TUpdateLocks::Instance()->EndUpdate();
-        auto* site = dynamic_cast<TSite*>(Model->GetChildren().GetItem(0));
-        Floor = dynamic_cast<TFloor*>(site->GetChildren().GetItem(0));
         for (TwObject* child : Floor->GetChildren().Items())
             if (auto* wall = dynamic_cast<TWall*>(child))
                 Walls.push_back(wall);
@@ -86,17 +59,10 @@ struct TScene
         Dir = mkdtemp(pattern);
         WithBlocks = Dir + "/blocks.SYM";
         WithoutBlocks = Dir + "/plain.SYM";
-        WriteSampleFile(WithBlocks, options, Filers);
-        options.Blocks = 0;
-        WriteSampleFile(WithoutBlocks, options, Filers);
+        WriteSampleFile(WithBlocks, Options(kWalls, 0, kBlocks), Filers);
+        WriteSampleFile(WithoutBlocks, Options(kWalls, 0, 0), Filers);
     }
-    ~TScene()
-    {
-        Model->SetDocument(nullptr);
-        Model.reset();
-        std::filesystem::remove_all(Dir);
-        Session.reset();
-    }
+    ~TScene() override { std::filesystem::remove_all(Dir); }
 };
 
 // Made on first use, released by main: the scene's model and start list go

@@ -169,7 +169,10 @@ void BM_PaintAssociativeChains(benchmark::State& state)
 }
 BENCHMARK(BM_PaintAssociativeChains)->Unit(benchmark::kMillisecond);
 
-// The builder alone, given the same points as the chains measure.
+// The builder alone, given the same points as the chains measure and set up
+// from the same depiction as the painter sets it up (marks, overhang, text
+// style, texts measured to move them off crowded segments), so that both
+// build the same kinds and numbers of display objects.
 void BM_BuildChainsDirectly(benchmark::State& state)
 {
     TChains& scene = Scene();
@@ -183,8 +186,14 @@ void BM_BuildChainsDirectly(benchmark::State& state)
         points.push_back(std::move(p));
     }
     TDimDepictions& depictions = TDimDepictions::Instance();
-    const std::string text = depictions.GetFloorFont("Standard");
-    const std::string line = depictions.GetDimLineCrayon("Standard");
+    const std::string variant = "Standard";
+    const std::string text = depictions.GetFloorFont(variant);
+    const std::string line = depictions.GetDimLineCrayon(variant);
+    const uint8_t bounds = depictions.GetDimBounds(variant);
+    const bool millimetres = depictions.GetDimensionInMM(variant);
+    const double overhang = depictions.GetExtensionLength(variant, true);
+    const double markSize = depictions.GetBoundsLength(variant, true);
+    const bool shiftTexts = depictions.GetMoveOutDimTexts(variant);
     TScreen screen;
     for (auto _ : state)
     {
@@ -196,9 +205,14 @@ void BM_BuildChainsDirectly(benchmark::State& state)
             builder.SetDirection(0, dim->GetOwnLine().P1.Y, 1, dim->GetOwnLine().P2.Y);
             for (const TgeoPoint2D& p : points[c])
                 builder.AddPoint(p);
+            builder.SetForcedBounds(false);
+            builder.SetBoundStyle(bounds);
             builder.SetValueFactor(1000.0);
-            builder.SetTextStyle(1);
-            builder.SetDecimals(0);
+            builder.SetTextStyle(millimetres ? 1 : 0);
+            builder.SetDecimals(millimetres ? 0 : 3);
+            builder.SetOverhang(overhang);
+            builder.SetMarkSize(markSize);
+            builder.SetShiftTexts(shiftTexts);
             builder.AddToView(*screen.vm, line, text, -1, 1, dim, 80, nullptr);
         }
     }

@@ -3,17 +3,12 @@
 // view's transformation pushed, wall numbers off) against the floor view's
 // painting of the same walls (goal: at most 1.3 x).
 
+#include "../Support/benchScaledFloor.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
-#include "Model/modFloor.h"
-#include "Model/modSite.h"
 #include "Model/modWall.h"
 #include "PaperSpace/psPlans.h"
 #include "PaperSpace/psViews.h"
-#include "Persistence/spFilers.h"
-#include "Root/wModel.h"
-#include "Root/wRootSeams.h"
-#include "Samples/smpSamples.h"
 #include "Views/visPainters.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -37,46 +32,20 @@ namespace
 constexpr int kWalls = 100;
 constexpr int kBricks = 100;
 
-// A document that only keeps the model live.
-class TBenchDocument : public IwDocument
+struct TScene : bench::TScaledFloor
 {
-public:
-    virtual ~TBenchDocument() = default;
-    TObject* GetObserverObject() override { return nullptr; }
-    IwCommandStack* GetCommandStack() override { return nullptr; }
-    IwFoilFolder* GetFoilFolder() override { return nullptr; }
-    TObject* GetMaterialDatabase() override { return nullptr; }
-};
-
-struct TScene
-{
-    TspFilerHierarchy Filers;
-    std::unique_ptr<TSampleSession> Session;
-    TBenchDocument Document;
-    std::unique_ptr<TModel> Model;
     std::vector<TObject*> Shown;
     TpsPlan* Plan = nullptr;
     TpsView* View = nullptr;
 
-    TScene()
+    TScene() : TScaledFloor(Options(kWalls, kBricks, 0))
     {
-        Session = std::make_unique<TSampleSession>(Filers);
-        TSampleOptions options;
-        options.Kind = TSampleKind::Scaled;
-        options.Walls = kWalls;
-        options.BricksPerWall = kBricks;
-        Model = BuildSampleModel(options);
-        TUpdateLocks::Instance()->BeginUpdate();
-        Model->SetDocument(&Document);
-        TUpdateLocks::Instance()->EndUpdate();
-        auto* site = dynamic_cast<TSite*>(Model->GetChildren().GetItem(0));
-        auto* floor = dynamic_cast<TFloor*>(site->GetChildren().GetItem(0));
-        for (TwObject* child : floor->GetChildren().Items())
+        for (TwObject* child : Floor->GetChildren().Items())
             if (dynamic_cast<TWall*>(child))
                 Shown.push_back(child);
         auto plan = wCreate<TpsPlan>();
         Plan = plan.get();
-        floor->GetChildren().Add(plan.release());
+        Floor->GetChildren().Add(plan.release());
         auto view = wCreate<TpsView>();
         View = view.get();
         View->SetPainterKey("~.Floor");
@@ -85,12 +54,6 @@ struct TScene
         for (TObject* o : Shown)
             View->AddReference(std::make_unique<TpsViewRef>(o));
         Plan->GetChildren().Add(view.release());
-    }
-    ~TScene()
-    {
-        Model->SetDocument(nullptr);
-        Model.reset();
-        Session.reset();
     }
 };
 

@@ -10,6 +10,7 @@
 // query; zoomed to fit at most 16 ms; the repaint after a move at most 0.1 x
 // a full repaint. The ratios are printed after the runs.
 
+#include "../Support/benchCpuClock.h"
 #include "Controllers/ctrlDocumentNodes.h"
 #include "Controllers/ctrlSeams.h"
 #include "Controllers/ctrlTools.h"
@@ -176,23 +177,6 @@ void Stop()
     TUpdateLocks::DestroySingleton();
     TUpdateManager::DestroySingleton();
 }
-
-// The process's CPU time: other programs on the machine do not count, the
-// painting threads Qt may start do.
-struct TCpuClock
-{
-    using duration = std::chrono::nanoseconds;
-    using rep = duration::rep;
-    using period = duration::period;
-    using time_point = std::chrono::time_point<TCpuClock>;
-    static constexpr bool is_steady = true;
-    static time_point now() noexcept
-    {
-        timespec ts{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-        return time_point(duration(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
-    }
-};
 
 // Every run's figure, for the medians over repetitions.
 std::map<std::string, std::vector<double>> gPerMove;

@@ -27,8 +27,6 @@ namespace sy
 
 namespace
 {
-TblockPolygonDepictions* gDepictions = nullptr;
-
 bool OnScreen(const Tv2dViewManager& viewManager, TvisPainterList& list)
 {
     return !list.Definition().Printing && viewManager.Canvas != nullptr &&
@@ -75,28 +73,8 @@ void DefineBlockCrayons()
 // ---------------------------------------------------------------- depictions
 
 TblockPolygonDepictions::TblockPolygonDepictions(TAccessControl* control)
-    : TDepictions(DepictionClusterPath("BlockPolygons", "Blockpolygone"), control)
+    : TDepictions(DepictionClusterPath("BlockPolygons", "Blockpolygone"), control), TCurrentDepictions(this)
 {
-    if (!gDepictions)
-        gDepictions = this;
-}
-
-TblockPolygonDepictions::~TblockPolygonDepictions()
-{
-    if (gDepictions == this)
-        gDepictions = nullptr;
-}
-
-TblockPolygonDepictions& TblockPolygonDepictions::Instance()
-{
-    if (!gDepictions)
-        ToptAppBase::Instance().CreateCluster<TblockPolygonDepictions>();
-    return *gDepictions;
-}
-
-TblockPolygonDepictions* TblockPolygonDepictions::InstanceIfAny() noexcept
-{
-    return gDepictions;
 }
 
 void TblockPolygonDepictions::DefineEntries()

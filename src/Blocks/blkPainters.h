@@ -4,6 +4,7 @@
 // other objects on the block normally or faded. "Depiction.BlockPolygons"
 // holds the settings per depiction variant.
 
+#include "Views/visCurrentDepictions.h"
 #include "Views/visDepictions.h"
 #include "Views/visPainters.h"
 
@@ -25,14 +26,11 @@ constexpr const char* kblkUnassignedCrayon = "UnassignedBlockPoly";
 void DefineBlockCrayons();
 
 // "Depiction.BlockPolygons".
-class TblockPolygonDepictions : public TDepictions
+class TblockPolygonDepictions : public TDepictions, public TCurrentDepictions<TblockPolygonDepictions>
 {
     SY_CLASS(TblockPolygonDepictions, TDepictions)
 public:
     explicit TblockPolygonDepictions(TAccessControl* control = nullptr);
-    ~TblockPolygonDepictions() override;
-    static TblockPolygonDepictions& Instance();
-    static TblockPolygonDepictions* InstanceIfAny() noexcept;
 
     void DefineEntries() override;
     void FillDepictionPage(ToptPageDescription& page) override;

@@ -45,13 +45,19 @@ TclcCache::~TclcCache()
 
 const TclcCache::TList* TclcCache::FindList(const TObject* object) const
 {
+    // an object leaving the registry is invalidated (ObjectDeleted), so the
+    // list found last stays its list until the cache changes
+    if (object && object == fLastObject)
+        return fLastList;
     const TspId id = TspRefManager::Instance().GetId(object);
     if (id == 0)
         return nullptr;
     auto it = fLists.find(id);
     if (it == fLists.end() || it->second.Object != object)
         return nullptr;
-    return &it->second;
+    fLastObject = object;
+    fLastList = &it->second;
+    return fLastList;
 }
 
 const TclcCache::TEntry* TclcCache::FindEntry(const TObject* object, std::string_view function) const
@@ -67,6 +73,7 @@ const TclcCache::TEntry* TclcCache::FindEntry(const TObject* object, std::string
 
 TclcCache::TEntry* TclcCache::ObtainEntry(TObject* object, const std::string& function)
 {
+    ForgetLastList();
     const TspId id = TspRefManager::Instance().GetId(object);
     if (id == 0)
         return nullptr;
@@ -122,6 +129,12 @@ const TBoxed* TclcCache::PeekItem(const TObject* object, std::string_view functi
     return term ? &term->Value() : nullptr;
 }
 
+const TclcTuple* TclcCache::PeekTuple(const TObject* object, std::string_view function) const
+{
+    const TEntry* e = FindEntry(object, function);
+    return e ? e->Tuple.get() : nullptr;
+}
+
 void TclcCache::StoreItem(TObject* object, const std::string& function, const TclcTerm& term)
 {
     if (TEntry* e = ObtainEntry(object, function))
@@ -133,12 +146,14 @@ void TclcCache::Invalidate(TObject* object)
     auto it = fHandleOf.find(object);
     if (it == fHandleOf.end())
         return;
+    ForgetLastList();
     fLists.erase(it->second);
     fHandleOf.erase(it);
 }
 
 void TclcCache::Clear()
 {
+    ForgetLastList();
     fLists.clear();
     fHandleOf.clear();
 }
@@ -266,15 +281,21 @@ bool ToCalcValue(const TBoxed* boxed, TCalcValue& value)
 
 // The model asks its calculated values through its value source. A value
 // the cache holds is answered from there without a copy: reports and
-// painters ask the same values of every object again and again.
+// painters ask the same values of every object again and again. An item
+// missing from a function the cache holds is missing: the calculation
+// would answer it from that same tuple (after copying it whole), and
+// reports ask such items of every object ("part.slotlength").
 bool CalcValueSource(TObject& object, const std::string& name, TCalcValue& value)
 {
     const size_t dot = name.find('.');
     if (dot != std::string::npos && dot != 0 && TclcCache::Exists())
     {
         const std::string_view view(name);
-        if (const TBoxed* cached = TclcCache::Instance().PeekItem(&object, view.substr(0, dot), view.substr(dot + 1)))
-            return ToCalcValue(cached, value);
+        if (const TclcTuple* tuple = TclcCache::Instance().PeekTuple(&object, view.substr(0, dot)))
+        {
+            const TclcTerm* term = tuple->FindTermView(view.substr(dot + 1));
+            return term && ToCalcValue(&term->Value(), value);
+        }
     }
     auto boxed = EvaluateCalcValue(&object, name);
     return ToCalcValue(boxed.get(), value);

@@ -41,6 +41,9 @@ public:
     // The cached value itself, valid until the cache changes; nullptr when
     // it holds none. Neither copies nor builds a name.
     const TBoxed* PeekItem(const TObject* object, std::string_view function, std::string_view item) const;
+    // The cached tuple of the function itself, valid until the cache
+    // changes; nullptr when it holds none.
+    const TclcTuple* PeekTuple(const TObject* object, std::string_view function) const;
     // Adds a copy of the term to the function's cached tuple.
     void StoreItem(TObject* object, const std::string& function, const TclcTerm& term);
     void Invalidate(TObject* object);
@@ -66,6 +69,16 @@ private:
     // nullptr for an object outside the registry
     TEntry* ObtainEntry(TObject* object, const std::string& function);
     void ObjectDeleted(TObject* object) override;
+
+    // The list found last: a report or painter asks one object for several
+    // items in a row. Forgotten whenever a list is made, dropped or changed.
+    void ForgetLastList() const noexcept
+    {
+        fLastObject = nullptr;
+        fLastList = nullptr;
+    }
+    mutable const TObject* fLastObject = nullptr;
+    mutable const TList* fLastList = nullptr;
 
     std::unordered_map<TspId, TList> fLists;
     // the handle each cached object had, so that an object leaving the

@@ -298,12 +298,12 @@ std::unique_ptr<TgeoHNFLine2D> TdimAssociatedPoint::CreateInitialPerpendicular()
     return PerpendicularThrough(InitialPosition);
 }
 
-void TdimAssociatedPoint::AttachPolygon(TrelPolygon2D* polygon)
+void TdimAssociatedPoint::AttachPolygon(TrelPolygon2D* polygon, bool askSource)
 {
     const TgeoHNFLine2D* perpendicular = GetPerpendicular();
     if (!polygon || !perpendicular || Polygons.Contains(polygon))
         return;
-    const TgeoPolygon2D& p = polygon->GetPolygon();
+    const TgeoPolygon2D& p = askSource ? polygon->GetPolygon() : polygon->CurrentPolygon();
     for (int i = 0; i < p.GetCount(); ++i)
         if (std::fabs(perpendicular->SignedDistance(p.Vertex(i))) <= kMatchTol)
         {
@@ -444,7 +444,8 @@ TdimAssociatedPoint* TdimAssociation::FindOrAddPoint(const TgeoPoint2D& point)
     return fPoints.back().get();
 }
 
-void TdimAssociation::Build(TObject* dimension, const TgeoLine2D& line, double axisSign, TrelPolygon2DList& polygons)
+void TdimAssociation::Build(TObject* dimension, const TgeoLine2D& line, double axisSign,
+                            TrelPolygon2DList& polygons, bool askSources)
 {
     Clear();
     SetDimension(dimension);
@@ -456,7 +457,7 @@ void TdimAssociation::Build(TObject* dimension, const TgeoLine2D& line, double a
         TrelPolygon2D* rel = polygons.GetItem(k);
         if (!rel->HasFlag(relPolyMeasured))
             continue;
-        const TgeoPolygon2D& p = rel->GetPolygon();
+        const TgeoPolygon2D& p = askSources ? rel->GetPolygon() : rel->CurrentPolygon();
         for (int i = 0; i < p.GetCount(); ++i)
             parameters.push_back(straight->GetParameterOfXY(true, p.Vertex(i).X, p.Vertex(i).Y));
     }
@@ -481,7 +482,7 @@ void TdimAssociation::Build(TObject* dimension, const TgeoLine2D& line, double a
         TrelPolygon2D* rel = polygons.GetItem(k);
         if (rel->HasFlag(relPolyVertexRecipes) || rel->HasFlag(relPolyMoveRecipes))
             for (auto& p : fPoints)
-                p->AttachPolygon(rel);
+                p->AttachPolygon(rel, askSources);
     }
 }
 

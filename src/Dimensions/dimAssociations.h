@@ -141,7 +141,9 @@ public:
     // Made on first use and kept; none without direction.
     const TgeoHNFLine2D* GetPerpendicular();
     std::unique_ptr<TgeoHNFLine2D> CreateInitialPerpendicular() const;
-    void AttachPolygon(TrelPolygon2D* polygon);
+    // The polygon joins when a vertex lies on the perpendicular; without
+    // asking its source, its polygon as it is.
+    void AttachPolygon(TrelPolygon2D* polygon, bool askSource = true);
     void BuildRecipes();
     bool MatchesRule(const std::string& key, int orientation) const;
     // The polygons named by a file are let go once the recipes are built.
@@ -186,7 +188,10 @@ public:
     TdimAssociation(const TdimAssociation&) = delete;
     TdimAssociation& operator=(const TdimAssociation&) = delete;
 
-    void Build(TObject* dimension, const TgeoLine2D& line, double axisSign, TrelPolygon2DList& polygons);
+    // Without asking the sources, from the polygons as they are (a polygon
+    // pass asked them already).
+    void Build(TObject* dimension, const TgeoLine2D& line, double axisSign, TrelPolygon2DList& polygons,
+               bool askSources = true);
     void Clear();
     int GetPointCount() const noexcept { return static_cast<int>(fPoints.size()); }
     TdimAssociatedPoint* GetPoint(int index) const;

@@ -92,11 +92,13 @@ bool TextAnchor(Tv2dObject& text, double& x, double& y)
 // taken at. A screen view builds its objects once, at whatever zoom it has
 // then (before its first fit one pixel per metre), so a text moved by its
 // height in pixels taken as metres would stand metres away from its chain.
-Tv2dCanvas* TextLayoutCanvas(Tv2dCanvas* canvas, double sign, std::unique_ptr<Tv2dMeasuringCanvas>& measuring)
+// The measuring canvas is made when none is given and kept in `measuring`.
+Tv2dCanvas* LayoutCanvas(Tv2dCanvas* canvas, double sign, std::unique_ptr<Tv2dMeasuringCanvas>& measuring)
 {
     if (canvas && canvas->IsPrinting())
         return canvas;
-    measuring = CreateMeasuringCanvas(1000.0);
+    if (!measuring)
+        measuring = CreateMeasuringCanvas(1000.0);
     measuring->Canvas().SetAxisDirections(sign < 0 ? -1 : 1, 1);
     return &measuring->Canvas();
 }
@@ -290,7 +292,7 @@ void TDimLine::AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
     std::unique_ptr<Tv2dMeasuringCanvas> measuring;
     if (!canvas)
         // measured as on a screen canvas, never on a window of the program
-        canvas = TextLayoutCanvas(nullptr, sign, measuring);
+        canvas = LayoutCanvas(nullptr, sign, measuring);
     std::unique_ptr<Tv2dDimLine> builder = CreateBuilder();
     builder->AddObjectBounds(box, line, text, sign < 0 ? -1 : 1, canvas);
 }
@@ -298,6 +300,17 @@ void TDimLine::AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
 // ---------------------------------------------------------------- painter
 
 TDimLinePainter::TDimLinePainter() : TvisPainter(TDimLine::StaticClass(), true) {}
+
+TDimLinePainter::~TDimLinePainter() = default;
+
+Tv2dCanvas* TDimLinePainter::TextLayoutCanvas(Tv2dCanvas* canvas, double sign)
+{
+    // made anew once the platform installed another measuring device
+    if (fLayout && fLayoutDevice != MeasuringDeviceGeneration())
+        fLayout.reset();
+    fLayoutDevice = MeasuringDeviceGeneration();
+    return LayoutCanvas(canvas, sign, fLayout);
+}
 
 void TDimLinePainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner, TvisPainterList& list)
 {
@@ -314,6 +327,7 @@ void TDimLinePainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
     };
     try
     {
+        const TdimPolygonPass pass(*dim);
         association = dim->CreateAssociation();
         const bool floor = !dim->IsElevation();
         TDimDepictions& depictions = TDimDepictions::Instance();
@@ -323,8 +337,7 @@ void TDimLinePainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
         const std::string textCrayon = floor ? depictions.GetFloorFont(variant) : depictions.GetElevationFont(variant);
         const std::string lineCrayon = depictions.GetDimLineCrayon(variant);
         std::unique_ptr<Tv2dDimLine> builder = dim->CreateBuilder();
-        std::unique_ptr<Tv2dMeasuringCanvas> measuring;
-        Tv2dCanvas* layout = TextLayoutCanvas(viewManager.Canvas, sign, measuring);
+        Tv2dCanvas* layout = TextLayoutCanvas(viewManager.Canvas, sign);
 
         if (owner != dim)
         {

@@ -10,12 +10,14 @@
 #include "Geometry2D/geoLine2D.h"
 #include "Views/visPainters.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace sy
 {
 
 class Tv2dDimLine;
+class Tv2dMeasuringCanvas;
 
 class TDimLine : public TdimLinearDimension
 {
@@ -62,7 +64,15 @@ class TDimLinePainter : public TvisPainter
     SY_CLASS(TDimLinePainter, TvisPainter)
 public:
     TDimLinePainter();
+    ~TDimLinePainter() override;
     void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner, TvisPainterList& list) override;
+
+private:
+    // The canvas texts are laid out on off paper, kept from one dimension to
+    // the next while the measuring device stays the same.
+    Tv2dCanvas* TextLayoutCanvas(Tv2dCanvas* canvas, double sign);
+    std::unique_ptr<Tv2dMeasuringCanvas> fLayout;
+    uint64_t fLayoutDevice = 0;
 };
 
 // "DIM_CHAINDIMENSION" 2.0 below "DIM_LINEARDIMENSION".

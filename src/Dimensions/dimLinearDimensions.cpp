@@ -153,7 +153,20 @@ void TdimLinearDimension::SetEditable(bool value)
 
 bool TdimLinearDimension::IsVoid()
 {
-    return FreePoints ? Points->IsEmpty() : Polygons->AllEmpty();
+    return FreePoints ? Points->IsEmpty() : PolygonsEmpty();
+}
+
+const TgeoPolygon2D& TdimLinearDimension::PolygonOf(TrelPolygon2D& relation)
+{
+    return fPolygonPasses > 0 ? relation.CurrentPolygon() : relation.GetPolygon();
+}
+
+bool TdimLinearDimension::PolygonsEmpty()
+{
+    for (int i = 0; i < Polygons->Count(); ++i)
+        if (!PolygonOf(*Polygons->GetItem(i)).IsEmpty())
+            return false;
+    return true;
 }
 
 void TdimLinearDimension::ToLocal(const TgeoTransform2D& system)
@@ -192,7 +205,16 @@ void TdimLinearDimension::CollectPoints(TgeoPointList2D& list)
     }
     for (int i = 0; i < Polygons->Count(); ++i)
         if (TrelPolygon2D* p = Polygons->GetItem(i); p->HasFlag(relPolyMeasured))
-            p->AddVerticesTo(list);
+        {
+            if (fPolygonPasses == 0)
+            {
+                p->AddVerticesTo(list);
+                continue;
+            }
+            const TgeoPolygon2D& polygon = p->CurrentPolygon();
+            for (int k = 0; k < polygon.GetCount(); ++k)
+                list.AddUnique(polygon.Vertex(k), 1e-6);
+        }
 }
 
 void TdimLinearDimension::CollectParameters(std::vector<double>& parameters)
@@ -242,10 +264,7 @@ bool TdimLinearDimension::HasPointsToSpare(int n)
 {
     if (FreePoints)
         return Points->GetCount() - n >= GetMinPointCount();
-    for (int i = 0; i < Polygons->Count(); ++i)
-        if (!Polygons->GetItem(i)->IsEmpty())
-            return true;
-    return false;
+    return !PolygonsEmpty();
 }
 
 bool TdimLinearDimension::GetPosition(double&) const
@@ -389,14 +408,27 @@ std::unique_ptr<TgeoPointList2D> TdimLinearDimension::CreateProjectedPoints()
 
 std::unique_ptr<TdimAssociation> TdimLinearDimension::CreateAssociation()
 {
-    if (!IsAssociative() || Polygons->AllEmpty())
+    if (!IsAssociative() || PolygonsEmpty())
         return nullptr;
     std::unique_ptr<TgeoStraightLine2D> line = GetLine();
     if (!line)
         return nullptr;
     auto association = std::make_unique<TdimAssociation>();
-    association->Build(this, *line, GetAxisSign(), *Polygons);
+    association->Build(this, *line, GetAxisSign(), *Polygons, fPolygonPasses == 0);
     return association;
+}
+
+TdimPolygonPass::TdimPolygonPass(TdimLinearDimension& dimension) : fDimension(dimension)
+{
+    if (fDimension.fPolygonPasses == 0)
+        for (int i = 0; i < fDimension.Polygons->Count(); ++i)
+            fDimension.Polygons->GetItem(i)->UpdatePolygon();
+    ++fDimension.fPolygonPasses;
+}
+
+TdimPolygonPass::~TdimPolygonPass()
+{
+    --fDimension.fPolygonPasses;
 }
 
 // ---------------------------------------------------------------- disposer

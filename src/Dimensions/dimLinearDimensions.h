@@ -112,6 +112,10 @@ public:
     std::unique_ptr<TgeoPointList2D> CreateProjectedPoints();
     std::unique_ptr<TdimAssociation> CreateAssociation();
 
+    // The relation's polygon: asked of its source anew, or while a polygon
+    // pass runs, as its source gave it when the pass began.
+    const TgeoPolygon2D& PolygonOf(TrelPolygon2D& relation);
+
     TwReferenceList& GetReferences() { return *References; }
     TrelPolygon2DList& GetPolygons() { return *Polygons; }
     TgeoPointList2D& GetPoints() { return *Points; }
@@ -143,6 +147,28 @@ protected:
     std::unique_ptr<TwReferenceList> References;
     std::unique_ptr<TrelPolygon2DList> Polygons;
     std::unique_ptr<TgeoPointList2D> Points;
+
+private:
+    friend class TdimPolygonPass;
+    bool PolygonsEmpty();
+    int fPolygonPasses = 0;
+};
+
+// Painting a dimension asks for its relation polygons many times over (its
+// association, its points, its measured segment), and each time the source
+// builds its polygon anew. While a pass lives, each source has been asked
+// once, when the pass began, and the dimension answers from those polygons.
+// Passes nest. Nothing may change the sources or the list while one runs.
+class TdimPolygonPass
+{
+public:
+    explicit TdimPolygonPass(TdimLinearDimension& dimension);
+    ~TdimPolygonPass();
+    TdimPolygonPass(const TdimPolygonPass&) = delete;
+    TdimPolygonPass& operator=(const TdimPolygonPass&) = delete;
+
+private:
+    TdimLinearDimension& fDimension;
 };
 
 // Traces a drawn dimension text back to its segment of the chain.

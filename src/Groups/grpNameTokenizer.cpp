@@ -1,6 +1,7 @@
 #include "Groups/grpNameTokenizer.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace sy
 {
@@ -43,10 +44,101 @@ template <class Pred> bool All(const std::string& name, size_t start, size_t end
     return true;
 }
 
-int Ordinal(const std::string& a, const std::string& b)
+// By code (as unsigned bytes), then the shorter first: std::string's order,
+// written out because name tokens are a few letters long and a call to the
+// library's block compare costs more than the letters.
+int Ordinal(std::string_view a, std::string_view b)
 {
-    const int c = a.compare(b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// The orders within one token class, -1, 0 or 1.
+int CompareNumbers(int32_t a, int32_t b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// Shorter letter runs first, then by code.
+int CompareLetters(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return Ordinal(a, b);
+}
+
+// A token reduced to what its class compares, so that sorting compares
+// plain values instead of asking tokens through their classes.
+struct TTokenKey
+{
+    enum TKind : uint8_t
+    {
+        kNumber,
+        kLetters,
+        kLiteral,
+        kOther // the base token: equal to every token of its rank
+    };
+    int Rank = 0;
+    TKind Kind = kOther;
+    int32_t Value = 0;
+    std::string_view Text;
+};
+
+// The key of a token the standard tokenizer made (it makes numbers, letter
+// runs and literals only).
+TTokenKey MakeKey(const TgrpNameToken& token)
+{
+    TTokenKey key;
+    key.Rank = token.ClassRank();
+    if (const auto* number = dynamic_cast<const TgrpNameNumericalToken*>(&token))
+    {
+        key.Kind = TTokenKey::kNumber;
+        key.Value = number->Value();
+    }
+    else if (dynamic_cast<const TgrpNameAlphaToken*>(&token))
+        key.Kind = TTokenKey::kLetters;
+    else if (dynamic_cast<const TgrpNameLiteralToken*>(&token))
+        key.Kind = TTokenKey::kLiteral;
+    return key;
+}
+
+// As CompareTokenizedNames compares the tokens the keys stand for.
+int CompareKeys(const TTokenKey* a, size_t na, const TTokenKey* b, size_t nb)
+{
+    for (size_t i = 0; i < na || i < nb; ++i)
+    {
+        if (i >= nb)
+            return 1;
+        if (i >= na)
+            return -1;
+        const TTokenKey& ka = a[i];
+        const TTokenKey& kb = b[i];
+        if (ka.Rank != kb.Rank)
+            return ka.Rank < kb.Rank ? -1 : 1;
+        if (ka.Kind != kb.Kind)
+            continue; // two classes of one rank are not comparable as such
+        int c = 0;
+        switch (ka.Kind)
+        {
+        case TTokenKey::kNumber:
+            c = CompareNumbers(ka.Value, kb.Value);
+            break;
+        case TTokenKey::kLetters:
+            c = CompareLetters(ka.Text, kb.Text);
+            break;
+        case TTokenKey::kLiteral:
+            c = Ordinal(ka.Text, kb.Text);
+            break;
+        case TTokenKey::kOther:
+            break;
+        }
+        if (c != 0)
+            return c;
+    }
+    return 0;
 }
 } // namespace
 
@@ -68,16 +160,12 @@ TgrpNameNumericalToken::TgrpNameNumericalToken(std::string text) : TgrpNameToken
 bool TgrpNameNumericalToken::IsGreaterThan(const TgrpNameToken& other) const
 {
     const auto* number = dynamic_cast<const TgrpNameNumericalToken*>(&other);
-    return number && number->fValue < fValue;
+    return number && CompareNumbers(fValue, number->fValue) > 0;
 }
 
 bool TgrpNameAlphaToken::IsGreaterThan(const TgrpNameToken& other) const
 {
-    if (!dynamic_cast<const TgrpNameAlphaToken*>(&other))
-        return false;
-    if (other.Text.size() != Text.size())
-        return other.Text.size() < Text.size();
-    return Ordinal(Text, other.Text) > 0;
+    return dynamic_cast<const TgrpNameAlphaToken*>(&other) && CompareLetters(Text, other.Text) > 0;
 }
 
 bool TgrpNameLiteralToken::IsGreaterThan(const TgrpNameToken& other) const
@@ -171,6 +259,7 @@ std::unique_ptr<TTokenizedGroupName> TgrpNameTokenizer::Tokenize(const std::stri
 {
     auto result = std::make_unique<TTokenizedGroupName>();
     result->Text = name;
+    result->Tokens.reserve(4);
     size_t start = 1;
     for (size_t end = 1; end <= name.size(); ++end)
         for (const auto& part : fParts)
@@ -226,14 +315,49 @@ int CompareGroupNames(const std::string& a, const std::string& b)
 void SortGroupNames(std::vector<std::string>& names)
 {
     const TgrpNameTokenizer& t = TgrpNameTokenizer::Standard();
-    TTokenizedGroupNameList list;
+    std::vector<std::unique_ptr<TTokenizedGroupName>> tokenized;
+    tokenized.reserve(names.size());
     for (const std::string& name : names)
-        list.Add(t.Tokenize(name));
-    list.Sort(&CompareTokenizedNames);
-    names.clear();
-    names.reserve(static_cast<size_t>(list.Count()));
-    for (int i = 0; i < list.Count(); ++i)
-        names.push_back(list.Item(i).Text);
+        tokenized.push_back(t.Tokenize(name));
+
+    // Each name's tokens as keys in one pool, their texts copied side by
+    // side, so that comparing reads close memory rather than every token's
+    // own. Sorted as the tokens would sort: the same answers to the same
+    // comparisons give the same order.
+    size_t tokens = 0, letters = 0;
+    for (const auto& name : tokenized)
+        for (const auto& token : name->Tokens)
+            ++tokens, letters += token->Text.size();
+    std::string texts;
+    texts.reserve(letters);
+    std::vector<TTokenKey> keys;
+    keys.reserve(tokens);
+    struct TEntry
+    {
+        size_t First, Count, Index;
+    };
+    std::vector<TEntry> entries;
+    entries.reserve(tokenized.size());
+    for (size_t i = 0; i < tokenized.size(); ++i)
+    {
+        const size_t first = keys.size();
+        for (const auto& token : tokenized[i]->Tokens)
+        {
+            TTokenKey& key = keys.emplace_back(MakeKey(*token));
+            // within the reserved size: the views stay valid
+            key.Text = std::string_view(texts.data() + texts.size(), token->Text.size());
+            texts += token->Text;
+        }
+        entries.push_back({first, keys.size() - first, i});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [&keys](const TEntry& a, const TEntry& b)
+              { return CompareKeys(keys.data() + a.First, a.Count, keys.data() + b.First, b.Count) < 0; });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const TEntry& e : entries)
+        sorted.push_back(std::move(names[e.Index]));
+    names = std::move(sorted);
 }
 
 int CompareGroupNameItems(const std::vector<std::string>& list, int index1, int index2)

@@ -1,6 +1,5 @@
 #include "Model/WallPainters.h"
 
-#include "Views/dimDepictions.h"
 #include "Geometry2D/geoBase2D.h"
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoEdgeList2D.h"
@@ -25,9 +24,11 @@
 #include "Root/wRepresentations.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlTraceLog.h"
+#include "Views/dimDepictions.h"
 #include "Views/visCrayons.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
@@ -1022,7 +1023,7 @@ void DefineWallCrayons()
     for (int v = 0; v < 3; ++v)
     {
         layerLine->SetVariant(layer, 1, v, 2);
-        layerLine->SetPrintPen(layer, v, 0.15);
+        layerLine->SetPrintPen(layer, v, v2dPrintWidthFromMillimetres(0.15));
     }
     setColors(*layerLine, layer, 0xC0C0C0, layer);
     TvisLineCrayonList::Instance().AddCrayon(std::move(layerLine), "Schichtgrenzen");

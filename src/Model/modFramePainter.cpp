@@ -7,6 +7,7 @@
 #include "Views/visCrayons.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dDevice.h"
 #include "v2d/v2dNewTexts.h"
@@ -261,7 +262,7 @@ void RegisterFrameCrayons()
     for (int v = 0; v < 3; ++v)
     {
         line->SetVariant(0x800000, 1, v, psDashDot);
-        line->SetPrintPen(0x000000, v, 0.25);
+        line->SetPrintPen(0x000000, v, v2dPrintWidthFromMillimetres(0.25));
     }
     SetFrameColors(*line, 0x800000);
     TvisLineCrayonList::Instance().AddCrayon(std::move(line), "Rahmenlinie");

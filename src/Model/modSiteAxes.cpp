@@ -41,7 +41,6 @@ constexpr const char* kElevationDiameter = "ElevationDiameter";
 constexpr const char* kAxisHelpLine = "AxisHelpLine";
 constexpr const char* kPerpInElevation = "PerpInElevation";
 
-TSiteAxisDepictions* gDepictions = nullptr;
 std::unique_ptr<TmodSiteAxis2DNameService> gNameService;
 
 // The unit direction; false for a degenerate line.
@@ -447,28 +446,8 @@ void TmodSiteAxis2DNameService::AssignName(TmodSiteAxis2D& axis, TSite* site) co
 // --- depictions ----------------------------------------------------------------------------
 
 TSiteAxisDepictions::TSiteAxisDepictions(TAccessControl* control)
-    : TDepictions(DepictionClusterPath("SiteAxes", "Gebäudeachsen"), control)
+    : TDepictions(DepictionClusterPath("SiteAxes", "Gebäudeachsen"), control), TCurrentDepictions(this)
 {
-    if (!gDepictions)
-        gDepictions = this;
-}
-
-TSiteAxisDepictions::~TSiteAxisDepictions()
-{
-    if (gDepictions == this)
-        gDepictions = nullptr;
-}
-
-TSiteAxisDepictions& TSiteAxisDepictions::Instance()
-{
-    if (!gDepictions)
-        ToptAppBase::Instance().CreateCluster<TSiteAxisDepictions>();
-    return *gDepictions;
-}
-
-TSiteAxisDepictions* TSiteAxisDepictions::Current() noexcept
-{
-    return gDepictions;
 }
 
 void TSiteAxisDepictions::DefineEntries()
@@ -582,7 +561,7 @@ void UnregisterSiteAxes()
 {
     TmodSiteAxis2DNameService::Release();
     // the cluster belongs to the option base, which frees it
-    gDepictions = nullptr;
+    TSiteAxisDepictions::Forget();
 }
 
 } // namespace sy

@@ -8,6 +8,7 @@
 #include "Model/rtoObjectQueries.h"
 #include "Root/wCapabilities.h"
 #include "Root/wMasterSlave.h"
+#include "Views/visCurrentDepictions.h"
 #include "Views/visDepictions.h"
 
 #include <memory>
@@ -151,14 +152,11 @@ public:
 
 // "Depiction.SiteAxes" ("Gebäudeachsen"): crayons and sizes of the
 // paper-space site-axis views.
-class TSiteAxisDepictions : public TDepictions
+class TSiteAxisDepictions : public TDepictions, public TCurrentDepictions<TSiteAxisDepictions>
 {
     SY_CLASS(TSiteAxisDepictions, TDepictions)
 public:
     explicit TSiteAxisDepictions(TAccessControl* control = nullptr);
-    ~TSiteAxisDepictions() override;
-    static TSiteAxisDepictions& Instance();
-    static TSiteAxisDepictions* Current() noexcept;
 
     void DefineEntries() override;
     void FillDepictionPage(ToptPageDescription& page) override;

@@ -14,6 +14,8 @@
 #include "Utils/utlFormat.h"
 #include "Views/visFoils.h"
 
+#include <algorithm>
+
 namespace sy
 {
 
@@ -191,6 +193,10 @@ void TpsLayouter::LayoutPaperPlan(TprtDocument& document, TpsPlan& plan)
     std::unique_ptr<TprtObjectView> view = CreatePlanView(document, plan, "Custom");
     // one metre on the sheet is 100 cm on the page: the sheet prints one to one
     view->SetScale(100);
+    // the printer takes the plan's own sheet where it can
+    const double width = plan.Page().Width() * 1000, height = plan.Page().Height() * 1000;
+    page->SetOrientation(plan.Page().Orientation);
+    page->SetSheetSize(std::min(width, height), std::max(width, height));
     page->ResolveAtPrinter(prtGetPrinter());
     // the sheet's origin on the paper's physical corner, whatever part of
     // the paper the printer reaches

@@ -11,8 +11,10 @@
 
 #include "CmdStacks/cmdMementoes.h"
 #include "CmdStacks/wElementOriginator.h"
+#include "Model/Figures/modHelpLines.h"
 #include "Model/modViewBuilders.h"
 #include "Persistence/spFilers.h"
+#include "Root/wRepresentations.h"
 #include "ViewContexts/syViewContexts.h"
 #include "Views/visObjectViews.h"
 #include "Views/visPainters.h"
@@ -40,6 +42,8 @@ void RegisterPaperSpace(TspFilerHierarchy& hierarchy)
     TwClassFactories::Register<TpsView>();
     TwClassFactories::Register<TpsFrame>();
     TwClassFactories::Register<TpsBlockView>();
+    // a new plan gets its help lines, as walls and floors do
+    TwElementUpdaters::Instance().Register(TpsPlan::StaticClass(), std::make_unique<TmodHelpLinesUpdater>());
     TcmdObtainer::Instance().AddOriginator(std::make_unique<TwElementOriginator>(&TpsPlan::StaticClass()));
 }
 

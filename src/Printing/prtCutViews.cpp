@@ -93,6 +93,34 @@ bool InteriorX(const TgeoBoundingBox2D& b, double x)
     return x > b.MinX + kInterior && x < b.MaxX - kInterior;
 }
 
+// The chain of level 1 on a side of a face (0 bottom, 1 right, 2 top,
+// 3 left): the box's two corners on that side, then the outline's vertices
+// on that half of the box that lie inside its extent along the chain.
+void AddOutlineChain(TprtBrickDimensions& d, int side, const TsgmBrickFaces& f)
+{
+    const TgeoBoundingBox2D& b = f.Box;
+    const double cx = (b.MinX + b.MaxX) / 2, cy = (b.MinY + b.MaxY) / 2;
+    const bool alongY = side == 1 || side == 3;
+    const double edge = side == 0 ? b.MinY : side == 1 ? b.MaxX : side == 2 ? b.MaxY : b.MinX;
+    if (alongY)
+    {
+        d.AddPointXY(side, 1, edge, b.MinY);
+        d.AddPointXY(side, 1, edge, b.MaxY);
+    }
+    else
+    {
+        d.AddPointXY(side, 1, b.MinX, edge);
+        d.AddPointXY(side, 1, b.MaxX, edge);
+    }
+    for (int i = 0; i < f.Outline.GetCount(); ++i)
+    {
+        const TgeoPoint2D& v = f.Outline.Vertex(i);
+        const bool onHalf = side == 0 ? v.Y < cy : side == 1 ? v.X >= cx : side == 2 ? v.Y >= cy : v.X < cx;
+        if (onHalf && (alongY ? InteriorY(b, v.Y) : InteriorX(b, v.X)))
+            d.AddPointXY(side, 1, v.X, v.Y);
+    }
+}
+
 } // namespace
 
 void RegisterCutViewCrayons()
@@ -289,6 +317,29 @@ TprtBrickDimension& TprtBrickDimensions::GetOrAdd(int side, int level)
     return *fChains.back();
 }
 
+namespace
+{
+
+// Places the chain at p and gives the place of the next chain of its side,
+// a distance d further out. A chain whose texts overflow goes a text height
+// c further out: below and right of the brick before it is placed, above
+// and left after.
+double PlaceChain(TprtBrickDimension& chain, TprtPartView& view, double p, double d, double c)
+{
+    const int side = chain.GetSide();
+    const double outward = side == 1 || side == 2 ? 1 : -1;
+    const bool shiftFirst = side == 0 || side == 1;
+    if (shiftFirst && chain.TextOverflows(view))
+        p += outward * c;
+    chain.SetPosition(p);
+    p += outward * d;
+    if (!shiftFirst && chain.TextOverflows(view))
+        p += outward * c;
+    return p;
+}
+
+} // namespace
+
 void TprtBrickDimensions::Layout(TprtPartView& view, const TgeoBoundingBox2D& box)
 {
     std::stable_sort(fChains.begin(), fChains.end(),
@@ -299,37 +350,8 @@ void TprtBrickDimensions::Layout(TprtPartView& view, const TgeoBoundingBox2D& bo
     {
         double p = side == 0 ? box.MinY - d : side == 1 ? box.MaxX + d : side == 2 ? box.MaxY + d : box.MinX - d;
         for (auto& chain : fChains)
-        {
-            if (chain->GetSide() != side)
-                continue;
-            switch (side)
-            {
-            case 0:
-                if (chain->TextOverflows(view))
-                    p -= c;
-                chain->SetPosition(p);
-                p -= d;
-                break;
-            case 1:
-                if (chain->TextOverflows(view))
-                    p += c;
-                chain->SetPosition(p);
-                p += d;
-                break;
-            case 2:
-                chain->SetPosition(p);
-                p += d;
-                if (chain->TextOverflows(view))
-                    p += c;
-                break;
-            default:
-                chain->SetPosition(p);
-                p -= d;
-                if (chain->TextOverflows(view))
-                    p -= c;
-                break;
-            }
-        }
+            if (chain->GetSide() == side)
+                p = PlaceChain(*chain, view, p, d, c);
     }
 }
 
@@ -393,27 +415,11 @@ void TprtBrickPainter::CollectLateralDims()
     const TgeoBoundingBox2D& b = f.Box;
     if (!b.IsValid())
         return;
-    const double cx = (b.MinX + b.MaxX) / 2, cy = (b.MinY + b.MaxY) / 2;
     const TgeoBoundingBox2D& m = f.RawBox;
-    const int n = f.Outline.GetCount();
 
     TprtBrickDimensions& d = fLateral;
-    d.AddPointXY(3, 1, b.MinX, b.MinY);
-    d.AddPointXY(3, 1, b.MinX, b.MaxY);
-    for (int i = 0; i < n; ++i)
-    {
-        const TgeoPoint2D& v = f.Outline.Vertex(i);
-        if (v.X < cx && InteriorY(b, v.Y))
-            d.AddPointXY(3, 1, v.X, v.Y);
-    }
-    d.AddPointXY(0, 1, b.MinX, b.MinY);
-    d.AddPointXY(0, 1, b.MaxX, b.MinY);
-    for (int i = 0; i < n; ++i)
-    {
-        const TgeoPoint2D& v = f.Outline.Vertex(i);
-        if (v.Y < cy && InteriorX(b, v.X))
-            d.AddPointXY(0, 1, v.X, v.Y);
-    }
+    AddOutlineChain(d, 3, f);
+    AddOutlineChain(d, 0, f);
     d.AddPointXY(0, 2, b.MinX, b.MinY);
     d.AddPointXY(0, 2, b.MaxX, b.MinY);
     if (fCutPosition && m.IsValid())
@@ -428,14 +434,7 @@ void TprtBrickPainter::CollectLateralDims()
         d.AddPointXY(0, 3, m.MinX, m.MinY);
         d.AddPointXY(0, 3, m.MaxX, m.MinY);
     }
-    d.AddPointXY(1, 1, b.MaxX, b.MinY);
-    d.AddPointXY(1, 1, b.MaxX, b.MaxY);
-    for (int i = 0; i < n; ++i)
-    {
-        const TgeoPoint2D& v = f.Outline.Vertex(i);
-        if (v.X >= cx && InteriorY(b, v.Y))
-            d.AddPointXY(1, 1, v.X, v.Y);
-    }
+    AddOutlineChain(d, 1, f);
     d.AddPointXY(1, 2, b.MaxX, b.MinY);
     d.AddPointXY(1, 2, b.MaxX, b.MaxY);
     if (overall && m.IsValid() && materialBox.IsValid() && materialBox.GetHeight() > b.GetHeight() + kInterior)
@@ -443,14 +442,7 @@ void TprtBrickPainter::CollectLateralDims()
         d.AddPointXY(1, 3, m.MaxX, m.MinY);
         d.AddPointXY(1, 3, m.MaxX, m.MaxY);
     }
-    d.AddPointXY(2, 1, b.MinX, b.MaxY);
-    d.AddPointXY(2, 1, b.MaxX, b.MaxY);
-    for (int i = 0; i < n; ++i)
-    {
-        const TgeoPoint2D& v = f.Outline.Vertex(i);
-        if (v.Y >= cy && InteriorX(b, v.X))
-            d.AddPointXY(2, 1, v.X, v.Y);
-    }
+    AddOutlineChain(d, 2, f);
     for (int side = 0; side < 4; ++side)
         d.Prune(side, 1, 3);
 }

@@ -11,7 +11,25 @@
 namespace sy
 {
 
+class IprtPageControl;
 class TprtPageDefaults;
+
+// What the logic of either print dialog asks of its form.
+class IprtDialogForm
+{
+public:
+    virtual ~IprtDialogForm() = default;
+    // Shows the dialog modally and answers its modal result: 1 the print
+    // button, 6 preview, 8 export; the dialogs tell the others apart.
+    virtual int ShowModal() = 0;
+    // The controls show the dialog's state again (without calling back).
+    virtual void UpdateControls() = 0;
+    // The option sheets go (which sheets the dialog keeps, it says).
+    virtual void RemoveOptionSheets() = 0;
+    virtual IprtPageControl& PageControl() = 0;
+    // The platform printer set-up dialog, whatever the user answers.
+    virtual void RunPrinterSetup() = 0;
+};
 
 class TprtPageSection
 {

@@ -165,12 +165,33 @@ bool TprtPage::ReadPaper(IprtPrinter& printer)
     return true;
 }
 
+void TprtPage::SetSheetSize(double widthMM, double heightMM)
+{
+    const bool valid = std::isfinite(widthMM) && std::isfinite(heightMM) && widthMM > 0 && heightMM > 0;
+    fSheetWidth = valid ? widthMM : 0;
+    fSheetHeight = valid ? heightMM : 0;
+}
+
+bool TprtPage::MatchesPrinter(const IprtPrinter& printer) const
+{
+    double width = 0, height = 0;
+    printer.GetPaperSize(width, height);
+    return printer.GetOrientation() == fOrientation && width == fSheetWidth && height == fSheetHeight;
+}
+
+void TprtPage::SetUpPrinter(IprtPrinter& printer) const
+{
+    printer.SetOrientation(fOrientation);
+    if (!printer.SetPaperSize(fSheetWidth, fSheetHeight))
+        printer.SetPaperSize(0, 0);
+}
+
 void TprtPage::ResolveAtPrinter(IprtPrinter* printer)
 {
     if (!printer)
         return;
     if (!printer->IsPrinting())
-        printer->SetOrientation(fOrientation);
+        SetUpPrinter(*printer);
     if (!ReadPaper(*printer))
         return;
     const double left = fMargins[0] - fPaper.GetMargin(0);
@@ -264,13 +285,13 @@ void TprtPage::PrintPage(IprtPrinter* printer)
 {
     if (!printer)
         return;
-    if (printer->IsPrinting() && printer->GetOrientation() == fOrientation)
+    if (printer->IsPrinting() && MatchesPrinter(*printer))
     {
         fManager->Print(&printer->GetEngine(), kCentimetres);
         return;
     }
     printer->EndDoc();
-    printer->SetOrientation(fOrientation);
+    SetUpPrinter(*printer);
     printer->BeginDoc();
     TEndDoc end{*printer};
     fManager->Print(&printer->GetEngine(), kCentimetres);
@@ -379,14 +400,14 @@ void TprtPageList::PrintPages(IprtPrinter* printer)
     for (size_t i = 0; i < fPages.size(); ++i)
     {
         TprtPage& page = *fPages[i];
-        if (printer->GetOrientation() != page.GetOrientation())
+        if (!page.MatchesPrinter(*printer))
         {
             printer->EndDoc();
-            printer->SetOrientation(page.GetOrientation());
+            page.SetUpPrinter(*printer);
             printer->BeginDoc();
         }
         page.PrintPage(printer);
-        if (i + 1 < fPages.size() && printer->GetOrientation() == fPages[i + 1]->GetOrientation())
+        if (i + 1 < fPages.size() && fPages[i + 1]->MatchesPrinter(*printer))
             printer->NewPage();
     }
     const double now = wRoot::Now();
@@ -406,9 +427,10 @@ void TprtPageList::Print(IprtPrinter* printer, const std::string& title)
         {
             printer.EndDoc();
             printer.SetTitle("");
+            printer.SetPaperSize(0, 0);
         }
     } finish{*printer};
-    printer->SetOrientation(fPages.front()->GetOrientation());
+    fPages.front()->SetUpPrinter(*printer);
     printer->BeginDoc();
     PrintPages(printer);
 }

@@ -51,6 +51,16 @@ public:
     void SetCaptionPattern(const std::string& pattern);
     void SetPageNumber(int number);
     void SetOrientation(int orientation) { fOrientation = orientation == 1 ? 1 : 0; }
+    // The sheet the page asks of the printer, in millimetres in portrait
+    // (a paper plan prints on its own sheet); 0 x 0, the default, takes the
+    // printer's paper. Sizes that are not positive and finite count 0.
+    void SetSheetSize(double widthMM, double heightMM);
+    double GetSheetWidth() const { return fSheetWidth; }
+    double GetSheetHeight() const { return fSheetHeight; }
+    // The printer is set up for this page's orientation and sheet.
+    bool MatchesPrinter(const IprtPrinter& printer) const;
+    // Orientation and sheet handed to a printer that runs no job.
+    void SetUpPrinter(IprtPrinter& printer) const;
     // Side 0 left, 1 top, 2 right, 3 bottom; the absolute value is stored.
     void SetMargin(int side, double value);
     void SetPunchMarks(bool on);
@@ -96,6 +106,7 @@ private:
     bool ReadPaper(IprtPrinter& printer);
 
     int fOrientation = 0;
+    double fSheetWidth = 0, fSheetHeight = 0;
     int fPageNumber = 0;
     TprtPageList* fList = nullptr;
     std::unique_ptr<Tv2dMultiViewManager> fManager;

@@ -22,26 +22,17 @@ namespace sy
 class TprtPageDefaults;
 
 // What the dialog needs of its window.
-class IprtPrintDialogForm
+// ShowModal: 3 the cancel button, 2 the window closed. RemoveOptionSheets:
+// the sheets beside "Allgemein", all of them go; the layouter adds its own.
+class IprtPrintDialogForm : public IprtDialogForm
 {
 public:
-    virtual ~IprtPrintDialogForm() = default;
-    // Shows the dialog modally and answers its modal result: 1 the print
-    // button, 6 preview, 8 export, 3 the cancel button, 2 the window closed.
-    virtual int ShowModal() = 0;
-    // The controls show the dialog's state again (without calling back).
-    virtual void UpdateControls() = 0;
-    // The sheets beside "Allgemein": all of them go; the layouter adds its own.
-    virtual void RemoveOptionSheets() = 0;
-    virtual IprtPageControl& PageControl() = 0;
     // The captions of the sheets from the left ("Allgemein" first).
     virtual std::vector<std::string> SheetCaptions() = 0;
     virtual int GetActiveSheet() = 0;
     virtual void SetActiveSheet(int index) = 0;
     // An information box with an OK button.
     virtual void ShowInformation(const std::string& text) = 0;
-    // The platform printer set-up dialog, whatever the user answers.
-    virtual void RunPrinterSetup() = 0;
 };
 
 class TprtPrintDialog : public TprtPageSection

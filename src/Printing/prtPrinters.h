@@ -36,6 +36,16 @@ public:
     virtual std::string GetTitle() const = 0;
     virtual void SetCopies(int copies) = 0;
     virtual int GetCopies() const = 0;
+    // The sheet of the next job in millimetres, as it stands in portrait;
+    // 0 x 0 is the printer's own paper. Like the orientation it takes effect
+    // for the next job. False when the printer cannot take the sheet (it
+    // keeps its paper then).
+    virtual bool SetPaperSize(double widthMM, double heightMM) { return widthMM == 0 && heightMM == 0; }
+    virtual void GetPaperSize(double& widthMM, double& heightMM) const
+    {
+        widthMM = 0;
+        heightMM = 0;
+    }
     // The engine's printer: the canvas of the current sheet and the page
     // geometry at the current orientation.
     virtual Iv2dPrinter& GetEngine() = 0;

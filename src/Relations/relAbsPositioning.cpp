@@ -96,8 +96,10 @@ std::unique_ptr<TgeoTransform2D> TrelAbsPositionMemento::EndFrame(const TgeoShel
 
 void TrelAbsPositionMemento::BeginUpdate()
 {
-    TgeoShell2D* shell = GetShell();
-    if (fDepth == 0 && shell && TrelAbsPosSettings::Instance().IsEnabled())
+    // the switch first: it is off while the floor rebuilds, and the shell's
+    // look-up costs more than the switch
+    TgeoShell2D* shell = fDepth == 0 && TrelAbsPosSettings::Instance().IsEnabled() ? GetShell() : nullptr;
+    if (shell)
     {
         fOutline = shell->GetFaces().GetTrapezoid().CreateCopy();
         for (int i = 0; i < 2; ++i)
@@ -132,8 +134,10 @@ void TrelAbsPositionMemento::EndUpdate()
     SY_ASSERT(fDepth > 0, "relAbsPositioning");
     if (--fDepth > 0)
         return;
+    if (!TrelAbsPosSettings::Instance().IsEnabled() || !fOutline || fSide < 0 || !fEndPoints[fSide])
+        return;
     TgeoShell2D* shell = GetShell();
-    if (!shell || !TrelAbsPosSettings::Instance().IsEnabled() || !fOutline || fSide < 0 || !fEndPoints[fSide])
+    if (!shell)
         return;
     auto frame = EndFrame(*shell, fSide);
     if (!frame->Invert())

@@ -3,6 +3,7 @@
 #include "Relations/WallJoints/relWallMitres.h"
 
 #include "Framework/UpdateManager.h"
+#include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
 #include "Model/modFloor.h"
@@ -83,6 +84,7 @@ void TrelShellTree::Add(TObject* object)
     if (!BoxOf(object, e.MinX, e.MinY, e.MaxX, e.MaxY))
         return;
     e.Seq = fNextSeq++;
+    e.Collectable = AsObject(object) && dynamic_cast<ImodShellObject*>(object);
     fBoxes.emplace(object, e);
     ForCells(e, [&](long long key) { fCells[key].push_back(object); });
     if (TUpdateManager* um = TUpdateManager::Instance())
@@ -131,7 +133,8 @@ void TrelShellTree::Rebuild()
     }
 }
 
-void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found)
+void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found,
+                           bool collectableOnly)
 {
     TEntry box{minX, minY, maxX, maxY, 0};
     std::vector<std::pair<long long, TObject*>> hits;
@@ -144,7 +147,8 @@ void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, s
                  for (TObject* o : cell->second)
                  {
                      const TEntry& e = fBoxes.at(o);
-                     if (e.MaxX >= minX && e.MinX <= maxX && e.MaxY >= minY && e.MinY <= maxY)
+                     if ((e.Collectable || !collectableOnly) && e.MaxX >= minX && e.MinX <= maxX &&
+                         e.MaxY >= minY && e.MinY <= maxY)
                          hits.emplace_back(e.Seq, o);
                  }
              });
@@ -158,10 +162,9 @@ void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, s
 void TrelShellTree::Collect(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& list)
 {
     std::vector<TObject*> found;
-    Search(minX, minY, maxX, maxY, found);
+    Search(minX, minY, maxX, maxY, found, true);
     for (TObject* o : found)
-        if (AsObject(o) && std::find(list.begin(), list.end(), o) == list.end() &&
-            dynamic_cast<ImodShellObject*>(o))
+        if (std::find(list.begin(), list.end(), o) == list.end())
             list.push_back(o);
 }
 
@@ -485,16 +488,27 @@ void TrelFloorRelations::CollectNearbyShells(TrelWallConnector* connector, std::
         CollectNearbyShells(*pair, list);
 }
 
-void TrelFloorRelations::CollectNearbyShells(const TrelConnectedPair& pair, std::vector<TObject*>& list)
+void TrelFloorRelations::CollectNearbyShells(const TrelConnectedPair& pair, std::vector<TObject*>& list,
+                                             bool whole)
 {
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
     for (const TrelConnectedWall* side : {pair.First.get(), pair.Second.get()})
-        for (int i = 0; i < side->GetOutline().GetCount(); ++i)
+    {
+        const TgeoPolygon2D& outline = whole ? side->Shell->GetFaces().GetOutline() : side->GetOutline();
+        for (int i = 0; i < outline.GetCount(); ++i)
         {
-            const TgeoPoint2D& p = side->GetOutline().Vertex(i);
+            const TgeoPoint2D& p = outline.Vertex(i);
             minX = std::min(minX, p.X), minY = std::min(minY, p.Y);
             maxX = std::max(maxX, p.X), maxY = std::max(maxY, p.Y);
         }
+    }
+    if (whole)
+    {
+        // the cut outlines' points are computed: grown so that they stay inside
+        const double margin =
+            1e-6 + 1e-12 * std::max({std::fabs(minX), std::fabs(minY), std::fabs(maxX), std::fabs(maxY)});
+        minX -= margin, minY -= margin, maxX += margin, maxY += margin;
+    }
     if (minX <= maxX)
         fShellTree->Collect(minX, minY, maxX, maxY, list);
 }
@@ -512,7 +526,15 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
     if (shells)
         list = *shells;
     else if (own)
-        CollectNearbyShells(*own, list);
+    {
+        // The walls' parts in the connection area lie within the whole joined
+        // walls: when nothing near the whole walls collides, nothing near the
+        // parts does, and the outlines need not be cut to the area.
+        std::vector<TObject*> nearWhole;
+        CollectNearbyShells(*own, nearWhole, true);
+        if (CollidesWithShells(*own, nearWhole))
+            CollectNearbyShells(*own, list);
+    }
     if (own && CollidesWithShells(*own, list))
         return true;
     for (int i = 0; i < others->GetCount(); ++i)

@@ -45,7 +45,9 @@ public:
 private:
     // The box of the six trapezoid points grown by the approach distance.
     bool BoxOf(TObject* object, double& minX, double& minY, double& maxX, double& maxY) const;
-    void Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found);
+    // collectableOnly: only the objects Collect may hand out.
+    void Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found,
+                bool collectableOnly = false);
     void CollectPairs(TObject* object, TrelDisjointPairs& pairs);
 
     TrelFloorRelations& fRelations;
@@ -53,6 +55,9 @@ private:
     {
         double MinX, MinY, MaxX, MaxY;
         long long Seq;
+        // a model object with a shell: what Collect hands out (its class
+        // does not change, so it is asked once)
+        bool Collectable = false;
     };
     long long fNextSeq = 0;
     // entries by object, and a uniform grid of cells over them
@@ -93,7 +98,9 @@ public:
     bool HasCollision(TrelWallConnector* connector, const TrelConnectedPair* candidate,
                       const std::vector<TObject*>* shells, const TrelConnectedPair* own = nullptr);
     void CollectNearbyShells(TrelWallConnector* connector, std::vector<TObject*>& list);
-    void CollectNearbyShells(const TrelConnectedPair& pair, std::vector<TObject*>& list);
+    // Around the pair's walls within its connection area; whole: around the
+    // whole joined walls (more objects, but no cut of the outlines).
+    void CollectNearbyShells(const TrelConnectedPair& pair, std::vector<TObject*>& list, bool whole = false);
     bool IsRuleForbidden(TrelRule* rule, const std::vector<TObject*>& shells);
     void AlignEndJoint(TrelWallEndJoint* joint);
 

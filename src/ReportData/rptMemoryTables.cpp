@@ -6,6 +6,7 @@
 #include "Utils/utlDateTime.h"
 #include "Utils/utlFormat.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -243,6 +244,18 @@ void TrptMemoryTable::SetRecNo(int index)
 TrptValue TrptMemoryTable::Value(int field) const
 {
     return fCurrent < 0 ? TrptValue(TrptNull{}) : ValueAt(fCurrent, field);
+}
+
+const TrptValue& TrptMemoryTable::ValueRef(int field) const
+{
+    static const TrptValue null{TrptNull{}};
+    return fCurrent < 0 ? null : fRows.at(static_cast<size_t>(fCurrent)).at(static_cast<size_t>(field));
+}
+
+uint64_t TrptMemoryTable::TIdentity::Next() noexcept
+{
+    static std::atomic<uint64_t> next{0};
+    return ++next;
 }
 
 TrptValue TrptMemoryTable::ValueAt(int row, int field) const

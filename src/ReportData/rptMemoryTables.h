@@ -7,6 +7,7 @@
 #include "ReportData/rptValues.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     static size_t MaxBytes() noexcept { return sMaxBytes; }
 
     void AddField(const std::string& name, TrptMemoryFieldType type, int size = 0);
+    // Different for every table made or assigned (copies included): what a
+    // caller found by name in one table holds for that table, whose fields
+    // are only ever added.
+    uint64_t Identity() const noexcept { return fIdentity.Value; }
     int FieldCount() const noexcept { return static_cast<int>(fFields.size()); }
     const TrptMemoryField& Field(int index) const { return fFields.at(static_cast<size_t>(index)); }
     // Index of the field of that name (letter case ignored), -1 when none.
@@ -78,6 +83,8 @@ public:
 
     // The value of the current record (null when there is none).
     TrptValue Value(int field) const;
+    // The same without a copy, valid until the table changes.
+    const TrptValue& ValueRef(int field) const;
     TrptValue ValueAt(int row, int field) const;
     std::string Text(int field) const { return ValueToText(Value(field)); }
 
@@ -95,6 +102,19 @@ private:
         bool operator()(const std::string& a, const std::string& b) const noexcept;
     };
 
+    struct TIdentity
+    {
+        TIdentity() noexcept : Value(Next()) {}
+        TIdentity(const TIdentity&) noexcept : Value(Next()) {}
+        TIdentity& operator=(const TIdentity&) noexcept
+        {
+            Value = Next();
+            return *this;
+        }
+        static uint64_t Next() noexcept;
+        uint64_t Value;
+    };
+    TIdentity fIdentity;
     std::vector<TrptMemoryField> fFields;
     // the first field of each name
     std::unordered_map<std::string, int, TNameHash, TNameEqual> fIndex;

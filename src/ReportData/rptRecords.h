@@ -157,6 +157,17 @@ protected:
     // is requested; a name the schema lacks gives a field without schema.
     void AddValue(std::string_view name, const TrptValue& value, TrptTableRecord& record,
                   const TrptFieldNames& requested) const;
+    // The same with the value made by `compute` only when the name is
+    // requested: most scripts ask a few of many attributes, and some cost a
+    // calculation or a walk.
+    template <class F>
+    void AddComputed(std::string_view name, TrptTableRecord& record, const TrptFieldNames& requested,
+                     F&& compute) const
+    {
+        const TAddedName& added = LookUpAdded(name, requested);
+        if (added.Requested)
+            record.Fields().Add(added.Field, TrptValue(std::forward<F>(compute)()));
+    }
 
 private:
     // What AddValue found for each name, in the order a provider adds its

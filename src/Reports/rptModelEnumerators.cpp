@@ -19,6 +19,8 @@
 #include "Utils/utlSortKeys.h"
 #include "Utils/utlUnits.h"
 
+#include <optional>
+
 namespace sy
 {
 
@@ -145,29 +147,34 @@ TrptCommonWallAttributeProvider::CreateRecord(TObject* object, const TrptFieldNa
         return record;
     TrptTableRecord& r = *record;
     TgeoShell2D* shell = wall->GetShell();
-    AddValue("WallID", ProjectKeyOf(wall), r, requested);
-    AddValue("WallAddr", ReportObjectAddr(wall), r, requested);
-    AddValue("SystemName", wall->MaterialSystemName(), r, requested);
-    AddValue("WallNo", wall->Ident(), r, requested);
+    // taken whether requested or not, as every object's identity (see the
+    // segments)
+    const int64_t wallAddr = ReportObjectAddr(wall);
+    AddComputed("WallID", r, requested, [&] { return ProjectKeyOf(wall); });
+    AddValue("WallAddr", wallAddr, r, requested);
+    AddComputed("SystemName", r, requested, [&] { return wall->MaterialSystemName(); });
+    AddComputed("WallNo", r, requested, [&] { return wall->Ident(); });
     if (requested.Contains("MaterialID"))
         AddValue("MaterialID", wall->GetMaterialID(), r, requested);
-    AddValue("Thickness", shell ? RoundToDigits(4, shell->GetThickness()) : 0.0, r, requested);
-    AddValue("Height", shell ? shell->GetHeight() : 0.0, r, requested);
-    AddValue("Length", shell ? shell->GetLength() : 0.0, r, requested);
-    AddValue("Area", WallCalcValue(wall, "area"), r, requested);
+    AddComputed("Thickness", r, requested,
+                [&] { return shell ? RoundToDigits(4, shell->GetThickness()) : 0.0; });
+    AddComputed("Height", r, requested, [&] { return shell ? shell->GetHeight() : 0.0; });
+    AddComputed("Length", r, requested, [&] { return shell ? shell->GetLength() : 0.0; });
+    AddComputed("Area", r, requested, [&] { return WallCalcValue(wall, "area"); });
     if (requested.Contains("AreaWithOpenings"))
         AddValue("AreaWithOpenings", wall->GetArea(false), r, requested);
-    AddValue("Volume", WallCalcValue(wall, "volume"), r, requested);
-    AddValue("ChangedDate", TrptDateTime{wall->GetTimeStamp().ModificationTime()}, r, requested);
-    AddValue("Amount", int64_t(wall->GetAmount()), r, requested);
-    AddValue("LoLevGap", wall->GetFirstLayerHeight(), r, requested);
+    AddComputed("Volume", r, requested, [&] { return WallCalcValue(wall, "volume"); });
+    AddComputed("ChangedDate", r, requested,
+                [&] { return TrptDateTime{wall->GetTimeStamp().ModificationTime()}; });
+    AddComputed("Amount", r, requested, [&] { return int64_t(wall->GetAmount()); });
+    AddComputed("LoLevGap", r, requested, [&] { return wall->GetFirstLayerHeight(); });
     if (requested.Contains("VOBArea"))
     {
         TVOBArea area(wall);
         AddValue("VOBArea", static_cast<double>(area.Value), r, requested);
     }
-    AddValue("Selected", int64_t(wall->IsSelected() ? 1 : 0), r, requested);
-    AddValue("SortWallNo", DesignationToSortNumber(wall->Ident()), r, requested);
+    AddComputed("Selected", r, requested, [&] { return int64_t(wall->IsSelected() ? 1 : 0); });
+    AddComputed("SortWallNo", r, requested, [&] { return DesignationToSortNumber(wall->Ident()); });
     return record;
 }
 
@@ -254,42 +261,55 @@ TrptCommonSegmentAttributeProvider::CreateRecord(TObject* object, const TrptFiel
     TwObject* owner = segment.GetOwner();
     auto* brick = dynamic_cast<TsgmBrick*>(part);
     TsgmBrickCombination* combination = brick ? brick->GetCombination() : nullptr;
-    const int32_t cutType = TPartGeometry::GetCutType(values);
-    AddValue("SegmentAddr", ReportObjectAddr(&segment), r, requested);
-    AddValue("SegmentID", ProjectKeyOf(&segment), r, requested);
-    AddValue("WallAddr", ReportObjectAddr(owner), r, requested);
-    AddValue("WallID", ProjectKeyOf(owner), r, requested);
-    AddValue("SegmentNo", part->Label, r, requested);
-    AddValue("SegmentType", int64_t(part->GetPartTypeCode()), r, requested);
-    AddValue("PartType", int64_t(part->GetPartSubTypeCode()), r, requested);
-    AddValue("MaterialSystemID", part->MaterialSystemKey, r, requested);
-    AddValue("MaterialID", part->MaterialKey, r, requested);
-    AddValue("Material2ID", part->SecondMaterialKey, r, requested);
+    // asked for two fields, computed for neither when neither is requested
+    std::optional<int32_t> cutType;
+    const auto getCutType = [&]
+    {
+        if (!cutType)
+            cutType = TPartGeometry::GetCutType(values);
+        return *cutType;
+    };
+    // Identities are taken for every object whether requested or not: an
+    // object outside the registry draws its id from the enumeration's table
+    // in the order asked, so leaving one out would renumber the rest.
+    const int64_t segmentAddr = ReportObjectAddr(&segment);
+    const int64_t ownerAddr = ReportObjectAddr(owner);
+    const int64_t combinationAddr = brick ? ReportObjectAddr(combination) : 0;
+    AddValue("SegmentAddr", segmentAddr, r, requested);
+    AddComputed("SegmentID", r, requested, [&] { return ProjectKeyOf(&segment); });
+    AddValue("WallAddr", ownerAddr, r, requested);
+    AddComputed("WallID", r, requested, [&] { return ProjectKeyOf(owner); });
+    AddComputed("SegmentNo", r, requested, [&] { return part->Label; });
+    AddComputed("SegmentType", r, requested, [&] { return int64_t(part->GetPartTypeCode()); });
+    AddComputed("PartType", r, requested, [&] { return int64_t(part->GetPartSubTypeCode()); });
+    AddComputed("MaterialSystemID", r, requested, [&] { return part->MaterialSystemKey; });
+    AddComputed("MaterialID", r, requested, [&] { return part->MaterialKey; });
+    AddComputed("Material2ID", r, requested, [&] { return part->SecondMaterialKey; });
     if (requested.Contains("AliasMaterialID"))
         AddValue("AliasMaterialID", GetAliasMaterialID(&segment, part->MaterialKey), r, requested);
-    AddValue("Qty", part->GetQuantity(), r, requested);
-    AddValue("Length", part->GetWidth(), r, requested);
-    AddValue("Thickness", part->GetThickness(), r, requested);
-    AddValue("Height", part->GetHeight(), r, requested);
+    AddComputed("Qty", r, requested, [&] { return part->GetQuantity(); });
+    AddComputed("Length", r, requested, [&] { return part->GetWidth(); });
+    AddComputed("Thickness", r, requested, [&] { return part->GetThickness(); });
+    AddComputed("Height", r, requested, [&] { return part->GetHeight(); });
     AddValue("HorzGap", 0.0, r, requested);
     AddValue("VertGap", 0.0, r, requested);
-    AddValue("Label", part->Label, r, requested);
-    AddValue("SText", part->Text, r, requested);
-    AddValue("SPosition", int64_t(part->GetPartFlag() ? 1 : 0), r, requested);
-    AddValue("CutType", int64_t(cutType), r, requested);
-    AddValue("CutLength", TPartGeometry::GetCutLength(values, ckAll), r, requested);
-    AddValue("CutArea", TPartGeometry::GetCutArea(values, ckAll), r, requested);
-    AddValue("SlotLength", TPartGeometry::GetSlotLength(values), r, requested);
-    AddValue("SlotArea", TPartGeometry::GetSlotArea(values), r, requested);
-    AddValue("Area", TPartGeometry::GetArea(values), r, requested);
-    AddValue("Volume", TPartGeometry::GetVolume(values), r, requested);
-    AddValue("Weight", TPartGeometry::GetWeight(values), r, requested);
-    AddValue("SortKey", MakeSortKey(part->Label), r, requested);
-    AddValue("ReportGroup", int64_t(TPartGeometry::GetReportGroup(values)), r, requested);
-    AddValue("SortSegmentNo", DesignationToSortNumber(part->Label), r, requested);
+    AddComputed("Label", r, requested, [&] { return part->Label; });
+    AddComputed("SText", r, requested, [&] { return part->Text; });
+    AddComputed("SPosition", r, requested, [&] { return int64_t(part->GetPartFlag() ? 1 : 0); });
+    AddComputed("CutType", r, requested, [&] { return int64_t(getCutType()); });
+    AddComputed("CutLength", r, requested, [&] { return TPartGeometry::GetCutLength(values, ckAll); });
+    AddComputed("CutArea", r, requested, [&] { return TPartGeometry::GetCutArea(values, ckAll); });
+    AddComputed("SlotLength", r, requested, [&] { return TPartGeometry::GetSlotLength(values); });
+    AddComputed("SlotArea", r, requested, [&] { return TPartGeometry::GetSlotArea(values); });
+    AddComputed("Area", r, requested, [&] { return TPartGeometry::GetArea(values); });
+    AddComputed("Volume", r, requested, [&] { return TPartGeometry::GetVolume(values); });
+    AddComputed("Weight", r, requested, [&] { return TPartGeometry::GetWeight(values); });
+    AddComputed("SortKey", r, requested, [&] { return MakeSortKey(part->Label); });
+    AddComputed("ReportGroup", r, requested, [&] { return int64_t(TPartGeometry::GetReportGroup(values)); });
+    AddComputed("SortSegmentNo", r, requested, [&] { return DesignationToSortNumber(part->Label); });
     AddValue("IsCombined", int64_t(combination ? 1 : 0), r, requested);
-    AddValue("CombinationID", brick ? std::to_string(ReportObjectAddr(combination)) : std::string(), r,
-             requested);
+    AddComputed("CombinationID", r, requested,
+                [&] { return brick ? std::to_string(combinationAddr) : std::string(); });
     bool remainder = false;
     if (combination && requested.Contains("CombinationRemainder"))
     {
@@ -297,11 +317,15 @@ TrptCommonSegmentAttributeProvider::CreateRecord(TObject* object, const TrptFiel
         remainder = combination->First() == brick;
     }
     AddValue("CombinationRemainder", int64_t(remainder ? 1 : 0), r, requested);
-    std::string roleName;
-    part->GetTypeCaption(roleName);
-    AddValue("RoleName", roleName, r, requested);
+    AddComputed("RoleName", r, requested,
+                [&]
+                {
+                    std::string roleName;
+                    part->GetTypeCaption(roleName);
+                    return roleName;
+                });
     AddValue("BrickJoint", int64_t(0), r, requested);
-    AddValue("CutTypeSymbol", CutTypeSymbol(cutType), r, requested);
+    AddComputed("CutTypeSymbol", r, requested, [&] { return CutTypeSymbol(getCutType()); });
     AddValue("BrickJointSymbol", std::string(), r, requested);
     return record;
 }

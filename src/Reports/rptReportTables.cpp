@@ -160,6 +160,16 @@ void TrptReportTableColumn::ReadAttributes(TReportScriptScanner& scanner)
     Text = scanner.GetContent();
 }
 
+int TrptReportTableDataColumn::FieldIn(const TrptMemoryTable& result) const
+{
+    if (fFieldTable != result.Identity())
+    {
+        fField = result.FieldByName(Text);
+        fFieldTable = result.Identity();
+    }
+    return fField;
+}
+
 void TrptReportTableDataColumn::ReadAttributes(TReportScriptScanner& scanner)
 {
     // read while the scanner still stands on the tag: the column steps into its content

@@ -6,6 +6,7 @@
 #include "ReportData/rptSizeParameters.h"
 #include "Reports/rptScripts.h"
 
+#include <cstdint>
 #include <string>
 
 namespace sy
@@ -85,6 +86,8 @@ class TrptReportTableColumn : public TrptFormattedTableElement
     std::string Text;
 };
 
+class TrptMemoryTable;
+
 class TrptReportTableDataColumn : public TrptReportTableColumn
 {
     SY_CLASS(TrptReportTableDataColumn, TrptReportTableColumn)
@@ -92,9 +95,17 @@ class TrptReportTableDataColumn : public TrptReportTableColumn
     void ReadAttributes(TReportScriptScanner& scanner) override;
     // "zeroformat" when given, else "format".
     const std::string& GetZeroFormat() const { return ZeroFormat.empty() ? Format : ZeroFormat; }
+    // The index of the field the column's text names in that result set,
+    // looked up once per result set (a table asks it for every row);
+    // Exception "Das Feld '%s' wurde nicht gefunden" when it has none.
+    int FieldIn(const TrptMemoryTable& result) const;
     std::string Format;
     std::string CustomFunction;
     std::string ZeroFormat;
+
+private:
+    mutable uint64_t fFieldTable = 0;
+    mutable int fField = -1;
 };
 
 class TrptReportTableBreak : public TrptTableElement

@@ -196,7 +196,14 @@ public:
         TrptFieldValueFormatter formatter;
         try
         {
-            formatter.FormatField(*row->Query, column.Text, column.Format, column.GetZeroFormat());
+            if (TrptFieldValueFormatter::FormatsTwoFields(column.Format))
+                formatter.FormatField(*row->Query, column.Text, column.Format, column.GetZeroFormat());
+            else
+            {
+                const TrptMemoryTable& result = row->Query->GetResultSet();
+                formatter.FormatFieldAt(result, column.FieldIn(result), column.Format,
+                                        column.GetZeroFormat());
+            }
         }
         catch (const EXMLScriptError&)
         {
@@ -447,8 +454,25 @@ void TrptFieldValueFormatter::FormatField(TrptQuery& query, const std::string& n
         Text = sy::Format(format, {texts[0], texts[1]});
         return;
     }
-    const int field = result.FieldByName(names);
-    const TrptValue v = result.Value(field);
+    FormatFieldAt(result, result.FieldByName(names), format, zeroFormat);
+}
+
+bool TrptFieldValueFormatter::FormatsTwoFields(const std::string& format)
+{
+    return std::count(format.begin(), format.end(), '%') >= 2;
+}
+
+void TrptFieldValueFormatter::FormatFieldAt(const TrptMemoryTable& result, int field,
+                                            const std::string& format, const std::string& zeroFormat)
+{
+    // read in place: a table formats every cell of its rows through here
+    const TrptValue& v = result.ValueRef(field);
+    if (format.empty())
+    {
+        Value = v;
+        Text = IsNull(Value) ? std::string() : ValueToText(Value);
+        return;
+    }
     switch (result.Field(field).Type)
     {
     case TrptMemoryFieldType::DateTime:
@@ -474,7 +498,8 @@ void TrptFieldValueFormatter::FormatField(TrptQuery& query, const std::string& n
     }
     case TrptMemoryFieldType::Text:
     {
-        const std::string t = IsNull(v) ? std::string() : std::get<std::string>(v);
+        static const std::string none;
+        const std::string& t = IsNull(v) ? none : std::get<std::string>(v);
         double d = 0.0;
         if (TextIsNumber(t, d))
         {

@@ -18,6 +18,7 @@ namespace sy
 class TXMLScriptElement;
 class TrptCellFormat;
 class TrptFormattedTableElement;
+class TrptMemoryTable;
 class TrptQuery;
 class TrptReportTable;
 class TrptReportTableDataColumn;
@@ -163,6 +164,12 @@ class TrptFieldValueFormatter
 public:
     void FormatField(TrptQuery& query, const std::string& names, const std::string& format,
                      const std::string& zeroFormat);
+    // One field given by its index in the result set; `format` holds at
+    // most one directive.
+    void FormatFieldAt(const TrptMemoryTable& result, int field, const std::string& format,
+                       const std::string& zeroFormat);
+    // True when the format combines two fields.
+    static bool FormatsTwoFields(const std::string& format);
     TrptValue Value;
     std::string Text;
 };

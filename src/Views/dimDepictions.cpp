@@ -7,6 +7,7 @@
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dDimBoundOptions.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/v2dDimLines.h"
 #include "v2d/v2dObjects.h"
@@ -471,7 +472,7 @@ std::unique_ptr<Tv2dAttrib> DimensionLine(uint8_t style, double printWidth)
     for (int v = 0; v < 3; ++v)
     {
         line->SetVariant(0x000000, 1, v, style);
-        line->SetPrintPen(0x000000, v, printWidth);
+        line->SetPrintPen(0x000000, v, v2dPrintWidthFromMillimetres(printWidth));
     }
     SetDimensionColors(*line);
     return line;

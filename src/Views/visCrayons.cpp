@@ -5,6 +5,7 @@
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dDevice.h"
@@ -406,7 +407,7 @@ std::unique_ptr<Tv2dAttrib> TvisLineCrayonList::CreateDefaultAttribute() const
     for (int v = 0; v < 3; ++v)
     {
         a->SetVariant(0x000000, 1, v, psSolid);
-        a->SetPrintPen(0x000000, v, 0.25);
+        a->SetPrintPen(0x000000, v, v2dPrintWidthFromMillimetres(0.25));
     }
     SetSchemaColors(*a, 0x000000, 0x808080, 0xFFFFFF, 0xC0C0C0);
     return a;

@@ -10,6 +10,7 @@
 #include "Views/visCrayons.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 
 #include <algorithm>
 
@@ -398,7 +399,7 @@ std::unique_ptr<Tv2dAttrib> OutlineCrayon(uint8_t style)
     for (int v = 0; v < 3; ++v)
     {
         line->SetVariant(0x000000, 1, v, style);
-        line->SetPrintPen(0x000000, v, 0.35);
+        line->SetPrintPen(0x000000, v, v2dPrintWidthFromMillimetres(0.35));
     }
     line->Color->UseSchemas(true);
     line->Color->SetColors(0x000000, 0x000000, 0x000000, "", true);

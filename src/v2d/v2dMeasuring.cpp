@@ -16,6 +16,8 @@ Tv2dMeasuringDeviceFactory& Factory()
     return factory;
 }
 
+uint64_t gGeneration = 0;
+
 } // namespace
 
 Tv2dMeasuringCanvas::Tv2dMeasuringCanvas(std::unique_ptr<Tv2dDeviceCanvas> device, double scale)
@@ -31,7 +33,13 @@ Tv2dMeasuringDeviceFactory SetMeasuringDeviceFactory(Tv2dMeasuringDeviceFactory 
 {
     Tv2dMeasuringDeviceFactory previous = std::move(Factory());
     Factory() = std::move(factory);
+    ++gGeneration;
     return previous;
+}
+
+uint64_t MeasuringDeviceGeneration() noexcept
+{
+    return gGeneration;
 }
 
 std::unique_ptr<Tv2dMeasuringCanvas> CreateMeasuringCanvas(double scale)

@@ -10,6 +10,7 @@
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dDevice.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,9 @@ using Tv2dMeasuringDeviceFactory = std::function<std::unique_ptr<Tv2dDeviceCanva
 // Installs the platform's factory (empty: the deterministic metric) and
 // answers the previous one.
 Tv2dMeasuringDeviceFactory SetMeasuringDeviceFactory(Tv2dMeasuringDeviceFactory factory);
+// Counts the factories installed: a measuring canvas kept for reuse is made
+// anew once this differs from the count it was made at.
+uint64_t MeasuringDeviceGeneration() noexcept;
 // A new measuring canvas at the scale; a scale that is not positive and
 // finite gives scale 1.
 std::unique_ptr<Tv2dMeasuringCanvas> CreateMeasuringCanvas(double scale);

@@ -219,6 +219,49 @@ TEST_F(CalcCache, ClearForgetsEverything)
     EXPECT_EQ(v, 9);
 }
 
+// An item missing from a result the cache keeps is missing, without the
+// function computed again; a kept entry of single items answers those
+// items only. The object asked last keeps no results once it leaves the
+// registry.
+TEST_F(CalcCache, ItemsMissingFromAKeptResultAreMissing)
+{
+    auto a = PlainSegment();
+    struct Case
+    {
+        const char* Name;
+        bool Answers;
+        double Value;
+    } cases[] = {
+        {"pair.x", true, 2.5}, {"pair.z", false, 0},  {"pair.y", true, 7},  {"pair.", false, 0},
+        {"pair.X", false, 0},  {"pair.x", true, 2.5}, {"pair.z", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        double v = -1;
+        EXPECT_EQ(modCalc::GetCalcValueDouble(a.get(), c.Name, v), c.Answers) << c.Name;
+        EXPECT_EQ(v, c.Answers ? c.Value : -1) << c.Name;
+    }
+    EXPECT_EQ(TValueRule::Computed, 1);
+
+    auto b = PlainSegment();
+    TclcCache::Instance().StoreItem(b.get(), "value", TclcTerm("z", "", BoxDouble(4)));
+    double v = 0;
+    EXPECT_TRUE(modCalc::GetCalcValueDouble(b.get(), "value.z", v));
+    EXPECT_EQ(v, 4);
+    EXPECT_FALSE(modCalc::GetCalcValueDouble(b.get(), "value.x", v));
+    EXPECT_EQ(TValueRule::Computed, 1);
+
+    // a asked last, then out of the registry: computed again, kept nowhere
+    ASSERT_TRUE(modCalc::GetCalcValueDouble(a.get(), "pair.x", v));
+    TspRefManager::Instance().Unregister(a.get());
+    TValueRule::Make = [] { return BoxDouble(6); };
+    ASSERT_TRUE(modCalc::GetCalcValueDouble(a.get(), "pair.x", v));
+    EXPECT_EQ(v, 6);
+    EXPECT_EQ(TValueRule::Computed, 2);
+    EXPECT_EQ(TclcCache::Instance().Count(), 1u); // b alone
+    TspRefManager::Instance().Register(a.get());
+}
+
 TEST_F(CalcCache, ItemsStoredSingly)
 {
     auto a = PlainSegment();

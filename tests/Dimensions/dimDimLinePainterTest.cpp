@@ -11,9 +11,11 @@
 #include "Views/dimDepictions.h"
 #include "Views/visModule.h"
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dDimLines.h"
 #include "v2d/v2dGroups.h"
 #include "v2d/v2dLines.h"
+#include "v2d/v2dMeasuring.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPoints.h"
@@ -31,8 +33,13 @@ class TRectSource : public TwVisual, public IPolygonProvider
 {
     SY_CLASS(TRectSource, TwVisual)
 public:
-    std::unique_ptr<TgeoPolygon2D> GetProvidedPolygon(uint32_t) override { return Outline.CreateCopy(); }
+    std::unique_ptr<TgeoPolygon2D> GetProvidedPolygon(uint32_t) override
+    {
+        ++Asked;
+        return Outline.CreateCopy();
+    }
     TgeoPolygon2D Outline;
+    int Asked = 0;
 };
 
 class ChainPainterTest : public ModelTest, protected TRecordingScreen
@@ -266,6 +273,129 @@ TEST_F(ChainPainterTest, CrowdedTextsStayAtTheirChainWhateverTheZoomOfTheBuild)
                 EXPECT_NEAR(atOnePixelPerMetre[i].second, zoomed[i].second, 1e-9) << i;
             }
         }
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// Painting a chain asked every source for its polygon again for the
+// association, the points, the measured segment and each emptiness check
+// (a dozen polygons built per painted chain of two rectangles); a
+// painting asks each source once.
+TEST_F(ChainPainterTest, OnePaintingAsksEachSourceOnce)
+{
+    for (bool floor : {true, false})
+        for (bool editable : {false, true})
+        {
+            SCOPED_TRACE(std::string(floor ? "floor" : "wall") + (editable ? ", editable" : ""));
+            TScene scene(floor ? std::unique_ptr<TwObject>(wCreate<TFloor>()) : wCreate<TWall>());
+            scene.Dim->SetEditable(editable);
+            scene.Left->Asked = scene.Right->Asked = 0;
+            Tv2dGroup* g = Paint(*scene.Dim, scene.Dim);
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(scene.Left->Asked, 1);
+            EXPECT_EQ(scene.Right->Asked, 1);
+            EXPECT_EQ(g->Handles.size(), editable ? 2u : 0u);
+        }
+}
+
+// While a pass runs the dimension answers from the polygons its sources
+// gave when it began; passes nest; once the last ends, sources are asked
+// again.
+TEST_F(ChainPainterTest, APolygonPassHoldsThePolygonsOfItsStart)
+{
+    TScene scene(wCreate<TFloor>());
+    auto lastX = [&]
+    {
+        std::unique_ptr<TgeoLine2D> segment = scene.Dim->GetMeasuredSegment();
+        return segment ? std::max(segment->P1.X, segment->P2.X) : -1.0;
+    };
+    {
+        const TdimPolygonPass outer(*scene.Dim);
+        scene.Right->Outline.SetRect(2, 0, 5, 1);
+        EXPECT_NEAR(lastX(), 3.5, 1e-9);
+        {
+            const TdimPolygonPass inner(*scene.Dim);
+            EXPECT_NEAR(lastX(), 3.5, 1e-9);
+            EXPECT_EQ(scene.Dim->CreatePointList()->GetCount(), 6);
+        }
+        EXPECT_NEAR(lastX(), 3.5, 1e-9) << "the inner pass ended, the outer one still holds";
+        scene.Right->Outline.Clear();
+        scene.Left->Outline.Clear();
+        EXPECT_FALSE(scene.Dim->IsVoid());
+    }
+    EXPECT_TRUE(scene.Dim->IsVoid()) << "asked again once the pass ended";
+    scene.Right->Outline.SetRect(2, 0, 5, 1);
+    scene.Left->Outline.SetRect(0, 0, 2, 1);
+    EXPECT_NEAR(lastX(), 5, 1e-9);
+}
+
+// The painter keeps its text-layout canvas from one chain to the next: a
+// chain is laid out alike by a fresh painter and by one that painted other
+// chains (of another axis sign) before; the canvas is made anew once
+// another measuring device is installed.
+TEST_F(ChainPainterTest, AKeptLayoutCanvasLaysOutAsAFreshOne)
+{
+    // installs a factory counting the devices it makes; the previous one
+    // comes back whatever the test's end
+    struct TCountingDevices
+    {
+        Tv2dMeasuringDeviceFactory Previous;
+        explicit TCountingDevices(int& made)
+            : Previous(SetMeasuringDeviceFactory(
+                  [&made]
+                  {
+                      ++made;
+                      return std::make_unique<Tv2dRecordingCanvas>(dkScreen);
+                  }))
+        {
+        }
+        ~TCountingDevices() { SetMeasuringDeviceFactory(std::move(Previous)); }
+    };
+    int made = 0;
+    const TCountingDevices devices(made);
+    auto texts = [&](TDimLinePainter& painter, TDimLine& dim)
+    {
+        vm->Clear();
+        painter.PaintObject(&dim, *vm, &dim, list);
+        std::vector<std::pair<double, double>> anchors;
+        if (Tv2dGroup* g = vm->Groups.Find(&dim))
+            for (const auto& node : g->Objects)
+                if (auto* t = dynamic_cast<Tv2dNewText*>(node->GetObject()))
+                    anchors.emplace_back(t->Anchor.X, t->Anchor.Y);
+        return anchors;
+    };
+    TScene plan(wCreate<TFloor>());
+    TScene wall(wCreate<TWall>());
+    for (TScene* scene : {&plan, &wall})
+    {
+        scene->Dim->ShowMillimetres = true;
+        // a crowded segment of 2 cm moves its text off the line
+        scene->Dim->AddPointXY(2.02, 0);
+    }
+    TDimLinePainter fresh;
+    const auto expected = texts(fresh, *plan.Dim);
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_EQ(made, 1);
+
+    TDimLinePainter kept;
+    texts(kept, *wall.Dim);
+    texts(kept, *plan.Dim);
+    EXPECT_EQ(texts(kept, *plan.Dim), expected);
+    EXPECT_EQ(made, 2) << "one canvas for the kept painter's three chains";
+
+    int madeByOther = 0;
+    {
+        const TCountingDevices other(madeByOther);
+        EXPECT_EQ(texts(kept, *plan.Dim), expected);
+    }
+    EXPECT_EQ(madeByOther, 1) << "another device was installed";
+    EXPECT_EQ(made, 2);
 }
 
 } // namespace

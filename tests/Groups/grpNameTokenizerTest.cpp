@@ -130,5 +130,36 @@ TEST(grpNameTokenizer, SortingManyShuffledNamesAgreesWithTheComparison)
         EXPECT_LE(CompareGroupNames(names[i - 1], names[i]), 0) << names[i - 1] << " " << names[i];
 }
 
+// The sort compares prepared keys instead of the tokens: it must give
+// exactly the order a sort by the tokens' own comparison gives, equal names
+// ("EG 2", "EG2", "A02", "A2") included. Names are put together from
+// fragments that make every token class, long numbers, separators, bytes
+// above 127 and texts that are prefixes of each other.
+TEST(grpNameTokenizer, SortingGivesTheOrderOfSortingByTheComparison)
+{
+    const std::vector<std::string> fragments = {
+        "A",  "a",   "B",        "AB",   "ab",         "EG",   "EG ",   "OG",    "1", "2",
+        "02", "10",  "100",      "007",  "2147483648", "Haus", "Hausa", "Hau",   " ", "\b",
+        "-",  "x-1", "\xC3\x84", "\xFF", "Z",          "zz",   "Nord",  " Nord", ""};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 20; ++round)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < 300; ++i)
+        {
+            std::string name;
+            const int parts = static_cast<int>(rng() % 4);
+            for (int k = 0; k <= parts; ++k)
+                name += fragments[rng() % fragments.size()];
+            names.push_back(name);
+        }
+        std::vector<std::string> expected = names;
+        std::sort(expected.begin(), expected.end(),
+                  [](const std::string& a, const std::string& b) { return CompareGroupNames(a, b) < 0; });
+        SortGroupNames(names);
+        ASSERT_EQ(names, expected) << "round " << round;
+    }
+}
+
 } // namespace
 } // namespace sy

@@ -464,6 +464,67 @@ TEST_F(PaperSpaceSiteAxisTest, HeadTouchesTheStartAndItsNameStandsUpright)
     EXPECT_EQ(Of<Tv2dGrip>(view).size(), 2u);
 }
 
+// The head of a site axis on a paper view: a circle of half the depiction's
+// "FloorDiameter" (0.4 by default) whose edge touches the start of the shown
+// range on the axis' own line, the name at its centre turned back by the
+// view's rotation so that it stands upright on the sheet, and a grip at
+// either end of the range. The view's transformation is the view's own: the
+// head is painted in model coordinates.
+TEST_F(PaperSpaceSiteAxisTest, HeadGeometryFollowsTheShownRangeAndTheViewsRotation)
+{
+    constexpr double r = 0.2;
+    struct Case
+    {
+        const char* What;
+        double X1, Y1, X2, Y2;
+        double Start, End;
+        double Rotation;
+        double CentreX, CentreY;
+        double FromX, FromY, ToX, ToY;
+    };
+    const Case cases[] = {
+        {"along x", 0, 0, 10, 0, 0, 1, 0, -r, 0, 0, 0, 10, 0},
+        {"along y", 0, 0, 0, 10, 0, 1, 0, 0, -r, 0, 0, 0, 10},
+        {"drawn backwards", 10, 0, 0, 0, 0, 1, 0, 10 + r, 0, 10, 0, 0, 0},
+        {"slanted 3-4-5", 1, 1, 4, 5, 0, 1, 0, 1 - 0.6 * r, 1 - 0.8 * r, 1, 1, 4, 5},
+        {"range from the middle", 0, 0, 10, 0, 0.5, 0.8, 0, 5 - r, 0, 5, 0, 8, 0},
+        {"view turned a quarter", 0, 0, 0, 10, 0, 1, M_PI / 2, 0, -r, 0, 0, 0, 10},
+        {"view turned back an eighth", -2, 3, 8, 3, 0.2, 1, -M_PI / 4, 0 - r, 3, 0, 3, 8, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        TpsSiteAxisViewRef* ref = MakeRef(c.X1, c.Y1, c.X2, c.Y2);
+        ref->StartParam = c.Start;
+        ref->EndParam = c.End;
+        view->Transformation().Rotate(c.Rotation);
+        TpsSiteAxisViewPainter painter;
+        painter.PaintObject(ref, *vm, view, list);
+
+        EXPECT_DOUBLE_EQ(ref->GetHeadRadius(), r);
+        std::vector<Tv2dCircle*> circles = Of<Tv2dCircle>(view);
+        ASSERT_EQ(circles.size(), 1u);
+        EXPECT_NEAR(circles[0]->Circle.Radius, r, 1e-12);
+        EXPECT_NEAR(circles[0]->Circle.Center.X, c.CentreX, 1e-12);
+        EXPECT_NEAR(circles[0]->Circle.Center.Y, c.CentreY, 1e-12);
+        std::vector<Tv2dNewText*> names = Of<Tv2dNewText>(view);
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_NEAR(names[0]->Anchor.X, c.CentreX, 1e-12);
+        EXPECT_NEAR(names[0]->Anchor.Y, c.CentreY, 1e-12);
+        // the same direction, whichever turn the angle is given in
+        EXPECT_NEAR(std::cos(names[0]->Angle), std::cos(-c.Rotation), 1e-12);
+        EXPECT_NEAR(std::sin(names[0]->Angle), std::sin(-c.Rotation), 1e-12);
+        std::vector<Tv2dGrip*> grips = Of<Tv2dGrip>(view);
+        ASSERT_EQ(grips.size(), 2u);
+        for (Tv2dGrip* g : grips)
+        {
+            const bool start = g->GripId == 0;
+            EXPECT_NEAR(g->GetX(), start ? c.FromX : c.ToX, 1e-12) << g->GripId;
+            EXPECT_NEAR(g->GetY(), start ? c.FromY : c.ToY, 1e-12) << g->GripId;
+        }
+    }
+}
+
 // Regression: an axis of length 0 divided by its length for the head's
 // direction and the range's parameters.
 TEST_F(PaperSpaceSiteAxisTest, AnAxisOfNoLengthDividesByNothing)

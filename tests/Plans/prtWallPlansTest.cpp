@@ -24,7 +24,10 @@
 #include "v2d/v2dViewManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <regex>
+#include <sstream>
 
 namespace sy
 {
@@ -251,6 +254,52 @@ TEST_F(WallPlans, W1OnBothSamplesIsOnePageWithItsIndexEntryAndNoPlaceholderLeft)
         EXPECT_FALSE(ObjectsOf<Tv2dObject>(page.FindView("Model")->GetViewManager()).empty());
     }
     EXPECT_TRUE(TPlansEnvironment::Sink.Texts.empty()) << Joined(TPlansEnvironment::Sink.Texts);
+}
+
+// The saw-cut length of each row of the material table ("Sägelänge") only
+// when "PrintCutLength" is on; the rows are the same either way.
+TEST_F(WallPlans, TheMaterialTableShowsTheCutLengthOnlyWhenAskedFor)
+{
+    TWall& wall = Wall(TPlansEnvironment::Viewer, "W1");
+    for (const bool on : {false, true})
+    {
+        SCOPED_TRACE(on ? "with cut length" : "without");
+        TprtWallPlanConfig::Instance().SetPrintCutLength(on);
+        std::unique_ptr<TprtDocument> document = LayOut(wall, "Verlegeplan");
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->GetPages().Count(), 1);
+        TprtView* report = document->GetPages().GetPage(0)->FindView("Report");
+        ASSERT_NE(report, nullptr);
+        const std::string table = Joined(Texts(*report));
+        for (const char* text : {"Materialtabelle", "Anzahl", "L\xC3\xA4nge [mm]", "S T1", "RL F1"})
+            EXPECT_NE(table.find(text), std::string::npos) << text << "\n" << table;
+        // one table: the title once
+        EXPECT_EQ(table.find("Materialtabelle"), table.rfind("Materialtabelle")) << table;
+        const size_t column = table.find("S\xC3\xA4gel\xC3\xA4nge [m]\n");
+        ASSERT_EQ(column != std::string::npos, on) << table;
+        if (!on)
+            continue;
+        // the column's values in the rows' order: the bricks first (W1 has
+        // cut bricks), then the parts by label, metres with two decimals
+        std::istringstream values(table.substr(column));
+        std::string line;
+        std::getline(values, line);
+        std::vector<std::string> cuts;
+        while (cuts.size() < 5 && std::getline(values, line))
+            cuts.push_back(line);
+        ASSERT_EQ(cuts.size(), 5u) << table;
+        for (const std::string& cut : cuts)
+        {
+            const size_t dot = cut.find('.');
+            const bool digits =
+                std::all_of(cut.begin(), cut.end(),
+                            [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
+            EXPECT_TRUE(digits && dot != std::string::npos && dot > 0 && cut.size() == dot + 3) << cut << "\n"
+                                                                                                << table;
+        }
+        EXPECT_GT(std::atof(cuts[0].c_str()), 0.0) << table;
+    }
+    TprtWallPlanConfig::Instance().SetPrintCutLength(false);
 }
 
 TEST_F(WallPlans, AtAScaleTooLargeTheMessageComesOnceAndThePageStillPrints)

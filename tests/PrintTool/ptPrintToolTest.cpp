@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -203,6 +204,89 @@ TEST_F(PrintTool, TheWallPlanOfW1)
     EXPECT_NE(first, std::string::npos) << out;
     EXPECT_EQ(out.find(message, first + 1), std::string::npos) << out;
     EXPECT_EQ(Orientations(large), "L");
+}
+
+// The page rasterised by poppler as 8-bit grey.
+struct TGreyPage
+{
+    int Width = 0, Height = 0;
+    std::vector<unsigned char> Pixels;
+    bool Dark(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)] < 128; }
+};
+
+TGreyPage Rasterise(const std::string& pdf, const std::string& dir, int dpi)
+{
+    const std::string root = dir + "/raster";
+    Shell("pdftoppm -f 1 -l 1 -singlefile -gray -r " + std::to_string(dpi) + " '" + pdf + "' '" + root + "'");
+    TGreyPage page;
+    std::ifstream in(root + ".pgm", std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> page.Width >> page.Height >> maxValue;
+    in.get();
+    if (magic != "P5" || maxValue != 255 || page.Width <= 0 || page.Height <= 0)
+        return {};
+    page.Pixels.resize(size_t(page.Width) * size_t(page.Height));
+    in.read(reinterpret_cast<char*>(page.Pixels.data()), std::streamsize(page.Pixels.size()));
+    if (!in)
+        return {};
+    fs::remove(root + ".pgm");
+    return page;
+}
+
+// The median length of the dark runs that columns through the drawing area
+// (above the title block) cross: the thickness of the lines drawn there.
+double MedianLineThickness(const TGreyPage& page)
+{
+    std::vector<int> runs;
+    for (int x = page.Width / 10; x < page.Width * 9 / 10; x += 3)
+    {
+        int run = 0;
+        for (int y = page.Height * 15 / 100; y < page.Height * 60 / 100; ++y)
+            if (page.Dark(x, y))
+                ++run;
+            else if (run > 0)
+            {
+                runs.push_back(run);
+                run = 0;
+            }
+    }
+    if (runs.empty())
+        return 0;
+    std::nth_element(runs.begin(), runs.begin() + std::ptrdiff_t(runs.size() / 2), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// Pen widths are millimetres on paper whatever the scale of the model: the
+// outlines of bricks and walls ("Umrandung", 0.35 mm) are about 2 pixels at
+// 150 dpi, not bars that fill the bricks.
+TEST_F(PrintTool, LinesPrintAtTheirPenWidths)
+{
+    const std::string viewer = Dir + "/house-lines.SYV";
+    int code = -1;
+    std::string out = Shell(Bin("sy-makesample") + " house --viewer '" + viewer + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    const struct
+    {
+        std::string arguments;
+        const char* name;
+    } cases[] = {
+        {"'" + viewer + "' --object W1 --template Verlegeplan --layout 'Standard Layout'", "wall plan"},
+        {"'" + House + "' --object EG --template Testvorlage --layout Modell --scale 1:100", "floor plan"},
+    };
+    const double dpi = 150, outline = 0.35 / 25.4 * dpi;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = Dir + "/lines.pdf";
+        out = Print(c.arguments + " --pdf '" + pdf + "'", &code);
+        ASSERT_EQ(code, 0) << out;
+        const TGreyPage page = Rasterise(pdf, Dir, int(dpi));
+        ASSERT_GT(page.Width, 0);
+        const double thickness = MedianLineThickness(page);
+        EXPECT_GE(thickness, 1);
+        EXPECT_LE(thickness, 2 * outline) << "the pen of " << outline << " pixels";
+    }
 }
 
 // "Verlegepläne" of a floor: one plan per wall, in the walls' order.

@@ -1,10 +1,12 @@
 #include "Relations/Connectors/relConnectedPairs.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Options/optEntries.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/relFloorRelations.h"
 #include "Relations/relOptions.h"
 #include "relTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -218,6 +220,122 @@ TEST_F(PairCacheTest, TheCacheKeepsTheLatestPairsOnly)
     odd.Values[0] = std::nan("");
     ASSERT_TRUE(cache.Add(odd, AB->CreatePair(9)));
     EXPECT_EQ(cache.Find(odd), nullptr);
+}
+
+// A shell near a joint's crossing area collides when it overlaps the area or
+// comes closer than the collision distance at a common height; the boxes
+// that keep clear are skipped before heights are looked up, and a pair cache
+// answers heights as without one.
+TEST_F(PairCacheTest, ShellsNearTheCrossingAreaCollideAsTheyStand)
+{
+    ASSERT_TRUE(AB);
+    std::unique_ptr<TrelConnectedPair> pair = AB->CreatePair(9);
+    ASSERT_TRUE(pair && pair->CrossingArea);
+    double maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (int i = 0; i < pair->CrossingArea->GetCount(); ++i)
+    {
+        maxX = std::max(maxX, pair->CrossingArea->Vertex(i).X);
+        minY = std::min(minY, pair->CrossingArea->Vertex(i).Y);
+        maxY = std::max(maxY, pair->CrossingArea->Vertex(i).Y);
+    }
+    std::vector<std::unique_ptr<TWall>> loose;
+    // a wall along y beside the area, its near face `gap` to the right of
+    // the area's (negative: into it); raised by `lift`
+    auto beside = [&](double gap, double lift)
+    {
+        auto make = [&](double x)
+        {
+            auto wall = wCreate<TWall>();
+            wall->GetPosition().SetThickness(0.1);
+            wall->GetPosition().SetBasePoint(0, x, minY);
+            wall->GetPosition().SetBasePoint(1, x, maxY);
+            wall->RebuildShell();
+            wall->GetShell()->SetHeight(2.5);
+            wall->GetLevel()->SetOffset(lift);
+            return wall;
+        };
+        double nearX = 1e300;
+        {
+            auto probe = make(100);
+            const TgeoPolygon2D& o = probe->GetShell()->GetFaces().GetOutline();
+            for (int i = 0; i < o.GetCount(); ++i)
+                nearX = std::min(nearX, o.Vertex(i).X);
+        }
+        loose.push_back(make(100 + (maxX + gap - nearX)));
+        return static_cast<TObject*>(loose.back().get());
+    };
+    auto setDistance = [](double mm)
+    {
+        static_cast<ToptDoubleEntry*>(TrelWallJointOptions::Instance().FindEntry("MinCollisionDistance"))
+            ->Value = mm;
+    };
+    struct TCase
+    {
+        double Gap, Lift, DistanceMM;
+        bool Collides;
+    };
+    const TCase cases[] = {
+        {-0.05, 0, 0, true},    // into the area
+        {0.02, 0, 0, false},    // clear
+        {0.005, 0, 10, true},   // clear, but closer than 10 mm
+        {0.015, 0, 10, false},  // farther than 10 mm
+        {-0.05, 3.0, 0, false}, // into the area, above the walls
+        {-0.05, 2.0, 0, true},  // into the area, half a metre shared
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "gap " << c.Gap << " lift " << c.Lift << " mm " << c.DistanceMM);
+        setDistance(c.DistanceMM);
+        const std::vector<TObject*> list{A, B, beside(c.Gap, c.Lift)};
+        EXPECT_EQ(CollidesWithShells(*pair, list), c.Collides);
+        TrelPairCacheScope scope;
+        EXPECT_EQ(CollidesWithShells(*pair, list), c.Collides) << "with heights kept";
+    }
+}
+
+// The floor first looks around the whole joined walls and cuts their
+// outlines to the connection area only when something there collides: the
+// answer is the one of the cut outlines alone.
+TEST_F(PairCacheTest, ALookAroundTheWholeWallsAnswersAsTheConnectionArea)
+{
+    ASSERT_TRUE(AB);
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    struct TCase
+    {
+        const char* What;
+        double X0, Y0, X1, Y1;
+        double DistanceMM;
+    };
+    // D stands beside the corner or beside the far parts of A and B
+    const TCase cases[] = {
+        {"nothing more", 50, 50, 54, 50, 0},
+        {"a wall through the corner", 3.2, -1, 4.6, 0.9, 0},
+        {"a wall across A far from the corner", 2, -1, 2.4, 1, 0},
+        {"a wall across B far from the corner", 3, 3, 5, 3.4, 0},
+        // within the distance of the crossing area, but not beside the
+        // walls' parts in the connection area: no collision
+        {"a wall across A within a metre of the corner", 3, -1, 3, 1, 1000},
+    };
+    bool someCollide = false, someNot = false;
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        static_cast<ToptDoubleEntry*>(TrelWallJointOptions::Instance().FindEntry("MinCollisionDistance"))
+            ->Value = c.DistanceMM;
+        TWall* d = AddWall(*Floor, "D", c.X0, c.Y0, c.X1, c.Y1, 0.2);
+        std::unique_ptr<TrelConnectedPair> pair = AB->CreatePair(AB->JointCode);
+        ASSERT_TRUE(pair);
+        std::vector<TObject*> nearArea;
+        relations->CollectNearbyShells(*pair, nearArea);
+        const bool exact = CollidesWithShells(*pair, nearArea);
+        std::vector<TObject*> none;
+        const bool neighbours = relations->HasCollision(AB, pair.get(), &none, pair.get());
+        EXPECT_EQ(relations->HasCollision(AB, pair.get(), nullptr, pair.get()), exact || neighbours);
+        (exact ? someCollide : someNot) = true;
+        d->Delete();
+    }
+    EXPECT_TRUE(someCollide && someNot) << "both answers are tried";
 }
 
 // A floor's rebuild with the cache joins the walls as the joints say.

@@ -61,6 +61,33 @@ TEST(MemoryTable, AppendedRowsTakeTheFieldTypesWhetherCopiedOrMoved)
     EXPECT_EQ(std::get<double>(table.ValueAt(3, 2)), 1.0);
 }
 
+// What a caller found by name holds for one table: every table made,
+// copied or assigned has an identity of its own. Values read in place are
+// those of the current record, null before the first.
+TEST(MemoryTable, EveryTableHasItsOwnIdentityAndValuesReadInPlace)
+{
+    TrptMemoryTable a;
+    a.AddField("Name", TrptMemoryFieldType::Text);
+    TrptMemoryTable b;
+    TrptMemoryTable c = a;
+    EXPECT_NE(a.Identity(), b.Identity());
+    EXPECT_NE(a.Identity(), c.Identity());
+    const uint64_t before = b.Identity();
+    b = a;
+    EXPECT_NE(b.Identity(), before);
+    EXPECT_NE(b.Identity(), a.Identity());
+    EXPECT_EQ(b.FieldByName("name"), 0);
+
+    EXPECT_TRUE(IsNull(a.ValueRef(0)));
+    ASSERT_TRUE(a.Append(std::vector<TrptValue>{std::string("W1")}));
+    ASSERT_TRUE(a.Append(std::vector<TrptValue>{std::string("W2")}));
+    a.First();
+    EXPECT_EQ(std::get<std::string>(a.ValueRef(0)), "W1");
+    a.Next();
+    EXPECT_EQ(std::get<std::string>(a.ValueRef(0)), "W2");
+    EXPECT_THROW(a.ValueRef(1), std::out_of_range);
+}
+
 TEST(MemoryTable, MovedRowsCountTowardsTheByteLimit)
 {
     TrptMemoryTable::SetLimits(TrptMemoryTable::kMaxRows, 1000);

@@ -42,6 +42,7 @@ protected:
         fPreviousSource = modCalc::SetCalcValueSource(
             [this](TObject& object, const std::string& name, TCalcValue& value)
             {
+                ++fAsked[name];
                 const auto it = fValues.find({&object, name});
                 if (it == fValues.end())
                     return false;
@@ -104,6 +105,8 @@ protected:
     }
 
     std::map<std::pair<TObject*, std::string>, TCalcValue> fValues;
+    // how often each calculated value was asked
+    std::map<std::string, int> fAsked;
     modCalc::TCalcValueSource fPreviousSource;
     std::unique_ptr<TModel> fModel;
     TSite* fSite = nullptr;
@@ -204,6 +207,43 @@ TEST_F(ModelEnumerators, SegmentsJoinTheirWallAndOnlyPartsGiveRows)
     EXPECT_NE(w1Addr, "0");
     EXPECT_NE(w1Addr, w2Addr);
     EXPECT_EQ(joined, (Rows{w1Addr + "|12", w1Addr + "|A", w2Addr + "|3r"}));
+}
+
+// Calculated values are asked only for the fields requested, a value two
+// fields share once per object.
+TEST_F(ModelEnumerators, OnlyRequestedValuesAreComputed)
+{
+    TWall& w1 = AddWall("W1");
+    AddWall("W2");
+    TsgmSegment& brick = AddPart<TsgmBrick>(w1, "12");
+    AddPart<TsgmBrick>(w1, "13");
+    SetValue(brick, "part.cuttype", int32_t(4));
+    SetValue(w1, "wall.volume", 2.5);
+    using Asked = std::map<std::string, int>;
+    const struct
+    {
+        const char* Class;
+        const char* Fields;
+        const char* Types;
+        Rows Expected;
+        Asked Values;
+    } cases[] = {
+        {"SegmentsEnumerator", "SegmentNo,Length", "N:TEXT, L:FLOAT", {"12|0,5", "13|0,5"}, {}},
+        {"SegmentsEnumerator",
+         "CutTypeSymbol,SegmentNo,CutType",
+         "S:TEXT, N:TEXT, C:INTEGER",
+         {"#|12|4", "|13|0"},
+         {{"part.cuttype", 2}}},
+        {"SegmentsEnumerator", "Weight", "W:FLOAT", {"0", "0"}, {{"part.weight", 2}}},
+        {"WallsEnumerator", "WallNo,Length", "N:TEXT, L:FLOAT", {"W1|4", "W2|4"}, {}},
+        {"WallsEnumerator", "Volume", "V:FLOAT", {"2,5", "0"}, {{"wall.volume", 2}}},
+    };
+    for (const auto& c : cases)
+    {
+        fAsked.clear();
+        EXPECT_EQ(Query(c.Class, c.Fields, c.Types), c.Expected) << c.Fields;
+        EXPECT_EQ(fAsked, c.Values) << c.Fields;
+    }
 }
 
 TEST_F(ModelEnumerators, CombinedBricksNameTheirCombinationAndItsSmallestPiece)

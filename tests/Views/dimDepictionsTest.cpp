@@ -6,6 +6,7 @@
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Attribs/v2dDimBoundOptions.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/v2dDimLines.h"
 #include "v2d/v2dLines.h"
@@ -86,7 +87,7 @@ TEST_F(dimDepictions, StartCrayonsHaveTheirStylesAndHeights)
     {
         const char* Name;
         uint8_t Style;
-        double PrintWidth;
+        double Millimetres; // on paper
     } lines[] = {{"Maßhilfslinien", psDot, 0.25}, {"Giebelspitze", psDash, 0.35}, {"Maßlinie", psSolid, 0.25}};
     for (const LineCase& c : lines)
     {
@@ -94,7 +95,7 @@ TEST_F(dimDepictions, StartCrayonsHaveTheirStylesAndHeights)
         auto* a = dynamic_cast<Tv2dLineAttrib*>(Tv2dCrayons::Instance().Find(Line(c.Name))->Attrib.get());
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->Pen.Style[0], c.Style);
-        EXPECT_DOUBLE_EQ(a->Pen.PrintWidth[0], c.PrintWidth);
+        EXPECT_DOUBLE_EQ(a->Pen.PrintWidth[0], v2dPrintWidthFromMillimetres(c.Millimetres));
         EXPECT_EQ(a->Color->GetColor(1), kvisDefaultSelectionColor);
         EXPECT_EQ(a->Color->GetColor(2), 0x808080u);
     }

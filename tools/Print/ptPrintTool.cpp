@@ -5,6 +5,7 @@
 #include "Model/modFloor.h"
 #include "Model/modModel.h"
 #include "Model/modViewBuilders.h"
+#include "PaperSpace/psPlans.h"
 #include "Plans/prtBlockPlans.h"
 #include "Platform/Print/pltPrinters.h"
 #include "Printing/prtModelLayouters.h"
@@ -84,6 +85,9 @@ TwObject* Find(TwObject& node, const std::string& ident, int depth)
     if (depth > 64)
         return nullptr;
     if (auto* e = dynamic_cast<TwElement*>(&node); e && e->Ident() == ident)
+        return &node;
+    // a plan has no designation: it is found by its name
+    if (auto* plan = dynamic_cast<TpsPlan*>(&node); plan && plan->Name == ident)
         return &node;
     if (TwObjectList* children = node.ChildrenIfAny())
         for (TwObject* child : children->Items())

@@ -19,6 +19,7 @@
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dViewManager.h"
@@ -543,9 +544,10 @@ void RegisterLayerCrayons()
     line->Color->UseSchemas(true);
     line->Color->SetColors(manual, manual, grey, "", true);
     line->Color->SetColors(manual, manual, silver, "CAD", false);
-    line->SetPrintPen(black, 0, 0.35);
-    line->SetPrintPen(grey, 1, 0.35);
-    line->SetPrintPen(grey, 2, 0.35);
+    const double width = v2dPrintWidthFromMillimetres(0.35);
+    line->SetPrintPen(black, 0, width);
+    line->SetPrintPen(grey, 1, width);
+    line->SetPrintPen(grey, 2, width);
     TvisLineCrayonList::Instance().AddCrayon(std::move(line), "Manuelle Segmente");
 }
 

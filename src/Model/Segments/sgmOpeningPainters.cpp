@@ -22,6 +22,7 @@
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/v2dCircles.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dNewTexts.h"
@@ -516,9 +517,10 @@ void RegisterOpeningCrayons()
     for (int v = 0; v < 3; ++v)
         line->SetVariant(kBlack, 2, v, psSolid);
     SetColors(*line->Color, kBlack, kGrey, kWhite, kSilver);
-    line->SetPrintPen(kBlack, 0, 0.5);
-    line->SetPrintPen(kvisDefaultSelectionColor, 1, 0.5);
-    line->SetPrintPen(kGrey, 2, 0.5);
+    const double width = v2dPrintWidthFromMillimetres(0.5);
+    line->SetPrintPen(kBlack, 0, width);
+    line->SetPrintPen(kvisDefaultSelectionColor, 1, width);
+    line->SetPrintPen(kGrey, 2, width);
     TvisLineCrayonList::Instance().AddCrayon(std::move(line), "\xC3\x96" "ffnungsleibungen");
 
     const TColorRef light = ColorRef(224, 224, 224);

@@ -6,6 +6,7 @@
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dExtHatchAttribs.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 
 #include <cmath>
 #include <limits>
@@ -72,9 +73,10 @@ void RegisterPrefabPartCrayons()
     for (int v = 0; v < 3; ++v)
         line->SetVariant(olive, 1, v, psSolid);
     SetPartColors(*line->Color, olive);
-    line->SetPrintPen(olive, 0, 0.25);
-    line->SetPrintPen(kvisDefaultSelectionColor, 1, 0.25);
-    line->SetPrintPen(kGrey, 2, 0.25);
+    const double width = v2dPrintWidthFromMillimetres(0.25);
+    line->SetPrintPen(olive, 0, width);
+    line->SetPrintPen(kvisDefaultSelectionColor, 1, width);
+    line->SetPrintPen(kGrey, 2, width);
     TvisLineCrayonList::Instance().AddCrayon(std::move(line), "Bauteil\xC3\xBC" "berstand");
 
     TvisFillCrayonList& fills = TvisFillCrayonList::Instance();

@@ -5,6 +5,7 @@
 #include "Views/visCrayons.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/Render/v2dDevice.h"
 #include "v2d/v2dObjects.h"
 
@@ -53,7 +54,7 @@ std::unique_ptr<Tv2dLineAttrib> LineCrayon(uint8_t penStyle, TColorRef normal, T
     for (int v = 0; v < 3; ++v)
     {
         line->SetVariant(normal, 1, v, penStyle);
-        line->SetPrintPen(kBlack, v, 0.25);
+        line->SetPrintPen(kBlack, v, v2dPrintWidthFromMillimetres(0.25));
     }
     SetColours(*line, normal, pale, cadNormal, cadPale);
     return line;
@@ -66,7 +67,7 @@ std::unique_ptr<Tv2DFillAttrib> FillCrayon(uint8_t screenBrush, TColorRef normal
     for (int v = 0; v < 3; ++v)
     {
         fill->SetVariant(1, normal, normal, v, psSolid, screenBrush);
-        fill->SetPrintVariant(kBlack, kBlack, 0.25, v);
+        fill->SetPrintVariant(kBlack, kBlack, v2dPrintWidthFromMillimetres(0.25), v);
     }
     SetColours(*fill, normal, pale, cadNormal, cadPale);
     return fill;

@@ -339,23 +339,7 @@ void TpltCompositePrintDialog::AddFramePage(const std::string& frameKind, TprtLa
                                             const std::string& caption)
 {
     TFilling filling(fFilling);
-    auto* sheet = new QWidget(cxPageControl);
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    IprtLayouterFrame* frame = nullptr;
-    QWidget* widget = pltCreateLayouterFrame(frameKind, sheet, frame);
-    if (!widget)
-    {
-        delete sheet;
-        return;
-    }
-    layout->addWidget(widget);
-    cxPageControl->addTab(sheet, Q(caption));
-    if (frame)
-    {
-        frame->SetLayouter(&layouter);
-        frame->Refresh();
-    }
+    pltAddLayouterFrameSheet(*cxPageControl, frameKind, layouter, caption);
 }
 
 } // namespace sy

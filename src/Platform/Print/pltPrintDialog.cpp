@@ -183,6 +183,32 @@ QWidget* pltCreateLayouterFrame(const std::string& kind, QWidget* parent, IprtLa
     return it == Frames().end() ? nullptr : it->second(parent, frame);
 }
 
+int pltAddLayouterFrameSheet(QTabWidget& tabs, const std::string& kind, TprtLayouter& layouter,
+                             const std::string& caption)
+{
+    auto* sheet = new QWidget(&tabs);
+    IprtLayouterFrame* frame = nullptr;
+    QWidget* widget = pltCreateLayouterFrame(kind, sheet, frame);
+    if (!widget)
+    {
+        delete sheet;
+        return -1;
+    }
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(widget);
+    const int current = tabs.currentIndex();
+    const int index = tabs.addTab(sheet, QString::fromStdString(caption));
+    tabs.setCurrentIndex(index);
+    if (frame)
+    {
+        frame->SetLayouter(&layouter);
+        frame->Refresh();
+    }
+    tabs.setCurrentIndex(current);
+    return index;
+}
+
 TpltPrintDialog::TpltPrintDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("prtPrintDialog"));
@@ -441,20 +467,7 @@ void TpltPrintDialog::AddFramePage(const std::string& frameKind, TprtLayouter& l
         return;
     TFilling filling(fFilling);
     LayOutForSheets();
-    auto* sheet = new QWidget(cxPageControl);
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    IprtLayouterFrame* frame = nullptr;
-    QWidget* widget = pltCreateLayouterFrame(frameKind, sheet, frame);
-    if (widget)
-        layout->addWidget(widget);
-    const int index = cxPageControl->addTab(sheet, Q(caption));
-    cxPageControl->setCurrentIndex(index);
-    if (frame)
-    {
-        frame->SetLayouter(&layouter);
-        frame->Refresh();
-    }
+    pltAddLayouterFrameSheet(*cxPageControl, frameKind, layouter, caption);
     cxPageControl->setCurrentIndex(0);
 }
 

@@ -35,6 +35,12 @@ void pltRegisterLayouterFrame(const std::string& kind, TpltLayouterFrameFactory 
 void pltUnregisterLayouterFrame(const std::string& kind);
 // The frame of that kind on the parent; none for a kind nobody registered.
 QWidget* pltCreateLayouterFrame(const std::string& kind, QWidget* parent, IprtLayouterFrame*& frame);
+// A sheet on the tabs with the option frame of that kind, given the
+// layouter and refreshed while it is the current sheet (then the sheet
+// that was current is again); its index, or -1 and no sheet for a kind
+// nobody registered.
+int pltAddLayouterFrameSheet(QTabWidget& tabs, const std::string& kind, TprtLayouter& layouter,
+                             const std::string& caption);
 
 // The drop-down of a scale option: the offered scales, the group's current
 // text appended when it is not among them; a choice writes a new scale

@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cmath>
+
 namespace sy
 {
 
@@ -57,10 +59,37 @@ void TpltSystemPrinter::SetOrientation(int orientation)
     UpdateMeasure();
 }
 
+bool TpltSystemPrinter::SetPaperSize(double widthMM, double heightMM)
+{
+    if (fPrinting)
+        return false;
+    const bool own = widthMM == 0 && heightMM == 0;
+    const auto side = [](double mm) { return std::isfinite(mm) && mm >= 1 && mm <= 10000; };
+    if (!own && !(side(widthMM) && side(heightMM)))
+        return false;
+    if (widthMM != fPaperWidth || heightMM != fPaperHeight)
+    {
+        // the next job's sheet (a PDF run takes it for its next page)
+        fPaperWidth = widthMM;
+        fPaperHeight = heightMM;
+        UpdateMeasure();
+    }
+    return true;
+}
+
+void TpltSystemPrinter::GetPaperSize(double& widthMM, double& heightMM) const
+{
+    widthMM = fPaperWidth;
+    heightMM = fPaperHeight;
+}
+
 QPageLayout TpltSystemPrinter::CurrentLayout() const
 {
     QPageLayout layout;
-    if (IsPdf())
+    if (fPaperWidth > 0 && fPaperHeight > 0)
+        layout = QPageLayout(QPageSize(QSizeF(fPaperWidth, fPaperHeight), QPageSize::Millimeter),
+                             QPageLayout::Portrait, QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    else if (IsPdf())
         layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                              QPageLayout::Millimeter);
     else

@@ -52,6 +52,10 @@ public:
     std::string GetTitle() const override { return fTitle; }
     void SetCopies(int copies) override { fCopies = copies < 1 ? 1 : copies; }
     int GetCopies() const override { return fCopies; }
+    // Any sheet of 1 mm to 10 m a side; a print queue gets the nearest
+    // size it knows.
+    bool SetPaperSize(double widthMM, double heightMM) override;
+    void GetPaperSize(double& widthMM, double& heightMM) const override;
     Iv2dPrinter& GetEngine() override { return *this; }
 
     // Iv2dPrinter: while no job runs, a measuring canvas that answers the
@@ -67,6 +71,7 @@ private:
     std::vector<std::string> fNames;
     int fIndex = 0;
     int fOrientation = 0;
+    double fPaperWidth = 0, fPaperHeight = 0;
     bool fPrinting = false;
     bool fRunOpen = false;
     std::string fTitle;

@@ -18,24 +18,15 @@ namespace sy
 {
 
 // What the dialog needs of its window.
-class IprtCompositeDialogForm
+// ShowModal: any other result than print, preview or export is cancelled.
+// UpdateControls: the template combo, the item tree with its check states,
+// the element table, the page section. RemoveOptionSheets: every sheet
+// after the third ("Allgemein", "Objektauswahl", "Elemente") goes.
+class IprtCompositeDialogForm : public IprtDialogForm
 {
 public:
-    virtual ~IprtCompositeDialogForm() = default;
-    // Shows the dialog modally and answers its modal result: 1 the print
-    // button, 6 preview, 8 export, anything else cancelled.
-    virtual int ShowModal() = 0;
-    // The controls show the dialog's state again (without calling back):
-    // the template combo, the item tree with its check states, the element
-    // table, the page section.
-    virtual void UpdateControls() = 0;
     // The check states of the item tree only.
     virtual void UpdateItemStates() = 0;
-    // Every sheet after the third ("Allgemein", "Objektauswahl",
-    // "Elemente") goes.
-    virtual void RemoveOptionSheets() = 0;
-    virtual IprtPageControl& PageControl() = 0;
-    virtual void RunPrinterSetup() = 0;
 };
 
 class TprtCompositePrintDialog : public TprtPageSection

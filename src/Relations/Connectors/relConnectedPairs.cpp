@@ -1,9 +1,11 @@
 #include "Relations/Connectors/relConnectedPairs.h"
 
 #include "Geometry2D/geoClearance2D.h"
+#include "Geometry2D/geoLevels.h"
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShellBearing2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Relations/Connectors/relConnectors.h"
 #include "Relations/relOptions.h"
@@ -37,6 +39,40 @@ bool Collide(const TgeoPolygon2D& a, const TgeoPolygon2D& b, double t)
     double intrusion = 0, distance = 0;
     Thresholds(t, intrusion, distance);
     return !PolygonsKeepClear(a, b, kTol, intrusion, distance);
+}
+
+struct TBox
+{
+    double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+};
+
+// The box of a polygon of at least three finite points.
+bool BoxOfPolygon(const TgeoPolygon2D& polygon, TBox& box)
+{
+    if (polygon.GetCount() < 3)
+        return false;
+    box.MinX = box.MinY = 1e300;
+    box.MaxX = box.MaxY = -1e300;
+    for (int i = 0; i < polygon.GetCount(); ++i)
+    {
+        const TgeoPoint2D& p = polygon.Vertex(i);
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            return false;
+        box.MinX = std::min(box.MinX, p.X), box.MinY = std::min(box.MinY, p.Y);
+        box.MaxX = std::max(box.MaxX, p.X), box.MaxY = std::max(box.MaxY, p.Y);
+    }
+    return true;
+}
+
+// Polygons in boxes this far apart neither overlap (not even after the
+// boolean's snapping by its tolerance) nor come closer than the distance:
+// Collide says no without cutting them.
+bool KeepsClear(const TBox& a, const TBox& b, double distance)
+{
+    const double gap = std::max({b.MinX - a.MaxX, a.MinX - b.MaxX, b.MinY - a.MaxY, a.MinY - b.MaxY});
+    const double scale =
+        std::max({std::fabs(a.MinX), std::fabs(a.MaxX), std::fabs(a.MinY), std::fabs(a.MaxY)});
+    return gap > std::max(distance, 0.0) + 10 * kTol + 1e-12 * scale;
 }
 
 bool SideRange(const TrelConnectedWall& side, double& bottom, double& top)
@@ -213,17 +249,27 @@ bool CollidesWithShells(const TrelConnectedPair& pair, const std::vector<TObject
     if (!GetHeightRange(pair, bottom, top) || !pair.CrossingArea)
         return false;
     const double t = std::max(pair.First->Shell->GetThickness(), pair.Second->Shell->GetThickness());
+    TBox area;
+    const bool hasArea = BoxOfPolygon(*pair.CrossingArea, area);
+    double intrusion = 0, distance = 0;
+    Thresholds(t, intrusion, distance);
     for (TObject* object : shellObjects)
     {
         if (object == pair.First->Object || object == pair.Second->Object)
+            continue;
+        TgeoShell2D* shell = ShellOf(object);
+        if (!shell)
+            continue;
+        const TgeoPolygon2D& outline = shell->GetFaces().GetOutline();
+        TBox box;
+        if (hasArea && BoxOfPolygon(outline, box) && KeepsClear(area, box, distance))
             continue;
         double ob = 0, ot = 0;
         if (!HeightRangeOf(object, ob, ot))
             continue;
         if (!(std::min(ot, top) - 0.0001 > std::max(ob, bottom)))
             continue;
-        TgeoShell2D* shell = ShellOf(object);
-        if (shell && Collide(*pair.CrossingArea, shell->GetFaces().GetOutline(), t))
+        if (Collide(*pair.CrossingArea, outline, t))
             return true;
     }
     return false;
@@ -270,6 +316,34 @@ const TrelConnectedPair* TrelPairCache::Find(const TrelPairKey& key) const
         if (entry.Key == key)
             return entry.Pair.get();
     return nullptr;
+}
+
+bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
+{
+    if (!object)
+        return false;
+    const std::type_info* type = &typeid(*object);
+    auto it = fHeights.find(object);
+    if (it == fHeights.end() || it->second.Type != type)
+    {
+        THeight h;
+        h.Type = type;
+        h.Shell = dynamic_cast<IgeoShellBearing2D*>(object);
+        auto* levelBearer = dynamic_cast<IgeoLevelBearing*>(object);
+        if (TgeoLevel* level = levelBearer ? levelBearer->GetLevel() : nullptr)
+        {
+            h.HasLevel = true;
+            h.LevelHeight = level->GetAbsoluteHeight();
+        }
+        it = fHeights.insert_or_assign(object, h).first;
+    }
+    const THeight& h = it->second;
+    TgeoShell2D* shell = h.Shell ? h.Shell->GetShell() : nullptr;
+    if (!shell || !h.HasLevel)
+        return false;
+    bottom = h.LevelHeight;
+    top = bottom + shell->GetHeight();
+    return std::isfinite(bottom) && std::isfinite(top);
 }
 
 const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<TrelConnectedPair> pair)

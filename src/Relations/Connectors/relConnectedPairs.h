@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace sy
 class TgeoIntervall2D;
 class TgeoOBB2D;
 class TgeoPolygon2D;
+class IgeoShellBearing2D;
 class TgeoShell2D;
 class TObject;
 class TrelConnectedPair;
@@ -139,6 +141,10 @@ public:
     static TrelPairCache* Active();
 
     const TrelConnectedPair* Find(const TrelPairKey& key) const;
+    // HeightRangeOf with the object's interfaces and its level's height
+    // looked up once: while a floor rebuilds, joins change, levels do not.
+    // The shell's height is read each time (a reference takes its wall's).
+    bool HeightRangeOf(TObject* object, double& bottom, double& top);
     // Keeps the pair under the key and hands it back.
     const TrelConnectedPair* Add(TrelPairKey key, std::unique_ptr<TrelConnectedPair> pair);
     // The pairs kept now.
@@ -150,7 +156,16 @@ private:
         TrelPairKey Key;
         std::unique_ptr<TrelConnectedPair> Pair;
     };
+    struct THeight
+    {
+        const std::type_info* Type = nullptr;
+        IgeoShellBearing2D* Shell = nullptr;
+        bool HasLevel = false;
+        double LevelHeight = 0;
+    };
     std::unordered_map<const TrelWallConnector*, std::vector<TEntry>> fEntries;
+    // by object; an entry of another class at the same address is made anew
+    std::unordered_map<const TObject*, THeight> fHeights;
     // the connectors of the kept pairs, oldest first
     std::deque<const TrelWallConnector*> fOrder;
     int fCount = 0;

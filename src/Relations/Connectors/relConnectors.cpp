@@ -24,6 +24,8 @@ TgeoShell2D* ShellOf(TObject* object)
 
 bool HeightRangeOf(TObject* object, double& bottom, double& top)
 {
+    if (TrelPairCache* cache = TrelPairCache::Active())
+        return cache->HeightRangeOf(object, bottom, top);
     auto* levelBearer = dynamic_cast<IgeoLevelBearing*>(object);
     TgeoShell2D* shell = ShellOf(object);
     TgeoLevel* level = levelBearer ? levelBearer->GetLevel() : nullptr;

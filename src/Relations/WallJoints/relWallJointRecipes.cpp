@@ -613,8 +613,7 @@ std::unique_ptr<TrelConnectedPair> TrelWallJointRecipe::CreatePair()
     std::unique_ptr<TgeoPolygon2D> crossing = GetCrossingArea(*c0, *c1);
     if (area && crossing)
         area->IntersectWith(*crossing, kTol);
-    c0->ResetConnections();
-    c1->ResetConnections();
+    // the areas left the copies as they were: joined as they stand
     Join(*c0, *c1, l1, l0);
     const bool interlocks0 = !l0.IsEmpty(), interlocks1 = !l1.IsEmpty();
     return std::make_unique<TrelConnectedPair>(w0, fJoint, crossing.get(), area.get(), std::move(c0),

@@ -254,25 +254,27 @@ bool TprtVeltoReportElement::AddItems(TObject* object, TprtCompositeTemplate& /*
     return true;
 }
 
-TprtVeltoCoverElement::TprtVeltoCoverElement()
-    : TprtVeltoReportElement(std::make_unique<TprtCoverPageLayouter>("Deckblatt", "CoverPage.xml"),
-                             "Deckblatt", kStandardLayout)
+template <class T>
+bool TprtVeltoElementOf<T>::AcceptsObject(TObject* object, TprtCompositeTemplate& /*owner*/)
 {
+    return dynamic_cast<T*>(object) != nullptr;
 }
 
-bool TprtVeltoCoverElement::AcceptsObject(TObject* object, TprtCompositeTemplate& /*owner*/)
+template class TprtVeltoElementOf<TSite>;
+template class TprtVeltoElementOf<TpsPlan>;
+template class TprtVeltoElementOf<TFloor>;
+template class TprtVeltoElementOf<TWall>;
+template class TprtVeltoElementOf<TModel>;
+
+TprtVeltoCoverElement::TprtVeltoCoverElement()
+    : TprtVeltoElementOf(std::make_unique<TprtCoverPageLayouter>("Deckblatt", "CoverPage.xml"), "Deckblatt",
+                         kStandardLayout)
 {
-    return dynamic_cast<TSite*>(object) != nullptr;
 }
 
 TprtVeltoPlanElement::TprtVeltoPlanElement()
-    : TprtVeltoReportElement(std::make_unique<TpsLayouter>("Plan"), "Standardpläne", kStandardLayout)
+    : TprtVeltoElementOf(std::make_unique<TpsLayouter>("Plan"), "Standardpläne", kStandardLayout)
 {
-}
-
-bool TprtVeltoPlanElement::AcceptsObject(TObject* object, TprtCompositeTemplate& /*owner*/)
-{
-    return dynamic_cast<TpsPlan*>(object) != nullptr;
 }
 
 bool TprtVeltoPlanElement::AddItems(TObject* object, TprtCompositeTemplate& /*owner*/)
@@ -325,14 +327,9 @@ bool TprtVeltoBlockPlanElement::AddItems(TObject* object, TprtCompositeTemplate&
 }
 
 TprtVeltoFloorPlanElement::TprtVeltoFloorPlanElement()
-    : TprtVeltoReportElement(std::make_unique<TprtFloorPlanLayouter>("Grundriss", "Floorplan.xml"),
-                             "Standard Grundrissdruck", kStandardLayout)
+    : TprtVeltoElementOf(std::make_unique<TprtFloorPlanLayouter>("Grundriss", "Floorplan.xml"),
+                         "Standard Grundrissdruck", kStandardLayout)
 {
-}
-
-bool TprtVeltoFloorPlanElement::AcceptsObject(TObject* object, TprtCompositeTemplate& /*owner*/)
-{
-    return dynamic_cast<TFloor*>(object) != nullptr;
 }
 
 bool TprtVeltoFloorPlanElement::AddItems(TObject* object, TprtCompositeTemplate& owner)
@@ -347,14 +344,9 @@ bool TprtVeltoFloorPlanElement::AddItems(TObject* object, TprtCompositeTemplate&
 }
 
 TprtVeltoWallPlanElement::TprtVeltoWallPlanElement()
-    : TprtVeltoReportElement(std::make_unique<TprtDefaultWallPlanLayouter>("Wandansicht", "WallPlan.xml"),
-                             "Verlegepläne", kStandardLayout)
+    : TprtVeltoElementOf(std::make_unique<TprtDefaultWallPlanLayouter>("Wandansicht", "WallPlan.xml"),
+                         "Verlegepläne", kStandardLayout)
 {
-}
-
-bool TprtVeltoWallPlanElement::AcceptsObject(TObject* object, TprtCompositeTemplate& /*owner*/)
-{
-    return dynamic_cast<TWall*>(object) != nullptr;
 }
 
 bool TprtVeltoWallPlanElement::AddItems(TObject* object, TprtCompositeTemplate& /*owner*/)
@@ -370,15 +362,10 @@ bool TprtVeltoWallPlanElement::AddItems(TObject* object, TprtCompositeTemplate& 
 }
 
 TprtVeltoOverviewElement::TprtVeltoOverviewElement()
-    : TprtVeltoReportElement(std::make_unique<TprtOverviewReportLayouter>("Übersicht", "Overview.xml"),
-                             "Übersicht", "Standard Übersicht")
+    : TprtVeltoElementOf(std::make_unique<TprtOverviewReportLayouter>("Übersicht", "Overview.xml"),
+                         "Übersicht", "Standard Übersicht")
 {
     fOverview = static_cast<TprtOverviewReportLayouter*>(&GetLayouter());
-}
-
-bool TprtVeltoOverviewElement::AcceptsObject(TObject* object, TprtCompositeTemplate& /*owner*/)
-{
-    return dynamic_cast<TModel*>(object) != nullptr;
 }
 
 bool TprtVeltoOverviewElement::AddItems(TObject* object, TprtCompositeTemplate& owner)

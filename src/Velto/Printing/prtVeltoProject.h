@@ -17,6 +17,11 @@ namespace sy
 {
 
 class TblockPolygon;
+class TFloor;
+class TModel;
+class TpsPlan;
+class TSite;
+class TWall;
 class TprtOverviewReportLayouter;
 
 // "Printing.VeltoTemplate": the status dates of the folder; shown and
@@ -122,19 +127,32 @@ private:
     std::vector<std::unique_ptr<TObject>> fMade;
 };
 
-class TprtVeltoCoverElement : public TprtVeltoReportElement
+// An element for the objects of one class (defined for the classes of the
+// elements below).
+template <class T> class TprtVeltoElementOf : public TprtVeltoReportElement
 {
 public:
-    TprtVeltoCoverElement();
+    using TprtVeltoReportElement::TprtVeltoReportElement;
     bool AcceptsObject(TObject* object, TprtCompositeTemplate& owner) override;
 };
 
+extern template class TprtVeltoElementOf<TSite>;
+extern template class TprtVeltoElementOf<TpsPlan>;
+extern template class TprtVeltoElementOf<TFloor>;
+extern template class TprtVeltoElementOf<TWall>;
+extern template class TprtVeltoElementOf<TModel>;
+
+class TprtVeltoCoverElement : public TprtVeltoElementOf<TSite>
+{
+public:
+    TprtVeltoCoverElement();
+};
+
 // Paper-space plans: the item "Plan" with the plan.
-class TprtVeltoPlanElement : public TprtVeltoReportElement
+class TprtVeltoPlanElement : public TprtVeltoElementOf<TpsPlan>
 {
 public:
     TprtVeltoPlanElement();
-    bool AcceptsObject(TObject* object, TprtCompositeTemplate& owner) override;
     bool AddItems(TObject* object, TprtCompositeTemplate& owner) override;
 };
 
@@ -151,30 +169,27 @@ public:
     static bool HasMasterPolygon(TblockPolygon& block);
 };
 
-class TprtVeltoFloorPlanElement : public TprtVeltoReportElement
+class TprtVeltoFloorPlanElement : public TprtVeltoElementOf<TFloor>
 {
 public:
     TprtVeltoFloorPlanElement();
-    bool AcceptsObject(TObject* object, TprtCompositeTemplate& owner) override;
     // The base items and "Floor" ("Grundriss") for a floor.
     bool AddItems(TObject* object, TprtCompositeTemplate& owner) override;
 };
 
-class TprtVeltoWallPlanElement : public TprtVeltoReportElement
+class TprtVeltoWallPlanElement : public TprtVeltoElementOf<TWall>
 {
 public:
     TprtVeltoWallPlanElement();
-    bool AcceptsObject(TObject* object, TprtCompositeTemplate& owner) override;
     // "WallView" (the wall), "PlanInfo" and "Report" ("Materialtabelle")
     // with the wall's report item.
     bool AddItems(TObject* object, TprtCompositeTemplate& owner) override;
 };
 
-class TprtVeltoOverviewElement : public TprtVeltoReportElement
+class TprtVeltoOverviewElement : public TprtVeltoElementOf<TModel>
 {
 public:
     TprtVeltoOverviewElement();
-    bool AcceptsObject(TObject* object, TprtCompositeTemplate& owner) override;
     // The base items; for a model the overview walks the folder's tree.
     bool AddItems(TObject* object, TprtCompositeTemplate& owner) override;
 

@@ -138,7 +138,7 @@ void Tv2dPrintPenStyle::SetAll(uint8_t style, double width)
 
 int32_t Tv2dPrintPenStyle::DeviceWidth(const Tv2dCanvas& canvas, int variant) const
 {
-    const int32_t w = canvas.WorldToDeviceLength(PrintWidth[Vx(variant)] * 0.1);
+    const int32_t w = canvas.WorldToDeviceLength(v2dPrintWidthFromMillimetres(PrintWidth[Vx(variant)]));
     if (canvas.GetDeviceKind() == dkPreview && w == 1)
         return 0;
     return w;

@@ -14,6 +14,15 @@
 namespace sy
 {
 
+// A print pen width given as millimetres on paper, in the world units of a
+// printed page (centimetres). A line crayon's own print width
+// (`Tv2dPen::PrintWidth`) is in world units; crayons whose widths are
+// stated in millimetres convert them with this, as the print pen style does.
+constexpr double v2dPrintWidthFromMillimetres(double millimetres)
+{
+    return millimetres * 0.1;
+}
+
 class Tv2dPenStyle
 {
 public:

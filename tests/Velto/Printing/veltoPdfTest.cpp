@@ -7,8 +7,11 @@
 
 #include "veltoTestSupport.h"
 
+#include "PaperSpace/psPlans.h"
 #include "Platform/Print/pltPrinters.h"
 #include "Printing/Composite/prtCompositeTemplates.h"
+#include "Printing/prtPrinters.h"
+#include "Printing/prtTemplates.h"
 #include "Velto/Printing/prtVeltoProject.h"
 
 #include <QApplication>
@@ -157,6 +160,71 @@ TEST(VeltoFolderPdf, CoverPlansAndTheOverviewLastInOneFile)
     for (auto it = eg + 1; it != og; ++it)
         wallsBetween += it->rfind("Wand ", 0) == 0 ? 1 : 0;
     EXPECT_GT(wallsBetween, 0);
+}
+
+TpsPlan* FindPlan(TwObject& node, const std::string& name, int depth = 0)
+{
+    if (auto* plan = dynamic_cast<TpsPlan*>(&node); plan && plan->Name == name)
+        return plan;
+    if (TwObjectList* children = depth < 16 ? node.ChildrenIfAny() : nullptr)
+        for (TwObject* child : children->Items())
+            if (TpsPlan* found = child ? FindPlan(*child, name, depth + 1) : nullptr)
+                return found;
+    return nullptr;
+}
+
+// The house's paper plan "Grundriss EG" printed alone through the program's
+// PDF printer: one sheet of the plan's own size, A3 landscape, the drawing
+// one to one on it.
+TEST(VeltoFolderPdf, ThePaperPlanPrintsOnItsOwnSheetOneToOne)
+{
+    App();
+    TpsPlan* plan = FindPlan(*TPlansEnvironment::Plan.Model, "Grundriss EG");
+    ASSERT_NE(plan, nullptr);
+    ASSERT_TRUE(plan->IsPaperPlan());
+    TprtDocumentType* type = TprtDocumentTemplates::Instance().FindByClass(TpsPlan::StaticClass());
+    ASSERT_NE(type, nullptr);
+    type->Prepare(plan);
+    type->SelectTemplate("Standardpl\xC3\xA4ne");
+    TprtLayouter* layouter = type->FindLayouter("Standardlayout");
+    ASSERT_NE(layouter, nullptr);
+
+    // the layout reads the sheet at the program's printer: the PDF printer
+    // for this test, the recording printer again after it
+    auto owned = std::make_unique<TpltSystemPrinter>();
+    TpltSystemPrinter& printer = *owned;
+    prtSetPrinter(std::move(owned));
+    struct TRestore
+    {
+        ~TRestore() { prtSetPrinter(std::make_unique<TprtRecordingPrinter>()); }
+    } restore;
+    ASSERT_TRUE(printer.SetPrinterIndex(0));
+    const std::string file = TPlansEnvironment::Dir + "/plan.pdf";
+    printer.SetPdfFileName(file);
+    std::unique_ptr<TprtDocument> document = type->CreateDocument(printer.GetCanvas(), "");
+    layouter->Layout(*document);
+    TprtPageList& pages = document->GetPages();
+    ASSERT_EQ(pages.Count(), 1);
+    pages.LayoutPages();
+    pages.Print(&printer, plan->Name);
+    printer.EndRun();
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    const std::string info = Shell("pdfinfo '" + file + "'");
+    EXPECT_EQ(PageCount(info), 1) << info;
+    // A3 landscape: 420 x 297 mm
+    const size_t size = info.find("Page size:");
+    ASSERT_NE(size, std::string::npos) << info;
+    double w = 0, h = 0;
+    std::string x;
+    std::istringstream(info.substr(size + 10)) >> w >> x >> h;
+    EXPECT_NEAR(w, 420 / 25.4 * 72, 1) << info;
+    EXPECT_NEAR(h, 297 / 25.4 * 72, 1) << info;
+    // the printer went back to its own paper
+    double width = -1, height = -1;
+    printer.GetPaperSize(width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
 }
 
 } // namespace
