@@ -435,14 +435,15 @@ void Tv2dViewManager::RedrawMode4(Tv2dCanvas& canvas)
         RedrawMode3(canvas);
         return;
     }
-    // on the whole canvas: a buffer made on the dirty rectangle's bitmap
-    // would hold only that rectangle
-    DisplayList.PrepareBuffers(canvas);
-    int32_t left = 0, top = 0;
-    std::unique_ptr<Tv2dDeviceBitmap> bitmap = RenderOverUnder(canvas, rect, left, top);
-    if (!bitmap)
-        bitmap = DisplayList.RenderRect(canvas, rect, left, top, true, false);
-    if (!bitmap)
+    // device pixels, as the whole redraw's picture lies on the device
+    const Tv2dDeviceRect& v = canvas.GetViewport();
+    const int32_t w = std::abs(v.Right - v.Left), h = std::abs(v.Bottom - v.Top);
+    const Tv2dDeviceRect part{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(w, rect.Right),
+                              std::min(h, rect.Bottom)};
+    if (part.Left >= part.Right || part.Top >= part.Bottom)
+        return;
+    Tv2dDeviceBitmap* picture = RenderPart(canvas, part);
+    if (!picture)
     {
         RedrawMode3(canvas);
         return;
@@ -450,11 +451,11 @@ void Tv2dViewManager::RedrawMode4(Tv2dCanvas& canvas)
     Tv2dDeviceCanvas& device = canvas.Device();
     const uint32_t saved = device.GetCopyMode();
     device.SetCopyMode(cmSrcCopy);
-    device.Draw(left, top, *bitmap);
+    device.DrawPart(part.Left, part.Top, *picture, part);
     device.SetCopyMode(saved);
 }
 
-// ---------------------------------------------------------------- the lists under the feedback
+// ---------------------------------------------------------------- partial redraws
 
 Tv2dViewManager::TUnderKey Tv2dViewManager::UnderKeyOf(const Tv2dCanvas& canvas)
 {
@@ -489,8 +490,7 @@ void Tv2dViewManager::Touch(Tv2dListInterface& set)
         Touch(numbers.Get(i));
 }
 
-std::unique_ptr<Tv2dDeviceBitmap>
-Tv2dViewManager::RenderOverUnder(Tv2dCanvas& canvas, const Tv2dDeviceRect& rect, int32_t& left, int32_t& top)
+bool Tv2dViewManager::KeepUnderPicture(Tv2dCanvas& canvas)
 {
     // only for what the feedback alone changed on the manager's own screen
     const bool belowTouched = fBelowTopTouched;
@@ -499,40 +499,69 @@ Tv2dViewManager::RenderOverUnder(Tv2dCanvas& canvas, const Tv2dDeviceRect& rect,
     if (topList < 1 || &canvas != Canvas || canvas.IsPrinting() || belowTouched)
     {
         fQuietRedraws = 0;
-        return nullptr;
+        fUnder.reset();
+        return false;
     }
     if (!fUnder && ++fQuietRedraws < 2)
-        return nullptr;
+        return false;
     const TUnderKey key = UnderKeyOf(canvas);
-    if (!fUnder || !(fUnderKey == key))
-    {
-        fUnder = DisplayList.RenderRect(canvas, canvas.GetViewport(), fUnderLeft, fUnderTop, true, false, 0,
-                                        topList);
-        fUnderKey = key;
-        if (!fUnder)
-            return nullptr;
-        fUnder->SetTransparent(false);
-    }
+    if (fUnder && fUnderKey == key)
+        return true;
+    // The buffered lists drawn directly, as a whole redraw draws them.
+    int32_t left = 0, top = 0;
+    fUnder = DisplayList.RenderRect(canvas, canvas.GetViewport(), left, top, true, true, 0, topList);
+    fUnderKey = key;
+    if (!fUnder)
+        return false;
+    fUnder->SetTransparent(false);
+    return true;
+}
+
+Tv2dDeviceBitmap* Tv2dViewManager::RenderPart(Tv2dCanvas& canvas, const Tv2dDeviceRect& part)
+{
+    // The picture has the size of the whole viewport and is drawn clipped to
+    // the part: the painter clips a line against the edges of the picture it
+    // draws on, so a picture of the dirty rectangle alone would put a line
+    // crossing its edge on other pixels than a whole redraw does (a seam of
+    // pixels moved by one along the rectangle's edges).
     const Tv2dDeviceRect& v = canvas.GetViewport();
-    const Tv2dDeviceRect r{std::max(rect.Left, v.Left), std::max(rect.Top, v.Top),
-                           std::min(v.Right, rect.Right), std::min(v.Bottom, rect.Bottom)};
-    const int32_t w = std::abs(r.Right - r.Left), h = std::abs(r.Bottom - r.Top);
-    std::unique_ptr<Tv2dDeviceBitmap> bitmap = canvas.Device().CreateBitmap(w, h);
-    if (!bitmap)
+    const int32_t w = std::abs(v.Right - v.Left), h = std::abs(v.Bottom - v.Top);
+    if (!fScratch || fScratch->GetWidth() != w || fScratch->GetHeight() != h)
+        fScratch = canvas.Device().CreateBitmap(w, h);
+    if (!fScratch)
         return nullptr;
-    left = r.Left;
-    top = r.Top;
-    Tv2dDeviceCanvas& device = bitmap->GetCanvas();
-    device.SetCopyMode(cmSrcCopy);
-    device.Draw(fUnderLeft - left, fUnderTop - top, *fUnder);
+    const bool overUnder = KeepUnderPicture(canvas);
+    if (!overUnder)
+        DisplayList.PrepareBuffers(canvas); // on the whole canvas, as each buffer is kept
+    Tv2dDeviceCanvas& device = fScratch->GetCanvas();
+    fScratch->SetTransparent(false);
+    device.RemoveClip();
+    device.CombineClipRect(part, rgnCopy);
+    struct TUnclip
+    {
+        Tv2dDeviceCanvas& d;
+        ~TUnclip() { d.RemoveClip(); }
+    } unclip{device};
     Tv2dCanvas bc(device, dkScreen);
     bc.SetTransform(canvas.GetTransform());
-    bc.SetViewport(r);
+    bc.SetViewport(v);
+    bc.SetDrawArea({v.Left + part.Left, v.Top + part.Top, v.Left + part.Right, v.Top + part.Bottom});
     bc.SetOutlineColor(canvas.OutlineColor);
     bc.SetBackgroundColor(canvas.GetBackgroundColor());
     bc.SetBrush(canvas.GetBrush());
-    DisplayList.DrawComposite(bc, left, top, false, topList, topList + 1);
-    return bitmap;
+    const int topList = DisplayList.ViewListCount() - 1;
+    if (overUnder)
+    {
+        device.SetCopyMode(cmSrcCopy);
+        device.DrawPart(part.Left, part.Top, *fUnder, part);
+        DisplayList.DrawComposite(bc, v.Left, v.Top, false, topList, topList + 1);
+    }
+    else
+    {
+        device.FillRect(part);
+        DisplayList.DrawComposite(bc, v.Left, v.Top, false);
+    }
+    return fScratch.get();
 }
 
 void Tv2dViewManager::Invalidate(bool eraseBackground)

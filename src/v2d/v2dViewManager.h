@@ -155,10 +155,14 @@ private:
     // A change to the list with this index (-1: to any).
     void Touch(int viewList);
     void Touch(Tv2dListInterface& set);
-    std::unique_ptr<Tv2dDeviceBitmap> RenderOverUnder(Tv2dCanvas& canvas, const Tv2dDeviceRect& rect,
-                                                      int32_t& left, int32_t& top);
+    // Whether a redraw may copy the lists below the top one from the kept
+    // picture (made or remade here as needed).
+    bool KeepUnderPicture(Tv2dCanvas& canvas);
+    // Draws the part (bitmap pixels of a picture of the whole viewport) as a
+    // redraw of everything would; nullptr when no picture can be made.
+    Tv2dDeviceBitmap* RenderPart(Tv2dCanvas& canvas, const Tv2dDeviceRect& part);
+    std::unique_ptr<Tv2dDeviceBitmap> fScratch;
     std::unique_ptr<Tv2dDeviceBitmap> fUnder;
-    int32_t fUnderLeft = 0, fUnderTop = 0;
     TUnderKey fUnderKey;
     // Something below the top list changed since the last redraw.
     bool fBelowTopTouched = true;

@@ -268,19 +268,20 @@ TEST_F(v2dViewManager, FeedbackAloneIsDrawnOverTheKeptPictureOfTheListsBelow)
         vm->EndUpdate();
         return device.BitmapsCreated() - bitmaps;
     };
-    EXPECT_EQ(feedbackMove(290), 1); // the first after a change below: drawn as before
+    // Partial redraws draw on one kept picture of the viewport's size.
+    EXPECT_EQ(feedbackMove(290), 0); // the first after a change below: every list drawn
     EXPECT_FALSE(vm->HoldsUnderPicture());
-    EXPECT_EQ(feedbackMove(300), 2); // the picture of the lists below, then the rectangle
+    EXPECT_EQ(feedbackMove(300), 1); // the picture of the lists below
     EXPECT_TRUE(vm->HoldsUnderPicture());
     device.ClearLog();
-    EXPECT_EQ(feedbackMove(320), 1); // only the rectangle
+    EXPECT_EQ(feedbackMove(320), 0); // only the rectangle
     const auto draws = device.CallsOf("Draw");
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].Text, "opaque");
 
     // a view moved without invalidating: the picture is made anew
     canvas.GetTransform().Pan(5, 0);
-    EXPECT_EQ(feedbackMove(340), 2);
+    EXPECT_EQ(feedbackMove(340), 1);
 
     struct TCase
     {
