@@ -113,10 +113,11 @@ bool FindNode(TblockList& roots, const TObject* block, TblockList*& holder, size
     return false;
 }
 
+// The innermost block of a role class that takes an entry.
 struct TblockGroup
 {
     const TClassInfo* RoleClass = nullptr;
-    std::vector<TblockPolygon*> Blocks;
+    TblockPolygon* Block = nullptr;
 };
 
 const TClassInfo* RoleClassOf(const TblockPolygon& block)
@@ -399,18 +400,16 @@ bool TblockCollator::Collate(TObject* object)
     if (!entry)
         return false;
     std::vector<TblockGroup> groups;
+    // blocks come innermost first: once a block of a role class took the
+    // entry, the blocks around it need no containment test
     auto accept = [&](TblockPolygon* b)
     {
-        if (!b->IsMemberCandidate(*entry))
-            return;
         const TClassInfo* roleClass = RoleClassOf(*b);
-        for (TblockGroup& g : groups)
+        for (const TblockGroup& g : groups)
             if (g.RoleClass == roleClass)
-            {
-                g.Blocks.push_back(b);
                 return;
-            }
-        groups.push_back(TblockGroup{roleClass, {b}});
+        if (b->IsMemberCandidate(*entry))
+            groups.push_back(TblockGroup{roleClass, b});
     };
     // depth first, children before their parent, siblings in order; a node
     // whose box the entry misses is skipped with its subtree. The nodes met
@@ -420,7 +419,8 @@ bool TblockCollator::Collate(TObject* object)
     // the nodes met, with their blocks: the forest holds its blocks weakly
     // and each is looked up once where needed; nothing is freed while the
     // subtrees are walked
-    std::vector<std::pair<size_t, TblockPolygon*>> open;
+    std::vector<std::pair<size_t, TblockPolygon*>>& open = fOpen;
+    open.clear();
     auto closeUpTo = [&](size_t index)
     {
         while (!open.empty() && fItems[open.back().first].End <= index)
@@ -432,7 +432,7 @@ bool TblockCollator::Collate(TObject* object)
     };
     // only the roots whose boxes may meet the entry's: the others would be
     // skipped with their subtrees at once
-    std::vector<size_t> roots;
+    std::vector<size_t>& roots = fFoundRoots;
     FindRoots(entryBounds, roots);
     for (size_t root : roots)
     {
@@ -462,7 +462,7 @@ bool TblockCollator::Collate(TObject* object)
     for (size_t i = 0; i < groups.size(); ++i)
     {
         std::unique_ptr<TblockEntry> offered = i + 1 < groups.size() ? entry->Clone() : std::move(entry);
-        if (groups[i].Blocks.front()->TryAddEntry(std::move(offered)))
+        if (groups[i].Block->TryAddEntry(std::move(offered), true))
             taken = true;
     }
     return taken;

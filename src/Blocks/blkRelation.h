@@ -115,6 +115,9 @@ private:
     double fGridX = 0, fGridY = 0, fCellW = 1, fCellH = 1;
     int fGridSize = 0;
     int fLookups = 0;
+    // kept from one entry to the next (no allocation per entry)
+    std::vector<size_t> fFoundRoots;
+    std::vector<std::pair<size_t, TblockPolygon*>> fOpen;
 };
 
 // A floor object and its membership code: 0 in a selected block's group, 1

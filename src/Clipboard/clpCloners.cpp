@@ -3,6 +3,9 @@
 #include "Persistence/spFilers.h"
 #include "Root/wObjects.h"
 
+#include <utility>
+#include <vector>
+
 namespace sy
 {
 
@@ -137,23 +140,28 @@ void TclpAssociationList::Clear()
 
 void TclpRefWriter::WriteClassBlock(const std::string&, TspId id, int32_t, int32_t, int32_t)
 {
-    fCurrent = dynamic_cast<TwObject*>(TspRefManager::Instance().Lookup(id));
+    fCurrentId = id;
+    fCurrentEntry = fCloner.PassEntry(id);
 }
 
 TspBlockWriter* TclpRefWriter::Finish()
 {
-    fCurrent = nullptr;
+    fCurrentId = 0;
+    fCurrentEntry = nullptr;
     return this;
+}
+
+TwObject* TclpRefWriter::CurrentObject() const noexcept
+{
+    return fCurrentId ? dynamic_cast<TwObject*>(TspRefManager::Instance().Lookup(fCurrentId)) : nullptr;
 }
 
 void TclpRefWriter::WriteReference(uint32_t, uint32_t, TspId id)
 {
-    if (!fCurrent || id == 0)
-        return;
-    // the id is known already: no second look-up of the referenced object's
-    TObject* referenced = TspRefManager::Instance().Lookup(id);
-    if (referenced && referenced != fCurrent && dynamic_cast<TwObject*>(referenced))
-        fCloner.AddReferenceId(fCurrent, id);
+    // the id is known already: no look-up of the referenced object's, and a
+    // reference to the object itself is none
+    if (fCurrentEntry && id != 0 && id != fCurrentId)
+        fCloner.AddPassReference(*fCurrentEntry, id);
 }
 
 TclpRefFiler::TclpRefFiler(TclpCloner& cloner, TspFilerHierarchy* hierarchy)
@@ -181,19 +189,49 @@ void TclpCloner::AddReference(TwObject* object, TwObject* referenced)
 
 void TclpCloner::AddReferenceId(TwObject* object, TspId id)
 {
-    const auto it = fPass.find(object);
-    if (it == fPass.end() || id == 0)
+    if (!object || id == 0)
         return;
-    if (fSourcePass)
-        it->second->SourceRefs.insert(id);
-    else
-        it->second->CloneRefs.insert(id);
+    if (TclpAssociation* entry = PassEntry(IdOf(object)))
+        (fSourcePass ? entry->SourceRefs : entry->CloneRefs).insert(id);
+}
+
+TclpAssociation* TclpCloner::PassEntry(TspId id) const
+{
+    const auto it = fPass.find(id);
+    return it != fPass.end() ? it->second : nullptr;
+}
+
+void TclpCloner::AddPassReference(TclpAssociation& entry, TspId id)
+{
+    // the own class descriptor answers "model object?" in a few steps where
+    // a dynamic_cast searches the whole multiple-inheritance graph
+    const TObject* referenced = TspRefManager::Instance().Lookup(id);
+    if (referenced && referenced->InheritsFrom(TwObject::StaticClass()))
+        (fSourcePass ? entry.SourceRefs : entry.CloneRefs).insert(id);
 }
 
 bool TclpCloner::IsValid(const TwObject* copy) const
 {
     const TclpAssociation* a = fAssociations.FindByClone(copy);
     return a && a->IsSelfContained();
+}
+
+bool TclpCloner::IsWhollyValid(const TwObject* copy) const
+{
+    // depth first with a stack of (object, depth): a tree deeper than any
+    // plan's counts as not valid, and the caller then takes the careful road
+    std::vector<std::pair<const TwObject*, int>> pending{{copy, 0}};
+    while (!pending.empty())
+    {
+        const auto [object, depth] = pending.back();
+        pending.pop_back();
+        if (!IsValid(object) || depth > kwMaxTreeDepth)
+            return false;
+        if (const TwObjectList* children = object->ChildrenIfAny())
+            for (const TwObject* child : children->Items())
+                pending.emplace_back(child, depth + 1);
+    }
+    return true;
 }
 
 void TclpCloner::ReferencePass(bool sources)
@@ -207,15 +245,15 @@ void TclpCloner::ReferencePass(bool sources)
         TwObject* o = sources ? a->GetSource() : a->GetClone();
         if (o)
         {
-            fPass[o] = a;
+            fPass[IdOf(o)] = a;
             objects.push_back(o);
         }
     }
     struct TPassEnd
     {
-        std::unordered_map<const TObject*, TclpAssociation*>& Pass;
-        ~TPassEnd() { Pass.clear(); }
-    } passEnd{fPass};
+        TclpCloner& Cloner;
+        ~TPassEnd() { Cloner.fPass.clear(); }
+    } passEnd{*this};
     TclpRefFiler filer(*this, fHierarchy);
     for (TwObject* o : objects)
         filer.WriteObject(o);
@@ -258,6 +296,13 @@ std::unique_ptr<TwReferenceList> TclpCloner::Clone(const TwReferenceList& object
         if (!IsValid(copy))
         {
             copy->Delete();
+            continue;
+        }
+        // mostly every part is self-contained: told by a walk that changes
+        // nothing, before the list of weak references that deleting needs
+        if (IsWhollyValid(copy))
+        {
+            result->Add(copy);
             continue;
         }
         std::unique_ptr<TwReferenceList> parts = copy->CollectObjects(1);

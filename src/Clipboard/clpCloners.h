@@ -83,11 +83,15 @@ public:
     TspBlockWriter* Finish() override;
     void WriteReference(uint32_t tag, uint32_t kind, TspId id) override;
 
-    TwObject* CurrentObject() const noexcept { return fCurrent; }
+    // The model object whose class block is open, if any.
+    TwObject* CurrentObject() const noexcept;
 
 private:
     TclpCloner& fCloner;
-    TwObject* fCurrent = nullptr;
+    // the open class block's object and its association in the running
+    // pass (none outside a pass or for objects the pass does not hold)
+    TspId fCurrentId = 0;
+    TclpAssociation* fCurrentEntry = nullptr;
 };
 
 class TclpRefFiler : public TspWriter
@@ -120,11 +124,21 @@ public:
     const TclpAssociationList& Associations() const noexcept { return fAssociations; }
 
 private:
+    friend class TclpRefWriter;
+
     void ReferencePass(bool sources);
+    // The association the running pass writes the object of `id` for.
+    TclpAssociation* PassEntry(TspId id) const;
+    // A reference of the pass's `entry` to the object of `id`, kept when
+    // that object is a model object.
+    void AddPassReference(TclpAssociation& entry, TspId id);
+    // The copy and every part below it are self-contained (the tree is
+    // only read).
+    bool IsWhollyValid(const TwObject* copy) const;
 
     TspFilerHierarchy* fHierarchy;
     TclpAssociationList fAssociations;
-    std::unordered_map<const TObject*, TclpAssociation*> fPass;
+    std::unordered_map<TspId, TclpAssociation*> fPass;
     bool fSourcePass = true;
 };
 

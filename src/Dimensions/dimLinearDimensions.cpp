@@ -229,13 +229,17 @@ std::unique_ptr<TgeoLine2D> TdimLinearDimension::GetMeasuredSegment()
 {
     if (IsVoid())
         return nullptr;
+    return MeasuredSegmentOf(*CreatePointList());
+}
+
+std::unique_ptr<TgeoLine2D> TdimLinearDimension::MeasuredSegmentOf(const TgeoPointList2D& points)
+{
     std::unique_ptr<TgeoStraightLine2D> line = GetLine();
     if (!line)
         return nullptr;
-    auto points = CreatePointList();
     TgeoParameters parameters;
-    for (int i = 0; i < points->GetCount(); ++i)
-        parameters.AddUnique(line->GetParameterOfXY(true, points->GetPoint(i)->X, points->GetPoint(i)->Y), kPointTol);
+    for (int i = 0; i < points.GetCount(); ++i)
+        parameters.AddUnique(line->GetParameterOfXY(true, points.GetPoint(i)->X, points.GetPoint(i)->Y), kPointTol);
     if (parameters.GetCount() < 2)
         return nullptr;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

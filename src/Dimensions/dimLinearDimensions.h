@@ -72,6 +72,8 @@ public:
     // From the line point of the largest parameter to that of the smallest;
     // none with fewer than two distinct parameters.
     virtual std::unique_ptr<TgeoLine2D> GetMeasuredSegment();
+    // The same over points collected already (as CreatePointList gives them).
+    std::unique_ptr<TgeoLine2D> MeasuredSegmentOf(const TgeoPointList2D& points);
     virtual void CollectPoints(TgeoPointList2D& list);
     virtual void CollectParameters(std::vector<double>& parameters);
     virtual void SetKind(uint8_t kind);

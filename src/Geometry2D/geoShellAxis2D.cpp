@@ -59,23 +59,32 @@ std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::GetAxisLine() const
     return TgeoStraightLine2D::CreateFromCoords(-1, Origin.X, Origin.Y, Origin.X + ux, Origin.Y + uy);
 }
 
+void TgeoShellAxis2D::PlaceFaceLine(TgeoStraightLine2D& line, bool right, double extra,
+                                    double thickness) const
+{
+    line.Tag = -1;
+    line.Kind = 0;
+    line.P1.SetXY(Origin.X, Origin.Y);
+    line.P2.SetXY(Origin.X + Direction.X, Origin.Y + Direction.Y);
+    if (right)
+        line.Offset(Alignment == 0 ? thickness : (Alignment == 1 ? thickness / 2 : 0));
+    else
+        line.Offset(Alignment == 1 ? -thickness / 2 : (Alignment == 2 ? -thickness : 0));
+    if (extra != 0)
+        line.Offset(extra);
+}
+
 std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::GetRightFaceLine(double extra, double thickness) const
 {
-    auto line = TgeoStraightLine2D::CreateFromCoords(-1, Origin.X, Origin.Y, Origin.X + Direction.X,
-                                                     Origin.Y + Direction.Y);
-    line->Offset(Alignment == 0 ? thickness : (Alignment == 1 ? thickness / 2 : 0));
-    if (extra != 0)
-        line->Offset(extra);
+    auto line = std::make_unique<TgeoStraightLine2D>(-1);
+    PlaceFaceLine(*line, true, extra, thickness);
     return line;
 }
 
 std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::GetLeftFaceLine(double extra, double thickness) const
 {
-    auto line = TgeoStraightLine2D::CreateFromCoords(-1, Origin.X, Origin.Y, Origin.X + Direction.X,
-                                                     Origin.Y + Direction.Y);
-    line->Offset(Alignment == 1 ? -thickness / 2 : (Alignment == 2 ? -thickness : 0));
-    if (extra != 0)
-        line->Offset(extra);
+    auto line = std::make_unique<TgeoStraightLine2D>(-1);
+    PlaceFaceLine(*line, false, extra, thickness);
     return line;
 }
 
@@ -107,21 +116,27 @@ double TgeoShellAxis2D::GetFacing(const TgeoLine2D& line) const
     return -(ux * lx + uy * ly);
 }
 
+void TgeoShellAxis2D::PlaceEndLine(TgeoStraightLine2D& copy, const TgeoLine2D& line, bool atEnd) const
+{
+    copy.Tag = 0;
+    copy.AssignPoints(line);
+    copy.Kind = atEnd ? 1 : 0;
+    const double turn = GetTurn(line);
+    if (atEnd ? turn > 0 : turn < -1e-6)
+        copy.Reverse();
+}
+
 std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::OrientStartLine(const TgeoLine2D& line) const
 {
-    auto copy = TgeoStraightLine2D::CreateCopy(line);
-    copy->Kind = 0;
-    if (GetTurn(line) < -1e-6)
-        copy->Reverse();
+    auto copy = std::make_unique<TgeoStraightLine2D>(0);
+    PlaceEndLine(*copy, line, false);
     return copy;
 }
 
 std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::OrientEndLine(const TgeoLine2D& line) const
 {
-    auto copy = TgeoStraightLine2D::CreateCopy(line);
-    copy->Kind = 1;
-    if (GetTurn(line) > 0)
-        copy->Reverse();
+    auto copy = std::make_unique<TgeoStraightLine2D>(0);
+    PlaceEndLine(*copy, line, true);
     return copy;
 }
 
@@ -129,15 +144,23 @@ std::unique_ptr<TgeoPolygon2D> TgeoShellAxis2D::CreateOutline(const TgeoLine2D& 
                                                               const TgeoLine2D& endLine, double extra,
                                                               double thickness) const
 {
-    std::unique_ptr<TgeoLine2D> lines[4] = {OrientStartLine(startLine), GetLeftFaceLine(extra, thickness),
-                                            OrientEndLine(endLine), GetRightFaceLine(extra, thickness)};
+    // built often (every change of a joined wall): the four lines on the stack
+    TgeoStraightLine2D start(0), left(-1), end(0), right(-1);
+    PlaceEndLine(start, startLine, false);
+    PlaceFaceLine(left, false, extra, thickness);
+    PlaceEndLine(end, endLine, true);
+    PlaceFaceLine(right, true, extra, thickness);
+    const TgeoLine2D* lines[4] = {&start, &left, &end, &right};
     auto polygon = TgeoPolygon2D::Create();
     for (int k = 0; k < 4; ++k)
     {
         const TgeoLine2D& next = *lines[(k + 1) % 4];
-        if (auto p = lines[k]->CreateIntersectionPoint(next, 1e-6))
+        double t = 0, u = 0;
+        if (lines[k]->GetIntersectionParams(next, t, 1e-6, u))
         {
-            polygon->AppendXY(p->X, p->Y);
+            double x = 0, y = 0;
+            lines[k]->GetPointAt(x, y, true, t);
+            polygon->AppendXY(x, y);
             polygon->SetPointTag(polygon->GetCount() - 1, next.Kind);
         }
     }

@@ -53,6 +53,10 @@ public:
     // line from the left face to the right face (Kind 1).
     std::unique_ptr<TgeoStraightLine2D> OrientStartLine(const TgeoLine2D& line) const;
     std::unique_ptr<TgeoStraightLine2D> OrientEndLine(const TgeoLine2D& line) const;
+    // The same lines made in place (no allocation): the face line, and the
+    // start (atEnd false) or end line oriented as above.
+    void PlaceFaceLine(TgeoStraightLine2D& line, bool right, double extra, double thickness) const;
+    void PlaceEndLine(TgeoStraightLine2D& copy, const TgeoLine2D& line, bool atEnd) const;
     std::unique_ptr<TgeoPolygon2D> CreateOutline(const TgeoLine2D& startLine, const TgeoLine2D& endLine,
                                                  double extra, double thickness) const;
     std::unique_ptr<TgeoTrapecid2D> CreateTrapezoid(const TgeoLine2D& startLine, const TgeoLine2D& endLine,

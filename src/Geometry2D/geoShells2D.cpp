@@ -59,6 +59,28 @@ std::unique_ptr<TgeoStraightLine2D> PerpendicularThrough(double px, double py, d
     return TgeoStraightLine2D::CreateFromCoords(-1, px, py, px - dy, py + dx);
 }
 
+// Four vertices, each edge parallel to an axis (exactly) and the two kinds
+// alternating, every edge longer than 1e-3: a rectangle whose vertices lie
+// far apart from each other and from the other edges.
+bool IsPlainRectangle(const TgeoPolygon2D& polygon)
+{
+    if (polygon.GetCount() != 4)
+        return false;
+    bool horizontal[4] = {false, false, false, false};
+    for (int i = 0; i < 4; ++i)
+    {
+        const TgeoPoint2D& a = polygon.Vertex(i);
+        const TgeoPoint2D& b = polygon.Vertex((i + 1) % 4);
+        if (!std::isfinite(a.X) || !std::isfinite(a.Y))
+            return false;
+        if (a.Y == b.Y && std::fabs(b.X - a.X) > 1e-3)
+            horizontal[i] = true;
+        else if (!(a.X == b.X && std::fabs(b.Y - a.Y) > 1e-3))
+            return false;
+    }
+    return horizontal[0] != horizontal[1] && horizontal[1] != horizontal[2] && horizontal[2] != horizontal[3];
+}
+
 std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double y2)
 {
     auto p = TgeoPolygon2D::Create();
@@ -186,7 +208,12 @@ void TgeoShellFaces2D::InvalidateAll()
 void TgeoShellFaces2D::InvalidateOffsets()
 {
     fOutline.reset();
-    fTrapezoid.reset();
+}
+
+void TgeoShellFaces2D::InvalidateOutlines()
+{
+    fOutline.reset();
+    fBaseOutline.reset();
 }
 
 void TgeoShellFaces2D::CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid)
@@ -228,7 +255,7 @@ std::unique_ptr<TgeoShell2D> TgeoShell2D::Clone(TObject* owner) const
 void TgeoShell2D::SetMode(int end, int mode)
 {
     fMode[Idx(end)] = mode;
-    fFaces->InvalidateAll();
+    fFaces->InvalidateOutlines();
     fModified = true;
 }
 
@@ -256,9 +283,13 @@ void TgeoShell2D::Assign(const TgeoShell2D& source)
     fHeight = source.fHeight;
     fSideFlag = source.fSideFlag;
     // Everything derived from the lines is stale, also on a shell whose
-    // ResetConnections does nothing.
+    // ResetConnections does nothing; the trapezoid is the source's (it
+    // depends on the axis, the base lines and the thickness only).
     fFaces->InvalidateAll();
-    fFaces->CopyTrapezoidOffsets(source.fFaces->GetTrapezoid());
+    fFaces->TrapezoidStartOffset = source.fFaces->TrapezoidStartOffset;
+    fFaces->TrapezoidEndOffset = source.fFaces->TrapezoidEndOffset;
+    if (source.fFaces->fTrapezoid)
+        fFaces->fTrapezoid = source.fFaces->fTrapezoid->CreateCopy();
     fModified = true;
 }
 
@@ -444,9 +475,14 @@ bool TgeoShell2D::OutlineRange(const TgeoLine2D& line, double& lo, double& hi) c
         return false;
     lo = 1e300;
     hi = -1e300;
+    // GetParameterOfXY(true, ...) for every vertex, the line's part taken once
+    const double dx = line.P2.X - line.P1.X, dy = line.P2.Y - line.P1.Y;
+    const double l = VectorLength(dx, dy);
+    const double ll = l * l;
     for (int i = 0; i < outline.GetCount(); ++i)
     {
-        const double t = line.GetParameterOfXY(true, outline.Vertex(i).X, outline.Vertex(i).Y);
+        const TgeoPoint2D& v = outline.Vertex(i);
+        const double t = l == 0 ? 0 : (dx * (v.X - line.P1.X) + dy * (v.Y - line.P1.Y)) / ll;
         lo = std::min(lo, t);
         hi = std::max(hi, t);
     }
@@ -455,20 +491,25 @@ bool TgeoShell2D::OutlineRange(const TgeoLine2D& line, double& lo, double& hi) c
 
 std::unique_ptr<TgeoLine2D> TgeoShell2D::GetMidLine(bool unbounded) const
 {
-    auto axis = fAxis.GetAxisLine();
+    // the axis line of fAxis.GetAxisLine(), on the stack
+    double ux = 0, uy = 0;
+    if (!fAxis.GetUnitDirection(ux, uy))
+        ux = uy = 0;
+    const TgeoStraightLine2D axis(-1, fAxis.Origin.X, fAxis.Origin.Y, fAxis.Origin.X + ux,
+                                  fAxis.Origin.Y + uy);
     double lo = 0, hi = 0;
-    if (!OutlineRange(*axis, lo, hi))
+    if (!OutlineRange(axis, lo, hi))
         lo = hi = 0;
-    auto a = PointAt(*axis, lo);
-    auto b = PointAt(*axis, hi);
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    axis.GetPointAt(ax, ay, true, lo);
+    axis.GetPointAt(bx, by, true, hi);
     std::unique_ptr<TgeoLine2D> mid;
     if (unbounded)
-        mid = TgeoStraightLine2D::CreateFromCoords(-1, a->X, a->Y, b->X, b->Y);
+        mid = TgeoStraightLine2D::CreateFromCoords(-1, ax, ay, bx, by);
     else
-        mid = TgeoLine2D::CreateFromCoords(-1, a->X, a->Y, b->X, b->Y);
+        mid = TgeoLine2D::CreateFromCoords(-1, ax, ay, bx, by);
     // Moved from the face the axis lies on into the middle of the wall,
     // along the axis's own normal (the line may have length 0).
-    double ux = 0, uy = 0;
     if (fAxis.GetUnitDirection(ux, uy))
     {
         const double shift =
@@ -480,11 +521,12 @@ std::unique_ptr<TgeoLine2D> TgeoShell2D::GetMidLine(bool unbounded) const
 
 std::unique_ptr<TgeoPoint2D> TgeoShell2D::ReferencePointAt(bool last) const
 {
-    auto face = fAxis.GetFaceLine(!fSideFlag, 0, fThickness);
+    TgeoStraightLine2D face(-1);
+    fAxis.PlaceFaceLine(face, !fSideFlag, 0, fThickness);
     double lo = 0, hi = 0;
-    if (!OutlineRange(*face, lo, hi))
+    if (!OutlineRange(face, lo, hi))
         lo = hi = 0;
-    return PointAt(*face, last ? hi : lo);
+    return PointAt(face, last ? hi : lo);
 }
 
 std::unique_ptr<TgeoPoint2D> TgeoShell2D::GetFirstPoint() const
@@ -513,7 +555,16 @@ std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetReferenceFaceLine() const
 
 double TgeoShell2D::GetLength() const
 {
-    return GetFirstPoint()->DistanceTo(*GetLastPoint());
+    // the first and the last point of ReferencePointAt, from one walk
+    TgeoStraightLine2D face(-1);
+    fAxis.PlaceFaceLine(face, !fSideFlag, 0, fThickness);
+    double lo = 0, hi = 0;
+    if (!OutlineRange(face, lo, hi))
+        lo = hi = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    face.GetPointAt(x0, y0, true, lo);
+    face.GetPointAt(x1, y1, true, hi);
+    return TgeoPoint2D(x0, y0).DistanceToXY(x1, y1);
 }
 
 std::unique_ptr<TgeoPoint2D> TgeoShell2D::GetTrapezoidPoint(int index) const
@@ -744,11 +795,16 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const
     auto c = fElevation->CreateCopy();
     c->Normalize(kTol);
     const double width = box.IsValid() ? box.GetWidth() : 0;
-    if (!c->HasNoDuplicateVertices(kTol) || c->IsSelfIntersecting(kTol) || width < 1e-4 || length < 1e-4)
+    // A plain rectangle (the usual outline) has no duplicate vertices, does
+    // not cross itself, is convex and has right angles: those tests are
+    // answered without walking its edges.
+    const bool rectangle = IsPlainRectangle(*c);
+    if ((!rectangle && (!c->HasNoDuplicateVertices(kTol) || c->IsSelfIntersecting(kTol))) || width < 1e-4 ||
+        length < 1e-4)
         return Rectangle(0, 0, length, height);
     if (std::fabs(width - length) <= 1e-4 && std::fabs(box.GetHeight() - height) <= 1e-4)
         return c;
-    if (c->HasRightAngles(1e-4) && c->IsConvex(kTol))
+    if (rectangle || (c->HasRightAngles(1e-4) && c->IsConvex(kTol)))
         return Rectangle(0, 0, length, height);
     const double oldHeight = box.GetHeight();
     for (int i = 0; i < c->GetCount(); ++i)
@@ -869,6 +925,8 @@ void TgeoShell2D::WriteData(uint32_t tag, IspFieldWriter& writer) const
 
 bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
 {
+    // whatever was derived from the shell before is stale
+    fFaces->InvalidateAll();
     int32_t version = 0;
     if (!reader.ReadInteger(version) || !reader.ReadDouble(fThickness) || !reader.ReadDouble(fHeight) ||
         !fAxis.ReadData(reader) || !fBase[0]->ReadData(reader) || !fBase[1]->ReadData(reader))
@@ -917,7 +975,7 @@ void TgeoShell2D::ResetConnections()
         fOffset[e] = 0;
         fConnectionFlag[e] = 0;
     }
-    fFaces->InvalidateAll();
+    fFaces->InvalidateOutlines();
     fModified = true;
     EndUpdate();
     UpdateElevationOutline();
@@ -936,7 +994,7 @@ void TgeoShell2D::RemoveConnectionsOf(const TObject* owner)
     if (fModified)
     {
         UpdateElevationOutline();
-        fFaces->InvalidateAll();
+        fFaces->InvalidateOutlines();
     }
 }
 
@@ -957,7 +1015,7 @@ TgeoShell2D* TgeoShell2D::SetConnectionOf(int end, const TgeoLine2D* line, TObje
     if (!current || (fConnection[e] && owner != fConnectionOwner[e]))
     {
         BeginUpdate();
-        fFaces->InvalidateAll();
+        fFaces->InvalidateOutlines();
         fConnection[e].reset();
         if (line && fAxis.IsOblique(*line, 0.08))
         {

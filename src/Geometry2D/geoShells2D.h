@@ -63,7 +63,11 @@ public:
     bool GetHeightsAt(double& lowest, double& highest, double x) const;
 
     void InvalidateAll();
+    // After a change of the shell's end offsets: the outline with offsets.
     void InvalidateOffsets();
+    // After a change of connection lines or modes: both outlines (the
+    // trapezoid is built from the base end lines alone).
+    void InvalidateOutlines();
     void CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid);
 
     bool HasOutline() const { return fOutline != nullptr; }
@@ -71,6 +75,7 @@ public:
     bool HasTrapezoid() const { return fTrapezoid != nullptr; }
 
 private:
+    friend class TgeoShell2D;
     std::unique_ptr<TgeoPolygon2D> BuildOutline(bool withOffset) const;
     std::unique_ptr<TgeoPolyLoops2D> BandLoops(const TgeoLine2D& line, bool& facing,
                                                bool intersectWithElevation, double tol);

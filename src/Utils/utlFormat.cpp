@@ -4,6 +4,7 @@
 #include "Utils/utlFormatSettings.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -103,18 +104,60 @@ std::string NonFinite(double value)
     return value < 0 ? "-INF" : "INF";
 }
 
+// The fixed text's integer digits and decimals of a value whose scaled
+// magnitude |value| x 10^decimals is below 10^9 and not near a half: the
+// decimal expansion to `precision` (at least 15) significant digits then
+// lies so close to the scaled value (within 10^-5) that rounding it half up
+// at the decimals rounds the scaled value to its nearest integer. Answers
+// false where the digits must be made the long way.
+bool QuickFixedDigits(double value, int decimals, int precision, bool& negative, std::string& intPart,
+                      std::string& decimalDigits)
+{
+    constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (precision < 15 || decimals < 0 || decimals > 9)
+        return false;
+    const double scaled = std::fabs(value) * kPowers[decimals];
+    if (!(scaled < 1e9))
+        return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) <= 1e-5)
+        return false;
+    const auto n = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    const auto unit = static_cast<uint64_t>(kPowers[decimals]);
+    negative = std::signbit(value) && n != 0;
+    intPart = std::to_string(n / unit);
+    decimalDigits.clear();
+    if (decimals > 0)
+    {
+        decimalDigits = std::to_string(n % unit);
+        decimalDigits.insert(0, static_cast<size_t>(decimals) - decimalDigits.size(), '0');
+    }
+    return true;
+}
+
 std::string FixedText(double value, int decimals, int precision, char decSep, char thousandSep)
 {
     if (!std::isfinite(value))
         return NonFinite(value);
-    TDecimal d = ToDecimal(value, precision);
-    RoundDigits(d, d.Exponent + decimals);
+    bool negative = false;
     std::string intPart;
-    if (d.Digits.empty() || d.Exponent <= 0)
-        intPart = "0";
-    else
-        for (int i = 0; i < d.Exponent; ++i)
-            intPart.push_back(DigitAt(d, i));
+    std::string decimalDigits;
+    // every number a report table shows as "%.nf" comes through here: most
+    // take the short way
+    if (!QuickFixedDigits(value, decimals, precision, negative, intPart, decimalDigits))
+    {
+        TDecimal d = ToDecimal(value, precision);
+        RoundDigits(d, d.Exponent + decimals);
+        if (d.Digits.empty() || d.Exponent <= 0)
+            intPart.assign(1, '0');
+        else
+            for (int i = 0; i < d.Exponent; ++i)
+                intPart.push_back(DigitAt(d, i));
+        for (int i = 0; i < decimals; ++i)
+            decimalDigits.push_back(d.Digits.empty() ? '0' : DigitAt(d, d.Exponent + i));
+        negative = d.Negative && !d.Digits.empty();
+    }
     if (thousandSep != 0)
     {
         std::string grouped;
@@ -128,14 +171,14 @@ std::string FixedText(double value, int decimals, int precision, char decSep, ch
         intPart = std::move(grouped);
     }
     std::string text;
-    if (d.Negative && !d.Digits.empty())
+    text.reserve(intPart.size() + decimalDigits.size() + 2);
+    if (negative)
         text.push_back('-');
     text += intPart;
     if (decimals > 0)
     {
         text.push_back(decSep);
-        for (int i = 0; i < decimals; ++i)
-            text.push_back(d.Digits.empty() ? '0' : DigitAt(d, d.Exponent + i));
+        text += decimalDigits;
     }
     return text;
 }

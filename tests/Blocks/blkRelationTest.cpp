@@ -165,6 +165,73 @@ TEST_F(BlockRelationTest, MovingABlockCollectsItsWallsAgain)
     EXPECT_TRUE(block->GetGroup()->Contains(right));
 }
 
+// Roles of two classes; what they do to objects does not matter here.
+class TBlockRoleA : public TgrpRole
+{
+    SY_CLASS(TBlockRoleA, TgrpRole)
+public:
+    explicit TBlockRoleA(std::string name) { Name = std::move(name); }
+    void ApplyToObjects(const std::vector<TManagedObject*>&, TObject*) override {}
+};
+
+class TBlockRoleB : public TBlockRoleA
+{
+    SY_CLASS(TBlockRoleB, TBlockRoleA)
+public:
+    using TBlockRoleA::TBlockRoleA;
+};
+
+// Nested blocks: a wall joins the innermost block of each role class around
+// it, and no other block of that class; blocks without a role count as one
+// class.
+TEST_F(BlockRelationTest, AWallJoinsTheInnermostBlockOfEachRoleClass)
+{
+    struct Case
+    {
+        const char* Name;
+        int Outer, Middle, Inner; // role class: 0 none, 1 A, 2 B
+        std::vector<int> Holding; // 0 outer, 1 middle, 2 inner
+    };
+    const Case cases[] = {
+        {"one class", 1, 1, 1, {2}},
+        {"A around B around A", 1, 2, 1, {1, 2}},
+        {"B around A around A", 2, 1, 1, {0, 2}},
+        {"none around A around B", 0, 1, 2, {0, 1, 2}},
+        {"no roles", 0, 0, 0, {2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TFloor* floor = MakeFloor();
+        TWall* wall = AddWall(*floor, "W1", 2, 2, 3, 2);
+        TblockPolygon* blocks[] = {AddBlock(*floor, *Rect(0, 0, 10, 10)), AddBlock(*floor, *Rect(0.5, 0.5, 6, 6)),
+                                   AddBlock(*floor, *Rect(1, 1, 4, 4))};
+        const int classes[] = {c.Outer, c.Middle, c.Inner};
+        for (int i = 0; i < 3; ++i)
+        {
+            if (classes[i] == 0)
+                continue;
+            std::unique_ptr<TgrpRole> role;
+            if (classes[i] == 1)
+                role = std::make_unique<TBlockRoleA>("A" + std::to_string(i));
+            else
+                role = std::make_unique<TBlockRoleB>("B" + std::to_string(i));
+            ASSERT_NE(blocks[i]->GetGroup(), nullptr);
+            ASSERT_TRUE(blocks[i]->GetGroup()->GetRoles().Add(role));
+        }
+        // moved there and back: collated again with the roles
+        blocks[2]->Translate(0.25, 0);
+        blocks[2]->Translate(-0.25, 0);
+        std::vector<int> holding;
+        for (int i = 0; i < 3; ++i)
+            if (Members(*blocks[i]) == std::vector<TWall*>{wall})
+                holding.push_back(i);
+            else
+                EXPECT_TRUE(Members(*blocks[i]).empty()) << i;
+        EXPECT_EQ(holding, c.Holding);
+    }
+}
+
 // A floor of many blocks: each wall goes to the block it stands in, also
 // to a long block over the whole row and to the earlier of two overlapping
 // blocks, and after a move to the block that now holds it.

@@ -122,6 +122,51 @@ TEST_F(ClonerTest, KeptCopyLosesPartsThatAreNotSelfContained)
     EXPECT_EQ(bad->GetChildCount(), 1);
 }
 
+// Which parts of one copied tree p > {x > {y > z}, w} stay when some of them
+// refer outside: found at any depth, and a second part referring to the same
+// outside object is found as well as the first.
+TEST_F(ClonerTest, PartsReferringOutsideAreFoundAtAnyDepth)
+{
+    struct Case
+    {
+        const char* Title;
+        std::vector<std::string> Outside; // parts referring to the one outside object
+        std::vector<std::string> Kept;    // the copy's tree, depth first
+    };
+    const Case cases[] = {
+        {"all inside", {}, {"p", "x", "y", "z", "w"}},
+        {"the deepest part", {"z"}, {"p", "x", "y", "w"}},
+        {"a part and its subtree", {"y"}, {"p", "x", "w"}},
+        {"two parts, one target", {"z", "w"}, {"p", "x", "y"}},
+        {"a part below a lost one", {"x", "z"}, {"p", "w"}},
+    };
+    for (const Case& c : cases)
+    {
+        TLink* outside = Source("c");
+        TLink* p = Source("p");
+        std::map<std::string, TLink*> parts{{"p", p}};
+        parts["x"] = NewLink("x", p);
+        parts["y"] = NewLink("y", parts["x"]);
+        parts["z"] = NewLink("z", parts["y"]);
+        parts["w"] = NewLink("w", p);
+        for (auto& [name, part] : parts)
+        {
+            part->KeepUnresolved = true;
+            part->SetLink(p); // inside the set
+        }
+        for (const std::string& name : c.Outside)
+            parts[name]->SetLink(outside);
+        auto copies = Clone({p}, true);
+        ASSERT_EQ(Names(*copies), std::vector<std::string>{"p"}) << c.Title;
+        auto tree = copies->GetObject(0)->CollectObjects(1);
+        EXPECT_EQ(Names(*tree), c.Kept) << c.Title;
+        for (int i = 0; i < tree->GetCount(); ++i)
+            EXPECT_EQ(static_cast<TLink*>(tree->GetObject(i))->Link(), copies->GetObject(0)) << c.Title;
+        // the sources keep every part
+        EXPECT_EQ(p->CollectObjects(1)->GetCount(), 5) << c.Title;
+    }
+}
+
 TEST_F(ClonerTest, WithoutSelfContainmentNothingIsDeleted)
 {
     TLink* a = Source("a");

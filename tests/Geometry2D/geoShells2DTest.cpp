@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace sy
 {
@@ -394,6 +395,151 @@ TEST(geoShellConnections, SquareConnectionsReplacesTooWideCrossings)
     EXPECT_NEAR(squared.P1.X, squared.P2.X, 1e-9);
     EXPECT_NEAR(squared.P1.X, 9.7, 1e-9); // the crossing nearer the wall's middle
     EXPECT_EQ(shell->GetConnectionOwner(1), &owner);
+}
+
+// Every polygon that the refit of an elevation outline treats as a plain
+// rectangle passes each of the shape tests the refit would otherwise ask:
+// in both orientations, from every start vertex, down to the smallest sides
+// taken as a rectangle.
+TEST(geoShell2D, PlainRectanglesPassTheShapeTestsOfTheRefit)
+{
+    const double sizes[][2] = {{10, 2.5}, {0.0011, 3}, {7, 0.0011}, {1e4, 1e-2}};
+    for (const auto& size : sizes)
+        for (bool clockwise : {false, true})
+            for (int start = 0; start < 4; ++start)
+            {
+                const double w = size[0], h = size[1];
+                std::pair<double, double> corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+                if (clockwise)
+                    std::swap(corners[1], corners[3]);
+                auto p = TgeoPolygon2D::Create();
+                for (int i = 0; i < 4; ++i)
+                    p->AppendXY(corners[(start + i) % 4].first + 3, corners[(start + i) % 4].second - 1);
+                p->Normalize(1e-6);
+                SCOPED_TRACE(testing::Message()
+                             << w << " x " << h << (clockwise ? " cw" : " ccw") << " from " << start);
+                EXPECT_TRUE(p->HasNoDuplicateVertices(1e-6));
+                EXPECT_FALSE(p->IsSelfIntersecting(1e-6));
+                EXPECT_TRUE(p->HasRightAngles(1e-4));
+                EXPECT_TRUE(p->IsConvex(1e-6));
+            }
+}
+
+// The refit of a rectangular elevation after the wall changed: kept as it
+// is while it fits the wall, else the rectangle of the wall's length and
+// height; a gable keeps its shape.
+TEST(geoShell2D, ARectangularElevationIsRefittedAsARectangle)
+{
+    struct TCase
+    {
+        double Length, Height;
+        bool Kept;
+    };
+    const TCase cases[] = {
+        {10, 2.5, true}, {12, 2.5, false}, {10, 3, false}, {10 + 5e-5, 2.5 + 5e-5, true}, {7.5, 0.5, false}};
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Length << " x " << c.Height);
+        auto shell = Wall(0, 0, 10, 0, 0.3);
+        shell->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}}));
+        SuspendShellUpdates();
+        shell->SetEndLine(TgeoLine2D(-1, c.Length, -1, c.Length, 1));
+        shell->SetHeight(c.Height);
+        ResumeShellUpdates();
+        ASSERT_NEAR(shell->GetLength(), c.Length, 1e-9);
+        auto refit = shell->CalcElevationOutline();
+        ASSERT_EQ(refit->GetCount(), 4);
+        TgeoBoundingBox2D box;
+        box.IncludePolygon(*refit);
+        EXPECT_EQ(box.MinX, 0);
+        EXPECT_EQ(box.MinY, 0);
+        EXPECT_EQ(box.MaxX, c.Kept ? 10 : shell->GetLength());
+        EXPECT_EQ(box.MaxY, c.Kept ? 2.5 : c.Height);
+    }
+    auto gable = Wall(0, 0, 10, 0, 0.3);
+    gable->SetElevationOutline(*Poly({{0, 0}, {8, 0}, {8, 3}, {4, 5}, {0, 3}}));
+    SuspendShellUpdates();
+    gable->SetEndLine(TgeoLine2D(-1, 10, -1, 10, 1));
+    ResumeShellUpdates();
+    auto refit = gable->CalcElevationOutline();
+    EXPECT_EQ(refit->GetCount(), 5);
+    EXPECT_TRUE(HasVertex(*refit, 5, 5));
+    EXPECT_TRUE(HasVertex(*refit, 10, 3));
+}
+
+bool SamePoints(const TgeoPolygon2D& a, const TgeoPolygon2D& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (int i = 0; i < a.GetCount(); ++i)
+        if (a.Vertex(i).X != b.Vertex(i).X || a.Vertex(i).Y != b.Vertex(i).Y ||
+            a.Vertex(i).Tag != b.Vertex(i).Tag)
+            return false;
+    return true;
+}
+
+void ExpectSameDerivedGeometry(TgeoShell2D& a, TgeoShell2D& b)
+{
+    EXPECT_TRUE(SamePoints(a.GetFaces().GetOutline(), b.GetFaces().GetOutline()));
+    EXPECT_TRUE(SamePoints(a.GetFaces().GetBaseOutline(), b.GetFaces().GetBaseOutline()));
+    for (int i = 0; i < 6; ++i)
+    {
+        const TgeoPoint2D* p = a.GetFaces().GetTrapezoid().GetPoint(i);
+        const TgeoPoint2D* q = b.GetFaces().GetTrapezoid().GetPoint(i);
+        ASSERT_TRUE(p && q);
+        EXPECT_EQ(p->X, q->X) << i;
+        EXPECT_EQ(p->Y, q->Y) << i;
+    }
+    EXPECT_EQ(a.GetLength(), b.GetLength());
+    EXPECT_TRUE(SamePoints(a.ElevationOutline(), b.ElevationOutline()));
+}
+
+// The faces keep derived geometry between changes: a shell asked for it
+// after every change ends as one asked only at the end, whichever change
+// came (connections, offsets, modes, base lines, thickness, moves, copies,
+// reading).
+TEST(geoShell2D, KeptDerivedGeometryFollowsEveryChange)
+{
+    TObject owner;
+    TgeoLine2D slant(-1, 10.3, 0.15, 9.7, -0.15);
+    TgeoLine2D startSlant(-1, 0.2, -0.15, -0.2, 0.15);
+    auto other = Wall(10, -5, 10, 5, 0.4);
+    auto stored = Wall(2, 1, 12, 1.5, 0.24);
+    stored->SetEndConnection(&slant, &owner, 0);
+    stored->SetStartOffset(0.05);
+    test::TRecordingWriter writer;
+    stored->WriteData(0x10000005, writer);
+    using TStep = std::function<void(TgeoShell2D&)>;
+    const std::pair<const char*, TStep> steps[] = {
+        {"end connection", [&](TgeoShell2D& s) { s.SetEndConnection(&slant, &owner, 1); }},
+        {"start connection", [&](TgeoShell2D& s) { s.SetStartConnection(&startSlant, &owner, 0); }},
+        {"end offset", [](TgeoShell2D& s) { s.SetEndOffset(0.03); }},
+        {"mode", [](TgeoShell2D& s) { s.SetMode(1, 1); }},
+        {"join", [&](TgeoShell2D& s) { s.JoinWith(*other, true, true, 0.01, &owner, 1e-6); }},
+        {"remove connections", [&](TgeoShell2D& s) { s.RemoveConnectionsOf(&owner); }},
+        {"start line", [](TgeoShell2D& s) { s.SetStartLine(TgeoLine2D(-1, 1, -1, 1.5, 1)); }},
+        {"thickness", [](TgeoShell2D& s) { s.SetThickness(0.365); }},
+        {"move", [](TgeoShell2D& s) { s.Translate(0.5, -2); }},
+        {"reset", [](TgeoShell2D& s) { s.ResetConnections(); }},
+        {"copy", [&](TgeoShell2D& s) { s.Assign(*stored); }},
+        {"read", [&](TgeoShell2D& s) { ASSERT_TRUE(s.ReadData(*test::MakeBlock(writer.Data))); }},
+        {"square", [&](TgeoShell2D& s) { s.SquareConnections(0, 0.25, 1e-6); }},
+    };
+    auto asked = Wall(0, 0, 10, 0, 0.3);
+    auto fresh = Wall(0, 0, 10, 0, 0.3);
+    for (const auto& [name, step] : steps)
+    {
+        SCOPED_TRACE(name);
+        step(*asked);
+        step(*fresh);
+        // the reference derives everything anew from its state
+        fresh->GetFaces().InvalidateAll();
+        ExpectSameDerivedGeometry(*asked, *fresh);
+        // and a copy derives what its source does
+        auto copy = asked->Clone(nullptr);
+        EXPECT_EQ(copy->GetFaces().GetTrapezoid().Corner(2).X, asked->GetFaces().GetTrapezoid().Corner(2).X);
+        EXPECT_EQ(copy->GetFaces().GetTrapezoid().Corner(2).Y, asked->GetFaces().GetTrapezoid().Corner(2).Y);
+    }
 }
 
 TEST(geoShellRelations, ClassifyConnection)

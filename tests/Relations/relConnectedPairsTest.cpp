@@ -65,7 +65,7 @@ protected:
     {
         EXPECT_EQ(a.Connector, b.Connector);
         ExpectSamePolygon(a.CrossingArea.get(), b.CrossingArea.get());
-        ExpectSamePolygon(a.ConnectionArea.get(), b.ConnectionArea.get());
+        ExpectSamePolygon(a.GetConnectionArea(), b.GetConnectionArea());
         ExpectSameSide(*a.First, *b.First);
         ExpectSameSide(*a.Second, *b.Second);
     }

@@ -300,7 +300,7 @@ TEST_F(JointTest, PairsOfTheSameWallsCollideAndOfOthersDoNot)
     EXPECT_FALSE(PairsCollide(*p, *r));
     EXPECT_TRUE(p->CrossingArea != nullptr);
     // the connection area of a corner: a square of 1.5 x the thickness around the axes' crossing
-    EXPECT_NEAR(p->ConnectionArea ? std::fabs(p->ConnectionArea->GetArea()) : 0, 0.0576, 0.06);
+    EXPECT_NEAR(p->GetConnectionArea() ? std::fabs(p->GetConnectionArea()->GetArea()) : 0, 0.0576, 0.06);
 }
 
 // A joint proposed again for two walls whose joint failed takes the failed

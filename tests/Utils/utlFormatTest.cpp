@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace sy;
 
@@ -137,6 +144,79 @@ TEST(FormatSettings, SeparatorsOfALocale)
 
 // Taking the locale leaves the C library's own number texts in "C", which
 // the core's formatting and every file reader rely on.
+// The fixed text by its definition, from the C library's digits: the value
+// to `precision` significant digits (correctly rounded), those digits then
+// rounded half up at the decimals.
+std::string FixedByDefinition(double value, int decimals, int precision)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(value));
+    std::string digits;
+    const char* p = buf;
+    for (; *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+    // value = 0.digits x 10^exponent
+    const int exponent = value == 0 ? 0 : std::atoi(p + 1) + 1;
+    if (value == 0)
+        digits.clear();
+    // the digits of value x 10^decimals up to its units, rounded half up
+    const int keep = exponent + decimals;
+    std::string units;
+    if (keep >= 0)
+    {
+        units = digits.substr(0, std::min<size_t>(digits.size(), size_t(keep)));
+        units.resize(size_t(keep), '0');
+        if (size_t(keep) < digits.size() && digits[size_t(keep)] >= '5')
+        {
+            int i = keep - 1;
+            for (; i >= 0 && units[size_t(i)] == '9'; --i)
+                units[size_t(i)] = '0';
+            if (i < 0)
+                units.insert(units.begin(), '1');
+            else
+                ++units[size_t(i)];
+        }
+    }
+    units.insert(0, size_t(std::max(0, decimals + 1 - int(units.size()))), '0');
+    const bool zero = units.find_first_not_of('0') == std::string::npos;
+    std::string text = std::signbit(value) && !zero ? "-" : "";
+    text += units.substr(0, units.size() - size_t(decimals));
+    if (decimals > 0)
+        text += "." + units.substr(units.size() - size_t(decimals));
+    return text;
+}
+
+TEST(FloatToStrFixed, AgreesWithItsDefinitionNearHalvesAndAcrossMagnitudes)
+{
+    std::vector<double> values = {0.125, 2.675, 1.005, 0.5, 1.5, 2.5, 0.045, 1.45, 999999999.5, 99999999.95,
+                                  999999999.4, 1e9, 1e9 - 1, 0.000001, 123456.7895, 5e-10, 0.05, 4.35,
+                                  1.0000049999999999, 1.0000050000000001, 12.3449999999999993};
+    // halves and their binary neighbours at every number of decimals
+    for (int d = 0; d <= 9; ++d)
+        for (int k : {0, 1, 7, 12, 99, 1234, 98765})
+        {
+            const double half = (k + 0.5) / std::pow(10.0, d);
+            values.insert(values.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)});
+        }
+    std::mt19937_64 random(20261213);
+    for (int i = 0; i < 5000; ++i)
+    {
+        const double magnitude = std::pow(10.0, std::uniform_int_distribution<int>(-12, 12)(random));
+        values.push_back(std::uniform_real_distribution<double>(0, 10)(random) * magnitude);
+        // millimetre values as plans hold them
+        values.push_back(std::uniform_int_distribution<int>(0, 100000000)(random) * 0.001);
+    }
+    for (double v : values)
+        for (double value : {v, -v})
+            for (int decimals = 0; decimals <= 10; ++decimals)
+                for (int precision : {15, 17})
+                    ASSERT_EQ(FloatToStrFixed(value, decimals, precision, '.'),
+                              FixedByDefinition(value, decimals, precision))
+                        << std::setprecision(17) << value << " decimals " << decimals << " precision "
+                        << precision;
+}
+
 TEST(FormatSettings, TakingTheUserLocaleKeepsTheCLibraryInC)
 {
     TFormatSettingsScope pinned(TFormatSettings::German());

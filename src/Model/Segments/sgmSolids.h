@@ -6,6 +6,7 @@
 
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSegments.h"
+#include "Model/modGeometryValues.h"
 
 #include <cstdint>
 #include <memory>
@@ -155,6 +156,21 @@ public:
     std::string Label;
     uint8_t PartFlag = 0;
     std::string Text;
+};
+
+// A part as the geometry values see it: its values are stored on its
+// segment, its thickness is the part's.
+class TPartValues final : public IsgmPartGeometry
+{
+public:
+    TPartValues(TsgmSegment& segment, TsgmPart& part) : fSegment(segment), fPart(part) {}
+    virtual ~TPartValues() = default;
+    TObject* GetValueCarrier() override { return &fSegment; }
+    double GetThickness() override { return fPart.GetThickness(); }
+
+private:
+    TsgmSegment& fSegment;
+    TsgmPart& fPart;
 };
 
 // Roles of segments, not owned.

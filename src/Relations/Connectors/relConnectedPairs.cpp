@@ -134,9 +134,9 @@ const TgeoPolygon2D& TrelConnectedWall::GetOutline() const
     if (!fOutline)
     {
         fOutline = Shell->GetFaces().GetOutline().CreateCopy();
-        if (Pair->ConnectionArea)
+        if (const TgeoPolygon2D* area = Pair->GetConnectionArea())
         {
-            std::unique_ptr<TgeoPolyLoops2D> clipped = fOutline->Intersect(*Pair->ConnectionArea, kTol, kTol);
+            std::unique_ptr<TgeoPolyLoops2D> clipped = fOutline->Intersect(*area, kTol, kTol);
             // kept whole unless the clip is exactly one loop
             if (clipped && clipped->GetCount() == 1)
                 fOutline = clipped->GetLoop(0)->CreateCopy();
@@ -163,7 +163,7 @@ TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* co
     if (crossingArea)
         CrossingArea = crossingArea->CreateCopy();
     if (connectionArea)
-        ConnectionArea = connectionArea->CreateCopy();
+        fConnectionArea = connectionArea->CreateCopy();
     First = std::make_unique<TrelConnectedWall>(*this, firstObject, firstShell, firstInterlocks);
     Second = std::make_unique<TrelConnectedWall>(*this, secondObject, secondShell, secondInterlocks);
 }
@@ -172,19 +172,30 @@ TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* co
                                      const TgeoPolygon2D* crossingArea, const TgeoPolygon2D* connectionArea,
                                      std::unique_ptr<TgeoShell2D> firstShell, bool firstInterlocks,
                                      std::unique_ptr<TgeoShell2D> secondShell, TObject* secondObject,
-                                     bool secondInterlocks)
+                                     bool secondInterlocks, bool clipToCrossing)
     : Connector(connector)
 {
     if (crossingArea)
         CrossingArea = crossingArea->CreateCopy();
     if (connectionArea)
-        ConnectionArea = connectionArea->CreateCopy();
+        fConnectionArea = connectionArea->CreateCopy();
+    fClipPending = clipToCrossing && fConnectionArea && CrossingArea;
     First = std::make_unique<TrelConnectedWall>(*this, firstObject, std::move(firstShell), firstInterlocks);
     Second =
         std::make_unique<TrelConnectedWall>(*this, secondObject, std::move(secondShell), secondInterlocks);
 }
 
 TrelConnectedPair::~TrelConnectedPair() = default;
+
+const TgeoPolygon2D* TrelConnectedPair::GetConnectionArea() const
+{
+    if (fClipPending)
+    {
+        fClipPending = false;
+        fConnectionArea->IntersectWith(*CrossingArea, kTol);
+    }
+    return fConnectionArea.get();
+}
 
 TrelConnectionTie::TrelConnectionTie() : Hull(TgeoPolygon2D::Create()) {}
 

@@ -62,19 +62,28 @@ public:
                       const TgeoShell2D& secondShell, TObject* secondObject, bool secondInterlocks);
     ~TrelConnectedPair();
     // Takes both shells: the joined copies that only the pair will hold (no
-    // shell is cloned again).
+    // shell is cloned again). With clipToCrossing the connection area is the
+    // given area within the crossing area.
     TrelConnectedPair(TObject* firstObject, TrelWallConnector* connector, const TgeoPolygon2D* crossingArea,
                       const TgeoPolygon2D* connectionArea, std::unique_ptr<TgeoShell2D> firstShell,
                       bool firstInterlocks, std::unique_ptr<TgeoShell2D> secondShell, TObject* secondObject,
-                      bool secondInterlocks);
+                      bool secondInterlocks, bool clipToCrossing = false);
     TrelConnectedPair(const TrelConnectedPair&) = delete;
     TrelConnectedPair& operator=(const TrelConnectedPair&) = delete;
 
+    // Where the outlines are looked at; null when there is none. Clipped to
+    // the crossing area when first asked for: most pairs are judged by their
+    // crossing areas and boxes alone.
+    const TgeoPolygon2D* GetConnectionArea() const;
+
     TrelWallConnector* Connector;
     std::unique_ptr<TgeoPolygon2D> CrossingArea;
-    std::unique_ptr<TgeoPolygon2D> ConnectionArea;
     std::unique_ptr<TrelConnectedWall> First;
     std::unique_ptr<TrelConnectedWall> Second;
+
+private:
+    mutable std::unique_ptr<TgeoPolygon2D> fConnectionArea;
+    mutable bool fClipPending = false;
 };
 
 class TrelConnectionTie

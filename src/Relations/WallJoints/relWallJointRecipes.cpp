@@ -611,13 +611,12 @@ std::unique_ptr<TrelConnectedPair> TrelWallJointRecipe::CreatePair()
     // joined elsewhere at the moment
     std::unique_ptr<TgeoPolygon2D> area = GetAreaPolygon(*c0, *c1);
     std::unique_ptr<TgeoPolygon2D> crossing = GetCrossingArea(*c0, *c1);
-    if (area && crossing)
-        area->IntersectWith(*crossing, kTol);
     // the areas left the copies as they were: joined as they stand
     Join(*c0, *c1, l1, l0);
     const bool interlocks0 = !l0.IsEmpty(), interlocks1 = !l1.IsEmpty();
+    // the connection area is the area within the crossing area
     return std::make_unique<TrelConnectedPair>(w0, fJoint, crossing.get(), area.get(), std::move(c0),
-                                               interlocks0, std::move(c1), w1, interlocks1);
+                                               interlocks0, std::move(c1), w1, interlocks1, true);
 }
 
 // --- the cross family's base ------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSegments.h"
+#include "Model/Segments/sgmSolids.h"
 #include "Model/modFloor.h"
 #include "Model/modGeometryValues.h"
 #include "Model/modSite.h"
@@ -367,25 +368,6 @@ void TOverviewQuery::ProcessWall(TWall& wall)
     table->FindRow(thickness, quality).Add(0, 0, 0, 0, levelling);
     fTotal->FindRow(thickness, quality).Add(0, 0, 0, 0, levelling);
 }
-
-namespace
-{
-
-// A part as the geometry values see it: its values are stored on the segment.
-class TPartValues final : public IsgmPartGeometry
-{
-public:
-    TPartValues(TsgmSegment& segment, TsgmPart& part) : fSegment(segment), fPart(part) {}
-    virtual ~TPartValues() = default;
-    TObject* GetValueCarrier() override { return &fSegment; }
-    double GetThickness() override { return fPart.GetThickness(); }
-
-private:
-    TsgmSegment& fSegment;
-    TsgmPart& fPart;
-};
-
-} // namespace
 
 void TOverviewQuery::ProcessSegment(TObject& object)
 {
