@@ -322,17 +322,15 @@ void TDimLinePainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
     SY_ASSERT(dim != nullptr, "TDimLinePainter: object is no TDimLine");
     viewManager.SetCurrentLayer(list.QualifyLayerName("Bemaßungen"));
     viewManager.DefaultViewList = 1;
-    std::unique_ptr<TdimAssociation> association;
     auto restore = [&]
     {
         viewManager.DefaultViewList = 0;
         viewManager.ClearCurrentLayer();
-        association.reset();
     };
     try
     {
         const TdimPolygonPass pass(*dim);
-        association = dim->CreateAssociation();
+        const TdimAssociation* association = dim->GetPassAssociation();
         const bool floor = !dim->IsElevation();
         TDimDepictions& depictions = TDimDepictions::Instance();
         const std::string& variant = dim->Depiction;
