@@ -460,9 +460,12 @@ int main(int argc, char** argv)
     // only when asked for with SY_BENCH_MAKE_BUILDING=1 and never in CI: as
     // many walls as its stream may hold within the reader's limit, and as
     // the memory free allows (about three times the stream while it opens)
-    const int64_t smallStream = static_cast<int64_t>(
-        TCompress_ZLIB::Decode(ReadBytes(small.File).data(), ReadBytes(small.File).size()).size());
-    const int64_t perWall = smallStream * 10; // a wall of 1,000 bricks
+    const std::vector<uint8_t> smallFile = ReadBytes(small.File);
+    const int64_t smallStream =
+        static_cast<int64_t>(TCompress_ZLIB::Decode(smallFile.data(), smallFile.size()).size());
+    // the small file holds 100 walls of 100 bricks: a wall of 1,000 bricks
+    // takes about a tenth of its stream
+    const int64_t perWall = smallStream / 10;
     const char* makeBuilding = std::getenv("SY_BENCH_MAKE_BUILDING");
     if (!makeBuilding || std::string(makeBuilding) != "1")
         std::fprintf(stderr,
