@@ -1,4 +1,6 @@
 #include "Relations/Connectors/relConnectedPairs.h"
+#include "Model/modWall.h"
+#include "Relations/relCasts.h"
 
 #include "Geometry2D/geoClearance2D.h"
 #include "Geometry2D/geoLevels.h"
@@ -364,8 +366,8 @@ bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
     {
         THeight h;
         h.Type = type;
-        h.Shell = dynamic_cast<IgeoShellBearing2D*>(object);
-        auto* levelBearer = dynamic_cast<IgeoLevelBearing*>(object);
+        h.Shell = CastExpecting<IgeoShellBearing2D, TWall>(object);
+        auto* levelBearer = CastExpecting<IgeoLevelBearing, TWall>(object);
         if (TgeoLevel* level = levelBearer ? levelBearer->GetLevel() : nullptr)
         {
             h.HasLevel = true;
