@@ -44,8 +44,9 @@ TprtPage::TprtPage(Tv2dCanvas& canvas) : fManager(std::make_unique<Tv2dMultiView
 
 TprtPage::~TprtPage()
 {
-    // the windows belong to the views: the manager lets them go first
-    fManager->Clear();
+    // the windows belong to the views, which die right after: the manager
+    // lets them go first, without moving their objects out of the page
+    fManager->ClearForDestruction();
 }
 
 TprtFrame* TprtPage::GetFrame(const std::string& name)

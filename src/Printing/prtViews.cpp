@@ -152,6 +152,7 @@ TprtObjectView::~TprtObjectView() = default;
 
 void TprtObjectView::SetViewKey(const std::string& key)
 {
+    fFresh = false;
     fViewKey = key;
     fPainters = TvisPainterManager::Instance().CreatePainterList(key);
     if (!fPainters)
@@ -168,13 +169,17 @@ void TprtObjectView::PaintObjects()
 void TprtObjectView::BuildContent()
 {
     TWindowUpdate update(GetWindow());
+    fFresh = false;
     PaintObjects();
+    fFresh = true;
 }
 
 void TprtObjectView::ApplyFrame()
 {
     TWindowUpdate update(GetWindow());
-    BuildContent();
+    if (!fFresh)
+        BuildContent();
+    fFresh = false;
     SetWindowRectFromFrame();
     ApplyZoom(false);
 }

@@ -104,12 +104,21 @@ public:
     TprtObjectView(Tv2dCanvas& canvas, int axisCode, TvisFoilFolder& folder, std::string name);
     ~TprtObjectView() override;
 
-    TvisVisibility& GetVisibility() const { return *fVisibility; }
+    // Whoever takes the visibility may change what is shown: the next frame
+    // paints again.
+    TvisVisibility& GetVisibility() const
+    {
+        fFresh = false;
+        return *fVisibility;
+    }
     TvisPainterList* GetPainterList() const { return fPainters.get(); }
     const std::string& GetViewKey() const { return fViewKey; }
     // A new painter list for the key from the painter manager.
     void SetViewKey(const std::string& key);
 
+    // The first frame after BuildContent keeps what it painted (objects
+    // follow the window's transform; painting them again gives the same
+    // drawing); every later frame paints again.
     void ApplyFrame() override;
     void BuildContent() override;
     // Every printed object that takes a print stamp gets the time.
@@ -122,6 +131,8 @@ private:
     std::unique_ptr<TvisVisibility> fVisibility;
     std::unique_ptr<TvisPainterList> fPainters;
     std::string fViewKey;
+    // painted by BuildContent and untouched since
+    mutable bool fFresh = false;
 };
 
 class TprtRotatedObjectView : public TprtObjectView

@@ -414,6 +414,15 @@ void Tv2dMultiViewManager::Clear()
     fOwned.clear();
 }
 
+void Tv2dMultiViewManager::ClearForDestruction()
+{
+    Changed = true;
+    for (Tv2dMultiViewWindow* w : Windows)
+        w->Page = nullptr;
+    Windows.clear();
+    fOwned.clear();
+}
+
 Tv2dMultiViewWindow* Tv2dMultiViewManager::GetWindow(int index) const
 {
     return index >= 0 && index < WindowCount() ? Windows[size_t(index)] : nullptr;

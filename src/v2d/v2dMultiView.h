@@ -141,6 +141,10 @@ public:
     void RemoveWindow(const std::string& name);
     void MoveWindowFirst(const std::string& name);
     void Clear();
+    // Lets every window go as it is, still in the page's transform: for a
+    // page whose windows die with it (Clear takes each out of the page's
+    // transform, a walk over all their objects).
+    void ClearForDestruction();
     int WindowCount() const { return int(Windows.size()); }
     Tv2dMultiViewWindow* GetWindow(int index) const;
     void BeginUpdate(uint8_t mode = 0);

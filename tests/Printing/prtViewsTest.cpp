@@ -2,12 +2,17 @@
 
 #include "prtTestSupport.h"
 
+#include "../Views/visTestSupport.h"
+
+#include "Views/visFoils.h"
+
 #include "v2d/v2dCircles.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dMultiView.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPolygons.h"
 
+#include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoLine2D.h"
 
 #include <gtest/gtest.h>
@@ -348,6 +353,75 @@ TEST_F(prtViews, AttachedWindowsLeaveTheManagerWhenTheirViewDies)
         EXPECT_EQ(manager.WindowCount(), 1);
     }
     EXPECT_EQ(manager.WindowCount(), 0);
+}
+
+// Object views on a page canvas, their objects painted by a line painter
+// that logs its calls.
+struct prtObjectViews : test::ViewsFixture
+{
+    prtTest::TPageCanvas page;
+    TvisFoilFolder folder;
+    test::TModelObject wall{"TWall"}, other{"TWall"};
+    prtObjectViews() { Register("~.Elevation", "TWall", true, "W"); }
+    std::unique_ptr<TprtObjectView> View()
+    {
+        auto view = std::make_unique<TprtObjectView>(page.Canvas, 1, folder, "Model");
+        view->SetViewKey("~.Elevation");
+        view->GetVisibility().AddObject(&wall, "Wand");
+        view->SetScale(2);
+        view->GetFrame().SetBounds(0, 0, 100, 100);
+        return view;
+    }
+    static TgeoBoundingBox2D Bounds(TprtView& view)
+    {
+        TgeoBoundingBox2D box;
+        for (Tv2dObject* o : ObjectsOf(view.GetViewManager()))
+            o->AddBounds(box, nullptr);
+        return box;
+    }
+};
+
+// The layouters paint a model view to measure it and then place it: the
+// placing frame keeps those objects (they follow the window to where a fresh
+// paint would put them); later frames, and a frame after the shown objects
+// changed, paint again.
+TEST_F(prtObjectViews, TheFirstFrameAfterBuildingKeepsWhatWasPainted)
+{
+    auto built = View();
+    built->BuildContent();
+    ASSERT_EQ(test::PaintLog().size(), 1u);
+    built->GetFrame().SetBounds(10, 20, 50, 40);
+    built->ApplyFrame();
+    EXPECT_EQ(test::PaintLog().size(), 1u);
+
+    // the same view painted only by its frame
+    auto fresh = View();
+    fresh->GetFrame().SetBounds(10, 20, 50, 40);
+    fresh->ApplyFrame();
+    EXPECT_EQ(test::PaintLog().size(), 2u);
+    const TgeoBoundingBox2D kept = Bounds(*built), painted = Bounds(*fresh);
+    ASSERT_TRUE(painted.IsValid());
+    EXPECT_EQ(ObjectsOf(built->GetViewManager()).size(), 1u);
+    EXPECT_NEAR(kept.MinX, painted.MinX, 1e-9);
+    EXPECT_NEAR(kept.MinY, painted.MinY, 1e-9);
+    EXPECT_NEAR(kept.MaxX, painted.MaxX, 1e-9);
+    EXPECT_NEAR(kept.MaxY, painted.MaxY, 1e-9);
+
+    // a second frame paints again, and so does one after the view's
+    // objects were reached
+    built->ApplyFrame();
+    EXPECT_EQ(test::PaintLog().size(), 3u);
+    built->BuildContent();
+    built->GetVisibility().AddObject(&other, "Wand");
+    built->ApplyFrame();
+    EXPECT_EQ(test::PaintLog().size(), 6u);
+    EXPECT_EQ(ObjectsOf(built->GetViewManager()).size(), 2u);
+    // so does one after the view key changed
+    built->BuildContent();
+    built->SetViewKey("~.Elevation");
+    const size_t before = test::PaintLog().size();
+    built->ApplyFrame();
+    EXPECT_EQ(test::PaintLog().size(), before + 2);
 }
 
 } // namespace

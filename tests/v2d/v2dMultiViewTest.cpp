@@ -91,6 +91,35 @@ TEST_F(v2dMultiView, PageOwnsItsWindowsAndDetachesOthers)
     EXPECT_EQ(page.WindowCount(), 0);
 }
 
+// A page letting its windows go for good drops them as they are (their
+// objects stay where the page put them: no walk over them); Clear takes a
+// window that lives on out of the page's transform.
+TEST_F(v2dMultiView, APageClearedForDestructionLeavesItsWindowsAsTheyAre)
+{
+    for (const bool forGood : {false, true})
+    {
+        SCOPED_TRACE(forGood);
+        Tv2dMultiViewManager page(canvas, 0);
+        page.Transform.Translate(5, 0);
+        Tv2dMultiViewWindow foreign(canvas, "B", nullptr, 0, false);
+        page.AddWindow(&foreign);
+        page.AddWindow(std::make_unique<Tv2dMultiViewWindow>(canvas, "A", &page, 0, false));
+        foreign.SetRect(0, 0, 100, 50);
+        foreign.BeginUpdate();
+        foreign.ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 1, 0, 2, 0, true), nullptr, "",
+                                       0, 0);
+        foreign.EndUpdate();
+        EXPECT_DOUBLE_EQ(foreign.ViewManager->GetBounds(nullptr, true)->MinX, 6);
+        if (forGood)
+            page.ClearForDestruction();
+        else
+            page.Clear();
+        EXPECT_EQ(page.WindowCount(), 0);
+        EXPECT_EQ(foreign.Page, nullptr);
+        EXPECT_DOUBLE_EQ(foreign.ViewManager->GetBounds(nullptr, true)->MinX, forGood ? 6 : 1);
+    }
+}
+
 TEST_F(v2dMultiView, PageBracketRedrawsWhenAWindowChanged)
 {
     Tv2dMultiViewManager page(canvas, 0);
