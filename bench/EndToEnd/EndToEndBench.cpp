@@ -1,7 +1,8 @@
 // The program end to end on scaled sample files of 100 walls x 100 bricks,
 // 10,000 walls x 1 brick (a floor of many objects: opening it must stay
-// linear in the walls, with no walk to the root per object) and 1,000 walls
-// x 1,000 bricks, made once by the sample generator into the build folder:
+// linear in the walls, with no walk to the root per object) and, when asked
+// for, a building of walls of 1,000 bricks, made once by the sample
+// generator into the build folder:
 //   (a) opening to the first floor plan on screen (offscreen platform, the
 //       view drawing on its QImage), held against inflating the container
 //       alone and against the bare read (inflation plus the three passes);
@@ -10,7 +11,7 @@
 //   (c) a full repaint of the floor plan and of the first wall's view, held
 //       against raw QPainter drawing of the same primitives.
 // Ratios are reported as counters ("x_inflation", "peak_over_stream",
-// "raw_over_repaint"). The large file is skipped with a message where memory
+// "raw_over_repaint"). The building is skipped with a message where memory
 // is short, and in CI.
 
 #include "Viewer/svStartList.h"
@@ -190,6 +191,12 @@ void CloseViewer()
 
 // (a)
 
+// A figure per brick of the file: a large file is held against a small one.
+double PerBrick(double value, const TSample& sample)
+{
+    return value / static_cast<double>(int64_t{sample.Walls} * sample.Bricks);
+}
+
 void BM_Inflation(benchmark::State& state, const TSample& sample)
 {
     const std::vector<uint8_t> container = ReadBytes(sample.File);
@@ -211,6 +218,7 @@ void BM_BareRead(benchmark::State& state, const TSample& sample)
     for (auto _ : state)
         total += SecondsOf([&] { BareRead(sample.File); });
     state.counters["x_inflation"] = total / static_cast<double>(state.iterations()) / inflation;
+    state.counters["us_per_brick"] = PerBrick(total / static_cast<double>(state.iterations()), sample) * 1e6;
 }
 
 void BM_OpenToFloorPlan(benchmark::State& state, const TSample& sample)
@@ -231,6 +239,7 @@ void BM_OpenToFloorPlan(benchmark::State& state, const TSample& sample)
     if (failed)
         state.SkipWithError("the file did not open");
     state.counters["x_inflation"] = total / static_cast<double>(state.iterations()) / inflation;
+    state.counters["us_per_brick"] = PerBrick(total / static_cast<double>(state.iterations()), sample) * 1e6;
 }
 
 // (b)
@@ -399,7 +408,7 @@ bool MakeSample(TSample& sample, const std::string& dir)
 void Register(const TSample& s)
 {
     const std::string n = std::to_string(s.Walls) + "x" + std::to_string(s.Bricks);
-    const bool large = s.Walls * s.Bricks > 100000;
+    const bool large = int64_t{s.Walls} * s.Bricks > 100000;
     auto time = [&](benchmark::internal::Benchmark* b)
     {
         b->Unit(benchmark::kMillisecond);
@@ -447,29 +456,39 @@ int main(int argc, char** argv)
         gSamples.push_back(many);
     else
         std::fprintf(stderr, "sy-makesample failed on the 10000x1 file: skipped\n");
-    // the large model: its memory estimated from the small one's stream
-    // (about three times the stream held while it opens, and more at
-    // first), never in CI
-    TSample large{1000, 1000, {}};
+    // the building of some 700,000 bricks (walls of 1,000 bricks), made
+    // only when asked for with SY_BENCH_MAKE_BUILDING=1 and never in CI: as
+    // many walls as its stream may hold within the reader's limit, and as
+    // the memory free allows (about three times the stream while it opens)
     const int64_t smallStream = static_cast<int64_t>(
         TCompress_ZLIB::Decode(ReadBytes(small.File).data(), ReadBytes(small.File).size()).size());
-    const int64_t needed = smallStream * 100 * 8;
-    if (std::getenv("CI"))
-        std::fprintf(stderr, "the 1000x1000 file is not made in CI: skipped\n");
-    else if (smallStream * 100 > TCompress_ZLIB::kMaxDecodedSize)
-        // a block stream addresses its blocks with signed 32-bit positions,
-        // and the reader takes no container that inflates beyond its limit
-        std::fprintf(stderr, "the 1000x1000 file would inflate to about %lld MB, over the %lld MB a plan file may "
-                             "hold: skipped\n",
-                     static_cast<long long>(smallStream * 100 >> 20),
-                     static_cast<long long>(TCompress_ZLIB::kMaxDecodedSize >> 20));
-    else if (AvailableBytes() < needed)
-        std::fprintf(stderr, "the 1000x1000 file needs about %lld MB, %lld MB are free: skipped\n",
-                     static_cast<long long>(needed >> 20), static_cast<long long>(AvailableBytes() >> 20));
-    else if (!MakeSample(large, dir))
-        std::fprintf(stderr, "sy-makesample failed on the 1000x1000 file: skipped\n");
+    const int64_t perWall = smallStream * 10; // a wall of 1,000 bricks
+    const char* makeBuilding = std::getenv("SY_BENCH_MAKE_BUILDING");
+    if (!makeBuilding || std::string(makeBuilding) != "1")
+        std::fprintf(stderr,
+                     "the building of 700,000 bricks is made with SY_BENCH_MAKE_BUILDING=1 only: skipped\n");
+    else if (std::getenv("CI"))
+        std::fprintf(stderr, "the building of 700,000 bricks is not made in CI: skipped\n");
     else
-        gSamples.push_back(large);
+    {
+        // a little room for the site, floor and lists beside the walls
+        const int64_t fitting = (TCompress_ZLIB::kMaxDecodedSize - smallStream) / perWall;
+        TSample building{static_cast<int>(std::min<int64_t>(700, fitting)), 1000, {}};
+        const int64_t needed = perWall * building.Walls * 4;
+        if (building.Walls < 700)
+            std::fprintf(stderr,
+                         "a plan file holds at most %lld MB of stream: the building has %d walls of 1,000 "
+                         "bricks\n",
+                         static_cast<long long>(TCompress_ZLIB::kMaxDecodedSize >> 20), building.Walls);
+        if (AvailableBytes() < needed)
+            std::fprintf(stderr, "the building needs about %lld MB, %lld MB are free: skipped\n",
+                         static_cast<long long>(needed >> 20),
+                         static_cast<long long>(AvailableBytes() >> 20));
+        else if (!MakeSample(building, dir))
+            std::fprintf(stderr, "sy-makesample failed on the building: skipped\n");
+        else
+            gSamples.push_back(building);
+    }
 
     {
         TMainFormSettings settings;

@@ -1,5 +1,7 @@
 #include "App/syNavigation.h"
 
+#include <algorithm>
+
 #include "Blocks/blkPolygons.h"
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoOBB2D.h"
@@ -142,13 +144,14 @@ void TNavigationImplementation::RefreshWalls()
             auto* wall = dynamic_cast<TWall*>(children->GetItem(i));
             if (!wall || wall->TwObject::GetState() > osPending)
                 continue;
-            // before the first entry that is not smaller: natural order, and
-            // of equal designations the later one first
-            const std::string& ident = wall->Ident();
-            auto at = std::find_if(fWalls.begin(), fWalls.end(),
-                                   [&ident](const std::string& e) { return CompareNatural(e, ident) >= 0; });
-            fWalls.insert(at, ident);
+            fWalls.push_back(wall->Ident());
         }
+    // natural order, and of equal designations the later one first: a stable
+    // sort of the reversed list (inserting each wall before the first entry
+    // that is not smaller gives the same list, in quadratic time)
+    std::reverse(fWalls.begin(), fWalls.end());
+    std::stable_sort(fWalls.begin(), fWalls.end(),
+                     [](const std::string& a, const std::string& b) { return CompareNatural(a, b) < 0; });
     Fire(fOnWallsChanged);
 }
 

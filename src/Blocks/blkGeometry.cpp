@@ -294,6 +294,11 @@ bool TblockSelector::Accepts(const TObject* object) const
     return object && &object->ClassType() == ModelClass;
 }
 
+bool TblockSelector::AppendEntryKey(TwObject*, std::vector<uint64_t>&) const
+{
+    return false;
+}
+
 TblockSelectors& TblockSelectors::Instance()
 {
     if (!gSelectors)
@@ -331,6 +336,18 @@ bool TblockSelectors::Accepts(const TObject* object) const
     for (const auto& s : fItems)
         if (s->Accepts(object))
             return true;
+    return false;
+}
+
+bool TblockSelectors::GetEntryKey(TwObject* object, std::vector<uint64_t>& key) const
+{
+    key.clear();
+    for (size_t i = 0; object && i < fItems.size(); ++i)
+        if (fItems[i]->Accepts(object))
+        {
+            key.push_back(i);
+            return fItems[i]->AppendEntryKey(object, key);
+        }
     return false;
 }
 

@@ -184,6 +184,10 @@ public:
     // The exact class, no descendants.
     virtual bool Accepts(const TObject* object) const;
     virtual std::unique_ptr<TblockEntry> CreateEntry(TwObject* object) const = 0;
+    // Appends everything CreateEntry reads of the object, bit for bit: the
+    // same key now and later means CreateEntry would make the same entry.
+    // False where the selector cannot tell (its entries are made anew).
+    virtual bool AppendEntryKey(TwObject* object, std::vector<uint64_t>& key) const;
 
     const TClassInfo* ModelClass;
 };
@@ -203,6 +207,9 @@ public:
     bool Accepts(const TObject* object) const;
     // The entry of the first accepting selector; none when none accepts.
     std::unique_ptr<TblockEntry> CreateEntry(TObject* object) const;
+    // The key of that selector (see TblockSelector::AppendEntryKey) in place
+    // of the key's contents; false when none accepts or it cannot tell.
+    bool GetEntryKey(TwObject* object, std::vector<uint64_t>& key) const;
 
 private:
     TblockSelectors() = default;

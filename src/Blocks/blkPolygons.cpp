@@ -660,7 +660,7 @@ bool TblockPolygon::IsMemberCandidate(const TblockEntry& entry) const
     return entry.IsInside(*Geometry);
 }
 
-bool TblockPolygon::TryAddEntry(std::unique_ptr<TblockEntry> entry)
+bool TblockPolygon::TryAddEntry(std::unique_ptr<TblockEntry> entry, bool candidate)
 {
     if (!entry)
         return false;
@@ -669,7 +669,7 @@ bool TblockPolygon::TryAddEntry(std::unique_ptr<TblockEntry> entry)
         return false;
     if (Entries->Contains(object))
         return true;
-    if (!entry->IsInside(*Geometry))
+    if (!candidate && !entry->IsInside(*Geometry))
         return false;
     Entries->Add(std::move(entry));
     TgrpGroupTable* table = GetTable();

@@ -110,7 +110,9 @@ public:
     bool Contains(const TblockPolygon& other) const;
     bool Overlaps(const TblockPolygon& other) const;
     bool IsMemberCandidate(const TblockEntry& entry) const;
-    bool TryAddEntry(std::unique_ptr<TblockEntry> entry);
+    // Without the containment test when the caller found the entry a member
+    // candidate of this block already.
+    bool TryAddEntry(std::unique_ptr<TblockEntry> entry, bool candidate = false);
     void RemoveEntryObject(TObject* object);
     void ClearEntries();
     void CollectMembers(TwReferenceList& list) const;

@@ -11,6 +11,7 @@
 #include "Root/wCapabilities.h"
 #include "Root/wSpatial.h"
 #include "Utils/utlAssert.h"
+#include "Utils/utlObjects.h"
 #include "Views/visViews.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dPolygons.h"
@@ -113,10 +114,11 @@ bool FindNode(TblockList& roots, const TObject* block, TblockList*& holder, size
     return false;
 }
 
+// The innermost block of a role class that takes an entry.
 struct TblockGroup
 {
     const TClassInfo* RoleClass = nullptr;
-    std::vector<TblockPolygon*> Blocks;
+    TblockPolygon* Block = nullptr;
 };
 
 const TClassInfo* RoleClassOf(const TblockPolygon& block)
@@ -240,7 +242,49 @@ struct TblockCollator::TItem
     size_t End = 0;
 };
 
-TblockCollator::TblockCollator(TblockForest& forest) : fForest(forest)
+TblockEntryCache::TblockEntryCache() = default;
+TblockEntryCache::~TblockEntryCache() = default;
+
+std::shared_ptr<const TblockEntry> TblockEntryCache::GetEntry(TwObject* object)
+{
+    const TblockSelectors& selectors = TblockSelectors::Instance();
+    if (!object || !selectors.GetEntryKey(object, fKey))
+        return selectors.CreateEntry(object);
+    // by handle, one per object (an object without one has no item yet)
+    if (const TutlObjectProxy* handle = object->Proxy())
+        if (auto it = fItems.find(handle); it != fItems.end())
+        {
+            if (it->second.Key == fKey && it->second.Entry->GetObject() == object)
+            {
+                it->second.Round = fRound;
+                return it->second.Entry;
+            }
+            fItems.erase(it);
+        }
+    std::shared_ptr<const TblockEntry> entry = selectors.CreateEntry(object);
+    if (!entry || !entry->GetReference())
+        return entry;
+    TItem& item = fItems[static_cast<const TutlObjectProxy*>(entry->GetReference())];
+    item.Entry = entry;
+    item.Key.swap(fKey);
+    item.Round = fRound;
+    return entry;
+}
+
+void TblockEntryCache::Sweep()
+{
+    for (auto it = fItems.begin(); it != fItems.end();)
+        it = it->second.Round == fRound ? std::next(it) : fItems.erase(it);
+    ++fRound;
+}
+
+void TblockEntryCache::Clear()
+{
+    fItems.clear();
+}
+
+TblockCollator::TblockCollator(TblockForest& forest, TblockEntryCache* entries)
+    : fForest(forest), fEntries(entries)
 {
     Refresh();
 }
@@ -393,24 +437,40 @@ void TblockCollator::FindRoots(const TblockQuickBounds& bounds, std::vector<size
 
 bool TblockCollator::Collate(TObject* object)
 {
+    return Collate(dynamic_cast<TwObject*>(object));
+}
+
+bool TblockCollator::Collate(TwObject* object)
+{
+    if (!object)
+        return false;
     if (fSeen != fForest.ChangeCount())
         Refresh();
-    std::unique_ptr<TblockEntry> entry = TblockSelectors::Instance().CreateEntry(object);
+    // a cached entry is shared: a collation started from within this one
+    // (a message while an entry is added) cannot free it
+    std::unique_ptr<TblockEntry> made;
+    std::shared_ptr<const TblockEntry> cached;
+    const TblockEntry* entry = nullptr;
+    if (fEntries)
+        entry = (cached = fEntries->GetEntry(object)).get();
+    else
+    {
+        made = TblockSelectors::Instance().CreateEntry(object);
+        entry = made.get();
+    }
     if (!entry)
         return false;
     std::vector<TblockGroup> groups;
+    // blocks come innermost first: once a block of a role class took the
+    // entry, the blocks around it need no containment test
     auto accept = [&](TblockPolygon* b)
     {
-        if (!b->IsMemberCandidate(*entry))
-            return;
         const TClassInfo* roleClass = RoleClassOf(*b);
-        for (TblockGroup& g : groups)
+        for (const TblockGroup& g : groups)
             if (g.RoleClass == roleClass)
-            {
-                g.Blocks.push_back(b);
                 return;
-            }
-        groups.push_back(TblockGroup{roleClass, {b}});
+        if (b->IsMemberCandidate(*entry))
+            groups.push_back(TblockGroup{roleClass, b});
     };
     // depth first, children before their parent, siblings in order; a node
     // whose box the entry misses is skipped with its subtree. The nodes met
@@ -420,7 +480,8 @@ bool TblockCollator::Collate(TObject* object)
     // the nodes met, with their blocks: the forest holds its blocks weakly
     // and each is looked up once where needed; nothing is freed while the
     // subtrees are walked
-    std::vector<std::pair<size_t, TblockPolygon*>> open;
+    std::vector<std::pair<size_t, TblockPolygon*>>& open = fOpen;
+    open.clear();
     auto closeUpTo = [&](size_t index)
     {
         while (!open.empty() && fItems[open.back().first].End <= index)
@@ -432,7 +493,7 @@ bool TblockCollator::Collate(TObject* object)
     };
     // only the roots whose boxes may meet the entry's: the others would be
     // skipped with their subtrees at once
-    std::vector<size_t> roots;
+    std::vector<size_t>& roots = fFoundRoots;
     FindRoots(entryBounds, roots);
     for (size_t root : roots)
     {
@@ -457,12 +518,13 @@ bool TblockCollator::Collate(TObject* object)
         }
         closeUpTo(SIZE_MAX);
     }
-    // every group but the last is offered a copy; the last takes the entry
+    // every group is offered a copy; the last takes an entry made here
     bool taken = false;
     for (size_t i = 0; i < groups.size(); ++i)
     {
-        std::unique_ptr<TblockEntry> offered = i + 1 < groups.size() ? entry->Clone() : std::move(entry);
-        if (groups[i].Blocks.front()->TryAddEntry(std::move(offered)))
+        std::unique_ptr<TblockEntry> offered =
+            made && i + 1 == groups.size() ? std::move(made) : entry->Clone();
+        if (groups[i].Block->TryAddEntry(std::move(offered), true))
             taken = true;
     }
     return taken;
@@ -570,6 +632,7 @@ void TblockRelation::ObjectAdded(TwObject* object)
 void TblockRelation::Rebuild()
 {
     Forest.Clear();
+    Entries.Clear();
     if (TwObject* floor = GetOwner(); floor && floor->ChildrenIfAny())
         for (TwObject* child : floor->ChildrenIfAny()->Items())
             if (auto* b = dynamic_cast<TblockPolygon*>(child))
@@ -597,8 +660,9 @@ void TblockRelation::Recollate()
         for (int i = 0; i < PendingBlocks.Count(); ++i)
             if (TblockPolygon* b = PendingBlocks.GetItem(i))
                 b->ClearEntries();
-        TblockCollator collator(Forest);
+        TblockCollator collator(Forest, &Entries);
         TwObject* floor = GetOwner();
+        const bool whole = !PendingBlocks.IsEmpty() && floor && floor->ChildrenIfAny();
         if (!PendingBlocks.IsEmpty() && floor && floor->ChildrenIfAny())
         {
             // held by handle: collating one object may free another; only
@@ -627,6 +691,9 @@ void TblockRelation::Recollate()
                         Forest.TouchBlocksUnder(v);
         PendingObjects.Clear();
         PendingBlocks.Clear();
+        // a whole floor was asked: what was not asked is gone
+        if (whole)
+            Entries.Sweep();
     }
     catch (...)
     {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -23,6 +24,7 @@ namespace sy
 
 class TFloor;
 class TwSpatialObjectTree;
+class TutlObjectProxy;
 
 constexpr const char* kBlockRelationName = "BLOCK_RELATION";
 constexpr int32_t kBlockRelationPriority = 150;
@@ -79,6 +81,41 @@ private:
     std::vector<std::unique_ptr<TblockNode>> fNodes;
 };
 
+// The entries of the objects collated, each kept while its selector reads
+// the same key off the object (bit for bit what the entry is made from): a
+// floor collated again after one block moved makes entries only for the
+// objects that changed since.
+class TblockEntryCache
+{
+public:
+    TblockEntryCache();
+    ~TblockEntryCache();
+    TblockEntryCache(const TblockEntryCache&) = delete;
+    TblockEntryCache& operator=(const TblockEntryCache&) = delete;
+
+    // The entry the selectors would make of the object now; none when none
+    // accepts it.
+    std::shared_ptr<const TblockEntry> GetEntry(TwObject* object);
+    // Forgets the entries not asked for since the last sweep (objects gone
+    // or no longer collated).
+    void Sweep();
+    void Clear();
+    int Count() const noexcept { return static_cast<int>(fItems.size()); }
+
+private:
+    struct TItem
+    {
+        // holds a count on the object's handle: the handle is not reused
+        // while the item lives
+        std::shared_ptr<const TblockEntry> Entry;
+        std::vector<uint64_t> Key;
+        uint64_t Round = 0;
+    };
+    std::unordered_map<const TutlObjectProxy*, TItem> fItems;
+    std::vector<uint64_t> fKey;
+    uint64_t fRound = 1;
+};
+
 // Collates objects one after the other with one look at the forest: the
 // nodes in walking order with the boxes around their blocks' oriented boxes,
 // taken again when the nesting changed. A block is looked up only where an
@@ -87,13 +124,15 @@ private:
 class TblockCollator
 {
 public:
-    explicit TblockCollator(TblockForest& forest);
+    // Entries come from the cache when one is given, else are made anew.
+    explicit TblockCollator(TblockForest& forest, TblockEntryCache* entries = nullptr);
     ~TblockCollator();
     TblockCollator(const TblockCollator&) = delete;
     TblockCollator& operator=(const TblockCollator&) = delete;
 
     // As TblockForest::Collate.
     bool Collate(TObject* object);
+    bool Collate(TwObject* object);
 
 private:
     struct TItem;
@@ -103,6 +142,7 @@ private:
     void FindRoots(const TblockQuickBounds& bounds, std::vector<size_t>& roots);
 
     TblockForest& fForest;
+    TblockEntryCache* fEntries = nullptr;
     uint64_t fSeen = 0;
     std::vector<TItem> fItems;
     // a uniform grid of cells over the roots' boxes: an entry looks at the
@@ -115,6 +155,9 @@ private:
     double fGridX = 0, fGridY = 0, fCellW = 1, fCellH = 1;
     int fGridSize = 0;
     int fLookups = 0;
+    // kept from one entry to the next (no allocation per entry)
+    std::vector<size_t> fFoundRoots;
+    std::vector<std::pair<size_t, TblockPolygon*>> fOpen;
 };
 
 // A floor object and its membership code: 0 in a selected block's group, 1
@@ -186,6 +229,7 @@ private:
     TblockForest Forest;
     TblockPolygonList SelectedBlocks;
     std::unique_ptr<TblockCollation> Collation;
+    TblockEntryCache Entries;
     TblockPolygonList PendingBlocks;
     TwReferenceList PendingObjects;
 };

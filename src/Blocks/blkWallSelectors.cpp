@@ -13,6 +13,9 @@
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dMeasuring.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace sy
 {
 
@@ -24,6 +27,34 @@ constexpr double kLabelScale = 2000.0;
 } // namespace
 
 // ---------------------------------------------------------------- shell entries
+
+namespace
+{
+// What a shell entry is made from: the shell's outline (with its tags) and
+// the direction of its axis.
+bool AppendShellKey(IsyWallProvider* provider, std::vector<uint64_t>& key)
+{
+    TgeoShell2D* shell = provider ? provider->GetShell() : nullptr;
+    key.push_back(shell != nullptr);
+    if (!shell)
+        return true;
+    const TgeoPolygon2D& outline = shell->GetFaces().GetOutline();
+    key.push_back(static_cast<uint32_t>(outline.Orientation));
+    key.push_back(static_cast<uint32_t>(outline.Mark));
+    key.push_back(reinterpret_cast<uintptr_t>(outline.GetAttachedObject()));
+    key.push_back(static_cast<uint64_t>(outline.GetCount()));
+    for (int i = 0; i < outline.GetCount(); ++i)
+    {
+        key.push_back(std::bit_cast<uint64_t>(outline.Vertex(i).X));
+        key.push_back(std::bit_cast<uint64_t>(outline.Vertex(i).Y));
+    }
+    double dx = 1, dy = 0;
+    key.push_back(shell->GetAxis().GetUnitDirection(dx, dy));
+    key.push_back(std::bit_cast<uint64_t>(dx));
+    key.push_back(std::bit_cast<uint64_t>(dy));
+    return true;
+}
+} // namespace
 
 TblockShellEntry::TblockShellEntry(TwObject* object, IsyWallProvider* provider)
     : TblockEntry(object), fOutline(std::make_unique<TgeoPolygon2D>()), fOBB(std::make_unique<TgeoOBB2D>()),
@@ -136,7 +167,19 @@ std::unique_ptr<TblockEntry> TWallSelector::CreateEntry(TwObject* object) const
     return std::make_unique<TWallEntry>(wall);
 }
 
+// Keys are read for every object of a floor at each collation: once the
+// exact class is known the object is converted without a run-time cast.
+bool TWallSelector::AppendEntryKey(TwObject* object, std::vector<uint64_t>& key) const
+{
+    return Accepts(object) && AppendShellKey(static_cast<TWall*>(object), key);
+}
+
 TRefSelector::TRefSelector() : TblockSelector(TrelWallReference::StaticClass()) {}
+
+bool TRefSelector::AppendEntryKey(TwObject* object, std::vector<uint64_t>& key) const
+{
+    return Accepts(object) && AppendShellKey(static_cast<TrelWallReference*>(object), key);
+}
 
 std::unique_ptr<TblockEntry> TRefSelector::CreateEntry(TwObject* object) const
 {

@@ -6,7 +6,9 @@
 
 #include "Blocks/blkGeometry.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace sy
 {
@@ -74,6 +76,7 @@ class TWallSelector : public TblockSelector
 public:
     TWallSelector();
     std::unique_ptr<TblockEntry> CreateEntry(TwObject* object) const override;
+    bool AppendEntryKey(TwObject* object, std::vector<uint64_t>& key) const override;
 };
 
 // Exactly TrelWallReference, no descendants.
@@ -82,6 +85,7 @@ class TRefSelector : public TblockSelector
 public:
     TRefSelector();
     std::unique_ptr<TblockEntry> CreateEntry(TwObject* object) const override;
+    bool AppendEntryKey(TwObject* object, std::vector<uint64_t>& key) const override;
 };
 
 void RegisterBlockSelectors();

@@ -38,6 +38,7 @@ void TclcTuple::AddTerm(const std::string& name, std::unique_ptr<TBoxed> value, 
         return;
     }
     fTerms.push_back(std::make_unique<TclcTerm>(name, unit, std::move(value)));
+    fNames.push_back(name);
     if (fIndex)
         fIndex->emplace(name, fTerms.back().get());
 }
@@ -56,20 +57,24 @@ TclcTerm* TclcTuple::FindTerm(const std::string& name) const
             fIndex->emplace(t->Name(), t.get());
         return FindTerm(name);
     }
-    for (const auto& t : fTerms)
-        if (t->Name() == name)
-            return t.get();
-    return nullptr;
+    const int i = IndexOf(name);
+    return i < 0 ? nullptr : fTerms[static_cast<size_t>(i)].get();
 }
 
 TclcTerm* TclcTuple::FindTermView(std::string_view name) const
 {
     if (fIndex || Count() > IndexThreshold)
         return FindTerm(std::string(name));
-    for (const auto& t : fTerms)
-        if (t->Name() == name)
-            return t.get();
-    return nullptr;
+    const int i = IndexOf(name);
+    return i < 0 ? nullptr : fTerms[static_cast<size_t>(i)].get();
+}
+
+int TclcTuple::IndexOf(std::string_view name) const noexcept
+{
+    for (size_t i = 0; i < fNames.size(); ++i)
+        if (fNames[i] == name)
+            return static_cast<int>(i);
+    return -1;
 }
 
 TclcTerm* TclcTuple::GetTerm(int index) const
@@ -90,6 +95,7 @@ std::unique_ptr<TclcTuple> TclcTuple::Clone() const
     copy->fTerms.reserve(fTerms.size());
     for (const auto& t : fTerms)
         copy->fTerms.push_back(t->Clone());
+    copy->fNames = fNames;
     return copy;
 }
 

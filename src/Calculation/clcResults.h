@@ -70,7 +70,13 @@ public:
     static constexpr int IndexThreshold = 16;
 
 private:
+    // The index of the term of that name, -1 when none.
+    int IndexOf(std::string_view name) const noexcept;
+
     std::vector<std::unique_ptr<TclcTerm>> fTerms;
+    // the terms' names in their order, side by side: a search reads them
+    // in one run of memory instead of visiting every term's block
+    std::vector<std::string> fNames;
     mutable std::unique_ptr<std::unordered_map<std::string, TclcTerm*>> fIndex;
 };
 

@@ -468,12 +468,12 @@ void TdimAssociation::Build(TObject* dimension, const TgeoLine2D& line, double a
         straight->GetPointAt(x, y, true, t);
         return TgeoPoint2D(x, y);
     };
-    if (parameters.size() == 1)
-        FindOrAddPoint(pointAt(parameters[0]));
+    // each section starts at the point the one before it ended at
+    TdimAssociatedPoint* b = parameters.empty() ? nullptr : FindOrAddPoint(pointAt(parameters[0]));
     for (size_t i = 0; i + 1 < parameters.size(); ++i)
     {
-        TdimAssociatedPoint* a = FindOrAddPoint(pointAt(parameters[i]));
-        TdimAssociatedPoint* b = FindOrAddPoint(pointAt(parameters[i + 1]));
+        TdimAssociatedPoint* a = b;
+        b = FindOrAddPoint(pointAt(parameters[i + 1]));
         if (a != b)
             fSections.push_back(std::make_unique<TdimAssociatedSection>(a, b));
     }

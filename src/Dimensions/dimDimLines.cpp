@@ -256,11 +256,15 @@ void TDimLine::SetDirection(double x1, double y1, double x2, double y2)
 
 std::unique_ptr<Tv2dDimLine> TDimLine::CreateBuilder()
 {
-    std::unique_ptr<TgeoPointList2D> points = CreatePointList();
+    return CreateBuilder(*CreatePointList());
+}
+
+std::unique_ptr<Tv2dDimLine> TDimLine::CreateBuilder(const TgeoPointList2D& points)
+{
     auto builder = std::make_unique<Tv2dDimLine>(GetAxisSign(), 1.0);
     builder->SetDirection(Line.P1.X, Line.P1.Y, Line.P2.X, Line.P2.Y);
-    for (int i = 0; i < points->GetCount(); ++i)
-        builder->AddPoint(*points->GetPoint(i));
+    for (int i = 0; i < points.GetCount(); ++i)
+        builder->AddPoint(*points.GetPoint(i));
     builder->SetForcedBounds(false);
     TDimDepictions& depictions = TDimDepictions::Instance();
     builder->SetBoundStyle(depictions.GetDimBounds(Depiction));
@@ -318,17 +322,15 @@ void TDimLinePainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
     SY_ASSERT(dim != nullptr, "TDimLinePainter: object is no TDimLine");
     viewManager.SetCurrentLayer(list.QualifyLayerName("Bemaßungen"));
     viewManager.DefaultViewList = 1;
-    std::unique_ptr<TdimAssociation> association;
     auto restore = [&]
     {
         viewManager.DefaultViewList = 0;
         viewManager.ClearCurrentLayer();
-        association.reset();
     };
     try
     {
         const TdimPolygonPass pass(*dim);
-        association = dim->CreateAssociation();
+        const TdimAssociation* association = dim->GetPassAssociation();
         const bool floor = !dim->IsElevation();
         TDimDepictions& depictions = TDimDepictions::Instance();
         const std::string& variant = dim->Depiction;
@@ -336,7 +338,9 @@ void TDimLinePainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
         const int side = sign < 0 ? -1 : 1;
         const std::string textCrayon = floor ? depictions.GetFloorFont(variant) : depictions.GetElevationFont(variant);
         const std::string lineCrayon = depictions.GetDimLineCrayon(variant);
-        std::unique_ptr<Tv2dDimLine> builder = dim->CreateBuilder();
+        // the points once for the chain and its grips
+        const std::unique_ptr<TgeoPointList2D> points = dim->CreatePointList();
+        std::unique_ptr<Tv2dDimLine> builder = dim->CreateBuilder(*points);
         Tv2dCanvas* layout = TextLayoutCanvas(viewManager.Canvas, sign);
 
         if (owner != dim)
@@ -396,7 +400,8 @@ void TDimLinePainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
         }
 
         // grips
-        std::unique_ptr<TgeoLine2D> segment = dim->GetMeasuredSegment();
+        // a chain measures its segment as every linear dimension does
+        std::unique_ptr<TgeoLine2D> segment = dim->MeasuredSegmentOf(*points);
         std::unique_ptr<TgeoStraightLine2D> dimLine = dim->GetLine();
         if (segment && dimLine)
         {

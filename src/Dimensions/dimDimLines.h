@@ -44,8 +44,10 @@ public:
     int GetOrientation() const override;
     void SetDirection(double x1, double y1, double x2, double y2) override;
 
-    // A chain builder set up for this dimension (the caller frees it).
+    // A chain builder set up for this dimension (the caller frees it), over
+    // its points or over points collected already.
     std::unique_ptr<Tv2dDimLine> CreateBuilder();
+    std::unique_ptr<Tv2dDimLine> CreateBuilder(const TgeoPointList2D& points);
 
     const TgeoStraightLine2D& GetOwnLine() const { return Line; }
     TgeoPointList2D& GetExtraPoints() { return *ExtraPoints; }

@@ -14,6 +14,8 @@
 #include "Views/dimDepictions.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace sy
 {
@@ -229,13 +231,17 @@ std::unique_ptr<TgeoLine2D> TdimLinearDimension::GetMeasuredSegment()
 {
     if (IsVoid())
         return nullptr;
+    return MeasuredSegmentOf(*CreatePointList());
+}
+
+std::unique_ptr<TgeoLine2D> TdimLinearDimension::MeasuredSegmentOf(const TgeoPointList2D& points)
+{
     std::unique_ptr<TgeoStraightLine2D> line = GetLine();
     if (!line)
         return nullptr;
-    auto points = CreatePointList();
     TgeoParameters parameters;
-    for (int i = 0; i < points->GetCount(); ++i)
-        parameters.AddUnique(line->GetParameterOfXY(true, points->GetPoint(i)->X, points->GetPoint(i)->Y), kPointTol);
+    for (int i = 0; i < points.GetCount(); ++i)
+        parameters.AddUnique(line->GetParameterOfXY(true, points.GetPoint(i)->X, points.GetPoint(i)->Y), kPointTol);
     if (parameters.GetCount() < 2)
         return nullptr;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -378,12 +384,12 @@ void TdimLinearDimension::AddSpatialEntries(TwSpatialObjectLocation& location, T
 
 double TdimLinearDimension::GetAxisSign()
 {
-    return wCapabilities::AxisSignOf(GetOwner());
+    return fPolygonPasses > 0 ? fPassAxisSign : wCapabilities::AxisSignOf(GetOwner());
 }
 
 bool TdimLinearDimension::IsElevation()
 {
-    return wCapabilities::IsElevationOwner(GetOwner());
+    return fPolygonPasses > 0 ? fPassElevation : wCapabilities::IsElevationOwner(GetOwner());
 }
 
 std::unique_ptr<TgeoPointList2D> TdimLinearDimension::CreatePointList()
@@ -418,11 +424,54 @@ std::unique_ptr<TdimAssociation> TdimLinearDimension::CreateAssociation()
     return association;
 }
 
+const TdimAssociation* TdimLinearDimension::GetPassAssociation()
+{
+    if (fPolygonPasses == 0 || !IsAssociative() || PolygonsEmpty())
+        return nullptr;
+    std::unique_ptr<TgeoStraightLine2D> line = GetLine();
+    if (!line)
+        return nullptr;
+    // everything Build reads, bit for bit: equal keys build equal associations
+    std::vector<uint64_t>& key = fPassAssociationScratch;
+    key.clear();
+    auto add = [&](double value) { key.push_back(std::bit_cast<uint64_t>(value)); };
+    add(line->P1.X);
+    add(line->P1.Y);
+    add(line->P2.X);
+    add(line->P2.Y);
+    add(fPassAxisSign);
+    for (int i = 0; i < Polygons->Count(); ++i)
+    {
+        TrelPolygon2D* p = Polygons->GetItem(i);
+        const TgeoPolygon2D& polygon = p->CurrentPolygon();
+        key.push_back(reinterpret_cast<uintptr_t>(p));
+        key.push_back(static_cast<uint32_t>(p->Flags));
+        key.push_back(static_cast<uint64_t>(polygon.GetCount()));
+        for (int k = 0; k < polygon.GetCount(); ++k)
+        {
+            add(polygon.Vertex(k).X);
+            add(polygon.Vertex(k).Y);
+        }
+    }
+    if (!fPassAssociation || key != fPassAssociationKey)
+    {
+        auto association = std::make_unique<TdimAssociation>();
+        association->Build(this, *line, fPassAxisSign, *Polygons, false);
+        fPassAssociation = std::move(association);
+        fPassAssociationKey.swap(key);
+    }
+    return fPassAssociation.get();
+}
+
 TdimPolygonPass::TdimPolygonPass(TdimLinearDimension& dimension) : fDimension(dimension)
 {
     if (fDimension.fPolygonPasses == 0)
+    {
         for (int i = 0; i < fDimension.Polygons->Count(); ++i)
             fDimension.Polygons->GetItem(i)->UpdatePolygon();
+        fDimension.fPassAxisSign = wCapabilities::AxisSignOf(fDimension.GetOwner());
+        fDimension.fPassElevation = wCapabilities::IsElevationOwner(fDimension.GetOwner());
+    }
     ++fDimension.fPolygonPasses;
 }
 

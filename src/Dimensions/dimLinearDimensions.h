@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sy
 {
@@ -72,6 +73,8 @@ public:
     // From the line point of the largest parameter to that of the smallest;
     // none with fewer than two distinct parameters.
     virtual std::unique_ptr<TgeoLine2D> GetMeasuredSegment();
+    // The same over points collected already (as CreatePointList gives them).
+    std::unique_ptr<TgeoLine2D> MeasuredSegmentOf(const TgeoPointList2D& points);
     virtual void CollectPoints(TgeoPointList2D& list);
     virtual void CollectParameters(std::vector<double>& parameters);
     virtual void SetKind(uint8_t kind);
@@ -111,6 +114,12 @@ public:
     // duplicates).
     std::unique_ptr<TgeoPointList2D> CreateProjectedPoints();
     std::unique_ptr<TdimAssociation> CreateAssociation();
+    // The association a painting reads while a polygon pass runs (none
+    // outside a pass or where CreateAssociation gives none). It is kept from
+    // one pass to the next and built again only when what it is built from
+    // differs: the line, the axis sign, the polygons of the list and their
+    // flags and vertices as the pass holds them, compared bit for bit.
+    const TdimAssociation* GetPassAssociation();
 
     // The relation's polygon: asked of its source anew, or while a polygon
     // pass runs, as its source gave it when the pass began.
@@ -152,13 +161,21 @@ private:
     friend class TdimPolygonPass;
     bool PolygonsEmpty();
     int fPolygonPasses = 0;
+    // taken when the outermost pass begins (the owner stays while it runs)
+    double fPassAxisSign = 1.0;
+    bool fPassElevation = false;
+    std::unique_ptr<TdimAssociation> fPassAssociation;
+    std::vector<uint64_t> fPassAssociationKey;
+    std::vector<uint64_t> fPassAssociationScratch;
 };
 
 // Painting a dimension asks for its relation polygons many times over (its
 // association, its points, its measured segment), and each time the source
 // builds its polygon anew. While a pass lives, each source has been asked
-// once, when the pass began, and the dimension answers from those polygons.
-// Passes nest. Nothing may change the sources or the list while one runs.
+// once, when the pass began, and the dimension answers from those polygons;
+// the owner's axis sign and whether it is an elevation are taken once too.
+// Passes nest. Nothing may change the sources, the list or the owner while
+// one runs.
 class TdimPolygonPass
 {
 public:

@@ -1,5 +1,6 @@
 #include "Framework/UpdateManager.h"
 
+#include "Framework/CachedCasts.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlHashTable.h"
 
@@ -163,7 +164,7 @@ void TSuspensionLock::Unlock()
 
 std::int32_t TReference::GetPriority() const
 {
-    if (auto* priority = Supports<IObserverPriority>(fReferent))
+    if (auto* priority = CachedCast<IObserverPriority>(fReferent))
         return priority->GetPriority();
     return 0;
 }
@@ -591,7 +592,7 @@ void TUpdateManager::DeliverToNode(TObserverNode& node, TMessage* message)
 
 bool TUpdateManager::SupportsObserver(TObject* observer) noexcept
 {
-    return Supports<IObserver>(observer) != nullptr;
+    return CachedCast<IObserver>(observer) != nullptr;
 }
 
 void TUpdateManager::Subscribe(TObject* subject, TObject* observer, bool withLock)
@@ -599,7 +600,7 @@ void TUpdateManager::Subscribe(TObject* subject, TObject* observer, bool withLoc
     if (!subject || !observer)
         return;
     SY_ASSERT(subject != observer, "");
-    auto* intf = Supports<IObserver>(observer);
+    auto* intf = CachedCast<IObserver>(observer);
     if (!intf)
         return;
     auto* node = FindNode(observer);

@@ -58,7 +58,7 @@ void FreePart(std::unique_ptr<TObject> part)
         return;
     DisownPart(part.get());
     // a managed object leaves the registry in its own destructor
-    if (dynamic_cast<TManagedObject*>(part.get()) == nullptr)
+    if (CachedCast<TManagedObject>(part.get()) == nullptr)
         TspRefManager::Instance().Unregister(part.get());
     part.reset();
 }
@@ -73,7 +73,7 @@ void SettleClaimedParts(const std::vector<TObject*>& created)
     {
         if (!rm.IsRegistered(o) || owners.find(o) == owners.end())
             continue;
-        if (dynamic_cast<TManagedObject*>(o) != nullptr)
+        if (CachedCast<TManagedObject>(o) != nullptr)
             continue;
         owners.erase(o);
         rm.Unregister(o);

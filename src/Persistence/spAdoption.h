@@ -15,6 +15,7 @@
 // it up by id. The reader's clean-up after a failed read leaves claimed parts
 // to their owners.
 
+#include "Framework/CachedCasts.h"
 #include "Persistence/spRefManager.h"
 #include "Utils/utlRtti.h"
 
@@ -60,7 +61,7 @@ template <class T> bool AdoptPart(TObject* candidate, const TObject* owner, std:
         return false;
     if (candidate == static_cast<TObject*>(slot.get()))
         return true;
-    T* part = dynamic_cast<T*>(candidate);
+    T* part = CachedCast<T>(candidate);
     if (part == nullptr || !ClaimPart(candidate, owner))
         return false;
     std::unique_ptr<T> old = std::move(slot);
@@ -74,7 +75,7 @@ template <class T> bool AdoptPart(TObject* candidate, const TObject* owner, std:
 // owner, or null (not a T, or claimed already). The caller stores it at once.
 template <class T> T* ClaimPartAs(TObject* candidate, const TObject* owner)
 {
-    T* part = dynamic_cast<T*>(candidate);
+    T* part = CachedCast<T>(candidate);
     if (part == nullptr || !ClaimPart(candidate, owner))
         return nullptr;
     return part;

@@ -3,6 +3,8 @@
 #include "Utils/utlAssert.h"
 #include "Utils/utlCodePage.h"
 
+#include <cstring>
+
 namespace sy
 {
 
@@ -48,15 +50,17 @@ void TspBlock::SetVersion(int32_t major, int32_t minor)
 
 void TspBlock::ReadHeader(TspStream& stream)
 {
-    stream.PushBounds(kHeaderSize);
-    ObjectId = stream.ReadCardinal();
-    Tag = stream.ReadCardinal();
-    ClassLevel = stream.ReadInteger();
-    Major = stream.ReadInteger();
-    Minor = stream.ReadInteger();
-    Flag = stream.ReadByte();
-    fPayloadSize = stream.ReadInteger();
-    stream.PopBounds();
+    // one bounded read of the whole header: a header that does not fit the
+    // block fails here as it would at its first field beyond the bound
+    uint8_t h[kHeaderSize];
+    stream.ReadBuffer(h, kHeaderSize);
+    std::memcpy(&ObjectId, h, 4);
+    std::memcpy(&Tag, h + 4, 4);
+    std::memcpy(&ClassLevel, h + 8, 4);
+    std::memcpy(&Major, h + 12, 4);
+    std::memcpy(&Minor, h + 16, 4);
+    Flag = h[20];
+    std::memcpy(&fPayloadSize, h + 21, 4);
 }
 
 void TspBlock::ReadFrom(TspStream& stream)
@@ -189,6 +193,15 @@ void TspDataBlock::ReadFrom(TspStream& stream)
     stream.PopBounds();
     stream.PopBounds();
     stream.SkipToBoundsEnd();
+}
+
+void TspDataBlock::Recycle()
+{
+    fOwnData.reset();
+    fExtraWindow.reset();
+    fInlineWindow.Detach();
+    fWindow = &fInlineWindow;
+    fConsumed = 0;
 }
 
 TspStream& TspDataBlock::WritableData()
@@ -394,6 +407,13 @@ void TspBlockStream::Reset()
     fHeaderPending = false;
 }
 
+void TspBlockStream::SeekBlock(int64_t position)
+{
+    fStream->PopAllBounds();
+    fStream->RawSeek(position);
+    fHeaderPending = false;
+}
+
 void TspBlockStream::ReadHeader()
 {
     if (fStream->Eof())
@@ -433,12 +453,25 @@ void PushBlockBound(TspStream& s, int32_t size)
 
 std::unique_ptr<TspBlock> TspBlockStream::ReadBlock()
 {
+    return ReadBlock(nullptr);
+}
+
+std::unique_ptr<TspBlock> TspBlockStream::ReadBlock(std::unique_ptr<TspBlock> spare)
+{
     if (!fHeaderPending)
         return nullptr;
     fHeaderPending = false;
     const size_t depth = fStream->BoundsDepth();
     PushBlockBound(*fStream, fSize);
-    std::unique_ptr<TspBlock> block = CreateBlockOfType(fType);
+    std::unique_ptr<TspBlock> block;
+    if (spare && spare->BlockType() == fType)
+    {
+        block = std::move(spare);
+        if (fType == 1)
+            static_cast<TspDataBlock&>(*block).Recycle();
+    }
+    else
+        block = CreateBlockOfType(fType);
     if (!block)
     {
         fStream->SkipToBoundsEnd();

@@ -121,6 +121,9 @@ public:
     TspStream& WritableData();
     int64_t DataSize() const;
     int64_t Consumed() const noexcept { return fConsumed; }
+    // Forgets what the block read, so that it can read the next block of a
+    // stream; nobody may still read from it.
+    void Recycle();
 
     int32_t MajorCopy = 0;
     int32_t MinorCopy = 0;
@@ -183,7 +186,14 @@ public:
     // Reads the block whose header is pending; a foreign block is skipped
     // and yields none. The block belongs to the caller.
     std::unique_ptr<TspBlock> ReadBlock();
+    // The same, reading into `spare` when it is a block of the pending type
+    // (a pass reads thousands of blocks one after the other and hands each
+    // back when done with it).
+    std::unique_ptr<TspBlock> ReadBlock(std::unique_ptr<TspBlock> spare);
     void SkipBlock();
+    // Goes to a block's start found by an earlier walk (its type field), at
+    // the top level; the next ReadHeader reads that block.
+    void SeekBlock(int64_t position);
     int64_t GetPosition() { return fStream->GetPosition(); }
     int64_t GetSize() { return fStream->GetSize(); }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sy
@@ -183,34 +184,44 @@ void TDecompressingFileStream::SetSize(int64_t)
     SY_ASSERT(false, "Dieser Stream ist nur zum Dekomprimieren geeignet");
 }
 
+namespace
+{
+// What the reader walks: the container inflated, any other file as it
+// stands. Either is held once; the raw bytes go when the content is made.
+std::unique_ptr<TspBufferedStream> PlanFileStream(std::vector<uint8_t> raw)
+{
+    if (raw.size() >= 2 && raw[0] == 'Z' && raw[1] == 'L')
+    {
+        std::vector<uint8_t> content = TCompress_ZLIB::Decode(raw.data(), raw.size());
+        raw = std::vector<uint8_t>();
+        return std::make_unique<TspBufferedStream>(std::move(content));
+    }
+    return std::make_unique<TspBufferedStream>(std::move(raw));
+}
+
+// A block stream addresses its positions with signed 32 bits.
+void CheckPlanFileSize(int64_t size, const std::string& fileName)
+{
+    if (size > TCompress_ZLIB::kMaxDecodedSize)
+        throw Exception("Datei ist zu gro\xC3\x9F: " + fileName);
+}
+} // namespace
+
 std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName)
 {
-    bool zl = false;
-    try
-    {
-        TspFileByteStream probe(fileName, false);
-        uint8_t two[2] = {0, 0};
-        zl = probe.Read(two, 2) == 2 && two[0] == 'Z' && two[1] == 'L';
-    }
-    catch (const Exception&)
-    {
-        zl = false; // opened below, which reports the error
-    }
-    std::unique_ptr<TspByteStream> source;
-    if (zl)
-        source = std::make_unique<TDecompressingFileStream>(fileName);
-    else
-        source = std::make_unique<TspFileByteStream>(fileName, false);
-    // the buffer is zero-filled up front: no larger than the content needs
-    const int64_t capacity = std::clamp<int64_t>(source->Size(), 0, 20000000);
-    auto buffered = std::make_unique<TspBufferedStream>(std::move(source), capacity);
-    buffered->LoadFromSource();
-    return buffered;
+    TspFileByteStream file(fileName, false);
+    const int64_t size = file.Size();
+    CheckPlanFileSize(size, fileName);
+    file.Seek(0);
+    return PlanFileStream(ReadAll(file, size));
 }
 
 std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::string& fileName)
 {
     std::vector<uint8_t> raw;
+    struct stat info = {};
+    if (::fstat(descriptor, &info) == 0 && info.st_size > 0)
+        raw.reserve(static_cast<size_t>(std::min<int64_t>(info.st_size, TCompress_ZLIB::kMaxDecodedSize)));
     uint8_t chunk[65536];
     for (;;)
     {
@@ -221,18 +232,10 @@ std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::strin
             throw Exception("Datei kann nicht gelesen werden: " + fileName + ": " + std::strerror(errno));
         if (n == 0)
             break;
-        // a block stream addresses its positions with signed 32 bits
-        if (static_cast<int64_t>(raw.size()) + n > TCompress_ZLIB::kMaxDecodedSize)
-            throw Exception("Datei ist zu gro\xC3\x9F: " + fileName);
+        CheckPlanFileSize(static_cast<int64_t>(raw.size()) + n, fileName);
         raw.insert(raw.end(), chunk, chunk + n);
     }
-    std::vector<uint8_t> content =
-        raw.size() >= 2 && raw[0] == 'Z' && raw[1] == 'L' ? TCompress_ZLIB::Decode(raw.data(), raw.size()) : std::move(raw);
-    auto source = std::make_unique<TspMemoryByteStream>(std::move(content));
-    const int64_t capacity = std::clamp<int64_t>(source->Size(), 0, 20000000);
-    auto buffered = std::make_unique<TspBufferedStream>(std::move(source), capacity);
-    buffered->LoadFromSource();
-    return buffered;
+    return PlanFileStream(std::move(raw));
 }
 
 } // namespace sy

@@ -7,6 +7,7 @@
 #include "Persistence/spStreams.h"
 #include "Utils/utlAssert.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +25,10 @@ public:
 class TCompress_ZLIB
 {
 public:
-    // Largest decoded size accepted: positions in a block stream are signed
-    // 32-bit, and the whole file is held in memory.
-    static constexpr int64_t kMaxDecodedSize = int64_t{1} << 30;
+    // Largest decoded size accepted: the container's size field and the
+    // positions in a block stream are signed 32-bit. A claimed size is held
+    // against the compressed input (kMaxRatio) before anything is reserved.
+    static constexpr int64_t kMaxDecodedSize = INT32_MAX;
     // deflate cannot expand more than about 1032:1.
     static constexpr int64_t kMaxRatio = 1100;
 

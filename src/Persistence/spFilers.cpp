@@ -139,6 +139,7 @@ TspObjectReader* TspFilerHierarchy::RegisterReader(std::unique_ptr<TspObjectRead
                   "PRE: TspFilerHierarchy.RegisterReader: Version conflicts");
     TspObjectReader* raw = reader.get();
     fReaders.push_back(raw);
+    ForgetReaderIndexes();
     TspFilerNode::Insert(fReaderRoot, std::make_unique<TspFilerNode>(std::move(reader)), nullptr);
     return raw;
 }
@@ -157,10 +158,11 @@ TspObjectWriter* TspFilerHierarchy::RegisterWriter(std::unique_ptr<TspObjectWrit
 }
 
 template <class Pred>
-TspObjectReader* TspFilerHierarchy::ChooseReader(const TspBlock& block, Pred matches) const
+TspObjectReader* TspFilerHierarchy::ChooseReader(const std::vector<TspObjectReader*>& readers,
+                                                 const TspBlock& block, Pred matches) const
 {
     TspObjectReader* choice = nullptr;
-    for (TspObjectReader* c : fReaders)
+    for (TspObjectReader* c : readers)
     {
         if (c->Major() != block.Major || !matches(*c))
             continue;
@@ -173,22 +175,54 @@ TspObjectReader* TspFilerHierarchy::ChooseReader(const TspBlock& block, Pred mat
     return choice;
 }
 
+void TspFilerHierarchy::ForgetReaderIndexes()
+{
+    fReadersBySignature.clear();
+    fReaderForObject.clear();
+}
+
+size_t TspFilerHierarchy::TspReaderKeyHash::operator()(const TspReaderKey& k) const noexcept
+{
+    uint64_t h = reinterpret_cast<uintptr_t>(k.Class);
+    for (int32_t v : {k.Major, k.Minor, k.Level})
+        h = (h ^ static_cast<uint32_t>(v)) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
 TspObjectReader* TspFilerHierarchy::FindReaderForClassBlock(const TspClassBlock& block) const
 {
-    return ChooseReader(block, [&](const TspObjectReader& r) { return r.Signature() == block.Signature; });
+    if (fReadersBySignature.empty())
+        for (TspObjectReader* r : fReaders)
+            fReadersBySignature[r->Signature()].push_back(r);
+    auto it = fReadersBySignature.find(block.Signature);
+    if (it == fReadersBySignature.end())
+        return nullptr;
+    // the readers of other signatures never match: choosing among these
+    // gives what a walk over all of them gives
+    return ChooseReader(it->second, block, [](const TspObjectReader&) { return true; });
 }
 
 TspObjectReader* TspFilerHierarchy::FindReaderForObject(const TObject* object, const TspBlock& block) const
 {
     if (!object)
         return nullptr;
+    const TspReaderKey key{&object->ClassType(), block.Major, block.Minor, block.ClassLevel};
+    if (auto it = fReaderForObject.find(key); it != fReaderForObject.end())
+        return it->second;
     TspObjectReader* chosen =
-        ChooseReader(block, [&](const TspObjectReader& r) { return r.Persists(object); });
-    if (!chosen)
-        return nullptr;
-    for (TspFilerNode* n = chosen->Node(); n && n->Parent(); n = n->Parent())
-        if (n->Depth() == block.ClassLevel)
-            return static_cast<TspObjectReader*>(&n->Filer());
+        ChooseReader(fReaders, block, [&](const TspObjectReader& r) { return r.Persists(object); });
+    if (chosen)
+        for (TspFilerNode* n = chosen->Node(); n && n->Parent(); n = n->Parent())
+            if (n->Depth() == block.ClassLevel)
+            {
+                chosen = static_cast<TspObjectReader*>(&n->Filer());
+                break;
+            }
+    // a damaged file can bring any number of versions and levels: the table
+    // stays small whatever it brings
+    if (fReaderForObject.size() >= 4096)
+        fReaderForObject.clear();
+    fReaderForObject.emplace(key, chosen);
     return chosen;
 }
 

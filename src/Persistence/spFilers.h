@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -176,7 +177,30 @@ public:
     TspObjectWriter& RootWriter() const { return static_cast<TspObjectWriter&>(fWriterRoot->Filer()); }
 
 private:
-    template <class Pred> TspObjectReader* ChooseReader(const TspBlock& block, Pred matches) const;
+    template <class Pred>
+    TspObjectReader* ChooseReader(const std::vector<TspObjectReader*>& readers, const TspBlock& block,
+                                  Pred matches) const;
+    void ForgetReaderIndexes();
+
+    // What a read asks for every block, answered from tables made on first
+    // use and dropped when a reader is registered: the readers of each
+    // signature in the order of registration, and the reader chosen for
+    // each class, block version and level.
+    struct TspReaderKey
+    {
+        const TClassInfo* Class;
+        int32_t Major, Minor, Level;
+        bool operator==(const TspReaderKey& o) const noexcept
+        {
+            return Class == o.Class && Major == o.Major && Minor == o.Minor && Level == o.Level;
+        }
+    };
+    struct TspReaderKeyHash
+    {
+        size_t operator()(const TspReaderKey& k) const noexcept;
+    };
+    mutable std::unordered_map<std::string, std::vector<TspObjectReader*>> fReadersBySignature;
+    mutable std::unordered_map<TspReaderKey, TspObjectReader*, TspReaderKeyHash> fReaderForObject;
 
     std::vector<TspObjectReader*> fReaders;
     std::vector<TspObjectWriter*> fWriters;

@@ -214,9 +214,12 @@ bool TspReader::AddFlag(const FlagKey& key)
         return fFlags.Add(key);
     TspObjectSlot& slot = fSlots[key.Id - fSlotBase];
     for (int32_t i = slot.FirstFlag; i >= 0; i = fFlagCells[static_cast<size_t>(i)].Next)
-        if (fFlagCells[static_cast<size_t>(i)].Key == key)
+    {
+        const TspFlagCell& c = fFlagCells[static_cast<size_t>(i)];
+        if (c.Tag == key.Tag && c.Level == key.Level && c.Kind == key.Kind)
             return false;
-    fFlagCells.push_back(TspFlagCell{key, slot.FirstFlag});
+    }
+    fFlagCells.push_back(TspFlagCell{key.Tag, key.Level, key.Kind, slot.FirstFlag});
     slot.FirstFlag = static_cast<int32_t>(fFlagCells.size() - 1);
     return true;
 }
@@ -233,20 +236,81 @@ TspObjectReader* TspReader::ReaderFor(TObject* object, const TspBlock& block)
     return fHierarchy->FindReaderForObject(object, block);
 }
 
-void TspReader::Pass1()
+void TspReader::IndexBlocks()
 {
+    ReleaseBlockIndex();
     fBlocks.Reset();
+    if (fBlocks.GetSize() > int64_t{0xFFFFFFFF})
+        return;
+    while (!fBlocks.Eof())
+    {
+        const int64_t start = fBlocks.GetPosition();
+        fBlocks.ReadHeader();
+        const int32_t type = fBlocks.PendingType();
+        if (type >= 0 && type <= 2)
+        {
+            // too short for its header: the block's own pass would fail on
+            // it, so the read fails now, before the list grows with it
+            if (fBlocks.PendingSize() < TspBlock::kHeaderSize)
+                throw EspOutOfBlock();
+            fBlockStarts[type].push_back(static_cast<uint32_t>(start));
+        }
+        fBlocks.SkipBlock();
+    }
+    fBlocksIndexed = true;
+}
+
+void TspReader::ReleaseBlockIndex()
+{
+    for (std::vector<uint32_t>& starts : fBlockStarts)
+        std::vector<uint32_t>().swap(starts);
+    fBlocksIndexed = false;
+}
+
+bool TspReader::NextBlock(int kind, size_t& at)
+{
+    if (fBlocksIndexed)
+    {
+        const std::vector<uint32_t>& starts = fBlockStarts[kind];
+        if (at >= starts.size())
+            return false;
+        fBlocks.SeekBlock(starts[at++]);
+        fBlocks.ReadHeader();
+        if (fProgress)
+            fProgress->Update(fBlocks.GetPosition());
+        return true;
+    }
+    // the whole stream, every other kind skipped
+    if (at == 0)
+        fBlocks.Reset();
+    ++at;
     while (!fBlocks.Eof())
     {
         fBlocks.ReadHeader();
         if (fProgress)
             fProgress->Update(fBlocks.GetPosition());
-        if (fBlocks.PendingType() != 0)
-        {
-            fBlocks.SkipBlock();
-            continue;
-        }
-        std::unique_ptr<TspBlock> b = fBlocks.ReadBlock();
+        if (fBlocks.PendingType() == kind)
+            return true;
+        fBlocks.SkipBlock();
+    }
+    return false;
+}
+
+void TspReader::Pass1()
+{
+    if (fBlocksIndexed)
+    {
+        const size_t objects = fBlockStarts[0].size();
+        fUsed.reserve(objects);
+        fCreated.reserve(fCreated.size() + objects);
+        fRelocation.Reserve(objects);
+        TspRefManager::Instance().Reserve(objects);
+    }
+    // one block object serves the whole pass
+    std::unique_ptr<TspBlock> b;
+    for (size_t at = 0; NextBlock(0, at);)
+    {
+        b = fBlocks.ReadBlock(std::move(b));
         auto* block = static_cast<TspClassBlock*>(b.get());
         TspObjectReader* reader = fHierarchy->FindReaderForClassBlock(*block);
         if (!reader)
@@ -269,18 +333,13 @@ void TspReader::Pass1()
 
 void TspReader::Pass2()
 {
-    fBlocks.Reset();
-    while (!fBlocks.Eof())
+    if (fBlocksIndexed)
+        fFlagCells.reserve(fBlockStarts[1].size());
+    // one block object serves the whole pass
+    std::unique_ptr<TspBlock> b;
+    for (size_t at = 0; NextBlock(1, at);)
     {
-        fBlocks.ReadHeader();
-        if (fProgress)
-            fProgress->Update(fBlocks.GetPosition());
-        if (fBlocks.PendingType() != 1)
-        {
-            fBlocks.SkipBlock();
-            continue;
-        }
-        std::unique_ptr<TspBlock> b = fBlocks.ReadBlock();
+        b = fBlocks.ReadBlock(std::move(b));
         auto* block = static_cast<TspDataBlock*>(b.get());
         // ResolveId and Relocate of the block, with one look-up of the id
         const TspId newId = fRelocation.GetNewId(block->ObjectId);
@@ -301,18 +360,13 @@ void TspReader::Pass2()
 
 void TspReader::Pass3()
 {
-    fBlocks.Reset();
-    while (!fBlocks.Eof())
+    if (fBlocksIndexed)
+        fFlagCells.reserve(fBlockStarts[2].size());
+    // one block object serves the whole pass
+    std::unique_ptr<TspBlock> b;
+    for (size_t at = 0; NextBlock(2, at);)
     {
-        fBlocks.ReadHeader();
-        if (fProgress)
-            fProgress->Update(fBlocks.GetPosition());
-        if (fBlocks.PendingType() != 2)
-        {
-            fBlocks.SkipBlock();
-            continue;
-        }
-        std::unique_ptr<TspBlock> b = fBlocks.ReadBlock();
+        b = fBlocks.ReadBlock(std::move(b));
         auto* block = static_cast<TspRefBlock*>(b.get());
         if (block->ObjectId == 0)
         {
@@ -347,6 +401,7 @@ void TspReader::Read(bool showProgress)
     TspActiveRelocation active(&fRelocation);
     try
     {
+        IndexBlocks();
         Pass1();
         IndexObjects();
         if (fProgress)
@@ -360,9 +415,14 @@ void TspReader::Read(bool showProgress)
     }
     catch (...)
     {
+        ReleaseBlockIndex();
         ReleaseUsedReaders(true);
         throw;
     }
+    // what only the passes need goes before the objects settle
+    ReleaseBlockIndex();
+    std::vector<TspFlagCell>().swap(fFlagCells);
+    std::vector<TspObjectSlot>().swap(fSlots);
     ReleaseUsedReaders(false);
 }
 

@@ -127,14 +127,25 @@ private:
         TspObjectReader* Reader = nullptr;
         int32_t FirstFlag = -1;
     };
+    // a flag of an object in the id range: the object is its slot, the
+    // block kind its pass
     struct TspFlagCell
     {
-        FlagKey Key;
+        uint32_t Tag;
+        int32_t Level;
+        uint32_t Kind;
         int32_t Next;
     };
     bool AddFlag(const FlagKey& key);
     void ClearFlags();
     void IndexObjects();
+    // One walk over the block headers: where the blocks of each kind start.
+    // A stream whose blocks do not frame it ends the read here, before any
+    // object exists; the passes then go straight to their own blocks.
+    void IndexBlocks();
+    // Makes the block at `position` pending; false at the end of the stream.
+    bool NextBlock(int kind, size_t& at);
+    void ReleaseBlockIndex();
 
     void Pass1();
     void Pass2();
@@ -154,6 +165,10 @@ private:
     TspReadFlagTable fFlags;
     std::unique_ptr<TspRefBlock> fRoots;
     bool fRootsRelocated = false;
+    // block starts by kind (class, data, reference); streams of 4 GB and
+    // more are walked whole in every pass
+    std::vector<uint32_t> fBlockStarts[3];
+    bool fBlocksIndexed = false;
     std::vector<UsedReader> fUsed; // oldest first; walks go newest first
     std::vector<TObject*> fCreated;
     std::unique_ptr<TspProgressForm> fProgress;

@@ -17,6 +17,14 @@ uint64_t KeyOf(const TObject* object) noexcept
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)) >> 3;
 }
 
+// Room for `needed` elements; growing at least twofold, so that many small
+// reads into a large registry do not copy it each time.
+template <class T> void GrowFor(std::vector<T>& v, size_t needed)
+{
+    if (needed > v.capacity())
+        v.reserve(std::max(needed, v.capacity() * 2));
+}
+
 // The observer chain: a head and a tail that ignore notifications.
 struct TspObserverSentinel final : TspDeletionObserver
 {
@@ -97,6 +105,14 @@ TObject* TspRefManager::Unregister(TObject* object)
     return object;
 }
 
+void TspRefManager::Reserve(size_t more)
+{
+    fByObject.Reserve(fCount + more);
+    // ids reused from the free list need no new entries
+    const size_t fresh = more > fFree.size() ? more - fFree.size() : 0;
+    GrowFor(fTable, fTable.size() + fresh + 1);
+}
+
 void TspRefManager::SetObjectTag(const TObject* object, int32_t tag)
 {
     const TspId id = GetId(object);
@@ -163,6 +179,12 @@ void TspRelocationTable::Flush() const
     for (const auto& [o, n] : fPending)
         fMap.Put(o, n);
     fPending.clear();
+}
+
+void TspRelocationTable::Reserve(size_t more)
+{
+    if (fDense.empty())
+        GrowFor(fPending, fPending.size() + more);
 }
 
 void TspRelocationTable::AddMapping(TspId oldId, TspId newId)

@@ -43,6 +43,9 @@ public:
     bool Contains(TspId id) const noexcept;
     TObject* Lookup(TspId id) const noexcept;
     size_t Count() const noexcept { return fCount; }
+    // Room for `more` objects registered next, taken at once (a read knows
+    // how many objects its stream holds before it creates them).
+    void Reserve(size_t more);
     // An integer tag on the object's entry (nothing for an unregistered
     // object); it leaves the registry with the object. 0 when untagged.
     void SetObjectTag(const TObject* object, int32_t tag);
@@ -72,6 +75,8 @@ public:
 
     void Clear();
     void AddMapping(TspId oldId, TspId newId);
+    // Room for `more` mappings added next.
+    void Reserve(size_t more);
     // Registers the object and maps the old id to its id.
     TObject* RegisterRelocated(TspId oldId, TObject* object);
     void AddObjectMapping(const TObject* oldObject, const TObject* newObject);

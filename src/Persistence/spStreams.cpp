@@ -531,6 +531,11 @@ TspBufferedStream::TspBufferedStream(std::unique_ptr<TspByteStream> source, int6
     ResetStreamBound(capacity);
 }
 
+TspBufferedStream::TspBufferedStream(std::vector<uint8_t> content)
+    : TspStream(std::make_unique<TspMemoryByteStream>(std::move(content)))
+{
+}
+
 void TspBufferedStream::LoadFromSource()
 {
     auto* memory = static_cast<TspMemoryByteStream*>(fStream.get());

@@ -277,6 +277,13 @@ public:
     void RawSeek(int64_t p) override { fPos = p; }
 
     bool IsAttached() const noexcept { return fTarget != nullptr; }
+    // Lets go of the target, so that LoadFrom can attach the window again.
+    void Detach()
+    {
+        fTarget = nullptr;
+        fBase = fLength = fPos = 0;
+        ResetStreamBound(0);
+    }
     TspStream* Target() const noexcept { return fTarget; }
 
 private:
@@ -292,6 +299,9 @@ class TspBufferedStream : public TspStream
     SY_CLASS(TspBufferedStream, TspStream)
 public:
     TspBufferedStream(std::unique_ptr<TspByteStream> source, int64_t capacity);
+    // The content as given, without a source: a plan file read and inflated
+    // whole is held once, not copied into a second buffer.
+    explicit TspBufferedStream(std::vector<uint8_t> content);
     // Replaces the content by the whole source stream, from its start.
     void LoadFromSource();
 

@@ -62,13 +62,17 @@ struct TpltCachedFont
     int CharHeight = 0; // the pixel size (character height) the font was made with
     int Ascent = 0;     // in whole pixels, as the engine counts them
     int Descent = 0;
+    // Asked at every text layout: taken once, not from the engine each time.
+    qreal Leading = 0;
+    qreal AverageCharWidth = 0;
     // Advance of a text in whole pixels. Texts are laid out at every redraw,
     // so the widths of the texts seen last are kept (a bounded number).
     int Advance(std::string_view text) const;
     explicit TpltCachedFont(const QFont& f, int charHeight)
         : Font(f), Metrics(f), CharHeight(charHeight),
           Ascent(static_cast<int>(std::lround(Metrics.ascent()))),
-          Descent(static_cast<int>(std::lround(Metrics.descent())))
+          Descent(static_cast<int>(std::lround(Metrics.descent()))), Leading(Metrics.leading()),
+          AverageCharWidth(Metrics.averageCharWidth())
     {
     }
 

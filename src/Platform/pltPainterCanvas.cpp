@@ -560,7 +560,20 @@ void TpltPainterCanvas::Draw(int32_t x, int32_t y, Tv2dDeviceBitmap& bitmap)
     auto* image = dynamic_cast<TpltImageBitmap*>(&bitmap);
     if (!image)
         return;
-    DrawImage(QRect(x, y, image->GetWidth(), image->GetHeight()), *image);
+    DrawImage(QRect(x, y, image->GetWidth(), image->GetHeight()), *image, image->Image().rect());
+}
+
+void TpltPainterCanvas::DrawPart(int32_t x, int32_t y, Tv2dDeviceBitmap& bitmap, const Tv2dDeviceRect& source)
+{
+    auto* image = dynamic_cast<TpltImageBitmap*>(&bitmap);
+    if (!image)
+        return;
+    const QRect part = NormalRect(source).intersected(image->Image().rect());
+    if (part.isEmpty())
+        return;
+    DrawImage(QRect(x + part.left() - std::min(source.Left, source.Right),
+                    y + part.top() - std::min(source.Top, source.Bottom), part.width(), part.height()),
+              *image, part);
 }
 
 void TpltPainterCanvas::StretchDraw(const Tv2dDeviceRect& r, Tv2dDeviceBitmap& bitmap)
@@ -568,12 +581,12 @@ void TpltPainterCanvas::StretchDraw(const Tv2dDeviceRect& r, Tv2dDeviceBitmap& b
     auto* image = dynamic_cast<TpltImageBitmap*>(&bitmap);
     if (!image)
         return;
-    DrawImage(NormalRect(r), *image);
+    DrawImage(NormalRect(r), *image, image->Image().rect());
 }
 
-void TpltPainterCanvas::DrawImage(const QRect& target, TpltImageBitmap& bitmap)
+void TpltPainterCanvas::DrawImage(QRect target, TpltImageBitmap& bitmap, QRect source)
 {
-    if (!fPainter.isActive() || target.isEmpty() || &bitmap.GetCanvas() == this)
+    if (!fPainter.isActive() || target.isEmpty() || source.isEmpty() || &bitmap.GetCanvas() == this)
         return;
     const TpltCopyOp op = pltDeviceCopyOp(fCopyMode, fRasterOps);
     if (op.Fill)
@@ -583,37 +596,41 @@ void TpltPainterCanvas::DrawImage(const QRect& target, TpltImageBitmap& bitmap)
         Touch(target);
         return;
     }
-    QImage source = bitmap.Image();
-    if (bitmap.GetTransparent())
+    if (target.size() == source.size())
     {
-        // A masked copy: the pixels of the transparent colour leave the
-        // destination alone, whatever the copy mode.
-        const QRgb key = pltQColor(bitmap.GetTransparentColor()).rgb();
-        if (op.Identity)
-        {
-            source = source.copy();
-            for (int row = 0; row < source.height(); ++row)
-            {
-                auto* line = reinterpret_cast<QRgb*>(source.scanLine(row));
-                for (int col = 0; col < source.width(); ++col)
-                    if ((line[col] | 0xFF000000u) == key)
-                        line[col] = *op.Identity;
-            }
-        }
-        else
-        {
-            source = source.convertToFormat(QImage::Format_ARGB32);
-            for (int row = 0; row < source.height(); ++row)
-            {
-                auto* line = reinterpret_cast<QRgb*>(source.scanLine(row));
-                for (int col = 0; col < source.width(); ++col)
-                    if ((line[col] | 0xFF000000u) == key)
-                        line[col] = 0;
-            }
-        }
+        // An unscaled copy touches only what the surface and the clip let
+        // through: a masked copy converts and scans only those pixels.
+        QRect shown = target.intersected(SurfaceRect());
+        if (fHasClip)
+            shown = shown.intersected(fClip.boundingRect());
+        if (shown.isEmpty())
+            return;
+        source = QRect(source.topLeft() + (shown.topLeft() - target.topLeft()), shown.size());
+        target = shown;
+    }
+    const QImage& whole = bitmap.Image();
+    if (!bitmap.GetTransparent())
+    {
+        SetComposition(op.Mode);
+        fPainter.drawImage(target, whole, source);
+        Touch(target);
+        return;
+    }
+    // A masked copy: the pixels of the transparent colour leave the
+    // destination alone, whatever the copy mode.
+    const QRgb key = pltQColor(bitmap.GetTransparentColor()).rgb();
+    QImage part =
+        op.Identity ? whole.copy(source) : whole.copy(source).convertToFormat(QImage::Format_ARGB32);
+    const QRgb replacement = op.Identity ? *op.Identity : 0;
+    for (int row = 0; row < part.height(); ++row)
+    {
+        auto* line = reinterpret_cast<QRgb*>(part.scanLine(row));
+        for (int col = 0; col < part.width(); ++col)
+            if ((line[col] | 0xFF000000u) == key)
+                line[col] = replacement;
     }
     SetComposition(op.Mode);
-    fPainter.drawImage(target, source);
+    fPainter.drawImage(target, part);
     Touch(target);
 }
 

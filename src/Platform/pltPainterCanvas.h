@@ -75,6 +75,7 @@ public:
 
     std::unique_ptr<Tv2dDeviceBitmap> CreateBitmap(int32_t width, int32_t height) override;
     void Draw(int32_t x, int32_t y, Tv2dDeviceBitmap& bitmap) override;
+    void DrawPart(int32_t x, int32_t y, Tv2dDeviceBitmap& bitmap, const Tv2dDeviceRect& source) override;
     void StretchDraw(const Tv2dDeviceRect& r, Tv2dDeviceBitmap& bitmap) override;
 
     // The clip region in force (device pixels); meaningful while HasClip.
@@ -115,7 +116,8 @@ private:
     void TouchPoints(const QPolygon& points);
     int PenReach() const;
     QRect OutlineRect(const Tv2dDeviceRect& r) const;
-    void DrawImage(const QRect& target, class TpltImageBitmap& bitmap);
+    // The part source of the bitmap into target (scaled when their sizes differ).
+    void DrawImage(QRect target, class TpltImageBitmap& bitmap, QRect source);
     bool ApplyClip(const QRegion& shape, int32_t operation);
 
     // QPen and QBrush of the last few engine pens and brushes: drawings

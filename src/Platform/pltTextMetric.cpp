@@ -26,8 +26,8 @@ Tv2dFontMetrics pltFontMetrics(const TpltCachedFont& font)
     m.Descent = font.Descent;
     m.Height = m.Ascent + m.Descent;
     m.InternalLeading = std::max<int32_t>(0, m.Height - font.CharHeight);
-    m.ExternalLeading = static_cast<int32_t>(std::lround(std::max<qreal>(0, font.Metrics.leading())));
-    m.AveCharWidth = static_cast<int32_t>(std::lround(font.Metrics.averageCharWidth()));
+    m.ExternalLeading = static_cast<int32_t>(std::lround(std::max<qreal>(0, font.Leading)));
+    m.AveCharWidth = static_cast<int32_t>(std::lround(font.AverageCharWidth));
     return m;
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 
 namespace sy
 {
@@ -98,6 +99,19 @@ void TrptMemoryTable::AddField(const std::string& name, TrptMemoryFieldType type
 {
     fFields.push_back({name, type, size});
     fIndex.emplace(name, static_cast<int>(fFields.size() - 1));
+    if (fRowCount == 0)
+        return;
+    // the rows there are get the new field, null
+    std::vector<TrptValue> values;
+    values.reserve(fRowCount * fFields.size());
+    for (size_t row = 0; row < fRowCount; ++row)
+    {
+        for (size_t i = 0; i < fStride; ++i)
+            values.push_back(std::move(fValues[row * fStride + i]));
+        values.emplace_back(TrptNull{});
+    }
+    fValues = std::move(values);
+    fStride = fFields.size();
 }
 
 int TrptMemoryTable::FindField(const std::string& name) const
@@ -201,31 +215,46 @@ bool TrptMemoryTable::Append(const std::vector<TrptValue>& values)
 
 bool TrptMemoryTable::Append(std::vector<TrptValue>&& values)
 {
-    std::vector<TrptValue> row;
-    row.reserve(fFields.size());
-    size_t bytes = 0;
-    for (size_t i = 0; i < fFields.size(); ++i)
+    if (fRowCount == 0)
     {
-        if (i >= values.size())
-            row.emplace_back(TrptNull{});
-        else if (HasFieldType(values[i], fFields[i].Type))
-            row.push_back(std::move(values[i])); // a query's row: no copy of its texts
-        else
-            row.push_back(Convert(values[i], fFields[i].Type));
-        bytes += ValueBytes(row.back());
+        fValues.clear();
+        fStride = fFields.size();
     }
-    if (fRows.size() >= sMaxRows || fBytes + bytes > sMaxBytes)
+    const size_t start = fValues.size();
+    size_t bytes = 0;
+    try
+    {
+        for (size_t i = 0; i < fStride; ++i)
+        {
+            if (i >= values.size())
+                fValues.emplace_back(TrptNull{});
+            else if (HasFieldType(values[i], fFields[i].Type))
+                fValues.push_back(std::move(values[i])); // a query's row: no copy of its texts
+            else
+                fValues.push_back(Convert(values[i], fFields[i].Type));
+            bytes += ValueBytes(fValues.back());
+        }
+    }
+    catch (...)
+    {
+        fValues.erase(fValues.begin() + static_cast<std::ptrdiff_t>(start), fValues.end());
+        throw;
+    }
+    if (fRowCount >= sMaxRows || fBytes + bytes > sMaxBytes)
+    {
+        fValues.erase(fValues.begin() + static_cast<std::ptrdiff_t>(start), fValues.end());
         return false;
+    }
     fBytes += bytes;
-    fRows.push_back(std::move(row));
-    fCurrent = static_cast<int>(fRows.size()) - 1;
+    ++fRowCount;
+    fCurrent = static_cast<int>(fRowCount) - 1;
     fEof = false;
     return true;
 }
 
 bool TrptMemoryTable::Next() noexcept
 {
-    if (fCurrent + 1 >= static_cast<int>(fRows.size()))
+    if (fCurrent + 1 >= static_cast<int>(fRowCount))
     {
         fEof = true;
         return false;
@@ -236,7 +265,7 @@ bool TrptMemoryTable::Next() noexcept
 
 void TrptMemoryTable::SetRecNo(int index)
 {
-    SY_ASSERT(index >= -1 && index < static_cast<int>(fRows.size()), "PRE: record number in range");
+    SY_ASSERT(index >= -1 && index < static_cast<int>(fRowCount), "PRE: record number in range");
     fCurrent = index;
     fEof = false;
 }
@@ -249,7 +278,7 @@ TrptValue TrptMemoryTable::Value(int field) const
 const TrptValue& TrptMemoryTable::ValueRef(int field) const
 {
     static const TrptValue null{TrptNull{}};
-    return fCurrent < 0 ? null : fRows.at(static_cast<size_t>(fCurrent)).at(static_cast<size_t>(field));
+    return fCurrent < 0 ? null : At(static_cast<size_t>(fCurrent), field);
 }
 
 uint64_t TrptMemoryTable::TIdentity::Next() noexcept
@@ -258,9 +287,18 @@ uint64_t TrptMemoryTable::TIdentity::Next() noexcept
     return ++next;
 }
 
+const TrptValue& TrptMemoryTable::At(size_t row, int field) const
+{
+    if (row >= fRowCount || field < 0 || static_cast<size_t>(field) >= fStride)
+        throw std::out_of_range("TrptMemoryTable: no such row or field");
+    return fValues[row * fStride + static_cast<size_t>(field)];
+}
+
 TrptValue TrptMemoryTable::ValueAt(int row, int field) const
 {
-    return fRows.at(static_cast<size_t>(row)).at(static_cast<size_t>(field));
+    if (row < 0)
+        throw std::out_of_range("TrptMemoryTable: no such row");
+    return At(static_cast<size_t>(row), field);
 }
 
 } // namespace sy

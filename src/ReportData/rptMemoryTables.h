@@ -65,20 +65,20 @@ public:
     bool Append(const std::vector<TrptValue>& values);
     // The same; the values are taken (moved from, the vector keeps its size).
     bool Append(std::vector<TrptValue>&& values);
-    int RecordCount() const noexcept { return static_cast<int>(fRows.size()); }
-    bool IsEmpty() const noexcept { return fRows.empty(); }
+    int RecordCount() const noexcept { return static_cast<int>(fRowCount); }
+    bool IsEmpty() const noexcept { return fRowCount == 0; }
     int RecNo() const noexcept { return fCurrent; }
     void First() noexcept
     {
-        fCurrent = fRows.empty() ? -1 : 0;
-        fEof = fRows.empty();
+        fCurrent = fRowCount == 0 ? -1 : 0;
+        fEof = fRowCount == 0;
     }
     // Moves to the next record; on the last one it stays there, sets the end
     // mark and answers false.
     bool Next() noexcept;
     // Past the last record (or empty): set by Next on the last record,
     // cleared by First and SetRecNo.
-    bool Eof() const noexcept { return fEof || fRows.empty(); }
+    bool Eof() const noexcept { return fEof || fRowCount == 0; }
     void SetRecNo(int index);
 
     // The value of the current record (null when there is none).
@@ -92,6 +92,10 @@ public:
     static TrptValue Convert(const TrptValue& value, TrptMemoryFieldType type);
 
 private:
+    // The value of an existing row; std::out_of_range for a field beyond
+    // the fields.
+    const TrptValue& At(size_t row, int field) const;
+
     // Names in any letter case; asked for every cell a table shows.
     struct TNameHash
     {
@@ -118,7 +122,11 @@ private:
     std::vector<TrptMemoryField> fFields;
     // the first field of each name
     std::unordered_map<std::string, int, TNameHash, TNameEqual> fIndex;
-    std::vector<std::vector<TrptValue>> fRows;
+    // The values row after row, fStride to a row: one block for all rows
+    // (a query of many rows would otherwise make and free a block per row).
+    std::vector<TrptValue> fValues;
+    size_t fStride = 0;
+    size_t fRowCount = 0;
     size_t fBytes = 0;
     int fCurrent = -1;
     bool fEof = false;

@@ -32,11 +32,11 @@ using rptFields::Float;
 using rptFields::Integer;
 using rptFields::Text;
 
-std::string ProjectKeyOf(TObject* object)
+std::string ProjectKeyOf(TwObject* object)
 {
     std::string key;
-    if (auto* w = dynamic_cast<TwObject*>(object))
-        w->GetProjectKey(key);
+    if (object)
+        object->GetProjectKey(key);
     return key;
 }
 
@@ -48,10 +48,14 @@ double WallCalcValue(TWall* wall, const char* item)
     return value;
 }
 
+// Asked for every object a walk meets: the class descriptors answer in a
+// few steps where a dynamic_cast searches the whole inheritance graph.
 TsgmPart* PartOf(TObject* object)
 {
-    auto* segment = dynamic_cast<TsgmSegment*>(object);
-    return segment ? dynamic_cast<TsgmPart*>(segment->GetRole()) : nullptr;
+    if (!object || !object->InheritsFrom(TsgmSegment::StaticClass()))
+        return nullptr;
+    TsgmRole* role = static_cast<TsgmSegment*>(object)->GetRole();
+    return role && role->InheritsFrom(TsgmPart::StaticClass()) ? static_cast<TsgmPart*>(role) : nullptr;
 }
 
 class TMaterialListIterator : public TrptCustomListIterator
@@ -243,9 +247,10 @@ TrptCommonSegmentAttributeProvider::CreateRecord(TObject* object, const TrptFiel
         return record;
     auto& segment = static_cast<TsgmSegment&>(*object);
     TrptTableRecord& r = *record;
+    r.Fields().Reserve(requested.Count());
     TPartValues values(segment, *part);
     TwObject* owner = segment.GetOwner();
-    auto* brick = dynamic_cast<TsgmBrick*>(part);
+    auto* brick = part->InheritsFrom(TsgmBrick::StaticClass()) ? static_cast<TsgmBrick*>(part) : nullptr;
     TsgmBrickCombination* combination = brick ? brick->GetCombination() : nullptr;
     // asked for two fields, computed for neither when neither is requested
     std::optional<int32_t> cutType;

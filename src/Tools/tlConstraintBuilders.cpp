@@ -180,11 +180,22 @@ void TEditableDistanceConstraint::EditChanged()
     SetActive(true);
 }
 
+TButtonConstraint::TButtonConstraint(TConstrainedTool* tool, const char* caption, int image)
+    : TStaticToolConstraint(tool), fCaption(caption), fImage(image)
+{
+}
+
 TButtonConstraint::~TButtonConstraint() = default;
 
 void TButtonConstraint::Show()
 {
-    CreateButton();
+    if (ItlToolOptionBar* bar = tl::ToolOptionBar())
+        fButton = bar->AddCheckButton(fCaption, fImage, IsActive(), 0, false,
+                                      [this]
+                                      {
+                                          if (fButton)
+                                              SetActive(fButton->IsDown());
+                                      });
     Refresh();
 }
 
@@ -194,37 +205,34 @@ void TButtonConstraint::Hide()
     fButton.reset();
 }
 
-void TButtonConstraint::MakeButton(const std::string& caption, int image)
+bool TButtonConstraint::Take(TConstraintResultPtr result)
 {
-    if (ItlToolOptionBar* bar = tl::ToolOptionBar())
-        fButton = bar->AddCheckButton(caption, image, IsActive(), 0, false,
-                                      [this]
-                                      {
-                                          if (fButton)
-                                              SetActive(fButton->IsDown());
-                                      });
-}
-
-void TButtonConstraint::Activate()
-{
+    SetStaticResult(std::move(result));
     SetActive(true);
     if (fButton)
         fButton->SetDown(true);
+    return true;
+}
+
+TLineConstraint::TLineConstraint(TConstrainedTool* tool)
+    : TButtonConstraint(tool, "Zwangsgerade konstruieren", 41)
+{
 }
 
 bool TLineConstraint::SetLine(double x1, double y1, double x2, double y2)
 {
     const TtlMeasureLine line{TgeoPoint2D(x1, y1), TgeoPoint2D(x2, y2)};
-    if (line.IsDegenerate())
-        return false;
-    SetStaticResult(Straight(line));
-    Activate();
-    return true;
+    return !line.IsDegenerate() && Take(Straight(line));
 }
 
-void TLineConstraint::CreateButton()
+TIntersectionConstraint::TIntersectionConstraint(TConstrainedTool* tool)
+    : TIntersectionConstraint(tool, "Schnittpunktkonstruktion", 42)
 {
-    MakeButton("Zwangsgerade konstruieren", 41);
+}
+
+TIntersectionConstraint::TIntersectionConstraint(TConstrainedTool* tool, const char* caption, int image)
+    : TButtonConstraint(tool, caption, image)
+{
 }
 
 bool TIntersectionConstraint::SetLines(const TtlMeasureLine& first, const TtlMeasureLine& second)
@@ -234,14 +242,12 @@ bool TIntersectionConstraint::SetLines(const TtlMeasureLine& first, const TtlMea
     auto both = std::make_unique<TMultiConstraintResult>();
     both->Add(Straight(first));
     both->Add(Straight(second));
-    SetStaticResult(std::move(both));
-    Activate();
-    return true;
+    return Take(std::move(both));
 }
 
-void TIntersectionConstraint::CreateButton()
+TProjectionConstraint::TProjectionConstraint(TConstrainedTool* tool)
+    : TIntersectionConstraint(tool, "Lotpunktkonstruktion", 44)
 {
-    MakeButton("Schnittpunktkonstruktion", 42);
 }
 
 bool TProjectionConstraint::SetLineAndPoint(const TtlMeasureLine& line, const TgeoPoint2D& point)
@@ -252,14 +258,7 @@ bool TProjectionConstraint::SetLineAndPoint(const TtlMeasureLine& line, const Tg
     auto both = std::make_unique<TMultiConstraintResult>();
     both->Add(Straight(line));
     both->Add(Perpendicular(line, point, foot));
-    SetStaticResult(std::move(both));
-    Activate();
-    return true;
-}
-
-void TProjectionConstraint::CreateButton()
-{
-    MakeButton("Lotpunktkonstruktion", 44);
+    return Take(std::move(both));
 }
 
 // --- the four builders
@@ -432,7 +431,7 @@ namespace
 // An entry that pushes a builder for the tool; it answers its letter also
 // while the menu is closed.
 template <class TBuilder>
-void AddBuilder(TToolPopupMenu& menu, const char* key, const char* caption, TConstrainedTool* tool,
+void AddBuilder(TToolPopupMenu& menu, char key, const char* caption, TConstrainedTool* tool,
                 TDocumentNode* node)
 {
     TToolPopupMenu::TItem item(caption, kNoImage,
@@ -441,8 +440,8 @@ void AddBuilder(TToolPopupMenu& menu, const char* key, const char* caption, TCon
                                    if (tool && node)
                                        node->ToolStack().Push(TTool::Create<TBuilder>(tool, node));
                                });
-    item.KeyText = key;
-    item.ShortCut = static_cast<unsigned char>(key[0]);
+    item.KeyText = std::string(1, key);
+    item.ShortCut = static_cast<unsigned char>(key);
     menu.AddItem(std::move(item));
 }
 } // namespace
@@ -450,10 +449,10 @@ void AddBuilder(TToolPopupMenu& menu, const char* key, const char* caption, TCon
 void AddConstraintBuilderItems(TToolPopupMenu& menu, TConstrainedTool* tool, TDocumentNode* node)
 {
     menu.AddSeparator();
-    AddBuilder<TDistanceConstraintBuilder>(menu, "A", "Abstand konstruieren", tool, node);
-    AddBuilder<TLineConstraintBuilder>(menu, "Z", "Zwangsgerade konstruieren", tool, node);
-    AddBuilder<TIntersectionConstraintBuilder>(menu, "S", "Schnittpunkt konstruieren", tool, node);
-    AddBuilder<TProjectionConstraintBuilder>(menu, "L", "Lotpunkt konstruieren", tool, node);
+    AddBuilder<TDistanceConstraintBuilder>(menu, 'A', "Abstand konstruieren", tool, node);
+    AddBuilder<TLineConstraintBuilder>(menu, 'Z', "Zwangsgerade konstruieren", tool, node);
+    AddBuilder<TIntersectionConstraintBuilder>(menu, 'S', "Schnittpunkt konstruieren", tool, node);
+    AddBuilder<TProjectionConstraintBuilder>(menu, 'L', "Lotpunkt konstruieren", tool, node);
 }
 
 } // namespace sy

@@ -68,24 +68,26 @@ private:
     bool fFocusEdit;
 };
 
-// A constraint with a check button that switches it on and off.
+// A constraint with a check button, captioned and drawn as its kind says,
+// that switches it on and off; a constraint that took its result is on with
+// its button down.
 class TButtonConstraint : public TStaticToolConstraint
 {
     SY_CLASS(TButtonConstraint, TStaticToolConstraint)
 public:
-    using TStaticToolConstraint::TStaticToolConstraint;
+    TButtonConstraint(TConstrainedTool* tool, const char* caption, int image);
     ~TButtonConstraint() override;
     void Show() override;
     void Hide() override;
     ItlCheckButton* Button() const noexcept { return fButton.get(); }
 
 protected:
-    virtual void CreateButton() {}
-    void MakeButton(const std::string& caption, int image);
-    // Active and the button down together.
-    void Activate();
+    // Takes the result, switches on and answers true.
+    bool Take(TConstraintResultPtr result);
 
 private:
+    const char* fCaption;
+    int fImage;
     std::unique_ptr<ItlCheckButton> fButton;
 };
 
@@ -94,12 +96,9 @@ class TLineConstraint : public TButtonConstraint
 {
     SY_CLASS(TLineConstraint, TButtonConstraint)
 public:
-    using TButtonConstraint::TButtonConstraint;
+    explicit TLineConstraint(TConstrainedTool* tool);
     // False (and nothing changes) for two points that coincide.
     bool SetLine(double x1, double y1, double x2, double y2);
-
-protected:
-    void CreateButton() override;
 };
 
 // The crossing of two straight lines.
@@ -107,11 +106,11 @@ class TIntersectionConstraint : public TButtonConstraint
 {
     SY_CLASS(TIntersectionConstraint, TButtonConstraint)
 public:
-    using TButtonConstraint::TButtonConstraint;
+    explicit TIntersectionConstraint(TConstrainedTool* tool);
     bool SetLines(const TtlMeasureLine& first, const TtlMeasureLine& second);
 
 protected:
-    void CreateButton() override;
+    TIntersectionConstraint(TConstrainedTool* tool, const char* caption, int image);
 };
 
 // The perpendicular foot of a point on a straight line.
@@ -119,11 +118,8 @@ class TProjectionConstraint : public TIntersectionConstraint
 {
     SY_CLASS(TProjectionConstraint, TIntersectionConstraint)
 public:
-    using TIntersectionConstraint::TIntersectionConstraint;
+    explicit TProjectionConstraint(TConstrainedTool* tool);
     bool SetLineAndPoint(const TtlMeasureLine& line, const TgeoPoint2D& point);
-
-protected:
-    void CreateButton() override;
 };
 
 class TDistanceConstraintBuilder : public TConstraintBuilder

@@ -246,7 +246,7 @@ bool Tv2dObjectList::IsBoxVisible(const TgeoBoundingBox2D& box, const TgeoBoundi
 void Tv2dObjectList::Draw(Tv2dCanvas& canvas)
 {
     const bool paper = canvas.IsPrinting();
-    const std::unique_ptr<TgeoBoundingBox2D> visible = canvas.GetVisibleBox();
+    const std::unique_ptr<TgeoBoundingBox2D> visible = canvas.GetDrawBox();
     TgeoBoundingBox2D work;
     ForEachNode(
         [&](Tv2dObjectNode& n)

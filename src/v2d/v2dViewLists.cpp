@@ -401,10 +401,13 @@ bool Tv2dDisplayList::BringToFront(Tv2dObjectNode* node)
     return false;
 }
 
-void Tv2dDisplayList::DrawComposite(Tv2dCanvas& canvas, int32_t originX, int32_t originY, bool directBuffered)
+void Tv2dDisplayList::DrawComposite(Tv2dCanvas& canvas, int32_t originX, int32_t originY, bool directBuffered,
+                                    int first, int end)
 {
-    for (auto& l : ViewLists)
+    const int last = end < 0 ? ViewListCount() : std::min(end, ViewListCount());
+    for (int i = std::max(first, 0); i < last; ++i)
     {
+        auto& l = ViewLists[size_t(i)];
         if (auto* b = dynamic_cast<Tv2dBufferedViewList*>(l.get()))
         {
             if (directBuffered)
@@ -422,7 +425,8 @@ void Tv2dDisplayList::DrawComposite(Tv2dCanvas& canvas, int32_t originX, int32_t
 
 std::unique_ptr<Tv2dDeviceBitmap> Tv2dDisplayList::RenderRect(Tv2dCanvas& canvas, const Tv2dDeviceRect& rect,
                                                               int32_t& left, int32_t& top,
-                                                              bool clipToViewport, bool directBuffered)
+                                                              bool clipToViewport, bool directBuffered,
+                                                              int first, int end)
 {
     if (!canvas.IntersectsViewport(rect))
         return nullptr;
@@ -444,7 +448,7 @@ std::unique_ptr<Tv2dDeviceBitmap> Tv2dDisplayList::RenderRect(Tv2dCanvas& canvas
     bc.SetBackgroundColor(canvas.GetBackgroundColor());
     bc.SetBrush(canvas.GetBrush());
     bitmap->GetCanvas().FillRect({0, 0, w, h});
-    DrawComposite(bc, left, top, directBuffered);
+    DrawComposite(bc, left, top, directBuffered, first, end);
     return bitmap;
 }
 

@@ -121,10 +121,12 @@ public:
     void CollectBoxes(TgeoBoundingBoxList2D& boxes, Tv2dCanvas* canvas);
     void Transform(const TgeoTransform2D& transformation);
     bool BringToFront(Tv2dObjectNode* node);
-    void DrawComposite(Tv2dCanvas& canvas, int32_t originX, int32_t originY, bool directBuffered);
+    // The view lists from first up to (not including) end; end -1: all.
+    void DrawComposite(Tv2dCanvas& canvas, int32_t originX, int32_t originY, bool directBuffered,
+                       int first = 0, int end = -1);
     std::unique_ptr<Tv2dDeviceBitmap> RenderRect(Tv2dCanvas& canvas, const Tv2dDeviceRect& rect,
                                                  int32_t& left, int32_t& top, bool clipToViewport,
-                                                 bool directBuffered);
+                                                 bool directBuffered, int first = 0, int end = -1);
 };
 
 } // namespace sy

@@ -61,6 +61,7 @@ void Tv2dViewManager::Register(Tv2dObject& obj)
 
 void Tv2dViewManager::Register(Tv2dListInterface& set)
 {
+    Touch(set);
     if (RedrawMode == 1)
         set.AddToClipRegion(ClipRegion, *Canvas);
     else if (RedrawMode == 4)
@@ -95,6 +96,7 @@ Tv2dObjectNode* Tv2dViewManager::Add(std::unique_ptr<Tv2dObject> obj, TObject* o
                            : kind == TAddKind::AtBottom ? DisplayList.AddAtBottom(o, list)
                                                         : DisplayList.AddByLevel(o, list);
     Changed = true;
+    Touch(node->ViewList);
     Tv2dLayerNode* layerNode = Visibility.Current ? Visibility.Current->AddNode(node) : nullptr;
     o->Prepare(*Canvas);
     Tv2dGroup& group = Groups.AddObject(node, layerNode, owner);
@@ -145,6 +147,7 @@ Tv2dObjectNode* Tv2dViewManager::AddSelectionObject(std::unique_ptr<Tv2dObject> 
         node = DisplayList.AddByLevel(o, list);
     }
     Changed = true;
+    Touch(node->ViewList);
     Tv2dLayerNode* layerNode = Visibility.Current ? Visibility.Current->AddNode(node) : nullptr;
     Tv2dGroup& group = Groups.AddHandle(node, owner, layerNode);
     Range.Add(node);
@@ -432,12 +435,15 @@ void Tv2dViewManager::RedrawMode4(Tv2dCanvas& canvas)
         RedrawMode3(canvas);
         return;
     }
-    // on the whole canvas: a buffer made on the dirty rectangle's bitmap
-    // would hold only that rectangle
-    DisplayList.PrepareBuffers(canvas);
-    int32_t left = 0, top = 0;
-    std::unique_ptr<Tv2dDeviceBitmap> bitmap = DisplayList.RenderRect(canvas, rect, left, top, true, false);
-    if (!bitmap)
+    // device pixels, as the whole redraw's picture lies on the device
+    const Tv2dDeviceRect& v = canvas.GetViewport();
+    const int32_t w = std::abs(v.Right - v.Left), h = std::abs(v.Bottom - v.Top);
+    const Tv2dDeviceRect part{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(w, rect.Right),
+                              std::min(h, rect.Bottom)};
+    if (part.Left >= part.Right || part.Top >= part.Bottom)
+        return;
+    Tv2dDeviceBitmap* picture = RenderPart(canvas, part);
+    if (!picture)
     {
         RedrawMode3(canvas);
         return;
@@ -445,12 +451,122 @@ void Tv2dViewManager::RedrawMode4(Tv2dCanvas& canvas)
     Tv2dDeviceCanvas& device = canvas.Device();
     const uint32_t saved = device.GetCopyMode();
     device.SetCopyMode(cmSrcCopy);
-    device.Draw(left, top, *bitmap);
+    device.DrawPart(part.Left, part.Top, *picture, part);
     device.SetCopyMode(saved);
+}
+
+// ---------------------------------------------------------------- partial redraws
+
+Tv2dViewManager::TUnderKey Tv2dViewManager::UnderKeyOf(const Tv2dCanvas& canvas)
+{
+    const Tv2dTransform& t = canvas.GetTransform();
+    TUnderKey key;
+    key.XSign = t.XSign;
+    key.YSign = t.YSign;
+    key.OffsetX = t.OffsetX;
+    key.OffsetY = t.OffsetY;
+    key.Scale = t.Scale;
+    key.Viewport = canvas.GetViewport();
+    key.Brush = canvas.GetBrush();
+    key.Background = canvas.GetBackgroundColor();
+    key.Outline = canvas.OutlineColor;
+    return key;
+}
+
+void Tv2dViewManager::Touch(int viewList)
+{
+    if (viewList < 0 || viewList < DisplayList.ViewListCount() - 1)
+    {
+        fBelowTopTouched = true;
+        fUnder.reset();
+    }
+}
+
+void Tv2dViewManager::Touch(Tv2dListInterface& set)
+{
+    Tv2dIntegerArray numbers;
+    set.CollectViewLists(numbers);
+    for (int i = 0; i < numbers.Count(); ++i)
+        Touch(numbers.Get(i));
+}
+
+bool Tv2dViewManager::KeepUnderPicture(Tv2dCanvas& canvas)
+{
+    // only for what the feedback alone changed on the manager's own screen
+    const bool belowTouched = fBelowTopTouched;
+    fBelowTopTouched = false;
+    const int topList = DisplayList.ViewListCount() - 1;
+    if (topList < 1 || &canvas != Canvas || canvas.IsPrinting() || belowTouched)
+    {
+        fQuietRedraws = 0;
+        fUnder.reset();
+        return false;
+    }
+    if (!fUnder && ++fQuietRedraws < 2)
+        return false;
+    const TUnderKey key = UnderKeyOf(canvas);
+    if (fUnder && fUnderKey == key)
+        return true;
+    // The buffered lists drawn directly, as a whole redraw draws them.
+    int32_t left = 0, top = 0;
+    fUnder = DisplayList.RenderRect(canvas, canvas.GetViewport(), left, top, true, true, 0, topList);
+    fUnderKey = key;
+    if (!fUnder)
+        return false;
+    fUnder->SetTransparent(false);
+    return true;
+}
+
+Tv2dDeviceBitmap* Tv2dViewManager::RenderPart(Tv2dCanvas& canvas, const Tv2dDeviceRect& part)
+{
+    // The picture has the size of the whole viewport and is drawn clipped to
+    // the part: the painter clips a line against the edges of the picture it
+    // draws on, so a picture of the dirty rectangle alone would put a line
+    // crossing its edge on other pixels than a whole redraw does (a seam of
+    // pixels moved by one along the rectangle's edges).
+    const Tv2dDeviceRect& v = canvas.GetViewport();
+    const int32_t w = std::abs(v.Right - v.Left), h = std::abs(v.Bottom - v.Top);
+    if (!fScratch || fScratch->GetWidth() != w || fScratch->GetHeight() != h)
+        fScratch = canvas.Device().CreateBitmap(w, h);
+    if (!fScratch)
+        return nullptr;
+    const bool overUnder = KeepUnderPicture(canvas);
+    if (!overUnder)
+        DisplayList.PrepareBuffers(canvas); // on the whole canvas, as each buffer is kept
+    Tv2dDeviceCanvas& device = fScratch->GetCanvas();
+    fScratch->SetTransparent(false);
+    device.RemoveClip();
+    device.CombineClipRect(part, rgnCopy);
+    struct TUnclip
+    {
+        Tv2dDeviceCanvas& d;
+        ~TUnclip() { d.RemoveClip(); }
+    } unclip{device};
+    Tv2dCanvas bc(device, dkScreen);
+    bc.SetTransform(canvas.GetTransform());
+    bc.SetViewport(v);
+    bc.SetDrawArea({v.Left + part.Left, v.Top + part.Top, v.Left + part.Right, v.Top + part.Bottom});
+    bc.SetOutlineColor(canvas.OutlineColor);
+    bc.SetBackgroundColor(canvas.GetBackgroundColor());
+    bc.SetBrush(canvas.GetBrush());
+    const int topList = DisplayList.ViewListCount() - 1;
+    if (overUnder)
+    {
+        device.SetCopyMode(cmSrcCopy);
+        device.DrawPart(part.Left, part.Top, *fUnder, part);
+        DisplayList.DrawComposite(bc, v.Left, v.Top, false, topList, topList + 1);
+    }
+    else
+    {
+        device.FillRect(part);
+        DisplayList.DrawComposite(bc, v.Left, v.Top, false);
+    }
+    return fScratch.get();
 }
 
 void Tv2dViewManager::Invalidate(bool eraseBackground)
 {
+    Touch(-1);
     if (eraseBackground)
         Canvas->FillBackground();
     DisplayList.InvalidateAll();
@@ -458,6 +574,7 @@ void Tv2dViewManager::Invalidate(bool eraseBackground)
 
 void Tv2dViewManager::Clear()
 {
+    Touch(-1);
     Range.Clear();
     Groups.Clear();
     ClipRegion.Path.Clear();
@@ -565,6 +682,7 @@ std::unique_ptr<Tv2dDeviceBitmap> Tv2dViewManager::RenderRect(const Tv2dDeviceRe
 
 void Tv2dViewManager::ApplyToAll(const TgeoTransform2D& transformation)
 {
+    Touch(-1);
     DisplayList.Transform(transformation);
 }
 

@@ -138,6 +138,42 @@ private:
     void RedrawMode3(Tv2dCanvas& canvas);
     void RedrawMode4(Tv2dCanvas& canvas);
     void ApplyToAll(const TgeoTransform2D& transformation);
+
+    // The lists below the top one (where tools add their feedback), drawn
+    // on the whole viewport and kept while nothing below the top list
+    // changes: a redraw of what only the feedback touched copies them
+    // instead of walking every object under the dirty rectangle.
+    struct TUnderKey
+    {
+        double XSign = 0, YSign = 0, OffsetX = 0, OffsetY = 0, Scale = 0;
+        Tv2dDeviceRect Viewport;
+        Tv2dDeviceBrush Brush;
+        TColorRef Background = 0, Outline = 0;
+        friend bool operator==(const TUnderKey&, const TUnderKey&) = default;
+    };
+    static TUnderKey UnderKeyOf(const Tv2dCanvas& canvas);
+    // A change to the list with this index (-1: to any).
+    void Touch(int viewList);
+    void Touch(Tv2dListInterface& set);
+    // Whether a redraw may copy the lists below the top one from the kept
+    // picture (made or remade here as needed).
+    bool KeepUnderPicture(Tv2dCanvas& canvas);
+    // Draws the part (bitmap pixels of a picture of the whole viewport) as a
+    // redraw of everything would; nullptr when no picture can be made.
+    Tv2dDeviceBitmap* RenderPart(Tv2dCanvas& canvas, const Tv2dDeviceRect& part);
+    std::unique_ptr<Tv2dDeviceBitmap> fScratch;
+    std::unique_ptr<Tv2dDeviceBitmap> fUnder;
+    TUnderKey fUnderKey;
+    // Something below the top list changed since the last redraw.
+    bool fBelowTopTouched = true;
+    // Redraws in a row of what only the top list changed: the picture is
+    // made at the second, so that feedback between changes below (a hover
+    // that highlights as it goes) never pays for a whole picture.
+    int fQuietRedraws = 0;
+
+public:
+    // For tests: whether the lists below the top one are kept as a picture.
+    bool HoldsUnderPicture() const noexcept { return fUnder != nullptr; }
 };
 
 } // namespace sy

@@ -86,6 +86,15 @@ TEST_F(NavigationTest, ListsFollowTheModelAndWallsComeInNaturalOrder)
     EXPECT_EQ(Navigation.GetWalls(), (TStrings{"w1", "W10"}));
 }
 
+TEST_F(NavigationTest, EqualDesignationsListTheLaterWallFirst)
+{
+    AddSite("Haus C", {{"DG", {"b", "W10", "w2", "W02", "a1", "W2"}}});
+    Navigation.SelectSite("Haus C");
+    ASSERT_EQ(Navigation.GetCurrentFloor(), "DG");
+    // case and leading zeros do not tell designations apart
+    EXPECT_EQ(Navigation.GetWalls(), (TStrings{"a1", "b", "W2", "W02", "w2", "W10"}));
+}
+
 TEST_F(NavigationTest, SelectingMovesTheModelsStateAndCascades)
 {
     Navigation.SiteSelected();

@@ -165,6 +165,145 @@ TEST_F(BlockRelationTest, MovingABlockCollectsItsWallsAgain)
     EXPECT_TRUE(block->GetGroup()->Contains(right));
 }
 
+// A floor is collated again after every block move with the entries kept
+// from the collation before, each while its wall reads the same: a wall
+// changed in between joins the blocks its new outline and axis give, as a
+// floor collated from fresh entries gives them.
+TEST_F(BlockRelationTest, KeptEntriesFollowEveryChangeOfTheirWall)
+{
+    struct Case
+    {
+        const char* Name;
+        double X0, Y0, X1, Y1, Thickness;
+        bool InHome, InOther;
+    };
+    const Case cases[] = {
+        {"unchanged", 2, 5, 8, 5, 0.2, true, false},
+        {"shortened", 3, 5, 7, 5, 0.2, true, false},
+        {"turned within its block", 5, 2, 5, 8, 0.2, true, false},
+        {"lengthened past the edge", 2, 5, 12, 5, 0.2, false, false},
+        {"thickened past the edge", 8, 9.5, 2, 9.5, 1.5, false, false},
+        {"moved into the other block", 22, 5, 28, 5, 0.2, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TFloor* floor = MakeFloor();
+        TWall* wall = AddWall(*floor, "W1", 2, 5, 8, 5);
+        if (std::string(c.Name) == "thickened past the edge")
+        {
+            // along the edge, its thickness growing towards it
+            wall->GetPosition().SetBasePoint(0, 8, 9.5);
+            wall->GetPosition().SetBasePoint(1, 2, 9.5);
+            wall->RebuildShell();
+        }
+        TWall* fixed = AddWall(*floor, "W2", 1, 1, 4, 1);
+        TblockPolygon* home = AddBlock(*floor, *Rect(0, 0, 10, 10));
+        TblockPolygon* other = AddBlock(*floor, *Rect(20, 0, 30, 10));
+        ASSERT_EQ(Members(*home), (std::vector<TWall*>{wall, fixed}));
+        // the floor collated again: the entries are kept from here
+        other->Translate(0.25, 0);
+        other->Translate(-0.25, 0);
+
+        wall->GetPosition().SetThickness(c.Thickness);
+        wall->GetPosition().SetBasePoint(0, c.X0, c.Y0);
+        wall->GetPosition().SetBasePoint(1, c.X1, c.Y1);
+        wall->RebuildShell();
+        // both blocks moved there and back: every wall collated again
+        for (TblockPolygon* b : {home, other})
+        {
+            b->Translate(0.25, 0);
+            b->Translate(-0.25, 0);
+        }
+        auto holds = [&](TblockPolygon& b)
+        {
+            const std::vector<TWall*> members = Members(b);
+            return std::find(members.begin(), members.end(), wall) != members.end();
+        };
+        EXPECT_EQ(holds(*home), c.InHome);
+        EXPECT_EQ(holds(*other), c.InOther);
+        const std::vector<TWall*> kept[] = {Members(*home), Members(*other)};
+        EXPECT_EQ(std::count(kept[0].begin(), kept[0].end(), fixed), 1);
+
+        // the same floor collated from fresh entries
+        Relation(*floor).Rebuild();
+        for (TblockPolygon* b : {home, other})
+        {
+            b->Translate(0.25, 0);
+            b->Translate(-0.25, 0);
+        }
+        EXPECT_EQ(Members(*home), kept[0]);
+        EXPECT_EQ(Members(*other), kept[1]);
+    }
+}
+
+// Roles of two classes; what they do to objects does not matter here.
+class TBlockRoleA : public TgrpRole
+{
+    SY_CLASS(TBlockRoleA, TgrpRole)
+public:
+    explicit TBlockRoleA(std::string name) { Name = std::move(name); }
+    void ApplyToObjects(const std::vector<TManagedObject*>&, TObject*) override {}
+};
+
+class TBlockRoleB : public TBlockRoleA
+{
+    SY_CLASS(TBlockRoleB, TBlockRoleA)
+public:
+    using TBlockRoleA::TBlockRoleA;
+};
+
+// Nested blocks: a wall joins the innermost block of each role class around
+// it, and no other block of that class; blocks without a role count as one
+// class.
+TEST_F(BlockRelationTest, AWallJoinsTheInnermostBlockOfEachRoleClass)
+{
+    struct Case
+    {
+        const char* Name;
+        int Outer, Middle, Inner; // role class: 0 none, 1 A, 2 B
+        std::vector<int> Holding; // 0 outer, 1 middle, 2 inner
+    };
+    const Case cases[] = {
+        {"one class", 1, 1, 1, {2}},
+        {"A around B around A", 1, 2, 1, {1, 2}},
+        {"B around A around A", 2, 1, 1, {0, 2}},
+        {"none around A around B", 0, 1, 2, {0, 1, 2}},
+        {"no roles", 0, 0, 0, {2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TFloor* floor = MakeFloor();
+        TWall* wall = AddWall(*floor, "W1", 2, 2, 3, 2);
+        TblockPolygon* blocks[] = {AddBlock(*floor, *Rect(0, 0, 10, 10)), AddBlock(*floor, *Rect(0.5, 0.5, 6, 6)),
+                                   AddBlock(*floor, *Rect(1, 1, 4, 4))};
+        const int classes[] = {c.Outer, c.Middle, c.Inner};
+        for (int i = 0; i < 3; ++i)
+        {
+            if (classes[i] == 0)
+                continue;
+            std::unique_ptr<TgrpRole> role;
+            if (classes[i] == 1)
+                role = std::make_unique<TBlockRoleA>("A" + std::to_string(i));
+            else
+                role = std::make_unique<TBlockRoleB>("B" + std::to_string(i));
+            ASSERT_NE(blocks[i]->GetGroup(), nullptr);
+            ASSERT_TRUE(blocks[i]->GetGroup()->GetRoles().Add(role));
+        }
+        // moved there and back: collated again with the roles
+        blocks[2]->Translate(0.25, 0);
+        blocks[2]->Translate(-0.25, 0);
+        std::vector<int> holding;
+        for (int i = 0; i < 3; ++i)
+            if (Members(*blocks[i]) == std::vector<TWall*>{wall})
+                holding.push_back(i);
+            else
+                EXPECT_TRUE(Members(*blocks[i]).empty()) << i;
+        EXPECT_EQ(holding, c.Holding);
+    }
+}
+
 // A floor of many blocks: each wall goes to the block it stands in, also
 // to a long block over the whole row and to the earlier of two overlapping
 // blocks, and after a move to the block that now holds it.

@@ -58,9 +58,12 @@ TEST(CalcResults, TuplesKeepOrderAndFindTermsAddedLater)
     TclcTuple tuple;
     for (int i = 0; i < 40; ++i)
     {
-        tuple.AddTerm("t" + std::to_string(i), BoxInteger(i), "");
+        // appended, not "t" + ...: GCC 12 at -O3 warns falsely about that
+        std::string name(1, 't');
+        name += std::to_string(i);
+        tuple.AddTerm(name, BoxInteger(i), "");
         // searched after every addition, also once the index exists
-        ASSERT_TRUE(tuple.FindTerm("t" + std::to_string(i))) << i;
+        ASSERT_TRUE(tuple.FindTerm(name)) << i;
         ASSERT_TRUE(tuple.FindTerm("t0"));
     }
     tuple.AddTerm("t39", BoxInteger(1), "");
@@ -79,6 +82,32 @@ TEST(CalcResults, TuplesKeepOrderAndFindTermsAddedLater)
     EXPECT_EQ(&tuple.MergeInto(target), &target);
     EXPECT_EQ(target.Count(), 40);
     EXPECT_EQ(target.First()->Value().AsInteger()->Value(), 11);
+}
+
+// Small tuples are searched in order by name: each term is found by its
+// exact name in the tuple and in its copy, a repeated name adds to its term,
+// a name differing in case or length finds nothing.
+TEST(CalcResults, SmallTuplesFindEachTermByItsExactName)
+{
+    TclcTuple tuple;
+    const char* names[] = {"area", "cutarea", "cutlength", "slotlength", "reportgroup"};
+    for (int i = 0; i < 5; ++i)
+        tuple.AddTerm(names[i], BoxInteger(i + 1), "");
+    tuple.AddTerm("cutarea", BoxInteger(10), "");
+    auto copy = tuple.Clone();
+    for (const TclcTuple* t : {&tuple, copy.get()})
+    {
+        ASSERT_EQ(t->Count(), 5);
+        for (int i = 0; i < 5; ++i)
+        {
+            ASSERT_TRUE(t->FindTermView(names[i])) << names[i];
+            EXPECT_EQ(t->FindTermView(names[i])->Name(), names[i]);
+            EXPECT_EQ(t->FindTerm(names[i]), t->GetTerm(i));
+        }
+        EXPECT_EQ(t->FindTermView("cutarea")->Value().AsInteger()->Value(), 12);
+        for (const char* missing : {"Area", "are", "areas", "", "weight"})
+            EXPECT_EQ(t->FindTermView(missing), nullptr) << missing;
+    }
 }
 
 // Items are shared between results: releasing one result keeps the item

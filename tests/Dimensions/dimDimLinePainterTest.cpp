@@ -1,3 +1,4 @@
+#include "Dimensions/dimAssociations.h"
 #include "Dimensions/dimDimLines.h"
 #include "Dimensions/dimModule.h"
 
@@ -11,6 +12,7 @@
 #include "Views/dimDepictions.h"
 #include "Views/visModule.h"
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dDimLines.h"
 #include "v2d/v2dGroups.h"
@@ -22,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 namespace sy::test
 {
@@ -396,6 +400,126 @@ TEST_F(ChainPainterTest, AKeptLayoutCanvasLaysOutAsAFreshOne)
     }
     EXPECT_EQ(madeByOther, 1) << "another device was installed";
     EXPECT_EQ(made, 2);
+}
+
+// A painting keeps a chain's association for the next painting while what it
+// is built from stays the same. Every change between two paintings (a source,
+// a polygon's flags, the list, the line) shows in the next painting as in a
+// chain painted for the first time: the texts with their segments and the
+// texts marked by the association rules.
+TEST_F(ChainPainterTest, AKeptAssociationFollowsEveryChangeBetweenPaintings)
+{
+    TdimAssociationRules::Instance().Register(
+        std::make_unique<TdimAssociationRule>(&TRectSource::StaticClass(), "~.Floor", 4));
+    struct TReleaseRules
+    {
+        ~TReleaseRules() { TdimAssociationRules::Release(); }
+    } releaseRules;
+    using TText = std::tuple<int, double, double, double, bool>;
+    auto marked = [](Tv2dObject& text)
+    {
+        Tv2dObject* target = &text;
+        if (auto* dim = dynamic_cast<Tv2dNewDimText*>(&text); dim && dim->MainText)
+            target = dim->MainText.get();
+        auto* attrib = dynamic_cast<Tv2dTextAttrib*>(target->GetAttrib());
+        return attrib && (attrib->GetStyle(1) & 4) != 0;
+    };
+    auto texts = [&](TDimLinePainter& painter, TDimLine& dim)
+    {
+        vm->Clear();
+        painter.PaintObject(&dim, *vm, &dim, list);
+        std::vector<TText> result;
+        if (Tv2dGroup* g = vm->Groups.Find(&dim))
+            for (const auto& node : g->Objects)
+                if (auto* ref =
+                        dynamic_cast<TdimLinearDimensionRef*>(node->GetObject()->GetReferencedObject()))
+                    result.emplace_back(ref->Index, ref->Position.X, ref->Position.Y, ref->Length,
+                                        marked(*node->GetObject()));
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    auto third = wCreate<TRectSource>();
+    third->Outline.SetRect(3.5, 0, 4.25, 1);
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TScene&)> Change;
+        bool Shows; // the texts differ from those before
+    };
+    const TCase cases[] = {
+        {"nothing", [](TScene&) {}, false},
+        {"a source grows", [](TScene& s) { s.Right->Outline.SetRect(2, 0, 5, 1); }, true},
+        {"a source moves across the line only", [](TScene& s) { s.Right->Outline.SetRect(2, 0.5, 3.5, 1.5); },
+         false},
+        {"a source empties", [](TScene& s) { s.Left->Outline.Clear(); }, true},
+        {"the polygons lose their recipes",
+         [](TScene& s)
+         {
+             for (int i = 0; i < s.Dim->GetPolygons().Count(); ++i)
+                 s.Dim->GetPolygons().GetItem(i)->Flags = relPolyMeasured;
+         },
+         true},
+        {"a polygon is no longer measured",
+         [](TScene& s) { s.Dim->GetPolygons().GetItem(0)->Flags = relPolyVertexRecipes; }, true},
+        {"a polygon is replaced",
+         [&](TScene& s)
+         {
+             s.Dim->GetPolygons().RemoveSource(s.Right.get());
+             s.Dim->GetPolygons().Add(std::make_unique<TrelPolygon2D>(third.get(), 0, nullptr, 3, 0));
+         },
+         true},
+        {"the line moves", [](TScene& s) { s.Dim->SetDirection(0, -2, 1, -2); }, true},
+        {"the line turns", [](TScene& s) { s.Dim->SetDirection(0, -1, 1, -1.25); }, true},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TScene scene(wCreate<TFloor>());
+        for (int i = 0; i < scene.Dim->GetPolygons().Count(); ++i)
+            scene.Dim->GetPolygons().GetItem(i)->Flags = relPolyMeasured | relPolyVertexRecipes;
+        TDimLinePainter kept;
+        const std::vector<TText> before = texts(kept, *scene.Dim);
+        ASSERT_EQ(before.size(), 2u);
+        EXPECT_TRUE(std::get<4>(before[0]) && std::get<4>(before[1])) << "both segments end at rule objects";
+        const TdimAssociation* first = nullptr;
+        {
+            const TdimPolygonPass pass(*scene.Dim);
+            first = scene.Dim->GetPassAssociation();
+        }
+        c.Change(scene);
+        const std::vector<TText> after = texts(kept, *scene.Dim);
+
+        // the same state painted for the first time, by a twin of fresh polygons
+        auto* twin = wCreate<TDimLine>().release();
+        scene.Owner->GetChildren().Add(twin);
+        twin->AssignFrom(scene.Dim);
+        TDimLinePainter fresh;
+        EXPECT_EQ(after, texts(fresh, *twin));
+
+        const TdimPolygonPass pass(*scene.Dim);
+        const TdimAssociation* now = scene.Dim->GetPassAssociation();
+        ASSERT_NE(now, nullptr);
+        const std::unique_ptr<TdimAssociation> built = scene.Dim->CreateAssociation();
+        ASSERT_NE(built, nullptr);
+        ASSERT_EQ(now->GetPointCount(), built->GetPointCount());
+        for (int i = 0; i < now->GetPointCount(); ++i)
+        {
+            EXPECT_TRUE(now->GetPoint(i)->Position.IsEqualPoint(built->GetPoint(i)->Position, 0));
+            EXPECT_EQ(now->GetPoint(i)->Polygons.Count(), built->GetPoint(i)->Polygons.Count());
+        }
+        if (c.Shows)
+        {
+            EXPECT_NE(after, before);
+        }
+        else
+        {
+            EXPECT_EQ(after, before);
+        }
+        if (std::string(c.Name) == "nothing")
+        {
+            EXPECT_EQ(now, first) << "kept while nothing changed";
+        }
+    }
 }
 
 } // namespace

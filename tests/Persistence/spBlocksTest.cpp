@@ -123,6 +123,52 @@ TEST(spBlocks, DataBlockWithOneIntegerStopsAtItsEnd)
     EXPECT_EQ(v, 42);
 }
 
+TEST(spBlocks, ASpareBlockReadsTheNextBlockWithNothingLeftOfTheLast)
+{
+    // a long data block, a short one, a reference block, a class block
+    Bytes b;
+    b.DataBlock(9, 0x10000001, 1, 1, 0, Bytes().I32(42).I32(43).Str("long"));
+    b.DataBlock(8, 0x10000002, 2, 1, 3, Bytes().I32(77));
+    b.RefBlock(7, 0x10000003, 1, 1, 0, 5, {1, 2});
+    b.ClassBlock(6, 1, 1, 0, "Node");
+    TspBlockStream bs(StreamOf(b));
+    bs.ReadHeader();
+    std::unique_ptr<TspBlock> first = bs.ReadBlock();
+    TspBlock* const object = first.get();
+    auto* d = static_cast<TspDataBlock*>(first.get());
+    int32_t v = 0;
+    EXPECT_TRUE(d->ReadInteger(v));
+
+    bs.ReadHeader();
+    std::unique_ptr<TspBlock> second = bs.ReadBlock(std::move(first));
+    EXPECT_EQ(second.get(), object); // the same data block, read again
+    d = static_cast<TspDataBlock*>(second.get());
+    EXPECT_EQ(d->ObjectId, 8u);
+    EXPECT_EQ(d->GetTag(), 0x10000002u);
+    EXPECT_EQ(d->ClassLevel, 2);
+    EXPECT_EQ(d->Minor, 3);
+    EXPECT_EQ(d->DataSize(), 4);
+    EXPECT_EQ(d->Consumed(), 0);
+    EXPECT_TRUE(d->ReadInteger(v));
+    EXPECT_EQ(v, 77);
+    // the longer data before is gone: nothing more to read
+    EXPECT_TRUE(d->Eof());
+    EXPECT_FALSE(d->ReadInteger(v));
+    EXPECT_EQ(v, 77);
+
+    // a spare of another kind is not taken
+    bs.ReadHeader();
+    std::unique_ptr<TspBlock> refs = bs.ReadBlock(std::move(second));
+    ASSERT_EQ(refs->BlockType(), 2);
+    EXPECT_NE(refs.get(), object);
+    EXPECT_EQ(static_cast<TspRefBlock&>(*refs).Ids.Count(), 2);
+    bs.ReadHeader();
+    std::unique_ptr<TspBlock> cls = bs.ReadBlock(std::move(refs));
+    ASSERT_EQ(cls->BlockType(), 0);
+    EXPECT_EQ(static_cast<TspClassBlock&>(*cls).Signature, "Node");
+    EXPECT_TRUE(bs.Eof());
+}
+
 TEST(spBlocks, DataBlockTypedReadsFailInsteadOfRaising)
 {
     // P = 8: no data at all

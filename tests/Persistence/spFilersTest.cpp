@@ -56,6 +56,31 @@ TEST(spFilers, ReaderChosenByVersion)
     EXPECT_THROW(h.RegisterReader(std::make_unique<TSigReader>(1, 2)), EAssertionFailed);
 }
 
+TEST(spFilers, ReadersRegisteredLaterAreFoundByTheSameQuestions)
+{
+    // the answers are kept between questions: a reader registered after a
+    // question must still be found by the next one
+    TspFilerHierarchy h;
+    auto* r10 = h.RegisterReader(std::make_unique<TSigReader>(1, 0));
+    TTestNode node;
+    TspDataBlock d(1, 0, 1);
+    d.SetVersion(1, 4);
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ(h.FindReaderForClassBlock(*ClassBlock("Sig", 1, 4)), r10);
+        EXPECT_EQ(h.FindReaderForObject(&node, d), r10);
+        EXPECT_EQ(h.FindReaderForClassBlock(*ClassBlock("Sig", 2, 0)), nullptr);
+    }
+    auto* r14 = h.RegisterReader(std::make_unique<TSigReader>(1, 4));
+    auto* r20 = h.RegisterReader(std::make_unique<TSigReader>(2, 0));
+    EXPECT_EQ(h.FindReaderForClassBlock(*ClassBlock("Sig", 1, 4)), r14);
+    EXPECT_EQ(h.FindReaderForObject(&node, d), r14);
+    EXPECT_EQ(h.FindReaderForClassBlock(*ClassBlock("Sig", 2, 0)), r20);
+    // another class asks its own question
+    TTestLeaf leaf;
+    EXPECT_EQ(h.FindReaderForObject(&leaf, d), nullptr);
+}
+
 TEST(spFilers, ReaderRegisteredBeforeItsBaseEndsUpBelowIt)
 {
     TspFilerHierarchy h;

@@ -176,6 +176,45 @@ TEST(spReader, FailedReadCallsLoadedAndFreesWhatItCreated)
     }
 }
 
+TEST(spReader, AStreamWhoseBlocksDoNotFrameItCreatesNothing)
+{
+    auto h = MakeTestHierarchy();
+    TspRefManager& rm = TspRefManager::Instance();
+    const Bytes whole = Bytes().Append(ClassBlocks()).Append(DataBlocks()).Append(RefBlocks());
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        // a data or reference block too short for its header, after every
+        // class block
+        {"short data block", Bytes().Append(whole).I32(1).I32(10).Raw("0123456789", 10)},
+        {"short reference block", Bytes().Append(whole).I32(2).I32(0)},
+        // the last block runs past the end of the stream
+        {"cut block", Bytes().Append(whole).I32(1).I32(40).Raw("0123456789", 10)},
+        // the stream ends inside a block's type and size
+        {"cut size", Bytes().Append(whole).I32(0).Raw("ab", 2)},
+        {"negative size", Bytes().Append(whole).I32(7).I32(-8)},
+    };
+    for (const Case& c : cases)
+    {
+        const size_t before = rm.Count();
+        TTestNodeReader::LoadedCount = 0;
+        TspReader reader(StreamOf(c.bytes), "Test", h.get());
+        EXPECT_THROW(reader.Read(false), EspOutOfBlock) << c.what;
+        // found before the first object was made: none was created, none
+        // had to be loaded and freed again
+        EXPECT_EQ(TTestNodeReader::LoadedCount, 0) << c.what;
+        EXPECT_TRUE(reader.CreatedObjects().empty()) << c.what;
+        EXPECT_EQ(rm.Count(), before) << c.what;
+    }
+    // the same stream whole reads as before
+    const ReadResult r = ReadAll(whole, *h);
+    CheckGraph(r);
+    FreeAll(r.created);
+}
+
 TEST(spReader, ProgressFollowsThePasses)
 {
     auto h = MakeTestHierarchy();

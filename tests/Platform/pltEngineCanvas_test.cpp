@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string>
 
 namespace sy
 {
@@ -28,6 +29,29 @@ QRect InkBox(const QImage& img)
             if (img.pixel(x, y) != 0xFFFFFFFF)
                 box = box.united(QRect(x, y, 1, 1));
     return box;
+}
+
+// Where two pictures differ: the count of differing pixels and their box.
+std::string DifferenceOf(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    QRect box;
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+            {
+                if (++count <= 40)
+                    first += " (" + std::to_string(x) + "," + std::to_string(y) + ": " +
+                             std::to_string(a.pixel(x, y) & 0xFFFFFF) + " / " +
+                             std::to_string(b.pixel(x, y) & 0xFFFFFF) + ")";
+                box = box.united(QRect(x, y, 1, 1));
+            }
+    return std::to_string(count) + " pixels differ in x " + std::to_string(box.left()) + ".." +
+           std::to_string(box.right()) + ", y " + std::to_string(box.top()) + ".." +
+           std::to_string(box.bottom()) + ":" + first;
 }
 
 class EngineCanvas : public testing::Test
@@ -111,6 +135,94 @@ TEST_F(EngineCanvas, BufferedListsShowOnADarkBackground)
         manager->Redraw(nullptr, 2, false);
         EXPECT_EQ(fDevice.Image().pixel(100, 100), qRgb(255, 0, 0));
         manager->DeleteOwner(&owner);
+    }
+    UnregisterV2d();
+}
+
+// A screen of 400 x 200 pixels, world y 0 at the bottom row.
+struct TScreen
+{
+    TpltImageCanvas Device{400, 200};
+    Tv2dCanvas Canvas{Device, dkScreen};
+    TScreen()
+    {
+        Canvas.SetViewport({0, 0, 400, 200});
+        Canvas.GetTransform().SetOffsetY(200);
+    }
+};
+
+// Moves of a mark redraw only the rectangle they touched: a mark of a
+// tool's feedback (the top view list) over a kept picture of the lists
+// below, a mark in a list below with every list under the rectangle. After
+// many of them, and a pan, the window shows exactly what a whole redraw of
+// the same scene shows: slanted lines crossing the rectangles' edges keep
+// their pixels.
+TEST(EngineCanvasRedraw, MovesLeaveTheSamePictureAsAWholeRedraw)
+{
+    test::TestApp();
+    RegisterV2d();
+    struct TCase
+    {
+        const char* what;
+        int list;
+    };
+    const TCase cases[] = {
+        {"the tools' feedback", 4},
+        {"a mark in the plan's list", 0},
+        {"a mark in a buffered list", 1},
+    };
+    for (const TCase& c : cases)
+    {
+        TLineOwner plan, mark;
+        auto scene = [&](Tv2dViewManager& vm)
+        {
+            vm.BeginUpdate();
+            for (int i = 0; i < 40; ++i)
+                vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, i * 10.0, 0, 400 - i * 7.0, 200, true),
+                             &plan, "", 3, i % 2 == 0 ? 0 : 1);
+            vm.EndUpdate();
+        };
+        auto move = [&](Tv2dViewManager& vm, double x, double y)
+        {
+            vm.BeginUpdate();
+            vm.DeleteOwner(&mark);
+            vm.AddObjectOnTop(std::make_unique<Tv2dLine>(lkSegment, x - 8, y, x + 8, y, true), &mark, "", 0,
+                              c.list);
+            vm.AddObjectOnTop(std::make_unique<Tv2dLine>(lkSegment, x, y - 8, x, y + 8, true), &mark, "", 0,
+                              c.list);
+            vm.AddObjectOnTop(std::make_unique<Tv2dLine>(lkSegment, x - 9, y - 4, x + 9, y + 5, true), &mark,
+                              "", 0, c.list);
+            vm.EndUpdate();
+        };
+        TScreen moved, whole;
+        QImage movedImage, wholeImage;
+        {
+            auto vm = Tv2dViewManager::CreateForScreen(moved.Canvas);
+            scene(*vm);
+            for (int i = 0; i < 30; ++i)
+                move(*vm, (13 * i) % 390, (7 * i) % 190);
+            EXPECT_EQ(vm->HoldsUnderPicture(), c.list == 4) << c.what;
+            moved.Canvas.GetTransform().Pan(17, -9);
+            vm->Invalidate(true);
+            vm->Redraw(nullptr, 3, false);
+            for (int i = 0; i < 30; ++i)
+                move(*vm, (11 * i) % 390, (5 * i) % 190);
+            move(*vm, 200, 100);
+            movedImage = moved.Device.Image().copy();
+            vm->DeleteOwner(&plan);
+            vm->DeleteOwner(&mark);
+        }
+        {
+            whole.Canvas.GetTransform().Pan(17, -9);
+            auto vm = Tv2dViewManager::CreateForScreen(whole.Canvas);
+            scene(*vm);
+            move(*vm, 200, 100);
+            vm->Redraw(nullptr, 3, false);
+            wholeImage = whole.Device.Image().copy();
+            vm->DeleteOwner(&plan);
+            vm->DeleteOwner(&mark);
+        }
+        EXPECT_EQ(movedImage, wholeImage) << c.what << ": " << DifferenceOf(movedImage, wholeImage);
     }
     UnregisterV2d();
 }

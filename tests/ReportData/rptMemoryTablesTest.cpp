@@ -99,5 +99,46 @@ TEST(MemoryTable, MovedRowsCountTowardsTheByteLimit)
     TrptMemoryTable::SetLimits(TrptMemoryTable::kMaxRows, TrptMemoryTable::kMaxBytes);
 }
 
+// Rows live in one block: a row that fails to convert or exceeds the limit
+// leaves the table as it was, a field added later reads null in the rows
+// there are and takes values in the rows that follow, and every value stays
+// in its row and field across many rows.
+TEST(MemoryTable, RowsStayWholeWhenAnAppendFailsOrAFieldIsAdded)
+{
+    TrptMemoryTable table;
+    table.AddField("T", TrptMemoryFieldType::Text);
+    table.AddField("I", TrptMemoryFieldType::Integer);
+    ASSERT_TRUE(table.Append(std::vector<TrptValue>{std::string("a"), int64_t(1)}));
+    EXPECT_THROW(table.Append(std::vector<TrptValue>{std::string("b"), std::string("x")}), EConvertError);
+    EXPECT_EQ(table.RecordCount(), 1);
+    TrptMemoryTable::SetLimits(1, TrptMemoryTable::kMaxBytes);
+    EXPECT_FALSE(table.Append(std::vector<TrptValue>{std::string("c"), int64_t(3)}));
+    TrptMemoryTable::SetLimits(TrptMemoryTable::kMaxRows, TrptMemoryTable::kMaxBytes);
+    ASSERT_TRUE(table.Append(std::vector<TrptValue>{std::string("d"), int64_t(4)}));
+    ASSERT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(std::get<std::string>(table.ValueAt(1, 0)), "d");
+    EXPECT_EQ(std::get<int64_t>(table.ValueAt(1, 1)), 4);
+
+    table.AddField("F", TrptMemoryFieldType::Float);
+    ASSERT_TRUE(table.Append(std::vector<TrptValue>{std::string("e"), int64_t(5), 0.5}));
+    EXPECT_TRUE(IsNull(table.ValueAt(0, 2)));
+    EXPECT_TRUE(IsNull(table.ValueAt(1, 2)));
+    EXPECT_EQ(std::get<std::string>(table.ValueAt(1, 0)), "d");
+    EXPECT_EQ(std::get<double>(table.ValueAt(2, 2)), 0.5);
+    EXPECT_THROW(table.ValueAt(3, 0), std::out_of_range);
+    EXPECT_THROW(table.ValueAt(0, 3), std::out_of_range);
+    EXPECT_THROW(table.ValueAt(-1, 0), std::out_of_range);
+
+    for (int r = 3; r < 5000; ++r)
+        ASSERT_TRUE(table.Append(std::vector<TrptValue>{std::to_string(r), int64_t(r), r * 0.5}));
+    for (int r = 3; r < 5000; r += 499)
+    {
+        table.SetRecNo(r);
+        EXPECT_EQ(std::get<std::string>(table.ValueRef(0)), std::to_string(r));
+        EXPECT_EQ(std::get<int64_t>(table.ValueRef(1)), r);
+        EXPECT_EQ(std::get<double>(table.ValueRef(2)), r * 0.5);
+    }
+}
+
 } // namespace
 } // namespace sy

@@ -11,6 +11,8 @@
 
 #include "v2dTestSupport.h"
 
+#include <functional>
+
 namespace sy
 {
 namespace
@@ -244,6 +246,73 @@ TEST_F(v2dViewManager, BuffersAreMadeOnlyWhereTheyAreCopied)
     EXPECT_EQ(buffered.BitmapTop, 90);
     EXPECT_EQ(buffered.Bitmap->GetWidth(), 120);
     EXPECT_EQ(buffered.Bitmap->GetHeight(), 70);
+}
+
+// A redraw of what only the top list (the tools' feedback) changed copies
+// the lists below from a picture kept since they last changed, made at the
+// second such redraw in a row; any change below, a new view or an
+// invalidation drops that picture.
+TEST_F(v2dViewManager, FeedbackAloneIsDrawnOverTheKeptPictureOfTheListsBelow)
+{
+    TOwner plan, tool;
+    vm->BeginUpdate();
+    vm->AddObject(Line(100, 100, 200, 150), &plan, "", 3, 0);
+    vm->EndUpdate();
+    EXPECT_FALSE(vm->HoldsUnderPicture()); // the plan changed: drawn as before
+    auto feedbackMove = [&](double x)
+    {
+        const int bitmaps = device.BitmapsCreated();
+        vm->BeginUpdate();
+        vm->DeleteOwner(&tool);
+        vm->AddObjectOnTop(Line(x, 500, x + 20, 500), &tool, "", 0, 4);
+        vm->EndUpdate();
+        return device.BitmapsCreated() - bitmaps;
+    };
+    // Partial redraws draw on one kept picture of the viewport's size.
+    EXPECT_EQ(feedbackMove(290), 0); // the first after a change below: every list drawn
+    EXPECT_FALSE(vm->HoldsUnderPicture());
+    EXPECT_EQ(feedbackMove(300), 1); // the picture of the lists below
+    EXPECT_TRUE(vm->HoldsUnderPicture());
+    device.ClearLog();
+    EXPECT_EQ(feedbackMove(320), 0); // only the rectangle
+    const auto draws = device.CallsOf("Draw");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].Text, "opaque");
+
+    // a view moved without invalidating: the picture is made anew
+    canvas.GetTransform().Pan(5, 0);
+    EXPECT_EQ(feedbackMove(340), 1);
+
+    struct TCase
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const TCase cases[] = {
+        {"an object added below", [&] { vm->AddObject(Line(0, 0, 10, 0), &plan, "", 3, 0); }},
+        {"an owner below highlighted", [&] { vm->HighlightOwner(&plan); }},
+        {"an owner below deleted", [&] { vm->DeleteOwner(&plan); }},
+        {"everything invalidated", [&] { vm->Invalidate(false); }},
+        {"everything transformed",
+         [&]
+         {
+             vm->PushTransform(TgeoTransform2D());
+             vm->TransformAll();
+             vm->PopTransform();
+         }},
+        {"everything cleared", [&] { vm->Clear(); }},
+    };
+    for (const TCase& c : cases)
+    {
+        vm->AddObject(Line(100, 100, 200, 150), &plan, "", 3, 0);
+        for (double x : {360, 370, 380})
+            feedbackMove(x);
+        ASSERT_TRUE(vm->HoldsUnderPicture()) << c.what;
+        vm->BeginUpdate();
+        c.change();
+        vm->EndUpdate();
+        EXPECT_FALSE(vm->HoldsUnderPicture()) << c.what;
+    }
 }
 
 TEST_F(v2dViewManager, RangeDroppedAndMadeAnewInsideABracket)

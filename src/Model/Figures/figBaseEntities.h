@@ -63,28 +63,37 @@ protected:
     virtual void WriteOwn(uint32_t tag, IspFieldWriter& writer) const = 0;
 };
 
+// What every entity kind declares: its class, the virtual constructor, and
+// the operations each kind implements for its own fields (Assign takes them
+// from an entity of the same kind).
+#define SY_FIG_ENTITY_KIND(Name)                                                                             \
+    SY_CLASS(Name, TfigEntity)                                                                               \
+    std::unique_ptr<TfigEntity> CreateNew() const override                                                   \
+    {                                                                                                        \
+        return std::make_unique<Name>();                                                                     \
+    }                                                                                                        \
+    void Assign(const TfigEntity& source) override;                                                          \
+    void MirrorAtLine(const TgeoLine2D& line) override;                                                      \
+    void Transform(const TgeoTransform2D& transform) override;                                               \
+    void AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner) override;                           \
+    bool ReadData(IspDataBlockReader& reader) override;                                                      \
+    void AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform) const override;                 \
+                                                                                                             \
+protected:                                                                                                   \
+    void WriteOwn(uint32_t tag, IspFieldWriter& writer) const override;                                      \
+                                                                                                             \
+public:
+
 class TfigPoint : public TfigEntity
 {
-    SY_CLASS(TfigPoint, TfigEntity)
-public:
-    std::unique_ptr<TfigEntity> CreateNew() const override { return std::make_unique<TfigPoint>(); }
-    void Assign(const TfigEntity& source) override;
-    void MirrorAtLine(const TgeoLine2D& line) override;
-    void Transform(const TgeoTransform2D& transform) override;
-    void AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner) override;
-    bool ReadData(IspDataBlockReader& reader) override;
-    void AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform) const override;
+    SY_FIG_ENTITY_KIND(TfigPoint)
 
     TgeoPoint2D Position{0, 0};
-
-protected:
-    void WriteOwn(uint32_t tag, IspFieldWriter& writer) const override;
 };
 
 class TfigLine : public TfigEntity
 {
-    SY_CLASS(TfigLine, TfigEntity)
-public:
+    SY_FIG_ENTITY_KIND(TfigLine)
     // 0 segment, 1 straight line, 2 ray (the record's codes differ: 1 ray,
     // 2 straight line).
     enum : uint8_t
@@ -93,41 +102,20 @@ public:
         lkStraight = 1,
         lkRay = 2
     };
-    std::unique_ptr<TfigEntity> CreateNew() const override { return std::make_unique<TfigLine>(); }
-    void Assign(const TfigEntity& source) override;
-    void MirrorAtLine(const TgeoLine2D& line) override;
-    void Transform(const TgeoTransform2D& transform) override;
-    void AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner) override;
-    bool ReadData(IspDataBlockReader& reader) override;
-    void AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform) const override;
 
     TgeoLine2D Line;
     uint8_t LineKind = lkSegment;
-
-protected:
-    void WriteOwn(uint32_t tag, IspFieldWriter& writer) const override;
 };
 
 class TfigPolyline : public TfigEntity
 {
-    SY_CLASS(TfigPolyline, TfigEntity)
-public:
-    std::unique_ptr<TfigEntity> CreateNew() const override { return std::make_unique<TfigPolyline>(); }
-    void Assign(const TfigEntity& source) override;
+    SY_FIG_ENTITY_KIND(TfigPolyline)
     bool IsValid() const override { return Polygon.GetCount() > 0; }
-    void MirrorAtLine(const TgeoLine2D& line) override;
-    void Transform(const TgeoTransform2D& transform) override;
-    void AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner) override;
-    bool ReadData(IspDataBlockReader& reader) override;
-    void AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform) const override;
 
     TgeoPolygon2D Polygon;
     bool Closed = true;
     bool Outlined = true;
     bool Filled = false;
-
-protected:
-    void WriteOwn(uint32_t tag, IspFieldWriter& writer) const override;
 };
 
 namespace figBaseEntities
@@ -135,78 +123,38 @@ namespace figBaseEntities
 
 class TfigCircle : public TfigEntity
 {
-    SY_CLASS(TfigCircle, TfigEntity)
-public:
-    std::unique_ptr<TfigEntity> CreateNew() const override { return std::make_unique<TfigCircle>(); }
-    void Assign(const TfigEntity& source) override;
-    void MirrorAtLine(const TgeoLine2D& line) override;
-    void Transform(const TgeoTransform2D& transform) override;
-    void AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner) override;
-    bool ReadData(IspDataBlockReader& reader) override;
-    void AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform) const override;
+    SY_FIG_ENTITY_KIND(TfigCircle)
 
     TgeoCircle2D Circle{0, 0, 0};
     bool Filled = false;
-
-protected:
-    void WriteOwn(uint32_t tag, IspFieldWriter& writer) const override;
 };
 
 } // namespace figBaseEntities
 
 class TfigArc : public TfigEntity
 {
-    SY_CLASS(TfigArc, TfigEntity)
-public:
-    std::unique_ptr<TfigEntity> CreateNew() const override { return std::make_unique<TfigArc>(); }
-    void Assign(const TfigEntity& source) override;
-    void MirrorAtLine(const TgeoLine2D& line) override;
-    void Transform(const TgeoTransform2D& transform) override;
-    void AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner) override;
-    bool ReadData(IspDataBlockReader& reader) override;
-    void AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform) const override;
+    SY_FIG_ENTITY_KIND(TfigArc)
 
     TgeoArc2D Arc;
-
-protected:
-    void WriteOwn(uint32_t tag, IspFieldWriter& writer) const override;
 };
 
 class TfigDimLine : public TfigEntity
 {
-    SY_CLASS(TfigDimLine, TfigEntity)
-public:
-    std::unique_ptr<TfigEntity> CreateNew() const override { return std::make_unique<TfigDimLine>(); }
+    SY_FIG_ENTITY_KIND(TfigDimLine)
     // Also takes the height of the variant's text crayon.
     void SetDepictionName(const std::string& name) override;
-    void Assign(const TfigEntity& source) override;
-    void MirrorAtLine(const TgeoLine2D& line) override;
-    void Transform(const TgeoTransform2D& transform) override;
-    void AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner) override;
-    bool ReadData(IspDataBlockReader& reader) override;
-    void AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform) const override;
 
     TgeoStraightLine2D DirectionLine;
     TgeoPointList2D Points;
     double TextHeight = 0;
-
-protected:
-    void WriteOwn(uint32_t tag, IspFieldWriter& writer) const override;
 };
 
 class TfigText : public TfigEntity
 {
-    SY_CLASS(TfigText, TfigEntity)
-public:
-    std::unique_ptr<TfigEntity> CreateNew() const override { return std::make_unique<TfigText>(); }
-    void Assign(const TfigEntity& source) override;
+    SY_FIG_ENTITY_KIND(TfigText)
+    // (MirrorAtLine keeps the text readable: a text that read rightwards
+    // still does.)
     void SetAxisDirections(double x, double y) override;
-    // Keeps the text readable: a text that read rightwards still does.
-    void MirrorAtLine(const TgeoLine2D& line) override;
-    void Transform(const TgeoTransform2D& transform) override;
-    void AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner) override;
-    bool ReadData(IspDataBlockReader& reader) override;
-    void AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform) const override;
 
     std::string Text;
     TgeoPoint2D Anchor{0, 0};
@@ -215,9 +163,6 @@ public:
     uint8_t HorzAlign = 1;
     uint8_t VertAlign = 2;
     TgeoPoint2D AxisDirections{1, 1};
-
-protected:
-    void WriteOwn(uint32_t tag, IspFieldWriter& writer) const override;
 };
 
 } // namespace sy

@@ -142,6 +142,17 @@ std::unique_ptr<TgeoBoundingBox2D> Tv2dCanvas::GetVisibleBox() const
     return TgeoBoundingBox2D::CreateRect(minX, minY, maxX, maxY);
 }
 
+std::unique_ptr<TgeoBoundingBox2D> Tv2dCanvas::GetDrawBox() const
+{
+    if (!fHasDrawArea)
+        return GetVisibleBox();
+    double x1, y1, x2, y2;
+    fTransform->DeviceToWorld(fDrawArea.Left, fDrawArea.Top, x1, y1);
+    fTransform->DeviceToWorld(fDrawArea.Right, fDrawArea.Bottom, x2, y2);
+    return TgeoBoundingBox2D::CreateRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+                                         std::max(y1, y2));
+}
+
 bool Tv2dCanvas::IntersectsViewport(const Tv2dDeviceRect& rect) const
 {
     const Tv2dDeviceRect& v = fTransform->Viewport;

@@ -97,6 +97,18 @@ public:
     void GetVisibleRange(double& minX, double& minY, double& maxX, double& maxY) const;
     std::unique_ptr<TgeoBoundingBox2D> GetVisibleBox() const;
     bool IntersectsViewport(const Tv2dDeviceRect& rect) const;
+    // The part of the viewport a partial redraw draws (device coordinates
+    // like the viewport's): objects outside it are skipped, while device
+    // coordinates and the clipping of endless lines stay those of the whole
+    // viewport, so that what is drawn lands on the same pixels.
+    void SetDrawArea(const Tv2dDeviceRect& rect)
+    {
+        fDrawArea = rect;
+        fHasDrawArea = true;
+    }
+    void ClearDrawArea() noexcept { fHasDrawArea = false; }
+    // The world box of the draw area, or of the viewport without one.
+    std::unique_ptr<TgeoBoundingBox2D> GetDrawBox() const;
 
     // View changes and history
     void SaveView();
@@ -193,6 +205,8 @@ private:
     Tv2dTransformStack fHistory;
     Tv2dWorldBox fExtents;
     bool fHistoryArmed = true;
+    bool fHasDrawArea = false;
+    Tv2dDeviceRect fDrawArea;
     TColorRef fBackgroundColor;
 };
 

@@ -387,6 +387,9 @@ public:
     // colour alone (a masked copy). A bitmap of another implementation is
     // ignored.
     virtual void Draw(int32_t x, int32_t y, Tv2dDeviceBitmap& bitmap) = 0;
+    // As Draw, the part source of the bitmap (bitmap pixels) with its top
+    // left corner at (x, y).
+    virtual void DrawPart(int32_t x, int32_t y, Tv2dDeviceBitmap& bitmap, const Tv2dDeviceRect& source) = 0;
     // The bitmap scaled into the rectangle (masked when transparent).
     virtual void StretchDraw(const Tv2dDeviceRect& r, Tv2dDeviceBitmap& bitmap) = 0;
 };

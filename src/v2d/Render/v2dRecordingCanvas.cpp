@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace sy
@@ -328,6 +329,15 @@ void Tv2dRecordingCanvas::Draw(int32_t x, int32_t y, Tv2dDeviceBitmap& bitmap)
     Tv2dRecordedCall& c = Record("Draw");
     c.Points = {{x, y}};
     c.Values = {bitmap.GetWidth(), bitmap.GetHeight()};
+    c.Text = bitmap.GetTransparent() ? "masked " + ColorText(bitmap.GetTransparentColor()) : "opaque";
+}
+
+void Tv2dRecordingCanvas::DrawPart(int32_t x, int32_t y, Tv2dDeviceBitmap& bitmap,
+                                   const Tv2dDeviceRect& source)
+{
+    Tv2dRecordedCall& c = Record("Draw");
+    c.Points = {{x, y}};
+    c.Values = {std::abs(source.Right - source.Left), std::abs(source.Bottom - source.Top)};
     c.Text = bitmap.GetTransparent() ? "masked " + ColorText(bitmap.GetTransparentColor()) : "opaque";
 }
 

@@ -112,6 +112,8 @@ public:
     Tv2dDeviceRect GetClipBox() const override { return fClipBox; }
     std::unique_ptr<Tv2dDeviceBitmap> CreateBitmap(int32_t width, int32_t height) override;
     void Draw(int32_t x, int32_t y, Tv2dDeviceBitmap& bitmap) override;
+    // Recorded as a "Draw" of the part's size.
+    void DrawPart(int32_t x, int32_t y, Tv2dDeviceBitmap& bitmap, const Tv2dDeviceRect& source) override;
     void StretchDraw(const Tv2dDeviceRect& r, Tv2dDeviceBitmap& bitmap) override;
 
     // Number of bitmaps this canvas created (refused requests not counted).
