@@ -1,4 +1,7 @@
 #include "Relations/relFinders.h"
+#include "Model/modWall.h"
+#include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/relCasts.h"
 
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoShells2D.h"
@@ -32,7 +35,8 @@ std::unique_ptr<TrelRuleList> TrelRelations::GetRules()
     if (TwObject* owner = GetOwner())
         if (TwObjectList* children = owner->ChildrenIfAny())
             for (TwObject* child : children->Items())
-                if (auto* rule = dynamic_cast<TrelRule*>(child))
+                if (auto* rule =
+                        CastExpectingNot<TrelRule, TWall, TrelWallEndJoint, TrelWallCrossJoint>(child))
                     list->Add(rule);
     return list;
 }
@@ -52,7 +56,8 @@ std::unique_ptr<TrelRuleList> TrelRelations::GetRulesOf(TObject* object)
     if (TUpdateManager* um = TUpdateManager::Instance())
         if (object)
             for (TObject* observer : um->GetObservers(object))
-                if (auto* rule = dynamic_cast<TrelRule*>(observer))
+                if (auto* rule =
+                        CastExpectingNot<TrelRule, TWall, TrelWallEndJoint, TrelWallCrossJoint>(observer))
                     list->Add(rule);
     return list;
 }

@@ -1,4 +1,6 @@
 #include "Relations/relFloorRelations.h"
+#include "Model/modWall.h"
+#include "Relations/relCasts.h"
 
 #include "Relations/WallJoints/relWallMitres.h"
 
@@ -31,7 +33,7 @@ double CommonApproachDistance()
 
 TwObject* AsObject(TObject* o)
 {
-    return dynamic_cast<TwObject*>(o);
+    return CastExpecting<TwObject, TWall>(o);
 }
 } // namespace
 
@@ -84,7 +86,7 @@ void TrelShellTree::Add(TObject* object)
     if (!BoxOf(object, e.MinX, e.MinY, e.MaxX, e.MaxY))
         return;
     e.Seq = fNextSeq++;
-    e.Collectable = AsObject(object) && dynamic_cast<ImodShellObject*>(object);
+    e.Collectable = AsObject(object) && CastExpecting<ImodShellObject, TWall>(object);
     fBoxes.emplace(object, e);
     ForCells(e, [&](long long key) { fCells[key].push_back(object); });
     if (TUpdateManager* um = TUpdateManager::Instance())
@@ -128,7 +130,7 @@ void TrelShellTree::Rebuild()
     {
         const std::vector<TwObject*> items = children->Items();
         for (TwObject* child : items)
-            if (dynamic_cast<TmodShellObject*>(child))
+            if (CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
                 Add(child);
     }
 }
@@ -572,7 +574,7 @@ void TrelFloorRelations::Rebuild()
         {
             const std::vector<TwObject*> items = children->Items();
             for (TwObject* child : items)
-                if (auto* shell = dynamic_cast<TmodShellObject*>(child))
+                if (auto* shell = CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
                     shell->ResetShell();
         }
         std::unique_ptr<TrelRuleList> rules = GetRules();

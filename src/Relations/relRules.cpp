@@ -1,4 +1,6 @@
 #include "Relations/relRules.h"
+#include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/relCasts.h"
 
 #include "Persistence/spReader.h"
 
@@ -442,7 +444,9 @@ void TrelRuleList::Add(TrelRule* rule)
 
 TrelRule* TrelRuleList::GetItem(int index) const
 {
-    return index >= 0 && index < fRules.GetCount() ? dynamic_cast<TrelRule*>(fRules.GetObject(index)) : nullptr;
+    return index >= 0 && index < fRules.GetCount()
+               ? CastExpecting<TrelRule, TrelWallEndJoint, TrelWallCrossJoint>(fRules.GetObject(index))
+               : nullptr;
 }
 
 void TrelRuleList::EvaluateAll()

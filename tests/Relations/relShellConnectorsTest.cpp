@@ -2,6 +2,7 @@
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Relations/Connectors/relShellJoins.h"
 #include "relTestSupport.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -329,6 +330,39 @@ TEST_F(ShellConnectorTest, MidAxisCutsBothOnTheDiagonal)
     ASSERT_EQ(tee.Connect(Owner, &stem, &a), 4);
     EXPECT_EQ(TrelMidAxisConnector::GetMitreLine(tee), nullptr);
     EXPECT_FALSE(connector.CanConnect(tee));
+}
+
+// Every corner of two walls, whichever ends meet: the diagonal of their
+// crossing square, the same for the connector and for the walls' shells.
+TEST_F(ShellConnectorTest, TheMidAxisDiagonalCrossesTheCornerAtEveryPairOfEnds)
+{
+    const double corners[][8] = {{0, 0, 4, 0, 4, 0, 4, 3},
+                                 {4, 0, 0, 0, 4, 0, 4, 3},
+                                 {0, 0, 4, 0, 4, 3, 4, 0},
+                                 {4, 0, 0, 0, 4, 3, 4, 0}};
+    for (const auto& c : corners)
+    {
+        SCOPED_TRACE(testing::Message() << c[0] << "," << c[1] << " " << c[4] << "," << c[5]);
+        TWall& a = Wall(c[0], c[1], c[2], c[3]);
+        TWall& b = Wall(c[4], c[5], c[6], c[7]);
+        TrelShellConnection connection(false);
+        ASSERT_LT(connection.Connect(Owner, &a, &b), 4);
+        auto diagonal = MidAxisDiagonal(*a.GetShell(), *b.GetShell(), connection.ApproachDistance, 1e-6);
+        ASSERT_NE(diagonal, nullptr);
+        EXPECT_NEAR(diagonal->P1.DistanceTo(diagonal->P2), kT * std::sqrt(2.0), 1e-9);
+        // a diagonal of the square of side kT with a corner at the walls' meeting
+        const double mx = (diagonal->P1.X + diagonal->P2.X) / 2, my = (diagonal->P1.Y + diagonal->P2.Y) / 2;
+        EXPECT_NEAR(std::hypot(mx - 4, my), kT / std::sqrt(2.0), 1e-9);
+        auto mitre = TrelMidAxisConnector::GetMitreLine(connection);
+        ASSERT_NE(mitre, nullptr);
+        EXPECT_TRUE(mitre->P1.IsEqualPoint(diagonal->P1, 0) && mitre->P2.IsEqualPoint(diagonal->P2, 0));
+        // the shells' ends go to it, moved back by their offsets
+        ConnectEndTo(*a.GetShell(), c[2] == 4, diagonal.get(), Owner, 0.002);
+        const int end = c[2] == 4 ? 1 : 0;
+        ASSERT_NE(a.GetShell()->GetConnectionLine(end), nullptr);
+        EXPECT_EQ(a.GetShell()->GetConnectionOwner(end), Owner);
+        EXPECT_EQ(end == 1 ? a.GetShell()->GetEndOffset() : a.GetShell()->GetStartOffset(), 0.002);
+    }
 }
 
 TEST_F(ShellConnectorTest, ConnectionAreasLieAtTheJoint)

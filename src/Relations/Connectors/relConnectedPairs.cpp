@@ -1,4 +1,6 @@
 #include "Relations/Connectors/relConnectedPairs.h"
+#include "Model/modWall.h"
+#include "Relations/relCasts.h"
 
 #include "Geometry2D/geoClearance2D.h"
 #include "Geometry2D/geoLevels.h"
@@ -90,9 +92,34 @@ bool HasAnyInterlocks(const TrelConnectedPair& p)
     return p.First->HasInterlocks || p.Second->HasInterlocks;
 }
 
+// Oriented boxes whose corners' plan boxes lie apart by more than rounding
+// can reach: no axis of either box finds them overlapping.
+bool BoxesKeepApart(const TgeoOBB2D& a, const TgeoOBB2D& b)
+{
+    if (!a.Box.IsValid() || !b.Box.IsValid())
+        return false;
+    TBox boxes[2];
+    const TgeoOBB2D* obbs[2] = {&a, &b};
+    for (int k = 0; k < 2; ++k)
+    {
+        TBox& box = boxes[k];
+        box.MinX = box.MinY = 1e300;
+        box.MaxX = box.MaxY = -1e300;
+        for (int i = 0; i < 4; ++i)
+        {
+            const double x = obbs[k]->Box.GetCornerX(i), y = obbs[k]->Box.GetCornerY(i);
+            if (!std::isfinite(x) || !std::isfinite(y))
+                return false;
+            box.MinX = std::min(box.MinX, x), box.MinY = std::min(box.MinY, y);
+            box.MaxX = std::max(box.MaxX, x), box.MaxY = std::max(box.MaxY, y);
+        }
+    }
+    return KeepsClear(boxes[0], boxes[1], 0);
+}
+
 bool WallsCollide(const TrelConnectedWall& w1, const TrelConnectedWall& w2)
 {
-    if (!w1.Box || !w2.Box || !w1.Box->Intersects(*w2.Box))
+    if (!w1.Box || !w2.Box || BoxesKeepApart(*w1.Box, *w2.Box) || !w1.Box->Intersects(*w2.Box))
         return false;
     if (!w1.Pair->CrossingArea || !w2.Pair->CrossingArea)
         return false;
@@ -339,8 +366,8 @@ bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
     {
         THeight h;
         h.Type = type;
-        h.Shell = dynamic_cast<IgeoShellBearing2D*>(object);
-        auto* levelBearer = dynamic_cast<IgeoLevelBearing*>(object);
+        h.Shell = CastExpecting<IgeoShellBearing2D, TWall>(object);
+        auto* levelBearer = CastExpecting<IgeoLevelBearing, TWall>(object);
         if (TgeoLevel* level = levelBearer ? levelBearer->GetLevel() : nullptr)
         {
             h.HasLevel = true;

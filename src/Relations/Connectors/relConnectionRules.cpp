@@ -7,6 +7,7 @@
 #include "Relations/Connectors/relConnectedPairs.h"
 #include "Relations/Connectors/relConnectedWalls.h"
 #include "Relations/Connectors/relConnectors.h"
+#include "Relations/Connectors/relShellJoins.h"
 #include "Relations/relOptions.h"
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dPolygons.h"
@@ -271,10 +272,8 @@ void AddInterlock(TgeoInterlockList2D* list, TgeoShell2D* shell, const TgeoShell
         return;
     TObject* owner = OwnerOf(c.Connector);
     const bool flag = c.InterlockFlag != 0;
-    if (end == 0)
-        list->AddStartInterlock(*shell, *other, endParity == 0, offset, owner, flag, kTol);
-    else if (end == 1)
-        list->AddEndInterlock(*shell, *other, endParity == 0, offset, owner, flag, kTol);
+    if (end == 0 || end == 1)
+        AddEndInterlockAt(*list, *shell, *other, end == 1, endParity == 0, offset, owner, flag, kTol);
     else
         list->AddInnerInterlockEven(*shell, *other, innerParity, offset, owner, flag, kTol);
 }
@@ -529,18 +528,8 @@ void TrelMidAxisRule::Apply(TrelConnectionContext& c) const
     const double offsets[2] = {c.FirstOffset, c.SecondOffset};
     for (int side = 0; side < 2; ++side)
     {
-        if (!c.AppliesTo(side))
-            continue;
-        if (ends[side] != 0)
-        {
-            shells[side]->SetEndConnection(&line, owner, 0);
-            shells[side]->SetEndOffset(offsets[side]);
-        }
-        else
-        {
-            shells[side]->SetStartConnection(&line, owner, 0);
-            shells[side]->SetStartOffset(offsets[side]);
-        }
+        if (c.AppliesTo(side))
+            ConnectEndTo(*shells[side], ends[side] != 0, &line, owner, offsets[side]);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Relations/Connectors/relConnectors.h"
+#include "Relations/relCasts.h"
 
 #include "Geometry2D/geoLevels.h"
 #include "Geometry2D/geoShells2D.h"
@@ -18,7 +19,7 @@ namespace sy
 
 TgeoShell2D* ShellOf(TObject* object)
 {
-    auto* bearer = dynamic_cast<IgeoShellBearing2D*>(object);
+    auto* bearer = CastExpecting<IgeoShellBearing2D, TWall>(object);
     return bearer ? bearer->GetShell() : nullptr;
 }
 

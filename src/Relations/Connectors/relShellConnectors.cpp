@@ -8,6 +8,7 @@
 #include "Model/modWall.h"
 #include "Relations/Connectors/relConnectedWalls.h"
 #include "Relations/Connectors/relConnectionRules.h"
+#include "Relations/Connectors/relShellJoins.h"
 #include "Relations/relOptions.h"
 #include "Utils/utlAssert.h"
 
@@ -158,12 +159,9 @@ void EndInterlock(TrelShellConnection& c, int side, const TrelConnectionOffsets&
     const int end = c.GetEndIndex(side);
     if (!own || !other || !list)
         return;
-    const double value = offsets.SideValue(side, end);
-    if (end == 0)
-        list->AddStartInterlock(*own, *other, parity == 0, value, c.GetOwner(), c.EndConnectionKind != 0,
-                                kTol);
-    else if (end == 1)
-        list->AddEndInterlock(*own, *other, parity == 0, value, c.GetOwner(), c.EndConnectionKind != 0, kTol);
+    if (end == 0 || end == 1)
+        AddEndInterlockAt(*list, *own, *other, end == 1, parity == 0, offsets.SideValue(side, end),
+                          c.GetOwner(), c.EndConnectionKind != 0, kTol);
 }
 
 // The end index of a side for a meeting type: 0 start, 1 end, 2 passed or
@@ -616,32 +614,7 @@ std::unique_ptr<TgeoStraightLine2D> TrelMidAxisConnector::GetMitreLine(const Tre
     TgeoShell2D *a = c.GetShell(0), *b = c.GetShell(1);
     if (!a || !b)
         return nullptr;
-    auto area = a->GetCrossingArea(*b, kTol);
-    if (!area || area->GetCount() != 4)
-        return nullptr;
-    int from = -1, to = -1;
-    switch (a->GetConnectionCode(*b, c.ApproachDistance))
-    {
-    case 0:
-        from = 0, to = 2;
-        break;
-    case 1:
-        from = 3, to = 1;
-        break;
-    case 6:
-        from = 1, to = 3;
-        break;
-    case 7:
-        from = 2, to = 0;
-        break;
-    default:
-        return nullptr;
-    }
-    const TgeoPoint2D& p = area->Vertex(from);
-    const TgeoPoint2D& q = area->Vertex(to);
-    if (p.IsEqualPoint(q, kTol))
-        return nullptr;
-    return std::make_unique<TgeoStraightLine2D>(-1, p.X, p.Y, q.X, q.Y);
+    return MidAxisDiagonal(*a, *b, c.ApproachDistance, kTol);
 }
 
 void TrelMidAxisConnector::Apply(TrelShellConnection& c, int which,
@@ -658,16 +631,7 @@ void TrelMidAxisConnector::Apply(TrelShellConnection& c, int which,
         const int end = c.GetEndIndex(side);
         if (!shell || end < 0)
             continue;
-        if (end != 0)
-        {
-            shell->SetEndConnection(line.get(), c.GetOwner(), 0);
-            shell->SetEndOffset(offsets.SideValue(side, 1));
-        }
-        else
-        {
-            shell->SetStartConnection(line.get(), c.GetOwner(), 0);
-            shell->SetStartOffset(offsets.SideValue(side, 0));
-        }
+        ConnectEndTo(*shell, end != 0, line.get(), c.GetOwner(), offsets.SideValue(side, end != 0 ? 1 : 0));
     }
 }
 

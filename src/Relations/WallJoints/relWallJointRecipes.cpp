@@ -7,6 +7,7 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Model/modShellObjects.h"
 #include "Relations/Connectors/relConnectedPairs.h"
+#include "Relations/Connectors/relShellJoins.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/relOptions.h"
 #include "v2d/v2dPoints.h"
@@ -161,52 +162,14 @@ class TrelWallMidAxisJointRecipe : public TrelWallEndJointRecipe
 public:
     // The diagonal of the crossing area that the contact of the two shells
     // chooses; none without one.
-    std::unique_ptr<TgeoStraightLine2D> GetDiagonal(const TgeoShell2D& s0, const TgeoShell2D& s1)
-    {
-        auto area = s0.GetCrossingArea(s1, kTol);
-        if (!area || area->GetCount() != 4)
-            return nullptr;
-        int from = -1, to = -1;
-        switch (s0.GetConnectionCode(s1, JointApproachDistance()))
-        {
-        case 0:
-            from = 0, to = 2;
-            break;
-        case 1:
-            from = 3, to = 1;
-            break;
-        case 6:
-            from = 1, to = 3;
-            break;
-        case 7:
-            from = 2, to = 0;
-            break;
-        default:
-            return nullptr;
-        }
-        const TgeoPoint2D& a = area->Vertex(from);
-        const TgeoPoint2D& b = area->Vertex(to);
-        if (a.IsEqualPoint(b, kTol))
-            return nullptr;
-        return std::make_unique<TgeoStraightLine2D>(-1, a.X, a.Y, b.X, b.Y);
-    }
     void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D&, TgeoInterlockList2D&) override
     {
-        auto d = GetDiagonal(s0, s1);
+        auto d = MidAxisDiagonal(s0, s1, JointApproachDistance(), kTol);
         if (!d)
             return;
         TgeoShell2D* shells[2] = {&s0, &s1};
         for (int i = 0; i < 2; ++i)
-            if (GetEndIndex(i) == 1)
-            {
-                shells[i]->SetEndConnection(d.get(), fJoint, 0);
-                shells[i]->SetEndOffset(GetGap(i));
-            }
-            else
-            {
-                shells[i]->SetStartConnection(d.get(), fJoint, 0);
-                shells[i]->SetStartOffset(GetGap(i));
-            }
+            ConnectEndTo(*shells[i], GetEndIndex(i) == 1, d.get(), fJoint, GetGap(i));
     }
     void SetEndConnections() override
     {
@@ -282,10 +245,8 @@ public:
     {
         auto add = [this](TgeoInterlockList2D& list, TgeoShell2D& a, const TgeoShell2D& b, int wall)
         {
-            if (GetEndIndex(wall) == 1)
-                list.AddEndInterlock(a, b, FirstLayer(wall), GetGap(wall), fJoint, true, kTol);
-            else
-                list.AddStartInterlock(a, b, FirstLayer(wall), GetGap(wall), fJoint, true, kTol);
+            AddEndInterlockAt(list, a, b, GetEndIndex(wall) == 1, FirstLayer(wall), GetGap(wall), fJoint,
+                              true, kTol);
         };
         add(i0, s0, s1, 0);
         add(i1, s1, s0, 1);
@@ -415,10 +376,8 @@ public:
     void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D& i1, TgeoInterlockList2D& i0) override
     {
         i0.AddInnerInterlock(s0, s1, Layer0(), GetGap(0), GetTXGap(0), fJoint, true, kTol);
-        if (GetAbutEndIndex() != 0)
-            i1.AddEndInterlock(s1, s0, FirstLayer1(), GetGap(1), fJoint, GetInterlockFlag(), kTol);
-        else
-            i1.AddStartInterlock(s1, s0, FirstLayer1(), GetGap(1), fJoint, GetInterlockFlag(), kTol);
+        AddEndInterlockAt(i1, s1, s0, GetAbutEndIndex() != 0, FirstLayer1(), GetGap(1), fJoint,
+                          GetInterlockFlag(), kTol);
     }
     void Apply() override
     {

@@ -1,4 +1,5 @@
 #include "Relations/WallJoints/relWallJoints.h"
+#include "Relations/relCasts.h"
 
 #include "Geometry2D/geoShells2D.h"
 #include "Model/modFloor.h"
@@ -85,7 +86,7 @@ TmodShellObject* TrelWallJoint::GetShellObject(int index) const
 {
     if (index != 0 && index != 1)
         return nullptr;
-    return dynamic_cast<TmodShellObject*>(AdjacentObject(index));
+    return CastExpecting<TmodShellObject, TWall>(AdjacentObject(index));
 }
 
 bool TrelWallJoint::IsJoinable()

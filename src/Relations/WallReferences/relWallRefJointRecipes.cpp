@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace sy
 {
@@ -48,6 +49,23 @@ void Push(std::vector<TgeoPoint2D>& points, const std::unique_ptr<TgeoPoint2D>& 
 {
     if (p)
         points.push_back(*p);
+}
+
+// Where the shell's mid line crosses its line at the end (without offset).
+void MidOnEnd(std::vector<TgeoPoint2D>& points, const TgeoShell2D& s, int end)
+{
+    TLine m = Mid(s), e = EndLine(s, end);
+    Push(points, Cross(m.get(), e.get()));
+}
+
+// Where the line crosses the left, then the right face of the shell: taken
+// on the line (onLine) or on the faces.
+void FaceCrossings(std::vector<TgeoPoint2D>& points, const TgeoLine2D& line, const TgeoShell2D& s,
+                   bool onLine)
+{
+    TLine left = s.GetLeftFaceLine(true), right = s.GetRightFaceLine(true);
+    for (const TLine& face : {std::cref(left), std::cref(right)})
+        Push(points, onLine ? Cross(&line, face.get()) : Cross(face.get(), &line));
 }
 
 // The side of a trapezoid point: 0 for the start points 0, 3, 4, 1 for the
@@ -111,6 +129,7 @@ void TrelWallRefJointRecipe::Apply()
     TgeoInterlockList2D* interlocks = WallInterlocks();
     if (shell && interlocks && ReferenceShell())
         Join(*shell, *interlocks);
+    AfterJoin();
 }
 
 std::unique_ptr<TgeoPoint2D> TrelWallRefJointRecipe::GetMidLinesCrossing() const
@@ -224,9 +243,8 @@ void TrelWallRefEndJointRecipe::Join(TgeoShell2D& shell, TgeoInterlockList2D&)
         shell.JoinWith(*r, Ends[1] == 1, false, Gap, fJoint, kTol);
 }
 
-void TrelWallRefEndJointRecipe::Apply()
+void TrelWallRefEndJointRecipe::AfterJoin()
 {
-    TrelWallRefJointRecipe::Apply();
     MarkWallEnd(Ends[1], true);
 }
 
@@ -244,14 +262,12 @@ std::vector<TgeoPoint2D> TrelWallRefEndJointRecipe::GetMarkerPoints(int& tieKind
         return points;
     if (r->MidLineCrossesFaces(*w, -kTol))
     {
-        TLine m = Mid(*w), e = EndLine(*w, Ends[1]);
-        Push(points, Cross(m.get(), e.get()));
+        MidOnEnd(points, *w, Ends[1]);
         tieKind = 2;
     }
     else
     {
-        TLine m = Mid(*r), e = EndLine(*r, Ends[0]);
-        Push(points, Cross(m.get(), e.get()));
+        MidOnEnd(points, *r, Ends[0]);
         tieKind = 1;
     }
     return points;
@@ -263,10 +279,7 @@ void TrelWallRefNoJoint::Join(TgeoShell2D& shell, TgeoInterlockList2D&)
         shell.JoinWith(*r, Ends[1] == 1, true, 0.0, fJoint, kTol);
 }
 
-void TrelWallRefNoJoint::Apply()
-{
-    TrelWallRefJointRecipe::Apply();
-}
+void TrelWallRefNoJoint::AfterJoin() {}
 
 bool TrelWallRefNoJoint::IsApplicable()
 {
@@ -278,10 +291,7 @@ std::vector<TgeoPoint2D> TrelWallRefNoJoint::GetMarkerPoints(int& tieKind) const
     std::vector<TgeoPoint2D> points;
     tieKind = 1;
     if (TgeoShell2D* r = ReferenceShell())
-    {
-        TLine m = Mid(*r), e = EndLine(*r, Ends[0]);
-        Push(points, Cross(m.get(), e.get()));
-    }
+        MidOnEnd(points, *r, Ends[0]);
     return points;
 }
 
@@ -296,9 +306,8 @@ void TrelWallRefEndInterlockRecipe::Join(TgeoShell2D& shell, TgeoInterlockList2D
         interlocks.AddStartInterlock(shell, *r, IsFirstLayer(), Gap, fJoint, true, kTol);
 }
 
-void TrelWallRefEndInterlockRecipe::Apply()
+void TrelWallRefEndInterlockRecipe::AfterJoin()
 {
-    TrelWallRefJointRecipe::Apply();
     ObserveReference();
 }
 
@@ -380,9 +389,8 @@ void TrelWallRefTJointRecipe::Join(TgeoShell2D& shell, TgeoInterlockList2D& inte
         shell.JoinWith(*r, StemEnd == 1, false, Gap, fJoint, kTol);
 }
 
-void TrelWallRefTJointRecipe::Apply()
+void TrelWallRefTJointRecipe::AfterJoin()
 {
-    TrelWallRefJointRecipe::Apply();
     MarkWallEnd(StemEnd, Flag());
 }
 
@@ -405,18 +413,10 @@ std::vector<TgeoPoint2D> TrelWallRefTJointRecipe::GetMarkerPoints(int& tieKind) 
     TgeoShell2D *w = WallShell(), *r = ReferenceShell();
     if (!w || !r)
         return points;
-    TLine wallMid = Mid(*w);
     if (StemIsReference)
-    {
-        TLine left = r->GetLeftFaceLine(true), right = r->GetRightFaceLine(true);
-        Push(points, Cross(left.get(), wallMid.get()));
-        Push(points, Cross(right.get(), wallMid.get()));
-    }
+        FaceCrossings(points, *Mid(*w), *r, false);
     else
-    {
-        TLine stem = EndLine(*w, StemEnd);
-        Push(points, Cross(wallMid.get(), stem.get()));
-    }
+        MidOnEnd(points, *w, StemEnd);
     return points;
 }
 
@@ -431,10 +431,7 @@ void TrelWallRefTNoJoint::Join(TgeoShell2D& shell, TgeoInterlockList2D&)
         shell.JoinWith(*r, StemEnd == 1, true, 0.0, fJoint, kTol);
 }
 
-void TrelWallRefTNoJoint::Apply()
-{
-    TrelWallRefJointRecipe::Apply();
-}
+void TrelWallRefTNoJoint::AfterJoin() {}
 
 std::vector<TgeoPoint2D> TrelWallRefTNoJoint::GetMarkerPoints(int& tieKind) const
 {
@@ -443,18 +440,10 @@ std::vector<TgeoPoint2D> TrelWallRefTNoJoint::GetMarkerPoints(int& tieKind) cons
     TgeoShell2D *w = WallShell(), *r = ReferenceShell();
     if (!w || !r)
         return points;
-    TLine refMid = Mid(*r);
     if (StemIsReference)
-    {
-        TLine stem = EndLine(*r, StemEnd);
-        Push(points, Cross(refMid.get(), stem.get()));
-    }
+        MidOnEnd(points, *r, StemEnd);
     else
-    {
-        TLine left = w->GetLeftFaceLine(true), right = w->GetRightFaceLine(true);
-        Push(points, Cross(left.get(), refMid.get()));
-        Push(points, Cross(right.get(), refMid.get()));
-    }
+        FaceCrossings(points, *Mid(*r), *w, false);
     return points;
 }
 
@@ -471,9 +460,8 @@ void TrelWallRefTInterlockRecipe::Join(TgeoShell2D& shell, TgeoInterlockList2D& 
         interlocks.AddStartInterlock(shell, *r, IsFirstLayer(), Gap, fJoint, Flag(), kTol);
 }
 
-void TrelWallRefTInterlockRecipe::Apply()
+void TrelWallRefTInterlockRecipe::AfterJoin()
 {
-    TrelWallRefJointRecipe::Apply();
     ObserveReference();
 }
 
@@ -484,9 +472,7 @@ std::vector<TgeoPoint2D> TrelWallRefTInterlockRecipe::GetMarkerPoints(int& tieKi
     TgeoShell2D *w = WallShell(), *r = ReferenceShell();
     if (!w || !r)
         return points;
-    TLine wallMid = Mid(*w), left = r->GetLeftFaceLine(true), right = r->GetRightFaceLine(true);
-    Push(points, Cross(wallMid.get(), left.get()));
-    Push(points, Cross(wallMid.get(), right.get()));
+    FaceCrossings(points, *Mid(*w), *r, true);
     return points;
 }
 
@@ -503,9 +489,8 @@ void TrelWallRefXJointRecipe::Join(TgeoShell2D& shell, TgeoInterlockList2D& inte
         interlocks.AddInnerInterlock(shell, *r, -1, Gap, Gap2, fJoint, Flag(), kTol);
 }
 
-void TrelWallRefXJointRecipe::Apply()
+void TrelWallRefXJointRecipe::AfterJoin()
 {
-    TrelWallRefJointRecipe::Apply();
     ObserveReference();
 }
 
@@ -522,9 +507,7 @@ std::vector<TgeoPoint2D> TrelWallRefXJointRecipe::GetMarkerPoints(int& tieKind) 
     TgeoShell2D *w = WallShell(), *r = ReferenceShell();
     if (!w || !r)
         return points;
-    TLine wallMid = Mid(*w), left = r->GetLeftFaceLine(true), right = r->GetRightFaceLine(true);
-    Push(points, Cross(wallMid.get(), left.get()));
-    Push(points, Cross(wallMid.get(), right.get()));
+    FaceCrossings(points, *Mid(*w), *r, true);
     return points;
 }
 
@@ -535,9 +518,7 @@ std::vector<TgeoPoint2D> TrelWallRefXNoJoint::GetMarkerPoints(int& tieKind) cons
     TgeoShell2D *w = WallShell(), *r = ReferenceShell();
     if (!w || !r)
         return points;
-    TLine refMid = Mid(*r), left = w->GetLeftFaceLine(true), right = w->GetRightFaceLine(true);
-    Push(points, Cross(left.get(), refMid.get()));
-    Push(points, Cross(right.get(), refMid.get()));
+    FaceCrossings(points, *Mid(*r), *w, false);
     return points;
 }
 

@@ -54,6 +54,8 @@ public:
     // False (and nothing set up) for a joint of the other family: a stored
     // code of the wrong family is no recipe for the joint.
     virtual bool SetUp(TrelWallRefJoint* joint, double gap, double gap2);
+    // Joins the wall's shell and interlocks, then takes the recipe's step
+    // after the join (whether or not there was something to join).
     virtual void Apply();
     virtual std::string GetKindCaption() const = 0;
     virtual std::string GetOtherCaption() const = 0;
@@ -83,6 +85,9 @@ protected:
     // every change of the reference.
     void ObserveReference();
     void MarkWallEnd(int end, bool flag);
+    // What a recipe does after its join: mark the wall's end, or have the
+    // wall observe the reference; nothing by default.
+    virtual void AfterJoin() {}
 
     TrelWallReference* fReference = nullptr;
     TWall* fWall = nullptr;
@@ -97,7 +102,7 @@ public:
     TrelRefJointFamily GetFamily() const override { return TrelRefJointFamily::End; }
     std::unique_ptr<TrelWallRefJointRecipe> Clone() const override;
     bool SetUp(TrelWallRefJoint* joint, double gap, double gap2) override;
-    void Apply() override;
+    void AfterJoin() override;
     std::string GetKindCaption() const override;
     std::string GetOtherCaption() const override;
     bool IsApplicable() override;
@@ -119,7 +124,7 @@ public:
     void Join(TgeoShell2D& shell, TgeoInterlockList2D& interlocks) override;
     int GetCode() const override { return 9; }
     std::unique_ptr<TrelWallRefJointRecipe> Clone() const override;
-    void Apply() override;
+    void AfterJoin() override;
     std::string GetKindCaption() const override;
     std::string GetOtherCaption() const override;
     bool IsApplicable() override;
@@ -139,7 +144,7 @@ class TrelWallRefEndInterlockRecipe : public TrelWallRefEndJointRecipe
 {
 public:
     void Join(TgeoShell2D& shell, TgeoInterlockList2D& interlocks) override;
-    void Apply() override;
+    void AfterJoin() override;
     std::string GetOtherCaption() const override;
     std::vector<TgeoPoint2D> GetMarkerPoints(int& tieKind) const override;
     std::vector<TgeoPoint2D> GetTiePoints(int& tieKind) const override;
@@ -190,7 +195,7 @@ public:
     TrelRefJointFamily GetFamily() const override { return TrelRefJointFamily::Tee; }
     std::unique_ptr<TrelWallRefJointRecipe> Clone() const override;
     bool SetUp(TrelWallRefJoint* joint, double gap, double gap2) override;
-    void Apply() override;
+    void AfterJoin() override;
     std::string GetKindCaption() const override;
     std::string GetOtherCaption() const override;
     bool IsApplicable() override;
@@ -206,7 +211,7 @@ public:
     void Join(TgeoShell2D& shell, TgeoInterlockList2D& interlocks) override;
     int GetCode() const override { return 11; }
     std::unique_ptr<TrelWallRefJointRecipe> Clone() const override;
-    void Apply() override;
+    void AfterJoin() override;
     std::string GetKindCaption() const override;
     std::string GetOtherCaption() const override;
     std::vector<TgeoPoint2D> GetMarkerPoints(int& tieKind) const override;
@@ -216,7 +221,7 @@ class TrelWallRefTInterlockRecipe : public TrelWallRefTJointRecipe
 {
 public:
     void Join(TgeoShell2D& shell, TgeoInterlockList2D& interlocks) override;
-    void Apply() override;
+    void AfterJoin() override;
     std::string GetOtherCaption() const override;
     std::vector<TgeoPoint2D> GetMarkerPoints(int& tieKind) const override;
 
@@ -254,7 +259,7 @@ public:
     TrelRefJointFamily GetFamily() const override { return TrelRefJointFamily::Cross; }
     std::unique_ptr<TrelWallRefJointRecipe> Clone() const override;
     bool SetUp(TrelWallRefJoint* joint, double gap, double gap2) override;
-    void Apply() override;
+    void AfterJoin() override;
     std::string GetKindCaption() const override;
     std::string GetOtherCaption() const override;
     bool IsApplicable() override;
