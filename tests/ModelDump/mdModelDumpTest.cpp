@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "syRunCommand.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -38,26 +40,6 @@ namespace
 
 namespace fs = std::filesystem;
 
-struct TRun
-{
-    int Code = -1;
-    std::string Output;
-};
-
-TRun RunCommand(const std::string& command)
-{
-    TRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.Output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "syRunCommand.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -62,27 +64,6 @@ bool Matches(const std::string& kept, const std::string& now)
            (now.size() > kept.size() && now.compare(0, kept.size(), kept) == 0 && now[kept.size()] == ' ');
 }
 
-// The program's output and exit code.
-struct TRun
-{
-    int Code = -1;
-    std::string Output;
-};
-
-TRun RunCommand(const std::string& command)
-{
-    TRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.Output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 // The program opens each file in a process of its own, as a user runs it.
 class OpenFixtureTest : public ::testing::TestWithParam<const char*>

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "syRunCommand.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -30,18 +32,9 @@ RunResult Dump(const std::vector<uint8_t>& content)
         f.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
     }
     const std::string cmd = std::string(SY_BIN_DIR) + "/sy-blockdump " + path.string();
-    FILE* p = popen(cmd.c_str(), "r");
-    RunResult r{"", -1};
-    if (!p)
-        return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const sy::test::TRun run = sy::test::RunCommand(cmd);
     std::filesystem::remove(path);
-    return r;
+    return RunResult{run.Output, run.Code};
 }
 
 Bytes Sample()

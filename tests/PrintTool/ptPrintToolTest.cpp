@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "syRunCommand.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -21,18 +23,10 @@ namespace fs = std::filesystem;
 
 std::string Shell(const std::string& command, int* code = nullptr)
 {
-    std::string out;
-    if (FILE* p = popen((command + " 2>&1").c_str(), "r"))
-    {
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        const int status = pclose(p);
-        if (code)
-            *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return out;
+    const sy::test::TRun run = sy::test::RunCommand(command + " 2>&1");
+    if (code)
+        *code = run.Code;
+    return run.Output;
 }
 
 std::string Bin(const char* name)

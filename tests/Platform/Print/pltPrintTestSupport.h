@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "syRunCommand.h"
+
 #include <QApplication>
 #include <QDialog>
 
@@ -54,16 +56,7 @@ inline QApplication& App()
 
 inline std::string RunCommand(const std::string& command)
 {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r"))
-    {
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        pclose(p);
-    }
-    return out;
+    return test::RunCommand(command).Output;
 }
 
 // "PPLP": the orientation of every page of a PDF file, from pdfinfo.

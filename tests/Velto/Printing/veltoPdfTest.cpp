@@ -6,6 +6,7 @@
 #ifdef SY_VELTO_PDF
 
 #include "veltoTestSupport.h"
+#include "syRunCommand.h"
 
 #include "PaperSpace/psPlans.h"
 #include "Platform/Print/pltPrinters.h"
@@ -31,16 +32,7 @@ using plnTest::TPlansEnvironment;
 
 std::string Shell(const std::string& command)
 {
-    std::string out;
-    if (FILE* p = popen((command + " 2>&1").c_str(), "r"))
-    {
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        pclose(p);
-    }
-    return out;
+    return sy::test::RunCommand(command + " 2>&1").Output;
 }
 
 // The program's application, made once: the PDF printer draws with Qt. It
