@@ -34,7 +34,9 @@ template <class D> struct TBlockBytes
     {
         // grown and copied by hand: GCC 12 at -O3 takes the range insert into
         // an empty vector for a copy from a null pointer (-Wnonnull)
-        if (n > 0)
+        // (the bound also tells GCC's range analysis that n is a real size:
+        // inlined into some callers it warned of a copy of 2^64 - 4 bytes)
+        if (n > 0 && n <= static_cast<size_t>(PTRDIFF_MAX) - v.size())
         {
             const size_t at = v.size();
             v.resize(at + n);
