@@ -31,6 +31,8 @@
 #include "v2d/v2dModule.h"
 #include "v2d/v2dViewManager.h"
 
+#include "../Support/benchIterations.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,7 +57,10 @@ public:
     std::unique_ptr<TgeoPolygon2D> GetProvidedPolygon(uint32_t) override { return Outline.CreateCopy(); }
     void GetOwnerCaption(std::string& text) override { text.clear(); }
     bool HasOutline() override { return true; }
-    std::unique_ptr<TgeoPolygon2D> GetViewOutline(const std::string&, bool) override { return Outline.CreateCopy(); }
+    std::unique_ptr<TgeoPolygon2D> GetViewOutline(const std::string&, bool) override
+    {
+        return Outline.CreateCopy();
+    }
     TgeoPolygon2D Outline;
 };
 
@@ -167,7 +172,9 @@ void BM_PaintAssociativeChains(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Chains);
 }
-BENCHMARK(BM_PaintAssociativeChains)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintAssociativeChains)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(sy::bench::IterationsFromEnvironment);
 
 // The builder alone, given the same points as the chains measure and set up
 // from the same depiction as the painter sets it up (marks, overhang, text
@@ -218,7 +225,7 @@ void BM_BuildChainsDirectly(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Chains);
 }
-BENCHMARK(BM_BuildChainsDirectly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildChainsDirectly)->Unit(benchmark::kMillisecond)->Apply(sy::bench::IterationsFromEnvironment);
 
 // Objects grouped one by one into ten groups (no roles), per object.
 void BM_AddToGroup(benchmark::State& state)

@@ -13,12 +13,13 @@
 #include "Reports/rptReportDatabase.h"
 #include "Reports/rptReportLayouters.h"
 #include "Reports/rptReportTables.h"
-#include "Reports/rptTableRenderers.h"
 #include "Reports/rptScripts.h"
+#include "Reports/rptTableRenderers.h"
 #include "Users/usrUsers.h"
 #include "Utils/utlTranslation.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 
+#include "../Support/benchIterations.h"
 #include "../Support/benchReportFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -154,7 +155,7 @@ void BM_DbTable(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_DbTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DbTable)->Unit(benchmark::kMillisecond)->Apply(sy::bench::IterationsFromEnvironment);
 
 // The same rows as the enumerator makes them, inserted by a prepared
 // statement in a loop on the same kind of database.
@@ -173,7 +174,7 @@ void BM_RawInsert(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Apply(sy::bench::IterationsFromEnvironment);
 
 // "dbquery" of all rows into the typed result set, every cell then read as
 // text (what a "simple" rendering of the rows asks of it).
@@ -183,8 +184,8 @@ void BM_DbQueryCells(benchmark::State& state)
     sy::TrptContextBasedScript source;
     source.LoadFromText(kWallsTable);
     const std::string defs = FieldDefs();
-    const std::string script =
-        "<reportscript><dbquery name=\"q\" fielddefs=\"" + defs + "\">SELECT * FROM walls</dbquery></reportscript>";
+    const std::string script = "<reportscript><dbquery name=\"q\" fielddefs=\"" + defs +
+                               "\">SELECT * FROM walls</dbquery></reportscript>";
     for (auto _ : state)
     {
         sy::TrptContextBasedScript s;
@@ -200,7 +201,7 @@ void BM_DbQueryCells(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_DbQueryCells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DbQueryCells)->Unit(benchmark::kMillisecond)->Apply(sy::bench::IterationsFromEnvironment);
 
 // The same query rendered "simple" into a result table: one row per record,
 // one data column per field, every cell formatted.
@@ -215,7 +216,8 @@ void BM_DbQueryRendered(benchmark::State& state)
     s.LoadFromText("<reportscript><dbquery name=\"q\" fielddefs=\"" + defs +
                    "\">SELECT * FROM walls</dbquery><cellformat name=\"c\"/>"
                    "<reporttable name=\"t\" columns=\"30\" cellformat=\"c\" renderer=\"simple\">"
-                   "<datarow query=\"q\">" + columns + "</datarow></reporttable></reportscript>");
+                   "<datarow query=\"q\">" +
+                   columns + "</datarow></reporttable></reportscript>");
     auto* table = s.GetScanner().References().Find<sy::TrptReportTable>("t");
     for (auto _ : state)
     {
@@ -224,7 +226,7 @@ void BM_DbQueryRendered(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_DbQueryRendered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DbQueryRendered)->Unit(benchmark::kMillisecond)->Apply(sy::bench::IterationsFromEnvironment);
 
 // The query run by the script, rendered "simple" and laid out in ranges on
 // the pages of a report (A4 portrait; 0.6 x 0.3 cm cells: one page per band,
@@ -259,7 +261,7 @@ void BM_DbQueryLaidOut(benchmark::State& state)
     sy::prtSetPrinter(nullptr);
     sy::TSYUsers::ReleaseInstance();
 }
-BENCHMARK(BM_DbQueryLaidOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DbQueryLaidOut)->Unit(benchmark::kMillisecond)->Apply(sy::bench::IterationsFromEnvironment);
 
 void BM_RawSelectCells(benchmark::State& state)
 {
@@ -271,7 +273,7 @@ void BM_RawSelectCells(benchmark::State& state)
         benchmark::DoNotOptimize(sy::bench::RawSelectFormatted(db, "SELECT * FROM walls", kFields, "%.15g"));
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_RawSelectCells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSelectCells)->Unit(benchmark::kMillisecond)->Apply(sy::bench::IterationsFromEnvironment);
 
 } // namespace
 

@@ -23,6 +23,7 @@
 #include "Users/usrUsers.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 
+#include "../Support/benchIterations.h"
 #include "../Support/benchReportFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -119,7 +120,7 @@ void BM_SegmentsDbTable(benchmark::State& state)
     state.counters["rows"] = double(rows);
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_SegmentsDbTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegmentsDbTable)->Unit(benchmark::kMillisecond)->Apply(sy::bench::IterationsFromEnvironment);
 
 // The rows the enumerator gave, read back once, then inserted by a prepared
 // statement on a database of the same kind.
@@ -154,7 +155,7 @@ void BM_SegmentsRawInsert(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(rows.size()));
 }
-BENCHMARK(BM_SegmentsRawInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegmentsRawInsert)->Unit(benchmark::kMillisecond)->Apply(sy::bench::IterationsFromEnvironment);
 
 const char* const kCutListSql = "SELECT w.WallNo, s.SortKey, s.Length, s.Height, s.CutTypeSymbol, count(*), "
                                 "sum(s.Qty) FROM S s JOIN W w ON "
@@ -205,7 +206,7 @@ void BM_CutListLaidOut(benchmark::State& state)
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_CutListLaidOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutListLaidOut)->Unit(benchmark::kMillisecond)->Apply(sy::bench::IterationsFromEnvironment);
 
 void BM_CutListRawSelect(benchmark::State& state)
 {
@@ -216,7 +217,7 @@ void BM_CutListRawSelect(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(sy::bench::RawSelectFormatted(db, kCutListSql, 7, "%.3f"));
 }
-BENCHMARK(BM_CutListRawSelect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutListRawSelect)->Unit(benchmark::kMillisecond)->Apply(sy::bench::IterationsFromEnvironment);
 
 } // namespace
 
