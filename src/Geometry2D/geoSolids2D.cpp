@@ -9,6 +9,7 @@
 #include "Persistence/spInterfaced.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace sy
@@ -38,7 +39,7 @@ std::unique_ptr<TgeoPolygon2D> Rect(double x1, double y1, double x2, double y2)
 
 // --- TgeoSolidFaces2D ---
 
-TgeoSolidFaces2D::TgeoSolidFaces2D(TgeoSolid2D& solid) : fSolid(solid) {}
+TgeoSolidFaces2D::TgeoSolidFaces2D(TgeoSolid2D& solid, bool gapMode) : fSolid(solid), fGapMode(gapMode) {}
 
 TgeoSolidFaces2D::~TgeoSolidFaces2D() = default;
 
@@ -49,35 +50,79 @@ void TgeoSolidFaces2D::Invalidate()
     fCutLoops.reset();
     fBox.reset();
     fOutline.reset();
+    fGapKeys.clear();
 }
 
-void TgeoSolidFaces2D::SetGapMode(bool gapMode)
+bool TgeoSolidFaces2D::SameGaps() const
 {
-    if (gapMode != fGapMode)
-        Invalidate();
-    fGapMode = gapMode;
+    const auto same = [](double a, double b)
+    { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    const TgeoSolidGapList2D& gaps = fSolid.fGaps;
+    if (static_cast<size_t>(gaps.Count()) != fGapKeys.size())
+        return false;
+    for (size_t i = 0; i < fGapKeys.size(); ++i)
+    {
+        const TgeoSolidGap2D& gap = *gaps.GetItem(static_cast<int>(i));
+        const TGapKey& key = fGapKeys[i];
+        if (gap.Side != key.Side || gap.Generic != key.Generic || !same(gap.Width, key.Width) ||
+            !same(gap.Line.P1.X, key.X1) || !same(gap.Line.P1.Y, key.Y1) || !same(gap.Line.P2.X, key.X2) ||
+            !same(gap.Line.P2.Y, key.Y2))
+            return false;
+    }
+    return true;
 }
 
-const TgeoPolygon2D& TgeoSolidFaces2D::GetOutline()
+void TgeoSolidFaces2D::Refresh()
+{
+    if (fGapMode && fOutline && !SameGaps())
+        Invalidate();
+}
+
+const TgeoPolygon2D& TgeoSolidFaces2D::Outline()
 {
     if (!fOutline)
     {
-        fOutline = fSolid.fOutline->CreateCopy();
+        auto outline = fSolid.fOutline->CreateCopy();
         if (fGapMode)
-            fSolid.fGaps.ApplyTo(*fOutline, 1e-6);
-        fOutline->Normalize(1e-6);
+        {
+            // applying drops void and narrow gaps: the keys are taken after
+            fSolid.fGaps.ApplyTo(*outline, 1e-6);
+            const TgeoSolidGapList2D& gaps = fSolid.fGaps;
+            fGapKeys.clear();
+            fGapKeys.reserve(static_cast<size_t>(gaps.Count()));
+            for (int i = 0; i < gaps.Count(); ++i)
+            {
+                const TgeoSolidGap2D& gap = *gaps.GetItem(i);
+                fGapKeys.push_back({gap.Side, gap.Generic, gap.Width, gap.Line.P1.X, gap.Line.P1.Y,
+                                    gap.Line.P2.X, gap.Line.P2.Y});
+            }
+        }
+        outline->Normalize(1e-6);
+        fOutline = std::move(outline);
     }
     return *fOutline;
 }
 
-const TgeoBoundingBox2D& TgeoSolidFaces2D::GetBoundingBox()
+const TgeoBoundingBox2D& TgeoSolidFaces2D::Box()
 {
     if (!fBox)
     {
         fBox = TgeoBoundingBox2D::Create();
-        fBox->IncludePolygon(GetOutline());
+        fBox->IncludePolygon(Outline());
     }
     return *fBox;
+}
+
+const TgeoPolygon2D& TgeoSolidFaces2D::GetOutline()
+{
+    Refresh();
+    return Outline();
+}
+
+const TgeoBoundingBox2D& TgeoSolidFaces2D::GetBoundingBox()
+{
+    Refresh();
+    return Box();
 }
 
 std::unique_ptr<TgeoPolygon2D> TgeoSolidFaces2D::PlanRectangle(double x1, double x2) const
@@ -91,9 +136,10 @@ std::unique_ptr<TgeoPolygon2D> TgeoSolidFaces2D::PlanRectangle(double x1, double
 
 const TgeoPolygon2D& TgeoSolidFaces2D::GetPlanPolygon()
 {
+    Refresh();
     if (!fPlan)
     {
-        const TgeoBoundingBox2D& box = GetBoundingBox();
+        const TgeoBoundingBox2D& box = Box();
         fPlan = PlanRectangle(box.MinX, box.MaxX);
     }
     return *fPlan;
@@ -101,6 +147,7 @@ const TgeoPolygon2D& TgeoSolidFaces2D::GetPlanPolygon()
 
 const TgeoPolyLoops2D& TgeoSolidFaces2D::GetCutLineLoops()
 {
+    Refresh();
     if (!fLoopsBuilt || !fCutLoops)
     {
         fCutLoops = TgeoPolyLoops2D::Create();
@@ -112,7 +159,7 @@ const TgeoPolyLoops2D& TgeoSolidFaces2D::GetCutLineLoops()
             if (!(std::fabs(dy) > 1e-6))
                 continue;
             auto band = Rect(std::min(cut->P1.X, cut->P2.X), -10000, std::max(cut->P1.X, cut->P2.X), 10000);
-            auto loops = GetOutline().Intersect(*band, 1e-6, 1e-5);
+            auto loops = Outline().Intersect(*band, 1e-6, 1e-5);
             for (int i = 0; i < loops->GetCount(); ++i)
                 loops->GetLoop(i)->Mark = dx < -1e-6 ? 1 : -1;
             fCutLoops->TakeLoops(*loops);
@@ -124,13 +171,14 @@ const TgeoPolyLoops2D& TgeoSolidFaces2D::GetCutLineLoops()
 
 std::unique_ptr<TgeoPolyLoops2D> TgeoSolidFaces2D::GetPlanSectionAt(double height)
 {
+    Refresh();
     auto result = TgeoPolyLoops2D::Create();
-    const TgeoBoundingBox2D& box = GetBoundingBox();
+    const TgeoBoundingBox2D& box = Box();
     if (!box.IsValid() || box.GetWidth() <= 0.001 || box.GetHeight() <= 0.001)
         return result;
     TgeoLine2D across(-1, -1000, height, 1000, height);
     TgeoEdgeList2D pieces;
-    const_cast<TgeoPolygon2D&>(GetOutline()).GetPartsInside(across, pieces, 1e-6);
+    const_cast<TgeoPolygon2D&>(Outline()).GetPartsInside(across, pieces, 1e-6);
     pieces.MergeCollinear(1e-6);
     for (int i = 0; i < pieces.GetCount(); ++i)
     {
@@ -143,7 +191,8 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoSolidFaces2D::GetPlanSectionAt(double heigh
 // --- TgeoSolid2D ---
 
 TgeoSolid2D::TgeoSolid2D()
-    : fFaces(std::make_unique<TgeoSolidFaces2D>(*this)), fOutline(TgeoPolygon2D::Create())
+    : fFaces(std::make_unique<TgeoSolidFaces2D>(*this, false)),
+      fGapFaces(std::make_unique<TgeoSolidFaces2D>(*this, true)), fOutline(TgeoPolygon2D::Create())
 {
 }
 
@@ -160,7 +209,7 @@ void TgeoSolid2D::Assign(const TgeoSolid2D& other)
     for (size_t i = 0; i < 2; ++i)
         fCut[i] = other.fCut[i] ? TgeoLine2D::CreateCopy(*other.fCut[i]) : nullptr;
     fGaps.Assign(other.fGaps);
-    fFaces->Invalidate();
+    InvalidateFaces();
 }
 
 void TgeoSolid2D::RefitCutLines(double tol)
@@ -207,7 +256,7 @@ void TgeoSolid2D::Refit(double tol)
         const double x = std::max(fCut[1]->P1.X, fCut[1]->P2.X);
         KeepLeftPart(*fOutline, TgeoLine2D(-1, x, 0, x, 1), tol); // upward: keeps x <= the cut
     }
-    fFaces->Invalidate();
+    InvalidateFaces();
 }
 
 void TgeoSolid2D::SetOutline(const TgeoPolygon2D& polygon)
@@ -302,7 +351,7 @@ void TgeoSolid2D::SetPlanOffset(double offset)
 void TgeoSolid2D::SetCutLineRaw(int index, const TgeoLine2D* line)
 {
     fCut[index == 0 ? 0 : 1] = line ? TgeoLine2D::CreateCopy(*line) : nullptr;
-    fFaces->Invalidate();
+    InvalidateFaces();
 }
 
 void TgeoSolid2D::SetCutLine(int index, const TgeoLine2D* line)
@@ -357,7 +406,7 @@ void TgeoSolid2D::NormalizeCutLines(double tol)
         if (std::fabs(cut->P1.Y - bottom) > tol || std::fabs(cut->P2.Y - top) > tol)
             cut->SetCoords(cut->P1.X, bottom, cut->P2.X, top);
     }
-    fFaces->Invalidate();
+    InvalidateFaces();
 }
 
 double TgeoSolid2D::GetWidth()
@@ -551,13 +600,18 @@ void TgeoSolid2D::TurnAround(double length, double depth)
     }
     fPlanOffset = depth - fPlanOffset - fThickness;
     Refit(1e-5);
+    InvalidateFaces();
+}
+
+void TgeoSolid2D::InvalidateFaces()
+{
     fFaces->Invalidate();
+    fGapFaces->Invalidate();
 }
 
 TgeoSolidFaces2D& TgeoSolid2D::GetFaces(bool gapMode)
 {
-    fFaces->SetGapMode(gapMode);
-    return *fFaces;
+    return gapMode ? *fGapFaces : *fFaces;
 }
 
 int TgeoSolid2D::GetTouchingSide(TgeoSolid2D& other, bool gapMode, double tol)
@@ -598,7 +652,7 @@ void TgeoSolid2D::WriteData(uint32_t tag, IspFieldWriter& writer) const
 
 bool TgeoSolid2D::ReadData(IspDataBlockReader& reader)
 {
-    fFaces->Invalidate();
+    InvalidateFaces();
     int32_t version = 0;
     if (!reader.ReadInteger(version) || !reader.ReadDouble(fThickness) || !reader.ReadDouble(fPlanOffset))
         return false;

@@ -24,11 +24,14 @@ class TgeoPolygon2D;
 class TgeoSolid2D;
 class TgeoSystem2D;
 
-// Cache of a solid's derived outlines and plan polygons.
+// Cache of a solid's derived outlines and plan polygons, in one of two
+// modes: the plain outline, or the outline with the gaps applied. A solid
+// keeps one of each, so that asking both in turn (as the role's measures
+// and validity check do) builds neither again.
 class TgeoSolidFaces2D
 {
 public:
-    explicit TgeoSolidFaces2D(TgeoSolid2D& solid);
+    TgeoSolidFaces2D(TgeoSolid2D& solid, bool gapMode);
     ~TgeoSolidFaces2D();
     TgeoSolidFaces2D(const TgeoSolidFaces2D&) = delete;
     TgeoSolidFaces2D& operator=(const TgeoSolidFaces2D&) = delete;
@@ -40,21 +43,36 @@ public:
     // The parts of the elevation where an oblique plan cut shows.
     const TgeoPolyLoops2D& GetCutLineLoops();
     std::unique_ptr<TgeoPolyLoops2D> GetPlanSectionAt(double height);
-    void SetGapMode(bool gapMode);
     bool GetGapMode() const { return fGapMode; }
     void Invalidate();
 
 private:
+    // What applying a gap reads of it; kept of every gap the outline was
+    // built with, since the gap list is open to change from outside the
+    // solid.
+    struct TGapKey
+    {
+        int Side;
+        bool Generic;
+        double Width, X1, Y1, X2, Y2;
+    };
+    // Drops what was built when the gaps differ from those it was built
+    // with (bit for bit); nothing to do in plain mode.
+    void Refresh();
+    bool SameGaps() const;
+    const TgeoPolygon2D& Outline();
+    const TgeoBoundingBox2D& Box();
     // The plan rectangle over [x1, x2] cut by the cut lines.
     std::unique_ptr<TgeoPolygon2D> PlanRectangle(double x1, double x2) const;
 
     TgeoSolid2D& fSolid;
+    const bool fGapMode;
     bool fLoopsBuilt = false;
     std::unique_ptr<TgeoPolygon2D> fPlan;
     std::unique_ptr<TgeoPolyLoops2D> fCutLoops;
     std::unique_ptr<TgeoBoundingBox2D> fBox;
     std::unique_ptr<TgeoPolygon2D> fOutline;
-    bool fGapMode = false;
+    std::vector<TGapKey> fGapKeys;
 };
 
 class TgeoSolid2D : public TObject
@@ -147,8 +165,10 @@ private:
     void RefitCutLines(double tol);
     bool HasSlantedOutlineEdge(double tol, bool down) const;
     void SetOutlineRect(double x1, double y1, double x2, double y2);
+    void InvalidateFaces();
 
     std::unique_ptr<TgeoSolidFaces2D> fFaces;
+    std::unique_ptr<TgeoSolidFaces2D> fGapFaces;
     std::unique_ptr<TgeoPolygon2D> fOutline;
     std::array<std::unique_ptr<TgeoLine2D>, 2> fCut;
     double fThickness = 0;

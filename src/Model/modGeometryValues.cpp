@@ -90,26 +90,28 @@ bool GetCalcValueBoolean(TObject* object, const std::string& name, bool& value)
 
 namespace
 {
-double PartDouble(IsgmPartGeometry& part, const char* item, double fallback = 0)
+// The names are made once by each caller (a static): reports ask the same
+// values of every part and wall.
+double PartDouble(IsgmPartGeometry& part, const std::string& name, double fallback = 0)
 {
     double v = fallback;
-    if (!modCalc::GetCalcValueDouble(part.GetValueCarrier(), modCalc::MakeCalcValueName("part", item), v))
+    if (!modCalc::GetCalcValueDouble(part.GetValueCarrier(), name, v))
         return fallback;
     return v;
 }
 
-int32_t PartInteger(IsgmPartGeometry& part, const char* item, int32_t fallback)
+int32_t PartInteger(IsgmPartGeometry& part, const std::string& name, int32_t fallback)
 {
     int32_t v = fallback;
-    if (!modCalc::GetCalcValueInteger(part.GetValueCarrier(), modCalc::MakeCalcValueName("part", item), v))
+    if (!modCalc::GetCalcValueInteger(part.GetValueCarrier(), name, v))
         return fallback;
     return v;
 }
 
-double WallDouble(TObject* wall, const char* item)
+double WallDouble(TObject* wall, const std::string& name)
 {
     double v = 0;
-    if (!modCalc::GetCalcValueDouble(wall, modCalc::MakeCalcValueName("wall", item), v))
+    if (!modCalc::GetCalcValueDouble(wall, name, v))
         return 0;
     return v;
 }
@@ -121,34 +123,39 @@ double SumOfKinds(IsgmPartGeometry& part, uint32_t kinds)
     struct TKind
     {
         uint32_t Bit;
-        const char* Item;
+        std::string Name;
     };
-    static const TKind order[] = {
-        {ckLength, "lengthcut"}, {ckMiter, "mitercut"}, {ckGable, "gablecut"}, {ckHeight, "heightcut"}};
+    static const TKind order[] = {{ckLength, modCalc::MakeCalcValueName("part", "lengthcut")},
+                                  {ckMiter, modCalc::MakeCalcValueName("part", "mitercut")},
+                                  {ckGable, modCalc::MakeCalcValueName("part", "gablecut")},
+                                  {ckHeight, modCalc::MakeCalcValueName("part", "heightcut")}};
     double sum = 0;
     for (const TKind& k : order)
         if (kinds & k.Bit)
-            sum += PartDouble(part, k.Item);
+            sum += PartDouble(part, k.Name);
     return sum;
 }
 } // namespace
 
 double TPartGeometry::GetArea(IsgmPartGeometry& part)
 {
-    return PartDouble(part, "area");
+    static const std::string name = modCalc::MakeCalcValueName("part", "area");
+    return PartDouble(part, name);
 }
 
 double TPartGeometry::GetCutArea(IsgmPartGeometry& part, uint32_t kinds)
 {
+    static const std::string name = modCalc::MakeCalcValueName("part", "cutarea");
     if (kinds == ckAll)
-        return PartDouble(part, "cutarea");
+        return PartDouble(part, name);
     return SumOfKinds(part, kinds) * part.GetThickness();
 }
 
 double TPartGeometry::GetCutLength(IsgmPartGeometry& part, uint32_t kinds)
 {
+    static const std::string name = modCalc::MakeCalcValueName("part", "cutlength");
     if (kinds == ckAll)
-        return PartDouble(part, "cutlength");
+        return PartDouble(part, name);
     // the per-kind values are lengths (the cut area multiplies them by the
     // thickness), so a partial set is their sum
     return SumOfKinds(part, kinds);
@@ -156,53 +163,64 @@ double TPartGeometry::GetCutLength(IsgmPartGeometry& part, uint32_t kinds)
 
 int32_t TPartGeometry::GetCutType(IsgmPartGeometry& part)
 {
-    return PartInteger(part, "cuttype", 0);
+    static const std::string name = modCalc::MakeCalcValueName("part", "cuttype");
+    return PartInteger(part, name, 0);
 }
 
 double TPartGeometry::GetSlotArea(IsgmPartGeometry& part)
 {
-    return PartDouble(part, "slotarea");
+    static const std::string name = modCalc::MakeCalcValueName("part", "slotarea");
+    return PartDouble(part, name);
 }
 
 double TPartGeometry::GetSlotLength(IsgmPartGeometry& part)
 {
-    return PartDouble(part, "slotlength");
+    static const std::string name = modCalc::MakeCalcValueName("part", "slotlength");
+    return PartDouble(part, name);
 }
 
 double TPartGeometry::GetVolume(IsgmPartGeometry& part)
 {
-    return PartDouble(part, "volume");
+    static const std::string name = modCalc::MakeCalcValueName("part", "volume");
+    return PartDouble(part, name);
 }
 
 double TPartGeometry::GetWeight(IsgmPartGeometry& part)
 {
-    return PartDouble(part, "weight");
+    static const std::string name = modCalc::MakeCalcValueName("part", "weight");
+    return PartDouble(part, name);
 }
 
 int32_t TPartGeometry::GetReportGroup(IsgmPartGeometry& part)
 {
-    return PartInteger(part, "reportgroup", 1);
+    static const std::string name = modCalc::MakeCalcValueName("part", "reportgroup");
+    return PartInteger(part, name, 1);
 }
 
 double TWallGeometry::GetArea(TObject* wall)
 {
-    return WallDouble(wall, "area");
+    static const std::string name = modCalc::MakeCalcValueName("wall", "area");
+    return WallDouble(wall, name);
 }
 
 double TWallGeometry::GetVolume(TObject* wall)
 {
-    return WallDouble(wall, "volume");
+    static const std::string name = modCalc::MakeCalcValueName("wall", "volume");
+    return WallDouble(wall, name);
 }
 
 double TWallGeometry::GetCutLength(TObject* wall)
 {
-    return WallDouble(wall, "cutlength");
+    static const std::string name = modCalc::MakeCalcValueName("wall", "cutlength");
+    return WallDouble(wall, name);
 }
 
 double TWallGeometry::GetLowerLevelGap(TObject* wall, double& length)
 {
-    length = WallDouble(wall, "lolevgaplen");
-    return WallDouble(wall, "lolevgapvol");
+    static const std::string lengthName = modCalc::MakeCalcValueName("wall", "lolevgaplen");
+    static const std::string volumeName = modCalc::MakeCalcValueName("wall", "lolevgapvol");
+    length = WallDouble(wall, lengthName);
+    return WallDouble(wall, volumeName);
 }
 
 } // namespace sy

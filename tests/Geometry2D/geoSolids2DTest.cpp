@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 namespace sy
 {
 namespace
@@ -147,6 +152,176 @@ TEST(geoSolid2D, GapsWidenTheFloorOutline)
     TgeoSolid2D away;
     away.SetRect(5, 5, 6, 6);
     EXPECT_EQ(solid.GetTouchingSide(away, false, 1e-6), -1);
+}
+
+// Everything a solid's faces answer in one mode, bit for bit, with the
+// measures taken from them.
+std::vector<uint64_t> FacesPrint(TgeoSolid2D& solid, bool gapMode)
+{
+    std::vector<uint64_t> print;
+    const auto add = [&](double v) { print.push_back(std::bit_cast<uint64_t>(v)); };
+    const auto addPolygon = [&](const TgeoPolygon2D& p)
+    {
+        add(p.GetCount());
+        for (int i = 0; i < p.GetCount(); ++i)
+        {
+            add(p.Vertex(i).X);
+            add(p.Vertex(i).Y);
+        }
+    };
+    const auto addLoops = [&](const TgeoPolyLoops2D& loops)
+    {
+        add(loops.GetCount());
+        for (int i = 0; i < loops.GetCount(); ++i)
+        {
+            add(loops.GetLoop(i)->Mark);
+            addPolygon(*loops.GetLoop(i));
+        }
+    };
+    TgeoSolidFaces2D& faces = solid.GetFaces(gapMode);
+    EXPECT_EQ(faces.GetGapMode(), gapMode);
+    addPolygon(faces.GetOutline());
+    const TgeoBoundingBox2D& box = faces.GetBoundingBox();
+    add(box.IsValid());
+    for (double v : {box.MinX, box.MinY, box.MaxX, box.MaxY})
+        add(v);
+    addPolygon(faces.GetPlanPolygon());
+    addLoops(faces.GetCutLineLoops());
+    addLoops(*faces.GetPlanSectionAt(0.25));
+    if (gapMode)
+        add(solid.HasFloorBox());
+    else
+        for (double v :
+             {solid.GetWidth(), solid.GetHeight(), solid.GetMinX(), solid.GetMinY(), solid.GetVolume()})
+            add(v);
+    return print;
+}
+
+// A body with a slanted cut at each end, generic gaps on the bottom and the
+// sides and a specific one on part of the top edge.
+void BuildGappedSolid(TgeoSolid2D& solid)
+{
+    solid.SetThickness(0.24);
+    solid.SetRect(0, 0, 1, 0.5);
+    const TgeoLine2D start(-1, 0, 0, 0.1, -0.24), end(-1, 0.95, -0.24, 1.0, 0);
+    solid.SetStartCutLine(&start);
+    solid.SetEndCutLine(&end);
+    TgeoSolidGapList2D& gaps = solid.GetGaps();
+    gaps.AddGap(0, nullptr, 0.02, true);
+    gaps.AddGap(1, nullptr, 0.015, true);
+    gaps.AddGap(3, nullptr, 0.01, true);
+    const TgeoLine2D top(-1, 0.8, 0.5, 0.3, 0.5);
+    gaps.AddGap(2, &top, 0.03, false);
+}
+
+// A solid keeps the faces of both modes while asked in turn: after any
+// change, through its own operations or its open gap list, both must
+// answer what a solid that never built them answers.
+TEST(geoSolid2D, FacesOfBothModesFollowEveryChange)
+{
+    using TChange = std::function<void(TgeoSolid2D&)>;
+    const auto shape = []
+    {
+        auto p = TgeoPolygon2D::Create();
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {0.9, 0.0}, {0.9, 0.3}, {0.4, 0.5}, {0.0, 0.5}})
+            p->AppendXY(x, y);
+        return p;
+    };
+    const std::vector<std::pair<const char*, TChange>> changes = {
+        {"SetRect", [](TgeoSolid2D& s) { s.SetRect(0.1, 0.05, 0.7, 0.45); }},
+        {"SetWidth", [](TgeoSolid2D& s) { s.SetWidth(0.6); }},
+        {"SetHeight", [](TgeoSolid2D& s) { s.SetHeight(0.3); }},
+        {"SetMinX", [](TgeoSolid2D& s) { s.SetMinX(0.2); }},
+        {"SetMinY", [](TgeoSolid2D& s) { s.SetMinY(-0.1); }},
+        {"MakeRectangular",
+         [&](TgeoSolid2D& s)
+         {
+             s.SetOutline(*shape());
+             s.MakeRectangular();
+         }},
+        {"SetOutline", [&](TgeoSolid2D& s) { s.SetOutline(*shape()); }},
+        {"SetOutlineAndFitGaps", [&](TgeoSolid2D& s) { s.SetOutlineAndFitGaps(*shape()); }},
+        {"SetThickness", [](TgeoSolid2D& s) { s.SetThickness(0.3); }},
+        {"SetPlanOffset", [](TgeoSolid2D& s) { s.SetPlanOffset(0.05); }},
+        {"SetStartCutLine",
+         [](TgeoSolid2D& s)
+         {
+             const TgeoLine2D cut(-1, 0, 0, 0.2, -0.24);
+             s.SetStartCutLine(&cut);
+         }},
+        {"SetEndCutLineRaw", [](TgeoSolid2D& s) { s.SetEndCutLineRaw(nullptr); }},
+        {"ClearCutLines", [](TgeoSolid2D& s) { s.ClearCutLines(); }},
+        {"SwapCutLines", [](TgeoSolid2D& s) { s.SwapCutLines(); }},
+        {"FlipCutLines", [](TgeoSolid2D& s) { s.FlipCutLines(); }},
+        {"NormalizeCutLines",
+         [](TgeoSolid2D& s)
+         {
+             const TgeoLine2D inside(-1, 0, -0.05, 0.2, -0.2);
+             s.SetStartCutLineRaw(&inside);
+             s.NormalizeCutLines(1e-6);
+         }},
+        {"Translate", [](TgeoSolid2D& s) { s.Translate(0.25, 0.1, 0.02); }},
+        {"Rotate", [](TgeoSolid2D& s) { s.Rotate(0.005, 0.5, 0.25); }},
+        {"MirrorAtLine", [](TgeoSolid2D& s) { s.MirrorAtLine(TgeoLine2D(-1, 0.6, 0, 0.6, 1)); }},
+        {"TurnAround", [](TgeoSolid2D& s) { s.TurnAround(1.2, 0.3); }},
+        {"GapsToLocal", [](TgeoSolid2D& s) { s.GapsToLocal(*TgeoSystem2D::CreateAt(0.1, 0, 0, 1)); }},
+        {"Assign",
+         [](TgeoSolid2D& s)
+         {
+             TgeoSolid2D other;
+             other.SetThickness(0.175);
+             other.SetRect(0, 0, 0.5, 0.25);
+             other.GetGaps().SetSideWidths(0.01, 0.01, 0.01, 0.01);
+             s.Assign(other);
+         }},
+        {"ReadData",
+         [](TgeoSolid2D& s)
+         {
+             TgeoSolid2D other;
+             other.SetThickness(0.175);
+             other.SetRect(0.2, 0, 0.5, 0.25);
+             test::TRecordingWriter writer;
+             other.WriteData(1, writer);
+             auto block = test::MakeBlock(writer.Data);
+             ASSERT_TRUE(s.ReadData(*block));
+         }},
+        {"gaps: SetSideWidths", [](TgeoSolid2D& s) { s.GetGaps().SetSideWidths(0.02, 0.0, 0.03, 0.01); }},
+        {"gaps: AddGap", [](TgeoSolid2D& s) { s.GetGaps().AddGap(1, nullptr, 0.04, true); }},
+        {"gaps: RemoveSide", [](TgeoSolid2D& s) { s.GetGaps().RemoveSide(0); }},
+        {"gaps: Clear", [](TgeoSolid2D& s) { s.GetGaps().Clear(); }},
+        {"gaps: a width", [](TgeoSolid2D& s) { s.GetGaps().GetItem(1)->Width = 0.05; }},
+        {"gaps: a width too narrow to keep", [](TgeoSolid2D& s) { s.GetGaps().GetItem(1)->Width = 0.0005; }},
+        {"gaps: generic or not", [](TgeoSolid2D& s) { s.GetGaps().GetItem(1)->Generic = false; }},
+        {"gaps: a line moved off its edge",
+         [](TgeoSolid2D& s) { s.GetGaps().GetItem(3)->Line.SetCoords(0.8, 0.7, 0.3, 0.7); }},
+        {"gaps: a line turned",
+         [](TgeoSolid2D& s) { s.GetGaps().GetItem(3)->Line.SetCoords(0.3, 0.5, 0.8, 0.5); }},
+        {"gaps: a side", [](TgeoSolid2D& s) { s.GetGaps().GetItem(0)->Side = -1; }},
+        {"gaps: Translate", [](TgeoSolid2D& s) { s.GetGaps().Translate(0, 0.6); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        SCOPED_TRACE(name);
+        TgeoSolid2D kept, untouched;
+        BuildGappedSolid(kept);
+        BuildGappedSolid(untouched);
+        // both modes built and asked in turn before the change
+        FacesPrint(kept, true);
+        FacesPrint(kept, false);
+        FacesPrint(kept, true);
+        change(kept);
+        for (bool firstGapMode : {true, false})
+        {
+            TgeoSolid2D made;
+            BuildGappedSolid(made);
+            change(made);
+            EXPECT_EQ(FacesPrint(kept, firstGapMode), FacesPrint(made, firstGapMode)) << firstGapMode;
+            EXPECT_EQ(FacesPrint(kept, !firstGapMode), FacesPrint(made, !firstGapMode)) << firstGapMode;
+        }
+        // each change shows in at least one mode
+        EXPECT_TRUE(FacesPrint(kept, true) != FacesPrint(untouched, true) ||
+                    FacesPrint(kept, false) != FacesPrint(untouched, false));
+    }
 }
 
 TEST(geoSolid2D, StoredForms)
