@@ -680,10 +680,24 @@ std::unique_ptr<Tv2dDeviceBitmap> Tv2dViewManager::RenderRect(const Tv2dDeviceRe
 
 // ---------------------------------------------------------------- transforms and blends
 
+namespace
+{
+bool IsIdentity(const TgeoTransform2D& transformation)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (transformation.M[row][column] != (row == column ? 1.0 : 0.0))
+                return false;
+    return true;
+}
+} // namespace
+
 void Tv2dViewManager::ApplyToAll(const TgeoTransform2D& transformation)
 {
     Touch(-1);
-    DisplayList.Transform(transformation);
+    // a window's first placing undoes the identity: nothing to walk over
+    if (!IsIdentity(transformation))
+        DisplayList.Transform(transformation);
 }
 
 void Tv2dViewManager::TransformAll()

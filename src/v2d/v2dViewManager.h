@@ -88,6 +88,9 @@ public:
     void Invalidate(bool eraseBackground);
     void Clear();
     bool IsEmpty() const { return Groups.IsEmpty(); }
+    // Grips, gap markers and the like appear only on a selected owner: a view
+    // that never selects (print, preview, paper) has no use for them.
+    bool ShowsHandles() const { return !IgnoreSelection; }
 
     // Geometry and queries
     std::unique_ptr<TgeoBoundingBox2D> GetBounds(Tv2dCanvas* canvas, bool withoutCanvas);

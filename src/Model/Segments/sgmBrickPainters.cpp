@@ -321,13 +321,20 @@ void TsgmBrickPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager
     Depictions = &TsgmBrickDepictions::Instance();
     PaintBody(*brick, viewManager, owner);
     PaintSlots(*brick, viewManager, owner);
-    PaintGrips(*brick, viewManager, owner);
+    // a view that never selects would only carry the handles along (a wall of
+    // many bricks has ten of them per brick)
+    const bool handles = viewManager.ShowsHandles();
+    if (handles)
+        PaintGrips(*brick, viewManager, owner);
     TsgmSegment* segment = brick->GetSegment();
     if (!segment || !segment->FindRepresentation("Lettering"))
         PaintLabel(*brick, viewManager, owner);
     PaintAttributes(*brick, viewManager, owner);
-    PaintGapMarkers(*brick, viewManager, owner);
-    PaintCentroid(*brick, viewManager, owner);
+    if (handles)
+    {
+        PaintGapMarkers(*brick, viewManager, owner);
+        PaintCentroid(*brick, viewManager, owner);
+    }
     PaintCombination(*brick, viewManager, owner);
 }
 

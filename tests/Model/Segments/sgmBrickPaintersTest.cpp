@@ -27,6 +27,7 @@
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPolyHatch.h"
+#include "v2d/v2dPoints.h"
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewManager.h"
 
@@ -525,6 +526,76 @@ TEST_F(BodyPainterTest, BrickCentroid)
         }
     }
     TsgmBrickDepictions::Instance().SelectDepiction("").SetBoolean("ShowCentroid", false);
+}
+
+// Grips, gap markers (with their widths) and the centroid are handles of a
+// selected brick; views that never select (print, preview, paper) take none
+// of them but the same drawing.
+TEST_F(BodyPainterTest, ViewsThatIgnoreSelectionTakeNoHandles)
+{
+    TsgmBrickPainter painter;
+    ToptWorkList& work = TsgmBrickDepictions::Instance().SelectDepiction("");
+    work.SetBoolean("ShowCentroid", true);
+    work.SetBoolean("ShowGapDims", true);
+    auto segment = BrickSegment(0, 0, 0.5, 0.25);
+    BrickOf(*segment).GetGaps().AddGap(1, nullptr, 0.010, true);
+    // a body without thickness has no centroid
+    BrickOf(*segment).Solid().SetThickness(0.24);
+    BrickOf(*segment).GetFaces(false).Invalidate();
+    struct TPainted
+    {
+        size_t Objects = 0, Handles = 0, Grips = 0, Markers = 0, Circles = 0;
+    };
+    auto paint = [&](Tv2dViewManager& manager)
+    {
+        TPainted painted;
+        painter.PaintObject(&BrickOf(*segment), manager, segment.get(), list);
+        Tv2dGroup* group = manager.Groups.Find(segment.get());
+        if (!group)
+            return painted;
+        painted.Objects = group->Objects.size();
+        painted.Handles = group->Handles.size();
+        for (auto& node : group->Handles)
+        {
+            Tv2dObject* o = node->GetObject();
+            painted.Grips += dynamic_cast<Tv2dGrip*>(o) != nullptr;
+            painted.Markers += dynamic_cast<Tv2dPolygon*>(o) != nullptr;
+            painted.Circles += dynamic_cast<Tv2dCircle*>(o) != nullptr;
+        }
+        return painted;
+    };
+    const TPainted screen = paint(*vm);
+    EXPECT_TRUE(vm->ShowsHandles());
+    // two grips, a marker per edge, the centroid's circle: on the screen
+    EXPECT_EQ(screen.Grips, 2u);
+    EXPECT_EQ(screen.Markers, 4u);
+    EXPECT_EQ(screen.Circles, 1u);
+    ASSERT_GT(screen.Objects, 0u);
+
+    struct Case
+    {
+        const char* Name;
+        std::function<std::unique_ptr<Tv2dViewManager>()> Make;
+    } cases[] = {
+        {"print", [&] { return Tv2dViewManager::CreateForPrint(canvas); }},
+        {"screen ignoring selection",
+         [&]
+         {
+             auto m = Tv2dViewManager::CreateForScreen(canvas);
+             m->IgnoreSelection = true;
+             return m;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto manager = c.Make();
+        EXPECT_FALSE(manager->ShowsHandles());
+        const TPainted printed = paint(*manager);
+        EXPECT_EQ(printed.Handles, 0u);
+        EXPECT_EQ(printed.Objects, screen.Objects);
+    }
+    work.SetBoolean("ShowCentroid", false);
 }
 
 // The rotated-brick indicator follows the label only when the calculation
