@@ -96,11 +96,15 @@ void TtlDrawThread::Stop()
         return;
     fTimer->Stop();
     fPending.clear();
+    fExtension.DropLookUp();
 }
 
 void TtlDrawThread::Draw()
 {
-    if (fPending.empty() || !fViewManager)
+    if (!fViewManager)
+        return;
+    fExtension.LookUp();
+    if (fPending.empty())
         return;
     std::vector<std::unique_ptr<Tv2dObject>> pending = std::move(fPending);
     fPending.clear();
@@ -166,6 +170,7 @@ void TtlAutoExtension::Clear()
 {
     fThread->Stop();
     fThread->ClearPending();
+    fLookUpPending = false;
     fHits.clear();
     fCandidates.clear();
     fFeet.clear();
@@ -203,9 +208,24 @@ void TtlAutoExtension::MouseMove(int x, int y)
     Clear();
     if (!fViewManager || !fViewManager->Canvas)
         return;
+    fLookUpPending = true;
+    fThread->Start();
+}
+
+void TtlAutoExtension::LookUp()
+{
+    if (!fLookUpPending)
+        return;
+    fLookUpPending = false;
+    if (!fViewManager || !fViewManager->Canvas)
+        return;
+    ++fLookUps;
+    fHits.clear();
+    fCandidates.clear();
+    fFeet.clear();
     fQuery->Canvas = fViewManager->Canvas;
     fQuery->Reset();
-    fQuery->SetPoint(x, y, TtlConstraintSettings::Get().GetExtendRadius());
+    fQuery->SetPoint(fLastX, fLastY, TtlConstraintSettings::Get().GetExtendRadius());
     fViewManager->RunQuery(*fQuery);
     TtlConstraintSettings& settings = TtlConstraintSettings::Get();
     if (std::unique_ptr<Tv2dObject> hit = fQuery->GetResult())
@@ -244,7 +264,6 @@ void TtlAutoExtension::MouseMove(int x, int y)
         fThread->Schedule(candidate->Clone());
     for (const std::unique_ptr<Tv2dObject>& foot : fFeet)
         fThread->Schedule(foot->Clone());
-    fThread->Start();
 }
 
 void TtlAutoExtension::Reset()

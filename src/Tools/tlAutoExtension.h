@@ -46,7 +46,7 @@ public:
     // starts are counted.
     void Start();
     // Undoes one start; the last stop disables the timer and drops what
-    // waits.
+    // waits, the look-up included.
     void Stop();
     void Schedule(std::unique_ptr<Tv2dObject> object) { fPending.push_back(std::move(object)); }
     void ClearPending() { fPending.clear(); }
@@ -74,8 +74,9 @@ public:
     TtlAutoExtension& operator=(const TtlAutoExtension&) = delete;
 
     // The cursor at a pixel: moves of at most one pixel each way are
-    // ignored; otherwise the candidates are rebuilt and drawn after the
-    // delay.
+    // ignored; otherwise what waits is dropped and the delay starts anew.
+    // What to extend is looked up when the delay is over, at the last
+    // pixel: a moving hand costs no query.
     void MouseMove(int x, int y);
     // Removes every help line and what waits; the timer starts anew.
     void Reset();
@@ -85,6 +86,9 @@ public:
     // The view is going: nothing is removed from it any more.
     void Detach() noexcept;
 
+    // Whether a look-up waits for the delay; how many ran.
+    bool LookUpPending() const noexcept { return fLookUpPending; }
+    int LookUpCount() const noexcept { return fLookUps; }
     int CandidateCount() const noexcept { return static_cast<int>(fCandidates.size()); }
     int FootCount() const noexcept { return static_cast<int>(fFeet.size()); }
     int DrawnCount() const noexcept { return static_cast<int>(fDrawn.size()); }
@@ -94,10 +98,16 @@ public:
 private:
     friend class TtlDrawThread;
     void Clear();
+    // The delay is over: the candidates under the last pixel are looked up
+    // and handed to the draw thread.
+    void LookUp();
+    void DropLookUp() noexcept { fLookUpPending = false; }
     void AddFeet();
     void MarkDrawn(const Tv2dObject& object);
     int fLastX = -10000;
     int fLastY = -10000;
+    bool fLookUpPending = false;
+    int fLookUps = 0;
     Tv2dViewManager* fViewManager;
     std::unique_ptr<TtlAutoExtensionQuery> fQuery;
     std::vector<std::unique_ptr<Tv2dObject>> fCandidates;

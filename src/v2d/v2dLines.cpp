@@ -158,6 +158,12 @@ void Tv2dLine::DrawParts(Tv2dCanvas& canvas)
             DrawPart(*ClipParts->GetLine(i), canvas);
         return;
     }
+    // a plain segment is drawn as it stands: no copy of its line per paint
+    if (Kind == lkSegment)
+    {
+        DrawPart(*Line, canvas);
+        return;
+    }
     if (auto v = GetVisibleSegment(canvas))
         DrawPart(*v, canvas);
 }

@@ -51,12 +51,50 @@ Tv2dViewManager::~Tv2dViewManager()
 
 // ---------------------------------------------------------------- registering
 
+void Tv2dViewManager::ResetDirty()
+{
+    DirtyBox.Clear();
+    fDirtyParts.clear();
+    fTooManyParts = false;
+    fPartsArea = 0;
+    fWholeView = false;
+}
+
+void Tv2dViewManager::AddDirty(Tv2dObject& obj)
+{
+    if (fWholeView)
+        return;
+    if (fTooManyParts)
+    {
+        obj.AddDirtyBounds(DirtyBox, Canvas);
+        fWholeView = MoreThanHalfTheView(AreaOnView(DirtyBox));
+        return;
+    }
+    TgeoBoundingBox2D box;
+    obj.AddDirtyBounds(box, Canvas);
+    if (!box.IsValid())
+        return;
+    DirtyBox.IncludeBox(box);
+    if (fDirtyParts.size() < kMaxDirtyParts)
+    {
+        fDirtyParts.push_back(box);
+        fPartsArea += AreaOnView(box);
+        fWholeView = MoreThanHalfTheView(fPartsArea);
+    }
+    else
+    {
+        fTooManyParts = true;
+        fDirtyParts.clear();
+        fWholeView = MoreThanHalfTheView(AreaOnView(DirtyBox));
+    }
+}
+
 void Tv2dViewManager::Register(Tv2dObject& obj)
 {
     if (RedrawMode == 1)
         obj.AddToClipRegion(ClipRegion, *Canvas);
     else if (RedrawMode == 4)
-        obj.AddDirtyBounds(DirtyBox, Canvas);
+        AddDirty(obj);
 }
 
 void Tv2dViewManager::Register(Tv2dListInterface& set)
@@ -65,7 +103,25 @@ void Tv2dViewManager::Register(Tv2dListInterface& set)
     if (RedrawMode == 1)
         set.AddToClipRegion(ClipRegion, *Canvas);
     else if (RedrawMode == 4)
+    {
+        // an owner's objects each give their own part: a hover that moves
+        // from one wall to another redraws the two walls, not the room
+        // between them
+        if (auto* group = dynamic_cast<Tv2dGroup*>(&set); group && !fTooManyParts)
+        {
+            for (auto& n : group->Objects)
+                AddDirty(*n->GetObject());
+            for (auto& n : group->Handles)
+                AddDirty(*n->GetObject());
+            return;
+        }
+        if (fWholeView)
+            return;
         set.AddDirtyBounds(DirtyBox, Canvas);
+        fTooManyParts = true;
+        fDirtyParts.clear();
+        fWholeView = MoreThanHalfTheView(AreaOnView(DirtyBox));
+    }
 }
 
 // ---------------------------------------------------------------- adding
@@ -287,7 +343,7 @@ void Tv2dViewManager::BeginUpdate(uint8_t mode, bool rebuildIndex)
     {
         Range.BeginTreeUpdate(rebuildIndex);
         RedrawMode = mode == 0 ? DefaultRedrawMode : mode;
-        DirtyBox.Clear();
+        ResetDirty();
         ClipRegion.Path.Clear();
         Changed = false;
     }
@@ -315,7 +371,7 @@ void Tv2dViewManager::EndUpdate(Tv2dCanvas* canvas, bool clipToBounds)
         Changed = false;
         ClipRegion.Path.Clear();
         RedrawMode = DefaultRedrawMode;
-        DirtyBox.Clear();
+        ResetDirty();
     }
 }
 
@@ -415,34 +471,138 @@ void Tv2dViewManager::RedrawMode3(Tv2dCanvas& canvas)
     device.SetCopyMode(saved);
 }
 
+namespace
+{
+// The device rectangle of a world box with the margin a partial redraw
+// leaves for what is drawn beyond the bounds (line widths, arrow heads).
+Tv2dDeviceRect MarginRect(const Tv2dCanvas& canvas, const TgeoBoundingBox2D& box)
+{
+    const Tv2dDevicePoint a = canvas.WorldToDevicePoint(box.MinX, box.MinY);
+    const Tv2dDevicePoint b = canvas.WorldToDevicePoint(box.MaxX, box.MaxY);
+    return {std::min(a.X, b.X) - 15, std::min(a.Y, b.Y) - 15, std::max(a.X, b.X) + 15,
+            std::max(a.Y, b.Y) + 15};
+}
+
+double AreaOf(const Tv2dDeviceRect& r)
+{
+    return double(r.Right - r.Left) * double(r.Bottom - r.Top);
+}
+
+Tv2dDeviceRect UnionOf(const Tv2dDeviceRect& a, const Tv2dDeviceRect& b)
+{
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
+bool Overlap(const Tv2dDeviceRect& a, const Tv2dDeviceRect& b)
+{
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+} // namespace
+
+double Tv2dViewManager::AreaOnView(const TgeoBoundingBox2D& box) const
+{
+    if (!Canvas || !box.IsValid())
+        return 0;
+    const Tv2dDeviceRect r = MarginRect(*Canvas, box);
+    const Tv2dDeviceRect& v = Canvas->GetViewport();
+    const int32_t w = std::abs(v.Right - v.Left), h = std::abs(v.Bottom - v.Top);
+    const int32_t dx = std::min(w, r.Right) - std::max(0, r.Left),
+                  dy = std::min(h, r.Bottom) - std::max(0, r.Top);
+    return dx > 0 && dy > 0 ? double(dx) * double(dy) : 0;
+}
+
+bool Tv2dViewManager::MoreThanHalfTheView(double area) const
+{
+    if (!Canvas)
+        return false;
+    const Tv2dDeviceRect& v = Canvas->GetViewport();
+    return area > 0.5 * double(std::abs(v.Right - v.Left)) * double(std::abs(v.Bottom - v.Top));
+}
+
+std::vector<Tv2dDeviceRect> Tv2dViewManager::DirtyParts(const Tv2dCanvas& canvas) const
+{
+    // device pixels, as the whole redraw's picture lies on the device
+    const Tv2dDeviceRect& v = canvas.GetViewport();
+    const int32_t w = std::abs(v.Right - v.Left), h = std::abs(v.Bottom - v.Top);
+    auto onView = [&](const Tv2dDeviceRect& r)
+    {
+        return Tv2dDeviceRect{std::max(r.Left, 0), std::max(r.Top, 0), std::min(w, r.Right),
+                              std::min(h, r.Bottom)};
+    };
+    auto empty = [](const Tv2dDeviceRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; };
+    std::vector<Tv2dDeviceRect> parts;
+    if (!fTooManyParts && &canvas == Canvas)
+    {
+        double area = 0;
+        for (const TgeoBoundingBox2D& box : fDirtyParts)
+        {
+            Tv2dDeviceRect r = onView(MarginRect(canvas, box));
+            if (empty(r))
+                continue;
+            // Overlapping parts are joined where the joined rectangle is no
+            // larger than the two apart (the objects of one wall); the two
+            // bands of a cross hair stay apart.
+            for (bool joined = true; joined;)
+            {
+                joined = false;
+                for (size_t i = 0; i < parts.size(); ++i)
+                {
+                    const Tv2dDeviceRect u = UnionOf(parts[i], r);
+                    if (Overlap(parts[i], r) && AreaOf(u) <= AreaOf(parts[i]) + AreaOf(r))
+                    {
+                        area -= AreaOf(parts[i]);
+                        r = u;
+                        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+                        joined = true;
+                        break;
+                    }
+                }
+            }
+            area += AreaOf(r);
+            parts.push_back(r);
+        }
+        if (area > 0.5 * double(w) * double(h))
+            parts.clear();
+    }
+    if (parts.empty())
+    {
+        const Tv2dDeviceRect whole = onView(MarginRect(canvas, DirtyBox));
+        if (!empty(whole))
+            parts.push_back(whole);
+    }
+    return parts;
+}
+
 void Tv2dViewManager::RedrawMode4(Tv2dCanvas& canvas)
 {
     // A whole redraw (mode 3) draws every list directly and copies no
     // buffer: the buffers are prepared only where they are copied, so that
     // the first picture after a change does not render the buffered lists
     // twice, once into bitmaps nothing uses.
-    if (!DirtyBox.IsValid())
+    std::vector<Tv2dDeviceRect> parts;
+    if (fWholeView)
+    {
+        // Only the top list changed: its objects over the kept picture of
+        // the lists below, on the whole view.
+        if (fBelowTopTouched || &canvas != Canvas)
+        {
+            RedrawMode3(canvas);
+            return;
+        }
+        const Tv2dDeviceRect& v = canvas.GetViewport();
+        parts.push_back({0, 0, std::abs(v.Right - v.Left), std::abs(v.Bottom - v.Top)});
+    }
+    else if (!DirtyBox.IsValid() || !canvas.IntersectsViewport(MarginRect(canvas, DirtyBox)))
     {
         RedrawMode3(canvas);
         return;
     }
-    const Tv2dDevicePoint a = canvas.WorldToDevicePoint(DirtyBox.MinX, DirtyBox.MinY);
-    const Tv2dDevicePoint b = canvas.WorldToDevicePoint(DirtyBox.MaxX, DirtyBox.MaxY);
-    const Tv2dDeviceRect rect{std::min(a.X, b.X) - 15, std::min(a.Y, b.Y) - 15, std::max(a.X, b.X) + 15,
-                              std::max(a.Y, b.Y) + 15};
-    if (!canvas.IntersectsViewport(rect))
-    {
-        RedrawMode3(canvas);
+    else
+        parts = DirtyParts(canvas);
+    if (parts.empty())
         return;
-    }
-    // device pixels, as the whole redraw's picture lies on the device
-    const Tv2dDeviceRect& v = canvas.GetViewport();
-    const int32_t w = std::abs(v.Right - v.Left), h = std::abs(v.Bottom - v.Top);
-    const Tv2dDeviceRect part{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(w, rect.Right),
-                              std::min(h, rect.Bottom)};
-    if (part.Left >= part.Right || part.Top >= part.Bottom)
-        return;
-    Tv2dDeviceBitmap* picture = RenderPart(canvas, part);
+    Tv2dDeviceBitmap* picture = RenderParts(canvas, parts);
     if (!picture)
     {
         RedrawMode3(canvas);
@@ -451,7 +611,8 @@ void Tv2dViewManager::RedrawMode4(Tv2dCanvas& canvas)
     Tv2dDeviceCanvas& device = canvas.Device();
     const uint32_t saved = device.GetCopyMode();
     device.SetCopyMode(cmSrcCopy);
-    device.DrawPart(part.Left, part.Top, *picture, part);
+    for (const Tv2dDeviceRect& part : parts)
+        device.DrawPart(part.Left, part.Top, *picture, part);
     device.SetCopyMode(saved);
 }
 
@@ -517,13 +678,13 @@ bool Tv2dViewManager::KeepUnderPicture(Tv2dCanvas& canvas)
     return true;
 }
 
-Tv2dDeviceBitmap* Tv2dViewManager::RenderPart(Tv2dCanvas& canvas, const Tv2dDeviceRect& part)
+Tv2dDeviceBitmap* Tv2dViewManager::RenderParts(Tv2dCanvas& canvas, const std::vector<Tv2dDeviceRect>& parts)
 {
     // The picture has the size of the whole viewport and is drawn clipped to
-    // the part: the painter clips a line against the edges of the picture it
-    // draws on, so a picture of the dirty rectangle alone would put a line
-    // crossing its edge on other pixels than a whole redraw does (a seam of
-    // pixels moved by one along the rectangle's edges).
+    // each part: the painter clips a line against the edges of the picture
+    // it draws on, so a picture of the dirty rectangle alone would put a
+    // line crossing its edge on other pixels than a whole redraw does (a
+    // seam of pixels moved by one along the rectangle's edges).
     const Tv2dDeviceRect& v = canvas.GetViewport();
     const int32_t w = std::abs(v.Right - v.Left), h = std::abs(v.Bottom - v.Top);
     if (!fScratch || fScratch->GetWidth() != w || fScratch->GetHeight() != h)
@@ -535,8 +696,6 @@ Tv2dDeviceBitmap* Tv2dViewManager::RenderPart(Tv2dCanvas& canvas, const Tv2dDevi
         DisplayList.PrepareBuffers(canvas); // on the whole canvas, as each buffer is kept
     Tv2dDeviceCanvas& device = fScratch->GetCanvas();
     fScratch->SetTransparent(false);
-    device.RemoveClip();
-    device.CombineClipRect(part, rgnCopy);
     struct TUnclip
     {
         Tv2dDeviceCanvas& d;
@@ -545,21 +704,26 @@ Tv2dDeviceBitmap* Tv2dViewManager::RenderPart(Tv2dCanvas& canvas, const Tv2dDevi
     Tv2dCanvas bc(device, dkScreen);
     bc.SetTransform(canvas.GetTransform());
     bc.SetViewport(v);
-    bc.SetDrawArea({v.Left + part.Left, v.Top + part.Top, v.Left + part.Right, v.Top + part.Bottom});
     bc.SetOutlineColor(canvas.OutlineColor);
     bc.SetBackgroundColor(canvas.GetBackgroundColor());
     bc.SetBrush(canvas.GetBrush());
     const int topList = DisplayList.ViewListCount() - 1;
-    if (overUnder)
+    for (const Tv2dDeviceRect& part : parts)
     {
-        device.SetCopyMode(cmSrcCopy);
-        device.DrawPart(part.Left, part.Top, *fUnder, part);
-        DisplayList.DrawComposite(bc, v.Left, v.Top, false, topList, topList + 1);
-    }
-    else
-    {
-        device.FillRect(part);
-        DisplayList.DrawComposite(bc, v.Left, v.Top, false);
+        device.RemoveClip();
+        device.CombineClipRect(part, rgnCopy);
+        bc.SetDrawArea({v.Left + part.Left, v.Top + part.Top, v.Left + part.Right, v.Top + part.Bottom});
+        if (overUnder)
+        {
+            device.SetCopyMode(cmSrcCopy);
+            device.DrawPart(part.Left, part.Top, *fUnder, part);
+            DisplayList.DrawComposite(bc, v.Left, v.Top, false, topList, topList + 1);
+        }
+        else
+        {
+            device.FillRect(part);
+            DisplayList.DrawComposite(bc, v.Left, v.Top, false);
+        }
     }
     return fScratch.get();
 }
@@ -579,7 +743,7 @@ void Tv2dViewManager::Clear()
     Groups.Clear();
     ClipRegion.Path.Clear();
     BoundsBox.Clear();
-    DirtyBox.Clear();
+    ResetDirty();
 }
 
 // ---------------------------------------------------------------- geometry

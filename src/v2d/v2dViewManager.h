@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sy
 {
@@ -133,6 +134,9 @@ private:
     int ResolveViewList(int viewList) const { return viewList == -1 ? DefaultViewList : viewList; }
     void Register(Tv2dObject& obj);
     void Register(Tv2dListInterface& set);
+    // The dirty bounds of one changed object: into the union and, while
+    // the bracket has changed few objects, as a part of its own.
+    void AddDirty(Tv2dObject& obj);
     void MarkListsDirty(Tv2dGroup& group);
     void Raise(Tv2dGroup& group);
     void SetLayerState(const std::string& name, uint8_t state);
@@ -163,7 +167,28 @@ private:
     bool KeepUnderPicture(Tv2dCanvas& canvas);
     // Draws the part (bitmap pixels of a picture of the whole viewport) as a
     // redraw of everything would; nullptr when no picture can be made.
-    Tv2dDeviceBitmap* RenderPart(Tv2dCanvas& canvas, const Tv2dDeviceRect& part);
+    Tv2dDeviceBitmap* RenderParts(Tv2dCanvas& canvas, const std::vector<Tv2dDeviceRect>& parts);
+    // The device rectangles a partial redraw draws: one per changed object
+    // (overlapping ones joined where that adds little), or the one
+    // rectangle around them all when there were too many or they cover
+    // more than half the view.
+    std::vector<Tv2dDeviceRect> DirtyParts(const Tv2dCanvas& canvas) const;
+    // Changed objects past which a bracket redraws the union of their
+    // bounds only.
+    static constexpr size_t kMaxDirtyParts = 16;
+    std::vector<TgeoBoundingBox2D> fDirtyParts;
+    bool fTooManyParts = false;
+    // Device pixels the parts cover (overlaps counted twice).
+    double fPartsArea = 0;
+    // The parts (or, past their number, their union) cover more than half
+    // the view: the bracket ends in a whole redraw, and the bounds of
+    // further objects need not be taken (a rebuild of the view adds every
+    // object in one bracket).
+    bool fWholeView = false;
+    // Device pixels of the view the box covers with the redraw's margin.
+    double AreaOnView(const TgeoBoundingBox2D& box) const;
+    bool MoreThanHalfTheView(double area) const;
+    void ResetDirty();
     std::unique_ptr<Tv2dDeviceBitmap> fScratch;
     std::unique_ptr<Tv2dDeviceBitmap> fUnder;
     TUnderKey fUnderKey;

@@ -165,11 +165,13 @@ TEST(EngineCanvasRedraw, MovesLeaveTheSamePictureAsAWholeRedraw)
     {
         const char* what;
         int list;
+        bool crossHair;
     };
     const TCase cases[] = {
-        {"the tools' feedback", 4},
-        {"a mark in the plan's list", 0},
-        {"a mark in a buffered list", 1},
+        {"the tools' feedback", 4, false},
+        {"a mark in the plan's list", 0, false},
+        {"a mark in a buffered list", 1, false},
+        {"the tools' feedback with a cross hair", 4, true},
     };
     for (const TCase& c : cases)
     {
@@ -192,6 +194,14 @@ TEST(EngineCanvasRedraw, MovesLeaveTheSamePictureAsAWholeRedraw)
                               c.list);
             vm.AddObjectOnTop(std::make_unique<Tv2dLine>(lkSegment, x - 9, y - 4, x + 9, y + 5, true), &mark,
                               "", 0, c.list);
+            if (c.crossHair)
+            {
+                // across the whole view: each band is a part of its own
+                vm.AddObjectOnTop(std::make_unique<Tv2dLine>(lkStraight, x, y, x + 1, y, false), &mark, "", 0,
+                                  c.list);
+                vm.AddObjectOnTop(std::make_unique<Tv2dLine>(lkStraight, x, y, x, y + 1, false), &mark, "", 0,
+                                  c.list);
+            }
             vm.EndUpdate();
         };
         TScreen moved, whole;

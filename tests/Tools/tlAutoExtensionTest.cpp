@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 using namespace sy;
 using namespace sy::test;
 
@@ -60,15 +62,15 @@ TEST_F(HelpLineFixture, AnEdgeUnderTheRestingCursorIsExtendedAfterTheDelayOnly)
     TtlAutoExtension* extension = Extension();
     ASSERT_NE(extension, nullptr);
     Move(1, 0.02);
-    EXPECT_EQ(extension->CandidateCount(), 1);
+    EXPECT_TRUE(extension->LookUpPending());
     EXPECT_TRUE(Timer().IsActive());
     EXPECT_EQ(Timer().Interval(), 750);
     EXPECT_EQ(extension->DrawnCount(), 0) << "nothing before the delay";
 
-    // moved on before the time was up: the candidates are dropped
+    // moved on before the time was up: the look-up goes with the cursor
     Move(1, 3);
-    EXPECT_EQ(extension->CandidateCount(), 0);
     Timer().Fire();
+    EXPECT_EQ(extension->CandidateCount(), 0);
     EXPECT_EQ(extension->DrawnCount(), 0);
     EXPECT_EQ(InView(extension), 0);
 
@@ -97,8 +99,8 @@ TEST_F(HelpLineFixture, ADrawnHelpLineSnapsButMakesNoHelpLinesOfItsOwn)
     // far beyond the edge's end, only the help line is there
     Move(6, 0.03);
     EXPECT_EQ(Chain->Snap()->GetCoordText(), "Kante: [x=6000mm y=0mm]");
-    EXPECT_EQ(Extension()->CandidateCount(), 0);
     Timer().Fire();
+    EXPECT_EQ(Extension()->CandidateCount(), 0);
     EXPECT_EQ(Extension()->DrawnCount(), 1);
 }
 
@@ -142,8 +144,8 @@ TEST_F(HelpLineFixture, PerpendicularFeetOnDrawnLinesOnlyWhenAsked)
         Timer().Fire();
         ASSERT_EQ(Extension()->DrawnCount(), 1);
         Move(5.01, 5.01);
-        EXPECT_EQ(Extension()->FootCount(), perpendicular ? 1 : 0);
         Timer().Fire();
+        EXPECT_EQ(Extension()->FootCount(), perpendicular ? 1 : 0);
         ASSERT_EQ(Extension()->DrawnCount(), perpendicular ? 2 : 1);
         if (perpendicular)
         {
@@ -217,7 +219,55 @@ TEST_F(HelpLineFixture, AnEdgeOfNoLengthIsNotExtended)
     ViewManager->AddObject(std::make_unique<Tv2dLine>(0, 8, 8, 8, 8, true), dot, std::string(), 3, 0);
     Set("ExtendOrthogonal", false);
     Move(8.01, 8.01);
-    EXPECT_EQ(Extension()->CandidateCount(), 0);
     Timer().Fire();
+    EXPECT_EQ(Extension()->LookUpCount(), 1);
+    EXPECT_EQ(Extension()->CandidateCount(), 0);
     EXPECT_EQ(Extension()->DrawnCount(), 0);
+}
+
+// A moving hand costs no look-up: what to extend is looked up once, when the
+// delay is over, under the last pixel; Delete and the end of the delay's
+// count drop a look-up that waits.
+TEST_F(HelpLineFixture, WhatToExtendIsLookedUpWhenTheDelayIsOverNotAtEveryMove)
+{
+    TtlAutoExtension* extension = Extension();
+    ASSERT_NE(extension, nullptr);
+    for (int i = 0; i < 20; ++i)
+        Move(0.1 * i, 0.02); // along the edge
+    EXPECT_EQ(extension->LookUpCount(), 0);
+    EXPECT_EQ(extension->CandidateCount(), 0);
+    Move(5.01, 5.01); // comes to rest at the point
+    Timer().Fire();
+    EXPECT_EQ(extension->LookUpCount(), 1);
+    EXPECT_FALSE(extension->LookUpPending());
+    // the point's two lines, not the edge the hand passed
+    ASSERT_EQ(extension->DrawnCount(), 2);
+    EXPECT_NEAR(DrawnLine(0).Line->P1.Y, 5, 1e-12);
+    Timer().Fire();
+    EXPECT_EQ(extension->LookUpCount(), 1) << "one look-up a rest";
+
+    struct TCase
+    {
+        const char* what;
+        double x; // on the edge, away from the last pixel: no resting hand
+        std::function<void()> drop;
+    };
+    const TCase cases[] = {
+        {"Delete", 0.5, [&] { Key(tkDelete); }},
+        {"Stop", 1.5, [&] { extension->Stop(); }},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Key(tkDelete);
+        const int before = extension->LookUpCount();
+        Move(c.x, 0.02);
+        ASSERT_TRUE(extension->LookUpPending());
+        c.drop();
+        EXPECT_FALSE(extension->LookUpPending());
+        Timer().Fire();
+        EXPECT_EQ(extension->LookUpCount(), before);
+        EXPECT_EQ(InView(extension), 0);
+        extension->Reset(); // starts the delay's count anew after a Stop
+    }
 }

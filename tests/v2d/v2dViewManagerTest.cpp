@@ -11,7 +11,10 @@
 
 #include "v2dTestSupport.h"
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 namespace sy
 {
@@ -205,6 +208,173 @@ TEST_F(v2dViewManager, BracketRedrawsOnlyWhenChanged)
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].Points[0], (Tv2dDevicePoint{85, 85})); // the dirty box plus 15 pixels
     EXPECT_THROW(vm->EndUpdate(), EAssertionFailed);
+}
+
+// A bracket redraws the part of each object it changed (with the 15-pixel
+// margin), not the rectangle around them all: two marks at opposite corners
+// are two small parts, a cross hair two thin bands. Overlapping parts of one
+// place are joined; past 16 changed objects the rectangle around them all is
+// drawn once, and when the parts cover more than half the view, the whole
+// view.
+TEST_F(v2dViewManager, ABracketRedrawsThePartsOfWhatItChanged)
+{
+    using TRect = Tv2dDeviceRect;
+    TOwner first, second, many;
+    auto parts = [&]
+    {
+        std::vector<TRect> rects;
+        for (const auto& c : device.CallsOf("Draw"))
+            rects.push_back(
+                {c.Points[0].X, c.Points[0].Y, c.Points[0].X + c.Values[0], c.Points[0].Y + c.Values[1]});
+        std::sort(rects.begin(), rects.end(),
+                  [](const TRect& a, const TRect& b)
+                  { return std::tie(a.Left, a.Top) < std::tie(b.Left, b.Top); });
+        return rects;
+    };
+    struct TCase
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<TRect> expected;
+    };
+    const TCase cases[] = {
+        {"two marks far apart",
+         [&]
+         {
+             vm->AddObjectOnTop(Line(100, 100, 120, 100), &first, "", 0, 4);
+             vm->AddObjectOnTop(Line(800, 800, 820, 800), &second, "", 0, 4);
+         },
+         {{85, 85, 135, 115}, {785, 785, 835, 815}}},
+        {"both owners moved: each object's old place and new place",
+         [&]
+         {
+             vm->DeleteOwner(&first);
+             vm->DeleteOwner(&second);
+             vm->AddObjectOnTop(Line(100, 600, 120, 600), &first, "", 0, 4);
+             vm->AddObjectOnTop(Line(600, 100, 620, 100), &second, "", 0, 4);
+         },
+         {{85, 85, 135, 115}, {85, 585, 135, 615}, {585, 85, 635, 115}, {785, 785, 835, 815}}},
+        {"an owner of two far objects deleted",
+         [&]
+         {
+             vm->DeleteOwner(&first);
+             vm->DeleteOwner(&second);
+         },
+         {{85, 585, 135, 615}, {585, 85, 635, 115}}},
+        {"overlapping objects of one place joined",
+         [&]
+         {
+             vm->AddObjectOnTop(Line(300, 300, 340, 300), &first, "", 0, 4);
+             vm->AddObjectOnTop(Line(320, 290, 320, 330), &first, "", 0, 4);
+             vm->AddObjectOnTop(Line(305, 295, 335, 325), &first, "", 0, 4);
+         },
+         {{285, 275, 355, 345}}},
+        {"seventeen objects: the rectangle around them",
+         [&]
+         {
+             for (int i = 0; i < 17; ++i)
+                 vm->AddObjectOnTop(Line(50 + 50 * i, 700, 60 + 50 * i, 700), &many, "", 0, 4);
+         },
+         {{35, 685, 875, 715}}},
+        {"twenty objects deleted: the rectangle around them",
+         [&]
+         {
+             vm->DeleteOwner(&first);
+             vm->DeleteOwner(&many);
+         },
+         {{35, 275, 875, 715}}},
+        {"more than half the view: the whole view",
+         [&]
+         {
+             vm->AddObjectOnTop(Line(0, 0, 900, 400), &first, "", 0, 4);
+             vm->AddObjectOnTop(Line(0, 500, 900, 900), &second, "", 0, 4);
+         },
+         {{0, 0, 1000, 1000}}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        device.ClearLog();
+        vm->BeginUpdate();
+        c.change();
+        vm->EndUpdate();
+        EXPECT_EQ(parts(), c.expected);
+    }
+
+    // A cross hair: two bands across the view, a fraction of its pixels.
+    vm->BeginUpdate();
+    vm->DeleteOwner(&first);
+    vm->DeleteOwner(&second);
+    vm->EndUpdate();
+    device.ClearLog();
+    vm->BeginUpdate();
+    vm->AddObjectOnTop(std::make_unique<Tv2dLine>(lkStraight, 500, 500, 501, 500, false), &first, "", 0, 4);
+    vm->AddObjectOnTop(std::make_unique<Tv2dLine>(lkStraight, 500, 500, 500, 501, false), &first, "", 0, 4);
+    vm->EndUpdate();
+    const std::vector<TRect> bands = parts();
+    ASSERT_EQ(bands.size(), 2u);
+    for (const TRect& r : bands)
+    {
+        const int32_t across = std::min(r.Right - r.Left, r.Bottom - r.Top);
+        const int32_t along = std::max(r.Right - r.Left, r.Bottom - r.Top);
+        EXPECT_EQ(along, 1000);
+        EXPECT_LE(across, 60);
+        EXPECT_GE(across, 30);
+        EXPECT_TRUE(r.Left <= 500 && 500 <= r.Right && r.Top <= 500 && 500 <= r.Bottom);
+    }
+    vm->DeleteOwner(&first);
+}
+
+// A line that counts how often a manager's bracket takes its dirty bounds
+// (drawing takes them too, to skip what lies outside).
+struct TCountingLine : Tv2dLine
+{
+    TCountingLine(double x1, double y1, double x2, double y2, const Tv2dViewManager& vm, int& count)
+        : Tv2dLine(lkSegment, x1, y1, x2, y2, true), Vm(vm), Count(count)
+    {
+    }
+    void AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas) override
+    {
+        if (Vm.IsUpdating())
+            ++Count;
+        Tv2dLine::AddDirtyBounds(box, canvas);
+    }
+    const Tv2dViewManager& Vm;
+    int& Count;
+};
+
+// Once what a bracket changed covers the whole view (a rebuild), it ends in
+// one whole redraw that draws the buffered lists directly, and the bounds of
+// the objects added after that are not taken.
+TEST_F(v2dViewManager, ABracketThatCoversTheViewRedrawsItWhole)
+{
+    TOwner o;
+    auto& buffered = static_cast<Tv2dBufferedViewList&>(*vm->DisplayList.ViewLists[1]);
+    int taken = 0;
+    vm->BeginUpdate();
+    vm->AddObject(std::make_unique<TCountingLine>(10, 10, 20, 10, *vm, taken), &o, "", 3, 1);
+    vm->AddObject(std::make_unique<TCountingLine>(-5, -5, 1005, 1005, *vm, taken), &o, "", 3, 1);
+    for (int i = 0; i < 50; ++i)
+        vm->AddObject(std::make_unique<TCountingLine>(i * 10, 500, i * 10 + 5, 500, *vm, taken), &o, "", 3,
+                      1);
+    vm->EndUpdate();
+    EXPECT_EQ(taken, 2);
+    const auto draws = device.CallsOf("Draw");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].Points[0], (Tv2dDevicePoint{0, 0}));
+    EXPECT_EQ(draws[0].Values, (std::vector<int32_t>{1000, 1000}));
+    EXPECT_FALSE(buffered.Bitmap) << "a buffer rendered that nothing copies";
+
+    // the next bracket takes bounds again
+    device.ClearLog();
+    vm->BeginUpdate();
+    vm->AddObject(std::make_unique<TCountingLine>(100, 100, 120, 100, *vm, taken), &o, "", 3, 0);
+    vm->EndUpdate();
+    EXPECT_EQ(taken, 3);
+    const auto part = device.CallsOf("Draw");
+    ASSERT_EQ(part.size(), 1u);
+    EXPECT_EQ(part[0].Values, (std::vector<int32_t>{50, 30}));
+    vm->DeleteOwner(&o);
 }
 
 TEST_F(v2dViewManager, DirtyBoxOutsideTheViewportRedrawsEverything)

@@ -113,6 +113,7 @@ void Tv2dCrayons::Clear()
         Unlink(*n);
         n->Release();
     }
+    fByName.clear();
     auto anonymous = std::move(fAnonymous);
     fAnonymous.clear();
     for (auto& [number, node] : anonymous)
@@ -129,6 +130,9 @@ int Tv2dCrayons::NamedCount() const
 
 void Tv2dCrayons::Unlink(Tv2dAttribNode& node)
 {
+    if (node.Attrib)
+        if (const auto it = fByName.find(node.Attrib->Name); it != fByName.end() && it->second == &node)
+            fByName.erase(it);
     node.Prev->Next = node.Next;
     node.Next->Prev = node.Prev;
     node.Next = node.Prev = nullptr;
@@ -136,10 +140,11 @@ void Tv2dCrayons::Unlink(Tv2dAttribNode& node)
 
 Tv2dAttribNode* Tv2dCrayons::FindNamed(const std::string& name) const
 {
-    for (Tv2dAttribNode* p = fHead->Next; p != fTail; p = p->Next)
-        if (p->Attrib && p->Attrib->Name == name)
-            return p;
-    return nullptr;
+    const auto it = fByName.find(name);
+    if (it == fByName.end())
+        return nullptr;
+    Tv2dAttribNode* p = it->second;
+    return p->Attrib && p->Attrib->Name == name ? p : nullptr;
 }
 
 void Tv2dCrayons::AddCrayon(std::unique_ptr<Tv2dAttrib> attrib)
@@ -151,7 +156,9 @@ void Tv2dCrayons::AddCrayon(std::unique_ptr<Tv2dAttrib> attrib)
         node->Attrib = std::move(attrib);
         return;
     }
+    const std::string name = attrib->Name;
     auto* node = new Tv2dAttribNode(std::move(attrib));
+    fByName[name] = node;
     node->Prev = fHead;
     node->Next = fHead->Next;
     fHead->Next->Prev = node;

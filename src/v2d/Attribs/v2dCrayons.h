@@ -122,6 +122,9 @@ private:
     // The two sentinels of the named list (newest behind Head).
     Tv2dAttribNode* fHead;
     Tv2dAttribNode* fTail;
+    // The named list by name: painters look their crayons up by name for
+    // every display object they add.
+    std::unordered_map<std::string, Tv2dAttribNode*> fByName;
     std::unordered_map<int32_t, Tv2dAttribNode*> fAnonymous;
     int32_t fNextAnonymous = 1;
 };

@@ -108,6 +108,12 @@ TEST_F(CrayonsFixture, RemovedCrayonLivesOnInAUserList)
     list.Clear();
     EXPECT_EQ(copy.GetNode(0)->RefCount, 1);
     EXPECT_EQ(copy.GetNode(1), nullptr);
+    // the name defined anew finds the new crayon, not the one the list holds
+    R().DefineLineCrayon("A", 5, 1, 0, psSolid);
+    ASSERT_NE(R().Find("A"), nullptr);
+    EXPECT_NE(R().Find("A"), copy.GetNode(0));
+    EXPECT_EQ(R().FindLineCrayon("A")->Color->GetColor(0), 5u);
+    EXPECT_EQ(R().NamedCount(), 1);
 }
 
 TEST_F(CrayonsFixture, ShutDownAndSingleton)
