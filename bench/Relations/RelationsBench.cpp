@@ -8,7 +8,8 @@
 // the same 1,000 walls painted as walls (goal: at most 1.3), and evaluating
 // every reference joint of a floor when the update lock is released, per
 // joint, 10,000 joints against 1,000 (goal: within 2). The ratios printed
-// after the runs are of CPU time.
+// after the runs are of CPU time (of the medians when the runs are repeated:
+// --benchmark_repetitions=5).
 
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
@@ -358,8 +359,12 @@ class TRatioReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // with repetitions, the ratios are taken of the medians
         for (const Run& r : runs)
-            gTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            if (r.run_type == Run::RT_Iteration)
+                gTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            else if (r.aggregate_name == "median")
+                gTimes[r.run_name.str()] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };

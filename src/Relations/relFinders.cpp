@@ -2,10 +2,12 @@
 #include "Model/modWall.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/relCasts.h"
+#include "Relations/relFloorRelations.h"
 
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include <algorithm>
+#include <typeinfo>
 
 namespace sy
 {
@@ -50,42 +52,81 @@ void TrelRelations::PurgeRules()
                 rule->Delete();
 }
 
+namespace
+{
+// An observer of a shell object that is a rule. Its floor's relations watch
+// every shell too: skipped at once, as the walls are.
+TrelRule* RuleAmongObservers(TObject* observer)
+{
+    if (observer && typeid(*observer) == typeid(TrelFloorRelations))
+        return nullptr;
+    return CastExpectingNot<TrelRule, TWall, TrelWallEndJoint, TrelWallCrossJoint>(observer);
+}
+
+// The rules observing the object, in the order they subscribed, each once.
+void AppendRulesOf(TUpdateManager& um, TObject* object, const TrelRule* skipped, std::vector<TrelRule*>& rules)
+{
+    for (TObject* observer : um.GetObservers(object))
+        if (TrelRule* rule = RuleAmongObservers(observer))
+            if (rule != skipped && std::find(rules.begin(), rules.end(), rule) == rules.end())
+                rules.push_back(rule);
+}
+} // namespace
+
 std::unique_ptr<TrelRuleList> TrelRelations::GetRulesOf(TObject* object)
 {
     auto list = std::make_unique<TrelRuleList>();
-    if (TUpdateManager* um = TUpdateManager::Instance())
-        if (object)
-            for (TObject* observer : um->GetObservers(object))
-                if (auto* rule =
-                        CastExpectingNot<TrelRule, TWall, TrelWallEndJoint, TrelWallCrossJoint>(observer))
-                    list->Add(rule);
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (!um || !object)
+        return list;
+    std::vector<TrelRule*> rules;
+    AppendRulesOf(*um, object, nullptr, rules);
+    for (TrelRule* rule : rules)
+        list->Add(rule);
     return list;
 }
 
 std::unique_ptr<TrelRuleList> TrelRelations::GetNeighbourRules(TrelRule* rule)
 {
     auto list = std::make_unique<TrelRuleList>();
-    if (!rule)
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (!rule || !um)
         return list;
+    // gathered as plain pointers first (nothing runs meanwhile that could
+    // free a rule): the list makes one handle per rule, not one per object
+    // and rule
     std::vector<TwObject*> seen;
+    std::vector<TrelRule*> rules;
     for (int i = 0; i < rule->Count(); ++i)
     {
         TwObject* o = rule->AdjacentObject(i);
         if (!o || std::find(seen.begin(), seen.end(), o) != seen.end())
             continue;
         seen.push_back(o);
-        std::unique_ptr<TrelRuleList> of = GetRulesOf(o);
-        for (int k = 0; k < of->GetCount(); ++k)
-            if (TrelRule* r = of->GetItem(k))
-                if (r != rule)
-                    list->Add(r);
+        AppendRulesOf(*um, o, rule, rules);
     }
+    for (TrelRule* r : rules)
+        list->Add(r);
     return list;
 }
 
 bool TrelRelations::AreRelated(TObject* a, TObject* b)
 {
-    return GetRulesOf(a)->AnySatisfiedRuleHas(b) || GetRulesOf(b)->AnySatisfiedRuleHas(a);
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (!um || !a || !b)
+        return false;
+    // asked as the rules come, without a list of handles: asking whether a
+    // rule holds frees none
+    for (TObject* x : {a, b})
+    {
+        TObject* other = x == a ? b : a;
+        std::vector<TrelRule*> rules;
+        AppendRulesOf(*um, x, nullptr, rules);
+        for (TrelRule* rule : rules)
+            if (rule->IsSatisfied() && rule->HasObject(other))
+                return true;
+    }
+    return false;
 }
 
 bool TrelRelations::CanRelate(TObject* a, TObject* b)

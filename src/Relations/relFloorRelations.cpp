@@ -88,7 +88,7 @@ void TrelShellTree::Add(TObject* object)
     e.Seq = fNextSeq++;
     e.Collectable = AsObject(object) && CastExpecting<ImodShellObject, TWall>(object);
     fBoxes.emplace(object, e);
-    ForCells(e, [&](long long key) { fCells[key].push_back(object); });
+    ForCells(e, [&](long long key) { fCells[key].push_back(TCellItem{object, e}); });
     if (TUpdateManager* um = TUpdateManager::Instance())
         um->Subscribe(object, &fRelations, false);
 }
@@ -105,7 +105,9 @@ void TrelShellTree::Remove(TObject* object)
                  if (cell == fCells.end())
                      return;
                  auto& v = cell->second;
-                 v.erase(std::remove(v.begin(), v.end(), object), v.end());
+                 v.erase(std::remove_if(v.begin(), v.end(),
+                                        [object](const TCellItem& item) { return item.Object == object; }),
+                         v.end());
                  if (v.empty())
                      fCells.erase(cell);
              });
@@ -146,12 +148,12 @@ void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, s
                  auto cell = fCells.find(key);
                  if (cell == fCells.end())
                      return;
-                 for (TObject* o : cell->second)
+                 for (const TCellItem& item : cell->second)
                  {
-                     const TEntry& e = fBoxes.at(o);
+                     const TEntry& e = item.Entry;
                      if ((e.Collectable || !collectableOnly) && e.MaxX >= minX && e.MinX <= maxX &&
                          e.MaxY >= minY && e.MinY <= maxY)
-                         hits.emplace_back(e.Seq, o);
+                         hits.emplace_back(e.Seq, item.Object);
                  }
              });
     // in the order the objects entered the tree, each once

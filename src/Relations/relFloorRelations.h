@@ -59,10 +59,19 @@ private:
         // does not change, so it is asked once)
         bool Collectable = false;
     };
+    // an object in a cell with a copy of its entry: a search reads the
+    // boxes where it finds the objects, not through the entries by object
+    // (an entry does not change while the object is in the tree: a changed
+    // shell is removed and added again)
+    struct TCellItem
+    {
+        TObject* Object;
+        TEntry Entry;
+    };
     long long fNextSeq = 0;
     // entries by object, and a uniform grid of cells over them
     std::unordered_map<TObject*, TEntry> fBoxes;
-    std::unordered_map<long long, std::vector<TObject*>> fCells;
+    std::unordered_map<long long, std::vector<TCellItem>> fCells;
     static constexpr double kCellSize = 2.0;
     static long long CellKey(long long i, long long j) { return (i << 32) ^ (j & 0xffffffffLL); }
     template <class F> static void ForCells(const TEntry& e, F&& f);

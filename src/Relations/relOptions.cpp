@@ -178,21 +178,53 @@ void TrelOptions::NotifyClient(TObject* client)
         um->Notify(client, 0x20000002, mfSubjectObservers, false);
 }
 
+ToptEntry* TrelOptions::KnownEntry(const char* key) const
+{
+    const ToptGroup& group = WorkingGroup();
+    TKnownEntry* known = nullptr;
+    for (TKnownEntry& k : fKnown)
+        if (k.Key == key)
+        {
+            // the remembered entry is only compared, never read, until the
+            // group shows it still holds it
+            if (k.Entry && group.GetEntry(k.Index) == k.Entry && k.Entry->Name() == key)
+                return k.Entry;
+            known = &k;
+            break;
+        }
+    ToptEntry* found = nullptr;
+    int index = -1;
+    for (int i = 0; i < group.Count() && !found; ++i)
+        if (ToptEntry* e = group.GetEntry(i); e && e->Name() == key)
+            found = e, index = i;
+    if (!found)
+    {
+        if (known)
+            known->Entry = nullptr, known->Index = -1;
+        return nullptr;
+    }
+    if (known)
+        known->Index = index, known->Entry = found;
+    else
+        fKnown.push_back(TKnownEntry{key, index, found});
+    return found;
+}
+
 bool TrelOptions::Bool(const char* key, bool fallback) const
 {
-    auto* e = dynamic_cast<ToptBooleanEntry*>(FindEntry(key));
+    auto* e = dynamic_cast<ToptBooleanEntry*>(KnownEntry(key));
     return e ? e->Value : fallback;
 }
 
 double TrelOptions::Double(const char* key, double fallback) const
 {
-    auto* e = dynamic_cast<ToptDoubleEntry*>(FindEntry(key));
+    auto* e = dynamic_cast<ToptDoubleEntry*>(KnownEntry(key));
     return e && std::isfinite(e->Value) ? e->Value : fallback;
 }
 
 int32_t TrelOptions::Integer(const char* key, int32_t fallback) const
 {
-    auto* e = dynamic_cast<ToptIntegerEntry*>(FindEntry(key));
+    auto* e = dynamic_cast<ToptIntegerEntry*>(KnownEntry(key));
     return e ? e->Value : fallback;
 }
 
@@ -379,7 +411,7 @@ void TrelWallJointOptions::AddPageOptions(ToptPageDescription& page)
 
 bool TrelWallJointOptions::KeepsGapOnKindChange() const
 {
-    auto* e = dynamic_cast<TrelGapSettingModeEntry*>(FindEntry("GapSettingMode"));
+    auto* e = dynamic_cast<TrelGapSettingModeEntry*>(KnownEntry("GapSettingMode"));
     return !e || e->GetItemIndex() == 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sy
 {
@@ -84,10 +85,24 @@ public:
 
 protected:
     std::string fName;
+    // The working group's entry of that name (as FindEntry), remembered by
+    // its place: a remembered entry is answered only while the group still
+    // holds that very entry there under that name, so groups whose entries
+    // were replaced or reordered are searched again.
+    ToptEntry* KnownEntry(const char* key) const;
     bool Bool(const char* key, bool fallback) const;
     double Double(const char* key, double fallback) const;
     int32_t Integer(const char* key, int32_t fallback) const;
     std::string ComboText(const char* key, const TClassInfo& cls) const;
+
+private:
+    struct TKnownEntry
+    {
+        std::string Key;
+        int Index;
+        ToptEntry* Entry;
+    };
+    mutable std::vector<TKnownEntry> fKnown;
 };
 
 class TrelCommonOptions : public ToptSYCluster

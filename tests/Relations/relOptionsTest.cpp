@@ -155,5 +155,49 @@ TEST(JointCodes, StoredForm)
     EXPECT_EQ(JointCodeFromStored(1, 1), 1);
 }
 
+// The clusters remember where their entries stand in the working group; the
+// group may be replaced entry by entry (a copy taken over from a stored
+// group) or come in another order: every answer must follow it.
+TEST_F(OptionsTest, AnswersFollowTheWorkingGroupWhenItsEntriesAreReplaced)
+{
+    TrelWallJointOptions& o = TrelWallJointOptions::Instance();
+    ToptWorkgroup& group = o.WorkingGroup();
+    const std::unique_ptr<ToptGroup> original = group.CloneAs("original");
+    auto answers = [&o]
+    {
+        return std::vector<double>{o.GetApproachDistance(), o.GetMinimumEnclosedAngle(), o.GetMaxIntrusion(),
+                                   o.GetMinCollisionDistance(), o.GetCopyGaps() ? 1.0 : 0.0,
+                                   o.KeepsGapOnKindChange() ? 1.0 : 0.0, o.GetGap("TorpidGap", "NLD")};
+    };
+    const std::vector<double> before = answers(); // remembered from here on
+
+    // the same entries with other values, in the reverse order
+    ToptGroup reversed("reversed");
+    for (int i = group.Count(); i-- > 0;)
+        reversed.AddEntry(group.GetEntry(i)->Clone());
+    static_cast<ToptDoubleEntry*>(reversed.FindEntry("ApproachDistance"))->Value = 2;
+    static_cast<ToptDoubleEntry*>(reversed.FindEntry("MinimumEnclosedAngle"))->Value = 0.25;
+    static_cast<ToptDoubleEntry*>(reversed.FindEntry("MaxIntrusion"))->Value = 3;
+    static_cast<ToptDoubleEntry*>(reversed.FindEntry("MinCollisionDistance"))->Value = 4;
+    static_cast<ToptBooleanEntry*>(reversed.FindEntry("CopyGaps"))->Value = !o.GetCopyGaps();
+    static_cast<ToptCustomComboEntry*>(reversed.FindEntry("GapSettingMode"))->SetItemIndex(1);
+    static_cast<ToptDoubleEntry*>(reversed.FindEntry("TorpidGapNLD"))->Value = 7;
+    group.CopyFrom(reversed);
+    const std::vector<double> expected{0.002, 0.25, 0.003, 0.004, before[4] ? 0.0 : 1.0, 0.0, 0.007};
+    EXPECT_EQ(answers(), expected);
+
+    // the same order again, but newly made entries: the old ones are freed
+    group.CopyFrom(*original);
+    EXPECT_EQ(answers(), before);
+
+    // a group without the entries: the fallbacks
+    group.CopyFrom(ToptGroup("empty"));
+    EXPECT_DOUBLE_EQ(o.GetApproachDistance(), 0.0005);
+    EXPECT_DOUBLE_EQ(o.GetMaxIntrusion(), 0.0005);
+    EXPECT_TRUE(o.KeepsGapOnKindChange());
+    group.CopyFrom(*original);
+    EXPECT_EQ(answers(), before);
+}
+
 } // namespace
 } // namespace sy::test

@@ -190,6 +190,39 @@ TEST_F(JointTest, WallsApartInHeightOrFarApartGetNoJoint)
     EXPECT_FALSE(TrelWallConnector::LevelsApart(b, b));
 }
 
+// The floor's shell tree keeps each shell's box in the cells it covers: a
+// shell that moved is found where it stands now and nowhere else.
+TEST_F(JointTest, TheShellTreeFindsAMovedShellOnlyWhereItStandsNow)
+{
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    TWall* a = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*Floor, "B", 20, 20, 24, 20, 0.24);
+    TrelShellTree& tree = relations->GetShellTree();
+    auto within = [&tree](double x0, double y0, double x1, double y1)
+    {
+        std::vector<TObject*> found;
+        tree.Collect(x0, y0, x1, y1, found);
+        return found;
+    };
+    using TFound = std::vector<TObject*>;
+    EXPECT_EQ(within(1.5, -0.5, 2.5, 0.5), TFound{a});
+    EXPECT_EQ(within(21.5, 19.5, 22.5, 20.5), TFound{b});
+    a->GetShell()->Translate(20, 10);
+    a->Notify(0x30000000);
+    EXPECT_EQ(tree.Count(), 2);
+    EXPECT_TRUE(within(1.5, -0.5, 2.5, 0.5).empty());
+    EXPECT_TRUE(within(-1, -1, 5, 1).empty());
+    EXPECT_EQ(within(21.5, 9.5, 22.5, 10.5), TFound{a});
+    EXPECT_EQ(within(21.5, 19.5, 22.5, 20.5), TFound{b});
+    // both, in the order they entered the tree: the moved shell came back last
+    EXPECT_EQ(within(19, 9, 25, 21), (TFound{b, a}));
+    // gone from the tree, gone from every cell
+    tree.Remove(b);
+    EXPECT_TRUE(within(21.5, 19.5, 22.5, 20.5).empty());
+    EXPECT_EQ(within(19, 9, 25, 21), TFound{a});
+}
+
 TEST_F(JointTest, InsertingDuringALockWaitsForTheRelease)
 {
     TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);

@@ -350,8 +350,12 @@ bool TrelWallJoint::GetPairKey(int code, TrelPairKey& key)
     key.Connector = this;
     key.First = w0;
     key.Second = w1;
-    key.Values = {static_cast<double>(code), static_cast<double>(JointCode), g0, g1,
-                  InterlockFlag ? 1.0 : 0.0, JointApproachDistance()};
+    // room for every value at once: the key is made at each check of a
+    // joint and of its neighbours
+    key.Values.clear();
+    key.Values.reserve(48);
+    key.Values.insert(key.Values.end(), {static_cast<double>(code), static_cast<double>(JointCode), g0, g1,
+                                         InterlockFlag ? 1.0 : 0.0, JointApproachDistance()});
     AppendRecipeValues(key.Values);
     return AppendUnjoinedShell(*w0->GetShell(), key.Values) &&
            AppendUnjoinedShell(*w1->GetShell(), key.Values);
