@@ -181,12 +181,18 @@ void TrelOptions::NotifyClient(TObject* client)
 ToptEntry* TrelOptions::KnownEntry(const char* key) const
 {
     const ToptGroup& group = WorkingGroup();
+    // Asked with the same text as before: found without comparing keys; the
+    // entry's name, checked as always, shows that the text still says the key.
+    for (const TKnownEntry& k : fKnown)
+        if (k.Asked == key && k.Entry && group.GetEntry(k.Index) == k.Entry && k.Entry->Name() == key)
+            return k.Entry;
     TKnownEntry* known = nullptr;
     for (TKnownEntry& k : fKnown)
         if (k.Key == key)
         {
             // the remembered entry is only compared, never read, until the
             // group shows it still holds it
+            k.Asked = key;
             if (k.Entry && group.GetEntry(k.Index) == k.Entry && k.Entry->Name() == key)
                 return k.Entry;
             known = &k;
@@ -206,7 +212,7 @@ ToptEntry* TrelOptions::KnownEntry(const char* key) const
     if (known)
         known->Index = index, known->Entry = found;
     else
-        fKnown.push_back(TKnownEntry{key, index, found});
+        fKnown.push_back(TKnownEntry{key, index, found, key});
     return found;
 }
 

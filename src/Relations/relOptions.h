@@ -101,6 +101,8 @@ private:
         std::string Key;
         int Index;
         ToptEntry* Entry;
+        // the text the key was last asked with (the getters pass literals)
+        const char* Asked;
     };
     mutable std::vector<TKnownEntry> fKnown;
 };
