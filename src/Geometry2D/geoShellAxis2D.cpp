@@ -151,7 +151,12 @@ std::unique_ptr<TgeoPolygon2D> TgeoShellAxis2D::CreateOutline(const TgeoLine2D& 
     PlaceEndLine(end, endLine, true);
     PlaceFaceLine(right, true, extra, thickness);
     const TgeoLine2D* lines[4] = {&start, &left, &end, &right};
-    auto polygon = TgeoPolygon2D::Create();
+    // The corners are gathered and normalised in a polygon kept for the
+    // purpose, and the result is its copy: one block of the final size
+    // instead of a vertex list grown corner by corner. (The copy takes no
+    // edge tags; normalising has dropped them already.)
+    thread_local TgeoPolygon2D corners;
+    corners.Clear();
     for (int k = 0; k < 4; ++k)
     {
         const TgeoLine2D& next = *lines[(k + 1) % 4];
@@ -160,12 +165,12 @@ std::unique_ptr<TgeoPolygon2D> TgeoShellAxis2D::CreateOutline(const TgeoLine2D& 
         {
             double x = 0, y = 0;
             lines[k]->GetPointAt(x, y, true, t);
-            polygon->AppendXY(x, y);
-            polygon->SetPointTag(polygon->GetCount() - 1, next.Kind);
+            corners.AppendXY(x, y);
+            corners.SetPointTag(corners.GetCount() - 1, next.Kind);
         }
     }
-    polygon->Normalize(1e-6);
-    return polygon;
+    corners.Normalize(1e-6);
+    return corners.CreateCopy();
 }
 
 std::unique_ptr<TgeoTrapecid2D> TgeoShellAxis2D::CreateTrapezoid(const TgeoLine2D& startLine,

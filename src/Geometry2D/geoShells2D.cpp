@@ -116,32 +116,52 @@ TgeoShellFaces2D::~TgeoShellFaces2D() = default;
 
 std::unique_ptr<TgeoPolygon2D> TgeoShellFaces2D::BuildOutline(bool withOffset) const
 {
-    auto outline = fShell.fAxis.CreateOutline(*fShell.GetStartLine(withOffset),
-                                              *fShell.GetEndLine(withOffset), 0, fShell.fThickness);
-    for (int end : {0, 1})
+    // built at every refit of a joined wall: the lines on the stack
+    TgeoStraightLine2D start(0), end(0);
+    fShell.PlaceEndLineOf(start, false, withOffset);
+    fShell.PlaceEndLineOf(end, true, withOffset);
+    auto outline = fShell.fAxis.CreateOutline(start, end, 0, fShell.fThickness);
+    for (int e : {0, 1})
     {
-        auto clip = end == 0 ? fShell.GetStartClipLine() : fShell.GetEndClipLine();
-        if (!clip)
+        TgeoStraightLine2D clip(0);
+        if (!fShell.PlaceClipLine(clip, e))
             continue;
-        clip->Reverse();
-        auto loops = outline->CutAtLine(*clip, kTol);
+        clip.Reverse();
+        auto loops = outline->CutAtLine(clip, kTol);
         if (loops && loops->GetCount() == 1)
             outline = loops->ExtractLoop(0);
     }
     return outline;
 }
 
+bool TgeoShellFaces2D::OutlinesAgree() const
+{
+    const TgeoShell2D& s = fShell;
+    if (s.fOffset[0] != 0 || s.fOffset[1] != 0)
+        return false;
+    for (size_t e = 0; e < 2; ++e)
+    {
+        if (s.fMode[e] == 1 && s.fConnection[e])
+            return false;
+        const TgeoStraightLine2D& line = s.fConnection[e] && s.fMode[e] == 0 ? *s.fConnection[e] : *s.fBase[e];
+        for (double c : {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y})
+            if (c == 0 && std::signbit(c))
+                return false;
+    }
+    return true;
+}
+
 const TgeoPolygon2D& TgeoShellFaces2D::GetOutline()
 {
     if (!fOutline)
-        fOutline = BuildOutline(true);
+        fOutline = fBaseOutline && OutlinesAgree() ? fBaseOutline->CreateCopy() : BuildOutline(true);
     return *fOutline;
 }
 
 const TgeoPolygon2D& TgeoShellFaces2D::GetBaseOutline()
 {
     if (!fBaseOutline)
-        fBaseOutline = BuildOutline(false);
+        fBaseOutline = fOutline && OutlinesAgree() ? fOutline->CreateCopy() : BuildOutline(false);
     return *fBaseOutline;
 }
 
@@ -429,19 +449,38 @@ std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndLine(bool withOffset) con
 // line; the offsets move each end inwards along the axis.
 std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndLineOf(bool atEnd, bool withOffset) const
 {
+    auto copy = std::make_unique<TgeoStraightLine2D>(0);
+    PlaceEndLineOf(*copy, atEnd, withOffset);
+    return copy;
+}
+
+void TgeoShell2D::PlaceEndLineOf(TgeoStraightLine2D& line, bool atEnd, bool withOffset) const
+{
     const int i = atEnd ? 1 : 0;
     const TgeoStraightLine2D& effective = fConnection[i] && fMode[i] == 0 ? *fConnection[i] : *fBase[i];
-    auto copy = CopyStraight(effective);
+    line.AssignPoints(effective);
+    line.Tag = effective.Tag;
+    line.Kind = effective.Kind;
     if (withOffset)
     {
         double ux = 0, uy = 0;
         if (fAxis.GetUnitDirection(ux, uy))
         {
             const double d = atEnd ? -fOffset[1] : fOffset[0];
-            copy->Translate(d * ux, d * uy);
+            line.Translate(d * ux, d * uy);
         }
     }
-    return copy;
+}
+
+bool TgeoShell2D::PlaceClipLine(TgeoStraightLine2D& line, int end) const
+{
+    const size_t e = Idx(end);
+    if (fMode[e] != 1 || !fConnection[e])
+        return false;
+    line.AssignPoints(*fConnection[e]);
+    line.Tag = fConnection[e]->Tag;
+    line.Kind = fConnection[e]->Kind;
+    return true;
 }
 
 std::unique_ptr<TgeoLine2D> TgeoShell2D::GetFaceLine(bool right, bool unbounded) const
@@ -1108,12 +1147,14 @@ bool TgeoShell2D::IsConnectedTo(const TObject* object) const
 
 std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetStartClipLine() const
 {
-    return fMode[0] == 1 && fConnection[0] ? CopyStraight(*fConnection[0]) : nullptr;
+    auto line = std::make_unique<TgeoStraightLine2D>(0);
+    return PlaceClipLine(*line, 0) ? std::move(line) : nullptr;
 }
 
 std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndClipLine() const
 {
-    return fMode[1] == 1 && fConnection[1] ? CopyStraight(*fConnection[1]) : nullptr;
+    auto line = std::make_unique<TgeoStraightLine2D>(0);
+    return PlaceClipLine(*line, 1) ? std::move(line) : nullptr;
 }
 
 void TgeoShell2D::SquareInside(int end, const TgeoLine2D& line)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace sy
@@ -539,6 +540,104 @@ TEST(geoShell2D, KeptDerivedGeometryFollowsEveryChange)
         auto copy = asked->Clone(nullptr);
         EXPECT_EQ(copy->GetFaces().GetTrapezoid().Corner(2).X, asked->GetFaces().GetTrapezoid().Corner(2).X);
         EXPECT_EQ(copy->GetFaces().GetTrapezoid().Corner(2).Y, asked->GetFaces().GetTrapezoid().Corner(2).Y);
+    }
+}
+
+// Bit for bit, with the orientation and the edge tags.
+void ExpectIdenticalPolygons(const TgeoPolygon2D& a, const TgeoPolygon2D& b)
+{
+    ASSERT_EQ(a.GetCount(), b.GetCount());
+    EXPECT_EQ(a.Orientation, b.Orientation);
+    EXPECT_EQ(a.Mark, b.Mark);
+    for (int i = 0; i < a.GetCount(); ++i)
+    {
+        EXPECT_EQ(std::memcmp(&a.Vertex(i).X, &b.Vertex(i).X, sizeof(double)), 0) << i;
+        EXPECT_EQ(std::memcmp(&a.Vertex(i).Y, &b.Vertex(i).Y, sizeof(double)), 0) << i;
+        EXPECT_EQ(a.GetPointTag(i), b.GetPointTag(i)) << i;
+    }
+}
+
+// The outline with end offsets and the one without may be taken from each
+// other where they must agree: whichever is asked first, each is the
+// polygon built for it alone, with offsets, clip lines and end lines at -0.
+TEST(geoShell2D, OutlinesTakenFromEachOtherAreTheBuiltOnes)
+{
+    TObject owner;
+    TgeoLine2D slant(-1, 10.3, 0.15, 9.7, -0.15);
+    using TSetUp = std::function<std::unique_ptr<TgeoShell2D>()>;
+    const std::pair<const char*, TSetUp> cases[] = {
+        {"plain", [] { return Wall(0, 0, 10, 0, 0.3); }},
+        {"start offset",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetStartOffset(0.05);
+             return s;
+         }},
+        {"end offset",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetEndOffset(0.02);
+             return s;
+         }},
+        {"offsets back to none",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetEndOffset(0.02);
+             s->SetEndOffset(0);
+             return s;
+         }},
+        {"connection line",
+         [&]
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetEndConnection(&slant, &owner, 0);
+             return s;
+         }},
+        {"clip line",
+         [&]
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetEndConnection(&slant, &owner, 0);
+             s->SetMode(1, 1);
+             return s;
+         }},
+        // end lines given with coordinates of -0, which a move by a zero
+        // offset may turn into +0
+        {"end lines at -0",
+         []
+         {
+             auto s = Wall(-1, 0, -1, 10, 0.3);
+             s->SetStartLine(TgeoLine2D(-1, 5, -0.0, 6, 0.0));
+             s->SetEndLine(TgeoLine2D(-1, 5, 10, 6, 10));
+             return s;
+         }},
+        {"end lines at -0, reversed",
+         []
+         {
+             auto s = Wall(-1, 0, -1, 10, 0.3);
+             s->SetStartLine(TgeoLine2D(-1, 6, 0.0, 5, -0.0));
+             s->SetEndLine(TgeoLine2D(-1, 6, 10, 5, 10));
+             return s;
+         }},
+    };
+    for (const auto& [name, make] : cases)
+    {
+        SCOPED_TRACE(name);
+        auto outlineOnly = make();
+        auto baseOnly = make();
+        auto outlineFirst = make();
+        auto baseFirst = make();
+        for (TgeoShell2D* s : {outlineOnly.get(), baseOnly.get(), outlineFirst.get(), baseFirst.get()})
+            s->GetFaces().InvalidateAll();
+        const TgeoPolygon2D& outline = outlineOnly->GetFaces().GetOutline();
+        const TgeoPolygon2D& base = baseOnly->GetFaces().GetBaseOutline();
+        outlineFirst->GetFaces().GetOutline();
+        ExpectIdenticalPolygons(outlineFirst->GetFaces().GetBaseOutline(), base);
+        baseFirst->GetFaces().GetBaseOutline();
+        ExpectIdenticalPolygons(baseFirst->GetFaces().GetOutline(), outline);
     }
 }
 
