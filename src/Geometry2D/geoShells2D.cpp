@@ -81,6 +81,53 @@ bool IsPlainRectangle(const TgeoPolygon2D& polygon)
     return horizontal[0] != horizontal[1] && horizontal[1] != horizontal[2] && horizontal[2] != horizontal[3];
 }
 
+using TEndLines = std::array<std::unique_ptr<TgeoStraightLine2D>, 2>;
+
+// The line an end is built from: its connection line while attached in mode
+// 0, else its own line.
+const TgeoStraightLine2D& EffectiveEndLine(const TEndLines& connections, const std::array<int, 2>& modes,
+                                           const TEndLines& bases, size_t end)
+{
+    return connections[end] && modes[end] == 0 ? *connections[end] : *bases[end];
+}
+
+// A copy of the line (with its tag and kind) in a line of the caller's,
+// moved along the axis by the signed offset when asked.
+void PlaceLine(TgeoStraightLine2D& line, const TgeoStraightLine2D& source, const TgeoShellAxis2D& axis,
+               double offset, bool withOffset)
+{
+    line.AssignPoints(source);
+    line.Tag = source.Tag;
+    line.Kind = source.Kind;
+    if (withOffset)
+    {
+        double ux = 0, uy = 0;
+        if (axis.GetUnitDirection(ux, uy))
+            line.Translate(offset * ux, offset * uy);
+    }
+}
+
+// True when building the outline with and without end offsets gives the same
+// polygon: no offsets, no clip lines, and no end-line coordinate of -0 (which
+// adding a zero offset would turn into +0). Then either outline is a copy of
+// the other (a built outline carries no edge tags without clip lines).
+bool OutlinesAgree(const std::array<double, 2>& offsets, const std::array<int, 2>& modes,
+                   const TEndLines& connections, const TEndLines& bases)
+{
+    if (offsets[0] != 0 || offsets[1] != 0)
+        return false;
+    for (size_t e = 0; e < 2; ++e)
+    {
+        if (modes[e] == 1 && connections[e])
+            return false;
+        const TgeoStraightLine2D& line = EffectiveEndLine(connections, modes, bases, e);
+        for (double c : {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y})
+            if (c == 0 && std::signbit(c))
+                return false;
+    }
+    return true;
+}
+
 std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double y2)
 {
     auto p = TgeoPolygon2D::Create();
@@ -117,15 +164,18 @@ TgeoShellFaces2D::~TgeoShellFaces2D() = default;
 std::unique_ptr<TgeoPolygon2D> TgeoShellFaces2D::BuildOutline(bool withOffset) const
 {
     // built at every refit of a joined wall: the lines on the stack
+    const TgeoShell2D& s = fShell;
     TgeoStraightLine2D start(0), end(0);
-    fShell.PlaceEndLineOf(start, false, withOffset);
-    fShell.PlaceEndLineOf(end, true, withOffset);
-    auto outline = fShell.fAxis.CreateOutline(start, end, 0, fShell.fThickness);
-    for (int e : {0, 1})
+    PlaceLine(start, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 0), s.fAxis, s.fOffset[0], withOffset);
+    PlaceLine(end, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 1), s.fAxis, -s.fOffset[1], withOffset);
+    auto outline = s.fAxis.CreateOutline(start, end, 0, s.fThickness);
+    for (size_t e : {0, 1})
     {
-        TgeoStraightLine2D clip(0);
-        if (!fShell.PlaceClipLine(clip, e))
+        // the clip lines of GetStartClipLine and GetEndClipLine
+        if (s.fMode[e] != 1 || !s.fConnection[e])
             continue;
+        TgeoStraightLine2D clip(0);
+        PlaceLine(clip, *s.fConnection[e], s.fAxis, 0, false);
         clip.Reverse();
         auto loops = outline->CutAtLine(clip, kTol);
         if (loops && loops->GetCount() == 1)
@@ -134,34 +184,23 @@ std::unique_ptr<TgeoPolygon2D> TgeoShellFaces2D::BuildOutline(bool withOffset) c
     return outline;
 }
 
-bool TgeoShellFaces2D::OutlinesAgree() const
-{
-    const TgeoShell2D& s = fShell;
-    if (s.fOffset[0] != 0 || s.fOffset[1] != 0)
-        return false;
-    for (size_t e = 0; e < 2; ++e)
-    {
-        if (s.fMode[e] == 1 && s.fConnection[e])
-            return false;
-        const TgeoStraightLine2D& line = s.fConnection[e] && s.fMode[e] == 0 ? *s.fConnection[e] : *s.fBase[e];
-        for (double c : {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y})
-            if (c == 0 && std::signbit(c))
-                return false;
-    }
-    return true;
-}
-
 const TgeoPolygon2D& TgeoShellFaces2D::GetOutline()
 {
+    const TgeoShell2D& s = fShell;
     if (!fOutline)
-        fOutline = fBaseOutline && OutlinesAgree() ? fBaseOutline->CreateCopy() : BuildOutline(true);
+        fOutline = fBaseOutline && OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase)
+                       ? fBaseOutline->CreateCopy()
+                       : BuildOutline(true);
     return *fOutline;
 }
 
 const TgeoPolygon2D& TgeoShellFaces2D::GetBaseOutline()
 {
+    const TgeoShell2D& s = fShell;
     if (!fBaseOutline)
-        fBaseOutline = fOutline && OutlinesAgree() ? fOutline->CreateCopy() : BuildOutline(false);
+        fBaseOutline = fOutline && OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase)
+                           ? fOutline->CreateCopy()
+                           : BuildOutline(false);
     return *fBaseOutline;
 }
 
@@ -449,38 +488,11 @@ std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndLine(bool withOffset) con
 // line; the offsets move each end inwards along the axis.
 std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndLineOf(bool atEnd, bool withOffset) const
 {
+    const size_t i = atEnd ? 1 : 0;
     auto copy = std::make_unique<TgeoStraightLine2D>(0);
-    PlaceEndLineOf(*copy, atEnd, withOffset);
+    PlaceLine(*copy, EffectiveEndLine(fConnection, fMode, fBase, i), fAxis, atEnd ? -fOffset[1] : fOffset[0],
+              withOffset);
     return copy;
-}
-
-void TgeoShell2D::PlaceEndLineOf(TgeoStraightLine2D& line, bool atEnd, bool withOffset) const
-{
-    const int i = atEnd ? 1 : 0;
-    const TgeoStraightLine2D& effective = fConnection[i] && fMode[i] == 0 ? *fConnection[i] : *fBase[i];
-    line.AssignPoints(effective);
-    line.Tag = effective.Tag;
-    line.Kind = effective.Kind;
-    if (withOffset)
-    {
-        double ux = 0, uy = 0;
-        if (fAxis.GetUnitDirection(ux, uy))
-        {
-            const double d = atEnd ? -fOffset[1] : fOffset[0];
-            line.Translate(d * ux, d * uy);
-        }
-    }
-}
-
-bool TgeoShell2D::PlaceClipLine(TgeoStraightLine2D& line, int end) const
-{
-    const size_t e = Idx(end);
-    if (fMode[e] != 1 || !fConnection[e])
-        return false;
-    line.AssignPoints(*fConnection[e]);
-    line.Tag = fConnection[e]->Tag;
-    line.Kind = fConnection[e]->Kind;
-    return true;
 }
 
 std::unique_ptr<TgeoLine2D> TgeoShell2D::GetFaceLine(bool right, bool unbounded) const
@@ -1147,14 +1159,12 @@ bool TgeoShell2D::IsConnectedTo(const TObject* object) const
 
 std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetStartClipLine() const
 {
-    auto line = std::make_unique<TgeoStraightLine2D>(0);
-    return PlaceClipLine(*line, 0) ? std::move(line) : nullptr;
+    return fMode[0] == 1 && fConnection[0] ? CopyStraight(*fConnection[0]) : nullptr;
 }
 
 std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndClipLine() const
 {
-    auto line = std::make_unique<TgeoStraightLine2D>(0);
-    return PlaceClipLine(*line, 1) ? std::move(line) : nullptr;
+    return fMode[1] == 1 && fConnection[1] ? CopyStraight(*fConnection[1]) : nullptr;
 }
 
 void TgeoShell2D::SquareInside(int end, const TgeoLine2D& line)

@@ -77,11 +77,6 @@ public:
 private:
     friend class TgeoShell2D;
     std::unique_ptr<TgeoPolygon2D> BuildOutline(bool withOffset) const;
-    // True when building the outline with and without end offsets gives the
-    // same polygon: no offsets, no clip lines, and no end-line coordinate of
-    // -0 (which adding a zero offset would turn into +0). Then either outline
-    // is a copy of the other.
-    bool OutlinesAgree() const;
     std::unique_ptr<TgeoPolyLoops2D> BandLoops(const TgeoLine2D& line, bool& facing,
                                                bool intersectWithElevation, double tol);
 
@@ -233,10 +228,6 @@ private:
     friend class TgeoShellFaces2D;
     static size_t Idx(int end) { return end == 0 ? 0 : 1; }
     void SetEndLineOf(int end, const TgeoLine2D& line);
-    // GetEndLineOf's line, and GetStartClipLine's or GetEndClipLine's (false
-    // without one), placed in a line of the caller's.
-    void PlaceEndLineOf(TgeoStraightLine2D& line, bool atEnd, bool withOffset) const;
-    bool PlaceClipLine(TgeoStraightLine2D& line, int end) const;
     void SetOffsetOf(int end, double value);
     TgeoShell2D* SetConnectionOf(int end, const TgeoLine2D* line, TObject* owner, uint8_t flag);
     TgeoShell2D* SetEndLineAtOf(int end, const TgeoLine2D& line);
