@@ -705,8 +705,11 @@ Tv2dDeviceBitmap* Tv2dViewManager::RenderParts(Tv2dCanvas& canvas, const std::ve
     bc.SetTransform(canvas.GetTransform());
     bc.SetViewport(v);
     bc.SetOutlineColor(canvas.OutlineColor);
-    bc.SetBackgroundColor(canvas.GetBackgroundColor());
+    // The brush first: the background colour then sets the brush's colour,
+    // so that each part is cleared to the background a whole redraw shows,
+    // also where the window's brush has another colour.
     bc.SetBrush(canvas.GetBrush());
+    bc.SetBackgroundColor(canvas.GetBackgroundColor());
     const int topList = DisplayList.ViewListCount() - 1;
     for (const Tv2dDeviceRect& part : parts)
     {

@@ -139,15 +139,18 @@ TEST_F(EngineCanvas, BufferedListsShowOnADarkBackground)
     UnregisterV2d();
 }
 
-// A screen of 400 x 200 pixels, world y 0 at the bottom row.
+// A screen of 400 x 200 pixels, world y 0 at the bottom row; its brush may
+// differ from its white background, as the viewer window's button-face brush
+// does.
 struct TScreen
 {
     TpltImageCanvas Device{400, 200};
     Tv2dCanvas Canvas{Device, dkScreen};
-    TScreen()
+    explicit TScreen(TColorRef brush = clWhite)
     {
         Canvas.SetViewport({0, 0, 400, 200});
         Canvas.GetTransform().SetOffsetY(200);
+        Canvas.SetBrushColor(brush);
     }
 };
 
@@ -156,7 +159,10 @@ struct TScreen
 // below, a mark in a list below with every list under the rectangle. After
 // many of them, and a pan, the window shows exactly what a whole redraw of
 // the same scene shows: slanted lines crossing the rectangles' edges keep
-// their pixels.
+// their pixels. Where the canvas's brush is not its background colour (the
+// viewer window's), the rectangles are cleared to the background a whole
+// redraw shows, not to the brush: grey patches stayed where a selection had
+// been.
 TEST(EngineCanvasRedraw, MovesLeaveTheSamePictureAsAWholeRedraw)
 {
     test::TestApp();
@@ -166,12 +172,17 @@ TEST(EngineCanvasRedraw, MovesLeaveTheSamePictureAsAWholeRedraw)
         const char* what;
         int list;
         bool crossHair;
+        TColorRef brush = clWhite;
     };
+    const TColorRef face = ColorRef(239, 239, 239);
     const TCase cases[] = {
         {"the tools' feedback", 4, false},
         {"a mark in the plan's list", 0, false},
         {"a mark in a buffered list", 1, false},
         {"the tools' feedback with a cross hair", 4, true},
+        {"the tools' feedback, brush not the background", 4, false, face},
+        {"a mark in the plan's list, brush not the background", 0, false, face},
+        {"a mark in a buffered list, brush not the background", 1, false, face},
     };
     for (const TCase& c : cases)
     {
@@ -204,7 +215,7 @@ TEST(EngineCanvasRedraw, MovesLeaveTheSamePictureAsAWholeRedraw)
             }
             vm.EndUpdate();
         };
-        TScreen moved, whole;
+        TScreen moved(c.brush), whole(c.brush);
         QImage movedImage, wholeImage;
         {
             auto vm = Tv2dViewManager::CreateForScreen(moved.Canvas);
