@@ -747,6 +747,14 @@ void Tv2dViewManager::Clear()
     ClipRegion.Path.Clear();
     BoundsBox.Clear();
     ResetDirty();
+    // Inside an update (a view rebuilding) the objects just dropped are on
+    // the window still, wherever no new object will cover them: the update's
+    // end draws the whole view again, even when nothing is painted anew.
+    if (IsUpdating())
+    {
+        fWholeView = true;
+        Changed = true;
+    }
 }
 
 // ---------------------------------------------------------------- geometry

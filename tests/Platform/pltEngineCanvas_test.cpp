@@ -248,6 +248,57 @@ TEST(EngineCanvasRedraw, MovesLeaveTheSamePictureAsAWholeRedraw)
     UnregisterV2d();
 }
 
+// A view rebuilds by emptying its manager and painting anew inside one
+// update: what it no longer paints must leave the window as well, not only
+// where a new object happens to cover it.
+TEST(EngineCanvasRedraw, ARebuildLeavesNothingOfWhatItDropped)
+{
+    test::TestApp();
+    RegisterV2d();
+    const struct
+    {
+        const char* what;
+        int list;
+        bool paintsAgain;
+    } cases[] = {{"in the plan's list", 0, true},
+                 {"in a buffered list", 1, true},
+                 {"in the tools' feedback", 4, true},
+                 {"a rebuild that paints nothing", 0, false}};
+    for (const auto& c : cases)
+    {
+        TLineOwner kept, dropped;
+        auto keep = [&](Tv2dViewManager& vm)
+        { vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, 20, 20, 120, 60, true), &kept, "", 3, c.list); };
+        TScreen rebuilt, whole;
+        {
+            auto vm = Tv2dViewManager::CreateForScreen(rebuilt.Canvas);
+            vm->BeginUpdate();
+            keep(*vm);
+            vm->AddObject(std::make_unique<Tv2dLine>(lkSegment, 250, 150, 380, 40, true), &dropped, "", 3,
+                          c.list);
+            vm->EndUpdate();
+            ASSERT_NE(rebuilt.Device.Image().pixel(315, 105), qRgb(255, 255, 255)) << c.what;
+            vm->BeginUpdate();
+            vm->Clear();
+            if (c.paintsAgain)
+                keep(*vm);
+            vm->EndUpdate();
+            vm->Clear();
+        }
+        {
+            auto vm = Tv2dViewManager::CreateForScreen(whole.Canvas);
+            vm->BeginUpdate();
+            if (c.paintsAgain)
+                keep(*vm);
+            vm->EndUpdate();
+            vm->Clear();
+        }
+        EXPECT_EQ(rebuilt.Device.Image(), whole.Device.Image())
+            << c.what << ": " << DifferenceOf(rebuilt.Device.Image(), whole.Device.Image());
+    }
+    UnregisterV2d();
+}
+
 // A change on a window redraws its dirty rectangle (plus 15 pixels) off
 // screen and copies it: the widget is asked to repaint only that rectangle.
 TEST(EngineWidget, ChangesRepaintOnlyTheirDirtyRectangle)
