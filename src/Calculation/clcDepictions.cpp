@@ -1,6 +1,7 @@
 #include "Calculation/clcDepictions.h"
 
 #include "Geometry2D/geoPolygon2D.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optTranslation.h"
 #include "Views/dimDepictions.h"
 #include "Views/visColorOptions.h"
@@ -24,8 +25,6 @@ namespace sy
 
 namespace
 {
-ToptClusterProxy* gCalcDepictions = nullptr;
-
 constexpr const char* kDimension = "Dimension";
 constexpr const char* kFillCrayon = "FillCrayon";
 constexpr const char* kLineCrayon = "LineCrayon";
@@ -54,30 +53,17 @@ TclcDepictions::~TclcDepictions() = default;
 
 TclcDepictions& TclcDepictions::Instance()
 {
-    if (!Exists())
-    {
-        if (gCalcDepictions != nullptr)
-            gCalcDepictions->Release();
-        gCalcDepictions = nullptr;
-        gCalcDepictions = ToptAppBase::Instance().CreateCluster<TclcDepictions>()->GetProxy();
-    }
-    return *static_cast<TclcDepictions*>(gCalcDepictions->Cluster());
+    return ToptClusterSlot<TclcDepictions>::Instance();
 }
 
 bool TclcDepictions::Exists() noexcept
 {
-    return gCalcDepictions != nullptr && gCalcDepictions->IsAlive();
+    return ToptClusterSlot<TclcDepictions>::Exists();
 }
 
 void TclcDepictions::Release()
 {
-    ToptClusterProxy* proxy = gCalcDepictions;
-    gCalcDepictions = nullptr;
-    if (proxy == nullptr)
-        return;
-    if (proxy->IsAlive())
-        std::unique_ptr<ToptCluster> doomed = proxy->Cluster()->SetOptionBase(nullptr);
-    proxy->Release();
+    ToptClusterSlot<TclcDepictions>::Release();
 }
 
 void TclcDepictions::DefineEntries()

@@ -1,6 +1,7 @@
 #include "Calculation/cmbCranes.h"
 
 #include "Geometry2D/geoTransform2D.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optEntries.h"
 #include "Options/optTranslation.h"
 #include "Options/optWorkList.h"
@@ -17,8 +18,6 @@ namespace
 {
 constexpr int32_t X = IspFieldWriter::DefaultX;
 constexpr int32_t kRecordVersion = 1;
-
-ToptClusterProxy* gCraneTypes = nullptr;
 
 // One entry of the settings: stored as an integer in millimetres (or
 // kilograms), shown on the page in its group.
@@ -184,30 +183,17 @@ TcmbCraneTypes::~TcmbCraneTypes() = default;
 
 TcmbCraneTypes& TcmbCraneTypes::Instance()
 {
-    if (!Exists())
-    {
-        if (gCraneTypes != nullptr)
-            gCraneTypes->Release();
-        gCraneTypes = nullptr;
-        gCraneTypes = ToptAppBase::Instance().CreateCluster<TcmbCraneTypes>()->GetProxy();
-    }
-    return *static_cast<TcmbCraneTypes*>(gCraneTypes->Cluster());
+    return ToptClusterSlot<TcmbCraneTypes>::Instance();
 }
 
 bool TcmbCraneTypes::Exists() noexcept
 {
-    return gCraneTypes != nullptr && gCraneTypes->IsAlive();
+    return ToptClusterSlot<TcmbCraneTypes>::Exists();
 }
 
 void TcmbCraneTypes::ReleaseInstance()
 {
-    ToptClusterProxy* proxy = gCraneTypes;
-    gCraneTypes = nullptr;
-    if (proxy == nullptr)
-        return;
-    if (proxy->IsAlive())
-        std::unique_ptr<ToptCluster> doomed = proxy->Cluster()->SetOptionBase(nullptr);
-    proxy->Release();
+    ToptClusterSlot<TcmbCraneTypes>::Release();
 }
 
 void TcmbCraneTypes::Initialize()

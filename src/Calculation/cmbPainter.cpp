@@ -3,6 +3,7 @@
 #include "Calculation/cmbWallCombinations.h"
 #include "Geometry2D/geoCircle2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optEntries.h"
 #include "Views/visCrayonChoices.h"
 #include "Views/visCrayons.h"
@@ -22,8 +23,6 @@ namespace sy
 
 namespace
 {
-ToptClusterProxy* gCombinationDepictions = nullptr;
-
 constexpr double kFarFromLabels = 3.5;  // beyond this the line turns before the labels
 constexpr double kStepOut = 0.1;        // first bend beyond a label's end
 constexpr double kFurtherOut = 0.25;    // further out when the meeting point is far
@@ -93,31 +92,17 @@ TcmbWallCombinationDepictions::~TcmbWallCombinationDepictions() = default;
 
 TcmbWallCombinationDepictions& TcmbWallCombinationDepictions::Instance()
 {
-    if (!Exists())
-    {
-        if (gCombinationDepictions != nullptr)
-            gCombinationDepictions->Release();
-        gCombinationDepictions = nullptr;
-        gCombinationDepictions =
-            ToptAppBase::Instance().CreateCluster<TcmbWallCombinationDepictions>()->GetProxy();
-    }
-    return *static_cast<TcmbWallCombinationDepictions*>(gCombinationDepictions->Cluster());
+    return ToptClusterSlot<TcmbWallCombinationDepictions>::Instance();
 }
 
 bool TcmbWallCombinationDepictions::Exists() noexcept
 {
-    return gCombinationDepictions != nullptr && gCombinationDepictions->IsAlive();
+    return ToptClusterSlot<TcmbWallCombinationDepictions>::Exists();
 }
 
 void TcmbWallCombinationDepictions::Release()
 {
-    ToptClusterProxy* proxy = gCombinationDepictions;
-    gCombinationDepictions = nullptr;
-    if (proxy == nullptr)
-        return;
-    if (proxy->IsAlive())
-        std::unique_ptr<ToptCluster> doomed = proxy->Cluster()->SetOptionBase(nullptr);
-    proxy->Release();
+    ToptClusterSlot<TcmbWallCombinationDepictions>::Release();
 }
 
 void TcmbWallCombinationDepictions::DefineEntries()

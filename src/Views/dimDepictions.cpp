@@ -1,5 +1,6 @@
 #include "Views/dimDepictions.h"
 
+#include "Options/optClusterSlot.h"
 #include "Options/optTranslation.h"
 #include "Utils/utlTraceLog.h"
 #include "Views/visCrayonChoices.h"
@@ -21,8 +22,6 @@ namespace sy
 
 namespace
 {
-ToptClusterProxy* gDimDepictions = nullptr;
-
 constexpr const char* kFloorFont = "FloorFont";
 constexpr const char* kElevationFont = "ElevationFont";
 constexpr const char* kDimLine = "DimLine";
@@ -97,30 +96,17 @@ TDimDepictions::~TDimDepictions() = default;
 
 TDimDepictions& TDimDepictions::Instance()
 {
-    if (!Exists())
-    {
-        if (gDimDepictions != nullptr)
-            gDimDepictions->Release();
-        gDimDepictions = nullptr;
-        gDimDepictions = ToptAppBase::Instance().CreateCluster<TDimDepictions>()->GetProxy();
-    }
-    return *static_cast<TDimDepictions*>(gDimDepictions->Cluster());
+    return ToptClusterSlot<TDimDepictions>::Instance();
 }
 
 bool TDimDepictions::Exists() noexcept
 {
-    return gDimDepictions != nullptr && gDimDepictions->IsAlive();
+    return ToptClusterSlot<TDimDepictions>::Exists();
 }
 
 void TDimDepictions::Release()
 {
-    ToptClusterProxy* proxy = gDimDepictions;
-    gDimDepictions = nullptr;
-    if (proxy == nullptr)
-        return;
-    if (proxy->IsAlive())
-        std::unique_ptr<ToptCluster> doomed = proxy->Cluster()->SetOptionBase(nullptr);
-    proxy->Release();
+    ToptClusterSlot<TDimDepictions>::Release();
 }
 
 void TDimDepictions::DefineEntries()

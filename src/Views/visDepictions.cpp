@@ -2,6 +2,7 @@
 
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optObjects.h"
 #include "Options/optTranslation.h"
 #include "Root/wObjects.h"
@@ -20,7 +21,6 @@ namespace sy
 namespace
 {
 TModelDepictions* gModelDepictions = nullptr;
-ToptClusterProxy* gDepiction3D = nullptr;
 
 // Runs the action inside one bracket of the global update lock, closed on
 // every exit path.
@@ -299,30 +299,17 @@ TDepiction3D::~TDepiction3D() = default;
 
 TDepiction3D& TDepiction3D::Instance()
 {
-    if (!Exists())
-    {
-        if (gDepiction3D != nullptr)
-            gDepiction3D->Release();
-        gDepiction3D = nullptr;
-        gDepiction3D = ToptAppBase::Instance().CreateCluster<TDepiction3D>()->GetProxy();
-    }
-    return *static_cast<TDepiction3D*>(gDepiction3D->Cluster());
+    return ToptClusterSlot<TDepiction3D>::Instance();
 }
 
 bool TDepiction3D::Exists() noexcept
 {
-    return gDepiction3D != nullptr && gDepiction3D->IsAlive();
+    return ToptClusterSlot<TDepiction3D>::Exists();
 }
 
 void TDepiction3D::Release()
 {
-    ToptClusterProxy* proxy = gDepiction3D;
-    gDepiction3D = nullptr;
-    if (proxy == nullptr)
-        return;
-    if (proxy->IsAlive())
-        std::unique_ptr<ToptCluster> doomed = proxy->Cluster()->SetOptionBase(nullptr);
-    proxy->Release();
+    ToptClusterSlot<TDepiction3D>::Release();
 }
 
 void TDepiction3D::DefineEntries()

@@ -3,6 +3,7 @@
 // every variant gives a line crayon, a fill crayon and whether the fill is
 // drawn. Each kind's cluster is one singleton under "Depiction.".
 
+#include "Options/optClusterSlot.h"
 #include "Options/optPageDescriptions.h"
 #include "Views/visDepictions.h"
 
@@ -32,36 +33,7 @@ public:
     void ApplyCrayons(const std::string& variant, Tv2dObject& object);
 };
 
-// The one cluster of a kind: created on first use under the option base,
-// taken out and freed by Release at module end.
-template <class T> class TfigDepictionSlot
-{
-public:
-    static T& Instance()
-    {
-        if (!Exists())
-        {
-            if (fProxy != nullptr)
-                fProxy->Release();
-            fProxy = nullptr;
-            fProxy = ToptAppBase::Instance().CreateCluster<T>()->GetProxy();
-        }
-        return *static_cast<T*>(fProxy->Cluster());
-    }
-    static bool Exists() noexcept { return fProxy != nullptr && fProxy->IsAlive(); }
-    static void Release()
-    {
-        ToptClusterProxy* proxy = fProxy;
-        fProxy = nullptr;
-        if (proxy == nullptr)
-            return;
-        if (proxy->IsAlive())
-            std::unique_ptr<ToptCluster> doomed = proxy->Cluster()->SetOptionBase(nullptr);
-        proxy->Release();
-    }
-
-private:
-    static inline ToptClusterProxy* fProxy = nullptr;
-};
+// The one cluster of a kind (module end frees it).
+template <class T> using TfigDepictionSlot = ToptClusterSlot<T>;
 
 } // namespace sy

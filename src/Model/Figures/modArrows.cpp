@@ -1,5 +1,6 @@
 #include "Model/Figures/modArrows.h"
 
+#include "Options/optClusterSlot.h"
 #include "Options/optTranslation.h"
 #include "Views/visCrayonChoices.h"
 #include "Views/visCrayons.h"
@@ -13,8 +14,6 @@ namespace sy
 
 namespace
 {
-ToptClusterProxy* gArrowDepictions = nullptr;
-
 constexpr const char* kBoundary = "Boundary";
 constexpr const char* kFilling = "Filling";
 constexpr const char* kAngle = "Angle";
@@ -37,30 +36,17 @@ TArrowDepictions::~TArrowDepictions() = default;
 
 TArrowDepictions& TArrowDepictions::Instance()
 {
-    if (!Exists())
-    {
-        if (gArrowDepictions != nullptr)
-            gArrowDepictions->Release();
-        gArrowDepictions = nullptr;
-        gArrowDepictions = ToptAppBase::Instance().CreateCluster<TArrowDepictions>()->GetProxy();
-    }
-    return *static_cast<TArrowDepictions*>(gArrowDepictions->Cluster());
+    return ToptClusterSlot<TArrowDepictions>::Instance();
 }
 
 bool TArrowDepictions::Exists() noexcept
 {
-    return gArrowDepictions != nullptr && gArrowDepictions->IsAlive();
+    return ToptClusterSlot<TArrowDepictions>::Exists();
 }
 
 void TArrowDepictions::Release()
 {
-    ToptClusterProxy* proxy = gArrowDepictions;
-    gArrowDepictions = nullptr;
-    if (proxy == nullptr)
-        return;
-    if (proxy->IsAlive())
-        std::unique_ptr<ToptCluster> doomed = proxy->Cluster()->SetOptionBase(nullptr);
-    proxy->Release();
+    ToptClusterSlot<TArrowDepictions>::Release();
 }
 
 void TArrowDepictions::DefineEntries()

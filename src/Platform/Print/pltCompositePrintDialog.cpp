@@ -3,15 +3,12 @@
 #include "Platform/Options/pltOptionPages.h"
 #include "Platform/Print/pltPrintDialog.h"
 #include "Platform/pltDialogs.h"
-#include "Printing/prtPrinters.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -33,19 +30,6 @@ QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
 }
-
-class TFilling
-{
-public:
-    explicit TFilling(bool& flag) : fFlag(flag), fOld(flag) { flag = true; }
-    ~TFilling() { fFlag = fOld; }
-    TFilling(const TFilling&) = delete;
-    TFilling& operator=(const TFilling&) = delete;
-
-private:
-    bool& fFlag;
-    bool fOld;
-};
 
 TprtItemNode* NodeOf(QTreeWidgetItem* item)
 {
@@ -84,19 +68,7 @@ TpltCompositePrintDialog::TpltCompositePrintDialog(QWidget* parent) : QDialog(pa
     BuildControls();
     Connect();
     fLogic.SetForm(this);
-    PrinterSetup = [](QWidget* owner)
-    {
-        IprtPrinter* printer = prtGetPrinter();
-        if (!printer || printer->GetPrinterIndex() <= 0)
-            return;
-        QPrinter qprinter;
-        qprinter.setPrinterName(Q(printer->GetPrinterNames()[size_t(printer->GetPrinterIndex())]));
-        qprinter.setPageOrientation(printer->GetOrientation() == 1 ? QPageLayout::Landscape
-                                                                   : QPageLayout::Portrait);
-        QPrintDialog dialog(&qprinter, owner);
-        if (PlatformDialogs().ExecModal(dialog) == QDialog::Accepted)
-            printer->SetOrientation(qprinter.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0);
-    };
+    PrinterSetup = pltRunPrinterSetup;
 }
 
 TpltCompositePrintDialog::~TpltCompositePrintDialog()
@@ -170,28 +142,7 @@ void TpltCompositePrintDialog::BuildControls()
     elementButtons->addWidget(DeselectAllElementsButton);
     elementButtons->addStretch(1);
 
-    auto* buttons = new QHBoxLayout();
-    root->addLayout(buttons);
-    CommitButton = new QPushButton(QStringLiteral("Als Standard"), this);
-    CommitButton->setObjectName(QStringLiteral("CommitButton"));
-    RevertButton = new QPushButton(QStringLiteral("Zurücksetzen"), this);
-    RevertButton->setObjectName(QStringLiteral("RevertButton"));
-    PrintButton = new QPushButton(QStringLiteral("&Drucken"), this);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    PDFExportButton = new QPushButton(QStringLiteral("&PDF Export"), this);
-    PDFExportButton->setObjectName(QStringLiteral("PDFExportButton"));
-    PreviewButton = new QPushButton(QStringLiteral("&Vorschau"), this);
-    PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
-    AbortButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    AbortButton->setObjectName(QStringLiteral("AbortButton"));
-    buttons->addWidget(CommitButton);
-    buttons->addWidget(RevertButton);
-    buttons->addStretch(1);
-    for (QPushButton* b : {PrintButton, PDFExportButton, PreviewButton, AbortButton})
-    {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    BuildButtons(this, root);
 }
 
 void TpltCompositePrintDialog::Connect()
@@ -225,14 +176,7 @@ void TpltCompositePrintDialog::Connect()
             [this] { fLogic.SelectAllElementsClicked(); });
     connect(DeselectAllElementsButton, &QPushButton::clicked, this,
             [this] { fLogic.DeselectAllElementsClicked(); });
-    connect(CommitButton, &QPushButton::clicked, this, [this] { fLogic.CommitDefaults(); });
-    connect(RevertButton, &QPushButton::clicked, this, [this] { fLogic.RevertClicked(); });
-    connect(PrintButton, &QPushButton::clicked, this, [this] { done(TprtCompositePrintDialog::mrPrint); });
-    connect(PreviewButton, &QPushButton::clicked, this,
-            [this] { done(TprtCompositePrintDialog::mrPreview); });
-    connect(PDFExportButton, &QPushButton::clicked, this,
-            [this] { done(TprtCompositePrintDialog::mrExport); });
-    connect(AbortButton, &QPushButton::clicked, this, [this] { done(TprtCompositePrintDialog::mrCancel); });
+    ConnectButtons(this, fLogic);
 }
 
 void TpltCompositePrintDialog::ElementChanged(QTableWidgetItem* cell)
@@ -283,7 +227,7 @@ void TpltCompositePrintDialog::FillElements()
 
 void TpltCompositePrintDialog::UpdateControls()
 {
-    TFilling filling(fFilling);
+    TpltFilling filling(fFilling);
     const TprtCompositePrintDialog& l = fLogic;
     TemplateComboBox->clear();
     for (const std::string& name : l.TemplateNames)
@@ -292,23 +236,19 @@ void TpltCompositePrintDialog::UpdateControls()
     FillTree();
     FillElements();
     Page.Update(l);
-    PrintButton->setEnabled(l.PrintEnabled);
-    PDFExportButton->setEnabled(l.ExportEnabled);
-    PreviewButton->setEnabled(l.PreviewEnabled);
-    PrintButton->setDefault(l.PrintButtonDefault);
-    PreviewButton->setDefault(!l.PrintButtonDefault);
+    UpdateButtons(l);
 }
 
 void TpltCompositePrintDialog::UpdateItemStates()
 {
-    TFilling filling(fFilling);
+    TpltFilling filling(fFilling);
     for (int i = 0; i < ItemsTreeView->topLevelItemCount(); ++i)
         SetStates(ItemsTreeView->topLevelItem(i));
 }
 
 void TpltCompositePrintDialog::RemoveOptionSheets()
 {
-    TFilling filling(fFilling);
+    TpltFilling filling(fFilling);
     for (int i = cxPageControl->count() - 1; i >= kOwnSheets; --i)
     {
         QWidget* sheet = cxPageControl->widget(i);
@@ -325,7 +265,7 @@ void TpltCompositePrintDialog::RunPrinterSetup()
 
 void TpltCompositePrintDialog::AddConfigPages(ToptCluster& cluster)
 {
-    TFilling filling(fFilling);
+    TpltFilling filling(fFilling);
     if (QLayout* l = layout())
         l->activate();
     cxPageControl->setVisible(false);
@@ -338,7 +278,7 @@ void TpltCompositePrintDialog::AddConfigPages(ToptCluster& cluster)
 void TpltCompositePrintDialog::AddFramePage(const std::string& frameKind, TprtLayouter& layouter,
                                             const std::string& caption)
 {
-    TFilling filling(fFilling);
+    TpltFilling filling(fFilling);
     pltAddLayouterFrameSheet(*cxPageControl, frameKind, layouter, caption);
 }
 

@@ -23,7 +23,10 @@ class QTreeWidgetItem;
 namespace sy
 {
 
-class TpltCompositePrintDialog : public QDialog, private IprtCompositeDialogForm, private IprtPageControl
+class TpltCompositePrintDialog : public QDialog,
+                                 public TpltPrintDialogButtons,
+                                 private IprtCompositeDialogForm,
+                                 private IprtPageControl
 {
     Q_OBJECT
 
@@ -43,12 +46,6 @@ public:
     QTableWidget* ElementsView;
     QPushButton* SelectAllElementsButton;
     QPushButton* DeselectAllElementsButton;
-    QPushButton* CommitButton;
-    QPushButton* RevertButton;
-    QPushButton* PrintButton;
-    QPushButton* PDFExportButton;
-    QPushButton* PreviewButton;
-    QPushButton* AbortButton;
     TpltPageSectionControls Page;
 
     // The printer set-up dialog; tests replace it.

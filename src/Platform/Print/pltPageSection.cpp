@@ -1,6 +1,8 @@
 #include "Platform/Print/pltPageSection.h"
 
+#include "Platform/pltDialogs.h"
 #include "Printing/prtPageSection.h"
+#include "Printing/prtPrinters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,9 +11,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace sy
 {
@@ -178,6 +183,45 @@ void TpltPageSectionControls::Update(const TprtPageSection& l)
     CheckDrawPunchmarks->setChecked(l.DrawPunchmarks);
     CheckDrawFoldmarks->setChecked(l.DrawFoldmarks);
     CopiesEdit->setValue(l.Copies);
+}
+
+void TpltPrintDialogButtons::BuildButtons(QWidget* dialog, QBoxLayout* root)
+{
+    auto* buttons = new QHBoxLayout();
+    root->addLayout(buttons);
+    CommitButton = new QPushButton(QStringLiteral("Als Standard"), dialog);
+    CommitButton->setObjectName(QStringLiteral("CommitButton"));
+    RevertButton = new QPushButton(QStringLiteral("Zurücksetzen"), dialog);
+    RevertButton->setObjectName(QStringLiteral("RevertButton"));
+    PrintButton = new QPushButton(QStringLiteral("&Drucken"), dialog);
+    PrintButton->setObjectName(QStringLiteral("PrintButton"));
+    PDFExportButton = new QPushButton(QStringLiteral("&PDF Export"), dialog);
+    PDFExportButton->setObjectName(QStringLiteral("PDFExportButton"));
+    PreviewButton = new QPushButton(QStringLiteral("&Vorschau"), dialog);
+    PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
+    AbortButton = new QPushButton(QStringLiteral("&Abbrechen"), dialog);
+    AbortButton->setObjectName(QStringLiteral("AbortButton"));
+    buttons->addWidget(CommitButton);
+    buttons->addWidget(RevertButton);
+    buttons->addStretch(1);
+    for (QPushButton* b : {PrintButton, PDFExportButton, PreviewButton, AbortButton})
+    {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+}
+
+void pltRunPrinterSetup(QWidget* owner)
+{
+    IprtPrinter* printer = prtGetPrinter();
+    if (!printer || printer->GetPrinterIndex() <= 0)
+        return;
+    QPrinter qprinter;
+    qprinter.setPrinterName(QString::fromStdString(printer->GetPrinterNames()[size_t(printer->GetPrinterIndex())]));
+    qprinter.setPageOrientation(printer->GetOrientation() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintDialog dialog(&qprinter, owner);
+    if (PlatformDialogs().ExecModal(dialog) == QDialog::Accepted)
+        printer->SetOrientation(qprinter.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0);
 }
 
 } // namespace sy

@@ -9,7 +9,6 @@
 #include "Options/optEntries.h"
 #include "Platform/pltOptionEditors.h"
 #include "Printing/prtPageDefaults.h"
-#include "Printing/prtPrinters.h"
 #include "Printing/prtScales.h"
 
 #include <QCheckBox>
@@ -20,8 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -48,20 +45,6 @@ QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
 }
-
-// Holds a widget's signals for as long as it lives, also for every child.
-class TFilling
-{
-public:
-    explicit TFilling(bool& flag) : fFlag(flag), fOld(flag) { flag = true; }
-    ~TFilling() { fFlag = fOld; }
-    TFilling(const TFilling&) = delete;
-    TFilling& operator=(const TFilling&) = delete;
-
-private:
-    bool& fFlag;
-    bool fOld;
-};
 
 } // namespace
 
@@ -217,20 +200,7 @@ TpltPrintDialog::TpltPrintDialog(QWidget* parent) : QDialog(parent)
     BuildControls();
     Connect();
     fLogic.SetForm(this);
-    PrinterSetup = [](QWidget* owner)
-    {
-        // the queue of the installed printer; the PDF printer has nothing to set up
-        IprtPrinter* printer = prtGetPrinter();
-        if (!printer || printer->GetPrinterIndex() <= 0)
-            return;
-        QPrinter qprinter;
-        qprinter.setPrinterName(Q(printer->GetPrinterNames()[size_t(printer->GetPrinterIndex())]));
-        qprinter.setPageOrientation(printer->GetOrientation() == 1 ? QPageLayout::Landscape
-                                                                  : QPageLayout::Portrait);
-        QPrintDialog dialog(&qprinter, owner);
-        if (PlatformDialogs().ExecModal(dialog) == QDialog::Accepted)
-            printer->SetOrientation(qprinter.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0);
-    };
+    PrinterSetup = pltRunPrinterSetup;
 }
 
 TpltPrintDialog::~TpltPrintDialog()
@@ -296,28 +266,7 @@ void TpltPrintDialog::BuildControls()
     general->setRowStretch(3, 1);
 
     // bottom: the buttons
-    auto* buttons = new QHBoxLayout();
-    root->addLayout(buttons);
-    CommitButton = new QPushButton(QStringLiteral("Als Standard"), this);
-    CommitButton->setObjectName(QStringLiteral("CommitButton"));
-    RevertButton = new QPushButton(QStringLiteral("Zurücksetzen"), this);
-    RevertButton->setObjectName(QStringLiteral("RevertButton"));
-    PrintButton = new QPushButton(QStringLiteral("&Drucken"), this);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    PDFExportButton = new QPushButton(QStringLiteral("&PDF Export"), this);
-    PDFExportButton->setObjectName(QStringLiteral("PDFExportButton"));
-    PreviewButton = new QPushButton(QStringLiteral("&Vorschau"), this);
-    PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
-    AbortButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    AbortButton->setObjectName(QStringLiteral("AbortButton"));
-    buttons->addWidget(CommitButton);
-    buttons->addWidget(RevertButton);
-    buttons->addStretch(1);
-    for (QPushButton* b : {PrintButton, PDFExportButton, PreviewButton, AbortButton})
-    {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    BuildButtons(this, root);
 }
 
 void TpltPrintDialog::Connect()
@@ -354,12 +303,7 @@ void TpltPrintDialog::Connect()
                 if (user())
                     fLogic.SheetChanged(index);
             });
-    connect(CommitButton, &QPushButton::clicked, this, [this] { fLogic.CommitDefaults(); });
-    connect(RevertButton, &QPushButton::clicked, this, [this] { fLogic.RevertClicked(); });
-    connect(PrintButton, &QPushButton::clicked, this, [this] { done(TprtPrintDialog::mrPrint); });
-    connect(PreviewButton, &QPushButton::clicked, this, [this] { done(TprtPrintDialog::mrPreview); });
-    connect(PDFExportButton, &QPushButton::clicked, this, [this] { done(TprtPrintDialog::mrExport); });
-    connect(AbortButton, &QPushButton::clicked, this, [this] { done(TprtPrintDialog::mrCancel); });
+    ConnectButtons(this, fLogic);
 }
 
 int TpltPrintDialog::ShowModal()
@@ -372,7 +316,7 @@ int TpltPrintDialog::ShowModal()
 
 void TpltPrintDialog::UpdateControls()
 {
-    TFilling filling(fFilling);
+    TpltFilling filling(fFilling);
     const TprtPrintDialog& l = fLogic;
     auto fill = [](QComboBox* combo, const std::vector<std::string>& items, int index)
     {
@@ -394,16 +338,12 @@ void TpltPrintDialog::UpdateControls()
     if (l.ElementIndex < 0)
         ViewCheckList->clearSelection();
     fPage.Update(l);
-    PrintButton->setEnabled(l.PrintEnabled);
-    PDFExportButton->setEnabled(l.ExportEnabled);
-    PreviewButton->setEnabled(l.PreviewEnabled);
-    PrintButton->setDefault(l.PrintButtonDefault);
-    PreviewButton->setDefault(!l.PrintButtonDefault);
+    UpdateButtons(l);
 }
 
 void TpltPrintDialog::RemoveOptionSheets()
 {
-    TFilling filling(fFilling);
+    TpltFilling filling(fFilling);
     cxPageControl->setVisible(false);
     for (int i = cxPageControl->count() - 1; i >= 0; --i)
         if (cxPageControl->tabText(i) != QString::fromUtf8(kGeneral))
@@ -430,7 +370,7 @@ int TpltPrintDialog::GetActiveSheet()
 
 void TpltPrintDialog::SetActiveSheet(int index)
 {
-    TFilling filling(fFilling);
+    TpltFilling filling(fFilling);
     cxPageControl->setCurrentIndex(index);
 }
 
@@ -456,7 +396,7 @@ void TpltPrintDialog::LayOutForSheets()
 
 void TpltPrintDialog::AddConfigPages(ToptCluster& cluster)
 {
-    TFilling filling(fFilling);
+    TpltFilling filling(fFilling);
     LayOutForSheets();
     BuildClusterTabs(cluster, *cxPageControl);
 }
@@ -465,7 +405,7 @@ void TpltPrintDialog::AddFramePage(const std::string& frameKind, TprtLayouter& l
 {
     if (Frames().find(frameKind) == Frames().end())
         return;
-    TFilling filling(fFilling);
+    TpltFilling filling(fFilling);
     LayOutForSheets();
     pltAddLayouterFrameSheet(*cxPageControl, frameKind, layouter, caption);
     cxPageControl->setCurrentIndex(0);

@@ -68,7 +68,10 @@ void UnregisterScaleEditor();
 void RegisterPageOptionChoosers();
 void UnregisterPageOptionChoosers();
 
-class TpltPrintDialog : public QDialog, private IprtPrintDialogForm, private IprtPageControl
+class TpltPrintDialog : public QDialog,
+                        public TpltPrintDialogButtons,
+                        private IprtPrintDialogForm,
+                        private IprtPageControl
 {
     Q_OBJECT
 
@@ -97,12 +100,6 @@ public:
     QDoubleSpinBox* dxSpinEditWidth;
     QCheckBox* CheckDrawPunchmarks;
     QCheckBox* CheckDrawFoldmarks;
-    QPushButton* CommitButton;
-    QPushButton* RevertButton;
-    QPushButton* PrintButton;
-    QPushButton* PDFExportButton;
-    QPushButton* PreviewButton;
-    QPushButton* AbortButton;
 
     // The printer set-up dialog; the default runs QPrintDialog on the
     // installed printer's queue. Tests replace it.
