@@ -10,10 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace sy::fuzz
@@ -62,6 +64,16 @@ template <class TUse> void OpenPlanFile(const std::string& name, TUse&& use)
         use(*model);
     if (document)
         app.RemoveDocument(document);
+}
+
+// The bytes as the plan file, opened and used as above; the file is removed
+// afterwards.
+template <class TUse> void RunOnPlanFile(const std::string& name, const uint8_t* data, size_t size, TUse&& use)
+{
+    if (!WritePlanFile(name, data, size))
+        return;
+    OpenPlanFile(name, std::forward<TUse>(use));
+    std::remove(name.c_str());
 }
 
 } // namespace sy::fuzz

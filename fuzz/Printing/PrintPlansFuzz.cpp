@@ -182,24 +182,20 @@ void PrintBlockPlan(TFloor& floor)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& name = PlanFileName();
-    if (!fuzz::WritePlanFile(name, data, size))
-        return 0;
-    fuzz::OpenPlanFile(name,
-                       [](TModel& model)
-                       {
-                           std::vector<TWall*> walls;
-                           Walls(model, walls);
-                           for (TWall* wall : walls)
-                               PrintWithTemplate(*wall, prtCutListName);
-                           if (!walls.empty())
-                               PrintWithTemplate(*walls.front(), prtWallPlanName);
-                           if (TFloor* floor = FirstFloor(model))
-                           {
-                               PrintFloorPlan(*floor);
-                               PrintBlockPlan(*floor);
-                           }
-                       });
-    std::remove(name.c_str());
+    fuzz::RunOnPlanFile(PlanFileName(), data, size,
+                          [](TModel& model)
+                          {
+                              std::vector<TWall*> walls;
+                              Walls(model, walls);
+                              for (TWall* wall : walls)
+                                  PrintWithTemplate(*wall, prtCutListName);
+                              if (!walls.empty())
+                                  PrintWithTemplate(*walls.front(), prtWallPlanName);
+                              if (TFloor* floor = FirstFloor(model))
+                              {
+                                  PrintFloorPlan(*floor);
+                                  PrintBlockPlan(*floor);
+                              }
+                          });
     return 0;
 }

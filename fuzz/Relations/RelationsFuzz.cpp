@@ -107,22 +107,18 @@ void AskJoints(TFloor& floor)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& name = PlanFileName();
-    if (!fuzz::WritePlanFile(name, data, size))
-        return 0;
-    fuzz::OpenPlanFile(name,
-                       [](TModel& model)
-                       {
-                           std::vector<TFloor*> floors;
-                           Floors(model, floors);
-                           for (TFloor* floor : floors)
-                           {
-                               AskJoints(*floor);
-                               if (TrelFloorRelations* relations = TrelFloorRelations::Of(floor))
-                                   relations->Rebuild();
-                               AskJoints(*floor);
-                           }
-                       });
-    std::remove(name.c_str());
+    fuzz::RunOnPlanFile(PlanFileName(), data, size,
+                          [](TModel& model)
+                          {
+                              std::vector<TFloor*> floors;
+                              Floors(model, floors);
+                              for (TFloor* floor : floors)
+                              {
+                                  AskJoints(*floor);
+                                  if (TrelFloorRelations* relations = TrelFloorRelations::Of(floor))
+                                      relations->Rebuild();
+                                  AskJoints(*floor);
+                              }
+                          });
     return 0;
 }
