@@ -8,6 +8,7 @@
 #include "Tools/tlPickTools.h"
 #include "Tools/tlStateTools.h"
 #include "Tools/tlValueEditItems.h"
+#include "Utils/utlAssert.h"
 #include "v2d/v2dViewManager.h"
 
 #include <cmath>
@@ -116,8 +117,12 @@ void TStaticToolConstraint::Paint()
 
 void TToolConstraintList::Add(std::unique_ptr<TToolConstraint> constraint)
 {
-    if (constraint)
-        fItems.push_back(std::move(constraint));
+    if (!constraint)
+        return;
+    // A constraint finds its view and edits through its tool: one made for
+    // another tool would draw in that tool's view and outlive it here.
+    SY_ASSERT(constraint->Tool() == fTool, "PRE: the constraint belongs to the tool of the list");
+    fItems.push_back(std::move(constraint));
 }
 
 void TToolConstraintList::ShowAll()

@@ -445,8 +445,10 @@ std::unique_ptr<Tv2dDeviceBitmap> Tv2dDisplayList::RenderRect(Tv2dCanvas& canvas
     bc.SetTransform(canvas.GetTransform());
     bc.SetViewport(r);
     bc.SetOutlineColor(canvas.OutlineColor);
-    bc.SetBackgroundColor(canvas.GetBackgroundColor());
+    // the brush first, so that the bitmap is cleared to the background as a
+    // whole redraw clears the view, whatever colour the window's brush has
     bc.SetBrush(canvas.GetBrush());
+    bc.SetBackgroundColor(canvas.GetBackgroundColor());
     bitmap->GetCanvas().FillRect({0, 0, w, h});
     DrawComposite(bc, left, top, directBuffered, first, end);
     return bitmap;

@@ -705,8 +705,11 @@ Tv2dDeviceBitmap* Tv2dViewManager::RenderParts(Tv2dCanvas& canvas, const std::ve
     bc.SetTransform(canvas.GetTransform());
     bc.SetViewport(v);
     bc.SetOutlineColor(canvas.OutlineColor);
-    bc.SetBackgroundColor(canvas.GetBackgroundColor());
+    // The brush first: the background colour then sets the brush's colour,
+    // so that each part is cleared to the background a whole redraw shows,
+    // also where the window's brush has another colour.
     bc.SetBrush(canvas.GetBrush());
+    bc.SetBackgroundColor(canvas.GetBackgroundColor());
     const int topList = DisplayList.ViewListCount() - 1;
     for (const Tv2dDeviceRect& part : parts)
     {
@@ -744,6 +747,14 @@ void Tv2dViewManager::Clear()
     ClipRegion.Path.Clear();
     BoundsBox.Clear();
     ResetDirty();
+    // Inside an update (a view rebuilding) the objects just dropped are on
+    // the window still, wherever no new object will cover them: the update's
+    // end draws the whole view again, even when nothing is painted anew.
+    if (IsUpdating())
+    {
+        fWholeView = true;
+        Changed = true;
+    }
 }
 
 // ---------------------------------------------------------------- geometry

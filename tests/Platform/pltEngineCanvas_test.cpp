@@ -139,15 +139,18 @@ TEST_F(EngineCanvas, BufferedListsShowOnADarkBackground)
     UnregisterV2d();
 }
 
-// A screen of 400 x 200 pixels, world y 0 at the bottom row.
+// A screen of 400 x 200 pixels, world y 0 at the bottom row; its brush may
+// differ from its white background, as the viewer window's button-face brush
+// does.
 struct TScreen
 {
     TpltImageCanvas Device{400, 200};
     Tv2dCanvas Canvas{Device, dkScreen};
-    TScreen()
+    explicit TScreen(TColorRef brush = clWhite)
     {
         Canvas.SetViewport({0, 0, 400, 200});
         Canvas.GetTransform().SetOffsetY(200);
+        Canvas.SetBrushColor(brush);
     }
 };
 
@@ -156,7 +159,10 @@ struct TScreen
 // below, a mark in a list below with every list under the rectangle. After
 // many of them, and a pan, the window shows exactly what a whole redraw of
 // the same scene shows: slanted lines crossing the rectangles' edges keep
-// their pixels.
+// their pixels. Where the canvas's brush is not its background colour (the
+// viewer window's), the rectangles are cleared to the background a whole
+// redraw shows, not to the brush: grey patches stayed where a selection had
+// been.
 TEST(EngineCanvasRedraw, MovesLeaveTheSamePictureAsAWholeRedraw)
 {
     test::TestApp();
@@ -166,12 +172,17 @@ TEST(EngineCanvasRedraw, MovesLeaveTheSamePictureAsAWholeRedraw)
         const char* what;
         int list;
         bool crossHair;
+        TColorRef brush = clWhite;
     };
+    const TColorRef face = ColorRef(239, 239, 239);
     const TCase cases[] = {
         {"the tools' feedback", 4, false},
         {"a mark in the plan's list", 0, false},
         {"a mark in a buffered list", 1, false},
         {"the tools' feedback with a cross hair", 4, true},
+        {"the tools' feedback, brush not the background", 4, false, face},
+        {"a mark in the plan's list, brush not the background", 0, false, face},
+        {"a mark in a buffered list, brush not the background", 1, false, face},
     };
     for (const TCase& c : cases)
     {
@@ -204,7 +215,7 @@ TEST(EngineCanvasRedraw, MovesLeaveTheSamePictureAsAWholeRedraw)
             }
             vm.EndUpdate();
         };
-        TScreen moved, whole;
+        TScreen moved(c.brush), whole(c.brush);
         QImage movedImage, wholeImage;
         {
             auto vm = Tv2dViewManager::CreateForScreen(moved.Canvas);
@@ -233,6 +244,57 @@ TEST(EngineCanvasRedraw, MovesLeaveTheSamePictureAsAWholeRedraw)
             vm->DeleteOwner(&mark);
         }
         EXPECT_EQ(movedImage, wholeImage) << c.what << ": " << DifferenceOf(movedImage, wholeImage);
+    }
+    UnregisterV2d();
+}
+
+// A view rebuilds by emptying its manager and painting anew inside one
+// update: what it no longer paints must leave the window as well, not only
+// where a new object happens to cover it.
+TEST(EngineCanvasRedraw, ARebuildLeavesNothingOfWhatItDropped)
+{
+    test::TestApp();
+    RegisterV2d();
+    const struct
+    {
+        const char* what;
+        int list;
+        bool paintsAgain;
+    } cases[] = {{"in the plan's list", 0, true},
+                 {"in a buffered list", 1, true},
+                 {"in the tools' feedback", 4, true},
+                 {"a rebuild that paints nothing", 0, false}};
+    for (const auto& c : cases)
+    {
+        TLineOwner kept, dropped;
+        auto keep = [&](Tv2dViewManager& vm)
+        { vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, 20, 20, 120, 60, true), &kept, "", 3, c.list); };
+        TScreen rebuilt, whole;
+        {
+            auto vm = Tv2dViewManager::CreateForScreen(rebuilt.Canvas);
+            vm->BeginUpdate();
+            keep(*vm);
+            vm->AddObject(std::make_unique<Tv2dLine>(lkSegment, 250, 150, 380, 40, true), &dropped, "", 3,
+                          c.list);
+            vm->EndUpdate();
+            ASSERT_NE(rebuilt.Device.Image().pixel(315, 105), qRgb(255, 255, 255)) << c.what;
+            vm->BeginUpdate();
+            vm->Clear();
+            if (c.paintsAgain)
+                keep(*vm);
+            vm->EndUpdate();
+            vm->Clear();
+        }
+        {
+            auto vm = Tv2dViewManager::CreateForScreen(whole.Canvas);
+            vm->BeginUpdate();
+            if (c.paintsAgain)
+                keep(*vm);
+            vm->EndUpdate();
+            vm->Clear();
+        }
+        EXPECT_EQ(rebuilt.Device.Image(), whole.Device.Image())
+            << c.what << ": " << DifferenceOf(rebuilt.Device.Image(), whole.Device.Image());
     }
     UnregisterV2d();
 }

@@ -8,6 +8,7 @@
 #include "Geometry2D/geoLevels.h"
 #include "Options/optEntries.h"
 #include "Options/optPresetOptions.h"
+#include "Utils/utlAssert.h"
 #include "v2d/Attribs/v2dCrayons.h"
 
 #include <cmath>
@@ -248,6 +249,18 @@ TEST_F(ConstraintListFixture, AxisDistanceAndOrthoConstraintsCombine)
     EXPECT_EQ(dc->GetRadius(), 0.5);
     xc->SetValue(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(xc->GetValue(), 0.25);
+}
+
+// A constraint made for another snap step would draw in that step's view and
+// keep a pointer to a tool freed before the list: the list refuses it.
+TEST_F(ConstraintListFixture, TakesOnlyConstraintsOfItsOwnTool)
+{
+    auto other = TTool::Create<TGeoSnapTool>(Stack, 1, std::string("Punkt"), TGeoPickTool::AllKinds);
+    EXPECT_THROW(Tool->Constraints().Add(std::make_unique<TXConstraint>(other.get())), EAssertionFailed);
+    EXPECT_THROW(Tool->Constraints().Add(std::make_unique<TYConstraint>(nullptr)), EAssertionFailed);
+    EXPECT_EQ(Tool->Constraints().Count(), 0);
+    Tool->Constraints().Add(std::make_unique<TYConstraint>(Tool.get()));
+    EXPECT_EQ(Tool->Constraints().Count(), 1);
 }
 
 namespace
