@@ -4,14 +4,12 @@
 // painting of the same walls (goal: at most 1.3 x).
 
 #include "../Support/benchScaledFloor.h"
+#include "../Support/benchScreenCanvas.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Model/modWall.h"
 #include "PaperSpace/psPlans.h"
 #include "PaperSpace/psViews.h"
-#include "Views/visPainters.h"
-#include "v2d/Render/v2dCanvas.h"
-#include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dGroups.h"
 #include "v2d/v2dViewManager.h"
 
@@ -79,17 +77,14 @@ void Note(const char* name, std::chrono::steady_clock::duration elapsed)
 void BM_FloorView(benchmark::State& state)
 {
     TScene& scene = Scene();
-    Tv2dRecordingCanvas device(dkScreen, 1000, 1000);
-    Tv2dCanvas canvas(device, dkScreen);
-    canvas.SetViewport({0, 0, 1000, 1000});
-    std::unique_ptr<TvisPainterList> painters = TvisPainterManager::Instance().CreatePainterList("~.Floor");
+    bench::TScreenCanvas screen("~.Floor");
     size_t objects = 0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<Tv2dViewManager> manager = Tv2dViewManager::CreateForScreen(canvas);
+        std::unique_ptr<Tv2dViewManager> manager = Tv2dViewManager::CreateForScreen(screen.Canvas);
         for (TObject* o : scene.Shown)
-            painters->PaintObject(o, *manager, o);
+            screen.Painters->PaintObject(o, *manager, o);
         Note("floor", std::chrono::steady_clock::now() - start);
         objects = 0;
         for (TObject* o : scene.Shown)
@@ -104,16 +99,13 @@ void BM_FloorView(benchmark::State& state)
 void BM_PaperView(benchmark::State& state)
 {
     TScene& scene = Scene();
-    Tv2dRecordingCanvas device(dkScreen, 1000, 1000);
-    Tv2dCanvas canvas(device, dkScreen);
-    canvas.SetViewport({0, 0, 1000, 1000});
-    std::unique_ptr<TvisPainterList> painters = TvisPainterManager::Instance().CreatePainterList("~.Paper");
+    bench::TScreenCanvas screen("~.Paper");
     size_t objects = 0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<Tv2dViewManager> manager = Tv2dViewManager::CreateForScreen(canvas);
-        painters->PaintObject(scene.View, *manager, scene.View);
+        std::unique_ptr<Tv2dViewManager> manager = Tv2dViewManager::CreateForScreen(screen.Canvas);
+        screen.Painters->PaintObject(scene.View, *manager, scene.View);
         Note("paper", std::chrono::steady_clock::now() - start);
         Tv2dGroup* g = manager->Groups.Find(scene.View);
         objects = g ? g->Objects.size() : 0;

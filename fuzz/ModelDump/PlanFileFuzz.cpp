@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "../fuzzCoreStart.h"
+#include "../fuzzPlanFiles.h"
 
 using namespace sy;
 
@@ -34,9 +35,7 @@ const std::string& PlanFileName()
         // the start list stays registered for the whole run and is released
         // at exit, before the singletons it made are destroyed as statics
         FuzzCoreStart();
-        const char* dir = std::getenv("TMPDIR");
-        std::string path = dir && *dir ? dir : "/tmp";
-        return path.append("/sy-planfile-fuzz-").append(std::to_string(getpid())).append(".SYM");
+        return fuzz::TempPlanFileName("sy-planfile-fuzz", ".SYM");
     }();
     return name;
 }
@@ -59,12 +58,8 @@ void Visit(TwObject& object)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& name = PlanFileName();
-    {
-        std::ofstream file(name, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!file)
-            return 0;
-    }
+    if (!fuzz::WritePlanFile(name, data, size))
+        return 0;
     std::ostringstream out;
     std::string error;
     const bool opened = DumpPlanFile(name, out, error, [](TModel& model) { Visit(model); });

@@ -28,6 +28,7 @@
 #include "Root/wModel.h"
 #include "Root/wProjectsDispatcher.h"
 #include "Utils/utlMessageSink.h"
+#include "../fuzzPlanFiles.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 
@@ -45,12 +46,6 @@ namespace
 {
 
 constexpr int kMaxWalls = 3;
-
-class TQuietSink : public IMessageSink
-{
-public:
-    void ShowMessage(const std::string&) override {}
-};
 
 const std::string& PlanFileName()
 {
@@ -76,12 +71,10 @@ const std::string& PlanFileName()
                 TUpdateLocks::DestroySingleton();
                 TUpdateManager::DestroySingleton();
             });
-        static TQuietSink sink;
+        static fuzz::TQuietSink sink;
         SetMessageSink(&sink);
         prtSetPrinter(std::make_unique<TprtRecordingPrinter>());
-        const char* dir = std::getenv("TMPDIR");
-        std::string path = dir && *dir ? dir : "/tmp";
-        return path.append("/sy-print-plans-fuzz-").append(std::to_string(getpid())).append(".SYV");
+        return fuzz::TempPlanFileName("sy-print-plans-fuzz", ".SYV");
     }();
     return name;
 }
@@ -189,40 +182,20 @@ void PrintBlockPlan(TFloor& floor)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& name = PlanFileName();
-    {
-        std::ofstream file(name, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!file)
-            return 0;
-    }
-    TSYApp& app = TSYApp::Instance();
-    TModel* model = nullptr;
-    TDocument* document = nullptr;
-    try
-    {
-        document = app.OpenFile(name, model);
-    }
-    catch (const std::exception&)
-    {
-        document = nullptr;
-    }
-    if (document && model)
-    {
-        std::vector<TWall*> walls;
-        Walls(*model, walls);
-        for (TWall* wall : walls)
-            PrintWithTemplate(*wall, prtCutListName);
-        if (!walls.empty())
-            PrintWithTemplate(*walls.front(), prtWallPlanName);
-        if (TFloor* floor = FirstFloor(*model))
-        {
-            PrintFloorPlan(*floor);
-            PrintBlockPlan(*floor);
-        }
-    }
-    if (document)
-        app.RemoveDocument(document);
-    std::remove(name.c_str());
+    fuzz::RunOnPlanFile(PlanFileName(), data, size,
+                          [](TModel& model)
+                          {
+                              std::vector<TWall*> walls;
+                              Walls(model, walls);
+                              for (TWall* wall : walls)
+                                  PrintWithTemplate(*wall, prtCutListName);
+                              if (!walls.empty())
+                                  PrintWithTemplate(*walls.front(), prtWallPlanName);
+                              if (TFloor* floor = FirstFloor(model))
+                              {
+                                  PrintFloorPlan(*floor);
+                                  PrintBlockPlan(*floor);
+                              }
+                          });
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "Relations/relFloorRelations.h"
 #include "Root/wModel.h"
 #include "Utils/utlMessageSink.h"
+#include "../fuzzPlanFiles.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -33,12 +34,6 @@ using namespace sy;
 namespace
 {
 
-class TQuietSink : public IMessageSink
-{
-public:
-    void ShowMessage(const std::string&) override {}
-};
-
 const std::string& PlanFileName()
 {
     static const std::string name = []
@@ -48,11 +43,9 @@ const std::string& PlanFileName()
         BuildCoreStartList(*start, *filers);
         start->Register();
         std::atexit([] { start->Release(); });
-        static TQuietSink sink;
+        static fuzz::TQuietSink sink;
         SetMessageSink(&sink);
-        const char* dir = std::getenv("TMPDIR");
-        std::string path = dir && *dir ? dir : "/tmp";
-        return path.append("/sy-relations-fuzz-").append(std::to_string(getpid())).append(".SYM");
+        return fuzz::TempPlanFileName("sy-relations-fuzz", ".SYM");
     }();
     return name;
 }
@@ -114,38 +107,18 @@ void AskJoints(TFloor& floor)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& name = PlanFileName();
-    {
-        std::ofstream file(name, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!file)
-            return 0;
-    }
-    TSYApp& app = TSYApp::Instance();
-    TModel* model = nullptr;
-    TDocument* document = nullptr;
-    try
-    {
-        document = app.OpenFile(name, model);
-    }
-    catch (const std::exception&)
-    {
-        document = nullptr;
-    }
-    if (document && model)
-    {
-        std::vector<TFloor*> floors;
-        Floors(*model, floors);
-        for (TFloor* floor : floors)
-        {
-            AskJoints(*floor);
-            if (TrelFloorRelations* relations = TrelFloorRelations::Of(floor))
-                relations->Rebuild();
-            AskJoints(*floor);
-        }
-    }
-    if (document)
-        app.RemoveDocument(document);
-    std::remove(name.c_str());
+    fuzz::RunOnPlanFile(PlanFileName(), data, size,
+                          [](TModel& model)
+                          {
+                              std::vector<TFloor*> floors;
+                              Floors(model, floors);
+                              for (TFloor* floor : floors)
+                              {
+                                  AskJoints(*floor);
+                                  if (TrelFloorRelations* relations = TrelFloorRelations::Of(floor))
+                                      relations->Rebuild();
+                                  AskJoints(*floor);
+                              }
+                          });
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optEntries.h"
 #include "Options/optPageDescriptions.h"
 #include "Persistence/spBlocks.h"
@@ -24,7 +25,6 @@ namespace
 constexpr double kTol = 1e-6;
 constexpr double kDefaultWidening = 0.05; // millimetres
 std::unique_ptr<TblockSelectors> gSelectors;
-TblockSelectorSettings* gSettings = nullptr;
 } // namespace
 
 // ---------------------------------------------------------------- geometry
@@ -371,8 +371,7 @@ TblockSelectorSettings::TblockSelectorSettings(TAccessControl* control)
 
 TblockSelectorSettings::~TblockSelectorSettings()
 {
-    if (gSettings == this)
-        gSettings = nullptr;
+    ToptClusterInstance<TblockSelectorSettings>::Forget(this);
 }
 
 ToptPageDescription BuildBlockOptionPage(const ToptCluster& cluster, const std::string& sheet,
@@ -403,14 +402,12 @@ ToptPageDescription BuildBlockOptionPage(const ToptCluster& cluster, const std::
 
 TblockSelectorSettings& TblockSelectorSettings::Instance()
 {
-    if (!gSettings)
-        gSettings = ToptAppBase::Instance().CreateCluster<TblockSelectorSettings>();
-    return *gSettings;
+    return ToptClusterInstance<TblockSelectorSettings>::Instance();
 }
 
 TblockSelectorSettings* TblockSelectorSettings::InstanceIfAny() noexcept
 {
-    return gSettings;
+    return ToptClusterInstance<TblockSelectorSettings>::InstanceIfAny();
 }
 
 void TblockSelectorSettings::DefineEntries()

@@ -2,6 +2,7 @@
 
 #include "Model/modExpansionJointDepictions.h"
 #include "Model/modWall.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spInterfaced.h"
@@ -240,11 +241,6 @@ void TmodExpansionJoint::RemoveDegenerateSections()
 
 // --- settings -------------------------------------------------------------------------
 
-namespace
-{
-TmodExpansionJointSettings* gSettings = nullptr;
-} // namespace
-
 TmodExpansionJointSettings::TmodExpansionJointSettings(TAccessControl* control)
     : ToptSYCluster("ExpansionJoints.Settings", false, control)
 {
@@ -252,15 +248,12 @@ TmodExpansionJointSettings::TmodExpansionJointSettings(TAccessControl* control)
 
 TmodExpansionJointSettings::~TmodExpansionJointSettings()
 {
-    if (gSettings == this)
-        gSettings = nullptr;
+    ToptClusterInstance<TmodExpansionJointSettings>::Forget(this);
 }
 
 TmodExpansionJointSettings& TmodExpansionJointSettings::Instance()
 {
-    if (!gSettings)
-        gSettings = ToptAppBase::Instance().CreateCluster<TmodExpansionJointSettings>();
-    return *gSettings;
+    return ToptClusterInstance<TmodExpansionJointSettings>::Instance();
 }
 
 void TmodExpansionJointSettings::DefineEntries()

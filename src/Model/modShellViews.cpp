@@ -7,6 +7,7 @@
 #include "Model/modShellObjects.h"
 #include "Model/modShellViewports.h"
 #include "Model/modWall.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
@@ -23,8 +24,6 @@ namespace sy
 
 namespace
 {
-TShellViewDefaults* gDefaults = nullptr;
-
 TDimensionExtent& DimensionExtent()
 {
     static TDimensionExtent extent;
@@ -46,15 +45,12 @@ TShellViewDefaults::TShellViewDefaults(TAccessControl* control)
 
 TShellViewDefaults::~TShellViewDefaults()
 {
-    if (gDefaults == this)
-        gDefaults = nullptr;
+    ToptClusterInstance<TShellViewDefaults>::Forget(this);
 }
 
 TShellViewDefaults& TShellViewDefaults::Instance()
 {
-    if (!gDefaults)
-        gDefaults = ToptAppBase::Instance().CreateCluster<TShellViewDefaults>();
-    return *gDefaults;
+    return ToptClusterInstance<TShellViewDefaults>::Instance();
 }
 
 void TShellViewDefaults::DefineEntries()

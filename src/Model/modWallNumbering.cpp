@@ -2,6 +2,7 @@
 
 #include "Model/modFloor.h"
 #include "Model/modWallStates.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spRefManager.h"
 #include "Root/wObjects.h"
@@ -20,7 +21,6 @@ constexpr const char* kDefaultTemplate = "001";
 constexpr int kSuccessorTries = 199;
 constexpr int kPlainNumbers = 1999;
 
-TmodWallNumberingOptions* gOptions = nullptr;
 std::unique_ptr<TmodWallNumberingProvider> gProvider;
 std::unique_ptr<TmodWallNumberer> gNumberer;
 
@@ -581,20 +581,17 @@ TmodWallNumberingOptions::TmodWallNumberingOptions(TAccessControl* control)
 
 TmodWallNumberingOptions::~TmodWallNumberingOptions()
 {
-    if (gOptions == this)
-        gOptions = nullptr;
+    ToptClusterInstance<TmodWallNumberingOptions>::Forget(this);
 }
 
 TmodWallNumberingOptions& TmodWallNumberingOptions::Instance()
 {
-    if (!gOptions)
-        gOptions = ToptAppBase::Instance().CreateCluster<TmodWallNumberingOptions>();
-    return *gOptions;
+    return ToptClusterInstance<TmodWallNumberingOptions>::Instance();
 }
 
 TmodWallNumberingOptions* TmodWallNumberingOptions::InstanceIfAny() noexcept
 {
-    return gOptions;
+    return ToptClusterInstance<TmodWallNumberingOptions>::InstanceIfAny();
 }
 
 void TmodWallNumberingOptions::DefineEntries()
@@ -680,7 +677,7 @@ void UnregisterWallNumbering()
     TmodWallNumberer::Release();
     TmodWallNumberingProvider::Release();
     // the cluster belongs to the option base, which frees it
-    gOptions = nullptr;
+    ToptClusterInstance<TmodWallNumberingOptions>::Forget();
 }
 
 } // namespace sy

@@ -1,6 +1,6 @@
 #pragma once
 // The one cluster of a kind, for the clusters that reach themselves through
-// their class (Instance, Exists, Release).
+// their class (Instance, Exists, Release or InstanceIfAny).
 
 #include "Options/optClusters.h"
 
@@ -40,6 +40,33 @@ public:
 
 private:
     static inline ToptClusterProxy* fProxy = nullptr;
+};
+
+// Held by plain pointer: made in the application's option base on first
+// use; the base owns it and frees it with itself, and the cluster's
+// destructor tells the slot (Forget), so that the next Instance makes a new
+// one.
+template <class T> class ToptClusterInstance
+{
+public:
+    static T& Instance()
+    {
+        if (!fInstance)
+            fInstance = ToptAppBase::Instance().CreateCluster<T>();
+        return *fInstance;
+    }
+    static bool Exists() noexcept { return fInstance != nullptr; }
+    static T* InstanceIfAny() noexcept { return fInstance; }
+    static void Forget(const T* cluster) noexcept
+    {
+        if (fInstance == cluster)
+            fInstance = nullptr;
+    }
+    // Module end, where the option base frees the cluster later.
+    static void Forget() noexcept { fInstance = nullptr; }
+
+private:
+    static inline T* fInstance = nullptr;
 };
 
 } // namespace sy

@@ -1,5 +1,6 @@
 #include "Options/optPresetOptions.h"
 
+#include "Options/optClusterSlot.h"
 #include "Options/optTranslation.h"
 #include "Utils/utlTraceLog.h"
 
@@ -8,9 +9,6 @@ namespace sy
 
 namespace
 {
-
-TPresetOptions* gPresets = nullptr;
-TLevelOptions* gLevels = nullptr;
 
 struct TOptionRow
 {
@@ -33,20 +31,17 @@ TPresetOptions::TPresetOptions(TAccessControl* control)
 
 TPresetOptions::~TPresetOptions()
 {
-    if (gPresets == this)
-        gPresets = nullptr;
+    ToptClusterInstance<TPresetOptions>::Forget(this);
 }
 
 TPresetOptions& TPresetOptions::Instance()
 {
-    if (!gPresets)
-        gPresets = ToptAppBase::Instance().CreateCluster<TPresetOptions>();
-    return *gPresets;
+    return ToptClusterInstance<TPresetOptions>::Instance();
 }
 
 TPresetOptions* TPresetOptions::InstanceIfAny() noexcept
 {
-    return gPresets;
+    return ToptClusterInstance<TPresetOptions>::InstanceIfAny();
 }
 
 void TPresetOptions::DefineEntries()
@@ -139,15 +134,12 @@ TLevelOptions::TLevelOptions(TAccessControl* control) : ToptSYCluster("Tools.Lev
 
 TLevelOptions::~TLevelOptions()
 {
-    if (gLevels == this)
-        gLevels = nullptr;
+    ToptClusterInstance<TLevelOptions>::Forget(this);
 }
 
 TLevelOptions& TLevelOptions::Instance()
 {
-    if (!gLevels)
-        gLevels = ToptAppBase::Instance().CreateCluster<TLevelOptions>();
-    return *gLevels;
+    return ToptClusterInstance<TLevelOptions>::Instance();
 }
 
 void TLevelOptions::DefineEntries()

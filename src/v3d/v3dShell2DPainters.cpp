@@ -12,24 +12,11 @@
 namespace sy
 {
 
-namespace
-{
-std::string DepictionOf(TObject* object)
-{
-    std::string name;
-    if (auto* element = dynamic_cast<TwElement*>(object))
-        element->GetDepiction(name);
-    return name;
-}
-} // namespace
-
 Tv3dShell2DPainter::Tv3dShell2DPainter() : Tv3dShellObjectPainter(TmodShell2D::StaticClass()) {}
 
 void Tv3dShell2DPainter::ApplyMaterial(Tv3dView& view, TObject* object, int32_t polygon)
 {
-    view.Scene().SetPolygonMaterial(polygon, dynamic_cast<TmodShell2D*>(object)
-                                                 ? "Shell:" + DepictionOf(object)
-                                                 : std::string("Shell:Default"));
+    view.Scene().SetPolygonMaterial(polygon, VariantMaterial("Shell", dynamic_cast<TmodShell2D*>(object)));
 }
 
 void Tv3dShell2DPainter::PaintShell(Tv3dView& view, TgeoShell2D& shell, TObject* object)
@@ -49,12 +36,8 @@ void Tv3dShellMaterialAttrib::Apply(Tv3dMaterialLibrary& library, Tv3dShader sha
     TShellDepictions& shells = TShellDepictions::Instance();
     std::vector<std::string> names;
     shells.GetDepictionNames(names);
-    for (size_t n = 0; n < names.size(); ++n)
-    {
-        if (n == 0)
-            library.Define("Shell:Default", shells.Get3DColor(names[n]), shader);
-        library.Define("Shell:" + names[n], shells.Get3DColor(names[n]), shader);
-    }
+    v3dDefineVariantMaterials(library, shader, "Shell", names,
+                              [&shells](const std::string& variant) { return shells.Get3DColor(variant); });
 }
 
 void RegisterShell2DPainters3D()

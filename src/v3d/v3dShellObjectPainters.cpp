@@ -12,6 +12,7 @@
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modShellObjects.h"
 #include "Model/modWall.h"
+#include "Root/wElements.h"
 #include "v3d/v3dMeshBuilders.h"
 
 #include <cmath>
@@ -27,6 +28,31 @@ double Tv3dShellObjectPainter::LevelHeight(TObject* object)
         return 0;
     const double h = level->GetAbsoluteHeight();
     return std::isfinite(h) ? h : 0;
+}
+
+std::string Tv3dShellObjectPainter::DepictionOf(TObject* object)
+{
+    std::string name;
+    if (auto* element = dynamic_cast<TwElement*>(object))
+        element->GetDepiction(name);
+    return name;
+}
+
+std::string Tv3dShellObjectPainter::VariantMaterial(const std::string& kind, TObject* element)
+{
+    return element ? kind + ":" + DepictionOf(element) : kind + ":Default";
+}
+
+void v3dDefineVariantMaterials(Tv3dMaterialLibrary& library, Tv3dShader shader, const std::string& kind,
+                               const std::vector<std::string>& variants,
+                               const std::function<uint32_t(const std::string& variant)>& colour)
+{
+    for (size_t n = 0; n < variants.size(); ++n)
+    {
+        if (n == 0)
+            library.Define(kind + ":Default", colour(variants[n]), shader);
+        library.Define(kind + ":" + variants[n], colour(variants[n]), shader);
+    }
 }
 
 void Tv3dShellObjectPainter::SetElevationFrame(Tv3dScene::TGroup& group, const TgeoShell2D& shell, double h)

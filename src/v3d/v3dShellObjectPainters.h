@@ -6,7 +6,11 @@
 
 #include "v3d/v3dPainters.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace sy
 {
@@ -36,6 +40,17 @@ public:
     // The elevation frame of the shell at height h, as a scene group: the
     // frame the floor plan places the shell's segments with.
     static void SetElevationFrame(Tv3dScene::TGroup& group, const TgeoShell2D& shell, double h);
+    // The depiction variant an element names; empty for other objects.
+    static std::string DepictionOf(TObject* object);
+    // The material "<kind>:<variant>" of the element's variant, or
+    // "<kind>:Default" without one.
+    static std::string VariantMaterial(const std::string& kind, TObject* element);
 };
+
+// Defines "<kind>:<variant>" for every variant in its colour and, for objects
+// of unknown variants, "<kind>:Default" in the first variant's.
+void v3dDefineVariantMaterials(Tv3dMaterialLibrary& library, Tv3dShader shader, const std::string& kind,
+                               const std::vector<std::string>& variants,
+                               const std::function<uint32_t(const std::string& variant)>& colour);
 
 } // namespace sy

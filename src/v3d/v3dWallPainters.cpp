@@ -14,23 +14,11 @@
 namespace sy
 {
 
-namespace
-{
-std::string DepictionOf(TObject* object)
-{
-    std::string name;
-    if (auto* element = dynamic_cast<TwElement*>(object))
-        element->GetDepiction(name);
-    return name;
-}
-} // namespace
-
 Tv3dWallPainter::Tv3dWallPainter() : Tv3dShellObjectPainter(TWall::StaticClass()) {}
 
 void Tv3dWallPainter::ApplyMaterial(Tv3dView& view, TObject* object, int32_t polygon)
 {
-    view.Scene().SetPolygonMaterial(polygon, dynamic_cast<TWall*>(object) ? "Wall:" + DepictionOf(object)
-                                                                        : std::string("Wall:Default"));
+    view.Scene().SetPolygonMaterial(polygon, VariantMaterial("Wall", dynamic_cast<TWall*>(object)));
 }
 
 void Tv3dWallPainter::PaintWallBody(Tv3dView& view, TgeoShell2D& shell, TWall& wall, TObject* object, double h)
@@ -88,12 +76,8 @@ void Tv3dWallMaterialAttrib::Apply(Tv3dMaterialLibrary& library, Tv3dShader shad
     TWallDepictions& walls = TWallDepictions::Instance();
     std::vector<std::string> names;
     walls.GetDepictionNames(names);
-    for (size_t n = 0; n < names.size(); ++n)
-    {
-        if (n == 0)
-            library.Define("Wall:Default", walls.GetFill3DColor(names[n]), shader);
-        library.Define("Wall:" + names[n], walls.GetFill3DColor(names[n]), shader);
-    }
+    v3dDefineVariantMaterials(library, shader, "Wall", names,
+                              [&walls](const std::string& variant) { return walls.GetFill3DColor(variant); });
 }
 
 void RegisterWallPainters3D()

@@ -17,10 +17,7 @@ Tv3dWallRefPainter::Tv3dWallRefPainter(const TClassInfo& referenceClass, Tv3dRef
 void Tv3dWallRefPainter::ApplyMaterial(Tv3dView& view, TObject* object, int32_t polygon)
 {
     TWall* wall = fReferencedWall ? fReferencedWall(object) : nullptr;
-    std::string name;
-    if (wall)
-        wall->GetDepiction(name);
-    view.Scene().SetPolygonMaterial(polygon, wall ? "Wall:" + name : std::string("Wall:Default"));
+    view.Scene().SetPolygonMaterial(polygon, VariantMaterial("Wall", wall));
 }
 
 void Tv3dWallRefPainter::PaintShell(Tv3dView& view, TgeoShell2D& shell, TObject* object)

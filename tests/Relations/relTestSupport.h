@@ -4,52 +4,22 @@
 // with one site and one floor to put walls and rules into, and a rule class
 // whose check the test decides.
 
-#include "Framework/UpdateLocks.h"
-#include "Framework/UpdateManager.h"
-#include "Geometry2D/geoInterlocks2D.h"
-#include "Geometry2D/geoLevels.h"
+#include "../Model/modTestSupport.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Model/modFloor.h"
-#include "Model/modModel.h"
 #include "Model/modSite.h"
-#include "Model/modWall.h"
-#include "Options/optClusters.h"
-#include "Options/optEntries.h"
-#include "Options/optHive.h"
-#include "Options/optPresetOptions.h"
-#include "Persistence/spAdoption.h"
-#include "Persistence/spManagedObjects.h"
-#include "Persistence/spReader.h"
-#include "Persistence/spRefManager.h"
-#include "Persistence/spStreams.h"
-#include "Persistence/spWriter.h"
-#include "ProjectData/modProjectData.h"
 #include "Relations/relRegistration.h"
 #include "Relations/relRules.h"
 #include "Root/wModel.h"
-#include "Root/wObjects.h"
-#include "Root/wRoot.h"
-#include "Root/wRootSeams.h"
-#include "Utils/utlMessageSink.h"
-#include "syBlockBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace sy::test
 {
-
-class TRecordingSink : public IMessageSink
-{
-public:
-    void ShowMessage(const std::string& text) override { Texts.push_back(text); }
-    std::vector<std::string> Texts;
-};
 
 struct TReleaseLog
 {
@@ -132,65 +102,27 @@ public:
 };
 
 // What a read built: the objects nobody took, owned here.
-struct TRead
-{
-    std::vector<std::unique_ptr<TObject>> Objects;
-    template <class T> std::vector<T*> All() const
-    {
-        std::vector<T*> r;
-        for (const auto& o : Objects)
-            if (auto* t = dynamic_cast<T*>(o.get()))
-                r.push_back(t);
-        return r;
-    }
-    template <class T> T* First() const
-    {
-        auto all = All<T>();
-        return all.empty() ? nullptr : all.front();
-    }
-};
+using TRead = TModelRead;
 
-class RelationsTest : public ::testing::Test
+class RelationsTest : public ModelTest
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/sy-rel-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        Dir = made;
-        THiveLocations::SetUserHive(Dir + "/user.reg");
-        THiveLocations::SetMachineHive(Dir + "/machine.reg");
-        THiveLocations::SetMachineHiveWritable(1);
-        RegisterPersistence(Hierarchy);
-        RegisterProjectData(Hierarchy);
-        RegisterRoot(Hierarchy);
-        RegisterGeoLevelFilers(Hierarchy);
-        RegisterGeoInterlockFilers(Hierarchy);
-        RegisterModel(Hierarchy);
+        ModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         RegisterRelations(Hierarchy);
         TwClassFactories::Register<TTestRule>();
         Hierarchy.RegisterReader(std::make_unique<TTestRuleReader>());
         Hierarchy.RegisterWriter(std::make_unique<TTestRuleWriter>());
-        wRoot::SetClock([this] { return Clock; });
-        wRoot::SetUserNameSource([] { return std::string("tester"); });
-        PreviousSink = SetMessageSink(&Sink);
     }
     void TearDown() override
     {
         Model.reset();
         SetMessageSink(PreviousSink);
         UnregisterRelations();
-        UnregisterModel();
-        UnregisterRoot();
-        ReleaseProjectData();
-        if (ToptAppBase::Exists())
-        {
-            ToptAppBase::Instance().WriteBack = false;
-            ToptAppBase::ReleaseInstance();
-        }
-        THiveLocations::Reset();
-        std::filesystem::remove_all(Dir);
+        ModelTest::TearDown();
     }
 
     // A model with one site and one floor, all in the model.
@@ -249,38 +181,7 @@ protected:
         return alive;
     }
 
-    TRead Read(const Bytes& bytes)
-    {
-        TspReader reader(std::make_unique<TspMemoryStream>(bytes.v), "test", &Hierarchy);
-        reader.Read();
-        TRead result;
-        for (TObject* o : reader.CreatedObjects())
-        {
-            auto* child = dynamic_cast<TwObject*>(o);
-            if (!(child && child->Holder()))
-                result.Objects.emplace_back(o);
-        }
-        return result;
-    }
-
-    std::vector<uint8_t> Written(const std::vector<TObject*>& objects)
-    {
-        TspMemoryStream out(0);
-        {
-            TspStreamWriter writer(out, &Hierarchy);
-            for (TObject* o : objects)
-                writer.WriteObject(o);
-            writer.Flush();
-        }
-        return out.Memory()->Bytes();
-    }
-
-    TspFilerHierarchy Hierarchy;
     std::unique_ptr<TModel> Model;
-    std::string Dir;
-    double Clock = 46000.5;
-    TRecordingSink Sink;
-    IMessageSink* PreviousSink = nullptr;
 };
 
 // Program end as the start-up list does it: the update manager goes last.

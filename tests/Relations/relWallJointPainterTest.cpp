@@ -1,6 +1,7 @@
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/WallJoints/relWallJointPainter.h"
 #include "Relations/relOptions.h"
+#include "relPaintSupport.h"
 #include "relTestSupport.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -15,7 +16,7 @@ namespace sy::test
 namespace
 {
 
-class JointPainterTest : public RelationsTest
+class JointPainterTest : public RelationsTest, protected TRecordedPainting
 {
 protected:
     void SetUp() override
@@ -32,39 +33,18 @@ protected:
     // The display objects the painter adds for the joint on a canvas of the kind.
     std::vector<Tv2dObject*> Paint(int32_t deviceKind)
     {
-        Device = std::make_unique<Tv2dRecordingCanvas>(deviceKind, 1000, 1000);
-        Canvas = std::make_unique<Tv2dCanvas>(*Device, deviceKind);
-        Canvas->SetViewport({0, 0, 1000, 1000});
-        Manager = deviceKind == dkScreen ? Tv2dViewManager::CreateForScreen(*Canvas)
-                                         : Tv2dViewManager::CreateForPrint(*Canvas);
         TrelWallJointPainter painter(TrelWallCrossJoint::StaticClass());
-        TvisPainterList list;
-        painter.PaintObject(Joint, *Manager, Joint, list);
-        std::vector<Tv2dObject*> objects;
-        // the shown objects and the selection decorations
-        if (Tv2dGroup* group = Manager->Groups.Find(Joint))
-        {
-            for (auto& node : group->Objects)
-                objects.push_back(node->GetObject());
-            for (auto& node : group->Handles)
-                objects.push_back(node->GetObject());
-        }
-        return objects;
+        return PaintWith(painter, Joint, deviceKind);
     }
     void TearDown() override
     {
-        Manager.reset();
-        Canvas.reset();
-        Device.reset();
+        ReleasePainting();
         RelationsTest::TearDown();
     }
 
     TFloor* Floor = nullptr;
     TWall* Stem = nullptr;
     TrelWallCrossJoint* Joint = nullptr;
-    std::unique_ptr<Tv2dRecordingCanvas> Device;
-    std::unique_ptr<Tv2dCanvas> Canvas;
-    std::unique_ptr<Tv2dViewManager> Manager;
 };
 
 TEST_F(JointPainterTest, NothingUnlessAWallIsSelectedAndNeverOnPaper)

@@ -5,6 +5,7 @@
 #include "Relations/WallJoints/relWallMitres.h"
 #include "Relations/relFloorRelations.h"
 #include "Relations/relOptions.h"
+#include "relPaintSupport.h"
 #include "relTestSupport.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -288,7 +289,7 @@ TEST_F(WallMitreTest, HostileRecordsNeverTakeTheirValues)
 
 // --- painter --------------------------------------------------------------------------------
 
-class MitrePainterTest : public WallMitreTest
+class MitrePainterTest : public WallMitreTest, protected TRecordedPainting
 {
 protected:
     void SetUp() override
@@ -301,30 +302,13 @@ protected:
     }
     void TearDown() override
     {
-        Manager.reset();
-        Canvas.reset();
-        Device.reset();
+        ReleasePainting();
         WallMitreTest::TearDown();
     }
     std::vector<Tv2dObject*> Paint(int32_t deviceKind)
     {
-        Device = std::make_unique<Tv2dRecordingCanvas>(deviceKind, 1000, 1000);
-        Canvas = std::make_unique<Tv2dCanvas>(*Device, deviceKind);
-        Canvas->SetViewport({0, 0, 1000, 1000});
-        Manager = deviceKind == dkScreen ? Tv2dViewManager::CreateForScreen(*Canvas)
-                                         : Tv2dViewManager::CreateForPrint(*Canvas);
         TrelWallMitrePainter painter(TrelRightWallMitre::StaticClass());
-        TvisPainterList list;
-        painter.PaintObject(Mitre, *Manager, Mitre, list);
-        std::vector<Tv2dObject*> objects;
-        if (Tv2dGroup* group = Manager->Groups.Find(Mitre))
-        {
-            for (auto& node : group->Objects)
-                objects.push_back(node->GetObject());
-            for (auto& node : group->Handles)
-                objects.push_back(node->GetObject());
-        }
-        return objects;
+        return PaintWith(painter, Mitre, deviceKind);
     }
     template <class T> static int CountOf(const std::vector<Tv2dObject*>& objects)
     {
@@ -336,9 +320,6 @@ protected:
     }
     TWall* Wall = nullptr;
     TrelWallMitre* Mitre = nullptr;
-    std::unique_ptr<Tv2dRecordingCanvas> Device;
-    std::unique_ptr<Tv2dCanvas> Canvas;
-    std::unique_ptr<Tv2dViewManager> Manager;
 };
 
 TEST_F(MitrePainterTest, DecorationsOnlyOnScreenWhileSelected)

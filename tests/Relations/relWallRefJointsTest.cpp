@@ -9,6 +9,7 @@
 #include "Relations/WallReferences/relWallReferences.h"
 #include "Relations/relFloorRelations.h"
 #include "Relations/relOptions.h"
+#include "relPaintSupport.h"
 #include "relTestSupport.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -474,7 +475,7 @@ TEST_F(RefJointTest, HostileRecordsNeverTakeTheirValues)
 
 // --- painter --------------------------------------------------------------------------------
 
-class RefJointPainterTest : public RefJointTest
+class RefJointPainterTest : public RefJointTest, protected TRecordedPainting
 {
 protected:
     void SetUp() override
@@ -488,37 +489,17 @@ protected:
     }
     void TearDown() override
     {
-        Manager.reset();
-        Canvas.reset();
-        Device.reset();
+        ReleasePainting();
         RefJointTest::TearDown();
     }
     std::vector<Tv2dObject*> Paint(int32_t deviceKind)
     {
-        Device = std::make_unique<Tv2dRecordingCanvas>(deviceKind, 1000, 1000);
-        Canvas = std::make_unique<Tv2dCanvas>(*Device, deviceKind);
-        Canvas->SetViewport({0, 0, 1000, 1000});
-        Manager = deviceKind == dkScreen ? Tv2dViewManager::CreateForScreen(*Canvas)
-                                         : Tv2dViewManager::CreateForPrint(*Canvas);
         TrelWallRefJointPainter painter(TrelWallRefEndJoint::StaticClass());
-        TvisPainterList list;
-        painter.PaintObject(Joint, *Manager, Joint, list);
-        std::vector<Tv2dObject*> objects;
-        if (Tv2dGroup* group = Manager->Groups.Find(Joint))
-        {
-            for (auto& node : group->Objects)
-                objects.push_back(node->GetObject());
-            for (auto& node : group->Handles)
-                objects.push_back(node->GetObject());
-        }
-        return objects;
+        return PaintWith(painter, Joint, deviceKind);
     }
     TrelWallReference* Reference = nullptr;
     TWall* Wall = nullptr;
     TrelWallRefEndJoint* Joint = nullptr;
-    std::unique_ptr<Tv2dRecordingCanvas> Device;
-    std::unique_ptr<Tv2dCanvas> Canvas;
-    std::unique_ptr<Tv2dViewManager> Manager;
 };
 
 TEST_F(RefJointPainterTest, MarkersOnScreenWhileTheReferenceIsSelected)

@@ -12,6 +12,7 @@
 #include "Relations/WallReferences/relWallReferences.h"
 #include "Relations/relOptions.h"
 #include "Views/visDepictions.h"
+#include "relPaintSupport.h"
 #include "relTestSupport.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
@@ -29,7 +30,7 @@ namespace sy::test
 namespace
 {
 
-class ReferencePainterTest : public RelationsTest
+class ReferencePainterTest : public RelationsTest, protected TRecordedPainting
 {
 protected:
     void SetUp() override
@@ -51,9 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        Manager.reset();
-        Canvas.reset();
-        Device.reset();
+        ReleasePainting();
         TWallPainterSettings::DestroySingleton();
         TvisShellView::DestroySingleton();
         UnregisterDepictions();
@@ -62,23 +61,8 @@ protected:
     // What the floor painter adds for the reference, by owner group.
     std::vector<Tv2dObject*> Paint(int32_t deviceKind)
     {
-        Device = std::make_unique<Tv2dRecordingCanvas>(deviceKind, 1000, 1000);
-        Canvas = std::make_unique<Tv2dCanvas>(*Device, deviceKind);
-        Canvas->SetViewport({0, 0, 1000, 1000});
-        Manager = deviceKind == dkScreen ? Tv2dViewManager::CreateForScreen(*Canvas)
-                                         : Tv2dViewManager::CreateForPrint(*Canvas);
         TrelWallReferenceFloorPainter painter;
-        TvisPainterList list;
-        painter.PaintObject(Reference, *Manager, Reference, list);
-        std::vector<Tv2dObject*> objects;
-        if (Tv2dGroup* group = Manager->Groups.Find(Reference))
-        {
-            for (auto& node : group->Objects)
-                objects.push_back(node->GetObject());
-            for (auto& node : group->Handles)
-                objects.push_back(node->GetObject());
-        }
-        return objects;
+        return PaintWith(painter, Reference, deviceKind);
     }
     // The names of the crayons of the objects.
     static std::set<std::string> Crayons(const std::vector<Tv2dObject*>& objects)
@@ -102,9 +86,6 @@ protected:
     TFloor* Floor = nullptr;
     TWall* Wall = nullptr;
     TrelWallReference* Reference = nullptr;
-    std::unique_ptr<Tv2dRecordingCanvas> Device;
-    std::unique_ptr<Tv2dCanvas> Canvas;
-    std::unique_ptr<Tv2dViewManager> Manager;
 };
 
 // The wall is painted a second time where the reference stands, turned

@@ -6,6 +6,7 @@
 #include "Material/matMaterials.h"
 #include "Model/modGeometryValues.h"
 #include "Model/modWall.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optClusters.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spFilers.h"
@@ -18,10 +19,6 @@ namespace sy
 
 namespace
 {
-TsgmBrickedAreaDimOptions* gAreaOptions = nullptr;
-TsgmBrickedLayerDimensionOptions* gLayerOptions = nullptr;
-TsgmSpecialPartDimensionOptions* gSpecialOptions = nullptr;
-
 constexpr uint32_t kLayerPassiveTag = 0x10000000;
 constexpr uint32_t kLayerDimensionedTag = 0x10000001;
 constexpr uint32_t kSpecialKindTag = 0x10000012;
@@ -42,15 +39,12 @@ TsgmBrickedAreaDimOptions::TsgmBrickedAreaDimOptions(TAccessControl* control)
 
 TsgmBrickedAreaDimOptions::~TsgmBrickedAreaDimOptions()
 {
-    if (gAreaOptions == this)
-        gAreaOptions = nullptr;
+    ToptClusterInstance<TsgmBrickedAreaDimOptions>::Forget(this);
 }
 
 TsgmBrickedAreaDimOptions& TsgmBrickedAreaDimOptions::Instance()
 {
-    if (!gAreaOptions)
-        gAreaOptions = ToptAppBase::Instance().CreateCluster<TsgmBrickedAreaDimOptions>();
-    return *gAreaOptions;
+    return ToptClusterInstance<TsgmBrickedAreaDimOptions>::Instance();
 }
 
 void TsgmBrickedAreaDimOptions::SetDefaults()
@@ -68,15 +62,12 @@ TsgmBrickedLayerDimensionOptions::TsgmBrickedLayerDimensionOptions(TAccessContro
 
 TsgmBrickedLayerDimensionOptions::~TsgmBrickedLayerDimensionOptions()
 {
-    if (gLayerOptions == this)
-        gLayerOptions = nullptr;
+    ToptClusterInstance<TsgmBrickedLayerDimensionOptions>::Forget(this);
 }
 
 TsgmBrickedLayerDimensionOptions& TsgmBrickedLayerDimensionOptions::Instance()
 {
-    if (!gLayerOptions)
-        gLayerOptions = ToptAppBase::Instance().CreateCluster<TsgmBrickedLayerDimensionOptions>();
-    return *gLayerOptions;
+    return ToptClusterInstance<TsgmBrickedLayerDimensionOptions>::Instance();
 }
 
 void TsgmBrickedLayerDimensionOptions::SetDefaults()
@@ -96,15 +87,12 @@ TsgmSpecialPartDimensionOptions::TsgmSpecialPartDimensionOptions(TAccessControl*
 
 TsgmSpecialPartDimensionOptions::~TsgmSpecialPartDimensionOptions()
 {
-    if (gSpecialOptions == this)
-        gSpecialOptions = nullptr;
+    ToptClusterInstance<TsgmSpecialPartDimensionOptions>::Forget(this);
 }
 
 TsgmSpecialPartDimensionOptions& TsgmSpecialPartDimensionOptions::Instance()
 {
-    if (!gSpecialOptions)
-        gSpecialOptions = ToptAppBase::Instance().CreateCluster<TsgmSpecialPartDimensionOptions>();
-    return *gSpecialOptions;
+    return ToptClusterInstance<TsgmSpecialPartDimensionOptions>::Instance();
 }
 
 void TsgmSpecialPartDimensionOptions::SetDefaults()

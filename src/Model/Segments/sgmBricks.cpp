@@ -9,6 +9,7 @@
 #include "Model/Segments/sgmBrickCombinations.h"
 #include "Model/Segments/sgmBrickCuts.h"
 #include "Model/modWall.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
@@ -667,31 +668,23 @@ void TsgmBrickUpdaterList::NotifyAll(TsgmBrick& brick)
 
 // --- options -------------------------------------------------------------------------
 
-namespace
-{
-TsgmBrickOptions* gBrickOptions = nullptr;
-} // namespace
-
 TsgmBrickOptions::TsgmBrickOptions(TAccessControl* control) : ToptSYCluster("Segments.Bricks", false, control)
 {
 }
 
 TsgmBrickOptions::~TsgmBrickOptions()
 {
-    if (gBrickOptions == this)
-        gBrickOptions = nullptr;
+    ToptClusterInstance<TsgmBrickOptions>::Forget(this);
 }
 
 TsgmBrickOptions& TsgmBrickOptions::Instance()
 {
-    if (!gBrickOptions)
-        gBrickOptions = ToptAppBase::Instance().CreateCluster<TsgmBrickOptions>();
-    return *gBrickOptions;
+    return ToptClusterInstance<TsgmBrickOptions>::Instance();
 }
 
 bool TsgmBrickOptions::Exists()
 {
-    return gBrickOptions != nullptr;
+    return ToptClusterInstance<TsgmBrickOptions>::Exists();
 }
 
 void TsgmBrickOptions::DefineEntries()

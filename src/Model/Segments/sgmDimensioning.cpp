@@ -1,6 +1,7 @@
 #include "Model/Segments/sgmDimensioning.h"
 
 #include "Model/Segments/sgmSegments.h"
+#include "Options/optClusterSlot.h"
 #include "Persistence/spInterfaced.h"
 
 #include <charconv>
@@ -301,8 +302,6 @@ int32_t PositionOf(const ToptEntry* entry, const TClassInfo& comboClass)
     return static_cast<const ToptComboEntry*>(entry)->GetItemIndex() == 0 ? -1 : 1;
 }
 
-TsgmSlotDimensionOptions* gSlotOptions = nullptr;
-TsgmOpeningDimensionOptions* gOpeningOptions = nullptr;
 } // namespace
 
 int32_t TsgmDimensionOptions::GetVertPosition() const
@@ -322,15 +321,12 @@ TsgmSlotDimensionOptions::TsgmSlotDimensionOptions(TAccessControl* control)
 
 TsgmSlotDimensionOptions::~TsgmSlotDimensionOptions()
 {
-    if (gSlotOptions == this)
-        gSlotOptions = nullptr;
+    ToptClusterInstance<TsgmSlotDimensionOptions>::Forget(this);
 }
 
 TsgmSlotDimensionOptions& TsgmSlotDimensionOptions::Instance()
 {
-    if (!gSlotOptions)
-        gSlotOptions = ToptAppBase::Instance().CreateCluster<TsgmSlotDimensionOptions>();
-    return *gSlotOptions;
+    return ToptClusterInstance<TsgmSlotDimensionOptions>::Instance();
 }
 
 void TsgmSlotDimensionOptions::SetDefaults()
@@ -347,15 +343,12 @@ TsgmOpeningDimensionOptions::TsgmOpeningDimensionOptions(TAccessControl* control
 
 TsgmOpeningDimensionOptions::~TsgmOpeningDimensionOptions()
 {
-    if (gOpeningOptions == this)
-        gOpeningOptions = nullptr;
+    ToptClusterInstance<TsgmOpeningDimensionOptions>::Forget(this);
 }
 
 TsgmOpeningDimensionOptions& TsgmOpeningDimensionOptions::Instance()
 {
-    if (!gOpeningOptions)
-        gOpeningOptions = ToptAppBase::Instance().CreateCluster<TsgmOpeningDimensionOptions>();
-    return *gOpeningOptions;
+    return ToptClusterInstance<TsgmOpeningDimensionOptions>::Instance();
 }
 
 void TsgmOpeningDimensionOptions::SetDefaults()

@@ -10,6 +10,7 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Model/modWall.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optTranslation.h"
 #include "Options/optWorkList.h"
 #include "Persistence/spBlocks.h"
@@ -32,9 +33,6 @@ namespace sy
 
 namespace
 {
-TsgmLayerDimensionOptions* gLayerOptions = nullptr;
-TsgmLayerDepictions* gLayerDepictions = nullptr;
-
 // The role type codes of openings and lintels.
 constexpr int kOpeningCode = 1;
 constexpr int kLintelCode = 2;
@@ -62,15 +60,12 @@ TsgmLayerDimensionOptions::TsgmLayerDimensionOptions(TAccessControl* control)
 
 TsgmLayerDimensionOptions::~TsgmLayerDimensionOptions()
 {
-    if (gLayerOptions == this)
-        gLayerOptions = nullptr;
+    ToptClusterInstance<TsgmLayerDimensionOptions>::Forget(this);
 }
 
 TsgmLayerDimensionOptions& TsgmLayerDimensionOptions::Instance()
 {
-    if (!gLayerOptions)
-        gLayerOptions = ToptAppBase::Instance().CreateCluster<TsgmLayerDimensionOptions>();
-    return *gLayerOptions;
+    return ToptClusterInstance<TsgmLayerDimensionOptions>::Instance();
 }
 
 void TsgmLayerDimensionOptions::SetDefaults()
@@ -407,20 +402,17 @@ TsgmLayerDepictions::TsgmLayerDepictions(TAccessControl* control)
 
 TsgmLayerDepictions::~TsgmLayerDepictions()
 {
-    if (gLayerDepictions == this)
-        gLayerDepictions = nullptr;
+    ToptClusterInstance<TsgmLayerDepictions>::Forget(this);
 }
 
 TsgmLayerDepictions& TsgmLayerDepictions::Instance()
 {
-    if (!gLayerDepictions)
-        gLayerDepictions = ToptAppBase::Instance().CreateCluster<TsgmLayerDepictions>();
-    return *gLayerDepictions;
+    return ToptClusterInstance<TsgmLayerDepictions>::Instance();
 }
 
 bool TsgmLayerDepictions::Exists() noexcept
 {
-    return gLayerDepictions != nullptr;
+    return ToptClusterInstance<TsgmLayerDepictions>::Exists();
 }
 
 void TsgmLayerDepictions::DefineEntries()

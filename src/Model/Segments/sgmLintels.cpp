@@ -7,6 +7,7 @@
 #include "Model/Segments/sgmOpenings.h"
 #include "Model/modWall.h"
 #include "Model/Segments/sgmBrickedAreas.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optClusters.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spBlocks.h"
@@ -18,8 +19,6 @@ namespace sy
 
 namespace
 {
-TsgmLintelDimensionOptions* gLintelOptions = nullptr;
-
 constexpr uint32_t kLintelOldDimensionedTag = 0x10000000;
 constexpr uint32_t kLintelDimensioningTag = 0x10000001;
 constexpr uint32_t kLintelTextTag = 0x10000012;
@@ -35,15 +34,12 @@ TsgmLintelDimensionOptions::TsgmLintelDimensionOptions(TAccessControl* control)
 
 TsgmLintelDimensionOptions::~TsgmLintelDimensionOptions()
 {
-    if (gLintelOptions == this)
-        gLintelOptions = nullptr;
+    ToptClusterInstance<TsgmLintelDimensionOptions>::Forget(this);
 }
 
 TsgmLintelDimensionOptions& TsgmLintelDimensionOptions::Instance()
 {
-    if (!gLintelOptions)
-        gLintelOptions = ToptAppBase::Instance().CreateCluster<TsgmLintelDimensionOptions>();
-    return *gLintelOptions;
+    return ToptClusterInstance<TsgmLintelDimensionOptions>::Instance();
 }
 
 void TsgmLintelDimensionOptions::SetDefaults()

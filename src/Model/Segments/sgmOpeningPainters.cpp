@@ -14,6 +14,7 @@
 #include "Model/Segments/sgmDimensioning.h"
 #include "Model/modFloor.h"
 #include "Model/modWall.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optEntries.h"
 #include "Options/optTranslation.h"
 #include "Options/optWorkList.h"
@@ -37,7 +38,6 @@ namespace sy
 
 namespace
 {
-TsgmOpeningDepictions* gOpeningDepictions = nullptr;
 TsgmShadeAreaService gShadeArea = nullptr;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -83,20 +83,17 @@ TsgmOpeningDepictions::TsgmOpeningDepictions(TAccessControl* control)
 
 TsgmOpeningDepictions::~TsgmOpeningDepictions()
 {
-    if (gOpeningDepictions == this)
-        gOpeningDepictions = nullptr;
+    ToptClusterInstance<TsgmOpeningDepictions>::Forget(this);
 }
 
 TsgmOpeningDepictions& TsgmOpeningDepictions::Instance()
 {
-    if (!gOpeningDepictions)
-        gOpeningDepictions = ToptAppBase::Instance().CreateCluster<TsgmOpeningDepictions>();
-    return *gOpeningDepictions;
+    return ToptClusterInstance<TsgmOpeningDepictions>::Instance();
 }
 
 bool TsgmOpeningDepictions::Exists() noexcept
 {
-    return gOpeningDepictions != nullptr;
+    return ToptClusterInstance<TsgmOpeningDepictions>::Exists();
 }
 
 void TsgmOpeningDepictions::DefineEntries()

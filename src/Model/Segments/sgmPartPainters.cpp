@@ -10,6 +10,7 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Geometry2D/geoTransform2D.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optWorkList.h"
 #include "Root/wElements.h"
 #include "Utils/utlCodePage.h"
@@ -27,8 +28,6 @@ namespace sy
 
 namespace
 {
-TsgmPrefabPartDepictions* gPartDepictions = nullptr;
-
 constexpr double kPi = 3.14159265358979323846;
 
 // The classes the part cluster draws, with their painters.
@@ -46,20 +45,17 @@ TsgmPrefabPartDepictions::TsgmPrefabPartDepictions(TAccessControl* control)
 
 TsgmPrefabPartDepictions::~TsgmPrefabPartDepictions()
 {
-    if (gPartDepictions == this)
-        gPartDepictions = nullptr;
+    ToptClusterInstance<TsgmPrefabPartDepictions>::Forget(this);
 }
 
 TsgmPrefabPartDepictions& TsgmPrefabPartDepictions::Instance()
 {
-    if (!gPartDepictions)
-        gPartDepictions = ToptAppBase::Instance().CreateCluster<TsgmPrefabPartDepictions>();
-    return *gPartDepictions;
+    return ToptClusterInstance<TsgmPrefabPartDepictions>::Instance();
 }
 
 bool TsgmPrefabPartDepictions::Exists() noexcept
 {
-    return gPartDepictions != nullptr;
+    return ToptClusterInstance<TsgmPrefabPartDepictions>::Exists();
 }
 
 void TsgmPrefabPartDepictions::DefineEntries()

@@ -6,6 +6,7 @@
 #include "Model/Segments/sgmDimensioning.h"
 #include "Model/modFloor.h"
 #include "Model/modWall.h"
+#include "Options/optClusterSlot.h"
 #include "Options/optEntries.h"
 #include "Options/optTranslation.h"
 #include "Options/optWorkList.h"
@@ -25,8 +26,6 @@ namespace sy
 
 namespace
 {
-TsgmSlotDepictions* gSlotDepictions = nullptr;
-
 constexpr double kPi = 3.14159265358979323846;
 
 } // namespace
@@ -40,20 +39,17 @@ TsgmSlotDepictions::TsgmSlotDepictions(TAccessControl* control)
 
 TsgmSlotDepictions::~TsgmSlotDepictions()
 {
-    if (gSlotDepictions == this)
-        gSlotDepictions = nullptr;
+    ToptClusterInstance<TsgmSlotDepictions>::Forget(this);
 }
 
 TsgmSlotDepictions& TsgmSlotDepictions::Instance()
 {
-    if (!gSlotDepictions)
-        gSlotDepictions = ToptAppBase::Instance().CreateCluster<TsgmSlotDepictions>();
-    return *gSlotDepictions;
+    return ToptClusterInstance<TsgmSlotDepictions>::Instance();
 }
 
 bool TsgmSlotDepictions::Exists() noexcept
 {
-    return gSlotDepictions != nullptr;
+    return ToptClusterInstance<TsgmSlotDepictions>::Exists();
 }
 
 void TsgmSlotDepictions::DefineEntries()

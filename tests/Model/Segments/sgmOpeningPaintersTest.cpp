@@ -525,23 +525,8 @@ TEST_F(OpeningPainterTest, ElevationGrips)
         TScene scene(0.8, 1.0, 0);
         if (locked)
             scene.Segment->SetSegmentState(std::make_unique<TsgmLockedState>());
-        Tv2dGroup* group = Paint(painter, *scene.Opening);
-        ASSERT_TRUE(group);
-        if (locked)
-        {
-            EXPECT_TRUE(group->Handles.empty());
-            continue;
-        }
-        ASSERT_EQ(group->Handles.size(), 2u);
         const double corners[2][2] = {{1, 0.8}, {2, 1.8}};
-        for (size_t i = 0; i < 2; ++i)
-        {
-            auto* grip = dynamic_cast<Tv2dGrip*>(group->Handles[i]->GetObject());
-            ASSERT_NE(grip, nullptr);
-            EXPECT_EQ(grip->GripId, static_cast<int32_t>(i));
-            EXPECT_NEAR(grip->Point.X, corners[i][0], 1e-9);
-            EXPECT_NEAR(grip->Point.Y, corners[i][1], 1e-9);
-        }
+        ExpectBaseGrips(Paint(painter, *scene.Opening), locked, corners, 1e-9);
     }
 }
 

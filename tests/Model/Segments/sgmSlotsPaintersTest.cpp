@@ -231,24 +231,8 @@ TEST_F(SlotPainterTest, GripsOnlyWhileChangeable)
         TScene scene(0.5, 1.0, 0.05);
         if (locked)
             scene.Segment->SetSegmentState(std::make_unique<TsgmLockedState>());
-        Tv2dGroup* group = Paint(painter, *scene.Slot);
-        ASSERT_TRUE(group);
-        if (locked)
-        {
-            EXPECT_TRUE(group->Handles.empty());
-            continue;
-        }
-        ASSERT_EQ(group->Handles.size(), 2u);
         const double corners[2][2] = {{1, 0.5}, {1.2, 1.5}};
-        for (size_t i = 0; i < 2; ++i)
-        {
-            auto* grip = dynamic_cast<Tv2dGrip*>(group->Handles[i]->GetObject());
-            ASSERT_NE(grip, nullptr);
-            EXPECT_EQ(grip->GripId, static_cast<int32_t>(i));
-            EXPECT_EQ(grip->PickPriority, 1000);
-            EXPECT_NEAR(grip->Point.X, corners[i][0], 1e-12);
-            EXPECT_NEAR(grip->Point.Y, corners[i][1], 1e-12);
-        }
+        ExpectBaseGrips(Paint(painter, *scene.Slot), locked, corners, 1e-12, 1000);
     }
 }
 
