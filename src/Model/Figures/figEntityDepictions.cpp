@@ -56,25 +56,49 @@ void TfigEntityDepictions::FillDepictionPage(ToptPageDescription& page)
     page.Options.push_back(index);
 }
 
+std::string TfigEntityDepictions::Resolve(TKept& kept, const char* entry, const std::string& variant)
+{
+    if (fScopes > 0 && kept.Valid && kept.Variant == variant)
+        return kept.Name;
+    std::string name;
+    SelectDepiction(variant).GetString(entry, name);
+    TvisCrayonList& list = entry == kLine   ? static_cast<TvisCrayonList&>(TvisLineCrayonList::Instance())
+                           : entry == kFill ? static_cast<TvisCrayonList&>(TvisFillCrayonList::Instance())
+                                            : static_cast<TvisCrayonList&>(TvisTextCrayonList::Instance());
+    std::string resolved = list.ResolveCrayonName(name);
+    if (fScopes > 0)
+    {
+        kept.Valid = true;
+        kept.Variant = variant;
+        kept.Name = resolved;
+    }
+    return resolved;
+}
+
 std::string TfigEntityDepictions::GetLineCrayon(const std::string& variant)
 {
-    std::string name;
-    SelectDepiction(variant).GetString(kLine, name);
-    return TvisLineCrayonList::Instance().ResolveCrayonName(name);
+    return Resolve(fKeptLine, kLine, variant);
 }
 
 std::string TfigEntityDepictions::GetFillCrayon(const std::string& variant)
 {
-    std::string name;
-    SelectDepiction(variant).GetString(kFill, name);
-    return TvisFillCrayonList::Instance().ResolveCrayonName(name);
+    return Resolve(fKeptFill, kFill, variant);
 }
 
 std::string TfigEntityDepictions::GetTextCrayon(const std::string& variant)
 {
-    std::string name;
-    SelectDepiction(variant).GetString(kText, name);
-    return TvisTextCrayonList::Instance().ResolveCrayonName(name);
+    return Resolve(fKeptText, kText, variant);
+}
+
+TfigCrayonNameScope::TfigCrayonNameScope() : fDepictions(TfigEntityDepictions::Instance())
+{
+    ++fDepictions.fScopes;
+}
+
+TfigCrayonNameScope::~TfigCrayonNameScope()
+{
+    if (--fDepictions.fScopes == 0)
+        fDepictions.fKeptLine = fDepictions.fKeptFill = fDepictions.fKeptText = {};
 }
 
 double TfigEntityDepictions::GetTextHeight(const std::string& variant)

@@ -38,6 +38,35 @@ public:
 
     static constexpr const char* CrayonBase = "Zeichenstift";
     static constexpr const char* VariantBase = "Zeichnung";
+
+private:
+    friend class TfigCrayonNameScope;
+    // The names last resolved for a variant, kept while a scope is open.
+    struct TKept
+    {
+        bool Valid = false;
+        std::string Variant;
+        std::string Name;
+    };
+    int fScopes = 0;
+    TKept fKeptLine, fKeptFill, fKeptText;
+    std::string Resolve(TKept& kept, const char* entry, const std::string& variant);
+};
+
+// While a painter adds the display objects of an overlay's entities neither
+// the depictions nor the crayon lists can change: the crayon names are then
+// resolved once per variant instead of once per entity (a drawing has
+// thousands of entities of one variant). Nested scopes share the names.
+class TfigCrayonNameScope
+{
+public:
+    TfigCrayonNameScope();
+    ~TfigCrayonNameScope();
+    TfigCrayonNameScope(const TfigCrayonNameScope&) = delete;
+    TfigCrayonNameScope& operator=(const TfigCrayonNameScope&) = delete;
+
+private:
+    TfigEntityDepictions& fDepictions;
 };
 
 class TfigOverlayOptions : public ToptSYCluster

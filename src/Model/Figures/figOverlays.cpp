@@ -3,6 +3,7 @@
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoTransform2D.h"
+#include "Model/Figures/figEntityDepictions.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
 #include "Root/wSpatial.h"
@@ -278,7 +279,10 @@ void TfigOverlayPainter::PaintObject(TObject* object, Tv2dViewManager& viewManag
     };
     try
     {
-        overlay->GetGroups().AddDisplayObjects(viewManager, owner, prefix);
+        {
+            TfigCrayonNameScope names;
+            overlay->GetGroups().AddDisplayObjects(viewManager, owner, prefix);
+        }
         const TgeoBoundingBox2D& box = overlay->GetBounds();
         if (owner == overlay && HasRect(box))
         {

@@ -313,6 +313,42 @@ TEST_F(OverlaysTest, TheTenDrawingVariantsUseTheNumberedPens)
     EXPECT_EQ(pens.GetLineCrayon(""), TvisLineCrayonList::Instance().DefaultHandleName());
 }
 
+// A paint keeps the crayon names it resolved: each variant and each kind
+// keeps its own, and a depiction changed between paints is seen by the next.
+TEST_F(OverlaysTest, CrayonNamesKeptForAPaintFollowTheVariantAndTheNextPaint)
+{
+    TfigEntityDepictions& pens = TfigEntityDepictions::Instance();
+    const std::string a = "Zeichnung 1", b = "Zeichnung 2";
+    const std::string lineA = pens.GetLineCrayon(a), lineB = pens.GetLineCrayon(b);
+    const std::string textA = pens.GetTextCrayon(a), fillB = pens.GetFillCrayon(b);
+    ASSERT_NE(lineA, lineB);
+    {
+        TfigCrayonNameScope names;
+        for (int round = 0; round < 2; ++round)
+        {
+            EXPECT_EQ(pens.GetLineCrayon(a), lineA);
+            EXPECT_EQ(pens.GetTextCrayon(a), textA);
+            EXPECT_EQ(pens.GetLineCrayon(b), lineB);
+            EXPECT_EQ(pens.GetFillCrayon(b), fillB);
+            EXPECT_EQ(pens.GetLineCrayon(""), TvisLineCrayonList::Instance().DefaultHandleName());
+        }
+        {
+            TfigCrayonNameScope inner;
+            EXPECT_EQ(pens.GetLineCrayon(a), lineA);
+        }
+        EXPECT_EQ(pens.GetLineCrayon(a), lineA);
+    }
+    const std::string third = TvisLineCrayonList::Instance().ResolveCrayonName("Zeichenstift-3");
+    ASSERT_NE(third, lineA);
+    pens.SelectDepiction(a).SetString("LineCrayon", "Zeichenstift-3");
+    {
+        TfigCrayonNameScope next;
+        EXPECT_EQ(pens.GetLineCrayon(a), third);
+    }
+    pens.SelectDepiction(a).SetString("LineCrayon", "Zeichenstift-1");
+    EXPECT_EQ(pens.GetLineCrayon(a), lineA);
+}
+
 // Answers every question with a chosen answer and keeps the texts asked.
 class TAnsweringSink : public IMessageSink
 {
