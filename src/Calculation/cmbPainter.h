@@ -60,6 +60,9 @@ public:
     explicit TcmbWallCombinationPainter(const TClassInfo& modelClass) : TvisPainter(modelClass, true) {}
     void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                      TvisPainterList& list) override;
+    // The connection line ends where the wall-number labels, laid out in
+    // pixels, end at the scale of the paint.
+    bool PlacesByScale() const override { return true; }
 
     void PaintOutline(TcmbWallCombination& combination, Tv2dViewManager& viewManager, TObject* owner);
     void PaintConnection(TcmbWallCombination& combination, Tv2dViewManager& viewManager, TObject* owner);

@@ -87,10 +87,18 @@ void TvisObjectView::FitView()
     vm.BeginUpdate(0);
     try
     {
+        // a kept zoom first: some objects are placed for the scale they are
+        // painted at
+        const bool restored = fTransformation.Restore(Canvas());
         vm.Clear();
         fView->Rebuild();
-        if (!fTransformation.Restore(Canvas()) && FitToExtents)
+        if (!restored && FitToExtents)
+        {
+            const double paintedAt = Canvas().GetScale();
             vm.ZoomToExtents(fViewport, nullptr);
+            if (Canvas().GetScale() != paintedAt)
+                fView->RepaintPlacedByScale();
+        }
     }
     catch (...)
     {

@@ -55,6 +55,10 @@ class TvisPainter : public TObject
     virtual void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                              TvisPainterList& list);
     virtual bool HasOutline() const { return false; }
+    // What it paints is placed for the canvas's scale at painting time (it
+    // measures a text laid out in pixels): the view paints it again when a
+    // fit changes the scale.
+    virtual bool PlacesByScale() const { return false; }
 
 private:
     bool fExclusive;

@@ -157,6 +157,25 @@ void TvisView2D::Rebuild()
     Finish(nkRebuilt);
 }
 
+void TvisView2D::RepaintPlacedByScale()
+{
+    std::vector<TObject*> objects;
+    fVisibility->CollectObjects(objects);
+    bool marked = false;
+    for (TObject* object : objects)
+    {
+        const TvisPainterClass* entry = fPainters->GetPainterClass(object);
+        if (entry != nullptr &&
+            std::ranges::any_of(entry->Painters(), [](const TvisPainter* p) { return p->PlacesByScale(); }))
+        {
+            fVisibility->MarkChanged(object);
+            marked = true;
+        }
+    }
+    if (marked)
+        Flush();
+}
+
 void TvisView2D::BeginUpdate(uint8_t mode)
 {
     if (!IsLocked())

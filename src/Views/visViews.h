@@ -99,6 +99,9 @@ public:
     // Deferred while the view is locked.
     void Flush();
     void Rebuild();
+    // Paints again the objects of painters that place them for the canvas's
+    // scale (after a change of the scale that did not rebuild the view).
+    void RepaintPlacedByScale();
     void BeginUpdate(uint8_t mode = 0);
     void EndUpdate();
     bool IsLocked() const noexcept { return fLockCount > 0; }

@@ -6,6 +6,7 @@
 #include "v2d/Render/v2dCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sy
 {
@@ -64,10 +65,11 @@ struct visObjectViews : ViewsFixture
     TModelObject wall{"TWall"}, floor{"TFloor"}, part{"TWall"};
     std::unique_ptr<TvisView2D> view;
     std::vector<TvisViewReference*> held;
+    TLinePainter* wallPainter = nullptr;
     visObjectViews()
     {
         RegisterViews();
-        Register("~.Floor", "TWall", true, "W");
+        wallPainter = Register("~.Floor", "TWall", true, "W");
         view = std::make_unique<TvisView2D>(device, folder);
         TPartsView::Freed = 0;
         auto& b = TvisViewBuilders::Instance();
@@ -200,6 +202,63 @@ TEST_F(visObjectViews, SavedViewIsRestoredInsteadOfFitting)
     EXPECT_DOUBLE_EQ(view->Canvas().GetScale(), 7.5);
     ov->ClearSavedView();
     EXPECT_FALSE(ov->Transformation().IsSaved());
+}
+
+// A painter that measures a text laid out in pixels (the leaders that join
+// wall-number labels) places its objects for the scale the canvas has while
+// it paints. What such a painter shows must be painted at the scale the view
+// is shown at: after the first fit and after a restored zoom, and without
+// doubling its objects; other painters are not run again.
+TEST_F(visObjectViews, ObjectsPlacedByScaleArePaintedAtTheShownScale)
+{
+    auto* builder =
+        static_cast<TPartsBuilder*>(TvisViewBuilders::Instance().FindSet(ClassOf("TFloor"))->GetItem(0));
+    builder->Parts = {&wall, &part};
+    ASSERT_NE(wallPainter, nullptr);
+    wallPainter->ByScale = true;
+    std::vector<std::pair<TObject*, double>> paints;
+    wallPainter->OnPaint = [&](TObject* o) { paints.emplace_back(o, view->Canvas().GetScale()); };
+    auto lastScaleOf = [&](TObject* o)
+    {
+        double scale = -1;
+        for (auto [object, s] : paints)
+            if (object == o)
+                scale = s;
+        return scale;
+    };
+    TvisObjectView* ov = Get(floor, kvisFloorView)->Get();
+    ov->SetViewRect({0, 0, 800, 600});
+    view->Canvas().SetScale(1.0);
+
+    // the first opening fits the view to its objects
+    ov->Rebuild(3);
+    const double fitted = view->Canvas().GetScale();
+    ASSERT_GT(std::abs(fitted - 1.0), 1e-6) << "the fit must change the scale for this case to show anything";
+    EXPECT_DOUBLE_EQ(lastScaleOf(&wall), fitted);
+    EXPECT_DOUBLE_EQ(lastScaleOf(&part), fitted);
+    EXPECT_EQ(DisplayOf(view->ViewManager(), &wall), "Standard.Linien/0 |0");
+    EXPECT_EQ(DisplayOf(view->ViewManager(), &part), "Standard.Linien/0 |0");
+    EXPECT_FALSE(view->IsDirty());
+
+    // a kept zoom is restored before the objects are painted, once
+    view->Canvas().SetScale(7.5);
+    ov->SaveView();
+    view->Canvas().SetScale(1.0);
+    paints.clear();
+    ov->Rebuild(3);
+    EXPECT_EQ(paints, (std::vector<std::pair<TObject*, double>>{{&wall, 7.5}, {&part, 7.5}}));
+    EXPECT_EQ(DisplayOf(view->ViewManager(), &wall), "Standard.Linien/0 |0");
+
+    // a painter that does not place by scale runs once per object, also
+    // when the fit changes the scale
+    wallPainter->ByScale = false;
+    ov->ClearSavedView();
+    view->Canvas().SetScale(1.0);
+    paints.clear();
+    ov->Rebuild(3);
+    EXPECT_GT(std::abs(view->Canvas().GetScale() - 1.0), 1e-6);
+    EXPECT_EQ(paints.size(), 2u);
+    EXPECT_EQ(DisplayOf(view->ViewManager(), &wall), "Standard.Linien/0 |0");
 }
 
 } // namespace

@@ -84,9 +84,11 @@ public:
         vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, 10, 10, true), owner, "", 3, -1);
         vm.ClearCurrentLayer();
     }
+    bool PlacesByScale() const override { return ByScale; }
     std::string Name;
     std::string Layer;
     bool Throws = false;
+    bool ByScale = false;
     std::function<void(TObject*)> OnPaint;
 };
 
