@@ -112,7 +112,7 @@ void prtSetPageDefaults(IprtPageDefaults* defaults)
 
 TprtDocument::TprtDocument(Tv2dDeviceCanvas& platformCanvas, TprtDocument* parent, const TprtItemList* items,
                            std::string templateName, std::string title)
-    : fPlatformCanvas(&platformCanvas), fCanvas(std::make_unique<Tv2dCanvas>(platformCanvas, dkPreview)),
+    : fCanvas(std::make_unique<Tv2dCanvas>(platformCanvas, dkPreview)),
       fParent(parent), fTemplateName(std::move(templateName)), fTitle(std::move(title))
 {
     if (items)

@@ -155,7 +155,6 @@ public:
     int PageCount(bool recount);
 
 private:
-    Tv2dDeviceCanvas* fPlatformCanvas;
     std::unique_ptr<Tv2dCanvas> fCanvas;
     TprtDocument* fParent;
     std::unique_ptr<Tv2dAttribScope> fOwnScope;
