@@ -110,9 +110,11 @@ void TpltCompositePrintDialog::BuildControls()
     ItemsSheet->setObjectName(QStringLiteral("ItemsSheet"));
     cxPageControl->addTab(ItemsSheet, QStringLiteral("Objektauswahl"));
     auto* items = new QVBoxLayout(ItemsSheet);
-    items->addWidget(new QLabel(QStringLiteral("Für den Ausdruck gewählte &Objekte:"), ItemsSheet));
+    auto* itemsLabel = new QLabel(QStringLiteral("Für den Ausdruck gewählte &Objekte:"), ItemsSheet);
+    items->addWidget(itemsLabel);
     ItemsTreeView = new QTreeWidget(ItemsSheet);
     ItemsTreeView->setObjectName(QStringLiteral("ItemsTreeView"));
+    itemsLabel->setBuddy(ItemsTreeView); // the "&" is the label's short cut
     ItemsTreeView->setHeaderHidden(true);
     items->addWidget(ItemsTreeView, 1);
 
@@ -120,9 +122,11 @@ void TpltCompositePrintDialog::BuildControls()
     ElementsTabSheet->setObjectName(QStringLiteral("ElementsTabSheet"));
     cxPageControl->addTab(ElementsTabSheet, QStringLiteral("Elemente"));
     auto* elements = new QVBoxLayout(ElementsTabSheet);
-    elements->addWidget(new QLabel(QStringLiteral("&Druckelemente:"), ElementsTabSheet));
+    auto* elementsLabel = new QLabel(QStringLiteral("&Druckelemente:"), ElementsTabSheet);
+    elements->addWidget(elementsLabel);
     ElementsView = new QTableWidget(0, kFirstCopyColumn + TprtElement::kCopySwitches, ElementsTabSheet);
     ElementsView->setObjectName(QStringLiteral("ElementsView"));
+    elementsLabel->setBuddy(ElementsView); // the "&" is the label's short cut
     QStringList headers{QStringLiteral("Element")};
     for (int c = 1; c <= TprtElement::kCopySwitches; ++c)
         headers << QStringLiteral("K%1").arg(c);

@@ -40,9 +40,11 @@ void TpltPageSectionControls::Build(QWidget* sheet, QGridLayout* grid, int row)
 {
     auto* printerGroup = new QGroupBox(QStringLiteral("Drucker"), sheet);
     auto* pg = new QHBoxLayout(printerGroup);
-    pg->addWidget(new QLabel(QStringLiteral("&Name"), printerGroup));
+    auto* printerLabel = new QLabel(QStringLiteral("&Name"), printerGroup);
+    pg->addWidget(printerLabel);
     PrinterEdit = new QComboBox(printerGroup);
     PrinterEdit->setObjectName(QStringLiteral("PrinterEdit"));
+    printerLabel->setBuddy(PrinterEdit); // the "&" is the label's short cut
     pg->addWidget(PrinterEdit, 1);
     PrinterSettingsButton = new QPushButton(QStringLiteral("&Einstellungen"), printerGroup);
     PrinterSettingsButton->setObjectName(QStringLiteral("PrinterSettingsButton"));
@@ -79,7 +81,7 @@ void TpltPageSectionControls::Build(QWidget* sheet, QGridLayout* grid, int row)
     CheckDrawFrame = new QCheckBox(QStringLiteral("Rahmen drucken"), pageGroup);
     CheckDrawFrame->setObjectName(QStringLiteral("CheckDrawFrame"));
     CheckDrawFrame->setChecked(true);
-    sg->addWidget(CheckDrawFrame, 3, 0);
+    sg->addWidget(CheckDrawFrame, 3, 0, 1, 3);
     sg->addWidget(new QLabel(QStringLiteral("Rahmenbreite"), pageGroup), 3, 3);
     FrameWidthEdit = new QDoubleSpinBox(pageGroup);
     FrameWidthEdit->setDecimals(1);

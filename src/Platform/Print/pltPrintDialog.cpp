@@ -227,9 +227,11 @@ void TpltPrintDialog::BuildControls()
     LayoutEdit = new QComboBox(this);
     LayoutEdit->setObjectName(QStringLiteral("LayoutEdit"));
     left->addWidget(LayoutEdit);
-    left->addWidget(new QLabel(QStringLiteral("&Druckelemente"), this));
+    auto* elementsLabel = new QLabel(QStringLiteral("&Druckelemente"), this);
+    left->addWidget(elementsLabel);
     ViewCheckList = new QListWidget(this);
     ViewCheckList->setObjectName(QStringLiteral("ViewCheckList"));
+    elementsLabel->setBuddy(ViewCheckList); // the "&" is the label's short cut
     ViewCheckList->setFixedWidth(200);
     left->addWidget(ViewCheckList, 1);
 

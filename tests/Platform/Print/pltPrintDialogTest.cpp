@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +46,20 @@ using pltPrintTest::PdfOrientations;
 using pltPrintTest::RunCommand;
 using pltPrintTest::TDialogs;
 using pltPrintTest::TTempDir;
+
+// A label's "&" makes a short cut only with a buddy; without one Qt shows the
+// ampersand itself.
+void ExpectShortCutLabelsHaveBuddies(const QWidget& dialog)
+{
+    int labels = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text().contains('&'))
+        {
+            ++labels;
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
+    EXPECT_GT(labels, 0);
+}
 
 struct TPrintedFloor : TObject
 {
@@ -196,6 +211,19 @@ TEST_F(pltPrintDialogTest, TheControlsShowTheDialogsState)
     EXPECT_DOUBLE_EQ(TprtPageDefaults::Instance().GetMargin(2), 1.2);
     EXPECT_TRUE(TprtPageDefaults::Instance().GetFrameVisible());
     EXPECT_EQ(Printing().LastPreview(), nullptr);
+}
+
+TEST_F(pltPrintDialogTest, ItsShortCutLabelsHaveBuddies)
+{
+    bool checked = false;
+    Answer(&TpltPrintDialog::AbortButton,
+           [&](TpltPrintDialog& d)
+           {
+               checked = true;
+               ExpectShortCutLabelsHaveBuddies(d);
+           });
+    Printing().PrintOrPreview(nullptr, &Floor, true);
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(pltPrintDialogTest, PreviewShowsThePagesWithThumbnailsAndNavigation)
@@ -614,6 +642,19 @@ TEST_F(pltCompositePrintDialogTest, TheTreeAndTheElementTableShowTheFolderAndThe
     delete preview;
     // the folder lets go of the model once built
     EXPECT_EQ(Folder().Logic().GetTemplate(), nullptr);
+}
+
+TEST_F(pltCompositePrintDialogTest, ItsShortCutLabelsHaveBuddies)
+{
+    bool checked = false;
+    AnswerFolder(&TpltCompositePrintDialog::AbortButton,
+                 [&](TpltCompositePrintDialog& d)
+                 {
+                     checked = true;
+                     ExpectShortCutLabelsHaveBuddies(d);
+                 });
+    Printing().PrintBooklet(nullptr, &Floor);
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(pltCompositePrintDialogTest, PrintingOnThePdfPrinterWritesEveryCopyAndCancellingWritesNothing)
