@@ -73,6 +73,7 @@ struct TLastFound
     uint64_t Changes = 0;
     std::string Name;
     Tv2dAttribNode* Node = nullptr;
+    bool Anonymous = false;
 };
 // Never freed: crayons may be looked up while other statics go at exit.
 TLastFound& LastFound()
@@ -235,26 +236,33 @@ void Tv2dCrayons::DefineTextCrayon(const std::string& name, TColorRef color, dou
 
 Tv2dAttribNode* Tv2dCrayons::Find(const std::string& name) const
 {
+    // A named answer also needs its node to carry the name still (a rename
+    // in place changes no list); an anonymous one is found by its number.
     TLastFound& last = LastFound();
-    if (last.Owner == this && last.Changes == gCrayonChanges && last.Node->Attrib &&
-        last.Node->Attrib->Name == name && last.Name == name)
+    if (last.Owner == this && last.Changes == gCrayonChanges && last.Name == name &&
+        (last.Anonymous || (last.Node->Attrib && last.Node->Attrib->Name == name)))
         return last.Node;
-    if (Tv2dAttribNode* node = FindNamed(name))
+    Tv2dAttribNode* node = FindNamed(name);
+    bool anonymous = false;
+    int32_t number = 0;
+    if (!node && v2dIsNumericName(name, number))
+    {
+        auto it = fAnonymous.find(number);
+        if (it != fAnonymous.end())
+        {
+            node = it->second;
+            anonymous = true;
+        }
+    }
+    if (node)
     {
         last.Owner = this;
         last.Changes = gCrayonChanges;
         last.Name = name;
         last.Node = node;
-        return node;
+        last.Anonymous = anonymous;
     }
-    int32_t number = 0;
-    if (v2dIsNumericName(name, number))
-    {
-        auto it = fAnonymous.find(number);
-        if (it != fAnonymous.end())
-            return it->second;
-    }
-    return nullptr;
+    return node;
 }
 
 Tv2dLineAttrib* Tv2dCrayons::FindLineCrayon(const std::string& name) const
