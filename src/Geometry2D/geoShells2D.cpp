@@ -81,6 +81,21 @@ bool IsPlainRectangle(const TgeoPolygon2D& polygon)
     return horizontal[0] != horizontal[1] && horizontal[1] != horizontal[2] && horizontal[2] != horizontal[3];
 }
 
+// A plain rectangle that normalising leaves as it is: counter-clockwise,
+// and with coordinates small enough that no rounding of the cleaning's
+// distances (its corners lie at least 7e-4 off the diagonals) can drop a
+// corner. Normalised, it keeps every coordinate; only its tags are cleared
+// and its orientation set.
+bool IsNormalRectangle(const TgeoPolygon2D& polygon)
+{
+    if (!IsPlainRectangle(polygon) || polygon.IsClockwise())
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (std::fabs(polygon.Vertex(i).X) > 1e6 || std::fabs(polygon.Vertex(i).Y) > 1e6)
+            return false;
+    return true;
+}
+
 using TEndLines = std::array<std::unique_ptr<TgeoStraightLine2D>, 2>;
 
 // The line an end is built from: its connection line while attached in mode
@@ -843,12 +858,27 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const
     const double height = fHeight;
     TgeoBoundingBox2D box;
     box.IncludePolygon(*fElevation);
+    const double width = box.IsValid() ? box.GetWidth() : 0;
+    // Refitted at every join and squaring: the usual outline, a plain
+    // counter-clockwise rectangle, is kept as it stands by normalising, so
+    // it is copied only where it is the result.
+    if (IsNormalRectangle(*fElevation))
+    {
+        if (width < 1e-4 || length < 1e-4)
+            return Rectangle(0, 0, length, height);
+        if (std::fabs(width - length) <= 1e-4 && std::fabs(box.GetHeight() - height) <= 1e-4)
+        {
+            auto kept = fElevation->CreateCopy();
+            kept->Orientation = 1;
+            return kept;
+        }
+        return Rectangle(0, 0, length, height);
+    }
     auto c = fElevation->CreateCopy();
     c->Normalize(kTol);
-    const double width = box.IsValid() ? box.GetWidth() : 0;
-    // A plain rectangle (the usual outline) has no duplicate vertices, does
-    // not cross itself, is convex and has right angles: those tests are
-    // answered without walking its edges.
+    // A plain rectangle has no duplicate vertices, does not cross itself, is
+    // convex and has right angles: those tests are answered without walking
+    // its edges.
     const bool rectangle = IsPlainRectangle(*c);
     if ((!rectangle && (!c->HasNoDuplicateVertices(kTol) || c->IsSelfIntersecting(kTol))) || width < 1e-4 ||
         length < 1e-4)
