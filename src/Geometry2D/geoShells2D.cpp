@@ -1266,12 +1266,20 @@ void TgeoShell2D::SquareEndInside(const TgeoLine2D& line)
 
 double TgeoShell2D::GetCrossingWidth(const TgeoLine2D& line) const
 {
-    auto p = Crossing(*GetLeftFaceLine(true), line, kTol);
-    auto q = Crossing(*GetRightFaceLine(true), line, kTol);
-    if (!p || !q)
+    // asked for both ends at every commit of a joined wall: the faces of
+    // GetLeftFaceLine(true) and GetRightFaceLine(true) and their crossings
+    // with the line (as CreateIntersectionPoint finds them) on the stack
+    TgeoStraightLine2D left(-1), right(-1);
+    fAxis.PlaceFaceLine(left, false, 0, fThickness);
+    fAxis.PlaceFaceLine(right, true, 0, fThickness);
+    double tp = 0, tq = 0, other = 0;
+    if (!left.GetIntersectionParams(line, tp, kTol, other) || !right.GetIntersectionParams(line, tq, kTol, other))
         return 0;
+    double px = 0, py = 0, qx = 0, qy = 0;
+    left.GetPointAt(px, py, true, tp);
+    right.GetPointAt(qx, qy, true, tq);
     auto axis = fAxis.GetAxisLine();
-    return std::fabs(axis->GetParameterOfXY(false, p->X, p->Y) - axis->GetParameterOfXY(false, q->X, q->Y));
+    return std::fabs(axis->GetParameterOfXY(false, px, py) - axis->GetParameterOfXY(false, qx, qy));
 }
 
 std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::CreateSquaredLine(const TgeoLine2D& line,

@@ -811,5 +811,32 @@ TEST(geoShell2D, RefitOfAStoredElevationIsItsNormalisedCopyOrTheWallsRectangle)
         ExpectIdenticalPolygons(*read.CalcElevationOutline(), *expected);
     }
 }
+
+// How far a line runs along the wall between its crossings with the two
+// faces, for every alignment of the axis: 0 across the wall and for a line
+// that never crosses a face.
+TEST(geoShell2D, CrossingWidthRunsAlongTheWallBetweenTheFaces)
+{
+    struct TCase
+    {
+        const char* Name;
+        TgeoLine2D Line;
+        double Width;
+    };
+    const TCase cases[] = {
+        {"across", TgeoLine2D(-1, 5, -1, 5, 1), 0},
+        {"at 45 degrees", TgeoLine2D(-1, 4, -1, 6, 1), 0.3},
+        {"at 45 degrees, reversed", TgeoLine2D(-1, 6, 1, 4, -1), 0.3},
+        {"slanted", TgeoLine2D(-1, 6.2, 0.6, 3.8, -0.6), 0.6},
+        {"along the wall", TgeoLine2D(-1, 0, 0.5, 10, 0.5), 0},
+    };
+    for (int alignment : {0, 1, 2})
+        for (const TCase& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.Name << ", alignment " << alignment);
+            auto shell = Wall(0, 0, 10, 0, 0.3, alignment);
+            EXPECT_NEAR(shell->GetCrossingWidth(c.Line), c.Width, 1e-12);
+        }
+}
 } // namespace
 } // namespace sy
