@@ -144,6 +144,14 @@ std::unique_ptr<TgeoPolygon2D> TgeoShellAxis2D::CreateOutline(const TgeoLine2D& 
                                                               const TgeoLine2D& endLine, double extra,
                                                               double thickness) const
 {
+    auto outline = TgeoPolygon2D::Create();
+    PlaceOutline(*outline, startLine, endLine, extra, thickness);
+    return outline;
+}
+
+void TgeoShellAxis2D::PlaceOutline(TgeoPolygon2D& outline, const TgeoLine2D& startLine, const TgeoLine2D& endLine,
+                                   double extra, double thickness) const
+{
     // built often (every change of a joined wall): the four lines on the stack
     TgeoStraightLine2D start(0), left(-1), end(0), right(-1);
     PlaceEndLine(start, startLine, false);
@@ -152,9 +160,9 @@ std::unique_ptr<TgeoPolygon2D> TgeoShellAxis2D::CreateOutline(const TgeoLine2D& 
     PlaceFaceLine(right, true, extra, thickness);
     const TgeoLine2D* lines[4] = {&start, &left, &end, &right};
     // The corners are gathered and normalised in a polygon kept for the
-    // purpose, and the result is its copy: one block of the final size
-    // instead of a vertex list grown corner by corner. (The copy takes no
-    // edge tags; normalising has dropped them already.)
+    // purpose, and the result is its copy: at most one block of the final
+    // size instead of a vertex list grown corner by corner. (The copy takes
+    // no edge tags; normalising has dropped them already.)
     thread_local TgeoPolygon2D corners;
     corners.Clear();
     for (int k = 0; k < 4; ++k)
@@ -170,7 +178,7 @@ std::unique_ptr<TgeoPolygon2D> TgeoShellAxis2D::CreateOutline(const TgeoLine2D& 
         }
     }
     corners.Normalize(1e-6);
-    return corners.CreateCopy();
+    outline.AssignPolygon(corners);
 }
 
 std::unique_ptr<TgeoTrapecid2D> TgeoShellAxis2D::CreateTrapezoid(const TgeoLine2D& startLine,

@@ -59,6 +59,10 @@ public:
     void PlaceEndLine(TgeoStraightLine2D& copy, const TgeoLine2D& line, bool atEnd) const;
     std::unique_ptr<TgeoPolygon2D> CreateOutline(const TgeoLine2D& startLine, const TgeoLine2D& endLine,
                                                  double extra, double thickness) const;
+    // The same outline placed in a polygon of the caller's, whose vertex
+    // storage is reused (no allocation once it has held an outline).
+    void PlaceOutline(TgeoPolygon2D& outline, const TgeoLine2D& startLine, const TgeoLine2D& endLine,
+                      double extra, double thickness) const;
     std::unique_ptr<TgeoTrapecid2D> CreateTrapezoid(const TgeoLine2D& startLine, const TgeoLine2D& endLine,
                                                     double extra, double thickness) const;
     void SetFromLine(const TgeoLine2D& line, int alignment);

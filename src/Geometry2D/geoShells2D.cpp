@@ -178,7 +178,7 @@ bool OutlineRangeOf(const TgeoPolygon2D& outline, const TgeoLine2D& line, double
 // The mid line GetMidLine hands out, placed in a line of the caller's (a
 // join asks for it): the axis, over the outline's range on it, moved into
 // the middle of the wall.
-void PlaceMidLine(TgeoLine2D& mid, const TgeoShell2D& shell)
+void PlaceMidLineOf(TgeoLine2D& mid, const TgeoShell2D& shell)
 {
     const TgeoShellAxis2D& axis = shell.GetAxis();
     const double thickness = shell.GetThickness();
@@ -234,14 +234,16 @@ TgeoShellFaces2D::TgeoShellFaces2D(TgeoShell2D& shell) : fShell(shell) {}
 
 TgeoShellFaces2D::~TgeoShellFaces2D() = default;
 
-std::unique_ptr<TgeoPolygon2D> TgeoShellFaces2D::BuildOutline(bool withOffset) const
+void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, bool withOffset) const
 {
     // built at every refit of a joined wall: the lines on the stack
     const TgeoShell2D& s = fShell;
     TgeoStraightLine2D start(0), end(0);
     PlaceLine(start, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 0), s.fAxis, s.fOffset[0], withOffset);
     PlaceLine(end, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 1), s.fAxis, -s.fOffset[1], withOffset);
-    auto outline = s.fAxis.CreateOutline(start, end, 0, s.fThickness);
+    if (!outline)
+        outline = TgeoPolygon2D::Create();
+    s.fAxis.PlaceOutline(*outline, start, end, 0, s.fThickness);
     for (size_t e : {0, 1})
     {
         // the clip lines of GetStartClipLine and GetEndClipLine
@@ -254,26 +256,41 @@ std::unique_ptr<TgeoPolygon2D> TgeoShellFaces2D::BuildOutline(bool withOffset) c
         if (loops && loops->GetCount() == 1)
             outline = loops->ExtractLoop(0);
     }
-    return outline;
 }
 
 const TgeoPolygon2D& TgeoShellFaces2D::GetOutline()
 {
     const TgeoShell2D& s = fShell;
-    if (!fOutline)
-        fOutline = fBaseOutline && OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase)
-                       ? fBaseOutline->CreateCopy()
-                       : BuildOutline(true);
+    if (!fOutlineValid)
+    {
+        if (fBaseOutlineValid && OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase))
+        {
+            if (!fOutline)
+                fOutline = TgeoPolygon2D::Create();
+            fOutline->AssignPolygon(*fBaseOutline);
+        }
+        else
+            BuildOutline(fOutline, true);
+        fOutlineValid = true;
+    }
     return *fOutline;
 }
 
 const TgeoPolygon2D& TgeoShellFaces2D::GetBaseOutline()
 {
     const TgeoShell2D& s = fShell;
-    if (!fBaseOutline)
-        fBaseOutline = fOutline && OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase)
-                           ? fOutline->CreateCopy()
-                           : BuildOutline(false);
+    if (!fBaseOutlineValid)
+    {
+        if (fOutlineValid && OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase))
+        {
+            if (!fBaseOutline)
+                fBaseOutline = TgeoPolygon2D::Create();
+            fBaseOutline->AssignPolygon(*fOutline);
+        }
+        else
+            BuildOutline(fBaseOutline, false);
+        fBaseOutlineValid = true;
+    }
     return *fBaseOutline;
 }
 
@@ -332,20 +349,19 @@ bool TgeoShellFaces2D::GetHeightsAt(double& lowest, double& highest, double x) c
 
 void TgeoShellFaces2D::InvalidateAll()
 {
-    fOutline.reset();
-    fBaseOutline.reset();
+    InvalidateOutlines();
     fTrapezoid.reset();
 }
 
 void TgeoShellFaces2D::InvalidateOffsets()
 {
-    fOutline.reset();
+    fOutlineValid = false;
 }
 
 void TgeoShellFaces2D::InvalidateOutlines()
 {
-    fOutline.reset();
-    fBaseOutline.reset();
+    fOutlineValid = false;
+    fBaseOutlineValid = false;
 }
 
 void TgeoShellFaces2D::CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid)
@@ -602,8 +618,19 @@ std::unique_ptr<TgeoLine2D> TgeoShell2D::GetMidLine(bool unbounded) const
         mid = std::make_unique<TgeoStraightLine2D>(-1);
     else
         mid = std::make_unique<TgeoLine2D>(-1);
-    PlaceMidLine(*mid, *this);
+    PlaceMidLineOf(*mid, *this);
     return mid;
+}
+
+void TgeoShell2D::PlaceMidLine(TgeoStraightLine2D& line) const
+{
+    // as GetMidLine(true) makes it, whatever the line held before
+    line.Marked = false;
+    line.Tag = -1;
+    line.Kind = 0;
+    line.P1 = TgeoPoint2D();
+    line.P2 = TgeoPoint2D();
+    PlaceMidLineOf(line, *this);
 }
 
 std::unique_ptr<TgeoPoint2D> TgeoShell2D::ReferencePointAt(bool last) const
@@ -1189,7 +1216,7 @@ bool TgeoShell2D::JoinWith(const TgeoShell2D& other, bool atEnd, bool toFarFace,
     TgeoStraightLine2D a(-1), b(-1), mid(-1);
     other.fAxis.PlaceFaceLine(a, false, 0, other.fThickness);
     other.fAxis.PlaceFaceLine(b, true, 0, other.fThickness);
-    PlaceMidLine(mid, *this);
+    PlaceMidLineOf(mid, *this);
     const bool farther = atEnd ? toFarFace : !toFarFace;
     const TgeoLine2D* face = farther ? ChooseFartherLine(mid, a, b, tol) : ChooseNearerLine(mid, a, b, tol);
     if (face)

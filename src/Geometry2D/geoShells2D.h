@@ -70,19 +70,26 @@ public:
     void InvalidateOutlines();
     void CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid);
 
-    bool HasOutline() const { return fOutline != nullptr; }
-    bool HasBaseOutline() const { return fBaseOutline != nullptr; }
+    bool HasOutline() const { return fOutlineValid; }
+    bool HasBaseOutline() const { return fBaseOutlineValid; }
     bool HasTrapezoid() const { return fTrapezoid != nullptr; }
 
 private:
     friend class TgeoShell2D;
-    std::unique_ptr<TgeoPolygon2D> BuildOutline(bool withOffset) const;
+    // Builds into the polygon held (made if there is none), reusing its
+    // vertex storage.
+    void BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, bool withOffset) const;
     std::unique_ptr<TgeoPolyLoops2D> BandLoops(const TgeoLine2D& line, bool& facing,
                                                bool intersectWithElevation, double tol);
 
     TgeoShell2D& fShell;
+    // An invalidated outline keeps its polygon (only the flag clears), so
+    // that the next build of a joined wall, made at every refit, fills the
+    // storage of the last one instead of allocating a new polygon.
     std::unique_ptr<TgeoPolygon2D> fOutline;
     std::unique_ptr<TgeoPolygon2D> fBaseOutline;
+    bool fOutlineValid = false;
+    bool fBaseOutlineValid = false;
     std::unique_ptr<TgeoTrapecid2D> fTrapezoid;
 };
 
@@ -153,6 +160,9 @@ public:
     std::unique_ptr<TgeoLine2D> GetLeftFaceLine(bool unbounded) const;
     std::unique_ptr<TgeoLine2D> GetFaceLine(bool right, bool unbounded) const;
     std::unique_ptr<TgeoLine2D> GetMidLine(bool unbounded) const;
+    // The unbounded mid line of GetMidLine(true), placed in a line of the
+    // caller's (no allocation).
+    void PlaceMidLine(TgeoStraightLine2D& line) const;
     std::unique_ptr<TgeoPoint2D> GetFirstPoint() const;
     std::unique_ptr<TgeoPoint2D> GetLastPoint() const;
     std::unique_ptr<TgeoPoint2D> GetElevationOrigin() const;

@@ -641,6 +641,112 @@ TEST(geoShell2D, OutlinesTakenFromEachOtherAreTheBuiltOnes)
     }
 }
 
+// An invalidated outline keeps its polygon for the next build: after every
+// change, from every kind of outline to every other (clipped with edge tags,
+// with offsets, slanted, shortened to nothing and back), both outlines are
+// bit for bit those that new faces of the shell build in new polygons.
+TEST(geoShell2D, ReusedOutlineStorageHoldsOnlyTheNewOutline)
+{
+    TObject owner;
+    TgeoLine2D slant(-1, 10.3, 0.15, 9.7, -0.15);
+    TgeoLine2D startSlant(-1, 0.4, -0.15, -0.4, 0.15);
+    using TStep = std::function<void(TgeoShell2D&)>;
+    const std::pair<const char*, TStep> steps[] = {
+        {"slanted end", [&](TgeoShell2D& s) { s.SetEndConnection(&slant, &owner, 0); }},
+        {"clipped end", [](TgeoShell2D& s) { s.SetMode(1, 1); }},
+        {"clipped start too",
+         [&](TgeoShell2D& s)
+         {
+             s.SetStartConnection(&startSlant, &owner, 0);
+             s.SetMode(0, 1);
+         }},
+        {"unclipped", [](TgeoShell2D& s) { s.SetMode(0, 0), s.SetMode(1, 0); }},
+        {"offsets", [](TgeoShell2D& s) { s.SetStartOffset(0.05), s.SetEndOffset(0.02); }},
+        {"no offsets", [](TgeoShell2D& s) { s.SetStartOffset(0), s.SetEndOffset(0); }},
+        {"connections removed", [&](TgeoShell2D& s) { s.RemoveConnectionsOf(&owner); }},
+        {"ends on each other", [](TgeoShell2D& s) { s.SetEndLine(TgeoLine2D(-1, 0, -1, 0, 1)); }},
+        {"long again", [](TgeoShell2D& s) { s.SetEndLine(TgeoLine2D(-1, 12, -1, 12, 1)); }},
+        {"clipped again",
+         [&](TgeoShell2D& s)
+         {
+             s.SetEndConnection(&slant, &owner, 0);
+             s.SetMode(1, 1);
+         }},
+        {"reset", [](TgeoShell2D& s) { s.ResetConnections(); }},
+        {"thinner", [](TgeoShell2D& s) { s.SetThickness(0.115); }},
+    };
+    for (bool baseFirst : {false, true})
+    {
+        SCOPED_TRACE(baseFirst ? "base outline asked first" : "outline asked first");
+        auto asked = Wall(0, 0, 10, 0, 0.3);
+        for (const auto& [name, step] : steps)
+        {
+            SCOPED_TRACE(name);
+            if (baseFirst)
+                asked->GetFaces().GetBaseOutline();
+            asked->GetFaces().GetOutline();
+            asked->GetFaces().GetBaseOutline();
+            step(*asked);
+            // each asked for one outline alone, so that neither is a copy
+            TgeoShellFaces2D outlineOnly(*asked), baseOnly(*asked);
+            ExpectIdenticalPolygons(asked->GetFaces().GetOutline(), outlineOnly.GetOutline());
+            ExpectIdenticalPolygons(asked->GetFaces().GetBaseOutline(), baseOnly.GetBaseOutline());
+        }
+    }
+}
+
+// The mid line placed in a line of the caller's is the one GetMidLine(true)
+// hands out, whatever the line held, for every alignment, with offsets and
+// clip lines, and for a shell of no length.
+TEST(geoShell2D, PlacedMidLineIsTheHandedOutOne)
+{
+    TObject owner;
+    TgeoLine2D slant(-1, 10.3, 0.15, 9.7, -0.15);
+    using TSetUp = std::function<std::unique_ptr<TgeoShell2D>()>;
+    const std::pair<const char*, TSetUp> cases[] = {
+        {"left aligned", [] { return Wall(1, 2, 9, 5, 0.3, 0); }},
+        {"centred", [] { return Wall(1, 2, 9, 5, 0.3, 1); }},
+        {"right aligned", [] { return Wall(1, 2, 9, 5, 0.3, 2); }},
+        {"offsets",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3, 0);
+             s->SetStartOffset(0.05);
+             s->SetEndOffset(0.5);
+             return s;
+         }},
+        {"clip line",
+         [&]
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3, 2);
+             s->SetEndConnection(&slant, &owner, 0);
+             s->SetMode(1, 1);
+             return s;
+         }},
+        {"no length", [] { return std::make_unique<TgeoShell2D>(nullptr, true); }},
+    };
+    for (const auto& [name, make] : cases)
+    {
+        SCOPED_TRACE(name);
+        auto shell = make();
+        auto handed = shell->GetMidLine(true);
+        TgeoStraightLine2D placed(7, 1, 2, 3, 4);
+        placed.Kind = 3;
+        placed.Marked = true;
+        placed.P1.Tag = placed.P2.Tag = 5;
+        shell->PlaceMidLine(placed);
+        EXPECT_EQ(std::memcmp(&placed.P1.X, &handed->P1.X, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&placed.P1.Y, &handed->P1.Y, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&placed.P2.X, &handed->P2.X, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&placed.P2.Y, &handed->P2.Y, sizeof(double)), 0);
+        EXPECT_EQ(placed.Tag, handed->Tag);
+        EXPECT_EQ(placed.Kind, handed->Kind);
+        EXPECT_EQ(placed.Marked, handed->Marked);
+        EXPECT_EQ(placed.P1.Tag, handed->P1.Tag);
+        EXPECT_EQ(placed.P2.Tag, handed->P2.Tag);
+    }
+}
+
 TEST(geoShellRelations, ClassifyConnection)
 {
     const double t = 1e-6;
