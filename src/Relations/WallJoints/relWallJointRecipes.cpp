@@ -38,9 +38,10 @@ void AddPoint(std::vector<TgeoPoint2D>& points, std::unique_ptr<TgeoPoint2D> p)
 // the end offset).
 std::unique_ptr<TgeoPoint2D> MidLineAtEnd(const TgeoShell2D& shell, int end)
 {
-    auto mid = shell.GetMidLine(true);
+    TgeoStraightLine2D mid(-1);
+    shell.PlaceMidLine(mid);
     auto line = shell.GetEndLineOf(end == 1, false);
-    return Cross(*mid, *line);
+    return Cross(mid, *line);
 }
 
 void ObserveEachOther(TmodShellObject* a, TmodShellObject* b, bool observe)
@@ -180,8 +181,10 @@ public:
     // crossings with the four face lines.
     std::unique_ptr<TgeoLine2D> GetBisector(const TgeoShell2D& s0, const TgeoShell2D& s1)
     {
-        auto m0 = s0.GetMidLine(true), m1 = s1.GetMidLine(true);
-        auto p = Cross(*m0, *m1);
+        TgeoStraightLine2D m0(-1), m1(-1);
+        s0.PlaceMidLine(m0);
+        s1.PlaceMidLine(m1);
+        auto p = Cross(m0, m1);
         double u0x = 0, u0y = 0, u1x = 0, u1y = 0;
         if (!p || !s0.GetAxis().GetUnitDirection(u0x, u0y) || !s1.GetAxis().GetUnitDirection(u1x, u1y))
             return nullptr;
@@ -501,7 +504,11 @@ std::unique_ptr<TgeoPoint2D> TrelWallJointRecipe::GetMidLinesCrossing() const
 std::unique_ptr<TgeoPolygon2D> TrelWallJointRecipe::GetAreaPolygon(const TgeoShell2D& s0,
                                                                    const TgeoShell2D& s1)
 {
-    auto p = Cross(*s0.GetMidLine(true), *s1.GetMidLine(true));
+    // asked for every pair a rebuild makes: the mid lines on the stack
+    TgeoStraightLine2D m0(-1), m1(-1);
+    s0.PlaceMidLine(m0);
+    s1.PlaceMidLine(m1);
+    auto p = Cross(m0, m1);
     if (!p)
         return nullptr;
     const double h = 1.5 * std::max(s0.GetThickness(), s1.GetThickness());
