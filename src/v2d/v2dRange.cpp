@@ -12,18 +12,12 @@ constexpr int kRangeSplit = 2000;
 constexpr int kRangeMerge = kRangeSplit / 2;
 } // namespace
 
-Tv2dQuadEntry::Tv2dQuadEntry(Tv2dObjectNode* node)
-    : TgeoQuadEntry(node->Object->Owner), Node(node->CreateRef())
+Tv2dQuadEntry::Tv2dQuadEntry(Tv2dObjectNode* node) : TgeoQuadEntry(node->Object->Owner), fNode(node->GetNode())
 {
     node->Object->AddBounds(Box, nullptr);
 }
 
-Tv2dQuadEntry::~Tv2dQuadEntry()
-{
-    Tv2dObjectNode* n = Node;
-    Node = nullptr;
-    n->Release();
-}
+Tv2dQuadEntry::~Tv2dQuadEntry() = default;
 
 Tv2dObjectNode* Tv2dRangeTable::Register(Tv2dObjectNode* node)
 {

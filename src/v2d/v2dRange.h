@@ -18,15 +18,28 @@ namespace sy
 class Tv2dQuery;
 
 // A tree entry: a reference node of the object's plain node, keyed by the
-// object's owner, filed under the object's bounds at insertion.
+// object's owner, filed under the object's bounds at insertion. The
+// reference node lives inside the entry (a view files every object it
+// shows, and one block an entry halves what filing allocates): searches
+// read it and make references of their own from it, none keeps or frees it.
 class Tv2dQuadEntry : public TgeoQuadEntry
 {
     SY_CLASS(Tv2dQuadEntry, TgeoQuadEntry)
 
+    class TEntryNode : public Tv2dObjectRefNode
+    {
+    public:
+        explicit TEntryNode(Tv2dObjectNode* target) : Tv2dObjectRefNode(target) {}
+        ~TEntryNode() override = default;
+        // Freed with its entry only.
+        void Release() override {}
+    };
+    TEntryNode fNode;
+
 public:
     explicit Tv2dQuadEntry(Tv2dObjectNode* node);
     ~Tv2dQuadEntry() override;
-    Tv2dObjectNode* Node;
+    Tv2dObjectNode* const Node = &fNode;
 };
 
 // The unbounded reference nodes by owner.

@@ -50,6 +50,35 @@ TEST_F(v2dQueries, SameOwnerCandidatesShareTheirHits)
     node->Release();
 }
 
+// The range index's entries are freed with their owner's objects; what a
+// search handed out holds the object by references of its own.
+TEST_F(v2dQueries, ResultsOutliveTheEntriesTheyCameFrom)
+{
+    TOwner a;
+    AddLine(&a, 0, 0, 10, 0);
+    Tv2dSingleQuery q(okLines, &canvas);
+    q.SetWorldPoint(5, 0, 3);
+    vm->RunQuery(q);
+    ASSERT_TRUE(q.Result);
+    ASSERT_EQ(q.Candidates.Count(), 1);
+    vm->DeleteOwner(&a);
+    EXPECT_EQ(q.Result->Object->Owner, &a);
+    EXPECT_EQ(q.Candidates.Get(0)->GetOwner(), &a);
+    auto kept = q.GetResult();
+    ASSERT_TRUE(kept);
+    EXPECT_DOUBLE_EQ(kept->GetDistance(&canvas, 5, 0), 0);
+
+    Tv2dSingleQuery again(okLines, &canvas);
+    again.SetWorldPoint(5, 0, 3);
+    vm->RunQuery(again);
+    EXPECT_FALSE(again.Result);
+    EXPECT_EQ(again.Candidates.Count(), 0);
+    // Filed again under the same owner, found again.
+    AddLine(&a, 0, 0, 10, 0);
+    vm->RunQuery(again);
+    EXPECT_TRUE(again.Result);
+}
+
 TEST_F(v2dQueries, HandlesOutrankEveryViewList)
 {
     TOwner a, b;
