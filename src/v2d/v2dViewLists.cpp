@@ -105,11 +105,26 @@ void Tv2dViewList::LinkAfter(Tv2dObjectNode* marker, Tv2dObjectNode* node)
     marker->InsertAfter(node);
 }
 
+Tv2dObjectNode* Tv2dViewList::PlaceInLevel(Tv2dObjectNode* marker, uint32_t order)
+{
+    Tv2dObjectNode* at = marker;
+    if (order == 0)
+        return at;
+    // markers and the head have no object: the run ends there
+    for (Tv2dObjectNode* p = marker->Prev; p != nullptr && p->Object != nullptr; p = p->Prev)
+    {
+        if (!p->Raised && p->Order != 0 && p->Order <= order)
+            break;
+        at = p;
+    }
+    return at;
+}
+
 void Tv2dViewList::InsertByLevel(Tv2dObjectNode* node)
 {
     const int32_t L = node->Object ? node->Object->Level : 0;
     if (L >= 0 && L < SlotCount())
-        LinkBefore(Markers[size_t(L)], node);
+        LinkBefore(PlaceInLevel(Markers[size_t(L)], node->Order), node);
     else if (L < 0)
         AddFirst(node);
     else
@@ -152,9 +167,10 @@ bool Tv2dViewList::SendToBack(Tv2dObjectNode* node)
     return true;
 }
 
-Tv2dObjectNode* Tv2dViewList::AddObjectByLevel(Tv2dObject* object)
+Tv2dObjectNode* Tv2dViewList::AddObjectByLevel(Tv2dObject* object, uint32_t order)
 {
     auto* n = new Tv2dObjectNode(object, Index);
+    n->Order = order;
     InsertByLevel(n);
     return n;
 }
@@ -318,9 +334,9 @@ int Tv2dDisplayList::AddViewList(int32_t slotCount, bool buffered)
     return index;
 }
 
-Tv2dObjectNode* Tv2dDisplayList::AddByLevel(Tv2dObject* object, int i)
+Tv2dObjectNode* Tv2dDisplayList::AddByLevel(Tv2dObject* object, int i, uint32_t order)
 {
-    return GetViewList(i).AddObjectByLevel(object);
+    return GetViewList(i).AddObjectByLevel(object, order);
 }
 
 Tv2dObjectNode* Tv2dDisplayList::AddOnTop(Tv2dObject* object, int i)

@@ -56,7 +56,7 @@ public:
     bool SendToBack(Tv2dObjectNode* node);
 
     int32_t SlotCount() const { return int32_t(Markers.size()); }
-    Tv2dObjectNode* AddObjectByLevel(Tv2dObject* object);
+    Tv2dObjectNode* AddObjectByLevel(Tv2dObject* object, uint32_t order = 0);
     Tv2dObjectNode* AddObjectOnTop(Tv2dObject* object);
     Tv2dObjectNode* AddObjectAtBottom(Tv2dObject* object);
     void DrawDirect(Tv2dCanvas& canvas) { Tv2dObjectList::Draw(canvas); }
@@ -65,6 +65,10 @@ public:
 protected:
     void LinkBefore(Tv2dObjectNode* marker, Tv2dObjectNode* node);
     void LinkAfter(Tv2dObjectNode* marker, Tv2dObjectNode* node);
+    // Where in the run of a level (ending at its marker) a node of the order
+    // goes: after the last object in place with no later order; raised
+    // objects and objects without order are passed over.
+    static Tv2dObjectNode* PlaceInLevel(Tv2dObjectNode* marker, uint32_t order);
 };
 
 class Tv2dBufferedViewList : public Tv2dViewList
@@ -108,7 +112,7 @@ public:
     int ClampIndex(int i) const;
     Tv2dViewList& GetViewList(int i) const { return *ViewLists[size_t(ClampIndex(i))]; }
     int AddViewList(int32_t slotCount, bool buffered);
-    Tv2dObjectNode* AddByLevel(Tv2dObject* object, int i);
+    Tv2dObjectNode* AddByLevel(Tv2dObject* object, int i, uint32_t order = 0);
     Tv2dObjectNode* AddOnTop(Tv2dObject* object, int i);
     Tv2dObjectNode* AddAtBottom(Tv2dObject* object, int i);
     Tv2dObjectNode* AddInvisible(Tv2dObject* object, int32_t n);

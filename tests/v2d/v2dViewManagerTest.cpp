@@ -541,7 +541,6 @@ TEST_F(v2dViewManager, ZoomToExtentsFitsTheScene)
     empty.ZoomToExtents({0, 0, 10, 10}, nullptr);
     EXPECT_EQ(canvas.GetScale(), 3);
 }
-
 } // namespace
 } // namespace sy
 
@@ -565,6 +564,140 @@ TEST_F(v2dViewManager, ExplicitCanvasRedrawErasesTheBackgroundFirst)
     device.ClearLog();
     vm->Redraw(nullptr, 9, false); // no such mode: nothing
     EXPECT_TRUE(device.Calls().empty());
+}
+
+// Within a draw level objects are drawn in the order their owners were first
+// painted, whatever was selected, made pale or painted again since: a
+// selected owner is drawn over the others of its level only while it is
+// selected or pale, and an owner painted again (a selection that repaints)
+// takes its former places. A owns one object at level 50; B one at level 20
+// and two at level 50; C one at level 50; painted A, B, C.
+struct v2dDrawOrder : v2dViewManager
+{
+    TOwner a, b, c;
+    TOwner* OwnerOf(char name) { return name == 'A' ? &a : name == 'B' ? &b : &c; }
+    void Paint(char name, bool extra)
+    {
+        TObject* owner = OwnerOf(name);
+        const double y = name == 'A' ? 10 : name == 'B' ? 20 : 30;
+        if (name == 'B')
+        {
+            auto low = Line(0, y, 100, y);
+            low->SetLevel(20);
+            vm->AddObject(std::move(low), owner, "", 3, 0);
+            vm->AddObject(Line(0, y + 1, 100, y + 1), owner, "", 3, 0);
+        }
+        vm->AddObject(Line(0, y + 2, 100, y + 2), owner, "", 3, 0);
+        if (extra)
+            vm->AddObject(Line(0, y + 3, 100, y + 3), owner, "", 3, 0);
+    }
+    void PaintFresh()
+    {
+        vm->BeginUpdate();
+        for (char name : {'A', 'B', 'C'})
+            Paint(name, false);
+        vm->EndUpdate();
+    }
+    // "paint XY": X and Y deleted and painted again in one bracket ("paint+":
+    // with one object more at level 50); "select X", "normal X", "pale X".
+    void Run(const std::string& step)
+    {
+        const std::string verb = step.substr(0, step.find(' '));
+        const std::string names = step.substr(step.find(' ') + 1);
+        vm->BeginUpdate();
+        for (char name : names)
+        {
+            TObject* owner = OwnerOf(name);
+            if (verb == "paint" || verb == "paint+")
+            {
+                vm->DeleteOwner(owner);
+                Paint(name, verb == "paint+");
+            }
+            else if (verb == "select")
+                vm->SelectOwner(owner);
+            else if (verb == "normal")
+                vm->SetOwnerNormal(owner);
+            else if (verb == "pale")
+                vm->PaleOwner(owner);
+            else
+                ADD_FAILURE() << "no such step: " << step;
+        }
+        vm->EndUpdate();
+    }
+    // The owners of view list 0 in drawing order.
+    std::string Order()
+    {
+        std::string text;
+        vm->DisplayList.GetViewList(0).ForEachNode([&](Tv2dObjectNode& n)
+                                                   { text += n.Object->Owner == &a ? 'A' : n.Object->Owner == &b ? 'B' : 'C'; });
+        return text;
+    }
+    // What a whole redraw draws.
+    std::vector<std::string> WholeRedraw()
+    {
+        device.ClearLog();
+        vm->Redraw(nullptr, 1, false);
+        return device.Lines();
+    }
+};
+
+TEST_F(v2dDrawOrder, OwnersKeepTheirPlacesInTheirLevel)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::vector<std::string> Steps;
+        const char* Order;
+    };
+    const TCase cases[] = {
+        {"fresh", {}, "BABBC"},
+        {"painted again", {"paint B"}, "BABBC"},
+        {"two painted again, the later first", {"paint CA"}, "BABBC"},
+        {"selected: on top of its level while selected", {"select B"}, "BACBB"},
+        {"selected and deselected", {"select B", "normal B"}, "BABBC"},
+        {"another painted again while one is raised", {"select B", "paint C", "normal B"}, "BABBC"},
+        {"a selection that paints again", {"paint B", "select B", "paint B", "normal B"}, "BABBC"},
+        {"pale and selected in turn", {"pale A", "select C", "normal A", "normal C"}, "BABBC"},
+        {"painted again with one object more", {"paint+ B"}, "BABBBC"},
+        {"painted again while another is pale", {"pale C", "paint AB", "normal C"}, "BABBC"},
+    };
+    for (const TCase& tc : cases)
+    {
+        SCOPED_TRACE(tc.Name);
+        vm = Tv2dViewManager::CreateForScreen(canvas);
+        PaintFresh();
+        const std::vector<std::string> fresh = WholeRedraw();
+        for (const std::string& step : tc.Steps)
+            Run(step);
+        EXPECT_EQ(Order(), tc.Order);
+        if (Order() == "BABBC")
+        {
+            EXPECT_EQ(WholeRedraw(), fresh);
+        }
+    }
+}
+
+// Orders of one level: an object painted again goes in after the last object
+// in place with no later order, passing over raised objects and those
+// without order (added by hand).
+TEST_F(v2dDrawOrder, AnOrderedNodeGoesAfterTheLastEarlierOneInPlace)
+{
+    Tv2dViewList list(0, 100);
+    auto add = [&](uint32_t order) { return list.AddObjectByLevel(Line(0, 0, 1, 0).release(), order); };
+    // in place: 1, 4, one without order, 2 raised, 6
+    for (uint32_t order : {1u, 4u, 0u, 2u, 6u})
+        add(0)->Order = order;
+    Tv2dObjectNode* raised = nullptr;
+    list.ForEachNode([&](Tv2dObjectNode& n) { raised = n.Order == 2 ? &n : raised; });
+    ASSERT_NE(raised, nullptr);
+    raised->Raised = true;
+    add(3);
+    add(5);
+    add(7);
+    add(0);
+    std::vector<uint32_t> orders;
+    list.ForEachNode([&](Tv2dObjectNode& n) { orders.push_back(n.Order); });
+    EXPECT_EQ(orders, (std::vector<uint32_t>{1, 3, 4, 5, 0, 2, 6, 7, 0}));
 }
 
 } // namespace
