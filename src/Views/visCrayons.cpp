@@ -288,11 +288,15 @@ void TvisLineCrayonList::FillCrayonPage(ToptPageDescription& page) const
                                       1, 10, 1, 0, "Pixel"));
         page.Options.push_back(Editor(ToptEditorKind::PenStyle, std::string(w).append("Pen"), "Linienart",
                                       kVariantGroups[v], kScreen));
-        if (v != 1) // nothing is printed selected
+        // nothing is printed selected; the print width is kept in the world
+        // units of a printed page, centimetres (0.25 mm is 0.025): shown as
+        // kept, to a hundredth of a millimetre
+        if (v != 1)
             page.Options.push_back(Ranged(Editor(ToptEditorKind::Double,
                                                  std::string("Printer").append(w).append("Width"), "Strichstärke",
                                                  kVariantGroups[v], kPrint),
-                                          0.01, 10, 0.05, 2, "mm"));
+                                          v2dPrintWidthFromMillimetres(0.01), v2dPrintWidthFromMillimetres(10),
+                                          v2dPrintWidthFromMillimetres(0.05), 3, "cm"));
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace sy
 {
 namespace
@@ -49,6 +51,40 @@ TEST_F(visCrayonPages, EveryEditorEditsAnEntryTheCrayonStores)
         EXPECT_EQ(sheets[0], "Bildschirm");
         EXPECT_EQ(sheets[1], "Druck");
     }
+}
+
+// A plain line crayon keeps its print width in the world units of a printed
+// page, centimetres (a 0.25 mm pen is kept as 0.025): its editors say so and
+// show the kept value as it is (with fewer decimals a 0.025 would show as
+// 0.03 and be stored so on the first change), within their range; the range
+// is still 0.01 mm to 10 mm in steps of 0.05 mm.
+TEST_F(visCrayonPages, PrintWidthsAreShownInTheUnitTheyAreKeptIn)
+{
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    ToptPageDescriptions pages;
+    lines.BuildPages(pages);
+    ASSERT_FALSE(pages.empty());
+    std::vector<std::string> widths;
+    for (const ToptOptionDescription& o : pages[0].Options)
+    {
+        if (o.Entry.rfind("Printer", 0) != 0)
+            continue;
+        SCOPED_TRACE(o.Entry);
+        widths.push_back(o.Entry);
+        EXPECT_EQ(o.Unit, "cm");
+        auto* entry = dynamic_cast<ToptDoubleEntry*>(lines.WorkingGroup().FindEntry(o.Entry));
+        ASSERT_NE(entry, nullptr);
+        const double kept = entry->Value;
+        EXPECT_DOUBLE_EQ(kept, 0.025);
+        const double unit = std::pow(10.0, -o.Decimals);
+        EXPECT_NEAR(std::round(kept / unit) * unit, kept, 1e-12);
+        EXPECT_LE(o.Min, kept);
+        EXPECT_GE(o.Max, kept);
+        EXPECT_DOUBLE_EQ(o.Min, 0.001);
+        EXPECT_DOUBLE_EQ(o.Max, 1.0);
+        EXPECT_DOUBLE_EQ(o.Step, 0.005);
+    }
+    EXPECT_EQ(widths, (std::vector<std::string>{"PrinterNormalWidth", "PrinterPaleWidth"}));
 }
 
 TEST_F(visCrayonPages, CodedCrayonsCannotBeDeleted)
