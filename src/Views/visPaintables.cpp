@@ -172,16 +172,23 @@ void TvisPaintableTable::Forget(TvisPaintable& p)
 // too) and the batch goes on.
 void TvisPaintableTable::Paint(TvisPaintable& p, TvisPainterList& painters, Tv2dViewManager& viewManager)
 {
+    const bool outer = visPainting::TakePlacedByScale();
     try
     {
         painters.Paint(p.Object, viewManager);
+        p.PlacedByScale = visPainting::TakePlacedByScale();
     }
     catch (const std::exception& e)
     {
+        p.PlacedByScale = visPainting::TakePlacedByScale();
+        if (outer)
+            visPainting::NotePlacedByScale();
         viewManager.DeleteOwner(p.OwnerKey);
         visPainting::ReportError(std::string(p.Object->ClassType().Name) + ": " + e.what());
         return;
     }
+    if (outer)
+        visPainting::NotePlacedByScale();
     if (p.Pale)
         viewManager.PaleOwner(p.OwnerKey);
 }
@@ -367,6 +374,13 @@ void TvisPaintableTable::CollectObjects(std::vector<TObject*>& objects) const
 {
     for (const auto& p : fList.Items)
         if (p && p->Change != pcRemoved && p->Object != nullptr)
+            objects.push_back(p->Object);
+}
+
+void TvisPaintableTable::CollectPlacedByScale(std::vector<TObject*>& objects) const
+{
+    for (const auto& p : fList.Items)
+        if (p && p->PlacedByScale && p->Change != pcRemoved && p->Object != nullptr)
             objects.push_back(p->Object);
 }
 
