@@ -27,6 +27,43 @@ double TprtPageSection::RoundMargin(double value)
     return std::nearbyint(value * 10) / 10;
 }
 
+void TprtPageSection::EnableButtons(int flags, bool printIsDefault)
+{
+    const bool printer = TutlPrinters::GetPrinterIndex() >= 0;
+    PrintEnabled = (flags & pfPrint) != 0 && printer;
+    ExportEnabled = (flags & pfExport) != 0;
+    PreviewEnabled = (flags & pfPreview) != 0 && printer;
+    PrintButtonDefault = printIsDefault;
+}
+
+TprtPageSection::TResult TprtPageSection::ShowForm()
+{
+    IprtDialogForm* form = DialogForm();
+    switch (form ? form->ShowModal() : 0)
+    {
+    case mrPrint:
+        return prPrint;
+    case mrPreview:
+        return prPreview;
+    case mrExport:
+        return prExport;
+    default:
+        return prCancel;
+    }
+}
+
+void TprtPageSection::Changed()
+{
+    if (IprtDialogForm* form = DialogForm())
+        form->UpdateControls();
+}
+
+void TprtPageSection::RunPrinterSetup()
+{
+    if (IprtDialogForm* form = DialogForm())
+        form->RunPrinterSetup();
+}
+
 void TprtPageSection::RefreshFrameOptions()
 {
     DrawFrame = fDefaults->GetFrameVisible();

@@ -3,7 +3,8 @@
 // drucken"): printer, orientation, margins, frame and marks, and the number
 // of copies. It shows the working copy of the page defaults and hands every
 // change to them; the dialogs decide when that copy is committed or
-// reverted.
+// reverted. It also holds what both dialogs do alike with their form: the
+// buttons that end the dialog and what the form's modal result means.
 
 #include <string>
 #include <vector>
@@ -34,6 +35,23 @@ public:
 class TprtPageSection
 {
 public:
+    // Execute's flags: the buttons the caller offers.
+    static constexpr int pfPrint = 1;
+    static constexpr int pfExport = 2;
+    static constexpr int pfPreview = 4;
+    // Execute's results.
+    enum TResult
+    {
+        prPrint = 0,
+        prPreview = 1,
+        prExport = 2,
+        prCancel = 3
+    };
+    // The form's modal results of the buttons that end the dialog.
+    static constexpr int mrPrint = 1;
+    static constexpr int mrPreview = 6;
+    static constexpr int mrExport = 8;
+
     explicit TprtPageSection(TprtPageDefaults& defaults) : fDefaults(&defaults) {}
     virtual ~TprtPageSection() = default;
     TprtPageSection(const TprtPageSection&) = delete;
@@ -58,6 +76,12 @@ public:
     static constexpr double MarginMax = 10.0;
     static constexpr double FrameWidthMin = 0.1;
     static constexpr double FrameWidthMax = 2.0;
+
+    bool PrintEnabled = false;
+    bool ExportEnabled = false;
+    bool PreviewEnabled = false;
+    // Which button is the default one: print, else the preview.
+    bool PrintButtonDefault = true;
 
     int GetCopies() const { return Copies; }
 
@@ -86,10 +110,17 @@ protected:
     // is under way.
     void RefreshPrinterSection();
     void RefreshMargins();
+    // The buttons the flags offer: printing and the preview need a printer.
+    void EnableButtons(int flags, bool printIsDefault);
+    // Shows the form modally and answers what its result asks for: any
+    // result but print, preview or export (or no form) cancels.
+    TResult ShowForm();
     // The controls show the state again.
-    virtual void Changed() {}
+    void Changed();
     // The platform printer set-up dialog, whatever the user answers.
-    virtual void RunPrinterSetup() {}
+    void RunPrinterSetup();
+    // The dialog's window, none while it has none.
+    virtual IprtDialogForm* DialogForm() const = 0;
 
     TprtPageDefaults* fDefaults;
     bool fUpdating = false;

@@ -65,18 +65,6 @@ std::string TprtPrintDialog::SelectedLayout() const
                                                                       : std::string();
 }
 
-void TprtPrintDialog::Changed()
-{
-    if (fForm)
-        fForm->UpdateControls();
-}
-
-void TprtPrintDialog::RunPrinterSetup()
-{
-    if (fForm)
-        fForm->RunPrinterSetup();
-}
-
 void TprtPrintDialog::FillElements()
 {
     TCheckList list(Elements);
@@ -92,14 +80,9 @@ TprtPrintDialog::TResult TprtPrintDialog::Execute(TObject* object, int flags)
     fDefaults->SelectDefaultVariant();
     fVariants.clear();
     RememberVariant();
-    TResult result = prCancel;
     {
         TUpdating updating(*this);
-        const bool printer = TutlPrinters::GetPrinterIndex() >= 0;
-        PrintEnabled = (flags & pfPrint) != 0 && printer;
-        ExportEnabled = (flags & pfExport) != 0;
-        PreviewEnabled = (flags & pfPreview) != 0 && printer;
-        PrintButtonDefault = PrintIsDefault;
+        EnableButtons(flags, PrintIsDefault);
 
         TemplateNames.clear();
         TemplateIndex = -1;
@@ -128,27 +111,15 @@ TprtPrintDialog::TResult TprtPrintDialog::Execute(TObject* object, int flags)
     }
     Changed();
 
-    const int modal = fForm ? fForm->ShowModal() : mrCancel;
-    switch (modal)
+    const TResult result = ShowForm();
+    if (result == prCancel)
     {
-    case mrPrint:
-        result = prPrint;
-        break;
-    case mrPreview:
-        result = prPreview;
-        break;
-    case mrExport:
-        result = prExport;
-        break;
-    default:
         RevertDefaults();
-        result = prCancel;
         // nothing is built: the templates let go of the object now, not
         // when the next print comes (the object may be gone by then)
         if (fType)
             for (int i = 0; i < fType->Count(); ++i)
                 fType->GetTemplate(i)->ClearItems();
-        break;
     }
     return result;
 }

@@ -38,24 +38,9 @@ public:
 class TprtPrintDialog : public TprtPageSection
 {
 public:
-    // Execute's flags.
-    static constexpr int pfPrint = 1;
-    static constexpr int pfExport = 2;
-    static constexpr int pfPreview = 4;
-    // Execute's results.
-    enum TResult
-    {
-        prPrint = 0,
-        prPreview = 1,
-        prExport = 2,
-        prCancel = 3
-    };
-    // The form's modal results.
-    static constexpr int mrPrint = 1;
+    // The form's modal results besides print, preview and export.
     static constexpr int mrClosed = 2;
     static constexpr int mrCancel = 3;
-    static constexpr int mrPreview = 6;
-    static constexpr int mrExport = 8;
 
     // The page defaults are fetched here, once.
     TprtPrintDialog();
@@ -90,11 +75,6 @@ public:
     };
     std::vector<TElement> Elements;
     int ElementIndex = -1;
-    bool PrintEnabled = false;
-    bool ExportEnabled = false;
-    bool PreviewEnabled = false;
-    // Which button is the default one.
-    bool PrintButtonDefault = true;
 
     // --- the handlers of the controls
     void TemplateChanged(int index);
@@ -112,8 +92,7 @@ private:
     void FillElements();
     std::string SelectedTemplate() const;
     std::string SelectedLayout() const;
-    void Changed() override;
-    void RunPrinterSetup() override;
+    IprtDialogForm* DialogForm() const override { return fForm; }
 
     void RememberVariant();
 

@@ -1,6 +1,7 @@
 #include "blkTestSupport.h"
 
 #include "../Model/Segments/sgmPaintTestSupport.h"
+#include "syDisplayObjects.h"
 
 #include "Blocks/blkPainters.h"
 #include "Root/wSpatial.h"
@@ -39,23 +40,11 @@ protected:
         BlocksTest::TearDown();
     }
 
-    std::vector<Tv2dObject*> Painted(TObject* owner)
+    template <class T = Tv2dObject> std::vector<T*> Of(TObject* owner)
     {
-        std::vector<Tv2dObject*> r;
-        if (Tv2dGroup* g = vm->Groups.Find(owner))
-            for (auto* nodes : {&g->Objects, &g->Handles})
-                for (const auto& n : *nodes)
-                    r.push_back(n->GetObject());
-        return r;
+        return DisplayObjectsOf<T>(*vm, owner, TDisplayPart::All);
     }
-    template <class T> std::vector<T*> Of(TObject* owner)
-    {
-        std::vector<T*> r;
-        for (Tv2dObject* o : Painted(owner))
-            if (auto* t = dynamic_cast<T*>(o))
-                r.push_back(t);
-        return r;
-    }
+    std::vector<Tv2dObject*> Painted(TObject* owner) { return Of(owner); }
     static Tv2dAttribNode* Line(const std::string& name)
     {
         return Tv2dCrayons::Instance().Find(TvisLineCrayonList::Instance().ResolveCrayonName(name));

@@ -7,6 +7,7 @@
 #include "Options/optEntries.h"
 #include "Utils/utlTraceLog.h"
 #include "Views/visCrayons.h"
+#include "syDisplayObjects.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/v2dCircles.h"
 #include "v2d/v2dGroups.h"
@@ -114,15 +115,7 @@ protected:
         owner = owner != nullptr ? owner : &c;
         TcmbWallCombinationPainter painter(TcmbWallCombination::StaticClass());
         painter.PaintObject(&c, *vm, owner, list);
-        std::vector<Tv2dObject*> objects;
-        if (Tv2dGroup* group = vm->Groups.Find(owner))
-        {
-            for (auto& node : group->Objects)
-                objects.push_back(node->GetObject());
-            for (auto& node : group->Handles)
-                objects.push_back(node->GetObject());
-        }
-        return objects;
+        return DisplayObjectsOf(*vm, owner, TDisplayPart::All);
     }
     template <class T> static int CountOf(const std::vector<Tv2dObject*>& objects, int32_t level)
     {

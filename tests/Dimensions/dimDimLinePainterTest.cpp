@@ -4,6 +4,7 @@
 
 #include "../Model/Segments/sgmPaintTestSupport.h"
 #include "../Model/modTestSupport.h"
+#include "syDisplayObjects.h"
 
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
@@ -368,10 +369,8 @@ TEST_F(ChainPainterTest, AKeptLayoutCanvasLaysOutAsAFreshOne)
         vm->Clear();
         painter.PaintObject(&dim, *vm, &dim, list);
         std::vector<std::pair<double, double>> anchors;
-        if (Tv2dGroup* g = vm->Groups.Find(&dim))
-            for (const auto& node : g->Objects)
-                if (auto* t = dynamic_cast<Tv2dNewText*>(node->GetObject()))
-                    anchors.emplace_back(t->Anchor.X, t->Anchor.Y);
+        for (Tv2dNewText* t : DisplayObjectsOf<Tv2dNewText>(*vm, &dim, TDisplayPart::Shown))
+            anchors.emplace_back(t->Anchor.X, t->Anchor.Y);
         return anchors;
     };
     TScene plan(wCreate<TFloor>());

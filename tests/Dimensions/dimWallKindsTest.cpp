@@ -6,6 +6,7 @@
 
 #include "../Model/Segments/sgmPaintTestSupport.h"
 #include "../Model/modTestSupport.h"
+#include "syDisplayObjects.h"
 
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoLevels.h"
@@ -72,35 +73,24 @@ protected:
         std::vector<Tv2dObject*> Objects;
         std::vector<Tv2dGrip*> Grips;
         std::vector<std::string> Texts;
-        template <class T> std::vector<T*> Of() const
-        {
-            std::vector<T*> out;
-            for (Tv2dObject* o : Objects)
-                if (auto* t = dynamic_cast<T*>(o))
-                    out.push_back(t);
-            return out;
-        }
+        template <class T> std::vector<T*> Of() const { return OfKind<T>(Objects); }
     };
     TDrawn Paint(TvisPainter& painter, TObject* object)
     {
         vm->Clear();
         painter.PaintObject(object, *vm, object, list);
         TDrawn drawn;
-        if (Tv2dGroup* g = vm->Groups.Find(object))
-            for (const auto& node : g->Objects)
-            {
-                Tv2dObject* o = node->GetObject();
-                if (auto* grip = dynamic_cast<Tv2dGrip*>(o))
-                    drawn.Grips.push_back(grip);
-                else
-                    drawn.Objects.push_back(o);
-                if (auto* text = dynamic_cast<Tv2dNewText*>(o))
-                    drawn.Texts.push_back(text->GetText());
-            }
-        if (Tv2dGroup* g = vm->Groups.Find(object))
-            for (const auto& handle : g->Handles)
-                if (auto* grip = dynamic_cast<Tv2dGrip*>(handle->GetObject()))
-                    drawn.Grips.push_back(grip);
+        for (Tv2dObject* o : DisplayObjectsOf(*vm, object, TDisplayPart::Shown))
+        {
+            if (auto* grip = dynamic_cast<Tv2dGrip*>(o))
+                drawn.Grips.push_back(grip);
+            else
+                drawn.Objects.push_back(o);
+            if (auto* text = dynamic_cast<Tv2dNewText*>(o))
+                drawn.Texts.push_back(text->GetText());
+        }
+        for (Tv2dGrip* grip : DisplayObjectsOf<Tv2dGrip>(*vm, object, TDisplayPart::Handles))
+            drawn.Grips.push_back(grip);
         return drawn;
     }
     static std::vector<std::tuple<int, double, std::vector<double>>> RowsOf(const Tv2dGableDimPointList& rows)

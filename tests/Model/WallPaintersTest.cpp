@@ -14,6 +14,7 @@
 #include "Views/visCrayons.h"
 #include "Views/visDepictions.h"
 #include "modTestSupport.h"
+#include "syDisplayObjects.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -105,12 +106,7 @@ std::vector<std::string> DisplayLines(Tv2dViewManager& vm, const TObject* owner)
 
 template <class T> std::vector<T*> ObjectsOf(Tv2dViewManager& vm, const TObject* owner)
 {
-    std::vector<T*> result;
-    if (Tv2dGroup* g = vm.Groups.Find(owner))
-        for (const auto& n : g->Objects)
-            if (auto* t = dynamic_cast<T*>(n->GetObject()))
-                result.push_back(t);
-    return result;
+    return DisplayObjectsOf<T>(vm, owner, TDisplayPart::Shown);
 }
 
 class WallPaintersTest : public ModelTest

@@ -5,6 +5,7 @@
 #include "Model/modSeams.h"
 #include "Model/modShells2D.h"
 #include "modTestSupport.h"
+#include "syDisplayObjects.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -68,9 +69,9 @@ protected:
     std::vector<std::pair<std::string, int>> Drawn(TObject* owner, bool handles = false)
     {
         std::vector<std::pair<std::string, int>> r;
-        if (Tv2dGroup* g = vm->Groups.Find(owner))
-            for (const auto& n : handles ? g->Handles : g->Objects)
-                r.emplace_back(n->GetObject()->ClassName(), n->GetObject()->Level);
+        for (Tv2dObject* o :
+             DisplayObjectsOf(*vm, owner, handles ? TDisplayPart::Handles : TDisplayPart::Shown))
+            r.emplace_back(o->ClassName(), o->Level);
         return r;
     }
 

@@ -1,6 +1,7 @@
 #include "psTestSupport.h"
 
 #include "../Model/Segments/sgmPaintTestSupport.h"
+#include "syDisplayObjects.h"
 
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoLine2D.h"
@@ -51,27 +52,11 @@ protected:
         PaperSpaceTest::TearDown();
     }
 
-    std::vector<Tv2dObject*> Painted(TObject* owner, bool handles = true)
+    template <class T = Tv2dObject> std::vector<T*> Of(TObject* owner, bool handles = true)
     {
-        std::vector<Tv2dObject*> r;
-        if (Tv2dGroup* g = vm->Groups.Find(owner))
-        {
-            for (const auto& n : g->Objects)
-                r.push_back(n->GetObject());
-            if (handles)
-                for (const auto& n : g->Handles)
-                    r.push_back(n->GetObject());
-        }
-        return r;
+        return DisplayObjectsOf<T>(*vm, owner, handles ? TDisplayPart::All : TDisplayPart::Shown);
     }
-    template <class T> std::vector<T*> Of(TObject* owner, bool handles = true)
-    {
-        std::vector<T*> r;
-        for (Tv2dObject* o : Painted(owner, handles))
-            if (auto* t = dynamic_cast<T*>(o))
-                r.push_back(t);
-        return r;
-    }
+    std::vector<Tv2dObject*> Painted(TObject* owner, bool handles = true) { return Of(owner, handles); }
 };
 
 TEST_F(PaperSpaceBehaviourTest, CaptionsSortKeysAndAxesFollowTheOwner)

@@ -21,6 +21,7 @@
 #include "Root/wObjects.h"
 #include "Shell/syStartList.h"
 #include "Utils/utlMessageSink.h"
+#include "syDisplayObjects.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dCells.h"
@@ -123,15 +124,7 @@ inline TwObject* Find(TwObject& node, const std::string& ident, int depth = 0)
 
 template <class T> std::vector<T*> ObjectsOf(Tv2dViewManager& vm)
 {
-    std::vector<T*> out;
-    vm.Groups.ForEachGroup(
-        [&](Tv2dGroup& g)
-        {
-            for (auto& n : g.Objects)
-                if (auto* o = dynamic_cast<T*>(n->GetObject()))
-                    out.push_back(o);
-        });
-    return out;
+    return test::ShownObjectsOfAllGroups<T>(vm);
 }
 
 // Every text a view draws.

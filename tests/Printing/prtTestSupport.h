@@ -1,6 +1,7 @@
 #pragma once
 // A page canvas on a recording device, and a look into a view manager.
 
+#include "syDisplayObjects.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dGroups.h"
@@ -19,15 +20,7 @@ struct TPageCanvas
 
 template <class T = Tv2dObject> std::vector<T*> ObjectsOf(Tv2dViewManager& vm)
 {
-    std::vector<T*> out;
-    vm.Groups.ForEachGroup(
-        [&](Tv2dGroup& g)
-        {
-            for (auto& n : g.Objects)
-                if (auto* o = dynamic_cast<T*>(n->GetObject()))
-                    out.push_back(o);
-        });
-    return out;
+    return test::ShownObjectsOfAllGroups<T>(vm);
 }
 
 } // namespace sy::prtTest

@@ -4,6 +4,7 @@
 // object.
 
 #include "Views/visPainters.h"
+#include "syDisplayObjects.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dGroups.h"
@@ -31,15 +32,7 @@ protected:
                                          : Tv2dViewManager::CreateForPrint(*Canvas);
         TvisPainterList list;
         painter.PaintObject(object, *Manager, object, list);
-        std::vector<Tv2dObject*> objects;
-        if (Tv2dGroup* group = Manager->Groups.Find(object))
-        {
-            for (auto& node : group->Objects)
-                objects.push_back(node->GetObject());
-            for (auto& node : group->Handles)
-                objects.push_back(node->GetObject());
-        }
-        return objects;
+        return DisplayObjectsOf(*Manager, object, TDisplayPart::All);
     }
     // Before the test's tear-down unregisters the drawing engine.
     void ReleasePainting()

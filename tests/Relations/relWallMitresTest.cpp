@@ -7,6 +7,7 @@
 #include "Relations/relOptions.h"
 #include "relPaintSupport.h"
 #include "relTestSupport.h"
+#include "syDisplayObjects.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dDimObjects.h"
@@ -312,11 +313,7 @@ protected:
     }
     template <class T> static int CountOf(const std::vector<Tv2dObject*>& objects)
     {
-        int n = 0;
-        for (Tv2dObject* o : objects)
-            if (dynamic_cast<T*>(o))
-                ++n;
-        return n;
+        return static_cast<int>(OfKind<T>(objects).size());
     }
     TWall* Wall = nullptr;
     TrelWallMitre* Mitre = nullptr;

@@ -9,6 +9,7 @@
 #include "Reports/rptReportLayouters.h"
 #include "Reports/rptReportViews.h"
 #include "Users/usrUsers.h"
+#include "syDisplayObjects.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dBitmaps.h"
@@ -34,15 +35,7 @@ using test::Script;
 
 template <class T> std::vector<T*> ObjectsOf(Tv2dViewManager& vm)
 {
-    std::vector<T*> out;
-    vm.Groups.ForEachGroup(
-        [&](Tv2dGroup& g)
-        {
-            for (auto& n : g.Objects)
-                if (auto* o = dynamic_cast<T*>(n->GetObject()))
-                    out.push_back(o);
-        });
-    return out;
+    return test::ShownObjectsOfAllGroups<T>(vm);
 }
 
 // A view filling the paper, as layout scripts tie their views.

@@ -3,6 +3,7 @@
 #include "Reports/rptPrintedTables.h"
 #include "Reports/rptReportTables.h"
 #include "Reports/rptTableRenderers.h"
+#include "syDisplayObjects.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -29,15 +30,7 @@ protected:
     }
     std::vector<Tv2dReportTableCell*> Cells(Tv2dViewManager& vm)
     {
-        std::vector<Tv2dReportTableCell*> out;
-        vm.Groups.ForEachGroup(
-            [&](Tv2dGroup& g)
-            {
-                for (auto& n : g.Objects)
-                    if (auto* c = dynamic_cast<Tv2dReportTableCell*>(n->GetObject()))
-                        out.push_back(c);
-            });
-        return out;
+        return test::ShownObjectsOfAllGroups<Tv2dReportTableCell>(vm);
     }
     Tv2dRecordingCanvas fDevice{dkPreview, 2000, 2000};
     Tv2dCanvas fCanvas{fDevice, dkPreview};

@@ -2,6 +2,7 @@
 
 #include "Geometry2D/geoTransform2D.h"
 #include "Views/visModule.h"
+#include "syDisplayObjects.h"
 #include "visTestSupport.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/v2dPoints.h"
@@ -52,9 +53,8 @@ struct visOverlays : ViewsFixture
     std::vector<Tv2dAttribNode*> Crayons()
     {
         std::vector<Tv2dAttribNode*> nodes;
-        if (Tv2dGroup* g = vm->Groups.Find(&overlay))
-            for (const auto& n : g->Objects)
-                nodes.push_back(n->GetObject()->AttribNode);
+        for (Tv2dObject* o : DisplayObjectsOf(*vm, &overlay, TDisplayPart::Shown))
+            nodes.push_back(o->AttribNode);
         return nodes;
     }
     static Tv2dAttribNode* Crayon(const char* name) { return Tv2dCrayons::Instance().Find(name); }

@@ -213,6 +213,15 @@ void TpltPrintDialogButtons::BuildButtons(QWidget* dialog, QBoxLayout* root)
     }
 }
 
+void TpltPrintDialogButtons::UpdateButtons(const TprtPageSection& l)
+{
+    PrintButton->setEnabled(l.PrintEnabled);
+    PDFExportButton->setEnabled(l.ExportEnabled);
+    PreviewButton->setEnabled(l.PreviewEnabled);
+    PrintButton->setDefault(l.PrintButtonDefault);
+    PreviewButton->setDefault(!l.PrintButtonDefault);
+}
+
 void pltRunPrinterSetup(QWidget* owner)
 {
     IprtPrinter* printer = prtGetPrinter();

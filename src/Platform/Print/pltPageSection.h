@@ -82,15 +82,7 @@ struct TpltPrintDialogButtons
     }
 
     // Which of the buttons the logic allows, and which is the default one.
-    template <class TLogic>
-    void UpdateButtons(const TLogic& l)
-    {
-        PrintButton->setEnabled(l.PrintEnabled);
-        PDFExportButton->setEnabled(l.ExportEnabled);
-        PreviewButton->setEnabled(l.PreviewEnabled);
-        PrintButton->setDefault(l.PrintButtonDefault);
-        PreviewButton->setDefault(!l.PrintButtonDefault);
-    }
+    void UpdateButtons(const TprtPageSection& logic);
 };
 
 // The printer set-up both dialogs run by default: QPrintDialog on the

@@ -9,7 +9,10 @@
 namespace sy
 {
 
-TprtCompositePrintDialog::TprtCompositePrintDialog() : TprtPageSection(TprtPageDefaults::Instance()) {}
+TprtCompositePrintDialog::TprtCompositePrintDialog() : TprtPageSection(TprtPageDefaults::Instance())
+{
+    PrintButtonDefault = PrintIsDefault;
+}
 
 TprtCompositePrintDialog::~TprtCompositePrintDialog() = default;
 
@@ -18,18 +21,6 @@ std::string TprtCompositePrintDialog::SelectedTemplate() const
     return TemplateIndex >= 0 && TemplateIndex < int(TemplateNames.size())
                ? TemplateNames[size_t(TemplateIndex)]
                : std::string();
-}
-
-void TprtCompositePrintDialog::Changed()
-{
-    if (fForm)
-        fForm->UpdateControls();
-}
-
-void TprtCompositePrintDialog::RunPrinterSetup()
-{
-    if (fForm)
-        fForm->RunPrinterSetup();
 }
 
 void TprtCompositePrintDialog::ReleaseTemplate()
@@ -52,11 +43,7 @@ TprtCompositePrintDialog::TResult TprtCompositePrintDialog::Execute(TprtContext&
         ~TForget() { context = nullptr; }
     } forget{fContext};
 
-    const bool printer = TutlPrinters::GetPrinterIndex() >= 0;
-    PrintEnabled = (flags & pfPrint) != 0 && printer;
-    ExportEnabled = (flags & pfExport) != 0;
-    PreviewEnabled = (flags & pfPreview) != 0 && printer;
-    PrintButtonDefault = PrintIsDefault;
+    EnableButtons(flags, PrintIsDefault);
 
     TemplateNames.clear();
     TemplateIndex = -1;
@@ -79,17 +66,8 @@ TprtCompositePrintDialog::TResult TprtCompositePrintDialog::Execute(TprtContext&
     case emPreview:
         return prPreview;
     case emShow:
-        switch (fForm ? fForm->ShowModal() : mrCancel)
-        {
-        case mrPrint:
-            return prPrint;
-        case mrPreview:
-            return prPreview;
-        case mrExport:
-            return prExport;
-        default:
-            break;
-        }
+        if (const TResult result = ShowForm(); result != prCancel)
+            return result;
         break;
     default:
         break;

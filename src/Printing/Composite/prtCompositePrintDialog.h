@@ -32,27 +32,13 @@ public:
 class TprtCompositePrintDialog : public TprtPageSection
 {
 public:
-    // Execute's flags (as the print dialog's).
-    static constexpr int pfPrint = 1;
-    static constexpr int pfExport = 2;
-    static constexpr int pfPreview = 4;
     // Execute's modes.
     static constexpr int emPrint = 0;
     static constexpr int emExport = 1;
     static constexpr int emPreview = 2;
     static constexpr int emShow = 3;
-    enum TResult
-    {
-        prPrint = 0,
-        prPreview = 1,
-        prExport = 2,
-        prCancel = 3
-    };
-    // The form's modal results.
-    static constexpr int mrPrint = 1;
+    // The form's modal result of the cancel button.
     static constexpr int mrCancel = 2;
-    static constexpr int mrPreview = 6;
-    static constexpr int mrExport = 8;
 
     // The page defaults are fetched here, once.
     TprtCompositePrintDialog();
@@ -89,10 +75,6 @@ public:
         TprtElement* Ref = nullptr;
     };
     std::vector<TElementRow> Elements;
-    bool PrintEnabled = false;
-    bool ExportEnabled = false;
-    bool PreviewEnabled = false;
-    bool PrintButtonDefault = false;
 
     // --- the handlers of the controls
     void TemplateChanged(int index);
@@ -111,8 +93,7 @@ private:
     void FillElements();
     void ApplyTemplateVariant();
     std::string SelectedTemplate() const;
-    void Changed() override;
-    void RunPrinterSetup() override;
+    IprtDialogForm* DialogForm() const override { return fForm; }
 
     IprtCompositeDialogForm* fForm = nullptr;
     TprtContext* fContext = nullptr;

@@ -2,6 +2,7 @@
 
 #include "../Segments/sgmPaintTestSupport.h"
 #include "../modTestSupport.h"
+#include "syDisplayObjects.h"
 
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
@@ -69,19 +70,11 @@ protected:
         TAnnotationPainter painter;
         painter.PaintObject(&a, *vm, &a, list);
         TDrawn drawn;
-        if (Tv2dGroup* g = vm->Groups.Find(&a))
-        {
-            for (const auto& node : g->Objects)
-            {
-                if (auto* t = dynamic_cast<Tv2dNewText*>(node->GetObject()))
-                    drawn.Texts.push_back(t);
-                if (auto* f = dynamic_cast<Tv2dPolyHatch*>(node->GetObject()))
-                    drawn.Frame = f;
-            }
-            for (const auto& handle : g->Handles)
-                if (auto* grip = dynamic_cast<Tv2dGrip*>(handle->GetObject()))
-                    drawn.Grips.push_back(grip);
-        }
+        const std::vector<Tv2dObject*> shown = DisplayObjectsOf(*vm, &a, TDisplayPart::Shown);
+        drawn.Texts = OfKind<Tv2dNewText>(shown);
+        if (const std::vector<Tv2dPolyHatch*> frames = OfKind<Tv2dPolyHatch>(shown); !frames.empty())
+            drawn.Frame = frames.back();
+        drawn.Grips = DisplayObjectsOf<Tv2dGrip>(*vm, &a, TDisplayPart::Handles);
         return drawn;
     }
 };

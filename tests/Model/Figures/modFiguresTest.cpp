@@ -2,6 +2,7 @@
 
 #include "../Segments/sgmPaintTestSupport.h"
 #include "../modTestSupport.h"
+#include "syDisplayObjects.h"
 
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Model/modFloor.h"
@@ -392,13 +393,9 @@ protected:
     // The bounds rectangles painted for the owner.
     std::vector<Tv2dObject*> Frames(TObject* owner)
     {
-        std::vector<Tv2dObject*> r;
-        if (Tv2dGroup* g = vm->Groups.Find(owner))
-            for (auto* nodes : {&g->Objects, &g->Handles})
-                for (const auto& n : *nodes)
-                    if (dynamic_cast<Tv2dPolyline*>(n->GetObject()))
-                        r.push_back(n->GetObject());
-        return r;
+        const std::vector<Tv2dPolyline*> frames =
+            DisplayObjectsOf<Tv2dPolyline>(*vm, owner, TDisplayPart::All);
+        return {frames.begin(), frames.end()};
     }
 };
 

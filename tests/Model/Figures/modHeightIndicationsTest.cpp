@@ -2,6 +2,7 @@
 
 #include "../Segments/sgmPaintTestSupport.h"
 #include "../modTestSupport.h"
+#include "syDisplayObjects.h"
 
 #include "Geometry2D/geoLevels.h"
 #include "Model/modFloor.h"
@@ -63,16 +64,11 @@ protected:
         vm->Clear();
         THeightIndicationPainter painter;
         painter.PaintObject(&mark, *vm, &mark, list);
-        Tv2dNewText* label = nullptr;
-        if (Tv2dGroup* g = vm->Groups.Find(&mark))
-            for (const auto& node : g->Objects)
-            {
-                if (all)
-                    all->push_back(node->GetObject());
-                if (auto* t = dynamic_cast<Tv2dNewText*>(node->GetObject()))
-                    label = t;
-            }
-        return label;
+        const std::vector<Tv2dObject*> shown = DisplayObjectsOf(*vm, &mark, TDisplayPart::Shown);
+        if (all)
+            all->insert(all->end(), shown.begin(), shown.end());
+        const std::vector<Tv2dNewText*> texts = OfKind<Tv2dNewText>(shown);
+        return texts.empty() ? nullptr : texts.back();
     }
 };
 

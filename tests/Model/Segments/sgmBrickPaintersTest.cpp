@@ -16,6 +16,7 @@
 #include "Views/visCrayons.h"
 #include "sgmBrickTestSupport.h"
 #include "sgmPaintTestSupport.h"
+#include "syDisplayObjects.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dCrayons.h"
@@ -77,27 +78,11 @@ protected:
     static Tv2dAttribNode* Fill(const std::string& name) { return Crayon(TvisFillCrayonList::Instance(), name); }
     static Tv2dAttribNode* Line(const std::string& name) { return Crayon(TvisLineCrayonList::Instance(), name); }
 
-    // The display objects the segment's group holds, selection decorations
-    // included.
-    std::vector<Tv2dObject*> Objects(TObject* owner)
-    {
-        std::vector<Tv2dObject*> objects;
-        if (Tv2dGroup* group = vm->Groups.Find(owner))
-        {
-            for (auto& node : group->Objects)
-                objects.push_back(node->GetObject());
-            for (auto& node : group->Handles)
-                objects.push_back(node->GetObject());
-        }
-        return objects;
-    }
+    // The display objects of a kind the segment's group holds, selection
+    // decorations included.
     template <class T> std::vector<T*> ObjectsOf(TObject* owner)
     {
-        std::vector<T*> found;
-        for (Tv2dObject* o : Objects(owner))
-            if (auto* t = dynamic_cast<T*>(o))
-                found.push_back(t);
-        return found;
+        return DisplayObjectsOf<T>(*vm, owner, TDisplayPart::All);
     }
 
     // (class, level, crayon) of every object the segment's group holds.

@@ -16,6 +16,7 @@
 #include "Model/Segments/sgmRolePages.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "sgmBrickTestSupport.h"
+#include "syDisplayObjects.h"
 #include "syFieldBytes.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -120,15 +121,7 @@ protected:
     }
     std::vector<Tv2dObject*> Painted(TObject* owner)
     {
-        std::vector<Tv2dObject*> r;
-        if (Tv2dGroup* g = vm->Groups.Find(owner))
-        {
-            for (auto& n : g->Objects)
-                r.push_back(n->GetObject());
-            for (auto& n : g->Handles)
-                r.push_back(n->GetObject());
-        }
-        return r;
+        return DisplayObjectsOf(*vm, owner, TDisplayPart::All);
     }
 
     TMaterialDatabase Db;

@@ -6,6 +6,7 @@
 #include "Model/Segments/sgmProfileDepictions.h"
 #include "Model/Segments/sgmRolePages.h"
 #include "Views/visCrayons.h"
+#include "syDisplayObjects.h"
 #include "syFieldBytes.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
@@ -819,14 +820,7 @@ protected:
     }
     void TearDown() override { vm.reset(); }
 
-    std::vector<Tv2dObject*> Objects()
-    {
-        std::vector<Tv2dObject*> r;
-        if (Tv2dGroup* g = vm->Groups.Find(&owner))
-            for (auto& n : g->Objects)
-                r.push_back(n->GetObject());
-        return r;
-    }
+    std::vector<Tv2dObject*> Objects() { return DisplayObjectsOf(*vm, &owner, TDisplayPart::Shown); }
     // The line crayon node and the fill attribute the lists give a circle
     // for a crayon name.
     static Tv2dAttribNode* LineCrayon(const std::string& name)

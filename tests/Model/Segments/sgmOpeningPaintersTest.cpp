@@ -6,6 +6,7 @@
 #include "Views/visCrayons.h"
 #include "sgmPaintTestSupport.h"
 #include "sgmTestSupport.h"
+#include "syDisplayObjects.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -20,6 +21,8 @@
 #include "v2d/v2dViewManager.h"
 
 #include <cmath>
+#include <typeinfo>
+#include <vector>
 
 namespace sy::test
 {
@@ -99,13 +102,11 @@ protected:
         return vm->Groups.Find(opening.GetSegment());
     }
 
+    // Only the shown objects of exactly the kind: a hatch is a polygon too.
     template <class T> static std::vector<T*> All(Tv2dGroup* group)
     {
-        std::vector<T*> found;
-        if (group)
-            for (auto& node : group->Objects)
-                if (auto* o = dynamic_cast<T*>(node->GetObject()); o && typeid(*o) == typeid(T))
-                    found.push_back(o);
+        std::vector<T*> found = DisplayObjectsIn<T>(group, TDisplayPart::Shown);
+        std::erase_if(found, [](T* o) { return typeid(*o) != typeid(T); });
         return found;
     }
     static const Tv2dAttribNode* Crayon(TvisCrayonList& list, const std::string& name)

@@ -10,6 +10,7 @@
 #include "Views/visCrayons.h"
 #include "sgmBrickTestSupport.h"
 #include "sgmPaintTestSupport.h"
+#include "syDisplayObjects.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -53,12 +54,7 @@ protected:
 
     template <class T> std::vector<T*> ObjectsOf(TObject* owner)
     {
-        std::vector<T*> found;
-        if (Tv2dGroup* group = vm->Groups.Find(owner))
-            for (auto& node : group->Objects)
-                if (auto* t = dynamic_cast<T*>(node->GetObject()))
-                    found.push_back(t);
-        return found;
+        return DisplayObjectsOf<T>(*vm, owner, TDisplayPart::Shown);
     }
     static Tv2dAttribNode* Crayon(TvisCrayonList& crayons, const std::string& name)
     {

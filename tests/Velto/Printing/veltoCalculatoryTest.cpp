@@ -1,6 +1,7 @@
 // The calculatory wall plan: the wall's height cut as a dimension along its
 // top edge, and the segments it shows.
 
+#include "syDisplayObjects.h"
 #include "veltoTestSupport.h"
 
 #include "Calculation/clcWallCutValues.h"
@@ -18,12 +19,15 @@
 #include "v2d/v2dViewManager.h"
 
 #include <cmath>
+#include <vector>
 
 namespace sy
 {
 namespace
 {
 
+using test::DisplayObjectsOf;
+using test::TDisplayPart;
 using veltoTest::TSmallModel;
 
 class Calculatory : public ::testing::Test
@@ -51,13 +55,14 @@ protected:
     // The dimension lines of the wall's group that run horizontally.
     std::vector<Tv2dLine*> HorizontalLines()
     {
-        std::vector<Tv2dLine*> lines;
-        if (Tv2dGroup* group = vm->Groups.Find(fWall))
-            for (auto& node : group->Objects)
-                if (auto* line = dynamic_cast<Tv2dLine*>(node->GetObject()))
-                    if (std::abs(line->Line->P1.Y - line->Line->P2.Y) < 1e-9 &&
-                        std::abs(line->Line->P1.X - line->Line->P2.X) > 1e-9)
-                        lines.push_back(line);
+        std::vector<Tv2dLine*> lines = DisplayObjectsOf<Tv2dLine>(*vm, fWall, TDisplayPart::Shown);
+        std::erase_if(lines,
+                      [](const Tv2dLine* line)
+                      {
+                          const bool horizontal = std::abs(line->Line->P1.Y - line->Line->P2.Y) < 1e-9 &&
+                                                  std::abs(line->Line->P1.X - line->Line->P2.X) > 1e-9;
+                          return !horizontal;
+                      });
         return lines;
     }
 
