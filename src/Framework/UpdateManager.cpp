@@ -404,6 +404,10 @@ int TUpdateManager::ObserverNodeCount() const noexcept
 
 void TUpdateManager::Notify(TObject* subject, std::uint32_t code, std::uint8_t flags, bool guard)
 {
+    // While suspended a message would only be made to be freed again (a
+    // floor's rebuild notifies many thousand times under suspension).
+    if (IsSuspended())
+        return;
     Dispatch(std::make_unique<TMessage>(subject, code, flags), guard);
 }
 

@@ -94,6 +94,9 @@ bool TgeoPolygon2D::ReadData(IspDataBlockReader& Reader)
 void TgeoPolygon2D::SetRect(double X1, double Y1, double X2, double Y2)
 {
     Clear();
+    // one block for the corners, not one per growth step (elevation refits
+    // make a rectangle at every join)
+    fVertices.reserve(4);
     double x0 = std::min(X1, X2), x1 = std::max(X1, X2), y0 = std::min(Y1, Y2), y1 = std::max(Y1, Y2);
     AddPoint(x0, y0, 1e-6);
     AddPoint(x1, y0, 1e-6);

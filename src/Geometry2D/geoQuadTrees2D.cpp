@@ -874,6 +874,7 @@ void AddLeafBounds(const TgeoQuadNode2D& node, TgeoBoundingBox2D& box)
 
 std::unique_ptr<TgeoBoundingBox2D> TgeoQuadTree2D::GetBounds() const
 {
+    FileDeferred();
     // Every entry with a box sits in at least one leaf.
     if (!fRoot)
         return fEntries.GetBounds();
@@ -882,16 +883,64 @@ std::unique_ptr<TgeoBoundingBox2D> TgeoQuadTree2D::GetBounds() const
     return box;
 }
 
+void TgeoQuadTree2D::SetDeferredFiling(bool deferred)
+{
+    if (!deferred)
+        FileDeferred();
+    fDeferred = deferred;
+}
+
+void TgeoQuadTree2D::FileIntoRoot(TgeoQuadEntry2D* entry) const
+{
+    if (auto replacement = fRoot->Insert(entry))
+        fRoot = std::move(replacement);
+}
+
+void TgeoQuadTree2D::FitRootBox() const
+{
+    auto box = std::make_unique<TgeoBoundingBox2D>();
+    AddLeafBounds(*fRoot, *box);
+    fRoot->SetBox(*box);
+}
+
+void TgeoQuadTree2D::FileDeferred() const
+{
+    if (fUnfiled.empty())
+        return;
+    std::vector<TgeoQuadEntry2D*> unfiled;
+    std::vector<size_t> fits;
+    unfiled.swap(fUnfiled);
+    fits.swap(fRootFits);
+    size_t fit = 0;
+    for (size_t i = 0; i <= unfiled.size(); ++i)
+    {
+        for (; fit < fits.size() && fits[fit] == i; ++fit)
+            FitRootBox();
+        if (i < unfiled.size())
+            FileIntoRoot(unfiled[i]);
+    }
+}
+
+void TgeoQuadTree2D::DropDeferred() const
+{
+    fUnfiled.clear();
+    fRootFits.clear();
+}
+
 void TgeoQuadTree2D::Add(TgeoQuadEntry2D* entry)
 {
     fEntries.Add(entry);
-    if (fRoot)
-        if (auto replacement = fRoot->Insert(entry))
-            fRoot = std::move(replacement);
+    if (!fRoot)
+        return;
+    if (fDeferred)
+        fUnfiled.push_back(entry);
+    else
+        FileIntoRoot(entry);
 }
 
 void TgeoQuadTree2D::Remove(const TObject* object)
 {
+    FileDeferred();
     if (fRoot)
         if (auto replacement = fRoot->Remove(object))
             fRoot = std::move(replacement);
@@ -900,6 +949,7 @@ void TgeoQuadTree2D::Remove(const TObject* object)
 
 void TgeoQuadTree2D::RemoveOwner(const TObject* key, const TgeoBoundingBox2D& box)
 {
+    FileDeferred();
     if (fRoot)
         if (auto replacement = fRoot->RemoveInBox(key, box))
             fRoot = std::move(replacement);
@@ -911,6 +961,7 @@ void TgeoQuadTree2D::Search(TgeoQuadQuery2D& query)
     // Every entry counts as unmarked from here on: one step instead of a
     // walk over all entries, so a search costs what the visited leaves hold.
     TgeoQuadEntry2D::ClearAllMarks();
+    FileDeferred();
     if (fRoot)
         fRoot->Query(query);
     else
@@ -920,7 +971,10 @@ void TgeoQuadTree2D::Search(TgeoQuadQuery2D& query)
 void TgeoQuadTree2D::BeginUpdate(bool dropTree)
 {
     if (!IsLocked() && dropTree)
+    {
+        DropDeferred();
         fRoot.reset();
+    }
     ++fLockCount;
 }
 
@@ -932,8 +986,10 @@ void TgeoQuadTree2D::EndUpdate()
         return;
     if (!fRoot)
         Rebuild();
+    else if (!fUnfiled.empty())
+        fRootFits.push_back(fUnfiled.size()); // fitted when they are filed
     else
-        fRoot->SetBox(*GetBounds());
+        FitRootBox();
 }
 
 void TgeoQuadTree2D::Rebuild()
@@ -941,6 +997,7 @@ void TgeoQuadTree2D::Rebuild()
     if (IsLocked())
         return;
     ++fLockCount;
+    DropDeferred();
     fRoot.reset();
     fRoot = NewRootLeaf(*fEntries.GetBounds());
     for (TgeoQuadEntry2D* entry : fEntries.Entries())
@@ -951,6 +1008,7 @@ void TgeoQuadTree2D::Rebuild()
 
 void TgeoQuadTree2D::Clear()
 {
+    DropDeferred();
     fRoot = NewRootLeaf(TgeoBoundingBox2D(-1e6, -1e6, 1e6, 1e6));
     fEntries.Clear();
 }

@@ -324,17 +324,47 @@ public:
     std::unique_ptr<TgeoBoundingBox2D> GetBounds() const;
     bool IsLocked() const { return fLockCount > 0; }
 
+    // With deferred filing, Add only lists the entry; the nodes take the
+    // entries listed since the last filing at the next search, removal,
+    // bounds or root asked for, in the order they came and with the root
+    // boxes the updates closed in between set at the same points, so the
+    // nodes end up exactly as with filing at once. A view filled as a whole
+    // and drawn without a search then never pays for the nodes. Only for
+    // entries whose bounds stay fixed while listed (the thin layer's).
+    void SetDeferredFiling(bool deferred);
+    bool IsDeferredFiling() const { return fDeferred; }
+    // Entries listed but not yet in the nodes.
+    int UnfiledCount() const { return static_cast<int>(fUnfiled.size()); }
+
     int GetMergeThreshold() const { return fMergeThreshold; }
     int GetSplitThreshold() const { return fSplitThreshold; }
     int GetMaxDepth() const { return fMaxDepth; }
-    TgeoQuadNode2D* GetRoot() const { return fRoot.get(); }
+    // The root, with every listed entry filed.
+    TgeoQuadNode2D* GetRoot() const
+    {
+        FileDeferred();
+        return fRoot.get();
+    }
     const TgeoQuadList2D& GetEntries() const { return fEntries; }
 
 private:
     std::unique_ptr<TgeoQuadNode2D> NewRootLeaf(const TgeoBoundingBox2D& box);
+    // Files the deferred entries (the tree's contents do not change: const).
+    void FileDeferred() const;
+    void FileIntoRoot(TgeoQuadEntry2D* entry) const;
+    void FitRootBox() const;
+    void DropDeferred() const;
 
     TgeoQuadList2D fEntries;
-    std::unique_ptr<TgeoQuadNode2D> fRoot;
+    // Filing the deferred entries changes how the nodes hold the entries,
+    // not which entries the tree holds.
+    mutable std::unique_ptr<TgeoQuadNode2D> fRoot;
+    // Entries listed in fEntries (which holds their references) and not yet
+    // filed, oldest first; and the counts of them after which an update
+    // closed and fitted the root box to the leaves.
+    mutable std::vector<TgeoQuadEntry2D*> fUnfiled;
+    mutable std::vector<size_t> fRootFits;
+    bool fDeferred = false;
     int fMergeThreshold;
     int fSplitThreshold;
     int fMaxDepth;

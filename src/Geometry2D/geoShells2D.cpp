@@ -81,6 +81,21 @@ bool IsPlainRectangle(const TgeoPolygon2D& polygon)
     return horizontal[0] != horizontal[1] && horizontal[1] != horizontal[2] && horizontal[2] != horizontal[3];
 }
 
+// A plain rectangle that normalising leaves as it is: counter-clockwise,
+// and with coordinates small enough that no rounding of the cleaning's
+// distances (its corners lie at least 7e-4 off the diagonals) can drop a
+// corner. Normalised, it keeps every coordinate; only its tags are cleared
+// and its orientation set.
+bool IsNormalRectangle(const TgeoPolygon2D& polygon)
+{
+    if (!IsPlainRectangle(polygon) || polygon.IsClockwise())
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (std::fabs(polygon.Vertex(i).X) > 1e6 || std::fabs(polygon.Vertex(i).Y) > 1e6)
+            return false;
+    return true;
+}
+
 using TEndLines = std::array<std::unique_ptr<TgeoStraightLine2D>, 2>;
 
 // The line an end is built from: its connection line while attached in mode
@@ -126,6 +141,64 @@ bool OutlinesAgree(const std::array<double, 2>& offsets, const std::array<int, 2
                 return false;
     }
     return true;
+}
+
+// The line GetEndLineOf hands out, placed in a line of the caller's.
+void PlaceEndLineOf(TgeoStraightLine2D& line, const TEndLines& connections, const std::array<int, 2>& modes,
+                    const TEndLines& bases, const TgeoShellAxis2D& axis, const std::array<double, 2>& offsets,
+                    bool atEnd, bool withOffset)
+{
+    const size_t i = atEnd ? 1 : 0;
+    PlaceLine(line, EffectiveEndLine(connections, modes, bases, i), axis, atEnd ? -offsets[1] : offsets[0],
+              withOffset);
+}
+
+// Smallest and largest relative parameters of the outline's vertices on
+// the line; false for an empty outline.
+bool OutlineRangeOf(const TgeoPolygon2D& outline, const TgeoLine2D& line, double& lo, double& hi)
+{
+    if (outline.GetCount() == 0)
+        return false;
+    lo = 1e300;
+    hi = -1e300;
+    // GetParameterOfXY(true, ...) for every vertex, the line's part taken once
+    const double dx = line.P2.X - line.P1.X, dy = line.P2.Y - line.P1.Y;
+    const double l = VectorLength(dx, dy);
+    const double ll = l * l;
+    for (int i = 0; i < outline.GetCount(); ++i)
+    {
+        const TgeoPoint2D& v = outline.Vertex(i);
+        const double t = l == 0 ? 0 : (dx * (v.X - line.P1.X) + dy * (v.Y - line.P1.Y)) / ll;
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+    }
+    return true;
+}
+
+// The mid line GetMidLine hands out, placed in a line of the caller's (a
+// join asks for it): the axis, over the outline's range on it, moved into
+// the middle of the wall.
+void PlaceMidLine(TgeoLine2D& mid, const TgeoShell2D& shell)
+{
+    const TgeoShellAxis2D& axis = shell.GetAxis();
+    const double thickness = shell.GetThickness();
+    // the axis line of GetAxisLine(), on the stack
+    double ux = 0, uy = 0;
+    if (!axis.GetUnitDirection(ux, uy))
+        ux = uy = 0;
+    const TgeoStraightLine2D line(-1, axis.Origin.X, axis.Origin.Y, axis.Origin.X + ux, axis.Origin.Y + uy);
+    double lo = 0, hi = 0;
+    if (!OutlineRangeOf(shell.GetFaces().GetOutline(), line, lo, hi))
+        lo = hi = 0;
+    line.GetPointAt(mid.P1.X, mid.P1.Y, true, lo);
+    line.GetPointAt(mid.P2.X, mid.P2.Y, true, hi);
+    // Moved from the face the axis lies on into the middle of the wall,
+    // along the axis's own normal (the line may have length 0).
+    if (axis.GetUnitDirection(ux, uy))
+    {
+        const double shift = axis.Alignment == 0 ? thickness / 2 : (axis.Alignment == 2 ? -thickness / 2 : 0);
+        mid.Translate(shift * uy, -shift * ux);
+    }
 }
 
 std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double y2)
@@ -488,10 +561,8 @@ std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndLine(bool withOffset) con
 // line; the offsets move each end inwards along the axis.
 std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetEndLineOf(bool atEnd, bool withOffset) const
 {
-    const size_t i = atEnd ? 1 : 0;
     auto copy = std::make_unique<TgeoStraightLine2D>(0);
-    PlaceLine(*copy, EffectiveEndLine(fConnection, fMode, fBase, i), fAxis, atEnd ? -fOffset[1] : fOffset[0],
-              withOffset);
+    PlaceEndLineOf(*copy, fConnection, fMode, fBase, fAxis, fOffset, atEnd, withOffset);
     return copy;
 }
 
@@ -521,52 +592,17 @@ std::unique_ptr<TgeoLine2D> TgeoShell2D::GetLeftFaceLine(bool unbounded) const
 
 bool TgeoShell2D::OutlineRange(const TgeoLine2D& line, double& lo, double& hi) const
 {
-    const TgeoPolygon2D& outline = fFaces->GetOutline();
-    if (outline.GetCount() == 0)
-        return false;
-    lo = 1e300;
-    hi = -1e300;
-    // GetParameterOfXY(true, ...) for every vertex, the line's part taken once
-    const double dx = line.P2.X - line.P1.X, dy = line.P2.Y - line.P1.Y;
-    const double l = VectorLength(dx, dy);
-    const double ll = l * l;
-    for (int i = 0; i < outline.GetCount(); ++i)
-    {
-        const TgeoPoint2D& v = outline.Vertex(i);
-        const double t = l == 0 ? 0 : (dx * (v.X - line.P1.X) + dy * (v.Y - line.P1.Y)) / ll;
-        lo = std::min(lo, t);
-        hi = std::max(hi, t);
-    }
-    return true;
+    return OutlineRangeOf(fFaces->GetOutline(), line, lo, hi);
 }
 
 std::unique_ptr<TgeoLine2D> TgeoShell2D::GetMidLine(bool unbounded) const
 {
-    // the axis line of fAxis.GetAxisLine(), on the stack
-    double ux = 0, uy = 0;
-    if (!fAxis.GetUnitDirection(ux, uy))
-        ux = uy = 0;
-    const TgeoStraightLine2D axis(-1, fAxis.Origin.X, fAxis.Origin.Y, fAxis.Origin.X + ux,
-                                  fAxis.Origin.Y + uy);
-    double lo = 0, hi = 0;
-    if (!OutlineRange(axis, lo, hi))
-        lo = hi = 0;
-    double ax = 0, ay = 0, bx = 0, by = 0;
-    axis.GetPointAt(ax, ay, true, lo);
-    axis.GetPointAt(bx, by, true, hi);
     std::unique_ptr<TgeoLine2D> mid;
     if (unbounded)
-        mid = TgeoStraightLine2D::CreateFromCoords(-1, ax, ay, bx, by);
+        mid = std::make_unique<TgeoStraightLine2D>(-1);
     else
-        mid = TgeoLine2D::CreateFromCoords(-1, ax, ay, bx, by);
-    // Moved from the face the axis lies on into the middle of the wall,
-    // along the axis's own normal (the line may have length 0).
-    if (fAxis.GetUnitDirection(ux, uy))
-    {
-        const double shift =
-            fAxis.Alignment == 0 ? fThickness / 2 : (fAxis.Alignment == 2 ? -fThickness / 2 : 0);
-        mid->Translate(shift * uy, -shift * ux);
-    }
+        mid = std::make_unique<TgeoLine2D>(-1);
+    PlaceMidLine(*mid, *this);
     return mid;
 }
 
@@ -843,12 +879,27 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const
     const double height = fHeight;
     TgeoBoundingBox2D box;
     box.IncludePolygon(*fElevation);
+    const double width = box.IsValid() ? box.GetWidth() : 0;
+    // Refitted at every join and squaring: the usual outline, a plain
+    // counter-clockwise rectangle, is kept as it stands by normalising, so
+    // it is copied only where it is the result.
+    if (IsNormalRectangle(*fElevation))
+    {
+        if (width < 1e-4 || length < 1e-4)
+            return Rectangle(0, 0, length, height);
+        if (std::fabs(width - length) <= 1e-4 && std::fabs(box.GetHeight() - height) <= 1e-4)
+        {
+            auto kept = fElevation->CreateCopy();
+            kept->Orientation = 1;
+            return kept;
+        }
+        return Rectangle(0, 0, length, height);
+    }
     auto c = fElevation->CreateCopy();
     c->Normalize(kTol);
-    const double width = box.IsValid() ? box.GetWidth() : 0;
-    // A plain rectangle (the usual outline) has no duplicate vertices, does
-    // not cross itself, is convex and has right angles: those tests are
-    // answered without walking its edges.
+    // A plain rectangle has no duplicate vertices, does not cross itself, is
+    // convex and has right angles: those tests are answered without walking
+    // its edges.
     const bool rectangle = IsPlainRectangle(*c);
     if ((!rectangle && (!c->HasNoDuplicateVertices(kTol) || c->IsSelfIntersecting(kTol))) || width < 1e-4 ||
         length < 1e-4)
@@ -1051,12 +1102,17 @@ void TgeoShell2D::RemoveConnectionsOf(const TObject* owner)
 
 bool TgeoShell2D::IsStartLine(const TgeoLine2D* line) const
 {
-    return line && GetStartLine(false)->IsCollinear(*line, kTol);
+    // GetStartLine(false), on the stack: asked at every join
+    TgeoStraightLine2D start(0);
+    return line && (PlaceEndLineOf(start, fConnection, fMode, fBase, fAxis, fOffset, false, false),
+                    start.IsCollinear(*line, kTol));
 }
 
 bool TgeoShell2D::IsEndLine(const TgeoLine2D* line) const
 {
-    return line && GetEndLine(false)->IsCollinear(*line, kTol);
+    TgeoStraightLine2D end(0);
+    return line &&
+           (PlaceEndLineOf(end, fConnection, fMode, fBase, fAxis, fOffset, true, false), end.IsCollinear(*line, kTol));
 }
 
 TgeoShell2D* TgeoShell2D::SetConnectionOf(int end, const TgeoLine2D* line, TObject* owner, uint8_t flag)
@@ -1128,12 +1184,14 @@ bool TgeoShell2D::JoinWith(const TgeoShell2D& other, bool atEnd, bool toFarFace,
                            TObject* owner, double tol)
 {
     BeginUpdate();
-    auto a = other.GetLeftFaceLine(true);
-    auto b = other.GetRightFaceLine(true);
-    auto mid = GetMidLine(true);
+    // the lines of GetLeftFaceLine(true), GetRightFaceLine(true) and
+    // GetMidLine(true), on the stack: a floor's rebuild joins thousands of times
+    TgeoStraightLine2D a(-1), b(-1), mid(-1);
+    other.fAxis.PlaceFaceLine(a, false, 0, other.fThickness);
+    other.fAxis.PlaceFaceLine(b, true, 0, other.fThickness);
+    PlaceMidLine(mid, *this);
     const bool farther = atEnd ? toFarFace : !toFarFace;
-    const TgeoLine2D* face =
-        farther ? ChooseFartherLine(*mid, *a, *b, tol) : ChooseNearerLine(*mid, *a, *b, tol);
+    const TgeoLine2D* face = farther ? ChooseFartherLine(mid, a, b, tol) : ChooseNearerLine(mid, a, b, tol);
     if (face)
     {
         if (atEnd)
@@ -1208,12 +1266,20 @@ void TgeoShell2D::SquareEndInside(const TgeoLine2D& line)
 
 double TgeoShell2D::GetCrossingWidth(const TgeoLine2D& line) const
 {
-    auto p = Crossing(*GetLeftFaceLine(true), line, kTol);
-    auto q = Crossing(*GetRightFaceLine(true), line, kTol);
-    if (!p || !q)
+    // asked for both ends at every commit of a joined wall: the faces of
+    // GetLeftFaceLine(true) and GetRightFaceLine(true) and their crossings
+    // with the line (as CreateIntersectionPoint finds them) on the stack
+    TgeoStraightLine2D left(-1), right(-1);
+    fAxis.PlaceFaceLine(left, false, 0, fThickness);
+    fAxis.PlaceFaceLine(right, true, 0, fThickness);
+    double tp = 0, tq = 0, other = 0;
+    if (!left.GetIntersectionParams(line, tp, kTol, other) || !right.GetIntersectionParams(line, tq, kTol, other))
         return 0;
+    double px = 0, py = 0, qx = 0, qy = 0;
+    left.GetPointAt(px, py, true, tp);
+    right.GetPointAt(qx, qy, true, tq);
     auto axis = fAxis.GetAxisLine();
-    return std::fabs(axis->GetParameterOfXY(false, p->X, p->Y) - axis->GetParameterOfXY(false, q->X, q->Y));
+    return std::fabs(axis->GetParameterOfXY(false, px, py) - axis->GetParameterOfXY(false, qx, qy));
 }
 
 std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::CreateSquaredLine(const TgeoLine2D& line,

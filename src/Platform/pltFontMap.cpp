@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,68 @@ int TpltCachedFont::Advance(std::string_view text) const
     const int width = static_cast<int>(std::lround(w));
     fWidths.emplace(std::move(key), width);
     return width;
+}
+
+namespace
+{
+
+// Characters whose runs are known to land where drawText puts them: none
+// below the space (tabs and breaks are laid out differently), none of the
+// scripts from Hebrew to the Indic ones (written right to left or shaped
+// across syllables), no direction marks or embeddings, and no surrogates.
+bool PlainForRuns(const QString& text)
+{
+    for (const QChar c : text)
+    {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0x0590 && u < 0x1E00) || (u >= 0x200B && u <= 0x200F) ||
+            (u >= 0x2028 && u <= 0x202E) || (u >= 0x2060 && u <= 0x206F) || (u >= 0xD800 && u < 0xE000) ||
+            u >= 0xFB1D)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const TpltShapedText& TpltCachedFont::Shaped(std::string_view text) const
+{
+    std::string key(text);
+    auto it = fShaped.find(key);
+    if (it != fShaped.end())
+        return it->second;
+    if (fShaped.size() >= MaxShaped)
+        fShaped.clear();
+    TpltShapedText shaped;
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (CharHeight < MaxShapedPixels && !Font.underline() && !Font.strikeOut() && !Font.overline() &&
+        PlainForRuns(s))
+    {
+        QTextLayout layout(s, Font);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (line.isValid() && line.textLength() == s.size())
+        {
+            // The runs stand on the line's baseline at its ascent: moved up
+            // onto y 0 (exact, both are multiples of 1/64).
+            const qreal ascent = line.ascent();
+            for (QGlyphRun run : layout.glyphRuns())
+            {
+                QList<QPointF> positions = run.positions();
+                for (QPointF& p : positions)
+                    p.ry() -= ascent;
+                run.setPositions(positions);
+                shaped.Runs.append(run);
+            }
+            shaped.Drawable = true;
+        }
+    }
+    return fShaped.emplace(std::move(key), std::move(shaped)).first->second;
 }
 
 int TpltFontCache::CharHeightFor(const std::string& face, int height, const TpltFontStyle& style)

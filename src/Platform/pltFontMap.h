@@ -9,6 +9,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 
 #include <cmath>
@@ -53,6 +55,17 @@ QFont::Weight pltQtWeight(int weight);
 // character height of 12 pixels (9 points at 96 dpi).
 inline constexpr int pltDefaultCharHeight = 12;
 
+// A text shaped once: the glyph runs QPainter::drawText would draw, placed
+// with the text's start on the baseline at (0, 0). Drawable is false where
+// drawing the runs could differ from drawText (control characters, scripts
+// written right to left or by their own layout rules, decorated or large
+// fonts): such texts are drawn by drawText.
+struct TpltShapedText
+{
+    bool Drawable = false;
+    QList<QGlyphRun> Runs;
+};
+
 // A font with its metrics, shared by every user of the same face, pixel
 // height and style.
 struct TpltCachedFont
@@ -68,6 +81,14 @@ struct TpltCachedFont
     // Advance of a text in whole pixels. Texts are laid out at every redraw,
     // so the widths of the texts seen last are kept (a bounded number).
     int Advance(std::string_view text) const;
+    // The text shaped with this font. Plans repeat the same labels
+    // thousands of times, and shaping costs far more than drawing the
+    // glyphs; the texts seen last are kept (a bounded number). The
+    // reference stays valid until the next call.
+    const TpltShapedText& Shaped(std::string_view text) const;
+    // Texts of this many pixels and more are drawn as outlines, not from
+    // the glyph cache: the runs are used only below it.
+    static constexpr int MaxShapedPixels = 64;
     explicit TpltCachedFont(const QFont& f, int charHeight)
         : Font(f), Metrics(f), CharHeight(charHeight),
           Ascent(static_cast<int>(std::lround(Metrics.ascent()))),
@@ -79,6 +100,8 @@ struct TpltCachedFont
 private:
     mutable std::unordered_map<std::string, int> fWidths;
     static constexpr size_t MaxWidths = 4096;
+    mutable std::unordered_map<std::string, TpltShapedText> fShaped;
+    static constexpr size_t MaxShaped = 1024;
 };
 
 // Fonts cached by face, height and style. A negative height is the

@@ -85,6 +85,7 @@ bool TpltPainterCanvas::BeginPainting(QPaintDevice* device)
     // which would also switch the raster operations of the pen modes off.
     fPainter.setRenderHint(QPainter::Antialiasing, false);
     fRasterOps = fPainter.paintEngine() && fPainter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+    fRasterEngine = fPainter.paintEngine() && fPainter.paintEngine()->type() == QPaintEngine::Raster;
     fPainter.setBackgroundMode(fBackgroundTransparent ? Qt::TransparentMode : Qt::OpaqueMode);
     fPainter.setBackground(pltQColor(fBackgroundColor));
     fPenApplied = fBrushApplied = false;
@@ -437,7 +438,6 @@ void TpltPainterCanvas::TextOut(int32_t x, int32_t y, std::string_view text)
     if (!Prepare(TUse::Text))
         return;
     const TpltCachedFont& font = *fCachedFont;
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const uint32_t horizontal = fTextAlign & taHorizontalMask;
     // The advance is measured only where it is needed.
     const bool needWidth =
@@ -459,6 +459,17 @@ void TpltPainterCanvas::TextOut(int32_t x, int32_t y, std::string_view text)
         dy = font.Ascent;
 
     const bool rotated = fFont.Escapement % 3600 != 0;
+    // Plain texts on images are drawn from their shaped runs (the same
+    // pixels as drawText, without shaping the text again); an opaque
+    // background is left to drawText, which fills behind the text itself.
+    const TpltShapedText* shaped = nullptr;
+    if (fRasterEngine && !rotated && fBackgroundTransparent &&
+        fPainter.deviceTransform().type() == QTransform::TxNone)
+    {
+        shaped = &font.Shaped(text);
+        if (!shaped->Drawable)
+            shaped = nullptr;
+    }
     QPointF at(dx, dy);
     if (rotated)
     {
@@ -482,7 +493,11 @@ void TpltPainterCanvas::TextOut(int32_t x, int32_t y, std::string_view text)
         fPainterTextColor = color;
         fPenApplied = false;
     }
-    fPainter.drawText(at, s);
+    if (shaped)
+        for (const QGlyphRun& run : shaped->Runs)
+            fPainter.drawGlyphRun(at, run);
+    else
+        fPainter.drawText(at, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     if (rotated)
     {
         const QRect touched = fPainter.transform().mapRect(cell).toAlignedRect().adjusted(-2, -2, 2, 2);

@@ -164,6 +164,9 @@ private:
     QRegion fClip;
     bool fHasClip = false;
     bool fRasterOps = true; // the device combines pixels bit by bit (images do, PDF does not)
+    // The raster engine draws glyph runs exactly as the texts they were
+    // shaped from; other engines (PDF) need the characters with the glyphs.
+    bool fRasterEngine = false;
     bool fPenApplied = false;
     bool fBrushApplied = false;
     QPainter::CompositionMode fComposition = QPainter::CompositionMode_SourceOver;

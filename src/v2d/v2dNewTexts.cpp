@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace sy
 {
@@ -250,11 +252,42 @@ void Tv2dNewText::AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
     if (!canvas)
         return;
     TStateGuard guard{*this, State};
+    // Each draw state is laid out as AddBounds lays it out, but the states
+    // mostly differ in colour only: a state whose layout inputs (the font
+    // its crayon sets, colour aside, its height, the text and the character
+    // set) are those of the state before takes that state's bounds instead
+    // of measuring the text again. Views cull every text this way at every
+    // redraw.
+    TScaleGuard scaleGuard{*canvas, canvas->GetScale()};
+    if (HasWorldSize(*canvas))
+        canvas->SetScale(BoundsScale);
+    struct TInputs
+    {
+        Tv2dDeviceFont Font;
+        double Height = 0;
+        std::string Text;
+        int32_t CharSet = 0;
+        bool operator==(const TInputs&) const = default;
+    };
+    std::optional<TInputs> laidOut;
+    TgeoBoundingBox2D b;
     for (uint8_t s : {dsNormal, dsSelected, dsPale})
     {
         SetState(s);
-        TgeoBoundingBox2D b;
-        AddBounds(b, canvas);
+        Tv2dObject::ApplyAttrib(*canvas);
+        TInputs inputs{canvas->Device().GetFont(),
+                       FontHeight ? FontHeight->GetHeight(*canvas, GetAttribVariant()) : 0.0, GetText(),
+                       canvas->CharSet};
+        inputs.Font.Color = 0; // no measure reads it
+        if (!laidOut || !(*laidOut == inputs))
+        {
+            canvas->LayoutText(inputs.Text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, inputs.Height,
+                               Angle * Direction);
+            b = TgeoBoundingBox2D();
+            canvas->GetTextMetric().AddBoundsTo(b);
+            laidOut = std::move(inputs);
+        }
+        RestoreAttrib(*canvas);
         if (!b.IsValid())
             continue;
         const double cx = b.GetCenterX(), cy = b.GetCenterY();

@@ -79,6 +79,10 @@ void Tv2dRange::Recreate()
     // again on every added or removed object, each time moving thousands of
     // entries.
     Tree = std::make_unique<TgeoQuadTree2D>(kRangeMerge, kRangeSplit, 4);
+    // A view filled as a whole is drawn from its display lists: its entries
+    // are filed into the nodes at the first pick or partial redraw, not one
+    // by one as the painters add them.
+    Tree->SetDeferredFiling(true);
     Table = std::make_unique<Tv2dRangeTable>();
     Unbounded = std::make_unique<Tv2dObjectList>();
     Snappable = std::make_unique<Tv2dObjectList>();

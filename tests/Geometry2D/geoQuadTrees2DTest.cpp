@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace sy
@@ -758,6 +761,200 @@ TEST(geoQuadTree, BoundsFollowAdditionsAndRemovals)
     EXPECT_FALSE(tree.GetBounds()->IsValid());
     tree.Add(new TKeyEntry(&keys[0], 1, 2, 3, 4));
     EXPECT_EQ(tree.GetBounds()->MaxY, 4);
+}
+
+} // namespace
+} // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+// The nodes written out: kind, box, split point and each leaf's entries in
+// their order, so that two trees compare node for node.
+void DescribeNode(const TgeoQuadNode2D& node, const std::map<const TgeoQuadEntry2D*, int>& ids,
+                  std::string& out)
+{
+    const TgeoBoundingBox2D& b = node.GetBox();
+    out += (node.IsLeaf() ? "L" : "N") + std::to_string(node.GetDepth()) + "[" + std::to_string(b.MinX) +
+           "," + std::to_string(b.MinY) + "," + std::to_string(b.MaxX) + "," + std::to_string(b.MaxY) + "]";
+    if (node.IsLeaf())
+    {
+        out += "(";
+        for (TgeoQuadEntry2D* e : static_cast<const TgeoQuadLeaf2D&>(node).Entries().Entries())
+            out += std::to_string(ids.at(e)) + " ";
+        out += ")";
+        return;
+    }
+    const auto& inner = static_cast<const TgeoQuadInnerNode2D&>(node);
+    out += "@" + std::to_string(inner.GetSplitPoint().X) + "," + std::to_string(inner.GetSplitPoint().Y) + "{";
+    for (int i = 0; i < 4; ++i)
+        DescribeNode(*inner.GetChild(i), ids, out);
+    out += "}";
+}
+
+// Steps applied alike to a tree that files at once and one that defers.
+enum class TStep
+{
+    AddBatch,  // 60 entries of new keys, spread over the plane
+    AddFar,    // 10 entries far right, which moves the fitted root box
+    Begin,     // an update that keeps the nodes
+    BeginDrop, // an update that drops the nodes (at the outermost level)
+    End,
+    RemoveOld, // the oldest key still present, by its box
+    Search,
+    Clear
+};
+
+struct TDeferredPair
+{
+    TgeoQuadTree2D Eager{3, 6, 4};
+    TgeoQuadTree2D Deferred{3, 6, 4};
+    std::vector<std::unique_ptr<TKey>> Keys;
+    std::map<const TgeoQuadEntry2D*, int> Ids;
+    size_t OldestLive = 0;
+    int Next = 0;
+
+    TDeferredPair() { Deferred.SetDeferredFiling(true); }
+
+    void AddKey(double x, double y)
+    {
+        Keys.push_back(std::make_unique<TKey>());
+        for (TgeoQuadTree2D* tree : {&Eager, &Deferred})
+        {
+            auto* e = new TKeyEntry(Keys.back().get(), x, y, x + 0.5, y + 0.5);
+            Ids[e] = Next;
+            tree->Add(e);
+        }
+        ++Next;
+    }
+
+    std::vector<int> SearchIds(TgeoQuadTree2D& tree, double x1, double y1, double x2, double y2)
+    {
+        TgeoQuadQuery q;
+        q.GetBox().SetCoords(x1, y1, x2, y2);
+        tree.Query(q);
+        std::vector<int> found;
+        for (int i = 0; i < q.Results.Count(); ++i)
+            found.push_back(Ids.at(q.Results.GetItem(i)));
+        return found;
+    }
+
+    void Apply(TStep step)
+    {
+        switch (step)
+        {
+        case TStep::AddBatch:
+            for (int i = 0; i < 60; ++i)
+                AddKey((Next * 37) % 101, (Next * 53) % 67);
+            break;
+        case TStep::AddFar:
+            for (int i = 0; i < 10; ++i)
+                AddKey(500 + i, 3 * i);
+            break;
+        case TStep::Begin:
+            Eager.BeginUpdate(false);
+            Deferred.BeginUpdate(false);
+            break;
+        case TStep::BeginDrop:
+            Eager.BeginUpdate(true);
+            Deferred.BeginUpdate(true);
+            break;
+        case TStep::End:
+            Eager.EndUpdate();
+            Deferred.EndUpdate();
+            break;
+        case TStep::RemoveOld:
+            if (OldestLive < Keys.size())
+            {
+                const TKey* key = Keys[OldestLive++].get();
+                const TgeoBoundingBox2D everywhere(-1e7, -1e7, 1e7, 1e7);
+                Eager.RemoveOwner(key, everywhere);
+                Deferred.RemoveOwner(key, everywhere);
+            }
+            break;
+        case TStep::Search:
+            EXPECT_EQ(SearchIds(Deferred, 0, 0, 60, 40), SearchIds(Eager, 0, 0, 60, 40));
+            break;
+        case TStep::Clear:
+            Eager.Clear();
+            Deferred.Clear();
+            OldestLive = Keys.size();
+            break;
+        }
+    }
+};
+
+// Deferred filing must leave the nodes exactly as filing at once does (the
+// same splits, boxes, fitted root boxes and entry order, hence the same
+// search answers in the same order), whatever comes between the additions.
+TEST(geoQuadTree, DeferredFilingEndsInTheSameNodesAsFilingAtOnce)
+{
+    using S = TStep;
+    const struct
+    {
+        const char* Name;
+        std::vector<TStep> Steps;
+    } cases[] = {
+        {"additions only", {S::AddBatch, S::AddBatch}},
+        {"inside an update that keeps the nodes", {S::Begin, S::AddBatch, S::End}},
+        {"root fitted between additions", {S::Begin, S::AddBatch, S::End, S::AddFar, S::Begin, S::AddBatch, S::End}},
+        {"root fitted twice with nothing between", {S::Begin, S::AddBatch, S::End, S::Begin, S::End, S::AddFar}},
+        {"nested updates", {S::Begin, S::Begin, S::AddBatch, S::End, S::AddFar, S::End}},
+        {"removals between additions", {S::AddBatch, S::RemoveOld, S::AddFar, S::RemoveOld, S::AddBatch}},
+        {"searches between additions", {S::AddBatch, S::Search, S::AddFar, S::Search, S::AddBatch}},
+        {"dropped nodes rebuilt", {S::AddBatch, S::BeginDrop, S::AddBatch, S::End, S::AddFar}},
+        {"dropped while entries wait", {S::Begin, S::AddBatch, S::End, S::BeginDrop, S::AddFar, S::End}},
+        {"cleared while entries wait", {S::AddBatch, S::Clear, S::AddFar, S::AddBatch}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TDeferredPair pair;
+        for (TStep s : c.Steps)
+            pair.Apply(s);
+        EXPECT_EQ(pair.Deferred.GetEntries().Count(), pair.Eager.GetEntries().Count());
+        if (c.Steps.back() != S::End && c.Steps.back() != S::Search)
+        {
+            EXPECT_GT(pair.Deferred.UnfiledCount(), 0) << "the last additions were filed at once";
+        }
+        std::string eager, deferred;
+        DescribeNode(*pair.Eager.GetRoot(), pair.Ids, eager);
+        DescribeNode(*pair.Deferred.GetRoot(), pair.Ids, deferred);
+        EXPECT_EQ(pair.Deferred.UnfiledCount(), 0);
+        EXPECT_EQ(deferred, eager);
+        EXPECT_EQ(pair.SearchIds(pair.Deferred, 20, 10, 80, 50), pair.SearchIds(pair.Eager, 20, 10, 80, 50));
+        EXPECT_TRUE(pair.Deferred.GetBounds()->IsEqualBox(*pair.Eager.GetBounds(), 1e-12));
+    }
+}
+
+// Turning deferral off files what waits; entries removed before they were
+// filed never reach the nodes.
+TEST(geoQuadTree, DeferredEntriesRemovedOrFiledWhenDeferralEnds)
+{
+    TgeoQuadTree2D tree(3, 6, 4);
+    tree.SetDeferredFiling(true);
+    std::vector<TKey> keys(20);
+    for (int i = 0; i < 20; ++i)
+        tree.Add(new TKeyEntry(&keys[i], i, i, i + 1, i + 1));
+    EXPECT_EQ(tree.UnfiledCount(), 20);
+    tree.RemoveOwner(&keys[3], TgeoBoundingBox2D(3, 3, 4, 4));
+    EXPECT_EQ(tree.UnfiledCount(), 0);
+    EXPECT_EQ(tree.GetEntries().Count(), 19);
+    tree.Add(new TKeyEntry(&keys[3], 50, 50, 51, 51));
+    EXPECT_EQ(tree.UnfiledCount(), 1);
+    tree.SetDeferredFiling(false);
+    EXPECT_EQ(tree.UnfiledCount(), 0);
+    TgeoQuadQuery q;
+    q.GetBox().SetCoords(2.5, 2.5, 4.5, 4.5);
+    tree.Query(q);
+    std::set<TObject*> found;
+    for (int i = 0; i < q.Results.Count(); ++i)
+        found.insert(q.Results.GetItem(i)->Object);
+    EXPECT_EQ(found, (std::set<TObject*>{&keys[2], &keys[4]}));
+    tree.Add(new TKeyEntry(&keys[5], 60, 60, 61, 61));
+    EXPECT_EQ(tree.UnfiledCount(), 0) << "filed at once again";
 }
 
 } // namespace

@@ -746,5 +746,97 @@ TEST(geoShell2D, NamesUsedByOtherModules)
     EXPECT_NEAR(hi, 2, 1e-9);
 }
 
+
+// The refit of an elevation outline as it came from a file (in any
+// orientation, from any vertex, far from the origin, with a mark): kept as
+// its normalised copy while it fits the wall, else the rectangle of the
+// wall's length and height, bit for bit.
+TEST(geoShell2D, RefitOfAStoredElevationIsItsNormalisedCopyOrTheWallsRectangle)
+{
+    auto wall = Wall(0, 0, 10, 0, 0.3);
+    wall->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}}));
+    test::TRecordingWriter writer;
+    wall->WriteData(0x10000005, writer);
+    // the record ends with the elevation: present, mark, count, points; then the side flag
+    auto tail = [](int mark, const std::vector<std::pair<double, double>>& points)
+    {
+        test::TBytes bytes;
+        bytes.Bool(true).Int(mark).Int(static_cast<int32_t>(points.size()));
+        for (auto [x, y] : points)
+            bytes.Dbl(x).Dbl(y);
+        return bytes.Bool(true).Data;
+    };
+    const std::string stored = tail(0, {{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}});
+    ASSERT_GE(writer.Data.size(), stored.size());
+    ASSERT_EQ(writer.Data.substr(writer.Data.size() - stored.size()), stored);
+    const std::string head = writer.Data.substr(0, writer.Data.size() - stored.size());
+
+    struct TCase
+    {
+        const char* Name;
+        int Mark;
+        std::vector<std::pair<double, double>> Points;
+        bool Fits;
+    };
+    const double far = 3e6;
+    const TCase cases[] = {
+        {"counter-clockwise", 0, {{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}}, true},
+        {"from the third vertex", 0, {{10, 2.5}, {0, 2.5}, {0, 0}, {10, 0}}, true},
+        {"clockwise", 0, {{0, 0}, {0, 2.5}, {10, 2.5}, {10, 0}}, true},
+        {"within the tolerance", 0, {{0, 0}, {10 + 5e-5, 0}, {10 + 5e-5, 2.5}, {0, 2.5}}, true},
+        {"marked", 1, {{1, 1}, {11, 1}, {11, 3.5}, {1, 3.5}}, true},
+        {"far away", 0, {{far, far}, {far + 10, far}, {far + 10, far + 2.5}, {far, far + 2.5}}, true},
+        {"far away, clockwise", 0, {{far, far}, {far, far + 2.5}, {far + 10, far + 2.5}, {far + 10, far}}, true},
+        {"too short", 0, {{0, 0}, {8, 0}, {8, 2.5}, {0, 2.5}}, false},
+        {"too low", 0, {{0, 0}, {10, 0}, {10, 2}, {0, 2}}, false},
+        {"clockwise, too long", 0, {{0, 0}, {0, 2.5}, {12, 2.5}, {12, 0}}, false},
+        {"a sliver", 0, {{0, 0}, {5e-5, 0}, {5e-5, 2.5}, {0, 2.5}}, false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TgeoShell2D read(nullptr, false);
+        ASSERT_TRUE(read.ReadData(*test::MakeBlock(head + tail(c.Mark, c.Points))));
+        ASSERT_EQ(read.GetLength(), 10);
+        auto expected = TgeoPolygon2D::Create();
+        if (c.Fits)
+        {
+            for (auto [x, y] : c.Points)
+                expected->AppendXY(x, y);
+            expected->Mark = c.Mark;
+            expected->Normalize(1e-6);
+        }
+        else
+            expected->SetRect(0, 0, 10, 2.5);
+        ExpectIdenticalPolygons(*read.CalcElevationOutline(), *expected);
+    }
+}
+
+// How far a line runs along the wall between its crossings with the two
+// faces, for every alignment of the axis: 0 across the wall and for a line
+// that never crosses a face.
+TEST(geoShell2D, CrossingWidthRunsAlongTheWallBetweenTheFaces)
+{
+    struct TCase
+    {
+        const char* Name;
+        TgeoLine2D Line;
+        double Width;
+    };
+    const TCase cases[] = {
+        {"across", TgeoLine2D(-1, 5, -1, 5, 1), 0},
+        {"at 45 degrees", TgeoLine2D(-1, 4, -1, 6, 1), 0.3},
+        {"at 45 degrees, reversed", TgeoLine2D(-1, 6, 1, 4, -1), 0.3},
+        {"slanted", TgeoLine2D(-1, 6.2, 0.6, 3.8, -0.6), 0.6},
+        {"along the wall", TgeoLine2D(-1, 0, 0.5, 10, 0.5), 0},
+    };
+    for (int alignment : {0, 1, 2})
+        for (const TCase& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.Name << ", alignment " << alignment);
+            auto shell = Wall(0, 0, 10, 0, 0.3, alignment);
+            EXPECT_NEAR(shell->GetCrossingWidth(c.Line), c.Width, 1e-12);
+        }
+}
 } // namespace
 } // namespace sy

@@ -5,6 +5,7 @@
 #include "pltTestApp.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <set>
+#include <string>
 
 namespace sy
 {
@@ -507,6 +510,105 @@ TEST_F(PainterCanvas, FontsAreCachedByFaceHeightAndStyle)
     // Heights beyond any device are cut instead of building huge fonts.
     font.Height = -2000000000;
     EXPECT_EQ(metric.FontFor(font)->CharHeight, pltMaxFontPixels);
+}
+
+// Texts on images are drawn from glyph runs shaped once per font and text:
+// the pixels must be those of QPainter::drawText for every kind of text,
+// the runs must belong to the font and text drawn (the same text in another
+// font, or another text in the same font, never takes them), and texts the
+// runs cannot draw alike must still come out as drawText draws them.
+TEST_F(PainterCanvas, TextsDrawExactlyAsDrawText)
+{
+    const struct
+    {
+        const char* Text;
+        int32_t Height;
+        int32_t Weight;
+        uint8_t Style;
+        uint8_t Quality;
+        const char* Face;
+        TColorRef Color;
+        bool Runs; // drawn from the shaped runs
+    } cases[] = {
+        {"Raum", -16, 0, 0, fqDefault, "Arial", clBlack, true},
+        {"Raum", -11, 0, 0, fqDefault, "Arial", 0x0000FF, true},
+        {"Raum", -16, 700, 0, fqDefault, "Arial", clBlack, true},
+        {"Raun", -16, 0, 0, fqDefault, "Arial", clBlack, true},
+        {"Raum", -16, 0, fsItalic, fqDefault, "Times New Roman", 0x008000, true},
+        {"Raum", -16, 0, 0, fqDraft, "Courier New", clBlack, true},
+        {"Wand 1.25 m, Höhe +2.750", -13, 0, 0, fqDefault, "Arial", clBlack, true},
+        {"Ø 12 ⌀ ±0,5 m² → Süd", -15, 0, 0, fqDefault, "Arial", clBlack, true}, // a fallback face
+        {"ffi fl WAVE To", -20, 0, 0, fqDefault, "Times New Roman", clBlack, true},
+        {"  Rand  ", -12, 0, 0, fqDefault, "Arial", clBlack, true},
+        {"Mauer", 20, 0, 0, fqDefault, "Arial", clBlack, true}, // a cell height
+        {"A\tB", -16, 0, 0, fqDefault, "Arial", clBlack, false},
+        {"קיר Wand", -16, 0, 0, fqDefault, "Arial", clBlack, false},
+        {"Raum", -16, 0, fsUnderline, fqDefault, "Arial", clBlack, false},
+        {"Raum", -70, 0, 0, fqDefault, "Arial", clBlack, false},
+    };
+    // The second round finds every text's runs kept.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.Text) + " " + std::to_string(c.Height) + " " + c.Face + " round " +
+                         std::to_string(round));
+            Tv2dDeviceFont font;
+            font.Name = c.Face;
+            font.Height = c.Height;
+            font.Weight = c.Weight;
+            font.Style = c.Style;
+            font.Quality = c.Quality;
+            font.Color = c.Color;
+            TpltImageCanvas canvas(420, 110);
+            canvas.SetFont(font);
+            canvas.SetTextAlign(taLeft | taTop);
+            canvas.TextOut(7, 9, c.Text);
+            canvas.SetTextAlign(taCenter | taBaseline);
+            canvas.TextOut(210, 95, c.Text);
+
+            const auto cached = canvas.TextMetric().FontFor(font);
+            EXPECT_EQ(cached->Shaped(c.Text).Drawable, c.Runs);
+            const QString text = QString::fromUtf8(c.Text);
+            QImage expected(420, 110, QImage::Format_RGB32);
+            expected.fill(Qt::white);
+            {
+                QPainter p(&expected);
+                p.setFont(cached->Font);
+                p.setPen(pltQColor(c.Color));
+                p.drawText(QPointF(7, 9 + cached->Ascent), text);
+                p.drawText(QPointF(210 - std::round(cached->Advance(c.Text) / 2.0), 95), text);
+            }
+            EXPECT_EQ(InkBox(canvas.Image()), InkBox(expected));
+            EXPECT_TRUE(canvas.Image() == expected) << "pixels differ from drawText";
+        }
+}
+
+// The runs kept per font are bounded: a full store starts over, and texts
+// drawn after that are still their own.
+TEST_F(PainterCanvas, ShapedTextsStayTheirOwnPastTheBound)
+{
+    Tv2dDeviceFont font;
+    font.Height = -12;
+    const auto cached = pltSharedTextMetric()->FontFor(font);
+    auto draw = [&](const std::string& text)
+    {
+        TpltImageCanvas canvas(200, 30); // on the shared metric, as the font above
+        canvas.SetFont(font);
+        canvas.TextOut(2, 2, text);
+        QImage expected(200, 30, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter p(&expected);
+        p.setFont(cached->Font);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(2, 2 + cached->Ascent), QString::fromStdString(text));
+        p.end();
+        return canvas.Image() == expected;
+    };
+    EXPECT_TRUE(draw("Raum 0"));
+    for (int i = 1; i < 3000; ++i)
+        cached->Shaped("Raum " + std::to_string(i));
+    for (const char* text : {"Raum 0", "Raum 2999", "Raum 17", "Raum 1717"})
+        EXPECT_TRUE(draw(text)) << text;
 }
 
 TEST_F(PainterCanvas, BitmapsAreBounded)

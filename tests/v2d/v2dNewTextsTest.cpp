@@ -105,6 +105,73 @@ TEST_F(v2dNewTexts, NilCanvasAnswersEmptyAndPixelTextsBoundAtTheirScale)
     EXPECT_NEAR(dirty.MaxY - dirty.MinY, 0.9, 1e-9); // grown by 1.5
 }
 
+// The dirty bounds are the union of the three draw states' bounds, each
+// grown by half about its centre; a state laid out like the one before
+// takes its bounds, so any input that differs between the states (the
+// height, the crayon's face or weight) must still count, and the answer
+// must equal the states measured one by one.
+TEST_F(v2dNewTexts, DirtyBoundsCoverEveryDrawState)
+{
+    auto& crayons = Tv2dCrayons::Instance();
+    crayons.DefineTextCrayon("same", clBlack, 1, 0, "Arial", 0);
+    crayons.DefineTextCrayon("same", 0x0000FF, 1, 1, "Arial", 0);
+    crayons.DefineTextCrayon("same", 0xFF0000, 1, 2, "Arial", 0);
+    crayons.DefineTextCrayon("bold", clBlack, 1, 0, "Arial", 0);
+    crayons.DefineTextCrayon("bold", clBlack, 1, 1, "Arial", fsBold);
+    crayons.DefineTextCrayon("bold", clBlack, 1, 2, "Arial", 0);
+    crayons.DefineTextCrayon("face", clBlack, 1, 0, "Arial", 0);
+    crayons.DefineTextCrayon("face", clBlack, 1, 1, "Arial", 0);
+    crayons.DefineTextCrayon("face", clBlack, 1, 2, "Courier New", fsBold);
+    const struct
+    {
+        const char* Name;
+        const char* Crayon;
+        double Normal, Selected, Pale; // vector heights; 0: a pixel height of 10
+    } cases[] = {
+        {"states alike but colour", "same", 0.5, 0.5, 0.5},
+        {"taller when selected", "same", 0.5, 0.9, 0.5},
+        {"smallest when pale", "same", 0.5, 0.5, 0.2},
+        {"bold when selected", "bold", 0.5, 0.5, 0.5},
+        {"another face when pale", "face", 0.5, 0.5, 0.5},
+        {"pixel heights", "bold", 0, 0, 0},
+    };
+    canvas.SetScale(40);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Tv2dNewText t(true);
+        t.SetText("Wand", 3, 4, 0.4, 1);
+        t.SetCrayon(c.Crayon);
+        if (c.Normal > 0)
+        {
+            auto h = std::make_unique<Tv2dVectorFontHeight>();
+            h->SetHeights(c.Normal, c.Selected, c.Pale);
+            t.SetFontHeight(std::move(h));
+        }
+        else
+            t.SetPixelHeight(10);
+        TgeoBoundingBox2D expected;
+        for (uint8_t s : {dsNormal, dsSelected, dsPale})
+        {
+            t.SetState(s);
+            TgeoBoundingBox2D b;
+            t.AddBounds(b, &canvas);
+            ASSERT_TRUE(b.IsValid());
+            const double hw = (b.MaxX - b.MinX) * 0.75, hh = (b.MaxY - b.MinY) * 0.75;
+            expected.IncludeXY(b.GetCenterX() - hw, b.GetCenterY() - hh);
+            expected.IncludeXY(b.GetCenterX() + hw, b.GetCenterY() + hh);
+        }
+        t.SetState(dsSelected);
+        TgeoBoundingBox2D dirty;
+        t.AddDirtyBounds(dirty, &canvas);
+        EXPECT_TRUE(dirty.IsEqualBox(expected, 1e-12))
+            << dirty.MinX << "," << dirty.MinY << " " << dirty.MaxX << "," << dirty.MaxY << " against "
+            << expected.MinX << "," << expected.MinY << " " << expected.MaxX << "," << expected.MaxY;
+        EXPECT_EQ(t.State, dsSelected);
+        EXPECT_EQ(canvas.GetScale(), 40);
+    }
+}
+
 TEST_F(v2dNewTexts, TransformCloneAndCrayonHeights)
 {
     Tv2dNewText t(true);

@@ -10,6 +10,10 @@
 #include "Root/wObjects.h"
 #include "Views/visCrayons.h"
 #include "v2d/Attribs/v2dColors.h"
+#include "v2d/v2dNewTexts.h"
+#include "v2d/v2dViewManager.h"
+
+#include <numbers>
 
 namespace sy
 {
@@ -283,6 +287,51 @@ std::unique_ptr<Tv2dPolyline> ClosedOutline(const TgeoPolygon2D& polygon, int32_
     auto line = std::make_unique<Tv2dPolyline>(polygon, true, true);
     line->SetLevel(level);
     return line;
+}
+
+void PlaceRoleLabel(Tv2dNewText& text, const TsgmRole& role, const std::string& label, uint8_t rotation,
+                    int position, Tv2dViewManager& viewManager)
+{
+    const double left = role.Left(), right = role.Right(), bottom = role.Bottom(), top = role.Top();
+    bool vertical = rotation == 1;
+    if (rotation != 0 && rotation != 1)
+    {
+        const double textWidth = text.GetTextWidth(viewManager.Canvas);
+        vertical = role.GetWidth() < textWidth + 1e-4 && role.GetHeight() > role.GetWidth() + 1e-4;
+    }
+    double y = bottom;
+    uint8_t vert = 0, horz = 1;
+    switch (position)
+    {
+    case 1:
+        y = (bottom + top) / 2;
+        vert = 2;
+        horz = 1;
+        break;
+    case 0:
+        y = top;
+        vert = vertical ? 2 : 3;
+        horz = vertical ? 2 : 1;
+        break;
+    default:
+        vert = vertical ? 2 : 0;
+        horz = vertical ? 0 : 1;
+        break;
+    }
+    text.SetText(label, (left + right) / 2, y, vertical ? std::numbers::pi / 2 : 0, 1);
+    text.SetVertAlign(vert);
+    text.SetHorzAlign(horz);
+    text.SetLevel(75);
+}
+
+void RedrawSegmentAndOwner(TsgmSegment* segment)
+{
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (!segment || !um)
+        return;
+    um->Notify(segment, wmRedraw, mfSubjectObservers, false);
+    if (TwObject* owner = segment->GetOwner())
+        um->Notify(owner, wmRedraw, mfSubjectObservers, false);
 }
 
 } // namespace sy

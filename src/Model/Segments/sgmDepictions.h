@@ -21,7 +21,9 @@ class Tv2dPolyline;
 class TgeoPolygon2D;
 
 class Tv2dColorBlend;
+class Tv2dNewText;
 class Tv2dObject;
+class Tv2dViewManager;
 
 class TsgmDepictions : public TDepictions, public IsgmDepictionCluster
 {
@@ -82,6 +84,16 @@ ToptOptionDescription DepictionOption(ToptEditorKind editor, const std::string& 
 std::string DepictionVariantOf(const TsgmRole& role);
 // A closed, pickable outline at the draw level.
 std::unique_ptr<Tv2dPolyline> ClosedOutline(const TgeoPolygon2D& polygon, int32_t level);
+// Sets the label into the role's box, centred across it, at level 75:
+// upright for rotation 1, across for 0, otherwise upright only where the
+// text is wider than a box that is taller than wide (so the text's crayon
+// is applied before); at the top for position 0, in the middle for 1,
+// otherwise at the bottom.
+void PlaceRoleLabel(Tv2dNewText& text, const TsgmRole& role, const std::string& label, uint8_t rotation,
+                    int position, Tv2dViewManager& viewManager);
+// A depiction of the segment's role changed: the segment and the object
+// holding it paint again (nothing without a segment or an update manager).
+void RedrawSegmentAndOwner(TsgmSegment* segment);
 
 // Start code of the depiction base: the caption of "Segments".
 void RegisterSegmentDepictions();

@@ -157,13 +157,7 @@ void TsgmOpeningDepictions::FillDepictionPage(ToptPageDescription& page)
 void TsgmOpeningDepictions::NotifyClient(TObject* client)
 {
     auto* opening = dynamic_cast<TsgmOpening*>(client);
-    TsgmSegment* segment = opening ? opening->GetSegment() : nullptr;
-    TUpdateManager* um = TUpdateManager::Instance();
-    if (!segment || !um)
-        return;
-    um->Notify(segment, wmRedraw, mfSubjectObservers, false);
-    if (TwObject* owner = segment->GetOwner())
-        um->Notify(owner, wmRedraw, mfSubjectObservers, false);
+    RedrawSegmentAndOwner(opening ? opening->GetSegment() : nullptr);
 }
 
 void TsgmOpeningDepictions::Apply(const std::string& variant, const std::string& entry, int list,
@@ -304,43 +298,13 @@ void TsgmOpeningPainter::PaintObject(TObject* object, Tv2dViewManager& vm, TObje
     // label
     if (!opening->Label.empty())
     {
-        const double left = opening->GetX(), bottom = opening->GetY();
-        const double right = left + opening->GetWidth(), top = bottom + opening->GetHeight();
-        uint8_t rotation = opening->GetEffectiveTextRotation();
         auto text = std::make_unique<Tv2dNewText>(true);
         text->SetTextString(opening->Label);
         const std::string crayon = d.GetOpeningTextCrayon(variant);
         TvisTextCrayonList::Instance().ApplyCrayon(crayon, *text);
         text->AdoptCrayonHeight();
-        bool vertical = rotation == 1;
-        if (rotation != 0 && rotation != 1)
-        {
-            const double textWidth = text->GetTextWidth(vm.Canvas);
-            vertical = opening->GetWidth() < textWidth + 1e-4 && opening->GetHeight() > opening->GetWidth() + 1e-4;
-        }
-        double y = bottom;
-        uint8_t vert = 0, horz = 1;
-        switch (d.GetOpeningTextPos(variant))
-        {
-        case 1:
-            y = (bottom + top) / 2;
-            vert = 2;
-            horz = 1;
-            break;
-        case 0:
-            y = top;
-            vert = vertical ? 2 : 3;
-            horz = vertical ? 2 : 1;
-            break;
-        default:
-            vert = vertical ? 2 : 0;
-            horz = vertical ? 0 : 1;
-            break;
-        }
-        text->SetText(opening->Label, (left + right) / 2, y, vertical ? kPi / 2 : 0, 1);
-        text->SetVertAlign(vert);
-        text->SetHorzAlign(horz);
-        text->SetLevel(75);
+        PlaceRoleLabel(*text, *opening, opening->Label, opening->GetEffectiveTextRotation(),
+                       d.GetOpeningTextPos(variant), vm);
         vm.AddObject(std::move(text), segment, crayon, 3, viewList);
     }
 

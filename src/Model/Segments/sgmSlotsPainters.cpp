@@ -24,12 +24,6 @@
 namespace sy
 {
 
-namespace
-{
-constexpr double kPi = 3.14159265358979323846;
-
-} // namespace
-
 // --- depictions ------------------------------------------------------------------------
 
 TsgmSlotDepictions::TsgmSlotDepictions(TAccessControl* control)
@@ -83,13 +77,7 @@ void TsgmSlotDepictions::FillDepictionPage(ToptPageDescription& page)
 void TsgmSlotDepictions::NotifyClient(TObject* client)
 {
     auto* slot = dynamic_cast<TsgmSlot*>(client);
-    TsgmSegment* segment = slot ? slot->GetSegment() : nullptr;
-    TUpdateManager* um = TUpdateManager::Instance();
-    if (!segment || !um)
-        return;
-    um->Notify(segment, wmRedraw, mfSubjectObservers, false);
-    if (TwObject* owner = segment->GetOwner())
-        um->Notify(owner, wmRedraw, mfSubjectObservers, false);
+    RedrawSegmentAndOwner(slot ? slot->GetSegment() : nullptr);
 }
 
 std::vector<std::string> TsgmSlotDepictions::GetVariantNames() const
@@ -158,42 +146,12 @@ void TsgmSlotPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
 
     if (!slot->Label.empty())
     {
-        const double left = slot->Left(), right = slot->Right(), bottom = slot->Bottom(), top = slot->Top();
         auto text = std::make_unique<Tv2dNewText>(true);
         text->SetTextString(slot->Label);
         depictions.ApplySlotLabelCrayon(variant, *text);
         text->AdoptCrayonHeight();
-        bool vertical = slot->TextRotation == 1;
-        if (slot->TextRotation != 0 && slot->TextRotation != 1)
-        {
-            const double textWidth = text->GetTextWidth(viewManager.Canvas);
-            vertical = slot->GetWidth() < textWidth + 1e-4 && slot->GetHeight() > slot->GetWidth() + 1e-4;
-        }
-        const double cx = (left + right) / 2;
-        double y = bottom;
-        uint8_t vert = 0, horz = 1;
-        switch (depictions.GetTextPosition(variant))
-        {
-        case 1:
-            y = (bottom + top) / 2;
-            vert = 2;
-            horz = 1;
-            break;
-        case 0:
-            y = top;
-            vert = vertical ? 2 : 3;
-            horz = vertical ? 2 : 1;
-            break;
-        default:
-            y = bottom;
-            vert = vertical ? 2 : 0;
-            horz = vertical ? 0 : 1;
-            break;
-        }
-        text->SetText(slot->Label, cx, y, vertical ? kPi / 2 : 0, 1);
-        text->SetVertAlign(vert);
-        text->SetHorzAlign(horz);
-        text->SetLevel(75);
+        PlaceRoleLabel(*text, *slot, slot->Label, slot->TextRotation, depictions.GetTextPosition(variant),
+                       viewManager);
         viewManager.AddObject(std::move(text), segment, std::string(), 3, viewList);
     }
     PaintGrips(*slot, viewManager, segment);

@@ -60,8 +60,32 @@ bool v2dIsNumericName(const std::string& name, int32_t& number)
     return TryParseInteger(digits, number);
 }
 
+namespace
+{
+// A painter adds thousands of objects of one crayon in a row: the last named
+// answer of Find is kept, trusted only while no crayon list changed since
+// (gCrayonChanges counts every change of any instance's lists) and its node
+// still carries the name asked for.
+uint64_t gCrayonChanges = 0;
+struct TLastFound
+{
+    const Tv2dCrayons* Owner = nullptr;
+    uint64_t Changes = 0;
+    std::string Name;
+    Tv2dAttribNode* Node = nullptr;
+    bool Anonymous = false;
+};
+// Never freed: crayons may be looked up while other statics go at exit.
+TLastFound& LastFound()
+{
+    static auto* last = new TLastFound;
+    return *last;
+}
+} // namespace
+
 Tv2dCrayons::Tv2dCrayons() : fHead(new Tv2dAttribNode(nullptr)), fTail(new Tv2dAttribNode(nullptr))
 {
+    ++gCrayonChanges;
     fHead->Next = fTail;
     fTail->Prev = fHead;
 }
@@ -107,6 +131,7 @@ void Tv2dCrayons::Destroy()
 
 void Tv2dCrayons::Clear()
 {
+    ++gCrayonChanges;
     while (fHead->Next != fTail)
     {
         Tv2dAttribNode* n = fHead->Next;
@@ -130,6 +155,7 @@ int Tv2dCrayons::NamedCount() const
 
 void Tv2dCrayons::Unlink(Tv2dAttribNode& node)
 {
+    ++gCrayonChanges;
     if (node.Attrib)
         if (const auto it = fByName.find(node.Attrib->Name); it != fByName.end() && it->second == &node)
             fByName.erase(it);
@@ -158,6 +184,7 @@ void Tv2dCrayons::AddCrayon(std::unique_ptr<Tv2dAttrib> attrib)
     }
     const std::string name = attrib->Name;
     auto* node = new Tv2dAttribNode(std::move(attrib));
+    ++gCrayonChanges;
     fByName[name] = node;
     node->Prev = fHead;
     node->Next = fHead->Next;
@@ -209,16 +236,33 @@ void Tv2dCrayons::DefineTextCrayon(const std::string& name, TColorRef color, dou
 
 Tv2dAttribNode* Tv2dCrayons::Find(const std::string& name) const
 {
-    if (Tv2dAttribNode* node = FindNamed(name))
-        return node;
+    // A named answer also needs its node to carry the name still (a rename
+    // in place changes no list); an anonymous one is found by its number.
+    TLastFound& last = LastFound();
+    if (last.Owner == this && last.Changes == gCrayonChanges && last.Name == name &&
+        (last.Anonymous || (last.Node->Attrib && last.Node->Attrib->Name == name)))
+        return last.Node;
+    Tv2dAttribNode* node = FindNamed(name);
+    bool anonymous = false;
     int32_t number = 0;
-    if (v2dIsNumericName(name, number))
+    if (!node && v2dIsNumericName(name, number))
     {
         auto it = fAnonymous.find(number);
         if (it != fAnonymous.end())
-            return it->second;
+        {
+            node = it->second;
+            anonymous = true;
+        }
     }
-    return nullptr;
+    if (node)
+    {
+        last.Owner = this;
+        last.Changes = gCrayonChanges;
+        last.Name = name;
+        last.Node = node;
+        last.Anonymous = anonymous;
+    }
+    return node;
 }
 
 Tv2dLineAttrib* Tv2dCrayons::FindLineCrayon(const std::string& name) const
@@ -251,6 +295,7 @@ Tv2dAttribNode* Tv2dCrayons::RegisterAnonymous(std::unique_ptr<Tv2dAttrib> attri
         fNextAnonymous = fNextAnonymous <= 0 ? 1 : fNextAnonymous + 1;
     const int32_t number = fNextAnonymous++;
     auto* node = new Tv2dAttribNode(std::move(attrib));
+    ++gCrayonChanges;
     fAnonymous[number] = node;
     name = std::to_string(number);
     return node;
@@ -271,6 +316,7 @@ void Tv2dCrayons::RemoveCrayon(const std::string& name)
         if (it != fAnonymous.end())
         {
             Tv2dAttribNode* node = it->second;
+            ++gCrayonChanges;
             fAnonymous.erase(it);
             node->Release();
         }

@@ -54,24 +54,12 @@ protected:
 
     // An opening 1 m wide from x 1 in a 0.3 m wall on a floor whose plan
     // section is at 1 m; a bearing segment makes it an automatic breakthrough.
-    struct TScene
+    struct TScene : TWallSegmentScene
     {
-        std::unique_ptr<TFloor> Floor = wCreate<TFloor>();
-        TWall* Wall = nullptr;
-        TsgmSegment* Segment = nullptr;
         TsgmSegment* Bearing = nullptr;
         TsgmOpening* Opening = nullptr;
         TScene(double y, double h, int kind, bool bearing = false)
         {
-            Floor->SectionHeight = 1.0;
-            Wall = wCreate<TWall>().release();
-            Floor->GetChildren().Insert(0, Wall);
-            Wall->GetPosition().SetThickness(0.3);
-            Wall->GetPosition().SetBasePoint(0, 0, 0);
-            Wall->GetPosition().SetBasePoint(1, 5, 0);
-            Wall->RebuildShell();
-            Segment = wCreate<TsgmSegment>().release();
-            Wall->GetChildren().Insert(0, Segment);
             Segment->SetRole(TsgmOpening::CreateRole(Segment));
             Opening = static_cast<TsgmOpening*>(Segment->GetRole());
             Opening->SetBounds(1, y, 2, y + h);

@@ -38,23 +38,11 @@ protected:
     }
 
     // A slot segment in a 0.3 m wall on a floor whose plan section is at 1 m.
-    struct TScene
+    struct TScene : TWallSegmentScene
     {
-        std::unique_ptr<TFloor> Floor = wCreate<TFloor>();
-        TWall* Wall = nullptr;
-        TsgmSegment* Segment = nullptr;
         TsgmSlot* Slot = nullptr;
         TScene(double y, double h, double depth, const std::string& label = "", uint8_t rotation = 3)
         {
-            Floor->SectionHeight = 1.0;
-            Wall = wCreate<TWall>().release();
-            Floor->GetChildren().Insert(0, Wall);
-            Wall->GetPosition().SetThickness(0.3);
-            Wall->GetPosition().SetBasePoint(0, 0, 0);
-            Wall->GetPosition().SetBasePoint(1, 5, 0);
-            Wall->RebuildShell();
-            Segment = wCreate<TsgmSegment>().release();
-            Wall->GetChildren().Insert(0, Segment);
             Segment->SetRole(TsgmSlot::CreateRole(Segment));
             Slot = static_cast<TsgmSlot*>(Segment->GetRole());
             Slot->SetBounds(1, y, 1.2, y + h);

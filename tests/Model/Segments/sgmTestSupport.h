@@ -7,6 +7,7 @@
 #include "Geometry2D/geoPolygon2D.h"
 #include "Model/Segments/sgmSegmentFilers.h"
 #include "Model/Segments/sgmSegments.h"
+#include "Model/modFloor.h"
 #include "Persistence/spBlocks.h"
 
 namespace sy::test
@@ -68,6 +69,27 @@ public:
     static std::unique_ptr<TsgmRole> Bare() { return std::make_unique<TTestRole>(); }
     static std::string TypeCaption() { return "Test"; }
     static int TypeCode() { return 1; }
+};
+
+// A floor whose plan section is at 1 m holding a wall 0.3 m thick and 5 m
+// long along x, with one segment in it that has no role yet.
+struct TWallSegmentScene
+{
+    std::unique_ptr<TFloor> Floor = wCreate<TFloor>();
+    TWall* Wall = nullptr;
+    TsgmSegment* Segment = nullptr;
+    TWallSegmentScene()
+    {
+        Floor->SectionHeight = 1.0;
+        Wall = wCreate<TWall>().release();
+        Floor->GetChildren().Insert(0, Wall);
+        Wall->GetPosition().SetThickness(0.3);
+        Wall->GetPosition().SetBasePoint(0, 0, 0);
+        Wall->GetPosition().SetBasePoint(1, 5, 0);
+        Wall->RebuildShell();
+        Segment = wCreate<TsgmSegment>().release();
+        Wall->GetChildren().Insert(0, Segment);
+    }
 };
 
 // A kind that must keep its dimensioning (as openings and slots do).

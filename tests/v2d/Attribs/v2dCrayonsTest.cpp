@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace sy
 {
 namespace
@@ -34,6 +36,64 @@ TEST_F(CrayonsFixture, AddingAnExistingNameKeepsTheNode)
     EXPECT_EQ(R().Find("A"), node);
     EXPECT_EQ(held.Attrib()->Color->GetColor(0), 7u);
     EXPECT_EQ(R().NamedCount(), 1);
+}
+
+// Painters ask for one crayon many times in a row: the kept answer must
+// follow every change of the crayons in between (a freed node must never
+// come back; under the address sanitizer a stale one fails loudly).
+TEST_F(CrayonsFixture, RepeatedLookupFollowsEveryChange)
+{
+    const struct
+    {
+        const char* Name;
+        void (*Change)(Tv2dAttribNode* found);
+        TColorRef Expected; // the colour of what Find("A") gives then; 0: nothing
+    } cases[] = {
+        {"nothing", [](Tv2dAttribNode*) {}, 1},
+        {"removed", [](Tv2dAttribNode*) { R().RemoveCrayon("A"); }, 0},
+        {"removed and defined again",
+         [](Tv2dAttribNode*)
+         {
+             R().RemoveCrayon("A");
+             R().DefineLineCrayon("A", 5, 1, 0, psSolid);
+         },
+         5},
+        {"replaced under its name",
+         [](Tv2dAttribNode*)
+         {
+             auto replacement = std::make_unique<Tv2dLineAttrib>("A");
+             replacement->SetVariant(7, 1, 0, psSolid);
+             R().AddCrayon(std::move(replacement));
+         },
+         7},
+        {"renamed in place", [](Tv2dAttribNode* found) { found->Attrib->Name = "Z"; }, 0},
+        {"another crayon added", [](Tv2dAttribNode*) { R().DefineLineCrayon("C", 3, 1, 0, psSolid); }, 1},
+        {"all released", [](Tv2dAttribNode*) { Tv2dCrayons::ReleaseInstance(); }, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Tv2dCrayons::ReleaseInstance();
+        R().DefineLineCrayon("A", 1, 1, 0, psSolid);
+        R().DefineLineCrayon("B", 2, 1, 0, psSolid);
+        Tv2dAttribNode* found = R().Find("A");
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(R().Find("A"), found);
+        EXPECT_NE(R().Find("B"), found);
+        EXPECT_EQ(R().Find("A"), found);
+        c.Change(found);
+        for (int ask = 0; ask < 2; ++ask)
+        {
+            Tv2dAttribNode* now = R().Find("A");
+            ASSERT_EQ(now != nullptr, c.Expected != 0) << "ask " << ask;
+            if (!now)
+                continue;
+            auto* line = dynamic_cast<Tv2dLineAttrib*>(now->Attrib.get());
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->Name, "A");
+            EXPECT_EQ(line->Color->GetColor(0), c.Expected) << "ask " << ask;
+        }
+    }
 }
 
 TEST_F(CrayonsFixture, LookupIsNewestFirstAndCaseSensitive)
