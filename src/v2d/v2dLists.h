@@ -68,6 +68,9 @@ public:
     // the places of its former objects, so what was selected before does
     // not change what is drawn over what.
     uint32_t Order = 0;
+    // The level under which its view list keeps it among the ordered nodes
+    // (-1: not kept there).
+    int32_t OrderedLevel = -1;
 
     virtual void SetGroupTag(Tv2dGroup* group) { GroupTag = group; }
     virtual Tv2dGroup* GetGroupTag() const { return GroupTag; }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace sy
 {
@@ -83,6 +84,17 @@ void Tv2dViewList::AddLast(Tv2dObjectNode* node)
 
 void Tv2dViewList::NodeRemoved(Tv2dObjectNode* node)
 {
+    if (node->OrderedLevel >= 0)
+    {
+        auto [first, end] = fOrdered.equal_range(OrderKey(node->OrderedLevel, node->Order));
+        for (; first != end; ++first)
+            if (first->second == node)
+            {
+                fOrdered.erase(first);
+                break;
+            }
+        node->OrderedLevel = -1;
+    }
     Tv2dObjectList::NodeRemoved(node);
     MarkDirty();
 }
@@ -105,26 +117,26 @@ void Tv2dViewList::LinkAfter(Tv2dObjectNode* marker, Tv2dObjectNode* node)
     marker->InsertAfter(node);
 }
 
-Tv2dObjectNode* Tv2dViewList::PlaceInLevel(Tv2dObjectNode* marker, uint32_t order)
+void Tv2dViewList::LinkInOrder(int32_t level, Tv2dObjectNode* node)
 {
-    Tv2dObjectNode* at = marker;
-    if (order == 0)
-        return at;
-    // markers and the head have no object: the run ends there
-    for (Tv2dObjectNode* p = marker->Prev; p != nullptr && p->Object != nullptr; p = p->Prev)
-    {
-        if (!p->Raised && p->Order != 0 && p->Order <= order)
-            break;
-        at = p;
-    }
-    return at;
+    const uint64_t key = OrderKey(level, node->Order);
+    const auto later = fOrdered.upper_bound(key);
+    Tv2dObjectNode* after = level == 0 ? Head() : Markers[size_t(level - 1)];
+    if (later != fOrdered.begin())
+        if (const auto last = std::prev(later); last->first >> 32 == uint32_t(level))
+            after = last->second;
+    LinkAfter(after, node);
+    node->OrderedLevel = level;
+    fOrdered.emplace_hint(later, key, node);
 }
 
 void Tv2dViewList::InsertByLevel(Tv2dObjectNode* node)
 {
     const int32_t L = node->Object ? node->Object->Level : 0;
-    if (L >= 0 && L < SlotCount())
-        LinkBefore(PlaceInLevel(Markers[size_t(L)], node->Order), node);
+    if (L >= 0 && L < SlotCount() && node->Order != 0)
+        LinkInOrder(L, node);
+    else if (L >= 0 && L < SlotCount())
+        LinkBefore(Markers[size_t(L)], node);
     else if (L < 0)
         AddFirst(node);
     else

@@ -9,6 +9,8 @@
 
 #include "v2d/Render/v2dDevice.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -65,10 +67,15 @@ public:
 protected:
     void LinkBefore(Tv2dObjectNode* marker, Tv2dObjectNode* node);
     void LinkAfter(Tv2dObjectNode* marker, Tv2dObjectNode* node);
-    // Where in the run of a level (ending at its marker) a node of the order
-    // goes: after the last object in place with no later order; raised
-    // objects and objects without order are passed over.
-    static Tv2dObjectNode* PlaceInLevel(Tv2dObjectNode* marker, uint32_t order);
+
+private:
+    // The nodes linked in place by level with an order, by level and order:
+    // a node painted again goes in right after the last of its level with no
+    // later order (raised objects and objects without order are not kept,
+    // so they are passed over), found without walking a long level.
+    std::multimap<uint64_t, Tv2dObjectNode*> fOrdered;
+    static uint64_t OrderKey(int32_t level, uint32_t order) { return (uint64_t(uint32_t(level)) << 32) | order; }
+    void LinkInOrder(int32_t level, Tv2dObjectNode* node);
 };
 
 class Tv2dBufferedViewList : public Tv2dViewList

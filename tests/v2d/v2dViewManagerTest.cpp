@@ -679,25 +679,59 @@ TEST_F(v2dDrawOrder, OwnersKeepTheirPlacesInTheirLevel)
 
 // Orders of one level: an object painted again goes in after the last object
 // in place with no later order, passing over raised objects and those
-// without order (added by hand).
+// without order (added by hand); a raised one lowered again, and one removed
+// and added again, go back to their places.
 TEST_F(v2dDrawOrder, AnOrderedNodeGoesAfterTheLastEarlierOneInPlace)
 {
     Tv2dViewList list(0, 100);
-    auto add = [&](uint32_t order) { return list.AddObjectByLevel(Line(0, 0, 1, 0).release(), order); };
-    // in place: 1, 4, one without order, 2 raised, 6
-    for (uint32_t order : {1u, 4u, 0u, 2u, 6u})
-        add(0)->Order = order;
-    Tv2dObjectNode* raised = nullptr;
-    list.ForEachNode([&](Tv2dObjectNode& n) { raised = n.Order == 2 ? &n : raised; });
-    ASSERT_NE(raised, nullptr);
-    raised->Raised = true;
+    auto addAt = [&](int32_t level, uint32_t order)
+    {
+        auto line = Line(0, 0, 1, 0);
+        line->SetLevel(level);
+        return list.AddObjectByLevel(line.release(), order);
+    };
+    auto add = [&](uint32_t order) { return addAt(50, order); };
+    auto find = [&](uint32_t order)
+    {
+        Tv2dObjectNode* found = nullptr;
+        list.ForEachNode([&](Tv2dObjectNode& n) { found = n.Order == order && !found ? &n : found; });
+        return found;
+    };
+    auto orders = [&]
+    {
+        std::vector<uint32_t> result;
+        list.ForEachNode([&](Tv2dObjectNode& n) { result.push_back(n.Order); });
+        return result;
+    };
+    for (uint32_t order : {1u, 4u, 0u, 6u})
+        add(order);
+    Tv2dObjectNode* two = add(2);
+    ASSERT_EQ(orders(), (std::vector<uint32_t>{1, 2, 4, 6, 0}));
+    ASSERT_TRUE(list.BringToFront(two));
+    two->Raised = true;
+    ASSERT_EQ(orders(), (std::vector<uint32_t>{1, 4, 6, 0, 2}));
     add(3);
     add(5);
     add(7);
     add(0);
-    std::vector<uint32_t> orders;
-    list.ForEachNode([&](Tv2dObjectNode& n) { orders.push_back(n.Order); });
-    EXPECT_EQ(orders, (std::vector<uint32_t>{1, 3, 4, 5, 0, 2, 6, 7, 0}));
+    EXPECT_EQ(orders(), (std::vector<uint32_t>{1, 3, 4, 5, 6, 7, 0, 2, 0}));
+    two->Raised = false;
+    list.Reinsert(two);
+    EXPECT_EQ(orders(), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 0, 0}));
+    // removed and added again: a removed one no longer counts as in place
+    find(5)->Remove();
+    find(1)->Remove();
+    add(5);
+    add(1);
+    EXPECT_EQ(orders(), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 0, 0}));
+    // another level does not count: the first of level 60 goes in at the
+    // start of its level, not after the last earlier one of level 50
+    addAt(60, 9);
+    addAt(60, 1);
+    std::vector<int32_t> levels;
+    list.ForEachNode([&](Tv2dObjectNode& n) { levels.push_back(n.Object->Level); });
+    EXPECT_EQ(orders(), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 0, 0, 1, 9}));
+    EXPECT_EQ(levels, (std::vector<int32_t>{50, 50, 50, 50, 50, 50, 50, 50, 50, 60, 60}));
 }
 
 } // namespace
