@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 
 namespace sy
 {
@@ -84,17 +83,21 @@ void Tv2dViewList::AddLast(Tv2dObjectNode* node)
 
 void Tv2dViewList::NodeRemoved(Tv2dObjectNode* node)
 {
-    if (node->OrderedLevel >= 0)
+    if (node->OrderedLevel >= 0 && size_t(node->OrderedLevel) < fOrdered.size())
     {
-        auto [first, end] = fOrdered.equal_range(OrderKey(node->OrderedLevel, node->Order));
+        TLevelOrder& ix = fOrdered[size_t(node->OrderedLevel)];
+        auto [first, end] = std::ranges::equal_range(ix.Entries, node->Order, {}, &TOrdered::Order);
         for (; first != end; ++first)
-            if (first->second == node)
+            if (first->Node == node)
             {
-                fOrdered.erase(first);
+                first->Node = nullptr;
+                ++ix.Holes;
                 break;
             }
-        node->OrderedLevel = -1;
+        if (ix.Holes > 64 && 2 * ix.Holes > ix.Entries.size())
+            ix.SweepHoles();
     }
+    node->OrderedLevel = -1;
     Tv2dObjectList::NodeRemoved(node);
     MarkDirty();
 }
@@ -117,17 +120,44 @@ void Tv2dViewList::LinkAfter(Tv2dObjectNode* marker, Tv2dObjectNode* node)
     marker->InsertAfter(node);
 }
 
+void Tv2dViewList::TLevelOrder::SweepHoles()
+{
+    std::erase_if(Entries, [](const TOrdered& e) { return e.Node == nullptr; });
+    Holes = 0;
+}
+
 void Tv2dViewList::LinkInOrder(int32_t level, Tv2dObjectNode* node)
 {
-    const uint64_t key = OrderKey(level, node->Order);
-    const auto later = fOrdered.upper_bound(key);
-    Tv2dObjectNode* after = level == 0 ? Head() : Markers[size_t(level - 1)];
-    if (later != fOrdered.begin())
-        if (const auto last = std::prev(later); last->first >> 32 == uint32_t(level))
-            after = last->second;
-    LinkAfter(after, node);
+    if (fOrdered.size() < Markers.size())
+        fOrdered.resize(Markers.size());
+    TLevelOrder& ix = fOrdered[size_t(level)];
+    const uint32_t order = node->Order;
+    auto later = [&]
+    {
+        // a new object (the latest order) goes last: no search
+        if (ix.Entries.empty() || ix.Entries.back().Order <= order)
+            return ix.Entries.size();
+        return size_t(std::ranges::upper_bound(ix.Entries, order, {}, &TOrdered::Order) - ix.Entries.begin());
+    };
+    size_t end = later();
+    size_t last = end;
+    while (last > 0 && ix.Entries[last - 1].Node == nullptr)
+        --last;
+    if (end - last > 64)
+    {
+        ix.SweepHoles();
+        end = last = later();
+    }
+    LinkAfter(last > 0 ? ix.Entries[last - 1].Node : level == 0 ? Head() : Markers[size_t(level - 1)], node);
     node->OrderedLevel = level;
-    fOrdered.emplace_hint(later, key, node);
+    // a hole just before is a place of no later order: the node fills it
+    if (end > last)
+    {
+        ix.Entries[end - 1] = {order, node};
+        --ix.Holes;
+    }
+    else
+        ix.Entries.insert(ix.Entries.begin() + std::ptrdiff_t(end), {order, node});
 }
 
 void Tv2dViewList::InsertByLevel(Tv2dObjectNode* node)

@@ -10,7 +10,6 @@
 #include "v2d/Render/v2dDevice.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -69,12 +68,25 @@ protected:
     void LinkAfter(Tv2dObjectNode* marker, Tv2dObjectNode* node);
 
 private:
-    // The nodes linked in place by level with an order, by level and order:
-    // a node painted again goes in right after the last of its level with no
-    // later order (raised objects and objects without order are not kept,
-    // so they are passed over), found without walking a long level.
-    std::multimap<uint64_t, Tv2dObjectNode*> fOrdered;
-    static uint64_t OrderKey(int32_t level, uint32_t order) { return (uint64_t(uint32_t(level)) << 32) | order; }
+    // The nodes linked in place by level with an order, per level in the
+    // order of the list (so by order): a node painted again goes in right
+    // after the last of its level with no later order, found by a binary
+    // search instead of a walk through a long level. Raised nodes and nodes
+    // without order are not kept, so they are passed over. A removed node
+    // leaves a hole (no node) that a node of that place fills again; holes
+    // are swept out when they are many.
+    struct TOrdered
+    {
+        uint32_t Order;
+        Tv2dObjectNode* Node;
+    };
+    struct TLevelOrder
+    {
+        std::vector<TOrdered> Entries;
+        size_t Holes = 0;
+        void SweepHoles();
+    };
+    std::vector<TLevelOrder> fOrdered;
     void LinkInOrder(int32_t level, Tv2dObjectNode* node);
 };
 

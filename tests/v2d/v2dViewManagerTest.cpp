@@ -734,5 +734,44 @@ TEST_F(v2dDrawOrder, AnOrderedNodeGoesAfterTheLastEarlierOneInPlace)
     EXPECT_EQ(levels, (std::vector<int32_t>{50, 50, 50, 50, 50, 50, 50, 50, 50, 60, 60}));
 }
 
+// Many objects of a level removed and painted again in turns, in runs long
+// enough that the places left empty are swept out now and then: the level
+// stays in the order of first painting and holds every object once.
+TEST_F(v2dDrawOrder, ALongLevelStaysInOrderThroughManyRepaints)
+{
+    Tv2dViewList list(0, 100);
+    std::vector<Tv2dObjectNode*> nodes(400, nullptr);
+    auto add = [&](size_t i) { nodes[i] = list.AddObjectByLevel(Line(0, 0, 1, 0).release(), uint32_t(i + 1)); };
+    for (size_t i = 0; i < nodes.size(); ++i)
+        add(i);
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % uint32_t(nodes.size()); };
+    for (int round = 0; round < 30; ++round)
+    {
+        // a run of removals (some of it adjacent), then painted again in another order
+        std::vector<size_t> gone;
+        const size_t start = next();
+        for (size_t k = 0; k < 260; ++k)
+        {
+            const size_t i = k < 120 ? (start + k) % nodes.size() : next();
+            if (nodes[i] != nullptr)
+            {
+                nodes[i]->Remove();
+                nodes[i] = nullptr;
+                gone.push_back(i);
+            }
+        }
+        if (round % 2 == 1)
+            std::reverse(gone.begin(), gone.end());
+        for (size_t i : gone)
+            add(i);
+        std::vector<uint32_t> orders;
+        list.ForEachNode([&](Tv2dObjectNode& n) { orders.push_back(n.Order); });
+        ASSERT_EQ(orders.size(), nodes.size()) << "round " << round;
+        for (size_t i = 0; i < orders.size(); ++i)
+            ASSERT_EQ(orders[i], i + 1) << "round " << round;
+    }
+}
+
 } // namespace
 } // namespace sy
