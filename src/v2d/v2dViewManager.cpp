@@ -818,8 +818,18 @@ void Tv2dViewManager::Clear()
 
 std::unique_ptr<TgeoBoundingBox2D> Tv2dViewManager::GetBounds(Tv2dCanvas* canvas, bool withoutCanvas)
 {
+    // The extent of what the view shows: hidden objects (the handles of an
+    // owner that is not selected, every handle of a print view) would
+    // widen a fitted view by space with nothing drawn in it.
     auto box = TgeoBoundingBox2D::Create();
-    DisplayList.AddBounds(*box, withoutCanvas ? nullptr : (canvas ? canvas : Canvas));
+    Tv2dCanvas* measuring = withoutCanvas ? nullptr : (canvas ? canvas : Canvas);
+    for (const auto& list : DisplayList.ViewLists)
+        list->ForEachNode(
+            [&](Tv2dObjectNode& n)
+            {
+                if (n.Object->IsVisible())
+                    n.Object->AddBounds(*box, measuring);
+            });
     return box;
 }
 

@@ -76,6 +76,33 @@ TEST_F(v2dViewManager, AddResolvesViewListsAndKeepsCrayonsAndOwners)
     EXPECT_EQ(bottom->Object->Level, 0);
 }
 
+// A view's extent is what it shows, so a fitted view (a printed one above
+// all, whose handles are never shown) is not widened by hidden handles;
+// the handles of a selected owner are shown on screen and count there.
+TEST_F(v2dViewManager, HiddenObjectsDoNotWidenTheExtent)
+{
+    TOwner o;
+    auto print = Tv2dViewManager::CreateForPrint(canvas);
+    for (Tv2dViewManager* m : {vm.get(), print.get()})
+    {
+        m->AddObject(Line(0, 0, 10, 5), &o, "", 3, 0);
+        m->AddSelectionObject(std::make_unique<Tv2dGrip>(1, 50, 40), &o, "", 0, 0, 1000);
+        m->SelectOwner(&o); // a print view ignores selection: still hidden there
+        for (bool withoutCanvas : {true, false})
+        {
+            const auto box = m->GetBounds(nullptr, withoutCanvas);
+            ASSERT_TRUE(box->IsValid());
+            if (m == vm.get())
+                EXPECT_GE(box->MaxX, 50) << "withoutCanvas " << withoutCanvas;
+            else
+                EXPECT_LE(box->MaxX, 10.5) << "withoutCanvas " << withoutCanvas;
+        }
+    }
+    vm->DeselectOwner(&o);
+    EXPECT_LE(vm->GetBounds(nullptr, true)->MaxX, 10.5);
+    EXPECT_LE(vm->GetBoundsAtScale(10000)->MaxY, 5.5);
+}
+
 TEST_F(v2dViewManager, OwnerStatesAndHandles)
 {
     TOwner o;
