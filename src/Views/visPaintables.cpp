@@ -331,6 +331,16 @@ void TvisPaintableTable::RepaintAll(TvisPainterList& painters, Tv2dViewManager& 
             continue;
         }
         Paint(*item, painters, viewManager);
+        // painted now: a pending repaint or deselect is done with, so the
+        // next flush does not paint it again; a select still waits for it
+        if (item->Change == pcRepaint || item->Change == pcNormal)
+            item->Change = pcNone;
+        if (item->SelectAfterPaint)
+        {
+            item->SelectAfterPaint = false;
+            item->Change = pcSelect;
+        }
+        item->Queued = item->Change != pcNone;
     }
     RequeueFromFlags();
     CompactIfSparse();
