@@ -9,6 +9,8 @@
 #include "App/syApp.h"
 #include "App/syStartModules.h"
 #include "Controllers/ctrlDocuments.h"
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
 #include "Model/modFloor.h"
 #include "Persistence/spFilers.h"
 #include "Relations/Connectors/relConnectedPairs.h"
@@ -38,11 +40,21 @@ const std::string& PlanFileName()
 {
     static const std::string name = []
     {
+        // made before the exit hook is set, so that the hook runs before
+        // their destructors and releases them after the start list
+        TUpdateManager::Instance();
+        TUpdateLocks::Instance();
         static auto* filers = new TspFilerHierarchy;
         static auto* start = new TStartList;
         BuildCoreStartList(*start, *filers);
         start->Register();
-        std::atexit([] { start->Release(); });
+        std::atexit(
+            []
+            {
+                start->Release();
+                TUpdateLocks::DestroySingleton();
+                TUpdateManager::DestroySingleton();
+            });
         static fuzz::TQuietSink sink;
         SetMessageSink(&sink);
         return fuzz::TempPlanFileName("sy-relations-fuzz", ".SYM");

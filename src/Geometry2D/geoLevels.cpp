@@ -12,6 +12,10 @@ namespace
 {
 constexpr uint32_t kLevelTag = 0x10000000;
 constexpr uint32_t kLevelReferenceKind = 0x20000014;
+
+// Counts the changes that may make a kept cast wrong: a level made or freed
+// (with the object carrying it), a reference set or copied.
+uint64_t gLevelGeneration = 1;
 } // namespace
 
 TgeoLevel::TgeoLevel(TObject* reference)
@@ -22,11 +26,13 @@ TgeoLevel::TgeoLevel(TObject* reference)
 
 TgeoLevel::~TgeoLevel()
 {
+    ++gLevelGeneration;
     TspRefManager::Instance().Unregister(this);
 }
 
 void TgeoLevel::SetReferenceLink(TObject* reference)
 {
+    ++gLevelGeneration;
     fReference = reference;
     fReferenceId = TspRefManager::Instance().GetId(reference);
 }
@@ -40,33 +46,67 @@ TObject* TgeoLevel::LiveReference() const
 
 void TgeoLevel::Assign(const TgeoLevel& other)
 {
+    ++gLevelGeneration;
     fOffset = other.fOffset;
     fReference = other.fReference;
     fReferenceId = other.fReferenceId;
 }
 
-TgeoLevel* TgeoLevel::GetReferenceLevel() const
+IgeoLevelBearing* TgeoLevel::BearingOf(TObject* reference)
 {
-    TObject* reference = LiveReference();
-    if (!reference)
-        return nullptr;
-    auto* bearing = dynamic_cast<IgeoLevelBearing*>(reference);
+    return reference ? dynamic_cast<IgeoLevelBearing*>(reference) : nullptr;
+}
+
+TgeoLevel* TgeoLevel::LevelOf(TObject* reference)
+{
+    IgeoLevelBearing* bearing = BearingOf(reference);
     return bearing ? bearing->GetLevel() : nullptr;
 }
 
-double TgeoLevel::GetAbsoluteHeight() const
+TgeoLevel* TgeoLevel::GetReferenceLevel() const
+{
+    return LevelOf(LiveReference());
+}
+
+template <class Next> double TgeoLevel::SumOffsets(const TgeoLevel* level, Next&& next)
 {
     // Iterative, and a cycle of references (which no sane model builds) ends
     // the walk instead of recursing forever.
     double height = 0;
-    const TgeoLevel* level = this;
     int steps = 0;
     while (level && steps++ < 10000)
     {
         height += level->fOffset;
-        level = level->GetReferenceLevel();
+        level = next(level);
     }
     return height;
+}
+
+double TgeoLevel::GetAbsoluteHeight() const
+{
+    return SumOffsets(this, [](const TgeoLevel* level) { return level->GetReferenceLevel(); });
+}
+
+// --- TgeoLevelHeights ---
+
+TgeoLevel* TgeoLevelHeights::LevelOf(TObject* reference)
+{
+    if (!reference)
+        return nullptr;
+    if (fGeneration != gLevelGeneration)
+    {
+        fBearings.clear();
+        fGeneration = gLevelGeneration;
+    }
+    auto it = fBearings.find(reference);
+    if (it == fBearings.end())
+        it = fBearings.emplace(reference, TgeoLevel::BearingOf(reference)).first;
+    return it->second ? it->second->GetLevel() : nullptr;
+}
+
+double TgeoLevelHeights::GetAbsoluteHeight(const TgeoLevel* level)
+{
+    return TgeoLevel::SumOffsets(level, [this](const TgeoLevel* l) { return LevelOf(l->LiveReference()); });
 }
 
 void TgeoLevel::SetOffset(double value)

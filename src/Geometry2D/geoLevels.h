@@ -6,7 +6,9 @@
 #include "Persistence/spRefManager.h"
 #include "Utils/utlRtti.h"
 
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 namespace sy
 {
@@ -62,6 +64,14 @@ public:
     void Relocate(const TspRelocationTable& table);
 
 private:
+    friend class TgeoLevelHeights;
+    // The level a reference carries, found by a cast.
+    static TgeoLevel* LevelOf(TObject* reference);
+    static IgeoLevelBearing* BearingOf(TObject* reference);
+    // The sum of the offsets up the chain of references; next(level) is the
+    // level's reference level.
+    template <class Next> static double SumOffsets(const TgeoLevel* level, Next&& next);
+
     // The reference is kept with the id it was registered under: an object
     // freed later leaves the registry, and a new object at the same address
     // gets another id, so a dead reference is never mistaken for a live one.
@@ -71,6 +81,24 @@ private:
     TObject* fReference = nullptr;
     TspId fReferenceId = 0;
     double fOffset = 0;
+};
+
+// The absolute heights of many levels in one pass (a floor's rebuild asks
+// for every wall's): the cast of each reference object to its level bearing
+// is made once and kept while no level is made, freed or given another
+// reference; liveness is checked at every step as GetAbsoluteHeight does,
+// the bearing is asked for its level and the offsets are read as they stand.
+// The heights are GetAbsoluteHeight's.
+class TgeoLevelHeights
+{
+public:
+    double GetAbsoluteHeight(const TgeoLevel* level);
+
+private:
+    TgeoLevel* LevelOf(TObject* reference);
+
+    std::unordered_map<const TObject*, IgeoLevelBearing*> fBearings;
+    uint64_t fGeneration = 0;
 };
 
 // The reader and the writer of "GEO_LEVEL" 1.0.

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
+#include <new>
 #include <tuple>
 
 namespace sy
@@ -205,6 +207,93 @@ TEST(geoLevel, RecordGeoLevel)
     unresolved.Kind = 0x20000014;
     unresolved.Ids.Append(0x7ffffff0);
     EXPECT_FALSE(reader->ReadReferences(unresolved, read));
+}
+
+// A bearer that hands out one of two levels: which one may change without
+// any level being made or freed.
+class TSwitchingBearer : public TObject, public IgeoLevelBearing
+{
+    SY_CLASS(TSwitchingBearer, TObject)
+public:
+    TSwitchingBearer() { TspRefManager::Instance().Register(this); }
+    ~TSwitchingBearer() override { TspRefManager::Instance().Unregister(this); }
+    TgeoLevel* GetLevel() override { return Second ? &B : &A; }
+    bool Second = false;
+    TgeoLevel A, B;
+};
+
+// The kept casts of one pass must never give another height than the walk
+// up the live references: after every kind of change the two agree.
+TEST(geoLevelHeights, FollowEveryChangeOfTheChain)
+{
+    TBearer site;
+    site.Level.SetOffset(100);
+    TBearer floor(&site);
+    floor.Level.SetOffset(3.0);
+    TBearer wall(&floor);
+    wall.Level.SetOffset(0.5);
+    TBearer other;
+    other.Level.SetOffset(40);
+    TSwitchingBearer switching;
+    switching.A.SetOffset(7);
+    switching.B.SetOffset(9);
+    TgeoLevel copy;
+
+    TgeoLevelHeights heights;
+    auto agree = [&](const char* step)
+    {
+        for (const TgeoLevel* level : {&wall.Level, &floor.Level, &site.Level, &copy})
+            EXPECT_EQ(heights.GetAbsoluteHeight(level), level->GetAbsoluteHeight()) << step;
+    };
+    agree("start");
+    EXPECT_DOUBLE_EQ(heights.GetAbsoluteHeight(&wall.Level), 103.5);
+
+    floor.Level.SetOffset(4.0);
+    agree("offset of a level further up");
+    wall.Level.SetReference(&other);
+    agree("another reference");
+    EXPECT_DOUBLE_EQ(heights.GetAbsoluteHeight(&wall.Level), 40.5);
+    copy.Assign(floor.Level);
+    agree("a copied reference");
+    wall.Level.SetReference(&switching);
+    agree("a bearer handing out its first level");
+    switching.Second = true;
+    agree("the same bearer handing out another level");
+    EXPECT_DOUBLE_EQ(heights.GetAbsoluteHeight(&wall.Level), 9.5);
+    {
+        TBearer base;
+        base.Level.SetOffset(10);
+        floor.Level.SetReference(&base);
+        agree("a reference made during the pass");
+        EXPECT_DOUBLE_EQ(heights.GetAbsoluteHeight(&floor.Level), 14);
+    }
+    agree("the reference freed");
+    EXPECT_DOUBLE_EQ(heights.GetAbsoluteHeight(&floor.Level), 4);
+    // a new object in the freed place is not taken for the old reference
+    TPlain successor;
+    agree("a plain object in the freed place");
+    TBearer bearerSuccessor;
+    bearerSuccessor.Level.SetOffset(50);
+    agree("a bearer in the freed place");
+    EXPECT_DOUBLE_EQ(heights.GetAbsoluteHeight(&floor.Level), 4);
+    EXPECT_EQ(heights.GetAbsoluteHeight(nullptr), 0);
+
+    // An object of another class made in the very place of a bearer whose
+    // cast was kept, then taken as a reference: the kept cast must go.
+    alignas(std::max_align_t) unsigned char place[sizeof(TBearer) + sizeof(TPlain)];
+    auto* bearer = new (place) TBearer;
+    bearer->Level.SetOffset(1000);
+    floor.Level.SetReference(bearer);
+    agree("a bearer in a buffer");
+    EXPECT_DOUBLE_EQ(heights.GetAbsoluteHeight(&floor.Level), 1004);
+    bearer->~TBearer();
+    auto* plain = new (place) TPlain;
+    ASSERT_EQ(static_cast<void*>(plain), static_cast<void*>(place));
+    floor.Level.SetReference(plain);
+    agree("a plain object made where the bearer was");
+    EXPECT_DOUBLE_EQ(heights.GetAbsoluteHeight(&floor.Level), 4);
+    floor.Level.SetReference(nullptr);
+    plain->~TPlain();
 }
 
 } // namespace

@@ -371,7 +371,7 @@ bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
         if (TgeoLevel* level = levelBearer ? levelBearer->GetLevel() : nullptr)
         {
             h.HasLevel = true;
-            h.LevelHeight = level->GetAbsoluteHeight();
+            h.LevelHeight = fLevelHeights.GetAbsoluteHeight(level);
         }
         it = fHeights.insert_or_assign(object, h).first;
     }

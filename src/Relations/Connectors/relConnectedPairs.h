@@ -4,6 +4,7 @@
 // nearby shell objects are tested, and the tie that painting and picking use
 // (grip points, axis directions, the hull of both shells). Transient.
 
+#include "Geometry2D/geoLevels.h"
 #include "Geometry2D/geoPoint2D.h"
 
 #include <deque>
@@ -175,6 +176,8 @@ private:
     std::unordered_map<const TrelWallConnector*, std::vector<TEntry>> fEntries;
     // by object; an entry of another class at the same address is made anew
     std::unordered_map<const TObject*, THeight> fHeights;
+    // the walls share few levels: their references are resolved once
+    TgeoLevelHeights fLevelHeights;
     // the connectors of the kept pairs, oldest first
     std::deque<const TrelWallConnector*> fOrder;
     int fCount = 0;
