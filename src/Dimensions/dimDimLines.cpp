@@ -7,6 +7,7 @@
 #include "Persistence/spWriter.h"
 #include "Utils/utlAssert.h"
 #include "Views/dimDepictions.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dDimLines.h"
@@ -62,12 +63,30 @@ void MarkText(Tv2dObject& text)
     Tv2dObject* target = &text;
     if (auto* dim = dynamic_cast<Tv2dNewDimText*>(&text); dim && dim->MainText)
         target = dim->MainText.get();
-    auto* attrib = dynamic_cast<Tv2dTextAttrib*>(target->GetAttrib());
-    if (!attrib)
+    std::unique_ptr<Tv2dAttrib> copy;
+    if (auto* plain = dynamic_cast<Tv2dTextAttrib*>(target->GetAttrib()))
+    {
+        copy = plain->Clone();
+        auto* textCopy = static_cast<Tv2dTextAttrib*>(copy.get());
+        textCopy->SetStyle(1, static_cast<uint8_t>(textCopy->GetStyle(1) | 4));
+    }
+    else if (auto* extended = dynamic_cast<Tv2dExtTextAttrib*>(target->GetAttrib()))
+    {
+        // Crayons with a height keep their styles apart for screen and paper:
+        // the mark shows on both.
+        copy = extended->Clone();
+        auto underline = [](Tv2dFontStyle* style)
+        {
+            if (style)
+                style->SetStyle(1, static_cast<uint8_t>(style->GetStyle(1) | 4));
+        };
+        auto* extendedCopy = static_cast<Tv2dExtTextAttrib*>(copy.get());
+        underline(extendedCopy->FontStyle.get());
+        if (auto* printCopy = dynamic_cast<Tv2dPrintTextAttrib*>(extendedCopy))
+            underline(printCopy->PrintStyle.get());
+    }
+    else
         return;
-    std::unique_ptr<Tv2dAttrib> copy = attrib->Clone();
-    auto* textCopy = static_cast<Tv2dTextAttrib*>(copy.get());
-    textCopy->SetStyle(1, static_cast<uint8_t>(textCopy->GetStyle(1) | 4));
     target->SetAttrib(std::move(copy));
 }
 

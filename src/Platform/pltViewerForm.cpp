@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -249,6 +250,7 @@ TsvViewerForm::~TsvViewerForm()
     SiteTreeView->blockSignals(true);
     PaintBox->removeEventFilter(this);
     PaintBox->OnResized = nullptr;
+    fScaleCheck->stop();
     fNavigation.OnSiteSelected = nullptr;
     fNavigation.OnFloorSelected = nullptr;
     fNavigation.OnWallSelected = nullptr;
@@ -351,6 +353,10 @@ void TsvViewerForm::BuildParts()
     FloorPlanSheet->layout()->addWidget(PaintBox);
     PaintBox->installEventFilter(this);
     PaintBox->OnResized = [this](QSize) { ViewTabControlResize(); };
+    fScaleCheck = new QTimer(this);
+    fScaleCheck->setSingleShot(true);
+    fScaleCheck->setInterval(150);
+    connect(fScaleCheck, &QTimer::timeout, this, [this] { CheckScale(); });
 
     // the menu "&Ansicht", merged into the main window's menu bar while active
     ViewMenu = new QMenu(QStringLiteral("&Ansicht"), this);
@@ -877,6 +883,7 @@ void TsvViewerForm::ShowBlock(const std::string& label)
             if (const TgeoTransform2D* transform = vm.GetTransform())
                 extent.Transform(*transform);
             vm.ZoomToExtents(rect, &extent);
+            ov->View().RepaintIfScaleChanged();
         }
     }
     catch (...)
@@ -1080,6 +1087,8 @@ bool TsvViewerForm::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched != PaintBox)
         return TViewerBaseForm::eventFilter(watched, event);
+    if (event->type() == QEvent::Paint && fScaleCheck != nullptr && !fDestroying)
+        fScaleCheck->start();
     TToolStack* stack = GetToolStack();
     const bool tools = stack && !stack->IsEmpty();
     struct TAfter
@@ -1248,6 +1257,15 @@ void TsvViewerForm::Translate(double dx, double dy)
     int ax = 1, ay = 1;
     t.GetAxisDirections(ax, ay);
     t.Translate(dx * ax * t.XSign, dy * ay * t.YSign);
+}
+
+void TsvViewerForm::CheckScale()
+{
+    TvisView2D* view = fDestroying ? nullptr : GetView();
+    if (view == nullptr || view->IsLocked() || view->ViewManager().IsUpdating())
+        return;
+    view->RepaintIfScaleChanged();
+    PaintBox->Canvas().Flush();
 }
 
 void TsvViewerForm::InvalidateAndRedraw()

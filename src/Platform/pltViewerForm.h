@@ -18,6 +18,7 @@
 
 class QLabel;
 class QMenu;
+class QTimer;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -195,6 +196,12 @@ private:
     void ShowSelectionInPropertyView();
     // set while the window is taken apart: it no longer offers its selection
     bool fDestroying = false;
+    // Started again by every paint of the paint box: when the painting has
+    // stopped for a moment (a zoom by hand is over, however many wheel steps
+    // it took), what is placed for the scale is painted again if the scale
+    // changed.
+    QTimer* fScaleCheck = nullptr;
+    void CheckScale();
     void CursorChanged();
     void MovePaintBoxTo(QWidget* sheet);
     void StepWall(int step);

@@ -9,6 +9,7 @@
 #include "v2d/Attribs/v2dColors.h"
 #include "v2d/Attribs/v2dDimBoundOptions.h"
 #include "v2d/Attribs/v2dExtLineAttribs.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/v2dDimLines.h"
 #include "v2d/v2dObjects.h"
@@ -464,12 +465,19 @@ std::unique_ptr<Tv2dAttrib> DimensionLine(uint8_t style, double printWidth)
     return line;
 }
 
+// A text crayon with a height in world units, on screen and on paper alike
+// (texts take their height only from such crayons): dimension texts belong
+// to the drawing and grow and shrink with it. Bold while selected.
 std::unique_ptr<Tv2dAttrib> DimensionText(double height)
 {
-    auto text = std::make_unique<Tv2dTextAttrib>("");
-    for (int v = 0; v < 3; ++v)
-        text->SetVariant(0x000000, v, height, "Arial", v == 1 ? fsBold : 0);
+    auto text = std::make_unique<Tv2dPrintTextAttrib>("");
+    auto h = std::make_unique<Tv2dVectorFontHeight>();
+    h->SetHeights(height, height, height);
+    text->SetFontHeight(std::move(h));
+    text->FontStyle->SetStyle(1, fsBold);
+    text->PrintStyle->SetStyle(1, fsBold);
     SetDimensionColors(*text);
+    text->PrintColor->SetColor(0x000000, "", true);
     return text;
 }
 } // namespace

@@ -375,6 +375,12 @@ void TvisFoil::CollectObjects(std::vector<TObject*>& objects) const
         fPaintables.CollectObjects(objects);
 }
 
+void TvisFoil::CollectPlacedByScale(std::vector<TObject*>& objects) const
+{
+    if (fState != fsHidden)
+        fPaintables.CollectPlacedByScale(objects);
+}
+
 // --- visibility
 
 TvisFoil* TvisVisibility::FindFoil(const std::string& name) const
@@ -486,6 +492,12 @@ void TvisVisibility::CollectObjects(std::vector<TObject*>& objects) const
 {
     for (const auto& f : fFoils)
         f->CollectObjects(objects);
+}
+
+void TvisVisibility::CollectPlacedByScale(std::vector<TObject*>& objects) const
+{
+    for (const auto& f : fFoils)
+        f->CollectPlacedByScale(objects);
 }
 
 void TvisVisibility::SetPaleFlags()

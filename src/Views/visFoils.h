@@ -212,6 +212,7 @@ public:
     void SyncLayers(Tv2dViewManager& viewManager);
     void FillTree(std::vector<TvisTreeNode>& nodes);
     void CollectObjects(std::vector<TObject*>& objects) const;
+    void CollectPlacedByScale(std::vector<TObject*>& objects) const;
 
 private:
     void TakeOverNodeState();
@@ -264,6 +265,8 @@ public:
     bool NeedsFlush() const;
     void FillTree(std::vector<TvisTreeNode>& nodes);
     void CollectObjects(std::vector<TObject*>& objects) const;
+    // The shown objects whose last painting placed objects for the scale.
+    void CollectPlacedByScale(std::vector<TObject*>& objects) const;
     void SetPaleFlags();
     void ClearPaleFlags();
     void ClearPaleFlagsFor(const std::vector<TObject*>& objects);

@@ -172,16 +172,23 @@ void TvisPaintableTable::Forget(TvisPaintable& p)
 // too) and the batch goes on.
 void TvisPaintableTable::Paint(TvisPaintable& p, TvisPainterList& painters, Tv2dViewManager& viewManager)
 {
+    const bool outer = visPainting::TakePlacedByScale();
     try
     {
         painters.Paint(p.Object, viewManager);
+        p.PlacedByScale = visPainting::TakePlacedByScale();
     }
     catch (const std::exception& e)
     {
+        p.PlacedByScale = visPainting::TakePlacedByScale();
+        if (outer)
+            visPainting::NotePlacedByScale();
         viewManager.DeleteOwner(p.OwnerKey);
         visPainting::ReportError(std::string(p.Object->ClassType().Name) + ": " + e.what());
         return;
     }
+    if (outer)
+        visPainting::NotePlacedByScale();
     if (p.Pale)
         viewManager.PaleOwner(p.OwnerKey);
 }
@@ -324,6 +331,16 @@ void TvisPaintableTable::RepaintAll(TvisPainterList& painters, Tv2dViewManager& 
             continue;
         }
         Paint(*item, painters, viewManager);
+        // painted now: a pending repaint or deselect is done with, so the
+        // next flush does not paint it again; a select still waits for it
+        if (item->Change == pcRepaint || item->Change == pcNormal)
+            item->Change = pcNone;
+        if (item->SelectAfterPaint)
+        {
+            item->SelectAfterPaint = false;
+            item->Change = pcSelect;
+        }
+        item->Queued = item->Change != pcNone;
     }
     RequeueFromFlags();
     CompactIfSparse();
@@ -367,6 +384,13 @@ void TvisPaintableTable::CollectObjects(std::vector<TObject*>& objects) const
 {
     for (const auto& p : fList.Items)
         if (p && p->Change != pcRemoved && p->Object != nullptr)
+            objects.push_back(p->Object);
+}
+
+void TvisPaintableTable::CollectPlacedByScale(std::vector<TObject*>& objects) const
+{
+    for (const auto& p : fList.Items)
+        if (p && p->PlacedByScale && p->Change != pcRemoved && p->Object != nullptr)
             objects.push_back(p->Object);
 }
 

@@ -49,6 +49,8 @@ public:
     bool Queued = false;
     // The position in the table's list (insertion order).
     size_t Slot = 0;
+    // Its last painting placed objects for the canvas's scale.
+    bool PlacedByScale = false;
 
     // Removal and repaint always apply; select only over none or a
     // deselect; deselect only over none.
@@ -94,6 +96,8 @@ public:
     void PaleAll(Tv2dViewManager& viewManager);
     void RemoveAll(Tv2dViewManager& viewManager);
     void CollectObjects(std::vector<TObject*>& objects) const;
+    // The objects whose last painting placed objects for the canvas's scale.
+    void CollectPlacedByScale(std::vector<TObject*>& objects) const;
     void SetPaleFlags();
     void ClearPaleFlags();
     void ClearPaleFlagsFor(const std::vector<TObject*>& objects);

@@ -1,5 +1,7 @@
 #include "Views/visPainters.h"
 
+#include <utility>
+
 #include "Utils/utlAssert.h"
 
 #include <algorithm>
@@ -67,13 +69,21 @@ void TvisPainterClass::AddPainter(TvisPainter* painter, bool inherited)
 void TvisPainterClass::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner)
 {
     for (TvisPainter* p : fPainters)
+    {
+        if (p->PlacesByScale())
+            visPainting::NotePlacedByScale();
         p->PaintObject(object, viewManager, owner, *fList);
+    }
 }
 
 void TvisPainterClass::Paint(TObject* object, Tv2dViewManager& viewManager)
 {
     for (TvisPainter* p : fPainters)
+    {
+        if (p->PlacesByScale())
+            visPainting::NotePlacedByScale();
         p->Paint(object, viewManager, *fList);
+    }
 }
 
 TvisPainterClass* TvisPainterList::GetItem(int index) const
@@ -320,6 +330,21 @@ void ResetErrors()
 {
     gLast.clear();
     gCount = 0;
+}
+
+namespace
+{
+bool gPlacedByScale = false;
+} // namespace
+
+void NotePlacedByScale()
+{
+    gPlacedByScale = true;
+}
+
+bool TakePlacedByScale()
+{
+    return std::exchange(gPlacedByScale, false);
 }
 } // namespace visPainting
 

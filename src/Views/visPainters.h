@@ -56,8 +56,8 @@ class TvisPainter : public TObject
                              TvisPainterList& list);
     virtual bool HasOutline() const { return false; }
     // What it paints is placed for the canvas's scale at painting time (it
-    // measures a text laid out in pixels): the view paints it again when a
-    // fit changes the scale.
+    // measures a text laid out in pixels): the view paints it again when the
+    // shown scale changes.
     virtual bool PlacesByScale() const { return false; }
 
 private:
@@ -224,6 +224,12 @@ void ReportError(const std::string& text);
 std::string LastError();
 int ErrorCount();
 void ResetErrors();
+// Painters that place by scale say so while they paint, also when another
+// painter paints them within its object (a block's members); the paintable
+// table keeps per object whether its painting did.
+void NotePlacedByScale();
+// Whether a painter that places by scale painted since the last call.
+bool TakePlacedByScale();
 } // namespace visPainting
 
 } // namespace sy

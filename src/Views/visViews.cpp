@@ -141,6 +141,7 @@ void TvisView2D::Rebuild()
     try
     {
         fViewManager->Clear();
+        fPaintedAtScale = fCanvas->GetScale();
         fVisibility->Rebuild(*fPainters, *fViewManager);
     }
     catch (...)
@@ -159,21 +160,19 @@ void TvisView2D::Rebuild()
 
 void TvisView2D::RepaintPlacedByScale()
 {
+    fPaintedAtScale = fCanvas->GetScale();
     std::vector<TObject*> objects;
-    fVisibility->CollectObjects(objects);
-    bool marked = false;
+    fVisibility->CollectPlacedByScale(objects);
     for (TObject* object : objects)
-    {
-        const TvisPainterClass* entry = fPainters->GetPainterClass(object);
-        if (entry != nullptr &&
-            std::ranges::any_of(entry->Painters(), [](const TvisPainter* p) { return p->PlacesByScale(); }))
-        {
-            fVisibility->MarkChanged(object);
-            marked = true;
-        }
-    }
-    if (marked)
+        fVisibility->MarkChanged(object);
+    if (!objects.empty())
         Flush();
+}
+
+void TvisView2D::RepaintIfScaleChanged()
+{
+    if (fCanvas->GetScale() != fPaintedAtScale)
+        RepaintPlacedByScale();
 }
 
 void TvisView2D::BeginUpdate(uint8_t mode)

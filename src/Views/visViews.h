@@ -99,9 +99,13 @@ public:
     // Deferred while the view is locked.
     void Flush();
     void Rebuild();
-    // Paints again the objects of painters that place them for the canvas's
-    // scale (after a change of the scale that did not rebuild the view).
+    // Paints again the objects whose painting placed objects for the
+    // canvas's scale (after a change of the scale that did not rebuild the
+    // view), also where another object's painter painted them.
     void RepaintPlacedByScale();
+    // The same when the canvas's scale is not the one they were painted at:
+    // for the end of a zoom by hand.
+    void RepaintIfScaleChanged();
     void BeginUpdate(uint8_t mode = 0);
     void EndUpdate();
     bool IsLocked() const noexcept { return fLockCount > 0; }
@@ -136,6 +140,8 @@ private:
     std::unique_ptr<TvisPainterList> fPainters;
     std::string fViewKey;
     bool fRebuildRequested = false;
+    // The canvas's scale when what is placed by scale was painted last.
+    double fPaintedAtScale = 0;
 };
 
 // The open views; a lockable of the global update lock (priority 500).

@@ -57,9 +57,20 @@ public:
     Tv2dObjectNode* Next = nullptr;
     Tv2dObjectNode* Prev = nullptr;
     int32_t RefCount = 0;
+    // Moved to the end of its draw level while its owner is selected or
+    // pale; it goes back to its place when the owner is normal again.
+    bool Raised = false;
     Tv2dObject* Object;
     Tv2dObjectList* List = nullptr;
     int32_t ViewList;
+    // Its place among the objects of its draw level, in the order of their
+    // first painting (0: none, it goes last): an owner painted again takes
+    // the places of its former objects, so what was selected before does
+    // not change what is drawn over what.
+    uint32_t Order = 0;
+    // The level under which its view list keeps it among the ordered nodes
+    // (-1: not kept there).
+    int32_t OrderedLevel = -1;
 
     virtual void SetGroupTag(Tv2dGroup* group) { GroupTag = group; }
     virtual Tv2dGroup* GetGroupTag() const { return GroupTag; }

@@ -83,6 +83,21 @@ void Tv2dViewList::AddLast(Tv2dObjectNode* node)
 
 void Tv2dViewList::NodeRemoved(Tv2dObjectNode* node)
 {
+    if (node->OrderedLevel >= 0 && size_t(node->OrderedLevel) < fOrdered.size())
+    {
+        TLevelOrder& ix = fOrdered[size_t(node->OrderedLevel)];
+        auto [first, end] = std::ranges::equal_range(ix.Entries, node->Order, {}, &TOrdered::Order);
+        for (; first != end; ++first)
+            if (first->Node == node)
+            {
+                first->Node = nullptr;
+                ++ix.Holes;
+                break;
+            }
+        if (ix.Holes > 64 && 2 * ix.Holes > ix.Entries.size())
+            ix.SweepHoles();
+    }
+    node->OrderedLevel = -1;
     Tv2dObjectList::NodeRemoved(node);
     MarkDirty();
 }
@@ -105,10 +120,52 @@ void Tv2dViewList::LinkAfter(Tv2dObjectNode* marker, Tv2dObjectNode* node)
     marker->InsertAfter(node);
 }
 
+void Tv2dViewList::TLevelOrder::SweepHoles()
+{
+    std::erase_if(Entries, [](const TOrdered& e) { return e.Node == nullptr; });
+    Holes = 0;
+}
+
+void Tv2dViewList::LinkInOrder(int32_t level, Tv2dObjectNode* node)
+{
+    if (fOrdered.size() < Markers.size())
+        fOrdered.resize(Markers.size());
+    TLevelOrder& ix = fOrdered[size_t(level)];
+    const uint32_t order = node->Order;
+    auto later = [&]
+    {
+        // a new object (the latest order) goes last: no search
+        if (ix.Entries.empty() || ix.Entries.back().Order <= order)
+            return ix.Entries.size();
+        return size_t(std::ranges::upper_bound(ix.Entries, order, {}, &TOrdered::Order) - ix.Entries.begin());
+    };
+    size_t end = later();
+    size_t last = end;
+    while (last > 0 && ix.Entries[last - 1].Node == nullptr)
+        --last;
+    if (end - last > 64)
+    {
+        ix.SweepHoles();
+        end = last = later();
+    }
+    LinkAfter(last > 0 ? ix.Entries[last - 1].Node : level == 0 ? Head() : Markers[size_t(level - 1)], node);
+    node->OrderedLevel = level;
+    // a hole just before is a place of no later order: the node fills it
+    if (end > last)
+    {
+        ix.Entries[end - 1] = {order, node};
+        --ix.Holes;
+    }
+    else
+        ix.Entries.insert(ix.Entries.begin() + std::ptrdiff_t(end), {order, node});
+}
+
 void Tv2dViewList::InsertByLevel(Tv2dObjectNode* node)
 {
     const int32_t L = node->Object ? node->Object->Level : 0;
-    if (L >= 0 && L < SlotCount())
+    if (L >= 0 && L < SlotCount() && node->Order != 0)
+        LinkInOrder(L, node);
+    else if (L >= 0 && L < SlotCount())
         LinkBefore(Markers[size_t(L)], node);
     else if (L < 0)
         AddFirst(node);
@@ -152,9 +209,10 @@ bool Tv2dViewList::SendToBack(Tv2dObjectNode* node)
     return true;
 }
 
-Tv2dObjectNode* Tv2dViewList::AddObjectByLevel(Tv2dObject* object)
+Tv2dObjectNode* Tv2dViewList::AddObjectByLevel(Tv2dObject* object, uint32_t order)
 {
     auto* n = new Tv2dObjectNode(object, Index);
+    n->Order = order;
     InsertByLevel(n);
     return n;
 }
@@ -318,9 +376,9 @@ int Tv2dDisplayList::AddViewList(int32_t slotCount, bool buffered)
     return index;
 }
 
-Tv2dObjectNode* Tv2dDisplayList::AddByLevel(Tv2dObject* object, int i)
+Tv2dObjectNode* Tv2dDisplayList::AddByLevel(Tv2dObject* object, int i, uint32_t order)
 {
-    return GetViewList(i).AddObjectByLevel(object);
+    return GetViewList(i).AddObjectByLevel(object, order);
 }
 
 Tv2dObjectNode* Tv2dDisplayList::AddOnTop(Tv2dObject* object, int i)

@@ -9,6 +9,7 @@
 
 #include "v2d/Render/v2dDevice.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -56,7 +57,7 @@ public:
     bool SendToBack(Tv2dObjectNode* node);
 
     int32_t SlotCount() const { return int32_t(Markers.size()); }
-    Tv2dObjectNode* AddObjectByLevel(Tv2dObject* object);
+    Tv2dObjectNode* AddObjectByLevel(Tv2dObject* object, uint32_t order = 0);
     Tv2dObjectNode* AddObjectOnTop(Tv2dObject* object);
     Tv2dObjectNode* AddObjectAtBottom(Tv2dObject* object);
     void DrawDirect(Tv2dCanvas& canvas) { Tv2dObjectList::Draw(canvas); }
@@ -65,6 +66,28 @@ public:
 protected:
     void LinkBefore(Tv2dObjectNode* marker, Tv2dObjectNode* node);
     void LinkAfter(Tv2dObjectNode* marker, Tv2dObjectNode* node);
+
+private:
+    // The nodes linked in place by level with an order, per level in the
+    // order of the list (so by order): a node painted again goes in right
+    // after the last of its level with no later order, found by a binary
+    // search instead of a walk through a long level. Raised nodes and nodes
+    // without order are not kept, so they are passed over. A removed node
+    // leaves a hole (no node) that a node of that place fills again; holes
+    // are swept out when they are many.
+    struct TOrdered
+    {
+        uint32_t Order;
+        Tv2dObjectNode* Node;
+    };
+    struct TLevelOrder
+    {
+        std::vector<TOrdered> Entries;
+        size_t Holes = 0;
+        void SweepHoles();
+    };
+    std::vector<TLevelOrder> fOrdered;
+    void LinkInOrder(int32_t level, Tv2dObjectNode* node);
 };
 
 class Tv2dBufferedViewList : public Tv2dViewList
@@ -108,7 +131,7 @@ public:
     int ClampIndex(int i) const;
     Tv2dViewList& GetViewList(int i) const { return *ViewLists[size_t(ClampIndex(i))]; }
     int AddViewList(int32_t slotCount, bool buffered);
-    Tv2dObjectNode* AddByLevel(Tv2dObject* object, int i);
+    Tv2dObjectNode* AddByLevel(Tv2dObject* object, int i, uint32_t order = 0);
     Tv2dObjectNode* AddOnTop(Tv2dObject* object, int i);
     Tv2dObjectNode* AddAtBottom(Tv2dObject* object, int i);
     Tv2dObjectNode* AddInvisible(Tv2dObject* object, int32_t n);

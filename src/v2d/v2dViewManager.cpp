@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace sy
 {
@@ -150,7 +151,7 @@ Tv2dObjectNode* Tv2dViewManager::Add(std::unique_ptr<Tv2dObject> obj, TObject* o
     Tv2dObject* o = obj.release();
     Tv2dObjectNode* node = kind == TAddKind::OnTop      ? DisplayList.AddOnTop(o, list)
                            : kind == TAddKind::AtBottom ? DisplayList.AddAtBottom(o, list)
-                                                        : DisplayList.AddByLevel(o, list);
+                                                        : DisplayList.AddByLevel(o, list, OrderFor(owner, list, o->Level));
     Changed = true;
     Touch(node->ViewList);
     Tv2dLayerNode* layerNode = Visibility.Current ? Visibility.Current->AddNode(node) : nullptr;
@@ -200,7 +201,7 @@ Tv2dObjectNode* Tv2dViewManager::AddSelectionObject(std::unique_ptr<Tv2dObject> 
     else
     {
         o->SetLevel(level);
-        node = DisplayList.AddByLevel(o, list);
+        node = DisplayList.AddByLevel(o, list, OrderFor(owner, list, level));
     }
     Changed = true;
     Touch(node->ViewList);
@@ -239,7 +240,56 @@ void Tv2dViewManager::Raise(Tv2dGroup& group)
 {
     for (auto& n : group.Objects)
         if (auto* list = dynamic_cast<Tv2dViewList*>(n->Node->List))
-            list->BringToFront(n->Node);
+            n->Node->Raised = list->BringToFront(n->Node);
+}
+
+void Tv2dViewManager::Lower(Tv2dGroup& group)
+{
+    for (auto& n : group.Objects)
+        if (n->Node->Raised)
+        {
+            n->Node->Raised = false;
+            if (auto* list = dynamic_cast<Tv2dViewList*>(n->Node->List))
+                list->Reinsert(n->Node);
+        }
+}
+
+uint32_t Tv2dViewManager::OrderFor(const TObject* owner, int viewList, int32_t level)
+{
+    if (owner != nullptr && !fVacated.empty())
+        if (auto it = fVacated.find(owner); it != fVacated.end())
+        {
+            std::vector<TPlace>& places = it->second;
+            auto match = [&](const TPlace& p) { return p.ViewList == viewList && p.Level == level; };
+            auto first = std::ranges::find_if(places, match);
+            if (first != places.end())
+            {
+                const uint32_t order = first->Order;
+                // the last place of a level also takes the objects the new
+                // painting has beyond the former one
+                if (std::find_if(std::next(first), places.end(), match) != places.end())
+                    places.erase(first);
+                return order;
+            }
+        }
+    if (fLastOrder < std::numeric_limits<uint32_t>::max())
+        ++fLastOrder;
+    return fLastOrder;
+}
+
+void Tv2dViewManager::KeepPlaces(const Tv2dGroup& group)
+{
+    std::vector<TPlace> places;
+    auto keep = [&](const std::vector<std::unique_ptr<Tv2dGroupNode>>& nodes)
+    {
+        for (const auto& n : nodes)
+            if (n->Node->Order != 0 && n->Node->Object != nullptr)
+                places.push_back({n->Node->ViewList, n->Node->Object->Level, n->Node->Order});
+    };
+    keep(group.Objects);
+    keep(group.Handles);
+    std::ranges::sort(places, {}, &TPlace::Order);
+    fVacated[group.Owner] = std::move(places);
 }
 
 void Tv2dViewManager::SetOwnerNormal(TObject* owner)
@@ -250,6 +300,7 @@ void Tv2dViewManager::SetOwnerNormal(TObject* owner)
     Changed = true;
     g->SetNormal();
     Register(*g);
+    Lower(*g);
     MarkListsDirty(*g);
 }
 
@@ -308,6 +359,9 @@ void Tv2dViewManager::DeleteOwner(TObject* owner)
         return;
     Changed = true;
     Register(*g);
+    // a repaint in the same bracket puts its objects back in these places
+    if (IsUpdating() && g->Owner != nullptr)
+        KeepPlaces(*g);
     if (g->HasIndexed)
     {
         TgeoBoundingBox2D box;
@@ -365,6 +419,7 @@ void Tv2dViewManager::EndUpdate(Tv2dCanvas* canvas, bool clipToBounds)
             range.EndTreeUpdate();
         }
     } close{Range};
+    fVacated.clear();
     if (Changed)
     {
         Redraw(canvas, RedrawMode, clipToBounds);
@@ -744,6 +799,8 @@ void Tv2dViewManager::Clear()
     Touch(-1);
     Range.Clear();
     Groups.Clear();
+    fVacated.clear();
+    fLastOrder = 0;
     ClipRegion.Path.Clear();
     BoundsBox.Clear();
     ResetDirty();
@@ -761,8 +818,18 @@ void Tv2dViewManager::Clear()
 
 std::unique_ptr<TgeoBoundingBox2D> Tv2dViewManager::GetBounds(Tv2dCanvas* canvas, bool withoutCanvas)
 {
+    // The extent of what the view shows: hidden objects (the handles of an
+    // owner that is not selected, every handle of a print view) would
+    // widen a fitted view by space with nothing drawn in it.
     auto box = TgeoBoundingBox2D::Create();
-    DisplayList.AddBounds(*box, withoutCanvas ? nullptr : (canvas ? canvas : Canvas));
+    Tv2dCanvas* measuring = withoutCanvas ? nullptr : (canvas ? canvas : Canvas);
+    for (const auto& list : DisplayList.ViewLists)
+        list->ForEachNode(
+            [&](Tv2dObjectNode& n)
+            {
+                if (n.Object->IsVisible())
+                    n.Object->AddBounds(*box, measuring);
+            });
     return box;
 }
 

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -139,6 +140,14 @@ private:
     void AddDirty(Tv2dObject& obj);
     void MarkListsDirty(Tv2dGroup& group);
     void Raise(Tv2dGroup& group);
+    // The raised objects of the group back to their places in their levels.
+    void Lower(Tv2dGroup& group);
+    // The order of a new object of the owner in the level of the list: the
+    // next place of a former object of the owner there when it was deleted
+    // in the open bracket (a repaint), else a new place after all.
+    uint32_t OrderFor(const TObject* owner, int viewList, int32_t level);
+    // The places of the objects of an owner deleted in the open bracket.
+    void KeepPlaces(const Tv2dGroup& group);
     void SetLayerState(const std::string& name, uint8_t state);
     void RedrawMode1(Tv2dCanvas& canvas, bool clipToBounds);
     void RedrawMode2(Tv2dCanvas& canvas, bool clipToBounds);
@@ -189,6 +198,15 @@ private:
     double AreaOnView(const TgeoBoundingBox2D& box) const;
     bool MoreThanHalfTheView(double area) const;
     void ResetDirty();
+    struct TPlace
+    {
+        int32_t ViewList;
+        int32_t Level;
+        uint32_t Order;
+    };
+    // By owner, in order; forgotten at the end of the bracket.
+    std::unordered_map<const TObject*, std::vector<TPlace>> fVacated;
+    uint32_t fLastOrder = 0;
     std::unique_ptr<Tv2dDeviceBitmap> fScratch;
     std::unique_ptr<Tv2dDeviceBitmap> fUnder;
     TUnderKey fUnderKey;

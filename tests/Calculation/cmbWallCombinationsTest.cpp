@@ -465,6 +465,34 @@ TEST_F(Combinations, PainterDefaults)
     EXPECT_EQ(Paint(*three).size(), 2u);
 }
 
+// The connection line ends where the wall-number labels end, and the labels
+// are laid out in pixels: the line depends on the scale of the paint, so the
+// painter must say it places by scale (else views keep the line of the scale
+// they painted at first).
+TEST_F(Combinations, TheConnectionLineIsPlacedForTheScaleOfThePaint)
+{
+    auto two = Combination({MakeWall("W1", 0, 0, 4, 0), MakeWall("W2", 4, 0, 4, 3)});
+    auto lineAt = [&](double scale)
+    {
+        vm->DeleteOwner(two.get());
+        canvas.SetScale(scale);
+        std::vector<TgeoPoint2D> points;
+        for (Tv2dObject* o : Paint(*two))
+            if (auto* p = dynamic_cast<Tv2dPolyline*>(o); p && !p->Closed)
+                for (int i = 0; i < p->Points->GetCount(); ++i)
+                    points.push_back(*p->Points->GetPoint(i));
+        return points;
+    };
+    const std::vector<TgeoPoint2D> near = lineAt(200);
+    const std::vector<TgeoPoint2D> far = lineAt(50);
+    ASSERT_GE(near.size(), 2u);
+    ASSERT_GE(far.size(), 2u);
+    // at a fourth of the scale the label of the second wall reaches farther:
+    // the line ends elsewhere
+    EXPECT_GT(std::hypot(far.back().X - near.back().X, far.back().Y - near.back().Y), 0.1);
+    EXPECT_TRUE(TcmbWallCombinationPainter(TcmbWallCombination::StaticClass()).PlacesByScale());
+}
+
 // An invalid combination with the outline switched off shows its area in
 // the red invalid crayon; a combination named like a variant takes that
 // variant's switches.

@@ -13,6 +13,7 @@
 #include "Views/dimDepictions.h"
 #include "Views/visModule.h"
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dDimLines.h"
@@ -420,8 +421,12 @@ TEST_F(ChainPainterTest, AKeptAssociationFollowsEveryChangeBetweenPaintings)
         Tv2dObject* target = &text;
         if (auto* dim = dynamic_cast<Tv2dNewDimText*>(&text); dim && dim->MainText)
             target = dim->MainText.get();
-        auto* attrib = dynamic_cast<Tv2dTextAttrib*>(target->GetAttrib());
-        return attrib && (attrib->GetStyle(1) & 4) != 0;
+        if (auto* plain = dynamic_cast<Tv2dTextAttrib*>(target->GetAttrib()))
+            return (plain->GetStyle(1) & 4) != 0;
+        // a crayon with a height: marked on screen and on paper alike
+        auto* print = dynamic_cast<Tv2dPrintTextAttrib*>(target->GetAttrib());
+        return print && print->FontStyle && print->PrintStyle && (print->FontStyle->GetStyle(1) & 4) != 0 &&
+               (print->PrintStyle->GetStyle(1) & 4) != 0;
     };
     auto texts = [&](TDimLinePainter& painter, TDimLine& dim)
     {

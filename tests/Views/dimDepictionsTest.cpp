@@ -7,7 +7,11 @@
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Attribs/v2dDimBoundOptions.h"
 #include "v2d/Attribs/v2dExtLineAttribs.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Attribs/v2dTextAttribs.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dViewManager.h"
 #include "v2d/v2dDimLines.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dModule.h"
@@ -101,10 +105,19 @@ TEST_F(dimDepictions, StartCrayonsHaveTheirStylesAndHeights)
     }
     EXPECT_DOUBLE_EQ(TvisTextCrayonList::Instance().GetFontHeight("Maßtext Grundriß", false), 0.15);
     EXPECT_DOUBLE_EQ(TvisTextCrayonList::Instance().GetFontHeight("Maßtext Ansicht", true), 0.1);
-    auto* text = dynamic_cast<Tv2dTextAttrib*>(Tv2dCrayons::Instance().Find(Text("Maßtext Ansicht"))->Attrib.get());
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->Style[1], fsBold); // only the selected variant is bold
-    EXPECT_EQ(text->Style[0], 0);
+    for (const char* name : {"Maßtext Grundriß", "Maßtext Ansicht"})
+    {
+        SCOPED_TRACE(name);
+        auto* text = dynamic_cast<Tv2dPrintTextAttrib*>(Tv2dCrayons::Instance().Find(Text(name))->Attrib.get());
+        ASSERT_NE(text, nullptr);
+        // only the selected variant is bold, on screen and on paper
+        for (const Tv2dFontStyle* style : {text->FontStyle.get(), text->PrintStyle.get()})
+            EXPECT_EQ(std::vector<uint8_t>(style->Style.begin(), style->Style.end()),
+                      (std::vector<uint8_t>{0, fsBold, 0}));
+        EXPECT_EQ(text->PrintColor->GetColor(0), 0x000000u);
+        // the height is a world height on screen too
+        EXPECT_NE(dynamic_cast<const Tv2dVectorFontHeight*>(text->FontHeight()), nullptr);
+    }
 }
 
 TEST_F(dimDepictions, VariantsAreReadByName)
@@ -233,6 +246,43 @@ TEST_F(dimDepictions, BuiltChainsTakeTheFloorOrElevationCrayonsAndSide)
     EXPECT_EQ(chain.TextStyle, 0);
     EXPECT_EQ(chain.Decimals, 2);
     EXPECT_EQ(chain.SlashedByDefault, 0);
+}
+
+// On paper a dimension text is as high as its crayon says, in world units
+// (0.15 in floor plans, 0.1 in elevations): a crayon without a text height
+// left the printer's own font size, a fraction of that on a sheet at 1:50.
+TEST_F(dimDepictions, PrintedDimensionTextsAreAsHighAsTheirCrayon)
+{
+    struct Case
+    {
+        bool Floor;
+        double Height;
+    } cases[] = {{true, 0.15}, {false, 0.1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Floor ? "floor" : "elevation");
+        Tv2dRecordingCanvas paper(dkPrinter, 4000, 4000);
+        Tv2dCanvas canvas(paper, dkPrinter);
+        canvas.SetViewport({0, 0, 4000, 4000});
+        canvas.SetScale(1000); // pixels per world unit
+        auto print = Tv2dViewManager::CreateForPrint(canvas);
+        Tv2dDimLine chain(0, 0);
+        chain.SetDirection(0, 0, 1, 0);
+        chain.AddPointXY(0, 0);
+        chain.AddPointXY(1.25, 0);
+        std::unique_ptr<Tv2dList> list = Dims().BuildDimLine(chain, "Standard", c.Floor, &canvas);
+        TObject owner;
+        for (list->First(); !list->Eof(); list->Next())
+            print->AddObject(list->Extract(), &owner, "", 0, 0);
+        print->Redraw(&canvas, 1, false);
+        const std::vector<Tv2dRecordedCall> texts = paper.CallsOf("TextOut");
+        ASSERT_FALSE(texts.empty());
+        for (const Tv2dRecordedCall& t : texts)
+        {
+            EXPECT_EQ(t.Text, "1250");
+            EXPECT_EQ(Tv2dFakeTextMetric::EmOf(t.Font), std::lround(c.Height * 1000));
+        }
+    }
 }
 
 TEST_F(dimDepictions, PageListsTheEditorsSheetBySheet)

@@ -261,5 +261,96 @@ TEST_F(visObjectViews, ObjectsPlacedByScaleArePaintedAtTheShownScale)
     EXPECT_EQ(DisplayOf(view->ViewManager(), &wall), "Standard.Linien/0 |0");
 }
 
+// Paints the members of a block within the block's own painting, through the
+// painters of the list (as block printouts paint their walls and
+// combinations), and a line of its own.
+class TMembersPainter : public TvisPainter
+{
+public:
+    explicit TMembersPainter(std::vector<TObject*> members)
+        : TvisPainter(ClassOf("TBlock"), true), Members(std::move(members))
+    {
+    }
+    void PaintObject(TObject*, Tv2dViewManager& vm, TObject* owner, TvisPainterList& list) override
+    {
+        vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, 20, 20, true), owner, "", 3, -1);
+        for (TObject* m : Members)
+            list.PaintObject(m, vm, owner);
+    }
+    std::vector<TObject*> Members;
+};
+
+// What a painter that places by scale painted within another object's
+// painting is painted again at the shown scale too; and after a zoom by hand
+// (a change of the canvas's scale without a rebuild) the view paints again,
+// once, what was placed for the former scale, and nothing else.
+TEST_F(visObjectViews, ObjectsPlacedByScaleFollowTheScaleAlsoWithinOthersAndAfterAZoom)
+{
+    TModelObject block{"TBlock"};
+    auto members = std::make_unique<TMembersPainter>(std::vector<TObject*>{&wall});
+    ASSERT_TRUE(Registry().RegisterPainter("~.Floor", std::move(members)));
+    auto* builder =
+        static_cast<TPartsBuilder*>(TvisViewBuilders::Instance().FindSet(ClassOf("TFloor"))->GetItem(0));
+    // the block alone: what it paints within it must be found through it
+    builder->Parts = {&block};
+    ASSERT_NE(wallPainter, nullptr);
+    std::vector<std::pair<TObject*, double>> paints;
+    wallPainter->OnPaint = [&](TObject* o) { paints.emplace_back(o, view->Canvas().GetScale()); };
+    TvisObjectView* ov = Get(floor, kvisFloorView)->Get();
+    ov->SetViewRect({0, 0, 800, 600});
+
+    struct TCase
+    {
+        const char* Name;
+        bool ByScale;
+        double ZoomBy; // 1: no zoom
+        // the objects painted again by the zoom's end
+        std::vector<TObject*> Repainted;
+    };
+    const TCase cases[] = {
+        {"placed by scale, zoomed", true, 2.5, {&wall}},
+        {"placed by scale, not zoomed", true, 1.0, {}},
+        {"not placed by scale, zoomed", false, 2.5, {}},
+    };
+    for (const TCase& tc : cases)
+    {
+        SCOPED_TRACE(tc.Name);
+        wallPainter->ByScale = tc.ByScale;
+        view->Canvas().SetScale(1.0);
+        paints.clear();
+        ov->Rebuild(3);
+        const double fitted = view->Canvas().GetScale();
+        ASSERT_GT(std::abs(fitted - 1.0), 1e-6) << "the fit must change the scale for this case to show anything";
+        // the block's member, in the end at the fitted scale when placed by
+        // it (else once, at the scale before the fit)
+        ASSERT_EQ(paints.size(), tc.ByScale ? 2u : 1u);
+        EXPECT_EQ(paints.back().first, &wall);
+        EXPECT_DOUBLE_EQ(paints.back().second, tc.ByScale ? fitted : 1.0);
+        // its own line (no layer) and its member's
+        const std::string blockShown = DisplayOf(view->ViewManager(), &block);
+        EXPECT_EQ(blockShown, "-/0 Standard.Linien/0 |0");
+
+        paints.clear();
+        view->Canvas().SetScale(fitted * tc.ZoomBy);
+        view->RepaintIfScaleChanged();
+        std::vector<TObject*> repainted;
+        for (auto [o, scale] : paints)
+        {
+            repainted.push_back(o);
+            EXPECT_DOUBLE_EQ(scale, fitted * tc.ZoomBy);
+        }
+        std::sort(repainted.begin(), repainted.end());
+        std::vector<TObject*> expected = tc.Repainted;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(repainted, expected);
+        // painted again, not doubled
+        EXPECT_EQ(DisplayOf(view->ViewManager(), &block), blockShown);
+        // a second end at the same scale paints nothing
+        paints.clear();
+        view->RepaintIfScaleChanged();
+        EXPECT_TRUE(paints.empty());
+    }
+}
+
 } // namespace
 } // namespace sy

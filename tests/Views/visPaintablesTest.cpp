@@ -175,6 +175,44 @@ TEST_F(visPaintables, RepaintAllKeepsPendingSelectionAndDropsRemoved)
     EXPECT_EQ(objects, std::vector<TObject*>{&a});
 }
 
+// A rebuild paints every object once; the next flush paints none of them
+// again. What was pending is done with, except a select, which the flush
+// still applies (also one asked for while a repaint was pending).
+TEST_F(visPaintables, RepaintAllLeavesNothingToPaintAgain)
+{
+    TLinePainter* painter = Register("~.Floor", "TMark", true, "M");
+    list = Registry().CreatePainterList("~.Floor");
+    int paints = 0;
+    painter->OnPaint = [&](TObject*) { ++paints; };
+    TModelObject fresh("TMark"), changed("TMark"), selected("TMark"), deselected("TMark"), repaintedAndSelected("TMark");
+    for (TObject* o : {&changed, &selected, &deselected, &repaintedAndSelected})
+        table.Add(o);
+    table.MarkSelected(&deselected);
+    Flush();
+    table.Add(&fresh);
+    table.MarkChanged(&changed);
+    table.MarkSelected(&selected);
+    table.MarkDeselected(&deselected);
+    table.MarkChanged(&repaintedAndSelected);
+    table.MarkSelected(&repaintedAndSelected);
+    vm->Clear();
+    paints = 0;
+    table.RepaintAll(*list, *vm);
+    EXPECT_EQ(paints, 5);
+    const std::string normal = DisplayOf(*vm, &fresh);
+    EXPECT_FALSE(normal.empty());
+    paints = 0;
+    Flush();
+    EXPECT_EQ(paints, 0);
+    EXPECT_FALSE(table.HasPending());
+    for (TObject* o : {&fresh, &changed, &deselected})
+        EXPECT_EQ(DisplayOf(*vm, o), normal);
+    for (TObject* o : {&selected, &repaintedAndSelected})
+        EXPECT_NE(DisplayOf(*vm, o), normal);
+    Flush();
+    EXPECT_EQ(paints, 0);
+}
+
 TEST_F(visPaintables, PaintOrderIsInsertionOrder)
 {
     std::vector<std::unique_ptr<TModelObject>> objects;

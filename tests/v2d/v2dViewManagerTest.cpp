@@ -76,6 +76,33 @@ TEST_F(v2dViewManager, AddResolvesViewListsAndKeepsCrayonsAndOwners)
     EXPECT_EQ(bottom->Object->Level, 0);
 }
 
+// A view's extent is what it shows, so a fitted view (a printed one above
+// all, whose handles are never shown) is not widened by hidden handles;
+// the handles of a selected owner are shown on screen and count there.
+TEST_F(v2dViewManager, HiddenObjectsDoNotWidenTheExtent)
+{
+    TOwner o;
+    auto print = Tv2dViewManager::CreateForPrint(canvas);
+    for (Tv2dViewManager* m : {vm.get(), print.get()})
+    {
+        m->AddObject(Line(0, 0, 10, 5), &o, "", 3, 0);
+        m->AddSelectionObject(std::make_unique<Tv2dGrip>(1, 50, 40), &o, "", 0, 0, 1000);
+        m->SelectOwner(&o); // a print view ignores selection: still hidden there
+        for (bool withoutCanvas : {true, false})
+        {
+            const auto box = m->GetBounds(nullptr, withoutCanvas);
+            ASSERT_TRUE(box->IsValid());
+            if (m == vm.get())
+                EXPECT_GE(box->MaxX, 50) << "withoutCanvas " << withoutCanvas;
+            else
+                EXPECT_LE(box->MaxX, 10.5) << "withoutCanvas " << withoutCanvas;
+        }
+    }
+    vm->DeselectOwner(&o);
+    EXPECT_LE(vm->GetBounds(nullptr, true)->MaxX, 10.5);
+    EXPECT_LE(vm->GetBoundsAtScale(10000)->MaxY, 5.5);
+}
+
 TEST_F(v2dViewManager, OwnerStatesAndHandles)
 {
     TOwner o;
@@ -541,7 +568,6 @@ TEST_F(v2dViewManager, ZoomToExtentsFitsTheScene)
     empty.ZoomToExtents({0, 0, 10, 10}, nullptr);
     EXPECT_EQ(canvas.GetScale(), 3);
 }
-
 } // namespace
 } // namespace sy
 
@@ -565,6 +591,213 @@ TEST_F(v2dViewManager, ExplicitCanvasRedrawErasesTheBackgroundFirst)
     device.ClearLog();
     vm->Redraw(nullptr, 9, false); // no such mode: nothing
     EXPECT_TRUE(device.Calls().empty());
+}
+
+// Within a draw level objects are drawn in the order their owners were first
+// painted, whatever was selected, made pale or painted again since: a
+// selected owner is drawn over the others of its level only while it is
+// selected or pale, and an owner painted again (a selection that repaints)
+// takes its former places. A owns one object at level 50; B one at level 20
+// and two at level 50; C one at level 50; painted A, B, C.
+struct v2dDrawOrder : v2dViewManager
+{
+    TOwner a, b, c;
+    TOwner* OwnerOf(char name) { return name == 'A' ? &a : name == 'B' ? &b : &c; }
+    void Paint(char name, bool extra)
+    {
+        TObject* owner = OwnerOf(name);
+        const double y = name == 'A' ? 10 : name == 'B' ? 20 : 30;
+        if (name == 'B')
+        {
+            auto low = Line(0, y, 100, y);
+            low->SetLevel(20);
+            vm->AddObject(std::move(low), owner, "", 3, 0);
+            vm->AddObject(Line(0, y + 1, 100, y + 1), owner, "", 3, 0);
+        }
+        vm->AddObject(Line(0, y + 2, 100, y + 2), owner, "", 3, 0);
+        if (extra)
+            vm->AddObject(Line(0, y + 3, 100, y + 3), owner, "", 3, 0);
+    }
+    void PaintFresh()
+    {
+        vm->BeginUpdate();
+        for (char name : {'A', 'B', 'C'})
+            Paint(name, false);
+        vm->EndUpdate();
+    }
+    // "paint XY": X and Y deleted and painted again in one bracket ("paint+":
+    // with one object more at level 50); "select X", "normal X", "pale X".
+    void Run(const std::string& step)
+    {
+        const std::string verb = step.substr(0, step.find(' '));
+        const std::string names = step.substr(step.find(' ') + 1);
+        vm->BeginUpdate();
+        for (char name : names)
+        {
+            TObject* owner = OwnerOf(name);
+            if (verb == "paint" || verb == "paint+")
+            {
+                vm->DeleteOwner(owner);
+                Paint(name, verb == "paint+");
+            }
+            else if (verb == "select")
+                vm->SelectOwner(owner);
+            else if (verb == "normal")
+                vm->SetOwnerNormal(owner);
+            else if (verb == "pale")
+                vm->PaleOwner(owner);
+            else
+                ADD_FAILURE() << "no such step: " << step;
+        }
+        vm->EndUpdate();
+    }
+    // The owners of view list 0 in drawing order.
+    std::string Order()
+    {
+        std::string text;
+        vm->DisplayList.GetViewList(0).ForEachNode([&](Tv2dObjectNode& n)
+                                                   { text += n.Object->Owner == &a ? 'A' : n.Object->Owner == &b ? 'B' : 'C'; });
+        return text;
+    }
+    // What a whole redraw draws.
+    std::vector<std::string> WholeRedraw()
+    {
+        device.ClearLog();
+        vm->Redraw(nullptr, 1, false);
+        return device.Lines();
+    }
+};
+
+TEST_F(v2dDrawOrder, OwnersKeepTheirPlacesInTheirLevel)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::vector<std::string> Steps;
+        const char* Order;
+    };
+    const TCase cases[] = {
+        {"fresh", {}, "BABBC"},
+        {"painted again", {"paint B"}, "BABBC"},
+        {"two painted again, the later first", {"paint CA"}, "BABBC"},
+        {"selected: on top of its level while selected", {"select B"}, "BACBB"},
+        {"selected and deselected", {"select B", "normal B"}, "BABBC"},
+        {"another painted again while one is raised", {"select B", "paint C", "normal B"}, "BABBC"},
+        {"a selection that paints again", {"paint B", "select B", "paint B", "normal B"}, "BABBC"},
+        {"pale and selected in turn", {"pale A", "select C", "normal A", "normal C"}, "BABBC"},
+        {"painted again with one object more", {"paint+ B"}, "BABBBC"},
+        {"painted again while another is pale", {"pale C", "paint AB", "normal C"}, "BABBC"},
+    };
+    for (const TCase& tc : cases)
+    {
+        SCOPED_TRACE(tc.Name);
+        vm = Tv2dViewManager::CreateForScreen(canvas);
+        PaintFresh();
+        const std::vector<std::string> fresh = WholeRedraw();
+        for (const std::string& step : tc.Steps)
+            Run(step);
+        EXPECT_EQ(Order(), tc.Order);
+        if (Order() == "BABBC")
+        {
+            EXPECT_EQ(WholeRedraw(), fresh);
+        }
+    }
+}
+
+// Orders of one level: an object painted again goes in after the last object
+// in place with no later order, passing over raised objects and those
+// without order (added by hand); a raised one lowered again, and one removed
+// and added again, go back to their places.
+TEST_F(v2dDrawOrder, AnOrderedNodeGoesAfterTheLastEarlierOneInPlace)
+{
+    Tv2dViewList list(0, 100);
+    auto addAt = [&](int32_t level, uint32_t order)
+    {
+        auto line = Line(0, 0, 1, 0);
+        line->SetLevel(level);
+        return list.AddObjectByLevel(line.release(), order);
+    };
+    auto add = [&](uint32_t order) { return addAt(50, order); };
+    auto find = [&](uint32_t order)
+    {
+        Tv2dObjectNode* found = nullptr;
+        list.ForEachNode([&](Tv2dObjectNode& n) { found = n.Order == order && !found ? &n : found; });
+        return found;
+    };
+    auto orders = [&]
+    {
+        std::vector<uint32_t> result;
+        list.ForEachNode([&](Tv2dObjectNode& n) { result.push_back(n.Order); });
+        return result;
+    };
+    for (uint32_t order : {1u, 4u, 0u, 6u})
+        add(order);
+    Tv2dObjectNode* two = add(2);
+    ASSERT_EQ(orders(), (std::vector<uint32_t>{1, 2, 4, 6, 0}));
+    ASSERT_TRUE(list.BringToFront(two));
+    two->Raised = true;
+    ASSERT_EQ(orders(), (std::vector<uint32_t>{1, 4, 6, 0, 2}));
+    add(3);
+    add(5);
+    add(7);
+    add(0);
+    EXPECT_EQ(orders(), (std::vector<uint32_t>{1, 3, 4, 5, 6, 7, 0, 2, 0}));
+    two->Raised = false;
+    list.Reinsert(two);
+    EXPECT_EQ(orders(), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 0, 0}));
+    // removed and added again: a removed one no longer counts as in place
+    find(5)->Remove();
+    find(1)->Remove();
+    add(5);
+    add(1);
+    EXPECT_EQ(orders(), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 0, 0}));
+    // another level does not count: the first of level 60 goes in at the
+    // start of its level, not after the last earlier one of level 50
+    addAt(60, 9);
+    addAt(60, 1);
+    std::vector<int32_t> levels;
+    list.ForEachNode([&](Tv2dObjectNode& n) { levels.push_back(n.Object->Level); });
+    EXPECT_EQ(orders(), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 0, 0, 1, 9}));
+    EXPECT_EQ(levels, (std::vector<int32_t>{50, 50, 50, 50, 50, 50, 50, 50, 50, 60, 60}));
+}
+
+// Many objects of a level removed and painted again in turns, in runs long
+// enough that the places left empty are swept out now and then: the level
+// stays in the order of first painting and holds every object once.
+TEST_F(v2dDrawOrder, ALongLevelStaysInOrderThroughManyRepaints)
+{
+    Tv2dViewList list(0, 100);
+    std::vector<Tv2dObjectNode*> nodes(400, nullptr);
+    auto add = [&](size_t i) { nodes[i] = list.AddObjectByLevel(Line(0, 0, 1, 0).release(), uint32_t(i + 1)); };
+    for (size_t i = 0; i < nodes.size(); ++i)
+        add(i);
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % uint32_t(nodes.size()); };
+    for (int round = 0; round < 30; ++round)
+    {
+        // a run of removals (some of it adjacent), then painted again in another order
+        std::vector<size_t> gone;
+        const size_t start = next();
+        for (size_t k = 0; k < 260; ++k)
+        {
+            const size_t i = k < 120 ? (start + k) % nodes.size() : next();
+            if (nodes[i] != nullptr)
+            {
+                nodes[i]->Remove();
+                nodes[i] = nullptr;
+                gone.push_back(i);
+            }
+        }
+        if (round % 2 == 1)
+            std::reverse(gone.begin(), gone.end());
+        for (size_t i : gone)
+            add(i);
+        std::vector<uint32_t> orders;
+        list.ForEachNode([&](Tv2dObjectNode& n) { orders.push_back(n.Order); });
+        ASSERT_EQ(orders.size(), nodes.size()) << "round " << round;
+        for (size_t i = 0; i < orders.size(); ++i)
+            ASSERT_EQ(orders[i], i + 1) << "round " << round;
+    }
 }
 
 } // namespace
