@@ -12,6 +12,25 @@
 namespace sy
 {
 
+namespace
+{
+// The ordered nodes' searches by order. The classic algorithms: the range
+// forms with a projection do not build with every compiler of the fuzz build.
+struct TByOrder
+{
+    template <class E>
+    bool operator()(const E& entry, uint32_t order) const
+    {
+        return entry.Order < order;
+    }
+    template <class E>
+    bool operator()(uint32_t order, const E& entry) const
+    {
+        return order < entry.Order;
+    }
+};
+} // namespace
+
 void Tv2dIndexNode::Release()
 {
     Unlink();
@@ -86,7 +105,7 @@ void Tv2dViewList::NodeRemoved(Tv2dObjectNode* node)
     if (node->OrderedLevel >= 0 && size_t(node->OrderedLevel) < fOrdered.size())
     {
         TLevelOrder& ix = fOrdered[size_t(node->OrderedLevel)];
-        auto [first, end] = std::ranges::equal_range(ix.Entries, node->Order, {}, &TOrdered::Order);
+        auto [first, end] = std::equal_range(ix.Entries.begin(), ix.Entries.end(), node->Order, TByOrder{});
         for (; first != end; ++first)
             if (first->Node == node)
             {
@@ -137,7 +156,8 @@ void Tv2dViewList::LinkInOrder(int32_t level, Tv2dObjectNode* node)
         // a new object (the latest order) goes last: no search
         if (ix.Entries.empty() || ix.Entries.back().Order <= order)
             return ix.Entries.size();
-        return size_t(std::ranges::upper_bound(ix.Entries, order, {}, &TOrdered::Order) - ix.Entries.begin());
+        return size_t(std::upper_bound(ix.Entries.begin(), ix.Entries.end(), order, TByOrder{}) -
+                      ix.Entries.begin());
     };
     size_t end = later();
     size_t last = end;
