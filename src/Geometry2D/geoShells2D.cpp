@@ -201,6 +201,27 @@ void PlaceMidLineOf(TgeoLine2D& mid, const TgeoShell2D& shell)
     }
 }
 
+// Makes an outline slot valid: a copy of the other outline where that one
+// is built and comes out the same (agreeing), else built anew.
+template <class TBuild>
+const TgeoPolygon2D& ValidOutline(std::unique_ptr<TgeoPolygon2D>& slot, bool& valid, const TgeoPolygon2D* agreeing,
+                                  TBuild&& build)
+{
+    if (!valid)
+    {
+        if (agreeing)
+        {
+            if (!slot)
+                slot = TgeoPolygon2D::Create();
+            slot->AssignPolygon(*agreeing);
+        }
+        else
+            build(slot);
+        valid = true;
+    }
+    return *slot;
+}
+
 std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double y2)
 {
     auto p = TgeoPolygon2D::Create();
@@ -261,37 +282,19 @@ void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, boo
 const TgeoPolygon2D& TgeoShellFaces2D::GetOutline()
 {
     const TgeoShell2D& s = fShell;
-    if (!fOutlineValid)
-    {
-        if (fBaseOutlineValid && OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase))
-        {
-            if (!fOutline)
-                fOutline = TgeoPolygon2D::Create();
-            fOutline->AssignPolygon(*fBaseOutline);
-        }
-        else
-            BuildOutline(fOutline, true);
-        fOutlineValid = true;
-    }
-    return *fOutline;
+    const bool copyBase =
+        !fOutlineValid && fBaseOutlineValid && OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase);
+    return ValidOutline(fOutline, fOutlineValid, copyBase ? fBaseOutline.get() : nullptr,
+                        [this](std::unique_ptr<TgeoPolygon2D>& slot) { BuildOutline(slot, true); });
 }
 
 const TgeoPolygon2D& TgeoShellFaces2D::GetBaseOutline()
 {
     const TgeoShell2D& s = fShell;
-    if (!fBaseOutlineValid)
-    {
-        if (fOutlineValid && OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase))
-        {
-            if (!fBaseOutline)
-                fBaseOutline = TgeoPolygon2D::Create();
-            fBaseOutline->AssignPolygon(*fOutline);
-        }
-        else
-            BuildOutline(fBaseOutline, false);
-        fBaseOutlineValid = true;
-    }
-    return *fBaseOutline;
+    const bool copyOutline =
+        !fBaseOutlineValid && fOutlineValid && OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase);
+    return ValidOutline(fBaseOutline, fBaseOutlineValid, copyOutline ? fOutline.get() : nullptr,
+                        [this](std::unique_ptr<TgeoPolygon2D>& slot) { BuildOutline(slot, false); });
 }
 
 const TgeoTrapecid2D& TgeoShellFaces2D::GetTrapezoid()

@@ -39,14 +39,24 @@ public:
     ~TPlain() override { TspRefManager::Instance().Unregister(this); }
 };
 
+// A wall on a floor on a site: 100 + 3 + 0.5.
+struct TBearerChain
+{
+    TBearerChain()
+    {
+        site.Level.SetOffset(100);
+        floor.Level.SetOffset(3.0);
+        wall.Level.SetOffset(0.5);
+    }
+    TBearer site;
+    TBearer floor{&site};
+    TBearer wall{&floor};
+};
+
 TEST(geoLevel, HeightsSumAlongTheChain)
 {
-    TBearer site;
-    site.Level.SetOffset(100);
-    TBearer floor(&site);
-    floor.Level.SetOffset(3.0);
-    TBearer wall(&floor);
-    wall.Level.SetOffset(0.5);
+    TBearerChain chain;
+    TBearer &floor = chain.floor, &wall = chain.wall;
     EXPECT_DOUBLE_EQ(wall.Level.GetAbsoluteHeight(), 103.5);
     EXPECT_DOUBLE_EQ(wall.Level.ToRelative(104), 0.5);
     EXPECT_DOUBLE_EQ(wall.Level.ToAbsolute(1), 104.5);
@@ -226,12 +236,8 @@ public:
 // up the live references: after every kind of change the two agree.
 TEST(geoLevelHeights, FollowEveryChangeOfTheChain)
 {
-    TBearer site;
-    site.Level.SetOffset(100);
-    TBearer floor(&site);
-    floor.Level.SetOffset(3.0);
-    TBearer wall(&floor);
-    wall.Level.SetOffset(0.5);
+    TBearerChain chain;
+    TBearer &site = chain.site, &floor = chain.floor, &wall = chain.wall;
     TBearer other;
     other.Level.SetOffset(40);
     TSwitchingBearer switching;
