@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace sy
 {
@@ -442,6 +443,58 @@ void TgeoShell2D::Assign(const TgeoShell2D& source)
     if (source.fFaces->fTrapezoid)
         fFaces->fTrapezoid = source.fFaces->fTrapezoid->CreateCopy();
     fModified = true;
+}
+
+void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
+{
+    SY_ASSERT(typeid(*this) == typeid(TgeoShell2D), "AssignUnjoined on a shell of another class");
+    if (&source == this)
+        return;
+    // as a new shell would be: unlocked, no connections, modes or flags
+    fOwner = owner;
+    fLockCount = 0;
+    fThickness = source.fThickness;
+    fAxis.Assign(source.fAxis);
+    for (size_t e = 0; e < 2; ++e)
+    {
+        // the base lines of a new shell, whose points alone Assign copies
+        if (fBase[e]->Tag != -1 || fBase[e]->Kind != 0 || fBase[e]->Marked)
+            fBase[e] = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
+        fBase[e]->AssignPoints(*source.fBase[e]);
+        fConnection[e].reset();
+        fConnectionOwner[e] = nullptr;
+        fConnectionFlag[e] = 0;
+        fMode[e] = 0;
+        fOffset[e] = 0;
+    }
+    fElevation->AssignPolygon(*source.fElevation);
+    fHeight = source.fHeight;
+    fSideFlag = source.fSideFlag;
+    TgeoShellFaces2D& faces = *fFaces;
+    const TgeoShellFaces2D& from = *source.fFaces;
+    faces.InvalidateAll();
+    faces.TrapezoidStartOffset = from.TrapezoidStartOffset;
+    faces.TrapezoidEndOffset = from.TrapezoidEndOffset;
+    if (from.fTrapezoid)
+        faces.fTrapezoid = from.fTrapezoid->CreateCopy();
+    // With the source unjoined, resetting changes none of the lines an
+    // outline is built from.
+    if (!source.HasConnectionLines() && source.fOffset[0] == 0 && source.fOffset[1] == 0)
+    {
+        const auto take = [](std::unique_ptr<TgeoPolygon2D>& slot, bool& valid, const TgeoPolygon2D* built)
+        {
+            if (!built)
+                return;
+            if (!slot)
+                slot = TgeoPolygon2D::Create();
+            slot->AssignPolygon(*built);
+            valid = true;
+        };
+        take(faces.fOutline, faces.fOutlineValid, from.fOutlineValid ? from.fOutline.get() : nullptr);
+        take(faces.fBaseOutline, faces.fBaseOutlineValid, from.fBaseOutlineValid ? from.fBaseOutline.get() : nullptr);
+    }
+    fModified = true;
+    UpdateElevationOutline();
 }
 
 // --- setters ---

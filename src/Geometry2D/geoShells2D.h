@@ -190,6 +190,12 @@ public:
     void EndUpdate();
     bool IsLocked() const { return fLockCount > 0; }
     void Assign(const TgeoShell2D& source);
+    // The shell that source.Clone(owner) gives once its connections are
+    // reset, made in this plain shell's storage: the vertex storage of its
+    // outlines and elevation is reused, and where the source has neither
+    // connection lines nor end offsets its valid outlines are taken over
+    // (the copy would build the same).
+    void AssignUnjoined(const TgeoShell2D& source, TObject* owner);
     void WriteData(uint32_t tag, IspFieldWriter& writer) const;
     bool ReadData(IspDataBlockReader& reader);
 

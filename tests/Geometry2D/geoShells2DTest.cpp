@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace sy
 {
@@ -693,6 +694,168 @@ TEST(geoShell2D, ReusedOutlineStorageHoldsOnlyTheNewOutline)
             ExpectIdenticalPolygons(asked->GetFaces().GetBaseOutline(), baseOnly.GetBaseOutline());
         }
     }
+}
+
+// Everything a shell holds, bit for bit (the outlines also against new
+// faces, so that an outline taken over must be the one the shell builds).
+void ExpectIdenticalShells(TgeoShell2D& a, TgeoShell2D& b)
+{
+    EXPECT_EQ(a.GetOwner(), b.GetOwner());
+    EXPECT_EQ(a.GetThickness(), b.GetThickness());
+    EXPECT_EQ(a.GetHeight(), b.GetHeight());
+    EXPECT_EQ(a.GetSideFlag(), b.GetSideFlag());
+    EXPECT_EQ(a.IsModified(), b.IsModified());
+    EXPECT_EQ(a.IsLocked(), b.IsLocked());
+    EXPECT_EQ(a.GetAxis().Origin.X, b.GetAxis().Origin.X);
+    EXPECT_EQ(a.GetAxis().Origin.Y, b.GetAxis().Origin.Y);
+    EXPECT_EQ(a.GetAxis().Direction.X, b.GetAxis().Direction.X);
+    EXPECT_EQ(a.GetAxis().Direction.Y, b.GetAxis().Direction.Y);
+    EXPECT_EQ(a.GetAxis().Alignment, b.GetAxis().Alignment);
+    EXPECT_EQ(a.GetStartOffset(), b.GetStartOffset());
+    EXPECT_EQ(a.GetEndOffset(), b.GetEndOffset());
+    for (int end : {0, 1})
+    {
+        SCOPED_TRACE(end);
+        const TgeoStraightLine2D& la = end ? a.GetBaseEndLine() : a.GetBaseStartLine();
+        const TgeoStraightLine2D& lb = end ? b.GetBaseEndLine() : b.GetBaseStartLine();
+        for (auto [p, q] : {std::pair{&la.P1, &lb.P1}, std::pair{&la.P2, &lb.P2}})
+        {
+            EXPECT_EQ(std::memcmp(&p->X, &q->X, sizeof(double)), 0);
+            EXPECT_EQ(std::memcmp(&p->Y, &q->Y, sizeof(double)), 0);
+        }
+        EXPECT_EQ(la.Tag, lb.Tag);
+        EXPECT_EQ(la.Kind, lb.Kind);
+        EXPECT_EQ(la.Marked, lb.Marked);
+        EXPECT_EQ(a.GetConnectionLine(end) != nullptr, b.GetConnectionLine(end) != nullptr);
+        EXPECT_EQ(a.GetConnectionOwner(end), b.GetConnectionOwner(end));
+        EXPECT_EQ(a.GetConnectionFlag(end), b.GetConnectionFlag(end));
+        EXPECT_EQ(a.GetMode(end), b.GetMode(end));
+    }
+    ExpectIdenticalPolygons(a.ElevationOutline(), b.ElevationOutline());
+    EXPECT_EQ(a.GetFaces().TrapezoidStartOffset, b.GetFaces().TrapezoidStartOffset);
+    EXPECT_EQ(a.GetFaces().TrapezoidEndOffset, b.GetFaces().TrapezoidEndOffset);
+    EXPECT_EQ(a.GetFaces().HasTrapezoid(), b.GetFaces().HasTrapezoid());
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(a.GetFaces().GetTrapezoid().Corner(i).X, b.GetFaces().GetTrapezoid().Corner(i).X) << i;
+        EXPECT_EQ(a.GetFaces().GetTrapezoid().Corner(i).Y, b.GetFaces().GetTrapezoid().Corner(i).Y) << i;
+    }
+    ExpectIdenticalPolygons(a.GetFaces().GetOutline(), b.GetFaces().GetOutline());
+    ExpectIdenticalPolygons(a.GetFaces().GetBaseOutline(), b.GetFaces().GetBaseOutline());
+    TgeoShellFaces2D outlineOnly(a), baseOnly(a);
+    ExpectIdenticalPolygons(a.GetFaces().GetOutline(), outlineOnly.GetOutline());
+    ExpectIdenticalPolygons(a.GetFaces().GetBaseOutline(), baseOnly.GetBaseOutline());
+}
+
+// A shell assigned unjoined in the storage of another is the source's clone
+// with its connections reset, whatever the storage held before (joins, clip
+// lines, replaced base lines, built outlines, locks) and whatever the source
+// is (unjoined with built outlines that are taken over, joined with offsets,
+// clipped, with a mode but no connection line), with and without the refits
+// of elevation outlines.
+TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
+{
+    TObject owner, joiner;
+    TgeoLine2D slant(-1, 10.3, 0.15, 9.7, -0.15);
+    TgeoLine2D startSlant(-1, 0.4, -0.15, -0.4, 0.15);
+    auto other = Wall(10, -5, 10, 5, 0.4);
+    using TSetUp = std::function<std::unique_ptr<TgeoShell2D>()>;
+    const std::pair<const char*, TSetUp> sources[] = {
+        {"unjoined, outlines built",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->GetFaces().GetOutline();
+             s->GetFaces().GetBaseOutline();
+             return s;
+         }},
+        {"unjoined, nothing built", [] { return Wall(1, 2, 9, 5, 0.24, 0); }},
+        {"joined with a gap",
+         [&]
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3, 2);
+             s->JoinWith(*other, true, false, 0.01, &joiner, 1e-6);
+             s->GetFaces().GetOutline();
+             return s;
+         }},
+        {"clipped",
+         [&]
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetEndConnection(&slant, &joiner, 1);
+             s->SetMode(1, 1);
+             s->GetFaces().GetOutline();
+             s->GetFaces().GetBaseOutline();
+             return s;
+         }},
+        {"mode without a connection line",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetMode(0, 1);
+             s->SetHeight(2.5);
+             s->SetSideFlag(false);
+             s->GetFaces().GetBaseOutline();
+             return s;
+         }},
+        {"offsets only",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetStartOffset(0.05);
+             s->GetFaces().GetOutline();
+             s->GetFaces().GetBaseOutline();
+             return s;
+         }},
+    };
+    using TStorage = std::function<std::unique_ptr<TgeoShell2D>()>;
+    const std::pair<const char*, TStorage> storages[] = {
+        {"new", [] { return std::make_unique<TgeoShell2D>(nullptr, true); }},
+        {"joined and clipped",
+         [&]
+         {
+             auto s = Wall(3, 3, 4, 8, 0.5);
+             s->SetStartConnection(&startSlant, &joiner, 1);
+             s->SetEndConnection(&slant, &joiner, 1);
+             s->SetMode(1, 1);
+             s->SetEndOffset(0.2);
+             s->GetFaces().GetOutline();
+             s->GetFaces().GetBaseOutline();
+             return s;
+         }},
+        {"base lines set",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetStartLine(TgeoLine2D(-1, 1, -1, 1.5, 1));
+             s->GetFaces().GetOutline();
+             return s;
+         }},
+        {"locked",
+         []
+         {
+             auto s = Wall(0, 0, 12, 0, 0.3);
+             s->BeginUpdate();
+             return s;
+         }},
+    };
+    for (bool suspended : {false, true})
+        for (const auto& [sourceName, makeSource] : sources)
+            for (const auto& [storageName, makeStorage] : storages)
+            {
+                SCOPED_TRACE(std::string(sourceName) + " into " + storageName +
+                             (suspended ? ", refits suspended" : ""));
+                auto source = makeSource();
+                auto reused = makeStorage();
+                if (suspended)
+                    SuspendShellUpdates();
+                auto reference = source->Clone(&owner);
+                reference->ResetConnections();
+                reused->AssignUnjoined(*source, &owner);
+                if (suspended)
+                    ResumeShellUpdates();
+                ExpectIdenticalShells(*reused, *reference);
+            }
 }
 
 // The mid line placed in a line of the caller's is the one GetMidLine(true)

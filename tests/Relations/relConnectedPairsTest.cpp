@@ -222,6 +222,48 @@ TEST_F(PairCacheTest, TheCacheKeepsTheLatestPairsOnly)
     EXPECT_EQ(cache.Find(odd), nullptr);
 }
 
+// The shells of pairs that leave the cache serve the copies of the next
+// pairs: a pair made in them is the pair made anew, whatever the shells held
+// (the other joint's pairs, other codes, walls joined elsewhere).
+TEST_F(PairCacheTest, PairsMadeInTheShellsOfLeftPairsAreNewPairs)
+{
+    ASSERT_TRUE(AB && AC);
+    TrelPairCacheScope scope;
+    TrelPairCache* cache = TrelPairCache::Active();
+    ASSERT_TRUE(cache);
+    int filled = 0;
+    auto fill = [&](TrelWallEndJoint* joint, int code)
+    {
+        TrelPairKey key;
+        key.Connector = joint;
+        key.Values = {double(++filled)};
+        ASSERT_TRUE(cache->Add(key, joint->CreatePair(code)));
+    };
+    for (size_t i = 0; i < TrelPairCache::kCapacity; ++i)
+        fill(i % 2 ? AC : AB, i % 3 ? 11 : 1);
+    for (int code : {9, 10, 1, 11, 12, 17})
+        for (int other : {10, 12, 1})
+        {
+            SCOPED_TRACE(::testing::Message() << "code " << code << ", other joint " << other);
+            AC->SetJointCode(other);
+            TrelRule::Evaluate(AC, AC);
+            // a pair leaves, and its shells are kept for the next copies
+            fill(AC, other);
+            ASSERT_GE(cache->GetSpareShellCount(), 2);
+            const int spare = cache->GetSpareShellCount();
+            std::unique_ptr<TrelConnectedPair> reused = AB->CreatePair(code);
+            ASSERT_TRUE(reused);
+            EXPECT_EQ(cache->GetSpareShellCount(), spare - 2);
+            // with no shell left to reuse, the pair is made in new shells
+            while (cache->GetSpareShellCount() > 0)
+                cache->UnjoinedCopy(*A->GetShell(), A);
+            std::unique_ptr<TrelConnectedPair> fresh = AB->CreatePair(code);
+            ASSERT_TRUE(fresh);
+            EXPECT_EQ(cache->GetSpareShellCount(), 0);
+            ExpectSamePair(*reused, *fresh);
+        }
+}
+
 // A shell near a joint's crossing area collides when it overlaps the area or
 // comes closer than the collision distance at a common height; the boxes
 // that keep clear are skipped before heights are looked up, and a pair cache

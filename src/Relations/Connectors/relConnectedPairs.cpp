@@ -395,6 +395,12 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
         fOrder.pop_front();
         if (it != fEntries.end() && !it->second.empty())
         {
+            // its plain shells serve the next pairs' copies
+            if (TrelConnectedPair* leaving = it->second.front().Pair.get())
+                for (TrelConnectedWall* side : {leaving->First.get(), leaving->Second.get()})
+                    if (side && side->Shell && typeid(*side->Shell) == typeid(TgeoShell2D) &&
+                        fSpareShells.size() < kSpareShells)
+                        fSpareShells.push_back(std::move(side->Shell));
             it->second.erase(it->second.begin());
             --fCount;
             if (it->second.empty())
@@ -407,6 +413,29 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
     entries.push_back(TEntry{std::move(key), std::move(pair)});
     ++fCount;
     return kept;
+}
+
+std::unique_ptr<TgeoShell2D> TrelPairCache::UnjoinedCopy(const TgeoShell2D& shell, TObject* owner)
+{
+    if (fSpareShells.empty() || typeid(shell) != typeid(TgeoShell2D))
+    {
+        std::unique_ptr<TgeoShell2D> copy = shell.Clone(owner);
+        copy->ResetConnections();
+        return copy;
+    }
+    std::unique_ptr<TgeoShell2D> copy = std::move(fSpareShells.back());
+    fSpareShells.pop_back();
+    copy->AssignUnjoined(shell, owner);
+    return copy;
+}
+
+std::unique_ptr<TgeoShell2D> UnjoinedCopy(const TgeoShell2D& shell, TObject* owner)
+{
+    if (TrelPairCache* cache = TrelPairCache::Active())
+        return cache->UnjoinedCopy(shell, owner);
+    std::unique_ptr<TgeoShell2D> copy = shell.Clone(owner);
+    copy->ResetConnections();
+    return copy;
 }
 
 TrelPairCacheScope::TrelPairCacheScope()

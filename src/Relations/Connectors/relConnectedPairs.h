@@ -132,6 +132,10 @@ struct TrelPairKey
 // its pair is not described by these.
 bool AppendUnjoinedShell(const TgeoShell2D& shell, std::vector<double>& values);
 
+// A copy of the shell with its connections reset (Clone, then
+// ResetConnections), in reused storage while a pair cache is open.
+std::unique_ptr<TgeoShell2D> UnjoinedCopy(const TgeoShell2D& shell, TObject* owner);
+
 // While one is open, each connector's pair is made once: a floor's rebuild
 // checks every joint against its neighbours, and each check asked again for
 // the same pairs. Entries are found by their whole key, so a pair is reused
@@ -142,6 +146,8 @@ class TrelPairCache
 {
 public:
     static constexpr size_t kCapacity = 256;
+    // a pair takes two shells, and one leaves for each made
+    static constexpr size_t kSpareShells = 4;
 
     TrelPairCache() = default;
     TrelPairCache(const TrelPairCache&) = delete;
@@ -157,6 +163,11 @@ public:
     bool HeightRangeOf(TObject* object, double& bottom, double& top);
     // Keeps the pair under the key and hands it back.
     const TrelConnectedPair* Add(TrelPairKey key, std::unique_ptr<TrelConnectedPair> pair);
+    // What shell.Clone(owner) gives once its connections are reset, made in
+    // the storage of a shell of a pair that left the cache where there is one.
+    std::unique_ptr<TgeoShell2D> UnjoinedCopy(const TgeoShell2D& shell, TObject* owner);
+    // Shells kept for reuse now.
+    int GetSpareShellCount() const { return static_cast<int>(fSpareShells.size()); }
     // The pairs kept now.
     int GetCount() const { return fCount; }
 
@@ -180,6 +191,8 @@ private:
     TgeoLevelHeights fLevelHeights;
     // the connectors of the kept pairs, oldest first
     std::deque<const TrelWallConnector*> fOrder;
+    // plain shells of pairs that left, for the next pairs' copies
+    std::vector<std::unique_ptr<TgeoShell2D>> fSpareShells;
     int fCount = 0;
 };
 

@@ -568,10 +568,8 @@ std::unique_ptr<TrelConnectedPair> TrelWallJointRecipe::CreatePair()
     // The pair looks at the copies' plan only: their elevation outlines are
     // not refitted at every step of the join.
     TShellUpdatePause pause;
-    auto c0 = s0->Clone(w0);
-    auto c1 = s1->Clone(w1);
-    c0->ResetConnections();
-    c1->ResetConnections();
+    std::unique_ptr<TgeoShell2D> c0 = UnjoinedCopy(*s0, w0);
+    std::unique_ptr<TgeoShell2D> c1 = UnjoinedCopy(*s1, w1);
     TgeoInterlockList2D l0, l1;
     // from the unjoined copies: the pair does not depend on how the walls are
     // joined elsewhere at the moment
