@@ -1028,10 +1028,18 @@ void DefineWallCrayons()
     setColors(*layerLine, layer, 0xC0C0C0, layer);
     TvisLineCrayonList::Instance().AddCrayon(std::move(layerLine), "Schichtgrenzen");
 
-    auto text = std::make_unique<Tv2dTextAttrib>("");
-    for (int v = 0; v < 3; ++v)
-        text->SetVariant(0x000000, v, 0.25, "Arial", v == 1 ? 1 : 0);
+    // Wall numbers belong to the drawing: a world height of 0.25 on screen
+    // and on paper (texts take their height only from such crayons; a plain
+    // crayon left the printer's own font size, tiny on a sheet). Bold while
+    // selected, black on paper.
+    auto text = std::make_unique<Tv2dPrintTextAttrib>("");
+    auto height = std::make_unique<Tv2dVectorFontHeight>();
+    height->SetHeights(0.25, 0.25, 0.25);
+    text->SetFontHeight(std::move(height));
+    text->FontStyle->SetStyle(1, fsBold);
+    text->PrintStyle->SetStyle(1, fsBold);
     setColors(*text, 0x000000, 0x808080, 0xFFFFFF);
+    text->PrintColor->SetColor(0x000000, "", true);
     TvisTextCrayonList::Instance().AddCrayon(std::move(text), "Wandbeschriftung");
 }
 

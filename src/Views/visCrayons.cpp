@@ -342,19 +342,32 @@ void TvisFillCrayonList::FillCrayonPage(ToptPageDescription& page) const
     }
 }
 
+// Per device ("Screen", "Print") and variant (nothing is printed selected):
+// colour, font, style and height. The crayon keeps both heights under its
+// screen settings ("ScreenScreen..." and "ScreenPrint..."), so the height
+// editors name those keys.
 void TvisTextCrayonList::FillCrayonPage(ToptPageDescription& page) const
 {
-    AddColors(page);
-    for (int v = 0; v < 3; ++v)
+    for (const char* device : {"Screen", "Print"})
     {
-        const std::string w = kVariantWords[v];
-        page.Options.push_back(Editor(ToptEditorKind::Font, std::string(w).append("Font"), "Schriftart",
-                                      kVariantGroups[v], kScreen));
-        page.Options.push_back(Editor(ToptEditorKind::FontStyle, std::string(w).append("TextStyle"), "Schriftstil",
-                                      kVariantGroups[v], kScreen));
-        page.Options.push_back(Ranged(Editor(ToptEditorKind::Double, std::string(w).append("TextHeight"),
-                                             "Schrifthöhe", kVariantGroups[v], kScreen),
-                                      0.001, 100, 0.1, 3, "m"));
+        const bool screen = std::string(device) == "Screen";
+        const char* sheet = screen ? kScreen : kPrint;
+        for (int v = 0; v < 3; ++v)
+        {
+            if (!screen && v == 1)
+                continue;
+            const std::string key = std::string(device).append(kVariantWords[v]);
+            ToptOptionDescription color =
+                Editor(ToptEditorKind::Color, key + "Color", "Farbe", kVariantGroups[v], sheet);
+            color.SchemaDependent = screen;
+            page.Options.push_back(std::move(color));
+            page.Options.push_back(Editor(ToptEditorKind::Font, key + "Font", "Schriftart", kVariantGroups[v], sheet));
+            page.Options.push_back(
+                Editor(ToptEditorKind::FontStyle, key + "Style", "Schriftstil", kVariantGroups[v], sheet));
+            page.Options.push_back(Ranged(Editor(ToptEditorKind::Double, "Screen" + key + "Height",
+                                                 "Schrifthöhe", kVariantGroups[v], sheet),
+                                          0.001, 100, 0.1, 3, "m"));
+        }
     }
 }
 
@@ -515,12 +528,19 @@ std::unique_ptr<Tv2dAttrib> TvisFillCrayonList::CreateDefaultAttribute() const
     return a;
 }
 
+// A text crayon with a world height, on screen and on paper: texts take their
+// height only from such crayons, and a plain one left every text drawn with
+// "Standard" (brick and part labels among them) at the printer's own font
+// size, a fraction of a millimetre on a sheet. Crayons made in the options
+// dialog are clones of this one.
 std::unique_ptr<Tv2dAttrib> TvisTextCrayonList::CreateDefaultAttribute() const
 {
-    auto a = std::make_unique<Tv2dTextAttrib>("");
-    for (int v = 0; v < 3; ++v)
-        a->SetVariant(0x000000, v, 0.1, "Arial", 0);
+    auto a = std::make_unique<Tv2dPrintTextAttrib>("");
+    auto height = std::make_unique<Tv2dVectorFontHeight>();
+    height->SetHeights(0.1, 0.1, 0.1);
+    a->SetFontHeight(std::move(height));
     SetSchemaColors(*a, 0x000000, 0x808080, 0xFFFFFF, 0xC0C0C0);
+    a->PrintColor->SetColor(0x000000, "", true);
     return a;
 }
 

@@ -3,12 +3,15 @@
 #include "../Model/Segments/sgmPaintTestSupport.h"
 #include "Calculation/cmbPainter.h"
 #include "Calculation/cmbWallCombinations.h"
+#include "Model/WallPainters.h"
 #include "Model/modFloor.h"
+#include "Model/modShellDepictions.h"
 #include "Options/optEntries.h"
 #include "Utils/utlTraceLog.h"
 #include "Views/visCrayons.h"
 #include "syDisplayObjects.h"
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/v2dCircles.h"
 #include "v2d/v2dGroups.h"
 #include "v2d/v2dPoints.h"
@@ -466,11 +469,24 @@ TEST_F(Combinations, PainterDefaults)
 }
 
 // The connection line ends where the wall-number labels end, and the labels
-// are laid out in pixels: the line depends on the scale of the paint, so the
-// painter must say it places by scale (else views keep the line of the scale
-// they painted at first).
+// are laid out by the canvas: with a text crayon of a fixed size on the
+// screen the line depends on the scale of the paint, so the painter must say
+// it places by scale (else views keep the line of the scale they painted at
+// first); with the wall numbers' own crayon, whose height is a world height,
+// the labels and the line stay where they are at every scale.
 TEST_F(Combinations, TheConnectionLineIsPlacedForTheScaleOfThePaint)
 {
+    DefineWallCrayons();
+    auto pixels = std::make_unique<Tv2dPrintTextAttrib>("");
+    auto height = std::make_unique<Tv2dPixelFontHeight>();
+    height->SetHeights(12, 12, 12);
+    pixels->SetFontHeight(std::move(height));
+    TvisTextCrayonList::Instance().AddCrayon(std::move(pixels), "Wandnummer 12 Pixel");
+    auto* font = dynamic_cast<ToptStringEntry*>(
+        TWallDepictions::Instance().SelectDepiction("Standard").FindEntry("WallNumberFont"));
+    ASSERT_NE(font, nullptr);
+    const std::string before = font->Value;
+
     auto two = Combination({MakeWall("W1", 0, 0, 4, 0), MakeWall("W2", 4, 0, 4, 3)});
     auto lineAt = [&](double scale)
     {
@@ -483,13 +499,26 @@ TEST_F(Combinations, TheConnectionLineIsPlacedForTheScaleOfThePaint)
                     points.push_back(*p->Points->GetPoint(i));
         return points;
     };
-    const std::vector<TgeoPoint2D> near = lineAt(200);
-    const std::vector<TgeoPoint2D> far = lineAt(50);
-    ASSERT_GE(near.size(), 2u);
-    ASSERT_GE(far.size(), 2u);
-    // at a fourth of the scale the label of the second wall reaches farther:
-    // the line ends elsewhere
-    EXPECT_GT(std::hypot(far.back().X - near.back().X, far.back().Y - near.back().Y), 0.1);
+    struct Case
+    {
+        const char* Crayon;
+        bool Moves;
+    } cases[] = {{"Wandnummer 12 Pixel", true}, {"Wandbeschriftung", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Crayon);
+        font->Value = c.Crayon;
+        const std::vector<TgeoPoint2D> near = lineAt(200);
+        const std::vector<TgeoPoint2D> far = lineAt(50);
+        ASSERT_GE(near.size(), 2u);
+        ASSERT_GE(far.size(), 2u);
+        const double moved = std::hypot(far.back().X - near.back().X, far.back().Y - near.back().Y);
+        if (c.Moves)
+            EXPECT_GT(moved, 0.1); // at a fourth of the scale the label reaches farther
+        else
+            EXPECT_LT(moved, 1e-3);
+    }
+    font->Value = before;
     EXPECT_TRUE(TcmbWallCombinationPainter(TcmbWallCombination::StaticClass()).PlacesByScale());
 }
 

@@ -531,6 +531,63 @@ TEST_F(WallPaintersTest, PartialFloorPlanOfTheOwnWallAndOfANeighbour)
     }
 }
 
+// A wall number is as high as its crayon says, in world units, on paper and
+// on the screen alike (0.25 in floor plans; the partial floor plan's shrinks
+// with its triangle by "FloorElevationScale"): a crayon without a text height
+// left the printer's own font size, a fraction of a millimetre on a sheet,
+// and a fixed size on the screen whatever the zoom.
+TEST_F(WallPaintersTest, WallNumbersAreAsHighAsTheirCrayonAtEveryScale)
+{
+    struct Case
+    {
+        const char* Name;
+        int32_t Device;
+        bool Section;
+        double Scale; // pixels per world unit
+        double Height;
+    } cases[] = {
+        {"printed floor plan", dkPrinter, false, 1000, 0.25},
+        {"printed floor plan, half the scale", dkPrinter, false, 500, 0.25},
+        {"printed partial floor plan", dkPrinter, true, 1000, 0.125},
+        {"floor plan on the screen", dkScreen, false, 200, 0.25},
+        {"floor plan on the screen, zoomed in", dkScreen, false, 800, 0.25},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        vm.reset();
+        canvas.reset();
+        device = std::make_unique<Tv2dRecordingCanvas>(c.Device, 4000, 4000);
+        canvas = std::make_unique<Tv2dCanvas>(*device, c.Device);
+        canvas->SetViewport({0, 0, 4000, 4000});
+        canvas->SetScale(c.Scale);
+        vm = c.Device == dkScreen ? Tv2dViewManager::CreateForScreen(*canvas)
+                                  : Tv2dViewManager::CreateForPrint(*canvas);
+        auto wall = MakeWall();
+        if (c.Section)
+        {
+            TgeoShellViewport2D geometry(nullptr);
+            TvisPainterList painters;
+            painters.SetFoilName("Standard");
+            TWallSectionPainter painter(TWall::StaticClass());
+            TvisShellTopViewport viewport(*vm, geometry, painters);
+            painter.Paint(wall.get(), viewport, wall.get(), true);
+        }
+        else
+        {
+            TFloorWallPainter painter(TWall::StaticClass(), true);
+            painter.PaintWallNumber(*wall, *wall->GetShell(), 0.5, *vm, wall.get());
+        }
+        vm->Redraw(canvas.get(), 1, false);
+        const std::vector<Tv2dRecordedCall> texts = device->CallsOf("TextOut");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].Text, "W1");
+        EXPECT_EQ(Tv2dFakeTextMetric::EmOf(texts[0].Font), std::lround(c.Height * c.Scale));
+        EXPECT_FALSE(texts[0].Font.IsBold()); // bold only while selected
+        EXPECT_EQ(texts[0].Font.Color, 0x000000u);
+    }
+}
+
 // The partial floor plan outlines an interlock's piece at level 60 unless
 // the interlock is cut away or voided (a voided one changes no outline).
 TEST_F(WallPaintersTest, PartialFloorPlanOutlinesOnlyActiveInterlocks)

@@ -479,6 +479,10 @@ TEST_F(PaperSpaceSiteAxisTest, HeadGeometryFollowsTheShownRangeAndTheViewsRotati
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.What);
+        // each case makes a new model and frees the last one: the new view
+        // may take the freed view's address, under which the last case's
+        // display objects are still filed
+        vm->Clear();
         TpsSiteAxisViewRef* ref = MakeRef(c.X1, c.Y1, c.X2, c.Y2);
         ref->StartParam = c.Start;
         ref->EndParam = c.End;

@@ -147,6 +147,46 @@ TEST_F(visCrayons, CodedCrayonsKeepTheirClassAndSettingsThroughAReload)
     }
 }
 
+// The default text crayon and the crayons made from it carry a world
+// height (0.1), on the screen and on paper, so that texts drawn with
+// "Standard" have a size on a sheet: a plain crayon left them at the
+// printer's own font size. Heights stored under the keys the options page
+// edits are read back on a reload.
+TEST_F(visCrayons, TextCrayonsHaveAWorldHeightFromTheDefaultOn)
+{
+    TvisTextCrayonList& texts = TvisTextCrayonList::Instance();
+    texts.DefineNumberedCrayons("Schrift");
+    auto heightsOf = [&](const char* name) -> std::vector<double>
+    {
+        auto* text = dynamic_cast<Tv2dPrintTextAttrib*>(
+            Tv2dCrayons::Instance().Find(texts.ResolveCrayonName(name))->Attrib.get());
+        if (text == nullptr)
+            return {};
+        auto* h = dynamic_cast<const Tv2dVectorFontHeight*>(text->FontHeight());
+        if (h == nullptr)
+            return {};
+        EXPECT_EQ(text->PrintColor->GetColor(0), 0x000000u) << name;
+        EXPECT_EQ(text->FontStyle->GetStyle(0), 0) << name;
+        return {h->ScreenHeight[0], h->ScreenHeight[1], h->ScreenHeight[2],
+                h->PrintHeight[0],  h->PrintHeight[1],  h->PrintHeight[2]};
+    };
+    const std::vector<double> standard(6, 0.1);
+    for (int reload = 0; reload < 2; ++reload)
+    {
+        SCOPED_TRACE(reload);
+        EXPECT_EQ(heightsOf("Standard"), standard);
+        EXPECT_EQ(heightsOf("Schrift-2"), standard);
+        EXPECT_DOUBLE_EQ(texts.GetFontHeight("Standard", true), 0.1);
+        texts.Reload(true);
+    }
+    ToptGroup* group = texts.Node()->FindOrAddGroup("Schrift-2");
+    group->AddEntry(std::make_unique<ToptDoubleEntry>("ScreenScreenNormalHeight", 0.2));
+    group->AddEntry(std::make_unique<ToptDoubleEntry>("ScreenPrintNormalHeight", 0.3));
+    texts.Reload(true);
+    EXPECT_EQ(heightsOf("Schrift-2"), (std::vector<double>{0.2, 0.1, 0.1, 0.3, 0.1, 0.1}));
+    EXPECT_EQ(heightsOf("Standard"), standard);
+}
+
 TEST_F(visCrayons, NumberedCrayonsAreDefinedOnceAndInvertedInCad)
 {
     TvisLineCrayonList& lines = TvisLineCrayonList::Instance();

@@ -323,6 +323,40 @@ TEST_F(BodyPainterTest, BrickLabel)
     }
 }
 
+// A printed brick label is as high as its crayon ("Standard" by default, a
+// world height of 0.1), lying or turned: the default text crayon carried no
+// height, so labels printed at the printer's own font size, a fraction of a
+// millimetre on a wall plan.
+TEST_F(BodyPainterTest, PrintedBrickLabelsAreAsHighAsTheirCrayon)
+{
+    TsgmBrickPainter painter;
+    struct Case
+    {
+        const char* Label;
+        double Width, Height;
+        double Scale; // pixels per world unit
+    } cases[] = {{"250", 0.5, 0.25, 1000}, {"250", 0.5, 0.25, 400}, {"130", 0.13, 0.25, 1000}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Label << " " << c.Width << " at " << c.Scale);
+        Tv2dRecordingCanvas paper(dkPrinter, 4000, 4000);
+        Tv2dCanvas printCanvas(paper, dkPrinter);
+        printCanvas.SetViewport({0, 0, 4000, 4000});
+        printCanvas.SetScale(c.Scale);
+        auto print = Tv2dViewManager::CreateForPrint(printCanvas);
+        auto segment = BrickSegment(1, 2, 1 + c.Width, 2 + c.Height);
+        TsgmBrick& brick = BrickOf(*segment);
+        brick.Label = c.Label;
+        painter.PaintObject(&brick, *print, segment.get(), list);
+        print->Redraw(&printCanvas, 1, false);
+        const std::vector<Tv2dRecordedCall> texts = paper.CallsOf("TextOut");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].Text, c.Label);
+        EXPECT_EQ(Tv2dFakeTextMetric::EmOf(texts[0].Font), std::lround(0.1 * c.Scale));
+        EXPECT_EQ(texts[0].Font.Color, 0x000000u);
+    }
+}
+
 // The cluster's entries: the combination frame is off by default and the
 // fills have their brick crayons.
 TEST_F(BodyPainterTest, BrickDepictionDefaults)
