@@ -753,8 +753,6 @@ Tv2dDeviceBitmap* Tv2dViewManager::RenderParts(Tv2dCanvas& canvas, const std::ve
     if (!fScratch)
         return nullptr;
     const bool overUnder = KeepUnderPicture(canvas);
-    if (!overUnder)
-        DisplayList.PrepareBuffers(canvas); // on the whole canvas, as each buffer is kept
     Tv2dDeviceCanvas& device = fScratch->GetCanvas();
     fScratch->SetTransparent(false);
     struct TUnclip
@@ -785,8 +783,12 @@ Tv2dDeviceBitmap* Tv2dViewManager::RenderParts(Tv2dCanvas& canvas, const std::ve
         }
         else
         {
+            // The buffered lists drawn directly, as a whole redraw draws
+            // them: their bitmaps are copied through a colour key, which
+            // keeps the smoothed edges of texts blended against the key and
+            // lays them opaque over the lines below.
             device.FillRect(part);
-            DisplayList.DrawComposite(bc, v.Left, v.Top, false);
+            DisplayList.DrawComposite(bc, v.Left, v.Top, true);
         }
     }
     return fScratch.get();

@@ -6,9 +6,11 @@
 #include "pltTestApp.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dModule.h"
+#include "v2d/v2dNewTexts.h"
 #include "v2d/v2dViewManager.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +297,80 @@ TEST(EngineCanvasRedraw, ARebuildLeavesNothingOfWhatItDropped)
         }
         EXPECT_EQ(rebuilt.Device.Image(), whole.Device.Image())
             << c.what << ": " << DifferenceOf(rebuilt.Device.Image(), whole.Device.Image());
+    }
+    UnregisterV2d();
+}
+
+// A partial redraw shows the texts of a buffered list as a whole redraw
+// does. Texts are drawn with smoothed edges: a list bitmap copied through a
+// colour key kept those edges blended against the key (the window's
+// button-face brush, where that is not the background) and laid them opaque
+// over the lines of the lists below, so that after a text or a wall nearby
+// was selected and let go, the text differed from a fresh picture.
+TEST(EngineCanvasRedraw, TextsOfBufferedListsLookAsInAWholeRedrawAfterAPartialOne)
+{
+    test::TestApp();
+    RegisterV2d();
+    {
+        auto font = std::make_unique<Tv2dPrintTextAttrib>("TEXT_14");
+        auto height = std::make_unique<Tv2dVectorFontHeight>();
+        height->SetHeights(14, 14, 14);
+        font->SetFontHeight(std::move(height));
+        Tv2dCrayons::Instance().AddCrayon(std::move(font));
+    }
+    const TColorRef face = ColorRef(239, 239, 239);
+    const struct
+    {
+        const char* what;
+        TColorRef brush;
+        bool selectText; // else a line under the text is selected
+    } cases[] = {{"the text selected and let go", clWhite, true},
+                 {"the text selected and let go, brush not the background", face, true},
+                 {"a line under the text selected and let go, brush not the background", face, false}};
+    for (const auto& c : cases)
+    {
+        TLineOwner plan, wall, text;
+        auto scene = [&](Tv2dViewManager& vm)
+        {
+            vm.BeginUpdate();
+            for (int i = 0; i < 12; ++i)
+                vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, 100 + i * 17.0, 40, 90 + i * 19.0, 160, true),
+                             &plan, "", 3, 0);
+            vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, 60, 103, 340, 97, true), &wall, "", 3, 0);
+            for (double y : {100.0, 70.0})
+            {
+                auto t = std::make_unique<Tv2dNewText>(true);
+                t->SetText("1000 Bestand", 200, y, 0, 1);
+                t->SetHorzAlign(1);
+                t->SetVertAlign(2);
+                vm.AddObject(std::move(t), &text, "TEXT_14", 3, 1);
+            }
+            vm.EndUpdate();
+        };
+        TScreen partial(c.brush), whole(c.brush);
+        QImage partialImage, wholeImage;
+        {
+            auto vm = Tv2dViewManager::CreateForScreen(partial.Canvas);
+            scene(*vm);
+            TObject* chosen = c.selectText ? static_cast<TObject*>(&text) : &wall;
+            vm->BeginUpdate();
+            vm->SelectOwner(chosen);
+            vm->EndUpdate();
+            vm->BeginUpdate();
+            vm->SetOwnerNormal(chosen);
+            vm->EndUpdate();
+            partialImage = partial.Device.Image().copy();
+            vm->Clear();
+        }
+        {
+            auto vm = Tv2dViewManager::CreateForScreen(whole.Canvas);
+            scene(*vm);
+            vm->Redraw(nullptr, 3, false);
+            wholeImage = whole.Device.Image().copy();
+            vm->Clear();
+        }
+        EXPECT_NE(InkBox(wholeImage), QRect()) << c.what;
+        EXPECT_EQ(partialImage, wholeImage) << c.what << ": " << DifferenceOf(partialImage, wholeImage);
     }
     UnregisterV2d();
 }

@@ -416,17 +416,21 @@ TEST_F(v2dViewManager, DirtyBoxOutsideTheViewportRedrawsEverything)
     EXPECT_EQ(draws[0].Values[0], 1000); // mode 3: the whole viewport
 }
 
-// A whole redraw draws the buffered lists directly; their bitmaps are made
-// only when a partial redraw copies them, and then of the whole list, not of
-// the dirty rectangle that asked first.
-TEST_F(v2dViewManager, BuffersAreMadeOnlyWhereTheyAreCopied)
+// Whole and partial redraws draw the buffered lists directly and make no
+// bitmap of them: a bitmap copied through a colour key kept the smoothed
+// edges of texts blended against the key and laid them opaque over the lists
+// below, so that a partial redraw showed other pixels than a whole one. A
+// partial redraw draws a buffered list's objects inside its dirty rectangle,
+// like those of the other lists (the pixels: EngineCanvasRedraw in the
+// platform tests).
+TEST_F(v2dViewManager, BufferedListsAreDrawnDirectlyInWholeAndPartialRedraws)
 {
-    TOwner o;
+    TOwner o, p;
     auto& buffered = static_cast<Tv2dBufferedViewList&>(*vm->DisplayList.ViewLists[1]);
     vm->BeginUpdate();
     vm->AddObject(Line(100, 100, 200, 150), &o, "", 3, 1);
     vm->EndUpdate();
-    ASSERT_TRUE(buffered.Bitmap); // partial: copied from its buffer
+    EXPECT_FALSE(buffered.Bitmap);
     vm->Invalidate(true);
     device.ClearLog();
     vm->Redraw(nullptr, 4, false); // no dirty box: the whole view
@@ -435,14 +439,30 @@ TEST_F(v2dViewManager, BuffersAreMadeOnlyWhereTheyAreCopied)
     EXPECT_EQ(whole[0].Values[0], 1000);
     EXPECT_FALSE(buffered.Bitmap) << "a buffer rendered that nothing copies";
 
-    vm->BeginUpdate();
-    vm->AddObject(Line(600, 600, 610, 600), &o, "", 3, 0);
-    vm->EndUpdate();
-    ASSERT_TRUE(buffered.Bitmap);
-    EXPECT_EQ(buffered.BitmapLeft, 90);
-    EXPECT_EQ(buffered.BitmapTop, 90);
-    EXPECT_EQ(buffered.Bitmap->GetWidth(), 120);
-    EXPECT_EQ(buffered.Bitmap->GetHeight(), 70);
+    // a change beside the buffered line and one over it
+    for (bool over : {false, true})
+    {
+        SCOPED_TRACE(over ? "over the buffered line" : "beside it");
+        device.ClearLog();
+        const int bitmaps = device.BitmapsCreated();
+        vm->BeginUpdate();
+        vm->DeleteOwner(&p);
+        if (over)
+            vm->AddObject(Line(140, 110, 160, 110), &p, "", 3, 0);
+        else
+            vm->AddObject(Line(600, 600, 610, 600), &p, "", 3, 0);
+        vm->EndUpdate();
+        EXPECT_FALSE(buffered.Bitmap);
+        EXPECT_LE(device.BitmapsCreated() - bitmaps, 1) << "only the picture of the parts";
+        // parts, not the whole view (over the line: where the change was
+        // and where it is now)
+        const auto parts = device.CallsOf("Draw");
+        ASSERT_EQ(parts.size(), over ? 2u : 1u);
+        for (const Tv2dRecordedCall& part : parts)
+            EXPECT_LT(part.Values[0], 1000);
+    }
+    vm->DeleteOwner(&o);
+    vm->DeleteOwner(&p);
 }
 
 // A redraw of what only the top list (the tools' feedback) changed copies
