@@ -235,8 +235,13 @@ void PaintEngine(benchmark::State& state)
         vm->BeginUpdate();
         TfigOverlayPainter painter;
         painter.PaintObject(scene.Overlay.get(), *vm, scene.Overlay.get(), list);
+        const auto t1 = TCpuClock::now();
         vm->EndUpdate(); // the one picture, as the view's rebuild makes it
-        Record(state, "engine", std::chrono::duration<double>(TCpuClock::now() - t0).count());
+        const auto t2 = TCpuClock::now();
+        Record(state, "engine", std::chrono::duration<double>(t2 - t0).count());
+        // for information: where the time goes
+        gSeconds["engine build"].push_back(std::chrono::duration<double>(t1 - t0).count());
+        gSeconds["engine draw"].push_back(std::chrono::duration<double>(t2 - t1).count());
     }
 }
 
@@ -270,6 +275,8 @@ int main(int argc, char** argv)
                     "medians of %zu and %zu runs)\n",
                     raw * 1000, engine * 1000, raw / engine, gSeconds["raw"].size(),
                     gSeconds["engine"].size());
+        std::printf("  engine build %.1f ms, draw %.1f ms (medians, for information)\n",
+                    Median(gSeconds["engine build"]) * 1000, Median(gSeconds["engine draw"]) * 1000);
     }
     return 0;
 }

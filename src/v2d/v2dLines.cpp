@@ -11,24 +11,53 @@
 #include "Geometry2D/geoTransform2D.h"
 
 #include <cmath>
+#include <new>
 
 namespace sy
 {
 
-namespace
+static_assert(sizeof(TgeoStraightLine2D) == sizeof(TgeoLine2D) && sizeof(TgeoRay2D) == sizeof(TgeoLine2D) &&
+                  alignof(TgeoStraightLine2D) == alignof(TgeoLine2D) && alignof(TgeoRay2D) == alignof(TgeoLine2D),
+              "the plain kinds of line share one place");
+
+void Tv2dLineGeometry::Reset()
 {
-std::unique_ptr<TgeoLine2D> MakeLine(uint8_t kind, double x1, double y1, double x2, double y2)
+    if (fLine && !fHeld)
+        fLine->~TgeoLine2D();
+    fHeld.reset();
+    fLine = nullptr;
+}
+
+void Tv2dLineGeometry::Make(uint8_t kind, double x1, double y1, double x2, double y2)
 {
+    Reset();
     switch (kind)
     {
     case lkStraight:
-        return TgeoStraightLine2D::CreateFromCoords(-1, x1, y1, x2, y2);
+        fLine = new (fStore) TgeoStraightLine2D(-1, x1, y1, x2, y2);
+        break;
     case lkRay:
-        return TgeoRay2D::CreateFromCoords(-1, x1, y1, x2, y2);
+        fLine = new (fStore) TgeoRay2D(-1, x1, y1, x2, y2);
+        break;
     default:
-        return TgeoLine2D::CreateFromCoords(-1, x1, y1, x2, y2);
+        fLine = new (fStore) TgeoLine2D(-1, x1, y1, x2, y2);
+        break;
     }
 }
+
+Tv2dLineGeometry& Tv2dLineGeometry::operator=(std::unique_ptr<TgeoLine2D> line)
+{
+    // the new line may be made from the old one: drop the old one after
+    TgeoLine2D* inside = fLine && !fHeld ? fLine : nullptr;
+    fHeld = std::move(line);
+    fLine = fHeld.get();
+    if (inside)
+        inside->~TgeoLine2D();
+    return *this;
+}
+
+namespace
+{
 
 uint8_t KindOf(const TgeoLine2D& line)
 {
@@ -36,12 +65,15 @@ uint8_t KindOf(const TgeoLine2D& line)
 }
 } // namespace
 
-Tv2dLine::Tv2dLine(bool pickable) : Tv2dClipped(pickable), Line(MakeLine(lkSegment, 0, 0, 0, 0)) {}
+Tv2dLine::Tv2dLine(bool pickable) : Tv2dClipped(pickable)
+{
+    Line.Make(lkSegment, 0, 0, 0, 0);
+}
 
 Tv2dLine::Tv2dLine(uint8_t kind, double x1, double y1, double x2, double y2, bool pickable)
-    : Tv2dClipped(pickable), Line(MakeLine(kind <= lkRay ? kind : uint8_t(lkSegment), x1, y1, x2, y2)),
-      Kind(kind <= lkRay ? kind : uint8_t(lkSegment))
+    : Tv2dClipped(pickable), Kind(kind <= lkRay ? kind : uint8_t(lkSegment))
 {
+    Line.Make(Kind, x1, y1, x2, y2);
 }
 
 Tv2dLine::Tv2dLine(const TgeoPoint2D& p1, const TgeoPoint2D& p2, uint8_t kind, bool pickable)
@@ -51,9 +83,9 @@ Tv2dLine::Tv2dLine(const TgeoPoint2D& p1, const TgeoPoint2D& p2, uint8_t kind, b
     Line->P2.Tag = p2.Tag;
 }
 
-Tv2dLine::Tv2dLine(const TgeoLine2D& line, bool pickable)
-    : Tv2dClipped(pickable), Line(line.CloneWithTag(-1)), Kind(KindOf(line))
+Tv2dLine::Tv2dLine(const TgeoLine2D& line, bool pickable) : Tv2dClipped(pickable), Kind(KindOf(line))
 {
+    Line = line.CloneWithTag(-1);
 }
 
 Tv2dLine::~Tv2dLine() = default;
@@ -62,7 +94,8 @@ void Tv2dLine::SetKind(uint8_t kind)
 {
     if (kind > lkRay)
         return;
-    Line = MakeLine(kind, Line->P1.X, Line->P1.Y, Line->P2.X, Line->P2.Y);
+    const TgeoPoint2D p1 = Line->P1, p2 = Line->P2;
+    Line.Make(kind, p1.X, p1.Y, p2.X, p2.Y);
     Kind = kind;
     InvalidateCache();
 }
@@ -75,8 +108,10 @@ void Tv2dLine::SetCoords(double x1, double y1, double x2, double y2)
 
 void Tv2dLine::SetLine(const TgeoLine2D& line)
 {
+    // the line may be this object's own, freed by the assignment
+    const uint8_t kind = KindOf(line);
     Line = line.CloneWithTag(-1);
-    Kind = KindOf(line);
+    Kind = kind;
     InvalidateCache();
 }
 

@@ -4,12 +4,14 @@
 
 #include "v2d/v2dClipped.h"
 
+#include "Geometry2D/geoLine2D.h"
+
+#include <cstdint>
 #include <memory>
 
 namespace sy
 {
 
-class TgeoLine2D;
 class TgeoLineList2D;
 class TgeoPoint2D;
 
@@ -19,6 +21,37 @@ enum : uint8_t
     lkSegment = 0,
     lkStraight = 1,
     lkRay = 2
+};
+
+// The geometry of a line display object. A view holds lines by the
+// hundred thousand: the plain kinds (segment, straight line, ray) live inside
+// the display object, which saves an allocation and a pointer chase for
+// each; a line of any other class given to it stays on the heap.
+class Tv2dLineGeometry
+{
+public:
+    Tv2dLineGeometry() = default;
+    ~Tv2dLineGeometry() { Reset(); }
+    Tv2dLineGeometry(const Tv2dLineGeometry&) = delete;
+    Tv2dLineGeometry& operator=(const Tv2dLineGeometry&) = delete;
+
+    // A line of the kind (lkSegment, lkStraight, lkRay; others make a
+    // segment) with tag -1, as CreateFromCoords makes it.
+    void Make(uint8_t kind, double x1, double y1, double x2, double y2);
+    Tv2dLineGeometry& operator=(std::unique_ptr<TgeoLine2D> line);
+
+    TgeoLine2D* operator->() const { return fLine; }
+    TgeoLine2D& operator*() const { return *fLine; }
+    TgeoLine2D* get() const { return fLine; }
+    explicit operator bool() const { return fLine != nullptr; }
+    // Whether the line lives inside the holder.
+    bool IsInside() const { return fLine != nullptr && !fHeld; }
+
+private:
+    void Reset();
+    TgeoLine2D* fLine = nullptr;
+    std::unique_ptr<TgeoLine2D> fHeld;
+    alignas(TgeoLine2D) unsigned char fStore[sizeof(TgeoLine2D)];
 };
 
 class Tv2dLine : public Tv2dClipped
@@ -36,7 +69,7 @@ public:
     Tv2dLine(const TgeoLine2D& line, bool pickable);
     ~Tv2dLine() override;
 
-    std::unique_ptr<TgeoLine2D> Line;
+    Tv2dLineGeometry Line;
     uint8_t Kind = lkSegment;
     double ZigzagStep = 0;
     double ZigzagAmplitude = 0;

@@ -67,8 +67,14 @@ void Tv2dViewManager::AddDirty(Tv2dObject& obj)
         return;
     if (fTooManyParts)
     {
+        // a rebuild adds every object of the view here: the area is taken
+        // again only when the union grew
+        const bool valid = DirtyBox.Valid;
+        const double minX = DirtyBox.MinX, minY = DirtyBox.MinY, maxX = DirtyBox.MaxX, maxY = DirtyBox.MaxY;
         obj.AddDirtyBounds(DirtyBox, Canvas);
-        fWholeView = MoreThanHalfTheView(AreaOnView(DirtyBox));
+        if (DirtyBox.Valid != valid || DirtyBox.MinX != minX || DirtyBox.MinY != minY || DirtyBox.MaxX != maxX ||
+            DirtyBox.MaxY != maxY)
+            fWholeView = MoreThanHalfTheView(AreaOnView(DirtyBox));
         return;
     }
     TgeoBoundingBox2D box;

@@ -86,6 +86,88 @@ TEST_F(v2dShapes, LineKindsBoundsAndExtent)
     EXPECT_EQ(seg.Kind, lkSegment);
 }
 
+// A line of a class of its own, as a copy of a derived line brings it.
+struct TTaggedClassLine : TgeoLine2D
+{
+    using TgeoLine2D::TgeoLine2D;
+    std::unique_ptr<TgeoLine2D> CloneWithTag(int ATag) const override
+    {
+        auto l = std::make_unique<TTaggedClassLine>(ATag, P1.X, P1.Y, P2.X, P2.Y);
+        return l;
+    }
+};
+
+// A line taking the line it already holds read it after freeing it. The
+// geometry of a line display object follows its kind through making,
+// changing the kind, taking another line and copying: the class (and so
+// the parameter range) must be the kind's, the points kept, and a line of
+// another class kept as that class.
+TEST_F(v2dShapes, LineGeometryFollowsKindLineAndCopies)
+{
+    struct TCase
+    {
+        uint8_t Kind;
+        bool Straight, Ray;
+    };
+    const TCase cases[] = {{lkSegment, false, false}, {lkStraight, true, false}, {lkRay, false, true}};
+    auto expectKind = [](const Tv2dLine& l, const TCase& c, const char* what)
+    {
+        ASSERT_TRUE(l.Line) << what;
+        EXPECT_EQ(l.Kind, c.Kind) << what;
+        EXPECT_EQ(l.Line->IsStraightLine(), c.Straight) << what;
+        EXPECT_EQ(l.Line->IsRay(), c.Ray) << what;
+        EXPECT_EQ(l.Line->IsSegment(), !c.Straight && !c.Ray) << what;
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(int(c.Kind));
+        Tv2dLine l(c.Kind, 1, 2, 3, 5, true);
+        expectKind(l, c, "made");
+        EXPECT_EQ(l.Line->Tag, -1);
+        EXPECT_DOUBLE_EQ(l.Line->P1.X, 1);
+        EXPECT_DOUBLE_EQ(l.Line->P2.Y, 5);
+        for (const TCase& to : cases)
+        {
+            Tv2dLine k(c.Kind, 1, 2, 3, 5, true);
+            k.SetKind(to.Kind);
+            expectKind(k, to, "kind changed");
+            EXPECT_DOUBLE_EQ(k.Line->P1.Y, 2);
+            EXPECT_DOUBLE_EQ(k.Line->P2.X, 3);
+        }
+        auto copy = l.Clone();
+        auto* cl = dynamic_cast<Tv2dLine*>(copy.get());
+        ASSERT_NE(cl, nullptr);
+        expectKind(*cl, c, "cloned");
+        EXPECT_NE(cl->Line.get(), l.Line.get());
+        l.SetCoords(7, 7, 8, 8);
+        EXPECT_DOUBLE_EQ(cl->Line->P1.X, 1) << "a copy has a line of its own";
+    }
+    // another class of line keeps its class, also when it is taken from the
+    // line it replaces, and a kind set after it makes a plain line again
+    const TTaggedClassLine own(4, 0, 0, 2, 0);
+    Tv2dLine l(lkRay, 9, 9, 9, 10, true);
+    l.SetLine(own);
+    EXPECT_NE(dynamic_cast<TTaggedClassLine*>(l.Line.get()), nullptr);
+    EXPECT_EQ(l.Kind, lkSegment);
+    EXPECT_DOUBLE_EQ(l.Line->P2.X, 2);
+    l.SetLine(*l.Line);
+    EXPECT_NE(dynamic_cast<TTaggedClassLine*>(l.Line.get()), nullptr);
+    EXPECT_DOUBLE_EQ(l.Line->P2.X, 2);
+    Tv2dLine from(own, true);
+    EXPECT_NE(dynamic_cast<TTaggedClassLine*>(from.Line.get()), nullptr);
+    auto copy = from.Clone();
+    EXPECT_NE(dynamic_cast<TTaggedClassLine*>(dynamic_cast<Tv2dLine&>(*copy).Line.get()), nullptr);
+    l.SetKind(lkStraight);
+    EXPECT_EQ(dynamic_cast<TTaggedClassLine*>(l.Line.get()), nullptr);
+    expectKind(l, cases[1], "kind after another class");
+    EXPECT_DOUBLE_EQ(l.Line->P2.X, 2);
+    // a plain line taken from a plain line of the same object
+    Tv2dLine self(lkRay, 1, 1, 2, 1, true);
+    self.SetLine(*self.Line);
+    expectKind(self, cases[2], "taken from itself");
+    EXPECT_DOUBLE_EQ(self.Line->P2.X, 2);
+}
+
 TEST_F(v2dShapes, LineSnaps)
 {
     Tv2dLine l(lkSegment, 0, 0, 10, 0, true);
