@@ -519,8 +519,45 @@ void TgeoPolyNormalizer2D::CleanPolygon(TgeoPolygon2D& Polygon, double Tol) cons
             if (to.empty() || !eq(to.back(), p, 1e-6))
                 to.push_back(p);
     };
-    // First pass: repeated vertices.
     auto& v = Polygon.fVertices;
+    // A quadrangle that keeps every vertex (the outline of a straight wall,
+    // built at every change of a joined wall) is taken as it stands: the
+    // tests of the walk below, without its copies. Whatever would go takes
+    // the walk.
+    if (v.size() == 4)
+    {
+        const XY q[4] = {{v[0].X, v[0].Y}, {v[1].X, v[1].Y}, {v[2].X, v[2].Y}, {v[3].X, v[3].Y}};
+        // the first pass compares with the first and the last kept vertex,
+        // then the rebuild with the one before
+        bool keepsAll = !equal(q[0], q[1], Tol) && !equal(q[0], q[2], Tol) && !equal(q[1], q[2], Tol) &&
+                        !equal(q[0], q[3], Tol) && !equal(q[2], q[3], Tol);
+        for (size_t i = 1; keepsAll && i < 4; ++i)
+            keepsAll = !equal(q[i - 1], q[i], 1e-6);
+        // the second pass, each vertex off the line through its neighbours
+        for (size_t i = 0; keepsAll && i < 4; ++i)
+        {
+            const XY& prev = q[(i + 3) % 4];
+            const XY& next = q[(i + 1) % 4];
+            const double l = VectorLength(next.X - prev.X, next.Y - prev.Y);
+            if (!(l > geoZeroSnap))
+                keepsAll = false;
+            else
+            {
+                const double nx = -(next.Y - prev.Y) / l;
+                const double ny = (next.X - prev.X) / l;
+                const double d = nx * prev.X + ny * prev.Y;
+                keepsAll = std::abs(nx * q[i].X + ny * q[i].Y - d) > Tol;
+            }
+        }
+        if (keepsAll)
+        {
+            v.clear();
+            for (const XY& p : q)
+                v.emplace_back(p.X, p.Y);
+            return;
+        }
+    }
+    // First pass: repeated vertices.
     kept.clear();
     kept.reserve(v.size());
     for (const auto& q : v)

@@ -1656,21 +1656,29 @@ uint8_t TgeoShell2D::GetConnectionCode(const TgeoShell2D& other, double tol) con
 
 std::unique_ptr<TgeoPolygon2D> TgeoShell2D::GetCrossingArea(const TgeoShell2D& other, double tol) const
 {
-    auto sl = GetLeftFaceLine(true), sr = GetRightFaceLine(true);
-    auto ol = other.GetLeftFaceLine(true), orr = other.GetRightFaceLine(true);
+    // the unbounded face lines of GetLeftFaceLine(true) and
+    // GetRightFaceLine(true), on the stack: asked for every pair a floor's
+    // rebuild makes
+    TgeoStraightLine2D sl(-1), sr(-1), ol(-1), orr(-1);
+    fAxis.PlaceFaceLine(sl, false, 0, fThickness);
+    fAxis.PlaceFaceLine(sr, true, 0, fThickness);
+    other.fAxis.PlaceFaceLine(ol, false, 0, other.fThickness);
+    other.fAxis.PlaceFaceLine(orr, true, 0, other.fThickness);
     double t1 = 0, t2 = 0, t3 = 0, t4 = 0;
-    if (!CrossingParam(*sl, *ol, tol, t1) || !CrossingParam(*sl, *orr, tol, t2) ||
-        !CrossingParam(*sr, *orr, tol, t3) || !CrossingParam(*sr, *ol, tol, t4))
+    if (!CrossingParam(sl, ol, tol, t1) || !CrossingParam(sl, orr, tol, t2) || !CrossingParam(sr, orr, tol, t3) ||
+        !CrossingParam(sr, ol, tol, t4))
         return nullptr;
     if (t1 > t2)
         SwapDoubles(t1, t2);
     if (t4 > t3)
         SwapDoubles(t3, t4);
     auto area = TgeoPolygon2D::Create();
-    area->AddPointOf(*PointAt(*sl, t1), kTol);
-    area->AddPointOf(*PointAt(*sl, t2), kTol);
-    area->AddPointOf(*PointAt(*sr, t3), kTol);
-    area->AddPointOf(*PointAt(*sr, t4), kTol);
+    for (auto [line, t] : {std::pair{&sl, t1}, std::pair{&sl, t2}, std::pair{&sr, t3}, std::pair{&sr, t4}})
+    {
+        double x = 0, y = 0;
+        line->GetPointAt(x, y, true, t);
+        area->AddPoint(x, y, kTol);
+    }
     return area;
 }
 

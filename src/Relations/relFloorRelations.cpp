@@ -141,7 +141,10 @@ void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, s
                            bool collectableOnly)
 {
     TEntry box{minX, minY, maxX, maxY, 0};
-    std::vector<std::pair<long long, TObject*>> hits;
+    // kept from search to search: a floor's rebuild searches around every
+    // joint, and nothing searches while a search runs
+    thread_local std::vector<std::pair<long long, TObject*>> hits;
+    hits.clear();
     ForCells(box,
              [&](long long key)
              {
@@ -165,7 +168,8 @@ void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, s
 
 void TrelShellTree::Collect(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& list)
 {
-    std::vector<TObject*> found;
+    thread_local std::vector<TObject*> found;
+    found.clear();
     Search(minX, minY, maxX, maxY, found, true);
     for (TObject* o : found)
         if (std::find(list.begin(), list.end(), o) == list.end())

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -61,6 +62,92 @@ TEST(geoPolygon2D, CleaningDropsRepeatsCollinearRunsAndDegenerates)
     auto one = Poly({{2, 2}});
     one->Normalize(1e-6);
     EXPECT_TRUE(one->IsEmpty());
+}
+
+// A quadrangle is cleaned as the same four vertices with the last one
+// doubled are: the repeat goes at once, and the rest is the walk over any
+// count of vertices. Bit for bit with the orientation and the tags (which
+// cleaning drops), for quadrangles that keep every vertex and for those that
+// lose one at each test of the walk: repeats within the tolerance (of the
+// first vertex, of the one before, of one further back) or within 1e-6 only,
+// a vertex on, just within or just beyond its neighbours' line, neighbours
+// too close to give a line, a vertex that is no number; and for random ones
+// on a coarse grid, where such cases are frequent.
+TEST(geoPolygon2D, QuadranglesAreCleanedAsByTheWalk)
+{
+    using TQuad = std::array<std::pair<double, double>, 4>;
+    auto expectAsWalked = [](const TQuad& q, double tol)
+    {
+        auto quad = TgeoPolygon2D::Create(), walked = TgeoPolygon2D::Create();
+        for (int k = 0; k < 5; ++k)
+        {
+            const auto& [x, y] = q[size_t(std::min(k, 3))];
+            if (k < 4)
+            {
+                quad->AppendXY(x, y);
+                quad->SetPointTag(k, 10 + k);
+            }
+            walked->AppendXY(x, y), walked->SetPointTag(k, 10 + k);
+        }
+        quad->Normalize(tol);
+        walked->Normalize(tol);
+        if (quad->GetCount() != walked->GetCount())
+        {
+            ADD_FAILURE() << "kept " << quad->GetCount() << " of 4, the walk " << walked->GetCount();
+            return -1;
+        }
+        EXPECT_EQ(quad->Orientation, walked->Orientation);
+        for (int i = 0; i < quad->GetCount(); ++i)
+        {
+            EXPECT_EQ(std::bit_cast<uint64_t>(quad->Vertex(i).X), std::bit_cast<uint64_t>(walked->Vertex(i).X)) << i;
+            EXPECT_EQ(std::bit_cast<uint64_t>(quad->Vertex(i).Y), std::bit_cast<uint64_t>(walked->Vertex(i).Y)) << i;
+            EXPECT_EQ(quad->GetPointTag(i), walked->GetPointTag(i)) << i;
+        }
+        return quad->GetCount();
+    };
+    const double nan = std::nan("");
+    struct TCase
+    {
+        const char* Name;
+        TQuad Quad;
+        double Tol;
+        int Kept;
+    };
+    const TCase cases[] = {
+        {"rectangle", {{{0, 0}, {4, 0}, {4, 0.3}, {0, 0.3}}}, 1e-6, 4},
+        {"clockwise slanted", {{{1, 2}, {0.8, 2.3}, {9.5, 5.1}, {9.7, 4.8}}}, 1e-6, 4},
+        {"second on the first", {{{0, 0}, {5e-4, 0}, {1, 1}, {0, 1}}}, 1e-3, 3},
+        {"third on the first", {{{0, 0}, {1, 0}, {4e-4, 4e-4}, {0, 1}}}, 1e-3, 3},
+        {"last on the first", {{{0, 0}, {1, 0}, {1, 1}, {5e-4, 0}}}, 1e-3, 3},
+        {"third on the second", {{{0, 0}, {1, 0}, {1, 5e-4}, {0, 1}}}, 1e-3, 3},
+        {"repeat within 1e-6 only", {{{0, 0}, {5e-7, 0}, {1, 1}, {0, 1}}}, 0, 3},
+        {"on its neighbours' line", {{{0, 0}, {1, 0}, {2, 0}, {1, 1}}}, 1e-6, 3},
+        {"just within the line", {{{0, 0}, {1, 9e-7}, {2, 0}, {1, 1}}}, 1e-6, 3},
+        {"just beyond the line", {{{0, 0}, {1, 2e-6}, {2, 0}, {1, 1}}}, 1e-6, 4},
+        {"neighbours giving no line", {{{0, 0}, {1, 0.5}, {1e-14, 0}, {-1, 0.5}}}, 0, -1},
+        {"no number", {{{0, 0}, {nan, 0}, {1, 1}, {0, 1}}}, 1e-6, -1},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const int kept = expectAsWalked(c.Quad, c.Tol);
+        if (c.Kept >= 0)
+        {
+            EXPECT_EQ(kept, c.Kept);
+        }
+    }
+    std::mt19937 random(30);
+    std::uniform_int_distribution<int> grid(0, 2), jitter(0, 5);
+    const double jitters[] = {0, 1e-14, 5e-7, 9e-7, 2e-6, 5e-4};
+    const double tols[] = {0, 1e-6, 1e-3};
+    for (int n = 0; n < 4000; ++n)
+    {
+        TQuad q;
+        for (auto& [x, y] : q)
+            x = grid(random) + jitters[jitter(random)], y = grid(random) - jitters[jitter(random)];
+        SCOPED_TRACE(n);
+        expectAsWalked(q, tols[n % 3]);
+    }
 }
 
 TEST(geoPolygon2D, AreaCentroidBounds)
