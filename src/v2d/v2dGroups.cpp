@@ -104,7 +104,7 @@ void Tv2dGroup::CollectViewLists(Tv2dIntegerArray& numbers)
 void Tv2dGroup::AddObject(Tv2dObjectNode* node, Tv2dLayerNode* layerNode)
 {
     node->Object->SetOwner(Owner);
-    Objects.push_back(std::make_unique<Tv2dGroupNode>(node, layerNode));
+    Objects.push_back(std::unique_ptr<Tv2dGroupNode>(new (Store) Tv2dGroupNode(node, layerNode)));
     Objects.back()->SetInitialState(State);
 }
 
@@ -112,7 +112,7 @@ void Tv2dGroup::AddHandle(Tv2dObjectNode* node, Tv2dLayerNode* layerNode)
 {
     node->Object->SetOwner(Owner);
     node->SetGroupTag(this);
-    Handles.push_back(std::make_unique<Tv2dGroupNode>(node, layerNode));
+    Handles.push_back(std::unique_ptr<Tv2dGroupNode>(new (Store) Tv2dGroupNode(node, layerNode)));
 }
 
 namespace
@@ -234,10 +234,12 @@ Tv2dGroup& Tv2dGroupList::FindOrCreate(TObject* owner)
     if (!owner)
     {
         fNoOwnerGroup = std::make_unique<Tv2dGroup>(nullptr);
+        fNoOwnerGroup->Store = Store;
         return *fNoOwnerGroup;
     }
     auto& slot = fTable[owner];
     slot = std::make_unique<Tv2dGroup>(owner);
+    slot->Store = Store;
     return *slot;
 }
 
@@ -285,7 +287,7 @@ Tv2dLayer::~Tv2dLayer()
 
 Tv2dLayerNode* Tv2dLayer::AddNode(Tv2dObjectNode* node)
 {
-    auto* n = new Tv2dLayerNode(node, this);
+    auto* n = new (Visibility ? Visibility->Store : nullptr) Tv2dLayerNode(node, this);
     Objects->AddLast(n);
     return n;
 }

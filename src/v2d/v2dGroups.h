@@ -18,7 +18,7 @@ class Tv2dLayer;
 class Tv2dLayerNode;
 class Tv2dVisibility;
 
-class Tv2dGroupNode
+class Tv2dGroupNode : public Tv2dStoredBlock
 {
 public:
     // Holds one count on node.
@@ -55,6 +55,8 @@ public:
     bool StateChanged = false;
     bool HasIndexed = false;
     std::vector<std::unique_ptr<Tv2dGroupNode>> Objects;
+    // Where its group nodes are made (nullptr: the heap).
+    Tv2dNodeStore* Store = nullptr;
 
     void AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas) override;
     void AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas) override;
@@ -87,6 +89,8 @@ public:
     Tv2dGroup& AddObject(Tv2dObjectNode* node, Tv2dLayerNode* layerNode, TObject* owner);
     Tv2dGroup& AddHandle(Tv2dObjectNode* node, TObject* owner, Tv2dLayerNode* layerNode);
     int Count() const { return int(fTable.size()); }
+    // Where the groups made from now on make their nodes (nullptr: the heap).
+    Tv2dNodeStore* Store = nullptr;
     bool IsEmpty() const { return fTable.empty() && (!fNoOwnerGroup || fNoOwnerGroup->IsEmpty()); }
     void Clear();
     template <class F> void ForEachGroup(F&& f) const
@@ -159,6 +163,8 @@ public:
     Tv2dLayer* Tail;
     Tv2dLayer* Cursor;
     Tv2dLayer* Current = nullptr;
+    // Where the layers make their nodes (nullptr: the heap).
+    Tv2dNodeStore* Store = nullptr;
 
     void First() { Cursor = Head->Next; }
     void Next()

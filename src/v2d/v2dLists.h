@@ -5,6 +5,8 @@
 // elsewhere (its group, its layer, the range index, query results). A node
 // leaves its list without being freed while other holders still count on it.
 
+#include "v2d/v2dNodeStore.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,7 +47,7 @@ public:
     virtual void CollectViewLists(Tv2dIntegerArray& numbers) = 0;
 };
 
-class Tv2dObjectNode
+class Tv2dObjectNode : public Tv2dStoredBlock
 {
 public:
     // A plain node owns the object.

@@ -90,7 +90,7 @@ void Tv2dRange::Add(Tv2dObjectNode* node)
     Tv2dObject* obj = node->Object;
     if (obj->HasExtent())
     {
-        auto* entry = new Tv2dQuadEntry(node);
+        auto* entry = new (Store) Tv2dQuadEntry(node);
         if (entry->Box.IsValid())
             fFiledBoxes[obj->Owner].IncludeBox(entry->Box);
         Tree->Add(entry);

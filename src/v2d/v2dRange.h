@@ -22,7 +22,7 @@ class Tv2dQuery;
 // reference node lives inside the entry (a view files every object it
 // shows, and one block an entry halves what filing allocates): searches
 // read it and make references of their own from it, none keeps or frees it.
-class Tv2dQuadEntry : public TgeoQuadEntry
+class Tv2dQuadEntry : public TgeoQuadEntry, public Tv2dStoredBlock
 {
     SY_CLASS(Tv2dQuadEntry, TgeoQuadEntry)
 
@@ -68,6 +68,8 @@ public:
     Tv2dRange& operator=(const Tv2dRange&) = delete;
 
     int32_t SuspendCount = 0;
+    // Where the entries are made (nullptr: the heap).
+    Tv2dNodeStore* Store = nullptr;
     std::unique_ptr<Tv2dObjectList> Unbounded;
     std::unique_ptr<Tv2dObjectList> Snappable;
     std::unique_ptr<Tv2dRangeTable> Table;

@@ -231,7 +231,7 @@ bool Tv2dViewList::SendToBack(Tv2dObjectNode* node)
 
 Tv2dObjectNode* Tv2dViewList::AddObjectByLevel(Tv2dObject* object, uint32_t order)
 {
-    auto* n = new Tv2dObjectNode(object, Index);
+    auto* n = new (Store) Tv2dObjectNode(object, Index);
     n->Order = order;
     InsertByLevel(n);
     return n;
@@ -240,7 +240,7 @@ Tv2dObjectNode* Tv2dViewList::AddObjectByLevel(Tv2dObject* object, uint32_t orde
 Tv2dObjectNode* Tv2dViewList::AddObjectOnTop(Tv2dObject* object)
 {
     object->SetLevel(101);
-    auto* n = new Tv2dObjectNode(object, Index);
+    auto* n = new (Store) Tv2dObjectNode(object, Index);
     AddLast(n);
     return n;
 }
@@ -248,7 +248,7 @@ Tv2dObjectNode* Tv2dViewList::AddObjectOnTop(Tv2dObject* object)
 Tv2dObjectNode* Tv2dViewList::AddObjectAtBottom(Tv2dObject* object)
 {
     object->SetLevel(0);
-    auto* n = new Tv2dObjectNode(object, Index);
+    auto* n = new (Store) Tv2dObjectNode(object, Index);
     AddFirst(n);
     return n;
 }
@@ -393,7 +393,15 @@ int Tv2dDisplayList::AddViewList(int32_t slotCount, bool buffered)
         ViewLists.push_back(std::make_unique<Tv2dBufferedViewList>(index, slotCount));
     else
         ViewLists.push_back(std::make_unique<Tv2dViewList>(index, slotCount));
+    ViewLists.back()->Store = fStore;
     return index;
+}
+
+void Tv2dDisplayList::SetStore(Tv2dNodeStore* store)
+{
+    fStore = store;
+    for (auto& list : ViewLists)
+        list->Store = store;
 }
 
 Tv2dObjectNode* Tv2dDisplayList::AddByLevel(Tv2dObject* object, int i, uint32_t order)
@@ -413,7 +421,7 @@ Tv2dObjectNode* Tv2dDisplayList::AddAtBottom(Tv2dObject* object, int i)
 
 Tv2dObjectNode* Tv2dDisplayList::AddInvisible(Tv2dObject* object, int32_t n)
 {
-    auto* node = new Tv2dObjectNode(object, n);
+    auto* node = new (fStore) Tv2dObjectNode(object, n);
     Invisible->AddLast(node);
     return node;
 }

@@ -39,6 +39,8 @@ public:
     bool Dirty = false;
     std::vector<Tv2dIndexNode*> Markers;
     int32_t Index;
+    // Where the nodes of added objects are made (nullptr: the heap).
+    Tv2dNodeStore* Store = nullptr;
 
     void CopyFrom(const Tv2dObjectList& list, bool cloneObjects) override;
     std::unique_ptr<Tv2dObjectList> Clone(bool cloneObjects) const override;
@@ -127,6 +129,10 @@ public:
     std::unique_ptr<Tv2dObjectList> Invisible;
     std::vector<std::unique_ptr<Tv2dViewList>> ViewLists;
 
+    // Where the nodes of added objects are made (nullptr: the heap); given
+    // to the view lists, also to those added later.
+    void SetStore(Tv2dNodeStore* store);
+
     int ViewListCount() const { return int(ViewLists.size()); }
     int ClampIndex(int i) const;
     Tv2dViewList& GetViewList(int i) const { return *ViewLists[size_t(ClampIndex(i))]; }
@@ -150,6 +156,9 @@ public:
     std::unique_ptr<Tv2dDeviceBitmap> RenderRect(Tv2dCanvas& canvas, const Tv2dDeviceRect& rect,
                                                  int32_t& left, int32_t& top, bool clipToViewport,
                                                  bool directBuffered, int first = 0, int end = -1);
+
+private:
+    Tv2dNodeStore* fStore = nullptr;
 };
 
 } // namespace sy

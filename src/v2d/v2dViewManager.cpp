@@ -19,6 +19,10 @@ namespace sy
 Tv2dViewManager::Tv2dViewManager(Tv2dCanvas& canvas, bool keepIndex, bool pushIdentity, int32_t slotCount)
     : Canvas(&canvas), DisplayList(slotCount)
 {
+    DisplayList.SetStore(fNodeStore.Get());
+    Groups.Store = fNodeStore.Get();
+    Visibility.Store = fNodeStore.Get();
+    Range.Store = fNodeStore.Get();
     if (pushIdentity)
         Transforms.Push(TgeoTransform2D());
     if (!keepIndex)

@@ -37,6 +37,11 @@ public:
     Tv2dViewManager(const Tv2dViewManager&) = delete;
     Tv2dViewManager& operator=(const Tv2dViewManager&) = delete;
 
+private:
+    // First: released after everything that holds nodes from it.
+    Tv2dNodeStoreHandle fNodeStore;
+
+public:
     uint8_t RedrawMode = 4;
     int32_t UpdateCount = 0;
     Tv2dRange Range;
@@ -53,6 +58,9 @@ public:
     int32_t DefaultViewList = 0;
     bool IgnoreSelection = false;
     std::unique_ptr<Tv2dColorBlender> Blender;
+
+    // Where the view makes the nodes of its objects.
+    const Tv2dNodeStore& NodeStore() const { return *fNodeStore.Get(); }
 
     int AddViewList(int32_t slotCount, bool buffered) { return DisplayList.AddViewList(slotCount, buffered); }
 

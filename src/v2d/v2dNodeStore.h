@@ -1,0 +1,97 @@
+#pragma once
+// Memory for the small bookkeeping blocks of one view (list nodes, layer
+// and group memberships, range entries). A view holds several of them for
+// each of its display objects, a rebuild makes them by the hundred thousand
+// and frees them all together: taken one after the other from large chunks
+// they cost a few instructions each instead of a trip through the heap, and
+// lie in memory in the order they are made, which is the order drawing and
+// searching walk them. A freed block is kept for the next block of its size.
+//
+// A block carries its store in front of it, so that it can be freed without
+// knowing where it came from; the store lives while its owner or any block
+// taken from it does (blocks handed out by a view may outlive the view).
+// Blocks made without a store come from the heap. One thread at a time.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace sy
+{
+
+class Tv2dNodeStore
+{
+public:
+    // The new store, held once by the caller (Release when done).
+    static Tv2dNodeStore* Create() { return new Tv2dNodeStore(); }
+    Tv2dNodeStore(const Tv2dNodeStore&) = delete;
+    Tv2dNodeStore& operator=(const Tv2dNodeStore&) = delete;
+
+    void AddRef() { ++fCount; }
+    void Release();
+
+    // Memory for an object of the size, from the store when given (else
+    // from the heap), to be freed with Free.
+    static void* Allocate(std::size_t size, Tv2dNodeStore* store);
+    static void Free(void* p, std::size_t size) noexcept;
+
+    // Blocks handed out and not yet freed, and the bytes of the chunks.
+    std::size_t LiveBlocks() const { return fLive; }
+    std::size_t ChunkBytes() const { return fChunks.size() * kChunkBytes; }
+
+    // Sizes (with the header) up to this come from the chunks.
+    static constexpr std::size_t kMaxBlock = 256;
+    static constexpr std::size_t kChunkBytes = 64 * 1024;
+
+private:
+    Tv2dNodeStore() = default;
+    ~Tv2dNodeStore();
+
+    struct TFree
+    {
+        TFree* Next;
+    };
+    void* Take(std::size_t block);
+    void Give(void* block, std::size_t blockSize) noexcept;
+
+    int64_t fCount = 1;
+    std::size_t fLive = 0;
+    std::vector<std::unique_ptr<unsigned char[]>> fChunks;
+    unsigned char* fNext = nullptr;
+    unsigned char* fEnd = nullptr;
+    std::array<TFree*, kMaxBlock / 16 + 1> fFree{};
+};
+
+// The class operators of blocks a store may hold: a class derived from
+// this one is made with new (store) T(...) or, without a store, with new T.
+class Tv2dStoredBlock
+{
+public:
+    static void* operator new(std::size_t size) { return Tv2dNodeStore::Allocate(size, nullptr); }
+    static void* operator new(std::size_t size, Tv2dNodeStore* store)
+    {
+        return Tv2dNodeStore::Allocate(size, store);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept { Tv2dNodeStore::Free(p, size); }
+    // Frees the memory when the constructor throws.
+    static void operator delete(void* p, Tv2dNodeStore*) noexcept { Tv2dNodeStore::Free(p, 0); }
+};
+
+// Holds one count on a store for its owner.
+class Tv2dNodeStoreHandle
+{
+public:
+    Tv2dNodeStoreHandle() : fStore(Tv2dNodeStore::Create()) {}
+    ~Tv2dNodeStoreHandle() { fStore->Release(); }
+    Tv2dNodeStoreHandle(const Tv2dNodeStoreHandle&) = delete;
+    Tv2dNodeStoreHandle& operator=(const Tv2dNodeStoreHandle&) = delete;
+    Tv2dNodeStore* Get() const { return fStore; }
+
+private:
+    Tv2dNodeStore* fStore;
+};
+
+} // namespace sy
