@@ -248,9 +248,34 @@ ToptOptionDescription Ranged(ToptOptionDescription o, double min, double max, do
 void AddColors(ToptPageDescription& page)
 {
     for (int v = 0; v < 3; ++v)
-        page.Options.push_back(Editor(ToptEditorKind::Color, std::string(kVariantWords[v]).append("Color"), "Farbe",
-                                      kVariantGroups[v], kScreen));
+        page.Options.push_back(Editor(ToptEditorKind::Color, std::string(kVariantWords[v]).append("Color"),
+                                      "Farbe", kVariantGroups[v], kScreen));
     page.Options.push_back(Editor(ToptEditorKind::Color, "PrintColor", "Farbe", kVariantGroups[0], kPrint));
+}
+
+// Walks the settings of a screen-and-print crayon: per device ("Screen",
+// "Print") and variant, leaving out the print of the selected variant
+// (nothing is printed selected); each gets its colour editor (a screen
+// colour per colour schema), then `more` adds the kind's own editors under
+// the key prefix (device and variant word), variant group and sheet.
+template <typename F> void AddDeviceVariants(ToptPageDescription& page, F more)
+{
+    for (const char* device : {"Screen", "Print"})
+    {
+        const bool screen = std::string(device) == "Screen";
+        const char* sheet = screen ? kScreen : kPrint;
+        for (int v = 0; v < 3; ++v)
+        {
+            if (!screen && v == 1)
+                continue;
+            const std::string key = std::string(device).append(kVariantWords[v]);
+            ToptOptionDescription color =
+                Editor(ToptEditorKind::Color, key + "Color", "Farbe", kVariantGroups[v], sheet);
+            color.SchemaDependent = screen;
+            page.Options.push_back(std::move(color));
+            more(key, kVariantGroups[v], sheet);
+        }
+    }
 }
 } // namespace
 
@@ -283,20 +308,21 @@ void TvisLineCrayonList::FillCrayonPage(ToptPageDescription& page) const
     for (int v = 0; v < 3; ++v)
     {
         const std::string w = kVariantWords[v];
-        page.Options.push_back(Ranged(Editor(ToptEditorKind::Integer, std::string("Screen").append(w).append("Width"),
-                                             "Strichstärke", kVariantGroups[v], kScreen),
-                                      1, 10, 1, 0, "Pixel"));
+        page.Options.push_back(
+            Ranged(Editor(ToptEditorKind::Integer, std::string("Screen").append(w).append("Width"),
+                          "Strichstärke", kVariantGroups[v], kScreen),
+                   1, 10, 1, 0, "Pixel"));
         page.Options.push_back(Editor(ToptEditorKind::PenStyle, std::string(w).append("Pen"), "Linienart",
                                       kVariantGroups[v], kScreen));
         // nothing is printed selected; the print width is kept in the world
         // units of a printed page, centimetres (0.25 mm is 0.025): shown as
         // kept, to a hundredth of a millimetre
         if (v != 1)
-            page.Options.push_back(Ranged(Editor(ToptEditorKind::Double,
-                                                 std::string("Printer").append(w).append("Width"), "Strichstärke",
-                                                 kVariantGroups[v], kPrint),
-                                          v2dPrintWidthFromMillimetres(0.01), v2dPrintWidthFromMillimetres(10),
-                                          v2dPrintWidthFromMillimetres(0.05), 3, "cm"));
+            page.Options.push_back(
+                Ranged(Editor(ToptEditorKind::Double, std::string("Printer").append(w).append("Width"),
+                              "Strichstärke", kVariantGroups[v], kPrint),
+                       v2dPrintWidthFromMillimetres(0.01), v2dPrintWidthFromMillimetres(10),
+                       v2dPrintWidthFromMillimetres(0.05), 3, "cm"));
     }
 }
 
@@ -304,40 +330,29 @@ void TvisLineCrayonList::FillCrayonPage(ToptPageDescription& page) const
 // (nothing is printed selected) its colour, fill style and hatch lines.
 void TvisFillCrayonList::FillCrayonPage(ToptPageDescription& page) const
 {
-    for (const char* device : {"Screen", "Print"})
-    {
-        const bool screen = std::string(device) == "Screen";
-        const char* sheet = screen ? kScreen : kPrint;
-        for (int v = 0; v < 3; ++v)
-        {
-            if (!screen && v == 1)
-                continue;
-            const std::string key = std::string(device).append(kVariantWords[v]);
-            ToptOptionDescription color =
-                Editor(ToptEditorKind::Color, key + "Color", "Farbe", kVariantGroups[v], sheet);
-            color.SchemaDependent = screen;
-            page.Options.push_back(std::move(color));
-            page.Options.push_back(Editor(ToptEditorKind::HatchStyle, key + "Style", "F\xC3\xBCllart",
-                                          kVariantGroups[v], sheet));
-            page.Options.push_back(Ranged(Editor(ToptEditorKind::Metric, key + "Oblique",
-                                                 "Schr\xC3\xA4gungswinkel", kVariantGroups[v], sheet),
-                                          0, 360, 1, 1, "\xC2\xB0"));
-            page.Options.push_back(Ranged(Editor(ToptEditorKind::Double, key + "Distance", "Linienabstand",
-                                                 kVariantGroups[v], sheet),
-                                          0, 100, 0.1, 3, "m"));
-            page.Options.push_back(Editor(ToptEditorKind::CheckBox, key + "Relative",
-                                          "Relativer Schr\xC3\xA4gungswinkel", kVariantGroups[v], sheet));
-        }
-    }
+    AddDeviceVariants(page,
+                      [&page](const std::string& key, const char* group, const char* sheet)
+                      {
+                          page.Options.push_back(Editor(ToptEditorKind::HatchStyle, key + "Style",
+                                                        "F\xC3\xBCllart", group, sheet));
+                          page.Options.push_back(Ranged(Editor(ToptEditorKind::Metric, key + "Oblique",
+                                                               "Schr\xC3\xA4gungswinkel", group, sheet),
+                                                        0, 360, 1, 1, "\xC2\xB0"));
+                          page.Options.push_back(Ranged(
+                              Editor(ToptEditorKind::Double, key + "Distance", "Linienabstand", group, sheet),
+                              0, 100, 0.1, 3, "m"));
+                          page.Options.push_back(Editor(ToptEditorKind::CheckBox, key + "Relative",
+                                                        "Relativer Schr\xC3\xA4gungswinkel", group, sheet));
+                      });
     for (int i = 1; i <= 5; ++i)
     {
         const std::string n = std::to_string(i);
         const std::string group = std::string("Schraffurlinie ").append(n);
-        ToptOptionDescription line = TvisLineCrayonOption(std::string("HatchCrayon").append(n))
-                                         .Describe(group, "Schraffurlinien");
+        ToptOptionDescription line =
+            TvisLineCrayonOption(std::string("HatchCrayon").append(n)).Describe(group, "Schraffurlinien");
         page.Options.push_back(std::move(line));
-        page.Options.push_back(Editor(ToptEditorKind::CheckBox, std::string("UseCrayon").append(n), "Stift verwenden",
-                                      "", "Schraffurlinien"));
+        page.Options.push_back(Editor(ToptEditorKind::CheckBox, std::string("UseCrayon").append(n),
+                                      "Stift verwenden", "", "Schraffurlinien"));
         page.Options.back().Group = group;
     }
 }
@@ -348,27 +363,17 @@ void TvisFillCrayonList::FillCrayonPage(ToptPageDescription& page) const
 // editors name those keys.
 void TvisTextCrayonList::FillCrayonPage(ToptPageDescription& page) const
 {
-    for (const char* device : {"Screen", "Print"})
-    {
-        const bool screen = std::string(device) == "Screen";
-        const char* sheet = screen ? kScreen : kPrint;
-        for (int v = 0; v < 3; ++v)
+    AddDeviceVariants(
+        page,
+        [&page](const std::string& key, const char* group, const char* sheet)
         {
-            if (!screen && v == 1)
-                continue;
-            const std::string key = std::string(device).append(kVariantWords[v]);
-            ToptOptionDescription color =
-                Editor(ToptEditorKind::Color, key + "Color", "Farbe", kVariantGroups[v], sheet);
-            color.SchemaDependent = screen;
-            page.Options.push_back(std::move(color));
-            page.Options.push_back(Editor(ToptEditorKind::Font, key + "Font", "Schriftart", kVariantGroups[v], sheet));
+            page.Options.push_back(Editor(ToptEditorKind::Font, key + "Font", "Schriftart", group, sheet));
             page.Options.push_back(
-                Editor(ToptEditorKind::FontStyle, key + "Style", "Schriftstil", kVariantGroups[v], sheet));
-            page.Options.push_back(Ranged(Editor(ToptEditorKind::Double, "Screen" + key + "Height",
-                                                 "Schrifthöhe", kVariantGroups[v], sheet),
-                                          0.001, 100, 0.1, 3, "m"));
-        }
-    }
+                Editor(ToptEditorKind::FontStyle, key + "Style", "Schriftstil", group, sheet));
+            page.Options.push_back(
+                Ranged(Editor(ToptEditorKind::Double, "Screen" + key + "Height", "Schrifthöhe", group, sheet),
+                       0.001, 100, 0.1, 3, "m"));
+        });
 }
 
 // --- the three kinds
