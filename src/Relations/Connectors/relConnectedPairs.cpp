@@ -398,9 +398,11 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
             // its plain shells serve the next pairs' copies
             if (TrelConnectedPair* leaving = it->second.front().Pair.get())
                 for (TrelConnectedWall* side : {leaving->First.get(), leaving->Second.get()})
-                    if (side && side->Shell && typeid(*side->Shell) == typeid(TgeoShell2D) &&
-                        fSpareShells.size() < kSpareShells)
+                {
+                    const TgeoShell2D* shell = side ? side->Shell.get() : nullptr;
+                    if (shell && typeid(*shell) == typeid(TgeoShell2D) && fSpareShells.size() < kSpareShells)
                         fSpareShells.push_back(std::move(side->Shell));
+                }
             it->second.erase(it->second.begin());
             --fCount;
             if (it->second.empty())
