@@ -143,10 +143,10 @@ void BM_FullFlush(benchmark::State& state)
         benchmark::Counter(4.0 * n * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_OneChangedWall(benchmark::State& state)
+void ChangeOneWallAtATime(benchmark::State& state, bool notes)
 {
     const int n = static_cast<int>(state.range(0));
-    TFixture f(n);
+    TFixture f(n, notes);
     f.View->Flush();
     size_t i = 0;
     for (auto _ : state)
@@ -157,20 +157,16 @@ void BM_OneChangedWall(benchmark::State& state)
     }
 }
 
+void BM_OneChangedWall(benchmark::State& state)
+{
+    ChangeOneWallAtATime(state, false);
+}
+
 // The same with a note for every ten walls in a buffered list: the partial
 // redraw of the changed wall draws the notes inside its dirty rectangle.
 void BM_OneChangedWallAmongNotes(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    TFixture f(n, true);
-    f.View->Flush();
-    size_t i = 0;
-    for (auto _ : state)
-    {
-        f.View->ObjectChanged(f.Walls[i % f.Walls.size()].get());
-        f.View->Flush();
-        ++i;
-    }
+    ChangeOneWallAtATime(state, true);
 }
 
 // The partial redraw of one changed line among n lines of the plan, with a
