@@ -564,6 +564,8 @@ TEST_F(SamplesTest, HouseGroundFloorCarriesItsTexts)
     auto notes = Children<TmodMultiLineText>(*ground);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0]->Lines.size(), 2u);
+    // as high as the "Freitext" crayon it was made with
+    EXPECT_DOUBLE_EQ(notes[0]->TextHeight, 0.25);
     auto boxes = Children<TAnnotation>(*ground);
     ASSERT_EQ(boxes.size(), 1u);
     ASSERT_EQ(boxes[0]->Pointers.size(), 1u);

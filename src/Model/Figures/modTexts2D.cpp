@@ -442,7 +442,11 @@ void TmodCustomMultiLineText::Initialize()
 void TmodCustomMultiLineText::SetCrayonName(const std::string& name)
 {
     TmodTextBase::SetCrayonName(name);
-    const double height = TvisTextCrayonList::Instance().GetFontHeight(GetCrayonName(), false);
+    // the list knows its crayons by name; GetCrayonName gives the drawing
+    // handle, which the list would take for an unknown name
+    const TvisSingleCrayon* crayon = TextCrayon();
+    const double height =
+        crayon != nullptr ? TvisTextCrayonList::Instance().GetFontHeight(crayon->Name(), false) : 0.0;
     if (height > 0)
         Changing([&] { TextHeight = height; });
 }

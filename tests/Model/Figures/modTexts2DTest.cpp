@@ -126,6 +126,27 @@ TEST_F(Texts2DTest, TextsAndLinesOfBothKinds)
     EXPECT_EQ(single->GetLineSpacing(), 0);
 }
 
+// A multi-line text takes the world height of the crayon it is given: a new
+// one that of "Freitext" (0.25), not that of the list's default crayon.
+TEST_F(Texts2DTest, MultiLineTextsTakeTheHeightOfTheirCrayon)
+{
+    auto multi = wCreate<TmodMultiLineText>();
+    EXPECT_DOUBLE_EQ(multi->TextHeight, 0.25);
+    struct Case
+    {
+        const char* Crayon;
+        double Height;
+    } cases[] = {{"Standard", 0.1}, {TmodMultiLineText::FreeTextCrayon, 0.25}, {"Zeichenstift-3", 0.1}};
+    for (const Case& c : cases)
+    {
+        multi->SetCrayonName(c.Crayon);
+        EXPECT_DOUBLE_EQ(multi->TextHeight, c.Height) << c.Crayon;
+    }
+    // a height set by hand stays until another crayon is chosen
+    multi->SetTextHeight(0.6);
+    EXPECT_DOUBLE_EQ(multi->TextHeight, 0.6);
+}
+
 TEST_F(Texts2DTest, EmptyTextsHaveNoOutlineAndNoSpatialEntry)
 {
     auto floor = wCreate<TFloor>();
