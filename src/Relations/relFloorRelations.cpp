@@ -10,6 +10,7 @@
 #include "Geometry2D/geoTrapecid2D.h"
 #include "Model/modFloor.h"
 #include "Model/modShellObjects.h"
+#include "Persistence/spRefManager.h"
 #include "Relations/Connectors/relConnectedPairs.h"
 #include "Relations/Connectors/relConnectors.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
@@ -85,20 +86,25 @@ void TrelShellTree::Add(TObject* object)
     TEntry e{};
     if (!BoxOf(object, e.MinX, e.MinY, e.MaxX, e.MaxY))
         return;
-    e.Seq = fNextSeq++;
-    e.Collectable = AsObject(object) && CastExpecting<ImodShellObject, TWall>(object);
-    fBoxes.emplace(object, e);
-    ForCells(e, [&](long long key) { fCells[key].push_back(TCellItem{object, e}); });
+    e.Id = TspRefManager::Instance().GetId(object);
+    e.Generation = fGeneration;
+    Insert(object, e);
+}
+
+void TrelShellTree::Insert(TObject* object, TEntry entry)
+{
+    entry.Seq = fNextSeq++;
+    entry.Collectable = AsObject(object) && CastExpecting<ImodShellObject, TWall>(object);
+    fBoxes.emplace(object, entry);
+    ForCells(entry, [&](long long key) { fCells[key].push_back(TCellItem{object, entry}); });
     if (TUpdateManager* um = TUpdateManager::Instance())
         um->Subscribe(object, &fRelations, false);
 }
 
-void TrelShellTree::Remove(TObject* object)
+void TrelShellTree::EraseCells(TObject* object, const TEntry& entry)
 {
-    auto it = fBoxes.find(object);
-    if (it == fBoxes.end())
-        return;
-    ForCells(it->second,
+    // the object is only compared: it may have been freed meanwhile
+    ForCells(entry,
              [&](long long key)
              {
                  auto cell = fCells.find(key);
@@ -111,6 +117,14 @@ void TrelShellTree::Remove(TObject* object)
                  if (v.empty())
                      fCells.erase(cell);
              });
+}
+
+void TrelShellTree::Remove(TObject* object)
+{
+    auto it = fBoxes.find(object);
+    if (it == fBoxes.end())
+        return;
+    EraseCells(object, it->second);
     fBoxes.erase(it);
 }
 
@@ -127,14 +141,60 @@ bool TrelShellTree::Contains(const TObject* object) const
 
 void TrelShellTree::Rebuild()
 {
-    Clear();
+    // A floor's relations are rebuilt again and again while its walls stay
+    // where they are: their entries, cells and subscriptions are kept. An
+    // entry is kept only while the sequence numbers of the kept entries rise
+    // along the children; once an object came anew (with the highest number),
+    // the later ones come anew too, so that searches keep the children's
+    // order.
+    ++fGeneration;
+    long long last = -1;
+    TspRefManager& registry = TspRefManager::Instance();
     if (TwObjectList* children = fRelations.GetFloor().ChildrenIfAny())
     {
         const std::vector<TwObject*> items = children->Items();
         for (TwObject* child : items)
-            if (CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
-                Add(child);
+        {
+            if (!CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
+                continue;
+            auto it = fBoxes.find(child);
+            if (it != fBoxes.end() && it->second.Generation == fGeneration)
+                continue; // a child listed twice was taken at its first place
+            TEntry e{};
+            const bool placed = BoxOf(child, e.MinX, e.MinY, e.MaxX, e.MaxY);
+            e.Id = registry.GetId(child);
+            e.Generation = fGeneration;
+            if (it != fBoxes.end())
+            {
+                TEntry& kept = it->second;
+                const bool sameBox =
+                    kept.MinX == e.MinX && kept.MinY == e.MinY && kept.MaxX == e.MaxX && kept.MaxY == e.MaxY;
+                if (placed && sameBox && kept.Id == e.Id && kept.Seq > last)
+                {
+                    kept.Generation = fGeneration;
+                    last = kept.Seq;
+                    continue;
+                }
+                EraseCells(child, kept);
+                fBoxes.erase(it);
+            }
+            if (placed)
+            {
+                Insert(child, e);
+                last = fNextSeq - 1;
+            }
+        }
     }
+    // the objects that left the floor unannounced (while messages were held
+    // back): their addresses are not followed
+    for (auto it = fBoxes.begin(); it != fBoxes.end();)
+        if (it->second.Generation != fGeneration)
+        {
+            EraseCells(it->first, it->second);
+            it = fBoxes.erase(it);
+        }
+        else
+            ++it;
 }
 
 void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found,
