@@ -290,7 +290,9 @@ TrelFloorRelations* TrelFloorRelations::Of(TwObject* floor)
 {
     if (!floor || !floor->RelationsIfAny())
         return nullptr;
-    return dynamic_cast<TrelFloorRelations*>(floor->RelationsIfAny()->FindByName(kRelationName));
+    // asked at every check of a joint: the name is made once
+    static const std::string name = kRelationName;
+    return dynamic_cast<TrelFloorRelations*>(floor->RelationsIfAny()->FindByName(name));
 }
 
 void TrelFloorRelations::Resume()
@@ -586,11 +588,30 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
 {
     if (fSuspendCount > 0 || !connector)
         return false;
-    std::unique_ptr<TrelRuleList> others = GetNeighbourRules(connector);
+    TCollisionLists nested;
+    TCollisionLists& lists = fCollisionLists.Busy ? nested : fCollisionLists;
+    struct TTaken
+    {
+        TCollisionLists& Lists;
+        explicit TTaken(TCollisionLists& lists) : Lists(lists) { Lists.Busy = true; }
+        ~TTaken() { Lists.Busy = false; }
+    } taken(lists);
+    // plain pointers with their registry handles: a rule is used only while
+    // its handle still names it (making a pair or asking for a conflict may
+    // free rules)
+    const TspRefManager& registry = TspRefManager::Instance();
+    std::vector<TrelRule*>& others = lists.Neighbours;
+    others.clear();
+    AppendNeighbourRules(connector, others);
+    std::vector<uint32_t>& ids = lists.NeighbourIds;
+    ids.clear();
+    for (TrelRule* rule : others)
+        ids.push_back(registry.GetId(rule));
     std::unique_ptr<TrelConnectedPair> made;
     if (!own)
         own = connector->GetPair(connector->GetJointCode(), made);
-    std::vector<TObject*> list;
+    std::vector<TObject*>& list = lists.Near;
+    list.clear();
     if (shells)
         list = *shells;
     else if (own)
@@ -598,17 +619,18 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
         // The walls' parts in the connection area lie within the whole joined
         // walls: when nothing near the whole walls collides, nothing near the
         // parts does, and the outlines need not be cut to the area.
-        std::vector<TObject*> nearWhole;
+        std::vector<TObject*>& nearWhole = lists.NearWhole;
+        nearWhole.clear();
         CollectNearbyShells(*own, nearWhole, true);
         if (CollidesWithShells(*own, nearWhole))
             CollectNearbyShells(*own, list);
     }
     if (own && CollidesWithShells(*own, list))
         return true;
-    for (int i = 0; i < others->GetCount(); ++i)
+    for (size_t i = 0; i < others.size(); ++i)
     {
-        TrelRule* rule = others->GetItem(i);
-        if (!rule)
+        TrelRule* rule = others[i];
+        if (ids[i] == 0 || registry.Lookup(ids[i]) != rule)
             continue;
         if (auto* other = dynamic_cast<TrelWallConnector*>(rule))
         {

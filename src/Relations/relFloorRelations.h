@@ -145,7 +145,20 @@ private:
     std::vector<TrelRule*> FloorRulesSharingObjects(TrelRule& rule);
     void Observe(TObject* object);
 
+    // The lists a collision check fills, kept from check to check (a
+    // rebuild checks every joint); a check made while one runs gets lists
+    // of its own.
+    struct TCollisionLists
+    {
+        std::vector<TrelRule*> Neighbours;
+        std::vector<uint32_t> NeighbourIds;
+        std::vector<TObject*> NearWhole;
+        std::vector<TObject*> Near;
+        bool Busy = false;
+    };
+
     TFloor& fFloor;
+    TCollisionLists fCollisionLists;
     int32_t fSuspendCount = 0;
     std::unique_ptr<TrelShellTree> fShellTree;
     // weak: an object that dies while pending is forgotten
