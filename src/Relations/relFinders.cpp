@@ -6,8 +6,10 @@
 
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Persistence/spRefManager.h"
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 
 namespace sy
 {
@@ -45,11 +47,20 @@ std::unique_ptr<TrelRuleList> TrelRelations::GetRules()
 
 void TrelRelations::PurgeRules()
 {
-    std::unique_ptr<TrelRuleList> rules = GetRules();
-    for (int i = 0; i < rules->GetCount(); ++i)
-        if (TrelRule* rule = rules->GetItem(i))
-            if (!rule->IsComplete() || rule->FailureCount > 0)
-                rule->Delete();
+    // the rules with their registry handles, without a list of handles: a
+    // rule is asked only while its handle still names it (deleting one may
+    // take others along)
+    std::vector<std::pair<TrelRule*, TspId>> rules;
+    TspRefManager& registry = TspRefManager::Instance();
+    if (TwObject* owner = GetOwner())
+        if (TwObjectList* children = owner->ChildrenIfAny())
+            for (TwObject* child : children->Items())
+                if (auto* rule =
+                        CastExpectingNot<TrelRule, TWall, TrelWallEndJoint, TrelWallCrossJoint>(child))
+                    rules.emplace_back(rule, registry.GetId(rule));
+    for (const auto& [rule, id] : rules)
+        if (id != 0 && registry.Lookup(id) == rule && (!rule->IsComplete() || rule->FailureCount > 0))
+            rule->Delete();
 }
 
 namespace
@@ -89,25 +100,35 @@ std::unique_ptr<TrelRuleList> TrelRelations::GetRulesOf(TObject* object)
 std::unique_ptr<TrelRuleList> TrelRelations::GetNeighbourRules(TrelRule* rule)
 {
     auto list = std::make_unique<TrelRuleList>();
-    TUpdateManager* um = TUpdateManager::Instance();
-    if (!rule || !um)
-        return list;
     // gathered as plain pointers first (nothing runs meanwhile that could
     // free a rule): the list makes one handle per rule, not one per object
     // and rule
-    std::vector<TwObject*> seen;
     std::vector<TrelRule*> rules;
-    for (int i = 0; i < rule->Count(); ++i)
-    {
-        TwObject* o = rule->AdjacentObject(i);
-        if (!o || std::find(seen.begin(), seen.end(), o) != seen.end())
-            continue;
-        seen.push_back(o);
-        AppendRulesOf(*um, o, rule, rules);
-    }
+    AppendNeighbourRules(rule, rules);
     for (TrelRule* r : rules)
         list->Add(r);
     return list;
+}
+
+void TrelRelations::AppendNeighbourRules(TrelRule* rule, std::vector<TrelRule*>& rules)
+{
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (!rule || !um)
+        return;
+    // a rule joins few objects: the ones seen are kept in place
+    const int n = rule->Count();
+    TwObject* few[4] = {};
+    std::vector<TwObject*> many(n > 4 ? static_cast<size_t>(n) : 0);
+    TwObject** seen = n > 4 ? many.data() : few;
+    int seenCount = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        TwObject* o = rule->AdjacentObject(i);
+        if (!o || std::find(seen, seen + seenCount, o) != seen + seenCount)
+            continue;
+        seen[seenCount++] = o;
+        AppendRulesOf(*um, o, rule, rules);
+    }
 }
 
 bool TrelRelations::AreRelated(TObject* a, TObject* b)
