@@ -6,8 +6,10 @@
 
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Persistence/spRefManager.h"
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 
 namespace sy
 {
@@ -45,11 +47,20 @@ std::unique_ptr<TrelRuleList> TrelRelations::GetRules()
 
 void TrelRelations::PurgeRules()
 {
-    std::unique_ptr<TrelRuleList> rules = GetRules();
-    for (int i = 0; i < rules->GetCount(); ++i)
-        if (TrelRule* rule = rules->GetItem(i))
-            if (!rule->IsComplete() || rule->FailureCount > 0)
-                rule->Delete();
+    // the rules with their registry handles, without a list of handles: a
+    // rule is asked only while its handle still names it (deleting one may
+    // take others along)
+    std::vector<std::pair<TrelRule*, TspId>> rules;
+    TspRefManager& registry = TspRefManager::Instance();
+    if (TwObject* owner = GetOwner())
+        if (TwObjectList* children = owner->ChildrenIfAny())
+            for (TwObject* child : children->Items())
+                if (auto* rule =
+                        CastExpectingNot<TrelRule, TWall, TrelWallEndJoint, TrelWallCrossJoint>(child))
+                    rules.emplace_back(rule, registry.GetId(rule));
+    for (const auto& [rule, id] : rules)
+        if (id != 0 && registry.Lookup(id) == rule && (!rule->IsComplete() || rule->FailureCount > 0))
+            rule->Delete();
 }
 
 namespace

@@ -504,12 +504,10 @@ void TrelRuleList::SortByPriority()
     const int n = fRules.GetCount();
     if (n < 2)
         return;
-    std::vector<TwObject*> items(static_cast<size_t>(n));
     std::vector<int> prio(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
     {
-        items[static_cast<size_t>(i)] = fRules.GetObject(i);
-        auto* rule = dynamic_cast<TrelRule*>(items[static_cast<size_t>(i)]);
+        auto* rule = dynamic_cast<TrelRule*>(fRules.GetObject(i));
         prio[static_cast<size_t>(i)] = rule ? rule->GetRulePriority() : 0;
     }
     // The selection sort's order, reproduced with a segment tree that answers
@@ -563,15 +561,13 @@ void TrelRuleList::SortByPriority()
         const int m = query(i);
         if (m != i && m >= 0)
         {
-            std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(m)]);
+            // the handles change places: none is given up and taken again
+            fRules.Exchange(i, m);
             std::swap(prio[static_cast<size_t>(i)], prio[static_cast<size_t>(m)]);
             update(i, i);
             update(m, m);
         }
     }
-    fRules.Clear();
-    for (TwObject* o : items)
-        fRules.Add(o);
 }
 
 // --- TrelRuleLocks ----------------------------------------------------------------------

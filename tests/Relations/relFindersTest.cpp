@@ -140,6 +140,31 @@ TEST_F(FinderTest, RelatedOnlyThroughSatisfiedRules)
     EXPECT_EQ(floor->GetChildCount(), 3);
 }
 
+// Purging deletes the failed rules; a deletion may take a later rule along,
+// which is then not asked again.
+TEST_F(FinderTest, PurgingSkipsARuleAnEarlierDeletionTookAlong)
+{
+    TFloor* floor = MakeFloor();
+    TWall* a = AddWall(*floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*floor, "B", 10, 0, 10, 4, 0.24);
+    TTestRule* failed = InsertRule(*floor, {a, b});
+    ASSERT_TRUE(failed);
+    // observes the failed rule and leaves with it
+    TTestRule* follower = InsertRule(*floor, {failed});
+    TTestRule* kept = InsertRule(*floor, {a, b});
+    ASSERT_TRUE(follower && kept);
+    follower->RemoveOn = 0x10000002;
+    failed->FailureCount = 1;
+    follower->FailureCount = 1;
+    const int children = floor->GetChildCount();
+    TrelRelations relations(floor, 100, "TEST");
+    relations.PurgeRules();
+    std::unique_ptr<TrelRuleList> left = relations.GetRules();
+    ASSERT_EQ(left->GetCount(), 1);
+    EXPECT_EQ(left->GetItem(0), kept);
+    EXPECT_EQ(floor->GetChildCount(), children - 2);
+}
+
 // A rule that forbids every other rule.
 class TJealousRule : public TTestRule
 {

@@ -390,6 +390,10 @@ TEST_F(RuleTest, SortByPriorityFollowsTheSelectionSort)
         for (size_t i = 0; i < prio.size(); ++i)
             EXPECT_EQ(list.GetItem(static_cast<int>(i)), rules[static_cast<size_t>(expected[i])].get())
                 << "position " << i;
+        // the sorted list still knows its rules: none is added twice
+        for (const auto& rule : rules)
+            list.Add(rule.get());
+        EXPECT_EQ(list.GetCount(), static_cast<int>(prio.size()));
     }
 }
 

@@ -212,6 +212,38 @@ TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* co
         std::make_unique<TrelConnectedWall>(*this, secondObject, std::move(secondShell), secondInterlocks);
 }
 
+namespace
+{
+// What a copy of the polygon would hold: its points without their tags and
+// marks.
+std::unique_ptr<TgeoPolygon2D> AsCopied(std::unique_ptr<TgeoPolygon2D> polygon)
+{
+    if (polygon)
+        for (int i = 0; i < polygon->GetCount(); ++i)
+        {
+            TgeoPoint2D* p = polygon->GetPoint(i);
+            p->Tag = -1;
+            p->Marked = false;
+        }
+    return polygon;
+}
+} // namespace
+
+TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* connector,
+                                     std::unique_ptr<TgeoPolygon2D> crossingArea,
+                                     std::unique_ptr<TgeoPolygon2D> connectionArea,
+                                     std::unique_ptr<TgeoShell2D> firstShell, bool firstInterlocks,
+                                     std::unique_ptr<TgeoShell2D> secondShell, TObject* secondObject,
+                                     bool secondInterlocks, bool clipToCrossing)
+    : Connector(connector), CrossingArea(AsCopied(std::move(crossingArea))),
+      fConnectionArea(AsCopied(std::move(connectionArea)))
+{
+    fClipPending = clipToCrossing && fConnectionArea && CrossingArea;
+    First = std::make_unique<TrelConnectedWall>(*this, firstObject, std::move(firstShell), firstInterlocks);
+    Second =
+        std::make_unique<TrelConnectedWall>(*this, secondObject, std::move(secondShell), secondInterlocks);
+}
+
 TrelConnectedPair::~TrelConnectedPair() = default;
 
 const TgeoPolygon2D* TrelConnectedPair::GetConnectionArea() const

@@ -69,6 +69,12 @@ public:
                       const TgeoPolygon2D* connectionArea, std::unique_ptr<TgeoShell2D> firstShell,
                       bool firstInterlocks, std::unique_ptr<TgeoShell2D> secondShell, TObject* secondObject,
                       bool secondInterlocks, bool clipToCrossing = false);
+    // Takes the areas as well, made for the pair only; they are kept as
+    // copies of them would be (without vertex tags and marks).
+    TrelConnectedPair(TObject* firstObject, TrelWallConnector* connector, std::unique_ptr<TgeoPolygon2D> crossingArea,
+                      std::unique_ptr<TgeoPolygon2D> connectionArea, std::unique_ptr<TgeoShell2D> firstShell,
+                      bool firstInterlocks, std::unique_ptr<TgeoShell2D> secondShell, TObject* secondObject,
+                      bool secondInterlocks, bool clipToCrossing);
     TrelConnectedPair(const TrelConnectedPair&) = delete;
     TrelConnectedPair& operator=(const TrelConnectedPair&) = delete;
 

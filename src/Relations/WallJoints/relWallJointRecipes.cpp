@@ -579,7 +579,7 @@ std::unique_ptr<TrelConnectedPair> TrelWallJointRecipe::CreatePair()
     Join(*c0, *c1, l1, l0);
     const bool interlocks0 = !l0.IsEmpty(), interlocks1 = !l1.IsEmpty();
     // the connection area is the area within the crossing area
-    return std::make_unique<TrelConnectedPair>(w0, fJoint, crossing.get(), area.get(), std::move(c0),
+    return std::make_unique<TrelConnectedPair>(w0, fJoint, std::move(crossing), std::move(area), std::move(c0),
                                                interlocks0, std::move(c1), w1, interlocks1, true);
 }
 
