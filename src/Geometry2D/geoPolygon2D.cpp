@@ -1,5 +1,6 @@
 #include "Geometry2D/geoPolygon2D.h"
 
+#include "Geometry2D/geoPolygonCorners2D.h"
 #include "Geometry2D/geoTransform2D.h"
 
 #include <algorithm>
@@ -347,18 +348,7 @@ int TgeoPolygon2D::GetNeighbourIndex(int Index, bool Forward) const
 
 bool TgeoPolygon2D::IsClockwise() const
 {
-    if (GetCount() < 3)
-        return false;
-    int L = IndexOfLowestVertex();
-    int N = GetNeighbourIndex(L, true);
-    int P = GetNeighbourIndex(L, false);
-    if (N == P)
-        return false;
-    double ux = Vertex(N).X - Vertex(L).X, uy = Vertex(N).Y - Vertex(L).Y;
-    double vx = Vertex(L).X - Vertex(P).X, vy = Vertex(L).Y - Vertex(P).Y;
-    if (ux * vx + uy * vy > 0)
-        return ux < 0;
-    return ux * vy - uy * vx > 0;
+    return IsClockwiseWalk(GetCount(), [this](int i) -> const TgeoPoint2D& { return Vertex(i); });
 }
 
 void TgeoPolygon2D::Normalize(double Tol)
@@ -490,6 +480,33 @@ int TgeoPolygon2D::GetPointPosition(double X, double Y, double Tol) const
     return code;
 }
 
+bool KeepsEveryCorner(const TgeoCornerXY (&q)[4], double Tol)
+{
+    // The tests of the cleaning walk (TgeoPolyNormalizer2D::CleanPolygon),
+    // with its arithmetic: the first pass compares each vertex with the
+    // first and the last kept one, then the rebuild with the one before ...
+    const auto equal = [](const TgeoCornerXY& a, const TgeoCornerXY& b, double T)
+    { return std::abs(b.X - a.X) <= T && std::abs(b.Y - a.Y) <= T; };
+    bool keepsAll = !equal(q[0], q[1], Tol) && !equal(q[0], q[2], Tol) && !equal(q[1], q[2], Tol) &&
+                    !equal(q[0], q[3], Tol) && !equal(q[2], q[3], Tol);
+    for (size_t i = 1; keepsAll && i < 4; ++i)
+        keepsAll = !equal(q[i - 1], q[i], 1e-6);
+    // ... and the second pass each vertex with the line through its neighbours
+    for (size_t i = 0; keepsAll && i < 4; ++i)
+    {
+        const TgeoCornerXY& prev = q[(i + 3) % 4];
+        const TgeoCornerXY& next = q[(i + 1) % 4];
+        const double l = VectorLength(next.X - prev.X, next.Y - prev.Y);
+        if (!(l > geoZeroSnap))
+            return false;
+        const double nx = -(next.Y - prev.Y) / l;
+        const double ny = (next.X - prev.X) / l;
+        const double d = nx * prev.X + ny * prev.Y;
+        keepsAll = std::abs(nx * q[i].X + ny * q[i].Y - d) > Tol;
+    }
+    return keepsAll;
+}
+
 TgeoPolyNormalizer2D& TgeoPolyNormalizer2D::Instance()
 {
     // Never destroyed by anyone but the process exit: the destructor is private.
@@ -526,33 +543,11 @@ void TgeoPolyNormalizer2D::CleanPolygon(TgeoPolygon2D& Polygon, double Tol) cons
     // the walk.
     if (v.size() == 4)
     {
-        const XY q[4] = {{v[0].X, v[0].Y}, {v[1].X, v[1].Y}, {v[2].X, v[2].Y}, {v[3].X, v[3].Y}};
-        // the first pass compares with the first and the last kept vertex,
-        // then the rebuild with the one before
-        bool keepsAll = !equal(q[0], q[1], Tol) && !equal(q[0], q[2], Tol) && !equal(q[1], q[2], Tol) &&
-                        !equal(q[0], q[3], Tol) && !equal(q[2], q[3], Tol);
-        for (size_t i = 1; keepsAll && i < 4; ++i)
-            keepsAll = !equal(q[i - 1], q[i], 1e-6);
-        // the second pass, each vertex off the line through its neighbours
-        for (size_t i = 0; keepsAll && i < 4; ++i)
-        {
-            const XY& prev = q[(i + 3) % 4];
-            const XY& next = q[(i + 1) % 4];
-            const double l = VectorLength(next.X - prev.X, next.Y - prev.Y);
-            if (!(l > geoZeroSnap))
-                keepsAll = false;
-            else
-            {
-                const double nx = -(next.Y - prev.Y) / l;
-                const double ny = (next.X - prev.X) / l;
-                const double d = nx * prev.X + ny * prev.Y;
-                keepsAll = std::abs(nx * q[i].X + ny * q[i].Y - d) > Tol;
-            }
-        }
-        if (keepsAll)
+        const TgeoCornerXY q[4] = {{v[0].X, v[0].Y}, {v[1].X, v[1].Y}, {v[2].X, v[2].Y}, {v[3].X, v[3].Y}};
+        if (KeepsEveryCorner(q, Tol))
         {
             v.clear();
-            for (const XY& p : q)
+            for (const TgeoCornerXY& p : q)
                 v.emplace_back(p.X, p.Y);
             return;
         }

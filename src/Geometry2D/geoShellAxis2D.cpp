@@ -2,6 +2,8 @@
 
 #include "Geometry2D/geoEdgeList2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoPolygonCorners2D.h"
+#include "Geometry2D/geoShellOutline2D.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
 #include "Persistence/spInterfaced.h"
@@ -152,12 +154,21 @@ std::unique_ptr<TgeoPolygon2D> TgeoShellAxis2D::CreateOutline(const TgeoLine2D& 
 void TgeoShellAxis2D::PlaceOutline(TgeoPolygon2D& outline, const TgeoLine2D& startLine, const TgeoLine2D& endLine,
                                    double extra, double thickness) const
 {
-    // built often (every change of a joined wall): the four lines on the stack
+    // built often (every change of a joined wall): the direct route where it
+    // answers
+    if (!PlaceQuadOutline(outline, *this, startLine, endLine, extra, thickness))
+        PlaceNormalisedOutline(outline, *this, startLine, endLine, extra, thickness);
+}
+
+void PlaceNormalisedOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const TgeoLine2D& startLine,
+                            const TgeoLine2D& endLine, double extra, double thickness)
+{
+    // the four lines on the stack
     TgeoStraightLine2D start(0), left(-1), end(0), right(-1);
-    PlaceEndLine(start, startLine, false);
-    PlaceFaceLine(left, false, extra, thickness);
-    PlaceEndLine(end, endLine, true);
-    PlaceFaceLine(right, true, extra, thickness);
+    axis.PlaceEndLine(start, startLine, false);
+    axis.PlaceFaceLine(left, false, extra, thickness);
+    axis.PlaceEndLine(end, endLine, true);
+    axis.PlaceFaceLine(right, true, extra, thickness);
     const TgeoLine2D* lines[4] = {&start, &left, &end, &right};
     // The corners are gathered and normalised in a polygon kept for the
     // purpose, and the result is its copy: at most one block of the final
@@ -179,6 +190,99 @@ void TgeoShellAxis2D::PlaceOutline(TgeoPolygon2D& outline, const TgeoLine2D& sta
     }
     corners.Normalize(1e-6);
     outline.AssignPolygon(corners);
+}
+
+namespace
+{
+
+// A straight line by two points, on plain coordinates.
+struct TLineXY
+{
+    double X1, Y1, X2, Y2;
+};
+
+// TgeoShellAxis2D::PlaceEndLine: the line turned so that a start line runs
+// from the right face to the left one, an end line the other way (ux, uy:
+// the unit axis direction, or zero).
+TLineXY EndLineXY(const TgeoLine2D& line, bool atEnd, double ux, double uy)
+{
+    double lx = 0, ly = 0;
+    line.GetDirection(lx, ly, true);
+    const double turn = ux * ly - uy * lx;
+    if (atEnd ? turn > 0 : turn < -1e-6)
+        return {line.P2.X, line.P2.Y, line.P1.X, line.P1.Y};
+    return {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y};
+}
+
+// TgeoLine2D::Offset: moved to the right by the distance.
+void OffsetXY(TLineXY& line, double distance)
+{
+    double ux = line.X2 - line.X1, uy = line.Y2 - line.Y1;
+    NormalizeVector2(ux, uy);
+    const double dx = distance * uy, dy = -distance * ux;
+    line.X1 += dx;
+    line.Y1 += dy;
+    line.X2 += dx;
+    line.Y2 += dy;
+}
+
+// TgeoShellAxis2D::PlaceFaceLine.
+TLineXY FaceLineXY(const TgeoShellAxis2D& axis, bool right, double extra, double thickness)
+{
+    TLineXY line{axis.Origin.X, axis.Origin.Y, axis.Origin.X + axis.Direction.X, axis.Origin.Y + axis.Direction.Y};
+    const int a = axis.Alignment;
+    if (right)
+        OffsetXY(line, a == 0 ? thickness : (a == 1 ? thickness / 2 : 0));
+    else
+        OffsetXY(line, a == 1 ? -thickness / 2 : (a == 2 ? -thickness : 0));
+    if (extra != 0)
+        OffsetXY(line, extra);
+    return line;
+}
+
+// The crossing of two straight lines as GetIntersectionParams (tolerance
+// 1e-6) and GetPointAt find it on the first.
+bool CrossingXY(const TLineXY& a, const TLineXY& b, TgeoCornerXY& p)
+{
+    const double d1x = a.X2 - a.X1, d1y = a.Y2 - a.Y1;
+    const double d2x = b.X2 - b.X1, d2y = b.Y2 - b.Y1;
+    const double wx = b.X1 - a.X1, wy = b.Y1 - a.Y1;
+    const double e = d1x * -d2y - d1y * -d2x;
+    if (std::abs(e) <= 1e-6)
+        return false;
+    const double t = (wx * -d2y - wy * -d2x) / e;
+    p.X = a.X1 + t * d1x;
+    p.Y = a.Y1 + t * d1y;
+    return true;
+}
+
+} // namespace
+
+bool PlaceQuadOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const TgeoLine2D& startLine,
+                      const TgeoLine2D& endLine, double extra, double thickness)
+{
+    double ux = 0, uy = 0;
+    if (!axis.GetUnitDirection(ux, uy))
+        ux = uy = 0;
+    const TLineXY lines[4] = {EndLineXY(startLine, false, ux, uy), FaceLineXY(axis, false, extra, thickness),
+                              EndLineXY(endLine, true, ux, uy), FaceLineXY(axis, true, extra, thickness)};
+    TgeoCornerXY q[4];
+    for (int k = 0; k < 4; ++k)
+        if (!CrossingXY(lines[k], lines[(k + 1) % 4], q[k]))
+            return false;
+    if (!KeepsEveryCorner(q, 1e-6))
+        return false;
+    // normalised: counter-clockwise, the orientation telling how it ran
+    const bool clockwise = IsClockwiseWalk(4, [&q](int i) -> const TgeoCornerXY& { return q[i]; });
+    outline.Clear();
+    outline.Orientation = clockwise ? -1 : 1;
+    outline.Mark = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const TgeoCornerXY& p = q[clockwise ? 3 - i : i];
+        outline.AppendXY(p.X, p.Y);
+    }
+    return true;
 }
 
 std::unique_ptr<TgeoTrapecid2D> TgeoShellAxis2D::CreateTrapezoid(const TgeoLine2D& startLine,

@@ -230,6 +230,38 @@ std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double
     return p;
 }
 
+// What CalcElevationOutline hands out for a plain counter-clockwise
+// rectangle, made in the rectangle itself: kept, it is its copy (whose
+// vertices carry no tags or marks) turned to orientation 1; otherwise a new
+// polygon's state with the wall's rectangle. False, the polygon untouched,
+// for any other outline.
+bool RefitRectangleInPlace(TgeoPolygon2D& elevation, double length, double height)
+{
+    if (!IsNormalRectangle(elevation))
+        return false;
+    TgeoBoundingBox2D box;
+    box.IncludePolygon(elevation);
+    const double width = box.IsValid() ? box.GetWidth() : 0;
+    const bool kept = !(width < 1e-4 || length < 1e-4) && std::fabs(width - length) <= 1e-4 &&
+                      std::fabs(box.GetHeight() - height) <= 1e-4;
+    if (kept)
+    {
+        elevation.Orientation = 1;
+        for (int i = 0; i < elevation.GetCount(); ++i)
+        {
+            TgeoPoint2D& v = *elevation.GetPoint(i);
+            v.Tag = -1;
+            v.Marked = false;
+        }
+        return true;
+    }
+    elevation.Orientation = 0;
+    elevation.Mark = 0;
+    // (clears the vertices and any user object, as a new polygon has none)
+    elevation.SetRect(0, 0, length, height);
+    return true;
+}
+
 } // namespace
 
 // --- suspension of refits ---
@@ -953,7 +985,10 @@ void TgeoShell2D::UpdateElevationOutline()
 {
     if (IsLocked() || IsShellUpdateSuspended())
         return;
-    fElevation = CalcElevationOutline();
+    // Refitted at every join, reset and squaring: the usual plain rectangle
+    // in its own storage, any other outline by CalcElevationOutline's copy.
+    if (!RefitRectangleInPlace(*fElevation, GetLength(), fHeight))
+        fElevation = CalcElevationOutline();
 }
 
 std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const

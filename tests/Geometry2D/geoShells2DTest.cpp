@@ -1107,5 +1107,98 @@ TEST(geoShell2D, CrossingWidthRunsAlongTheWallBetweenTheFaces)
             EXPECT_NEAR(shell->GetCrossingWidth(c.Line), c.Width, 1e-12);
         }
 }
+
+// The refit a change of the wall makes in the elevation's own storage is the
+// polygon CalcElevationOutline hands out for the same wall and elevation:
+// rectangles kept, stretched, lowered or shrunk to nothing, read as stored
+// (orientation 0, marked) or set and normalised (orientation 1), and the
+// outlines refitted by their copy (a clockwise rectangle as read, a gable,
+// a rectangle far away); each refitted twice.
+TEST(geoShell2D, RefitInTheElevationsOwnStorageIsTheRefittedCopy)
+{
+    using TPoints = std::vector<std::pair<double, double>>;
+    const double far = 3e6;
+    const TPoints rectangle = {{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}};
+    struct TCase
+    {
+        const char* Name;
+        TPoints Points;
+        int Mark;
+        double EndX, Height;
+    };
+    const TCase cases[] = {
+        {"kept", rectangle, 0, 10, 2.5},
+        {"kept, marked", rectangle, 1, 10, 2.5},
+        {"within the tolerance", {{0, 0}, {10 + 5e-5, 0}, {10 + 5e-5, 2.5}, {0, 2.5}}, 0, 10, 2.5},
+        {"longer wall", rectangle, 0, 12, 2.5},
+        {"lower wall, marked", rectangle, 1, 10, 2},
+        {"no height", rectangle, 0, 10, 0},
+        {"shrunk to nothing", rectangle, 0, 5e-5, 2.5},
+        {"a sliver", {{0, 0}, {5e-5, 0}, {5e-5, 2.5}, {0, 2.5}}, 0, 10, 2.5},
+        {"clockwise", {{0, 0}, {0, 2.5}, {10, 2.5}, {10, 0}}, 0, 11, 2.5},
+        {"gable", {{0, 0}, {10, 0}, {10, 3}, {5, 5}, {0, 3}}, 0, 12, 2.5},
+        {"far away", {{far, far}, {far + 10, far}, {far + 10, far + 2.5}, {far, far + 2.5}}, 0, 10, 2.5},
+    };
+    auto polygon = [](const TCase& c)
+    {
+        auto p = TgeoPolygon2D::Create();
+        for (auto [x, y] : c.Points)
+            p->AppendXY(x, y);
+        p->Mark = c.Mark;
+        return p;
+    };
+    // as the plan file stores it: the record up to the elevation, then the
+    // elevation (present, mark, count, points) and the side flag
+    auto stored = Wall(0, 0, 10, 0, 0.3);
+    test::TRecordingWriter writer;
+    stored->WriteData(0x10000005, writer);
+    const size_t tailSize = test::TBytes().Bool(true).Int(0).Int(0).Data.size() +
+                            stored->ElevationOutline().GetCount() * 2 * sizeof(double) +
+                            test::TBytes().Bool(true).Data.size();
+    ASSERT_GE(writer.Data.size(), tailSize);
+    const std::string head = writer.Data.substr(0, writer.Data.size() - tailSize);
+    using TSetUp = std::function<std::unique_ptr<TgeoShell2D>(const TCase&)>;
+    const std::pair<const char*, TSetUp> setups[] = {
+        {"read",
+         [&](const TCase& c)
+         {
+             test::TBytes bytes;
+             bytes.Bool(true).Int(c.Mark).Int(static_cast<int32_t>(c.Points.size()));
+             for (auto [x, y] : c.Points)
+                 bytes.Dbl(x).Dbl(y);
+             auto shell = std::make_unique<TgeoShell2D>(nullptr, true);
+             EXPECT_TRUE(shell->ReadData(*test::MakeBlock(head + bytes.Bool(true).Data)));
+             return shell;
+         }},
+        {"set",
+         [&](const TCase& c)
+         {
+             auto shell = Wall(0, 0, 10, 0, 0.3);
+             shell->SetElevationOutline(*polygon(c));
+             return shell;
+         }},
+    };
+    int rectangles = 0;
+    for (const auto& [setupName, setUp] : setups)
+        for (const TCase& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << setupName << ", " << c.Name);
+            auto shell = setUp(c);
+            SuspendShellUpdates();
+            shell->SetEndLine(TgeoLine2D(-1, c.EndX, -1, c.EndX, 1));
+            shell->SetHeight(c.Height);
+            ResumeShellUpdates();
+            for (int round = 0; round < 2; ++round)
+            {
+                SCOPED_TRACE(round);
+                auto expected = shell->CalcElevationOutline();
+                shell->UpdateElevationOutline();
+                ExpectIdenticalPolygons(shell->ElevationOutline(), *expected);
+                rectangles += expected->Orientation == 0;
+            }
+        }
+    // the wall's rectangle replaced the elevation in some of them
+    EXPECT_GE(rectangles, 8);
+}
 } // namespace
 } // namespace sy

@@ -335,6 +335,49 @@ TEST_F(JointTest, TheShellTreeFollowsUnannouncedChangesAtTheNextRebuild)
     }
 }
 
+// A joint holds while it has exactly two live objects and has not failed;
+// asking drops the objects that died.
+TEST_F(JointTest, AJointHoldsWithTwoLiveObjectsAndNoFailure)
+{
+    struct TCase
+    {
+        const char* Name;
+        int Walls;      // objects added
+        int Dead;       // of them freed before the question
+        int Failures;
+        bool Satisfied;
+        int CountAfter; // objects left in the list once asked
+    };
+    const TCase cases[] = {
+        {"two", 2, 0, 0, true, 2},
+        {"two that failed", 2, 0, 1, false, 2},
+        {"one", 1, 0, 0, false, 1},
+        {"three", 3, 0, 0, false, 3},
+        {"three, one dead", 3, 1, 0, true, 2},
+        {"three, one dead, failed", 3, 1, 2, false, 2},
+        {"two, one dead", 2, 1, 0, false, 1},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto joint = wCreate<TrelWallEndJoint>();
+        std::vector<std::unique_ptr<TWall>> walls;
+        for (int i = 0; i < c.Walls; ++i)
+        {
+            walls.push_back(wCreate<TWall>());
+            joint->AddObject(walls.back().get());
+        }
+        // the last ones die
+        for (int i = 0; i < c.Dead; ++i)
+            walls[walls.size() - 1 - static_cast<size_t>(i)].reset();
+        joint->FailureCount = c.Failures;
+        EXPECT_EQ(joint->IsSatisfied(), c.Satisfied);
+        EXPECT_EQ(joint->Count(), c.CountAfter);
+        // asked again: the same answer
+        EXPECT_EQ(joint->IsSatisfied(), c.Satisfied);
+    }
+}
+
 TEST_F(JointTest, InsertingDuringALockWaitsForTheRelease)
 {
     TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);

@@ -86,6 +86,11 @@ void TrelWallConnector::ReceiveMessage(TMessage* message)
 
 bool TrelWallConnector::IsSatisfied()
 {
+    // asked many times per joint while a floor rebuilds: when every object
+    // is alive, packing the list would change nothing, and the list is
+    // walked once
+    if (IsComplete())
+        return AdjacentObjects->GetCount() == 2 && FailureCount == 0;
     AdjacentObjects->Pack();
     if (AdjacentObjects->GetCount() != 2)
         return false;
