@@ -292,7 +292,7 @@ TrelFloorRelations* TrelFloorRelations::Of(TwObject* floor)
         return nullptr;
     // asked at every check of a joint: the name is made once
     static const std::string name = kRelationName;
-    return dynamic_cast<TrelFloorRelations*>(floor->RelationsIfAny()->FindByName(name));
+    return CastExpecting<TrelFloorRelations, TrelFloorRelations>(floor->RelationsIfAny()->FindByName(name));
 }
 
 void TrelFloorRelations::Resume()
@@ -632,7 +632,7 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
         TrelRule* rule = others[i];
         if (ids[i] == 0 || registry.Lookup(ids[i]) != rule)
             continue;
-        if (auto* other = dynamic_cast<TrelWallConnector*>(rule))
+        if (auto* other = CastExpecting<TrelWallConnector, TrelWallEndJoint, TrelWallCrossJoint>(rule))
         {
             if (!other->IsSatisfied() || !candidate)
                 continue;

@@ -1,4 +1,5 @@
 #include "Relations/relOptions.h"
+#include "Relations/relCasts.h"
 
 #include "Options/optTranslation.h"
 #include "Root/wRelations.h"
@@ -218,19 +219,19 @@ ToptEntry* TrelOptions::KnownEntry(const char* key) const
 
 bool TrelOptions::Bool(const char* key, bool fallback) const
 {
-    auto* e = dynamic_cast<ToptBooleanEntry*>(KnownEntry(key));
+    auto* e = CastExpecting<ToptBooleanEntry, ToptBooleanEntry>(KnownEntry(key));
     return e ? e->Value : fallback;
 }
 
 double TrelOptions::Double(const char* key, double fallback) const
 {
-    auto* e = dynamic_cast<ToptDoubleEntry*>(KnownEntry(key));
+    auto* e = CastExpecting<ToptDoubleEntry, ToptDoubleEntry>(KnownEntry(key));
     return e && std::isfinite(e->Value) ? e->Value : fallback;
 }
 
 int32_t TrelOptions::Integer(const char* key, int32_t fallback) const
 {
-    auto* e = dynamic_cast<ToptIntegerEntry*>(KnownEntry(key));
+    auto* e = CastExpecting<ToptIntegerEntry, ToptIntegerEntry>(KnownEntry(key));
     return e ? e->Value : fallback;
 }
 
@@ -305,7 +306,7 @@ void TrelCommonOptions::BuildPages(ToptPageDescriptions& pages)
 
 double TrelCommonOptions::GetApproachDistance() const
 {
-    auto* e = dynamic_cast<ToptDoubleEntry*>(FindEntry("ApproachDistance"));
+    auto* e = CastExpecting<ToptDoubleEntry, ToptDoubleEntry>(FindEntry("ApproachDistance"));
     return (e && std::isfinite(e->Value) ? e->Value : 0.1) / 1000.0;
 }
 
@@ -417,7 +418,8 @@ void TrelWallJointOptions::AddPageOptions(ToptPageDescription& page)
 
 bool TrelWallJointOptions::KeepsGapOnKindChange() const
 {
-    auto* e = dynamic_cast<TrelGapSettingModeEntry*>(KnownEntry("GapSettingMode"));
+    ToptEntry* entry = KnownEntry("GapSettingMode");
+    auto* e = CastExpecting<TrelGapSettingModeEntry, TrelGapSettingModeEntry>(entry);
     return !e || e->GetItemIndex() == 0;
 }
 

@@ -507,7 +507,7 @@ void TrelRuleList::SortByPriority()
     std::vector<int> prio(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
     {
-        auto* rule = dynamic_cast<TrelRule*>(fRules.GetObject(i));
+        auto* rule = CastExpecting<TrelRule, TrelWallEndJoint, TrelWallCrossJoint>(fRules.GetObject(i));
         prio[static_cast<size_t>(i)] = rule ? rule->GetRulePriority() : 0;
     }
     // The selection sort's order, reproduced with a segment tree that answers

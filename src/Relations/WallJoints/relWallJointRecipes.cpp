@@ -1,4 +1,5 @@
 #include "Relations/WallJoints/relWallJointRecipes.h"
+#include "Relations/relCasts.h"
 
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoInterlocks2D.h"
@@ -78,7 +79,8 @@ class TrelWallEndJointRecipe : public TrelWallJointRecipe
 public:
     bool SetUp(TrelWallJoint* joint, double gap0, double gap1) override
     {
-        return dynamic_cast<TrelWallEndJoint*>(joint) && TrelWallJointRecipe::SetUp(joint, gap0, gap1);
+        return CastExpecting<TrelWallEndJoint, TrelWallEndJoint>(joint) &&
+               TrelWallJointRecipe::SetUp(joint, gap0, gap1);
     }
     int GetEndIndex(int i) const { return static_cast<TrelWallEndJoint*>(fJoint)->GetEndIndex(i); }
     int GetSide() const { return static_cast<TrelWallEndJoint*>(fJoint)->GetSide(); }
@@ -587,7 +589,8 @@ std::unique_ptr<TrelConnectedPair> TrelWallJointRecipe::CreatePair()
 
 bool TrelWallCrossJointRecipe::SetUp(TrelWallJoint* joint, double gap0, double gap1)
 {
-    return dynamic_cast<TrelWallCrossJoint*>(joint) && TrelWallJointRecipe::SetUp(joint, gap0, gap1);
+    return CastExpecting<TrelWallCrossJoint, TrelWallCrossJoint>(joint) &&
+           TrelWallJointRecipe::SetUp(joint, gap0, gap1);
 }
 
 int TrelWallCrossJointRecipe::GetAbutEndIndex() const
