@@ -89,25 +89,35 @@ std::unique_ptr<TrelRuleList> TrelRelations::GetRulesOf(TObject* object)
 std::unique_ptr<TrelRuleList> TrelRelations::GetNeighbourRules(TrelRule* rule)
 {
     auto list = std::make_unique<TrelRuleList>();
-    TUpdateManager* um = TUpdateManager::Instance();
-    if (!rule || !um)
-        return list;
     // gathered as plain pointers first (nothing runs meanwhile that could
     // free a rule): the list makes one handle per rule, not one per object
     // and rule
-    std::vector<TwObject*> seen;
     std::vector<TrelRule*> rules;
-    for (int i = 0; i < rule->Count(); ++i)
-    {
-        TwObject* o = rule->AdjacentObject(i);
-        if (!o || std::find(seen.begin(), seen.end(), o) != seen.end())
-            continue;
-        seen.push_back(o);
-        AppendRulesOf(*um, o, rule, rules);
-    }
+    AppendNeighbourRules(rule, rules);
     for (TrelRule* r : rules)
         list->Add(r);
     return list;
+}
+
+void TrelRelations::AppendNeighbourRules(TrelRule* rule, std::vector<TrelRule*>& rules)
+{
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (!rule || !um)
+        return;
+    // a rule joins few objects: the ones seen are kept in place
+    const int n = rule->Count();
+    TwObject* few[4] = {};
+    std::vector<TwObject*> many(n > 4 ? static_cast<size_t>(n) : 0);
+    TwObject** seen = n > 4 ? many.data() : few;
+    int seenCount = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        TwObject* o = rule->AdjacentObject(i);
+        if (!o || std::find(seen, seen + seenCount, o) != seen + seenCount)
+            continue;
+        seen[seenCount++] = o;
+        AppendRulesOf(*um, o, rule, rules);
+    }
 }
 
 bool TrelRelations::AreRelated(TObject* a, TObject* b)

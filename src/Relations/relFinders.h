@@ -37,6 +37,9 @@ public:
     void PurgeRules();
     static std::unique_ptr<TrelRuleList> GetRulesOf(TObject* object);
     static std::unique_ptr<TrelRuleList> GetNeighbourRules(TrelRule* rule);
+    // The same rules as plain pointers, appended to the list (which the
+    // caller clears): valid only until something runs that may free a rule.
+    static void AppendNeighbourRules(TrelRule* rule, std::vector<TrelRule*>& rules);
     static bool AreRelated(TObject* a, TObject* b);
     static bool CanRelate(TObject* a, TObject* b);
     static bool IsConflicting(TrelRule* rule);

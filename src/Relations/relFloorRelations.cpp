@@ -10,6 +10,7 @@
 #include "Geometry2D/geoTrapecid2D.h"
 #include "Model/modFloor.h"
 #include "Model/modShellObjects.h"
+#include "Persistence/spRefManager.h"
 #include "Relations/Connectors/relConnectedPairs.h"
 #include "Relations/Connectors/relConnectors.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
@@ -85,20 +86,25 @@ void TrelShellTree::Add(TObject* object)
     TEntry e{};
     if (!BoxOf(object, e.MinX, e.MinY, e.MaxX, e.MaxY))
         return;
-    e.Seq = fNextSeq++;
-    e.Collectable = AsObject(object) && CastExpecting<ImodShellObject, TWall>(object);
-    fBoxes.emplace(object, e);
-    ForCells(e, [&](long long key) { fCells[key].push_back(TCellItem{object, e}); });
+    e.Id = TspRefManager::Instance().GetId(object);
+    e.Generation = fGeneration;
+    Insert(object, e);
+}
+
+void TrelShellTree::Insert(TObject* object, TEntry entry)
+{
+    entry.Seq = fNextSeq++;
+    entry.Collectable = AsObject(object) && CastExpecting<ImodShellObject, TWall>(object);
+    fBoxes.emplace(object, entry);
+    ForCells(entry, [&](long long key) { fCells[key].push_back(TCellItem{object, entry}); });
     if (TUpdateManager* um = TUpdateManager::Instance())
         um->Subscribe(object, &fRelations, false);
 }
 
-void TrelShellTree::Remove(TObject* object)
+void TrelShellTree::EraseCells(TObject* object, const TEntry& entry)
 {
-    auto it = fBoxes.find(object);
-    if (it == fBoxes.end())
-        return;
-    ForCells(it->second,
+    // the object is only compared: it may have been freed meanwhile
+    ForCells(entry,
              [&](long long key)
              {
                  auto cell = fCells.find(key);
@@ -111,6 +117,14 @@ void TrelShellTree::Remove(TObject* object)
                  if (v.empty())
                      fCells.erase(cell);
              });
+}
+
+void TrelShellTree::Remove(TObject* object)
+{
+    auto it = fBoxes.find(object);
+    if (it == fBoxes.end())
+        return;
+    EraseCells(object, it->second);
     fBoxes.erase(it);
 }
 
@@ -127,14 +141,60 @@ bool TrelShellTree::Contains(const TObject* object) const
 
 void TrelShellTree::Rebuild()
 {
-    Clear();
+    // A floor's relations are rebuilt again and again while its walls stay
+    // where they are: their entries, cells and subscriptions are kept. An
+    // entry is kept only while the sequence numbers of the kept entries rise
+    // along the children; once an object came anew (with the highest number),
+    // the later ones come anew too, so that searches keep the children's
+    // order.
+    ++fGeneration;
+    long long last = -1;
+    TspRefManager& registry = TspRefManager::Instance();
     if (TwObjectList* children = fRelations.GetFloor().ChildrenIfAny())
     {
         const std::vector<TwObject*> items = children->Items();
         for (TwObject* child : items)
-            if (CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
-                Add(child);
+        {
+            if (!CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
+                continue;
+            auto it = fBoxes.find(child);
+            if (it != fBoxes.end() && it->second.Generation == fGeneration)
+                continue; // a child listed twice was taken at its first place
+            TEntry e{};
+            const bool placed = BoxOf(child, e.MinX, e.MinY, e.MaxX, e.MaxY);
+            e.Id = registry.GetId(child);
+            e.Generation = fGeneration;
+            if (it != fBoxes.end())
+            {
+                TEntry& kept = it->second;
+                const bool sameBox =
+                    kept.MinX == e.MinX && kept.MinY == e.MinY && kept.MaxX == e.MaxX && kept.MaxY == e.MaxY;
+                if (placed && sameBox && kept.Id == e.Id && kept.Seq > last)
+                {
+                    kept.Generation = fGeneration;
+                    last = kept.Seq;
+                    continue;
+                }
+                EraseCells(child, kept);
+                fBoxes.erase(it);
+            }
+            if (placed)
+            {
+                Insert(child, e);
+                last = fNextSeq - 1;
+            }
+        }
     }
+    // the objects that left the floor unannounced (while messages were held
+    // back): their addresses are not followed
+    for (auto it = fBoxes.begin(); it != fBoxes.end();)
+        if (it->second.Generation != fGeneration)
+        {
+            EraseCells(it->first, it->second);
+            it = fBoxes.erase(it);
+        }
+        else
+            ++it;
 }
 
 void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found,
@@ -230,7 +290,9 @@ TrelFloorRelations* TrelFloorRelations::Of(TwObject* floor)
 {
     if (!floor || !floor->RelationsIfAny())
         return nullptr;
-    return dynamic_cast<TrelFloorRelations*>(floor->RelationsIfAny()->FindByName(kRelationName));
+    // asked at every check of a joint: the name is made once
+    static const std::string name = kRelationName;
+    return dynamic_cast<TrelFloorRelations*>(floor->RelationsIfAny()->FindByName(name));
 }
 
 void TrelFloorRelations::Resume()
@@ -526,11 +588,30 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
 {
     if (fSuspendCount > 0 || !connector)
         return false;
-    std::unique_ptr<TrelRuleList> others = GetNeighbourRules(connector);
+    TCollisionLists nested;
+    TCollisionLists& lists = fCollisionLists.Busy ? nested : fCollisionLists;
+    struct TTaken
+    {
+        TCollisionLists& Lists;
+        explicit TTaken(TCollisionLists& lists) : Lists(lists) { Lists.Busy = true; }
+        ~TTaken() { Lists.Busy = false; }
+    } taken(lists);
+    // plain pointers with their registry handles: a rule is used only while
+    // its handle still names it (making a pair or asking for a conflict may
+    // free rules)
+    const TspRefManager& registry = TspRefManager::Instance();
+    std::vector<TrelRule*>& others = lists.Neighbours;
+    others.clear();
+    AppendNeighbourRules(connector, others);
+    std::vector<uint32_t>& ids = lists.NeighbourIds;
+    ids.clear();
+    for (TrelRule* rule : others)
+        ids.push_back(registry.GetId(rule));
     std::unique_ptr<TrelConnectedPair> made;
     if (!own)
         own = connector->GetPair(connector->GetJointCode(), made);
-    std::vector<TObject*> list;
+    std::vector<TObject*>& list = lists.Near;
+    list.clear();
     if (shells)
         list = *shells;
     else if (own)
@@ -538,17 +619,18 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
         // The walls' parts in the connection area lie within the whole joined
         // walls: when nothing near the whole walls collides, nothing near the
         // parts does, and the outlines need not be cut to the area.
-        std::vector<TObject*> nearWhole;
+        std::vector<TObject*>& nearWhole = lists.NearWhole;
+        nearWhole.clear();
         CollectNearbyShells(*own, nearWhole, true);
         if (CollidesWithShells(*own, nearWhole))
             CollectNearbyShells(*own, list);
     }
     if (own && CollidesWithShells(*own, list))
         return true;
-    for (int i = 0; i < others->GetCount(); ++i)
+    for (size_t i = 0; i < others.size(); ++i)
     {
-        TrelRule* rule = others->GetItem(i);
-        if (!rule)
+        TrelRule* rule = others[i];
+        if (ids[i] == 0 || registry.Lookup(ids[i]) != rule)
             continue;
         if (auto* other = dynamic_cast<TrelWallConnector*>(rule))
         {

@@ -10,6 +10,7 @@
 #include "Framework/UpdateLocks.h"
 #include "Relations/relFinders.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,11 @@ public:
 
     void Add(TObject* object);
     void Remove(TObject* object);
+    // Brings the tree to the floor's shell objects as they stand: entries
+    // whose objects are still children with the same box stay where they
+    // are (and their objects stay subscribed); the others come anew or go.
+    // Searches then hand the objects out in the order of the children, as
+    // from a tree made anew.
     void Rebuild();
     void Clear();
     // The objects whose grown boxes meet the box, each once.
@@ -58,6 +64,11 @@ private:
         // a model object with a shell: what Collect hands out (its class
         // does not change, so it is asked once)
         bool Collectable = false;
+        // the object's registry handle when it entered: a freed object's
+        // address may come back with another object
+        uint32_t Id = 0;
+        // the last rebuild that found the object among the children
+        unsigned Generation = 0;
     };
     // an object in a cell with a copy of its entry: a search reads the
     // boxes where it finds the objects, not through the entries by object
@@ -68,7 +79,13 @@ private:
         TObject* Object;
         TEntry Entry;
     };
+    // Files the entry under the object in its cells (with the next sequence
+    // number) and subscribes the relations to the object.
+    void Insert(TObject* object, TEntry entry);
+    void EraseCells(TObject* object, const TEntry& entry);
+
     long long fNextSeq = 0;
+    unsigned fGeneration = 0;
     // entries by object, and a uniform grid of cells over them
     std::unordered_map<TObject*, TEntry> fBoxes;
     std::unordered_map<long long, std::vector<TCellItem>> fCells;
@@ -128,7 +145,20 @@ private:
     std::vector<TrelRule*> FloorRulesSharingObjects(TrelRule& rule);
     void Observe(TObject* object);
 
+    // The lists a collision check fills, kept from check to check (a
+    // rebuild checks every joint); a check made while one runs gets lists
+    // of its own.
+    struct TCollisionLists
+    {
+        std::vector<TrelRule*> Neighbours;
+        std::vector<uint32_t> NeighbourIds;
+        std::vector<TObject*> NearWhole;
+        std::vector<TObject*> Near;
+        bool Busy = false;
+    };
+
     TFloor& fFloor;
+    TCollisionLists fCollisionLists;
     int32_t fSuspendCount = 0;
     std::unique_ptr<TrelShellTree> fShellTree;
     // weak: an object that dies while pending is forgotten

@@ -172,6 +172,69 @@ TEST_F(PairCacheTest, EachChangeOfWhatAPairIsMadeOfMakesANewPair)
     }
 }
 
+// A rule whose conflict answer the test decides, and that may act while it
+// is asked (once: it is asked again while it acts).
+class TConflictRule : public TTestRule
+{
+public:
+    bool Conflicts = false;
+    std::function<void()> WhileAsked;
+    bool ConflictsWith(TrelRule*) override
+    {
+        if (WhileAsked)
+        {
+            std::function<void()> act = std::move(WhileAsked);
+            WhileAsked = nullptr;
+            act();
+        }
+        return Conflicts;
+    }
+};
+
+// A joint's collision check asks the rules on its walls one by one; a rule
+// asked may check another joint meanwhile, or free a rule not yet asked. The
+// check goes on with the rules it gathered, and skips the freed one.
+TEST_F(PairCacheTest, ACollisionCheckGoesOnAfterANestedCheckOrAFreedNeighbour)
+{
+    ASSERT_TRUE(AB && AC);
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    // a corner far away, whose joint has no other rule near it
+    AddWall(*Floor, "D", 50, 0, 54, 0, 0.24);
+    TWall* e = AddWall(*Floor, "E", 54, 0, 54, 4, 0.24);
+    TrelWallEndJoint* far = nullptr;
+    for (TwObject* child : Floor->GetChildren().Items())
+        if (auto* j = dynamic_cast<TrelWallEndJoint*>(child); j && j->HasObject(e))
+            far = j;
+    ASSERT_TRUE(far);
+    EXPECT_FALSE(relations->HasCollision(AB, nullptr, nullptr));
+    auto insert = [this](bool conflicts)
+    {
+        auto rule = wCreate<TConflictRule>();
+        rule->Conflicts = conflicts;
+        rule->AddObject(A);
+        rule->AddObject(B);
+        TwReference* ref = rule->GetReference();
+        rule.release()->InsertInto(Floor);
+        auto* alive = static_cast<TConflictRule*>(ReferencedObject(ref));
+        ReleaseObjectReference(ref);
+        return alive;
+    };
+    // asked first, then the one that conflicts
+    TConflictRule* first = insert(false);
+    TConflictRule* second = insert(true);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(relations->HasCollision(AB, nullptr, nullptr));
+    bool nestedAnswer = true;
+    first->WhileAsked = [&] { nestedAnswer = relations->HasCollision(far, nullptr, nullptr); };
+    EXPECT_TRUE(relations->HasCollision(AB, nullptr, nullptr)) << "the second rule was still asked";
+    EXPECT_FALSE(nestedAnswer);
+    first->WhileAsked = [&] { second->Delete(); };
+    EXPECT_FALSE(relations->HasCollision(AB, nullptr, nullptr)) << "the freed rule was not asked";
+    first->WhileAsked = nullptr;
+    EXPECT_FALSE(relations->HasCollision(AB, nullptr, nullptr));
+}
+
 TEST_F(PairCacheTest, OnlyAnOpenScopeKeepsPairsAndTheOuterScopeKeepsThem)
 {
     ASSERT_TRUE(AB);

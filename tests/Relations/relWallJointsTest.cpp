@@ -223,6 +223,118 @@ TEST_F(JointTest, TheShellTreeFindsAMovedShellOnlyWhereItStandsNow)
     EXPECT_EQ(within(19, 9, 25, 21), TFound{a});
 }
 
+// A rebuild keeps the tree's entries of shells that did not change. Each
+// case changes the floor while messages are held back (so the tree hears
+// nothing) and then rebuilds: the tree must follow what changed, keep the
+// children's order, and still hear of later changes of kept and new walls.
+TEST_F(JointTest, TheShellTreeFollowsUnannouncedChangesAtTheNextRebuild)
+{
+    struct TCase
+    {
+        const char* Name;
+        // changes the floor of walls A, B, C; answers the walls expected in
+        // the tree afterwards, in the children's order
+        std::vector<TWall*> (*Change)(TFloor& floor, TWall* a, TWall* b, TWall* c);
+        bool MovesA;
+    };
+    const TCase cases[] = {
+        {"nothing", [](TFloor&, TWall* a, TWall* b, TWall* c) { return std::vector<TWall*>{a, b, c}; }, false},
+        {"moved",
+         [](TFloor&, TWall* a, TWall* b, TWall* c)
+         {
+             a->GetShell()->Translate(0, 10);
+             return std::vector<TWall*>{a, b, c};
+         },
+         true},
+        {"thicker",
+         [](TFloor&, TWall* a, TWall* b, TWall* c)
+         {
+             b->GetPosition().SetThickness(0.49);
+             b->RebuildShell();
+             return std::vector<TWall*>{a, b, c};
+         },
+         false},
+        {"added",
+         [](TFloor& floor, TWall* a, TWall* b, TWall* c)
+         {
+             TWall* d = AddWall(floor, "D", 60, 0, 64, 0, 0.24);
+             return std::vector<TWall*>{a, b, c, d};
+         },
+         false},
+        {"removed",
+         [](TFloor&, TWall* a, TWall* b, TWall* c)
+         {
+             b->Delete();
+             return std::vector<TWall*>{a, c};
+         },
+         false},
+        {"first came back last",
+         [](TFloor&, TWall* a, TWall* b, TWall* c)
+         {
+             // announced: the tree takes A out and files it anew, after C
+             TUpdateManager::Instance()->Resume();
+             a->GetShell()->Translate(0, 10);
+             a->Notify(0x30000000);
+             TUpdateManager::Instance()->Suspend();
+             return std::vector<TWall*>{a, b, c};
+         },
+         true},
+    };
+    // around the middle of the wall's base line
+    auto collectAround = [](TWall* w, std::vector<TObject*>& found)
+    {
+        const TgeoPolygon2D& outline = w->GetShell()->GetFaces().GetOutline();
+        double x = 0, y = 0;
+        for (int i = 0; i < outline.GetCount(); ++i)
+            x += outline.Vertex(i).X / outline.GetCount(), y += outline.Vertex(i).Y / outline.GetCount();
+        TrelShellTree& tree = TrelFloorRelations::Of(w->GetOwner())->GetShellTree();
+        tree.Collect(x - 0.1, y - 0.1, x + 0.1, y + 0.1, found);
+    };
+    int n = 0;
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TFloor* floor = AddFloor("F" + std::to_string(++n));
+        TrelFloorRelations* relations = TrelFloorRelations::Of(floor);
+        ASSERT_TRUE(relations);
+        TWall* wa = AddWall(*floor, "A", 0, 0, 4, 0, 0.24);
+        TWall* wb = AddWall(*floor, "B", 20, 20, 24, 20, 0.24);
+        TWall* wc = AddWall(*floor, "C", 40, 0, 44, 0, 0.24);
+        TrelShellTree& tree = relations->GetShellTree();
+        relations->Rebuild();
+        ASSERT_EQ(tree.Count(), 3);
+        TUpdateManager::Instance()->Suspend();
+        const std::vector<TWall*> expected = c.Change(*floor, wa, wb, wc);
+        TUpdateManager::Instance()->Resume();
+        relations->Rebuild();
+        EXPECT_EQ(tree.Count(), static_cast<int>(expected.size()));
+        // every wall where its shell stands now and nowhere else; all of
+        // them in the children's order
+        std::vector<TObject*> all;
+        tree.Collect(-100, -100, 100, 100, all);
+        EXPECT_EQ(all, std::vector<TObject*>(expected.begin(), expected.end()));
+        for (TWall* w : expected)
+        {
+            std::vector<TObject*> found;
+            collectAround(w, found);
+            EXPECT_EQ(found, std::vector<TObject*>{w}) << w->Ident();
+        }
+        // where A stood at first: A, unless it moved
+        std::vector<TObject*> firstPlace;
+        tree.Collect(1.5, -0.5, 2.5, 0.5, firstPlace);
+        EXPECT_EQ(firstPlace.empty(), c.MovesA);
+        // the relations still hear of each wall's changes after the rebuild
+        for (TWall* w : expected)
+        {
+            w->GetShell()->Translate(0, -50);
+            w->Notify(0x30000000);
+            std::vector<TObject*> found;
+            collectAround(w, found);
+            EXPECT_EQ(found, std::vector<TObject*>{w}) << w->Ident();
+        }
+    }
+}
+
 TEST_F(JointTest, InsertingDuringALockWaitsForTheRelease)
 {
     TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);

@@ -166,6 +166,9 @@ public:
     // What shell.Clone(owner) gives once its connections are reset, made in
     // the storage of a shell of a pair that left the cache where there is one.
     std::unique_ptr<TgeoShell2D> UnjoinedCopy(const TgeoShell2D& shell, TObject* owner);
+    // A key to describe the pair asked for, kept with its room from ask to
+    // ask (most asks find their pair); taken away, it starts empty again.
+    TrelPairKey& ScratchKey() { return fScratchKey; }
     // Shells kept for reuse now.
     int GetSpareShellCount() const { return static_cast<int>(fSpareShells.size()); }
     // The pairs kept now.
@@ -193,6 +196,7 @@ private:
     std::deque<const TrelWallConnector*> fOrder;
     // plain shells of pairs that left, for the next pairs' copies
     std::vector<std::unique_ptr<TgeoShell2D>> fSpareShells;
+    TrelPairKey fScratchKey;
     int fCount = 0;
 };
 

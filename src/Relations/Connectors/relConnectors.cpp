@@ -142,15 +142,18 @@ bool TrelWallConnector::IsBlocked(int code)
 const TrelConnectedPair* TrelWallConnector::GetPair(int code, std::unique_ptr<TrelConnectedPair>& holder)
 {
     TrelPairCache* cache = TrelPairCache::Active();
-    TrelPairKey key;
-    if (!cache || !GetPairKey(code, key))
+    if (!cache || !GetPairKey(code, cache->ScratchKey()))
     {
         holder = CreatePair(code);
         return holder.get();
     }
-    if (const TrelConnectedPair* found = cache->Find(key))
+    if (const TrelConnectedPair* found = cache->Find(cache->ScratchKey()))
         return found;
-    return cache->Add(std::move(key), CreatePair(code));
+    // taken before the pair is made: nothing made meanwhile writes into it
+    TrelPairKey key = std::move(cache->ScratchKey());
+    cache->ScratchKey().Values.clear();
+    std::unique_ptr<TrelConnectedPair> pair = CreatePair(code);
+    return cache->Add(std::move(key), std::move(pair));
 }
 
 bool TrelWallConnector::IsObjectSelected()
