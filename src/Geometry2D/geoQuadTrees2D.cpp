@@ -334,15 +334,24 @@ void TgeoQuadList2D::Add(TgeoQuadEntry2D* entry)
     const auto slot = static_cast<uint32_t>(fArray.size());
     entry->AddRef();
     fArray.push_back(entry);
-    ++fCount;
-    if (fBoundsKnown)
+    if (fCount == 0)
+        fBoundsKnown = false;
+    else if (fBoundsKnown)
         IncludeInBounds(*entry);
+    ++fCount;
     if (fMapped)
     {
         auto [it, inserted] = fNewestSlot.try_emplace(entry->GetObject(), slot);
         fOlderSlot.push_back(inserted ? kNoSlot : it->second);
         it->second = slot;
     }
+}
+
+void TgeoQuadList2D::Reserve(size_t count)
+{
+    // by doubling at least, so that many small reservations stay linear
+    if (fArray.size() + count > fArray.capacity())
+        fArray.reserve(std::max(fArray.size() + count, 2 * fArray.capacity()));
 }
 
 void TgeoQuadList2D::Clear()
@@ -936,6 +945,13 @@ void TgeoQuadTree2D::Add(TgeoQuadEntry2D* entry)
         fUnfiled.push_back(entry);
     else
         FileIntoRoot(entry);
+}
+
+void TgeoQuadTree2D::Reserve(size_t count)
+{
+    fEntries.Reserve(count);
+    if (fRoot && fDeferred && fUnfiled.size() + count > fUnfiled.capacity())
+        fUnfiled.reserve(std::max(fUnfiled.size() + count, 2 * fUnfiled.capacity()));
 }
 
 void TgeoQuadTree2D::Remove(const TObject* object)

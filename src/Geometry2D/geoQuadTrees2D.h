@@ -91,6 +91,8 @@ public:
     ~TgeoQuadList2D() override;
 
     void Add(TgeoQuadEntry2D* entry);
+    // Room for this many more entries.
+    void Reserve(size_t count);
     // Adds every entry of other, each at the front (which reverses the order).
     void AddAll(const TgeoQuadList2D& other);
     void Clear();
@@ -103,7 +105,9 @@ public:
     // Extends box by the union of the entries' bounds, which the list keeps
     // as entries come and go, with the number of entries on each of its
     // edges: only removing the last entry on an edge has the union gathered
-    // anew.
+    // anew. A list filled from empty gathers it when it is first asked
+    // (a view's flat list is filled by the hundred thousand and asked only
+    // when its tree is built anew).
     void AddBoundsTo(TgeoBoundingBox2D& box) const;
     // The area-weighted centre of the entries; false when their summed area
     // is not positive.
@@ -304,6 +308,8 @@ public:
 
     // Takes a counted reference to the entry.
     void Add(TgeoQuadEntry2D* entry);
+    // Room for this many more entries.
+    void Reserve(size_t count);
     // Removes every entry of the object.
     void Remove(const TObject* object);
     // Removes the entries of the key from the nodes its box reaches (the box

@@ -211,8 +211,14 @@ Tv2dGroup* Tv2dGroupList::Find(const TObject* owner) const
 {
     if (!owner)
         return fNoOwnerGroup.get();
+    if (fLastGroup && owner == fLastOwner)
+        return fLastGroup;
     auto it = fTable.find(owner);
-    return it == fTable.end() ? nullptr : it->second.get();
+    if (it == fTable.end())
+        return nullptr;
+    fLastOwner = owner;
+    fLastGroup = it->second.get();
+    return fLastGroup;
 }
 
 std::unique_ptr<Tv2dGroup> Tv2dGroupList::Extract(const TObject* owner)
@@ -224,6 +230,8 @@ std::unique_ptr<Tv2dGroup> Tv2dGroupList::Extract(const TObject* owner)
         return nullptr;
     std::unique_ptr<Tv2dGroup> g = std::move(it->second);
     fTable.erase(it);
+    if (owner == fLastOwner)
+        fLastGroup = nullptr;
     return g;
 }
 
@@ -240,6 +248,8 @@ Tv2dGroup& Tv2dGroupList::FindOrCreate(TObject* owner)
     auto& slot = fTable[owner];
     slot = std::make_unique<Tv2dGroup>(owner);
     slot->Store = Store;
+    fLastOwner = owner;
+    fLastGroup = slot.get();
     return *slot;
 }
 
@@ -259,6 +269,7 @@ Tv2dGroup& Tv2dGroupList::AddHandle(Tv2dObjectNode* node, TObject* owner, Tv2dLa
 
 void Tv2dGroupList::Clear()
 {
+    fLastGroup = nullptr;
     auto table = std::move(fTable);
     fTable.clear();
     table.clear();

@@ -104,6 +104,10 @@ public:
 private:
     std::unordered_map<const TObject*, std::unique_ptr<Tv2dGroup>> fTable;
     std::unique_ptr<Tv2dGroup> fNoOwnerGroup;
+    // The group found last (a painter adds all of its objects in a row);
+    // forgotten when it leaves the table.
+    mutable const TObject* fLastOwner = nullptr;
+    mutable Tv2dGroup* fLastGroup = nullptr;
 };
 
 // A layer's reference node.

@@ -487,6 +487,22 @@ void Tv2dLine::Explode(Tv2dList& list, uint8_t explodeFlags)
 
 void Tv2dLine::Transform(const TgeoTransform2D& transformation)
 {
+    // A view transforms every line a painter adds (under the identity, as
+    // often as not): a plain line without a clip box takes the arithmetic of
+    // TransformPoint on its two points here, without the calls in between.
+    if (!ClipPolygon && Line.IsInside())
+    {
+        const TgeoMatrix33& m = transformation.M;
+        for (TgeoPoint2D* p : {&Line->P1, &Line->P2})
+        {
+            const double x = m[0][0] * p->X + m[0][1] * p->Y + m[0][2];
+            const double y = m[1][0] * p->X + m[1][1] * p->Y + m[1][2];
+            p->X = x;
+            p->Y = y;
+        }
+        InvalidateCache();
+        return;
+    }
     Tv2dClipped::Transform(transformation);
     Line->Transform(transformation);
     InvalidateCache();

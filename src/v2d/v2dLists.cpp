@@ -91,11 +91,6 @@ void Tv2dObjectNode::Unlink()
         list->NodeRemoved(this);
 }
 
-Tv2dObjectRefNode::Tv2dObjectRefNode(Tv2dObjectNode* target)
-    : Tv2dObjectNode(target->Object, target->ViewList), Target(target->AddRef())
-{
-}
-
 Tv2dObjectRefNode::~Tv2dObjectRefNode()
 {
     Object = nullptr; // shared, not owned

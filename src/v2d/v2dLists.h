@@ -100,7 +100,11 @@ protected:
 class Tv2dObjectRefNode : public Tv2dObjectNode
 {
 public:
-    explicit Tv2dObjectRefNode(Tv2dObjectNode* target);
+    // In line: a view makes two or three of them for every object it shows.
+    explicit Tv2dObjectRefNode(Tv2dObjectNode* target)
+        : Tv2dObjectNode(target->Object, target->ViewList), Target(target->AddRef())
+    {
+    }
     Tv2dObjectNode* Target;
 
     void SetGroupTag(Tv2dGroup* group) override;

@@ -122,8 +122,12 @@ void Tv2dNewText::SetAttribNode(Tv2dAttribNode* node)
 
 void Tv2dNewText::SetCrayon(const std::string& name)
 {
-    Tv2dObject::SetCrayon(name);
-    AdoptCrayonHeight();
+    // a crayon found is adopted by SetAttribNode; without one the height of
+    // the crayon kept is taken again
+    if (Tv2dAttribNode* node = Tv2dCrayons::Instance().Find(name))
+        SetAttribNode(node);
+    else
+        AdoptCrayonHeight();
 }
 
 void Tv2dNewText::ApplyAttrib(Tv2dCanvas& canvas)

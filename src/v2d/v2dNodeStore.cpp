@@ -1,16 +1,5 @@
 #include "v2d/v2dNodeStore.h"
 
-// Under the address sanitizer the free parts of the chunks are marked
-// unusable, so that a node used after it was freed is caught as it would
-// be on the heap.
-#if defined(__SANITIZE_ADDRESS__)
-#define SY_NODESTORE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SY_NODESTORE_ASAN 1
-#endif
-#endif
-
 #ifdef SY_NODESTORE_ASAN
 #include <sanitizer/asan_interface.h>
 #define SY_NODESTORE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
@@ -22,22 +11,6 @@
 
 namespace sy
 {
-
-namespace
-{
-// In front of every block: where it came from and its size with the header.
-struct alignas(16) THeader
-{
-    Tv2dNodeStore* Store;
-    std::size_t Block;
-};
-static_assert(sizeof(THeader) == 16);
-
-constexpr std::size_t RoundUp(std::size_t n)
-{
-    return (n + 15) / 16 * 16;
-}
-} // namespace
 
 Tv2dNodeStore::~Tv2dNodeStore()
 {
@@ -81,23 +54,20 @@ void Tv2dNodeStore::Give(void* block, std::size_t blockSize) noexcept
     SY_NODESTORE_POISON(block, blockSize);
 }
 
-void* Tv2dNodeStore::Allocate(std::size_t size, Tv2dNodeStore* store)
+void* Tv2dNodeStore::TakeCounted(std::size_t block)
 {
-    const std::size_t block = RoundUp(size + sizeof(THeader));
-    void* raw;
-    if (store && block <= kMaxBlock)
-    {
-        raw = store->Take(block);
-        ++store->fLive;
-        ++store->fCount;
-    }
-    else
-    {
-        raw = ::operator new(block);
-        store = nullptr;
-    }
-    auto* h = static_cast<THeader*>(raw);
-    h->Store = store;
+    auto* h = static_cast<THeader*>(Take(block));
+    ++fLive;
+    ++fCount;
+    h->Store = this;
+    h->Block = block;
+    return h + 1;
+}
+
+void* Tv2dNodeStore::AllocateFromHeap(std::size_t block)
+{
+    auto* h = static_cast<THeader*>(::operator new(block));
+    h->Store = nullptr;
     h->Block = block;
     return h + 1;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Memory for the small bookkeeping blocks of one view (list nodes, layer
-// and group memberships, range entries). A view holds several of them for
-// each of its display objects, a rebuild makes them by the hundred thousand
+// Memory for the small blocks of one view: the display objects its painters
+// make for it and their bookkeeping (list nodes, layer and group
+// memberships, range entries). A view holds several of them for each of its
+// display objects, a rebuild makes them by the hundred thousand
 // and frees them all together: taken one after the other from large chunks
 // they cost a few instructions each instead of a trip through the heap, and
 // lie in memory in the order they are made, which is the order drawing and
@@ -19,6 +20,17 @@
 #include <new>
 #include <vector>
 
+// Under the address sanitizer the free parts of the chunks are marked
+// unusable, so that a node used after it was freed is caught as it would
+// be on the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define SY_NODESTORE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SY_NODESTORE_ASAN 1
+#endif
+#endif
+
 namespace sy
 {
 
@@ -35,7 +47,13 @@ public:
 
     // Memory for an object of the size, from the store when given (else
     // from the heap), to be freed with Free.
-    static void* Allocate(std::size_t size, Tv2dNodeStore* store);
+    static void* Allocate(std::size_t size, Tv2dNodeStore* store)
+    {
+        const std::size_t block = (size + sizeof(THeader) + 15) / 16 * 16;
+        if (store && block <= kMaxBlock)
+            return store->TakeBlock(block);
+        return AllocateFromHeap(block);
+    }
     static void Free(void* p, std::size_t size) noexcept;
 
     // Blocks handed out and not yet freed, and the bytes of the chunks.
@@ -43,7 +61,7 @@ public:
     std::size_t ChunkBytes() const { return fChunks.size() * kChunkBytes; }
 
     // Sizes (with the header) up to this come from the chunks.
-    static constexpr std::size_t kMaxBlock = 256;
+    static constexpr std::size_t kMaxBlock = 512;
     static constexpr std::size_t kChunkBytes = 64 * 1024;
 
 private:
@@ -54,6 +72,35 @@ private:
     {
         TFree* Next;
     };
+    // In front of every block: where it came from and its size with the
+    // header.
+    struct alignas(16) THeader
+    {
+        Tv2dNodeStore* Store;
+        std::size_t Block;
+    };
+    static_assert(sizeof(THeader) == 16);
+    // A block of the store, counted. The next one of the chunk is taken in
+    // line (what a rebuild does for every node); a freed block of the size,
+    // a new chunk and the sanitizer's marks are handled apart.
+    void* TakeBlock(std::size_t block)
+    {
+#ifndef SY_NODESTORE_ASAN
+        if (!fFree[block / 16] && std::size_t(fEnd - fNext) >= block)
+        {
+            auto* h = reinterpret_cast<THeader*>(fNext);
+            fNext += block;
+            ++fLive;
+            ++fCount;
+            h->Store = this;
+            h->Block = block;
+            return h + 1;
+        }
+#endif
+        return TakeCounted(block);
+    }
+    void* TakeCounted(std::size_t block);
+    static void* AllocateFromHeap(std::size_t block);
     void* Take(std::size_t block);
     void Give(void* block, std::size_t blockSize) noexcept;
 

@@ -6,6 +6,7 @@
 // display object, the links between display objects, and the collecting
 // list that builders fill.
 
+#include "v2d/v2dNodeStore.h"
 #include "v2d/v2dReferences.h"
 
 #include "Geometry2D/geoBase2D.h"
@@ -103,7 +104,9 @@ private:
     std::vector<Tv2dObjectRef*> fHandles;
 };
 
-class Tv2dObject : public TObject
+// Made with new like any object, or in a view's store (Tv2dViewManager's
+// Make), where it lies beside the nodes that hold it.
+class Tv2dObject : public TObject, public Tv2dStoredBlock
 {
     SY_CLASS(Tv2dObject, TObject)
 

@@ -22,7 +22,13 @@ Tv2dQuadEntry::~Tv2dQuadEntry() = default;
 Tv2dObjectNode* Tv2dRangeTable::Register(Tv2dObjectNode* node)
 {
     Tv2dObjectNode* ref = node->GetNode()->CreateRef();
-    fTable[node->Object->Owner].push_back(ref);
+    const TObject* owner = node->Object->Owner;
+    if (!fLastNodes || owner != fLastOwner)
+    {
+        fLastNodes = &fTable[owner];
+        fLastOwner = owner;
+    }
+    fLastNodes->push_back(ref);
     return ref;
 }
 
@@ -33,6 +39,8 @@ void Tv2dRangeTable::RemoveOwner(const TObject* owner)
         return;
     std::vector<Tv2dObjectNode*> nodes = std::move(it->second);
     fTable.erase(it);
+    if (owner == fLastOwner)
+        fLastNodes = nullptr;
     for (Tv2dObjectNode* n : nodes)
         n->Remove();
 }
@@ -40,6 +48,7 @@ void Tv2dRangeTable::RemoveOwner(const TObject* owner)
 void Tv2dRangeTable::Clear()
 {
     fTable.clear();
+    fLastNodes = nullptr;
 }
 
 Tv2dRange::Tv2dRange()
@@ -61,6 +70,7 @@ void Tv2dRange::Drop()
     Unbounded.reset();
     Snappable.reset();
     fFiledBoxes.clear();
+    fLastFiled = nullptr;
     fTreeUpdates = 0;
 }
 
@@ -92,7 +102,14 @@ void Tv2dRange::Add(Tv2dObjectNode* node)
     {
         auto* entry = new (Store) Tv2dQuadEntry(node);
         if (entry->Box.IsValid())
-            fFiledBoxes[obj->Owner].IncludeBox(entry->Box);
+        {
+            if (!fLastFiled || obj->Owner != fLastFiledOwner)
+            {
+                fLastFiled = &fFiledBoxes[obj->Owner];
+                fLastFiledOwner = obj->Owner;
+            }
+            fLastFiled->IncludeBox(entry->Box);
+        }
         Tree->Add(entry);
         return;
     }
@@ -101,6 +118,12 @@ void Tv2dRange::Add(Tv2dObjectNode* node)
         Snappable->AddLast(ref);
     else
         Unbounded->AddLast(ref);
+}
+
+void Tv2dRange::Reserve(size_t count)
+{
+    if (IsActive() && !IsSuspended())
+        Tree->Reserve(count);
 }
 
 void Tv2dRange::RemoveOwner(const TObject* owner, const TgeoBoundingBox2D& box)
@@ -114,6 +137,8 @@ void Tv2dRange::RemoveOwner(const TObject* owner, const TgeoBoundingBox2D& box)
         if (filed->second.IsValid())
             where.IncludeBox(filed->second);
         fFiledBoxes.erase(filed);
+        if (owner == fLastFiledOwner)
+            fLastFiled = nullptr;
     }
     Tree->RemoveOwner(owner, where);
     Table->RemoveOwner(owner);
@@ -128,6 +153,7 @@ void Tv2dRange::Clear()
     Unbounded->Clear();
     Snappable->Clear();
     fFiledBoxes.clear();
+    fLastFiled = nullptr;
 }
 
 void Tv2dRange::Query(Tv2dQuery& query)

@@ -57,6 +57,10 @@ public:
 
 private:
     std::unordered_map<const TObject*, std::vector<Tv2dObjectNode*>> fTable;
+    // The nodes of the owner registered last (a painter registers all of
+    // its objects in a row); forgotten when the owner's entry goes.
+    const TObject* fLastOwner = nullptr;
+    std::vector<Tv2dObjectNode*>* fLastNodes = nullptr;
 };
 
 class Tv2dRange
@@ -82,6 +86,8 @@ public:
     void Resume() { SuspendCount = SuspendCount > 0 ? SuspendCount - 1 : 0; }
     bool IsSuspended() const { return SuspendCount > 0; }
     void Add(Tv2dObjectNode* node);
+    // Room for about this many more tree entries.
+    void Reserve(size_t count);
     // Removes the owner's entries: from the tree under the given box and
     // the boxes its entries were filed under, and the unbounded ones.
     void RemoveOwner(const TObject* owner, const TgeoBoundingBox2D& box);
@@ -95,6 +101,10 @@ public:
 private:
     // Union of the boxes under which each owner's entries were filed.
     std::unordered_map<const TObject*, TgeoBoundingBox2D> fFiledBoxes;
+    // The union of the owner filed last (a painter files all of its objects
+    // in a row); forgotten when the owner's union goes.
+    const TObject* fLastFiledOwner = nullptr;
+    TgeoBoundingBox2D* fLastFiled = nullptr;
     int fTreeUpdates = 0;
 };
 

@@ -151,6 +151,18 @@ void Tv2dViewList::LinkInOrder(int32_t level, Tv2dObjectNode* node)
         fOrdered.resize(Markers.size());
     TLevelOrder& ix = fOrdered[size_t(level)];
     const uint32_t order = node->Order;
+    // a new object (the latest order) after no hole, as a painter adds them:
+    // it goes last, no search
+    if (ix.Entries.empty() || (ix.Entries.back().Order <= order && ix.Entries.back().Node != nullptr))
+    {
+        LinkAfter(!ix.Entries.empty() ? ix.Entries.back().Node
+                  : level == 0        ? Head()
+                                      : Markers[size_t(level - 1)],
+                  node);
+        node->OrderedLevel = level;
+        ix.Entries.push_back({order, node});
+        return;
+    }
     auto later = [&]
     {
         // a new object (the latest order) goes last: no search

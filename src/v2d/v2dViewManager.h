@@ -17,7 +17,9 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace sy
@@ -61,6 +63,19 @@ public:
 
     // Where the view makes the nodes of its objects.
     const Tv2dNodeStore& NodeStore() const { return *fNodeStore.Get(); }
+
+    // A display object made in the view's store, where the nodes that hold
+    // it will lie beside it: what a painter makes for this view (a rebuild
+    // makes them by the hundred thousand). It is freed like any other, also
+    // when it is never added or outlives the view.
+    template <class T, class... A> std::unique_ptr<T> Make(A&&... args)
+    {
+        static_assert(std::is_base_of_v<Tv2dObject, T>);
+        return std::unique_ptr<T>(new (fNodeStore.Get()) T(std::forward<A>(args)...));
+    }
+    // About this many objects with extent are coming (a painter that knows
+    // its count says so first): the range index takes room for them at once.
+    void Reserve(size_t count) { Range.Reserve(count); }
 
     int AddViewList(int32_t slotCount, bool buffered) { return DisplayList.AddViewList(slotCount, buffered); }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -704,6 +705,63 @@ namespace
 
 // The tree keeps its bounds as entries come and go instead of walking them
 // at every update; a stale box would misplace the root after a removal.
+// A list filled from empty takes its bounds when first asked; whatever
+// came and went before and after, the answer is the union of the entries it
+// holds. Each case is a sequence of steps: "+k x1 y1 x2 y2" adds an entry of
+// key k, "-k" removes key k, "?" asks the bounds (checked against the union
+// of the entries walked), "c" clears.
+TEST(geoQuadList2D, BoundsAskedLateOrEarlyAreTheUnionOfTheEntriesHeld)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::vector<std::string> Steps;
+    } cases[] = {
+        {"filled, asked once", {"+0 0 0 1 1", "+1 5 5 6 6", "+2 -3 2 -2 3", "?"}},
+        {"edges removed before the first ask", {"+0 0 0 1 1", "+1 5 5 6 6", "+2 -3 2 -2 3", "-1", "-2", "?"}},
+        {"asked, then kept up", {"+0 0 0 1 1", "?", "+1 5 5 6 6", "?", "-1", "?", "+2 -3 -3 0 0", "?"}},
+        {"emptied and filled again", {"+0 0 0 1 1", "+1 5 5 6 6", "?", "-0", "-1", "?", "+2 7 7 8 8", "?"}},
+        {"cleared and filled again", {"+0 0 0 1 1", "?", "c", "?", "+1 -9 -9 -8 -8", "+2 2 2 3 3", "?"}},
+        {"shared edge left by one of two", {"+0 0 0 1 1", "+1 0 0 2 1", "?", "-1", "?", "-0", "?"}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::vector<TKey> keys(4);
+        TgeoQuadList2D list;
+        for (const std::string& step : c.Steps)
+        {
+            SCOPED_TRACE(step);
+            if (step == "c")
+                list.Clear();
+            else if (step == "?")
+            {
+                TgeoBoundingBox2D union_;
+                for (TgeoQuadEntry2D* e : list.Entries())
+                    e->GetBounds(union_);
+                auto box = list.GetBounds();
+                ASSERT_EQ(box->IsValid(), union_.IsValid());
+                if (union_.IsValid())
+                {
+                    EXPECT_EQ(box->MinX, union_.MinX);
+                    EXPECT_EQ(box->MinY, union_.MinY);
+                    EXPECT_EQ(box->MaxX, union_.MaxX);
+                    EXPECT_EQ(box->MaxY, union_.MaxY);
+                }
+            }
+            else if (step[0] == '-')
+                list.Remove(&keys[std::stoul(step.substr(1))]);
+            else
+            {
+                size_t k = 0;
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                ASSERT_EQ(std::sscanf(step.c_str(), "+%zu %lf %lf %lf %lf", &k, &x1, &y1, &x2, &y2), 5);
+                list.Add(new TKeyEntry(&keys[k], x1, y1, x2, y2));
+            }
+        }
+    }
+}
+
 TEST(geoQuadTree, BoundsFollowAdditionsAndRemovals)
 {
     TgeoQuadTree2D tree(2, 2, 4);

@@ -203,6 +203,26 @@ TEST_F(v2dNewTexts, TransformCloneAndCrayonHeights)
     EXPECT_NE(t.FontHeight, nullptr);
     t.SetCrayon("ext");
     EXPECT_EQ(t.FontHeight, nullptr);
+    // a name no crayon has keeps the crayon: a screen text crayon gives its
+    // height (here none) again, a plain one leaves the own height
+    const struct
+    {
+        const char* Kept;
+        bool Height;
+    } kept[] = {{"ext", false}, {"plain", true}};
+    for (const auto& k : kept)
+    {
+        SCOPED_TRACE(k.Kept);
+        t.SetCrayon(k.Kept);
+        t.SetFontHeight(Height(3));
+        t.SetCrayon("no such crayon");
+        EXPECT_EQ(t.GetAttrib(), Tv2dCrayons::Instance().Find(k.Kept)->Attrib.get());
+        ASSERT_EQ(t.FontHeight != nullptr, k.Height);
+        if (k.Height)
+        {
+            EXPECT_EQ(t.FontHeight->GetHeight(0), 3.0);
+        }
+    }
 }
 
 TEST_F(v2dNewTexts, DimensionPairCentresOverBothTexts)

@@ -6,8 +6,8 @@
 #include "v2dTestSupport.h"
 
 #include <cstdint>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace sy
@@ -163,6 +163,70 @@ TEST_F(v2dNodeStoreView, AViewsNodesComeFromItsStoreAndGoBack)
     vm.reset();
     EXPECT_EQ(held->Object->Owner, &b);
     held->Release();
+}
+
+// The display objects a painter makes with the view's Make lie in the
+// view's store beside their nodes, and go back to it however they end: freed
+// alone, with their owner, with the view, or after the view is gone.
+TEST_F(v2dNodeStoreView, ObjectsMadeForAViewComeFromItsStoreAndGoBackHoweverTheyEnd)
+{
+    auto vm = Tv2dViewManager::CreateForScreen(canvas);
+    const size_t before = vm->NodeStore().LiveBlocks();
+    TOwner a, b;
+    vm->BeginUpdate();
+    std::vector<Tv2dObjectNode*> nodes;
+    for (int i = 0; i < 10; ++i)
+        nodes.push_back(vm->AddObject(vm->Make<Tv2dLine>(lkSegment, i * 10, 0, i * 10 + 5, 5, true),
+                                      i % 2 ? &b : &a, "", 3, 0));
+    vm->EndUpdate();
+    // the object and its list, group and index nodes (no layer is current)
+    EXPECT_EQ(vm->NodeStore().LiveBlocks() - before, 10u * 4);
+    // each object lies just before its list node (a chunk may end between
+    // them once): drawing walks them in the order they were made
+    int beside = 0;
+    for (Tv2dObjectNode* n : nodes)
+    {
+        const auto object = reinterpret_cast<std::uintptr_t>(n->Object),
+                   node = reinterpret_cast<std::uintptr_t>(n);
+        if (object < node && node - object < 1024)
+            ++beside;
+    }
+    EXPECT_GE(beside, 9);
+    // freed alone, never added
+    auto alone = vm->Make<Tv2dLine>(lkSegment, 0, 0, 1, 1, true);
+    EXPECT_EQ(vm->NodeStore().LiveBlocks() - before, 10u * 4 + 1);
+    alone.reset();
+    EXPECT_EQ(vm->NodeStore().LiveBlocks() - before, 10u * 4);
+    // with its owner
+    vm->DeleteOwner(&a);
+    EXPECT_EQ(vm->NodeStore().LiveBlocks() - before, 5u * 4);
+    // made for the view and outliving it, and a copy on the heap
+    auto kept = vm->Make<Tv2dLine>(lkSegment, 1, 2, 3, 4, true);
+    vm.reset();
+    EXPECT_EQ(kept->Line->P2.X, 3);
+    std::unique_ptr<Tv2dObject> copy = kept->Clone();
+    kept.reset();
+    EXPECT_TRUE(copy->IntersectsBox(TgeoBoundingBox2D(0, 0, 10, 10)));
+}
+
+// Objects too large for the store's blocks come from the heap and are freed
+// there, whatever made them.
+TEST_F(v2dNodeStoreView, AnObjectPastTheStoresBlocksComesFromTheHeap)
+{
+    struct TBigLine : Tv2dLine
+    {
+        TBigLine() : Tv2dLine(lkSegment, 0, 0, 1, 1, true) {}
+        unsigned char Bytes[Tv2dNodeStore::kMaxBlock]{};
+    };
+    auto vm = Tv2dViewManager::CreateForScreen(canvas);
+    const size_t before = vm->NodeStore().LiveBlocks();
+    auto big = vm->Make<TBigLine>();
+    EXPECT_EQ(vm->NodeStore().LiveBlocks(), before);
+    TOwner a;
+    vm->AddObject(std::move(big), &a, "", 3, 0);
+    EXPECT_EQ(vm->NodeStore().LiveBlocks() - before, 3u);
+    vm->DeleteOwner(&a);
+    EXPECT_EQ(vm->NodeStore().LiveBlocks(), before);
 }
 
 } // namespace

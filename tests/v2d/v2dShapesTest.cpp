@@ -8,8 +8,14 @@
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoTransform2D.h"
 
 #include "v2dTestSupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
 
 namespace sy
 {
@@ -166,6 +172,59 @@ TEST_F(v2dShapes, LineGeometryFollowsKindLineAndCopies)
     self.SetLine(*self.Line);
     expectKind(self, cases[2], "taken from itself");
     EXPECT_DOUBLE_EQ(self.Line->P2.X, 2);
+}
+
+// A line transformed by the view ends where its geometry transformed alone
+// ends, to the bit (signed zeros and non-finite values included), for every
+// kind, with and without a clip box.
+TEST_F(v2dShapes, LineTransformIsTheGeometrysToTheBit)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct TLineCase
+    {
+        const char* Name;
+        uint8_t Kind;
+        double X1, Y1, X2, Y2;
+        bool Clipped;
+    } lines[] = {
+        {"segment", lkSegment, 1.25, -2.5, 7, 3.75, false},
+        {"signed zeros", lkSegment, -0.0, -0.0, 0.0, -3, false},
+        {"straight", lkStraight, -0.0, 1, 2, -0.0, false},
+        {"ray", lkRay, 3, 3, -4, 0.1, false},
+        {"clipped", lkSegment, -0.0, 2, 5, 5, true},
+        {"infinite end", lkSegment, inf, 1, 2, -0.0, false},
+        {"not a number", lkSegment, std::nan(""), 1, 2, 3, false},
+    };
+    TgeoTransform2D identity, moved, turned, mirrored, scaled, back;
+    moved.Translate(-0.0, 3.5);
+    turned.Rotate(0.7);
+    mirrored.MirrorAtLine(0, 0, 1, 2);
+    scaled.Scale(2.5, -0.5);
+    back.Translate(-0.0, -0.0);
+    const std::pair<const char*, const TgeoTransform2D*> transforms[] = {
+        {"identity", &identity}, {"moved", &moved},   {"turned", &turned},
+        {"mirrored", &mirrored}, {"scaled", &scaled}, {"negative zero shift", &back}};
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const TLineCase& l : lines)
+        for (const auto& [name, t] : transforms)
+        {
+            SCOPED_TRACE(std::string(l.Name) + ", " + name);
+            Tv2dLine shown(l.Kind, l.X1, l.Y1, l.X2, l.Y2, true);
+            if (l.Clipped)
+            {
+                const TgeoBoundingBox2D clip(-10, -10, 10, 10);
+                shown.SetClipBox(&clip);
+            }
+            std::unique_ptr<TgeoLine2D> alone = shown.Line->CloneWithTag(-1);
+            shown.Transform(*t);
+            alone->Transform(*t);
+            EXPECT_TRUE(same(shown.Line->P1.X, alone->P1.X)) << shown.Line->P1.X << " " << alone->P1.X;
+            EXPECT_TRUE(same(shown.Line->P1.Y, alone->P1.Y)) << shown.Line->P1.Y << " " << alone->P1.Y;
+            EXPECT_TRUE(same(shown.Line->P2.X, alone->P2.X)) << shown.Line->P2.X << " " << alone->P2.X;
+            EXPECT_TRUE(same(shown.Line->P2.Y, alone->P2.Y)) << shown.Line->P2.Y << " " << alone->P2.Y;
+            EXPECT_EQ(shown.Kind, l.Kind);
+            EXPECT_EQ(shown.IsClipped(), l.Clipped);
+        }
 }
 
 TEST_F(v2dShapes, LineSnaps)

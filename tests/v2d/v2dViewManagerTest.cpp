@@ -217,6 +217,76 @@ TEST_F(v2dViewManager, DeletedOwnerIsNotPickableAfterTransformAll)
     vm->DeleteOwner(&moved); // a second time: nothing
 }
 
+// The view keeps the group, the filed box and the unbounded entries of the
+// owner it added to last; an owner deleted and painted again must get new
+// ones. Stale ones would leave the second painting's entries behind: a line
+// filed under its old box after the objects moved, a straight line in the
+// unbounded list.
+TEST_F(v2dViewManager, AnOwnerDeletedAndPaintedAgainLeavesNothingBehindWhenDeletedAgain)
+{
+    struct TCase
+    {
+        const char* Name;
+        uint8_t Kind;
+    } cases[] = {{"segment, in the tree", lkSegment}, {"straight line, unbounded", lkStraight}};
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        vm = Tv2dViewManager::CreateForScreen(canvas);
+        std::vector<std::unique_ptr<TOwner>> owners;
+        for (int i = 0; i < 3000; ++i) // enough to split the tree's root
+        {
+            owners.push_back(std::make_unique<TOwner>());
+            vm->AddObject(Line(i % 100 * 10, i / 100 * 10, i % 100 * 10 + 5, i / 100 * 10),
+                          owners.back().get(), "", 3, 0);
+        }
+        TOwner repainted;
+        auto paint = [&](double at)
+        {
+            vm->AddObject(std::make_unique<Tv2dLine>(c.Kind, at, at, at + 10, at, true), &repainted, "", 3,
+                          0);
+            vm->AddObject(std::make_unique<Tv2dLine>(c.Kind, at, at + 5, at + 10, at + 5, true), &repainted,
+                          "", 3, 0);
+        };
+        paint(-500);
+        vm->DeleteOwner(&repainted);
+        EXPECT_EQ(vm->Groups.Find(&repainted), nullptr);
+        paint(-400);
+        ASSERT_NE(vm->Groups.Find(&repainted), nullptr);
+        EXPECT_EQ(vm->Groups.Find(&repainted)->Objects.size(), 2u);
+        EXPECT_EQ(vm->Groups.Count(), 3001);
+        TgeoTransform2D shift;
+        shift.Translate(1500, 1500);
+        vm->PushTransform(shift);
+        vm->TransformAll();
+        vm->PopTransform();
+        vm->DeleteOwner(&repainted);
+        EXPECT_EQ(vm->Groups.Find(&repainted), nullptr);
+        EXPECT_EQ(vm->Groups.Count(), 3000);
+        Tv2dRangeQuery q(okLines, &canvas);
+        q.SetWorldBox(TgeoBoundingBox2D(-1e5, -1e5, 1e5, 1e5), true);
+        vm->RunQuery(q);
+        int found = 0, foundRepainted = 0;
+        for (q.First(); !q.Eof(); q.Next())
+        {
+            ++found;
+            if (q.CurrentOwner() == &repainted)
+                ++foundRepainted;
+        }
+        EXPECT_EQ(foundRepainted, 0);
+        EXPECT_EQ(found, 3000);
+        // all cleared, then painted again
+        vm->Clear();
+        paint(0);
+        ASSERT_NE(vm->Groups.Find(&repainted), nullptr);
+        EXPECT_EQ(vm->Groups.Find(&repainted)->Objects.size(), 2u);
+        EXPECT_EQ(vm->Groups.Count(), 1);
+        vm->DeleteOwner(&repainted);
+        EXPECT_TRUE(vm->IsEmpty());
+        vm.reset();
+    }
+}
+
 TEST_F(v2dViewManager, BracketRedrawsOnlyWhenChanged)
 {
     vm->BeginUpdate(0, true);

@@ -117,7 +117,7 @@ void TfigPoint::Transform(const TgeoTransform2D& transform)
 
 void TfigPoint::AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner)
 {
-    auto symbol = std::make_unique<Tv2DPoint>(true, Position.X, Position.Y);
+    auto symbol = viewManager.Make<Tv2DPoint>(true, Position.X, Position.Y);
     Pens().ApplyCrayons(DepictionName, *symbol);
     Add(viewManager, std::move(symbol), owner, "", DrawLevel);
 }
@@ -161,7 +161,7 @@ void TfigLine::Transform(const TgeoTransform2D& transform)
 
 void TfigLine::AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner)
 {
-    auto shown = std::make_unique<Tv2dLine>(LineKind, Line.P1.X, Line.P1.Y, Line.P2.X, Line.P2.Y, true);
+    auto shown = viewManager.Make<Tv2dLine>(LineKind, Line.P1.X, Line.P1.Y, Line.P2.X, Line.P2.Y, true);
     Add(viewManager, std::move(shown), owner, Pens().GetLineCrayon(DepictionName), DrawLevel);
 }
 
@@ -214,11 +214,11 @@ void TfigPolyline::Transform(const TgeoTransform2D& transform)
 void TfigPolyline::AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner)
 {
     if (Outlined)
-        Add(viewManager, std::make_unique<Tv2dPolyline>(Polygon, Closed, true), owner,
+        Add(viewManager, viewManager.Make<Tv2dPolyline>(Polygon, Closed, true), owner,
             Pens().GetLineCrayon(DepictionName), DrawLevel);
     if (Filled && TfigOverlayOptions::Instance().GetDepictHatches())
     {
-        auto hatch = std::make_unique<Tv2dPolyHatch>(Polygon, true);
+        auto hatch = viewManager.Make<Tv2dPolyHatch>(Polygon, true);
         hatch->SetOutlined(false);
         Pens().ApplyCrayons(DepictionName, *hatch);
         Add(viewManager, std::move(hatch), owner, "", DrawLevel);
@@ -272,7 +272,7 @@ void TfigCircle::Transform(const TgeoTransform2D& transform)
 
 void TfigCircle::AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner)
 {
-    auto shown = std::make_unique<Tv2dCircle>(Circle, true);
+    auto shown = viewManager.Make<Tv2dCircle>(Circle, true);
     shown->Filled = Filled;
     if (Filled)
     {
@@ -323,7 +323,7 @@ void TfigArc::Transform(const TgeoTransform2D& transform)
 
 void TfigArc::AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner)
 {
-    auto shown = std::make_unique<Tv2dArc>(true);
+    auto shown = viewManager.Make<Tv2dArc>(true);
     shown->Arc.AssignArc(Arc);
     Add(viewManager, std::move(shown), owner, Pens().GetLineCrayon(DepictionName), DrawLevel);
 }
@@ -490,7 +490,7 @@ void TfigText::AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner)
     int xDir = 1, yDir = 1;
     if (viewManager.Canvas)
         viewManager.Canvas->GetAxisDirections(xDir, yDir);
-    auto shown = std::make_unique<Tv2dNewText>(true);
+    auto shown = viewManager.Make<Tv2dNewText>(true);
     shown->SetText(Text, Anchor.X, Anchor.Y, Angle, yDir >= 0 ? 1.0 : -1.0);
     shown->SetCrayon(Pens().GetTextCrayon(DepictionName));
     shown->SetFontHeight(VectorHeight(TextHeight));

@@ -56,7 +56,7 @@ void TfigEntityDepictions::FillDepictionPage(ToptPageDescription& page)
     page.Options.push_back(index);
 }
 
-std::string TfigEntityDepictions::Resolve(TKept& kept, const char* entry, const std::string& variant)
+const std::string& TfigEntityDepictions::Resolve(TKept& kept, const char* entry, const std::string& variant)
 {
     if (fScopes > 0 && kept.Valid && kept.Variant == variant)
         return kept.Name;
@@ -65,27 +65,25 @@ std::string TfigEntityDepictions::Resolve(TKept& kept, const char* entry, const 
     TvisCrayonList& list = entry == kLine   ? static_cast<TvisCrayonList&>(TvisLineCrayonList::Instance())
                            : entry == kFill ? static_cast<TvisCrayonList&>(TvisFillCrayonList::Instance())
                                             : static_cast<TvisCrayonList&>(TvisTextCrayonList::Instance());
+    // the answer lives in the kept slot, but only a scope trusts it later
     std::string resolved = list.ResolveCrayonName(name);
-    if (fScopes > 0)
-    {
-        kept.Valid = true;
-        kept.Variant = variant;
-        kept.Name = resolved;
-    }
-    return resolved;
+    kept.Valid = fScopes > 0;
+    kept.Variant = variant;
+    kept.Name = std::move(resolved);
+    return kept.Name;
 }
 
-std::string TfigEntityDepictions::GetLineCrayon(const std::string& variant)
+const std::string& TfigEntityDepictions::GetLineCrayon(const std::string& variant)
 {
     return Resolve(fKeptLine, kLine, variant);
 }
 
-std::string TfigEntityDepictions::GetFillCrayon(const std::string& variant)
+const std::string& TfigEntityDepictions::GetFillCrayon(const std::string& variant)
 {
     return Resolve(fKeptFill, kFill, variant);
 }
 
-std::string TfigEntityDepictions::GetTextCrayon(const std::string& variant)
+const std::string& TfigEntityDepictions::GetTextCrayon(const std::string& variant)
 {
     return Resolve(fKeptText, kText, variant);
 }

@@ -28,10 +28,11 @@ public:
     void FillDepictionPage(ToptPageDescription& page) override;
 
     // Handle names of the crayon registry ("Standard" and unknown names give
-    // the list's default crayon).
-    std::string GetLineCrayon(const std::string& variant);
-    std::string GetFillCrayon(const std::string& variant);
-    std::string GetTextCrayon(const std::string& variant);
+    // the list's default crayon), good until the next name of the kind is
+    // asked (painters hand them on at once, for every entity).
+    const std::string& GetLineCrayon(const std::string& variant);
+    const std::string& GetFillCrayon(const std::string& variant);
+    const std::string& GetTextCrayon(const std::string& variant);
     // The height of the variant's text crayon.
     double GetTextHeight(const std::string& variant);
     void ApplyCrayons(const std::string& variant, Tv2dObject& object);
@@ -41,7 +42,7 @@ public:
 
 private:
     friend class TfigCrayonNameScope;
-    // The names last resolved for a variant, kept while a scope is open.
+    // The names last resolved for a variant, trusted while a scope is open.
     struct TKept
     {
         bool Valid = false;
@@ -50,7 +51,7 @@ private:
     };
     int fScopes = 0;
     TKept fKeptLine, fKeptFill, fKeptText;
-    std::string Resolve(TKept& kept, const char* entry, const std::string& variant);
+    const std::string& Resolve(TKept& kept, const char* entry, const std::string& variant);
 };
 
 // While a painter adds the display objects of an overlay's entities neither

@@ -281,6 +281,7 @@ void TfigOverlayPainter::PaintObject(TObject* object, Tv2dViewManager& viewManag
     {
         {
             TfigCrayonNameScope names;
+            viewManager.Reserve(static_cast<size_t>(overlay->GetGroups().EntityCount()));
             overlay->GetGroups().AddDisplayObjects(viewManager, owner, prefix);
         }
         const TgeoBoundingBox2D& box = overlay->GetBounds();
