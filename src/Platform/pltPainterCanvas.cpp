@@ -181,6 +181,9 @@ bool TpltPainterCanvas::Prepare(TUse use)
             fPainter.setPen(fRecentPens.Get(fPen, [](const Tv2dDevicePen& p) { return pltQPen(p); }));
             fPenApplied = true;
             fPainterTextColor = 0xFFFFFFFF;
+            // Pens and brushes draw through the pen mode: worked out once
+            // per pen handed to the painter, not for every line.
+            fPenComposition = pltDeviceCompositionMode(fPen.Mode, fRasterOps);
         }
         if (!fBrushApplied)
         {
@@ -188,8 +191,7 @@ bool TpltPainterCanvas::Prepare(TUse use)
                 fRecentBrushes.Get(fBrush, [](const Tv2dDeviceBrush& b) { return pltQBrush(b); }));
             fBrushApplied = true;
         }
-        // Pens and brushes draw through the pen mode.
-        SetComposition(pltDeviceCompositionMode(fPen.Mode, fRasterOps));
+        SetComposition(fPenComposition);
         break;
     case TUse::Text:
         // Texts are drawn plainly, whatever the pen mode.

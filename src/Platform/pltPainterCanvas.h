@@ -170,6 +170,8 @@ private:
     bool fPenApplied = false;
     bool fBrushApplied = false;
     QPainter::CompositionMode fComposition = QPainter::CompositionMode_SourceOver;
+    // The composition of the pen the painter holds (valid while fPenApplied).
+    QPainter::CompositionMode fPenComposition = QPainter::CompositionMode_SourceOver;
 };
 
 // A canvas on a QImage: the image given (not owned, which must outlive the

@@ -150,8 +150,13 @@ double Tv2dLine::GetClipFactor() const
 
 void Tv2dLine::DrawPart(const TgeoLine2D& part, Tv2dCanvas& canvas)
 {
+    if (!Zigzag || !(ZigzagStep > 0))
+    {
+        canvas.DrawLine(part);
+        return;
+    }
     const double L = part.P1.DistanceTo(part.P2);
-    if (!Zigzag || !(ZigzagStep > 0) || L / ZigzagStep > MaxZigzagCorners)
+    if (L / ZigzagStep > MaxZigzagCorners)
     {
         canvas.DrawLine(part);
         return;

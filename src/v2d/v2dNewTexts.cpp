@@ -261,7 +261,8 @@ void Tv2dNewText::AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
     // its crayon sets, colour aside, its height, the text and the character
     // set) are those of the state before takes that state's bounds instead
     // of measuring the text again. Views cull every text this way at every
-    // redraw.
+    // redraw: the crayon tells each state's face without being applied and
+    // restored (three times over); a crayon that cannot tell is applied.
     TScaleGuard scaleGuard{*canvas, canvas->GetScale()};
     if (HasWorldSize(*canvas))
         canvas->SetScale(BoundsScale);
@@ -273,25 +274,40 @@ void Tv2dNewText::AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
         int32_t CharSet = 0;
         bool operator==(const TInputs&) const = default;
     };
+    const Tv2dAttrib* crayon = GetAttrib();
+    bool asked = false; // a font was laid out without applying the crayon
     std::optional<TInputs> laidOut;
     TgeoBoundingBox2D b;
     for (uint8_t s : {dsNormal, dsSelected, dsPale})
     {
         SetState(s);
-        Tv2dObject::ApplyAttrib(*canvas);
-        TInputs inputs{canvas->Device().GetFont(),
-                       FontHeight ? FontHeight->GetHeight(*canvas, GetAttribVariant()) : 0.0, GetText(),
-                       canvas->CharSet};
+        const int variant = GetAttribVariant();
+        TInputs inputs{canvas->GetFont(), 0.0, GetText(), canvas->CharSet};
+        const bool applied = crayon && !crayon->GetFace(variant, *canvas, inputs.Font);
+        if (applied)
+        {
+            Tv2dObject::ApplyAttrib(*canvas);
+            inputs.Font = canvas->GetFont();
+        }
+        inputs.Height = FontHeight ? FontHeight->GetHeight(*canvas, variant) : 0.0;
         inputs.Font.Color = 0; // no measure reads it
         if (!laidOut || !(*laidOut == inputs))
         {
-            canvas->LayoutText(inputs.Text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, inputs.Height,
-                               Angle * Direction);
+            if (applied)
+                canvas->LayoutText(inputs.Text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, inputs.Height,
+                                   Angle * Direction);
+            else
+            {
+                canvas->LayoutTextIn(inputs.Font, inputs.Text, HorzAlign, Anchor.X, Anchor.Y, VertAlign,
+                                     inputs.Height, Angle * Direction);
+                asked = true;
+            }
             b = TgeoBoundingBox2D();
             canvas->GetTextMetric().AddBoundsTo(b);
             laidOut = std::move(inputs);
         }
-        RestoreAttrib(*canvas);
+        if (applied)
+            RestoreAttrib(*canvas);
         if (!b.IsValid())
             continue;
         const double cx = b.GetCenterX(), cy = b.GetCenterY();
@@ -299,6 +315,9 @@ void Tv2dNewText::AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
         box.IncludeXY(cx - hw, cy - hh);
         box.IncludeXY(cx + hw, cy + hh);
     }
+    // as restoring the crayon leaves it: no laid-out text behind
+    if (asked)
+        canvas->ResetText();
 }
 
 void Tv2dNewText::AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas)

@@ -179,6 +179,57 @@ TEST_F(PainterCanvas, PenModesCombinePenAndDestination)
     }
 }
 
+// The pen mode is worked out once per pen handed to the painter: one canvas
+// switching between pens, fills and texts must draw every line in its own
+// pen's mode, also when the pen comes back unchanged after a fill or a text
+// drew plainly.
+TEST_F(PainterCanvas, PenModesFollowEverySwitchOnOneCanvas)
+{
+    const uint8_t P = 0xCC, D = 0xAA;
+    const Tv2dDevicePen xorPen{ColorRef(P, P, P), 1, psSolid, pmXor};
+    const Tv2dDevicePen copyPen{ColorRef(P, P, P), 1, psSolid, pmCopy};
+    const Tv2dDevicePen notPen{ColorRef(P, P, P), 1, psSolid, pmNot};
+    const Tv2dDevicePen nopPen{ColorRef(P, P, P), 1, psSolid, pmNop};
+    const struct
+    {
+        const char* Name;
+        const Tv2dDevicePen* Pen;
+        bool Fill, Text; // a fill or a text between the pen and its line
+        uint8_t Expected;
+    } steps[] = {
+        {"xor", &xorPen, false, false, uint8_t(P ^ D)},
+        {"copy", &copyPen, false, false, P},
+        {"xor again", &xorPen, false, false, uint8_t(P ^ D)},
+        {"xor after a fill", &xorPen, true, false, uint8_t(P ^ D)},
+        {"xor after a text", &xorPen, false, true, uint8_t(P ^ D)},
+        {"not", &notPen, false, false, uint8_t(~D)},
+        {"nop", &nopPen, false, false, D},
+        {"not after nop", &notPen, false, false, uint8_t(~D)},
+        {"copy after a fill", &copyPen, true, false, P},
+    };
+    TpltImageCanvas canvas(int(std::size(steps)) * 10, 40);
+    canvas.SetBrush({ColorRef(D, D, D), bsSolid});
+    canvas.FillRect({0, 0, int(std::size(steps)) * 10, 40});
+    Tv2dDeviceFont font;
+    font.Height = -10;
+    canvas.SetFont(font);
+    canvas.SetTextAlign(taLeft | taTop);
+    int x = 0;
+    for (const auto& s : steps)
+    {
+        canvas.SetPen(*s.Pen);
+        if (s.Fill)
+            canvas.FillRect({x, 30, x + 2, 32});
+        if (s.Text)
+            canvas.TextOut(x, 25, "I");
+        canvas.MoveTo(x, 1);
+        canvas.LineTo(x + 8, 1);
+        EXPECT_EQ(canvas.Image().pixel(x + 3, 1), qRgb(s.Expected, s.Expected, s.Expected)) << s.Name;
+        EXPECT_EQ(canvas.Image().pixel(x + 3, 0), qRgb(D, D, D)) << s.Name;
+        x += 10;
+    }
+}
+
 TEST_F(PainterCanvas, PenStylesMapToDashesOrNothing)
 {
     const struct

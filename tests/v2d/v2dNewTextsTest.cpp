@@ -172,6 +172,94 @@ TEST_F(v2dNewTexts, DirtyBoundsCoverEveryDrawState)
     }
 }
 
+// A screen text crayon whose Apply makes the pale state bold beyond its
+// font style: it cannot tell its face without being applied.
+class TBoldWhenPaleCrayon : public Tv2dExtTextAttrib
+{
+public:
+    TBoldWhenPaleCrayon() : Tv2dExtTextAttrib("boldpale") {}
+    void Apply(int variant, Tv2dCanvas& canvas, const Tv2dColorBlend* blend) override
+    {
+        Tv2dExtTextAttrib::Apply(variant, canvas, blend);
+        if (variant == 2)
+        {
+            Tv2dDeviceFont f = canvas.GetFont();
+            f.Style |= fsBold;
+            canvas.SetFont(f);
+        }
+    }
+};
+
+// Culling asks the text crayons for each state's face instead of applying
+// them: every kind of crayon must give the bounds of the states measured one
+// by one (as AddBounds does, by applying), leave the canvas's font as it was
+// and leave no laid-out text behind.
+TEST_F(v2dNewTexts, DirtyBoundsFollowEveryKindOfCrayon)
+{
+    // The pale state is the tallest: whether it is drawn bold (wider in the
+    // fake metric) shows in the bounds.
+    auto ext = std::make_unique<Tv2dExtTextAttrib>("ext");
+    ext->FontStyle->SetStyle(2, fsBold);
+    ext->FontStyle->SetFontName(1, "Courier New");
+    Tv2dCrayons::Instance().AddCrayon(std::move(ext));
+    auto print = std::make_unique<Tv2dPrintTextAttrib>("print");
+    print->FontStyle->SetStyle(2, fsBold); // the screen face: bold when pale
+    print->PrintStyle->SetStyle(0, fsBold);
+    Tv2dCrayons::Instance().AddCrayon(std::move(print));
+    Tv2dCrayons::Instance().AddCrayon(std::make_unique<TBoldWhenPaleCrayon>());
+    Tv2dCrayons::Instance().DefineTextCrayon("text", clBlack, 1, 0, "Arial", 0);
+    Tv2dCrayons::Instance().DefineTextCrayon("text", clBlack, 1, 2, "Arial", fsBold);
+    Tv2dCrayons::Instance().DefineLineCrayon("line", 0x00FF00, 1, 0, psSolid);
+    const struct
+    {
+        const char* Crayon; // "": none
+        bool Printing;
+    } cases[] = {
+        {"ext", false},  {"print", false}, {"print", true}, {"boldpale", false},
+        {"text", false}, {"line", false},  {"", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Crayon) + (c.Printing ? " on paper" : ""));
+        Tv2dRecordingCanvas paper(c.Printing ? dkPrinter : dkScreen, 1000, 1000);
+        Tv2dCanvas on(paper, c.Printing ? dkPrinter : dkScreen);
+        on.SetViewport({0, 0, 1000, 1000});
+        on.SetScale(40);
+        Tv2dDeviceFont font;
+        font.Name = "Times";
+        font.Color = 0x123456;
+        font.Height = -7;
+        on.SetFont(font);
+        Tv2dNewText t(true);
+        t.SetText("Wand", 3, 4, 0.4, 1);
+        if (*c.Crayon)
+            t.SetCrayon(c.Crayon);
+        auto heights = std::make_unique<Tv2dVectorFontHeight>();
+        heights->SetHeights(0.5, 0.3, 0.9);
+        t.SetFontHeight(std::move(heights));
+        TgeoBoundingBox2D expected;
+        for (uint8_t s : {dsNormal, dsSelected, dsPale})
+        {
+            t.SetState(s);
+            TgeoBoundingBox2D b;
+            t.AddBounds(b, &on);
+            ASSERT_TRUE(b.IsValid());
+            const double hw = (b.MaxX - b.MinX) * 0.75, hh = (b.MaxY - b.MinY) * 0.75;
+            expected.IncludeXY(b.GetCenterX() - hw, b.GetCenterY() - hh);
+            expected.IncludeXY(b.GetCenterX() + hw, b.GetCenterY() + hh);
+        }
+        t.SetState(dsNormal);
+        TgeoBoundingBox2D dirty;
+        t.AddDirtyBounds(dirty, &on);
+        EXPECT_TRUE(dirty.IsEqualBox(expected, 1e-12))
+            << dirty.MinX << "," << dirty.MinY << " " << dirty.MaxX << "," << dirty.MaxY << " against "
+            << expected.MinX << "," << expected.MinY << " " << expected.MaxX << "," << expected.MaxY;
+        EXPECT_EQ(on.GetFont(), font);
+        EXPECT_FALSE(on.GetTextRender().LaidOut);
+        EXPECT_EQ(t.State, dsNormal);
+    }
+}
+
 TEST_F(v2dNewTexts, TransformCloneAndCrayonHeights)
 {
     Tv2dNewText t(true);

@@ -62,6 +62,13 @@ int32_t Tv2dAttrib::GetLineWidth(int) const
     return 0;
 }
 
+bool Tv2dAttrib::GetFace(int, const Tv2dCanvas&, Tv2dDeviceFont&) const
+{
+    // A class of its own may set a font in Apply: only the classes that
+    // answer for themselves are trusted.
+    return false;
+}
+
 // ---------------------------------------------------------------- entries
 
 void Tv2dWordEntry::Assign(const ToptEntry& source)
@@ -365,8 +372,22 @@ void Tv2dLineAttrib::Assign(const Tv2dAttrib& source)
 
 void Tv2dLineAttrib::Apply(int variant, Tv2dCanvas& canvas, const Tv2dColorBlend* blend)
 {
-    Color->PushBlend(blend);
     SavedPen = canvas.GetPen();
+    // Every line of a drawing applies its crayon: without a blend (given or
+    // left on the colour) the pen is made in one step, colour, width, style
+    // and mode together, and handed to the canvas once.
+    if (!blend && !Color->Blend)
+    {
+        Tv2dDevicePen pen = SavedPen;
+        pen.Color = canvas.IsPrinting() ? Color->PrintColor : Color->GetColor(variant);
+        const size_t v = VariantIndex(variant);
+        pen.Width = Pen.DeviceWidth(canvas, variant);
+        pen.Style = Pen.Style[v];
+        pen.Mode = Pen.Mode[v];
+        canvas.SetPen(pen);
+        return;
+    }
+    Color->PushBlend(blend);
     try
     {
         Tv2dDevicePen pen = canvas.GetPen();

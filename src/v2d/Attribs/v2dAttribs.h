@@ -46,6 +46,12 @@ public:
     // The base drops the blend copy.
     virtual void Restore(Tv2dCanvas& canvas);
     virtual int32_t GetLineWidth(int variant) const;
+    // The font Apply would leave on the canvas for the variant, colour
+    // aside: `font` comes in as the canvas's font and takes the crayon's
+    // face. Measuring asks this instead of applying and restoring the
+    // crayon. False (font untouched) when the crayon cannot tell without
+    // being applied.
+    virtual bool GetFace(int variant, const Tv2dCanvas& canvas, Tv2dDeviceFont& font) const;
 };
 
 // ---------------------------------------------------------------- entries

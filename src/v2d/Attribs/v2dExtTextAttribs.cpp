@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace sy
 {
@@ -204,10 +205,15 @@ uint8_t Tv2dFontStyle::GetStyle(int variant) const
 void Tv2dFontStyle::Apply(Tv2dCanvas& canvas, int variant) const
 {
     Tv2dDeviceFont font = canvas.GetFont();
+    ApplyTo(font, variant);
+    canvas.SetFont(font);
+}
+
+void Tv2dFontStyle::ApplyTo(Tv2dDeviceFont& font, int variant) const
+{
     font.Style = Style[Vx(variant)];
     font.Weight = 0;
     font.Name = FontName[Vx(variant)];
-    canvas.SetFont(font);
 }
 
 void Tv2dFontStyle::ReadOptions(const ToptGroup& group, const std::string& prefix)
@@ -266,10 +272,20 @@ void Tv2dExtTextAttrib::Apply(int variant, Tv2dCanvas& canvas, const Tv2dColorBl
 {
     Tv2dAttrib::Apply(variant, canvas, blend);
     SavedFont = canvas.GetFont();
-    Tv2dDeviceFont font = canvas.GetFont();
+    // colour and face in one font, handed to the canvas once
+    Tv2dDeviceFont font = SavedFont;
     font.Color = Color->GetColor(variant);
+    FontStyle->ApplyTo(font, variant);
     canvas.SetFont(font);
-    FontStyle->Apply(canvas, variant);
+}
+
+bool Tv2dExtTextAttrib::GetFace(int variant, const Tv2dCanvas&, Tv2dDeviceFont& font) const
+{
+    // a class derived from this one answers for its own Apply
+    if (typeid(*this) != typeid(Tv2dExtTextAttrib))
+        return false;
+    FontStyle->ApplyTo(font, variant);
+    return true;
 }
 
 void Tv2dExtTextAttrib::Restore(Tv2dCanvas& canvas)
@@ -347,6 +363,14 @@ void Tv2dPrintTextAttrib::Apply(int variant, Tv2dCanvas& canvas, const Tv2dColor
     }
     PrintColor->PopBlend();
     PrintStyle->Apply(canvas, variant);
+}
+
+bool Tv2dPrintTextAttrib::GetFace(int variant, const Tv2dCanvas& canvas, Tv2dDeviceFont& font) const
+{
+    if (typeid(*this) != typeid(Tv2dPrintTextAttrib))
+        return false;
+    (canvas.IsPrinting() ? *PrintStyle : *FontStyle).ApplyTo(font, variant);
+    return true;
 }
 
 void Tv2dPrintTextAttrib::WriteOptions(ToptGroup& group, const std::string& prefix)

@@ -82,6 +82,8 @@ public:
     void SetStyle(int variant, uint8_t bits);
     uint8_t GetStyle(int variant) const;
     void Apply(Tv2dCanvas& canvas, int variant) const;
+    // What Apply does to the canvas's font, done to `font`.
+    void ApplyTo(Tv2dDeviceFont& font, int variant) const;
     void Assign(const Tv2dFontStyle& source) { *this = source; }
     void ReadOptions(const ToptGroup& group, const std::string& prefix);
     void WriteOptions(ToptGroup& group, const std::string& prefix) const;
@@ -113,6 +115,7 @@ public:
     void WriteOptions(ToptGroup& group, const std::string& prefix) override;
     void ReadOptions(const ToptGroup& group, const std::string& prefix) override;
     void Restore(Tv2dCanvas& canvas) override;
+    bool GetFace(int variant, const Tv2dCanvas& canvas, Tv2dDeviceFont& font) const override;
 
 protected:
     std::unique_ptr<Tv2dFontHeight> fFontHeight;
@@ -133,6 +136,7 @@ public:
     void Apply(int variant, Tv2dCanvas& canvas, const Tv2dColorBlend* blend) override;
     void WriteOptions(ToptGroup& group, const std::string& prefix) override;
     void ReadOptions(const ToptGroup& group, const std::string& prefix) override;
+    bool GetFace(int variant, const Tv2dCanvas& canvas, Tv2dDeviceFont& font) const override;
 };
 
 // Style bits as text: "bold,", "italic,", "underline,", "strikeOut," for

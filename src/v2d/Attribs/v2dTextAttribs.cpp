@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace sy
 {
@@ -279,6 +280,17 @@ void Tv2dTextAttrib::Assign(const Tv2dAttrib& source)
         }
 }
 
+namespace
+{
+// The crayon's name, style and weight of a variant given to the font.
+void TakeFace(const Tv2dTextAttrib& crayon, int variant, Tv2dDeviceFont& font)
+{
+    font.Style = crayon.Style[Vx(variant)];
+    font.Weight = 0;
+    font.Name = crayon.FontName[Vx(variant)];
+}
+} // namespace
+
 void Tv2dTextAttrib::Apply(int variant, Tv2dCanvas& canvas, const Tv2dColorBlend* blend)
 {
     Color->PushBlend(blend);
@@ -294,11 +306,18 @@ void Tv2dTextAttrib::Apply(int variant, Tv2dCanvas& canvas, const Tv2dColorBlend
         throw;
     }
     Color->PopBlend();
-    font.Style = Style[Vx(variant)];
-    font.Weight = 0;
-    font.Name = FontName[Vx(variant)];
+    TakeFace(*this, variant, font);
     canvas.SetFont(font);
     Tv2dAttrib::Apply(variant, canvas, blend);
+}
+
+bool Tv2dTextAttrib::GetFace(int variant, const Tv2dCanvas&, Tv2dDeviceFont& font) const
+{
+    // a class derived from this one answers for its own Apply
+    if (typeid(*this) != typeid(Tv2dTextAttrib))
+        return false;
+    TakeFace(*this, variant, font);
+    return true;
 }
 
 void Tv2dTextAttrib::Restore(Tv2dCanvas& canvas)

@@ -108,6 +108,7 @@ public:
     void WriteOptions(ToptGroup& group, const std::string& prefix) override;
     void ReadOptions(const ToptGroup& group, const std::string& prefix) override;
     void Restore(Tv2dCanvas& canvas) override;
+    bool GetFace(int variant, const Tv2dCanvas& canvas, Tv2dDeviceFont& font) const override;
 };
 
 } // namespace sy

@@ -537,6 +537,13 @@ void Tv2dCanvas::LayoutText(std::string_view text, int horizontal, double x, dou
     fTextRender.Layout(*fCanvas, *fTransform, x, y, text, horizontal, vertical, height, angle, CharSet);
 }
 
+void Tv2dCanvas::LayoutTextIn(const Tv2dDeviceFont& font, std::string_view text, int horizontal, double x,
+                              double y, int vertical, double height, double angle)
+{
+    fTextRender.LayoutIn(font, *fCanvas, *fTransform, x, y, text, horizontal, vertical, height, angle,
+                         CharSet);
+}
+
 void Tv2dCanvas::ResetDashes()
 {
     fLineRender.Reset();

@@ -169,6 +169,9 @@ public:
     void TextOut(std::string_view text, uint32_t alignment, double x, double y, double height, double angle);
     void LayoutText(std::string_view text, int horizontal, double x, double y, int vertical, double height,
                     double angle);
+    // As LayoutText, in the given font; the canvas's font stays.
+    void LayoutTextIn(const Tv2dDeviceFont& font, std::string_view text, int horizontal, double x, double y,
+                      int vertical, double height, double angle);
     void DrawLaidOutText()
     {
         fTextRender.Transform = fTransform.get(); // the view may have changed since the layout

@@ -159,12 +159,19 @@ template <class F> void Tv2dRender::DrawThin(F&& draw)
 void Tv2dLineRender::DrawLine(const TgeoLine2D& line, Tv2dDeviceCanvas& canvas,
                               const Tv2dTransform& transform)
 {
-    Prepare(canvas, transform);
+    Canvas = &canvas;
+    Transform = &transform;
     Geometry = &line;
+    // Plain lines, by far the most, need none of the dash settings: they are
+    // worked out only for lines dashed here.
     if (!NeedsSoftwareDashing())
+    {
         DrawPlain();
-    else if (Tv2dRasterizerSettings::Instance().SoftwareLineDashes || DeviceKind == dkPrinter ||
-             DeviceKind == dkPreview)
+        return;
+    }
+    Prepare(canvas, transform);
+    if (Tv2dRasterizerSettings::Instance().SoftwareLineDashes || DeviceKind == dkPrinter ||
+        DeviceKind == dkPreview)
         DashLine();
     else
         DrawThin([this] { DrawPlain(); });
@@ -390,6 +397,13 @@ void Tv2dTextRender::Layout(Tv2dDeviceCanvas& canvas, const Tv2dTransform& trans
                             std::string_view text, int horizontal, int vertical, double height, double angle,
                             int32_t charSet)
 {
+    LayoutIn(canvas.GetFont(), canvas, transform, x, y, text, horizontal, vertical, height, angle, charSet);
+}
+
+void Tv2dTextRender::LayoutIn(const Tv2dDeviceFont& base, Tv2dDeviceCanvas& canvas,
+                              const Tv2dTransform& transform, double x, double y, std::string_view text,
+                              int horizontal, int vertical, double height, double angle, int32_t charSet)
+{
     if (!Enabled)
         return;
     Canvas = &canvas;
@@ -397,9 +411,11 @@ void Tv2dTextRender::Layout(Tv2dDeviceCanvas& canvas, const Tv2dTransform& trans
     CharSet = charSet;
     Text = std::string(text);
     Angle = angle;
+    // base may be the canvas's own font: read before the canvas changes it
+    FontHeight = -v2dTextHeightPixels(base, transform, height);
+    Tv2dDeviceFont made = v2dMakeTextFont(base, -FontHeight, angle, charSet, Quality());
     const Tv2dDeviceFont saved = canvas.GetFont();
-    FontHeight = -v2dTextHeightPixels(saved, transform, height);
-    canvas.SetFont(v2dMakeTextFont(saved, -FontHeight, angle, charSet, Quality()));
+    canvas.SetFont(made);
     const std::string_view shown = v2dClipText(text);
     const Tv2dDeviceSize extent = canvas.TextExtent(shown);
     const Tv2dFontMetrics fm = canvas.GetTextMetrics();

@@ -132,9 +132,15 @@ public:
     Tv2dTextMetric Metric;
     Tv2dDeviceCanvas* Canvas = nullptr;
 
+    // Lays the text out in the canvas's font.
     void Layout(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform, double x, double y,
                 std::string_view text, int horizontal, int vertical, double height, double angle,
                 int32_t charSet);
+    // As Layout, in the given font instead of the canvas's (which is left
+    // as it was).
+    void LayoutIn(const Tv2dDeviceFont& base, Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform,
+                  double x, double y, std::string_view text, int horizontal, int vertical, double height,
+                  double angle, int32_t charSet);
     void Draw();
     void Reset();
 

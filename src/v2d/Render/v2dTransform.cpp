@@ -9,18 +9,6 @@
 namespace sy
 {
 
-int32_t v2dRoundToDevice(double value) noexcept
-{
-    constexpr double limit = 1073741824.0; // 2^30
-    if (std::isnan(value))
-        return 0;
-    if (value >= limit)
-        return int32_t(limit);
-    if (value <= -limit)
-        return -int32_t(limit);
-    return int32_t(std::nearbyint(value));
-}
-
 Tv2dWorldBox Tv2dWorldBox::Of(const TgeoBoundingBox2D& box)
 {
     return {box.MinX, box.MinY, box.MaxX, box.MaxY};
@@ -48,19 +36,6 @@ void Tv2dTransform::GetAxisDirections(int& xDir, int& yDir) const
 {
     xDir = XSign < 0 ? -1 : 1;
     yDir = YSign > 0 ? -1 : 1;
-}
-
-void Tv2dTransform::WorldToDevice(double x, double y, int32_t& px, int32_t& py) const
-{
-    px = int32_t(int64_t(v2dRoundToDevice((XSign * x + OffsetX) * Scale)) - Viewport.Left);
-    py = int32_t(int64_t(v2dRoundToDevice((YSign * y + OffsetY) * Scale)) - Viewport.Top);
-}
-
-Tv2dDevicePoint Tv2dTransform::WorldToDevicePoint(double x, double y) const
-{
-    Tv2dDevicePoint p;
-    WorldToDevice(x, y, p.X, p.Y);
-    return p;
 }
 
 void Tv2dTransform::WorldPointToDevice(const TgeoPoint2D& p, Tv2dDevicePoint& d) const

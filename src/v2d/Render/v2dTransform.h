@@ -6,7 +6,12 @@
 #include "v2d/Render/v2dDevice.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sy
 {
@@ -15,8 +20,25 @@ class TgeoPoint2D;
 class TgeoBoundingBox2D;
 
 // Device coordinate of a world value: round half to even, held within
-// +-2^30 so that far-away geometry at a high zoom cannot overflow.
-int32_t v2dRoundToDevice(double value) noexcept;
+// +-2^30 so that far-away geometry at a high zoom cannot overflow. Inline:
+// every drawn point passes here twice.
+inline int32_t v2dRoundToDevice(double value) noexcept
+{
+    constexpr double limit = 1073741824.0; // 2^30
+    if (std::isnan(value))
+        return 0;
+    if (value >= limit)
+        return int32_t(limit);
+    if (value <= -limit)
+        return -int32_t(limit);
+#if defined(__SSE2__)
+    // The conversion rounds by the current rounding mode as nearbyint does,
+    // without a library call.
+    return _mm_cvtsd_si32(_mm_set_sd(value));
+#else
+    return int32_t(std::nearbyint(value));
+#endif
+}
 
 // Box given by two x values and two y values in world units (any order).
 struct Tv2dWorldBox
@@ -54,8 +76,17 @@ public:
     void SetAxisDirections(int xDir, int yDir);
     void GetAxisDirections(int& xDir, int& yDir) const;
 
-    void WorldToDevice(double x, double y, int32_t& px, int32_t& py) const;
-    Tv2dDevicePoint WorldToDevicePoint(double x, double y) const;
+    void WorldToDevice(double x, double y, int32_t& px, int32_t& py) const
+    {
+        px = int32_t(int64_t(v2dRoundToDevice((XSign * x + OffsetX) * Scale)) - Viewport.Left);
+        py = int32_t(int64_t(v2dRoundToDevice((YSign * y + OffsetY) * Scale)) - Viewport.Top);
+    }
+    Tv2dDevicePoint WorldToDevicePoint(double x, double y) const
+    {
+        Tv2dDevicePoint p;
+        WorldToDevice(x, y, p.X, p.Y);
+        return p;
+    }
     void WorldPointToDevice(const TgeoPoint2D& p, Tv2dDevicePoint& d) const;
     void DeviceToWorld(double px, double py, double& x, double& y) const;
     int32_t WorldToDeviceLength(double d) const { return v2dRoundToDevice(d * Scale); }

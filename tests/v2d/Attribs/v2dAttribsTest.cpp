@@ -72,6 +72,51 @@ TEST(v2dLineAttrib, RestoreDropsTheBlendOfTheLastObject)
     a.Restore(k.screen);
 }
 
+// The pen is made in one step when no blend is about; objects with and
+// without blends take turns on one crayon, and each must get its own colour
+// with the crayon's width, style and mode, on every device kind.
+TEST(v2dLineAttrib, PenFollowsTheBlendOfEachObjectInTurn)
+{
+    Canvases k;
+    Tv2dLineAttrib a("L");
+    a.SetVariant(0x808080, 3, 0, psDot);
+    a.SetVariant(0x404040, 2, 1, psDash);
+    a.Pen.Mode[1] = pmXor;
+    a.SetPrintPen(0x0000FF, 1, 0.4);
+    Tv2dColorBlend fade;
+    fade.SetFade(clWhite, 0);
+    const struct
+    {
+        const Tv2dColorBlend* Blend;
+        int Variant;
+        TColorRef Screen;
+    } turns[] = {{nullptr, 0, 0x808080}, {&fade, 0, clWhite}, {nullptr, 1, 0x404040},
+                 {&fade, 1, clWhite},    {&fade, 0, clWhite}, {nullptr, 0, 0x808080}};
+    for (Tv2dCanvas* c : {&k.screen, &k.printer, &k.preview})
+    {
+        Tv2dDevicePen start;
+        start.Color = 0x010203;
+        start.Width = 7;
+        start.Style = psDashDot;
+        start.Mode = pmNot;
+        c->SetPen(start);
+        int turn = 0;
+        for (const auto& t : turns)
+        {
+            SCOPED_TRACE("kind " + std::to_string(c->GetDeviceKind()) + " turn " + std::to_string(turn++));
+            a.Apply(t.Variant, *c, t.Blend);
+            const Tv2dDevicePen pen = c->GetPen();
+            const size_t v = size_t(t.Variant);
+            EXPECT_EQ(pen.Color, c->IsPrinting() ? 0x0000FFu : t.Screen);
+            EXPECT_EQ(pen.Width, a.Pen.DeviceWidth(*c, t.Variant));
+            EXPECT_EQ(pen.Style, a.Pen.Style[v]);
+            EXPECT_EQ(pen.Mode, a.Pen.Mode[v]);
+            a.Restore(*c);
+            EXPECT_EQ(c->GetPen(), start);
+        }
+    }
+}
+
 TEST(v2dLineAttrib, OptionsRoundTripAndDerivedSettings)
 {
     Tv2dLineAttrib a("L");

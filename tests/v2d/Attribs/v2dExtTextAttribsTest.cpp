@@ -1,6 +1,7 @@
 #include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Attribs/v2dAlignOptions.h"
 #include "v2d/Attribs/v2dDimBoundOptions.h"
+#include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 
@@ -126,6 +127,67 @@ TEST(v2dExtTextAttrib, ApplyRestoreAndPrintSettings)
     EXPECT_EQ(c->PrintStyle->GetFontName(1), "Times");
     a.SetFontHeight(nullptr);
     EXPECT_EQ(a.GetFontHeight(), nullptr);
+}
+
+// A crayon of a class of its own, whose Apply may do more than its base's.
+class TOwnTextCrayon : public Tv2dTextAttrib
+{
+public:
+    TOwnTextCrayon() : Tv2dTextAttrib("own") {}
+};
+
+// The face a text crayon tells without being applied is the font its Apply
+// leaves on the canvas, colour aside, for every variant and device kind;
+// classes derived from the crayons cannot tell.
+TEST(v2dExtTextAttrib, FaceIsWhatApplyLeavesOnTheCanvas)
+{
+    Tv2dExtTextAttrib ext("E");
+    ext.FontStyle->SetFontName(1, "Courier");
+    ext.FontStyle->SetStyle(2, fsBold | fsItalic);
+    Tv2dPrintTextAttrib print("P");
+    print.FontStyle->SetFontName(0, "Courier");
+    print.FontStyle->SetStyle(1, fsBold);
+    print.PrintStyle->SetFontName(1, "Times");
+    print.PrintStyle->SetStyle(2, fsUnderline);
+    Tv2dTextAttrib text("T");
+    text.SetVariant(clBlack, 2, 0.5, "Times", fsStrikeOut);
+    text.SetVariant(clBlack, 1, 0.5, "Courier", fsBold);
+    const std::pair<const char*, Tv2dAttrib*> crayons[] = {{"ext", &ext}, {"print", &print}, {"text", &text}};
+    for (const auto& [name, crayon] : crayons)
+        for (int kind : {dkScreen, dkPrinter, dkPreview})
+            for (int variant : {0, 1, 2})
+            {
+                SCOPED_TRACE(std::string(name) + " kind " + std::to_string(kind) + " variant " +
+                             std::to_string(variant));
+                Tv2dRecordingCanvas device(kind);
+                Tv2dCanvas canvas(device, kind);
+                Tv2dDeviceFont start;
+                start.Name = "Arial";
+                start.Weight = 700; // the crayons' faces set the weight back to the default
+                start.Height = -13;
+                start.Escapement = 450;
+                canvas.SetFont(start);
+                Tv2dDeviceFont face = start;
+                ASSERT_TRUE(crayon->GetFace(variant, canvas, face));
+                crayon->Apply(variant, canvas, nullptr);
+                Tv2dDeviceFont applied = canvas.GetFont();
+                crayon->Restore(canvas);
+                applied.Color = face.Color;
+                EXPECT_EQ(face, applied);
+                EXPECT_EQ(canvas.GetFont(), start);
+            }
+    TOwnTextCrayon own;
+    Tv2dLineAttrib line("L");
+    Tv2dRecordingCanvas device;
+    Tv2dCanvas canvas(device, dkScreen);
+    for (const Tv2dAttrib* cannot : std::initializer_list<const Tv2dAttrib*>{&own, &line})
+    {
+        Tv2dDeviceFont face;
+        face.Name = "Arial";
+        face.Style = fsItalic;
+        EXPECT_FALSE(cannot->GetFace(0, canvas, face));
+        EXPECT_EQ(face.Style, fsItalic); // untouched
+    }
 }
 
 TEST(v2dExtTextAttrib, TwoCrayonsInOneGroupKeepTheirOwnHeights)

@@ -214,6 +214,52 @@ TEST(v2dTextLayout, RotatedAndOnPaper)
     EXPECT_GT(r.Metric.At(0, 3).Y, 0);
 }
 
+// Laying out in a given font gives the layout of that font set on the
+// canvas, and the canvas keeps its own font; the font given may be the
+// canvas's own.
+TEST(v2dTextLayout, LayoutInAGivenFontLeavesTheCanvasFont)
+{
+    Tv2dTransform t;
+    Tv2dDeviceFont bold;
+    bold.Name = "Courier";
+    bold.Weight = 700;
+    bold.PixelsPerInch = 72;
+    Tv2dDeviceFont plain; // a height of 0: the size of the font itself
+    plain.Height = -30;
+    for (const Tv2dDeviceFont& given : {bold, plain})
+        for (double height : {0.0, 20.0})
+        {
+            SCOPED_TRACE(given.Name + " " + std::to_string(height));
+            Tv2dRecordingCanvas expectedDevice;
+            expectedDevice.SetFont(given);
+            Tv2dTextRender expected(dkScreen);
+            expected.Layout(expectedDevice, t, 10, 20, "abcd", 2, 1, height, 0.3, 1);
+
+            Tv2dRecordingCanvas device;
+            Tv2dDeviceFont own;
+            own.Name = "Times";
+            own.Height = -50;
+            device.SetFont(own);
+            Tv2dTextRender r(dkScreen);
+            r.LayoutIn(given, device, t, 10, 20, "abcd", 2, 1, height, 0.3, 1);
+            EXPECT_EQ(device.GetFont(), own);
+            EXPECT_EQ(r.FontHeight, expected.FontHeight);
+            for (int col = 0; col < 3; ++col)
+                for (int row = 0; row < 4; ++row)
+                {
+                    EXPECT_EQ(r.Metric.At(col, row).X, expected.Metric.At(col, row).X) << col << "," << row;
+                    EXPECT_EQ(r.Metric.At(col, row).Y, expected.Metric.At(col, row).Y) << col << "," << row;
+                }
+            // the canvas's own font given by reference
+            r.LayoutIn(device.GetFont(), device, t, 10, 20, "abcd", 2, 1, height, 0.3, 1);
+            Tv2dTextRender byOwn(dkScreen);
+            byOwn.Layout(device, t, 10, 20, "abcd", 2, 1, height, 0.3, 1);
+            EXPECT_EQ(r.FontHeight, byOwn.FontHeight);
+            EXPECT_EQ(r.Metric.At(2, 3).X, byOwn.Metric.At(2, 3).X);
+            EXPECT_EQ(device.GetFont(), own);
+        }
+}
+
 TEST(v2dTextLayout, LongTextsAreCutWithoutBreakingACharacter)
 {
     std::string text;

@@ -76,6 +76,46 @@ TEST(v2dTransform, FarGeometryAtHighZoomDoesNotOverflow)
     EXPECT_EQ(p.Y, 1 << 30);
 }
 
+TEST(v2dTransform, RoundToDeviceRoundsHalvesToEvenAndHoldsTheLimits)
+{
+    constexpr int32_t limit = 1 << 30;
+    struct Case
+    {
+        double value;
+        int32_t device;
+    } cases[] = {
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {-0.5, 0},
+        {-1.5, -2},
+        {-2.5, -2},
+        {0.49999999999999994, 0},
+        {2.5000000000000004, 3},
+        {-0.0, 0},
+        {1e-300, 0},
+        {1073741822.5, 1073741822},
+        {1073741823.4, 1073741823},
+        {1073741823.5, limit}, // rounds up to the limit itself
+        {-1073741823.5, -limit},
+        {1073741824.0, limit},
+        {-1073741824.0, -limit},
+        {1e300, limit},
+        {-1e300, -limit},
+        {HUGE_VAL, limit},
+        {-HUGE_VAL, -limit},
+        {std::nan(""), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(v2dRoundToDevice(c.value), c.device) << c.value;
+    // every quarter step of a stretch around zero rounds as nearbyint does
+    for (int i = -4000; i <= 4000; ++i)
+    {
+        const double v = i * 0.25;
+        EXPECT_EQ(v2dRoundToDevice(v), int32_t(std::nearbyint(v))) << v;
+    }
+}
+
 TEST(v2dTransform, FitScaleTakesTheSmallerFactor)
 {
     Tv2dTransform t;
