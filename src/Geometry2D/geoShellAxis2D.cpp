@@ -195,27 +195,21 @@ void PlaceNormalisedOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis,
 namespace
 {
 
-// A straight line by two points, on plain coordinates.
-struct TLineXY
-{
-    double X1, Y1, X2, Y2;
-};
-
 // TgeoShellAxis2D::PlaceEndLine: the line turned so that a start line runs
 // from the right face to the left one, an end line the other way (ux, uy:
 // the unit axis direction, or zero).
-TLineXY EndLineXY(const TgeoLine2D& line, bool atEnd, double ux, double uy)
+TgeoLineXY EndLineXY(const TgeoLineXY& line, bool atEnd, double ux, double uy)
 {
-    double lx = 0, ly = 0;
-    line.GetDirection(lx, ly, true);
+    double lx = line.X2 - line.X1, ly = line.Y2 - line.Y1;
+    NormalizeVector2(lx, ly);
     const double turn = ux * ly - uy * lx;
     if (atEnd ? turn > 0 : turn < -1e-6)
-        return {line.P2.X, line.P2.Y, line.P1.X, line.P1.Y};
-    return {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y};
+        return {line.X2, line.Y2, line.X1, line.Y1};
+    return line;
 }
 
 // TgeoLine2D::Offset: moved to the right by the distance.
-void OffsetXY(TLineXY& line, double distance)
+void OffsetXY(TgeoLineXY& line, double distance)
 {
     double ux = line.X2 - line.X1, uy = line.Y2 - line.Y1;
     NormalizeVector2(ux, uy);
@@ -226,23 +220,9 @@ void OffsetXY(TLineXY& line, double distance)
     line.Y2 += dy;
 }
 
-// TgeoShellAxis2D::PlaceFaceLine.
-TLineXY FaceLineXY(const TgeoShellAxis2D& axis, bool right, double extra, double thickness)
-{
-    TLineXY line{axis.Origin.X, axis.Origin.Y, axis.Origin.X + axis.Direction.X, axis.Origin.Y + axis.Direction.Y};
-    const int a = axis.Alignment;
-    if (right)
-        OffsetXY(line, a == 0 ? thickness : (a == 1 ? thickness / 2 : 0));
-    else
-        OffsetXY(line, a == 1 ? -thickness / 2 : (a == 2 ? -thickness : 0));
-    if (extra != 0)
-        OffsetXY(line, extra);
-    return line;
-}
-
 // The crossing of two straight lines as GetIntersectionParams (tolerance
 // 1e-6) and GetPointAt find it on the first.
-bool CrossingXY(const TLineXY& a, const TLineXY& b, TgeoCornerXY& p)
+bool CrossingXY(const TgeoLineXY& a, const TgeoLineXY& b, TgeoCornerXY& p)
 {
     const double d1x = a.X2 - a.X1, d1y = a.Y2 - a.Y1;
     const double d2x = b.X2 - b.X1, d2y = b.Y2 - b.Y1;
@@ -258,14 +238,36 @@ bool CrossingXY(const TLineXY& a, const TLineXY& b, TgeoCornerXY& p)
 
 } // namespace
 
+TgeoLineXY PlaceFaceLineXY(const TgeoShellAxis2D& axis, bool right, double extra, double thickness)
+{
+    TgeoLineXY line{axis.Origin.X, axis.Origin.Y, axis.Origin.X + axis.Direction.X,
+                    axis.Origin.Y + axis.Direction.Y};
+    const int a = axis.Alignment;
+    if (right)
+        OffsetXY(line, a == 0 ? thickness : (a == 1 ? thickness / 2 : 0));
+    else
+        OffsetXY(line, a == 1 ? -thickness / 2 : (a == 2 ? -thickness : 0));
+    if (extra != 0)
+        OffsetXY(line, extra);
+    return line;
+}
+
 bool PlaceQuadOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const TgeoLine2D& startLine,
                       const TgeoLine2D& endLine, double extra, double thickness)
+{
+    return PlaceQuadOutline(outline, axis, {startLine.P1.X, startLine.P1.Y, startLine.P2.X, startLine.P2.Y},
+                            {endLine.P1.X, endLine.P1.Y, endLine.P2.X, endLine.P2.Y}, extra, thickness);
+}
+
+bool PlaceQuadOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const TgeoLineXY& startLine,
+                      const TgeoLineXY& endLine, double extra, double thickness)
 {
     double ux = 0, uy = 0;
     if (!axis.GetUnitDirection(ux, uy))
         ux = uy = 0;
-    const TLineXY lines[4] = {EndLineXY(startLine, false, ux, uy), FaceLineXY(axis, false, extra, thickness),
-                              EndLineXY(endLine, true, ux, uy), FaceLineXY(axis, true, extra, thickness)};
+    const TgeoLineXY lines[4] = {
+        EndLineXY(startLine, false, ux, uy), PlaceFaceLineXY(axis, false, extra, thickness),
+        EndLineXY(endLine, true, ux, uy), PlaceFaceLineXY(axis, true, extra, thickness)};
     TgeoCornerXY q[4];
     for (int k = 0; k < 4; ++k)
         if (!CrossingXY(lines[k], lines[(k + 1) % 4], q[k]))

@@ -21,4 +21,17 @@ void PlaceNormalisedOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis,
 bool PlaceQuadOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const TgeoLine2D& startLine,
                       const TgeoLine2D& endLine, double extra, double thickness);
 
+// An end line by its two points, for callers that place it without a line
+// object.
+struct TgeoLineXY
+{
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
+bool PlaceQuadOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const TgeoLineXY& startLine,
+                      const TgeoLineXY& endLine, double extra, double thickness);
+
+// The face line TgeoShellAxis2D::PlaceFaceLine places, on plain coordinates.
+TgeoLineXY PlaceFaceLineXY(const TgeoShellAxis2D& axis, bool right, double extra, double thickness);
+
 } // namespace sy

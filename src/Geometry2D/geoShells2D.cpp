@@ -7,6 +7,7 @@
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShellOutline2D.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
 #include "Persistence/spInterfaced.h"
@@ -155,25 +156,31 @@ void PlaceEndLineOf(TgeoStraightLine2D& line, const TEndLines& connections, cons
 }
 
 // Smallest and largest relative parameters of the outline's vertices on
-// the line; false for an empty outline.
-bool OutlineRangeOf(const TgeoPolygon2D& outline, const TgeoLine2D& line, double& lo, double& hi)
+// the line from (x1, y1) to (x2, y2); false for an empty outline.
+bool OutlineRangeOf(const TgeoPolygon2D& outline, double x1, double y1, double x2, double y2, double& lo,
+                    double& hi)
 {
     if (outline.GetCount() == 0)
         return false;
     lo = 1e300;
     hi = -1e300;
     // GetParameterOfXY(true, ...) for every vertex, the line's part taken once
-    const double dx = line.P2.X - line.P1.X, dy = line.P2.Y - line.P1.Y;
+    const double dx = x2 - x1, dy = y2 - y1;
     const double l = VectorLength(dx, dy);
     const double ll = l * l;
     for (int i = 0; i < outline.GetCount(); ++i)
     {
         const TgeoPoint2D& v = outline.Vertex(i);
-        const double t = l == 0 ? 0 : (dx * (v.X - line.P1.X) + dy * (v.Y - line.P1.Y)) / ll;
+        const double t = l == 0 ? 0 : (dx * (v.X - x1) + dy * (v.Y - y1)) / ll;
         lo = std::min(lo, t);
         hi = std::max(hi, t);
     }
     return true;
+}
+
+bool OutlineRangeOf(const TgeoPolygon2D& outline, const TgeoLine2D& line, double& lo, double& hi)
+{
+    return OutlineRangeOf(outline, line.P1.X, line.P1.Y, line.P2.X, line.P2.Y, lo, hi);
 }
 
 // The mid line GetMidLine hands out, placed in a line of the caller's (a
@@ -183,19 +190,24 @@ void PlaceMidLineOf(TgeoLine2D& mid, const TgeoShell2D& shell)
 {
     const TgeoShellAxis2D& axis = shell.GetAxis();
     const double thickness = shell.GetThickness();
-    // the axis line of GetAxisLine(), on the stack
+    // the axis line of GetAxisLine(), on plain coordinates
     double ux = 0, uy = 0;
-    if (!axis.GetUnitDirection(ux, uy))
+    const bool directed = axis.GetUnitDirection(ux, uy);
+    if (!directed)
         ux = uy = 0;
-    const TgeoStraightLine2D line(-1, axis.Origin.X, axis.Origin.Y, axis.Origin.X + ux, axis.Origin.Y + uy);
+    const double x1 = axis.Origin.X, y1 = axis.Origin.Y, x2 = axis.Origin.X + ux, y2 = axis.Origin.Y + uy;
     double lo = 0, hi = 0;
-    if (!OutlineRangeOf(shell.GetFaces().GetOutline(), line, lo, hi))
+    if (!OutlineRangeOf(shell.GetFaces().GetOutline(), x1, y1, x2, y2, lo, hi))
         lo = hi = 0;
-    line.GetPointAt(mid.P1.X, mid.P1.Y, true, lo);
-    line.GetPointAt(mid.P2.X, mid.P2.Y, true, hi);
+    // GetPointAt at both ends of the range
+    const double dx = x2 - x1, dy = y2 - y1;
+    mid.P1.X = x1 + lo * dx;
+    mid.P1.Y = y1 + lo * dy;
+    mid.P2.X = x1 + hi * dx;
+    mid.P2.Y = y1 + hi * dy;
     // Moved from the face the axis lies on into the middle of the wall,
     // along the axis's own normal (the line may have length 0).
-    if (axis.GetUnitDirection(ux, uy))
+    if (directed)
     {
         const double shift = axis.Alignment == 0 ? thickness / 2 : (axis.Alignment == 2 ? -thickness / 2 : 0);
         mid.Translate(shift * uy, -shift * ux);
@@ -290,14 +302,35 @@ TgeoShellFaces2D::~TgeoShellFaces2D() = default;
 
 void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, bool withOffset) const
 {
-    // built at every refit of a joined wall: the lines on the stack
+    // built at every refit of a joined wall: the end lines as PlaceLine
+    // places them, on plain coordinates
     const TgeoShell2D& s = fShell;
-    TgeoStraightLine2D start(0), end(0);
-    PlaceLine(start, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 0), s.fAxis, s.fOffset[0], withOffset);
-    PlaceLine(end, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 1), s.fAxis, -s.fOffset[1], withOffset);
     if (!outline)
         outline = TgeoPolygon2D::Create();
-    s.fAxis.PlaceOutline(*outline, start, end, 0, s.fThickness);
+    double ux = 0, uy = 0;
+    const bool moved = withOffset && s.fAxis.GetUnitDirection(ux, uy);
+    TgeoLineXY ends[2];
+    for (size_t e : {0, 1})
+    {
+        const TgeoStraightLine2D& line = EffectiveEndLine(s.fConnection, s.fMode, s.fBase, e);
+        ends[e] = {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y};
+        if (moved)
+        {
+            const double offset = e == 0 ? s.fOffset[0] : -s.fOffset[1];
+            const double dx = offset * ux, dy = offset * uy;
+            ends[e].X1 += dx;
+            ends[e].Y1 += dy;
+            ends[e].X2 += dx;
+            ends[e].Y2 += dy;
+        }
+    }
+    if (!PlaceQuadOutline(*outline, s.fAxis, ends[0], ends[1], 0, s.fThickness))
+    {
+        TgeoStraightLine2D start(0), end(0);
+        PlaceLine(start, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 0), s.fAxis, s.fOffset[0], withOffset);
+        PlaceLine(end, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 1), s.fAxis, -s.fOffset[1], withOffset);
+        PlaceNormalisedOutline(*outline, s.fAxis, start, end, 0, s.fThickness);
+    }
     for (size_t e : {0, 1})
     {
         // the clip lines of GetStartClipLine and GetEndClipLine
@@ -757,16 +790,16 @@ std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetReferenceFaceLine() const
 
 double TgeoShell2D::GetLength() const
 {
-    // the first and the last point of ReferencePointAt, from one walk
-    TgeoStraightLine2D face(-1);
-    fAxis.PlaceFaceLine(face, !fSideFlag, 0, fThickness);
+    // the first and the last point of ReferencePointAt, from one walk, on
+    // plain coordinates: the face line, GetPointAt and DistanceToXY
+    const TgeoLineXY face = PlaceFaceLineXY(fAxis, !fSideFlag, 0, fThickness);
     double lo = 0, hi = 0;
-    if (!OutlineRange(face, lo, hi))
+    if (!OutlineRangeOf(fFaces->GetOutline(), face.X1, face.Y1, face.X2, face.Y2, lo, hi))
         lo = hi = 0;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    face.GetPointAt(x0, y0, true, lo);
-    face.GetPointAt(x1, y1, true, hi);
-    return TgeoPoint2D(x0, y0).DistanceToXY(x1, y1);
+    const double dx = face.X2 - face.X1, dy = face.Y2 - face.Y1;
+    const double x0 = face.X1 + lo * dx, y0 = face.Y1 + lo * dy;
+    const double x1 = face.X1 + hi * dx, y1 = face.Y1 + hi * dy;
+    return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
 }
 
 std::unique_ptr<TgeoPoint2D> TgeoShell2D::GetTrapezoidPoint(int index) const

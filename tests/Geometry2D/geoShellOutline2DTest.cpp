@@ -257,5 +257,115 @@ TEST(geoShellOutline2D, KeptCornersAreThoseCleaningKeeps)
     }
 }
 
+
+// The face lines placed on plain coordinates are those the axis places, in
+// every alignment, for unit, longer and missing directions, with and
+// without an extra distance.
+TEST(geoShellOutline2D, FaceLinesOnPlainCoordinatesAreTheAxisOnes)
+{
+    const double directions[][2] = {{1, 0}, {0, -1}, {0.6, 0.8}, {3, 4}, {-1e-3, 2e-3}, {0, 0}, {-0.0, 0}};
+    const double origins[][2] = {{0, 0}, {-0.0, 1}, {12.5, -7.25}, {1e5, 3e5}};
+    for (const auto& d : directions)
+        for (const auto& o : origins)
+            for (int alignment : {0, 1, 2})
+                for (double thickness : {0.0, 0.24, 0.365})
+                    for (double extra : {0.0, 0.05, -0.1})
+                        for (bool right : {false, true})
+                        {
+                            SCOPED_TRACE(testing::Message() << d[0] << "," << d[1] << " at " << o[0] << ","
+                                                            << o[1] << " alignment " << alignment << " thickness "
+                                                            << thickness << " extra " << extra << " right " << right);
+                            TgeoShellAxis2D axis;
+                            axis.Origin.SetXY(o[0], o[1]);
+                            axis.Direction.SetXY(d[0], d[1]);
+                            axis.Alignment = alignment;
+                            TgeoStraightLine2D line(-1);
+                            axis.PlaceFaceLine(line, right, extra, thickness);
+                            const TgeoLineXY xy = PlaceFaceLineXY(axis, right, extra, thickness);
+                            EXPECT_TRUE(SameBits(xy.X1, line.P1.X) && SameBits(xy.Y1, line.P1.Y) &&
+                                        SameBits(xy.X2, line.P2.X) && SameBits(xy.Y2, line.P2.Y));
+                        }
+}
+
+// A shell's mid line and length, found on plain coordinates, against the
+// same values found with the line and point operations: the axis line's
+// range over the outline's vertices (GetParameterOfXY), its points there
+// (GetPointAt), moved into the middle; the reference face's range and the
+// distance of its ends. For plain, joined, mitred, offset and degenerate
+// walls in every alignment and on both sides.
+TEST(geoShellOutline2D, MidLineAndLengthAreThoseOfTheLineOperations)
+{
+    TObject owner;
+    auto other = std::make_unique<TgeoShell2D>(nullptr, true);
+    {
+        TgeoTrapecid2D t;
+        ASSERT_TRUE(t.SetFromPoints(4, TgeoPoint2D(10, -5), 0.4, TgeoPoint2D(10, 5), 5));
+        other->SetFromTrapezoid(t, 1);
+    }
+    TgeoLine2D mitre(-1, 10.3, 0.3, 9.7, -0.3);
+    using TStep = std::function<void(TgeoShell2D&)>;
+    const std::pair<const char*, TStep> steps[] = {
+        {"plain", [](TgeoShell2D&) {}},
+        {"joined", [&](TgeoShell2D& s) { s.JoinWith(*other, true, false, 0.003, &owner, 1e-6); }},
+        {"mitred", [&](TgeoShell2D& s) { s.SetEndConnection(&mitre, &owner, 0); }},
+        {"offsets", [](TgeoShell2D& s)
+         {
+             s.SetStartOffset(0.05);
+             s.SetEndOffset(0.02);
+         }},
+        {"other side", [](TgeoShell2D& s) { s.SetSideFlag(false); }},
+        {"shortened to nothing", [](TgeoShell2D& s) { s.SetEndLine(TgeoLine2D(-1, 1, -1, 1, 1)); }},
+    };
+    const double walls[][4] = {{0, 0, 10, 0}, {3, 4, -2, 9.5}, {-0.0, 1, -0.0, -6}};
+    for (const auto& w : walls)
+        for (int alignment : {0, 1, 2})
+            for (const auto& [name, step] : steps)
+            {
+                SCOPED_TRACE(testing::Message() << name << ", alignment " << alignment << ", from " << w[0] << ","
+                                                << w[1]);
+                TgeoTrapecid2D t;
+                ASSERT_TRUE(t.SetFromPoints(4, TgeoPoint2D(w[0], w[1]), 0.3, TgeoPoint2D(w[2], w[3]), 5));
+                TgeoShell2D shell(nullptr, true);
+                shell.SetFromTrapezoid(t, alignment);
+                step(shell);
+                const TgeoPolygon2D& outline = shell.GetFaces().GetOutline();
+                const auto range = [&outline](const TgeoLine2D& line, double& lo, double& hi)
+                {
+                    lo = hi = 0;
+                    for (int i = 0; i < outline.GetCount(); ++i)
+                    {
+                        const double p = line.GetParameterOfXY(true, outline.Vertex(i).X, outline.Vertex(i).Y);
+                        lo = i == 0 ? p : std::min(lo, p);
+                        hi = i == 0 ? p : std::max(hi, p);
+                    }
+                };
+                // the mid line
+                const TgeoShellAxis2D& axis = shell.GetAxis();
+                auto line = axis.GetAxisLine();
+                double lo = 0, hi = 0;
+                range(*line, lo, hi);
+                TgeoLine2D expected(-1);
+                line->GetPointAt(expected.P1.X, expected.P1.Y, true, lo);
+                line->GetPointAt(expected.P2.X, expected.P2.Y, true, hi);
+                const double half = shell.GetThickness() / 2;
+                const double shift = axis.Alignment == 0 ? half : (axis.Alignment == 2 ? -half : 0);
+                double ux = 0, uy = 0;
+                if (axis.GetUnitDirection(ux, uy))
+                    expected.Translate(shift * uy, -shift * ux);
+                TgeoStraightLine2D mid(-1);
+                shell.PlaceMidLine(mid);
+                EXPECT_TRUE(SameBits(mid.P1.X, expected.P1.X) && SameBits(mid.P1.Y, expected.P1.Y) &&
+                            SameBits(mid.P2.X, expected.P2.X) && SameBits(mid.P2.Y, expected.P2.Y));
+                // the length along the reference face
+                TgeoStraightLine2D face(-1);
+                axis.PlaceFaceLine(face, !shell.GetSideFlag(), 0, shell.GetThickness());
+                range(face, lo, hi);
+                double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                face.GetPointAt(x0, y0, true, lo);
+                face.GetPointAt(x1, y1, true, hi);
+                shell.GetFaces().InvalidateAll();
+                EXPECT_TRUE(SameBits(shell.GetLength(), TgeoPoint2D(x0, y0).DistanceToXY(x1, y1)));
+            }
+}
 } // namespace
 } // namespace sy
