@@ -30,6 +30,31 @@ struct v2dNewTexts : V2dFixture
         v->SetHeights(h, h, h);
         return v;
     }
+    // What a text's dirty bounds must cover: its bounds in every draw state,
+    // each grown by half of itself about its centre; the text is left in
+    // `state`.
+    static TgeoBoundingBox2D GrownStateBounds(Tv2dNewText& t, Tv2dCanvas& on, uint8_t state)
+    {
+        TgeoBoundingBox2D expected;
+        for (uint8_t s : {dsNormal, dsSelected, dsPale})
+        {
+            t.SetState(s);
+            TgeoBoundingBox2D b;
+            t.AddBounds(b, &on);
+            EXPECT_TRUE(b.IsValid()) << "state " << int(s);
+            const double hw = (b.MaxX - b.MinX) * 0.75, hh = (b.MaxY - b.MinY) * 0.75;
+            expected.IncludeXY(b.GetCenterX() - hw, b.GetCenterY() - hh);
+            expected.IncludeXY(b.GetCenterX() + hw, b.GetCenterY() + hh);
+        }
+        t.SetState(state);
+        return expected;
+    }
+    static void ExpectBox(const TgeoBoundingBox2D& got, const TgeoBoundingBox2D& expected)
+    {
+        EXPECT_TRUE(got.IsEqualBox(expected, 1e-12))
+            << got.MinX << "," << got.MinY << " " << got.MaxX << "," << got.MaxY << " against "
+            << expected.MinX << "," << expected.MinY << " " << expected.MaxX << "," << expected.MaxY;
+    }
 };
 
 TEST_F(v2dNewTexts, DirectionAlignmentAndDrawnAngle)
@@ -150,23 +175,10 @@ TEST_F(v2dNewTexts, DirtyBoundsCoverEveryDrawState)
         }
         else
             t.SetPixelHeight(10);
-        TgeoBoundingBox2D expected;
-        for (uint8_t s : {dsNormal, dsSelected, dsPale})
-        {
-            t.SetState(s);
-            TgeoBoundingBox2D b;
-            t.AddBounds(b, &canvas);
-            ASSERT_TRUE(b.IsValid());
-            const double hw = (b.MaxX - b.MinX) * 0.75, hh = (b.MaxY - b.MinY) * 0.75;
-            expected.IncludeXY(b.GetCenterX() - hw, b.GetCenterY() - hh);
-            expected.IncludeXY(b.GetCenterX() + hw, b.GetCenterY() + hh);
-        }
-        t.SetState(dsSelected);
+        const TgeoBoundingBox2D expected = GrownStateBounds(t, canvas, dsSelected);
         TgeoBoundingBox2D dirty;
         t.AddDirtyBounds(dirty, &canvas);
-        EXPECT_TRUE(dirty.IsEqualBox(expected, 1e-12))
-            << dirty.MinX << "," << dirty.MinY << " " << dirty.MaxX << "," << dirty.MaxY << " against "
-            << expected.MinX << "," << expected.MinY << " " << expected.MaxX << "," << expected.MaxY;
+        ExpectBox(dirty, expected);
         EXPECT_EQ(t.State, dsSelected);
         EXPECT_EQ(canvas.GetScale(), 40);
     }
@@ -237,23 +249,10 @@ TEST_F(v2dNewTexts, DirtyBoundsFollowEveryKindOfCrayon)
         auto heights = std::make_unique<Tv2dVectorFontHeight>();
         heights->SetHeights(0.5, 0.3, 0.9);
         t.SetFontHeight(std::move(heights));
-        TgeoBoundingBox2D expected;
-        for (uint8_t s : {dsNormal, dsSelected, dsPale})
-        {
-            t.SetState(s);
-            TgeoBoundingBox2D b;
-            t.AddBounds(b, &on);
-            ASSERT_TRUE(b.IsValid());
-            const double hw = (b.MaxX - b.MinX) * 0.75, hh = (b.MaxY - b.MinY) * 0.75;
-            expected.IncludeXY(b.GetCenterX() - hw, b.GetCenterY() - hh);
-            expected.IncludeXY(b.GetCenterX() + hw, b.GetCenterY() + hh);
-        }
-        t.SetState(dsNormal);
+        const TgeoBoundingBox2D expected = GrownStateBounds(t, on, dsNormal);
         TgeoBoundingBox2D dirty;
         t.AddDirtyBounds(dirty, &on);
-        EXPECT_TRUE(dirty.IsEqualBox(expected, 1e-12))
-            << dirty.MinX << "," << dirty.MinY << " " << dirty.MaxX << "," << dirty.MaxY << " against "
-            << expected.MinX << "," << expected.MinY << " " << expected.MaxX << "," << expected.MaxY;
+        ExpectBox(dirty, expected);
         EXPECT_EQ(on.GetFont(), font);
         EXPECT_FALSE(on.GetTextRender().LaidOut);
         EXPECT_EQ(t.State, dsNormal);
