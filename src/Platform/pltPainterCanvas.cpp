@@ -253,10 +253,11 @@ void TpltPainterCanvas::LineTo(int32_t x, int32_t y)
 {
     const Tv2dDevicePoint from = fPenPos;
     fPenPos = {x, y};
-    if (!fPainter.isActive() || fPen.Style == psClear)
+    if (!fPainter.isActive() || fPen.Style == psClear || fPen.Mode == pmNop)
         return;
-    if (!Prepare(TUse::Shape))
-        return;
+    // Runs of lines in one pen find the painter ready: nothing to hand over.
+    if (!fPenApplied || !fBrushApplied || fComposition != fPenComposition)
+        Prepare(TUse::Shape);
     fPainter.drawLine(QPoint(from.X, from.Y), QPoint(x, y));
     // Hatches draw thousands of single lines: the two-point polygon (a heap
     // allocation) is made only when touched areas are tracked.
