@@ -6,6 +6,7 @@
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dClipRegions.h"
+#include "v2d/Render/v2dTextDrawing.h"
 #include "v2d/Render/v2dTextMetric.h"
 
 #include "Geometry2D/geoBoundingBox2D.h"
@@ -266,46 +267,55 @@ void Tv2dNewText::AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
     TScaleGuard scaleGuard{*canvas, canvas->GetScale()};
     if (HasWorldSize(*canvas))
         canvas->SetScale(BoundsScale);
+    // The text and character set are the same in every state; the font
+    // and height are made in place, into the one of two that does not hold
+    // the inputs laid out last.
     struct TInputs
     {
         Tv2dDeviceFont Font;
         double Height = 0;
-        std::string Text;
         int32_t CharSet = 0;
         bool operator==(const TInputs&) const = default;
     };
     const Tv2dAttrib* crayon = GetAttrib();
+    const std::string text = GetText();
+    const Tv2dDeviceFont start = canvas->GetFont();
     bool asked = false; // a font was laid out without applying the crayon
-    std::optional<TInputs> laidOut;
-    TgeoBoundingBox2D b;
+    TInputs inputs[2];
+    int laidOut = -1; // the inputs laid out last
     for (uint8_t s : {dsNormal, dsSelected, dsPale})
     {
         SetState(s);
         const int variant = GetAttribVariant();
-        TInputs inputs{canvas->GetFont(), 0.0, GetText(), canvas->CharSet};
-        const bool applied = crayon && !crayon->GetFace(variant, *canvas, inputs.Font);
+        TInputs& now = inputs[laidOut == 0 ? 1 : 0];
+        now.Font = start;
+        const bool applied = crayon && !crayon->GetFace(variant, *canvas, now.Font);
         if (applied)
         {
             Tv2dObject::ApplyAttrib(*canvas);
-            inputs.Font = canvas->GetFont();
+            now.Font = canvas->GetFont();
         }
-        inputs.Height = FontHeight ? FontHeight->GetHeight(*canvas, variant) : 0.0;
-        inputs.Font.Color = 0; // no measure reads it
-        if (!laidOut || !(*laidOut == inputs))
+        now.Height = FontHeight ? FontHeight->GetHeight(*canvas, variant) : 0.0;
+        now.CharSet = canvas->CharSet;
+        now.Font.Color = 0; // no measure reads it
+        // bounds equal to the last ones are in the box already
+        const bool again = laidOut < 0 || !(inputs[laidOut] == now);
+        if (again)
         {
             if (applied)
-                canvas->LayoutText(inputs.Text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, inputs.Height,
+                canvas->LayoutText(text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, now.Height,
                                    Angle * Direction);
             else
             {
-                canvas->LayoutTextIn(inputs.Font, inputs.Text, HorzAlign, Anchor.X, Anchor.Y, VertAlign,
-                                     inputs.Height, Angle * Direction);
+                canvas->LayoutTextIn(now.Font, text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, now.Height,
+                                     Angle * Direction);
                 asked = true;
             }
-            b = TgeoBoundingBox2D();
-            canvas->GetTextMetric().AddBoundsTo(b);
-            laidOut = std::move(inputs);
+            laidOut = &now == &inputs[0] ? 0 : 1;
         }
+        TgeoBoundingBox2D b;
+        if (again)
+            canvas->GetTextMetric().AddBoundsTo(b);
         if (applied)
             RestoreAttrib(*canvas);
         if (!b.IsValid())
@@ -329,10 +339,15 @@ void Tv2dNewText::Draw(Tv2dCanvas& canvas)
 {
     if (!IsVisible())
         return;
-    ApplyAttrib(canvas);
+    // As ApplyAttrib, DrawLaidOutText and RestoreAttrib: the crayon, then the
+    // text laid out and drawn at once (the drawing needs one point of the
+    // layout), then the crayon back.
+    Tv2dObject::ApplyAttrib(canvas);
     try
     {
-        canvas.DrawLaidOutText();
+        const double height = FontHeight ? FontHeight->GetHeight(canvas, GetAttribVariant()) : 0.0;
+        v2dDrawTextAt(canvas.GetTextRender(), canvas.Device(), canvas.GetTransform(), Anchor.X, Anchor.Y,
+                      GetText(), HorzAlign, VertAlign, height, Angle * Direction, canvas.CharSet);
     }
     catch (...)
     {

@@ -259,6 +259,60 @@ TEST_F(v2dNewTexts, DirtyBoundsFollowEveryKindOfCrayon)
     }
 }
 
+// Drawing a text lays it out and draws it at once: what is drawn, and the
+// canvas left behind, are those of applying the crayon, drawing the laid-out
+// text and restoring the crayon, for every crayon kind, draw state, height
+// kind and reading direction, on screens and paper.
+TEST_F(v2dNewTexts, DrawDrawsWhatTheLaidOutTextDraws)
+{
+    auto ext = std::make_unique<Tv2dExtTextAttrib>("ext");
+    ext->Color->SetColors(0x0000AA, 0x00AA00, 0xAA0000);
+    ext->FontStyle->SetStyle(1, fsBold);
+    Tv2dCrayons::Instance().AddCrayon(std::move(ext));
+    auto print = std::make_unique<Tv2dPrintTextAttrib>("print");
+    print->PrintStyle->SetFontName(0, "Times");
+    print->PrintColor->SetColors(0x000011, 0x000022, 0x000033);
+    Tv2dCrayons::Instance().AddCrayon(std::move(print));
+    for (int kind : {dkScreen, dkPrinter})
+        for (const char* crayon : {"", "ext", "print"})
+            for (uint8_t state : {dsNormal, dsSelected, dsPale})
+                for (bool pixels : {false, true})
+                    for (double direction : {1.0, -1.0})
+                    {
+                        SCOPED_TRACE("kind " + std::to_string(kind) + " crayon " + crayon + " state " +
+                                     std::to_string(state) + (pixels ? " pixels" : " vector") +
+                                     " direction " + std::to_string(direction));
+                        Tv2dNewText t(true);
+                        t.SetText("Wand 1", 3, 4, 0.4, direction);
+                        t.SetHorzAlign(1);
+                        t.SetVertAlign(2);
+                        if (*crayon)
+                            t.SetCrayon(crayon);
+                        if (pixels)
+                            t.SetPixelHeight(14);
+                        else
+                            t.SetFontHeight(Height(0.5));
+                        t.SetState(state);
+                        Tv2dRecordingCanvas laidDevice(kind), onceDevice(kind);
+                        Tv2dCanvas laid(laidDevice, kind), once(onceDevice, kind);
+                        for (Tv2dCanvas* c : {&laid, &once})
+                        {
+                            c->SetViewport({0, 0, 1000, 1000});
+                            c->SetScale(40);
+                        }
+                        t.ApplyAttrib(laid);
+                        laid.DrawLaidOutText();
+                        t.RestoreAttrib(laid);
+                        t.Draw(once);
+                        ASSERT_EQ(onceDevice.CallsOf("TextOut").size(), 1u);
+                        EXPECT_EQ(onceDevice.Text(true), laidDevice.Text(true));
+                        EXPECT_EQ(onceDevice.Calls()[0].Font, laidDevice.Calls()[0].Font);
+                        EXPECT_EQ(onceDevice.Calls()[0].Points, laidDevice.Calls()[0].Points);
+                        EXPECT_EQ(onceDevice.GetFont(), laidDevice.GetFont());
+                        EXPECT_FALSE(once.GetTextRender().LaidOut);
+                    }
+}
+
 TEST_F(v2dNewTexts, TransformCloneAndCrayonHeights)
 {
     Tv2dNewText t(true);

@@ -1,5 +1,6 @@
 #include "v2d/Render/v2dRenders.h"
 
+#include "v2d/Render/v2dTextDrawing.h"
 #include "v2d/Render/v2dTransform.h"
 
 #include "Geometry2D/geoCircle2D.h"
@@ -387,10 +388,65 @@ std::string_view v2dClipText(std::string_view text)
     return text;
 }
 
+namespace
+{
+
+// A laid-out text in its own frame: the columns (left, centre, right) and
+// rows (top, middle, baseline, bottom as the axes run) of its grid, the
+// anchor cell's corner and the turn of the frame.
+struct TTextFrame
+{
+    double Cols[3];
+    double Rows[4];
+    double AnchorX, AnchorY;
+    double Cos, Sin;
+
+    TTextFrame(const Tv2dTransform& transform, const Tv2dDeviceSize& extent, const Tv2dFontMetrics& fm,
+               int horizontal, int vertical, double angle)
+    {
+        const double W = transform.DeviceToWorldLength(extent.Width);
+        const double H = transform.DeviceToWorldLength(extent.Height);
+        const double A = transform.DeviceToWorldLength(fm.Ascent);
+        const double D = transform.DeviceToWorldLength(fm.Descent);
+        int xDir = 1, yDir = 1;
+        transform.GetAxisDirections(xDir, yDir);
+        Cols[0] = xDir >= 0 ? 0 : W;
+        Cols[1] = W / 2;
+        Cols[2] = xDir >= 0 ? W : 0;
+        Rows[0] = yDir > 0 ? H : 0;
+        Rows[1] = H / 2;
+        Rows[2] = yDir > 0 ? D : A;
+        Rows[3] = yDir > 0 ? 0 : H;
+        AnchorX = Cols[v2dColumnOfHorizontal(horizontal)];
+        AnchorY = Rows[v2dRowOfVertical(vertical)];
+        const double rot = double(xDir * yDir) * angle;
+        Cos = std::cos(rot);
+        Sin = std::sin(rot);
+    }
+
+    // The world point of a grid cell of the text anchored at (x, y).
+    void Point(int col, int row, double x, double y, double& px, double& py) const
+    {
+        const double dx = Cols[col] - AnchorX, dy = Rows[row] - AnchorY;
+        px = SnapZero(dx * Cos - dy * Sin) + x;
+        py = SnapZero(dx * Sin + dy * Cos) + y;
+    }
+};
+
+} // namespace
+
+namespace
+{
+uint8_t TextQuality(uint8_t deviceKind)
+{
+    return deviceKind != dkScreen || Tv2dRasterizerSettings::Instance().DefaultQualityText ? fqDefault
+                                                                                           : fqDraft;
+}
+} // namespace
+
 uint8_t Tv2dTextRender::Quality() const
 {
-    return DeviceKind != dkScreen || Tv2dRasterizerSettings::Instance().DefaultQualityText ? fqDefault
-                                                                                           : fqDraft;
+    return TextQuality(DeviceKind);
 }
 
 void Tv2dTextRender::Layout(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform, double x, double y,
@@ -420,23 +476,13 @@ void Tv2dTextRender::LayoutIn(const Tv2dDeviceFont& base, Tv2dDeviceCanvas& canv
     const Tv2dDeviceSize extent = canvas.TextExtent(shown);
     const Tv2dFontMetrics fm = canvas.GetTextMetrics();
     canvas.SetFont(saved);
-    const double W = transform.DeviceToWorldLength(extent.Width);
-    const double H = transform.DeviceToWorldLength(extent.Height);
-    const double A = transform.DeviceToWorldLength(fm.Ascent);
-    const double D = transform.DeviceToWorldLength(fm.Descent);
-    int xDir = 1, yDir = 1;
-    transform.GetAxisDirections(xDir, yDir);
-    const double cols[3] = {xDir >= 0 ? 0 : W, W / 2, xDir >= 0 ? W : 0};
-    const double rows[4] = {yDir > 0 ? H : 0, H / 2, yDir > 0 ? D : A, yDir > 0 ? 0 : H};
-    const double ax = cols[v2dColumnOfHorizontal(horizontal)];
-    const double ay = rows[v2dRowOfVertical(vertical)];
-    const double rot = double(xDir * yDir) * angle;
-    const double c = std::cos(rot), s = std::sin(rot);
+    const TTextFrame frame(transform, extent, fm, horizontal, vertical, angle);
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 4; ++row)
         {
-            const double px = cols[col] - ax, py = rows[row] - ay;
-            Metric.At(col, row).SetXY(SnapZero(px * c - py * s) + x, SnapZero(px * s + py * c) + y);
+            double px, py;
+            frame.Point(col, row, x, y, px, py);
+            Metric.At(col, row).SetXY(px, py);
         }
     Metric.Canvas = &canvas;
     Metric.Transform = &transform;
@@ -457,6 +503,30 @@ void Tv2dTextRender::Draw()
     Canvas->TextOut(p.X, p.Y, v2dClipText(Text));
     Canvas->SetTextAlign(savedAlign);
     Canvas->SetFont(saved);
+}
+
+void v2dDrawTextAt(const Tv2dTextRender& render, Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform,
+                   double x, double y, std::string_view text, int horizontal, int vertical, double height,
+                   double angle, int32_t charSet)
+{
+    if (!render.Enabled)
+        return;
+    const Tv2dDeviceFont saved = canvas.GetFont();
+    const uint32_t savedAlign = canvas.GetTextAlign();
+    const int32_t pixels = v2dTextHeightPixels(saved, transform, height);
+    canvas.SetFont(v2dMakeTextFont(saved, pixels, angle, charSet, TextQuality(render.DeviceKind)));
+    const std::string_view shown = v2dClipText(text);
+    const Tv2dDeviceSize extent = canvas.TextExtent(shown);
+    const Tv2dFontMetrics fm = canvas.GetTextMetrics();
+    // the origin of the layout: the left end of the baseline
+    double ox, oy;
+    TTextFrame(transform, extent, fm, horizontal, vertical, angle).Point(0, 2, x, y, ox, oy);
+    canvas.SetBackgroundMode(true);
+    canvas.SetTextAlign(taBaseline | taLeft);
+    const Tv2dDevicePoint p = transform.WorldToDevicePoint(ox, oy);
+    canvas.TextOut(p.X, p.Y, shown);
+    canvas.SetTextAlign(savedAlign);
+    canvas.SetFont(saved);
 }
 
 void Tv2dTextRender::Reset()

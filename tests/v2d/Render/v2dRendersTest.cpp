@@ -1,5 +1,6 @@
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/Render/v2dTextDrawing.h"
 
 #include "Geometry2D/geoCircle2D.h"
 #include "Geometry2D/geoLine2D.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace sy
 {
@@ -258,6 +260,61 @@ TEST(v2dTextLayout, LayoutInAGivenFontLeavesTheCanvasFont)
             EXPECT_EQ(r.Metric.At(2, 3).X, byOwn.Metric.At(2, 3).X);
             EXPECT_EQ(device.GetFont(), own);
         }
+}
+
+// Drawing at once draws what laying out and then drawing the laid-out
+// text draws: the same point, font, alignment and text, for every anchor
+// cell, turn and axis direction, on screens and paper; the canvas keeps its
+// font and alignment, and a disabled render draws nothing.
+TEST(v2dTextLayout, DrawingAtOnceDrawsWhatLayoutAndDrawDo)
+{
+    Tv2dDeviceFont base;
+    base.Name = "Courier";
+    base.Height = -17;
+    base.Color = 0x00AA00;
+    std::string longText(300, 'x');
+    for (int kind : {dkScreen, dkPrinter})
+        for (int yDir : {1, -1})
+            for (double angle : {0.0, 0.7, -2.9})
+                for (int h = 0; h < 3; ++h)
+                    for (int v = 0; v < 4; ++v)
+                        for (const char* text : {"Wand", "", longText.c_str()})
+                        {
+                            SCOPED_TRACE("kind " + std::to_string(kind) + " y " + std::to_string(yDir) +
+                                         " angle " + std::to_string(angle) + " cell " + std::to_string(h) +
+                                         "," + std::to_string(v) + " text of " +
+                                         std::to_string(std::strlen(text)));
+                            Tv2dTransform t;
+                            t.SetScale(37.5);
+                            t.SetAxisDirections(1, yDir);
+                            t.OffsetX = 3.25;
+                            Tv2dRecordingCanvas laid(kind), once(kind);
+                            for (Tv2dRecordingCanvas* d : {&laid, &once})
+                            {
+                                d->SetFont(base);
+                                d->SetTextAlign(taRight | taBottom);
+                            }
+                            Tv2dTextRender a(kind), b(kind);
+                            a.Layout(laid, t, 1.5, -2.25, text, h, v, 0.4, angle, 1);
+                            a.Draw();
+                            v2dDrawTextAt(b, once, t, 1.5, -2.25, text, h, v, 0.4, angle, 1);
+                            EXPECT_EQ(once.Text(true), laid.Text(true));
+                            ASSERT_EQ(once.Calls().size(), laid.Calls().size());
+                            for (size_t i = 0; i < once.Calls().size(); ++i)
+                            {
+                                EXPECT_EQ(once.Calls()[i].Points, laid.Calls()[i].Points);
+                                EXPECT_EQ(once.Calls()[i].Font, laid.Calls()[i].Font);
+                                EXPECT_EQ(once.Calls()[i].Text, laid.Calls()[i].Text);
+                            }
+                            EXPECT_EQ(once.GetFont(), base);
+                            EXPECT_EQ(once.GetTextAlign(), uint32_t(taRight | taBottom));
+                            EXPECT_FALSE(b.LaidOut);
+                        }
+    Tv2dRecordingCanvas device;
+    Tv2dTextRender off(dkScreen);
+    off.Enabled = false;
+    v2dDrawTextAt(off, device, Tv2dTransform(), 0, 0, "ab", 0, 0, 10, 0, 1);
+    EXPECT_TRUE(device.Calls().empty());
 }
 
 TEST(v2dTextLayout, LongTextsAreCutWithoutBreakingACharacter)
