@@ -22,6 +22,7 @@ class IspDataBlockReader;
 class IspFieldWriter;
 class TgeoBoundingBox2D;
 class TgeoTransform2D;
+class Tv2dObject;
 class Tv2dViewManager;
 
 class TfigEntity : public TObject
@@ -105,6 +106,11 @@ class TfigLine : public TfigEntity
 
     TgeoLine2D Line;
     uint8_t LineKind = lkSegment;
+
+    // The display object of the line, at its level, made in the view's
+    // store; it goes in with the line crayon of its depiction (a list of
+    // entities hands lines of one depiction over in runs).
+    std::unique_ptr<Tv2dObject> MakeDisplayObject(Tv2dViewManager& viewManager) const;
 };
 
 class TfigPolyline : public TfigEntity

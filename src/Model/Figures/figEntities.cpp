@@ -6,6 +6,7 @@
 #include "Persistence/spInterfaced.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlSingleton.h"
+#include "v2d/v2dObjects.h"
 #include "v2d/v2dViewManager.h"
 
 namespace sy
@@ -146,8 +147,36 @@ void TfigEntityList::Transform(const TgeoTransform2D& transform)
 
 void TfigEntityList::AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner)
 {
+    // A drawing has its lines by the thousand, mostly one depiction after
+    // the other: such a run goes to the view in one call, with its crayon
+    // resolved once. Runs are cut short so that each object is added soon
+    // after it was made, as the other entities are.
+    constexpr size_t kRun = 256;
+    std::vector<std::unique_ptr<Tv2dObject>> run;
+    const std::string* depiction = nullptr;
+    auto flush = [&]
+    {
+        if (run.empty())
+            return;
+        viewManager.AddObjects(run, owner, TfigEntityDepictions::Instance().GetLineCrayon(*depiction), 3, -1);
+        run.clear();
+    };
     for (TfigEntity* e : fItems)
-        e->AddDisplayObjects(viewManager, owner);
+    {
+        if (&e->ClassType() != &TfigLine::StaticClass())
+        {
+            flush();
+            e->AddDisplayObjects(viewManager, owner);
+            continue;
+        }
+        if (run.size() == kRun || (depiction && *depiction != e->DepictionName))
+            flush();
+        if (run.empty())
+            run.reserve(kRun);
+        depiction = &e->DepictionName;
+        run.push_back(static_cast<TfigLine*>(e)->MakeDisplayObject(viewManager));
+    }
+    flush();
 }
 
 void TfigEntityList::AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D* transform) const
