@@ -212,7 +212,12 @@ void Tv2dViewManager::AddObjects(std::span<std::unique_ptr<Tv2dObject>> objects,
         Register(obj);
         obj.SetOwner(owner);
         Tv2dObject* o = slot.release();
-        Tv2dObjectNode* node = target.AddObjectByLevel(o, OrderFor(owner, list, o->Level));
+        // without places kept from owners deleted in the bracket (a view
+        // built anew) the next order is what OrderFor would answer
+        const uint32_t order = fVacated.empty() && fLastOrder < std::numeric_limits<uint32_t>::max()
+                                   ? ++fLastOrder
+                                   : OrderFor(owner, list, o->Level);
+        Tv2dObjectNode* node = target.AddObjectByLevel(o, order);
         Changed = true;
         Tv2dLayerNode* layerNode = layer ? layer->AddNode(node) : nullptr;
         o->Prepare(*Canvas);

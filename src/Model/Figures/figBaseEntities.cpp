@@ -494,6 +494,11 @@ void TfigText::Transform(const TgeoTransform2D& transform)
 
 void TfigText::AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner)
 {
+    viewManager.AddObject(MakeDisplayObject(viewManager), owner, "", 3, -1);
+}
+
+std::unique_ptr<Tv2dObject> TfigText::MakeDisplayObject(Tv2dViewManager& viewManager) const
+{
     int xDir = 1, yDir = 1;
     if (viewManager.Canvas)
         viewManager.Canvas->GetAxisDirections(xDir, yDir);
@@ -506,7 +511,8 @@ void TfigText::AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner)
     shown->SetFontHeight(VectorHeight(TextHeight));
     shown->SetVertAlign(VertAlign);
     shown->SetHorzAlign(HorzAlign);
-    Add(viewManager, std::move(shown), owner, "", DrawLevel);
+    shown->Level = DrawLevel;
+    return shown;
 }
 
 bool TfigText::ReadData(IspDataBlockReader& reader)

@@ -315,16 +315,24 @@ TEST_F(OverlaysTest, AListAddsWhatItsEntitiesAddOneByOne)
         line->DrawLevel = level;
         entities.Add(std::move(line));
     };
+    auto addText = [&](double x, int32_t level)
+    {
+        auto text = std::make_unique<TfigText>();
+        text->Text = "T" + std::to_string(int(x));
+        text->Anchor.SetXY(x, 4);
+        text->TextHeight = 0.5;
+        text->DrawLevel = level;
+        entities.Add(std::move(text));
+    };
     for (int i = 0; i < 600; ++i)
         addLine(i, i < 300 || i % 7 == 0 ? "Zeichnung 1" : "Zeichnung 2", 50 + i % 3);
-    auto text = std::make_unique<TfigText>();
-    text->Text = "T";
-    text->TextHeight = 0.5;
-    entities.Add(std::move(text));
+    for (int i = 0; i < 3; ++i)
+        addText(i, 70 + i);
     auto point = std::make_unique<TfigPoint>();
     point->Position.SetXY(3, 3);
     entities.Add(std::move(point));
     addLine(-5, "Zeichnung 3", 80);
+    addText(-5, 71);
     addLine(-6, "Zeichnung 3", 20);
 
     TObject* owner = entities.First();
@@ -353,7 +361,7 @@ TEST_F(OverlaysTest, AListAddsWhatItsEntitiesAddOneByOne)
         return text;
     };
     const std::vector<std::string> expected = describe(*one);
-    ASSERT_EQ(expected.size(), 605u);
+    ASSERT_EQ(expected.size(), 608u);
     EXPECT_EQ(describe(*listed), expected);
 
     // the text shows its variant's text crayon at its own height
