@@ -17,6 +17,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <typeinfo>
 
 namespace sy
 {
@@ -80,7 +81,12 @@ Tv2dNewText::~Tv2dNewText() = default;
 
 void Tv2dNewText::SetText(const std::string& text, double x, double y, double angle, double direction)
 {
-    Provider = std::make_unique<Tv2dStaticTextProvider>(text);
+    // a static provider (what a text is made with) takes the text in place:
+    // a drawing sets the texts of thousands just made
+    if (Provider && typeid(*Provider) == typeid(Tv2dStaticTextProvider))
+        static_cast<Tv2dStaticTextProvider&>(*Provider).Text = text;
+    else
+        Provider = std::make_unique<Tv2dStaticTextProvider>(text);
     Anchor.SetXY(x, y);
     Angle = angle;
     Direction = direction >= 0 ? 1.0 : -1.0;

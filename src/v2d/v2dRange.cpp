@@ -3,6 +3,8 @@
 #include "v2d/v2dObjects.h"
 #include "v2d/v2dQueries.h"
 
+#include <algorithm>
+
 namespace sy
 {
 
@@ -10,6 +12,28 @@ namespace
 {
 constexpr int kRangeSplit = 2000;
 constexpr int kRangeMerge = kRangeSplit / 2;
+
+// The owner's union of filed boxes grown by one more (a valid one), in line:
+// a view files every object it shows. Both corners of the box go in, as
+// IncludeBox takes them.
+void IncludeFiled(TgeoBoundingBox2D& filed, const TgeoBoundingBox2D& box)
+{
+    const double minX = std::min(box.MinX, box.MaxX), maxX = std::max(box.MinX, box.MaxX);
+    const double minY = std::min(box.MinY, box.MaxY), maxY = std::max(box.MinY, box.MaxY);
+    if (!filed.Valid)
+    {
+        filed.MinX = minX;
+        filed.MinY = minY;
+        filed.MaxX = maxX;
+        filed.MaxY = maxY;
+        filed.Valid = true;
+        return;
+    }
+    filed.MinX = std::min(filed.MinX, minX);
+    filed.MinY = std::min(filed.MinY, minY);
+    filed.MaxX = std::max(filed.MaxX, maxX);
+    filed.MaxY = std::max(filed.MaxY, maxY);
+}
 } // namespace
 
 Tv2dQuadEntry::Tv2dQuadEntry(Tv2dObjectNode* node) : TgeoQuadEntry(node->Object->Owner), fNode(node->GetNode())
@@ -108,7 +132,7 @@ void Tv2dRange::Add(Tv2dObjectNode* node)
                 fLastFiled = &fFiledBoxes[obj->Owner];
                 fLastFiledOwner = obj->Owner;
             }
-            fLastFiled->IncludeBox(entry->Box);
+            IncludeFiled(*fLastFiled, entry->Box);
         }
         Tree->Add(entry);
         return;

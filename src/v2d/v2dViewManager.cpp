@@ -182,6 +182,60 @@ Tv2dObjectNode* Tv2dViewManager::AddObject(std::unique_ptr<Tv2dObject> obj, TObj
     return Add(std::move(obj), owner, crayon, snapFlags, viewList, TAddKind::ByLevel);
 }
 
+void Tv2dViewManager::AddObjects(std::span<std::unique_ptr<Tv2dObject>> objects, TObject* owner,
+                                 const std::string& crayon, uint8_t snapFlags, int viewList)
+{
+    // Each object goes the way of Add (by level) with the crayon: only the
+    // look-ups that give the same answer for all of them are taken out of
+    // the loop. Nothing an object does while it is added changes the
+    // crayons, the transformations, the lists or the current layer.
+    Tv2dAttribNode* attrib = crayon.empty() ? nullptr : Tv2dCrayons::Instance().Find(crayon);
+    const TgeoTransform2D* transform = HasTransform() ? GetTransform() : nullptr;
+    const bool blend = Blender && !Blender->IsEmpty();
+    const int list = ResolveViewList(viewList);
+    Tv2dViewList& target = DisplayList.GetViewList(list);
+    Tv2dLayer* const layer = Visibility.Current;
+    const bool indexed = Range.IsActive() && !Range.IsSuspended();
+    // found at the first object: a run of none makes no group
+    Tv2dGroup* group = nullptr;
+    for (std::unique_ptr<Tv2dObject>& slot : objects)
+    {
+        if (!slot)
+            continue;
+        Tv2dObject& obj = *slot;
+        if (attrib)
+            obj.SetAttribNode(attrib);
+        if (transform)
+            obj.Transform(*transform);
+        if (blend)
+            obj.SetColorBlend(Blender->TopValues());
+        Register(obj);
+        obj.SetOwner(owner);
+        Tv2dObject* o = slot.release();
+        // without places kept from owners deleted in the bracket (a view
+        // built anew) the next order is what OrderFor would answer
+        const uint32_t order = fVacated.empty() && fLastOrder < std::numeric_limits<uint32_t>::max()
+                                   ? ++fLastOrder
+                                   : OrderFor(owner, list, o->Level);
+        Tv2dObjectNode* node = target.AddObjectByLevel(o, order);
+        Changed = true;
+        Tv2dLayerNode* layerNode = layer ? layer->AddNode(node) : nullptr;
+        o->Prepare(*Canvas);
+        if (!group)
+        {
+            Touch(node->ViewList);
+            group = &Groups.FindOrCreate(owner);
+        }
+        group->AddObject(node, layerNode);
+        if (indexed && o->Pickable && o->State != dsPale && o->State != dsHidden)
+        {
+            Range.Add(node);
+            group->MarkIndexed();
+            o->SetExplodeFlags(snapFlags);
+        }
+    }
+}
+
 Tv2dObjectNode* Tv2dViewManager::AddObjectOnTop(std::unique_ptr<Tv2dObject> obj, TObject* owner,
                                                 const std::string& crayon, uint8_t snapFlags, int viewList)
 {

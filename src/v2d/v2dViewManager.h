@@ -16,6 +16,7 @@
 #include "Geometry2D/geoTransform2D.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -82,6 +83,15 @@ public:
     // Adding display objects; the manager owns them from then on.
     Tv2dObjectNode* AddObject(std::unique_ptr<Tv2dObject> obj, TObject* owner, const std::string& crayon,
                               uint8_t snapFlags, int viewList);
+    // A run of objects of one owner with one crayon, snap flags and view
+    // list, each at its own level, added as that many AddObject calls in
+    // the order given would add them; what cannot differ between them (the
+    // crayon, the transformation, the list, the layer, the group) is looked
+    // up once. A painter that makes such objects by the thousand (the lines
+    // of a drawing) hands them over so. The objects added leave the span;
+    // when adding throws, the ones not yet added stay in it.
+    void AddObjects(std::span<std::unique_ptr<Tv2dObject>> objects, TObject* owner, const std::string& crayon,
+                    uint8_t snapFlags, int viewList);
     Tv2dObjectNode* AddObjectOnTop(std::unique_ptr<Tv2dObject> obj, TObject* owner, const std::string& crayon,
                                    uint8_t snapFlags, int viewList);
     Tv2dObjectNode* AddObjectAtBottom(std::unique_ptr<Tv2dObject> obj, TObject* owner,

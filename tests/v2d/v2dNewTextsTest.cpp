@@ -13,6 +13,7 @@
 #include "v2dTestSupport.h"
 
 #include <cmath>
+#include <functional>
 
 namespace sy
 {
@@ -311,6 +312,48 @@ TEST_F(v2dNewTexts, DrawDrawsWhatTheLaidOutTextDraws)
                         EXPECT_EQ(onceDevice.GetFont(), laidDevice.GetFont());
                         EXPECT_FALSE(once.GetTextRender().LaidOut);
                     }
+}
+
+// A text set again shows only its latest text, also when it was made with a
+// provider of another kind; copies taken before keep theirs.
+TEST_F(v2dNewTexts, ATextSetAgainShowsItsLatestText)
+{
+    struct TCountingProvider : Tv2dStaticTextProvider
+    {
+        using Tv2dStaticTextProvider::Tv2dStaticTextProvider;
+        std::unique_ptr<Tv2dTextProvider> Clone() const override
+        {
+            return std::make_unique<TCountingProvider>(Text);
+        }
+        std::string GetText() const override { return "[" + Text + "]"; }
+    };
+    struct TCase
+    {
+        const char* Name;
+        std::function<std::unique_ptr<Tv2dTextProvider>()> Made;
+    };
+    const TCase cases[] = {
+        {"as made", nullptr},
+        {"without a provider", [] { return std::unique_ptr<Tv2dTextProvider>(); }},
+        {"a provider of a kind of its own", [] { return std::make_unique<TCountingProvider>("x"); }},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Tv2dNewText t(true);
+        if (c.Made)
+            t.Provider = c.Made();
+        t.SetText("first", 1, 2, 0, 1);
+        EXPECT_EQ(t.GetText(), "first");
+        auto copy = t.Clone();
+        t.SetText("the second, longer than any short string", 3, 4, 0.5, -1);
+        EXPECT_EQ(t.GetText(), "the second, longer than any short string");
+        EXPECT_EQ(t.Anchor.X, 3);
+        EXPECT_EQ(t.Direction, -1.0);
+        EXPECT_EQ(static_cast<Tv2dNewText&>(*copy).GetText(), "first");
+        t.SetText("", 0, 0, 0, 1);
+        EXPECT_EQ(t.GetText(), "");
+    }
 }
 
 TEST_F(v2dNewTexts, TransformCloneAndCrayonHeights)

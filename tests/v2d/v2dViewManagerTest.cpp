@@ -12,6 +12,7 @@
 #include "v2dTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -646,6 +647,148 @@ TEST_F(v2dViewManager, BlendsOfTheBlenderReachAddedObjects)
     EXPECT_FALSE(vm->Blender);
 }
 
+// A run handed over in one call makes the view that adding its objects one
+// by one makes: the same places in the same lists, crayon, transformation,
+// blend, owner, group and layer states, range entries and dirty bounds,
+// whatever the view was set to before the run.
+TEST_F(v2dViewManager, ARunAddsWhatItsObjectsAddedOneByOneAdd)
+{
+    Tv2dCrayons::Instance().DefineLineCrayon("RUN", 0x0000FF, 3, 0, psSolid);
+    TOwner o, other;
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(Tv2dViewManager&)> Before;
+        const char* Crayon;
+        int ViewList;
+    };
+    const TCase cases[] = {
+        {"plain, with a crayon", [](Tv2dViewManager&) {}, "RUN", 0},
+        {"the default list, an unknown crayon", [](Tv2dViewManager& m) { m.DefaultViewList = 2; }, "NOPE",
+         -1},
+        {"no crayon, a list past the last", [](Tv2dViewManager&) {}, "", 9},
+        {"under a transformation",
+         [](Tv2dViewManager& m)
+         {
+             TgeoTransform2D t;
+             t.Rotate(0.5);
+             t.Translate(30, -20);
+             m.PushTransform(t);
+         },
+         "RUN", 1},
+        {"under a blend",
+         [](Tv2dViewManager& m)
+         {
+             auto b = std::make_unique<Tv2dColorBlend>();
+             b->SetShifts(30, 0);
+             m.PushColorBlend(std::move(b));
+         },
+         "RUN", 0},
+        {"on a hidden layer",
+         [&](Tv2dViewManager& m)
+         {
+             m.SetCurrentLayer("L");
+             m.AddObject(Line(0, 90, 10, 90), &other, "", 3, 0);
+             m.HideLayer("L");
+         },
+         "RUN", 0},
+        {"an owner already selected",
+         [&](Tv2dViewManager& m)
+         {
+             m.AddObject(Line(0, 90, 10, 90), &o, "", 3, 0);
+             m.SelectOwner(&o);
+         },
+         "RUN", 0},
+        {"the range suspended", [](Tv2dViewManager& m) { m.SuspendRange(true); }, "RUN", 0},
+    };
+    // lines of three levels and a gap in the run
+    auto run = []
+    {
+        std::vector<std::unique_ptr<Tv2dObject>> objects;
+        const int32_t levels[] = {50, 20, 50, 80, 20};
+        for (int i = 0; i < 5; ++i)
+        {
+            auto line = Line(10 * i, 5, 10 * i + 8, 15 + i);
+            line->SetLevel(levels[i]);
+            objects.push_back(std::move(line));
+            if (i == 2)
+                objects.push_back(nullptr);
+        }
+        return objects;
+    };
+    auto describe = [&](Tv2dViewManager& m)
+    {
+        std::vector<std::string> text;
+        for (int i = 0; i < m.DisplayList.ViewListCount(); ++i)
+            m.DisplayList.GetViewList(i).ForEachNode(
+                [&](Tv2dObjectNode& n)
+                {
+                    Tv2dObject& obj = *n.Object;
+                    TgeoBoundingBox2D box;
+                    obj.AddBounds(box, nullptr);
+                    char line[200];
+                    std::snprintf(line, sizeof line,
+                                  "list %d owner %d level %d order %u state %d width %d blend %d "
+                                  "explode %d box %.6f %.6f %.6f %.6f",
+                                  i,
+                                  obj.Owner == &o       ? 1
+                                  : obj.Owner == &other ? 2
+                                                        : 0,
+                                  int(obj.Level), unsigned(n.Order), int(obj.State), obj.GetLineWidth(),
+                                  obj.Blend ? obj.Blend->ValueShift : -1, int(obj.ExplodeFlags), box.MinX,
+                                  box.MinY, box.MaxX, box.MaxY);
+                    text.push_back(line);
+                });
+        const Tv2dGroup* g = m.Groups.Find(&o);
+        text.push_back(g ? "group state " + std::to_string(g->State) + " indexed " +
+                               std::to_string(g->HasIndexed) + " objects " + std::to_string(g->Objects.size())
+                         : "no group");
+        const Tv2dLayer* layer = m.Visibility.Find("L");
+        text.push_back("layer " + (layer ? std::to_string(layer->Objects->Count()) : std::string("none")));
+        char dirty[120];
+        std::snprintf(dirty, sizeof dirty, "dirty %d %.6f %.6f %.6f %.6f", int(m.DirtyBox.IsValid()),
+                      m.DirtyBox.MinX, m.DirtyBox.MinY, m.DirtyBox.MaxX, m.DirtyBox.MaxY);
+        text.push_back(dirty);
+        text.push_back("entries " + std::to_string(m.Range.TreeEntryCount()));
+        for (double x : {4.0, 14.0, 34.0})
+        {
+            Tv2dSingleQuery q(0xFFFF, &canvas);
+            q.SetWorldPoint(x, 10, 6);
+            m.RunQuery(q);
+            text.push_back("picked " + std::to_string(q.Candidates.Count()));
+        }
+        return text;
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto single = Tv2dViewManager::CreateForScreen(canvas);
+        c.Before(*single);
+        for (auto& obj : run())
+            single->AddObject(std::move(obj), &o, c.Crayon, 3, c.ViewList);
+        auto batch = Tv2dViewManager::CreateForScreen(canvas);
+        c.Before(*batch);
+        std::vector<std::unique_ptr<Tv2dObject>> objects = run();
+        batch->AddObjects(objects, &o, c.Crayon, 3, c.ViewList);
+        for (const auto& obj : objects)
+            EXPECT_EQ(obj, nullptr); // all taken
+        const std::vector<std::string> expected = describe(*single);
+        EXPECT_EQ(describe(*batch), expected);
+        // whole redraws alike
+        device.ClearLog();
+        single->Redraw(nullptr, 1, false);
+        const std::vector<std::string> drawn = device.Lines();
+        device.ClearLog();
+        batch->Redraw(nullptr, 1, false);
+        EXPECT_EQ(device.Lines(), drawn);
+    }
+    // a run of none makes no group
+    std::vector<std::unique_ptr<Tv2dObject>> none(2);
+    vm->AddObjects(none, &o, "RUN", 3, 0);
+    EXPECT_EQ(vm->Groups.Find(&o), nullptr);
+    EXPECT_TRUE(vm->IsEmpty());
+}
+
 TEST_F(v2dViewManager, ZoomToExtentsFitsTheScene)
 {
     TOwner o;
@@ -692,21 +835,29 @@ TEST_F(v2dViewManager, ExplicitCanvasRedrawErasesTheBackgroundFirst)
 struct v2dDrawOrder : v2dViewManager
 {
     TOwner a, b, c;
+    // Painters hand their objects over in one run each.
+    bool Runs = false;
     TOwner* OwnerOf(char name) { return name == 'A' ? &a : name == 'B' ? &b : &c; }
     void Paint(char name, bool extra)
     {
         TObject* owner = OwnerOf(name);
         const double y = name == 'A' ? 10 : name == 'B' ? 20 : 30;
+        std::vector<std::unique_ptr<Tv2dObject>> objects;
         if (name == 'B')
         {
             auto low = Line(0, y, 100, y);
             low->SetLevel(20);
-            vm->AddObject(std::move(low), owner, "", 3, 0);
-            vm->AddObject(Line(0, y + 1, 100, y + 1), owner, "", 3, 0);
+            objects.push_back(std::move(low));
+            objects.push_back(Line(0, y + 1, 100, y + 1));
         }
-        vm->AddObject(Line(0, y + 2, 100, y + 2), owner, "", 3, 0);
+        objects.push_back(Line(0, y + 2, 100, y + 2));
         if (extra)
-            vm->AddObject(Line(0, y + 3, 100, y + 3), owner, "", 3, 0);
+            objects.push_back(Line(0, y + 3, 100, y + 3));
+        if (Runs)
+            vm->AddObjects(objects, owner, "", 3, 0);
+        else
+            for (auto& obj : objects)
+                vm->AddObject(std::move(obj), owner, "", 3, 0);
     }
     void PaintFresh()
     {
@@ -779,19 +930,21 @@ TEST_F(v2dDrawOrder, OwnersKeepTheirPlacesInTheirLevel)
         {"painted again while another is pale", {"pale C", "paint AB", "normal C"}, "BABBC"},
     };
     for (const TCase& tc : cases)
-    {
-        SCOPED_TRACE(tc.Name);
-        vm = Tv2dViewManager::CreateForScreen(canvas);
-        PaintFresh();
-        const std::vector<std::string> fresh = WholeRedraw();
-        for (const std::string& step : tc.Steps)
-            Run(step);
-        EXPECT_EQ(Order(), tc.Order);
-        if (Order() == "BABBC")
+        for (bool runs : {false, true})
         {
-            EXPECT_EQ(WholeRedraw(), fresh);
+            SCOPED_TRACE(std::string(tc.Name) + (runs ? ", in runs" : ""));
+            Runs = runs;
+            vm = Tv2dViewManager::CreateForScreen(canvas);
+            PaintFresh();
+            const std::vector<std::string> fresh = WholeRedraw();
+            for (const std::string& step : tc.Steps)
+                Run(step);
+            EXPECT_EQ(Order(), tc.Order);
+            if (Order() == "BABBC")
+            {
+                EXPECT_EQ(WholeRedraw(), fresh);
+            }
         }
-    }
 }
 
 // Orders of one level: an object painted again goes in after the last object

@@ -6,6 +6,7 @@
 #include "Model/Figures/figEntityDepictions.h"
 #include "Model/Figures/modCircles2D.h"
 #include "Persistence/spInterfaced.h"
+#include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -159,10 +160,16 @@ void TfigLine::Transform(const TgeoTransform2D& transform)
     Line.Transform(transform);
 }
 
-void TfigLine::AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner)
+std::unique_ptr<Tv2dObject> TfigLine::MakeDisplayObject(Tv2dViewManager& viewManager) const
 {
     auto shown = viewManager.Make<Tv2dLine>(LineKind, Line.P1.X, Line.P1.Y, Line.P2.X, Line.P2.Y, true);
-    Add(viewManager, std::move(shown), owner, Pens().GetLineCrayon(DepictionName), DrawLevel);
+    shown->Level = DrawLevel;
+    return shown;
+}
+
+void TfigLine::AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner)
+{
+    viewManager.AddObject(MakeDisplayObject(viewManager), owner, Pens().GetLineCrayon(DepictionName), 3, -1);
 }
 
 bool TfigLine::ReadData(IspDataBlockReader& reader)
@@ -487,16 +494,25 @@ void TfigText::Transform(const TgeoTransform2D& transform)
 
 void TfigText::AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner)
 {
+    viewManager.AddObject(MakeDisplayObject(viewManager), owner, "", 3, -1);
+}
+
+std::unique_ptr<Tv2dObject> TfigText::MakeDisplayObject(Tv2dViewManager& viewManager) const
+{
     int xDir = 1, yDir = 1;
     if (viewManager.Canvas)
         viewManager.Canvas->GetAxisDirections(xDir, yDir);
     auto shown = viewManager.Make<Tv2dNewText>(true);
     shown->SetText(Text, Anchor.X, Anchor.Y, Angle, yDir >= 0 ? 1.0 : -1.0);
-    shown->SetCrayon(Pens().GetTextCrayon(DepictionName));
+    // the crayon without its height: the text's own height is set next,
+    // what the crayon's would have been adopted for only to be dropped
+    if (Tv2dAttribNode* crayon = Tv2dCrayons::Instance().Find(Pens().GetTextCrayon(DepictionName)))
+        shown->Tv2dObject::SetAttribNode(crayon);
     shown->SetFontHeight(VectorHeight(TextHeight));
     shown->SetVertAlign(VertAlign);
     shown->SetHorzAlign(HorzAlign);
-    Add(viewManager, std::move(shown), owner, "", DrawLevel);
+    shown->Level = DrawLevel;
+    return shown;
 }
 
 bool TfigText::ReadData(IspDataBlockReader& reader)

@@ -22,6 +22,7 @@ class IspDataBlockReader;
 class IspFieldWriter;
 class TgeoBoundingBox2D;
 class TgeoTransform2D;
+class Tv2dObject;
 class Tv2dViewManager;
 
 class TfigEntity : public TObject
@@ -105,6 +106,11 @@ class TfigLine : public TfigEntity
 
     TgeoLine2D Line;
     uint8_t LineKind = lkSegment;
+
+    // The display object of the line, at its level, made in the view's
+    // store; it goes in with the line crayon of its depiction (an entity
+    // list hands the lines of one depiction to the view in runs).
+    std::unique_ptr<Tv2dObject> MakeDisplayObject(Tv2dViewManager& viewManager) const;
 };
 
 class TfigPolyline : public TfigEntity
@@ -163,6 +169,11 @@ class TfigText : public TfigEntity
     uint8_t HorzAlign = 1;
     uint8_t VertAlign = 2;
     TgeoPoint2D AxisDirections{1, 1};
+
+    // The display object of the text, at its level, with its crayon and
+    // height, made in the view's store; it goes in without a crayon of the
+    // view (texts go to the view in runs like lines).
+    std::unique_ptr<Tv2dObject> MakeDisplayObject(Tv2dViewManager& viewManager) const;
 };
 
 } // namespace sy

@@ -6,6 +6,7 @@
 #include "Persistence/spInterfaced.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlSingleton.h"
+#include "v2d/v2dObjects.h"
 #include "v2d/v2dViewManager.h"
 
 namespace sy
@@ -146,8 +147,45 @@ void TfigEntityList::Transform(const TgeoTransform2D& transform)
 
 void TfigEntityList::AddDisplayObjects(Tv2dViewManager& viewManager, TObject* owner)
 {
+    // A drawing has its lines and texts by the thousand, mostly one kind and
+    // depiction after the other: such a run goes to the view in one call,
+    // with its crayon resolved once (a line's is the one of its depiction; a
+    // text carries its own). Runs are cut short so that each object is added
+    // soon after it was made, as the other entities are.
+    constexpr size_t kRun = 256;
+    std::vector<std::unique_ptr<Tv2dObject>> run;
+    const TClassInfo* runKind = nullptr;
+    const std::string* depiction = nullptr;
+    auto flush = [&]
+    {
+        if (run.empty())
+            return;
+        const bool lines = runKind == &TfigLine::StaticClass();
+        viewManager.AddObjects(run, owner,
+                               lines ? TfigEntityDepictions::Instance().GetLineCrayon(*depiction) : std::string(),
+                               3, -1);
+        run.clear();
+    };
     for (TfigEntity* e : fItems)
-        e->AddDisplayObjects(viewManager, owner);
+    {
+        const TClassInfo* kind = &e->ClassType();
+        const bool line = kind == &TfigLine::StaticClass();
+        if (!line && kind != &TfigText::StaticClass())
+        {
+            flush();
+            e->AddDisplayObjects(viewManager, owner);
+            continue;
+        }
+        if (run.size() == kRun || kind != runKind || (line && *depiction != e->DepictionName))
+            flush();
+        if (run.empty())
+            run.reserve(kRun);
+        runKind = kind;
+        depiction = &e->DepictionName;
+        run.push_back(line ? static_cast<TfigLine*>(e)->MakeDisplayObject(viewManager)
+                           : static_cast<TfigText*>(e)->MakeDisplayObject(viewManager));
+    }
+    flush();
 }
 
 void TfigEntityList::AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D* transform) const

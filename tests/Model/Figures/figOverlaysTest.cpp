@@ -13,6 +13,8 @@
 #include "Utils/utlMessageSink.h"
 #include "Utils/utlTraceLog.h"
 #include "Views/visCrayons.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/v2dCircles.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dNewTexts.h"
@@ -296,6 +298,90 @@ TEST_F(OverlaysTest, PaintsLayersUnderThePlacementWithBoundsAndGrips)
     {
         EXPECT_EQ(ShownOf<Tv2dPolyHatch>(overlay).size(), 1u);
     }
+}
+
+// The lines of an entity list go to the view in runs: what the list adds is
+// what its entities add one by one, in the same order with the same crayons
+// and levels, where the depiction changes, another kind comes between and a
+// run is cut for its length.
+TEST_F(OverlaysTest, AListAddsWhatItsEntitiesAddOneByOne)
+{
+    TfigEntityList entities;
+    auto addLine = [&](double x, const std::string& depiction, int32_t level)
+    {
+        auto line = std::make_unique<TfigLine>();
+        line->Line.SetCoords(x, 0, x + 1, 2);
+        line->DepictionName = depiction;
+        line->DrawLevel = level;
+        entities.Add(std::move(line));
+    };
+    auto addText = [&](double x, int32_t level)
+    {
+        auto text = std::make_unique<TfigText>();
+        text->Text = "T" + std::to_string(int(x));
+        text->Anchor.SetXY(x, 4);
+        text->TextHeight = 0.5;
+        text->DrawLevel = level;
+        entities.Add(std::move(text));
+    };
+    for (int i = 0; i < 600; ++i)
+        addLine(i, i < 300 || i % 7 == 0 ? "Zeichnung 1" : "Zeichnung 2", 50 + i % 3);
+    for (int i = 0; i < 3; ++i)
+        addText(i, 70 + i);
+    auto point = std::make_unique<TfigPoint>();
+    point->Position.SetXY(3, 3);
+    entities.Add(std::move(point));
+    addLine(-5, "Zeichnung 3", 80);
+    addText(-5, 71);
+    addLine(-6, "Zeichnung 3", 20);
+
+    TObject* owner = entities.First();
+    auto one = Tv2dViewManager::CreateForScreen(canvas);
+    for (int i = 0; i < entities.Count(); ++i)
+        entities.Items(i)->AddDisplayObjects(*one, owner);
+    auto listed = Tv2dViewManager::CreateForScreen(canvas);
+    entities.AddDisplayObjects(*listed, owner);
+
+    auto describe = [&](Tv2dViewManager& m)
+    {
+        std::vector<std::string> text;
+        m.DisplayList.GetViewList(0).ForEachNode(
+            [&](Tv2dObjectNode& n)
+            {
+                TgeoBoundingBox2D box;
+                n.Object->AddBounds(box, &canvas);
+                text.push_back(std::string(n.Object->ClassType().Name) + " level " +
+                               std::to_string(n.Object->Level) + " order " + std::to_string(n.Order) +
+                               " crayon " +
+                               std::to_string(reinterpret_cast<uintptr_t>(n.Object->AttribNode)) + " box " +
+                               std::to_string(box.MinX) + " " + std::to_string(box.MinY) + " " +
+                               std::to_string(box.MaxX) + " " + std::to_string(box.MaxY));
+            });
+        text.push_back("entries " + std::to_string(m.Range.TreeEntryCount()));
+        return text;
+    };
+    const std::vector<std::string> expected = describe(*one);
+    ASSERT_EQ(expected.size(), 608u);
+    EXPECT_EQ(describe(*listed), expected);
+
+    // the text shows its variant's text crayon at its own height
+    Tv2dNewText* shown = nullptr;
+    listed->DisplayList.GetViewList(0).ForEachNode(
+        [&](Tv2dObjectNode& n)
+        {
+            if (auto* t = dynamic_cast<Tv2dNewText*>(n.Object))
+                shown = t;
+        });
+    ASSERT_NE(shown, nullptr);
+    const std::string crayon = TfigEntityDepictions::Instance().GetTextCrayon("");
+    ASSERT_NE(Tv2dCrayons::Instance().Find(crayon), nullptr);
+    EXPECT_EQ(shown->AttribNode, Tv2dCrayons::Instance().Find(crayon));
+    auto* height = dynamic_cast<Tv2dVectorFontHeight*>(shown->FontHeight.get());
+    ASSERT_NE(height, nullptr);
+    for (double h : height->ScreenHeight)
+        EXPECT_EQ(h, 0.5);
+    for (double h : height->PrintHeight)
+        EXPECT_EQ(h, 0.5);
 }
 
 TEST_F(OverlaysTest, TheTenDrawingVariantsUseTheNumberedPens)
