@@ -47,6 +47,8 @@ Tv2dCanvas::Tv2dCanvas(Tv2dDeviceCanvas& canvas, int32_t deviceKind)
       fCanvas(&canvas), fTransform(std::make_unique<Tv2dTransform>()),
       fBackgroundColor(canvas.GetBrush().Color)
 {
+    // the device is this canvas's for its whole life
+    fTextRender.OwnDevice = &canvas;
     Tv2dDeviceFont font = canvas.GetFont();
     font.Name = "Arial";
     canvas.SetFont(font);

@@ -424,29 +424,21 @@ struct TTextFrame
         Sin = std::sin(rot);
     }
 
-    // The world point of a grid cell of the text anchored at (x, y).
-    void Point(int col, int row, double x, double y, double& px, double& py) const
+    // Where a grid cell of the text lies from its anchor.
+    void Offset(int col, int row, double& ox, double& oy) const
     {
         const double dx = Cols[col] - AnchorX, dy = Rows[row] - AnchorY;
-        px = SnapZero(dx * Cos - dy * Sin) + x;
-        py = SnapZero(dx * Sin + dy * Cos) + y;
+        ox = SnapZero(dx * Cos - dy * Sin);
+        oy = SnapZero(dx * Sin + dy * Cos);
     }
 };
 
 } // namespace
 
-namespace
-{
-uint8_t TextQuality(uint8_t deviceKind)
-{
-    return deviceKind != dkScreen || Tv2dRasterizerSettings::Instance().DefaultQualityText ? fqDefault
-                                                                                           : fqDraft;
-}
-} // namespace
-
 uint8_t Tv2dTextRender::Quality() const
 {
-    return TextQuality(DeviceKind);
+    return DeviceKind != dkScreen || Tv2dRasterizerSettings::Instance().DefaultQualityText ? fqDefault
+                                                                                           : fqDraft;
 }
 
 void Tv2dTextRender::Layout(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform, double x, double y,
@@ -469,25 +461,79 @@ void Tv2dTextRender::LayoutIn(const Tv2dDeviceFont& base, Tv2dDeviceCanvas& canv
     Angle = angle;
     // base may be the canvas's own font: read before the canvas changes it
     FontHeight = -v2dTextHeightPixels(base, transform, height);
-    Tv2dDeviceFont made = v2dMakeTextFont(base, -FontHeight, angle, charSet, Quality());
-    const Tv2dDeviceFont saved = canvas.GetFont();
-    canvas.SetFont(made);
-    const std::string_view shown = v2dClipText(text);
-    const Tv2dDeviceSize extent = canvas.TextExtent(shown);
-    const Tv2dFontMetrics fm = canvas.GetTextMetrics();
-    canvas.SetFont(saved);
-    const TTextFrame frame(transform, extent, fm, horizontal, vertical, angle);
-    for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 4; ++row)
+    const Tv2dDeviceFont made = v2dMakeTextFont(base, -FontHeight, angle, charSet, Quality());
+    const TShape& shape =
+        ShapeOf(canvas, transform, made, v2dClipText(text), horizontal, vertical, angle, false);
+    for (int col = 0; col < Tv2dTextMetric::ColumnCount; ++col)
+        for (int row = 0; row < Tv2dTextMetric::RowCount; ++row)
         {
-            double px, py;
-            frame.Point(col, row, x, y, px, py);
-            Metric.At(col, row).SetXY(px, py);
+            const size_t i = size_t(col * Tv2dTextMetric::RowCount + row);
+            Metric.At(col, row).SetXY(shape.Dx[i] + x, shape.Dy[i] + y);
         }
     Metric.Canvas = &canvas;
     Metric.Transform = &transform;
     Metric.Origin.AssignPoint(Metric.At(0, 2));
     LaidOut = true;
+}
+
+const Tv2dTextRender::TShape& Tv2dTextRender::ShapeOf(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform,
+                                                     const Tv2dDeviceFont& made, std::string_view shown,
+                                                     int horizontal, int vertical, double angle, bool fontSet)
+{
+    int xDir = 1, yDir = 1;
+    transform.GetAxisDirections(xDir, yDir);
+    const bool own = &canvas == OwnDevice;
+    if (own)
+        // every input of the shape is compared (a NaN never matches)
+        for (size_t k : {fLastShape, 1 - fLastShape})
+        {
+            const TShape& s = fShapes[k];
+            if (s.Kept && s.Scale == transform.Scale && s.Angle == angle && s.XDir == xDir && s.YDir == yDir &&
+                s.Horizontal == horizontal && s.Vertical == vertical && s.Text == shown && s.Font == made)
+            {
+                fLastShape = k;
+                return s;
+            }
+        }
+    // the kept shape not used last makes room
+    TShape& shape = own ? fShapes[1 - fLastShape] : fShapes[2];
+    shape.Kept = false; // until measured whole
+    Tv2dDeviceSize extent;
+    Tv2dFontMetrics fm;
+    if (fontSet)
+    {
+        extent = canvas.TextExtent(shown);
+        fm = canvas.GetTextMetrics();
+    }
+    else
+    {
+        const Tv2dDeviceFont saved = canvas.GetFont();
+        canvas.SetFont(made);
+        extent = canvas.TextExtent(shown);
+        fm = canvas.GetTextMetrics();
+        canvas.SetFont(saved);
+    }
+    const TTextFrame frame(transform, extent, fm, horizontal, vertical, angle);
+    for (int col = 0; col < Tv2dTextMetric::ColumnCount; ++col)
+        for (int row = 0; row < Tv2dTextMetric::RowCount; ++row)
+        {
+            const size_t i = size_t(col * Tv2dTextMetric::RowCount + row);
+            frame.Offset(col, row, shape.Dx[i], shape.Dy[i]);
+        }
+    if (own)
+    {
+        shape.Font = made;
+        shape.Text.assign(shown);
+        shape.Scale = transform.Scale;
+        shape.Angle = angle;
+        shape.XDir = xDir;
+        shape.YDir = yDir;
+        shape.Horizontal = horizontal;
+        shape.Vertical = vertical;
+        shape.Kept = true;
+        fLastShape = 1 - fLastShape;
+    }
+    return shape;
 }
 
 void Tv2dTextRender::Draw()
@@ -505,22 +551,23 @@ void Tv2dTextRender::Draw()
     Canvas->SetFont(saved);
 }
 
-void v2dDrawTextAt(const Tv2dTextRender& render, Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform,
-                   double x, double y, std::string_view text, int horizontal, int vertical, double height,
-                   double angle, int32_t charSet)
+void v2dDrawTextAt(Tv2dTextRender& render, Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform, double x,
+                   double y, std::string_view text, int horizontal, int vertical, double height, double angle,
+                   int32_t charSet)
 {
     if (!render.Enabled)
         return;
     const Tv2dDeviceFont saved = canvas.GetFont();
     const uint32_t savedAlign = canvas.GetTextAlign();
     const int32_t pixels = v2dTextHeightPixels(saved, transform, height);
-    canvas.SetFont(v2dMakeTextFont(saved, pixels, angle, charSet, TextQuality(render.DeviceKind)));
+    const Tv2dDeviceFont made = v2dMakeTextFont(saved, pixels, angle, charSet, render.Quality());
+    canvas.SetFont(made);
     const std::string_view shown = v2dClipText(text);
-    const Tv2dDeviceSize extent = canvas.TextExtent(shown);
-    const Tv2dFontMetrics fm = canvas.GetTextMetrics();
     // the origin of the layout: the left end of the baseline
-    double ox, oy;
-    TTextFrame(transform, extent, fm, horizontal, vertical, angle).Point(0, 2, x, y, ox, oy);
+    const size_t origin = 0 * Tv2dTextMetric::RowCount + 2;
+    const Tv2dTextRender::TShape& shape =
+        render.ShapeOf(canvas, transform, made, shown, horizontal, vertical, angle, true);
+    const double ox = shape.Dx[origin] + x, oy = shape.Dy[origin] + y;
     canvas.SetBackgroundMode(true);
     canvas.SetTextAlign(taBaseline | taLeft);
     const Tv2dDevicePoint p = transform.WorldToDevicePoint(ox, oy);

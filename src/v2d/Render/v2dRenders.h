@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace sy
 {
@@ -131,6 +132,13 @@ public:
     const Tv2dTransform* Transform = nullptr;
     Tv2dTextMetric Metric;
     Tv2dDeviceCanvas* Canvas = nullptr;
+    // The device the render belongs to (its canvas's). On it the grids of
+    // the last layouts are kept relative to their anchors: the next text in
+    // the same font, size, turn, anchor cell and scale (the labels of a
+    // plan, culled and drawn at every redraw) is moved there instead of
+    // being measured again. A device measures a font alike all its life;
+    // other devices are always measured.
+    Tv2dDeviceCanvas* OwnDevice = nullptr;
 
     // Lays the text out in the canvas's font.
     void Layout(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform, double x, double y,
@@ -146,6 +154,30 @@ public:
 
 private:
     uint8_t Quality() const;
+
+    // The grid of a layout relative to its anchor, with what it depends on.
+    struct TShape
+    {
+        bool Kept = false;
+        Tv2dDeviceFont Font;
+        std::string Text;
+        double Scale = 0, Angle = 0;
+        int XDir = 0, YDir = 0, Horizontal = 0, Vertical = 0;
+        double Dx[Tv2dTextMetric::ColumnCount * Tv2dTextMetric::RowCount] = {};
+        double Dy[Tv2dTextMetric::ColumnCount * Tv2dTextMetric::RowCount] = {};
+    };
+    // Two kept shapes (views cull texts at one scale and draw them at
+    // another) and one for other devices.
+    TShape fShapes[3];
+    size_t fLastShape = 0;
+    // The shape of the text in the font made for it, measured unless kept;
+    // fontSet tells that the canvas holds that font already.
+    const TShape& ShapeOf(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform, const Tv2dDeviceFont& made,
+                          std::string_view shown, int horizontal, int vertical, double angle, bool fontSet);
+
+    friend void v2dDrawTextAt(Tv2dTextRender& render, Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform,
+                              double x, double y, std::string_view text, int horizontal, int vertical,
+                              double height, double angle, int32_t charSet);
 };
 
 class Tv2dHatchRender

@@ -15,9 +15,10 @@ class Tv2dTextRender;
 class Tv2dTransform;
 
 // Draws what render.Layout with these arguments followed by render.Draw
-// draws (nothing when the render is disabled), leaving the render as it
-// was and the canvas's font and text alignment as they were.
-void v2dDrawTextAt(const Tv2dTextRender& render, Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform,
+// draws (nothing when the render is disabled), leaving the render's layout
+// as it was (the shapes it keeps may change) and the canvas's font and text
+// alignment as they were.
+void v2dDrawTextAt(Tv2dTextRender& render, Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform,
                    double x, double y, std::string_view text, int horizontal, int vertical, double height,
                    double angle, int32_t charSet);
 

@@ -317,6 +317,130 @@ TEST(v2dTextLayout, DrawingAtOnceDrawsWhatLayoutAndDrawDo)
     EXPECT_TRUE(device.Calls().empty());
 }
 
+// A render keeps the grids of its last layouts on its own device and moves
+// them for the next text whose shape has the same inputs. After a first
+// text, laid out and drawn, each case changes one input (or none) and lays
+// out and draws the text at another anchor: it must lie, and be drawn,
+// where a render that keeps nothing puts it, and the device keeps its font.
+// A device other than the own one is measured.
+TEST(v2dTextLayout, AKeptGridServesOnlyATextOfTheSameShape)
+{
+    struct TSpec
+    {
+        std::string Text = "Raum";
+        int32_t Weight = 0;
+        int32_t FontHeight = -12; // the canvas font's, the size a height of 0 takes
+        double Height = 0.4;
+        double Angle = 0.3;
+        int Horizontal = 1, Vertical = 2;
+        double Scale = 20;
+        int XDir = 1, YDir = -1;
+    };
+    const TSpec base;
+    TSpec unsized = base;
+    unsized.Height = 0;
+    auto with = [](TSpec s, auto change)
+    {
+        change(s);
+        return s;
+    };
+    const struct
+    {
+        const char* Name;
+        TSpec First, Then;
+    } cases[] = {
+        {"moved only", base, base},
+        {"another text", base, with(base, [](TSpec& s) { s.Text = "Raume"; })},
+        {"bold", base, with(base, [](TSpec& s) { s.Weight = 700; })},
+        {"height", base, with(base, [](TSpec& s) { s.Height = 0.6; })},
+        {"font size", unsized, with(unsized, [](TSpec& s) { s.FontHeight = -20; })},
+        {"turn", base, with(base, [](TSpec& s) { s.Angle = 0.5; })},
+        {"column", base, with(base, [](TSpec& s) { s.Horizontal = 2; })},
+        {"row", base, with(base, [](TSpec& s) { s.Vertical = 0; })},
+        {"scale", unsized, with(unsized, [](TSpec& s) { s.Scale = 30; })},
+        {"x axis", base, with(base, [](TSpec& s) { s.XDir = -1; })},
+        {"y axis", base, with(base, [](TSpec& s) { s.YDir = 1; })},
+    };
+    // laid out, or drawn at once
+    auto layOut = [](Tv2dTextRender& r, Tv2dRecordingCanvas& device, const TSpec& s, double x, double y,
+                     bool draw = false)
+    {
+        Tv2dDeviceFont font;
+        font.Weight = s.Weight;
+        font.Height = s.FontHeight;
+        device.SetFont(font);
+        Tv2dTransform t;
+        t.SetScale(s.Scale);
+        t.SetAxisDirections(s.XDir, s.YDir);
+        if (draw)
+            v2dDrawTextAt(r, device, t, x, y, s.Text, s.Horizontal, s.Vertical, s.Height, s.Angle, 1);
+        else
+            r.Layout(device, t, x, y, s.Text, s.Horizontal, s.Vertical, s.Height, s.Angle, 1);
+        EXPECT_EQ(device.GetFont(), font);
+    };
+    // the point, text and font of the last text drawn
+    auto lastDrawn = [](const Tv2dRecordingCanvas& device)
+    {
+        const auto calls = device.CallsOf("TextOut");
+        return calls.empty() ? std::string("nothing")
+                             : calls.back().Text + " at " + std::to_string(calls.back().Points.at(0).X) + "," +
+                                   std::to_string(calls.back().Points.at(0).Y) + " height " +
+                                   std::to_string(calls.back().Font.Height) + " escapement " +
+                                   std::to_string(calls.back().Font.Escapement);
+    };
+    auto expectSameGrid = [](const Tv2dTextRender& r, const Tv2dTextRender& expected)
+    {
+        EXPECT_EQ(r.FontHeight, expected.FontHeight);
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 4; ++row)
+            {
+                EXPECT_EQ(r.Metric.At(col, row).X, expected.Metric.At(col, row).X) << col << "," << row;
+                EXPECT_EQ(r.Metric.At(col, row).Y, expected.Metric.At(col, row).Y) << col << "," << row;
+            }
+        EXPECT_EQ(r.Metric.Origin.X, expected.Metric.Origin.X);
+        EXPECT_EQ(r.Metric.Origin.Y, expected.Metric.Origin.Y);
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Tv2dRecordingCanvas device, freshDevice;
+        Tv2dTextRender kept(dkScreen), fresh(dkScreen);
+        kept.OwnDevice = &device;
+        layOut(kept, device, c.First, 1.5, 2.5);
+        layOut(kept, device, c.First, 3.5, 0.5, true);
+        layOut(kept, device, c.Then, -7.25, 4.125);
+        layOut(fresh, freshDevice, c.Then, -7.25, 4.125);
+        expectSameGrid(kept, fresh);
+        layOut(kept, device, c.Then, 2.75, -1.5, true);
+        layOut(fresh, freshDevice, c.Then, 2.75, -1.5, true);
+        EXPECT_EQ(lastDrawn(device), lastDrawn(freshDevice));
+    }
+
+    // the same text on another device, which measures wider
+    struct TWideMetric : Tv2dFakeTextMetric
+    {
+        Tv2dDeviceSize TextExtent(const Tv2dDeviceFont& font, std::string_view text) override
+        {
+            Tv2dDeviceSize s = Tv2dFakeTextMetric::TextExtent(font, text);
+            s.Width *= 2;
+            return s;
+        }
+    };
+    Tv2dRecordingCanvas own, other(dkScreen, 1000, 1000, std::make_shared<TWideMetric>()),
+        freshOther(dkScreen, 1000, 1000, std::make_shared<TWideMetric>());
+    Tv2dTextRender kept(dkScreen), fresh(dkScreen);
+    kept.OwnDevice = &own;
+    layOut(kept, own, base, 0, 0);
+    layOut(kept, other, base, 0, 0);
+    layOut(fresh, freshOther, base, 0, 0);
+    expectSameGrid(kept, fresh);
+
+    // a canvas's render belongs to the canvas's device
+    Tv2dRecordingCanvas device;
+    Tv2dCanvas canvas(device, dkScreen);
+    EXPECT_EQ(canvas.GetTextRender().OwnDevice, &device);
+}
+
 TEST(v2dTextLayout, LongTextsAreCutWithoutBreakingACharacter)
 {
     std::string text;
