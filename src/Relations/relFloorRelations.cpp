@@ -455,9 +455,13 @@ std::vector<TrelRule*> TrelFloorRelations::FloorRulesSharingObjects(TrelRule& ru
     TwObjectList* children = fFloor.ChildrenIfAny();
     if (!um || !children)
         return found;
+    std::vector<TObject*> observers;
     for (int k = 0; k < rule.Count(); ++k)
         if (TwObject* object = rule.AdjacentObject(k))
-            for (TObject* observer : um->GetObservers(object))
+        {
+            observers.clear();
+            um->AppendObservers(object, observers);
+            for (TObject* observer : observers)
             {
                 auto* s = dynamic_cast<TrelRule*>(observer);
                 if (s && s != &rule && children->Contains(s) && s->HasObject(object) &&
@@ -465,6 +469,7 @@ std::vector<TrelRule*> TrelFloorRelations::FloorRulesSharingObjects(TrelRule& ru
                     std::find(found.begin(), found.end(), s) == found.end())
                     found.push_back(s);
             }
+        }
     // in the order of the floor's children, as the rules were made
     if (found.size() > 1)
     {
