@@ -44,12 +44,19 @@ TrelShellTree::TrelShellTree(TrelFloorRelations& relations) : fRelations(relatio
 
 TrelShellTree::~TrelShellTree() = default;
 
+namespace
+{
+// The column (row) of the cells a coordinate falls in.
+long long CellIndex(double v, double cellSize)
+{
+    return static_cast<long long>(std::floor(v / cellSize));
+}
+} // namespace
+
 template <class F> void TrelShellTree::ForCells(const TEntry& e, F&& f)
 {
-    const long long i0 = static_cast<long long>(std::floor(e.MinX / kCellSize));
-    const long long i1 = static_cast<long long>(std::floor(e.MaxX / kCellSize));
-    const long long j0 = static_cast<long long>(std::floor(e.MinY / kCellSize));
-    const long long j1 = static_cast<long long>(std::floor(e.MaxY / kCellSize));
+    const long long i0 = CellIndex(e.MinX, kCellSize), i1 = CellIndex(e.MaxX, kCellSize);
+    const long long j0 = CellIndex(e.MinY, kCellSize), j1 = CellIndex(e.MaxY, kCellSize);
     for (long long i = i0; i <= i1; ++i)
         for (long long j = j0; j <= j1; ++j)
             f(CellKey(i, j));
@@ -200,28 +207,31 @@ void TrelShellTree::Rebuild()
 void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found,
                            bool collectableOnly)
 {
-    TEntry box{minX, minY, maxX, maxY, 0};
     // kept from search to search: a floor's rebuild searches around every
     // joint, and nothing searches while a search runs
     thread_local std::vector<std::pair<long long, TObject*>> hits;
     hits.clear();
-    ForCells(box,
-             [&](long long key)
-             {
-                 auto cell = fCells.find(key);
-                 if (cell == fCells.end())
-                     return;
-                 for (const TCellItem& item : cell->second)
-                 {
-                     const TEntry& e = item.Entry;
-                     if ((e.Collectable || !collectableOnly) && e.MaxX >= minX && e.MinX <= maxX &&
-                         e.MaxY >= minY && e.MinY <= maxY)
-                         hits.emplace_back(e.Seq, item.Object);
-                 }
-             });
-    // in the order the objects entered the tree, each once
+    const long long i0 = CellIndex(minX, kCellSize), i1 = CellIndex(maxX, kCellSize);
+    const long long j0 = CellIndex(minY, kCellSize), j1 = CellIndex(maxY, kCellSize);
+    for (long long i = i0; i <= i1; ++i)
+        for (long long j = j0; j <= j1; ++j)
+        {
+            auto cell = fCells.find(CellKey(i, j));
+            if (cell == fCells.end())
+                continue;
+            for (const TCellItem& item : cell->second)
+            {
+                const TEntry& e = item.Entry;
+                // an entry that meets the box is filed in the first of the
+                // searched cells it covers, and taken there only: each once
+                if ((e.Collectable || !collectableOnly) && e.MaxX >= minX && e.MinX <= maxX &&
+                    e.MaxY >= minY && e.MinY <= maxY && i == std::max(CellIndex(e.MinX, kCellSize), i0) &&
+                    j == std::max(CellIndex(e.MinY, kCellSize), j0))
+                    hits.emplace_back(e.Seq, item.Object);
+            }
+        }
+    // in the order the objects entered the tree
     std::sort(hits.begin(), hits.end());
-    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     for (const auto& h : hits)
         found.push_back(h.second);
 }
