@@ -665,7 +665,9 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
 void TrelFloorRelations::Rebuild()
 {
     // every joint's pair is asked for by its own check and by its
-    // neighbours': made once while the floor rebuilds
+    // neighbours': made once while the floor rebuilds; and every check reads
+    // the same options
+    TrelWallJointOptions::THold options;
     TrelPairCacheScope pairs;
     TUpdateManager* um = TUpdateManager::Instance();
     if (um)

@@ -63,6 +63,37 @@ TEST_F(JointTest, CornerGetsOneEndJointWithTheDefaultButtJoint)
     EXPECT_TRUE(a->IsConnectedTo(j) || b->IsConnectedTo(j));
 }
 
+// A floor's rebuild holds the joint options while it runs: an option
+// changed between two rebuilds shows in the next one (an enclosed angle
+// above the corner's leaves the walls unjoined).
+TEST_F(JointTest, ARebuildReadsTheOptionsAsTheyStandWhenItBegins)
+{
+    TWall* a = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    auto* angle =
+        static_cast<ToptDoubleEntry*>(TrelWallJointOptions::Instance().FindEntry("MinimumEnclosedAngle"));
+    ASSERT_TRUE(angle);
+    const double usual = angle->Value;
+    struct TStep
+    {
+        double Angle;
+        bool Joined;
+    };
+    const TStep steps[] = {{2.0, false}, {usual, true}, {2.0, false}, {usual, true}};
+    for (const TStep& step : steps)
+    {
+        SCOPED_TRACE(step.Angle);
+        angle->Value = step.Angle;
+        relations->Rebuild();
+        auto joints = Joints<TrelWallEndJoint>();
+        ASSERT_EQ(joints.size(), 1u);
+        EXPECT_EQ(a->IsConnectedTo(joints[0]) || b->IsConnectedTo(joints[0]), step.Joined);
+    }
+    angle->Value = usual;
+}
+
 // What each end code does to the two walls of an L corner.
 struct TEndCodeCase
 {
