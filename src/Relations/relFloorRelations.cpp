@@ -64,6 +64,12 @@ template <class F> void TrelShellTree::ForCells(const TEntry& e, F&& f)
 
 bool TrelShellTree::BoxOf(TObject* object, double& minX, double& minY, double& maxX, double& maxY) const
 {
+    return BoxOf(object, CommonApproachDistance(), minX, minY, maxX, maxY);
+}
+
+bool TrelShellTree::BoxOf(TObject* object, double approach, double& minX, double& minY, double& maxX,
+                          double& maxY) const
+{
     TgeoShell2D* shell = ShellOf(object);
     if (!shell)
         return false;
@@ -78,8 +84,7 @@ bool TrelShellTree::BoxOf(TObject* object, double& minX, double& minY, double& m
             maxX = std::max(maxX, p->X);
             maxY = std::max(maxY, p->Y);
         }
-    const double d = CommonApproachDistance();
-    minX -= d, minY -= d, maxX += d, maxY += d;
+    minX -= approach, minY -= approach, maxX += approach, maxY += approach;
     // a degenerate or far-flung shell gets no place in the grid
     const double span = std::max(maxX - minX, maxY - minY);
     return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY) &&
@@ -157,6 +162,7 @@ void TrelShellTree::Rebuild()
     ++fGeneration;
     long long last = -1;
     TspRefManager& registry = TspRefManager::Instance();
+    const double approach = CommonApproachDistance();
     if (TwObjectList* children = fRelations.GetFloor().ChildrenIfAny())
     {
         const std::vector<TwObject*> items = children->Items();
@@ -168,7 +174,7 @@ void TrelShellTree::Rebuild()
             if (it != fBoxes.end() && it->second.Generation == fGeneration)
                 continue; // a child listed twice was taken at its first place
             TEntry e{};
-            const bool placed = BoxOf(child, e.MinX, e.MinY, e.MaxX, e.MaxY);
+            const bool placed = BoxOf(child, approach, e.MinX, e.MinY, e.MaxX, e.MaxY);
             e.Id = registry.GetId(child);
             e.Generation = fGeneration;
             if (it != fBoxes.end())
