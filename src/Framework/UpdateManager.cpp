@@ -648,11 +648,16 @@ void TUpdateManager::RemoveObserverNode(TObject* observer) noexcept
 std::vector<TObject*> TUpdateManager::GetObservers(TObject* subject) const
 {
     std::vector<TObject*> result;
+    AppendObservers(subject, result);
+    return result;
+}
+
+void TUpdateManager::AppendObservers(TObject* subject, std::vector<TObject*>& observers) const
+{
     if (auto* queue = fSubjects.Find(subject))
         for (int i = 0; i < queue->Queue.Count(); ++i)
             if (auto* observer = queue->Queue.GetItem(i)->Referent())
-                result.push_back(observer);
-    return result;
+                observers.push_back(observer);
 }
 
 void TUpdateManager::Resume()

@@ -422,6 +422,9 @@ class TUpdateManager : public TObject
     void RemoveObserverNode(TObject* observer) noexcept;
     // The live observers of the subject in delivery order (not owned).
     std::vector<TObject*> GetObservers(TObject* subject) const;
+    // The same appended to the list: a caller that asks often keeps the
+    // list and its room from ask to ask.
+    void AppendObservers(TObject* subject, std::vector<TObject*>& observers) const;
 
     void Suspend() { ++fSuspendCount; }
     // Decrements in any case; fails the invariant when not suspended.

@@ -233,7 +233,15 @@ void RegisterAbsPositioning()
 {
     TmodRelationSeams seams = modSeams::RelationSeams();
     seams.CreateMemento = [](TObject& owner) -> std::unique_ptr<IrelAbsPositionMemento>
-    { return std::make_unique<TrelAbsPositionMemento>(&owner); };
+    {
+        // Positioning is off while the update manager is held (a floor
+        // rebuilding its joints selects every wall's base points): a memento
+        // made then would record nothing and answer no frames, and the
+        // position takes its brackets as closed once it has none.
+        if (TUpdateManager* um = TUpdateManager::Instance(); um && um->IsSuspended())
+            return nullptr;
+        return std::make_unique<TrelAbsPositionMemento>(&owner);
+    };
     modSeams::SetRelationSeams(seams);
 }
 

@@ -77,10 +77,17 @@ TrelRule* RuleAmongObservers(TObject* observer)
 // The rules observing the object, in the order they subscribed, each once.
 void AppendRulesOf(TUpdateManager& um, TObject* object, const TrelRule* skipped, std::vector<TrelRule*>& rules)
 {
-    for (TObject* observer : um.GetObservers(object))
-        if (TrelRule* rule = RuleAmongObservers(observer))
+    // asked for both objects of every joint a rebuild checks: the list and
+    // its room are kept (nothing runs while it is walked that could ask
+    // again; a nested ask would add behind this one's part and take it off)
+    thread_local std::vector<TObject*> observers;
+    const size_t from = observers.size();
+    um.AppendObservers(object, observers);
+    for (size_t i = from; i < observers.size(); ++i)
+        if (TrelRule* rule = RuleAmongObservers(observers[i]))
             if (rule != skipped && std::find(rules.begin(), rules.end(), rule) == rules.end())
                 rules.push_back(rule);
+    observers.resize(from);
 }
 } // namespace
 

@@ -44,18 +44,31 @@ TrelShellTree::TrelShellTree(TrelFloorRelations& relations) : fRelations(relatio
 
 TrelShellTree::~TrelShellTree() = default;
 
+namespace
+{
+// The column (row) of the cells a coordinate falls in.
+long long CellIndex(double v, double cellSize)
+{
+    return static_cast<long long>(std::floor(v / cellSize));
+}
+} // namespace
+
 template <class F> void TrelShellTree::ForCells(const TEntry& e, F&& f)
 {
-    const long long i0 = static_cast<long long>(std::floor(e.MinX / kCellSize));
-    const long long i1 = static_cast<long long>(std::floor(e.MaxX / kCellSize));
-    const long long j0 = static_cast<long long>(std::floor(e.MinY / kCellSize));
-    const long long j1 = static_cast<long long>(std::floor(e.MaxY / kCellSize));
+    const long long i0 = CellIndex(e.MinX, kCellSize), i1 = CellIndex(e.MaxX, kCellSize);
+    const long long j0 = CellIndex(e.MinY, kCellSize), j1 = CellIndex(e.MaxY, kCellSize);
     for (long long i = i0; i <= i1; ++i)
         for (long long j = j0; j <= j1; ++j)
             f(CellKey(i, j));
 }
 
 bool TrelShellTree::BoxOf(TObject* object, double& minX, double& minY, double& maxX, double& maxY) const
+{
+    return BoxOf(object, CommonApproachDistance(), minX, minY, maxX, maxY);
+}
+
+bool TrelShellTree::BoxOf(TObject* object, double approach, double& minX, double& minY, double& maxX,
+                          double& maxY) const
 {
     TgeoShell2D* shell = ShellOf(object);
     if (!shell)
@@ -71,8 +84,7 @@ bool TrelShellTree::BoxOf(TObject* object, double& minX, double& minY, double& m
             maxX = std::max(maxX, p->X);
             maxY = std::max(maxY, p->Y);
         }
-    const double d = CommonApproachDistance();
-    minX -= d, minY -= d, maxX += d, maxY += d;
+    minX -= approach, minY -= approach, maxX += approach, maxY += approach;
     // a degenerate or far-flung shell gets no place in the grid
     const double span = std::max(maxX - minX, maxY - minY);
     return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY) &&
@@ -150,6 +162,7 @@ void TrelShellTree::Rebuild()
     ++fGeneration;
     long long last = -1;
     TspRefManager& registry = TspRefManager::Instance();
+    const double approach = CommonApproachDistance();
     if (TwObjectList* children = fRelations.GetFloor().ChildrenIfAny())
     {
         const std::vector<TwObject*> items = children->Items();
@@ -161,7 +174,7 @@ void TrelShellTree::Rebuild()
             if (it != fBoxes.end() && it->second.Generation == fGeneration)
                 continue; // a child listed twice was taken at its first place
             TEntry e{};
-            const bool placed = BoxOf(child, e.MinX, e.MinY, e.MaxX, e.MaxY);
+            const bool placed = BoxOf(child, approach, e.MinX, e.MinY, e.MaxX, e.MaxY);
             e.Id = registry.GetId(child);
             e.Generation = fGeneration;
             if (it != fBoxes.end())
@@ -200,28 +213,31 @@ void TrelShellTree::Rebuild()
 void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found,
                            bool collectableOnly)
 {
-    TEntry box{minX, minY, maxX, maxY, 0};
     // kept from search to search: a floor's rebuild searches around every
     // joint, and nothing searches while a search runs
     thread_local std::vector<std::pair<long long, TObject*>> hits;
     hits.clear();
-    ForCells(box,
-             [&](long long key)
-             {
-                 auto cell = fCells.find(key);
-                 if (cell == fCells.end())
-                     return;
-                 for (const TCellItem& item : cell->second)
-                 {
-                     const TEntry& e = item.Entry;
-                     if ((e.Collectable || !collectableOnly) && e.MaxX >= minX && e.MinX <= maxX &&
-                         e.MaxY >= minY && e.MinY <= maxY)
-                         hits.emplace_back(e.Seq, item.Object);
-                 }
-             });
-    // in the order the objects entered the tree, each once
+    const long long i0 = CellIndex(minX, kCellSize), i1 = CellIndex(maxX, kCellSize);
+    const long long j0 = CellIndex(minY, kCellSize), j1 = CellIndex(maxY, kCellSize);
+    for (long long i = i0; i <= i1; ++i)
+        for (long long j = j0; j <= j1; ++j)
+        {
+            auto cell = fCells.find(CellKey(i, j));
+            if (cell == fCells.end())
+                continue;
+            for (const TCellItem& item : cell->second)
+            {
+                const TEntry& e = item.Entry;
+                // an entry that meets the box is filed in the first of the
+                // searched cells it covers, and taken there only: each once
+                if ((e.Collectable || !collectableOnly) && e.MaxX >= minX && e.MinX <= maxX &&
+                    e.MaxY >= minY && e.MinY <= maxY && i == std::max(CellIndex(e.MinX, kCellSize), i0) &&
+                    j == std::max(CellIndex(e.MinY, kCellSize), j0))
+                    hits.emplace_back(e.Seq, item.Object);
+            }
+        }
+    // in the order the objects entered the tree
     std::sort(hits.begin(), hits.end());
-    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     for (const auto& h : hits)
         found.push_back(h.second);
 }
@@ -455,9 +471,13 @@ std::vector<TrelRule*> TrelFloorRelations::FloorRulesSharingObjects(TrelRule& ru
     TwObjectList* children = fFloor.ChildrenIfAny();
     if (!um || !children)
         return found;
+    std::vector<TObject*> observers;
     for (int k = 0; k < rule.Count(); ++k)
         if (TwObject* object = rule.AdjacentObject(k))
-            for (TObject* observer : um->GetObservers(object))
+        {
+            observers.clear();
+            um->AppendObservers(object, observers);
+            for (TObject* observer : observers)
             {
                 auto* s = dynamic_cast<TrelRule*>(observer);
                 if (s && s != &rule && children->Contains(s) && s->HasObject(object) &&
@@ -465,6 +485,7 @@ std::vector<TrelRule*> TrelFloorRelations::FloorRulesSharingObjects(TrelRule& ru
                     std::find(found.begin(), found.end(), s) == found.end())
                     found.push_back(s);
             }
+        }
     // in the order of the floor's children, as the rules were made
     if (found.size() > 1)
     {
@@ -650,7 +671,9 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
 void TrelFloorRelations::Rebuild()
 {
     // every joint's pair is asked for by its own check and by its
-    // neighbours': made once while the floor rebuilds
+    // neighbours': made once while the floor rebuilds; and every check reads
+    // the same options
+    TrelWallJointOptions::THold options;
     TrelPairCacheScope pairs;
     TUpdateManager* um = TUpdateManager::Instance();
     if (um)

@@ -49,8 +49,10 @@ public:
     int Count() const noexcept { return static_cast<int>(fBoxes.size()); }
 
 private:
-    // The box of the six trapezoid points grown by the approach distance.
+    // The box of the six trapezoid points grown by the approach distance
+    // (the common option's unless given: a rebuild reads it once).
     bool BoxOf(TObject* object, double& minX, double& minY, double& maxX, double& maxY) const;
+    bool BoxOf(TObject* object, double approach, double& minX, double& minY, double& maxX, double& maxY) const;
     // collectableOnly: only the objects Collect may hand out.
     void Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found,
                 bool collectableOnly = false);

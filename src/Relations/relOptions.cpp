@@ -418,6 +418,11 @@ void TrelWallJointOptions::AddPageOptions(ToptPageDescription& page)
 
 bool TrelWallJointOptions::KeepsGapOnKindChange() const
 {
+    return fHolds > 0 ? fHeld.KeepsGap : ReadKeepsGapOnKindChange();
+}
+
+bool TrelWallJointOptions::ReadKeepsGapOnKindChange() const
+{
     ToptEntry* entry = KnownEntry("GapSettingMode");
     auto* e = CastExpecting<TrelGapSettingModeEntry, TrelGapSettingModeEntry>(entry);
     return !e || e->GetItemIndex() == 0;
@@ -425,10 +430,20 @@ bool TrelWallJointOptions::KeepsGapOnKindChange() const
 
 double TrelWallJointOptions::GetMinimumEnclosedAngle() const
 {
+    return fHolds > 0 ? fHeld.MinimumEnclosedAngle : ReadMinimumEnclosedAngle();
+}
+
+double TrelWallJointOptions::ReadMinimumEnclosedAngle() const
+{
     return Double("MinimumEnclosedAngle", 5 * kDegree);
 }
 
 double TrelWallJointOptions::GetApproachDistance() const
+{
+    return fHolds > 0 ? fHeld.ApproachDistance : ReadApproachDistance();
+}
+
+double TrelWallJointOptions::ReadApproachDistance() const
 {
     return Double("ApproachDistance", 0.5) / 1000.0;
 }
@@ -461,6 +476,11 @@ double TrelWallJointOptions::GetRefJointTolerance() const
 
 double TrelWallJointOptions::GetMinCollisionDistance() const
 {
+    return fHolds > 0 ? fHeld.MinCollisionDistance : ReadMinCollisionDistance();
+}
+
+double TrelWallJointOptions::ReadMinCollisionDistance() const
+{
     return Double("MinCollisionDistance", 0) / 1000.0;
 }
 
@@ -481,12 +501,39 @@ double TrelWallJointOptions::GetMinMiterAngle() const
 
 double TrelWallJointOptions::GetMaxIntrusion() const
 {
+    return fHolds > 0 ? fHeld.MaxIntrusion : ReadMaxIntrusion();
+}
+
+double TrelWallJointOptions::ReadMaxIntrusion() const
+{
     return Double("MaxIntrusion", 0.5) / 1000.0;
 }
 
 bool TrelWallJointOptions::GetCopyGaps() const
 {
     return Bool("CopyGaps", false);
+}
+
+TrelWallJointOptions::THold::THold() : fOptions(TrelWallJointOptions::InstanceIfAny())
+{
+    if (!fOptions)
+        return;
+    if (fOptions->fHolds == 0)
+    {
+        THeld& held = fOptions->fHeld;
+        held.KeepsGap = fOptions->ReadKeepsGapOnKindChange();
+        held.MinimumEnclosedAngle = fOptions->ReadMinimumEnclosedAngle();
+        held.ApproachDistance = fOptions->ReadApproachDistance();
+        held.MinCollisionDistance = fOptions->ReadMinCollisionDistance();
+        held.MaxIntrusion = fOptions->ReadMaxIntrusion();
+    }
+    ++fOptions->fHolds;
+}
+
+TrelWallJointOptions::THold::~THold()
+{
+    if (fOptions)
+        --fOptions->fHolds;
 }
 
 bool TrelWallJointOptions::IsCountryCode(const std::string& code)

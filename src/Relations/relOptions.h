@@ -155,6 +155,38 @@ public:
     double GetDefaultGap(bool isEndJoint, const std::string& country) const;
     // Metres: a gap entry for the country (the plain key without a known one).
     double GetGap(const std::string& baseKey, const std::string& country) const;
+
+    // While a hold of the options lives, the answers a floor's rebuild asks
+    // for at every joint (gap mode, enclosed angle, approach distance,
+    // collision distance, intrusion) are those of when the outermost hold
+    // began: nothing changes options while a floor rebuilds. Holds nest; a
+    // hold without options holds nothing.
+    class THold
+    {
+    public:
+        THold();
+        ~THold();
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+    private:
+        TrelWallJointOptions* fOptions;
+    };
+
+private:
+    bool ReadKeepsGapOnKindChange() const;
+    double ReadMinimumEnclosedAngle() const;
+    double ReadApproachDistance() const;
+    double ReadMinCollisionDistance() const;
+    double ReadMaxIntrusion() const;
+
+    struct THeld
+    {
+        bool KeepsGap = true;
+        double MinimumEnclosedAngle = 0, ApproachDistance = 0, MinCollisionDistance = 0, MaxIntrusion = 0;
+    };
+    int fHolds = 0;
+    THeld fHeld;
 };
 
 class TrelWallMitreOptions : public TrelOptions

@@ -163,6 +163,25 @@ TEST_F(UpdateManagerTest, DeliversInAscendingPriorityEqualOnesInSubscriptionOrde
     EXPECT_TRUE(Manager().GetObservers(fObservers[0].get()).empty());
 }
 
+TEST_F(UpdateManagerTest, AppendedObserversFollowTheListInDeliveryOrderWithoutTheDead)
+{
+    // a caller keeps its list from ask to ask: what it holds stays in front,
+    // a destroyed observer is left out, and a subject without a queue adds
+    // nothing
+    TNotAnObserver kept;
+    Observe("a", 100);
+    Observe("b", 0);
+    Observe("c", 0);
+    fObservers[1].reset();
+    std::vector<TObject*> list{&kept};
+    Manager().AppendObservers(fSubject.get(), list);
+    EXPECT_EQ(list, (std::vector<TObject*>{&kept, fObservers[2].get(), fObservers[0].get()}));
+    Manager().AppendObservers(&kept, list);
+    Manager().AppendObservers(nullptr, list);
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_EQ(Manager().GetObservers(fSubject.get()), (std::vector<TObject*>{list.begin() + 1, list.end()}));
+}
+
 TEST_F(UpdateManagerTest, SubscribingTwiceKeepsOneEntry)
 {
     auto& a = Observe("a");

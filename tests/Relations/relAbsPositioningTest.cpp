@@ -98,6 +98,52 @@ TEST_F(AbsPositionTest, SwitchedOnChildrenKeepTheirPlaceWhenTheWallSlides)
     }
 }
 
+TEST_F(AbsPositionTest, PositionChangesRecordOutsideAHeldUpdateOnly)
+{
+    // a floor's rebuild holds the update manager and moves base points: no
+    // memento is made there, while a change outside still keeps the children
+    TrelAbsPosSettings::Instance().Enabled = true;
+    TUpdateManager* um = TUpdateManager::Instance();
+    ASSERT_TRUE(um);
+    struct Case
+    {
+        bool Held;
+        int Moves;
+    };
+    const Case cases[] = {{false, 1}, {true, 0}, {false, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Held);
+        Probe->Moves = 0;
+        if (c.Held)
+            um->Suspend();
+        TmodShellPosition& position = Wall->GetPosition();
+        position.BeginPositionChange();
+        EXPECT_EQ(position.HasMemento(), !c.Held);
+        Wall->GetShell()->Translate(0.5, 0);
+        position.EndPositionChange();
+        EXPECT_FALSE(position.HasMemento());
+        if (c.Held)
+            um->Resume();
+        EXPECT_EQ(Probe->Moves, c.Moves);
+        Wall->GetShell()->Translate(-0.5, 0);
+    }
+    // a bracket opened outside keeps recording through a held inner one
+    Probe->Moves = 0;
+    TmodShellPosition& position = Wall->GetPosition();
+    position.BeginPositionChange();
+    um->Suspend();
+    position.BeginPositionChange();
+    position.EndPositionChange();
+    um->Resume();
+    EXPECT_TRUE(position.HasMemento());
+    Wall->GetShell()->Translate(0.5, 0);
+    position.EndPositionChange();
+    EXPECT_FALSE(position.HasMemento());
+    EXPECT_EQ(Probe->Moves, 1);
+    Wall->GetShell()->Translate(-0.5, 0);
+}
+
 TEST_F(AbsPositionTest, RecordedStateFollowsExplicitOperations)
 {
     TrelAbsPosSettings::Instance().Enabled = true;

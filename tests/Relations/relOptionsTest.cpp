@@ -158,6 +158,51 @@ TEST(JointCodes, StoredForm)
 // The clusters remember where their entries stand in the working group; the
 // group may be replaced entry by entry (a copy taken over from a stored
 // group) or come in another order: every answer must follow it.
+TEST_F(OptionsTest, AHoldKeepsTheAnswersOfItsBeginningAndTheNextOneFollowsChanges)
+{
+    TrelWallJointOptions& o = TrelWallJointOptions::Instance();
+    auto answers = [&o]
+    {
+        return std::vector<double>{o.GetApproachDistance(), o.GetMinimumEnclosedAngle(), o.GetMaxIntrusion(),
+                                   o.GetMinCollisionDistance(), o.KeepsGapOnKindChange() ? 1.0 : 0.0};
+    };
+    // each step sets all five entries; the answers in metres and radians
+    auto set = [&o](double base, int gapMode)
+    {
+        SetDouble(o, "ApproachDistance", base);
+        SetDouble(o, "MinimumEnclosedAngle", base / 10);
+        SetDouble(o, "MaxIntrusion", base + 1);
+        SetDouble(o, "MinCollisionDistance", base + 2);
+        SetCombo(o, "GapSettingMode", gapMode);
+    };
+    auto expect = [](double base, int gapMode)
+    {
+        return std::vector<double>{base / 1000, base / 10, (base + 1) / 1000, (base + 2) / 1000,
+                                   gapMode == 0 ? 1.0 : 0.0};
+    };
+    set(1, 0);
+    EXPECT_EQ(answers(), expect(1, 0));
+    {
+        TrelWallJointOptions::THold hold;
+        set(2, 1);
+        EXPECT_EQ(answers(), expect(1, 0));
+        {
+            // an inner hold keeps what the outer one took
+            TrelWallJointOptions::THold inner;
+            EXPECT_EQ(answers(), expect(1, 0));
+        }
+        EXPECT_EQ(answers(), expect(1, 0));
+    }
+    // released: the change shows, and the next hold takes it
+    EXPECT_EQ(answers(), expect(2, 1));
+    {
+        TrelWallJointOptions::THold hold;
+        set(3, 0);
+        EXPECT_EQ(answers(), expect(2, 1));
+    }
+    EXPECT_EQ(answers(), expect(3, 0));
+}
+
 TEST_F(OptionsTest, AnswersFollowTheWorkingGroupWhenItsEntriesAreReplaced)
 {
     TrelWallJointOptions& o = TrelWallJointOptions::Instance();

@@ -63,6 +63,37 @@ TEST_F(JointTest, CornerGetsOneEndJointWithTheDefaultButtJoint)
     EXPECT_TRUE(a->IsConnectedTo(j) || b->IsConnectedTo(j));
 }
 
+// A floor's rebuild holds the joint options while it runs: an option
+// changed between two rebuilds shows in the next one (an enclosed angle
+// above the corner's leaves the walls unjoined).
+TEST_F(JointTest, ARebuildReadsTheOptionsAsTheyStandWhenItBegins)
+{
+    TWall* a = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    auto* angle =
+        static_cast<ToptDoubleEntry*>(TrelWallJointOptions::Instance().FindEntry("MinimumEnclosedAngle"));
+    ASSERT_TRUE(angle);
+    const double usual = angle->Value;
+    struct TStep
+    {
+        double Angle;
+        bool Joined;
+    };
+    const TStep steps[] = {{2.0, false}, {usual, true}, {2.0, false}, {usual, true}};
+    for (const TStep& step : steps)
+    {
+        SCOPED_TRACE(step.Angle);
+        angle->Value = step.Angle;
+        relations->Rebuild();
+        auto joints = Joints<TrelWallEndJoint>();
+        ASSERT_EQ(joints.size(), 1u);
+        EXPECT_EQ(a->IsConnectedTo(joints[0]) || b->IsConnectedTo(joints[0]), step.Joined);
+    }
+    angle->Value = usual;
+}
+
 // What each end code does to the two walls of an L corner.
 struct TEndCodeCase
 {
@@ -221,6 +252,40 @@ TEST_F(JointTest, TheShellTreeFindsAMovedShellOnlyWhereItStandsNow)
     tree.Remove(b);
     EXPECT_TRUE(within(21.5, 19.5, 22.5, 20.5).empty());
     EXPECT_EQ(within(19, 9, 25, 21), TFound{a});
+}
+
+// A shell covering many cells is handed out once by any box that meets
+// its box, wherever the box starts against the shell's cells (before,
+// inside, on either side of zero), and not by a box beyond it.
+TEST_F(JointTest, TheShellTreeHandsOutAShellOnceFromAnyBoxThatMeetsIt)
+{
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    TWall* up = AddWall(*Floor, "U", 0.5, 0.5, 9.5, 7.5, 0.24);
+    TWall* down = AddWall(*Floor, "D", -7.5, -0.5, -0.5, -5.5, 0.24);
+    TrelShellTree& tree = relations->GetShellTree();
+    using TFound = std::vector<TObject*>;
+    struct TCase
+    {
+        double X0, Y0, X1, Y1;
+        TFound Expected;
+    };
+    const TCase cases[] = {
+        {-20, -20, 20, 20, {up, down}},   // every cell of both
+        {4.9, 3.9, 5.1, 4.1, {up}},       // inside, one cell
+        {3.1, 1.1, 20, 20, {up}},         // from inside to beyond
+        {8.9, 6.9, 9.1, 7.1, {up}},       // the last cell only
+        {-4.1, -3.1, -3.9, -2.9, {down}}, // inside, below zero
+        {-9, -9, 1, 1, {up, down}},       // across zero
+        {9.8, 7.8, 12, 9, {}},            // in its last cell, beyond its box
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.X0 << "," << c.Y0 << " " << c.X1 << "," << c.Y1);
+        TFound found;
+        tree.Collect(c.X0, c.Y0, c.X1, c.Y1, found);
+        EXPECT_EQ(found, c.Expected);
+    }
 }
 
 // A rebuild keeps the tree's entries of shells that did not change. Each

@@ -465,8 +465,12 @@ bool TrelWallJointRecipe::SetUp(TrelWallJoint* joint, double gap0, double gap1)
 
 void TrelWallJointRecipe::Apply()
 {
-    TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
-    TgeoInterlockList2D *i0 = GetInterlocks(0), *i1 = GetInterlocks(1);
+    // each wall looked up once (a look-up asks the registry whether it lives)
+    TmodShellObject *w0 = GetShellObject(0), *w1 = GetShellObject(1);
+    if (!w0 || !w1)
+        return;
+    TgeoShell2D *s0 = w0->GetShell(), *s1 = w1->GetShell();
+    TgeoInterlockList2D *i0 = w0->GetInterlocks(), *i1 = w1->GetInterlocks();
     if (!s0 || !s1 || !i0 || !i1)
         return;
     Join(*s0, *s1, *i1, *i0);
@@ -564,8 +568,8 @@ void TrelWallJointRecipe::PaintMarker(Tv2dViewManager& manager, TObject* owner)
 std::unique_ptr<TrelConnectedPair> TrelWallJointRecipe::CreatePair()
 {
     TmodShellObject *w0 = GetShellObject(0), *w1 = GetShellObject(1);
-    TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
-    if (!w0 || !w1 || !s0 || !s1)
+    TgeoShell2D *s0 = w0 ? w0->GetShell() : nullptr, *s1 = w1 ? w1->GetShell() : nullptr;
+    if (!s0 || !s1)
         return nullptr;
     // The pair looks at the copies' plan only: their elevation outlines are
     // not refitted at every step of the join.

@@ -334,8 +334,11 @@ std::unique_ptr<TrelConnectedPair> TrelWallJoint::CreatePair(int code)
     GetDefaultGaps(code, g0, g1);
     if (!recipe->SetUp(this, g0, g1))
         return nullptr;
-    if (auto* cross = dynamic_cast<TrelWallCrossJointRecipe*>(recipe.get()))
-        cross->SetTXGaps(g0, g1);
+    // an end joint never sets up a recipe of the cross family: the class
+    // graph is walked for cross joints only
+    if (!IsEndJoint())
+        if (auto* cross = dynamic_cast<TrelWallCrossJointRecipe*>(recipe.get()))
+            cross->SetTXGaps(g0, g1);
     return recipe->CreatePair();
 }
 
