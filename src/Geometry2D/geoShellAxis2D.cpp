@@ -262,6 +262,16 @@ bool PlaceQuadOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const
 bool PlaceQuadOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const TgeoLineXY& startLine,
                       const TgeoLineXY& endLine, double extra, double thickness)
 {
+    TgeoQuadOutline quad;
+    if (!FindQuadOutline(quad, axis, startLine, endLine, extra, thickness))
+        return false;
+    WriteQuadOutline(outline, quad);
+    return true;
+}
+
+bool FindQuadOutline(TgeoQuadOutline& quad, const TgeoShellAxis2D& axis, const TgeoLineXY& startLine,
+                     const TgeoLineXY& endLine, double extra, double thickness)
+{
     double ux = 0, uy = 0;
     if (!axis.GetUnitDirection(ux, uy))
         ux = uy = 0;
@@ -276,15 +286,20 @@ bool PlaceQuadOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const
         return false;
     // normalised: counter-clockwise, the orientation telling how it ran
     const bool clockwise = IsClockwiseWalk(4, [&q](int i) -> const TgeoCornerXY& { return q[i]; });
-    outline.Clear();
-    outline.Orientation = clockwise ? -1 : 1;
-    outline.Mark = 0;
+    quad.Orientation = clockwise ? -1 : 1;
     for (int i = 0; i < 4; ++i)
-    {
-        const TgeoCornerXY& p = q[clockwise ? 3 - i : i];
-        outline.AppendXY(p.X, p.Y);
-    }
+        quad.Corners[i] = q[clockwise ? 3 - i : i];
     return true;
+}
+
+void WriteQuadOutline(TgeoPolygon2D& outline, const TgeoQuadOutline& quad)
+{
+    outline.Clear();
+    outline.Reserve(4);
+    outline.Orientation = quad.Orientation;
+    outline.Mark = 0;
+    for (const TgeoCornerXY& p : quad.Corners)
+        outline.AppendXY(p.X, p.Y);
 }
 
 std::unique_ptr<TgeoTrapecid2D> TgeoShellAxis2D::CreateTrapezoid(const TgeoLine2D& startLine,
