@@ -646,6 +646,8 @@ void TgeoShell2D::SetHeight(double value)
 void TgeoShell2D::SetAxisAlignment(int code)
 {
     fAxis.SetAlignment(code);
+    // the faces move: the trapezoid, built between them, too
+    fFaces->InvalidateAll();
     ResetConnections();
 }
 

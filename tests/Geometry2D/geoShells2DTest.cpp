@@ -499,7 +499,7 @@ void ExpectSameDerivedGeometry(TgeoShell2D& a, TgeoShell2D& b)
 // The faces keep derived geometry between changes: a shell asked for it
 // after every change ends as one asked only at the end, whichever change
 // came (connections, offsets, modes, base lines, thickness, moves, copies,
-// reading).
+// reading, the axis alignment: the trapezoid's faces follow it).
 TEST(geoShell2D, KeptDerivedGeometryFollowsEveryChange)
 {
     TObject owner;
@@ -526,6 +526,8 @@ TEST(geoShell2D, KeptDerivedGeometryFollowsEveryChange)
         {"copy", [&](TgeoShell2D& s) { s.Assign(*stored); }},
         {"read", [&](TgeoShell2D& s) { ASSERT_TRUE(s.ReadData(*test::MakeBlock(writer.Data))); }},
         {"square", [&](TgeoShell2D& s) { s.SquareConnections(0, 0.25, 1e-6); }},
+        {"alignment", [](TgeoShell2D& s) { s.SetAxisAlignment(0); }},
+        {"alignment again", [](TgeoShell2D& s) { s.SetAxisAlignment(2); }},
     };
     auto asked = Wall(0, 0, 10, 0, 0.3);
     auto fresh = Wall(0, 0, 10, 0, 0.3);
