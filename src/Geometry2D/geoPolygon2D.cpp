@@ -96,13 +96,21 @@ void TgeoPolygon2D::SetRect(double X1, double Y1, double X2, double Y2)
 {
     Clear();
     // one block for the corners, not one per growth step (elevation refits
-    // make a rectangle at every join)
+    // make a rectangle at every join), and AddPoint's test against the
+    // vertex before written out
     fVertices.reserve(4);
-    double x0 = std::min(X1, X2), x1 = std::max(X1, X2), y0 = std::min(Y1, Y2), y1 = std::max(Y1, Y2);
-    AddPoint(x0, y0, 1e-6);
-    AddPoint(x1, y0, 1e-6);
-    AddPoint(x1, y1, 1e-6);
-    AddPoint(x0, y1, 1e-6);
+    const double x0 = std::min(X1, X2), x1 = std::max(X1, X2), y0 = std::min(Y1, Y2), y1 = std::max(Y1, Y2);
+    const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        if (!fVertices.empty())
+        {
+            const TgeoPoint2D& last = fVertices.back();
+            if (std::abs(xs[i] - last.X) <= 1e-6 && std::abs(ys[i] - last.Y) <= 1e-6)
+                continue;
+        }
+        fVertices.emplace_back(xs[i], ys[i]);
+    }
 }
 
 void TgeoPolygon2D::SetAroundLine(const TgeoLine2D& Line, double Distance)

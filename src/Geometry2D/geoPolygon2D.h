@@ -59,6 +59,9 @@ class TgeoPolygon2D : public TgeoObject2D
     void AddPoint(double X, double Y, double Tol);
     void AddPointOf(const TgeoPoint2D& P, double Tol) { AddPoint(P.X, P.Y, Tol); }
     void AppendXY(double X, double Y) { fVertices.emplace_back(X, Y); }
+    // Room for this many vertices in one block, for a polygon filled vertex
+    // by vertex whose count is known (no growth steps).
+    void Reserve(int Count) { fVertices.reserve(Count > 0 ? static_cast<size_t>(Count) : 0); }
     int GetCount() const { return static_cast<int>(fVertices.size()); }
     bool IsEmpty() const { return fVertices.empty(); }
     TgeoPoint2D* GetPoint(int Index)

@@ -220,6 +220,32 @@ void OffsetXY(TgeoLineXY& line, double distance)
     line.Y2 += dy;
 }
 
+// Both face lines of PlaceFaceLineXY, the axis line's direction normalised
+// once for the two (it is the same line); an extra offset is taken along
+// each moved line, as PlaceFaceLineXY takes it.
+void PlaceFaceLinesXY(const TgeoShellAxis2D& axis, double extra, double thickness, TgeoLineXY& left,
+                      TgeoLineXY& right)
+{
+    const TgeoLineXY line{axis.Origin.X, axis.Origin.Y, axis.Origin.X + axis.Direction.X,
+                          axis.Origin.Y + axis.Direction.Y};
+    double ux = line.X2 - line.X1, uy = line.Y2 - line.Y1;
+    NormalizeVector2(ux, uy);
+    const int a = axis.Alignment;
+    const auto moved = [&](double distance)
+    {
+        // OffsetXY with the shared direction
+        const double dx = distance * uy, dy = -distance * ux;
+        return TgeoLineXY{line.X1 + dx, line.Y1 + dy, line.X2 + dx, line.Y2 + dy};
+    };
+    left = moved(a == 1 ? -thickness / 2 : (a == 2 ? -thickness : 0));
+    right = moved(a == 0 ? thickness : (a == 1 ? thickness / 2 : 0));
+    if (extra != 0)
+    {
+        OffsetXY(left, extra);
+        OffsetXY(right, extra);
+    }
+}
+
 // The crossing of two straight lines as GetIntersectionParams (tolerance
 // 1e-6) and GetPointAt find it on the first.
 bool CrossingXY(const TgeoLineXY& a, const TgeoLineXY& b, TgeoCornerXY& p)
@@ -262,12 +288,22 @@ bool PlaceQuadOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const
 bool PlaceQuadOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const TgeoLineXY& startLine,
                       const TgeoLineXY& endLine, double extra, double thickness)
 {
+    TgeoQuadOutline quad;
+    if (!FindQuadOutline(quad, axis, startLine, endLine, extra, thickness))
+        return false;
+    WriteQuadOutline(outline, quad);
+    return true;
+}
+
+bool FindQuadOutline(TgeoQuadOutline& quad, const TgeoShellAxis2D& axis, const TgeoLineXY& startLine,
+                     const TgeoLineXY& endLine, double extra, double thickness)
+{
     double ux = 0, uy = 0;
     if (!axis.GetUnitDirection(ux, uy))
         ux = uy = 0;
-    const TgeoLineXY lines[4] = {
-        EndLineXY(startLine, false, ux, uy), PlaceFaceLineXY(axis, false, extra, thickness),
-        EndLineXY(endLine, true, ux, uy), PlaceFaceLineXY(axis, true, extra, thickness)};
+    TgeoLineXY left, right;
+    PlaceFaceLinesXY(axis, extra, thickness, left, right);
+    const TgeoLineXY lines[4] = {EndLineXY(startLine, false, ux, uy), left, EndLineXY(endLine, true, ux, uy), right};
     TgeoCornerXY q[4];
     for (int k = 0; k < 4; ++k)
         if (!CrossingXY(lines[k], lines[(k + 1) % 4], q[k]))
@@ -276,15 +312,20 @@ bool PlaceQuadOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const
         return false;
     // normalised: counter-clockwise, the orientation telling how it ran
     const bool clockwise = IsClockwiseWalk(4, [&q](int i) -> const TgeoCornerXY& { return q[i]; });
-    outline.Clear();
-    outline.Orientation = clockwise ? -1 : 1;
-    outline.Mark = 0;
+    quad.Orientation = clockwise ? -1 : 1;
     for (int i = 0; i < 4; ++i)
-    {
-        const TgeoCornerXY& p = q[clockwise ? 3 - i : i];
-        outline.AppendXY(p.X, p.Y);
-    }
+        quad.Corners[i] = q[clockwise ? 3 - i : i];
     return true;
+}
+
+void WriteQuadOutline(TgeoPolygon2D& outline, const TgeoQuadOutline& quad)
+{
+    outline.Clear();
+    outline.Reserve(4);
+    outline.Orientation = quad.Orientation;
+    outline.Mark = 0;
+    for (const TgeoCornerXY& p : quad.Corners)
+        outline.AppendXY(p.X, p.Y);
 }
 
 std::unique_ptr<TgeoTrapecid2D> TgeoShellAxis2D::CreateTrapezoid(const TgeoLine2D& startLine,

@@ -6,6 +6,8 @@
 // line operations, and writes them as normalising would leave them. Both
 // give the same polygon, bit for bit, wherever the direct one answers.
 
+#include "Geometry2D/geoPolygonCorners2D.h"
+
 namespace sy
 {
 
@@ -30,6 +32,20 @@ struct TgeoLineXY
 
 bool PlaceQuadOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const TgeoLineXY& startLine,
                       const TgeoLineXY& endLine, double extra, double thickness);
+
+// The direct route in two steps: the corners, in the order the polygon
+// takes them, with the orientation it records (false where the route does
+// not answer); then the polygon written from them as PlaceQuadOutline
+// leaves it.
+struct TgeoQuadOutline
+{
+    TgeoCornerXY Corners[4];
+    int Orientation = 1;
+};
+
+bool FindQuadOutline(TgeoQuadOutline& quad, const TgeoShellAxis2D& axis, const TgeoLineXY& startLine,
+                     const TgeoLineXY& endLine, double extra, double thickness);
+void WriteQuadOutline(TgeoPolygon2D& outline, const TgeoQuadOutline& quad);
 
 // The face line TgeoShellAxis2D::PlaceFaceLine places, on plain coordinates.
 TgeoLineXY PlaceFaceLineXY(const TgeoShellAxis2D& axis, bool right, double extra, double thickness);

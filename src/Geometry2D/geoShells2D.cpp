@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 namespace sy
@@ -296,6 +297,14 @@ bool IsShellUpdateSuspended()
 
 // --- TgeoShellFaces2D ---
 
+// The inputs of two direct-route outlines are the same bit for bit (a -0
+// where the other has +0 can turn a corner's coordinate).
+bool TgeoShellFaces2D::SameQuadInputs(const TPlainQuad& a, const TPlainQuad& b)
+{
+    return std::memcmp(a.Ends, b.Ends, sizeof(a.Ends)) == 0 && std::memcmp(a.Axis, b.Axis, sizeof(a.Axis)) == 0 &&
+           a.Alignment == b.Alignment && std::memcmp(&a.Thickness, &b.Thickness, sizeof(double)) == 0;
+}
+
 TgeoShellFaces2D::TgeoShellFaces2D(TgeoShell2D& shell) : fShell(shell) {}
 
 TgeoShellFaces2D::~TgeoShellFaces2D() = default;
@@ -324,7 +333,32 @@ void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, boo
             ends[e].Y2 += dy;
         }
     }
-    if (!PlaceQuadOutline(*outline, s.fAxis, ends[0], ends[1], 0, s.fThickness))
+    TPlainQuad key;
+    key.Ends[0] = ends[0];
+    key.Ends[1] = ends[1];
+    key.Axis[0] = s.fAxis.Origin.X;
+    key.Axis[1] = s.fAxis.Origin.Y;
+    key.Axis[2] = s.fAxis.Direction.X;
+    key.Axis[3] = s.fAxis.Direction.Y;
+    key.Alignment = s.fAxis.Alignment;
+    key.Thickness = s.fThickness;
+    bool placed = false;
+    if (fPlainQuad.Valid && SameQuadInputs(fPlainQuad, key))
+    {
+        WriteQuadOutline(*outline, fPlainQuad.Quad);
+        placed = true;
+    }
+    else if (FindQuadOutline(key.Quad, s.fAxis, ends[0], ends[1], 0, s.fThickness))
+    {
+        WriteQuadOutline(*outline, key.Quad);
+        placed = true;
+        if (!s.HasConnectionLines())
+        {
+            key.Valid = true;
+            fPlainQuad = key;
+        }
+    }
+    if (!placed)
     {
         TgeoStraightLine2D start(0), end(0);
         PlaceLine(start, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 0), s.fAxis, s.fOffset[0], withOffset);
@@ -503,6 +537,7 @@ void TgeoShell2D::Assign(const TgeoShell2D& source)
     // ResetConnections does nothing; the trapezoid is the source's (it
     // depends on the axis, the base lines and the thickness only).
     fFaces->InvalidateAll();
+    fFaces->fPlainQuad = source.fFaces->fPlainQuad;
     fFaces->TrapezoidStartOffset = source.fFaces->TrapezoidStartOffset;
     fFaces->TrapezoidEndOffset = source.fFaces->TrapezoidEndOffset;
     if (source.fFaces->fTrapezoid)
@@ -537,11 +572,25 @@ void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
     fSideFlag = source.fSideFlag;
     TgeoShellFaces2D& faces = *fFaces;
     const TgeoShellFaces2D& from = *source.fFaces;
+    // the trapezoid held is filled with the source's instead of a new copy
+    std::unique_ptr<TgeoTrapecid2D> held = std::move(faces.fTrapezoid);
     faces.InvalidateAll();
+    faces.fPlainQuad = from.fPlainQuad;
     faces.TrapezoidStartOffset = from.TrapezoidStartOffset;
     faces.TrapezoidEndOffset = from.TrapezoidEndOffset;
     if (from.fTrapezoid)
-        faces.fTrapezoid = from.fTrapezoid->CreateCopy();
+    {
+        if (held)
+        {
+            // as the copy a new shell takes: its corners unmarked
+            held->AssignTrapezoid(*from.fTrapezoid);
+            for (int i = 0; i < 4; ++i)
+                held->Corner(i).Marked = false;
+            faces.fTrapezoid = std::move(held);
+        }
+        else
+            faces.fTrapezoid = from.fTrapezoid->CreateCopy();
+    }
     // With the source unjoined, resetting changes none of the lines an
     // outline is built from.
     if (!source.HasConnectionLines() && source.fOffset[0] == 0 && source.fOffset[1] == 0)
@@ -597,6 +646,8 @@ void TgeoShell2D::SetHeight(double value)
 void TgeoShell2D::SetAxisAlignment(int code)
 {
     fAxis.SetAlignment(code);
+    // the faces move: the trapezoid, built between them, too
+    fFaces->InvalidateAll();
     ResetConnections();
 }
 
@@ -1429,8 +1480,12 @@ double TgeoShell2D::GetCrossingWidth(const TgeoLine2D& line) const
     double px = 0, py = 0, qx = 0, qy = 0;
     left.GetPointAt(px, py, true, tp);
     right.GetPointAt(qx, qy, true, tq);
-    auto axis = fAxis.GetAxisLine();
-    return std::fabs(axis->GetParameterOfXY(false, px, py) - axis->GetParameterOfXY(false, qx, qy));
+    // the line of GetAxisLine(), on the stack
+    double ux = 0, uy = 0;
+    if (!fAxis.GetUnitDirection(ux, uy))
+        ux = uy = 0;
+    const TgeoStraightLine2D axis(-1, fAxis.Origin.X, fAxis.Origin.Y, fAxis.Origin.X + ux, fAxis.Origin.Y + uy);
+    return std::fabs(axis.GetParameterOfXY(false, px, py) - axis.GetParameterOfXY(false, qx, qy));
 }
 
 std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::CreateSquaredLine(const TgeoLine2D& line,
@@ -1741,6 +1796,7 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::GetCrossingArea(const TgeoShell2D& o
     if (t4 > t3)
         SwapDoubles(t3, t4);
     auto area = TgeoPolygon2D::Create();
+    area->Reserve(4);
     for (auto [line, t] : {std::pair{&sl, t1}, std::pair{&sl, t2}, std::pair{&sr, t3}, std::pair{&sr, t4}})
     {
         double x = 0, y = 0;

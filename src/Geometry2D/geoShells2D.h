@@ -10,6 +10,7 @@
 
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoShellAxis2D.h"
+#include "Geometry2D/geoShellOutline2D.h"
 
 #include <array>
 #include <cstdint>
@@ -91,6 +92,23 @@ private:
     bool fOutlineValid = false;
     bool fBaseOutlineValid = false;
     std::unique_ptr<TgeoTrapecid2D> fTrapezoid;
+    // The corners of the shell's outline while it has no connection lines,
+    // with the end lines, axis and thickness they were found from: a wall is
+    // reset at every rebuild of its floor and every unjoined copy of it made
+    // anew, each time from the same lines. Taken only where all of these are
+    // the same bit for bit, so no change needs to drop them; a copy of the
+    // shell takes them along.
+    struct TPlainQuad
+    {
+        TgeoLineXY Ends[2];
+        double Axis[4] = {0, 0, 0, 0};
+        int Alignment = 0;
+        double Thickness = 0;
+        TgeoQuadOutline Quad;
+        bool Valid = false;
+    };
+    mutable TPlainQuad fPlainQuad;
+    static bool SameQuadInputs(const TPlainQuad& a, const TPlainQuad& b);
 };
 
 class TgeoShell2D : public TObject

@@ -12,8 +12,8 @@ namespace sy
 
 void TgeoTrapecid2D::DropCache() const
 {
-    fStartPoint.reset();
-    fEndPoint.reset();
+    fStartPointKnown = false;
+    fEndPointKnown = false;
 }
 
 void TgeoTrapecid2D::UnitAxis(double& ux, double& uy) const
@@ -292,24 +292,26 @@ const TgeoPoint2D* TgeoTrapecid2D::GetPoint(int index) const
     double ux = 0, uy = 0;
     if (index == 4)
     {
-        if (!fStartPoint)
+        if (!fStartPointKnown)
         {
             UnitAxis(ux, uy);
-            fStartPoint =
-                std::make_unique<TgeoPoint2D>((fCorners[0].X + fCorners[3].X) / 2 + StartOffset * ux,
-                                              (fCorners[0].Y + fCorners[3].Y) / 2 + StartOffset * uy);
+            // as a new point: no tag, unmarked
+            fStartPoint = TgeoPoint2D((fCorners[0].X + fCorners[3].X) / 2 + StartOffset * ux,
+                                      (fCorners[0].Y + fCorners[3].Y) / 2 + StartOffset * uy);
+            fStartPointKnown = true;
         }
-        return fStartPoint.get();
+        return &fStartPoint;
     }
     if (index == 5)
     {
-        if (!fEndPoint)
+        if (!fEndPointKnown)
         {
             UnitAxis(ux, uy);
-            fEndPoint = std::make_unique<TgeoPoint2D>((fCorners[1].X + fCorners[2].X) / 2 - EndOffset * ux,
-                                                      (fCorners[1].Y + fCorners[2].Y) / 2 - EndOffset * uy);
+            fEndPoint = TgeoPoint2D((fCorners[1].X + fCorners[2].X) / 2 - EndOffset * ux,
+                                    (fCorners[1].Y + fCorners[2].Y) / 2 - EndOffset * uy);
+            fEndPointKnown = true;
         }
-        return fEndPoint.get();
+        return &fEndPoint;
     }
     return nullptr;
 }

@@ -89,8 +89,13 @@ private:
 
     std::array<TgeoPoint2D, 4> fCorners{TgeoPoint2D(0, 0), TgeoPoint2D(0, 0), TgeoPoint2D(0, 0),
                                         TgeoPoint2D(0, 0)};
-    mutable std::unique_ptr<TgeoPoint2D> fStartPoint;
-    mutable std::unique_ptr<TgeoPoint2D> fEndPoint;
+    // The start and end points, found when first asked, held in the
+    // trapezoid itself: every copy of a shell's trapezoid is asked for them
+    // (its oriented box), so they cost no allocation.
+    mutable TgeoPoint2D fStartPoint;
+    mutable TgeoPoint2D fEndPoint;
+    mutable bool fStartPointKnown = false;
+    mutable bool fEndPointKnown = false;
 };
 
 std::unique_ptr<TgeoPolygon2D> CreatePolygon(const TgeoTrapecid2D& trapezoid, int tagBase);

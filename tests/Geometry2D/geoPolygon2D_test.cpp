@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -221,6 +222,54 @@ TEST(geoPolygon2D, AttachedModelObjectIsNotCopied)
     p->AttachObject(&lintel);
     EXPECT_EQ(p->GetAttachedObject(), &lintel);
     EXPECT_EQ(p->CreateCopy()->GetAttachedObject(), nullptr);
+}
+
+// A rectangle is its corners added one by one (counter-clockwise from the
+// smallest, each dropped where it repeats the one before within 1e-6), bit
+// for bit, whatever the polygon held: collapsed sides, sides just above and
+// at the tolerance, corners given the other way round, -0, NaN.
+TEST(geoPolygon2D, RectangleIsItsCornersAddedOneByOne)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::array<double, 4> cases[] = {
+        {0, 0, 4, 3},         {4, 3, 0, 0},          {-1, 2, -5, -2},    {0, 0, 0, 3},
+        {0, 0, 4, 0},         {1, 1, 1, 1},          {0, 0, 5e-7, 3},    {0, 0, 4, 1e-6},
+        {0, 0, 4, 1.5e-6},    {-0.0, -0.0, 0.0, 2},  {nan, 0, 4, 3},     {0, nan, 4, 3},
+        {1e300, -1e300, 0, 0}, {2.5, 0.125, 2.5 + 1e-12, 0.125 + 1e-12},
+    };
+    for (const auto& [x1, y1, x2, y2] : cases)
+    {
+        SCOPED_TRACE(std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
+                     std::to_string(y2));
+        TgeoPolygon2D expected;
+        const double x0 = std::min(x1, x2), xe = std::max(x1, x2), y0 = std::min(y1, y2), ye = std::max(y1, y2);
+        expected.AddPoint(x0, y0, 1e-6);
+        expected.AddPoint(xe, y0, 1e-6);
+        expected.AddPoint(xe, ye, 1e-6);
+        expected.AddPoint(x0, ye, 1e-6);
+        // into a polygon that held vertices, tags, marks and an object
+        auto held = Poly({{9, 9}, {8, 7}, {6, 5}, {4, 3}, {2, 1}});
+        held->SetPointTag(1, 4);
+        held->GetPoint(2)->Mark();
+        TObject object;
+        held->AttachObject(&object);
+        TgeoPolygon2D empty;
+        for (TgeoPolygon2D* rectangle : {held.get(), &empty})
+        {
+            rectangle->SetRect(x1, y1, x2, y2);
+            ASSERT_EQ(rectangle->GetCount(), expected.GetCount());
+            EXPECT_EQ(rectangle->GetAttachedObject(), nullptr);
+            for (int i = 0; i < expected.GetCount(); ++i)
+            {
+                const TgeoPoint2D& v = rectangle->Vertex(i);
+                const TgeoPoint2D& w = expected.Vertex(i);
+                EXPECT_EQ(std::bit_cast<uint64_t>(v.X), std::bit_cast<uint64_t>(w.X)) << i;
+                EXPECT_EQ(std::bit_cast<uint64_t>(v.Y), std::bit_cast<uint64_t>(w.Y)) << i;
+                EXPECT_EQ(v.Tag, -1) << i;
+                EXPECT_FALSE(v.Marked) << i;
+            }
+        }
+    }
 }
 
 TEST(geoPolygon2D, SetAroundLineWidensAndExtends)

@@ -499,7 +499,7 @@ void ExpectSameDerivedGeometry(TgeoShell2D& a, TgeoShell2D& b)
 // The faces keep derived geometry between changes: a shell asked for it
 // after every change ends as one asked only at the end, whichever change
 // came (connections, offsets, modes, base lines, thickness, moves, copies,
-// reading).
+// reading, the axis alignment: the trapezoid's faces follow it).
 TEST(geoShell2D, KeptDerivedGeometryFollowsEveryChange)
 {
     TObject owner;
@@ -526,6 +526,8 @@ TEST(geoShell2D, KeptDerivedGeometryFollowsEveryChange)
         {"copy", [&](TgeoShell2D& s) { s.Assign(*stored); }},
         {"read", [&](TgeoShell2D& s) { ASSERT_TRUE(s.ReadData(*test::MakeBlock(writer.Data))); }},
         {"square", [&](TgeoShell2D& s) { s.SquareConnections(0, 0.25, 1e-6); }},
+        {"alignment", [](TgeoShell2D& s) { s.SetAxisAlignment(0); }},
+        {"alignment again", [](TgeoShell2D& s) { s.SetAxisAlignment(2); }},
     };
     auto asked = Wall(0, 0, 10, 0, 0.3);
     auto fresh = Wall(0, 0, 10, 0, 0.3);
@@ -735,16 +737,95 @@ void ExpectIdenticalShells(TgeoShell2D& a, TgeoShell2D& b)
     EXPECT_EQ(a.GetFaces().TrapezoidStartOffset, b.GetFaces().TrapezoidStartOffset);
     EXPECT_EQ(a.GetFaces().TrapezoidEndOffset, b.GetFaces().TrapezoidEndOffset);
     EXPECT_EQ(a.GetFaces().HasTrapezoid(), b.GetFaces().HasTrapezoid());
+    const TgeoTrapecid2D& ta = a.GetFaces().GetTrapezoid();
+    const TgeoTrapecid2D& tb = b.GetFaces().GetTrapezoid();
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_EQ(a.GetFaces().GetTrapezoid().Corner(i).X, b.GetFaces().GetTrapezoid().Corner(i).X) << i;
-        EXPECT_EQ(a.GetFaces().GetTrapezoid().Corner(i).Y, b.GetFaces().GetTrapezoid().Corner(i).Y) << i;
+        EXPECT_EQ(ta.Corner(i).X, tb.Corner(i).X) << i;
+        EXPECT_EQ(ta.Corner(i).Y, tb.Corner(i).Y) << i;
+        EXPECT_EQ(ta.Corner(i).Tag, tb.Corner(i).Tag) << i;
+        EXPECT_EQ(ta.Corner(i).Marked, tb.Corner(i).Marked) << i;
+    }
+    EXPECT_EQ(ta.StartOffset, tb.StartOffset);
+    EXPECT_EQ(ta.EndOffset, tb.EndOffset);
+    for (int role : {4, 5})
+    {
+        EXPECT_EQ(std::memcmp(&ta.GetPoint(role)->X, &tb.GetPoint(role)->X, sizeof(double)), 0) << role;
+        EXPECT_EQ(std::memcmp(&ta.GetPoint(role)->Y, &tb.GetPoint(role)->Y, sizeof(double)), 0) << role;
     }
     ExpectIdenticalPolygons(a.GetFaces().GetOutline(), b.GetFaces().GetOutline());
     ExpectIdenticalPolygons(a.GetFaces().GetBaseOutline(), b.GetFaces().GetBaseOutline());
     TgeoShellFaces2D outlineOnly(a), baseOnly(a);
     ExpectIdenticalPolygons(a.GetFaces().GetOutline(), outlineOnly.GetOutline());
     ExpectIdenticalPolygons(a.GetFaces().GetBaseOutline(), baseOnly.GetBaseOutline());
+}
+
+// A shell remembers the corners of its outline without connection lines and
+// takes them again only for the same end lines, axis and thickness, bit for
+// bit: after a change of any of them, also one the shell is not told of (its
+// axis moved by one unit in the last place, an end line at -0 instead of
+// +0, which only the outline without end offsets keeps), its outlines and
+// those of its copies are the ones new faces build.
+TEST(geoShell2D, RememberedPlainCornersServeOnlyTheSameInputs)
+{
+    TObject owner;
+    auto other = Wall(10, -5, 10, 5, 0.4);
+    const auto ulp = [](double& v) { v = std::nextafter(v, 1e300); };
+    // a change far below any tolerance a geometric comparison would take
+    const auto nudge = [](double& v) { v += std::fabs(v) * 1e-12; };
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TgeoShell2D&)> Change;
+        bool Changes; // the outline built anew differs from the one before
+    };
+    const TCase cases[] = {
+        {"nothing", [](TgeoShell2D&) {}, false},
+        {"start line", [](TgeoShell2D& s) { s.SetStartLine(TgeoLine2D(-1, 0.5, 5, 0.25, 6)); }, true},
+        {"end line", [](TgeoShell2D& s) { s.SetEndLine(TgeoLine2D(-1, 9, 0, 9.5, 1)); }, true},
+        {"start line at -0", [](TgeoShell2D& s) { s.SetStartLine(TgeoLine2D(-1, -0.0, 5, -0.0, 6)); }, true},
+        {"thickness", [](TgeoShell2D& s) { s.SetThickness(0.365); }, true},
+        {"alignment", [](TgeoShell2D& s) { s.SetAxisAlignment(0); }, true},
+        {"alignment, untold", [](TgeoShell2D& s) { s.GetAxis().Alignment = 2; }, true},
+        {"origin x by an ulp, untold", [&](TgeoShell2D& s) { ulp(s.GetAxis().Origin.X); }, true},
+        {"origin y by an ulp, untold", [&](TgeoShell2D& s) { ulp(s.GetAxis().Origin.Y); }, true},
+        {"direction x by an ulp, untold", [&](TgeoShell2D& s) { ulp(s.GetAxis().Direction.X); }, true},
+        {"direction y nudged, untold", [&](TgeoShell2D& s) { nudge(s.GetAxis().Direction.Y); }, true},
+        {"move", [](TgeoShell2D& s) { s.Translate(0.5, -2); }, true},
+        {"mirror", [](TgeoShell2D& s) { s.MirrorAtLine(TgeoLine2D(-1, 0, 0, 1, 3)); }, true},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto shell = Wall(0.25, 0.5, 10.25, 1.5, 0.3);
+        shell->SetStartLine(TgeoLine2D(-1, 0.0, 5, 0.0, 6));
+        // remembered while unjoined, then joined: the remembered corners
+        // stay what they were
+        shell->GetFaces().GetOutline();
+        auto before = shell->GetFaces().GetBaseOutline().CreateCopy();
+        ASSERT_TRUE(shell->JoinWith(*other, true, true, 0.01, &owner, 1e-6));
+        shell->GetFaces().GetOutline();
+        c.Change(*shell);
+        shell->ResetConnections();
+        TgeoShellFaces2D fresh(*shell);
+        ExpectIdenticalPolygons(shell->GetFaces().GetOutline(), fresh.GetOutline());
+        ExpectIdenticalPolygons(shell->GetFaces().GetBaseOutline(), fresh.GetBaseOutline());
+        // the case moves the outline at all (else it could not show a stale one)
+        const TgeoPolygon2D& after = fresh.GetBaseOutline();
+        bool same = before->GetCount() == after.GetCount();
+        for (int i = 0; same && i < before->GetCount(); ++i)
+            same = std::memcmp(&before->Vertex(i).X, &after.Vertex(i).X, sizeof(double)) == 0 &&
+                   std::memcmp(&before->Vertex(i).Y, &after.Vertex(i).Y, sizeof(double)) == 0;
+        EXPECT_EQ(!same, c.Changes);
+        // copies take the remembered corners along
+        auto copy = shell->Clone(&owner);
+        TgeoShellFaces2D copyFresh(*copy);
+        ExpectIdenticalPolygons(copy->GetFaces().GetOutline(), copyFresh.GetOutline());
+        TgeoShell2D unjoined(nullptr, true);
+        unjoined.AssignUnjoined(*shell, &owner);
+        TgeoShellFaces2D unjoinedFresh(unjoined);
+        ExpectIdenticalPolygons(unjoined.GetFaces().GetBaseOutline(), unjoinedFresh.GetBaseOutline());
+    }
 }
 
 // A shell assigned unjoined in the storage of another is the source's clone
@@ -807,6 +888,15 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
              s->GetFaces().GetBaseOutline();
              return s;
          }},
+        {"trapezoid built, with trapezoid offsets",
+         []
+         {
+             auto s = Wall(2, 1, 6, 4, 0.24, 2);
+             s->GetFaces().TrapezoidStartOffset = 0.125;
+             s->GetFaces().TrapezoidEndOffset = -0.5;
+             s->GetFaces().GetTrapezoid().GetPoint(4);
+             return s;
+         }},
     };
     using TStorage = std::function<std::unique_ptr<TgeoShell2D>()>;
     const std::pair<const char*, TStorage> storages[] = {
@@ -836,6 +926,16 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
          {
              auto s = Wall(0, 0, 12, 0, 0.3);
              s->BeginUpdate();
+             return s;
+         }},
+        {"trapezoid built, its points asked",
+         []
+         {
+             auto s = Wall(-4, 7, 1, 7, 0.5, 0);
+             s->GetFaces().TrapezoidStartOffset = 0.75;
+             const TgeoTrapecid2D& t = s->GetFaces().GetTrapezoid();
+             t.GetPoint(4);
+             t.GetPoint(5);
              return s;
          }},
     };

@@ -2,11 +2,14 @@
 
 #include "Geometry2D/geoEdgeList2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoTransform2D.h"
 #include "syFieldBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace sy
 {
@@ -139,6 +142,65 @@ TEST(geoTrapecid2D, CachedPointsFollowChanges)
     EXPECT_NEAR(t.Corner(1).X, 17, 1e-12);
     EXPECT_NEAR(t.GetPointX(4), 5, 1e-12);
     EXPECT_NEAR(t.GetPointX(5), 15, 1e-12);
+}
+
+// The start and end points are found once and kept until a change: after
+// every change they are, bit for bit, the points a fresh copy finds (the
+// copy finds its own), and they come as new points would (no tag, unmarked).
+TEST(geoTrapecid2D, KeptPointsAreTheFreshOnesAfterEveryChange)
+{
+    TgeoTrapecid2D other;
+    other.SetFromCorner(0, TgeoPoint2D(-3, 4), 0.6, 0.8, 7, 0.3);
+    other.SetOffsets(0.25, 0.5);
+    using TChange = std::function<void(TgeoTrapecid2D&)>;
+    const std::pair<const char*, TChange> changes[] = {
+        {"translate", [](TgeoTrapecid2D& t) { t.Translate(1.5, -2.25); }},
+        {"rotate", [](TgeoTrapecid2D& t) { t.Rotate(0.7, 1, 2); }},
+        {"scale", [](TgeoTrapecid2D& t) { t.ScaleXY(1.5, 0.5); }},
+        {"transform",
+         [](TgeoTrapecid2D& t)
+         {
+             TgeoTransform2D m;
+             m.Rotate(-0.3);
+             m.Translate(4, 5);
+             t.Transform(m);
+         }},
+        {"mirror at a point", [](TgeoTrapecid2D& t) { t.MirrorAtPoint(2, 3); }},
+        {"mirror at a line", [](TgeoTrapecid2D& t) { t.MirrorAtLine(0, 0, 1, 2); }},
+        {"rectangle", [](TgeoTrapecid2D& t) { t.SetRect(1, 1, 3, 0.5); }},
+        {"from a corner", [](TgeoTrapecid2D& t) { t.SetFromCorner(2, TgeoPoint2D(5, 5), 0, 1, 4, 0.2); }},
+        {"offsets", [](TgeoTrapecid2D& t) { t.SetOffsets(0.75, -0.125); }},
+        {"offsets applied", [](TgeoTrapecid2D& t) { t.ApplyOffsets(true, false); }},
+        {"sides swapped", [](TgeoTrapecid2D& t) { t.SwapSides(); }},
+        {"assigned", [&](TgeoTrapecid2D& t) { t.AssignTrapezoid(other); }},
+        {"assigned as an object", [&](TgeoTrapecid2D& t) { t.Assign(other); }},
+        {"from points", [](TgeoTrapecid2D& t) { t.SetFromPoints(0, TgeoPoint2D(1, 1), 0.4, TgeoPoint2D(1, 9), 5); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        SCOPED_TRACE(name);
+        TgeoTrapecid2D t;
+        ASSERT_TRUE(t.SetFromPoints(4, TgeoPoint2D(0.1, 0.2), 0.365, TgeoPoint2D(4.3, 1.7), 5));
+        t.SetOffsets(0.1, 0.3);
+        // found before the change
+        ASSERT_NE(t.GetPoint(4), nullptr);
+        ASSERT_NE(t.GetPoint(5), nullptr);
+        change(t);
+        const TgeoTrapecid2D fresh(t);
+        for (int role : {4, 5})
+        {
+            const TgeoPoint2D* kept = t.GetPoint(role);
+            const TgeoPoint2D* found = fresh.GetPoint(role);
+            ASSERT_NE(kept, nullptr) << role;
+            ASSERT_NE(found, nullptr) << role;
+            EXPECT_EQ(std::memcmp(&kept->X, &found->X, sizeof(double)), 0) << role << ": " << kept->X;
+            EXPECT_EQ(std::memcmp(&kept->Y, &found->Y, sizeof(double)), 0) << role << ": " << kept->Y;
+            EXPECT_EQ(kept->Tag, -1) << role;
+            EXPECT_FALSE(kept->Marked) << role;
+            // asked again: the same point
+            EXPECT_EQ(t.GetPoint(role), kept) << role;
+        }
+    }
 }
 
 TEST(geoTrapecid2D, EdgesPolygonAndStoredForm)
