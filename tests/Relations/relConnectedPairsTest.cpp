@@ -313,7 +313,7 @@ TEST_F(PairCacheTest, AHeldPairStaysWhenTheCacheMakesRoom)
     EXPECT_EQ(cache.GetCount(), n);
     EXPECT_EQ(cache.Find(key(0)), oldest);
     EXPECT_EQ(cache.Find(key(1)), nullptr);
-    EXPECT_EQ(oldest->First->Object, A); // alive
+    EXPECT_EQ(oldest->Connector, AB); // alive
     cache.Release(oldest);
     ASSERT_TRUE(cache.Add(key(n + 1), AB->CreatePair(9)));
     EXPECT_EQ(cache.Find(key(0)), oldest);
