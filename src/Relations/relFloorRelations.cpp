@@ -631,6 +631,28 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
     std::unique_ptr<TrelConnectedPair> made;
     if (!own)
         own = connector->GetPair(connector->GetJointCode(), made);
+    // the pairs this check was handed stay while it asks for its neighbours'
+    // (each ask may make room in the pair cache)
+    struct THeldPairs
+    {
+        TrelPairCache* Cache;
+        const TrelConnectedPair* Pairs[2];
+        THeldPairs(const TrelConnectedPair* a, const TrelConnectedPair* b)
+            : Cache(TrelPairCache::Active()), Pairs{a, b}
+        {
+            if (Cache)
+                for (const TrelConnectedPair* p : Pairs)
+                    Cache->Hold(p);
+        }
+        ~THeldPairs()
+        {
+            if (Cache)
+                for (const TrelConnectedPair* p : Pairs)
+                    Cache->Release(p);
+        }
+        THeldPairs(const THeldPairs&) = delete;
+        THeldPairs& operator=(const THeldPairs&) = delete;
+    } held(own, candidate);
     std::vector<TObject*>& list = lists.Near;
     list.clear();
     if (shells)

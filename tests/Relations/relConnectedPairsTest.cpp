@@ -285,6 +285,49 @@ TEST_F(PairCacheTest, TheCacheKeepsTheLatestPairsOnly)
     EXPECT_EQ(cache.Find(odd), nullptr);
 }
 
+// A check holds its own pair while it asks for its neighbours', and each
+// ask may make room: the oldest pair, when held, stays (it counts as the
+// latest) and the next oldest goes; released, it goes in its turn.
+TEST_F(PairCacheTest, AHeldPairStaysWhenTheCacheMakesRoom)
+{
+    ASSERT_TRUE(AB);
+    TrelPairCache cache;
+    const int n = static_cast<int>(TrelPairCache::kCapacity);
+    auto key = [this](int i)
+    {
+        TrelPairKey k;
+        k.Connector = AB;
+        k.First = A;
+        k.Second = B;
+        k.Values = {double(i)};
+        return k;
+    };
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(cache.Add(key(i), AB->CreatePair(9)));
+    const TrelConnectedPair* oldest = cache.Find(key(0));
+    ASSERT_TRUE(oldest);
+    cache.Hold(oldest);
+    cache.Hold(oldest); // held twice, released once below: still held
+    cache.Hold(nullptr);
+    ASSERT_TRUE(cache.Add(key(n), AB->CreatePair(9)));
+    EXPECT_EQ(cache.GetCount(), n);
+    EXPECT_EQ(cache.Find(key(0)), oldest);
+    EXPECT_EQ(cache.Find(key(1)), nullptr);
+    EXPECT_EQ(oldest->Connector, AB); // alive
+    cache.Release(oldest);
+    ASSERT_TRUE(cache.Add(key(n + 1), AB->CreatePair(9)));
+    EXPECT_EQ(cache.Find(key(0)), oldest);
+    EXPECT_EQ(cache.Find(key(2)), nullptr);
+    cache.Release(oldest);
+    cache.Release(nullptr);
+    // released: it went behind the pairs it was held among, and leaves when
+    // they have left
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(cache.Add(key(n + 2 + i), AB->CreatePair(9)));
+    EXPECT_EQ(cache.Find(key(0)), nullptr);
+    EXPECT_EQ(cache.GetCount(), n);
+}
+
 // The shells of pairs that leave the cache serve the copies of the next
 // pairs: a pair made in them is the pair made anew, whatever the shells held
 // (the other joint's pairs, other codes, walls joined elsewhere).

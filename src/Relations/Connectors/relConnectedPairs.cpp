@@ -420,11 +420,21 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
 {
     if (!pair)
         return nullptr;
-    if (fOrder.size() >= kCapacity)
+    // the oldest pair goes: a connector's entries are in the order made; a
+    // held one moves behind the latest with its place among its connector's
+    // entries (each held pair is passed over once at most)
+    for (size_t passed = 0; fOrder.size() >= kCapacity && passed <= fHeld.size(); ++passed)
     {
-        // the oldest pair goes: a connector's entries are in the order made
-        auto it = fEntries.find(fOrder.front());
+        const TrelWallConnector* oldest = fOrder.front();
+        auto it = fEntries.find(oldest);
         fOrder.pop_front();
+        if (it != fEntries.end() && !it->second.empty() &&
+            std::find(fHeld.begin(), fHeld.end(), it->second.front().Pair.get()) != fHeld.end())
+        {
+            fOrder.push_back(oldest);
+            std::rotate(it->second.begin(), it->second.begin() + 1, it->second.end());
+            continue;
+        }
         if (it != fEntries.end() && !it->second.empty())
         {
             // its plain shells serve the next pairs' copies
@@ -440,6 +450,7 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
             if (it->second.empty())
                 fEntries.erase(it);
         }
+        break;
     }
     const TrelConnectedPair* kept = pair.get();
     fOrder.push_back(key.Connector);
@@ -447,6 +458,21 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
     entries.push_back(TEntry{std::move(key), std::move(pair)});
     ++fCount;
     return kept;
+}
+
+void TrelPairCache::Hold(const TrelConnectedPair* pair)
+{
+    if (pair)
+        fHeld.push_back(pair);
+}
+
+void TrelPairCache::Release(const TrelConnectedPair* pair)
+{
+    if (!pair)
+        return;
+    auto it = std::find(fHeld.begin(), fHeld.end(), pair);
+    if (it != fHeld.end())
+        fHeld.erase(it);
 }
 
 std::unique_ptr<TgeoShell2D> TrelPairCache::UnjoinedCopy(const TgeoShell2D& shell, TObject* owner)

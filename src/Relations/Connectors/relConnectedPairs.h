@@ -167,8 +167,13 @@ public:
     // looked up once: while a floor rebuilds, joins change, levels do not.
     // The shell's height is read each time (a reference takes its wall's).
     bool HeightRangeOf(TObject* object, double& bottom, double& top);
-    // Keeps the pair under the key and hands it back.
+    // Keeps the pair under the key and hands it back. The oldest pair makes
+    // room, unless it is held: a held pair counts as the latest.
     const TrelConnectedPair* Add(TrelPairKey key, std::unique_ptr<TrelConnectedPair> pair);
+    // A check holds the pairs it was handed (its own) while it asks for its
+    // neighbours': each ask may make room. Holds nest; null is ignored.
+    void Hold(const TrelConnectedPair* pair);
+    void Release(const TrelConnectedPair* pair);
     // What shell.Clone(owner) gives once its connections are reset, made in
     // the storage of a shell of a pair that left the cache where there is one.
     std::unique_ptr<TgeoShell2D> UnjoinedCopy(const TgeoShell2D& shell, TObject* owner);
@@ -204,6 +209,8 @@ private:
     std::vector<std::unique_ptr<TgeoShell2D>> fSpareShells;
     TrelPairKey fScratchKey;
     int fCount = 0;
+    // the pairs held now, once per hold
+    std::vector<const TrelConnectedPair*> fHeld;
 };
 
 // Opens a pair cache for its lifetime, unless one is open already (the outer
