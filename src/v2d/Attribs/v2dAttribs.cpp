@@ -54,7 +54,10 @@ void Tv2dAttrib::ReadOptions(const ToptGroup& group, const std::string& prefix)
 
 void Tv2dAttrib::Restore(Tv2dCanvas&)
 {
-    Color->SetBlend(nullptr);
+    // Every object drawn restores its crayon, and most crayons never had a
+    // blend to drop.
+    if (Color->Blend)
+        Color->SetBlend(nullptr);
 }
 
 int32_t Tv2dAttrib::GetLineWidth(int) const
