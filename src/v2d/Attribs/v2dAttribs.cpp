@@ -39,7 +39,10 @@ void Tv2dAttrib::Assign(const Tv2dAttrib& source)
 
 void Tv2dAttrib::Apply(int, Tv2dCanvas&, const Tv2dColorBlend* blend)
 {
-    Color->SetBlend(blend);
+    // Nothing to copy and nothing to drop for the objects drawn without a
+    // blend, by far the most.
+    if (blend || Color->Blend)
+        Color->SetBlend(blend);
 }
 
 void Tv2dAttrib::WriteOptions(ToptGroup& group, const std::string& prefix)
