@@ -120,6 +120,36 @@ void TpltPainterCanvas::SetBrush(const Tv2dDeviceBrush& brush)
     fBrushApplied = false;
 }
 
+namespace
+{
+
+// Texts switch fonts several times each (a crayon's, the one made for the
+// text's pixel height, the ones restored after them), nearly always within
+// one family: the name, the one field whose copy costs, is copied only when
+// it changes. The bindings take every field of the font in its order, so a
+// field added to it stops the build here until it is copied too.
+void AssignFont(Tv2dDeviceFont& to, const Tv2dDeviceFont& from, bool sameName)
+{
+    auto& [name, height, width, escapement, orientation, weight, style, charSet, quality, pitch, color, ppi] = to;
+    const auto& [fromName, fromHeight, fromWidth, fromEscapement, fromOrientation, fromWeight, fromStyle,
+                 fromCharSet, fromQuality, fromPitch, fromColor, fromPpi] = from;
+    if (!sameName)
+        name = fromName;
+    height = fromHeight;
+    width = fromWidth;
+    escapement = fromEscapement;
+    orientation = fromOrientation;
+    weight = fromWeight;
+    style = fromStyle;
+    charSet = fromCharSet;
+    quality = fromQuality;
+    pitch = fromPitch;
+    color = fromColor;
+    ppi = fromPpi;
+}
+
+} // namespace
+
 void TpltPainterCanvas::SetFont(const Tv2dDeviceFont& font)
 {
     // Colour, escapement and orientation are not part of the cached font.
@@ -128,8 +158,10 @@ void TpltPainterCanvas::SetFont(const Tv2dDeviceFont& font)
         return a.Height == b.Height && a.Width == b.Width && a.Weight == b.Weight && a.Style == b.Style &&
                a.Quality == b.Quality && a.Name == b.Name;
     };
-    const bool keep = fCachedFont && sameFace(font, fFont);
-    fFont = font;
+    const bool sameName = font.Name == fFont.Name;
+    const bool keep = fCachedFont && sameName && font.Height == fFont.Height && font.Width == fFont.Width &&
+                      font.Weight == fFont.Weight && font.Style == fFont.Style && font.Quality == fFont.Quality;
+    AssignFont(fFont, font, sameName);
     if (keep)
         return;
     // Texts switch between a few fonts (a crayon's and the one restored after

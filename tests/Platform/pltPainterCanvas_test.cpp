@@ -844,6 +844,59 @@ TEST_F(PainterCanvas, StateFollowsSwitchesBetweenShapesAndTexts)
     EXPECT_LT(InkBox(canvas.Image().copy(190, 0, 10, 60)).height(), tall / 2);
 }
 
+// One canvas switching fonts field by field, as texts do: after every switch
+// the canvas reports exactly the font given (every field, the name too) and
+// draws as a fresh canvas given only that font draws.
+TEST_F(PainterCanvas, FontSwitchesKeepEveryFieldAndDrawTheFontGiven)
+{
+    const struct
+    {
+        const char* What;
+        std::function<void(Tv2dDeviceFont&)> Change;
+    } steps[] = {
+        {"colour", [](Tv2dDeviceFont& f) { f.Color = ColorRef(0, 0, 255); }},
+        {"name", [](Tv2dDeviceFont& f) { f.Name = "Liberation Serif"; }},
+        {"name back", [](Tv2dDeviceFont& f) { f.Name = "Arial"; }},
+        {"longer name", [](Tv2dDeviceFont& f) { f.Name = "Times New Roman and a name past any short buffer"; }},
+        {"height", [](Tv2dDeviceFont& f) { f.Height = -24; }},
+        {"width", [](Tv2dDeviceFont& f) { f.Width = 20; }},
+        {"escapement", [](Tv2dDeviceFont& f) { f.Escapement = 900; }},
+        {"orientation", [](Tv2dDeviceFont& f) { f.Orientation = 900; }},
+        {"straight again", [](Tv2dDeviceFont& f) { f.Escapement = f.Orientation = 0; }},
+        {"weight", [](Tv2dDeviceFont& f) { f.Weight = 700; }},
+        {"style", [](Tv2dDeviceFont& f) { f.Style = fsItalic; }},
+        {"character set", [](Tv2dDeviceFont& f) { f.CharSet = 0; }},
+        {"quality", [](Tv2dDeviceFont& f) { f.Quality = fqDraft; }},
+        {"pitch", [](Tv2dDeviceFont& f) { f.Pitch = 1; }},
+        {"resolution", [](Tv2dDeviceFont& f) { f.PixelsPerInch = 300; }},
+        {"short name", [](Tv2dDeviceFont& f) { f.Name = "Arial"; }},
+        {"all back", [](Tv2dDeviceFont& f) { f = Tv2dDeviceFont{}; f.Height = -30; }},
+    };
+    TpltImageCanvas canvas(160, 160);
+    canvas.SetTextAlign(taLeft | taTop);
+    Tv2dDeviceFont font;
+    font.Height = -30;
+    canvas.SetFont(font);
+    canvas.TextOut(40, 40, "Ra");
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.What);
+        step.Change(font);
+        canvas.SetFont(font);
+        EXPECT_EQ(canvas.GetFont(), font);
+        EXPECT_EQ(canvas.GetFont().Name, font.Name);
+        canvas.FillRect({0, 0, 160, 160});
+        canvas.TextOut(40, 40, "Ra");
+        TpltImageCanvas fresh(160, 160);
+        fresh.SetTextAlign(taLeft | taTop);
+        fresh.SetFont(font);
+        fresh.FillRect({0, 0, 160, 160});
+        fresh.TextOut(40, 40, "Ra");
+        EXPECT_NE(InkBox(fresh.Image()), QRect());
+        EXPECT_TRUE(canvas.Image() == fresh.Image()) << "the canvas draws another font than the one set";
+    }
+}
+
 TEST_F(PainterCanvas, MeasuringCanvasHasFixedResolution)
 {
     TpltMeasureCanvas canvas;

@@ -39,7 +39,10 @@ void Tv2dAttrib::Assign(const Tv2dAttrib& source)
 
 void Tv2dAttrib::Apply(int, Tv2dCanvas&, const Tv2dColorBlend* blend)
 {
-    Color->SetBlend(blend);
+    // Nothing to copy and nothing to drop for the objects drawn without a
+    // blend, by far the most.
+    if (blend || Color->Blend)
+        Color->SetBlend(blend);
 }
 
 void Tv2dAttrib::WriteOptions(ToptGroup& group, const std::string& prefix)
@@ -54,7 +57,10 @@ void Tv2dAttrib::ReadOptions(const ToptGroup& group, const std::string& prefix)
 
 void Tv2dAttrib::Restore(Tv2dCanvas&)
 {
-    Color->SetBlend(nullptr);
+    // Every object drawn restores its crayon, and most crayons never had a
+    // blend to drop.
+    if (Color->Blend)
+        Color->SetBlend(nullptr);
 }
 
 int32_t Tv2dAttrib::GetLineWidth(int) const

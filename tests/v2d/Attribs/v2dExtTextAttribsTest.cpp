@@ -129,6 +129,33 @@ TEST(v2dExtTextAttrib, ApplyRestoreAndPrintSettings)
     EXPECT_EQ(a.GetFontHeight(), nullptr);
 }
 
+// Texts with and without blends take turns on one crayon: each is coloured
+// by its own blend or by none, never by the blend of the text before it.
+TEST(v2dExtTextAttrib, FontColourFollowsTheBlendOfEachTextInTurn)
+{
+    Tv2dPrintTextAttrib a("T");
+    a.Color->SetColors(ColorRef(1, 0, 0), ColorRef(2, 0, 0), ColorRef(3, 0, 0));
+    Tv2dColorBlend fade;
+    fade.SetFade(clWhite, 0);
+    const struct
+    {
+        const Tv2dColorBlend* Blend;
+        TColorRef Color;
+    } turns[] = {
+        {nullptr, ColorRef(2, 0, 0)}, {&fade, clWhite},           {&fade, clWhite},
+        {nullptr, ColorRef(2, 0, 0)}, {nullptr, ColorRef(2, 0, 0)}, {&fade, clWhite},
+    };
+    Tv2dRecordingCanvas device(dkScreen);
+    Tv2dCanvas canvas(device, dkScreen);
+    for (size_t i = 0; i < std::size(turns); ++i)
+    {
+        SCOPED_TRACE(i);
+        a.Apply(1, canvas, turns[i].Blend);
+        EXPECT_EQ(device.GetFont().Color, turns[i].Color);
+        a.Restore(canvas);
+    }
+}
+
 // A crayon of a class of its own, whose Apply may do more than its base's.
 class TOwnTextCrayon : public Tv2dTextAttrib
 {
