@@ -83,8 +83,8 @@ void Tv2dNewText::SetText(const std::string& text, double x, double y, double an
 {
     // a static provider (what a text is made with) takes the text in place:
     // a drawing sets the texts of thousands just made
-    if (Provider && typeid(*Provider) == typeid(Tv2dStaticTextProvider))
-        static_cast<Tv2dStaticTextProvider&>(*Provider).Text = text;
+    if (Tv2dTextProvider* provider = Provider.get(); provider && typeid(*provider) == typeid(Tv2dStaticTextProvider))
+        static_cast<Tv2dStaticTextProvider&>(*provider).Text = text;
     else
         Provider = std::make_unique<Tv2dStaticTextProvider>(text);
     Anchor.SetXY(x, y);
