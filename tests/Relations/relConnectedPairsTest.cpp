@@ -31,6 +31,17 @@ protected:
                 (j->HasObject(B) ? AB : AC) = j;
     }
 
+    // The key of AB's pair made with the one value i.
+    TrelPairKey KeyOf(int i) const
+    {
+        TrelPairKey k;
+        k.Connector = AB;
+        k.First = A;
+        k.Second = B;
+        k.Values = {double(i)};
+        return k;
+    }
+
     static void ExpectSamePolygon(const TgeoPolygon2D* a, const TgeoPolygon2D* b)
     {
         ASSERT_EQ(a != nullptr, b != nullptr);
@@ -263,23 +274,14 @@ TEST_F(PairCacheTest, TheCacheKeepsTheLatestPairsOnly)
     ASSERT_TRUE(AB);
     TrelPairCache cache;
     const int n = static_cast<int>(TrelPairCache::kCapacity) + 1;
-    auto key = [this](int i)
-    {
-        TrelPairKey k;
-        k.Connector = AB;
-        k.First = A;
-        k.Second = B;
-        k.Values = {double(i)};
-        return k;
-    };
     for (int i = 0; i < n; ++i)
-        ASSERT_TRUE(cache.Add(key(i), AB->CreatePair(9)));
+        ASSERT_TRUE(cache.Add(KeyOf(i), AB->CreatePair(9)));
     EXPECT_EQ(cache.GetCount(), n - 1);
-    EXPECT_EQ(cache.Find(key(0)), nullptr);
-    EXPECT_NE(cache.Find(key(1)), nullptr);
-    EXPECT_NE(cache.Find(key(n - 1)), nullptr);
+    EXPECT_EQ(cache.Find(KeyOf(0)), nullptr);
+    EXPECT_NE(cache.Find(KeyOf(1)), nullptr);
+    EXPECT_NE(cache.Find(KeyOf(n - 1)), nullptr);
     // a value that is no number matches nothing, not even itself
-    TrelPairKey odd = key(0);
+    TrelPairKey odd = KeyOf(0);
     odd.Values[0] = std::nan("");
     ASSERT_TRUE(cache.Add(odd, AB->CreatePair(9)));
     EXPECT_EQ(cache.Find(odd), nullptr);
@@ -293,38 +295,29 @@ TEST_F(PairCacheTest, AHeldPairStaysWhenTheCacheMakesRoom)
     ASSERT_TRUE(AB);
     TrelPairCache cache;
     const int n = static_cast<int>(TrelPairCache::kCapacity);
-    auto key = [this](int i)
-    {
-        TrelPairKey k;
-        k.Connector = AB;
-        k.First = A;
-        k.Second = B;
-        k.Values = {double(i)};
-        return k;
-    };
     for (int i = 0; i < n; ++i)
-        ASSERT_TRUE(cache.Add(key(i), AB->CreatePair(9)));
-    const TrelConnectedPair* oldest = cache.Find(key(0));
+        ASSERT_TRUE(cache.Add(KeyOf(i), AB->CreatePair(9)));
+    const TrelConnectedPair* oldest = cache.Find(KeyOf(0));
     ASSERT_TRUE(oldest);
     cache.Hold(oldest);
     cache.Hold(oldest); // held twice, released once below: still held
     cache.Hold(nullptr);
-    ASSERT_TRUE(cache.Add(key(n), AB->CreatePair(9)));
+    ASSERT_TRUE(cache.Add(KeyOf(n), AB->CreatePair(9)));
     EXPECT_EQ(cache.GetCount(), n);
-    EXPECT_EQ(cache.Find(key(0)), oldest);
-    EXPECT_EQ(cache.Find(key(1)), nullptr);
+    EXPECT_EQ(cache.Find(KeyOf(0)), oldest);
+    EXPECT_EQ(cache.Find(KeyOf(1)), nullptr);
     EXPECT_EQ(oldest->Connector, AB); // alive
     cache.Release(oldest);
-    ASSERT_TRUE(cache.Add(key(n + 1), AB->CreatePair(9)));
-    EXPECT_EQ(cache.Find(key(0)), oldest);
-    EXPECT_EQ(cache.Find(key(2)), nullptr);
+    ASSERT_TRUE(cache.Add(KeyOf(n + 1), AB->CreatePair(9)));
+    EXPECT_EQ(cache.Find(KeyOf(0)), oldest);
+    EXPECT_EQ(cache.Find(KeyOf(2)), nullptr);
     cache.Release(oldest);
     cache.Release(nullptr);
     // released: it went behind the pairs it was held among, and leaves when
     // they have left
     for (int i = 0; i < n; ++i)
-        ASSERT_TRUE(cache.Add(key(n + 2 + i), AB->CreatePair(9)));
-    EXPECT_EQ(cache.Find(key(0)), nullptr);
+        ASSERT_TRUE(cache.Add(KeyOf(n + 2 + i), AB->CreatePair(9)));
+    EXPECT_EQ(cache.Find(KeyOf(0)), nullptr);
     EXPECT_EQ(cache.GetCount(), n);
 }
 
