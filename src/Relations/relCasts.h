@@ -3,6 +3,10 @@
 // shells of a floor are mostly walls, its rules mostly wall joints. An exact
 // class test compares two type identities where the cast walks the class
 // graph and compares type names; the answer is the cast's for every object.
+// The identities are compared by address: equal type_info objects compare
+// their names when the addresses differ, which costs a string comparison at
+// every miss. Where one class had two identities the test would only miss,
+// and the cast behind it answers.
 
 #include <type_traits>
 #include <typeinfo>
@@ -16,9 +20,9 @@ template <class T, class... Usual, class S> T* CastExpecting(S* object)
 {
     if (!object)
         return nullptr;
-    const std::type_info& type = typeid(*object);
+    const std::type_info* type = &typeid(*object);
     T* found = nullptr;
-    if (((type == typeid(Usual) && (found = static_cast<Usual*>(object), true)) || ...))
+    if (((type == &typeid(Usual) && (found = static_cast<Usual*>(object), true)) || ...))
         return found;
     return dynamic_cast<T*>(object);
 }
@@ -28,7 +32,7 @@ template <class T, class... Usual, class S> T* CastExpecting(S* object)
 template <class T, class Other, class... Usual, class S> T* CastExpectingNot(S* object)
 {
     static_assert(!std::is_base_of_v<T, Other>, "an object of the class skipped would be a T");
-    if (object && typeid(*object) == typeid(Other))
+    if (object && &typeid(*object) == &typeid(Other))
         return nullptr;
     return CastExpecting<T, Usual...>(object);
 }

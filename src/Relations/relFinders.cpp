@@ -69,7 +69,7 @@ namespace
 // every shell too: skipped at once, as the walls are.
 TrelRule* RuleAmongObservers(TObject* observer)
 {
-    if (observer && typeid(*observer) == typeid(TrelFloorRelations))
+    if (observer && &typeid(*observer) == &typeid(TrelFloorRelations))
         return nullptr;
     return CastExpectingNot<TrelRule, TWall, TrelWallEndJoint, TrelWallCrossJoint>(observer);
 }

@@ -108,7 +108,16 @@ void TrelShellTree::Insert(TObject* object, TEntry entry)
     entry.Seq = fNextSeq++;
     entry.Collectable = AsObject(object) && CastExpecting<ImodShellObject, TWall>(object);
     fBoxes.emplace(object, entry);
-    ForCells(entry, [&](long long key) { fCells[key].push_back(TCellItem{object, entry}); });
+    const TCellItem item{object,
+                         entry.MinX,
+                         entry.MinY,
+                         entry.MaxX,
+                         entry.MaxY,
+                         entry.Seq,
+                         static_cast<int32_t>(CellIndex(entry.MinX, kCellSize)),
+                         static_cast<int32_t>(CellIndex(entry.MinY, kCellSize)),
+                         entry.Collectable};
+    ForCells(entry, [&](long long key) { fCells[key].push_back(item); });
     if (TUpdateManager* um = TUpdateManager::Instance())
         um->Subscribe(object, &fRelations, false);
 }
@@ -225,15 +234,14 @@ void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, s
             auto cell = fCells.find(CellKey(i, j));
             if (cell == fCells.end())
                 continue;
-            for (const TCellItem& item : cell->second)
+            for (const TCellItem& e : cell->second)
             {
-                const TEntry& e = item.Entry;
                 // an entry that meets the box is filed in the first of the
                 // searched cells it covers, and taken there only: each once
                 if ((e.Collectable || !collectableOnly) && e.MaxX >= minX && e.MinX <= maxX &&
-                    e.MaxY >= minY && e.MinY <= maxY && i == std::max(CellIndex(e.MinX, kCellSize), i0) &&
-                    j == std::max(CellIndex(e.MinY, kCellSize), j0))
-                    hits.emplace_back(e.Seq, item.Object);
+                    e.MaxY >= minY && e.MinY <= maxY && i == std::max<long long>(e.FirstI, i0) &&
+                    j == std::max<long long>(e.FirstJ, j0))
+                    hits.emplace_back(e.Seq, e.Object);
             }
         }
     // in the order the objects entered the tree
@@ -247,6 +255,12 @@ void TrelShellTree::Collect(double minX, double minY, double maxX, double maxY, 
     thread_local std::vector<TObject*> found;
     found.clear();
     Search(minX, minY, maxX, maxY, found, true);
+    // a search hands out each object once: into an empty list as found
+    if (list.empty())
+    {
+        list.insert(list.end(), found.begin(), found.end());
+        return;
+    }
     for (TObject* o : found)
         if (std::find(list.begin(), list.end(), o) == list.end())
             list.push_back(o);

@@ -72,14 +72,19 @@ private:
         // the last rebuild that found the object among the children
         unsigned Generation = 0;
     };
-    // an object in a cell with a copy of its entry: a search reads the
-    // boxes where it finds the objects, not through the entries by object
-    // (an entry does not change while the object is in the tree: a changed
-    // shell is removed and added again)
+    // an object in a cell with a copy of what a search reads of its entry:
+    // the boxes are read where the objects are found, not through the
+    // entries by object (an entry does not change while the object is in
+    // the tree: a changed shell is removed and added again)
     struct TCellItem
     {
         TObject* Object;
-        TEntry Entry;
+        double MinX, MinY, MaxX, MaxY;
+        long long Seq;
+        // the first column and row of the cells the box covers (a placed box
+        // lies within 1e9 of the origin: the indices fit)
+        int32_t FirstI, FirstJ;
+        bool Collectable;
     };
     // Files the entry under the object in its cells (with the next sequence
     // number) and subscribes the relations to the object.
