@@ -1,4 +1,5 @@
 #include "Geometry2D/geoBase2D.h"
+#include "Geometry2D/geoVectors2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,17 +113,12 @@ double ReduceAngle(double A)
 
 double VectorLength(double A, double B)
 {
-    return std::sqrt(A * A + B * B);
+    return VectorLengthXY(A, B);
 }
 
 bool NormalizeVector2(double& X, double& Y)
 {
-    double l = VectorLength(X, Y);
-    if (!(l > 0))
-        return false;
-    X /= l;
-    Y /= l;
-    return true;
+    return NormalizeXY(X, Y);
 }
 
 bool NormalizeVector3(TgeoVector3& V)

@@ -2,6 +2,7 @@
 
 #include "Geometry2D/geoEdgeList2D.h"
 #include "Geometry2D/geoTransform2D.h"
+#include "Geometry2D/geoVectors2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,7 +130,7 @@ double TgeoLine2D::GetAngle() const
 
 double TgeoLine2D::GetLength() const
 {
-    return VectorLength(P2.X - P1.X, P2.Y - P1.Y);
+    return VectorLengthXY(P2.X - P1.X, P2.Y - P1.Y);
 }
 
 std::unique_ptr<TgeoLine2D> TgeoLine2D::CloneWithTag(int ATag) const
@@ -287,7 +288,7 @@ bool TgeoLine2D::IsCollinear(const TgeoLine2D& Other, double Tol) const
 double TgeoLine2D::GetParameterOfXY(bool Relative, double X, double Y) const
 {
     double dx = P2.X - P1.X, dy = P2.Y - P1.Y;
-    double l = VectorLength(dx, dy);
+    double l = VectorLengthXY(dx, dy);
     if (l == 0)
         return 0;
     double dot = dx * (X - P1.X) + dy * (Y - P1.Y);
@@ -298,7 +299,7 @@ void TgeoLine2D::GetPointAt(double& X, double& Y, bool Relative, double T) const
 {
     double dx = P2.X - P1.X, dy = P2.Y - P1.Y;
     if (!Relative)
-        NormalizeVector2(dx, dy);
+        NormalizeXY(dx, dy);
     X = P1.X + T * dx;
     Y = P1.Y + T * dy;
 }
@@ -319,7 +320,7 @@ double TgeoLine2D::GetPerpendicularDistance(double X, double Y) const
     double t = (dx * (X - P1.X) + dy * (Y - P1.Y)) / dd;
     if (!ContainsParam(t, 0))
         return geoInfinite;
-    return VectorLength(X - (P1.X + t * dx), Y - (P1.Y + t * dy));
+    return VectorLengthXY(X - (P1.X + t * dx), Y - (P1.Y + t * dy));
 }
 
 double TgeoLine2D::GetDistanceTo(double X, double Y) const
@@ -431,7 +432,7 @@ void TgeoLine2D::GetDirection(double& DX, double& DY, bool Normalize) const
     DX = P2.X - P1.X;
     DY = P2.Y - P1.Y;
     if (Normalize)
-        NormalizeVector2(DX, DY);
+        NormalizeXY(DX, DY);
 }
 
 void TgeoLine2D::GetNormal(double& NX, double& NY, bool LeftSide, bool Normalize) const
@@ -448,7 +449,7 @@ void TgeoLine2D::GetNormal(double& NX, double& NY, bool LeftSide, bool Normalize
         NY = -dx;
     }
     if (Normalize)
-        NormalizeVector2(NX, NY);
+        NormalizeXY(NX, NY);
 }
 
 void TgeoLine2D::GetNormalForm(double& NX, double& NY, double& D) const
@@ -516,7 +517,7 @@ double TgeoLine2D::GetUnboundedDistance(double X, double Y) const
 double TgeoLine2D::GetParameterOf(const TgeoPoint2D& P, bool Relative) const
 {
     double dx = P2.X - P1.X, dy = P2.Y - P1.Y;
-    double l = VectorLength(dx, dy);
+    double l = VectorLengthXY(dx, dy);
     double dot = dx * (P.X - P1.X) + dy * (P.Y - P1.Y);
     double div = Relative ? l * l : l;
     return div > 0 ? dot / div : dot;
@@ -636,7 +637,7 @@ void TgeoHNFLine2D::SetFromLine(const TgeoLine2D& Line)
 
 void TgeoHNFLine2D::SetFromCoords(double X1, double Y1, double X2, double Y2)
 {
-    double l = VectorLength(X2 - X1, Y2 - Y1);
+    double l = VectorLengthXY(X2 - X1, Y2 - Y1);
     if (!(l > geoZeroSnap))
         return;
     Normal.SetXY(-(Y2 - Y1) / l, (X2 - X1) / l);

@@ -2,6 +2,7 @@
 
 #include "Geometry2D/geoPolygonCorners2D.h"
 #include "Geometry2D/geoTransform2D.h"
+#include "Geometry2D/geoVectors2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -311,7 +312,7 @@ bool TgeoPolygon2D::GetEdgeVector(int Index, double& DX, double& DY, bool Normal
     DX = b.X - a.X;
     DY = b.Y - a.Y;
     if (Normalize)
-        return NormalizeVector2(DX, DY);
+        return NormalizeXY(DX, DY);
     return true;
 }
 
@@ -504,7 +505,7 @@ bool KeepsEveryCorner(const TgeoCornerXY (&q)[4], double Tol)
     {
         const TgeoCornerXY& prev = q[(i + 3) % 4];
         const TgeoCornerXY& next = q[(i + 1) % 4];
-        const double l = VectorLength(next.X - prev.X, next.Y - prev.Y);
+        const double l = VectorLengthXY(next.X - prev.X, next.Y - prev.Y);
         if (!(l > geoZeroSnap))
             return false;
         const double nx = -(next.Y - prev.Y) / l;
@@ -581,7 +582,7 @@ void TgeoPolyNormalizer2D::CleanPolygon(TgeoPolygon2D& Polygon, double Tol) cons
     {
         const XY& prev = rebuilt[i == 0 ? n - 1 : i - 1];
         const XY& next = rebuilt[(i + 1) % n];
-        double l = VectorLength(next.X - prev.X, next.Y - prev.Y);
+        double l = VectorLengthXY(next.X - prev.X, next.Y - prev.Y);
         if (l > geoZeroSnap)
         {
             nx = -(next.Y - prev.Y) / l;

@@ -3,9 +3,11 @@
 #include "Geometry2D/geoEdgeList2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoPolygonCorners2D.h"
+#include "Geometry2D/geoShellFaceLines2D.h"
 #include "Geometry2D/geoShellOutline2D.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
+#include "Geometry2D/geoVectors2D.h"
 #include "Persistence/spInterfaced.h"
 
 #include <algorithm>
@@ -45,7 +47,7 @@ bool TgeoShellAxis2D::GetUnitDirection(double& dx, double& dy) const
 {
     dx = Direction.X;
     dy = Direction.Y;
-    return NormalizeVector2(dx, dy);
+    return NormalizeXY(dx, dy);
 }
 
 void TgeoShellAxis2D::UnitOrZero(double& dx, double& dy) const
@@ -64,16 +66,12 @@ std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::GetAxisLine() const
 void TgeoShellAxis2D::PlaceFaceLine(TgeoStraightLine2D& line, bool right, double extra,
                                     double thickness) const
 {
+    // the axis line moved by Offset, on plain coordinates
+    const TgeoLineXY face = PlaceFaceLineXY(*this, right, extra, thickness);
     line.Tag = -1;
     line.Kind = 0;
-    line.P1.SetXY(Origin.X, Origin.Y);
-    line.P2.SetXY(Origin.X + Direction.X, Origin.Y + Direction.Y);
-    if (right)
-        line.Offset(Alignment == 0 ? thickness : (Alignment == 1 ? thickness / 2 : 0));
-    else
-        line.Offset(Alignment == 1 ? -thickness / 2 : (Alignment == 2 ? -thickness : 0));
-    if (extra != 0)
-        line.Offset(extra);
+    line.P1.SetXY(face.X1, face.Y1);
+    line.P2.SetXY(face.X2, face.Y2);
 }
 
 std::unique_ptr<TgeoStraightLine2D> TgeoShellAxis2D::GetRightFaceLine(double extra, double thickness) const
@@ -201,7 +199,7 @@ namespace
 TgeoLineXY EndLineXY(const TgeoLineXY& line, bool atEnd, double ux, double uy)
 {
     double lx = line.X2 - line.X1, ly = line.Y2 - line.Y1;
-    NormalizeVector2(lx, ly);
+    NormalizeXY(lx, ly);
     const double turn = ux * ly - uy * lx;
     if (atEnd ? turn > 0 : turn < -1e-6)
         return {line.X2, line.Y2, line.X1, line.Y1};
@@ -212,38 +210,12 @@ TgeoLineXY EndLineXY(const TgeoLineXY& line, bool atEnd, double ux, double uy)
 void OffsetXY(TgeoLineXY& line, double distance)
 {
     double ux = line.X2 - line.X1, uy = line.Y2 - line.Y1;
-    NormalizeVector2(ux, uy);
+    NormalizeXY(ux, uy);
     const double dx = distance * uy, dy = -distance * ux;
     line.X1 += dx;
     line.Y1 += dy;
     line.X2 += dx;
     line.Y2 += dy;
-}
-
-// Both face lines of PlaceFaceLineXY, the axis line's direction normalised
-// once for the two (it is the same line); an extra offset is taken along
-// each moved line, as PlaceFaceLineXY takes it.
-void PlaceFaceLinesXY(const TgeoShellAxis2D& axis, double extra, double thickness, TgeoLineXY& left,
-                      TgeoLineXY& right)
-{
-    const TgeoLineXY line{axis.Origin.X, axis.Origin.Y, axis.Origin.X + axis.Direction.X,
-                          axis.Origin.Y + axis.Direction.Y};
-    double ux = line.X2 - line.X1, uy = line.Y2 - line.Y1;
-    NormalizeVector2(ux, uy);
-    const int a = axis.Alignment;
-    const auto moved = [&](double distance)
-    {
-        // OffsetXY with the shared direction
-        const double dx = distance * uy, dy = -distance * ux;
-        return TgeoLineXY{line.X1 + dx, line.Y1 + dy, line.X2 + dx, line.Y2 + dy};
-    };
-    left = moved(a == 1 ? -thickness / 2 : (a == 2 ? -thickness : 0));
-    right = moved(a == 0 ? thickness : (a == 1 ? thickness / 2 : 0));
-    if (extra != 0)
-    {
-        OffsetXY(left, extra);
-        OffsetXY(right, extra);
-    }
 }
 
 // The crossing of two straight lines as GetIntersectionParams (tolerance
@@ -276,6 +248,31 @@ TgeoLineXY PlaceFaceLineXY(const TgeoShellAxis2D& axis, bool right, double extra
     if (extra != 0)
         OffsetXY(line, extra);
     return line;
+}
+
+// An extra offset is taken along each moved line, as PlaceFaceLineXY takes
+// it.
+void PlaceFaceLinesXY(const TgeoShellAxis2D& axis, double extra, double thickness, TgeoLineXY& left,
+                      TgeoLineXY& right)
+{
+    const TgeoLineXY line{axis.Origin.X, axis.Origin.Y, axis.Origin.X + axis.Direction.X,
+                          axis.Origin.Y + axis.Direction.Y};
+    double ux = line.X2 - line.X1, uy = line.Y2 - line.Y1;
+    NormalizeXY(ux, uy);
+    const int a = axis.Alignment;
+    const auto moved = [&](double distance)
+    {
+        // OffsetXY with the shared direction
+        const double dx = distance * uy, dy = -distance * ux;
+        return TgeoLineXY{line.X1 + dx, line.Y1 + dy, line.X2 + dx, line.Y2 + dy};
+    };
+    left = moved(a == 1 ? -thickness / 2 : (a == 2 ? -thickness : 0));
+    right = moved(a == 0 ? thickness : (a == 1 ? thickness / 2 : 0));
+    if (extra != 0)
+    {
+        OffsetXY(left, extra);
+        OffsetXY(right, extra);
+    }
 }
 
 bool PlaceQuadOutline(TgeoPolygon2D& outline, const TgeoShellAxis2D& axis, const TgeoLine2D& startLine,

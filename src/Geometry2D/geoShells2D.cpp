@@ -7,9 +7,11 @@
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShellFaceLines2D.h"
 #include "Geometry2D/geoShellOutline2D.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
+#include "Geometry2D/geoVectors2D.h"
 #include "Persistence/spInterfaced.h"
 #include "Utils/utlAssert.h"
 
@@ -156,6 +158,21 @@ void PlaceEndLineOf(TgeoStraightLine2D& line, const TEndLines& connections, cons
               withOffset);
 }
 
+// The lines of GetLeftFaceLine(true) and GetRightFaceLine(true), placed in
+// lines of the caller's: the axis direction normalised once for both.
+void PlaceFaceLines(const TgeoShell2D& shell, TgeoStraightLine2D& left, TgeoStraightLine2D& right)
+{
+    TgeoLineXY l, r;
+    PlaceFaceLinesXY(shell.GetAxis(), 0, shell.GetThickness(), l, r);
+    for (auto [line, xy] : {std::pair{&left, &l}, std::pair{&right, &r}})
+    {
+        line->Tag = -1;
+        line->Kind = 0;
+        line->P1.SetXY(xy->X1, xy->Y1);
+        line->P2.SetXY(xy->X2, xy->Y2);
+    }
+}
+
 // Smallest and largest relative parameters of the outline's vertices on
 // the line from (x1, y1) to (x2, y2); false for an empty outline.
 bool OutlineRangeOf(const TgeoPolygon2D& outline, double x1, double y1, double x2, double y2, double& lo,
@@ -167,7 +184,7 @@ bool OutlineRangeOf(const TgeoPolygon2D& outline, double x1, double y1, double x
     hi = -1e300;
     // GetParameterOfXY(true, ...) for every vertex, the line's part taken once
     const double dx = x2 - x1, dy = y2 - y1;
-    const double l = VectorLength(dx, dy);
+    const double l = VectorLengthXY(dx, dy);
     const double ll = l * l;
     for (int i = 0; i < outline.GetCount(); ++i)
     {
@@ -1389,8 +1406,7 @@ bool TgeoShell2D::JoinWith(const TgeoShell2D& other, bool atEnd, bool toFarFace,
     // the lines of GetLeftFaceLine(true), GetRightFaceLine(true) and
     // GetMidLine(true), on the stack: a floor's rebuild joins thousands of times
     TgeoStraightLine2D a(-1), b(-1), mid(-1);
-    other.fAxis.PlaceFaceLine(a, false, 0, other.fThickness);
-    other.fAxis.PlaceFaceLine(b, true, 0, other.fThickness);
+    PlaceFaceLines(other, a, b);
     PlaceMidLineOf(mid, *this);
     const bool farther = atEnd ? toFarFace : !toFarFace;
     const TgeoLine2D* face = farther ? ChooseFartherLine(mid, a, b, tol) : ChooseNearerLine(mid, a, b, tol);
@@ -1472,8 +1488,7 @@ double TgeoShell2D::GetCrossingWidth(const TgeoLine2D& line) const
     // GetLeftFaceLine(true) and GetRightFaceLine(true) and their crossings
     // with the line (as CreateIntersectionPoint finds them) on the stack
     TgeoStraightLine2D left(-1), right(-1);
-    fAxis.PlaceFaceLine(left, false, 0, fThickness);
-    fAxis.PlaceFaceLine(right, true, 0, fThickness);
+    PlaceFaceLines(*this, left, right);
     double tp = 0, tq = 0, other = 0;
     if (!left.GetIntersectionParams(line, tp, kTol, other) || !right.GetIntersectionParams(line, tq, kTol, other))
         return 0;
@@ -1783,10 +1798,8 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::GetCrossingArea(const TgeoShell2D& o
     // GetRightFaceLine(true), on the stack: asked for every pair a floor's
     // rebuild makes
     TgeoStraightLine2D sl(-1), sr(-1), ol(-1), orr(-1);
-    fAxis.PlaceFaceLine(sl, false, 0, fThickness);
-    fAxis.PlaceFaceLine(sr, true, 0, fThickness);
-    other.fAxis.PlaceFaceLine(ol, false, 0, other.fThickness);
-    other.fAxis.PlaceFaceLine(orr, true, 0, other.fThickness);
+    PlaceFaceLines(*this, sl, sr);
+    PlaceFaceLines(other, ol, orr);
     double t1 = 0, t2 = 0, t3 = 0, t4 = 0;
     if (!CrossingParam(sl, ol, tol, t1) || !CrossingParam(sl, orr, tol, t2) || !CrossingParam(sr, orr, tol, t3) ||
         !CrossingParam(sr, ol, tol, t4))

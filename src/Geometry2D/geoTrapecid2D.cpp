@@ -2,6 +2,7 @@
 
 #include "Geometry2D/geoEdgeList2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoVectors2D.h"
 #include "Persistence/spInterfaced.h"
 
 #include <algorithm>
@@ -121,7 +122,7 @@ void TgeoTrapecid2D::SetFromCorner(int cornerIndex, const TgeoPoint2D& base, dou
                                    double length, double thickness)
 {
     double ux = dirX, uy = dirY;
-    if (!NormalizeVector2(ux, uy))
+    if (!NormalizeXY(ux, uy))
         ux = uy = 0;
     const double nx = -uy, ny = ux;
     // Corner 0 from the given corner, then the others from corner 0.
@@ -332,7 +333,7 @@ bool TgeoTrapecid2D::GetAxisDirection(double& dx, double& dy) const
 {
     dx = fCorners[1].X - fCorners[0].X;
     dy = fCorners[1].Y - fCorners[0].Y;
-    return NormalizeVector2(dx, dy);
+    return NormalizeXY(dx, dy);
 }
 
 std::unique_ptr<TgeoLine2D> TgeoTrapecid2D::GetSideLine(int index, bool straight) const

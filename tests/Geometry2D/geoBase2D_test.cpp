@@ -1,8 +1,11 @@
 #include "Geometry2D/geoBase2D.h"
+#include "Geometry2D/geoVectors2D.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace sy;
 
@@ -191,4 +194,46 @@ TEST(geoBase2D, UserObjectCopiesOwnedSharesSharedDropsPlain)
     }
     // Both holders released their references; the datum is gone (ASan would
     // report a leak otherwise).
+}
+
+// The inline length and normalisation the wall body's hot paths take are
+// the library's VectorLength and NormalizeVector2, bit for bit, also where
+// the squares under- or overflow, at -0, for infinite and NaN components:
+// compiled into another unit, they must not round differently (a contracted
+// multiply-add would).
+TEST(geoBase2D, InlineVectorHelpersAreTheLibraryOnes)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double vectors[][2] = {
+        {1, 0},           {0, -1},          {3, 4},
+        {0.1, 0.2},       {-0.0, 0},        {0, 0},
+        {-0.0, -0.0},     {1e-200, 3e-201}, {1e200, -3e200},
+        {1e-160, 1e-160}, {inf, 1},         {1, -inf},
+        {nan, 1},         {0.6, 0.8},       {12.5 - 12.4, 7.3},
+        {-1e-3, 2e-3},    {5e-324, 0},      {1.0000000000000002, 0.9999999999999999}};
+    const auto bits = [](double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; };
+    for (const auto& v : vectors)
+    {
+        SCOPED_TRACE(testing::Message() << v[0] << "," << v[1]);
+        const double length = VectorLength(v[0], v[1]);
+        const double inlined = VectorLengthXY(v[0], v[1]);
+        EXPECT_TRUE(bits(inlined, length) || (std::isnan(inlined) && std::isnan(length)));
+        double x = v[0], y = v[1], ix = v[0], iy = v[1];
+        const bool normalised = NormalizeVector2(x, y);
+        EXPECT_EQ(NormalizeXY(ix, iy), normalised);
+        EXPECT_TRUE(bits(ix, x) || (std::isnan(ix) && std::isnan(x)));
+        EXPECT_TRUE(bits(iy, y) || (std::isnan(iy) && std::isnan(y)));
+        // by hand: what is normalised (squares neither under- nor
+        // overflowing) has the length 1 within rounding, what is not is
+        // untouched
+        if (normalised && length > 1e-150 && length < 1e150)
+        {
+            EXPECT_NEAR(std::sqrt(x * x + y * y), 1.0, 1e-15);
+        }
+        else if (!normalised)
+        {
+            EXPECT_TRUE((bits(x, v[0]) || std::isnan(v[0])) && (bits(y, v[1]) || std::isnan(v[1])));
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoPolygonCorners2D.h"
 #include "Geometry2D/geoShellAxis2D.h"
+#include "Geometry2D/geoShellFaceLines2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
 
@@ -258,33 +259,62 @@ TEST(geoShellOutline2D, KeptCornersAreThoseCleaningKeeps)
 }
 
 
-// The face lines placed on plain coordinates are those the axis places, in
-// every alignment, for unit, longer and missing directions, with and
+// The face lines placed on plain coordinates, one at a time or both at once,
+// and those the axis places, are the axis line moved by the line operation
+// (Offset, and Offset again by an extra distance), bit for bit: in every
+// alignment, for unit, longer, tiny and missing directions, at -0, with and
 // without an extra distance.
 TEST(geoShellOutline2D, FaceLinesOnPlainCoordinatesAreTheAxisOnes)
 {
-    const double directions[][2] = {{1, 0}, {0, -1}, {0.6, 0.8}, {3, 4}, {-1e-3, 2e-3}, {0, 0}, {-0.0, 0}};
-    const double origins[][2] = {{0, 0}, {-0.0, 1}, {12.5, -7.25}, {1e5, 3e5}};
+    const double directions[][2] = {{1, 0}, {0, -1},   {0.6, 0.8}, {3, 4},          {-1e-3, 2e-3},
+                                    {0, 0}, {-0.0, 0}, {-0.0, -1}, {1e-200, 3e-201}};
+    const double origins[][2] = {{0, 0}, {-0.0, 1}, {-0.0, -0.0}, {12.5, -7.25}, {1e5, 3e5}};
+    const auto same = [](const TgeoLineXY& xy, const TgeoLine2D& line)
+    {
+        return SameBits(xy.X1, line.P1.X) && SameBits(xy.Y1, line.P1.Y) && SameBits(xy.X2, line.P2.X) &&
+               SameBits(xy.Y2, line.P2.Y);
+    };
     for (const auto& d : directions)
         for (const auto& o : origins)
             for (int alignment : {0, 1, 2})
                 for (double thickness : {0.0, 0.24, 0.365})
                     for (double extra : {0.0, 0.05, -0.1})
+                    {
+                        SCOPED_TRACE(testing::Message()
+                                     << d[0] << "," << d[1] << " at " << o[0] << "," << o[1] << " alignment "
+                                     << alignment << " thickness " << thickness << " extra " << extra);
+                        TgeoShellAxis2D axis;
+                        axis.Origin.SetXY(o[0], o[1]);
+                        axis.Direction.SetXY(d[0], d[1]);
+                        axis.Alignment = alignment;
+                        TgeoLineXY both[2];
+                        PlaceFaceLinesXY(axis, extra, thickness, both[0], both[1]);
                         for (bool right : {false, true})
                         {
-                            SCOPED_TRACE(testing::Message() << d[0] << "," << d[1] << " at " << o[0] << ","
-                                                            << o[1] << " alignment " << alignment << " thickness "
-                                                            << thickness << " extra " << extra << " right " << right);
-                            TgeoShellAxis2D axis;
-                            axis.Origin.SetXY(o[0], o[1]);
-                            axis.Direction.SetXY(d[0], d[1]);
-                            axis.Alignment = alignment;
-                            TgeoStraightLine2D line(-1);
-                            axis.PlaceFaceLine(line, right, extra, thickness);
-                            const TgeoLineXY xy = PlaceFaceLineXY(axis, right, extra, thickness);
-                            EXPECT_TRUE(SameBits(xy.X1, line.P1.X) && SameBits(xy.Y1, line.P1.Y) &&
-                                        SameBits(xy.X2, line.P2.X) && SameBits(xy.Y2, line.P2.Y));
+                            SCOPED_TRACE(right ? "right" : "left");
+                            // the axis line moved by the line operation
+                            TgeoStraightLine2D moved(-1, o[0], o[1], o[0] + d[0], o[1] + d[1]);
+                            if (right)
+                                moved.Offset(alignment == 0 ? thickness
+                                                            : (alignment == 1 ? thickness / 2 : 0));
+                            else
+                                moved.Offset(alignment == 1 ? -thickness / 2
+                                                            : (alignment == 2 ? -thickness : 0));
+                            if (extra != 0)
+                                moved.Offset(extra);
+                            EXPECT_TRUE(same(PlaceFaceLineXY(axis, right, extra, thickness), moved));
+                            EXPECT_TRUE(same(both[right ? 1 : 0], moved));
+                            TgeoStraightLine2D placed(7, 9, 9, 9, 9);
+                            placed.Kind = 1;
+                            axis.PlaceFaceLine(placed, right, extra, thickness);
+                            EXPECT_TRUE(same(PlaceFaceLineXY(axis, right, extra, thickness), placed));
+                            EXPECT_EQ(placed.Tag, -1);
+                            EXPECT_EQ(placed.Kind, 0);
+                            auto handed = right ? axis.GetRightFaceLine(extra, thickness)
+                                                : axis.GetLeftFaceLine(extra, thickness);
+                            EXPECT_TRUE(same(PlaceFaceLineXY(axis, right, extra, thickness), *handed));
                         }
+                    }
 }
 
 // A shell's mid line and length, found on plain coordinates, against the
