@@ -95,13 +95,25 @@ bool TgeoPolygon2D::ReadData(IspDataBlockReader& Reader)
 
 void TgeoPolygon2D::SetRect(double X1, double Y1, double X2, double Y2)
 {
+    const double x0 = std::min(X1, X2), x1 = std::max(X1, X2), y0 = std::min(Y1, Y2), y1 = std::max(Y1, Y2);
+    const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    // An elevation refitted at every join of its wall holds four corners
+    // already: where none of the new ones repeats the one before (the test
+    // below), they are written over the old ones as new vertices.
+    const auto repeats = [&xs, &ys](size_t i)
+    { return std::abs(xs[i] - xs[i - 1]) <= 1e-6 && std::abs(ys[i] - ys[i - 1]) <= 1e-6; };
+    if (fVertices.size() == 4 && !repeats(1) && !repeats(2) && !repeats(3))
+    {
+        for (size_t i = 0; i < 4; ++i)
+            fVertices[i] = TgeoPoint2D(xs[i], ys[i]);
+        fUserObject.reset();
+        return;
+    }
     Clear();
     // one block for the corners, not one per growth step (elevation refits
     // make a rectangle at every join), and AddPoint's test against the
     // vertex before written out
     fVertices.reserve(4);
-    const double x0 = std::min(X1, X2), x1 = std::max(X1, X2), y0 = std::min(Y1, Y2), y1 = std::max(Y1, Y2);
-    const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
     for (size_t i = 0; i < 4; ++i)
     {
         if (!fVertices.empty())

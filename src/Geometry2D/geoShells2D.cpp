@@ -267,13 +267,34 @@ std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double
 // for any other outline.
 bool RefitRectangleInPlace(TgeoPolygon2D& elevation, double length, double height)
 {
-    if (!IsNormalRectangle(elevation))
+    // IsNormalRectangle and the box of its four corners, in one walk over
+    // them (at every join, reset and squaring of a wall)
+    if (elevation.GetCount() != 4)
         return false;
-    TgeoBoundingBox2D box;
-    box.IncludePolygon(elevation);
-    const double width = box.IsValid() ? box.GetWidth() : 0;
+    bool horizontal[4] = {false, false, false, false};
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const TgeoPoint2D& a = elevation.Vertex(i);
+        const TgeoPoint2D& b = elevation.Vertex((i + 1) % 4);
+        if (!std::isfinite(a.X) || !std::isfinite(a.Y) || std::fabs(a.X) > 1e6 || std::fabs(a.Y) > 1e6)
+            return false;
+        if (a.Y == b.Y && std::fabs(b.X - a.X) > 1e-3)
+            horizontal[i] = true;
+        else if (!(a.X == b.X && std::fabs(b.Y - a.Y) > 1e-3))
+            return false;
+        // TgeoBoundingBox2D::IncludeXY
+        minX = i == 0 ? a.X : std::min(minX, a.X);
+        maxX = i == 0 ? a.X : std::max(maxX, a.X);
+        minY = i == 0 ? a.Y : std::min(minY, a.Y);
+        maxY = i == 0 ? a.Y : std::max(maxY, a.Y);
+    }
+    if (horizontal[0] == horizontal[1] || horizontal[1] == horizontal[2] || horizontal[2] == horizontal[3] ||
+        elevation.IsClockwise())
+        return false;
+    const double width = std::fabs(maxX - minX);
     const bool kept = !(width < 1e-4 || length < 1e-4) && std::fabs(width - length) <= 1e-4 &&
-                      std::fabs(box.GetHeight() - height) <= 1e-4;
+                      std::fabs(std::fabs(maxY - minY) - height) <= 1e-4;
     if (kept)
     {
         elevation.Orientation = 1;

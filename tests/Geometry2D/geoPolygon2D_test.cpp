@@ -226,8 +226,9 @@ TEST(geoPolygon2D, AttachedModelObjectIsNotCopied)
 
 // A rectangle is its corners added one by one (counter-clockwise from the
 // smallest, each dropped where it repeats the one before within 1e-6), bit
-// for bit, whatever the polygon held: collapsed sides, sides just above and
-// at the tolerance, corners given the other way round, -0, NaN.
+// for bit, whatever the polygon held (more corners, four, none): collapsed
+// sides, sides just above and at the tolerance, corners given the other way
+// round, -0, NaN.
 TEST(geoPolygon2D, RectangleIsItsCornersAddedOneByOne)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -253,8 +254,14 @@ TEST(geoPolygon2D, RectangleIsItsCornersAddedOneByOne)
         held->GetPoint(2)->Mark();
         TObject object;
         held->AttachObject(&object);
+        // and into four vertices, which the new corners may take over
+        auto four = Poly({{9, 9}, {8, 7}, {6, 5}, {4, 3}});
+        four->SetPointTag(3, 2);
+        four->GetPoint(0)->Mark();
+        TObject other;
+        four->AttachObject(&other);
         TgeoPolygon2D empty;
-        for (TgeoPolygon2D* rectangle : {held.get(), &empty})
+        for (TgeoPolygon2D* rectangle : {held.get(), four.get(), &empty})
         {
             rectangle->SetRect(x1, y1, x2, y2);
             ASSERT_EQ(rectangle->GetCount(), expected.GetCount());

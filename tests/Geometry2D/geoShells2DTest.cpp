@@ -1213,7 +1213,8 @@ TEST(geoShell2D, CrossingWidthRunsAlongTheWallBetweenTheFaces)
 // rectangles kept, stretched, lowered or shrunk to nothing, read as stored
 // (orientation 0, marked) or set and normalised (orientation 1), and the
 // outlines refitted by their copy (a clockwise rectangle as read, a gable,
-// a rectangle far away); each refitted twice.
+// rectangles far away, one just beyond the reach of a kept rectangle, turned
+// a little or flat, four corners with two edges along); each refitted twice.
 TEST(geoShell2D, RefitInTheElevationsOwnStorageIsTheRefittedCopy)
 {
     using TPoints = std::vector<std::pair<double, double>>;
@@ -1238,6 +1239,12 @@ TEST(geoShell2D, RefitInTheElevationsOwnStorageIsTheRefittedCopy)
         {"clockwise", {{0, 0}, {0, 2.5}, {10, 2.5}, {10, 0}}, 0, 11, 2.5},
         {"gable", {{0, 0}, {10, 0}, {10, 3}, {5, 5}, {0, 3}}, 0, 12, 2.5},
         {"far away", {{far, far}, {far + 10, far}, {far + 10, far + 2.5}, {far, far + 2.5}}, 0, 10, 2.5},
+        {"at the edge of the reach", {{-1e6, 0}, {-999990, 0}, {-999990, 2.5}, {-1e6, 2.5}}, 0, 10, 2.5},
+        {"just beyond it", {{1e6, 0}, {1e6 + 10, 0}, {1e6 + 10, 2.5}, {1e6, 2.5}}, 0, 10, 2.5},
+        {"turned a little", {{0, 0}, {10, 1e-3}, {10, 2.5}, {0, 2.5}}, 0, 10, 2.5},
+        {"flat", {{0, 0}, {10, 0}, {10, 1e-3}, {0, 1e-3}}, 0, 10, 2.5},
+        {"two edges along", {{0, 0}, {5, 0}, {10, 0}, {10, 2.5}}, 0, 10, 2.5},
+        {"at -0", {{-0.0, -0.0}, {10, -0.0}, {10, 2.5}, {-0.0, 2.5}}, 1, 10, 2.5},
     };
     auto polygon = [](const TCase& c)
     {
