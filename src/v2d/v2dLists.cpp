@@ -243,6 +243,15 @@ void Tv2dObjectList::Draw(Tv2dCanvas& canvas)
     const bool paper = canvas.IsPrinting();
     const std::unique_ptr<TgeoBoundingBox2D> visible = canvas.GetDrawBox();
     TgeoBoundingBox2D work;
+    // objects one after another in one line crayon apply it once
+    struct TRun
+    {
+        Tv2dCanvas& c;
+        explicit TRun(Tv2dCanvas& canvas) : c(canvas) { c.BeginCrayonRun(); }
+        ~TRun() { c.EndCrayonRun(); }
+        TRun(const TRun&) = delete;
+        TRun& operator=(const TRun&) = delete;
+    } run(canvas);
     ForEachNode(
         [&](Tv2dObjectNode& n)
         {

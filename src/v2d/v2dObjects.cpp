@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <typeinfo>
 
 namespace sy
 {
@@ -145,15 +146,35 @@ int32_t Tv2dObject::GetLineWidth() const
     return AttribNode ? AttribNode->GetLineWidth(GetAttribVariant()) : 1;
 }
 
+namespace
+{
+// A crayon may stay on between objects (Tv2dCanvas::BeginCrayonRun) when
+// applying it only sets the pen, from the variant and the canvas's device
+// kind and scale: the plain line crayon, without a colour blend. Crayons
+// derived from it may set more.
+bool CanStayOn(const Tv2dAttrib& crayon)
+{
+    return typeid(crayon) == typeid(Tv2dLineAttrib) && !crayon.Color->Blend;
+}
+} // namespace
+
 void Tv2dObject::ApplyAttrib(Tv2dCanvas& canvas)
 {
-    if (AttribNode)
-        AttribNode->Apply(GetAttribVariant(), canvas, Blend.get());
+    if (!AttribNode)
+        return;
+    const int variant = GetAttribVariant();
+    // the next of a run of objects in one line crayon: the pen is on
+    if (!Blend && canvas.ResumeCrayon(AttribNode, variant))
+        return;
+    const bool keep = canvas.OpenCrayon(!Blend && CanStayOn(*AttribNode->Attrib));
+    AttribNode->Apply(variant, canvas, Blend.get());
+    if (keep)
+        canvas.KeepCrayon(AttribNode, variant);
 }
 
 void Tv2dObject::RestoreAttrib(Tv2dCanvas& canvas)
 {
-    if (AttribNode)
+    if (AttribNode && canvas.CloseCrayon())
         AttribNode->Restore(canvas);
 }
 

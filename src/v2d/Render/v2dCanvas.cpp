@@ -81,30 +81,30 @@ void Tv2dCanvas::SetOutlineColor(TColorRef color)
 
 void Tv2dCanvas::SetPenColor(TColorRef color)
 {
-    Tv2dDevicePen pen = fCanvas->GetPen();
+    Tv2dDevicePen pen = Device().GetPen();
     pen.Color = color;
-    fCanvas->SetPen(pen);
+    Device().SetPen(pen);
 }
 
 void Tv2dCanvas::SetPenWidth(int32_t width)
 {
-    Tv2dDevicePen pen = fCanvas->GetPen();
+    Tv2dDevicePen pen = Device().GetPen();
     pen.Width = width;
-    fCanvas->SetPen(pen);
+    Device().SetPen(pen);
 }
 
 void Tv2dCanvas::SetPenStyle(uint8_t style)
 {
-    Tv2dDevicePen pen = fCanvas->GetPen();
+    Tv2dDevicePen pen = Device().GetPen();
     pen.Style = style;
-    fCanvas->SetPen(pen);
+    Device().SetPen(pen);
 }
 
 void Tv2dCanvas::SetBrushColor(TColorRef color)
 {
-    Tv2dDeviceBrush brush = fCanvas->GetBrush();
+    Tv2dDeviceBrush brush = Device().GetBrush();
     brush.Color = color;
-    fCanvas->SetBrush(brush);
+    Device().SetBrush(brush);
 }
 
 void Tv2dCanvas::SetViewport(const Tv2dDeviceRect& rect)
@@ -271,13 +271,13 @@ void Tv2dCanvas::EndPanZoom()
 void Tv2dCanvas::MoveTo(double x, double y)
 {
     const Tv2dDevicePoint p = WorldToDevicePoint(x, y);
-    fCanvas->MoveTo(p.X, p.Y);
+    Device().MoveTo(p.X, p.Y);
 }
 
 void Tv2dCanvas::LineTo(double x, double y)
 {
     const Tv2dDevicePoint p = WorldToDevicePoint(x, y);
-    fCanvas->LineTo(p.X, p.Y);
+    Device().LineTo(p.X, p.Y);
 }
 
 void Tv2dCanvas::DrawLineXY(double x1, double y1, double x2, double y2)
@@ -288,24 +288,24 @@ void Tv2dCanvas::DrawLineXY(double x1, double y1, double x2, double y2)
 
 void Tv2dCanvas::DrawLine(const TgeoLine2D& line)
 {
-    fLineRender.DrawLine(line, *fCanvas, *fTransform);
+    fLineRender.DrawLine(line, Device(), *fTransform);
 }
 
 void Tv2dCanvas::DrawCircle(const TgeoCircle2D& circle)
 {
-    fCircleRender.DrawCircle(circle, *fCanvas, *fTransform);
+    fCircleRender.DrawCircle(circle, Device(), *fTransform);
 }
 
 void Tv2dCanvas::DrawArc(const TgeoArc2D& arc)
 {
-    fCircleRender.DrawArc(arc, *fCanvas, *fTransform);
+    fCircleRender.DrawArc(arc, Device(), *fTransform);
 }
 
 void Tv2dCanvas::DrawRectangle(double x1, double y1, double x2, double y2)
 {
     const Tv2dDevicePoint a = WorldToDevicePoint(x1, y1);
     const Tv2dDevicePoint b = WorldToDevicePoint(x2, y2);
-    fCanvas->Rectangle({a.X, a.Y, b.X, b.Y});
+    Device().Rectangle({a.X, a.Y, b.X, b.Y});
 }
 
 std::vector<Tv2dDevicePoint> Tv2dCanvas::DevicePoints(const TgeoPolygon2D& polygon) const
@@ -319,12 +319,12 @@ std::vector<Tv2dDevicePoint> Tv2dCanvas::DevicePoints(const TgeoPolygon2D& polyg
 
 void Tv2dCanvas::FillPolygon(const TgeoPolygon2D& polygon)
 {
-    const Tv2dDevicePen savedPen = fCanvas->GetPen();
-    const Tv2dDeviceBrush savedBrush = fCanvas->GetBrush();
+    const Tv2dDevicePen savedPen = Device().GetPen();
+    const Tv2dDeviceBrush savedBrush = Device().GetBrush();
     SetPenColor(savedBrush.Color);
-    fCanvas->Polygon(DevicePoints(polygon));
-    fCanvas->SetPen(savedPen);
-    fCanvas->SetBrush(savedBrush);
+    Device().Polygon(DevicePoints(polygon));
+    Device().SetPen(savedPen);
+    Device().SetBrush(savedBrush);
 }
 
 void Tv2dCanvas::DrawPolygonEdges(const TgeoPolygon2D& polygon, bool closed)
@@ -353,29 +353,29 @@ void Tv2dCanvas::DrawBar(double x, double y, double length, bool horizontal)
 {
     const int32_t d = WorldToDeviceLength(length);
     const Tv2dDevicePoint p = WorldToDevicePoint(x, y);
-    const Tv2dDevicePen savedPen = fCanvas->GetPen();
-    const Tv2dDeviceBrush savedBrush = fCanvas->GetBrush();
+    const Tv2dDevicePen savedPen = Device().GetPen();
+    const Tv2dDeviceBrush savedBrush = Device().GetBrush();
     const int32_t half = savedPen.Width / 2;
     SetBrushColor(savedPen.Color);
     SetPenWidth(1);
     if (half > 0)
     {
         if (horizontal)
-            fCanvas->Rectangle({p.X - half, p.Y - half, p.X + half + d, p.Y + half});
+            Device().Rectangle({p.X - half, p.Y - half, p.X + half + d, p.Y + half});
         else
-            fCanvas->Rectangle({p.X - half, p.Y - half, p.X + half, p.Y + half + d});
+            Device().Rectangle({p.X - half, p.Y - half, p.X + half, p.Y + half + d});
     }
     else
     {
-        fCanvas->MoveTo(p.X, p.Y);
+        Device().MoveTo(p.X, p.Y);
         if (horizontal)
-            fCanvas->LineTo(p.X + d, p.Y);
+            Device().LineTo(p.X + d, p.Y);
         else
-            fCanvas->LineTo(p.X, p.Y + d);
-        fCanvas->LineTo(p.X, p.Y);
+            Device().LineTo(p.X, p.Y + d);
+        Device().LineTo(p.X, p.Y);
     }
-    fCanvas->SetPen(savedPen);
-    fCanvas->SetBrush(savedBrush);
+    Device().SetPen(savedPen);
+    Device().SetBrush(savedBrush);
 }
 
 void Tv2dCanvas::DrawHorizontalBar(double x, double y, double length)
@@ -390,8 +390,8 @@ void Tv2dCanvas::DrawVerticalBar(double x, double y, double length)
 
 void Tv2dCanvas::FillBackground()
 {
-    const TColorRef savedPenColor = fCanvas->GetPen().Color;
-    SetPenColor(fCanvas->GetBrush().Color);
+    const TColorRef savedPenColor = Device().GetPen().Color;
+    SetPenColor(Device().GetBrush().Color);
     const Tv2dDeviceRect& v = fTransform->Viewport;
     Tv2dDeviceRect r;
     if (v.Left < v.Right)
@@ -414,7 +414,7 @@ void Tv2dCanvas::FillBackground()
         r.Top = v.Top + fMargins[3];
         r.Bottom = v.Bottom - fMargins[1];
     }
-    fCanvas->Rectangle(r);
+    Device().Rectangle(r);
     SetPenColor(savedPenColor);
 }
 
@@ -429,13 +429,13 @@ void Tv2dCanvas::DrawAxisSymbol(double x, double y, double angle)
     std::vector<Tv2dDevicePoint> xArrow;
     for (const auto& ab : {std::pair{-4, 4}, {14, 4}, {14, 8}, {24, 0}, {14, -8}, {14, -4}, {-4, -4}})
         xArrow.push_back(frame.Map(xs * ab.first, ab.second));
-    fCanvas->Polyline(xArrow);
+    Device().Polyline(xArrow);
     const bool up = t.YSign > 0;
     const int32_t h = up ? -4 : 4, g = up ? 14 : -14, f = up ? 24 : -24;
     std::vector<Tv2dDevicePoint> yArrow;
     for (const auto& ab : {std::pair{4, h}, {4, g}, {8, g}, {0, f}, {-8, g}, {-4, g}, {-4, h}, {4, h}})
         yArrow.push_back(frame.Map(ab.first, ab.second));
-    fCanvas->Polyline(yArrow);
+    Device().Polyline(yArrow);
 }
 
 void Tv2dCanvas::AddAxisSymbolBounds(TgeoBoundingBox2D& box, double x, double y) const
@@ -447,32 +447,32 @@ void Tv2dCanvas::AddAxisSymbolBounds(TgeoBoundingBox2D& box, double x, double y)
 
 void Tv2dCanvas::DrawZoomIndicator(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    const Tv2dDevicePen saved = fCanvas->GetPen();
+    const Tv2dDevicePen saved = Device().GetPen();
     Tv2dDevicePen pen = saved;
     pen.Width = 1;
     pen.Style = psSolid;
     pen.Color = clGray;
-    fCanvas->SetPen(pen);
-    fCanvas->MoveTo(x1, y1);
-    fCanvas->LineTo(x2, y2);
+    Device().SetPen(pen);
+    Device().MoveTo(x1, y1);
+    Device().LineTo(x2, y2);
     pen.Color = clBlack;
-    fCanvas->SetPen(pen);
-    fCanvas->MoveTo(x1 + 4, y1);
-    fCanvas->AngleArc(x1, y1, 4, 0, 360);
-    fCanvas->MoveTo(x2, y2);
-    fCanvas->MoveTo(x2 - 3, y2 - 3);
-    fCanvas->LineTo(x2 + 3, y2 - 3);
-    fCanvas->LineTo(x2 + 3, y2 + 3);
-    fCanvas->LineTo(x2 - 3, y2 + 3);
-    fCanvas->LineTo(x2 - 3, y2 - 3);
-    fCanvas->SetPen(saved);
+    Device().SetPen(pen);
+    Device().MoveTo(x1 + 4, y1);
+    Device().AngleArc(x1, y1, 4, 0, 360);
+    Device().MoveTo(x2, y2);
+    Device().MoveTo(x2 - 3, y2 - 3);
+    Device().LineTo(x2 + 3, y2 - 3);
+    Device().LineTo(x2 + 3, y2 + 3);
+    Device().LineTo(x2 - 3, y2 + 3);
+    Device().LineTo(x2 - 3, y2 - 3);
+    Device().SetPen(saved);
 }
 
 void Tv2dCanvas::BeginOutline()
 {
     if (OutlineDepth == 0)
     {
-        SavedPenColor = fCanvas->GetPen().Color;
+        SavedPenColor = Device().GetPen().Color;
         SetPenColor(OutlineColor);
     }
     ++OutlineDepth;
@@ -490,26 +490,26 @@ void Tv2dCanvas::EndOutline()
 
 int32_t Tv2dCanvas::TextHeightPixels(double height) const
 {
-    return v2dTextHeightPixels(fCanvas->GetFont(), *fTransform, height);
+    return v2dTextHeightPixels(Device().GetFont(), *fTransform, height);
 }
 
 Tv2dDeviceFont Tv2dCanvas::SelectFont(double height, double angle)
 {
-    Tv2dDeviceFont previous = fCanvas->GetFont();
-    fCanvas->SetFont(v2dMakeTextFont(previous, TextHeightPixels(height), angle, CharSet, fqDefault));
-    fCanvas->SetBackgroundMode(true);
+    Tv2dDeviceFont previous = Device().GetFont();
+    Device().SetFont(v2dMakeTextFont(previous, TextHeightPixels(height), angle, CharSet, fqDefault));
+    Device().SetBackgroundMode(true);
     return previous;
 }
 
 void Tv2dCanvas::RestoreFont(const Tv2dDeviceFont& previous)
 {
-    fCanvas->SetFont(previous);
+    Device().SetFont(previous);
 }
 
 Tv2dDeviceSize Tv2dCanvas::TextExtent(std::string_view text, double height, double angle)
 {
     const Tv2dDeviceFont previous = SelectFont(height, angle);
-    const Tv2dDeviceSize size = fCanvas->TextExtent(v2dClipText(text));
+    const Tv2dDeviceSize size = Device().TextExtent(v2dClipText(text));
     RestoreFont(previous);
     return size;
 }
@@ -517,7 +517,7 @@ Tv2dDeviceSize Tv2dCanvas::TextExtent(std::string_view text, double height, doub
 void Tv2dCanvas::GetAscentDescent(double height, double angle, int32_t& ascent, int32_t& descent)
 {
     const Tv2dDeviceFont previous = SelectFont(height, angle);
-    const Tv2dFontMetrics m = fCanvas->GetTextMetrics();
+    const Tv2dFontMetrics m = Device().GetTextMetrics();
     RestoreFont(previous);
     ascent = m.Ascent;
     descent = m.Descent;
@@ -527,47 +527,91 @@ void Tv2dCanvas::TextOut(std::string_view text, uint32_t alignment, double x, do
                          double angle)
 {
     const Tv2dDeviceFont previous = SelectFont(height, angle);
-    fCanvas->SetTextAlign(alignment);
+    Device().SetTextAlign(alignment);
     const Tv2dDevicePoint p = WorldToDevicePoint(x, y);
-    fCanvas->TextOut(p.X, p.Y, v2dClipText(text));
+    Device().TextOut(p.X, p.Y, v2dClipText(text));
     RestoreFont(previous);
 }
 
 void Tv2dCanvas::LayoutText(std::string_view text, int horizontal, double x, double y, int vertical,
                             double height, double angle)
 {
-    fTextRender.Layout(*fCanvas, *fTransform, x, y, text, horizontal, vertical, height, angle, CharSet);
+    fTextRender.Layout(Device(), *fTransform, x, y, text, horizontal, vertical, height, angle, CharSet);
 }
 
 void Tv2dCanvas::LayoutTextIn(const Tv2dDeviceFont& font, std::string_view text, int horizontal, double x,
                               double y, int vertical, double height, double angle)
 {
-    fTextRender.LayoutIn(font, *fCanvas, *fTransform, x, y, text, horizontal, vertical, height, angle,
+    fTextRender.LayoutIn(font, Device(), *fTransform, x, y, text, horizontal, vertical, height, angle,
                          CharSet);
 }
 
 void Tv2dCanvas::ResetDashes()
 {
+    Settle();
     fLineRender.Reset();
     fCircleRender.Reset();
 }
 
 void Tv2dCanvas::SetDashPattern(const std::string& pattern)
 {
+    Settle();
     fLineRender.SetPattern(pattern);
     fCircleRender.SetPattern(pattern);
 }
 
 void Tv2dCanvas::SetDashLength(double worldLength)
 {
+    Settle();
     fLineRender.SetDashLength(worldLength);
     fCircleRender.SetDashLength(worldLength);
 }
 
 void Tv2dCanvas::SetDashPixels(int32_t pixels)
 {
+    Settle();
     fLineRender.SetDashPixels(pixels);
     fCircleRender.SetDashPixels(pixels);
+}
+
+// ---------------------------------------------------------------- kept crayons
+
+void Tv2dCanvas::GiveBackPen() const
+{
+    fKeptState = ksNone;
+    fCanvas->SetPen(fKept.Before);
+}
+
+void Tv2dCanvas::EndCrayonRun()
+{
+    Settle();
+    if (fCrayonRuns > 0 && --fCrayonRuns == 0)
+    {
+        // A crayon applied and never taken back (an object left by an
+        // exception) stays on, as it would without keeping; the next run
+        // starts afresh.
+        fCrayonDepth = 0;
+        fKeptState = ksNone;
+    }
+}
+
+bool Tv2dCanvas::OpenCrayon(bool keepable)
+{
+    Settle();
+    const bool keep = keepable && fCrayonRuns > 0 && fCrayonDepth == 0;
+    ++fCrayonDepth;
+    if (keep)
+        fKept.Before = fCanvas->GetPen();
+    return keep;
+}
+
+void Tv2dCanvas::KeepCrayon(const void* key, int variant)
+{
+    fKept.Key = key;
+    fKept.Variant = variant;
+    fKept.Scale = fTransform->Scale;
+    fKept.After = fCanvas->GetPen();
+    fKeptState = ksInUse;
 }
 
 } // namespace sy

@@ -49,16 +49,38 @@ public:
     TColorRef OutlineColor = 0;
     int32_t CharSet = 1;
 
-    Tv2dDeviceCanvas& Device() const noexcept { return *fCanvas; }
+    // The device, with a pen left on by a kept crayon given back first (see
+    // BeginCrayonRun).
+    Tv2dDeviceCanvas& Device() const
+    {
+        Settle();
+        return *fCanvas;
+    }
     int32_t GetDeviceKind() const noexcept { return fDeviceKind; }
     bool IsPrinting() const noexcept { return fDeviceKind == dkPrinter || fDeviceKind == dkPreview; }
     Tv2dTransform& GetTransform() noexcept { return *fTransform; }
     const Tv2dTransform& GetTransform() const noexcept { return *fTransform; }
     Tv2dTransformStack& GetHistory() noexcept { return fHistory; }
-    Tv2dLineRender& GetLineRender() noexcept { return fLineRender; }
-    Tv2dCircleRender& GetCircleRender() noexcept { return fCircleRender; }
-    Tv2dTextRender& GetTextRender() noexcept { return fTextRender; }
-    Tv2dHatchRender& GetHatchRender() noexcept { return fHatchRender; }
+    Tv2dLineRender& GetLineRender()
+    {
+        Settle();
+        return fLineRender;
+    }
+    Tv2dCircleRender& GetCircleRender()
+    {
+        Settle();
+        return fCircleRender;
+    }
+    Tv2dTextRender& GetTextRender()
+    {
+        Settle();
+        return fTextRender;
+    }
+    Tv2dHatchRender& GetHatchRender()
+    {
+        Settle();
+        return fHatchRender;
+    }
     Tv2dPanZoomer* GetPanZoomer() const noexcept { return fPanZoomer.get(); }
     bool IsHistoryArmed() const noexcept { return fHistoryArmed; }
     const std::array<int32_t, 4>& GetMargins() const noexcept { return fMargins; }
@@ -149,16 +171,59 @@ public:
     bool IsOutlineActive() const noexcept { return OutlineDepth > 0; }
 
     // Pen, brush and font of the device (shortcuts for crayons)
-    const Tv2dDevicePen& GetPen() const { return fCanvas->GetPen(); }
-    void SetPen(const Tv2dDevicePen& pen) { fCanvas->SetPen(pen); }
+    const Tv2dDevicePen& GetPen() const { return Device().GetPen(); }
+    void SetPen(const Tv2dDevicePen& pen) { Device().SetPen(pen); }
     void SetPenColor(TColorRef color);
     void SetPenWidth(int32_t width);
     void SetPenStyle(uint8_t style);
-    const Tv2dDeviceBrush& GetBrush() const { return fCanvas->GetBrush(); }
-    void SetBrush(const Tv2dDeviceBrush& brush) { fCanvas->SetBrush(brush); }
+    const Tv2dDeviceBrush& GetBrush() const { return Device().GetBrush(); }
+    void SetBrush(const Tv2dDeviceBrush& brush) { Device().SetBrush(brush); }
     void SetBrushColor(TColorRef color);
-    const Tv2dDeviceFont& GetFont() const { return fCanvas->GetFont(); }
-    void SetFont(const Tv2dDeviceFont& font) { fCanvas->SetFont(font); }
+    const Tv2dDeviceFont& GetFont() const { return Device().GetFont(); }
+    void SetFont(const Tv2dDeviceFont& font) { Device().SetFont(font); }
+
+    // Crayons left on between display objects. Drawings are long runs of
+    // objects in one crayon, and applying and taking back a crayon around
+    // every line costs more than handing the line to the device. Within a
+    // run (a display list's draw loop; runs nest) a crayon that only sets
+    // the pen is therefore not taken back when its object is done: the next
+    // object of the same crayon and variant, at the same scale, finds the
+    // pen still on and applies nothing. Whatever else uses the device first
+    // (another crayon, any drawing or state call, the run's end) gets the
+    // pen from before the crayon back, so what is drawn stays what applying
+    // and restoring around each object draws. Objects tell crayons apart by
+    // `key`, which the canvas only compares: it must stay the crayon's as
+    // long as an object of the run holds it.
+    void BeginCrayonRun() noexcept { ++fCrayonRuns; }
+    void EndCrayonRun();
+    // As an object applies its crayon: true when the crayon is still on for
+    // the variant (nothing to apply; CloseCrayon follows as usual).
+    bool ResumeCrayon(const void* key, int variant)
+    {
+        if (fKeptState != ksPending || fKept.Key != key || fKept.Variant != variant ||
+            fKept.Scale != fTransform->Scale || !(fCanvas->GetPen() == fKept.After))
+            return false;
+        fKeptState = ksInUse;
+        ++fCrayonDepth;
+        return true;
+    }
+    // Otherwise, before applying it: gives a kept pen back and opens the
+    // crayon; true when the crayon, which the caller tells `keepable` (it
+    // sets the pen only, from the variant, device kind and scale), may stay
+    // on after this apply: then KeepCrayon once it is applied.
+    bool OpenCrayon(bool keepable);
+    void KeepCrayon(const void* key, int variant);
+    // As the object takes its crayon back: false when it stays on (nothing
+    // to restore).
+    bool CloseCrayon() noexcept
+    {
+        if (fCrayonDepth > 0)
+            --fCrayonDepth;
+        if (fCrayonDepth > 0 || fKeptState != ksInUse)
+            return true;
+        fKeptState = ksPending;
+        return false;
+    }
 
     // Texts (at most 255 code points are measured and drawn)
     Tv2dDeviceFont SelectFont(double height, double angle);
@@ -174,24 +239,55 @@ public:
                       int vertical, double height, double angle);
     void DrawLaidOutText()
     {
+        Settle();
         fTextRender.Transform = fTransform.get(); // the view may have changed since the layout
         fTextRender.Draw();
     }
-    void ResetText() { fTextRender.Reset(); }
-    Tv2dTextMetric& GetTextMetric() { return fTextRender.Metric; }
+    void ResetText()
+    {
+        Settle();
+        fTextRender.Reset();
+    }
+    Tv2dTextMetric& GetTextMetric()
+    {
+        Settle();
+        return fTextRender.Metric;
+    }
 
     // Render pass-throughs
     void ResetDashes();
     void SetDashPattern(const std::string& pattern);
     void SetDashLength(double worldLength);
     void SetDashPixels(int32_t pixels);
-    void ResetHatch() { fHatchRender.Reset(); }
-    void SetHatchAngle(double angle) { fHatchRender.Angle = angle; }
-    void SetHatchSpacing(double spacing) { fHatchRender.Spacing = spacing; }
-    void SetHatchMode(uint8_t mode) { fHatchRender.Mode = mode; }
-    void SetHatchKind(uint8_t kind) { fHatchRender.Kind = kind; }
+    void ResetHatch() { GetHatchRender().Reset(); }
+    void SetHatchAngle(double angle) { GetHatchRender().Angle = angle; }
+    void SetHatchSpacing(double spacing) { GetHatchRender().Spacing = spacing; }
+    void SetHatchMode(uint8_t mode) { GetHatchRender().Mode = mode; }
+    void SetHatchKind(uint8_t kind) { GetHatchRender().Kind = kind; }
 
 private:
+    // A kept crayon's pen, and the one it replaced.
+    struct TKeptCrayon
+    {
+        const void* Key = nullptr;
+        int Variant = 0;
+        double Scale = 0;
+        Tv2dDevicePen Before;
+        Tv2dDevicePen After;
+    };
+    enum : uint8_t
+    {
+        ksNone,    // nothing kept
+        ksInUse,   // kept, and its object is drawing
+        ksPending  // kept between objects: given back before anything else
+    };
+    void Settle() const
+    {
+        if (fKeptState == ksPending)
+            GiveBackPen();
+    }
+    void GiveBackPen() const;
+
     void SaveIfArmed();
     std::vector<Tv2dDevicePoint> DevicePoints(const TgeoPolygon2D& polygon) const;
     void DrawBar(double x, double y, double length, bool horizontal);
@@ -211,6 +307,12 @@ private:
     bool fHasDrawArea = false;
     Tv2dDeviceRect fDrawArea;
     TColorRef fBackgroundColor;
+    // Giving a pen back changes nothing the canvas's users see: a const
+    // call may do it.
+    mutable TKeptCrayon fKept;
+    mutable uint8_t fKeptState = ksNone;
+    int32_t fCrayonDepth = 0; // crayons open (applied and not yet closed)
+    int32_t fCrayonRuns = 0;
 };
 
 } // namespace sy
