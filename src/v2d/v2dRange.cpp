@@ -152,7 +152,7 @@ void Tv2dRange::AddFixed(Tv2dObjectNode* node, const TgeoBoundingBox2D& box)
 
 void Tv2dRange::File(Tv2dQuadEntry* entry, const TObject* owner)
 {
-    if (entry->Box.IsValid())
+    if (entry->Box.Valid || entry->Box.IsValid())
     {
         if (!fLastFiled || owner != fLastFiledOwner)
         {

@@ -192,6 +192,18 @@ Tv2dObjectNode* Tv2dViewManager::AddObject(std::unique_ptr<Tv2dObject> obj, TObj
     return Add(std::move(obj), owner, crayon, snapFlags, viewList, TAddKind::ByLevel);
 }
 
+namespace
+{
+// Whether the union already holds the box (a coordinate that is not a
+// number holds nowhere): a rebuild adds most objects inside the union of
+// those before them, which then changes nothing.
+bool Within(const TgeoBoundingBox2D& box, const TgeoBoundingBox2D& unionBox)
+{
+    return unionBox.Valid && box.MinX >= unionBox.MinX && box.MaxX <= unionBox.MaxX &&
+           box.MinY >= unionBox.MinY && box.MaxY <= unionBox.MaxY;
+}
+} // namespace
+
 void Tv2dViewManager::AddObjects(std::span<std::unique_ptr<Tv2dObject>> objects, TObject* owner,
                                  const std::string& crayon, uint8_t snapFlags, int viewList)
 {
@@ -228,7 +240,7 @@ void Tv2dViewManager::AddObjects(std::span<std::unique_ptr<Tv2dObject>> objects,
         const bool fixed = obj.AddFixedBounds(box);
         if (RedrawMode == 1)
             obj.AddToClipRegion(ClipRegion, *Canvas);
-        else if (RedrawMode == 4)
+        else if (RedrawMode == 4 && !fWholeView && !(fixed && fTooManyParts && Within(box, DirtyBox)))
             AddDirty(obj, fixed ? &box : nullptr);
         obj.SetOwner(owner);
         Tv2dObject* o = slot.release();

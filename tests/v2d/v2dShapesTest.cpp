@@ -17,8 +17,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace sy
@@ -277,8 +277,8 @@ TEST_F(v2dShapes, FixedBoundsAreTheBoundsOnEveryCanvas)
              return l;
          },
          true},
-        {"a segment of a line given", [] { return std::make_unique<Tv2dLine>(TgeoLine2D(-1, 0, 0, 4, 2), true); },
-         false},
+        {"a segment of a line given",
+         [] { return std::make_unique<Tv2dLine>(TgeoLine2D(-1, 0, 0, 4, 2), true); }, false},
         {"a ray", [] { return std::make_unique<Tv2dLine>(lkRay, 0, 0, 1, 0, true); }, false},
         {"a straight line", [] { return std::make_unique<Tv2dLine>(lkStraight, 0, 0, 1, 1, true); }, false},
         {"a clipped segment",

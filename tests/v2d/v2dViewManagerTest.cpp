@@ -799,29 +799,31 @@ TEST_F(v2dViewManager, ARunAddsWhatItsObjectsAddedOneByOneAdd)
         return text;
     };
     for (const auto& run : {std::function(shortRun), std::function(longRun)})
-    for (const TCase& c : cases)
     {
-        SCOPED_TRACE(c.Name);
-        SCOPED_TRACE(run().size());
-        auto single = Tv2dViewManager::CreateForScreen(canvas);
-        c.Before(*single);
-        for (auto& obj : run())
-            single->AddObject(std::move(obj), &o, c.Crayon, 3, c.ViewList);
-        auto batch = Tv2dViewManager::CreateForScreen(canvas);
-        c.Before(*batch);
-        std::vector<std::unique_ptr<Tv2dObject>> objects = run();
-        batch->AddObjects(objects, &o, c.Crayon, 3, c.ViewList);
-        for (const auto& obj : objects)
-            EXPECT_EQ(obj, nullptr); // all taken
-        const std::vector<std::string> expected = describe(*single);
-        EXPECT_EQ(describe(*batch), expected);
-        // whole redraws alike
-        device.ClearLog();
-        single->Redraw(nullptr, 1, false);
-        const std::vector<std::string> drawn = device.Lines();
-        device.ClearLog();
-        batch->Redraw(nullptr, 1, false);
-        EXPECT_EQ(device.Lines(), drawn);
+        for (const TCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE(run().size());
+            auto single = Tv2dViewManager::CreateForScreen(canvas);
+            c.Before(*single);
+            for (auto& obj : run())
+                single->AddObject(std::move(obj), &o, c.Crayon, 3, c.ViewList);
+            auto batch = Tv2dViewManager::CreateForScreen(canvas);
+            c.Before(*batch);
+            std::vector<std::unique_ptr<Tv2dObject>> objects = run();
+            batch->AddObjects(objects, &o, c.Crayon, 3, c.ViewList);
+            for (const auto& obj : objects)
+                EXPECT_EQ(obj, nullptr); // all taken
+            const std::vector<std::string> expected = describe(*single);
+            EXPECT_EQ(describe(*batch), expected);
+            // whole redraws alike
+            device.ClearLog();
+            single->Redraw(nullptr, 1, false);
+            const std::vector<std::string> drawn = device.Lines();
+            device.ClearLog();
+            batch->Redraw(nullptr, 1, false);
+            EXPECT_EQ(device.Lines(), drawn);
+        }
     }
     // a run of none makes no group
     std::vector<std::unique_ptr<Tv2dObject>> none(2);
