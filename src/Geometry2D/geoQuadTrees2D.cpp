@@ -327,7 +327,7 @@ namespace
 constexpr size_t kMapFrom = 32;
 } // namespace
 
-void TgeoQuadList2D::Add(TgeoQuadEntry2D* entry)
+void TgeoQuadList2D::AddKept(TgeoQuadEntry2D* entry)
 {
     CheckNotWalked();
     SY_ASSERT(fArray.size() < kNoSlot, "TgeoQuadList2D: too many entries");
@@ -934,17 +934,6 @@ void TgeoQuadTree2D::DropDeferred() const
 {
     fUnfiled.clear();
     fRootFits.clear();
-}
-
-void TgeoQuadTree2D::Add(TgeoQuadEntry2D* entry)
-{
-    fEntries.Add(entry);
-    if (!fRoot)
-        return;
-    if (fDeferred)
-        fUnfiled.push_back(entry);
-    else
-        FileIntoRoot(entry);
 }
 
 void TgeoQuadTree2D::Reserve(size_t count)

@@ -90,7 +90,20 @@ public:
     TgeoQuadList2D& operator=(const TgeoQuadList2D&) = delete;
     ~TgeoQuadList2D() override;
 
-    void Add(TgeoQuadEntry2D* entry);
+    // In line where nothing but the array and the count change (a list
+    // filled from empty: a view files every object it shows here).
+    void Add(TgeoQuadEntry2D* entry)
+    {
+        if (fWalks != 0 || fMapped || (fBoundsKnown && fCount != 0) || fArray.size() >= kNoSlot)
+        {
+            AddKept(entry);
+            return;
+        }
+        entry->AddRef();
+        fArray.push_back(entry);
+        fBoundsKnown = false;
+        ++fCount;
+    }
     // Room for this many more entries.
     void Reserve(size_t count);
     // Adds every entry of other, each at the front (which reverses the order).
@@ -128,6 +141,8 @@ public:
 private:
     friend class TgeoQuadIterator2D;
     void CheckNotWalked() const;
+    // Add where the bounds or the object map are kept up.
+    void AddKept(TgeoQuadEntry2D* entry);
     // Closes the holes (keeping the order) when they are many.
     void CompactIfSparse();
     void BuildObjectMap();
@@ -307,7 +322,16 @@ public:
     ~TgeoQuadTree2D() override;
 
     // Takes a counted reference to the entry.
-    void Add(TgeoQuadEntry2D* entry);
+    void Add(TgeoQuadEntry2D* entry)
+    {
+        fEntries.Add(entry);
+        if (!fRoot)
+            return;
+        if (fDeferred)
+            fUnfiled.push_back(entry);
+        else
+            FileIntoRoot(entry);
+    }
     // Room for this many more entries.
     void Reserve(size_t count);
     // Removes every entry of the object.

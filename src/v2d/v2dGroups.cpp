@@ -3,6 +3,8 @@
 #include "v2d/v2dObjects.h"
 #include "v2d/v2dPoints.h"
 
+#include <algorithm>
+
 namespace sy
 {
 
@@ -106,6 +108,24 @@ void Tv2dGroup::AddObject(Tv2dObjectNode* node, Tv2dLayerNode* layerNode)
     node->Object->SetOwner(Owner);
     Objects.push_back(std::unique_ptr<Tv2dGroupNode>(new (Store) Tv2dGroupNode(node, layerNode)));
     Objects.back()->SetInitialState(State);
+}
+
+void Tv2dGroup::AddPlainObject(Tv2dObjectNode* node, Tv2dLayerNode* layerNode, uint8_t state)
+{
+    Objects.push_back(std::unique_ptr<Tv2dGroupNode>(new (Store) Tv2dGroupNode(node, layerNode, {})));
+    node->Object->SetState(state);
+}
+
+uint8_t Tv2dGroup::InitialStateOn(const Tv2dLayer* layer) const
+{
+    return layer && State == 0 ? layer->State : State;
+}
+
+void Tv2dGroup::ReserveObjects(size_t count)
+{
+    // by doubling at least, so that many runs in a row stay linear
+    if (Objects.size() + count > Objects.capacity())
+        Objects.reserve(std::max(Objects.size() + count, 2 * Objects.capacity()));
 }
 
 void Tv2dGroup::AddHandle(Tv2dObjectNode* node, Tv2dLayerNode* layerNode)

@@ -23,6 +23,11 @@ class Tv2dGroupNode : public Tv2dStoredBlock
 public:
     // Holds one count on node.
     Tv2dGroupNode(Tv2dObjectNode* node, Tv2dLayerNode* layerNode);
+    // The same for the plain node of a view list (see CountPlain).
+    Tv2dGroupNode(Tv2dObjectNode* node, Tv2dLayerNode* layerNode, Tv2dObjectRefNode::TPlainTarget)
+        : Node(node->CountPlain()), LayerNode(layerNode)
+    {
+    }
     // Removes the layer node, then the node (unlinked and released).
     ~Tv2dGroupNode();
     Tv2dGroupNode(const Tv2dGroupNode&) = delete;
@@ -64,6 +69,16 @@ public:
     void CollectViewLists(Tv2dIntegerArray& numbers) override;
 
     void AddObject(Tv2dObjectNode* node, Tv2dLayerNode* layerNode);
+    // What AddObject does for the plain node of a view list whose object
+    // has the group's owner already, the state it takes given (the one
+    // SetInitialState gives): a run of objects of one owner and layer
+    // (Tv2dViewManager::AddObjects) takes the state once.
+    void AddPlainObject(Tv2dObjectNode* node, Tv2dLayerNode* layerNode, uint8_t state);
+    // The state SetInitialState gives an object on the layer (nullptr:
+    // none) in this group.
+    uint8_t InitialStateOn(const Tv2dLayer* layer) const;
+    // Room for this many more objects.
+    void ReserveObjects(size_t count);
     void AddHandle(Tv2dObjectNode* node, Tv2dLayerNode* layerNode);
     void Select();
     void SetPale();
@@ -115,10 +130,14 @@ class Tv2dLayerNode : public Tv2dObjectRefNode
 {
 public:
     Tv2dLayerNode(Tv2dObjectNode* target, Tv2dLayer* layer) : Tv2dObjectRefNode(target), Layer(layer) {}
+    Tv2dLayerNode(Tv2dObjectNode* target, Tv2dLayer* layer, TPlainTarget plain)
+        : Tv2dObjectRefNode(target, plain), Layer(layer)
+    {
+    }
     Tv2dLayer* Layer;
 };
 
-class Tv2dLayerObjects : public Tv2dObjectList
+class Tv2dLayerObjects final : public Tv2dObjectList
 {
 public:
     explicit Tv2dLayerObjects(Tv2dLayer* layer) : Layer(layer) {}
@@ -141,6 +160,8 @@ public:
     Tv2dVisibility* Visibility = nullptr;
 
     Tv2dLayerNode* AddNode(Tv2dObjectNode* node);
+    // The same for the plain node of a view list (see CountPlain), in line.
+    Tv2dLayerNode* AddPlainNode(Tv2dObjectNode* node);
     void Show();
     void Lock();
     void Hide();
@@ -186,5 +207,12 @@ public:
     // A layer that is about to free itself.
     void Forget(Tv2dLayer& layer);
 };
+
+inline Tv2dLayerNode* Tv2dLayer::AddPlainNode(Tv2dObjectNode* node)
+{
+    auto* n = new (Visibility ? Visibility->Store : nullptr) Tv2dLayerNode(node, this, {});
+    Objects->AddLast(n);
+    return n;
+}
 
 } // namespace sy

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <new>
+#include <typeinfo>
 
 namespace sy
 {
@@ -402,6 +403,19 @@ void Tv2dLine::AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas*)
         box.IncludeLine(*Line);
     else if (Kind == lkRay)
         box.IncludePoint(Line->P1);
+}
+
+bool Tv2dLine::AddFixedBounds(TgeoBoundingBox2D& box) const
+{
+    // what AddBounds and AddDirtyBounds give a segment without a clip box;
+    // a segment inside the holder is a TgeoLine2D (Make), which has its end
+    // point (HasExtent). Classes derived from the line bound themselves
+    // their own way (an arrowed section has no extent): only the line
+    // itself answers.
+    if (typeid(*this) != typeid(Tv2dLine) || Kind != lkSegment || IsClipped() || !Line.IsInside())
+        return false;
+    box.IncludeLine(*Line);
+    return true;
 }
 
 void Tv2dLine::AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)

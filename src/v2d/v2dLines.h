@@ -108,6 +108,8 @@ public:
     void Assign(const Tv2dObject& source) override;
     void AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas) override;
     void AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas) override;
+    // A segment's own (not clipped, a plain line).
+    bool AddFixedBounds(TgeoBoundingBox2D& box) const override;
     void AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas) override;
     void Draw(Tv2dCanvas& canvas) override;
     void DrawOutline(Tv2dCanvas& canvas) override;

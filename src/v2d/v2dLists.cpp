@@ -53,24 +53,6 @@ Tv2dObjectNode* Tv2dObjectNode::CreateRef()
     return new Tv2dObjectRefNode(this);
 }
 
-void Tv2dObjectNode::Link(Tv2dObjectNode* prev, Tv2dObjectNode* next)
-{
-    Prev = prev;
-    Next = next;
-    prev->Next = this;
-    next->Prev = this;
-}
-
-void Tv2dObjectNode::InsertAfter(Tv2dObjectNode* node)
-{
-    node->Link(this, Next);
-}
-
-void Tv2dObjectNode::InsertBefore(Tv2dObjectNode* node)
-{
-    node->Link(Prev, this);
-}
-
 void Tv2dObjectNode::Remove()
 {
     Unlink();
@@ -203,21 +185,9 @@ void Tv2dObjectList::AddFirst(Tv2dObjectNode* node)
     fHead->InsertAfter(node);
 }
 
-void Tv2dObjectList::AddLast(Tv2dObjectNode* node)
-{
-    NodeAdded(node);
-    fTail->InsertBefore(node);
-}
-
 void Tv2dObjectList::NodeRemoved(Tv2dObjectNode*)
 {
     --fCount;
-}
-
-void Tv2dObjectList::NodeAdded(Tv2dObjectNode* node)
-{
-    ++fCount;
-    node->List = this;
 }
 
 bool Tv2dObjectList::Contains(const Tv2dObject* object) const

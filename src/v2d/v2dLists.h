@@ -82,8 +82,16 @@ public:
     virtual void Release();
     virtual Tv2dObjectNode* GetNode() { return this; }
     virtual Tv2dObjectNode* CreateRef();
-    void InsertAfter(Tv2dObjectNode* node);
-    void InsertBefore(Tv2dObjectNode* node);
+    // A count on a node that is known to be the plain node of a view list
+    // (not a marker, not a reference): what AddRef does, without the call.
+    // A view counts its new nodes so two or three times each.
+    Tv2dObjectNode* CountPlain()
+    {
+        ++RefCount;
+        return this;
+    }
+    void InsertAfter(Tv2dObjectNode* node) { node->Link(this, Next); }
+    void InsertBefore(Tv2dObjectNode* node) { node->Link(Prev, this); }
     void Remove();
     void Unlink();
     bool IsInList() const { return List != nullptr; }
@@ -93,7 +101,13 @@ public:
 
 protected:
     virtual ~Tv2dObjectNode();
-    void Link(Tv2dObjectNode* prev, Tv2dObjectNode* next);
+    void Link(Tv2dObjectNode* prev, Tv2dObjectNode* next)
+    {
+        Prev = prev;
+        Next = next;
+        prev->Next = this;
+        next->Prev = this;
+    }
 };
 
 // Stands for a plain node (its target, counted); shares the object.
@@ -103,6 +117,14 @@ public:
     // In line: a view makes two or three of them for every object it shows.
     explicit Tv2dObjectRefNode(Tv2dObjectNode* target)
         : Tv2dObjectNode(target->Object, target->ViewList), Target(target->AddRef())
+    {
+    }
+    // For a target known to be a plain node (see CountPlain).
+    struct TPlainTarget
+    {
+    };
+    Tv2dObjectRefNode(Tv2dObjectNode* target, TPlainTarget)
+        : Tv2dObjectNode(target->Object, target->ViewList), Target(target->CountPlain())
     {
     }
     Tv2dObjectNode* Target;
@@ -137,9 +159,19 @@ public:
     virtual void CopyFrom(const Tv2dObjectList& list, bool cloneObjects);
     virtual std::unique_ptr<Tv2dObjectList> Clone(bool cloneObjects) const;
     virtual void AddFirst(Tv2dObjectNode* node);
-    virtual void AddLast(Tv2dObjectNode* node);
+    // In line: a list of a final class that keeps these two is filled
+    // without a call per node (a layer gets a node for every object).
+    virtual void AddLast(Tv2dObjectNode* node)
+    {
+        NodeAdded(node);
+        fTail->InsertBefore(node);
+    }
     virtual void NodeRemoved(Tv2dObjectNode* node);
-    virtual void NodeAdded(Tv2dObjectNode* node);
+    virtual void NodeAdded(Tv2dObjectNode* node)
+    {
+        ++fCount;
+        node->List = this;
+    }
     virtual bool Contains(const Tv2dObject* object) const;
     virtual void Draw(Tv2dCanvas& canvas);
     virtual void Transform(const TgeoTransform2D& transformation);

@@ -55,6 +55,10 @@ public:
         return AllocateFromHeap(block);
     }
     static void Free(void* p, std::size_t size) noexcept;
+    // The store a block came from (nullptr: the heap); p is a block that
+    // Allocate gave (an object made with new of a Tv2dStoredBlock class,
+    // not one inside another object or on the stack).
+    static Tv2dNodeStore* StoreOf(const void* p) { return (static_cast<const THeader*>(p) - 1)->Store; }
 
     // Blocks handed out and not yet freed, and the bytes of the chunks.
     std::size_t LiveBlocks() const { return fLive; }

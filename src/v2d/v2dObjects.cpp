@@ -89,9 +89,24 @@ std::unique_ptr<Tv2dObjectLinks> Tv2dObjectLinks::Clone() const
 namespace
 {
 std::atomic<uint64_t> gNextIdentity{1};
-}
 
-Tv2dObject::Tv2dObject(bool pickable) : Pickable(pickable), Identity(gNextIdentity.fetch_add(1))
+// Each thread takes the identities in blocks: an atomic step for every
+// object made costs more than the rest of making a line (a view makes
+// them by the hundred thousand). Identities are only ever compared.
+uint64_t NextIdentity()
+{
+    constexpr uint64_t kBlock = 1024;
+    thread_local uint64_t next = 0, end = 0;
+    if (next == end)
+    {
+        next = gNextIdentity.fetch_add(kBlock, std::memory_order_relaxed);
+        end = next + kBlock;
+    }
+    return next++;
+}
+} // namespace
+
+Tv2dObject::Tv2dObject(bool pickable) : Pickable(pickable), Identity(NextIdentity())
 {
     Tv2dObject::SetLevel(50);
 }

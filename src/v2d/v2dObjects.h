@@ -168,6 +168,13 @@ public:
     virtual void Assign(const Tv2dObject& source);
     virtual void AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas) = 0;
     virtual void AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas) { AddBounds(box, canvas); }
+    // Bounds that need no canvas and stay while the object is added to a
+    // view (its state and preparation change nothing in them), that are
+    // also its dirty bounds on any canvas, on an object with extent
+    // (HasExtent): true with them added to an empty box; false, with the
+    // box left alone, for every other object. A view measures such an
+    // object once for its dirty area and its range entry.
+    virtual bool AddFixedBounds(TgeoBoundingBox2D&) const { return false; }
     virtual void AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas) = 0;
     virtual void Prepare(Tv2dCanvas&) {}
     virtual void Paint(Tv2dCanvas& canvas);

@@ -41,11 +41,20 @@ Tv2dQuadEntry::Tv2dQuadEntry(Tv2dObjectNode* node) : TgeoQuadEntry(node->Object-
     node->Object->AddBounds(Box, nullptr);
 }
 
+Tv2dQuadEntry::Tv2dQuadEntry(Tv2dObjectNode* node, const TgeoBoundingBox2D& box)
+    : TgeoQuadEntry(node->Object->Owner), fNode(node, TEntryNode::TPlainTarget{})
+{
+    Box = box;
+}
+
 Tv2dQuadEntry::~Tv2dQuadEntry() = default;
 
 Tv2dObjectNode* Tv2dRangeTable::Register(Tv2dObjectNode* node)
 {
-    Tv2dObjectNode* ref = node->GetNode()->CreateRef();
+    // what CreateRef makes, in the store of the node it stands for (texts
+    // are entered here by the thousand)
+    Tv2dObjectNode* target = node->GetNode();
+    Tv2dObjectNode* ref = new (Tv2dNodeStore::StoreOf(target)) Tv2dObjectRefNode(target);
     const TObject* owner = node->Object->Owner;
     if (!fLastNodes || owner != fLastOwner)
     {
@@ -124,17 +133,7 @@ void Tv2dRange::Add(Tv2dObjectNode* node)
     Tv2dObject* obj = node->Object;
     if (obj->HasExtent())
     {
-        auto* entry = new (Store) Tv2dQuadEntry(node);
-        if (entry->Box.IsValid())
-        {
-            if (!fLastFiled || obj->Owner != fLastFiledOwner)
-            {
-                fLastFiled = &fFiledBoxes[obj->Owner];
-                fLastFiledOwner = obj->Owner;
-            }
-            IncludeFiled(*fLastFiled, entry->Box);
-        }
-        Tree->Add(entry);
+        File(new (Store) Tv2dQuadEntry(node), obj->Owner);
         return;
     }
     Tv2dObjectNode* ref = Table->Register(node);
@@ -142,6 +141,27 @@ void Tv2dRange::Add(Tv2dObjectNode* node)
         Snappable->AddLast(ref);
     else
         Unbounded->AddLast(ref);
+}
+
+void Tv2dRange::AddFixed(Tv2dObjectNode* node, const TgeoBoundingBox2D& box)
+{
+    if (!IsActive() || IsSuspended())
+        return;
+    File(new (Store) Tv2dQuadEntry(node, box), node->Object->Owner);
+}
+
+void Tv2dRange::File(Tv2dQuadEntry* entry, const TObject* owner)
+{
+    if (entry->Box.Valid || entry->Box.IsValid())
+    {
+        if (!fLastFiled || owner != fLastFiledOwner)
+        {
+            fLastFiled = &fFiledBoxes[owner];
+            fLastFiledOwner = owner;
+        }
+        IncludeFiled(*fLastFiled, entry->Box);
+    }
+    Tree->Add(entry);
 }
 
 void Tv2dRange::Reserve(size_t count)

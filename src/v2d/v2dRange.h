@@ -30,6 +30,7 @@ class Tv2dQuadEntry : public TgeoQuadEntry, public Tv2dStoredBlock
     {
     public:
         explicit TEntryNode(Tv2dObjectNode* target) : Tv2dObjectRefNode(target) {}
+        TEntryNode(Tv2dObjectNode* target, TPlainTarget plain) : Tv2dObjectRefNode(target, plain) {}
         ~TEntryNode() override = default;
         // Freed with its entry only.
         void Release() override {}
@@ -38,6 +39,9 @@ class Tv2dQuadEntry : public TgeoQuadEntry, public Tv2dStoredBlock
 
 public:
     explicit Tv2dQuadEntry(Tv2dObjectNode* node);
+    // The entry of the plain node of a view list (see CountPlain) whose
+    // object's bounds are known: box is what its AddBounds gives.
+    Tv2dQuadEntry(Tv2dObjectNode* node, const TgeoBoundingBox2D& box);
     ~Tv2dQuadEntry() override;
     Tv2dObjectNode* const Node = &fNode;
 };
@@ -86,6 +90,11 @@ public:
     void Resume() { SuspendCount = SuspendCount > 0 ? SuspendCount - 1 : 0; }
     bool IsSuspended() const { return SuspendCount > 0; }
     void Add(Tv2dObjectNode* node);
+    // What Add does for the plain node of a view list (see CountPlain)
+    // whose object has fixed bounds (Tv2dObject::AddFixedBounds), given:
+    // the objects of a drawing are measured once for the dirty area and
+    // the index.
+    void AddFixed(Tv2dObjectNode* node, const TgeoBoundingBox2D& box);
     // Room for about this many more tree entries.
     void Reserve(size_t count);
     // Removes the owner's entries: from the tree under the given box and
@@ -106,6 +115,8 @@ private:
     const TObject* fLastFiledOwner = nullptr;
     TgeoBoundingBox2D* fLastFiled = nullptr;
     int fTreeUpdates = 0;
+    // The entry filed under the owner's union and in the tree.
+    void File(Tv2dQuadEntry* entry, const TObject* owner);
 };
 
 } // namespace sy

@@ -65,7 +65,7 @@ void Tv2dViewManager::ResetDirty()
     fWholeView = false;
 }
 
-void Tv2dViewManager::AddDirty(Tv2dObject& obj)
+void Tv2dViewManager::AddDirty(Tv2dObject& obj, const TgeoBoundingBox2D* fixed)
 {
     if (fWholeView)
         return;
@@ -75,14 +75,24 @@ void Tv2dViewManager::AddDirty(Tv2dObject& obj)
         // again only when the union grew
         const bool valid = DirtyBox.Valid;
         const double minX = DirtyBox.MinX, minY = DirtyBox.MinY, maxX = DirtyBox.MaxX, maxY = DirtyBox.MaxY;
-        obj.AddDirtyBounds(DirtyBox, Canvas);
+        // the corners of fixed bounds widen the union as the object's own
+        // points would, unless a coordinate is not a number (the union
+        // then depends on the order of the points)
+        if (fixed && !std::isnan(fixed->MinX) && !std::isnan(fixed->MinY) && !std::isnan(fixed->MaxX) &&
+            !std::isnan(fixed->MaxY))
+            DirtyBox.IncludeBox(*fixed);
+        else
+            obj.AddDirtyBounds(DirtyBox, Canvas);
         if (DirtyBox.Valid != valid || DirtyBox.MinX != minX || DirtyBox.MinY != minY || DirtyBox.MaxX != maxX ||
             DirtyBox.MaxY != maxY)
             fWholeView = MoreThanHalfTheView(AreaOnView(DirtyBox));
         return;
     }
     TgeoBoundingBox2D box;
-    obj.AddDirtyBounds(box, Canvas);
+    if (fixed)
+        box = *fixed;
+    else
+        obj.AddDirtyBounds(box, Canvas);
     if (!box.IsValid())
         return;
     DirtyBox.IncludeBox(box);
@@ -182,13 +192,26 @@ Tv2dObjectNode* Tv2dViewManager::AddObject(std::unique_ptr<Tv2dObject> obj, TObj
     return Add(std::move(obj), owner, crayon, snapFlags, viewList, TAddKind::ByLevel);
 }
 
+namespace
+{
+// Whether the union already holds the box (a coordinate that is not a
+// number holds nowhere): a rebuild adds most objects inside the union of
+// those before them, which then changes nothing.
+bool Within(const TgeoBoundingBox2D& box, const TgeoBoundingBox2D& unionBox)
+{
+    return unionBox.Valid && box.MinX >= unionBox.MinX && box.MaxX <= unionBox.MaxX &&
+           box.MinY >= unionBox.MinY && box.MaxY <= unionBox.MaxY;
+}
+} // namespace
+
 void Tv2dViewManager::AddObjects(std::span<std::unique_ptr<Tv2dObject>> objects, TObject* owner,
                                  const std::string& crayon, uint8_t snapFlags, int viewList)
 {
     // Each object goes the way of Add (by level) with the crayon: only the
     // look-ups that give the same answer for all of them are taken out of
     // the loop. Nothing an object does while it is added changes the
-    // crayons, the transformations, the lists or the current layer.
+    // crayons, the transformations, the lists, the current layer or the
+    // states of the layer and the group.
     Tv2dAttribNode* attrib = crayon.empty() ? nullptr : Tv2dCrayons::Instance().Find(crayon);
     const TgeoTransform2D* transform = HasTransform() ? GetTransform() : nullptr;
     const bool blend = Blender && !Blender->IsEmpty();
@@ -198,8 +221,10 @@ void Tv2dViewManager::AddObjects(std::span<std::unique_ptr<Tv2dObject>> objects,
     const bool indexed = Range.IsActive() && !Range.IsSuspended();
     // found at the first object: a run of none makes no group
     Tv2dGroup* group = nullptr;
-    for (std::unique_ptr<Tv2dObject>& slot : objects)
+    uint8_t state = dsNormal;
+    for (size_t i = 0; i < objects.size(); ++i)
     {
+        std::unique_ptr<Tv2dObject>& slot = objects[i];
         if (!slot)
             continue;
         Tv2dObject& obj = *slot;
@@ -209,7 +234,14 @@ void Tv2dViewManager::AddObjects(std::span<std::unique_ptr<Tv2dObject>> objects,
             obj.Transform(*transform);
         if (blend)
             obj.SetColorBlend(Blender->TopValues());
-        Register(obj);
+        // an object of fixed bounds is measured once, for the dirty area
+        // and its range entry
+        TgeoBoundingBox2D box;
+        const bool fixed = obj.AddFixedBounds(box);
+        if (RedrawMode == 1)
+            obj.AddToClipRegion(ClipRegion, *Canvas);
+        else if (RedrawMode == 4 && !fWholeView && !(fixed && fTooManyParts && Within(box, DirtyBox)))
+            AddDirty(obj, fixed ? &box : nullptr);
         obj.SetOwner(owner);
         Tv2dObject* o = slot.release();
         // without places kept from owners deleted in the bracket (a view
@@ -219,17 +251,23 @@ void Tv2dViewManager::AddObjects(std::span<std::unique_ptr<Tv2dObject>> objects,
                                    : OrderFor(owner, list, o->Level);
         Tv2dObjectNode* node = target.AddObjectByLevel(o, order);
         Changed = true;
-        Tv2dLayerNode* layerNode = layer ? layer->AddNode(node) : nullptr;
+        Tv2dLayerNode* layerNode = layer ? layer->AddPlainNode(node) : nullptr;
         o->Prepare(*Canvas);
         if (!group)
         {
             Touch(node->ViewList);
             group = &Groups.FindOrCreate(owner);
+            group->ReserveObjects(objects.size() - i);
+            state = group->InitialStateOn(layer);
         }
-        group->AddObject(node, layerNode);
+        // the owner is the group's, set above
+        group->AddPlainObject(node, layerNode, state);
         if (indexed && o->Pickable && o->State != dsPale && o->State != dsHidden)
         {
-            Range.Add(node);
+            if (fixed)
+                Range.AddFixed(node, box);
+            else
+                Range.Add(node);
             group->MarkIndexed();
             o->SetExplodeFlags(snapFlags);
         }

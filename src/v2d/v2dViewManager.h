@@ -170,7 +170,8 @@ private:
     void Register(Tv2dListInterface& set);
     // The dirty bounds of one changed object: into the union and, while
     // the bracket has changed few objects, as a part of its own.
-    void AddDirty(Tv2dObject& obj);
+    // fixed: the object's fixed bounds (AddFixedBounds), when it has them.
+    void AddDirty(Tv2dObject& obj, const TgeoBoundingBox2D* fixed = nullptr);
     void MarkListsDirty(Tv2dGroup& group);
     void Raise(Tv2dGroup& group);
     // The raised objects of the group back to their places in their levels.

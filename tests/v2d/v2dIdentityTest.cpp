@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <thread>
+#include <vector>
 
 using namespace sy;
 
@@ -51,4 +53,29 @@ TEST(v2dIdentity, CopiesKeepTheIdentityOfTheirSource)
         EXPECT_NE(other->Identity, id) << i;
         seen.insert(other->Identity);
     }
+}
+
+// Objects made on several threads at once never share an identity, also
+// when each thread makes more of them than it takes identities at a time.
+TEST(v2dIdentity, ObjectsOfSeveralThreadsHaveTheirOwn)
+{
+    constexpr int kThreads = 4, kEach = 3000;
+    std::vector<std::vector<uint64_t>> ids(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&ids, t]
+            {
+                for (int i = 0; i < kEach; ++i)
+                    ids[size_t(t)].push_back(Tv2dLine(0, 0.0, 0.0, 1.0, 1.0, true).Identity);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<uint64_t> seen;
+    for (const std::vector<uint64_t>& own : ids)
+        for (uint64_t id : own)
+            EXPECT_TRUE(seen.insert(id).second) << id;
+    EXPECT_EQ(seen.size(), size_t(kThreads * kEach));
+    // and none of them is the one of an object made here
+    EXPECT_EQ(seen.count(Tv2dLine(0, 0.0, 0.0, 1.0, 1.0, true).Identity), 0u);
 }

@@ -1,5 +1,6 @@
 #include "v2d/v2dNodeStore.h"
 #include "v2d/v2dLines.h"
+#include "v2d/v2dNewTexts.h"
 #include "v2d/v2dQueries.h"
 #include "v2d/v2dViewManager.h"
 
@@ -163,6 +164,47 @@ TEST_F(v2dNodeStoreView, AViewsNodesComeFromItsStoreAndGoBack)
     vm.reset();
     EXPECT_EQ(held->Object->Owner, &b);
     held->Release();
+}
+
+// Objects without extent (texts) are entered in the index by a reference
+// of their own: it comes from the view's store too, whether the object was
+// made there or on the heap, and goes back when its owner goes, also after
+// a search has visited it.
+TEST_F(v2dNodeStoreView, TheIndexReferencesOfObjectsWithoutExtentComeFromTheStore)
+{
+    auto vm = Tv2dViewManager::CreateForScreen(canvas);
+    const size_t before = vm->NodeStore().LiveBlocks();
+    TOwner a, b;
+    auto text = [](auto made, double x)
+    {
+        made->SetText("T", x, 0, 0, 1);
+        return made;
+    };
+    vm->BeginUpdate();
+    std::vector<std::unique_ptr<Tv2dObject>> run;
+    for (int i = 0; i < 5; ++i)
+    {
+        vm->AddObject(text(vm->Make<Tv2dNewText>(true), 10.0 * i), &a, "", 3, 0);
+        run.push_back(text(std::make_unique<Tv2dNewText>(true), 10.0 * i));
+    }
+    vm->AddObjects(run, &b, "", 3, 0);
+    vm->EndUpdate();
+    // a's: the text, its list node, group node and index reference; b's
+    // the same without the text
+    EXPECT_EQ(vm->NodeStore().LiveBlocks() - before, 5u * 4 + 5u * 3);
+    {
+        Tv2dRangeQuery q(okTexts, &canvas);
+        q.SetWorldBox(TgeoBoundingBox2D(-1e3, -1e3, 1e3, 1e3), true);
+        vm->RunQuery(q);
+        int found = 0;
+        for (q.First(); !q.Eof(); q.Next())
+            ++found;
+        EXPECT_EQ(found, 10);
+    }
+    vm->DeleteOwner(&b);
+    EXPECT_EQ(vm->NodeStore().LiveBlocks() - before, 5u * 4);
+    vm->DeleteOwner(&a);
+    EXPECT_EQ(vm->NodeStore().LiveBlocks(), before);
 }
 
 // The display objects a painter makes with the view's Make lie in the

@@ -1,4 +1,6 @@
+#include "v2d/v2dArrows.h"
 #include "v2d/v2dLines.h"
+#include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dPolygons.h"
 
@@ -14,7 +16,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace sy
@@ -247,6 +251,86 @@ TEST_F(v2dShapes, LineSnaps)
     Tv2dLine ray(lkRay, 0, 0, 1, 0, true);
     EXPECT_FALSE(ray.SnapCenter(x, y));
     EXPECT_NEAR(l.GetDistance(nullptr, 8, 0), 4, 1e-9); // to the visible piece
+}
+
+// A view measures an object once for its dirty area and its range entry
+// where the object has fixed bounds: they must be what AddBounds and
+// AddDirtyBounds give on any canvas, on an object with extent; every other
+// object says it has none and leaves the box alone.
+TEST_F(v2dShapes, FixedBoundsAreTheBoundsOnEveryCanvas)
+{
+    const TgeoBoundingBox2D clip(0, -1, 4, 1);
+    struct TCase
+    {
+        const char* Name;
+        std::function<std::unique_ptr<Tv2dObject>()> Make;
+        bool Fixed;
+    };
+    const TCase cases[] = {
+        {"a segment", [] { return std::make_unique<Tv2dLine>(lkSegment, 3, 7, -2, 1, true); }, true},
+        {"a segment set anew",
+         []
+         {
+             auto l = std::make_unique<Tv2dLine>(lkRay, 0, 0, 1, 0, true);
+             l->SetKind(lkSegment);
+             l->SetCoords(5, 5, 9, -1);
+             return l;
+         },
+         true},
+        {"a segment of a line given",
+         [] { return std::make_unique<Tv2dLine>(TgeoLine2D(-1, 0, 0, 4, 2), true); }, false},
+        {"a ray", [] { return std::make_unique<Tv2dLine>(lkRay, 0, 0, 1, 0, true); }, false},
+        {"a straight line", [] { return std::make_unique<Tv2dLine>(lkStraight, 0, 0, 1, 1, true); }, false},
+        {"a clipped segment",
+         [&]
+         {
+             auto l = std::make_unique<Tv2dLine>(lkSegment, -5, 0, 9, 0, true);
+             l->SetClipBox(&clip);
+             return l;
+         },
+         false},
+        {"an arrowed section",
+         []
+         {
+             auto a = std::make_unique<Tv2dArrowedSection>(true);
+             a->SetCoords(0, 0, 10, 0);
+             return a;
+         },
+         false},
+        {"a text",
+         []
+         {
+             auto t = std::make_unique<Tv2dNewText>(true);
+             t->SetText("T", 1, 2, 0, 1);
+             return t;
+         },
+         false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<Tv2dObject> obj = c.Make();
+        TgeoBoundingBox2D fixed;
+        ASSERT_EQ(obj->AddFixedBounds(fixed), c.Fixed);
+        if (!c.Fixed)
+        {
+            EXPECT_FALSE(fixed.Valid); // left alone
+            continue;
+        }
+        EXPECT_TRUE(obj->HasExtent());
+        TgeoBoundingBox2D bounds, dirty, onCanvas;
+        obj->AddBounds(bounds, nullptr);
+        obj->AddDirtyBounds(dirty, &canvas);
+        obj->AddBounds(onCanvas, &canvas);
+        for (const TgeoBoundingBox2D* other : {&bounds, &dirty, &onCanvas})
+        {
+            EXPECT_TRUE(other->Valid);
+            EXPECT_EQ(fixed.MinX, other->MinX);
+            EXPECT_EQ(fixed.MinY, other->MinY);
+            EXPECT_EQ(fixed.MaxX, other->MaxX);
+            EXPECT_EQ(fixed.MaxY, other->MaxY);
+        }
+    }
 }
 
 TEST_F(v2dShapes, LineExplodeAndClipBands)

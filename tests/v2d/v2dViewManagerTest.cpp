@@ -1,4 +1,5 @@
 #include "v2d/v2dViewManager.h"
+#include "v2d/v2dArrows.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dPolygons.h"
@@ -12,6 +13,7 @@
 #include "v2dTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <tuple>
@@ -702,7 +704,7 @@ TEST_F(v2dViewManager, ARunAddsWhatItsObjectsAddedOneByOneAdd)
         {"the range suspended", [](Tv2dViewManager& m) { m.SuspendRange(true); }, "RUN", 0},
     };
     // lines of three levels and a gap in the run
-    auto run = []
+    auto shortRun = []
     {
         std::vector<std::unique_ptr<Tv2dObject>> objects;
         const int32_t levels[] = {50, 20, 50, 80, 20};
@@ -713,6 +715,43 @@ TEST_F(v2dViewManager, ARunAddsWhatItsObjectsAddedOneByOneAdd)
             objects.push_back(std::move(line));
             if (i == 2)
                 objects.push_back(nullptr);
+        }
+        return objects;
+    };
+    // more objects than a bracket keeps dirty parts of, the segments among
+    // them measured once, the others (a ray, a clipped segment, an arrowed
+    // section without extent, a segment with a coordinate that is not a
+    // number) each their own way
+    auto longRun = []
+    {
+        std::vector<std::unique_ptr<Tv2dObject>> objects;
+        for (int i = 0; i < 40; ++i)
+        {
+            const double x = 10 * (i % 8), y = 5 + 12 * (i / 8);
+            std::unique_ptr<Tv2dLine> line;
+            if (i == 21)
+                line = std::make_unique<Tv2dLine>(lkRay, x, y, x - 8, y - 3, true);
+            else if (i == 26)
+            {
+                line = Line(x, y, x + 30, y + 3);
+                const TgeoBoundingBox2D clip(x, y - 1, x + 9, y + 9);
+                line->SetClipBox(&clip);
+            }
+            else if (i == 29)
+            {
+                line = std::make_unique<Tv2dArrowedSection>(true);
+                line->SetCoords(x, y, x + 8, y + 3);
+            }
+            else if (i == 33)
+            {
+                // off the index: a search has no use for it
+                line = Line(std::nan(""), y, x + 300, y + 3);
+                line->SetPickable(false);
+            }
+            else
+                line = Line(x, y, x + 8, y + 3 + i % 3);
+            line->SetLevel(i % 3 == 0 ? 20 : 50);
+            objects.push_back(std::move(line));
         }
         return objects;
     };
@@ -759,28 +798,32 @@ TEST_F(v2dViewManager, ARunAddsWhatItsObjectsAddedOneByOneAdd)
         }
         return text;
     };
-    for (const TCase& c : cases)
+    for (const auto& run : {std::function(shortRun), std::function(longRun)})
     {
-        SCOPED_TRACE(c.Name);
-        auto single = Tv2dViewManager::CreateForScreen(canvas);
-        c.Before(*single);
-        for (auto& obj : run())
-            single->AddObject(std::move(obj), &o, c.Crayon, 3, c.ViewList);
-        auto batch = Tv2dViewManager::CreateForScreen(canvas);
-        c.Before(*batch);
-        std::vector<std::unique_ptr<Tv2dObject>> objects = run();
-        batch->AddObjects(objects, &o, c.Crayon, 3, c.ViewList);
-        for (const auto& obj : objects)
-            EXPECT_EQ(obj, nullptr); // all taken
-        const std::vector<std::string> expected = describe(*single);
-        EXPECT_EQ(describe(*batch), expected);
-        // whole redraws alike
-        device.ClearLog();
-        single->Redraw(nullptr, 1, false);
-        const std::vector<std::string> drawn = device.Lines();
-        device.ClearLog();
-        batch->Redraw(nullptr, 1, false);
-        EXPECT_EQ(device.Lines(), drawn);
+        for (const TCase& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE(run().size());
+            auto single = Tv2dViewManager::CreateForScreen(canvas);
+            c.Before(*single);
+            for (auto& obj : run())
+                single->AddObject(std::move(obj), &o, c.Crayon, 3, c.ViewList);
+            auto batch = Tv2dViewManager::CreateForScreen(canvas);
+            c.Before(*batch);
+            std::vector<std::unique_ptr<Tv2dObject>> objects = run();
+            batch->AddObjects(objects, &o, c.Crayon, 3, c.ViewList);
+            for (const auto& obj : objects)
+                EXPECT_EQ(obj, nullptr); // all taken
+            const std::vector<std::string> expected = describe(*single);
+            EXPECT_EQ(describe(*batch), expected);
+            // whole redraws alike
+            device.ClearLog();
+            single->Redraw(nullptr, 1, false);
+            const std::vector<std::string> drawn = device.Lines();
+            device.ClearLog();
+            batch->Redraw(nullptr, 1, false);
+            EXPECT_EQ(device.Lines(), drawn);
+        }
     }
     // a run of none makes no group
     std::vector<std::unique_ptr<Tv2dObject>> none(2);
