@@ -153,21 +153,29 @@ void AssignFont(Tv2dDeviceFont& to, const Tv2dDeviceFont& from, bool sameName)
 void TpltPainterCanvas::SetFont(const Tv2dDeviceFont& font)
 {
     // Colour, escapement and orientation are not part of the cached font.
-    auto sameFace = [](const Tv2dDeviceFont& a, const Tv2dDeviceFont& b)
-    {
-        return a.Height == b.Height && a.Width == b.Width && a.Weight == b.Weight && a.Style == b.Style &&
-               a.Quality == b.Quality && a.Name == b.Name;
-    };
     const bool sameName = font.Name == fFont.Name;
-    const bool keep = fCachedFont && sameName && font.Height == fFont.Height && font.Width == fFont.Width &&
-                      font.Weight == fFont.Weight && font.Style == fFont.Style && font.Quality == fFont.Quality;
+    const bool sameFace = sameName && font.Height == fFont.Height && font.Width == fFont.Width &&
+                          font.Weight == fFont.Weight && font.Style == fFont.Style &&
+                          font.Quality == fFont.Quality;
     AssignFont(fFont, font, sameName);
-    if (keep)
+    // A text switches fonts several times (its crayon's, the one made for
+    // its pixel height, the ones restored after them) and is measured or
+    // drawn in one of them: the cached font is looked up when a call needs
+    // it, not at every switch.
+    if (!sameFace)
+        fFontResolved = false;
+}
+
+void TpltPainterCanvas::ResolveFont()
+{
+    if (fFontResolved && fCachedFont)
         return;
+    fFontResolved = true;
     // Texts switch between a few fonts (a crayon's and the one restored after
     // it): those are found again without asking the metric's cache.
     for (const auto& [key, cached] : fRecentFonts)
-        if (cached && sameFace(key, font))
+        if (cached && key.Height == fFont.Height && key.Width == fFont.Width && key.Weight == fFont.Weight &&
+            key.Style == fFont.Style && key.Quality == fFont.Quality && key.Name == fFont.Name)
         {
             fCachedFont = cached;
             return;
@@ -228,8 +236,7 @@ bool TpltPainterCanvas::Prepare(TUse use)
     case TUse::Text:
         // Texts are drawn plainly, whatever the pen mode.
         SetComposition(QPainter::CompositionMode_SourceOver);
-        if (!fCachedFont)
-            fCachedFont = fMetric->FontFor(fFont);
+        ResolveFont();
         break;
     case TUse::Copy:
         break;
@@ -539,21 +546,19 @@ void TpltPainterCanvas::TextOut(int32_t x, int32_t y, std::string_view text)
         fPainter.resetTransform();
         Touch(touched);
     }
-    else
+    else if (fTrackTouched)
         Touch(cell.toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 Tv2dDeviceSize TpltPainterCanvas::TextExtent(std::string_view text)
 {
-    if (!fCachedFont)
-        fCachedFont = fMetric->FontFor(fFont);
+    ResolveFont();
     return Tv2dDeviceSize{fCachedFont->Advance(text), fCachedFont->Ascent + fCachedFont->Descent};
 }
 
 Tv2dFontMetrics TpltPainterCanvas::GetTextMetrics()
 {
-    if (!fCachedFont)
-        fCachedFont = fMetric->FontFor(fFont);
+    ResolveFont();
     return pltFontMetrics(*fCachedFont);
 }
 

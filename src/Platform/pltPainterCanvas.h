@@ -119,6 +119,8 @@ private:
     // The part source of the bitmap into target (scaled when their sizes differ).
     void DrawImage(QRect target, class TpltImageBitmap& bitmap, QRect source);
     bool ApplyClip(const QRegion& shape, int32_t operation);
+    // Makes fCachedFont the cached font of fFont's face.
+    void ResolveFont();
 
     // QPen and QBrush of the last few engine pens and brushes: drawings
     // switch between a handful of crayons, and building a QPen each time
@@ -152,7 +154,8 @@ private:
     QPolygon fPolygonBuffer;
     int32_t fDeviceKind;
     std::shared_ptr<TpltTextMetric> fMetric;
-    std::shared_ptr<const TpltCachedFont> fCachedFont;
+    std::shared_ptr<const TpltCachedFont> fCachedFont; // fFont's face while fFontResolved
+    bool fFontResolved = false;
     Tv2dDevicePen fPen;
     Tv2dDeviceBrush fBrush;
     Tv2dDeviceFont fFont;

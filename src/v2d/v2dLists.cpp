@@ -198,14 +198,22 @@ bool Tv2dObjectList::Contains(const Tv2dObject* object) const
     return false;
 }
 
-bool Tv2dObjectList::IsBoxVisible(const TgeoBoundingBox2D& box, const TgeoBoundingBox2D& visible,
-                                  const Tv2dCanvas& canvas)
+namespace
+{
+// The draw loop asks this of every object: inline there.
+inline bool BoxShows(const TgeoBoundingBox2D& box, const TgeoBoundingBox2D& visible, const Tv2dCanvas& canvas)
 {
     if (!(box.MaxX + 0.1 >= visible.MinX && box.MinX - 0.1 <= visible.MaxX &&
           box.MinY - 0.1 <= visible.MaxY && box.MaxY + 0.1 >= visible.MinY))
         return false;
-    return canvas.WorldToDeviceLength(box.GetWidth()) >= 1 ||
-           canvas.WorldToDeviceLength(box.GetHeight()) >= 1;
+    return canvas.WorldToDeviceLength(box.GetWidth()) >= 1 || canvas.WorldToDeviceLength(box.GetHeight()) >= 1;
+}
+} // namespace
+
+bool Tv2dObjectList::IsBoxVisible(const TgeoBoundingBox2D& box, const TgeoBoundingBox2D& visible,
+                                  const Tv2dCanvas& canvas)
+{
+    return BoxShows(box, visible, canvas);
 }
 
 void Tv2dObjectList::Draw(Tv2dCanvas& canvas)
@@ -222,17 +230,18 @@ void Tv2dObjectList::Draw(Tv2dCanvas& canvas)
         TRun(const TRun&) = delete;
         TRun& operator=(const TRun&) = delete;
     } run(canvas);
+    if (paper)
+    {
+        ForEachNode([&](Tv2dObjectNode& n) { n.Object->Paint(canvas); });
+        return;
+    }
     ForEachNode(
         [&](Tv2dObjectNode& n)
         {
-            if (paper)
-            {
-                n.Object->Paint(canvas);
-                return;
-            }
             work.Clear();
             n.Object->AddDirtyBounds(work, &canvas);
-            if (work.IsValid() && IsBoxVisible(work, *visible, canvas))
+            // a box that took a point is valid without asking further
+            if ((work.Valid || work.IsValid()) && BoxShows(work, *visible, canvas))
                 n.Object->Paint(canvas);
         });
 }

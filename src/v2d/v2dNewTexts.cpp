@@ -275,53 +275,55 @@ void Tv2dNewText::AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
         canvas->SetScale(BoundsScale);
     // The text and character set are the same in every state; the font
     // and height are made in place, into the one of two that does not hold
-    // the inputs laid out last.
-    struct TInputs
-    {
-        Tv2dDeviceFont Font;
-        double Height = 0;
-        int32_t CharSet = 0;
-        bool operator==(const TInputs&) const = default;
-    };
+    // the inputs laid out last. Both start as the canvas's font, and the
+    // bounds of a state are made only when it is laid out.
     const Tv2dAttrib* crayon = GetAttrib();
     const std::string text = GetText();
     const Tv2dDeviceFont start = canvas->GetFont();
     bool asked = false; // a font was laid out without applying the crayon
-    TInputs inputs[2];
+    Tv2dDeviceFont fonts[2] = {start, start};
+    bool used[2] = {false, false}; // the font no longer the canvas's
+    double heights[2] = {0, 0};
+    int32_t charSets[2] = {0, 0};
     int laidOut = -1; // the inputs laid out last
     for (uint8_t s : {dsNormal, dsSelected, dsPale})
     {
         SetState(s);
         const int variant = GetAttribVariant();
-        TInputs& now = inputs[laidOut == 0 ? 1 : 0];
-        now.Font = start;
-        const bool applied = crayon && !crayon->GetFace(variant, *canvas, now.Font);
+        const int now = laidOut == 0 ? 1 : 0;
+        Tv2dDeviceFont& font = fonts[now];
+        if (used[now])
+            font = start;
+        used[now] = true;
+        const bool applied = crayon && !crayon->GetFace(variant, *canvas, font);
         if (applied)
         {
             Tv2dObject::ApplyAttrib(*canvas);
-            now.Font = canvas->GetFont();
+            font = canvas->GetFont();
         }
-        now.Height = FontHeight ? FontHeight->GetHeight(*canvas, variant) : 0.0;
-        now.CharSet = canvas->CharSet;
-        now.Font.Color = 0; // no measure reads it
+        heights[now] = FontHeight ? FontHeight->GetHeight(*canvas, variant) : 0.0;
+        charSets[now] = canvas->CharSet;
+        font.Color = 0; // no measure reads it
         // bounds equal to the last ones are in the box already
-        const bool again = laidOut < 0 || !(inputs[laidOut] == now);
-        if (again)
+        const bool again = laidOut < 0 || !(heights[laidOut] == heights[now] &&
+                                            charSets[laidOut] == charSets[now] && fonts[laidOut] == font);
+        if (!again)
         {
             if (applied)
-                canvas->LayoutText(text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, now.Height,
-                                   Angle * Direction);
-            else
-            {
-                canvas->LayoutTextIn(now.Font, text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, now.Height,
-                                     Angle * Direction);
-                asked = true;
-            }
-            laidOut = &now == &inputs[0] ? 0 : 1;
+                RestoreAttrib(*canvas);
+            continue;
         }
+        if (applied)
+            canvas->LayoutText(text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, heights[now], Angle * Direction);
+        else
+        {
+            canvas->LayoutTextIn(font, text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, heights[now],
+                                 Angle * Direction);
+            asked = true;
+        }
+        laidOut = now;
         TgeoBoundingBox2D b;
-        if (again)
-            canvas->GetTextMetric().AddBoundsTo(b);
+        canvas->GetTextMetric().AddBoundsTo(b);
         if (applied)
             RestoreAttrib(*canvas);
         if (!b.IsValid())

@@ -17,6 +17,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace sy
 {
@@ -890,6 +891,60 @@ TEST_F(PainterCanvas, FontSwitchesKeepEveryFieldAndDrawTheFontGiven)
         TpltImageCanvas fresh(160, 160);
         fresh.SetTextAlign(taLeft | taTop);
         fresh.SetFont(font);
+        fresh.FillRect({0, 0, 160, 160});
+        fresh.TextOut(40, 40, "Ra");
+        EXPECT_NE(InkBox(fresh.Image()), QRect());
+        EXPECT_TRUE(canvas.Image() == fresh.Image()) << "the canvas draws another font than the one set";
+    }
+}
+
+// Fonts are looked up when a text is measured or drawn, not at every
+// switch: after any run of switches the canvas measures and draws in the
+// font set last, as a canvas given only that font does.
+TEST_F(PainterCanvas, RunsOfFontSwitchesMeasureAndDrawTheLastFont)
+{
+    struct Step
+    {
+        int32_t Height;
+        const char* Name;
+        TColorRef Color;
+    };
+    const struct
+    {
+        const char* What;
+        std::vector<Step> Switches; // after a text drawn in 30 pixels Arial
+    } cases[] = {
+        {"to another height", {{-12, "Arial", 0}}},
+        {"away and back", {{-12, "Arial", 0}, {-30, "Arial", 0}}},
+        {"away and back in another colour", {{-12, "Arial", 0}, {-30, "Arial", ColorRef(0, 0, 255)}}},
+        {"colour only, then height", {{-30, "Arial", ColorRef(255, 0, 0)}, {-20, "Arial", 0}}},
+        {"through three faces", {{-12, "Arial", 0}, {-20, "Liberation Serif", 0}, {-16, "Arial", 0}}},
+        {"name only", {{-30, "Liberation Serif", 0}}},
+        {"name away and back", {{-30, "Liberation Serif", 0}, {-30, "Arial", 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        TpltImageCanvas canvas(160, 160);
+        canvas.SetTextAlign(taLeft | taTop);
+        Tv2dDeviceFont font;
+        font.Height = -30;
+        canvas.SetFont(font);
+        canvas.TextOut(40, 40, "Ra");
+        for (const Step& step : c.Switches)
+        {
+            font.Height = step.Height;
+            font.Name = step.Name;
+            font.Color = step.Color;
+            canvas.SetFont(font);
+        }
+        TpltImageCanvas fresh(160, 160);
+        fresh.SetTextAlign(taLeft | taTop);
+        fresh.SetFont(font);
+        EXPECT_EQ(canvas.TextExtent("Mauerwerk"), fresh.TextExtent("Mauerwerk"));
+        EXPECT_EQ(canvas.GetTextMetrics(), fresh.GetTextMetrics());
+        canvas.FillRect({0, 0, 160, 160});
+        canvas.TextOut(40, 40, "Ra");
         fresh.FillRect({0, 0, 160, 160});
         fresh.TextOut(40, 40, "Ra");
         EXPECT_NE(InkBox(fresh.Image()), QRect());

@@ -160,16 +160,24 @@ template <class F> void Tv2dRender::DrawThin(F&& draw)
 void Tv2dLineRender::DrawLine(const TgeoLine2D& line, Tv2dDeviceCanvas& canvas,
                               const Tv2dTransform& transform)
 {
+    // Plain lines, by far the most, need none of the dash settings nor the
+    // render's state: they go to the device at once, and the settings are
+    // worked out only for lines dashed here.
+    if (FixedDashPixels <= 0 && FixedDashLength <= 0 && FixedPattern.empty())
+    {
+        const Tv2dDevicePen& pen = canvas.GetPen();
+        if (!IsStyledPen(pen.Style) || pen.Width <= 1)
+        {
+            const Tv2dDevicePoint a = transform.WorldToDevicePoint(line.P1.X, line.P1.Y);
+            const Tv2dDevicePoint b = transform.WorldToDevicePoint(line.P2.X, line.P2.Y);
+            canvas.MoveTo(a.X, a.Y);
+            canvas.LineTo(b.X, b.Y);
+            return;
+        }
+    }
     Canvas = &canvas;
     Transform = &transform;
     Geometry = &line;
-    // Plain lines, by far the most, need none of the dash settings: they are
-    // worked out only for lines dashed here.
-    if (!NeedsSoftwareDashing())
-    {
-        DrawPlain();
-        return;
-    }
     Prepare(canvas, transform);
     if (Tv2dRasterizerSettings::Instance().SoftwareLineDashes || DeviceKind == dkPrinter ||
         DeviceKind == dkPreview)
