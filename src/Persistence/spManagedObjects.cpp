@@ -74,7 +74,18 @@ TManagedRef* TManagedObject::GetRefOrNil(TManagedObject* object)
 
 bool TManagedRef::IsAlive() const
 {
-    return Referent() != nullptr && TspRefManager::Instance().IsRegistered(Referent());
+    const TutlObject* referent = Referent();
+    if (!referent)
+        return false;
+    // asked for every reference of every rule again and again while a floor
+    // rebuilds, and no object leaves meanwhile
+    const uint64_t stamp = TspRefManager::RemovalCount() + 1;
+    if (fRegisteredAt == stamp)
+        return true;
+    if (!TspRefManager::Instance().IsRegistered(referent))
+        return false;
+    fRegisteredAt = stamp;
+    return true;
 }
 
 TManagedObject* TManagedRef::GetObject() const noexcept

@@ -12,6 +12,7 @@
 #include "Utils/utlClasses.h"
 #include "Utils/utlObjects.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -79,6 +80,11 @@ public:
     bool IsAlive() const override;
     // The object, or null after Detach.
     TManagedObject* GetObject() const noexcept;
+
+private:
+    // The registry's removal count + 1 when the object was last found
+    // registered (0: not yet): asked again only once an object left since.
+    mutable uint64_t fRegisteredAt = 0;
 };
 
 // Gives back one count of a TManagedRef (destroyed at 0); any other object

@@ -76,6 +76,7 @@ TspId TspRefManager::RegisterId(TObject* object)
         if (fTable.size() >= 0xFFFFFFFFu)
         {
             fByObject.Remove(KeyOf(object));
+            ++sRemovals;
             SY_ASSERT(false, "TspRefManager: no free ids left");
         }
         if (fTable.empty())
@@ -96,6 +97,7 @@ TObject* TspRefManager::Unregister(TObject* object)
     TspId id = 0;
     if (!fByObject.Remove(KeyOf(object), &id))
         return nullptr;
+    ++sRemovals;
     fTable[id] = nullptr;
     fFree.push_back(id);
     if (!fTags.IsEmpty())

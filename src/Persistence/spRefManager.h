@@ -40,6 +40,10 @@ public:
     // hears of it. Answers the object, or null when it was not registered.
     TObject* Unregister(TObject* object);
     bool IsRegistered(const TObject* object) const noexcept;
+    // How many times an object left the registry so far: an object found
+    // registered is still registered while this count stays the same (a
+    // reference remembers it instead of asking the table again).
+    static uint64_t RemovalCount() noexcept { return sRemovals; }
     bool Contains(TspId id) const noexcept;
     TObject* Lookup(TspId id) const noexcept;
     size_t Count() const noexcept { return fCount; }
@@ -65,6 +69,7 @@ private:
     // few objects carry a tag: kept apart from the entries, by id
     TspIdMap<int32_t> fTags;
     size_t fCount = 0;
+    static inline uint64_t sRemovals = 0;
 };
 
 // Old id (as read) -> new id (of the object created while reading).

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace sy;
@@ -65,6 +66,46 @@ TEST(spManagedObjects, AliveMeansRegistered)
     EXPECT_TRUE(list.IsEmpty());
     ReleaseManagedRef(ref);
     EXPECT_EQ(ref, nullptr);
+}
+
+// A reference remembers that its object was registered: the memory must not
+// outlive the object's leaving the registry (asked again at each step here,
+// after the answer was remembered), nor miss its coming back.
+TEST(spManagedObjects, ReferenceSeesItsObjectLeaveAfterItWasFoundAlive)
+{
+    TspRefManager& rm = TspRefManager::Instance();
+    auto part = std::make_unique<TPart>();
+    auto other = std::make_unique<TPart>();
+    TManagedRef* ref = part->GetRef();
+    TManagedRef* otherRef = other->GetRef();
+    struct TStep
+    {
+        const char* What;
+        std::function<void()> Do;
+        bool Alive, OtherAlive;
+    };
+    const TStep steps[] = {
+        {"found alive", [] {}, true, true},
+        {"asked again", [] {}, true, true},
+        {"another object leaves", [&] { rm.Unregister(other.get()); }, true, false},
+        {"the object leaves", [&] { rm.Unregister(part.get()); }, false, false},
+        {"asked again after leaving", [] {}, false, false},
+        {"the object comes back", [&] { rm.Register(part.get()); }, true, false},
+        {"the other comes back", [&] { rm.Register(other.get()); }, true, true},
+        {"the object leaves again", [&] { rm.Unregister(part.get()); }, false, true},
+    };
+    for (const TStep& step : steps)
+    {
+        step.Do();
+        EXPECT_EQ(ref->IsAlive(), step.Alive) << step.What;
+        EXPECT_EQ(otherRef->IsAlive(), step.OtherAlive) << step.What;
+    }
+    rm.Register(part.get());
+    EXPECT_TRUE(ref->IsAlive());
+    part.reset();
+    EXPECT_FALSE(ref->IsAlive());
+    ReleaseManagedRef(ref);
+    ReleaseManagedRef(otherRef);
 }
 
 TEST(spManagedObjects, SafeFreeOnlyOnce)
