@@ -48,6 +48,20 @@ bool Ink(const QImage& img, int x, int y)
     return img.pixel(x, y) != White;
 }
 
+// Draws the same text on a cleared `canvas` and on `fresh`, which was given
+// only the font `canvas` should have now: the two pictures must be one, and
+// show ink.
+void ExpectTheFontSetDraws(TpltImageCanvas& canvas, TpltImageCanvas& fresh)
+{
+    for (TpltImageCanvas* c : {&canvas, &fresh})
+    {
+        c->FillRect({0, 0, 160, 160});
+        c->TextOut(40, 40, "Ra");
+    }
+    EXPECT_NE(InkBox(fresh.Image()), QRect());
+    EXPECT_TRUE(canvas.Image() == fresh.Image()) << "the canvas draws another font than the one set";
+}
+
 TEST_F(PainterCanvas, LinesLeaveOutTheirEndPixel)
 {
     TpltImageCanvas canvas(12, 8);
@@ -886,15 +900,10 @@ TEST_F(PainterCanvas, FontSwitchesKeepEveryFieldAndDrawTheFontGiven)
         canvas.SetFont(font);
         EXPECT_EQ(canvas.GetFont(), font);
         EXPECT_EQ(canvas.GetFont().Name, font.Name);
-        canvas.FillRect({0, 0, 160, 160});
-        canvas.TextOut(40, 40, "Ra");
         TpltImageCanvas fresh(160, 160);
         fresh.SetTextAlign(taLeft | taTop);
         fresh.SetFont(font);
-        fresh.FillRect({0, 0, 160, 160});
-        fresh.TextOut(40, 40, "Ra");
-        EXPECT_NE(InkBox(fresh.Image()), QRect());
-        EXPECT_TRUE(canvas.Image() == fresh.Image()) << "the canvas draws another font than the one set";
+        ExpectTheFontSetDraws(canvas, fresh);
     }
 }
 
@@ -943,12 +952,7 @@ TEST_F(PainterCanvas, RunsOfFontSwitchesMeasureAndDrawTheLastFont)
         fresh.SetFont(font);
         EXPECT_EQ(canvas.TextExtent("Mauerwerk"), fresh.TextExtent("Mauerwerk"));
         EXPECT_EQ(canvas.GetTextMetrics(), fresh.GetTextMetrics());
-        canvas.FillRect({0, 0, 160, 160});
-        canvas.TextOut(40, 40, "Ra");
-        fresh.FillRect({0, 0, 160, 160});
-        fresh.TextOut(40, 40, "Ra");
-        EXPECT_NE(InkBox(fresh.Image()), QRect());
-        EXPECT_TRUE(canvas.Image() == fresh.Image()) << "the canvas draws another font than the one set";
+        ExpectTheFontSetDraws(canvas, fresh);
     }
 }
 
