@@ -48,6 +48,16 @@ bool Ink(const QImage& img, int x, int y)
     return img.pixel(x, y) != White;
 }
 
+// The font tests start from a text drawn in 30 pixels of the default face,
+// so that the canvas has a face to switch away from.
+void DrawInTheFirstFont(TpltImageCanvas& canvas, Tv2dDeviceFont& font)
+{
+    canvas.SetTextAlign(taLeft | taTop);
+    font.Height = -30;
+    canvas.SetFont(font);
+    canvas.TextOut(40, 40, "Ra");
+}
+
 // Draws the same text on a cleared `canvas` and on `fresh`, which was given
 // only the font `canvas` should have now: the two pictures must be one, and
 // show ink.
@@ -888,11 +898,8 @@ TEST_F(PainterCanvas, FontSwitchesKeepEveryFieldAndDrawTheFontGiven)
         {"all back", [](Tv2dDeviceFont& f) { f = Tv2dDeviceFont{}; f.Height = -30; }},
     };
     TpltImageCanvas canvas(160, 160);
-    canvas.SetTextAlign(taLeft | taTop);
     Tv2dDeviceFont font;
-    font.Height = -30;
-    canvas.SetFont(font);
-    canvas.TextOut(40, 40, "Ra");
+    DrawInTheFirstFont(canvas, font);
     for (const auto& step : steps)
     {
         SCOPED_TRACE(step.What);
@@ -935,11 +942,8 @@ TEST_F(PainterCanvas, RunsOfFontSwitchesMeasureAndDrawTheLastFont)
     {
         SCOPED_TRACE(c.What);
         TpltImageCanvas canvas(160, 160);
-        canvas.SetTextAlign(taLeft | taTop);
         Tv2dDeviceFont font;
-        font.Height = -30;
-        canvas.SetFont(font);
-        canvas.TextOut(40, 40, "Ra");
+        DrawInTheFirstFont(canvas, font);
         for (const Step& step : c.Switches)
         {
             font.Height = step.Height;
