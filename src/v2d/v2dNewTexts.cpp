@@ -281,47 +281,54 @@ void Tv2dNewText::AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
     const std::string text = GetText();
     const Tv2dDeviceFont start = canvas->GetFont();
     bool asked = false; // a font was laid out without applying the crayon
-    Tv2dDeviceFont fonts[2] = {start, start};
-    bool used[2] = {false, false}; // the font no longer the canvas's
-    double heights[2] = {0, 0};
-    int32_t charSets[2] = {0, 0};
+    struct TInputs
+    {
+        Tv2dDeviceFont Font;
+        bool Used = false; // the font is no longer the canvas's
+        double Height = 0;
+        int32_t CharSet = 0;
+
+        bool SameLayout(const TInputs& other) const
+        {
+            return Height == other.Height && CharSet == other.CharSet && Font == other.Font;
+        }
+    };
+    TInputs inputs[2] = {{start}, {start}};
     int laidOut = -1; // the inputs laid out last
     for (uint8_t s : {dsNormal, dsSelected, dsPale})
     {
         SetState(s);
         const int variant = GetAttribVariant();
-        const int now = laidOut == 0 ? 1 : 0;
-        Tv2dDeviceFont& font = fonts[now];
-        if (used[now])
-            font = start;
-        used[now] = true;
-        const bool applied = crayon && !crayon->GetFace(variant, *canvas, font);
+        const int slot = laidOut == 0 ? 1 : 0;
+        TInputs& now = inputs[slot];
+        if (now.Used)
+            now.Font = start;
+        now.Used = true;
+        const bool applied = crayon && !crayon->GetFace(variant, *canvas, now.Font);
         if (applied)
         {
             Tv2dObject::ApplyAttrib(*canvas);
-            font = canvas->GetFont();
+            now.Font = canvas->GetFont();
         }
-        heights[now] = FontHeight ? FontHeight->GetHeight(*canvas, variant) : 0.0;
-        charSets[now] = canvas->CharSet;
-        font.Color = 0; // no measure reads it
+        now.Height = FontHeight ? FontHeight->GetHeight(*canvas, variant) : 0.0;
+        now.CharSet = canvas->CharSet;
+        now.Font.Color = 0; // no measure reads it
         // bounds equal to the last ones are in the box already
-        const bool again = laidOut < 0 || !(heights[laidOut] == heights[now] &&
-                                            charSets[laidOut] == charSets[now] && fonts[laidOut] == font);
-        if (!again)
+        if (laidOut >= 0 && inputs[laidOut].SameLayout(now))
         {
             if (applied)
                 RestoreAttrib(*canvas);
             continue;
         }
         if (applied)
-            canvas->LayoutText(text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, heights[now], Angle * Direction);
+            canvas->LayoutText(text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, now.Height, Angle * Direction);
         else
         {
-            canvas->LayoutTextIn(font, text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, heights[now],
+            canvas->LayoutTextIn(now.Font, text, HorzAlign, Anchor.X, Anchor.Y, VertAlign, now.Height,
                                  Angle * Direction);
             asked = true;
         }
-        laidOut = now;
+        laidOut = slot;
         TgeoBoundingBox2D b;
         canvas->GetTextMetric().AddBoundsTo(b);
         if (applied)
