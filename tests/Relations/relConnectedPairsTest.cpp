@@ -1,4 +1,5 @@
 #include "Relations/Connectors/relConnectedPairs.h"
+#include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Options/optEntries.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
@@ -285,6 +286,115 @@ TEST_F(PairCacheTest, TheCacheKeepsTheLatestPairsOnly)
     odd.Values[0] = std::nan("");
     ASSERT_TRUE(cache.Add(odd, AB->CreatePair(9)));
     EXPECT_EQ(cache.Find(odd), nullptr);
+}
+
+// A key whose pair leaves hands its room to the scratch key once that was
+// taken away (the next ask describes its pair without a new block); a
+// scratch key that still holds room, or values, stays as it is. The keys
+// kept are untouched either way.
+TEST_F(PairCacheTest, ALeavingKeyHandsItsRoomOnlyToATakenScratchKey)
+{
+    ASSERT_TRUE(AB);
+    struct TCase
+    {
+        const char* Name;
+        std::vector<double> Scratch; // what the scratch key holds when a pair leaves
+        bool Taken;                  // taken away: no room left
+    };
+    const TCase cases[] = {
+        {"taken away", {}, true},
+        {"cleared, with its room", {}, false},
+        {"describing a pair", {1.5, -2, 3}, false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TrelPairCache cache;
+        const int n = static_cast<int>(TrelPairCache::kCapacity);
+        for (int i = 0; i < n; ++i)
+        {
+            TrelPairKey key = KeyOf(i);
+            key.Values.reserve(40);
+            ASSERT_TRUE(cache.Add(std::move(key), AB->CreatePair(9)));
+        }
+        std::vector<double>& scratch = cache.ScratchKey().Values;
+        if (c.Taken)
+            std::vector<double>().swap(scratch);
+        else
+        {
+            scratch.reserve(7);
+            scratch = c.Scratch;
+        }
+        const size_t room = scratch.capacity();
+        ASSERT_TRUE(cache.Add(KeyOf(n), AB->CreatePair(9)));
+        EXPECT_EQ(cache.ScratchKey().Values, c.Scratch);
+        if (c.Taken)
+            EXPECT_GE(cache.ScratchKey().Values.capacity(), 40u);
+        else
+            EXPECT_EQ(cache.ScratchKey().Values.capacity(), room);
+        EXPECT_EQ(cache.Find(KeyOf(0)), nullptr);
+        for (int i : {1, n / 2, n})
+            EXPECT_NE(cache.Find(KeyOf(i)), nullptr) << i;
+    }
+}
+
+// A side's plan box, taken once and kept, is the box of its oriented box's
+// corners as they are when first asked for; none without a box, with an
+// empty one, or with a corner that is not finite (the collision test then
+// asks the oriented boxes themselves).
+TEST_F(PairCacheTest, ASidesPlanBoxIsTheBoxOfItsOrientedBoxCorners)
+{
+    ASSERT_TRUE(AB && AC);
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TrelConnectedWall&)> Change;
+        bool Has;
+    };
+    const TCase cases[] = {
+        {"as made", [](TrelConnectedWall&) {}, true},
+        {"turned", [](TrelConnectedWall& w) { w.Box->Box.Reset(1, 2, 0.6, 0.8); w.Box->Box.AddXY(3, -1); w.Box->Box.AddXY(-2, 5); }, true},
+        {"no box", [](TrelConnectedWall& w) { w.Box.reset(); }, false},
+        {"empty box", [](TrelConnectedWall& w) { w.Box->Box.Clear(); }, false},
+        {"a side at infinity", [](TrelConnectedWall& w) { w.Box->Box.MaxU = HUGE_VAL; }, false},
+    };
+    // B slanted as well: boxes that are not parallel to the plan's axes
+    for (bool slanted : {false, true})
+        for (const TCase& c : cases)
+            for (TrelWallEndJoint* joint : {AB, AC})
+                for (int code : {9, 1, 11})
+                    for (int side : {0, 1})
+                    {
+                        SCOPED_TRACE(::testing::Message() << c.Name << (slanted ? ", slanted" : "") << ", code "
+                                                          << code << ", side " << side);
+                        if (slanted)
+                            MoveWall(B, 4, 0, 6.5, 3.25);
+                        std::unique_ptr<TrelConnectedPair> pair = joint->CreatePair(code);
+                        ASSERT_TRUE(pair);
+                        TrelConnectedWall& w = side == 0 ? *pair->First : *pair->Second;
+                        c.Change(w);
+                        double expected[4] = {1e300, 1e300, -1e300, -1e300};
+                        bool finite = w.Box && w.Box->Box.IsValid();
+                        for (int i = 0; finite && i < 4; ++i)
+                        {
+                            const double x = w.Box->Box.GetCornerX(i), y = w.Box->Box.GetCornerY(i);
+                            finite = std::isfinite(x) && std::isfinite(y);
+                            expected[0] = std::min(expected[0], x), expected[1] = std::min(expected[1], y);
+                            expected[2] = std::max(expected[2], x), expected[3] = std::max(expected[3], y);
+                        }
+                        ASSERT_EQ(finite, c.Has);
+                        double box[4] = {0, 0, 0, 0};
+                        ASSERT_EQ(w.GetPlanBox(box[0], box[1], box[2], box[3]), c.Has);
+                        if (!c.Has)
+                            continue;
+                        for (int k = 0; k < 4; ++k)
+                            EXPECT_EQ(box[k], expected[k]) << k;
+                        // kept: asked again it is the same
+                        double again[4] = {0, 0, 0, 0};
+                        ASSERT_TRUE(w.GetPlanBox(again[0], again[1], again[2], again[3]));
+                        for (int k = 0; k < 4; ++k)
+                            EXPECT_EQ(again[k], box[k]) << k;
+                    }
 }
 
 // A check holds its own pair while it asks for its neighbours', and each

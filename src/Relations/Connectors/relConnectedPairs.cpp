@@ -94,32 +94,18 @@ bool HasAnyInterlocks(const TrelConnectedPair& p)
 
 // Oriented boxes whose corners' plan boxes lie apart by more than rounding
 // can reach: no axis of either box finds them overlapping.
-bool BoxesKeepApart(const TgeoOBB2D& a, const TgeoOBB2D& b)
+bool BoxesKeepApart(const TrelConnectedWall& a, const TrelConnectedWall& b)
 {
-    if (!a.Box.IsValid() || !b.Box.IsValid())
-        return false;
     TBox boxes[2];
-    const TgeoOBB2D* obbs[2] = {&a, &b};
-    for (int k = 0; k < 2; ++k)
-    {
-        TBox& box = boxes[k];
-        box.MinX = box.MinY = 1e300;
-        box.MaxX = box.MaxY = -1e300;
-        for (int i = 0; i < 4; ++i)
-        {
-            const double x = obbs[k]->Box.GetCornerX(i), y = obbs[k]->Box.GetCornerY(i);
-            if (!std::isfinite(x) || !std::isfinite(y))
-                return false;
-            box.MinX = std::min(box.MinX, x), box.MinY = std::min(box.MinY, y);
-            box.MaxX = std::max(box.MaxX, x), box.MaxY = std::max(box.MaxY, y);
-        }
-    }
+    if (!a.GetPlanBox(boxes[0].MinX, boxes[0].MinY, boxes[0].MaxX, boxes[0].MaxY) ||
+        !b.GetPlanBox(boxes[1].MinX, boxes[1].MinY, boxes[1].MaxX, boxes[1].MaxY))
+        return false;
     return KeepsClear(boxes[0], boxes[1], 0);
 }
 
 bool WallsCollide(const TrelConnectedWall& w1, const TrelConnectedWall& w2)
 {
-    if (!w1.Box || !w2.Box || BoxesKeepApart(*w1.Box, *w2.Box) || !w1.Box->Intersects(*w2.Box))
+    if (!w1.Box || !w2.Box || BoxesKeepApart(w1, w2) || !w1.Box->Intersects(*w2.Box))
         return false;
     if (!w1.Pair->CrossingArea || !w2.Pair->CrossingArea)
         return false;
@@ -177,6 +163,31 @@ bool TrelConnectedWall::GetHeightRange(double& bottom, double& top) const
     bottom = fBottom;
     top = fTop;
     return fHasHeightRange;
+}
+
+bool TrelConnectedWall::GetPlanBox(double& minX, double& minY, double& maxX, double& maxY) const
+{
+    if (fPlanBoxState == 0)
+    {
+        fPlanBoxState = -1;
+        if (!Box || !Box->Box.IsValid())
+            return false;
+        double box[4] = {1e300, 1e300, -1e300, -1e300};
+        for (int i = 0; i < 4; ++i)
+        {
+            const double x = Box->Box.GetCornerX(i), y = Box->Box.GetCornerY(i);
+            if (!std::isfinite(x) || !std::isfinite(y))
+                return false;
+            box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+        }
+        std::copy(box, box + 4, fPlanBox);
+        fPlanBoxState = 1;
+    }
+    if (fPlanBoxState < 0)
+        return false;
+    minX = fPlanBox[0], minY = fPlanBox[1], maxX = fPlanBox[2], maxY = fPlanBox[3];
+    return true;
 }
 
 TrelConnectedWall::~TrelConnectedWall() = default;
@@ -445,6 +456,15 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
                     if (shell && typeid(*shell) == typeid(TgeoShell2D) && fSpareShells.size() < kSpareShells)
                         fSpareShells.push_back(std::move(side->Shell));
                 }
+            // the key's room serves the next ask's key, once the scratch
+            // key was taken away (never a key being described)
+            std::vector<double>& values = it->second.front().Key.Values;
+            if (fScratchKey.Values.capacity() == 0)
+            {
+                values.clear();
+                std::swap(values, fScratchKey.Values);
+                fScratchKey.Values.clear();
+            }
             it->second.erase(it->second.begin());
             --fCount;
             if (it->second.empty())

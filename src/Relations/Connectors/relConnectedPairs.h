@@ -41,6 +41,10 @@ public:
     const TgeoPolygon2D& GetOutline() const;
     // The object's height range, taken once when the pair is made.
     bool GetHeightRange(double& bottom, double& top) const;
+    // The plan box of Box's corners, taken when first asked for (each pair
+    // is tested against several neighbours); false without a box, or with
+    // an invalid one or a corner that is not finite.
+    bool GetPlanBox(double& minX, double& minY, double& maxX, double& maxY) const;
 
     std::unique_ptr<TgeoShell2D> Shell;
     TObject* Object;
@@ -53,6 +57,9 @@ private:
     mutable std::unique_ptr<TgeoPolygon2D> fOutline;
     bool fHasHeightRange = false;
     double fBottom = 0, fTop = 0;
+    // 0 not taken yet, 1 taken, -1 none
+    mutable signed char fPlanBoxState = 0;
+    mutable double fPlanBox[4] = {0, 0, 0, 0};
 };
 
 class TrelConnectedPair
@@ -178,7 +185,8 @@ public:
     // the storage of a shell of a pair that left the cache where there is one.
     std::unique_ptr<TgeoShell2D> UnjoinedCopy(const TgeoShell2D& shell, TObject* owner);
     // A key to describe the pair asked for, kept with its room from ask to
-    // ask (most asks find their pair); taken away, it starts empty again.
+    // ask (most asks find their pair); taken away, it starts empty again,
+    // and the next pair that leaves hands it its key's room.
     TrelPairKey& ScratchKey() { return fScratchKey; }
     // Shells kept for reuse now.
     int GetSpareShellCount() const { return static_cast<int>(fSpareShells.size()); }
