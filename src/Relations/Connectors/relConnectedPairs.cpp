@@ -172,10 +172,16 @@ bool TrelConnectedWall::GetPlanBox(double& minX, double& minY, double& maxX, dou
         fPlanBoxState = -1;
         if (!Box || !Box->Box.IsValid())
             return false;
+        // each corner mapped once for both coordinates (GetCornerX and
+        // GetCornerY map it each)
+        const TgeoRelBBox2D& relative = Box->Box;
+        const double us[4] = {relative.MinU, relative.MaxU, relative.MaxU, relative.MinU};
+        const double vs[4] = {relative.MinV, relative.MinV, relative.MaxV, relative.MaxV};
         double box[4] = {1e300, 1e300, -1e300, -1e300};
         for (int i = 0; i < 4; ++i)
         {
-            const double x = Box->Box.GetCornerX(i), y = Box->Box.GetCornerY(i);
+            double x = 0, y = 0;
+            relative.System.LocalToGlobalXY(x, y, us[i], vs[i]);
             if (!std::isfinite(x) || !std::isfinite(y))
                 return false;
             box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
@@ -361,11 +367,6 @@ bool CollidesWithShells(const TrelConnectedPair& pair, const std::vector<TObject
 namespace
 {
 TrelPairCache* gActivePairCache = nullptr;
-
-void AppendLine(const TgeoLine2D& line, std::vector<double>& values)
-{
-    values.insert(values.end(), {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y});
-}
 } // namespace
 
 bool AppendUnjoinedShell(const TgeoShell2D& shell, std::vector<double>& values)
@@ -374,13 +375,53 @@ bool AppendUnjoinedShell(const TgeoShell2D& shell, std::vector<double>& values)
     if (typeid(shell) != typeid(TgeoShell2D))
         return false;
     const TgeoShellAxis2D& axis = shell.GetAxis();
-    values.insert(values.end(),
-                  {shell.GetThickness(), shell.GetHeight(), shell.GetSideFlag() ? 1.0 : 0.0, axis.Origin.X,
-                   axis.Origin.Y, axis.Direction.X, axis.Direction.Y, static_cast<double>(axis.Alignment),
-                   shell.GetFaces().TrapezoidStartOffset, shell.GetFaces().TrapezoidEndOffset});
-    AppendLine(shell.GetBaseStartLine(), values);
-    AppendLine(shell.GetBaseEndLine(), values);
+    const TgeoShellFaces2D& faces = shell.GetFaces();
+    const TgeoLine2D& start = shell.GetBaseStartLine();
+    const TgeoLine2D& end = shell.GetBaseEndLine();
+    // written in place: two shells are described at every ask for a pair
+    const size_t at = values.size();
+    values.resize(at + 18);
+    double* v = values.data() + at;
+    v[0] = shell.GetThickness(), v[1] = shell.GetHeight(), v[2] = shell.GetSideFlag() ? 1.0 : 0.0;
+    v[3] = axis.Origin.X, v[4] = axis.Origin.Y, v[5] = axis.Direction.X, v[6] = axis.Direction.Y;
+    v[7] = static_cast<double>(axis.Alignment);
+    v[8] = faces.TrapezoidStartOffset, v[9] = faces.TrapezoidEndOffset;
+    v[10] = start.P1.X, v[11] = start.P1.Y, v[12] = start.P2.X, v[13] = start.P2.Y;
+    v[14] = end.P1.X, v[15] = end.P1.Y, v[16] = end.P2.X, v[17] = end.P2.Y;
     return true;
+}
+
+namespace
+{
+// the shells a closed cache left for the next one
+std::vector<std::unique_ptr<TgeoShell2D>>& PooledShells()
+{
+    static std::vector<std::unique_ptr<TgeoShell2D>> pool;
+    return pool;
+}
+} // namespace
+
+TrelPairCache::TrelPairCache()
+{
+    fSpareShells.swap(PooledShells());
+}
+
+TrelPairCache::~TrelPairCache()
+{
+    std::vector<std::unique_ptr<TgeoShell2D>>& pool = PooledShells();
+    const auto keep = [&pool](std::unique_ptr<TgeoShell2D>& shell)
+    {
+        if (shell && typeid(*shell) == typeid(TgeoShell2D) && pool.size() < kPooledShells)
+            pool.push_back(std::move(shell));
+    };
+    for (std::unique_ptr<TgeoShell2D>& shell : fSpareShells)
+        keep(shell);
+    for (auto& [connector, entries] : fEntries)
+        for (TEntry& entry : entries)
+            if (TrelConnectedPair* pair = entry.Pair.get())
+                for (TrelConnectedWall* side : {pair->First.get(), pair->Second.get()})
+                    if (side)
+                        keep(side->Shell);
 }
 
 TrelPairCache* TrelPairCache::Active()
@@ -468,14 +509,30 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
             it->second.erase(it->second.begin());
             --fCount;
             if (it->second.empty())
-                fEntries.erase(it);
+            {
+                // its node and its list's room serve the next connector
+                if (fSpareNode.empty())
+                    fSpareNode = fEntries.extract(it);
+                else
+                    fEntries.erase(it);
+            }
         }
         break;
     }
     const TrelConnectedPair* kept = pair.get();
     fOrder.push_back(key.Connector);
-    std::vector<TEntry>& entries = fEntries[key.Connector];
-    entries.push_back(TEntry{std::move(key), std::move(pair)});
+    auto it = fEntries.find(key.Connector);
+    if (it == fEntries.end())
+    {
+        if (fSpareNode.empty())
+            it = fEntries.try_emplace(key.Connector).first;
+        else
+        {
+            fSpareNode.key() = key.Connector;
+            it = fEntries.insert(std::move(fSpareNode)).position;
+        }
+    }
+    it->second.push_back(TEntry{std::move(key), std::move(pair)});
     ++fCount;
     return kept;
 }

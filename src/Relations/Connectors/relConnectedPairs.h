@@ -161,8 +161,16 @@ public:
     static constexpr size_t kCapacity = 256;
     // a pair takes two shells, and one leaves for each made
     static constexpr size_t kSpareShells = 4;
+    // The plain shells of the pairs a closed cache kept (and its spare ones)
+    // serve the next cache's first copies: a floor is rebuilt again and
+    // again, and its first pairs would clone every shell that the closing
+    // cache had just freed. At most this many wait between caches.
+    static constexpr size_t kPooledShells = 2 * kCapacity;
 
-    TrelPairCache() = default;
+    // Starts with the shells the last closed cache left.
+    TrelPairCache();
+    // Leaves its plain shells to the next cache.
+    ~TrelPairCache();
     TrelPairCache(const TrelPairCache&) = delete;
     TrelPairCache& operator=(const TrelPairCache&) = delete;
 
@@ -188,7 +196,7 @@ public:
     // ask (most asks find their pair); taken away, it starts empty again,
     // and the next pair that leaves hands it its key's room.
     TrelPairKey& ScratchKey() { return fScratchKey; }
-    // Shells kept for reuse now.
+    // Shells kept for reuse now (those left by the last closed cache too).
     int GetSpareShellCount() const { return static_cast<int>(fSpareShells.size()); }
     // The pairs kept now.
     int GetCount() const { return fCount; }
@@ -206,7 +214,11 @@ private:
         bool HasLevel = false;
         double LevelHeight = 0;
     };
-    std::unordered_map<const TrelWallConnector*, std::vector<TEntry>> fEntries;
+    using TEntries = std::unordered_map<const TrelWallConnector*, std::vector<TEntry>>;
+    TEntries fEntries;
+    // the node of a connector whose pairs all left, empty, kept for the
+    // next connector (most connectors have one pair at a time)
+    TEntries::node_type fSpareNode;
     // by object; an entry of another class at the same address is made anew
     std::unordered_map<const TObject*, THeight> fHeights;
     // the walls share few levels: their references are resolved once

@@ -510,15 +510,17 @@ std::unique_ptr<TgeoPoint2D> TrelWallJointRecipe::GetMidLinesCrossing() const
 std::unique_ptr<TgeoPolygon2D> TrelWallJointRecipe::GetAreaPolygon(const TgeoShell2D& s0,
                                                                    const TgeoShell2D& s1)
 {
-    // asked for every pair a rebuild makes: the mid lines on the stack
+    // asked for every pair a rebuild makes: the mid lines and their
+    // crossing on the stack
     TgeoStraightLine2D m0(-1), m1(-1);
     s0.PlaceMidLine(m0);
     s1.PlaceMidLine(m1);
-    auto p = Cross(m0, m1);
-    if (!p)
+    double t0 = 0, t1 = 0, x = 0, y = 0;
+    if (!m0.GetIntersectionParams(m1, t0, kTol, t1))
         return nullptr;
+    m0.GetPointAt(x, y, true, t0);
     const double h = 1.5 * std::max(s0.GetThickness(), s1.GetThickness());
-    return TgeoPolygon2D::CreateRect(p->X - h, p->Y - h, p->X + h, p->Y + h);
+    return TgeoPolygon2D::CreateRect(x - h, y - h, x + h, y + h);
 }
 
 std::unique_ptr<TgeoPolygon2D> TrelWallJointRecipe::GetCrossingArea(const TgeoShell2D& shell0,
