@@ -5,6 +5,7 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Options/optEntries.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/WallJoints/relWallJointRecipes.h"
 #include "Relations/relFloorRelations.h"
 #include "Relations/relOptions.h"
 #include "relTestSupport.h"
@@ -290,6 +291,43 @@ TEST_F(PairCacheTest, TheCacheKeepsTheLatestPairsOnly)
     odd.Values[0] = std::nan("");
     ASSERT_TRUE(cache.Add(odd, AB->CreatePair(9)));
     EXPECT_EQ(cache.Find(odd), nullptr);
+}
+
+// A pair whose connection area is the rectangle around the mid lines'
+// crossing makes it when first asked for: the area, and the outlines cut to
+// it, are those of the pair made with the rectangle at once, for straight
+// and slanted corners and every code whose area is that rectangle.
+TEST_F(PairCacheTest, ARectangleConnectionAreaMadeWhenAskedIsTheOneMadeAtOnce)
+{
+    ASSERT_TRUE(AB && AC);
+    for (bool slanted : {false, true})
+    {
+        if (slanted)
+            MoveWall(B, 4, 0, 6.5, 3.25);
+        for (TrelWallEndJoint* joint : {AB, AC})
+            for (int code : {0, 9, 10, 2, 11, 12, 17, 18})
+            {
+                SCOPED_TRACE(::testing::Message() << (slanted ? "slanted, " : "") << (joint == AB ? "AB" : "AC")
+                                                  << ", code " << code);
+                std::unique_ptr<TrelConnectedPair> lazy = joint->CreatePair(code);
+                ASSERT_TRUE(lazy && lazy->CrossingArea);
+                auto* w0 = static_cast<TWall*>(lazy->First->Object);
+                auto* w1 = static_cast<TWall*>(lazy->Second->Object);
+                // the rectangle made at once from the unjoined copies
+                std::unique_ptr<TrelWallJointRecipe> recipe = CreateJointRecipe(code);
+                ASSERT_TRUE(recipe);
+                std::unique_ptr<TgeoShell2D> c0 = UnjoinedCopy(*w0->GetShell(), w0);
+                std::unique_ptr<TgeoShell2D> c1 = UnjoinedCopy(*w1->GetShell(), w1);
+                std::unique_ptr<TgeoPolygon2D> rect = recipe->GetAreaPolygon(*c0, *c1);
+                ASSERT_TRUE(rect);
+                TrelConnectedPair eager(w0, joint, lazy->CrossingArea->CreateCopy(), std::move(rect),
+                                        lazy->First->Shell->Clone(w0), lazy->First->HasInterlocks,
+                                        lazy->Second->Shell->Clone(w1), w1, lazy->Second->HasInterlocks, true);
+                ASSERT_TRUE(eager.GetConnectionArea());
+                EXPECT_GE(eager.GetConnectionArea()->GetCount(), 3);
+                ExpectSamePair(*lazy, eager);
+            }
+    }
 }
 
 // A key whose pair leaves hands its room to the scratch key once that was

@@ -263,8 +263,21 @@ TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* co
 
 TrelConnectedPair::~TrelConnectedPair() = default;
 
+void TrelConnectedPair::SetConnectionRect(double x0, double y0, double x1, double y1, bool clipToCrossing)
+{
+    fConnectionArea.reset();
+    fRect[0] = x0, fRect[1] = y0, fRect[2] = x1, fRect[3] = y1;
+    fRectPending = true;
+    fClipPending = clipToCrossing && CrossingArea;
+}
+
 const TgeoPolygon2D* TrelConnectedPair::GetConnectionArea() const
 {
+    if (fRectPending)
+    {
+        fRectPending = false;
+        fConnectionArea = AsCopied(TgeoPolygon2D::CreateRect(fRect[0], fRect[1], fRect[2], fRect[3]));
+    }
     if (fClipPending)
     {
         fClipPending = false;

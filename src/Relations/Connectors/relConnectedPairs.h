@@ -89,6 +89,10 @@ public:
     // the crossing area when first asked for: most pairs are judged by their
     // crossing areas and boxes alone.
     const TgeoPolygon2D* GetConnectionArea() const;
+    // Makes the connection area the rectangle with these corners (as
+    // TgeoPolygon2D::CreateRect makes it, kept as its copy would be), within
+    // the crossing area with clipToCrossing; made when first asked for.
+    void SetConnectionRect(double x0, double y0, double x1, double y1, bool clipToCrossing);
 
     TrelWallConnector* Connector;
     std::unique_ptr<TgeoPolygon2D> CrossingArea;
@@ -98,6 +102,8 @@ public:
 private:
     mutable std::unique_ptr<TgeoPolygon2D> fConnectionArea;
     mutable bool fClipPending = false;
+    mutable bool fRectPending = false;
+    double fRect[4] = {0, 0, 0, 0};
 };
 
 class TrelConnectionTie
