@@ -1,13 +1,19 @@
 #include "Relations/Connectors/relConnectedPairs.h"
+#include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShells2D.h"
 #include "Options/optEntries.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
+#include "Relations/WallJoints/relWallJointRecipes.h"
 #include "Relations/relFloorRelations.h"
 #include "Relations/relOptions.h"
 #include "relTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <functional>
 
 namespace sy::test
@@ -287,6 +293,209 @@ TEST_F(PairCacheTest, TheCacheKeepsTheLatestPairsOnly)
     EXPECT_EQ(cache.Find(odd), nullptr);
 }
 
+// A pair whose connection area is the rectangle around the mid lines'
+// crossing makes it when first asked for: the area, and the outlines cut to
+// it, are those of the pair made with the rectangle at once, for straight
+// and slanted corners and every code whose area is that rectangle.
+TEST_F(PairCacheTest, ARectangleConnectionAreaMadeWhenAskedIsTheOneMadeAtOnce)
+{
+    ASSERT_TRUE(AB && AC);
+    for (bool slanted : {false, true})
+    {
+        if (slanted)
+            MoveWall(B, 4, 0, 6.5, 3.25);
+        for (TrelWallEndJoint* joint : {AB, AC})
+            for (int code : {0, 9, 10, 2, 11, 12, 17, 18})
+            {
+                SCOPED_TRACE(::testing::Message() << (slanted ? "slanted, " : "") << (joint == AB ? "AB" : "AC")
+                                                  << ", code " << code);
+                std::unique_ptr<TrelConnectedPair> lazy = joint->CreatePair(code);
+                ASSERT_TRUE(lazy && lazy->CrossingArea);
+                auto* w0 = static_cast<TWall*>(lazy->First->Object);
+                auto* w1 = static_cast<TWall*>(lazy->Second->Object);
+                // the rectangle made at once from the unjoined copies
+                std::unique_ptr<TrelWallJointRecipe> recipe = CreateJointRecipe(code);
+                ASSERT_TRUE(recipe);
+                std::unique_ptr<TgeoShell2D> c0 = UnjoinedCopy(*w0->GetShell(), w0);
+                std::unique_ptr<TgeoShell2D> c1 = UnjoinedCopy(*w1->GetShell(), w1);
+                std::unique_ptr<TgeoPolygon2D> rect = recipe->GetAreaPolygon(*c0, *c1);
+                ASSERT_TRUE(rect);
+                TrelConnectedPair eager(w0, joint, lazy->CrossingArea->CreateCopy(), std::move(rect),
+                                        lazy->First->Shell->Clone(w0), lazy->First->HasInterlocks,
+                                        lazy->Second->Shell->Clone(w1), w1, lazy->Second->HasInterlocks, true);
+                ASSERT_TRUE(eager.GetConnectionArea());
+                EXPECT_GE(eager.GetConnectionArea()->GetCount(), 3);
+                ExpectSamePair(*lazy, eager);
+            }
+    }
+}
+
+// A key whose pair leaves hands its room to the scratch key once that was
+// taken away (the next ask describes its pair without a new block); a
+// scratch key that still holds room, or values, stays as it is. The keys
+// kept are untouched either way.
+TEST_F(PairCacheTest, ALeavingKeyHandsItsRoomOnlyToATakenScratchKey)
+{
+    ASSERT_TRUE(AB);
+    struct TCase
+    {
+        const char* Name;
+        std::vector<double> Scratch; // what the scratch key holds when a pair leaves
+        bool Taken;                  // taken away: no room left
+    };
+    const TCase cases[] = {
+        {"taken away", {}, true},
+        {"cleared, with its room", {}, false},
+        {"describing a pair", {1.5, -2, 3}, false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TrelPairCache cache;
+        const int n = static_cast<int>(TrelPairCache::kCapacity);
+        for (int i = 0; i < n; ++i)
+        {
+            TrelPairKey key = KeyOf(i);
+            key.Values.reserve(40);
+            ASSERT_TRUE(cache.Add(std::move(key), AB->CreatePair(9)));
+        }
+        std::vector<double>& scratch = cache.ScratchKey().Values;
+        if (c.Taken)
+            std::vector<double>().swap(scratch);
+        else
+        {
+            scratch.reserve(7);
+            scratch = c.Scratch;
+        }
+        const size_t room = scratch.capacity();
+        ASSERT_TRUE(cache.Add(KeyOf(n), AB->CreatePair(9)));
+        EXPECT_EQ(cache.ScratchKey().Values, c.Scratch);
+        if (c.Taken)
+            EXPECT_GE(cache.ScratchKey().Values.capacity(), 40u);
+        else
+            EXPECT_EQ(cache.ScratchKey().Values.capacity(), room);
+        EXPECT_EQ(cache.Find(KeyOf(0)), nullptr);
+        for (int i : {1, n / 2, n})
+            EXPECT_NE(cache.Find(KeyOf(i)), nullptr) << i;
+    }
+}
+
+// A side's plan box, taken once and kept, is the box of its oriented box's
+// corners as they are when first asked for; none without a box, with an
+// empty one, or with a corner that is not finite (the collision test then
+// asks the oriented boxes themselves).
+TEST_F(PairCacheTest, ASidesPlanBoxIsTheBoxOfItsOrientedBoxCorners)
+{
+    ASSERT_TRUE(AB && AC);
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TrelConnectedWall&)> Change;
+        bool Has;
+    };
+    const TCase cases[] = {
+        {"as made", [](TrelConnectedWall&) {}, true},
+        {"turned", [](TrelConnectedWall& w) { w.Box->Box.Reset(1, 2, 0.6, 0.8); w.Box->Box.AddXY(3, -1); w.Box->Box.AddXY(-2, 5); }, true},
+        {"no box", [](TrelConnectedWall& w) { w.Box.reset(); }, false},
+        {"empty box", [](TrelConnectedWall& w) { w.Box->Box.Clear(); }, false},
+        {"a side at infinity", [](TrelConnectedWall& w) { w.Box->Box.MaxU = HUGE_VAL; }, false},
+    };
+    // B slanted as well: boxes that are not parallel to the plan's axes
+    for (bool slanted : {false, true})
+        for (const TCase& c : cases)
+            for (TrelWallEndJoint* joint : {AB, AC})
+                for (int code : {9, 1, 11})
+                    for (int side : {0, 1})
+                    {
+                        SCOPED_TRACE(::testing::Message() << c.Name << (slanted ? ", slanted" : "") << ", code "
+                                                          << code << ", side " << side);
+                        if (slanted)
+                            MoveWall(B, 4, 0, 6.5, 3.25);
+                        std::unique_ptr<TrelConnectedPair> pair = joint->CreatePair(code);
+                        ASSERT_TRUE(pair);
+                        TrelConnectedWall& w = side == 0 ? *pair->First : *pair->Second;
+                        c.Change(w);
+                        double expected[4] = {1e300, 1e300, -1e300, -1e300};
+                        bool finite = w.Box && w.Box->Box.IsValid();
+                        for (int i = 0; finite && i < 4; ++i)
+                        {
+                            const double x = w.Box->Box.GetCornerX(i), y = w.Box->Box.GetCornerY(i);
+                            finite = std::isfinite(x) && std::isfinite(y);
+                            expected[0] = std::min(expected[0], x), expected[1] = std::min(expected[1], y);
+                            expected[2] = std::max(expected[2], x), expected[3] = std::max(expected[3], y);
+                        }
+                        ASSERT_EQ(finite, c.Has);
+                        double box[4] = {0, 0, 0, 0};
+                        ASSERT_EQ(w.GetPlanBox(box[0], box[1], box[2], box[3]), c.Has);
+                        if (!c.Has)
+                            continue;
+                        for (int k = 0; k < 4; ++k)
+                            EXPECT_EQ(box[k], expected[k]) << k;
+                        // kept: asked again it is the same
+                        double again[4] = {0, 0, 0, 0};
+                        ASSERT_TRUE(w.GetPlanBox(again[0], again[1], again[2], again[3]));
+                        for (int k = 0; k < 4; ++k)
+                            EXPECT_EQ(again[k], box[k]) << k;
+                    }
+}
+
+// Connectors come and go in the cache: a connector whose pairs all left
+// gives way to the next one, and the cache still keeps exactly the latest
+// pairs, each found by its own key and no other (runs of one connector
+// long enough to empty another's list, then mixed ones).
+TEST_F(PairCacheTest, ConnectorsWhosePairsAllLeftGiveWayToNewOnes)
+{
+    ASSERT_TRUE(AB && AC);
+    const TrelWallConnector* connectors[] = {AB, AC, nullptr};
+    TrelPairCache cache;
+    std::deque<TrelPairKey> latest;
+    std::deque<const TrelConnectedPair*> pairs;
+    const size_t capacity = TrelPairCache::kCapacity;
+    int made = 0;
+    const auto add = [&](const TrelWallConnector* connector)
+    {
+        TrelPairKey key;
+        key.Connector = connector;
+        key.First = A;
+        key.Values = {double(++made), 0.5};
+        const TrelConnectedPair* kept = cache.Add(key, AB->CreatePair(9));
+        ASSERT_TRUE(kept);
+        latest.push_back(key);
+        pairs.push_back(kept);
+        if (latest.size() > capacity)
+        {
+            EXPECT_EQ(cache.Find(latest.front()), nullptr) << "the oldest left, made " << made;
+            latest.pop_front();
+            pairs.pop_front();
+        }
+    };
+    const auto expectLatest = [&]
+    {
+        ASSERT_EQ(cache.GetCount(), static_cast<int>(latest.size()));
+        for (size_t i = 0; i < latest.size(); ++i)
+        {
+            EXPECT_EQ(cache.Find(latest[i]), pairs[i]) << "made " << made << ", latest " << i;
+            TrelPairKey other = latest[i];
+            other.Connector = connectors[(std::find(std::begin(connectors), std::end(connectors),
+                                                    latest[i].Connector) - connectors + 1) % 3];
+            EXPECT_EQ(cache.Find(other), nullptr) << "made " << made << ", latest " << i;
+        }
+    };
+    for (size_t run : {capacity + 20, capacity, capacity + 1, size_t(1), size_t(3), capacity / 2, capacity + 7})
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            for (size_t i = 0; i < run; ++i)
+                add(connectors[c]);
+            expectLatest();
+        }
+    }
+    // mixed: every connector keeps pairs all along
+    for (int i = 0; i < 300; ++i)
+        add(connectors[(i * 7 + i / 5) % 3]);
+    expectLatest();
+}
+
 // A check holds its own pair while it asks for its neighbours', and each
 // ask may make room: the oldest pair, when held, stays (it counts as the
 // latest) and the next oldest goes; released, it goes in its turn.
@@ -361,6 +570,126 @@ TEST_F(PairCacheTest, PairsMadeInTheShellsOfLeftPairsAreNewPairs)
             EXPECT_EQ(cache->GetSpareShellCount(), 0);
             ExpectSamePair(*reused, *fresh);
         }
+}
+
+// A shell is described by what its unjoined copy keeps, written in place
+// after the values already there: thickness, height, side flag, axis,
+// trapezoid offsets and both base end lines, in this order (the values
+// inserted one group after the other). A read-only shell, whose copy keeps
+// its joins, is not described and leaves the values as they were.
+TEST_F(PairCacheTest, AShellIsDescribedByWhatItsUnjoinedCopyKeeps)
+{
+    ASSERT_TRUE(AB);
+    const auto described = [](const TgeoShell2D& s, std::vector<double> values)
+    {
+        const TgeoShellAxis2D& axis = s.GetAxis();
+        values.insert(values.end(), {s.GetThickness(), s.GetHeight(), s.GetSideFlag() ? 1.0 : 0.0, axis.Origin.X,
+                                     axis.Origin.Y, axis.Direction.X, axis.Direction.Y,
+                                     static_cast<double>(axis.Alignment), s.GetFaces().TrapezoidStartOffset,
+                                     s.GetFaces().TrapezoidEndOffset});
+        for (const TgeoLine2D* line : {&s.GetBaseStartLine(), &s.GetBaseEndLine()})
+            values.insert(values.end(), {line->P1.X, line->P1.Y, line->P2.X, line->P2.Y});
+        return values;
+    };
+    using TMake = std::function<std::unique_ptr<TgeoShell2D>()>;
+    const std::pair<const char*, TMake> cases[] = {
+        {"joined wall", [this] { return A->GetShell()->Clone(A); }},
+        {"other side, offsets, centred",
+         [this]
+         {
+             auto s = C->GetShell()->Clone(C);
+             s->SetSideFlag(false);
+             s->SetAxisAlignment(1);
+             s->SetStartOffset(0.05);
+             s->GetFaces().TrapezoidStartOffset = 0.125;
+             s->GetFaces().TrapezoidEndOffset = -0.5;
+             s->SetHeight(3.125);
+             return s;
+         }},
+        {"moved base lines",
+         [this]
+         {
+             auto s = B->GetShell()->Clone(B);
+             s->SetStartLine(TgeoLine2D(-1, 3.5, -0.25, 4.5, 0.25));
+             s->SetEndLine(TgeoLine2D(-1, 3.75, 4.125, 4.25, 3.875));
+             return s;
+         }},
+        {"new", [] { return std::make_unique<TgeoShell2D>(nullptr, true); }},
+        {"read-only", [this] { auto s = std::make_unique<TgeoROShell2D>(A, true); s->Assign(*A->GetShell()); return s; }},
+    };
+    for (const auto& [name, make] : cases)
+        for (const std::vector<double>& before : {std::vector<double>{}, std::vector<double>{7, -0.0, 1e-300}})
+        {
+            SCOPED_TRACE(::testing::Message() << name << ", after " << before.size() << " values");
+            std::unique_ptr<TgeoShell2D> shell = make();
+            const bool plain = typeid(*shell) == typeid(TgeoShell2D);
+            std::vector<double> values = before;
+            EXPECT_EQ(AppendUnjoinedShell(*shell, values), plain);
+            const std::vector<double> expected = plain ? described(*shell, before) : before;
+            ASSERT_EQ(values.size(), expected.size());
+            for (size_t i = 0; i < values.size(); ++i)
+                EXPECT_EQ(std::memcmp(&values[i], &expected[i], sizeof(double)), 0) << i;
+        }
+}
+
+// The shells of the pairs a closed cache kept (and its spare ones) serve
+// the next cache's first copies: a pair made in them is the pair made anew,
+// whatever pairs they held; a closed cache leaves at most kPooledShells.
+TEST_F(PairCacheTest, ANewCacheMakesItsFirstPairsInTheShellsTheClosedOneLeft)
+{
+    ASSERT_TRUE(AB && AC);
+    const auto drain = [this]
+    {
+        TrelPairCache drained;
+        while (drained.GetSpareShellCount() > 0)
+            drained.UnjoinedCopy(*A->GetShell(), A);
+    };
+    drain();
+    {
+        TrelPairCache empty;
+        EXPECT_EQ(empty.GetSpareShellCount(), 0) << "a drained cache leaves nothing";
+    }
+    int filled = 0;
+    const auto fill = [&](TrelPairCache& cache, TrelWallEndJoint* joint, int code)
+    {
+        TrelPairKey key;
+        key.Connector = joint;
+        key.Values = {double(++filled)};
+        ASSERT_TRUE(cache.Add(key, joint->CreatePair(code)));
+    };
+    for (int code : {9, 10, 1, 11, 12, 17})
+        for (int other : {10, 12, 1})
+        {
+            SCOPED_TRACE(::testing::Message() << "code " << code << ", the closed cache's pairs " << other);
+            AC->SetJointCode(other);
+            TrelRule::Evaluate(AC, AC);
+            {
+                TrelPairCacheScope closing;
+                fill(*TrelPairCache::Active(), AC, other);
+                fill(*TrelPairCache::Active(), AB, other == 1 ? 11 : 1);
+            }
+            TrelPairCacheScope scope;
+            TrelPairCache* cache = TrelPairCache::Active();
+            ASSERT_TRUE(cache);
+            ASSERT_EQ(cache->GetSpareShellCount(), 4);
+            std::unique_ptr<TrelConnectedPair> reused = AB->CreatePair(code);
+            ASSERT_TRUE(reused);
+            EXPECT_EQ(cache->GetSpareShellCount(), 2);
+            while (cache->GetSpareShellCount() > 0)
+                cache->UnjoinedCopy(*A->GetShell(), A);
+            std::unique_ptr<TrelConnectedPair> fresh = AB->CreatePair(code);
+            ASSERT_TRUE(fresh);
+            ExpectSamePair(*reused, *fresh);
+        }
+    // a full cache leaves as many as the bound, spare ones included
+    {
+        TrelPairCache full;
+        for (size_t i = 0; i < TrelPairCache::kCapacity + 3; ++i)
+            fill(full, i % 2 ? AC : AB, 9);
+        EXPECT_GT(full.GetSpareShellCount(), 0);
+    }
+    TrelPairCache next;
+    EXPECT_EQ(next.GetSpareShellCount(), static_cast<int>(TrelPairCache::kPooledShells));
 }
 
 // A shell near a joint's crossing area collides when it overlaps the area or

@@ -94,32 +94,18 @@ bool HasAnyInterlocks(const TrelConnectedPair& p)
 
 // Oriented boxes whose corners' plan boxes lie apart by more than rounding
 // can reach: no axis of either box finds them overlapping.
-bool BoxesKeepApart(const TgeoOBB2D& a, const TgeoOBB2D& b)
+bool BoxesKeepApart(const TrelConnectedWall& a, const TrelConnectedWall& b)
 {
-    if (!a.Box.IsValid() || !b.Box.IsValid())
-        return false;
     TBox boxes[2];
-    const TgeoOBB2D* obbs[2] = {&a, &b};
-    for (int k = 0; k < 2; ++k)
-    {
-        TBox& box = boxes[k];
-        box.MinX = box.MinY = 1e300;
-        box.MaxX = box.MaxY = -1e300;
-        for (int i = 0; i < 4; ++i)
-        {
-            const double x = obbs[k]->Box.GetCornerX(i), y = obbs[k]->Box.GetCornerY(i);
-            if (!std::isfinite(x) || !std::isfinite(y))
-                return false;
-            box.MinX = std::min(box.MinX, x), box.MinY = std::min(box.MinY, y);
-            box.MaxX = std::max(box.MaxX, x), box.MaxY = std::max(box.MaxY, y);
-        }
-    }
+    if (!a.GetPlanBox(boxes[0].MinX, boxes[0].MinY, boxes[0].MaxX, boxes[0].MaxY) ||
+        !b.GetPlanBox(boxes[1].MinX, boxes[1].MinY, boxes[1].MaxX, boxes[1].MaxY))
+        return false;
     return KeepsClear(boxes[0], boxes[1], 0);
 }
 
 bool WallsCollide(const TrelConnectedWall& w1, const TrelConnectedWall& w2)
 {
-    if (!w1.Box || !w2.Box || BoxesKeepApart(*w1.Box, *w2.Box) || !w1.Box->Intersects(*w2.Box))
+    if (!w1.Box || !w2.Box || BoxesKeepApart(w1, w2) || !w1.Box->Intersects(*w2.Box))
         return false;
     if (!w1.Pair->CrossingArea || !w2.Pair->CrossingArea)
         return false;
@@ -177,6 +163,37 @@ bool TrelConnectedWall::GetHeightRange(double& bottom, double& top) const
     bottom = fBottom;
     top = fTop;
     return fHasHeightRange;
+}
+
+bool TrelConnectedWall::GetPlanBox(double& minX, double& minY, double& maxX, double& maxY) const
+{
+    if (fPlanBoxState == 0)
+    {
+        fPlanBoxState = -1;
+        if (!Box || !Box->Box.IsValid())
+            return false;
+        // each corner mapped once for both coordinates (GetCornerX and
+        // GetCornerY map it each)
+        const TgeoRelBBox2D& relative = Box->Box;
+        const double us[4] = {relative.MinU, relative.MaxU, relative.MaxU, relative.MinU};
+        const double vs[4] = {relative.MinV, relative.MinV, relative.MaxV, relative.MaxV};
+        double box[4] = {1e300, 1e300, -1e300, -1e300};
+        for (int i = 0; i < 4; ++i)
+        {
+            double x = 0, y = 0;
+            relative.System.LocalToGlobalXY(x, y, us[i], vs[i]);
+            if (!std::isfinite(x) || !std::isfinite(y))
+                return false;
+            box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+        }
+        std::copy(box, box + 4, fPlanBox);
+        fPlanBoxState = 1;
+    }
+    if (fPlanBoxState < 0)
+        return false;
+    minX = fPlanBox[0], minY = fPlanBox[1], maxX = fPlanBox[2], maxY = fPlanBox[3];
+    return true;
 }
 
 TrelConnectedWall::~TrelConnectedWall() = default;
@@ -246,8 +263,21 @@ TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* co
 
 TrelConnectedPair::~TrelConnectedPair() = default;
 
+void TrelConnectedPair::SetConnectionRect(double x0, double y0, double x1, double y1, bool clipToCrossing)
+{
+    fConnectionArea.reset();
+    fRect[0] = x0, fRect[1] = y0, fRect[2] = x1, fRect[3] = y1;
+    fRectPending = true;
+    fClipPending = clipToCrossing && CrossingArea;
+}
+
 const TgeoPolygon2D* TrelConnectedPair::GetConnectionArea() const
 {
+    if (fRectPending)
+    {
+        fRectPending = false;
+        fConnectionArea = AsCopied(TgeoPolygon2D::CreateRect(fRect[0], fRect[1], fRect[2], fRect[3]));
+    }
     if (fClipPending)
     {
         fClipPending = false;
@@ -350,11 +380,6 @@ bool CollidesWithShells(const TrelConnectedPair& pair, const std::vector<TObject
 namespace
 {
 TrelPairCache* gActivePairCache = nullptr;
-
-void AppendLine(const TgeoLine2D& line, std::vector<double>& values)
-{
-    values.insert(values.end(), {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y});
-}
 } // namespace
 
 bool AppendUnjoinedShell(const TgeoShell2D& shell, std::vector<double>& values)
@@ -363,13 +388,53 @@ bool AppendUnjoinedShell(const TgeoShell2D& shell, std::vector<double>& values)
     if (typeid(shell) != typeid(TgeoShell2D))
         return false;
     const TgeoShellAxis2D& axis = shell.GetAxis();
-    values.insert(values.end(),
-                  {shell.GetThickness(), shell.GetHeight(), shell.GetSideFlag() ? 1.0 : 0.0, axis.Origin.X,
-                   axis.Origin.Y, axis.Direction.X, axis.Direction.Y, static_cast<double>(axis.Alignment),
-                   shell.GetFaces().TrapezoidStartOffset, shell.GetFaces().TrapezoidEndOffset});
-    AppendLine(shell.GetBaseStartLine(), values);
-    AppendLine(shell.GetBaseEndLine(), values);
+    const TgeoShellFaces2D& faces = shell.GetFaces();
+    const TgeoLine2D& start = shell.GetBaseStartLine();
+    const TgeoLine2D& end = shell.GetBaseEndLine();
+    // written in place: two shells are described at every ask for a pair
+    const size_t at = values.size();
+    values.resize(at + 18);
+    double* v = values.data() + at;
+    v[0] = shell.GetThickness(), v[1] = shell.GetHeight(), v[2] = shell.GetSideFlag() ? 1.0 : 0.0;
+    v[3] = axis.Origin.X, v[4] = axis.Origin.Y, v[5] = axis.Direction.X, v[6] = axis.Direction.Y;
+    v[7] = static_cast<double>(axis.Alignment);
+    v[8] = faces.TrapezoidStartOffset, v[9] = faces.TrapezoidEndOffset;
+    v[10] = start.P1.X, v[11] = start.P1.Y, v[12] = start.P2.X, v[13] = start.P2.Y;
+    v[14] = end.P1.X, v[15] = end.P1.Y, v[16] = end.P2.X, v[17] = end.P2.Y;
     return true;
+}
+
+namespace
+{
+// the shells a closed cache left for the next one
+std::vector<std::unique_ptr<TgeoShell2D>>& PooledShells()
+{
+    static std::vector<std::unique_ptr<TgeoShell2D>> pool;
+    return pool;
+}
+} // namespace
+
+TrelPairCache::TrelPairCache()
+{
+    fSpareShells.swap(PooledShells());
+}
+
+TrelPairCache::~TrelPairCache()
+{
+    std::vector<std::unique_ptr<TgeoShell2D>>& pool = PooledShells();
+    const auto keep = [&pool](std::unique_ptr<TgeoShell2D>& shell)
+    {
+        if (shell && typeid(*shell) == typeid(TgeoShell2D) && pool.size() < kPooledShells)
+            pool.push_back(std::move(shell));
+    };
+    for (std::unique_ptr<TgeoShell2D>& shell : fSpareShells)
+        keep(shell);
+    for (auto& [connector, entries] : fEntries)
+        for (TEntry& entry : entries)
+            if (TrelConnectedPair* pair = entry.Pair.get())
+                for (TrelConnectedWall* side : {pair->First.get(), pair->Second.get()})
+                    if (side)
+                        keep(side->Shell);
 }
 
 TrelPairCache* TrelPairCache::Active()
@@ -445,17 +510,42 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
                     if (shell && typeid(*shell) == typeid(TgeoShell2D) && fSpareShells.size() < kSpareShells)
                         fSpareShells.push_back(std::move(side->Shell));
                 }
+            // the key's room serves the next ask's key, once the scratch
+            // key was taken away (never a key being described)
+            std::vector<double>& values = it->second.front().Key.Values;
+            if (fScratchKey.Values.capacity() == 0)
+            {
+                values.clear();
+                std::swap(values, fScratchKey.Values);
+                fScratchKey.Values.clear();
+            }
             it->second.erase(it->second.begin());
             --fCount;
             if (it->second.empty())
-                fEntries.erase(it);
+            {
+                // its node and its list's room serve the next connector
+                if (fSpareNode.empty())
+                    fSpareNode = fEntries.extract(it);
+                else
+                    fEntries.erase(it);
+            }
         }
         break;
     }
     const TrelConnectedPair* kept = pair.get();
     fOrder.push_back(key.Connector);
-    std::vector<TEntry>& entries = fEntries[key.Connector];
-    entries.push_back(TEntry{std::move(key), std::move(pair)});
+    auto it = fEntries.find(key.Connector);
+    if (it == fEntries.end())
+    {
+        if (fSpareNode.empty())
+            it = fEntries.try_emplace(key.Connector).first;
+        else
+        {
+            fSpareNode.key() = key.Connector;
+            it = fEntries.insert(std::move(fSpareNode)).position;
+        }
+    }
+    it->second.push_back(TEntry{std::move(key), std::move(pair)});
     ++fCount;
     return kept;
 }

@@ -41,6 +41,10 @@ public:
     const TgeoPolygon2D& GetOutline() const;
     // The object's height range, taken once when the pair is made.
     bool GetHeightRange(double& bottom, double& top) const;
+    // The plan box of Box's corners, taken when first asked for (each pair
+    // is tested against several neighbours); false without a box, or with
+    // an invalid one or a corner that is not finite.
+    bool GetPlanBox(double& minX, double& minY, double& maxX, double& maxY) const;
 
     std::unique_ptr<TgeoShell2D> Shell;
     TObject* Object;
@@ -53,6 +57,9 @@ private:
     mutable std::unique_ptr<TgeoPolygon2D> fOutline;
     bool fHasHeightRange = false;
     double fBottom = 0, fTop = 0;
+    // 0 not taken yet, 1 taken, -1 none
+    mutable signed char fPlanBoxState = 0;
+    mutable double fPlanBox[4] = {0, 0, 0, 0};
 };
 
 class TrelConnectedPair
@@ -82,6 +89,10 @@ public:
     // the crossing area when first asked for: most pairs are judged by their
     // crossing areas and boxes alone.
     const TgeoPolygon2D* GetConnectionArea() const;
+    // Makes the connection area the rectangle with these corners (as
+    // TgeoPolygon2D::CreateRect makes it, kept as its copy would be), within
+    // the crossing area with clipToCrossing; made when first asked for.
+    void SetConnectionRect(double x0, double y0, double x1, double y1, bool clipToCrossing);
 
     TrelWallConnector* Connector;
     std::unique_ptr<TgeoPolygon2D> CrossingArea;
@@ -91,6 +102,8 @@ public:
 private:
     mutable std::unique_ptr<TgeoPolygon2D> fConnectionArea;
     mutable bool fClipPending = false;
+    mutable bool fRectPending = false;
+    double fRect[4] = {0, 0, 0, 0};
 };
 
 class TrelConnectionTie
@@ -154,8 +167,16 @@ public:
     static constexpr size_t kCapacity = 256;
     // a pair takes two shells, and one leaves for each made
     static constexpr size_t kSpareShells = 4;
+    // The plain shells of the pairs a closed cache kept (and its spare ones)
+    // serve the next cache's first copies: a floor is rebuilt again and
+    // again, and its first pairs would clone every shell that the closing
+    // cache had just freed. At most this many wait between caches.
+    static constexpr size_t kPooledShells = 2 * kCapacity;
 
-    TrelPairCache() = default;
+    // Starts with the shells the last closed cache left.
+    TrelPairCache();
+    // Leaves its plain shells to the next cache.
+    ~TrelPairCache();
     TrelPairCache(const TrelPairCache&) = delete;
     TrelPairCache& operator=(const TrelPairCache&) = delete;
 
@@ -178,9 +199,10 @@ public:
     // the storage of a shell of a pair that left the cache where there is one.
     std::unique_ptr<TgeoShell2D> UnjoinedCopy(const TgeoShell2D& shell, TObject* owner);
     // A key to describe the pair asked for, kept with its room from ask to
-    // ask (most asks find their pair); taken away, it starts empty again.
+    // ask (most asks find their pair); taken away, it starts empty again,
+    // and the next pair that leaves hands it its key's room.
     TrelPairKey& ScratchKey() { return fScratchKey; }
-    // Shells kept for reuse now.
+    // Shells kept for reuse now (those left by the last closed cache too).
     int GetSpareShellCount() const { return static_cast<int>(fSpareShells.size()); }
     // The pairs kept now.
     int GetCount() const { return fCount; }
@@ -198,7 +220,11 @@ private:
         bool HasLevel = false;
         double LevelHeight = 0;
     };
-    std::unordered_map<const TrelWallConnector*, std::vector<TEntry>> fEntries;
+    using TEntries = std::unordered_map<const TrelWallConnector*, std::vector<TEntry>>;
+    TEntries fEntries;
+    // the node of a connector whose pairs all left, empty, kept for the
+    // next connector (most connectors have one pair at a time)
+    TEntries::node_type fSpareNode;
     // by object; an entry of another class at the same address is made anew
     std::unordered_map<const TObject*, THeight> fHeights;
     // the walls share few levels: their references are resolved once

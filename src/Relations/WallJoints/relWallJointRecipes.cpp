@@ -217,6 +217,7 @@ public:
         bisector.GetPointAt(x1, y1, true, hi);
         return std::make_unique<TgeoLine2D>(-1, x0, y0, x1, y1);
     }
+    bool HasRectArea() const override { return false; }
     std::unique_ptr<TgeoPolygon2D> GetAreaPolygon(const TgeoShell2D& s0, const TgeoShell2D& s1) override
     {
         if (auto segment = GetBisector(s0, s1))
@@ -510,15 +511,26 @@ std::unique_ptr<TgeoPoint2D> TrelWallJointRecipe::GetMidLinesCrossing() const
 std::unique_ptr<TgeoPolygon2D> TrelWallJointRecipe::GetAreaPolygon(const TgeoShell2D& s0,
                                                                    const TgeoShell2D& s1)
 {
-    // asked for every pair a rebuild makes: the mid lines on the stack
+    double rect[4] = {0, 0, 0, 0};
+    if (!GetAreaRect(s0, s1, rect))
+        return nullptr;
+    return TgeoPolygon2D::CreateRect(rect[0], rect[1], rect[2], rect[3]);
+}
+
+bool TrelWallJointRecipe::GetAreaRect(const TgeoShell2D& s0, const TgeoShell2D& s1, double (&rect)[4]) const
+{
+    // asked for every pair a rebuild makes: the mid lines and their
+    // crossing on the stack
     TgeoStraightLine2D m0(-1), m1(-1);
     s0.PlaceMidLine(m0);
     s1.PlaceMidLine(m1);
-    auto p = Cross(m0, m1);
-    if (!p)
-        return nullptr;
+    double t0 = 0, t1 = 0, x = 0, y = 0;
+    if (!m0.GetIntersectionParams(m1, t0, kTol, t1))
+        return false;
+    m0.GetPointAt(x, y, true, t0);
     const double h = 1.5 * std::max(s0.GetThickness(), s1.GetThickness());
-    return TgeoPolygon2D::CreateRect(p->X - h, p->Y - h, p->X + h, p->Y + h);
+    rect[0] = x - h, rect[1] = y - h, rect[2] = x + h, rect[3] = y + h;
+    return true;
 }
 
 std::unique_ptr<TgeoPolygon2D> TrelWallJointRecipe::GetCrossingArea(const TgeoShell2D& shell0,
@@ -578,15 +590,22 @@ std::unique_ptr<TrelConnectedPair> TrelWallJointRecipe::CreatePair()
     std::unique_ptr<TgeoShell2D> c1 = UnjoinedCopy(*s1, w1);
     TgeoInterlockList2D l0, l1;
     // from the unjoined copies: the pair does not depend on how the walls are
-    // joined elsewhere at the moment
-    std::unique_ptr<TgeoPolygon2D> area = GetAreaPolygon(*c0, *c1);
+    // joined elsewhere at the moment. A rectangle area is made only when the
+    // pair first looks at its outlines (most pairs never do).
+    double rect[4] = {0, 0, 0, 0};
+    const bool rectArea = HasRectArea();
+    const bool hasRect = rectArea && GetAreaRect(*c0, *c1, rect);
+    std::unique_ptr<TgeoPolygon2D> area = rectArea ? nullptr : GetAreaPolygon(*c0, *c1);
     std::unique_ptr<TgeoPolygon2D> crossing = GetCrossingArea(*c0, *c1);
     // the areas left the copies as they were: joined as they stand
     Join(*c0, *c1, l1, l0);
     const bool interlocks0 = !l0.IsEmpty(), interlocks1 = !l1.IsEmpty();
     // the connection area is the area within the crossing area
-    return std::make_unique<TrelConnectedPair>(w0, fJoint, std::move(crossing), std::move(area), std::move(c0),
-                                               interlocks0, std::move(c1), w1, interlocks1, true);
+    auto pair = std::make_unique<TrelConnectedPair>(w0, fJoint, std::move(crossing), std::move(area), std::move(c0),
+                                                    interlocks0, std::move(c1), w1, interlocks1, true);
+    if (hasRect)
+        pair->SetConnectionRect(rect[0], rect[1], rect[2], rect[3], true);
+    return pair;
 }
 
 // --- the cross family's base ------------------------------------------------------------

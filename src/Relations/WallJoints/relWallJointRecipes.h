@@ -45,6 +45,12 @@ public:
     // Around where the two shells' mid lines cross.
     virtual std::unique_ptr<TgeoPolygon2D> GetAreaPolygon(const TgeoShell2D& shell0,
                                                           const TgeoShell2D& shell1);
+    // Whether GetAreaPolygon's area is the rectangle GetAreaRect gives (a
+    // recipe that makes its area otherwise answers false).
+    virtual bool HasRectArea() const { return true; }
+    // The corners of the rectangle around where the mid lines cross; false
+    // where they do not.
+    bool GetAreaRect(const TgeoShell2D& shell0, const TgeoShell2D& shell1, double (&rect)[4]) const;
     virtual std::unique_ptr<TgeoPolygon2D> GetCrossingArea(const TgeoShell2D& shell0, const TgeoShell2D& shell1);
     virtual std::unique_ptr<TrelConnectionTie> CreateTie();
     // The tie kind and its points.
