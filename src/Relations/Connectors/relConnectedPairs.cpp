@@ -391,16 +391,26 @@ bool AppendUnjoinedShell(const TgeoShell2D& shell, std::vector<double>& values)
     const TgeoShellFaces2D& faces = shell.GetFaces();
     const TgeoLine2D& start = shell.GetBaseStartLine();
     const TgeoLine2D& end = shell.GetBaseEndLine();
-    // written in place: two shells are described at every ask for a pair
-    const size_t at = values.size();
-    values.resize(at + 18);
-    double* v = values.data() + at;
-    v[0] = shell.GetThickness(), v[1] = shell.GetHeight(), v[2] = shell.GetSideFlag() ? 1.0 : 0.0;
-    v[3] = axis.Origin.X, v[4] = axis.Origin.Y, v[5] = axis.Direction.X, v[6] = axis.Direction.Y;
-    v[7] = static_cast<double>(axis.Alignment);
-    v[8] = faces.TrapezoidStartOffset, v[9] = faces.TrapezoidEndOffset;
-    v[10] = start.P1.X, v[11] = start.P1.Y, v[12] = start.P2.X, v[13] = start.P2.Y;
-    v[14] = end.P1.X, v[15] = end.P1.Y, v[16] = end.P2.X, v[17] = end.P2.Y;
+    // appended at once: two shells are described at every ask for a pair
+    const double v[] = {shell.GetThickness(),
+                        shell.GetHeight(),
+                        shell.GetSideFlag() ? 1.0 : 0.0,
+                        axis.Origin.X,
+                        axis.Origin.Y,
+                        axis.Direction.X,
+                        axis.Direction.Y,
+                        static_cast<double>(axis.Alignment),
+                        faces.TrapezoidStartOffset,
+                        faces.TrapezoidEndOffset,
+                        start.P1.X,
+                        start.P1.Y,
+                        start.P2.X,
+                        start.P2.Y,
+                        end.P1.X,
+                        end.P1.Y,
+                        end.P2.X,
+                        end.P2.Y};
+    values.insert(values.end(), std::begin(v), std::end(v));
     return true;
 }
 
