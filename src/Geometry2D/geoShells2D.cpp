@@ -86,19 +86,44 @@ bool IsPlainRectangle(const TgeoPolygon2D& polygon)
     return horizontal[0] != horizontal[1] && horizontal[1] != horizontal[2] && horizontal[2] != horizontal[3];
 }
 
+// The extent of a polygon's vertices, as TgeoBoundingBox2D::IncludeXY
+// gathers it.
+struct TRectExtent
+{
+    double MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+    double Width() const { return std::abs(MaxX - MinX); }
+    double Height() const { return std::abs(MaxY - MinY); }
+};
+
 // A plain rectangle that normalising leaves as it is: counter-clockwise,
 // and with coordinates small enough that no rounding of the cleaning's
 // distances (its corners lie at least 7e-4 off the diagonals) can drop a
 // corner. Normalised, it keeps every coordinate; only its tags are cleared
-// and its orientation set.
-bool IsNormalRectangle(const TgeoPolygon2D& polygon)
+// and its orientation set. Where it is one, the extent of its corners is
+// taken in the same walk (asked at every join, reset and squaring of a
+// wall); otherwise the extent is left unspecified.
+bool IsNormalRectangle(const TgeoPolygon2D& polygon, TRectExtent& extent)
 {
-    if (!IsPlainRectangle(polygon) || polygon.IsClockwise())
+    if (polygon.GetCount() != 4)
         return false;
+    bool horizontal[4] = {false, false, false, false};
     for (int i = 0; i < 4; ++i)
-        if (std::fabs(polygon.Vertex(i).X) > 1e6 || std::fabs(polygon.Vertex(i).Y) > 1e6)
+    {
+        const TgeoPoint2D& a = polygon.Vertex(i);
+        const TgeoPoint2D& b = polygon.Vertex((i + 1) % 4);
+        if (!std::isfinite(a.X) || !std::isfinite(a.Y) || std::fabs(a.X) > 1e6 || std::fabs(a.Y) > 1e6)
             return false;
-    return true;
+        if (a.Y == b.Y && std::fabs(b.X - a.X) > 1e-3)
+            horizontal[i] = true;
+        else if (!(a.X == b.X && std::fabs(b.Y - a.Y) > 1e-3))
+            return false;
+        extent.MinX = i == 0 ? a.X : std::min(extent.MinX, a.X);
+        extent.MaxX = i == 0 ? a.X : std::max(extent.MaxX, a.X);
+        extent.MinY = i == 0 ? a.Y : std::min(extent.MinY, a.Y);
+        extent.MaxY = i == 0 ? a.Y : std::max(extent.MaxY, a.Y);
+    }
+    return horizontal[0] != horizontal[1] && horizontal[1] != horizontal[2] && horizontal[2] != horizontal[3] &&
+           !polygon.IsClockwise();
 }
 
 using TEndLines = std::array<std::unique_ptr<TgeoStraightLine2D>, 2>;
@@ -267,34 +292,12 @@ std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double
 // for any other outline.
 bool RefitRectangleInPlace(TgeoPolygon2D& elevation, double length, double height)
 {
-    // IsNormalRectangle and the box of its four corners, in one walk over
-    // them (at every join, reset and squaring of a wall)
-    if (elevation.GetCount() != 4)
+    TRectExtent extent;
+    if (!IsNormalRectangle(elevation, extent))
         return false;
-    bool horizontal[4] = {false, false, false, false};
-    double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        const TgeoPoint2D& a = elevation.Vertex(i);
-        const TgeoPoint2D& b = elevation.Vertex((i + 1) % 4);
-        if (!std::isfinite(a.X) || !std::isfinite(a.Y) || std::fabs(a.X) > 1e6 || std::fabs(a.Y) > 1e6)
-            return false;
-        if (a.Y == b.Y && std::fabs(b.X - a.X) > 1e-3)
-            horizontal[i] = true;
-        else if (!(a.X == b.X && std::fabs(b.Y - a.Y) > 1e-3))
-            return false;
-        // TgeoBoundingBox2D::IncludeXY
-        minX = i == 0 ? a.X : std::min(minX, a.X);
-        maxX = i == 0 ? a.X : std::max(maxX, a.X);
-        minY = i == 0 ? a.Y : std::min(minY, a.Y);
-        maxY = i == 0 ? a.Y : std::max(maxY, a.Y);
-    }
-    if (horizontal[0] == horizontal[1] || horizontal[1] == horizontal[2] || horizontal[2] == horizontal[3] ||
-        elevation.IsClockwise())
-        return false;
-    const double width = std::fabs(maxX - minX);
+    const double width = extent.Width();
     const bool kept = !(width < 1e-4 || length < 1e-4) && std::fabs(width - length) <= 1e-4 &&
-                      std::fabs(std::fabs(maxY - minY) - height) <= 1e-4;
+                      std::fabs(extent.Height() - height) <= 1e-4;
     if (kept)
     {
         elevation.Orientation = 1;
@@ -1117,17 +1120,16 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const
 {
     const double length = GetLength();
     const double height = fHeight;
-    TgeoBoundingBox2D box;
-    box.IncludePolygon(*fElevation);
-    const double width = box.IsValid() ? box.GetWidth() : 0;
     // Refitted at every join and squaring: the usual outline, a plain
     // counter-clockwise rectangle, is kept as it stands by normalising, so
     // it is copied only where it is the result.
-    if (IsNormalRectangle(*fElevation))
+    TRectExtent extent;
+    if (IsNormalRectangle(*fElevation, extent))
     {
+        const double width = extent.Width();
         if (width < 1e-4 || length < 1e-4)
             return Rectangle(0, 0, length, height);
-        if (std::fabs(width - length) <= 1e-4 && std::fabs(box.GetHeight() - height) <= 1e-4)
+        if (std::fabs(width - length) <= 1e-4 && std::fabs(extent.Height() - height) <= 1e-4)
         {
             auto kept = fElevation->CreateCopy();
             kept->Orientation = 1;
@@ -1135,6 +1137,9 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const
         }
         return Rectangle(0, 0, length, height);
     }
+    TgeoBoundingBox2D box;
+    box.IncludePolygon(*fElevation);
+    const double width = box.IsValid() ? box.GetWidth() : 0;
     auto c = fElevation->CreateCopy();
     c->Normalize(kTol);
     // A plain rectangle has no duplicate vertices, does not cross itself, is
