@@ -16,8 +16,8 @@
 #include "Utils/utlAssert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <typeinfo>
 
 namespace sy
@@ -278,6 +278,28 @@ const TgeoPolygon2D& ValidOutline(std::unique_ptr<TgeoPolygon2D>& slot, bool& va
     return *slot;
 }
 
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+// An end cut by a clip line: its connection line in mode 1.
+bool HasClipLines(const std::array<int, 2>& modes, const TEndLines& connections)
+{
+    return (modes[0] == 1 && connections[0]) || (modes[1] == 1 && connections[1]);
+}
+
+// The polygon holds the corners of the quad, bit for bit, in its order.
+bool IsWrittenFrom(const TgeoPolygon2D& polygon, const TgeoQuadOutline& quad)
+{
+    if (polygon.GetCount() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (!SameBits(polygon.Vertex(i).X, quad.Corners[i].X) || !SameBits(polygon.Vertex(i).Y, quad.Corners[i].Y))
+            return false;
+    return true;
+}
+
 std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double y2)
 {
     auto p = TgeoPolygon2D::Create();
@@ -339,65 +361,98 @@ bool IsShellUpdateSuspended()
 // --- TgeoShellFaces2D ---
 
 // The inputs of two direct-route outlines are the same bit for bit (a -0
-// where the other has +0 can turn a corner's coordinate).
-bool TgeoShellFaces2D::SameQuadInputs(const TPlainQuad& a, const TPlainQuad& b)
+// where the other has +0 can turn a corner's coordinate). The end lines
+// first: the outlines a shell remembers differ mostly in those.
+bool TgeoShellFaces2D::SameQuadInputs(const TQuadMemo& a, const TQuadMemo& b)
 {
-    return std::memcmp(a.Ends, b.Ends, sizeof(a.Ends)) == 0 && std::memcmp(a.Axis, b.Axis, sizeof(a.Axis)) == 0 &&
-           a.Alignment == b.Alignment && std::memcmp(&a.Thickness, &b.Thickness, sizeof(double)) == 0;
+    const auto same = SameBits;
+    for (size_t e = 0; e < 2; ++e)
+        if (!same(a.Ends[e].X1, b.Ends[e].X1) || !same(a.Ends[e].Y1, b.Ends[e].Y1) ||
+            !same(a.Ends[e].X2, b.Ends[e].X2) || !same(a.Ends[e].Y2, b.Ends[e].Y2))
+            return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (!same(a.Axis[i], b.Axis[i]))
+            return false;
+    return a.Alignment == b.Alignment && same(a.Thickness, b.Thickness);
+}
+
+void TgeoShellFaces2D::CopyQuadMemos(const TgeoShellFaces2D& from)
+{
+    std::copy(std::begin(from.fQuads), std::end(from.fQuads), std::begin(fQuads));
+    fQuadClock = from.fQuadClock;
 }
 
 TgeoShellFaces2D::TgeoShellFaces2D(TgeoShell2D& shell) : fShell(shell) {}
 
 TgeoShellFaces2D::~TgeoShellFaces2D() = default;
 
-void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, bool withOffset) const
+bool TgeoShellFaces2D::PlaceQuadInputs(TQuadMemo& key, bool withOffset) const
 {
-    // built at every refit of a joined wall: the end lines as PlaceLine
-    // places them, on plain coordinates
+    // the end lines as PlaceLine places them, on plain coordinates
     const TgeoShell2D& s = fShell;
-    if (!outline)
-        outline = TgeoPolygon2D::Create();
     double ux = 0, uy = 0;
     const bool moved = withOffset && s.fAxis.GetUnitDirection(ux, uy);
-    TgeoLineXY ends[2];
     for (size_t e : {0, 1})
     {
         const TgeoStraightLine2D& line = EffectiveEndLine(s.fConnection, s.fMode, s.fBase, e);
-        ends[e] = {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y};
+        TgeoLineXY& end = key.Ends[e];
+        end = {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y};
         if (moved)
         {
             const double offset = e == 0 ? s.fOffset[0] : -s.fOffset[1];
             const double dx = offset * ux, dy = offset * uy;
-            ends[e].X1 += dx;
-            ends[e].Y1 += dy;
-            ends[e].X2 += dx;
-            ends[e].Y2 += dy;
+            end.X1 += dx;
+            end.Y1 += dy;
+            end.X2 += dx;
+            end.Y2 += dy;
         }
     }
-    TPlainQuad key;
-    key.Ends[0] = ends[0];
-    key.Ends[1] = ends[1];
     key.Axis[0] = s.fAxis.Origin.X;
     key.Axis[1] = s.fAxis.Origin.Y;
     key.Axis[2] = s.fAxis.Direction.X;
     key.Axis[3] = s.fAxis.Direction.Y;
     key.Alignment = s.fAxis.Alignment;
     key.Thickness = s.fThickness;
+    return !HasClipLines(s.fMode, s.fConnection);
+}
+
+TgeoShellFaces2D::TQuadMemo* TgeoShellFaces2D::FindQuadMemo(const TQuadMemo& key) const
+{
+    for (TQuadMemo& memo : fQuads)
+        if (memo.Valid && SameQuadInputs(memo, key))
+        {
+            memo.Used = ++fQuadClock;
+            return &memo;
+        }
+    return nullptr;
+}
+
+void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, bool withOffset) const
+{
+    // built at every refit of a joined wall
+    const TgeoShell2D& s = fShell;
+    if (!outline)
+        outline = TgeoPolygon2D::Create();
+    TQuadMemo key;
+    const bool unclipped = PlaceQuadInputs(key, withOffset);
     bool placed = false;
-    if (fPlainQuad.Valid && SameQuadInputs(fPlainQuad, key))
+    if (const TQuadMemo* memo = FindQuadMemo(key))
     {
-        WriteQuadOutline(*outline, fPlainQuad.Quad);
+        WriteQuadOutline(*outline, memo->Quad);
         placed = true;
     }
-    else if (FindQuadOutline(key.Quad, s.fAxis, ends[0], ends[1], 0, s.fThickness))
+    else if (FindQuadOutline(key.Quad, s.fAxis, key.Ends[0], key.Ends[1], 0, s.fThickness))
     {
         WriteQuadOutline(*outline, key.Quad);
         placed = true;
-        if (!s.HasConnectionLines())
-        {
-            key.Valid = true;
-            fPlainQuad = key;
-        }
+        // in place of an empty slot, else of the least recently used one
+        TQuadMemo* oldest = &fQuads[0];
+        for (TQuadMemo& memo : fQuads)
+            if (!memo.Valid || (oldest->Valid && memo.Used < oldest->Used))
+                oldest = &memo;
+        key.Valid = true;
+        key.Used = ++fQuadClock;
+        *oldest = key;
     }
     if (!placed)
     {
@@ -409,7 +464,7 @@ void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, boo
     for (size_t e : {0, 1})
     {
         // the clip lines of GetStartClipLine and GetEndClipLine
-        if (s.fMode[e] != 1 || !s.fConnection[e])
+        if (unclipped || s.fMode[e] != 1 || !s.fConnection[e])
             continue;
         TgeoStraightLine2D clip(0);
         PlaceLine(clip, *s.fConnection[e], s.fAxis, 0, false);
@@ -578,7 +633,7 @@ void TgeoShell2D::Assign(const TgeoShell2D& source)
     // ResetConnections does nothing; the trapezoid is the source's (it
     // depends on the axis, the base lines and the thickness only).
     fFaces->InvalidateAll();
-    fFaces->fPlainQuad = source.fFaces->fPlainQuad;
+    fFaces->CopyQuadMemos(*source.fFaces);
     fFaces->TrapezoidStartOffset = source.fFaces->TrapezoidStartOffset;
     fFaces->TrapezoidEndOffset = source.fFaces->TrapezoidEndOffset;
     if (source.fFaces->fTrapezoid)
@@ -616,7 +671,7 @@ void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
     // the trapezoid held is filled with the source's instead of a new copy
     std::unique_ptr<TgeoTrapecid2D> held = std::move(faces.fTrapezoid);
     faces.InvalidateAll();
-    faces.fPlainQuad = from.fPlainQuad;
+    faces.CopyQuadMemos(from);
     faces.TrapezoidStartOffset = from.TrapezoidStartOffset;
     faces.TrapezoidEndOffset = from.TrapezoidEndOffset;
     if (from.fTrapezoid)
@@ -882,16 +937,45 @@ std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetReferenceFaceLine() const
 
 double TgeoShell2D::GetLength() const
 {
+    // Asked at every refit of the elevation, mostly just after the outline
+    // was built anew from remembered corners: the length is remembered
+    // with them. The outline is built all the same, as readers after this
+    // one would find it.
+    TgeoShellFaces2D& faces = *fFaces;
+    const size_t side = fSideFlag ? 1 : 0;
+    const uint32_t clock = faces.fQuadClock;
+    const TgeoPolygon2D& outline = faces.GetOutline();
+    // the corners the outline was written from: touched by this build alone
+    TgeoShellFaces2D::TQuadMemo* memo = nullptr;
+    if (faces.fQuadClock == clock + 1 && !HasClipLines(fMode, fConnection))
+        for (TgeoShellFaces2D::TQuadMemo& m : faces.fQuads)
+            if (m.Valid && m.Used == faces.fQuadClock)
+                memo = &m;
+    // The length follows from the outline's corners, the axis and the
+    // thickness alone.
+    if (memo && !(IsWrittenFrom(outline, memo->Quad) && memo->Alignment == fAxis.Alignment &&
+                  SameBits(memo->Axis[0], fAxis.Origin.X) && SameBits(memo->Axis[1], fAxis.Origin.Y) &&
+                  SameBits(memo->Axis[2], fAxis.Direction.X) && SameBits(memo->Axis[3], fAxis.Direction.Y) &&
+                  SameBits(memo->Thickness, fThickness)))
+        memo = nullptr;
+    if (memo && memo->HasLength[side])
+        return memo->Length[side];
     // the first and the last point of ReferencePointAt, from one walk, on
     // plain coordinates: the face line, GetPointAt and DistanceToXY
     const TgeoLineXY face = PlaceFaceLineXY(fAxis, !fSideFlag, 0, fThickness);
     double lo = 0, hi = 0;
-    if (!OutlineRangeOf(fFaces->GetOutline(), face.X1, face.Y1, face.X2, face.Y2, lo, hi))
+    if (!OutlineRangeOf(outline, face.X1, face.Y1, face.X2, face.Y2, lo, hi))
         lo = hi = 0;
     const double dx = face.X2 - face.X1, dy = face.Y2 - face.Y1;
     const double x0 = face.X1 + lo * dx, y0 = face.Y1 + lo * dy;
     const double x1 = face.X1 + hi * dx, y1 = face.Y1 + hi * dy;
-    return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+    const double length = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+    if (memo)
+    {
+        memo->Length[side] = length;
+        memo->HasLength[side] = true;
+    }
+    return length;
 }
 
 std::unique_ptr<TgeoPoint2D> TgeoShell2D::GetTrapezoidPoint(int index) const
