@@ -122,8 +122,18 @@ bool IsNormalRectangle(const TgeoPolygon2D& polygon, TRectExtent& extent)
         extent.MinY = i == 0 ? a.Y : std::min(extent.MinY, a.Y);
         extent.MaxY = i == 0 ? a.Y : std::max(extent.MaxY, a.Y);
     }
-    return horizontal[0] != horizontal[1] && horizontal[1] != horizontal[2] && horizontal[2] != horizontal[3] &&
-           !polygon.IsClockwise();
+    if (horizontal[0] == horizontal[1] || horizontal[1] == horizontal[2] || horizontal[2] == horizontal[3])
+        return false;
+    // The turn IsClockwise finds (at the first of the lowest corners) is the
+    // same at every corner of a rectangle: one edge runs along, the other
+    // across, so their dot product is zero and the sign of their cross
+    // product, of two differences above 1e-3, tells the turn.
+    const TgeoPoint2D& o = polygon.Vertex(0);
+    const TgeoPoint2D& next = polygon.Vertex(1);
+    const TgeoPoint2D& prev = polygon.Vertex(3);
+    const double ux = next.X - o.X, uy = next.Y - o.Y;
+    const double vx = o.X - prev.X, vy = o.Y - prev.Y;
+    return !(ux * vy - uy * vx > 0);
 }
 
 using TEndLines = std::array<std::unique_ptr<TgeoStraightLine2D>, 2>;

@@ -1280,13 +1280,13 @@ TEST(geoShell2D, RefitOfAStoredElevationIsItsNormalisedCopyOrTheWallsRectangle)
 
     struct TCase
     {
-        const char* Name;
+        std::string Name;
         int Mark;
         std::vector<std::pair<double, double>> Points;
         bool Fits;
     };
     const double far = 3e6;
-    const TCase cases[] = {
+    std::vector<TCase> cases = {
         {"counter-clockwise", 0, {{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}}, true},
         {"from the third vertex", 0, {{10, 2.5}, {0, 2.5}, {0, 0}, {10, 0}}, true},
         {"clockwise", 0, {{0, 0}, {0, 2.5}, {10, 2.5}, {10, 0}}, true},
@@ -1299,6 +1299,28 @@ TEST(geoShell2D, RefitOfAStoredElevationIsItsNormalisedCopyOrTheWallsRectangle)
         {"clockwise, too long", 0, {{0, 0}, {0, 2.5}, {12, 2.5}, {12, 0}}, false},
         {"a sliver", 0, {{0, 0}, {5e-5, 0}, {5e-5, 2.5}, {0, 2.5}}, false},
     };
+    // Every corner first, either way round, wherever the rectangle lies
+    // (its turn is found at the first of its lowest corners).
+    const std::pair<const char*, std::pair<double, double>> places[] = {
+        {"at 0", {0, 0}}, {"at -0", {-0.0, -0.0}}, {"below and left", {-7.25, -3}}, {"near the reach", {-999989, 999997}}};
+    for (const auto& [place, at] : places)
+        for (bool clockwise : {false, true})
+            for (int first = 0; first < 4; ++first)
+            {
+                std::vector<std::pair<double, double>> corners = {{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}};
+                if (clockwise)
+                    std::swap(corners[1], corners[3]);
+                std::vector<std::pair<double, double>> points;
+                for (int i = 0; i < 4; ++i)
+                {
+                    auto [x, y] = corners[static_cast<size_t>((first + i) % 4)];
+                    // (x + -0 keeps a -0 only where x is one)
+                    points.emplace_back(x == 0 ? at.first : at.first + x, y == 0 ? at.second : at.second + y);
+                }
+                cases.push_back({std::string(place) + (clockwise ? ", clockwise" : ", counter-clockwise") +
+                                     ", from corner " + std::to_string(first),
+                                 first % 2, points, true});
+            }
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
