@@ -16,8 +16,8 @@
 #include "Utils/utlAssert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <typeinfo>
 
 namespace sy
@@ -86,19 +86,54 @@ bool IsPlainRectangle(const TgeoPolygon2D& polygon)
     return horizontal[0] != horizontal[1] && horizontal[1] != horizontal[2] && horizontal[2] != horizontal[3];
 }
 
+// The extent of a polygon's vertices, as TgeoBoundingBox2D::IncludeXY
+// gathers it.
+struct TRectExtent
+{
+    double MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+    double Width() const { return std::abs(MaxX - MinX); }
+    double Height() const { return std::abs(MaxY - MinY); }
+};
+
 // A plain rectangle that normalising leaves as it is: counter-clockwise,
 // and with coordinates small enough that no rounding of the cleaning's
 // distances (its corners lie at least 7e-4 off the diagonals) can drop a
 // corner. Normalised, it keeps every coordinate; only its tags are cleared
-// and its orientation set.
-bool IsNormalRectangle(const TgeoPolygon2D& polygon)
+// and its orientation set. Where it is one, the extent of its corners is
+// taken in the same walk (asked at every join, reset and squaring of a
+// wall); otherwise the extent is left unspecified.
+bool IsNormalRectangle(const TgeoPolygon2D& polygon, TRectExtent& extent)
 {
-    if (!IsPlainRectangle(polygon) || polygon.IsClockwise())
+    if (polygon.GetCount() != 4)
         return false;
+    bool horizontal[4] = {false, false, false, false};
     for (int i = 0; i < 4; ++i)
-        if (std::fabs(polygon.Vertex(i).X) > 1e6 || std::fabs(polygon.Vertex(i).Y) > 1e6)
+    {
+        const TgeoPoint2D& a = polygon.Vertex(i);
+        const TgeoPoint2D& b = polygon.Vertex((i + 1) % 4);
+        if (!std::isfinite(a.X) || !std::isfinite(a.Y) || std::fabs(a.X) > 1e6 || std::fabs(a.Y) > 1e6)
             return false;
-    return true;
+        if (a.Y == b.Y && std::fabs(b.X - a.X) > 1e-3)
+            horizontal[i] = true;
+        else if (!(a.X == b.X && std::fabs(b.Y - a.Y) > 1e-3))
+            return false;
+        extent.MinX = i == 0 ? a.X : std::min(extent.MinX, a.X);
+        extent.MaxX = i == 0 ? a.X : std::max(extent.MaxX, a.X);
+        extent.MinY = i == 0 ? a.Y : std::min(extent.MinY, a.Y);
+        extent.MaxY = i == 0 ? a.Y : std::max(extent.MaxY, a.Y);
+    }
+    if (horizontal[0] == horizontal[1] || horizontal[1] == horizontal[2] || horizontal[2] == horizontal[3])
+        return false;
+    // The turn IsClockwise finds (at the first of the lowest corners) is the
+    // same at every corner of a rectangle: one edge runs along, the other
+    // across, so their dot product is zero and the sign of their cross
+    // product, of two differences above 1e-3, tells the turn.
+    const TgeoPoint2D& o = polygon.Vertex(0);
+    const TgeoPoint2D& next = polygon.Vertex(1);
+    const TgeoPoint2D& prev = polygon.Vertex(3);
+    const double ux = next.X - o.X, uy = next.Y - o.Y;
+    const double vx = o.X - prev.X, vy = o.Y - prev.Y;
+    return !(ux * vy - uy * vx > 0);
 }
 
 using TEndLines = std::array<std::unique_ptr<TgeoStraightLine2D>, 2>;
@@ -253,6 +288,28 @@ const TgeoPolygon2D& ValidOutline(std::unique_ptr<TgeoPolygon2D>& slot, bool& va
     return *slot;
 }
 
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+// An end cut by a clip line: its connection line in mode 1.
+bool HasClipLines(const std::array<int, 2>& modes, const TEndLines& connections)
+{
+    return (modes[0] == 1 && connections[0]) || (modes[1] == 1 && connections[1]);
+}
+
+// The polygon holds the corners of the quad, bit for bit, in its order.
+bool IsWrittenFrom(const TgeoPolygon2D& polygon, const TgeoQuadOutline& quad)
+{
+    if (polygon.GetCount() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (!SameBits(polygon.Vertex(i).X, quad.Corners[i].X) || !SameBits(polygon.Vertex(i).Y, quad.Corners[i].Y))
+            return false;
+    return true;
+}
+
 std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double y2)
 {
     auto p = TgeoPolygon2D::Create();
@@ -267,34 +324,12 @@ std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double
 // for any other outline.
 bool RefitRectangleInPlace(TgeoPolygon2D& elevation, double length, double height)
 {
-    // IsNormalRectangle and the box of its four corners, in one walk over
-    // them (at every join, reset and squaring of a wall)
-    if (elevation.GetCount() != 4)
+    TRectExtent extent;
+    if (!IsNormalRectangle(elevation, extent))
         return false;
-    bool horizontal[4] = {false, false, false, false};
-    double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        const TgeoPoint2D& a = elevation.Vertex(i);
-        const TgeoPoint2D& b = elevation.Vertex((i + 1) % 4);
-        if (!std::isfinite(a.X) || !std::isfinite(a.Y) || std::fabs(a.X) > 1e6 || std::fabs(a.Y) > 1e6)
-            return false;
-        if (a.Y == b.Y && std::fabs(b.X - a.X) > 1e-3)
-            horizontal[i] = true;
-        else if (!(a.X == b.X && std::fabs(b.Y - a.Y) > 1e-3))
-            return false;
-        // TgeoBoundingBox2D::IncludeXY
-        minX = i == 0 ? a.X : std::min(minX, a.X);
-        maxX = i == 0 ? a.X : std::max(maxX, a.X);
-        minY = i == 0 ? a.Y : std::min(minY, a.Y);
-        maxY = i == 0 ? a.Y : std::max(maxY, a.Y);
-    }
-    if (horizontal[0] == horizontal[1] || horizontal[1] == horizontal[2] || horizontal[2] == horizontal[3] ||
-        elevation.IsClockwise())
-        return false;
-    const double width = std::fabs(maxX - minX);
+    const double width = extent.Width();
     const bool kept = !(width < 1e-4 || length < 1e-4) && std::fabs(width - length) <= 1e-4 &&
-                      std::fabs(std::fabs(maxY - minY) - height) <= 1e-4;
+                      std::fabs(extent.Height() - height) <= 1e-4;
     if (kept)
     {
         elevation.Orientation = 1;
@@ -336,65 +371,98 @@ bool IsShellUpdateSuspended()
 // --- TgeoShellFaces2D ---
 
 // The inputs of two direct-route outlines are the same bit for bit (a -0
-// where the other has +0 can turn a corner's coordinate).
-bool TgeoShellFaces2D::SameQuadInputs(const TPlainQuad& a, const TPlainQuad& b)
+// where the other has +0 can turn a corner's coordinate). The end lines
+// first: the outlines a shell remembers differ mostly in those.
+bool TgeoShellFaces2D::SameQuadInputs(const TQuadMemo& a, const TQuadMemo& b)
 {
-    return std::memcmp(a.Ends, b.Ends, sizeof(a.Ends)) == 0 && std::memcmp(a.Axis, b.Axis, sizeof(a.Axis)) == 0 &&
-           a.Alignment == b.Alignment && std::memcmp(&a.Thickness, &b.Thickness, sizeof(double)) == 0;
+    const auto same = SameBits;
+    for (size_t e = 0; e < 2; ++e)
+        if (!same(a.Ends[e].X1, b.Ends[e].X1) || !same(a.Ends[e].Y1, b.Ends[e].Y1) ||
+            !same(a.Ends[e].X2, b.Ends[e].X2) || !same(a.Ends[e].Y2, b.Ends[e].Y2))
+            return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (!same(a.Axis[i], b.Axis[i]))
+            return false;
+    return a.Alignment == b.Alignment && same(a.Thickness, b.Thickness);
+}
+
+void TgeoShellFaces2D::CopyQuadMemos(const TgeoShellFaces2D& from)
+{
+    std::copy(std::begin(from.fQuads), std::end(from.fQuads), std::begin(fQuads));
+    fQuadClock = from.fQuadClock;
 }
 
 TgeoShellFaces2D::TgeoShellFaces2D(TgeoShell2D& shell) : fShell(shell) {}
 
 TgeoShellFaces2D::~TgeoShellFaces2D() = default;
 
-void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, bool withOffset) const
+bool TgeoShellFaces2D::PlaceQuadInputs(TQuadMemo& key, bool withOffset) const
 {
-    // built at every refit of a joined wall: the end lines as PlaceLine
-    // places them, on plain coordinates
+    // the end lines as PlaceLine places them, on plain coordinates
     const TgeoShell2D& s = fShell;
-    if (!outline)
-        outline = TgeoPolygon2D::Create();
     double ux = 0, uy = 0;
     const bool moved = withOffset && s.fAxis.GetUnitDirection(ux, uy);
-    TgeoLineXY ends[2];
     for (size_t e : {0, 1})
     {
         const TgeoStraightLine2D& line = EffectiveEndLine(s.fConnection, s.fMode, s.fBase, e);
-        ends[e] = {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y};
+        TgeoLineXY& end = key.Ends[e];
+        end = {line.P1.X, line.P1.Y, line.P2.X, line.P2.Y};
         if (moved)
         {
             const double offset = e == 0 ? s.fOffset[0] : -s.fOffset[1];
             const double dx = offset * ux, dy = offset * uy;
-            ends[e].X1 += dx;
-            ends[e].Y1 += dy;
-            ends[e].X2 += dx;
-            ends[e].Y2 += dy;
+            end.X1 += dx;
+            end.Y1 += dy;
+            end.X2 += dx;
+            end.Y2 += dy;
         }
     }
-    TPlainQuad key;
-    key.Ends[0] = ends[0];
-    key.Ends[1] = ends[1];
     key.Axis[0] = s.fAxis.Origin.X;
     key.Axis[1] = s.fAxis.Origin.Y;
     key.Axis[2] = s.fAxis.Direction.X;
     key.Axis[3] = s.fAxis.Direction.Y;
     key.Alignment = s.fAxis.Alignment;
     key.Thickness = s.fThickness;
+    return !HasClipLines(s.fMode, s.fConnection);
+}
+
+TgeoShellFaces2D::TQuadMemo* TgeoShellFaces2D::FindQuadMemo(const TQuadMemo& key) const
+{
+    for (TQuadMemo& memo : fQuads)
+        if (memo.Valid && SameQuadInputs(memo, key))
+        {
+            memo.Used = ++fQuadClock;
+            return &memo;
+        }
+    return nullptr;
+}
+
+void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, bool withOffset) const
+{
+    // built at every refit of a joined wall
+    const TgeoShell2D& s = fShell;
+    if (!outline)
+        outline = TgeoPolygon2D::Create();
+    TQuadMemo key;
+    const bool unclipped = PlaceQuadInputs(key, withOffset);
     bool placed = false;
-    if (fPlainQuad.Valid && SameQuadInputs(fPlainQuad, key))
+    if (const TQuadMemo* memo = FindQuadMemo(key))
     {
-        WriteQuadOutline(*outline, fPlainQuad.Quad);
+        WriteQuadOutline(*outline, memo->Quad);
         placed = true;
     }
-    else if (FindQuadOutline(key.Quad, s.fAxis, ends[0], ends[1], 0, s.fThickness))
+    else if (FindQuadOutline(key.Quad, s.fAxis, key.Ends[0], key.Ends[1], 0, s.fThickness))
     {
         WriteQuadOutline(*outline, key.Quad);
         placed = true;
-        if (!s.HasConnectionLines())
-        {
-            key.Valid = true;
-            fPlainQuad = key;
-        }
+        // in place of an empty slot, else of the least recently used one
+        TQuadMemo* oldest = &fQuads[0];
+        for (TQuadMemo& memo : fQuads)
+            if (!memo.Valid || (oldest->Valid && memo.Used < oldest->Used))
+                oldest = &memo;
+        key.Valid = true;
+        key.Used = ++fQuadClock;
+        *oldest = key;
     }
     if (!placed)
     {
@@ -406,7 +474,7 @@ void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, boo
     for (size_t e : {0, 1})
     {
         // the clip lines of GetStartClipLine and GetEndClipLine
-        if (s.fMode[e] != 1 || !s.fConnection[e])
+        if (unclipped || s.fMode[e] != 1 || !s.fConnection[e])
             continue;
         TgeoStraightLine2D clip(0);
         PlaceLine(clip, *s.fConnection[e], s.fAxis, 0, false);
@@ -575,7 +643,7 @@ void TgeoShell2D::Assign(const TgeoShell2D& source)
     // ResetConnections does nothing; the trapezoid is the source's (it
     // depends on the axis, the base lines and the thickness only).
     fFaces->InvalidateAll();
-    fFaces->fPlainQuad = source.fFaces->fPlainQuad;
+    fFaces->CopyQuadMemos(*source.fFaces);
     fFaces->TrapezoidStartOffset = source.fFaces->TrapezoidStartOffset;
     fFaces->TrapezoidEndOffset = source.fFaces->TrapezoidEndOffset;
     if (source.fFaces->fTrapezoid)
@@ -613,7 +681,7 @@ void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
     // the trapezoid held is filled with the source's instead of a new copy
     std::unique_ptr<TgeoTrapecid2D> held = std::move(faces.fTrapezoid);
     faces.InvalidateAll();
-    faces.fPlainQuad = from.fPlainQuad;
+    faces.CopyQuadMemos(from);
     faces.TrapezoidStartOffset = from.TrapezoidStartOffset;
     faces.TrapezoidEndOffset = from.TrapezoidEndOffset;
     if (from.fTrapezoid)
@@ -879,16 +947,45 @@ std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetReferenceFaceLine() const
 
 double TgeoShell2D::GetLength() const
 {
+    // Asked at every refit of the elevation, mostly just after the outline
+    // was built anew from remembered corners: the length is remembered
+    // with them. The outline is built all the same, as readers after this
+    // one would find it.
+    TgeoShellFaces2D& faces = *fFaces;
+    const size_t side = fSideFlag ? 1 : 0;
+    const uint32_t clock = faces.fQuadClock;
+    const TgeoPolygon2D& outline = faces.GetOutline();
+    // the corners the outline was written from: touched by this build alone
+    TgeoShellFaces2D::TQuadMemo* memo = nullptr;
+    if (faces.fQuadClock == clock + 1 && !HasClipLines(fMode, fConnection))
+        for (TgeoShellFaces2D::TQuadMemo& m : faces.fQuads)
+            if (m.Valid && m.Used == faces.fQuadClock)
+                memo = &m;
+    // The length follows from the outline's corners, the axis and the
+    // thickness alone.
+    if (memo && !(IsWrittenFrom(outline, memo->Quad) && memo->Alignment == fAxis.Alignment &&
+                  SameBits(memo->Axis[0], fAxis.Origin.X) && SameBits(memo->Axis[1], fAxis.Origin.Y) &&
+                  SameBits(memo->Axis[2], fAxis.Direction.X) && SameBits(memo->Axis[3], fAxis.Direction.Y) &&
+                  SameBits(memo->Thickness, fThickness)))
+        memo = nullptr;
+    if (memo && memo->HasLength[side])
+        return memo->Length[side];
     // the first and the last point of ReferencePointAt, from one walk, on
     // plain coordinates: the face line, GetPointAt and DistanceToXY
     const TgeoLineXY face = PlaceFaceLineXY(fAxis, !fSideFlag, 0, fThickness);
     double lo = 0, hi = 0;
-    if (!OutlineRangeOf(fFaces->GetOutline(), face.X1, face.Y1, face.X2, face.Y2, lo, hi))
+    if (!OutlineRangeOf(outline, face.X1, face.Y1, face.X2, face.Y2, lo, hi))
         lo = hi = 0;
     const double dx = face.X2 - face.X1, dy = face.Y2 - face.Y1;
     const double x0 = face.X1 + lo * dx, y0 = face.Y1 + lo * dy;
     const double x1 = face.X1 + hi * dx, y1 = face.Y1 + hi * dy;
-    return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+    const double length = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+    if (memo)
+    {
+        memo->Length[side] = length;
+        memo->HasLength[side] = true;
+    }
+    return length;
 }
 
 std::unique_ptr<TgeoPoint2D> TgeoShell2D::GetTrapezoidPoint(int index) const
@@ -1117,17 +1214,16 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const
 {
     const double length = GetLength();
     const double height = fHeight;
-    TgeoBoundingBox2D box;
-    box.IncludePolygon(*fElevation);
-    const double width = box.IsValid() ? box.GetWidth() : 0;
     // Refitted at every join and squaring: the usual outline, a plain
     // counter-clockwise rectangle, is kept as it stands by normalising, so
     // it is copied only where it is the result.
-    if (IsNormalRectangle(*fElevation))
+    TRectExtent extent;
+    if (IsNormalRectangle(*fElevation, extent))
     {
+        const double width = extent.Width();
         if (width < 1e-4 || length < 1e-4)
             return Rectangle(0, 0, length, height);
-        if (std::fabs(width - length) <= 1e-4 && std::fabs(box.GetHeight() - height) <= 1e-4)
+        if (std::fabs(width - length) <= 1e-4 && std::fabs(extent.Height() - height) <= 1e-4)
         {
             auto kept = fElevation->CreateCopy();
             kept->Orientation = 1;
@@ -1135,6 +1231,9 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const
         }
         return Rectangle(0, 0, length, height);
     }
+    TgeoBoundingBox2D box;
+    box.IncludePolygon(*fElevation);
+    const double width = box.IsValid() ? box.GetWidth() : 0;
     auto c = fElevation->CreateCopy();
     c->Normalize(kTol);
     // A plain rectangle has no duplicate vertices, does not cross itself, is

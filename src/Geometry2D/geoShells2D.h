@@ -92,13 +92,14 @@ private:
     bool fOutlineValid = false;
     bool fBaseOutlineValid = false;
     std::unique_ptr<TgeoTrapecid2D> fTrapezoid;
-    // The corners of the shell's outline while it has no connection lines,
-    // with the end lines, axis and thickness they were found from: a wall is
-    // reset at every rebuild of its floor and every unjoined copy of it made
-    // anew, each time from the same lines. Taken only where all of these are
-    // the same bit for bit, so no change needs to drop them; a copy of the
-    // shell takes them along.
-    struct TPlainQuad
+    // The corners of the shell's last few outlines, each with the end
+    // lines, axis and thickness it was found from: a floor's rebuild resets
+    // every wall and joins it again from the same lines, so the plain
+    // outline, the one with end offsets and the joined ones come round again
+    // at every rebuild. Taken only where all of these are the same bit for
+    // bit, so no change needs to drop them; a copy of the shell takes them
+    // along. The least recently used slot gives way.
+    struct TQuadMemo
     {
         TgeoLineXY Ends[2];
         double Axis[4] = {0, 0, 0, 0};
@@ -106,9 +107,22 @@ private:
         double Thickness = 0;
         TgeoQuadOutline Quad;
         bool Valid = false;
+        uint32_t Used = 0;
+        // The shell's length (GetLength) on this outline, by side flag,
+        // once asked: it depends on nothing else.
+        double Length[2] = {0, 0};
+        bool HasLength[2] = {false, false};
     };
-    mutable TPlainQuad fPlainQuad;
-    static bool SameQuadInputs(const TPlainQuad& a, const TPlainQuad& b);
+    static constexpr int kQuadMemos = 3;
+    mutable TQuadMemo fQuads[kQuadMemos];
+    mutable uint32_t fQuadClock = 0;
+    static bool SameQuadInputs(const TQuadMemo& a, const TQuadMemo& b);
+    void CopyQuadMemos(const TgeoShellFaces2D& from);
+    // The inputs of the outline with or without end offsets; false where
+    // clip lines cut that outline (no corners alone make it).
+    bool PlaceQuadInputs(TQuadMemo& key, bool withOffset) const;
+    // The remembered corners of these inputs, marked as used; null if none.
+    TQuadMemo* FindQuadMemo(const TQuadMemo& key) const;
 };
 
 class TgeoShell2D : public TObject

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sy
 {
@@ -828,6 +829,143 @@ TEST(geoShell2D, RememberedPlainCornersServeOnlyTheSameInputs)
     }
 }
 
+// The length that GetLength hands out: the distance between the reference
+// face's first and last points, found on the outline the shell holds.
+double ReferenceLength(const TgeoShell2D& shell)
+{
+    return shell.GetFirstPoint()->DistanceTo(*shell.GetLastPoint());
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(double)) == 0;
+}
+
+// A shell remembers the corners of its last few outlines, joined or not,
+// and the length on each; a floor's rebuild takes a wall through more
+// outlines than it keeps (plain, with end offsets, joined at one end and at
+// both, on either side). Going round them again and again, every outline is
+// the one new faces build and every length, also one asked while the outline
+// is stale, is the one the outline held gives: for plain and slanted walls,
+// end lines at -0, tiny and huge coordinates and an end line of NaN.
+TEST(geoShell2D, RememberedOutlinesAndLengthsAreTheOnesFoundAnew)
+{
+    TObject owner;
+    struct TCase
+    {
+        const char* Name;
+        double Scale, X, Y;
+        double StartSlant; // the start line's run across the wall
+        bool NegativeZero, NotANumber;
+    };
+    const TCase cases[] = {
+        {"plain", 1, 0, 0, 0, false, false},
+        {"slanted", 1, 0.25, 0.5, 0.4, false, false},
+        {"start line at -0", 1, 0, 0, 0, true, false},
+        {"tiny", 1e-3, 1e-4, -2e-4, 0.3, false, false},
+        {"huge", 1, 3e7, -7e6, 0.3, false, false},
+        {"start line of NaN", 1, 0, 0, 0, false, true},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const double k = c.Scale;
+        const auto at = [&](double x, double y) { return std::pair{c.X + k * x, c.Y + k * y}; };
+        const auto wall = [&](double x1, double y1, double x2, double y2, double t)
+        {
+            auto [ax, ay] = at(x1, y1);
+            auto [bx, by] = at(x2, y2);
+            return Wall(ax, ay, bx, by, k * t);
+        };
+        auto shell = wall(0, 0, 10, 0, 0.3);
+        auto startWall = wall(0, -5, 0, 5, 0.4);
+        auto endWall = wall(10, -5, 10.5, 5, 0.4);
+        {
+            auto [ax, ay] = at(-c.StartSlant, -1);
+            auto [bx, by] = at(c.StartSlant, 1);
+            if (c.NegativeZero)
+                ax = bx = -0.0;
+            if (c.NotANumber)
+                ax = std::nan("");
+            shell->SetStartLine(TgeoLine2D(-1, ax, ay, bx, by));
+        }
+        using TStep = std::function<void(TgeoShell2D&)>;
+        const std::pair<const char*, TStep> steps[] = {
+            {"offsets", [&](TgeoShell2D& s) { s.SetStartOffset(0.05 * k), s.SetEndOffset(0.02 * k); }},
+            {"joined at the start",
+             [&](TgeoShell2D& s) { s.JoinWith(*startWall, false, true, 0.01 * k, &owner, 1e-6 * k); }},
+            {"joined at the end", [&](TgeoShell2D& s) { s.JoinWith(*endWall, true, false, 0, &owner, 1e-6 * k); }},
+            {"other side", [](TgeoShell2D& s) { s.SetSideFlag(!s.GetSideFlag()); }},
+            {"no offsets", [](TgeoShell2D& s) { s.SetStartOffset(0), s.SetEndOffset(0); }},
+            {"reset", [](TgeoShell2D& s) { s.ResetConnections(); }},
+            {"side back", [](TgeoShell2D& s) { s.SetSideFlag(!s.GetSideFlag()); }},
+        };
+        std::vector<std::unique_ptr<TgeoPolygon2D>> seen;
+        for (int round = 0; round < 3; ++round)
+            for (const auto& [name, step] : steps)
+            {
+                SCOPED_TRACE(std::string(name) + ", round " + std::to_string(round));
+                step(*shell);
+                EXPECT_TRUE(SameBits(shell->GetLength(), ReferenceLength(*shell)));
+                // asked again while the outline is stale, as a refit asks
+                shell->GetFaces().InvalidateOutlines();
+                const double stale = shell->GetLength();
+                EXPECT_TRUE(SameBits(stale, ReferenceLength(*shell)));
+                TgeoShellFaces2D fresh(*shell);
+                ExpectIdenticalPolygons(shell->GetFaces().GetOutline(), fresh.GetOutline());
+                ExpectIdenticalPolygons(shell->GetFaces().GetBaseOutline(), fresh.GetBaseOutline());
+                const TgeoPolygon2D& outline = shell->GetFaces().GetOutline();
+                bool known = false;
+                for (const auto& p : seen)
+                {
+                    bool same = p->GetCount() == outline.GetCount();
+                    for (int i = 0; same && i < outline.GetCount(); ++i)
+                        same = SameBits(p->Vertex(i).X, outline.Vertex(i).X) &&
+                               SameBits(p->Vertex(i).Y, outline.Vertex(i).Y);
+                    known = known || same;
+                }
+                if (!known)
+                    seen.push_back(outline.CreateCopy());
+            }
+        // more outlines than a shell keeps (else none would give way)
+        if (!c.NotANumber)
+        {
+            EXPECT_GE(seen.size(), 4u);
+        }
+    }
+}
+
+// A length is remembered only with the corners the outline was just written
+// from, for the axis it was written for: an outline with end offsets taken
+// over from a base outline left from before a change of the axis the shell
+// was not told of gives the length on that outline, neither the one
+// remembered for the changed axis nor one remembered from it.
+TEST(geoShell2D, LengthOnAnOutlineTakenFromAStaleBaseOutline)
+{
+    auto shell = Wall(0, 0, 10, 0, 0.3);
+    shell->SetStartLine(TgeoLine2D(-1, -0.4, -1, 0.4, 1));
+    const double plain = shell->GetLength();
+    // the turned axis's outline and length remembered
+    shell->GetAxis().Direction.Y = 0.1;
+    shell->GetFaces().InvalidateAll();
+    const double turned = shell->GetLength();
+    // back, the base outline built, turned again untold
+    shell->GetAxis().Direction.Y = 0;
+    shell->GetFaces().InvalidateAll();
+    shell->GetFaces().GetBaseOutline();
+    shell->GetAxis().Direction.Y = 0.1;
+    shell->GetFaces().InvalidateOffsets();
+    const double length = shell->GetLength();
+    EXPECT_TRUE(SameBits(length, ReferenceLength(*shell)));
+    // the case tells the three apart
+    EXPECT_FALSE(SameBits(length, turned));
+    EXPECT_FALSE(SameBits(length, plain));
+    // nor is that length remembered with the base outline's corners
+    shell->GetAxis().Direction.Y = 0;
+    shell->GetFaces().InvalidateAll();
+    EXPECT_TRUE(SameBits(shell->GetLength(), plain));
+}
+
 // A shell assigned unjoined in the storage of another is the source's clone
 // with its connections reset, whatever the storage held before (joins, clip
 // lines, replaced base lines, built outlines, locks) and whatever the source
@@ -1142,13 +1280,13 @@ TEST(geoShell2D, RefitOfAStoredElevationIsItsNormalisedCopyOrTheWallsRectangle)
 
     struct TCase
     {
-        const char* Name;
+        std::string Name;
         int Mark;
         std::vector<std::pair<double, double>> Points;
         bool Fits;
     };
     const double far = 3e6;
-    const TCase cases[] = {
+    std::vector<TCase> cases = {
         {"counter-clockwise", 0, {{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}}, true},
         {"from the third vertex", 0, {{10, 2.5}, {0, 2.5}, {0, 0}, {10, 0}}, true},
         {"clockwise", 0, {{0, 0}, {0, 2.5}, {10, 2.5}, {10, 0}}, true},
@@ -1161,6 +1299,28 @@ TEST(geoShell2D, RefitOfAStoredElevationIsItsNormalisedCopyOrTheWallsRectangle)
         {"clockwise, too long", 0, {{0, 0}, {0, 2.5}, {12, 2.5}, {12, 0}}, false},
         {"a sliver", 0, {{0, 0}, {5e-5, 0}, {5e-5, 2.5}, {0, 2.5}}, false},
     };
+    // Every corner first, either way round, wherever the rectangle lies
+    // (its turn is found at the first of its lowest corners).
+    const std::pair<const char*, std::pair<double, double>> places[] = {
+        {"at 0", {0, 0}}, {"at -0", {-0.0, -0.0}}, {"below and left", {-7.25, -3}}, {"near the reach", {-999989, 999997}}};
+    for (const auto& [place, at] : places)
+        for (bool clockwise : {false, true})
+            for (int first = 0; first < 4; ++first)
+            {
+                std::vector<std::pair<double, double>> corners = {{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}};
+                if (clockwise)
+                    std::swap(corners[1], corners[3]);
+                std::vector<std::pair<double, double>> points;
+                for (int i = 0; i < 4; ++i)
+                {
+                    auto [x, y] = corners[static_cast<size_t>((first + i) % 4)];
+                    // (x + -0 keeps a -0 only where x is one)
+                    points.emplace_back(x == 0 ? at.first : at.first + x, y == 0 ? at.second : at.second + y);
+                }
+                cases.push_back({std::string(place) + (clockwise ? ", clockwise" : ", counter-clockwise") +
+                                     ", from corner " + std::to_string(first),
+                                 first % 2, points, true});
+            }
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
