@@ -55,12 +55,6 @@ void TrelRule::Initialize()
     AdjacentObjects = std::make_unique<TwReferenceList>();
 }
 
-TwObject* TrelRule::AdjacentObject(int index) const
-{
-    return AdjacentObjects && index >= 0 && index < AdjacentObjects->GetCount() ? AdjacentObjects->GetObject(index)
-                                                                                : nullptr;
-}
-
 bool TrelRule::IsSatisfied()
 {
     return IsComplete() && FailureCount == 0;
