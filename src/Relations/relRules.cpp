@@ -504,6 +504,10 @@ void TrelRuleList::SortByPriority()
         auto* rule = CastExpecting<TrelRule, TrelWallEndJoint, TrelWallCrossJoint>(fRules.GetObject(i));
         prio[static_cast<size_t>(i)] = rule ? rule->GetRulePriority() : 0;
     }
+    // in order already (a floor's joints mostly share one priority): the
+    // sort would pick each rule where it stands
+    if (std::is_sorted(prio.begin(), prio.end()))
+        return;
     // The selection sort's order, reproduced with a segment tree that answers
     // the position of the smallest priority (earliest on ties) of a suffix;
     // each exchange updates the two positions it touches.
