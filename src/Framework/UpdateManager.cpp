@@ -352,19 +352,21 @@ int TSentStringStack::Count() const noexcept
 // ---------------------------------------------------------------------------
 // TUpdateManager
 
-TUpdateManager* TUpdateManager::Instance()
+TUpdateManager* TUpdateManager::CreateInstance()
 {
     if (ManagerDestroyed())
         return nullptr;
     auto& instance = ManagerSingleton();
     if (!instance)
         instance = std::make_unique<TUpdateManager>();
-    return instance.get();
+    sInstance = instance.get();
+    return sInstance;
 }
 
 void TUpdateManager::DestroySingleton()
 {
     ManagerDestroyed() = true;
+    sInstance = nullptr;
     auto doomed = std::move(ManagerSingleton());
     doomed.reset();
 }
@@ -380,7 +382,10 @@ TUpdateManager::~TUpdateManager()
     // destroyed as a static at exit: observers released after it must not
     // reach it
     if (ManagerSingleton().get() == this)
+    {
         ManagerDestroyed() = true;
+        sInstance = nullptr;
+    }
     fSubjects.Clear();
     auto nodes = fObserverNodes->ExtractAll();
     for (nodes->First(); !nodes->Eof(); nodes->Next())

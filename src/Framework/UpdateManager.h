@@ -382,7 +382,8 @@ class TUpdateManager : public TObject
 
     // The singleton, created on first use; nullptr once DestroySingleton ran
     // (it is never recreated), and callers then skip their call.
-    static TUpdateManager* Instance();
+    // (asked on every notification: the made one is read without a call)
+    static TUpdateManager* Instance() { return sInstance ? sInstance : CreateInstance(); }
     // Destroys the singleton (program end).
     static void DestroySingleton();
 
@@ -443,6 +444,11 @@ class TUpdateManager : public TObject
     int SubjectCount() const noexcept { return fSubjects.Count(); }
 
 private:
+    // Makes the singleton unless it was destroyed (then nullptr).
+    static TUpdateManager* CreateInstance();
+    // the singleton while it lives
+    static inline TUpdateManager* sInstance = nullptr;
+
     TObserverNode* FindNode(const TObject* observer) const noexcept;
     void Deliver(TObserverQueue& queue, TMessage* message, bool guard);
     static void DeliverToNode(TObserverNode& node, TMessage* message);

@@ -656,10 +656,11 @@ void TWall::SelectBasePoint(int pointNumber)
     int end = GetTrapezoidPointEnd(pointNumber);
     if (end < 0)
         return;
-    auto p = fShell->GetTrapezoidPoint(pointNumber);
+    // read in place: every joint applied sets two base points
+    const TgeoPoint2D* p = fShell->GetFaces().GetTrapezoid().GetPoint(pointNumber);
     if (!p)
         return;
-    GetPosition().GetBasePoint(end).Assign(*p);
+    GetPosition().GetBasePoint(end).AssignPoint(*p);
     GetPosition().SetKind(end, pointNumber);
 }
 

@@ -72,25 +72,13 @@ TManagedRef* TManagedObject::GetRefOrNil(TManagedObject* object)
     return object ? object->GetRef() : nullptr;
 }
 
-bool TManagedRef::IsAlive() const
+bool TManagedRef::IsStillRegistered() const
 {
     const TutlObject* referent = Referent();
-    if (!referent)
+    if (!referent || !TspRefManager::Instance().IsRegistered(referent))
         return false;
-    // asked for every reference of every rule again and again while a floor
-    // rebuilds, and no object leaves meanwhile
-    const uint64_t stamp = TspRefManager::RemovalCount() + 1;
-    if (fRegisteredAt == stamp)
-        return true;
-    if (!TspRefManager::Instance().IsRegistered(referent))
-        return false;
-    fRegisteredAt = stamp;
+    fRegisteredAt = TspRefManager::RemovalCount() + 1;
     return true;
-}
-
-TManagedObject* TManagedRef::GetObject() const noexcept
-{
-    return static_cast<TManagedObject*>(Referent());
 }
 
 void ReleaseManagedRef(TObject*& reference)

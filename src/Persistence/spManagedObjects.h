@@ -8,6 +8,7 @@
 // ("ObjState").
 
 #include "Persistence/spFilers.h"
+#include "Persistence/spRefManager.h"
 #include "Persistence/spWallInterfaces.h"
 #include "Utils/utlClasses.h"
 #include "Utils/utlObjects.h"
@@ -77,11 +78,22 @@ class TManagedRef : public TutlObjectProxy
 public:
     explicit TManagedRef(TManagedObject* object) : TutlObjectProxy(object) {}
     // The proxy still points to the object and the object is registered.
-    bool IsAlive() const override;
+    // Asked for every reference of every rule again and again while a floor
+    // rebuilds, and no object leaves meanwhile: the registry is asked again
+    // only once an object left since it was last found there.
+    bool IsAlive() const override
+    {
+        if (!Referent())
+            return false;
+        return fRegisteredAt == TspRefManager::RemovalCount() + 1 || IsStillRegistered();
+    }
     // The object, or null after Detach.
-    TManagedObject* GetObject() const noexcept;
+    TManagedObject* GetObject() const noexcept { return static_cast<TManagedObject*>(Referent()); }
 
 private:
+    // Asks the registry for the referent and remembers when it was found.
+    bool IsStillRegistered() const;
+
     // The registry's removal count + 1 when the object was last found
     // registered (0: not yet): asked again only once an object left since.
     mutable uint64_t fRegisteredAt = 0;

@@ -96,7 +96,7 @@ private:
     // entries by object, and a uniform grid of cells over them
     std::unordered_map<TObject*, TEntry> fBoxes;
     std::unordered_map<long long, std::vector<TCellItem>> fCells;
-    static constexpr double kCellSize = 2.0;
+    static constexpr double kCellSize = 4.0;
     static long long CellKey(long long i, long long j) { return (i << 32) ^ (j & 0xffffffffLL); }
     template <class F> static void ForCells(const TEntry& e, F&& f);
 };

@@ -55,12 +55,6 @@ void TrelRule::Initialize()
     AdjacentObjects = std::make_unique<TwReferenceList>();
 }
 
-TwObject* TrelRule::AdjacentObject(int index) const
-{
-    return AdjacentObjects && index >= 0 && index < AdjacentObjects->GetCount() ? AdjacentObjects->GetObject(index)
-                                                                                : nullptr;
-}
-
 bool TrelRule::IsSatisfied()
 {
     return IsComplete() && FailureCount == 0;
@@ -510,6 +504,10 @@ void TrelRuleList::SortByPriority()
         auto* rule = CastExpecting<TrelRule, TrelWallEndJoint, TrelWallCrossJoint>(fRules.GetObject(i));
         prio[static_cast<size_t>(i)] = rule ? rule->GetRulePriority() : 0;
     }
+    // in order already (a floor's joints mostly share one priority): the
+    // sort would pick each rule where it stands
+    if (std::is_sorted(prio.begin(), prio.end()))
+        return;
     // The selection sort's order, reproduced with a segment tree that answers
     // the position of the smallest priority (earliest on ties) of a suffix;
     // each exchange updates the two positions it touches.

@@ -105,7 +105,10 @@ public:
     // References in the adjacency list, dead ones included.
     int Count() const noexcept { return AdjacentObjects ? AdjacentObjects->GetCount() : 0; }
     // None when the object is gone or the index is out of range.
-    TwObject* AdjacentObject(int index) const;
+    TwObject* AdjacentObject(int index) const
+    {
+        return AdjacentObjects ? AdjacentObjects->GetObject(index) : nullptr;
+    }
     TwReferenceList& GetAdjacentObjects() { return *AdjacentObjects; }
     // Reading: adds the object and subscribes the rule to it.
     void LoadAdjacentObject(TwObject* object);

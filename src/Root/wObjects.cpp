@@ -41,11 +41,6 @@ TSingletonSlot<TwObjectTable>& TableSlot()
 
 TwReference::TwReference(TwObject* object) : TManagedRef(object) {}
 
-TwObject* TwReference::GetObject() const noexcept
-{
-    return IsAlive() ? static_cast<TwObject*>(TManagedRef::GetObject()) : nullptr;
-}
-
 void ReleaseObjectReference(TwReference*& reference)
 {
     if (reference)
@@ -1118,17 +1113,6 @@ void TwReferenceList::Pack()
     for (size_t i = fRefs.size(); i-- > 0;)
         if (!fRefs[i]->GetObject())
             Drop(i);
-}
-
-TwReference* TwReferenceList::GetReference(int index) const noexcept
-{
-    return index < 0 || index >= GetCount() ? nullptr : fRefs[static_cast<size_t>(index)];
-}
-
-TwObject* TwReferenceList::GetObject(int index) const noexcept
-{
-    TwReference* ref = GetReference(index);
-    return ref ? ref->GetObject() : nullptr;
 }
 
 int TwReferenceList::IndexOf(const TwObject* object) const noexcept

@@ -88,7 +88,7 @@ protected:
 };
 
 // A weak, counted handle on a model object.
-class TwReference : public TManagedRef
+class TwReference final : public TManagedRef
 {
     SY_CLASS(TwReference, TManagedRef)
 public:
@@ -275,6 +275,11 @@ public:
     static void Clear();
 };
 
+inline TwObject* TwReference::GetObject() const noexcept
+{
+    return IsAlive() ? static_cast<TwObject*>(TManagedRef::GetObject()) : nullptr;
+}
+
 // The children of an object: ordered, owning, knowing its owner.
 class TwObjectList
 {
@@ -349,8 +354,15 @@ public:
     void Pack();
     int GetCount() const noexcept { return static_cast<int>(fRefs.size()); }
     bool IsEmpty() const noexcept { return fRefs.empty(); }
-    TwReference* GetReference(int index) const noexcept;
-    TwObject* GetObject(int index) const noexcept;
+    TwReference* GetReference(int index) const noexcept
+    {
+        return index < 0 || index >= GetCount() ? nullptr : fRefs[static_cast<size_t>(index)];
+    }
+    TwObject* GetObject(int index) const noexcept
+    {
+        TwReference* ref = GetReference(index);
+        return ref ? ref->GetObject() : nullptr;
+    }
     TwObject* First() const noexcept { return GetObject(0); }
     int IndexOf(const TwObject* object) const noexcept;
     bool Contains(const TwObject* object) const noexcept { return IndexOf(object) >= 0; }

@@ -1,6 +1,7 @@
 #include "Geometry2D/geoIntervalls2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoTrapecid2D.h"
 #include "Material/matDatabase.h"
 #include "Material/matMaterials.h"
 #include "Material/matSystems.h"
@@ -199,6 +200,51 @@ TEST_F(WallTest, OutlinePolygonsByKind)
     EXPECT_EQ(points->Vertex(1).Y, 0.5);
     EXPECT_EQ(wall->GetOutlinePolygon(0x12345678), nullptr);
     EXPECT_TRUE(wall->GetOutlinePolygon(0x20000000));
+}
+
+// Selecting a base point takes the trapezoid point's place and tag, as a
+// copy of the point would hand them over, at the end the point belongs to;
+// a number without an end or without a point changes nothing.
+TEST_F(WallTest, SelectingABasePointTakesTheTrapezoidPointAtItsEnd)
+{
+    auto wall = wCreate<TWall>();
+    wall->GetPosition().SetThickness(0.3);
+    wall->GetPosition().SetBasePoint(0, 1.25, -0.5);
+    wall->GetPosition().SetBasePoint(1, 4.5, 2.75);
+    wall->RebuildShell();
+    wall->GetShell()->SetStartOffset(0.2);
+    wall->GetShell()->SetEndOffset(-0.1);
+    for (int number : {-1, 0, 1, 2, 3, 4, 5, 6, 9})
+    {
+        SCOPED_TRACE(number);
+        TmodShellPosition& position = wall->GetPosition();
+        for (int end : {0, 1})
+        {
+            position.GetBasePoint(end).SetXY(-7, -7).Tag = 41 + end;
+            position.SetKind(end, end == 0 ? 3 : 2);
+        }
+        const std::unique_ptr<TgeoPoint2D> copy = wall->GetShell()->GetTrapezoidPoint(number);
+        const int at = GetTrapezoidPointEnd(number);
+        wall->SelectBasePoint(number);
+        for (int end : {0, 1})
+        {
+            const TgeoPoint2D& p = position.GetBasePoint(end);
+            if (copy && end == at)
+            {
+                EXPECT_EQ(p.X, copy->X);
+                EXPECT_EQ(p.Y, copy->Y);
+                EXPECT_EQ(p.Tag, copy->Tag);
+                EXPECT_EQ(position.GetKind(end), number);
+            }
+            else
+            {
+                EXPECT_EQ(p.X, -7);
+                EXPECT_EQ(p.Y, -7);
+                EXPECT_EQ(p.Tag, 41 + end);
+                EXPECT_EQ(position.GetKind(end), end == 0 ? 3 : 2);
+            }
+        }
+    }
 }
 
 TEST_F(WallTest, ResetShellIsHeldOffByTheGlobalLocks)

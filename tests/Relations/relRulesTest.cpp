@@ -366,7 +366,11 @@ TEST_F(RuleTest, SortByPriorityFollowsTheSelectionSort)
         return idx;
     };
     std::mt19937 random(7);
-    std::vector<std::vector<int>> sequences = {{2, 1, 1}, {1}, {}, {3, 3, 3, 1, 1, 2, 0, 3}};
+    // in order already, all equal, and in order but for the last or the first
+    std::vector<std::vector<int>> sequences = {{2, 1, 1},          {1},
+                                               {},                 {3, 3, 3, 1, 1, 2, 0, 3},
+                                               {0, 1, 1, 2, 3, 3}, {2, 2, 2, 2, 2},
+                                               {0, 1, 2, 3, 1},    {3, 0, 0, 1, 2}};
     for (int n = 0; n < 40; ++n)
     {
         std::vector<int> s(static_cast<size_t>(2 + n % 17));

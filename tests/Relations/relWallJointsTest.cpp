@@ -1,4 +1,5 @@
 #include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoTrapecid2D.h"
 #include "Relations/Connectors/relConnectedPairs.h"
 #include "Relations/WallJoints/relWallJointCodes.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
@@ -7,7 +8,9 @@
 #include "Relations/relOptions.h"
 #include "relTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace sy::test
 {
@@ -286,6 +289,86 @@ TEST_F(JointTest, TheShellTreeHandsOutAShellOnceFromAnyBoxThatMeetsIt)
         tree.Collect(c.X0, c.Y0, c.X1, c.Y1, found);
         EXPECT_EQ(found, c.Expected);
     }
+}
+
+// The tree's cells only narrow a search down: what it hands out must be
+// what a plain look at every shell's box gives, for shells of any length and
+// direction on either side of zero, and for boxes of any size, points
+// included, whose edges fall on cell borders or on a shell's box. The
+// shells stand apart (no joint changes them), so all keep the order they
+// entered in.
+TEST_F(JointTest, TheShellTreeFindsWhatAPlainLookAtEveryBoxFinds)
+{
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    std::mt19937 random(20261214);
+    auto uniform = [&random](double from, double to)
+    { return std::uniform_real_distribution<double>(from, to)(random); };
+    struct TBox
+    {
+        double MinX, MinY, MaxX, MaxY;
+    };
+    std::vector<TWall*> walls;
+    for (int i = -3; i <= 3; ++i)
+        for (int j = -3; j <= 3; ++j)
+        {
+            // a stretch of up to 12 m around a point of a 15 m lattice
+            const double length = uniform(0.3, 12), angle = uniform(0, 6.283185307179586);
+            const double cx = 15 * i + uniform(-1, 1), cy = 15 * j + uniform(-1, 1);
+            const double dx = std::cos(angle) * length / 2, dy = std::sin(angle) * length / 2;
+            walls.push_back(AddWall(*Floor, "W" + std::to_string(walls.size()), cx - dx, cy - dy, cx + dx, cy + dy,
+                                    uniform(0.1, 0.5)));
+        }
+    ASSERT_TRUE(Joints<TrelWallJoint>().empty());
+    const double approach = TrelCommonOptions::Instance().GetApproachDistance();
+    std::vector<TBox> boxes;
+    for (TWall* w : walls)
+    {
+        TBox b{1e300, 1e300, -1e300, -1e300};
+        const TgeoTrapecid2D& trapezoid = w->GetShell()->GetFaces().GetTrapezoid();
+        for (int i = 0; i < 6; ++i)
+            if (const TgeoPoint2D* p = trapezoid.GetPoint(i))
+            {
+                b.MinX = std::min(b.MinX, p->X), b.MinY = std::min(b.MinY, p->Y);
+                b.MaxX = std::max(b.MaxX, p->X), b.MaxY = std::max(b.MaxY, p->Y);
+            }
+        boxes.push_back({b.MinX - approach, b.MinY - approach, b.MaxX + approach, b.MaxY + approach});
+    }
+    std::vector<TBox> queries;
+    for (int k = 0; k < 400; ++k)
+    {
+        const double x = uniform(-60, 60), y = uniform(-60, 60);
+        const double w = k % 4 == 0 ? 0 : uniform(0, 25), h = k % 4 == 0 ? 0 : uniform(0, 25);
+        queries.push_back({x, y, x + w, y + h});
+        // the same on whole metres: on the borders of cells of any size
+        queries.push_back({std::floor(x), std::floor(y), std::ceil(x + w), std::ceil(y + h)});
+    }
+    for (const TBox& b : boxes)
+    {
+        // from a shell's corner, and touching its box from outside
+        queries.push_back({b.MaxX, b.MaxY, b.MaxX + 3, b.MaxY + 3});
+        queries.push_back({b.MinX - 5, b.MinY - 5, b.MinX, b.MinY});
+        queries.push_back({b.MaxX, b.MinY, b.MaxX, b.MaxY});
+    }
+    TrelShellTree& tree = relations->GetShellTree();
+    ASSERT_EQ(tree.Count(), static_cast<int>(walls.size()));
+    size_t several = 0, none = 0;
+    for (const TBox& q : queries)
+    {
+        std::vector<TObject*> expected;
+        for (size_t i = 0; i < walls.size(); ++i)
+            if (boxes[i].MaxX >= q.MinX && boxes[i].MinX <= q.MaxX && boxes[i].MaxY >= q.MinY &&
+                boxes[i].MinY <= q.MaxY)
+                expected.push_back(walls[i]);
+        std::vector<TObject*> found;
+        tree.Collect(q.MinX, q.MinY, q.MaxX, q.MaxY, found);
+        EXPECT_EQ(found, expected) << q.MinX << "," << q.MinY << " " << q.MaxX << "," << q.MaxY;
+        several += expected.size() > 1;
+        none += expected.empty();
+    }
+    // the cases are not all empty ground: many boxes meet several shells
+    EXPECT_GT(several, queries.size() / 10);
+    EXPECT_GT(none, 0u);
 }
 
 // A rebuild keeps the tree's entries of shells that did not change. Each

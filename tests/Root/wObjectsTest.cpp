@@ -1,9 +1,12 @@
 #include "wTestSupport.h"
 
 #include "Persistence/spAdoption.h"
+#include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
 #include "Root/wProjectsDispatcher.h"
 #include "Utils/utlAssert.h"
+
+#include <functional>
 
 namespace sy::test
 {
@@ -293,6 +296,45 @@ TEST_F(ObjectTest, ReferenceListKeepsDeadHandlesUntilPackedAndSortsBothWays)
     list.Pack();
     EXPECT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.IndexOf(c.get()), 0);
+}
+
+// A list answers its objects through handles that remember finding them
+// registered. Each step is asked after the list answered before it, so a
+// remembered answer that outlives a change shows: objects leaving and
+// coming back to the registry, an object freed, an index outside the list.
+TEST_F(ObjectTest, ReferenceListAnswersEachObjectOnlyWhileItIsRegistered)
+{
+    TspRefManager& rm = TspRefManager::Instance();
+    TwReferenceList list;
+    auto a = wCreate<TTestObject>();
+    auto b = wCreate<TTestObject>();
+    list.Add(a.get());
+    list.Add(b.get());
+    struct TStep
+    {
+        const char* What;
+        std::function<void()> Do;
+        bool A, B;
+    };
+    const TStep steps[] = {
+        {"both found", [] {}, true, true},
+        {"asked again", [] {}, true, true},
+        {"b leaves", [&] { rm.Unregister(b.get()); }, true, false},
+        {"a leaves too", [&] { rm.Unregister(a.get()); }, false, false},
+        {"b comes back", [&] { rm.Register(b.get()); }, false, true},
+        {"a comes back", [&] { rm.Register(a.get()); }, true, true},
+        {"a is freed", [&] { a.reset(); }, false, true},
+    };
+    for (const TStep& step : steps)
+    {
+        SCOPED_TRACE(step.What);
+        step.Do();
+        EXPECT_EQ(list.GetObject(0), step.A ? a.get() : nullptr);
+        EXPECT_EQ(list.GetObject(1), step.B ? b.get() : nullptr);
+        EXPECT_EQ(list.AllAlive(), step.A && step.B);
+        EXPECT_EQ(list.GetObject(-1), nullptr);
+        EXPECT_EQ(list.GetObject(2), nullptr);
+    }
 }
 
 TEST_F(ObjectTest, AChildListNeverTakesAnAncestorOrAChildOfAnotherOwner)
