@@ -434,7 +434,10 @@ TrelPairCache::~TrelPairCache()
     std::vector<std::unique_ptr<TgeoShell2D>>& pool = PooledShells();
     const auto keep = [&pool](std::unique_ptr<TgeoShell2D>& shell)
     {
-        if (shell && typeid(*shell) == typeid(TgeoShell2D) && pool.size() < kPooledShells)
+        // a plain pointer to ask the class: typeid would evaluate the
+        // smart pointer's dereference
+        const TgeoShell2D* plain = shell.get();
+        if (plain && typeid(*plain) == typeid(TgeoShell2D) && pool.size() < kPooledShells)
             pool.push_back(std::move(shell));
     };
     for (std::unique_ptr<TgeoShell2D>& shell : fSpareShells)
