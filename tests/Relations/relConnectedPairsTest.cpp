@@ -15,6 +15,8 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
+#include <string>
 
 namespace sy::test
 {
@@ -806,6 +808,150 @@ TEST_F(PairCacheTest, ALookAroundTheWholeWallsAnswersAsTheConnectionArea)
         d->Delete();
     }
     EXPECT_TRUE(someCollide && someNot) << "both answers are tried";
+}
+
+// Keys compare value by value as doubles do, two values at a time: the
+// answer is std::equal's for keys of every length (an odd one leaves a last
+// value alone), whichever value differs, for zeros of either sign and for
+// values that are no number (which match nothing, not even themselves).
+TEST_F(PairCacheTest, KeysCompareTheirValuesAsDoublesDo)
+{
+    ASSERT_TRUE(AB && AC);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    using TChange = std::function<void(TrelPairKey&, size_t)>;
+    const std::pair<const char*, TChange> changes[] = {
+        {"none", [](TrelPairKey&, size_t) {}},
+        {"next double", [](TrelPairKey& k, size_t i) { k.Values[i] = std::nextafter(k.Values[i], 1e300); }},
+        {"other sign of zero", [](TrelPairKey& k, size_t i) { k.Values[i] = k.Values[i] == 0 ? -0.0 : k.Values[i]; }},
+        {"no number", [nan](TrelPairKey& k, size_t i) { k.Values[i] = nan; }},
+        {"one more value", [](TrelPairKey& k, size_t) { k.Values.push_back(0); }},
+        {"one value less", [](TrelPairKey& k, size_t) { k.Values.pop_back(); }},
+        {"other connector", [this](TrelPairKey& k, size_t) { k.Connector = AC; }},
+        {"other first", [this](TrelPairKey& k, size_t) { k.First = C; }},
+        {"other second", [this](TrelPairKey& k, size_t) { k.Second = C; }},
+    };
+    // what the keys' comparison stands for
+    const auto reference = [](const TrelPairKey& a, const TrelPairKey& b)
+    {
+        return a.Connector == b.Connector && a.First == b.First && a.Second == b.Second &&
+               a.Values.size() == b.Values.size() && std::equal(a.Values.begin(), a.Values.end(), b.Values.begin());
+    };
+    int equalSeen = 0, differentSeen = 0;
+    for (size_t n : {1u, 2u, 3u, 7u, 46u, 47u})
+        for (size_t at : {size_t(0), n / 2, n - 1})
+            for (bool zeroAt : {false, true})
+                for (const auto& [name, change] : changes)
+                    for (bool bothChanged : {false, true})
+                    {
+                        SCOPED_TRACE(::testing::Message() << n << " values, " << name << " at " << at
+                                                          << (zeroAt ? ", a zero there" : "")
+                                                          << (bothChanged ? ", in both" : ""));
+                        TrelPairKey a = KeyOf(0);
+                        a.Values.clear();
+                        for (size_t i = 0; i < n; ++i)
+                            a.Values.push_back(0.1 * double(i + 1) - 2.0);
+                        if (zeroAt)
+                            a.Values[at] = 0.0;
+                        TrelPairKey b = a;
+                        change(b, at);
+                        if (bothChanged)
+                            change(a, at);
+                        const bool expected = reference(a, b);
+                        EXPECT_EQ(a == b, expected);
+                        EXPECT_EQ(b == a, expected);
+                        EXPECT_EQ(a == a, reference(a, a));
+                        (expected ? equalSeen : differentSeen)++;
+                    }
+    EXPECT_GT(equalSeen, 0);
+    EXPECT_GT(differentSeen, 0);
+    // the empty key and the cache's answer
+    TrelPairKey empty = KeyOf(0), one = KeyOf(0);
+    empty.Values.clear();
+    EXPECT_TRUE(empty == empty);
+    EXPECT_FALSE(empty == one);
+    TrelPairCache cache;
+    TrelPairKey zero = KeyOf(0), negativeZero = KeyOf(0);
+    zero.Values.assign(5, 0.0);
+    negativeZero.Values.assign(5, -0.0);
+    const TrelConnectedPair* kept = cache.Add(zero, AB->CreatePair(9));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(cache.Find(negativeZero), kept);
+    negativeZero.Values[4] = 1e-300;
+    EXPECT_EQ(cache.Find(negativeZero), nullptr);
+}
+
+// An open cache answers each object's height range as the objects give it
+// without a cache: for many walls on levels of their own (the table grows
+// and is asked again after), for objects without one, and in a later cache
+// that starts with the room the last one needed. A shell's height is read
+// at each ask, a level's height once.
+TEST_F(PairCacheTest, ACachesHeightRangesAreTheObjectsOwn)
+{
+    ASSERT_TRUE(TrelPairCache::Active() == nullptr);
+    std::vector<TObject*> objects = {A, B, C, Floor, AB, nullptr};
+    for (int i = 0; i < 300; ++i)
+    {
+        // apart from each other: no joints
+        TWall* wall = AddWall(*Floor, "W" + std::to_string(i), 10.0 * i, 20, 10.0 * i + 2, 20, 0.24,
+                              2.0 + 0.01 * (i % 17));
+        wall->GetLevel()->SetOffset(0.25 * (i % 5) - 0.5);
+        objects.push_back(wall);
+    }
+    const auto expectOwn = [&objects](TrelPairCache& cache, bool reversed)
+    {
+        std::vector<TObject*> order = objects;
+        if (reversed)
+            std::reverse(order.begin(), order.end());
+        int ranges = 0;
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            TObject* object = order[i];
+            double b0 = -1, t0 = -1, b1 = -2, t1 = -2;
+            const bool own = HeightRangeOf(object, b0, t0);
+            SCOPED_TRACE(::testing::Message() << "object " << i << (reversed ? " from the end" : ""));
+            ASSERT_EQ(cache.HeightRangeOf(object, b1, t1), own);
+            if (own)
+            {
+                EXPECT_EQ(b1, b0);
+                EXPECT_EQ(t1, t0);
+                ++ranges;
+            }
+        }
+        EXPECT_EQ(ranges, 303);
+    };
+    {
+        TrelPairCache cache;
+        expectOwn(cache, false);
+        // each wall's level is looked up once: raised now, the open cache
+        // still answers the height it found for every wall (each is found
+        // again, wherever the table's growth put it)
+        std::vector<double> bottoms;
+        double bottom = 0, top = 0;
+        for (TObject* object : objects)
+            if (auto* wall = dynamic_cast<TWall*>(object))
+            {
+                ASSERT_TRUE(HeightRangeOf(wall, bottom, top));
+                bottoms.push_back(bottom);
+                wall->GetLevel()->SetOffset(wall->GetLevel()->GetOffset() + 1);
+            }
+        for (size_t pass = 0; pass < 2; ++pass)
+            for (size_t i = objects.size(), next = bottoms.size(); i-- > 0;)
+                if (auto* wall = dynamic_cast<TWall*>(objects[i]))
+                {
+                    --next;
+                    ASSERT_TRUE(HeightRangeOf(wall, bottom, top));
+                    EXPECT_EQ(bottom, bottoms[next] + 1) << next;
+                    ASSERT_TRUE(cache.HeightRangeOf(wall, bottom, top));
+                    EXPECT_EQ(bottom, bottoms[next]) << next;
+                    EXPECT_EQ(top, bottom + wall->GetShell()->GetHeight()) << next;
+                }
+        A->GetShell()->SetHeight(3.75);
+        ASSERT_TRUE(cache.HeightRangeOf(A, bottom, top));
+        EXPECT_EQ(top, bottom + 3.75);
+    }
+    TrelPairCache later;
+    expectOwn(later, true);
+    expectOwn(later, false);
 }
 
 // A floor's rebuild with the cache joins the walls as the joints say.

@@ -9,12 +9,18 @@
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShellBearing2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoTransform2D.h"
 #include "Relations/Connectors/relConnectors.h"
 #include "Relations/relOptions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <typeinfo>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sy
 {
@@ -173,15 +179,17 @@ bool TrelConnectedWall::GetPlanBox(double& minX, double& minY, double& maxX, dou
         if (!Box || !Box->Box.IsValid())
             return false;
         // each corner mapped once for both coordinates (GetCornerX and
-        // GetCornerY map it each)
+        // GetCornerY map it each), by the system's own sums in its order,
+        // written here: the call for each corner cost more than its sums
         const TgeoRelBBox2D& relative = Box->Box;
+        const TgeoSystem2D& system = relative.System;
         const double us[4] = {relative.MinU, relative.MaxU, relative.MaxU, relative.MinU};
         const double vs[4] = {relative.MinV, relative.MinV, relative.MaxV, relative.MaxV};
         double box[4] = {1e300, 1e300, -1e300, -1e300};
         for (int i = 0; i < 4; ++i)
         {
-            double x = 0, y = 0;
-            relative.System.LocalToGlobalXY(x, y, us[i], vs[i]);
+            const double x = system.Origin.X + us[i] * system.Axis1.X + vs[i] * system.Axis2.X;
+            const double y = system.Origin.Y + us[i] * system.Axis1.Y + vs[i] * system.Axis2.Y;
             if (!std::isfinite(x) || !std::isfinite(y))
                 return false;
             box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
@@ -208,8 +216,8 @@ TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* co
         CrossingArea = crossingArea->CreateCopy();
     if (connectionArea)
         fConnectionArea = connectionArea->CreateCopy();
-    First = std::make_unique<TrelConnectedWall>(*this, firstObject, firstShell, firstInterlocks);
-    Second = std::make_unique<TrelConnectedWall>(*this, secondObject, secondShell, secondInterlocks);
+    First.emplace(*this, firstObject, firstShell, firstInterlocks);
+    Second.emplace(*this, secondObject, secondShell, secondInterlocks);
 }
 
 TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* connector,
@@ -224,9 +232,8 @@ TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* co
     if (connectionArea)
         fConnectionArea = connectionArea->CreateCopy();
     fClipPending = clipToCrossing && fConnectionArea && CrossingArea;
-    First = std::make_unique<TrelConnectedWall>(*this, firstObject, std::move(firstShell), firstInterlocks);
-    Second =
-        std::make_unique<TrelConnectedWall>(*this, secondObject, std::move(secondShell), secondInterlocks);
+    First.emplace(*this, firstObject, std::move(firstShell), firstInterlocks);
+    Second.emplace(*this, secondObject, std::move(secondShell), secondInterlocks);
 }
 
 namespace
@@ -256,9 +263,8 @@ TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* co
       fConnectionArea(AsCopied(std::move(connectionArea)))
 {
     fClipPending = clipToCrossing && fConnectionArea && CrossingArea;
-    First = std::make_unique<TrelConnectedWall>(*this, firstObject, std::move(firstShell), firstInterlocks);
-    Second =
-        std::make_unique<TrelConnectedWall>(*this, secondObject, std::move(secondShell), secondInterlocks);
+    First.emplace(*this, firstObject, std::move(firstShell), firstInterlocks);
+    Second.emplace(*this, secondObject, std::move(secondShell), secondInterlocks);
 }
 
 TrelConnectedPair::~TrelConnectedPair() = default;
@@ -422,16 +428,35 @@ std::vector<std::unique_ptr<TgeoShell2D>>& PooledShells()
     static std::vector<std::unique_ptr<TgeoShell2D>> pool;
     return pool;
 }
+
+// the size of height table that the objects of the last closed cache
+// needed: a floor is rebuilt again and again, and its table would grow step
+// by step each time
+size_t gHeightTableSize = 64;
+
+// the high bits of the address times 2^64 over the golden ratio: walls lie
+// at even strides in memory, and their low bits would share slots
+size_t HeightHash(const TObject* object)
+{
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32);
+}
 } // namespace
 
-TrelPairCache::TrelPairCache()
+TrelPairCache::TrelPairCache() : fHeights(gHeightTableSize), fHeightMask(gHeightTableSize - 1)
 {
     fSpareShells.swap(PooledShells());
 }
 
 TrelPairCache::~TrelPairCache()
 {
+    size_t size = 64;
+    while (2 * (fHeightCount + 1) > size)
+        size *= 2;
+    gHeightTableSize = size;
     std::vector<std::unique_ptr<TgeoShell2D>>& pool = PooledShells();
+    // its room at once: the pool gave its own to this cache
+    pool.reserve(kPooledShells);
     const auto keep = [&pool](std::unique_ptr<TgeoShell2D>& shell)
     {
         // a plain pointer to ask the class: typeid would evaluate the
@@ -455,6 +480,30 @@ TrelPairCache* TrelPairCache::Active()
     return gActivePairCache;
 }
 
+bool TrelPairKey::operator==(const TrelPairKey& other) const
+{
+    if (Connector != other.Connector || First != other.First || Second != other.Second ||
+        Values.size() != other.Values.size())
+        return false;
+    const double* a = Values.data();
+    const double* b = other.Values.data();
+    const size_t n = Values.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // two values a compare and no branch per value: most keys compared are
+    // equal, and all of their values are read
+    __m128d equal = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    for (; i + 2 <= n; i += 2)
+        equal = _mm_and_pd(equal, _mm_cmpeq_pd(_mm_loadu_pd(a + i), _mm_loadu_pd(b + i)));
+    if (_mm_movemask_pd(equal) != 3)
+        return false;
+#endif
+    for (; i < n; ++i)
+        if (!(a[i] == b[i]))
+            return false;
+    return true;
+}
+
 const TrelConnectedPair* TrelPairCache::Find(const TrelPairKey& key) const
 {
     auto it = fEntries.find(key.Connector);
@@ -466,15 +515,44 @@ const TrelConnectedPair* TrelPairCache::Find(const TrelPairKey& key) const
     return nullptr;
 }
 
+TrelPairCache::THeight& TrelPairCache::HeightSlotOf(const TObject* object)
+{
+    const size_t hash = HeightHash(object);
+    size_t i = hash & fHeightMask;
+    while (fHeights[i].Object && fHeights[i].Object != object)
+        i = (i + 1) & fHeightMask;
+    if (fHeights[i].Object || 2 * (fHeightCount + 1) <= fHeights.size())
+        return fHeights[i];
+    // a new object would fill the table over half: it doubles first
+    std::vector<THeight> old(2 * fHeights.size());
+    old.swap(fHeights);
+    fHeightMask = fHeights.size() - 1;
+    for (const THeight& h : old)
+        if (h.Object)
+        {
+            size_t j = HeightHash(h.Object) & fHeightMask;
+            while (fHeights[j].Object)
+                j = (j + 1) & fHeightMask;
+            fHeights[j] = h;
+        }
+    i = hash & fHeightMask;
+    while (fHeights[i].Object)
+        i = (i + 1) & fHeightMask;
+    return fHeights[i];
+}
+
 bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
 {
     if (!object)
         return false;
     const std::type_info* type = &typeid(*object);
-    auto it = fHeights.find(object);
-    if (it == fHeights.end() || it->second.Type != type)
+    THeight& slot = HeightSlotOf(object);
+    if (slot.Object != object || slot.Type != type)
     {
+        if (!slot.Object)
+            ++fHeightCount;
         THeight h;
+        h.Object = object;
         h.Type = type;
         h.Shell = CastExpecting<IgeoShellBearing2D, TWall>(object);
         auto* levelBearer = CastExpecting<IgeoLevelBearing, TWall>(object);
@@ -483,9 +561,9 @@ bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
             h.HasLevel = true;
             h.LevelHeight = fLevelHeights.GetAbsoluteHeight(level);
         }
-        it = fHeights.insert_or_assign(object, h).first;
+        slot = h;
     }
-    const THeight& h = it->second;
+    const THeight& h = slot;
     TgeoShell2D* shell = h.Shell ? h.Shell->GetShell() : nullptr;
     if (!shell || !h.HasLevel)
         return false;

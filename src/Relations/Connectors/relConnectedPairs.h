@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +63,22 @@ private:
     mutable double fPlanBox[4] = {0, 0, 0, 0};
 };
 
+// One side of a pair, kept in the pair itself (each pair made two more
+// allocations for its sides) and read as a pointer to it: null until made.
+// Like a pointer held by the pair, a const pair hands out its side to change.
+class TrelPairSide
+{
+public:
+    TrelConnectedWall* get() const { return fWall ? &*fWall : nullptr; }
+    TrelConnectedWall* operator->() const { return get(); }
+    TrelConnectedWall& operator*() const { return *fWall; }
+    explicit operator bool() const { return fWall.has_value(); }
+    template <class... TArgs> void emplace(TArgs&&... args) { fWall.emplace(std::forward<TArgs>(args)...); }
+
+private:
+    mutable std::optional<TrelConnectedWall> fWall;
+};
+
 class TrelConnectedPair
 {
 public:
@@ -96,8 +113,8 @@ public:
 
     TrelWallConnector* Connector;
     std::unique_ptr<TgeoPolygon2D> CrossingArea;
-    std::unique_ptr<TrelConnectedWall> First;
-    std::unique_ptr<TrelConnectedWall> Second;
+    TrelPairSide First;
+    TrelPairSide Second;
 
 private:
     mutable std::unique_ptr<TgeoPolygon2D> fConnectionArea;
@@ -142,7 +159,10 @@ struct TrelPairKey
     TObject* Second = nullptr;
     std::vector<double> Values;
 
-    bool operator==(const TrelPairKey& other) const = default;
+    // Value by value as doubles compare (a value that is no number matches
+    // nothing). Most asks find their pair, so every value is compared
+    // without stopping at the first that differs.
+    bool operator==(const TrelPairKey& other) const;
 };
 
 // Appends what of the shell a pair's copy keeps once its joins are reset:
@@ -215,18 +235,27 @@ private:
     };
     struct THeight
     {
+        const TObject* Object = nullptr;
         const std::type_info* Type = nullptr;
         IgeoShellBearing2D* Shell = nullptr;
         bool HasLevel = false;
         double LevelHeight = 0;
     };
+    // The object's slot in fHeights: its own, or the empty one where it
+    // goes (the table doubles first when it would be over half full).
+    THeight& HeightSlotOf(const TObject* object);
     using TEntries = std::unordered_map<const TrelWallConnector*, std::vector<TEntry>>;
     TEntries fEntries;
     // the node of a connector whose pairs all left, empty, kept for the
     // next connector (most connectors have one pair at a time)
     TEntries::node_type fSpareNode;
-    // by object; an entry of another class at the same address is made anew
-    std::unordered_map<const TObject*, THeight> fHeights;
+    // by object, open addressed (a power of two, linear probes, never
+    // erased): asked for each side of each pair and by each level test, and
+    // a node per wall was allocated and freed at each rebuild. An entry of
+    // another class at the same address is made anew.
+    std::vector<THeight> fHeights;
+    size_t fHeightMask = 0;
+    size_t fHeightCount = 0;
     // the walls share few levels: their references are resolved once
     TgeoLevelHeights fLevelHeights;
     // the connectors of the kept pairs, oldest first
