@@ -954,6 +954,72 @@ TEST_F(PairCacheTest, ACachesHeightRangesAreTheObjectsOwn)
     expectOwn(later, false);
 }
 
+// A shelf hands back its latest freed block first and keeps at most its
+// limit, of its own size only (others pass through); sanitizer builds keep
+// none. Pairs and recipes made in reused blocks are made as new ones.
+TEST_F(PairCacheTest, AShelfKeepsFreedBlocksOfItsSizeUpToItsLimit)
+{
+    ASSERT_TRUE(AB);
+    struct TCase
+    {
+        size_t Limit;
+        size_t Freed;
+        size_t OtherSize; // 0: all blocks of the shelf's size
+    };
+    const TCase cases[] = {{4, 0, 0}, {4, 1, 0}, {4, 3, 0}, {4, 4, 0}, {4, 9, 0}, {0, 2, 0}, {4, 3, 48}, {4, 3, 8}};
+    constexpr size_t kSize = 32;
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "limit " << c.Limit << ", " << c.Freed << " freed, other size "
+                                          << c.OtherSize);
+        TrelBlockShelf shelf(kSize, c.Limit);
+        const size_t size = c.OtherSize ? c.OtherSize : kSize;
+        std::vector<void*> blocks;
+        for (size_t i = 0; i < c.Freed; ++i)
+            blocks.push_back(shelf.Take(size));
+        for (void* block : blocks)
+        {
+            std::memset(block, 0xa5, size);
+            shelf.Put(block, size);
+        }
+        const size_t kept = TrelBlockShelf::kKeeps && size == kSize ? std::min(c.Freed, c.Limit) : 0;
+        EXPECT_EQ(shelf.GetCount(), kept);
+        // the latest kept comes back first, then the one before
+        for (size_t i = 0; i < kept; ++i)
+        {
+            void* block = shelf.Take(size);
+            EXPECT_EQ(block, blocks[kept - 1 - i]) << i;
+            ::operator delete(block, size);
+        }
+        EXPECT_EQ(shelf.GetCount(), 0u);
+        // an empty shelf makes a new block; put back, it is the next taken
+        void* fresh = shelf.Take(size);
+        ASSERT_NE(fresh, nullptr);
+        shelf.Put(fresh, size);
+        const bool keptAgain = TrelBlockShelf::kKeeps && size == kSize && c.Limit > 0;
+        EXPECT_EQ(shelf.GetCount(), keptAgain ? 1u : 0u);
+        if (keptAgain)
+        {
+            EXPECT_EQ(shelf.Take(size), fresh);
+            ::operator delete(fresh, size);
+        }
+    }
+    // pairs and recipes made again and again in reused blocks
+    std::unique_ptr<TrelConnectedPair> first = AB->CreatePair(9);
+    ASSERT_TRUE(first);
+    for (int round = 0; round < 3; ++round)
+        for (int code : {9, 10, 1, 11, 9})
+        {
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", code " << code);
+            std::unique_ptr<TrelConnectedPair> again = AB->CreatePair(code);
+            std::unique_ptr<TrelConnectedPair> fresh = AB->CreatePair(code);
+            ASSERT_TRUE(again && fresh);
+            ExpectSamePair(*again, *fresh);
+            if (code == 9)
+                ExpectSamePair(*again, *first);
+        }
+}
+
 // A floor's rebuild with the cache joins the walls as the joints say.
 TEST_F(PairCacheTest, RebuildJoinsAsEachJointAlone)
 {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <typeinfo>
 
 #if defined(__SSE2__)
@@ -268,6 +269,46 @@ TrelConnectedPair::TrelConnectedPair(TObject* firstObject, TrelWallConnector* co
 }
 
 TrelConnectedPair::~TrelConnectedPair() = default;
+
+void* TrelBlockShelf::Take(size_t size)
+{
+    if (size != fBlockSize || !fHead)
+        return ::operator new(size);
+    TLink* block = fHead;
+    fHead = block->Next;
+    --fCount;
+    return block;
+}
+
+void TrelBlockShelf::Put(void* block, size_t size)
+{
+    if (!block)
+        return;
+    if (!kKeeps || size != fBlockSize || size < sizeof(TLink) || fCount >= fLimit)
+    {
+        ::operator delete(block, size);
+        return;
+    }
+    fHead = new (block) TLink{fHead};
+    ++fCount;
+}
+
+namespace
+{
+// a cache's worth and some: a rebuild frees its pairs as the cache makes
+// room and when it closes
+constinit TrelBlockShelf gPairBlocks(sizeof(TrelConnectedPair), 2 * TrelPairCache::kCapacity);
+} // namespace
+
+void* TrelConnectedPair::operator new(size_t size)
+{
+    return gPairBlocks.Take(size);
+}
+
+void TrelConnectedPair::operator delete(void* block, size_t size)
+{
+    gPairBlocks.Put(block, size);
+}
 
 void TrelConnectedPair::SetConnectionRect(double x0, double y0, double x1, double y1, bool clipToCrossing)
 {

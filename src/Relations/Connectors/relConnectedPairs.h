@@ -26,6 +26,45 @@ class TObject;
 class TrelConnectedPair;
 class TrelWallConnector;
 
+// Freed blocks of one size kept for the next of their kind: a rebuild makes
+// and frees a pair and a recipe for every joint. The blocks are linked
+// through themselves, so a shelf needs no storage of its own and may live
+// in static storage (it never frees what it keeps). A size other than the
+// shelf's passes through to the global operators; sanitizer builds keep
+// nothing, so that a use after free is still found. Not for use from more
+// than one thread (a floor's relations are rebuilt on one).
+class TrelBlockShelf
+{
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kKeeps = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool kKeeps = false;
+#else
+    static constexpr bool kKeeps = true;
+#endif
+#else
+    static constexpr bool kKeeps = true;
+#endif
+
+    constexpr TrelBlockShelf(size_t blockSize, size_t limit) : fBlockSize(blockSize), fLimit(limit) {}
+
+    void* Take(size_t size);
+    void Put(void* block, size_t size);
+    size_t GetCount() const { return fCount; }
+
+private:
+    struct TLink
+    {
+        TLink* Next;
+    };
+    TLink* fHead = nullptr;
+    size_t fCount = 0;
+    size_t fBlockSize;
+    size_t fLimit;
+};
+
 class TrelConnectedWall
 {
 public:
@@ -101,6 +140,9 @@ public:
                       bool secondInterlocks, bool clipToCrossing);
     TrelConnectedPair(const TrelConnectedPair&) = delete;
     TrelConnectedPair& operator=(const TrelConnectedPair&) = delete;
+    // made in the blocks of freed pairs where there are any
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     // Where the outlines are looked at; null when there is none. Clipped to
     // the crossing area when first asked for: most pairs are judged by their

@@ -626,6 +626,28 @@ int TrelWallCrossJointRecipe::GetSide() const
     return static_cast<TrelWallCrossJoint*>(fJoint)->Side;
 }
 
+namespace
+{
+// room for every recipe above; a larger one made elsewhere passes through
+constexpr size_t kRecipeBlock = 64;
+static_assert(sizeof(TrelWallTTorpid0Recipe) <= kRecipeBlock && sizeof(TrelWallXTorpid1Recipe) <= kRecipeBlock &&
+              sizeof(TrelWallSingleTorpid1Recipe) <= kRecipeBlock && sizeof(TrelWallMidAxisJointRecipe) <= kRecipeBlock &&
+              sizeof(TrelWallEndInterlock1Recipe) <= kRecipeBlock && sizeof(TrelWallTTorpid1Recipe) <= kRecipeBlock &&
+              sizeof(TrelWallTInterlock1Recipe) <= kRecipeBlock && sizeof(TrelWallXInterlock1Recipe) <= kRecipeBlock);
+// one recipe at a time is usual: a few blocks suffice
+constinit TrelBlockShelf gRecipeBlocks(kRecipeBlock, 16);
+} // namespace
+
+void* TrelWallJointRecipe::operator new(size_t size)
+{
+    return gRecipeBlocks.Take(size <= kRecipeBlock ? kRecipeBlock : size);
+}
+
+void TrelWallJointRecipe::operator delete(void* block, size_t size)
+{
+    gRecipeBlocks.Put(block, size <= kRecipeBlock ? kRecipeBlock : size);
+}
+
 std::unique_ptr<TrelWallJointRecipe> CreateJointRecipe(int code)
 {
     switch (code)

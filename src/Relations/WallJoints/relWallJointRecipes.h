@@ -9,6 +9,7 @@
 
 #include "Geometry2D/geoPoint2D.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
     TrelWallJointRecipe() = default;
     TrelWallJointRecipe(const TrelWallJointRecipe&) = delete;
     TrelWallJointRecipe& operator=(const TrelWallJointRecipe&) = delete;
+    // Every recipe of this file is made in a block of one size, reused once
+    // freed: a joint makes a recipe at each pair it is asked for.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     virtual void SetEndConnections() {}
     virtual void Join(TgeoShell2D& shell0, TgeoShell2D& shell1, TgeoInterlockList2D& interlocks1,
