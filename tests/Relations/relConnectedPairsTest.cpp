@@ -395,13 +395,24 @@ TEST_F(PairCacheTest, ASidesPlanBoxIsTheBoxOfItsOrientedBoxCorners)
         std::function<void(TrelConnectedWall&)> Change;
         bool Has;
     };
-    const TCase cases[] = {
+    std::vector<TCase> cases = {
         {"as made", [](TrelConnectedWall&) {}, true},
         {"turned", [](TrelConnectedWall& w) { w.Box->Box.Reset(1, 2, 0.6, 0.8); w.Box->Box.AddXY(3, -1); w.Box->Box.AddXY(-2, 5); }, true},
         {"no box", [](TrelConnectedWall& w) { w.Box.reset(); }, false},
         {"empty box", [](TrelConnectedWall& w) { w.Box->Box.Clear(); }, false},
         {"a side at infinity", [](TrelConnectedWall& w) { w.Box->Box.MaxU = HUGE_VAL; }, false},
     };
+    // boxes at odd angles and places: their corners' sums round, each in
+    // its own way
+    for (int k = 1; k <= 12; ++k)
+        cases.push_back({"turned at an odd angle",
+                         [k](TrelConnectedWall& w)
+                         {
+                             w.Box->Box.Reset(k / 3.0, -k / 7.0, std::cos(0.37 * k), std::sin(0.37 * k));
+                             w.Box->Box.AddXY(3.3 + k / 9.0, -1.1 / k);
+                             w.Box->Box.AddXY(-2.2 / k, 5.5 + k / 11.0);
+                         },
+                         true});
     // B slanted as well: boxes that are not parallel to the plan's axes
     for (bool slanted : {false, true})
         for (const TCase& c : cases)
