@@ -821,9 +821,9 @@ TEST_F(PairCacheTest, ALookAroundTheWholeWallsAnswersAsTheConnectionArea)
     EXPECT_TRUE(someCollide && someNot) << "both answers are tried";
 }
 
-// Keys compare value by value as doubles do, two values at a time: the
-// answer is std::equal's for keys of every length (an odd one leaves a last
-// value alone), whichever value differs, for zeros of either sign and for
+// Keys compare value by value as doubles do, several values at a time: the
+// answer is std::equal's for keys of every length (those that leave values
+// after the last full step too), whichever value differs, for zeros of either sign and for
 // values that are no number (which match nothing, not even themselves).
 TEST_F(PairCacheTest, KeysCompareTheirValuesAsDoublesDo)
 {
@@ -848,12 +848,15 @@ TEST_F(PairCacheTest, KeysCompareTheirValuesAsDoublesDo)
                a.Values.size() == b.Values.size() && std::equal(a.Values.begin(), a.Values.end(), b.Values.begin());
     };
     int equalSeen = 0, differentSeen = 0;
-    for (size_t n : {1u, 2u, 3u, 7u, 46u, 47u})
-        for (size_t at : {size_t(0), n / 2, n - 1})
+    std::vector<size_t> positions;
+    for (size_t n : {1u, 2u, 3u, 7u, 8u, 9u, 16u, 17u, 46u, 47u})
+        for (size_t at : (positions = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, n / 2, n - 1}))
             for (bool zeroAt : {false, true})
                 for (const auto& [name, change] : changes)
                     for (bool bothChanged : {false, true})
                     {
+                        if (at >= n)
+                            continue;
                         SCOPED_TRACE(::testing::Message() << n << " values, " << name << " at " << at
                                                           << (zeroAt ? ", a zero there" : "")
                                                           << (bothChanged ? ", in both" : ""));
@@ -1029,6 +1032,70 @@ TEST_F(PairCacheTest, AShelfKeepsFreedBlocksOfItsSizeUpToItsLimit)
             if (code == 9)
                 ExpectSamePair(*again, *first);
         }
+}
+
+// A pair's crossing box is the box of its crossing area's points, taken
+// once: for the areas the codes make, straight and slanted, and for areas
+// put in their place; none without an area, for fewer than three points or
+// a point that is not finite.
+TEST_F(PairCacheTest, APairsCrossingBoxIsTheBoxOfItsCrossingArea)
+{
+    ASSERT_TRUE(AB && AC);
+    const double inf = HUGE_VAL, nan = std::numeric_limits<double>::quiet_NaN();
+    using TPoints = std::vector<std::pair<double, double>>;
+    struct TCase
+    {
+        const char* Name;
+        bool Replace;
+        TPoints Points;
+    };
+    const TCase cases[] = {
+        {"as made", false, {}},
+        {"a triangle", true, {{0.5, -1.25}, {3.75, 0.125}, {-2.5, 2.0}}},
+        {"a long one", true, {{1, 1}, {2, 1}, {3, 1.5}, {2.5, 4}, {-0.75, 3}, {0, 2}}},
+        {"two points", true, {{0, 0}, {1, 1}}},
+        {"a point at infinity", true, {{0, 0}, {1, 0}, {inf, 1}}},
+        {"a point that is no number", true, {{0, 0}, {1, nan}, {1, 1}}},
+        {"none", true, {}},
+    };
+    for (bool slanted : {false, true})
+        for (const TCase& c : cases)
+            for (TrelWallEndJoint* joint : {AB, AC})
+                for (int code : {9, 1, 11})
+                {
+                    SCOPED_TRACE(::testing::Message() << c.Name << (slanted ? ", slanted" : "") << ", code " << code);
+                    if (slanted)
+                        MoveWall(B, 4, 0, 6.5, 3.25);
+                    std::unique_ptr<TrelConnectedPair> pair = joint->CreatePair(code);
+                    ASSERT_TRUE(pair);
+                    if (c.Replace)
+                    {
+                        pair->CrossingArea.reset();
+                        if (!c.Points.empty())
+                        {
+                            pair->CrossingArea = TgeoPolygon2D::Create();
+                            for (const auto& [x, y] : c.Points)
+                                pair->CrossingArea->AddPoint(x, y, 0);
+                        }
+                    }
+                    double expected[4] = {1e300, 1e300, -1e300, -1e300};
+                    const TgeoPolygon2D* area = pair->CrossingArea.get();
+                    bool has = area && area->GetCount() >= 3;
+                    for (int i = 0; has && i < area->GetCount(); ++i)
+                    {
+                        const TgeoPoint2D& p = area->Vertex(i);
+                        has = std::isfinite(p.X) && std::isfinite(p.Y);
+                        expected[0] = std::min(expected[0], p.X), expected[1] = std::min(expected[1], p.Y);
+                        expected[2] = std::max(expected[2], p.X), expected[3] = std::max(expected[3], p.Y);
+                    }
+                    for (int ask = 0; ask < 2; ++ask)
+                    {
+                        double box[4] = {0, 0, 0, 0};
+                        ASSERT_EQ(pair->GetCrossingBox(box[0], box[1], box[2], box[3]), has) << ask;
+                        for (int k = 0; has && k < 4; ++k)
+                            EXPECT_EQ(box[k], expected[k]) << ask << ", " << k;
+                    }
+                }
 }
 
 // A floor's rebuild with the cache joins the walls as the joints say.

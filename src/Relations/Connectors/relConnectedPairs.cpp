@@ -318,6 +318,20 @@ void TrelConnectedPair::SetConnectionRect(double x0, double y0, double x1, doubl
     fClipPending = clipToCrossing && CrossingArea;
 }
 
+bool TrelConnectedPair::GetCrossingBox(double& minX, double& minY, double& maxX, double& maxY) const
+{
+    if (fCrossingBoxState == 0)
+    {
+        TBox box;
+        fCrossingBoxState = CrossingArea && BoxOfPolygon(*CrossingArea, box) ? 1 : -1;
+        fCrossingBox[0] = box.MinX, fCrossingBox[1] = box.MinY, fCrossingBox[2] = box.MaxX, fCrossingBox[3] = box.MaxY;
+    }
+    if (fCrossingBoxState < 0)
+        return false;
+    minX = fCrossingBox[0], minY = fCrossingBox[1], maxX = fCrossingBox[2], maxY = fCrossingBox[3];
+    return true;
+}
+
 const TgeoPolygon2D* TrelConnectedPair::GetConnectionArea() const
 {
     if (fRectPending)
@@ -397,7 +411,7 @@ bool CollidesWithShells(const TrelConnectedPair& pair, const std::vector<TObject
         return false;
     const double t = std::max(pair.First->Shell->GetThickness(), pair.Second->Shell->GetThickness());
     TBox area;
-    const bool hasArea = BoxOfPolygon(*pair.CrossingArea, area);
+    const bool hasArea = pair.GetCrossingBox(area.MinX, area.MinY, area.MaxX, area.MaxY);
     double intrusion = 0, distance = 0;
     Thresholds(t, intrusion, distance);
     for (TObject* object : shellObjects)
@@ -531,12 +545,20 @@ bool TrelPairKey::operator==(const TrelPairKey& other) const
     const size_t n = Values.size();
     size_t i = 0;
 #if defined(__SSE2__)
-    // two values a compare and no branch per value: most keys compared are
-    // equal, and all of their values are read
+    // two values a compare, eight a step and no branch per value: most keys
+    // compared are equal, and all of their values are read
     __m128d equal = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    __m128d equal2 = equal;
+    for (; i + 8 <= n; i += 8)
+    {
+        equal = _mm_and_pd(equal, _mm_cmpeq_pd(_mm_loadu_pd(a + i), _mm_loadu_pd(b + i)));
+        equal2 = _mm_and_pd(equal2, _mm_cmpeq_pd(_mm_loadu_pd(a + i + 2), _mm_loadu_pd(b + i + 2)));
+        equal = _mm_and_pd(equal, _mm_cmpeq_pd(_mm_loadu_pd(a + i + 4), _mm_loadu_pd(b + i + 4)));
+        equal2 = _mm_and_pd(equal2, _mm_cmpeq_pd(_mm_loadu_pd(a + i + 6), _mm_loadu_pd(b + i + 6)));
+    }
     for (; i + 2 <= n; i += 2)
         equal = _mm_and_pd(equal, _mm_cmpeq_pd(_mm_loadu_pd(a + i), _mm_loadu_pd(b + i)));
-    if (_mm_movemask_pd(equal) != 3)
+    if (_mm_movemask_pd(_mm_and_pd(equal, equal2)) != 3)
         return false;
 #endif
     for (; i < n; ++i)

@@ -152,6 +152,11 @@ public:
     // TgeoPolygon2D::CreateRect makes it, kept as its copy would be), within
     // the crossing area with clipToCrossing; made when first asked for.
     void SetConnectionRect(double x0, double y0, double x1, double y1, bool clipToCrossing);
+    // The box of CrossingArea's points, taken when first asked for (a pair
+    // is tested against the shells near it at every check that asks for
+    // it); false without an area, for one of fewer than three points or with
+    // a point that is not finite.
+    bool GetCrossingBox(double& minX, double& minY, double& maxX, double& maxY) const;
 
     TrelWallConnector* Connector;
     std::unique_ptr<TgeoPolygon2D> CrossingArea;
@@ -163,6 +168,9 @@ private:
     mutable bool fClipPending = false;
     mutable bool fRectPending = false;
     double fRect[4] = {0, 0, 0, 0};
+    // 0 not taken yet, 1 taken, -1 none
+    mutable signed char fCrossingBoxState = 0;
+    mutable double fCrossingBox[4] = {0, 0, 0, 0};
 };
 
 class TrelConnectionTie
