@@ -635,7 +635,10 @@ TEST_F(PairCacheTest, AShellIsDescribedByWhatItsUnjoinedCopyKeeps)
         {
             SCOPED_TRACE(::testing::Message() << name << ", after " << before.size() << " values");
             std::unique_ptr<TgeoShell2D> shell = make();
-            const bool plain = typeid(*shell) == typeid(TgeoShell2D);
+            // a plain pointer to ask the class: typeid would evaluate the
+            // smart pointer's dereference
+            const TgeoShell2D* made = shell.get();
+            const bool plain = typeid(*made) == typeid(TgeoShell2D);
             std::vector<double> values = before;
             EXPECT_EQ(AppendUnjoinedShell(*shell, values), plain);
             const std::vector<double> expected = plain ? described(*shell, before) : before;
@@ -1003,7 +1006,7 @@ TEST_F(PairCacheTest, AShelfKeepsFreedBlocksOfItsSizeUpToItsLimit)
         {
             void* block = shelf.Take(size);
             EXPECT_EQ(block, blocks[kept - 1 - i]) << i;
-            ::operator delete(block, size);
+            ::operator delete(block);
         }
         EXPECT_EQ(shelf.GetCount(), 0u);
         // an empty shelf makes a new block; put back, it is the next taken
@@ -1015,7 +1018,7 @@ TEST_F(PairCacheTest, AShelfKeepsFreedBlocksOfItsSizeUpToItsLimit)
         if (keptAgain)
         {
             EXPECT_EQ(shelf.Take(size), fresh);
-            ::operator delete(fresh, size);
+            ::operator delete(fresh);
         }
     }
     // pairs and recipes made again and again in reused blocks

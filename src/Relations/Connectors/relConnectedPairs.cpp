@@ -286,7 +286,7 @@ void TrelBlockShelf::Put(void* block, size_t size)
         return;
     if (!kKeeps || size != fBlockSize || size < sizeof(TLink) || fCount >= fLimit)
     {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     fHead = new (block) TLink{fHead};
