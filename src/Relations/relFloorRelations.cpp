@@ -172,9 +172,13 @@ void TrelShellTree::Rebuild()
     long long last = -1;
     TspRefManager& registry = TspRefManager::Instance();
     const double approach = CommonApproachDistance();
+    // a snapshot of the children in room kept from rebuild to rebuild (a
+    // rebuild made meanwhile takes room of its own)
+    std::vector<TwObject*> items;
+    items.swap(fChildrenRoom);
     if (TwObjectList* children = fRelations.GetFloor().ChildrenIfAny())
     {
-        const std::vector<TwObject*> items = children->Items();
+        items.assign(children->Items().begin(), children->Items().end());
         for (TwObject* child : items)
         {
             if (!CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
@@ -207,6 +211,8 @@ void TrelShellTree::Rebuild()
             }
         }
     }
+    items.clear();
+    fChildrenRoom.swap(items);
     // the objects that left the floor unannounced (while messages were held
     // back): their addresses are not followed
     for (auto it = fBoxes.begin(); it != fBoxes.end();)
@@ -719,10 +725,15 @@ void TrelFloorRelations::Rebuild()
         fShellTree->Rebuild();
         if (TwObjectList* children = fFloor.ChildrenIfAny())
         {
-            const std::vector<TwObject*> items = children->Items();
+            // a snapshot in room kept from rebuild to rebuild
+            std::vector<TwObject*> items;
+            items.swap(fChildrenRoom);
+            items.assign(children->Items().begin(), children->Items().end());
             for (TwObject* child : items)
                 if (auto* shell = CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
                     shell->ResetShell();
+            items.clear();
+            fChildrenRoom.swap(items);
         }
         std::unique_ptr<TrelRuleList> rules = GetRules();
         rules->SortByPriority();

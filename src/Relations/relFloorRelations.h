@@ -93,6 +93,8 @@ private:
 
     long long fNextSeq = 0;
     unsigned fGeneration = 0;
+    // the room of a rebuild's snapshot of the children, kept for the next
+    std::vector<TwObject*> fChildrenRoom;
     // entries by object, and a uniform grid of cells over them
     std::unordered_map<TObject*, TEntry> fBoxes;
     std::unordered_map<long long, std::vector<TCellItem>> fCells;
@@ -166,6 +168,8 @@ private:
 
     TFloor& fFloor;
     TCollisionLists fCollisionLists;
+    // the room of a rebuild's snapshot of the children, kept for the next
+    std::vector<TwObject*> fChildrenRoom;
     int32_t fSuspendCount = 0;
     std::unique_ptr<TrelShellTree> fShellTree;
     // weak: an object that dies while pending is forgotten
