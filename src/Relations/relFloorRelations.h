@@ -87,8 +87,9 @@ private:
         bool Collectable;
     };
     // Files the entry under the object in its cells (with the next sequence
-    // number) and subscribes the relations to the object.
-    void Insert(TObject* object, TEntry entry);
+    // number) and subscribes the relations to the object; answers the entry
+    // as filed.
+    TEntry* Insert(TObject* object, TEntry entry);
     void EraseCells(TObject* object, const TEntry& entry);
 
     long long fNextSeq = 0;
@@ -101,6 +102,13 @@ private:
     static constexpr double kCellSize = 4.0;
     static long long CellKey(long long i, long long j) { return (i << 32) ^ (j & 0xffffffffLL); }
     template <class F> static void ForCells(const TEntry& e, F&& f);
+    // The entries the last rebuild found, in the children's order: the next
+    // rebuild takes a child's entry from here while the children come in the
+    // same order, instead of looking it up by object. Valid while no entry
+    // left the tree since (an entry's place in the map stays while it is
+    // there).
+    std::vector<std::pair<TObject*, TEntry*>> fOrder, fOrderRoom;
+    bool fOrderValid = false;
 };
 
 class TrelFloorRelations : public TrelRelations, public IUpdateSuspendable
