@@ -164,7 +164,7 @@ bool TrelShellTree::Contains(const TObject* object) const
     return fBoxes.count(const_cast<TObject*>(object)) > 0;
 }
 
-void TrelShellTree::Rebuild()
+void TrelShellTree::Rebuild(bool resetShells)
 {
     // A floor's relations are rebuilt again and again while its walls stay
     // where they are: their entries, cells and subscriptions are kept. An
@@ -193,52 +193,60 @@ void TrelShellTree::Rebuild()
     size_t next = 0;
     // the entries found or filed by this rebuild
     size_t current = 0;
+    // a child's entry: kept, filed anew or dropped
+    auto refile = [&](TwObject* child)
+    {
+        TEntry* known = nullptr;
+        if (follow && next < fOrder.size() && fOrder[next].first == child)
+            known = fOrder[next++].second;
+        else
+        {
+            follow = false;
+            if (auto it = fBoxes.find(child); it != fBoxes.end())
+                known = &it->second;
+        }
+        if (known && known->Generation == fGeneration)
+            return; // a child listed twice was taken at its first place
+        TEntry e{};
+        const bool placed = BoxOf(child, approach, e.MinX, e.MinY, e.MaxX, e.MaxY);
+        e.Id = registry.GetId(child);
+        e.Generation = fGeneration;
+        if (known)
+        {
+            const bool sameBox = known->MinX == e.MinX && known->MinY == e.MinY && known->MaxX == e.MaxX &&
+                                 known->MaxY == e.MaxY;
+            if (placed && sameBox && known->Id == e.Id && known->Seq > last)
+            {
+                known->Generation = fGeneration;
+                last = known->Seq;
+                order.emplace_back(child, known);
+                ++current;
+                return;
+            }
+            // only a followed entry (the list's later ones stay), or one
+            // looked up once the list is no longer followed, leaves here
+            EraseCells(child, *known);
+            fBoxes.erase(child);
+        }
+        if (placed)
+        {
+            order.emplace_back(child, Insert(child, e));
+            ++current;
+            last = fNextSeq - 1;
+        }
+    };
     if (TwObjectList* children = fRelations.GetFloor().ChildrenIfAny())
     {
         items.assign(children->Items().begin(), children->Items().end());
         for (TwObject* child : items)
-        {
-            if (!CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
-                continue;
-            TEntry* known = nullptr;
-            if (follow && next < fOrder.size() && fOrder[next].first == child)
-                known = fOrder[next++].second;
-            else
+            if (auto* shellObject = CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
             {
-                follow = false;
-                if (auto it = fBoxes.find(child); it != fBoxes.end())
-                    known = &it->second;
+                refile(child);
+                // a reset changes only the object's own shell: once its box
+                // was read, as often as the object is listed
+                if (resetShells)
+                    shellObject->ResetShell();
             }
-            if (known && known->Generation == fGeneration)
-                continue; // a child listed twice was taken at its first place
-            TEntry e{};
-            const bool placed = BoxOf(child, approach, e.MinX, e.MinY, e.MaxX, e.MaxY);
-            e.Id = registry.GetId(child);
-            e.Generation = fGeneration;
-            if (known)
-            {
-                const bool sameBox = known->MinX == e.MinX && known->MinY == e.MinY && known->MaxX == e.MaxX &&
-                                     known->MaxY == e.MaxY;
-                if (placed && sameBox && known->Id == e.Id && known->Seq > last)
-                {
-                    known->Generation = fGeneration;
-                    last = known->Seq;
-                    order.emplace_back(child, known);
-                    ++current;
-                    continue;
-                }
-                // only a followed entry (the list's later ones stay), or one
-                // looked up once the list is no longer followed, leaves here
-                EraseCells(child, *known);
-                fBoxes.erase(child);
-            }
-            if (placed)
-            {
-                order.emplace_back(child, Insert(child, e));
-                ++current;
-                last = fNextSeq - 1;
-            }
-        }
     }
     items.clear();
     fChildrenRoom.swap(items);
@@ -759,19 +767,9 @@ void TrelFloorRelations::Rebuild()
         um->Suspend();
     try
     {
-        fShellTree->Rebuild();
-        if (TwObjectList* children = fFloor.ChildrenIfAny())
-        {
-            // a snapshot in room kept from rebuild to rebuild
-            std::vector<TwObject*> items;
-            items.swap(fChildrenRoom);
-            items.assign(children->Items().begin(), children->Items().end());
-            for (TwObject* child : items)
-                if (auto* shell = CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
-                    shell->ResetShell();
-            items.clear();
-            fChildrenRoom.swap(items);
-        }
+        // the tree takes the boxes of the shells as they stand, and each
+        // shell is reset after
+        fShellTree->Rebuild(true);
         std::unique_ptr<TrelRuleList> rules = GetRules();
         rules->SortByPriority();
         rules->EvaluateAll();

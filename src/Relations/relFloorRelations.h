@@ -39,8 +39,11 @@ public:
     // whose objects are still children with the same box stay where they
     // are (and their objects stay subscribed); the others come anew or go.
     // Searches then hand the objects out in the order of the children, as
-    // from a tree made anew.
-    void Rebuild();
+    // from a tree made anew. resetShells: each shell object's shell is also
+    // reset where the tree meets it, right after its box was read (as a
+    // reset of all the shells after the tree's rebuild leaves them, while
+    // each object's data is at hand once).
+    void Rebuild(bool resetShells = false);
     void Clear();
     // The objects whose grown boxes meet the box, each once.
     void Collect(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& list);
@@ -176,8 +179,6 @@ private:
 
     TFloor& fFloor;
     TCollisionLists fCollisionLists;
-    // the room of a rebuild's snapshot of the children, kept for the next
-    std::vector<TwObject*> fChildrenRoom;
     int32_t fSuspendCount = 0;
     std::unique_ptr<TrelShellTree> fShellTree;
     // weak: an object that dies while pending is forgotten

@@ -558,6 +558,60 @@ TEST_F(JointTest, ATreeRebuiltStepByStepAnswersAsOneMadeAnew)
     EXPECT_EQ(all, std::vector<TObject*>{walls[6]});
 }
 
+// A floor's rebuild resets each shell where the tree's rebuild meets it. The
+// tree must still hold the boxes of the shells as they stood (joined), as a
+// tree rebuilt before any reset does, and every shell must end reset.
+TEST_F(JointTest, ATreeRebuiltWhileTheShellsAreResetHoldsTheirBoxesFromBefore)
+{
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    // a room's four corners and a wall meeting one side
+    const std::vector<TWall*> walls = {
+        AddWall(*Floor, "A", 0, 0, 6, 0, 0.24), AddWall(*Floor, "B", 6, 0, 6, 5, 0.3),
+        AddWall(*Floor, "C", 6, 5, 0, 5, 0.24), AddWall(*Floor, "D", 0, 5, 0, 0, 0.175),
+        AddWall(*Floor, "E", 3, 5, 3, 9, 0.24)};
+    relations->Rebuild();
+    ASSERT_FALSE(Joints<TrelWallJoint>().empty());
+    // joined: the rebuild's resets have something to undo
+    ASSERT_TRUE(std::any_of(walls.begin(), walls.end(),
+                            [](TWall* w) { return w->GetShell()->GetConnectionOwner(0) != nullptr; }));
+    auto answers = [](TrelShellTree& tree)
+    {
+        std::vector<std::vector<TObject*>> all;
+        for (double x = -2; x <= 8; x += 0.25)
+            for (double y = -2; y <= 11; y += 0.25)
+            {
+                all.emplace_back();
+                tree.Collect(x, y, x, y, all.back());
+            }
+        return all;
+    };
+    TrelShellTree before(*relations);
+    before.Rebuild();
+    TrelShellTree resetting(*relations);
+    resetting.Rebuild(true);
+    EXPECT_EQ(resetting.Count(), before.Count());
+    EXPECT_EQ(answers(resetting), answers(before));
+    // every shell reset: a reset of its own changes nothing more
+    auto corners = [](TWall* w)
+    {
+        std::vector<double> xy;
+        const TgeoPolygon2D& outline = w->GetShell()->GetFaces().GetOutline();
+        for (int i = 0; i < outline.GetCount(); ++i)
+            xy.push_back(outline.Vertex(i).X), xy.push_back(outline.Vertex(i).Y);
+        return xy;
+    };
+    for (TWall* w : walls)
+    {
+        SCOPED_TRACE(w->Ident());
+        EXPECT_EQ(w->GetShell()->GetConnectionOwner(0), nullptr);
+        EXPECT_EQ(w->GetShell()->GetConnectionOwner(1), nullptr);
+        const std::vector<double> now = corners(w);
+        w->ResetShell();
+        EXPECT_EQ(corners(w), now);
+    }
+}
+
 // A joint holds while it has exactly two live objects and has not failed;
 // asking drops the objects that died.
 TEST_F(JointTest, AJointHoldsWithTwoLiveObjectsAndNoFailure)
