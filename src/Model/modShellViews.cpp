@@ -18,6 +18,7 @@
 #include "v2d/v2dViewManager.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace sy
 {
@@ -211,8 +212,14 @@ void TmodShellView::AutoPosition()
 TmodShellView* TmodShellView::FindShellView(TwObject* object)
 {
     TwObjectList* children = object ? object->ChildrenIfAny() : nullptr;
-    for (int i = 0; children && i < children->GetCount(); ++i)
-        if (auto* view = dynamic_cast<TmodShellView*>(children->GetItem(i)))
+    if (!children)
+        return nullptr;
+    // asked at every change of a wall's shell: a child of this very class is
+    // taken without walking the class tree
+    for (TwObject* child : children->Items())
+        if (child && &typeid(*child) == &typeid(TmodShellView))
+            return static_cast<TmodShellView*>(child);
+        else if (auto* view = dynamic_cast<TmodShellView*>(child))
             return view;
     return nullptr;
 }

@@ -36,12 +36,14 @@ TrelRelations::TrelRelations(TwObject* owner, int32_t priority, std::string name
 std::unique_ptr<TrelRuleList> TrelRelations::GetRules()
 {
     auto list = std::make_unique<TrelRuleList>();
+    // an owner's children are each listed once: the list need not be asked
+    // whether it holds a rule already
     if (TwObject* owner = GetOwner())
         if (TwObjectList* children = owner->ChildrenIfAny())
             for (TwObject* child : children->Items())
                 if (auto* rule =
                         CastExpectingNot<TrelRule, TWall, TrelWallEndJoint, TrelWallCrossJoint>(child))
-                    list->Add(rule);
+                    list->AddUnlisted(rule);
     return list;
 }
 

@@ -103,11 +103,11 @@ void TrelShellTree::Add(TObject* object)
     Insert(object, e);
 }
 
-void TrelShellTree::Insert(TObject* object, TEntry entry)
+TrelShellTree::TEntry* TrelShellTree::Insert(TObject* object, TEntry entry)
 {
     entry.Seq = fNextSeq++;
     entry.Collectable = AsObject(object) && CastExpecting<ImodShellObject, TWall>(object);
-    fBoxes.emplace(object, entry);
+    TEntry* filed = &fBoxes.emplace(object, entry).first->second;
     const TCellItem item{object,
                          entry.MinX,
                          entry.MinY,
@@ -120,6 +120,7 @@ void TrelShellTree::Insert(TObject* object, TEntry entry)
     ForCells(entry, [&](long long key) { fCells[key].push_back(item); });
     if (TUpdateManager* um = TUpdateManager::Instance())
         um->Subscribe(object, &fRelations, false);
+    return filed;
 }
 
 void TrelShellTree::EraseCells(TObject* object, const TEntry& entry)
@@ -147,12 +148,15 @@ void TrelShellTree::Remove(TObject* object)
         return;
     EraseCells(object, it->second);
     fBoxes.erase(it);
+    fOrderValid = false;
 }
 
 void TrelShellTree::Clear()
 {
     fBoxes.clear();
     fCells.clear();
+    fOrder.clear();
+    fOrderValid = false;
 }
 
 bool TrelShellTree::Contains(const TObject* object) const
@@ -160,7 +164,7 @@ bool TrelShellTree::Contains(const TObject* object) const
     return fBoxes.count(const_cast<TObject*>(object)) > 0;
 }
 
-void TrelShellTree::Rebuild()
+void TrelShellTree::Rebuild(bool resetShells)
 {
     // A floor's relations are rebuilt again and again while its walls stay
     // where they are: their entries, cells and subscriptions are kept. An
@@ -172,51 +176,98 @@ void TrelShellTree::Rebuild()
     long long last = -1;
     TspRefManager& registry = TspRefManager::Instance();
     const double approach = CommonApproachDistance();
+    // a snapshot of the children in room kept from rebuild to rebuild (a
+    // rebuild made meanwhile takes room of its own)
+    std::vector<TwObject*> items;
+    items.swap(fChildrenRoom);
+    // The last rebuild's entries are followed while the children come in
+    // their order; from the first that does not, each is looked up by
+    // object. Until this rebuild is done the list is not valid (it may stop
+    // half-way).
+    std::vector<std::pair<TObject*, TEntry*>> order;
+    order.swap(fOrderRoom);
+    order.clear();
+    order.reserve(fOrder.size());
+    bool follow = fOrderValid;
+    fOrderValid = false;
+    size_t next = 0;
+    // the entries found or filed by this rebuild
+    size_t current = 0;
+    // a child's entry: kept, filed anew or dropped
+    auto refile = [&](TwObject* child)
+    {
+        TEntry* known = nullptr;
+        if (follow && next < fOrder.size() && fOrder[next].first == child)
+            known = fOrder[next++].second;
+        else
+        {
+            follow = false;
+            if (auto it = fBoxes.find(child); it != fBoxes.end())
+                known = &it->second;
+        }
+        if (known && known->Generation == fGeneration)
+            return; // a child listed twice was taken at its first place
+        TEntry e{};
+        const bool placed = BoxOf(child, approach, e.MinX, e.MinY, e.MaxX, e.MaxY);
+        e.Id = registry.GetId(child);
+        e.Generation = fGeneration;
+        if (known)
+        {
+            const bool sameBox = known->MinX == e.MinX && known->MinY == e.MinY && known->MaxX == e.MaxX &&
+                                 known->MaxY == e.MaxY;
+            if (placed && sameBox && known->Id == e.Id && known->Seq > last)
+            {
+                known->Generation = fGeneration;
+                last = known->Seq;
+                order.emplace_back(child, known);
+                ++current;
+                return;
+            }
+            // only a followed entry (the list's later ones stay), or one
+            // looked up once the list is no longer followed, leaves here
+            EraseCells(child, *known);
+            fBoxes.erase(child);
+        }
+        if (placed)
+        {
+            order.emplace_back(child, Insert(child, e));
+            ++current;
+            last = fNextSeq - 1;
+        }
+    };
     if (TwObjectList* children = fRelations.GetFloor().ChildrenIfAny())
     {
-        const std::vector<TwObject*> items = children->Items();
+        items.assign(children->Items().begin(), children->Items().end());
         for (TwObject* child : items)
-        {
-            if (!CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
-                continue;
-            auto it = fBoxes.find(child);
-            if (it != fBoxes.end() && it->second.Generation == fGeneration)
-                continue; // a child listed twice was taken at its first place
-            TEntry e{};
-            const bool placed = BoxOf(child, approach, e.MinX, e.MinY, e.MaxX, e.MaxY);
-            e.Id = registry.GetId(child);
-            e.Generation = fGeneration;
-            if (it != fBoxes.end())
+            if (auto* shellObject = CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
             {
-                TEntry& kept = it->second;
-                const bool sameBox =
-                    kept.MinX == e.MinX && kept.MinY == e.MinY && kept.MaxX == e.MaxX && kept.MaxY == e.MaxY;
-                if (placed && sameBox && kept.Id == e.Id && kept.Seq > last)
-                {
-                    kept.Generation = fGeneration;
-                    last = kept.Seq;
-                    continue;
-                }
-                EraseCells(child, kept);
-                fBoxes.erase(it);
+                refile(child);
+                // a reset changes only the object's own shell: once its box
+                // was read, as often as the object is listed
+                if (resetShells)
+                    shellObject->ResetShell();
             }
-            if (placed)
-            {
-                Insert(child, e);
-                last = fNextSeq - 1;
-            }
-        }
     }
+    items.clear();
+    fChildrenRoom.swap(items);
     // the objects that left the floor unannounced (while messages were held
-    // back): their addresses are not followed
-    for (auto it = fBoxes.begin(); it != fBoxes.end();)
-        if (it->second.Generation != fGeneration)
-        {
-            EraseCells(it->first, it->second);
-            it = fBoxes.erase(it);
-        }
-        else
-            ++it;
+    // back): their addresses are not followed; none left when every entry
+    // was found among the children
+    if (current != fBoxes.size())
+    {
+        for (auto it = fBoxes.begin(); it != fBoxes.end();)
+            if (it->second.Generation != fGeneration)
+            {
+                EraseCells(it->first, it->second);
+                it = fBoxes.erase(it);
+            }
+            else
+                ++it;
+    }
+    fOrder.swap(order);
+    order.clear();
+    fOrderRoom.swap(order);
+    fOrderValid = true;
 }
 
 void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found,
@@ -716,14 +767,9 @@ void TrelFloorRelations::Rebuild()
         um->Suspend();
     try
     {
-        fShellTree->Rebuild();
-        if (TwObjectList* children = fFloor.ChildrenIfAny())
-        {
-            const std::vector<TwObject*> items = children->Items();
-            for (TwObject* child : items)
-                if (auto* shell = CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
-                    shell->ResetShell();
-        }
+        // the tree takes the boxes of the shells as they stand, and each
+        // shell is reset after
+        fShellTree->Rebuild(true);
         std::unique_ptr<TrelRuleList> rules = GetRules();
         rules->SortByPriority();
         rules->EvaluateAll();

@@ -39,8 +39,11 @@ public:
     // whose objects are still children with the same box stay where they
     // are (and their objects stay subscribed); the others come anew or go.
     // Searches then hand the objects out in the order of the children, as
-    // from a tree made anew.
-    void Rebuild();
+    // from a tree made anew. resetShells: each shell object's shell is also
+    // reset where the tree meets it, right after its box was read (as a
+    // reset of all the shells after the tree's rebuild leaves them, while
+    // each object's data is at hand once).
+    void Rebuild(bool resetShells = false);
     void Clear();
     // The objects whose grown boxes meet the box, each once.
     void Collect(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& list);
@@ -87,18 +90,28 @@ private:
         bool Collectable;
     };
     // Files the entry under the object in its cells (with the next sequence
-    // number) and subscribes the relations to the object.
-    void Insert(TObject* object, TEntry entry);
+    // number) and subscribes the relations to the object; answers the entry
+    // as filed.
+    TEntry* Insert(TObject* object, TEntry entry);
     void EraseCells(TObject* object, const TEntry& entry);
 
     long long fNextSeq = 0;
     unsigned fGeneration = 0;
+    // the room of a rebuild's snapshot of the children, kept for the next
+    std::vector<TwObject*> fChildrenRoom;
     // entries by object, and a uniform grid of cells over them
     std::unordered_map<TObject*, TEntry> fBoxes;
     std::unordered_map<long long, std::vector<TCellItem>> fCells;
     static constexpr double kCellSize = 4.0;
     static long long CellKey(long long i, long long j) { return (i << 32) ^ (j & 0xffffffffLL); }
     template <class F> static void ForCells(const TEntry& e, F&& f);
+    // The entries the last rebuild found, in the children's order: the next
+    // rebuild takes a child's entry from here while the children come in the
+    // same order, instead of looking it up by object. Valid while no entry
+    // left the tree since (an entry's place in the map stays while it is
+    // there).
+    std::vector<std::pair<TObject*, TEntry*>> fOrder, fOrderRoom;
+    bool fOrderValid = false;
 };
 
 class TrelFloorRelations : public TrelRelations, public IUpdateSuspendable

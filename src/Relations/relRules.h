@@ -147,6 +147,9 @@ class TrelRuleList
 {
 public:
     void Add(TrelRule* rule);
+    // Appends a rule the list does not hold, without asking (see
+    // TwReferenceList::AddUnlisted).
+    void AddUnlisted(TrelRule* rule) { fRules.AddUnlisted(rule); }
     int GetCount() const noexcept { return fRules.GetCount(); }
     // None when out of range or the rule is gone.
     TrelRule* GetItem(int index) const;

@@ -1050,24 +1050,53 @@ TwReferenceList::~TwReferenceList()
 void TwReferenceList::Append(TwReference* reference)
 {
     fRefs.push_back(reference);
-    ++fIndex[reference];
+    if (fIndexed)
+        ++fIndex[reference];
+}
+
+void TwReferenceList::EnsureIndexed()
+{
+    if (fIndexed)
+        return;
+    fIndex.clear();
+    for (const TwReference* ref : fRefs)
+        ++fIndex[ref];
+    fIndexed = true;
 }
 
 void TwReferenceList::Drop(size_t index)
 {
     TwReference* ref = fRefs[index];
     fRefs.erase(fRefs.begin() + static_cast<std::ptrdiff_t>(index));
-    auto it = fIndex.find(ref);
-    if (it != fIndex.end() && --it->second <= 0)
-        fIndex.erase(it);
+    if (fIndexed)
+    {
+        auto it = fIndex.find(ref);
+        if (it != fIndex.end() && --it->second <= 0)
+            fIndex.erase(it);
+    }
     ref->Release();
 }
 
 void TwReferenceList::Add(TwObject* object)
 {
-    if (!object || Contains(object))
+    if (!object)
+        return;
+    EnsureIndexed();
+    if (Contains(object))
         return;
     Append(object->GetReference());
+}
+
+void TwReferenceList::AddUnlisted(TwObject* object)
+{
+    if (!object)
+        return;
+    if (fIndexed)
+    {
+        fIndex.clear();
+        fIndexed = false;
+    }
+    fRefs.push_back(object->GetReference());
 }
 
 void TwReferenceList::AddAll(const TwReferenceList& other)
@@ -1104,6 +1133,7 @@ void TwReferenceList::Clear()
     std::vector<TwReference*> refs;
     refs.swap(fRefs);
     fIndex.clear();
+    fIndexed = true;
     for (TwReference* ref : refs)
         ref->Release();
 }
@@ -1121,7 +1151,7 @@ int TwReferenceList::IndexOf(const TwObject* object) const noexcept
         return -1;
     // the object's handle, when it has one, is the key
     auto* proxy = static_cast<const TwReference*>(object->Proxy());
-    if (!proxy || fIndex.find(proxy) == fIndex.end())
+    if (!proxy || (fIndexed && fIndex.find(proxy) == fIndex.end()))
         return -1;
     for (size_t i = 0; i < fRefs.size(); ++i)
         if (fRefs[i] == proxy)
@@ -1198,6 +1228,7 @@ void TwReferenceList::Relocate(const TspRelocationTable& table, bool keepUnresol
     std::vector<TwReference*> old;
     old.swap(fRefs);
     fIndex.clear();
+    fIndexed = true;
     for (TwReference* ref : old)
     {
         TwObject* o = ref->GetObject();

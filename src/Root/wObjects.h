@@ -346,6 +346,11 @@ public:
     TwReferenceList& operator=(const TwReferenceList&) = delete;
 
     void Add(TwObject* object);
+    // Appends the object's handle without asking whether the list holds it,
+    // for a caller that knows it does not (the children of one owner are each
+    // listed once). The index by handle is made again only when an Add needs
+    // it: a list filled this way and only read never makes it.
+    void AddUnlisted(TwObject* object);
     void AddAll(const TwReferenceList& other);
     void AddAllAndFree(std::unique_ptr<TwReferenceList> other);
     void Remove(TwObject* object);
@@ -383,10 +388,13 @@ public:
 private:
     void Append(TwReference* reference);
     void Drop(size_t index);
+    // Makes the index by handle when it is not kept.
+    void EnsureIndexed();
     std::vector<TwReference*> fRefs;
     // handles by identity: a handle stays allocated while it is listed, so
-    // its address names its object for as long
+    // its address names its object for as long; kept only while fIndexed
     std::unordered_map<const TwReference*, int> fIndex;
+    bool fIndexed = true;
 };
 
 // Brackets file loads. The optional per-object table of the original design

@@ -1,10 +1,12 @@
 #include "Model/modShellViews.h"
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Model/modShells2D.h"
 #include "modTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace sy::test
 {
@@ -43,6 +45,46 @@ TEST_F(ShellViewTest, AWallHasOneViewMadeOnDemand)
     EXPECT_EQ(GetShellView(*wall, true), view);
     EXPECT_EQ(wall->GetChildCount(), 1);
     EXPECT_EQ(TmodShellView::FindShellView(wall.get()), view);
+}
+
+// A wall's view is found wherever it stands among the wall's children, as a
+// look at each child's class finds it: none without one, the first of two.
+TEST_F(ShellViewTest, TheViewIsFoundAmongTheWallsChildrenWhereverItStands)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* Children; // v: a view, s: a plan shell
+    };
+    const TCase cases[] = {
+        {"none", ""},
+        {"a shell only", "s"},
+        {"a view only", "v"},
+        {"after a shell", "sv"},
+        {"first", "vs"},
+        {"after two shells", "ssv"},
+        {"two views", "svv"},
+        {"between shells", "svs"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto wall = wCreate<TWall>();
+        for (const char* k = c.Children; *k; ++k)
+            if (*k == 'v')
+                wall->GetChildren().Add(wCreate<TmodShellView>().release());
+            else
+                wall->GetChildren().Add(wCreate<TmodShell2D>().release());
+        ASSERT_EQ(wall->GetChildCount(), static_cast<int>(std::strlen(c.Children)));
+        TmodShellView* expected = nullptr;
+        for (TwObject* child : wall->GetChildren().Items())
+            if ((expected = dynamic_cast<TmodShellView*>(child)) != nullptr)
+                break;
+        EXPECT_EQ(TmodShellView::FindShellView(wall.get()), expected);
+        EXPECT_EQ(GetShellView(*wall, false), expected);
+        EXPECT_EQ(expected != nullptr, std::strchr(c.Children, 'v') != nullptr);
+    }
+    EXPECT_EQ(TmodShellView::FindShellView(nullptr), nullptr);
 }
 
 TEST_F(ShellViewTest, AutoPositionWithAnEmptyPlanSectionKeepsTheSectionAtTheElevationsFoot)

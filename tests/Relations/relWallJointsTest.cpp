@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace sy::test
@@ -480,6 +481,134 @@ TEST_F(JointTest, TheShellTreeFollowsUnannouncedChangesAtTheNextRebuild)
             collectAround(w, found);
             EXPECT_EQ(found, std::vector<TObject*>{w}) << w->Ident();
         }
+    }
+}
+
+// A rebuild follows the entries the last one found while the children come
+// in the same order, and looks the rest up by object. Step after step on one
+// floor (each change unannounced unless said, each followed by a rebuild),
+// the tree must answer every box as a tree made anew from the floor does.
+TEST_F(JointTest, ATreeRebuiltStepByStepAnswersAsOneMadeAnew)
+{
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    // walls 20 m apart along x: no two meet
+    std::vector<TWall*> walls;
+    auto add = [&](double x)
+    {
+        walls.push_back(AddWall(*Floor, "W" + std::to_string(walls.size()), x, 0, x + 4, 0, 0.24));
+        return walls.back();
+    };
+    for (int i = 0; i < 5; ++i)
+        add(20.0 * i);
+    auto move = [](TWall* w, double dy, bool announced)
+    {
+        w->GetShell()->Translate(0, dy);
+        if (announced)
+            w->Notify(0x30000000);
+    };
+    struct TStep
+    {
+        const char* Name;
+        std::function<void()> Change;
+        bool Announced;
+    };
+    const TStep steps[] = {
+        {"nothing", [] {}, false},
+        {"nothing again", [] {}, false},
+        {"the second moved", [&] { move(walls[1], 7, false); }, false},
+        {"one added at the end", [&] { add(100); }, false},
+        {"the first removed", [&] { walls[0]->Delete(); }, false},
+        {"the last moved", [&] { move(walls[5], -3, false); }, false},
+        {"one removed, one added", [&] { walls[2]->Delete(), add(140); }, false},
+        {"the fourth moved, announced", [&] { move(walls[3], 5, true); }, true},
+        {"nothing after the announced move", [] {}, false},
+        {"two moved", [&] { move(walls[1], 2, false), move(walls[4], 2, false); }, false},
+        {"thicker", [&] { walls[6]->GetPosition().SetThickness(0.49), walls[6]->RebuildShell(); }, false},
+        {"all but one removed", [&] { walls[1]->Delete(), walls[3]->Delete(), walls[4]->Delete(), walls[5]->Delete(); },
+         false},
+        {"nothing at the end", [] {}, false},
+    };
+    TrelShellTree& tree = relations->GetShellTree();
+    relations->Rebuild();
+    for (const TStep& step : steps)
+    {
+        SCOPED_TRACE(step.Name);
+        if (!step.Announced)
+            TUpdateManager::Instance()->Suspend();
+        step.Change();
+        if (!step.Announced)
+            TUpdateManager::Instance()->Resume();
+        relations->Rebuild();
+        TrelShellTree anew(*relations);
+        anew.Rebuild();
+        EXPECT_EQ(tree.Count(), anew.Count());
+        // the whole floor, each wall's stretch of 20 m, and points along it
+        for (double x0 = -10; x0 < 170; x0 += 5)
+            for (const double width : {0.0, 3.0, 20.0, 200.0})
+            {
+                std::vector<TObject*> found, expected;
+                tree.Collect(x0, -10, x0 + width, 10, found);
+                anew.Collect(x0, -10, x0 + width, 10, expected);
+                EXPECT_EQ(found, expected) << x0 << " +" << width;
+            }
+    }
+    std::vector<TObject*> all;
+    tree.Collect(-1000, -1000, 1000, 1000, all);
+    EXPECT_EQ(all, std::vector<TObject*>{walls[6]});
+}
+
+// A floor's rebuild resets each shell where the tree's rebuild meets it. The
+// tree must still hold the boxes of the shells as they stood (joined), as a
+// tree rebuilt before any reset does, and every shell must end reset.
+TEST_F(JointTest, ATreeRebuiltWhileTheShellsAreResetHoldsTheirBoxesFromBefore)
+{
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    // a room's four corners and a wall meeting one side
+    const std::vector<TWall*> walls = {
+        AddWall(*Floor, "A", 0, 0, 6, 0, 0.24), AddWall(*Floor, "B", 6, 0, 6, 5, 0.3),
+        AddWall(*Floor, "C", 6, 5, 0, 5, 0.24), AddWall(*Floor, "D", 0, 5, 0, 0, 0.175),
+        AddWall(*Floor, "E", 3, 5, 3, 9, 0.24)};
+    relations->Rebuild();
+    ASSERT_FALSE(Joints<TrelWallJoint>().empty());
+    // joined: the rebuild's resets have something to undo
+    ASSERT_TRUE(std::any_of(walls.begin(), walls.end(),
+                            [](TWall* w) { return w->GetShell()->GetConnectionOwner(0) != nullptr; }));
+    auto answers = [](TrelShellTree& tree)
+    {
+        std::vector<std::vector<TObject*>> all;
+        for (double x = -2; x <= 8; x += 0.25)
+            for (double y = -2; y <= 11; y += 0.25)
+            {
+                all.emplace_back();
+                tree.Collect(x, y, x, y, all.back());
+            }
+        return all;
+    };
+    TrelShellTree before(*relations);
+    before.Rebuild();
+    TrelShellTree resetting(*relations);
+    resetting.Rebuild(true);
+    EXPECT_EQ(resetting.Count(), before.Count());
+    EXPECT_EQ(answers(resetting), answers(before));
+    // every shell reset: a reset of its own changes nothing more
+    auto corners = [](TWall* w)
+    {
+        std::vector<double> xy;
+        const TgeoPolygon2D& outline = w->GetShell()->GetFaces().GetOutline();
+        for (int i = 0; i < outline.GetCount(); ++i)
+            xy.push_back(outline.Vertex(i).X), xy.push_back(outline.Vertex(i).Y);
+        return xy;
+    };
+    for (TWall* w : walls)
+    {
+        SCOPED_TRACE(w->Ident());
+        EXPECT_EQ(w->GetShell()->GetConnectionOwner(0), nullptr);
+        EXPECT_EQ(w->GetShell()->GetConnectionOwner(1), nullptr);
+        const std::vector<double> now = corners(w);
+        w->ResetShell();
+        EXPECT_EQ(corners(w), now);
     }
 }
 

@@ -337,6 +337,68 @@ TEST_F(ObjectTest, ReferenceListAnswersEachObjectOnlyWhileItIsRegistered)
     }
 }
 
+// A list filled without asking whether it holds an object keeps no index by
+// handle until an Add needs one. Held step by step against a list filled
+// only through Add: after each step both hold the same objects in the same
+// order and answer the same positions, also for objects they do not hold.
+TEST_F(ObjectTest, AListFilledWithoutAskingAnswersAsOneFilledThroughAdd)
+{
+    std::vector<std::unique_ptr<TTestObject>> objects;
+    for (int i = 0; i < 6; ++i)
+        objects.push_back(wCreate<TTestObject>());
+    auto at = [&](int i) -> TwObject* { return objects[static_cast<size_t>(i)].get(); };
+    TwReferenceList plain, quick;
+    struct TStep
+    {
+        const char* What;
+        // the step on the list filled through Add, and on the other
+        std::function<void()> OnPlain, OnQuick;
+    };
+    // the same step on both lists
+    auto step = [&plain, &quick](const char* what, std::function<void(TwReferenceList&)> f)
+    { return TStep{what, [&plain, f] { f(plain); }, [&quick, f] { f(quick); }}; };
+    const TStep steps[] = {
+        {"filled", [&] { for (int i = 0; i < 4; ++i) plain.Add(at(i)); },
+         [&] { for (int i = 0; i < 4; ++i) quick.AddUnlisted(at(i)); }},
+        step("an object held is added again", [&](TwReferenceList& l) { l.Add(at(2)); }),
+        step("a new object is added", [&](TwReferenceList& l) { l.Add(at(4)); }),
+        {"one more comes unasked", [&] { plain.Add(at(5)); }, [&] { quick.AddUnlisted(at(5)); }},
+        step("none is added", [&](TwReferenceList& l) { l.Add(nullptr); }),
+        step("the first is added again", [&](TwReferenceList& l) { l.Add(at(0)); }),
+        step("one leaves", [&](TwReferenceList& l) { l.Remove(at(1)); }),
+        step("it comes back at the end", [&](TwReferenceList& l) { l.Add(at(1)); }),
+        step("the first place is deleted", [&](TwReferenceList& l) { l.Delete(0); }),
+        step("the last comes again", [&](TwReferenceList& l) { l.Add(at(1)); }),
+        {"an object is freed and the lists packed",
+         [&]
+         {
+             objects[3].reset();
+             plain.Pack();
+         },
+         [&] { quick.Pack(); }},
+        step("cleared", [&](TwReferenceList& l) { l.Clear(); }),
+        {"filled again unasked", [&] { plain.Add(at(4)); plain.Add(at(0)); },
+         [&] { quick.AddUnlisted(at(4)); quick.AddUnlisted(at(0)); }},
+        step("both added again", [&](TwReferenceList& l) { l.Add(at(0)), l.Add(at(4)); }),
+    };
+    for (const TStep& s : steps)
+    {
+        SCOPED_TRACE(s.What);
+        s.OnPlain();
+        s.OnQuick();
+        ASSERT_EQ(quick.GetCount(), plain.GetCount());
+        for (int i = 0; i < plain.GetCount(); ++i)
+            EXPECT_EQ(quick.GetObject(i), plain.GetObject(i)) << i;
+        for (const auto& o : objects)
+            if (o)
+            {
+                EXPECT_EQ(quick.IndexOf(o.get()), plain.IndexOf(o.get()));
+                EXPECT_EQ(quick.Contains(o.get()), plain.Contains(o.get()));
+            }
+    }
+    EXPECT_EQ(plain.GetCount(), 2);
+}
+
 TEST_F(ObjectTest, AChildListNeverTakesAnAncestorOrAChildOfAnotherOwner)
 {
     auto root = wCreate<TTestObject>();
