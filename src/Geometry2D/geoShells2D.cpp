@@ -1019,19 +1019,35 @@ double TgeoShell2D::GetLength() const
     const size_t side = fSideFlag ? 1 : 0;
     const uint32_t clock = faces.fQuadClock;
     const TgeoPolygon2D& outline = faces.GetOutline();
-    // the corners the outline was written from: touched by this build alone
-    TgeoShellFaces2D::TQuadMemo* memo = nullptr;
-    if (faces.fQuadClock == clock + 1 && !HasClipLines(fMode, fConnection))
-        for (TgeoShellFaces2D::TQuadMemo& m : faces.fQuads)
-            if (m.Valid && m.Used == faces.fQuadClock)
-                memo = &m;
     // The length follows from the outline's corners, the axis and the
     // thickness alone.
-    if (memo && !(IsWrittenFrom(outline, memo->Quad) && memo->Alignment == fAxis.Alignment &&
-                  SameBits(memo->Axis[0], fAxis.Origin.X) && SameBits(memo->Axis[1], fAxis.Origin.Y) &&
-                  SameBits(memo->Axis[2], fAxis.Direction.X) && SameBits(memo->Axis[3], fAxis.Direction.Y) &&
-                  SameBits(memo->Thickness, fThickness)))
-        memo = nullptr;
+    const auto agrees = [&](const TgeoShellFaces2D::TQuadMemo& m)
+    {
+        return IsWrittenFrom(outline, m.Quad) && m.Alignment == fAxis.Alignment &&
+               SameBits(m.Axis[0], fAxis.Origin.X) && SameBits(m.Axis[1], fAxis.Origin.Y) &&
+               SameBits(m.Axis[2], fAxis.Direction.X) && SameBits(m.Axis[3], fAxis.Direction.Y) &&
+               SameBits(m.Thickness, fThickness);
+    };
+    TgeoShellFaces2D::TQuadMemo* memo = nullptr;
+    if (faces.fQuadClock == clock + 1)
+    {
+        // the corners the outline was written from: touched by this build alone
+        if (!HasClipLines(fMode, fConnection))
+            for (TgeoShellFaces2D::TQuadMemo& m : faces.fQuads)
+                if (m.Valid && m.Used == faces.fQuadClock)
+                    memo = &m;
+        if (memo && !agrees(*memo))
+            memo = nullptr;
+    }
+    else
+    {
+        // The outline was at hand (a squaring that changed nothing asks
+        // right after a join): a length remembered on the same corners,
+        // axis and thickness is the one it gives.
+        for (const TgeoShellFaces2D::TQuadMemo& m : faces.fQuads)
+            if (m.Valid && m.HasLength[side] && agrees(m))
+                return m.Length[side];
+    }
     if (memo && memo->HasLength[side])
         return memo->Length[side];
     // the first and the last point of ReferencePointAt, from one walk, on

@@ -1227,6 +1227,71 @@ TEST(geoShell2D, ConnectionLinesMadeInGivenUpStorageAreTheOnesOrientedAnew)
     }
 }
 
+// A length asked again while the outline is at hand (a squaring that
+// changes nothing asks right after a join) is the one that outline gives:
+// taken from the corners remembered with it only for the same axis, also
+// after the axis turned without the shell being told (the outline held is
+// then stale) and turned back; on either side (the sides' lengths of a
+// rising wall differ in the last bit), for plain and slanted ends, -0 and
+// huge coordinates.
+TEST(geoShell2D, LengthAskedAgainOnTheOutlineAtHand)
+{
+    struct TCase
+    {
+        const char* Name;
+        double X, Y, Rise, StartSlant;
+        bool SideFlag;
+    };
+    const TCase cases[] = {
+        {"plain", 0, 0, 0, 0, true},
+        {"slanted", 0.25, 0.5, 0, 0.4, true},
+        {"slanted, other side", 0.25, 0.5, 0, 0.4, false},
+        {"at -0", -0.0, -0.0, 0, 0.3, true},
+        {"huge", 3e7, -7e6, 0, 0.3, false},
+        {"huge, rising", 3e7, -7e6, 6.1, 0.3, true},
+        {"rising", 0.3, 0.7, 6.1, 0.3, true},
+        {"rising, other side", 0.3, 0.7, 6.1, 0.3, false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto shell = Wall(c.X, c.Y, c.X + 10, c.Y + c.Rise, 0.37);
+        shell->SetStartLine(TgeoLine2D(-1, c.X - c.StartSlant, c.Y - 1, c.X + c.StartSlant, c.Y + 1));
+        if (shell->GetSideFlag() != c.SideFlag)
+            shell->SetSideFlag(c.SideFlag);
+        shell->GetFaces().InvalidateOutlines();
+        const double built = shell->GetLength();
+        EXPECT_TRUE(SameBits(built, ReferenceLength(*shell)));
+        const double again = shell->GetLength();
+        EXPECT_TRUE(SameBits(again, ReferenceLength(*shell)));
+        ASSERT_TRUE(shell->GetFaces().HasOutline());
+        // the other side, whose length is not remembered yet, and back
+        shell->SetSideFlag(!c.SideFlag);
+        EXPECT_TRUE(SameBits(shell->GetLength(), ReferenceLength(*shell)));
+        shell->SetSideFlag(c.SideFlag);
+        EXPECT_TRUE(SameBits(shell->GetLength(), built));
+        // the turned axis's corners and length remembered, then back
+        TgeoShellAxis2D& axis = shell->GetAxis();
+        const double y = axis.Direction.Y;
+        axis.Direction.Y = y + 0.1;
+        shell->GetFaces().InvalidateAll();
+        const double turnedTold = shell->GetLength();
+        axis.Direction.Y = y;
+        shell->GetFaces().InvalidateAll();
+        EXPECT_TRUE(SameBits(shell->GetLength(), built));
+        // turned untold: the outline held no longer matches the axis, nor do
+        // the corners remembered for that axis match the outline
+        axis.Direction.Y = y + 0.1;
+        const double turned = shell->GetLength();
+        EXPECT_TRUE(SameBits(turned, ReferenceLength(*shell)));
+        EXPECT_FALSE(SameBits(turned, built));
+        EXPECT_FALSE(SameBits(turned, turnedTold));
+        axis.Direction.Y = y;
+        EXPECT_TRUE(SameBits(shell->GetLength(), built));
+        EXPECT_TRUE(shell->GetFaces().HasOutline());
+    }
+}
+
 // A shell assigned unjoined in the storage of another is the source's clone
 // with its connections reset, whatever the storage held before (joins, clip
 // lines, replaced base lines, built outlines, locks) and whatever the source
