@@ -19,6 +19,7 @@
 #include <bit>
 #include <cmath>
 #include <typeinfo>
+#include <vector>
 
 namespace sy
 {
@@ -30,6 +31,43 @@ constexpr double kTol = 1e-6;
 constexpr int32_t kX = IspFieldWriter::DefaultX;
 
 int gShellUpdateSuspension = 0;
+
+// Connection lines that resets and replaced connections gave up, for the
+// next connection to take: a floor's rebuild resets every wall and joins it
+// again, each reset freeing a line and each join making one. Kept for the
+// whole process (like the suspension count, on the one thread that edits
+// shells), at most kSpareLines of them.
+constexpr size_t kSpareLines = 4096;
+std::vector<std::unique_ptr<TgeoStraightLine2D>>& SpareLines()
+{
+    static std::vector<std::unique_ptr<TgeoStraightLine2D>> lines;
+    return lines;
+}
+
+// Empties the slot, its line kept for TakeLine where there is room.
+void GiveUpLine(std::unique_ptr<TgeoStraightLine2D>& slot)
+{
+    const TgeoStraightLine2D* line = slot.get();
+    if (!line)
+        return;
+    auto& spare = SpareLines();
+    if (spare.size() < kSpareLines && typeid(*line) == typeid(TgeoStraightLine2D))
+        spare.push_back(std::move(slot));
+    else
+        slot.reset();
+}
+
+// A line as TgeoStraightLine2D(tag) makes it, in a kept one where any is left.
+std::unique_ptr<TgeoStraightLine2D> TakeLine(int tag)
+{
+    auto& spare = SpareLines();
+    if (spare.empty())
+        return std::make_unique<TgeoStraightLine2D>(tag);
+    std::unique_ptr<TgeoStraightLine2D> line = std::move(spare.back());
+    spare.pop_back();
+    *line = TgeoStraightLine2D(tag);
+    return line;
+}
 
 std::unique_ptr<TgeoStraightLine2D> CopyStraight(const TgeoLine2D& line)
 {
@@ -693,7 +731,7 @@ void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
         if (fBase[e]->Tag != -1 || fBase[e]->Kind != 0 || fBase[e]->Marked)
             fBase[e] = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
         fBase[e]->AssignPoints(*source.fBase[e]);
-        fConnection[e].reset();
+        GiveUpLine(fConnection[e]);
         fConnectionOwner[e] = nullptr;
         fConnectionFlag[e] = 0;
         fMode[e] = 0;
@@ -981,19 +1019,35 @@ double TgeoShell2D::GetLength() const
     const size_t side = fSideFlag ? 1 : 0;
     const uint32_t clock = faces.fQuadClock;
     const TgeoPolygon2D& outline = faces.GetOutline();
-    // the corners the outline was written from: touched by this build alone
-    TgeoShellFaces2D::TQuadMemo* memo = nullptr;
-    if (faces.fQuadClock == clock + 1 && !HasClipLines(fMode, fConnection))
-        for (TgeoShellFaces2D::TQuadMemo& m : faces.fQuads)
-            if (m.Valid && m.Used == faces.fQuadClock)
-                memo = &m;
     // The length follows from the outline's corners, the axis and the
     // thickness alone.
-    if (memo && !(IsWrittenFrom(outline, memo->Quad) && memo->Alignment == fAxis.Alignment &&
-                  SameBits(memo->Axis[0], fAxis.Origin.X) && SameBits(memo->Axis[1], fAxis.Origin.Y) &&
-                  SameBits(memo->Axis[2], fAxis.Direction.X) && SameBits(memo->Axis[3], fAxis.Direction.Y) &&
-                  SameBits(memo->Thickness, fThickness)))
-        memo = nullptr;
+    const auto agrees = [&](const TgeoShellFaces2D::TQuadMemo& m)
+    {
+        return IsWrittenFrom(outline, m.Quad) && m.Alignment == fAxis.Alignment &&
+               SameBits(m.Axis[0], fAxis.Origin.X) && SameBits(m.Axis[1], fAxis.Origin.Y) &&
+               SameBits(m.Axis[2], fAxis.Direction.X) && SameBits(m.Axis[3], fAxis.Direction.Y) &&
+               SameBits(m.Thickness, fThickness);
+    };
+    TgeoShellFaces2D::TQuadMemo* memo = nullptr;
+    if (faces.fQuadClock == clock + 1)
+    {
+        // the corners the outline was written from: touched by this build alone
+        if (!HasClipLines(fMode, fConnection))
+            for (TgeoShellFaces2D::TQuadMemo& m : faces.fQuads)
+                if (m.Valid && m.Used == faces.fQuadClock)
+                    memo = &m;
+        if (memo && !agrees(*memo))
+            memo = nullptr;
+    }
+    else
+    {
+        // The outline was at hand (a squaring that changed nothing asks
+        // right after a join): a length remembered on the same corners,
+        // axis and thickness is the one it gives.
+        for (const TgeoShellFaces2D::TQuadMemo& m : faces.fQuads)
+            if (m.Valid && m.HasLength[side] && agrees(m))
+                return m.Length[side];
+    }
     if (memo && memo->HasLength[side])
         return memo->Length[side];
     // the first and the last point of ReferencePointAt, from one walk, on
@@ -1447,7 +1501,7 @@ void TgeoShell2D::ResetConnections()
     BeginUpdate();
     for (size_t e = 0; e < 2; ++e)
     {
-        fConnection[e].reset();
+        GiveUpLine(fConnection[e]);
         fConnectionOwner[e] = nullptr;
         fOffset[e] = 0;
         fConnectionFlag[e] = 0;
@@ -1498,10 +1552,18 @@ TgeoShell2D* TgeoShell2D::SetConnectionOf(int end, const TgeoLine2D* line, TObje
     {
         BeginUpdate();
         fFaces->InvalidateOutlines();
-        fConnection[e].reset();
+        // placed before the old line is given up: the line may be that one
+        std::unique_ptr<TgeoStraightLine2D> oriented;
         if (line && fAxis.IsOblique(*line, 0.08))
         {
-            fConnection[e] = e == 0 ? fAxis.OrientStartLine(*line) : fAxis.OrientEndLine(*line);
+            // as OrientStartLine and OrientEndLine make it
+            oriented = TakeLine(0);
+            fAxis.PlaceEndLine(*oriented, *line, e == 1);
+        }
+        GiveUpLine(fConnection[e]);
+        if (oriented)
+        {
+            fConnection[e] = std::move(oriented);
             fMode[e] = 0;
             fModified = true;
         }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace sy
@@ -1141,6 +1142,153 @@ TEST(geoShell2D, OrientedBoxOverAnOutlineLeftFromBeforeAnUntoldAxisChange)
         ExpectIdenticalBoxes(*shell->GetOrientedBox(0.1), *held);
         // the case tells the held outline from the one built anew
         EXPECT_FALSE(SameBits(held->Box.MinV, ReferenceBox(*shell, 0.1)->Box.MinV));
+    }
+}
+
+void ExpectIdenticalLines(const TgeoStraightLine2D& a, const TgeoStraightLine2D& b)
+{
+    EXPECT_EQ(typeid(a), typeid(b));
+    EXPECT_EQ(a.Tag, b.Tag);
+    EXPECT_EQ(a.Kind, b.Kind);
+    EXPECT_EQ(a.Marked, b.Marked);
+    for (auto [p, q] : {std::pair{&a.P1, &b.P1}, std::pair{&a.P2, &b.P2}})
+    {
+        EXPECT_TRUE(SameBits(p->X, q->X));
+        EXPECT_TRUE(SameBits(p->Y, q->Y));
+        EXPECT_EQ(p->Tag, q->Tag);
+        EXPECT_EQ(p->Marked, q->Marked);
+    }
+}
+
+// A connection line is made in the storage of lines that resets and
+// replaced connections gave up: whatever such a line held (marks and tags
+// set on it and its points), the new connection is the line the axis
+// orients anew, at either end, for square and slanted lines either way
+// round, -0, tiny and huge coordinates; also where the new connection is
+// placed from the line it replaces (asked again for another owner).
+TEST(geoShell2D, ConnectionLinesMadeInGivenUpStorageAreTheOnesOrientedAnew)
+{
+    TObject owner, other;
+    struct TCase
+    {
+        const char* Name;
+        int End;
+        double X1, Y1, X2, Y2;
+    };
+    const TCase cases[] = {
+        {"square near the start", 0, 2, -1, 2, 1},
+        {"slanted at the start", 0, -0.3, -1, 0.3, 1},
+        {"slanted at the start, turned", 0, 0.3, 1, -0.3, -1},
+        {"slanted at the end", 1, 9.7, -1, 10.3, 1},
+        {"slanted at the end, turned", 1, 10.3, 1, 9.7, -1},
+        {"at -0", 0, -0.0, -1, 0.2, -0.0},
+        {"tiny", 1, 1e-9, -1e-9, 3e-9, 1e-9},
+        {"huge", 1, 4e7, -1e7, 4.1e7, 1e7},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto shell = Wall(0, 0, 10, 0, 0.3);
+        // lines given up with every mark and tag set
+        const TgeoLine2D across(-1, 5, -1, 5.2, 1);
+        const auto connect = [&](int end, const TgeoLine2D* l, TObject* o)
+        { end == 0 ? shell->SetStartConnection(l, o, 0) : shell->SetEndConnection(l, o, 0); };
+        for (int end : {0, 1})
+        {
+            connect(end, &across, &owner);
+            auto* given = const_cast<TgeoStraightLine2D*>(shell->GetConnectionLine(end));
+            ASSERT_NE(given, nullptr);
+            given->Marked = true;
+            given->Tag = 9;
+            given->Kind = 5;
+            for (TgeoPoint2D* p : {&given->P1, &given->P2})
+                p->Marked = true, p->Tag = 7;
+        }
+        shell->ResetConnections();
+        const TgeoLine2D line(-1, c.X1, c.Y1, c.X2, c.Y2);
+        const auto oriented = [&](const TgeoLine2D& l)
+        { return c.End == 0 ? shell->GetAxis().OrientStartLine(l) : shell->GetAxis().OrientEndLine(l); };
+        const auto expected = oriented(line);
+        connect(c.End, &line, &owner);
+        if (!shell->GetAxis().IsOblique(line, 0.08))
+        {
+            // a square end keeps no line, nor takes one
+            EXPECT_EQ(shell->GetConnectionLine(c.End), nullptr);
+            continue;
+        }
+        ASSERT_NE(shell->GetConnectionLine(c.End), nullptr);
+        ExpectIdenticalLines(*shell->GetConnectionLine(c.End), *expected);
+        // placed again from itself, for another owner
+        const auto again = oriented(*shell->GetConnectionLine(c.End));
+        connect(c.End, shell->GetConnectionLine(c.End), &other);
+        ASSERT_NE(shell->GetConnectionLine(c.End), nullptr);
+        ExpectIdenticalLines(*shell->GetConnectionLine(c.End), *again);
+        EXPECT_EQ(shell->GetConnectionOwner(c.End), &other);
+    }
+}
+
+// A length asked again while the outline is at hand (a squaring that
+// changes nothing asks right after a join) is the one that outline gives:
+// taken from the corners remembered with it only for the same axis, also
+// after the axis turned without the shell being told (the outline held is
+// then stale) and turned back; on either side (the sides' lengths of a
+// rising wall differ in the last bit), for plain and slanted ends, -0 and
+// huge coordinates.
+TEST(geoShell2D, LengthAskedAgainOnTheOutlineAtHand)
+{
+    struct TCase
+    {
+        const char* Name;
+        double X, Y, Rise, StartSlant;
+        bool SideFlag;
+    };
+    const TCase cases[] = {
+        {"plain", 0, 0, 0, 0, true},
+        {"slanted", 0.25, 0.5, 0, 0.4, true},
+        {"slanted, other side", 0.25, 0.5, 0, 0.4, false},
+        {"at -0", -0.0, -0.0, 0, 0.3, true},
+        {"huge", 3e7, -7e6, 0, 0.3, false},
+        {"huge, rising", 3e7, -7e6, 6.1, 0.3, true},
+        {"rising", 0.3, 0.7, 6.1, 0.3, true},
+        {"rising, other side", 0.3, 0.7, 6.1, 0.3, false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto shell = Wall(c.X, c.Y, c.X + 10, c.Y + c.Rise, 0.37);
+        shell->SetStartLine(TgeoLine2D(-1, c.X - c.StartSlant, c.Y - 1, c.X + c.StartSlant, c.Y + 1));
+        if (shell->GetSideFlag() != c.SideFlag)
+            shell->SetSideFlag(c.SideFlag);
+        shell->GetFaces().InvalidateOutlines();
+        const double built = shell->GetLength();
+        EXPECT_TRUE(SameBits(built, ReferenceLength(*shell)));
+        const double again = shell->GetLength();
+        EXPECT_TRUE(SameBits(again, ReferenceLength(*shell)));
+        ASSERT_TRUE(shell->GetFaces().HasOutline());
+        // the other side, whose length is not remembered yet, and back
+        shell->SetSideFlag(!c.SideFlag);
+        EXPECT_TRUE(SameBits(shell->GetLength(), ReferenceLength(*shell)));
+        shell->SetSideFlag(c.SideFlag);
+        EXPECT_TRUE(SameBits(shell->GetLength(), built));
+        // the turned axis's corners and length remembered, then back
+        TgeoShellAxis2D& axis = shell->GetAxis();
+        const double y = axis.Direction.Y;
+        axis.Direction.Y = y + 0.1;
+        shell->GetFaces().InvalidateAll();
+        const double turnedTold = shell->GetLength();
+        axis.Direction.Y = y;
+        shell->GetFaces().InvalidateAll();
+        EXPECT_TRUE(SameBits(shell->GetLength(), built));
+        // turned untold: the outline held no longer matches the axis, nor do
+        // the corners remembered for that axis match the outline
+        axis.Direction.Y = y + 0.1;
+        const double turned = shell->GetLength();
+        EXPECT_TRUE(SameBits(turned, ReferenceLength(*shell)));
+        EXPECT_FALSE(SameBits(turned, built));
+        EXPECT_FALSE(SameBits(turned, turnedTold));
+        axis.Direction.Y = y;
+        EXPECT_TRUE(SameBits(shell->GetLength(), built));
+        EXPECT_TRUE(shell->GetFaces().HasOutline());
     }
 }
 
