@@ -270,51 +270,57 @@ void TrelShellTree::Rebuild(bool resetShells)
     fOrderValid = true;
 }
 
-void TrelShellTree::Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found,
-                           bool collectableOnly)
+namespace
+{
+// The (sequence number, object) of the entries of the cells that meet the
+// box, each once: an entry that meets the box is filed in the first of the
+// searched cells it covers, and taken there only.
+template <bool CollectableOnly, class Item, class Cells, class Key>
+void FindHits(const Cells& cells, double minX, double minY, double maxX, double maxY, double cellSize, Key cellKey,
+              std::vector<std::pair<long long, TObject*>>& hits)
+{
+    const long long i0 = CellIndex(minX, cellSize), i1 = CellIndex(maxX, cellSize);
+    const long long j0 = CellIndex(minY, cellSize), j1 = CellIndex(maxY, cellSize);
+    for (long long i = i0; i <= i1; ++i)
+        for (long long j = j0; j <= j1; ++j)
+        {
+            auto cell = cells.find(cellKey(i, j));
+            if (cell == cells.end())
+                continue;
+            for (const Item& e : cell->second)
+                if ((!CollectableOnly || e.Collectable) && e.MaxX >= minX && e.MinX <= maxX && e.MaxY >= minY &&
+                    e.MinY <= maxY && i == std::max<long long>(e.FirstI, i0) &&
+                    j == std::max<long long>(e.FirstJ, j0))
+                    hits.emplace_back(e.Seq, e.Object);
+        }
+    // in the order the objects entered the tree
+    std::sort(hits.begin(), hits.end());
+}
+} // namespace
+
+const std::vector<std::pair<long long, TObject*>>& TrelShellTree::Search(double minX, double minY, double maxX,
+                                                                         double maxY, bool collectableOnly) const
 {
     // kept from search to search: a floor's rebuild searches around every
     // joint, and nothing searches while a search runs
     thread_local std::vector<std::pair<long long, TObject*>> hits;
     hits.clear();
-    const long long i0 = CellIndex(minX, kCellSize), i1 = CellIndex(maxX, kCellSize);
-    const long long j0 = CellIndex(minY, kCellSize), j1 = CellIndex(maxY, kCellSize);
-    for (long long i = i0; i <= i1; ++i)
-        for (long long j = j0; j <= j1; ++j)
-        {
-            auto cell = fCells.find(CellKey(i, j));
-            if (cell == fCells.end())
-                continue;
-            for (const TCellItem& e : cell->second)
-            {
-                // an entry that meets the box is filed in the first of the
-                // searched cells it covers, and taken there only: each once
-                if ((e.Collectable || !collectableOnly) && e.MaxX >= minX && e.MinX <= maxX &&
-                    e.MaxY >= minY && e.MinY <= maxY && i == std::max<long long>(e.FirstI, i0) &&
-                    j == std::max<long long>(e.FirstJ, j0))
-                    hits.emplace_back(e.Seq, e.Object);
-            }
-        }
-    // in the order the objects entered the tree
-    std::sort(hits.begin(), hits.end());
-    for (const auto& h : hits)
-        found.push_back(h.second);
+    const auto key = [](long long i, long long j) { return CellKey(i, j); };
+    if (collectableOnly)
+        FindHits<true, TCellItem>(fCells, minX, minY, maxX, maxY, kCellSize, key, hits);
+    else
+        FindHits<false, TCellItem>(fCells, minX, minY, maxX, maxY, kCellSize, key, hits);
+    return hits;
 }
 
 void TrelShellTree::Collect(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& list)
 {
-    thread_local std::vector<TObject*> found;
-    found.clear();
-    Search(minX, minY, maxX, maxY, found, true);
+    const auto& hits = Search(minX, minY, maxX, maxY, true);
     // a search hands out each object once: into an empty list as found
-    if (list.empty())
-    {
-        list.insert(list.end(), found.begin(), found.end());
-        return;
-    }
-    for (TObject* o : found)
-        if (std::find(list.begin(), list.end(), o) == list.end())
-            list.push_back(o);
+    const bool wasEmpty = list.empty();
+    for (const auto& h : hits)
+        if (wasEmpty || std::find(list.begin(), list.end(), h.second) == list.end())
+            list.push_back(h.second);
 }
 
 void TrelShellTree::CollectPairs(TObject* object, TrelDisjointPairs& pairs)
@@ -322,8 +328,10 @@ void TrelShellTree::CollectPairs(TObject* object, TrelDisjointPairs& pairs)
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     if (!BoxOf(object, minX, minY, maxX, maxY))
         return;
+    // the hits are copied out: a pair's check may search again
     std::vector<TObject*> found;
-    Search(minX, minY, maxX, maxY, found);
+    for (const auto& h : Search(minX, minY, maxX, maxY, false))
+        found.push_back(h.second);
     for (TObject* x : found)
         if (TrelRelations::CanRelate(object, x))
             pairs.AddPair(object, x);

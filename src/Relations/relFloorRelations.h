@@ -56,9 +56,11 @@ private:
     // (the common option's unless given: a rebuild reads it once).
     bool BoxOf(TObject* object, double& minX, double& minY, double& maxX, double& maxY) const;
     bool BoxOf(TObject* object, double approach, double& minX, double& minY, double& maxX, double& maxY) const;
-    // collectableOnly: only the objects Collect may hand out.
-    void Search(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& found,
-                bool collectableOnly = false);
+    // The (sequence number, object) of the objects whose grown boxes meet
+    // the box, each once, in the order they entered the tree; collectableOnly:
+    // only the objects Collect may hand out. Valid until the next search.
+    const std::vector<std::pair<long long, TObject*>>& Search(double minX, double minY, double maxX, double maxY,
+                                                              bool collectableOnly) const;
     void CollectPairs(TObject* object, TrelDisjointPairs& pairs);
 
     TrelFloorRelations& fRelations;
