@@ -17,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace sy::test
 {
@@ -1099,6 +1100,34 @@ TEST_F(PairCacheTest, APairsCrossingBoxIsTheBoxOfItsCrossingArea)
                             EXPECT_EQ(box[k], expected[k]) << ask << ", " << k;
                     }
                 }
+}
+
+// The blocks of freed pairs are kept for the thread that freed them: a pair
+// made on another thread meanwhile does not take them, the next one made
+// here does.
+TEST_F(PairCacheTest, EachThreadKeepsTheBlocksOfItsOwnPairs)
+{
+    if (!TrelBlockShelf::kKeeps)
+        GTEST_SKIP() << "sanitizer builds keep no blocks";
+    ASSERT_TRUE(AB);
+    const void* freed = nullptr;
+    {
+        std::unique_ptr<TrelConnectedPair> pair = AB->CreatePair(9);
+        ASSERT_TRUE(pair);
+        freed = pair.get();
+    }
+    const void* there = nullptr;
+    std::thread(
+        [this, &there]
+        {
+            std::unique_ptr<TrelConnectedPair> pair = AB->CreatePair(9);
+            there = pair.get();
+        })
+        .join();
+    ASSERT_NE(there, nullptr);
+    EXPECT_NE(there, freed);
+    std::unique_ptr<TrelConnectedPair> again = AB->CreatePair(9);
+    EXPECT_EQ(again.get(), freed);
 }
 
 // A floor's rebuild with the cache joins the walls as the joints say.

@@ -297,7 +297,7 @@ namespace
 {
 // a cache's worth and some: a rebuild frees its pairs as the cache makes
 // room and when it closes
-constinit TrelBlockShelf gPairBlocks(sizeof(TrelConnectedPair), 2 * TrelPairCache::kCapacity);
+constinit thread_local TrelBlockShelf gPairBlocks(sizeof(TrelConnectedPair), 2 * TrelPairCache::kCapacity);
 } // namespace
 
 void* TrelConnectedPair::operator new(size_t size)
