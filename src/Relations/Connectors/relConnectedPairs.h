@@ -294,6 +294,8 @@ private:
     // The object's slot in fHeights: its own, or the empty one where it
     // goes (the table doubles first when it would be over half full).
     THeight& HeightSlotOf(const TObject* object);
+    // the height table's room that the last closed cache left
+    static std::vector<THeight>& PooledHeights();
     using TEntries = std::unordered_map<const TrelWallConnector*, std::vector<TEntry>>;
     TEntries fEntries;
     // the node of a connector whose pairs all left, empty, kept for the
