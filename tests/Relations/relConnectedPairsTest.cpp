@@ -17,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace sy::test
 {
@@ -648,6 +649,48 @@ TEST_F(PairCacheTest, AShellIsDescribedByWhatItsUnjoinedCopyKeeps)
         }
 }
 
+// A closing cache leaves the spare shells it did not use with its pairs'
+// shells, whether it used none, some or all of them.
+TEST_F(PairCacheTest, ACacheLeavesItsUnusedSpareShellsWithItsPairs)
+{
+    ASSERT_TRUE(AB && AC);
+    int filled = 0;
+    const auto fill = [&](TrelPairCache& cache, TrelWallEndJoint* joint)
+    {
+        TrelPairKey key;
+        key.Connector = joint;
+        key.Values = {double(++filled)};
+        return cache.Add(key, joint->CreatePair(9)) != nullptr;
+    };
+    for (int used : {0, 1, 4})
+        for (int pairs : {0, 1, 2})
+        {
+            SCOPED_TRACE(::testing::Message() << used << " spare shells used, " << pairs << " pairs kept");
+            {
+                TrelPairCache drained;
+                while (drained.GetSpareShellCount() > 0)
+                    drained.UnjoinedCopy(*A->GetShell(), A);
+            }
+            {
+                TrelPairCache closing;
+                ASSERT_TRUE(fill(closing, AB) && fill(closing, AC));
+            }
+            int expected = 0;
+            {
+                TrelPairCache cache;
+                ASSERT_EQ(cache.GetSpareShellCount(), 4);
+                for (int i = 0; i < used; ++i)
+                    cache.UnjoinedCopy(*A->GetShell(), A);
+                for (int i = 0; i < pairs; ++i)
+                    ASSERT_TRUE(fill(cache, i ? AC : AB));
+                EXPECT_EQ(cache.GetSpareShellCount(), 4 - used);
+                expected = 4 - used + 2 * pairs;
+            }
+            TrelPairCache next;
+            EXPECT_EQ(next.GetSpareShellCount(), expected);
+        }
+}
+
 // The shells of the pairs a closed cache kept (and its spare ones) serve
 // the next cache's first copies: a pair made in them is the pair made anew,
 // whatever pairs they held; a closed cache leaves at most kPooledShells.
@@ -1099,6 +1142,34 @@ TEST_F(PairCacheTest, APairsCrossingBoxIsTheBoxOfItsCrossingArea)
                             EXPECT_EQ(box[k], expected[k]) << ask << ", " << k;
                     }
                 }
+}
+
+// The blocks of freed pairs are kept for the thread that freed them: a pair
+// made on another thread meanwhile does not take them, the next one made
+// here does.
+TEST_F(PairCacheTest, EachThreadKeepsTheBlocksOfItsOwnPairs)
+{
+    if (!TrelBlockShelf::kKeeps)
+        GTEST_SKIP() << "sanitizer builds keep no blocks";
+    ASSERT_TRUE(AB);
+    const void* freed = nullptr;
+    {
+        std::unique_ptr<TrelConnectedPair> pair = AB->CreatePair(9);
+        ASSERT_TRUE(pair);
+        freed = pair.get();
+    }
+    const void* there = nullptr;
+    std::thread(
+        [this, &there]
+        {
+            std::unique_ptr<TrelConnectedPair> pair = AB->CreatePair(9);
+            there = pair.get();
+        })
+        .join();
+    ASSERT_NE(there, nullptr);
+    EXPECT_NE(there, freed);
+    std::unique_ptr<TrelConnectedPair> again = AB->CreatePair(9);
+    EXPECT_EQ(again.get(), freed);
 }
 
 // A floor's rebuild with the cache joins the walls as the joints say.

@@ -297,7 +297,7 @@ namespace
 {
 // a cache's worth and some: a rebuild frees its pairs as the cache makes
 // room and when it closes
-constinit TrelBlockShelf gPairBlocks(sizeof(TrelConnectedPair), 2 * TrelPairCache::kCapacity);
+constinit thread_local TrelBlockShelf gPairBlocks(sizeof(TrelConnectedPair), 2 * TrelPairCache::kCapacity);
 } // namespace
 
 void* TrelConnectedPair::operator new(size_t size)
@@ -498,8 +498,18 @@ size_t HeightHash(const TObject* object)
 }
 } // namespace
 
-TrelPairCache::TrelPairCache() : fHeights(gHeightTableSize), fHeightMask(gHeightTableSize - 1)
+std::vector<TrelPairCache::THeight>& TrelPairCache::PooledHeights()
 {
+    static std::vector<THeight> pool;
+    return pool;
+}
+
+TrelPairCache::TrelPairCache() : fHeightMask(gHeightTableSize - 1)
+{
+    // in the room the last cache left: a large block taken and freed at
+    // every rebuild made the allocator sort its freed small blocks each time
+    fHeights.swap(PooledHeights());
+    fHeights.assign(gHeightTableSize, THeight{});
     fSpareShells.swap(PooledShells());
 }
 
@@ -509,9 +519,8 @@ TrelPairCache::~TrelPairCache()
     while (2 * (fHeightCount + 1) > size)
         size *= 2;
     gHeightTableSize = size;
+    PooledHeights().swap(fHeights);
     std::vector<std::unique_ptr<TgeoShell2D>>& pool = PooledShells();
-    // its room at once: the pool gave its own to this cache
-    pool.reserve(kPooledShells);
     const auto keep = [&pool](std::unique_ptr<TgeoShell2D>& shell)
     {
         // a plain pointer to ask the class: typeid would evaluate the
@@ -520,8 +529,14 @@ TrelPairCache::~TrelPairCache()
         if (plain && typeid(*plain) == typeid(TgeoShell2D) && pool.size() < kPooledShells)
             pool.push_back(std::move(shell));
     };
-    for (std::unique_ptr<TgeoShell2D>& shell : fSpareShells)
-        keep(shell);
+    // the spare shells (all plain, never more than the pool takes) go with
+    // their list's room, which the pool gave this cache (a large block taken
+    // anew at each close); one by one where another cache filled the pool
+    if (pool.empty())
+        pool.swap(fSpareShells);
+    else
+        for (std::unique_ptr<TgeoShell2D>& shell : fSpareShells)
+            keep(shell);
     for (auto& [connector, entries] : fEntries)
         for (TEntry& entry : entries)
             if (TrelConnectedPair* pair = entry.Pair.get())

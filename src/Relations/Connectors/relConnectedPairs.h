@@ -29,10 +29,10 @@ class TrelWallConnector;
 // Freed blocks of one size kept for the next of their kind: a rebuild makes
 // and frees a pair and a recipe for every joint. The blocks are linked
 // through themselves, so a shelf needs no storage of its own and may live
-// in static storage (it never frees what it keeps). A size other than the
-// shelf's passes through to the global operators; sanitizer builds keep
-// nothing, so that a use after free is still found. Not for use from more
-// than one thread (a floor's relations are rebuilt on one).
+// in static or thread storage (it never frees what it keeps). A size other
+// than the shelf's passes through to the global operators; sanitizer builds
+// keep nothing, so that a use after free is still found. A shelf is used by
+// one thread only: the blocks of a thread's pairs are kept for that thread.
 class TrelBlockShelf
 {
 public:
@@ -294,6 +294,8 @@ private:
     // The object's slot in fHeights: its own, or the empty one where it
     // goes (the table doubles first when it would be over half full).
     THeight& HeightSlotOf(const TObject* object);
+    // the height table's room that the last closed cache left
+    static std::vector<THeight>& PooledHeights();
     using TEntries = std::unordered_map<const TrelWallConnector*, std::vector<TEntry>>;
     TEntries fEntries;
     // the node of a connector whose pairs all left, empty, kept for the

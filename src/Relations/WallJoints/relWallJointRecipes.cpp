@@ -635,7 +635,7 @@ static_assert(sizeof(TrelWallTTorpid0Recipe) <= kRecipeBlock && sizeof(TrelWallX
               sizeof(TrelWallEndInterlock1Recipe) <= kRecipeBlock && sizeof(TrelWallTTorpid1Recipe) <= kRecipeBlock &&
               sizeof(TrelWallTInterlock1Recipe) <= kRecipeBlock && sizeof(TrelWallXInterlock1Recipe) <= kRecipeBlock);
 // one recipe at a time is usual: a few blocks suffice
-constinit TrelBlockShelf gRecipeBlocks(kRecipeBlock, 16);
+constinit thread_local TrelBlockShelf gRecipeBlocks(kRecipeBlock, 16);
 } // namespace
 
 void* TrelWallJointRecipe::operator new(size_t size)
