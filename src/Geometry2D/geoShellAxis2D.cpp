@@ -317,6 +317,17 @@ bool FindQuadOutline(TgeoQuadOutline& quad, const TgeoShellAxis2D& axis, const T
 
 void WriteQuadOutline(TgeoPolygon2D& outline, const TgeoQuadOutline& quad)
 {
+    // An outline rebuilt at every refit of its wall holds four corners
+    // already: new vertices are written over them. With an attached object
+    // it is cleared as a whole, which drops the object.
+    if (outline.GetCount() == 4 && !outline.GetAttachedObject())
+    {
+        outline.Orientation = quad.Orientation;
+        outline.Mark = 0;
+        for (int i = 0; i < 4; ++i)
+            *outline.GetPoint(i) = TgeoPoint2D(quad.Corners[i].X, quad.Corners[i].Y);
+        return;
+    }
     outline.Clear();
     outline.Reserve(4);
     outline.Orientation = quad.Orientation;

@@ -279,6 +279,71 @@ TEST(geoPolygon2D, RectangleIsItsCornersAddedOneByOne)
     }
 }
 
+// An assigned polygon is the source's vertices (without their tags and
+// marks), orientation and mark, bit for bit, whatever it held: as many
+// vertices as the source (written over in place) with tags, marks and an
+// attached object, more, fewer or none; -0, NaN, tiny and huge coordinates.
+TEST(geoPolygon2D, AssignedPolygonIsTheSourceWhateverItHeld)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<std::pair<double, double>>> sources = {
+        {},
+        {{1, 2}, {3, 4}, {5, -6}},
+        {{0, 0}, {4, 0}, {4, 0.25}, {0, 0.25}},
+        {{-0.0, 0.0}, {nan, -0.0}, {5e-324, 1e300}, {-1e300, 1e-300}},
+        {{0.1, 0.2}, {0.3, 0.4}, {0.5, 0.6}, {0.7, 0.8}, {0.9, 1.0}},
+    };
+    for (const auto& corners : sources)
+    {
+        SCOPED_TRACE(std::to_string(corners.size()) + " vertices");
+        auto source = TgeoPolygon2D::Create();
+        for (const auto& [x, y] : corners)
+            source->AppendXY(x, y);
+        if (!corners.empty())
+        {
+            source->SetPointTag(0, 3);
+            source->GetPoint(static_cast<int>(corners.size()) - 1)->Mark();
+        }
+        source->Orientation = -1;
+        source->Mark = 1;
+        TObject own;
+        source->AttachObject(&own);
+        std::vector<std::unique_ptr<TgeoPolygon2D>> targets;
+        for (size_t n : {corners.size(), corners.size() + 1, size_t{3}, size_t{0}})
+        {
+            auto target = TgeoPolygon2D::Create();
+            for (size_t i = 0; i < n; ++i)
+                target->AppendXY(7.0 + static_cast<double>(i), -7.0);
+            if (n > 0)
+            {
+                target->SetPointTag(0, 9);
+                target->GetPoint(static_cast<int>(n) - 1)->Mark();
+            }
+            target->Orientation = 1;
+            target->Mark = -1;
+            targets.push_back(std::move(target));
+        }
+        TObject held;
+        targets[0]->AttachObject(&held);
+        for (auto& target : targets)
+        {
+            target->AssignPolygon(*source);
+            ASSERT_EQ(target->GetCount(), static_cast<int>(corners.size()));
+            EXPECT_EQ(target->Orientation, -1);
+            EXPECT_EQ(target->Mark, 1);
+            EXPECT_EQ(target->GetAttachedObject(), nullptr);
+            for (int i = 0; i < target->GetCount(); ++i)
+            {
+                const TgeoPoint2D& v = target->Vertex(i);
+                EXPECT_EQ(std::bit_cast<uint64_t>(v.X), std::bit_cast<uint64_t>(corners[size_t(i)].first)) << i;
+                EXPECT_EQ(std::bit_cast<uint64_t>(v.Y), std::bit_cast<uint64_t>(corners[size_t(i)].second)) << i;
+                EXPECT_EQ(v.Tag, -1) << i;
+                EXPECT_FALSE(v.Marked) << i;
+            }
+        }
+    }
+}
+
 TEST(geoPolygon2D, SetAroundLineWidensAndExtends)
 {
     TgeoPolygon2D p;

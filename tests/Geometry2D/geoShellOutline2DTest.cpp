@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -396,6 +397,67 @@ TEST(geoShellOutline2D, MidLineAndLengthAreThoseOfTheLineOperations)
                 shell.GetFaces().InvalidateAll();
                 EXPECT_TRUE(SameBits(shell.GetLength(), TgeoPoint2D(x0, y0).DistanceToXY(x1, y1)));
             }
+}
+
+// Writing the corners leaves the polygon as a fresh one filled corner by
+// corner, bit for bit, whatever it held: four vertices with tags, marks,
+// a mark and an orientation of its own (written over in place), an
+// attached object (dropped), more vertices or none; -0, NaN, tiny and huge
+// coordinates, either orientation.
+TEST(geoShellOutline2D, WrittenCornersAreAFreshPolygonsWhateverItHeld)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct TCase
+    {
+        double C[8];
+        int Orientation;
+    };
+    const TCase cases[] = {
+        {{0, 0, 4, 0, 4, 0.25, 0, 0.25}, 1},
+        {{-0.0, 0, 4, -0.0, 4, 0.25, -0.0, 0.25}, -1},
+        {{1e-300, -1e-300, 5e-324, 0, 1, 1, 0, 1}, 1},
+        {{1e300, -1e300, -1e300, 1e300, 3, 4, 5, 6}, -1},
+        {{nan, 0, 4, nan, 4, 0.25, 0, 0.25}, 1},
+        {{12.5, 3.75, 16.25, 7.5, 15.9, 7.85, 12.15, 4.1}, 1},
+    };
+    for (const TCase& c : cases)
+    {
+        TgeoQuadOutline quad;
+        for (int i = 0; i < 4; ++i)
+            quad.Corners[i] = {c.C[2 * i], c.C[2 * i + 1]};
+        quad.Orientation = c.Orientation;
+        TgeoPolygon2D expected;
+        expected.Orientation = c.Orientation;
+        for (const TgeoCornerXY& p : quad.Corners)
+            expected.AppendXY(p.X, p.Y);
+
+        TgeoPolygon2D four, attached, more, none;
+        for (TgeoPolygon2D* p : {&four, &attached})
+        {
+            for (int i = 0; i < 4; ++i)
+                p->AppendXY(9 - i, i);
+            p->SetPointTag(1, 5);
+            p->GetPoint(2)->Mark();
+            p->Mark = -1;
+            p->Orientation = -c.Orientation;
+        }
+        TObject object;
+        attached.AttachObject(&object);
+        for (int i = 0; i < 6; ++i)
+            more.AppendXY(i, -i);
+        more.SetPointTag(4, 2);
+        more.Mark = 1;
+        for (TgeoPolygon2D* p : {&four, &attached, &more, &none})
+        {
+            SCOPED_TRACE(std::to_string(c.C[0]) + " into " + std::to_string(p->GetCount()) + " vertices" +
+                         (p == &attached ? " with an object" : ""));
+            WriteQuadOutline(*p, quad);
+            ExpectIdentical(*p, expected);
+            EXPECT_EQ(p->GetAttachedObject(), nullptr);
+            for (int i = 0; i < p->GetCount(); ++i)
+                EXPECT_FALSE(p->Vertex(i).Marked) << i;
+        }
+    }
 }
 } // namespace
 } // namespace sy
