@@ -437,6 +437,49 @@ TgeoShellFaces2D::TQuadMemo* TgeoShellFaces2D::FindQuadMemo(const TQuadMemo& key
     return nullptr;
 }
 
+TgeoShellFaces2D::TQuadMemo* TgeoShellFaces2D::TakeQuadMemo(TQuadMemo& key) const
+{
+    if (TQuadMemo* memo = FindQuadMemo(key))
+        return memo;
+    const TgeoShell2D& s = fShell;
+    if (!FindQuadOutline(key.Quad, s.fAxis, key.Ends[0], key.Ends[1], 0, s.fThickness))
+        return nullptr;
+    // in place of an empty slot, else of the least recently used one
+    TQuadMemo* oldest = &fQuads[0];
+    for (TQuadMemo& memo : fQuads)
+        if (!memo.Valid || (oldest->Valid && memo.Used < oldest->Used))
+            oldest = &memo;
+    key.Valid = true;
+    key.Used = ++fQuadClock;
+    *oldest = key;
+    return oldest;
+}
+
+TgeoShellFaces2D::TQuadMemo* TgeoShellFaces2D::FindOutlineMemo(bool withOffset) const
+{
+    const TgeoShell2D& s = fShell;
+    // at hand, or copied from the other outline as GetOutline and
+    // GetBaseOutline copy it
+    if (withOffset ? fOutlineValid : fBaseOutlineValid)
+        return nullptr;
+    if ((withOffset ? fBaseOutlineValid : fOutlineValid) &&
+        OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase))
+        return nullptr;
+    TQuadMemo key;
+    if (!PlaceQuadInputs(key, withOffset))
+        return nullptr;
+    return TakeQuadMemo(key);
+}
+
+bool TgeoShellFaces2D::FindOutlineCorners(TgeoQuadOutline& quad, bool withOffset) const
+{
+    const TQuadMemo* memo = FindOutlineMemo(withOffset);
+    if (!memo)
+        return false;
+    quad = memo->Quad;
+    return true;
+}
+
 void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, bool withOffset) const
 {
     // built at every refit of a joined wall
@@ -445,26 +488,9 @@ void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, boo
         outline = TgeoPolygon2D::Create();
     TQuadMemo key;
     const bool unclipped = PlaceQuadInputs(key, withOffset);
-    bool placed = false;
-    if (const TQuadMemo* memo = FindQuadMemo(key))
-    {
+    if (const TQuadMemo* memo = TakeQuadMemo(key))
         WriteQuadOutline(*outline, memo->Quad);
-        placed = true;
-    }
-    else if (FindQuadOutline(key.Quad, s.fAxis, key.Ends[0], key.Ends[1], 0, s.fThickness))
-    {
-        WriteQuadOutline(*outline, key.Quad);
-        placed = true;
-        // in place of an empty slot, else of the least recently used one
-        TQuadMemo* oldest = &fQuads[0];
-        for (TQuadMemo& memo : fQuads)
-            if (!memo.Valid || (oldest->Valid && memo.Used < oldest->Used))
-                oldest = &memo;
-        key.Valid = true;
-        key.Used = ++fQuadClock;
-        *oldest = key;
-    }
-    if (!placed)
+    else
     {
         TgeoStraightLine2D start(0), end(0);
         PlaceLine(start, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 0), s.fAxis, s.fOffset[0], withOffset);
@@ -1001,7 +1027,17 @@ std::unique_ptr<TgeoPoint2D> TgeoShell2D::GetTrapezoidPoint(int index) const
 std::unique_ptr<TgeoOBB2D> TgeoShell2D::GetOrientedBox(double margin) const
 {
     auto box = std::make_unique<TgeoOBB2D>();
-    box->Fit(fFaces->GetBaseOutline(), &fAxis.Direction);
+    // a fresh copy's base outline is not at hand, its corners mostly are
+    TgeoQuadOutline quad;
+    if (fFaces->FindOutlineCorners(quad, false))
+    {
+        // as fitting along the axis over the polygon these corners make
+        box->Box.Reset(0, 0, fAxis.Direction.X, fAxis.Direction.Y);
+        for (const TgeoCornerXY& c : quad.Corners)
+            box->Box.AddXY(c.X, c.Y);
+    }
+    else
+        box->Fit(fFaces->GetBaseOutline(), &fAxis.Direction);
     for (int i : {4, 5})
         if (const TgeoPoint2D* p = fFaces->GetTrapezoid().GetPoint(i))
             box->Box.AddPoint(*p);

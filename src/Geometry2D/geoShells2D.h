@@ -71,6 +71,14 @@ public:
     void InvalidateOutlines();
     void CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid);
 
+    // The four corners of the outline with end offsets (or without), in the
+    // order that polygon holds them, where it is not at hand: taken from the
+    // corners the shell remembers (or found and remembered) without writing
+    // a polygon, for callers that only walk the corners. False where the
+    // polygon is at hand, clip lines cut it or the direct route does not
+    // answer: the polygon then serves (GetOutline, GetBaseOutline).
+    bool FindOutlineCorners(TgeoQuadOutline& quad, bool withOffset) const;
+
     bool HasOutline() const { return fOutlineValid; }
     bool HasBaseOutline() const { return fBaseOutlineValid; }
     bool HasTrapezoid() const { return fTrapezoid != nullptr; }
@@ -123,6 +131,12 @@ private:
     bool PlaceQuadInputs(TQuadMemo& key, bool withOffset) const;
     // The remembered corners of these inputs, marked as used; null if none.
     TQuadMemo* FindQuadMemo(const TQuadMemo& key) const;
+    // The memo of these inputs: remembered, else its corners found by the
+    // direct route and remembered; null where that route does not answer.
+    TQuadMemo* TakeQuadMemo(TQuadMemo& key) const;
+    // The memo of the outline with end offsets (or without) where that
+    // polygon is not at hand and no clip line cuts it (FindOutlineCorners).
+    TQuadMemo* FindOutlineMemo(bool withOffset) const;
 };
 
 class TgeoShell2D : public TObject

@@ -2,6 +2,7 @@
 
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoIntervalls2D.h"
+#include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoTransform2D.h"
@@ -964,6 +965,183 @@ TEST(geoShell2D, LengthOnAnOutlineTakenFromAStaleBaseOutline)
     shell->GetAxis().Direction.Y = 0;
     shell->GetFaces().InvalidateAll();
     EXPECT_TRUE(SameBits(shell->GetLength(), plain));
+}
+
+// The oriented box over the base outline as the polygon gives it: fitted
+// along the axis over the base outline of faces built anew, the trapezoid's
+// middle points added, grown by the margin.
+std::unique_ptr<TgeoOBB2D> ReferenceBox(TgeoShell2D& shell, double margin)
+{
+    TgeoShellFaces2D fresh(shell);
+    auto box = std::make_unique<TgeoOBB2D>();
+    box->Fit(fresh.GetBaseOutline(), &shell.GetAxis().Direction);
+    for (int i : {4, 5})
+        if (const TgeoPoint2D* p = shell.GetFaces().GetTrapezoid().GetPoint(i))
+            box->Box.AddPoint(*p);
+    box->Inflate(margin);
+    return box;
+}
+
+void ExpectIdenticalBoxes(const TgeoOBB2D& a, const TgeoOBB2D& b)
+{
+    EXPECT_TRUE(SameBits(a.Box.MinU, b.Box.MinU));
+    EXPECT_TRUE(SameBits(a.Box.MinV, b.Box.MinV));
+    EXPECT_TRUE(SameBits(a.Box.MaxU, b.Box.MaxU));
+    EXPECT_TRUE(SameBits(a.Box.MaxV, b.Box.MaxV));
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_TRUE(SameBits(a.Box.GetCornerX(k), b.Box.GetCornerX(k))) << "corner " << k;
+        EXPECT_TRUE(SameBits(a.Box.GetCornerY(k), b.Box.GetCornerY(k))) << "corner " << k;
+    }
+}
+
+// Corners handed out without a polygon are those of the polygon new faces
+// build, in its order and with its orientation, and an oriented box taken
+// from them is the one fitted over that polygon, bit for bit. Walls go
+// through joins, offsets, side flips, a clipped end and resets, and each
+// state is asked with nothing built (as a fresh copy is), with only the
+// base outline, only the outline with offsets and both at hand: plain and
+// slanted walls, -0, tiny and huge coordinates, an end line of NaN.
+TEST(geoShell2D, CornersAndBoxTakenWithoutAnOutlineAreTheOnesOfTheOutline)
+{
+    TObject owner;
+    struct TCase
+    {
+        const char* Name;
+        double Scale, X, Y;
+        double StartSlant;
+        bool NegativeZero, NotANumber;
+    };
+    const TCase cases[] = {
+        {"plain", 1, 0, 0, 0, false, false},
+        {"slanted", 1, 0.25, 0.5, 0.4, false, false},
+        {"start line at -0", 1, 0, 0, 0, true, false},
+        {"off the origin at -0", 1, -0.0, -0.0, 0.2, true, false},
+        {"tiny", 1e-3, 1e-4, -2e-4, 0.3, false, false},
+        {"huge", 1, 3e7, -7e6, 0.3, false, false},
+        {"start line of NaN", 1, 0, 0, 0, false, true},
+    };
+    using TStep = std::function<void(TgeoShell2D&)>;
+    enum TState
+    {
+        kNothingBuilt,
+        kBaseOnly,
+        kOutlineOnly,
+        kBoth
+    };
+    int taken = 0, refused = 0;
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const double k = c.Scale;
+        const auto at = [&](double x, double y) { return std::pair{c.X + k * x, c.Y + k * y}; };
+        const auto wall = [&](double x1, double y1, double x2, double y2, double t)
+        {
+            auto [ax, ay] = at(x1, y1);
+            auto [bx, by] = at(x2, y2);
+            return Wall(ax, ay, bx, by, k * t);
+        };
+        auto shell = wall(0, 0, 10, 0, 0.3);
+        auto startWall = wall(0, -5, 0, 5, 0.4);
+        auto endWall = wall(10, -5, 10.5, 5, 0.4);
+        {
+            auto [ax, ay] = at(-c.StartSlant, -1);
+            auto [bx, by] = at(c.StartSlant, 1);
+            if (c.NegativeZero)
+                ax = bx = -0.0;
+            if (c.NotANumber)
+                ax = std::nan("");
+            shell->SetStartLine(TgeoLine2D(-1, ax, ay, bx, by));
+        }
+        const std::pair<const char*, TStep> steps[] = {
+            {"as made", [](TgeoShell2D&) {}},
+            {"offsets", [&](TgeoShell2D& s) { s.SetStartOffset(0.05 * k), s.SetEndOffset(0.02 * k); }},
+            {"joined at the start",
+             [&](TgeoShell2D& s) { s.JoinWith(*startWall, false, true, 0.01 * k, &owner, 1e-6 * k); }},
+            {"joined at the end", [&](TgeoShell2D& s) { s.JoinWith(*endWall, true, false, 0, &owner, 1e-6 * k); }},
+            {"start clipped", [](TgeoShell2D& s) { s.SetMode(0, 1); }},
+            {"start not clipped", [](TgeoShell2D& s) { s.SetMode(0, 0); }},
+            {"other side", [](TgeoShell2D& s) { s.SetSideFlag(!s.GetSideFlag()); }},
+            {"no offsets", [](TgeoShell2D& s) { s.SetStartOffset(0), s.SetEndOffset(0); }},
+            {"reset", [](TgeoShell2D& s) { s.ResetConnections(); }},
+            {"side back", [](TgeoShell2D& s) { s.SetSideFlag(!s.GetSideFlag()); }},
+        };
+        for (int round = 0; round < 2; ++round)
+            for (const auto& [name, step] : steps)
+            {
+                step(*shell);
+                for (TState state : {kNothingBuilt, kBaseOnly, kOutlineOnly, kBoth})
+                {
+                    SCOPED_TRACE(std::string(name) + ", round " + std::to_string(round) + ", state " +
+                                 std::to_string(state));
+                    TgeoShellFaces2D& faces = shell->GetFaces();
+                    faces.InvalidateOutlines();
+                    if (state == kBaseOnly || state == kBoth)
+                        faces.GetBaseOutline();
+                    if (state == kOutlineOnly || state == kBoth)
+                        faces.GetOutline();
+                    TgeoShellFaces2D fresh(*shell);
+                    for (bool withOffset : {false, true})
+                    {
+                        SCOPED_TRACE(withOffset ? "with offsets" : "base");
+                        TgeoQuadOutline quad;
+                        if (!faces.FindOutlineCorners(quad, withOffset))
+                        {
+                            ++refused;
+                            continue;
+                        }
+                        ++taken;
+                        // handed out only where the polygon asked for is not at hand
+                        EXPECT_FALSE(withOffset ? faces.HasOutline() : faces.HasBaseOutline());
+                        const TgeoPolygon2D& polygon = withOffset ? fresh.GetOutline() : fresh.GetBaseOutline();
+                        ASSERT_EQ(polygon.GetCount(), 4);
+                        EXPECT_EQ(quad.Orientation, polygon.Orientation);
+                        for (int i = 0; i < 4; ++i)
+                        {
+                            EXPECT_TRUE(SameBits(quad.Corners[i].X, polygon.Vertex(i).X)) << "corner " << i;
+                            EXPECT_TRUE(SameBits(quad.Corners[i].Y, polygon.Vertex(i).Y)) << "corner " << i;
+                        }
+                    }
+                    for (double margin : {0.0, 0.1 * k})
+                        ExpectIdenticalBoxes(*shell->GetOrientedBox(margin), *ReferenceBox(*shell, margin));
+                    // and the outlines built after it are those built without it
+                    ExpectIdenticalPolygons(faces.GetBaseOutline(), fresh.GetBaseOutline());
+                    ExpectIdenticalPolygons(faces.GetOutline(), fresh.GetOutline());
+                }
+            }
+    }
+    // both ways are taken
+    EXPECT_GT(taken, 0);
+    EXPECT_GT(refused, 0);
+}
+
+// An oriented box is fitted over the outline at hand, even one left from
+// before an axis change the shell was not told of (as a mirror makes it),
+// either way it was taken: built, or copied from the outline with offsets.
+TEST(geoShell2D, OrientedBoxOverAnOutlineLeftFromBeforeAnUntoldAxisChange)
+{
+    for (bool fromOutline : {false, true})
+    {
+        SCOPED_TRACE(fromOutline ? "copied from the outline" : "built");
+        auto shell = Wall(0, 0, 10, 0, 0.3);
+        shell->SetStartLine(TgeoLine2D(-1, -0.4, -1, 0.4, 1));
+        TgeoShellFaces2D& faces = shell->GetFaces();
+        faces.InvalidateAll();
+        if (fromOutline)
+            faces.GetOutline();
+        else
+            faces.GetBaseOutline();
+        shell->GetAxis().Direction.Y = 0.1;
+        auto held = std::make_unique<TgeoOBB2D>();
+        held->Fit(fromOutline ? faces.GetOutline() : faces.GetBaseOutline(), &shell->GetAxis().Direction);
+        for (int i : {4, 5})
+            if (const TgeoPoint2D* p = faces.GetTrapezoid().GetPoint(i))
+                held->Box.AddPoint(*p);
+        held->Inflate(0.1);
+        ExpectIdenticalBoxes(*shell->GetOrientedBox(0.1), *held);
+        // the case tells the held outline from the one built anew
+        EXPECT_FALSE(SameBits(held->Box.MinV, ReferenceBox(*shell, 0.1)->Box.MinV));
+    }
 }
 
 // A shell assigned unjoined in the storage of another is the source's clone
