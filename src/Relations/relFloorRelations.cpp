@@ -655,16 +655,33 @@ void TrelFloorRelations::CollectNearbyShells(TrelWallConnector* connector, std::
 void TrelFloorRelations::CollectNearbyShells(const TrelConnectedPair& pair, std::vector<TObject*>& list,
                                              bool whole)
 {
+    double box[4];
+    if (NearbyBox(pair, whole, box))
+        fShellTree->Collect(box[0], box[1], box[2], box[3], list);
+}
+
+bool TrelFloorRelations::NearbyBox(const TrelConnectedPair& pair, bool whole, double (&box)[4])
+{
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    const auto include = [&](double x, double y)
+    {
+        minX = std::min(minX, x), minY = std::min(minY, y);
+        maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+    };
     for (const TrelConnectedWall* side : {pair.First.get(), pair.Second.get()})
     {
+        // a copy's whole outline is mostly asked for only here: its corners
+        // serve, in the order the polygon would hold them
+        TgeoQuadOutline quad;
+        if (whole && side->Shell->GetFaces().FindOutlineCorners(quad, true))
+        {
+            for (const TgeoCornerXY& c : quad.Corners)
+                include(c.X, c.Y);
+            continue;
+        }
         const TgeoPolygon2D& outline = whole ? side->Shell->GetFaces().GetOutline() : side->GetOutline();
         for (int i = 0; i < outline.GetCount(); ++i)
-        {
-            const TgeoPoint2D& p = outline.Vertex(i);
-            minX = std::min(minX, p.X), minY = std::min(minY, p.Y);
-            maxX = std::max(maxX, p.X), maxY = std::max(maxY, p.Y);
-        }
+            include(outline.Vertex(i).X, outline.Vertex(i).Y);
     }
     if (whole)
     {
@@ -673,8 +690,8 @@ void TrelFloorRelations::CollectNearbyShells(const TrelConnectedPair& pair, std:
             1e-6 + 1e-12 * std::max({std::fabs(minX), std::fabs(minY), std::fabs(maxX), std::fabs(maxY)});
         minX -= margin, minY -= margin, maxX += margin, maxY += margin;
     }
-    if (minX <= maxX)
-        fShellTree->Collect(minX, minY, maxX, maxY, list);
+    box[0] = minX, box[1] = minY, box[2] = maxX, box[3] = maxY;
+    return minX <= maxX;
 }
 
 bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelConnectedPair* candidate,

@@ -149,6 +149,9 @@ public:
     // Around the pair's walls within its connection area; whole: around the
     // whole joined walls (more objects, but no cut of the outlines).
     void CollectNearbyShells(const TrelConnectedPair& pair, std::vector<TObject*>& list, bool whole = false);
+    // The box CollectNearbyShells looks in (min x, min y, max x, max y);
+    // false where the pair's outlines have no point.
+    static bool NearbyBox(const TrelConnectedPair& pair, bool whole, double (&box)[4]);
     bool IsRuleForbidden(TrelRule* rule, const std::vector<TObject*>& shells);
     void AlignEndJoint(TrelWallEndJoint* joint);
 

@@ -180,6 +180,90 @@ TEST_F(JointTest, EndInterlockCodesExchangeTheFirstLayer)
     EXPECT_NE(modes[0][0], modes[0][1]);
 }
 
+// A floor looks for shells near a pair's whole joined walls within the box
+// of their outlines: where a copy's outline is not built yet, the box is
+// taken from its corners, and it is the box of the built polygons to the bit.
+TEST_F(JointTest, TheBoxAroundAPairsWholeWallsIsTheBoxOfTheirOutlines)
+{
+    struct TCase
+    {
+        const char* What;
+        double X0, Y0; // A from here 4 m along x, B from A's end to (X1, Y1)
+        double X1, Y1;
+        int Code;
+        double Gap;
+        int FarCode; // of a joint at A's start with a wall C (0: no C)
+    };
+    const TCase cases[] = {
+        {"square, butt with a gap", 0, 0, 4, 4, 9, 0.01, 0},
+        {"square, the other butt", 0, 0, 4, 4, 10, 0.02, 0},
+        {"square, interlocked", 0, 0, 4, 4, 11, 0.01, 0},
+        {"square, running past", 0, 0, 4, 4, 17, 0, 0},
+        {"acute", 0, 0, 1.5, 3, 9, 0.01, 0},
+        {"obtuse", 0, 0, 7, 2.5, 10, 0.015, 0},
+        {"far from the origin", 123456.7, -98765.4, 123459.1, -98762.3, 9, 0.01, 0},
+        {"downwards, interlocked", -3.3, 2.2, 0.2, -1.9, 12, 0.007, 0},
+        {"mitre with a gap", 0, 0, 4, 4, 1, 0.01, 0},
+        {"obtuse mitre", 0, 0, 7, 2.5, 1, 0.02, 0},
+        // the mitre's tip bounds the box, short of it by the gaps
+        {"acute mitre", 0, 0, 1.5, 3, 1, 0.02, 0},
+        {"acute mitre far from the origin", 123456.7, -98765.4, 123455.2, -98762.4, 1, 0.01, 0},
+        // A's far end butts C or C butts it: the gap there bounds the box
+        {"a U, A butting at its far end", 0, 0, 4, 4, 9, 0.01, 9},
+        {"a U, C butting at A's far end", 0, 0, 4, 4, 10, 0.01, 10},
+        {"a U far from the origin", 123456.7, -98765.4, 123460.7, -98761.4, 11, 0.01, 9},
+    };
+    int fromCorners = 0;
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        TWall* a = AddWall(*Floor, "A", c.X0, c.Y0, c.X0 + 4, c.Y0, 0.24);
+        TWall* b = AddWall(*Floor, "B", c.X0 + 4, c.Y0, c.X1, c.Y1, 0.3);
+        TWall* far = c.FarCode ? AddWall(*Floor, "C", c.X0, c.Y0, c.X0, c.Y0 + 4, 0.365) : nullptr;
+        auto joints = Joints<TrelWallEndJoint>();
+        ASSERT_EQ(joints.size(), far ? 2u : 1u);
+        TrelWallEndJoint* j = nullptr;
+        for (TrelWallEndJoint* joint : joints)
+        {
+            const bool ab = joint->HasObject(b);
+            if (ab)
+                j = joint;
+            joint->SetJointCode(ab ? c.Code : c.FarCode);
+            joint->SetGap(1, ab ? c.Gap : 0.03);
+            TrelRule::Evaluate(joint, joint);
+        }
+        ASSERT_TRUE(j);
+        for (bool whole : {true, false})
+        {
+            SCOPED_TRACE(whole ? "whole" : "cut");
+            std::unique_ptr<TrelConnectedPair> pair = j->CreatePair(j->JointCode);
+            ASSERT_TRUE(pair);
+            const TrelConnectedWall* sides[] = {pair->First.get(), pair->Second.get()};
+            TgeoQuadOutline quad;
+            for (const TrelConnectedWall* side : sides)
+                fromCorners += whole && side->Shell->GetFaces().FindOutlineCorners(quad, true);
+            double taken[4] = {0, 0, 0, 0};
+            ASSERT_TRUE(TrelFloorRelations::NearbyBox(*pair, whole, taken));
+            // the same pair with its outlines built: the polygons serve
+            for (const TrelConnectedWall* side : sides)
+            {
+                side->Shell->GetFaces().GetOutline();
+                side->Shell->GetFaces().GetBaseOutline();
+                for (bool withOffset : {true, false})
+                    ASSERT_FALSE(side->Shell->GetFaces().FindOutlineCorners(quad, withOffset));
+            }
+            double built[4] = {0, 0, 0, 0};
+            ASSERT_TRUE(TrelFloorRelations::NearbyBox(*pair, whole, built));
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(taken[i], built[i]) << i;
+        }
+        for (TWall* w : {a, b, far})
+            if (w)
+                w->Delete();
+    }
+    EXPECT_GT(fromCorners, 0) << "the corners are taken somewhere";
+}
+
 TEST_F(JointTest, TeeGetsACrossJointWithWall1Abutting)
 {
     TWall* bar = AddWall(*Floor, "Bar", 0, 0, 6, 0, 0.365);
