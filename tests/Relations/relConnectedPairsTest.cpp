@@ -11,7 +11,9 @@
 #include "relTestSupport.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -1102,7 +1104,13 @@ TEST_F(PairCacheTest, APairsCrossingBoxIsTheBoxOfItsCrossingArea)
         {"two points", true, {{0, 0}, {1, 1}}},
         {"a point at infinity", true, {{0, 0}, {1, 0}, {inf, 1}}},
         {"a point that is no number", true, {{0, 0}, {1, nan}, {1, 1}}},
+        {"no number first", true, {{nan, 0}, {1, 0}, {1, 1}}},
         {"none", true, {}},
+        // the bounds start at +-1e300: points beyond them leave a start standing
+        {"beyond the starts", true, {{2e300, -3e300}, {4e300, -5e300}, {3e300, -2e300}}},
+        // min and max keep the first of equal values: the zeros' signs tell
+        {"signed zeros", true, {{-0.0, 0.0}, {0.0, -0.0}, {-0.0, 1}, {1, -0.0}}},
+        {"zeros the other way", true, {{0.0, -0.0}, {-0.0, 0.0}, {0.0, -1}, {-1, 0.0}}},
     };
     for (bool slanted : {false, true})
         for (const TCase& c : cases)
@@ -1139,7 +1147,8 @@ TEST_F(PairCacheTest, APairsCrossingBoxIsTheBoxOfItsCrossingArea)
                         double box[4] = {0, 0, 0, 0};
                         ASSERT_EQ(pair->GetCrossingBox(box[0], box[1], box[2], box[3]), has) << ask;
                         for (int k = 0; has && k < 4; ++k)
-                            EXPECT_EQ(box[k], expected[k]) << ask << ", " << k;
+                            EXPECT_EQ(std::bit_cast<uint64_t>(box[k]), std::bit_cast<uint64_t>(expected[k]))
+                                << ask << ", " << k << ": " << box[k] << " for " << expected[k];
                     }
                 }
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <typeinfo>
 
@@ -55,21 +56,47 @@ struct TBox
     double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
 };
 
-// The box of a polygon of at least three finite points.
+// The box of a polygon of at least three finite points. Asked for each
+// shell near a pair, its points are taken as x and y at once: min_pd(p, lo)
+// is std::min(lo, p) and max_pd(p, hi) std::max(hi, p) for every value
+// (the first of equal ones and of a pair with no number kept alike), and a
+// point that is not finite ends the box as at once, as nothing is written
+// before the last point.
 bool BoxOfPolygon(const TgeoPolygon2D& polygon, TBox& box)
 {
-    if (polygon.GetCount() < 3)
+    const int n = polygon.GetCount();
+    if (n < 3)
         return false;
-    box.MinX = box.MinY = 1e300;
-    box.MaxX = box.MaxY = -1e300;
-    for (int i = 0; i < polygon.GetCount(); ++i)
+#if defined(__SSE2__)
+    __m128d lo = _mm_set1_pd(1e300), hi = _mm_set1_pd(-1e300);
+    __m128d notFinite = _mm_setzero_pd();
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D& p = polygon.Vertex(i);
+        const __m128d xy = _mm_set_pd(p.Y, p.X);
+        // above the largest double, or unordered: infinite or no number
+        notFinite = _mm_or_pd(notFinite, _mm_cmpnle_pd(_mm_and_pd(xy, magnitude), largest));
+        lo = _mm_min_pd(xy, lo);
+        hi = _mm_max_pd(xy, hi);
+    }
+    if (_mm_movemask_pd(notFinite) != 0)
+        return false;
+    box.MinX = _mm_cvtsd_f64(lo), box.MinY = _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+    box.MaxX = _mm_cvtsd_f64(hi), box.MaxY = _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
+#else
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (int i = 0; i < n; ++i)
     {
         const TgeoPoint2D& p = polygon.Vertex(i);
         if (!std::isfinite(p.X) || !std::isfinite(p.Y))
             return false;
-        box.MinX = std::min(box.MinX, p.X), box.MinY = std::min(box.MinY, p.Y);
-        box.MaxX = std::max(box.MaxX, p.X), box.MaxY = std::max(box.MaxY, p.Y);
+        minX = std::min(minX, p.X), minY = std::min(minY, p.Y);
+        maxX = std::max(maxX, p.X), maxY = std::max(maxY, p.Y);
     }
+    box.MinX = minX, box.MinY = minY, box.MaxX = maxX, box.MaxY = maxY;
+#endif
     return true;
 }
 
