@@ -512,6 +512,66 @@ TEST_F(PairCacheTest, ConnectorsWhosePairsAllLeftGiveWayToNewOnes)
     expectLatest();
 }
 
+// A closed cache leaves its table and its connectors' nodes, emptied, to
+// the next one: the next cache starts empty, finds none of the closed one's
+// keys, not even under a connector whose node it takes, and finds each of
+// its own pairs by its key and no other, through as many rounds as nodes
+// are passed on (closed full, closed with a few, closed empty).
+TEST_F(PairCacheTest, ACacheFindsNoneOfTheClosedOnesPairsInTheNodesItLeft)
+{
+    ASSERT_TRUE(AB && AC);
+    const TrelWallConnector* connectors[] = {AB, AC, nullptr};
+    const size_t capacity = TrelPairCache::kCapacity;
+    std::vector<TrelPairKey> closed;
+    int round = 0;
+    for (size_t count : {capacity + 5, size_t(2), capacity, size_t(0), size_t(7), capacity + 1})
+    {
+        SCOPED_TRACE(::testing::Message() << "round " << ++round << ", " << count << " pairs");
+        TrelPairCacheScope scope;
+        TrelPairCache* cache = TrelPairCache::Active();
+        ASSERT_TRUE(cache);
+        EXPECT_EQ(cache->GetCount(), 0);
+        for (const TrelPairKey& key : closed)
+            EXPECT_EQ(cache->Find(key), nullptr) << "before any pair, values " << key.Values[1];
+        // a pair under each connector first: they take the closed cache's
+        // nodes, which must carry none of its entries
+        std::vector<TrelPairKey> keys;
+        std::vector<const TrelConnectedPair*> pairs;
+        for (size_t i = 0; i < std::max<size_t>(count, 3); ++i)
+        {
+            TrelPairKey key;
+            key.Connector = connectors[(i + static_cast<size_t>(round)) % 3];
+            key.First = A;
+            key.Values = {double(round), double(i)};
+            const TrelConnectedPair* kept = cache->Add(key, AB->CreatePair(i % 2 ? 1 : 9));
+            ASSERT_TRUE(kept);
+            keys.push_back(key);
+            pairs.push_back(kept);
+            if (i == 2)
+            {
+                for (const TrelPairKey& old : closed)
+                    EXPECT_EQ(cache->Find(old), nullptr) << "after a pair a connector, values " << old.Values[1];
+            }
+        }
+        const size_t kept = std::min(keys.size(), capacity);
+        ASSERT_EQ(cache->GetCount(), static_cast<int>(kept));
+        for (size_t i = 0; i < keys.size(); ++i)
+        {
+            EXPECT_EQ(cache->Find(keys[i]), i + kept < keys.size() ? nullptr : pairs[i]) << "pair " << i;
+            TrelPairKey other = keys[i];
+            other.Connector = connectors[(i + static_cast<size_t>(round) + 1) % 3];
+            EXPECT_EQ(cache->Find(other), nullptr) << "pair " << i << " under another connector";
+        }
+        for (const TrelPairKey& old : closed)
+            EXPECT_EQ(cache->Find(old), nullptr) << "at the end, values " << old.Values[1];
+        // the keys of the round before repeat this round's values: none of
+        // them may be found unless this round made its pair
+        closed = keys;
+        if (count == 0)
+            closed.clear();
+    }
+}
+
 // A check holds its own pair while it asks for its neighbours', and each
 // ask may make room: the oldest pair, when held, stays (it counts as the
 // latest) and the next oldest goes; released, it goes in its turn.

@@ -531,6 +531,12 @@ std::vector<TrelPairCache::THeight>& TrelPairCache::PooledHeights()
     return pool;
 }
 
+TrelPairCache::TEntriesRoom& TrelPairCache::PooledEntries()
+{
+    static TEntriesRoom room;
+    return room;
+}
+
 TrelPairCache::TrelPairCache() : fHeightMask(gHeightTableSize - 1)
 {
     // in the room the last cache left: a large block taken and freed at
@@ -538,6 +544,9 @@ TrelPairCache::TrelPairCache() : fHeightMask(gHeightTableSize - 1)
     fHeights.swap(PooledHeights());
     fHeights.assign(gHeightTableSize, THeight{});
     fSpareShells.swap(PooledShells());
+    TEntriesRoom& room = PooledEntries();
+    fEntries.swap(room.Table);
+    fSpareNodes.swap(room.Nodes);
 }
 
 TrelPairCache::~TrelPairCache()
@@ -570,6 +579,21 @@ TrelPairCache::~TrelPairCache()
                 for (TrelConnectedWall* side : {pair->First.get(), pair->Second.get()})
                     if (side)
                         keep(side->Shell);
+    // the nodes go emptied (their pairs freed now, in the table's order, as
+    // the table's end frees them), as many as a cache keeps connectors;
+    // the table goes empty with its buckets where the pool has none
+    TEntriesRoom& room = PooledEntries();
+    if (room.Nodes.empty())
+        room.Nodes.swap(fSpareNodes);
+    while (!fEntries.empty())
+    {
+        TEntries::node_type node = fEntries.extract(fEntries.begin());
+        node.mapped().clear();
+        if (room.Nodes.size() < kCapacity)
+            room.Nodes.push_back(std::move(node));
+    }
+    if (room.Table.bucket_count() <= 1)
+        room.Table.swap(fEntries);
 }
 
 TrelPairCache* TrelPairCache::Active()
@@ -720,8 +744,8 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
             if (it->second.empty())
             {
                 // its node and its list's room serve the next connector
-                if (fSpareNode.empty())
-                    fSpareNode = fEntries.extract(it);
+                if (fSpareNodes.size() < kCapacity)
+                    fSpareNodes.push_back(fEntries.extract(it));
                 else
                     fEntries.erase(it);
             }
@@ -733,12 +757,14 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
     auto it = fEntries.find(key.Connector);
     if (it == fEntries.end())
     {
-        if (fSpareNode.empty())
+        if (fSpareNodes.empty())
             it = fEntries.try_emplace(key.Connector).first;
         else
         {
-            fSpareNode.key() = key.Connector;
-            it = fEntries.insert(std::move(fSpareNode)).position;
+            TEntries::node_type node = std::move(fSpareNodes.back());
+            fSpareNodes.pop_back();
+            node.key() = key.Connector;
+            it = fEntries.insert(std::move(node)).position;
         }
     }
     it->second.push_back(TEntry{std::move(key), std::move(pair)});

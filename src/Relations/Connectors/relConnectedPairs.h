@@ -297,10 +297,20 @@ private:
     // the height table's room that the last closed cache left
     static std::vector<THeight>& PooledHeights();
     using TEntries = std::unordered_map<const TrelWallConnector*, std::vector<TEntry>>;
+    // The entries' table with its buckets, and empty nodes with their lists'
+    // room, that the last closed cache left: its kept pairs' nodes were
+    // freed at each close and as many taken anew by the next cache's first
+    // pairs, a node and a list a connector.
+    struct TEntriesRoom
+    {
+        TEntries Table;
+        std::vector<TEntries::node_type> Nodes;
+    };
+    static TEntriesRoom& PooledEntries();
     TEntries fEntries;
-    // the node of a connector whose pairs all left, empty, kept for the
-    // next connector (most connectors have one pair at a time)
-    TEntries::node_type fSpareNode;
+    // the nodes of connectors whose pairs all left, empty, kept for the
+    // next connectors (most connectors have one pair at a time)
+    std::vector<TEntries::node_type> fSpareNodes;
     // by object, open addressed (a power of two, linear probes, never
     // erased): asked for each side of each pair and by each level test, and
     // a node per wall was allocated and freed at each rebuild. An entry of
