@@ -512,6 +512,69 @@ TEST_F(PairCacheTest, ConnectorsWhosePairsAllLeftGiveWayToNewOnes)
     expectLatest();
 }
 
+// A closed cache's kept keys leave their room, emptied, to the next cache:
+// its scratch key, taken away while no pair leaves (the cache fills), takes
+// one, and a scratch key that kept its room or describes a pair keeps what
+// it holds.
+TEST_F(PairCacheTest, AClosedCachesKeysHandTheirRoomToATakenScratchKey)
+{
+    ASSERT_TRUE(AB);
+    struct TCase
+    {
+        const char* Name;
+        std::vector<double> Scratch; // what the scratch key holds when a pair is added
+        bool Taken;                  // taken away: no room left
+    };
+    const TCase cases[] = {
+        {"taken away", {}, true},
+        {"cleared, with its room", {}, false},
+        {"describing a pair", {1.5, -2, 3}, false},
+    };
+    const int n = static_cast<int>(TrelPairCache::kCapacity);
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        {
+            TrelPairCacheScope closing;
+            for (int i = 0; i < n; ++i)
+            {
+                TrelPairKey key = KeyOf(1000 + i);
+                key.Values.reserve(40);
+                key.Values.insert(key.Values.end(), {-7.0, 8.0, 9.5});
+                ASSERT_TRUE(TrelPairCache::Active()->Add(std::move(key), AB->CreatePair(9)));
+            }
+        }
+        TrelPairCacheScope scope;
+        TrelPairCache* cache = TrelPairCache::Active();
+        ASSERT_TRUE(cache);
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(::testing::Message() << "pair " << i);
+            std::vector<double>& scratch = cache->ScratchKey().Values;
+            if (c.Taken)
+                std::vector<double>().swap(scratch);
+            else
+            {
+                scratch.reserve(7);
+                scratch = c.Scratch;
+            }
+            const size_t room = scratch.capacity();
+            ASSERT_TRUE(cache->Add(KeyOf(i), AB->CreatePair(9)));
+            EXPECT_EQ(cache->ScratchKey().Values, c.Scratch);
+            // (the room of any kept key: rooms a cache did not use pass on
+            // before the keys it kept)
+            if (c.Taken)
+                EXPECT_GT(cache->ScratchKey().Values.capacity(), 0u);
+            else
+                EXPECT_EQ(cache->ScratchKey().Values.capacity(), room);
+            for (int k = 0; k <= i; ++k)
+                EXPECT_NE(cache->Find(KeyOf(k)), nullptr) << k;
+            EXPECT_EQ(cache->Find(KeyOf(1000 + i)), nullptr);
+            EXPECT_EQ(cache->GetCount(), i + 1);
+        }
+    }
+}
+
 // A closed cache leaves its table and its connectors' nodes, emptied, to
 // the next one: the next cache starts empty, finds none of the closed one's
 // keys, not even under a connector whose node it takes, and finds each of

@@ -547,6 +547,7 @@ TrelPairCache::TrelPairCache() : fHeightMask(gHeightTableSize - 1)
     TEntriesRoom& room = PooledEntries();
     fEntries.swap(room.Table);
     fSpareNodes.swap(room.Nodes);
+    fKeyRooms.swap(room.KeyRooms);
 }
 
 TrelPairCache::~TrelPairCache()
@@ -585,9 +586,17 @@ TrelPairCache::~TrelPairCache()
     TEntriesRoom& room = PooledEntries();
     if (room.Nodes.empty())
         room.Nodes.swap(fSpareNodes);
+    if (room.KeyRooms.empty())
+        room.KeyRooms.swap(fKeyRooms);
     while (!fEntries.empty())
     {
         TEntries::node_type node = fEntries.extract(fEntries.begin());
+        for (TEntry& entry : node.mapped())
+            if (entry.Key.Values.capacity() > 0 && room.KeyRooms.size() < kCapacity)
+            {
+                entry.Key.Values.clear();
+                room.KeyRooms.push_back(std::move(entry.Key.Values));
+            }
         node.mapped().clear();
         if (room.Nodes.size() < kCapacity)
             room.Nodes.push_back(std::move(node));
@@ -751,6 +760,12 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
             }
         }
         break;
+    }
+    // no pair left (the cache fills): a closed cache's key room serves
+    if (fScratchKey.Values.capacity() == 0 && !fKeyRooms.empty())
+    {
+        fScratchKey.Values.swap(fKeyRooms.back());
+        fKeyRooms.pop_back();
     }
     const TrelConnectedPair* kept = pair.get();
     fOrder.push_back(key.Connector);
