@@ -684,7 +684,12 @@ bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
     if (!object)
         return false;
     const std::type_info* type = &typeid(*object);
-    THeight& slot = HeightSlotOf(object);
+    // the object's own slot probed here (most asks find it); an empty one
+    // is left to HeightSlotOf, which may double the table first
+    size_t i = HeightHash(object) & fHeightMask;
+    while (fHeights[i].Object && fHeights[i].Object != object)
+        i = (i + 1) & fHeightMask;
+    THeight& slot = fHeights[i].Object ? fHeights[i] : HeightSlotOf(object);
     if (slot.Object != object || slot.Type != type)
     {
         if (!slot.Object)
