@@ -11,7 +11,9 @@
 #include "relTestSupport.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -508,6 +510,129 @@ TEST_F(PairCacheTest, ConnectorsWhosePairsAllLeftGiveWayToNewOnes)
     for (int i = 0; i < 300; ++i)
         add(connectors[(i * 7 + i / 5) % 3]);
     expectLatest();
+}
+
+// A closed cache's kept keys leave their room, emptied, to the next cache:
+// its scratch key, taken away while no pair leaves (the cache fills), takes
+// one, and a scratch key that kept its room or describes a pair keeps what
+// it holds.
+TEST_F(PairCacheTest, AClosedCachesKeysHandTheirRoomToATakenScratchKey)
+{
+    ASSERT_TRUE(AB);
+    struct TCase
+    {
+        const char* Name;
+        std::vector<double> Scratch; // what the scratch key holds when a pair is added
+        bool Taken;                  // taken away: no room left
+    };
+    const TCase cases[] = {
+        {"taken away", {}, true},
+        {"cleared, with its room", {}, false},
+        {"describing a pair", {1.5, -2, 3}, false},
+    };
+    const int n = static_cast<int>(TrelPairCache::kCapacity);
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        {
+            TrelPairCacheScope closing;
+            for (int i = 0; i < n; ++i)
+            {
+                TrelPairKey key = KeyOf(1000 + i);
+                key.Values.reserve(40);
+                key.Values.insert(key.Values.end(), {-7.0, 8.0, 9.5});
+                ASSERT_TRUE(TrelPairCache::Active()->Add(std::move(key), AB->CreatePair(9)));
+            }
+        }
+        TrelPairCacheScope scope;
+        TrelPairCache* cache = TrelPairCache::Active();
+        ASSERT_TRUE(cache);
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(::testing::Message() << "pair " << i);
+            std::vector<double>& scratch = cache->ScratchKey().Values;
+            if (c.Taken)
+                std::vector<double>().swap(scratch);
+            else
+            {
+                scratch.reserve(7);
+                scratch = c.Scratch;
+            }
+            const size_t room = scratch.capacity();
+            ASSERT_TRUE(cache->Add(KeyOf(i), AB->CreatePair(9)));
+            EXPECT_EQ(cache->ScratchKey().Values, c.Scratch);
+            // (the room of any kept key: rooms a cache did not use pass on
+            // before the keys it kept)
+            if (c.Taken)
+                EXPECT_GT(cache->ScratchKey().Values.capacity(), 0u);
+            else
+                EXPECT_EQ(cache->ScratchKey().Values.capacity(), room);
+            for (int k = 0; k <= i; ++k)
+                EXPECT_NE(cache->Find(KeyOf(k)), nullptr) << k;
+            EXPECT_EQ(cache->Find(KeyOf(1000 + i)), nullptr);
+            EXPECT_EQ(cache->GetCount(), i + 1);
+        }
+    }
+}
+
+// A closed cache leaves its table and its connectors' nodes, emptied, to
+// the next one: the next cache starts empty, finds none of the closed one's
+// keys, not even under a connector whose node it takes, and finds each of
+// its own pairs by its key and no other, through as many rounds as nodes
+// are passed on (closed full, closed with a few, closed empty).
+TEST_F(PairCacheTest, ACacheFindsNoneOfTheClosedOnesPairsInTheNodesItLeft)
+{
+    ASSERT_TRUE(AB && AC);
+    const TrelWallConnector* connectors[] = {AB, AC, nullptr};
+    const size_t capacity = TrelPairCache::kCapacity;
+    std::vector<TrelPairKey> closed;
+    int round = 0;
+    for (size_t count : {capacity + 5, size_t(2), capacity, size_t(0), size_t(7), capacity + 1})
+    {
+        SCOPED_TRACE(::testing::Message() << "round " << ++round << ", " << count << " pairs");
+        TrelPairCacheScope scope;
+        TrelPairCache* cache = TrelPairCache::Active();
+        ASSERT_TRUE(cache);
+        EXPECT_EQ(cache->GetCount(), 0);
+        for (const TrelPairKey& key : closed)
+            EXPECT_EQ(cache->Find(key), nullptr) << "before any pair, values " << key.Values[1];
+        // a pair under each connector first: they take the closed cache's
+        // nodes, which must carry none of its entries
+        std::vector<TrelPairKey> keys;
+        std::vector<const TrelConnectedPair*> pairs;
+        for (size_t i = 0; i < std::max<size_t>(count, 3); ++i)
+        {
+            TrelPairKey key;
+            key.Connector = connectors[(i + static_cast<size_t>(round)) % 3];
+            key.First = A;
+            key.Values = {double(round), double(i)};
+            const TrelConnectedPair* kept = cache->Add(key, AB->CreatePair(i % 2 ? 1 : 9));
+            ASSERT_TRUE(kept);
+            keys.push_back(key);
+            pairs.push_back(kept);
+            if (i == 2)
+            {
+                for (const TrelPairKey& old : closed)
+                    EXPECT_EQ(cache->Find(old), nullptr) << "after a pair a connector, values " << old.Values[1];
+            }
+        }
+        const size_t kept = std::min(keys.size(), capacity);
+        ASSERT_EQ(cache->GetCount(), static_cast<int>(kept));
+        for (size_t i = 0; i < keys.size(); ++i)
+        {
+            EXPECT_EQ(cache->Find(keys[i]), i + kept < keys.size() ? nullptr : pairs[i]) << "pair " << i;
+            TrelPairKey other = keys[i];
+            other.Connector = connectors[(i + static_cast<size_t>(round) + 1) % 3];
+            EXPECT_EQ(cache->Find(other), nullptr) << "pair " << i << " under another connector";
+        }
+        for (const TrelPairKey& old : closed)
+            EXPECT_EQ(cache->Find(old), nullptr) << "at the end, values " << old.Values[1];
+        // the keys of the round before repeat this round's values: none of
+        // them may be found unless this round made its pair
+        closed = keys;
+        if (count == 0)
+            closed.clear();
+    }
 }
 
 // A check holds its own pair while it asks for its neighbours', and each
@@ -1102,7 +1227,13 @@ TEST_F(PairCacheTest, APairsCrossingBoxIsTheBoxOfItsCrossingArea)
         {"two points", true, {{0, 0}, {1, 1}}},
         {"a point at infinity", true, {{0, 0}, {1, 0}, {inf, 1}}},
         {"a point that is no number", true, {{0, 0}, {1, nan}, {1, 1}}},
+        {"no number first", true, {{nan, 0}, {1, 0}, {1, 1}}},
         {"none", true, {}},
+        // the bounds start at +-1e300: points beyond them leave a start standing
+        {"beyond the starts", true, {{2e300, -3e300}, {4e300, -5e300}, {3e300, -2e300}}},
+        // min and max keep the first of equal values: the zeros' signs tell
+        {"signed zeros", true, {{-0.0, 0.0}, {0.0, -0.0}, {-0.0, 1}, {1, -0.0}}},
+        {"zeros the other way", true, {{0.0, -0.0}, {-0.0, 0.0}, {0.0, -1}, {-1, 0.0}}},
     };
     for (bool slanted : {false, true})
         for (const TCase& c : cases)
@@ -1139,7 +1270,8 @@ TEST_F(PairCacheTest, APairsCrossingBoxIsTheBoxOfItsCrossingArea)
                         double box[4] = {0, 0, 0, 0};
                         ASSERT_EQ(pair->GetCrossingBox(box[0], box[1], box[2], box[3]), has) << ask;
                         for (int k = 0; has && k < 4; ++k)
-                            EXPECT_EQ(box[k], expected[k]) << ask << ", " << k;
+                            EXPECT_EQ(std::bit_cast<uint64_t>(box[k]), std::bit_cast<uint64_t>(expected[k]))
+                                << ask << ", " << k << ": " << box[k] << " for " << expected[k];
                     }
                 }
 }

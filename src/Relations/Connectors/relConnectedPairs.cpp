@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <typeinfo>
 
@@ -55,21 +56,47 @@ struct TBox
     double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
 };
 
-// The box of a polygon of at least three finite points.
+// The box of a polygon of at least three finite points. Asked for each
+// shell near a pair, its points are taken as x and y at once: min_pd(p, lo)
+// is std::min(lo, p) and max_pd(p, hi) std::max(hi, p) for every value
+// (the first of equal ones and of a pair with no number kept alike), and a
+// point that is not finite ends the box as at once, as nothing is written
+// before the last point.
 bool BoxOfPolygon(const TgeoPolygon2D& polygon, TBox& box)
 {
-    if (polygon.GetCount() < 3)
+    const int n = polygon.GetCount();
+    if (n < 3)
         return false;
-    box.MinX = box.MinY = 1e300;
-    box.MaxX = box.MaxY = -1e300;
-    for (int i = 0; i < polygon.GetCount(); ++i)
+#if defined(__SSE2__)
+    __m128d lo = _mm_set1_pd(1e300), hi = _mm_set1_pd(-1e300);
+    __m128d notFinite = _mm_setzero_pd();
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D& p = polygon.Vertex(i);
+        const __m128d xy = _mm_set_pd(p.Y, p.X);
+        // above the largest double, or unordered: infinite or no number
+        notFinite = _mm_or_pd(notFinite, _mm_cmpnle_pd(_mm_and_pd(xy, magnitude), largest));
+        lo = _mm_min_pd(xy, lo);
+        hi = _mm_max_pd(xy, hi);
+    }
+    if (_mm_movemask_pd(notFinite) != 0)
+        return false;
+    box.MinX = _mm_cvtsd_f64(lo), box.MinY = _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+    box.MaxX = _mm_cvtsd_f64(hi), box.MaxY = _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
+#else
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (int i = 0; i < n; ++i)
     {
         const TgeoPoint2D& p = polygon.Vertex(i);
         if (!std::isfinite(p.X) || !std::isfinite(p.Y))
             return false;
-        box.MinX = std::min(box.MinX, p.X), box.MinY = std::min(box.MinY, p.Y);
-        box.MaxX = std::max(box.MaxX, p.X), box.MaxY = std::max(box.MaxY, p.Y);
+        minX = std::min(minX, p.X), minY = std::min(minY, p.Y);
+        maxX = std::max(maxX, p.X), maxY = std::max(maxY, p.Y);
     }
+    box.MinX = minX, box.MinY = minY, box.MaxX = maxX, box.MaxY = maxY;
+#endif
     return true;
 }
 
@@ -504,6 +531,12 @@ std::vector<TrelPairCache::THeight>& TrelPairCache::PooledHeights()
     return pool;
 }
 
+TrelPairCache::TEntriesRoom& TrelPairCache::PooledEntries()
+{
+    static TEntriesRoom room;
+    return room;
+}
+
 TrelPairCache::TrelPairCache() : fHeightMask(gHeightTableSize - 1)
 {
     // in the room the last cache left: a large block taken and freed at
@@ -511,6 +544,10 @@ TrelPairCache::TrelPairCache() : fHeightMask(gHeightTableSize - 1)
     fHeights.swap(PooledHeights());
     fHeights.assign(gHeightTableSize, THeight{});
     fSpareShells.swap(PooledShells());
+    TEntriesRoom& room = PooledEntries();
+    fEntries.swap(room.Table);
+    fSpareNodes.swap(room.Nodes);
+    fKeyRooms.swap(room.KeyRooms);
 }
 
 TrelPairCache::~TrelPairCache()
@@ -543,6 +580,29 @@ TrelPairCache::~TrelPairCache()
                 for (TrelConnectedWall* side : {pair->First.get(), pair->Second.get()})
                     if (side)
                         keep(side->Shell);
+    // the nodes go emptied (their pairs freed now, in the table's order, as
+    // the table's end frees them), as many as a cache keeps connectors;
+    // the table goes empty with its buckets where the pool has none
+    TEntriesRoom& room = PooledEntries();
+    if (room.Nodes.empty())
+        room.Nodes.swap(fSpareNodes);
+    if (room.KeyRooms.empty())
+        room.KeyRooms.swap(fKeyRooms);
+    while (!fEntries.empty())
+    {
+        TEntries::node_type node = fEntries.extract(fEntries.begin());
+        for (TEntry& entry : node.mapped())
+            if (entry.Key.Values.capacity() > 0 && room.KeyRooms.size() < kCapacity)
+            {
+                entry.Key.Values.clear();
+                room.KeyRooms.push_back(std::move(entry.Key.Values));
+            }
+        node.mapped().clear();
+        if (room.Nodes.size() < kCapacity)
+            room.Nodes.push_back(std::move(node));
+    }
+    if (room.Table.bucket_count() <= 1)
+        room.Table.swap(fEntries);
 }
 
 TrelPairCache* TrelPairCache::Active()
@@ -624,7 +684,12 @@ bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
     if (!object)
         return false;
     const std::type_info* type = &typeid(*object);
-    THeight& slot = HeightSlotOf(object);
+    // the object's own slot probed here (most asks find it); an empty one
+    // is left to HeightSlotOf, which may double the table first
+    size_t i = HeightHash(object) & fHeightMask;
+    while (fHeights[i].Object && fHeights[i].Object != object)
+        i = (i + 1) & fHeightMask;
+    THeight& slot = fHeights[i].Object ? fHeights[i] : HeightSlotOf(object);
     if (slot.Object != object || slot.Type != type)
     {
         if (!slot.Object)
@@ -693,25 +758,33 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
             if (it->second.empty())
             {
                 // its node and its list's room serve the next connector
-                if (fSpareNode.empty())
-                    fSpareNode = fEntries.extract(it);
+                if (fSpareNodes.size() < kCapacity)
+                    fSpareNodes.push_back(fEntries.extract(it));
                 else
                     fEntries.erase(it);
             }
         }
         break;
     }
+    // no pair left (the cache fills): a closed cache's key room serves
+    if (fScratchKey.Values.capacity() == 0 && !fKeyRooms.empty())
+    {
+        fScratchKey.Values.swap(fKeyRooms.back());
+        fKeyRooms.pop_back();
+    }
     const TrelConnectedPair* kept = pair.get();
     fOrder.push_back(key.Connector);
     auto it = fEntries.find(key.Connector);
     if (it == fEntries.end())
     {
-        if (fSpareNode.empty())
+        if (fSpareNodes.empty())
             it = fEntries.try_emplace(key.Connector).first;
         else
         {
-            fSpareNode.key() = key.Connector;
-            it = fEntries.insert(std::move(fSpareNode)).position;
+            TEntries::node_type node = std::move(fSpareNodes.back());
+            fSpareNodes.pop_back();
+            node.key() = key.Connector;
+            it = fEntries.insert(std::move(node)).position;
         }
     }
     it->second.push_back(TEntry{std::move(key), std::move(pair)});

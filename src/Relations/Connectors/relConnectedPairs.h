@@ -270,7 +270,8 @@ public:
     std::unique_ptr<TgeoShell2D> UnjoinedCopy(const TgeoShell2D& shell, TObject* owner);
     // A key to describe the pair asked for, kept with its room from ask to
     // ask (most asks find their pair); taken away, it starts empty again,
-    // and the next pair that leaves hands it its key's room.
+    // and the next pair that leaves hands it its key's room (while none
+    // leaves, the room of a key a closed cache kept).
     TrelPairKey& ScratchKey() { return fScratchKey; }
     // Shells kept for reuse now (those left by the last closed cache too).
     int GetSpareShellCount() const { return static_cast<int>(fSpareShells.size()); }
@@ -297,10 +298,25 @@ private:
     // the height table's room that the last closed cache left
     static std::vector<THeight>& PooledHeights();
     using TEntries = std::unordered_map<const TrelWallConnector*, std::vector<TEntry>>;
+    // The entries' table with its buckets, and empty nodes with their lists'
+    // room, that the last closed cache left: its kept pairs' nodes were
+    // freed at each close and as many taken anew by the next cache's first
+    // pairs, a node and a list a connector.
+    struct TEntriesRoom
+    {
+        TEntries Table;
+        std::vector<TEntries::node_type> Nodes;
+        // the kept pairs' keys' room, empty: for the scratch key taken
+        // while no pair leaves
+        std::vector<std::vector<double>> KeyRooms;
+    };
+    static TEntriesRoom& PooledEntries();
     TEntries fEntries;
-    // the node of a connector whose pairs all left, empty, kept for the
-    // next connector (most connectors have one pair at a time)
-    TEntries::node_type fSpareNode;
+    // the nodes of connectors whose pairs all left, empty, kept for the
+    // next connectors (most connectors have one pair at a time)
+    std::vector<TEntries::node_type> fSpareNodes;
+    // room for the scratch key once taken, when no leaving pair hands it its key's
+    std::vector<std::vector<double>> fKeyRooms;
     // by object, open addressed (a power of two, linear probes, never
     // erased): asked for each side of each pair and by each level test, and
     // a node per wall was allocated and freed at each rebuild. An entry of
