@@ -35,6 +35,43 @@ std::unique_ptr<TgeoShell2D> Wall(double x1, double y1, double x2, double y2, do
     return shell;
 }
 
+// A wall taken round its outlines (joins at either end, offsets, flips),
+// scaled and moved, with a start line of its own, and the walls it meets at
+// its start and at its end.
+struct TRoundCase
+{
+    const char* Name;
+    double Scale, X, Y;
+    double StartSlant; // the start line's run across the wall
+    bool NegativeZero, NotANumber;
+};
+
+struct TRoundWalls
+{
+    std::unique_ptr<TgeoShell2D> Shell, StartWall, EndWall;
+};
+
+TRoundWalls MakeRoundWalls(const TRoundCase& c)
+{
+    const double k = c.Scale;
+    const auto at = [&](double x, double y) { return std::pair{c.X + k * x, c.Y + k * y}; };
+    const auto wall = [&](double x1, double y1, double x2, double y2, double t)
+    {
+        auto [ax, ay] = at(x1, y1);
+        auto [bx, by] = at(x2, y2);
+        return Wall(ax, ay, bx, by, k * t);
+    };
+    TRoundWalls walls{wall(0, 0, 10, 0, 0.3), wall(0, -5, 0, 5, 0.4), wall(10, -5, 10.5, 5, 0.4)};
+    auto [ax, ay] = at(-c.StartSlant, -1);
+    auto [bx, by] = at(c.StartSlant, 1);
+    if (c.NegativeZero)
+        ax = bx = -0.0;
+    if (c.NotANumber)
+        ax = std::nan("");
+    walls.Shell->SetStartLine(TgeoLine2D(-1, ax, ay, bx, by));
+    return walls;
+}
+
 std::unique_ptr<TgeoPolygon2D> Poly(std::initializer_list<std::pair<double, double>> points)
 {
     auto p = TgeoPolygon2D::Create();
@@ -853,13 +890,7 @@ bool SameBits(double a, double b)
 TEST(geoShell2D, RememberedOutlinesAndLengthsAreTheOnesFoundAnew)
 {
     TObject owner;
-    struct TCase
-    {
-        const char* Name;
-        double Scale, X, Y;
-        double StartSlant; // the start line's run across the wall
-        bool NegativeZero, NotANumber;
-    };
+    using TCase = TRoundCase;
     const TCase cases[] = {
         {"plain", 1, 0, 0, 0, false, false},
         {"slanted", 1, 0.25, 0.5, 0.4, false, false},
@@ -872,25 +903,10 @@ TEST(geoShell2D, RememberedOutlinesAndLengthsAreTheOnesFoundAnew)
     {
         SCOPED_TRACE(c.Name);
         const double k = c.Scale;
-        const auto at = [&](double x, double y) { return std::pair{c.X + k * x, c.Y + k * y}; };
-        const auto wall = [&](double x1, double y1, double x2, double y2, double t)
-        {
-            auto [ax, ay] = at(x1, y1);
-            auto [bx, by] = at(x2, y2);
-            return Wall(ax, ay, bx, by, k * t);
-        };
-        auto shell = wall(0, 0, 10, 0, 0.3);
-        auto startWall = wall(0, -5, 0, 5, 0.4);
-        auto endWall = wall(10, -5, 10.5, 5, 0.4);
-        {
-            auto [ax, ay] = at(-c.StartSlant, -1);
-            auto [bx, by] = at(c.StartSlant, 1);
-            if (c.NegativeZero)
-                ax = bx = -0.0;
-            if (c.NotANumber)
-                ax = std::nan("");
-            shell->SetStartLine(TgeoLine2D(-1, ax, ay, bx, by));
-        }
+        TRoundWalls walls = MakeRoundWalls(c);
+        auto& shell = walls.Shell;
+        auto& startWall = walls.StartWall;
+        auto& endWall = walls.EndWall;
         using TStep = std::function<void(TgeoShell2D&)>;
         const std::pair<const char*, TStep> steps[] = {
             {"offsets", [&](TgeoShell2D& s) { s.SetStartOffset(0.05 * k), s.SetEndOffset(0.02 * k); }},
@@ -1006,13 +1022,7 @@ void ExpectIdenticalBoxes(const TgeoOBB2D& a, const TgeoOBB2D& b)
 TEST(geoShell2D, CornersAndBoxTakenWithoutAnOutlineAreTheOnesOfTheOutline)
 {
     TObject owner;
-    struct TCase
-    {
-        const char* Name;
-        double Scale, X, Y;
-        double StartSlant;
-        bool NegativeZero, NotANumber;
-    };
+    using TCase = TRoundCase;
     const TCase cases[] = {
         {"plain", 1, 0, 0, 0, false, false},
         {"slanted", 1, 0.25, 0.5, 0.4, false, false},
@@ -1035,25 +1045,10 @@ TEST(geoShell2D, CornersAndBoxTakenWithoutAnOutlineAreTheOnesOfTheOutline)
     {
         SCOPED_TRACE(c.Name);
         const double k = c.Scale;
-        const auto at = [&](double x, double y) { return std::pair{c.X + k * x, c.Y + k * y}; };
-        const auto wall = [&](double x1, double y1, double x2, double y2, double t)
-        {
-            auto [ax, ay] = at(x1, y1);
-            auto [bx, by] = at(x2, y2);
-            return Wall(ax, ay, bx, by, k * t);
-        };
-        auto shell = wall(0, 0, 10, 0, 0.3);
-        auto startWall = wall(0, -5, 0, 5, 0.4);
-        auto endWall = wall(10, -5, 10.5, 5, 0.4);
-        {
-            auto [ax, ay] = at(-c.StartSlant, -1);
-            auto [bx, by] = at(c.StartSlant, 1);
-            if (c.NegativeZero)
-                ax = bx = -0.0;
-            if (c.NotANumber)
-                ax = std::nan("");
-            shell->SetStartLine(TgeoLine2D(-1, ax, ay, bx, by));
-        }
+        TRoundWalls walls = MakeRoundWalls(c);
+        auto& shell = walls.Shell;
+        auto& startWall = walls.StartWall;
+        auto& endWall = walls.EndWall;
         const std::pair<const char*, TStep> steps[] = {
             {"as made", [](TgeoShell2D&) {}},
             {"offsets", [&](TgeoShell2D& s) { s.SetStartOffset(0.05 * k), s.SetEndOffset(0.02 * k); }},

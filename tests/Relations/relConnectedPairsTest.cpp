@@ -29,6 +29,19 @@ namespace
 class PairCacheTest : public RelationsTest
 {
 protected:
+    // Leaves the scratch key's values taken away (no room left) or holding
+    // these values in room of their own.
+    static void SetScratch(std::vector<double>& scratch, bool taken, const std::vector<double>& values)
+    {
+        if (taken)
+            std::vector<double>().swap(scratch);
+        else
+        {
+            scratch.reserve(7);
+            scratch = values;
+        }
+    }
+
     void SetUp() override
     {
         RelationsTest::SetUp();
@@ -365,13 +378,7 @@ TEST_F(PairCacheTest, ALeavingKeyHandsItsRoomOnlyToATakenScratchKey)
             ASSERT_TRUE(cache.Add(std::move(key), AB->CreatePair(9)));
         }
         std::vector<double>& scratch = cache.ScratchKey().Values;
-        if (c.Taken)
-            std::vector<double>().swap(scratch);
-        else
-        {
-            scratch.reserve(7);
-            scratch = c.Scratch;
-        }
+        SetScratch(scratch, c.Taken, c.Scratch);
         const size_t room = scratch.capacity();
         ASSERT_TRUE(cache.Add(KeyOf(n), AB->CreatePair(9)));
         EXPECT_EQ(cache.ScratchKey().Values, c.Scratch);
@@ -551,13 +558,7 @@ TEST_F(PairCacheTest, AClosedCachesKeysHandTheirRoomToATakenScratchKey)
         {
             SCOPED_TRACE(::testing::Message() << "pair " << i);
             std::vector<double>& scratch = cache->ScratchKey().Values;
-            if (c.Taken)
-                std::vector<double>().swap(scratch);
-            else
-            {
-                scratch.reserve(7);
-                scratch = c.Scratch;
-            }
+            SetScratch(scratch, c.Taken, c.Scratch);
             const size_t room = scratch.capacity();
             ASSERT_TRUE(cache->Add(KeyOf(i), AB->CreatePair(9)));
             EXPECT_EQ(cache->ScratchKey().Values, c.Scratch);
