@@ -46,6 +46,18 @@ struct TRoundCase
     bool NegativeZero, NotANumber;
 };
 
+// plain and slanted walls, end lines at -0 (also off the origin), tiny and
+// huge coordinates, an end line of NaN
+const TRoundCase kRoundCases[] = {
+    {"plain", 1, 0, 0, 0, false, false},
+    {"slanted", 1, 0.25, 0.5, 0.4, false, false},
+    {"start line at -0", 1, 0, 0, 0, true, false},
+    {"off the origin at -0", 1, -0.0, -0.0, 0.2, true, false},
+    {"tiny", 1e-3, 1e-4, -2e-4, 0.3, false, false},
+    {"huge", 1, 3e7, -7e6, 0.3, false, false},
+    {"start line of NaN", 1, 0, 0, 0, false, true},
+};
+
 struct TRoundWalls
 {
     std::unique_ptr<TgeoShell2D> Shell, StartWall, EndWall;
@@ -890,16 +902,7 @@ bool SameBits(double a, double b)
 TEST(geoShell2D, RememberedOutlinesAndLengthsAreTheOnesFoundAnew)
 {
     TObject owner;
-    using TCase = TRoundCase;
-    const TCase cases[] = {
-        {"plain", 1, 0, 0, 0, false, false},
-        {"slanted", 1, 0.25, 0.5, 0.4, false, false},
-        {"start line at -0", 1, 0, 0, 0, true, false},
-        {"tiny", 1e-3, 1e-4, -2e-4, 0.3, false, false},
-        {"huge", 1, 3e7, -7e6, 0.3, false, false},
-        {"start line of NaN", 1, 0, 0, 0, false, true},
-    };
-    for (const TCase& c : cases)
+    for (const TRoundCase& c : kRoundCases)
     {
         SCOPED_TRACE(c.Name);
         const double k = c.Scale;
@@ -1022,16 +1025,6 @@ void ExpectIdenticalBoxes(const TgeoOBB2D& a, const TgeoOBB2D& b)
 TEST(geoShell2D, CornersAndBoxTakenWithoutAnOutlineAreTheOnesOfTheOutline)
 {
     TObject owner;
-    using TCase = TRoundCase;
-    const TCase cases[] = {
-        {"plain", 1, 0, 0, 0, false, false},
-        {"slanted", 1, 0.25, 0.5, 0.4, false, false},
-        {"start line at -0", 1, 0, 0, 0, true, false},
-        {"off the origin at -0", 1, -0.0, -0.0, 0.2, true, false},
-        {"tiny", 1e-3, 1e-4, -2e-4, 0.3, false, false},
-        {"huge", 1, 3e7, -7e6, 0.3, false, false},
-        {"start line of NaN", 1, 0, 0, 0, false, true},
-    };
     using TStep = std::function<void(TgeoShell2D&)>;
     enum TState
     {
@@ -1041,7 +1034,7 @@ TEST(geoShell2D, CornersAndBoxTakenWithoutAnOutlineAreTheOnesOfTheOutline)
         kBoth
     };
     int taken = 0, refused = 0;
-    for (const TCase& c : cases)
+    for (const TRoundCase& c : kRoundCases)
     {
         SCOPED_TRACE(c.Name);
         const double k = c.Scale;
