@@ -14,6 +14,7 @@
 #include "Geometry2D/geoVectors2D.h"
 #include "Persistence/spInterfaced.h"
 #include "Utils/utlAssert.h"
+#include "Utils/utlSanitizers.h"
 
 #include <algorithm>
 #include <bit>
@@ -51,7 +52,9 @@ void GiveUpLine(std::unique_ptr<TgeoStraightLine2D>& slot)
     if (!line)
         return;
     auto& spare = SpareLines();
-    if (spare.size() < kSpareLines && typeid(*line) == typeid(TgeoStraightLine2D))
+    // none kept under the address sanitizer: a line used after it was given
+    // up is then caught as on the heap
+    if (!kAddressSanitizer && spare.size() < kSpareLines && typeid(*line) == typeid(TgeoStraightLine2D))
         spare.push_back(std::move(slot));
     else
         slot.reset();

@@ -1,6 +1,6 @@
 #include "v2d/v2dNodeStore.h"
 
-#ifdef SY_NODESTORE_ASAN
+#ifdef SY_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #define SY_NODESTORE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define SY_NODESTORE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)

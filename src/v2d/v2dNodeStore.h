@@ -23,13 +23,7 @@
 // Under the address sanitizer the free parts of the chunks are marked
 // unusable, so that a node used after it was freed is caught as it would
 // be on the heap.
-#if defined(__SANITIZE_ADDRESS__)
-#define SY_NODESTORE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SY_NODESTORE_ASAN 1
-#endif
-#endif
+#include "Utils/utlSanitizers.h"
 
 namespace sy
 {
@@ -89,7 +83,7 @@ private:
     // a new chunk and the sanitizer's marks are handled apart.
     void* TakeBlock(std::size_t block)
     {
-#ifndef SY_NODESTORE_ASAN
+#ifndef SY_ADDRESS_SANITIZER
         if (!fFree[block / 16] && std::size_t(fEnd - fNext) >= block)
         {
             auto* h = reinterpret_cast<THeader*>(fNext);

@@ -6,6 +6,7 @@
 
 #include "Geometry2D/geoLevels.h"
 #include "Geometry2D/geoPoint2D.h"
+#include "Utils/utlSanitizers.h"
 
 #include <deque>
 #include <memory>
@@ -36,17 +37,7 @@ class TrelWallConnector;
 class TrelBlockShelf
 {
 public:
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr bool kKeeps = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    static constexpr bool kKeeps = false;
-#else
-    static constexpr bool kKeeps = true;
-#endif
-#else
-    static constexpr bool kKeeps = true;
-#endif
+    static constexpr bool kKeeps = !kAddressSanitizer;
 
     constexpr TrelBlockShelf(size_t blockSize, size_t limit) : fBlockSize(blockSize), fLimit(limit) {}
 
