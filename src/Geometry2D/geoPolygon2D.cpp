@@ -187,20 +187,11 @@ void TgeoPolygon2D::AssignPolygon(const TgeoPolygon2D& Source)
         return;
     Orientation = Source.Orientation;
     Mark = Source.Mark;
-    if (fVertices.size() == Source.fVertices.size())
-    {
-        // A wall's copies are assigned again at every rebuild with as many
-        // corners as before: new vertices are written over the old ones.
-        for (size_t i = 0; i < fVertices.size(); ++i)
-            fVertices[i] = TgeoPoint2D(Source.fVertices[i].X, Source.fVertices[i].Y);
-    }
-    else
-    {
-        fVertices.clear();
-        fVertices.reserve(Source.fVertices.size());
-        for (auto& v : Source.fVertices)
-            fVertices.emplace_back(v.X, v.Y);
-    }
+    // new vertices written over the old ones: a wall's copies are assigned
+    // again at every rebuild, mostly with as many corners as before
+    fVertices.resize(Source.fVertices.size());
+    for (size_t i = 0; i < fVertices.size(); ++i)
+        fVertices[i] = TgeoPoint2D(Source.fVertices[i].X, Source.fVertices[i].Y);
     fUserObject.reset();
     if (Source.fUserObject)
         fUserObject = Source.fUserObject->Clone();

@@ -653,12 +653,23 @@ const TrelConnectedPair* TrelPairCache::Find(const TrelPairKey& key) const
     return nullptr;
 }
 
+namespace
+{
+// The slot of the object in an open-addressed table: its own, or the empty
+// one where it goes (linear probes from its hash; the table is never full).
+template <class THeightSlot>
+size_t ProbeHeight(const std::vector<THeightSlot>& table, size_t mask, const TObject* object)
+{
+    size_t i = HeightHash(object) & mask;
+    while (table[i].Object && table[i].Object != object)
+        i = (i + 1) & mask;
+    return i;
+}
+} // namespace
+
 TrelPairCache::THeight& TrelPairCache::HeightSlotOf(const TObject* object)
 {
-    const size_t hash = HeightHash(object);
-    size_t i = hash & fHeightMask;
-    while (fHeights[i].Object && fHeights[i].Object != object)
-        i = (i + 1) & fHeightMask;
+    const size_t i = ProbeHeight(fHeights, fHeightMask, object);
     if (fHeights[i].Object || 2 * (fHeightCount + 1) <= fHeights.size())
         return fHeights[i];
     // a new object would fill the table over half: it doubles first
@@ -667,16 +678,8 @@ TrelPairCache::THeight& TrelPairCache::HeightSlotOf(const TObject* object)
     fHeightMask = fHeights.size() - 1;
     for (const THeight& h : old)
         if (h.Object)
-        {
-            size_t j = HeightHash(h.Object) & fHeightMask;
-            while (fHeights[j].Object)
-                j = (j + 1) & fHeightMask;
-            fHeights[j] = h;
-        }
-    i = hash & fHeightMask;
-    while (fHeights[i].Object)
-        i = (i + 1) & fHeightMask;
-    return fHeights[i];
+            fHeights[ProbeHeight(fHeights, fHeightMask, h.Object)] = h;
+    return fHeights[ProbeHeight(fHeights, fHeightMask, object)];
 }
 
 bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
@@ -686,9 +689,7 @@ bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
     const std::type_info* type = &typeid(*object);
     // the object's own slot probed here (most asks find it); an empty one
     // is left to HeightSlotOf, which may double the table first
-    size_t i = HeightHash(object) & fHeightMask;
-    while (fHeights[i].Object && fHeights[i].Object != object)
-        i = (i + 1) & fHeightMask;
+    const size_t i = ProbeHeight(fHeights, fHeightMask, object);
     THeight& slot = fHeights[i].Object ? fHeights[i] : HeightSlotOf(object);
     if (slot.Object != object || slot.Type != type)
     {
