@@ -15,6 +15,7 @@
 #include "Relations/Connectors/relConnectors.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/relOptions.h"
+#include "Relations/relPrefetch.h"
 #include "Utils/utlAssert.h"
 
 #include <algorithm>
@@ -164,6 +165,30 @@ bool TrelShellTree::Contains(const TObject* object) const
     return fBoxes.count(const_cast<TObject*>(object)) > 0;
 }
 
+namespace
+{
+// The rebuild reads each wall's box through a chain of objects (the wall,
+// its shell, the shell's faces, their trapezoid) and resets the shell; once
+// the floor is larger than the cache each link is a miss that waits for the
+// one before. The chains of the children ahead are asked for, one link per
+// stage: the link `stage` children ahead is read from lines asked for a few
+// children before, so that only the prefetches go to memory. The children
+// (about a joint to a wall) are not freed while the tree rebuilds.
+void PrefetchChildrenAhead(const std::vector<TwObject*>& items, size_t current)
+{
+    const size_t n = items.size();
+    auto at = [&](size_t stage) { return current + stage < n ? items[current + stage] : nullptr; };
+    // its class, before it is known to be a wall
+    PrefetchBytes(at(12), kwCacheLine);
+    PrefetchObject(AsExactWall(at(9)));
+    PrefetchObject(ShellOfWall(AsExactWall(at(6))));
+    if (const TgeoShell2D* shell = ShellOfWall(AsExactWall(at(4))))
+        PrefetchObject(&shell->GetFaces());
+    if (const TgeoShell2D* shell = ShellOfWall(AsExactWall(at(2))); shell && shell->GetFaces().HasTrapezoid())
+        PrefetchObject(&shell->GetFaces().GetTrapezoid());
+}
+} // namespace
+
 void TrelShellTree::Rebuild(bool resetShells)
 {
     // A floor's relations are rebuilt again and again while its walls stay
@@ -238,7 +263,11 @@ void TrelShellTree::Rebuild(bool resetShells)
     if (TwObjectList* children = fRelations.GetFloor().ChildrenIfAny())
     {
         items.assign(children->Items().begin(), children->Items().end());
-        for (TwObject* child : items)
+        const size_t n = items.size();
+        for (size_t k = 0; k < n; ++k)
+        {
+            PrefetchChildrenAhead(items, k);
+            TwObject* child = items[k];
             if (auto* shellObject = CastExpectingNot<TmodShellObject, TrelWallEndJoint, TWall>(child))
             {
                 refile(child);
@@ -247,6 +276,7 @@ void TrelShellTree::Rebuild(bool resetShells)
                 if (resetShells)
                     shellObject->ResetShell();
             }
+        }
     }
     items.clear();
     fChildrenRoom.swap(items);

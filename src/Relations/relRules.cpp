@@ -1,7 +1,9 @@
 #include "Relations/relRules.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/relCasts.h"
+#include "Relations/relPrefetch.h"
 
+#include "Geometry2D/geoShells2D.h"
 #include "Persistence/spReader.h"
 
 #include "Persistence/spBlocks.h"
@@ -443,11 +445,97 @@ TrelRule* TrelRuleList::GetItem(int index) const
                : nullptr;
 }
 
+namespace
+{
+// The object of a handle while it is not destroyed (its destruction
+// detaches the handle), registered or not: read only to find addresses to
+// prefetch.
+TutlObject* UndestroyedReferent(const TwReference* handle) noexcept
+{
+    return handle ? handle->Referent() : nullptr;
+}
+
+// The joint at the handle, or none for another object.
+TrelRule* JointAt(const TwReference* handle) noexcept
+{
+    TutlObject* o = UndestroyedReferent(handle);
+    if (!o)
+        return nullptr;
+    const std::type_info* type = &typeid(*o);
+    if (type == &typeid(TrelWallEndJoint))
+        return static_cast<TrelWallEndJoint*>(o);
+    if (type == &typeid(TrelWallCrossJoint))
+        return static_cast<TrelWallCrossJoint*>(o);
+    return nullptr;
+}
+
+// The adjacency list of the joint at the handle, none for another object or
+// a joint without one.
+const TwReferenceList* AdjacentOfJointAt(const TwReference* handle) noexcept
+{
+    TrelRule* rule = JointAt(handle);
+    return rule && rule->Count() > 0 ? &rule->GetAdjacentObjects() : nullptr;
+}
+
+// The adjacent objects' handles of the joint at the rule list's index.
+template <class F> void ForAdjacentHandles(const TwReferenceList& rules, int index, F&& f)
+{
+    if (const TwReferenceList* adjacent = AdjacentOfJointAt(rules.GetReference(index)))
+        for (int k = 0; k < adjacent->GetCount(); ++k)
+            f(adjacent->GetReference(k));
+}
+
+// A joint's evaluation first reads a chain of objects: its handle in the
+// list, the joint, its list of adjacent objects, their handles, the walls,
+// their shells. Once a floor is larger than the cache each link is a miss
+// that waits for the one before. The chains of the next joints are asked
+// for ahead, one link per joint: the link of the joint `stage` places ahead
+// is read from the lines asked for at the joint before, so that each stage's
+// loads find their lines at hand and only its prefetches go to memory.
+// Everything is reached through the handles afresh at each stage: a joint or
+// wall freed meanwhile has detached its handle.
+void PrefetchJointsAhead(const TwReferenceList& rules, int current)
+{
+    const int n = rules.GetCount();
+    auto at = [&](int stage) { return current + stage < n ? current + stage : -1; };
+    if (int i = at(8); i >= 0)
+        PrefetchObject(rules.GetReference(i));
+    if (int i = at(7); i >= 0)
+        // a list of joints: the lines of one, before its class is known
+        PrefetchBytes(UndestroyedReferent(rules.GetReference(i)), sizeof(TrelWallEndJoint));
+    if (int i = at(6); i >= 0)
+        PrefetchObject(AdjacentOfJointAt(rules.GetReference(i)));
+    // the list's storage of handles is found only by reading it
+    if (int i = at(4); i >= 0)
+        ForAdjacentHandles(rules, i, [](const TwReference* handle) { PrefetchObject(handle); });
+    if (int i = at(3); i >= 0)
+        // a joint's objects are walls
+        ForAdjacentHandles(rules, i,
+                           [](const TwReference* handle)
+                           { PrefetchBytes(UndestroyedReferent(handle), sizeof(TWall)); });
+    if (int i = at(2); i >= 0)
+        ForAdjacentHandles(rules, i,
+                           [](const TwReference* handle)
+                           { PrefetchObject(ShellOfWall(AsExactWall(UndestroyedReferent(handle)))); });
+    if (int i = at(1); i >= 0)
+        ForAdjacentHandles(rules, i,
+                           [](const TwReference* handle)
+                           {
+                               if (const TgeoShell2D* shell =
+                                       ShellOfWall(AsExactWall(UndestroyedReferent(handle))))
+                                   PrefetchObject(&shell->GetFaces());
+                           });
+}
+} // namespace
+
 void TrelRuleList::EvaluateAll()
 {
     for (int i = 0; i < fRules.GetCount(); ++i)
+    {
+        PrefetchJointsAhead(fRules, i);
         if (TrelRule* rule = GetItem(i))
             TrelRule::Evaluate(rule, nullptr);
+    }
 }
 
 void TrelRuleList::AssignRules(const TwReferenceList& list)
