@@ -225,7 +225,12 @@ std::unique_ptr<TgeoShell2D> UnjoinedCopy(const TgeoShell2D& shell, TObject* own
 class TrelPairCache
 {
 public:
-    static constexpr size_t kCapacity = 256;
+    // A rebuild of a grid of rooms asks again for a pair within the next
+    // four pairs made. The next pairs' copies are made in the shells of
+    // the pair that leaves, the oldest: with a few dozen kept, its lines
+    // were written a moment ago and are still near (with hundreds kept,
+    // each copy wrote into memory long gone from the nearer caches).
+    static constexpr size_t kCapacity = 32;
     // a pair takes two shells, and one leaves for each made
     static constexpr size_t kSpareShells = 4;
     // The plain shells of the pairs a closed cache kept (and its spare ones)
