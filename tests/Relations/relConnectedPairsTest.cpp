@@ -6,6 +6,7 @@
 #include "Options/optEntries.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/WallJoints/relWallJointRecipes.h"
+#include "Relations/WallReferences/relWallReferences.h"
 #include "Relations/relFloorRelations.h"
 #include "Relations/relOptions.h"
 #include "relTestSupport.h"
@@ -1083,7 +1084,25 @@ TEST_F(PairCacheTest, ACachesHeightRangesAreTheObjectsOwn)
         wall->GetLevel()->SetOffset(0.25 * (i % 5) - 0.5);
         objects.push_back(wall);
     }
-    const auto expectOwn = [&objects](TrelPairCache& cache, bool reversed)
+    // bearers of a shell and a level that are no walls: their shells are
+    // asked through the bearer (a wall's is read as the wall's own)
+    int references = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto r = wCreate<TrelWallReference>();
+        r->AddObject(static_cast<TWall*>(objects[6 + 40 * i]));
+        r->LoadPlacementLine(TgeoLine2D(-1, 5.0 * i, -30, 5.0 * i + 1, -30));
+        TwReference* ref = r->GetReference();
+        r.release()->InsertInto(Floor);
+        auto* alive = static_cast<TrelWallReference*>(ReferencedObject(ref));
+        ReleaseObjectReference(ref);
+        ASSERT_TRUE(alive) << i;
+        double bottom = 0, top = 0;
+        ASSERT_TRUE(HeightRangeOf(alive, bottom, top)) << i;
+        objects.push_back(alive);
+        ++references;
+    }
+    const auto expectOwn = [&objects, references](TrelPairCache& cache, bool reversed)
     {
         std::vector<TObject*> order = objects;
         if (reversed)
@@ -1103,7 +1122,7 @@ TEST_F(PairCacheTest, ACachesHeightRangesAreTheObjectsOwn)
                 ++ranges;
             }
         }
-        EXPECT_EQ(ranges, 303);
+        EXPECT_EQ(ranges, 303 + references);
     };
     {
         TrelPairCache cache;

@@ -111,6 +111,25 @@ bool KeepsClear(const TBox& a, const TBox& b, double distance)
     return gap > std::max(distance, 0.0) + 10 * kTol + 1e-12 * scale;
 }
 
+// The shell of an object that bears one. A wall's (the object's class
+// itself) is asked of the wall, not through the bearer's interface: the
+// call through an interface reads the interface's table pointer first,
+// another line of the wall and a cold one in a large floor. The function
+// that answers is the same.
+TgeoShell2D* ShellOfBearer(TObject* object, bool isWall, IgeoShellBearing2D* bearer)
+{
+    if (isWall)
+        return static_cast<TWall*>(object)->TWall::GetShell();
+    return bearer ? bearer->GetShell() : nullptr;
+}
+
+TgeoShell2D* ShellOfObject(TObject* object)
+{
+    if (object && &typeid(*object) == &typeid(TWall))
+        return ShellOfBearer(object, true, nullptr);
+    return ShellOf(object);
+}
+
 bool SideRange(const TrelConnectedWall& side, double& bottom, double& top)
 {
     return side.GetHeightRange(bottom, top);
@@ -445,7 +464,7 @@ bool CollidesWithShells(const TrelConnectedPair& pair, const std::vector<TObject
     {
         if (object == pair.First->Object || object == pair.Second->Object)
             continue;
-        TgeoShell2D* shell = ShellOf(object);
+        TgeoShell2D* shell = ShellOfObject(object);
         if (!shell)
             continue;
         const TgeoPolygon2D& outline = shell->GetFaces().GetOutline();
@@ -699,8 +718,13 @@ bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
         h.Object = object;
         h.Type = type;
         h.Shell = CastExpecting<IgeoShellBearing2D, TWall>(object);
-        auto* levelBearer = CastExpecting<IgeoLevelBearing, TWall>(object);
-        if (TgeoLevel* level = levelBearer ? levelBearer->GetLevel() : nullptr)
+        h.IsWall = type == &typeid(TWall);
+        TgeoLevel* level = nullptr;
+        if (h.IsWall)
+            level = static_cast<TWall*>(object)->TWall::GetLevel();
+        else if (auto* levelBearer = CastExpecting<IgeoLevelBearing, TWall>(object))
+            level = levelBearer->GetLevel();
+        if (level)
         {
             h.HasLevel = true;
             h.LevelHeight = fLevelHeights.GetAbsoluteHeight(level);
@@ -708,7 +732,7 @@ bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
         slot = h;
     }
     const THeight& h = slot;
-    TgeoShell2D* shell = h.Shell ? h.Shell->GetShell() : nullptr;
+    TgeoShell2D* shell = ShellOfBearer(object, h.IsWall, h.Shell);
     if (!shell || !h.HasLevel)
         return false;
     bottom = h.LevelHeight;

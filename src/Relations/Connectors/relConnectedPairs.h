@@ -285,6 +285,9 @@ private:
         const TObject* Object = nullptr;
         const std::type_info* Type = nullptr;
         IgeoShellBearing2D* Shell = nullptr;
+        // the object is a wall (of that class itself): its shell is read
+        // without going through the bearer's interface
+        bool IsWall = false;
         bool HasLevel = false;
         double LevelHeight = 0;
     };
