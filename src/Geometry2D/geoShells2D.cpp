@@ -249,27 +249,55 @@ void PlaceFaceLines(const TgeoShell2D& shell, TgeoStraightLine2D& left, TgeoStra
     }
 }
 
+// Smallest and largest relative parameters of count points, given by
+// their x and y, on the line from (x1, y1) to (x2, y2); false for none.
+template <typename TPointXY>
+bool PointRangeOf(int count, TPointXY pointXY, double x1, double y1, double x2, double y2, double& lo,
+                  double& hi)
+{
+    if (count == 0)
+        return false;
+    lo = 1e300;
+    hi = -1e300;
+    // GetParameterOfXY(true, ...) for every point, the line's part taken once
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double l = VectorLengthXY(dx, dy);
+    const double ll = l * l;
+    for (int i = 0; i < count; ++i)
+    {
+        double x = 0, y = 0;
+        pointXY(i, x, y);
+        const double t = l == 0 ? 0 : (dx * (x - x1) + dy * (y - y1)) / ll;
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+    }
+    return true;
+}
+
 // Smallest and largest relative parameters of the outline's vertices on
 // the line from (x1, y1) to (x2, y2); false for an empty outline.
 bool OutlineRangeOf(const TgeoPolygon2D& outline, double x1, double y1, double x2, double y2, double& lo,
                     double& hi)
 {
-    if (outline.GetCount() == 0)
-        return false;
-    lo = 1e300;
-    hi = -1e300;
-    // GetParameterOfXY(true, ...) for every vertex, the line's part taken once
-    const double dx = x2 - x1, dy = y2 - y1;
-    const double l = VectorLengthXY(dx, dy);
-    const double ll = l * l;
-    for (int i = 0; i < outline.GetCount(); ++i)
+    const auto vertexXY = [&outline](int i, double& x, double& y)
     {
         const TgeoPoint2D& v = outline.Vertex(i);
-        const double t = l == 0 ? 0 : (dx * (v.X - x1) + dy * (v.Y - y1)) / ll;
-        lo = std::min(lo, t);
-        hi = std::max(hi, t);
-    }
-    return true;
+        x = v.X;
+        y = v.Y;
+    };
+    return PointRangeOf(outline.GetCount(), vertexXY, x1, y1, x2, y2, lo, hi);
+}
+
+// The same range over the outline WriteQuadOutline writes from the quad,
+// which holds its corners in this order.
+bool QuadRangeOf(const TgeoQuadOutline& quad, double x1, double y1, double x2, double y2, double& lo, double& hi)
+{
+    const auto cornerXY = [&quad](int i, double& x, double& y)
+    {
+        x = quad.Corners[i].X;
+        y = quad.Corners[i].Y;
+    };
+    return PointRangeOf(4, cornerXY, x1, y1, x2, y2, lo, hi);
 }
 
 bool OutlineRangeOf(const TgeoPolygon2D& outline, const TgeoLine2D& line, double& lo, double& hi)
@@ -1014,12 +1042,38 @@ std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::GetReferenceFaceLine() const
 
 double TgeoShell2D::GetLength() const
 {
-    // Asked at every refit of the elevation, mostly just after the outline
-    // was built anew from remembered corners: the length is remembered
-    // with them. The outline is built all the same, as readers after this
-    // one would find it.
+    // Asked at every refit of the elevation: at a reset, of the plain
+    // outline, which the first join drops again unread, and after a join,
+    // mostly of an outline just found from remembered corners. Where the
+    // outline is not at hand and the direct route makes it, the length is
+    // taken from its corners, remembered with them, and the polygon is left
+    // to its first reader.
     TgeoShellFaces2D& faces = *fFaces;
     const size_t side = fSideFlag ? 1 : 0;
+    // the first and the last point of ReferencePointAt, from one walk, on
+    // plain coordinates: the face line, GetPointAt and DistanceToXY
+    const auto lengthOver = [this](const auto& range)
+    {
+        const TgeoLineXY face = PlaceFaceLineXY(fAxis, !fSideFlag, 0, fThickness);
+        double lo = 0, hi = 0;
+        if (!range(face, lo, hi))
+            lo = hi = 0;
+        const double dx = face.X2 - face.X1, dy = face.Y2 - face.Y1;
+        const double x0 = face.X1 + lo * dx, y0 = face.Y1 + lo * dy;
+        const double x1 = face.X1 + hi * dx, y1 = face.Y1 + hi * dy;
+        return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+    };
+    if (TgeoShellFaces2D::TQuadMemo* memo = faces.FindOutlineMemo(true))
+    {
+        // (the outline would be written from these corners, in this order)
+        if (!memo->HasLength[side])
+        {
+            memo->Length[side] = lengthOver([memo](const TgeoLineXY& f, double& lo, double& hi)
+                                            { return QuadRangeOf(memo->Quad, f.X1, f.Y1, f.X2, f.Y2, lo, hi); });
+            memo->HasLength[side] = true;
+        }
+        return memo->Length[side];
+    }
     const uint32_t clock = faces.fQuadClock;
     const TgeoPolygon2D& outline = faces.GetOutline();
     // The length follows from the outline's corners, the axis and the
@@ -1053,16 +1107,8 @@ double TgeoShell2D::GetLength() const
     }
     if (memo && memo->HasLength[side])
         return memo->Length[side];
-    // the first and the last point of ReferencePointAt, from one walk, on
-    // plain coordinates: the face line, GetPointAt and DistanceToXY
-    const TgeoLineXY face = PlaceFaceLineXY(fAxis, !fSideFlag, 0, fThickness);
-    double lo = 0, hi = 0;
-    if (!OutlineRangeOf(outline, face.X1, face.Y1, face.X2, face.Y2, lo, hi))
-        lo = hi = 0;
-    const double dx = face.X2 - face.X1, dy = face.Y2 - face.Y1;
-    const double x0 = face.X1 + lo * dx, y0 = face.Y1 + lo * dy;
-    const double x1 = face.X1 + hi * dx, y1 = face.Y1 + hi * dy;
-    const double length = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+    const double length = lengthOver([&outline](const TgeoLineXY& f, double& lo, double& hi)
+                                     { return OutlineRangeOf(outline, f.X1, f.Y1, f.X2, f.Y2, lo, hi); });
     if (memo)
     {
         memo->Length[side] = length;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -956,6 +957,55 @@ TEST(geoShell2D, RememberedOutlinesAndLengthsAreTheOnesFoundAnew)
     }
 }
 
+// A refit asks for the length where the outline is not at hand: at a reset,
+// of the plain outline, which the next join drops unread. Where the corners
+// alone make that outline, the length is the one the outline gives, bit for
+// bit, found anew or remembered, and the polygon is left unwritten until a
+// reader asks for it: for every wall of the round cases, on either side,
+// through resets, end offsets and joins.
+TEST(geoShell2D, LengthOfAnOutlineNotAtHandIsTheOutlinesLength)
+{
+    TObject owner;
+    for (const TRoundCase& c : kRoundCases)
+        for (const bool sideFlag : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.Name) + (sideFlag ? "" : ", other side"));
+            const double k = c.Scale;
+            TRoundWalls walls = MakeRoundWalls(c);
+            TgeoShell2D& shell = *walls.Shell;
+            shell.SetSideFlag(sideFlag);
+            using TStep = std::function<void(TgeoShell2D&)>;
+            // whether the step leaves the outline unwritten (no clip line cuts it)
+            const std::tuple<const char*, bool, TStep> steps[] = {
+                {"reset", true, [](TgeoShell2D& s) { s.ResetConnections(); }},
+                {"offsets", true, [&](TgeoShell2D& s) { s.SetStartOffset(0.05 * k), s.SetEndOffset(0.02 * k); }},
+                {"joined at the start", false,
+                 [&](TgeoShell2D& s) { s.JoinWith(*walls.StartWall, false, true, 0.01 * k, &owner, 1e-6 * k); }},
+                {"joined at the end", false,
+                 [&](TgeoShell2D& s) { s.JoinWith(*walls.EndWall, true, false, 0, &owner, 1e-6 * k); }},
+                {"reset again", true, [](TgeoShell2D& s) { s.ResetConnections(); }},
+                {"offsets again", true, [&](TgeoShell2D& s) { s.SetStartOffset(0.05 * k), s.SetEndOffset(0.02 * k); }},
+            };
+            for (const auto& [name, unwritten, step] : steps)
+            {
+                SCOPED_TRACE(name);
+                step(shell);
+                // the step's refit asked already; asked again, the same
+                const double length = shell.GetLength();
+                if (unwritten && !c.NotANumber)
+                {
+                    EXPECT_FALSE(shell.GetFaces().HasOutline());
+                }
+                EXPECT_TRUE(SameBits(length, ReferenceLength(shell)));
+                EXPECT_TRUE(shell.GetFaces().HasOutline());
+                EXPECT_TRUE(SameBits(shell.GetLength(), length));
+                // the outline a reader builds now is the one new faces build
+                TgeoShellFaces2D fresh(shell);
+                ExpectIdenticalPolygons(shell.GetFaces().GetOutline(), fresh.GetOutline());
+            }
+        }
+}
+
 // A length is remembered only with the corners the outline was just written
 // from, for the axis it was written for: an outline with end offsets taken
 // over from a base outline left from before a change of the axis the shell
@@ -1267,6 +1317,8 @@ TEST(geoShell2D, LengthAskedAgainOnTheOutlineAtHand)
         axis.Direction.Y = y;
         shell->GetFaces().InvalidateAll();
         EXPECT_TRUE(SameBits(shell->GetLength(), built));
+        // (the length alone leaves the outline unwritten: a reader builds it)
+        shell->GetFaces().GetOutline();
         // turned untold: the outline held no longer matches the axis, nor do
         // the corners remembered for that axis match the outline
         axis.Direction.Y = y + 0.1;
