@@ -7,6 +7,7 @@
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Persistence/spRefManager.h"
+#include "Root/wPrefetch.h"
 #include <algorithm>
 #include <typeinfo>
 #include <utility>
@@ -28,6 +29,29 @@ std::unique_ptr<TgeoOBB2D> CreateObjectOBB(TObject* object)
 
 // --- TrelRelations ----------------------------------------------------------------------
 
+namespace
+{
+// What the check of a rule reads (the rule, its list of objects and their
+// handles), asked for a few rules ahead, one link per stage: each stage
+// reads the lines the stage before asked for. Only while no object left the
+// registry since the ids were taken: a rule registered then is alive (it
+// would have left the registry when freed).
+void PrefetchRuleCheck(const std::vector<std::pair<TrelRule*, TspId>>& rules, size_t current)
+{
+    auto at = [&](size_t stage)
+    { return current + stage < rules.size() ? rules[current + stage] : std::pair<TrelRule*, TspId>{}; };
+    PrefetchBytes(at(6).first, sizeof(TrelWallEndJoint));
+    if (auto [rule, id] = at(4); id != 0 && rule->Count() > 0)
+        PrefetchObject(&rule->GetAdjacentObjects());
+    if (auto [rule, id] = at(2); id != 0 && rule->Count() > 0)
+    {
+        const TwReferenceList& adjacent = rule->GetAdjacentObjects();
+        for (int i = 0; i < adjacent.GetCount(); ++i)
+            PrefetchObject(adjacent.GetReference(i));
+    }
+}
+} // namespace
+
 TrelRelations::TrelRelations(TwObject* owner, int32_t priority, std::string name)
     : TwRelation(owner, priority, std::move(name))
 {
@@ -47,6 +71,13 @@ std::unique_ptr<TrelRuleList> TrelRelations::GetRules()
     return list;
 }
 
+bool StillRegisteredAs(uint32_t id, const TObject* object, uint64_t removals) noexcept
+{
+    if (id == 0)
+        return false;
+    return removals == TspRefManager::RemovalCount() || TspRefManager::Instance().Lookup(id) == object;
+}
+
 void TrelRelations::PurgeRules()
 {
     // the rules with their registry handles, without a list of handles: a
@@ -54,15 +85,32 @@ void TrelRelations::PurgeRules()
     // take others along)
     std::vector<std::pair<TrelRule*, TspId>> rules;
     TspRefManager& registry = TspRefManager::Instance();
+    const uint64_t removals = TspRefManager::RemovalCount();
     if (TwObject* owner = GetOwner())
         if (TwObjectList* children = owner->ChildrenIfAny())
-            for (TwObject* child : children->Items())
+        {
+            const std::vector<TwObject*>& items = children->Items();
+            for (size_t k = 0; k < items.size(); ++k)
+            {
+                // each child's class is read; the walk has left the cache
+                // since the floor's last one
+                if (k + 8 < items.size())
+                    PrefetchBytes(items[k + 8], kwCacheLine);
                 if (auto* rule =
-                        CastExpectingNot<TrelRule, TWall, TrelWallEndJoint, TrelWallCrossJoint>(child))
+                        CastExpectingNot<TrelRule, TWall, TrelWallEndJoint, TrelWallCrossJoint>(items[k]))
                     rules.emplace_back(rule, registry.GetId(rule));
-    for (const auto& [rule, id] : rules)
-        if (id != 0 && registry.Lookup(id) == rule && (!rule->IsComplete() || rule->FailureCount > 0))
+            }
+        }
+    for (size_t k = 0; k < rules.size(); ++k)
+    {
+        // the rules ahead are read only while none left the registry (a
+        // deleted rule may take others along): then each is alive
+        if (removals == TspRefManager::RemovalCount())
+            PrefetchRuleCheck(rules, k);
+        const auto& [rule, id] = rules[k];
+        if (StillRegisteredAs(id, rule, removals) && (!rule->IsComplete() || rule->FailureCount > 0))
             rule->Delete();
+    }
 }
 
 namespace

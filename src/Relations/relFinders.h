@@ -7,6 +7,7 @@
 #include "Relations/relRules.h"
 #include "Root/wRelations.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ public:
     static bool CanRelate(TObject* a, TObject* b);
     static bool IsConflicting(TrelRule* rule);
 };
+
+// Whether the registry still holds the object under the id it answered for
+// it (TspRefManager::GetId) when `removals` objects had left the registry
+// (TspRefManager::RemovalCount); never for the id 0. The registry's table
+// changes for the objects it holds only when one leaves it: until then the
+// answer is known without reading the table.
+bool StillRegisteredAs(uint32_t id, const TObject* object, uint64_t removals) noexcept;
 
 struct TrelDisjointPair
 {

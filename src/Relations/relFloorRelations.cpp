@@ -746,6 +746,7 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
     AppendNeighbourRules(connector, others);
     std::vector<uint32_t>& ids = lists.NeighbourIds;
     ids.clear();
+    const uint64_t removals = TspRefManager::RemovalCount();
     for (TrelRule* rule : others)
         ids.push_back(registry.GetId(rule));
     std::unique_ptr<TrelConnectedPair> made;
@@ -793,7 +794,7 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
     for (size_t i = 0; i < others.size(); ++i)
     {
         TrelRule* rule = others[i];
-        if (ids[i] == 0 || registry.Lookup(ids[i]) != rule)
+        if (!StillRegisteredAs(ids[i], rule, removals))
             continue;
         if (auto* other = CastExpecting<TrelWallConnector, TrelWallEndJoint, TrelWallCrossJoint>(rule))
         {

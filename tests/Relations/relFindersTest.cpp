@@ -1,4 +1,5 @@
 #include "Model/modShells2D.h"
+#include "Persistence/spRefManager.h"
 #include "Relations/relFinders.h"
 #include "relTestSupport.h"
 
@@ -163,6 +164,63 @@ TEST_F(FinderTest, PurgingSkipsARuleAnEarlierDeletionTookAlong)
     ASSERT_EQ(left->GetCount(), 1);
     EXPECT_EQ(left->GetItem(0), kept);
     EXPECT_EQ(floor->GetChildCount(), children - 2);
+}
+
+// An id taken of an object names it as long as the registry's table says
+// so: the answer that skips the table while nothing left the registry is the
+// table's, whatever happened since the id was taken.
+TEST(StillRegisteredAs, AnswersAsTheTable)
+{
+    enum TSince
+    {
+        Nothing,
+        OtherLeft,
+        ItLeft,
+        ItLeftAndCameBack,
+        NeverListed
+    };
+    const struct
+    {
+        const char* Name;
+        TSince Since;
+        bool Expected;
+    } cases[] = {
+        {"nothing left the registry", Nothing, true},
+        {"another object left it", OtherLeft, true},
+        {"the object left it", ItLeft, false},
+        {"the object left it and was listed again under a new id", ItLeftAndCameBack, false},
+        {"the object was not listed when its id was asked", NeverListed, false},
+    };
+    TspRefManager& registry = TspRefManager::Instance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto object = std::make_unique<TManagedObject>();
+        auto other = std::make_unique<TManagedObject>();
+        if (c.Since == NeverListed)
+            registry.Unregister(object.get());
+        const TspId id = registry.GetId(object.get());
+        const uint64_t removals = TspRefManager::RemovalCount();
+        switch (c.Since)
+        {
+        case OtherLeft:
+            other.reset();
+            break;
+        case ItLeft:
+            registry.Unregister(object.get());
+            break;
+        case ItLeftAndCameBack:
+            registry.Unregister(object.get());
+            registry.Register(object.get());
+            ASSERT_NE(registry.GetId(object.get()), id);
+            break;
+        default:
+            break;
+        }
+        const bool byTable = id != 0 && registry.Lookup(id) == object.get();
+        EXPECT_EQ(byTable, c.Expected);
+        EXPECT_EQ(StillRegisteredAs(id, object.get(), removals), c.Expected);
+    }
 }
 
 // A rule that forbids every other rule.
