@@ -458,6 +458,8 @@ bool TgeoShellFaces2D::SameQuadInputs(const TQuadMemo& a, const TQuadMemo& b)
 void TgeoShellFaces2D::CopyQuadMemos(const TgeoShellFaces2D& from)
 {
     std::copy(std::begin(from.fQuads), std::end(from.fQuads), std::begin(fQuads));
+    std::copy(std::begin(from.fQuadCorners), std::end(from.fQuadCorners), std::begin(fQuadCorners));
+    std::copy(std::begin(from.fQuadUsed), std::end(from.fQuadUsed), std::begin(fQuadUsed));
     fQuadClock = from.fQuadClock;
 }
 
@@ -495,57 +497,61 @@ bool TgeoShellFaces2D::PlaceQuadInputs(TQuadMemo& key, bool withOffset) const
     return !HasClipLines(s.fMode, s.fConnection);
 }
 
-TgeoShellFaces2D::TQuadMemo* TgeoShellFaces2D::FindQuadMemo(const TQuadMemo& key) const
+int TgeoShellFaces2D::FindQuadMemo(const TQuadMemo& key) const
 {
-    for (TQuadMemo& memo : fQuads)
-        if (memo.Valid && SameQuadInputs(memo, key))
+    for (int i = 0; i < kQuadMemos; ++i)
+        if (fQuads[i].Valid && SameQuadInputs(fQuads[i], key))
         {
-            memo.Used = ++fQuadClock;
-            return &memo;
+            fQuadUsed[i] = ++fQuadClock;
+            return i;
         }
-    return nullptr;
+    return -1;
 }
 
-TgeoShellFaces2D::TQuadMemo* TgeoShellFaces2D::TakeQuadMemo(TQuadMemo& key) const
+int TgeoShellFaces2D::TakeQuadMemo(const TQuadMemo& key) const
 {
-    if (TQuadMemo* memo = FindQuadMemo(key))
-        return memo;
+    if (const int found = FindQuadMemo(key); found >= 0)
+        return found;
     const TgeoShell2D& s = fShell;
-    if (!FindQuadOutline(key.Quad, s.fAxis, key.Ends[0], key.Ends[1], 0, s.fThickness))
-        return nullptr;
+    TgeoQuadOutline quad;
+    if (!FindQuadOutline(quad, s.fAxis, key.Ends[0], key.Ends[1], 0, s.fThickness))
+        return -1;
     // in place of an empty slot, else of the least recently used one
-    TQuadMemo* oldest = &fQuads[0];
-    for (TQuadMemo& memo : fQuads)
-        if (!memo.Valid || (oldest->Valid && memo.Used < oldest->Used))
-            oldest = &memo;
-    key.Valid = true;
-    key.Used = ++fQuadClock;
-    *oldest = key;
+    int oldest = 0;
+    for (int i = 0; i < kQuadMemos; ++i)
+        if (!fQuads[i].Valid || (fQuads[oldest].Valid && fQuadUsed[i] < fQuadUsed[oldest]))
+            oldest = i;
+    TQuadMemo& memo = fQuads[oldest];
+    memo = key;
+    memo.Valid = true;
+    memo.HasLength[0] = memo.HasLength[1] = false;
+    fQuadCorners[oldest] = quad;
+    fQuadUsed[oldest] = ++fQuadClock;
     return oldest;
 }
 
-TgeoShellFaces2D::TQuadMemo* TgeoShellFaces2D::FindOutlineMemo(bool withOffset) const
+int TgeoShellFaces2D::FindOutlineMemo(bool withOffset) const
 {
     const TgeoShell2D& s = fShell;
     // at hand, or copied from the other outline as GetOutline and
     // GetBaseOutline copy it
     if (withOffset ? fOutlineValid : fBaseOutlineValid)
-        return nullptr;
+        return -1;
     if ((withOffset ? fBaseOutlineValid : fOutlineValid) &&
         OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase))
-        return nullptr;
+        return -1;
     TQuadMemo key;
     if (!PlaceQuadInputs(key, withOffset))
-        return nullptr;
+        return -1;
     return TakeQuadMemo(key);
 }
 
 bool TgeoShellFaces2D::FindOutlineCorners(TgeoQuadOutline& quad, bool withOffset) const
 {
-    const TQuadMemo* memo = FindOutlineMemo(withOffset);
-    if (!memo)
+    const int slot = FindOutlineMemo(withOffset);
+    if (slot < 0)
         return false;
-    quad = memo->Quad;
+    quad = fQuadCorners[slot];
     return true;
 }
 
@@ -557,8 +563,8 @@ void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, boo
         outline = TgeoPolygon2D::Create();
     TQuadMemo key;
     const bool unclipped = PlaceQuadInputs(key, withOffset);
-    if (const TQuadMemo* memo = TakeQuadMemo(key))
-        WriteQuadOutline(*outline, memo->Quad);
+    if (const int slot = TakeQuadMemo(key); slot >= 0)
+        WriteQuadOutline(*outline, fQuadCorners[slot]);
     else
     {
         TgeoStraightLine2D start(0), end(0);
@@ -678,8 +684,8 @@ void TgeoShellFaces2D::CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid)
 // --- TgeoShell2D: construction and state ---
 
 TgeoShell2D::TgeoShell2D(TObject* owner, bool sideFlag)
-    : fOwner(owner), fElevation(TgeoPolygon2D::Create()), fSideFlag(sideFlag),
-      fFaces(std::make_unique<TgeoShellFaces2D>(*this))
+    : fFaces(std::make_unique<TgeoShellFaces2D>(*this)), fOwner(owner), fElevation(TgeoPolygon2D::Create()),
+      fSideFlag(sideFlag)
 {
     fBase[0] = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
     fBase[1] = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
@@ -1063,56 +1069,59 @@ double TgeoShell2D::GetLength() const
         const double x1 = face.X1 + hi * dx, y1 = face.Y1 + hi * dy;
         return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
     };
-    if (TgeoShellFaces2D::TQuadMemo* memo = faces.FindOutlineMemo(true))
+    if (const int slot = faces.FindOutlineMemo(true); slot >= 0)
     {
         // (the outline would be written from these corners, in this order)
-        if (!memo->HasLength[side])
+        TgeoShellFaces2D::TQuadMemo& memo = faces.fQuads[slot];
+        if (!memo.HasLength[side])
         {
-            memo->Length[side] = lengthOver([memo](const TgeoLineXY& f, double& lo, double& hi)
-                                            { return QuadRangeOf(memo->Quad, f.X1, f.Y1, f.X2, f.Y2, lo, hi); });
-            memo->HasLength[side] = true;
+            const TgeoQuadOutline& quad = faces.fQuadCorners[slot];
+            memo.Length[side] = lengthOver([&quad](const TgeoLineXY& f, double& lo, double& hi)
+                                           { return QuadRangeOf(quad, f.X1, f.Y1, f.X2, f.Y2, lo, hi); });
+            memo.HasLength[side] = true;
         }
-        return memo->Length[side];
+        return memo.Length[side];
     }
     const uint32_t clock = faces.fQuadClock;
     const TgeoPolygon2D& outline = faces.GetOutline();
     // The length follows from the outline's corners, the axis and the
     // thickness alone.
-    const auto agrees = [&](const TgeoShellFaces2D::TQuadMemo& m)
+    const auto agrees = [&](int slot)
     {
-        return IsWrittenFrom(outline, m.Quad) && m.Alignment == fAxis.Alignment &&
+        const TgeoShellFaces2D::TQuadMemo& m = faces.fQuads[slot];
+        return IsWrittenFrom(outline, faces.fQuadCorners[slot]) && m.Alignment == fAxis.Alignment &&
                SameBits(m.Axis[0], fAxis.Origin.X) && SameBits(m.Axis[1], fAxis.Origin.Y) &&
                SameBits(m.Axis[2], fAxis.Direction.X) && SameBits(m.Axis[3], fAxis.Direction.Y) &&
                SameBits(m.Thickness, fThickness);
     };
-    TgeoShellFaces2D::TQuadMemo* memo = nullptr;
+    int slot = -1;
     if (faces.fQuadClock == clock + 1)
     {
         // the corners the outline was written from: touched by this build alone
         if (!HasClipLines(fMode, fConnection))
-            for (TgeoShellFaces2D::TQuadMemo& m : faces.fQuads)
-                if (m.Valid && m.Used == faces.fQuadClock)
-                    memo = &m;
-        if (memo && !agrees(*memo))
-            memo = nullptr;
+            for (int i = 0; i < TgeoShellFaces2D::kQuadMemos; ++i)
+                if (faces.fQuads[i].Valid && faces.fQuadUsed[i] == faces.fQuadClock)
+                    slot = i;
+        if (slot >= 0 && !agrees(slot))
+            slot = -1;
     }
     else
     {
         // The outline was at hand (a squaring that changed nothing asks
         // right after a join): a length remembered on the same corners,
         // axis and thickness is the one it gives.
-        for (const TgeoShellFaces2D::TQuadMemo& m : faces.fQuads)
-            if (m.Valid && m.HasLength[side] && agrees(m))
-                return m.Length[side];
+        for (int i = 0; i < TgeoShellFaces2D::kQuadMemos; ++i)
+            if (faces.fQuads[i].Valid && faces.fQuads[i].HasLength[side] && agrees(i))
+                return faces.fQuads[i].Length[side];
     }
-    if (memo && memo->HasLength[side])
-        return memo->Length[side];
+    if (slot >= 0 && faces.fQuads[slot].HasLength[side])
+        return faces.fQuads[slot].Length[side];
     const double length = lengthOver([&outline](const TgeoLineXY& f, double& lo, double& hi)
                                      { return OutlineRangeOf(outline, f.X1, f.Y1, f.X2, f.Y2, lo, hi); });
-    if (memo)
+    if (slot >= 0)
     {
-        memo->Length[side] = length;
-        memo->HasLength[side] = true;
+        faces.fQuads[slot].Length[side] = length;
+        faces.fQuads[slot].HasLength[side] = true;
     }
     return length;
 }
