@@ -386,20 +386,33 @@ std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double
     return p;
 }
 
+// Whether CalcElevationOutline keeps a plain rectangle of this width and
+// height for a wall of this length and height.
+bool KeepsRectangle(double width, double rectangleHeight, double length, double height)
+{
+    return !(width < 1e-4 || length < 1e-4) && std::fabs(width - length) <= 1e-4 &&
+           std::fabs(rectangleHeight - height) <= 1e-4;
+}
+
+enum class TRefit
+{
+    NotARectangle,
+    Kept,
+    Rewritten
+};
+
 // What CalcElevationOutline hands out for a plain counter-clockwise
 // rectangle, made in the rectangle itself: kept, it is its copy (whose
-// vertices carry no tags or marks) turned to orientation 1; otherwise a new
-// polygon's state with the wall's rectangle. False, the polygon untouched,
-// for any other outline.
-bool RefitRectangleInPlace(TgeoPolygon2D& elevation, double length, double height)
+// vertices carry no tags or marks) turned to orientation 1, and its width
+// and height are given; otherwise a new polygon's state with the wall's
+// rectangle. The polygon is untouched for any other outline.
+TRefit RefitRectangleInPlace(TgeoPolygon2D& elevation, double length, double height, double& keptWidth,
+                             double& keptHeight)
 {
     TRectExtent extent;
     if (!IsNormalRectangle(elevation, extent))
-        return false;
-    const double width = extent.Width();
-    const bool kept = !(width < 1e-4 || length < 1e-4) && std::fabs(width - length) <= 1e-4 &&
-                      std::fabs(extent.Height() - height) <= 1e-4;
-    if (kept)
+        return TRefit::NotARectangle;
+    if (KeepsRectangle(extent.Width(), extent.Height(), length, height))
     {
         elevation.Orientation = 1;
         for (int i = 0; i < elevation.GetCount(); ++i)
@@ -408,13 +421,15 @@ bool RefitRectangleInPlace(TgeoPolygon2D& elevation, double length, double heigh
             v.Tag = -1;
             v.Marked = false;
         }
-        return true;
+        keptWidth = extent.Width();
+        keptHeight = extent.Height();
+        return TRefit::Kept;
     }
     elevation.Orientation = 0;
     elevation.Mark = 0;
     // (clears the vertices and any user object, as a new polygon has none)
     elevation.SetRect(0, 0, length, height);
-    return true;
+    return TRefit::Rewritten;
 }
 
 } // namespace
@@ -461,6 +476,7 @@ void TgeoShellFaces2D::CopyQuadMemos(const TgeoShellFaces2D& from)
     std::copy(std::begin(from.fQuadCorners), std::end(from.fQuadCorners), std::begin(fQuadCorners));
     std::copy(std::begin(from.fQuadUsed), std::end(from.fQuadUsed), std::begin(fQuadUsed));
     fQuadClock = from.fQuadClock;
+    fOutlineSlot = -1;
 }
 
 TgeoShellFaces2D::TgeoShellFaces2D(TgeoShell2D& shell) : fShell(shell) {}
@@ -521,6 +537,8 @@ int TgeoShellFaces2D::TakeQuadMemo(const TQuadMemo& key) const
     for (int i = 0; i < kQuadMemos; ++i)
         if (!fQuads[i].Valid || (fQuads[oldest].Valid && fQuadUsed[i] < fQuadUsed[oldest]))
             oldest = i;
+    if (oldest == fOutlineSlot)
+        fOutlineSlot = -1;
     TQuadMemo& memo = fQuads[oldest];
     memo = key;
     memo.Valid = true;
@@ -540,10 +558,19 @@ int TgeoShellFaces2D::FindOutlineMemo(bool withOffset) const
     if ((withOffset ? fBaseOutlineValid : fOutlineValid) &&
         OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase))
         return -1;
+    if (withOffset && fOutlineSlot >= 0)
+    {
+        // found before, since when nothing dropped the outline
+        fQuadUsed[fOutlineSlot] = ++fQuadClock;
+        return fOutlineSlot;
+    }
     TQuadMemo key;
     if (!PlaceQuadInputs(key, withOffset))
         return -1;
-    return TakeQuadMemo(key);
+    const int slot = TakeQuadMemo(key);
+    if (withOffset)
+        fOutlineSlot = static_cast<int8_t>(slot);
+    return slot;
 }
 
 bool TgeoShellFaces2D::FindOutlineCorners(TgeoQuadOutline& quad, bool withOffset) const
@@ -561,6 +588,14 @@ void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, boo
     const TgeoShell2D& s = fShell;
     if (!outline)
         outline = TgeoPolygon2D::Create();
+    if (withOffset && fOutlineSlot >= 0)
+    {
+        // from the corners found while it was not at hand (no clip line
+        // cuts it: a change of those would have dropped them)
+        fQuadUsed[fOutlineSlot] = ++fQuadClock;
+        WriteQuadOutline(*outline, fQuadCorners[fOutlineSlot]);
+        return;
+    }
     TQuadMemo key;
     const bool unclipped = PlaceQuadInputs(key, withOffset);
     if (const int slot = TakeQuadMemo(key); slot >= 0)
@@ -666,12 +701,14 @@ void TgeoShellFaces2D::InvalidateAll()
 void TgeoShellFaces2D::InvalidateOffsets()
 {
     fOutlineValid = false;
+    fOutlineSlot = -1;
 }
 
 void TgeoShellFaces2D::InvalidateOutlines()
 {
     fOutlineValid = false;
     fBaseOutlineValid = false;
+    fOutlineSlot = -1;
 }
 
 void TgeoShellFaces2D::CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid)
@@ -684,8 +721,8 @@ void TgeoShellFaces2D::CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid)
 // --- TgeoShell2D: construction and state ---
 
 TgeoShell2D::TgeoShell2D(TObject* owner, bool sideFlag)
-    : fFaces(std::make_unique<TgeoShellFaces2D>(*this)), fOwner(owner), fElevation(TgeoPolygon2D::Create()),
-      fSideFlag(sideFlag)
+    : fFaces(std::make_unique<TgeoShellFaces2D>(*this)), fSideFlag(sideFlag), fOwner(owner),
+      fElevation(TgeoPolygon2D::Create())
 {
     fBase[0] = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
     fBase[1] = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
@@ -738,6 +775,7 @@ void TgeoShell2D::Assign(const TgeoShell2D& source)
         fOffset[e] = source.fOffset[e];
     }
     fElevation = source.fElevation->CreateCopy();
+    fElevationKept = false;
     fHeight = source.fHeight;
     fSideFlag = source.fSideFlag;
     // Everything derived from the lines is stale, also on a shell whose
@@ -775,6 +813,7 @@ void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
         fOffset[e] = 0;
     }
     fElevation->AssignPolygon(*source.fElevation);
+    fElevationKept = false;
     fHeight = source.fHeight;
     fSideFlag = source.fSideFlag;
     TgeoShellFaces2D& faces = *fFaces;
@@ -1299,6 +1338,7 @@ void TgeoShell2D::SetElevationOutline(const TgeoPolygon2D& polygon)
     fHeight = polygon.GetHeightSpan();
     fElevation = polygon.CreateCopy();
     fElevation->Normalize(kTol);
+    fElevationKept = false;
     FitEndsToElevation();
 }
 
@@ -1343,6 +1383,7 @@ void TgeoShell2D::FitEndsToElevation()
                 SetLineAtLocalX(0, *system, box.MaxX);
         }
         fElevation->Translate(-box.MinX, -box.MinY);
+        fElevationKept = false;
     }
     EndUpdate();
     UpdateElevationOutline();
@@ -1354,8 +1395,24 @@ void TgeoShell2D::UpdateElevationOutline()
         return;
     // Refitted at every join, reset and squaring: the usual plain rectangle
     // in its own storage, any other outline by CalcElevationOutline's copy.
-    if (!RefitRectangleInPlace(*fElevation, GetLength(), fHeight))
+    const double length = GetLength();
+    // The rectangle the last refit kept, untouched since, is kept again
+    // where it fits as it was: orientation, tags and marks are as that refit
+    // left them, and its corners need not be walked again.
+    if (fElevationKept && KeepsRectangle(fElevationWidth, fElevationHeight, length, fHeight))
+        return;
+    fElevationKept = false;
+    switch (RefitRectangleInPlace(*fElevation, length, fHeight, fElevationWidth, fElevationHeight))
+    {
+    case TRefit::Kept:
+        fElevationKept = true;
+        break;
+    case TRefit::Rewritten:
+        break;
+    case TRefit::NotARectangle:
         fElevation = CalcElevationOutline();
+        break;
+    }
 }
 
 std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const
@@ -1423,6 +1480,7 @@ void TgeoShell2D::SetSideFlag(bool value)
         v.X = length - v.X;
     }
     fElevation->Normalize(kTol);
+    fElevationKept = false;
     fSideFlag = value;
 }
 
@@ -1544,6 +1602,7 @@ bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
         if (!outline->ReadData(reader))
             return false;
         fElevation = std::move(outline);
+        fElevationKept = false;
     }
     bool side = false;
     if (!reader.ReadBoolean(side))

@@ -110,6 +110,11 @@ private:
     mutable uint32_t fQuadUsed[kQuadMemos] = {0, 0, 0};
     bool fOutlineValid = false;
     bool fBaseOutlineValid = false;
+    // The slot of the corners the outline with end offsets is written from
+    // at its next build, found while it was not at hand (for the shell's
+    // length, mostly); -1 if none. Dropped with the outline, and kept as
+    // long as the outline would have been kept had it been built then.
+    mutable int8_t fOutlineSlot = -1;
     // The corners of the shell's last few outlines, each with the end
     // lines, axis and thickness it was found from: a floor's rebuild resets
     // every wall and joins it again from the same lines, so the plain
@@ -318,6 +323,10 @@ private:
     std::unique_ptr<TgeoShellFaces2D> fFaces;
     int fLockCount = 0;
     bool fModified = false;
+    bool fSideFlag;
+    // The elevation is the plain rectangle the last refit kept, of this
+    // width and height, and untouched since (UpdateElevationOutline).
+    bool fElevationKept = false;
     TObject* fOwner;
     double fThickness = 0;
     TgeoShellAxis2D fAxis;
@@ -329,7 +338,8 @@ private:
     std::array<double, 2> fOffset{0, 0};
     std::unique_ptr<TgeoPolygon2D> fElevation;
     double fHeight = 0;
-    bool fSideFlag;
+    double fElevationWidth = 0;
+    double fElevationHeight = 0;
 };
 
 // A shell that ignores every virtual change: its clone is read-only too,
