@@ -37,8 +37,11 @@ int gShellUpdateSuspension = 0;
 // next connection to take: a floor's rebuild resets every wall and joins it
 // again, each reset freeing a line and each join making one. Kept for the
 // whole process (like the suspension count, on the one thread that edits
-// shells), at most kSpareLines of them.
-constexpr size_t kSpareLines = 4096;
+// shells), at most kSpareLines of them: room for the lines of a large
+// floor's walls, which a rebuild gives up all before its joins take them
+// again (with less, a rebuild of 10,000 walls freed and made anew more
+// than half of its lines).
+constexpr size_t kSpareLines = 65536;
 std::vector<std::unique_ptr<TgeoStraightLine2D>>& SpareLines()
 {
     static std::vector<std::unique_ptr<TgeoStraightLine2D>> lines;
