@@ -397,44 +397,28 @@ bool KeepsRectangle(double width, double rectangleHeight, double length, double 
            std::fabs(rectangleHeight - height) <= 1e-4;
 }
 
-enum class TRefit
+// A plain rectangle kept as CalcElevationOutline keeps it: as its copy
+// (whose vertices carry no tags or marks) turned to orientation 1.
+void TurnKeptRectangle(TgeoPolygon2D& elevation)
 {
-    NotARectangle,
-    Kept,
-    Rewritten
-};
-
-// What CalcElevationOutline hands out for a plain counter-clockwise
-// rectangle, made in the rectangle itself: kept, it is its copy (whose
-// vertices carry no tags or marks) turned to orientation 1, and its width
-// and height are given; otherwise a new polygon's state with the wall's
-// rectangle. The polygon is untouched for any other outline.
-TRefit RefitRectangleInPlace(TgeoPolygon2D& elevation, double length, double height, double& keptWidth,
-                             double& keptHeight)
-{
-    TRectExtent extent;
-    if (!IsNormalRectangle(elevation, extent))
-        return TRefit::NotARectangle;
-    if (KeepsRectangle(extent.Width(), extent.Height(), length, height))
+    elevation.Orientation = 1;
+    for (int i = 0; i < elevation.GetCount(); ++i)
     {
-        elevation.Orientation = 1;
-        for (int i = 0; i < elevation.GetCount(); ++i)
-        {
-            TgeoPoint2D& v = *elevation.GetPoint(i);
-            v.Tag = -1;
-            v.Marked = false;
-        }
-        keptWidth = extent.Width();
-        keptHeight = extent.Height();
-        return TRefit::Kept;
+        TgeoPoint2D& v = *elevation.GetPoint(i);
+        v.Tag = -1;
+        v.Marked = false;
     }
+}
+
+// A plain rectangle not kept: a new polygon's state with the wall's
+// rectangle, as CalcElevationOutline makes it.
+void RewriteRectangle(TgeoPolygon2D& elevation, double length, double height)
+{
     elevation.Orientation = 0;
     elevation.Mark = 0;
     // (clears the vertices and any user object, as a new polygon has none)
     elevation.SetRect(0, 0, length, height);
-    return TRefit::Rewritten;
 }
-
 } // namespace
 
 // --- suspension of refits ---
@@ -778,7 +762,7 @@ void TgeoShell2D::Assign(const TgeoShell2D& source)
         fOffset[e] = source.fOffset[e];
     }
     fElevation = source.fElevation->CreateCopy();
-    fElevationKept = false;
+    fElevationPlain = false;
     fHeight = source.fHeight;
     fSideFlag = source.fSideFlag;
     // Everything derived from the lines is stale, also on a shell whose
@@ -816,7 +800,7 @@ void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
         fOffset[e] = 0;
     }
     fElevation->AssignPolygon(*source.fElevation);
-    fElevationKept = false;
+    fElevationPlain = false;
     fHeight = source.fHeight;
     fSideFlag = source.fSideFlag;
     TgeoShellFaces2D& faces = *fFaces;
@@ -1341,7 +1325,7 @@ void TgeoShell2D::SetElevationOutline(const TgeoPolygon2D& polygon)
     fHeight = polygon.GetHeightSpan();
     fElevation = polygon.CreateCopy();
     fElevation->Normalize(kTol);
-    fElevationKept = false;
+    fElevationPlain = false;
     FitEndsToElevation();
 }
 
@@ -1386,7 +1370,7 @@ void TgeoShell2D::FitEndsToElevation()
                 SetLineAtLocalX(0, *system, box.MaxX);
         }
         fElevation->Translate(-box.MinX, -box.MinY);
-        fElevationKept = false;
+        fElevationPlain = false;
     }
     EndUpdate();
     UpdateElevationOutline();
@@ -1399,23 +1383,33 @@ void TgeoShell2D::UpdateElevationOutline()
     // Refitted at every join, reset and squaring: the usual plain rectangle
     // in its own storage, any other outline by CalcElevationOutline's copy.
     const double length = GetLength();
-    // The rectangle the last refit kept, untouched since, is kept again
-    // where it fits as it was: orientation, tags and marks are as that refit
-    // left them, and its corners need not be walked again.
-    if (fElevationKept && KeepsRectangle(fElevationWidth, fElevationHeight, length, fHeight))
-        return;
-    fElevationKept = false;
-    switch (RefitRectangleInPlace(*fElevation, length, fHeight, fElevationWidth, fElevationHeight))
+    // The usual elevation is the plain rectangle a refit found or wrote,
+    // untouched since: whether it is one, and its extent, are known without
+    // walking its corners again, and one that a refit kept since is as it
+    // would be kept again.
+    TRectExtent extent;
+    if (fElevationPlain || IsNormalRectangle(*fElevation, extent))
     {
-    case TRefit::Kept:
-        fElevationKept = true;
-        break;
-    case TRefit::Rewritten:
-        break;
-    case TRefit::NotARectangle:
-        fElevation = CalcElevationOutline();
-        break;
+        const double width = fElevationPlain ? fElevationWidth : extent.Width();
+        const double height = fElevationPlain ? fElevationHeight : extent.Height();
+        if (KeepsRectangle(width, height, length, fHeight))
+        {
+            if (!fElevationPlain || !fElevationTurned)
+                TurnKeptRectangle(*fElevation);
+            fElevationPlain = fElevationTurned = true;
+            fElevationWidth = width;
+            fElevationHeight = height;
+            return;
+        }
+        RewriteRectangle(*fElevation, length, fHeight);
+        // (walked while just written)
+        fElevationPlain = IsNormalRectangle(*fElevation, extent);
+        fElevationTurned = false;
+        fElevationWidth = extent.Width();
+        fElevationHeight = extent.Height();
+        return;
     }
+    fElevation = CalcElevationOutline();
 }
 
 std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const
@@ -1483,7 +1477,7 @@ void TgeoShell2D::SetSideFlag(bool value)
         v.X = length - v.X;
     }
     fElevation->Normalize(kTol);
-    fElevationKept = false;
+    fElevationPlain = false;
     fSideFlag = value;
 }
 
@@ -1605,7 +1599,7 @@ bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
         if (!outline->ReadData(reader))
             return false;
         fElevation = std::move(outline);
-        fElevationKept = false;
+        fElevationPlain = false;
     }
     bool side = false;
     if (!reader.ReadBoolean(side))

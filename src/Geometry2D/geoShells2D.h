@@ -324,9 +324,11 @@ private:
     int fLockCount = 0;
     bool fModified = false;
     bool fSideFlag;
-    // The elevation is the plain rectangle the last refit kept, of this
-    // width and height, and untouched since (UpdateElevationOutline).
-    bool fElevationKept = false;
+    // The elevation is, untouched since a refit found or wrote it, a plain
+    // rectangle of this width and height (UpdateElevationOutline); turned,
+    // a refit has kept it since.
+    bool fElevationPlain = false;
+    bool fElevationTurned = false;
     TObject* fOwner;
     double fThickness = 0;
     TgeoShellAxis2D fAxis;

@@ -22,10 +22,12 @@ class IspFieldWriter;
 class TgeoEdgeList2D;
 class TgeoPolygon2D;
 
-// Held on whole cache lines, the six points' coordinates on as few of them
-// as they fit: the shell tree takes every wall's box from its shell's
-// trapezoid at each rebuild.
-class alignas(64) TgeoTrapecid2D : public TgeoObject2D
+// The six points' coordinates together, on as few cache lines as they fit:
+// the shell tree takes every wall's box from its shell's trapezoid at each
+// rebuild. (Not held on whole lines: the model makes and drops trapezoids at
+// every regeneration of a wall, where an aligned block costs several times
+// a plain one.)
+class TgeoTrapecid2D : public TgeoObject2D
 {
     SY_CLASS(TgeoTrapecid2D, TgeoObject2D)
 private:
