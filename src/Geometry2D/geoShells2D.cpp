@@ -37,8 +37,11 @@ int gShellUpdateSuspension = 0;
 // next connection to take: a floor's rebuild resets every wall and joins it
 // again, each reset freeing a line and each join making one. Kept for the
 // whole process (like the suspension count, on the one thread that edits
-// shells), at most kSpareLines of them.
-constexpr size_t kSpareLines = 4096;
+// shells), at most kSpareLines of them: room for the lines of a large
+// floor's walls, which a rebuild gives up all before its joins take them
+// again (with less, a rebuild of 10,000 walls freed and made anew more
+// than half of its lines).
+constexpr size_t kSpareLines = 65536;
 std::vector<std::unique_ptr<TgeoStraightLine2D>>& SpareLines()
 {
     static std::vector<std::unique_ptr<TgeoStraightLine2D>> lines;
@@ -386,37 +389,36 @@ std::unique_ptr<TgeoPolygon2D> Rectangle(double x1, double y1, double x2, double
     return p;
 }
 
-// What CalcElevationOutline hands out for a plain counter-clockwise
-// rectangle, made in the rectangle itself: kept, it is its copy (whose
-// vertices carry no tags or marks) turned to orientation 1; otherwise a new
-// polygon's state with the wall's rectangle. False, the polygon untouched,
-// for any other outline.
-bool RefitRectangleInPlace(TgeoPolygon2D& elevation, double length, double height)
+// Whether CalcElevationOutline keeps a plain rectangle of this width and
+// height for a wall of this length and height.
+bool KeepsRectangle(double width, double rectangleHeight, double length, double height)
 {
-    TRectExtent extent;
-    if (!IsNormalRectangle(elevation, extent))
-        return false;
-    const double width = extent.Width();
-    const bool kept = !(width < 1e-4 || length < 1e-4) && std::fabs(width - length) <= 1e-4 &&
-                      std::fabs(extent.Height() - height) <= 1e-4;
-    if (kept)
+    return !(width < 1e-4 || length < 1e-4) && std::fabs(width - length) <= 1e-4 &&
+           std::fabs(rectangleHeight - height) <= 1e-4;
+}
+
+// A plain rectangle kept as CalcElevationOutline keeps it: as its copy
+// (whose vertices carry no tags or marks) turned to orientation 1.
+void TurnKeptRectangle(TgeoPolygon2D& elevation)
+{
+    elevation.Orientation = 1;
+    for (int i = 0; i < elevation.GetCount(); ++i)
     {
-        elevation.Orientation = 1;
-        for (int i = 0; i < elevation.GetCount(); ++i)
-        {
-            TgeoPoint2D& v = *elevation.GetPoint(i);
-            v.Tag = -1;
-            v.Marked = false;
-        }
-        return true;
+        TgeoPoint2D& v = *elevation.GetPoint(i);
+        v.Tag = -1;
+        v.Marked = false;
     }
+}
+
+// A plain rectangle not kept: a new polygon's state with the wall's
+// rectangle, as CalcElevationOutline makes it.
+void RewriteRectangle(TgeoPolygon2D& elevation, double length, double height)
+{
     elevation.Orientation = 0;
     elevation.Mark = 0;
     // (clears the vertices and any user object, as a new polygon has none)
     elevation.SetRect(0, 0, length, height);
-    return true;
 }
-
 } // namespace
 
 // --- suspension of refits ---
@@ -458,7 +460,10 @@ bool TgeoShellFaces2D::SameQuadInputs(const TQuadMemo& a, const TQuadMemo& b)
 void TgeoShellFaces2D::CopyQuadMemos(const TgeoShellFaces2D& from)
 {
     std::copy(std::begin(from.fQuads), std::end(from.fQuads), std::begin(fQuads));
+    std::copy(std::begin(from.fQuadCorners), std::end(from.fQuadCorners), std::begin(fQuadCorners));
+    std::copy(std::begin(from.fQuadUsed), std::end(from.fQuadUsed), std::begin(fQuadUsed));
     fQuadClock = from.fQuadClock;
+    fOutlineSlot = -1;
 }
 
 TgeoShellFaces2D::TgeoShellFaces2D(TgeoShell2D& shell) : fShell(shell) {}
@@ -495,57 +500,72 @@ bool TgeoShellFaces2D::PlaceQuadInputs(TQuadMemo& key, bool withOffset) const
     return !HasClipLines(s.fMode, s.fConnection);
 }
 
-TgeoShellFaces2D::TQuadMemo* TgeoShellFaces2D::FindQuadMemo(const TQuadMemo& key) const
+int TgeoShellFaces2D::FindQuadMemo(const TQuadMemo& key) const
 {
-    for (TQuadMemo& memo : fQuads)
-        if (memo.Valid && SameQuadInputs(memo, key))
+    for (int i = 0; i < kQuadMemos; ++i)
+        if (fQuads[i].Valid && SameQuadInputs(fQuads[i], key))
         {
-            memo.Used = ++fQuadClock;
-            return &memo;
+            fQuadUsed[i] = ++fQuadClock;
+            return i;
         }
-    return nullptr;
+    return -1;
 }
 
-TgeoShellFaces2D::TQuadMemo* TgeoShellFaces2D::TakeQuadMemo(TQuadMemo& key) const
+int TgeoShellFaces2D::TakeQuadMemo(const TQuadMemo& key) const
 {
-    if (TQuadMemo* memo = FindQuadMemo(key))
-        return memo;
+    if (const int found = FindQuadMemo(key); found >= 0)
+        return found;
     const TgeoShell2D& s = fShell;
-    if (!FindQuadOutline(key.Quad, s.fAxis, key.Ends[0], key.Ends[1], 0, s.fThickness))
-        return nullptr;
+    TgeoQuadOutline quad;
+    if (!FindQuadOutline(quad, s.fAxis, key.Ends[0], key.Ends[1], 0, s.fThickness))
+        return -1;
     // in place of an empty slot, else of the least recently used one
-    TQuadMemo* oldest = &fQuads[0];
-    for (TQuadMemo& memo : fQuads)
-        if (!memo.Valid || (oldest->Valid && memo.Used < oldest->Used))
-            oldest = &memo;
-    key.Valid = true;
-    key.Used = ++fQuadClock;
-    *oldest = key;
+    int oldest = 0;
+    for (int i = 0; i < kQuadMemos; ++i)
+        if (!fQuads[i].Valid || (fQuads[oldest].Valid && fQuadUsed[i] < fQuadUsed[oldest]))
+            oldest = i;
+    if (oldest == fOutlineSlot)
+        fOutlineSlot = -1;
+    TQuadMemo& memo = fQuads[oldest];
+    memo = key;
+    memo.Valid = true;
+    memo.HasLength[0] = memo.HasLength[1] = false;
+    fQuadCorners[oldest] = quad;
+    fQuadUsed[oldest] = ++fQuadClock;
     return oldest;
 }
 
-TgeoShellFaces2D::TQuadMemo* TgeoShellFaces2D::FindOutlineMemo(bool withOffset) const
+int TgeoShellFaces2D::FindOutlineMemo(bool withOffset) const
 {
     const TgeoShell2D& s = fShell;
     // at hand, or copied from the other outline as GetOutline and
     // GetBaseOutline copy it
     if (withOffset ? fOutlineValid : fBaseOutlineValid)
-        return nullptr;
+        return -1;
     if ((withOffset ? fBaseOutlineValid : fOutlineValid) &&
         OutlinesAgree(s.fOffset, s.fMode, s.fConnection, s.fBase))
-        return nullptr;
+        return -1;
+    if (withOffset && fOutlineSlot >= 0)
+    {
+        // found before, since when nothing dropped the outline
+        fQuadUsed[fOutlineSlot] = ++fQuadClock;
+        return fOutlineSlot;
+    }
     TQuadMemo key;
     if (!PlaceQuadInputs(key, withOffset))
-        return nullptr;
-    return TakeQuadMemo(key);
+        return -1;
+    const int slot = TakeQuadMemo(key);
+    if (withOffset)
+        fOutlineSlot = static_cast<int8_t>(slot);
+    return slot;
 }
 
 bool TgeoShellFaces2D::FindOutlineCorners(TgeoQuadOutline& quad, bool withOffset) const
 {
-    const TQuadMemo* memo = FindOutlineMemo(withOffset);
-    if (!memo)
+    const int slot = FindOutlineMemo(withOffset);
+    if (slot < 0)
         return false;
-    quad = memo->Quad;
+    quad = fQuadCorners[slot];
     return true;
 }
 
@@ -555,10 +575,18 @@ void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, boo
     const TgeoShell2D& s = fShell;
     if (!outline)
         outline = TgeoPolygon2D::Create();
+    if (withOffset && fOutlineSlot >= 0)
+    {
+        // from the corners found while it was not at hand (no clip line
+        // cuts it: a change of those would have dropped them)
+        fQuadUsed[fOutlineSlot] = ++fQuadClock;
+        WriteQuadOutline(*outline, fQuadCorners[fOutlineSlot]);
+        return;
+    }
     TQuadMemo key;
     const bool unclipped = PlaceQuadInputs(key, withOffset);
-    if (const TQuadMemo* memo = TakeQuadMemo(key))
-        WriteQuadOutline(*outline, memo->Quad);
+    if (const int slot = TakeQuadMemo(key); slot >= 0)
+        WriteQuadOutline(*outline, fQuadCorners[slot]);
     else
     {
         TgeoStraightLine2D start(0), end(0);
@@ -660,12 +688,14 @@ void TgeoShellFaces2D::InvalidateAll()
 void TgeoShellFaces2D::InvalidateOffsets()
 {
     fOutlineValid = false;
+    fOutlineSlot = -1;
 }
 
 void TgeoShellFaces2D::InvalidateOutlines()
 {
     fOutlineValid = false;
     fBaseOutlineValid = false;
+    fOutlineSlot = -1;
 }
 
 void TgeoShellFaces2D::CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid)
@@ -678,8 +708,8 @@ void TgeoShellFaces2D::CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid)
 // --- TgeoShell2D: construction and state ---
 
 TgeoShell2D::TgeoShell2D(TObject* owner, bool sideFlag)
-    : fOwner(owner), fElevation(TgeoPolygon2D::Create()), fSideFlag(sideFlag),
-      fFaces(std::make_unique<TgeoShellFaces2D>(*this))
+    : fFaces(std::make_unique<TgeoShellFaces2D>(*this)), fSideFlag(sideFlag), fOwner(owner),
+      fElevation(TgeoPolygon2D::Create())
 {
     fBase[0] = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
     fBase[1] = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
@@ -732,6 +762,7 @@ void TgeoShell2D::Assign(const TgeoShell2D& source)
         fOffset[e] = source.fOffset[e];
     }
     fElevation = source.fElevation->CreateCopy();
+    fElevationPlain = false;
     fHeight = source.fHeight;
     fSideFlag = source.fSideFlag;
     // Everything derived from the lines is stale, also on a shell whose
@@ -769,6 +800,7 @@ void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
         fOffset[e] = 0;
     }
     fElevation->AssignPolygon(*source.fElevation);
+    fElevationPlain = false;
     fHeight = source.fHeight;
     fSideFlag = source.fSideFlag;
     TgeoShellFaces2D& faces = *fFaces;
@@ -1063,56 +1095,59 @@ double TgeoShell2D::GetLength() const
         const double x1 = face.X1 + hi * dx, y1 = face.Y1 + hi * dy;
         return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
     };
-    if (TgeoShellFaces2D::TQuadMemo* memo = faces.FindOutlineMemo(true))
+    if (const int slot = faces.FindOutlineMemo(true); slot >= 0)
     {
         // (the outline would be written from these corners, in this order)
-        if (!memo->HasLength[side])
+        TgeoShellFaces2D::TQuadMemo& memo = faces.fQuads[slot];
+        if (!memo.HasLength[side])
         {
-            memo->Length[side] = lengthOver([memo](const TgeoLineXY& f, double& lo, double& hi)
-                                            { return QuadRangeOf(memo->Quad, f.X1, f.Y1, f.X2, f.Y2, lo, hi); });
-            memo->HasLength[side] = true;
+            const TgeoQuadOutline& quad = faces.fQuadCorners[slot];
+            memo.Length[side] = lengthOver([&quad](const TgeoLineXY& f, double& lo, double& hi)
+                                           { return QuadRangeOf(quad, f.X1, f.Y1, f.X2, f.Y2, lo, hi); });
+            memo.HasLength[side] = true;
         }
-        return memo->Length[side];
+        return memo.Length[side];
     }
     const uint32_t clock = faces.fQuadClock;
     const TgeoPolygon2D& outline = faces.GetOutline();
     // The length follows from the outline's corners, the axis and the
     // thickness alone.
-    const auto agrees = [&](const TgeoShellFaces2D::TQuadMemo& m)
+    const auto agrees = [&](int slot)
     {
-        return IsWrittenFrom(outline, m.Quad) && m.Alignment == fAxis.Alignment &&
+        const TgeoShellFaces2D::TQuadMemo& m = faces.fQuads[slot];
+        return IsWrittenFrom(outline, faces.fQuadCorners[slot]) && m.Alignment == fAxis.Alignment &&
                SameBits(m.Axis[0], fAxis.Origin.X) && SameBits(m.Axis[1], fAxis.Origin.Y) &&
                SameBits(m.Axis[2], fAxis.Direction.X) && SameBits(m.Axis[3], fAxis.Direction.Y) &&
                SameBits(m.Thickness, fThickness);
     };
-    TgeoShellFaces2D::TQuadMemo* memo = nullptr;
+    int slot = -1;
     if (faces.fQuadClock == clock + 1)
     {
         // the corners the outline was written from: touched by this build alone
         if (!HasClipLines(fMode, fConnection))
-            for (TgeoShellFaces2D::TQuadMemo& m : faces.fQuads)
-                if (m.Valid && m.Used == faces.fQuadClock)
-                    memo = &m;
-        if (memo && !agrees(*memo))
-            memo = nullptr;
+            for (int i = 0; i < TgeoShellFaces2D::kQuadMemos; ++i)
+                if (faces.fQuads[i].Valid && faces.fQuadUsed[i] == faces.fQuadClock)
+                    slot = i;
+        if (slot >= 0 && !agrees(slot))
+            slot = -1;
     }
     else
     {
         // The outline was at hand (a squaring that changed nothing asks
         // right after a join): a length remembered on the same corners,
         // axis and thickness is the one it gives.
-        for (const TgeoShellFaces2D::TQuadMemo& m : faces.fQuads)
-            if (m.Valid && m.HasLength[side] && agrees(m))
-                return m.Length[side];
+        for (int i = 0; i < TgeoShellFaces2D::kQuadMemos; ++i)
+            if (faces.fQuads[i].Valid && faces.fQuads[i].HasLength[side] && agrees(i))
+                return faces.fQuads[i].Length[side];
     }
-    if (memo && memo->HasLength[side])
-        return memo->Length[side];
+    if (slot >= 0 && faces.fQuads[slot].HasLength[side])
+        return faces.fQuads[slot].Length[side];
     const double length = lengthOver([&outline](const TgeoLineXY& f, double& lo, double& hi)
                                      { return OutlineRangeOf(outline, f.X1, f.Y1, f.X2, f.Y2, lo, hi); });
-    if (memo)
+    if (slot >= 0)
     {
-        memo->Length[side] = length;
-        memo->HasLength[side] = true;
+        faces.fQuads[slot].Length[side] = length;
+        faces.fQuads[slot].HasLength[side] = true;
     }
     return length;
 }
@@ -1290,6 +1325,7 @@ void TgeoShell2D::SetElevationOutline(const TgeoPolygon2D& polygon)
     fHeight = polygon.GetHeightSpan();
     fElevation = polygon.CreateCopy();
     fElevation->Normalize(kTol);
+    fElevationPlain = false;
     FitEndsToElevation();
 }
 
@@ -1334,6 +1370,7 @@ void TgeoShell2D::FitEndsToElevation()
                 SetLineAtLocalX(0, *system, box.MaxX);
         }
         fElevation->Translate(-box.MinX, -box.MinY);
+        fElevationPlain = false;
     }
     EndUpdate();
     UpdateElevationOutline();
@@ -1345,8 +1382,34 @@ void TgeoShell2D::UpdateElevationOutline()
         return;
     // Refitted at every join, reset and squaring: the usual plain rectangle
     // in its own storage, any other outline by CalcElevationOutline's copy.
-    if (!RefitRectangleInPlace(*fElevation, GetLength(), fHeight))
-        fElevation = CalcElevationOutline();
+    const double length = GetLength();
+    // The usual elevation is the plain rectangle a refit found or wrote,
+    // untouched since: whether it is one, and its extent, are known without
+    // walking its corners again, and one that a refit kept since is as it
+    // would be kept again.
+    TRectExtent extent;
+    if (fElevationPlain || IsNormalRectangle(*fElevation, extent))
+    {
+        const double width = fElevationPlain ? fElevationWidth : extent.Width();
+        const double height = fElevationPlain ? fElevationHeight : extent.Height();
+        if (KeepsRectangle(width, height, length, fHeight))
+        {
+            if (!fElevationPlain || !fElevationTurned)
+                TurnKeptRectangle(*fElevation);
+            fElevationPlain = fElevationTurned = true;
+            fElevationWidth = width;
+            fElevationHeight = height;
+            return;
+        }
+        RewriteRectangle(*fElevation, length, fHeight);
+        // (walked while just written)
+        fElevationPlain = IsNormalRectangle(*fElevation, extent);
+        fElevationTurned = false;
+        fElevationWidth = extent.Width();
+        fElevationHeight = extent.Height();
+        return;
+    }
+    fElevation = CalcElevationOutline();
 }
 
 std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const
@@ -1414,6 +1477,7 @@ void TgeoShell2D::SetSideFlag(bool value)
         v.X = length - v.X;
     }
     fElevation->Normalize(kTol);
+    fElevationPlain = false;
     fSideFlag = value;
 }
 
@@ -1535,6 +1599,7 @@ bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
         if (!outline->ReadData(reader))
             return false;
         fElevation = std::move(outline);
+        fElevationPlain = false;
     }
     bool side = false;
     if (!reader.ReadBoolean(side))

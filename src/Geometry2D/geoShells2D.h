@@ -31,8 +31,11 @@ class TgeoSystem2D;
 class TgeoTransform2D;
 class TgeoTrapecid2D;
 
-// Cache of a shell's derived plan geometry.
-class TgeoShellFaces2D
+// Cache of a shell's derived plan geometry. A floor's rebuild reads the
+// faces of every wall (its box, its length at the reset, its pair keys, the
+// outlines of its joins, its copies) long after the last rebuild left them:
+// held on whole cache lines, what it reads first in the first of them.
+class alignas(64) TgeoShellFaces2D
 {
 public:
     explicit TgeoShellFaces2D(TgeoShell2D& shell);
@@ -40,6 +43,10 @@ public:
     TgeoShellFaces2D(const TgeoShellFaces2D&) = delete;
     TgeoShellFaces2D& operator=(const TgeoShellFaces2D&) = delete;
 
+private:
+    TgeoShell2D& fShell;
+
+public:
     // Handed to every trapezoid the cache builds; separate from the shell's
     // own end offsets.
     double TrapezoidStartOffset = 0;
@@ -91,55 +98,67 @@ private:
     std::unique_ptr<TgeoPolyLoops2D> BandLoops(const TgeoLine2D& line, bool& facing,
                                                bool intersectWithElevation, double tol);
 
-    TgeoShell2D& fShell;
+    static constexpr int kQuadMemos = 3;
+    // (with fShell and the trapezoid's offsets above, the first line)
+    std::unique_ptr<TgeoTrapecid2D> fTrapezoid;
     // An invalidated outline keeps its polygon (only the flag clears), so
     // that the next build of a joined wall, made at every refit, fills the
     // storage of the last one instead of allocating a new polygon.
     std::unique_ptr<TgeoPolygon2D> fOutline;
-    std::unique_ptr<TgeoPolygon2D> fBaseOutline;
+    mutable uint32_t fQuadClock = 0;
+    // when each memo below was last found or made (by fQuadClock)
+    mutable uint32_t fQuadUsed[kQuadMemos] = {0, 0, 0};
     bool fOutlineValid = false;
     bool fBaseOutlineValid = false;
-    std::unique_ptr<TgeoTrapecid2D> fTrapezoid;
+    // The slot of the corners the outline with end offsets is written from
+    // at its next build, found while it was not at hand (for the shell's
+    // length, mostly); -1 if none. Dropped with the outline, and kept as
+    // long as the outline would have been kept had it been built then.
+    mutable int8_t fOutlineSlot = -1;
     // The corners of the shell's last few outlines, each with the end
     // lines, axis and thickness it was found from: a floor's rebuild resets
     // every wall and joins it again from the same lines, so the plain
     // outline, the one with end offsets and the joined ones come round again
     // at every rebuild. Taken only where all of these are the same bit for
     // bit, so no change needs to drop them; a copy of the shell takes them
-    // along. The least recently used slot gives way.
+    // along. The least recently used slot gives way. The inputs and lengths
+    // of a memo fill two cache lines; its corners, read only where an
+    // outline is written or walked, are held apart (fQuadCorners).
     struct TQuadMemo
     {
-        TgeoLineXY Ends[2];
-        double Axis[4] = {0, 0, 0, 0};
-        int Alignment = 0;
-        double Thickness = 0;
-        TgeoQuadOutline Quad;
         bool Valid = false;
-        uint32_t Used = 0;
         // The shell's length (GetLength) on this outline, by side flag,
         // once asked: it depends on nothing else.
-        double Length[2] = {0, 0};
         bool HasLength[2] = {false, false};
+        int Alignment = 0;
+        TgeoLineXY Ends[2];
+        double Thickness = 0;
+        double Axis[4] = {0, 0, 0, 0};
+        double Length[2] = {0, 0};
     };
-    static constexpr int kQuadMemos = 3;
     mutable TQuadMemo fQuads[kQuadMemos];
-    mutable uint32_t fQuadClock = 0;
+    mutable TgeoQuadOutline fQuadCorners[kQuadMemos];
+    std::unique_ptr<TgeoPolygon2D> fBaseOutline;
+
     static bool SameQuadInputs(const TQuadMemo& a, const TQuadMemo& b);
     void CopyQuadMemos(const TgeoShellFaces2D& from);
     // The inputs of the outline with or without end offsets; false where
     // clip lines cut that outline (no corners alone make it).
     bool PlaceQuadInputs(TQuadMemo& key, bool withOffset) const;
-    // The remembered corners of these inputs, marked as used; null if none.
-    TQuadMemo* FindQuadMemo(const TQuadMemo& key) const;
-    // The memo of these inputs: remembered, else its corners found by the
-    // direct route and remembered; null where that route does not answer.
-    TQuadMemo* TakeQuadMemo(TQuadMemo& key) const;
-    // The memo of the outline with end offsets (or without) where that
+    // The slot of the remembered corners of these inputs, marked as used;
+    // -1 if none.
+    int FindQuadMemo(const TQuadMemo& key) const;
+    // The slot of these inputs: remembered, else its corners found by the
+    // direct route and remembered; -1 where that route does not answer.
+    int TakeQuadMemo(const TQuadMemo& key) const;
+    // The slot of the outline with end offsets (or without) where that
     // polygon is not at hand and no clip line cuts it (FindOutlineCorners).
-    TQuadMemo* FindOutlineMemo(bool withOffset) const;
+    int FindOutlineMemo(bool withOffset) const;
 };
 
-class TgeoShell2D : public TObject
+// Held on whole cache lines, like its faces: a floor's rebuild reads most
+// of every wall's shell at its reset and again at its joins and copies.
+class alignas(64) TgeoShell2D : public TObject
 {
     SY_CLASS(TgeoShell2D, TObject)
 public:
@@ -300,8 +319,16 @@ private:
     std::unique_ptr<TgeoPoint2D> ReferencePointAt(bool last) const;
     void SetLineAtLocalX(int end, const TgeoSystem2D& system, double x);
 
+    // (first: the shell tree reads no more of a shell than its faces)
+    std::unique_ptr<TgeoShellFaces2D> fFaces;
     int fLockCount = 0;
     bool fModified = false;
+    bool fSideFlag;
+    // The elevation is, untouched since a refit found or wrote it, a plain
+    // rectangle of this width and height (UpdateElevationOutline); turned,
+    // a refit has kept it since.
+    bool fElevationPlain = false;
+    bool fElevationTurned = false;
     TObject* fOwner;
     double fThickness = 0;
     TgeoShellAxis2D fAxis;
@@ -313,8 +340,8 @@ private:
     std::array<double, 2> fOffset{0, 0};
     std::unique_ptr<TgeoPolygon2D> fElevation;
     double fHeight = 0;
-    bool fSideFlag;
-    std::unique_ptr<TgeoShellFaces2D> fFaces;
+    double fElevationWidth = 0;
+    double fElevationHeight = 0;
 };
 
 // A shell that ignores every virtual change: its clone is read-only too,

@@ -22,18 +22,23 @@ class IspFieldWriter;
 class TgeoEdgeList2D;
 class TgeoPolygon2D;
 
+// The six points' coordinates together, on as few cache lines as they fit:
+// the shell tree takes every wall's box from its shell's trapezoid at each
+// rebuild. (Not held on whole lines: the model makes and drops trapezoids at
+// every regeneration of a wall, where an aligned block costs several times
+// a plain one.)
 class TgeoTrapecid2D : public TgeoObject2D
 {
     SY_CLASS(TgeoTrapecid2D, TgeoObject2D)
+private:
+    // (first: asked before the start and end points)
+    mutable bool fStartPointKnown = false;
+    mutable bool fEndPointKnown = false;
+
 public:
     TgeoTrapecid2D() = default;
     TgeoTrapecid2D(const TgeoTrapecid2D& source) : TgeoObject2D() { AssignTrapezoid(source); }
     TgeoTrapecid2D& operator=(const TgeoTrapecid2D&) = delete;
-
-    // How far the wall's start and end points lie inside the start and end
-    // edges along the axis.
-    double StartOffset = 0;
-    double EndOffset = 0;
 
     static std::unique_ptr<TgeoTrapecid2D> Create() { return std::make_unique<TgeoTrapecid2D>(); }
     std::unique_ptr<TgeoTrapecid2D> CreateCopy() const { return std::make_unique<TgeoTrapecid2D>(*this); }
@@ -94,8 +99,12 @@ private:
     // (its oriented box), so they cost no allocation.
     mutable TgeoPoint2D fStartPoint;
     mutable TgeoPoint2D fEndPoint;
-    mutable bool fStartPointKnown = false;
-    mutable bool fEndPointKnown = false;
+
+public:
+    // How far the wall's start and end points lie inside the start and end
+    // edges along the axis.
+    double StartOffset = 0;
+    double EndOffset = 0;
 };
 
 std::unique_ptr<TgeoPolygon2D> CreatePolygon(const TgeoTrapecid2D& trapezoid, int tagBase);

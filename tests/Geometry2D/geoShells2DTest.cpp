@@ -996,6 +996,9 @@ TEST(geoShell2D, LengthOfAnOutlineNotAtHandIsTheOutlinesLength)
                 {
                     EXPECT_FALSE(shell.GetFaces().HasOutline());
                 }
+                // the corners of the outline without offsets asked in between
+                TgeoQuadOutline quad;
+                shell.GetFaces().FindOutlineCorners(quad, false);
                 EXPECT_TRUE(SameBits(length, ReferenceLength(shell)));
                 EXPECT_TRUE(shell.GetFaces().HasOutline());
                 EXPECT_TRUE(SameBits(shell.GetLength(), length));
@@ -1004,6 +1007,105 @@ TEST(geoShell2D, LengthOfAnOutlineNotAtHandIsTheOutlinesLength)
                 ExpectIdenticalPolygons(shell.GetFaces().GetOutline(), fresh.GetOutline());
             }
         }
+}
+
+// A refit keeps the rectangle it kept last without walking its corners
+// again where nothing touched the elevation since. A twin given the same
+// elevation (by Assign, whose refits walk it anew) and taken through the
+// same step holds the same elevation after it, bit for bit, with the same
+// tags and marks: through resets, offsets within and beyond the tolerance a
+// rectangle is kept in, joins, new heights, flips of the side, elevations
+// set from outside (a plain and a stepped one) and end lines moved.
+TEST(geoShell2D, ElevationKeptWithoutAWalkIsTheOneCheckedAnew)
+{
+    TObject owner;
+    TgeoPolygon2D stepped;
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 2.0}, {4.0, 2.0}, {4.0, 2.5}, {0.0, 2.5}})
+        stepped.AppendXY(x, y);
+    TgeoPolygon2D plain;
+    plain.SetRect(0, 0, 10, 2.5);
+    for (const TRoundCase& c : kRoundCases)
+    {
+        SCOPED_TRACE(c.Name);
+        const double k = c.Scale;
+        TRoundWalls walls = MakeRoundWalls(c);
+        TgeoShell2D& shell = *walls.Shell;
+        using TStep = std::function<void(TgeoShell2D&)>;
+        const std::pair<const char*, TStep> steps[] = {
+            {"reset", [](TgeoShell2D& s) { s.ResetConnections(); }},
+            {"offset within the tolerance", [&](TgeoShell2D& s) { s.SetStartOffset(3e-5 * k); }},
+            {"offset beyond it", [&](TgeoShell2D& s) { s.SetEndOffset(0.02 * k); }},
+            {"joined at the start",
+             [&](TgeoShell2D& s) { s.JoinWith(*walls.StartWall, false, true, 0.01 * k, &owner, 1e-6 * k); }},
+            {"height", [](TgeoShell2D& s) { s.SetHeight(3.25); }},
+            {"same height", [](TgeoShell2D& s) { s.SetHeight(3.25); }},
+            {"other side", [](TgeoShell2D& s) { s.SetSideFlag(!s.GetSideFlag()); }},
+            {"no offsets", [](TgeoShell2D& s) { s.SetStartOffset(0), s.SetEndOffset(0); }},
+            {"plain elevation", [&](TgeoShell2D& s) { s.SetElevationOutline(plain); }},
+            {"reset with it", [](TgeoShell2D& s) { s.ResetConnections(); }},
+            // as high as the rectangle kept before it
+            {"stepped elevation", [&](TgeoShell2D& s) { s.SetElevationOutline(stepped); }},
+            {"stepped, offset within the tolerance", [&](TgeoShell2D& s) { s.SetStartOffset(6e-5 * k); }},
+            {"reset after it", [](TgeoShell2D& s) { s.ResetConnections(); }},
+            {"plain elevation again", [&](TgeoShell2D& s) { s.SetElevationOutline(plain); }},
+            {"start line moved", [&](TgeoShell2D& s)
+             { s.SetStartLine(TgeoLine2D(-1, c.X - 0.5 * k, c.Y - k, c.X - 0.5 * k, c.Y + k)); }},
+            {"side back", [](TgeoShell2D& s) { s.SetSideFlag(!s.GetSideFlag()); }},
+        };
+        for (int round = 0; round < 2; ++round)
+            for (const auto& [name, step] : steps)
+            {
+                SCOPED_TRACE(std::string(name) + ", round " + std::to_string(round));
+                TgeoShell2D twin(nullptr, true);
+                twin.Assign(shell);
+                ExpectIdenticalPolygons(shell.ElevationOutline(), twin.ElevationOutline());
+                step(shell);
+                step(twin);
+                const TgeoPolygon2D& a = shell.ElevationOutline();
+                const TgeoPolygon2D& b = twin.ElevationOutline();
+                ExpectIdenticalPolygons(a, b);
+                for (int i = 0; i < std::min(a.GetCount(), b.GetCount()); ++i)
+                    EXPECT_EQ(a.Vertex(i).Marked, b.Vertex(i).Marked) << i;
+            }
+        // A shell's storage that kept a rectangle of the very size takes an
+        // elevation its source's last refit wrote anew (not yet turned as a
+        // kept one is): its refit is the one new storage makes.
+        auto storage = shell.Clone(&owner);
+        storage->SetHeight(4.5);
+        storage->SetHeight(4.5);
+        shell.SetHeight(4.5);
+        TgeoShell2D fresh(nullptr, true);
+        fresh.AssignUnjoined(shell, &owner);
+        storage->AssignUnjoined(shell, &owner);
+        ExpectIdenticalPolygons(storage->ElevationOutline(), fresh.ElevationOutline());
+    }
+}
+
+// The corners found for a wall's length are those its outline is written
+// from when a reader asks, unless they gave way to others since: an axis
+// changed untold three times over asks for three other outlines' corners.
+TEST(geoShell2D, OutlineCornersGivenWaySinceTheLengthAreFoundAnew)
+{
+    for (const int turns : {0, 1, 2, 3, 4})
+    {
+        SCOPED_TRACE(turns);
+        auto shell = Wall(0.25, 0.5, 10.25, 0.5, 0.3);
+        shell->SetStartLine(TgeoLine2D(-1, -0.15, -0.5, 0.65, 1.5));
+        shell->GetFaces().InvalidateAll();
+        shell->GetLength();
+        ASSERT_FALSE(shell->GetFaces().HasOutline());
+        TgeoShellAxis2D& axis = shell->GetAxis();
+        const double y = axis.Direction.Y;
+        TgeoQuadOutline quad;
+        for (int i = 1; i <= turns; ++i)
+        {
+            axis.Direction.Y = y + 0.01 * i;
+            EXPECT_TRUE(shell->GetFaces().FindOutlineCorners(quad, false));
+        }
+        axis.Direction.Y = y;
+        TgeoShellFaces2D fresh(*shell);
+        ExpectIdenticalPolygons(shell->GetFaces().GetOutline(), fresh.GetOutline());
+    }
 }
 
 // A length is remembered only with the corners the outline was just written
