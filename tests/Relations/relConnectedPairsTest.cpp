@@ -878,6 +878,57 @@ TEST_F(PairCacheTest, ANewCacheMakesItsFirstPairsInTheShellsTheClosedOneLeft)
     EXPECT_EQ(next.GetSpareShellCount(), static_cast<int>(TrelPairCache::kPooledShells));
 }
 
+// Asking the memory for what a joint's check will read of two shells builds
+// nothing of theirs: a shell's outlines and trapezoid are made only when
+// first asked for, whether one or both are built already or none is.
+TEST_F(PairCacheTest, PrefetchingShellsBuildsNothing)
+{
+    // nothing built: a locked shell does not refit its elevation, which
+    // would build the outlines, and a new start line drops the trapezoid
+    const auto unbuilt = [](TWall* wall)
+    {
+        auto s = std::make_unique<TgeoShell2D>(wall, true);
+        s->BeginUpdate();
+        s->Assign(*wall->GetShell());
+        s->ResetConnections();
+        const TgeoLine2D& start = s->GetBaseStartLine();
+        s->SetStartLine(TgeoLine2D(-1, start.P1.X, start.P1.Y, start.P2.X, start.P2.Y));
+        return s;
+    };
+    const auto state = [](const TgeoShell2D& s)
+    {
+        const TgeoShellFaces2D& f = s.GetFaces();
+        return std::vector<bool>{f.HasOutline(), f.HasBaseOutline(), f.HasTrapezoid()};
+    };
+    // what is built before the prefetch: nothing, the outline only, or all
+    for (int built : {0, 1, 2})
+        for (bool firstOnly : {false, true})
+        {
+            SCOPED_TRACE(::testing::Message() << "built " << built << (firstOnly ? ", first shell only" : ""));
+            std::unique_ptr<TgeoShell2D> shells[2] = {unbuilt(A), unbuilt(C)};
+            for (const auto& shell : shells)
+                ASSERT_EQ(state(*shell), std::vector<bool>(3, false));
+            for (int i = 0; i < (firstOnly ? 1 : 2); ++i)
+            {
+                if (built >= 1)
+                    shells[i]->GetFaces().GetOutline();
+                if (built >= 2)
+                {
+                    shells[i]->GetFaces().GetBaseOutline();
+                    shells[i]->GetFaces().GetTrapezoid();
+                }
+            }
+            const std::vector<bool> before[2] = {state(*shells[0]), state(*shells[1])};
+            EXPECT_EQ(before[0], std::vector<bool>({built >= 1, built >= 2, built >= 2}));
+            PrefetchShells(*shells[0], *shells[1]);
+            EXPECT_EQ(state(*shells[0]), before[0]);
+            EXPECT_EQ(state(*shells[1]), before[1]);
+            PrefetchShells(*shells[1], *shells[0]);
+            EXPECT_EQ(state(*shells[0]), before[0]);
+            EXPECT_EQ(state(*shells[1]), before[1]);
+        }
+}
+
 // A shell near a joint's crossing area collides when it overlaps the area or
 // comes closer than the collision distance at a common height; the boxes
 // that keep clear are skipped before heights are looked up, and a pair cache

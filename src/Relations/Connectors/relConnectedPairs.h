@@ -216,6 +216,14 @@ bool AppendUnjoinedShell(const TgeoShell2D& shell, std::vector<double>& values);
 // ResetConnections), in reused storage while a pair cache is open.
 std::unique_ptr<TgeoShell2D> UnjoinedCopy(const TgeoShell2D& shell, TObject* owner);
 
+// Asks the memory for the lines of both shells that a joint's check is
+// about to read (the shell, its faces, base lines, elevation, trapezoid
+// and the outlines built): in a large floor they are cold, and the check
+// read them one after the other (each through a pointer read before).
+// Asked for level by level, the misses of both shells overlap. A hint
+// only: nothing is built or changed.
+void PrefetchShells(const TgeoShell2D& first, const TgeoShell2D& second);
+
 // While one is open, each connector's pair is made once: a floor's rebuild
 // checks every joint against its neighbours, and each check asked again for
 // the same pairs. Entries are found by their whole key, so a pair is reused

@@ -8,6 +8,7 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spWriter.h"
+#include "Relations/Connectors/relConnectedPairs.h"
 #include "Relations/Connectors/relConnectedWalls.h"
 #include "Relations/Connectors/relConnectionMementoes.h"
 #include "Relations/WallJoints/relWallJointCodes.h"
@@ -317,6 +318,8 @@ bool TrelWallEndJoint::Check()
         TmodShellObject *w0 = GetShellObject(0), *w1 = GetShellObject(1);
         if (!w0 || !w1 || w0 == w1 || !w0->GetShell() || !w1->GetShell())
             return false;
+        // the corners, the pair's key and copies read both shells
+        PrefetchShells(*w0->GetShell(), *w1->GetShell());
         if (LevelsApart(w0, w1))
             return false;
         if (!Fixed)
@@ -553,6 +556,8 @@ bool TrelWallCrossJoint::Check()
         TmodShellObject *w0 = GetShellObject(0), *w1 = GetShellObject(1);
         if (!w0 || !w1 || w0 == w1 || !w0->GetShell() || !w1->GetShell())
             return false;
+        // the corners, the pair's key and copies read both shells
+        PrefetchShells(*w0->GetShell(), *w1->GetShell());
         if (LevelsApart(w0, w1))
             return false;
         NormalizeRoles();
