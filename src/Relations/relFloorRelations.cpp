@@ -200,6 +200,7 @@ void TrelShellTree::Rebuild(bool resetShells)
     ++fGeneration;
     long long last = -1;
     TspRefManager& registry = TspRefManager::Instance();
+    const uint64_t removals = TspRefManager::RemovalCount();
     const double approach = CommonApproachDistance();
     // a snapshot of the children in room kept from rebuild to rebuild (a
     // rebuild made meanwhile takes room of its own)
@@ -234,7 +235,8 @@ void TrelShellTree::Rebuild(bool resetShells)
             return; // a child listed twice was taken at its first place
         TEntry e{};
         const bool placed = BoxOf(child, approach, e.MinX, e.MinY, e.MaxX, e.MaxY);
-        e.Id = registry.GetId(child);
+        // a kept entry's id is the registry's while it still names the child
+        e.Id = known && StillRegisteredAs(known->Id, child, fIdsTakenAt) ? known->Id : registry.GetId(child);
         e.Generation = fGeneration;
         if (known)
         {
@@ -298,6 +300,9 @@ void TrelShellTree::Rebuild(bool resetShells)
     order.clear();
     fOrderRoom.swap(order);
     fOrderValid = true;
+    // the ids taken by this rebuild, and those of the entries it kept, hold
+    // while nothing leaves the registry
+    fIdsTakenAt = TspRefManager::RemovalCount() == removals ? removals : UINT64_MAX;
 }
 
 namespace

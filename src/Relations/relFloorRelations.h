@@ -114,6 +114,10 @@ private:
     // there).
     std::vector<std::pair<TObject*, TEntry*>> fOrder, fOrderRoom;
     bool fOrderValid = false;
+    // The registry's removal count while every entry's id was taken (see
+    // StillRegisteredAs); none when objects left the registry during the
+    // last rebuild.
+    uint64_t fIdsTakenAt = UINT64_MAX;
 };
 
 class TrelFloorRelations : public TrelRelations, public IUpdateSuspendable
