@@ -13,6 +13,7 @@
 #include "Geometry2D/geoTrapecid2D.h"
 #include "Relations/Connectors/relConnectors.h"
 #include "Relations/relOptions.h"
+#include "Root/wPrefetch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -849,30 +850,11 @@ std::unique_ptr<TgeoShell2D> TrelPairCache::UnjoinedCopy(const TgeoShell2D& shel
 
 namespace
 {
-constexpr size_t kCacheLine = 64;
-
-// Every line of Size bytes at start: one a stride, and the last byte for
-// the line a misaligned start reaches into (the count is known when
-// compiled: one prefetch a line).
-template <size_t Size> void PrefetchBytes(const void* start)
-{
-    const char* bytes = static_cast<const char*>(start);
-    for (size_t offset = 0; offset < Size; offset += kCacheLine)
-        __builtin_prefetch(bytes + offset);
-    if constexpr (Size % kCacheLine != 1)
-        __builtin_prefetch(bytes + Size - 1);
-}
-
-template <class T> void PrefetchObject(const T& object)
-{
-    PrefetchBytes<sizeof(T)>(&object);
-}
-
 // a plain wall's outlines have four to six points
 void PrefetchVertices(const TgeoPolygon2D& polygon)
 {
     if (polygon.GetCount() > 0)
-        PrefetchBytes<6 * sizeof(TgeoPoint2D)>(&polygon.Vertex(0));
+        PrefetchBytes(&polygon.Vertex(0), 6 * sizeof(TgeoPoint2D));
 }
 } // namespace
 
@@ -880,13 +862,13 @@ void PrefetchShells(const TgeoShell2D& first, const TgeoShell2D& second)
 {
     const TgeoShell2D* shells[2] = {&first, &second};
     for (const TgeoShell2D* s : shells)
-        PrefetchObject(*s);
+        PrefetchObject(s);
     for (const TgeoShell2D* s : shells)
     {
-        PrefetchObject(s->GetFaces());
-        PrefetchObject(s->GetBaseStartLine());
-        PrefetchObject(s->GetBaseEndLine());
-        PrefetchObject(s->ElevationOutline());
+        PrefetchObject(&s->GetFaces());
+        PrefetchObject(&s->GetBaseStartLine());
+        PrefetchObject(&s->GetBaseEndLine());
+        PrefetchObject(&s->ElevationOutline());
     }
     for (const TgeoShell2D* s : shells)
     {
@@ -894,11 +876,11 @@ void PrefetchShells(const TgeoShell2D& first, const TgeoShell2D& second)
         // what is built is handed back as it is; nothing is built here
         TgeoShellFaces2D& faces = s->GetFaces();
         if (faces.HasTrapezoid())
-            PrefetchObject(faces.GetTrapezoid());
+            PrefetchObject(&faces.GetTrapezoid());
         if (faces.HasOutline())
-            PrefetchObject(faces.GetOutline());
+            PrefetchObject(&faces.GetOutline());
         if (faces.HasBaseOutline())
-            PrefetchObject(faces.GetBaseOutline());
+            PrefetchObject(&faces.GetBaseOutline());
     }
     for (const TgeoShell2D* s : shells)
     {
