@@ -1067,17 +1067,26 @@ TEST(geoShell2D, ElevationKeptWithoutAWalkIsTheOneCheckedAnew)
                 for (int i = 0; i < std::min(a.GetCount(), b.GetCount()); ++i)
                     EXPECT_EQ(a.Vertex(i).Marked, b.Vertex(i).Marked) << i;
             }
-        // A shell's storage that kept a rectangle of the very size takes an
-        // elevation its source's last refit wrote anew (not yet turned as a
-        // kept one is): its refit is the one new storage makes.
+        // Assigned unjoined, in new storage or in a shell's that kept a
+        // rectangle of the very size, an elevation its source's last refit
+        // wrote anew (not yet turned as a kept one is), or kept: the copy's
+        // is the one of the source's clone with its connections reset.
         auto storage = shell.Clone(&owner);
         storage->SetHeight(4.5);
         storage->SetHeight(4.5);
-        shell.SetHeight(4.5);
-        TgeoShell2D fresh(nullptr, true);
-        fresh.AssignUnjoined(shell, &owner);
-        storage->AssignUnjoined(shell, &owner);
-        ExpectIdenticalPolygons(storage->ElevationOutline(), fresh.ElevationOutline());
+        shell.ResetConnections();
+        for (const char* source : {"written anew", "kept"})
+        {
+            SCOPED_TRACE(source);
+            shell.SetHeight(4.5);
+            auto reference = shell.Clone(&owner);
+            reference->ResetConnections();
+            TgeoShell2D fresh(nullptr, true);
+            fresh.AssignUnjoined(shell, &owner);
+            storage->AssignUnjoined(shell, &owner);
+            ExpectIdenticalPolygons(fresh.ElevationOutline(), reference->ElevationOutline());
+            ExpectIdenticalPolygons(storage->ElevationOutline(), reference->ElevationOutline());
+        }
     }
 }
 
