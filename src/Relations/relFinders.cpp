@@ -40,7 +40,7 @@ void PrefetchRuleCheck(const std::vector<std::pair<TrelRule*, TspId>>& rules, si
 {
     auto at = [&](size_t stage)
     { return current + stage < rules.size() ? rules[current + stage] : std::pair<TrelRule*, TspId>{}; };
-    PrefetchBytes(at(6).first, sizeof(TrelWallEndJoint));
+    PrefetchBytes<sizeof(TrelWallEndJoint)>(at(6).first);
     if (auto [rule, id] = at(4); id != 0 && rule->Count() > 0)
         PrefetchObject(&rule->GetAdjacentObjects());
     if (auto [rule, id] = at(2); id != 0 && rule->Count() > 0)
@@ -95,7 +95,7 @@ void TrelRelations::PurgeRules()
                 // each child's class is read; the walk has left the cache
                 // since the floor's last one
                 if (k + 8 < items.size())
-                    PrefetchBytes(items[k + 8], kwCacheLine);
+                    PrefetchBytes<sizeof(void*)>(items[k + 8]);
                 if (auto* rule =
                         CastExpectingNot<TrelRule, TWall, TrelWallEndJoint, TrelWallCrossJoint>(items[k]))
                     rules.emplace_back(rule, registry.GetId(rule));

@@ -179,7 +179,7 @@ void PrefetchChildrenAhead(const std::vector<TwObject*>& items, size_t current)
     const size_t n = items.size();
     auto at = [&](size_t stage) { return current + stage < n ? items[current + stage] : nullptr; };
     // its class, before it is known to be a wall
-    PrefetchBytes(at(12), kwCacheLine);
+    PrefetchBytes<sizeof(void*)>(at(12));
     PrefetchObject(AsExactWall(at(9)));
     PrefetchObject(ShellOfWall(AsExactWall(at(6))));
     if (const TgeoShell2D* shell = ShellOfWall(AsExactWall(at(4))))

@@ -502,7 +502,7 @@ void PrefetchJointsAhead(const TwReferenceList& rules, int current)
         PrefetchObject(rules.GetReference(i));
     if (int i = at(7); i >= 0)
         // a list of joints: the lines of one, before its class is known
-        PrefetchBytes(UndestroyedReferent(rules.GetReference(i)), sizeof(TrelWallEndJoint));
+        PrefetchBytes<sizeof(TrelWallEndJoint)>(UndestroyedReferent(rules.GetReference(i)));
     if (int i = at(6); i >= 0)
         PrefetchObject(AdjacentOfJointAt(rules.GetReference(i)));
     // the list's storage of handles is found only by reading it
@@ -512,7 +512,7 @@ void PrefetchJointsAhead(const TwReferenceList& rules, int current)
         // a joint's objects are walls
         ForAdjacentHandles(rules, i,
                            [](const TwReference* handle)
-                           { PrefetchBytes(UndestroyedReferent(handle), sizeof(TWall)); });
+                           { PrefetchBytes<sizeof(TWall)>(UndestroyedReferent(handle)); });
     if (int i = at(2); i >= 0)
         ForAdjacentHandles(rules, i,
                            [](const TwReference* handle)

@@ -8,27 +8,48 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace sy
 {
 
 constexpr std::size_t kwCacheLine = 64;
 
-// Every line of the bytes [p, p + bytes); nothing for none.
-inline void PrefetchBytes(const void* p, std::size_t bytes) noexcept
+// The line of the address. An instruction of its own: the compiler takes a
+// function that does nothing but prefetch for one without effects, and
+// leaves out every call of it.
+[[gnu::always_inline]] inline void PrefetchLine(std::uintptr_t address) noexcept
 {
-    if (!p || bytes == 0)
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 (%0)" : : "r"(address));
+#else
+    __builtin_prefetch(reinterpret_cast<const void*>(address));
+#endif
+}
+
+template <std::size_t... K>
+[[gnu::always_inline]] inline void PrefetchLinesFrom(std::uintptr_t address, std::index_sequence<K...>) noexcept
+{
+    (PrefetchLine(address + K * kwCacheLine), ...);
+}
+
+// Every line of the bytes [p, p + Bytes); nothing for none. Unrolled: a loop
+// of prefetches alone is dropped as well.
+template <std::size_t Bytes> [[gnu::always_inline]] inline void PrefetchBytes(const void* p) noexcept
+{
+    static_assert(Bytes > 0);
+    if (!p)
         return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t last = (begin + bytes - 1) & ~(std::uintptr_t{kwCacheLine} - 1);
-    for (std::uintptr_t line = begin & ~(std::uintptr_t{kwCacheLine} - 1); line <= last; line += kwCacheLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
+    const auto address = reinterpret_cast<std::uintptr_t>(p);
+    PrefetchLinesFrom(address, std::make_index_sequence<(Bytes + kwCacheLine - 1) / kwCacheLine>{});
+    // the last byte's line, where the bytes do not start on a line
+    PrefetchLine(address + Bytes - 1);
 }
 
 // Every line of the object.
-template <class T> inline void PrefetchObject(const T* object) noexcept
+template <class T> [[gnu::always_inline]] inline void PrefetchObject(const T* object) noexcept
 {
-    PrefetchBytes(object, sizeof(T));
+    PrefetchBytes<sizeof(T)>(object);
 }
 
 } // namespace sy
