@@ -854,7 +854,7 @@ namespace
 void PrefetchVertices(const TgeoPolygon2D& polygon)
 {
     if (polygon.GetCount() > 0)
-        PrefetchBytes(&polygon.Vertex(0), 6 * sizeof(TgeoPoint2D));
+        PrefetchBytes<6 * sizeof(TgeoPoint2D)>(&polygon.Vertex(0));
 }
 } // namespace
 
