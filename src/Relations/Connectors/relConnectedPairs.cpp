@@ -125,13 +125,6 @@ TgeoShell2D* ShellOfBearer(TObject* object, bool isWall, IgeoShellBearing2D* bea
     return bearer ? bearer->GetShell() : nullptr;
 }
 
-TgeoShell2D* ShellOfObject(TObject* object)
-{
-    if (object && &typeid(*object) == &typeid(TWall))
-        return ShellOfBearer(object, true, nullptr);
-    return ShellOf(object);
-}
-
 bool SideRange(const TrelConnectedWall& side, double& bottom, double& top)
 {
     return side.GetHeightRange(bottom, top);
@@ -466,7 +459,7 @@ bool CollidesWithShells(const TrelConnectedPair& pair, const std::vector<TObject
     {
         if (object == pair.First->Object || object == pair.Second->Object)
             continue;
-        TgeoShell2D* shell = ShellOfObject(object);
+        TgeoShell2D* shell = ShellOf(object);
         if (!shell)
             continue;
         const TgeoPolygon2D& outline = shell->GetFaces().GetOutline();

@@ -13,12 +13,19 @@
 #include "Relations/relOptions.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace sy
 {
 
 TgeoShell2D* ShellOf(TObject* object)
 {
+    // A wall (of that class itself) is asked as the wall: a call through the
+    // bearer's interface first reads the interface's table pointer, a line
+    // of the wall that nothing else needs and a cold one in a large floor.
+    // The function that answers is the same.
+    if (object && &typeid(*object) == &typeid(TWall))
+        return static_cast<TWall*>(object)->TWall::GetShell();
     auto* bearer = CastExpecting<IgeoShellBearing2D, TWall>(object);
     return bearer ? bearer->GetShell() : nullptr;
 }
