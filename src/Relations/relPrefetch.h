@@ -1,7 +1,9 @@
 #pragma once
-// The walls and shells a floor's rebuild asks for ahead of their use (see
-// Root/wPrefetch.h): reached without a virtual call, from objects known to
-// be alive.
+// A wall and its shell reached without a virtual call: the relations ask
+// for them at every joint of a floor's rebuild (and ahead of their use, see
+// Root/wPrefetch.h). A call through the shell bearer's interface first reads
+// the interface's table pointer, a line of the wall that nothing else needs
+// and a cold one in a large floor; the function that answers is the same.
 
 #include "Model/modWall.h"
 #include "Root/wPrefetch.h"
@@ -18,7 +20,7 @@ inline TWall* AsExactWall(TObject* object) noexcept
 }
 
 // The wall's shell, without a virtual call.
-inline const TgeoShell2D* ShellOfWall(TWall* wall) noexcept
+inline TgeoShell2D* ShellOfWall(TWall* wall) noexcept
 {
     return wall ? wall->TWall::GetShell() : nullptr;
 }

@@ -13,6 +13,7 @@
 #include "Geometry2D/geoTrapecid2D.h"
 #include "Relations/Connectors/relConnectors.h"
 #include "Relations/relOptions.h"
+#include "Relations/relPrefetch.h"
 #include "Root/wPrefetch.h"
 
 #include <algorithm>
@@ -113,15 +114,12 @@ bool KeepsClear(const TBox& a, const TBox& b, double distance)
     return gap > std::max(distance, 0.0) + 10 * kTol + 1e-12 * scale;
 }
 
-// The shell of an object that bears one. A wall's (the object's class
-// itself) is asked of the wall, not through the bearer's interface: the
-// call through an interface reads the interface's table pointer first,
-// another line of the wall and a cold one in a large floor. The function
-// that answers is the same.
+// The shell of an object that bears one; a wall's (the object's class
+// itself) asked of the wall (ShellOfWall).
 TgeoShell2D* ShellOfBearer(TObject* object, bool isWall, IgeoShellBearing2D* bearer)
 {
     if (isWall)
-        return static_cast<TWall*>(object)->TWall::GetShell();
+        return ShellOfWall(static_cast<TWall*>(object));
     return bearer ? bearer->GetShell() : nullptr;
 }
 

@@ -11,21 +11,18 @@
 #include "Relations/WallJoints/relWallJointCodes.h"
 #include "Relations/relFloorRelations.h"
 #include "Relations/relOptions.h"
+#include "Relations/relPrefetch.h"
 
 #include <cmath>
-#include <typeinfo>
 
 namespace sy
 {
 
 TgeoShell2D* ShellOf(TObject* object)
 {
-    // A wall (of that class itself) is asked as the wall: a call through the
-    // bearer's interface first reads the interface's table pointer, a line
-    // of the wall that nothing else needs and a cold one in a large floor.
-    // The function that answers is the same.
-    if (object && &typeid(*object) == &typeid(TWall))
-        return static_cast<TWall*>(object)->TWall::GetShell();
+    // a wall (of that class itself) is asked as the wall
+    if (TWall* wall = AsExactWall(object))
+        return ShellOfWall(wall);
     auto* bearer = CastExpecting<IgeoShellBearing2D, TWall>(object);
     return bearer ? bearer->GetShell() : nullptr;
 }
