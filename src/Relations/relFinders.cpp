@@ -7,7 +7,7 @@
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Persistence/spRefManager.h"
-#include "Root/wPrefetch.h"
+#include "Utils/utlPrefetch.h"
 #include <algorithm>
 #include <typeinfo>
 #include <utility>

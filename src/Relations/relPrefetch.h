@@ -1,12 +1,13 @@
 #pragma once
 // A wall and its shell reached without a virtual call: the relations ask
-// for them at every joint of a floor's rebuild (and ahead of their use, see
-// Root/wPrefetch.h). A call through the shell bearer's interface first reads
-// the interface's table pointer, a line of the wall that nothing else needs
-// and a cold one in a large floor; the function that answers is the same.
+// for them at every joint of a floor's rebuild (and ahead of their use,
+// see Utils/utlPrefetch.h). A call through the shell bearer's interface
+// first reads the interface's table pointer, a line of the wall that
+// nothing else needs and a cold one in a large floor; the function that
+// answers is the same.
 
 #include "Model/modWall.h"
-#include "Root/wPrefetch.h"
+#include "Utils/utlPrefetch.h"
 
 #include <typeinfo>
 

@@ -14,7 +14,7 @@
 #include "Relations/Connectors/relConnectors.h"
 #include "Relations/relOptions.h"
 #include "Relations/relPrefetch.h"
-#include "Root/wPrefetch.h"
+#include "Utils/utlPrefetch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 namespace sy
 {
 
-constexpr std::size_t kwCacheLine = 64;
+constexpr std::size_t kCacheLineBytes = 64;
 
 // The line of the address. An instruction of its own: the compiler takes a
 // function that does nothing but prefetch for one without effects, and
@@ -30,7 +30,7 @@ constexpr std::size_t kwCacheLine = 64;
 template <std::size_t... K>
 [[gnu::always_inline]] inline void PrefetchLinesFrom(std::uintptr_t address, std::index_sequence<K...>) noexcept
 {
-    (PrefetchLine(address + K * kwCacheLine), ...);
+    (PrefetchLine(address + K * kCacheLineBytes), ...);
 }
 
 // Every line of the bytes [p, p + Bytes); nothing for none. Unrolled: a loop
@@ -41,7 +41,7 @@ template <std::size_t Bytes> [[gnu::always_inline]] inline void PrefetchBytes(co
     if (!p)
         return;
     const auto address = reinterpret_cast<std::uintptr_t>(p);
-    PrefetchLinesFrom(address, std::make_index_sequence<(Bytes + kwCacheLine - 1) / kwCacheLine>{});
+    PrefetchLinesFrom(address, std::make_index_sequence<(Bytes + kCacheLineBytes - 1) / kCacheLineBytes>{});
     // the last byte's line, where the bytes do not start on a line
     PrefetchLine(address + Bytes - 1);
 }
