@@ -2,6 +2,7 @@
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoOBB2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShellBearing2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Options/optEntries.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
@@ -26,6 +27,16 @@ namespace sy::test
 {
 namespace
 {
+
+// Bears a shell 2.5 high and no level: it has no height range.
+class TShellWithoutLevel : public TObject, public IgeoShellBearing2D
+{
+    SY_CLASS(TShellWithoutLevel, TObject)
+public:
+    TShellWithoutLevel() : Shell(this, true) { Shell.SetHeight(2.5); }
+    TgeoShell2D* GetShell() override { return &Shell; }
+    TgeoShell2D Shell;
+};
 
 class PairCacheTest : public RelationsTest
 {
@@ -1120,12 +1131,13 @@ TEST_F(PairCacheTest, KeysCompareTheirValuesAsDoublesDo)
 
 // An open cache answers each object's height range as the objects give it
 // without a cache: for many walls on levels of their own (the table grows
-// and is asked again after), for objects without one, and in a later cache
-// that starts with the room the last one needed. A shell's height is read
-// at each ask, a level's height once.
+// and is asked again after), for objects without one (a shell without a
+// level too), and in a later cache that starts with the room the last one
+// needed. A shell's height is read at each ask, a level's height once.
 TEST_F(PairCacheTest, ACachesHeightRangesAreTheObjectsOwn)
 {
     ASSERT_TRUE(TrelPairCache::Active() == nullptr);
+    TShellWithoutLevel levelless;
     std::vector<TObject*> objects = {A, B, C, Floor, AB, nullptr};
     for (int i = 0; i < 300; ++i)
     {
@@ -1153,6 +1165,7 @@ TEST_F(PairCacheTest, ACachesHeightRangesAreTheObjectsOwn)
         objects.push_back(alive);
         ++references;
     }
+    objects.push_back(&levelless);
     const auto expectOwn = [&objects, references](TrelPairCache& cache, bool reversed)
     {
         std::vector<TObject*> order = objects;

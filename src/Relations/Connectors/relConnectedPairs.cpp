@@ -679,6 +679,9 @@ size_t ProbeHeight(const std::vector<THeightSlot>& table, size_t mask, const TOb
 }
 } // namespace
 
+// a slot keeps whether its object has a level in its class's lowest bit
+static_assert(alignof(std::type_info) >= 2);
+
 TrelPairCache::THeight& TrelPairCache::HeightSlotOf(const TObject* object)
 {
     const size_t i = ProbeHeight(fHeights, fHeightMask, object);
@@ -703,30 +706,32 @@ bool TrelPairCache::HeightRangeOf(TObject* object, double& bottom, double& top)
     // is left to HeightSlotOf, which may double the table first
     const size_t i = ProbeHeight(fHeights, fHeightMask, object);
     THeight& slot = fHeights[i].Object ? fHeights[i] : HeightSlotOf(object);
-    if (slot.Object != object || slot.Type != type)
+    // the object is a wall (of that class itself): its shell is read
+    // without going through the bearer's interface
+    const bool isWall = type == &typeid(TWall);
+    if (slot.Object != object || slot.Type() != type)
     {
         if (!slot.Object)
             ++fHeightCount;
         THeight h;
         h.Object = object;
-        h.Type = type;
+        h.TypeAndLevel = reinterpret_cast<std::uintptr_t>(type);
         h.Shell = CastExpecting<IgeoShellBearing2D, TWall>(object);
-        h.IsWall = type == &typeid(TWall);
         TgeoLevel* level = nullptr;
-        if (h.IsWall)
+        if (isWall)
             level = static_cast<TWall*>(object)->TWall::GetLevel();
         else if (auto* levelBearer = CastExpecting<IgeoLevelBearing, TWall>(object))
             level = levelBearer->GetLevel();
         if (level)
         {
-            h.HasLevel = true;
+            h.TypeAndLevel |= 1;
             h.LevelHeight = fLevelHeights.GetAbsoluteHeight(level);
         }
         slot = h;
     }
     const THeight& h = slot;
-    TgeoShell2D* shell = ShellOfBearer(object, h.IsWall, h.Shell);
-    if (!shell || !h.HasLevel)
+    TgeoShell2D* shell = ShellOfBearer(object, isWall, h.Shell);
+    if (!shell || !h.HasLevel())
         return false;
     bottom = h.LevelHeight;
     top = bottom + shell->GetHeight();

@@ -8,6 +8,7 @@
 #include "Geometry2D/geoPoint2D.h"
 #include "Utils/utlSanitizers.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -288,17 +289,25 @@ private:
         TrelPairKey Key;
         std::unique_ptr<TrelConnectedPair> Pair;
     };
-    struct THeight
+    // Two to a cache line, none across two: a floor's rebuild first asks
+    // for each wall's slot long after the table was cleared, and every
+    // second slot of 40 bytes lay on two lines.
+    struct alignas(32) THeight
     {
         const TObject* Object = nullptr;
-        const std::type_info* Type = nullptr;
+        // the object's class, its lowest bit set where the object has a
+        // level (a class's type_info lies on whole words)
+        std::uintptr_t TypeAndLevel = 0;
         IgeoShellBearing2D* Shell = nullptr;
-        // the object is a wall (of that class itself): its shell is read
-        // without going through the bearer's interface
-        bool IsWall = false;
-        bool HasLevel = false;
         double LevelHeight = 0;
+
+        const std::type_info* Type() const
+        {
+            return reinterpret_cast<const std::type_info*>(TypeAndLevel & ~std::uintptr_t{1});
+        }
+        bool HasLevel() const { return (TypeAndLevel & 1) != 0; }
     };
+    static_assert(sizeof(THeight) == 32);
     // The object's slot in fHeights: its own, or the empty one where it
     // goes (the table doubles first when it would be over half full).
     THeight& HeightSlotOf(const TObject* object);
