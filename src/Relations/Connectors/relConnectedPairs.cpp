@@ -477,11 +477,6 @@ bool CollidesWithShells(const TrelConnectedPair& pair, const std::vector<TObject
 
 // --- the pair cache -------------------------------------------------------------------
 
-namespace
-{
-TrelPairCache* gActivePairCache = nullptr;
-} // namespace
-
 bool AppendUnjoinedShell(const TgeoShell2D& shell, std::vector<double>& values)
 {
     // only a plain shell's copy drops its joins on reset
@@ -615,11 +610,6 @@ TrelPairCache::~TrelPairCache()
     }
     if (room.Table.bucket_count() <= 1)
         room.Table.swap(fEntries);
-}
-
-TrelPairCache* TrelPairCache::Active()
-{
-    return gActivePairCache;
 }
 
 bool TrelPairKey::operator==(const TrelPairKey& other) const
@@ -815,21 +805,6 @@ const TrelConnectedPair* TrelPairCache::Add(TrelPairKey key, std::unique_ptr<Tre
     return kept;
 }
 
-void TrelPairCache::Hold(const TrelConnectedPair* pair)
-{
-    if (pair)
-        fHeld.push_back(pair);
-}
-
-void TrelPairCache::Release(const TrelConnectedPair* pair)
-{
-    if (!pair)
-        return;
-    auto it = std::find(fHeld.begin(), fHeld.end(), pair);
-    if (it != fHeld.end())
-        fHeld.erase(it);
-}
-
 std::unique_ptr<TgeoShell2D> TrelPairCache::UnjoinedCopy(const TgeoShell2D& shell, TObject* owner)
 {
     if (fSpareShells.empty() || typeid(shell) != typeid(TgeoShell2D))
@@ -899,17 +874,17 @@ std::unique_ptr<TgeoShell2D> UnjoinedCopy(const TgeoShell2D& shell, TObject* own
 
 TrelPairCacheScope::TrelPairCacheScope()
 {
-    if (!gActivePairCache)
+    if (!TrelPairCache::sActive)
     {
         fCache = std::make_unique<TrelPairCache>();
-        gActivePairCache = fCache.get();
+        TrelPairCache::sActive = fCache.get();
     }
 }
 
 TrelPairCacheScope::~TrelPairCacheScope()
 {
-    if (fCache && gActivePairCache == fCache.get())
-        gActivePairCache = nullptr;
+    if (fCache && TrelPairCache::sActive == fCache.get())
+        TrelPairCache::sActive = nullptr;
 }
 
 } // namespace sy

@@ -8,6 +8,7 @@
 #include "Geometry2D/geoPoint2D.h"
 #include "Utils/utlSanitizers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -255,8 +256,9 @@ public:
     TrelPairCache(const TrelPairCache&) = delete;
     TrelPairCache& operator=(const TrelPairCache&) = delete;
 
-    // The open cache; none outside of a scope.
-    static TrelPairCache* Active();
+    // The open cache; none outside of a scope. Asked at every pair, key,
+    // height and check of a rebuild: read where it is asked.
+    static TrelPairCache* Active() { return sActive; }
 
     const TrelConnectedPair* Find(const TrelPairKey& key) const;
     // HeightRangeOf with the object's interfaces and its level's height
@@ -268,8 +270,19 @@ public:
     const TrelConnectedPair* Add(TrelPairKey key, std::unique_ptr<TrelConnectedPair> pair);
     // A check holds the pairs it was handed (its own) while it asks for its
     // neighbours': each ask may make room. Holds nest; null is ignored.
-    void Hold(const TrelConnectedPair* pair);
-    void Release(const TrelConnectedPair* pair);
+    void Hold(const TrelConnectedPair* pair)
+    {
+        if (pair)
+            fHeld.push_back(pair);
+    }
+    void Release(const TrelConnectedPair* pair)
+    {
+        if (!pair)
+            return;
+        auto it = std::find(fHeld.begin(), fHeld.end(), pair);
+        if (it != fHeld.end())
+            fHeld.erase(it);
+    }
     // What shell.Clone(owner) gives once its connections are reset, made in
     // the storage of a shell of a pair that left the cache where there is one.
     std::unique_ptr<TgeoShell2D> UnjoinedCopy(const TgeoShell2D& shell, TObject* owner);
@@ -350,6 +363,9 @@ private:
     int fCount = 0;
     // the pairs held now, once per hold
     std::vector<const TrelConnectedPair*> fHeld;
+    // the open cache (a scope opens and closes it)
+    static inline TrelPairCache* sActive = nullptr;
+    friend class TrelPairCacheScope;
 };
 
 // Opens a pair cache for its lifetime, unless one is open already (the outer
