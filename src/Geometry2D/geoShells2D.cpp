@@ -48,16 +48,18 @@ std::vector<std::unique_ptr<TgeoStraightLine2D>>& SpareLines()
     return lines;
 }
 
-// Empties the slot, its line kept for TakeLine where there is room.
+// Empties the slot of a connection line, its line kept for TakeLine where
+// there is room. A connection line is of that very class (TakeLine,
+// CopyStraight and the reader make each one), so its class is not asked: a
+// reset would read each line, long unread in a large floor, for that alone.
 void GiveUpLine(std::unique_ptr<TgeoStraightLine2D>& slot)
 {
-    const TgeoStraightLine2D* line = slot.get();
-    if (!line)
+    if (!slot)
         return;
     auto& spare = SpareLines();
     // none kept under the address sanitizer: a line used after it was given
     // up is then caught as on the heap
-    if (!kAddressSanitizer && spare.size() < kSpareLines && typeid(*line) == typeid(TgeoStraightLine2D))
+    if (!kAddressSanitizer && spare.size() < kSpareLines)
         spare.push_back(std::move(slot));
     else
         slot.reset();
