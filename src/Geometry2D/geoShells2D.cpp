@@ -323,8 +323,16 @@ void PlaceMidLineOf(TgeoLine2D& mid, const TgeoShell2D& shell)
     if (!directed)
         ux = uy = 0;
     const double x1 = axis.Origin.X, y1 = axis.Origin.Y, x2 = axis.Origin.X + ux, y2 = axis.Origin.Y + uy;
+    // A join asks before it sets its connection line, which drops the
+    // outline: where it is not at hand, the range is taken over the corners
+    // it would be written from, and the polygon left to its first reader.
+    TgeoShellFaces2D& faces = shell.GetFaces();
+    TgeoQuadOutline quad;
     double lo = 0, hi = 0;
-    if (!OutlineRangeOf(shell.GetFaces().GetOutline(), x1, y1, x2, y2, lo, hi))
+    const bool found = faces.FindOutlineCorners(quad, true)
+                           ? QuadRangeOf(quad, x1, y1, x2, y2, lo, hi)
+                           : OutlineRangeOf(faces.GetOutline(), x1, y1, x2, y2, lo, hi);
+    if (!found)
         lo = hi = 0;
     // GetPointAt at both ends of the range
     const double dx = x2 - x1, dy = y2 - y1;

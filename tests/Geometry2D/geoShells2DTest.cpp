@@ -1625,6 +1625,80 @@ TEST(geoShell2D, PlacedMidLineIsTheHandedOutOne)
     }
 }
 
+// A join places the wall's mid line over the outline just before setting
+// its connection line, which drops that outline: where it is not at hand
+// the mid line is taken over the corners it would be written from, and the
+// polygon is left unwritten. That mid line is the one over the outline at
+// hand, bit for bit, and a join made either way sets the same connection
+// line: for every wall of the round cases, unjoined, with offsets, joined
+// at one end and at both, clipped, on either side.
+TEST(geoShell2D, MidLineOverCornersIsTheOneOverTheOutline)
+{
+    TObject owner;
+    for (const TRoundCase& c : kRoundCases)
+    {
+        const double k = c.Scale;
+        TRoundWalls walls = MakeRoundWalls(c);
+        const auto joinStart = [&](TgeoShell2D& s)
+        { return s.JoinWith(*walls.StartWall, false, true, 0.01 * k, &owner, 1e-6 * k); };
+        const auto joinEnd = [&](TgeoShell2D& s)
+        { return s.JoinWith(*walls.EndWall, true, false, 0, &owner, 1e-6 * k); };
+        using TState = std::function<void(TgeoShell2D&)>;
+        const std::pair<const char*, TState> states[] = {
+            {"unjoined", [](TgeoShell2D& s) { s.ResetConnections(); }},
+            {"offsets", [&](TgeoShell2D& s) { s.SetStartOffset(0.05 * k), s.SetEndOffset(0.02 * k); }},
+            {"joined at the start", [&](TgeoShell2D& s) { joinStart(s); }},
+            {"joined at both ends", [&](TgeoShell2D& s) { joinStart(s), joinEnd(s); }},
+            {"clipped", [&](TgeoShell2D& s) { joinEnd(s), s.SetMode(1, 1); }},
+        };
+        for (const auto& [name, state] : states)
+            for (const bool sideFlag : {true, false})
+            {
+                SCOPED_TRACE(std::string(c.Name) + ", " + name + (sideFlag ? "" : ", other side"));
+                TgeoShell2D shell(nullptr, true);
+                shell.Assign(*walls.Shell);
+                shell.SetSideFlag(sideFlag);
+                state(shell);
+                shell.GetFaces().InvalidateOutlines();
+                TgeoStraightLine2D overCorners(-1), overOutline(-1);
+                shell.PlaceMidLine(overCorners);
+                // (clip lines cut the outline: no corners alone make it)
+                if (!c.NotANumber && !(shell.GetMode(1) == 1 && shell.GetConnectionLine(1)))
+                {
+                    EXPECT_FALSE(shell.GetFaces().HasOutline());
+                }
+                shell.GetFaces().GetOutline();
+                shell.PlaceMidLine(overOutline);
+                ExpectIdenticalLines(overCorners, overOutline);
+                // joined with the outline not at hand and at hand
+                for (const bool atEnd : {false, true})
+                {
+                    SCOPED_TRACE(atEnd ? "joining the end" : "joining the start");
+                    TgeoShell2D notAtHand(nullptr, true), atHand(nullptr, true);
+                    notAtHand.Assign(shell);
+                    atHand.Assign(shell);
+                    notAtHand.GetFaces().InvalidateOutlines();
+                    atHand.GetFaces().GetOutline();
+                    EXPECT_EQ(atEnd ? joinEnd(notAtHand) : joinStart(notAtHand),
+                              atEnd ? joinEnd(atHand) : joinStart(atHand));
+                    // (a trapezoid of NaN corners is never equal to itself)
+                    if (!c.NotANumber)
+                        ExpectIdenticalShells(notAtHand, atHand);
+                    for (int end : {0, 1})
+                    {
+                        ASSERT_EQ(notAtHand.GetConnectionLine(end) != nullptr, atHand.GetConnectionLine(end) != nullptr);
+                        if (atHand.GetConnectionLine(end))
+                            ExpectIdenticalLines(*notAtHand.GetConnectionLine(end), *atHand.GetConnectionLine(end));
+                    }
+                    EXPECT_TRUE(SameBits(notAtHand.GetStartOffset(), atHand.GetStartOffset()));
+                    EXPECT_TRUE(SameBits(notAtHand.GetEndOffset(), atHand.GetEndOffset()));
+                    ExpectIdenticalPolygons(notAtHand.GetFaces().GetOutline(), atHand.GetFaces().GetOutline());
+                    ExpectIdenticalPolygons(notAtHand.ElevationOutline(), atHand.ElevationOutline());
+                }
+            }
+    }
+}
+
 TEST(geoShellRelations, ClassifyConnection)
 {
     const double t = 1e-6;
