@@ -1117,6 +1117,101 @@ TEST(geoShell2D, OutlineCornersGivenWaySinceTheLengthAreFoundAnew)
     }
 }
 
+// A reset asks for the length of the wall without its joins, which it had
+// after its last reset: the shell knows which remembered corners those were
+// and takes them without reading its end lines again, while its axis and
+// thickness are those they were found for. Whatever came between the two
+// resets (nothing, an axis or alignment changed untold, the thickness, an
+// end line, the side, more outlines than the shell keeps, a copy of the
+// wall, whole or unjoined, reset in its stead), the length is the one the
+// outline gives, and that outline the one new faces build, bit for bit; so
+// for an unjoined copy joined at either end or at both, which takes along
+// only the corners it can come to: for every wall of the round cases.
+TEST(geoShell2D, LengthAtAResetAndOfUnjoinedCopiesIsTheOutlinesLength)
+{
+    TObject owner;
+    const auto ulp = [](double& v) { v = std::nextafter(v, 1e300); };
+    for (const TRoundCase& c : kRoundCases)
+    {
+        const double k = c.Scale;
+        TRoundWalls walls = MakeRoundWalls(c);
+        const auto joinStart = [&](TgeoShell2D& s)
+        { s.JoinWith(*walls.StartWall, false, true, 0.01 * k, &owner, 1e-6 * k); };
+        const auto joinEnd = [&](TgeoShell2D& s) { s.JoinWith(*walls.EndWall, true, false, 0, &owner, 1e-6 * k); };
+        // the shell the second reset is asked of: the wall itself or a copy
+        std::unique_ptr<TgeoShell2D> copy;
+        TgeoShell2D storage(nullptr, true);
+        using TBetween = std::function<TgeoShell2D*(TgeoShell2D&)>;
+        const std::pair<const char*, TBetween> betweens[] = {
+            {"nothing", [](TgeoShell2D& s) { return &s; }},
+            {"origin by an ulp, untold", [&](TgeoShell2D& s) { return ulp(s.GetAxis().Origin.X), &s; }},
+            {"direction by an ulp, untold", [&](TgeoShell2D& s) { return ulp(s.GetAxis().Direction.X), &s; }},
+            {"direction turned, untold", [](TgeoShell2D& s) { return s.GetAxis().Direction.Y = 1e-9, &s; }},
+            {"alignment, untold", [](TgeoShell2D& s) { return s.GetAxis().Alignment = 2, &s; }},
+            {"thickness", [&](TgeoShell2D& s) { return s.SetThickness(0.365 * k), &s; }},
+            {"start line",
+             [&](TgeoShell2D& s)
+             {
+                 s.SetStartLine(TgeoLine2D(-1, c.X + 0.5 * k, c.Y - k, c.X + 0.25 * k, c.Y + k));
+                 return &s;
+             }},
+            {"other side", [](TgeoShell2D& s) { return s.SetSideFlag(!s.GetSideFlag()), &s; }},
+            {"more outlines than kept",
+             [&](TgeoShell2D& s)
+             {
+                 s.SetStartOffset(0.05 * k);
+                 joinEnd(s);
+                 s.SetEndOffset(0.02 * k);
+                 s.GetLength();
+                 return &s;
+             }},
+            {"whole copy", [&](TgeoShell2D& s) { return (copy = s.Clone(&owner)).get(); }},
+            {"unjoined copy", [&](TgeoShell2D& s) { return storage.AssignUnjoined(s, &owner), &storage; }},
+        };
+        for (const auto& [name, between] : betweens)
+            for (const bool sideFlag : {true, false})
+            {
+                SCOPED_TRACE(std::string(c.Name) + ", " + name + (sideFlag ? "" : ", other side"));
+                TgeoShell2D shell(nullptr, true);
+                shell.Assign(*walls.Shell);
+                shell.SetSideFlag(sideFlag);
+                shell.ResetConnections();
+                joinStart(shell);
+                TgeoShell2D& target = *between(shell);
+                target.ResetConnections();
+                const double length = target.GetLength();
+                if (!c.NotANumber)
+                {
+                    EXPECT_FALSE(target.GetFaces().HasOutline());
+                }
+                TgeoShellFaces2D fresh(target);
+                ExpectIdenticalPolygons(target.GetFaces().GetOutline(), fresh.GetOutline());
+                EXPECT_TRUE(SameBits(length, ReferenceLength(target)));
+                // unjoined copies joined as a pair joins them, and further
+                using TJoin = std::function<void(TgeoShell2D&)>;
+                const std::pair<const char*, TJoin> joins[] = {
+                    {"unjoined", [](TgeoShell2D&) {}},
+                    {"joined at the start", joinStart},
+                    {"joined at the end", joinEnd},
+                    {"joined at both ends", [&](TgeoShell2D& s) { joinStart(s), joinEnd(s); }},
+                };
+                joinEnd(target);
+                for (const auto& [joinName, join] : joins)
+                {
+                    SCOPED_TRACE(joinName);
+                    TgeoShell2D unjoined(nullptr, true);
+                    unjoined.AssignUnjoined(target, &owner);
+                    join(unjoined);
+                    const double joinedLength = unjoined.GetLength();
+                    TgeoShellFaces2D joinedFresh(unjoined);
+                    ExpectIdenticalPolygons(unjoined.GetFaces().GetOutline(), joinedFresh.GetOutline());
+                    ExpectIdenticalPolygons(unjoined.GetFaces().GetBaseOutline(), joinedFresh.GetBaseOutline());
+                    EXPECT_TRUE(SameBits(joinedLength, ReferenceLength(unjoined)));
+                }
+            }
+    }
+}
+
 // A length is remembered only with the corners the outline was just written
 // from, for the axis it was written for: an outline with end offsets taken
 // over from a base outline left from before a change of the axis the shell
