@@ -431,6 +431,19 @@ void RewriteRectangle(TgeoPolygon2D& elevation, double length, double height)
     // (clears the vertices and any user object, as a new polygon has none)
     elevation.SetRect(0, 0, length, height);
 }
+
+// RewriteRectangle(elevation, length, height) on the rectangle it wrote
+// before with this height and a length of over 1e-3 (or kept since, which
+// leaves the vertices as new ones): the far corners' x alone differ. The
+// length is over SetRect's tolerance, so it writes the vertices in place
+// in that order too. A refit at every join and reset of a large floor's
+// walls writes two of the four corners' lines.
+void RewriteFarCorners(TgeoPolygon2D& elevation, double length)
+{
+    elevation.Orientation = 0;
+    elevation.GetPoint(1)->X = length;
+    elevation.GetPoint(2)->X = length;
+}
 } // namespace
 
 // --- suspension of refits ---
@@ -918,8 +931,24 @@ void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
         fMode[e] = 0;
         fOffset[e] = 0;
     }
-    fElevation->AssignPolygon(*source.fElevation);
-    fElevationPlain = false;
+    if (source.fElevationPlain && source.fElevationAtOrigin)
+    {
+        // The rectangle a refit wrote, as a copy of its polygon holds it
+        // (new vertices, no user object), written from its extent without
+        // reading the source's.
+        RewriteRectangle(*fElevation, source.fElevationWidth, source.fElevationHeight);
+        if (source.fElevationTurned)
+            fElevation->Orientation = 1;
+        fElevationWidth = source.fElevationWidth;
+        fElevationHeight = source.fElevationHeight;
+        fElevationTurned = source.fElevationTurned;
+        fElevationAtOrigin = fElevationPlain = true;
+    }
+    else
+    {
+        fElevation->AssignPolygon(*source.fElevation);
+        fElevationPlain = false;
+    }
     fHeight = source.fHeight;
     fSideFlag = source.fSideFlag;
     TgeoShellFaces2D& faces = *fFaces;
@@ -1511,18 +1540,38 @@ void TgeoShell2D::UpdateElevationOutline()
     {
         const double width = fElevationPlain ? fElevationWidth : extent.Width();
         const double height = fElevationPlain ? fElevationHeight : extent.Height();
+        // (a rectangle a refit wrote from (0, 0) has the vertices of a new
+        // polygon, no mark and no user object: see RewriteFarCorners)
+        const bool written = fElevationPlain && fElevationAtOrigin;
         if (KeepsRectangle(width, height, length, fHeight))
         {
-            if (!fElevationPlain || !fElevationTurned)
+            if (written && !fElevationTurned)
+                fElevation->Orientation = 1;
+            else if (!fElevationPlain || !fElevationTurned)
                 TurnKeptRectangle(*fElevation);
+            // (one found by the walk just now lies anywhere)
+            fElevationAtOrigin = written;
             fElevationPlain = fElevationTurned = true;
             fElevationWidth = width;
             fElevationHeight = height;
             return;
         }
+        if (written && SameBits(height, fHeight) && length > 1e-3 && length <= 1e6)
+        {
+            // The wall's new length on the rectangle written before, of the
+            // same height: only the two far corners move, and the rectangle
+            // is a plain one of this extent without a walk.
+            RewriteFarCorners(*fElevation, length);
+            fElevationTurned = false;
+            fElevationWidth = length;
+            return;
+        }
         RewriteRectangle(*fElevation, length, fHeight);
-        // (walked while just written)
+        // (walked while just written. From the corner (0, 0) and of a length
+        // not below 0, a rectangle is counter-clockwise only with a positive
+        // height: its extent is its width and height, bit for bit)
         fElevationPlain = IsNormalRectangle(*fElevation, extent);
+        fElevationAtOrigin = fElevationPlain;
         fElevationTurned = false;
         fElevationWidth = extent.Width();
         fElevationHeight = extent.Height();

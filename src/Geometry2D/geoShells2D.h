@@ -366,6 +366,10 @@ private:
     std::array<std::unique_ptr<TgeoStraightLine2D>, 2> fConnection;
     std::array<TObject*, 2> fConnectionOwner{nullptr, nullptr};
     std::array<uint8_t, 2> fConnectionFlag{0, 0};
+    // The plain rectangle (fElevationPlain) is the one a refit wrote from
+    // the corner (0, 0), its width and height those of the extent: a copy
+    // writes it from these without reading the polygon.
+    bool fElevationAtOrigin = false;
     std::array<double, 2> fOffset{0, 0};
     std::unique_ptr<TgeoPolygon2D> fElevation;
     double fHeight = 0;

@@ -787,6 +787,8 @@ void ExpectIdenticalShells(TgeoShell2D& a, TgeoShell2D& b)
         EXPECT_EQ(a.GetMode(end), b.GetMode(end));
     }
     ExpectIdenticalPolygons(a.ElevationOutline(), b.ElevationOutline());
+    for (int i = 0; i < std::min(a.ElevationOutline().GetCount(), b.ElevationOutline().GetCount()); ++i)
+        EXPECT_EQ(a.ElevationOutline().Vertex(i).Marked, b.ElevationOutline().Vertex(i).Marked) << i;
     EXPECT_EQ(a.GetFaces().TrapezoidStartOffset, b.GetFaces().TrapezoidStartOffset);
     EXPECT_EQ(a.GetFaces().TrapezoidEndOffset, b.GetFaces().TrapezoidEndOffset);
     EXPECT_EQ(a.GetFaces().HasTrapezoid(), b.GetFaces().HasTrapezoid());
@@ -1039,6 +1041,13 @@ TEST(geoShell2D, ElevationKeptWithoutAWalkIsTheOneCheckedAnew)
              [&](TgeoShell2D& s) { s.JoinWith(*walls.StartWall, false, true, 0.01 * k, &owner, 1e-6 * k); }},
             {"height", [](TgeoShell2D& s) { s.SetHeight(3.25); }},
             {"same height", [](TgeoShell2D& s) { s.SetHeight(3.25); }},
+            {"joined at the end, same height",
+             [&](TgeoShell2D& s) { s.JoinWith(*walls.EndWall, true, false, 0, &owner, 1e-6 * k); }},
+            {"height too low for a plain rectangle", [](TgeoShell2D& s) { s.SetHeight(5e-4); }},
+            {"reset at the low height", [](TgeoShell2D& s) { s.ResetConnections(); }},
+            {"height back", [](TgeoShell2D& s) { s.SetHeight(3.25); }},
+            {"height by an ulp", [](TgeoShell2D& s) { s.SetHeight(std::nextafter(3.25, 4.0)); }},
+            {"reset at that height", [](TgeoShell2D& s) { s.ResetConnections(); }},
             {"other side", [](TgeoShell2D& s) { s.SetSideFlag(!s.GetSideFlag()); }},
             {"no offsets", [](TgeoShell2D& s) { s.SetStartOffset(0), s.SetEndOffset(0); }},
             {"plain elevation", [&](TgeoShell2D& s) { s.SetElevationOutline(plain); }},
@@ -1607,6 +1616,70 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
              s->GetFaces().GetTrapezoid().GetPoint(4);
              return s;
          }},
+        // elevations: the rectangle a refit wrote (taken from its extent),
+        // one it kept since, and rectangles it did not write
+        {"elevation written by a refit",
+         []
+         {
+             auto s = Wall(0.5, 0.25, 9.5, 3.25, 0.3);
+             s->SetHeight(2.5);
+             s->SetHeight(2.75);
+             return s;
+         }},
+        {"elevation kept since",
+         []
+         {
+             auto s = Wall(0.5, 0.25, 9.5, 3.25, 0.3);
+             s->SetHeight(2.5);
+             s->SetHeight(2.75);
+             s->SetHeight(2.75);
+             return s;
+         }},
+        {"joined, elevation written by a refit",
+         [&]
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetHeight(2.5);
+             s->SetHeight(2.75);
+             s->JoinWith(*other, true, false, 0.01, &joiner, 1e-6);
+             return s;
+         }},
+        {"elevation set, then kept",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetHeight(2.5);
+             TgeoPolygon2D marked;
+             marked.SetRect(0, 0, 10, 2.5);
+             marked.Mark = 1;
+             s->SetElevationOutline(marked);
+             s->SetHeight(2.5);
+             return s;
+         }},
+        {"elevation set off the origin",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetHeight(2.5);
+             TgeoPolygon2D moved;
+             moved.SetRect(1, 0.5, 11, 3);
+             s->SetElevationOutline(moved);
+             return s;
+         }},
+        {"negative height",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetHeight(-2.5);
+             return s;
+         }},
+        {"tiny wall",
+         []
+         {
+             auto s = Wall(1e-4, 2e-4, 1.1e-3, 2e-4, 3e-5);
+             s->SetHeight(2e-3);
+             return s;
+         }},
     };
     using TStorage = std::function<std::unique_ptr<TgeoShell2D>()>;
     const std::pair<const char*, TStorage> storages[] = {
@@ -1665,6 +1738,13 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
                 if (suspended)
                     ResumeShellUpdates();
                 ExpectIdenticalShells(*reused, *reference);
+                // and refitted alike afterwards: to a new height, then kept
+                for (double height : {3.5, 3.5})
+                {
+                    reused->SetHeight(height);
+                    reference->SetHeight(height);
+                    ExpectIdenticalShells(*reused, *reference);
+                }
             }
 }
 
