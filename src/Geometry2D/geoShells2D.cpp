@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 #include <vector>
 
@@ -48,16 +49,18 @@ std::vector<std::unique_ptr<TgeoStraightLine2D>>& SpareLines()
     return lines;
 }
 
-// Empties the slot, its line kept for TakeLine where there is room.
+// Empties the slot of a connection line, its line kept for TakeLine where
+// there is room. A connection line is of that very class (TakeLine,
+// CopyStraight and the reader make each one), so its class is not asked: a
+// reset would read each line, long unread in a large floor, for that alone.
 void GiveUpLine(std::unique_ptr<TgeoStraightLine2D>& slot)
 {
-    const TgeoStraightLine2D* line = slot.get();
-    if (!line)
+    if (!slot)
         return;
     auto& spare = SpareLines();
     // none kept under the address sanitizer: a line used after it was given
     // up is then caught as on the heap
-    if (!kAddressSanitizer && spare.size() < kSpareLines && typeid(*line) == typeid(TgeoStraightLine2D))
+    if (!kAddressSanitizer && spare.size() < kSpareLines)
         spare.push_back(std::move(slot));
     else
         slot.reset();
@@ -293,12 +296,13 @@ bool OutlineRangeOf(const TgeoPolygon2D& outline, double x1, double y1, double x
 
 // The same range over the outline WriteQuadOutline writes from the quad,
 // which holds its corners in this order.
-bool QuadRangeOf(const TgeoQuadOutline& quad, double x1, double y1, double x2, double y2, double& lo, double& hi)
+bool QuadRangeOf(const TgeoCornerXY (&corners)[4], double x1, double y1, double x2, double y2, double& lo,
+                 double& hi)
 {
-    const auto cornerXY = [&quad](int i, double& x, double& y)
+    const auto cornerXY = [&corners](int i, double& x, double& y)
     {
-        x = quad.Corners[i].X;
-        y = quad.Corners[i].Y;
+        x = corners[i].X;
+        y = corners[i].Y;
     };
     return PointRangeOf(4, cornerXY, x1, y1, x2, y2, lo, hi);
 }
@@ -321,8 +325,16 @@ void PlaceMidLineOf(TgeoLine2D& mid, const TgeoShell2D& shell)
     if (!directed)
         ux = uy = 0;
     const double x1 = axis.Origin.X, y1 = axis.Origin.Y, x2 = axis.Origin.X + ux, y2 = axis.Origin.Y + uy;
+    // A join asks before it sets its connection line, which drops the
+    // outline: where it is not at hand, the range is taken over the corners
+    // it would be written from, and the polygon left to its first reader.
+    TgeoShellFaces2D& faces = shell.GetFaces();
+    TgeoQuadOutline quad;
     double lo = 0, hi = 0;
-    if (!OutlineRangeOf(shell.GetFaces().GetOutline(), x1, y1, x2, y2, lo, hi))
+    const bool found = faces.FindOutlineCorners(quad, true)
+                           ? QuadRangeOf(quad.Corners, x1, y1, x2, y2, lo, hi)
+                           : OutlineRangeOf(faces.GetOutline(), x1, y1, x2, y2, lo, hi);
+    if (!found)
         lo = hi = 0;
     // GetPointAt at both ends of the range
     const double dx = x2 - x1, dy = y2 - y1;
@@ -371,13 +383,13 @@ bool HasClipLines(const std::array<int, 2>& modes, const TEndLines& connections)
     return (modes[0] == 1 && connections[0]) || (modes[1] == 1 && connections[1]);
 }
 
-// The polygon holds the corners of the quad, bit for bit, in its order.
-bool IsWrittenFrom(const TgeoPolygon2D& polygon, const TgeoQuadOutline& quad)
+// The polygon holds the corners, bit for bit, in their order.
+bool IsWrittenFrom(const TgeoPolygon2D& polygon, const TgeoCornerXY (&corners)[4])
 {
     if (polygon.GetCount() != 4)
         return false;
     for (int i = 0; i < 4; ++i)
-        if (!SameBits(polygon.Vertex(i).X, quad.Corners[i].X) || !SameBits(polygon.Vertex(i).Y, quad.Corners[i].Y))
+        if (!SameBits(polygon.Vertex(i).X, corners[i].X) || !SameBits(polygon.Vertex(i).Y, corners[i].Y))
             return false;
     return true;
 }
@@ -418,6 +430,19 @@ void RewriteRectangle(TgeoPolygon2D& elevation, double length, double height)
     elevation.Mark = 0;
     // (clears the vertices and any user object, as a new polygon has none)
     elevation.SetRect(0, 0, length, height);
+}
+
+// RewriteRectangle(elevation, length, height) on the rectangle it wrote
+// before with this height and a length of over 1e-3 (or kept since, which
+// leaves the vertices as new ones): the far corners' x alone differ. The
+// length is over SetRect's tolerance, so it writes the vertices in place
+// in that order too. A refit at every join and reset of a large floor's
+// walls writes two of the four corners' lines.
+void RewriteFarCorners(TgeoPolygon2D& elevation, double length)
+{
+    elevation.Orientation = 0;
+    elevation.GetPoint(1)->X = length;
+    elevation.GetPoint(2)->X = length;
 }
 } // namespace
 
@@ -460,10 +485,94 @@ bool TgeoShellFaces2D::SameQuadInputs(const TQuadMemo& a, const TQuadMemo& b)
 void TgeoShellFaces2D::CopyQuadMemos(const TgeoShellFaces2D& from)
 {
     std::copy(std::begin(from.fQuads), std::end(from.fQuads), std::begin(fQuads));
-    std::copy(std::begin(from.fQuadCorners), std::end(from.fQuadCorners), std::begin(fQuadCorners));
+    for (int i = 0; i < kQuadMemos; ++i)
+        std::copy(std::begin(from.fQuadCorners[i]), std::end(from.fQuadCorners[i]), std::begin(fQuadCorners[i]));
     std::copy(std::begin(from.fQuadUsed), std::end(from.fQuadUsed), std::begin(fQuadUsed));
+    fQuadValid = from.fQuadValid;
     fQuadClock = from.fQuadClock;
     fOutlineSlot = -1;
+    // (the base lines are the source's, bit for bit)
+    fPlainSlot = from.fPlainSlot;
+}
+
+namespace
+{
+// (bit for bit: four doubles, no padding)
+bool SameEnd(const TgeoLineXY& a, const TgeoLineXY& b)
+{
+    static_assert(sizeof(TgeoLineXY) == 4 * sizeof(double));
+    return std::memcmp(&a, &b, sizeof(TgeoLineXY)) == 0;
+}
+} // namespace
+
+void TgeoShellFaces2D::CopyUnjoinedQuadMemos(const TgeoShellFaces2D& from)
+{
+    // A pair joins its copies at one end each: an outline joined at both
+    // ends (the source's own, mostly) would be copied only to give way.
+    // Each memo passed over costs the line of its end lines alone.
+    const int plain = from.fPlainSlot;
+    if (plain < 0)
+    {
+        CopyQuadMemos(from);
+        return;
+    }
+    const TgeoLineXY(&ends)[2] = from.fQuads[plain].Ends;
+    fQuadValid = 0;
+    fOutlineSlot = -1;
+    fQuadClock = from.fQuadClock;
+    for (int i = 0; i < kQuadMemos; ++i)
+    {
+        fQuadUsed[i] = from.fQuadUsed[i];
+        const TQuadMemo& memo = from.fQuads[i];
+        if (!(from.fQuadValid & (1u << i)) ||
+            (i != plain && !SameEnd(memo.Ends[0], ends[0]) && !SameEnd(memo.Ends[1], ends[1])))
+            continue;
+        fQuads[i] = memo;
+        std::copy(std::begin(from.fQuadCorners[i]), std::end(from.fQuadCorners[i]), std::begin(fQuadCorners[i]));
+        fQuadValid = static_cast<uint8_t>(fQuadValid | (1u << i));
+    }
+    // (the base lines are the source's, bit for bit)
+    fPlainSlot = static_cast<int8_t>(plain);
+}
+
+TgeoQuadOutline TgeoShellFaces2D::QuadOf(int slot) const
+{
+    TgeoQuadOutline quad;
+    std::copy(std::begin(fQuadCorners[slot]), std::end(fQuadCorners[slot]), std::begin(quad.Corners));
+    quad.Orientation = fQuads[slot].Orientation;
+    return quad;
+}
+
+void TgeoShellFaces2D::RememberQuad(int slot, const TQuadMemo& key, const TgeoQuadOutline& quad) const
+{
+    TQuadMemo& memo = fQuads[slot];
+    memo = key;
+    memo.HasLength[0] = memo.HasLength[1] = false;
+    memo.Orientation = static_cast<int8_t>(quad.Orientation);
+    std::copy(std::begin(quad.Corners), std::end(quad.Corners), std::begin(fQuadCorners[slot]));
+    fQuadValid = static_cast<uint8_t>(fQuadValid | (1u << slot));
+}
+
+bool TgeoShellFaces2D::IsPlain() const
+{
+    const TgeoShell2D& s = fShell;
+    return !s.fConnection[0] && !s.fConnection[1] && SameBits(s.fOffset[0], 0) && SameBits(s.fOffset[1], 0);
+}
+
+int TgeoShellFaces2D::TakePlainSlot() const
+{
+    const TgeoShell2D& s = fShell;
+    const int slot = fPlainSlot;
+    if (slot < 0 || !(fQuadValid & (1u << slot)) || !IsPlain())
+        return -1;
+    // the rest of the inputs, in the memo's second line
+    const TQuadMemo& memo = fQuads[slot];
+    if (memo.Alignment != s.fAxis.Alignment || !SameBits(memo.Thickness, s.fThickness) ||
+        !SameBits(memo.Axis[0], s.fAxis.Origin.X) || !SameBits(memo.Axis[1], s.fAxis.Origin.Y) ||
+        !SameBits(memo.Axis[2], s.fAxis.Direction.X) || !SameBits(memo.Axis[3], s.fAxis.Direction.Y))
+        return -1;
+    fQuadUsed[slot] = ++fQuadClock;
+    return slot;
 }
 
 TgeoShellFaces2D::TgeoShellFaces2D(TgeoShell2D& shell) : fShell(shell) {}
@@ -502,8 +611,9 @@ bool TgeoShellFaces2D::PlaceQuadInputs(TQuadMemo& key, bool withOffset) const
 
 int TgeoShellFaces2D::FindQuadMemo(const TQuadMemo& key) const
 {
+    // (the end lines first: a memo passed over is read no further)
     for (int i = 0; i < kQuadMemos; ++i)
-        if (fQuads[i].Valid && SameQuadInputs(fQuads[i], key))
+        if (SameQuadInputs(fQuads[i], key) && (fQuadValid & (1u << i)))
         {
             fQuadUsed[i] = ++fQuadClock;
             return i;
@@ -520,17 +630,16 @@ int TgeoShellFaces2D::TakeQuadMemo(const TQuadMemo& key) const
     if (!FindQuadOutline(quad, s.fAxis, key.Ends[0], key.Ends[1], 0, s.fThickness))
         return -1;
     // in place of an empty slot, else of the least recently used one
+    const auto valid = [this](int i) { return (fQuadValid & (1u << i)) != 0; };
     int oldest = 0;
     for (int i = 0; i < kQuadMemos; ++i)
-        if (!fQuads[i].Valid || (fQuads[oldest].Valid && fQuadUsed[i] < fQuadUsed[oldest]))
+        if (!valid(i) || (valid(oldest) && fQuadUsed[i] < fQuadUsed[oldest]))
             oldest = i;
     if (oldest == fOutlineSlot)
         fOutlineSlot = -1;
-    TQuadMemo& memo = fQuads[oldest];
-    memo = key;
-    memo.Valid = true;
-    memo.HasLength[0] = memo.HasLength[1] = false;
-    fQuadCorners[oldest] = quad;
+    if (oldest == fPlainSlot)
+        fPlainSlot = -1;
+    RememberQuad(oldest, key, quad);
     fQuadUsed[oldest] = ++fQuadClock;
     return oldest;
 }
@@ -551,12 +660,23 @@ int TgeoShellFaces2D::FindOutlineMemo(bool withOffset) const
         fQuadUsed[fOutlineSlot] = ++fQuadClock;
         return fOutlineSlot;
     }
+    if (withOffset)
+        if (const int plain = TakePlainSlot(); plain >= 0)
+        {
+            // a reset's refit: the end lines not read again
+            fOutlineSlot = static_cast<int8_t>(plain);
+            return plain;
+        }
     TQuadMemo key;
     if (!PlaceQuadInputs(key, withOffset))
         return -1;
     const int slot = TakeQuadMemo(key);
     if (withOffset)
+    {
         fOutlineSlot = static_cast<int8_t>(slot);
+        if (slot >= 0 && IsPlain())
+            fPlainSlot = static_cast<int8_t>(slot);
+    }
     return slot;
 }
 
@@ -565,7 +685,7 @@ bool TgeoShellFaces2D::FindOutlineCorners(TgeoQuadOutline& quad, bool withOffset
     const int slot = FindOutlineMemo(withOffset);
     if (slot < 0)
         return false;
-    quad = fQuadCorners[slot];
+    quad = QuadOf(slot);
     return true;
 }
 
@@ -580,13 +700,23 @@ void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, boo
         // from the corners found while it was not at hand (no clip line
         // cuts it: a change of those would have dropped them)
         fQuadUsed[fOutlineSlot] = ++fQuadClock;
-        WriteQuadOutline(*outline, fQuadCorners[fOutlineSlot]);
+        WriteQuadOutline(*outline, QuadOf(fOutlineSlot));
         return;
     }
+    if (withOffset)
+        if (const int plain = TakePlainSlot(); plain >= 0)
+        {
+            WriteQuadOutline(*outline, QuadOf(plain));
+            return;
+        }
     TQuadMemo key;
     const bool unclipped = PlaceQuadInputs(key, withOffset);
     if (const int slot = TakeQuadMemo(key); slot >= 0)
-        WriteQuadOutline(*outline, fQuadCorners[slot]);
+    {
+        if (withOffset && IsPlain())
+            fPlainSlot = static_cast<int8_t>(slot);
+        WriteQuadOutline(*outline, QuadOf(slot));
+    }
     else
     {
         TgeoStraightLine2D start(0), end(0);
@@ -683,6 +813,8 @@ void TgeoShellFaces2D::InvalidateAll()
 {
     InvalidateOutlines();
     fTrapezoid.reset();
+    // (the base lines may change)
+    fPlainSlot = -1;
 }
 
 void TgeoShellFaces2D::InvalidateOffsets()
@@ -799,8 +931,24 @@ void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
         fMode[e] = 0;
         fOffset[e] = 0;
     }
-    fElevation->AssignPolygon(*source.fElevation);
-    fElevationPlain = false;
+    if (source.fElevationPlain && source.fElevationAtOrigin)
+    {
+        // The rectangle a refit wrote, as a copy of its polygon holds it
+        // (new vertices, no user object), written from its extent without
+        // reading the source's.
+        RewriteRectangle(*fElevation, source.fElevationWidth, source.fElevationHeight);
+        if (source.fElevationTurned)
+            fElevation->Orientation = 1;
+        fElevationWidth = source.fElevationWidth;
+        fElevationHeight = source.fElevationHeight;
+        fElevationTurned = source.fElevationTurned;
+        fElevationAtOrigin = fElevationPlain = true;
+    }
+    else
+    {
+        fElevation->AssignPolygon(*source.fElevation);
+        fElevationPlain = false;
+    }
     fHeight = source.fHeight;
     fSideFlag = source.fSideFlag;
     TgeoShellFaces2D& faces = *fFaces;
@@ -808,7 +956,7 @@ void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
     // the trapezoid held is filled with the source's instead of a new copy
     std::unique_ptr<TgeoTrapecid2D> held = std::move(faces.fTrapezoid);
     faces.InvalidateAll();
-    faces.CopyQuadMemos(from);
+    faces.CopyUnjoinedQuadMemos(from);
     faces.TrapezoidStartOffset = from.TrapezoidStartOffset;
     faces.TrapezoidEndOffset = from.TrapezoidEndOffset;
     if (from.fTrapezoid)
@@ -1101,9 +1249,9 @@ double TgeoShell2D::GetLength() const
         TgeoShellFaces2D::TQuadMemo& memo = faces.fQuads[slot];
         if (!memo.HasLength[side])
         {
-            const TgeoQuadOutline& quad = faces.fQuadCorners[slot];
-            memo.Length[side] = lengthOver([&quad](const TgeoLineXY& f, double& lo, double& hi)
-                                           { return QuadRangeOf(quad, f.X1, f.Y1, f.X2, f.Y2, lo, hi); });
+            const TgeoCornerXY(&corners)[4] = faces.fQuadCorners[slot];
+            memo.Length[side] = lengthOver([&corners](const TgeoLineXY& f, double& lo, double& hi)
+                                           { return QuadRangeOf(corners, f.X1, f.Y1, f.X2, f.Y2, lo, hi); });
             memo.HasLength[side] = true;
         }
         return memo.Length[side];
@@ -1126,7 +1274,7 @@ double TgeoShell2D::GetLength() const
         // the corners the outline was written from: touched by this build alone
         if (!HasClipLines(fMode, fConnection))
             for (int i = 0; i < TgeoShellFaces2D::kQuadMemos; ++i)
-                if (faces.fQuads[i].Valid && faces.fQuadUsed[i] == faces.fQuadClock)
+                if ((faces.fQuadValid & (1u << i)) && faces.fQuadUsed[i] == faces.fQuadClock)
                     slot = i;
         if (slot >= 0 && !agrees(slot))
             slot = -1;
@@ -1137,7 +1285,7 @@ double TgeoShell2D::GetLength() const
         // right after a join): a length remembered on the same corners,
         // axis and thickness is the one it gives.
         for (int i = 0; i < TgeoShellFaces2D::kQuadMemos; ++i)
-            if (faces.fQuads[i].Valid && faces.fQuads[i].HasLength[side] && agrees(i))
+            if ((faces.fQuadValid & (1u << i)) && faces.fQuads[i].HasLength[side] && agrees(i))
                 return faces.fQuads[i].Length[side];
     }
     if (slot >= 0 && faces.fQuads[slot].HasLength[side])
@@ -1392,18 +1540,38 @@ void TgeoShell2D::UpdateElevationOutline()
     {
         const double width = fElevationPlain ? fElevationWidth : extent.Width();
         const double height = fElevationPlain ? fElevationHeight : extent.Height();
+        // (a rectangle a refit wrote from (0, 0) has the vertices of a new
+        // polygon, no mark and no user object: see RewriteFarCorners)
+        const bool written = fElevationPlain && fElevationAtOrigin;
         if (KeepsRectangle(width, height, length, fHeight))
         {
-            if (!fElevationPlain || !fElevationTurned)
+            if (written && !fElevationTurned)
+                fElevation->Orientation = 1;
+            else if (!fElevationPlain || !fElevationTurned)
                 TurnKeptRectangle(*fElevation);
+            // (one found by the walk just now lies anywhere)
+            fElevationAtOrigin = written;
             fElevationPlain = fElevationTurned = true;
             fElevationWidth = width;
             fElevationHeight = height;
             return;
         }
+        if (written && SameBits(height, fHeight) && length > 1e-3 && length <= 1e6)
+        {
+            // The wall's new length on the rectangle written before, of the
+            // same height: only the two far corners move, and the rectangle
+            // is a plain one of this extent without a walk.
+            RewriteFarCorners(*fElevation, length);
+            fElevationTurned = false;
+            fElevationWidth = length;
+            return;
+        }
         RewriteRectangle(*fElevation, length, fHeight);
-        // (walked while just written)
+        // (walked while just written. From the corner (0, 0) and of a length
+        // not below 0, a rectangle is counter-clockwise only with a positive
+        // height: its extent is its width and height, bit for bit)
         fElevationPlain = IsNormalRectangle(*fElevation, extent);
+        fElevationAtOrigin = fElevationPlain;
         fElevationTurned = false;
         fElevationWidth = extent.Width();
         fElevationHeight = extent.Height();

@@ -115,33 +115,62 @@ private:
     // length, mostly); -1 if none. Dropped with the outline, and kept as
     // long as the outline would have been kept had it been built then.
     mutable int8_t fOutlineSlot = -1;
+    // The slot of the corners of the outline with end offsets while the
+    // shell has neither connection lines nor end offsets (a reset leaves it
+    // so and asks for its length); -1 if none. Its end lines are the base
+    // lines, so it is dropped with them (InvalidateAll) and where the slot
+    // gives way; the axis and thickness, which a caller may change
+    // untold, are checked against the slot's own at every use.
+    mutable int8_t fPlainSlot = -1;
+    // bit i: slot i below holds a memo (read with the slot numbers above,
+    // not from the memos themselves)
+    mutable uint8_t fQuadValid = 0;
     // The corners of the shell's last few outlines, each with the end
     // lines, axis and thickness it was found from: a floor's rebuild resets
     // every wall and joins it again from the same lines, so the plain
     // outline, the one with end offsets and the joined ones come round again
     // at every rebuild. Taken only where all of these are the same bit for
     // bit, so no change needs to drop them; a copy of the shell takes them
-    // along. The least recently used slot gives way. The inputs and lengths
-    // of a memo fill two cache lines; its corners, read only where an
-    // outline is written or walked, are held apart (fQuadCorners).
+    // along. The least recently used slot gives way. A memo fills two cache
+    // lines: the end lines, in which the remembered outlines mostly differ,
+    // in the first, so that a search reads one line of each memo passed
+    // over; the rest of the inputs, the lengths and flags in the second,
+    // which is all a look at a slot already known reads. Its corners, read
+    // only where an outline is written or walked, are held apart, each on
+    // a line of its own (fQuadCorners).
     struct TQuadMemo
     {
-        bool Valid = false;
-        // The shell's length (GetLength) on this outline, by side flag,
-        // once asked: it depends on nothing else.
-        bool HasLength[2] = {false, false};
-        int Alignment = 0;
         TgeoLineXY Ends[2];
         double Thickness = 0;
         double Axis[4] = {0, 0, 0, 0};
+        // The shell's length (GetLength) on this outline, by side flag,
+        // once asked: it depends on nothing else.
         double Length[2] = {0, 0};
+        int Alignment = 0;
+        bool HasLength[2] = {false, false};
+        // the corners' orientation (TgeoQuadOutline)
+        int8_t Orientation = 1;
     };
     mutable TQuadMemo fQuads[kQuadMemos];
-    mutable TgeoQuadOutline fQuadCorners[kQuadMemos];
+    mutable TgeoCornerXY fQuadCorners[kQuadMemos][4];
     std::unique_ptr<TgeoPolygon2D> fBaseOutline;
 
     static bool SameQuadInputs(const TQuadMemo& a, const TQuadMemo& b);
+    // The memos of the shell whose lines the owner has just taken over
+    // (Assign), all of them; for an unjoined copy (AssignUnjoined), where
+    // the source knows its plain slot, only those of outlines the copy can
+    // come to: that slot's and those with one of its end lines.
     void CopyQuadMemos(const TgeoShellFaces2D& from);
+    void CopyUnjoinedQuadMemos(const TgeoShellFaces2D& from);
+    // The remembered corners of a slot, as the direct route found them.
+    TgeoQuadOutline QuadOf(int slot) const;
+    void RememberQuad(int slot, const TQuadMemo& key, const TgeoQuadOutline& quad) const;
+    // The plain slot (fPlainSlot) where the shell has neither connection
+    // lines nor end offsets and the slot's axis and thickness are the
+    // shell's, marked as used; else -1.
+    int TakePlainSlot() const;
+    // No connection lines, both end offsets +0.
+    bool IsPlain() const;
     // The inputs of the outline with or without end offsets; false where
     // clip lines cut that outline (no corners alone make it).
     bool PlaceQuadInputs(TQuadMemo& key, bool withOffset) const;
@@ -337,6 +366,10 @@ private:
     std::array<std::unique_ptr<TgeoStraightLine2D>, 2> fConnection;
     std::array<TObject*, 2> fConnectionOwner{nullptr, nullptr};
     std::array<uint8_t, 2> fConnectionFlag{0, 0};
+    // The plain rectangle (fElevationPlain) is the one a refit wrote from
+    // the corner (0, 0), its width and height those of the extent: a copy
+    // writes it from these without reading the polygon.
+    bool fElevationAtOrigin = false;
     std::array<double, 2> fOffset{0, 0};
     std::unique_ptr<TgeoPolygon2D> fElevation;
     double fHeight = 0;

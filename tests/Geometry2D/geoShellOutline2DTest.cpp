@@ -318,8 +318,9 @@ TEST(geoShellOutline2D, FaceLinesOnPlainCoordinatesAreTheAxisOnes)
                     }
 }
 
-// A shell's mid line and length, found on plain coordinates, against the
-// same values found with the line and point operations: the axis line's
+// A shell's mid line (over the outline at hand or the corners it would be
+// written from) and length, found on plain coordinates, against the same
+// values found with the line and point operations: the axis line's
 // range over the outline's vertices (GetParameterOfXY), its points there
 // (GetPointAt), moved into the middle; the reference face's range and the
 // distance of its ends. For plain, joined, mitred, offset and degenerate
@@ -383,10 +384,18 @@ TEST(geoShellOutline2D, MidLineAndLengthAreThoseOfTheLineOperations)
                 double ux = 0, uy = 0;
                 if (axis.GetUnitDirection(ux, uy))
                     expected.Translate(shift * uy, -shift * ux);
-                TgeoStraightLine2D mid(-1);
-                shell.PlaceMidLine(mid);
-                EXPECT_TRUE(SameBits(mid.P1.X, expected.P1.X) && SameBits(mid.P1.Y, expected.P1.Y) &&
-                            SameBits(mid.P2.X, expected.P2.X) && SameBits(mid.P2.Y, expected.P2.Y));
+                // over the outline at hand, and over the corners it is written
+                // from where it is not (as a join asks)
+                for (const bool atHand : {true, false})
+                {
+                    SCOPED_TRACE(atHand ? "outline at hand" : "outline not at hand");
+                    if (!atHand)
+                        shell.GetFaces().InvalidateOutlines();
+                    TgeoStraightLine2D mid(-1);
+                    shell.PlaceMidLine(mid);
+                    EXPECT_TRUE(SameBits(mid.P1.X, expected.P1.X) && SameBits(mid.P1.Y, expected.P1.Y) &&
+                                SameBits(mid.P2.X, expected.P2.X) && SameBits(mid.P2.Y, expected.P2.Y));
+                }
                 // the length along the reference face
                 TgeoStraightLine2D face(-1);
                 axis.PlaceFaceLine(face, !shell.GetSideFlag(), 0, shell.GetThickness());

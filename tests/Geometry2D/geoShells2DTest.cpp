@@ -787,6 +787,8 @@ void ExpectIdenticalShells(TgeoShell2D& a, TgeoShell2D& b)
         EXPECT_EQ(a.GetMode(end), b.GetMode(end));
     }
     ExpectIdenticalPolygons(a.ElevationOutline(), b.ElevationOutline());
+    for (int i = 0; i < std::min(a.ElevationOutline().GetCount(), b.ElevationOutline().GetCount()); ++i)
+        EXPECT_EQ(a.ElevationOutline().Vertex(i).Marked, b.ElevationOutline().Vertex(i).Marked) << i;
     EXPECT_EQ(a.GetFaces().TrapezoidStartOffset, b.GetFaces().TrapezoidStartOffset);
     EXPECT_EQ(a.GetFaces().TrapezoidEndOffset, b.GetFaces().TrapezoidEndOffset);
     EXPECT_EQ(a.GetFaces().HasTrapezoid(), b.GetFaces().HasTrapezoid());
@@ -1039,6 +1041,13 @@ TEST(geoShell2D, ElevationKeptWithoutAWalkIsTheOneCheckedAnew)
              [&](TgeoShell2D& s) { s.JoinWith(*walls.StartWall, false, true, 0.01 * k, &owner, 1e-6 * k); }},
             {"height", [](TgeoShell2D& s) { s.SetHeight(3.25); }},
             {"same height", [](TgeoShell2D& s) { s.SetHeight(3.25); }},
+            {"joined at the end, same height",
+             [&](TgeoShell2D& s) { s.JoinWith(*walls.EndWall, true, false, 0, &owner, 1e-6 * k); }},
+            {"height too low for a plain rectangle", [](TgeoShell2D& s) { s.SetHeight(5e-4); }},
+            {"reset at the low height", [](TgeoShell2D& s) { s.ResetConnections(); }},
+            {"height back", [](TgeoShell2D& s) { s.SetHeight(3.25); }},
+            {"height by an ulp", [](TgeoShell2D& s) { s.SetHeight(std::nextafter(3.25, 4.0)); }},
+            {"reset at that height", [](TgeoShell2D& s) { s.ResetConnections(); }},
             {"other side", [](TgeoShell2D& s) { s.SetSideFlag(!s.GetSideFlag()); }},
             {"no offsets", [](TgeoShell2D& s) { s.SetStartOffset(0), s.SetEndOffset(0); }},
             {"plain elevation", [&](TgeoShell2D& s) { s.SetElevationOutline(plain); }},
@@ -1114,6 +1123,101 @@ TEST(geoShell2D, OutlineCornersGivenWaySinceTheLengthAreFoundAnew)
         axis.Direction.Y = y;
         TgeoShellFaces2D fresh(*shell);
         ExpectIdenticalPolygons(shell->GetFaces().GetOutline(), fresh.GetOutline());
+    }
+}
+
+// A reset asks for the length of the wall without its joins, which it had
+// after its last reset: the shell knows which remembered corners those were
+// and takes them without reading its end lines again, while its axis and
+// thickness are those they were found for. Whatever came between the two
+// resets (nothing, an axis or alignment changed untold, the thickness, an
+// end line, the side, more outlines than the shell keeps, a copy of the
+// wall, whole or unjoined, reset in its stead), the length is the one the
+// outline gives, and that outline the one new faces build, bit for bit; so
+// for an unjoined copy joined at either end or at both, which takes along
+// only the corners it can come to: for every wall of the round cases.
+TEST(geoShell2D, LengthAtAResetAndOfUnjoinedCopiesIsTheOutlinesLength)
+{
+    TObject owner;
+    const auto ulp = [](double& v) { v = std::nextafter(v, 1e300); };
+    for (const TRoundCase& c : kRoundCases)
+    {
+        const double k = c.Scale;
+        TRoundWalls walls = MakeRoundWalls(c);
+        const auto joinStart = [&](TgeoShell2D& s)
+        { s.JoinWith(*walls.StartWall, false, true, 0.01 * k, &owner, 1e-6 * k); };
+        const auto joinEnd = [&](TgeoShell2D& s) { s.JoinWith(*walls.EndWall, true, false, 0, &owner, 1e-6 * k); };
+        // the shell the second reset is asked of: the wall itself or a copy
+        std::unique_ptr<TgeoShell2D> copy;
+        TgeoShell2D storage(nullptr, true);
+        using TBetween = std::function<TgeoShell2D*(TgeoShell2D&)>;
+        const std::pair<const char*, TBetween> betweens[] = {
+            {"nothing", [](TgeoShell2D& s) { return &s; }},
+            {"origin by an ulp, untold", [&](TgeoShell2D& s) { return ulp(s.GetAxis().Origin.X), &s; }},
+            {"direction by an ulp, untold", [&](TgeoShell2D& s) { return ulp(s.GetAxis().Direction.X), &s; }},
+            {"direction turned, untold", [](TgeoShell2D& s) { return s.GetAxis().Direction.Y = 1e-9, &s; }},
+            {"alignment, untold", [](TgeoShell2D& s) { return s.GetAxis().Alignment = 2, &s; }},
+            {"thickness", [&](TgeoShell2D& s) { return s.SetThickness(0.365 * k), &s; }},
+            {"start line",
+             [&](TgeoShell2D& s)
+             {
+                 s.SetStartLine(TgeoLine2D(-1, c.X + 0.5 * k, c.Y - k, c.X + 0.25 * k, c.Y + k));
+                 return &s;
+             }},
+            {"other side", [](TgeoShell2D& s) { return s.SetSideFlag(!s.GetSideFlag()), &s; }},
+            {"more outlines than kept",
+             [&](TgeoShell2D& s)
+             {
+                 s.SetStartOffset(0.05 * k);
+                 joinEnd(s);
+                 s.SetEndOffset(0.02 * k);
+                 s.GetLength();
+                 return &s;
+             }},
+            {"whole copy", [&](TgeoShell2D& s) { return (copy = s.Clone(&owner)).get(); }},
+            {"unjoined copy", [&](TgeoShell2D& s) { return storage.AssignUnjoined(s, &owner), &storage; }},
+        };
+        for (const auto& [name, between] : betweens)
+            for (const bool sideFlag : {true, false})
+            {
+                SCOPED_TRACE(std::string(c.Name) + ", " + name + (sideFlag ? "" : ", other side"));
+                TgeoShell2D shell(nullptr, true);
+                shell.Assign(*walls.Shell);
+                shell.SetSideFlag(sideFlag);
+                shell.ResetConnections();
+                joinStart(shell);
+                TgeoShell2D& target = *between(shell);
+                target.ResetConnections();
+                const double length = target.GetLength();
+                if (!c.NotANumber)
+                {
+                    EXPECT_FALSE(target.GetFaces().HasOutline());
+                }
+                TgeoShellFaces2D fresh(target);
+                ExpectIdenticalPolygons(target.GetFaces().GetOutline(), fresh.GetOutline());
+                EXPECT_TRUE(SameBits(length, ReferenceLength(target)));
+                // unjoined copies joined as a pair joins them, and further
+                using TJoin = std::function<void(TgeoShell2D&)>;
+                const std::pair<const char*, TJoin> joins[] = {
+                    {"unjoined", [](TgeoShell2D&) {}},
+                    {"joined at the start", joinStart},
+                    {"joined at the end", joinEnd},
+                    {"joined at both ends", [&](TgeoShell2D& s) { joinStart(s), joinEnd(s); }},
+                };
+                joinEnd(target);
+                for (const auto& [joinName, join] : joins)
+                {
+                    SCOPED_TRACE(joinName);
+                    TgeoShell2D unjoined(nullptr, true);
+                    unjoined.AssignUnjoined(target, &owner);
+                    join(unjoined);
+                    const double joinedLength = unjoined.GetLength();
+                    TgeoShellFaces2D joinedFresh(unjoined);
+                    ExpectIdenticalPolygons(unjoined.GetFaces().GetOutline(), joinedFresh.GetOutline());
+                    ExpectIdenticalPolygons(unjoined.GetFaces().GetBaseOutline(), joinedFresh.GetBaseOutline());
+                    EXPECT_TRUE(SameBits(joinedLength, ReferenceLength(unjoined)));
+                }
+            }
     }
 }
 
@@ -1512,6 +1616,70 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
              s->GetFaces().GetTrapezoid().GetPoint(4);
              return s;
          }},
+        // elevations: the rectangle a refit wrote (taken from its extent),
+        // one it kept since, and rectangles it did not write
+        {"elevation written by a refit",
+         []
+         {
+             auto s = Wall(0.5, 0.25, 9.5, 3.25, 0.3);
+             s->SetHeight(2.5);
+             s->SetHeight(2.75);
+             return s;
+         }},
+        {"elevation kept since",
+         []
+         {
+             auto s = Wall(0.5, 0.25, 9.5, 3.25, 0.3);
+             s->SetHeight(2.5);
+             s->SetHeight(2.75);
+             s->SetHeight(2.75);
+             return s;
+         }},
+        {"joined, elevation written by a refit",
+         [&]
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetHeight(2.5);
+             s->SetHeight(2.75);
+             s->JoinWith(*other, true, false, 0.01, &joiner, 1e-6);
+             return s;
+         }},
+        {"elevation set, then kept",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetHeight(2.5);
+             TgeoPolygon2D marked;
+             marked.SetRect(0, 0, 10, 2.5);
+             marked.Mark = 1;
+             s->SetElevationOutline(marked);
+             s->SetHeight(2.5);
+             return s;
+         }},
+        {"elevation set off the origin",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetHeight(2.5);
+             TgeoPolygon2D moved;
+             moved.SetRect(1, 0.5, 11, 3);
+             s->SetElevationOutline(moved);
+             return s;
+         }},
+        {"negative height",
+         []
+         {
+             auto s = Wall(0, 0, 10, 0, 0.3);
+             s->SetHeight(-2.5);
+             return s;
+         }},
+        {"tiny wall",
+         []
+         {
+             auto s = Wall(1e-4, 2e-4, 1.1e-3, 2e-4, 3e-5);
+             s->SetHeight(2e-3);
+             return s;
+         }},
     };
     using TStorage = std::function<std::unique_ptr<TgeoShell2D>()>;
     const std::pair<const char*, TStorage> storages[] = {
@@ -1570,6 +1738,13 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
                 if (suspended)
                     ResumeShellUpdates();
                 ExpectIdenticalShells(*reused, *reference);
+                // and refitted alike afterwards: to a new height, then kept
+                for (double height : {3.5, 3.5})
+                {
+                    reused->SetHeight(height);
+                    reference->SetHeight(height);
+                    ExpectIdenticalShells(*reused, *reference);
+                }
             }
 }
 
@@ -1622,6 +1797,80 @@ TEST(geoShell2D, PlacedMidLineIsTheHandedOutOne)
         EXPECT_EQ(placed.Marked, handed->Marked);
         EXPECT_EQ(placed.P1.Tag, handed->P1.Tag);
         EXPECT_EQ(placed.P2.Tag, handed->P2.Tag);
+    }
+}
+
+// A join places the wall's mid line over the outline just before setting
+// its connection line, which drops that outline: where it is not at hand
+// the mid line is taken over the corners it would be written from, and the
+// polygon is left unwritten. That mid line is the one over the outline at
+// hand, bit for bit, and a join made either way sets the same connection
+// line: for every wall of the round cases, unjoined, with offsets, joined
+// at one end and at both, clipped, on either side.
+TEST(geoShell2D, MidLineOverCornersIsTheOneOverTheOutline)
+{
+    TObject owner;
+    for (const TRoundCase& c : kRoundCases)
+    {
+        const double k = c.Scale;
+        TRoundWalls walls = MakeRoundWalls(c);
+        const auto joinStart = [&](TgeoShell2D& s)
+        { return s.JoinWith(*walls.StartWall, false, true, 0.01 * k, &owner, 1e-6 * k); };
+        const auto joinEnd = [&](TgeoShell2D& s)
+        { return s.JoinWith(*walls.EndWall, true, false, 0, &owner, 1e-6 * k); };
+        using TState = std::function<void(TgeoShell2D&)>;
+        const std::pair<const char*, TState> states[] = {
+            {"unjoined", [](TgeoShell2D& s) { s.ResetConnections(); }},
+            {"offsets", [&](TgeoShell2D& s) { s.SetStartOffset(0.05 * k), s.SetEndOffset(0.02 * k); }},
+            {"joined at the start", [&](TgeoShell2D& s) { joinStart(s); }},
+            {"joined at both ends", [&](TgeoShell2D& s) { joinStart(s), joinEnd(s); }},
+            {"clipped", [&](TgeoShell2D& s) { joinEnd(s), s.SetMode(1, 1); }},
+        };
+        for (const auto& [name, state] : states)
+            for (const bool sideFlag : {true, false})
+            {
+                SCOPED_TRACE(std::string(c.Name) + ", " + name + (sideFlag ? "" : ", other side"));
+                TgeoShell2D shell(nullptr, true);
+                shell.Assign(*walls.Shell);
+                shell.SetSideFlag(sideFlag);
+                state(shell);
+                shell.GetFaces().InvalidateOutlines();
+                TgeoStraightLine2D overCorners(-1), overOutline(-1);
+                shell.PlaceMidLine(overCorners);
+                // (clip lines cut the outline: no corners alone make it)
+                if (!c.NotANumber && !(shell.GetMode(1) == 1 && shell.GetConnectionLine(1)))
+                {
+                    EXPECT_FALSE(shell.GetFaces().HasOutline());
+                }
+                shell.GetFaces().GetOutline();
+                shell.PlaceMidLine(overOutline);
+                ExpectIdenticalLines(overCorners, overOutline);
+                // joined with the outline not at hand and at hand
+                for (const bool atEnd : {false, true})
+                {
+                    SCOPED_TRACE(atEnd ? "joining the end" : "joining the start");
+                    TgeoShell2D notAtHand(nullptr, true), atHand(nullptr, true);
+                    notAtHand.Assign(shell);
+                    atHand.Assign(shell);
+                    notAtHand.GetFaces().InvalidateOutlines();
+                    atHand.GetFaces().GetOutline();
+                    EXPECT_EQ(atEnd ? joinEnd(notAtHand) : joinStart(notAtHand),
+                              atEnd ? joinEnd(atHand) : joinStart(atHand));
+                    // (a trapezoid of NaN corners is never equal to itself)
+                    if (!c.NotANumber)
+                        ExpectIdenticalShells(notAtHand, atHand);
+                    for (int end : {0, 1})
+                    {
+                        ASSERT_EQ(notAtHand.GetConnectionLine(end) != nullptr, atHand.GetConnectionLine(end) != nullptr);
+                        if (atHand.GetConnectionLine(end))
+                            ExpectIdenticalLines(*notAtHand.GetConnectionLine(end), *atHand.GetConnectionLine(end));
+                    }
+                    EXPECT_TRUE(SameBits(notAtHand.GetStartOffset(), atHand.GetStartOffset()));
+                    EXPECT_TRUE(SameBits(notAtHand.GetEndOffset(), atHand.GetEndOffset()));
+                    ExpectIdenticalPolygons(notAtHand.GetFaces().GetOutline(), atHand.GetFaces().GetOutline());
+                    ExpectIdenticalPolygons(notAtHand.ElevationOutline(), atHand.ElevationOutline());
+                }
+            }
     }
 }
 
