@@ -383,6 +383,14 @@ bool HasClipLines(const std::array<int, 2>& modes, const TEndLines& connections)
     return (modes[0] == 1 && connections[0]) || (modes[1] == 1 && connections[1]);
 }
 
+// Corner by corner: a copy of the whole array was a call of memmove at
+// every copy of a wall a pair makes.
+void CopyCorners(const TgeoCornerXY (&from)[4], TgeoCornerXY (&to)[4])
+{
+    for (int k = 0; k < 4; ++k)
+        to[k] = from[k];
+}
+
 // The polygon holds the corners, bit for bit, in their order.
 bool IsWrittenFrom(const TgeoPolygon2D& polygon, const TgeoCornerXY (&corners)[4])
 {
@@ -486,7 +494,7 @@ void TgeoShellFaces2D::CopyQuadMemos(const TgeoShellFaces2D& from)
 {
     std::copy(std::begin(from.fQuads), std::end(from.fQuads), std::begin(fQuads));
     for (int i = 0; i < kQuadMemos; ++i)
-        std::copy(std::begin(from.fQuadCorners[i]), std::end(from.fQuadCorners[i]), std::begin(fQuadCorners[i]));
+        CopyCorners(from.fQuadCorners[i], fQuadCorners[i]);
     std::copy(std::begin(from.fQuadUsed), std::end(from.fQuadUsed), std::begin(fQuadUsed));
     fQuadValid = from.fQuadValid;
     fQuadClock = from.fQuadClock;
@@ -528,7 +536,7 @@ void TgeoShellFaces2D::CopyUnjoinedQuadMemos(const TgeoShellFaces2D& from)
             (i != plain && !SameEnd(memo.Ends[0], ends[0]) && !SameEnd(memo.Ends[1], ends[1])))
             continue;
         fQuads[i] = memo;
-        std::copy(std::begin(from.fQuadCorners[i]), std::end(from.fQuadCorners[i]), std::begin(fQuadCorners[i]));
+        CopyCorners(from.fQuadCorners[i], fQuadCorners[i]);
         fQuadValid = static_cast<uint8_t>(fQuadValid | (1u << i));
     }
     // (the base lines are the source's, bit for bit)
@@ -538,7 +546,7 @@ void TgeoShellFaces2D::CopyUnjoinedQuadMemos(const TgeoShellFaces2D& from)
 TgeoQuadOutline TgeoShellFaces2D::QuadOf(int slot) const
 {
     TgeoQuadOutline quad;
-    std::copy(std::begin(fQuadCorners[slot]), std::end(fQuadCorners[slot]), std::begin(quad.Corners));
+    CopyCorners(fQuadCorners[slot], quad.Corners);
     quad.Orientation = fQuads[slot].Orientation;
     return quad;
 }
@@ -549,7 +557,7 @@ void TgeoShellFaces2D::RememberQuad(int slot, const TQuadMemo& key, const TgeoQu
     memo = key;
     memo.HasLength[0] = memo.HasLength[1] = false;
     memo.Orientation = static_cast<int8_t>(quad.Orientation);
-    std::copy(std::begin(quad.Corners), std::end(quad.Corners), std::begin(fQuadCorners[slot]));
+    CopyCorners(quad.Corners, fQuadCorners[slot]);
     fQuadValid = static_cast<uint8_t>(fQuadValid | (1u << slot));
 }
 
