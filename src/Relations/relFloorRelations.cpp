@@ -745,15 +745,10 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
     // plain pointers with their registry handles: a rule is used only while
     // its handle still names it (making a pair or asking for a conflict may
     // free rules)
-    const TspRefManager& registry = TspRefManager::Instance();
     std::vector<TrelRule*>& others = lists.Neighbours;
-    others.clear();
-    AppendNeighbourRules(connector, others);
     std::vector<uint32_t>& ids = lists.NeighbourIds;
-    ids.clear();
+    connector->GetNeighbourRules(others, ids);
     const uint64_t removals = TspRefManager::RemovalCount();
-    for (TrelRule* rule : others)
-        ids.push_back(registry.GetId(rule));
     std::unique_ptr<TrelConnectedPair> made;
     if (!own)
         own = connector->GetPair(connector->GetJointCode(), made);

@@ -1,5 +1,7 @@
+#include "Framework/UpdateManager.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
+#include "Persistence/spRefManager.h"
 #include "Relations/Connectors/relConnectedPairs.h"
 #include "Relations/WallJoints/relWallJointCodes.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
@@ -737,6 +739,96 @@ TEST_F(JointTest, AJointHoldsWithTwoLiveObjectsAndNoFailure)
         // asked again: the same answer
         EXPECT_EQ(joint->IsSatisfied(), c.Satisfied);
     }
+}
+
+// A connector keeps the rules sharing its objects from one ask to the next:
+// each change of who observes what, of the registry's objects or of the
+// connector's own objects must make it ask anew.
+TEST_F(JointTest, AConnectorsKeptNeighbourRulesAreTheOnesAskedAnew)
+{
+    // a room, a wall abutting it and one standing apart
+    TWall* a = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    TWall* c = AddWall(*Floor, "C", 4, 4, 0, 4, 0.24);
+    AddWall(*Floor, "D", 0, 4, 0, 0, 0.24);
+    TWall* e = AddWall(*Floor, "E", 4, 2, 8, 2, 0.24);
+    TWall* apart = AddWall(*Floor, "F", 20, 0, 24, 0, 0.24);
+    const std::vector<TrelWallConnector*> connectors = Joints<TrelWallConnector>();
+    ASSERT_GE(connectors.size(), 5u);
+    TUpdateManager* um = TUpdateManager::Instance();
+    ASSERT_TRUE(um);
+    TspRefManager& registry = TspRefManager::Instance();
+    TrelWallConnector* first = connectors.front();
+    std::vector<TTestRule*> added;
+    std::unique_ptr<TWall> loose;
+    struct TStep
+    {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const TStep steps[] = {
+        {"nothing", [] {}},
+        {"a rule on two joined walls comes", [&] { added.push_back(InsertRule(*Floor, {b, c})); }},
+        {"more rules than a connector keeps",
+         [&]
+         {
+             for (int i = 0; i < 9; ++i)
+                 added.push_back(InsertRule(*Floor, {a, apart}));
+         }},
+        {"a rule is freed",
+         [&]
+         {
+             added.front()->Delete();
+             added.erase(added.begin());
+         }},
+        {"a connector stops observing a wall", [&] { um->Unsubscribe(b, first); }},
+        {"it observes the wall again, now last", [&] { um->Subscribe(b, first, false); }},
+        {"a rule takes a new id",
+         [&]
+         {
+             registry.Unregister(first);
+             registry.Register(first);
+         }},
+        {"an object apart is made", [&] { loose = wCreate<TWall>(); }},
+        {"an object apart leaves the registry", [&] { loose.reset(); }},
+        {"a connector's second object is dropped unannounced",
+         [&] { connectors.back()->GetAdjacentObjects().Delete(1); }},
+        {"a wall is forgotten as subject and observer", [&] { um->RemoveObject(e); }},
+    };
+    const auto askedAnew = [&](TrelWallConnector* connector, std::vector<TrelRule*>& rules,
+                               std::vector<uint32_t>& ids)
+    {
+        rules.clear();
+        ids.clear();
+        TrelRelations::AppendNeighbourRules(connector, rules);
+        for (TrelRule* rule : rules)
+            ids.push_back(registry.GetId(rule));
+    };
+    std::vector<TrelRule*> kept, fresh;
+    std::vector<uint32_t> keptIds, freshIds;
+    for (const TStep& step : steps)
+    {
+        SCOPED_TRACE(step.Name);
+        // each connector keeps its answer as things stand before the change
+        for (TrelWallConnector* connector : connectors)
+            connector->GetNeighbourRules(kept, keptIds);
+        step.Change();
+        for (size_t k = 0; k < connectors.size(); ++k)
+        {
+            SCOPED_TRACE(k);
+            askedAnew(connectors[k], fresh, freshIds);
+            // asked twice: the second answer is the kept one where it was kept
+            for (int ask = 0; ask < 2; ++ask)
+            {
+                connectors[k]->GetNeighbourRules(kept, keptIds);
+                EXPECT_EQ(kept, fresh);
+                EXPECT_EQ(keptIds, freshIds);
+            }
+        }
+    }
+    // the steps reached the connectors at all
+    askedAnew(first, fresh, freshIds);
+    EXPECT_GE(fresh.size(), 1u);
 }
 
 TEST_F(JointTest, InsertingDuringALockWaitsForTheRelease)
