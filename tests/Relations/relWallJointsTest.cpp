@@ -831,6 +831,62 @@ TEST_F(JointTest, AConnectorsKeptNeighbourRulesAreTheOnesAskedAnew)
     EXPECT_GE(fresh.size(), 1u);
 }
 
+// A joint applied makes its walls stop observing each other first (an
+// interlock has them observe each other again); it skips asking where it
+// did so last and nobody subscribed since. A subscription made anywhere
+// since must still be ended, and others' left alone.
+TEST_F(JointTest, AnAppliedJointEndsItsWallsObservingEachOtherAsOftenAsAsked)
+{
+    TWall* a = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    TWall* apart = AddWall(*Floor, "F", 20, 0, 24, 0, 0.24);
+    TrelWallEndJoint* j = Joints<TrelWallEndJoint>().at(0);
+    TUpdateManager* um = TUpdateManager::Instance();
+    ASSERT_TRUE(um);
+    const auto observes = [um](TObject* subject, TObject* observer)
+    {
+        const std::vector<TObject*> all = um->GetObservers(subject);
+        return std::find(all.begin(), all.end(), observer) != all.end();
+    };
+    struct TCase
+    {
+        const char* Name;
+        std::function<void()> Since;
+        bool ApartObserves;
+    };
+    const TCase cases[] = {
+        {"nothing", [] {}, false},
+        {"the second wall observes the first", [&] { um->Subscribe(a, b, false); }, false},
+        {"the first observes the second", [&] { um->Subscribe(b, a, false); }, false},
+        {"each the other", [&]
+         {
+             um->Subscribe(a, b, false);
+             um->Subscribe(b, a, false);
+         },
+         false},
+        {"a wall apart observes one", [&] { um->Subscribe(a, apart, false); }, true},
+    };
+    // a butt joint, and an interlock whose recipe has the walls observe
+    // each other once joined
+    for (int code : {9, 11})
+        for (const TCase& c : cases)
+        {
+            SCOPED_TRACE(std::to_string(code) + " " + c.Name);
+            j->SetJointCode(code);
+            um->Unsubscribe(a, apart);
+            j->Apply(nullptr);
+            c.Since();
+            j->Apply(nullptr);
+            EXPECT_EQ(observes(a, b), code == 11);
+            EXPECT_EQ(observes(b, a), code == 11);
+            EXPECT_EQ(observes(a, apart), c.ApartObserves);
+            // and once more with nothing between
+            j->Apply(nullptr);
+            EXPECT_EQ(observes(a, b), code == 11);
+            EXPECT_EQ(observes(b, a), code == 11);
+        }
+}
+
 TEST_F(JointTest, InsertingDuringALockWaitsForTheRelease)
 {
     TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
