@@ -458,6 +458,100 @@ TEST_F(JointTest, TheShellTreeFindsWhatAPlainLookAtEveryBoxFinds)
     EXPECT_GT(none, 0u);
 }
 
+// The tree's cells take, give up and move their items as shells come, move
+// and go, many to a cell, so that cells outgrow their room again and again
+// and the room left behind is given back: a search finds what a plain look
+// at every box finds, in the order the shells last entered the tree.
+TEST_F(JointTest, TheShellTreeFollowsShellsThatComeMoveAndGoManyToACell)
+{
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    TrelShellTree& tree = relations->GetShellTree();
+    std::mt19937 random(20261215);
+    auto uniform = [&random](double from, double to)
+    { return std::uniform_real_distribution<double>(from, to)(random); };
+    // parallel walls half a metre apart, crowded on a few cells: none meets
+    // another, so no joint changes a shell
+    std::vector<TWall*> walls;
+    for (int k = 0; k < 48; ++k)
+    {
+        const double x = uniform(-6, 2), y = 0.5 * k - 12, length = uniform(0.5, 6);
+        walls.push_back(AddWall(*Floor, "W" + std::to_string(k), x, y, x + length, y, 0.2));
+    }
+    ASSERT_TRUE(Joints<TrelWallJoint>().empty());
+    const double approach = TrelCommonOptions::Instance().GetApproachDistance();
+    // the walls in the tree, in the order they last entered it
+    std::vector<TWall*> entered = walls;
+    const auto enterAgain = [&entered](TWall* w)
+    {
+        entered.erase(std::remove(entered.begin(), entered.end(), w), entered.end());
+        entered.push_back(w);
+    };
+    const auto meets = [approach](TWall* w, double x0, double y0, double x1, double y1)
+    {
+        double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+        const TgeoTrapecid2D& trapezoid = w->GetShell()->GetFaces().GetTrapezoid();
+        for (int i = 0; i < 6; ++i)
+            if (const TgeoPoint2D* p = trapezoid.GetPoint(i))
+            {
+                minX = std::min(minX, p->X), minY = std::min(minY, p->Y);
+                maxX = std::max(maxX, p->X), maxY = std::max(maxY, p->Y);
+            }
+        return maxX + approach >= x0 && minX - approach <= x1 && maxY + approach >= y0 && minY - approach <= y1;
+    };
+    size_t several = 0;
+    for (int round = 0; round < 90; ++round)
+    {
+        SCOPED_TRACE(round);
+        TWall* w = walls[random() % walls.size()];
+        const bool inTree = std::find(entered.begin(), entered.end(), w) != entered.end();
+        switch (round % 3)
+        {
+        case 0: // moves along its line, where it is in the tree
+            if (!inTree)
+                break;
+            w->GetShell()->Translate(uniform(-3, 3), 0);
+            w->Notify(0x30000000);
+            enterAgain(w);
+            break;
+        case 1: // leaves, or comes back
+            if (inTree)
+            {
+                tree.Remove(w);
+                entered.erase(std::remove(entered.begin(), entered.end(), w), entered.end());
+            }
+            else
+            {
+                tree.Add(w);
+                entered.push_back(w);
+            }
+            break;
+        default: // leaves and comes back at once
+            tree.Remove(w);
+            tree.Add(w);
+            enterAgain(w);
+            break;
+        }
+        ASSERT_EQ(tree.Count(), static_cast<int>(entered.size()));
+        for (int k = 0; k < 24; ++k)
+        {
+            const double x = uniform(-12, 8), y = uniform(-14, 14);
+            const double x1 = x + (k % 4 == 0 ? 0 : uniform(0, 10)), y1 = y + (k % 4 == 0 ? 0 : uniform(0, 10));
+            std::vector<TObject*> expected;
+            for (TWall* e : entered)
+                if (meets(e, x, y, x1, y1))
+                    expected.push_back(e);
+            std::vector<TObject*> found;
+            tree.Collect(x, y, x1, y1, found);
+            EXPECT_EQ(found, expected) << x << "," << y << " " << x1 << "," << y1;
+            several += expected.size() > 4;
+        }
+    }
+    ASSERT_TRUE(Joints<TrelWallJoint>().empty());
+    // crowded indeed: many searches meet several shells of one cell
+    EXPECT_GT(several, 200u);
+}
+
 // A rebuild keeps the tree's entries of shells that did not change. Each
 // case changes the floor while messages are held back (so the tree hears
 // nothing) and then rebuilds: the tree must follow what changed, keep the
