@@ -207,10 +207,13 @@ TReference* TReferenceQueue::GetItem(int index) const noexcept
     return fItems[static_cast<std::size_t>(index)];
 }
 
-void TReferenceQueue::RemoveObject(TObject* object) noexcept
+bool TReferenceQueue::RemoveObject(TObject* object) noexcept
 {
     if (!object)
-        return;
+        return false;
+    // the common case holds none: no allocation then
+    if (std::none_of(fItems.begin(), fItems.end(), [object](TReference* r) { return r->Referent() == object; }))
+        return false;
     std::vector<TReference*> dropped;
     std::erase_if(fItems,
                   [&](TReference* reference)
@@ -222,6 +225,7 @@ void TReferenceQueue::RemoveObject(TObject* object) noexcept
                   });
     for (auto* reference : dropped)
         reference->Release();
+    return true;
 }
 
 bool TReferenceQueue::Contains(const TReference* reference) const noexcept
@@ -298,10 +302,13 @@ TObserverQueue* TObservedSubjects::Obtain(const TObject* subject)
     return queue.release(); // the table's now
 }
 
-void TObservedSubjects::Remove(const TObject* subject) noexcept
+bool TObservedSubjects::Remove(const TObject* subject) noexcept
 {
-    if (auto* queue = static_cast<TObserverQueue*>(fTable->Remove(KeyOf(subject))))
-        Dispose(queue);
+    auto* queue = static_cast<TObserverQueue*>(fTable->Remove(KeyOf(subject)));
+    if (!queue)
+        return false;
+    Dispose(queue);
+    return true;
 }
 
 void TObservedSubjects::Clear() noexcept
@@ -374,6 +381,7 @@ void TUpdateManager::DestroySingleton()
 TUpdateManager::TUpdateManager()
     : fIdleNode(fMessageTop), fObserverNodes(utlHashTable::TutlHashTable::CreateForPointers())
 {
+    ++sObserversChanged;
 }
 
 TUpdateManager::~TUpdateManager()
@@ -386,6 +394,7 @@ TUpdateManager::~TUpdateManager()
         ManagerDestroyed() = true;
         sInstance = nullptr;
     }
+    ++sObserversChanged;
     fSubjects.Clear();
     auto nodes = fObserverNodes->ExtractAll();
     for (nodes->First(); !nodes->Eof(); nodes->Next())
@@ -624,20 +633,28 @@ void TUpdateManager::Subscribe(TObject* subject, TObject* observer, bool withLoc
         node->CreateLock();
     auto* queue = fSubjects.Obtain(subject);
     if (!queue->Queue.Contains(node))
+    {
+        ++sObserversChanged;
         queue->Queue.Add(node);
+    }
 }
 
 void TUpdateManager::Unsubscribe(TObject* subject, TObject* observer) noexcept
 {
+    // a joint applied asks that its walls stop observing each other, which
+    // they mostly do not
     if (auto* queue = fSubjects.Find(subject))
-        queue->Queue.RemoveObject(observer);
+        if (queue->Queue.RemoveObject(observer))
+            ++sObserversChanged;
 }
 
 void TUpdateManager::RemoveObject(TObject* object) noexcept
 {
     if (!object)
         return;
-    fSubjects.Remove(object);
+    // every freed object is forgotten here: most never were a subject
+    if (fSubjects.Remove(object))
+        ++sObserversChanged;
     RemoveObserverNode(object);
 }
 
@@ -645,6 +662,7 @@ void TUpdateManager::RemoveObserverNode(TObject* observer) noexcept
 {
     if (auto* node = static_cast<TObserverNode*>(fObserverNodes->Remove(KeyOf(observer))))
     {
+        ++sObserversChanged;
         node->Clear();
         node->Release();
     }

@@ -260,7 +260,8 @@ class TReferenceQueue : public TObject
     int Count() const noexcept { return static_cast<int>(fItems.size()); }
     TReference* GetItem(int index) const noexcept;
     // Releases and drops every reference to the object.
-    void RemoveObject(TObject* object) noexcept;
+    // false when the queue held no reference to the object
+    bool RemoveObject(TObject* object) noexcept;
     bool Contains(const TReference* reference) const noexcept;
     // A new queue with the live references, same order, each counted once more.
     TReferenceQueue Snapshot() const;
@@ -328,8 +329,9 @@ class TObservedSubjects : public TObject
     TObserverQueue* Find(const TObject* subject) const noexcept;
     // The subject's queue, created on first use.
     TObserverQueue* Obtain(const TObject* subject);
-    // Destroys the subject's queue (giving back its counts on the nodes).
-    void Remove(const TObject* subject) noexcept;
+    // Destroys the subject's queue (giving back its counts on the nodes);
+    // false when it had none.
+    bool Remove(const TObject* subject) noexcept;
     void Clear() noexcept;
     int Count() const noexcept;
 
@@ -426,6 +428,11 @@ class TUpdateManager : public TObject
     // The same appended to the list: a caller that asks often keeps the
     // list and its room from ask to ask.
     void AppendObservers(TObject* subject, std::vector<TObject*>& observers) const;
+    // Counts the changes of who observes what, in any manager (a
+    // subscription made or ended, a subject or an observer forgotten, a
+    // manager made or gone): an answer taken from the observers holds while
+    // the count stands, as long as no observer was freed unannounced.
+    static std::uint64_t ObserversChangeCount() noexcept { return sObserversChanged; }
 
     void Suspend() { ++fSuspendCount; }
     // Decrements in any case; fails the invariant when not suspended.
@@ -448,6 +455,7 @@ private:
     static TUpdateManager* CreateInstance();
     // the singleton while it lives
     static inline TUpdateManager* sInstance = nullptr;
+    static inline std::uint64_t sObserversChanged = 0;
 
     TObserverNode* FindNode(const TObject* observer) const noexcept;
     void Deliver(TObserverQueue& queue, TMessage* message, bool guard);

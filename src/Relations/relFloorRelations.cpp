@@ -19,7 +19,9 @@
 #include "Utils/utlAssert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <span>
 
 namespace sy
 {
@@ -118,7 +120,7 @@ TrelShellTree::TEntry* TrelShellTree::Insert(TObject* object, TEntry entry)
                          static_cast<int32_t>(CellIndex(entry.MinX, kCellSize)),
                          static_cast<int32_t>(CellIndex(entry.MinY, kCellSize)),
                          entry.Collectable};
-    ForCells(entry, [&](long long key) { fCells[key].push_back(item); });
+    ForCells(entry, [&](long long key) { fCells.Add(key, item); });
     if (TUpdateManager* um = TUpdateManager::Instance())
         um->Subscribe(object, &fRelations, false);
     return filed;
@@ -127,19 +129,7 @@ TrelShellTree::TEntry* TrelShellTree::Insert(TObject* object, TEntry entry)
 void TrelShellTree::EraseCells(TObject* object, const TEntry& entry)
 {
     // the object is only compared: it may have been freed meanwhile
-    ForCells(entry,
-             [&](long long key)
-             {
-                 auto cell = fCells.find(key);
-                 if (cell == fCells.end())
-                     return;
-                 auto& v = cell->second;
-                 v.erase(std::remove_if(v.begin(), v.end(),
-                                        [object](const TCellItem& item) { return item.Object == object; }),
-                         v.end());
-                 if (v.empty())
-                     fCells.erase(cell);
-             });
+    ForCells(entry, [&](long long key) { fCells.Remove(key, object); });
 }
 
 void TrelShellTree::Remove(TObject* object)
@@ -155,9 +145,90 @@ void TrelShellTree::Remove(TObject* object)
 void TrelShellTree::Clear()
 {
     fBoxes.clear();
-    fCells.clear();
+    fCells.Clear();
     fOrder.clear();
     fOrderValid = false;
+}
+
+// --- the grid's cells ------------------------------------------------------------------
+
+size_t TrelShellTree::TCellGrid::SlotOf(long long key) const noexcept
+{
+    // neighbouring cells differ in the low bits of either half of the key:
+    // the top bits of the key times the golden ratio depend on all of them
+    const size_t mask = fSlots.size() - 1;
+    const int shift = 64 - std::countr_zero(fSlots.size());
+    size_t i = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> shift);
+    while (fSlots[i].Key != kNoKey && fSlots[i].Key != key)
+        i = (i + 1) & mask;
+    return i;
+}
+
+const TrelShellTree::TCellItem* TrelShellTree::TCellGrid::Find(long long key, uint32_t& count) const noexcept
+{
+    count = 0;
+    if (fSlots.empty())
+        return nullptr;
+    const TSlot& slot = fSlots[SlotOf(key)];
+    if (slot.Key != key || slot.Count == 0)
+        return nullptr;
+    count = slot.Count;
+    return fPool.data() + slot.Begin;
+}
+
+void TrelShellTree::TCellGrid::Grow()
+{
+    std::vector<TSlot> old;
+    old.swap(fSlots);
+    fSlots.assign(old.empty() ? 64 : old.size() * 2, TSlot{});
+    for (const TSlot& slot : old)
+        if (slot.Key != kNoKey)
+            fSlots[SlotOf(slot.Key)] = slot;
+}
+
+void TrelShellTree::TCellGrid::Add(long long key, const TCellItem& item)
+{
+    if ((fUsed + 1) * 2 > fSlots.size())
+        Grow();
+    TSlot& slot = fSlots[SlotOf(key)];
+    if (slot.Key == kNoKey)
+    {
+        slot.Key = key;
+        ++fUsed;
+    }
+    if (slot.Count == slot.Room)
+    {
+        // the run moves to the pool's end with twice the room; the room it
+        // leaves stays unused (a run never gives room back, so that what is
+        // left behind never exceeds the room of the runs themselves)
+        const uint32_t room = slot.Room == 0 ? 4 : slot.Room * 2;
+        const size_t begin = fPool.size();
+        fPool.resize(begin + room, TCellItem{});
+        std::copy(fPool.begin() + slot.Begin, fPool.begin() + slot.Begin + slot.Count, fPool.begin() + begin);
+        slot.Begin = static_cast<uint32_t>(begin);
+        slot.Room = room;
+    }
+    fPool[slot.Begin + slot.Count++] = item;
+}
+
+void TrelShellTree::TCellGrid::Remove(long long key, const TObject* object) noexcept
+{
+    if (fSlots.empty())
+        return;
+    TSlot& slot = fSlots[SlotOf(key)];
+    if (slot.Key != key)
+        return;
+    TCellItem* first = fPool.data() + slot.Begin;
+    TCellItem* last = std::remove_if(first, first + slot.Count,
+                                     [object](const TCellItem& item) { return item.Object == object; });
+    slot.Count = static_cast<uint32_t>(last - first);
+}
+
+void TrelShellTree::TCellGrid::Clear() noexcept
+{
+    std::fill(fSlots.begin(), fSlots.end(), TSlot{});
+    fUsed = 0;
+    fPool.clear();
 }
 
 bool TrelShellTree::Contains(const TObject* object) const
@@ -319,10 +390,9 @@ void FindHits(const Cells& cells, double minX, double minY, double maxX, double 
     for (long long i = i0; i <= i1; ++i)
         for (long long j = j0; j <= j1; ++j)
         {
-            auto cell = cells.find(cellKey(i, j));
-            if (cell == cells.end())
-                continue;
-            for (const Item& e : cell->second)
+            uint32_t count = 0;
+            const Item* items = cells.Find(cellKey(i, j), count);
+            for (const Item& e : std::span<const Item>(items, count))
                 if ((!CollectableOnly || e.Collectable) && e.MaxX >= minX && e.MinX <= maxX && e.MaxY >= minY &&
                     e.MinY <= maxY && i == std::max<long long>(e.FirstI, i0) &&
                     j == std::max<long long>(e.FirstJ, j0))
@@ -745,15 +815,10 @@ bool TrelFloorRelations::HasCollision(TrelWallConnector* connector, const TrelCo
     // plain pointers with their registry handles: a rule is used only while
     // its handle still names it (making a pair or asking for a conflict may
     // free rules)
-    const TspRefManager& registry = TspRefManager::Instance();
     std::vector<TrelRule*>& others = lists.Neighbours;
-    others.clear();
-    AppendNeighbourRules(connector, others);
     std::vector<uint32_t>& ids = lists.NeighbourIds;
-    ids.clear();
+    connector->GetNeighbourRules(others, ids);
     const uint64_t removals = TspRefManager::RemovalCount();
-    for (TrelRule* rule : others)
-        ids.push_back(registry.GetId(rule));
     std::unique_ptr<TrelConnectedPair> made;
     if (!own)
         own = connector->GetPair(connector->GetJointCode(), made);

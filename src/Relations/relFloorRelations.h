@@ -81,7 +81,9 @@ private:
     // the boxes are read where the objects are found, not through the
     // entries by object (an entry does not change while the object is in
     // the tree: a changed shell is removed and added again)
-    struct TCellItem
+    // (on a line of its own: a search reads an item's box and number at
+    // once)
+    struct alignas(64) TCellItem
     {
         TObject* Object;
         double MinX, MinY, MaxX, MaxY;
@@ -101,9 +103,39 @@ private:
     unsigned fGeneration = 0;
     // the room of a rebuild's snapshot of the children, kept for the next
     std::vector<TwObject*> fChildrenRoom;
+    // The cells of the grid: a table of slots open by address, each slot
+    // naming its cell's items as a run in one pool. A search reads a cell's
+    // slot and its items, where a map of lists read a bucket, a node and a
+    // list of their own per cell.
+    class TCellGrid
+    {
+    public:
+        // The cell's items (none where the cell holds none), valid until
+        // the next change.
+        const TCellItem* Find(long long key, uint32_t& count) const noexcept;
+        void Add(long long key, const TCellItem& item);
+        // Takes the object's items out of the cell, keeping the order of
+        // the others.
+        void Remove(long long key, const TObject* object) noexcept;
+        void Clear() noexcept;
+
+    private:
+        static constexpr long long kNoKey = INT64_MIN;
+        struct TSlot
+        {
+            long long Key = kNoKey;
+            uint32_t Begin = 0, Count = 0, Room = 0;
+        };
+        size_t SlotOf(long long key) const noexcept;
+        void Grow();
+
+        std::vector<TSlot> fSlots;
+        size_t fUsed = 0;
+        std::vector<TCellItem> fPool;
+    };
     // entries by object, and a uniform grid of cells over them
     std::unordered_map<TObject*, TEntry> fBoxes;
-    std::unordered_map<long long, std::vector<TCellItem>> fCells;
+    TCellGrid fCells;
     static constexpr double kCellSize = 4.0;
     static long long CellKey(long long i, long long j) { return (i << 32) ^ (j & 0xffffffffLL); }
     template <class F> static void ForCells(const TEntry& e, F&& f);

@@ -8,6 +8,7 @@
 #include "Root/wModel.h"
 #include "Root/wProjectsDispatcher.h"
 #include "Root/wRelations.h"
+#include "Root/wRootSeams.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlSingleton.h"
 
@@ -245,7 +246,19 @@ void TwObject::Touch()
 {
     if (!IsInModel())
         return;
-    fTimeStamp->Touch();
+    // the stamp is read only where a touch could change or record it
+    if (fStampTouch != kStampQuiet && (fStampTouch != kStampTouched || wRoot::TimeStampRecorder()))
+    {
+        fTimeStamp->Touch();
+        // noted only where the stamp tells this object of its writes
+        const TwTimeStamp& stamp = *fTimeStamp;
+        if (stamp.Owner() != this)
+            fStampTouch = kStampUnknown;
+        else if (stamp.IsLocked() || stamp.State() == TwTimeStamp::tsNew)
+            fStampTouch = kStampQuiet;
+        else
+            fStampTouch = stamp.IsTouched() ? kStampTouched : kStampUnknown;
+    }
     for (TwObject* o = fOwner; o; o = o->fOwner)
     {
         if (o->fTimeStamp->IsTouched())

@@ -231,13 +231,29 @@ protected:
 
 private:
     friend class TwObjectList;
+    friend class TwTimeStamp;
     void ApplyState(uint8_t state) noexcept { fState = state; }
+    // What a touch of the object's own stamp would do, as a touch last saw
+    // it: unknown until then, and again once the stamp was written otherwise
+    // (the stamp tells its owner whenever it records a change).
+    enum : uint8_t
+    {
+        kStampUnknown = 0,
+        // locked or new: a touch leaves it alone
+        kStampQuiet = 1,
+        // touched: a touch only records it, where a recorder listens
+        kStampTouched = 2
+    };
+    void ForgetStampTouch() noexcept { fStampTouch = kStampUnknown; }
 
     int64_t fSerial = 0;
     std::string fProjectKey;
     std::unique_ptr<TwObjectList> fChildren;
     std::unique_ptr<TwRelationList> fRelations;
     uint8_t fState = osDetached;
+    // beside the stamp's pointer: a change of a large floor's object reads
+    // this line anyway, its stamp is a block of its own
+    uint8_t fStampTouch = kStampUnknown;
     std::unique_ptr<TwTimeStamp> fTimeStamp;
     uint32_t fFileId = 0;
     std::unique_ptr<TwInverseRelation> fInverse;

@@ -1,6 +1,7 @@
 #include "Root/wTimeStamps.h"
 
 #include "Persistence/spInterfaced.h"
+#include "Root/wObjects.h"
 #include "Root/wRootSeams.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlSingleton.h"
@@ -34,12 +35,20 @@ TwTimeStamp::~TwTimeStamp()
 
 void TwTimeStamp::SetOwner(TwObject* owner, TCommitted committed)
 {
+    if (fOwner)
+        fOwner->ForgetStampTouch();
+    if (owner)
+        owner->ForgetStampTouch();
     fOwner = owner;
     fCommitted = std::move(committed);
 }
 
 void TwTimeStamp::Record()
 {
+    // every write of the stamp records first: the owner's note of what a
+    // touch would do no longer holds
+    if (fOwner)
+        fOwner->ForgetStampTouch();
     if (IwTimeStampRecorder* recorder = wRoot::TimeStampRecorder())
         recorder->Record(*this);
 }

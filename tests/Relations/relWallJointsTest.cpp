@@ -1,5 +1,7 @@
+#include "Framework/UpdateManager.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
+#include "Persistence/spRefManager.h"
 #include "Relations/Connectors/relConnectedPairs.h"
 #include "Relations/WallJoints/relWallJointCodes.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
@@ -456,6 +458,100 @@ TEST_F(JointTest, TheShellTreeFindsWhatAPlainLookAtEveryBoxFinds)
     EXPECT_GT(none, 0u);
 }
 
+// The tree's cells take, give up and move their items as shells come, move
+// and go, many to a cell, so that cells outgrow their room again and again
+// and the room left behind is given back: a search finds what a plain look
+// at every box finds, in the order the shells last entered the tree.
+TEST_F(JointTest, TheShellTreeFollowsShellsThatComeMoveAndGoManyToACell)
+{
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    TrelShellTree& tree = relations->GetShellTree();
+    std::mt19937 random(20261215);
+    auto uniform = [&random](double from, double to)
+    { return std::uniform_real_distribution<double>(from, to)(random); };
+    // parallel walls half a metre apart, crowded on a few cells: none meets
+    // another, so no joint changes a shell
+    std::vector<TWall*> walls;
+    for (int k = 0; k < 48; ++k)
+    {
+        const double x = uniform(-6, 2), y = 0.5 * k - 12, length = uniform(0.5, 6);
+        walls.push_back(AddWall(*Floor, "W" + std::to_string(k), x, y, x + length, y, 0.2));
+    }
+    ASSERT_TRUE(Joints<TrelWallJoint>().empty());
+    const double approach = TrelCommonOptions::Instance().GetApproachDistance();
+    // the walls in the tree, in the order they last entered it
+    std::vector<TWall*> entered = walls;
+    const auto enterAgain = [&entered](TWall* w)
+    {
+        entered.erase(std::remove(entered.begin(), entered.end(), w), entered.end());
+        entered.push_back(w);
+    };
+    const auto meets = [approach](TWall* w, double x0, double y0, double x1, double y1)
+    {
+        double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+        const TgeoTrapecid2D& trapezoid = w->GetShell()->GetFaces().GetTrapezoid();
+        for (int i = 0; i < 6; ++i)
+            if (const TgeoPoint2D* p = trapezoid.GetPoint(i))
+            {
+                minX = std::min(minX, p->X), minY = std::min(minY, p->Y);
+                maxX = std::max(maxX, p->X), maxY = std::max(maxY, p->Y);
+            }
+        return maxX + approach >= x0 && minX - approach <= x1 && maxY + approach >= y0 && minY - approach <= y1;
+    };
+    size_t several = 0;
+    for (int round = 0; round < 90; ++round)
+    {
+        SCOPED_TRACE(round);
+        TWall* w = walls[random() % walls.size()];
+        const bool inTree = std::find(entered.begin(), entered.end(), w) != entered.end();
+        switch (round % 3)
+        {
+        case 0: // moves along its line, where it is in the tree
+            if (!inTree)
+                break;
+            w->GetShell()->Translate(uniform(-3, 3), 0);
+            w->Notify(0x30000000);
+            enterAgain(w);
+            break;
+        case 1: // leaves, or comes back
+            if (inTree)
+            {
+                tree.Remove(w);
+                entered.erase(std::remove(entered.begin(), entered.end(), w), entered.end());
+            }
+            else
+            {
+                tree.Add(w);
+                entered.push_back(w);
+            }
+            break;
+        default: // leaves and comes back at once
+            tree.Remove(w);
+            tree.Add(w);
+            enterAgain(w);
+            break;
+        }
+        ASSERT_EQ(tree.Count(), static_cast<int>(entered.size()));
+        for (int k = 0; k < 24; ++k)
+        {
+            const double x = uniform(-12, 8), y = uniform(-14, 14);
+            const double x1 = x + (k % 4 == 0 ? 0 : uniform(0, 10)), y1 = y + (k % 4 == 0 ? 0 : uniform(0, 10));
+            std::vector<TObject*> expected;
+            for (TWall* e : entered)
+                if (meets(e, x, y, x1, y1))
+                    expected.push_back(e);
+            std::vector<TObject*> found;
+            tree.Collect(x, y, x1, y1, found);
+            EXPECT_EQ(found, expected) << x << "," << y << " " << x1 << "," << y1;
+            several += expected.size() > 4;
+        }
+    }
+    ASSERT_TRUE(Joints<TrelWallJoint>().empty());
+    // crowded indeed: many searches meet several shells of one cell
+    EXPECT_GT(several, 200u);
+}
+
 // A rebuild keeps the tree's entries of shells that did not change. Each
 // case changes the floor while messages are held back (so the tree hears
 // nothing) and then rebuilds: the tree must follow what changed, keep the
@@ -737,6 +833,152 @@ TEST_F(JointTest, AJointHoldsWithTwoLiveObjectsAndNoFailure)
         // asked again: the same answer
         EXPECT_EQ(joint->IsSatisfied(), c.Satisfied);
     }
+}
+
+// A connector keeps the rules sharing its objects from one ask to the next:
+// each change of who observes what, of the registry's objects or of the
+// connector's own objects must make it ask anew.
+TEST_F(JointTest, AConnectorsKeptNeighbourRulesAreTheOnesAskedAnew)
+{
+    // a room, a wall abutting it and one standing apart
+    TWall* a = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    TWall* c = AddWall(*Floor, "C", 4, 4, 0, 4, 0.24);
+    AddWall(*Floor, "D", 0, 4, 0, 0, 0.24);
+    TWall* e = AddWall(*Floor, "E", 4, 2, 8, 2, 0.24);
+    TWall* apart = AddWall(*Floor, "F", 20, 0, 24, 0, 0.24);
+    const std::vector<TrelWallConnector*> connectors = Joints<TrelWallConnector>();
+    ASSERT_GE(connectors.size(), 5u);
+    TUpdateManager* um = TUpdateManager::Instance();
+    ASSERT_TRUE(um);
+    TspRefManager& registry = TspRefManager::Instance();
+    TrelWallConnector* first = connectors.front();
+    std::vector<TTestRule*> added;
+    std::unique_ptr<TWall> loose;
+    struct TStep
+    {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const TStep steps[] = {
+        {"nothing", [] {}},
+        {"a rule on two joined walls comes", [&] { added.push_back(InsertRule(*Floor, {b, c})); }},
+        {"more rules than a connector keeps",
+         [&]
+         {
+             for (int i = 0; i < 9; ++i)
+                 added.push_back(InsertRule(*Floor, {a, apart}));
+         }},
+        {"a rule is freed",
+         [&]
+         {
+             added.front()->Delete();
+             added.erase(added.begin());
+         }},
+        {"a connector stops observing a wall", [&] { um->Unsubscribe(b, first); }},
+        {"it observes the wall again, now last", [&] { um->Subscribe(b, first, false); }},
+        {"a rule takes a new id",
+         [&]
+         {
+             registry.Unregister(first);
+             registry.Register(first);
+         }},
+        {"an object apart is made", [&] { loose = wCreate<TWall>(); }},
+        {"an object apart leaves the registry", [&] { loose.reset(); }},
+        {"a connector's second object is dropped unannounced",
+         [&] { connectors.back()->GetAdjacentObjects().Delete(1); }},
+        {"a wall is forgotten as subject and observer", [&] { um->RemoveObject(e); }},
+    };
+    const auto askedAnew = [&](TrelWallConnector* connector, std::vector<TrelRule*>& rules,
+                               std::vector<uint32_t>& ids)
+    {
+        rules.clear();
+        ids.clear();
+        TrelRelations::AppendNeighbourRules(connector, rules);
+        for (TrelRule* rule : rules)
+            ids.push_back(registry.GetId(rule));
+    };
+    std::vector<TrelRule*> kept, fresh;
+    std::vector<uint32_t> keptIds, freshIds;
+    for (const TStep& step : steps)
+    {
+        SCOPED_TRACE(step.Name);
+        // each connector keeps its answer as things stand before the change
+        for (TrelWallConnector* connector : connectors)
+            connector->GetNeighbourRules(kept, keptIds);
+        step.Change();
+        for (size_t k = 0; k < connectors.size(); ++k)
+        {
+            SCOPED_TRACE(k);
+            askedAnew(connectors[k], fresh, freshIds);
+            // asked twice: the second answer is the kept one where it was kept
+            for (int ask = 0; ask < 2; ++ask)
+            {
+                connectors[k]->GetNeighbourRules(kept, keptIds);
+                EXPECT_EQ(kept, fresh);
+                EXPECT_EQ(keptIds, freshIds);
+            }
+        }
+    }
+    // the steps reached the connectors at all
+    askedAnew(first, fresh, freshIds);
+    EXPECT_GE(fresh.size(), 1u);
+}
+
+// A joint applied makes its walls stop observing each other first (an
+// interlock has them observe each other again); it skips asking where it
+// did so last and nobody subscribed since. A subscription made anywhere
+// since must still be ended, and others' left alone.
+TEST_F(JointTest, AnAppliedJointEndsItsWallsObservingEachOtherAsOftenAsAsked)
+{
+    TWall* a = AddWall(*Floor, "A", 0, 0, 4, 0, 0.24);
+    TWall* b = AddWall(*Floor, "B", 4, 0, 4, 4, 0.24);
+    TWall* apart = AddWall(*Floor, "F", 20, 0, 24, 0, 0.24);
+    TrelWallEndJoint* j = Joints<TrelWallEndJoint>().at(0);
+    TUpdateManager* um = TUpdateManager::Instance();
+    ASSERT_TRUE(um);
+    const auto observes = [um](TObject* subject, TObject* observer)
+    {
+        const std::vector<TObject*> all = um->GetObservers(subject);
+        return std::find(all.begin(), all.end(), observer) != all.end();
+    };
+    struct TCase
+    {
+        const char* Name;
+        std::function<void()> Since;
+        bool ApartObserves;
+    };
+    const TCase cases[] = {
+        {"nothing", [] {}, false},
+        {"the second wall observes the first", [&] { um->Subscribe(a, b, false); }, false},
+        {"the first observes the second", [&] { um->Subscribe(b, a, false); }, false},
+        {"each the other", [&]
+         {
+             um->Subscribe(a, b, false);
+             um->Subscribe(b, a, false);
+         },
+         false},
+        {"a wall apart observes one", [&] { um->Subscribe(a, apart, false); }, true},
+    };
+    // a butt joint, and an interlock whose recipe has the walls observe
+    // each other once joined
+    for (int code : {9, 11})
+        for (const TCase& c : cases)
+        {
+            SCOPED_TRACE(std::to_string(code) + " " + c.Name);
+            j->SetJointCode(code);
+            um->Unsubscribe(a, apart);
+            j->Apply(nullptr);
+            c.Since();
+            j->Apply(nullptr);
+            EXPECT_EQ(observes(a, b), code == 11);
+            EXPECT_EQ(observes(b, a), code == 11);
+            EXPECT_EQ(observes(a, apart), c.ApartObserves);
+            // and once more with nothing between
+            j->Apply(nullptr);
+            EXPECT_EQ(observes(a, b), code == 11);
+            EXPECT_EQ(observes(b, a), code == 11);
+        }
 }
 
 TEST_F(JointTest, InsertingDuringALockWaitsForTheRelease)

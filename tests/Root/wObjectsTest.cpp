@@ -7,6 +7,7 @@
 #include "Utils/utlAssert.h"
 
 #include <functional>
+#include <map>
 
 namespace sy::test
 {
@@ -181,6 +182,111 @@ TEST_F(ObjectTest, TouchStopsAtAnOwnerWhoseStampIsTouchedAlready)
     EXPECT_TRUE(floor->GetTimeStamp().IsTouched());
     EXPECT_FALSE(site->GetTimeStamp().IsTouched());
     EXPECT_FALSE(model->GetTimeStamp().IsTouched());
+}
+
+// An object's touch skips its stamp where the touch would change and record
+// nothing: the stamp must end as one touched every time, and be recorded as
+// often, whatever was done to it between the touches.
+TEST_F(ObjectTest, ATouchOfTheObjectLeavesItsStampAsATouchOfTheStampItself)
+{
+    struct TCountingRecorder : IwTimeStampRecorder
+    {
+        TCountingRecorder() = default;
+        TCountingRecorder(const TCountingRecorder&) = delete;
+        TCountingRecorder& operator=(const TCountingRecorder&) = delete;
+        virtual ~TCountingRecorder() = default;
+        std::map<const TwTimeStamp*, int> Counts;
+        void Record(TwTimeStamp& stamp) override { ++Counts[&stamp]; }
+    } recorder;
+    auto model = LiveModel();
+    TTestObject* site = AddChild(*model);
+    // touched through the object, and its twin through the stamp alone
+    TTestObject* object = AddChild(*site);
+    TTestObject* twin = AddChild(*site);
+    const auto touch = [&]
+    {
+        object->Touch();
+        if (twin->IsInModel())
+            twin->GetTimeStamp().Touch();
+    };
+    TStampBytes bytes;
+    struct TStep
+    {
+        const char* Name;
+        std::function<void(TwTimeStamp&)> Write;
+        bool Recording;
+    };
+    const auto none = [](TwTimeStamp&) {};
+    const TStep steps[] = {
+        {"as made", none, false},
+        {"touched already", none, false},
+        {"touched, recorded", none, true},
+        {"stamped", [](TwTimeStamp& s) { s.SetModified(47000); }, false},
+        {"stamped, recorded", [](TwTimeStamp& s) { s.SetModified(47100); }, true},
+        {"made anew", [](TwTimeStamp& s) { s.ResetAsCreated(); }, false},
+        {"new, recorded", none, true},
+        {"new, stamped", [](TwTimeStamp& s) { s.SetModified(47200); }, false},
+        {"locked", [](TwTimeStamp& s) { s.Lock(); }, false},
+        {"locked, recorded", none, true},
+        {"unlocked", [](TwTimeStamp& s) { s.Unlock(); }, false},
+        {"put back as a stamped copy",
+         [](TwTimeStamp& s)
+         {
+             TwTimeStamp stamped(nullptr);
+             stamped.SetModified(47300);
+             s.Assign(stamped);
+         },
+         false},
+        {"put back as a new copy",
+         [](TwTimeStamp& s)
+         {
+             TwTimeStamp made(nullptr);
+             made.ResetAsCreated();
+             s.Assign(made);
+         },
+         false},
+        {"read",
+         [&bytes](TwTimeStamp& s)
+         {
+             const Bytes b = bytes.Build();
+             auto block = std::make_unique<TspDataBlock>(1, kwObjStampTag, 1);
+             block->WritableData().WriteBuffer(b.v.data(), static_cast<int64_t>(b.v.size()));
+             block->Rewind();
+             s.Read(*block);
+         },
+         false},
+        {"read, recorded", none, true},
+        {"owned anew by its object", [](TwTimeStamp& s) { s.SetOwner(s.Owner(), nullptr); }, false},
+        {"taken out of the model",
+         [&](TwTimeStamp& s)
+         {
+             TwObject* o = s.Owner();
+             o->GetOwner()->GetChildren().Extract(o);
+         },
+         false},
+    };
+    for (const TStep& step : steps)
+    {
+        SCOPED_TRACE(step.Name);
+        step.Write(object->GetTimeStamp());
+        step.Write(twin->GetTimeStamp());
+        IwTimeStampRecorder* before = wRoot::SetTimeStampRecorder(step.Recording ? &recorder : nullptr);
+        // twice: the second touch is the one the object may skip
+        touch();
+        touch();
+        wRoot::SetTimeStampRecorder(before);
+        const TwTimeStamp& a = object->GetTimeStamp();
+        const TwTimeStamp& b = twin->GetTimeStamp();
+        EXPECT_EQ(a.State(), b.State());
+        EXPECT_EQ(a.IsLocked(), b.IsLocked());
+        EXPECT_EQ(a.Revision(), b.Revision());
+        EXPECT_EQ(a.ModificationTime(), b.ModificationTime());
+        EXPECT_EQ(recorder.Counts[&a], recorder.Counts[&b]);
+    }
+    // the steps reached every state a touch tells apart
+    EXPECT_GT(recorder.Counts[&object->GetTimeStamp()], 2);
+    std::unique_ptr<TwObject> extracted(object);
+    std::unique_ptr<TwObject> extractedTwin(twin);
 }
 
 // Regression: Delete outside the model freed the object but left it in its

@@ -1,10 +1,12 @@
 #include "Relations/Connectors/relConnectors.h"
 #include "Relations/relCasts.h"
 
+#include "Framework/UpdateManager.h"
 #include "Geometry2D/geoLevels.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Model/modFloor.h"
 #include "Model/modWall.h"
+#include "Persistence/spRefManager.h"
 #include "Relations/Connectors/relConnectedPairs.h"
 #include "Relations/Connectors/relConnectionMementoes.h"
 #include "Relations/Connectors/relConnectionRules.h"
@@ -13,6 +15,7 @@
 #include "Relations/relOptions.h"
 #include "Relations/relPrefetch.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sy
@@ -174,6 +177,40 @@ bool TrelWallConnector::IsObjectSelected()
             if (visual->IsSelected())
                 return true;
     return false;
+}
+
+void TrelWallConnector::GetNeighbourRules(std::vector<TrelRule*>& rules, std::vector<uint32_t>& ids)
+{
+    rules.clear();
+    ids.clear();
+    const uint64_t observers = TUpdateManager::ObserversChangeCount();
+    const uint64_t removals = TspRefManager::RemovalCount();
+    const int n = Count();
+    TObject* objects[2] = {n > 0 ? AdjacentObject(0) : nullptr, n > 1 ? AdjacentObject(1) : nullptr};
+    TNeighbourMemo& memo = fNeighbours;
+    if (memo.Count >= 0 && n <= 2 && memo.ObserversAt == observers && memo.RemovalsAt == removals &&
+        memo.Objects[0] == objects[0] && memo.Objects[1] == objects[1])
+    {
+        rules.assign(memo.Rules, memo.Rules + memo.Count);
+        ids.assign(memo.Ids, memo.Ids + memo.Count);
+        return;
+    }
+    TrelRelations::AppendNeighbourRules(this, rules);
+    const TspRefManager& registry = TspRefManager::Instance();
+    for (TrelRule* rule : rules)
+        ids.push_back(registry.GetId(rule));
+    memo.Count = -1;
+    // kept only when the ask changed nothing it depends on
+    if (n > 2 || rules.size() > static_cast<size_t>(TNeighbourMemo::kRoom) ||
+        TUpdateManager::ObserversChangeCount() != observers || TspRefManager::RemovalCount() != removals)
+        return;
+    std::copy(rules.begin(), rules.end(), memo.Rules);
+    std::copy(ids.begin(), ids.end(), memo.Ids);
+    memo.ObserversAt = observers;
+    memo.RemovalsAt = removals;
+    memo.Objects[0] = objects[0];
+    memo.Objects[1] = objects[1];
+    memo.Count = static_cast<int8_t>(rules.size());
 }
 
 bool TrelWallConnector::ConflictsWith(TrelRule* rule)

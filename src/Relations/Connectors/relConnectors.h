@@ -76,6 +76,12 @@ public:
     // Whether the height ranges of the two objects are apart by more than
     // 0.0001; false unless both have a shell and a level.
     static bool LevelsApart(TObject* a, TObject* b);
+    // The rules sharing an object with this one (as AppendNeighbourRules
+    // finds them, in its order) and their registry ids. A floor's rebuild
+    // asks at every check of the connector; the answer is kept while nothing
+    // changed who observes what, no object left the registry and the
+    // connector's objects are the same.
+    void GetNeighbourRules(std::vector<TrelRule*>& rules, std::vector<uint32_t>& ids);
 
 protected:
     // What the pair of the code is made from; false when the connector cannot
@@ -85,6 +91,18 @@ protected:
 private:
     // a rule that hands the question back must not recurse without end
     bool fAskingConflict = false;
+    // the neighbour rules found last, kept in the connector (the observer
+    // table and the registry are read through several blocks each)
+    struct TNeighbourMemo
+    {
+        static constexpr int kRoom = 8;
+        // none kept while negative
+        int8_t Count = -1;
+        uint32_t Ids[kRoom] = {};
+        uint64_t ObserversAt = 0, RemovalsAt = 0;
+        TObject* Objects[2] = {};
+        TrelRule* Rules[kRoom] = {};
+    } fNeighbours;
 };
 
 class TrelWallJointFinder : public TrelRuleFinder

@@ -264,15 +264,24 @@ bool TrelWallJoint::SetShells(TwObject* a, TwObject* b)
     return a != b;
 }
 
+void TrelWallJoint::UnsubscribeWalls(TObject* w0, TObject* w1)
+{
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (!um || !w0 || !w1)
+        return;
+    if (fApartAt == TUpdateManager::ObserversChangeCount() && fApartWalls[0] == w0 && fApartWalls[1] == w1)
+        return;
+    um->Unsubscribe(w0, w1);
+    um->Unsubscribe(w1, w0);
+    fApartWalls[0] = w0;
+    fApartWalls[1] = w1;
+    fApartAt = TUpdateManager::ObserversChangeCount();
+}
+
 void TrelWallJoint::Apply(TObject* cause)
 {
     TmodShellObject *w0 = GetShellObject(0), *w1 = GetShellObject(1);
-    TUpdateManager* um = TUpdateManager::Instance();
-    if (um && w0 && w1)
-    {
-        um->Unsubscribe(w0, w1);
-        um->Unsubscribe(w1, w0);
-    }
+    UnsubscribeWalls(w0, w1);
     for (TmodShellObject* w : {w0, w1})
         if (w)
             w->InvalidateShell();

@@ -102,6 +102,17 @@ protected:
         }
         EndChange();
     }
+
+private:
+    // Makes the walls stop observing each other, unless this joint did so
+    // last and nobody subscribed anywhere since (a floor's rebuild applies
+    // every joint: the update manager's table was read for two walls that
+    // no longer observed each other since the last rebuild).
+    void UnsubscribeWalls(TObject* w0, TObject* w1);
+    // the walls this joint last made stop observing each other, and the
+    // update manager's change count right after
+    TObject* fApartWalls[2] = {};
+    uint64_t fApartAt = UINT64_MAX;
 };
 
 // Options of "Rules.WallJoints" with their defaults when the cluster is missing.
