@@ -252,7 +252,7 @@ void TmodShell2D::Mirror(const TgeoLine2D& line)
             RebuildShell();
             if (TwObject* floor = GetFloor())
                 modSeams::MirrorWallMitres(*floor, *this);
-            fShell->GetAxis().MirrorAtLine(line);
+            fShell->MirrorAxisAtLine(line);
             Regenerate();
         });
 }
