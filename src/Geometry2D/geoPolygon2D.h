@@ -63,6 +63,8 @@ class TgeoPolygon2D : public TgeoObject2D
     // by vertex whose count is known (no growth steps).
     void Reserve(int Count) { fVertices.reserve(Count > 0 ? static_cast<size_t>(Count) : 0); }
     int GetCount() const { return static_cast<int>(fVertices.size()); }
+    // Whether a user object rides along (copies clone it).
+    bool HasUserObject() const { return fUserObject != nullptr; }
     bool IsEmpty() const { return fVertices.empty(); }
     TgeoPoint2D* GetPoint(int Index)
     {

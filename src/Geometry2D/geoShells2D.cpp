@@ -17,6 +17,7 @@
 #include "Utils/utlSanitizers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -184,10 +185,11 @@ bool IsNormalRectangle(const TgeoPolygon2D& polygon, TRectExtent& extent)
 }
 
 using TEndLines = std::array<std::unique_ptr<TgeoStraightLine2D>, 2>;
+using TEndModes = std::array<int16_t, 2>;
 
 // The line an end is built from: its connection line while attached in mode
 // 0, else its own line.
-const TgeoStraightLine2D& EffectiveEndLine(const TEndLines& connections, const std::array<int, 2>& modes,
+const TgeoStraightLine2D& EffectiveEndLine(const TEndLines& connections, const TEndModes& modes,
                                            const TEndLines& bases, size_t end)
 {
     return connections[end] && modes[end] == 0 ? *connections[end] : *bases[end];
@@ -213,8 +215,8 @@ void PlaceLine(TgeoStraightLine2D& line, const TgeoStraightLine2D& source, const
 // polygon: no offsets, no clip lines, and no end-line coordinate of -0 (which
 // adding a zero offset would turn into +0). Then either outline is a copy of
 // the other (a built outline carries no edge tags without clip lines).
-bool OutlinesAgree(const std::array<double, 2>& offsets, const std::array<int, 2>& modes,
-                   const TEndLines& connections, const TEndLines& bases)
+bool OutlinesAgree(const std::array<double, 2>& offsets, const TEndModes& modes, const TEndLines& connections,
+                   const TEndLines& bases)
 {
     if (offsets[0] != 0 || offsets[1] != 0)
         return false;
@@ -231,7 +233,7 @@ bool OutlinesAgree(const std::array<double, 2>& offsets, const std::array<int, 2
 }
 
 // The line GetEndLineOf hands out, placed in a line of the caller's.
-void PlaceEndLineOf(TgeoStraightLine2D& line, const TEndLines& connections, const std::array<int, 2>& modes,
+void PlaceEndLineOf(TgeoStraightLine2D& line, const TEndLines& connections, const TEndModes& modes,
                     const TEndLines& bases, const TgeoShellAxis2D& axis, const std::array<double, 2>& offsets,
                     bool atEnd, bool withOffset)
 {
@@ -377,8 +379,30 @@ bool SameBits(double a, double b)
     return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
+// The one counter every shell's unjoined generation is taken from: a
+// generation is never handed out twice while the program runs.
+std::atomic<uint64_t> gUnjoinedGenerations{0};
+
+// The elevations as a copy of each would hold it (AssignPolygon): the
+// vertices' coordinates bit for bit, orientation and mark; one with a user
+// object is taken for another.
+bool SameElevation(const TgeoPolygon2D& a, const TgeoPolygon2D& b)
+{
+    if (a.GetCount() != b.GetCount() || a.Orientation != b.Orientation || a.Mark != b.Mark ||
+        a.HasUserObject() || b.HasUserObject())
+        return false;
+    for (int i = 0; i < a.GetCount(); ++i)
+    {
+        const TgeoPoint2D& p = *a.GetPoint(i);
+        const TgeoPoint2D& q = *b.GetPoint(i);
+        if (!SameBits(p.X, q.X) || !SameBits(p.Y, q.Y))
+            return false;
+    }
+    return true;
+}
+
 // An end cut by a clip line: its connection line in mode 1.
-bool HasClipLines(const std::array<int, 2>& modes, const TEndLines& connections)
+bool HasClipLines(const TEndModes& modes, const TEndLines& connections)
 {
     return (modes[0] == 1 && connections[0]) || (modes[1] == 1 && connections[1]);
 }
@@ -840,6 +864,8 @@ void TgeoShellFaces2D::InvalidateOutlines()
 
 void TgeoShellFaces2D::CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid)
 {
+    if (!SameBits(TrapezoidStartOffset, trapezoid.StartOffset) || !SameBits(TrapezoidEndOffset, trapezoid.EndOffset))
+        fShell.Renew();
     TrapezoidStartOffset = trapezoid.StartOffset;
     TrapezoidEndOffset = trapezoid.EndOffset;
     fTrapezoid.reset();
@@ -847,10 +873,67 @@ void TgeoShellFaces2D::CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid)
 
 // --- TgeoShell2D: construction and state ---
 
+// Takes the values an unjoined copy keeps (and, where asked, the elevation)
+// at its start and gives the shell a new generation at its end where any of
+// them changed bit for bit, however the operation left (a read may stop
+// half way).
+class TgeoShell2D::TUnjoinedWatch
+{
+public:
+    explicit TUnjoinedWatch(TgeoShell2D& shell, bool elevation = false)
+        : fShell(shell), fBefore(shell.UnjoinedBits()),
+          fElevation(elevation ? shell.fElevation->CreateCopy() : nullptr)
+    {
+    }
+    ~TUnjoinedWatch()
+    {
+        if (fShell.UnjoinedBits() != fBefore || (fElevation && !SameElevation(*fElevation, *fShell.fElevation)))
+            fShell.Renew();
+    }
+    TUnjoinedWatch(const TUnjoinedWatch&) = delete;
+    TUnjoinedWatch& operator=(const TUnjoinedWatch&) = delete;
+
+private:
+    TgeoShell2D& fShell;
+    const TUnjoinedBits fBefore;
+    const std::unique_ptr<TgeoPolygon2D> fElevation;
+};
+
+void TgeoShell2D::Renew()
+{
+    fUnjoinedGeneration = gUnjoinedGenerations.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+TgeoShell2D::TUnjoinedBits TgeoShell2D::UnjoinedBits() const
+{
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    const TgeoStraightLine2D& start = *fBase[0];
+    const TgeoStraightLine2D& end = *fBase[1];
+    return {bits(fThickness),
+            bits(fHeight),
+            fSideFlag ? 1u : 0u,
+            bits(fAxis.Origin.X),
+            bits(fAxis.Origin.Y),
+            bits(fAxis.Direction.X),
+            bits(fAxis.Direction.Y),
+            static_cast<uint64_t>(static_cast<int64_t>(fAxis.Alignment)),
+            bits(fFaces->TrapezoidStartOffset),
+            bits(fFaces->TrapezoidEndOffset),
+            bits(start.P1.X),
+            bits(start.P1.Y),
+            bits(start.P2.X),
+            bits(start.P2.Y),
+            bits(end.P1.X),
+            bits(end.P1.Y),
+            bits(end.P2.X),
+            bits(end.P2.Y)};
+}
+
 TgeoShell2D::TgeoShell2D(TObject* owner, bool sideFlag)
-    : fFaces(std::make_unique<TgeoShellFaces2D>(*this)), fSideFlag(sideFlag), fOwner(owner),
+    : fFaces(std::make_unique<TgeoShellFaces2D>(*this)), fOwner(owner), fSideFlag(sideFlag),
       fElevation(TgeoPolygon2D::Create())
 {
+    Renew();
     fBase[0] = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
     fBase[1] = std::make_unique<TgeoStraightLine2D>(-1, 0, 0, 0, 0);
 }
@@ -876,7 +959,7 @@ std::unique_ptr<TgeoShell2D> TgeoShell2D::Clone(TObject* owner) const
 
 void TgeoShell2D::SetMode(int end, int mode)
 {
-    fMode[Idx(end)] = mode;
+    fMode[Idx(end)] = static_cast<int16_t>(mode);
     fFaces->InvalidateOutlines();
     fModified = true;
 }
@@ -915,6 +998,7 @@ void TgeoShell2D::Assign(const TgeoShell2D& source)
     if (source.fFaces->fTrapezoid)
         fFaces->fTrapezoid = source.fFaces->fTrapezoid->CreateCopy();
     fModified = true;
+    Renew();
 }
 
 void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
@@ -997,6 +1081,7 @@ void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
         take(faces.fBaseOutline, faces.fBaseOutlineValid, from.fBaseOutlineValid ? from.fBaseOutline.get() : nullptr);
     }
     fModified = true;
+    Renew();
     UpdateElevationOutline();
 }
 
@@ -1005,6 +1090,7 @@ void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
 void TgeoShell2D::SetEndLineOf(int end, const TgeoLine2D& line)
 {
     const size_t e = Idx(end);
+    TUnjoinedWatch watch(*this);
     BeginUpdate();
     fFaces->InvalidateAll();
     fBase[e] = e == 0 ? fAxis.OrientStartLine(line) : fAxis.OrientEndLine(line);
@@ -1026,6 +1112,7 @@ void TgeoShell2D::SetEndLine(const TgeoLine2D& line)
 
 void TgeoShell2D::SetHeight(double value)
 {
+    TUnjoinedWatch watch(*this);
     BeginUpdate();
     fHeight = value;
     EndUpdate();
@@ -1034,6 +1121,7 @@ void TgeoShell2D::SetHeight(double value)
 
 void TgeoShell2D::SetAxisAlignment(int code)
 {
+    TUnjoinedWatch watch(*this);
     fAxis.SetAlignment(code);
     // the faces move: the trapezoid, built between them, too
     fFaces->InvalidateAll();
@@ -1065,6 +1153,7 @@ void TgeoShell2D::SetEndOffset(double value)
 
 void TgeoShell2D::SetThickness(double value)
 {
+    TUnjoinedWatch watch(*this);
     fFaces->InvalidateAll();
     fThickness = value;
     fModified = true;
@@ -1072,6 +1161,7 @@ void TgeoShell2D::SetThickness(double value)
 
 void TgeoShell2D::SetFromTrapezoid(const TgeoTrapecid2D& trapezoid, int alignment)
 {
+    TUnjoinedWatch watch(*this);
     BeginUpdate();
     ResetConnections();
     std::unique_ptr<TgeoLine2D> reference;
@@ -1478,6 +1568,7 @@ bool TgeoShell2D::GetElevationSpanAt(double x, double& minY, double& maxY) const
 
 void TgeoShell2D::SetElevationOutline(const TgeoPolygon2D& polygon)
 {
+    TUnjoinedWatch watch(*this, true);
     fHeight = polygon.GetHeightSpan();
     fElevation = polygon.CreateCopy();
     fElevation->Normalize(kTol);
@@ -1499,6 +1590,7 @@ void TgeoShell2D::SetLineAtLocalX(int end, const TgeoSystem2D& system, double x)
 
 void TgeoShell2D::FitEndsToElevation()
 {
+    TUnjoinedWatch watch(*this, true);
     BeginUpdate();
     TgeoBoundingBox2D box;
     box.IncludePolygon(*fElevation);
@@ -1655,12 +1747,20 @@ void TgeoShell2D::SetSideFlag(bool value)
     fElevation->Normalize(kTol);
     fElevationPlain = false;
     fSideFlag = value;
+    Renew();
+}
+
+void TgeoShell2D::MirrorAxisAtLine(const TgeoLine2D& line)
+{
+    TUnjoinedWatch watch(*this);
+    fAxis.MirrorAtLine(line);
 }
 
 // --- geometric changes ---
 
 void TgeoShell2D::Translate(double dx, double dy)
 {
+    TUnjoinedWatch watch(*this);
     fAxis.Translate(dx, dy);
     for (size_t e = 0; e < 2; ++e)
     {
@@ -1674,6 +1774,7 @@ void TgeoShell2D::Translate(double dx, double dy)
 
 void TgeoShell2D::Rotate(double angle)
 {
+    TUnjoinedWatch watch(*this);
     fAxis.Rotate(angle);
     for (size_t e = 0; e < 2; ++e)
     {
@@ -1694,6 +1795,7 @@ void TgeoShell2D::RotateAbout(double x, double y, double angle)
 
 void TgeoShell2D::Transform(const TgeoTransform2D& t)
 {
+    TUnjoinedWatch watch(*this);
     fAxis.Transform(t);
     for (size_t e = 0; e < 2; ++e)
     {
@@ -1708,6 +1810,7 @@ void TgeoShell2D::Transform(const TgeoTransform2D& t)
 
 void TgeoShell2D::MirrorAtLine(const TgeoLine2D& line)
 {
+    TUnjoinedWatch watch(*this);
     fAxis.MirrorAtLine(line);
     for (size_t e = 0; e < 2; ++e)
     {
@@ -1745,6 +1848,7 @@ void TgeoShell2D::WriteData(uint32_t tag, IspFieldWriter& writer) const
 
 bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
 {
+    TUnjoinedWatch watch(*this, true);
     // whatever was derived from the shell before is stale
     fFaces->InvalidateAll();
     int32_t version = 0;

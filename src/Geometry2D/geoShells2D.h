@@ -230,6 +230,7 @@ public:
     double GetThickness() const { return fThickness; }
     double GetHeight() const { return fHeight; }
     bool GetSideFlag() const { return fSideFlag; }
+    // (writes through the writable axis go untold: see GetUnjoinedGeneration)
     TgeoShellAxis2D& GetAxis() { return fAxis; }
     const TgeoShellAxis2D& GetAxis() const { return fAxis; }
     TgeoShellFaces2D& GetFaces() const { return *fFaces; }
@@ -245,6 +246,18 @@ public:
     double GetEndOffset() const { return fOffset[1]; }
     bool IsModified() const { return fModified; }
     void ClearModified() { fModified = false; }
+    // Names the state a copy of the shell keeps once its joins are reset
+    // (AssignUnjoined): thickness, height, side flag, axis, the base end
+    // lines' points, the trapezoid's offsets and the elevation as it was set
+    // or read (a refit writes it anew from the length at every join and
+    // reset, and so does the copy's own). Taken from one counter for the
+    // whole run: a shell made, assigned or copied onto takes a value no shell
+    // had before, and each operation of the shell that changes one of these,
+    // bit for bit, takes another; one that writes them as they were keeps
+    // it, so that resetting a steady wall keeps it. With the shell's address
+    // it names one such state, read from the shell's first cache line alone.
+    // An axis changed untold through GetAxis() is not seen.
+    uint64_t GetUnjoinedGeneration() const { return fUnjoinedGeneration; }
 
     // --- derived plan geometry ---
     std::unique_ptr<TgeoStraightLine2D> GetStartLine(bool withOffset) const;
@@ -277,6 +290,10 @@ public:
 
     // --- elevation and state ---
     void SetSideFlag(bool value);
+    // The axis alone mirrored (TgeoShellAxis2D::MirrorAtLine), told to the
+    // shell: nothing derived is dropped, as with the axis written untold,
+    // but the generation follows. On a read-only shell too.
+    void MirrorAxisAtLine(const TgeoLine2D& line);
     void UpdateElevationOutline();
     std::unique_ptr<TgeoPolygon2D> CalcElevationOutline() const;
     void FitEndsToElevation();
@@ -348,9 +365,24 @@ private:
     std::unique_ptr<TgeoPoint2D> ReferencePointAt(bool last) const;
     void SetLineAtLocalX(int end, const TgeoSystem2D& system, double x);
 
-    // (first: the shell tree reads no more of a shell than its faces)
+    // The values GetUnjoinedGeneration names, as bit patterns.
+    using TUnjoinedBits = std::array<uint64_t, 18>;
+    TUnjoinedBits UnjoinedBits() const;
+    // A new generation where the values changed since the watch began (at
+    // its end, however the operation left).
+    class TUnjoinedWatch;
+    void Renew();
+
+    // (first: the shell tree reads no more of a shell than its faces, and
+    // a pair's key no more than its generation)
     std::unique_ptr<TgeoShellFaces2D> fFaces;
-    int fLockCount = 0;
+    uint64_t fUnjoinedGeneration;
+    TObject* fOwner;
+    double fThickness = 0;
+    TgeoShellAxis2D fAxis;
+    std::array<std::unique_ptr<TgeoStraightLine2D>, 2> fBase;
+    // (small codes: 0, or 1 for a clip line)
+    std::array<int16_t, 2> fMode{0, 0};
     bool fModified = false;
     bool fSideFlag;
     // The elevation is, untouched since a refit found or wrote it, a plain
@@ -358,11 +390,6 @@ private:
     // a refit has kept it since.
     bool fElevationPlain = false;
     bool fElevationTurned = false;
-    TObject* fOwner;
-    double fThickness = 0;
-    TgeoShellAxis2D fAxis;
-    std::array<std::unique_ptr<TgeoStraightLine2D>, 2> fBase;
-    std::array<int, 2> fMode{0, 0};
     std::array<std::unique_ptr<TgeoStraightLine2D>, 2> fConnection;
     std::array<TObject*, 2> fConnectionOwner{nullptr, nullptr};
     std::array<uint8_t, 2> fConnectionFlag{0, 0};
@@ -370,6 +397,7 @@ private:
     // the corner (0, 0), its width and height those of the extent: a copy
     // writes it from these without reading the polygon.
     bool fElevationAtOrigin = false;
+    int fLockCount = 0;
     std::array<double, 2> fOffset{0, 0};
     std::unique_ptr<TgeoPolygon2D> fElevation;
     double fHeight = 0;
