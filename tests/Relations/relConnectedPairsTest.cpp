@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -786,23 +787,17 @@ TEST_F(PairCacheTest, PairsMadeInTheShellsOfLeftPairsAreNewPairs)
         }
 }
 
-// A shell is described by what its unjoined copy keeps, written in place
-// after the values already there: thickness, height, side flag, axis,
-// trapezoid offsets and both base end lines, in this order (the values
-// inserted one group after the other). A read-only shell, whose copy keeps
-// its joins, is not described and leaves the values as they were.
-TEST_F(PairCacheTest, AShellIsDescribedByWhatItsUnjoinedCopyKeeps)
+// A plain shell is described, after the values already there, by its
+// address and its unjoined generation, each as two halves of 32 bits. A
+// read-only shell, whose copy keeps its joins, is not described and leaves
+// the values as they were.
+TEST_F(PairCacheTest, AShellIsDescribedByItsAddressAndUnjoinedGeneration)
 {
     ASSERT_TRUE(AB);
     const auto described = [](const TgeoShell2D& s, std::vector<double> values)
     {
-        const TgeoShellAxis2D& axis = s.GetAxis();
-        values.insert(values.end(), {s.GetThickness(), s.GetHeight(), s.GetSideFlag() ? 1.0 : 0.0, axis.Origin.X,
-                                     axis.Origin.Y, axis.Direction.X, axis.Direction.Y,
-                                     static_cast<double>(axis.Alignment), s.GetFaces().TrapezoidStartOffset,
-                                     s.GetFaces().TrapezoidEndOffset});
-        for (const TgeoLine2D* line : {&s.GetBaseStartLine(), &s.GetBaseEndLine()})
-            values.insert(values.end(), {line->P1.X, line->P1.Y, line->P2.X, line->P2.Y});
+        for (uint64_t bits : {uint64_t{reinterpret_cast<std::uintptr_t>(&s)}, s.GetUnjoinedGeneration()})
+            values.insert(values.end(), {double(uint32_t(bits >> 32)), double(uint32_t(bits))});
         return values;
     };
     using TMake = std::function<std::unique_ptr<TgeoShell2D>()>;
@@ -901,13 +896,13 @@ TEST_F(PairCacheTest, APairFoundInTheCacheIsTheOneMadeAnewOverRandomChanges)
              t.AskAll();
              w.GetShell()->MirrorAtLine(line);
          }},
-        // as a shell object's mirror turns the axis, past the shell's setters
+        // alone, as a shell object's mirror turns it
         {"axis mirrored and mirrored back", [](PairCacheTest& t, TWall& w, std::mt19937&)
          {
              const TgeoLine2D line(-1, -1, 2, 5, 2);
-             w.GetShell()->GetAxis().MirrorAtLine(line);
+             w.GetShell()->MirrorAxisAtLine(line);
              t.AskAll();
-             w.GetShell()->GetAxis().MirrorAtLine(line);
+             w.GetShell()->MirrorAxisAtLine(line);
          }},
         {"connections reset", [](PairCacheTest&, TWall& w, std::mt19937&) { w.GetShell()->ResetConnections(); }},
         {"wall placed anew", [&](PairCacheTest&, TWall& w, std::mt19937& r)
@@ -948,6 +943,67 @@ TEST_F(PairCacheTest, APairFoundInTheCacheIsTheOneMadeAnewOverRandomChanges)
     // for pairs that changed
     EXPECT_GT(Found, 100);
     EXPECT_GT(Made, 100);
+}
+
+// Equal descriptions name one state of one shell: a shell written with
+// the values it has keeps its description, any change of what its copy
+// keeps gives another (taken back too), and so does a shell made anew where
+// one was freed, with the same values, or another shell with them.
+TEST_F(PairCacheTest, ADescriptionNamesOneStateOfOneShell)
+{
+    ASSERT_TRUE(A);
+    const auto describe = [](const TgeoShell2D& s)
+    {
+        std::vector<double> values;
+        EXPECT_TRUE(AppendUnjoinedShell(s, values));
+        return values;
+    };
+    using TChange = std::function<void(TgeoShell2D&)>;
+    struct TCase
+    {
+        const char* What;
+        TChange Change;
+        bool Differs;
+    };
+    const TCase cases[] = {
+        {"nothing", [](TgeoShell2D&) {}, false},
+        {"the same thickness", [](TgeoShell2D& s) { s.SetThickness(s.GetThickness()); }, false},
+        {"the same height", [](TgeoShell2D& s) { s.SetHeight(s.GetHeight()); }, false},
+        {"connections reset", [](TgeoShell2D& s) { s.ResetConnections(); }, false},
+        {"thickness", [](TgeoShell2D& s) { s.SetThickness(s.GetThickness() + 0.01); }, true},
+        {"height", [](TgeoShell2D& s) { s.SetHeight(s.GetHeight() + 0.25); }, true},
+        {"side flag", [](TgeoShell2D& s) { s.SetSideFlag(!s.GetSideFlag()); }, true},
+        {"start line", [](TgeoShell2D& s)
+         {
+             const TgeoLine2D& l = s.GetBaseStartLine();
+             s.SetStartLine(TgeoLine2D(-1, l.P1.X + 0.125, l.P1.Y, l.P2.X, l.P2.Y));
+         },
+         true},
+        {"moved and moved back", [](TgeoShell2D& s) { s.Translate(0.5, 0), s.Translate(-0.5, 0); }, true},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        std::unique_ptr<TgeoShell2D> shell = A->GetShell()->Clone(A);
+        const std::vector<double> before = describe(*shell);
+        c.Change(*shell);
+        EXPECT_EQ(describe(*shell) != before, c.Differs);
+    }
+    // with the same values: a copy elsewhere, and a shell made anew in the
+    // storage of one freed
+    std::unique_ptr<TgeoShell2D> first = A->GetShell()->Clone(A);
+    std::unique_ptr<TgeoShell2D> second = A->GetShell()->Clone(A);
+    EXPECT_NE(describe(*first), describe(*second));
+    alignas(TgeoShell2D) unsigned char storage[sizeof(TgeoShell2D)];
+    auto* freed = new (storage) TgeoShell2D(A, true);
+    freed->Assign(*first);
+    const std::vector<double> old = describe(*freed);
+    freed->~TgeoShell2D();
+    auto* made = new (storage) TgeoShell2D(A, true);
+    made->Assign(*first);
+    EXPECT_EQ(static_cast<void*>(made), static_cast<void*>(storage));
+    EXPECT_NE(describe(*made), old);
+    made->~TgeoShell2D();
 }
 
 // A closing cache leaves the spare shells it did not use with its pairs'
