@@ -20,6 +20,9 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <map>
+#include <new>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -37,6 +40,27 @@ public:
     TgeoShell2D* GetShell() override { return &Shell; }
     TgeoShell2D Shell;
 };
+
+// What a pair's side kept of its shell, bit for bit: a pair found in the
+// cache made from an older state of its wall shows in these.
+std::vector<uint64_t> KeptBits(const TrelConnectedWall& side)
+{
+    const TgeoShell2D& s = *side.Shell;
+    const TgeoShellAxis2D& axis = s.GetAxis();
+    std::vector<double> v = {s.GetThickness(), s.GetHeight(), s.GetSideFlag() ? 1.0 : 0.0, axis.Origin.X,
+                             axis.Origin.Y, axis.Direction.X, axis.Direction.Y, double(axis.Alignment),
+                             s.GetFaces().TrapezoidStartOffset, s.GetFaces().TrapezoidEndOffset,
+                             s.GetStartOffset(), s.GetEndOffset()};
+    for (const TgeoLine2D* line : {&s.GetBaseStartLine(), &s.GetBaseEndLine()})
+        v.insert(v.end(), {line->P1.X, line->P1.Y, line->P2.X, line->P2.Y});
+    double bottom = 0, top = 0;
+    v.push_back(side.GetHeightRange(bottom, top) ? 1.0 : 0.0);
+    v.insert(v.end(), {bottom, top});
+    std::vector<uint64_t> bits;
+    for (double d : v)
+        bits.push_back(std::bit_cast<uint64_t>(d));
+    return bits;
+}
 
 class PairCacheTest : public RelationsTest
 {
@@ -124,9 +148,48 @@ protected:
     }
 
 public:
+    // Asks both joints for their pairs by a few codes, each held against a
+    // pair made anew; counts those found in the cache and those made.
+    void AskAll()
+    {
+        for (TrelWallEndJoint* joint : {AB, AC})
+            for (int code : {9, 10, 1, 11})
+            {
+                SCOPED_TRACE(::testing::Message() << (joint == AB ? "AB" : "AC") << " code " << code);
+                std::unique_ptr<TrelConnectedPair> holder;
+                const TrelConnectedPair* pair = joint->GetPair(code, holder);
+                std::unique_ptr<TrelConnectedPair> fresh = joint->CreatePair(code);
+                ASSERT_EQ(pair != nullptr, fresh != nullptr);
+                if (!pair)
+                    continue;
+                ExpectSamePair(*pair, *fresh);
+                for (bool first : {true, false})
+                {
+                    const TrelConnectedWall& a = first ? *pair->First : *pair->Second;
+                    const TrelConnectedWall& b = first ? *fresh->First : *fresh->Second;
+                    EXPECT_EQ(KeptBits(a), KeptBits(b)) << (first ? "first" : "second");
+                }
+                // the pair handed out last for these is held: no other
+                // pair takes its place in memory, and handed out again it
+                // was found
+                TrelPairCache* cache = TrelPairCache::Active();
+                const TrelConnectedPair*& last = Handed[{joint, code}];
+                (pair == last ? Found : Made) += 1;
+                if (pair != last)
+                {
+                    cache->Release(last);
+                    cache->Hold(pair);
+                    last = pair;
+                }
+            }
+    }
+
+public:
     TFloor* Floor = nullptr;
     TWall *A = nullptr, *B = nullptr, *C = nullptr;
     TrelWallEndJoint *AB = nullptr, *AC = nullptr;
+    std::map<std::pair<const TrelWallEndJoint*, int>, const TrelConnectedPair*> Handed;
+    int Found = 0, Made = 0;
 };
 
 // The cache rests on this: a joint's pair is made from its walls as if they
@@ -724,23 +787,17 @@ TEST_F(PairCacheTest, PairsMadeInTheShellsOfLeftPairsAreNewPairs)
         }
 }
 
-// A shell is described by what its unjoined copy keeps, written in place
-// after the values already there: thickness, height, side flag, axis,
-// trapezoid offsets and both base end lines, in this order (the values
-// inserted one group after the other). A read-only shell, whose copy keeps
-// its joins, is not described and leaves the values as they were.
-TEST_F(PairCacheTest, AShellIsDescribedByWhatItsUnjoinedCopyKeeps)
+// A plain shell is described, after the values already there, by its
+// address and its unjoined generation, each as two halves of 32 bits. A
+// read-only shell, whose copy keeps its joins, is not described and leaves
+// the values as they were.
+TEST_F(PairCacheTest, AShellIsDescribedByItsAddressAndUnjoinedGeneration)
 {
     ASSERT_TRUE(AB);
     const auto described = [](const TgeoShell2D& s, std::vector<double> values)
     {
-        const TgeoShellAxis2D& axis = s.GetAxis();
-        values.insert(values.end(), {s.GetThickness(), s.GetHeight(), s.GetSideFlag() ? 1.0 : 0.0, axis.Origin.X,
-                                     axis.Origin.Y, axis.Direction.X, axis.Direction.Y,
-                                     static_cast<double>(axis.Alignment), s.GetFaces().TrapezoidStartOffset,
-                                     s.GetFaces().TrapezoidEndOffset});
-        for (const TgeoLine2D* line : {&s.GetBaseStartLine(), &s.GetBaseEndLine()})
-            values.insert(values.end(), {line->P1.X, line->P1.Y, line->P2.X, line->P2.Y});
+        for (uint64_t bits : {uint64_t{reinterpret_cast<std::uintptr_t>(&s)}, s.GetUnjoinedGeneration()})
+            values.insert(values.end(), {double(uint32_t(bits >> 32)), double(uint32_t(bits))});
         return values;
     };
     using TMake = std::function<std::unique_ptr<TgeoShell2D>()>;
@@ -785,6 +842,168 @@ TEST_F(PairCacheTest, AShellIsDescribedByWhatItsUnjoinedCopyKeeps)
             for (size_t i = 0; i < values.size(); ++i)
                 EXPECT_EQ(std::memcmp(&values[i], &expected[i], sizeof(double)), 0) << i;
         }
+}
+
+// Over random runs of every kind of change a wall's shell goes through
+// (each to a few values, so that many write what is there already, and
+// moves taken back), a pair found in the cache is the pair a new one would
+// be; and the runs find pairs in the cache as well as make new ones.
+TEST_F(PairCacheTest, APairFoundInTheCacheIsTheOneMadeAnewOverRandomChanges)
+{
+    ASSERT_TRUE(AB && AC);
+    using TChange = std::function<void(PairCacheTest&, TWall&, std::mt19937&)>;
+    const auto pick = [](std::mt19937& random, std::initializer_list<double> values)
+    { return values.begin()[std::uniform_int_distribution<size_t>(0, values.size() - 1)(random)]; };
+    const std::pair<const char*, TChange> changes[] = {
+        {"nothing", [](PairCacheTest&, TWall&, std::mt19937&) {}},
+        {"thickness", [&](PairCacheTest&, TWall& w, std::mt19937& r)
+         { w.GetShell()->SetThickness(pick(r, {0.24, 0.365, 0.3})); }},
+        {"height", [&](PairCacheTest&, TWall& w, std::mt19937& r)
+         { w.GetShell()->SetHeight(pick(r, {2.5, 2.75, 3.0})); }},
+        {"side flag", [&](PairCacheTest&, TWall& w, std::mt19937& r)
+         { w.GetShell()->SetSideFlag(pick(r, {0, 1}) != 0); }},
+        {"alignment", [&](PairCacheTest&, TWall& w, std::mt19937& r)
+         { w.GetShell()->SetAxisAlignment(int(pick(r, {0, 1, 2}))); }},
+        {"start offset", [&](PairCacheTest&, TWall& w, std::mt19937& r)
+         { w.GetShell()->SetStartOffset(pick(r, {0, 0.05, -0.0})); }},
+        {"end offset", [&](PairCacheTest&, TWall& w, std::mt19937& r)
+         { w.GetShell()->SetEndOffset(pick(r, {0, 0.125})); }},
+        {"start line turned", [&](PairCacheTest&, TWall& w, std::mt19937& r)
+         {
+             const TgeoLine2D& l = w.GetShell()->GetBaseStartLine();
+             const double d = pick(r, {0, 0.25, -0.25});
+             w.GetShell()->SetStartLine(TgeoLine2D(-1, l.P1.X + d, l.P1.Y, l.P2.X - d, l.P2.Y));
+         }},
+        {"end line turned", [&](PairCacheTest&, TWall& w, std::mt19937& r)
+         {
+             const TgeoLine2D& l = w.GetShell()->GetBaseEndLine();
+             const double d = pick(r, {0, 0.125});
+             w.GetShell()->SetEndLine(TgeoLine2D(-1, l.P1.X, l.P1.Y + d, l.P2.X, l.P2.Y - d));
+         }},
+        {"moved and moved back", [&](PairCacheTest& t, TWall& w, std::mt19937& r)
+         {
+             const double d = pick(r, {0.5, 0.25});
+             w.GetShell()->Translate(d, 0);
+             t.AskAll();
+             w.GetShell()->Translate(-d, 0);
+         }},
+        {"turned about a point", [&](PairCacheTest&, TWall& w, std::mt19937& r)
+         { w.GetShell()->RotateAbout(0, 0, pick(r, {0.0, 0.01, -0.01})); }},
+        {"mirrored and mirrored back", [](PairCacheTest& t, TWall& w, std::mt19937&)
+         {
+             const TgeoLine2D line(-1, 2, -1, 2, 5);
+             w.GetShell()->MirrorAtLine(line);
+             t.AskAll();
+             w.GetShell()->MirrorAtLine(line);
+         }},
+        // alone, as a shell object's mirror turns it
+        {"axis mirrored and mirrored back", [](PairCacheTest& t, TWall& w, std::mt19937&)
+         {
+             const TgeoLine2D line(-1, -1, 2, 5, 2);
+             w.GetShell()->MirrorAxisAtLine(line);
+             t.AskAll();
+             w.GetShell()->MirrorAxisAtLine(line);
+         }},
+        {"connections reset", [](PairCacheTest&, TWall& w, std::mt19937&) { w.GetShell()->ResetConnections(); }},
+        {"wall placed anew", [&](PairCacheTest&, TWall& w, std::mt19937& r)
+         {
+             w.RebuildShell();
+             if (pick(r, {0, 1}) != 0)
+                 w.ResetShell();
+         }},
+        // joined as the joint stands (an evaluation may find it broken by
+        // the changes and free it)
+        {"a joint applied", [&](PairCacheTest& t, TWall&, std::mt19937& r)
+         {
+             TrelWallEndJoint* j = pick(r, {0, 1}) != 0 ? t.AB : t.AC;
+             j->Apply(j);
+         }},
+        {"a wall moved", [&](PairCacheTest& t, TWall&, std::mt19937& r)
+         { MoveWall(t.B, 4, 0, pick(r, {4.0, 4.5}), 4); }},
+    };
+    TrelPairCacheScope scope;
+    ASSERT_TRUE(TrelPairCache::Active());
+    for (unsigned seed : {1u, 2u, 3u, 4u})
+    {
+        std::mt19937 random(seed);
+        for (int step = 0; step < 120; ++step)
+        {
+            const size_t c = std::uniform_int_distribution<size_t>(0, std::size(changes) - 1)(random);
+            TWall* walls[] = {A, B, C};
+            TWall& wall = *walls[std::uniform_int_distribution<int>(0, 2)(random)];
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << ", step " << step << ": "
+                                              << changes[c].first << " of " << wall.Ident());
+            changes[c].second(*this, wall, random);
+            AskAll();
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    // the runs asked again for pairs their changes left as they were, and
+    // for pairs that changed
+    EXPECT_GT(Found, 100);
+    EXPECT_GT(Made, 100);
+}
+
+// Equal descriptions name one state of one shell: a shell written with
+// the values it has keeps its description, any change of what its copy
+// keeps gives another (taken back too), and so does a shell made anew where
+// one was freed, with the same values, or another shell with them.
+TEST_F(PairCacheTest, ADescriptionNamesOneStateOfOneShell)
+{
+    ASSERT_TRUE(A);
+    const auto describe = [](const TgeoShell2D& s)
+    {
+        std::vector<double> values;
+        EXPECT_TRUE(AppendUnjoinedShell(s, values));
+        return values;
+    };
+    using TChange = std::function<void(TgeoShell2D&)>;
+    struct TCase
+    {
+        const char* What;
+        TChange Change;
+        bool Differs;
+    };
+    const TCase cases[] = {
+        {"nothing", [](TgeoShell2D&) {}, false},
+        {"the same thickness", [](TgeoShell2D& s) { s.SetThickness(s.GetThickness()); }, false},
+        {"the same height", [](TgeoShell2D& s) { s.SetHeight(s.GetHeight()); }, false},
+        {"connections reset", [](TgeoShell2D& s) { s.ResetConnections(); }, false},
+        {"thickness", [](TgeoShell2D& s) { s.SetThickness(s.GetThickness() + 0.01); }, true},
+        {"height", [](TgeoShell2D& s) { s.SetHeight(s.GetHeight() + 0.25); }, true},
+        {"side flag", [](TgeoShell2D& s) { s.SetSideFlag(!s.GetSideFlag()); }, true},
+        {"start line", [](TgeoShell2D& s)
+         {
+             const TgeoLine2D& l = s.GetBaseStartLine();
+             s.SetStartLine(TgeoLine2D(-1, l.P1.X + 0.125, l.P1.Y, l.P2.X, l.P2.Y));
+         },
+         true},
+        {"moved and moved back", [](TgeoShell2D& s) { s.Translate(0.5, 0), s.Translate(-0.5, 0); }, true},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        std::unique_ptr<TgeoShell2D> shell = A->GetShell()->Clone(A);
+        const std::vector<double> before = describe(*shell);
+        c.Change(*shell);
+        EXPECT_EQ(describe(*shell) != before, c.Differs);
+    }
+    // with the same values: a copy elsewhere, and a shell made anew in the
+    // storage of one freed
+    std::unique_ptr<TgeoShell2D> first = A->GetShell()->Clone(A);
+    std::unique_ptr<TgeoShell2D> second = A->GetShell()->Clone(A);
+    EXPECT_NE(describe(*first), describe(*second));
+    alignas(TgeoShell2D) unsigned char storage[sizeof(TgeoShell2D)];
+    auto* freed = new (storage) TgeoShell2D(A, true);
+    freed->Assign(*first);
+    const std::vector<double> old = describe(*freed);
+    freed->~TgeoShell2D();
+    auto* made = new (storage) TgeoShell2D(A, true);
+    made->Assign(*first);
+    EXPECT_EQ(static_cast<void*>(made), static_cast<void*>(storage));
+    EXPECT_NE(describe(*made), old);
+    made->~TgeoShell2D();
 }
 
 // A closing cache leaves the spare shells it did not use with its pairs'

@@ -482,29 +482,18 @@ bool AppendUnjoinedShell(const TgeoShell2D& shell, std::vector<double>& values)
     // only a plain shell's copy drops its joins on reset
     if (typeid(shell) != typeid(TgeoShell2D))
         return false;
-    const TgeoShellAxis2D& axis = shell.GetAxis();
-    const TgeoShellFaces2D& faces = shell.GetFaces();
-    const TgeoLine2D& start = shell.GetBaseStartLine();
-    const TgeoLine2D& end = shell.GetBaseEndLine();
-    // appended at once: two shells are described at every ask for a pair
-    const double v[] = {shell.GetThickness(),
-                        shell.GetHeight(),
-                        shell.GetSideFlag() ? 1.0 : 0.0,
-                        axis.Origin.X,
-                        axis.Origin.Y,
-                        axis.Direction.X,
-                        axis.Direction.Y,
-                        static_cast<double>(axis.Alignment),
-                        faces.TrapezoidStartOffset,
-                        faces.TrapezoidEndOffset,
-                        start.P1.X,
-                        start.P1.Y,
-                        start.P2.X,
-                        start.P2.Y,
-                        end.P1.X,
-                        end.P1.Y,
-                        end.P2.X,
-                        end.P2.Y};
+    // Both from the shell's first line: the values the copy keeps lay on
+    // some eight lines of the shell, its faces and its base lines, and the
+    // key of a neighbour's pair read them all for its far wall, which the
+    // check reads nothing else of where the pair is found. Each as two
+    // halves of 32 bits: every bit counts, and no half is a number that
+    // matches nothing or equals another.
+    const uint64_t address = reinterpret_cast<std::uintptr_t>(&shell);
+    const uint64_t generation = shell.GetUnjoinedGeneration();
+    const double v[] = {static_cast<double>(static_cast<uint32_t>(address >> 32)),
+                        static_cast<double>(static_cast<uint32_t>(address)),
+                        static_cast<double>(static_cast<uint32_t>(generation >> 32)),
+                        static_cast<double>(static_cast<uint32_t>(generation))};
     values.insert(values.end(), std::begin(v), std::end(v));
     return true;
 }

@@ -208,10 +208,11 @@ struct TrelPairKey
     bool operator==(const TrelPairKey& other) const;
 };
 
-// Appends what of the shell a pair's copy keeps once its joins are reset:
-// thickness, height, side flag, axis, base end lines and the trapezoid's
-// offsets. False for a shell whose copy keeps its joins (a read-only shell):
-// its pair is not described by these.
+// Appends what names the state a pair's copy of the shell keeps once its
+// joins are reset (thickness, height, side flag, axis, base end lines, the
+// trapezoid's offsets, the elevation): the shell's address and its unjoined
+// generation. False for a shell whose copy keeps its joins (a read-only
+// shell): its pair is not described by these.
 bool AppendUnjoinedShell(const TgeoShell2D& shell, std::vector<double>& values);
 
 // A copy of the shell with its connections reset (Clone, then
