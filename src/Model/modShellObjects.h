@@ -185,6 +185,8 @@ public:
     TObject* GetEndConnection(int end) const { return fConnections[Idx(end)].Get(); }
     TmodWeakRef& EndConnectionRef(int end) { return fConnections[Idx(end)]; }
     TmodShellPosition& GetPosition() { return *fPosition; }
+    // None before the object is initialised (asked ahead of use).
+    const TmodShellPosition* PositionIfAny() const noexcept { return fPosition.get(); }
     // The owner when it is a floor, else none.
     TwObject* GetFloor();
     // Stores a kind without bracket (readers).

@@ -234,6 +234,8 @@ public:
     // --- parts and stored fields ---
     TWallLayerList& GetLayers() { return *fLayers; }
     TmodWallAttribList& GetAttributes() { return *fAttributes; }
+    // None before the wall is initialised (asked ahead of use).
+    const TmodWallAttribList* AttributesIfAny() const noexcept { return fAttributes.get(); }
     TParquetryInformation& Parquetry() { return fParquetry; }
     TModelTransitionList* GetTransitions() const { return fTransitions.get(); }
     TAdditionalPropertiesList* GetAdditionalProperties() const { return fAdditionalProperties.get(); }

@@ -5,6 +5,7 @@
 #include "Relations/WallJoints/relWallMitres.h"
 
 #include "Framework/UpdateManager.h"
+#include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
@@ -252,7 +253,12 @@ void PrefetchChildrenAhead(const std::vector<TwObject*>& items, size_t current)
     // its class, before it is known to be a wall
     PrefetchBytes<sizeof(void*)>(at(12));
     PrefetchObject(AsExactWall(at(9)));
-    PrefetchObject(ShellOfWall(AsExactWall(at(6))));
+    if (TWall* wall = AsExactWall(at(6)))
+    {
+        PrefetchObject(ShellOfWall(wall));
+        // cleared by the reset
+        PrefetchObject(wall->TWall::GetInterlocks());
+    }
     if (const TgeoShell2D* shell = ShellOfWall(AsExactWall(at(4))))
         PrefetchObject(&shell->GetFaces());
     if (const TgeoShell2D* shell = ShellOfWall(AsExactWall(at(2))); shell && shell->GetFaces().HasTrapezoid())

@@ -3,7 +3,10 @@
 #include "Relations/relCasts.h"
 #include "Relations/relPrefetch.h"
 
+#include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Model/modWallAttribs.h"
+#include "Root/wRepresentations.h"
 #include "Persistence/spReader.h"
 
 #include "Persistence/spBlocks.h"
@@ -517,13 +520,31 @@ void PrefetchJointsAhead(const TwReferenceList& rules, int current)
         ForAdjacentHandles(rules, i,
                            [](const TwReference* handle)
                            { PrefetchObject(ShellOfWall(AsExactWall(UndestroyedReferent(handle)))); });
+    if (int i = at(2); i >= 0)
+        // what an applied joint reads of each wall beside the wall: its
+        // position, interlocks, representations, attributes and children
+        // (where its view is looked up), each a block of its own
+        ForAdjacentHandles(rules, i,
+                           [](const TwReference* handle)
+                           {
+                               if (TWall* wall = AsExactWall(UndestroyedReferent(handle)))
+                               {
+                                   PrefetchObject(wall->PositionIfAny());
+                                   PrefetchObject(wall->TWall::GetInterlocks());
+                                   PrefetchObject(&wall->Representations());
+                                   PrefetchObject(wall->AttributesIfAny());
+                                   PrefetchObject(wall->ChildrenIfAny());
+                               }
+                           });
     if (int i = at(1); i >= 0)
         ForAdjacentHandles(rules, i,
                            [](const TwReference* handle)
                            {
-                               if (const TgeoShell2D* shell =
-                                       ShellOfWall(AsExactWall(UndestroyedReferent(handle))))
+                               TWall* wall = AsExactWall(UndestroyedReferent(handle));
+                               if (const TgeoShell2D* shell = ShellOfWall(wall))
                                    PrefetchObject(&shell->GetFaces());
+                               if (const TwObjectList* children = wall ? wall->ChildrenIfAny() : nullptr)
+                                   PrefetchBytes<sizeof(TwObject*)>(children->Items().data());
                            });
 }
 } // namespace
