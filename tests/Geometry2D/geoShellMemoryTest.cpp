@@ -66,6 +66,13 @@ struct TFloor
     }
     void End(bool far = true) { EXPECT_TRUE(Wall->JoinWith(*AtEnd, true, far, 0, &owner, 1e-6)), Length(); }
     void Reset() { Wall->ResetConnections(), Length(); }
+    // the corners of the outline without offsets, asked for twice in a row
+    void Corners()
+    {
+        TgeoQuadOutline a, b;
+        EXPECT_TRUE(Wall->GetFaces().FindOutlineCorners(a, false));
+        EXPECT_TRUE(Wall->GetFaces().FindOutlineCorners(b, false));
+    }
     void Rebuild(bool startFirst)
     {
         Reset();
@@ -177,6 +184,45 @@ TEST(geoShellMemory, AnUnjoinedCopyTakesTheOutlinesItCanComeTo)
             }
         }
         EXPECT_GT(held, 0);
+    }
+}
+
+// A wall rebuilt again and again from the same joins (no more outlines than
+// slots) finds each outline it asks for in its memory, whichever slot
+// holds it: nothing is remembered anew, and no outline is held twice.
+TEST(geoShellMemory, SteadyRebuildsFindEveryOutlineTheyAskFor)
+{
+    const std::vector<std::pair<const char*, std::function<void(TFloor&)>>> rounds = {
+        {"start first", [](TFloor& f) { f.Rebuild(true); }},
+        {"end first", [](TFloor& f) { f.Rebuild(false); }},
+        {"near faces", [](TFloor& f) { f.Reset(), f.Start(false), f.End(false); }},
+        {"one end only", [](TFloor& f) { f.Reset(), f.End(); }},
+        {"each outline asked for again",
+         [](TFloor& f) { f.Reset(), f.Corners(), f.Start(), f.Corners(), f.End(), f.Corners(); }},
+    };
+    for (const auto& [name, round] : rounds)
+    {
+        SCOPED_TRACE(name);
+        TFloor floor;
+        round(floor), round(floor);
+        const std::vector<TMemo> steady = Memos(*floor.Wall);
+        for (int n = 0; n < 4; ++n)
+        {
+            round(floor);
+            const std::vector<TMemo> now = Memos(*floor.Wall);
+            for (size_t i = 0; i < now.size(); ++i)
+            {
+                SCOPED_TRACE(i);
+                ASSERT_EQ(now[i].Held, steady[i].Held);
+                if (now[i].Held)
+                {
+                    EXPECT_TRUE(Same(now[i].Start, steady[i].Start) && Same(now[i].End, steady[i].End));
+                }
+                for (size_t j = 0; j < i; ++j)
+                    EXPECT_FALSE(now[i].Held && now[j].Held && Same(now[i].Start, now[j].Start) &&
+                                 Same(now[i].End, now[j].End));
+            }
+        }
     }
 }
 
