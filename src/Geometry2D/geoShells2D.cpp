@@ -567,6 +567,15 @@ void TgeoShellFaces2D::CopyUnjoinedQuadMemos(const TgeoShellFaces2D& from)
     fPlainSlot = static_cast<int8_t>(plain);
 }
 
+bool TgeoShellFaces2D::GetRememberedEnds(int slot, TgeoLineXY& start, TgeoLineXY& end) const
+{
+    if (slot < 0 || slot >= kQuadMemos || !(fQuadValid & (1u << slot)))
+        return false;
+    start = fQuads[slot].Ends[0];
+    end = fQuads[slot].Ends[1];
+    return true;
+}
+
 TgeoQuadOutline TgeoShellFaces2D::QuadOf(int slot) const
 {
     TgeoQuadOutline quad;

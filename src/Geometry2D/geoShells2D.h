@@ -90,6 +90,14 @@ public:
     bool HasBaseOutline() const { return fBaseOutlineValid; }
     bool HasTrapezoid() const { return fTrapezoid != nullptr; }
 
+    // What the outlines' memory holds now, for tests and diagnostics:
+    // nothing is found, remembered or marked as used. The slots, each with
+    // the end lines of the outline remembered there (false for an empty
+    // slot), and the slot of the unjoined outline (-1 if none).
+    static constexpr int kRememberedOutlines = 3;
+    bool GetRememberedEnds(int slot, TgeoLineXY& start, TgeoLineXY& end) const;
+    int GetUnjoinedOutlineSlot() const { return fPlainSlot; }
+
 private:
     friend class TgeoShell2D;
     // Builds into the polygon held (made if there is none), reusing its
@@ -98,7 +106,7 @@ private:
     std::unique_ptr<TgeoPolyLoops2D> BandLoops(const TgeoLine2D& line, bool& facing,
                                                bool intersectWithElevation, double tol);
 
-    static constexpr int kQuadMemos = 3;
+    static constexpr int kQuadMemos = kRememberedOutlines;
     // (with fShell and the trapezoid's offsets above, the first line)
     std::unique_ptr<TgeoTrapecid2D> fTrapezoid;
     // An invalidated outline keeps its polygon (only the flag clears), so
