@@ -19,6 +19,10 @@ set(SY_SRC_ROOT ${PROJECT_SOURCE_DIR}/src)
 function(_sy_common_flags target)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # the sources silence a few GCC-only warnings by name
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-unknown-warning-option>)
+  endif()
   if(SY_WERROR)
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror>)
   endif()
@@ -31,11 +35,6 @@ function(_sy_common_flags target)
   endif()
 endfunction()
 
-if(SY_BUILD_FUZZ)
-  # coverage feedback from every library under test, not only the fuzz program
-  add_compile_options(-fsanitize=fuzzer-no-link)
-endif()
-
 if(SY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
@@ -44,6 +43,28 @@ if(SY_SANITIZE)
   # a sanitizer build folder takes a good third less disk.
   add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
+
+# lld links the hundred programs that each take in the whole static core in a
+# fraction of the time GNU ld needs; both GCC and clang drive it.
+if(SY_FAST_LINKER)
+  find_program(SY_LLD ld.lld)
+  if(SY_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# In a unity build, sources listed in cmake/UnityAlone.cmake compile on their
+# own: their file-local names clash with a neighbour's in the same batch.
+include(UnityAlone)
+function(_sy_unity_alone)
+  foreach(src IN LISTS ARGN)
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    if(rel IN_LIST SY_UNITY_ALONE)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
 
 function(sy_add_module name)
   cmake_parse_arguments(M "" "" "DEPS;QT;LIBS" ${ARGN})
@@ -54,10 +75,16 @@ function(sy_add_module name)
     # header-only for now: keep a library target so dependants can link it
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
+  _sy_unity_alone(${srcs})
   add_library(sy_${tname} STATIC ${srcs} ${hdrs})
   add_library(sy::${tname} ALIAS sy_${tname})
   target_include_directories(sy_${tname} PUBLIC ${SY_SRC_ROOT})
   _sy_common_flags(sy_${tname})
+  if(SY_BUILD_FUZZ)
+    # coverage feedback from every library under test, not only the fuzz
+    # program; the tests' own code goes without it
+    target_compile_options(sy_${tname} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   foreach(d IN LISTS M_DEPS)
     string(REPLACE "/" "_" dt "${d}")
     target_link_libraries(sy_${tname} PUBLIC sy_${dt})
@@ -86,6 +113,7 @@ function(sy_add_test module)
   if(NOT srcs)
     message(FATAL_ERROR "tests/${module} has no test sources")
   endif()
+  _sy_unity_alone(${srcs})
   add_executable(test_${tname} ${srcs})
   _sy_common_flags(test_${tname})
   target_link_libraries(test_${tname} PRIVATE sy_${tname} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -123,6 +151,7 @@ endfunction()
 
 function(sy_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  _sy_unity_alone(${B_SOURCES})
   add_executable(${name} ${B_SOURCES})
   _sy_common_flags(${name})
   foreach(d IN LISTS B_DEPS)
@@ -134,6 +163,7 @@ endfunction()
 
 function(sy_add_tool name)
   cmake_parse_arguments(B "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  _sy_unity_alone(${B_SOURCES})
   add_executable(${name} ${B_SOURCES})
   _sy_common_flags(${name})
   foreach(d IN LISTS B_DEPS)
@@ -159,8 +189,19 @@ function(sy_add_fuzz name)
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set(target fuzz_${name})
+    if(SY_BUILD_TESTS)
+      # One configuration serves fuzzing and the tests: the libFuzzer program
+      # itself replays its corpus (seeds and former crashers) once and stops.
+      add_test(NAME fuzz-replay-${name} COMMAND fuzz_${name} -runs=0 ${F_CORPUS})
+      set_tests_properties(fuzz-replay-${name} PROPERTIES TIMEOUT 900)
+    endif()
   else()
-    add_executable(fuzzreplay_${name} ${F_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    if(NOT TARGET sy_fuzz_replay_main)
+      # the replay's main, compiled once for every replay program
+      add_library(sy_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+      _sy_common_flags(sy_fuzz_replay_main)
+    endif()
+    add_executable(fuzzreplay_${name} ${F_SOURCE} $<TARGET_OBJECTS:sy_fuzz_replay_main>)
     add_test(NAME fuzz-replay-${name} COMMAND fuzzreplay_${name} ${F_CORPUS})
     set(target fuzzreplay_${name})
   endif()
