@@ -29,7 +29,7 @@ namespace
 {
 
 constexpr uint32_t kCombi = 0x7F000040, kCrane = 0x7F000041, kPalletA = 0x7F000042, kPalletB = 0x7F000043,
-                   kOther = 0x7F000044, kSecond = 0x7F000045;
+                   kSecond = 0x7F000045;
 
 // The record's own level (3, below the visual's levels) at a minor.
 struct Record

@@ -94,7 +94,8 @@ TEST(prtConstraintParser, UnaryKindsAndIndexWords)
         TprtConstraintParser p;
         p.Parse(c.text);
         ASSERT_NE(p.GetConstraint(), nullptr);
-        EXPECT_EQ(typeid(*p.GetConstraint()), c.type);
+        const auto& constraint = *p.GetConstraint();
+        EXPECT_EQ(typeid(constraint), c.type);
         EXPECT_FALSE(p.IsConnection());
         EXPECT_EQ(p.GetNameCount(), 1);
         EXPECT_EQ(p.GetFrameName(0), c.name);
