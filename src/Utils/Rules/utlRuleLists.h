@@ -88,6 +88,10 @@ public:
     // Counts one step of a loop that need not evaluate anything; false once
     // the budget is spent.
     static bool Spend() noexcept;
+    // Counts one turn of a built-in's loop (a collected argument, a clause,
+    // a squaring, a stretch of text copied) while an evaluation runs; false
+    // once the budget is spent. Outside an evaluation nothing is counted.
+    static bool Turn() noexcept;
     // True from the moment a limit was hit until the top-level evaluation ends.
     static bool Exhausted() noexcept;
     static int Depth() noexcept;
