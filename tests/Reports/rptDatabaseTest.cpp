@@ -1,6 +1,7 @@
 #include "rptTestSupport.h"
 
 #include "ReportData/rptMemoryTables.h"
+#include "Reports/rptContext.h"
 #include "Reports/rptDatabase.h"
 #include "Reports/rptEnumeratorInstances.h"
 #include "Reports/rptReportDatabase.h"
@@ -506,6 +507,46 @@ TEST_F(ReportDatabase, ValuesNeverBecomeSqlWhereverTheyStand)
         LoadError(tooLong, Script("<dbquery name=\"q\" fielddefs=\"A:INTEGER\">SELECT '%BIG%'</dbquery>")),
         "Text nach dem Ersetzen der Variablen zu lang (mehr als 262144 Zeichen)");
     TReportDataModule::Instance().ExecSQL("DROP TABLE keep");
+}
+
+// Wherever a value stands in an SQL text, it arrives whole as that place reads
+// it: a literal, a quoted name of each kind, alone, or not at all in a comment.
+TEST_F(ReportDatabase, AValueIsQuotedAsItsPlaceInTheSqlNeeds)
+{
+    static const char raw[] = "a'b\"c`d]e[f\0g\n*/h -- i";
+    const std::string value(raw, sizeof raw - 1);
+    auto without = [&](const std::string& characters)
+    {
+        std::string v = value;
+        std::erase_if(v, [&](char c) { return characters.find(c) != std::string::npos; });
+        return v;
+    };
+    const std::string nul(1, '\0');
+    const struct
+    {
+        const char* Sql;
+        bool ColumnName; // the value is the column's name, else its value
+        std::string Expected;
+    } cases[] = {
+        {"SELECT '%V%'", false, without(nul)},
+        {"SELECT 'x%V%y' || '%V%'", false, "x" + without(nul) + "y" + without(nul)},
+        {"SELECT %V%", false, value},
+        {"SELECT 1 AS \"%V%\"", true, without(nul)},
+        {"SELECT 1 AS `%V%`", true, without(nul)},
+        {"SELECT 1 AS [%V%]", true, without(nul + "]")},
+        {"SELECT 'c' -- %V%\n", false, "c"},
+        {"SELECT /* %V% */ 'c'", false, "c"},
+        {"SELECT '%V%', '--', '/*' /* '%V%' */", false, without(nul)},
+    };
+    TrptContext context;
+    context.SetDataVariable("V", value);
+    for (const auto& c : cases)
+    {
+        auto query = TReportDataModule::Instance().CreateQuery(context.ExpandSql(c.Sql));
+        ASSERT_TRUE(query->Step()) << c.Sql;
+        EXPECT_EQ(c.ColumnName ? query->ColumnName(0) : ValueToText(query->Column(0)), c.Expected) << c.Sql;
+        EXPECT_FALSE(query->Step()) << c.Sql;
+    }
 }
 
 // A script's own variables are SQL of the script; one that took a value from
