@@ -501,6 +501,24 @@ TEST_F(RuleHardening, NodeBudgetBoundsMemory)
     EXPECT_EQ(TutlRuleBudget::LiveNodes(), before);
 }
 
+// Every copy of a text counted as one node whatever its length: a loop
+// holding thousands of copies of a long text grew memory without bound.
+TEST_F(RuleHardening, CopiesOfLongTextsWeighByTheirLength)
+{
+    const int64_t before = TutlRuleBudget::LiveNodes();
+    // a text of 64 KB, then copies of it kept in a list
+    auto copies = [](int count)
+    {
+        return "(eval (lambda (s) (size (for 1 " + std::to_string(count) +
+               " (lambda (i) s)))) ((inject \"x\" (for 1 16 (lambda (i) i)) (lambda (a e) (+ a a)))))";
+    };
+    EXPECT_EQ(Eval(copies(2000)), "nil");
+    EXPECT_TRUE(TutlRuleBudget::Exhausted());
+    EXPECT_EQ(TutlRuleBudget::LiveNodes(), before);
+    EXPECT_EQ(Eval(copies(20)), "20");
+    EXPECT_EQ(TutlRuleBudget::LiveNodes(), before);
+}
+
 // Left-nested infix chains and constructions must not build trees deeper
 // than the recursive tree operations allow.
 TEST_F(RuleHardening, ResultsStayWithinTheTreeDepthLimit)

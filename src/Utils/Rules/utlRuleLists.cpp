@@ -365,10 +365,24 @@ std::unique_ptr<TutlRuleAtom> TutlRuleAtom::FromNumber(const TBoxedNumber& numbe
     return FromDouble(number.DoubleValue());
 }
 
+TutlRuleAtom::~TutlRuleAtom()
+{
+    gLiveNodes -= fWeight;
+}
+
+void TutlRuleAtom::Weigh() noexcept
+{
+    const int64_t weight = static_cast<int64_t>(StringValue().size() / RuleTextBytesPerNode);
+    gLiveNodes += weight - fWeight;
+    gCreatedNodes += weight;
+    fWeight = weight;
+}
+
 void TutlRuleAtom::SetValue(uint8_t type, std::unique_ptr<TBoxed> value)
 {
     fType = type;
     fValue = std::move(value);
+    Weigh();
 }
 
 void TutlRuleAtom::SetText(std::string_view text)
@@ -449,6 +463,7 @@ TutlRuleNodePtr TutlRuleAtom::Clone() const
     a->fType = fType;
     if (fValue)
         a->fValue = fValue->Clone();
+    a->Weigh();
     a->Assign(*this);
     return a;
 }
