@@ -82,40 +82,91 @@ void TrptContext::Clear()
     while (!fItems.empty())
         fItems.pop_back();
     fVariables.Clear();
-    fDataVariables.clear();
+    fScriptVariables.clear();
 }
 
 void TrptContext::SetVariable(const std::string& name, const std::string& value)
 {
-    std::erase_if(fDataVariables, [&](const auto& d) { return SameTextAscii(d.first, name); });
+    std::erase_if(fScriptVariables, [&](const std::string& n) { return SameTextAscii(n, name); });
     fVariables.SetArgument(name, value);
 }
 
-void TrptContext::SetDataVariable(const std::string& name, const std::string& value)
+void TrptContext::DefineVariable(const std::string& name, const std::string& rawValue)
 {
+    const std::string value = Expand(rawValue);
+    std::vector<std::string> values;
+    const bool scriptText = !HasSqlValueMarker(ExpandMarked(rawValue, values));
     SetVariable(name, value);
-    fDataVariables.emplace_back(name, value);
+    if (scriptText)
+        fScriptVariables.push_back(name);
 }
 
-std::string TrptContext::ExpandSql(const std::string& text) const
+bool TrptContext::IsScriptVariable(const std::string& name) const
 {
-    if (fDataVariables.empty())
-        return Expand(text);
-    TrptContext quoted;
-    quoted.fVariables = fVariables;
-    quoted.fLanguage = fLanguage;
-    for (const auto& [name, value] : fDataVariables)
+    for (const std::string& n : fScriptVariables)
+        if (SameTextAscii(n, name))
+            return true;
+    return false;
+}
+
+std::string TrptContext::ExpandMarked(const std::string& text, std::vector<std::string>& values) const
+{
+    // the same three steps as ExpandText
+    TStringArgumentReplacer marked(false);
+    for (int i = 0; i < fVariables.Count(); ++i)
     {
-        std::string doubled;
-        for (char c : value)
+        const std::string& name = fVariables.Name(i);
+        if (IsScriptVariable(name))
+            marked.SetArgument(name, StripSqlValueMarkers(fVariables.Value(i)));
+        else
         {
-            if (c == '\'')
-                doubled += '\'';
-            doubled += c;
+            marked.SetArgument(name, SqlValueMarker(values.size()));
+            values.push_back(fVariables.Value(i));
         }
-        quoted.fVariables.SetArgument(name, doubled);
     }
-    return quoted.Expand(text);
+    std::string step;
+    if (!marked.ReplaceBounded(StripSqlValueMarkers(text), kMaxExpandedText, step))
+        TooLong();
+    if (TrptParameters::Exists())
+    {
+        const TrptParameters& parameters = TrptParameters::Instance();
+        for (int a = 0; a < parameters.Count(); ++a)
+        {
+            const std::string pattern = "%" + parameters.Name(a) + "%";
+            size_t p = step.find(pattern);
+            if (p == std::string::npos)
+                continue;
+            const std::string marker = SqlValueMarker(values.size());
+            values.push_back(parameters.Value(a));
+            std::string out;
+            size_t from = 0;
+            for (; p != std::string::npos; p = step.find(pattern, from))
+            {
+                out.append(step, from, p - from);
+                out += marker;
+                from = p + pattern.size();
+            }
+            out.append(step, from, std::string::npos);
+            if (out.size() > kMaxExpandedText)
+                TooLong();
+            step = std::move(out);
+        }
+    }
+    std::string result;
+    TTranslationTable::Instance().Translate(step, fLanguage, result);
+    if (result.size() > kMaxExpandedText)
+        TooLong();
+    return result;
+}
+
+TrptSqlText TrptContext::ExpandSql(const std::string& text) const
+{
+    std::vector<std::string> values;
+    const std::string marked = ExpandMarked(text, values);
+    TrptSqlText sql;
+    if (!ResolveSqlValueMarkers(marked, values, kMaxExpandedText, sql))
+        TooLong();
+    return sql;
 }
 
 bool TrptContext::ResolveTemplateFile(const std::string& name, std::string& path) const

@@ -4,6 +4,7 @@
 // and the language of "[[key]]" phrases. ExpandText is the one function all
 // script text passes through.
 
+#include "Reports/rptSqlTexts.h"
 #include "Utils/utlRtti.h"
 #include "Utils/utlTranslation.h"
 #include "Utils/utlTreeWalker.h"
@@ -84,19 +85,26 @@ public:
     const std::string& Language() const noexcept { return fLanguage; }
     void SetLanguage(const std::string& language) { fLanguage = language; }
 
-    // Sets (adds or replaces) a variable.
+    // Sets (adds or replaces) a variable whose value is a value: set by the
+    // program or taken from plan data, it never becomes SQL (see ExpandSql).
     void SetVariable(const std::string& name, const std::string& value);
-    // Sets a variable whose value comes from plan data ("datadefine"): in SQL
-    // texts its single quotes are doubled, so that a name such as O'Brien
-    // stays one literal.
-    void SetDataVariable(const std::string& name, const std::string& value);
+    // Sets a variable from plan data ("datadefine").
+    void SetDataVariable(const std::string& name, const std::string& value) { SetVariable(name, value); }
+    // Sets a variable to the expansion of a text of the script ("define"):
+    // in SQL texts its value counts as the script's own SQL unless a value
+    // went into it.
+    void DefineVariable(const std::string& name, const std::string& rawValue);
+    // Whether the variable's value is the script's own text.
+    bool IsScriptVariable(const std::string& name) const;
 
     // Variables, then database parameters, then translations. Raises
     // EXMLScriptError when the text would grow beyond kMaxExpandedText.
     static void ExpandText(const TrptContext* context, const std::string& text, std::string& result);
     std::string Expand(const std::string& text) const;
-    // ExpandText for SQL texts (see SetDataVariable).
-    std::string ExpandSql(const std::string& text) const;
+    // ExpandText for SQL texts: the script's own text and its own variables
+    // are SQL; every other variable and every database parameter enters as
+    // a value (bound, or quoted inside a literal; see rptSqlTexts.h).
+    TrptSqlText ExpandSql(const std::string& text) const;
 
     // The template folder: files named by scripts (translations, images,
     // included scripts) are read only from below it.
@@ -114,8 +122,11 @@ private:
         std::unique_ptr<TrptCustomContextItem> Item;
     };
     std::vector<TItem> fItems;
+    // ExpandText with every value as a marker (see rptSqlTexts.h).
+    std::string ExpandMarked(const std::string& text, std::vector<std::string>& values) const;
+
     TStringArgumentReplacer fVariables{false};
-    std::vector<std::pair<std::string, std::string>> fDataVariables;
+    std::vector<std::string> fScriptVariables;
     std::string fLanguage;
     std::string fTemplateFolder;
     TrptObjectIds fObjectIds;

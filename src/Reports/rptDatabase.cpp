@@ -82,7 +82,7 @@ void TrptParameter::ReadAttributes(TReportScriptScanner& scanner)
     if (!scanner.IsContent())
         throw EXMLScriptError(missing);
     fSql = scanner.GetContext().ExpandSql(scanner.GetRawContent());
-    if (fSql.empty())
+    if (fSql.Sql.empty())
         throw EXMLScriptError(missing);
     // A parameter without a name would stand for every "%%" of later texts.
     if (fName.empty())
@@ -175,7 +175,7 @@ void TrptQuery::DefineFields(const std::string& fieldDefs)
 
 void TrptQuery::Execute(TReportScriptScanner& scanner)
 {
-    const std::string sql = scanner.GetContext().ExpandSql(fSql);
+    const TrptSqlText sql = scanner.GetContext().ExpandSql(fSql);
     try
     {
         auto query = TReportDataModule::Instance().CreateQuery(sql);
@@ -197,7 +197,7 @@ void TrptQuery::Execute(TReportScriptScanner& scanner)
     }
     catch (const Exception& e)
     {
-        throw Exception(Format("Fehler \"%s\" in Abfrage \"%s\" aufgetreten", {e.Message(), sql}));
+        throw Exception(Format("Fehler \"%s\" in Abfrage \"%s\" aufgetreten", {e.Message(), sql.Sql}));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ReportData/rptMemoryTables.h"
 #include "ReportData/rptRecords.h"
 #include "Reports/rptScripts.h"
+#include "Reports/rptSqlTexts.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,7 @@ class TrptParameter : public TXMLScriptElement
     void Execute(TReportScriptScanner& scanner) override;
 
 private:
-    std::string fSql;
+    TrptSqlText fSql;
 };
 
 class TrptCommand : public TXMLScriptElement

@@ -23,11 +23,11 @@ void TrptDefine::Execute(TReportScriptScanner& scanner)
     TrptContext& context = scanner.GetContext();
     if (fHasIfNotAssigned && !context.Variables().Contains(fName))
     {
-        context.SetVariable(fName, context.Expand(fIfNotAssigned));
+        context.DefineVariable(fName, fIfNotAssigned);
         return;
     }
     if (fHasValue)
-        context.SetVariable(fName, context.Expand(fValue));
+        context.DefineVariable(fName, fValue);
 }
 
 } // namespace sy

@@ -9,9 +9,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace sy
 {
@@ -87,11 +89,25 @@ std::string DataSourceOf(const std::string& connectionString)
     return file;
 }
 
+// Whether the file begins as every SQLite database does. An empty file
+// would be taken for an empty database and made one by the first write.
+bool IsSQLiteDatabaseFile(const std::string& path)
+{
+    static const char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                     'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    char head[sizeof kHeader] = {};
+    std::ifstream file(path, std::ios::binary);
+    return file.read(head, sizeof head) && std::equal(head, head + sizeof head, kHeader);
+}
+
 class TSQLiteDatabase final : public IrptExternalDatabase
 {
 public:
     TSQLiteDatabase(const std::string& path, bool writable)
     {
+        // the engine's own words for a file that is no database
+        if (!IsSQLiteDatabaseFile(path))
+            throw EReportDatabaseError("file is not a database");
         // no URI names, no creating: only the file as it is
         const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
         const int rc = sqlite3_open_v2(path.c_str(), &fDb, flags, nullptr);
@@ -108,9 +124,9 @@ public:
     TSQLiteDatabase(const TSQLiteDatabase&) = delete;
     TSQLiteDatabase& operator=(const TSQLiteDatabase&) = delete;
 
-    std::unique_ptr<TrptExternalResult> Query(const std::string& sql) override
+    std::unique_ptr<TrptExternalResult> Query(const TrptSqlText& sql) override
     {
-        TStatement statement(*this, sql);
+        TStatement statement(*this, sql.Sql.c_str(), nullptr, sql.Values);
         auto result = std::make_unique<TrptExternalResult>();
         const int columns = sqlite3_column_count(statement.Handle);
         for (int i = 0; i < columns; ++i)
@@ -163,13 +179,13 @@ public:
         return result;
     }
 
-    void Execute(const std::string& sql, int timeOutSeconds) override
+    void Execute(const TrptSqlText& sql, int timeOutSeconds) override
     {
         // a text of several statements runs them one after the other
-        const char* rest = sql.c_str();
+        const char* rest = sql.Sql.c_str();
         while (rest && *rest)
         {
-            TStatement statement(*this, rest, &rest);
+            TStatement statement(*this, rest, &rest, sql.Values);
             if (!statement.Handle)
                 break;
             StartClock(timeOutSeconds);
@@ -180,10 +196,12 @@ public:
     }
 
 private:
+    // The first statement of the text; without tail the text must hold no
+    // further one.
     struct TStatement
     {
-        TStatement(TSQLiteDatabase& db, const std::string& sql) : TStatement(db, sql.c_str(), nullptr) {}
-        TStatement(TSQLiteDatabase& db, const char* sql, const char** tail)
+        TStatement(TSQLiteDatabase& db, const char* sql, const char** tail,
+                   const std::vector<TrptValue>& values)
         {
             const char* end = nullptr;
             if (sqlite3_prepare_v2(db.fDb, sql, -1, &Handle, &end) != SQLITE_OK)
@@ -196,10 +214,20 @@ private:
                 *tail = end;
             else if (!Handle)
                 throw EReportDatabaseError("Leere SQL-Anweisung");
-            if (Handle && IsVacuumStatement(sqlite3_sql(Handle)))
+            if (!Handle)
+                return;
+            std::string refused;
+            if (IsVacuumStatement(sqlite3_sql(Handle)))
+                refused = "VACUUM ist in Berichtsskripten nicht erlaubt";
+            else if (!tail && end && HasFurtherStatement(db.fDb, end, -1))
+                refused = kOneStatementOnly;
+            else if (!BindSqlTextValues(Handle, values))
+                refused = sqlite3_errmsg(db.fDb);
+            if (!refused.empty())
             {
                 sqlite3_finalize(Handle);
-                throw EReportDatabaseError("VACUUM ist in Berichtsskripten nicht erlaubt");
+                Handle = nullptr;
+                throw EReportDatabaseError(refused);
             }
         }
         ~TStatement() { sqlite3_finalize(Handle); }

@@ -7,6 +7,7 @@
 // sandbox of the report database. Any other connection string is refused.
 
 #include "ReportData/rptValues.h"
+#include "Reports/rptSqlTexts.h"
 
 #include <memory>
 #include <string>
@@ -57,16 +58,21 @@ class IrptExternalDatabase
 {
 public:
     virtual ~IrptExternalDatabase() = default;
-    virtual std::unique_ptr<TrptExternalResult> Query(const std::string& sql) = 0;
-    // Runs the statement (its rows are not read) for at most that long.
-    virtual void Execute(const std::string& sql, int timeOutSeconds) = 0;
+    // One statement with its values bound; a text of more statements is
+    // refused.
+    virtual std::unique_ptr<TrptExternalResult> Query(const TrptSqlText& sql) = 0;
+    // Runs the statements one after the other (their rows are not read),
+    // each for at most that long.
+    virtual void Execute(const TrptSqlText& sql, int timeOutSeconds) = 0;
 };
 
 // Seconds a statement of an external database may take.
 inline constexpr int kExternalTimeOutSeconds = 300;
 
 // The database the connection string names, read-only unless writable; a
-// string that names no allowed file raises EXMLScriptError.
+// string that names no allowed file raises EXMLScriptError, a file that is
+// no SQLite database (an empty one included) EReportDatabaseError: nothing
+// is ever made a database.
 std::unique_ptr<IrptExternalDatabase> OpenExternalDatabase(const std::string& connectionString,
                                                            const TrptContext& context, bool writable);
 

@@ -120,6 +120,56 @@ bool IsVacuumStatement(const char* sql)
     return sql && IsVacuum(sql);
 }
 
+const char* const kOneStatementOnly = "Eine Abfrage darf nur eine SQL-Anweisung enthalten";
+
+bool BindSqlTextValues(sqlite3_stmt* statement, const std::vector<TrptValue>& values)
+{
+    const int count = sqlite3_bind_parameter_count(statement);
+    for (int i = 1; i <= count; ++i)
+    {
+        size_t index = 0;
+        if (!SqlValueIndex(sqlite3_bind_parameter_name(statement, i), index) || index >= values.size())
+            continue;
+        const TrptValue& v = values[index];
+        int rc = SQLITE_OK;
+        if (const auto* s = std::get_if<std::string>(&v))
+            rc = s->size() > size_t(std::numeric_limits<int>::max())
+                     ? SQLITE_TOOBIG
+                     : sqlite3_bind_text(statement, i, s->data(), static_cast<int>(s->size()),
+                                         SQLITE_TRANSIENT);
+        else if (const auto* n = std::get_if<int64_t>(&v))
+            rc = sqlite3_bind_int64(statement, i, *n);
+        else if (const auto* d = std::get_if<double>(&v))
+            rc = sqlite3_bind_double(statement, i, *d);
+        else
+            rc = sqlite3_bind_null(statement, i);
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+bool HasFurtherStatement(sqlite3* db, const char* tail, int bytes)
+{
+    if (bytes < 0)
+        bytes = static_cast<int>(std::strlen(tail)) + 1;
+    while (bytes > 0 && *tail)
+    {
+        sqlite3_stmt* next = nullptr;
+        const char* rest = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, bytes, &next, &rest);
+        sqlite3_finalize(next);
+        // a further statement, also one that does not prepare on its own
+        if (rc != SQLITE_OK || next)
+            return true;
+        if (!rest || rest == tail)
+            return false;
+        bytes -= static_cast<int>(rest - tail);
+        tail = rest;
+    }
+    return false;
+}
+
 std::string QuoteIdentifier(const std::string& name)
 {
     std::string out = "\"";
@@ -135,11 +185,23 @@ std::string QuoteIdentifier(const std::string& name)
 
 // --- statements ---------------------------------------------------------------------
 
-TrptQueryObject::TrptQueryObject(TReportDataModule& module, const std::string& sql) : fModule(module)
+TrptQueryObject::TrptQueryObject(TReportDataModule& module, const std::string& sql)
+    : TrptQueryObject(module, sql, {})
+{
+}
+
+TrptQueryObject::TrptQueryObject(TReportDataModule& module, const TrptSqlText& sql)
+    : TrptQueryObject(module, sql.Sql, sql.Values)
+{
+}
+
+TrptQueryObject::TrptQueryObject(TReportDataModule& module, const std::string& sql,
+                                 const std::vector<TrptValue>& values)
+    : fModule(module)
 {
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(module.Handle(), sql.c_str(), static_cast<int>(sql.size()) + 1,
-                                      &fStatement, &tail);
+    const int bytes = static_cast<int>(sql.size()) + 1;
+    const int rc = sqlite3_prepare_v2(module.Handle(), sql.c_str(), bytes, &fStatement, &tail);
     if (rc != SQLITE_OK)
     {
         const std::string message = sqlite3_errmsg(module.Handle());
@@ -149,11 +211,19 @@ TrptQueryObject::TrptQueryObject(TReportDataModule& module, const std::string& s
     }
     if (!fStatement)
         throw EReportDatabaseError("Leere SQL-Anweisung");
+    const char* refused = nullptr;
     if (IsVacuum(sqlite3_sql(fStatement)))
+        refused = "VACUUM ist in der Berichtsdatenbank nicht erlaubt";
+    else if (tail && HasFurtherStatement(module.Handle(), tail, static_cast<int>(sql.c_str() + bytes - tail)))
+        refused = kOneStatementOnly;
+    else if (!BindSqlTextValues(fStatement, values))
+        refused = sqlite3_errmsg(module.Handle());
+    if (refused)
     {
+        const std::string message = refused;
         sqlite3_finalize(fStatement);
         fStatement = nullptr;
-        throw EReportDatabaseError("VACUUM ist in der Berichtsdatenbank nicht erlaubt");
+        throw EReportDatabaseError(message);
     }
 }
 
@@ -311,9 +381,20 @@ std::unique_ptr<TrptQueryObject> TReportDataModule::CreateQuery(const std::strin
     return std::make_unique<TrptQueryObject>(*this, sql);
 }
 
+std::unique_ptr<TrptQueryObject> TReportDataModule::CreateQuery(const TrptSqlText& sql)
+{
+    return std::make_unique<TrptQueryObject>(*this, sql);
+}
+
 void TReportDataModule::ExecSQL(const std::string& sql)
 {
+    ExecSQL(TrptSqlText{sql, {}});
+}
+
+void TReportDataModule::ExecSQL(const TrptSqlText& text)
+{
     // One statement after the other, as the text holds them.
+    const std::string& sql = text.Sql;
     const char* p = sql.c_str();
     while (*p)
     {
@@ -334,7 +415,7 @@ void TReportDataModule::ExecSQL(const std::string& sql)
         }
         const std::string one = sqlite3_sql(stmt);
         sqlite3_finalize(stmt);
-        TrptQueryObject q(*this, one);
+        TrptQueryObject q(*this, one, text.Values);
         while (q.Step())
         {
         }

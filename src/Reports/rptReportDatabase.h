@@ -5,6 +5,7 @@
 // extensions, pragmas only from a short list, a time-out per statement.
 
 #include "ReportData/rptValues.h"
+#include "Reports/rptSqlTexts.h"
 #include "Utils/utlAssert.h"
 
 #include <cstdint>
@@ -28,11 +29,15 @@ public:
 
 class TReportDataModule;
 
-// One prepared statement.
+// One prepared statement. A text of more than one statement is refused:
+// nothing of a text may be left out unseen.
 class TrptQueryObject
 {
 public:
     TrptQueryObject(TReportDataModule& module, const std::string& sql);
+    // With the text's values bound to their parameters.
+    TrptQueryObject(TReportDataModule& module, const TrptSqlText& sql);
+    TrptQueryObject(TReportDataModule& module, const std::string& sql, const std::vector<TrptValue>& values);
     ~TrptQueryObject();
     TrptQueryObject(const TrptQueryObject&) = delete;
     TrptQueryObject& operator=(const TrptQueryObject&) = delete;
@@ -74,8 +79,11 @@ public:
 
     // A new statement; the caller owns it.
     std::unique_ptr<TrptQueryObject> CreateQuery(const std::string& sql);
-    // Runs a statement that yields no rows (or whose rows are of no use).
+    std::unique_ptr<TrptQueryObject> CreateQuery(const TrptSqlText& sql);
+    // Runs the statements of the text one after the other, none of which
+    // yields rows (or whose rows are of no use).
     void ExecSQL(const std::string& sql);
+    void ExecSQL(const TrptSqlText& sql);
     // Every statement gets this much time (milliseconds, 300000 by default).
     void SetTimeOut(int milliseconds) noexcept { fTimeOut = milliseconds; }
     int GetTimeOut() const noexcept { return fTimeOut; }
@@ -98,6 +106,14 @@ private:
 void ApplyScriptSandbox(sqlite3* db, int (*progress)(void*), void* data);
 // Whether the statement is a VACUUM (which can write a file: refused).
 bool IsVacuumStatement(const char* sql);
+// Binds the text's values to the statement's parameters named for them.
+// False with the engine's message when a value cannot be bound.
+bool BindSqlTextValues(sqlite3_stmt* statement, const std::vector<TrptValue>& values);
+// Whether anything but blanks and comments follows the first statement of
+// a text (the rest from tail on, bytes long; up to its NUL when negative).
+bool HasFurtherStatement(sqlite3* db, const char* tail, int bytes);
+// The message a query of more than one statement is refused with.
+extern const char* const kOneStatementOnly;
 
 // An identifier for SQL texts: in double quotes, inner quotes doubled.
 std::string QuoteIdentifier(const std::string& name);

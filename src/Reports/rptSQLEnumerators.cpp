@@ -57,9 +57,10 @@ void TrptSQLEnumeratorInstance::ReadAttributes(TReportScriptScanner& scanner)
 {
     TrptCustomEnumeratorInstance::ReadAttributes(scanner);
     fConnectionString = scanner.GetAttribute("connectionstring");
+    // expanded as every SQL text is: a value from plan data never becomes SQL
     if (NextContent(scanner))
-        fQuery = scanner.GetContent();
-    if (fQuery.empty())
+        fQuery = scanner.GetContext().ExpandSql(scanner.GetRawContent());
+    if (fQuery.Sql.empty())
         throw EXMLScriptError(Format("Abfrage für sqlenumerator \"%s\" nicht definiert", {fName}));
     Open(scanner.GetContext());
 }

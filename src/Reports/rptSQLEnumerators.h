@@ -27,13 +27,14 @@ class TrptSQLEnumeratorInstance : public TrptCustomEnumeratorInstance
     // "Unbekannter Datentyp (%d)" for any other.
     static std::string SQLTypeOfField(int kind);
 
-    const std::string& QueryText() const noexcept { return fQuery; }
+    // The query as it was sent, its values bound apart.
+    const std::string& QueryText() const noexcept { return fQuery.Sql; }
     const std::string& ConnectionString() const noexcept { return fConnectionString; }
 
 private:
     void Open(TrptContext& context);
 
-    std::string fQuery;
+    TrptSqlText fQuery;
     std::string fConnectionString;
     std::unique_ptr<TrptTableSchema> fSchema;
     std::unique_ptr<TrptExternalResult> fResult;

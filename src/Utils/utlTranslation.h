@@ -122,6 +122,9 @@ public:
     bool Contains(const std::string& name) const { return IndexOf(name) >= 0; }
     void Clear();
     int Count() const noexcept { return static_cast<int>(fNames.size()); }
+    // The arguments in registration order.
+    const std::string& Name(int index) const { return fNames.at(static_cast<size_t>(index)); }
+    const std::string& Value(int index) const { return fValues.at(static_cast<size_t>(index)); }
     // Every "%name%" replaced by its value, argument by argument in
     // registration order, each step working on the result of the one before.
     std::string Replace(const std::string& text) const;

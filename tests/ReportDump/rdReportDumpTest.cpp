@@ -6,11 +6,24 @@
 
 #include "syRunCommand.h"
 
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Model/modSite.h"
+#include "Persistence/spCompress.h"
+#include "Persistence/spFilers.h"
+#include "Persistence/spStreams.h"
+#include "Persistence/spWriter.h"
+#include "Root/wModel.h"
+#include "Samples/smpSamples.h"
+
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -115,6 +128,83 @@ TEST_F(ReportDump, AWallPlansRootsAndTheViewerFilesMaterials)
         Dump(script.string(), "house.SYV", " --wall X99").Output.find("error: Objekt \"X99\" nicht gefunden"),
         std::string::npos);
     EXPECT_EQ(Dump(script.string(), "house.SYV", " --room 1").Code, 2);
+}
+
+void WriteSiteTextPlan(const fs::path& file, const std::string& description);
+
+// A small plan file written by the model's writers whose site is described
+// by the text given.
+void WritePlanWithSiteText(const fs::path& file, const std::string& description)
+{
+    WriteSiteTextPlan(file, description);
+    // program end as the start list has it: the update manager goes last
+    sy::TUpdateLocks::DestroySingleton();
+    sy::TUpdateManager::DestroySingleton();
+}
+
+void WriteSiteTextPlan(const fs::path& file, const std::string& description)
+{
+    sy::TspFilerHierarchy hierarchy;
+    sy::TSampleSession session(hierarchy);
+    sy::TSampleOptions options;
+    options.Kind = sy::TSampleKind::Scaled;
+    options.Walls = 1;
+    std::unique_ptr<sy::TModel> model = sy::BuildSampleModel(options);
+    for (int i = 0; i < model->GetChildren().GetCount(); ++i)
+        if (auto* site = dynamic_cast<sy::TSite*>(model->GetChildren().GetItem(i)))
+            site->Caption = description;
+    sy::TspMemoryStream out;
+    {
+        sy::TspStreamWriter writer(out, &hierarchy);
+        model->WriteTree(writer);
+        writer.WriteReferenced(true);
+        writer.AddRoot(model.get());
+        writer.Flush();
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(out.GetSize()));
+    out.SetPosition(0);
+    out.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    const std::vector<uint8_t> packed = sy::TCompress_ZLIB::Encode(bytes.data(), bytes.size());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+}
+
+// A site description from a plan file reached later SQL of a report as it
+// stood: "O'Brien-Bau" failed the report with a syntax error, a crafted
+// description dropped a table of the report database.
+TEST_F(ReportDump, PlanTextsReachReportSqlOnlyAsValues)
+{
+    const fs::path script = Folder() / "site.xml";
+    std::ofstream(script)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><reportscript>"
+           "<dbenumerator name=\"e\" class=\"SitesEnumerator\" root=\"Site\" fields=\"Description\"/>"
+           "<dbtable name=\"Site\" enumerator=\"e\"/>"
+           "<dbcommand>CREATE TABLE keep (v)</dbcommand>"
+           "<dbparameter name=\"DESC\">SELECT Description FROM Site</dbparameter>"
+           "<dbquery name=\"q\" fielddefs=\"D:TEXT\">SELECT Description FROM Site</dbquery>"
+           "<datadefine name=\"SITEV\" query=\"q\" field=\"D\"/>"
+           "<dbcommand>INSERT INTO keep VALUES ('%DESC%'); INSERT INTO keep VALUES (%DESC%);"
+           " INSERT INTO keep VALUES ('%SITEV%'); INSERT INTO keep VALUES (%SITEV%) -- %SITEV%\n</dbcommand>"
+           "<dbquery name=\"same\" fielddefs=\"N:INTEGER\">SELECT count(*) FROM keep"
+           " WHERE v = (SELECT Description FROM Site)</dbquery>"
+           "<dbcommand>CREATE TABLE T_Same AS SELECT count(*) AS N FROM keep"
+           " WHERE v = (SELECT Description FROM Site)</dbcommand>"
+           "</reportscript>";
+    const std::string hostile[] = {"O'Brien-Bau",        "x'); DROP TABLE keep; --", "';--",
+                                   "1; DROP TABLE keep", "\nDROP TABLE keep; --",    std::string(3000, '\'')};
+    int n = 0;
+    for (const std::string& description : hostile)
+    {
+        const std::string file = "hostile" + std::to_string(++n) + ".SYM";
+        WritePlanWithSiteText(Folder() / file, description);
+        const TRun run = Dump(script.string(), file);
+        ASSERT_EQ(run.Code, 0) << description << "\n" << run.Output;
+        EXPECT_NE(Section(run.Output, "Site").find(description.substr(0, 40)), std::string::npos)
+            << run.Output;
+        EXPECT_NE(Section(run.Output, "keep").find("rows=4"), std::string::npos) << description << run.Output;
+        EXPECT_NE(Section(run.Output, "T_Same").find("\n  4\n"), std::string::npos)
+            << description << run.Output;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "rptTestSupport.h"
 
 #include "ReportData/rptMemoryTables.h"
+#include "Reports/rptContext.h"
 #include "Reports/rptDatabase.h"
 #include "Reports/rptEnumeratorInstances.h"
 #include "Reports/rptReportDatabase.h"
@@ -412,6 +413,202 @@ TEST_F(ReportDatabase, ParametersAndDataVariablesReachLaterTexts)
     // parameters outlive their script
     TrptContextBasedScript later;
     EXPECT_EQ(later.GetContext().Expand("%Count%"), "3");
+}
+
+// Values of database parameters and of variables from plan data were pasted
+// into later SQL as they stood: an apostrophe (a site "O'Brien-Bau") broke
+// the statement, a crafted text ran statements of its own and dropped a
+// table of the report database.
+TEST_F(ReportDatabase, ValuesNeverBecomeSqlWhereverTheyStand)
+{
+    const std::string longText = []
+    {
+        std::string t;
+        while (t.size() < 50000)
+            t += "O'Brien ";
+        return t;
+    }();
+    const std::string hostile[] = {
+        "O'Brien-Bau",
+        "x'); DROP TABLE keep; --",
+        "';--",
+        "1; DROP TABLE keep",
+        "a\"b`c]d[e",
+        std::string("nul\0inside", 11),
+        "*/ DROP TABLE keep; /*",
+        "\nDROP TABLE keep;",
+        "%HP%",
+        "007",
+        longText,
+    };
+    auto withoutNul = [](std::string v)
+    {
+        std::erase(v, '\0');
+        return v;
+    };
+    // the same value as a database parameter and as a variable from data;
+    // each element with the value inside a literal, standing alone, in
+    // comments and in quoted identifiers
+    const char* const body =
+        "<dbparameter name=\"Lit\">SELECT '%X%'</dbparameter>"
+        "<dbparameter name=\"Bare\">SELECT %X% -- %X%\n</dbparameter>"
+        "<dbcommand>INSERT INTO keep VALUES ('%X%'); INSERT INTO keep VALUES (%X%) /* %X% */;"
+        " INSERT INTO keep SELECT 1 AS \"%X%\" WHERE 0</dbcommand>"
+        "<dbquery name=\"q\" fielddefs=\"A:TEXT,B:TEXT\">SELECT '%X%', %X% -- %X%</dbquery>";
+    for (const char* source : {"HP", "HV"})
+        for (const std::string& value : hostile)
+        {
+            const std::string label = std::string(source) + " " + value.substr(0, 30);
+            TReportDataModule::Instance().ExecSQL("DROP TABLE IF EXISTS keep; CREATE TABLE keep (v)");
+            TrptParameters::Instance().SetParameter("HP", "'; DROP TABLE keep; --");
+            TrptContextBasedScript script;
+            std::string text = body;
+            for (size_t at; (at = text.find("%X%")) != std::string::npos;)
+                text.replace(at, 3, std::string("%") + source + "%");
+            if (std::string(source) == "HP")
+                TrptParameters::Instance().SetParameter("HP", value);
+            else
+                script.GetContext().SetDataVariable("HV", value);
+            ASSERT_EQ(LoadError(script, Script(text)), "") << label;
+            // a literal cannot hold a NUL; everything else arrives as it was
+            EXPECT_EQ(script.GetContext().Expand("%Lit%"), withoutNul(value)) << label;
+            const std::string& bare = value;
+            EXPECT_EQ(script.GetContext().Expand("%Bare%"), bare) << label;
+            EXPECT_EQ(Rows("SELECT count(*) FROM keep"), (std::vector<std::vector<std::string>>{{"2"}}))
+                << label;
+            EXPECT_EQ(Rows("SELECT v FROM keep ORDER BY rowid"),
+                      (std::vector<std::vector<std::string>>{{withoutNul(value)}, {bare}}))
+                << label;
+            TrptMemoryTable& q = QueryNamed(script, "q")->GetResultSet();
+            ASSERT_EQ(q.RecordCount(), 1) << label;
+            EXPECT_EQ(ValueToText(q.ValueAt(0, q.FieldByName("A"))), withoutNul(value)) << label;
+            EXPECT_EQ(ValueToText(q.ValueAt(0, q.FieldByName("B"))), bare) << label;
+        }
+    // a number standing alone keeps its kind; a text with leading zeros stays text
+    TrptParameters::Instance().SetParameter("N", "12");
+    TrptParameters::Instance().SetParameter("Z", "007");
+    TrptContextBasedScript numbers;
+    ASSERT_EQ(LoadError(numbers, Script("<dbquery name=\"q\" fielddefs=\"A:TEXT,B:TEXT\">"
+                                        "SELECT typeof(%N%), typeof(%Z%)</dbquery>")),
+              "");
+    TrptMemoryTable& types = QueryNamed(numbers, "q")->GetResultSet();
+    EXPECT_EQ(ValueToText(types.ValueAt(0, 0)), "integer");
+    EXPECT_EQ(ValueToText(types.ValueAt(0, 1)), "text");
+    // a value longer than any SQL text may be: bound it goes whole, pasted
+    // into a literal it makes the text too long
+    TrptParameters::Instance().SetParameter("BIG", std::string(300000, '\''));
+    TrptContextBasedScript big;
+    ASSERT_EQ(
+        LoadError(big, Script("<dbquery name=\"q\" fielddefs=\"A:INTEGER\">SELECT length(%BIG%)</dbquery>")),
+        "");
+    EXPECT_EQ(ValueToText(QueryNamed(big, "q")->GetResultSet().ValueAt(0, 0)), "300000");
+    TrptContextBasedScript tooLong;
+    EXPECT_EQ(
+        LoadError(tooLong, Script("<dbquery name=\"q\" fielddefs=\"A:INTEGER\">SELECT '%BIG%'</dbquery>")),
+        "Text nach dem Ersetzen der Variablen zu lang (mehr als 262144 Zeichen)");
+    TReportDataModule::Instance().ExecSQL("DROP TABLE keep");
+}
+
+// Wherever a value stands in an SQL text, it arrives whole as that place reads
+// it: a literal, a quoted name of each kind, alone, or not at all in a comment.
+TEST_F(ReportDatabase, AValueIsQuotedAsItsPlaceInTheSqlNeeds)
+{
+    static const char raw[] = "a'b\"c`d]e[f\0g\n*/h -- i";
+    const std::string value(raw, sizeof raw - 1);
+    auto without = [&](const std::string& characters)
+    {
+        std::string v = value;
+        std::erase_if(v, [&](char c) { return characters.find(c) != std::string::npos; });
+        return v;
+    };
+    const std::string nul(1, '\0');
+    const struct
+    {
+        const char* Sql;
+        bool ColumnName; // the value is the column's name, else its value
+        std::string Expected;
+    } cases[] = {
+        {"SELECT '%V%'", false, without(nul)},
+        {"SELECT 'x%V%y' || '%V%'", false, "x" + without(nul) + "y" + without(nul)},
+        {"SELECT %V%", false, value},
+        {"SELECT 1 AS \"%V%\"", true, without(nul)},
+        {"SELECT 1 AS `%V%`", true, without(nul)},
+        {"SELECT 1 AS [%V%]", true, without(nul + "]")},
+        {"SELECT 'c' -- %V%\n", false, "c"},
+        {"SELECT /* %V% */ 'c'", false, "c"},
+        {"SELECT '%V%', '--', '/*' /* '%V%' */", false, without(nul)},
+    };
+    TrptContext context;
+    context.SetDataVariable("V", value);
+    for (const auto& c : cases)
+    {
+        auto query = TReportDataModule::Instance().CreateQuery(context.ExpandSql(c.Sql));
+        ASSERT_TRUE(query->Step()) << c.Sql;
+        EXPECT_EQ(c.ColumnName ? query->ColumnName(0) : ValueToText(query->Column(0)), c.Expected) << c.Sql;
+        EXPECT_FALSE(query->Step()) << c.Sql;
+    }
+}
+
+// A script's own variables are SQL of the script; one that took a value from
+// plan data is a value itself.
+TEST_F(ReportDatabase, DefinedVariablesAreSqlUnlessAValueWentIntoThem)
+{
+    TReportDataModule::Instance().ExecSQL("CREATE TABLE keep (v)");
+    TrptContextBasedScript script;
+    script.GetContext().SetDataVariable("SITE", "x'); DROP TABLE keep; --");
+    ASSERT_EQ(LoadError(script, Script("<define name=\"T\" value=\"keep\"/>"
+                                       "<define name=\"W\" value=\"WHERE v IS NULL\"/>"
+                                       "<define name=\"D\" value=\"Bau %SITE%\"/>"
+                                       "<dbcommand>INSERT INTO %T% VALUES ('%D%')</dbcommand>"
+                                       "<dbcommand>INSERT INTO %T% VALUES (%D%)</dbcommand>"
+                                       "<dbquery name=\"q\" fielddefs=\"A:INTEGER\">"
+                                       "SELECT count(*) FROM %T% %W%</dbquery>")),
+              "");
+    EXPECT_EQ(Rows("SELECT v FROM keep ORDER BY rowid"),
+              (std::vector<std::vector<std::string>>{{"Bau x'); DROP TABLE keep; --"},
+                                                     {"Bau x'); DROP TABLE keep; --"}}));
+    EXPECT_EQ(ValueToText(QueryNamed(script, "q")->GetResultSet().ValueAt(0, 0)), "0");
+    EXPECT_TRUE(script.GetContext().IsScriptVariable("T"));
+    EXPECT_FALSE(script.GetContext().IsScriptVariable("D"));
+    EXPECT_FALSE(script.GetContext().IsScriptVariable("SITE"));
+    TReportDataModule::Instance().ExecSQL("DROP TABLE keep");
+}
+
+// A query of two statements ran the first and dropped the rest unseen.
+TEST_F(ReportDatabase, AQueryOfMoreThanOneStatementIsRefused)
+{
+    TReportDataModule::Instance().ExecSQL("CREATE TABLE t (a)");
+    for (const char* sql :
+         {"SELECT 1; DROP TABLE t", "SELECT 1;; DROP TABLE t", "SELECT 1; SELECT 2", "SELECT 1; nonsense"})
+    {
+        TrptContextBasedScript script;
+        try
+        {
+            script.LoadFromText(
+                Script(std::string("<dbquery name=\"q\" fielddefs=\"A:INTEGER\">") + sql + "</dbquery>"));
+            ADD_FAILURE() << sql;
+        }
+        catch (const Exception& e)
+        {
+            EXPECT_EQ(e.Message(),
+                      std::string("Fehler \"Eine Abfrage darf nur eine SQL-Anweisung enthalten\" in "
+                                  "Abfrage \"") +
+                          sql + "\" aufgetreten");
+        }
+        TrptContextBasedScript parameter;
+        EXPECT_THROW(
+            parameter.LoadFromText(Script(std::string("<dbparameter name=\"p\">") + sql + "</dbparameter>")),
+            EReportDatabaseError)
+            << sql;
+    }
+    EXPECT_EQ(Rows("SELECT count(*) FROM t"), (std::vector<std::vector<std::string>>{{"0"}}));
+    // a closing semicolon, blanks and comments are no statement
+    TrptContextBasedScript script;
+    EXPECT_EQ(LoadError(script, Script("<dbquery name=\"q\" fielddefs=\"A:INTEGER\">SELECT 1; -- end\n"
+                                       " /* c */ </dbquery>")),
+              "");
+    EXPECT_EQ(QueryNamed(script, "q")->GetResultSet().RecordCount(), 1);
+    TReportDataModule::Instance().ExecSQL("DROP TABLE t");
 }
 
 TEST_F(ReportDatabase, ScriptSqlIsSandboxed)

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -70,6 +71,25 @@ protected:
         return n;
     }
     std::string Load(const std::string& body) { return LoadError(*fScript, Script(body)); }
+    // A fresh script on the template folder.
+    void Renew()
+    {
+        fScript = std::make_unique<TrptContextBasedScript>();
+        fScript->GetContext().SetTemplateFolder(fFolder.string());
+    }
+    // The message of the exception the body's loading raises; empty when none.
+    std::string LoadException(const std::string& body)
+    {
+        try
+        {
+            fScript->LoadFromText(Script(body));
+        }
+        catch (const Exception& e)
+        {
+            return e.Message();
+        }
+        return {};
+    }
     fs::path fFolder;
     std::unique_ptr<TrptContextBasedScript> fScript;
 };
@@ -231,6 +251,96 @@ TEST_F(SQLEnumerators, CommandsRunWithTheScriptVariablesInPlace)
         Load("<sqlcommand name=\"c\" connectionstring=\"Data Source=ext.db\">INSERT INTO nix VALUES (1)"
              "</sqlcommand>"),
         Exception);
+}
+
+// The query of an external database was expanded with values pasted as they
+// stood (the command's doubled the quotes of data values only): a data
+// value "O'Brien" broke it, a crafted one read another table, and a
+// database parameter changed the external file through a command.
+TEST_F(SQLEnumerators, ValuesReachExternalStatementsOnlyAsValues)
+{
+    Exec("CREATE TABLE secret (s TEXT); INSERT INTO secret VALUES ('geheim'); CREATE TABLE keep (v);");
+    const std::string hostile[] = {"O'Brien",
+                                   "zz' UNION SELECT s FROM secret --",
+                                   "x'); DROP TABLE keep; --",
+                                   "1; DROP TABLE keep",
+                                   std::string("nul\0in", 6),
+                                   "\nDROP TABLE secret;",
+                                   std::string(60000, '\'')};
+    const std::string body =
+        "<sqlcommand name=\"c\" connectionstring=\"Data Source=ext.db\">INSERT INTO keep VALUES ('%X%');"
+        " INSERT INTO keep VALUES (%X%) -- %X%\n</sqlcommand>"
+        "<sqlenumerator name=\"e\" connectionstring=\"Data Source=ext.db\">SELECT v FROM keep WHERE v = '%X%'"
+        " OR v = %X% UNION ALL SELECT name FROM w WHERE name = '%X%'</sqlenumerator>"
+        "<dbtable name=\"t\" enumerator=\"e\"/>"
+        "<dbquery name=\"q\" fielddefs=\"N:INTEGER,G:INTEGER\">SELECT count(*), total(v = 'geheim') FROM "
+        "t</dbquery>";
+    for (const char* source : {"V", "P"})
+        for (const std::string& value : hostile)
+        {
+            const std::string label = std::string(source) + " " + value.substr(0, 30);
+            Exec("DELETE FROM keep");
+            Renew();
+            if (std::string(source) == "V")
+                fScript->GetContext().SetDataVariable("V", value);
+            else
+                TrptParameters::Instance().SetParameter("P", value);
+            std::string text = body;
+            for (size_t at; (at = text.find("%X%")) != std::string::npos;)
+                text.replace(at, 3, std::string("%") + source + "%");
+            ASSERT_EQ(LoadException(text), "") << label;
+            EXPECT_EQ(Count("keep"), 2) << label;
+            EXPECT_EQ(Count("secret"), 1) << label;
+            TrptMemoryTable& q = fScript->GetScanner().References().Find<TrptQuery>("q")->GetResultSet();
+            q.First();
+            EXPECT_EQ(ValueToText(q.Value(0)), "2") << label;
+            EXPECT_EQ(ValueToText(q.Value(1)), "0") << label;
+        }
+}
+
+// An external query of two statements ran the first and left the rest unseen.
+TEST_F(SQLEnumerators, AnExternalQueryOfMoreThanOneStatementIsRefused)
+{
+    for (const char* sql : {"SELECT n FROM w; SELECT 2", "SELECT n FROM w;; DELETE FROM w"})
+    {
+        Renew();
+        EXPECT_EQ(
+            LoadException(std::string("<sqlenumerator name=\"e\" connectionstring=\"Data Source=ext.db\">") +
+                          sql + "</sqlenumerator>"),
+            "Eine Abfrage darf nur eine SQL-Anweisung enthalten")
+            << sql;
+    }
+    Renew();
+    EXPECT_EQ(
+        LoadException("<sqlenumerator name=\"e\" connectionstring=\"Data Source=ext.db\">SELECT n FROM w;"
+                      " -- all</sqlenumerator>"),
+        "");
+    EXPECT_EQ(Count("w"), 2);
+}
+
+// A command opened any existing file below the template folder for writing:
+// an empty file became a database.
+TEST_F(SQLEnumerators, OnlyDatabaseFilesAreOpenedAndNoneIsMade)
+{
+    {
+        std::ofstream(fFolder / "empty.db");
+    }
+    std::ofstream(fFolder / "notes.txt") << "Notizen\n";
+    for (const char* file : {"empty.db", "notes.txt"})
+    {
+        const uintmax_t size = fs::file_size(fFolder / file);
+        for (const char* element : {"sqlcommand", "sqlenumerator"})
+        {
+            Renew();
+            EXPECT_EQ(LoadException(std::string("<") + element +
+                                    " name=\"c\" connectionstring=\"Data Source=" + file +
+                                    "\">CREATE TABLE x (a)</" + element + ">"),
+                      "file is not a database")
+                << file << " " << element;
+            EXPECT_EQ(fs::file_size(fFolder / file), size) << file << " " << element;
+        }
+    }
+    EXPECT_FALSE(fs::exists(fFolder / "empty.db-journal"));
 }
 
 } // namespace

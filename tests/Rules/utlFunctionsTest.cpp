@@ -4,6 +4,7 @@
 #include "Utils/utlFormatSettings.h"
 #include "Utils/utlTraceLog.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,28 @@ TEST_F(RuleLambdas, ParametersLetAndPaths)
         EXPECT_EQ(Typed(c.Text), c.Result) << c.Text;
 }
 
+// A parameter bound to a call was handed back as the list itself instead of
+// being evaluated as the call.
+TEST_F(RuleLambdas, AParameterBoundToACallIsCalledAndBoundDataStays)
+{
+    const TCase cases[] = {
+        {"(eval (lambda (x) (x)) ((' (+ 1 2))))", "int 3"},
+        {"(eval (lambda (x) (+ x 1)) ((' (+ 1 2))))", "int 4"},
+        {"(eval (lambda (x) (* (x) 2)) ((' (+ 1 2))))", "int 6"},
+        {"(eval (lambda (f) (eval f 3)) ((' (lambda (y) (* y y)))))", "int 9"},
+        // data stays data: a record whose keys name functions, a list headed
+        // by a literal, the empty list
+        {"(eval (lambda (r) r) ((' ((size 3) (list 4) (e 5)))))", "list ((size 3) (list 4) (e 5))"},
+        {"(eval (lambda (r) r.e) ((' ((size 3) (list 4) (e 5)))))", "int 5"},
+        {"(eval (lambda (l) (size l)) ((' (1 2 3))))", "int 3"},
+        {"(eval (lambda (l) (empty? l)) ((' ())))", "bool #t"},
+        // a call bound to a parameter that calls itself ends at the depth limit
+        {"(eval (lambda (x) (x)) ((' (x))))", "nil"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Typed(c.Text), c.Result) << c.Text;
+}
+
 TEST_F(RuleEvaluation, PathsAndTheirCache)
 {
     auto& p = TutlStaticRuleProcessor::Instance();
@@ -402,11 +425,97 @@ TEST_F(RuleHardening, QuadraticIterationsStopAtTheBudget)
     EXPECT_EQ(Eval("(size (sort (' (5 3 9 1)) (lambda (a b) (- a b))))"), "4");
 }
 
+// Built-ins that loop without evaluating anything ran outside the step
+// budget: a power of a double by repeated multiplication took two billion
+// turns, and long argument lists, clause lists, key searches and doubled
+// texts were walked uncounted, so that a loop around them froze the viewer.
+TEST_F(RuleHardening, EveryLoopingBuiltInCountsItsTurns)
+{
+    // more turns than the budget has steps
+    const int64_t many = RuleStepBudget + 10;
+    auto repeat = [](const char* item, int64_t count)
+    {
+        std::string r;
+        for (int64_t i = 0; i < count; ++i)
+            r += item;
+        return r;
+    };
+    // the worst input of each: spent budget, stopped at its last step
+    const std::string exhausting[] = {
+        "(cond " + repeat("1 ", many) + ")",
+        "(and " + repeat("#t ", many) + ")",
+        "(or " + repeat("#f ", many) + ")",
+        "(+ " + repeat("1 ", many) + ")",
+        "(max " + repeat("1 ", many) + ")",
+        "(deg->rad " + repeat("1 ", many) + ")",
+        "(list " + repeat("a ", many) + ")",
+        "(poly (" + repeat("1 ", many) + ") 1)",
+        "(map: sqr (" + repeat("1 ", many) + "))",
+        "(get (' (" + repeat("1 ", many) + ")) k)",
+        "(infix? (" + repeat("1 ", many) + "))",
+        "(select (' (" + repeat("1 ", many) + ")) (lambda (x) #f))",
+        "(for 1 2147483647 (lambda (i j)))",
+        // a text doubled 24 times: 16 MB copied in the last round alone
+        "(inject \"x\" (for 1 24 (lambda (i) i)) (lambda (acc e) (+ acc acc)))",
+    };
+    for (const std::string& text : exhausting)
+    {
+        const std::string head = text.substr(0, 24);
+        // (the result, when there is one, is too long to print)
+        EXPECT_TRUE(Eval(text) == "nil") << head;
+        EXPECT_TRUE(TutlRuleBudget::Exhausted()) << head;
+        EXPECT_EQ(TutlRuleBudget::Steps(), RuleStepBudget + 1) << head;
+    }
+
+    // powers by squaring: each of the 31 turns counted, no more
+    const struct
+    {
+        const char* Text;
+        double Value;
+    } powers[] = {
+        {"(pow 1.0000001 2147483647)", std::pow(1.0000001, 2147483647.0)},
+        {"(pow 0.9999999 2147483647)", std::pow(0.9999999, 2147483647.0)},
+        {"(pow 3 2147483647)", -1431655765.0},
+        {"(pow -1.0000001 2147483647)", -std::pow(1.0000001, 2147483647.0)},
+    };
+    for (const auto& c : powers)
+    {
+        TutlRuleNodePtr r = EvalNode(c.Text);
+        ASSERT_TRUE(r && r->IsAtom()) << c.Text;
+        EXPECT_NEAR(r->AsAtom()->DoubleValue(), c.Value, std::fabs(c.Value) * 1e-9) << c.Text;
+        EXPECT_FALSE(TutlRuleBudget::Exhausted()) << c.Text;
+        EXPECT_GE(TutlRuleBudget::Steps(), 31) << c.Text;
+        EXPECT_LE(TutlRuleBudget::Steps(), 40) << c.Text;
+    }
+    EXPECT_EQ(Typed("(pow 2.0 10)"), "double 1024");
+    EXPECT_EQ(Typed("(pow 1.5 0)"), "double 1");
+    // four of the worst powers in a loop stay far within the budget
+    EXPECT_EQ(Eval("(size (for 1 4 (lambda (i) (pow 1.0000001 2147483647))))"), "4");
+}
+
 // Doubling a list in a loop grew memory without bound.
 TEST_F(RuleHardening, NodeBudgetBoundsMemory)
 {
     const int64_t before = TutlRuleBudget::LiveNodes();
     EXPECT_EQ(Eval("(inject (' (1)) (for 1 40 (lambda (i) i)) (lambda (acc x) (append acc acc)))"), "nil");
+    EXPECT_EQ(TutlRuleBudget::LiveNodes(), before);
+}
+
+// Every copy of a text counted as one node whatever its length: a loop
+// holding thousands of copies of a long text grew memory without bound.
+TEST_F(RuleHardening, CopiesOfLongTextsWeighByTheirLength)
+{
+    const int64_t before = TutlRuleBudget::LiveNodes();
+    // a text of 64 KB, then copies of it kept in a list
+    auto copies = [](int count)
+    {
+        return "(eval (lambda (s) (size (for 1 " + std::to_string(count) +
+               " (lambda (i) s)))) ((inject \"x\" (for 1 16 (lambda (i) i)) (lambda (a e) (+ a a)))))";
+    };
+    EXPECT_EQ(Eval(copies(2000)), "nil");
+    EXPECT_TRUE(TutlRuleBudget::Exhausted());
+    EXPECT_EQ(TutlRuleBudget::LiveNodes(), before);
+    EXPECT_EQ(Eval(copies(20)), "20");
     EXPECT_EQ(TutlRuleBudget::LiveNodes(), before);
 }
 

@@ -10,6 +10,8 @@ namespace
 {
 
 constexpr double kHdToChr = 0.9696969696969697;
+// Bytes of text a concatenation copies per counted turn.
+constexpr size_t kRuleTextBytesPerTurn = 256;
 
 struct TDescription
 {
@@ -182,9 +184,16 @@ TutlRuleNodePtr TutlArithmeticFunction::Evaluate(std::string_view name, TutlArgu
     std::unique_ptr<std::vector<std::string>> strings = processor.EvaluateStrings(arguments);
     if (!strings)
         return nullptr;
+    // a text doubled again and again grows without bound: its bytes count
     std::string all;
     for (const auto& s : *strings)
+    {
+        for (size_t turns = (s.size() + kRuleTextBytesPerTurn - 1) / kRuleTextBytesPerTurn; turns > 0;
+             --turns)
+            if (!TutlRuleBudget::Turn())
+                return nullptr;
         all += s;
+    }
     return TutlRuleAtom::FromString(std::move(all));
 }
 
@@ -392,7 +401,9 @@ TutlRuleNodePtr TutlBooleanFunction::Evaluate(std::string_view name, TutlArgumen
     const size_t n = arguments.size();
     if (n == 0)
         return nullptr;
-    auto truth = [&](size_t i) { return IsTrue(processor.EvaluateNode(*arguments[i])); };
+    // every argument looked at is a turn, a literal one too
+    auto truth = [&](size_t i)
+    { return TutlRuleBudget::Turn() && IsTrue(processor.EvaluateNode(*arguments[i])); };
     if (name == "and" || name == "&")
     {
         if (name == "&" && n < 2)
@@ -458,6 +469,9 @@ TutlRuleNodePtr TutlConditionedFunction::Evaluate(std::string_view name, TutlArg
     {
         for (const auto& clause : arguments)
         {
+            // every clause is a turn, one skipped too
+            if (!TutlRuleBudget::Turn())
+                break;
             const TutlRuleList* l = clause->AsList();
             if (!l || l->Count() != 2)
                 continue;
@@ -503,7 +517,11 @@ TutlRuleNodePtr TutlPolynomFunction::Evaluate(std::string_view, TutlArguments ar
         return nullptr;
     double r = D(*c, 0);
     for (int i = 1; i < c->Count(); ++i)
+    {
+        if (!TutlRuleBudget::Turn())
+            return nullptr;
         r = D(*c, i) + r * x->DoubleValue();
+    }
     if (!std::isfinite(r))
         return nullptr;
     return TutlRuleAtom::FromDouble(r);
@@ -526,34 +544,44 @@ void TutlExponentialFunction::Describe(TutlRuleSynopsis& synopsis) const
 namespace
 {
 
-// The integer power in 32-bit wrap-around arithmetic; squaring gives the
-// same residue as repeated multiplication, in logarithmic time.
-int32_t WrappedPower(int32_t base, int32_t exponent)
+// The integer power in 32-bit wrap-around arithmetic by squaring: the same
+// residue as repeated multiplication, in at most 31 turns, each counted.
+bool WrappedPower(int32_t base, int32_t exponent, int32_t& power)
 {
     uint32_t result = 1, b = static_cast<uint32_t>(base);
     for (uint32_t e = static_cast<uint32_t>(exponent); e; e >>= 1)
     {
+        if (!TutlRuleBudget::Turn())
+            return false;
         if (e & 1)
             result *= b;
         b *= b;
     }
-    return static_cast<int32_t>(result);
+    power = static_cast<int32_t>(result);
+    return true;
 }
 
-// Repeated multiplication, left off once the value can no longer change its
-// course: zero and infinity stay, a base of magnitude one only alternates.
-double RepeatedPower(double base, int32_t exponent)
+// The power of a double by squaring: repeated multiplication took a turn
+// per unit of the exponent (two billion for a base near one), squaring
+// takes at most 31, each counted. Every squaring doubles the relative error
+// of the squares before it, so they are taken with the wider mantissa of
+// long double. Left off once the value can no longer change its course:
+// zero and infinity stay.
+bool SquaredPower(double base, int32_t exponent, double& power)
 {
-    if (std::fabs(base) == 1.0)
-        return (base < 0 && (exponent & 1)) ? -1.0 : 1.0;
-    double r = 1;
-    for (int32_t i = 0; i < exponent; ++i)
+    long double result = 1, b = base;
+    for (uint32_t e = static_cast<uint32_t>(exponent); e; e >>= 1)
     {
-        r *= base;
-        if (r == 0 || !std::isfinite(r))
+        if (!TutlRuleBudget::Turn())
+            return false;
+        if (e & 1)
+            result *= b;
+        if (result == 0 || !std::isfinite(result))
             break;
+        b *= b;
     }
-    return r;
+    power = static_cast<double>(result);
+    return true;
 }
 
 } // namespace
@@ -570,8 +598,12 @@ bool TutlExponentialFunction::Compute(std::string_view name, const TBoxedNumberA
         if (e && e->Value() >= 0)
         {
             if (const TBoxedInteger* b = AsInt(numbers, 0))
-                return AddNumber(results, BoxInteger(WrappedPower(b->Value(), e->Value())));
-            return AddDouble(results, RepeatedPower(D(numbers, 0), e->Value()));
+            {
+                int32_t power = 0;
+                return WrappedPower(b->Value(), e->Value(), power) && AddNumber(results, BoxInteger(power));
+            }
+            double power = 0;
+            return SquaredPower(D(numbers, 0), e->Value(), power) && AddDouble(results, power);
         }
         return AddDouble(results, std::pow(D(numbers, 0), D(numbers, 1)));
     }

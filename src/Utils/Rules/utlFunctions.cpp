@@ -503,31 +503,42 @@ TutlRuleNodePtr TutlStdRuleProcessor::Evaluate(const TutlRuleNode& node)
         }
     }
     TutlRuleNodePtr result;
-    if (const TutlRuleAtom* a = node.AsAtom())
+    // A symbol's operand is what its parameter is bound to. A list bound to
+    // a parameter is evaluated as if it stood in the parameter's place: a
+    // call (headed by a symbol) is called, so that (lambda (x) (x)) applied
+    // to (+ 1 2) gives 3; data (a record of key-value pairs, a list headed by
+    // a literal or empty) stays as it is, as EvaluateNode leaves it where it
+    // is written. Records bound to parameters are read by key and path, and
+    // their keys may name functions (size, list, e): called as a list of
+    // calls, a record would lose its values.
+    TutlRuleNodePtr operand;
+    if (const TutlRuleAtom* a = node.AsAtom(); a && a->IsSymbol())
+        operand = ResolveParameter(a->StringValue());
+    const TutlRuleNode& o = operand ? *operand : node;
+    const TutlRuleList* boundList = operand ? operand->AsList() : nullptr;
+    if (boundList && (boundList->IsEmpty() || !boundList->First()->IsSymbol()))
+        result = std::move(operand);
+    else if (const TutlRuleAtom* a = o.AsAtom())
     {
-        // the root scopes' variables come first; the operand is the bound
-        // value, looked at only for them
+        // the root scopes' variables come first
         const TutlScope& root = Definition().RootScope;
         TutlVariable* variable = nullptr;
         if (!root.Variables.empty() || root.Outer)
-        {
-            TutlRuleNodePtr operand = a->IsSymbol() ? ResolveParameter(a->StringValue()) : nullptr;
-            const std::string text =
-                operand && operand->IsAtom() ? operand->AsAtom()->ValueText() : a->ValueText();
             for (const TutlScope* s = &root; s && !variable; s = s->Outer.get())
-                variable = s->FindVariable(text);
-        }
+                variable = s->FindVariable(a->ValueText());
         if (variable)
         {
             if (TutlRuleNodePtr value = variable->GetValue())
                 result = value->IsAtom() ? EvaluateSymbol(*value->AsAtom()) : EvaluateCall(*value->AsList());
         }
+        else if (operand)
+            result = std::move(operand); // what EvaluateSymbol finds first
         else
             result = EvaluateSymbol(*a);
     }
     else
     {
-        const TutlRuleList& l = *node.AsList();
+        const TutlRuleList& l = *o.AsList();
         if (fInfixMode && IsInfixExpression(l, *this))
         {
             TutlRuleList call;

@@ -240,11 +240,15 @@ TutlRuleNodePtr Get(TutlArguments args, TutlRuleProcessor& processor)
     }
     const std::string text = key.ValueText();
     for (const auto& c : list.Items())
+    {
+        if (!TutlRuleBudget::Turn())
+            return nullptr;
         if (c->IsList() && c->HeadText() == text)
         {
             const TutlRuleList& l = *c->AsList();
             return l.Count() == 2 ? l.Item(1)->Clone() : TutlRuleNodePtr(l.Rest());
         }
+    }
     return nullptr;
 }
 
@@ -478,6 +482,8 @@ bool IsInfixExpression(const TutlRuleList& list, TutlRuleProcessor& processor)
 {
     for (int i = 1; i < list.Count(); ++i)
     {
+        if (!TutlRuleBudget::Turn())
+            return false;
         int p;
         if (list.Item(i)->IsAtom() && processor.IsInfixOperator(list.Item(i)->AsAtom()->ValueText(), p))
             return true;

@@ -85,6 +85,11 @@ bool TutlRuleBudget::Spend() noexcept
     return !b.Exhausted;
 }
 
+bool TutlRuleBudget::Turn() noexcept
+{
+    return gBudget.Depth == 0 || Spend();
+}
+
 void TutlRuleBudget::Leave() noexcept
 {
     --gBudget.Depth;
@@ -360,10 +365,24 @@ std::unique_ptr<TutlRuleAtom> TutlRuleAtom::FromNumber(const TBoxedNumber& numbe
     return FromDouble(number.DoubleValue());
 }
 
+TutlRuleAtom::~TutlRuleAtom()
+{
+    gLiveNodes -= fWeight;
+}
+
+void TutlRuleAtom::Weigh() noexcept
+{
+    const int64_t weight = static_cast<int64_t>(StringValue().size() / RuleTextBytesPerNode);
+    gLiveNodes += weight - fWeight;
+    gCreatedNodes += weight;
+    fWeight = weight;
+}
+
 void TutlRuleAtom::SetValue(uint8_t type, std::unique_ptr<TBoxed> value)
 {
     fType = type;
     fValue = std::move(value);
+    Weigh();
 }
 
 void TutlRuleAtom::SetText(std::string_view text)
@@ -444,6 +463,7 @@ TutlRuleNodePtr TutlRuleAtom::Clone() const
     a->fType = fType;
     if (fValue)
         a->fValue = fValue->Clone();
+    a->Weigh();
     a->Assign(*this);
     return a;
 }
@@ -1349,6 +1369,9 @@ std::unique_ptr<TutlRuleList> TutlRuleProcessor::EvaluateElements(std::span<cons
     auto r = std::make_unique<TutlRuleList>();
     for (const auto& c : items)
     {
+        // a spent budget leaves the rest: its result is no answer anyway
+        if (!TutlRuleBudget::Turn())
+            break;
         TutlRuleNodePtr v = EvaluateNode(*c);
         r->Append(v ? std::move(v) : c->Clone());
     }
@@ -1362,6 +1385,8 @@ std::unique_ptr<TBoxedNumberArray> TutlRuleProcessor::EvaluateNumbers(std::span<
     auto r = std::make_unique<TBoxedNumberArray>();
     for (const auto& c : items)
     {
+        if (!TutlRuleBudget::Turn())
+            return nullptr;
         const TutlRuleAtom* a = c->AsAtom();
         TutlRuleNodePtr v;
         // a parameter bound to a number is read where it is bound
@@ -1394,6 +1419,8 @@ TutlRuleProcessor::EvaluateStrings(std::span<const TutlRuleNodePtr> items)
     auto r = std::make_unique<std::vector<std::string>>();
     for (const auto& c : items)
     {
+        if (!TutlRuleBudget::Turn())
+            return nullptr;
         TutlRuleNodePtr v = EvaluateNode(*c);
         const TutlRuleAtom* a = v ? v->AsAtom() : nullptr;
         if (!a || !a->IsString())
@@ -1411,6 +1438,8 @@ TutlRuleProcessor::EvaluateTexts(std::span<const TutlRuleNodePtr> items)
     auto r = std::make_unique<std::vector<std::string>>();
     for (const auto& c : items)
     {
+        if (!TutlRuleBudget::Turn())
+            return nullptr;
         TutlRuleNodePtr v = EvaluateNode(*c);
         const TutlRuleAtom* a = v ? v->AsAtom() : nullptr;
         if (!a)

@@ -43,6 +43,10 @@ constexpr int64_t RuleNodeBudget = 200000;
 // Nodes that one top-level evaluation may create in all (a step may copy a
 // large list, so steps alone do not bound the work).
 constexpr int64_t RuleAllocationBudget = 1000000;
+// The text of an atom weighs one node more for every this many bytes in the
+// node budgets, so that copies of a long text are bounded as copies of a
+// long list are.
+constexpr size_t RuleTextBytesPerNode = 256;
 // A tree operation refuses to build a tree deeper than this (rewrites and
 // constructions may add a few levels to a parsed tree).
 constexpr int RuleTreeDepthLimit = 4 * RuleNestingLimit;
@@ -88,6 +92,10 @@ public:
     // Counts one step of a loop that need not evaluate anything; false once
     // the budget is spent.
     static bool Spend() noexcept;
+    // Counts one turn of a built-in's loop (a collected argument, a clause,
+    // a squaring, a stretch of text copied) while an evaluation runs; false
+    // once the budget is spent. Outside an evaluation nothing is counted.
+    static bool Turn() noexcept;
     // True from the moment a limit was hit until the top-level evaluation ends.
     static bool Exhausted() noexcept;
     static int Depth() noexcept;
@@ -240,6 +248,9 @@ class TutlRuleAtom : public TutlRuleNode
 {
 public:
     TutlRuleAtom() = default;
+    ~TutlRuleAtom() override;
+    TutlRuleAtom(const TutlRuleAtom&) = delete;
+    TutlRuleAtom& operator=(const TutlRuleAtom&) = delete;
     static std::unique_ptr<TutlRuleAtom> FromText(std::string_view text);
     static std::unique_ptr<TutlRuleAtom> FromInteger(int32_t value);
     static std::unique_ptr<TutlRuleAtom> FromDouble(double value);
@@ -285,8 +296,12 @@ public:
     const std::string& StringValue() const noexcept;
 
 private:
+    // Charges the nodes its text weighs (see RuleTextBytesPerNode).
+    void Weigh() noexcept;
+
     uint8_t fType = ratSymbol;
     std::unique_ptr<TBoxed> fValue;
+    int64_t fWeight = 0;
 };
 
 class TutlRuleList : public TutlRuleNode
