@@ -409,25 +409,48 @@ TEST_F(WallMitreTest, RecordReadsGapFromMinorOneOn)
     }
 }
 
-TEST_F(WallMitreTest, HostileRecordsNeverTakeTheirValues)
+// A bad field rejected the whole record: the mitre kept its defaults and cut
+// the end square, shortening the wall by the default gap. Only the bad
+// field is replaced, by a value that cuts nothing.
+TEST_F(WallMitreTest, HostileFieldsAreReplacedOneByOne)
 {
-    const Bytes cases[] = {
-        MitreRecord(1, "REL_LEFTWALL_MITRE", 1, Bytes().F64(1.0).I32(3).F64(0.004)),
-        MitreRecord(2, "REL_LEFTWALL_MITRE", 1, Bytes().F64(1.0).I32(-1).F64(0.004)),
-        MitreRecord(3, "REL_LEFTWALL_MITRE", 1, Bytes().F64(NAN).I32(1).F64(0.004)),
-        MitreRecord(4, "REL_RIGHTWALL_MITRE", 1, Bytes().F64(1.0).I32(1).F64(INFINITY)),
-        MitreRecord(5, "REL_RIGHTWALL_MITRE", 1, Bytes().F64(1.0).I32(1)),
-    };
-    for (const Bytes& bytes : cases)
+    struct Case
     {
-        TRead read = Read(bytes);
-        for (TrelWallMitre* m : read.All<TrelWallMitre>())
-        {
-            EXPECT_TRUE(m->Side >= 0 && m->Side <= 2);
-            EXPECT_TRUE(std::isfinite(m->Angle));
-            EXPECT_TRUE(std::isfinite(m->Gap));
-            EXPECT_NE(m->Angle, 1.0);
-        }
+        const char* Name;
+        Bytes Data;
+        double Angle;
+        int Side;
+        double Gap;
+        bool Cuts; // on a wall, the mitre has a line
+    };
+    const Case cases[] = {
+        {"side beyond the lines", Bytes().F64(1.0).I32(3).F64(0.004), 1.0, 3, 0.004, false},
+        {"negative side", Bytes().F64(1.0).I32(-1).F64(0.004), 1.0, -1, 0.004, false},
+        {"angle no number", Bytes().F64(NAN).I32(2).F64(0.004), 0.0, 2, 0.004, false},
+        {"angle infinite", Bytes().F64(-INFINITY).I32(0).F64(0.004), 0.0, 0, 0.004, false},
+        {"gap infinite", Bytes().F64(1.0).I32(1).F64(INFINITY), 1.0, 1, 0.0, true},
+        {"gap no number", Bytes().F64(2.0).I32(0).F64(NAN), 2.0, 0, 0.0, true},
+    };
+    TWall* wall = AddWall(*Floor, "W", 0, 0, 4, 0, 0.24);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TRead read = Read(MitreRecord(7, "REL_LEFTWALL_MITRE", 1, c.Data));
+        auto* mitre = read.First<TrelWallMitre>();
+        ASSERT_TRUE(mitre);
+        EXPECT_DOUBLE_EQ(mitre->Angle, c.Angle);
+        EXPECT_EQ(mitre->Side, c.Side);
+        EXPECT_DOUBLE_EQ(mitre->Gap, c.Gap);
+        mitre->AddObject(wall);
+        EXPECT_EQ(mitre->GetMitreLine() != nullptr, c.Cuts);
+    }
+    // a block that ends early is refused whole and changes nothing
+    TRead shortRead = Read(MitreRecord(8, "REL_RIGHTWALL_MITRE", 1, Bytes().F64(1.0).I32(1)));
+    for (TrelWallMitre* m : shortRead.All<TrelWallMitre>())
+    {
+        EXPECT_TRUE(std::isfinite(m->Angle));
+        EXPECT_TRUE(std::isfinite(m->Gap));
+        EXPECT_NE(m->Angle, 1.0);
     }
 }
 

@@ -483,13 +483,14 @@ bool TrelWallMitreReader::ReadData(TspDataBlock& block, TObject* object)
         return false;
     if (block.Minor >= 1 && !block.ReadDouble(gap))
         return false;
-    // a side outside the three lines or a value that is no number places
-    // nothing
-    if (!std::isfinite(angle) || !std::isfinite(gap) || side < 0 || side > 2)
-        return false;
-    mitre->Angle = angle;
+    // Each field on its own: a value that is no number is replaced by one
+    // that cuts nothing (an angle of 0 gives no mitre line, a gap of 0 no
+    // shortening), so that the mitre neither cuts square nor shortens the
+    // wall where the file does not say so. A side outside the three lines
+    // is kept as read: it names no line, and the mitre cuts nothing.
+    mitre->Angle = std::isfinite(angle) ? angle : 0.0;
     mitre->Side = side;
-    mitre->Gap = gap;
+    mitre->Gap = std::isfinite(gap) ? gap : 0.0;
     return true;
 }
 
