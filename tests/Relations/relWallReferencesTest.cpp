@@ -1,9 +1,11 @@
 #include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Model/modSeams.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/WallReferences/relWallReferences.h"
+#include "Relations/relFloorRelations.h"
 #include "relTestSupport.h"
 
 #include <cmath>
@@ -108,6 +110,67 @@ TEST_F(WallReferenceTest, ShellIsTheWallsShellPutOntoThePlacementLine)
         EXPECT_NEAR(own->GetThickness(), 0.24, 1e-12);
         EXPECT_NEAR(own->GetHeight(), wall->GetShell()->GetHeight(), 1e-12);
         wall->Delete();
+    }
+}
+
+// The floor's rebuild refiled walls and 2D shells only: a wall reference
+// left the shell tree at the first rebuild (one runs after every open), and
+// with it the joints' collision checks and neighbour searches.
+TEST_F(WallReferenceTest, ARebuildKeepsReferencesInTheShellTree)
+{
+    TWall* wall = AddWall(*Floor, "W", 20, 0, 24, 0, 0.24);
+    TrelWallReference* r = Insert(*Floor, wall, 0, 5, 1, 5);
+    ASSERT_TRUE(r);
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    TrelShellTree& tree = relations->GetShellTree();
+    auto around = [&tree]
+    {
+        std::vector<TObject*> found;
+        tree.Collect(1.5, 4.5, 2.5, 5.5, found);
+        return found;
+    };
+    ASSERT_TRUE(tree.Contains(r));
+    EXPECT_EQ(around(), std::vector<TObject*>{r});
+    for (int rebuild = 0; rebuild < 2; ++rebuild)
+    {
+        SCOPED_TRACE(rebuild);
+        relations->Rebuild();
+        EXPECT_TRUE(tree.Contains(r));
+        EXPECT_EQ(around(), std::vector<TObject*>{r});
+        EXPECT_EQ(tree.Count(), 2);
+    }
+}
+
+// An L corner with a reference laid across it: the joint, refused live for
+// the collision, is refused by a rebuild too (one runs after every open).
+TEST_F(WallReferenceTest, AReferenceAcrossACornerBlocksItsJointAlsoAfterARebuild)
+{
+    for (const bool across : {false, true})
+    {
+        SCOPED_TRACE(across ? "reference across the corner" : "reference far away");
+        TFloor* floor = AddFloor(across ? "A" : "F");
+        TWall* source = AddWall(*floor, "S", 20, 0, 21, 0, 0.24);
+        TWall* a = AddWall(*floor, "A", 0, 0, 4, 0, 0.24);
+        TWall* b = AddWall(*floor, "B", 4, 0, 4, 4, 0.24);
+        auto corner = [floor, a, b]() -> TrelWallEndJoint*
+        {
+            for (TwObject* child : floor->GetChildren().Items())
+                if (auto* j = dynamic_cast<TrelWallEndJoint*>(child); j && j->HasObject(a) && j->HasObject(b))
+                    return j;
+            return nullptr;
+        };
+        ASSERT_TRUE(corner());
+        ASSERT_TRUE(corner()->IsSatisfied());
+        EXPECT_FALSE(corner()->IsBlocked(corner()->JointCode));
+        TrelWallReference* r =
+            across ? Insert(*floor, source, 3.7, -0.5, 4.6, 0.4) : Insert(*floor, source, 10, 10, 11, 10);
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(corner());
+        EXPECT_EQ(corner()->IsBlocked(corner()->JointCode), across);
+        TrelFloorRelations::Of(floor)->Rebuild();
+        TrelWallEndJoint* after = corner();
+        EXPECT_EQ(after && after->IsSatisfied(), !across);
     }
 }
 
