@@ -601,25 +601,27 @@ void TWall::SetViewSide(uint8_t side)
     try
     {
         // Children and representations live in elevation coordinates, which
-        // the side flag mirrors: they go to the plan and come back.
-        auto toPlan = fShell->GetElevationToPlanTransform();
-        auto transformAll = [this](const TgeoTransform2D& t)
-        {
-            TransformRepresentations(t);
-            if (TwObjectList* children = ChildrenIfAny())
-                for (int i = 0; i < children->GetCount(); ++i)
-                    if (auto* v = dynamic_cast<TwVisual*>(children->GetItem(i)))
-                        v->Transform(t);
-        };
-        transformAll(*toPlan);
+        // the side flag mirrors about the middle of the wall's length, as it
+        // mirrors the elevation outline: x becomes length - x, heights stay,
+        // and what lay on one face now lies on the other. (Taken into the
+        // plan from one side and back from the other, the two make a half
+        // turn instead, which turns heights upside down.)
+        const double length = fShell->GetLength();
+        TgeoTransform2D mirror;
+        mirror.Scale(-1, 1);
+        mirror.Translate(length, 0);
+        TransformRepresentations(mirror);
+        if (TwObjectList* children = ChildrenIfAny())
+            for (int i = 0; i < children->GetCount(); ++i)
+                if (auto* v = dynamic_cast<TwVisual*>(children->GetItem(i)))
+                    v->Transform(mirror);
+        // the bodies of the segments turn round to the other face
         if (TwObjectList* children = ChildrenIfAny(); children && SegmentSeams().TransformCrossSection)
             for (int i = 0; i < children->GetCount(); ++i)
-                SegmentSeams().TransformCrossSection(*children->GetItem(i), fShell->GetThickness(),
-                                                     fShell->GetLength());
+                SegmentSeams().TransformCrossSection(*children->GetItem(i), fShell->GetThickness(), length);
         fShell->SetSideFlag(fViewSide == 1);
         fInterlocks->InvalidateFaces();
         Notify(wmViewSideChanged);
-        transformAll(*fShell->GetPlanToElevationTransform());
         fViewSide = side;
         RedrawShellView();
         Notify(wmShellViewChanged);

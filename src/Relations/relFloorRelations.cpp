@@ -7,6 +7,7 @@
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShellBearing2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
 #include "Model/modFloor.h"
@@ -355,6 +356,12 @@ void TrelShellTree::Rebuild(bool resetShells)
                 if (resetShells)
                     shellObject->ResetShell();
             }
+            // Every other bearer of a shell (a wall reference, which shows its
+            // wall's shell elsewhere) is an obstacle and a neighbour as much
+            // as a wall: it keeps its place, and its shell is not its own to
+            // reset.
+            else if (CastExpectingNot<IgeoShellBearing2D, TrelWallEndJoint>(child))
+                refile(child);
         }
     }
     items.clear();

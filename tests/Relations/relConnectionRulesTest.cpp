@@ -309,6 +309,52 @@ TEST_F(ConnectionRuleTest, InterlockHeightsFollowTheLayerParity)
     (void)b;
 }
 
+// A toothing on one side only was held against an empty list of heights for
+// the side without one, and an empty list fits anything: against a wall
+// whose courses do not line up it read as a fitting toothing instead of
+// "heights do not fit" (16). That side's heights are all its layers.
+TEST_F(ConnectionRuleTest, OneSidedToothingMustFitTheOtherWallsCourses)
+{
+    struct Case
+    {
+        const char* Name;
+        int Kind;           // the interlock rule applied
+        double OtherCourse; // the course height of the passed wall
+        bool Fits;
+    };
+    const Case cases[] = {
+        {"first layer, courses in line", 4, 0.25, true},
+        {"second layer, courses in line", 3, 0.25, true},
+        {"first layer, courses out of line", 4, 0.33, false},
+        {"second layer, courses out of line", 3, 0.33, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Walls.clear();
+        // the stem starts on the bar's face, the bar runs past
+        TWall* stem = Loose("S", 4, 0, 4, 4, 0.175);
+        TWall* bar = Loose("B", 0, 0, 8, 0, 0.24);
+        AddLayers(*stem, 10, 0.25);
+        AddLayers(*bar, 8, c.OtherCourse);
+        TrelConnectionContext context(stem, 0, bar, 0, 0, nullptr);
+        ASSERT_TRUE(context.IsValid());
+        auto rule = CreateConnectionRule(context.MeetingType, static_cast<uint8_t>(c.Kind));
+        ASSERT_TRUE(rule);
+        rule->Apply(context);
+        // the toothing on the stem's side only, as a file may hold it
+        bar->GetInterlocks()->Clear();
+        TrelConnectedWalls walls(stem, bar, 0.0005);
+        ASSERT_TRUE(walls.GetMeetingInterlock(0));
+        ASSERT_FALSE(walls.GetMeetingInterlock(1));
+        const uint8_t code = walls.DetectInterlockJoint();
+        if (c.Fits)
+            EXPECT_TRUE(code == 5 || code == 6) << int(code);
+        else
+            EXPECT_EQ(code, 16);
+    }
+}
+
 TEST_F(ConnectionRuleTest, ContextRefusesAxesTooCloseToParallel)
 {
     TWall* a = Loose("A", 0, 0, 4, 0, 0.24);

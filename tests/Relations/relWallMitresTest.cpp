@@ -219,6 +219,149 @@ TEST_F(WallMitreTest, LeftMitreConflictsAtTheStartOnly)
     EXPECT_FALSE(left->ConflictsWith(right.get()));
 }
 
+// --- conflicts with cross joints -----------------------------------------------------------
+
+class MitreConflictTest : public WallMitreTest
+{
+protected:
+    // The cross joints of the floor, in child order.
+    static std::vector<TrelWallCrossJoint*> CrossJoints(TFloor& floor)
+    {
+        std::vector<TrelWallCrossJoint*> joints;
+        for (TwObject* child : floor.GetChildren().Items())
+            if (auto* j = dynamic_cast<TrelWallCrossJoint*>(child))
+                joints.push_back(j);
+        return joints;
+    }
+    static std::unique_ptr<TrelWallMitre> NewMitre(bool left)
+    {
+        if (left)
+            return wCreate<TrelLeftWallMitre>();
+        return wCreate<TrelRightWallMitre>();
+    }
+};
+
+// A mitre put the other wall's whole outline into its cut-off zone whenever
+// its mitre line ran through the axis point (the zone as a plan polygon
+// crossed itself): walls far from the cut were unjoined.
+TEST_F(MitreConflictTest, WallsFarFromTheCutNeverConflict)
+{
+    const double directions[] = {0, kPi / 2, kPi, 3 * kPi / 2};
+    const double angles[] = {kPi / 6, kPi / 4, kPi / 3, 2 * kPi / 3, 3 * kPi / 4, 5 * kPi / 6};
+    int floorNo = 0;
+    int checked = 0;
+    for (const double direction : directions)
+    {
+        const double c = std::cos(direction), s = std::sin(direction);
+        auto at = [c, s](double x, double y) {
+            return std::pair<double, double>{x * c - y * s, x * s + y * c};
+        };
+        TFloor* floor = AddFloor("D" + std::to_string(floorNo++));
+        // a 6 m bar with a stem butting into the middle of its upper face
+        auto [b0x, b0y] = at(0, 0);
+        auto [b1x, b1y] = at(6, 0);
+        auto [s0x, s0y] = at(3, 0);
+        auto [s1x, s1y] = at(3, 4);
+        TWall* bar = AddWall(*floor, "Bar", b0x, b0y, b1x, b1y, 0.365);
+        AddWall(*floor, "Stem", s0x, s0y, s1x, s1y, 0.175);
+        std::vector<TrelWallCrossJoint*> joints = CrossJoints(*floor);
+        ASSERT_EQ(joints.size(), 1u);
+        ASSERT_TRUE(joints[0]->IsTShaped());
+        for (const bool left : {true, false})
+            for (const double angle : angles)
+                for (const int side : {0, 1, 2})
+                {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "direction " << direction << (left ? " left" : " right") << " angle "
+                                 << angle << " side " << side);
+                    auto mitre = NewMitre(left);
+                    const double ex = left ? 0 : 6;
+                    auto [p0x, p0y] = at(ex, 0);
+                    auto [p1x, p1y] = at(ex + std::cos(angle), std::sin(angle));
+                    mitre->SetCut(bar, TgeoLine2D(-1, p0x, p0y, p1x, p1y));
+                    mitre->Side = side;
+                    ASSERT_TRUE(mitre->GetMitreLine());
+                    EXPECT_FALSE(mitre->ConflictsWith(joints[0]));
+                    ++checked;
+                }
+    }
+    EXPECT_EQ(checked, 4 * 2 * 6 * 3);
+}
+
+// Where the other wall meets the cut-away part, the mitre and the joint
+// conflict; the test takes the band between the other wall's faces, so a
+// stem that stops short of the cut-away part by its gap is caught too.
+TEST_F(MitreConflictTest, WallsInTheCutOffZoneConflict)
+{
+    // bar along x, 0.365 thick below y = 0 (its left face); a right mitre
+    // through the end of its right face cuts the left face back to x = 5.5
+    struct Case
+    {
+        const char* Name;
+        double X0, Y0, X1, Y1, Thickness; // the other wall
+        bool Conflicts;
+    };
+    const Case cases[] = {
+        {"stem on the cut-away part", 5.7, 0, 5.7, 4, 0.175, true},
+        {"stem across the start of the cut", 5.45, 0, 5.45, 4, 0.175, true},
+        {"stem just before the cut", 5.3, 0, 5.3, 4, 0.175, false},
+        {"stem in the middle", 3, 0, 3, 4, 0.175, false},
+        {"crossing wall in the cut-off zone", 5.8, -2, 5.8, 2, 0.1, true},
+        {"crossing wall far from the cut", 2, -2, 2, 2, 0.24, false},
+    };
+    int floorNo = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TFloor* floor = AddFloor("C" + std::to_string(floorNo++));
+        TWall* bar = AddWall(*floor, "Bar", 0, 0, 6, 0, 0.365);
+        AddWall(*floor, "Other", c.X0, c.Y0, c.X1, c.Y1, c.Thickness);
+        std::vector<TrelWallCrossJoint*> joints = CrossJoints(*floor);
+        ASSERT_EQ(joints.size(), 1u);
+        auto mitre = wCreate<TrelRightWallMitre>();
+        mitre->SetCut(bar, TgeoLine2D(-1, 6, -0.365, 5.5, 0));
+        mitre->Side = 0;
+        auto line = mitre->GetMitreLine();
+        ASSERT_TRUE(line);
+        ASSERT_TRUE(line->ContainsPoint(TgeoPoint2D(5.5, 0), 1e-9));
+        EXPECT_EQ(mitre->ConflictsWith(joints[0]), c.Conflicts);
+    }
+}
+
+// End to end: a mitre at the bar's end leaves the joints of a stem and of a
+// crossing wall far from it alone, now and after a rebuild.
+TEST_F(MitreConflictTest, AMitreKeepsTheJointsAwayFromItsCut)
+{
+    TWall* bar = AddWall(*Floor, "Bar", 0, 0, 6, 0, 0.365);
+    AddWall(*Floor, "Stem", 2, 0, 2, 4, 0.175);
+    AddWall(*Floor, "Cross", 4, -2, 4, 2, 0.24);
+    ASSERT_EQ(CrossJoints(*Floor).size(), 2u);
+    // 120 degrees to the axis, through the axis point of the bar's end
+    SetRightWallMitre(*Floor, *bar, TgeoLine2D(-1, 6, -0.1825, 5.5, -0.1825 + 0.5 * std::sqrt(3.0)), 0);
+    TrelWallMitre* mitre = MitreAt(bar, 1);
+    ASSERT_TRUE(mitre);
+    ASSERT_TRUE(mitre->IsSatisfied());
+    for (TrelWallCrossJoint* j : CrossJoints(*Floor))
+    {
+        SCOPED_TRACE(j->IsTShaped() ? "tee" : "cross");
+        EXPECT_TRUE(j->IsSatisfied());
+        EXPECT_FALSE(j->IsBlocked(j->JointCode));
+        EXPECT_FALSE(mitre->ConflictsWith(j));
+        if (j->IsTShaped())
+        {
+            j->SetJointCode(5);
+            EXPECT_EQ(j->JointCode, 5);
+        }
+    }
+    TrelFloorRelations::Of(Floor)->Rebuild();
+    std::vector<TrelWallCrossJoint*> after = CrossJoints(*Floor);
+    ASSERT_EQ(after.size(), 2u);
+    for (TrelWallCrossJoint* j : after)
+        EXPECT_TRUE(j->IsSatisfied());
+    ASSERT_TRUE(MitreAt(bar, 1));
+    EXPECT_TRUE(MitreAt(bar, 1)->IsSatisfied());
+}
+
 // --- records --------------------------------------------------------------------------------
 
 // wObj 1, wVis 2, ELEMENT 3, REL_RULE 4, REL_WALL_MITRE 5, left or right 6.
@@ -266,25 +409,48 @@ TEST_F(WallMitreTest, RecordReadsGapFromMinorOneOn)
     }
 }
 
-TEST_F(WallMitreTest, HostileRecordsNeverTakeTheirValues)
+// A bad field rejected the whole record: the mitre kept its defaults and cut
+// the end square, shortening the wall by the default gap. Only the bad
+// field is replaced, by a value that cuts nothing.
+TEST_F(WallMitreTest, HostileFieldsAreReplacedOneByOne)
 {
-    const Bytes cases[] = {
-        MitreRecord(1, "REL_LEFTWALL_MITRE", 1, Bytes().F64(1.0).I32(3).F64(0.004)),
-        MitreRecord(2, "REL_LEFTWALL_MITRE", 1, Bytes().F64(1.0).I32(-1).F64(0.004)),
-        MitreRecord(3, "REL_LEFTWALL_MITRE", 1, Bytes().F64(NAN).I32(1).F64(0.004)),
-        MitreRecord(4, "REL_RIGHTWALL_MITRE", 1, Bytes().F64(1.0).I32(1).F64(INFINITY)),
-        MitreRecord(5, "REL_RIGHTWALL_MITRE", 1, Bytes().F64(1.0).I32(1)),
-    };
-    for (const Bytes& bytes : cases)
+    struct Case
     {
-        TRead read = Read(bytes);
-        for (TrelWallMitre* m : read.All<TrelWallMitre>())
-        {
-            EXPECT_TRUE(m->Side >= 0 && m->Side <= 2);
-            EXPECT_TRUE(std::isfinite(m->Angle));
-            EXPECT_TRUE(std::isfinite(m->Gap));
-            EXPECT_NE(m->Angle, 1.0);
-        }
+        const char* Name;
+        Bytes Data;
+        double Angle;
+        int Side;
+        double Gap;
+        bool Cuts; // on a wall, the mitre has a line
+    };
+    const Case cases[] = {
+        {"side beyond the lines", Bytes().F64(1.0).I32(3).F64(0.004), 1.0, 3, 0.004, false},
+        {"negative side", Bytes().F64(1.0).I32(-1).F64(0.004), 1.0, -1, 0.004, false},
+        {"angle no number", Bytes().F64(NAN).I32(2).F64(0.004), 0.0, 2, 0.004, false},
+        {"angle infinite", Bytes().F64(-INFINITY).I32(0).F64(0.004), 0.0, 0, 0.004, false},
+        {"gap infinite", Bytes().F64(1.0).I32(1).F64(INFINITY), 1.0, 1, 0.0, true},
+        {"gap no number", Bytes().F64(2.0).I32(0).F64(NAN), 2.0, 0, 0.0, true},
+    };
+    TWall* wall = AddWall(*Floor, "W", 0, 0, 4, 0, 0.24);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TRead read = Read(MitreRecord(7, "REL_LEFTWALL_MITRE", 1, c.Data));
+        auto* mitre = read.First<TrelWallMitre>();
+        ASSERT_TRUE(mitre);
+        EXPECT_DOUBLE_EQ(mitre->Angle, c.Angle);
+        EXPECT_EQ(mitre->Side, c.Side);
+        EXPECT_DOUBLE_EQ(mitre->Gap, c.Gap);
+        mitre->AddObject(wall);
+        EXPECT_EQ(mitre->GetMitreLine() != nullptr, c.Cuts);
+    }
+    // a block that ends early is refused whole and changes nothing
+    TRead shortRead = Read(MitreRecord(8, "REL_RIGHTWALL_MITRE", 1, Bytes().F64(1.0).I32(1)));
+    for (TrelWallMitre* m : shortRead.All<TrelWallMitre>())
+    {
+        EXPECT_TRUE(std::isfinite(m->Angle));
+        EXPECT_TRUE(std::isfinite(m->Gap));
+        EXPECT_NE(m->Angle, 1.0);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Model/modSeams.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/WallReferences/relWallReferences.h"
+#include "Relations/relFloorRelations.h"
 #include "relTestSupport.h"
 
 #include <cmath>
@@ -111,6 +113,95 @@ TEST_F(WallReferenceTest, ShellIsTheWallsShellPutOntoThePlacementLine)
     }
 }
 
+// A caller holding a reference's shell across changes of the wall found it
+// freed by the second change (one old copy was kept, no more): the copy is
+// renewed in place, and what a caller holds shows the wall as it is now.
+TEST_F(WallReferenceTest, AHeldShellLivesThroughChangesOfTheWall)
+{
+    TWall* wall = AddWall(*Floor, "W", 0, 0, 4, 0, 0.24);
+    TrelWallReference* r = Insert(*Floor, wall, 0, 5, 1, 5);
+    ASSERT_TRUE(r);
+    TgeoShell2D* held = r->GetShell();
+    TgeoInterlockList2D* heldInterlocks = r->GetInterlocks();
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(heldInterlocks);
+    for (const double thickness : {0.3, 0.365, 0.175})
+    {
+        SCOPED_TRACE(thickness);
+        wall->GetShell()->SetThickness(thickness);
+        wall->Notify(0x30000000);
+        ASSERT_EQ(r->GetShell(), held);
+        ASSERT_EQ(r->GetInterlocks(), heldInterlocks);
+        EXPECT_NEAR(held->GetThickness(), thickness, 1e-12);
+        EXPECT_EQ(held->GetOwner(), r);
+        // still the wall's shell put onto the placement line
+        EXPECT_NEAR(held->GetTrapezoidPoint(0)->X, 0, 1e-9);
+        EXPECT_NEAR(held->GetTrapezoidPoint(0)->Y, 5, 1e-9);
+        EXPECT_NEAR(held->GetFaces().GetOutline().GetArea(), 4 * thickness, 1e-9);
+    }
+}
+
+// The floor's rebuild refiled walls and 2D shells only: a wall reference
+// left the shell tree at the first rebuild (one runs after every open), and
+// with it the joints' collision checks and neighbour searches.
+TEST_F(WallReferenceTest, ARebuildKeepsReferencesInTheShellTree)
+{
+    TWall* wall = AddWall(*Floor, "W", 20, 0, 24, 0, 0.24);
+    TrelWallReference* r = Insert(*Floor, wall, 0, 5, 1, 5);
+    ASSERT_TRUE(r);
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    TrelShellTree& tree = relations->GetShellTree();
+    auto around = [&tree]
+    {
+        std::vector<TObject*> found;
+        tree.Collect(1.5, 4.5, 2.5, 5.5, found);
+        return found;
+    };
+    ASSERT_TRUE(tree.Contains(r));
+    EXPECT_EQ(around(), std::vector<TObject*>{r});
+    for (int rebuild = 0; rebuild < 2; ++rebuild)
+    {
+        SCOPED_TRACE(rebuild);
+        relations->Rebuild();
+        EXPECT_TRUE(tree.Contains(r));
+        EXPECT_EQ(around(), std::vector<TObject*>{r});
+        EXPECT_EQ(tree.Count(), 2);
+    }
+}
+
+// An L corner with a reference laid across it: the joint, refused live for
+// the collision, is refused by a rebuild too (one runs after every open).
+TEST_F(WallReferenceTest, AReferenceAcrossACornerBlocksItsJointAlsoAfterARebuild)
+{
+    for (const bool across : {false, true})
+    {
+        SCOPED_TRACE(across ? "reference across the corner" : "reference far away");
+        TFloor* floor = AddFloor(across ? "A" : "F");
+        TWall* source = AddWall(*floor, "S", 20, 0, 21, 0, 0.24);
+        TWall* a = AddWall(*floor, "A", 0, 0, 4, 0, 0.24);
+        TWall* b = AddWall(*floor, "B", 4, 0, 4, 4, 0.24);
+        auto corner = [floor, a, b]() -> TrelWallEndJoint*
+        {
+            for (TwObject* child : floor->GetChildren().Items())
+                if (auto* j = dynamic_cast<TrelWallEndJoint*>(child); j && j->HasObject(a) && j->HasObject(b))
+                    return j;
+            return nullptr;
+        };
+        ASSERT_TRUE(corner());
+        ASSERT_TRUE(corner()->IsSatisfied());
+        EXPECT_FALSE(corner()->IsBlocked(corner()->JointCode));
+        TrelWallReference* r =
+            across ? Insert(*floor, source, 3.7, -0.5, 4.6, 0.4) : Insert(*floor, source, 10, 10, 11, 10);
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(corner());
+        EXPECT_EQ(corner()->IsBlocked(corner()->JointCode), across);
+        TrelFloorRelations::Of(floor)->Rebuild();
+        TrelWallEndJoint* after = corner();
+        EXPECT_EQ(after && after->IsSatisfied(), !across);
+    }
+}
+
 TEST_F(WallReferenceTest, DefaultsAndDescription)
 {
     TWall* wall = AddWall(*Floor, "W7", 0, 0, 4, 0, 0.24);
@@ -215,8 +306,8 @@ TEST_F(WallReferenceTest, MirrorMovesTheLineByTheWallThicknessAndResetRestores)
 }
 
 // The copies follow the wall; one handed out stays readable across the
-// change message that replaces it.
-TEST_F(WallReferenceTest, CopiesFollowTheWallAndOutliveOneChange)
+// change messages and shows the wall as it is now.
+TEST_F(WallReferenceTest, CopiesFollowTheWallAndOutliveItsChanges)
 {
     TWall* wall = AddWall(*Floor, "W", 0, 0, 4, 0, 0.24);
     TrelWallReference* r = Insert(*Floor, wall, 0, 5, 1, 5);
@@ -229,14 +320,13 @@ TEST_F(WallReferenceTest, CopiesFollowTheWallAndOutliveOneChange)
 
     wall->GetPosition().SetBasePoint(1, 6, 0);
     wall->Regenerate();
-    // the old ones are still there to be read
-    EXPECT_NEAR(shell->GetLength(), 4, 1e-6);
+    // the ones handed out are still there to be read, renewed in place
     EXPECT_EQ(first->Count(), 0);
     TgeoShell2D* now = r->GetShell();
     ASSERT_TRUE(now);
-    EXPECT_NE(now, shell);
-    EXPECT_NEAR(now->GetLength(), 6, 1e-6);
-    EXPECT_NE(r->GetInterlocks(), nullptr);
+    EXPECT_EQ(now, shell);
+    EXPECT_NEAR(shell->GetLength(), 6, 1e-6);
+    EXPECT_EQ(r->GetInterlocks(), first);
 }
 
 TEST_F(WallReferenceTest, OutlineOnlyForTheFloorPlanGrownOnRequest)

@@ -27,7 +27,7 @@ class TMaterial;
 class TMaterialSystem;
 class TMaterialRef;
 
-class TsgmSolid : public TsgmRole
+class TsgmSolid : public TsgmRole, public IsgmCrossSection
 {
     SY_CLASS(TsgmSolid, TsgmRole)
 public:
@@ -75,6 +75,8 @@ public:
 
     // The capabilities the model offers on movable objects.
     void FlipSide(double thickness, double length);
+    // The wall is seen from its other side.
+    void TransformCrossSection(double thickness, double length) override { FlipSide(thickness, length); }
     std::unique_ptr<TgeoPolygon2D> GetOutline() const;
     static bool AcceptsOwner(const TObject* owner);
 

@@ -230,10 +230,16 @@ uint8_t TrelConnectedWalls::DetectInterlockJoint() const
     TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
     if (!s0 || !s1)
         return 26;
-    auto h0 = i0 ? GetInterlockHeights(0, i0) : std::make_unique<TgeoIntervallList2D>();
-    auto h1 = i1 ? GetInterlockHeights(1, i1) : std::make_unique<TgeoIntervallList2D>();
-    h0->Compact(1e-6);
-    h1->Compact(1e-6);
+    // A side without a meeting interlock offers all its layers: a toothing
+    // of the other side must fit its courses. Those are kept apart: merged
+    // into one band, as the heights of an interlock are, they would leave
+    // no course for any toothing to fit.
+    auto h0 = GetInterlockHeights(0, i0);
+    auto h1 = GetInterlockHeights(1, i1);
+    if (i0)
+        h0->Compact(1e-6);
+    if (i1)
+        h1->Compact(1e-6);
     auto fits0 = [&] { return i0->MatchesBands(*s1, *h0, 0.005, *h1); };
     auto fits1 = [&] { return i1->MatchesBands(*s0, *h1, 0.005, *h0); };
     // an inner interlock reads as parity -1

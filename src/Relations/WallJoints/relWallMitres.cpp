@@ -2,8 +2,8 @@
 
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPoint2D.h"
-#include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoSegments2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Model/modShellObjects.h"
 #include "Persistence/spBlocks.h"
@@ -279,34 +279,26 @@ bool TrelWallMitre::ConflictsWith(TrelRule* rule)
         auto* cross = dynamic_cast<TrelWallCrossJoint*>(joint);
         if (!cross || !cross->HasObject(mitred))
             return false;
-        // the cut-off zone between the square end and the mitre line must
-        // stay clear of the other wall
+        // The cut-off zone between the square end and the mitre line must
+        // stay clear of the band between the other wall's faces. Both are
+        // taken along the mitred shell's two faces: on each face the stretch
+        // between the square end and the mitre line, and the stretch the
+        // other wall's faces mark. (As a plan polygon the zone crosses itself
+        // where the mitre line passes through the axis point, and a band
+        // rather than the other wall's joined outline also catches a stem
+        // that stops short of the cut-away part by its gap.)
         std::unique_ptr<TgeoStraightLine2D> line = GetMitreLine();
         TgeoShell2D* shell = GetShell();
         TObject* other = cross->AdjacentObject(0) == mitred ? cross->AdjacentObject(1) : cross->AdjacentObject(0);
         TgeoShell2D* otherShell = ShellOf(other);
-        if (!line || !shell || !otherShell)
+        if (!line || !shell || !otherShell || otherShell == shell)
             return false;
-        auto right = shell->GetRightFaceLine(true), left = shell->GetLeftFaceLine(true);
-        const TgeoLine2D& base = end == 0 ? shell->GetBaseStartLine() : shell->GetBaseEndLine();
-        auto a = right->CreateIntersectionPoint(base, kTol), b = left->CreateIntersectionPoint(base, kTol);
-        auto c = left->CreateIntersectionPoint(*line, kTol), d = right->CreateIntersectionPoint(*line, kTol);
-        if (!a || !b || !c || !d)
-            return false;
-        auto zone = TgeoPolygon2D::Create();
-        for (const TgeoPoint2D* p : {a.get(), b.get(), c.get(), d.get()})
-            zone->AddPoint(p->X, p->Y, kTol);
-        zone->Normalize(kTol);
-        if (zone->GetCount() < 3)
-            return false;
-        const TgeoPolygon2D& outline = otherShell->GetFaces().GetOutline();
-        auto common = zone->Intersect(outline, 0.0005, 0.0005);
-        if (!common)
-            return false;
-        for (int i = 0; i < common->GetCount(); ++i)
-            if (std::fabs(common->GetLoop(i)->GetArea()) > 1e-8)
-                return true;
-        return false;
+        constexpr double zoneTol = 0.0005;
+        TgeoSegments2D zones(shell);
+        const TgeoLine2D& square = end == 0 ? shell->GetBaseStartLine() : shell->GetBaseEndLine();
+        zones.AddSegment(square, *line, zoneTol, false, this);
+        zones.AddShell(*otherShell, false, zoneTol);
+        return zones.HasConflicts();
     }
     if (auto* connector = dynamic_cast<TrelWallConnector*>(rule))
     {
@@ -491,13 +483,14 @@ bool TrelWallMitreReader::ReadData(TspDataBlock& block, TObject* object)
         return false;
     if (block.Minor >= 1 && !block.ReadDouble(gap))
         return false;
-    // a side outside the three lines or a value that is no number places
-    // nothing
-    if (!std::isfinite(angle) || !std::isfinite(gap) || side < 0 || side > 2)
-        return false;
-    mitre->Angle = angle;
+    // Each field on its own: a value that is no number is replaced by one
+    // that cuts nothing (an angle of 0 gives no mitre line, a gap of 0 no
+    // shortening), so that the mitre neither cuts square nor shortens the
+    // wall where the file does not say so. A side outside the three lines
+    // is kept as read: it names no line, and the mitre cuts nothing.
+    mitre->Angle = std::isfinite(angle) ? angle : 0.0;
     mitre->Side = side;
-    mitre->Gap = gap;
+    mitre->Gap = std::isfinite(gap) ? gap : 0.0;
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "Root/wSpatial.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace sy
 {
@@ -78,10 +79,11 @@ void TrelWallReference::SetResetLine(const TgeoLine2D& line)
 
 void TrelWallReference::DropCaches()
 {
-    if (fShell)
-        fRetiredShell = std::move(fShell);
-    if (fInterlocks)
-        fRetiredInterlocks = std::move(fInterlocks);
+    // Renewed in place at the next ask, as a wall's own shell and interlocks
+    // change in place: a caller may hold the copies across any number of
+    // changes of the wall.
+    fShellStale = true;
+    fInterlocksStale = true;
 }
 
 std::unique_ptr<TgeoTransform2D> TrelWallReference::GetWallToReferenceTransform() const
@@ -97,32 +99,47 @@ std::unique_ptr<TgeoTransform2D> TrelWallReference::GetWallToReferenceTransform(
 
 TgeoShell2D* TrelWallReference::GetShell()
 {
-    if (fShell)
+    if (fShell && !fShellStale)
         return fShell.get();
     TWall* wall = GetReferencedWall();
     TgeoShell2D* source = wall ? wall->GetShell() : nullptr;
     if (!source)
         return nullptr;
     auto t = GetWallToReferenceTransform();
-    auto copy = source->Clone(this);
-    copy->Transform(*t);
-    fShell = std::move(copy);
+    if (fShell && typeid(*fShell) == typeid(*source))
+        fShell->Assign(*source);
+    else
+    {
+        // (a shell of another class: the old copy stays until the next one)
+        fRetiredShell = std::move(fShell);
+        fShell = source->Clone(this);
+    }
+    fShell->Transform(*t);
+    fShellStale = false;
     return fShell.get();
 }
 
 TgeoInterlockList2D* TrelWallReference::GetInterlocks()
 {
-    if (fInterlocks)
+    if (fInterlocks && !fInterlocksStale)
         return fInterlocks.get();
     TWall* wall = GetReferencedWall();
     TgeoInterlockList2D* source = wall ? wall->GetInterlocks() : nullptr;
     if (!source || !wall->GetShell())
         return nullptr;
     auto t = GetWallToReferenceTransform();
-    auto copy = source->Clone();
-    copy->Transform(*t);
-    copy->SetFirstBearer(this);
-    fInterlocks = std::move(copy);
+    // (a read-only list ignores the clearing that a copy onto it begins with)
+    if (fInterlocks && typeid(*fInterlocks) == typeid(TgeoInterlockList2D) &&
+        typeid(*source) == typeid(TgeoInterlockList2D))
+        fInterlocks->AssignFrom(*source);
+    else
+    {
+        fRetiredInterlocks = std::move(fInterlocks);
+        fInterlocks = source->Clone();
+    }
+    fInterlocks->Transform(*t);
+    fInterlocks->SetFirstBearer(this);
+    fInterlocksStale = false;
     return fInterlocks.get();
 }
 

@@ -9,9 +9,11 @@
 // interface is ignored.
 //
 // Lifetime of the copies: a shell or interlock list handed out stays valid
-// until the copies are dropped twice (the wall changed twice), so that a
-// joint or painter that holds one across a single change message never
-// reads freed memory.
+// as long as the reference, as a wall's own do: a change of the wall marks
+// them stale, and the next ask renews them in place, so that a joint or
+// painter that holds one across change messages never reads freed memory.
+// (What the copies hand out, an outline or an interlock, lives as long as
+// the same of a wall: until the copy is renewed.)
 
 #include "Geometry2D/geoLevels.h"
 #include "Geometry2D/geoPolygon2D.h"
@@ -114,7 +116,7 @@ public:
     // position along the wall is carried over, the height stays.
     std::unique_ptr<TgeoPolygon2D> MapElevationPolygon(const TgeoPolygon2D& polygon);
     std::unique_ptr<TgeoBoundingBox2D> MapElevationBox(const TgeoBoundingBox2D& box);
-    // Frees both copies (kept one generation, see above).
+    // Marks both copies stale: the next ask renews them in place.
     void DropCaches();
     void LevelChanged();
 
@@ -134,6 +136,10 @@ private:
     std::unique_ptr<TgeoLevel> fLevel;
     std::unique_ptr<TgeoShell2D> fShell;
     std::unique_ptr<TgeoInterlockList2D> fInterlocks;
+    bool fShellStale = false;
+    bool fInterlocksStale = false;
+    // A copy of another class than the wall's present one, kept until the
+    // next such change.
     std::unique_ptr<TgeoShell2D> fRetiredShell;
     std::unique_ptr<TgeoInterlockList2D> fRetiredInterlocks;
 };
