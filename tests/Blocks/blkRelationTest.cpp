@@ -509,6 +509,27 @@ TEST_F(BlockReferenceTest, AReferenceJoinsTheBlockWhereItStandsNotWhereItsWallIs
     EXPECT_EQ(Objects(*block), std::vector<TObject*>{wall});
 }
 
+// A wall reference's own change (0x10000003) was taken for a new shape like
+// an insertion: every change of a reference queued a collation of the floor.
+TEST_F(BlockReferenceTest, ChangesOfWallsAndReferencesAreNoNewShapes)
+{
+    TFloor* floor = MakeFloor();
+    TWall* wall = AddWall(*floor, "W1", 0, 0, 3, 0);
+    TrelWallReference* reference = AddReference(*floor, wall, 12, 1, 13, 1);
+    AddBlock(*floor, *Rect(-1, -2, 20, 5));
+    ASSERT_EQ(Relation(*floor).PendingObjectCount(), 0);
+    TUpdateLocks::Instance()->BeginUpdate();
+    for (TwObject* object : {static_cast<TwObject*>(wall), static_cast<TwObject*>(reference)})
+    {
+        object->Notify(wmChanged);
+        EXPECT_EQ(Relation(*floor).PendingObjectCount(), 0) << object->ClassName();
+    }
+    // their regeneration is a new shape
+    reference->Notify(0x30000000);
+    EXPECT_EQ(Relation(*floor).PendingObjectCount(), 1);
+    TUpdateLocks::Instance()->EndUpdate();
+}
+
 TEST_F(BlockReferenceTest, WallsAndReferencesFollowTheirOwnAreaRule)
 {
     struct TCase
