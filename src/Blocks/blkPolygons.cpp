@@ -495,11 +495,15 @@ void TblockPolygon::ReceiveMessage(TMessage* message)
         RemoveEntryObject(subject);
         return;
     case wmRemovedFromDocument:
+        RemoveEntryObject(subject);
+        return;
     case 0x30000000:
     case 0x30000001:
     case 0x30000002:
     case 0x30000003:
-        RemoveEntryObject(subject);
+        // the object stays in the model with its other groups: the block's
+        // relation collates it again
+        RemoveEntryObject(subject, false);
         return;
     case blkMsgReferenceStamp:
         GetTimeStamp().Touch();
@@ -685,13 +689,18 @@ bool TblockPolygon::TryAddEntry(std::unique_ptr<TblockEntry> entry, bool candida
     return true;
 }
 
-void TblockPolygon::RemoveEntryObject(TObject* object)
+void TblockPolygon::RemoveEntryObject(TObject* object, bool leavesModel)
 {
     auto* model = dynamic_cast<TwObject*>(object);
     if (!model || !Entries->Contains(model))
         return;
     if (TgrpGroupTable* table = GetTable())
-        table->ObjectDeleted(model);
+    {
+        if (leavesModel)
+            table->ObjectDeleted(model);
+        else
+            table->RemoveFromGroup(model, GetGroup());
+    }
     Entries->RemoveObject(model);
     if (TUpdateManager* um = Manager())
         um->Unsubscribe(model, this);
@@ -700,13 +709,18 @@ void TblockPolygon::RemoveEntryObject(TObject* object)
 
 void TblockPolygon::ClearEntries()
 {
+    // The objects leave this block's group only: the collation that follows
+    // gives them back to the blocks they stand in, and their other groups (a
+    // delivery batch, another block's group of another role) are none of this
+    // block's business.
     TgrpGroupTable* table = GetTable();
+    TgrpGroup* group = GetGroup();
     TUpdateManager* um = Manager();
     for (int i = 0; i < Entries->Count(); ++i)
         if (TwObject* object = Entries->GetItem(i)->GetObject())
         {
-            if (table)
-                table->ObjectDeleted(object);
+            if (table && group)
+                table->RemoveFromGroup(object, group);
             if (um)
                 um->Unsubscribe(object, this);
         }

@@ -113,7 +113,9 @@ public:
     // Without the containment test when the caller found the entry a member
     // candidate of this block already.
     bool TryAddEntry(std::unique_ptr<TblockEntry> entry, bool candidate = false);
-    void RemoveEntryObject(TObject* object);
+    // An object that leaves the model leaves every group of the table; one
+    // that stays (its shape regenerated) leaves this block's group only.
+    void RemoveEntryObject(TObject* object, bool leavesModel = true);
     void ClearEntries();
     void CollectMembers(TwReferenceList& list) const;
     TblockEntryList& GetEntries() noexcept { return *Entries; }

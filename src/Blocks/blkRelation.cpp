@@ -8,6 +8,7 @@
 #include "Groups/grpGroups.h"
 #include "Model/modFloor.h"
 #include "Model/modWall.h"
+#include "Relations/WallReferences/relWallReferences.h"
 #include "Root/wCapabilities.h"
 #include "Root/wSpatial.h"
 #include "Utils/utlAssert.h"
@@ -809,8 +810,9 @@ void TblockRelation::Notify(TMessage* message)
         DropCaches();
         break;
     case wmChanged:
-        // a wall's own change is not a new shape: its regeneration follows
-        if (!dynamic_cast<TWall*>(visual))
+        // a wall's or a wall reference's own change is not a new shape: its
+        // regeneration follows
+        if (!dynamic_cast<TWall*>(visual) && !dynamic_cast<TrelWallReference*>(visual))
             ObjectChanged(visual);
         break;
     case wmInserted:

@@ -3,6 +3,7 @@
 #include "Utils/utlAssert.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace sy
@@ -91,36 +92,37 @@ TUpdateLock* TUpdateLocks::GetLock(int index) const noexcept
 {
     if (index < 0 || index >= Count())
         return nullptr;
-    return fLocks[static_cast<std::size_t>(index)].get();
+    return std::next(fLocks.begin(), index)->second.get();
 }
 
 std::vector<TUpdateLock*> TUpdateLocks::Snapshot() const
 {
     std::vector<TUpdateLock*> result;
     result.reserve(fLocks.size());
-    for (const auto& lock : fLocks)
+    for (const auto& [key, lock] : fLocks)
         result.push_back(lock.get());
     return result;
 }
 
-void TUpdateLocks::InsertSorted(std::unique_ptr<TUpdateLock> lock)
+void TUpdateLocks::File(TLockKey key, std::unique_ptr<TUpdateLock> lock)
 {
-    // after the last registration whose priority is not greater: equal
-    // priorities keep their registration order
-    auto priority = lock->Priority();
-    auto pos = std::find_if(fLocks.rbegin(), fLocks.rend(),
-                            [priority](const auto& other) { return other->Priority() <= priority; });
-    fLocks.insert(pos.base(), std::move(lock));
+    IUpdateLockable* lockable = lock->Lockable();
+    fLocks.emplace(key, std::move(lock));
+    fFiled.emplace(lockable, key);
 }
 
 void TUpdateLocks::Register(IUpdateLockable* lockable, std::int32_t priority)
 {
     if (!lockable)
         return;
+    // after every registration of a priority that is not greater: equal
+    // priorities keep their registration order
+    const TLockKey key{priority, fNextSequence++};
     auto lock = std::make_unique<TUpdateLock>(lockable, priority);
     if (fReleaseDepth > 0)
     {
-        fReleaseList->push_back(std::move(lock));
+        fReleaseList->emplace(key, std::move(lock));
+        fMadeInRelease.emplace(lockable, key);
         return;
     }
     if (IsSuspended())
@@ -130,34 +132,40 @@ void TUpdateLocks::Register(IUpdateLockable* lockable, std::int32_t priority)
     // it sees exactly one EndUpdate at the release
     if (fLockCount > 0 || fTakingLock)
         lockable->BeginUpdate();
-    InsertSorted(std::move(lock));
+    File(key, std::move(lock));
 }
 
 void TUpdateLocks::Unregister(IUpdateLockable* lockable)
 {
     if (!lockable)
         return;
-    if (fLockCount > 0 || fReleaseDepth > 0 || fWalkDepth > 0)
+    // the lockable's last registration in priority order
+    auto [first, last] = fFiled.equal_range(lockable);
+    auto found = last;
+    for (auto it = first; it != last; ++it)
+        if (found == last || found->second < it->second)
+            found = it;
+    if (found != last)
     {
-        for (auto it = fLocks.rbegin(); it != fLocks.rend(); ++it)
-            if ((*it)->Lockable() == lockable)
-            {
-                (*it)->MarkDead();
-                fHasDeadLocks = true;
-                break;
-            }
-    }
-    else
-    {
-        for (auto it = fLocks.rbegin(); it != fLocks.rend(); ++it)
-            if ((*it)->Lockable() == lockable)
-            {
-                fLocks.erase(std::next(it).base());
-                break;
-            }
+        const TLockKey key = found->second;
+        fFiled.erase(found);
+        if (fLockCount > 0 || fReleaseDepth > 0 || fWalkDepth > 0)
+        {
+            if (auto it = fLocks.find(key); it != fLocks.end())
+                it->second->MarkDead();
+            fDead.push_back(key);
+            fHasDeadLocks = true;
+        }
+        else
+            fLocks.erase(key);
     }
     if (fReleaseList)
-        std::erase_if(*fReleaseList, [lockable](const auto& lock) { return lock->Lockable() == lockable; });
+    {
+        auto [from, to] = fMadeInRelease.equal_range(lockable);
+        for (auto it = from; it != to; ++it)
+            fReleaseList->erase(it->second);
+        fMadeInRelease.erase(from, to);
+    }
 }
 
 void TUpdateLocks::CallBeginUpdates()
@@ -202,7 +210,7 @@ void TUpdateLocks::Release()
     // one files the registrations made meanwhile.
     bool outermost = fReleaseDepth == 0;
     if (outermost)
-        fReleaseList = std::make_unique<TLockList>();
+        fReleaseList = std::make_unique<TLockMap>();
     ++fReleaseDepth;
     TWalk walk(*this);
     auto finish = [this, outermost]
@@ -213,8 +221,9 @@ void TUpdateLocks::Release()
         // also after an exception: a lockable that registered during the
         // release must not be lost
         auto made = std::move(fReleaseList);
-        for (auto& lock : *made)
-            InsertSorted(std::move(lock));
+        fMadeInRelease.clear();
+        for (auto& [key, lock] : *made)
+            File(key, std::move(lock));
     };
     try
     {
@@ -232,7 +241,10 @@ void TUpdateLocks::Release()
 
 void TUpdateLocks::PurgeDead()
 {
-    std::erase_if(fLocks, [](const auto& lock) { return lock->IsDead(); });
+    for (const TLockKey& key : fDead)
+        if (auto it = fLocks.find(key); it != fLocks.end() && it->second->IsDead())
+            fLocks.erase(it);
+    fDead.clear();
     fHasDeadLocks = false;
 }
 

@@ -11,7 +11,9 @@
 #include "Utils/utlRtti.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -116,23 +118,43 @@ class TUpdateLocks : public TObject
     bool IsDeferred() const noexcept { return fDeferCount > 0; }
 
     // Registrations in ascending priority, dead ones included until purged.
+    // GetLock walks to its index: for looking at, not for loops over many.
     int Count() const noexcept { return static_cast<int>(fLocks.size()); }
     TUpdateLock* GetLock(int index) const noexcept;
 
 private:
-    using TLockList = std::vector<std::unique_ptr<TUpdateLock>>;
+    // Priority first; equal priorities in registration order.
+    struct TLockKey
+    {
+        std::int32_t Priority;
+        std::uint64_t Sequence;
+        bool operator<(const TLockKey& other) const noexcept
+        {
+            return Priority != other.Priority ? Priority < other.Priority : Sequence < other.Sequence;
+        }
+    };
+    using TLockMap = std::map<TLockKey, std::unique_ptr<TUpdateLock>>;
+    // Where each lockable's live registrations are: registering and
+    // unregistering take logarithmic time, also with tens of thousands of
+    // floors each registering its relations.
+    using TLockIndex = std::unordered_multimap<IUpdateLockable*, TLockKey>;
 
     class TWalk;
     std::vector<TUpdateLock*> Snapshot() const;
-    void InsertSorted(std::unique_ptr<TUpdateLock> lock);
+    void File(TLockKey key, std::unique_ptr<TUpdateLock> lock);
     void CallBeginUpdates();
     void Release();
     void PurgeDead();
 
-    TLockList fLocks;
+    TLockMap fLocks;
+    TLockIndex fFiled;
+    std::uint64_t fNextSequence = 0;
+    // Registrations marked dead while a walk ran; removed when it ends.
+    std::vector<TLockKey> fDead;
     // Registrations made while the lock is being released; they join fLocks
     // when the outermost release ends, without being called.
-    std::unique_ptr<TLockList> fReleaseList;
+    std::unique_ptr<TLockMap> fReleaseList;
+    TLockIndex fMadeInRelease;
     int fReleaseDepth = 0;
     // Walks over the registrations in progress; while any runs, Unregister
     // only marks registrations dead so that the walk's snapshot stays valid.

@@ -81,29 +81,33 @@ std::vector<std::string> SplitLotItems(const std::string& text)
     if (text.empty())
         return items;
     std::string current;
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i)
+    size_t i = 0;
+    while (true)
     {
-        const char c = text[i];
-        if (c == '"')
-        {
-            if (quoted && i + 1 < text.size() && text[i + 1] == '"')
+        // a quote opens a quoted part only at the start of an item: one in
+        // the middle (12" Batch) is a character of the value
+        if (i < text.size() && text[i] == '"')
+            for (++i; i < text.size(); ++i)
             {
-                current += '"';
-                ++i;
+                if (text[i] != '"')
+                    current += text[i];
+                else if (i + 1 < text.size() && text[i + 1] == '"')
+                    current += text[++i];
+                else
+                {
+                    ++i;
+                    break;
+                }
             }
-            else
-                quoted = !quoted;
-        }
-        else if (c == ';' && !quoted)
-        {
-            items.push_back(current);
-            current.clear();
-        }
-        else
-            current += c;
+        // what follows up to the next ";" belongs to the item as it stands
+        while (i < text.size() && text[i] != ';')
+            current += text[i++];
+        items.push_back(current);
+        current.clear();
+        if (i >= text.size())
+            break;
+        ++i; // the ";"
     }
-    items.push_back(current);
     return items;
 }
 

@@ -80,7 +80,8 @@ private:
 };
 
 // Items of a ";"-separated text: an item holding ";" or a double quote is
-// quoted (quotes doubled), as the reading side expects.
+// quoted (quotes doubled). Reading, a quote is special only at the start of
+// an item; elsewhere it is a character of the value.
 std::vector<std::string> SplitLotItems(const std::string& text);
 std::string JoinLotItems(const std::vector<std::string>& items);
 // "dd-mm-yyyy": 0 for an empty text or one that is no date.

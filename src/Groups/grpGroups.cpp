@@ -612,6 +612,19 @@ void TgrpGroupTable::RemoveRoleGroups(const TObject* object, const TgrpRole& rol
         DropObject(object);
 }
 
+void TgrpGroupTable::RemoveFromGroup(const TObject* object, TgrpGroup* group)
+{
+    if (!group)
+        return;
+    group->RemoveMember(object);
+    TgrpGroupList* groups = GetGroupsOf(object);
+    if (!groups)
+        return;
+    groups->Remove(group);
+    if (groups->IsEmpty())
+        DropObject(object);
+}
+
 void TgrpGroupTable::ObjectDeleted(const TObject* object)
 {
     auto it = fGroupsByObject.find(object);

@@ -233,6 +233,8 @@ public:
     // Runs Cleanup, then a new non-owning list of the object's groups.
     std::unique_ptr<TgrpGroupList> CreateGroupsOfCopy(const TObject* object);
     void RemoveRoleGroups(const TObject* object, const TgrpRole& role);
+    // Takes the object out of this one group; its other groups keep it.
+    void RemoveFromGroup(const TObject* object, TgrpGroup* group);
     void ObjectDeleted(const TObject* object);
     void DeleteGroup(const std::string& name);
     void Rebuild();

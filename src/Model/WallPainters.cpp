@@ -306,28 +306,78 @@ void TFloorWallNumber::GetAlignment(double viewAngle, int& horizontal, int& vert
     WallNumberAlignment(fAngle, viewAngle, horizontal, vertical);
 }
 
-std::unique_ptr<Tv2dNewText> TFloorWallNumber::CreateText(double viewAngle)
+double WallNumberTextDistance(const std::string& variant)
 {
     TWallDepictions& d = TWallDepictions::Instance();
-    const double distance = d.GetDirectionHeight(fVariant) + d.GetDirectionTextDist(fVariant);
-    const double x = fAnchor->X + fNormal->X * distance;
-    const double y = fAnchor->Y + fNormal->Y * distance;
+    return d.GetDirectionHeight(variant) + d.GetDirectionTextDist(variant);
+}
+
+std::unique_ptr<Tv2dNewText> CreateWallNumberText(const std::string& ident, const std::string& variant,
+                                                  const TgeoPoint2D& anchor, double angle,
+                                                  const TgeoPoint2D& normal, double viewAngle, int level)
+{
+    TWallDepictions& d = TWallDepictions::Instance();
+    const double distance = WallNumberTextDistance(variant);
+    const double x = anchor.X + normal.X * distance;
+    const double y = anchor.Y + normal.Y * distance;
     auto text = std::make_unique<Tv2dNewText>(true);
-    double angle = fAngle;
+    double textAngle = angle;
     int horizontal = 1, vertical = 3;
-    if (d.GetAlignedWallNumber(fVariant))
+    if (d.GetAlignedWallNumber(variant))
     {
-        angle = viewAngle;
-        GetAlignment(viewAngle, horizontal, vertical);
+        textAngle = viewAngle;
+        WallNumberAlignment(angle, viewAngle, horizontal, vertical);
     }
     else
-        vertical = d.GetWallNumberInDirection(fVariant) ? 0 : 3;
-    text->SetText(fIdent, x, y, angle, -1);
+        vertical = d.GetWallNumberInDirection(variant) ? 0 : 3;
+    text->SetText(ident, x, y, textAngle, -1);
     text->SetHorzAlign(static_cast<uint8_t>(horizontal));
     text->SetVertAlign(static_cast<uint8_t>(vertical));
-    text->SetLevel(fTextLevel);
-    d.ApplyWallNumberFont(fVariant, *text);
+    text->SetLevel(level);
+    d.ApplyWallNumberFont(variant, *text);
     return text;
+}
+
+std::unique_ptr<TgeoLine2D> WallNumberLeaderThroughBox(const TgeoPoint2D& anchor, const TgeoPoint2D& normal,
+                                                       double textDistance, const TgeoBoundingBox2D& box)
+{
+    // 10 m along the normal, far beyond any label
+    constexpr double kReach = 10;
+    const double x1 = anchor.X, y1 = anchor.Y;
+    const double dx = normal.X * kReach, dy = normal.Y * kReach;
+    const TgeoLine2D leader(-1, x1, y1, x1 + dx, y1 + dy);
+    double t = textDistance / kReach;
+    if (box.IsValid())
+    {
+        const double corners[4][2] = {
+            {box.MinX, box.MinY}, {box.MaxX, box.MinY}, {box.MaxX, box.MaxY}, {box.MinX, box.MaxY}};
+        for (int i = 0; i < 4; ++i)
+        {
+            const TgeoLine2D edge(-1, corners[i][0], corners[i][1], corners[(i + 1) % 4][0],
+                                  corners[(i + 1) % 4][1]);
+            double u = 0, v = 0;
+            if (leader.GetIntersectionParams(edge, u, 1e-6, v))
+                t = std::max(t, u);
+        }
+    }
+    if (!std::isfinite(t))
+        t = 0;
+    return std::make_unique<TgeoLine2D>(-1, x1, y1, x1 + t * dx, y1 + t * dy);
+}
+
+std::unique_ptr<Tv2dNewText> TFloorWallNumber::CreateText(double viewAngle)
+{
+    return CreateWallNumberText(fIdent, fVariant, *fAnchor, fAngle, *fNormal, viewAngle, fTextLevel);
+}
+
+std::unique_ptr<TgeoLine2D> TFloorWallNumber::CreateLeader(Tv2dViewManager& vm)
+{
+    // the text exactly as PaintText adds it, laid out by the canvas it is drawn on
+    const double viewAngle = vm.HasTransform() ? -vm.GetTransform()->GetAngle() : 0.0;
+    TgeoBoundingBox2D box;
+    if (vm.Canvas)
+        CreateText(viewAngle)->AddBounds(box, vm.Canvas);
+    return WallNumberLeaderThroughBox(*fAnchor, *fNormal, WallNumberTextDistance(fVariant), box);
 }
 
 void TFloorWallNumber::PaintText(Tv2dViewManager& vm, TObject* owner)

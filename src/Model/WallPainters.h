@@ -88,6 +88,24 @@ public:
 // about -pi counts as pi.
 void WallNumberAlignment(double angle, double viewAngle, int& horizontal, int& vertical);
 
+// The wall number's text as the floor plan draws it: at the anchor moved
+// along the normal by the variant's "DirectionHeight" and
+// "DirectionTextDist", turned with the wall (angle) or kept horizontal in a
+// view turned by viewAngle and aligned by direction. One geometry for the
+// label drawn and for the leaders that meet it.
+std::unique_ptr<class Tv2dNewText> CreateWallNumberText(const std::string& ident, const std::string& variant,
+                                                        const TgeoPoint2D& anchor, double angle,
+                                                        const TgeoPoint2D& normal, double viewAngle,
+                                                        int level);
+// The leader of a wall number whose text the view manager's canvas lays out
+// in the box: from the anchor along the normal to where it leaves the box,
+// at least to the text point (textDistance along the normal), so that it
+// meets the text as drawn from whichever side the text hangs.
+std::unique_ptr<TgeoLine2D> WallNumberLeaderThroughBox(const TgeoPoint2D& anchor, const TgeoPoint2D& normal,
+                                                       double textDistance, const TgeoBoundingBox2D& box);
+// The distance of the text point from the anchor for the variant.
+double WallNumberTextDistance(const std::string& variant);
+
 // The wall number label of the floor plan, for one paint call.
 class TFloorWallNumber
 {
@@ -109,6 +127,9 @@ public:
     void GetAlignment(double viewAngle, int& horizontal, int& vertical) const;
     void AddTextBounds(TgeoBoundingBox2D& box, Tv2dCanvas& canvas);
     std::unique_ptr<TgeoPolygon2D> CreateTriangle() const;
+    // From the anchor along the normal to where the leader leaves the text
+    // as this view manager draws it (WallNumberLeaderThroughBox).
+    std::unique_ptr<TgeoLine2D> CreateLeader(Tv2dViewManager& viewManager);
 
     double Angle() const noexcept { return fAngle; }
     const TgeoPoint2D& Anchor() const noexcept { return *fAnchor; }

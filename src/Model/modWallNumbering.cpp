@@ -6,10 +6,10 @@
 #include "Options/optTranslation.h"
 #include "Persistence/spRefManager.h"
 #include "Root/wObjects.h"
+#include "Utils/utlCodePage.h"
 #include "Utils/utlFormat.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace sy
 {
@@ -34,11 +34,107 @@ std::string Trim(const std::string& text)
     return text.substr(b, e - b);
 }
 
-std::string Lower(std::string text)
+// The bytes of the UTF-8 character that starts at `at`: a lead byte with the
+// continuation bytes after it (at most three); a stray byte is one character,
+// as the character count of the code page helpers has it.
+size_t WallNumberCharBytes(const std::string& text, size_t at)
 {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+    size_t end = at + 1;
+    while (end < text.size() && end - at < 4 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    return end - at;
+}
+
+// The code point of a well-formed UTF-8 character of `bytes` bytes; -1 for
+// anything else.
+long WallNumberCodePoint(const std::string& text, size_t at, size_t bytes)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    long c = 0;
+    size_t expected = 1;
+    if (lead < 0x80)
+        return lead;
+    if ((lead & 0xE0) == 0xC0)
+        expected = 2, c = lead & 0x1F;
+    else if ((lead & 0xF0) == 0xE0)
+        expected = 3, c = lead & 0x0F;
+    else if ((lead & 0xF8) == 0xF0)
+        expected = 4, c = lead & 0x07;
+    else
+        return -1;
+    if (bytes != expected)
+        return -1;
+    for (size_t i = 1; i < bytes; ++i)
+        c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    return c;
+}
+
+// Lower case of the letters a designation can hold: those of the plan
+// files' code page (Latin-1, Š, Œ, Ž, Ÿ) and the rest of Latin Extended-A,
+// Greek and Cyrillic, so that "Ä01" and "ä01" are one designation to the
+// used list, as to a string list that ignores case.
+long WallNumberLowerCase(long c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c + 0x20;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 0x20;
+    if (c == 0x178)
+        return 0xFF;
+    if ((c >= 0x100 && c <= 0x137 && c != 0x130) || (c >= 0x14A && c <= 0x177))
+        return c | 1;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return (c & 1) ? c + 1 : c;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
+        return c + 0x20;
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    return c;
+}
+
+void AppendWallNumberUtf8(std::string& out, long c)
+{
+    if (c < 0x80)
+        out += static_cast<char>(c);
+    else if (c < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The designation with every letter in lower case, character by character;
+// bytes that form no character stay as they are.
+std::string WallNumberFoldCase(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();)
+    {
+        const size_t bytes = WallNumberCharBytes(text, at);
+        const long c = WallNumberCodePoint(text, at, bytes);
+        if (c < 0)
+            out.append(text, at, bytes);
+        else
+            AppendWallNumberUtf8(out, WallNumberLowerCase(c));
+        at += bytes;
+    }
+    return out;
 }
 
 // Digit runs by value, of any length.
@@ -71,8 +167,9 @@ bool IsWordToken(const TSubString& token)
 
 bool ContainsCI(const std::vector<std::string>& list, const std::string& name)
 {
-    const std::string key = Lower(name);
-    return std::any_of(list.begin(), list.end(), [&](const std::string& s) { return Lower(s) == key; });
+    const std::string key = WallNumberFoldCase(name);
+    return std::any_of(list.begin(), list.end(),
+                       [&](const std::string& s) { return WallNumberFoldCase(s) == key; });
 }
 
 TspId IdOf(const TObject* object)
@@ -252,9 +349,11 @@ bool TmodWallNumbering::IsFree(const std::string& name, const std::vector<std::s
 
 void TmodWallNumbering::NormalizeName(const std::string& name, std::string& result)
 {
+    // characters, not bytes: an umlaut is replaced whole, and counts as one
     result = name;
-    if (fParameters.Digits > 1 && name.size() > 1 && !fParameters.Template.empty())
-        result[0] = fParameters.Template[0];
+    if (fParameters.Digits > 1 && Utf8CharCount(name) > 1 && !fParameters.Template.empty())
+        result = fParameters.Template.substr(0, WallNumberCharBytes(fParameters.Template, 0)) +
+                 name.substr(WallNumberCharBytes(name, 0));
 }
 
 void TmodWallNumbering::GetLastName(std::string& result)
@@ -384,6 +483,9 @@ void TmodWallNumbering::Renumber(TWallList& walls, TObject* excluded)
                     Assign(*wall, n, used);
                 else
                 {
+                    // a wall before may have kept F as its own designation
+                    if (!IsFree(f, &used))
+                        f = Successor(f, true, &used);
                     Assign(*wall, f, used);
                     f = Successor(f, true, &used);
                 }

@@ -2,9 +2,10 @@
 // The designation of a wall placed as a label beside the wall's centre line
 // in the floor plan, for the painters that join labels by leaders (wall
 // combinations): the label's base point, direction and normal follow the
-// wall's depiction variant, and the leader runs from the text point outwards
-// to where it leaves the text's box. The floor plan's wall painter draws its
-// own label class of the same name.
+// wall's depiction variant, and the leader runs from the base point outwards
+// to where it leaves the text's box. The text is placed and measured as the
+// floor plan's wall painter draws its label (a class of the same name), so
+// that a leader meets the number drawn.
 
 #include "Geometry2D/geoPoint2D.h"
 
@@ -36,9 +37,8 @@ public:
     // The label's text (the caller owns it), kept horizontal in a view
     // turned by viewAngle when the variant aligns wall numbers.
     std::unique_ptr<Tv2dNewText> CreateText(double viewAngle);
-    // From the text point along the normal to where it leaves the text's
-    // box as the view's canvas lays it out (zero length when it never meets
-    // the box).
+    // From the base point along the normal to where it leaves the text's
+    // box as the view's canvas lays it out, at least to the text point.
     std::unique_ptr<TgeoLine2D> CreateLeader(Tv2dViewManager& viewManager);
 
     TgeoPoint2D Position;
@@ -49,8 +49,9 @@ public:
     int Level = 60;
 };
 
-// The leader of the number label of a wall or wall reference, for the wall
-// combinations' painter; none for other objects.
+// The leader of the number label of a wall or wall reference as the floor
+// plan draws the label, for the wall combinations' painter; none for other
+// objects.
 std::unique_ptr<TgeoLine2D> WallNumberLeader(TObject* wallObject, Tv2dViewManager& viewManager);
 
 } // namespace modWallNumbers

@@ -304,6 +304,72 @@ TEST_F(BlockRelationTest, AWallJoinsTheInnermostBlockOfEachRoleClass)
     }
 }
 
+// A block collated again took its walls out of every group of the table, so
+// that groups of no block at all (a delivery batch) lost them for good. It
+// gives up its own group only.
+TEST_F(BlockRelationTest, ABlockCollatedAgainLeavesTheOtherGroupsOfItsWalls)
+{
+    TFloor* floor = MakeFloor();
+    TWall* wall = AddWall(*floor, "W1", 2, 2, 3, 2);
+    TblockPolygon* outer = AddBlock(*floor, *Rect(0, 0, 10, 10));
+    TblockPolygon* inner = AddBlock(*floor, *Rect(1, 1, 4, 4));
+    std::unique_ptr<TgrpRole> a = std::make_unique<TBlockRoleA>("A");
+    std::unique_ptr<TgrpRole> b = std::make_unique<TBlockRoleB>("B");
+    ASSERT_TRUE(outer->GetGroup()->GetRoles().Add(a));
+    ASSERT_TRUE(inner->GetGroup()->GetRoles().Add(b));
+    TgrpGroup* batch = Table().GetOrAddGroup("Charge 1");
+    ASSERT_TRUE(Table().AddToGroup(wall, batch));
+    // collated with the roles: each block holds the wall in its group
+    inner->Translate(0.25, 0);
+    inner->Translate(-0.25, 0);
+    ASSERT_EQ(Members(*outer), std::vector<TWall*>{wall});
+    ASSERT_EQ(Members(*inner), std::vector<TWall*>{wall});
+    ASSERT_TRUE(outer->GetGroup()->Contains(wall));
+    ASSERT_TRUE(inner->GetGroup()->Contains(wall));
+
+    for (TblockPolygon* moved : {outer, inner})
+    {
+        SCOPED_TRACE(moved == outer ? "outer moved" : "inner moved");
+        moved->Translate(0.25, 0);
+        moved->Translate(-0.25, 0);
+        EXPECT_TRUE(outer->GetGroup()->Contains(wall));
+        EXPECT_TRUE(inner->GetGroup()->Contains(wall));
+        EXPECT_TRUE(batch->Contains(wall)) << "the delivery batch lost the wall";
+        std::unique_ptr<TgrpGroupList> groups = Table().CreateGroupsOfCopy(wall);
+        ASSERT_NE(groups, nullptr);
+        EXPECT_EQ(groups->GetCount(), 3);
+    }
+    // moved off the wall, a block lets it go from its group, and only from it
+    outer->Translate(20, 0);
+    EXPECT_FALSE(outer->GetGroup()->Contains(wall));
+    EXPECT_TRUE(inner->GetGroup()->Contains(wall));
+    EXPECT_TRUE(batch->Contains(wall));
+}
+
+// A wall that regenerated its shape left every group of the table on its
+// way out of its block, and the collation that followed gave it back to the
+// block's group only: its delivery batch lost it.
+TEST_F(BlockRelationTest, AWallRegeneratedKeepsItsOtherGroups)
+{
+    TFloor* floor = MakeFloor();
+    TWall* wall = AddWall(*floor, "W1", 2, 2, 3, 2);
+    TblockPolygon* block = AddBlock(*floor, *Rect(0, 0, 10, 10));
+    TgrpGroup* batch = Table().GetOrAddGroup("Charge 1");
+    ASSERT_TRUE(Table().AddToGroup(wall, batch));
+    ASSERT_EQ(Members(*block), std::vector<TWall*>{wall});
+    wall->GetPosition().SetBasePoint(1, 4, 2);
+    wall->RebuildShell();
+    wall->Notify(0x30000000);
+    EXPECT_TRUE(batch->Contains(wall)) << "the delivery batch lost the wall";
+    // the block's group follows its entries
+    EXPECT_EQ(block->GetGroup()->Contains(wall), Members(*block) == std::vector<TWall*>{wall});
+    block->Translate(0.25, 0);
+    block->Translate(-0.25, 0);
+    EXPECT_EQ(Members(*block), std::vector<TWall*>{wall});
+    EXPECT_TRUE(block->GetGroup()->Contains(wall));
+    EXPECT_TRUE(batch->Contains(wall));
+}
+
 // A floor of many blocks: each wall goes to the block it stands in, also
 // to a long block over the whole row and to the earlier of two overlapping
 // blocks, and after a move to the block that now holds it.
@@ -507,6 +573,27 @@ TEST_F(BlockReferenceTest, AReferenceJoinsTheBlockWhereItStandsNotWhereItsWallIs
     // the block moved off the reference gives it up, moved onto the wall takes the wall
     block->Translate(-11, 0);
     EXPECT_EQ(Objects(*block), std::vector<TObject*>{wall});
+}
+
+// A wall reference's own change (0x10000003) was taken for a new shape like
+// an insertion: every change of a reference queued a collation of the floor.
+TEST_F(BlockReferenceTest, ChangesOfWallsAndReferencesAreNoNewShapes)
+{
+    TFloor* floor = MakeFloor();
+    TWall* wall = AddWall(*floor, "W1", 0, 0, 3, 0);
+    TrelWallReference* reference = AddReference(*floor, wall, 12, 1, 13, 1);
+    AddBlock(*floor, *Rect(-1, -2, 20, 5));
+    ASSERT_EQ(Relation(*floor).PendingObjectCount(), 0);
+    TUpdateLocks::Instance()->BeginUpdate();
+    for (TwObject* object : {static_cast<TwObject*>(wall), static_cast<TwObject*>(reference)})
+    {
+        object->Notify(wmChanged);
+        EXPECT_EQ(Relation(*floor).PendingObjectCount(), 0) << object->ClassName();
+    }
+    // their regeneration is a new shape
+    reference->Notify(0x30000000);
+    EXPECT_EQ(Relation(*floor).PendingObjectCount(), 1);
+    TUpdateLocks::Instance()->EndUpdate();
 }
 
 TEST_F(BlockReferenceTest, WallsAndReferencesFollowTheirOwnAreaRule)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -370,6 +371,71 @@ TEST(UpdateLockable, UnlockBelowZeroFailsWithTheClassNameAndStillDecrements)
     EXPECT_EQ(AssertionText([&] { lockable.Unlock(); }), "TWallNumberer invariant: fLockCount >= 0");
     EXPECT_EQ(lockable.LockCount(), -1);
     EXPECT_EQ(TUpdateLockable(7).GetId(), 7);
+}
+
+// Registrations are filed by priority and looked up by lockable (freeing
+// thousands of floors searched the whole list for each): whatever leaves, and
+// whether it leaves during a walk, during a release or outside both, the
+// others keep their order, equal priorities their registration order, and a
+// lockable registered twice loses the registration filed last in order.
+TEST_F(UpdateLocksTest, ThousandsOfRegistrationsKeepTheirOrderWhateverLeaves)
+{
+    constexpr int n = 3000;
+    const int priorities[] = {150, 100, 700, 150, 500};
+    for (int i = 0; i < n; ++i)
+        Make(std::to_string(i), priorities[i % 5]);
+    auto expectedOrder = [&](const std::vector<bool>& gone)
+    {
+        TLog order;
+        for (int p : {100, 150, 500, 700})
+            for (int i = 0; i < n; ++i)
+                if (!gone[static_cast<size_t>(i)] && priorities[i % 5] == p)
+                    order.push_back("E" + std::to_string(i));
+        return order;
+    };
+    std::vector<bool> gone(n, false);
+    // every third leaves outside any walk
+    for (int i = 0; i < n; i += 3)
+    {
+        Locks().Unregister(fOwned[static_cast<size_t>(i)].get());
+        gone[static_cast<size_t>(i)] = true;
+    }
+    // every third of the rest leaves while the lock is held: marked dead,
+    // not called at the release, purged after it
+    Locks().BeginUpdate();
+    for (int i = 1; i < n; i += 3)
+    {
+        Locks().Unregister(fOwned[static_cast<size_t>(i)].get());
+        gone[static_cast<size_t>(i)] = true;
+    }
+    fLog.clear();
+    Locks().EndUpdate();
+    EXPECT_EQ(fLog, expectedOrder(gone));
+    EXPECT_EQ(Locks().Count(), n / 3);
+
+    // one registers twice: the registration filed last in order leaves
+    TRecordingLockable& twice = *fOwned[2]; // at 700
+    Locks().Register(&twice, 50);
+    Locks().Unregister(&twice);
+    EXPECT_EQ(Locks().Count(), n / 3);
+    EXPECT_EQ(Priorities().front(), 50) << "the one at 700 went";
+    Locks().Register(&twice, 900);
+    Locks().Unregister(&twice);
+    EXPECT_EQ(Priorities().back(), 700);
+    EXPECT_EQ(Priorities().front(), 50);
+
+    // a lockable registered from a release and unregistered in it never runs
+    TRecordingLockable late("late", fLog);
+    fOwned[5]->OnEnd = [&]
+    {
+        Locks().Register(&late, 10);
+        Locks().Unregister(&late);
+        fOwned[5]->OnEnd = nullptr;
+    };
+    Locks().BeginUpdate();
+    Locks().EndUpdate();
+    EXPECT_EQ(std::count(fLog.begin(), fLog.end(), std::string("Elate")), 0);
+    EXPECT_NE(Priorities().front(), 10);
 }
 
 TEST(LockedFocus, CountsInPairsAndAssertsOnUnderflow)

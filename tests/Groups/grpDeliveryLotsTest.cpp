@@ -80,6 +80,43 @@ TEST(DeliveryLots, ValuesHoldingSeparatorsOrQuotesKeepTheOtherItems)
     EXPECT_EQ(JoinLotItems({"a", "b;c", "d\"e"}), "a;\"b;c\";\"d\"\"e\"");
 }
 
+// A quote in the middle of an item switched quoting on, so the items after a
+// name like 12" Batch were swallowed, and the next write lost them for good.
+TEST(DeliveryLots, AQuoteIsSpecialOnlyAtTheStartOfAnItem)
+{
+    struct Case
+    {
+        const char* Text;
+        std::vector<std::string> Items;
+    };
+    const Case cases[] = {
+        {"LotName=12\" Batch;DelDate=03-11-2025", {"LotName=12\" Batch", "DelDate=03-11-2025"}},
+        {"a\"b\"c;d", {"a\"b\"c", "d"}},
+        {"x\";y\"", {"x\"", "y\""}},
+        {"\"a;b\";c", {"a;b", "c"}},
+        {"\"a\"\"b\"", {"a\"b"}},
+        // what follows a closing quote stays with its item
+        {"\"a;b\"c;d", {"a;bc", "d"}},
+        // an open quote at an item's start runs to the end
+        {"a;\"b;c", {"a", "b;c"}},
+        {";", {"", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitLotItems(c.Text), c.Items) << c.Text;
+
+    TDeliveryLotRole role;
+    role.LotData = "LotNo=7;LotName=12\" Batch;DelDate=03-11-2025;ReleaseDate=04-11-2025;State=1000";
+    EXPECT_EQ(role.GetLotName(), "12\" Batch");
+    EXPECT_DOUBLE_EQ(role.GetDelDate(), EncodeDate(2025, 11, 3));
+    EXPECT_EQ(role.GetState(), "1000");
+    role.SetLotNo(8);
+    EXPECT_EQ(role.GetLotNo(), 8);
+    EXPECT_EQ(role.GetLotName(), "12\" Batch");
+    EXPECT_DOUBLE_EQ(role.GetDelDate(), EncodeDate(2025, 11, 3));
+    EXPECT_DOUBLE_EQ(role.GetReleaseDate(), EncodeDate(2025, 11, 4));
+    EXPECT_EQ(role.GetState(), "1000");
+}
+
 TEST(DeliveryLots, ObserversHearOfChangesAndOfTheEnd)
 {
     std::vector<std::string> heard;

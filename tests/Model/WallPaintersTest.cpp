@@ -11,16 +11,17 @@
 #include "Model/modShellViewports.h"
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
+#include "Model/modWallNumbers.h"
 #include "Views/visCrayons.h"
 #include "Views/visDepictions.h"
 #include "modTestSupport.h"
 #include "syDisplayObjects.h"
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dModule.h"
-#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dPolyHatch.h"
@@ -386,6 +387,57 @@ TEST_F(WallPaintersTest, AlignmentTableBySector)
         EXPECT_EQ(h, c.H) << c.ViewAngle;
         EXPECT_EQ(v, c.V) << c.ViewAngle;
     }
+}
+
+// The leader the wall combinations draw to a wall number ended beyond the
+// number the floor plan draws: it placed the text without the text distance,
+// measured it with the canvas's y axis turned down and started at the text
+// point. It starts at the label's anchor and leaves the text as drawn.
+TEST_F(WallPaintersTest, WallNumberLeadersMeetTheNumbersAsDrawn)
+{
+    const double angles[] = {0, std::numbers::pi / 2, std::numbers::pi / 6, 7 * std::numbers::pi / 6};
+    for (double angle : angles)
+        for (int yDir : {1, -1})
+            for (double textDist : {0.0, 0.15})
+                for (bool aligned : {true, false})
+                {
+                    SCOPED_TRACE(testing::Message() << "angle " << angle << " y " << yDir << " dist "
+                                                    << textDist << " aligned " << aligned);
+                    UseDevice(dkScreen);
+                    canvas->SetScale(100);
+                    canvas->SetAxisDirections(1, yDir);
+                    Set("DirectionTextDist", textDist);
+                    Set("AlignedWallNumber", aligned);
+                    auto wall = MakeWall(4.0, angle);
+                    TFloorWallPainter painter(TWall::StaticClass(), true);
+                    painter.PaintWallNumber(*wall, *wall->GetShell(), 0.5, *vm, wall.get());
+                    auto texts = ObjectsOf<Tv2dNewText>(*vm, wall.get());
+                    ASSERT_EQ(texts.size(), 1u);
+                    TgeoBoundingBox2D box;
+                    texts[0]->AddBounds(box, canvas.get());
+                    ASSERT_TRUE(box.IsValid());
+
+                    std::unique_ptr<TgeoLine2D> leader = modWallNumbers::WallNumberLeader(wall.get(), *vm);
+                    ASSERT_NE(leader, nullptr);
+                    TFloorWallNumber label;
+                    ASSERT_TRUE(label.Setup(*wall, *wall->GetShell(), 0.5));
+                    EXPECT_TRUE(leader->P1.IsEqualPoint(label.Anchor(), 1e-9)) << "starts at the anchor";
+                    ASSERT_GT(leader->GetLength(), 1e-3);
+                    double dx = 0, dy = 0;
+                    leader->GetDirection(dx, dy, true);
+                    EXPECT_NEAR(dx, label.Normal().X, 1e-9);
+                    EXPECT_NEAR(dy, label.Normal().Y, 1e-9);
+                    // it ends on the text's box as drawn, where it leaves it
+                    const TgeoPoint2D& e = leader->P2;
+                    const double tol = 1e-6;
+                    EXPECT_TRUE(e.X >= box.MinX - tol && e.X <= box.MaxX + tol && e.Y >= box.MinY - tol &&
+                                e.Y <= box.MaxY + tol)
+                        << e.X << " " << e.Y << " box " << box.MinX << ".." << box.MaxX << " " << box.MinY
+                        << ".." << box.MaxY;
+                    const double fx = e.X + dx * 1e-3, fy = e.Y + dy * 1e-3;
+                    EXPECT_FALSE(fx > box.MinX && fx < box.MaxX && fy > box.MinY && fy < box.MaxY)
+                        << "still inside the text a millimetre further";
+                }
 }
 
 TEST_F(WallPaintersTest, PreviewDrawsBodyAndTriangleOnly)

@@ -146,9 +146,18 @@ TEST(WallNumberArithmetic, NormalizeReplacesOnlyTheFirstCharacter)
         const char* Normal;
     };
     const Case cases[] = {
-        {"001", "W-014", "0-014"}, {"001", "1003", "0003"}, {"001", "003", "003"},
-        {"W001", "X005", "W005"},  {"1", "X5", "X5"},       {"001", "5", "5"},
+        {"001", "W-014", "0-014"},
+        {"001", "1003", "0003"},
+        {"001", "003", "003"},
+        {"W001", "X005", "W005"},
+        {"1", "X5", "X5"},
+        {"001", "5", "5"},
         {"  001 ", "A12", "012"},
+        // characters, not bytes: the umlaut goes whole and counts as one
+        {"001", "Ä12", "012"},
+        {"001", "Ä", "Ä"},
+        {"Ä001", "X005", "Ä005"},
+        {"€01", "ä01", "€01"},
     };
     for (const Case& c : cases)
     {
@@ -281,6 +290,10 @@ TEST_F(WallNumberingTest, PastedWallsGetFreeDesignations)
         {{"003", "004"}, {"003", "004"}},
         // check fails on the second: the first keeps its free designation
         {{"003", "002"}, {"003", "006"}},
+        // the first wall keeps the first free designation: the next one must
+        // not get it as well
+        {{"006", "006"}, {"006", "007"}},
+        {{"007", "006", "006"}, {"008", "006", "007"}},
     };
     for (const Case& c : cases)
     {
@@ -342,6 +355,41 @@ TEST_F(WallNumberingTest, SuccessorSkipsDesignationsOfTheFloorAndTheUsedList)
     EXPECT_FALSE(n.IsFree("w-7", &used)); // the used list ignores case
     EXPECT_TRUE(n.IsFree("w-7", nullptr));
     EXPECT_FALSE(n.IsFree("003", nullptr));
+}
+
+// The used list ignored the case of ASCII letters only: "ä01" was free beside
+// "Ä01", and two pasted walls "Ä01" and "ä01" passed the check as distinct.
+TEST_F(WallNumberingTest, TheUsedListIgnoresTheCaseOfEveryLetter)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Used;
+        bool Free;
+    };
+    // letters of every case pair are one letter; ä is no a, and ÷ and × are no letters
+    const Case cases[] = {
+        {"ä01", "Ä01", false}, {"é-1", "É-1", false}, {"þ", "Þ", false},    {"œ2", "Œ2", false},
+        {"š3", "Š3", false},   {"ž4", "Ž4", false},   {"ÿ", "Ÿ", false},    {"ł5", "Ł5", false},
+        {"ж6", "Ж6", false},   {"w-7", "W-7", false}, {"ä01", "a01", true}, {"÷", "×", true},
+        {"ä01", "ä", true},
+    };
+    auto floor = FloorWith({"001"});
+    TmodWallNumbering n("Standard", nullptr, floor.get());
+    for (const Case& c : cases)
+    {
+        const std::vector<std::string> used{c.Used};
+        EXPECT_EQ(n.IsFree(c.Name, &used), c.Free) << c.Name << " " << c.Used;
+        EXPECT_TRUE(n.IsFree(c.Name, nullptr)) << "the floor's walls compare exactly";
+    }
+    // two pasted walls that differ only in case are no distinct designations
+    // (the case after the first character, which normalising replaces)
+    auto upper = NewWall("WÄ1");
+    auto lower = NewWall("Wä1");
+    TWallList list;
+    list.Add(upper.get());
+    list.Add(lower.get());
+    EXPECT_FALSE(n.CheckNames(list));
 }
 
 TEST_F(WallNumberingTest, NumbererRefreshesChangedFloorsWhenTheLockEnds)

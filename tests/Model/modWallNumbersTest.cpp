@@ -131,31 +131,31 @@ TEST_F(WallNumbersTest, TheLeaderEndsWhereItLeavesTheTextBox)
 {
     Set("AlignedWallNumber", false);
     auto shell = Shell(0, 0, 4, 0);
-    TFloorWallNumber label;
-    ASSERT_TRUE(label.Setup("W12345", *shell, "Standard", true, 0.5));
-    const double d = TWallDepictions::Instance().GetDirectionHeight("Standard");
-    int xDir = 0, yDir = 0;
-    canvas.GetAxisDirections(xDir, yDir);
-    // the text's box as laid out with the y axis turned down
-    TgeoBoundingBox2D box;
-    canvas.SetAxisDirections(xDir, -1);
-    label.CreateText(0)->AddBounds(box, &canvas);
-    canvas.SetAxisDirections(xDir, yDir);
-    ASSERT_TRUE(box.IsValid());
-    std::unique_ptr<TgeoLine2D> leader = label.CreateLeader(*vm);
-    ASSERT_NE(leader, nullptr);
-    EXPECT_NEAR(leader->P1.X, label.Position.X, 1e-9);
-    EXPECT_NEAR(leader->P1.Y, label.Position.Y + d, 1e-9);
-    EXPECT_NEAR(leader->P2.X, leader->P1.X, 1e-9) << "along the normal";
-    EXPECT_NEAR(leader->P2.Y, std::max(box.MaxY, leader->P1.Y), 1e-9) << "to the box's far border";
-    EXPECT_GT(leader->P2.Y, leader->P1.Y + 1e-3) << "the text stands beyond the text point";
-    // an empty text has no box: the leader stays at the text point
-    label.Text.clear();
-    leader = label.CreateLeader(*vm);
-    EXPECT_TRUE(leader->P1.IsEqualPoint(leader->P2, 1e-12));
-    int x = 0, y = 0;
-    canvas.GetAxisDirections(x, y);
-    EXPECT_EQ(y, yDir) << "the canvas gets its axes back";
+    const double h = TWallDepictions::Instance().GetDirectionHeight("Standard");
+    for (int yDir : {1, -1})
+    {
+        SCOPED_TRACE(yDir);
+        int xDir = 0, unused = 0;
+        canvas.GetAxisDirections(xDir, unused);
+        canvas.SetAxisDirections(xDir, yDir);
+        TFloorWallNumber label;
+        ASSERT_TRUE(label.Setup("W12345", *shell, "Standard", true, 0.5));
+        // the text's box as the canvas lays it out, the way it is drawn
+        TgeoBoundingBox2D box;
+        label.CreateText(0)->AddBounds(box, &canvas);
+        ASSERT_TRUE(box.IsValid());
+        EXPECT_NEAR(label.CreateText(0)->Anchor.Y, label.Position.Y + h, 1e-9) << "the text point";
+        std::unique_ptr<TgeoLine2D> leader = label.CreateLeader(*vm);
+        ASSERT_NE(leader, nullptr);
+        EXPECT_TRUE(leader->P1.IsEqualPoint(label.Position, 1e-9)) << "from the base point";
+        EXPECT_NEAR(leader->P2.X, leader->P1.X, 1e-9) << "along the normal";
+        EXPECT_NEAR(leader->P2.Y, std::max(box.MaxY, label.Position.Y + h), 1e-9)
+            << "to the box's far border, at least to the text point";
+        // an empty text has no box: the leader ends at the text point
+        label.Text.clear();
+        leader = label.CreateLeader(*vm);
+        EXPECT_NEAR(leader->P2.Y, label.Position.Y + h, 1e-9);
+    }
 }
 
 } // namespace

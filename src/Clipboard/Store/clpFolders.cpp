@@ -5,6 +5,9 @@
 #include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace sy
 {
 
@@ -21,8 +24,22 @@ TclpFolder::TclpFolder(std::string name, TObject* parent) : Name(std::move(name)
 
 TclpFolder::~TclpFolder()
 {
-    // the subfolders and groups go first, while this folder is still known
+    // The subfolders and groups go first, while this folder is still known.
+    // The folders below are taken out level by level and freed deepest
+    // first, each without subfolders of its own left: freeing never recurses
+    // along the tree, however it was made.
+    std::vector<std::unique_ptr<TclpFolder>> below = std::move(fFolders);
     fFolders.clear();
+    for (size_t i = 0; i < below.size(); ++i)
+    {
+        TclpFolder* folder = below[i].get();
+        std::vector<std::unique_ptr<TclpFolder>> subfolders = std::move(folder->fFolders);
+        folder->fFolders.clear();
+        for (auto& sub : subfolders)
+            below.push_back(std::move(sub));
+    }
+    while (!below.empty())
+        below.pop_back();
     fGroups.clear();
     TspRefManager::Instance().Unregister(this);
 }
@@ -65,9 +82,38 @@ bool TclpFolder::IsSelfOrAncestor(const TclpFolder* folder) const
     return false;
 }
 
+int TclpFolder::LevelsAbove(int limit) const
+{
+    int levels = 1;
+    for (const TclpFolder* f = fHolder; f && levels <= limit; f = f->fHolder)
+        ++levels;
+    return levels;
+}
+
+int TclpFolder::LevelsBelow(int limit) const
+{
+    int levels = 0;
+    std::vector<std::pair<const TclpFolder*, int>> open{{this, 1}};
+    while (!open.empty())
+    {
+        auto [folder, level] = open.back();
+        open.pop_back();
+        levels = std::max(levels, level);
+        if (levels > limit)
+            break;
+        for (const auto& sub : folder->fFolders)
+            open.emplace_back(sub.get(), level + 1);
+    }
+    return levels;
+}
+
 bool TclpFolder::AddFolder(std::unique_ptr<TclpFolder>& folder)
 {
     if (!folder || IsSelfOrAncestor(folder.get()))
+        return false;
+    const int above = LevelsAbove();
+    if (above >= kclpMaxFolderDepth ||
+        above + folder->LevelsBelow(kclpMaxFolderDepth - above) > kclpMaxFolderDepth)
         return false;
     folder->fHolder = this;
     fFolders.push_back(std::move(folder));
@@ -166,7 +212,8 @@ bool TclpFolderReader::ReadReferences(TspRefBlock& block, TObject* object)
         for (block.First(); !block.Eof(); block.Next())
         {
             auto* sub = dynamic_cast<TclpFolder*>(block.ReadObject());
-            // a folder above this one (or this one) would make the tree a cycle
+            // a folder above this one (or this one) would make the tree a
+            // cycle; one that nests too deep stays the reader's
             if (!sub || folder->IsSelfOrAncestor(sub) || !ClaimPart(sub, folder))
             {
                 all = false;

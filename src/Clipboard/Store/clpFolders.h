@@ -15,6 +15,10 @@ namespace sy
 
 class TclpFolderTree;
 
+// Folders nest at most this many levels (a top folder is the first): a file
+// cannot build a chain that walks, or frees, without end.
+constexpr int kclpMaxFolderDepth = 64;
+
 class TclpFolder : public TObject
 {
     SY_CLASS(TclpFolder, TObject)
@@ -34,11 +38,17 @@ public:
     int GroupCount() const noexcept { return static_cast<int>(fGroups.size()); }
     TclpGroup* Groups(int index) const;
     // Takes the folder; false (the caller keeps it) for a folder that holds
-    // this one, or this one.
+    // this one, or this one, or one that would nest the folders deeper than
+    // kclpMaxFolderDepth levels.
     bool AddFolder(std::unique_ptr<TclpFolder>& folder);
     void AddGroup(std::unique_ptr<TclpGroup> group);
     // Whether the folder is this one or lies above it.
     bool IsSelfOrAncestor(const TclpFolder* folder) const;
+    // The levels from the top folder down to this one (1 for a top folder),
+    // and the levels of this folder and the folders below it (1 without
+    // subfolders); both count no further than limit + 1.
+    int LevelsAbove(int limit = kclpMaxFolderDepth) const;
+    int LevelsBelow(int limit = kclpMaxFolderDepth) const;
 
     std::string Name;
 

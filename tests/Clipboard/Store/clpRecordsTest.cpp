@@ -164,6 +164,100 @@ TEST_F(RecordsTest, HostileOwnershipIsRefused)
     }
 }
 
+// The levels of a folder tree, walked without recursion.
+int FolderLevels(const TclpFolder& top)
+{
+    int levels = 0;
+    std::vector<std::pair<const TclpFolder*, int>> open{{&top, 1}};
+    while (!open.empty())
+    {
+        auto [folder, level] = open.back();
+        open.pop_back();
+        levels = std::max(levels, level);
+        for (int i = 0; i < folder->FolderCount(); ++i)
+            open.emplace_back(folder->Folders(i), level + 1);
+    }
+    return levels;
+}
+
+int FolderCountBelow(const TclpFolder& top)
+{
+    int count = 0;
+    std::vector<const TclpFolder*> open{&top};
+    while (!open.empty())
+    {
+        const TclpFolder* folder = open.back();
+        open.pop_back();
+        ++count;
+        for (int i = 0; i < folder->FolderCount(); ++i)
+            open.push_back(folder->Folders(i));
+    }
+    return count;
+}
+
+// Regression: folders nested 30,000 deep were read without a bound, and
+// freeing them recursed once per level until the stack ran out. The chain is
+// cut at the bound, in whatever order the file lists its links, and every
+// folder is still read and freed.
+TEST_F(RecordsTest, ThirtyThousandNestedFoldersAreCutAtTheBound)
+{
+    constexpr uint32_t n = 30000;
+    for (bool topDown : {true, false})
+    {
+        Bytes b;
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            // folder 1 holds 2, 2 holds 3 ...: listed from the top, or from
+            // the bottom, so that the chain grows downwards or upwards
+            const uint32_t id = topDown ? 1 + i : n - i;
+            b.Append(
+                Folder(id, "F", {}, {}, id < n ? std::vector<uint32_t>{id + 1} : std::vector<uint32_t>{}));
+        }
+        TModelRead read = Read(b);
+        int folders = 0, deepest = 0;
+        for (TclpFolder* top : read.All<TclpFolder>())
+        {
+            folders += FolderCountBelow(*top);
+            deepest = std::max(deepest, FolderLevels(*top));
+        }
+        EXPECT_EQ(folders, static_cast<int>(n)) << "cut, not dropped: " << topDown;
+        EXPECT_EQ(deepest, kclpMaxFolderDepth) << topDown;
+    }
+}
+
+TEST_F(RecordsTest, AddFolderKeepsTheTreeWithinTheBound)
+{
+    TclpFolder top("Standard");
+    TclpFolder* deepest = &top;
+    for (int level = 2; level <= kclpMaxFolderDepth; ++level)
+    {
+        auto sub = std::make_unique<TclpFolder>("F", deepest);
+        TclpFolder* raw = sub.get();
+        ASSERT_TRUE(deepest->AddFolder(sub)) << level;
+        deepest = raw;
+    }
+    EXPECT_EQ(FolderLevels(top), kclpMaxFolderDepth);
+    EXPECT_EQ(deepest->LevelsAbove(), kclpMaxFolderDepth);
+    auto one = std::make_unique<TclpFolder>("F");
+    EXPECT_FALSE(deepest->AddFolder(one)) << "one level too many";
+    ASSERT_NE(one, nullptr) << "a refused folder stays the caller's";
+    // a tree of two levels fits one level higher up only
+    auto two = std::make_unique<TclpFolder>("F");
+    auto inner = std::make_unique<TclpFolder>("F", two.get());
+    ASSERT_TRUE(two->AddFolder(inner));
+    EXPECT_EQ(two->LevelsBelow(), 2);
+    TclpFolder* holder = dynamic_cast<TclpFolder*>(deepest->GetParent());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FALSE(deepest->AddFolder(two));
+    auto third = std::make_unique<TclpFolder>("F");
+    TclpFolder* thirdRaw = third.get();
+    ASSERT_TRUE(holder->AddFolder(third));
+    EXPECT_FALSE(thirdRaw->AddFolder(two));
+    TclpFolder* grand = dynamic_cast<TclpFolder*>(holder->GetParent());
+    ASSERT_NE(grand, nullptr);
+    EXPECT_TRUE(grand->AddFolder(two));
+}
+
 TEST_F(RecordsTest, RoundTripThroughTheWriters)
 {
     TclpFolder top("Standard");
