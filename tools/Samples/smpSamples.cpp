@@ -1017,12 +1017,14 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
     return model;
 }
 
-std::unique_ptr<TMaterial> Material(const char* id, double length, double thickness, double height)
+std::unique_ptr<TMaterial> Material(const char* id, double length, double thickness, double height,
+                                    const char* engine = "")
 {
     auto m = std::make_unique<TMaterial>();
     m->MaterialID = id;
     m->Descript = id;
     m->Extents.Set(length, thickness, height);
+    m->Attribs.SetText(matcatEngine, engine);
     return m;
 }
 
@@ -1034,7 +1036,9 @@ std::unique_ptr<TMaterialDatabase> BuildMaterialDatabase()
     std::vector<std::unique_ptr<TMaterial>> materials;
     materials.push_back(Material("PZ 36,5", 0.248, 0.365, 0.249));
     materials.push_back(Material("PZ 17,5", 0.498, 0.175, 0.249));
-    materials.push_back(Material("KS Ausgleich", 0.498, 0.175, 0.125));
+    // the levelling brick is laid as such: a wall is named after the bricks
+    // of its courses, never after its levelling course
+    materials.push_back(Material("KS Ausgleich", 0.498, 0.175, 0.125, "LEVL"));
     for (auto& m : materials)
     {
         auto ref = std::make_unique<TMaterialRef>();
