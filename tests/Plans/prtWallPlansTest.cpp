@@ -409,6 +409,56 @@ TEST_F(WallPlans, TheScriptGetsTheWallsArgumentsAndTheViewerFilesData)
     }
 }
 
+// Regression: the thickness hint and the material info were taken when the
+// print item was made, before the dialog showed the page that sets them, so
+// a change on that page came into effect with the next print only.
+TEST_F(WallPlans, TheThicknessHintAndMaterialInfoChosenAfterPreparingTakeEffectAtOnce)
+{
+    TprtWallPlanConfig& config = TprtWallPlanConfig::Instance();
+    auto* info = dynamic_cast<TprtMaterialInfoEntry*>(config.FindEntry("MaterialInfo"));
+    auto* hint = dynamic_cast<ToptBooleanEntry*>(config.FindEntry("ThicknessHint"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(hint, nullptr);
+    const int keptInfo = info->GetItemIndex();
+    info->SetItemIndex(0);
+    hint->Value = false;
+    TWall& wall = Wall(TPlansEnvironment::Viewer, "W1");
+    TsgmBrick* odd = nullptr;
+    TwObjectList& children = wall.GetChildren();
+    for (int i = 0; i < children.GetCount() && !odd; ++i)
+        if (auto* s = dynamic_cast<TsgmSegment*>(children.GetItem(i)))
+            if (auto* b = dynamic_cast<TsgmBrick*>(s->GetRole()); b && !b->UsesWallThickness())
+                odd = b;
+    ASSERT_NE(odd, nullptr);
+    const double keptThickness = odd->Solid().GetThickness();
+    odd->Solid().SetThickness(keptThickness / 2);
+
+    TprtWallPlanTemplate plan;
+    plan.Prepare(&wall);
+    // the user now picks the options on the dialog's page
+    info->SetItemIndex(1);
+    hint->Value = true;
+    std::unique_ptr<TprtDocument> document = plan.CreateDocument(fDevice, "");
+    TrptContextBasedScript script;
+    struct TRun : TprtDefaultWallPlanLayouter
+    {
+        using TprtDefaultWallPlanLayouter::TprtDefaultWallPlanLayouter;
+        bool LoadScript(const std::string&) override
+        {
+            SetupReportContext(*Target);
+            return false;
+        }
+        TrptContextBasedScript* Target = nullptr;
+    } run("Standard Layout", "WallPlan.xml");
+    run.Target = &script;
+    run.Layout(*document);
+    EXPECT_EQ(script.GetContext().Expand("%MATERIALTHICKNESS%|%MATERIALINFO%"), "!|Planziegel");
+
+    odd->Solid().SetThickness(keptThickness);
+    info->SetItemIndex(keptInfo);
+    hint->Value = false;
+}
+
 TEST_F(WallPlans, TheLegendIsOneBoldCellAndNoneForABlankIndicator)
 {
     Tv2dCanvas canvas(fDevice, dkPreview);
