@@ -94,9 +94,16 @@ std::string Trim(const std::string& text)
 TprtWallReportItem::TprtWallReportItem(TWall& wall)
     : TprtReportItem(prtSiteOf(prtFloorOf(&wall)), nullptr, prtFloorOf(&wall)), fWall(&wall)
 {
-    TprtWallPlanConfig& config = TprtWallPlanConfig::Instance();
-    fThicknessText = ThicknessText(wall, config.GetThicknessHint());
-    fMaterialInfoText = MaterialInfoText(wall, config.GetMaterialInfo());
+}
+
+std::string TprtWallReportItem::GetThicknessText() const
+{
+    return ThicknessText(*fWall, TprtWallPlanConfig::Instance().GetThicknessHint());
+}
+
+std::string TprtWallReportItem::GetMaterialInfoText() const
+{
+    return MaterialInfoText(*fWall, TprtWallPlanConfig::Instance().GetMaterialInfo());
 }
 
 std::string TprtWallReportItem::ThicknessText(TWall& wall, bool hint)

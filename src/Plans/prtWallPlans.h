@@ -27,13 +27,14 @@ class TprtWallReportItem : public TprtReportItem
     SY_CLASS(TprtWallReportItem, TprtReportItem)
 
 public:
-    // The wall's floor as element, the floor's site; the texts are computed
-    // now from the "Printing.Wallplan" options.
+    // The wall's floor as element, the floor's site.
     explicit TprtWallReportItem(TWall& wall);
 
     TWall* GetWall() const { return fWall; }
-    const std::string& GetThicknessText() const { return fThicknessText; }
-    const std::string& GetMaterialInfoText() const { return fMaterialInfoText; }
+    // The texts as the "Printing.Wallplan" options stand when asked: the
+    // print dialog shows its options page after the item is made.
+    std::string GetThicknessText() const;
+    std::string GetMaterialInfoText() const;
 
     // The shell thickness in millimetres rounded half to even ("175"); "!"
     // with the hint when the wall's bricks differ in thickness.
@@ -44,8 +45,6 @@ public:
 
 private:
     TWall* fWall;
-    std::string fThicknessText;
-    std::string fMaterialInfoText;
 };
 
 // "Verlegeplan" for walls: "PlanInfo" ("Spiegel"), "Report"

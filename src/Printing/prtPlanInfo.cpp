@@ -15,6 +15,7 @@
 #include "v2d/v2dTexts.h"
 #include "v2d/v2dViewManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -62,6 +63,8 @@ constexpr double kBlockWidth = 9;
 constexpr double kLogoRow = 2;
 constexpr double kBorderWidth = 0.015;
 constexpr double kTitleHeight = 0.8;
+// What the lines of a cell keep off its borders.
+constexpr double kPlanInfoClearance = 0.02;
 // Picture files larger than this are not read: the converter refuses them
 // anyway, and a stray file must not be loaded whole.
 constexpr std::streamoff kMaxBitmapFile = 64 * 1024 * 1024;
@@ -93,6 +96,26 @@ std::string JoinLines(const TSiteLines& lines, size_t count)
     return text;
 }
 
+// A cell of several lines (a site's four address lines, a firm's three)
+// takes a smaller text where its lines at their own height would run over
+// the cell's border: the grid of the title block is fixed.
+void FitPlanInfoLines(Tv2dTextFrame& cell, Tv2dCanvas& canvas)
+{
+    if (!cell.Text)
+        return;
+    const double lines = double(std::count(cell.Text->Text.begin(), cell.Text->Text.end(), '\r') + 1);
+    if (lines < 2)
+        return;
+    // a top-aligned text starts below the cell's margin; any text keeps
+    // clear of the borders
+    const double top = cell.VertAlign == 3 ? cell.Margin : kPlanInfoClearance;
+    const double available = cell.Height - top - kPlanInfoClearance - (lines - 1) * cell.LineSpacing;
+    const double extent = cell.Text->GetExtentHeight(canvas);
+    if (!(extent > 0) || !(available > 0) || lines * extent <= available)
+        return;
+    cell.Text->SetHeight(cell.Text->GetHeightValue() * available / (lines * extent));
+}
+
 struct TCell
 {
     double X, Y, W, H;
@@ -120,7 +143,10 @@ void AddCell(Tv2dViewManager& vm, TObject* owner, const TCell& c)
     if (cell->Fill)
         for (int v = 0; v < 3; ++v)
             cell->Fill->SetPrintVariant(0x000000, 0xFFFFFF, kBorderWidth, v);
+    Tv2dTextFrame& frame = *cell;
     vm.AddObject(std::move(cell), owner, c.Crayon, 3, -1);
+    if (vm.Canvas)
+        FitPlanInfoLines(frame, *vm.Canvas);
 }
 
 void AddBitmap(Tv2dViewManager& vm, std::unique_ptr<TspBitmap> bitmap, double x, double y, double w, double h)

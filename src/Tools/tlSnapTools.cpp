@@ -412,6 +412,11 @@ void TGeoSnapTool::KeyDown(TObject* sender, int& key, TShiftState shift)
 void TGeoSnapTool::FillPopupMenu(TToolPopupMenu& menu)
 {
     TGeoPickTool::FillPopupMenu(menu);
+    // a separator and the four builders, a separator and the snap modes
+    TDocumentNode* node = nullptr;
+    for (TTool* t = this; t && !node; t = t->GetParentTool())
+        node = t->GetDocumentNode();
+    AddConstraintBuilderItems(menu, this, node);
     menu.AddSeparator();
     for (int m = 0; m < TtlToolSettings::SnapModeCount; ++m)
     {
@@ -423,10 +428,6 @@ void TGeoSnapTool::FillPopupMenu(TToolPopupMenu& menu)
         item.ShortCutCtrl = true;
         menu.AddItem(std::move(item));
     }
-    TDocumentNode* node = nullptr;
-    for (TTool* t = this; t && !node; t = t->GetParentTool())
-        node = t->GetDocumentNode();
-    AddConstraintBuilderItems(menu, this, node);
 }
 
 void TGeoSnapTool::DeliverResult(std::unique_ptr<TObject> result)

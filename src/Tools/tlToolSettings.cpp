@@ -1,5 +1,6 @@
 #include "Tools/tlToolSettings.h"
 
+#include "Views/visColorOptions.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/v2dReferences.h"
 
@@ -16,7 +17,8 @@ constexpr TColorRef kSnapGreen = 0x008000;
 constexpr TColorRef kGrey = 0x808080;
 constexpr TColorRef kSilver = 0xC0C0C0;
 
-const TtlSnapModeInfo kSnapModes[TtlToolSettings::SnapModeCount] = {
+// Mode 5 shows the image the module start adds for it.
+TtlSnapModeInfo gSnapModes[TtlToolSettings::SnapModeCount] = {
     {"Endpunkte fangen", '1', 92, 0x01},     {"Schnittpunkte fangen", '2', 96, 0x04},
     {"Mittelpunkte fangen", '3', 95, 0x08},  {"Rasterpunkte fangen", '4', 93, 0x40},
     {"Freie Punkte fangen", '5', 97, 0x20},  {"Fußpunkte fangen", '7', -1, 0x10},
@@ -32,7 +34,12 @@ const TtlSnapModeInfo kPickModes[TtlToolSettings::PickModeCount] = {
 
 const TtlSnapModeInfo& SnapModeInfo(int mode)
 {
-    return kSnapModes[std::clamp(mode, 0, TtlToolSettings::SnapModeCount - 1)];
+    return gSnapModes[std::clamp(mode, 0, TtlToolSettings::SnapModeCount - 1)];
+}
+
+void SetOrthoSnapImage(int index)
+{
+    gSnapModes[5].Image = index;
 }
 
 const TtlSnapModeInfo& PickModeInfo(int mode)
@@ -118,6 +125,9 @@ void TtlToolSettings::Reload(bool notify)
     // the engine draws grips and points at this size
     if (Tv2dGlobals::Exists())
         Tv2dGlobals::Instance().SetPointSize(GetGripSize());
+    // the views take the grip size and snap colours with the screen colours
+    if (TvisColorOptions* colors = TvisColorOptions::Instance())
+        colors->Reload(true);
 }
 
 int TtlToolSettings::Ranged(const char* entry, int low, int high, int fallback) const

@@ -84,10 +84,13 @@ struct TtlSnapModeInfo
 {
     const char* Caption;
     int Key;
-    int Image; // -1: the image the module start added for it
+    int Image; // mode 5: the image the module start added for it, else -1
     uint8_t QueryFlag;
 };
 const TtlSnapModeInfo& SnapModeInfo(int mode);
 const TtlSnapModeInfo& PickModeInfo(int mode);
+// The index of the image "ORTHOSNAP" in the tool actions' image list, which
+// mode 5 shows (-1: none).
+void SetOrthoSnapImage(int index);
 
 } // namespace sy

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -131,6 +133,40 @@ TEST_F(WallPlans, MaterialInfoFromTheViewerFilesDatabaseAndNoneWithoutOne)
     EXPECT_FALSE(TprtWallReportItem::MaterialInfoText(viewer, 2).empty());
     // an index outside the combo's items names nothing
     EXPECT_EQ(TprtWallReportItem::MaterialInfoText(viewer, 7), "");
+}
+
+// Regression: a house wall was titled after its levelling course ("KS
+// Ausgleich") although all its bricks are of its main brick.
+TEST_F(WallPlans, EveryHouseWallIsTitledAfterTheBrickMostOfItsBricksAreMadeOf)
+{
+    int checked = 0;
+    std::function<void(TwObject&)> walk = [&](TwObject& node)
+    {
+        if (auto* wall = dynamic_cast<TWall*>(&node))
+        {
+            std::map<std::string, int> counts;
+            TwObjectList& children = wall->GetChildren();
+            for (int i = 0; i < children.GetCount(); ++i)
+                if (auto* s = dynamic_cast<TsgmSegment*>(children.GetItem(i)))
+                    if (auto* b = dynamic_cast<TsgmBrick*>(s->GetRole()); b && b->GetMaterial())
+                        ++counts[b->GetMaterial()->MaterialID];
+            if (counts.empty())
+                return;
+            const auto most = std::max_element(counts.begin(), counts.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            EXPECT_EQ(wall->GetMaterialID(), most->first) << wall->Ident();
+            EXPECT_EQ(TprtWallReportItem::MaterialInfoText(*wall, 2), most->first) << wall->Ident();
+            ++checked;
+            return;
+        }
+        if (TwObjectList* children = node.ChildrenIfAny())
+            for (TwObject* child : children->Items())
+                if (child)
+                    walk(*child);
+    };
+    walk(*TPlansEnvironment::Viewer.Model);
+    EXPECT_GT(checked, 10);
+    EXPECT_EQ(Wall(TPlansEnvironment::Viewer, "W1").GetMaterialID(), "PZ 36,5");
 }
 
 TEST_F(WallPlans, AWallOffersVerlegeplanFirstWithItsThreeItems)
@@ -371,6 +407,56 @@ TEST_F(WallPlans, TheScriptGetsTheWallsArgumentsAndTheViewerFilesData)
         EXPECT_EQ(context.FindItem("MaterialSystems") != nullptr, viewer);
         EXPECT_EQ(context.Language(), "GER");
     }
+}
+
+// Regression: the thickness hint and the material info were taken when the
+// print item was made, before the dialog showed the page that sets them, so
+// a change on that page came into effect with the next print only.
+TEST_F(WallPlans, TheThicknessHintAndMaterialInfoChosenAfterPreparingTakeEffectAtOnce)
+{
+    TprtWallPlanConfig& config = TprtWallPlanConfig::Instance();
+    auto* info = dynamic_cast<TprtMaterialInfoEntry*>(config.FindEntry("MaterialInfo"));
+    auto* hint = dynamic_cast<ToptBooleanEntry*>(config.FindEntry("ThicknessHint"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(hint, nullptr);
+    const int keptInfo = info->GetItemIndex();
+    info->SetItemIndex(0);
+    hint->Value = false;
+    TWall& wall = Wall(TPlansEnvironment::Viewer, "W1");
+    TsgmBrick* odd = nullptr;
+    TwObjectList& children = wall.GetChildren();
+    for (int i = 0; i < children.GetCount() && !odd; ++i)
+        if (auto* s = dynamic_cast<TsgmSegment*>(children.GetItem(i)))
+            if (auto* b = dynamic_cast<TsgmBrick*>(s->GetRole()); b && !b->UsesWallThickness())
+                odd = b;
+    ASSERT_NE(odd, nullptr);
+    const double keptThickness = odd->Solid().GetThickness();
+    odd->Solid().SetThickness(keptThickness / 2);
+
+    TprtWallPlanTemplate plan;
+    plan.Prepare(&wall);
+    // the user now picks the options on the dialog's page
+    info->SetItemIndex(1);
+    hint->Value = true;
+    std::unique_ptr<TprtDocument> document = plan.CreateDocument(fDevice, "");
+    TrptContextBasedScript script;
+    struct TRun : TprtDefaultWallPlanLayouter
+    {
+        using TprtDefaultWallPlanLayouter::TprtDefaultWallPlanLayouter;
+        bool LoadScript(const std::string&) override
+        {
+            SetupReportContext(*Target);
+            return false;
+        }
+        TrptContextBasedScript* Target = nullptr;
+    } run("Standard Layout", "WallPlan.xml");
+    run.Target = &script;
+    run.Layout(*document);
+    EXPECT_EQ(script.GetContext().Expand("%MATERIALTHICKNESS%|%MATERIALINFO%"), "!|Planziegel");
+
+    odd->Solid().SetThickness(keptThickness);
+    info->SetItemIndex(keptInfo);
+    hint->Value = false;
 }
 
 TEST_F(WallPlans, TheLegendIsOneBoldCellAndNoneForABlankIndicator)

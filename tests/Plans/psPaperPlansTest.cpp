@@ -3,9 +3,17 @@
 
 #include "prtPlansTestSupport.h"
 
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoTransform2D.h"
 #include "Model/Figures/modHelpLines.h"
+#include "Model/modFloor.h"
+#include "Model/modWall.h"
+#include "PaperSpace/psBlockViews.h"
 #include "PaperSpace/psPlans.h"
+#include "PaperSpace/psViews.h"
+#include "Printing/prtViews.h"
 #include "Root/wRepresentations.h"
+#include "v2d/v2dMultiView.h"
 
 namespace sy
 {
@@ -28,6 +36,106 @@ TEST(PaperPlans, APlanGetsItsHelpLinesOnce)
     EXPECT_EQ(HelpLineCount(*plan), 1);
     TwElementUpdaters::Instance().Run(plan.get(), usCreated);
     EXPECT_EQ(HelpLineCount(*plan), 1) << "a second run adds none";
+}
+
+TpsPlan* FindPaperPlan(TwObject& node, const std::string& name, int depth = 0)
+{
+    if (auto* plan = dynamic_cast<TpsPlan*>(&node); plan && plan->Name == name)
+        return plan;
+    if (TwObjectList* children = depth < 16 ? node.ChildrenIfAny() : nullptr)
+        for (TwObject* child : children->Items())
+            if (TpsPlan* found = child ? FindPaperPlan(*child, name, depth + 1) : nullptr)
+                return found;
+    return nullptr;
+}
+
+class PaperPlanPrints : public plnTest::PlanTest
+{
+protected:
+    // The first page of the template's layout "Standardlayout" for the plan.
+    std::unique_ptr<TprtDocument> LayOutPlan(TpsPlan& plan)
+    {
+        TprtDocumentType* type = TprtDocumentTemplates::Instance().FindByClass(TpsPlan::StaticClass());
+        EXPECT_NE(type, nullptr);
+        if (!type)
+            return nullptr;
+        type->Prepare(&plan);
+        type->SelectTemplate("Standardpl\xC3\xA4ne");
+        TprtLayouter* layouter = type->FindLayouter("Standardlayout");
+        EXPECT_NE(layouter, nullptr);
+        if (!layouter)
+            return nullptr;
+        std::unique_ptr<TprtDocument> document = type->CreateDocument(fDevice, "");
+        layouter->Layout(*document);
+        document->GetPages().LayoutPages();
+        return document;
+    }
+};
+
+// Regression: the house's paper plan showed the ground floor upside down
+// against the floor's own print (its view did not turn the floor's y axis,
+// which points down the page), and ran past the drawing frame.
+TEST_F(PaperPlanPrints, TheHousesPaperPlanShowsTheGroundFloorAsItsFloorPrintDoesInsideItsFrame)
+{
+    TModel& model = *TPlansEnvironment::Plan.Model;
+    auto* ground = dynamic_cast<TFloor*>(plnTest::Find(model, "EG"));
+    ASSERT_NE(ground, nullptr);
+    TpsPlan* plan = FindPaperPlan(model, "Grundriss EG");
+    ASSERT_NE(plan, nullptr);
+    TpsView* sheetView = nullptr;
+    for (TwObject* child : plan->GetChildren().Items())
+        if (auto* v = dynamic_cast<TpsView*>(child); v && !dynamic_cast<TpsBlockView*>(v))
+            sheetView = v;
+    ASSERT_NE(sheetView, nullptr);
+
+    std::unique_ptr<TprtDocument> floorPrint = LayOut(*ground, "Standard Grundrissdruck");
+    std::unique_ptr<TprtDocument> planPrint = LayOutPlan(*plan);
+    ASSERT_TRUE(floorPrint && planPrint);
+    TprtView* floorView = floorPrint->GetPages().GetPage(0)->FindView("Model");
+    TprtView* sheet = planPrint->GetPages().GetPage(0)->FindView("Custom");
+    ASSERT_TRUE(floorView && sheet);
+    TgeoTransform2D* floorToPage = floorView->GetWindow().GetTransform();
+    TgeoTransform2D* sheetToPage = sheet->GetWindow().GetTransform();
+    ASSERT_TRUE(floorToPage && sheetToPage);
+    auto onFloorPrint = [&](double x, double y)
+    {
+        floorToPage->TransformPoint(x, y);
+        return TgeoPoint2D(x, y);
+    };
+    auto onPlanPrint = [&](double x, double y)
+    {
+        sheetView->Transformation().TransformPoint(x, y);
+        sheetToPage->TransformPoint(x, y);
+        return TgeoPoint2D(x, y);
+    };
+    // the east wing (around (11, 3)) against the north-west rooms (around
+    // (4, 9)): the same side of each other on both pages
+    const TgeoPoint2D wingF = onFloorPrint(11, 3), roomsF = onFloorPrint(4, 9);
+    const TgeoPoint2D wingP = onPlanPrint(11, 3), roomsP = onPlanPrint(4, 9);
+    EXPECT_EQ(wingF.X > roomsF.X, wingP.X > roomsP.X);
+    EXPECT_EQ(wingF.Y > roomsF.Y, wingP.Y > roomsP.Y) << "the plan is turned against the floor print";
+
+    // every wall of the floor lies inside the frame's inner box
+    std::unique_ptr<TgeoBoundingBox2D> inner = plan->GetContentBox();
+    ASSERT_NE(inner, nullptr);
+    int walls = 0;
+    for (TwObject* child : ground->GetChildren().Items())
+        if (auto* wall = dynamic_cast<TWall*>(child))
+        {
+            std::unique_ptr<TgeoPolygon2D> outline = wall->GetFloorOutline("~.Floor", false);
+            ASSERT_NE(outline, nullptr);
+            for (int i = 0; i < outline->GetCount(); ++i)
+            {
+                double x = outline->Vertex(i).X, y = outline->Vertex(i).Y;
+                sheetView->Transformation().TransformPoint(x, y);
+                EXPECT_GE(x, inner->MinX) << wall->Ident();
+                EXPECT_LE(x, inner->MaxX) << wall->Ident();
+                EXPECT_GE(y, inner->MinY) << wall->Ident();
+                EXPECT_LE(y, inner->MaxY) << wall->Ident();
+            }
+            ++walls;
+        }
+    EXPECT_GT(walls, 10);
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -134,6 +135,37 @@ TEST_F(prtPlanInfo, TextsOfTheCells)
     for (const char* t : {"Bauvorhaben:", "Bauausführung:", "Schnittsteinliste", "Seite 2 / 3", "Maßstab 1 : 20",
                           "Datum: 10.12.26 - 13:05:00", "Projektnr: 2026-0815", "Musterweg 1"})
         EXPECT_TRUE(Has(texts, t)) << t;
+}
+
+// Regression: a site's four address lines and a firm's three ran over the
+// borders of their cells ("Musterstadt" was cut by the kind cell's border).
+TEST_F(prtPlanInfo, EveryLineOfAFullAddressAndFirmStaysInsideItsCell)
+{
+    Site->AddressLines = {"Neubau Einfamilienhaus", "Lindenweg 12", "74321 Musterstadt", "D"};
+    Site->BuildingFirmLines = {"Bau GmbH", "Werkstra\xC3\x9F" "e 3", "Musterstadt"};
+    for (bool logo : {false, true})
+    {
+        std::unique_ptr<TprtPlanInfo> info = Info(logo);
+        info->BuildContent();
+        int checked = 0;
+        for (Tv2dCell* cell : prtTest::ObjectsOf<Tv2dCell>(info->GetViewManager()))
+        {
+            auto* frame = dynamic_cast<Tv2dTextFrame*>(cell);
+            if (!frame || !frame->Text || frame->Text->Text.find('\r') == std::string::npos)
+                continue;
+            SCOPED_TRACE(frame->Text->Text);
+            const double lines = double(std::count(frame->Text->Text.begin(), frame->Text->Text.end(), '\r') + 1);
+            const double extent = frame->Text->GetExtentHeight(Canvas.Canvas);
+            ASSERT_GT(extent, 0);
+            const double top = frame->VertAlign == 3 ? frame->Margin : 0.02;
+            EXPECT_LE(lines * extent + (lines - 1) * frame->LineSpacing, frame->Height - top - 0.02 + 1e-9);
+            // a smaller text, not a vanishing one
+            EXPECT_GT(frame->Text->GetHeightValue(), 0.15);
+            ++checked;
+        }
+        // the address, the firm and the title
+        EXPECT_EQ(checked, 3) << logo;
+    }
 }
 
 TEST_F(prtPlanInfo, ViewerDataGiveDrawerAndContact)

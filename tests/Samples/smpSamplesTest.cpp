@@ -850,7 +850,7 @@ TEST_F(SamplesTest, HouseCarriesAPaperPlanOfItsGroundFloorAndAModelPlanOfItsSite
     }
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->PainterKey(), "~.Floor");
-    EXPECT_DOUBLE_EQ(view->Transformation().GetScale(), 0.02);
+    EXPECT_NEAR(view->Transformation().GetScale(), 0.01, 1e-12);
     ASSERT_EQ(static_cast<size_t>(view->References().Count()), walls);
     for (int i = 0; i < view->References().Count(); ++i)
     {

@@ -110,6 +110,22 @@ TEST_F(BuilderFixture, TheSnapToolsMenuOffersTheFourBuildersWithTheirKeys)
                                       "S Schnittpunkt konstruieren", "L Lotpunkt konstruieren"));
 }
 
+// Regression: the snap modes came right after the sub tool's items and the
+// builders last.
+TEST_F(BuilderFixture, TheSnapToolsMenuListsItsItemsThenTheBuildersThenTheSnapModes)
+{
+    TToolPopupMenu menu(nullptr);
+    Snap->FillPopupMenu(menu);
+    std::vector<std::string> lines;
+    for (int i = 0; i < menu.GetItemCount(); ++i)
+        lines.push_back(menu.GetItem(i).Separator ? "-" : menu.GetItem(i).Caption);
+    EXPECT_THAT(lines, ElementsAre("Werkzeug &beenden", "Werkzeug &abbrechen", "-", "Abstand konstruieren",
+                                   "Zwangsgerade konstruieren", "Schnittpunkt konstruieren",
+                                   "Lotpunkt konstruieren", "-", "Endpunkte fangen", "Schnittpunkte fangen",
+                                   "Mittelpunkte fangen", "Rasterpunkte fangen", "Freie Punkte fangen",
+                                   "Fußpunkte fangen", "Linien fangen"));
+}
+
 TEST_F(BuilderFixture, ALineBuiltFromTwoPointsConstrainsTheNextPick)
 {
     Key('Z');

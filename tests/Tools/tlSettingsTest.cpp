@@ -1,6 +1,12 @@
 #include "tlTestSupport.h"
 
+#include "Controllers/ctrlObjectControllers.h"
+#include "Options/optObjects.h"
+#include "Views/visColorOptions.h"
 #include "v2d/v2dQueries.h"
+
+#include <functional>
+#include <map>
 
 using namespace sy;
 using namespace sy::test;
@@ -72,4 +78,94 @@ TEST(SnapModes, KeysAndQueryFlags)
     }
     EXPECT_STREQ(SnapModeInfo(5).Caption, "Fußpunkte fangen");
     EXPECT_STREQ(PickModeInfo(3).Caption, "Punkte auf Kanten fangen");
+}
+
+namespace
+{
+// The tool-option bar as the main window fills it: caption and image of
+// every button.
+class TImageBar : public ItlToolOptionBar
+{
+public:
+    virtual ~TImageBar() = default;
+    class TButton : public ItlCheckButton
+    {
+    public:
+        bool IsDown() const override { return Down; }
+        void SetDown(bool down) override { Down = down; }
+        bool Down = false;
+    };
+    std::unique_ptr<ItlCheckButton> AddCheckButton(const std::string& caption, int imageIndex, bool, int, bool,
+                                                   std::function<void()>) override
+    {
+        Images[caption] = imageIndex;
+        return std::make_unique<TButton>();
+    }
+    std::map<std::string, int> Images;
+};
+
+class TScreenColorClient : public TObject, public IvisColorClient
+{
+public:
+    TScreenColorClient() { RegisterOptionObject(this); }
+    ~TScreenColorClient() override { UnregisterOptionObject(this); }
+    void ColorsChanged() override { ++Calls; }
+    int Calls = 0;
+};
+} // namespace
+
+// Regression: the perpendicular-foot mode had no picture (index -1), so its
+// button showed none.
+TEST_F(ToolsFixture, ThePerpendicularFootModeShowsThePictureTheModuleStartAdded)
+{
+    const int index = SnapModeInfo(5).Image;
+    ASSERT_GE(index, TToolActions::MainImageCount);
+    const auto& images = TToolActions::Instance().Images();
+    ASSERT_LT(size_t(index - TToolActions::MainImageCount), images.size());
+    const std::vector<uint8_t>& bmp = images[size_t(index - TToolActions::MainImageCount)];
+    // a 16 x 16 bitmap file, whole
+    ASSERT_GE(bmp.size(), 54u);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    auto word = [&](size_t at) { return uint32_t(bmp[at]) | uint32_t(bmp[at + 1]) << 8 | uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 3]) << 24; };
+    EXPECT_EQ(word(2), bmp.size());
+    EXPECT_EQ(word(18), 16u);
+    EXPECT_EQ(word(22), 16u);
+    // the other modes keep the main form's pictures
+    const int fixed[] = {92, 96, 95, 93, 97, -2, 94};
+    for (int m = 0; m < TtlToolSettings::SnapModeCount; ++m)
+    {
+        if (m == 5)
+            continue;
+        EXPECT_EQ(SnapModeInfo(m).Image, fixed[m]) << m;
+    }
+
+    TImageBar bar;
+    ItlToolOptionBar* previous = tl::SetToolOptionBar(&bar);
+    auto chain = TTool::Create<TSnapChain>(Stack, Node);
+    const TgeoPoint2D reference(1, 1);
+    chain->Snap()->SetReferencePoint(&reference);
+    chain->Snap()->ShowOptions();
+    EXPECT_EQ(bar.Images["Fußpunkte fangen"], index);
+    EXPECT_EQ(bar.Images["Linien fangen"], 94);
+    chain->Snap()->HideOptions();
+    chain.reset();
+    tl::SetToolOptionBar(previous);
+}
+
+// Regression: reloading the tool settings left the screen colours as they
+// were, so the views never heard of a new grip size or snap colour.
+TEST_F(ToolsFixture, ReloadingTheToolSettingsReloadsTheScreenColoursAndTellsTheirClients)
+{
+    auto colors = CreatePrivateCluster<TvisColorOptions>();
+    TvisColorOptions* previous = TvisColorOptions::Instance();
+    TvisColorOptions::SetInstance(colors.get());
+    TScreenColorClient client;
+    colors->AddClient(&client);
+    TtlToolSettings::Get().Reload(false);
+    EXPECT_EQ(client.Calls, 1);
+    TtlToolSettings::Get().Reload(true);
+    EXPECT_EQ(client.Calls, 2);
+    colors->RemoveClient(&client);
+    TvisColorOptions::SetInstance(previous);
 }

@@ -736,7 +736,7 @@ void AddHouseBlocks(TgrpGroupTable& table, TFloor& ground, TFloor& upper)
 }
 
 // Paper space: a paper plan of the ground floor on an A3 sheet (its walls at
-// 1:50, the east wing's block in a block view of the same place, a frame) and
+// 1:100, the east wing's block in a block view of the same place, a frame) and
 // a model plan of the site. (Site axes have no record of their own yet, so
 // the sample cannot carry a site-axis view.)
 void AddHousePlans(TSite& site, TFloor& ground)
@@ -765,16 +765,19 @@ void AddHousePlans(TSite& site, TFloor& ground)
     frame->Margin = 0.005;
     p->GetChildren().Add(frame.release());
 
-    // model to sheet: 1:50, the house 5 cm in from the sheet's corner
-    auto placeAt50 = [](TpsView& view)
+    // model to sheet: 1:100, the house (its outer walls' faces included,
+    // 14.73 m x 12.73 m) in the middle of the frame; at 1:50 it would not fit
+    // the frame of an A3 sheet. The sheet of a floor's plan has the floor's
+    // axes (y down the page), so the floor shows as its own print shows it.
+    auto placeAt100 = [](TpsView& view)
     {
-        view.Transformation().ScaleUniform(0.02);
-        view.Transformation().Translate(0.05, 0.04);
-        view.Boundary().SetRect(-1.5, -2, 15.5, 13);
+        view.Transformation().ScaleUniform(0.01);
+        view.Transformation().Translate(0.14, 0.095);
+        view.Boundary().SetRect(-0.5, -0.5, 14.5, 12.5);
         view.SetPainterKey("~.Floor");
     };
     auto view = wCreate<TpsView>();
-    placeAt50(*view);
+    placeAt100(*view);
     for (TWall* wall : walls)
         view->AddReference(std::make_unique<TpsViewRef>(wall));
     p->GetChildren().Add(view.release());
@@ -782,7 +785,7 @@ void AddHousePlans(TSite& site, TFloor& ground)
     if (blocks.size() >= 2)
     {
         auto blockView = wCreate<TpsBlockView>();
-        placeAt50(*blockView);
+        placeAt100(*blockView);
         blockView->SetBlockRef(std::make_unique<TpsBlockViewRef>(blocks[1]));
         p->GetChildren().Add(blockView.release());
     }
@@ -1014,12 +1017,14 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
     return model;
 }
 
-std::unique_ptr<TMaterial> Material(const char* id, double length, double thickness, double height)
+std::unique_ptr<TMaterial> Material(const char* id, double length, double thickness, double height,
+                                    const char* engine = "")
 {
     auto m = std::make_unique<TMaterial>();
     m->MaterialID = id;
     m->Descript = id;
     m->Extents.Set(length, thickness, height);
+    m->Attribs.SetText(matcatEngine, engine);
     return m;
 }
 
@@ -1031,7 +1036,9 @@ std::unique_ptr<TMaterialDatabase> BuildMaterialDatabase()
     std::vector<std::unique_ptr<TMaterial>> materials;
     materials.push_back(Material("PZ 36,5", 0.248, 0.365, 0.249));
     materials.push_back(Material("PZ 17,5", 0.498, 0.175, 0.249));
-    materials.push_back(Material("KS Ausgleich", 0.498, 0.175, 0.125));
+    // the levelling brick is laid as such: a wall is named after the bricks
+    // of its courses, never after its levelling course
+    materials.push_back(Material("KS Ausgleich", 0.498, 0.175, 0.125, "LEVL"));
     for (auto& m : materials)
     {
         auto ref = std::make_unique<TMaterialRef>();

@@ -247,10 +247,13 @@ void TOverviewTable::Draw(TprtReportView& view, double x, double& y, int first, 
     y += 0.02;
     TOverviewRecord sums;
     const int lastRow = std::min(last, Count() - 1);
-    auto values = [cut](const TOverviewRecord& r)
+    // The material records hold no mortar figure: without a source the
+    // column stays empty rather than reading 0,0 for every brick.
+    const bool mortar = static_cast<bool>(MortarSource());
+    auto values = [cut, mortar](const TOverviewRecord& r)
     {
         std::vector<std::string> v = {Format("%.2f", {r.LevellingLength}), Format("%.2f", {r.Area}),
-                                      Format("%.1f", {r.Mortar})};
+                                      mortar ? Format("%.1f", {r.Mortar}) : std::string()};
         if (cut)
             v.push_back(Format("%.2f", {r.CutLength}));
         v.push_back(Format("%.3f", {r.BWF}));

@@ -116,7 +116,8 @@ private:
 using TOverviewTableList = std::vector<std::unique_ptr<TOverviewTable>>;
 
 // Where the mortar figure of a material comes from: the material records
-// carry none, so without a source every material counts 0 kg per m².
+// carry none (their one spare number is not known to be it), so without a
+// source the mortar column of the tables stays empty.
 using TOverviewMortarSource = std::function<double(const TMaterial& material)>;
 TOverviewMortarSource SetOverviewMortarSource(TOverviewMortarSource source);
 

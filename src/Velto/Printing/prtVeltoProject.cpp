@@ -169,6 +169,8 @@ void TModelTreeWalker::Visit(TObject* node)
         fProject =
             fRoots->Add(std::make_unique<TprtItemNode>(std::make_unique<TprtProjectItem>(node), nullptr));
         fSite = fFloor = fBlock = nullptr;
+        fBlockWalls.clear();
+        AddPlanNodes(*fProject, node);
     }
     else if (dynamic_cast<TSite*>(node))
     {
@@ -176,6 +178,7 @@ void TModelTreeWalker::Visit(TObject* node)
             return;
         fSite = fProject->AddChild(std::make_unique<TprtSiteItem>(node));
         fFloor = fBlock = nullptr;
+        fBlockWalls.clear();
         AddPlanNodes(*fSite, node);
     }
     else if (dynamic_cast<TFloor*>(node))
@@ -184,16 +187,30 @@ void TModelTreeWalker::Visit(TObject* node)
             return;
         fFloor = fSite->AddChild(std::make_unique<TprtFloorItem>(node));
         fBlock = nullptr;
+        fBlockWalls.clear();
         AddPlanNodes(*fFloor, node);
     }
     else if (dynamic_cast<TblockPolygon*>(node) || dynamic_cast<TblockFloorPlan*>(node))
     {
-        if (fFloor)
-            fBlock = fFloor->AddChild(std::make_unique<TprtBlockItem>(node));
+        if (!fFloor)
+            return;
+        fBlock = fFloor->AddChild(std::make_unique<TprtBlockItem>(node));
+        fBlockWalls.clear();
+        if (auto* block = dynamic_cast<TblockPolygon*>(node))
+        {
+            TblockEntryList& entries = block->GetEntries();
+            for (int i = 0; i < entries.Count(); ++i)
+                if (TblockEntry* entry = entries.GetItem(i))
+                    if (auto* wall = dynamic_cast<TWall*>(entry->GetObject()))
+                        fBlockWalls.insert(wall);
+        }
     }
-    else if (dynamic_cast<TWall*>(node))
+    else if (auto* wall = dynamic_cast<TWall*>(node))
     {
-        if (TprtItemNode* parent = fBlock ? fBlock : fFloor)
+        // A wall of no block hangs below its floor: were it below the last
+        // block, unticking that block would drop it as well.
+        TprtItemNode* parent = fBlock && fBlockWalls.count(wall) ? fBlock : fFloor;
+        if (parent)
             parent->AddChild(std::make_unique<TprtWallItem>(node));
     }
 }
@@ -298,10 +315,20 @@ bool TprtVeltoBlockPlanElement::HasMasterPolygon(TblockPolygon& block)
     TwObjectList* children = floor ? floor->ChildrenIfAny() : nullptr;
     if (!children)
         return false;
+    // Of two blocks with the same outline (each contains the other) the
+    // earlier one in child order is the master, so that one of them prints.
+    bool before = true;
     for (TwObject* child : children->Items())
-        if (auto* other = dynamic_cast<TblockPolygon*>(child);
-            other && other != &block && other->Contains(block))
+    {
+        if (child == &block)
+        {
+            before = false;
+            continue;
+        }
+        auto* other = dynamic_cast<TblockPolygon*>(child);
+        if (other && other->Contains(block) && (before || !block.Contains(*other)))
             return true;
+    }
     return false;
 }
 

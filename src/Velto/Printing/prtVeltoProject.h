@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace sy
 {
@@ -67,11 +68,11 @@ public:
     void EnumerateChildren(TObject* node, TutlNodeList& list) override;
 };
 
-// Builds the item tree: project, sites, floors (each with its paper-space
-// plans), blocks and walls. A wall
-// hangs below the current block node when there is one, else below the
-// current floor node. A new floor (or site) ends the current block: the
-// walls of a floor without blocks never land under another floor's block.
+// Builds the item tree: the project, sites and floors (each with its
+// paper-space plans), blocks and walls. A wall hangs below the current block
+// node when that block lists it, else below the current floor node, so that
+// unticking a block drops its own walls only. A new floor (or site) ends the
+// current block.
 class TModelTreeWalker : public TutlTreeWalker
 {
     SY_CLASS(TModelTreeWalker, TutlTreeWalker)
@@ -86,6 +87,8 @@ private:
     TprtItemNode* fSite = nullptr;
     TprtItemNode* fFloor = nullptr;
     TprtItemNode* fBlock = nullptr;
+    // the walls of the current block's entries
+    std::unordered_set<const TWall*> fBlockWalls;
 };
 
 } // namespace prtVeltoProject
@@ -165,7 +168,8 @@ public:
     bool AcceptsObject(TObject* object, TprtCompositeTemplate& owner) override;
     // The base items; for a block also "BlockPolygon" ("Blockpolygon").
     bool AddItems(TObject* object, TprtCompositeTemplate& owner) override;
-    // Another block of the block's floor holds it.
+    // Another block of the block's floor holds it; of blocks with the same
+    // outline the first in child order is the master of the others.
     static bool HasMasterPolygon(TblockPolygon& block);
 };
 

@@ -173,13 +173,31 @@ TEST_F(Overview, OneFloorOneTableWithStrengthTwentyBeforeTwelveAndNoTotal)
                                                   "EG",
                                                   "Dicke|Qual.|Kimmlänge|Wandfläche|Mörtel|Sägemeter|BWF",
                                                   "[mm]||[m¹]|brutto [m²]|[kg]|[m¹]|",
-                                                  "175|Sfk 20/Rd 1,6|0,00|0,13|0,0|0,50|10,000",
-                                                  "175|Sfk 12/Rd 1,4|0,00|0,13|0,0|0,25|20,000",
+                                                  "175|Sfk 20/Rd 1,6|0,00|0,13||0,50|10,000",
+                                                  "175|Sfk 12/Rd 1,4|0,00|0,13||0,25|20,000",
                                                   // the brick without material and the wall (no material
                                                   // system) share the row "?"
-                                                  "175|?|4,00|0,10|0,0|0,00|1,000",
-                                                  "Zwischensumme|4,00|0,35|0,0|0,75|31,000",
+                                                  "175|?|4,00|0,10||0,00|1,000",
+                                                  "Zwischensumme|4,00|0,35||0,75|31,000",
                                               }));
+}
+
+// Regression: the mortar column read 0,0 in every row although nothing can
+// give a material's mortar figure; it stays empty until a source gives one.
+TEST_F(Overview, TheMortarColumnHoldsValuesOnlyWhereASourceGivesThem)
+{
+    TFloor& floor = FloorWithBricks("EG");
+    TOverviewMortarSource previous =
+        SetOverviewMortarSource([](const TMaterial& m) { return m.MaterialID == "S12" ? 4.0 : 2.4; });
+    std::unique_ptr<TprtDocument> document = LayOutOverview(floor);
+    SetOverviewMortarSource(std::move(previous));
+    ASSERT_EQ(document->GetPages().Count(), 1);
+    const std::vector<std::string> rows = Rows(ReportView(*document, 0));
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[4], "175|Sfk 20/Rd 1,6|0,00|0,13|0,3|0,50|10,000");
+    EXPECT_EQ(rows[5], "175|Sfk 12/Rd 1,4|0,00|0,13|0,5|0,25|20,000");
+    EXPECT_EQ(rows[6], "175|?|4,00|0,10|0,0|0,00|1,000");
+    EXPECT_EQ(rows[7], "Zwischensumme|4,00|0,35|0,8|0,75|31,000");
 }
 
 TEST_F(Overview, TwoFloorsGiveSubtotalsAndATotalAndLongTablesGoOnOverPages)
@@ -197,8 +215,8 @@ TEST_F(Overview, TwoFloorsGiveSubtotalsAndATotalAndLongTablesGoOnOverPages)
     EXPECT_EQ(count("EG"), 1);
     EXPECT_EQ(count("OG"), 1);
     EXPECT_EQ(count("Summe"), 1);
-    EXPECT_EQ(count("Zwischensumme|4,00|0,35|0,0|0,75|31,000"), 2);
-    EXPECT_EQ(count("Summe|8,00|0,70|0,0|1,50|62,000"), 1);
+    EXPECT_EQ(count("Zwischensumme|4,00|0,35||0,75|31,000"), 2);
+    EXPECT_EQ(count("Summe|8,00|0,70||1,50|62,000"), 1);
 }
 
 TEST_F(Overview, ATableTallerThanAPageGoesOnOverPagesEveryRowOnce)

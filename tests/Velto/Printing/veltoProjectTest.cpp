@@ -75,7 +75,7 @@ protected:
     TprtContext fContext;
 };
 
-TEST_F(VeltoFolderTree, BlocksInNaturalOrderWithTheirWallsAndTheLooseWallsUnderTheLastBlock)
+TEST_F(VeltoFolderTree, BlocksInNaturalOrderWithTheirWallsAndTheLooseWallsUnderTheFloor)
 {
     TFloor& ground = fModel.AddFloor("EG");
     TWall& w1 = TSmallModel::AddWallAt(ground, "W1", 0, 0);
@@ -92,16 +92,17 @@ TEST_F(VeltoFolderTree, BlocksInNaturalOrderWithTheirWallsAndTheLooseWallsUnderT
     TFloor& upper = fModel.AddFloor("OG");
     TSmallModel::AddWallAt(upper, "X2", 0, 0);
     TSmallModel::AddWallAt(upper, "X1", 0, 1);
-    // paper-space plans hang below the site or floor they belong to, in
-    // child order
+    // paper-space plans hang below the model, site or floor they belong
+    // to, in child order
+    AddPlan(*fModel.Model, "Projektplan");
     AddPlan(*fModel.Site, "Lageplan");
     AddPlan(upper, "OG 1");
     AddPlan(upper, "OG 2");
 
     TprtVeltoProjectTemplate folder(fContext);
     EXPECT_EQ(Tree(folder.GetItemTree()),
-              (std::vector<std::string>{"P", " S S", "  L Lageplan", "  F EG", "   B B2", "    W W1",
-                                        "    W W10", "   B B10", "    W W3", "    W W5", "  F OG",
+              (std::vector<std::string>{"P", " L Projektplan", " S S", "  L Lageplan", "  F EG", "   B B2",
+                                        "    W W1", "    W W10", "   B B10", "    W W3", "   W W5", "  F OG",
                                         "   L OG 1", "   L OG 2", "   W X1", "   W X2"}));
     // every item starts selected
     std::function<void(TprtItemNodeList&)> selected = [&](TprtItemNodeList& nodes)
@@ -128,6 +129,80 @@ TEST_F(VeltoFolderTree, AFloorWithoutBlocksHoldsItsWallsAndOtherChildrenAreLeftO
     TprtVeltoProjectTemplate folder(fContext);
     EXPECT_EQ(Tree(folder.GetItemTree()),
               (std::vector<std::string>{"P", " S S", "  F EG", "   W W1", "   W W2"}));
+}
+
+// Regression: the walls of no block hung below the floor's last block node,
+// so unticking that block dropped them too.
+TEST_F(VeltoFolderTree, UntickingABlockDropsItsOwnWallsOnly)
+{
+    TFloor& ground = fModel.AddFloor("EG");
+    TWall& w1 = TSmallModel::AddWallAt(ground, "W1", 0, 0);
+    TWall& w2 = TSmallModel::AddWallAt(ground, "W2", 10, 0);
+    TSmallModel::AddWallAt(ground, "W3", 20, 0);
+    TSmallModel::AddWallAt(ground, "W4", 30, 0);
+    TblockPolygon& first = fModel.AddBlock(ground, "Block 1", -1, -1, 2, 2);
+    TblockPolygon& last = fModel.AddBlock(ground, "Block 2", 9, -1, 12, 2);
+    TSmallModel::Collect(first, w1);
+    TSmallModel::Collect(last, w2);
+    TprtVeltoProjectTemplate folder(fContext);
+    ASSERT_EQ(Tree(folder.GetItemTree()),
+              (std::vector<std::string>{"P", " S S", "  F EG", "   B Block 1", "    W W1", "   B Block 2",
+                                        "    W W2", "   W W3", "   W W4"}));
+    // the walls as the dialog leaves them ticked
+    auto ticked = [&]
+    {
+        std::vector<std::string> out;
+        std::function<void(TprtItemNodeList&)> walk = [&](TprtItemNodeList& nodes)
+        {
+            for (int i = 0; i < nodes.Count(); ++i)
+            {
+                TprtCompositeItem& item = nodes.GetNode(i)->GetItem();
+                if (auto* wall = dynamic_cast<TWall*>(item.GetObject()); wall && item.IsSelected())
+                    out.push_back(wall->Ident());
+                walk(nodes.GetNode(i)->GetChildren());
+            }
+        };
+        walk(folder.GetItemTree());
+        return out;
+    };
+    TprtItemNode& floorNode = *folder.GetItemTree().GetNode(0)->GetChildren().GetNode(0)->GetChildren().GetNode(0);
+    TprtCompositeItem& lastBlock = floorNode.GetChildren().GetNode(1)->GetItem();
+    ASSERT_EQ(lastBlock.GetObject(), &last);
+    lastBlock.SetSelected(false);
+    EXPECT_EQ(ticked(), (std::vector<std::string>{"W1", "W3", "W4"}));
+    floorNode.GetChildren().GetNode(0)->GetItem().SetSelected(false);
+    EXPECT_EQ(ticked(), (std::vector<std::string>{"W3", "W4"}));
+    lastBlock.SetSelected(true);
+    EXPECT_EQ(ticked(), (std::vector<std::string>{"W2", "W3", "W4"}));
+}
+
+// Regression: two blocks with the same outline each held the other, so both
+// had a master and neither block plan was printed.
+TEST_F(VeltoFolderTree, OfTwoCoincidentBlocksExactlyOneIsTheMaster)
+{
+    TFloor& ground = fModel.AddFloor("EG");
+    TblockPolygon& a = fModel.AddBlock(ground, "A", 0, 0, 4, 4);
+    TblockPolygon& b = fModel.AddBlock(ground, "B", 0, 0, 4, 4);
+    TblockPolygon& c = fModel.AddBlock(ground, "C", 0, 0, 4, 4);
+    // a block inside the three
+    TblockPolygon& inner = fModel.AddBlock(ground, "D", 1, 1, 2, 2);
+    // a block apart from the others
+    TblockPolygon& apart = fModel.AddBlock(ground, "E", 10, 10, 12, 12);
+    ASSERT_TRUE(a.Contains(b));
+    ASSERT_TRUE(b.Contains(a));
+    EXPECT_FALSE(TprtVeltoBlockPlanElement::HasMasterPolygon(a));
+    EXPECT_TRUE(TprtVeltoBlockPlanElement::HasMasterPolygon(b));
+    EXPECT_TRUE(TprtVeltoBlockPlanElement::HasMasterPolygon(c));
+    EXPECT_TRUE(TprtVeltoBlockPlanElement::HasMasterPolygon(inner));
+    EXPECT_FALSE(TprtVeltoBlockPlanElement::HasMasterPolygon(apart));
+    // the block plan element prints the first and the one apart
+    TprtVeltoProjectTemplate folder(fContext);
+    TprtElement& blockPlan = *folder.GetElements().GetElement(2);
+    std::vector<std::string> printed;
+    for (TblockPolygon* block : {&a, &b, &c, &inner, &apart})
+        if (blockPlan.AcceptsObject(block, folder))
+            printed.push_back(block->GetGroupName());
+    EXPECT_EQ(printed, (std::vector<std::string>{"A", "E"}));
 }
 
 // ---------------------------------------------------------------- elements
