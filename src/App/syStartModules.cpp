@@ -115,6 +115,7 @@
 #include "v2d/v2dNewTexts.h"
 #include "v3d/ViewerModelControllers.h"
 #include "v3d/v3dRegistration.h"
+#include "v3d/v3dWallRefPainters.h"
 
 namespace sy
 {
@@ -449,6 +450,11 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
                 });
             RegisterWallReferenceController(TrelWallReference::StaticClass(), [](TObject* reference) -> TWall*
                                             { return static_cast<TrelWallReference*>(reference)->GetReferencedWall(); });
+            RegisterWallRefPainters3D(TrelWallReference::StaticClass(), [](TObject* reference) -> TWall*
+                                      {
+                                          auto* r = dynamic_cast<TrelWallReference*>(reference);
+                                          return r ? r->GetReferencedWall() : nullptr;
+                                      });
         },
         [] { UnregisterV3d(); });
     // the application object: it opens the files

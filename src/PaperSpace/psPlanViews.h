@@ -45,7 +45,7 @@ public:
     std::string GetCaption() const override { return "Plan"; }
     int GetImageIndex() const override { return fFirstImage < 0 ? -1 : fFirstImage + 3; }
     // The picture of a plan by its owner: model, site, floor, other.
-    int GetImageIndexOf(TObject* object) const;
+    int GetImageIndexOf(TObject* object) const override;
 
 private:
     int fFirstImage;

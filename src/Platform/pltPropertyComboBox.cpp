@@ -7,9 +7,14 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -167,11 +172,394 @@ void TPropertyComboBoxEditList::AutoComplete()
 }
 
 // ---------------------------------------------------------------------------
+// TDropDownStringsListBox
+
+namespace
+{
+
+// The box's list is a plain list below the box, not a menu over it: no
+// scroll arrows in place of the scroll bar.
+class TDropDownListStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// Rows one text line and two pixels high.
+class TDropDownItemDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(option.fontMetrics.height() + 2);
+        return size;
+    }
+};
+
+} // namespace
+
+// The corner below the scroll bar: the diagonal grip lines; dragging it
+// makes the list larger or smaller.
+class TDropDownGrip final : public QWidget
+{
+public:
+    explicit TDropDownGrip(TDropDownStringsListBox* list) : QWidget(list), fList(list)
+    {
+        setObjectName(QStringLiteral("DropDownSizeGrip"));
+        setFixedSize(TDropDownStringsListBox::GripSize, TDropDownStringsListBox::GripSize);
+        setCursor(Qt::SizeFDiagCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), TDropDownStringsListBox::ListColor());
+        // the client rectangle moved up and left by one pixel
+        const int right = width() - 2, bottom = height() - 2;
+        auto lines = [&](const QColor& color, std::initializer_list<int> ks)
+        {
+            p.setPen(color);
+            for (int k : ks)
+                p.drawLine(right - k, bottom, right, bottom - k);
+        };
+        lines(palette().color(QPalette::Light), {15, 11, 7, 3});
+        lines(palette().color(QPalette::Dark), {14, 10, 6, 2, 13, 9, 5});
+        p.drawPoint(right, bottom);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return QWidget::mousePressEvent(event);
+        fList->fResizing = true;
+        fList->fLastDrag = event->globalPosition().toPoint();
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!fList->fResizing)
+            return QWidget::mouseMoveEvent(event);
+        const QPoint now = event->globalPosition().toPoint();
+        fList->Resize(now - fList->fLastDrag);
+        fList->fLastDrag = now;
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && fList->fResizing)
+        {
+            fList->fResizing = false;
+            event->accept();
+            return;
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    TDropDownStringsListBox* fList;
+};
+
+TDropDownStringsListBox::TDropDownStringsListBox(TPropertyComboBox* box) : fBox(box)
+{
+    setObjectName(QStringLiteral("DropDownList"));
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, ListColor());
+    colors.setColor(QPalette::Window, ListColor());
+    colors.setColor(QPalette::Text, colors.color(QPalette::WindowText));
+    setPalette(colors);
+    // the scroll bar ends above the grip; the strip below it is grey
+    fStrip = new QWidget;
+    fStrip->setObjectName(QStringLiteral("DropDownStrip"));
+    fStrip->setFixedHeight(GripSize);
+    fStrip->setAutoFillBackground(true);
+    fStrip->setPalette(colors);
+    addScrollBarWidget(fStrip, Qt::AlignBottom);
+    fGrip = new TDropDownGrip(this);
+}
+
+TDropDownStringsListBox::~TDropDownStringsListBox()
+{
+    StopAutoScroll();
+}
+
+void TDropDownStringsListBox::AttachToPopup(QWidget* popup)
+{
+    // the popup's own filters are in place: ours come after them and so
+    // see the events first
+    if (popup && popup != fPopup)
+    {
+        fPopup = popup;
+        popup->installEventFilter(this);
+        viewport()->installEventFilter(this);
+        installEventFilter(this);
+    }
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    PlaceGrip();
+}
+
+int TDropDownStringsListBox::GetItemHeight() const
+{
+    return fontMetrics().height() + 2;
+}
+
+int TDropDownStringsListBox::GetItemCount() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int TDropDownStringsListBox::ItemIndex() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TDropDownStringsListBox::SetItemIndex(int index)
+{
+    if (index >= 0 && index < GetItemCount())
+        setCurrentIndex(model()->index(index, modelColumn(), rootIndex()));
+    else
+        setCurrentIndex(QModelIndex());
+    viewport()->update();
+}
+
+int TDropDownStringsListBox::TopItem() const
+{
+    return verticalScrollBar()->maximum() > 0 ? verticalScrollBar()->value() : 0;
+}
+
+int TDropDownStringsListBox::VisibleCount() const
+{
+    return viewport()->height() / GetItemHeight();
+}
+
+int TDropDownStringsListBox::GetMaxHeight() const
+{
+    return std::max(GetItemHeight(), GetItemHeight() * GetItemCount());
+}
+
+void TDropDownStringsListBox::Select()
+{
+    const int index = ItemIndex();
+    if (index < 0 || index >= GetItemCount() || !fPopup || !fPopup->isAncestorOf(this))
+        return;
+    fBox->SetText(model()->index(index, modelColumn(), rootIndex()).data().toString());
+    fBox->Edit()->selectAll();
+}
+
+void TDropDownStringsListBox::BeginTracking()
+{
+    fTracking = true;
+}
+
+void TDropDownStringsListBox::EndTracking()
+{
+    fTracking = false;
+    StopAutoScroll();
+}
+
+void TDropDownStringsListBox::TrackMove(QPoint pos)
+{
+    // integer division towards zero: a little above the list is still its
+    // top item, farther above highlights nothing
+    SetItemIndex(pos.y() / GetItemHeight() + TopItem());
+    const int height = viewport()->height();
+    if (pos.y() < 0)
+        AutoScroll(-1, -pos.y());
+    else if (pos.y() > height)
+        AutoScroll(1, pos.y() - height);
+    else
+        StopAutoScroll();
+}
+
+void TDropDownStringsListBox::TrackRelease(QPoint pos)
+{
+    const bool inside = viewport()->rect().contains(pos);
+    EndTracking();
+    if (!inside)
+        return;
+    Select();
+    fBox->CloseUp();
+}
+
+void TDropDownStringsListBox::AutoScroll(int direction, int distance)
+{
+    const int interval = AutoScrollInterval(distance);
+    if (!fTimer)
+    {
+        fTimer = new QTimer(this);
+        QObject::connect(fTimer, &QTimer::timeout, this, [this] { ScrollStep(); });
+        fScrollDirection = direction;
+        fTimer->start(interval);
+        return;
+    }
+    // coming back towards the list never slows the scrolling down
+    if (direction == fScrollDirection)
+    {
+        if (interval < fTimer->interval())
+            fTimer->setInterval(interval);
+        return;
+    }
+    fScrollDirection = direction;
+    fTimer->setInterval(interval);
+}
+
+void TDropDownStringsListBox::StopAutoScroll()
+{
+    delete fTimer;
+    fTimer = nullptr;
+    fScrollDirection = 0;
+}
+
+void TDropDownStringsListBox::ScrollStep()
+{
+    // the bar keeps its position within its range; the highlight stays
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + fScrollDirection);
+    viewport()->update();
+}
+
+bool TDropDownStringsListBox::ListKey(QKeyEvent* key)
+{
+    int move = 0;
+    switch (key->key())
+    {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Select();
+        fBox->CloseUp();
+        return true;
+    case Qt::Key_Escape:
+        fBox->CloseUp();
+        return true;
+    case Qt::Key_PageUp:
+        move = -std::max(1, VisibleCount());
+        break;
+    case Qt::Key_PageDown:
+        move = std::max(1, VisibleCount());
+        break;
+    case Qt::Key_Up:
+        move = -1;
+        break;
+    case Qt::Key_Down:
+        move = 1;
+        break;
+    default:
+        return false;
+    }
+    const int count = GetItemCount();
+    if (count == 0)
+        return true;
+    int index = ItemIndex() + move;
+    index = move < 0 ? std::max(index, 0) : std::min(index, count - 1);
+    SetItemIndex(index);
+    // the highlighted item comes into view
+    const int top = TopItem(), visible = std::max(1, VisibleCount());
+    if (index < top)
+        verticalScrollBar()->setValue(index);
+    else if (index > top + visible - 1)
+        verticalScrollBar()->setValue(index - visible + 1);
+    return true;
+}
+
+void TDropDownStringsListBox::PlaceGrip()
+{
+    if (!fGrip)
+        return;
+    const int frame = frameWidth();
+    fGrip->move(width() - frame - GripSize, height() - frame - GripSize);
+    fGrip->raise();
+    fGrip->show();
+}
+
+void TDropDownStringsListBox::Resize(QPoint delta)
+{
+    if (!fPopup)
+        return;
+    const QSize min = fPopup->minimumSize().expandedTo(QSize(2 * GripSize, GripSize + 2 * frameWidth()));
+    const int width = std::max(fPopup->width() + delta.x(), min.width());
+    const int height = std::clamp(fPopup->height() + delta.y(), min.height(),
+                                  std::max(min.height(), fBox->MaxPopupHeight()));
+    fPopup->resize(width, height);
+}
+
+bool TDropDownStringsListBox::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == this)
+    {
+        if (type == QEvent::KeyPress && ListKey(static_cast<QKeyEvent*>(event)))
+            return true;
+        if (type == QEvent::Resize)
+            PlaceGrip();
+        return QListView::eventFilter(watched, event);
+    }
+    const bool onList = watched == viewport();
+    if (!onList && watched != fPopup)
+        return QListView::eventFilter(watched, event);
+    switch (type)
+    {
+    case QEvent::MouseButtonPress:
+    {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // presses outside the list close it as a click elsewhere does
+        if (!onList || mouse->button() != Qt::LeftButton)
+            break;
+        BeginTracking();
+        TrackMove(mouse->position().toPoint());
+        return true;
+    }
+    case QEvent::MouseMove:
+    {
+        if (!fTracking)
+            break;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        TrackMove(viewport()->mapFromGlobal(mouse->globalPosition().toPoint()));
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+    {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!fTracking || mouse->button() != Qt::LeftButton)
+            break;
+        TrackRelease(viewport()->mapFromGlobal(mouse->globalPosition().toPoint()));
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        return onList;
+    case QEvent::Hide:
+        if (!onList)
+            EndTracking();
+        break;
+    default:
+        break;
+    }
+    return QListView::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
 // TPropertyComboBox
 
 TPropertyComboBox::TPropertyComboBox(QWidget* parent, TPropertyComboBoxStyle style, TBasicPropertyView* view)
     : QComboBox(parent), fStyle(style), fView(view)
 {
+    // the style goes with the box (a child); the list below the box is ours
+    auto* listStyle = new TDropDownListStyle;
+    listStyle->setParent(this);
+    setStyle(listStyle);
+    fList = new TDropDownStringsListBox(this);
+    setView(fList);
     setEditable(true);
     if (style == pcsDropDownList)
         fEdit = new TPropertyComboBoxEditList(this, view);
@@ -179,6 +567,7 @@ TPropertyComboBox::TPropertyComboBox(QWidget* parent, TPropertyComboBoxStyle sty
         fEdit = new TPropertyComboBoxEdit(this, view);
     setLineEdit(fEdit);
     setCompleter(nullptr);
+    setItemDelegate(new TDropDownItemDelegate(fList));
     setInsertPolicy(QComboBox::NoInsert);
     setFocusPolicy(Qt::StrongFocus);
     setMaxVisibleItems(30);
@@ -187,6 +576,7 @@ TPropertyComboBox::TPropertyComboBox(QWidget* parent, TPropertyComboBoxStyle sty
     fPopup = QComboBox::view()->parentWidget();
     if (fPopup)
         fPopup->installEventFilter(this);
+    fList->AttachToPopup(fPopup);
 }
 
 TPropertyComboBox::~TPropertyComboBox()
@@ -268,6 +658,32 @@ void TPropertyComboBox::CloseQuietly()
         PopupHidden();
 }
 
+void TPropertyComboBox::CloseUp()
+{
+    if (!fDroppedDown)
+        return;
+    fQuietClose = false;
+    QComboBox::hidePopup();
+    if (fPopup && !fPopup->isVisible())
+        PopupHidden();
+}
+
+int TPropertyComboBox::MaxPopupHeight() const
+{
+    // the popup's frame around the list's rows
+    const int frame = fPopup ? std::max(0, fPopup->height() - fList->viewport()->height()) : 0;
+    return fList->GetMaxHeight() + frame;
+}
+
+void TPropertyComboBox::mousePressEvent(QMouseEvent* event)
+{
+    const bool wasDown = fDroppedDown;
+    QComboBox::mousePressEvent(event);
+    // pressed and dragged into the list, the list follows the pointer
+    if (!wasDown && fDroppedDown && event->button() == Qt::LeftButton)
+        fList->BeginTracking();
+}
+
 void TPropertyComboBox::showPopup()
 {
     if (fDroppedDown)
@@ -296,11 +712,16 @@ void TPropertyComboBox::PlacePopup()
 {
     if (!fPopup)
         return;
-    // right-aligned under the box, at most ComboHeight high
+    // right-aligned under the box, ComboHeight high unless all items need
+    // less; the size grip never makes it higher than they need either
     const QPoint bottomRight = mapToGlobal(QPoint(width(), height()));
-    const int popupHeight = std::min(fComboHeight, fPopup->height());
+    const int maxHeight = MaxPopupHeight();
+    fPopup->setMaximumHeight(QWIDGETSIZE_MAX);
+    const int popupHeight = std::min(fComboHeight, maxHeight);
     fPopup->setGeometry(bottomRight.x() - fComboWidth, bottomRight.y(), std::max(fComboWidth, 20),
                         std::max(popupHeight, 1));
+    fPopup->setMaximumHeight(std::max(maxHeight, 1));
+    fList->AttachToPopup(fPopup);
 }
 
 void TPropertyComboBox::PopupHidden()

@@ -475,10 +475,15 @@ void TComboPropertyEditor::MouseDown(TPropertyView& view, TPropertyProxy* proxy,
 {
     if (GetButtonRect(view, row).contains(point))
     {
-        // edit and drop down in one step
+        // edit and drop down in one step; dragged on into the list, the
+        // list follows the pointer while the button is held
         BeginEdit(view, proxy, row);
         if (TPropertyComboBox* box = ComboBox())
+        {
             box->DropDown();
+            if (box->DroppedDown())
+                box->List()->BeginTracking();
+        }
         return;
     }
     TButtonedPropertyEditor::MouseDown(view, proxy, point, shift, button, row);

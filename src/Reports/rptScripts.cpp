@@ -212,7 +212,7 @@ bool TrptScript::Load(const std::string& fileName)
     std::string bytes;
     if (!ReadScriptFile(fileName, bytes))
     {
-        MessageSink().ShowMessage(Format("Scriptdatei \"%s\" nicht gefunden!", {fileName}));
+        MessageSink().ShowError(Format("Scriptdatei \"%s\" nicht gefunden!", {fileName}));
         return false;
     }
     std::error_code ec;

@@ -172,7 +172,7 @@ int TsyViewContext::AddTabs(IsyViewTabControl& tabs, int index, TwObject* object
         if (index >= tabs.GetTabCount() || !tabs.IsViewTab(index))
             index = tabs.AddViewTab();
         tabs.SetViewTab(index, object, builder->Kind(),
-                        builder->GetCaption().append(" ").append(objectCaption), builder->GetImageIndex());
+                        builder->GetCaption().append(" ").append(objectCaption), builder->GetImageIndexOf(object));
         ++index;
     }
     return index;

@@ -141,6 +141,9 @@ public:
     virtual std::unique_ptr<TvisObjectView> CreateObjectView(TvisView2D& view, TObject* object) = 0;
     virtual std::string GetCaption() const { return ""; }
     virtual int GetImageIndex() const { return -1; }
+    // The picture of the tab that shows this object; the builder's own
+    // unless the object tells its kind apart.
+    virtual int GetImageIndexOf(TObject* /*object*/) const { return GetImageIndex(); }
     virtual bool HasMenuItem() const { return false; }
     virtual bool GetShortCut(std::string& /*shortCut*/) const { return false; }
 

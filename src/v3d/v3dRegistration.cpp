@@ -18,8 +18,9 @@ void RegisterV3d()
     RegisterSegmentPainters3D();
     RegisterShell2DPainters3D();
     RegisterWallPainters3D();
-    // the wall references' painter and enumerator come with the relations
-    // (RegisterWallRefPainters3D)
+    // the wall references' painter and enumerator are registered by the
+    // start list right after this (RegisterWallRefPainters3D): the reference
+    // class belongs to the relations
     RegisterViewerModelControllers();
 }
 

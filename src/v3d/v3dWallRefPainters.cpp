@@ -22,7 +22,8 @@ void Tv3dWallRefPainter::ApplyMaterial(Tv3dView& view, TObject* object, int32_t 
 
 void Tv3dWallRefPainter::PaintShell(Tv3dView& view, TgeoShell2D& shell, TObject* object)
 {
-    if (!object || &object->ClassType() != &ModelClass())
+    // a class derived from the reference class is a reference as well
+    if (!object || !object->InheritsFrom(ModelClass()))
         return;
     TWall* wall = fReferencedWall ? fReferencedWall(object) : nullptr;
     if (!wall)

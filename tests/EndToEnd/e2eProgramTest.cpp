@@ -10,7 +10,10 @@
 #include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modFloor.h"
+#include "Model/modSite.h"
 #include "Model/modWall.h"
+#include "PaperSpace/psPlanViews.h"
+#include "PaperSpace/psPlans.h"
 #include "Persistence/spCompress.h"
 #include "Persistence/spRefManager.h"
 #include "Platform/pltDialogs.h"
@@ -280,6 +283,41 @@ void InspectFloor(TsvViewerForm& form, TReport& report)
         report["first-missing"] = missing;
 }
 
+// The plan tabs the floor plan shows: per plan, its owner's kind, the
+// picture of its tab and the picture its builder gives a plan of that owner.
+void InspectPlanTabs(TsvViewerForm& form, TReport& report)
+{
+    form.ViewTabControl->setCurrentWidget(form.FloorPlanSheet);
+    QCoreApplication::processEvents();
+    TvisViewBuilderSet* set = TvisViewBuilders::Exists()
+                                  ? TvisViewBuilders::Instance().FindSet(TpsPlan::StaticClass())
+                                  : nullptr;
+    TvisViewBuilder* builder = set && set->Count() > 0 ? set->GetItem(0) : nullptr;
+    report["plan-builder"] = builder ? "yes" : "no";
+    if (!builder)
+        return;
+    // the builder's own picture is the fourth, "other owner"
+    report["first-image"] = std::to_string(builder->GetImageIndex() - 3);
+    int plans = 0;
+    for (int i = 0; i < form.ViewTabControl->count(); ++i)
+    {
+        auto* sheet = dynamic_cast<TsyViewTabSheet*>(form.ViewTabControl->widget(i));
+        auto* plan = sheet && form.ViewTabControl->isTabVisible(i) ? dynamic_cast<TpsPlan*>(sheet->Object()) : nullptr;
+        if (!plan)
+            continue;
+        ++plans;
+        TwObject* owner = plan->GetOwner();
+        const std::string kind = !owner                           ? "none"
+                                 : owner->AsModel()               ? "model"
+                                 : dynamic_cast<TSite*>(owner)    ? "site"
+                                 : dynamic_cast<TFloor*>(owner)   ? "floor"
+                                                                  : "other";
+        report["plan-image-" + kind] = std::to_string(sheet->ImageIndex());
+        report["plan-icon-" + kind] = form.ViewTabControl->tabIcon(i).isNull() ? "no" : "yes";
+    }
+    report["plan-tabs"] = std::to_string(plans);
+}
+
 int Number(const TReport& report, const std::string& key)
 {
     const auto it = report.find(key);
@@ -313,6 +351,29 @@ TEST_F(ProgramTest, TheFloorPlanShowsEveryWallAndTheWallViewEveryBrickAndOpening
         EXPECT_EQ(Number(r, "bricks-shown"), Number(r, "bricks"))
             << (r.count("first-missing") ? r.at("first-missing") : "");
     }
+}
+
+// Every plan tab showed the builder's one picture: a floor's plan looked
+// like a site's.
+TEST_F(ProgramTest, APlanTabShowsThePictureOfItsOwnersKind)
+{
+    const TRun run = RunProgram(Sample(true), InspectPlanTabs);
+    ASSERT_TRUE(run.Exited);
+    const TReport& r = run.Report;
+    ASSERT_EQ(r.count("exception"), 0u) << r.at("exception");
+    ASSERT_EQ(r.count("plan-builder") ? r.at("plan-builder") : "", "yes");
+    const int first = Number(r, "first-image");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(Number(r, "plan-tabs"), 1);
+    // the ground floor's paper plan
+    EXPECT_EQ(Number(r, "plan-image-floor"), first + 2);
+    EXPECT_EQ(r.count("plan-icon-floor") ? r.at("plan-icon-floor") : "", "yes");
+    // the site's model plan, where the floor's tabs show its parent's plans
+    if (r.count("plan-image-site"))
+    {
+        EXPECT_EQ(Number(r, "plan-image-site"), first + 1);
+    }
+    EXPECT_EQ(r.count("plan-image-other"), 0u);
 }
 
 TEST_F(ProgramTest, ClosingTheProgramFreesEveryObjectItMade)

@@ -108,6 +108,35 @@ TEST_F(PaperSpaceBehaviourTest, CaptionsSortKeysAndAxesFollowTheOwner)
     EXPECT_EQ(list.GetPlan(1), second);
 }
 
+// The tabs took the builder's one picture for every plan.
+TEST_F(PaperSpaceBehaviourTest, ThePlanTabsPictureTellsTheOwnersKind)
+{
+    TFloor* floor = MakeFloor();
+    TSite* site = dynamic_cast<TSite*>(floor->GetOwner());
+    ASSERT_TRUE(site);
+    auto loose = wCreate<TpsPlan>();
+    TpsPlanViewBuilder plans(40);
+    const TvisViewBuilder& builder = plans; // as the view tabs ask it
+    struct Case
+    {
+        const char* Name;
+        TObject* Object;
+        int Image;
+    } const cases[] = {
+        {"plan of the model", AddPlan(*Model, "Modell"), 40},
+        {"plan of a site", AddPlan(*site, "Lageplan"), 41},
+        {"plan of a floor", AddPlan(*floor, "Grundriss"), 42},
+        {"plan without owner", loose.get(), 43},
+        {"not a plan", floor, 43},
+        {"nothing", nullptr, 43},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(builder.GetImageIndexOf(c.Object), c.Image) << c.Name;
+    EXPECT_EQ(builder.GetImageIndex(), 43);
+    // without its picture strip every plan has none
+    EXPECT_EQ(TpsPlanViewBuilder(-1).GetImageIndexOf(cases[2].Object), -1);
+}
+
 TEST_F(PaperSpaceBehaviourTest, DepictionNameAndContentBox)
 {
     TFloor* floor = MakeFloor();

@@ -4,6 +4,8 @@
 #include "pltPropTestFixture.h"
 
 #include <QAbstractItemView>
+#include <QScrollBar>
+#include <QTimer>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -139,6 +141,186 @@ TEST_F(TComboBoxTest, ItemsAreFilledAnewAtEveryDropDownAndKeepTheText)
     EXPECT_EQ(popup->width(), 180);
     EXPECT_EQ(popup->geometry().right(), Box->mapToGlobal(QPoint(Box->width(), 0)).x() - 1);
     EXPECT_EQ(popup->geometry().top(), Box->mapToGlobal(QPoint(0, Box->height())).y());
+    Box->SetDroppedDown(false);
+}
+
+// ---------------------------------------------------------------------------
+// The drop-down list
+
+class TDropDownListTest : public TComboBoxTest
+{
+protected:
+    TDropDownStringsListBox* Open(int items)
+    {
+        Items.clear();
+        for (int i = 0; i < items; ++i)
+            Items << QStringLiteral("Stein %1").arg(i, 2, 10, QLatin1Char('0'));
+        Create(pcsDropDown);
+        Box->DropDown();
+        EXPECT_TRUE(Box->DroppedDown());
+        return Box->List();
+    }
+    QWidget* Popup() { return Box->view()->window(); }
+    // The pointer y pixels below the top of the list (negative: above it),
+    // as the open popup gets it while the button is held.
+    void Drag(int y, QEvent::Type type = QEvent::MouseMove)
+    {
+        TDropDownStringsListBox* list = Box->List();
+        const QPoint global = list->viewport()->mapToGlobal(QPoint(5, y));
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, Popup()->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+        QApplication::sendEvent(Popup(), &event);
+    }
+    int Interval()
+    {
+        QTimer* timer = Box->List()->AutoScrollTimer();
+        return timer ? timer->interval() : -1;
+    }
+};
+
+TEST_F(TDropDownListTest, TheAutoScrollIsFasterTheFartherThePointerIsPastTheEdge)
+{
+    const struct
+    {
+        int Distance, Interval;
+    } table[] = {{0, 200}, {10, 170}, {59, 23}, {60, 20}, {500, 20}};
+    for (const auto& row : table)
+        EXPECT_EQ(TDropDownStringsListBox::AutoScrollInterval(row.Distance), row.Interval) << row.Distance;
+
+    TDropDownStringsListBox* list = Open(40);
+    list->BeginTracking();
+    const int height = list->viewport()->height();
+    Drag(height + 10);
+    EXPECT_EQ(list->ScrollDirection(), 1);
+    EXPECT_EQ(Interval(), 170);
+    Drag(height + 60);
+    EXPECT_EQ(Interval(), 20);
+    // back towards the list: the scrolling does not slow down
+    Drag(height + 10);
+    EXPECT_EQ(Interval(), 20);
+    // above the list: the other way, at the pace of that distance
+    Drag(-30);
+    EXPECT_EQ(list->ScrollDirection(), -1);
+    EXPECT_EQ(Interval(), 110);
+    Drag(-10);
+    EXPECT_EQ(Interval(), 110);
+    Drag(height / 2);
+    EXPECT_EQ(list->ScrollDirection(), 0);
+    EXPECT_EQ(list->AutoScrollTimer(), nullptr);
+    // below it, the list scrolls on by itself; the highlight stays where
+    // the pointer left it
+    Drag(height + 60);
+    const int highlighted = list->ItemIndex();
+    QTest::qWait(150);
+    EXPECT_GT(list->TopItem(), 0);
+    EXPECT_EQ(list->ItemIndex(), highlighted);
+    Box->SetDroppedDown(false);
+    EXPECT_FALSE(list->Tracking());
+    EXPECT_EQ(list->AutoScrollTimer(), nullptr);
+}
+
+TEST_F(TDropDownListTest, LettingGoInTheListTakesTheItemUnderThePointerElsewhereOnlyEndsTheDrag)
+{
+    TDropDownStringsListBox* list = Open(40);
+    const int row = list->GetItemHeight();
+    // the button still held from the press that opened the list
+    list->BeginTracking();
+    Drag(-5 * row);
+    EXPECT_EQ(list->ItemIndex(), -1) << "far above the list nothing is highlighted";
+    Drag(list->viewport()->height() + 30, QEvent::MouseButtonRelease);
+    EXPECT_TRUE(Box->DroppedDown());
+    EXPECT_FALSE(list->Tracking());
+    EXPECT_EQ(list->AutoScrollTimer(), nullptr);
+    // a press in the list starts tracking by itself
+    const QPoint third(5, 2 * row + row / 2);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+    EXPECT_TRUE(list->Tracking());
+    EXPECT_EQ(list->ItemIndex(), 2);
+    Drag(3 * row + row / 2);
+    EXPECT_EQ(list->ItemIndex(), 3);
+    Drag(3 * row + row / 2, QEvent::MouseButtonRelease);
+    EXPECT_FALSE(Box->DroppedDown());
+    EXPECT_EQ(Box->Text(), "Stein 03");
+    EXPECT_EQ(Box->Edit()->selectedText(), "Stein 03");
+}
+
+TEST_F(TDropDownListTest, PageKeysMoveByTheVisibleRowsAndStopAtTheEnds)
+{
+    TDropDownStringsListBox* list = Open(40);
+    const int visible = list->VisibleCount();
+    ASSERT_GT(visible, 2);
+    ASSERT_LT(visible, 40);
+    list->SetItemIndex(0);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    QTest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_EQ(list->ItemIndex(), visible);
+    EXPECT_EQ(list->TopItem(), 1) << "the highlight scrolled into view";
+    for (int i = 0; i < 40 / visible + 1; ++i)
+        QTest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_EQ(list->ItemIndex(), 39) << "Page Down on the last page highlights the last item";
+    EXPECT_EQ(list->TopItem(), 40 - visible);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->ItemIndex(), 39);
+    QTest::keyClick(list, Qt::Key_PageUp);
+    EXPECT_EQ(list->ItemIndex(), 39 - visible);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->ItemIndex(), 38 - visible);
+    EXPECT_EQ(list->TopItem(), 38 - visible);
+    EXPECT_TRUE(Box->DroppedDown());
+    Box->SetDroppedDown(false);
+}
+
+TEST_F(TDropDownListTest, GreyRowsAGripBelowTheScrollBarAndNoHigherThanItsItems)
+{
+    TDropDownStringsListBox* list = Open(40);
+    EXPECT_EQ(list->palette().color(QPalette::Base), QColor(222, 222, 222));
+    EXPECT_EQ(list->GetItemHeight(), list->fontMetrics().height() + 2);
+    EXPECT_EQ(list->visualRect(list->model()->index(0, 0)).height(), list->GetItemHeight());
+    EXPECT_EQ(Popup()->height(), Box->ComboHeight());
+    // the scroll bar ends above the grip in the bottom right corner
+    QWidget* grip = list->SizeGrip();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_TRUE(grip->isVisible());
+    EXPECT_EQ(grip->geometry().bottomRight(),
+              QPoint(list->width() - list->frameWidth() - 1, list->height() - list->frameWidth() - 1));
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QRect barRect(bar->mapTo(list, QPoint(0, 0)), bar->size());
+    EXPECT_LE(barRect.bottom(), grip->geometry().top());
+    EXPECT_EQ(bar->maximum(), 40 - list->VisibleCount());
+
+    // dragging the grip makes the list larger
+    const QSize before = Popup()->size();
+    const QPoint start = grip->mapToGlobal(grip->rect().center());
+    auto send = [&grip](QEvent::Type type, QPoint global, Qt::MouseButtons held)
+    {
+        QMouseEvent event(type, grip->mapFromGlobal(global), global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(grip, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    EXPECT_TRUE(list->Resizing());
+    send(QEvent::MouseMove, start + QPoint(30, 40), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(30, 40), Qt::NoButton);
+    EXPECT_FALSE(list->Resizing());
+    EXPECT_EQ(Popup()->size(), before + QSize(30, 40));
+    Box->SetDroppedDown(false);
+    delete Box;
+
+    // four items: the list is as high as they are, and stays so
+    list = Open(4);
+    const int frame = Popup()->height() - list->viewport()->height();
+    EXPECT_EQ(Popup()->height(), 4 * list->GetItemHeight() + frame);
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    grip = list->SizeGrip();
+    const QPoint corner = grip->mapToGlobal(grip->rect().center());
+    const int height = Popup()->height();
+    send(QEvent::MouseButtonPress, corner, Qt::LeftButton);
+    send(QEvent::MouseMove, corner + QPoint(0, 100), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, corner + QPoint(0, 100), Qt::NoButton);
+    EXPECT_EQ(Popup()->height(), height);
     Box->SetDroppedDown(false);
 }
 

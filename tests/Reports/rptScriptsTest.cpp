@@ -170,12 +170,14 @@ TEST_F(ScriptFiles, ContentIsDeliveredAsWrittenAndExpandedOnRequest)
     EXPECT_FALSE(static_cast<TContentElement*>(parts->Items(2))->IsText);
 }
 
+// A missing script was shown as a plain information, not as the error it is.
 TEST_F(ScriptFiles, MissingFileShowsTheMessageAndLoadsNothing)
 {
     test::TRecordingSink sink;
     EXPECT_FALSE(fScript.Load("/nonexistent/folder/WallPlan.xml"));
     ASSERT_EQ(sink.Messages.size(), 1u);
     EXPECT_EQ(sink.Messages[0], "Scriptdatei \"/nonexistent/folder/WallPlan.xml\" nicht gefunden!");
+    EXPECT_EQ(sink.Errors.size(), 1u) << "shown with the error icon";
     EXPECT_EQ(fScript.GetRoot(), nullptr);
 }
 

@@ -30,7 +30,14 @@ public:
     TRecordingSink() : fPrevious(SetMessageSink(this)) {}
     ~TRecordingSink() override { SetMessageSink(fPrevious); }
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    // an error is a message too, noted also as what it is
+    void ShowError(const std::string& text) override
+    {
+        Errors.push_back(text);
+        Messages.push_back(text);
+    }
     std::vector<std::string> Messages;
+    std::vector<std::string> Errors;
 
 private:
     IMessageSink* fPrevious;

@@ -14,6 +14,7 @@
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modWall.h"
 #include "Platform/Tools/pltToolSeams.h"
+#include "Platform/Tools/pltValueEdits.h"
 #include "Tools/tlConstraintBuilders.h"
 #include "Tools/tlMeasureTools.h"
 #include <QLineEdit>
@@ -1034,6 +1035,11 @@ TEST_F(ViewerFormTest, AConstructionsValueEditsTakeLengthsWithUnitsAndLeaveLette
     auto* x = Main->ToolOptionsBar->findChild<QLineEdit*>("&X");
     ASSERT_NE(x, nullptr);
     ASSERT_NE(Main->ToolOptionsBar->findChild<QLineEdit*>("&Y"), nullptr);
+    // the edit shows the unit its value is in beside it
+    auto* field = dynamic_cast<TpltValueField*>(x->parentWidget());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->UnitLabel()->text(), "mm");
+    EXPECT_FALSE(field->UnitLabel()->isHidden());
     x->setFocus();
     QTest::keyClicks(x, "2,5m");
     QTest::keyClick(x, Qt::Key_Return);

@@ -93,7 +93,11 @@ TEST_F(HouseScene, EveryBrickAndPartIsABodyInItsWallsFrameInsideTheBounds)
     }
     ASSERT_GT(bricks, 100);
     ASSERT_GT(parts, 0);
-    EXPECT_EQ(scene.GroupCount(), 1 + static_cast<int>(walls.size())) << "the root and one frame per wall";
+    int references = 0;
+    for (TObject* child : floor->GetChildren().Items())
+        references += dynamic_cast<Tv3dWallRefPainter*>(Tv3dPainterProvider::Instance().FindPainter(child)) != nullptr;
+    EXPECT_EQ(scene.GroupCount(), 1 + static_cast<int>(walls.size()) + references)
+        << "the root and one frame per wall and per wall reference";
 
     std::map<std::string, int> byPrefix;
     const TgeoBoundingBox3D& box = Frame.View()->Bounds();
@@ -504,6 +508,73 @@ TEST(MeshPainter, NonFinitePointsNeitherPaintNorExtendTheBounds)
     view.ExtendBounds(INFINITY, 0, 0);
     view.ExtendBounds(0, NAN, 0);
     EXPECT_EQ(view.Bounds().MaxX, 2);
+}
+
+// The start list registered the wall references' controller only: a floor's
+// scene showed none of its wall references.
+TEST_F(HouseScene, TheStartListPaintsEveryWallReferenceWithItsWallsBricks)
+{
+    TFloor* floor = Floors[0];
+    std::vector<TObject*> references;
+    for (TObject* child : floor->GetChildren().Items())
+        if (dynamic_cast<Tv3dWallRefPainter*>(Tv3dPainterProvider::Instance().FindPainter(child)))
+            references.push_back(child);
+    ASSERT_FALSE(references.empty()) << "the house's ground floor holds wall references";
+    Frame.SetupScene(floor, false);
+    const Tv3dScene& scene = Frame.Scene();
+    const int walls = static_cast<int>(CollectAll<TWall>(floor).size());
+    ASSERT_EQ(scene.GroupCount(), 1 + walls + static_cast<int>(references.size()));
+    // the frames follow the walk: each wall's, then the references' in
+    // child order; every one of them holds bricks (the referenced wall's
+    // bricks again, in the reference's own frame)
+    std::map<Tv3dScene::TObjectId, int> bricksIn;
+    for (int p = 0; p < scene.PolygonCount(); ++p)
+        if (StartsWith(scene.PolygonMaterialName(p), "Brick:"))
+            ++bricksIn[scene.Polygon(p).Group];
+    for (Tv3dScene::TObjectId g = 1; g < scene.GroupCount(); ++g)
+    {
+        EXPECT_EQ(scene.Group(g).Parent, scene.Root()) << g;
+        EXPECT_GT(bricksIn[g], 0) << "frame " << g << " shows no bricks";
+    }
+    // a reference's frame stands where the reference is, not on its wall
+    std::set<std::pair<long, long>> positions;
+    for (Tv3dScene::TObjectId g = 1; g < scene.GroupCount(); ++g)
+        positions.insert({std::lround(scene.Group(g).Position.X * 1000), std::lround(scene.Group(g).Position.Z * 1000)});
+    EXPECT_EQ(static_cast<int>(positions.size()), scene.GroupCount() - 1) << "two frames at one place";
+}
+
+// A class derived from the reference class.
+class TDerivedReferenceWall : public TWall
+{
+    SY_CLASS(TDerivedReferenceWall, TWall)
+};
+
+// The reference painter took only its exact class: an object of a derived
+// class painted no body.
+TEST_F(HouseScene, TheReferencePainterPaintsDerivedClassesButNoOtherClass)
+{
+    // the referenced wall has no bricks, so its body shows faces ("Fill3D")
+    TWall plain;
+    Tv3dWallRefPainter painter(TWall::StaticClass(), [&plain](TObject*) { return &plain; });
+    TWall* houseWall = CollectAll<TWall>(Floors[0]).front();
+    ASSERT_NE(houseWall->GetShell(), nullptr);
+    TWall exact;
+    TDerivedReferenceWall derived;
+    TNode unrelated;
+    struct Case
+    {
+        const char* Name;
+        TObject* Object;
+        bool Painted;
+    } const cases[] = {{"exact class", &exact, true}, {"derived class", &derived, true}, {"other class", &unrelated, false}};
+    for (const Case& c : cases)
+    {
+        Tv3dScene scene;
+        Tv3dView view(scene, scene.Root());
+        view.Context().Library = &Frame.Library();
+        painter.PaintShell(view, *houseWall->GetShell(), c.Object);
+        EXPECT_EQ(scene.PolygonCount() > 0, c.Painted) << c.Name;
+    }
 }
 
 TEST(WallReferences, TheReferenceWalksItsWallsChildren)

@@ -1,5 +1,7 @@
 #include "Platform/Tools/pltToolSeams.h"
 
+#include "Platform/Tools/pltValueEdits.h"
+
 #include "Controllers/ctrlDocumentNodes.h"
 #include "Controllers/ctrlSeams.h"
 #include "Controllers/ctrlTools.h"
@@ -14,10 +16,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -212,8 +212,7 @@ private:
     bool fLocked = false;
 };
 
-// A caption and a line edit on the bar "ToolOptions"; it leaves the bar
-// when freed.
+// A value field on the bar "ToolOptions"; it leaves the bar when freed.
 class TpltEditItem final : public ItlEditItem
 {
 public:
@@ -242,6 +241,22 @@ private:
     QPointer<QLineEdit> fEdit;
 };
 
+// The unit a field of the kind shows: the tools' metric edits are lengths
+// in millimetres, calculating edits plain numbers.
+QString UnitOfKind(TtlEditKind kind)
+{
+    switch (kind)
+    {
+    case TtlEditKind::Metric:
+    case TtlEditKind::AutoFillMetric:
+        return QString::fromUtf8(TMetricEditValue::UnitName(1));
+    case TtlEditKind::Calculating:
+    case TtlEditKind::AutoFillCalculating:
+        break;
+    }
+    return QString();
+}
+
 class TpltEditBar final : public ItlEditBar
 {
 public:
@@ -254,32 +269,12 @@ public:
         if (!main)
             return nullptr;
         auto* action = new QWidgetAction(main);
-        auto* box = new QWidget;
-        auto* layout = new QHBoxLayout(box);
-        layout->setContentsMargins(2, 0, 2, 0);
-        auto* edit = new QLineEdit(box);
-        edit->setObjectName(QString::fromStdString(caption));
-        // the edits are as wide as their digits need, never narrower than
-        // the given width
-        edit->setMinimumWidth(std::max(width, edit->fontMetrics().horizontalAdvance("-1234567")));
-        if (showCaption)
-        {
-            auto* label = new QLabel(QString::fromStdString(caption), box);
-            label->setBuddy(edit);
-            layout->addWidget(label);
-        }
-        layout->addWidget(edit);
-        edit->installEventFilter(new TpltEditFilter(kind, edit));
-        QObject::connect(edit, &QLineEdit::editingFinished, edit,
-                         [edit, typed]
-                         {
-                             if (typed)
-                                 typed(edit->text().toStdString());
-                         });
-        action->setDefaultWidget(box);
+        auto* field = new TpltValueField(QString::fromStdString(caption), showCaption, width, kind, UnitOfKind(kind));
+        field->Typed = std::move(typed);
+        action->setDefaultWidget(field);
         action->setText(QString::fromStdString(caption));
         main->AddToolOptionItem(action, position, beginGroup);
-        return std::make_unique<TpltEditItem>(action, edit);
+        return std::make_unique<TpltEditItem>(action, field->Edit());
     }
 };
 
@@ -288,6 +283,11 @@ TpltEditBar gEditBar;
 TpltBeep gBeep;
 TpltToolMenus gMenus;
 } // namespace
+
+void pltInstallEditFilter(QLineEdit& edit, TtlEditKind kind)
+{
+    edit.installEventFilter(new TpltEditFilter(kind, &edit));
+}
 
 void pltFillToolMenu(const TToolPopupMenu& menu, QMenu& target)
 {

@@ -4,10 +4,13 @@
 // viewer window and the redraw of a window whose view moved. Registered at
 // start, released at the end.
 
+#include "Tools/tlValueEdits.h"
+
 #include <functional>
 
 class QMenu;
 class QAction;
+class QLineEdit;
 
 namespace sy
 {
@@ -24,6 +27,12 @@ void pltFillToolMenu(const TToolPopupMenu& menu, QMenu& target);
 // cursor (QMenu::exec); tests answer instead. Answers the previous one.
 using TpltMenuChooser = std::function<QAction*(QMenu& menu)>;
 TpltMenuChooser SetToolMenuChooser(TpltMenuChooser chooser);
+
+// The key filter and focus lock of a value edit's field: the upper-case
+// letters the kind leaves to the tools go to the active view's tools
+// instead of the text, and while the field has the keyboard the views do
+// not take it. The filter goes with the field.
+void pltInstallEditFilter(QLineEdit& edit, TtlEditKind kind);
 
 void RegisterPlatformTools();
 void UnregisterPlatformTools();

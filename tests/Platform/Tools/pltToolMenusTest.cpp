@@ -38,7 +38,8 @@ public:
 
 void App()
 {
-    if (AppSlot())
+    // another test of this program may have made it
+    if (AppSlot() || QCoreApplication::instance())
         return;
     ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
     qputenv("QT_QPA_PLATFORM", "offscreen");
