@@ -11,6 +11,9 @@
 #include "Utils/utlAssert.h"
 #include "Views/dimDepictions.h"
 #include "v2d/v2dAngleDims.h"
+#include "v2d/v2dCircles.h"
+#include "v2d/v2dLines.h"
+#include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dViewManager.h"
 
@@ -313,7 +316,10 @@ TmodAngleDimGripController::TmodAngleDimGripController(TObject* object, TObject*
     }
 }
 
-TmodAngleDimGripController::~TmodAngleDimGripController() = default;
+TmodAngleDimGripController::~TmodAngleDimGripController()
+{
+    RemoveValueText();
+}
 
 void TmodAngleDimGripController::ApplyGripPoint()
 {
@@ -346,16 +352,49 @@ void TmodAngleDimGripController::ApplyGripPoint()
 
 void TmodAngleDimGripController::PaintPreview()
 {
-    Tv2dViewManager* vm = ViewManager();
+    if (Tv2dViewManager* vm = ViewManager())
+        PaintPreviewOn(*vm);
+}
+
+void TmodAngleDimGripController::PaintPreviewOn(Tv2dViewManager& viewManager)
+{
     auto* figure = dynamic_cast<TmodAngleDim2D*>(GetObject());
-    if (!vm || !figure)
+    if (!figure)
         return;
     ApplyGripPoint();
     Tv2dAngleDim builder;
     figure->ConfigureBuilder(builder);
     builder.Arc.AssignArc(*fArc);
     builder.SetRadius(fRadius);
-    builder.AddToView(*vm, "", "", figure->GetAxisFactor() < 0 ? -1 : 1, 4, this, false);
+    if (!(builder.Radius > 0))
+        return;
+    // The value is owned by the copy of the arc: the controller's own group is
+    // highlighted while the grip moves, and a highlighted text shows only the
+    // frame of its box.
+    TDimDepictions& depictions = TDimDepictions::Instance();
+    const std::string font = figure->IsElevationContext() ? depictions.GetElevationFont(figure->DepictionName)
+                                                          : depictions.GetFloorFont(figure->DepictionName);
+    viewManager.AddObject(builder.CreateText(false, figure->GetAxisFactor() < 0 ? -1 : 1), fArc.get(), font, 0,
+                          4);
+    viewManager.AddObject(builder.CreateStartLeg(false), this, std::string(), 0, 4);
+    viewManager.AddObject(builder.CreateEndLeg(false), this, std::string(), 0, 4);
+    viewManager.AddObject(builder.CreateArc(false), this, std::string(), 0, 4);
+}
+
+void TmodAngleDimGripController::HideGrips()
+{
+    TGripController::HideGrips();
+    RemoveValueText();
+}
+
+void TmodAngleDimGripController::RemoveValueText()
+{
+    if (Tv2dViewManager* vm = ViewManager())
+    {
+        vm->BeginUpdate();
+        vm->DeleteOwner(fArc.get());
+        vm->EndUpdate();
+    }
 }
 
 void TmodAngleDimGripController::ApplyDrag()

@@ -100,10 +100,16 @@ public:
     TmodAngleDimGripController(TObject* object, TObject* context);
     ~TmodAngleDimGripController() override;
     void PaintPreview() override;
+    void HideGrips() override;
     void ApplyDrag() override;
+    // The preview of the dragged dimension, on the given view: arc and legs
+    // in the controller's (highlighted) group, the value in the dimension's
+    // font beside it, so that it stays readable.
+    void PaintPreviewOn(Tv2dViewManager& viewManager);
 
 private:
     void ApplyGripPoint();
+    void RemoveValueText();
     std::unique_ptr<TgeoArc2D> fArc;
     double fRadius = 0.5;
 };

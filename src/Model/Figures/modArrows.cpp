@@ -2,12 +2,13 @@
 
 #include "Options/optClusterSlot.h"
 #include "Options/optTranslation.h"
+#include "Options/optWorkList.h"
 #include "Views/visCrayonChoices.h"
 #include "Views/visCrayons.h"
 #include "v2d/v2dArrows.h"
 
-#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace sy
 {
@@ -22,11 +23,25 @@ constexpr const char* kSheet = "Darstellung";
 
 // The ranges of the option page; the angle in radians.
 constexpr double kMaxLength = 10.0;
-constexpr double kMaxAngle = 1.5707963267948966;
 
-double Clamped(double value, double low, double high, double fallback)
+// A head is drawn as stored; only a value that gives no head at all (no
+// number, negative, or for the angle half a turn and more, whose half width
+// is infinite or turns back) takes the default.
+double ArrowSizeOrDefault(double value, double limit, double fallback)
 {
-    return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
+    return std::isfinite(value) && value >= 0 && value < limit ? value : fallback;
+}
+
+// The crayon the list draws for the entry's name ("Standard" for a name it
+// lacks) is applied and written back into the variant, where it differs.
+void ApplyArrowCrayon(ToptWorkList& work, const char* entry, TvisCrayonList& list, Tv2dArrow& arrow)
+{
+    std::string name;
+    work.GetString(entry, name);
+    const std::string applied = list.Map().Contains(name) ? name : std::string(TvisCrayonList::StandardName);
+    list.ApplyCrayon(applied, arrow);
+    if (applied != name)
+        work.SetString(entry, applied);
 }
 } // namespace
 
@@ -91,12 +106,12 @@ void TArrowDepictions::FillDepictionPage(ToptPageDescription& page)
 
 double TArrowDepictions::GetLength(const std::string& variant)
 {
-    return Clamped(SelectDepiction(variant).GetDouble(kLength), 0.0, kMaxLength, DefaultLength);
+    return ArrowSizeOrDefault(SelectDepiction(variant).GetDouble(kLength), INFINITY, DefaultLength);
 }
 
 double TArrowDepictions::GetAngle(const std::string& variant)
 {
-    return Clamped(SelectDepiction(variant).GetDouble(kAngle), 0.0, kMaxAngle, DefaultAngle);
+    return ArrowSizeOrDefault(SelectDepiction(variant).GetDouble(kAngle), std::numbers::pi, DefaultAngle);
 }
 
 double TArrowDepictions::GetHalfWidth(const std::string& variant)
@@ -111,9 +126,7 @@ void TArrowDepictions::ApplySize(const std::string& variant, Tv2dArrow& arrow)
 
 void TArrowDepictions::ApplyLineArrow(const std::string& variant, Tv2dArrow& arrow)
 {
-    std::string name;
-    SelectDepiction(variant).GetString(kBoundary, name);
-    TvisLineCrayonList::Instance().ApplyCrayon(name, arrow);
+    ApplyArrowCrayon(SelectDepiction(variant), kBoundary, TvisLineCrayonList::Instance(), arrow);
     ApplySize(variant, arrow);
 }
 
@@ -133,9 +146,7 @@ std::string TArrowDepictions::GetFillingCrayon(const std::string& variant)
 
 void TArrowDepictions::ApplyFillArrow(const std::string& variant, Tv2dArrow& arrow)
 {
-    std::string name;
-    SelectDepiction(variant).GetString(kFilling, name);
-    TvisFillCrayonList::Instance().ApplyCrayon(name, arrow);
+    ApplyArrowCrayon(SelectDepiction(variant), kFilling, TvisFillCrayonList::Instance(), arrow);
     ApplySize(variant, arrow);
 }
 

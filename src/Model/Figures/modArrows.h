@@ -31,9 +31,11 @@ public:
     void DefineEntries() override;
     void FillDepictionPage(ToptPageDescription& page) override;
 
-    // The variant's outline crayon on the arrow, and its world size.
+    // The variant's outline crayon on the arrow, and its world size; the
+    // crayon name drawn ("Standard" for one the list lacks) is written back.
     void ApplyLineArrow(const std::string& variant, Tv2dArrow& arrow);
-    // The variant's fill crayon on the arrow, and its world size.
+    // The variant's fill crayon on the arrow, and its world size (and the
+    // name written back as above).
     void ApplyFillArrow(const std::string& variant, Tv2dArrow& arrow);
 
     // The handle names of the variant's outline and fill crayons ("Standard"
@@ -41,8 +43,9 @@ public:
     std::string GetBoundaryCrayon(const std::string& variant);
     std::string GetFillingCrayon(const std::string& variant);
     // The head of the variant: its length and the half width at the base
-    // (tan(angle / 2) x length). Stored values come from files and the
-    // registry: they are kept inside the ranges the option page offers.
+    // (tan(angle / 2) x length), as stored; a value that gives no head
+    // (no number, negative, an angle of half a turn or more) gives the
+    // default.
     double GetLength(const std::string& variant);
     double GetAngle(const std::string& variant);
     double GetHalfWidth(const std::string& variant);

@@ -89,6 +89,17 @@ std::unique_ptr<Tv2dMeasuringCanvas> MeasuringFor(TmodTextBase& text, double sca
     return m;
 }
 
+// The two grips of a text: its anchor and the end of its (longest) line.
+void AddTextGrips(TmodTextBase& text, Tv2dViewManager& viewManager, TObject* owner)
+{
+    viewManager.AddSelectionObject(std::make_unique<Tv2dGrip>(0, text.Anchor.X, text.Anchor.Y), owner,
+                                   "BASEGRIP_CRAYON", -1, -1, 1000);
+    const double width = text.GetTextWidth(viewManager.Canvas, kMeasureScale);
+    viewManager.AddSelectionObject(std::make_unique<Tv2dGrip>(1, text.Anchor.X + std::cos(text.Angle) * width,
+                                                              text.Anchor.Y + std::sin(text.Angle) * width),
+                                   owner, "GRIP_CRAYON", -1, -1, 1000);
+}
+
 // Paints the text and its two grips; the layer and view list reset on
 // every exit path.
 template <class Draw>
@@ -105,13 +116,7 @@ void PaintText(TmodTextBase& text, Tv2dViewManager& viewManager, TObject* owner,
     try
     {
         draw();
-        viewManager.AddSelectionObject(std::make_unique<Tv2dGrip>(0, text.Anchor.X, text.Anchor.Y), owner,
-                                       "BASEGRIP_CRAYON", -1, -1, 1000);
-        const double width = text.GetTextWidth(viewManager.Canvas, kMeasureScale);
-        viewManager.AddSelectionObject(
-            std::make_unique<Tv2dGrip>(1, text.Anchor.X + std::cos(text.Angle) * width,
-                                       text.Anchor.Y + std::sin(text.Angle) * width),
-            owner, "GRIP_CRAYON", -1, -1, 1000);
+        AddTextGrips(text, viewManager, owner);
     }
     catch (...)
     {
@@ -202,7 +207,9 @@ void TmodTextBase::ScaleXY(double sx, double sy)
     Changing(
         [&]
         {
-            TextHeight *= sy;
+            // a mirroring factor turns the text over (the alignment below),
+            // it does not make its letters negative
+            TextHeight *= std::fabs(sy);
             Anchor.ScaleXY(sx, sy);
             if (sy < 0)
                 VertAlign = SwapBottomTop(VertAlign);
@@ -484,11 +491,19 @@ std::unique_ptr<Tv2dList> TmodCustomMultiLineText::BuildTextObjects(const Tv2dCa
     return utils.BuildTexts(Lines, place, GetYDirection(canvas));
 }
 
-void TmodCustomMultiLineText::PaintFigure(Tv2dViewManager& viewManager, TObject* owner)
+void TmodCustomMultiLineText::AddLineObjects(Tv2dViewManager& viewManager, TObject* owner)
 {
     std::unique_ptr<Tv2dList> texts = BuildTextObjects(viewManager.Canvas);
     for (texts->First(); !texts->Eof(); texts->Next())
         viewManager.AddObject(texts->Extract(), owner, std::string(), 3, -1);
+}
+
+void TmodCustomMultiLineText::PaintFigure(Tv2dViewManager& viewManager, TObject* owner)
+{
+    // Drawn as part of a block: the lines and the grips its painter gives,
+    // on the layer and in the view list the block chose.
+    AddLineObjects(viewManager, owner);
+    AddTextGrips(*this, viewManager, owner);
 }
 
 std::unique_ptr<TgeoPolygon2D> TmodCustomMultiLineText::GetOutline(double scale)
@@ -563,7 +578,7 @@ void TmodMultiLineTextPainter::PaintObject(TObject* object, Tv2dViewManager& vie
 {
     auto* text = dynamic_cast<TmodMultiLineText*>(object);
     SY_ASSERT(text != nullptr, "Model\\Figures\\modTexts2D: object is no TmodMultiLineText");
-    PaintText(*text, viewManager, owner, list, [&] { text->PaintFigure(viewManager, owner); });
+    PaintText(*text, viewManager, owner, list, [&] { text->AddLineObjects(viewManager, owner); });
 }
 
 // ---------------------------------------------------------------- filers
@@ -677,9 +692,16 @@ bool TmodMultiLineTextReader::ReadData(TspDataBlock& block, TObject* object)
         }
         return true;
     }
+    case kTagSpacing:
+    {
+        double spacing = 0;
+        if (!block.ReadDouble(spacing))
+            return false;
+        // a spacing that is no number would put every line nowhere
+        text->LineSpacing = std::isfinite(spacing) ? spacing : 0.0;
+        return true;
+    }
     default:
-        // the line spacing is written but, as plans have always been read,
-        // not taken back
         return false;
     }
 }

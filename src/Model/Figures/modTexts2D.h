@@ -120,7 +120,10 @@ class TmodCustomMultiLineText : public TmodTextBase
     SY_CLASS(TmodCustomMultiLineText, TmodTextBase)
 public:
     void Initialize() override;
+    // Inside a block: the lines and the two grips.
     void PaintFigure(Tv2dViewManager& viewManager, TObject* owner) override;
+    // One text display object per line (what the painter draws).
+    void AddLineObjects(Tv2dViewManager& viewManager, TObject* owner);
     // A crayon with a world height gives the text its height.
     void SetCrayonName(const std::string& name) override;
     // Every line followed by one blank.

@@ -253,6 +253,64 @@ TEST_F(DimensionFiguresTest, DraggingALegGripMovesTheLegAndTheArc)
     EXPECT_NEAR(a->Radius, 2, 1e-12);
 }
 
+// While a grip of an angle dimension was dragged, its value was drawn in the
+// controller's highlighted group, that is as the frame of its box, and in no
+// font: the angle being dragged to could not be read.
+TEST_F(DimensionFiguresTest, TheDragPreviewOfAnAngleDimensionShowsItsValueAsText)
+{
+    struct TCase
+    {
+        const char* Name;
+        bool Wall;
+        int Grip;
+        TgeoPoint2D To;
+        const char* Value;
+    };
+    const TCase cases[] = {{"end leg in a floor", false, 2, TgeoPoint2D(0, 2), "90,0\xC2\xB0 "},
+                           {"start leg in a wall", true, 1, TgeoPoint2D(1, 1), "15,0\xC2\xB0 "}};
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto floor = wCreate<TFloor>();
+        auto wall = wCreate<TWall>();
+        TmodAngleDim2D* a = NewAngleDim(0, M_PI / 3).release();
+        (c.Wall ? static_cast<TwObject*>(wall.get()) : floor.get())->GetChildren().Add(a);
+        auto controller = TObjectController::Create<TmodAngleDimGripController>(a, nullptr);
+        controller->StartDrag(c.Grip, TgeoPoint2D(0.5, 0), nullptr);
+        controller->SetGripPoint(c.To);
+        vm->Clear();
+        controller->PaintPreviewOn(*vm);
+        vm->HighlightOwner(controller.get());
+
+        std::vector<const Tv2dNewText*> texts;
+        size_t lines = 0;
+        vm->Groups.ForEachGroup(
+            [&](const Tv2dGroup& g)
+            {
+                for (const auto& node : g.Objects)
+                {
+                    EXPECT_EQ(node->Node->ViewList, 4);
+                    EXPECT_FALSE(node->GetObject()->Pickable);
+                    if (auto* t = dynamic_cast<const Tv2dNewText*>(node->GetObject()))
+                    {
+                        texts.push_back(t);
+                        EXPECT_NE(t->State, dsHighlighted) << "drawn as its box only";
+                    }
+                    else
+                        ++lines;
+                }
+            });
+        EXPECT_EQ(lines, 3u) << "two legs and the arc";
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->GetText(), c.Value);
+        TDimDepictions& depictions = TDimDepictions::Instance();
+        EXPECT_TRUE(HasCrayon(texts[0], (c.Wall ? depictions.GetElevationFont(a->DepictionName)
+                                                : depictions.GetFloorFont(a->DepictionName))
+                                            .c_str()))
+            << "the dimension's own font";
+    }
+}
+
 TEST_F(DimensionFiguresTest, AnAngleDimensionLosesTheAssociationWithAnObjectTheFileLacks)
 {
     struct TCase

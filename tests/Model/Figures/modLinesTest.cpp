@@ -181,6 +181,56 @@ TEST_F(LinesTest, ArrowSizesFollowTheNamedVariantOrTheDefaults)
     EXPECT_EQ(described.Items, items);
 }
 
+// Stored arrow heads were cut to the option page's ranges (10 m, 90 degrees)
+// instead of being drawn as stored, and the crayon names the heads were
+// drawn with were never written back into the variant.
+TEST_F(LinesTest, ArrowHeadsTakeTheStoredSizeAndWriteTheirCrayonNamesBack)
+{
+    TArrowDepictions& arrows = TArrowDepictions::Instance();
+    const double half30 = std::tan(TArrowDepictions::DefaultAngle / 2);
+    struct TCase
+    {
+        const char* Name;
+        double Length, Angle;
+        double ExpectLength, ExpectHalfWidth;
+    };
+    const TCase cases[] = {
+        {"beyond the page", 12.0, 2.0, 12.0, std::tan(1.0) * 12.0},
+        {"flat and wide", 0.5, 3.0, 0.5, std::tan(1.5) * 0.5},
+        {"negative length", -1.0, 0.5, 0.3, std::tan(0.25) * 0.3},
+        {"negative angle", 2.0, -0.5, 2.0, half30 * 2.0},
+        {"no number", std::nan(""), INFINITY, 0.3, half30 * 0.3},
+        {"opened by half a turn", 1.0, M_PI, 1.0, half30 * 1.0},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        ToptGroup* variant = arrows.Node()->FindOrAddGroup("Grosspfeil");
+        variant->AddEntry(std::make_unique<ToptStringEntry>("Boundary", "gibt es nicht"));
+        variant->AddEntry(std::make_unique<ToptStringEntry>("Filling", "auch nicht"));
+        variant->AddEntry(std::make_unique<ToptDoubleEntry>("Length", c.Length));
+        variant->AddEntry(std::make_unique<ToptDoubleEntry>("Angle", c.Angle));
+        arrows.Reload(false);
+
+        Tv2dArrow line(false), fill(false);
+        arrows.ApplyLineArrow("Grosspfeil", line);
+        arrows.ApplyFillArrow("Grosspfeil", fill);
+        for (const Tv2dArrow* a : {&line, &fill})
+        {
+            EXPECT_TRUE(a->UseWorldSize);
+            EXPECT_DOUBLE_EQ(a->WorldLength, c.ExpectLength);
+            EXPECT_NEAR(a->WorldHalfWidth, c.ExpectHalfWidth, 1e-12);
+        }
+        std::string boundary, filling;
+        arrows.SelectDepiction("Grosspfeil").GetString("Boundary", boundary);
+        arrows.SelectDepiction("Grosspfeil").GetString("Filling", filling);
+        EXPECT_EQ(boundary, "Standard") << "the name the head was drawn with";
+        EXPECT_EQ(filling, "Standard");
+        arrows.Node()->ClearGroups();
+        arrows.Reload(false);
+    }
+}
+
 TEST_F(LinesTest, OnlySegmentsLongerThanAMillimetreEnterTheIndex)
 {
     struct TCase

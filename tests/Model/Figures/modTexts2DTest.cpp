@@ -102,7 +102,31 @@ TEST_F(Texts2DTest, ConversionsMirrorsAndScalesKeepTextsReadable)
         s->TextHeight = 0.2;
         s->ScaleXY(1, -1);
         EXPECT_EQ(s->VertAlign, v == 0 ? 3 : v == 3 ? 0 : v);
-        EXPECT_NEAR(s->TextHeight, -0.2, 1e-12);
+        EXPECT_NEAR(s->TextHeight, 0.2, 1e-12);
+    }
+}
+
+// A text scaled by a negative factor took that factor into its height: a
+// mirrored multi-line text shrank to a sliver (a negative height) instead of
+// keeping its size.
+TEST_F(Texts2DTest, ScalingByANegativeFactorKeepsTheHeightPositive)
+{
+    struct Case
+    {
+        double Fx, Fy, Height;
+        uint8_t Vert;
+    } cases[] = {{1, -1, 0.25, 3}, {-1, -2, 0.5, 3}, {2, 3, 0.75, 0}, {-1, 1, 0.25, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.Fx) + "," + std::to_string(c.Fy));
+        auto multi = wCreate<TmodMultiLineText>();
+        multi->SetLines({"eins", "zwei"});
+        multi->Anchor.SetXY(1, 1);
+        multi->ScaleXY(c.Fx, c.Fy);
+        EXPECT_DOUBLE_EQ(multi->TextHeight, c.Height);
+        EXPECT_EQ(multi->VertAlign, c.Vert);
+        EXPECT_DOUBLE_EQ(multi->Anchor.X, c.Fx);
+        EXPECT_DOUBLE_EQ(multi->Anchor.Y, c.Fy);
     }
 }
 
@@ -212,7 +236,7 @@ TEST_F(Texts2DTest, RecordsReadByHandWithTheirAlignments)
         << "a count beyond the lines keeps what read";
     EXPECT_EQ(m->HorzAlign, 1);
     EXPECT_EQ(m->VertAlign, 3);
-    EXPECT_EQ(m->LineSpacing, 0) << "the spacing is written, as plans have always been, but not read";
+    EXPECT_DOUBLE_EQ(m->LineSpacing, 0.7) << "the spacing written is read back";
 
     // written and read back
     m->LineSpacing = 0.7;
@@ -223,6 +247,37 @@ TEST_F(Texts2DTest, RecordsReadByHandWithTheirAlignments)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Lines, m->Lines);
     EXPECT_EQ(copy->VertAlign, 3);
+    EXPECT_DOUBLE_EQ(copy->LineSpacing, 0.7);
+}
+
+// The reader skipped the line spacing the writer stores, so a note drawn with
+// spacing came back without it; a spacing that is no number is taken as none,
+// and a block too short to hold one fails as any short block does.
+TEST_F(Texts2DTest, TheMultiLineReaderTakesTheLineSpacingBack)
+{
+    struct Case
+    {
+        const char* Name;
+        Bytes Spacing;
+        double Expect;
+    } cases[] = {{"stored", Bytes().F64(0.05), 0.05},
+                 {"not a number", Bytes().F64(std::nan("")), 0},
+                 {"infinite", Bytes().F64(INFINITY), 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const uint32_t id = 12;
+        Bytes b;
+        b.ClassBlock(id, 4, 1, 0, "MOD_MULTILINE_TEXT");
+        FigureLevel(b, id, 1, "Texte");
+        b.DataBlock(id, 0x10000000, 4, 1, 0, Bytes().I32(0).I32(3).I32(2).Str("Mauerwerk").Str("Fugen 10 mm"));
+        b.DataBlock(id, 0x10000012, 4, 1, 0, c.Spacing);
+        TModelRead read = Read(b);
+        auto* m = read.First<TmodMultiLineText>();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->LineSpacing, c.Expect);
+        EXPECT_EQ(m->Lines.size(), 2u);
+    }
 }
 
 TEST_F(Texts2DTest, PaintersDrawOnTheLayerWithTwoGrips)
@@ -266,6 +321,52 @@ TEST_F(Texts2DTest, PaintersDrawOnTheLayerWithTwoGrips)
     for (const auto& node : g->Objects)
         EXPECT_EQ(dynamic_cast<Tv2dNewText*>(node->GetObject())->Direction, -1)
             << "a floor plan runs downwards";
+}
+
+// A multi-line text inside a block drew its lines without the grips its
+// painter gives it, so nothing of it could be snapped to; the block's layer
+// and view list must hold for what the block draws after it.
+TEST_F(Texts2DTest, AMultiLineTextInABlockDrawsItsGripsOnTheBlocksLayer)
+{
+    auto floor = wCreate<TFloor>();
+    auto* block = wCreate<TmodBlock2D>().release();
+    floor->GetChildren().Add(block);
+    block->Name = "Beschriftung";
+    auto* multi = wCreate<TmodMultiLineText>().release();
+    multi->SetLines({"Mauerwerk", "Fugen 10 mm"});
+    multi->Anchor.SetXY(2, 3);
+    block->AddFigure(multi);
+    auto* single = wCreate<TmodText2D>().release();
+    single->Anchor.SetXY(5, 3);
+    block->AddFigure(single);
+    block->RecalcBounds();
+    vm->Clear();
+    TmodBlock2DPainter painter;
+    painter.PaintObject(block, *vm, block, list);
+    Tv2dGroup* g = vm->Groups.Find(block);
+    ASSERT_NE(g, nullptr);
+    size_t texts = 0;
+    for (const auto& node : g->Objects)
+        if (dynamic_cast<Tv2dNewText*>(node->GetObject()))
+        {
+            ++texts;
+            EXPECT_EQ(node->Node->ViewList, 2);
+            ASSERT_NE(node->LayerNode, nullptr);
+            EXPECT_EQ(node->LayerNode->Layer->Name, list.QualifyLayerName("Beschriftung"));
+        }
+    EXPECT_EQ(texts, 3u) << "two lines and the single text";
+    std::vector<int32_t> ids;
+    for (const auto& node : g->Handles)
+        if (auto* grip = dynamic_cast<Tv2dGrip*>(node->GetObject()))
+        {
+            ids.push_back(grip->GripId);
+            if (grip->GripId == 0)
+                EXPECT_EQ(grip->Point.X, 2);
+            else
+                EXPECT_GT(grip->Point.X, 2) << "at the end of the longest line";
+        }
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 1})) << "the multi-line text's grips only";
+    EXPECT_EQ(vm->DefaultViewList, 0);
 }
 
 } // namespace
