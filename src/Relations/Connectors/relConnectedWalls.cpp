@@ -228,7 +228,8 @@ uint8_t TrelConnectedWalls::DetectInterlockJoint() const
     TgeoInterlock2D* i0 = GetMeetingInterlock(0);
     TgeoInterlock2D* i1 = GetMeetingInterlock(1);
     TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
-    if (!s0 || !s1)
+    // (neither side interlocked: the heights are not asked)
+    if (!s0 || !s1 || (!i0 && !i1))
         return 26;
     // A side without a meeting interlock offers all its layers: a toothing
     // of the other side must fit its courses. Those are kept apart: merged
