@@ -257,7 +257,6 @@ TEST_F(ShapesTest, PolylineVerticesAreDraggedAndEditedAsAnOutline)
     EXPECT_EQ(p->GetVertexCount(), 3) << "a copy";
     shape.SetEditOutline(*outline);
     EXPECT_EQ(p->GetVertexCount(), 4);
-
 }
 
 // A copy of a polyline (the clipboard's, a block's) took its vertices and
