@@ -374,8 +374,8 @@ void TmodAngleDimGripController::PaintPreviewOn(Tv2dViewManager& viewManager)
     TDimDepictions& depictions = TDimDepictions::Instance();
     const std::string font = figure->IsElevationContext() ? depictions.GetElevationFont(figure->DepictionName)
                                                           : depictions.GetFloorFont(figure->DepictionName);
-    viewManager.AddObject(builder.CreateText(false, figure->GetAxisFactor() < 0 ? -1 : 1), fArc.get(), font, 0,
-                          4);
+    viewManager.AddObject(builder.CreateText(false, figure->GetAxisFactor() < 0 ? -1 : 1), fArc.get(), font,
+                          0, 4);
     viewManager.AddObject(builder.CreateStartLeg(false), this, std::string(), 0, 4);
     viewManager.AddObject(builder.CreateEndLeg(false), this, std::string(), 0, 4);
     viewManager.AddObject(builder.CreateArc(false), this, std::string(), 0, 4);

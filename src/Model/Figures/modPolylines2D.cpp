@@ -95,9 +95,10 @@ void TmodPolyline2D::AssignFrom(TwObject* source)
     auto* polyline = dynamic_cast<TmodPolyline2D*>(source);
     if (!polyline || polyline == this)
         return;
-    // closedness and arrow mode stay the copy's own, as plans have them
+    Closed = polyline->Closed;
     StartArrow = polyline->StartArrow;
     EndArrow = polyline->EndArrow;
+    ArrowMode = polyline->ArrowMode;
 }
 
 void TmodPolyline2D::AddSpatialEntries(TwSpatialObjectLocation& location, TwVisual*)

@@ -257,17 +257,27 @@ TEST_F(ShapesTest, PolylineVerticesAreDraggedAndEditedAsAnOutline)
     EXPECT_EQ(p->GetVertexCount(), 3) << "a copy";
     shape.SetEditOutline(*outline);
     EXPECT_EQ(p->GetVertexCount(), 4);
+}
 
-    // a copy takes vertices and arrow names, not closedness and mode
-    p->Closed = true;
+// A copy of a polyline (the clipboard's, a block's) took its vertices and
+// arrow names but not whether it is closed nor where its arrows sit: a
+// closed outline came back open, its arrows gone.
+TEST_F(ShapesTest, ACopiedPolylineStaysClosedWithItsArrowMode)
+{
+    auto p = NewPolyline({{0, 0}, {1, 0}, {1, 1}}, true);
     p->ArrowMode = 1;
     p->EndArrow = "E";
     auto copy = wCreate<TmodPolyline2D>();
     copy->AssignFrom(p.get());
-    EXPECT_EQ(copy->GetVertexCount(), 4);
-    EXPECT_EQ(copy->EndArrow, "E");
-    EXPECT_FALSE(copy->Closed);
-    EXPECT_EQ(copy->ArrowMode, 2);
+    std::unique_ptr<TwObject> cloned = p->Clone(nullptr);
+    for (auto* c : {copy.get(), dynamic_cast<TmodPolyline2D*>(cloned.get())})
+    {
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->GetVertexCount(), 3);
+        EXPECT_EQ(c->EndArrow, "E");
+        EXPECT_TRUE(c->Closed);
+        EXPECT_EQ(c->ArrowMode, 1);
+    }
 }
 
 TEST_F(ShapesTest, CirclesAndArcsShowGripsForPickingOnly)

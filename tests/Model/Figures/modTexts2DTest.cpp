@@ -262,7 +262,8 @@ TEST_F(Texts2DTest, TheMultiLineReaderTakesTheLineSpacingBack)
         double Expect;
     } cases[] = {{"stored", Bytes().F64(0.05), 0.05},
                  {"not a number", Bytes().F64(std::nan("")), 0},
-                 {"infinite", Bytes().F64(INFINITY), 0}};
+                 {"infinite", Bytes().F64(INFINITY), 0},
+                 {"short", Bytes().I32(1), 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
@@ -270,7 +271,8 @@ TEST_F(Texts2DTest, TheMultiLineReaderTakesTheLineSpacingBack)
         Bytes b;
         b.ClassBlock(id, 4, 1, 0, "MOD_MULTILINE_TEXT");
         FigureLevel(b, id, 1, "Texte");
-        b.DataBlock(id, 0x10000000, 4, 1, 0, Bytes().I32(0).I32(3).I32(2).Str("Mauerwerk").Str("Fugen 10 mm"));
+        b.DataBlock(id, 0x10000000, 4, 1, 0,
+                    Bytes().I32(0).I32(3).I32(2).Str("Mauerwerk").Str("Fugen 10 mm"));
         b.DataBlock(id, 0x10000012, 4, 1, 0, c.Spacing);
         TModelRead read = Read(b);
         auto* m = read.First<TmodMultiLineText>();
