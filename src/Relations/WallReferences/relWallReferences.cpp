@@ -106,7 +106,8 @@ TgeoShell2D* TrelWallReference::GetShell()
     if (!source)
         return nullptr;
     auto t = GetWallToReferenceTransform();
-    if (fShell && typeid(*fShell) == typeid(*source))
+    const TgeoShell2D* held = fShell.get();
+    if (held && typeid(*held) == typeid(*source))
         fShell->Assign(*source);
     else
     {
@@ -129,7 +130,8 @@ TgeoInterlockList2D* TrelWallReference::GetInterlocks()
         return nullptr;
     auto t = GetWallToReferenceTransform();
     // (a read-only list ignores the clearing that a copy onto it begins with)
-    if (fInterlocks && typeid(*fInterlocks) == typeid(TgeoInterlockList2D) &&
+    const TgeoInterlockList2D* heldList = fInterlocks.get();
+    if (heldList && typeid(*heldList) == typeid(TgeoInterlockList2D) &&
         typeid(*source) == typeid(TgeoInterlockList2D))
         fInterlocks->AssignFrom(*source);
     else
