@@ -152,8 +152,9 @@ TEST_F(WallPlans, EveryHouseWallIsTitledAfterTheBrickMostOfItsBricksAreMadeOf)
                         ++counts[b->GetMaterial()->MaterialID];
             if (counts.empty())
                 return;
-            const auto most = std::max_element(counts.begin(), counts.end(),
-                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            const auto most =
+                std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
             EXPECT_EQ(wall->GetMaterialID(), most->first) << wall->Ident();
             EXPECT_EQ(TprtWallReportItem::MaterialInfoText(*wall, 2), most->first) << wall->Ident();
             ++checked;

@@ -142,7 +142,7 @@ TEST_F(prtPlanInfo, TextsOfTheCells)
 TEST_F(prtPlanInfo, EveryLineOfAFullAddressAndFirmStaysInsideItsCell)
 {
     Site->AddressLines = {"Neubau Einfamilienhaus", "Lindenweg 12", "74321 Musterstadt", "D"};
-    Site->BuildingFirmLines = {"Bau GmbH", "Werkstra\xC3\x9F" "e 3", "Musterstadt"};
+    Site->BuildingFirmLines = {"Bau GmbH", "Werkstraße 3", "Musterstadt"};
     for (bool logo : {false, true})
     {
         std::unique_ptr<TprtPlanInfo> info = Info(logo);
@@ -154,7 +154,8 @@ TEST_F(prtPlanInfo, EveryLineOfAFullAddressAndFirmStaysInsideItsCell)
             if (!frame || !frame->Text || frame->Text->Text.find('\r') == std::string::npos)
                 continue;
             SCOPED_TRACE(frame->Text->Text);
-            const double lines = double(std::count(frame->Text->Text.begin(), frame->Text->Text.end(), '\r') + 1);
+            const double lines =
+                double(std::count(frame->Text->Text.begin(), frame->Text->Text.end(), '\r') + 1);
             const double extent = frame->Text->GetExtentHeight(Canvas.Canvas);
             ASSERT_GT(extent, 0);
             const double top = frame->VertAlign == 3 ? frame->Margin : 0.02;

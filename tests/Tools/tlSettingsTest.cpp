@@ -95,8 +95,8 @@ public:
         void SetDown(bool down) override { Down = down; }
         bool Down = false;
     };
-    std::unique_ptr<ItlCheckButton> AddCheckButton(const std::string& caption, int imageIndex, bool, int, bool,
-                                                   std::function<void()>) override
+    std::unique_ptr<ItlCheckButton> AddCheckButton(const std::string& caption, int imageIndex, bool, int,
+                                                   bool, std::function<void()>) override
     {
         Images[caption] = imageIndex;
         return std::make_unique<TButton>();
@@ -127,7 +127,11 @@ TEST_F(ToolsFixture, ThePerpendicularFootModeShowsThePictureTheModuleStartAdded)
     ASSERT_GE(bmp.size(), 54u);
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[1], 'M');
-    auto word = [&](size_t at) { return uint32_t(bmp[at]) | uint32_t(bmp[at + 1]) << 8 | uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 3]) << 24; };
+    auto word = [&](size_t at)
+    {
+        return uint32_t(bmp[at]) | uint32_t(bmp[at + 1]) << 8 | uint32_t(bmp[at + 2]) << 16 |
+               uint32_t(bmp[at + 3]) << 24;
+    };
     EXPECT_EQ(word(2), bmp.size());
     EXPECT_EQ(word(18), 16u);
     EXPECT_EQ(word(22), 16u);

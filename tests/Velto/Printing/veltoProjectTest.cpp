@@ -165,7 +165,8 @@ TEST_F(VeltoFolderTree, UntickingABlockDropsItsOwnWallsOnly)
         walk(folder.GetItemTree());
         return out;
     };
-    TprtItemNode& floorNode = *folder.GetItemTree().GetNode(0)->GetChildren().GetNode(0)->GetChildren().GetNode(0);
+    TprtItemNode& floorNode =
+        *folder.GetItemTree().GetNode(0)->GetChildren().GetNode(0)->GetChildren().GetNode(0);
     TprtCompositeItem& lastBlock = floorNode.GetChildren().GetNode(1)->GetItem();
     ASSERT_EQ(lastBlock.GetObject(), &last);
     lastBlock.SetSelected(false);
