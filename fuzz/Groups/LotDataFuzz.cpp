@@ -3,6 +3,7 @@
 // the rest the stored lot data), and the normalised text must read back to
 // the values it was made of; quoting must survive a split and a join.
 
+#include "Framework/UpdateManager.h"
 #include "Groups/grpDeliveryLots.h"
 
 #include <cstdint>
@@ -24,6 +25,15 @@ std::string Line(const std::string& text, size_t& at)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // the roles reach the update manager: it goes at exit before the statics,
+    // as at the program's end, or its destructor reports it was still in use
+    static const bool registered = []
+    {
+        // made before the handler is registered, so that the handler runs first
+        TUpdateManager::Instance();
+        return std::atexit([] { TUpdateManager::DestroySingleton(); }) == 0;
+    }();
+    (void)registered;
     const std::string text(reinterpret_cast<const char*>(data), size);
     size_t at = 0;
     const std::string name = Line(text, at);
