@@ -10,8 +10,10 @@
 //       stream;
 //   (c) a full repaint of the floor plan and of the first wall's view, held
 //       against raw QPainter drawing of the same primitives.
+//   (d) closing the document (its window closed, everything the open made
+//       freed) against opening it to its first floor plan.
 // Ratios are reported as counters ("x_inflation", "peak_over_stream",
-// "raw_over_repaint"). The building is skipped with a message where memory
+// "raw_over_repaint", "close_over_open"). The building is skipped with a message where memory
 // is short, and in CI.
 
 #include "Viewer/svStartList.h"
@@ -242,6 +244,35 @@ void BM_OpenToFloorPlan(benchmark::State& state, const TSample& sample)
     state.counters["us_per_brick"] = PerBrick(total / static_cast<double>(state.iterations()), sample) * 1e6;
 }
 
+// (d)
+
+void BM_CloseDocument(benchmark::State& state, const TSample& sample)
+{
+    double opening = 0, closing = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        TsvViewerForm* form = OpenToFloorPlan(sample.File);
+        opening += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.ResumeTiming();
+        if (!form)
+        {
+            state.SkipWithError("the file did not open");
+            return;
+        }
+        closing += SecondsOf([] { CloseViewer(); });
+        if (TSYApp::Instance().GetDocumentCount() != 0)
+        {
+            state.SkipWithError("the document outlived its window");
+            return;
+        }
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["open_ms"] = opening / runs * 1e3;
+    state.counters["close_over_open"] = closing / opening;
+}
+
 // (b)
 
 void BM_OpenPeakMemory(benchmark::State& state, const TSample& sample)
@@ -419,6 +450,7 @@ void Register(const TSample& s)
     time(benchmark::RegisterBenchmark(("Inflation/" + n).c_str(), BM_Inflation, s));
     time(benchmark::RegisterBenchmark(("BareRead/" + n).c_str(), BM_BareRead, s));
     time(benchmark::RegisterBenchmark(("OpenToFloorPlan/" + n).c_str(), BM_OpenToFloorPlan, s));
+    time(benchmark::RegisterBenchmark(("CloseDocument/" + n).c_str(), BM_CloseDocument, s));
     time(benchmark::RegisterBenchmark(("RepaintFloorPlan/" + n).c_str(), BM_Repaint, s, false));
     time(benchmark::RegisterBenchmark(("RepaintWallView/" + n).c_str(), BM_Repaint, s, true));
 }

@@ -190,7 +190,9 @@ TDocument* TSYApp::ReadDocument(std::unique_ptr<TspBufferedStream> stream, const
             try
             {
                 auto reader = std::make_unique<TspReader>(std::move(stream), fileName, fHierarchy);
-                reader->Read(false);
+                // the reader's progress shows wherever a view for it is
+                // installed (the program's); without one it costs nothing
+                reader->Read(true);
                 roots = reader->GetRootObjects();
                 unowned = Unowned(*reader);
             }

@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 namespace sy
 {
@@ -532,6 +533,37 @@ void TsvMainForm::WMOpenDialog()
         TApplicationUpdater::Instance().Resume();
 }
 
+namespace
+{
+
+// How long a file named at start waits for the main window to reach the
+// screen: rounds of 10 ms.
+constexpr int kMainFormOnScreenRounds = 200;
+
+// A file named at start is read once the main window is on the screen and
+// painted. The read runs on the UI thread: started from the show itself, it
+// kept the window (and the reader's progress) off the screen until the
+// document was there, which on a large file looked like a program that never
+// started.
+void OpenWhenOnScreen(QPointer<TsvMainForm> form, std::string fileName, int round)
+{
+    if (!form)
+        return;
+    if (QWindow* window = form->windowHandle();
+        window && !window->isExposed() && round < kMainFormOnScreenRounds)
+    {
+        QTimer::singleShot(10, form,
+                           [form, fileName = std::move(fileName), round]() mutable
+                           { OpenWhenOnScreen(form, std::move(fileName), round + 1); });
+        return;
+    }
+    // painted now: the loop does not run again until the read is over
+    form->repaint();
+    form->OpenFile(fileName);
+}
+
+} // namespace
+
 void TsvMainForm::FormShow()
 {
     if (fSettings.LoadOptions)
@@ -541,7 +573,8 @@ void TsvMainForm::FormShow()
     }
     const std::string file = FirstFileArgument(fSettings.Arguments);
     if (!file.empty() && QFileInfo(QString::fromStdString(file)).isFile())
-        OpenFile(file);
+        QTimer::singleShot(0, this,
+                           [form = QPointer<TsvMainForm>(this), file] { OpenWhenOnScreen(form, file, 0); });
     else
         QTimer::singleShot(0, this, [this] { WMOpenDialog(); });
     if (fSettings.StartUpdateCheck)

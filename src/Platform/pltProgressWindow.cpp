@@ -1,9 +1,12 @@
 #include "Platform/pltProgressWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace sy
 {
@@ -13,6 +16,7 @@ TpltProgressWindow::TpltProgressWindow(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("ReaderProgress"));
     setWindowTitle(QStringLiteral("SYM-Datei wird geöffnet:"));
     setModal(false);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* layout = new QVBoxLayout(this);
     CurrentLabel = new QLabel(this);
     CurrentBar = new QProgressBar(this);
@@ -41,6 +45,19 @@ void TpltProgressWindow::Uninstall()
         TspProgressForm::SetView(nullptr);
 }
 
+void TpltProgressWindow::WaitUntilOnScreen()
+{
+    // The read goes on as soon as this returns and lets the loop run only at
+    // its next step: a window not yet mapped would stay blank until then.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 500)
+    {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(1);
+    }
+}
+
 void TpltProgressWindow::ProgressChanged(const TspProgressForm& form)
 {
     setWindowTitle(QString::fromStdString(form.Caption));
@@ -51,7 +68,10 @@ void TpltProgressWindow::ProgressChanged(const TspProgressForm& form)
     OverallBar->setRange(0, form.OverallMax);
     OverallBar->setValue(form.OverallBar);
     if (form.Visible && !isVisible())
+    {
         show();
+        WaitUntilOnScreen();
+    }
     else if (!form.Visible && isVisible())
         hide();
     if (isVisible())

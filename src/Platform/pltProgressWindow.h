@@ -31,6 +31,10 @@ public:
     QLabel* OverallLabel;
     QProgressBar* CurrentBar;
     QProgressBar* OverallBar;
+
+private:
+    // Until the window system shows the window just shown, bounded.
+    void WaitUntilOnScreen();
 };
 
 } // namespace sy

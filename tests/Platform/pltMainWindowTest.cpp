@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -234,8 +235,11 @@ TEST_F(MainWindowFixture, AViewerWindowDrivesNavigationAndCommands)
     QKeyEvent other(QEvent::ShortcutOverride, Qt::Key_O, Qt::ControlModifier);
     escape.ignore();
     other.ignore();
-    QCoreApplication::sendEvent(main.MdiArea(), &escape);
-    QCoreApplication::sendEvent(main.MdiArea(), &other);
+    // where a key goes: the focus widget (the window is on the screen and
+    // active by the time its file opens)
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : main.MdiArea();
+    QCoreApplication::sendEvent(focus, &escape);
+    QCoreApplication::sendEvent(focus, &other);
     EXPECT_EQ(viewer->Keys, (std::vector<int>{Qt::Key_Escape, Qt::Key_O}));
     EXPECT_TRUE(escape.isAccepted());
     EXPECT_FALSE(other.isAccepted());
@@ -249,6 +253,35 @@ TEST_F(MainWindowFixture, AViewerWindowDrivesNavigationAndCommands)
     EXPECT_FALSE(main.CloseItem->isEnabled());
     main.PrintItem->trigger();
     EXPECT_EQ(printed, 1);
+}
+
+// A file named at start was read inside the main window's show: on a large
+// file the program showed no window at all until the document was there.
+TEST_F(MainWindowFixture, AFileNamedAtStartIsReadOnceTheWindowIsOnTheScreen)
+{
+    int printed = 0;
+    int asked = 0;
+    bool onScreen = false;
+    TMainFormSettings settings = Quiet();
+    settings.Arguments = {SY_TEST_DATA_DIR "/plan.syv"};
+    TsvMainForm main(settings);
+    TsvMainForm::SetDocumentOpener(
+        [&](const std::string&) -> TViewerBaseForm*
+        {
+            ++asked;
+            onScreen = main.isVisible() && main.windowHandle() && main.windowHandle()->isExposed();
+            return new FakeViewer(&printed);
+        });
+    main.show();
+    EXPECT_EQ(asked, 0);
+    ASSERT_TRUE(ProcessUntil([&] { return asked > 0; }));
+    EXPECT_TRUE(onScreen);
+    // read once, also when the window is shown again
+    main.hide();
+    main.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(main.MdiArea()->subWindowList().size(), 1);
 }
 
 TEST_F(MainWindowFixture, FilesThatCannotBeOpenedShowOnlyTheMessage)

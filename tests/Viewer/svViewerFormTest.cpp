@@ -17,7 +17,10 @@
 #include "Platform/Tools/pltValueEdits.h"
 #include "Tools/tlConstraintBuilders.h"
 #include "Tools/tlMeasureTools.h"
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QWindow>
 #include <QMenu>
 #include "Model/WallPainters.h"
 #include "PaperSpace/psBlockViews.h"
@@ -30,6 +33,7 @@
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltPropViewerFrame.h"
 #include "Platform/pltPropertyView.h"
+#include "Platform/pltProgressWindow.h"
 #include "Platform/pltViewerForm.h"
 #include "Platform/pltWidgetCanvas.h"
 #include "Properties/propProviders.h"
@@ -330,6 +334,69 @@ TEST_F(ViewerFormTest, ANewWindowShowsTheFileInformationAndFillsTheNavigation)
     for (QAction* a : Main->menuBar()->actions())
         menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&Datei", "&Ansicht", "Fenster", "&Hilfe"}));
+}
+
+// The program's progress window noting what it showed at every change of
+// the reader's progress.
+class RecordingProgressWindow : public TpltProgressWindow
+{
+public:
+    using TpltProgressWindow::TpltProgressWindow;
+    struct TShown
+    {
+        bool Visible;
+        bool OnScreen;
+        std::string Title, Current, Overall;
+        int CurrentBar, OverallBar;
+    };
+    std::vector<TShown> Shown;
+    void ProgressChanged(const TspProgressForm& form) override
+    {
+        TpltProgressWindow::ProgressChanged(form);
+        Shown.push_back({isVisible(), windowHandle() && windowHandle()->isExposed(), windowTitle().toStdString(),
+                         CurrentLabel->text().toStdString(), OverallLabel->text().toStdString(),
+                         CurrentBar->value(), OverallBar->value()});
+    }
+};
+
+// Files were read without the reader's progress: a large one showed nothing
+// at all until its window came.
+TEST_F(ViewerFormTest, TheReadersProgressIsOnTheScreenWhileAFileIsRead)
+{
+    RecordingProgressWindow progress(Main.get());
+    progress.Install();
+    const std::string file = SampleDir() + "/house.SYM";
+    ASSERT_NE(Open("house.SYM"), nullptr);
+    progress.Uninstall();
+
+    ASSERT_GE(progress.Shown.size(), 4u);
+    // shown and painted from the first change until the read ends
+    for (size_t i = 0; i + 1 < progress.Shown.size(); ++i)
+    {
+        const auto& at = progress.Shown[i];
+        EXPECT_TRUE(at.Visible && at.OnScreen) << "change " << i;
+        EXPECT_EQ(at.Title, "SYM-Datei wird geöffnet:");
+        EXPECT_EQ(at.Overall, file);
+    }
+    EXPECT_FALSE(progress.Shown.back().Visible);
+    EXPECT_FALSE(progress.isVisible());
+    // the three passes in order, the bars moving within each
+    std::vector<std::string> phases;
+    int overall = 0;
+    bool currentMoved = false;
+    for (const auto& at : progress.Shown)
+    {
+        if (phases.empty() || phases.back() != at.Current)
+            phases.push_back(at.Current);
+        else
+            currentMoved = currentMoved || at.CurrentBar > 0;
+        EXPECT_GE(at.OverallBar, overall);
+        overall = at.OverallBar;
+    }
+    EXPECT_EQ(phases, (std::vector<std::string>{"Objekte werden gelesen:", "Daten werden gelesen:",
+                                                "Relationen werden gelesen:"}));
+    EXPECT_TRUE(currentMoved);
+    EXPECT_GT(overall, 0);
 }
 
 TEST_F(ViewerFormTest, TheFloorPlanTabShowsTheCurrentFloorThroughItsViewContext)
