@@ -19,6 +19,12 @@ set(SY_SRC_ROOT ${PROJECT_SOURCE_DIR}/src)
 function(_sy_common_flags target)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual>)
+  if(SY_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC holds a class whose member has a file-local type to be in a header
+    # when its file is not the unit's main file, which every source of a
+    # unity batch is not
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # the sources silence a few GCC-only warnings by name
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-unknown-warning-option>)

@@ -263,7 +263,7 @@ bool TgeoPolygon2D::HasRightAngles(double Tol) const
         return false;
     for (int i = 1; i < GetCount(); ++i)
     {
-        double ax, ay, bx, by;
+        double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
         GetEdgeVector(i - 1, ax, ay, true);
         GetEdgeVector(i, bx, by, true);
         if (!(std::abs(ax * bx + ay * by) < Tol || std::abs(ax * by - ay * bx) < Tol))
