@@ -319,6 +319,10 @@ std::unique_ptr<TgeoEdgeList2D> TgeoPolygon2D::CreateEdgeListReversed() const
 
 bool TgeoPolygon2D::GetEdgeVector(int Index, double& DX, double& DY, bool Normalize) const
 {
+    // an edge that is not there is the zero vector, never what the caller's
+    // variables held before
+    DX = 0.0;
+    DY = 0.0;
     if (Index < 0 || Index >= GetCount())
         return false;
     const TgeoPoint2D &a = Vertex(Index), &b = Vertex(NextIndex(Index));
