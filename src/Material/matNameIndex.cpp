@@ -142,7 +142,9 @@ void TMaterialNameIndex::RemoveEntry(std::string_view name, const TMaterialEntry
     size_t i = Home(h);
     while (fSlots[i].Entry)
     {
-        if (fSlots[i].Entry == entry)
+        // an item of the same entry filed under another name may stand on
+        // this name's path: it stays
+        if (fSlots[i].Entry == entry && Matches(fSlots[i], h, name))
             EraseAt(i); // slot i now holds the next item of the path (or none)
         else
             i = (i + 1) & (fSlots.size() - 1);

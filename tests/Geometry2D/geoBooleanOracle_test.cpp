@@ -195,7 +195,9 @@ void CheckCase(const Case& c, std::mt19937& rng, int& checkedPoints)
     double margin = 0.02 * std::sqrt(scale);
     for (int k = 0; k < 20; ++k)
     {
-        BPoint p(ux(rng), uy(rng));
+        const double py = uy(rng); // (drawn first: the cases stay those the suite has always run)
+        const double px = ux(rng);
+        BPoint p(px, py);
         if (DistanceToBoundaries(ba, bb, p) < margin)
             continue;
         ++checkedPoints;
@@ -222,7 +224,8 @@ TEST(geoBooleanOracle, RandomSimplePolygonsInGeneralPosition)
         Case c;
         c.What = "general " + std::to_string(i);
         c.A.Outer = StarPolygon(rng, 3 + i % 20, 0, 0, 2, 10, 0);
-        c.B.Outer = StarPolygon(rng, 3 + (i * 7) % 20, off(rng), off(rng), 2, 10, 0);
+        const double by = off(rng), bx = off(rng);
+        c.B.Outer = StarPolygon(rng, 3 + (i * 7) % 20, bx, by, 2, 10, 0);
         CheckCase(c, rng, points);
     }
     EXPECT_GT(points, 1000);
@@ -240,7 +243,8 @@ TEST(geoBooleanOracle, DegenerateGridPolygons)
         Case c;
         c.What = "grid " + std::to_string(i);
         c.A.Outer = StarPolygon(rng, 4 + i % 8, 5, 5, 1, 6, 1);
-        c.B.Outer = StarPolygon(rng, 4 + (i * 3) % 8, 5 + g(rng) - 3, 5 + g(rng) - 3, 1, 6, 1);
+        const int gy = g(rng), gx = g(rng);
+        c.B.Outer = StarPolygon(rng, 4 + (i * 3) % 8, 5 + gx - 3, 5 + gy - 3, 1, 6, 1);
         if (c.A.Outer.size() < 3 || c.B.Outer.size() < 3)
             continue;
         CheckCase(c, rng, points);
@@ -313,11 +317,16 @@ TEST(geoBooleanOracle, PolygonsWithHoles)
         Case c;
         c.What = "holes " + std::to_string(i);
         c.A.Outer = StarPolygon(rng, 6 + i % 10, 0, 0, 8, 12, 0);
-        c.A.Holes.push_back(StarPolygon(rng, 3 + i % 5, off(rng) * 0.5, off(rng) * 0.5, 1, 4, 0));
-        c.B.Outer = StarPolygon(rng, 4 + i % 12, off(rng) * 3, off(rng) * 3, 3, 9, 0);
+        const double hy = off(rng) * 0.5, hx = off(rng) * 0.5;
+        c.A.Holes.push_back(StarPolygon(rng, 3 + i % 5, hx, hy, 1, 4, 0));
+        const double oy = off(rng) * 3, ox = off(rng) * 3;
+        c.B.Outer = StarPolygon(rng, 4 + i % 12, ox, oy, 3, 9, 0);
         if (i % 2 == 0)
-            c.B.Holes.push_back(StarPolygon(rng, 3 + i % 4, c.B.Outer.empty() ? 0 : off(rng) * 3,
-                                            off(rng) * 0.2, 0.5, 1.5, 0));
+        {
+            const double ky = off(rng) * 0.2;
+            const double kx = c.B.Outer.empty() ? 0 : off(rng) * 3;
+            c.B.Holes.push_back(StarPolygon(rng, 3 + i % 4, kx, ky, 0.5, 1.5, 0));
+        }
         CheckCase(c, rng, points);
     }
     EXPECT_GT(points, 300);

@@ -34,7 +34,9 @@ TEST(MaterialNameIndex, AgreesWithAPlainListUnderRandomChanges)
     int nextEntry = 0;
     for (int step = 0; step < 20000; ++step)
     {
-        const std::string name = names[rng() % std::size(names)] + std::to_string(rng() % 40);
+        // (the two draws in sequence, so that every compiler runs the same case)
+        const std::string stem = names[rng() % std::size(names)];
+        const std::string name = stem + std::to_string(rng() % 40);
         switch (rng() % 4)
         {
         case 0:
@@ -72,7 +74,8 @@ TEST(MaterialNameIndex, AgreesWithAPlainListUnderRandomChanges)
         }
         }
         ASSERT_EQ(index.Count(), static_cast<int>(model.size())) << step;
-        const std::string probe = names[rng() % std::size(names)] + std::to_string(rng() % 40);
+        const std::string probeStem = names[rng() % std::size(names)];
+        const std::string probe = probeStem + std::to_string(rng() % 40);
         const TMaterialEntry* expected = nullptr;
         for (size_t i = model.size(); i-- > 0 && !expected;)
             if (model[i].Key == MatUpper(probe))
