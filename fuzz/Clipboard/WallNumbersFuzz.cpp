@@ -5,6 +5,7 @@
 // crash.
 
 #include "Model/modWallNumbering.h"
+#include "Utils/utlCodePage.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +36,23 @@ std::string Part(const std::string& text, size_t& at)
         part.resize(64);
     return part;
 }
+// Well-formed UTF-8 in the sense of the lead byte and its continuation
+// bytes (overlong forms and surrogates are not looked for).
+bool WellFormedNumberText(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > text.size())
+            return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += n;
+    }
+    return true;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -59,9 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::string next;
     numbering.NextNumber(name, next);
+    // normalising replaces the first character by one character of the
+    // template: the number of characters stays (plan-file text is always
+    // well-formed UTF-8; a stray byte has no count to keep)
     std::string normal;
     numbering.NormalizeName(name, normal);
-    if (normal.size() != name.size())
+    if (WellFormedNumberText(name) && WellFormedNumberText(numbering.Parameters().Template) &&
+        Utf8CharCount(normal) != Utf8CharCount(name))
         std::abort();
     const int ab = numbering.CompareNames(name, other);
     const int ba = numbering.CompareNames(other, name);
