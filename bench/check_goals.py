@@ -54,17 +54,17 @@ def json_value(figures, term):
     return float(run[counter])
 
 
-def value_of(spec, figures, text):
-    if spec.startswith("out:"):
-        pattern = re.compile(spec[4:])
+def value_of(source, figures, text):
+    if source.startswith("out:"):
+        pattern = re.compile(source[4:])
         for line in text or []:
             m = pattern.search(line)
             if m:
                 return float(m.group(1))
         raise Missing("not printed")
-    terms = spec.split("/json:")
+    terms = source.split("/json:")
     if not terms[0].startswith("json:"):
-        raise ValueError("unknown value " + spec)
+        raise ValueError("unknown value " + source)
     terms = [terms[0][5:]] + terms[1:]
     value = json_value(figures, terms[0])
     for term in terms[1:]:
@@ -96,7 +96,7 @@ def main(argv):
     goals = read_goals(argv[1])
     met = missed = unmeasured = 0
     cache = {}
-    for issue, program, spec, op, limit, text in goals:
+    for issue, program, source, op, limit, text in goals:
         if program not in cache:
             cache[program] = load_results(argv[2], program)
         figures, printed = cache[program]
@@ -106,7 +106,7 @@ def main(argv):
             unmeasured += 1
             continue
         try:
-            value = value_of(spec, figures, printed)
+            value = value_of(source, figures, printed)
         except Missing as reason:
             print("%s  not measured (%s: %s)" % (label, program, reason))
             unmeasured += 1
