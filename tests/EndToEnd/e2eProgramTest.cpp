@@ -45,6 +45,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "syTestPaths.h"
 
 namespace sy::test
 {
@@ -133,7 +134,7 @@ protected:
         for (const char* args : {"house", "house --viewer"})
         {
             const bool viewer = std::string(args).find("viewer") != std::string::npos;
-            const std::string cmd = std::string(SY_BIN_DIR "/sy-makesample ") + args + " " + Sample(viewer);
+            const std::string cmd = SyBinDir() + "/sy-makesample " + args + " " + Sample(viewer);
             ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         }
     }

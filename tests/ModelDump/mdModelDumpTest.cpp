@@ -32,6 +32,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "syTestPaths.h"
 
 namespace sy::test
 {
@@ -176,10 +177,10 @@ protected:
         for (const char* args : {"house", "house --viewer"})
         {
             const std::string out = Sample(std::string(args).find("viewer") != std::string::npos);
-            ASSERT_EQ(RunCommand(std::string(SY_BIN_DIR "/sy-makesample ") + args + " " + out).Code, 0) << args;
+            ASSERT_EQ(RunCommand(SyBinDir() + "/sy-makesample " + args + " " + out).Code, 0) << args;
         }
         // small enough to open every cut-off copy in turn
-        ASSERT_EQ(RunCommand(std::string(SY_BIN_DIR "/sy-makesample scaled --walls 2 --bricks-per-wall 12 ") +
+        ASSERT_EQ(RunCommand(SyBinDir() + "/sy-makesample scaled --walls 2 --bricks-per-wall 12 " +
                              Small())
                       .Code,
                   0);
@@ -192,7 +193,7 @@ protected:
     static std::string Sample(bool viewer) { return (fDir / (viewer ? "house.SYV" : "house.SYM")).string(); }
     static std::string Small() { return (fDir / "small.SYM").string(); }
     static std::string Scratch(const std::string& name) { return (fDir / name).string(); }
-    static TRun Dump(const std::string& file) { return RunCommand(std::string(SY_BIN_DIR "/sy-modeldump ") + file); }
+    static TRun Dump(const std::string& file) { return RunCommand(SyBinDir() + "/sy-modeldump " + file); }
 
     static fs::path fDir;
 };

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include "syTestPaths.h"
 
 namespace sy::test
 {
@@ -72,11 +73,11 @@ class OpenFixtureTest : public ::testing::TestWithParam<const char*>
 
 TEST_P(OpenFixtureTest, TheFileOpensToTheTreeItOpenedToWhenTheFixtureWasMade)
 {
-    const std::string file = std::string(SY_TEST_DATA_DIR "/") + GetParam();
+    const std::string file = SyTestDataDir() + "/" + GetParam();
     const std::vector<std::string> kept = SplitLines(ReadGzip(file + ".dump.gz"));
     ASSERT_GT(kept.size(), 100u) << "the kept dump of " << file << " cannot be read";
 
-    const TRun run = RunCommand(std::string(SY_BIN_DIR "/sy-modeldump ") + file);
+    const TRun run = RunCommand(SyBinDir() + "/sy-modeldump " + file);
     ASSERT_EQ(run.Code, 0) << run.Output.substr(0, 2000);
     const std::vector<std::string> now = SplitLines(run.Output);
 

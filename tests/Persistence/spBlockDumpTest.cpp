@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
+#include "syTestPaths.h"
 
 using namespace sy;
 using sy::test::Bytes;
@@ -31,7 +32,7 @@ RunResult Dump(const std::vector<uint8_t>& content)
         std::ofstream f(path, std::ios::binary);
         f.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
     }
-    const std::string cmd = std::string(SY_BIN_DIR) + "/sy-blockdump " + path.string();
+    const std::string cmd = SyBinDir() + "/sy-blockdump " + path.string();
     const sy::test::TRun run = sy::test::RunCommand(cmd);
     std::filesystem::remove(path);
     return RunResult{run.Output, run.Code};

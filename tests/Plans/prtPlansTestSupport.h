@@ -38,6 +38,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "syTestPaths.h"
 
 namespace sy::plnTest
 {
@@ -65,7 +66,7 @@ public:
         for (const char* args : {"house ", "house --viewer "})
         {
             const std::string file = Dir + (args[6] ? "/house.SYV" : "/house.SYM");
-            const std::string command = std::string(SY_BIN_DIR "/sy-makesample ") + args + "'" + file + "'";
+            const std::string command = SyBinDir() + "/sy-makesample " + args + "'" + file + "'";
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
         }
         THiveLocations::SetUserHive(Dir + "/user.reg");

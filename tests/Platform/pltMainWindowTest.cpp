@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include "syTestPaths.h"
 
 using namespace sy;
 using namespace sy::test;
@@ -204,11 +205,11 @@ TEST_F(MainWindowFixture, AViewerWindowDrivesNavigationAndCommands)
             return viewer = new FakeViewer(&printed);
         });
     TMainFormSettings settings = Quiet();
-    settings.Arguments = {"-optload:none.ini", SY_TEST_DATA_DIR "/plan.syv"};
+    settings.Arguments = {"-optload:none.ini", SyTestDataDir() + "/plan.syv"};
     TsvMainForm main(settings);
     main.show();
     ASSERT_TRUE(ProcessUntil([&] { return viewer != nullptr && main.ActiveViewerForm() == viewer; }));
-    EXPECT_EQ(asked, (std::vector<std::string>{SY_TEST_DATA_DIR "/plan.syv"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{SyTestDataDir() + "/plan.syv"}));
     EXPECT_TRUE(Dialogs.OpenFolders.empty()); // a file on the command line: no Open dialog
 
     EXPECT_TRUE(main.CloseItem->isEnabled());
@@ -263,7 +264,7 @@ TEST_F(MainWindowFixture, AFileNamedAtStartIsReadOnceTheWindowIsOnTheScreen)
     int asked = 0;
     bool onScreen = false;
     TMainFormSettings settings = Quiet();
-    settings.Arguments = {SY_TEST_DATA_DIR "/plan.syv"};
+    settings.Arguments = {SyTestDataDir() + "/plan.syv"};
     TsvMainForm main(settings);
     TsvMainForm::SetDocumentOpener(
         [&](const std::string&) -> TViewerBaseForm*
@@ -345,5 +346,5 @@ TEST_F(MainWindowFixture, ScreenshotOfTheMainWindow)
     main.SetStatusText(2, "Bereit");
     const QPixmap shot = main.grab();
     EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QStringLiteral(SY_BIN_DIR "/syviewer-main.png")));
+    EXPECT_TRUE(shot.save(QString::fromStdString(SyBinDir() + "/syviewer-main.png")));
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "syTestPaths.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ std::string Shell(const std::string& command, int* code = nullptr)
 
 std::string Bin(const char* name)
 {
-    return std::string(SY_BIN_DIR) + "/" + name;
+    return SyBinDir() + "/" + name;
 }
 
 // "PPLP": the orientation of every page.

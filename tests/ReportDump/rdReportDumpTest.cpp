@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include "syTestPaths.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ protected:
         {
             const std::string file = (Folder() / (*kind ? "house.SYV" : "house.SYM")).string();
             const TRun made =
-                RunCommand(std::string(SY_BIN_DIR) + "/sy-makesample house" + kind + " " + file);
+                RunCommand(SyBinDir() + "/sy-makesample house" + kind + " " + file);
             ASSERT_EQ(made.Code, 0) << made.Output;
         }
     }
@@ -62,10 +63,10 @@ protected:
     }
     static TRun Dump(const std::string& script, const std::string& file, const std::string& options = {})
     {
-        return RunCommand(std::string(SY_BIN_DIR) + "/sy-reportdump " + script + " " +
+        return RunCommand(SyBinDir() + "/sy-reportdump " + script + " " +
                           (Folder() / file).string() + options + " 2>&1");
     }
-    static std::string Template(const char* name) { return std::string(SY_BIN_DIR) + "/Templates/" + name; }
+    static std::string Template(const char* name) { return SyBinDir() + "/Templates/" + name; }
 };
 
 // The lines of a table's section in the dump: header, rows, "rows=N".

@@ -91,6 +91,7 @@
 #include <iterator>
 #include <set>
 #include <unistd.h>
+#include "syTestPaths.h"
 
 namespace sy::test
 {
@@ -528,7 +529,7 @@ TEST_F(SamplesTest, HouseGableWallCarriesItsElevationAnnotations)
 
     // and the dump prints their keys
     const std::string dump = File + ".txt";
-    const std::string run = std::string(SY_BIN_DIR) + "/sy-modeldump " + File + " > " + dump;
+    const std::string run = SyBinDir() + "/sy-modeldump " + File + " > " + dump;
     ASSERT_EQ(std::system(run.c_str()), 0);
     std::string text;
     {
@@ -1110,9 +1111,9 @@ TEST_F(SamplesTest, ModelDumpListsEverySegmentOfTheHouse)
     {
         SCOPED_TRACE(viewer ? "viewer file" : "model file");
         const std::string dump = File + ".txt";
-        const std::string make = std::string(SY_BIN_DIR) + "/sy-makesample house " + (viewer ? "--viewer " : "") + File;
+        const std::string make = SyBinDir() + "/sy-makesample house " + (viewer ? "--viewer " : "") + File;
         ASSERT_EQ(std::system(make.c_str()), 0);
-        const std::string run = std::string(SY_BIN_DIR) + "/sy-modeldump " + File + " > " + dump;
+        const std::string run = SyBinDir() + "/sy-modeldump " + File + " > " + dump;
         ASSERT_EQ(std::system(run.c_str()), 0);
         std::map<std::string, int> dumped;
         int lines = 0, objects = -1;
@@ -1166,9 +1167,9 @@ TEST_F(SamplesTest, ModelDumpListsEverySegmentOfTheHouse)
 TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
 {
     const std::string dump = File + ".figures.txt";
-    const std::string make = std::string(SY_BIN_DIR) + "/sy-makesample house " + File;
+    const std::string make = SyBinDir() + "/sy-makesample house " + File;
     ASSERT_EQ(std::system(make.c_str()), 0);
-    const std::string run = std::string(SY_BIN_DIR) + "/sy-modeldump " + File + " > " + dump;
+    const std::string run = SyBinDir() + "/sy-modeldump " + File + " > " + dump;
     ASSERT_EQ(std::system(run.c_str()), 0);
     std::map<std::string, int> dumped;
     {
@@ -1276,7 +1277,7 @@ TEST(SampleProgram, SameArgumentsGiveTheSameBytes)
     std::filesystem::create_directories(dir);
     auto make = [&](const std::string& args, const std::string& out)
     {
-        const std::string cmd = std::string(SY_BIN_DIR) + "/sy-makesample " + args + " " + dir + "/" + out;
+        const std::string cmd = SyBinDir() + "/sy-makesample " + args + " " + dir + "/" + out;
         return std::system(cmd.c_str());
     };
     auto bytes = [&](const std::string& out)

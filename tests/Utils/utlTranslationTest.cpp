@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include <unistd.h>
+#include "syTestPaths.h"
 
 using namespace sy;
 
@@ -147,7 +148,7 @@ protected:
 
 TEST_F(TranslationFiles, LoadsScopesPhrasesAndTranslations)
 {
-    ASSERT_TRUE(fTable.LoadFromFile(std::string(SY_TEST_DATA_DIR) + "/translation/labels.xml"));
+    ASSERT_TRUE(fTable.LoadFromFile(SyTestDataDir() + "/translation/labels.xml"));
     // the file opened a named scope and left it open
     EXPECT_EQ(fTable.ScopeDepth(), 2);
     EXPECT_EQ(fTable.CurrentScope().Name(), "Print");

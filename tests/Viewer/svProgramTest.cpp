@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "syTestPaths.h"
 
 using namespace sy;
 
@@ -98,8 +99,8 @@ TEST_F(ProgramFixture, AFileOnTheCommandLineIsOpenedInsteadOfTheDialog)
     {
         static char name[] = "syviewer";
         static char optload[] = "-optload:none.ini";
-        static char file[] = SY_TEST_DATA_DIR "/plan.syv";
-        char* argv[] = {name, optload, file, nullptr};
+        static std::string file = SyTestDataDir() + "/plan.syv";
+        char* argv[] = {name, optload, file.data(), nullptr};
         int code = 2;
         try
         {
