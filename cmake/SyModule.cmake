@@ -97,7 +97,10 @@ function(sy_finish_unity)
     foreach(abs IN LISTS _sy_unity_srcs_${t})
       get_property(users GLOBAL PROPERTY "SY_UNITY_USERS_${abs}")
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
-      if(users STREQUAL "x" AND NOT rel MATCHES "^\\.\\." AND NOT rel IN_LIST SY_UNITY_ALONE)
+      # generated sources (in the build folder) name the checkout: they stay
+      # out of the batches, which would miss the cache in another checkout
+      string(FIND "${abs}/" "${CMAKE_BINARY_DIR}/" in_build)
+      if(users STREQUAL "x" AND in_build LESS 0 AND NOT rel MATCHES "^\\.\\." AND NOT rel IN_LIST SY_UNITY_ALONE)
         list(APPEND batchable ${abs})
       endif()
     endforeach()
