@@ -94,14 +94,16 @@ private:
     std::vector<std::string>* fLog;
 };
 
-// Collects the messages shown to the user.
-class TRecordingSink : public IMessageSink
+// Collects the messages shown to the user (named apart from the model tests'
+// recording sink, which the dock tests of this program use: two classes of one
+// name in one program are one class to the linker).
+class TPropMessageRecorder : public IMessageSink
 {
 public:
-    TRecordingSink() : fPrevious(SetMessageSink(this)) {}
-    ~TRecordingSink() override { SetMessageSink(fPrevious); }
-    TRecordingSink(const TRecordingSink&) = delete;
-    TRecordingSink& operator=(const TRecordingSink&) = delete;
+    TPropMessageRecorder() : fPrevious(SetMessageSink(this)) {}
+    ~TPropMessageRecorder() override { SetMessageSink(fPrevious); }
+    TPropMessageRecorder(const TPropMessageRecorder&) = delete;
+    TPropMessageRecorder& operator=(const TPropMessageRecorder&) = delete;
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
     std::vector<std::string> Messages;
 

@@ -542,7 +542,7 @@ TEST_F(TPropViewTest, LeavingTheEditForAnotherControlCommits)
 
 TEST_F(TPropViewTest, AnInvalidValueIsReportedAndTheEditStillEnds)
 {
-    TRecordingSink sink;
+    TPropMessageRecorder sink;
     AddObject("a");
     Click(ValuePoint(2));
     LineEdit()->setText("abc");
@@ -555,7 +555,7 @@ TEST_F(TPropViewTest, AnInvalidValueIsReportedAndTheEditStillEnds)
 
 TEST_F(TPropViewTest, AFailingWriteClosesTransactionLockAndEditAndReachesTheUser)
 {
-    TRecordingSink sink;
+    TPropMessageRecorder sink;
     TFakeObject* a = AddObject("a");
     a->OnSet = [](const std::string&) { throw Exception("write failed"); };
     Click(ValuePoint(0));
