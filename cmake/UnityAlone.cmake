@@ -2,24 +2,11 @@
 # (anonymous namespaces, static functions) clash with those of a neighbour in
 # the same batch. Making the names distinct takes a file off this list.
 set(SY_UNITY_ALONE
-  src/Utils/utlTokens.cpp
-  src/Utils/utlXmlParts.cpp
-  src/Utils/utlExpression.cpp
-  src/Utils/Rules/utlListFunctions.cpp
-  src/Persistence/utlParams.cpp
-  src/Persistence/spRefManager.cpp
-  src/Options/optHive.cpp
-  src/Options/optWorkList.cpp
-  src/Options/optPathSettings.cpp
-  src/Options/optParameterFilers.cpp
-  src/Geometry2D/geoSolids2D.cpp
   src/v2d/Attribs/v2dTextAttribs.cpp
   src/v2d/Attribs/v2dExtLineAttribs.cpp
   src/v2d/v2dSymbols.cpp
   src/v2d/v2dDimLines.cpp
   src/v2d/v2dDimObjects.cpp
-  src/ProjectData/modTransitionFilers.cpp
-  src/ProjectData/modPropertyFilers.cpp
   src/ModelProperties/wWallPropertyHolder.cpp
   src/Tools/tlPickTools.cpp
   src/Model/modWallFilers.cpp
@@ -58,8 +45,6 @@ set(SY_UNITY_ALONE
   src/Relations/Connectors/relConnectedWalls.cpp
   src/Relations/Connectors/relConnectedPairs.cpp
   src/Relations/Connectors/relShellConnectors.cpp
-  src/Calculation/cmbCombiPallets.cpp
-  src/Calculation/cmbCranes.cpp
   src/Dimensions/dimShellGapDimensions.cpp
   src/Dimensions/dimGapDimensions.cpp
   src/Dimensions/dimLinearDimensions.cpp
@@ -119,7 +104,6 @@ set(SY_UNITY_ALONE
   src/Relations/Connectors/relConnectedPairs.cpp
   src/Relations/Connectors/relConnectedWalls.cpp
   src/Relations/Connectors/relConnectionRules.cpp
-  src/Calculation/cmbWallCombinations.cpp
   src/Reports/rptReportDatabase.cpp
   tests/Geometry2D/geoPolygon2D_test.cpp
   tests/Platform/pltPropertyDockTest.cpp
