@@ -2,13 +2,6 @@
 # (anonymous namespaces, static functions) clash with those of a neighbour in
 # the same batch. Making the names distinct takes a file off this list.
 set(SY_UNITY_ALONE
-  src/v2d/Attribs/v2dTextAttribs.cpp
-  src/v2d/Attribs/v2dExtLineAttribs.cpp
-  src/v2d/v2dSymbols.cpp
-  src/v2d/v2dDimLines.cpp
-  src/v2d/v2dDimObjects.cpp
-  src/ModelProperties/wWallPropertyHolder.cpp
-  src/Tools/tlPickTools.cpp
   src/Model/modWallFilers.cpp
   src/Model/modWallNumbering.cpp
   src/Model/modFloor.cpp
@@ -45,28 +38,6 @@ set(SY_UNITY_ALONE
   src/Relations/Connectors/relConnectedWalls.cpp
   src/Relations/Connectors/relConnectedPairs.cpp
   src/Relations/Connectors/relShellConnectors.cpp
-  src/Dimensions/dimShellGapDimensions.cpp
-  src/Dimensions/dimGapDimensions.cpp
-  src/Dimensions/dimLinearDimensions.cpp
-  src/Dimensions/dimPolygons.cpp
-  src/Dimensions/dimGableDimensions.cpp
-  src/Dimensions/dimLevelDimensions.cpp
-  src/Blocks/blkPolygons.cpp
-  src/Blocks/blkWallSelectors.cpp
-  src/NameProviders/wObjectNameProviders.cpp
-  src/Printing/prtPartViewLayouter.cpp
-  src/Reports/rptTableRenderers.cpp
-  src/Reports/rptExternalDatabases.cpp
-  src/Reports/rptModelQueries.cpp
-  src/Reports/rptExports.cpp
-  src/Reports/rptParameters.cpp
-  src/PaperSpace/psViews.cpp
-  src/v3d/v3dPainters.cpp
-  src/Platform/pltPropertyView.cpp
-  src/Platform/Options/pltOptionPages.cpp
-  src/Platform/Print/pltPrinters.cpp
-  src/Platform/Print/pltPlanOptionFrames.cpp
-  src/Platform/Print/pltPrintDialog.cpp
   tests/Calculation/cmbWallCombinationsTest.cpp
   tests/Dimensions/dimDimLinePainterTest.cpp
   tests/Framework/UpdateManagerTest.cpp
@@ -91,7 +62,6 @@ set(SY_UNITY_ALONE
   tests/ProjectData/modPropertyFilersTest.cpp
   tests/ProjectData/modTransitionFilersTest.cpp
   tests/Utils/utlObjectsTest.cpp
-  src/v2d/Attribs/v2dExtTextAttribs.cpp
   src/Model/Segments/sgmLintelRelations.cpp
   src/Model/Figures/modDimLines2D.cpp
   src/Model/Figures/modCircles2D.cpp
@@ -104,7 +74,6 @@ set(SY_UNITY_ALONE
   src/Relations/Connectors/relConnectedPairs.cpp
   src/Relations/Connectors/relConnectedWalls.cpp
   src/Relations/Connectors/relConnectionRules.cpp
-  src/Reports/rptReportDatabase.cpp
   tests/Geometry2D/geoPolygon2D_test.cpp
   tests/Platform/pltPropertyDockTest.cpp
   src/Model/Figures/modTextUtils.cpp
