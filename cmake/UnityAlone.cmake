@@ -2,32 +2,6 @@
 # (anonymous namespaces, static functions) clash with those of a neighbour in
 # the same batch. Making the names distinct takes a file off this list.
 set(SY_UNITY_ALONE
-  src/Model/modWallFilers.cpp
-  src/Model/modWallNumbering.cpp
-  src/Model/modFloor.cpp
-  src/Model/modFramePainter.cpp
-  src/Model/modShellViewports.cpp
-  src/Model/Segments/sgmOpeningPainters.cpp
-  src/Model/Segments/sgmSegments.cpp
-  src/Model/Segments/sgmPrefabParts.cpp
-  src/Model/Segments/sgmProfileDepictions.cpp
-  src/Model/Segments/sgmPartPainters.cpp
-  src/Model/Segments/sgmJoints.cpp
-  src/Model/Segments/sgmElementJoints.cpp
-  src/Model/Segments/sgmBrickJoints.cpp
-  src/Model/Segments/sgmBrickProjections.cpp
-  src/Model/Segments/sgmJointSystems.cpp
-  src/Model/Figures/modHeightIndications.cpp
-  src/Model/Figures/modSplitters2D.cpp
-  src/Model/Figures/modTexts2D.cpp
-  src/Model/Figures/modLines2D.cpp
-  src/Model/Figures/modFigures2D.cpp
-  src/Model/Figures/modPolylines2D.cpp
-  src/Model/Figures/modAngleDims2D.cpp
-  src/Model/Figures/figPolygons.cpp
-  src/Model/Figures/modAnnotations.cpp
-  src/Model/Figures/modBlocks2D.cpp
-  src/Model/Figures/figOverlays.cpp
   src/Relations/WallReferences/relWallReferences.cpp
   src/Relations/WallReferences/relWallRefJoints.cpp
   src/Relations/WallJoints/relWallMitres.cpp
@@ -62,10 +36,6 @@ set(SY_UNITY_ALONE
   tests/ProjectData/modPropertyFilersTest.cpp
   tests/ProjectData/modTransitionFilersTest.cpp
   tests/Utils/utlObjectsTest.cpp
-  src/Model/Segments/sgmLintelRelations.cpp
-  src/Model/Figures/modDimLines2D.cpp
-  src/Model/Figures/modCircles2D.cpp
-  src/Model/Figures/modHelpLines.cpp
   src/Relations/WallReferences/relWallReferences.cpp
   src/Relations/WallReferences/relWallRefJointRecipes.cpp
   src/Relations/WallReferences/relWallRefJoints.cpp
@@ -76,7 +46,6 @@ set(SY_UNITY_ALONE
   src/Relations/Connectors/relConnectionRules.cpp
   tests/Geometry2D/geoPolygon2D_test.cpp
   tests/Platform/pltPropertyDockTest.cpp
-  src/Model/Figures/modTextUtils.cpp
   src/Relations/WallReferences/relWallRefJointRecipes.cpp
   src/Relations/WallReferences/relWallReferences.cpp
   src/Relations/WallReferences/relWallRefJoints.cpp
