@@ -2,16 +2,6 @@
 # (anonymous namespaces, static functions) clash with those of a neighbour in
 # the same batch. Making the names distinct takes a file off this list.
 set(SY_UNITY_ALONE
-  src/Relations/WallReferences/relWallReferences.cpp
-  src/Relations/WallReferences/relWallRefJoints.cpp
-  src/Relations/WallJoints/relWallMitres.cpp
-  src/Relations/WallReferences/relWallRefJointRecipes.cpp
-  src/Relations/relPolygons.cpp
-  src/Relations/relPathConnectors.cpp
-  src/Relations/Connectors/relConnectionRules.cpp
-  src/Relations/Connectors/relConnectedWalls.cpp
-  src/Relations/Connectors/relConnectedPairs.cpp
-  src/Relations/Connectors/relShellConnectors.cpp
   tests/Calculation/cmbWallCombinationsTest.cpp
   tests/Dimensions/dimDimLinePainterTest.cpp
   tests/Framework/UpdateManagerTest.cpp
@@ -36,23 +26,6 @@ set(SY_UNITY_ALONE
   tests/ProjectData/modPropertyFilersTest.cpp
   tests/ProjectData/modTransitionFilersTest.cpp
   tests/Utils/utlObjectsTest.cpp
-  src/Relations/WallReferences/relWallReferences.cpp
-  src/Relations/WallReferences/relWallRefJointRecipes.cpp
-  src/Relations/WallReferences/relWallRefJoints.cpp
-  src/Relations/WallJoints/relWallMitres.cpp
-  src/Relations/Connectors/relShellConnectors.cpp
-  src/Relations/Connectors/relConnectedPairs.cpp
-  src/Relations/Connectors/relConnectedWalls.cpp
-  src/Relations/Connectors/relConnectionRules.cpp
   tests/Geometry2D/geoPolygon2D_test.cpp
   tests/Platform/pltPropertyDockTest.cpp
-  src/Relations/WallReferences/relWallRefJointRecipes.cpp
-  src/Relations/WallReferences/relWallReferences.cpp
-  src/Relations/WallReferences/relWallRefJoints.cpp
-  src/Relations/WallJoints/relWallMitres.cpp
-  src/Relations/Connectors/relConnectionRules.cpp
-  src/Relations/Connectors/relConnectedWalls.cpp
-  src/Relations/Connectors/relConnectedPairs.cpp
-  src/Relations/Connectors/relShellConnectors.cpp
-  src/Relations/WallJoints/relWallJointRecipes.cpp
 )
