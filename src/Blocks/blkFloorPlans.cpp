@@ -26,7 +26,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 TblockFloorPlanDepictions* gPlanDepictions = nullptr;
 
 TblockFloorPlan* PlanOf(TObject* object)
@@ -523,10 +522,10 @@ TblockFloorPlanWriter::TblockFloorPlanWriter()
 void TblockFloorPlanWriter::Write(TObject* object)
 {
     TblockFloorPlan* plan = PlanOf(object);
-    BlockWriter->WriteString(0x10000000, plan->Number, X);
-    BlockWriter->WriteString(0x10000000, plan->Depiction, X);
+    BlockWriter->WriteString(0x10000000, plan->Number, kFieldX);
+    BlockWriter->WriteString(0x10000000, plan->Depiction, kFieldX);
     plan->GetBounds().WriteData(0x10000003, *BlockWriter);
-    BlockWriter->WriteDouble(0x10000003, plan->Angle, X);
+    BlockWriter->WriteDouble(0x10000003, plan->Angle, kFieldX);
     plan->GetBlocks().Pack();
     plan->GetBlocks().WriteToBlock(0x10000000, 0x20000001, *BlockWriter);
 }

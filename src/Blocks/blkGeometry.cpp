@@ -22,7 +22,7 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-6;
+constexpr double kGeometryTol = 1e-6;
 constexpr double kDefaultWidening = 0.05; // millimetres
 std::unique_ptr<TblockSelectors> gSelectors;
 } // namespace
@@ -45,14 +45,14 @@ void TblockGeometry::SetPolygon(const TgeoPolygon2D& polygon)
 
 void TblockGeometry::Update()
 {
-    Polygon->Normalize(kTol);
+    Polygon->Normalize(kGeometryTol);
     auto grown = Polygon->CreateCopy();
     grown->Offset(false, BlockSelectionWidening());
     OBB = std::make_unique<TgeoOBB2D>();
     OBB->Fit(*Polygon, nullptr);
     FitOBBBounds();
     Tree = std::make_unique<TgeoBSPTree2D>();
-    Tree->AddPolygon(*grown, kTol);
+    Tree->AddPolygon(*grown, kGeometryTol);
     fBuilt = true;
 }
 
@@ -81,7 +81,7 @@ void TblockGeometry::Assign(const TblockGeometry& source)
     Tree = std::make_unique<TgeoBSPTree2D>();
     fBuilt = source.fBuilt;
     if (fBuilt)
-        Tree->AddPolygon(*Polygon, kTol);
+        Tree->AddPolygon(*Polygon, kGeometryTol);
 }
 
 std::unique_ptr<TgeoBoundingBox2D> TblockGeometry::GetRotatedBounds(double angle) const
@@ -96,7 +96,7 @@ std::unique_ptr<TgeoBoundingBox2D> TblockGeometry::GetRotatedBounds(double angle
 void CountEdgeClasses(const TblockGeometry& geometry, const TgeoEdgeList2D& edges, int& inside, int& outside)
 {
     inside = outside = 0;
-    auto pieces = geometry.GetTree().ClassifyEdges(edges, kTol);
+    auto pieces = geometry.GetTree().ClassifyEdges(edges, kGeometryTol);
     for (int i = 0; pieces && i < pieces->GetCount(); ++i)
     {
         const int kind = pieces->GetEdge(i)->Kind;
@@ -116,7 +116,7 @@ bool ContainsPolygon(const TblockGeometry& geometry, const TgeoPolygon2D& polygo
     {
         const TgeoPoint2D* a = polygon.GetPoint(i);
         const TgeoPoint2D* b = polygon.GetPoint(polygon.NextIndex(i));
-        edges.AddEdge(std::make_unique<TgeoLine2D>(-1, a->X, a->Y, b->X, b->Y), 0, kTol);
+        edges.AddEdge(std::make_unique<TgeoLine2D>(-1, a->X, a->Y, b->X, b->Y), 0, kGeometryTol);
     }
     int inside = 0, outside = 0;
     CountEdgeClasses(geometry, edges, inside, outside);
@@ -145,7 +145,7 @@ bool PassesAreaRule(const TblockGeometry& geometry, const TgeoPolygon2D& outline
     const double area = std::abs(outline.GetArea());
     if (!(area > 0) || !std::isfinite(area))
         return false;
-    auto loops = geometry.GetPolygon().Intersect(outline, kTol, kTol);
+    auto loops = geometry.GetPolygon().Intersect(outline, kGeometryTol, kGeometryTol);
     const double overlap = loops ? std::abs(loops->GetArea()) : 0.0;
     return std::nearbyint(overlap * 100.0 / area) >= percent;
 }
@@ -169,7 +169,7 @@ bool TblockEntry::MeetsBlock(const TblockGeometry& geometry) const
         // a point of both boxes: no axis separates them
         const TgeoOBB2D& box = geometry.GetOBB();
         const TgeoPoint2D centre((quick.MinX + quick.MaxX) / 2, (quick.MinY + quick.MaxY) / 2);
-        if (quick.Usable && box.Box.IsValid() && box.ContainsPoint(centre, kTol))
+        if (quick.Usable && box.Box.IsValid() && box.ContainsPoint(centre, kGeometryTol))
             return true;
     }
     return IntersectsOBB(geometry.GetOBB());

@@ -32,8 +32,7 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
-constexpr double kTol = 1e-6;
+constexpr double kPolygonsTol = 1e-6;
 TblockPolygonDefaults* gDefaults = nullptr;
 
 TblockPolygon* BlockOf(TObject* object)
@@ -63,7 +62,7 @@ std::string Lower(std::string text)
 // 0 all pieces inside (or none), 1 none inside, 2 both.
 int ClassifyEdges(const TblockGeometry& geometry, const TgeoPolygon2D& other)
 {
-    auto pieces = geometry.GetTree().ClassifyPolygonEdges(other, kTol);
+    auto pieces = geometry.GetTree().ClassifyPolygonEdges(other, kPolygonsTol);
     int inside = 0, outside = 0;
     for (int i = 0; pieces && i < pieces->GetCount(); ++i)
     {
@@ -552,7 +551,7 @@ void TblockPolygon::UpdateGeometry()
         finite = std::isfinite(outline.GetPoint(i)->X) && std::isfinite(outline.GetPoint(i)->Y);
     std::unique_ptr<TgeoPolygon2D> probe = outline.CreateCopy();
     if (finite)
-        probe->Normalize(kTol);
+        probe->Normalize(kPolygonsTol);
     if (finite && CheckBlockGeometry(*probe, false))
         Geometry->Update();
     else
@@ -1215,16 +1214,16 @@ void TblockPolygonWriter::Write(TObject* object)
 {
     TblockPolygon* b = BlockOf(object);
     b->GetPolygon().WriteData(static_cast<int32_t>(kblkPolygonTag), *BlockWriter);
-    BlockWriter->WriteDouble(kblkLabelTag, b->LabelAngle, X);
+    BlockWriter->WriteDouble(kblkLabelTag, b->LabelAngle, kFieldX);
     b->GetLabelPosition().WriteData(static_cast<int32_t>(kblkLabelTag), *BlockWriter);
     b->GetSystem().WriteData(static_cast<int32_t>(kblkLabelTag), *BlockWriter);
     b->GetEntries().WriteReferences(kblkEntriesTag, kblkEntriesKind, *BlockWriter);
-    BlockWriter->WriteInteger(kblkGroupingTag, StoredGrouping(b->Grouping), X);
+    BlockWriter->WriteInteger(kblkGroupingTag, StoredGrouping(b->Grouping), kFieldX);
     std::string depiction;
     b->GetDepictionName(depiction);
-    BlockWriter->WriteString(kblkMainTag, depiction, X);
-    BlockWriter->WriteInteger(kblkMainTag, StoredHorzAlign(b->LabelHorzAlign), X);
-    BlockWriter->WriteInteger(kblkMainTag, StoredVertAlign(b->LabelVertAlign), X);
+    BlockWriter->WriteString(kblkMainTag, depiction, kFieldX);
+    BlockWriter->WriteInteger(kblkMainTag, StoredHorzAlign(b->LabelHorzAlign), kFieldX);
+    BlockWriter->WriteInteger(kblkMainTag, StoredVertAlign(b->LabelVertAlign), kFieldX);
     if (TgrpGroup* g = b->GetGroup())
         WriteObjectReference(*BlockWriter, kblkGroupTag, kblkGroupKind, g);
     if (TwVisual* plan = b->GetFloorPlan())

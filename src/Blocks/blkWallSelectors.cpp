@@ -21,7 +21,7 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-6;
+constexpr double kWallSelectorsTol = 1e-6;
 // the wall-number label is measured as on a screen at this scale
 constexpr double kLabelScale = 2000.0;
 } // namespace
@@ -64,7 +64,7 @@ TblockShellEntry::TblockShellEntry(TwObject* object, IsyWallProvider* provider)
     if (!shell)
         return;
     fOutline = shell->GetFaces().GetOutline().CreateCopy();
-    fOutline->Normalize(kTol);
+    fOutline->Normalize(kWallSelectorsTol);
     double dx = 1, dy = 0;
     if (!shell->GetAxis().GetUnitDirection(dx, dy))
         dx = 1, dy = 0;

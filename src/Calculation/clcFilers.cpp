@@ -9,7 +9,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 }
 
 std::unique_ptr<TObject> TclcClassReader::CreateInstance(const TspClassBlock& block)
@@ -45,7 +44,7 @@ void TclcClassWriter::Write(TObject* object)
     auto* cls = dynamic_cast<TclcClass*>(object);
     if (!cls)
         return;
-    BlockWriter->WriteString(clcTagMain, cls->RuleName(), X);
+    BlockWriter->WriteString(clcTagMain, cls->RuleName(), kFieldX);
     if (cls->ParameterSet())
         WriteObjectReference(*BlockWriter, clcTagMain, clcKindParts, cls->ParameterSet());
 }
@@ -89,8 +88,8 @@ void TclcFunctionWriter::Write(TObject* object)
     auto* function = dynamic_cast<TclcFunction*>(object);
     if (!function)
         return;
-    BlockWriter->WriteString(clcTagMain, function->Name(), X);
-    BlockWriter->WriteString(clcTagMain, function->Caption(), X);
+    BlockWriter->WriteString(clcTagMain, function->Name(), kFieldX);
+    BlockWriter->WriteString(clcTagMain, function->Caption(), kFieldX);
     for (int i = 0; i < function->ClassCount(); ++i)
         WriteObjectReference(*BlockWriter, clcTagMain, clcKindParts, function->GetClass(i));
 }

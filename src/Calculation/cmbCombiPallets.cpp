@@ -11,7 +11,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 }
 
 TcmbCombiPallet::TcmbCombiPallet(double firstDimension) : Dimensions{firstDimension, 0}
@@ -158,9 +157,9 @@ void TcmbCombiPalletWriter::Write(TObject* object)
     auto* pallet = dynamic_cast<TcmbCombiPallet*>(object);
     if (pallet == nullptr)
         return;
-    BlockWriter->WriteDouble(cmbTagPalletSize, pallet->Dimensions[0], X);
-    BlockWriter->WriteDouble(cmbTagPalletSize, pallet->Dimensions[1], X);
-    BlockWriter->WriteInteger(cmbTagPalletCapacity, pallet->Capacity, X);
+    BlockWriter->WriteDouble(cmbTagPalletSize, pallet->Dimensions[0], kFieldX);
+    BlockWriter->WriteDouble(cmbTagPalletSize, pallet->Dimensions[1], kFieldX);
+    BlockWriter->WriteInteger(cmbTagPalletCapacity, pallet->Capacity, kFieldX);
     pallet->References.WriteToBlock(cmbTagPalletReferences, cmbKindObjects, *BlockWriter);
 }
 

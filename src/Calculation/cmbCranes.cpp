@@ -16,7 +16,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 constexpr int32_t kRecordVersion = 1;
 
 // One entry of the settings: stored as an integer in millimetres (or
@@ -104,10 +103,10 @@ bool TcmbCraneType::ReadFromData(IspDataBlockReader& reader)
 
 void TcmbCraneType::WriteToData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteInteger(tag, kRecordVersion, X);
-    writer.WriteString(tag, Designator, X);
+    writer.WriteInteger(tag, kRecordVersion, kFieldX);
+    writer.WriteString(tag, Designator, kFieldX);
     for (double v : {Reach[0], Reach[1], Capacity[0], Capacity[1], Stand[0], Stand[1], SwivelRadius, MaxHeight})
-        writer.WriteDouble(tag, v, X);
+        writer.WriteDouble(tag, v, kFieldX);
 }
 
 // --- crane
@@ -146,7 +145,7 @@ bool TcmbCrane::ReadFromData(IspDataBlockReader& reader)
 
 void TcmbCrane::WriteToData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteInteger(tag, kRecordVersion, X);
+    writer.WriteInteger(tag, kRecordVersion, kFieldX);
     fType.WriteToData(tag, writer);
     fLocationAreas.WriteData(static_cast<int32_t>(tag), writer);
 }

@@ -26,7 +26,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 
 IsyWallProvider* ProviderOf(TwObject* object)
 {
@@ -428,12 +427,12 @@ void TcmbWallCombinationWriter::Write(TObject* object)
     if (c == nullptr)
         return;
     c->Pallets().WriteReferences(cmbRefPallets, cmbKindObjects, *BlockWriter);
-    BlockWriter->WriteInteger(cmbTagCounts, c->Pallets().CountValidPallets(), X);
-    BlockWriter->WriteInteger(cmbTagCounts, c->Elements, X);
-    BlockWriter->WriteInteger(cmbTagCounts, c->SavedPallets, X);
-    BlockWriter->WriteInteger(cmbTagCounts, c->SavedElements, X);
-    BlockWriter->WriteString(cmbTagName, c->Name, X);
-    BlockWriter->WriteBoolean(cmbTagValid, c->Valid, X);
+    BlockWriter->WriteInteger(cmbTagCounts, c->Pallets().CountValidPallets(), kFieldX);
+    BlockWriter->WriteInteger(cmbTagCounts, c->Elements, kFieldX);
+    BlockWriter->WriteInteger(cmbTagCounts, c->SavedPallets, kFieldX);
+    BlockWriter->WriteInteger(cmbTagCounts, c->SavedElements, kFieldX);
+    BlockWriter->WriteString(cmbTagName, c->Name, kFieldX);
+    BlockWriter->WriteBoolean(cmbTagValid, c->Valid, kFieldX);
     c->Walls().WriteToBlock(cmbRefWalls, cmbKindWalls, *BlockWriter);
     c->Outline().WriteData(static_cast<int32_t>(cmbTagOutline), *BlockWriter);
     if (TcmbCrane* crane = c->Crane())

@@ -17,7 +17,7 @@ namespace sy
 
 namespace
 {
-constexpr uint32_t kTagMain = 0x10000000;
+constexpr uint32_t kAssociationsTagMain = 0x10000000;
 constexpr uint32_t kTagPositions = 0x10000003;
 constexpr uint32_t kKindParts = 0x20000002;
 constexpr uint32_t kKindSections = 0x20000003;
@@ -592,7 +592,7 @@ void DefineAssociationCrayons()
 
 namespace
 {
-template <class T> T* Checked(TObject* object)
+template <class T> T* CheckedDimAssociation(TObject* object)
 {
     auto* typed = dynamic_cast<T*>(object);
     SY_ASSERT(typed != nullptr, "Dimensions\\dimAssociations: object of the wrong class");
@@ -610,15 +610,15 @@ public:
     }
     bool ReadData(TspDataBlock& block, TObject* object) override
     {
-        auto* p = Checked<TdimAssociatedPoint>(object);
+        auto* p = CheckedDimAssociation<TdimAssociatedPoint>(object);
         return block.GetTag() == kTagPositions && p->InitialPosition.ReadData(block) && p->Position.ReadData(block);
     }
     bool ReadReferences(TspRefBlock& block, TObject* object) override
     {
-        auto* p = Checked<TdimAssociatedPoint>(object);
+        auto* p = CheckedDimAssociation<TdimAssociatedPoint>(object);
         if (block.Kind != kKindParts)
             return false;
-        if (block.Tag == kTagMain)
+        if (block.Tag == kAssociationsTagMain)
         {
             bool ok = true;
             for (block.First(); !block.Eof(); block.Next())
@@ -649,10 +649,10 @@ public:
     TdimAssociatedPointWriter() : TspObjectWriter(TdimAssociatedPoint::StaticClass(), "DIM_ASSOC_POINT", 1, 0) {}
     void Write(TObject* object) override
     {
-        auto* p = Checked<TdimAssociatedPoint>(object);
+        auto* p = CheckedDimAssociation<TdimAssociatedPoint>(object);
         p->InitialPosition.WriteData(static_cast<int32_t>(kTagPositions), *BlockWriter);
         p->Position.WriteData(static_cast<int32_t>(kTagPositions), *BlockWriter);
-        p->Polygons.WriteReferences(kTagMain, kKindParts, *BlockWriter);
+        p->Polygons.WriteReferences(kAssociationsTagMain, kKindParts, *BlockWriter);
         if (p->PreviousSection && p->NextSection)
         {
             WriteObjectReference(*BlockWriter, kTagPositions, kKindParts, p->PreviousSection);
@@ -673,8 +673,8 @@ public:
     bool ReadData(TspDataBlock&, TObject*) override { return false; }
     bool ReadReferences(TspRefBlock& block, TObject* object) override
     {
-        auto* s = Checked<TdimAssociatedSection>(object);
-        if (block.Tag != kTagMain || block.Kind != kKindParts)
+        auto* s = CheckedDimAssociation<TdimAssociatedSection>(object);
+        if (block.Tag != kAssociationsTagMain || block.Kind != kKindParts)
             return false;
         block.First();
         auto* first = block.Eof() ? nullptr : dynamic_cast<TdimAssociatedPoint*>(block.ReadObject());
@@ -695,9 +695,9 @@ public:
     TdimAssociatedSectionWriter() : TspObjectWriter(TdimAssociatedSection::StaticClass(), "DIM_ASSOC_SECTION", 1, 0) {}
     void Write(TObject* object) override
     {
-        auto* s = Checked<TdimAssociatedSection>(object);
-        WriteObjectReference(*BlockWriter, kTagMain, kKindParts, s->First);
-        WriteObjectReference(*BlockWriter, kTagMain, kKindParts, s->Second);
+        auto* s = CheckedDimAssociation<TdimAssociatedSection>(object);
+        WriteObjectReference(*BlockWriter, kAssociationsTagMain, kKindParts, s->First);
+        WriteObjectReference(*BlockWriter, kAssociationsTagMain, kKindParts, s->Second);
     }
 };
 
@@ -713,8 +713,8 @@ public:
     bool ReadData(TspDataBlock&, TObject*) override { return false; }
     bool ReadReferences(TspRefBlock& block, TObject* object) override
     {
-        auto* a = Checked<TdimAssociation>(object);
-        if (block.Tag != kTagMain)
+        auto* a = CheckedDimAssociation<TdimAssociation>(object);
+        if (block.Tag != kAssociationsTagMain)
             return false;
         switch (block.Kind)
         {
@@ -749,7 +749,7 @@ public:
             return false;
         }
     }
-    void Loaded(TObject* object) override { Checked<TdimAssociation>(object)->CheckLinks(); }
+    void Loaded(TObject* object) override { CheckedDimAssociation<TdimAssociation>(object)->CheckLinks(); }
 };
 
 class TdimAssociationWriter : public TspObjectWriter
@@ -759,13 +759,13 @@ public:
     TdimAssociationWriter() : TspObjectWriter(TdimAssociation::StaticClass(), "DIM_ASSOCIATION", 1, 0) {}
     void Write(TObject* object) override
     {
-        auto* a = Checked<TdimAssociation>(object);
+        auto* a = CheckedDimAssociation<TdimAssociation>(object);
         if (TwObject* d = a->GetDimension())
-            WriteObjectReference(*BlockWriter, kTagMain, kKindDimension, d);
+            WriteObjectReference(*BlockWriter, kAssociationsTagMain, kKindDimension, d);
         for (int i = 0; i < a->GetPointCount(); ++i)
-            WriteObjectReference(*BlockWriter, kTagMain, kKindParts, a->GetPoint(i));
+            WriteObjectReference(*BlockWriter, kAssociationsTagMain, kKindParts, a->GetPoint(i));
         for (int i = 0; i < a->GetSectionCount(); ++i)
-            WriteObjectReference(*BlockWriter, kTagMain, kKindSections, a->GetSection(i));
+            WriteObjectReference(*BlockWriter, kAssociationsTagMain, kKindSections, a->GetSection(i));
     }
 };
 } // namespace

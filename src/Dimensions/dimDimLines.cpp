@@ -26,10 +26,9 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
-constexpr double kPointTol = 1e-6;
+constexpr double kDimLinesPointTol = 1e-6;
 constexpr uint32_t kTagMillimetres = 0x10000000;
-constexpr uint32_t kTagGeometry = 0x10000003;
+constexpr uint32_t kDimLinesTagGeometry = 0x10000003;
 constexpr uint32_t kLegacyMain = 0x10000000;
 constexpr uint32_t kLegacyLine = 0x10000002;
 constexpr uint32_t kLegacyDepiction = 0x10000013;
@@ -37,7 +36,7 @@ constexpr uint32_t kLegacyPoints = 0x10000006;
 constexpr uint32_t kLegacyPolygonsTag = 0x10000003;
 constexpr uint32_t kLegacyPolygonsKind = 0x20000001;
 
-TDimLine* Checked(TObject* object)
+TDimLine* CheckedDimLine(TObject* object)
 {
     auto* d = dynamic_cast<TDimLine*>(object);
     SY_ASSERT(d != nullptr, "Dimensions\\dimDimLines: object of the wrong class");
@@ -51,8 +50,8 @@ void RemoveAt(TgeoPointList2D& points, const TgeoStraightLine2D& line, const Tge
     for (int i = points.GetCount(); i-- > 0;)
     {
         const TgeoPoint2D* p = points.GetPoint(i);
-        std::unique_ptr<TgeoPoint2D> foot = line.CreateFootPointXY(p->X, p->Y, kPointTol);
-        if (foot && foot->IsEqualPoint(at, kPointTol) && canSpare)
+        std::unique_ptr<TgeoPoint2D> foot = line.CreateFootPointXY(p->X, p->Y, kDimLinesPointTol);
+        if (foot && foot->IsEqualPoint(at, kDimLinesPointTol) && canSpare)
             points.Delete(i);
     }
 }
@@ -187,7 +186,7 @@ void TDimLine::CollectPoints(TgeoPointList2D& list)
 {
     TdimLinearDimension::CollectPoints(list);
     for (int i = 0; i < ExtraPoints->GetCount(); ++i)
-        list.AddUnique(*ExtraPoints->GetPoint(i), kPointTol);
+        list.AddUnique(*ExtraPoints->GetPoint(i), kDimLinesPointTol);
 }
 
 bool TDimLine::CanRemovePoint()
@@ -228,8 +227,8 @@ void TDimLine::AddPointXY(double x, double y)
     Changing(0,
              [&]
              {
-                 ExtraPoints->AddUniqueXY(x, y, kPointTol);
-                 Points->AddUniqueXY(x, y, kPointTol);
+                 ExtraPoints->AddUniqueXY(x, y, kDimLinesPointTol);
+                 Points->AddUniqueXY(x, y, kDimLinesPointTol);
              });
 }
 
@@ -427,7 +426,10 @@ void TDimLinePainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
             auto grip = [&](int id, double x, double y, const char* crayon)
             { viewManager.AddSelectionObject(std::make_unique<Tv2dGrip>(id, x, y), owner, crayon, -1, -1, 1000); };
             auto atEnd = [&](const TgeoPoint2D& p)
-            { return p.IsEqualPoint(segment->P1, kPointTol) || p.IsEqualPoint(segment->P2, kPointTol); };
+            {
+                return p.IsEqualPoint(segment->P1, kDimLinesPointTol) ||
+                       p.IsEqualPoint(segment->P2, kDimLinesPointTol);
+            };
             if (dim->Editable)
             {
                 grip(0, segment->P1.X, segment->P1.Y, "BASEGRIP_CRAYON");
@@ -437,14 +439,16 @@ void TDimLinePainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
             {
                 std::unique_ptr<TgeoPointList2D> projected = dim->CreateProjectedPoints();
                 for (int k = 0; k < projected->GetCount(); ++k)
-                    if (auto foot = dimLine->CreateFootPointXY(projected->GetPoint(k)->X, projected->GetPoint(k)->Y, kPointTol))
+                    if (auto foot = dimLine->CreateFootPointXY(projected->GetPoint(k)->X,
+                                                               projected->GetPoint(k)->Y, kDimLinesPointTol))
                         if (!(dim->Editable && atEnd(*foot)))
                             grip(10, foot->X, foot->Y, "GRIP_CRAYON");
             }
             else
                 for (int k = 0; k < dim->GetPoints().GetCount(); ++k)
-                    if (auto foot = dimLine->CreateFootPointXY(dim->GetPoints().GetPoint(k)->X,
-                                                               dim->GetPoints().GetPoint(k)->Y, kPointTol))
+                    if (auto foot =
+                            dimLine->CreateFootPointXY(dim->GetPoints().GetPoint(k)->X,
+                                                       dim->GetPoints().GetPoint(k)->Y, kDimLinesPointTol))
                         if (!atEnd(*foot))
                             grip(10, foot->X, foot->Y, "GRIP_CRAYON");
         }
@@ -465,10 +469,10 @@ TDimLineReader::TDimLineReader() : TdimLinearDimensionReader(TDimLine::StaticCla
 
 bool TDimLineReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    TDimLine* d = Checked(object);
+    TDimLine* d = CheckedDimLine(object);
     if (block.GetTag() == kTagMillimetres)
         return block.ReadBoolean(d->ShowMillimetres);
-    if (block.GetTag() != kTagGeometry)
+    if (block.GetTag() != kDimLinesTagGeometry)
         return false;
     TgeoLine2D line;
     if (!line.ReadData(block))
@@ -497,12 +501,12 @@ TDimLineWriter::TDimLineWriter() : TdimLinearDimensionWriter(TDimLine::StaticCla
 
 void TDimLineWriter::Write(TObject* object)
 {
-    TDimLine* d = Checked(object);
-    BlockWriter->WriteBoolean(kTagMillimetres, d->ShowMillimetres, X);
-    d->GetOwnLine().WriteData(static_cast<int32_t>(kTagGeometry), *BlockWriter);
-    BlockWriter->WriteInteger(kTagGeometry, d->GetExtraPoints().GetCount(), X);
+    TDimLine* d = CheckedDimLine(object);
+    BlockWriter->WriteBoolean(kTagMillimetres, d->ShowMillimetres, kFieldX);
+    d->GetOwnLine().WriteData(static_cast<int32_t>(kDimLinesTagGeometry), *BlockWriter);
+    BlockWriter->WriteInteger(kDimLinesTagGeometry, d->GetExtraPoints().GetCount(), kFieldX);
     for (int i = 0; i < d->GetExtraPoints().GetCount(); ++i)
-        d->GetExtraPoints().GetPoint(i)->WriteData(static_cast<int32_t>(kTagGeometry), *BlockWriter);
+        d->GetExtraPoints().GetPoint(i)->WriteData(static_cast<int32_t>(kDimLinesTagGeometry), *BlockWriter);
 }
 
 TDimLineLegacyReader::TDimLineLegacyReader()
@@ -512,7 +516,7 @@ TDimLineLegacyReader::TDimLineLegacyReader()
 
 bool TDimLineLegacyReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    TDimLine* d = Checked(object);
+    TDimLine* d = CheckedDimLine(object);
     switch (block.GetTag())
     {
     case kLegacyMain:
@@ -550,7 +554,7 @@ bool TDimLineLegacyReader::ReadData(TspDataBlock& block, TObject* object)
             if (!(block.ReadInteger(x) && block.ReadInteger(y) && block.ReadString(ignored) &&
                   block.ReadInteger(n1) && block.ReadInteger(n2)))
                 return false;
-            d->ExtraPoints->AddUniqueXY(x / 10000.0, y / 10000.0, kPointTol);
+            d->ExtraPoints->AddUniqueXY(x / 10000.0, y / 10000.0, kDimLinesPointTol);
         }
         return true;
     }
@@ -561,7 +565,7 @@ bool TDimLineLegacyReader::ReadData(TspDataBlock& block, TObject* object)
 
 bool TDimLineLegacyReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    TDimLine* d = Checked(object);
+    TDimLine* d = CheckedDimLine(object);
     if (block.Tag == kLegacyPolygonsTag && block.Kind == kLegacyPolygonsKind)
         return d->GetPolygons().ReadReferences(block, d);
     return false;
@@ -570,7 +574,7 @@ bool TDimLineLegacyReader::ReadReferences(TspRefBlock& block, TObject* object)
 void TDimLineLegacyReader::DataRead(TObject* object)
 {
     TwVisualReader::DataRead(object);
-    TDimLine* d = Checked(object);
+    TDimLine* d = CheckedDimLine(object);
     d->Kind = LegacyDimensionKind(d->LegacyType);
     d->Rank = LegacyDimensionRank(d->LegacyType);
 }
@@ -582,25 +586,26 @@ TDimLineLegacyWriter::TDimLineLegacyWriter()
 
 void TDimLineLegacyWriter::Write(TObject* object)
 {
-    TDimLine* d = Checked(object);
+    TDimLine* d = CheckedDimLine(object);
     const TgeoStraightLine2D& line = d->GetOwnLine();
-    BlockWriter->WriteCardinal(kLegacyMain, d->LegacyType, X);
-    BlockWriter->WriteBoolean(kLegacyMain, d->FreePoints, X);
-    BlockWriter->WriteBoolean(kLegacyMain, d->Editable, X);
-    BlockWriter->WriteString(kLegacyLine, std::string(), X);
-    BlockWriter->WriteInteger(kLegacyLine, DimLengthToStored(line.P1.X), X);
-    BlockWriter->WriteInteger(kLegacyLine, DimLengthToStored(line.P1.Y), X);
-    BlockWriter->WriteExtended(kLegacyLine, std::atan2(line.P2.Y - line.P1.Y, line.P2.X - line.P1.X), X);
-    BlockWriter->WriteString(kLegacyDepiction, d->Depiction, X);
-    BlockWriter->WriteInteger(kLegacyPoints, d->GetExtraPoints().GetCount(), X);
+    BlockWriter->WriteCardinal(kLegacyMain, d->LegacyType, kFieldX);
+    BlockWriter->WriteBoolean(kLegacyMain, d->FreePoints, kFieldX);
+    BlockWriter->WriteBoolean(kLegacyMain, d->Editable, kFieldX);
+    BlockWriter->WriteString(kLegacyLine, std::string(), kFieldX);
+    BlockWriter->WriteInteger(kLegacyLine, DimLengthToStored(line.P1.X), kFieldX);
+    BlockWriter->WriteInteger(kLegacyLine, DimLengthToStored(line.P1.Y), kFieldX);
+    BlockWriter->WriteExtended(kLegacyLine, std::atan2(line.P2.Y - line.P1.Y, line.P2.X - line.P1.X),
+                               kFieldX);
+    BlockWriter->WriteString(kLegacyDepiction, d->Depiction, kFieldX);
+    BlockWriter->WriteInteger(kLegacyPoints, d->GetExtraPoints().GetCount(), kFieldX);
     for (int i = 0; i < d->GetExtraPoints().GetCount(); ++i)
     {
         const TgeoPoint2D* p = d->GetExtraPoints().GetPoint(i);
-        BlockWriter->WriteInteger(kLegacyPoints, DimLengthToStored(p->X), X);
-        BlockWriter->WriteInteger(kLegacyPoints, DimLengthToStored(p->Y), X);
-        BlockWriter->WriteString(kLegacyPoints, std::string(), X);
-        BlockWriter->WriteInteger(kLegacyPoints, 0, X);
-        BlockWriter->WriteInteger(kLegacyPoints, 0, X);
+        BlockWriter->WriteInteger(kLegacyPoints, DimLengthToStored(p->X), kFieldX);
+        BlockWriter->WriteInteger(kLegacyPoints, DimLengthToStored(p->Y), kFieldX);
+        BlockWriter->WriteString(kLegacyPoints, std::string(), kFieldX);
+        BlockWriter->WriteInteger(kLegacyPoints, 0, kFieldX);
+        BlockWriter->WriteInteger(kLegacyPoints, 0, kFieldX);
     }
     d->GetPolygons().WriteReferences(kLegacyPolygonsTag, kLegacyPolygonsKind, *BlockWriter);
 }

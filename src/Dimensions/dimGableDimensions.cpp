@@ -27,16 +27,15 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
-constexpr uint32_t kTagHeight = 0x10000000;
+constexpr uint32_t kGableDimensionsTagHeight = 0x10000000;
 constexpr uint32_t kTagTops = 0x10000001;
 constexpr uint32_t kTagOldHeight = 0x10000003;
 constexpr uint32_t kTagOldRows = 0x10000006;
 constexpr uint32_t kTagRows = 0x1000000D;
 constexpr double kSameValue = 0.001;
-constexpr double kPointTol = 1e-6;
+constexpr double kGableDimensionsPointTol = 1e-6;
 
-TdimGableDimension* Checked(TObject* object)
+TdimGableDimension* CheckedGableDimension(TObject* object)
 {
     auto* d = dynamic_cast<TdimGableDimension*>(object);
     SY_ASSERT(d != nullptr, "Dimensions\\dimGableDimensions: object of the wrong class");
@@ -273,14 +272,15 @@ void TdimGableDimension::CollectPoints(TgeoPointList2D& list)
     // the base collected can coincide with them
     std::vector<double> taken;
     for (int i = 0; i < list.GetCount(); ++i)
-        if (const TgeoPoint2D* p = list.GetPoint(i); std::abs(p->Y - Height) <= kPointTol)
+        if (const TgeoPoint2D* p = list.GetPoint(i); std::abs(p->Y - Height) <= kGableDimensionsPointTol)
             taken.push_back(p->X);
     std::sort(taken.begin(), taken.end());
     for (int r = 0; r < Rows.Count(); ++r)
         for (double v : Rows.GetItem(r).Positions)
         {
-            auto it = std::lower_bound(taken.begin(), taken.end(), v - kPointTol);
-            if (it != taken.end() && TgeoPoint2D(*it, Height).IsEqualPoint(TgeoPoint2D(v, Height), kPointTol))
+            auto it = std::lower_bound(taken.begin(), taken.end(), v - kGableDimensionsPointTol);
+            if (it != taken.end() &&
+                TgeoPoint2D(*it, Height).IsEqualPoint(TgeoPoint2D(v, Height), kGableDimensionsPointTol))
                 continue;
             list.AddPointAt(TgeoPoint2D(v, Height), -1);
         }
@@ -391,7 +391,7 @@ void AddGableTopSymbol(Tv2dViewManager& vm, TObject* owner, double px, double py
 void TdimGableDimensionPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                                             TvisPainterList& list)
 {
-    TdimGableDimension* dim = Checked(object);
+    TdimGableDimension* dim = CheckedGableDimension(object);
     if (dim->IsVoid())
         return;
     TDimDepictions& depictions = TDimDepictions::Instance();
@@ -428,7 +428,7 @@ void TdimGableDimensionPainter::PaintObject(TObject* object, Tv2dViewManager& vi
         if (depictions.GetUseGableLines(variant) && shell)
         {
             std::unique_ptr<TgeoPolygon2D> outline = shell->GetElevationOutline();
-            outline->Normalize(kPointTol);
+            outline->Normalize(kGableDimensionsPointTol);
             const double top = dim->Height + depictions.GetGableBoundsLength(variant) / 2;
             for (int r = 0; r < dim->Rows.Count(); ++r)
             {
@@ -438,7 +438,7 @@ void TdimGableDimensionPainter::PaintObject(TObject* object, Tv2dViewManager& vi
                 for (double x : row.Positions)
                 {
                     TgeoEdgeList2D parts;
-                    outline->GetPartsInside(TgeoLine2D(-1, x, 0.1, x, top), parts, kPointTol);
+                    outline->GetPartsInside(TgeoLine2D(-1, x, 0.1, x, top), parts, kGableDimensionsPointTol);
                     for (int i = 0; i < parts.GetCount(); ++i)
                     {
                         auto line = std::make_unique<Tv2dLine>(*parts.GetEdge(i), true);
@@ -516,7 +516,7 @@ bool ReadSideList(TspDataBlock& block, TdimGableRowLoader& loader, int32_t side)
 
 bool TdimGableDimensionReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    TdimGableDimension* dim = Checked(object);
+    TdimGableDimension* dim = CheckedGableDimension(object);
     const uint32_t tag = block.GetTag();
     const int32_t minor = block.Minor;
     if (minor < 0 || minor > 3)
@@ -563,7 +563,7 @@ bool TdimGableDimensionReader::ReadData(TspDataBlock& block, TObject* object)
     {
         if (minor == 2 && tag == kTagOldHeight)
             return block.ReadDouble(dim->Height);
-        if (minor == 3 && tag == kTagHeight)
+        if (minor == 3 && tag == kGableDimensionsTagHeight)
             return block.ReadDouble(dim->Height);
         if ((minor == 2 && tag == kTagOldRows) || (minor == 3 && tag == kTagRows))
         {
@@ -586,37 +586,37 @@ TdimGableDimensionWriter::TdimGableDimensionWriter()
 
 void TdimGableDimensionWriter::Write(TObject* object)
 {
-    TdimGableDimension* dim = Checked(object);
-    BlockWriter->WriteDouble(kTagHeight, dim->Height, X);
-    BlockWriter->WriteInteger(kTagRows, dim->Rows.GetPositionCount(), X);
+    TdimGableDimension* dim = CheckedGableDimension(object);
+    BlockWriter->WriteDouble(kGableDimensionsTagHeight, dim->Height, kFieldX);
+    BlockWriter->WriteInteger(kTagRows, dim->Rows.GetPositionCount(), kFieldX);
     for (int r = 0; r < dim->Rows.Count(); ++r)
     {
         const Tv2dGableDimPoints& row = dim->Rows.GetItem(r);
         for (double v : row.Positions)
         {
-            BlockWriter->WriteDouble(kTagRows, v, X);
-            BlockWriter->WriteDouble(kTagRows, row.Base, X);
-            BlockWriter->WriteInteger(kTagRows, row.Direction, X);
+            BlockWriter->WriteDouble(kTagRows, v, kFieldX);
+            BlockWriter->WriteDouble(kTagRows, row.Base, kFieldX);
+            BlockWriter->WriteInteger(kTagRows, row.Direction, kFieldX);
         }
     }
-    BlockWriter->WriteInteger(kTagTops, static_cast<int32_t>(dim->GableTops.size()), X);
+    BlockWriter->WriteInteger(kTagTops, static_cast<int32_t>(dim->GableTops.size()), kFieldX);
     for (double v : dim->GableTops)
-        BlockWriter->WriteDouble(kTagTops, v, X);
+        BlockWriter->WriteDouble(kTagTops, v, kFieldX);
     // the layout of the first version, for programs that read only that
-    BlockWriter->WriteDouble(kTagOldHeight, 0.0, X);
-    BlockWriter->WriteDouble(kTagOldHeight, 0.0, X);
-    BlockWriter->WriteDouble(kTagOldHeight, dim->Height, X);
+    BlockWriter->WriteDouble(kTagOldHeight, 0.0, kFieldX);
+    BlockWriter->WriteDouble(kTagOldHeight, 0.0, kFieldX);
+    BlockWriter->WriteDouble(kTagOldHeight, dim->Height, kFieldX);
     for (bool rising : {true, false})
     {
         int32_t count = 0;
         for (int r = 0; r < dim->Rows.Count(); ++r)
             if ((dim->Rows.GetItem(r).Direction >= 0) == rising)
                 count += static_cast<int32_t>(dim->Rows.GetItem(r).Positions.size());
-        BlockWriter->WriteInteger(kTagOldRows, count, X);
+        BlockWriter->WriteInteger(kTagOldRows, count, kFieldX);
         for (int r = 0; r < dim->Rows.Count(); ++r)
             if ((dim->Rows.GetItem(r).Direction >= 0) == rising)
                 for (double v : dim->Rows.GetItem(r).Positions)
-                    BlockWriter->WriteDouble(kTagOldRows, v, X);
+                    BlockWriter->WriteDouble(kTagOldRows, v, kFieldX);
     }
 }
 

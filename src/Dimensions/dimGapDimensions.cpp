@@ -23,12 +23,11 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
-constexpr uint32_t kTagGeometry = 0x10000003;
+constexpr uint32_t kGapDimensionsTagGeometry = 0x10000003;
 constexpr uint32_t kTagDepiction = 0x10000013;
 constexpr uint32_t kTagMovable = 0x10000000;
 
-TdimGapDimension* Checked(TObject* object)
+TdimGapDimension* CheckedGapDimension(TObject* object)
 {
     auto* d = dynamic_cast<TdimGapDimension*>(object);
     SY_ASSERT(d != nullptr, "Dimensions\\dimGapDimensions: object of the wrong class");
@@ -152,7 +151,7 @@ void TdimGapDimension::AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
 void TdimGapDimensionPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                                           TvisPainterList&)
 {
-    TdimGapDimension* gap = Checked(object);
+    TdimGapDimension* gap = CheckedGapDimension(object);
     for (TPart& part : BuildSymbol(*gap))
         viewManager.AddObject(std::move(part.Object), owner, part.Crayon, 3, -1);
     if (gap->Movable)
@@ -172,10 +171,10 @@ TdimGapDimensionReader::TdimGapDimensionReader()
 
 bool TdimGapDimensionReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    TdimGapDimension* gap = Checked(object);
+    TdimGapDimension* gap = CheckedGapDimension(object);
     switch (block.GetTag())
     {
-    case kTagGeometry:
+    case kGapDimensionsTagGeometry:
     {
         TgeoPoint2D p;
         double width = 0;
@@ -202,11 +201,11 @@ TdimGapDimensionWriter::TdimGapDimensionWriter()
 
 void TdimGapDimensionWriter::Write(TObject* object)
 {
-    TdimGapDimension* gap = Checked(object);
-    gap->Position.WriteData(static_cast<int32_t>(kTagGeometry), *BlockWriter);
-    BlockWriter->WriteDouble(kTagGeometry, gap->Width, X);
-    BlockWriter->WriteString(kTagDepiction, gap->DepictionName, X);
-    BlockWriter->WriteBoolean(kTagMovable, gap->Movable, X);
+    TdimGapDimension* gap = CheckedGapDimension(object);
+    gap->Position.WriteData(static_cast<int32_t>(kGapDimensionsTagGeometry), *BlockWriter);
+    BlockWriter->WriteDouble(kGapDimensionsTagGeometry, gap->Width, kFieldX);
+    BlockWriter->WriteString(kTagDepiction, gap->DepictionName, kFieldX);
+    BlockWriter->WriteBoolean(kTagMovable, gap->Movable, kFieldX);
 }
 
 } // namespace sy

@@ -24,16 +24,15 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
-constexpr uint32_t kTagMain = 0x10000000;
-constexpr uint32_t kTagPoints = 0x10000003;
-constexpr uint32_t kTagKind = 0x10000015;
+constexpr uint32_t kLevelDimensionsTagMain = 0x10000000;
+constexpr uint32_t kLevelDimensionsTagPoints = 0x10000003;
+constexpr uint32_t kLevelDimensionsTagKind = 0x10000015;
 constexpr uint32_t kKindLevel = 0x20000001;
 constexpr uint32_t kKindOldPolygons = 0x20000002;
-constexpr double kPointTol = 1e-6;
+constexpr double kLevelDimensionsPointTol = 1e-6;
 constexpr double kMergeTol = 0.0005;
 
-TdimLevelDimension* Checked(TObject* object)
+TdimLevelDimension* CheckedLevelDimension(TObject* object)
 {
     auto* d = dynamic_cast<TdimLevelDimension*>(object);
     SY_ASSERT(d != nullptr, "Dimensions\\dimLevelDimensions: object of the wrong class");
@@ -163,8 +162,8 @@ void TdimLevelDimension::AddPointXY(double, double y)
     Changing(0,
              [&]
              {
-                 LevelPoints->AddUniqueXY(0, y, kPointTol);
-                 Points->AddUniqueXY(0, y, kPointTol);
+                 LevelPoints->AddUniqueXY(0, y, kLevelDimensionsPointTol);
+                 Points->AddUniqueXY(0, y, kLevelDimensionsPointTol);
              });
 }
 
@@ -178,8 +177,9 @@ void TdimLevelDimension::RemovePointAt(const TgeoPoint2D& point)
                  for (int i = LevelPoints->GetCount(); i-- > 0;)
                  {
                      const TgeoPoint2D* p = LevelPoints->GetPoint(i);
-                     std::unique_ptr<TgeoPoint2D> foot = line->CreateFootPointXY(p->X, p->Y, kPointTol);
-                     if (foot && foot->IsEqualPoint(point, kPointTol) &&
+                     std::unique_ptr<TgeoPoint2D> foot =
+                         line->CreateFootPointXY(p->X, p->Y, kLevelDimensionsPointTol);
+                     if (foot && foot->IsEqualPoint(point, kLevelDimensionsPointTol) &&
                          (GetPointCount() > 2 || IsAssociative()))
                          LevelPoints->Delete(i);
                  }
@@ -193,7 +193,8 @@ void TdimLevelDimension::CollectPoints(TgeoPointList2D& list)
     // stay cheap
     std::set<double> taken;
     for (int i = 0; i < list.GetCount(); ++i)
-        if (const TgeoPoint2D* p = list.GetPoint(i); std::abs(p->X - X) <= kPointTol && !std::isnan(p->Y))
+        if (const TgeoPoint2D* p = list.GetPoint(i);
+            std::abs(p->X - X) <= kLevelDimensionsPointTol && !std::isnan(p->Y))
             taken.insert(p->Y);
     for (int i = 0; i < LevelPoints->GetCount(); ++i)
     {
@@ -201,8 +202,8 @@ void TdimLevelDimension::CollectPoints(TgeoPointList2D& list)
         if (std::isnan(h))
             continue;
         const TgeoPoint2D p(X, h);
-        auto it = taken.lower_bound(h - kPointTol);
-        if (it != taken.end() && TgeoPoint2D(X, *it).IsEqualPoint(p, kPointTol))
+        auto it = taken.lower_bound(h - kLevelDimensionsPointTol);
+        if (it != taken.end() && TgeoPoint2D(X, *it).IsEqualPoint(p, kLevelDimensionsPointTol))
             continue;
         list.AddPointAt(p, -1);
         taken.insert(h);
@@ -280,7 +281,7 @@ void TdimLevelDimension::AssignFrom(TwObject* source)
 void TdimLevelDimensionPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                                             TvisPainterList& list)
 {
-    TdimLevelDimension* dim = Checked(object);
+    TdimLevelDimension* dim = CheckedLevelDimension(object);
     TDimDepictions& depictions = TDimDepictions::Instance();
     viewManager.SetCurrentLayer(list.QualifyLayerName("Höhenbemaßungen"));
     viewManager.DefaultViewList = 1;
@@ -311,15 +312,15 @@ void TdimLevelDimensionPainter::PaintObject(TObject* object, Tv2dViewManager& vi
             for (int i = 0; i < heights.GetCount(); ++i)
             {
                 const TgeoPoint2D* p = heights.GetPoint(i);
-                if (auto foot = line->CreateFootPointXY(p->X, p->Y, kPointTol);
-                    foot && !foot->IsEqualPoint(start, kPointTol))
+                if (auto foot = line->CreateFootPointXY(p->X, p->Y, kLevelDimensionsPointTol);
+                    foot && !foot->IsEqualPoint(start, kLevelDimensionsPointTol))
                     grip(10, foot->X, foot->Y, "GRIP_CRAYON", 100);
             }
             for (int i = 0; i < dim->GetPoints().GetCount(); ++i)
             {
                 const TgeoPoint2D* p = dim->GetPoints().GetPoint(i);
-                if (auto foot = line->CreateFootPointXY(p->X, p->Y, kPointTol);
-                    foot && (dim->IsAssociative() || !foot->IsEqualPoint(start, kPointTol)))
+                if (auto foot = line->CreateFootPointXY(p->X, p->Y, kLevelDimensionsPointTol);
+                    foot && (dim->IsAssociative() || !foot->IsEqualPoint(start, kLevelDimensionsPointTol)))
                     grip(10, foot->X, foot->Y, "GRIP_CRAYON", 100);
             }
         }
@@ -343,12 +344,12 @@ TdimLevelDimensionReader::TdimLevelDimensionReader()
 
 bool TdimLevelDimensionReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    TdimLevelDimension* dim = Checked(object);
+    TdimLevelDimension* dim = CheckedLevelDimension(object);
     switch (block.GetTag())
     {
-    case kTagMain:
+    case kLevelDimensionsTagMain:
         return block.ReadBoolean(dim->TextsOnLeft);
-    case kTagPoints:
+    case kLevelDimensionsTagPoints:
         return block.ReadDouble(dim->X) && ReadPointList(block, dim->GetLevelPoints());
     default:
         return false;
@@ -357,8 +358,8 @@ bool TdimLevelDimensionReader::ReadData(TspDataBlock& block, TObject* object)
 
 bool TdimLevelDimensionReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    TdimLevelDimension* dim = Checked(object);
-    if (block.Tag == kTagPoints && block.Kind == kKindLevel)
+    TdimLevelDimension* dim = CheckedLevelDimension(object);
+    if (block.Tag == kLevelDimensionsTagPoints && block.Kind == kKindLevel)
         return AdoptLevel(block, *dim);
     return false;
 }
@@ -370,11 +371,11 @@ TdimLevelDimensionWriter::TdimLevelDimensionWriter()
 
 void TdimLevelDimensionWriter::Write(TObject* object)
 {
-    TdimLevelDimension* dim = Checked(object);
-    BlockWriter->WriteBoolean(kTagMain, dim->TextsOnLeft, X);
-    BlockWriter->WriteDouble(kTagPoints, dim->X, X);
-    dim->GetLevelPoints().WriteData(static_cast<int32_t>(kTagPoints), *BlockWriter);
-    WriteObjectReference(*BlockWriter, kTagPoints, kKindLevel, &dim->GetLevel());
+    TdimLevelDimension* dim = CheckedLevelDimension(object);
+    BlockWriter->WriteBoolean(kLevelDimensionsTagMain, dim->TextsOnLeft, kFieldX);
+    BlockWriter->WriteDouble(kLevelDimensionsTagPoints, dim->X, kFieldX);
+    dim->GetLevelPoints().WriteData(static_cast<int32_t>(kLevelDimensionsTagPoints), *BlockWriter);
+    WriteObjectReference(*BlockWriter, kLevelDimensionsTagPoints, kKindLevel, &dim->GetLevel());
 }
 
 // ---------------------------------------------------------------- filers 1.1
@@ -387,10 +388,10 @@ TdimLevelDimensionLegacyReader::TdimLevelDimensionLegacyReader()
 
 bool TdimLevelDimensionLegacyReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    TdimLevelDimension* dim = Checked(object);
+    TdimLevelDimension* dim = CheckedLevelDimension(object);
     switch (block.GetTag())
     {
-    case kTagMain:
+    case kLevelDimensionsTagMain:
     {
         if (!block.ReadString(dim->Depiction) || !block.ReadBoolean(dim->TextsOnLeft) ||
             !block.ReadCardinal(dim->LegacyType))
@@ -402,11 +403,11 @@ bool TdimLevelDimensionLegacyReader::ReadData(TspDataBlock& block, TObject* obje
         dim->Rank = LegacyDimensionRank(dim->LegacyType);
         return ok;
     }
-    case kTagPoints:
+    case kLevelDimensionsTagPoints:
         if (!ReadPointList(block, dim->GetLevelPoints()) || !block.ReadDouble(dim->X))
             return false;
         return block.Minor < 1 || ReadPointList(block, dim->GetPoints());
-    case kTagKind:
+    case kLevelDimensionsTagKind:
     {
         int32_t stored = 0;
         if (!block.ReadInteger(stored))
@@ -421,8 +422,8 @@ bool TdimLevelDimensionLegacyReader::ReadData(TspDataBlock& block, TObject* obje
 
 bool TdimLevelDimensionLegacyReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    TdimLevelDimension* dim = Checked(object);
-    if (block.Tag != kTagPoints)
+    TdimLevelDimension* dim = CheckedLevelDimension(object);
+    if (block.Tag != kLevelDimensionsTagPoints)
         return false;
     if (block.Kind == kKindLevel)
         return AdoptLevel(block, *dim);
@@ -439,19 +440,19 @@ TdimLevelDimensionLegacyWriter::TdimLevelDimensionLegacyWriter()
 
 void TdimLevelDimensionLegacyWriter::Write(TObject* object)
 {
-    TdimLevelDimension* dim = Checked(object);
-    BlockWriter->WriteString(kTagMain, dim->Depiction, X);
-    BlockWriter->WriteBoolean(kTagMain, dim->TextsOnLeft, X);
-    BlockWriter->WriteCardinal(kTagMain, dim->LegacyType, X);
-    BlockWriter->WriteBoolean(kTagMain, dim->FreePoints, X);
-    BlockWriter->WriteBoolean(kTagMain, dim->Editable, X);
-    dim->GetLevelPoints().WriteData(static_cast<int32_t>(kTagPoints), *BlockWriter);
-    BlockWriter->WriteDouble(kTagPoints, dim->X, X);
-    WriteObjectReference(*BlockWriter, kTagPoints, kKindLevel, &dim->GetLevel());
-    dim->GetPolygons().WriteReferences(kTagPoints, kKindOldPolygons, *BlockWriter);
-    dim->GetPoints().WriteData(static_cast<int32_t>(kTagPoints), *BlockWriter);
-    BlockWriter->WriteInteger(kTagKind, StoredDimensionKind(dim->Kind), X);
-    BlockWriter->WriteInteger(kTagKind, dim->Rank, X);
+    TdimLevelDimension* dim = CheckedLevelDimension(object);
+    BlockWriter->WriteString(kLevelDimensionsTagMain, dim->Depiction, kFieldX);
+    BlockWriter->WriteBoolean(kLevelDimensionsTagMain, dim->TextsOnLeft, kFieldX);
+    BlockWriter->WriteCardinal(kLevelDimensionsTagMain, dim->LegacyType, kFieldX);
+    BlockWriter->WriteBoolean(kLevelDimensionsTagMain, dim->FreePoints, kFieldX);
+    BlockWriter->WriteBoolean(kLevelDimensionsTagMain, dim->Editable, kFieldX);
+    dim->GetLevelPoints().WriteData(static_cast<int32_t>(kLevelDimensionsTagPoints), *BlockWriter);
+    BlockWriter->WriteDouble(kLevelDimensionsTagPoints, dim->X, kFieldX);
+    WriteObjectReference(*BlockWriter, kLevelDimensionsTagPoints, kKindLevel, &dim->GetLevel());
+    dim->GetPolygons().WriteReferences(kLevelDimensionsTagPoints, kKindOldPolygons, *BlockWriter);
+    dim->GetPoints().WriteData(static_cast<int32_t>(kLevelDimensionsTagPoints), *BlockWriter);
+    BlockWriter->WriteInteger(kLevelDimensionsTagKind, StoredDimensionKind(dim->Kind), kFieldX);
+    BlockWriter->WriteInteger(kLevelDimensionsTagKind, dim->Rank, kFieldX);
 }
 
 } // namespace sy

@@ -22,17 +22,16 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
-constexpr uint32_t kTagMain = 0x10000000;
-constexpr uint32_t kTagKind = 0x10000002;
-constexpr uint32_t kTagPoints = 0x10000003;
+constexpr uint32_t kLinearDimensionsTagMain = 0x10000000;
+constexpr uint32_t kLinearDimensionsTagKind = 0x10000002;
+constexpr uint32_t kLinearDimensionsTagPoints = 0x10000003;
 constexpr uint32_t kTagReferences = 0x10000001;
 constexpr uint32_t kKindReferences = 0x20000000;
 constexpr uint32_t kTagPolygons = 0x10000003;
 constexpr uint32_t kKindPolygons = 0x20000001;
-constexpr double kPointTol = 1e-6;
+constexpr double kLinearDimensionsPointTol = 1e-6;
 
-TdimLinearDimension* Checked(TObject* object)
+TdimLinearDimension* CheckedLinearDimension(TObject* object)
 {
     auto* d = dynamic_cast<TdimLinearDimension*>(object);
     SY_ASSERT(d != nullptr, "Dimensions\\dimLinearDimensions: object of the wrong class");
@@ -241,7 +240,8 @@ std::unique_ptr<TgeoLine2D> TdimLinearDimension::MeasuredSegmentOf(const TgeoPoi
         return nullptr;
     TgeoParameters parameters;
     for (int i = 0; i < points.GetCount(); ++i)
-        parameters.AddUnique(line->GetParameterOfXY(true, points.GetPoint(i)->X, points.GetPoint(i)->Y), kPointTol);
+        parameters.AddUnique(line->GetParameterOfXY(true, points.GetPoint(i)->X, points.GetPoint(i)->Y),
+                             kLinearDimensionsPointTol);
     if (parameters.GetCount() < 2)
         return nullptr;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -289,8 +289,10 @@ void TdimLinearDimension::RemovePointAt(const TgeoPoint2D& point)
                  for (int i = Points->GetCount(); i-- > 0;)
                  {
                      const TgeoPoint2D* p = Points->GetPoint(i);
-                     std::unique_ptr<TgeoPoint2D> foot = line->CreateFootPointXY(p->X, p->Y, kPointTol);
-                     if (foot && foot->IsEqualPoint(point, kPointTol) && (GetPointCount() > 2 || IsAssociative()))
+                     std::unique_ptr<TgeoPoint2D> foot =
+                         line->CreateFootPointXY(p->X, p->Y, kLinearDimensionsPointTol);
+                     if (foot && foot->IsEqualPoint(point, kLinearDimensionsPointTol) &&
+                         (GetPointCount() > 2 || IsAssociative()))
                          Points->Delete(i);
                  }
              });
@@ -407,8 +409,9 @@ std::unique_ptr<TgeoPointList2D> TdimLinearDimension::CreateProjectedPoints()
         return result;
     auto points = CreatePointList();
     for (int i = 0; i < points->GetCount(); ++i)
-        if (auto foot = line->CreateFootPointXY(points->GetPoint(i)->X, points->GetPoint(i)->Y, kPointTol))
-            result->AddUnique(*foot, kPointTol);
+        if (auto foot = line->CreateFootPointXY(points->GetPoint(i)->X, points->GetPoint(i)->Y,
+                                                kLinearDimensionsPointTol))
+            result->AddUnique(*foot, kLinearDimensionsPointTol);
     return result;
 }
 
@@ -517,10 +520,10 @@ TdimLinearDimensionReader::TdimLinearDimensionReader()
 
 bool TdimLinearDimensionReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    TdimLinearDimension* d = Checked(object);
+    TdimLinearDimension* d = CheckedLinearDimension(object);
     switch (block.GetTag())
     {
-    case kTagMain:
+    case kLinearDimensionsTagMain:
     {
         if (!block.ReadCardinal(d->LegacyType))
             return false;
@@ -533,7 +536,7 @@ bool TdimLinearDimensionReader::ReadData(TspDataBlock& block, TObject* object)
         }
         return ok;
     }
-    case kTagKind:
+    case kLinearDimensionsTagKind:
     {
         int32_t stored = 0;
         if (!block.ReadInteger(stored))
@@ -541,7 +544,7 @@ bool TdimLinearDimensionReader::ReadData(TspDataBlock& block, TObject* object)
         d->Kind = DimensionKindFromStored(stored);
         return block.ReadInteger(d->Rank);
     }
-    case kTagPoints:
+    case kLinearDimensionsTagPoints:
     {
         d->GetPoints().Clear();
         int32_t count = 0;
@@ -564,7 +567,7 @@ bool TdimLinearDimensionReader::ReadData(TspDataBlock& block, TObject* object)
 
 bool TdimLinearDimensionReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    TdimLinearDimension* d = Checked(object);
+    TdimLinearDimension* d = CheckedLinearDimension(object);
     if (block.Tag == kTagReferences && block.Kind == kKindReferences)
     {
         bool ok = true;
@@ -583,7 +586,7 @@ bool TdimLinearDimensionReader::ReadReferences(TspRefBlock& block, TObject* obje
 void TdimLinearDimensionReader::DataRead(TObject* object)
 {
     TwVisualReader::DataRead(object);
-    TdimLinearDimension* d = Checked(object);
+    TdimLinearDimension* d = CheckedLinearDimension(object);
     if (d->LegacyType != 0 && !d->Editable && !d->FreePoints && d->Kind == 4)
     {
         d->Kind = LegacyDimensionKind(d->LegacyType);
@@ -598,16 +601,16 @@ TdimLinearDimensionWriter::TdimLinearDimensionWriter()
 
 void TdimLinearDimensionWriter::Write(TObject* object)
 {
-    TdimLinearDimension* d = Checked(object);
-    BlockWriter->WriteCardinal(kTagMain, d->LegacyType, X);
-    BlockWriter->WriteString(kTagMain, d->Depiction, X);
-    BlockWriter->WriteBoolean(kTagMain, d->FreePoints, X);
-    BlockWriter->WriteBoolean(kTagMain, d->Editable, X);
-    BlockWriter->WriteInteger(kTagKind, StoredDimensionKind(d->Kind), X);
-    BlockWriter->WriteInteger(kTagKind, d->Rank, X);
-    BlockWriter->WriteInteger(kTagPoints, d->GetPoints().GetCount(), X);
+    TdimLinearDimension* d = CheckedLinearDimension(object);
+    BlockWriter->WriteCardinal(kLinearDimensionsTagMain, d->LegacyType, kFieldX);
+    BlockWriter->WriteString(kLinearDimensionsTagMain, d->Depiction, kFieldX);
+    BlockWriter->WriteBoolean(kLinearDimensionsTagMain, d->FreePoints, kFieldX);
+    BlockWriter->WriteBoolean(kLinearDimensionsTagMain, d->Editable, kFieldX);
+    BlockWriter->WriteInteger(kLinearDimensionsTagKind, StoredDimensionKind(d->Kind), kFieldX);
+    BlockWriter->WriteInteger(kLinearDimensionsTagKind, d->Rank, kFieldX);
+    BlockWriter->WriteInteger(kLinearDimensionsTagPoints, d->GetPoints().GetCount(), kFieldX);
     for (int i = 0; i < d->GetPoints().GetCount(); ++i)
-        d->GetPoints().GetPoint(i)->WriteData(static_cast<int32_t>(kTagPoints), *BlockWriter);
+        d->GetPoints().GetPoint(i)->WriteData(static_cast<int32_t>(kLinearDimensionsTagPoints), *BlockWriter);
     d->GetPolygons().WriteReferences(kTagPolygons, kKindPolygons, *BlockWriter);
     d->GetReferences().WriteToBlock(kTagReferences, kKindReferences, *BlockWriter);
 }

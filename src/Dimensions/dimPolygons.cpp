@@ -17,7 +17,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 constexpr uint32_t kTag0 = 0x10000000;
 constexpr uint32_t kTag1 = 0x10000001;
 constexpr uint32_t kTag3 = 0x10000003;
@@ -31,7 +30,7 @@ void AppendUnlessLast(TgeoPolygon2D& polygon, double x, double y)
     polygon.AppendXY(x, y);
 }
 
-template <class T> T* Checked(TObject* object)
+template <class T> T* CheckedDimPolygon(TObject* object)
 {
     auto* typed = dynamic_cast<T*>(object);
     SY_ASSERT(typed != nullptr, "Dimensions\\dimPolygons: object of the wrong class");
@@ -261,7 +260,7 @@ public:
     TdimWallElevationReader() : TdimPolygonReader("DIM_WALLELEVATION", 1) {}
     bool ReadData(TspDataBlock& block, TObject* object) override
     {
-        auto* p = Checked<TdimWallElevation>(object);
+        auto* p = CheckedDimPolygon<TdimWallElevation>(object);
         switch (block.GetTag())
         {
         case kTag0:
@@ -296,11 +295,11 @@ public:
     TdimWallElevationWriter() : TrelPolygon2DWriter(TdimWallElevation::StaticClass(), "DIM_WALLELEVATION", 1, 1) {}
     void Write(TObject* object) override
     {
-        auto* p = Checked<TdimWallElevation>(object);
-        BlockWriter->WriteBoolean(kTag0, p->HeightMode != 3, X);
-        BlockWriter->WriteBoolean(kTag0, p->UseBoundingBox, X);
-        BlockWriter->WriteInteger(kTag1, p->HeightMode < 3 ? p->HeightMode + 1 : 0, X);
-        BlockWriter->WriteBoolean(kTag3, p->UseBoundingBox, X);
+        auto* p = CheckedDimPolygon<TdimWallElevation>(object);
+        BlockWriter->WriteBoolean(kTag0, p->HeightMode != 3, kFieldX);
+        BlockWriter->WriteBoolean(kTag0, p->UseBoundingBox, kFieldX);
+        BlockWriter->WriteInteger(kTag1, p->HeightMode < 3 ? p->HeightMode + 1 : 0, kFieldX);
+        BlockWriter->WriteBoolean(kTag3, p->UseBoundingBox, kFieldX);
     }
 };
 
@@ -311,7 +310,7 @@ public:
     TdimLintelContourReader() : TdimPolygonReader("DIM_LINTELCONTOUR", 0) {}
     bool ReadData(TspDataBlock& block, TObject* object) override
     {
-        auto* p = Checked<TdimLintelContour>(object);
+        auto* p = CheckedDimPolygon<TdimLintelContour>(object);
         return block.GetTag() == kTag0 && block.ReadBoolean(p->IncludeOpenings);
     }
 };
@@ -323,7 +322,8 @@ public:
     TdimLintelContourWriter() : TrelPolygon2DWriter(TdimLintelContour::StaticClass(), "DIM_LINTELCONTOUR", 1, 0) {}
     void Write(TObject* object) override
     {
-        BlockWriter->WriteBoolean(kTag0, Checked<TdimLintelContour>(object)->IncludeOpenings, X);
+        BlockWriter->WriteBoolean(kTag0, CheckedDimPolygon<TdimLintelContour>(object)->IncludeOpenings,
+                                  kFieldX);
     }
 };
 
@@ -334,7 +334,7 @@ public:
     TdimWallLayerReader() : TdimPolygonReader("DIM_WALLLAYER", 1) {}
     bool ReadData(TspDataBlock& block, TObject* object) override
     {
-        auto* p = Checked<TdimWallLayer>(object);
+        auto* p = CheckedDimPolygon<TdimWallLayer>(object);
         if (block.GetTag() == kTag0)
             return block.ReadBoolean(p->IncludeBase);
         if (block.GetTag() != kTag1)
@@ -354,13 +354,13 @@ public:
     TdimWallLayerWriter() : TrelPolygon2DWriter(TdimWallLayer::StaticClass(), "DIM_WALLLAYER", 1, 1) {}
     void Write(TObject* object) override
     {
-        auto* p = Checked<TdimWallLayer>(object);
-        BlockWriter->WriteBoolean(kTag0, p->IncludeBase, X);
+        auto* p = CheckedDimPolygon<TdimWallLayer>(object);
+        BlockWriter->WriteBoolean(kTag0, p->IncludeBase, kFieldX);
         for (bool b : p->EnabledA)
-            BlockWriter->WriteBoolean(kTag1, b, X);
+            BlockWriter->WriteBoolean(kTag1, b, kFieldX);
         for (bool b : p->EnabledB)
-            BlockWriter->WriteBoolean(kTag1, b, X);
-        BlockWriter->WriteBoolean(kTag1, p->IncludeSpecial, X);
+            BlockWriter->WriteBoolean(kTag1, b, kFieldX);
+        BlockWriter->WriteBoolean(kTag1, p->IncludeSpecial, kFieldX);
     }
 };
 
@@ -371,7 +371,7 @@ public:
     TdimWallGapsReader() : TdimPolygonReader("DIM_WALLGAPS", 0) {}
     bool ReadData(TspDataBlock& block, TObject* object) override
     {
-        auto* p = Checked<TdimWallGaps>(object);
+        auto* p = CheckedDimPolygon<TdimWallGaps>(object);
         return block.GetTag() == kTag0 && block.ReadBoolean(p->IncludeOutline);
     }
 };
@@ -383,7 +383,7 @@ public:
     TdimWallGapsWriter() : TrelPolygon2DWriter(TdimWallGaps::StaticClass(), "DIM_WALLGAPS", 1, 0) {}
     void Write(TObject* object) override
     {
-        BlockWriter->WriteBoolean(kTag0, Checked<TdimWallGaps>(object)->IncludeOutline, X);
+        BlockWriter->WriteBoolean(kTag0, CheckedDimPolygon<TdimWallGaps>(object)->IncludeOutline, kFieldX);
     }
 };
 } // namespace

@@ -20,13 +20,12 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 constexpr uint32_t kTagChained = 0x10000000;
-constexpr uint32_t kTagHeight = 0x10000003;
+constexpr uint32_t kShellGapDimensionsTagHeight = 0x10000003;
 constexpr uint32_t kTagGaps = 0x10000006;
-constexpr double kPointTol = 1e-6;
+constexpr double kShellGapDimensionsPointTol = 1e-6;
 
-TdimShellGapDimension* Checked(TObject* object)
+TdimShellGapDimension* CheckedShellGapDimension(TObject* object)
 {
     auto* d = dynamic_cast<TdimShellGapDimension*>(object);
     SY_ASSERT(d != nullptr, "Dimensions\\dimShellGapDimensions: object of the wrong class");
@@ -101,14 +100,15 @@ void TdimShellGapDimension::CollectPoints(TgeoPointList2D& list)
     std::set<double> taken;
     for (int i = 0; i < list.GetCount(); ++i)
         if (const TgeoPoint2D* p = list.GetPoint(i);
-            std::abs(p->Y - Height) <= kPointTol && !std::isnan(p->X))
+            std::abs(p->Y - Height) <= kShellGapDimensionsPointTol && !std::isnan(p->X))
             taken.insert(p->X);
     auto add = [&](double x)
     {
         if (std::isnan(x))
             return;
-        auto it = taken.lower_bound(x - kPointTol);
-        if (it != taken.end() && TgeoPoint2D(*it, Height).IsEqualPoint(TgeoPoint2D(x, Height), kPointTol))
+        auto it = taken.lower_bound(x - kShellGapDimensionsPointTol);
+        if (it != taken.end() &&
+            TgeoPoint2D(*it, Height).IsEqualPoint(TgeoPoint2D(x, Height), kShellGapDimensionsPointTol))
             return;
         list.AddPointAt(TgeoPoint2D(x, Height), -1);
         taken.insert(x);
@@ -159,7 +159,7 @@ TObject* TdimShellGapDimension::QueryFacet(int kind, TObject* argument)
 void TdimShellGapDimensionPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                                                TvisPainterList& list)
 {
-    TdimShellGapDimension* dim = Checked(object);
+    TdimShellGapDimension* dim = CheckedShellGapDimension(object);
     // spelt as the layer has always been named in plans
     viewManager.SetCurrentLayer(list.QualifyLayerName("Giebelbemaßung"));
     viewManager.DefaultViewList = 1;
@@ -196,12 +196,12 @@ TdimShellGapDimensionReader::TdimShellGapDimensionReader()
 
 bool TdimShellGapDimensionReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    TdimShellGapDimension* dim = Checked(object);
+    TdimShellGapDimension* dim = CheckedShellGapDimension(object);
     switch (block.GetTag())
     {
     case kTagChained:
         return block.ReadBoolean(dim->Chained);
-    case kTagHeight:
+    case kShellGapDimensionsTagHeight:
         return block.ReadDouble(dim->Height);
     case kTagGaps:
     {
@@ -224,9 +224,9 @@ TdimShellGapDimensionWriter::TdimShellGapDimensionWriter()
 
 void TdimShellGapDimensionWriter::Write(TObject* object)
 {
-    TdimShellGapDimension* dim = Checked(object);
-    BlockWriter->WriteBoolean(kTagChained, dim->Chained, X);
-    BlockWriter->WriteDouble(kTagHeight, dim->Height, X);
+    TdimShellGapDimension* dim = CheckedShellGapDimension(object);
+    BlockWriter->WriteBoolean(kTagChained, dim->Chained, kFieldX);
+    BlockWriter->WriteDouble(kShellGapDimensionsTagHeight, dim->Height, kFieldX);
     dim->GetGaps().WriteData(kTagGaps, *BlockWriter);
 }
 

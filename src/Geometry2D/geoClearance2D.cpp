@@ -23,17 +23,17 @@ double PointSegmentDistance(double px, double py, double ax, double ay, double b
     return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
-double Cross(double ax, double ay, double bx, double by, double cx, double cy)
+double Clearance2DCross(double ax, double ay, double bx, double by, double cx, double cy)
 {
     return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
 
 bool SegmentsCross(const TgeoPoint2D& a, const TgeoPoint2D& b, const TgeoPoint2D& c, const TgeoPoint2D& d)
 {
-    const double d1 = Cross(c.X, c.Y, d.X, d.Y, a.X, a.Y);
-    const double d2 = Cross(c.X, c.Y, d.X, d.Y, b.X, b.Y);
-    const double d3 = Cross(a.X, a.Y, b.X, b.Y, c.X, c.Y);
-    const double d4 = Cross(a.X, a.Y, b.X, b.Y, d.X, d.Y);
+    const double d1 = Clearance2DCross(c.X, c.Y, d.X, d.Y, a.X, a.Y);
+    const double d2 = Clearance2DCross(c.X, c.Y, d.X, d.Y, b.X, b.Y);
+    const double d3 = Clearance2DCross(a.X, a.Y, b.X, b.Y, c.X, c.Y);
+    const double d4 = Clearance2DCross(a.X, a.Y, b.X, b.Y, d.X, d.Y);
     return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
 }
 } // namespace

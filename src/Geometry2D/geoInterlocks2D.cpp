@@ -26,7 +26,7 @@ namespace sy
 namespace
 {
 
-constexpr double kTol = 1e-6;
+constexpr double kInterlocks2DTol = 1e-6;
 
 std::unique_ptr<TgeoStraightLine2D> StraightCopy(const TgeoLine2D& line, int tag)
 {
@@ -42,7 +42,7 @@ bool Param(const TgeoLine2D& a, const TgeoLine2D& b, double tol, double& t)
     return a.GetIntersectionParams(b, t, tol, other);
 }
 
-std::unique_ptr<TgeoPoint2D> Cross(const TgeoLine2D& a, const TgeoLine2D& b, double tol)
+std::unique_ptr<TgeoPoint2D> Interlocks2DCross(const TgeoLine2D& a, const TgeoLine2D& b, double tol)
 {
     return a.CreateIntersectionPoint(b, tol);
 }
@@ -245,7 +245,7 @@ std::unique_ptr<TgeoPolygon2D> TgeoInterlock2D::GetZonePolygon(const TgeoShell2D
     {
         const TgeoLine2D& prev = *edges.GetEdge((k + n - 1) % n);
         const TgeoLine2D& edge = *edges.GetEdge(k);
-        if (auto p = Cross(prev, edge, kTol))
+        if (auto p = Interlocks2DCross(prev, edge, kInterlocks2DTol))
         {
             zone->AppendXY(p->X, p->Y);
             zone->SetPointTag(zone->GetCount() - 1, edge.Tag);
@@ -290,18 +290,20 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoInterlock2D::ApplyToLoop(const TgeoShell2D&
     auto copyOf = [](const TgeoPolygon2D& p)
     {
         auto loops = TgeoPolyLoops2D::Create();
-        loops->AddLoop(p.CreateCopy(), kTol);
+        loops->AddLoop(p.CreateCopy(), kInterlocks2DTol);
         return loops;
     };
     if (!Active)
         return copyOf(loop);
     auto zone = GetZonePolygon(shell, widen);
-    if (auto clipped = SingleLoop(zone->Intersect(shell.GetFaces().GetBaseOutline(), kTol, kTol)))
+    if (auto clipped = SingleLoop(
+            zone->Intersect(shell.GetFaces().GetBaseOutline(), kInterlocks2DTol, kInterlocks2DTol)))
         zone = std::move(clipped);
     if (Mode == 0 || Mode == 1)
     {
-        auto result = Mode == 0 ? loop.Subtract(*zone, kTol, tol) : loop.Subtract(*zone, kTol, kTol);
-        if (auto inside = SingleLoop(zone->Intersect(loop, kTol, kTol)))
+        auto result = Mode == 0 ? loop.Subtract(*zone, kInterlocks2DTol, tol)
+                                : loop.Subtract(*zone, kInterlocks2DTol, kInterlocks2DTol);
+        if (auto inside = SingleLoop(zone->Intersect(loop, kInterlocks2DTol, kInterlocks2DTol)))
             zone = std::move(inside);
         auto piece = zone->CreateCopy();
         if (Mode == 0)
@@ -315,7 +317,7 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoInterlock2D::ApplyToLoop(const TgeoShell2D&
             result->AddLoop(std::move(piece), tol);
         return result;
     }
-    return loop.Subtract(*zone, kTol, tol);
+    return loop.Subtract(*zone, kInterlocks2DTol, tol);
 }
 
 std::unique_ptr<TgeoPolyLoops2D> TgeoInterlock2D::CutLoop(const TgeoShell2D& shell, const TgeoPolygon2D& loop,
@@ -324,10 +326,10 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoInterlock2D::CutLoop(const TgeoShell2D& she
     if (!Active)
     {
         auto loops = TgeoPolyLoops2D::Create();
-        loops->AddLoop(loop.CreateCopy(), kTol);
+        loops->AddLoop(loop.CreateCopy(), kInterlocks2DTol);
         return loops;
     }
-    return loop.Subtract(*GetZonePolygon(shell, widen), kTol, tol);
+    return loop.Subtract(*GetZonePolygon(shell, widen), kInterlocks2DTol, tol);
 }
 
 bool TgeoInterlock2D::GetFaceExtents(double& a, double& b, double& c, double& d) const
@@ -344,7 +346,7 @@ bool TgeoInterlock2D::GetFaceExtents(double& a, double& b, double& c, double& d)
     auto pick = [&](const TgeoLine2D& boundary, bool first) -> std::unique_ptr<TgeoPoint2D>
     {
         double tl = 0, tr = 0;
-        if (!Param(*left, boundary, kTol, tl) || !Param(*right, boundary, kTol, tr))
+        if (!Param(*left, boundary, kInterlocks2DTol, tl) || !Param(*right, boundary, kInterlocks2DTol, tr))
             return nullptr;
         const bool useLeft = first ? tl <= tr : tl > tr;
         double x = 0, y = 0;
@@ -378,7 +380,7 @@ bool TgeoInterlock2D::GetHeightRange(double& bottom, double& top)
     bottom = -1e10;
     top = 1e10;
     TgeoShell2D* shell = GetShell(0);
-    const TgeoPolygon2D* quad = GetFaces().GetQuad(kTol);
+    const TgeoPolygon2D* quad = GetFaces().GetQuad(kInterlocks2DTol);
     if (!shell || !quad || quad->GetCount() == 0)
         return false;
     double lo = 0, hi = 0;
@@ -448,7 +450,7 @@ bool TgeoInterlock2D::CoversCrossing(const TgeoShell2D& other, double tol) const
     TgeoShell2D* shell = GetShell(0);
     if (!shell)
         return false;
-    auto area = shell->GetCrossingArea(other, kTol);
+    auto area = shell->GetCrossingArea(other, kInterlocks2DTol);
     if (!area)
         return !fStart && !fEnd; // parallel shells cannot cross inside a bounded zone
     for (const TgeoStraightLine2D* boundary : {fStart.get(), fEnd.get()})
@@ -481,7 +483,7 @@ void TgeoInterlock2D::AddWidthBands(TgeoIntervallList2D& intervals, double tol) 
     auto face = shell->GetFaceLine(!shell->GetSideFlag(), true);
     auto position = [&](const TgeoLine2D& line, double& x)
     {
-        auto p = Cross(*face, line, kTol);
+        auto p = Interlocks2DCross(*face, line, kInterlocks2DTol);
         if (p)
             x = LocalX(*shell, *p);
         return p != nullptr;
@@ -627,8 +629,8 @@ std::unique_ptr<TgeoPolygon2D> TgeoInterlockFaces2D::BuildQuad(bool widened, dou
     auto right = shell->GetRightFaceLine(true);
     auto sb = fInterlock.GetStartBoundary(*shell, widened);
     auto eb = fInterlock.GetEndBoundary(*shell, widened);
-    auto a = Cross(*left, *sb, tol), b = Cross(*right, *sb, tol), c = Cross(*right, *eb, tol),
-         d = Cross(*left, *eb, tol);
+    auto a = Interlocks2DCross(*left, *sb, tol), b = Interlocks2DCross(*right, *sb, tol),
+         c = Interlocks2DCross(*right, *eb, tol), d = Interlocks2DCross(*left, *eb, tol);
     auto quad = TgeoPolygon2D::Create();
     if (!a || !b || !c || !d)
         return quad;
@@ -752,7 +754,7 @@ const TgeoPolygon2D* TgeoInterlockFaces2D::GetFullBand(double tol)
         fFullBand = band->CreateCopy();
         for (int i = 0; i < strips->GetCount() && !fFullBand->IsEmpty(); ++i)
         {
-            if (auto rest = SingleLoop(fFullBand->Subtract(*strips->GetLoop(i), kTol, tol)))
+            if (auto rest = SingleLoop(fFullBand->Subtract(*strips->GetLoop(i), kInterlocks2DTol, tol)))
                 fFullBand = std::move(rest);
             else
                 fFullBand->Clear();
@@ -769,7 +771,7 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoInterlockFaces2D::GetElevationFull(double t
     const TgeoPolygon2D* full = GetFullBand(tol);
     if (!full || full->IsEmpty())
         return TgeoPolyLoops2D::Create();
-    return ClipToHeights(full->Intersect(shell->ElevationOutline(), kTol, tol), tol);
+    return ClipToHeights(full->Intersect(shell->ElevationOutline(), kInterlocks2DTol, tol), tol);
 }
 
 std::unique_ptr<TgeoPolyLoops2D> TgeoInterlockFaces2D::GetElevationSlants(const TgeoShell2D& shell,
@@ -782,7 +784,7 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoInterlockFaces2D::GetElevationSlants(const 
     for (int i = 0; i < strips->GetCount(); ++i)
     {
         const TgeoPolygon2D& strip = *strips->GetLoop(i);
-        auto parts = strip.Intersect(shell.ElevationOutline(), kTol, tol);
+        auto parts = strip.Intersect(shell.ElevationOutline(), kInterlocks2DTol, tol);
         for (int j = 0; j < parts->GetCount(); ++j)
             parts->GetLoop(j)->Mark = strip.Mark;
         pieces->TakeLoops(*parts);
@@ -800,7 +802,7 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoInterlockFaces2D::ClipToHeights(std::unique
     auto result = TgeoPolyLoops2D::Create();
     for (int i = 0; i < loops->GetCount(); ++i)
     {
-        auto parts = loops->GetLoop(i)->Intersect(*clip, kTol, tol);
+        auto parts = loops->GetLoop(i)->Intersect(*clip, kInterlocks2DTol, tol);
         for (int j = 0; j < parts->GetCount(); ++j)
             parts->GetLoop(j)->Mark = loops->GetLoop(i)->Mark;
         result->TakeLoops(*parts);
@@ -1033,7 +1035,7 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoInterlockList2D::GetInterlockedOutline(cons
         useOffsets ? shell.GetFaces().GetOutline() : shell.GetFaces().GetBaseOutline();
     SortAlongShell(shell, tol);
     auto loops = TgeoPolyLoops2D::Create();
-    loops->AddLoop(outline.CreateCopy(), kTol);
+    loops->AddLoop(outline.CreateCopy(), kInterlocks2DTol);
     for (const auto& item : fItems)
     {
         auto next = TgeoPolyLoops2D::Create();
@@ -1047,7 +1049,7 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoInterlockList2D::GetInterlockedOutline(cons
                 next->TakeLoops(*pieces);
             }
             else
-                next->AddLoop(loop.CreateCopy(), kTol);
+                next->AddLoop(loop.CreateCopy(), kInterlocks2DTol);
         }
         loops = std::move(next);
     }
@@ -1063,7 +1065,7 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoInterlockList2D::GetInterlockPieces(const T
     if (fItems.empty())
     {
         c->Mark = 0;
-        result->AddLoop(std::move(c), kTol);
+        result->AddLoop(std::move(c), kInterlocks2DTol);
         return result;
     }
     std::vector<std::pair<std::unique_ptr<TgeoPolygon2D>, int>> zones;
@@ -1076,10 +1078,10 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoInterlockList2D::GetInterlockPieces(const T
         zone->Normalize(tol);
         zones.emplace_back(std::move(zone), item->Mode);
     }
-    result->AddLoop(c->CreateCopy(), kTol);
+    result->AddLoop(c->CreateCopy(), kInterlocks2DTol);
     for (const auto& [zone, mode] : zones)
     {
-        auto rest = result->SubtractPolygon(*zone, kTol, tol);
+        auto rest = result->SubtractPolygon(*zone, kInterlocks2DTol, tol);
         rest->NormalizeAll(tol);
         result = std::move(rest);
     }
@@ -1094,7 +1096,7 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoInterlockList2D::GetInterlockPieces(const T
                 piece->Mark = 1;
             else if (mode == 1)
                 piece->Mark = 2;
-            result->AddLoop(std::move(piece), kTol);
+            result->AddLoop(std::move(piece), kInterlocks2DTol);
         }
     return result;
 }

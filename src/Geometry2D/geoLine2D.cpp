@@ -12,7 +12,7 @@ namespace sy
 
 namespace
 {
-double Cross(double ax, double ay, double bx, double by)
+double Line2DCross(double ax, double ay, double bx, double by)
 {
     return ax * by - ay * bx;
 }
@@ -202,11 +202,11 @@ bool TgeoLine2D::GetIntersectionParams(const TgeoLine2D& Other, double& T1, doub
     double d1x = P2.X - P1.X, d1y = P2.Y - P1.Y;
     double d2x = Other.P2.X - Other.P1.X, d2y = Other.P2.Y - Other.P1.Y;
     double wx = Other.P1.X - P1.X, wy = Other.P1.Y - P1.Y;
-    double e = Cross(d1x, d1y, -d2x, -d2y);
+    double e = Line2DCross(d1x, d1y, -d2x, -d2y);
     if (std::abs(e) <= std::abs(Tol))
         return false;
-    T1 = Cross(wx, wy, -d2x, -d2y) / e;
-    T2 = Cross(d1x, d1y, wx, wy) / e;
+    T1 = Line2DCross(wx, wy, -d2x, -d2y) / e;
+    T2 = Line2DCross(d1x, d1y, wx, wy) / e;
     return ContainsParam(T1, Tol) && Other.ContainsParam(T2, Tol);
 }
 
@@ -527,11 +527,11 @@ double TgeoLine2D::GetIntersectionParamWith(const TgeoLine2D& Other, double Tol)
 {
     double d1x = P2.X - P1.X, d1y = P2.Y - P1.Y;
     double d2x = Other.P2.X - Other.P1.X, d2y = Other.P2.Y - Other.P1.Y;
-    double e = Cross(d1x, d1y, -d2x, -d2y);
-    if (std::abs(Cross(d1x, d1y, d2x, d2y)) <= std::abs(Tol))
+    double e = Line2DCross(d1x, d1y, -d2x, -d2y);
+    if (std::abs(Line2DCross(d1x, d1y, d2x, d2y)) <= std::abs(Tol))
         return geoInfinite;
     double wx = Other.P1.X - P1.X, wy = Other.P1.Y - P1.Y;
-    return Cross(wx, wy, -d2x, -d2y) / e;
+    return Line2DCross(wx, wy, -d2x, -d2y) / e;
 }
 
 bool TgeoLine2D::IsPerpendicular(const TgeoLine2D& Other, double Tol) const

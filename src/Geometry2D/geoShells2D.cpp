@@ -30,8 +30,7 @@ namespace sy
 namespace
 {
 
-constexpr double kTol = 1e-6;
-constexpr int32_t kX = IspFieldWriter::DefaultX;
+constexpr double kShells2DTol = 1e-6;
 
 int gShellUpdateSuspension = 0;
 
@@ -773,7 +772,7 @@ void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, boo
         TgeoStraightLine2D clip(0);
         PlaceLine(clip, *s.fConnection[e], s.fAxis, 0, false);
         clip.Reverse();
-        auto loops = outline->CutAtLine(clip, kTol);
+        auto loops = outline->CutAtLine(clip, kShells2DTol);
         if (loops && loops->GetCount() == 1)
             outline = loops->ExtractLoop(0);
     }
@@ -826,10 +825,10 @@ std::unique_ptr<TgeoPolyLoops2D> TgeoShellFaces2D::BandLoops(const TgeoLine2D& l
 {
     auto band = fShell.GetEndBand(line, facing, tol);
     if (band && intersectWithElevation)
-        return band->Intersect(*fShell.fElevation, kTol, tol);
+        return band->Intersect(*fShell.fElevation, kShells2DTol, tol);
     auto loops = TgeoPolyLoops2D::Create();
     if (band)
-        loops->AddLoop(std::move(band), kTol);
+        loops->AddLoop(std::move(band), kShells2DTol);
     return loops;
 }
 
@@ -1215,7 +1214,8 @@ bool TgeoShell2D::IsWellFormed() const
     {
         auto face = GetFaceLine(right, true);
         double ts = 0, te = 0;
-        if (!CrossingParam(*face, *start, kTol, ts) || !CrossingParam(*face, *end, kTol, te) || !(ts < te))
+        if (!CrossingParam(*face, *start, kShells2DTol, ts) ||
+            !CrossingParam(*face, *end, kShells2DTol, te) || !(ts < te))
             return false;
     }
     return true;
@@ -1247,8 +1247,8 @@ std::unique_ptr<TgeoLine2D> TgeoShell2D::GetFaceLine(bool right, bool unbounded)
     auto straight = fAxis.GetFaceLine(right, 0, fThickness);
     if (unbounded)
         return straight;
-    auto atStart = Crossing(*straight, *fBase[0], kTol);
-    auto atEnd = Crossing(*straight, *fBase[1], kTol);
+    auto atStart = Crossing(*straight, *fBase[0], kShells2DTol);
+    auto atEnd = Crossing(*straight, *fBase[1], kShells2DTol);
     if (!atStart || !atEnd)
         return TgeoLine2D::CreateCopy(*straight);
     if (right)
@@ -1554,14 +1554,14 @@ bool TgeoShell2D::GetElevationSpanAt(double x, double& minY, double& maxY) const
     {
         std::vector<int> edges;
         for (int i = 0; i < c->GetCount(); ++i)
-            if (c->GetEdgeDirectionCode(i, kTol) == code)
+            if (c->GetEdgeDirectionCode(i, kShells2DTol) == code)
                 edges.push_back(i);
         for (int i : edges)
             c->OffsetEdge(i, true, 0.0005);
     }
     TgeoStraightLine2D vertical(-1, x, 0, x, 1);
     TgeoEdgeList2D pieces;
-    c->GetPartsInside(vertical, pieces, kTol);
+    c->GetPartsInside(vertical, pieces, kShells2DTol);
     minY = 1e10;
     maxY = -1e10;
     for (int i = 0; i < pieces.GetCount(); ++i)
@@ -1580,7 +1580,7 @@ void TgeoShell2D::SetElevationOutline(const TgeoPolygon2D& polygon)
     TUnjoinedWatch watch(*this, true);
     fHeight = polygon.GetHeightSpan();
     fElevation = polygon.CreateCopy();
-    fElevation->Normalize(kTol);
+    fElevation->Normalize(kShells2DTol);
     fElevationPlain = false;
     FitEndsToElevation();
 }
@@ -1714,17 +1714,17 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const
     box.IncludePolygon(*fElevation);
     const double width = box.IsValid() ? box.GetWidth() : 0;
     auto c = fElevation->CreateCopy();
-    c->Normalize(kTol);
+    c->Normalize(kShells2DTol);
     // A plain rectangle has no duplicate vertices, does not cross itself, is
     // convex and has right angles: those tests are answered without walking
     // its edges.
     const bool rectangle = IsPlainRectangle(*c);
-    if ((!rectangle && (!c->HasNoDuplicateVertices(kTol) || c->IsSelfIntersecting(kTol))) || width < 1e-4 ||
-        length < 1e-4)
+    if ((!rectangle && (!c->HasNoDuplicateVertices(kShells2DTol) || c->IsSelfIntersecting(kShells2DTol))) ||
+        width < 1e-4 || length < 1e-4)
         return Rectangle(0, 0, length, height);
     if (std::fabs(width - length) <= 1e-4 && std::fabs(box.GetHeight() - height) <= 1e-4)
         return c;
-    if (rectangle || (c->HasRightAngles(1e-4) && c->IsConvex(kTol)))
+    if (rectangle || (c->HasRightAngles(1e-4) && c->IsConvex(kShells2DTol)))
         return Rectangle(0, 0, length, height);
     const double oldHeight = box.GetHeight();
     for (int i = 0; i < c->GetCount(); ++i)
@@ -1737,8 +1737,8 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::CalcElevationOutline() const
         else if (v.X - width / 2 > 1e-4)
             v.X = length - width + v.X;
     }
-    c->Normalize(kTol);
-    if (!c->HasNoDuplicateVertices(kTol) || c->IsSelfIntersecting(kTol))
+    c->Normalize(kShells2DTol);
+    if (!c->HasNoDuplicateVertices(kShells2DTol) || c->IsSelfIntersecting(kShells2DTol))
         return Rectangle(0, 0, length, height);
     return c;
 }
@@ -1753,7 +1753,7 @@ void TgeoShell2D::SetSideFlag(bool value)
         TgeoPoint2D& v = *fElevation->GetPoint(i);
         v.X = length - v.X;
     }
-    fElevation->Normalize(kTol);
+    fElevation->Normalize(kShells2DTol);
     fElevationPlain = false;
     fSideFlag = value;
     Renew();
@@ -1836,23 +1836,23 @@ void TgeoShell2D::MirrorAtLine(const TgeoLine2D& line)
 
 void TgeoShell2D::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteInteger(tag, 1, kX);
-    writer.WriteDouble(tag, fThickness, kX);
-    writer.WriteDouble(tag, fHeight, kX);
+    writer.WriteInteger(tag, 1, kFieldX);
+    writer.WriteDouble(tag, fThickness, kFieldX);
+    writer.WriteDouble(tag, fHeight, kFieldX);
     fAxis.WriteData(tag, writer);
     fBase[0]->WriteData(static_cast<int32_t>(tag), writer);
     fBase[1]->WriteData(static_cast<int32_t>(tag), writer);
     for (size_t e = 0; e < 2; ++e)
     {
-        writer.WriteBoolean(tag, fConnection[e] != nullptr, kX);
+        writer.WriteBoolean(tag, fConnection[e] != nullptr, kFieldX);
         if (fConnection[e])
             fConnection[e]->WriteData(static_cast<int32_t>(tag), writer);
     }
-    writer.WriteDouble(tag, fOffset[0], kX);
-    writer.WriteDouble(tag, fOffset[1], kX);
-    writer.WriteBoolean(tag, true, kX);
+    writer.WriteDouble(tag, fOffset[0], kFieldX);
+    writer.WriteDouble(tag, fOffset[1], kFieldX);
+    writer.WriteBoolean(tag, true, kFieldX);
     fElevation->WriteData(static_cast<int32_t>(tag), writer);
-    writer.WriteBoolean(tag, fSideFlag, kX);
+    writer.WriteBoolean(tag, fSideFlag, kFieldX);
 }
 
 bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
@@ -1937,14 +1937,14 @@ bool TgeoShell2D::IsStartLine(const TgeoLine2D* line) const
     // GetStartLine(false), on the stack: asked at every join
     TgeoStraightLine2D start(0);
     return line && (PlaceEndLineOf(start, fConnection, fMode, fBase, fAxis, fOffset, false, false),
-                    start.IsCollinear(*line, kTol));
+                    start.IsCollinear(*line, kShells2DTol));
 }
 
 bool TgeoShell2D::IsEndLine(const TgeoLine2D* line) const
 {
     TgeoStraightLine2D end(0);
-    return line &&
-           (PlaceEndLineOf(end, fConnection, fMode, fBase, fAxis, fOffset, true, false), end.IsCollinear(*line, kTol));
+    return line && (PlaceEndLineOf(end, fConnection, fMode, fBase, fAxis, fOffset, true, false),
+                    end.IsCollinear(*line, kShells2DTol));
 }
 
 TgeoShell2D* TgeoShell2D::SetConnectionOf(int end, const TgeoLine2D* line, TObject* owner, uint8_t flag)
@@ -1993,7 +1993,7 @@ TgeoShell2D* TgeoShell2D::SetEndLineAtOf(int end, const TgeoLine2D& line)
     BeginUpdate();
     fConnection[Idx(end)].reset();
     auto mid = GetMidLine(true);
-    if (auto p = Crossing(line, *mid, kTol))
+    if (auto p = Crossing(line, *mid, kShells2DTol))
     {
         double dx = 0, dy = 0;
         mid->GetDirection(dx, dy, true);
@@ -2070,8 +2070,8 @@ void TgeoShell2D::SquareInside(int end, const TgeoLine2D& line)
     fConnection[Idx(end)].reset();
     auto left = GetLeftFaceLine(true);
     auto right = GetRightFaceLine(true);
-    const double tL = left->GetIntersectionParamWith(line, kTol);
-    const double tR = right->GetIntersectionParamWith(line, kTol);
+    const double tL = left->GetIntersectionParamWith(line, kShells2DTol);
+    const double tR = right->GetIntersectionParamWith(line, kShells2DTol);
     const bool onLeft = end == 0 ? tL > tR : !(tL >= tR);
     const TgeoLine2D& face = onLeft ? *left : *right;
     const double t = onLeft ? tL : tR;
@@ -2111,7 +2111,8 @@ double TgeoShell2D::GetCrossingWidth(const TgeoLine2D& line) const
     TgeoStraightLine2D left(-1), right(-1);
     PlaceFaceLines(*this, left, right);
     double tp = 0, tq = 0, other = 0;
-    if (!left.GetIntersectionParams(line, tp, kTol, other) || !right.GetIntersectionParams(line, tq, kTol, other))
+    if (!left.GetIntersectionParams(line, tp, kShells2DTol, other) ||
+        !right.GetIntersectionParams(line, tq, kShells2DTol, other))
         return 0;
     double px = 0, py = 0, qx = 0, qy = 0;
     left.GetPointAt(px, py, true, tp);
@@ -2128,8 +2129,8 @@ std::unique_ptr<TgeoStraightLine2D> TgeoShell2D::CreateSquaredLine(const TgeoLin
                                                                    double direction) const
 {
     auto left = GetLeftFaceLine(true);
-    auto p = Crossing(*left, line, kTol);
-    auto q = Crossing(*GetRightFaceLine(true), line, kTol);
+    auto p = Crossing(*left, line, kShells2DTol);
+    auto q = Crossing(*GetRightFaceLine(true), line, kShells2DTol);
     if (!p || !q)
         return nullptr;
     const double tP = left->GetParameterOfXY(true, p->X, p->Y);
@@ -2280,7 +2281,7 @@ bool TgeoShell2D::ProjectCornerAcross(const TgeoShell2D& other, int index, doubl
     const TgeoPoint2D* p = fFaces->GetTrapezoid().GetPoint(index);
     if (!p)
         return false;
-    if (fAxis.HasSameDirection(other.fAxis, kTol))
+    if (fAxis.HasSameDirection(other.fAxis, kShells2DTol))
     {
         x = p->X;
         y = p->Y;
@@ -2293,7 +2294,7 @@ bool TgeoShell2D::ProjectCornerAcross(const TgeoShell2D& other, int index, doubl
     const bool towardRight = index == 0 || index == 1 || index == 4 || index == 5;
     auto face = fAxis.GetFaceLine(towardRight, 0, fThickness);
     TgeoStraightLine2D along(-1, p->X, p->Y, p->X + dx, p->Y + dy);
-    auto hit = Crossing(along, *face, kTol);
+    auto hit = Crossing(along, *face, kShells2DTol);
     if (!hit)
         return false;
     x = hit->X;
@@ -2435,7 +2436,7 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::GetCrossingArea(const TgeoShell2D& o
     {
         double x = 0, y = 0;
         line->GetPointAt(x, y, true, t);
-        area->AddPoint(x, y, kTol);
+        area->AddPoint(x, y, kShells2DTol);
     }
     return area;
 }
@@ -2565,14 +2566,14 @@ std::unique_ptr<TgeoPolyLoops2D> CutCornerArc(const TgeoPolygon2D& polygon, doub
     const double aZ = std::atan2(z.Y - cy, z.X - cx);
     const double d = std::fabs(aA - aZ) / 4;
     TgeoPolygon2D cut;
-    cut.AddPoint(box.MinX, box.MinY, kTol);
-    cut.AddPoint(a.X, a.Y, kTol);
+    cut.AddPoint(box.MinX, box.MinY, kShells2DTol);
+    cut.AddPoint(a.X, a.Y, kShells2DTol);
     for (int k = 1; k <= 3; ++k)
-        cut.AddPoint(cx + r * std::cos(aA - k * d), cy + r * std::sin(aA - k * d), kTol);
-    cut.AddPoint(z.X, z.Y, kTol);
-    cut.AddPoint(box.MaxX, box.MaxY, kTol);
-    cut.AddPoint(box.MinX, box.MaxY, kTol);
-    return polygon.Intersect(cut, kTol, kTol);
+        cut.AddPoint(cx + r * std::cos(aA - k * d), cy + r * std::sin(aA - k * d), kShells2DTol);
+    cut.AddPoint(z.X, z.Y, kShells2DTol);
+    cut.AddPoint(box.MaxX, box.MaxY, kShells2DTol);
+    cut.AddPoint(box.MinX, box.MaxY, kShells2DTol);
+    return polygon.Intersect(cut, kShells2DTol, kShells2DTol);
 }
 
 bool IsEndConnectionOblique(const TgeoShell2D& shell, int end, double tol)

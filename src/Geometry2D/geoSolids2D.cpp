@@ -18,8 +18,6 @@ namespace sy
 namespace
 {
 
-constexpr int32_t kX = IspFieldWriter::DefaultX;
-
 // Keeps the part of polygon left of line when that is exactly one loop.
 void KeepLeftPart(TgeoPolygon2D& polygon, const TgeoLine2D& line, double tol)
 {
@@ -637,13 +635,13 @@ int TgeoSolid2D::GetTouchingSide(TgeoSolid2D& other, bool gapMode, double tol)
 void TgeoSolid2D::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
     const auto key = static_cast<int32_t>(tag);
-    writer.WriteInteger(tag, 3, kX);
-    writer.WriteDouble(tag, fThickness, kX);
-    writer.WriteDouble(tag, fPlanOffset, kX);
+    writer.WriteInteger(tag, 3, kFieldX);
+    writer.WriteDouble(tag, fThickness, kFieldX);
+    writer.WriteDouble(tag, fPlanOffset, kFieldX);
     fOutline->WriteData(key, writer);
     for (const auto& cut : fCut)
     {
-        writer.WriteBoolean(tag, cut != nullptr, kX);
+        writer.WriteBoolean(tag, cut != nullptr, kFieldX);
         if (cut)
             cut->WriteData(key, writer);
     }
@@ -835,10 +833,10 @@ void TgeoSlot2D::MirrorAtLine(const TgeoLine2D& line)
 
 void TgeoSlot2D::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteInteger(tag, 1, kX);
-    writer.WriteDouble(tag, fWidth, kX);
-    writer.WriteDouble(tag, fHeight, kX);
-    writer.WriteDouble(tag, fDepth, kX);
+    writer.WriteInteger(tag, 1, kFieldX);
+    writer.WriteDouble(tag, fWidth, kFieldX);
+    writer.WriteDouble(tag, fHeight, kFieldX);
+    writer.WriteDouble(tag, fDepth, kFieldX);
     fPosition.WriteData(static_cast<int32_t>(tag), writer);
 }
 
@@ -869,7 +867,7 @@ void TgeoSlotList2D::GlobalToLocal(const TgeoSystem2D& system)
 
 void TgeoSlotList2D::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteInteger(tag, Count(), kX);
+    writer.WriteInteger(tag, Count(), kFieldX);
     for (const auto& slot : fSlots)
         slot->WriteData(tag, writer);
 }

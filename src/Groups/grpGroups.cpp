@@ -18,7 +18,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 constexpr uint32_t kTagMain = 0x10000000;
 constexpr uint32_t kTagModel = 0x10000001;
 constexpr uint32_t kTagProjectKey = 0x10000020;
@@ -41,7 +40,7 @@ std::string FetchProjectKey()
     return key;
 }
 
-template <class T> T* Checked(TObject* object)
+template <class T> T* CheckedGroupObject(TObject* object)
 {
     auto* typed = dynamic_cast<T*>(object);
     SY_ASSERT(typed != nullptr, "Groups\\grpGroups: object of the wrong class");
@@ -830,12 +829,12 @@ public:
     }
     bool ReadData(TspDataBlock& block, TObject* object) override
     {
-        auto* t = Checked<TgrpGroupTable>(object);
+        auto* t = CheckedGroupObject<TgrpGroupTable>(object);
         return block.GetTag() == kTagMain && block.ReadCardinal(t->NextId);
     }
     bool ReadReferences(TspRefBlock& block, TObject* object) override
     {
-        auto* t = Checked<TgrpGroupTable>(object);
+        auto* t = CheckedGroupObject<TgrpGroupTable>(object);
         block.First();
         TObject* candidate = block.Eof() ? nullptr : block.ReadObject();
         if (block.Tag == kTagMain && block.Kind == kKindItems)
@@ -859,7 +858,7 @@ public:
     }
     void Loaded(TObject* object) override
     {
-        auto* t = Checked<TgrpGroupTable>(object);
+        auto* t = CheckedGroupObject<TgrpGroupTable>(object);
         t->Rebuild();
         t->EndUpdate();
     }
@@ -872,8 +871,8 @@ public:
     TgrpGroupTableWriter() : TspObjectWriter(TgrpGroupTable::StaticClass(), "grpGRPTBL", 1, 0) {}
     void Write(TObject* object) override
     {
-        auto* t = Checked<TgrpGroupTable>(object);
-        BlockWriter->WriteCardinal(kTagMain, t->NextId, X);
+        auto* t = CheckedGroupObject<TgrpGroupTable>(object);
+        BlockWriter->WriteCardinal(kTagMain, t->NextId, kFieldX);
         WriteObjectReference(*BlockWriter, kTagMain, kKindItems, &t->GetGroups());
         if (TObject* model = t->GetModel())
             WriteObjectReference(*BlockWriter, kTagModel, kKindModel, model);
@@ -892,7 +891,7 @@ public:
     bool ReadData(TspDataBlock&, TObject*) override { return false; }
     bool ReadReferences(TspRefBlock& block, TObject* object) override
     {
-        auto* list = Checked<TgrpGroupList>(object);
+        auto* list = CheckedGroupObject<TgrpGroupList>(object);
         if (block.Tag != kTagMain || block.Kind != kKindItems)
             return false;
         for (block.First(); !block.Eof(); block.Next())
@@ -909,7 +908,7 @@ public:
     TgrpGroupListWriter() : TspObjectWriter(TgrpGroupList::StaticClass(), "grpGRPLST", 1, 0) {}
     void Write(TObject* object) override
     {
-        auto* list = Checked<TgrpGroupList>(object);
+        auto* list = CheckedGroupObject<TgrpGroupList>(object);
         for (int i = 0; i < list->GetCount(); ++i)
             WriteObjectReference(*BlockWriter, kTagMain, kKindItems, list->GetItem(i));
     }
@@ -926,7 +925,7 @@ public:
     }
     bool ReadData(TspDataBlock& block, TObject* object) override
     {
-        auto* g = Checked<TgrpGroup>(object);
+        auto* g = CheckedGroupObject<TgrpGroup>(object);
         if (block.GetTag() == kTagProjectKey)
         {
             std::string key;
@@ -945,7 +944,7 @@ public:
     }
     bool ReadReferences(TspRefBlock& block, TObject* object) override
     {
-        auto* g = Checked<TgrpGroup>(object);
+        auto* g = CheckedGroupObject<TgrpGroup>(object);
         if (block.Tag != kTagMain)
             return false;
         switch (block.Kind)
@@ -988,13 +987,13 @@ public:
     TgrpGroupWriter() : TspObjectWriter(TgrpGroup::StaticClass(), "grpGRP", 1, 1) {}
     void Write(TObject* object) override
     {
-        auto* g = Checked<TgrpGroup>(object);
-        BlockWriter->WriteString(kTagProjectKey, g->GetProjectKey(), X);
-        BlockWriter->WriteString(kTagMain, g->Name, X);
-        BlockWriter->WriteCardinal(kTagMain, g->Id, X);
-        BlockWriter->WriteBoolean(kTagMain, g->BlockBound, X);
-        BlockWriter->WriteBoolean(kTagMain, g->SecondFlag, X);
-        BlockWriter->WriteString(kTagMain, g->Label, X);
+        auto* g = CheckedGroupObject<TgrpGroup>(object);
+        BlockWriter->WriteString(kTagProjectKey, g->GetProjectKey(), kFieldX);
+        BlockWriter->WriteString(kTagMain, g->Name, kFieldX);
+        BlockWriter->WriteCardinal(kTagMain, g->Id, kFieldX);
+        BlockWriter->WriteBoolean(kTagMain, g->BlockBound, kFieldX);
+        BlockWriter->WriteBoolean(kTagMain, g->SecondFlag, kFieldX);
+        BlockWriter->WriteString(kTagMain, g->Label, kFieldX);
         if (g->Table)
             WriteObjectReference(*BlockWriter, kTagMain, kKindTable, g->Table);
         for (TManagedObject* m : g->CreateMemberList(false))
@@ -1031,9 +1030,9 @@ void TgrpRoleWriter::Write(TObject* object)
     auto* r = dynamic_cast<TgrpRole*>(object);
     if (!r)
         return;
-    BlockWriter->WriteString(kTagProjectKey, r->GetProjectKey(), X);
-    BlockWriter->WriteString(kTagMain, r->Name, X);
-    BlockWriter->WriteString(kTagMain, r->Value, X);
+    BlockWriter->WriteString(kTagProjectKey, r->GetProjectKey(), kFieldX);
+    BlockWriter->WriteString(kTagMain, r->Name, kFieldX);
+    BlockWriter->WriteString(kTagMain, r->Value, kFieldX);
 }
 
 void RegisterGroupFilers(TspFilerHierarchy& hierarchy)

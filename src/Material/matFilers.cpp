@@ -17,9 +17,7 @@ namespace sy
 namespace
 {
 
-constexpr int32_t X = IspFieldWriter::DefaultX;
-
-template <class T> T* Checked(TObject* object)
+template <class T> T* CheckedMaterialObject(TObject* object)
 {
     auto* typed = dynamic_cast<T*>(object);
     SY_ASSERT(typed != nullptr, "Material\\matFilers: object of the wrong class");
@@ -44,7 +42,7 @@ std::unique_ptr<TObject> TMaterialReader::CreateInstance(const TspClassBlock& bl
 
 bool TMaterialReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* m = Checked<TMaterial>(object);
+    auto* m = CheckedMaterialObject<TMaterial>(object);
     switch (block.GetTag())
     {
     case matTagHeader:
@@ -94,7 +92,7 @@ bool TMaterialReader::ReadData(TspDataBlock& block, TObject* object)
 
 bool TMaterialReader::ReadReferences(TspRefBlock&, TObject* object)
 {
-    Checked<TMaterial>(object);
+    CheckedMaterialObject<TMaterial>(object);
     return false;
 }
 
@@ -104,34 +102,34 @@ TMaterialWriter::TMaterialWriter() : TspObjectWriter(TMaterial::StaticClass(), "
 
 void TMaterialWriter::Write(TObject* object)
 {
-    auto* m = Checked<TMaterial>(object);
+    auto* m = CheckedMaterialObject<TMaterial>(object);
     TspBlockWriter& w = *BlockWriter;
-    w.WriteString(matTagHeader, m->MaterialID, X);
-    w.WriteString(matTagHeader, m->MGroup, X);
-    w.WriteString(matTagHeader, m->Descript, X);
-    w.WriteString(matTagHeader, m->Label, X);
-    w.WriteString(matTagHeader, m->Alias, X);
-    w.WriteInteger(matTagHeader, m->Color, X);
-    w.WriteString(matTagHeader, m->ItemNo, X);
-    w.WriteInteger(matTagHeader, m->QtyPerUnit, X);
-    w.WriteInteger(matTagHeader, m->FormatKey, X);
-    w.WriteString(matTagHeader, m->PalletType, X);
-    w.WriteString(matTagHeader, m->ReservedText, X);
+    w.WriteString(matTagHeader, m->MaterialID, kFieldX);
+    w.WriteString(matTagHeader, m->MGroup, kFieldX);
+    w.WriteString(matTagHeader, m->Descript, kFieldX);
+    w.WriteString(matTagHeader, m->Label, kFieldX);
+    w.WriteString(matTagHeader, m->Alias, kFieldX);
+    w.WriteInteger(matTagHeader, m->Color, kFieldX);
+    w.WriteString(matTagHeader, m->ItemNo, kFieldX);
+    w.WriteInteger(matTagHeader, m->QtyPerUnit, kFieldX);
+    w.WriteInteger(matTagHeader, m->FormatKey, kFieldX);
+    w.WriteString(matTagHeader, m->PalletType, kFieldX);
+    w.WriteString(matTagHeader, m->ReservedText, kFieldX);
     m->Extents.WriteTo(matTagExtents, w);
-    w.WriteDouble(matTagExtents, m->HorzGap, X);
-    w.WriteDouble(matTagExtents, m->VertGap, X);
-    w.WriteDouble(matTagExtents, m->CompStrength, X);
-    w.WriteDouble(matTagExtents, m->RawDensity, X);
-    w.WriteDouble(matTagExtents, m->Weight, X);
-    w.WriteInteger(matTagExtents, m->ProfileKind, X);
-    w.WriteDouble(matTagExtents, m->ReservedValue, X);
-    w.WriteInteger(matTagConduits, m->Conduits.Count(), X);
+    w.WriteDouble(matTagExtents, m->HorzGap, kFieldX);
+    w.WriteDouble(matTagExtents, m->VertGap, kFieldX);
+    w.WriteDouble(matTagExtents, m->CompStrength, kFieldX);
+    w.WriteDouble(matTagExtents, m->RawDensity, kFieldX);
+    w.WriteDouble(matTagExtents, m->Weight, kFieldX);
+    w.WriteInteger(matTagExtents, m->ProfileKind, kFieldX);
+    w.WriteDouble(matTagExtents, m->ReservedValue, kFieldX);
+    w.WriteInteger(matTagConduits, m->Conduits.Count(), kFieldX);
     for (int32_t i = 0; i < m->Conduits.Count(); ++i)
-        w.WriteDouble(matTagConduits, m->Conduits.GetValue(i), X);
+        w.WriteDouble(matTagConduits, m->Conduits.GetValue(i), kFieldX);
     m->Attribs.WriteTo(matTagAttribs, w);
     m->Depiction.WriteTo(matTagDepiction, w);
-    w.WriteString(matTagFeature, m->Feature, X);
-    w.WriteDouble(matTagProfileDepth, m->ProfileDepth, X);
+    w.WriteString(matTagFeature, m->Feature, kFieldX);
+    w.WriteDouble(matTagProfileDepth, m->ProfileDepth, kFieldX);
 }
 
 // ---------------------------------------------------------------- "MatList"
@@ -145,13 +143,13 @@ std::unique_ptr<TObject> TMaterialListReader::CreateInstance(const TspClassBlock
 
 bool TMaterialListReader::ReadData(TspDataBlock&, TObject* object)
 {
-    Checked<TMaterialList>(object);
+    CheckedMaterialObject<TMaterialList>(object);
     return false;
 }
 
 bool TMaterialListReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* list = Checked<TMaterialList>(object);
+    auto* list = CheckedMaterialObject<TMaterialList>(object);
     if (block.Tag != matTagMain)
         return false;
     return list->List().ReadReferences(block, TMaterial::StaticClass(), list);
@@ -163,7 +161,8 @@ TMaterialListWriter::TMaterialListWriter() : TspObjectWriter(TMaterialList::Stat
 
 void TMaterialListWriter::Write(TObject* object)
 {
-    Checked<TMaterialList>(object)->List().WriteReferences(matTagMain, matKindList, *BlockWriter);
+    CheckedMaterialObject<TMaterialList>(object)->List().WriteReferences(matTagMain, matKindList,
+                                                                         *BlockWriter);
 }
 
 // ---------------------------------------------------------------- "MatRef"
@@ -177,7 +176,7 @@ std::unique_ptr<TObject> TMaterialRefReader::CreateInstance(const TspClassBlock&
 
 bool TMaterialRefReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* r = Checked<TMaterialRef>(object);
+    auto* r = CheckedMaterialObject<TMaterialRef>(object);
     switch (block.GetTag())
     {
     case matTagHeader:
@@ -195,7 +194,7 @@ bool TMaterialRefReader::ReadData(TspDataBlock& block, TObject* object)
 
 bool TMaterialRefReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* r = Checked<TMaterialRef>(object);
+    auto* r = CheckedMaterialObject<TMaterialRef>(object);
     if (block.Tag != matTagMain || block.Kind != matKindMaterial)
         return false;
     block.First();
@@ -213,13 +212,13 @@ TMaterialRefWriter::TMaterialRefWriter() : TspObjectWriter(TMaterialRef::StaticC
 
 void TMaterialRefWriter::Write(TObject* object)
 {
-    auto* r = Checked<TMaterialRef>(object);
+    auto* r = CheckedMaterialObject<TMaterialRef>(object);
     TspBlockWriter& w = *BlockWriter;
-    w.WriteString(matTagHeader, r->MaterialIDText, X);
-    w.WriteInteger(matTagHeader, r->Availability, X);
+    w.WriteString(matTagHeader, r->MaterialIDText, kFieldX);
+    w.WriteInteger(matTagHeader, r->Availability, kFieldX);
     r->Depiction.WriteTo(matTagDepiction, w);
     r->Attribs.WriteTo(matTagAttribs, w);
-    w.WriteString(matTagMain, r->ExtraText, X);
+    w.WriteString(matTagMain, r->ExtraText, kFieldX);
 }
 
 // ---------------------------------------------------------------- "MatRefList"
@@ -236,13 +235,13 @@ std::unique_ptr<TObject> TMaterialRefListReader::CreateInstance(const TspClassBl
 
 bool TMaterialRefListReader::ReadData(TspDataBlock&, TObject* object)
 {
-    Checked<TMaterialRefList>(object);
+    CheckedMaterialObject<TMaterialRefList>(object);
     return false;
 }
 
 bool TMaterialRefListReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* list = Checked<TMaterialRefList>(object);
+    auto* list = CheckedMaterialObject<TMaterialRefList>(object);
     if (block.Tag != matTagMain)
         return false;
     return list->List().ReadReferences(block, TMaterialRef::StaticClass(), list);
@@ -257,7 +256,8 @@ TMaterialRefListWriter::TMaterialRefListWriter()
 
 void TMaterialRefListWriter::Write(TObject* object)
 {
-    Checked<TMaterialRefList>(object)->List().WriteReferences(matTagMain, matKindList, *BlockWriter);
+    CheckedMaterialObject<TMaterialRefList>(object)->List().WriteReferences(matTagMain, matKindList,
+                                                                            *BlockWriter);
 }
 
 // ---------------------------------------------------------------- "MatSys"
@@ -274,7 +274,7 @@ std::unique_ptr<TObject> TMaterialSystemReader::CreateInstance(const TspClassBlo
 
 bool TMaterialSystemReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* s = Checked<TMaterialSystem>(object);
+    auto* s = CheckedMaterialObject<TMaterialSystem>(object);
     switch (block.GetTag())
     {
     case matTagHeader:
@@ -291,7 +291,7 @@ bool TMaterialSystemReader::ReadData(TspDataBlock& block, TObject* object)
 
 bool TMaterialSystemReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* s = Checked<TMaterialSystem>(object);
+    auto* s = CheckedMaterialObject<TMaterialSystem>(object);
     block.First();
     if (block.Tag == matTagMain && block.Kind == matKindRefList)
     {
@@ -325,20 +325,20 @@ TMaterialSystemWriter::TMaterialSystemWriter()
 
 void TMaterialSystemWriter::Write(TObject* object)
 {
-    auto* s = Checked<TMaterialSystem>(object);
+    auto* s = CheckedMaterialObject<TMaterialSystem>(object);
     TspBlockWriter& w = *BlockWriter;
-    w.WriteBoolean(matTagHeader, s->Flag, X);
-    w.WriteString(matTagHeader, s->Name, X);
-    w.WriteString(matTagHeader, s->Description, X);
-    w.WriteString(matTagHeader, s->Info, X);
-    w.WriteString(matTagHeader, s->Engine, X);
-    w.WriteString(matTagHeader, s->EngineVariant, X);
-    w.WriteString(matTagDepiction, s->ExtraText, X);
+    w.WriteBoolean(matTagHeader, s->Flag, kFieldX);
+    w.WriteString(matTagHeader, s->Name, kFieldX);
+    w.WriteString(matTagHeader, s->Description, kFieldX);
+    w.WriteString(matTagHeader, s->Info, kFieldX);
+    w.WriteString(matTagHeader, s->Engine, kFieldX);
+    w.WriteString(matTagHeader, s->EngineVariant, kFieldX);
+    w.WriteString(matTagDepiction, s->ExtraText, kFieldX);
     WriteObjectReference(w, matTagMain, matKindRefList, &s->Refs());
     WriteObjectReference(w, matTagMain, matKindList, &s->EngineOptions());
     for (int i = 0; i < s->ParameterSets().Count(); ++i)
         WriteObjectReference(w, matTagParameterSets, matKindList, s->ParameterSets().Items(i));
-    w.WriteDouble(matTagQuality, s->Quality, X);
+    w.WriteDouble(matTagQuality, s->Quality, kFieldX);
 }
 
 // ---------------------------------------------------------------- "MatSysList"
@@ -355,13 +355,13 @@ std::unique_ptr<TObject> TMaterialSystemListReader::CreateInstance(const TspClas
 
 bool TMaterialSystemListReader::ReadData(TspDataBlock&, TObject* object)
 {
-    Checked<TMaterialSystemList>(object);
+    CheckedMaterialObject<TMaterialSystemList>(object);
     return false;
 }
 
 bool TMaterialSystemListReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* list = Checked<TMaterialSystemList>(object);
+    auto* list = CheckedMaterialObject<TMaterialSystemList>(object);
     if (block.Tag != matTagMain)
         return false;
     const bool ok = list->List().ReadReferences(block, TMaterialSystem::StaticClass(), list);
@@ -378,7 +378,8 @@ TMaterialSystemListWriter::TMaterialSystemListWriter()
 
 void TMaterialSystemListWriter::Write(TObject* object)
 {
-    Checked<TMaterialSystemList>(object)->List().WriteReferences(matTagMain, matKindList, *BlockWriter);
+    CheckedMaterialObject<TMaterialSystemList>(object)->List().WriteReferences(matTagMain, matKindList,
+                                                                               *BlockWriter);
 }
 
 // ---------------------------------------------------------------- "MatDB"
@@ -395,13 +396,13 @@ std::unique_ptr<TObject> TMaterialDatabaseReader::CreateInstance(const TspClassB
 
 bool TMaterialDatabaseReader::ReadData(TspDataBlock&, TObject* object)
 {
-    Checked<TMaterialDatabase>(object);
+    CheckedMaterialObject<TMaterialDatabase>(object);
     return false;
 }
 
 bool TMaterialDatabaseReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* db = Checked<TMaterialDatabase>(object);
+    auto* db = CheckedMaterialObject<TMaterialDatabase>(object);
     if (block.Tag != matTagMain)
         return false;
     block.First();
@@ -417,7 +418,7 @@ bool TMaterialDatabaseReader::ReadReferences(TspRefBlock& block, TObject* object
 void TMaterialDatabaseReader::Loaded(TObject* object)
 {
     // the whole database is there: engine texts first, then the references
-    Checked<TMaterialDatabase>(object)->Normalize();
+    CheckedMaterialObject<TMaterialDatabase>(object)->Normalize();
 }
 
 TMaterialDatabaseWriter::TMaterialDatabaseWriter()
@@ -427,7 +428,7 @@ TMaterialDatabaseWriter::TMaterialDatabaseWriter()
 
 void TMaterialDatabaseWriter::Write(TObject* object)
 {
-    auto* db = Checked<TMaterialDatabase>(object);
+    auto* db = CheckedMaterialObject<TMaterialDatabase>(object);
     WriteObjectReference(*BlockWriter, matTagMain, matKindList, &db->Materials());
     WriteObjectReference(*BlockWriter, matTagMain, matKindSystems, &db->Systems());
 }
@@ -443,7 +444,7 @@ std::unique_ptr<TObject> TPlantReader::CreateInstance(const TspClassBlock& block
 
 bool TPlantReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* p = Checked<TPlant>(object);
+    auto* p = CheckedMaterialObject<TPlant>(object);
     switch (block.GetTag())
     {
     case matTagHeader:
@@ -460,7 +461,7 @@ bool TPlantReader::ReadData(TspDataBlock& block, TObject* object)
 
 bool TPlantReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* p = Checked<TPlant>(object);
+    auto* p = CheckedMaterialObject<TPlant>(object);
     if (block.Tag != matTagMain || block.Kind != matKindContacts)
         return false;
     const TClassInfo* contactClass = PlantContactClass();
@@ -481,14 +482,14 @@ TPlantWriter::TPlantWriter() : TspObjectWriter(TPlant::StaticClass(), "PLANT", 1
 
 void TPlantWriter::Write(TObject* object)
 {
-    auto* p = Checked<TPlant>(object);
+    auto* p = CheckedMaterialObject<TPlant>(object);
     TspBlockWriter& w = *BlockWriter;
-    w.WriteString(matTagHeader, p->TextB, X);
-    w.WriteString(matTagHeader, p->TextA, X);
-    w.WriteString(matTagHeader, p->TextC, X);
+    w.WriteString(matTagHeader, p->TextB, kFieldX);
+    w.WriteString(matTagHeader, p->TextA, kFieldX);
+    w.WriteString(matTagHeader, p->TextC, kFieldX);
     WriteObjectReference(w, matTagMain, matKindContacts, p->GetContact(0));
     WriteObjectReference(w, matTagMain, matKindContacts, p->GetContact(1));
-    w.WriteString(matTagMain, p->TextD, X);
+    w.WriteString(matTagMain, p->TextD, kFieldX);
 }
 
 // ---------------------------------------------------------------- "PLANTLIST"
@@ -502,13 +503,13 @@ std::unique_ptr<TObject> TPlantListReader::CreateInstance(const TspClassBlock& b
 
 bool TPlantListReader::ReadData(TspDataBlock&, TObject* object)
 {
-    Checked<TPlantList>(object);
+    CheckedMaterialObject<TPlantList>(object);
     return false;
 }
 
 bool TPlantListReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* list = Checked<TPlantList>(object);
+    auto* list = CheckedMaterialObject<TPlantList>(object);
     if (block.Tag != matTagMain || block.Kind != matKindList)
         return false;
     bool ok = true;
@@ -524,7 +525,7 @@ TPlantListWriter::TPlantListWriter() : TspObjectWriter(TPlantList::StaticClass()
 
 void TPlantListWriter::Write(TObject* object)
 {
-    auto* list = Checked<TPlantList>(object);
+    auto* list = CheckedMaterialObject<TPlantList>(object);
     for (int i = 0; i < list->Count(); ++i)
         WriteObjectReference(*BlockWriter, matTagMain, matKindList, list->GetPlant(i));
 }

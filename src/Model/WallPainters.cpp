@@ -49,14 +49,14 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-6;
+constexpr double kWallPaintersTol = 1e-6;
 std::unique_ptr<TWallPainterSettings>& SettingsSlot()
 {
     static std::unique_ptr<TWallPainterSettings> instance;
     return instance;
 }
 
-TWallPainterSeams& Seams()
+TWallPainterSeams& WallPaintersSeams()
 {
     static TWallPainterSeams seams;
     return seams;
@@ -120,7 +120,7 @@ std::unique_ptr<TgeoPolyLoops2D> ClipInterlockBands(const TgeoPolygon2D& loop, c
     {
         const TgeoIntervall2D* zone = zones->GetItem(i);
         auto band = TgeoPolygon2D::CreateRect(-1000, zone->Min, 1000, zone->Max);
-        auto parts = loop.Intersect(*band, kTol, kTol);
+        auto parts = loop.Intersect(*band, kWallPaintersTol, kWallPaintersTol);
         for (int j = 0; j < parts->GetCount(); ++j)
             parts->GetLoop(j)->Mark = loop.Mark;
         result->TakeLoops(*parts);
@@ -135,8 +135,8 @@ std::unique_ptr<TgeoPolygon2D> InterlockPlanOutline(TgeoInterlock2D& interlock, 
     auto zone = interlock.GetZonePolygon(shell, withGaps);
     if (!zone)
         return nullptr;
-    zone->Normalize(kTol);
-    auto parts = zone->Intersect(outline, kTol, kTol);
+    zone->Normalize(kWallPaintersTol);
+    auto parts = zone->Intersect(outline, kWallPaintersTol, kWallPaintersTol);
     if (parts->GetCount() != 1)
         return nullptr;
     return parts->ExtractLoop(0);
@@ -146,12 +146,12 @@ std::unique_ptr<TgeoPolygon2D> InterlockPlanOutline(TgeoInterlock2D& interlock, 
 
 void SetWallPainterSeams(const TWallPainterSeams& seams)
 {
-    Seams() = seams;
+    WallPaintersSeams() = seams;
 }
 
 const TWallPainterSeams& WallPainterSeams()
 {
-    return Seams();
+    return WallPaintersSeams();
 }
 
 // --- settings
@@ -188,7 +188,7 @@ void TShellFloorPainter::Paint(TgeoShell2D& shell, TgeoInterlockList2D* interloc
     const bool gaps = d.GetShowGapsInFloorView(variant);
     std::unique_ptr<TgeoPolyLoops2D> loops;
     if (interlocks != nullptr)
-        loops = interlocks->GetInterlockPieces(shell, gaps, kTol);
+        loops = interlocks->GetInterlockPieces(shell, gaps, kWallPaintersTol);
     else
     {
         loops = TgeoPolyLoops2D::Create();
@@ -415,7 +415,7 @@ void TFloorWallPainter::PaintShell(TWall& wall, Tv2dViewManager& vm, TObject* ow
 void TFloorWallPainter::PaintSegments(TWall& wall, Tv2dViewManager& vm, TObject* owner)
 {
     TgeoShell2D* shell = wall.GetShell();
-    const auto& isSegment = Seams().IsSegment;
+    const auto& isSegment = WallPaintersSeams().IsSegment;
     TwObjectList* children = wall.ChildrenIfAny();
     if (shell == nullptr || !isSegment || children == nullptr)
         return;
@@ -541,7 +541,7 @@ void TFloorWallPainter::AddOutlineLoops(TObject* object, const TgeoTransform2D& 
     {
         auto copy = shell->GetFaces().GetOutline().CreateCopy();
         copy->Transform(transform);
-        loops.AddLoop(std::move(copy), kTol);
+        loops.AddLoop(std::move(copy), kWallPaintersTol);
     }
 }
 
@@ -575,7 +575,7 @@ void TFloorWallPreviewPainter::PaintObject(TObject* object, Tv2dViewManager& vm,
 std::unique_ptr<TgeoPolyLoops2D> TElevationWallPainter::GetGapLoops(const TgeoShell2D& shell)
 {
     auto grown = shell.ElevationOutline().CreateCopy();
-    grown->Normalize(kTol);
+    grown->Normalize(kWallPaintersTol);
     if (grown->GetCount() < 3)
         return TgeoPolyLoops2D::Create();
     const double w = grown->GetMaxX() - grown->GetMinX();
@@ -606,7 +606,7 @@ std::unique_ptr<TgeoPolyLoops2D> TElevationWallPainter::GetGapLoops(const TgeoSh
     moveEdges(atWidth, false);
     if (!moved)
         return TgeoPolyLoops2D::Create();
-    return grown->Subtract(shell.ElevationOutline(), kTol, kTol);
+    return grown->Subtract(shell.ElevationOutline(), kWallPaintersTol, kWallPaintersTol);
 }
 
 void TElevationWallPainter::PaintBody(TWall& wall, const std::string& variant, Tv2dViewManager& vm, TObject* owner)
@@ -637,12 +637,12 @@ void TElevationWallPainter::PaintInterlocks(TWall& wall, const std::string& vari
         auto faceLoops = TgeoPolyLoops2D::Create();
         if (interlock.IsInner())
         {
-            if (auto full = faces.GetElevationFull(kTol))
+            if (auto full = faces.GetElevationFull(kWallPaintersTol))
                 faceLoops->TakeLoops(*full);
-            if (auto slants = faces.GetElevationSlants(shell, kTol))
+            if (auto slants = faces.GetElevationSlants(shell, kWallPaintersTol))
                 faceLoops->TakeLoops(*slants);
         }
-        else if (auto band = GetInterlockElevationBand(interlock, shell, true, kTol))
+        else if (auto band = GetInterlockElevationBand(interlock, shell, true, kWallPaintersTol))
         {
             // The face cache needs both boundaries (it would fail on a wall
             // end, and the wall would go undrawn): at an end the band runs
@@ -663,7 +663,7 @@ void TElevationWallPainter::PaintInterlocks(TWall& wall, const std::string& vari
                 vm.AddObject(std::move(line), owner, "", 3, -1);
             }
         }
-        auto voids = GetInterlockVoidLoops(interlock, shell, kTol);
+        auto voids = GetInterlockVoidLoops(interlock, shell, kWallPaintersTol);
         const bool fill = (interlock.Mode == -1 || hasLayers) && d.GetFillInterlockVoids(variant);
         for (int j = 0; j < voids->GetCount(); ++j)
         {
@@ -695,8 +695,8 @@ void TElevationWallPainter::PaintEndFaces(TWall& wall, const std::string& varian
         if (interlocks != nullptr && (atStart ? interlocks->HasStartInterlock() : interlocks->HasEndInterlock()))
             continue;
         bool seen = false;
-        auto loops = atStart ? faces.GetStartBandLoops(seen, true, true, kTol)
-                             : faces.GetEndBandLoops(seen, true, true, kTol);
+        auto loops = atStart ? faces.GetStartBandLoops(seen, true, true, kWallPaintersTol)
+                             : faces.GetEndBandLoops(seen, true, true, kWallPaintersTol);
         if (!loops)
             continue;
         for (int i = 0; i < loops->GetCount(); ++i)
@@ -728,7 +728,7 @@ void TElevationWallPainter::PaintLayers(TWall& wall, const std::string& variant,
         const double y = intervals->GetItem(i)->Min;
         TgeoLine2D across(-1, -1000, y, 1000, y);
         TgeoEdgeList2D parts;
-        outline->GetPartsInside(across, parts, kTol);
+        outline->GetPartsInside(across, parts, kWallPaintersTol);
         for (int j = 0; j < parts.GetCount(); ++j)
         {
             auto line = std::make_unique<Tv2dLine>(*parts.GetEdge(j), true);
@@ -797,7 +797,7 @@ void TElevationWallNumber::Setup(TgeoShell2D& shell, TvisShellViewport& viewport
         return;
     viewport.TransformLine(*mid);
     TgeoEdgeList2D parts;
-    clipped->GetLoop(0)->GetPartsInside(*mid, parts, kTol);
+    clipped->GetLoop(0)->GetPartsInside(*mid, parts, kWallPaintersTol);
     if (parts.GetCount() != 1)
         return;
     TgeoLine2D line = *parts.GetEdge(0);
@@ -864,7 +864,7 @@ bool TWallSectionPainter::Intersects(TObject* object, const TgeoOBB2D& box, cons
 void TWallSectionPainter::DimensionSlots(const TgeoBoundingBox2D& box, TgeoPolyLoops2D& slotLoops,
                                          const std::string& variant, TvisShellViewport& viewport, TObject* owner)
 {
-    auto add = Seams().AddSlotDimChain;
+    auto add = WallPaintersSeams().AddSlotDimChain;
     if (!add)
         add = [](const TgeoLine2D& along, const std::vector<TgeoPoint2D>& points, const std::string& dimVariant,
                  Tv2dViewManager& vm, TObject* owner)
@@ -937,7 +937,7 @@ void TWallSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TO
     // body and slots
     std::unique_ptr<TgeoPolyLoops2D> body;
     if (TgeoInterlockList2D* interlocks = wall->GetInterlocks())
-        body = interlocks->GetInterlockedOutline(*shell, gaps, false, kTol);
+        body = interlocks->GetInterlockedOutline(*shell, gaps, false, kWallPaintersTol);
     else
     {
         body = TgeoPolyLoops2D::Create();
@@ -951,17 +951,17 @@ void TWallSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TO
         box.IncludePolygon(*copy);
     }
     auto slotLoops = TgeoPolyLoops2D::Create();
-    if (Seams().SlotPlanPolygon)
+    if (WallPaintersSeams().SlotPlanPolygon)
         if (TwObjectList* children = wall->ChildrenIfAny())
         {
             auto toPlan = shell->GetLocalToPlanTransform();
             for (TwObject* child : children->Items())
             {
-                auto slot = Seams().SlotPlanPolygon(child);
+                auto slot = WallPaintersSeams().SlotPlanPolygon(child);
                 if (!slot)
                     continue;
                 slot->Transform(*toPlan);
-                body = body->SubtractPolygon(*slot, kTol, kTol);
+                body = body->SubtractPolygon(*slot, kWallPaintersTol, kWallPaintersTol);
                 viewport.TransformPolygon(*slot);
                 slotLoops->AppendLoop(std::move(slot));
             }
@@ -1007,7 +1007,7 @@ void TWallSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TO
     }
 
     // the segments' sections
-    if (first && d.GetShowOpeningsInSection(variant) && Seams().SectionObject)
+    if (first && d.GetShowOpeningsInSection(variant) && WallPaintersSeams().SectionObject)
         if (TwObjectList* children = wall->ChildrenIfAny())
         {
             TPushedTransform toView(vm, viewport.Transform());
@@ -1015,7 +1015,7 @@ void TWallSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TO
             TPushedTransform toPlanPushed(vm, *toPlan);
             auto painters = TvisPainterManager::Instance().CreatePainterList("~.ShellSection");
             for (TwObject* child : children->Items())
-                if (TObject* section = Seams().SectionObject(child))
+                if (TObject* section = WallPaintersSeams().SectionObject(child))
                     painters->PaintObject(section, vm, owner);
         }
 

@@ -11,7 +11,7 @@ namespace sy
 
 namespace
 {
-TmodExpansionJointDepictions* gDepictions = nullptr;
+TmodExpansionJointDepictions* gExpansionJointDepictions = nullptr;
 
 constexpr const char* kActiveSection = "ActiveSection";
 constexpr const char* kSection = "Section";
@@ -45,32 +45,32 @@ TmodExpansionJointDepictions::TmodExpansionJointDepictions(TAccessControl* contr
       fActiveSection(SchemaColor(kRed)), fSection(SchemaColor(kRed)),
       fHiddenSection(SchemaColor(kBlack, "CAD", kSilver))
 {
-    if (!gDepictions)
-        gDepictions = this;
+    if (!gExpansionJointDepictions)
+        gExpansionJointDepictions = this;
 }
 
 TmodExpansionJointDepictions::~TmodExpansionJointDepictions()
 {
     if (TvisColorOptions* colors = TvisColorOptions::Instance())
         colors->RemoveClient(this);
-    if (gDepictions == this)
-        gDepictions = nullptr;
+    if (gExpansionJointDepictions == this)
+        gExpansionJointDepictions = nullptr;
 }
 
 TmodExpansionJointDepictions& TmodExpansionJointDepictions::Instance()
 {
-    if (!gDepictions)
+    if (!gExpansionJointDepictions)
     {
         ToptAppBase::Instance().CreateCluster<TmodExpansionJointDepictions>();
         if (TvisColorOptions* colors = TvisColorOptions::Instance())
-            colors->AddClient(gDepictions);
+            colors->AddClient(gExpansionJointDepictions);
     }
-    return *gDepictions;
+    return *gExpansionJointDepictions;
 }
 
 TmodExpansionJointDepictions* TmodExpansionJointDepictions::Current() noexcept
 {
-    return gDepictions;
+    return gExpansionJointDepictions;
 }
 
 void TmodExpansionJointDepictions::DefineEntries()
@@ -203,14 +203,14 @@ void TmodExpansionJointDepictions::ResolveHintTextCrayon(const std::string& vari
 
 void TmodExpansionJointDepictions::AddJoint(TObject* joint)
 {
-    if (gDepictions && joint && !gDepictions->FindClient(joint))
-        gDepictions->AddClient(joint);
+    if (gExpansionJointDepictions && joint && !gExpansionJointDepictions->FindClient(joint))
+        gExpansionJointDepictions->AddClient(joint);
 }
 
 void TmodExpansionJointDepictions::RemoveJoint(TObject* joint)
 {
-    if (gDepictions && joint)
-        gDepictions->RemoveClient(joint);
+    if (gExpansionJointDepictions && joint)
+        gExpansionJointDepictions->RemoveClient(joint);
 }
 
 void RegisterExpansionJointDepictions()

@@ -182,7 +182,7 @@ void TmodExpansionJoint::AddSpatialEntries(TwSpatialObjectLocation& location, Tw
 
 namespace
 {
-template <class F> void InBracket(TwObject& o, F&& body)
+template <class F> void ExpansionJointsInBracket(TwObject& o, F&& body)
 {
     o.BeginChange(0);
     try
@@ -202,12 +202,12 @@ void TmodExpansionJoint::Move(double dx, double)
 {
     if (std::fabs(dx) <= 1e-6)
         return;
-    InBracket(*this,
-              [&]
-              {
-                  TranslateSections(dx, 0);
-                  Notify(wmShellRegenerated);
-              });
+    ExpansionJointsInBracket(*this,
+                             [&]
+                             {
+                                 TranslateSections(dx, 0);
+                                 Notify(wmShellRegenerated);
+                             });
 }
 
 void TmodExpansionJoint::TranslateSections(double dx, double)
@@ -220,13 +220,13 @@ void TmodExpansionJoint::Mirror(const TgeoLine2D& line)
 {
     if (!(std::fabs(line.P2.X - line.P1.X) < 1e-6))
         return;
-    InBracket(*this,
-              [&]
-              {
-                  for (auto& s : fSections)
-                      s->MirrorAtLine(line.P1.X, line.P1.Y, line.P2.X, line.P2.Y);
-                  Notify(wmShellRegenerated);
-              });
+    ExpansionJointsInBracket(*this,
+                             [&]
+                             {
+                                 for (auto& s : fSections)
+                                     s->MirrorAtLine(line.P1.X, line.P1.Y, line.P2.X, line.P2.Y);
+                                 Notify(wmShellRegenerated);
+                             });
 }
 
 void TmodExpansionJoint::RemoveDegenerateSections()

@@ -20,7 +20,7 @@ namespace sy
 
 namespace
 {
-TFloorSeams& Seams()
+TFloorSeams& FloorSeams()
 {
     static TFloorSeams seams;
     return seams;
@@ -29,7 +29,7 @@ TFloorSeams& Seams()
 
 void SetFloorSeams(const TFloorSeams& seams)
 {
-    Seams() = seams;
+    FloorSeams() = seams;
 }
 
 TFloor::TFloor() = default;
@@ -37,8 +37,8 @@ TFloor::TFloor() = default;
 TFloor::~TFloor()
 {
     fJointShells.reset();
-    if (Seams().Release)
-        Seams().Release(*this);
+    if (FloorSeams().Release)
+        FloorSeams().Release(*this);
     if (fLevel)
         FreePart(std::move(fLevel));
     if (fAdditionalProperties)
@@ -53,8 +53,8 @@ void TFloor::Initialize()
     Origin = TgeoPoint2D(0, 0);
     fLevel = std::make_unique<TgeoLevel>(nullptr);
     WireLevel();
-    if (Seams().Create)
-        Seams().Create(*this);
+    if (FloorSeams().Create)
+        FloorSeams().Create(*this);
     fJointShells = std::make_unique<TmodJointShells>(this);
     fAdditionalProperties = std::make_unique<TAdditionalPropertiesList>();
 }
@@ -133,8 +133,8 @@ void TFloor::AssignFrom(TwObject* source)
 void TFloor::InsertInto(TwObject* owner)
 {
     TwStructuralElement::InsertInto(owner);
-    if (Seams().Rebuild)
-        Seams().Rebuild(*this);
+    if (FloorSeams().Rebuild)
+        FloorSeams().Rebuild(*this);
     if (fJointShells)
         fJointShells->Rebuild(true);
 }

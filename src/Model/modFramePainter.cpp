@@ -22,7 +22,7 @@ namespace sy
 
 namespace
 {
-TFrameDepictions* gDepictions = nullptr;
+TFrameDepictions* gFrameDepictions = nullptr;
 constexpr const char* kFloorText = "FloorText";
 constexpr const char* kElevationText = "ElevationText";
 constexpr const char* kFrameLine = "FrameLine";
@@ -43,26 +43,26 @@ TFrameVertTextPositionEntry::TFrameVertTextPositionEntry(std::string name)
 TFrameDepictions::TFrameDepictions(TAccessControl* control)
     : TDepictions("Depiction.Frames", control)
 {
-    if (!gDepictions)
-        gDepictions = this;
+    if (!gFrameDepictions)
+        gFrameDepictions = this;
 }
 
 TFrameDepictions::~TFrameDepictions()
 {
-    if (gDepictions == this)
-        gDepictions = nullptr;
+    if (gFrameDepictions == this)
+        gFrameDepictions = nullptr;
 }
 
 TFrameDepictions& TFrameDepictions::Instance()
 {
-    if (!gDepictions)
+    if (!gFrameDepictions)
         ToptAppBase::Instance().CreateCluster<TFrameDepictions>();
-    return *gDepictions;
+    return *gFrameDepictions;
 }
 
 TFrameDepictions* TFrameDepictions::Current() noexcept
 {
-    return gDepictions;
+    return gFrameDepictions;
 }
 
 void TFrameDepictions::DefineEntries()
@@ -111,15 +111,15 @@ void TFrameDepictions::NotifyClient(TObject* client)
 
 void TFrameDepictions::AddFrame(TFrame* frame)
 {
-    if (gDepictions && !gDepictions->FindClient(frame))
-        gDepictions->AddClient(frame);
+    if (gFrameDepictions && !gFrameDepictions->FindClient(frame))
+        gFrameDepictions->AddClient(frame);
 }
 
 void TFrameDepictions::RemoveFrame(TFrame* frame)
 {
-    if (!gDepictions)
+    if (!gFrameDepictions)
         return;
-    gDepictions->RemoveClient(frame);
+    gFrameDepictions->RemoveClient(frame);
 }
 
 ToptEntry* TFrameDepictions::FindVariantEntry(const std::string& variant, const std::string& entry) const

@@ -10,7 +10,7 @@ namespace modCalc
 {
 namespace
 {
-TCalcValueSource& Source()
+TCalcValueSource& GeometryValuesSource()
 {
     static TCalcValueSource source;
     return source;
@@ -19,7 +19,7 @@ TCalcValueSource& Source()
 
 TCalcValueSource SetCalcValueSource(TCalcValueSource source)
 {
-    std::swap(Source(), source);
+    std::swap(GeometryValuesSource(), source);
     return source;
 }
 
@@ -32,7 +32,7 @@ namespace
 {
 bool Lookup(TObject* object, const std::string& name, TCalcValue& value)
 {
-    return object && Source() && Source()(*object, name, value);
+    return object && GeometryValuesSource() && GeometryValuesSource()(*object, name, value);
 }
 } // namespace
 

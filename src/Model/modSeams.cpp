@@ -5,7 +5,7 @@ namespace sy::modSeams
 
 namespace
 {
-TmodRelationSeams& Seams()
+TmodRelationSeams& RelationSeamsSlot()
 {
     static TmodRelationSeams seams;
     return seams;
@@ -14,49 +14,51 @@ TmodRelationSeams& Seams()
 
 void SetRelationSeams(const TmodRelationSeams& seams)
 {
-    Seams() = seams;
+    RelationSeamsSlot() = seams;
 }
 
 const TmodRelationSeams& RelationSeams()
 {
-    return Seams();
+    return RelationSeamsSlot();
 }
 
 void ResetSeams()
 {
-    Seams() = TmodRelationSeams{};
+    RelationSeamsSlot() = TmodRelationSeams{};
 }
 
 double AbsolutePositionOffset(TObject& owner, double thickness)
 {
-    return Seams().AbsolutePositionOffset ? Seams().AbsolutePositionOffset(owner, thickness) : 0.0;
+    return RelationSeamsSlot().AbsolutePositionOffset
+               ? RelationSeamsSlot().AbsolutePositionOffset(owner, thickness)
+               : 0.0;
 }
 
 std::unique_ptr<IrelAbsPositionMemento> CreateMemento(TObject& owner)
 {
-    return Seams().CreateMemento ? Seams().CreateMemento(owner) : nullptr;
+    return RelationSeamsSlot().CreateMemento ? RelationSeamsSlot().CreateMemento(owner) : nullptr;
 }
 
 void SetWallMitre(TwObject& floor, TObject& shellObject, const TgeoLine2D& line, bool left, int flag, double value)
 {
-    if (Seams().SetWallMitre)
-        Seams().SetWallMitre(floor, shellObject, line, left, flag, value);
+    if (RelationSeamsSlot().SetWallMitre)
+        RelationSeamsSlot().SetWallMitre(floor, shellObject, line, left, flag, value);
 }
 
 void MirrorWallMitres(TwObject& floor, TObject& wall)
 {
-    if (Seams().MirrorWallMitres)
-        Seams().MirrorWallMitres(floor, wall);
+    if (RelationSeamsSlot().MirrorWallMitres)
+        RelationSeamsSlot().MirrorWallMitres(floor, wall);
 }
 
 int WallReferenceCount(TwObject& floor, TObject& wall)
 {
-    return Seams().WallReferenceCount ? Seams().WallReferenceCount(floor, wall) : 0;
+    return RelationSeamsSlot().WallReferenceCount ? RelationSeamsSlot().WallReferenceCount(floor, wall) : 0;
 }
 
 bool AreConnected(TObject& a, TObject& b)
 {
-    return Seams().AreConnected ? Seams().AreConnected(a, b) : false;
+    return RelationSeamsSlot().AreConnected ? RelationSeamsSlot().AreConnected(a, b) : false;
 }
 
 } // namespace sy::modSeams

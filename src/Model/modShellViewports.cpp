@@ -17,7 +17,7 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-6;
+constexpr double kShellViewportsTol = 1e-6;
 
 // A slot that clears itself before destroying the view, so that the release
 // at program end is not mistaken for a stray destruction.
@@ -74,7 +74,7 @@ void TvisShellViewPainterList::CollectOutlines(TgeoPolygon2D& polygon, const std
             continue;
         if (auto outline = provider->GetSectionOutline(fFlag, *shell, geometry.GetTransform()))
             for (int i = 0; i < outline->GetCount(); ++i)
-                polygon.AddPointOf(*outline->GetPoint(i), kTol);
+                polygon.AddPointOf(*outline->GetPoint(i), kShellViewportsTol);
     }
 }
 
@@ -112,9 +112,9 @@ std::unique_ptr<TgeoEdgeList2D> TvisShellViewport::ClipLine(const TgeoLine2D& li
     auto copy = TgeoLine2D::CreateCopy(line);
     TransformLine(*copy);
     if (fClip)
-        fClip->GetPartsInside(*copy, *edges, kTol);
+        fClip->GetPartsInside(*copy, *edges, kShellViewportsTol);
     else
-        edges->AddEdge(std::move(copy), 0, kTol);
+        edges->AddEdge(std::move(copy), 0, kShellViewportsTol);
     return edges;
 }
 
@@ -123,7 +123,7 @@ std::unique_ptr<TgeoPolyLoops2D> TvisShellViewport::ClipPolygon(const TgeoPolygo
     auto copy = polygon.CreateCopy();
     TransformPolygon(*copy);
     if (fClip)
-        return fClip->Intersect(*copy, kTol, kTol);
+        return fClip->Intersect(*copy, kShellViewportsTol, kShellViewportsTol);
     auto loops = TgeoPolyLoops2D::Create();
     loops->AppendLoop(std::move(copy));
     return loops;

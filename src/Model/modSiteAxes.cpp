@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace sy
 {
@@ -28,7 +29,6 @@ namespace
 constexpr double kParallelTol = 0.0172;
 constexpr double kHorizontalTol = 1e-6;
 constexpr double kCutTol = 1e-6;
-constexpr double kPi = 3.14159265358979323846;
 
 constexpr const char* kFloorAxisCircle = "FloorAxisCircle";
 constexpr const char* kFloorAxisText = "FloorAxisText";
@@ -61,12 +61,12 @@ double AngleBetween(const TgeoLine2D& a, const TgeoLine2D& b)
 {
     double ax, ay, bx, by;
     if (!UnitDirection(a, ax, ay) || !UnitDirection(b, bx, by))
-        return kPi / 2;
+        return std::numbers::pi / 2;
     const double dot = std::clamp(std::fabs(ax * bx + ay * by), 0.0, 1.0);
     return std::acos(dot);
 }
 
-int CompareDigitValues(const std::string& a, const std::string& b)
+int SiteAxesCompareDigitValues(const std::string& a, const std::string& b)
 {
     const size_t ia = a.find_first_not_of('0'), ib = b.find_first_not_of('0');
     const std::string va = ia == std::string::npos ? std::string() : a.substr(ia);
@@ -91,7 +91,7 @@ std::string IncrementDecimal(std::string digits)
     return "1" + digits;
 }
 
-template <class F> void InBracket(TwObject& o, F&& body)
+template <class F> void SiteAxesInBracket(TwObject& o, F&& body)
 {
     o.BeginChange(0);
     try
@@ -120,7 +120,7 @@ void TmodSiteAxis2D::SetName(const std::string& name)
 {
     if (name == fName)
         return;
-    InBracket(*this, [&] { fName = name; });
+    SiteAxesInBracket(*this, [&] { fName = name; });
 }
 
 bool TmodSiteAxis2D::IsHorizontal(double tol) const
@@ -256,7 +256,7 @@ template <class F> void TmodSiteAxisRef2D::ChangeLine(F&& change)
     TmodSiteAxis2D* axis = GetSiteAxis();
     if (!axis)
         return;
-    InBracket(*this, [&] { change(axis->Line()); });
+    SiteAxesInBracket(*this, [&] { change(axis->Line()); });
 }
 
 void TmodSiteAxisRef2D::ApplyTransform(const TgeoTransform2D& transform)
@@ -290,7 +290,7 @@ std::unique_ptr<TgeoPolygon2D> TmodSiteAxisRef2D::GetElevationCut(int kind, cons
     if (!mid)
         return nullptr;
     const bool perpOnly = TSiteAxisDepictions::Instance().GetPerpInElevation(DepictionName);
-    if (perpOnly && std::fabs(AngleBetween(*mid, axis->Line()) - kPi / 2) >= kParallelTol)
+    if (perpOnly && std::fabs(AngleBetween(*mid, axis->Line()) - std::numbers::pi / 2) >= kParallelTol)
         return nullptr;
     std::unique_ptr<TgeoLine2D> unbounded = axis->Line().CreateStraightLine();
     std::unique_ptr<TgeoPoint2D> point = mid->CreateIntersectionPoint(*unbounded, kCutTol);
@@ -363,7 +363,7 @@ int TmodSiteAxis2DNameService::CompareNames(const std::string& a, const std::str
     {
         int c;
         if (ta.IsNumeric(i) && tb.IsNumeric(i))
-            c = CompareDigitValues(ta.Token(i), tb.Token(i));
+            c = SiteAxesCompareDigitValues(ta.Token(i), tb.Token(i));
         else
         {
             const int s = ta.Token(i).compare(tb.Token(i));

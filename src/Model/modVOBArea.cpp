@@ -7,23 +7,23 @@ namespace sy
 
 namespace
 {
-TVOBItemSource& Source()
+TVOBItemSource& VOBAreaSource()
 {
     static TVOBItemSource source;
     return source;
 }
 
-constexpr double kTol = 1e-6;
+constexpr double kVOBAreaTol = 1e-6;
 
 bool Greater(double value, double bound)
 {
-    return value > bound + kTol;
+    return value > bound + kVOBAreaTol;
 }
 } // namespace
 
 void SetVOBItemSource(TVOBItemSource source)
 {
-    Source() = std::move(source);
+    VOBAreaSource() = std::move(source);
 }
 
 TVOBArea::TVOBArea(TWall* wall) : Wall(wall)
@@ -54,9 +54,9 @@ bool TVOBArea::IsDeducted(const TVOBItem& item)
 
 long double TVOBArea::GetDeductions() const
 {
-    if (!Wall || !Source())
+    if (!Wall || !VOBAreaSource())
         return 0;
-    std::vector<TVOBItem> items = Source()(*Wall);
+    std::vector<TVOBItem> items = VOBAreaSource()(*Wall);
     long double sum = 0;
     // Openings first, then special parts.
     for (TVOBItem::TKind kind : {TVOBItem::Opening, TVOBItem::SpecialPart})

@@ -24,7 +24,7 @@ std::unique_ptr<TmodObjectVisibility>& VisibilitySlot()
     return instance;
 }
 
-TmodViewSeams& Seams()
+TmodViewSeams& ViewBuildersSeams()
 {
     static TmodViewSeams seams;
     return seams;
@@ -32,13 +32,13 @@ TmodViewSeams& Seams()
 
 bool IsSegment(TObject* object, TmodSegmentFacts& facts)
 {
-    const auto& seam = Seams().SegmentFacts;
+    const auto& seam = ViewBuildersSeams().SegmentFacts;
     return seam && seam(object, facts);
 }
 
 bool RelationShown(TwRelation& relation, int32_t kind)
 {
-    const auto& seam = Seams().RelationShownInView;
+    const auto& seam = ViewBuildersSeams().RelationShownInView;
     return !seam || seam(relation, kind);
 }
 
@@ -73,12 +73,12 @@ std::string FoilOf(TObject* object)
 
 void SetViewSeams(const TmodViewSeams& seams)
 {
-    Seams() = seams;
+    ViewBuildersSeams() = seams;
 }
 
 const TmodViewSeams& ViewSeams()
 {
-    return Seams();
+    return ViewBuildersSeams();
 }
 
 // --- object visibility

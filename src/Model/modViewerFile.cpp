@@ -129,7 +129,7 @@ TObject* FindFileRoot(const std::vector<TObject*>& roots)
 
 namespace
 {
-TObject* FirstObject(TspRefBlock& block)
+TObject* ViewerFileFirstObject(TspRefBlock& block)
 {
     block.First();
     return block.Eof() ? nullptr : block.ReadObject();
@@ -150,7 +150,7 @@ bool TViewerFileReader::ReadReferences(TspRefBlock& block, TObject* object)
     auto* file = dynamic_cast<TViewerFile*>(object);
     if (!file || block.Tag != kViewerGroup)
         return false;
-    TObject* candidate = FirstObject(block);
+    TObject* candidate = ViewerFileFirstObject(block);
     switch (block.Kind)
     {
     case 0x20000002:
@@ -240,7 +240,7 @@ bool TViewerAdditionalDataReader::ReadReferences(TspRefBlock& block, TObject* ob
     auto* data = dynamic_cast<TViewerAdditionalData*>(object);
     if (!data || block.Tag != kViewerGroup)
         return false;
-    TObject* candidate = FirstObject(block);
+    TObject* candidate = ViewerFileFirstObject(block);
     switch (block.Kind)
     {
     case 0x20000003:

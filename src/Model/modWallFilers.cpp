@@ -21,7 +21,7 @@ namespace sy
 
 namespace
 {
-TObject* FirstObject(TspRefBlock& block)
+TObject* WallFilersFirstObject(TspRefBlock& block)
 {
     block.First();
     return block.Eof() ? nullptr : block.ReadObject();
@@ -51,13 +51,13 @@ bool TWallReaderBase::ReadState(TspRefBlock& block, TObject* object)
 {
     auto* wall = static_cast<TWall*>(object);
     // Read unchanged: the classes of shell and interlocks stay as they are.
-    return AdoptPart(FirstObject(block), wall, wall->StateSlot());
+    return AdoptPart(WallFilersFirstObject(block), wall, wall->StateSlot());
 }
 
 bool TWallReaderBase::ReadTransitions(TspRefBlock& block, TObject* object)
 {
     auto* wall = static_cast<TWall*>(object);
-    TObject* candidate = FirstObject(block);
+    TObject* candidate = WallFilersFirstObject(block);
     if (!dynamic_cast<TModelTransitionList*>(candidate))
         return true;
     return AdoptPart(candidate, wall, wall->TransitionsSlot());
@@ -66,7 +66,7 @@ bool TWallReaderBase::ReadTransitions(TspRefBlock& block, TObject* object)
 bool TWallReaderBase::ReadLevel(TspRefBlock& block, TObject* object)
 {
     auto* wall = static_cast<TWall*>(object);
-    if (!AdoptPart(FirstObject(block), wall, wall->LevelSlot()))
+    if (!AdoptPart(WallFilersFirstObject(block), wall, wall->LevelSlot()))
         return false;
     wall->WireLevel();
     return true;
@@ -75,7 +75,7 @@ bool TWallReaderBase::ReadLevel(TspRefBlock& block, TObject* object)
 bool TWallReaderBase::ReadLayers(TspRefBlock& block, TObject* object)
 {
     auto* wall = static_cast<TWall*>(object);
-    if (!AdoptPart(FirstObject(block), wall, wall->LayersSlot()))
+    if (!AdoptPart(WallFilersFirstObject(block), wall, wall->LayersSlot()))
         return false;
     wall->WireLayers();
     return true;
@@ -365,7 +365,7 @@ bool TWallReader21::ReadReferences(TspRefBlock& block, TObject* object)
 {
     auto* wall = static_cast<TWall*>(object);
     if (block.Tag == 0x10000000 && block.Kind == kWallPropertiesKind)
-        return AdoptPart(FirstObject(block), wall, wall->AdditionalPropertiesSlot());
+        return AdoptPart(WallFilersFirstObject(block), wall, wall->AdditionalPropertiesSlot());
     if (block.Tag == 0x10000001 && block.Kind == kWallStateKind)
         return ReadState(block, object);
     if (block.Tag == 0x10000001 && block.Kind == kWallTransitionsKind)
@@ -380,7 +380,7 @@ bool TWallReader21::ReadReferences(TspRefBlock& block, TObject* object)
         return ReadLayers(block, object);
     case kWallOldPolygonKind:
     {
-        TObject* candidate = FirstObject(block);
+        TObject* candidate = WallFilersFirstObject(block);
         auto* source = dynamic_cast<TwPolygon*>(candidate);
         if (!source || !ClaimPart(candidate, wall))
             return false;

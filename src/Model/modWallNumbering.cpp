@@ -138,7 +138,7 @@ std::string WallNumberFoldCase(const std::string& text)
 }
 
 // Digit runs by value, of any length.
-int CompareDigitValues(const std::string& a, const std::string& b)
+int WallNumberingCompareDigitValues(const std::string& a, const std::string& b)
 {
     size_t ia = a.find_first_not_of('0'), ib = b.find_first_not_of('0');
     const std::string va = ia == std::string::npos ? std::string() : a.substr(ia);
@@ -153,7 +153,7 @@ int CompareDigitValues(const std::string& a, const std::string& b)
 int CompareTokenTexts(const TSubString& a, const TSubString& b)
 {
     if (a.Kind() == tkDigits && b.Kind() == tkDigits)
-        return CompareDigitValues(a.Text(), b.Text());
+        return WallNumberingCompareDigitValues(a.Text(), b.Text());
     if (a.Length() != b.Length())
         return a.Length() < b.Length() ? -1 : 1;
     const int c = a.Text().compare(b.Text());

@@ -11,7 +11,7 @@ namespace modWall
 {
 namespace
 {
-TWallStateSeams& Seams()
+TWallStateSeams& WallTransitionsSeams()
 {
     static TWallStateSeams seams;
     return seams;
@@ -20,12 +20,12 @@ TWallStateSeams& Seams()
 
 void SetStateSeams(const TWallStateSeams& seams)
 {
-    Seams() = seams;
+    WallTransitionsSeams() = seams;
 }
 
 const TWallStateSeams& StateSeams()
 {
-    return Seams();
+    return WallTransitionsSeams();
 }
 } // namespace modWall
 

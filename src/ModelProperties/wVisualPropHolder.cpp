@@ -9,7 +9,7 @@ namespace sy
 
 namespace
 {
-TVisualPropSeams& Seams()
+TVisualPropSeams& VisualHolderSeams()
 {
     static TVisualPropSeams seams;
     return seams;
@@ -18,12 +18,12 @@ TVisualPropSeams& Seams()
 
 void SetVisualPropSeams(TVisualPropSeams seams)
 {
-    Seams() = std::move(seams);
+    VisualHolderSeams() = std::move(seams);
 }
 
 const TVisualPropSeams& VisualPropSeams()
 {
-    return Seams();
+    return VisualHolderSeams();
 }
 
 void TVisualPropHolder::GetFoilNames(std::vector<std::string>& names)
@@ -38,20 +38,20 @@ void TVisualPropHolder::GetFoilNames(std::vector<std::string>& names)
         return;
     IwDocument* document = model->GetDocument();
     IwFoilFolder* folder = document ? document->GetFoilFolder() : nullptr;
-    if (folder && Seams().FoilNames)
-        Seams().FoilNames(*folder, names);
+    if (folder && VisualHolderSeams().FoilNames)
+        VisualHolderSeams().FoilNames(*folder, names);
 }
 
 std::string TVisualPropHolder::GetGroupsText()
 {
     auto* object = dynamic_cast<TwObject*>(Object());
-    if (!object || !Seams().GroupNames)
+    if (!object || !VisualHolderSeams().GroupNames)
         return std::string();
     TObject* table = object->GetGroupTable();
     if (!table)
         return std::string();
     std::string text;
-    for (const std::string& name : Seams().GroupNames(*table, *object))
+    for (const std::string& name : VisualHolderSeams().GroupNames(*table, *object))
     {
         if (!text.empty())
             text += ", ";
@@ -82,7 +82,7 @@ void TVisualPropHolder::AddFoilProperties(const std::vector<TPropertyGroup*>& gr
     foil->AddToGroups(groups, "", foilNode);
 
     auto* object = dynamic_cast<TwObject*>(Object());
-    if (!object || !Seams().IsGroupMember || !Seams().IsGroupMember(*object))
+    if (!object || !VisualHolderSeams().IsGroupMember || !VisualHolderSeams().IsGroupMember(*object))
         return;
     auto* names = new TStringProperty("GROUPS", TPropertyHint("Gruppen"), TPropertyCaption("Gruppen"));
     names->SetReadOnly(true);

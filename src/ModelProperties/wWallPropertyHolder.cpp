@@ -18,7 +18,7 @@ namespace sy
 namespace
 {
 
-TWallMaterialSeams& Seams()
+TWallMaterialSeams& WallHolderSeams()
 {
     static TWallMaterialSeams seams;
     return seams;
@@ -30,12 +30,12 @@ const char* const ViewSideTexts[2] = {"Kante 0-1", "Kante 2-3"};
 
 void SetWallMaterialSeams(TWallMaterialSeams seams)
 {
-    Seams() = std::move(seams);
+    WallHolderSeams() = std::move(seams);
 }
 
 const TWallMaterialSeams& WallMaterialSeams()
 {
-    return Seams();
+    return WallHolderSeams();
 }
 
 std::string TWallPropertyHolder::ViewSideText(std::uint8_t side)
@@ -176,7 +176,10 @@ void TWallPropertyHolder::BuildCategories()
     addText(
         "MATSYS", "System", "Materialsystem der Wand", bothWall, 2,
         [](TWall& wall)
-        { return Seams().MaterialSystemName ? Seams().MaterialSystemName(wall) : std::string(); },
+        {
+            return WallHolderSeams().MaterialSystemName ? WallHolderSeams().MaterialSystemName(wall)
+                                                        : std::string();
+        },
         [](TWall& wall, const std::string& value)
         {
             if (TWallPropertyController* controller = Controller(&wall))
@@ -188,7 +191,8 @@ void TWallPropertyHolder::BuildCategories()
               {});
     addText(
         "MATERIAL", "Stein", "Grundstein der Wand", bothWall, 2,
-        [](TWall& wall) { return Seams().MaterialID ? Seams().MaterialID(wall) : std::string(); },
+        [](TWall& wall)
+        { return WallHolderSeams().MaterialID ? WallHolderSeams().MaterialID(wall) : std::string(); },
         [](TWall& wall, const std::string& value)
         {
             if (TWallPropertyController* controller = Controller(&wall))

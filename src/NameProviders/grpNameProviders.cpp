@@ -16,7 +16,7 @@ namespace sy
 namespace
 {
 const char* const kUnnamed = "Unbennant"; // spelled as the program always showed it
-const char* const kUnknown = "Unbekannt";
+const char* const kNameProvidersUnknown = "Unbekannt";
 
 std::unique_ptr<TgrpNameProvider>& Registry()
 {
@@ -79,7 +79,7 @@ void TgrpSiteNameProvider::GetName(TObject* object, std::string& text)
 
 void TgrpSiteNameProvider::GetTypeCaption(TObject* object, std::string& text)
 {
-    text = Handles(object) ? "Bauabschnitt" : kUnknown;
+    text = Handles(object) ? "Bauabschnitt" : kNameProvidersUnknown;
 }
 
 TgrpWallNameProvider::TgrpWallNameProvider() : TgrpModelObjectNameProvider(TWall::StaticClass()) {}
@@ -91,7 +91,7 @@ void TgrpWallNameProvider::GetName(TObject* object, std::string& text)
 
 void TgrpWallNameProvider::GetTypeCaption(TObject* object, std::string& text)
 {
-    text = Handles(object) ? "Wand" : kUnknown;
+    text = Handles(object) ? "Wand" : kNameProvidersUnknown;
 }
 
 TgrpFloorNameProvider::TgrpFloorNameProvider() : TgrpModelObjectNameProvider(TFloor::StaticClass()) {}
@@ -103,7 +103,7 @@ void TgrpFloorNameProvider::GetName(TObject* object, std::string& text)
 
 void TgrpFloorNameProvider::GetTypeCaption(TObject* object, std::string& text)
 {
-    text = Handles(object) ? "Geschoss" : kUnknown;
+    text = Handles(object) ? "Geschoss" : kNameProvidersUnknown;
 }
 
 TgrpSegmentNameProvider::TgrpSegmentNameProvider() : TgrpModelObjectNameProvider(TsgmSegment::StaticClass()) {}
@@ -135,7 +135,7 @@ void TgrpWallRefNameProvider::GetName(TObject* object, std::string& text)
 
 void TgrpWallRefNameProvider::GetTypeCaption(TObject* object, std::string& text)
 {
-    text = Handles(object) ? "Wandreferenz" : kUnknown;
+    text = Handles(object) ? "Wandreferenz" : kNameProvidersUnknown;
 }
 
 // ---------------------------------------------------------------- registry

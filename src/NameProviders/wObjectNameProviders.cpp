@@ -14,7 +14,7 @@ namespace sy
 
 namespace
 {
-constexpr const char* kUnknown = "unbekannt";
+constexpr const char* kObjectNameProvidersUnknown = "unbekannt";
 constexpr const char* kWallShort = "W";
 // Qualified names walk up the owners; a chain longer than any model's is
 // damaged and named no further.
@@ -188,7 +188,7 @@ void TObjectNameProviders::GetName(TObject* object, int kind, std::string& name)
     if (TNameProvider* p = Find(object))
         p->GetName(kind, object, name);
     else
-        name = kUnknown;
+        name = kObjectNameProvidersUnknown;
 }
 
 std::string TObjectNameProviders::GetName(TObject* object, int kind) const

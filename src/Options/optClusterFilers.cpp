@@ -11,7 +11,7 @@ namespace sy
 namespace
 {
 
-template <class T> T* Checked(TObject* object)
+template <class T> T* CheckedClusterObject(TObject* object)
 {
     auto* typed = dynamic_cast<T*>(object);
     SY_ASSERT(typed != nullptr, "Options\\optClusters: object of the wrong class");
@@ -30,7 +30,7 @@ std::unique_ptr<TObject> ToptClusterReader::CreateInstance(const TspClassBlock&)
 
 bool ToptClusterReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* cluster = Checked<ToptCluster>(object);
+    auto* cluster = CheckedClusterObject<ToptCluster>(object);
     switch (block.GetTag())
     {
     case optTagMain:
@@ -52,7 +52,7 @@ bool ToptClusterReader::ReadData(TspDataBlock& block, TObject* object)
 
 bool ToptClusterReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* cluster = Checked<ToptCluster>(object);
+    auto* cluster = CheckedClusterObject<ToptCluster>(object);
     if (block.Tag != optTagMain)
         return false;
     block.First();
@@ -74,7 +74,7 @@ bool ToptClusterReader::ReadReferences(TspRefBlock& block, TObject* object)
 
 void ToptClusterReader::Loaded(TObject* object)
 {
-    auto* cluster = Checked<ToptCluster>(object);
+    auto* cluster = CheckedClusterObject<ToptCluster>(object);
     ToptNode* node = cluster->Node();
     auto resolve = [cluster](ToptGroup& group)
     {
@@ -93,7 +93,7 @@ void ToptClusterReader::Loaded(TObject* object)
 
 void ToptClusterWriter::Write(TObject* object)
 {
-    auto* cluster = Checked<ToptCluster>(object);
+    auto* cluster = CheckedClusterObject<ToptCluster>(object);
     BlockWriter->WriteString(optTagMain, cluster->Path(), 15);
     WriteObjectReference(*BlockWriter, optTagMain, optKindBase, cluster->OptionBase());
     WriteObjectReference(*BlockWriter, optTagMain, optKindSingle, cluster->ClusterNode());
@@ -112,7 +112,7 @@ std::unique_ptr<TObject> ToptClusterNodeReader::CreateInstance(const TspClassBlo
 
 bool ToptClusterNodeReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* node = Checked<ToptClusterNode>(object);
+    auto* node = CheckedClusterObject<ToptClusterNode>(object);
     if (block.GetTag() != optTagMain)
         return false;
     std::string name;
@@ -124,7 +124,7 @@ bool ToptClusterNodeReader::ReadData(TspDataBlock& block, TObject* object)
 
 bool ToptClusterNodeReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* node = Checked<ToptClusterNode>(object);
+    auto* node = CheckedClusterObject<ToptClusterNode>(object);
     if (block.Tag == optTagMain && block.Kind == optKindSingle)
     {
         block.First();
@@ -166,7 +166,7 @@ bool ToptClusterNodeReader::ReadReferences(TspRefBlock& block, TObject* object)
 
 void ToptClusterNodeWriter::Write(TObject* object)
 {
-    auto* node = Checked<ToptClusterNode>(object);
+    auto* node = CheckedClusterObject<ToptClusterNode>(object);
     BlockWriter->WriteString(optTagMain, node->Name(), 15);
     WriteObjectReference(*BlockWriter, optTagMain, optKindSingle, node->Parent());
     if (node->Cluster())
@@ -187,13 +187,13 @@ std::unique_ptr<TObject> ToptBaseReader::CreateInstance(const TspClassBlock& blo
 bool ToptBaseReader::ReadData(TspDataBlock& block, TObject* object)
 {
     (void)block;
-    Checked<ToptBase>(object);
+    CheckedClusterObject<ToptBase>(object);
     return false;
 }
 
 bool ToptBaseReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* base = Checked<ToptBase>(object);
+    auto* base = CheckedClusterObject<ToptBase>(object);
     if (block.Tag != optTagOwned || block.Kind != optKindList)
         return false;
     for (block.First(); !block.Eof(); block.Next())
@@ -208,7 +208,7 @@ bool ToptBaseReader::ReadReferences(TspRefBlock& block, TObject* object)
 
 void ToptBaseWriter::Write(TObject* object)
 {
-    auto* base = Checked<ToptBase>(object);
+    auto* base = CheckedClusterObject<ToptBase>(object);
     for (int i = 0; i < base->RootClusterNodeCount(); ++i)
         WriteObjectReference(*BlockWriter, optTagOwned, optKindList, base->RootClusterNode(i));
 }

@@ -8,14 +8,9 @@
 namespace sy
 {
 
-namespace
-{
-constexpr int32_t X = IspFieldWriter::DefaultX;
-} // namespace
-
 void ToptIntegerEntry::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteInteger(tag, Value, X);
+    writer.WriteInteger(tag, Value, kFieldX);
 }
 
 bool ToptIntegerEntry::ReadData(IspDataBlockReader& block)
@@ -25,7 +20,7 @@ bool ToptIntegerEntry::ReadData(IspDataBlockReader& block)
 
 void ToptBooleanEntry::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteBoolean(tag, Value, X);
+    writer.WriteBoolean(tag, Value, kFieldX);
 }
 
 bool ToptBooleanEntry::ReadData(IspDataBlockReader& block)
@@ -35,7 +30,7 @@ bool ToptBooleanEntry::ReadData(IspDataBlockReader& block)
 
 void ToptDoubleEntry::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteDouble(tag, Value, X);
+    writer.WriteDouble(tag, Value, kFieldX);
 }
 
 bool ToptDoubleEntry::ReadData(IspDataBlockReader& block)
@@ -45,7 +40,7 @@ bool ToptDoubleEntry::ReadData(IspDataBlockReader& block)
 
 void ToptStringEntry::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteString(tag, Value, X);
+    writer.WriteString(tag, Value, kFieldX);
 }
 
 bool ToptStringEntry::ReadData(IspDataBlockReader& block)
@@ -55,7 +50,7 @@ bool ToptStringEntry::ReadData(IspDataBlockReader& block)
 
 void ToptDateTimeEntry::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteDouble(tag, Value, X);
+    writer.WriteDouble(tag, Value, kFieldX);
 }
 
 bool ToptDateTimeEntry::ReadData(IspDataBlockReader& block)
@@ -65,7 +60,7 @@ bool ToptDateTimeEntry::ReadData(IspDataBlockReader& block)
 
 void ToptComboEntry::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteInteger(tag, fIndex, X);
+    writer.WriteInteger(tag, fIndex, kFieldX);
 }
 
 bool ToptComboEntry::ReadData(IspDataBlockReader& block)
@@ -75,7 +70,7 @@ bool ToptComboEntry::ReadData(IspDataBlockReader& block)
 
 void ToptValueComboEntry::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteString(tag, fText, X);
+    writer.WriteString(tag, fText, kFieldX);
 }
 
 bool ToptValueComboEntry::ReadData(IspDataBlockReader& block)
@@ -162,12 +157,12 @@ bool ToptGroup::ReadData(IspDataBlockReader& block)
 
 void ToptGroup::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteString(tag, Version.ToText(), X);
-    writer.WriteInteger(tag, Count(), X);
+    writer.WriteString(tag, Version.ToText(), kFieldX);
+    writer.WriteInteger(tag, Count(), kFieldX);
     for (const auto& e : fEntries)
     {
-        writer.WriteString(tag, e->Name(), X);
-        writer.WriteInteger(tag, e->GetValueType(), X);
+        writer.WriteString(tag, e->Name(), kFieldX);
+        writer.WriteInteger(tag, e->GetValueType(), kFieldX);
         e->WriteData(tag, writer);
     }
 }
@@ -201,10 +196,10 @@ void ToptNode::WriteDefaultData(uint32_t tag, IspFieldWriter& writer) const
 
 void ToptNode::WriteNamedData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteInteger(tag, GroupCount(), X);
+    writer.WriteInteger(tag, GroupCount(), kFieldX);
     for (const auto& g : fGroups)
     {
-        writer.WriteString(tag, g->Name(), X);
+        writer.WriteString(tag, g->Name(), kFieldX);
         g->WriteData(tag, writer);
     }
 }

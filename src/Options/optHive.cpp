@@ -16,7 +16,7 @@ namespace
 
 constexpr std::string_view HiveHeader = "SYHIVE 1";
 
-std::string Lower(std::string_view text)
+std::string HiveLower(std::string_view text)
 {
     std::string r(text);
     for (char& c : r)
@@ -25,9 +25,9 @@ std::string Lower(std::string_view text)
     return r;
 }
 
-bool SameText(std::string_view a, std::string_view b)
+bool HiveSameText(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && Lower(a) == Lower(b);
+    return a.size() == b.size() && HiveLower(a) == HiveLower(b);
 }
 
 const char HexDigits[] = "0123456789abcdef";
@@ -222,13 +222,13 @@ std::string TRegistryHive::NormalizeKey(std::string_view keyPath)
 
 TRegistryHive::TKey* TRegistryHive::FindKey(std::string_view keyPath)
 {
-    auto it = fKeys.find(Lower(NormalizeKey(keyPath)));
+    auto it = fKeys.find(HiveLower(NormalizeKey(keyPath)));
     return it == fKeys.end() ? nullptr : &it->second;
 }
 
 const TRegistryHive::TKey* TRegistryHive::FindKey(std::string_view keyPath) const
 {
-    auto it = fKeys.find(Lower(NormalizeKey(keyPath)));
+    auto it = fKeys.find(HiveLower(NormalizeKey(keyPath)));
     return it == fKeys.end() ? nullptr : &it->second;
 }
 
@@ -292,10 +292,10 @@ void TRegistryHive::LoadFromText(std::string_view text)
             std::string parent = ParentPath(normalized);
             while (!parent.empty())
             {
-                fKeys.try_emplace(Lower(parent), TKey{parent, {}});
+                fKeys.try_emplace(HiveLower(parent), TKey{parent, {}});
                 parent = ParentPath(parent);
             }
-            current = &fKeys.try_emplace(Lower(normalized), TKey{normalized, {}}).first->second;
+            current = &fKeys.try_emplace(HiveLower(normalized), TKey{normalized, {}}).first->second;
             continue;
         }
         if (!current)
@@ -305,7 +305,7 @@ void TRegistryHive::LoadFromText(std::string_view text)
             continue;
         bool replaced = false;
         for (auto& v : current->Values)
-            if (SameText(v.Name, value->Name))
+            if (HiveSameText(v.Name, value->Name))
             {
                 v = *value;
                 replaced = true;
@@ -418,7 +418,7 @@ bool TRegistryHive::CreateKey(std::string_view keyPath)
     std::string path = normalized;
     while (!path.empty())
     {
-        fKeys.try_emplace(Lower(path), TKey{path, {}});
+        fKeys.try_emplace(HiveLower(path), TKey{path, {}});
         path = ParentPath(path);
     }
     fModified = true;
@@ -429,7 +429,7 @@ bool TRegistryHive::DeleteKey(std::string_view keyPath)
 {
     if (fReadOnly)
         return false;
-    std::string lower = Lower(NormalizeKey(keyPath));
+    std::string lower = HiveLower(NormalizeKey(keyPath));
     if (lower.empty())
         return false;
     bool deleted = false;
@@ -451,7 +451,7 @@ bool TRegistryHive::DeleteKey(std::string_view keyPath)
 std::vector<std::string> TRegistryHive::SubKeyNames(std::string_view keyPath) const
 {
     std::vector<std::string> names;
-    std::string lower = Lower(NormalizeKey(keyPath));
+    std::string lower = HiveLower(NormalizeKey(keyPath));
     std::string prefix = lower.empty() ? std::string() : lower + '\\';
     for (const auto& [k, key] : fKeys)
     {
@@ -470,7 +470,7 @@ const THiveValue* TRegistryHive::FindValue(std::string_view keyPath, std::string
     if (!key)
         return nullptr;
     for (const auto& v : key->Values)
-        if (SameText(v.Name, name))
+        if (HiveSameText(v.Name, name))
             return &v;
     return nullptr;
 }
@@ -490,7 +490,7 @@ bool TRegistryHive::WriteValue(std::string_view keyPath, const THiveValue& value
         return false;
     fModified = true;
     for (auto& v : key->Values)
-        if (SameText(v.Name, value.Name))
+        if (HiveSameText(v.Name, value.Name))
         {
             // The registry keeps the name's first spelling.
             v.Type = value.Type;
@@ -509,7 +509,7 @@ bool TRegistryHive::DeleteValue(std::string_view keyPath, std::string_view name)
     if (!key)
         return false;
     for (auto it = key->Values.begin(); it != key->Values.end(); ++it)
-        if (SameText(it->Name, name))
+        if (HiveSameText(it->Name, name))
         {
             key->Values.erase(it);
             fModified = true;

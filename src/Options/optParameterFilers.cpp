@@ -10,9 +10,7 @@ namespace sy
 namespace
 {
 
-constexpr int32_t X = IspFieldWriter::DefaultX;
-
-template <class T> T* Checked(TObject* object)
+template <class T> T* CheckedParameterObject(TObject* object)
 {
     auto* typed = dynamic_cast<T*>(object);
     SY_ASSERT(typed != nullptr, "Options\\optParameters: object of the wrong class");
@@ -47,7 +45,7 @@ std::unique_ptr<TObject> ToptParameterReader::CreateInstance(const TspClassBlock
 
 bool ToptParameterReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* p = Checked<ToptParameter>(object);
+    auto* p = CheckedParameterObject<ToptParameter>(object);
     switch (block.GetTag())
     {
     case prmTagMain:
@@ -70,11 +68,11 @@ bool ToptParameterReader::ReadReferences(TspRefBlock&, TObject*)
 
 void ToptParameterWriter::Write(TObject* object)
 {
-    auto* p = Checked<ToptParameter>(object);
-    BlockWriter->WriteString(prmTagMain, p->Name, X);
+    auto* p = CheckedParameterObject<ToptParameter>(object);
+    BlockWriter->WriteString(prmTagMain, p->Name, kFieldX);
     WriteBoxedValue(prmTagMain, p->Value(), *BlockWriter);
-    BlockWriter->WriteString(prmTagExtra, p->Caption, X);
-    BlockWriter->WriteString(prmTagExtra, p->UnitText, X);
+    BlockWriter->WriteString(prmTagExtra, p->Caption, kFieldX);
+    BlockWriter->WriteString(prmTagExtra, p->UnitText, kFieldX);
 }
 
 // ---------------------------------------------------------------- group
@@ -86,19 +84,19 @@ std::unique_ptr<TObject> ToptParameterGroupReader::CreateInstance(const TspClass
 
 bool ToptParameterGroupReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* g = Checked<ToptParameterGroup>(object);
+    auto* g = CheckedParameterObject<ToptParameterGroup>(object);
     return block.GetTag() == prmTagMain && block.ReadString(g->Name);
 }
 
 bool ToptParameterGroupReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    return AdoptParts<ToptParameter>(block, *Checked<ToptParameterGroup>(object));
+    return AdoptParts<ToptParameter>(block, *CheckedParameterObject<ToptParameterGroup>(object));
 }
 
 void ToptParameterGroupWriter::Write(TObject* object)
 {
-    auto* g = Checked<ToptParameterGroup>(object);
-    BlockWriter->WriteString(prmTagMain, g->Name, X);
+    auto* g = CheckedParameterObject<ToptParameterGroup>(object);
+    BlockWriter->WriteString(prmTagMain, g->Name, kFieldX);
     for (int i = 0; i < g->Count(); ++i)
         WriteObjectReference(*BlockWriter, prmTagMain, prmKindParts, g->Items(i));
 }
@@ -112,19 +110,19 @@ std::unique_ptr<TObject> ToptParameterSheetReader::CreateInstance(const TspClass
 
 bool ToptParameterSheetReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* s = Checked<ToptParameterSheet>(object);
+    auto* s = CheckedParameterObject<ToptParameterSheet>(object);
     return block.GetTag() == prmTagMain && block.ReadString(s->Name);
 }
 
 bool ToptParameterSheetReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    return AdoptParts<ToptParameterGroup>(block, *Checked<ToptParameterSheet>(object));
+    return AdoptParts<ToptParameterGroup>(block, *CheckedParameterObject<ToptParameterSheet>(object));
 }
 
 void ToptParameterSheetWriter::Write(TObject* object)
 {
-    auto* s = Checked<ToptParameterSheet>(object);
-    BlockWriter->WriteString(prmTagMain, s->Name, X);
+    auto* s = CheckedParameterObject<ToptParameterSheet>(object);
+    BlockWriter->WriteString(prmTagMain, s->Name, kFieldX);
     for (int i = 0; i < s->Count(); ++i)
         WriteObjectReference(*BlockWriter, prmTagMain, prmKindParts, s->Items(i));
 }
@@ -148,7 +146,7 @@ std::unique_ptr<TObject> ToptParameterSetReader::CreateInstance(const TspClassBl
 
 bool ToptParameterSetReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* set = Checked<ToptParameterSet>(object);
+    auto* set = CheckedParameterObject<ToptParameterSet>(object);
     switch (block.GetTag())
     {
     case prmTagMain:
@@ -175,17 +173,17 @@ bool ToptParameterSetReader::ReadData(TspDataBlock& block, TObject* object)
 
 bool ToptParameterSetReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    TSetSheets sheets{*Checked<ToptParameterSet>(object)};
+    TSetSheets sheets{*CheckedParameterObject<ToptParameterSet>(object)};
     return AdoptParts<ToptParameterSheet>(block, sheets);
 }
 
 void ToptParameterSetWriter::Write(TObject* object)
 {
-    auto* set = Checked<ToptParameterSet>(object);
-    BlockWriter->WriteString(prmTagMain, set->Caption(), X);
-    BlockWriter->WriteString(prmTagExtra, set->Version().Signature, X);
-    BlockWriter->WriteInteger(prmTagExtra, set->Version().Major, X);
-    BlockWriter->WriteInteger(prmTagExtra, set->Version().Minor, X);
+    auto* set = CheckedParameterObject<ToptParameterSet>(object);
+    BlockWriter->WriteString(prmTagMain, set->Caption(), kFieldX);
+    BlockWriter->WriteString(prmTagExtra, set->Version().Signature, kFieldX);
+    BlockWriter->WriteInteger(prmTagExtra, set->Version().Major, kFieldX);
+    BlockWriter->WriteInteger(prmTagExtra, set->Version().Minor, kFieldX);
     for (int i = 0; i < set->SheetCount(); ++i)
         WriteObjectReference(*BlockWriter, prmTagMain, prmKindParts, set->Sheets(i));
 }

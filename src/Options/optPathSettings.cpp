@@ -14,7 +14,7 @@ namespace
 TPathFolders gFolders;
 TPathSettings* gPathSettings = nullptr;
 
-std::string WithDelimiter(std::string path)
+std::string PathWithDelimiter(std::string path)
 {
     if (path.empty() || path.back() != '/')
         path += '/';
@@ -112,20 +112,20 @@ void TPathSettings::BuildPages(ToptPageDescriptions& pages)
 void TPathSettings::GetRepositoryPath(std::string& path) const
 {
     GetString("RepositoryPath", path);
-    path = WithDelimiter(path);
+    path = PathWithDelimiter(path);
 }
 
 void TPathSettings::GetTemplatePath(std::string& path) const
 {
     GetString("TemplatePath", path);
-    path = WithDelimiter(path);
+    path = PathWithDelimiter(path);
     if (!FolderExists(path))
         GetDefaultTemplatePath(path);
 }
 
 void TPathSettings::GetDefaultTemplatePath(std::string& path) const
 {
-    path = WithDelimiter(gFolders.ProgramFolder) + "Templates/";
+    path = PathWithDelimiter(gFolders.ProgramFolder) + "Templates/";
 }
 
 void RegisterPathSettings(const std::string& programFileName)

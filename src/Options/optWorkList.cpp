@@ -5,7 +5,7 @@ namespace sy
 
 namespace
 {
-bool IsExactly(const ToptEntry* entry, const TClassInfo& cls)
+bool IsWorkEntryExactly(const ToptEntry* entry, const TClassInfo& cls)
 {
     return entry && &entry->ClassType() == &cls;
 }
@@ -73,26 +73,28 @@ bool ToptWorkList::TrySelect(const std::string& name)
 bool ToptWorkList::GetBoolean(const std::string& name) const
 {
     ToptEntry* e = FindEntry(name);
-    return IsExactly(e, ToptBooleanEntry::StaticClass()) && static_cast<ToptBooleanEntry*>(e)->Value;
+    return IsWorkEntryExactly(e, ToptBooleanEntry::StaticClass()) && static_cast<ToptBooleanEntry*>(e)->Value;
 }
 
 int32_t ToptWorkList::GetInteger(const std::string& name) const
 {
     ToptEntry* e = FindEntry(name);
-    return IsExactly(e, ToptIntegerEntry::StaticClass()) ? static_cast<ToptIntegerEntry*>(e)->Value : 0;
+    return IsWorkEntryExactly(e, ToptIntegerEntry::StaticClass()) ? static_cast<ToptIntegerEntry*>(e)->Value
+                                                                  : 0;
 }
 
 double ToptWorkList::GetDouble(const std::string& name) const
 {
     ToptEntry* e = FindEntry(name);
-    return IsExactly(e, ToptDoubleEntry::StaticClass()) ? static_cast<ToptDoubleEntry*>(e)->Value : 0.0;
+    return IsWorkEntryExactly(e, ToptDoubleEntry::StaticClass()) ? static_cast<ToptDoubleEntry*>(e)->Value
+                                                                 : 0.0;
 }
 
 void ToptWorkList::GetString(const std::string& name, std::string& text) const
 {
     ToptEntry* e = FindEntry(name);
-    text = IsExactly(e, ToptStringEntry::StaticClass()) ? static_cast<ToptStringEntry*>(e)->Value
-                                                        : std::string();
+    text = IsWorkEntryExactly(e, ToptStringEntry::StaticClass()) ? static_cast<ToptStringEntry*>(e)->Value
+                                                                 : std::string();
 }
 
 void ToptWorkList::SetBoolean(const std::string& name, bool value)

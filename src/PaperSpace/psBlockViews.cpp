@@ -48,7 +48,7 @@ TpsBlockView* CheckedBlockView(TObject* object)
     return view;
 }
 
-TModel* ModelOf(TwObject* object)
+TModel* BlockViewsModelOf(TwObject* object)
 {
     TwObject* root = object ? object->GetRoot() : nullptr;
     return root ? root->AsModel() : nullptr;
@@ -206,8 +206,8 @@ bool TpsBlockView::CanMoveTo(TwObject* target)
     TblockPolygon* block = fBlockRef ? fBlockRef->GetBlock() : nullptr;
     if (!block)
         return inherited;
-    TModel* model = ModelOf(target);
-    return inherited && model && ModelOf(block) == model;
+    TModel* model = BlockViewsModelOf(target);
+    return inherited && model && BlockViewsModelOf(block) == model;
 }
 
 void TpsBlockView::WriteTree(TspWriter& writer)

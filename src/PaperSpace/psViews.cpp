@@ -71,7 +71,7 @@ bool IsFinitePolygon(const TgeoPolygon2D& polygon)
     return true;
 }
 
-TModel* ModelOf(TwObject* object)
+TModel* ViewsModelOf(TwObject* object)
 {
     TwObject* root = object ? object->GetRoot() : nullptr;
     return root ? root->AsModel() : nullptr;
@@ -341,11 +341,11 @@ void TpsView::AssignFrom(TwObject* source)
 bool TpsView::CanMoveTo(TwObject* target)
 {
     auto* plan = dynamic_cast<TpsPlan*>(target);
-    TModel* model = ModelOf(plan);
+    TModel* model = ViewsModelOf(plan);
     if (!model)
         return false;
     for (int i = 0; i < fReferences->Count(); ++i)
-        if (TwObject* object = fReferences->GetRef(i)->GetObject(); object && ModelOf(object) != model)
+        if (TwObject* object = fReferences->GetRef(i)->GetObject(); object && ViewsModelOf(object) != model)
             return false;
     return true;
 }

@@ -15,8 +15,6 @@ namespace sy
 namespace
 {
 
-constexpr int32_t X = IspFieldWriter::DefaultX;
-
 // A category lookup that never creates the registry at program end.
 TpqtStrategies* Strategies() noexcept
 {
@@ -95,7 +93,7 @@ void TStrategyComboEntry::SelectFirst()
 
 void TStrategyComboEntry::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteString(tag, KeyOf(Category(), fText), X);
+    writer.WriteString(tag, KeyOf(Category(), fText), kFieldX);
 }
 
 bool TStrategyComboEntry::ReadData(IspDataBlockReader& block)
@@ -252,11 +250,11 @@ bool TRBEngineParameterList::ReadFromData(IspDataBlockReader& block)
 
 void TRBEngineParameterList::WriteToData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteInteger(tag, Count(), X);
+    writer.WriteInteger(tag, Count(), kFieldX);
     for (const auto& p : fItems)
     {
-        writer.WriteInteger(tag, p.TypeCode, X);
-        writer.WriteString(tag, p.Name, X);
+        writer.WriteInteger(tag, p.TypeCode, kFieldX);
+        writer.WriteString(tag, p.Name, kFieldX);
         if (p.Entry)
             p.Entry->WriteData(tag, writer);
     }
@@ -715,10 +713,10 @@ void TRBEngineOptionsWriter::Write(TObject* object)
     if (options == nullptr)
         return;
     options->Parameters().WriteToData(pqtTagParameters, *BlockWriter);
-    BlockWriter->WriteBoolean(pqtTagReuse, (options->GroupFlags & pqtGroupOffcutReuse) != 0, X);
+    BlockWriter->WriteBoolean(pqtTagReuse, (options->GroupFlags & pqtGroupOffcutReuse) != 0, kFieldX);
     // the minimum height offcut (8) is neither written nor read
     for (uint8_t flag : {1, 2, 4, 16, 32, 64, 128})
-        BlockWriter->WriteBoolean(pqtTagGroups, (options->GroupFlags & flag) != 0, X);
+        BlockWriter->WriteBoolean(pqtTagGroups, (options->GroupFlags & flag) != 0, kFieldX);
 }
 
 void RegisterEngineOptions(TspFilerHierarchy& filers)

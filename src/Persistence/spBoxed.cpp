@@ -8,7 +8,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 
 std::unique_ptr<TBoxed> ReadValue(IspDataBlockReader& r, int depth)
 {
@@ -91,59 +90,63 @@ void WriteBoxedValue(uint32_t tag, const TBoxed* value, IspFieldWriter& w)
 {
     if (!value)
     {
-        w.WriteInteger(tag, -1, X);
+        w.WriteInteger(tag, -1, kFieldX);
         return;
     }
     if (const TBoxedInteger* v = value->AsInteger())
     {
-        w.WriteInteger(tag, 0, X);
-        w.WriteInteger(tag, v->Value(), X);
+        w.WriteInteger(tag, 0, kFieldX);
+        w.WriteInteger(tag, v->Value(), kFieldX);
     }
     else if (const TBoxedDouble* v = value->AsDouble())
     {
-        w.WriteInteger(tag, 1, X);
-        w.WriteDouble(tag, v->Value(), X);
+        w.WriteInteger(tag, 1, kFieldX);
+        w.WriteDouble(tag, v->Value(), kFieldX);
     }
     else if (const TBoxedString* v = value->AsString())
     {
-        w.WriteInteger(tag, 2, X);
-        w.WriteString(tag, v->ToString(), X);
+        w.WriteInteger(tag, 2, kFieldX);
+        w.WriteString(tag, v->ToString(), kFieldX);
     }
     else if (const TBoxedCardinal* v = value->AsCardinal())
     {
-        w.WriteInteger(tag, 3, X);
-        w.WriteCardinal(tag, v->Value(), X);
+        w.WriteInteger(tag, 3, kFieldX);
+        w.WriteCardinal(tag, v->Value(), kFieldX);
     }
     else if (const TBoxedBoolean* v = value->AsBoolean())
     {
-        w.WriteInteger(tag, 4, X);
-        w.WriteBoolean(tag, v->Value(), X);
+        w.WriteInteger(tag, 4, kFieldX);
+        w.WriteBoolean(tag, v->Value(), kFieldX);
     }
     else if (const TBoxedLogical* v = value->AsLogical())
     {
-        w.WriteInteger(tag, 5, X);
-        w.WriteInteger(tag, v->Value() == TLogical::True ? 1 : v->Value() == TLogical::False ? -1 : 0, X);
+        w.WriteInteger(tag, 5, kFieldX);
+        w.WriteInteger(tag,
+                       v->Value() == TLogical::True    ? 1
+                       : v->Value() == TLogical::False ? -1
+                                                       : 0,
+                       kFieldX);
     }
     else if (const TBoxedEnumeration* v = value->AsEnumeration())
     {
-        w.WriteInteger(tag, 6, X);
-        w.WriteInteger(tag, static_cast<int32_t>(v->Entries().size()), X);
-        w.WriteInteger(tag, v->Index(), X);
+        w.WriteInteger(tag, 6, kFieldX);
+        w.WriteInteger(tag, static_cast<int32_t>(v->Entries().size()), kFieldX);
+        w.WriteInteger(tag, v->Index(), kFieldX);
         for (const TBoxedEnumEntry& e : v->Entries())
         {
-            w.WriteString(tag, e.Name, X);
-            w.WriteString(tag, e.Caption, X);
+            w.WriteString(tag, e.Name, kFieldX);
+            w.WriteString(tag, e.Caption, kFieldX);
         }
     }
     else if (const TBoxedTuple* v = value->AsTuple())
     {
-        w.WriteInteger(tag, 7, X);
-        w.WriteInteger(tag, v->Count(), X);
+        w.WriteInteger(tag, 7, kFieldX);
+        w.WriteInteger(tag, v->Count(), kFieldX);
         for (int i = 0; i < v->Count(); ++i)
             WriteBoxedValue(tag, v->GetElement(i), w);
     }
     else
-        w.WriteInteger(tag, -1, X);
+        w.WriteInteger(tag, -1, kFieldX);
 }
 
 std::unique_ptr<TBoxed> ReadBoxedValue(IspDataBlockReader& reader)

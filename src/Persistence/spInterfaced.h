@@ -64,6 +64,9 @@ protected:
     ~IspFieldWriter() = default;
 };
 
+// The x argument the filers pass with every field they write.
+inline constexpr int32_t kFieldX = IspFieldWriter::DefaultX;
+
 // Interface references handed out by such an object are borrowed: adding and
 // releasing them changes nothing, and only the owner destroys the object.
 class TspInterfacedBase : public TObject

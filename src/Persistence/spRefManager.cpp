@@ -11,7 +11,7 @@ namespace sy
 
 namespace
 {
-uint64_t KeyOf(const TObject* object) noexcept
+uint64_t RefKeyOf(const TObject* object) noexcept
 {
     // objects are at least one pointer apart
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)) >> 3;
@@ -46,7 +46,7 @@ TspId TspRefManager::GetId(const TObject* object) const noexcept
 {
     if (!object)
         return 0;
-    const TspId* id = fByObject.Find(KeyOf(object));
+    const TspId* id = fByObject.Find(RefKeyOf(object));
     return id ? *id : 0;
 }
 
@@ -60,7 +60,7 @@ TspId TspRefManager::RegisterId(TObject* object)
 {
     if (!object)
         return 0;
-    auto [slot, inserted] = fByObject.FindOrPut(KeyOf(object), 0);
+    auto [slot, inserted] = fByObject.FindOrPut(RefKeyOf(object), 0);
     if (!inserted)
         return *slot;
     TspId id;
@@ -75,7 +75,7 @@ TspId TspRefManager::RegisterId(TObject* object)
     {
         if (fTable.size() >= 0xFFFFFFFFu)
         {
-            fByObject.Remove(KeyOf(object));
+            fByObject.Remove(RefKeyOf(object));
             ++sRemovals;
             SY_ASSERT(false, "TspRefManager: no free ids left");
         }
@@ -95,7 +95,7 @@ TObject* TspRefManager::Unregister(TObject* object)
     if (!object)
         return nullptr;
     TspId id = 0;
-    if (!fByObject.Remove(KeyOf(object), &id))
+    if (!fByObject.Remove(RefKeyOf(object), &id))
         return nullptr;
     ++sRemovals;
     fTable[id] = nullptr;
@@ -137,7 +137,7 @@ int32_t TspRefManager::GetObjectTag(const TObject* object) const noexcept
 
 bool TspRefManager::IsRegistered(const TObject* object) const noexcept
 {
-    return object && fByObject.Contains(KeyOf(object));
+    return object && fByObject.Contains(RefKeyOf(object));
 }
 
 bool TspRefManager::Contains(TspId id) const noexcept

@@ -8,13 +8,6 @@
 namespace sy
 {
 
-namespace
-{
-
-constexpr int32_t X = IspFieldWriter::DefaultX;
-
-} // namespace
-
 TutlParams::~TutlParams()
 {
     // parameters taken from a stream are claimed by this list
@@ -65,11 +58,11 @@ void TutlParamWriter::Write(TObject* object)
 {
     auto* p = dynamic_cast<TutlParam*>(object);
     SY_ASSERT(p != nullptr, "Utils\\utlParams: object of the wrong class");
-    BlockWriter->WriteString(prmParamTagMain, p->ValueText(), X);
-    BlockWriter->WriteInteger(prmParamTagMain, p->Code, X);
-    BlockWriter->WriteString(prmParamTagMain, p->Text1, X);
-    BlockWriter->WriteString(prmParamTagMain, p->Text2, X);
-    BlockWriter->WriteString(prmParamTagText0, p->Text0, X);
+    BlockWriter->WriteString(prmParamTagMain, p->ValueText(), kFieldX);
+    BlockWriter->WriteInteger(prmParamTagMain, p->Code, kFieldX);
+    BlockWriter->WriteString(prmParamTagMain, p->Text1, kFieldX);
+    BlockWriter->WriteString(prmParamTagMain, p->Text2, kFieldX);
+    BlockWriter->WriteString(prmParamTagText0, p->Text0, kFieldX);
 }
 
 std::unique_ptr<TObject> TutlParamsReader::CreateInstance(const TspClassBlock& block)

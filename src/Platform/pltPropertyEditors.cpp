@@ -31,7 +31,7 @@ std::unique_ptr<TStdPropertyEditor> gStdEditor;
 std::unique_ptr<TEllipsePropertyEditor> gEllipseEditor;
 std::unique_ptr<TComboPropertyEditor> gComboEditor;
 
-QString ToQ(const std::string& text)
+QString EditorQString(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -129,7 +129,7 @@ void TStdPropertyEditor::CreateControl(TPropertyView& view, TStdPropertyProxy* p
     PlaceControl(view, row);
     edit->setFont(view.font());
     edit->setFrame(false);
-    edit->setText(ToQ(proxy->GetText()));
+    edit->setText(EditorQString(proxy->GetText()));
     edit->selectAll();
     edit->OnExit = [this] { Commit(); };
     edit->show();
@@ -354,7 +354,7 @@ void TPropertyButton::PaintFrame(QPainter& painter, const QRect& rect, bool sele
 int TPropertyButton::GetWidth(QPainter& painter)
 {
     const int glyph = fGlyph == TGlyph::None ? 0 : painter.fontMetrics().height() + 6;
-    return std::max({fMinWidth, glyph, painter.fontMetrics().horizontalAdvance(ToQ(fCaption))});
+    return std::max({fMinWidth, glyph, painter.fontMetrics().horizontalAdvance(EditorQString(fCaption))});
 }
 
 void TPropertyButton::Paint(QPainter& painter, const QRect& rect, bool selected)
@@ -381,7 +381,7 @@ void TPropertyButton::Paint(QPainter& painter, const QRect& rect, bool selected)
         break;
     }
     if (!fCaption.empty())
-        painter.drawText(rect.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, ToQ(fCaption));
+        painter.drawText(rect.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, EditorQString(fCaption));
     painter.restore();
 }
 
@@ -507,7 +507,7 @@ void TComboPropertyEditor::CreateControl(TPropertyView& view, TStdPropertyProxy*
     box->setFont(view.font());
     box->OnDropDown = [this](TPropertyComboBox*) { FillItems(); };
     box->OnExit = [this](TPropertyComboBox*) { Commit(); };
-    box->SetText(ToQ(proxy->GetText()));
+    box->SetText(EditorQString(proxy->GetText()));
     box->show();
     box->setFocus(Qt::OtherFocusReason);
 }
@@ -531,7 +531,7 @@ void TComboPropertyEditor::FillItems()
     box->Items.clear();
     if (auto* combo = dynamic_cast<TComboPropertyProxy*>(fProxy.get()))
         for (const std::string& item : combo->GetItems())
-            box->Items.append(ToQ(item));
+            box->Items.append(EditorQString(item));
 }
 
 QString TComboPropertyEditor::ControlText() const

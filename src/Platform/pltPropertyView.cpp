@@ -24,7 +24,7 @@ namespace sy
 namespace
 {
 
-QString ToQ(const std::string& text)
+QString ViewQString(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -198,10 +198,10 @@ QVariant TPropertyItemModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
     {
         if (row.Group)
-            return index.column() == CaptionColumn ? ToQ(row.Caption) : QVariant();
+            return index.column() == CaptionColumn ? ViewQString(row.Caption) : QVariant();
         if (index.column() == CaptionColumn)
-            return ToQ(CaptionOf(row.Proxy.get()));
-        return ToQ(ValueTextOf(row.Proxy.get()));
+            return ViewQString(CaptionOf(row.Proxy.get()));
+        return ViewQString(ValueTextOf(row.Proxy.get()));
     }
     return QVariant();
 }

@@ -27,7 +27,7 @@ constexpr double kFrameLineWidth = 0.025;
 
 const char* const kMarginNames[4] = {"LeftMargin", "TopMargin", "RightMargin", "BottomMargin"};
 
-TAccessControl* Anonymous()
+TAccessControl* PageDefaultsAnonymous()
 {
     return TAccessControls::Instance().FindControl("ACAnonymous");
 }
@@ -50,7 +50,7 @@ bool TprtPageDefaults::Exists()
     return gInstance != nullptr;
 }
 
-TprtPageDefaults::TprtPageDefaults() : ToptSYCluster("Printing.Page", true, Anonymous())
+TprtPageDefaults::TprtPageDefaults() : ToptSYCluster("Printing.Page", true, PageDefaultsAnonymous())
 {
     SY_ASSERT(gInstance == nullptr, "TprtPageDefaults is singleton");
     gInstance = this;

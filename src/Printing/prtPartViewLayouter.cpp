@@ -22,7 +22,7 @@ namespace
 // and each is a view with its own drawing.
 constexpr int kMaxParts = 10000;
 
-TAccessControl* Anonymous()
+TAccessControl* PartViewLayouterAnonymous()
 {
     return TAccessControls::Instance().FindControl("ACAnonymous");
 }
@@ -78,7 +78,7 @@ std::unique_ptr<ToptEntry> TprtTilingEntry::Clone() const
 // ---------------------------------------------------------------- options
 
 TprtPartViewOptions::TprtPartViewOptions(std::string path, TAccessControl* control)
-    : ToptSYCluster(std::move(path), true, control ? control : Anonymous())
+    : ToptSYCluster(std::move(path), true, control ? control : PartViewLayouterAnonymous())
 {
 }
 

@@ -38,7 +38,8 @@ std::unique_ptr<Tv2dLineAttrib> SolidPen(double width)
     return a;
 }
 
-void AddLine(Tv2dViewManager& vm, TObject* owner, double x1, double y1, double x2, double y2, double width)
+void PartViewsAddLine(Tv2dViewManager& vm, TObject* owner, double x1, double y1, double x2, double y2,
+                      double width)
 {
     auto line = std::make_unique<Tv2dLine>(lkSegment, x1, y1, x2, y2, false);
     line->SetAttrib(SolidPen(width));
@@ -449,20 +450,20 @@ void TprtPartViewFrame::DrawContent(Tv2dViewManager& viewManager)
     if (fBorder && fBorderWidth > 0)
     {
         const double w = f.GetWidth(), h = f.GetHeight();
-        AddLine(viewManager, nullptr, 0, 0, w, 0, fBorderWidth);
-        AddLine(viewManager, nullptr, w, 0, w, h, fBorderWidth);
-        AddLine(viewManager, nullptr, w, h, 0, h, fBorderWidth);
-        AddLine(viewManager, nullptr, 0, h, 0, 0, fBorderWidth);
+        PartViewsAddLine(viewManager, nullptr, 0, 0, w, 0, fBorderWidth);
+        PartViewsAddLine(viewManager, nullptr, w, 0, w, h, fBorderWidth);
+        PartViewsAddLine(viewManager, nullptr, w, h, 0, h, fBorderWidth);
+        PartViewsAddLine(viewManager, nullptr, 0, h, 0, 0, fBorderWidth);
     }
     if (!fTileFrame)
         return;
     // the separator width is a print pen width in millimetres
     const double width = fLineWidth / 10;
     for (double y : fRows)
-        AddLine(viewManager, nullptr, 0, y - top, f.GetWidth(), y - top, width);
+        PartViewsAddLine(viewManager, nullptr, 0, y - top, f.GetWidth(), y - top, width);
     const double bottom = fRows.empty() ? 1e100 : fRows.back() - top;
     for (double x : fColumns)
-        AddLine(viewManager, nullptr, x - left, 0, x - left, bottom, width);
+        PartViewsAddLine(viewManager, nullptr, x - left, 0, x - left, bottom, width);
 }
 
 } // namespace sy

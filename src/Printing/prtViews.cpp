@@ -301,7 +301,7 @@ std::unique_ptr<Tv2dLineAttrib> ThinPen(double width)
     return a;
 }
 
-void AddLine(Tv2dViewManager& vm, double x1, double y1, double x2, double y2, double width)
+void ViewsAddLine(Tv2dViewManager& vm, double x1, double y1, double x2, double y2, double width)
 {
     auto line = std::make_unique<Tv2dLine>(lkSegment, x1, y1, x2, y2, false);
     line->SetAttrib(ThinPen(width));
@@ -391,13 +391,13 @@ void TprtPaperFrameView::DrawContent(Tv2dViewManager& vm)
         {
             AddCircle(vm, fPunchX - 4, fPunchY, 0.25, w);
             AddCircle(vm, fPunchX + 4, fPunchY, 0.25, w);
-            AddLine(vm, fPunchX, fPunchY - 0.5, fPunchX, fPunchY + 0.5, w);
+            ViewsAddLine(vm, fPunchX, fPunchY - 0.5, fPunchX, fPunchY + 0.5, w);
         }
         else
         {
             AddCircle(vm, fPunchX, fPunchY - 4, 0.25, w);
             AddCircle(vm, fPunchX, fPunchY + 4, 0.25, w);
-            AddLine(vm, fPunchX - 0.5, fPunchY, fPunchX + 0.5, fPunchY, w);
+            ViewsAddLine(vm, fPunchX - 0.5, fPunchY, fPunchX + 0.5, fPunchY, w);
         }
     }
     if (fFoldmarks)
@@ -405,9 +405,9 @@ void TprtPaperFrameView::DrawContent(Tv2dViewManager& vm)
         for (const auto& [p, q] : {std::pair{fFoldX1, fFoldY1}, std::pair{fFoldX2, fFoldY2}})
         {
             if (fFoldAlongX)
-                AddLine(vm, p - 0.25, q, p + 0.25, q, 0.01);
+                ViewsAddLine(vm, p - 0.25, q, p + 0.25, q, 0.01);
             else
-                AddLine(vm, p, q - 0.25, p, q + 0.25, 0.01);
+                ViewsAddLine(vm, p, q - 0.25, p, q + 0.25, 0.01);
         }
     }
     if (!fTopCaption.empty())

@@ -11,9 +11,8 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 
-template <class T> T* Checked(TObject* object)
+template <class T> T* CheckedProjectInfoObject(TObject* object)
 {
     auto* typed = dynamic_cast<T*>(object);
     SY_ASSERT(typed != nullptr, "ProjectData\\modProjectInfo: object of the wrong class");
@@ -45,7 +44,7 @@ std::unique_ptr<TObject> TContactReader::CreateInstance(const TspClassBlock& blo
 
 bool TContactReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* c = Checked<TContact>(object);
+    auto* c = CheckedProjectInfoObject<TContact>(object);
     if (block.GetTag() != prjTagMain)
         return false;
     return block.ReadString(c->Name) && block.ReadString(c->Phone) && block.ReadString(c->Fax) &&
@@ -59,9 +58,9 @@ bool TContactReader::ReadReferences(TspRefBlock&, TObject*)
 
 void TContactWriter::Write(TObject* object)
 {
-    auto* c = Checked<TContact>(object);
+    auto* c = CheckedProjectInfoObject<TContact>(object);
     for (const std::string* s : {&c->Name, &c->Phone, &c->Fax, &c->Email, &c->Mobile})
-        BlockWriter->WriteString(prjTagMain, *s, X);
+        BlockWriter->WriteString(prjTagMain, *s, kFieldX);
 }
 
 // ---------------------------------------------------------------- address
@@ -73,7 +72,7 @@ std::unique_ptr<TObject> TAddressReader::CreateInstance(const TspClassBlock& blo
 
 bool TAddressReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* a = Checked<TAddress>(object);
+    auto* a = CheckedProjectInfoObject<TAddress>(object);
     if (block.GetTag() != prjTagMain)
         return false;
     return block.ReadString(a->Name) && block.ReadString(a->Street) && block.ReadString(a->ZIP) &&
@@ -87,9 +86,9 @@ bool TAddressReader::ReadReferences(TspRefBlock&, TObject*)
 
 void TAddressWriter::Write(TObject* object)
 {
-    auto* a = Checked<TAddress>(object);
+    auto* a = CheckedProjectInfoObject<TAddress>(object);
     for (const std::string* s : {&a->Name, &a->Street, &a->ZIP, &a->City, &a->Country})
-        BlockWriter->WriteString(prjTagMain, *s, X);
+        BlockWriter->WriteString(prjTagMain, *s, kFieldX);
 }
 
 // ---------------------------------------------------------------- project information
@@ -101,7 +100,7 @@ std::unique_ptr<TObject> TCommonProjectInformationReader::CreateInstance(const T
 
 bool TCommonProjectInformationReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* info = Checked<TCommonProjectInformation>(object);
+    auto* info = CheckedProjectInfoObject<TCommonProjectInformation>(object);
     if (block.GetTag() != prjTagMain)
         return false;
     const bool base = block.ReadString(info->ProjectNo) && block.ReadString(info->Section) &&
@@ -126,7 +125,7 @@ bool TCommonProjectInformationReader::ReadData(TspDataBlock& block, TObject* obj
 
 bool TCommonProjectInformationReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* info = Checked<TCommonProjectInformation>(object);
+    auto* info = CheckedProjectInfoObject<TCommonProjectInformation>(object);
     if (block.Kind != prjKindParts)
         return false;
     block.First();
@@ -152,17 +151,17 @@ bool TCommonProjectInformationReader::ReadReferences(TspRefBlock& block, TObject
 
 void TCommonProjectInformationWriter::Write(TObject* object)
 {
-    auto* info = Checked<TCommonProjectInformation>(object);
+    auto* info = CheckedProjectInfoObject<TCommonProjectInformation>(object);
     const uint32_t t = prjTagMain;
     for (const std::string* s : {&info->ProjectNo, &info->Section, &info->Descript, &info->Memo,
                                  &info->PlantID, &info->ExtState, &info->ExtMemo})
-        BlockWriter->WriteString(t, *s, X);
+        BlockWriter->WriteString(t, *s, kFieldX);
     for (double d : {info->CreationDate, info->DraftingDate, info->RevisionDate, info->ReturnDate})
-        BlockWriter->WriteDouble(t, d, X);
+        BlockWriter->WriteDouble(t, d, kFieldX);
     for (const std::string* s :
          {&info->ResponsibleUserID, &info->ExtReference, &info->DrawingJob, &info->SubProjectNo,
           &info->DrawingJobNo, &info->SubProjectExtMemo, &info->DrawingJobExtMemo, &info->ReferenceDrawings})
-        BlockWriter->WriteString(t, *s, X);
+        BlockWriter->WriteString(t, *s, kFieldX);
     for (const TPartySlot& s : kPartyOrder)
     {
         TObject* part = s.IsAddress ? static_cast<TObject*>(&info->Address(s.Party))

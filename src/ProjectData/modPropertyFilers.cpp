@@ -13,9 +13,8 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 
-template <class T> T* Checked(TObject* object)
+template <class T> T* CheckedPropertyObject(TObject* object)
 {
     auto* typed = dynamic_cast<T*>(object);
     SY_ASSERT(typed != nullptr, "ProjectData\\modProperties: object of the wrong class");
@@ -41,7 +40,7 @@ std::unique_ptr<TObject> TmodPropertyReader::CreateInstance(const TspClassBlock&
 
 bool TmodPropertyReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* p = Checked<TmodProperty>(object);
+    auto* p = CheckedPropertyObject<TmodProperty>(object);
     if (block.GetTag() != propTagMain)
         return false;
     // a missing name leaves the name empty
@@ -60,8 +59,8 @@ bool TmodPropertyReader::ReadReferences(TspRefBlock&, TObject*)
 
 void TmodPropertyWriter::Write(TObject* object)
 {
-    auto* p = Checked<TmodProperty>(object);
-    BlockWriter->WriteString(propTagMain, p->Name(), X);
+    auto* p = CheckedPropertyObject<TmodProperty>(object);
+    BlockWriter->WriteString(propTagMain, p->Name(), kFieldX);
     WriteBoxedValue(propTagMain, p->Value(), *BlockWriter);
 }
 
@@ -79,7 +78,7 @@ bool TmodPropertySetReader::ReadData(TspDataBlock&, TObject*)
 
 bool TmodPropertySetReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* set = Checked<TmodPropertySet>(object);
+    auto* set = CheckedPropertyObject<TmodPropertySet>(object);
     if (block.Tag != propTagMain || block.Kind != propKindItems)
         return false;
     for (block.First(); !block.Eof(); block.Next())
@@ -94,7 +93,7 @@ bool TmodPropertySetReader::ReadReferences(TspRefBlock& block, TObject* object)
 
 void TmodPropertySetWriter::Write(TObject* object)
 {
-    auto* set = Checked<TmodPropertySet>(object);
+    auto* set = CheckedPropertyObject<TmodPropertySet>(object);
     for (int i = 0; i < set->Count(); ++i)
     {
         // a plain property has no record (and no id) of its own
@@ -113,7 +112,7 @@ bool TmodObjectListReader::ReadData(TspDataBlock&, TObject*)
 
 bool TmodObjectListReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* list = Checked<TAdditionalPropertiesList>(object);
+    auto* list = CheckedPropertyObject<TAdditionalPropertiesList>(object);
     if (block.Tag != propTagMain || block.Kind != propKindItems)
         return false;
     for (block.First(); !block.Eof(); block.Next())
@@ -132,7 +131,7 @@ bool TmodObjectListReader::ReadReferences(TspRefBlock& block, TObject* object)
 
 void TmodObjectListWriter::Write(TObject* object)
 {
-    auto* list = Checked<TAdditionalPropertiesList>(object);
+    auto* list = CheckedPropertyObject<TAdditionalPropertiesList>(object);
     for (int i = 0; i < list->Count(); ++i)
         WritePartReference(*BlockWriter, propTagMain, propKindItems, list->Items(i));
 }

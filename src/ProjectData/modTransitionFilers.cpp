@@ -11,9 +11,8 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 
-template <class T> T* Checked(TObject* object)
+template <class T> T* CheckedTransitionObject(TObject* object)
 {
     auto* typed = dynamic_cast<T*>(object);
     SY_ASSERT(typed != nullptr, "ProjectData\\modTransitions: object of the wrong class");
@@ -25,7 +24,7 @@ template <class T> T* Checked(TObject* object)
 
 bool TModelTransitionReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    auto* t = Checked<TModelTransition>(object);
+    auto* t = CheckedTransitionObject<TModelTransition>(object);
     if (block.GetTag() != trnTagMain)
         return false;
     std::string kind;
@@ -37,7 +36,7 @@ bool TModelTransitionReader::ReadData(TspDataBlock& block, TObject* object)
 
 bool TModelTransitionReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* t = Checked<TModelTransition>(object);
+    auto* t = CheckedTransitionObject<TModelTransition>(object);
     if (block.Tag != trnTagMain)
         return false;
     block.First();
@@ -58,11 +57,11 @@ std::unique_ptr<TObject> TGenericTransitionReader::CreateInstance(const TspClass
 
 void TModelTransitionWriter::Write(TObject* object)
 {
-    auto* t = Checked<TModelTransition>(object);
-    BlockWriter->WriteString(trnTagMain, t->GetKind(), X);
-    BlockWriter->WriteDouble(trnTagMain, t->TimeStamp, X);
-    BlockWriter->WriteInteger(trnTagMain, t->Number, X);
-    BlockWriter->WriteString(trnTagMain, t->Text, X);
+    auto* t = CheckedTransitionObject<TModelTransition>(object);
+    BlockWriter->WriteString(trnTagMain, t->GetKind(), kFieldX);
+    BlockWriter->WriteDouble(trnTagMain, t->TimeStamp, kFieldX);
+    BlockWriter->WriteInteger(trnTagMain, t->Number, kFieldX);
+    BlockWriter->WriteString(trnTagMain, t->Text, kFieldX);
     if (TutlObject* subject = t->Subject())
         WriteObjectReference(*BlockWriter, trnTagMain, trnKindOwner, subject);
 }
@@ -81,7 +80,7 @@ bool TModelTransitionListReader::ReadData(TspDataBlock&, TObject*)
 
 bool TModelTransitionListReader::ReadReferences(TspRefBlock& block, TObject* object)
 {
-    auto* list = Checked<TModelTransitionList>(object);
+    auto* list = CheckedTransitionObject<TModelTransitionList>(object);
     if (block.Tag != trnTagMain)
         return false;
     block.First();
@@ -113,7 +112,7 @@ bool TModelTransitionListReader::ReadReferences(TspRefBlock& block, TObject* obj
 
 void TModelTransitionListWriter::Write(TObject* object)
 {
-    auto* list = Checked<TModelTransitionList>(object);
+    auto* list = CheckedTransitionObject<TModelTransitionList>(object);
     for (int i = 0; i < list->Count(); ++i)
         WritePartReference(*BlockWriter, trnTagMain, trnKindItems, list->GetItem(i));
     if (TutlObject* owner = list->Owner())

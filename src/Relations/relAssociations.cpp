@@ -13,7 +13,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 constexpr uint32_t kTagMain = 0x10000000;
 constexpr uint32_t kKindObject = 0x2000001D;
 constexpr uint32_t kKindTable = 0x20000011;
@@ -26,7 +25,7 @@ TrelDeletionObserver*& ObserverSlot()
     return observer;
 }
 
-template <class T> T* Checked(TObject* object)
+template <class T> T* CheckedAssociation(TObject* object)
 {
     auto* typed = dynamic_cast<T*>(object);
     SY_ASSERT(typed != nullptr, "Relations\\relAssociations: object of the wrong class");
@@ -78,9 +77,9 @@ bool TrelKeyList::ReadKeys(TspDataBlock& block)
 
 void TrelKeyList::WriteKeys(uint32_t tag, TspBlockWriter& writer) const
 {
-    writer.WriteInteger(tag, GetCount(), X);
+    writer.WriteInteger(tag, GetCount(), kFieldX);
     for (const TrelKeyEntry& e : fItems)
-        writer.WriteCardinal(tag, e.Key, X);
+        writer.WriteCardinal(tag, e.Key, kFieldX);
 }
 
 // ---------------------------------------------------------------- entries
@@ -433,12 +432,12 @@ public:
     using TspObjectReader::TspObjectReader;
     bool ReadData(TspDataBlock& block, TObject* object) override
     {
-        auto* e = Checked<TrelAssociated>(object);
+        auto* e = CheckedAssociation<TrelAssociated>(object);
         return block.GetTag() == kTagMain && block.ReadCardinal(e->Stamp);
     }
     bool ReadReferences(TspRefBlock& block, TObject* object) override
     {
-        auto* e = Checked<TrelAssociated>(object);
+        auto* e = CheckedAssociation<TrelAssociated>(object);
         if (block.Tag != kTagMain || block.Kind != kKindObject)
             return false;
         block.First();
@@ -458,10 +457,10 @@ public:
     using TspObjectWriter::TspObjectWriter;
     void Write(TObject* object) override
     {
-        auto* e = Checked<TrelAssociated>(object);
+        auto* e = CheckedAssociation<TrelAssociated>(object);
         if (e->Modified)
             ++e->Stamp;
-        BlockWriter->WriteCardinal(kTagMain, e->Stamp, X);
+        BlockWriter->WriteCardinal(kTagMain, e->Stamp, kFieldX);
         WriteObjectReference(*BlockWriter, kTagMain, kKindObject, e->IsObjectAlive() ? e->GetObject() : nullptr);
     }
 };
@@ -477,12 +476,12 @@ public:
     }
     bool ReadData(TspDataBlock& block, TObject* object) override
     {
-        auto* e = Checked<TrelLinked>(object);
+        auto* e = CheckedAssociation<TrelLinked>(object);
         return block.GetTag() == kTagMain && block.ReadCardinal(e->Key);
     }
     bool ReadReferences(TspRefBlock& block, TObject* object) override
     {
-        auto* e = Checked<TrelLinked>(object);
+        auto* e = CheckedAssociation<TrelLinked>(object);
         if (block.Tag != kTagMain || block.Kind != kKindLinkings)
             return false;
         e->ClearLinkings();
@@ -504,8 +503,8 @@ public:
     TrelLinkedWriter() : TrelAssociatedWriter(TrelLinked::StaticClass(), "REL_LINKED", 1, 0) {}
     void Write(TObject* object) override
     {
-        auto* e = Checked<TrelLinked>(object);
-        BlockWriter->WriteCardinal(kTagMain, e->Key, X);
+        auto* e = CheckedAssociation<TrelLinked>(object);
+        BlockWriter->WriteCardinal(kTagMain, e->Key, kFieldX);
         for (int i = 0; i < e->GetLinkingCount(); ++i)
             WriteObjectReference(*BlockWriter, kTagMain, kKindLinkings, e->GetLinking(i));
     }
@@ -522,12 +521,12 @@ public:
     }
     bool ReadData(TspDataBlock& block, TObject* object) override
     {
-        auto* e = Checked<TrelLinking>(object);
+        auto* e = CheckedAssociation<TrelLinking>(object);
         return block.GetTag() == kTagMain && e->Keys.ReadKeys(block);
     }
     bool ReadReferences(TspRefBlock& block, TObject* object) override
     {
-        auto* e = Checked<TrelLinking>(object);
+        auto* e = CheckedAssociation<TrelLinking>(object);
         if (block.Tag != kTagMain || block.Kind != kKindTable)
             return false;
         block.First();
@@ -546,7 +545,7 @@ public:
     TrelLinkingWriter() : TrelAssociatedWriter(TrelLinking::StaticClass(), "REL_LINKING", 1, 0) {}
     void Write(TObject* object) override
     {
-        auto* e = Checked<TrelLinking>(object);
+        auto* e = CheckedAssociation<TrelLinking>(object);
         e->Keys.WriteKeys(kTagMain, *BlockWriter);
         WriteObjectReference(*BlockWriter, kTagMain, kKindTable, e->GetTable());
     }
@@ -566,12 +565,12 @@ public:
     }
     bool ReadData(TspDataBlock& block, TObject* object) override
     {
-        auto* t = Checked<TrelAssociationTable>(object);
+        auto* t = CheckedAssociation<TrelAssociationTable>(object);
         return block.GetTag() == kTagMain && block.ReadCardinal(t->UserData) && block.ReadCardinal(t->Revision);
     }
     bool ReadReferences(TspRefBlock& block, TObject* object) override
     {
-        auto* t = Checked<TrelAssociationTable>(object);
+        auto* t = CheckedAssociation<TrelAssociationTable>(object);
         if (block.Tag != kTagMain || block.Kind != kKindItems)
             return false;
         for (block.First(); !block.Eof(); block.Next())
@@ -583,7 +582,10 @@ public:
         }
         return true;
     }
-    void Loaded(TObject* object) override { Checked<TrelAssociationTable>(object)->AddPendingEntries(); }
+    void Loaded(TObject* object) override
+    {
+        CheckedAssociation<TrelAssociationTable>(object)->AddPendingEntries();
+    }
 };
 
 class TrelAssociationTableWriter : public TspObjectWriter
@@ -596,9 +598,9 @@ public:
     }
     void Write(TObject* object) override
     {
-        auto* t = Checked<TrelAssociationTable>(object);
-        BlockWriter->WriteCardinal(kTagMain, t->UserData, X);
-        BlockWriter->WriteCardinal(kTagMain, t->Revision, X);
+        auto* t = CheckedAssociation<TrelAssociationTable>(object);
+        BlockWriter->WriteCardinal(kTagMain, t->UserData, kFieldX);
+        BlockWriter->WriteCardinal(kTagMain, t->Revision, kFieldX);
         for (TrelAssociated* e : t->GetEntries())
             WriteObjectReference(*BlockWriter, kTagMain, kKindItems, e);
     }
@@ -616,7 +618,7 @@ public:
     bool ReadData(TspDataBlock&, TObject*) override { return false; }
     bool ReadReferences(TspRefBlock& block, TObject* object) override
     {
-        auto* link = Checked<TrelObjectLink>(object);
+        auto* link = CheckedAssociation<TrelObjectLink>(object);
         if (block.Tag != kTagMain || block.Kind != kKindItems)
             return false;
         block.First();
@@ -625,7 +627,7 @@ public:
             return false;
         return AdoptPart(candidate, link, link->TableSlot());
     }
-    void Loaded(TObject* object) override { Checked<TrelObjectLink>(object)->Active = true; }
+    void Loaded(TObject* object) override { CheckedAssociation<TrelObjectLink>(object)->Active = true; }
 };
 
 class TrelObjectLinkWriter : public TspObjectWriter
@@ -635,7 +637,7 @@ public:
     TrelObjectLinkWriter() : TspObjectWriter(TrelObjectLink::StaticClass(), "REL_OBJECTLINK", 1, 0) {}
     void Write(TObject* object) override
     {
-        auto* link = Checked<TrelObjectLink>(object);
+        auto* link = CheckedAssociation<TrelObjectLink>(object);
         WriteObjectReference(*BlockWriter, kTagMain, kKindItems, &link->GetTable());
     }
 };

@@ -17,7 +17,7 @@ namespace sy
 
 namespace
 {
-TrelRuleFinders* gFinders = nullptr;
+TrelRuleFinders* gRuleFinders = nullptr;
 } // namespace
 
 std::unique_ptr<TgeoOBB2D> CreateObjectOBB(TObject* object)
@@ -276,15 +276,15 @@ TrelRuleFinder::TrelRuleFinder(const TClassInfo& first, const TClassInfo& second
 
 TrelRuleFinders& TrelRuleFinders::Instance()
 {
-    if (!gFinders)
-        gFinders = new TrelRuleFinders();
-    return *gFinders;
+    if (!gRuleFinders)
+        gRuleFinders = new TrelRuleFinders();
+    return *gRuleFinders;
 }
 
 void TrelRuleFinders::ReleaseInstance()
 {
-    TrelRuleFinders* finders = gFinders;
-    gFinders = nullptr;
+    TrelRuleFinders* finders = gRuleFinders;
+    gRuleFinders = nullptr;
     delete finders;
 }
 

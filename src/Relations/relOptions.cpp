@@ -8,14 +8,14 @@
 #include "v2d/Attribs/v2dCrayons.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace sy
 {
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
+constexpr double kDegree = std::numbers::pi / 180.0;
 
 TrelCommonOptions* gCommon = nullptr;
 TrelWallJointOptions* gWallJoints = nullptr;

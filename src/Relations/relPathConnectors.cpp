@@ -141,25 +141,25 @@ bool TrelPathConnectionFinder::Matches(const TObject* p, const TObject* q) const
 
 namespace
 {
-TrelPathConnectionFinders* gFinders = nullptr;
+TrelPathConnectionFinders* gPathConnectionFinders = nullptr;
 } // namespace
 
 TrelPathConnectionFinders& TrelPathConnectionFinders::Instance()
 {
-    if (!gFinders)
-        gFinders = new TrelPathConnectionFinders();
-    return *gFinders;
+    if (!gPathConnectionFinders)
+        gPathConnectionFinders = new TrelPathConnectionFinders();
+    return *gPathConnectionFinders;
 }
 
 TrelPathConnectionFinders* TrelPathConnectionFinders::InstanceIfAny() noexcept
 {
-    return gFinders;
+    return gPathConnectionFinders;
 }
 
 void TrelPathConnectionFinders::ReleaseInstance()
 {
-    TrelPathConnectionFinders* finders = gFinders;
-    gFinders = nullptr;
+    TrelPathConnectionFinders* finders = gPathConnectionFinders;
+    gPathConnectionFinders = nullptr;
     delete finders;
 }
 

@@ -18,7 +18,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 constexpr uint32_t kTagKind = 0x10000000;
 constexpr uint32_t kTagFlags = 0x10000001;
 constexpr uint32_t kTagDirection = 0x10000002;
@@ -341,11 +340,11 @@ bool TrelPolygon2DReader::ReadReferences(TspRefBlock& block, TObject* object)
 void TrelPolygon2DWriter::Write(TObject* object)
 {
     TrelPolygon2D* p = CheckedPolygon(object);
-    BlockWriter->WriteCardinal(kTagKind, p->Kind, X);
+    BlockWriter->WriteCardinal(kTagKind, p->Kind, kFieldX);
     p->CurrentPolygon().WriteData(static_cast<int32_t>(kTagGeometry), *BlockWriter);
     p->SystemSlot().WriteData(static_cast<int32_t>(kTagGeometry), *BlockWriter);
-    BlockWriter->WriteInteger(kTagFlags, p->Flags, X);
-    BlockWriter->WriteInteger(kTagDirection, p->Direction, X);
+    BlockWriter->WriteInteger(kTagFlags, p->Flags, kFieldX);
+    BlockWriter->WriteInteger(kTagDirection, p->Direction, kFieldX);
     WriteObjectReference(*BlockWriter, kTagRefs, kKindSource, p->GetSource());
     WriteObjectReference(*BlockWriter, kTagRefs, kKindSystemSource, p->GetSystemSource());
 }

@@ -24,12 +24,12 @@ using rptFields::DateTime;
 using rptFields::Integer;
 using rptFields::Text;
 
-template <class T> void Register(std::unique_ptr<TrptExtensibleEnumerator> enumerator)
+template <class T> void CommonEnumeratorsRegister(std::unique_ptr<TrptExtensibleEnumerator> enumerator)
 {
     RegisterEnumeratorWith(std::move(enumerator), std::make_unique<T>());
 }
 
-std::string ProjectKeyOf(TObject* object)
+std::string CommonEnumeratorsProjectKeyOf(TObject* object)
 {
     std::string key;
     if (auto* w = dynamic_cast<TwObject*>(object))
@@ -313,7 +313,7 @@ std::unique_ptr<TrptTableRecord> TrptCommonFloorAttributeProvider::CreateRecord(
     if (!floor)
         return record;
     TrptTableRecord& r = *record;
-    AddValue("FloorID", ProjectKeyOf(floor), r, requested);
+    AddValue("FloorID", CommonEnumeratorsProjectKeyOf(floor), r, requested);
     AddValue("FloorAddr", ReportObjectAddr(floor), r, requested);
     AddValue("FloorIndex", int64_t(floor->GetIndex()), r, requested);
     AddValue("Descript", floor->Ident(), r, requested);
@@ -385,15 +385,17 @@ std::unique_ptr<TrptTableRecord> TrptCommonGroupAttributeProvider::CreateRecord(
 
 void RegisterCommonEnumerators()
 {
-    Register<TrptCommonSegmentAttributeProvider>(std::make_unique<TrptSegmentsEnumerator>());
-    Register<TrptCommonWallAttributeProvider>(std::make_unique<TrptWallsEnumerator>());
-    Register<TrptCommonFloorAttributeProvider>(std::make_unique<TrptFloorsEnumerator>());
-    Register<TrptCommonProjectAttributeProvider>(std::make_unique<TrptProjectsEnumerator>());
-    Register<TrptCommonSiteAttributeProvider>(std::make_unique<TrptSitesEnumerator>());
-    Register<TrptCommonMaterialAttributeProvider>(std::make_unique<TrptMaterialsEnumerator>());
-    Register<TrptCommonMaterialSystemAttributeProvider>(std::make_unique<TrptMaterialSystemsEnumerator>());
-    Register<TrptCommonUserAttributeProvider>(std::make_unique<TrptUserEnumerator>());
-    Register<TrptCommonGroupAttributeProvider>(std::make_unique<TrptGroupEnumerator>());
+    CommonEnumeratorsRegister<TrptCommonSegmentAttributeProvider>(std::make_unique<TrptSegmentsEnumerator>());
+    CommonEnumeratorsRegister<TrptCommonWallAttributeProvider>(std::make_unique<TrptWallsEnumerator>());
+    CommonEnumeratorsRegister<TrptCommonFloorAttributeProvider>(std::make_unique<TrptFloorsEnumerator>());
+    CommonEnumeratorsRegister<TrptCommonProjectAttributeProvider>(std::make_unique<TrptProjectsEnumerator>());
+    CommonEnumeratorsRegister<TrptCommonSiteAttributeProvider>(std::make_unique<TrptSitesEnumerator>());
+    CommonEnumeratorsRegister<TrptCommonMaterialAttributeProvider>(
+        std::make_unique<TrptMaterialsEnumerator>());
+    CommonEnumeratorsRegister<TrptCommonMaterialSystemAttributeProvider>(
+        std::make_unique<TrptMaterialSystemsEnumerator>());
+    CommonEnumeratorsRegister<TrptCommonUserAttributeProvider>(std::make_unique<TrptUserEnumerator>());
+    CommonEnumeratorsRegister<TrptCommonGroupAttributeProvider>(std::make_unique<TrptGroupEnumerator>());
     RegisterCombinationEnumerators();
 }
 

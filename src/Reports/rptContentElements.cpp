@@ -32,7 +32,7 @@ namespace
 constexpr int32_t kCellLevel = 20;
 constexpr int32_t kFrameLevel = 50;
 
-std::string Upper(std::string text)
+std::string ContentElementsUpper(std::string text)
 {
     for (char& c : text)
         if (c >= 'a' && c <= 'z')
@@ -81,9 +81,9 @@ void TrptTextContent::ReadAttributes(TReportScriptScanner& scanner)
     Height = ReadNumber(scanner, "height");
     Crayon = QualifiedCrayon(scanner, scanner.GetAttribute("textformat"));
     Text = scanner.GetRawAttribute("text");
-    const std::string horz = Upper(scanner.GetAttribute("horzalign"));
+    const std::string horz = ContentElementsUpper(scanner.GetAttribute("horzalign"));
     HorzAlign = horz == "RIGHT" ? 2 : horz == "CENTER" ? 1 : 0;
-    const std::string vert = Upper(scanner.GetAttribute("vertalign"));
+    const std::string vert = ContentElementsUpper(scanner.GetAttribute("vertalign"));
     VertAlign = vert == "BOTTOM" ? 1 : vert == "CENTER" ? 2 : 3;
 }
 
@@ -305,11 +305,11 @@ void TrptTableContent::ReadAttributes(TReportScriptScanner& scanner)
     ReadSize(scanner, "right", Right);
     ReadSize(scanner, "top", Top);
     ReadSize(scanner, "bottom", Bottom);
-    const std::string horz = Upper(scanner.GetAttribute("horzalign"));
+    const std::string horz = ContentElementsUpper(scanner.GetAttribute("horzalign"));
     HorzAlign = horz == "CENTER" ? 2 : horz == "RIGHT" ? 3 : 1;
-    const std::string vert = Upper(scanner.GetAttribute("vertalign"));
+    const std::string vert = ContentElementsUpper(scanner.GetAttribute("vertalign"));
     VertAlign = vert == "CENTER" ? 2 : vert == "BOTTOM" ? 3 : 1;
-    SuppressIfEmpty = Upper(scanner.GetAttribute("suppressifempty")) == "YES";
+    SuppressIfEmpty = ContentElementsUpper(scanner.GetAttribute("suppressifempty")) == "YES";
     fDocument = scanner.GetDocument();
     fScope = fDocument ? &fDocument->GetAttribScope() : nullptr;
     fRenderer = TrptTableRenderers::Instance().Find(Table->RendererName);

@@ -19,7 +19,7 @@ namespace sy
 namespace
 {
 
-std::string Trim(const std::string& s)
+std::string DatabaseTrim(const std::string& s)
 {
     size_t b = 0;
     size_t e = s.size();
@@ -143,7 +143,7 @@ void TrptQuery::DefineFields(const std::string& fieldDefs)
     while (true)
     {
         const size_t comma = rest.find(',');
-        const std::string item = Trim(rest.substr(0, comma));
+        const std::string item = DatabaseTrim(rest.substr(0, comma));
         rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
         if (item.empty())
             break;
@@ -165,7 +165,7 @@ void TrptQuery::DefineFields(const std::string& fieldDefs)
             kind = TrptMemoryFieldType::DateTime;
         else
             known = false;
-        if (Trim(type).empty() || Trim(name).empty() || !known)
+        if (DatabaseTrim(type).empty() || DatabaseTrim(name).empty() || !known)
             throw EXMLScriptError(Format("Falsche Felddefinition \"%1:s\" in Abfrage \"%0:s\"", {fName, item}));
         if (!IsIdentifier(name))
             throw EXMLScriptError(Format("'%s' ist kein gültiger Komponentenname", {name + "Field"}));

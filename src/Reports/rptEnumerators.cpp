@@ -14,12 +14,12 @@ namespace sy
 namespace
 {
 
-std::unique_ptr<TrptEnumerators>& Slot()
+std::unique_ptr<TrptEnumerators>& EnumeratorsSlot()
 {
     static std::unique_ptr<TrptEnumerators> instance;
     return instance;
 }
-bool gReleasing = false;
+bool gEnumeratorsReleasing = false;
 
 std::string TrimBlanks(const std::string& s)
 {
@@ -224,7 +224,7 @@ void TrptCustomListEnumerator::EnumerateObjects()
 
 TrptEnumerators& TrptEnumerators::Instance()
 {
-    auto& slot = Slot();
+    auto& slot = EnumeratorsSlot();
     if (!slot)
         slot = std::make_unique<TrptEnumerators>();
     return *slot;
@@ -232,19 +232,20 @@ TrptEnumerators& TrptEnumerators::Instance()
 
 bool TrptEnumerators::Exists() noexcept
 {
-    return Slot() != nullptr;
+    return EnumeratorsSlot() != nullptr;
 }
 
 void TrptEnumerators::Release()
 {
-    gReleasing = true;
-    Slot().reset();
-    gReleasing = false;
+    gEnumeratorsReleasing = true;
+    EnumeratorsSlot().reset();
+    gEnumeratorsReleasing = false;
 }
 
 TrptEnumerators::~TrptEnumerators()
 {
-    SY_ASSERT_NOTHROW(this != Slot().get() || gReleasing, "TrptEnumerators is singleton");
+    SY_ASSERT_NOTHROW(this != EnumeratorsSlot().get() || gEnumeratorsReleasing,
+                      "TrptEnumerators is singleton");
 }
 
 void TrptEnumerators::Register(std::unique_ptr<TrptEnumerator> enumerator)

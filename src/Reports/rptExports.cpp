@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string Upper(std::string s)
+std::string ExportsUpper(std::string s)
 {
     for (char& c : s)
         if (c >= 'a' && c <= 'z')
@@ -225,7 +225,7 @@ void TrptDBExportScript::ReadAttributes(TReportScriptScanner& scanner)
     TXMLScriptElement::ReadAttributes(scanner);
     const std::string enabled = scanner.GetAttribute("enabled");
     int64_t n = 0;
-    Enabled = Upper(enabled) == "TRUE" || (IsInteger(enabled, n) && n == 1);
+    Enabled = ExportsUpper(enabled) == "TRUE" || (IsInteger(enabled, n) && n == 1);
 }
 
 // --- outputfile --------------------------------------------------------------------------
@@ -233,7 +233,7 @@ void TrptDBExportScript::ReadAttributes(TReportScriptScanner& scanner)
 void TrptOutputFile::ReadAttributes(TReportScriptScanner& scanner)
 {
     TXMLScriptElement::ReadAttributes(scanner);
-    const std::string type = Upper(scanner.GetAttribute("type"));
+    const std::string type = ExportsUpper(scanner.GetAttribute("type"));
     FileType = type == "CSV" ? 1 : (type == "TAB" ? 2 : 0);
     if (FileType != 1)
         throw EXMLScriptError("Momentan wird nur die Dateiausgabe im CSV-Format unterstützt!");
@@ -242,7 +242,7 @@ void TrptOutputFile::ReadAttributes(TReportScriptScanner& scanner)
         throw EXMLScriptError("Keine Dateiname für Export angegeben");
     const std::string noHeader = scanner.GetAttribute("noheader");
     int64_t n = 0;
-    NoHeader = (IsInteger(noHeader, n) && n != 0) || Upper(noHeader) == "TRUE";
+    NoHeader = (IsInteger(noHeader, n) && n != 0) || ExportsUpper(noHeader) == "TRUE";
     FieldFilterText = scanner.GetAttribute("fields");
     FieldFilter = CommaTextItems(FieldFilterText);
 }

@@ -21,7 +21,7 @@ namespace sy
 namespace
 {
 
-std::string Upper(std::string s)
+std::string ExternalDatabasesUpper(std::string s)
 {
     for (char& c : s)
         if (c >= 'a' && c <= 'z')
@@ -29,7 +29,7 @@ std::string Upper(std::string s)
     return s;
 }
 
-std::string Trim(const std::string& s)
+std::string ExternalDatabasesTrim(const std::string& s)
 {
     size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t'))
@@ -76,13 +76,14 @@ bool ParseIsoDateTime(const std::string& text, double& value)
 // other string.
 std::string DataSourceOf(const std::string& connectionString)
 {
-    std::string s = Trim(connectionString);
+    std::string s = ExternalDatabasesTrim(connectionString);
     if (!s.empty() && s.back() == ';')
         s.pop_back();
     const size_t eq = s.find('=');
-    if (eq == std::string::npos || Upper(Trim(s.substr(0, eq))) != "DATA SOURCE")
+    if (eq == std::string::npos ||
+        ExternalDatabasesUpper(ExternalDatabasesTrim(s.substr(0, eq))) != "DATA SOURCE")
         return {};
-    const std::string file = Trim(s.substr(eq + 1));
+    const std::string file = ExternalDatabasesTrim(s.substr(eq + 1));
     // one setting only: a further one is not understood
     if (file.find(';') != std::string::npos)
         return {};
@@ -329,7 +330,7 @@ private:
 
 int ExternalKindOfDeclaredType(const std::string& declared)
 {
-    const std::string t = Upper(declared);
+    const std::string t = ExternalDatabasesUpper(declared);
     const auto has = [&t](const char* part) { return t.find(part) != std::string::npos; };
     if (has("INT"))
         return efkInteger;
@@ -350,7 +351,7 @@ std::unique_ptr<IrptExternalDatabase> OpenExternalDatabase(const std::string& co
                                                            const TrptContext& context, bool writable)
 {
     const std::string file = DataSourceOf(connectionString);
-    if (file.empty() || Upper(file.substr(0, 5)) == "FILE:" || file == ":memory:")
+    if (file.empty() || ExternalDatabasesUpper(file.substr(0, 5)) == "FILE:" || file == ":memory:")
         Refuse(connectionString);
     std::string path;
     std::error_code ec;

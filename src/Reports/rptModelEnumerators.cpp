@@ -32,7 +32,7 @@ using rptFields::Float;
 using rptFields::Integer;
 using rptFields::Text;
 
-std::string ProjectKeyOf(TwObject* object)
+std::string ModelEnumeratorsProjectKeyOf(TwObject* object)
 {
     std::string key;
     if (object)
@@ -140,7 +140,7 @@ TrptCommonWallAttributeProvider::CreateRecord(TObject* object, const TrptFieldNa
     // taken whether requested or not, as every object's identity (see the
     // segments)
     const int64_t wallAddr = ReportObjectAddr(wall);
-    AddComputed("WallID", r, requested, [&] { return ProjectKeyOf(wall); });
+    AddComputed("WallID", r, requested, [&] { return ModelEnumeratorsProjectKeyOf(wall); });
     AddValue("WallAddr", wallAddr, r, requested);
     AddComputed("SystemName", r, requested, [&] { return wall->MaterialSystemName(); });
     AddComputed("WallNo", r, requested, [&] { return wall->Ident(); });
@@ -267,9 +267,9 @@ TrptCommonSegmentAttributeProvider::CreateRecord(TObject* object, const TrptFiel
     const int64_t ownerAddr = ReportObjectAddr(owner);
     const int64_t combinationAddr = brick ? ReportObjectAddr(combination) : 0;
     AddValue("SegmentAddr", segmentAddr, r, requested);
-    AddComputed("SegmentID", r, requested, [&] { return ProjectKeyOf(&segment); });
+    AddComputed("SegmentID", r, requested, [&] { return ModelEnumeratorsProjectKeyOf(&segment); });
     AddValue("WallAddr", ownerAddr, r, requested);
-    AddComputed("WallID", r, requested, [&] { return ProjectKeyOf(owner); });
+    AddComputed("WallID", r, requested, [&] { return ModelEnumeratorsProjectKeyOf(owner); });
     AddComputed("SegmentNo", r, requested, [&] { return part->Label; });
     AddComputed("SegmentType", r, requested, [&] { return int64_t(part->GetPartTypeCode()); });
     AddComputed("PartType", r, requested, [&] { return int64_t(part->GetPartSubTypeCode()); });

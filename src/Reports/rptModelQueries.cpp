@@ -12,18 +12,18 @@ namespace sy
 namespace
 {
 
-std::unique_ptr<TChildrenEnumeratorProvider>& Slot()
+std::unique_ptr<TChildrenEnumeratorProvider>& ModelQueriesSlot()
 {
     static std::unique_ptr<TChildrenEnumeratorProvider> instance;
     return instance;
 }
-bool gReleasing = false;
+bool gModelQueriesReleasing = false;
 
 } // namespace
 
 TChildrenEnumeratorProvider& TChildrenEnumeratorProvider::Instance()
 {
-    auto& slot = Slot();
+    auto& slot = ModelQueriesSlot();
     if (!slot)
         slot = std::make_unique<TChildrenEnumeratorProvider>();
     return *slot;
@@ -31,19 +31,20 @@ TChildrenEnumeratorProvider& TChildrenEnumeratorProvider::Instance()
 
 bool TChildrenEnumeratorProvider::Exists() noexcept
 {
-    return Slot() != nullptr;
+    return ModelQueriesSlot() != nullptr;
 }
 
 void TChildrenEnumeratorProvider::Release()
 {
-    gReleasing = true;
-    Slot().reset();
-    gReleasing = false;
+    gModelQueriesReleasing = true;
+    ModelQueriesSlot().reset();
+    gModelQueriesReleasing = false;
 }
 
 TChildrenEnumeratorProvider::~TChildrenEnumeratorProvider()
 {
-    SY_ASSERT_NOTHROW(this != Slot().get() || gReleasing, "TChildrenEnumeratorProvider is singleton");
+    SY_ASSERT_NOTHROW(this != ModelQueriesSlot().get() || gModelQueriesReleasing,
+                      "TChildrenEnumeratorProvider is singleton");
 }
 
 void TChildrenEnumeratorProvider::Register(const TClassInfo& cls, std::unique_ptr<TChildrenEnumerator> enumerator)

@@ -10,36 +10,36 @@ namespace sy
 
 namespace
 {
-std::unique_ptr<TrptParameters>& Slot()
+std::unique_ptr<TrptParameters>& ParametersSlot()
 {
     static std::unique_ptr<TrptParameters> instance;
     return instance;
 }
-bool gReleasing = false;
+bool gParametersReleasing = false;
 } // namespace
 
 TrptParameters& TrptParameters::Instance()
 {
-    if (!Slot())
-        Slot() = std::make_unique<TrptParameters>();
-    return *Slot();
+    if (!ParametersSlot())
+        ParametersSlot() = std::make_unique<TrptParameters>();
+    return *ParametersSlot();
 }
 
 bool TrptParameters::Exists() noexcept
 {
-    return Slot() != nullptr;
+    return ParametersSlot() != nullptr;
 }
 
 void TrptParameters::Release()
 {
-    gReleasing = true;
-    Slot().reset();
-    gReleasing = false;
+    gParametersReleasing = true;
+    ParametersSlot().reset();
+    gParametersReleasing = false;
 }
 
 TrptParameters::~TrptParameters()
 {
-    SY_ASSERT_NOTHROW(this != Slot().get() || gReleasing, "TrptParameters is singleton");
+    SY_ASSERT_NOTHROW(this != ParametersSlot().get() || gParametersReleasing, "TrptParameters is singleton");
 }
 
 void TrptParameters::SetParameter(const std::string& name, const std::string& value)

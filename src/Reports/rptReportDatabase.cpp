@@ -14,12 +14,12 @@ namespace sy
 namespace
 {
 
-std::unique_ptr<TReportDataModule>& Slot()
+std::unique_ptr<TReportDataModule>& ReportDatabaseSlot()
 {
     static std::unique_ptr<TReportDataModule> instance;
     return instance;
 }
-bool gReleasing = false;
+bool gReportDatabaseReleasing = false;
 
 long long NowMs()
 {
@@ -28,7 +28,7 @@ long long NowMs()
         .count();
 }
 
-char Upper(char c)
+char ReportDatabaseUpper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -36,7 +36,7 @@ char Upper(char c)
 bool SameText(const char* a, const char* b)
 {
     for (; *a && *b; ++a, ++b)
-        if (Upper(*a) != Upper(*b))
+        if (ReportDatabaseUpper(*a) != ReportDatabaseUpper(*b))
             return false;
     return *a == *b;
 }
@@ -94,7 +94,7 @@ bool IsVacuum(const char* sql)
     }
     static const char kVacuum[] = "VACUUM";
     for (size_t i = 0; i < sizeof(kVacuum) - 1; ++i)
-        if (Upper(p[i]) != kVacuum[i])
+        if (ReportDatabaseUpper(p[i]) != kVacuum[i])
             return false;
     const char c = p[sizeof(kVacuum) - 1];
     return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
@@ -332,28 +332,28 @@ TrptValue TrptQueryObject::Column(int index) const
 
 TReportDataModule& TReportDataModule::Instance()
 {
-    if (!Slot())
-        Slot() = std::make_unique<TReportDataModule>();
-    return *Slot();
+    if (!ReportDatabaseSlot())
+        ReportDatabaseSlot() = std::make_unique<TReportDataModule>();
+    return *ReportDatabaseSlot();
 }
 
 bool TReportDataModule::Exists() noexcept
 {
-    return Slot() != nullptr;
+    return ReportDatabaseSlot() != nullptr;
 }
 
 void TReportDataModule::Release()
 {
-    gReleasing = true;
+    gReportDatabaseReleasing = true;
     // Errors while the engine shuts down are of no interest at program end.
     try
     {
-        Slot().reset();
+        ReportDatabaseSlot().reset();
     }
     catch (...)
     {
     }
-    gReleasing = false;
+    gReportDatabaseReleasing = false;
 }
 
 TReportDataModule::TReportDataModule()
@@ -372,7 +372,8 @@ TReportDataModule::TReportDataModule()
 
 TReportDataModule::~TReportDataModule()
 {
-    SY_ASSERT_NOTHROW(this != Slot().get() || gReleasing, "TReportDataModule is singleton");
+    SY_ASSERT_NOTHROW(this != ReportDatabaseSlot().get() || gReportDatabaseReleasing,
+                      "TReportDataModule is singleton");
     sqlite3_close_v2(fDb);
 }
 

@@ -23,7 +23,7 @@ Tv2dAttribScope* ScopeOf(TReportScriptScanner& scanner)
 }
 
 // Registers a new crayon in the scope, or without one in the registry.
-void Register(Tv2dAttribScope* scope, std::unique_ptr<Tv2dAttrib> crayon)
+void TableFormatsRegister(Tv2dAttribScope* scope, std::unique_ptr<Tv2dAttrib> crayon)
 {
     if (scope)
         scope->AddCrayon(std::move(crayon));
@@ -59,7 +59,7 @@ void TrptTextFormat::DefineCrayon(TReportScriptScanner& scanner)
     auto crayon = std::make_unique<Tv2dTextAttrib>(fName);
     crayon->SetVariant(Color, 0, Height, FontName, Style);
     crayon->Color->PrintColor = Color;
-    Register(scope, std::move(crayon));
+    TableFormatsRegister(scope, std::move(crayon));
 }
 
 void TrptFillFormat::ReadAttributes(TReportScriptScanner& scanner)
@@ -85,7 +85,7 @@ void TrptFillFormat::DefineCrayon(TReportScriptScanner& scanner)
     }
     auto crayon = std::make_unique<Tv2DFillAttrib>(fName);
     crayon->SetPrintVariant(0x1FFFFFFF, Color, 0, 0);
-    Register(scope, std::move(crayon));
+    TableFormatsRegister(scope, std::move(crayon));
 }
 
 void TrptLineFormat::ReadAttributes(TReportScriptScanner& scanner)
@@ -112,7 +112,7 @@ void TrptLineFormat::DefineCrayon(TReportScriptScanner& scanner)
     }
     auto crayon = std::make_unique<Tv2dLineAttrib>(fName);
     crayon->SetPrintPen(Color, 0, Width);
-    Register(scope, std::move(crayon));
+    TableFormatsRegister(scope, std::move(crayon));
 }
 
 void TrptCellFormat::ReadAttributes(TReportScriptScanner& scanner)

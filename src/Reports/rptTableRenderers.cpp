@@ -25,7 +25,7 @@ template <class T> std::unique_ptr<T>& SlotOf()
     static std::unique_ptr<T> instance;
     return instance;
 }
-bool gReleasing = false;
+bool gTableRenderersReleasing = false;
 
 template <class T> T& InstanceOf()
 {
@@ -37,9 +37,9 @@ template <class T> T& InstanceOf()
 
 template <class T> void ReleaseOf()
 {
-    gReleasing = true;
+    gTableRenderersReleasing = true;
     SlotOf<T>().reset();
-    gReleasing = false;
+    gTableRenderersReleasing = false;
 }
 
 // A number in the process's notation, as a text field may hold one.
@@ -323,7 +323,8 @@ void TrptTableRenderers::Release()
 
 TrptTableRenderers::~TrptTableRenderers()
 {
-    SY_ASSERT_NOTHROW(this != SlotOf<TrptTableRenderers>().get() || gReleasing, "TrptTableRenderers is singleton");
+    SY_ASSERT_NOTHROW(this != SlotOf<TrptTableRenderers>().get() || gTableRenderersReleasing,
+                      "TrptTableRenderers is singleton");
 }
 
 void TrptTableRenderers::Register(std::unique_ptr<TrptTableRenderer> renderer)
@@ -353,7 +354,7 @@ void TTableElementFactories::Release()
 
 TTableElementFactories::~TTableElementFactories()
 {
-    SY_ASSERT_NOTHROW(this != SlotOf<TTableElementFactories>().get() || gReleasing,
+    SY_ASSERT_NOTHROW(this != SlotOf<TTableElementFactories>().get() || gTableRenderersReleasing,
                       "TTableElementFactories is singleton");
 }
 
@@ -377,7 +378,7 @@ void TCustomDataColumnFunctions::Release()
 
 TCustomDataColumnFunctions::~TCustomDataColumnFunctions()
 {
-    SY_ASSERT_NOTHROW(this != SlotOf<TCustomDataColumnFunctions>().get() || gReleasing,
+    SY_ASSERT_NOTHROW(this != SlotOf<TCustomDataColumnFunctions>().get() || gTableRenderersReleasing,
                       "TCustomDataColumnFunctions is singleton");
 }
 

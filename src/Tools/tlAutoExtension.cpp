@@ -49,7 +49,7 @@ bool Degenerate(const TgeoLine2D& line)
             std::fabs(line.P1.Y - line.P2.Y) < kFootTolerance);
 }
 
-std::unique_ptr<Tv2dLine> StraightLine(double x1, double y1, double x2, double y2)
+std::unique_ptr<Tv2dLine> AutoExtensionStraightLine(double x1, double y1, double x2, double y2)
 {
     return std::make_unique<Tv2dLine>(uint8_t(lkStraight), x1, y1, x2, y2, true);
 }
@@ -236,8 +236,8 @@ void TtlAutoExtension::LookUp()
                 std::isfinite(point->GetY()))
             {
                 const double px = point->GetX(), py = point->GetY();
-                fCandidates.push_back(StraightLine(px, py, px + 10, py));
-                fCandidates.push_back(StraightLine(px, py, px, py + 10));
+                fCandidates.push_back(AutoExtensionStraightLine(px, py, px + 10, py));
+                fCandidates.push_back(AutoExtensionStraightLine(px, py, px, py + 10));
             }
             fHits.push_back(std::move(hit));
         }

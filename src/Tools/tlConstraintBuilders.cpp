@@ -20,7 +20,7 @@ const char* const kConstraintCrayon = "TL_CONSTRAINT_CRYN";
 // The builders' images: no picture strip of their own is registered.
 constexpr int kNoImage = -1;
 
-std::unique_ptr<Tv2dLine> StraightLine(const TtlMeasureLine& line)
+std::unique_ptr<Tv2dLine> ConstraintBuildersStraightLine(const TtlMeasureLine& line)
 {
     return std::make_unique<Tv2dLine>(uint8_t(lkStraight), line.P1.X, line.P1.Y, line.P2.X, line.P2.Y, false);
 }
@@ -298,7 +298,7 @@ void TLineConstraintBuilder::SetPoint(const TgeoPoint2D& point)
 void TLineConstraintBuilder::PaintFeedback()
 {
     if (CurrentSubToolId() == 1 && !fLine.IsDegenerate())
-        AddFeedback(StraightLine(fLine));
+        AddFeedback(ConstraintBuildersStraightLine(fLine));
 }
 
 void TLineConstraintBuilder::StateDone(int32_t id)
@@ -348,9 +348,9 @@ void TIntersectionConstraintBuilder::PaintFeedback()
 {
     const int32_t state = CurrentSubToolId();
     if (state >= 1 && !fFirst.IsDegenerate())
-        AddFeedback(StraightLine(fFirst));
+        AddFeedback(ConstraintBuildersStraightLine(fFirst));
     if (state == 3 && !fSecond.IsDegenerate())
-        AddFeedback(StraightLine(fSecond));
+        AddFeedback(ConstraintBuildersStraightLine(fSecond));
 }
 
 void TIntersectionConstraintBuilder::StateDone(int32_t id)
@@ -398,7 +398,7 @@ void TProjectionConstraintBuilder::PaintFeedback()
     const int32_t state = CurrentSubToolId();
     if (state < 1 || fLine.IsDegenerate())
         return;
-    AddFeedback(StraightLine(fLine));
+    AddFeedback(ConstraintBuildersStraightLine(fLine));
     TgeoPoint2D foot;
     if (state != 2 || !fLine.Foot(fPoint, foot))
         return;

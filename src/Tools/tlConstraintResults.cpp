@@ -62,7 +62,7 @@ bool OnLine(const TgeoLine2D& line, double x, double y, double tol)
     return s >= -tol && s <= len + tol;
 }
 
-bool Finite(double x, double y)
+bool ConstraintResultsFinite(double x, double y)
 {
     return std::isfinite(x) && std::isfinite(y);
 }
@@ -154,7 +154,8 @@ TConstraintResultPtr TSectionConstraintResult::Intersect(const TConstraintResult
         return std::make_unique<TEmptyConstraintResult>();
     }
     if (std::unique_ptr<TgeoPoint2D> hit = a->CreateIntersectionPoint(*b, kTol);
-        hit && Finite(hit->X, hit->Y) && OnLine(*a, hit->X, hit->Y, kTol) && OnLine(*b, hit->X, hit->Y, kTol))
+        hit && ConstraintResultsFinite(hit->X, hit->Y) && OnLine(*a, hit->X, hit->Y, kTol) &&
+        OnLine(*b, hit->X, hit->Y, kTol))
     {
         auto set = std::make_unique<TPointConstraintResult>();
         set->AddPoint(*hit);
@@ -263,7 +264,7 @@ void TCircleConstraintResult::Paint(Tv2dViewManager& vm, TObject* owner) const
 
 void TPointConstraintResult::AddCoordinates(double x, double y)
 {
-    if (!Finite(x, y))
+    if (!ConstraintResultsFinite(x, y))
         return;
     for (const TgeoPoint2D& p : fPoints)
         if (Same(p.X, p.Y, x, y))

@@ -29,7 +29,6 @@ namespace sy
 
 namespace
 {
-constexpr double kPi = std::numbers::pi;
 constexpr double kTolerance = 1e-6;
 // Lines closer to parallel than this (radians) are measured as parallel.
 constexpr double kParallelAngle = 0.0172;
@@ -49,7 +48,7 @@ tl::TWallTest& WallTest()
     return test;
 }
 
-bool Finite(const TgeoPoint2D& p)
+bool MeasureToolsFinite(const TgeoPoint2D& p)
 {
     return std::isfinite(p.X) && std::isfinite(p.Y);
 }
@@ -67,7 +66,7 @@ bool PointOf(const Tv2dObject& object, TgeoPoint2D& point)
     if (!symbol)
         return false;
     point = TgeoPoint2D(symbol->GetX(), symbol->GetY());
-    return Finite(point);
+    return MeasureToolsFinite(point);
 }
 
 // A picked line's straight line; false for anything else and for a line
@@ -177,28 +176,28 @@ TWallTest SetWallTest(TWallTest test)
 
 bool TtlMeasureLine::IsDegenerate() const
 {
-    return !Finite(P1) || !Finite(P2) || Distance(P1, P2) < kTolerance;
+    return !MeasureToolsFinite(P1) || !MeasureToolsFinite(P2) || Distance(P1, P2) < kTolerance;
 }
 
 bool TtlMeasureLine::Foot(const TgeoPoint2D& point, TgeoPoint2D& foot) const
 {
-    if (IsDegenerate() || !Finite(point))
+    if (IsDegenerate() || !MeasureToolsFinite(point))
         return false;
     const double dx = P2.X - P1.X, dy = P2.Y - P1.Y;
     const double t = ((point.X - P1.X) * dx + (point.Y - P1.Y) * dy) / (dx * dx + dy * dy);
     foot = TgeoPoint2D(P1.X + t * dx, P1.Y + t * dy);
-    return Finite(foot);
+    return MeasureToolsFinite(foot);
 }
 
 double FoldedOpening(const TgeoPoint2D& centre, const TgeoPoint2D& from, const TgeoPoint2D& to)
 {
     const double start = std::atan2(from.Y - centre.Y, from.X - centre.X);
     const double end = std::atan2(to.Y - centre.Y, to.X - centre.X);
-    double opening = std::fmod(end - start, 2 * kPi);
+    double opening = std::fmod(end - start, 2 * std::numbers::pi);
     if (opening < 0)
-        opening += 2 * kPi;
-    if (opening > kPi)
-        opening = std::fabs(2 * kPi - opening);
+        opening += 2 * std::numbers::pi;
+    if (opening > std::numbers::pi)
+        opening = std::fabs(2 * std::numbers::pi - opening);
     return std::isfinite(opening) ? opening : 0;
 }
 
@@ -343,7 +342,7 @@ void TLineLineSubContext::Recompute()
         const double ex = fSecond.P1.X - fFirst.P1.X, ey = fSecond.P1.Y - fFirst.P1.Y;
         const double t = (ex * d2y - ey * d2x) / cross;
         const TgeoPoint2D x(fFirst.P1.X + t * d1x, fFirst.P1.Y + t * d1y);
-        if (Finite(x))
+        if (MeasureToolsFinite(x))
         {
             fIntersecting = true;
             const TgeoPoint2D a(x.X + d1x, x.Y + d1y), b(x.X + d2x, x.Y + d2y),
@@ -374,7 +373,7 @@ double TLineLineSubContext::GetAngle() const
 
 double TLineLineSubContext::GetCounterAngle() const
 {
-    return fIntersecting ? kPi - GetAngle() : 0;
+    return fIntersecting ? std::numbers::pi - GetAngle() : 0;
 }
 
 double TLineLineSubContext::GetDistance() const
@@ -544,7 +543,7 @@ bool TAngleMeasureContext::AcceptResult(std::unique_ptr<TObject>& result)
     if (auto* symbol = dynamic_cast<Tv2DPoint*>(result.get()))
     {
         const TgeoPoint2D p(symbol->GetX(), symbol->GetY());
-        if (Finite(p))
+        if (MeasureToolsFinite(p))
         {
             switch (GetCurrentState())
             {
@@ -581,7 +580,7 @@ double TAngleMeasureContext::GetAngle() const
 
 double TAngleMeasureContext::GetCounterAngle() const
 {
-    return GetCurrentState() < 2 ? 0 : kPi - GetAngle();
+    return GetCurrentState() < 2 ? 0 : std::numbers::pi - GetAngle();
 }
 
 double TAngleMeasureContext::GetDistance() const
@@ -691,7 +690,7 @@ void TLevelMeasureTool::AcceptResult(TObject*, std::unique_ptr<TObject> result)
     if (auto* symbol = dynamic_cast<Tv2DPoint*>(result.get()))
     {
         const TgeoPoint2D p(symbol->GetX(), symbol->GetY());
-        if (Finite(p))
+        if (MeasureToolsFinite(p))
             fPoint = p;
     }
     result.reset();
@@ -703,7 +702,7 @@ void TLevelMeasureTool::TakeSubToolResult(TObject*, std::unique_ptr<TObject> res
     if (auto* symbol = dynamic_cast<Tv2DPoint*>(result.get()))
     {
         const TgeoPoint2D p(symbol->GetX(), symbol->GetY());
-        if (Finite(p))
+        if (MeasureToolsFinite(p))
             fPoint = p;
     }
 }

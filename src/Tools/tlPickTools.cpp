@@ -15,7 +15,7 @@ namespace sy
 namespace
 {
 // The view manager's update bracket, closed also when the work raises.
-template <class F> void InUpdate(Tv2dViewManager& vm, F work)
+template <class F> void PickInUpdate(Tv2dViewManager& vm, F work)
 {
     vm.BeginUpdate();
     try
@@ -213,25 +213,25 @@ void TGeoPickTool::MouseMove(TObject* sender, TShiftState shift, int x, int y)
     if (!fQuery || fQuery->Canvas != vm->Canvas)
         CreateQuery();
     std::unique_ptr<Tv2dObject> preview;
-    InUpdate(*vm,
-             [&]
-             {
-                 ClearCandidate();
-                 fQuery->Reset();
-                 fLastX = x;
-                 fLastY = y;
-                 SetupQuery(x, y);
-                 vm->RunQuery(*fQuery);
-                 std::unique_ptr<Tv2dObject> result = GetQueryResult();
-                 if (result && AcceptsCandidate(*result))
+    PickInUpdate(*vm,
+                 [&]
                  {
-                     TvisColorOptions* colors = TvisColorOptions::Instance();
-                     Highlight(*result, colors ? colors->GetHilightColor() : 0x0000FF, 3);
-                     fCandidate = std::move(result);
-                 }
-                 if (fCandidate)
-                     preview = fCandidate->Clone();
-             });
+                     ClearCandidate();
+                     fQuery->Reset();
+                     fLastX = x;
+                     fLastY = y;
+                     SetupQuery(x, y);
+                     vm->RunQuery(*fQuery);
+                     std::unique_ptr<Tv2dObject> result = GetQueryResult();
+                     if (result && AcceptsCandidate(*result))
+                     {
+                         TvisColorOptions* colors = TvisColorOptions::Instance();
+                         Highlight(*result, colors ? colors->GetHilightColor() : 0x0000FF, 3);
+                         fCandidate = std::move(result);
+                     }
+                     if (fCandidate)
+                         preview = fCandidate->Clone();
+                 });
     ReportPreview(std::move(preview));
 }
 

@@ -14,7 +14,7 @@ constexpr uint16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, uint32_t cp)
+void CodePageAppendUtf8(std::string& out, uint32_t cp)
 {
     if (cp < 0x80)
         out.push_back(static_cast<char>(cp));
@@ -52,9 +52,9 @@ std::string AnsiToUtf8(std::string_view ansi)
         if (c < 0x80)
             out.push_back(static_cast<char>(c));
         else if (c < 0xA0)
-            AppendUtf8(out, kHigh[c - 0x80]);
+            CodePageAppendUtf8(out, kHigh[c - 0x80]);
         else
-            AppendUtf8(out, c);
+            CodePageAppendUtf8(out, c);
     }
     return out;
 }

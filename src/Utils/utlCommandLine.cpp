@@ -11,15 +11,15 @@ namespace sy
 namespace
 {
 
-std::unique_ptr<TCommandLineParams>& InstanceSlot()
+std::unique_ptr<TCommandLineParams>& CommandLineInstanceSlot()
 {
     static std::unique_ptr<TCommandLineParams> instance;
     return instance;
 }
 
-bool gReleasing = false;
+bool gCommandLineReleasing = false;
 
-std::string UpperAscii(std::string s)
+std::string CommandLineUpper(std::string s)
 {
     for (char& c : s)
         if (c >= 'a' && c <= 'z')
@@ -62,7 +62,7 @@ TCommandLineParam::TCommandLineParam(const std::string& text) : fText(text)
 
 TCommandLineParams& TCommandLineParams::Instance()
 {
-    auto& slot = InstanceSlot();
+    auto& slot = CommandLineInstanceSlot();
     if (!slot)
         slot = std::make_unique<TCommandLineParams>(ProcessArguments());
     return *slot;
@@ -70,9 +70,9 @@ TCommandLineParams& TCommandLineParams::Instance()
 
 void TCommandLineParams::ReleaseInstance()
 {
-    gReleasing = true;
-    InstanceSlot().reset();
-    gReleasing = false;
+    gCommandLineReleasing = true;
+    CommandLineInstanceSlot().reset();
+    gCommandLineReleasing = false;
 }
 
 TCommandLineParams::TCommandLineParams(std::vector<std::string> arguments) : fArguments(std::move(arguments))
@@ -83,7 +83,7 @@ TCommandLineParams::TCommandLineParams(std::vector<std::string> arguments) : fAr
 TCommandLineParams::~TCommandLineParams()
 {
     // The singleton is destroyed only by ReleaseInstance.
-    SY_ASSERT_NOTHROW(this != InstanceSlot().get() || gReleasing, "");
+    SY_ASSERT_NOTHROW(this != CommandLineInstanceSlot().get() || gCommandLineReleasing, "");
 }
 
 void TCommandLineParams::Parse()
@@ -96,7 +96,7 @@ void TCommandLineParams::Parse()
 bool TCommandLineParams::SameName(const std::string& a, const std::string& b) const
 {
     if (CaseInsensitive)
-        return UpperAscii(a) == UpperAscii(b);
+        return CommandLineUpper(a) == CommandLineUpper(b);
     return a == b;
 }
 

@@ -31,7 +31,7 @@ bool IsNameChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-bool IsDigitChar(char c)
+bool IsExpressionDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -45,10 +45,10 @@ TExpressionToken TExpressionScanner::NextToken()
     if (AtEnd())
         return fToken = etEnd;
     const char c = CharAt(fPosition);
-    if (IsDigitChar(c))
+    if (IsExpressionDigit(c))
     {
         std::string number;
-        while (IsDigitChar(CharAt(fPosition)) || CharAt(fPosition) == ',' || CharAt(fPosition) == '.')
+        while (IsExpressionDigit(CharAt(fPosition)) || CharAt(fPosition) == ',' || CharAt(fPosition) == '.')
         {
             const char d = CharAt(fPosition++);
             number += d == ',' ? '.' : d;

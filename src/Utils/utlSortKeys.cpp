@@ -8,7 +8,7 @@ namespace sy
 namespace
 {
 
-bool IsDigit(char c) noexcept
+bool IsSortKeyDigit(char c) noexcept
 {
     return c >= '0' && c <= '9';
 }
@@ -25,7 +25,7 @@ bool IsIntegerText(const std::string& s) noexcept
     int64_t value = 0;
     for (; i < s.size(); ++i)
     {
-        if (!IsDigit(s[i]))
+        if (!IsSortKeyDigit(s[i]))
             return false;
         value = value * 10 + (s[i] - '0');
     }
@@ -84,7 +84,7 @@ double DesignationToSortNumber(const std::string& text)
     size_t i = 0;
     double prefix = 0;
     int prefixLetters = 0;
-    while (i < text.size() && !IsDigit(text[i]))
+    while (i < text.size() && !IsSortKeyDigit(text[i]))
     {
         if (const int v = LetterValue(text[i]); v && prefixLetters < 2)
         {
@@ -99,7 +99,7 @@ double DesignationToSortNumber(const std::string& text)
         ++prefixLetters;
     }
     double number = 0;
-    while (i < text.size() && IsDigit(text[i]))
+    while (i < text.size() && IsSortKeyDigit(text[i]))
     {
         if (number < 1e8)
             number = number * 10 + (text[i] - '0');

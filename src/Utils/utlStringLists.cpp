@@ -11,7 +11,7 @@ namespace sy
 namespace
 {
 
-std::string UpperAscii(std::string s)
+std::string UpperAsciiName(std::string s)
 {
     for (char& c : s)
         if (c >= 'a' && c <= 'z')
@@ -50,9 +50,9 @@ std::string TDelimitedStringList::GetValue(int index) const
 
 int TDelimitedStringList::IndexOfName(const std::string& name) const
 {
-    const std::string n = UpperAscii(name);
+    const std::string n = UpperAsciiName(name);
     for (int i = 0; i < Count(); ++i)
-        if (UpperAscii(GetName(i)) == n)
+        if (UpperAsciiName(GetName(i)) == n)
             return i;
     return -1;
 }
@@ -212,9 +212,9 @@ void TutlStringMap::Add(const std::string& name, std::unique_ptr<TObject> object
 
 int TutlStringMap::IndexOf(const std::string& name) const
 {
-    const std::string n = UpperAscii(name);
+    const std::string n = UpperAsciiName(name);
     for (size_t i = 0; i < fNames.size(); ++i)
-        if (UpperAscii(fNames[i]) == n)
+        if (UpperAsciiName(fNames[i]) == n)
             return static_cast<int>(i);
     return -1;
 }

@@ -10,7 +10,7 @@ namespace sy
 namespace
 {
 
-unsigned char UpperAscii(unsigned char c) noexcept
+unsigned char UpperAsciiByte(unsigned char c) noexcept
 {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
@@ -25,8 +25,8 @@ int CompareTexts(const std::string& a, const std::string& b) noexcept
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i)
     {
-        const unsigned char ca = UpperAscii(static_cast<unsigned char>(a[i]));
-        const unsigned char cb = UpperAscii(static_cast<unsigned char>(b[i]));
+        const unsigned char ca = UpperAsciiByte(static_cast<unsigned char>(a[i]));
+        const unsigned char cb = UpperAsciiByte(static_cast<unsigned char>(b[i]));
         if (ca != cb)
             return ca > cb ? 1 : -1;
     }

@@ -73,19 +73,19 @@ TTranslationPhrase* TTranslationScope::Put(std::unique_ptr<TTranslationPhrase> p
 namespace
 {
 
-std::unique_ptr<TTranslationTable>& InstanceSlot()
+std::unique_ptr<TTranslationTable>& TranslationInstanceSlot()
 {
     static std::unique_ptr<TTranslationTable> instance;
     return instance;
 }
 
-bool gReleasing = false;
+bool gTranslationReleasing = false;
 
 } // namespace
 
 TTranslationTable& TTranslationTable::Instance()
 {
-    auto& slot = InstanceSlot();
+    auto& slot = TranslationInstanceSlot();
     if (!slot)
         slot = std::make_unique<TTranslationTable>();
     return *slot;
@@ -93,9 +93,9 @@ TTranslationTable& TTranslationTable::Instance()
 
 void TTranslationTable::ReleaseInstance()
 {
-    gReleasing = true;
-    InstanceSlot().reset();
-    gReleasing = false;
+    gTranslationReleasing = true;
+    TranslationInstanceSlot().reset();
+    gTranslationReleasing = false;
 }
 
 TTranslationTable::TTranslationTable() : fCurrent(std::make_unique<TTranslationScope>("", nullptr)) {}
@@ -103,7 +103,7 @@ TTranslationTable::TTranslationTable() : fCurrent(std::make_unique<TTranslationS
 TTranslationTable::~TTranslationTable()
 {
     // The singleton is destroyed only by ReleaseInstance.
-    SY_ASSERT_NOTHROW(this != InstanceSlot().get() || gReleasing, "");
+    SY_ASSERT_NOTHROW(this != TranslationInstanceSlot().get() || gTranslationReleasing, "");
 }
 
 void TTranslationTable::PushScope(const std::string& name)
@@ -221,7 +221,7 @@ void TTranslationTable::Translate(const std::string& text, const std::string& la
 namespace
 {
 
-enum class TXmlPartKind
+enum class TTranslationPartKind
 {
     Declaration,
     StartTag,
@@ -229,18 +229,18 @@ enum class TXmlPartKind
     EndTag
 };
 
-struct TXmlPart
+struct TTranslationPart
 {
-    TXmlPartKind Kind;
+    TTranslationPartKind Kind;
     pugi::xml_node Node;
 };
 
 // The document as the sequence of parts a scanner reports: the declaration,
 // start tags, empty elements and end tags, in document order. Iterative, so
 // that deep nesting cannot exhaust the stack.
-std::vector<TXmlPart> ScanParts(const pugi::xml_document& doc)
+std::vector<TTranslationPart> ScanParts(const pugi::xml_document& doc)
 {
-    std::vector<TXmlPart> parts;
+    std::vector<TTranslationPart> parts;
     struct TFrame
     {
         pugi::xml_node Node;
@@ -255,22 +255,22 @@ std::vector<TXmlPart> ScanParts(const pugi::xml_document& doc)
         stack.pop_back();
         if (f.Closing)
         {
-            parts.push_back({TXmlPartKind::EndTag, f.Node});
+            parts.push_back({TTranslationPartKind::EndTag, f.Node});
             continue;
         }
         if (f.Node.type() == pugi::node_declaration)
         {
-            parts.push_back({TXmlPartKind::Declaration, f.Node});
+            parts.push_back({TTranslationPartKind::Declaration, f.Node});
             continue;
         }
         if (f.Node.type() != pugi::node_element)
             continue;
         if (!f.Node.first_child())
         {
-            parts.push_back({TXmlPartKind::EmptyTag, f.Node});
+            parts.push_back({TTranslationPartKind::EmptyTag, f.Node});
             continue;
         }
-        parts.push_back({TXmlPartKind::StartTag, f.Node});
+        parts.push_back({TTranslationPartKind::StartTag, f.Node});
         stack.push_back({f.Node, true});
         for (pugi::xml_node c = f.Node.last_child(); c; c = c.previous_sibling())
             stack.push_back({c, false});
@@ -314,7 +314,7 @@ std::string DeclaredEncoding(std::string_view bytes)
     return enc;
 }
 
-bool HasPrefix(std::string_view s, std::string_view prefix)
+bool BytesStartWith(std::string_view s, std::string_view prefix)
 {
     return s.substr(0, prefix.size()) == prefix;
 }
@@ -325,10 +325,11 @@ bool HasPrefix(std::string_view s, std::string_view prefix)
 pugi::xml_parse_result ParseDocument(pugi::xml_document& doc, std::string_view bytes)
 {
     const unsigned flags = pugi::parse_default | pugi::parse_declaration;
-    if (HasPrefix(bytes, "\xEF\xBB\xBF"))
+    if (BytesStartWith(bytes, "\xEF\xBB\xBF"))
         return doc.load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_utf8);
-    if (HasPrefix(bytes, "\xFE\xFF") || HasPrefix(bytes, "\xFF\xFE") ||
-        HasPrefix(bytes, std::string_view("\0<", 2)) || HasPrefix(bytes, std::string_view("<\0", 2)))
+    if (BytesStartWith(bytes, "\xFE\xFF") || BytesStartWith(bytes, "\xFF\xFE") ||
+        BytesStartWith(bytes, std::string_view("\0<", 2)) ||
+        BytesStartWith(bytes, std::string_view("<\0", 2)))
         return doc.load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_auto);
     const std::string enc = DeclaredEncoding(bytes);
     if (enc == "utf-8" || enc == "utf8")
@@ -356,17 +357,18 @@ bool TTranslationTable::LoadFromText(std::string_view bytes)
     const pugi::xml_parse_result parsed = ParseDocument(doc, bytes);
     // What was parsed before an error is loaded all the same; the answer is
     // False then.
-    const std::vector<TXmlPart> parts = ScanParts(doc);
+    const std::vector<TTranslationPart> parts = ScanParts(doc);
     bool declarationSeen = false;
     for (size_t i = 0; i < parts.size(); ++i)
     {
-        const TXmlPart& part = parts[i];
-        if (part.Kind == TXmlPartKind::Declaration)
+        const TTranslationPart& part = parts[i];
+        if (part.Kind == TTranslationPartKind::Declaration)
         {
             declarationSeen = true;
             continue;
         }
-        if (!declarationSeen || (part.Kind != TXmlPartKind::StartTag && part.Kind != TXmlPartKind::EmptyTag))
+        if (!declarationSeen ||
+            (part.Kind != TTranslationPartKind::StartTag && part.Kind != TTranslationPartKind::EmptyTag))
             continue;
         const std::string name = part.Node.name();
         if (name == "scope")
@@ -377,8 +379,8 @@ bool TTranslationTable::LoadFromText(std::string_view bytes)
                                                                part.Node.attribute("default").value());
             // The translations are the empty elements up to the next end tag,
             // whatever their names.
-            for (++i; i < parts.size() && parts[i].Kind != TXmlPartKind::EndTag; ++i)
-                if (parts[i].Kind == TXmlPartKind::EmptyTag)
+            for (++i; i < parts.size() && parts[i].Kind != TTranslationPartKind::EndTag; ++i)
+                if (parts[i].Kind == TTranslationPartKind::EmptyTag)
                     phrase->AddTranslation(parts[i].Node.attribute("language").value(),
                                            parts[i].Node.attribute("translation").value(), false);
             fCurrent->Put(std::move(phrase));
@@ -479,9 +481,9 @@ bool ScanXmlTags(std::string_view bytes,
 {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = ParseDocument(doc, bytes);
-    for (const TXmlPart& part : ScanParts(doc))
+    for (const TTranslationPart& part : ScanParts(doc))
     {
-        if (part.Kind != TXmlPartKind::StartTag && part.Kind != TXmlPartKind::EmptyTag)
+        if (part.Kind != TTranslationPartKind::StartTag && part.Kind != TTranslationPartKind::EmptyTag)
             continue;
         const pugi::xml_node node = part.Node;
         tag(node.name(),

@@ -12,12 +12,12 @@ namespace sy
 namespace
 {
 
-bool HasPrefix(std::string_view s, std::string_view prefix)
+bool XmlStartsWith(std::string_view s, std::string_view prefix)
 {
     return s.substr(0, prefix.size()) == prefix;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp)
+void XmlPartsAppendUtf8(std::string& out, uint32_t cp)
 {
     if (cp < 0x80)
         out += static_cast<char>(cp);
@@ -60,14 +60,14 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
             const uint32_t v = unit(i + 2);
             if (v >= 0xDC00 && v < 0xE000)
             {
-                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+                XmlPartsAppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
                 i += 2;
                 continue;
             }
         }
         if (u >= 0xD800 && u < 0xE000)
             u = 0xFFFD;
-        AppendUtf8(out, u);
+        XmlPartsAppendUtf8(out, u);
     }
     return out;
 }
@@ -104,7 +104,7 @@ bool IsEmptyElementTag(std::string_view text, size_t nameOffset, size_t& pos)
 
 std::string DeclaredXmlEncoding(std::string_view bytes)
 {
-    if (!HasPrefix(bytes, "<?xml"))
+    if (!XmlStartsWith(bytes, "<?xml"))
         return {};
     const std::string_view decl = bytes.substr(0, bytes.find("?>"));
     size_t p = decl.find("encoding");
@@ -125,11 +125,11 @@ std::string DeclaredXmlEncoding(std::string_view bytes)
 
 std::string XmlBytesToUtf8(std::string_view bytes)
 {
-    if (HasPrefix(bytes, "\xEF\xBB\xBF"))
+    if (XmlStartsWith(bytes, "\xEF\xBB\xBF"))
         return std::string(bytes.substr(3));
-    if (HasPrefix(bytes, "\xFE\xFF"))
+    if (XmlStartsWith(bytes, "\xFE\xFF"))
         return Utf16ToUtf8(bytes, true);
-    if (HasPrefix(bytes, "\xFF\xFE"))
+    if (XmlStartsWith(bytes, "\xFF\xFE"))
         return Utf16ToUtf8(bytes, false);
     const std::string enc = DeclaredXmlEncoding(bytes);
     if (enc == "utf-8" || enc == "utf8")

@@ -11,13 +11,13 @@
 #include "Utils/utlFormat.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace sy
 {
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 
 int OctantOf(double x, double y)
 {
@@ -53,7 +53,7 @@ void Tv2dAngleDim::SetPoints(const TgeoPoint2D& centre, const TgeoPoint2D& start
 std::string Tv2dAngleDim::FormatAngle() const
 {
     const double b = std::abs(Arc.GetEndAngle() - Arc.GetStartAngle());
-    return FloatToStrFixed(b * 180 / kPi, 1, 10) + "\xC2\xB0 ";
+    return FloatToStrFixed(b * 180 / std::numbers::pi, 1, 10) + "\xC2\xB0 ";
 }
 
 std::unique_ptr<Tv2dArc> Tv2dAngleDim::CreateArc(bool pickable) const
@@ -102,7 +102,7 @@ std::unique_ptr<Tv2dNewText> Tv2dAngleDim::CreateText(bool pickable, int side) c
         angle = 0;
         break;
     case 2:
-        angle = kPi / 2;
+        angle = std::numbers::pi / 2;
         break;
     case 3:
     case 5:
@@ -115,7 +115,7 @@ std::unique_ptr<Tv2dNewText> Tv2dAngleDim::CreateText(bool pickable, int side) c
         break;
     case 6:
         vert = atStart ? bottom : top;
-        angle = kPi / 2;
+        angle = std::numbers::pi / 2;
         break;
     default:
         break;

@@ -19,10 +19,10 @@ namespace sy
 
 namespace
 {
-struct TFinally
+struct TCircleRestore
 {
     std::function<void()> f;
-    ~TFinally() { f(); }
+    ~TCircleRestore() { f(); }
 };
 
 bool BoxCrossesCircle(const TgeoBoundingBox2D& box, const TgeoCircle2D& c)
@@ -214,7 +214,7 @@ void Tv2dCircle::DrawHatchFill(Tv2dCanvas& canvas)
     {
         Tv2dAttribNode* node = FillCrayon.Get();
         node->Apply(variant, canvas, Blend.get());
-        TFinally restore{[&] { node->Restore(canvas); }};
+        TCircleRestore restore{[&] { node->Restore(canvas); }};
         const Tv2dDevicePoint c = canvas.WorldToDevicePoint(Circle.Center.X, Circle.Center.Y);
         const int32_t r = canvas.WorldToDeviceLength(Circle.Radius);
         const uint8_t style = canvas.GetPen().Style;
@@ -232,14 +232,14 @@ void Tv2dCircle::Draw(Tv2dCanvas& canvas)
         return;
     DrawHatchFill(canvas);
     ApplyAttrib(canvas);
-    TFinally restore{[&] { RestoreAttrib(canvas); }};
+    TCircleRestore restore{[&] { RestoreAttrib(canvas); }};
     canvas.DrawCircle(Circle);
 }
 
 void Tv2dCircle::DrawOutline(Tv2dCanvas& canvas)
 {
     canvas.BeginOutline();
-    TFinally end{[&] { canvas.EndOutline(); }};
+    TCircleRestore end{[&] { canvas.EndOutline(); }};
     canvas.DrawCircle(Circle);
 }
 
@@ -372,14 +372,14 @@ void Tv2dArc::Draw(Tv2dCanvas& canvas)
     if (!IsVisible())
         return;
     ApplyAttrib(canvas);
-    TFinally restore{[&] { RestoreAttrib(canvas); }};
+    TCircleRestore restore{[&] { RestoreAttrib(canvas); }};
     canvas.DrawArc(Arc);
 }
 
 void Tv2dArc::DrawOutline(Tv2dCanvas& canvas)
 {
     canvas.BeginOutline();
-    TFinally end{[&] { canvas.EndOutline(); }};
+    TCircleRestore end{[&] { canvas.EndOutline(); }};
     canvas.DrawArc(Arc);
 }
 

@@ -12,14 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace sy
 {
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double k60 = kPi / 3;
+constexpr double k60 = std::numbers::pi / 3;
 } // namespace
 
 Tv2dDimLine::Tv2dDimLine(double x, double y) : Orientation(x, y) {}
@@ -117,10 +117,10 @@ double Tv2dDimLine::TextAngle(int side)
 {
     const double b = GetLineAngle();
     if (b < -k60)
-        return side > 0 ? b + kPi : -b;
+        return side > 0 ? b + std::numbers::pi : -b;
     if (b <= k60)
         return side >= 0 ? b : -b;
-    return side > 0 ? b : kPi - b;
+    return side > 0 ? b : std::numbers::pi - b;
 }
 
 int64_t Tv2dDimLine::RoundedValue(double length) const

@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace sy
 {
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 
 void AddWidenedDirtyBounds(Tv2dNewText& text, TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
 {
@@ -53,7 +53,7 @@ double Tv2dDistanceLine::GetTextAngle(const Tv2dCanvas* canvas)
     int sx = 1, sy = 1;
     if (canvas)
         canvas->GetAxisDirections(sx, sy);
-    return sx * sy < 1 ? 2 * kPi - a : a;
+    return sx * sy < 1 ? 2 * std::numbers::pi - a : a;
 }
 
 void Tv2dDistanceLine::UpdateText(const Tv2dCanvas* canvas)
@@ -171,7 +171,7 @@ void Tv2dArrowedArc::SetFromPoints(double cx, double cy, double x1, double y1, d
 
 void Tv2dArrowedArc::UpdateArrows(Tv2dCanvas*)
 {
-    const double s = Arc.GetStartAngle() - kPi / 2, e = Arc.GetEndAngle() + kPi / 2;
+    const double s = Arc.GetStartAngle() - std::numbers::pi / 2, e = Arc.GetEndAngle() + std::numbers::pi / 2;
     const TgeoPoint2D& p = Arc.GetStartPoint();
     Arrows[0]->SetArrow(p.X, p.Y, std::cos(s), std::sin(s));
     const TgeoPoint2D& q = Arc.GetEndPoint();
@@ -251,7 +251,7 @@ std::string Tv2dAngleArc::AngleText() const
 {
     const double b = std::abs(Arc.GetEndAngle() - Arc.GetStartAngle());
     std::string text(" ");
-    text.append(FloatToStrFixed(b * 180 / kPi, 2, 10));
+    text.append(FloatToStrFixed(b * 180 / std::numbers::pi, 2, 10));
     text.append("\xC2\xB0 ");
     return text;
 }
@@ -263,13 +263,13 @@ void Tv2dAngleArc::UpdateArrows(Tv2dCanvas* canvas)
     double c = s + b / 2;
     double px = 0, py = 0;
     Arc.PointAtAngle(px, py, c);
-    if (c <= -kPi / 2 || c > kPi / 2)
+    if (c <= -std::numbers::pi / 2 || c > std::numbers::pi / 2)
     {
         if (TextSide == 0)
             Text->SetHorzAlign(0);
         else if (TextSide == 1)
             Text->SetHorzAlign(2);
-        c += kPi;
+        c += std::numbers::pi;
     }
     else if (TextSide == 0)
         Text->SetHorzAlign(2);

@@ -19,10 +19,10 @@ namespace sy
 
 namespace
 {
-struct TFinally
+struct THatchRestore
 {
     std::function<void()> f;
-    ~TFinally() { f(); }
+    ~THatchRestore() { f(); }
 };
 } // namespace
 
@@ -174,7 +174,7 @@ void Tv2dPolyHatch::Draw(Tv2dCanvas& canvas)
         if (hatch->HasSolidFill(canvas, variant))
         {
             hatch->Apply(variant, canvas, Blend.get());
-            TFinally restore{[&] { hatch->Restore(canvas); }};
+            THatchRestore restore{[&] { hatch->Restore(canvas); }};
             for (int i = 0; i < mesh.GetCount(); ++i)
                 canvas.DrawPolygon(*mesh.GetItem(i)->CreateJoinedPolygon(), false);
         }
@@ -185,7 +185,7 @@ void Tv2dPolyHatch::Draw(Tv2dCanvas& canvas)
     if (Outlined)
     {
         ApplyAttrib(canvas);
-        TFinally restore{[&] { RestoreAttrib(canvas); }};
+        THatchRestore restore{[&] { RestoreAttrib(canvas); }};
         DrawOutline(canvas);
     }
 }
@@ -196,7 +196,7 @@ void Tv2dPolyHatch::DrawOutline(Tv2dCanvas& canvas)
         return;
     const TgeoPolyHolesMesh2D& mesh = Pieces();
     canvas.BeginOutline();
-    TFinally end{[&] { canvas.EndOutline(); }};
+    THatchRestore end{[&] { canvas.EndOutline(); }};
     for (int i = 0; i < mesh.GetCount(); ++i)
     {
         const TgeoPolyHoles2D& piece = *mesh.GetItem(i);

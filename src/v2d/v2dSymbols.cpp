@@ -15,10 +15,10 @@ namespace sy
 
 namespace
 {
-struct TFinally
+struct TSymbolRestore
 {
     std::function<void()> f;
-    ~TFinally() { f(); }
+    ~TSymbolRestore() { f(); }
 };
 } // namespace
 
@@ -59,14 +59,14 @@ void Tv2dOCSSymbol::AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas)
 void Tv2dOCSSymbol::Draw(Tv2dCanvas& canvas)
 {
     ApplyAttrib(canvas);
-    TFinally restore{[&] { RestoreAttrib(canvas); }};
+    TSymbolRestore restore{[&] { RestoreAttrib(canvas); }};
     canvas.DrawAxisSymbol(X, Y, Angle);
 }
 
 void Tv2dOCSSymbol::DrawOutline(Tv2dCanvas& canvas)
 {
     canvas.BeginOutline();
-    TFinally end{[&] { canvas.EndOutline(); }};
+    TSymbolRestore end{[&] { canvas.EndOutline(); }};
     canvas.DrawAxisSymbol(X, Y, Angle);
 }
 
@@ -169,7 +169,7 @@ void Tv2dUCSSymbol::Draw(Tv2dCanvas& canvas)
     if (!IsVisible())
         return;
     ApplyAttrib(canvas);
-    TFinally restore{[&] { RestoreAttrib(canvas); }};
+    TSymbolRestore restore{[&] { RestoreAttrib(canvas); }};
     canvas.DrawPolygonEdges(GetOutline(), true);
 }
 
@@ -178,7 +178,7 @@ void Tv2dUCSSymbol::DrawOutline(Tv2dCanvas& canvas)
     if (!IsVisible())
         return;
     canvas.BeginOutline();
-    TFinally end{[&] { canvas.EndOutline(); }};
+    TSymbolRestore end{[&] { canvas.EndOutline(); }};
     canvas.DrawPolygonEdges(GetOutline(), true);
 }
 

@@ -19,31 +19,31 @@ Tv3dScene::TObjectId Tv3dLocalRootStack::Pop()
 
 namespace
 {
-Tv3dChildrenEnumeratorProvider* gProvider = nullptr;
+Tv3dChildrenEnumeratorProvider* gModelTreesProvider = nullptr;
 }
 
 Tv3dChildrenEnumeratorProvider& Tv3dChildrenEnumeratorProvider::Instance()
 {
-    if (!gProvider)
-        gProvider = new Tv3dChildrenEnumeratorProvider();
-    return *gProvider;
+    if (!gModelTreesProvider)
+        gModelTreesProvider = new Tv3dChildrenEnumeratorProvider();
+    return *gModelTreesProvider;
 }
 
 bool Tv3dChildrenEnumeratorProvider::Exists() noexcept
 {
-    return gProvider != nullptr;
+    return gModelTreesProvider != nullptr;
 }
 
 void Tv3dChildrenEnumeratorProvider::Release()
 {
-    Tv3dChildrenEnumeratorProvider* p = gProvider;
-    gProvider = nullptr;
+    Tv3dChildrenEnumeratorProvider* p = gModelTreesProvider;
+    gModelTreesProvider = nullptr;
     delete p;
 }
 
 Tv3dChildrenEnumeratorProvider::~Tv3dChildrenEnumeratorProvider()
 {
-    SY_ASSERT_NOTHROW(gProvider != this, "Tv3dChildrenEnumeratorProvider is singleton");
+    SY_ASSERT_NOTHROW(gModelTreesProvider != this, "Tv3dChildrenEnumeratorProvider is singleton");
 }
 
 // --- walker

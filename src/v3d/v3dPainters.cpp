@@ -170,31 +170,31 @@ void Tv3dMeshPainter::PaintMeshEdges(Tv3dView& view, const TgeoPolyMesh3D& mesh,
 
 namespace
 {
-Tv3dPainterProvider* gProvider = nullptr;
+Tv3dPainterProvider* gPaintersProvider = nullptr;
 }
 
 Tv3dPainterProvider& Tv3dPainterProvider::Instance()
 {
-    if (!gProvider)
-        gProvider = new Tv3dPainterProvider();
-    return *gProvider;
+    if (!gPaintersProvider)
+        gPaintersProvider = new Tv3dPainterProvider();
+    return *gPaintersProvider;
 }
 
 bool Tv3dPainterProvider::Exists() noexcept
 {
-    return gProvider != nullptr;
+    return gPaintersProvider != nullptr;
 }
 
 void Tv3dPainterProvider::Release()
 {
-    Tv3dPainterProvider* p = gProvider;
-    gProvider = nullptr;
+    Tv3dPainterProvider* p = gPaintersProvider;
+    gPaintersProvider = nullptr;
     delete p;
 }
 
 Tv3dPainterProvider::~Tv3dPainterProvider()
 {
-    SY_ASSERT_NOTHROW(gProvider != this, "Tv3dPainterProvider is singleton");
+    SY_ASSERT_NOTHROW(gPaintersProvider != this, "Tv3dPainterProvider is singleton");
 }
 
 void Tv3dPainterProvider::Register(std::unique_ptr<Tv3dPainter> painter)

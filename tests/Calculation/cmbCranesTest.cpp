@@ -59,7 +59,7 @@ Bytes PalletRecord(uint32_t id, double a, double b2, int32_t capacity, const std
     return b;
 }
 
-bool Contains(const std::vector<uint8_t>& written, const Bytes& part)
+bool CranesContains(const std::vector<uint8_t>& written, const Bytes& part)
 {
     return std::search(written.begin(), written.end(), part.v.begin(), part.v.end()) != written.end();
 }
@@ -211,7 +211,7 @@ TEST_F(Cranes, CraneRecord)
     crane->Type().MinReach = 3; // not stored
     const std::vector<uint8_t> written = Written({crane});
     Bytes expected = CraneRecord(IdOf(crane));
-    EXPECT_TRUE(Contains(written, expected));
+    EXPECT_TRUE(CranesContains(written, expected));
 }
 
 TEST_F(Cranes, DamagedCraneRecords)
@@ -309,7 +309,7 @@ TEST_F(Cranes, PalletRecord)
     EXPECT_EQ(pallet->GetLoadState(), 1);
 
     const std::vector<uint8_t> written = Written({pallet});
-    EXPECT_TRUE(Contains(written, PalletRecord(IdOf(pallet), 0.8, 1.2, 4, {IdOf(wall)})));
+    EXPECT_TRUE(CranesContains(written, PalletRecord(IdOf(pallet), 0.8, 1.2, 4, {IdOf(wall)})));
 
     // a size cut short, an unknown tag
     Bytes damaged;

@@ -28,8 +28,8 @@ using namespace sy::test;
 namespace
 {
 
-constexpr uint32_t kCombi = 0x7F000040, kCrane = 0x7F000041, kPalletA = 0x7F000042, kPalletB = 0x7F000043,
-                   kSecond = 0x7F000045;
+constexpr uint32_t kCombi = 0x7F000040, kCombiCrane = 0x7F000041, kPalletA = 0x7F000042,
+                   kPalletB = 0x7F000043, kSecond = 0x7F000045;
 
 // The record's own level (3, below the visual's levels) at a minor.
 struct Record
@@ -70,7 +70,7 @@ Bytes Loop(double x1, double y1, double x2, double y2)
     return Bytes().I32(1).I32(0).I32(4).F64(x1).F64(y1).F64(x2).F64(y1).F64(x2).F64(y2).F64(x1).F64(y2);
 }
 
-bool Contains(const std::vector<uint8_t>& written, const Bytes& part)
+bool WallCombinationsContains(const std::vector<uint8_t>& written, const Bytes& part)
 {
     return std::search(written.begin(), written.end(), part.v.begin(), part.v.end()) != written.end();
 }
@@ -313,8 +313,8 @@ TEST_F(Combinations, BoomBeforeCraneAtMinorZero)
 TEST_F(Combinations, ReferencesAreAdoptedOnce)
 {
     Bytes b;
-    b.ClassBlock(kCrane, 1, 1, 0, "CMB_CRANE");
-    b.DataBlock(kCrane, 0x10000000, 1, 1, 0, Bytes().I32(1).Str("Gespeichert"));
+    b.ClassBlock(kCombiCrane, 1, 1, 0, "CMB_CRANE");
+    b.DataBlock(kCombiCrane, 0x10000000, 1, 1, 0, Bytes().I32(1).Str("Gespeichert"));
     for (uint32_t pallet : {kPalletA, kPalletB})
     {
         b.ClassBlock(pallet, 1, 1, 0, "CMB_COMBIPALLET");
@@ -322,11 +322,11 @@ TEST_F(Combinations, ReferencesAreAdoptedOnce)
     }
     Record first(kCombi, 0);
     first.Data(0x10000002, EmbeddedStandardCrane());
-    first.Refs(0x10000002, 0x20000000, {kCrane});
-    first.Refs(0x10000009, 0x20000000, {kPalletA, kCrane, kPalletB});
+    first.Refs(0x10000002, 0x20000000, {kCombiCrane});
+    first.Refs(0x10000009, 0x20000000, {kPalletA, kCombiCrane, kPalletB});
     first.Refs(0x10000000, 0x20000000, {kPalletA}); // walls with the wrong kind
     Record second(kSecond, 1);
-    second.Refs(0x10000002, 0x20000000, {kCrane});
+    second.Refs(0x10000002, 0x20000000, {kCombiCrane});
     second.Refs(0x10000009, 0x20000000, {kPalletB, kPalletA}); // A is the first's
     b.Append(first.b).Append(second.b);
     b.RootList({kCombi, kSecond});
@@ -373,8 +373,8 @@ TEST_F(Combinations, Writer)
     Bytes refs;
     refs.RefBlock(id, 0x10000009, 3, 1, 1, 0x20000000, {IdOf(p)});
     refs.RefBlock(id, 0x10000000, 3, 1, 1, 0x20000014, {IdOf(w1)});
-    EXPECT_TRUE(Contains(written, data.b));
-    EXPECT_TRUE(Contains(written, refs));
+    EXPECT_TRUE(WallCombinationsContains(written, data.b));
+    EXPECT_TRUE(WallCombinationsContains(written, refs));
 
     auto crane = std::make_unique<TcmbCrane>();
     crane->BoomLine().SetCoords(1, 2, 3, 4);
@@ -398,9 +398,9 @@ TEST_F(Combinations, Writer)
     Bytes craneData;
     craneData.DataBlock(id, 0x10000002, 3, 1, 1, embedded);
     craneData.DataBlock(id, 0x1000000e, 3, 1, 1, Bytes().F64(1).F64(2).F64(3).F64(4));
-    EXPECT_TRUE(Contains(written, craneData));
+    EXPECT_TRUE(WallCombinationsContains(written, craneData));
     refs.RefBlock(id, 0x10000002, 3, 1, 1, 0x20000000, {IdOf(k)});
-    EXPECT_TRUE(Contains(written, refs));
+    EXPECT_TRUE(WallCombinationsContains(written, refs));
     // and the crane is written as an object of its own
     bool stored = false;
     for (const TBlockHeader& h : BlockHeaders(written))

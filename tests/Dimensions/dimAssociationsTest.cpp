@@ -17,17 +17,17 @@ namespace sy::test
 namespace
 {
 
-class TRectSource : public TwVisual, public IPolygonProvider
+class TAssociationsRectSource : public TwVisual, public IPolygonProvider
 {
-    SY_CLASS(TRectSource, TwVisual)
+    SY_CLASS(TAssociationsRectSource, TwVisual)
 public:
     std::unique_ptr<TgeoPolygon2D> GetProvidedPolygon(uint32_t) override { return Outline.CreateCopy(); }
     TgeoPolygon2D Outline;
 };
 
-class TOtherSource : public TRectSource
+class TOtherSource : public TAssociationsRectSource
 {
-    SY_CLASS(TOtherSource, TRectSource)
+    SY_CLASS(TOtherSource, TAssociationsRectSource)
 };
 
 class AssociationTest : public ModelTest
@@ -50,9 +50,9 @@ protected:
         UnregisterV2d();
         ModelTest::TearDown();
     }
-    std::unique_ptr<TRectSource> Source(double x1, double y1, double x2, double y2)
+    std::unique_ptr<TAssociationsRectSource> Source(double x1, double y1, double x2, double y2)
     {
-        auto s = wCreate<TRectSource>();
+        auto s = wCreate<TAssociationsRectSource>();
         s->Outline.SetRect(x1, y1, x2, y2);
         return s;
     }
@@ -179,8 +179,10 @@ TEST_F(AssociationTest, RulesMatchByExactClassKeyAndOrientation)
     descendant.Add(std::make_unique<TrelPolygon2D>(other.get(), 0, nullptr, 3, 0));
     TdimAssociationRules& rules = TdimAssociationRules::Instance();
     EXPECT_FALSE(rules.Matches(polygons, "~.Floor", 0)) << "an empty registry matches nothing";
-    rules.Register(std::make_unique<TdimAssociationRule>(&TRectSource::StaticClass(), "~.Floor", 4));
-    rules.Register(std::make_unique<TdimAssociationRule>(&TRectSource::StaticClass(), "~.Elevation", 1));
+    rules.Register(
+        std::make_unique<TdimAssociationRule>(&TAssociationsRectSource::StaticClass(), "~.Floor", 4));
+    rules.Register(
+        std::make_unique<TdimAssociationRule>(&TAssociationsRectSource::StaticClass(), "~.Elevation", 1));
     EXPECT_TRUE(rules.Matches(polygons, "~.Floor", 0));
     EXPECT_FALSE(rules.Matches(polygons, "~.floor", 0)) << "keys are case-sensitive";
     EXPECT_TRUE(rules.Matches(polygons, "~.Elevation", 1));

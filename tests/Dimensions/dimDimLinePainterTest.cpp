@@ -35,9 +35,9 @@ namespace
 {
 
 // A model object that hands out one rectangle, as walls and openings do.
-class TRectSource : public TwVisual, public IPolygonProvider
+class TDimLinePainterRectSource : public TwVisual, public IPolygonProvider
 {
-    SY_CLASS(TRectSource, TwVisual)
+    SY_CLASS(TDimLinePainterRectSource, TwVisual)
 public:
     std::unique_ptr<TgeoPolygon2D> GetProvidedPolygon(uint32_t) override
     {
@@ -76,8 +76,8 @@ protected:
     struct TScene
     {
         std::unique_ptr<TwObject> Owner;
-        std::unique_ptr<TRectSource> Left = wCreate<TRectSource>();
-        std::unique_ptr<TRectSource> Right = wCreate<TRectSource>();
+        std::unique_ptr<TDimLinePainterRectSource> Left = wCreate<TDimLinePainterRectSource>();
+        std::unique_ptr<TDimLinePainterRectSource> Right = wCreate<TDimLinePainterRectSource>();
         TDimLine* Dim = nullptr;
         explicit TScene(std::unique_ptr<TwObject> owner) : Owner(std::move(owner))
         {
@@ -410,7 +410,7 @@ TEST_F(ChainPainterTest, AKeptLayoutCanvasLaysOutAsAFreshOne)
 TEST_F(ChainPainterTest, AKeptAssociationFollowsEveryChangeBetweenPaintings)
 {
     TdimAssociationRules::Instance().Register(
-        std::make_unique<TdimAssociationRule>(&TRectSource::StaticClass(), "~.Floor", 4));
+        std::make_unique<TdimAssociationRule>(&TDimLinePainterRectSource::StaticClass(), "~.Floor", 4));
     struct TReleaseRules
     {
         ~TReleaseRules() { TdimAssociationRules::Release(); }
@@ -442,7 +442,7 @@ TEST_F(ChainPainterTest, AKeptAssociationFollowsEveryChangeBetweenPaintings)
         std::sort(result.begin(), result.end());
         return result;
     };
-    auto third = wCreate<TRectSource>();
+    auto third = wCreate<TDimLinePainterRectSource>();
     third->Outline.SetRect(3.5, 0, 4.25, 1);
     struct TCase
     {

@@ -15,7 +15,7 @@ using namespace sy;
 namespace
 {
 
-using TLog = std::vector<std::string>;
+using TUpdateLocksLog = std::vector<std::string>;
 
 // A lockable that writes "B<name>" / "E<name>" into a shared log and can run
 // a hook from inside its calls.
@@ -23,7 +23,7 @@ class TRecordingLockable : public TUpdateLockable
 {
     SY_CLASS(TRecordingLockable, TUpdateLockable)
 
-    TRecordingLockable(std::string name, TLog& log) : fName(std::move(name)), fLog(log) {}
+    TRecordingLockable(std::string name, TUpdateLocksLog& log) : fName(std::move(name)), fLog(log) {}
 
     void BeginUpdate() override
     {
@@ -46,7 +46,7 @@ class TRecordingLockable : public TUpdateLockable
 
 protected:
     std::string fName;
-    TLog& fLog;
+    TUpdateLocksLog& fLog;
 };
 
 class TSuspendableLockable : public TRecordingLockable, public IUpdateSuspendable
@@ -81,11 +81,11 @@ protected:
         return result;
     }
 
-    TLog fLog;
+    TUpdateLocksLog fLog;
     std::vector<std::unique_ptr<TRecordingLockable>> fOwned;
 };
 
-std::string AssertionText(const std::function<void()>& action)
+std::string UpdateLocksAssertionText(const std::function<void()>& action)
 {
     try
     {
@@ -111,11 +111,11 @@ TEST_F(UpdateLocksTest, FirstLevelCallsHighestPriorityFirstAndReleaseLowestFirst
     EXPECT_EQ(Locks().GetLock(4), nullptr);
 
     Locks().BeginUpdate();
-    EXPECT_EQ(fLog, (TLog{"B1000", "B500b", "B500", "B10"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"B1000", "B500b", "B500", "B10"}));
     EXPECT_TRUE(Locks().IsLocked());
     fLog.clear();
     Locks().EndUpdate();
-    EXPECT_EQ(fLog, (TLog{"E10", "E500", "E500b", "E1000"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"E10", "E500", "E500b", "E1000"}));
     EXPECT_FALSE(Locks().IsLocked());
     EXPECT_FALSE(Locks().IsDeferred());
 }
@@ -126,10 +126,10 @@ TEST_F(UpdateLocksTest, NestedLevelsCallEachLockableOnce)
     Locks().BeginUpdate();
     Locks().BeginUpdate();
     Locks().EndUpdate();
-    EXPECT_EQ(fLog, (TLog{"Ba"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Ba"}));
     EXPECT_TRUE(a.IsLocked());
     Locks().EndUpdate();
-    EXPECT_EQ(fLog, (TLog{"Ba", "Ea"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Ba", "Ea"}));
     EXPECT_FALSE(a.IsLocked());
 }
 
@@ -139,12 +139,12 @@ TEST_F(UpdateLocksTest, LockableRegisteredWhileLockedIsLockedAtOnceAndReleasedOn
     Locks().BeginUpdate();
     Locks().BeginUpdate();
     auto& late = Make("late", 5);
-    EXPECT_EQ(fLog, (TLog{"Ba", "Blate"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Ba", "Blate"}));
     EXPECT_TRUE(late.IsLocked());
     Locks().EndUpdate();
     EXPECT_EQ(fLog.size(), 2u);
     Locks().EndUpdate();
-    EXPECT_EQ(fLog, (TLog{"Ba", "Blate", "Ea", "Elate"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Ba", "Blate", "Ea", "Elate"}));
     EXPECT_FALSE(late.IsLocked());
 }
 
@@ -160,24 +160,25 @@ TEST_F(UpdateLocksTest, LockableRegisteredDuringFirstBeginUpdateIsLockedLikeTheO
         Make("new", 7);
     };
     Locks().BeginUpdate();
-    EXPECT_EQ(fLog, (TLog{"Ba", "Bnew"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Ba", "Bnew"}));
     EXPECT_NO_THROW(Locks().EndUpdate());
-    EXPECT_EQ(fLog, (TLog{"Ba", "Bnew", "Ea", "Enew"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Ba", "Bnew", "Ea", "Enew"}));
 }
 
 TEST_F(UpdateLocksTest, UnbalancedEndUpdateFailsTheInvariantAfterDecrementing)
 {
     Make("a", 1);
-    EXPECT_EQ(AssertionText([&] { Locks().EndUpdate(); }), "TUpdateLocks invariant: fLockCount >= 0");
+    EXPECT_EQ(UpdateLocksAssertionText([&] { Locks().EndUpdate(); }),
+              "TUpdateLocks invariant: fLockCount >= 0");
     EXPECT_TRUE(fLog.empty());
     // the count went to -1: the next BeginUpdate only brings it back to 0
     Locks().BeginUpdate();
     EXPECT_TRUE(fLog.empty());
     EXPECT_FALSE(Locks().IsLocked());
     Locks().BeginUpdate();
-    EXPECT_EQ(fLog, (TLog{"Ba"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Ba"}));
     Locks().EndUpdate();
-    EXPECT_EQ(fLog, (TLog{"Ba", "Ea"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Ba", "Ea"}));
 }
 
 TEST_F(UpdateLocksTest, LockableDestroyingItselfDuringReleaseIsMarkedDeadAndPurged)
@@ -195,7 +196,7 @@ TEST_F(UpdateLocksTest, LockableDestroyingItselfDuringReleaseIsMarkedDeadAndPurg
     Locks().BeginUpdate();
     Locks().EndUpdate();
     EXPECT_TRUE(sawDead);
-    EXPECT_EQ(fLog, (TLog{"Bc", "Bb", "Ba", "Ea", "Eb", "Ec"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Bc", "Bb", "Ba", "Ea", "Eb", "Ec"}));
     EXPECT_FALSE(c.IsLocked());
     EXPECT_EQ(Priorities(), (std::vector<int>{1, 3}));
     (void)b;
@@ -212,12 +213,12 @@ TEST_F(UpdateLocksTest, LockableRegisteredDuringReleaseIsNotCalledAndTakesItsSor
     };
     Locks().BeginUpdate();
     Locks().EndUpdate();
-    EXPECT_EQ(fLog, (TLog{"Bz", "Ba", "Ea", "Ez"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Bz", "Ba", "Ea", "Ez"}));
     EXPECT_EQ(Priorities(), (std::vector<int>{10, 500, 1000}));
     fLog.clear();
     Locks().BeginUpdate();
     Locks().EndUpdate();
-    EXPECT_EQ(fLog, (TLog{"Bz", "Bmid", "Ba", "Ea", "Emid", "Ez"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Bz", "Bmid", "Ba", "Ea", "Emid", "Ez"}));
 }
 
 TEST_F(UpdateLocksTest, RegisteredAndUnregisteredDuringReleaseLeavesNothing)
@@ -253,7 +254,7 @@ TEST_F(UpdateLocksTest, NestedReleaseKeepsRegistrationsOfTheOuterRelease)
     };
     Locks().BeginUpdate();
     Locks().EndUpdate();
-    EXPECT_EQ(fLog, (TLog{"Bb", "Ba", "Ea", "Eb", "Bb", "Ba", "Ea", "Eb"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Bb", "Ba", "Ea", "Eb", "Bb", "Ba", "Ea", "Eb"}));
     EXPECT_EQ(Priorities(), (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(Locks().IsLocked());
 }
@@ -271,7 +272,7 @@ TEST_F(UpdateLocksTest, UnregisterDeletesWhenFreeAndMarksDeadWhileLocked)
     EXPECT_TRUE(Locks().GetLock(0)->IsDead());
     Locks().EndUpdate();
     EXPECT_EQ(Locks().Count(), 0);
-    EXPECT_EQ(fLog, (TLog{"Bb"})); // a dead registration is not released
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Bb"})); // a dead registration is not released
     // only one registration per call: the newest of a lockable
     Locks().Register(&a, 1);
     Locks().Register(&a, 9);
@@ -311,7 +312,7 @@ TEST_F(UpdateLocksTest, ExceptionDuringReleaseLeavesTheLockConsistent)
     fLog.clear();
     Locks().BeginUpdate();
     Locks().EndUpdate();
-    EXPECT_EQ(fLog, (TLog{"Bnew", "Ba", "Ea", "Enew"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Bnew", "Ba", "Ea", "Enew"}));
 }
 
 TEST_F(UpdateLocksTest, SuspensionSuspendsFirstAndResumesLastWithOneLockPair)
@@ -333,7 +334,7 @@ TEST_F(UpdateLocksTest, SuspensionSuspendsFirstAndResumesLastWithOneLockPair)
     Locks().EndSuspend();
     EXPECT_FALSE(Locks().IsSuspended());
     EXPECT_FALSE(Locks().IsLocked());
-    EXPECT_EQ(fLog, (TLog{"Ss2", "Ss1", "Bs2", "Bp", "Bs1", "Es1", "Ep", "Es2", "Rs1", "Rs2"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Ss2", "Ss1", "Bs2", "Bp", "Bs1", "Es1", "Ep", "Es2", "Rs1", "Rs2"}));
     TUpdateLocks::DestroySingleton(); // before the stack lockables go
 }
 
@@ -342,9 +343,9 @@ TEST_F(UpdateLocksTest, LockableRegisteredWhileSuspendedIsSuspendedAndLocked)
     Locks().BeginSuspend();
     TSuspendableLockable s("s", fLog);
     Locks().Register(&s, 1);
-    EXPECT_EQ(fLog, (TLog{"Ss", "Bs"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Ss", "Bs"}));
     Locks().EndSuspend();
-    EXPECT_EQ(fLog, (TLog{"Ss", "Bs", "Es", "Rs"}));
+    EXPECT_EQ(fLog, (TUpdateLocksLog{"Ss", "Bs", "Es", "Rs"}));
     Locks().Unregister(&s);
 }
 
@@ -368,7 +369,8 @@ TEST(UpdateLockable, UnlockBelowZeroFailsWithTheClassNameAndStillDecrements)
     EXPECT_TRUE(lockable.IsLocked());
     lockable.Unlock();
     EXPECT_FALSE(lockable.IsLocked());
-    EXPECT_EQ(AssertionText([&] { lockable.Unlock(); }), "TWallNumberer invariant: fLockCount >= 0");
+    EXPECT_EQ(UpdateLocksAssertionText([&] { lockable.Unlock(); }),
+              "TWallNumberer invariant: fLockCount >= 0");
     EXPECT_EQ(lockable.LockCount(), -1);
     EXPECT_EQ(TUpdateLockable(7).GetId(), 7);
 }
@@ -386,7 +388,7 @@ TEST_F(UpdateLocksTest, ThousandsOfRegistrationsKeepTheirOrderWhateverLeaves)
         Make(std::to_string(i), priorities[i % 5]);
     auto expectedOrder = [&](const std::vector<bool>& gone)
     {
-        TLog order;
+        TUpdateLocksLog order;
         for (int p : {100, 150, 500, 700})
             for (int i = 0; i < n; ++i)
                 if (!gone[static_cast<size_t>(i)] && priorities[i % 5] == p)

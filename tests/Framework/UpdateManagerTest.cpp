@@ -18,7 +18,7 @@ using namespace sy;
 namespace
 {
 
-using TLog = std::vector<std::string>;
+using TUpdateManagerLog = std::vector<std::string>;
 
 // The singletons go at the end of the test program, as at program end.
 class TSingletons : public ::testing::Environment
@@ -56,7 +56,7 @@ class TRecordingObserver : public UpdateManager::TObserver
 {
     SY_CLASS(TRecordingObserver, UpdateManager::TObserver)
 
-    TRecordingObserver(std::string name, TLog& log, std::int32_t priority = 0)
+    TRecordingObserver(std::string name, TUpdateManagerLog& log, std::int32_t priority = 0)
         : TObserver(priority), fName(std::move(name)), fLog(log)
     {
     }
@@ -73,7 +73,7 @@ class TRecordingObserver : public UpdateManager::TObserver
 
 private:
     std::string fName;
-    TLog& fLog;
+    TUpdateManagerLog& fLog;
 };
 
 // A plain object that offers neither observer interface.
@@ -96,7 +96,7 @@ private:
     bool& fDestroyed;
 };
 
-std::string AssertionText(const std::function<void()>& action)
+std::string UpdateManagerAssertionText(const std::function<void()>& action)
 {
     try
     {
@@ -139,7 +139,7 @@ protected:
 
     void Notify(std::uint32_t code) { Manager().Notify(fSubject.get(), code, mfSubjectObservers, true); }
 
-    TLog fLog;
+    TUpdateManagerLog fLog;
     std::unique_ptr<TSubject> fSubject = std::make_unique<TSubject>();
     std::vector<std::unique_ptr<TRecordingObserver>> fObservers;
     int fSubjects = 0;
@@ -155,7 +155,7 @@ TEST_F(UpdateManagerTest, DeliversInAscendingPriorityEqualOnesInSubscriptionOrde
     Observe("shell", 200);
     Observe("b", 0);
     Notify(7);
-    EXPECT_EQ(fLog, (TLog{"a:7", "b:7", "shell:7", "doc:7"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:7", "b:7", "shell:7", "doc:7"}));
     auto observers = Manager().GetObservers(fSubject.get());
     ASSERT_EQ(observers.size(), 4u);
     EXPECT_EQ(observers[0], fObservers[1].get());
@@ -187,7 +187,7 @@ TEST_F(UpdateManagerTest, SubscribingTwiceKeepsOneEntry)
     auto& a = Observe("a");
     Manager().Subscribe(fSubject.get(), &a, true);
     Notify(1);
-    EXPECT_EQ(fLog, (TLog{"a:1"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:1"}));
 }
 
 TEST_F(UpdateManagerTest, MessagesWhileSuspendedAreDroppedNotReplayed)
@@ -206,12 +206,13 @@ TEST_F(UpdateManagerTest, MessagesWhileSuspendedAreDroppedNotReplayed)
     EXPECT_FALSE(Manager().IsSuspended());
     EXPECT_TRUE(fLog.empty());
     Notify(3);
-    EXPECT_EQ(fLog, (TLog{"a:3"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:3"}));
 }
 
 TEST_F(UpdateManagerTest, UnbalancedResumeFailsTheInvariantAndStillDecrements)
 {
-    EXPECT_EQ(AssertionText([] { Manager().Resume(); }), "TUpdateManager invariant: fLockCount >= 0");
+    EXPECT_EQ(UpdateManagerAssertionText([] { Manager().Resume(); }),
+              "TUpdateManager invariant: fLockCount >= 0");
     // the count went to -1: one Suspend brings it back to 0, not suspended
     Manager().Suspend();
     EXPECT_FALSE(Manager().IsSuspended());
@@ -226,7 +227,7 @@ TEST_F(UpdateManagerTest, DispatchedMessageIsDestroyedUnlessKept)
         kept.Keep = true;
         Manager().Dispatch(&kept, true);
         EXPECT_FALSE(destroyed);
-        EXPECT_EQ(fLog, (TLog{"a:1"}));
+        EXPECT_EQ(fLog, (TUpdateManagerLog{"a:1"}));
     }
     destroyed = false;
     Manager().Dispatch(std::make_unique<TTracedMessage>(fSubject.get(), 2, mfSubjectObservers, destroyed),
@@ -240,7 +241,7 @@ struct TNestedCase
 {
     bool FirstGuarded;
     bool SecondGuarded;
-    TLog Expected;
+    TUpdateManagerLog Expected;
 };
 
 void PrintTo(const TNestedCase& c, std::ostream* os)
@@ -271,7 +272,7 @@ TEST_P(NestedNotifyTest, GuardDecidesWhichNestedMessagesGoThrough)
     // afterwards the queue has no guard left: everything goes through again
     fLog.clear();
     Notify(4);
-    EXPECT_EQ(fLog, (TLog{"a:4", "b:4", "c:4"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:4", "b:4", "c:4"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NestedNotifyTest,
@@ -295,7 +296,7 @@ TEST_F(UpdateManagerTest, NestedNotifyOnAnotherSubjectReachesItsObservers)
             Manager().Notify(&other, 2, mfSubjectObservers, true);
     };
     Notify(1);
-    EXPECT_EQ(fLog, (TLog{"a:1", "x:2"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:1", "x:2"}));
 }
 
 TEST_F(UpdateManagerTest, ObserverDestroyedDuringDeliveryIsNotCalled)
@@ -308,10 +309,10 @@ TEST_F(UpdateManagerTest, ObserverDestroyedDuringDeliveryIsNotCalled)
     c.OnUpdate = [&](TMessage*) { fObservers[2].reset(); };
     Observe("d");
     Notify(1);
-    EXPECT_EQ(fLog, (TLog{"a:1", "c:1", "d:1"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:1", "c:1", "d:1"}));
     fLog.clear();
     Notify(2);
-    EXPECT_EQ(fLog, (TLog{"a:2", "d:2"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:2", "d:2"}));
     EXPECT_EQ(Manager().GetObservers(fSubject.get()).size(), 2u);
 }
 
@@ -324,9 +325,9 @@ TEST_F(UpdateManagerTest, ObserverSubscribedDuringDeliveryWaitsForTheNextMessage
         Observe("early", 0);
     };
     Notify(1);
-    EXPECT_EQ(fLog, (TLog{"a:1"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:1"}));
     Notify(2);
-    EXPECT_EQ(fLog, (TLog{"a:1", "early:2", "a:2"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:1", "early:2", "a:2"}));
 }
 
 TEST_F(UpdateManagerTest, SubjectDestroyedDuringDeliveryFinishesTheSnapshot)
@@ -335,7 +336,7 @@ TEST_F(UpdateManagerTest, SubjectDestroyedDuringDeliveryFinishesTheSnapshot)
     Observe("b");
     a.OnUpdate = [&](TMessage*) { fSubject.reset(); };
     Manager().Notify(fSubject.get(), 1, mfSubjectObservers, true);
-    EXPECT_EQ(fLog, (TLog{"a:1", "b:1"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:1", "b:1"}));
 }
 
 TEST_F(UpdateManagerTest, ExceptionFromAnObserverLeavesTheManagerConsistent)
@@ -352,12 +353,12 @@ TEST_F(UpdateManagerTest, ExceptionFromAnObserverLeavesTheManagerConsistent)
         Manager().Dispatch(std::make_unique<TTracedMessage>(fSubject.get(), 1, mfSubjectObservers, destroyed),
                            true),
         std::runtime_error);
-    EXPECT_EQ(fLog, (TLog{"a:1"})); // the rest of that delivery is not served
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:1"})); // the rest of that delivery is not served
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(Manager().CurrentMessage(), nullptr);
     // node lock and queue guard were given back
     Notify(2);
-    EXPECT_EQ(fLog, (TLog{"a:1", "a:2", "b:2"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:1", "a:2", "b:2"}));
 }
 
 TEST_F(UpdateManagerTest, MessageStackShowsTheMessagesBeingDispatched)
@@ -409,7 +410,7 @@ TEST_F(UpdateManagerTest, ObserverRedispatchingItsMessageDoesNotDestroyItUnderTh
     };
     Manager().Dispatch(std::make_unique<TTracedMessage>(fSubject.get(), 1, mfSubjectObservers, destroyed),
                        true);
-    EXPECT_EQ(fLog, (TLog{"a:1", "b:1"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:1", "b:1"}));
     EXPECT_TRUE(destroyed);
 }
 
@@ -428,7 +429,7 @@ TEST_F(UpdateManagerTest, RemoveObjectForgetsBothRoles)
     EXPECT_TRUE(Manager().GetObservers(both.get()).empty());
     Manager().Notify(both.get(), 5, mfSubjectObservers, true);
     Notify(6);
-    EXPECT_EQ(fLog, (TLog{"a:6"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:6"}));
     both.reset();
 }
 
@@ -441,7 +442,7 @@ TEST_F(UpdateManagerTest, UnsubscribeKeepsTheQueueAndTheNode)
     Manager().Unsubscribe(fSubject.get(), &a);
     Manager().Unsubscribe(fSubject.get(), &a); // nothing left to remove
     Notify(1);
-    EXPECT_EQ(fLog, (TLog{"b:1"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"b:1"}));
     EXPECT_EQ(Manager().SubjectCount(), subjects);
     EXPECT_EQ(Manager().ObserverNodeCount(), nodes);
 }
@@ -470,7 +471,7 @@ TEST_F(UpdateManagerTest, RoutingFlagsChooseTheReceivers)
     EXPECT_TRUE(fLog.empty()); // nobody listens to the broadcast queue
     // every registered observer, in ascending priority, whatever the subject
     Manager().Notify(fSubject.get(), 2, mfAllObservers | mfSubjectObservers, true);
-    EXPECT_EQ(fLog, (TLog{"x:2", "a:2"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"x:2", "a:2"}));
     Manager().Dispatch(nullptr, true);
 }
 
@@ -482,7 +483,7 @@ TEST_F(UpdateManagerTest, NotifySubjectObserversIgnoresFlagsAndLeavesTheMessageT
     TMessage* current = nullptr;
     fObservers[0]->OnUpdate = [&](TMessage*) { current = Manager().CurrentMessage(); };
     Manager().NotifySubjectObservers(fSubject.get(), &message, true);
-    EXPECT_EQ(fLog, (TLog{"a:3"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:3"}));
     EXPECT_EQ(current, &message);
     EXPECT_FALSE(destroyed);
     Manager().Suspend();
@@ -499,7 +500,7 @@ TEST_F(UpdateManagerTest, SendToObserverReachesOneRegisteredIdleObserver)
     TRecordingObserver stranger("stranger", fLog);
     Manager().NotifyObserver(&other, &a, 4);        // a observes another subject: still delivered
     Manager().NotifyObserver(&other, &stranger, 5); // not registered
-    EXPECT_EQ(fLog, (TLog{"a:4"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:4"}));
 
     // not while a is busy, nor while the manager is suspended
     a.OnUpdate = [&](TMessage* message)
@@ -511,7 +512,7 @@ TEST_F(UpdateManagerTest, SendToObserverReachesOneRegisteredIdleObserver)
     Manager().Suspend();
     Manager().NotifyObserver(fSubject.get(), &a, 8);
     Manager().Resume();
-    EXPECT_EQ(fLog, (TLog{"a:4", "a:6"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:4", "a:6"}));
 
     bool destroyed = false;
     Manager().SendToObserver(
@@ -533,12 +534,12 @@ TEST_F(UpdateManagerTest, ObserverWithoutOwnLockReceivesNestedMessages)
             Manager().Notify(&other, 2, mfSubjectObservers, true);
     };
     Notify(1);
-    EXPECT_EQ(fLog, (TLog{"a:1", "a:2"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:1", "a:2"}));
     // a later subscription asking for the lock gives the node one
     fLog.clear();
     Manager().Subscribe(fSubject.get(), a.get(), true);
     Notify(1);
-    EXPECT_EQ(fLog, (TLog{"a:1"}));
+    EXPECT_EQ(fLog, (TUpdateManagerLog{"a:1"}));
 }
 
 TEST_F(UpdateManagerTest, StatusTextsStackAndReachNoObserver)
@@ -593,14 +594,15 @@ TEST(SuspensionLock, UnlockBelowZeroFailsWithTheClassName)
     lock.Lock();
     EXPECT_TRUE(lock.IsLocked());
     lock.Unlock();
-    EXPECT_EQ(AssertionText([&] { lock.Unlock(); }), "TSuspensionLock invariant: fLockCount >= 0");
+    EXPECT_EQ(UpdateManagerAssertionText([&] { lock.Unlock(); }),
+              "TSuspensionLock invariant: fLockCount >= 0");
     lock.Lock();
     EXPECT_FALSE(lock.IsLocked()); // the count had gone to -1
 }
 
 TEST(ReferenceQueue, KeepsPriorityOrderAndCountsItsReferences)
 {
-    TLog log;
+    TUpdateManagerLog log;
     TRecordingObserver o400("o400", log, 400), o0a("o0a", log, 0), o0b("o0b", log, 0), o200("o200", log, 200);
     std::vector<TReference*> refs;
     for (TObject* o : std::vector<TObject*>{&o400, &o0a, &o200, &o0b})
@@ -659,7 +661,7 @@ TEST(UpdateManagerDeathTest, DestroyedSingletonIsGoneForGood)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            TLog log;
+            TUpdateManagerLog log;
             TSubject subject;
             auto observer = std::make_unique<TRecordingObserver>("a", log);
             TUpdateManager::Instance()->Subscribe(&subject, observer.get(), true);

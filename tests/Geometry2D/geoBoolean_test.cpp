@@ -14,7 +14,7 @@ using namespace sy;
 
 namespace
 {
-std::unique_ptr<TgeoPolygon2D> Poly(std::initializer_list<std::pair<double, double>> pts)
+std::unique_ptr<TgeoPolygon2D> BooleanPoly(std::initializer_list<std::pair<double, double>> pts)
 {
     auto p = TgeoPolygon2D::Create();
     for (auto& v : pts)
@@ -88,7 +88,7 @@ TEST(geoBoolean, EmptyOperands)
 
 TEST(geoBoolean, IntersectWithKeepsSelfWhenResultIsNotOneLoop)
 {
-    auto u = Poly({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
+    auto u = BooleanPoly({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
     auto bar = Square(-1, 2, 4, 2.5);
     auto before = u->CreateCopy();
     EXPECT_FALSE(u->IntersectWith(*bar, 1e-6));
@@ -245,10 +245,10 @@ TEST(geoBoolean, FarOutLoopsAreTraced)
 TEST(geoPolyLoops2D, AddLoopNeedsTheSameStart)
 {
     TgeoPolyLoops2D l;
-    l.AddLoop(Poly({{0, 0}, {1, 0}, {1, 1}}), 1e-6);
-    l.AddLoop(Poly({{1, 0}, {1, 1}, {0, 0}}), 1e-6);
+    l.AddLoop(BooleanPoly({{0, 0}, {1, 0}, {1, 1}}), 1e-6);
+    l.AddLoop(BooleanPoly({{1, 0}, {1, 1}, {0, 0}}), 1e-6);
     EXPECT_EQ(l.GetCount(), 2);
-    l.AddLoop(Poly({{0, 0}, {1, 0}, {1, 1}}), 1e-6);
+    l.AddLoop(BooleanPoly({{0, 0}, {1, 0}, {1, 1}}), 1e-6);
     EXPECT_EQ(l.GetCount(), 2);
     EXPECT_EQ(l.GetLoop(2), nullptr);
 }

@@ -43,7 +43,7 @@ public:
     TgeoLevel Level;
 };
 
-TgeoBoundingBox2D BoxOf(const TgeoPolyLoops2D& loops)
+TgeoBoundingBox2D InterlockVoids2DBoxOf(const TgeoPolyLoops2D& loops)
 {
     TgeoBoundingBox2D box;
     for (int i = 0; i < loops.GetCount(); ++i)
@@ -76,7 +76,7 @@ TEST(geoInterlockVoids2D, PocketSpansThePartnerNotTheToothing)
         auto voids = GetInterlockVoidLoops(interlock, a.Shell, 1e-6);
         ASSERT_EQ(voids->GetCount(), 1);
         EXPECT_EQ(voids->GetLoop(0)->Mark, 0);
-        const TgeoBoundingBox2D box = BoxOf(*voids);
+        const TgeoBoundingBox2D box = InterlockVoids2DBoxOf(*voids);
         EXPECT_NEAR(box.MinX, c.MinX, 1e-6);
         EXPECT_NEAR(box.MaxX, c.MaxX, 1e-6);
         EXPECT_NEAR(box.MinY, 0, 1e-9);
@@ -97,7 +97,7 @@ TEST(geoInterlockVoids2D, PocketFollowsTheElevationOutline)
     interlock.SetupInner(a.Shell, b.Shell, 0, 0, 0, 1e-6);
     auto voids = GetInterlockVoidLoops(interlock, a.Shell, 1e-6);
     ASSERT_EQ(voids->GetCount(), 1);
-    EXPECT_NEAR(BoxOf(*voids).MaxY, 3.5, 1e-9);
+    EXPECT_NEAR(InterlockVoids2DBoxOf(*voids).MaxY, 3.5, 1e-9);
     // 0.2 wide, 3.5 at the ridge and 3.48 at both sides
     EXPECT_NEAR(std::fabs(voids->GetArea()), 0.2 * 3.49, 1e-6);
 }
@@ -145,7 +145,7 @@ TEST(geoInterlockVoids2D, EndInterlockBandReachesTheShellsEnd)
         SCOPED_TRACE(widened);
         auto band = GetInterlockElevationBand(interlock, a.Shell, widened, 1e-6);
         ASSERT_EQ(band->GetCount(), 1);
-        const TgeoBoundingBox2D box = BoxOf(*band);
+        const TgeoBoundingBox2D box = InterlockVoids2DBoxOf(*band);
         EXPECT_NEAR(box.MaxX - box.MinX, widened ? 0.3 : 0.2, 1e-6);
         EXPECT_NEAR(box.MaxX, a.Shell.GetLength(), 1e-6);
     }

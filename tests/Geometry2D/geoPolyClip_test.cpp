@@ -8,7 +8,7 @@ using namespace sy;
 
 namespace
 {
-std::unique_ptr<TgeoPolygon2D> Poly(std::initializer_list<std::pair<double, double>> pts)
+std::unique_ptr<TgeoPolygon2D> PolyClipPoly(std::initializer_list<std::pair<double, double>> pts)
 {
     auto p = TgeoPolygon2D::Create();
     for (auto& v : pts)
@@ -17,7 +17,7 @@ std::unique_ptr<TgeoPolygon2D> Poly(std::initializer_list<std::pair<double, doub
 }
 std::unique_ptr<TgeoPolygon2D> UShape()
 {
-    return Poly({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
+    return PolyClipPoly({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
 }
 } // namespace
 
@@ -99,7 +99,7 @@ TEST(geoPolyClip, OffsetsMoveEveryEdge)
 
 TEST(geoPolyClip, ShapeTests)
 {
-    auto l = Poly({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+    auto l = PolyClipPoly({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
     EXPECT_EQ(l->CountReflexRightCorners(1e-6), 1);
     EXPECT_FALSE(l->IsConvex(1e-6));
     TBoxedIntegerArray reflex;
@@ -111,16 +111,16 @@ TEST(geoPolyClip, ShapeTests)
     EXPECT_FALSE(l->IsAxisParallelQuad(1e-6));
     EXPECT_TRUE(TgeoPolygon2D::CreateRect(0, 0, 3, 1)->IsAxisParallelQuad(1e-6));
     EXPECT_TRUE(l->HasNoDuplicateVertices(1e-6));
-    EXPECT_FALSE(Poly({{0, 0}, {1, 0}, {0, 0}, {0, 1}})->HasNoDuplicateVertices(1e-6));
+    EXPECT_FALSE(PolyClipPoly({{0, 0}, {1, 0}, {0, 0}, {0, 1}})->HasNoDuplicateVertices(1e-6));
     EXPECT_FALSE(l->IsSelfIntersecting(1e-6));
-    EXPECT_TRUE(Poly({{0, 0}, {2, 2}, {2, 0}, {0, 2}})->IsSelfIntersecting(1e-6));
+    EXPECT_TRUE(PolyClipPoly({{0, 0}, {2, 2}, {2, 0}, {0, 2}})->IsSelfIntersecting(1e-6));
 }
 
 TEST(geoPolyClip, SameOutlineFromAnyStartAndDirection)
 {
     auto a = TgeoPolygon2D::CreateRect(0, 0, 1, 1);
-    auto b = Poly({{1, 1}, {0, 1}, {0, 0}, {1, 0}});
-    auto c = Poly({{1, 0}, {0, 0}, {0, 1}, {1, 1}});
+    auto b = PolyClipPoly({{1, 1}, {0, 1}, {0, 0}, {1, 0}});
+    auto c = PolyClipPoly({{1, 0}, {0, 0}, {0, 1}, {1, 1}});
     EXPECT_TRUE(a->IsSameOutline(*b, 1e-6));
     EXPECT_TRUE(a->IsSameOutline(*c, 1e-6));
     EXPECT_FALSE(a->IsSameOutline(*TgeoPolygon2D::CreateRect(0, 0, 1, 2), 1e-6));
@@ -144,12 +144,12 @@ TEST(geoPolyClip, TouchingSidesAndCommonEdges)
 
 TEST(geoPolyClip, LongestEdgeBoxAndConvexHull)
 {
-    auto p = Poly({{0, 0}, {4, 0}, {4, 1}, {0, 1}});
+    auto p = PolyClipPoly({{0, 0}, {4, 0}, {4, 1}, {0, 1}});
     auto box = p->GetLongestEdgeBox(false, 1e-6);
     ASSERT_NE(box, nullptr);
     EXPECT_NEAR(box->GetAngle(), 0, 1e-12);
     EXPECT_NEAR(box->GetArea(), 4, 1e-12);
-    auto west = Poly({{5, 1}, {0, 1}, {0, 0}, {1, 0}});
+    auto west = PolyClipPoly({{5, 1}, {0, 1}, {0, 0}, {1, 0}});
     EXPECT_NEAR(west->GetLongestEdgeBox(false, 1e-6)->GetAngle(), geoPi, 1e-12);
     EXPECT_NEAR(west->GetLongestEdgeBox(true, 1e-6)->GetAngle(), 0, 1e-12);
     EXPECT_EQ(TgeoPolygon2D().GetLongestEdgeBox(false, 1e-6), nullptr);
@@ -166,7 +166,7 @@ TEST(geoPolyClip, LongestEdgeBoxAndConvexHull)
     EXPECT_EQ(hull.Vertex(0).X, 0);
     EXPECT_EQ(hull.Vertex(0).Y, 0);
     EXPECT_DOUBLE_EQ(hull.GetArea(), 1);
-    auto h2 = Poly({{0, 0}, {2, 0}, {1, 0.5}, {2, 2}, {0, 2}})->CreateConvexHull();
+    auto h2 = PolyClipPoly({{0, 0}, {2, 0}, {1, 0.5}, {2, 2}, {0, 2}})->CreateConvexHull();
     EXPECT_DOUBLE_EQ(h2->GetArea(), 4);
 }
 

@@ -18,7 +18,7 @@ using namespace sy;
 
 namespace
 {
-std::unique_ptr<TgeoPolygon2D> Poly(std::initializer_list<std::pair<double, double>> pts)
+std::unique_ptr<TgeoPolygon2D> Polygon2DPoly(std::initializer_list<std::pair<double, double>> pts)
 {
     auto p = TgeoPolygon2D::Create();
     for (auto& v : pts)
@@ -39,11 +39,11 @@ void ExpectVertices(const TgeoPolygon2D& p, std::vector<std::pair<double, double
 
 TEST(geoPolygon2D, NormalizeTurnsClockwiseAndMarksIt)
 {
-    auto cw = Poly({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    auto cw = Polygon2DPoly({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
     cw->Normalize(1e-6);
     EXPECT_EQ(cw->Orientation, -1);
     ExpectVertices(*cw, {{1, 0}, {1, 1}, {0, 1}, {0, 0}});
-    auto ccw = Poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    auto ccw = Polygon2DPoly({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     ccw->Normalize(1e-6);
     EXPECT_EQ(ccw->Orientation, 1);
     ExpectVertices(*ccw, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
@@ -51,16 +51,16 @@ TEST(geoPolygon2D, NormalizeTurnsClockwiseAndMarksIt)
 
 TEST(geoPolygon2D, CleaningDropsRepeatsCollinearRunsAndDegenerates)
 {
-    auto rep = Poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+    auto rep = Polygon2DPoly({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
     rep->Normalize(1e-6);
     EXPECT_EQ(rep->GetCount(), 4);
-    auto col = Poly({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}});
+    auto col = Polygon2DPoly({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}});
     col->Normalize(1e-6);
     ExpectVertices(*col, {{0, 0}, {3, 0}, {3, 1}, {0, 1}});
-    auto two = Poly({{0, 0}, {1, 0}});
+    auto two = Polygon2DPoly({{0, 0}, {1, 0}});
     two->Normalize(1e-6);
     EXPECT_TRUE(two->IsEmpty());
-    auto one = Poly({{2, 2}});
+    auto one = Polygon2DPoly({{2, 2}});
     one->Normalize(1e-6);
     EXPECT_TRUE(one->IsEmpty());
 }
@@ -156,7 +156,7 @@ TEST(geoPolygon2D, AreaCentroidBounds)
     auto sq = TgeoPolygon2D::CreateRect(0, 0, 1, 1);
     EXPECT_DOUBLE_EQ(sq->GetArea(), 1);
     EXPECT_DOUBLE_EQ(sq->CreateReversedCopy()->GetArea(), -1);
-    EXPECT_EQ(Poly({{0, 0}, {1, 0}})->GetArea(), 0);
+    EXPECT_EQ(Polygon2DPoly({{0, 0}, {1, 0}})->GetArea(), 0);
     double x = 9, y = 9;
     EXPECT_TRUE(TgeoPolygon2D::CreateRect(0, 0, 2, 4)->GetCentroid(x, y));
     EXPECT_DOUBLE_EQ(x, 1);
@@ -249,13 +249,13 @@ TEST(geoPolygon2D, RectangleIsItsCornersAddedOneByOne)
         expected.AddPoint(xe, ye, 1e-6);
         expected.AddPoint(x0, ye, 1e-6);
         // into a polygon that held vertices, tags, marks and an object
-        auto held = Poly({{9, 9}, {8, 7}, {6, 5}, {4, 3}, {2, 1}});
+        auto held = Polygon2DPoly({{9, 9}, {8, 7}, {6, 5}, {4, 3}, {2, 1}});
         held->SetPointTag(1, 4);
         held->GetPoint(2)->Mark();
         TObject object;
         held->AttachObject(&object);
         // and into four vertices, which the new corners may take over
-        auto four = Poly({{9, 9}, {8, 7}, {6, 5}, {4, 3}});
+        auto four = Polygon2DPoly({{9, 9}, {8, 7}, {6, 5}, {4, 3}});
         four->SetPointTag(3, 2);
         four->GetPoint(0)->Mark();
         TObject other;

@@ -12,7 +12,7 @@ namespace sy
 namespace
 {
 
-std::unique_ptr<TgeoPolygon2D> Poly(std::initializer_list<std::pair<double, double>> points)
+std::unique_ptr<TgeoPolygon2D> PolynomsPoly(std::initializer_list<std::pair<double, double>> points)
 {
     auto p = TgeoPolygon2D::Create();
     for (auto [x, y] : points)
@@ -50,7 +50,7 @@ TEST(geoPolynom, ArithmeticAndIntegration)
 TEST(geoLinearBoundary, PiecesSkipVerticalEdges)
 {
     // Counter-clockwise: bottom edge lower, top edge upper, sides vertical.
-    auto rect = Poly({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
+    auto rect = PolynomsPoly({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
     TgeoLinearBoundary b(rect.get(), 1e-6);
     ASSERT_EQ(b.Count(), 2);
     EXPECT_EQ(b.GetItem(0)->Sign, 1);
@@ -61,8 +61,8 @@ TEST(geoLinearBoundary, PiecesSkipVerticalEdges)
 
 TEST(geoLinearBoundary, RectangleShortcut)
 {
-    auto a = Poly({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
-    auto b = Poly({{0, -0.24}, {2, -0.24}, {2, 0}, {0, 0}});
+    auto a = PolynomsPoly({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
+    auto b = PolynomsPoly({{0, -0.24}, {2, -0.24}, {2, 0}, {0, 0}});
     double v = 0;
     ASSERT_TRUE(TgeoLinearBoundary::ComputeVolume(*a, *b, 1e-6, v));
     EXPECT_NEAR(v, 0.48, 1e-12);
@@ -84,14 +84,14 @@ TEST(geoLinearBoundary, RectangleShortcut)
 
 TEST(geoLinearBoundary, TriangleOverTrapezoid)
 {
-    auto triangle = Poly({{0, 0}, {2, 0}, {0, 1}});
-    auto rect = Poly({{0, -1}, {2, -1}, {2, 0}, {0, 0}});
+    auto triangle = PolynomsPoly({{0, 0}, {2, 0}, {0, 1}});
+    auto rect = PolynomsPoly({{0, -1}, {2, -1}, {2, 0}, {0, 0}});
     double v = 0;
     ASSERT_TRUE(TgeoLinearBoundary::ComputeVolume(*triangle, *rect, 1e-6, v));
     EXPECT_NEAR(v, 1, 1e-12);
 
-    auto trapezoid = Poly({{0, -1}, {2, -1}, {2, 0}, {0, -0.5}});
-    triangle = Poly({{0, 0}, {2, 0}, {0, 1}});
+    auto trapezoid = PolynomsPoly({{0, -1}, {2, -1}, {2, 0}, {0, -0.5}});
+    triangle = PolynomsPoly({{0, 0}, {2, 0}, {0, 1}});
     ASSERT_TRUE(TgeoLinearBoundary::ComputeVolume(*triangle, *trapezoid, 1e-6, v));
     EXPECT_NEAR(v, 2.0 / 3, 1e-12);
 
@@ -105,8 +105,8 @@ TEST(geoLinearBoundary, TriangleOverTrapezoid)
 TEST(geoLinearBoundary, ConcaveOutlineFails)
 {
     // A C shape open to the right: two lower and two upper edges over [1, 3].
-    auto u = Poly({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {3, 2}, {3, 3}, {0, 3}});
-    auto depth = Poly({{0, -1}, {3, -1}, {3, 0}, {0, 0}});
+    auto u = PolynomsPoly({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {3, 2}, {3, 3}, {0, 3}});
+    auto depth = PolynomsPoly({{0, -1}, {3, -1}, {3, 0}, {0, 0}});
     TgeoLinearBoundary bu(u.get(), 1e-6), bd(depth.get(), 1e-6);
     double v = 0;
     EXPECT_FALSE(bu.Volume(bd, v, 1e-6));

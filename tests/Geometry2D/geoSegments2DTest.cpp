@@ -14,7 +14,7 @@ namespace
 {
 
 // A 10 m wall along x, faces at y = 0.15 and y = -0.15.
-std::unique_ptr<TgeoShell2D> Wall()
+std::unique_ptr<TgeoShell2D> Segments2DWall()
 {
     TgeoTrapecid2D t;
     t.SetFromPoints(4, TgeoPoint2D(0, 0), 0.3, TgeoPoint2D(10, 0), 5);
@@ -35,7 +35,7 @@ TgeoStraightLine2D Slanted(double xBottom, double xTop)
 
 TEST(geoSegments2D, OrderedCrossingsHaveNoConflict)
 {
-    auto shell = Wall();
+    auto shell = Segments2DWall();
     TgeoSegments2D index(shell.get());
     EXPECT_FALSE(index.HasConflicts()); // empty
     TObject a, b;
@@ -50,7 +50,7 @@ TEST(geoSegments2D, OrderedCrossingsHaveNoConflict)
 
 TEST(geoSegments2D, ReversedOrderOnTheFacesConflicts)
 {
-    auto shell = Wall();
+    auto shell = Segments2DWall();
     TgeoSegments2D index(shell.get());
     TObject a, b;
     // A lies before B on the left face (y = 0.15) and after it on the right face.
@@ -61,7 +61,7 @@ TEST(geoSegments2D, ReversedOrderOnTheFacesConflicts)
 
 TEST(geoSegments2D, OverlapsOneFaceAndOutsideIntervals)
 {
-    auto shell = Wall();
+    auto shell = Segments2DWall();
     {
         TgeoSegments2D index(shell.get());
         TObject a, b;
@@ -93,7 +93,7 @@ TEST(geoSegments2D, OverlapsOneFaceAndOutsideIntervals)
 
 TEST(geoSegments2D, StartEndAndShells)
 {
-    auto shell = Wall();
+    auto shell = Segments2DWall();
     TgeoSegments2D index(shell.get());
     TObject a, b;
     index.AddAtStart(Across(1), &a, 1e-6, true);

@@ -15,7 +15,7 @@ namespace sy
 namespace
 {
 
-std::unique_ptr<TgeoPolygon2D> Poly(const std::vector<std::pair<double, double>>& points)
+std::unique_ptr<TgeoPolygon2D> Shading2DPoly(const std::vector<std::pair<double, double>>& points)
 {
     auto p = TgeoPolygon2D::Create();
     for (auto [x, y] : points)
@@ -73,12 +73,12 @@ TEST(geoShading2D, ShadesTheBandsBelowTheUpperAndLeftEdges)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto shade = TgeoShading2D::GetShadeArea(*Poly(c.outline), c.depth);
+        auto shade = TgeoShading2D::GetShadeArea(*Shading2DPoly(c.outline), c.depth);
         ASSERT_NE(shade, nullptr);
         EXPECT_NEAR(AreaOf(*shade), c.area, 1e-9);
         for (const Probe& p : c.probes)
             EXPECT_EQ(Shaded(*shade, p.x, p.y), p.shaded) << p.x << ", " << p.y;
-        auto slot = TgeoShading2D::GetSlotShading(*Poly(c.outline), c.depth);
+        auto slot = TgeoShading2D::GetSlotShading(*Shading2DPoly(c.outline), c.depth);
         ASSERT_NE(slot, nullptr);
         EXPECT_NEAR(AreaOf(*slot), c.area, 1e-9);
     }
@@ -107,14 +107,14 @@ TEST(geoShading2D, NothingShadedWithoutDepthOrArea)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TgeoShading2D::GetShadeArea(*Poly(c.outline), c.depth), nullptr);
-        EXPECT_EQ(TgeoShading2D::GetSlotShading(*Poly(c.outline), c.depth), nullptr);
+        EXPECT_EQ(TgeoShading2D::GetShadeArea(*Shading2DPoly(c.outline), c.depth), nullptr);
+        EXPECT_EQ(TgeoShading2D::GetSlotShading(*Shading2DPoly(c.outline), c.depth), nullptr);
     }
 }
 
 TEST(geoShading2D, LeavesTheOutlineUnchanged)
 {
-    auto outline = Poly(kEll);
+    auto outline = Shading2DPoly(kEll);
     auto before = outline->CreateCopy();
     ASSERT_NE(TgeoShading2D::GetShadeArea(*outline, 0.5), nullptr);
     EXPECT_TRUE(outline->IsEqualPolygon(*before, 0));

@@ -24,7 +24,7 @@ namespace sy
 namespace
 {
 
-bool SameBits(double a, double b)
+bool ShellOutline2DSameBits(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof(double)) == 0;
 }
@@ -37,8 +37,10 @@ void ExpectIdentical(const TgeoPolygon2D& a, const TgeoPolygon2D& b)
     EXPECT_EQ(a.Mark, b.Mark);
     for (int i = 0; i < a.GetCount(); ++i)
     {
-        EXPECT_TRUE(SameBits(a.Vertex(i).X, b.Vertex(i).X)) << i << ": " << a.Vertex(i).X << " " << b.Vertex(i).X;
-        EXPECT_TRUE(SameBits(a.Vertex(i).Y, b.Vertex(i).Y)) << i << ": " << a.Vertex(i).Y << " " << b.Vertex(i).Y;
+        EXPECT_TRUE(ShellOutline2DSameBits(a.Vertex(i).X, b.Vertex(i).X))
+            << i << ": " << a.Vertex(i).X << " " << b.Vertex(i).X;
+        EXPECT_TRUE(ShellOutline2DSameBits(a.Vertex(i).Y, b.Vertex(i).Y))
+            << i << ": " << a.Vertex(i).Y << " " << b.Vertex(i).Y;
         EXPECT_EQ(a.Vertex(i).Tag, b.Vertex(i).Tag) << i;
     }
 }
@@ -272,8 +274,8 @@ TEST(geoShellOutline2D, FaceLinesOnPlainCoordinatesAreTheAxisOnes)
     const double origins[][2] = {{0, 0}, {-0.0, 1}, {-0.0, -0.0}, {12.5, -7.25}, {1e5, 3e5}};
     const auto same = [](const TgeoLineXY& xy, const TgeoLine2D& line)
     {
-        return SameBits(xy.X1, line.P1.X) && SameBits(xy.Y1, line.P1.Y) && SameBits(xy.X2, line.P2.X) &&
-               SameBits(xy.Y2, line.P2.Y);
+        return ShellOutline2DSameBits(xy.X1, line.P1.X) && ShellOutline2DSameBits(xy.Y1, line.P1.Y) &&
+               ShellOutline2DSameBits(xy.X2, line.P2.X) && ShellOutline2DSameBits(xy.Y2, line.P2.Y);
     };
     for (const auto& d : directions)
         for (const auto& o : origins)
@@ -393,8 +395,10 @@ TEST(geoShellOutline2D, MidLineAndLengthAreThoseOfTheLineOperations)
                         shell.GetFaces().InvalidateOutlines();
                     TgeoStraightLine2D mid(-1);
                     shell.PlaceMidLine(mid);
-                    EXPECT_TRUE(SameBits(mid.P1.X, expected.P1.X) && SameBits(mid.P1.Y, expected.P1.Y) &&
-                                SameBits(mid.P2.X, expected.P2.X) && SameBits(mid.P2.Y, expected.P2.Y));
+                    EXPECT_TRUE(ShellOutline2DSameBits(mid.P1.X, expected.P1.X) &&
+                                ShellOutline2DSameBits(mid.P1.Y, expected.P1.Y) &&
+                                ShellOutline2DSameBits(mid.P2.X, expected.P2.X) &&
+                                ShellOutline2DSameBits(mid.P2.Y, expected.P2.Y));
                 }
                 // the length along the reference face
                 TgeoStraightLine2D face(-1);
@@ -404,7 +408,8 @@ TEST(geoShellOutline2D, MidLineAndLengthAreThoseOfTheLineOperations)
                 face.GetPointAt(x0, y0, true, lo);
                 face.GetPointAt(x1, y1, true, hi);
                 shell.GetFaces().InvalidateAll();
-                EXPECT_TRUE(SameBits(shell.GetLength(), TgeoPoint2D(x0, y0).DistanceToXY(x1, y1)));
+                EXPECT_TRUE(
+                    ShellOutline2DSameBits(shell.GetLength(), TgeoPoint2D(x0, y0).DistanceToXY(x1, y1)));
             }
 }
 

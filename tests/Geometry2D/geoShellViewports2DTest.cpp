@@ -36,7 +36,7 @@ public:
     TgeoShell2D Shell;
 };
 
-TgeoBoundingBox2D BoxOf(const TgeoPolygon2D& p)
+TgeoBoundingBox2D ShellViewports2DBoxOf(const TgeoPolygon2D& p)
 {
     TgeoBoundingBox2D box;
     box.IncludePolygon(p);
@@ -59,28 +59,28 @@ TEST(geoShellViewport2D, MarginsGrowBothViewsAndOffsetMovesOnlyThePlan)
 {
     TWallStub wall;
     TgeoShellViewport2D viewport(&wall);
-    const TgeoBoundingBox2D plan0 = BoxOf(viewport.GetPlanPolygon());
+    const TgeoBoundingBox2D plan0 = ShellViewports2DBoxOf(viewport.GetPlanPolygon());
     const TgeoBoundingBox2D local = *wall.Shell.GetFaces().GetLocalBox();
     EXPECT_TRUE(plan0.IsEqualBox(local, 1e-9));
-    const TgeoBoundingBox2D elevation0 = BoxOf(viewport.GetElevationPolygon());
+    const TgeoBoundingBox2D elevation0 = ShellViewports2DBoxOf(viewport.GetElevationPolygon());
     EXPECT_TRUE(elevation0.IsEqualBox(TgeoBoundingBox2D(0, 0, 10, 2.5), 1e-9));
 
     viewport.SetMargins(0.2, 0.15, 0.2, 1, 0.2, 0.2);
-    const TgeoBoundingBox2D elevation = BoxOf(viewport.GetElevationPolygon());
+    const TgeoBoundingBox2D elevation = ShellViewports2DBoxOf(viewport.GetElevationPolygon());
     EXPECT_TRUE(elevation.IsEqualBox(TgeoBoundingBox2D(-0.2, -0.15, 10.2, 3.5), 1e-9));
-    const TgeoBoundingBox2D plan = BoxOf(viewport.GetPlanPolygon());
+    const TgeoBoundingBox2D plan = ShellViewports2DBoxOf(viewport.GetPlanPolygon());
     EXPECT_NEAR(plan.MinX, local.MinX - 0.2, 1e-9);
     EXPECT_NEAR(plan.MaxY, local.MaxY + 0.2, 1e-9);
 
     viewport.Offset = -1.5;
     viewport.SetMargins(0.2, 0.15, 0.2, 1, 0.2, 0.2); // the offset takes effect with a rebuild
     // The plan section moves down, below the elevation, not along the wall.
-    const TgeoBoundingBox2D shifted = BoxOf(viewport.GetPlanPolygon());
+    const TgeoBoundingBox2D shifted = ShellViewports2DBoxOf(viewport.GetPlanPolygon());
     EXPECT_NEAR(shifted.MinX, plan.MinX, 1e-9);
     EXPECT_NEAR(shifted.MaxX, plan.MaxX, 1e-9);
     EXPECT_NEAR(shifted.MinY, plan.MinY - 1.5, 1e-9);
     EXPECT_NEAR(shifted.MaxY, plan.MaxY - 1.5, 1e-9);
-    EXPECT_TRUE(BoxOf(viewport.GetElevationPolygon()).IsEqualBox(elevation, 1e-12));
+    EXPECT_TRUE(ShellViewports2DBoxOf(viewport.GetElevationPolygon()).IsEqualBox(elevation, 1e-12));
 }
 
 TEST(geoShellViewport2D, TransformIsPlanToLocalMirrored)
@@ -121,8 +121,8 @@ TEST(geoShellViewport2D, TheSectionContentFillsItsRectangleOnEitherSideOfTheAxis
         viewport.SetMargins(0, 0, 0, 0, 0, 0);
         auto content = wall.Shell.GetFaces().GetBaseOutline().CreateCopy();
         content->Transform(*viewport.CreateSectionTransform());
-        const TgeoBoundingBox2D drawn = BoxOf(*content);
-        const TgeoBoundingBox2D frame = BoxOf(viewport.GetPlanPolygon());
+        const TgeoBoundingBox2D drawn = ShellViewports2DBoxOf(*content);
+        const TgeoBoundingBox2D frame = ShellViewports2DBoxOf(viewport.GetPlanPolygon());
         EXPECT_TRUE(drawn.IsEqualBox(frame, 1e-9))
             << drawn.MinX << " " << drawn.MinY << " " << drawn.MaxX << " " << drawn.MaxY << " against "
             << frame.MinX << " " << frame.MinY << " " << frame.MaxX << " " << frame.MaxY;
@@ -139,10 +139,10 @@ TEST(geoShellViewport2D, SectionContentMovesWithTheSectionRectangle)
     // content and rectangle move by the same vector; the shared
     // transformation is left unshifted
     auto section = viewport.CreateSectionTransform();
-    const TgeoBoundingBox2D shiftedPlan = BoxOf(viewport.GetPlanPolygon());
+    const TgeoBoundingBox2D shiftedPlan = ShellViewports2DBoxOf(viewport.GetPlanPolygon());
     viewport.Offset = 0;
     viewport.SetMargins(0, 0, 0, 0, 0, 0);
-    const TgeoBoundingBox2D plan = BoxOf(viewport.GetPlanPolygon());
+    const TgeoBoundingBox2D plan = ShellViewports2DBoxOf(viewport.GetPlanPolygon());
     for (double y : {-0.15, 0.0, 0.15})
     {
         double sx = 5, sy = y, px = 5, py = y;
@@ -172,11 +172,11 @@ TEST(geoShellViewport2D, AssignKeepsTheOffsetAndDeadBearersAreIgnored)
 
     auto gone = std::make_unique<TWallStub>();
     TgeoShellViewport2D orphan(gone.get());
-    const TgeoBoundingBox2D before = BoxOf(orphan.GetPlanPolygon());
+    const TgeoBoundingBox2D before = ShellViewports2DBoxOf(orphan.GetPlanPolygon());
     gone.reset();
     EXPECT_EQ(orphan.GetShell(), nullptr);
     orphan.SetMargins(10, 20, 30, 40, 50, 60); // no rebuild from a destroyed bearer
-    EXPECT_TRUE(BoxOf(orphan.GetPlanPolygon()).IsEqualBox(before, 1e-12));
+    EXPECT_TRUE(ShellViewports2DBoxOf(orphan.GetPlanPolygon()).IsEqualBox(before, 1e-12));
 }
 
 TEST(geoShellViewport2D, StoredForm)

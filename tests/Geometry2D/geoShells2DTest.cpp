@@ -26,8 +26,8 @@ namespace
 {
 
 // A wall from (x1, y1) to (x2, y2) along its middle line.
-std::unique_ptr<TgeoShell2D> Wall(double x1, double y1, double x2, double y2, double thickness,
-                                  int alignment = 1)
+std::unique_ptr<TgeoShell2D> Shells2DWall(double x1, double y1, double x2, double y2, double thickness,
+                                          int alignment = 1)
 {
     TgeoTrapecid2D t;
     EXPECT_TRUE(t.SetFromPoints(4, TgeoPoint2D(x1, y1), thickness, TgeoPoint2D(x2, y2), 5));
@@ -72,7 +72,7 @@ TRoundWalls MakeRoundWalls(const TRoundCase& c)
     {
         auto [ax, ay] = at(x1, y1);
         auto [bx, by] = at(x2, y2);
-        return Wall(ax, ay, bx, by, k * t);
+        return Shells2DWall(ax, ay, bx, by, k * t);
     };
     TRoundWalls walls{wall(0, 0, 10, 0, 0.3), wall(0, -5, 0, 5, 0.4), wall(10, -5, 10.5, 5, 0.4)};
     auto [ax, ay] = at(-c.StartSlant, -1);
@@ -85,7 +85,7 @@ TRoundWalls MakeRoundWalls(const TRoundCase& c)
     return walls;
 }
 
-std::unique_ptr<TgeoPolygon2D> Poly(std::initializer_list<std::pair<double, double>> points)
+std::unique_ptr<TgeoPolygon2D> Shells2DPoly(std::initializer_list<std::pair<double, double>> points)
 {
     auto p = TgeoPolygon2D::Create();
     for (auto [x, y] : points)
@@ -112,7 +112,7 @@ TEST(geoShell2D, NewShellIsDegenerate)
 
 TEST(geoShell2D, FromTrapezoid)
 {
-    auto shell = Wall(0, 0, 10, 0, 0.3);
+    auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
     EXPECT_TRUE(shell->IsWellFormed());
     EXPECT_NEAR(shell->GetThickness(), 0.3, 1e-12);
     EXPECT_NEAR(shell->GetLength(), 10, 1e-9);
@@ -137,7 +137,7 @@ TEST(geoShell2D, AlignmentPlacesTheFaces)
 {
     for (int alignment : {0, 1, 2})
     {
-        auto shell = Wall(0, 0, 10, 0, 0.4, 1);
+        auto shell = Shells2DWall(0, 0, 10, 0, 0.4, 1);
         shell->SetAxisAlignment(alignment);
         shell->SetThickness(0.4);
         // The axis stays; the faces move around it.
@@ -153,7 +153,7 @@ TEST(geoShell2D, AlignmentPlacesTheFaces)
 
 TEST(geoShell2D, OffsetsMoveTheEnds)
 {
-    auto shell = Wall(0, 0, 10, 0, 0.3);
+    auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
     shell->ClearModified();
     shell->SetStartOffset(5e-7);
     EXPECT_FALSE(shell->IsModified());
@@ -179,8 +179,8 @@ TEST(geoShell2D, OffsetsMoveTheEnds)
 
 TEST(geoShell2D, GableFollowsALengthChange)
 {
-    auto shell = Wall(0, 0, 10, 0, 0.3);
-    shell->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 3}, {5, 5}, {0, 3}}));
+    auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
+    shell->SetElevationOutline(*Shells2DPoly({{0, 0}, {10, 0}, {10, 3}, {5, 5}, {0, 3}}));
     EXPECT_NEAR(shell->GetHeight(), 5, 1e-12);
     shell->SetEndLine(TgeoStraightLine2D(-1, 12, -1, 12, 1));
     const TgeoPolygon2D& e = shell->ElevationOutline();
@@ -192,8 +192,8 @@ TEST(geoShell2D, GableFollowsALengthChange)
     shell->SetHeight(6); // vertices at the top go to the new top
     EXPECT_TRUE(HasVertex(shell->ElevationOutline(), 6, 6));
 
-    auto rect = Wall(0, 0, 10, 0, 0.3);
-    rect->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 2}, {0, 2}}));
+    auto rect = Shells2DWall(0, 0, 10, 0, 0.3);
+    rect->SetElevationOutline(*Shells2DPoly({{0, 0}, {10, 0}, {10, 2}, {0, 2}}));
     rect->SetEndLine(TgeoStraightLine2D(-1, 8, -1, 8, 1));
     TgeoBoundingBox2D box;
     box.IncludePolygon(rect->ElevationOutline());
@@ -204,8 +204,8 @@ TEST(geoShell2D, GableFollowsALengthChange)
 
 TEST(geoShell2D, SuspendedUpdatesKeepTheStoredOutline)
 {
-    auto shell = Wall(0, 0, 10, 0, 0.3);
-    shell->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 3}, {0, 3}}));
+    auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
+    shell->SetElevationOutline(*Shells2DPoly({{0, 0}, {10, 0}, {10, 3}, {0, 3}}));
     SuspendShellUpdates();
     shell->SetHeight(4);
     EXPECT_EQ(shell->GetHeight(), 4);
@@ -223,8 +223,8 @@ TEST(geoShell2D, SuspendedUpdatesKeepTheStoredOutline)
 
 TEST(geoShell2D, ElevationOutlineMovesTheEnds)
 {
-    auto shell = Wall(0, 0, 10, 0, 0.3);
-    shell->SetElevationOutline(*Poly({{1, 0}, {8, 0}, {8, 2}, {1, 2}}));
+    auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
+    shell->SetElevationOutline(*Shells2DPoly({{1, 0}, {8, 0}, {8, 2}, {1, 2}}));
     EXPECT_NEAR(shell->GetLength(), 7, 1e-9);
     EXPECT_NEAR(shell->GetStartLine(false)->P1.X, 1, 1e-9);
     TgeoBoundingBox2D box;
@@ -237,15 +237,15 @@ TEST(geoShell2D, ElevationOutlineMovesTheEnds)
     TgeoTrapecid2D t;
     t.SetFromPoints(4, TgeoPoint2D(0, 0), 0.3, TgeoPoint2D(10, 0), 5);
     back->SetFromTrapezoid(t, 1);
-    back->SetElevationOutline(*Poly({{0, 0}, {8, 0}, {8, 2}, {0, 2}}));
+    back->SetElevationOutline(*Shells2DPoly({{0, 0}, {8, 0}, {8, 2}, {0, 2}}));
     EXPECT_NEAR(back->GetStartLine(false)->P1.X, 2, 1e-9);
     EXPECT_NEAR(back->GetEndLine(false)->P1.X, 10, 1e-9);
 }
 
 TEST(geoShell2D, SideFlagToggleRestoresTheOutline)
 {
-    auto shell = Wall(0, 0, 10, 0, 0.3);
-    shell->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 3}, {2, 5}, {0, 3}}));
+    auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
+    shell->SetElevationOutline(*Shells2DPoly({{0, 0}, {10, 0}, {10, 3}, {2, 5}, {0, 3}}));
     shell->SetSideFlag(false);
     EXPECT_TRUE(HasVertex(shell->ElevationOutline(), 8, 5));
     shell->SetSideFlag(true);
@@ -270,8 +270,8 @@ TEST(geoShell2D, EndUpdateWithoutBeginIsReported)
 TEST(geoShell2D, StoredFormRoundTripAndLayout)
 {
     TObject owner;
-    auto shell = Wall(1, 2, 9, 2, 0.24);
-    shell->SetElevationOutline(*Poly({{0, 0}, {8, 0}, {8, 2.5}, {0, 2.5}}));
+    auto shell = Shells2DWall(1, 2, 9, 2, 0.24);
+    shell->SetElevationOutline(*Shells2DPoly({{0, 0}, {8, 0}, {8, 2.5}, {0, 2.5}}));
     TgeoLine2D oblique(-1, 9, 1, 10, 3);
     shell->SetEndConnection(&oblique, &owner, 7);
     shell->SetStartOffset(0.1);
@@ -333,7 +333,7 @@ TEST(geoShell2D, StoredFormRoundTripAndLayout)
 
 TEST(geoShell2D, ReadOnlyShellIgnoresChanges)
 {
-    auto source = Wall(0, 0, 10, 0, 0.3);
+    auto source = Shells2DWall(0, 0, 10, 0, 0.3);
     auto ro = std::make_unique<TgeoROShell2D>(nullptr, true);
     ro->Assign(*source);
     auto clone = ro->Clone(nullptr);
@@ -351,7 +351,7 @@ TEST(geoShell2D, ReadOnlyShellIgnoresChanges)
 
 TEST(geoShell2D, CloneAndTransformations)
 {
-    auto shell = Wall(0, 0, 10, 0, 0.3);
+    auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
     TObject owner;
     auto clone = shell->Clone(&owner);
     EXPECT_EQ(clone->GetOwner(), &owner);
@@ -382,8 +382,8 @@ TEST(geoShell2D, CloneAndTransformations)
 
 TEST(geoShell2D, ElevationSpan)
 {
-    auto shell = Wall(0, 0, 10, 0, 0.3);
-    shell->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 3}, {5, 5}, {0, 3}}));
+    auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
+    shell->SetElevationOutline(*Shells2DPoly({{0, 0}, {10, 0}, {10, 3}, {5, 5}, {0, 3}}));
     double lo = 0, hi = 0;
     ASSERT_TRUE(shell->GetElevationSpanAt(5, lo, hi));
     EXPECT_NEAR(lo, 0, 1e-9);
@@ -395,7 +395,7 @@ TEST(geoShell2D, ElevationSpan)
 
 TEST(geoShellConnections, ObliqueLinesOnlyAndOwners)
 {
-    auto shell = Wall(0, 0, 10, 0, 0.3);
+    auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
     TObject a, b;
     // Within 0.08 radians of the axis: not taken, owner and flag still stored.
     TgeoLine2D nearlyAlong(-1, 0, 0, std::cos(0.05), std::sin(0.05));
@@ -425,20 +425,20 @@ TEST(geoShellConnections, ObliqueLinesOnlyAndOwners)
 
 TEST(geoShellConnections, JoinWithFarAndNearFace)
 {
-    auto a = Wall(0, 0, 10, 0, 0.3);
-    auto b = Wall(10, -5, 10, 5, 0.4); // across a's end, faces at x = 9.8 and 10.2
+    auto a = Shells2DWall(0, 0, 10, 0, 0.3);
+    auto b = Shells2DWall(10, -5, 10, 5, 0.4); // across a's end, faces at x = 9.8 and 10.2
     ASSERT_TRUE(a->JoinWith(*b, true, true, 0, b.get(), 1e-6));
     EXPECT_NEAR(a->GetEndLine(false)->P1.X, 10.2, 1e-9);
     ASSERT_TRUE(a->JoinWith(*b, true, false, 0.01, b.get(), 1e-6));
     EXPECT_NEAR(a->GetEndLine(false)->P1.X, 9.8, 1e-9);
     EXPECT_NEAR(a->GetEndLine(true)->P1.X, 9.79, 1e-9);
-    auto parallel = Wall(0, 5, 10, 5, 0.3);
+    auto parallel = Shells2DWall(0, 5, 10, 5, 0.3);
     EXPECT_FALSE(a->JoinWith(*parallel, true, true, 0, nullptr, 1e-6));
 }
 
 TEST(geoShellConnections, SquareConnectionsReplacesTooWideCrossings)
 {
-    auto shell = Wall(0, 0, 10, 0, 0.3);
+    auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
     TObject owner;
     // Crosses the left face (y = 0.15) at x = 10.3 and the right face at x = 9.7.
     TgeoLine2D slant(-1, 10.3, 0.15, 9.7, -0.15);
@@ -495,8 +495,8 @@ TEST(geoShell2D, ARectangularElevationIsRefittedAsARectangle)
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.Length << " x " << c.Height);
-        auto shell = Wall(0, 0, 10, 0, 0.3);
-        shell->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}}));
+        auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
+        shell->SetElevationOutline(*Shells2DPoly({{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}}));
         SuspendShellUpdates();
         shell->SetEndLine(TgeoLine2D(-1, c.Length, -1, c.Length, 1));
         shell->SetHeight(c.Height);
@@ -511,8 +511,8 @@ TEST(geoShell2D, ARectangularElevationIsRefittedAsARectangle)
         EXPECT_EQ(box.MaxX, c.Kept ? 10 : shell->GetLength());
         EXPECT_EQ(box.MaxY, c.Kept ? 2.5 : c.Height);
     }
-    auto gable = Wall(0, 0, 10, 0, 0.3);
-    gable->SetElevationOutline(*Poly({{0, 0}, {8, 0}, {8, 3}, {4, 5}, {0, 3}}));
+    auto gable = Shells2DWall(0, 0, 10, 0, 0.3);
+    gable->SetElevationOutline(*Shells2DPoly({{0, 0}, {8, 0}, {8, 3}, {4, 5}, {0, 3}}));
     SuspendShellUpdates();
     gable->SetEndLine(TgeoLine2D(-1, 10, -1, 10, 1));
     ResumeShellUpdates();
@@ -558,8 +558,8 @@ TEST(geoShell2D, KeptDerivedGeometryFollowsEveryChange)
     TObject owner;
     TgeoLine2D slant(-1, 10.3, 0.15, 9.7, -0.15);
     TgeoLine2D startSlant(-1, 0.2, -0.15, -0.2, 0.15);
-    auto other = Wall(10, -5, 10, 5, 0.4);
-    auto stored = Wall(2, 1, 12, 1.5, 0.24);
+    auto other = Shells2DWall(10, -5, 10, 5, 0.4);
+    auto stored = Shells2DWall(2, 1, 12, 1.5, 0.24);
     stored->SetEndConnection(&slant, &owner, 0);
     stored->SetStartOffset(0.05);
     test::TRecordingWriter writer;
@@ -582,8 +582,8 @@ TEST(geoShell2D, KeptDerivedGeometryFollowsEveryChange)
         {"alignment", [](TgeoShell2D& s) { s.SetAxisAlignment(0); }},
         {"alignment again", [](TgeoShell2D& s) { s.SetAxisAlignment(2); }},
     };
-    auto asked = Wall(0, 0, 10, 0, 0.3);
-    auto fresh = Wall(0, 0, 10, 0, 0.3);
+    auto asked = Shells2DWall(0, 0, 10, 0, 0.3);
+    auto fresh = Shells2DWall(0, 0, 10, 0, 0.3);
     for (const auto& [name, step] : steps)
     {
         SCOPED_TRACE(name);
@@ -622,25 +622,25 @@ TEST(geoShell2D, OutlinesTakenFromEachOtherAreTheBuiltOnes)
     TgeoLine2D slant(-1, 10.3, 0.15, 9.7, -0.15);
     using TSetUp = std::function<std::unique_ptr<TgeoShell2D>()>;
     const std::pair<const char*, TSetUp> cases[] = {
-        {"plain", [] { return Wall(0, 0, 10, 0, 0.3); }},
+        {"plain", [] { return Shells2DWall(0, 0, 10, 0, 0.3); }},
         {"start offset",
          []
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->SetStartOffset(0.05);
              return s;
          }},
         {"end offset",
          []
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->SetEndOffset(0.02);
              return s;
          }},
         {"offsets back to none",
          []
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->SetEndOffset(0.02);
              s->SetEndOffset(0);
              return s;
@@ -648,14 +648,14 @@ TEST(geoShell2D, OutlinesTakenFromEachOtherAreTheBuiltOnes)
         {"connection line",
          [&]
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->SetEndConnection(&slant, &owner, 0);
              return s;
          }},
         {"clip line",
          [&]
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->SetEndConnection(&slant, &owner, 0);
              s->SetMode(1, 1);
              return s;
@@ -665,7 +665,7 @@ TEST(geoShell2D, OutlinesTakenFromEachOtherAreTheBuiltOnes)
         {"end lines at -0",
          []
          {
-             auto s = Wall(-1, 0, -1, 10, 0.3);
+             auto s = Shells2DWall(-1, 0, -1, 10, 0.3);
              s->SetStartLine(TgeoLine2D(-1, 5, -0.0, 6, 0.0));
              s->SetEndLine(TgeoLine2D(-1, 5, 10, 6, 10));
              return s;
@@ -673,7 +673,7 @@ TEST(geoShell2D, OutlinesTakenFromEachOtherAreTheBuiltOnes)
         {"end lines at -0, reversed",
          []
          {
-             auto s = Wall(-1, 0, -1, 10, 0.3);
+             auto s = Shells2DWall(-1, 0, -1, 10, 0.3);
              s->SetStartLine(TgeoLine2D(-1, 6, 0.0, 5, -0.0));
              s->SetEndLine(TgeoLine2D(-1, 6, 10, 5, 10));
              return s;
@@ -734,7 +734,7 @@ TEST(geoShell2D, ReusedOutlineStorageHoldsOnlyTheNewOutline)
     for (bool baseFirst : {false, true})
     {
         SCOPED_TRACE(baseFirst ? "base outline asked first" : "outline asked first");
-        auto asked = Wall(0, 0, 10, 0, 0.3);
+        auto asked = Shells2DWall(0, 0, 10, 0, 0.3);
         for (const auto& [name, step] : steps)
         {
             SCOPED_TRACE(name);
@@ -824,7 +824,7 @@ void ExpectIdenticalShells(TgeoShell2D& a, TgeoShell2D& b)
 TEST(geoShell2D, RememberedPlainCornersServeOnlyTheSameInputs)
 {
     TObject owner;
-    auto other = Wall(10, -5, 10, 5, 0.4);
+    auto other = Shells2DWall(10, -5, 10, 5, 0.4);
     const auto ulp = [](double& v) { v = std::nextafter(v, 1e300); };
     // a change far below any tolerance a geometric comparison would take
     const auto nudge = [](double& v) { v += std::fabs(v) * 1e-12; };
@@ -852,7 +852,7 @@ TEST(geoShell2D, RememberedPlainCornersServeOnlyTheSameInputs)
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        auto shell = Wall(0.25, 0.5, 10.25, 1.5, 0.3);
+        auto shell = Shells2DWall(0.25, 0.5, 10.25, 1.5, 0.3);
         shell->SetStartLine(TgeoLine2D(-1, 0.0, 5, 0.0, 6));
         // remembered while unjoined, then joined: the remembered corners
         // stay what they were
@@ -890,7 +890,7 @@ double ReferenceLength(const TgeoShell2D& shell)
     return shell.GetFirstPoint()->DistanceTo(*shell.GetLastPoint());
 }
 
-bool SameBits(double a, double b)
+bool Shells2DSameBits(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof(double)) == 0;
 }
@@ -930,11 +930,11 @@ TEST(geoShell2D, RememberedOutlinesAndLengthsAreTheOnesFoundAnew)
             {
                 SCOPED_TRACE(std::string(name) + ", round " + std::to_string(round));
                 step(*shell);
-                EXPECT_TRUE(SameBits(shell->GetLength(), ReferenceLength(*shell)));
+                EXPECT_TRUE(Shells2DSameBits(shell->GetLength(), ReferenceLength(*shell)));
                 // asked again while the outline is stale, as a refit asks
                 shell->GetFaces().InvalidateOutlines();
                 const double stale = shell->GetLength();
-                EXPECT_TRUE(SameBits(stale, ReferenceLength(*shell)));
+                EXPECT_TRUE(Shells2DSameBits(stale, ReferenceLength(*shell)));
                 TgeoShellFaces2D fresh(*shell);
                 ExpectIdenticalPolygons(shell->GetFaces().GetOutline(), fresh.GetOutline());
                 ExpectIdenticalPolygons(shell->GetFaces().GetBaseOutline(), fresh.GetBaseOutline());
@@ -944,8 +944,8 @@ TEST(geoShell2D, RememberedOutlinesAndLengthsAreTheOnesFoundAnew)
                 {
                     bool same = p->GetCount() == outline.GetCount();
                     for (int i = 0; same && i < outline.GetCount(); ++i)
-                        same = SameBits(p->Vertex(i).X, outline.Vertex(i).X) &&
-                               SameBits(p->Vertex(i).Y, outline.Vertex(i).Y);
+                        same = Shells2DSameBits(p->Vertex(i).X, outline.Vertex(i).X) &&
+                               Shells2DSameBits(p->Vertex(i).Y, outline.Vertex(i).Y);
                     known = known || same;
                 }
                 if (!known)
@@ -1001,9 +1001,9 @@ TEST(geoShell2D, LengthOfAnOutlineNotAtHandIsTheOutlinesLength)
                 // the corners of the outline without offsets asked in between
                 TgeoQuadOutline quad;
                 shell.GetFaces().FindOutlineCorners(quad, false);
-                EXPECT_TRUE(SameBits(length, ReferenceLength(shell)));
+                EXPECT_TRUE(Shells2DSameBits(length, ReferenceLength(shell)));
                 EXPECT_TRUE(shell.GetFaces().HasOutline());
-                EXPECT_TRUE(SameBits(shell.GetLength(), length));
+                EXPECT_TRUE(Shells2DSameBits(shell.GetLength(), length));
                 // the outline a reader builds now is the one new faces build
                 TgeoShellFaces2D fresh(shell);
                 ExpectIdenticalPolygons(shell.GetFaces().GetOutline(), fresh.GetOutline());
@@ -1107,7 +1107,7 @@ TEST(geoShell2D, OutlineCornersGivenWaySinceTheLengthAreFoundAnew)
     for (const int turns : {0, 1, 2, 3, 4})
     {
         SCOPED_TRACE(turns);
-        auto shell = Wall(0.25, 0.5, 10.25, 0.5, 0.3);
+        auto shell = Shells2DWall(0.25, 0.5, 10.25, 0.5, 0.3);
         shell->SetStartLine(TgeoLine2D(-1, -0.15, -0.5, 0.65, 1.5));
         shell->GetFaces().InvalidateAll();
         shell->GetLength();
@@ -1195,7 +1195,7 @@ TEST(geoShell2D, LengthAtAResetAndOfUnjoinedCopiesIsTheOutlinesLength)
                 }
                 TgeoShellFaces2D fresh(target);
                 ExpectIdenticalPolygons(target.GetFaces().GetOutline(), fresh.GetOutline());
-                EXPECT_TRUE(SameBits(length, ReferenceLength(target)));
+                EXPECT_TRUE(Shells2DSameBits(length, ReferenceLength(target)));
                 // unjoined copies joined as a pair joins them, and further
                 using TJoin = std::function<void(TgeoShell2D&)>;
                 const std::pair<const char*, TJoin> joins[] = {
@@ -1215,7 +1215,7 @@ TEST(geoShell2D, LengthAtAResetAndOfUnjoinedCopiesIsTheOutlinesLength)
                     TgeoShellFaces2D joinedFresh(unjoined);
                     ExpectIdenticalPolygons(unjoined.GetFaces().GetOutline(), joinedFresh.GetOutline());
                     ExpectIdenticalPolygons(unjoined.GetFaces().GetBaseOutline(), joinedFresh.GetBaseOutline());
-                    EXPECT_TRUE(SameBits(joinedLength, ReferenceLength(unjoined)));
+                    EXPECT_TRUE(Shells2DSameBits(joinedLength, ReferenceLength(unjoined)));
                 }
             }
     }
@@ -1228,7 +1228,7 @@ TEST(geoShell2D, LengthAtAResetAndOfUnjoinedCopiesIsTheOutlinesLength)
 // remembered for the changed axis nor one remembered from it.
 TEST(geoShell2D, LengthOnAnOutlineTakenFromAStaleBaseOutline)
 {
-    auto shell = Wall(0, 0, 10, 0, 0.3);
+    auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
     shell->SetStartLine(TgeoLine2D(-1, -0.4, -1, 0.4, 1));
     const double plain = shell->GetLength();
     // the turned axis's outline and length remembered
@@ -1242,14 +1242,14 @@ TEST(geoShell2D, LengthOnAnOutlineTakenFromAStaleBaseOutline)
     shell->GetAxis().Direction.Y = 0.1;
     shell->GetFaces().InvalidateOffsets();
     const double length = shell->GetLength();
-    EXPECT_TRUE(SameBits(length, ReferenceLength(*shell)));
+    EXPECT_TRUE(Shells2DSameBits(length, ReferenceLength(*shell)));
     // the case tells the three apart
-    EXPECT_FALSE(SameBits(length, turned));
-    EXPECT_FALSE(SameBits(length, plain));
+    EXPECT_FALSE(Shells2DSameBits(length, turned));
+    EXPECT_FALSE(Shells2DSameBits(length, plain));
     // nor is that length remembered with the base outline's corners
     shell->GetAxis().Direction.Y = 0;
     shell->GetFaces().InvalidateAll();
-    EXPECT_TRUE(SameBits(shell->GetLength(), plain));
+    EXPECT_TRUE(Shells2DSameBits(shell->GetLength(), plain));
 }
 
 // The oriented box over the base outline as the polygon gives it: fitted
@@ -1269,14 +1269,14 @@ std::unique_ptr<TgeoOBB2D> ReferenceBox(TgeoShell2D& shell, double margin)
 
 void ExpectIdenticalBoxes(const TgeoOBB2D& a, const TgeoOBB2D& b)
 {
-    EXPECT_TRUE(SameBits(a.Box.MinU, b.Box.MinU));
-    EXPECT_TRUE(SameBits(a.Box.MinV, b.Box.MinV));
-    EXPECT_TRUE(SameBits(a.Box.MaxU, b.Box.MaxU));
-    EXPECT_TRUE(SameBits(a.Box.MaxV, b.Box.MaxV));
+    EXPECT_TRUE(Shells2DSameBits(a.Box.MinU, b.Box.MinU));
+    EXPECT_TRUE(Shells2DSameBits(a.Box.MinV, b.Box.MinV));
+    EXPECT_TRUE(Shells2DSameBits(a.Box.MaxU, b.Box.MaxU));
+    EXPECT_TRUE(Shells2DSameBits(a.Box.MaxV, b.Box.MaxV));
     for (int k = 0; k < 4; ++k)
     {
-        EXPECT_TRUE(SameBits(a.Box.GetCornerX(k), b.Box.GetCornerX(k))) << "corner " << k;
-        EXPECT_TRUE(SameBits(a.Box.GetCornerY(k), b.Box.GetCornerY(k))) << "corner " << k;
+        EXPECT_TRUE(Shells2DSameBits(a.Box.GetCornerX(k), b.Box.GetCornerX(k))) << "corner " << k;
+        EXPECT_TRUE(Shells2DSameBits(a.Box.GetCornerY(k), b.Box.GetCornerY(k))) << "corner " << k;
     }
 }
 
@@ -1352,8 +1352,10 @@ TEST(geoShell2D, CornersAndBoxTakenWithoutAnOutlineAreTheOnesOfTheOutline)
                         EXPECT_EQ(quad.Orientation, polygon.Orientation);
                         for (int i = 0; i < 4; ++i)
                         {
-                            EXPECT_TRUE(SameBits(quad.Corners[i].X, polygon.Vertex(i).X)) << "corner " << i;
-                            EXPECT_TRUE(SameBits(quad.Corners[i].Y, polygon.Vertex(i).Y)) << "corner " << i;
+                            EXPECT_TRUE(Shells2DSameBits(quad.Corners[i].X, polygon.Vertex(i).X))
+                                << "corner " << i;
+                            EXPECT_TRUE(Shells2DSameBits(quad.Corners[i].Y, polygon.Vertex(i).Y))
+                                << "corner " << i;
                         }
                     }
                     for (double margin : {0.0, 0.1 * k})
@@ -1377,7 +1379,7 @@ TEST(geoShell2D, OrientedBoxOverAnOutlineLeftFromBeforeAnUntoldAxisChange)
     for (bool fromOutline : {false, true})
     {
         SCOPED_TRACE(fromOutline ? "copied from the outline" : "built");
-        auto shell = Wall(0, 0, 10, 0, 0.3);
+        auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
         shell->SetStartLine(TgeoLine2D(-1, -0.4, -1, 0.4, 1));
         TgeoShellFaces2D& faces = shell->GetFaces();
         faces.InvalidateAll();
@@ -1394,7 +1396,7 @@ TEST(geoShell2D, OrientedBoxOverAnOutlineLeftFromBeforeAnUntoldAxisChange)
         held->Inflate(0.1);
         ExpectIdenticalBoxes(*shell->GetOrientedBox(0.1), *held);
         // the case tells the held outline from the one built anew
-        EXPECT_FALSE(SameBits(held->Box.MinV, ReferenceBox(*shell, 0.1)->Box.MinV));
+        EXPECT_FALSE(Shells2DSameBits(held->Box.MinV, ReferenceBox(*shell, 0.1)->Box.MinV));
     }
 }
 
@@ -1406,8 +1408,8 @@ void ExpectIdenticalLines(const TgeoStraightLine2D& a, const TgeoStraightLine2D&
     EXPECT_EQ(a.Marked, b.Marked);
     for (auto [p, q] : {std::pair{&a.P1, &b.P1}, std::pair{&a.P2, &b.P2}})
     {
-        EXPECT_TRUE(SameBits(p->X, q->X));
-        EXPECT_TRUE(SameBits(p->Y, q->Y));
+        EXPECT_TRUE(Shells2DSameBits(p->X, q->X));
+        EXPECT_TRUE(Shells2DSameBits(p->Y, q->Y));
         EXPECT_EQ(p->Tag, q->Tag);
         EXPECT_EQ(p->Marked, q->Marked);
     }
@@ -1441,7 +1443,7 @@ TEST(geoShell2D, ConnectionLinesMadeInGivenUpStorageAreTheOnesOrientedAnew)
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        auto shell = Wall(0, 0, 10, 0, 0.3);
+        auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
         // lines given up with every mark and tag set
         const TgeoLine2D across(-1, 5, -1, 5.2, 1);
         const auto connect = [&](int end, const TgeoLine2D* l, TObject* o)
@@ -1508,21 +1510,21 @@ TEST(geoShell2D, LengthAskedAgainOnTheOutlineAtHand)
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        auto shell = Wall(c.X, c.Y, c.X + 10, c.Y + c.Rise, 0.37);
+        auto shell = Shells2DWall(c.X, c.Y, c.X + 10, c.Y + c.Rise, 0.37);
         shell->SetStartLine(TgeoLine2D(-1, c.X - c.StartSlant, c.Y - 1, c.X + c.StartSlant, c.Y + 1));
         if (shell->GetSideFlag() != c.SideFlag)
             shell->SetSideFlag(c.SideFlag);
         shell->GetFaces().InvalidateOutlines();
         const double built = shell->GetLength();
-        EXPECT_TRUE(SameBits(built, ReferenceLength(*shell)));
+        EXPECT_TRUE(Shells2DSameBits(built, ReferenceLength(*shell)));
         const double again = shell->GetLength();
-        EXPECT_TRUE(SameBits(again, ReferenceLength(*shell)));
+        EXPECT_TRUE(Shells2DSameBits(again, ReferenceLength(*shell)));
         ASSERT_TRUE(shell->GetFaces().HasOutline());
         // the other side, whose length is not remembered yet, and back
         shell->SetSideFlag(!c.SideFlag);
-        EXPECT_TRUE(SameBits(shell->GetLength(), ReferenceLength(*shell)));
+        EXPECT_TRUE(Shells2DSameBits(shell->GetLength(), ReferenceLength(*shell)));
         shell->SetSideFlag(c.SideFlag);
-        EXPECT_TRUE(SameBits(shell->GetLength(), built));
+        EXPECT_TRUE(Shells2DSameBits(shell->GetLength(), built));
         // the turned axis's corners and length remembered, then back
         TgeoShellAxis2D& axis = shell->GetAxis();
         const double y = axis.Direction.Y;
@@ -1531,18 +1533,18 @@ TEST(geoShell2D, LengthAskedAgainOnTheOutlineAtHand)
         const double turnedTold = shell->GetLength();
         axis.Direction.Y = y;
         shell->GetFaces().InvalidateAll();
-        EXPECT_TRUE(SameBits(shell->GetLength(), built));
+        EXPECT_TRUE(Shells2DSameBits(shell->GetLength(), built));
         // (the length alone leaves the outline unwritten: a reader builds it)
         shell->GetFaces().GetOutline();
         // turned untold: the outline held no longer matches the axis, nor do
         // the corners remembered for that axis match the outline
         axis.Direction.Y = y + 0.1;
         const double turned = shell->GetLength();
-        EXPECT_TRUE(SameBits(turned, ReferenceLength(*shell)));
-        EXPECT_FALSE(SameBits(turned, built));
-        EXPECT_FALSE(SameBits(turned, turnedTold));
+        EXPECT_TRUE(Shells2DSameBits(turned, ReferenceLength(*shell)));
+        EXPECT_FALSE(Shells2DSameBits(turned, built));
+        EXPECT_FALSE(Shells2DSameBits(turned, turnedTold));
         axis.Direction.Y = y;
-        EXPECT_TRUE(SameBits(shell->GetLength(), built));
+        EXPECT_TRUE(Shells2DSameBits(shell->GetLength(), built));
         EXPECT_TRUE(shell->GetFaces().HasOutline());
     }
 }
@@ -1558,22 +1560,22 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
     TObject owner, joiner;
     TgeoLine2D slant(-1, 10.3, 0.15, 9.7, -0.15);
     TgeoLine2D startSlant(-1, 0.4, -0.15, -0.4, 0.15);
-    auto other = Wall(10, -5, 10, 5, 0.4);
+    auto other = Shells2DWall(10, -5, 10, 5, 0.4);
     using TSetUp = std::function<std::unique_ptr<TgeoShell2D>()>;
     const std::pair<const char*, TSetUp> sources[] = {
         {"unjoined, outlines built",
          []
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->GetFaces().GetOutline();
              s->GetFaces().GetBaseOutline();
              return s;
          }},
-        {"unjoined, nothing built", [] { return Wall(1, 2, 9, 5, 0.24, 0); }},
+        {"unjoined, nothing built", [] { return Shells2DWall(1, 2, 9, 5, 0.24, 0); }},
         {"joined with a gap",
          [&]
          {
-             auto s = Wall(0, 0, 10, 0, 0.3, 2);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3, 2);
              s->JoinWith(*other, true, false, 0.01, &joiner, 1e-6);
              s->GetFaces().GetOutline();
              return s;
@@ -1581,7 +1583,7 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
         {"clipped",
          [&]
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->SetEndConnection(&slant, &joiner, 1);
              s->SetMode(1, 1);
              s->GetFaces().GetOutline();
@@ -1591,7 +1593,7 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
         {"mode without a connection line",
          []
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->SetMode(0, 1);
              s->SetHeight(2.5);
              s->SetSideFlag(false);
@@ -1601,7 +1603,7 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
         {"offsets only",
          []
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->SetStartOffset(0.05);
              s->GetFaces().GetOutline();
              s->GetFaces().GetBaseOutline();
@@ -1610,7 +1612,7 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
         {"trapezoid built, with trapezoid offsets",
          []
          {
-             auto s = Wall(2, 1, 6, 4, 0.24, 2);
+             auto s = Shells2DWall(2, 1, 6, 4, 0.24, 2);
              s->GetFaces().TrapezoidStartOffset = 0.125;
              s->GetFaces().TrapezoidEndOffset = -0.5;
              s->GetFaces().GetTrapezoid().GetPoint(4);
@@ -1621,7 +1623,7 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
         {"elevation written by a refit",
          []
          {
-             auto s = Wall(0.5, 0.25, 9.5, 3.25, 0.3);
+             auto s = Shells2DWall(0.5, 0.25, 9.5, 3.25, 0.3);
              s->SetHeight(2.5);
              s->SetHeight(2.75);
              return s;
@@ -1629,7 +1631,7 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
         {"elevation kept since",
          []
          {
-             auto s = Wall(0.5, 0.25, 9.5, 3.25, 0.3);
+             auto s = Shells2DWall(0.5, 0.25, 9.5, 3.25, 0.3);
              s->SetHeight(2.5);
              s->SetHeight(2.75);
              s->SetHeight(2.75);
@@ -1638,7 +1640,7 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
         {"joined, elevation written by a refit",
          [&]
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->SetHeight(2.5);
              s->SetHeight(2.75);
              s->JoinWith(*other, true, false, 0.01, &joiner, 1e-6);
@@ -1647,7 +1649,7 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
         {"elevation set, then kept",
          []
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->SetHeight(2.5);
              TgeoPolygon2D marked;
              marked.SetRect(0, 0, 10, 2.5);
@@ -1659,7 +1661,7 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
         {"elevation set off the origin",
          []
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->SetHeight(2.5);
              TgeoPolygon2D moved;
              moved.SetRect(1, 0.5, 11, 3);
@@ -1669,14 +1671,14 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
         {"negative height",
          []
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->SetHeight(-2.5);
              return s;
          }},
         {"tiny wall",
          []
          {
-             auto s = Wall(1e-4, 2e-4, 1.1e-3, 2e-4, 3e-5);
+             auto s = Shells2DWall(1e-4, 2e-4, 1.1e-3, 2e-4, 3e-5);
              s->SetHeight(2e-3);
              return s;
          }},
@@ -1687,7 +1689,7 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
         {"joined and clipped",
          [&]
          {
-             auto s = Wall(3, 3, 4, 8, 0.5);
+             auto s = Shells2DWall(3, 3, 4, 8, 0.5);
              s->SetStartConnection(&startSlant, &joiner, 1);
              s->SetEndConnection(&slant, &joiner, 1);
              s->SetMode(1, 1);
@@ -1699,7 +1701,7 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
         {"base lines set",
          []
          {
-             auto s = Wall(0, 0, 10, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3);
              s->SetStartLine(TgeoLine2D(-1, 1, -1, 1.5, 1));
              s->GetFaces().GetOutline();
              return s;
@@ -1707,14 +1709,14 @@ TEST(geoShell2D, UnjoinedAssignmentIsTheResetClone)
         {"locked",
          []
          {
-             auto s = Wall(0, 0, 12, 0, 0.3);
+             auto s = Shells2DWall(0, 0, 12, 0, 0.3);
              s->BeginUpdate();
              return s;
          }},
         {"trapezoid built, its points asked",
          []
          {
-             auto s = Wall(-4, 7, 1, 7, 0.5, 0);
+             auto s = Shells2DWall(-4, 7, 1, 7, 0.5, 0);
              s->GetFaces().TrapezoidStartOffset = 0.75;
              const TgeoTrapecid2D& t = s->GetFaces().GetTrapezoid();
              t.GetPoint(4);
@@ -1757,13 +1759,13 @@ TEST(geoShell2D, PlacedMidLineIsTheHandedOutOne)
     TgeoLine2D slant(-1, 10.3, 0.15, 9.7, -0.15);
     using TSetUp = std::function<std::unique_ptr<TgeoShell2D>()>;
     const std::pair<const char*, TSetUp> cases[] = {
-        {"left aligned", [] { return Wall(1, 2, 9, 5, 0.3, 0); }},
-        {"centred", [] { return Wall(1, 2, 9, 5, 0.3, 1); }},
-        {"right aligned", [] { return Wall(1, 2, 9, 5, 0.3, 2); }},
+        {"left aligned", [] { return Shells2DWall(1, 2, 9, 5, 0.3, 0); }},
+        {"centred", [] { return Shells2DWall(1, 2, 9, 5, 0.3, 1); }},
+        {"right aligned", [] { return Shells2DWall(1, 2, 9, 5, 0.3, 2); }},
         {"offsets",
          []
          {
-             auto s = Wall(0, 0, 10, 0, 0.3, 0);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3, 0);
              s->SetStartOffset(0.05);
              s->SetEndOffset(0.5);
              return s;
@@ -1771,7 +1773,7 @@ TEST(geoShell2D, PlacedMidLineIsTheHandedOutOne)
         {"clip line",
          [&]
          {
-             auto s = Wall(0, 0, 10, 0, 0.3, 2);
+             auto s = Shells2DWall(0, 0, 10, 0, 0.3, 2);
              s->SetEndConnection(&slant, &owner, 0);
              s->SetMode(1, 1);
              return s;
@@ -1865,8 +1867,8 @@ TEST(geoShell2D, MidLineOverCornersIsTheOneOverTheOutline)
                         if (atHand.GetConnectionLine(end))
                             ExpectIdenticalLines(*notAtHand.GetConnectionLine(end), *atHand.GetConnectionLine(end));
                     }
-                    EXPECT_TRUE(SameBits(notAtHand.GetStartOffset(), atHand.GetStartOffset()));
-                    EXPECT_TRUE(SameBits(notAtHand.GetEndOffset(), atHand.GetEndOffset()));
+                    EXPECT_TRUE(Shells2DSameBits(notAtHand.GetStartOffset(), atHand.GetStartOffset()));
+                    EXPECT_TRUE(Shells2DSameBits(notAtHand.GetEndOffset(), atHand.GetEndOffset()));
                     ExpectIdenticalPolygons(notAtHand.GetFaces().GetOutline(), atHand.GetFaces().GetOutline());
                     ExpectIdenticalPolygons(notAtHand.ElevationOutline(), atHand.ElevationOutline());
                 }
@@ -1877,28 +1879,28 @@ TEST(geoShell2D, MidLineOverCornersIsTheOneOverTheOutline)
 TEST(geoShellRelations, ClassifyConnection)
 {
     const double t = 1e-6;
-    auto a = Wall(0, 0, 10, 0, 0.2);
+    auto a = Shells2DWall(0, 0, 10, 0, 0.2);
     // An L: b starts where a ends, sharing the outer corner.
-    auto lShape = Wall(9.9, -0.1, 9.9, 5, 0.2);
+    auto lShape = Shells2DWall(9.9, -0.1, 9.9, 5, 0.2);
     EXPECT_LE(a->ClassifyConnection(*lShape, t), 3);
     // A T: c ends on a's left face.
-    auto tee = Wall(5, 5, 5, 0.1, 0.2);
+    auto tee = Shells2DWall(5, 5, 5, 0.1, 0.2);
     const uint8_t teeCode = tee->ClassifyConnection(*a, t);
     EXPECT_TRUE(teeCode == 4 || teeCode == 5) << int(teeCode);
     const uint8_t seenFromA = a->ClassifyConnection(*tee, t);
     EXPECT_TRUE(seenFromA == 6 || seenFromA == 7) << int(seenFromA);
     // A full crossing.
-    auto cross = Wall(5, -5, 5, 5, 0.2);
+    auto cross = Shells2DWall(5, -5, 5, 5, 0.2);
     EXPECT_EQ(a->ClassifyConnection(*cross, t), 8);
     // Apart.
-    auto far = Wall(0, 50, 10, 50, 0.2);
+    auto far = Shells2DWall(0, 50, 10, 50, 0.2);
     EXPECT_EQ(a->ClassifyConnection(*far, t), 9);
     EXPECT_EQ(a->GetConnectionCode(*far, t), 9);
 
     // A T whose far points lie only beyond a's right face: C = 6, D = 3 gives 4.
-    auto below = Wall(5, -5, 5, -0.1, 0.2);
+    auto below = Shells2DWall(5, -5, 5, -0.1, 0.2);
     EXPECT_EQ(a->ClassifyConnection(*below, t), 7);
-    auto belowStart = Wall(5, -0.1, 5, -5, 0.2);
+    auto belowStart = Shells2DWall(5, -0.1, 5, -5, 0.2);
     EXPECT_EQ(a->ClassifyConnection(*belowStart, t), 6);
     EXPECT_EQ(a->ClassifySides(*belowStart, t), 3);
     EXPECT_EQ(a->GetConnectionCode(*belowStart, t), 4);
@@ -1906,15 +1908,15 @@ TEST(geoShellRelations, ClassifyConnection)
 
 TEST(geoShellRelations, CrossingAreaAndSharedEnds)
 {
-    auto a = Wall(0, 0, 10, 0, 0.2);
-    auto cross = Wall(5, -5, 5, 5, 0.4);
+    auto a = Shells2DWall(0, 0, 10, 0, 0.2);
+    auto cross = Shells2DWall(5, -5, 5, 5, 0.4);
     auto area = a->GetCrossingArea(*cross, 1e-6);
     ASSERT_TRUE(area);
     EXPECT_NEAR(std::fabs(area->GetArea()), 0.2 * 0.4, 1e-9);
-    auto parallel = Wall(0, 5, 10, 5, 0.2);
+    auto parallel = Shells2DWall(0, 5, 10, 5, 0.2);
     EXPECT_EQ(a->GetCrossingArea(*parallel, 1e-6), nullptr);
 
-    auto next = Wall(10, 0, 20, 0, 0.2);
+    auto next = Shells2DWall(10, 0, 20, 0, 0.2);
     int end = -1, otherEnd = -1;
     ASSERT_TRUE(a->SharesEndWith(*next, end, otherEnd, 1e-6));
     EXPECT_EQ(end, 1);
@@ -1940,7 +1942,7 @@ TEST(geoShellSupport, Routines)
     SwapDoubles(x, y);
     EXPECT_EQ(x, 2);
 
-    auto square = Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+    auto square = Shells2DPoly({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
     auto cut = CutCornerArc(*square, 1);
     ASSERT_TRUE(cut);
     EXPECT_GT(cut->GetCount(), 0);
@@ -1986,8 +1988,8 @@ TEST(geoShell2D, NamesUsedByOtherModules)
 // wall's length and height, bit for bit.
 TEST(geoShell2D, RefitOfAStoredElevationIsItsNormalisedCopyOrTheWallsRectangle)
 {
-    auto wall = Wall(0, 0, 10, 0, 0.3);
-    wall->SetElevationOutline(*Poly({{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}}));
+    auto wall = Shells2DWall(0, 0, 10, 0, 0.3);
+    wall->SetElevationOutline(*Shells2DPoly({{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}}));
     test::TRecordingWriter writer;
     wall->WriteData(0x10000005, writer);
     // the record ends with the elevation: present, mark, count, points; then the side flag
@@ -2089,7 +2091,7 @@ TEST(geoShell2D, CrossingWidthRunsAlongTheWallBetweenTheFaces)
         for (const TCase& c : cases)
         {
             SCOPED_TRACE(testing::Message() << c.Name << ", alignment " << alignment);
-            auto shell = Wall(0, 0, 10, 0, 0.3, alignment);
+            auto shell = Shells2DWall(0, 0, 10, 0, 0.3, alignment);
             EXPECT_NEAR(shell->GetCrossingWidth(c.Line), c.Width, 1e-12);
         }
 }
@@ -2142,7 +2144,7 @@ TEST(geoShell2D, RefitInTheElevationsOwnStorageIsTheRefittedCopy)
     };
     // as the plan file stores it: the record up to the elevation, then the
     // elevation (present, mark, count, points) and the side flag
-    auto stored = Wall(0, 0, 10, 0, 0.3);
+    auto stored = Shells2DWall(0, 0, 10, 0, 0.3);
     test::TRecordingWriter writer;
     stored->WriteData(0x10000005, writer);
     const size_t tailSize = test::TBytes().Bool(true).Int(0).Int(0).Data.size() +
@@ -2166,7 +2168,7 @@ TEST(geoShell2D, RefitInTheElevationsOwnStorageIsTheRefittedCopy)
         {"set",
          [&](const TCase& c)
          {
-             auto shell = Wall(0, 0, 10, 0, 0.3);
+             auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
              shell->SetElevationOutline(*polygon(c));
              return shell;
          }},

@@ -11,7 +11,7 @@ namespace sy
 namespace
 {
 
-std::unique_ptr<TgeoPolygon2D> Poly(std::initializer_list<std::pair<double, double>> points)
+std::unique_ptr<TgeoPolygon2D> SolidGaps2DPoly(std::initializer_list<std::pair<double, double>> points)
 {
     auto p = TgeoPolygon2D::Create();
     for (auto [x, y] : points)
@@ -49,7 +49,7 @@ TEST(geoSolidGapList2D, SideWidthsMoveTheEdgesOutward)
     const int sides[] = {3, 0, 1, 2};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(gaps.GetItem(i)->Side, sides[i]);
-    auto rect = Poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    auto rect = SolidGaps2DPoly({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     gaps.ApplyTo(*rect, 1e-6);
     TgeoBoundingBox2D box;
     box.IncludePolygon(*rect);
@@ -66,7 +66,7 @@ TEST(geoSolidGapList2D, PurgeAndUniqueness)
 {
     TgeoSolidGapList2D gaps;
     EXPECT_TRUE(gaps.AddGap(0, nullptr, 0.0005, true));
-    auto rect = Poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    auto rect = SolidGaps2DPoly({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     gaps.ApplyTo(*rect, 1e-6);
     EXPECT_EQ(gaps.Count(), 0); // purged before being applied
     EXPECT_NEAR(rect->GetArea(), 1, 1e-12);
@@ -85,7 +85,7 @@ TEST(geoSolidGapList2D, PurgeAndUniqueness)
 TEST(geoSolidGapList2D, SpecificGapsOnlyTouchOverlappedEdges)
 {
     // An L-shaped outline with two bottom edges.
-    auto l = Poly({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+    auto l = SolidGaps2DPoly({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
     TgeoLine2D obliqueLine(-1, 0, 0, 1, 1);
     TgeoSolidGap2D oblique(5, 0.1, &obliqueLine, false);
     EXPECT_FALSE(
@@ -106,7 +106,7 @@ TEST(geoSolidGapList2D, SpecificGapsOnlyTouchOverlappedEdges)
     }
 
     // A side whose direction no longer occurs loses its gaps.
-    auto triangle = Poly({{0, 0}, {1, 0}, {0, 1}});
+    auto triangle = SolidGaps2DPoly({{0, 0}, {1, 0}, {0, 1}});
     gaps.SetSideWidths(0.01, 0.02, 0.03, 0.04);
     gaps.FitToOutline(*triangle, 1e-6);
     ASSERT_EQ(gaps.Count(), 2);

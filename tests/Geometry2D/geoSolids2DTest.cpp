@@ -18,7 +18,7 @@ namespace sy
 namespace
 {
 
-TgeoBoundingBox2D BoxOf(const TgeoPolygon2D& p)
+TgeoBoundingBox2D Solids2DBoxOf(const TgeoPolygon2D& p)
 {
     TgeoBoundingBox2D box;
     box.IncludePolygon(p);
@@ -93,7 +93,7 @@ TEST(geoSolid2D, TurnAroundMirrorsTheElevation)
     solid.SetOutline(*outline);
     solid.TurnAround(1.0, 0.24);
     EXPECT_NEAR(solid.GetPlanOffset(), 0, 1e-12);
-    const TgeoBoundingBox2D box = BoxOf(solid.GetOutlinePolygon());
+    const TgeoBoundingBox2D box = Solids2DBoxOf(solid.GetOutlinePolygon());
     EXPECT_NEAR(box.MinX, 0.4, 1e-12);
     EXPECT_NEAR(box.MaxX, 1.0, 1e-12);
     bool ridge = false;
@@ -375,7 +375,7 @@ TEST(geoSlot2D, PlanRangesAndFitting)
     slot.SetSize(0.2, 0.3, -0.05);
     EXPECT_NEAR(slot.GetPlanLow(0.24), -0.24, 1e-12);
     EXPECT_NEAR(slot.GetPlanHigh(0.24), -0.19, 1e-12);
-    const TgeoBoundingBox2D plan = BoxOf(slot.GetPlanRectangle(0.24, 0));
+    const TgeoBoundingBox2D plan = Solids2DBoxOf(slot.GetPlanRectangle(0.24, 0));
     EXPECT_NEAR(plan.MinY, -0.24, 1e-12);
     EXPECT_NEAR(plan.MaxY, -0.19, 1e-12);
 

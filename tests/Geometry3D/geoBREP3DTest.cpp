@@ -14,7 +14,7 @@ using namespace sy::meshtest;
 namespace
 {
 
-constexpr double kTol = 1e-6;
+constexpr double kBREP3DTol = 1e-6;
 
 // Field values in write order as raw little-endian bytes (Boolean: one
 // byte), to hold against vectors built by hand from the record layout.
@@ -78,8 +78,8 @@ std::unique_ptr<TgeoPolygon3D> Face(std::initializer_list<std::array<double, 3>>
 TEST(BREP3D, FacesShareVerticesWithinTheTolerance)
 {
     TgeoBREP3D brep;
-    TgeoBREPFace3D* a = brep.AddFace(*Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 0, 0, 1), false, kTol);
-    TgeoBREPFace3D* b = brep.AddFace(*Face({{1, 1, 5e-7}, {1, 0, 0}, {2, 0, 0}}, 0, 0, 1), false, kTol);
+    TgeoBREPFace3D* a = brep.AddFace(*Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 0, 0, 1), false, kBREP3DTol);
+    TgeoBREPFace3D* b = brep.AddFace(*Face({{1, 1, 5e-7}, {1, 0, 0}, {2, 0, 0}}, 0, 0, 1), false, kBREP3DTol);
     EXPECT_EQ(brep.VertexCount(), 4);
     EXPECT_EQ(b->GetVertex(0), a->GetVertex(2));
     TgeoBREPVertex3D* shared = a->GetVertex(1);
@@ -89,25 +89,25 @@ TEST(BREP3D, FacesShareVerticesWithinTheTolerance)
     EXPECT_EQ(brep.IndexOfVertex(shared), 1);
     EXPECT_EQ(brep.IndexOfFace(b), 1);
     EXPECT_EQ(b->GetLastVertex()->Point.X, 2);
-    EXPECT_EQ(brep.FindOrAddVertex(2, 0, 0, kTol), 3);
-    EXPECT_EQ(brep.FindOrAddVertex(2, 0, 1, kTol), 4);
+    EXPECT_EQ(brep.FindOrAddVertex(2, 0, 0, kBREP3DTol), 3);
+    EXPECT_EQ(brep.FindOrAddVertex(2, 0, 1, kBREP3DTol), 4);
 }
 
 TEST(BREP3D, InnerFacesAndMeshClassification)
 {
     TgeoBREP3D brep;
     TgeoBREPFace3D* outer =
-        brep.AddFace(*Face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, 0, 0, 1), false, kTol);
+        brep.AddFace(*Face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, 0, 0, 1), false, kBREP3DTol);
     EXPECT_TRUE(outer->HasInnerFaces());
     EXPECT_FALSE(outer->IsHole());
     TgeoBREPFace3D* hole =
-        outer->AddInnerFace(*Face({{1, 1, 0}, {1, 2, 0}, {2, 2, 0}, {2, 1, 0}}, 0, 0, 7), kTol);
+        outer->AddInnerFace(*Face({{1, 1, 0}, {1, 2, 0}, {2, 2, 0}, {2, 1, 0}}, 0, 0, 7), kBREP3DTol);
     ASSERT_NE(hole, nullptr);
     EXPECT_TRUE(hole->IsHole());
     EXPECT_EQ(hole->Normal.Z, -1); // this face's normal negated
     EXPECT_EQ(outer->InnerFaceCount(), 1);
     EXPECT_EQ(outer->GetInnerFace(0), hole);
-    EXPECT_EQ(hole->AddInnerFace(*Face({{1, 1, 0}, {1, 2, 0}, {2, 2, 0}}, 0, 0, 1), kTol), nullptr);
+    EXPECT_EQ(hole->AddInnerFace(*Face({{1, 1, 0}, {1, 2, 0}, {2, 2, 0}}, 0, 0, 1), kBREP3DTol), nullptr);
     EXPECT_EQ(hole->InnerFaceCount(), 0);
     EXPECT_EQ(hole->GetInnerFace(0), nullptr);
     EXPECT_EQ(brep.FaceCount(), 2);
@@ -136,10 +136,11 @@ TEST(BREP3D, InnerFacesAndMeshClassification)
 TEST(BREP3D, EntityRecordsAgainstHandBuiltBytes)
 {
     TgeoBREP3D brep;
-    TgeoBREPFace3D* outer = brep.AddFace(*Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 0, 0, 1), false, kTol);
+    TgeoBREPFace3D* outer =
+        brep.AddFace(*Face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 0, 0, 1), false, kBREP3DTol);
     outer->Tag = 5;
     TgeoBREPFace3D* hole =
-        outer->AddInnerFace(*Face({{0.2, 0.1, 0}, {0.8, 0.1, 0}, {0.8, 0.7, 0}}, 0, 0, 1), kTol);
+        outer->AddInnerFace(*Face({{0.2, 0.1, 0}, {0.8, 0.1, 0}, {0.8, 0.7, 0}}, 0, 0, 1), kBREP3DTol);
 
     TFieldBytes w;
     outer->WriteData(0x10000000, w);

@@ -11,7 +11,7 @@ using namespace sy::meshtest;
 namespace
 {
 
-constexpr double kTol = 1e-6;
+constexpr double kBSPTree3DTol = 1e-6;
 
 std::unique_ptr<TgeoPolyMesh3D> Box(double x1, double y1, double z1, double x2, double y2, double z2)
 {
@@ -61,7 +61,7 @@ TEST(BSPTree3D, EmptyTreeClassifiesEverythingOutside)
     TgeoBSPTree3D tree;
     auto face = Quad({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 0, 0, 1);
     TgeoBSPFaceList3D out(true);
-    tree.ClipPolygon(*face, out, kTol);
+    tree.ClipPolygon(*face, out, kBSPTree3DTol);
     ASSERT_EQ(out.Count(), 1);
     EXPECT_EQ(out.GetFace(0)->Classification, 1);
     EXPECT_EQ(out.GetFace(0)->Count(), 3);
@@ -73,7 +73,7 @@ TEST(BSPTree3D, ClassifiesAgainstABox)
 {
     auto box = Box(0, 0, 0, 2, 2, 2);
     TgeoBSPTree3D tree;
-    tree.Build(*box, kTol);
+    tree.Build(*box, kBSPTree3DTol);
     struct TCase
     {
         const char* Name;
@@ -90,7 +90,7 @@ TEST(BSPTree3D, ClassifiesAgainstABox)
     for (TCase& c : cases)
     {
         TgeoBSPFaceList3D out(true);
-        tree.ClipPolygon(*c.Face, out, kTol);
+        tree.ClipPolygon(*c.Face, out, kBSPTree3DTol);
         double inside = 0, on = 0, outside = 0;
         for (int i = 0; i < out.Count(); ++i)
         {
@@ -110,13 +110,13 @@ TEST(BSPTree3D, SpanningFaceWhosePlaneMissesTheNodeGivesNoPieces)
     // Vertices standing across z = 0, but a stored normal parallel to the
     // node's: the two planes do not meet.
     auto wall = Quad({{0, 0, -1}, {1, 0, -1}, {1, 0, 1}, {0, 0, 1}}, 0, 0, 1);
-    EXPECT_EQ(wall->Classify(*node.Plane, kTol), 2);
+    EXPECT_EQ(wall->Classify(*node.Plane, kBSPTree3DTol), 2);
     TgeoBSPFaceList3D pieces(true);
-    node.SplitPolygon(*wall, pieces, kTol);
+    node.SplitPolygon(*wall, pieces, kBSPTree3DTol);
     EXPECT_EQ(pieces.Count(), 0);
 
     wall->Normal->SetXYZ(0, -1, 0);
-    node.SplitPolygon(*wall, pieces, kTol);
+    node.SplitPolygon(*wall, pieces, kBSPTree3DTol);
     ASSERT_EQ(pieces.Count(), 2);
     EXPECT_EQ(pieces.GetFace(0)->Classification + pieces.GetFace(1)->Classification,
               0); // one above, one below
@@ -127,7 +127,7 @@ TEST(BSPTree3D, ClipLineAgainstANode)
     auto floor = Quad({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0, 0, 1);
     TgeoBSPNode3D node(*floor);
     TgeoLineList3D lines;
-    node.ClipLine(TgeoLine3D(TgeoPoint3D(0.5, 0.5, -1), TgeoPoint3D(0.5, 0.5, 1)), lines, kTol);
+    node.ClipLine(TgeoLine3D(TgeoPoint3D(0.5, 0.5, -1), TgeoPoint3D(0.5, 0.5, 1)), lines, kBSPTree3DTol);
     ASSERT_EQ(lines.Count(), 2);
     EXPECT_EQ(lines.GetLine(0)->Tag, -1); // below: behind the face
     EXPECT_NEAR(lines.GetLine(0)->End.Z, 0, 1e-12);
@@ -136,7 +136,7 @@ TEST(BSPTree3D, ClipLineAgainstANode)
     // In the plane: the part over the face is kept as on-face (tag 1), the
     // rest goes to both sides.
     TgeoLineList3D inPlane;
-    node.ClipLine(TgeoLine3D(TgeoPoint3D(0.5, 0.5, 0), TgeoPoint3D(2, 0.5, 0)), inPlane, kTol);
+    node.ClipLine(TgeoLine3D(TgeoPoint3D(0.5, 0.5, 0), TgeoPoint3D(2, 0.5, 0)), inPlane, kBSPTree3DTol);
     double tagged1 = 0;
     int back = 0;
     for (int i = 0; i < inPlane.Count(); ++i)
@@ -156,7 +156,7 @@ TEST(BooleanMeshing3D, SubtractingAFarCutterLeavesTheBody)
 {
     auto a = Box(0, 0, 0, 2, 1, 1);
     auto b = Box(5, 5, 5, 6, 6, 6);
-    auto r = a->Subtract(*b, kTol);
+    auto r = a->Subtract(*b, kBSPTree3DTol);
     EXPECT_EQ(r->Count(), 6);
     EXPECT_NEAR(Volume(*r), 2, 1e-9);
     EXPECT_EQ(WatertightFaults(*r), "");
@@ -168,7 +168,7 @@ TEST(BooleanMeshing3D, GrooveAcrossABrick)
 {
     auto brick = Box(0, 0, 0, 4, 2, 1);
     auto cutter = Box(1.5, -1, 0.5, 2.5, 3, 2);
-    auto r = brick->Subtract(*cutter, kTol);
+    auto r = brick->Subtract(*cutter, kBSPTree3DTol);
     EXPECT_NEAR(Volume(*r), 8 - 1 * 2 * 0.5, 1e-9);
     EXPECT_EQ(FacesWoundAgainstNormal(*r), 0);
     // The cutter's faces inside the brick, turned to face into the groove.
@@ -182,7 +182,7 @@ TEST(BooleanMeshing3D, TunnelThroughABrick)
 {
     auto brick = Box(0, 0, 0, 4, 2, 1);
     auto cutter = Box(1.5, 0.5, -1, 2.5, 1.5, 2);
-    auto r = brick->Subtract(*cutter, kTol);
+    auto r = brick->Subtract(*cutter, kBSPTree3DTol);
     EXPECT_NEAR(Volume(*r), 8 - 1, 1e-9);
     EXPECT_EQ(FacesWoundAgainstNormal(*r), 0);
     // Four tunnel walls facing into the tunnel.
@@ -199,21 +199,21 @@ TEST(BooleanMeshing3D, UnionFacesMergesTouchingCoplanarFaces)
     faces.Add(Quad({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0, 0, 1));
     faces.Add(Quad({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}, 0, 0, 1));
     faces.Add(Quad({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}, 0, 0, 1)); // another plane
-    auto mesh = TgeoBooleanMeshing3D::UnionFaces(faces, kTol);
+    auto mesh = TgeoBooleanMeshing3D::UnionFaces(faces, kBSPTree3DTol);
     ASSERT_EQ(mesh->Count(), 2);
     EXPECT_EQ(mesh->GetFace(0)->Count(), 4); // the 2 x 1 rectangle
     EXPECT_NEAR(std::fabs(mesh->GetFace(0)->To2D()->GetArea()), 2, 1e-9);
     EXPECT_EQ(FacesWoundAgainstNormal(*mesh), 0);
 
     TgeoFaceUnioning3D strict(false);
-    strict.Add(*faces.GetFace(0), kTol);
+    strict.Add(*faces.GetFace(0), kBSPTree3DTol);
     auto flipped = faces.GetFace(1)->Clone();
     flipped->Normal->Negate();
-    strict.Add(*flipped, kTol);
+    strict.Add(*flipped, kBSPTree3DTol);
     EXPECT_EQ(strict.Count(), 2); // opposite planes are kept apart without allow opposite
     TgeoFaceUnioning3D loose(true);
-    loose.Add(*faces.GetFace(0), kTol);
-    loose.Add(*flipped, kTol);
+    loose.Add(*faces.GetFace(0), kBSPTree3DTol);
+    loose.Add(*flipped, kBSPTree3DTol);
     EXPECT_EQ(loose.Count(), 1);
 }
 
@@ -240,7 +240,7 @@ TEST(BooleanMeshing3D, RandomBoxCuttersRemoveTheirOverlap)
         const double overlap = std::max(0.0, std::min(2.0, hi[0]) - std::max(0.0, lo[0])) *
                                std::max(0.0, std::min(1.0, hi[1]) - std::max(0.0, lo[1])) *
                                std::max(0.0, std::min(1.0, hi[2]) - std::max(0.0, lo[2]));
-        auto r = brick->Subtract(*cutter, kTol);
+        auto r = brick->Subtract(*cutter, kBSPTree3DTol);
         EXPECT_NEAR(Volume(*r), 2 - overlap, 1e-9) << "cutter " << lo[0] << " " << lo[1] << " " << lo[2]
                                                    << " / " << hi[0] << " " << hi[1] << " " << hi[2];
         EXPECT_EQ(FacesWoundAgainstNormal(*r), 0) << round;
@@ -253,7 +253,7 @@ TEST(BooleanMeshing3D, CutterFlushWithAFaceLeavesAnOpenPocket)
     // round used to be turned and kept, closing the pocket again.
     auto brick = Box(0, 0, 0, 2, 1, 1);
     auto cutter = Box(0.5, 0.25, 0.375, 1.5, 1, 0.625); // flush with y = 1
-    auto r = brick->Subtract(*cutter, kTol);
+    auto r = brick->Subtract(*cutter, kBSPTree3DTol);
     EXPECT_NEAR(Volume(*r), 2 - 1 * 0.75 * 0.25, 1e-9);
     EXPECT_EQ(FacesAt(*r, 1, 1, -1), 0);   // nothing closes the pocket
     EXPECT_EQ(FacesAt(*r, 1, 0.25, 1), 1); // its floor faces into it

@@ -30,7 +30,7 @@ TReadResult ReadAll(const TBytes& bytes, TspFilerHierarchy& h)
     return r;
 }
 
-std::unique_ptr<TspFilerHierarchy> Filers()
+std::unique_ptr<TspFilerHierarchy> Placement3DFilers()
 {
     auto h = std::make_unique<TspFilerHierarchy>();
     RegisterPlacementFilers(*h);
@@ -84,7 +84,7 @@ TEST(Placement3D, ChildrenShareTheParentsHandle)
 
 TEST(Placement3D, WriterEmitsSystemObjectAndParent)
 {
-    auto h = Filers();
+    auto h = Placement3DFilers();
     TgeoPlacement3D parent(nullptr);
     TgeoPlacement3D child(&parent);
     child.SetParent(&parent);
@@ -107,7 +107,7 @@ TEST(Placement3D, WriterEmitsSystemObjectAndParent)
 
 TEST(Placement3D, ReaderRebuildsSystemObjectAndParentLink)
 {
-    auto h = Filers();
+    auto h = Placement3DFilers();
     TBytes b;
     b.ClassBlock(10, "GEO_PLACEMENT3D").ClassBlock(20, "GEO_PLACEMENT3D");
     b.DataBlock(10, 0x10000000, TBytes().GlobalSystem());
@@ -135,7 +135,7 @@ TEST(Placement3D, ReaderRebuildsSystemObjectAndParentLink)
 
 TEST(Placement3D, RoundTripThroughWriterAndReader)
 {
-    auto h = Filers();
+    auto h = Placement3DFilers();
     TgeoPlacement3D parent(nullptr);
     TgeoPlacement3D child(&parent);
     child.SetParent(&parent);

@@ -12,7 +12,7 @@ using namespace sy::meshtest;
 namespace
 {
 
-constexpr double kTol = 1e-6;
+constexpr double kPolygon3DTol = 1e-6;
 
 // An L-shaped outline (area 3), counter-clockwise: reflex corner at (1, 1).
 std::unique_ptr<TgeoPolygon2D> LShape()
@@ -69,8 +69,8 @@ TEST(Polygon3D, BuildingCopyingAndQueries)
     f->GetEdge(3, dx, dy, dz);
     EXPECT_EQ(dx, 0);
     EXPECT_EQ(dy, -1);
-    EXPECT_TRUE(f->ContainsXYZ(1, 1, 2 + 5e-7, kTol));
-    EXPECT_FALSE(f->ContainsXYZ(1, 1, 2 + 2e-6, kTol));
+    EXPECT_TRUE(f->ContainsXYZ(1, 1, 2 + 5e-7, kPolygon3DTol));
+    EXPECT_FALSE(f->ContainsXYZ(1, 1, 2 + 2e-6, kPolygon3DTol));
     f->Clear();
     EXPECT_EQ(f->Count(), 0);
     EXPECT_EQ(f->Classification, 0);
@@ -95,16 +95,16 @@ TEST(Polygon3D, PlanesAndClassification)
         int Expected;
     };
     for (const TCase& c : {TCase{1, 1}, TCase{3, -1}, TCase{2, 0}, TCase{2 - 5e-7, 0}})
-        EXPECT_EQ(f->Classify(PlaneThrough(0, 0, c.PlaneZ, 0, 0, 1), kTol), c.Expected) << c.PlaneZ;
-    EXPECT_EQ(f->Classify(PlaneThrough(0.5, 0, 0, 1, 0, 0), kTol), 2);
-    EXPECT_EQ(f->ClassifyBySides(PlaneThrough(0.5, 0, 0, 1, 0, 0), kTol), 2);
+        EXPECT_EQ(f->Classify(PlaneThrough(0, 0, c.PlaneZ, 0, 0, 1), kPolygon3DTol), c.Expected) << c.PlaneZ;
+    EXPECT_EQ(f->Classify(PlaneThrough(0.5, 0, 0, 1, 0, 0), kPolygon3DTol), 2);
+    EXPECT_EQ(f->ClassifyBySides(PlaneThrough(0.5, 0, 0, 1, 0, 0), kPolygon3DTol), 2);
 
     // A face with two vertices has a plane only from its stored normal.
     TgeoPolygon3D two;
     two.AddXYZ(0, 0, 0);
     two.AddXYZ(1, 0, 0);
     two.Normal->SetXYZ(0, 1, 0);
-    EXPECT_EQ(two.ComputeNormal(kTol), nullptr);
+    EXPECT_EQ(two.ComputeNormal(kPolygon3DTol), nullptr);
     EXPECT_FALSE(two.IsValid());
     EXPECT_EQ(two.GetPlane(false)->N.Y, 1);
     TgeoPolygon3D one;
@@ -150,16 +150,16 @@ TEST(Polygon3D, Cleaning)
     TgeoPolygon3D f;
     for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, 1e-7}, {1, 0}, {2, 0}, {2, 2}, {2, 2}, {0, 2}})
         f.AddXYZ(x, y, 0);
-    f.RemoveDuplicates(kTol);
+    f.RemoveDuplicates(kPolygon3DTol);
     EXPECT_EQ(f.Count(), 5); // (0, 1e-7) and the second (2, 2) dropped
-    f.RemoveCollinear(kTol);
+    f.RemoveCollinear(kPolygon3DTol);
     ASSERT_EQ(f.Count(), 4); // (1, 0) lies on the bottom edge
     EXPECT_EQ(f.GetPoint(1)->X, 2);
 
     TgeoPolygon3D g;
     for (auto [x, y] : {std::pair{0.0, 0.0}, {1, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}})
         g.AddXYZ(x, y, 0);
-    g.Clean(kTol);
+    g.Clean(kPolygon3DTol);
     EXPECT_EQ(g.Count(), 4);
 }
 
@@ -181,13 +181,13 @@ TEST(Polygon3D, FixOrientationFollowsTheStoredNormal)
     for (int i = 0; i < shape->GetCount(); ++i)
         l.AddXYZ(shape->Vertex(i).X, shape->Vertex(i).Y, 0);
     l.Normal->SetXYZ(0, 0, 1);
-    EXPECT_EQ(l.GetReflexVertices(kTol), std::vector<int>{3});
-    auto n = l.ComputeNormal(kTol);
+    EXPECT_EQ(l.GetReflexVertices(kPolygon3DTol), std::vector<int>{3});
+    auto n = l.ComputeNormal(kPolygon3DTol);
     ASSERT_NE(n, nullptr);
     EXPECT_NEAR(n->Z, 1, 1e-12);
     l.Normal->SetXYZ(0, 0, -1);
     l.FixOrientation();
-    EXPECT_NEAR(l.ComputeNormal(kTol)->Z, -1, 1e-12);
+    EXPECT_NEAR(l.ComputeNormal(kPolygon3DTol)->Z, -1, 1e-12);
 }
 
 TEST(Polygon3D, SetFromPolygon2DAndQuadPlaceByAxis)
@@ -234,9 +234,12 @@ TEST(PolyMesh3D, BuildersMakeClosedConsistentBodies)
         {"prism", [](TgeoPolyMesh3D& m, TgeoPolygon2D& o) { m.BuildPrism(o, 2); }, 6},
         {"extrude z", [](TgeoPolyMesh3D& m, TgeoPolygon2D& o) { m.ExtrudeZ(o, 0, 1); }, 3},
         {"extrude z downwards", [](TgeoPolyMesh3D& m, TgeoPolygon2D& o) { m.ExtrudeZ(o, 1, -1); }, 6},
-        {"extrude axis 0", [](TgeoPolyMesh3D& m, TgeoPolygon2D& o) { m.Extrude(o, 0, 0, 2, kTol); }, 6},
-        {"extrude axis 1", [](TgeoPolyMesh3D& m, TgeoPolygon2D& o) { m.Extrude(o, 1, 3, 1, kTol); }, 6},
-        {"extrude axis 2", [](TgeoPolyMesh3D& m, TgeoPolygon2D& o) { m.Extrude(o, 2, -1, 0, kTol); }, 3},
+        {"extrude axis 0", [](TgeoPolyMesh3D& m, TgeoPolygon2D& o) { m.Extrude(o, 0, 0, 2, kPolygon3DTol); },
+         6},
+        {"extrude axis 1", [](TgeoPolyMesh3D& m, TgeoPolygon2D& o) { m.Extrude(o, 1, 3, 1, kPolygon3DTol); },
+         6},
+        {"extrude axis 2", [](TgeoPolyMesh3D& m, TgeoPolygon2D& o) { m.Extrude(o, 2, -1, 0, kPolygon3DTol); },
+         3},
     };
     for (const TCase& c : cases)
     {
@@ -254,7 +257,7 @@ TEST(PolyMesh3D, ExtrudeRangeKinds)
     {
         auto outline = TgeoPolygon2D::CreateRect(0, 0, 1, 1);
         TgeoPolyMesh3D mesh;
-        mesh.ExtrudeRange(*outline, kind, 10, 4, kTol);
+        mesh.ExtrudeRange(*outline, kind, 10, 4, kPolygon3DTol);
         ExpectClosedBody(mesh, 4, "extrude range");
         // The extent along the axis: [6, 10] for even kinds, [10, 14] for odd.
         double lo = 1e9, hi = -1e9;
@@ -277,7 +280,7 @@ TEST(PolyMesh3D, BoxClippedByItsMidPlane)
     TgeoPolyMesh3D mesh;
     mesh.BuildPrism(*outline, 2);
     const TgeoPlane3D plane = PlaneThrough(1, 0, 0, 1, 0, 0);
-    mesh.ClipByPlane(plane, kTol);
+    mesh.ClipByPlane(plane, kPolygon3DTol);
     // Bottom, top, three trimmed sides, the side at x = 2, and the cap; the
     // side at x = 0 is gone.
     EXPECT_EQ(mesh.Count(), 6);
@@ -303,12 +306,12 @@ TEST(PolyMesh3D, ClipByAPlaneOutsideOrThroughACorner)
     auto outline = LShape();
     TgeoPolyMesh3D mesh;
     mesh.BuildPrism(*outline, 1);
-    mesh.ClipByPlane(PlaneThrough(-1, 0, 0, 1, 0, 0), kTol); // all in front
+    mesh.ClipByPlane(PlaneThrough(-1, 0, 0, 1, 0, 0), kPolygon3DTol); // all in front
     EXPECT_EQ(mesh.Count(), 8);
     // The concave body cut across both arms leaves two pieces, each capped.
-    mesh.ClipByPlane(PlaneThrough(0, 0, 0.5, 0, 0, 1), kTol);
+    mesh.ClipByPlane(PlaneThrough(0, 0, 0.5, 0, 0, 1), kPolygon3DTol);
     ExpectClosedBody(mesh, 1.5, "upper half of the L");
-    mesh.ClipByPlane(PlaneThrough(0, 5, 0, 0, 1, 0), kTol); // all behind
+    mesh.ClipByPlane(PlaneThrough(0, 5, 0, 0, 1, 0), kPolygon3DTol); // all behind
     EXPECT_EQ(mesh.Count(), 0);
 }
 
@@ -316,15 +319,15 @@ TEST(PolyMesh3D, SetFromSectionsNeedsThreeSections)
 {
     TgeoSectionList3D sections(true);
     const TgeoPoint3D a(0, 0, 0), b(1, 0, 0), c(1, 1, 0);
-    sections.AddUnique(std::make_unique<TgeoSection3D>(a, 0, b), kTol);
-    sections.AddUnique(std::make_unique<TgeoSection3D>(c, 0, b), kTol);
+    sections.AddUnique(std::make_unique<TgeoSection3D>(a, 0, b), kPolygon3DTol);
+    sections.AddUnique(std::make_unique<TgeoSection3D>(c, 0, b), kPolygon3DTol);
     TgeoPolygon3D f;
-    f.SetFromSections(sections, kTol);
+    f.SetFromSections(sections, kPolygon3DTol);
     EXPECT_EQ(f.Count(), 0);
-    sections.AddUnique(std::make_unique<TgeoSection3D>(c, 0, a), kTol);
-    f.SetFromSections(sections, kTol);
+    sections.AddUnique(std::make_unique<TgeoSection3D>(c, 0, a), kPolygon3DTol);
+    f.SetFromSections(sections, kPolygon3DTol);
     EXPECT_EQ(f.Count(), 3); // a, b, then c through the reversed second section
-    EXPECT_TRUE(f.GetPoint(2)->IsEqual(c, kTol));
+    EXPECT_TRUE(f.GetPoint(2)->IsEqual(c, kPolygon3DTol));
     sections.RemoveUsed();
     EXPECT_TRUE(sections.IsEmpty());
 }
@@ -390,7 +393,7 @@ TEST(PolyMesh3D, RandomVerticalClipsKeepTheClippedFootprintTimesTheHeight)
 
         TgeoPolyMesh3D mesh;
         mesh.BuildPrism(moved, 0.5);
-        mesh.ClipByPlane(PlaneThrough(px, py, 0, nx, ny, 0), kTol);
+        mesh.ClipByPlane(PlaneThrough(px, py, 0, nx, ny, 0), kPolygon3DTol);
         EXPECT_NEAR(Volume(mesh), area * 0.5, 1e-9) << round;
         // A face cut into two parts stays one face whose outline runs along
         // the cut between them, so the edges match only for single cuts.

@@ -15,7 +15,7 @@ using namespace sy::meshtest;
 namespace
 {
 
-constexpr double kTol = 1e-6;
+constexpr double kShellBodies3DTol = 1e-6;
 
 // A wall from (x1, y1) to (x2, y2) along its middle line, with a
 // rectangular elevation of the given height over its length.
@@ -50,7 +50,7 @@ TEST(ShellBodies3D, LocalBodySpansTheThicknessBehindZero)
 {
     auto shell = Wall(0, 0, 10, 0, 0.3, 3);
     TgeoPolyMesh3D mesh;
-    mesh.BuildFromShellLocal(*shell, nullptr, kTol);
+    mesh.BuildFromShellLocal(*shell, nullptr, kShellBodies3DTol);
     EXPECT_EQ(WatertightFaults(mesh), "");
     EXPECT_EQ(FacesWoundAgainstNormal(mesh), 0);
     EXPECT_NEAR(Volume(mesh), 10 * 3 * 0.3, 1e-9);
@@ -62,7 +62,7 @@ TEST(ShellBodies3D, LocalBodySpansTheThicknessBehindZero)
 
     // A given outline replaces the shell's.
     auto low = TgeoPolygon2D::CreateRect(0, 0, 10, 1);
-    mesh.BuildFromShellLocal(*shell, low.get(), kTol);
+    mesh.BuildFromShellLocal(*shell, low.get(), kShellBodies3DTol);
     EXPECT_NEAR(Volume(mesh), 10 * 1 * 0.3, 1e-9);
 }
 
@@ -77,7 +77,7 @@ TEST(ShellBodies3D, ConnectionsCutTheBodyAndItStaysClosed)
         TgeoLine2D across(-1, 9 - slant, -1, 9 + slant, 1);
         shell->SetEndConnection(&across, &owner, 0);
         TgeoPolyMesh3D mesh;
-        mesh.BuildFromShellLocal(*shell, nullptr, kTol);
+        mesh.BuildFromShellLocal(*shell, nullptr, kShellBodies3DTol);
         EXPECT_EQ(WatertightFaults(mesh), "") << slant;
         EXPECT_EQ(FacesWoundAgainstNormal(mesh), 0) << slant;
         ASSERT_NE(shell->GetConnectionLine(1), nullptr) << slant;
@@ -90,7 +90,7 @@ TEST(ShellBodies3D, PlacedBodyLiesOnTheWallsFootprint)
 {
     auto shell = Wall(2, 1, 2, 6, 0.2, 2.5); // along the plan's y axis
     TgeoPolyMesh3D mesh;
-    mesh.BuildFromShell(*shell, kTol);
+    mesh.BuildFromShell(*shell, kShellBodies3DTol);
     EXPECT_EQ(WatertightFaults(mesh), "");
     EXPECT_EQ(FacesWoundAgainstNormal(mesh), 0);
     EXPECT_NEAR(std::fabs(Volume(mesh)), 5 * 2.5 * 0.2, 1e-9);
@@ -109,9 +109,9 @@ TEST(ShellBodies3D, WallWithOneOpening)
 {
     auto shell = Wall(0, 0, 10, 0, 0.3, 3);
     TgeoPolyLoops2D openings;
-    openings.AddLoop(TgeoPolygon2D::CreateRect(2, 1, 4, 2.5), kTol);
+    openings.AddLoop(TgeoPolygon2D::CreateRect(2, 1, 4, 2.5), kShellBodies3DTol);
     TgeoBREP3D brep;
-    brep.BuildFromShell(*shell, openings, kTol);
+    brep.BuildFromShell(*shell, openings, kShellBodies3DTol);
     ASSERT_EQ(brep.FaceCount(), 6 + 2 + 4);
     auto mesh = brep.ToMesh();
     int holes = 0, outer = 0, reveals = 0;
@@ -148,6 +148,6 @@ TEST(ShellBodies3D, ShellWithoutBodyGivesAnEmptyBREP)
     shell->SetElevationOutline(TgeoPolygon2D());
     TgeoBREP3D brep;
     TgeoPolyLoops2D openings;
-    brep.BuildFromShell(*shell, openings, kTol);
+    brep.BuildFromShell(*shell, openings, kShellBodies3DTol);
     EXPECT_EQ(brep.FaceCount(), 0);
 }

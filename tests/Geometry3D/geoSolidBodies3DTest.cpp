@@ -16,7 +16,7 @@ using namespace sy::meshtest;
 namespace
 {
 
-constexpr double kTol = 1e-6;
+constexpr double kSolidBodies3DTol = 1e-6;
 
 std::unique_ptr<TgeoPolygon2D> Poly(std::initializer_list<std::pair<double, double>> points)
 {
@@ -83,7 +83,7 @@ TEST(SolidBodies3D, EveryBodyIsClosedAndHoldsTheSolidsVolume)
         TgeoSolid2D solid;
         c.Setup(solid);
         TgeoPolyMesh3D mesh;
-        mesh.BuildFromSolid(solid, kTol);
+        mesh.BuildFromSolid(solid, kSolidBodies3DTol);
         EXPECT_EQ(WatertightFaults(mesh), "") << c.Name;
         EXPECT_EQ(FacesWoundAgainstNormal(mesh), 0) << c.Name;
         EXPECT_GT(solid.GetVolume(), 0) << c.Name;
@@ -104,7 +104,7 @@ TEST(SolidBodies3D, CutLineFacesAreCappedAgainstTheCut)
     solid.SetStartCutLine(&cut);
     ASSERT_NE(solid.GetCutLine(0), nullptr);
     TgeoPolyMesh3D mesh;
-    mesh.BuildFromSolid(solid, kTol);
+    mesh.BuildFromSolid(solid, kSolidBodies3DTol);
     int caps = 0;
     for (int f = 0; f < mesh.Count(); ++f)
         if (mesh.GetFace(f)->Normal->X < -0.5 && std::fabs(mesh.GetFace(f)->Normal->Z) > 0.1)
@@ -145,8 +145,8 @@ TEST(SolidBodies3D, SlotCuttersReachThroughTheOpenSide)
         solid.SetRect(0, 0, 2, 1);
         solid.SetThickness(t);
         TgeoPolyMesh3D brick;
-        brick.BuildFromSolid(solid, kTol);
-        auto cut = brick.Subtract(cutter, kTol);
+        brick.BuildFromSolid(solid, kSolidBodies3DTol);
+        auto cut = brick.Subtract(cutter, kSolidBodies3DTol);
         EXPECT_NEAR(Volume(*cut), 2 * 1 * t - c.Removed, 1e-9) << c.Depth;
         EXPECT_EQ(FacesWoundAgainstNormal(*cut), 0) << c.Depth;
     }

@@ -12,8 +12,6 @@ namespace sy
 namespace
 {
 
-constexpr double kPi = std::numbers::pi;
-
 void ExpectPoint(double x, double y, double z, double ex, double ey, double ez)
 {
     EXPECT_NEAR(x, ex, 1e-12);
@@ -53,7 +51,7 @@ TEST(Vector3D, ZeroVectorStaysZeroWhenNormalizedOrTransformed)
 TEST(Vector3D, TransformIsDirectionOnlyAndNormalised)
 {
     TgeoMatrix3D m;
-    m.RotateZ(kPi / 2);
+    m.RotateZ(std::numbers::pi / 2);
     m.Translate(10, 20, 30);
     TgeoVector3D v(2, 0, 0);
     v.Transform(m);
@@ -74,14 +72,14 @@ TEST(Matrix3D, OperationsApplyAfterEarlierOnes)
 {
     // Rotate then translate gives T·R: the point is rotated first.
     TgeoMatrix3D m;
-    m.RotateX(kPi / 2);
+    m.RotateX(std::numbers::pi / 2);
     m.Translate(1, 2, 3);
     double x = 0, y = 1, z = 0;
     m.TransformPoint(x, y, z);
     ExpectPoint(x, y, z, 1, 2, 4);
 
     TgeoMatrix4 r, t, tr;
-    RotationMatrixX(kPi / 2, r);
+    RotationMatrixX(std::numbers::pi / 2, r);
     TranslationMatrix(1, 2, 3, t);
     MultiplyMatrix4(t, r, tr);
     for (int i = 0; i < 16; ++i)
@@ -107,11 +105,11 @@ TEST(Matrix3D, RotationMatricesFollowTheCoordinateRotations)
         ExpectPoint(v[0], v[1], v[2], x, y, z);
     }
     double x = 1, y = 0, z = 0;
-    RotateAboutZ(x, y, z, kPi / 2);
+    RotateAboutZ(x, y, z, std::numbers::pi / 2);
     ExpectPoint(x, y, z, 0, 1, 0);
-    RotateAboutY(x = 1, y = 0, z = 0, kPi / 2);
+    RotateAboutY(x = 1, y = 0, z = 0, std::numbers::pi / 2);
     ExpectPoint(x, y, z, 0, 0, -1);
-    RotateAboutX(x = 0, y = 1, z = 0, kPi / 2);
+    RotateAboutX(x = 0, y = 1, z = 0, std::numbers::pi / 2);
     ExpectPoint(x, y, z, 0, 0, 1);
 }
 
@@ -134,7 +132,7 @@ TEST(Matrix3D, AxesMatrixMapsToCoordinatesAlongTheAxes)
 
 TEST(Transformation3D, RotationAndTranslationActNegated)
 {
-    TgeoRotation3D rot(1, kPi / 2);
+    TgeoRotation3D rot(1, std::numbers::pi / 2);
     double x = 1, y = 0, z = 0;
     rot.Apply(x, y, z);
     ExpectPoint(x, y, z, 0, 0, 1);
@@ -151,7 +149,7 @@ TEST(Transformation3D, RotationAndTranslationActNegated)
     ExpectPoint(x, y, z, -1, -2, -3);
 
     // Axis codes other than 0 and 1 rotate about Z.
-    TgeoRotation3D about7(7, -kPi / 2);
+    TgeoRotation3D about7(7, -std::numbers::pi / 2);
     x = 1, y = 0, z = 0;
     about7.Apply(x, y, z);
     ExpectPoint(x, y, z, 0, 1, 0);
@@ -164,7 +162,7 @@ TEST(Transformation3D, HolderAppliesOldestFirst)
     holder.ApplyTransformations(x, y, z); // empty chain: unchanged
     ExpectPoint(x, y, z, 1, 0, 0);
 
-    holder.AddRotationY(kPi / 2);    // (1,0,0) -> (0,0,1)
+    holder.AddRotationY(std::numbers::pi / 2); // (1,0,0) -> (0,0,1)
     holder.AddTranslation(-1, 0, 0); // then moves by +1 in X
     holder.ApplyTransformations(x, y, z);
     ExpectPoint(x, y, z, 1, 0, 1); // translating first would give (0, 0, 2)

@@ -14,7 +14,7 @@ using namespace sy::bytes3d;
 namespace
 {
 
-std::unique_ptr<TspFilerHierarchy> Filers()
+std::unique_ptr<TspFilerHierarchy> WingedEdges3DFilers()
 {
     auto h = std::make_unique<TspFilerHierarchy>();
     RegisterWingedEdgeFilers(*h);
@@ -118,7 +118,7 @@ TEST(WingedEdges3D, ElementsAreRegisteredWhileTheyLive)
 
 TEST(WingedEdges3D, FaceWriterBytes)
 {
-    auto h = Filers();
+    auto h = WingedEdges3DFilers();
     TTriangle t;
     TspMemoryStream out(0);
     TspStreamWriter w(out, h.get());
@@ -136,7 +136,7 @@ TEST(WingedEdges3D, FaceWriterBytes)
 
 TEST(WingedEdges3D, ReaderBuildsTheGraphFromHandBuiltBlocks)
 {
-    auto h = Filers();
+    auto h = WingedEdges3DFilers();
     TBytes b;
     b.ClassBlock(1, "POLYVERTEX3D").ClassBlock(2, "POLYVERTEX3D").ClassBlock(3, "POLYEDGE3D");
     b.ClassBlock(4, "POLYFACE3D").ClassBlock(5, "POLYWING3D").ClassBlock(6, "POLYBODY3D");
@@ -193,7 +193,7 @@ TEST(WingedEdges3D, ReaderBuildsTheGraphFromHandBuiltBlocks)
 
 TEST(WingedEdges3D, RoundTripKeepsTheWingOrder)
 {
-    auto h = Filers();
+    auto h = WingedEdges3DFilers();
     auto t = std::make_unique<TTriangle>();
     TspMemoryStream out(0);
     TspStreamWriter w(out, h.get());
@@ -229,7 +229,7 @@ TEST(WingedEdges3D, RoundTripKeepsTheWingOrder)
 
 TEST(WingedEdges3D, ContainerWithAForeignObjectReadsTheRestAndReportsFalse)
 {
-    auto h = Filers();
+    auto h = WingedEdges3DFilers();
     TspObjectReader* reader = ReaderOf(*h, "POLYWINGEDEDGES3D");
     ASSERT_NE(reader, nullptr);
     auto c = std::make_unique<TgeoPolyWingedEdges3D>();

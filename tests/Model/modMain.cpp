@@ -3,6 +3,6 @@
 namespace
 {
 // registered before main runs the tests
-const ::testing::Environment* const gEnvironment =
+const ::testing::Environment* const gMainEnvironment =
     ::testing::AddGlobalTestEnvironment(new sy::test::TModelEnvironment);
 } // namespace

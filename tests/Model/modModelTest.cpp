@@ -29,7 +29,7 @@ public:
         TUpdateManager::DestroySingleton();
     }
 };
-const ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new TEnvironment);
+const ::testing::Environment* const gModelEnvironment = ::testing::AddGlobalTestEnvironment(new TEnvironment);
 
 // --- stored geometry values
 

@@ -82,7 +82,7 @@ using THolderA = TRepHolder<'A'>;
 using THolderB = TRepHolder<'B'>;
 
 // "Std:ELEMENTTYPE(Testelement)=IDENT,DESCRIPTION;...|Prototype:..."
-std::string Dump(TCategoryList& categories)
+std::string ElementPropHolderDump(TCategoryList& categories)
 {
     std::string text;
     for (int c = 0; c < categories.Count(); ++c)
@@ -100,8 +100,8 @@ std::string Dump(TCategoryList& categories)
     return text;
 }
 
-TPropertyNode* FindNode(TCategoryList& categories, const std::string& category, const std::string& group,
-                        const std::string& key)
+TPropertyNode* ElementPropHolderFindNode(TCategoryList& categories, const std::string& category,
+                                         const std::string& group, const std::string& key)
 {
     TPropertyGroupCategory* c = categories.FindByKey(category);
     TPropertyGroup* g = c ? c->Groups().FindByKey(group) : nullptr;
@@ -148,7 +148,7 @@ TEST_F(ElementHolderTest, TreeHasTypeRepresentationDepictionAndVisualGroupsInOrd
     AddRep<TRepA>(*element, "DETACHED", -1); // not attached
     TwElementPropHolder holder(element.get(), nullptr);
 
-    EXPECT_EQ(Dump(holder.GetCategories()),
+    EXPECT_EQ(ElementPropHolderDump(holder.GetCategories()),
               "Std:ELEMENTTYPE(Testelement)=IDENT,DESCRIPTION;REPA(REPA)=A;REPB(Kalkulation)=B;"
               "DEPICTION(Darstellung)=DEPICTION;VISUAL(Gruppierung)=Foil|"
               "Prototype:ELEMENTTYPE(Testelement)=IDENT,DESCRIPTION;REPA(REPA)=A;REPB(Kalkulation)=B;"
@@ -162,19 +162,19 @@ TEST_F(ElementHolderTest, TreeHasTypeRepresentationDepictionAndVisualGroupsInOrd
     ASSERT_EQ(holder.RepresentationHolders().Count(), 2);
     EXPECT_EQ(holder.RepresentationHolders().Get(0)->ElementHolder(), &holder);
 
-    auto* depiction =
-        dynamic_cast<TComboProperty*>(FindNode(categories, "Std", "DEPICTION", "DEPICTION")->Property());
+    auto* depiction = dynamic_cast<TComboProperty*>(
+        ElementPropHolderFindNode(categories, "Std", "DEPICTION", "DEPICTION")->Property());
     ASSERT_NE(depiction, nullptr);
     EXPECT_EQ(depiction->Caption(), "Typ");
     EXPECT_EQ(depiction->Style(), 0);
-    auto* ident =
-        dynamic_cast<TStdProperty*>(FindNode(categories, "Prototype", "ELEMENTTYPE", "IDENT")->Property());
+    auto* ident = dynamic_cast<TStdProperty*>(
+        ElementPropHolderFindNode(categories, "Prototype", "ELEMENTTYPE", "IDENT")->Property());
     EXPECT_EQ(ident->Caption(), "Bezeichnung");
     EXPECT_FALSE(ident->GetReadOnly());
     EXPECT_EQ(ident->GetVisibility(), 2);
     // one node serves both categories
-    EXPECT_EQ(FindNode(categories, "Std", "ELEMENTTYPE", "IDENT"),
-              FindNode(categories, "Prototype", "ELEMENTTYPE", "IDENT"));
+    EXPECT_EQ(ElementPropHolderFindNode(categories, "Std", "ELEMENTTYPE", "IDENT"),
+              ElementPropHolderFindNode(categories, "Prototype", "ELEMENTTYPE", "IDENT"));
 }
 
 struct TFactoryCase
@@ -260,16 +260,17 @@ TEST_F(ElementHolderTest, MergedRowsReadAndWriteEverySelectedElement)
 
     TCategoryList& merged = *provider.GetCategories();
     // REPB exists on one element only and leaves the merge
-    EXPECT_EQ(Dump(merged), "Std:ELEMENTTYPE(Testelement)=IDENT,DESCRIPTION;REPA(REPA)=A;"
-                            "DEPICTION(Darstellung)=DEPICTION;VISUAL(Gruppierung)=Foil|"
-                            "Prototype:ELEMENTTYPE(Testelement)=IDENT,DESCRIPTION;REPA(REPA)=A;"
-                            "DEPICTION(Darstellung)=DEPICTION");
-    auto* ident =
-        dynamic_cast<TStdPropertyProxy*>(FindNode(merged, "Std", "ELEMENTTYPE", "IDENT")->Property());
-    auto* description =
-        dynamic_cast<TStdPropertyProxy*>(FindNode(merged, "Std", "ELEMENTTYPE", "DESCRIPTION")->Property());
-    auto* depiction =
-        dynamic_cast<TComboPropertyProxy*>(FindNode(merged, "Std", "DEPICTION", "DEPICTION")->Property());
+    EXPECT_EQ(ElementPropHolderDump(merged),
+              "Std:ELEMENTTYPE(Testelement)=IDENT,DESCRIPTION;REPA(REPA)=A;"
+              "DEPICTION(Darstellung)=DEPICTION;VISUAL(Gruppierung)=Foil|"
+              "Prototype:ELEMENTTYPE(Testelement)=IDENT,DESCRIPTION;REPA(REPA)=A;"
+              "DEPICTION(Darstellung)=DEPICTION");
+    auto* ident = dynamic_cast<TStdPropertyProxy*>(
+        ElementPropHolderFindNode(merged, "Std", "ELEMENTTYPE", "IDENT")->Property());
+    auto* description = dynamic_cast<TStdPropertyProxy*>(
+        ElementPropHolderFindNode(merged, "Std", "ELEMENTTYPE", "DESCRIPTION")->Property());
+    auto* depiction = dynamic_cast<TComboPropertyProxy*>(
+        ElementPropHolderFindNode(merged, "Std", "DEPICTION", "DEPICTION")->Property());
     ASSERT_TRUE(ident && description && depiction);
     EXPECT_EQ(ident->GetText(), "");
     EXPECT_EQ(description->GetText(), "gleich");
@@ -291,19 +292,20 @@ TEST_F(ElementHolderTest, InvalidateBuildsTheTreeAnewWithoutDuplicates)
     auto element = wCreate<TElem>();
     AddRep<TRepA>(*element, "REPA", 0);
     TwElementPropHolder holder(element.get(), nullptr);
-    const std::string before = Dump(holder.GetCategories());
-    TPropertyNode* oldIdent = FindNode(holder.GetCategories(), "Std", "ELEMENTTYPE", "IDENT");
+    const std::string before = ElementPropHolderDump(holder.GetCategories());
+    TPropertyNode* oldIdent =
+        ElementPropHolderFindNode(holder.GetCategories(), "Std", "ELEMENTTYPE", "IDENT");
     TRefPtr<TPropertyNode> kept(oldIdent);
     const int created = THolderA::Created;
 
     holder.RepresentationHolders().Get(0)->Invalidate();
     EXPECT_FALSE(holder.Built());
-    EXPECT_EQ(Dump(holder.GetCategories()), before);
+    EXPECT_EQ(ElementPropHolderDump(holder.GetCategories()), before);
     EXPECT_EQ(THolderA::Created, created + 1);
     EXPECT_EQ(holder.RepresentationHolders().Count(), 1);
     // a node of the earlier tree that someone still holds no longer reaches the holder
     EXPECT_TRUE(kept->HolderGone());
-    EXPECT_NE(FindNode(holder.GetCategories(), "Std", "ELEMENTTYPE", "IDENT"), oldIdent);
+    EXPECT_NE(ElementPropHolderFindNode(holder.GetCategories(), "Std", "ELEMENTTYPE", "IDENT"), oldIdent);
 }
 
 TEST_F(ElementHolderTest, InvalidateAsksTheProviderForARebuild)
@@ -378,13 +380,13 @@ TEST_F(ElementHolderTest, FoilChoiceOffersTheDocumentsFoilsOnlyInsideAModel)
     auto loose = wCreate<TElem>();
     {
         TwElementPropHolder holder(loose.get(), nullptr);
-        auto* foil =
-            dynamic_cast<TComboPropertyNode*>(FindNode(holder.GetCategories(), "Std", "VISUAL", "Foil"));
+        auto* foil = dynamic_cast<TComboPropertyNode*>(
+            ElementPropHolderFindNode(holder.GetCategories(), "Std", "VISUAL", "Foil"));
         ASSERT_NE(foil, nullptr);
         std::vector<std::string> items{"stale"};
         foil->FillItems(items);
         EXPECT_TRUE(items.empty()) << "no model, no foils";
-        EXPECT_EQ(FindNode(holder.GetCategories(), "Std", "VISUAL", "GROUPS"), nullptr);
+        EXPECT_EQ(ElementPropHolderFindNode(holder.GetCategories(), "Std", "VISUAL", "GROUPS"), nullptr);
     }
 
     TDocument document;
@@ -395,8 +397,8 @@ TEST_F(ElementHolderTest, FoilChoiceOffersTheDocumentsFoilsOnlyInsideAModel)
     model->GetChildren().Add(element.release());
     {
         TwElementPropHolder holder(inModel, nullptr);
-        auto* foil =
-            dynamic_cast<TComboPropertyNode*>(FindNode(holder.GetCategories(), "Std", "VISUAL", "Foil"));
+        auto* foil = dynamic_cast<TComboPropertyNode*>(
+            ElementPropHolderFindNode(holder.GetCategories(), "Std", "VISUAL", "Foil"));
         ASSERT_NE(foil, nullptr);
         std::vector<std::string> items;
         foil->FillItems(items);
@@ -423,7 +425,8 @@ TEST_F(ElementHolderTest, GroupsRowOnlyForGroupMembersListsTheirGroups)
     model->GetChildren().Add(element.release());
 
     TwElementPropHolder holder(member, nullptr);
-    auto* node = dynamic_cast<TStdPropertyNode*>(FindNode(holder.GetCategories(), "Std", "VISUAL", "GROUPS"));
+    auto* node = dynamic_cast<TStdPropertyNode*>(
+        ElementPropHolderFindNode(holder.GetCategories(), "Std", "VISUAL", "GROUPS"));
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->Property()->GetReadOnly());
     EXPECT_EQ(node->Property()->GetVisibility(), 4);
@@ -432,11 +435,12 @@ TEST_F(ElementHolderTest, GroupsRowOnlyForGroupMembersListsTheirGroups)
     EXPECT_EQ(node->GetValueText(), "G1, G2");
     node->SetValueText("X");
     EXPECT_EQ(node->GetValueText(), "G1, G2");
-    EXPECT_EQ(FindNode(holder.GetCategories(), "Prototype", "VISUAL", "GROUPS"), nullptr);
+    EXPECT_EQ(ElementPropHolderFindNode(holder.GetCategories(), "Prototype", "VISUAL", "GROUPS"), nullptr);
 
     auto loose = wCreate<TElem>();
     TwElementPropHolder looseHolder(loose.get(), nullptr);
-    EXPECT_EQ(FindNode(looseHolder.GetCategories(), "Std", "VISUAL", "GROUPS"), nullptr) << "no member";
+    EXPECT_EQ(ElementPropHolderFindNode(looseHolder.GetCategories(), "Std", "VISUAL", "GROUPS"), nullptr)
+        << "no member";
 }
 
 } // namespace

@@ -17,7 +17,7 @@ namespace
 {
 
 // "Std:WALL(Wand)=ID,...;LEVEL(Niveau)=...|Prototype:..."
-std::string Dump(TCategoryList& categories)
+std::string WallPropertyHolderDump(TCategoryList& categories)
 {
     std::string text;
     for (int c = 0; c < categories.Count(); ++c)
@@ -35,8 +35,8 @@ std::string Dump(TCategoryList& categories)
     return text;
 }
 
-TPropertyNode* FindNode(TCategoryList& categories, const std::string& category, const std::string& group,
-                        const std::string& key)
+TPropertyNode* WallPropertyHolderFindNode(TCategoryList& categories, const std::string& category,
+                                          const std::string& group, const std::string& key)
 {
     TPropertyGroupCategory* c = categories.FindByKey(category);
     TPropertyGroup* g = c ? c->Groups().FindByKey(group) : nullptr;
@@ -45,7 +45,7 @@ TPropertyNode* FindNode(TCategoryList& categories, const std::string& category, 
 
 std::string Value(TCategoryList& categories, const std::string& group, const std::string& key)
 {
-    auto* node = dynamic_cast<TStdPropertyNode*>(FindNode(categories, "Std", group, key));
+    auto* node = dynamic_cast<TStdPropertyNode*>(WallPropertyHolderFindNode(categories, "Std", group, key));
     return node ? node->GetValueText() : "<none>";
 }
 
@@ -98,7 +98,7 @@ TEST_F(WallHolderTest, TreeHasTheTwelveReadOnlyRows)
     auto wall = MakeWall(4, 0);
     TWallPropertyHolder holder(wall.get(), nullptr);
     TCategoryList& categories = holder.GetCategories();
-    EXPECT_EQ(Dump(categories), WallTree);
+    EXPECT_EQ(WallPropertyHolderDump(categories), WallTree);
     EXPECT_EQ(categories.GetCategory(0)->Caption(), "StdCategory");
     EXPECT_EQ(categories.GetCategory(0)->Description(), "Standard");
     EXPECT_EQ(categories.GetCategory(1)->Caption(), "Prototype");
@@ -126,7 +126,8 @@ TEST_F(WallHolderTest, TreeHasTheTwelveReadOnlyRows)
     {
         SCOPED_TRACE(row.Key);
         const bool level = std::string(row.Key).find("_LEVEL") != std::string::npos;
-        TPropertyNode* node = FindNode(categories, "Std", level ? "LEVEL" : "WALL", row.Key);
+        TPropertyNode* node =
+            WallPropertyHolderFindNode(categories, "Std", level ? "LEVEL" : "WALL", row.Key);
         ASSERT_NE(node, nullptr);
         auto* property = dynamic_cast<TStdProperty*>(node->Property());
         ASSERT_NE(property, nullptr);
@@ -137,8 +138,8 @@ TEST_F(WallHolderTest, TreeHasTheTwelveReadOnlyRows)
         EXPECT_EQ(property->GetVisibility(), row.Visibility);
     }
     // one node serves both categories
-    EXPECT_EQ(FindNode(categories, "Std", "WALL", "HEIGHT"),
-              FindNode(categories, "Prototype", "WALL", "HEIGHT"));
+    EXPECT_EQ(WallPropertyHolderFindNode(categories, "Std", "WALL", "HEIGHT"),
+              WallPropertyHolderFindNode(categories, "Prototype", "WALL", "HEIGHT"));
 }
 
 TEST_F(WallHolderTest, ValuesComeFromTheWallInTenthMillimetresShownInMillimetres)
@@ -189,7 +190,9 @@ TEST_F(WallHolderTest, NodeWritesGoThroughThePropertyController)
     TWallPropertyHolder holder(wall.get(), nullptr);
     TCategoryList& c = holder.GetCategories();
     auto write = [&](const char* group, const char* key, const std::string& text)
-    { dynamic_cast<TStdPropertyNode*>(FindNode(c, "Std", group, key))->SetValueText(text); };
+    {
+        dynamic_cast<TStdPropertyNode*>(WallPropertyHolderFindNode(c, "Std", group, key))->SetValueText(text);
+    };
 
     write("WALL", "HEIGHT", "3000");
     EXPECT_DOUBLE_EQ(wall->GetShell()->GetHeight(), 3.0);
@@ -268,21 +271,22 @@ TEST_F(WallHolderTest, ProgramProviderMergesTwoWallsWithoutTheNumber)
     provider.SetSelectionList(&selection);
 
     selection.Add(first.get());
-    EXPECT_EQ(Dump(*provider.GetCategories()), WallTree);
+    EXPECT_EQ(WallPropertyHolderDump(*provider.GetCategories()), WallTree);
     auto* ident = dynamic_cast<TStdPropertyProxy*>(
-        FindNode(*provider.GetCategories(), "Std", "WALL", "ID")->Property());
+        WallPropertyHolderFindNode(*provider.GetCategories(), "Std", "WALL", "ID")->Property());
     ASSERT_NE(ident, nullptr);
     EXPECT_EQ(ident->GetText(), "W1");
 
     selection.Add(second.get());
     TCategoryList& merged = *provider.GetCategories();
-    EXPECT_EQ(Dump(merged), "Std:WALL(Wand)=MATSYS,THICKNESS,MATERIAL,ABSHEIGHT,HEIGHT,VIEWPLANE,WALLLENGTH,"
-                            "EFFLENGTH,WALLANGLE;LEVEL(Niveau)=ABS_LEVEL,REL_LEVEL|"
-                            "Prototype:WALL(Wand)=MATSYS,THICKNESS,MATERIAL,ABSHEIGHT,HEIGHT;"
-                            "LEVEL(Niveau)=ABS_LEVEL,REL_LEVEL");
+    EXPECT_EQ(WallPropertyHolderDump(merged),
+              "Std:WALL(Wand)=MATSYS,THICKNESS,MATERIAL,ABSHEIGHT,HEIGHT,VIEWPLANE,WALLLENGTH,"
+              "EFFLENGTH,WALLANGLE;LEVEL(Niveau)=ABS_LEVEL,REL_LEVEL|"
+              "Prototype:WALL(Wand)=MATSYS,THICKNESS,MATERIAL,ABSHEIGHT,HEIGHT;"
+              "LEVEL(Niveau)=ABS_LEVEL,REL_LEVEL");
     auto proxy = [&](const char* category, const char* group, const char* key)
     {
-        TPropertyNode* node = FindNode(merged, category, group, key);
+        TPropertyNode* node = WallPropertyHolderFindNode(merged, category, group, key);
         return node ? dynamic_cast<TStdPropertyProxy*>(node->Property()) : nullptr;
     };
     ASSERT_NE(proxy("Std", "WALL", "HEIGHT"), nullptr);

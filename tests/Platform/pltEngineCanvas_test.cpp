@@ -23,7 +23,7 @@ namespace sy
 namespace
 {
 
-QRect InkBox(const QImage& img)
+QRect EngineCanvasInkBox(const QImage& img)
 {
     QRect box;
     for (int y = 0; y < img.height(); ++y)
@@ -81,7 +81,7 @@ TEST_F(EngineCanvas, LaidOutTextIsCentredOnItsAnchor)
 {
     fCanvas.LayoutText("Mauerwerk", 1, 200, 100, 2, 20, 0); // centre, middle
     fCanvas.DrawLaidOutText();
-    const QRect ink = InkBox(fDevice.Image());
+    const QRect ink = EngineCanvasInkBox(fDevice.Image());
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_NEAR(ink.center().x(), 200, 2);
     const double w = fCanvas.GetTextMetric().GetWidth();
@@ -96,7 +96,7 @@ TEST_F(EngineCanvas, TextAtRightAngleRunsUpwards)
 {
     fCanvas.TextOut("Wandansicht", taLeft | taBaseline, 100, 20, 16, std::numbers::pi / 2);
     EXPECT_EQ(fDevice.GetFont().Escapement, 0); // the font is restored after drawing
-    const QRect ink = InkBox(fDevice.Image());
+    const QRect ink = EngineCanvasInkBox(fDevice.Image());
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_GT(ink.height(), ink.width());
     EXPECT_LE(ink.bottom(), 181);
@@ -369,7 +369,7 @@ TEST(EngineCanvasRedraw, TextsOfBufferedListsLookAsInAWholeRedrawAfterAPartialOn
             wholeImage = whole.Device.Image().copy();
             vm->Clear();
         }
-        EXPECT_NE(InkBox(wholeImage), QRect()) << c.what;
+        EXPECT_NE(EngineCanvasInkBox(wholeImage), QRect()) << c.what;
         EXPECT_EQ(partialImage, wholeImage) << c.what << ": " << DifferenceOf(partialImage, wholeImage);
     }
     UnregisterV2d();

@@ -33,7 +33,7 @@ protected:
 };
 
 // Bounding box of the pixels that are not white.
-QRect InkBox(const QImage& img)
+QRect PainterCanvasInkBox(const QImage& img)
 {
     QRect box;
     for (int y = 0; y < img.height(); ++y)
@@ -68,7 +68,7 @@ void ExpectTheFontSetDraws(TpltImageCanvas& canvas, TpltImageCanvas& fresh)
         c->FillRect({0, 0, 160, 160});
         c->TextOut(40, 40, "Ra");
     }
-    EXPECT_NE(InkBox(fresh.Image()), QRect());
+    EXPECT_NE(PainterCanvasInkBox(fresh.Image()), QRect());
     EXPECT_TRUE(canvas.Image() == fresh.Image()) << "the canvas draws another font than the one set";
 }
 
@@ -93,13 +93,13 @@ TEST_F(PainterCanvas, RectangleCoversLeftToRightMinusOne)
     canvas.SetBrush({ColorRef(0, 0, 255), bsSolid});
     canvas.Rectangle({6, 5, 1, 1}); // given reversed: normalised
     const QImage& img = canvas.Image();
-    EXPECT_EQ(InkBox(img), QRect(QPoint(1, 1), QPoint(5, 4)));
+    EXPECT_EQ(PainterCanvasInkBox(img), QRect(QPoint(1, 1), QPoint(5, 4)));
     EXPECT_EQ(img.pixel(1, 1), qRgb(0, 0, 0));   // outline in the pen colour
     EXPECT_EQ(img.pixel(3, 2), qRgb(0, 0, 255)); // fill: blue lies in bits 16..23 of the packed value
     TpltImageCanvas fill(12, 8);
     fill.SetBrush({clBlack, bsSolid});
     fill.FillRect({2, 2, 5, 4});
-    EXPECT_EQ(InkBox(fill.Image()), QRect(QPoint(2, 2), QPoint(4, 3)));
+    EXPECT_EQ(PainterCanvasInkBox(fill.Image()), QRect(QPoint(2, 2), QPoint(4, 3)));
 }
 
 // Arcs and pies run counter-clockwise from the first ray to the second;
@@ -151,7 +151,7 @@ TEST_F(PainterCanvas, AngleArcDrawsTheLeadLineAndMovesThePen)
     canvas.AngleArc(30, 30, 10, 0, 90); // from (40, 30) up to (30, 20)
     EXPECT_EQ(canvas.GetPenPos(), (Tv2dDevicePoint{30, 20}));
     EXPECT_TRUE(Ink(canvas.Image(), 20, 30)); // the lead line from the pen position
-    const QRect ink = InkBox(canvas.Image());
+    const QRect ink = PainterCanvasInkBox(canvas.Image());
     EXPECT_LE(ink.top(), 21);
     EXPECT_GE(ink.top(), 19);
     EXPECT_LE(ink.right(), 41);
@@ -160,7 +160,7 @@ TEST_F(PainterCanvas, AngleArcDrawsTheLeadLineAndMovesThePen)
     // Ellipses cover Left..Right - 1 like rectangles.
     TpltImageCanvas ellipse(20, 20);
     ellipse.Ellipse({0, 0, 10, 10});
-    EXPECT_EQ(InkBox(ellipse.Image()), QRect(0, 0, 10, 10));
+    EXPECT_EQ(PainterCanvasInkBox(ellipse.Image()), QRect(0, 0, 10, 10));
 }
 
 // Each pen mode combines pen P and destination D bit by bit as its name
@@ -417,7 +417,7 @@ TEST_F(PainterCanvas, ClipWithoutRegionCombinesWithTheWholeSurface)
     EXPECT_TRUE(empty.HasClip());
     empty.SetBrush({clBlack, bsSolid});
     empty.FillRect({0, 0, 20, 20});
-    EXPECT_TRUE(InkBox(empty.Image()).isEmpty());
+    EXPECT_TRUE(PainterCanvasInkBox(empty.Image()).isEmpty());
     empty.RemoveClip();
     empty.FillRect({0, 0, 20, 20});
     EXPECT_TRUE(Ink(empty.Image(), 10, 10));
@@ -464,7 +464,7 @@ TEST_F(PainterCanvas, EscapementRotatesCounterClockwise)
         canvas.SetFont(font);
         canvas.SetTextAlign(taLeft | taBaseline);
         canvas.TextOut(x0, y0, "Wandansicht");
-        const QRect box = InkBox(canvas.Image());
+        const QRect box = PainterCanvasInkBox(canvas.Image());
         EXPECT_TRUE(c.Check(box)) << "escapement " << c.Escapement << " ink " << box.x() << "," << box.y()
                                   << " " << box.width() << "x" << box.height();
     }
@@ -492,7 +492,7 @@ TEST_F(PainterCanvas, TextAlignmentPlacesTheReferencePoint)
         canvas.SetFont(font);
         canvas.SetTextAlign(c.Align);
         canvas.TextOut(x0, y0, "HEHEH");
-        const QRect box = InkBox(canvas.Image());
+        const QRect box = PainterCanvasInkBox(canvas.Image());
         EXPECT_TRUE(c.Check(box)) << "align " << c.Align << " ink " << box.x() << "," << box.y() << " "
                                   << box.width() << "x" << box.height();
     }
@@ -654,7 +654,7 @@ TEST_F(PainterCanvas, TextsDrawExactlyAsDrawText)
                 p.drawText(QPointF(7, 9 + cached->Ascent), text);
                 p.drawText(QPointF(210 - std::round(cached->Advance(c.Text) / 2.0), 95), text);
             }
-            EXPECT_EQ(InkBox(canvas.Image()), InkBox(expected));
+            EXPECT_EQ(PainterCanvasInkBox(canvas.Image()), PainterCanvasInkBox(expected));
             EXPECT_TRUE(canvas.Image() == expected) << "pixels differ from drawText";
         }
 }
@@ -802,7 +802,7 @@ TEST_F(PainterCanvas, TransparentBitmapsAreMaskedCopies)
     bitmap->GetCanvas().SetBrush({clBlack, bsSolid});
     bitmap->GetCanvas().FillRect({0, 0, 5, 5});
     canvas.StretchDraw({2, 2, 12, 12}, *bitmap);
-    EXPECT_EQ(InkBox(canvas.Image()), QRect(2, 2, 10, 10));
+    EXPECT_EQ(PainterCanvasInkBox(canvas.Image()), QRect(2, 2, 10, 10));
 }
 
 TEST_F(PainterCanvas, OpaqueBackgroundFillsBehindText)
@@ -814,11 +814,11 @@ TEST_F(PainterCanvas, OpaqueBackgroundFillsBehindText)
     canvas.SetFont(font);
     canvas.SetTextAlign(taLeft | taTop);
     canvas.TextOut(10, 10, "Mauer"); // white on white, transparent: nothing to see
-    EXPECT_TRUE(InkBox(canvas.Image()).isEmpty());
+    EXPECT_TRUE(PainterCanvasInkBox(canvas.Image()).isEmpty());
     canvas.SetBackgroundMode(false);
     canvas.SetBackgroundColor(ColorRef(0, 0, 255));
     canvas.TextOut(10, 10, "Mauer");
-    const QRect box = InkBox(canvas.Image());
+    const QRect box = PainterCanvasInkBox(canvas.Image());
     const Tv2dDeviceSize extent = canvas.TextExtent("Mauer");
     EXPECT_EQ(box.topLeft(), QPoint(10, 10));
     EXPECT_NEAR(box.width(), extent.Width, 1);
@@ -862,11 +862,11 @@ TEST_F(PainterCanvas, StateFollowsSwitchesBetweenShapesAndTexts)
     EXPECT_TRUE(inkColours(120, 150).count(qRgb(0, 0, 0)));
     EXPECT_EQ(inkColours(160, 180), std::set<QRgb>{qRgb(0, 255, 0)});
     // A smaller font after a larger one: the painter takes the new size.
-    const int tall = InkBox(canvas.Image().copy(120, 0, 30, 60)).height();
+    const int tall = PainterCanvasInkBox(canvas.Image().copy(120, 0, 30, 60)).height();
     font.Height = -10;
     canvas.SetFont(font);
     canvas.TextOut(190, 0, "I");
-    EXPECT_LT(InkBox(canvas.Image().copy(190, 0, 10, 60)).height(), tall / 2);
+    EXPECT_LT(PainterCanvasInkBox(canvas.Image().copy(190, 0, 10, 60)).height(), tall / 2);
 }
 
 // One canvas switching fonts field by field, as texts do: after every switch

@@ -30,7 +30,7 @@ struct TNamed : TObject
     int Id;
 };
 
-struct TCheckList : IprtCheckList
+struct TDocumentsCheckList : IprtCheckList
 {
     std::vector<std::pair<std::string, bool>> Rows;
     void Clear() override { Rows.clear(); }
@@ -60,7 +60,7 @@ TEST(prtItemList, OrderedByNameWithUniqueNames)
     EXPECT_FALSE(items.HasItem("planTitle"));
     EXPECT_EQ(items.GetObject("Missing"), nullptr);
 
-    TCheckList box;
+    TDocumentsCheckList box;
     box.Rows.emplace_back("stale", true);
     items.FillCheckList(box);
     ASSERT_EQ(box.Count(), 3);

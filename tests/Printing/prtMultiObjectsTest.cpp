@@ -17,7 +17,7 @@ struct TThing : TObject
     std::string Name;
 };
 
-struct TCheckList : IprtCheckList
+struct TMultiObjectsCheckList : IprtCheckList
 {
     std::vector<std::pair<std::string, bool>> Entries;
     void Clear() override { Entries.clear(); }
@@ -179,7 +179,7 @@ TEST_F(prtMultiObjects, TheSetActsOnOneObjectAcrossAllElements)
                 EXPECT_EQ(set.GetList(l)->GetItem(i)->Selected, c.selected[size_t(i)]) << c.what << " list " << l;
     }
 
-    TCheckList box;
+    TMultiObjectsCheckList box;
     set.Deselect(1);
     set.FillCheckList(box);
     EXPECT_EQ(box.Entries, (std::vector<std::pair<std::string, bool>>{
@@ -268,7 +268,7 @@ TEST_F(prtMultiObjects, TheSelectionSheetDrivesTheSet)
     EXPECT_EQ(sheets.Sheets, (std::vector<std::string>{"prtObjectSelection:Wandauswahl"}));
     EXPECT_EQ(sheets.Bound, &Layouter);
 
-    TCheckList box;
+    TMultiObjectsCheckList box;
     TprtObjectSelection frame(box);
     frame.SetLayouter(&Layouter);
     EXPECT_EQ(frame.GetLayouter(), &Layouter);

@@ -13,7 +13,7 @@ namespace
 
 using P = TProjectParty;
 
-constexpr uint32_t kMain = 0x10000000;
+constexpr uint32_t kProjectInfoFilersMain = 0x10000000;
 constexpr uint32_t kProps = 0x10000012;
 constexpr uint32_t kParts = 0x2000001b;
 
@@ -77,9 +77,9 @@ TEST_F(ProjectInfoFilers, ContactAndAddressReadTheirStringsInRecordOrder)
 {
     Bytes stream;
     stream.ClassBlock(1, 1, 1, 0, "CNTCT").ClassBlock(2, 1, 1, 0, "ADDR");
-    stream.DataBlock(1, kMain, 1, 1, 0,
+    stream.DataBlock(1, kProjectInfoFilersMain, 1, 1, 0,
                      Bytes().Str("name").Str("phone").Str("fax").Str("mail").Str("mobile"));
-    stream.DataBlock(2, kMain, 1, 1, 0,
+    stream.DataBlock(2, kProjectInfoFilersMain, 1, 1, 0,
                      Bytes().Str("name").Str("street").Str("zip").Str("city").Str("country"));
     auto r = Read(stream);
     TContact* c = r.Only<TContact>();
@@ -98,7 +98,10 @@ TEST_F(ProjectInfoFilers, ContactAndAddressFailOnAnotherTagOrAMissingString)
         uint32_t Tag;
         int Strings;
         bool Ok;
-    } cases[] = {{kMain, 5, true}, {kMain, 4, false}, {kMain, 0, false}, {0x10000001, 5, false}};
+    } cases[] = {{kProjectInfoFilersMain, 5, true},
+                 {kProjectInfoFilersMain, 4, false},
+                 {kProjectInfoFilersMain, 0, false},
+                 {0x10000001, 5, false}};
     for (const Case& c : cases)
     {
         Bytes fields;
@@ -111,15 +114,17 @@ TEST_F(ProjectInfoFilers, ContactAndAddressFailOnAnotherTagOrAMissingString)
         EXPECT_EQ(TAddressReader().ReadData(*DataBlockOf(fields, c.Tag), &address), c.Ok)
             << c.Tag << c.Strings;
         // what was read before the missing string stays
-        const bool read = c.Tag == kMain && c.Strings >= 4;
+        const bool read = c.Tag == kProjectInfoFilersMain && c.Strings >= 4;
         EXPECT_EQ(contact.Email, read ? "s3" : "");
         EXPECT_EQ(address.City, read ? "s3" : "");
         EXPECT_EQ(contact.Mobile, c.Ok ? "s4" : "");
     }
     TContact contact;
-    EXPECT_FALSE(TContactReader().ReadReferences(*RefBlockOf(kMain, 0x20000001, {}), &contact));
+    EXPECT_FALSE(
+        TContactReader().ReadReferences(*RefBlockOf(kProjectInfoFilersMain, 0x20000001, {}), &contact));
     TAddress address;
-    EXPECT_FALSE(TAddressReader().ReadReferences(*RefBlockOf(kMain, 0x20000001, {}), &address));
+    EXPECT_FALSE(
+        TAddressReader().ReadReferences(*RefBlockOf(kProjectInfoFilersMain, 0x20000001, {}), &address));
 }
 
 TEST_F(ProjectInfoFilers, DataBlockCallsForItsMinorsFields)
@@ -138,7 +143,7 @@ TEST_F(ProjectInfoFilers, DataBlockCallsForItsMinorsFields)
     {
         TCommonProjectInformation info;
         EXPECT_EQ(TCommonProjectInformationReader().ReadData(
-                      *DataBlockOf(InfoFields(c.Fields), kMain, c.Minor), &info),
+                      *DataBlockOf(InfoFields(c.Fields), kProjectInfoFilersMain, c.Minor), &info),
                   c.Ok)
             << c.Minor << " " << c.Fields;
         const int read = c.Minor == 0   ? std::min(c.Fields, 16)
@@ -167,14 +172,14 @@ TEST_F(ProjectInfoFilers, RecordOfEachMinorReadsWithItsPartiesAndProperties)
             ids.push_back(id);
             const bool address = kOrder[i].IsAddress;
             stream.ClassBlock(id, 1, 1, 0, address ? "ADDR" : "CNTCT");
-            stream.DataBlock(id, kMain, 1, 1, 0,
+            stream.DataBlock(id, kProjectInfoFilersMain, 1, 1, 0,
                              Bytes().Str("party" + std::to_string(i)).Str("").Str("").Str("").Str(""));
         }
         stream.ClassBlock(30, 1, 1, 0, "CPROPSET").ClassBlock(31, 1, 1, 0, "CPROPERTY");
-        stream.DataBlock(31, kMain, 1, 1, 0, Bytes().Str("Bauherr").I32(2).Str("Muster"));
-        stream.RefBlock(30, kMain, 1, 1, 0, 0x20000001, {31});
-        stream.DataBlock(1, kMain, 1, 1, minor, InfoFields(fields));
-        stream.RefBlock(1, kMain, 1, 1, minor, kParts, ids);
+        stream.DataBlock(31, kProjectInfoFilersMain, 1, 1, 0, Bytes().Str("Bauherr").I32(2).Str("Muster"));
+        stream.RefBlock(30, kProjectInfoFilersMain, 1, 1, 0, 0x20000001, {31});
+        stream.DataBlock(1, kProjectInfoFilersMain, 1, 1, minor, InfoFields(fields));
+        stream.RefBlock(1, kProjectInfoFilersMain, 1, 1, minor, kParts, ids);
         stream.RefBlock(1, kProps, 1, 1, minor, kParts, {30});
         stream.RootList({1});
         auto r = Read(stream);
@@ -214,8 +219,8 @@ TEST_F(ProjectInfoFilers, PartiesTheBlockDoesNotNameKeepTheirEmptyParts)
                 parts.push_back(c.release());
             }
         }
-        EXPECT_TRUE(
-            TCommonProjectInformationReader().ReadReferences(*RefBlockOf(kMain, kParts, parts), &info));
+        EXPECT_TRUE(TCommonProjectInformationReader().ReadReferences(
+            *RefBlockOf(kProjectInfoFilersMain, kParts, parts), &info));
         for (size_t i = 0; i < 10; ++i)
             EXPECT_EQ(PartName(info, kOrder[i]), i < named ? "named" : "") << named << " " << i;
     }
@@ -234,10 +239,11 @@ TEST_F(ProjectInfoFilers, ReferenceBlocksOfAnotherTagKindOrClassFail)
     auto address = std::make_unique<TAddress>();
     TCommonProjectInformationReader reader;
     EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(0x10000001, kParts, {address.get()}), &info));
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, 0x20000001, {address.get()}), &info));
+    EXPECT_FALSE(
+        reader.ReadReferences(*RefBlockOf(kProjectInfoFilersMain, 0x20000001, {address.get()}), &info));
     EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kProps, 0x20000001, {}), &info));
     // a contact where the site address belongs, a contact as property set
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, kParts, {contact.get()}), &info));
+    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kProjectInfoFilersMain, kParts, {contact.get()}), &info));
     EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kProps, kParts, {contact.get()}), &info));
     EXPECT_EQ(&info.Address(P::Site), site);
     EXPECT_FALSE(IsPartClaimed(contact.get()));
@@ -252,17 +258,17 @@ TEST_F(ProjectInfoFilers, APartIsTakenOnceAndItsOwnSlotKeepsIt)
     TCommonProjectInformationReader reader;
     // the slot's own part: nothing changes
     TAddress* site = &info.Address(P::Site);
-    EXPECT_TRUE(reader.ReadReferences(*RefBlockOf(kMain, kParts, {site}), &info));
+    EXPECT_TRUE(reader.ReadReferences(*RefBlockOf(kProjectInfoFilersMain, kParts, {site}), &info));
     EXPECT_EQ(&info.Address(P::Site), site);
     // one address for site and building firm: the second slot refuses it
     auto* shared = new TAddress();
     shared->Name = "shared";
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, kParts, {shared, shared}), &info));
+    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kProjectInfoFilersMain, kParts, {shared, shared}), &info));
     EXPECT_EQ(info.Address(P::Site).Name, "shared");
     EXPECT_NE(&info.Address(P::BuildingFirm), shared);
     // another information may not take it either
     TCommonProjectInformation other;
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, kParts, {shared}), &other));
+    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kProjectInfoFilersMain, kParts, {shared}), &other));
     EXPECT_NE(&other.Address(P::Site), shared);
 }
 
@@ -272,10 +278,11 @@ TEST_F(ProjectInfoFilers, OneObjectNamedByTwoOwnersInAFileIsFreedOnce)
     Bytes stream;
     stream.ClassBlock(1, 1, 1, 2, "CPRJINFO").ClassBlock(2, 1, 1, 2, "CPRJINFO");
     stream.ClassBlock(3, 1, 1, 0, "ADDR").ClassBlock(4, 1, 1, 0, "CPROPSET");
-    stream.DataBlock(3, kMain, 1, 1, 0, Bytes().Str("shared").Str("").Str("").Str("").Str(""));
+    stream.DataBlock(3, kProjectInfoFilersMain, 1, 1, 0,
+                     Bytes().Str("shared").Str("").Str("").Str("").Str(""));
     for (uint32_t id : {1u, 2u})
     {
-        stream.RefBlock(id, kMain, 1, 1, 2, kParts, {3});
+        stream.RefBlock(id, kProjectInfoFilersMain, 1, 1, 2, kParts, {3});
         stream.RefBlock(id, kProps, 1, 1, 2, kParts, {4});
     }
     stream.RootList({1, 2});
@@ -294,7 +301,7 @@ TEST_F(ProjectInfoFilers, AFailedReadFreesEveryPartOnce)
     // the parts come first, so that the clean-up meets them before their owner
     stream.ClassBlock(3, 1, 1, 0, "ADDR").ClassBlock(4, 1, 1, 0, "CNTCT").ClassBlock(5, 1, 1, 0, "CPROPSET");
     stream.ClassBlock(1, 1, 1, 2, "CPRJINFO");
-    stream.RefBlock(1, kMain, 1, 1, 2, kParts, {3, 4});
+    stream.RefBlock(1, kProjectInfoFilersMain, 1, 1, 2, kParts, {3, 4});
     stream.RefBlock(1, kProps, 1, 1, 2, kParts, {5});
     stream.I32(2).I32(500); // a block that runs past the end
     const size_t before = TspRefManager::Instance().Count();
@@ -332,8 +339,8 @@ TEST_F(ProjectInfoFilers, WritersEmitTheRecordLayouts)
     const uint32_t id = IdOf(&info);
     Bytes expected;
     expected.ClassBlock(id, 1, 1, 2, "CPRJINFO");
-    expected.DataBlock(id, kMain, 1, 1, 2, InfoFields(19));
-    expected.RefBlock(id, kMain, 1, 1, 2, kParts, partIds);
+    expected.DataBlock(id, kProjectInfoFilersMain, 1, 1, 2, InfoFields(19));
+    expected.RefBlock(id, kProjectInfoFilersMain, 1, 1, 2, kParts, partIds);
     expected.RefBlock(id, kProps, 1, 1, 2, kParts, {IdOf(&info.Properties())});
     expected.RootList({});
     EXPECT_EQ(bytes, expected.v);
@@ -346,7 +353,9 @@ TEST_F(ProjectInfoFilers, WritersEmitTheRecordLayouts)
     c.Mobile = "m";
     Bytes contact;
     contact.ClassBlock(IdOf(&c), 1, 1, 0, "CNTCT");
-    contact.DataBlock(IdOf(&c), kMain, 1, 1, 0, Bytes().Str("n").Str("p").Str("f").Str("e").Str("m"))
+    contact
+        .DataBlock(IdOf(&c), kProjectInfoFilersMain, 1, 1, 0,
+                   Bytes().Str("n").Str("p").Str("f").Str("e").Str("m"))
         .RootList({});
     EXPECT_EQ(Written(&c), contact.v);
 
@@ -358,7 +367,9 @@ TEST_F(ProjectInfoFilers, WritersEmitTheRecordLayouts)
     a.Country = "l";
     Bytes address;
     address.ClassBlock(IdOf(&a), 1, 1, 0, "ADDR");
-    address.DataBlock(IdOf(&a), kMain, 1, 1, 0, Bytes().Str("n").Str("s").Str("z").Str("c").Str("l"))
+    address
+        .DataBlock(IdOf(&a), kProjectInfoFilersMain, 1, 1, 0,
+                   Bytes().Str("n").Str("s").Str("z").Str("c").Str("l"))
         .RootList({});
     EXPECT_EQ(Written(&a), address.v);
 }

@@ -9,8 +9,8 @@ using namespace sy::test;
 namespace
 {
 
-constexpr uint32_t kMain = 0x10000000;
-constexpr uint32_t kItems = 0x20000001;
+constexpr uint32_t kPropertyFilersMain = 0x10000000;
+constexpr uint32_t kPropertyFilersItems = 0x20000001;
 
 class PropertyFilers : public ProjectDataTest
 {
@@ -58,7 +58,8 @@ TEST_F(PropertyFilers, PropertyTakesWhatItsBlockHolds)
     TmodProperty p;
     EXPECT_FALSE(TmodPropertyReader().ReadData(*DataBlockOf(Bytes().Str("a"), 0x10000001), &p));
     EXPECT_EQ(p.Name(), "");
-    EXPECT_FALSE(TmodPropertyReader().ReadReferences(*RefBlockOf(kMain, kItems, {}), &p));
+    EXPECT_FALSE(
+        TmodPropertyReader().ReadReferences(*RefBlockOf(kPropertyFilersMain, kPropertyFilersItems, {}), &p));
 }
 
 TEST_F(PropertyFilers, SetKeepsTheOrderOfItsBlock)
@@ -68,9 +69,10 @@ TEST_F(PropertyFilers, SetKeepsTheOrderOfItsBlock)
     for (uint32_t id : {2u, 3u, 4u})
     {
         stream.ClassBlock(id, 1, 1, 0, "CPROPERTY");
-        stream.DataBlock(id, kMain, 1, 1, 0, Bytes().Str(std::string("p").append(std::to_string(id))).I32(0).I32(int32_t(id)));
+        stream.DataBlock(id, kPropertyFilersMain, 1, 1, 0,
+                         Bytes().Str(std::string("p").append(std::to_string(id))).I32(0).I32(int32_t(id)));
     }
-    stream.RefBlock(1, kMain, 1, 1, 0, kItems, {4, 2, 3});
+    stream.RefBlock(1, kPropertyFilersMain, 1, 1, 0, kPropertyFilersItems, {4, 2, 3});
     auto r = Read(stream);
     ASSERT_EQ(r.Objects.size(), 1u);
     auto* set = r.Only<TmodPropertySet>();
@@ -88,17 +90,21 @@ TEST_F(PropertyFilers, SetRefusesOtherClassesOtherBlocksAndTakenProperties)
     auto* first = new TmodProperty("first");
     auto* taken = new TmodProperty("taken");
     TmodPropertySet other;
-    ASSERT_TRUE(reader.ReadReferences(*RefBlockOf(kMain, kItems, {taken}), &other));
+    ASSERT_TRUE(
+        reader.ReadReferences(*RefBlockOf(kPropertyFilersMain, kPropertyFilersItems, {taken}), &other));
     // the walk stops at the first object it cannot take
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, kItems, {first, contact.get(), taken}), &set));
+    EXPECT_FALSE(reader.ReadReferences(
+        *RefBlockOf(kPropertyFilersMain, kPropertyFilersItems, {first, contact.get(), taken}), &set));
     EXPECT_EQ(Names(set), (std::vector<std::string>{"first"}));
     EXPECT_FALSE(IsPartClaimed(contact.get()));
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, kItems, {taken}), &set));
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, kItems, {first}), &set));
+    EXPECT_FALSE(
+        reader.ReadReferences(*RefBlockOf(kPropertyFilersMain, kPropertyFilersItems, {taken}), &set));
+    EXPECT_FALSE(
+        reader.ReadReferences(*RefBlockOf(kPropertyFilersMain, kPropertyFilersItems, {first}), &set));
     EXPECT_EQ(set.Count(), 1);
     EXPECT_EQ(Names(other), (std::vector<std::string>{"taken"}));
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(0x10000001, kItems, {}), &set));
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, 0x2000001b, {}), &set));
+    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(0x10000001, kPropertyFilersItems, {}), &set));
+    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kPropertyFilersMain, 0x2000001b, {}), &set));
     EXPECT_FALSE(reader.ReadData(*DataBlockOf(Bytes()), &set));
 }
 
@@ -111,8 +117,8 @@ TEST_F(PropertyFilers, ObjectListsHoldAnyObjectWithItsClass)
         stream.ClassBlock(1, 1, 1, 0, signature).ClassBlock(2, 1, 1, 0, "CNTCT");
         stream.ClassBlock(3, 1, 1, 0, "CPROPERTY").ClassBlock(4, 1, 1, 0, "ADDPROPS");
         stream.ClassBlock(5, 1, 1, 0, signature);
-        stream.RefBlock(1, kMain, 1, 1, 0, kItems, {3, 99, 2, 4});
-        stream.RefBlock(5, kMain, 1, 1, 0, kItems, {});
+        stream.RefBlock(1, kPropertyFilersMain, 1, 1, 0, kPropertyFilersItems, {3, 99, 2, 4});
+        stream.RefBlock(5, kPropertyFilersMain, 1, 1, 0, kPropertyFilersItems, {});
         auto r = Read(stream);
         // the list holding three, and the empty one
         ASSERT_EQ(r.Objects.size(), 2u) << signature;
@@ -136,9 +142,10 @@ TEST_F(PropertyFilers, ObjectListsRefuseOtherBlocksTakenObjectsAndCycles)
     TAdditionalPropertiesListReader reader;
     TAdditionalPropertiesList list;
     EXPECT_FALSE(reader.ReadData(*DataBlockOf(Bytes()), &list));
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(0x10000001, kItems, {}), &list));
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, 0x20000000, {}), &list));
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, kItems, {&list}), &list));
+    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(0x10000001, kPropertyFilersItems, {}), &list));
+    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kPropertyFilersMain, 0x20000000, {}), &list));
+    EXPECT_FALSE(
+        reader.ReadReferences(*RefBlockOf(kPropertyFilersMain, kPropertyFilersItems, {&list}), &list));
 
     // two lists naming each other: the second claim would close a ring that
     // nobody frees, or that frees itself twice
@@ -146,10 +153,10 @@ TEST_F(PropertyFilers, ObjectListsRefuseOtherBlocksTakenObjectsAndCycles)
     stream.ClassBlock(1, 1, 1, 0, "ADDPROPS")
         .ClassBlock(2, 1, 1, 0, "ADDPROPS")
         .ClassBlock(3, 1, 1, 0, "CNTCT");
-    stream.RefBlock(1, kMain, 1, 1, 0, kItems, {2});
-    stream.RefBlock(2, kMain, 1, 1, 0, kItems, {1, 3});
+    stream.RefBlock(1, kPropertyFilersMain, 1, 1, 0, kPropertyFilersItems, {2});
+    stream.RefBlock(2, kPropertyFilersMain, 1, 1, 0, kPropertyFilersItems, {1, 3});
     stream.ClassBlock(4, 1, 1, 0, "ADDPROPS");
-    stream.RefBlock(4, kMain, 1, 1, 0, kItems, {3});
+    stream.RefBlock(4, kPropertyFilersMain, 1, 1, 0, kPropertyFilersItems, {3});
     auto r = Read(stream);
     auto lists = r.All<TAdditionalPropertiesList>();
     // list 1 holds list 2, which refused list 1 and stopped; list 4 took the contact
@@ -168,16 +175,17 @@ TEST_F(PropertyFilers, WritersEmitTheRecordLayouts)
     set.Add(std::make_unique<TutlProperty>("plain", nullptr)); // no record of its own
     Bytes expected;
     expected.ClassBlock(IdOf(&set), 1, 1, 0, "CPROPSET");
-    expected.RefBlock(IdOf(&set), kMain, 1, 1, 0, kItems, {IdOf(a), IdOf(b)}).RootList({});
+    expected.RefBlock(IdOf(&set), kPropertyFilersMain, 1, 1, 0, kPropertyFilersItems, {IdOf(a), IdOf(b)})
+        .RootList({});
     EXPECT_EQ(Written(&set), expected.v);
 
     Bytes property;
     property.ClassBlock(IdOf(a), 1, 1, 0, "CPROPERTY");
-    property.DataBlock(IdOf(a), kMain, 1, 1, 0, Bytes().Str("a").I32(0).I32(3)).RootList({});
+    property.DataBlock(IdOf(a), kPropertyFilersMain, 1, 1, 0, Bytes().Str("a").I32(0).I32(3)).RootList({});
     EXPECT_EQ(Written(a), property.v);
     Bytes none;
     none.ClassBlock(IdOf(b), 1, 1, 0, "CPROPERTY");
-    none.DataBlock(IdOf(b), kMain, 1, 1, 0, Bytes().Str("b").I32(-1)).RootList({});
+    none.DataBlock(IdOf(b), kPropertyFilersMain, 1, 1, 0, Bytes().Str("b").I32(-1)).RootList({});
     EXPECT_EQ(Written(b), none.v);
 
     for (bool project : {false, true})
@@ -189,7 +197,8 @@ TEST_F(PropertyFilers, WritersEmitTheRecordLayouts)
         TObject* p = list->Add(std::make_unique<TmodProperty>("p"));
         Bytes l;
         l.ClassBlock(IdOf(list.get()), 1, 1, 0, project ? "PRJPROPS" : "ADDPROPS");
-        l.RefBlock(IdOf(list.get()), kMain, 1, 1, 0, kItems, {IdOf(c), IdOf(p)}).RootList({});
+        l.RefBlock(IdOf(list.get()), kPropertyFilersMain, 1, 1, 0, kPropertyFilersItems, {IdOf(c), IdOf(p)})
+            .RootList({});
         EXPECT_EQ(Written(list.get()), l.v) << project;
     }
 }

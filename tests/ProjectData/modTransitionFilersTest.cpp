@@ -9,8 +9,8 @@ using namespace sy::test;
 namespace
 {
 
-constexpr uint32_t kMain = 0x10000000;
-constexpr uint32_t kItems = 0x20000001;
+constexpr uint32_t kTransitionFilersMain = 0x10000000;
+constexpr uint32_t kTransitionFilersItems = 0x20000001;
 constexpr uint32_t kOwner = 0x20000011;
 
 // A registered object with a weak handle, standing in for a wall.
@@ -76,13 +76,13 @@ TEST_F(TransitionFilers, SubjectComesFromTheReferenceBlockOfTheTag)
     TSubjectStub wall;
     TContact contact; // registered, but no object with a weak handle
     TGenericTransition t;
-    EXPECT_TRUE(reader.ReadReferences(*RefBlockOf(kMain, kOwner, {}), &t));
+    EXPECT_TRUE(reader.ReadReferences(*RefBlockOf(kTransitionFilersMain, kOwner, {}), &t));
     EXPECT_EQ(t.Subject(), nullptr);
     EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(0x10000001, kOwner, {&wall}), &t));
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, kOwner, {&contact}), &t));
+    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kTransitionFilersMain, kOwner, {&contact}), &t));
     EXPECT_EQ(t.Subject(), nullptr);
     // the kind is not asked
-    EXPECT_TRUE(reader.ReadReferences(*RefBlockOf(kMain, 0x20000000, {&wall}), &t));
+    EXPECT_TRUE(reader.ReadReferences(*RefBlockOf(kTransitionFilersMain, 0x20000000, {&wall}), &t));
     EXPECT_EQ(t.Subject(), &wall);
 }
 
@@ -94,10 +94,11 @@ TEST_F(TransitionFilers, ListAddsItsTransitionsSortedAndTakesItsOwner)
     for (uint32_t i = 0; i < 3; ++i)
     {
         stream.ClassBlock(2 + i, 1, 1, 0, "GenTransition");
-        stream.DataBlock(2 + i, kMain, 1, 1, 0, TransitionFields("2", times[i], int32_t(i), "t"));
+        stream.DataBlock(2 + i, kTransitionFilersMain, 1, 1, 0,
+                         TransitionFields("2", times[i], int32_t(i), "t"));
     }
-    stream.RefBlock(1, kMain, 1, 1, 0, kItems, {2, 3, 4});
-    stream.RefBlock(1, kMain, 1, 1, 0, kOwner, {77}); // an owner not in the file
+    stream.RefBlock(1, kTransitionFilersMain, 1, 1, 0, kTransitionFilersItems, {2, 3, 4});
+    stream.RefBlock(1, kTransitionFilersMain, 1, 1, 0, kOwner, {77}); // an owner not in the file
     auto r = Read(stream);
     ASSERT_EQ(r.Objects.size(), 1u);
     auto* list = r.Only<TModelTransitionList>();
@@ -110,7 +111,8 @@ TEST_F(TransitionFilers, ListAddsItsTransitionsSortedAndTakesItsOwner)
 
     TSubjectStub owner;
     TModelTransitionList direct;
-    EXPECT_TRUE(TModelTransitionListReader().ReadReferences(*RefBlockOf(kMain, kOwner, {&owner}), &direct));
+    EXPECT_TRUE(TModelTransitionListReader().ReadReferences(
+        *RefBlockOf(kTransitionFilersMain, kOwner, {&owner}), &direct));
     EXPECT_EQ(direct.Owner(), &owner);
 }
 
@@ -123,17 +125,21 @@ TEST_F(TransitionFilers, ListStopsAtTheFirstObjectThatIsNoFreeTransition)
     auto* taken = new TGenericTransition("2", nullptr, 0, 2.0, "");
     auto* last = new TGenericTransition("2", nullptr, 0, 3.0, "");
     TContact contact;
-    ASSERT_TRUE(reader.ReadReferences(*RefBlockOf(kMain, kItems, {taken}), &other));
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, kItems, {first, &contact, last}), &list));
+    ASSERT_TRUE(
+        reader.ReadReferences(*RefBlockOf(kTransitionFilersMain, kTransitionFilersItems, {taken}), &other));
+    EXPECT_FALSE(reader.ReadReferences(
+        *RefBlockOf(kTransitionFilersMain, kTransitionFilersItems, {first, &contact, last}), &list));
     EXPECT_EQ(list.Count(), 1);
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, kItems, {taken}), &list));
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, kItems, {first}), &list));
+    EXPECT_FALSE(
+        reader.ReadReferences(*RefBlockOf(kTransitionFilersMain, kTransitionFilersItems, {taken}), &list));
+    EXPECT_FALSE(
+        reader.ReadReferences(*RefBlockOf(kTransitionFilersMain, kTransitionFilersItems, {first}), &list));
     EXPECT_EQ(list.Count(), 1);
     EXPECT_FALSE(IsPartClaimed(last));
     delete last;
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, kOwner, {&contact}), &list));
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kMain, 0x20000000, {}), &list));
-    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(0x10000001, kItems, {}), &list));
+    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kTransitionFilersMain, kOwner, {&contact}), &list));
+    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(kTransitionFilersMain, 0x20000000, {}), &list));
+    EXPECT_FALSE(reader.ReadReferences(*RefBlockOf(0x10000001, kTransitionFilersItems, {}), &list));
     EXPECT_FALSE(reader.ReadData(*DataBlockOf(Bytes()), &list));
 }
 
@@ -145,14 +151,15 @@ TEST_F(TransitionFilers, WritersEmitTheRecordLayouts)
     TModelTransition* a = list.Add(std::make_unique<TGenericTransition>("5", &wall, 1, 1.0, "x"));
     Bytes expected;
     expected.ClassBlock(IdOf(&list), 1, 1, 0, "TransitionList");
-    expected.RefBlock(IdOf(&list), kMain, 1, 1, 0, kItems, {IdOf(a), IdOf(b)});
-    expected.RefBlock(IdOf(&list), kMain, 1, 1, 0, kOwner, {IdOf(&wall)}).RootList({});
+    expected.RefBlock(IdOf(&list), kTransitionFilersMain, 1, 1, 0, kTransitionFilersItems,
+                      {IdOf(a), IdOf(b)});
+    expected.RefBlock(IdOf(&list), kTransitionFilersMain, 1, 1, 0, kOwner, {IdOf(&wall)}).RootList({});
     EXPECT_EQ(Written(&list), expected.v);
 
     Bytes transition;
     transition.ClassBlock(IdOf(a), 1, 1, 0, "GenTransition");
-    transition.DataBlock(IdOf(a), kMain, 1, 1, 0, TransitionFields("5", 1.0, 1, "x"));
-    transition.RefBlock(IdOf(a), kMain, 1, 1, 0, kOwner, {IdOf(&wall)}).RootList({});
+    transition.DataBlock(IdOf(a), kTransitionFilersMain, 1, 1, 0, TransitionFields("5", 1.0, 1, "x"));
+    transition.RefBlock(IdOf(a), kTransitionFilersMain, 1, 1, 0, kOwner, {IdOf(&wall)}).RootList({});
     EXPECT_EQ(Written(a), transition.v);
 }
 

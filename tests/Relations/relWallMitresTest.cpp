@@ -24,8 +24,6 @@ namespace sy::test
 namespace
 {
 
-constexpr double kPi = std::numbers::pi;
-
 class WallMitreTest : public RelationsTest
 {
 protected:
@@ -56,15 +54,15 @@ TEST_F(WallMitreTest, CutAngleIsIndependentOfTheLinesDirection)
         double Angle;
     };
     const Case cases[] = {
-        {"left, square up", true, 0, 0, 0, 1, kPi / 2},
-        {"left, square down", true, 0, 1, 0, 0, kPi / 2},
-        {"right, square up", false, 4, 0, 4, 1, kPi / 2},
-        {"right, square down", false, 4, 1, 4, 0, kPi / 2},
-        {"right, 45 degrees forward", false, 4, 0, 5, 1, 3 * kPi / 4},
-        {"right, 45 degrees backward", false, 5, 1, 4, 0, 3 * kPi / 4},
-        {"left, 45 degrees", true, 0, 0, 1, 1, 3 * kPi / 4},
-        {"left, 45 degrees reversed", true, 1, 1, 0, 0, 3 * kPi / 4},
-        {"left, 135 degrees", true, 0, 0, -1, 1, kPi / 4},
+        {"left, square up", true, 0, 0, 0, 1, std::numbers::pi / 2},
+        {"left, square down", true, 0, 1, 0, 0, std::numbers::pi / 2},
+        {"right, square up", false, 4, 0, 4, 1, std::numbers::pi / 2},
+        {"right, square down", false, 4, 1, 4, 0, std::numbers::pi / 2},
+        {"right, 45 degrees forward", false, 4, 0, 5, 1, 3 * std::numbers::pi / 4},
+        {"right, 45 degrees backward", false, 5, 1, 4, 0, 3 * std::numbers::pi / 4},
+        {"left, 45 degrees", true, 0, 0, 1, 1, 3 * std::numbers::pi / 4},
+        {"left, 45 degrees reversed", true, 1, 1, 0, 0, 3 * std::numbers::pi / 4},
+        {"left, 135 degrees", true, 0, 0, -1, 1, std::numbers::pi / 4},
     };
     for (const Case& c : cases)
     {
@@ -87,7 +85,7 @@ TEST_F(WallMitreTest, DefaultsPrioritiesAndDescription)
 {
     TWall* wall = AddWall(*Floor, "W", 0, 0, 4, 0, 0.24);
     auto mitre = wCreate<TrelRightWallMitre>();
-    EXPECT_NEAR(mitre->Angle, kPi / 2, 1e-12);
+    EXPECT_NEAR(mitre->Angle, std::numbers::pi / 2, 1e-12);
     EXPECT_EQ(mitre->Side, 1);
     EXPECT_NEAR(mitre->Gap, TrelWallMitreOptions::Instance().GetJointGap(), 1e-12);
     EXPECT_EQ(mitre->DeliveryPriority, 0);
@@ -116,7 +114,7 @@ TEST_F(WallMitreTest, ModelMitreCutsTheShellAndReplacesTheJoint)
     TrelWallMitre* mitre = MitreAt(a, 1);
     ASSERT_TRUE(mitre);
     EXPECT_TRUE(mitre->IsSatisfied());
-    EXPECT_NEAR(mitre->Angle, kPi / 4, 1e-9);
+    EXPECT_NEAR(mitre->Angle, std::numbers::pi / 4, 1e-9);
     TgeoShell2D* shell = a->GetShell();
     EXPECT_EQ(shell->GetConnectionOwner(1), mitre);
     ASSERT_TRUE(shell->GetConnectionLine(1));
@@ -141,9 +139,10 @@ TEST_F(WallMitreTest, NearlyAxialAnglesCutNothing)
         double Angle;
         bool Cuts;
     };
-    for (const Case& c : {Case{kPi / 2, true}, Case{minimum, false}, Case{minimum * 0.5, false},
-                          Case{-minimum * 0.5, false}, Case{minimum * 1.5, true}, Case{kPi - minimum * 0.5, false},
-                          Case{kPi - minimum * 1.5, true}, Case{NAN, false}})
+    for (const Case& c : {Case{std::numbers::pi / 2, true}, Case{minimum, false}, Case{minimum * 0.5, false},
+                          Case{-minimum * 0.5, false}, Case{minimum * 1.5, true},
+                          Case{std::numbers::pi - minimum * 0.5, false},
+                          Case{std::numbers::pi - minimum * 1.5, true}, Case{NAN, false}})
     {
         SCOPED_TRACE(c.Angle);
         auto mitre = wCreate<TrelLeftWallMitre>();
@@ -246,8 +245,9 @@ protected:
 // crossed itself): walls far from the cut were unjoined.
 TEST_F(MitreConflictTest, WallsFarFromTheCutNeverConflict)
 {
-    const double directions[] = {0, kPi / 2, kPi, 3 * kPi / 2};
-    const double angles[] = {kPi / 6, kPi / 4, kPi / 3, 2 * kPi / 3, 3 * kPi / 4, 5 * kPi / 6};
+    const double directions[] = {0, std::numbers::pi / 2, std::numbers::pi, 3 * std::numbers::pi / 2};
+    const double angles[] = {std::numbers::pi / 6,     std::numbers::pi / 4,     std::numbers::pi / 3,
+                             2 * std::numbers::pi / 3, 3 * std::numbers::pi / 4, 5 * std::numbers::pi / 6};
     int floorNo = 0;
     int checked = 0;
     for (const double direction : directions)

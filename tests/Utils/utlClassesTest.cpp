@@ -12,13 +12,13 @@ using namespace sy;
 
 namespace
 {
-class TPlain : public TObject
+class TClassesPlain : public TObject
 {
-    SY_CLASS(TPlain, TObject)
+    SY_CLASS(TClassesPlain, TObject)
 
 public:
-    explicit TPlain(int* destroyed = nullptr) : fDestroyed(destroyed) {}
-    ~TPlain() override
+    explicit TClassesPlain(int* destroyed = nullptr) : fDestroyed(destroyed) {}
+    ~TClassesPlain() override
     {
         if (fDestroyed)
             ++*fDestroyed;
@@ -28,9 +28,9 @@ private:
     int* fDestroyed;
 };
 
-class TCounted : public TutlRefCountedObject
+class TClassesCounted : public TutlRefCountedObject
 {
-    SY_CLASS(TCounted, TutlRefCountedObject)
+    SY_CLASS(TClassesCounted, TutlRefCountedObject)
 };
 
 // Captures reports of checks that cannot throw.
@@ -49,14 +49,14 @@ private:
 };
 
 // A named node of a test graph.
-class TNode : public TObject
+class TClassesNode : public TObject
 {
-    SY_CLASS(TNode, TObject)
+    SY_CLASS(TClassesNode, TObject)
 
 public:
-    explicit TNode(std::string name) : Name(std::move(name)) {}
+    explicit TClassesNode(std::string name) : Name(std::move(name)) {}
     std::string Name;
-    std::vector<TNode*> Children;
+    std::vector<TClassesNode*> Children;
 };
 
 class TGraphIterator : public TutlTreeIterator
@@ -69,7 +69,7 @@ public:
 protected:
     void EnumerateChildren(TObject* node, const TAddChildProc& addChild) override
     {
-        for (TNode* child : static_cast<TNode*>(node)->Children)
+        for (TClassesNode* child : static_cast<TClassesNode*>(node)->Children)
             addChild(child);
     }
 };
@@ -81,7 +81,7 @@ std::string Walk(TutlIterator& it)
     {
         if (!out.empty())
             out += ",";
-        out += static_cast<TNode*>(it.Current())->Name + std::to_string(it.GetDepth());
+        out += static_cast<TClassesNode*>(it.Current())->Name + std::to_string(it.GetDepth());
     }
     return out;
 }
@@ -109,7 +109,7 @@ TEST(ObjectNode, HoldsEachKindOfElement)
     }
     EXPECT_FALSE(obj.HasReferences());
 
-    auto* counted = new TCounted;
+    auto* counted = new TClassesCounted;
     counted->AddRef();
     {
         TutlObjectNode node(counted);
@@ -119,7 +119,7 @@ TEST(ObjectNode, HoldsEachKindOfElement)
     counted->Release();
 
     int destroyed = 0;
-    TPlain plain(&destroyed);
+    TClassesPlain plain(&destroyed);
     {
         TutlObjectNode node(&plain);
         EXPECT_EQ(node.Value(), &plain);
@@ -129,7 +129,7 @@ TEST(ObjectNode, HoldsEachKindOfElement)
 
 TEST(LinkedList, PrependAppendAndRemoveByKey)
 {
-    TPlain a, b, c, d;
+    TClassesPlain a, b, c, d;
     TObject k1, k2;
     TutlLinkedList list(false);
     EXPECT_TRUE(list.IsEmpty());
@@ -156,13 +156,13 @@ TEST(LinkedList, OwningListFreesPlainObjectsOnly)
     auto obj = std::make_unique<TutlObject>();
     {
         TutlLinkedList list(true);
-        list.Append(new TPlain(&destroyed), nullptr);
-        list.Append(new TPlain(&destroyed), nullptr);
+        list.Append(new TClassesPlain(&destroyed), nullptr);
+        list.Append(new TClassesPlain(&destroyed), nullptr);
         list.Append(obj.get(), obj.get());
         EXPECT_TRUE(obj->HasReferences());
         list.RemoveByKey(nullptr);
         EXPECT_EQ(destroyed, 2);
-        list.Append(new TPlain(&destroyed), nullptr);
+        list.Append(new TClassesPlain(&destroyed), nullptr);
         // a TutlObject that died stays in the list and reads as nothing
         obj.reset();
         EXPECT_EQ(list.ToObjectList()[0], nullptr);
@@ -176,9 +176,9 @@ TEST(LinkedList, AssignSwitchesOwningOffForGood)
     // Regression: switching owning off before the clear leaked the objects
     // the list owned.
     int destroyed = 0;
-    TPlain a(&destroyed), b(&destroyed);
+    TClassesPlain a(&destroyed), b(&destroyed);
     TutlLinkedList list(true);
-    list.Append(new TPlain(&destroyed), nullptr);
+    list.Append(new TClassesPlain(&destroyed), nullptr);
     list.Assign({&a, &b});
     EXPECT_EQ(destroyed, 1); // the owned one went with the clear
     EXPECT_FALSE(list.OwnsObjects());
@@ -191,7 +191,7 @@ TEST(LinkedList, AssignSwitchesOwningOffForGood)
 
 TEST(LinkedList, IteratorPositions)
 {
-    TPlain a, b;
+    TClassesPlain a, b;
     TutlLinkedList list;
     list.Append(&a, nullptr);
     list.Append(&b, nullptr);
@@ -217,7 +217,7 @@ TEST(LinkedList, IteratorPositions)
 
 TEST(Collections, StructuralChangesWhileAnIteratorLivesFail)
 {
-    TPlain a;
+    TClassesPlain a;
     TObject key;
     TutlLinkedList list;
     list.Append(&a, &key);
@@ -248,7 +248,7 @@ TEST(Collections, StructuralChangesWhileAnIteratorLivesFail)
 TEST(Collections, DestroyedUnderALiveIteratorReportsAndCutsItLoose)
 {
     TReportCatcher catcher;
-    TPlain a;
+    TClassesPlain a;
     std::unique_ptr<TutlIterator> li, ti;
     {
         TutlLinkedList list;
@@ -293,7 +293,7 @@ TEST(HashBoxedKey, BucketsPerKind)
 
 TEST(Table, NewestKeyShadowsAndKindsMustMatch)
 {
-    TPlain a, b, c;
+    TClassesPlain a, b, c;
     TutlTable table(false);
     table.Add(BoxString("k"), &a);
     table.Add(BoxString("k"), &b);
@@ -317,8 +317,8 @@ TEST(Table, ValuesIteratorAndOwnership)
     int destroyed = 0;
     auto obj = std::make_unique<TutlObject>();
     TutlTable table(true, nullptr, 4);
-    auto* p1 = new TPlain(&destroyed);
-    auto* p2 = new TPlain(&destroyed);
+    auto* p1 = new TClassesPlain(&destroyed);
+    auto* p2 = new TClassesPlain(&destroyed);
     table.Add(BoxInteger(1), p1);
     table.Add(BoxInteger(5), p2); // same bucket as 1, in front
     table.Add(BoxInteger(2), obj.get());
@@ -343,7 +343,7 @@ TEST(Table, ValuesIteratorAndOwnership)
 
 TEST(TreeIterator, DepthAndBreadthFirstOrder)
 {
-    TNode root("R"), a("A"), b("B"), c("C");
+    TClassesNode root("R"), a("A"), b("B"), c("C");
     root.Children = {&a, &b};
     a.Children = {&c};
     TGraphIterator dfs(&root, nullptr, true);
@@ -356,7 +356,7 @@ TEST(TreeIterator, DepthAndBreadthFirstOrder)
 
 TEST(TreeIterator, SharedChildOnceRootAgainAsChild)
 {
-    TNode root("R"), a("A"), b("B"), shared("S");
+    TClassesNode root("R"), a("A"), b("B"), shared("S");
     root.Children = {&a, &b};
     a.Children = {&shared};
     b.Children = {&shared, &root}; // back to the root
@@ -368,7 +368,7 @@ TEST(TreeIterator, SharedChildOnceRootAgainAsChild)
 
 TEST(TreeIterator, RegistersWithItsCollection)
 {
-    TNode root("R");
+    TClassesNode root("R");
     TutlLinkedList list;
     {
         TGraphIterator it(&root, &list, false);

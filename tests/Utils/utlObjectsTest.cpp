@@ -9,25 +9,25 @@ using namespace sy;
 namespace
 {
 // Counts its destructions through a flag owned by the test.
-class TPlain : public TObject
+class TObjectsPlain : public TObject
 {
-    SY_CLASS(TPlain, TObject)
+    SY_CLASS(TObjectsPlain, TObject)
 
 public:
-    explicit TPlain(bool* destroyed) : fDestroyed(destroyed) {}
-    ~TPlain() override { *fDestroyed = true; }
+    explicit TObjectsPlain(bool* destroyed) : fDestroyed(destroyed) {}
+    ~TObjectsPlain() override { *fDestroyed = true; }
 
 private:
     bool* fDestroyed;
 };
 
-class TCounted : public TutlRefCountedObject
+class TObjectsCounted : public TutlRefCountedObject
 {
-    SY_CLASS(TCounted, TutlRefCountedObject)
+    SY_CLASS(TObjectsCounted, TutlRefCountedObject)
 
 public:
-    explicit TCounted(bool* destroyed) : fDestroyed(destroyed) {}
-    ~TCounted() override { *fDestroyed = true; }
+    explicit TObjectsCounted(bool* destroyed) : fDestroyed(destroyed) {}
+    ~TObjectsCounted() override { *fDestroyed = true; }
 
 private:
     bool* fDestroyed;
@@ -53,7 +53,7 @@ protected:
 TEST(RefCounted, ReleaseDestroysAtZeroOrBelow)
 {
     bool destroyed = false;
-    auto* obj = new TCounted(&destroyed);
+    auto* obj = new TObjectsCounted(&destroyed);
     EXPECT_FALSE(obj->IsReferenced());
     EXPECT_EQ(obj->AddRef(), obj);
     obj->AddRef();
@@ -66,7 +66,7 @@ TEST(RefCounted, ReleaseDestroysAtZeroOrBelow)
 
     // a fresh object (count 0) is destroyed by its first release
     bool fresh = false;
-    (new TCounted(&fresh))->Release();
+    (new TObjectsCounted(&fresh))->Release();
     EXPECT_TRUE(fresh);
 }
 
@@ -135,7 +135,7 @@ TEST(References, AcquireAndReleaseByKind)
 {
     // plain object: the object itself; freed only with the free-plain flag
     bool plainGone = false;
-    auto* plain = new TPlain(&plainGone);
+    auto* plain = new TObjectsPlain(&plainGone);
     TObject* ref = TutlRefCountedObject::AcquireRef(plain);
     EXPECT_EQ(ref, plain);
     EXPECT_EQ(TutlRefCountedObject::ReleaseRef(ref, false), nullptr);
@@ -146,7 +146,7 @@ TEST(References, AcquireAndReleaseByKind)
 
     // counted object: AddRef on acquire, Release on release (free flag ignored)
     bool countedGone = false;
-    auto* counted = new TCounted(&countedGone);
+    auto* counted = new TObjectsCounted(&countedGone);
     counted->AddRef();
     EXPECT_EQ(AcquireRef(counted), counted);
     EXPECT_EQ(counted->RefCount(), 2);

@@ -7,13 +7,13 @@ using namespace sy;
 
 namespace
 {
-class TA : public TObject
+class TRttiA : public TObject
 {
-    SY_CLASS(TA, TObject)
+    SY_CLASS(TRttiA, TObject)
 };
-class TB : public TA
+class TRttiB : public TRttiA
 {
-    SY_CLASS(TB, TA)
+    SY_CLASS(TRttiB, TRttiA)
 };
 class ISomething
 {
@@ -21,30 +21,30 @@ public:
     virtual ~ISomething() = default;
     virtual int Answer() = 0;
 };
-class TC : public TB, public ISomething
+class TRttiC : public TRttiB, public ISomething
 {
-    SY_CLASS(TC, TB)
+    SY_CLASS(TRttiC, TRttiB)
     int Answer() override { return 42; }
 };
 } // namespace
 
 TEST(Rtti, ClassNamesAndDistances)
 {
-    TC c;
+    TRttiC c;
     TObject* o = &c;
-    EXPECT_EQ(o->ClassName(), "TC");
-    EXPECT_EQ(TC::StaticClass().DistanceTo(TC::StaticClass()), 0);
-    EXPECT_EQ(TC::StaticClass().DistanceTo(TA::StaticClass()), 2);
-    EXPECT_EQ(TC::StaticClass().DistanceTo(TObject::StaticClass()), 3);
-    EXPECT_EQ(TA::StaticClass().DistanceTo(TB::StaticClass()), -1);
-    EXPECT_TRUE(o->InheritsFrom(TB::StaticClass()));
-    EXPECT_FALSE(TA().InheritsFrom(TB::StaticClass()));
+    EXPECT_EQ(o->ClassName(), "TRttiC");
+    EXPECT_EQ(TRttiC::StaticClass().DistanceTo(TRttiC::StaticClass()), 0);
+    EXPECT_EQ(TRttiC::StaticClass().DistanceTo(TRttiA::StaticClass()), 2);
+    EXPECT_EQ(TRttiC::StaticClass().DistanceTo(TObject::StaticClass()), 3);
+    EXPECT_EQ(TRttiA::StaticClass().DistanceTo(TRttiB::StaticClass()), -1);
+    EXPECT_TRUE(o->InheritsFrom(TRttiB::StaticClass()));
+    EXPECT_FALSE(TRttiA().InheritsFrom(TRttiB::StaticClass()));
 }
 
 TEST(Rtti, SupportsFindsInterfacesOnlyWhereOffered)
 {
-    TC c;
-    TA a;
+    TRttiC c;
+    TRttiA a;
     TObject* oc = &c;
     TObject* oa = &a;
     ASSERT_NE(Supports<ISomething>(oc), nullptr);

@@ -18,11 +18,11 @@ std::vector<std::string> Read(const std::string& text, bool quoting)
 using Items = std::vector<std::string>;
 
 // Counts its destructions, so that ownership shows.
-class TCounted : public TObject
+class TStringListsCounted : public TObject
 {
-    SY_CLASS(TCounted, TObject)
-    explicit TCounted(int& deaths) : fDeaths(deaths) {}
-    ~TCounted() override { ++fDeaths; }
+    SY_CLASS(TStringListsCounted, TObject)
+    explicit TStringListsCounted(int& deaths) : fDeaths(deaths) {}
+    ~TStringListsCounted() override { ++fDeaths; }
 
 private:
     int& fDeaths;
@@ -139,10 +139,10 @@ TEST(StringMap, FindsWithoutCaseAndOwnsWhenAsked)
     int deaths = 0;
     {
         TutlStringMap map(true);
-        auto ownedA = std::make_unique<TCounted>(deaths);
-        auto ownedB = std::make_unique<TCounted>(deaths);
-        TCounted* a = ownedA.get();
-        TCounted* b = ownedB.get();
+        auto ownedA = std::make_unique<TStringListsCounted>(deaths);
+        auto ownedB = std::make_unique<TStringListsCounted>(deaths);
+        TStringListsCounted* a = ownedA.get();
+        TStringListsCounted* b = ownedB.get();
         map.Add("Alpha", std::move(ownedA));
         map.Add("alpha", ownedB.release()); // duplicates are allowed
         EXPECT_TRUE(map.Contains("ALPHA"));
@@ -157,13 +157,13 @@ TEST(StringMap, FindsWithoutCaseAndOwnsWhenAsked)
     }
     EXPECT_EQ(deaths, 2);
 
-    TCounted kept(deaths);
+    TStringListsCounted kept(deaths);
     {
         TutlStringMap map(false);
         map.Add("k", &kept);
         EXPECT_TRUE(map.Remove("k"));
         map.Add("k", &kept);
-        EXPECT_THROW(map.Add("x", std::make_unique<TCounted>(deaths)), EAssertionFailed);
+        EXPECT_THROW(map.Add("x", std::make_unique<TStringListsCounted>(deaths)), EAssertionFailed);
     }
     EXPECT_EQ(deaths, 3); // the refused object died with its pointer
 }
@@ -174,11 +174,11 @@ TEST(MultiObjectMap, GroupsValuesByKeyIdentity)
     {
         TutlMultiObjectMap map(true, true);
         // the map takes what it owns
-        TCounted* k1 = std::make_unique<TCounted>(keyDeaths).release();
-        TCounted* k2 = std::make_unique<TCounted>(keyDeaths).release();
-        TCounted* v1 = std::make_unique<TCounted>(valueDeaths).release();
-        TCounted* v2 = std::make_unique<TCounted>(valueDeaths).release();
-        TCounted* v3 = std::make_unique<TCounted>(valueDeaths).release();
+        TStringListsCounted* k1 = std::make_unique<TStringListsCounted>(keyDeaths).release();
+        TStringListsCounted* k2 = std::make_unique<TStringListsCounted>(keyDeaths).release();
+        TStringListsCounted* v1 = std::make_unique<TStringListsCounted>(valueDeaths).release();
+        TStringListsCounted* v2 = std::make_unique<TStringListsCounted>(valueDeaths).release();
+        TStringListsCounted* v3 = std::make_unique<TStringListsCounted>(valueDeaths).release();
         map.Add(k1, v1);
         map.Add(k2, v2);
         map.Add(k1, v3);
@@ -186,7 +186,7 @@ TEST(MultiObjectMap, GroupsValuesByKeyIdentity)
         ASSERT_NE(map.Find(k1), nullptr);
         EXPECT_EQ(*map.Find(k1), (std::vector<TObject*>{v1, v3}));
         EXPECT_EQ(*map.Find(k2), (std::vector<TObject*>{v2}));
-        TCounted stranger(keyDeaths);
+        TStringListsCounted stranger(keyDeaths);
         EXPECT_EQ(map.Find(&stranger), nullptr);
         --keyDeaths; // the stranger's own death below is not the map's doing
     }
@@ -194,7 +194,7 @@ TEST(MultiObjectMap, GroupsValuesByKeyIdentity)
     EXPECT_EQ(valueDeaths, 3);
 
     int deaths = 0;
-    TCounted key(deaths), value(deaths);
+    TStringListsCounted key(deaths), value(deaths);
     {
         TutlMultiObjectMap map(false, false);
         map.Add(&key, &value);

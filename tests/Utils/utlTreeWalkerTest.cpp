@@ -9,32 +9,32 @@ using namespace sy;
 namespace
 {
 
-class TNode : public TObject
+class TTreeWalkerNode : public TObject
 {
-    SY_CLASS(TNode, TObject)
-    explicit TNode(std::string name) : Name(std::move(name)) {}
+    SY_CLASS(TTreeWalkerNode, TObject)
+    explicit TTreeWalkerNode(std::string name) : Name(std::move(name)) {}
     std::string Name;
-    std::vector<TNode*> Children;
+    std::vector<TTreeWalkerNode*> Children;
 };
-class TA : public TNode
+class TTreeWalkerA : public TTreeWalkerNode
 {
-    SY_CLASS(TA, TNode)
-    using TNode::TNode;
+    SY_CLASS(TTreeWalkerA, TTreeWalkerNode)
+    using TTreeWalkerNode::TTreeWalkerNode;
 };
-class TB : public TA
+class TTreeWalkerB : public TTreeWalkerA
 {
-    SY_CLASS(TB, TA)
-    using TA::TA;
+    SY_CLASS(TTreeWalkerB, TTreeWalkerA)
+    using TTreeWalkerA::TTreeWalkerA;
 };
-class TC : public TB
+class TTreeWalkerC : public TTreeWalkerB
 {
-    SY_CLASS(TC, TB)
-    using TB::TB;
+    SY_CLASS(TTreeWalkerC, TTreeWalkerB)
+    using TTreeWalkerB::TTreeWalkerB;
 };
-class TD : public TC
+class TD : public TTreeWalkerC
 {
-    SY_CLASS(TD, TC)
-    using TC::TC;
+    SY_CLASS(TD, TTreeWalkerC)
+    using TTreeWalkerC::TTreeWalkerC;
 };
 
 class TChildren : public TutlChildrenEnumerator
@@ -43,7 +43,7 @@ class TChildren : public TutlChildrenEnumerator
     explicit TChildren(std::string tag = {}) : Tag(std::move(tag)) {}
     void EnumerateChildren(TObject* node, TutlNodeList& list) override
     {
-        for (TNode* c : static_cast<TNode*>(node)->Children)
+        for (TTreeWalkerNode* c : static_cast<TTreeWalkerNode*>(node)->Children)
             list.push_back(c);
     }
     std::string Tag;
@@ -54,12 +54,15 @@ class TRecorder : public TutlTreeWalker
     SY_CLASS(TRecorder, TutlTreeWalker)
     void Visit(TObject* node) override
     {
-        Log += "visit " + static_cast<TNode*>(node)->Name + ", ";
-        if (static_cast<TNode*>(node)->Name == ThrowAt)
+        Log += "visit " + static_cast<TTreeWalkerNode*>(node)->Name + ", ";
+        if (static_cast<TTreeWalkerNode*>(node)->Name == ThrowAt)
             throw std::runtime_error("stop");
     }
-    void BeginNode(TObject* node) override { Log += "begin " + static_cast<TNode*>(node)->Name + ", "; }
-    void EndNode(TObject* node) override { Log += "end " + static_cast<TNode*>(node)->Name + ", "; }
+    void BeginNode(TObject* node) override
+    {
+        Log += "begin " + static_cast<TTreeWalkerNode*>(node)->Name + ", ";
+    }
+    void EndNode(TObject* node) override { Log += "end " + static_cast<TTreeWalkerNode*>(node)->Name + ", "; }
     std::string Log;
     std::string ThrowAt;
 };
@@ -68,7 +71,7 @@ class TRecorder : public TutlTreeWalker
 
 TEST(TreeWalker, PreOrderWithHooksBracketingEachSubtree)
 {
-    TNode root("root"), x("X"), y("Y"), z("Z");
+    TTreeWalkerNode root("root"), x("X"), y("Y"), z("Z");
     root.Children = {&x, &y};
     x.Children = {&z};
     TChildren children;
@@ -96,19 +99,19 @@ TEST(TreeWalker, ProviderPicksTheNearestRegisteredAncestor)
         TutlChildrenEnumerator* c = forC.get();
         if (aFirst)
         {
-            provider.Register(TA::StaticClass(), std::move(forA));
-            provider.Register(TC::StaticClass(), std::move(forC));
+            provider.Register(TTreeWalkerA::StaticClass(), std::move(forA));
+            provider.Register(TTreeWalkerC::StaticClass(), std::move(forC));
         }
         else
         {
-            provider.Register(TC::StaticClass(), std::move(forC));
-            provider.Register(TA::StaticClass(), std::move(forA));
+            provider.Register(TTreeWalkerC::StaticClass(), std::move(forC));
+            provider.Register(TTreeWalkerA::StaticClass(), std::move(forA));
         }
-        EXPECT_EQ(provider.FindEnumerator(TC::StaticClass()), c);
+        EXPECT_EQ(provider.FindEnumerator(TTreeWalkerC::StaticClass()), c);
         EXPECT_EQ(provider.FindEnumerator(TD::StaticClass()), c);
-        EXPECT_EQ(provider.FindEnumerator(TB::StaticClass()), a);
-        EXPECT_EQ(provider.FindEnumerator(TA::StaticClass()), a);
-        EXPECT_EQ(provider.FindEnumerator(TNode::StaticClass()), nullptr);
+        EXPECT_EQ(provider.FindEnumerator(TTreeWalkerB::StaticClass()), a);
+        EXPECT_EQ(provider.FindEnumerator(TTreeWalkerA::StaticClass()), a);
+        EXPECT_EQ(provider.FindEnumerator(TTreeWalkerNode::StaticClass()), nullptr);
         EXPECT_EQ(provider.FindEnumerator(TObject::StaticClass()), nullptr);
     }
 }
@@ -118,24 +121,24 @@ TEST(TreeWalker, FirstRegistrationOfAClassWins)
     TutlChildrenEnumeratorProvider provider;
     auto first = std::make_unique<TChildren>("first");
     TutlChildrenEnumerator* f = first.get();
-    provider.Register(TB::StaticClass(), std::move(first));
-    provider.Register(TB::StaticClass(), std::make_unique<TChildren>("second"));
-    EXPECT_EQ(provider.FindEnumerator(TB::StaticClass()), f);
+    provider.Register(TTreeWalkerB::StaticClass(), std::move(first));
+    provider.Register(TTreeWalkerB::StaticClass(), std::make_unique<TChildren>("second"));
+    EXPECT_EQ(provider.FindEnumerator(TTreeWalkerB::StaticClass()), f);
     EXPECT_EQ(provider.FindEnumerator(TD::StaticClass()), f);
 }
 
 TEST(TreeWalker, ByProviderNodesWithoutEnumeratorAreVisitedButNotEntered)
 {
-    TA root("root");
-    TNode plain("plain"); // no registered ancestor
-    TB b("b");
-    TNode below1("below plain"), below2("below b");
+    TTreeWalkerA root("root");
+    TTreeWalkerNode plain("plain"); // no registered ancestor
+    TTreeWalkerB b("b");
+    TTreeWalkerNode below1("below plain"), below2("below b");
     root.Children = {&plain, &b};
     plain.Children = {&below1};
     b.Children = {&below2};
 
     TutlChildrenEnumeratorProvider provider;
-    provider.Register(TA::StaticClass(), std::make_unique<TChildren>());
+    provider.Register(TTreeWalkerA::StaticClass(), std::make_unique<TChildren>());
     TRecorder walker;
     walker.WalkByProvider(&root, provider);
     EXPECT_EQ(walker.Log, "begin root, visit root, begin plain, visit plain, end plain, begin b, visit b, "

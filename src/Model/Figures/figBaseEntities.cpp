@@ -26,7 +26,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 
 TfigEntityDepictions& Pens()
 {
@@ -76,10 +75,10 @@ void TfigEntity::Assign(const TfigEntity& source)
 
 void TfigEntity::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteString(tag, TfigEntityClasses::Instance().GetCode(ClassType()), X);
-    writer.WriteInteger(tag, EntityFlags, X);
-    writer.WriteString(tag, DepictionName, X);
-    writer.WriteInteger(tag, DrawLevel, X);
+    writer.WriteString(tag, TfigEntityClasses::Instance().GetCode(ClassType()), kFieldX);
+    writer.WriteInteger(tag, EntityFlags, kFieldX);
+    writer.WriteString(tag, DepictionName, kFieldX);
+    writer.WriteInteger(tag, DrawLevel, kFieldX);
     WriteOwn(tag, writer);
 }
 
@@ -184,7 +183,7 @@ bool TfigLine::ReadData(IspDataBlockReader& reader)
 
 void TfigLine::WriteOwn(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteInteger(tag, LineKind == lkSegment ? 0 : LineKind == lkRay ? 1 : 2, X);
+    writer.WriteInteger(tag, LineKind == lkSegment ? 0 : LineKind == lkRay ? 1 : 2, kFieldX);
     Line.WriteData(static_cast<int32_t>(tag), writer);
 }
 
@@ -240,9 +239,9 @@ bool TfigPolyline::ReadData(IspDataBlockReader& reader)
 
 void TfigPolyline::WriteOwn(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteBoolean(tag, Closed, X);
-    writer.WriteBoolean(tag, Filled, X);
-    writer.WriteBoolean(tag, Outlined, X);
+    writer.WriteBoolean(tag, Closed, kFieldX);
+    writer.WriteBoolean(tag, Filled, kFieldX);
+    writer.WriteBoolean(tag, Outlined, kFieldX);
     Polygon.WriteData(static_cast<int32_t>(tag), writer);
 }
 
@@ -296,7 +295,7 @@ bool TfigCircle::ReadData(IspDataBlockReader& reader)
 
 void TfigCircle::WriteOwn(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteBoolean(tag, Filled, X);
+    writer.WriteBoolean(tag, Filled, kFieldX);
     Circle.WriteData(static_cast<int32_t>(tag), writer);
 }
 
@@ -420,7 +419,7 @@ bool TfigDimLine::ReadData(IspDataBlockReader& reader)
 
 void TfigDimLine::WriteOwn(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteDouble(tag, TextHeight, X);
+    writer.WriteDouble(tag, TextHeight, kFieldX);
     DirectionLine.WriteData(static_cast<int32_t>(tag), writer);
     Points.WriteData(static_cast<int32_t>(tag), writer);
 }
@@ -529,13 +528,13 @@ bool TfigText::ReadData(IspDataBlockReader& reader)
 
 void TfigText::WriteOwn(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteString(tag, Text, X);
-    writer.WriteDouble(tag, TextHeight, X);
+    writer.WriteString(tag, Text, kFieldX);
+    writer.WriteDouble(tag, TextHeight, kFieldX);
     Anchor.WriteData(static_cast<int32_t>(tag), writer);
     AxisDirections.WriteData(static_cast<int32_t>(tag), writer);
-    writer.WriteDouble(tag, Angle, X);
-    writer.WriteInteger(tag, HorzAlign, X);
-    writer.WriteInteger(tag, VertAlign, X);
+    writer.WriteDouble(tag, Angle, kFieldX);
+    writer.WriteInteger(tag, HorzAlign, kFieldX);
+    writer.WriteInteger(tag, VertAlign, kFieldX);
 }
 
 void TfigText::AddBounds(TgeoBoundingBox2D& box, const TgeoTransform2D& transform) const

@@ -14,7 +14,7 @@ namespace sy
 
 namespace
 {
-TSingletonSlot<TfigEntityClasses>& Slot()
+TSingletonSlot<TfigEntityClasses>& EntitiesSlot()
 {
     static TSingletonSlot<TfigEntityClasses> slot;
     return slot;
@@ -25,19 +25,19 @@ TSingletonSlot<TfigEntityClasses>& Slot()
 
 TfigEntityClasses& TfigEntityClasses::Instance()
 {
-    if (!Slot())
-        Slot().Set(std::unique_ptr<TfigEntityClasses>(new TfigEntityClasses));
-    return *Slot().Get();
+    if (!EntitiesSlot())
+        EntitiesSlot().Set(std::unique_ptr<TfigEntityClasses>(new TfigEntityClasses));
+    return *EntitiesSlot().Get();
 }
 
 bool TfigEntityClasses::Exists() noexcept
 {
-    return static_cast<bool>(Slot());
+    return static_cast<bool>(EntitiesSlot());
 }
 
 void TfigEntityClasses::ReleaseInstance()
 {
-    Slot().Release();
+    EntitiesSlot().Release();
 }
 
 TfigEntityClasses::~TfigEntityClasses() = default;

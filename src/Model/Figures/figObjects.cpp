@@ -14,7 +14,7 @@ namespace sy
 
 namespace
 {
-TfigObject* FigureOf(TObject* object)
+TfigObject* ObjectsFigureOf(TObject* object)
 {
     auto* figure = dynamic_cast<TfigObject*>(object);
     SY_ASSERT(figure != nullptr, "PRE: object is TfigObject");
@@ -103,7 +103,7 @@ TfigObjectReader::TfigObjectReader() : TwVisualReader(TfigObject::StaticClass(),
 
 bool TfigObjectReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    TfigObject* figure = FigureOf(object);
+    TfigObject* figure = ObjectsFigureOf(object);
     if (block.GetTag() != kfigObjectTag)
         return false;
     std::string name;
@@ -119,7 +119,7 @@ TfigObjectWriter::TfigObjectWriter() : TwVisualWriter(TfigObject::StaticClass(),
 
 void TfigObjectWriter::Write(TObject* object)
 {
-    TfigObject* figure = FigureOf(object);
+    TfigObject* figure = ObjectsFigureOf(object);
     BlockWriter->WriteString(kfigObjectTag, figure->DepictionName, IspFieldWriter::DefaultX);
     BlockWriter->WriteInteger(kfigObjectTag, figure->LayerCode, IspFieldWriter::DefaultX);
 }

@@ -20,7 +20,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 
 TfigOverlay* OverlayOf(TObject* object)
 {
@@ -29,7 +28,7 @@ TfigOverlay* OverlayOf(TObject* object)
     return overlay;
 }
 
-std::unique_ptr<TgeoPolygon2D> RectOf(const TgeoBoundingBox2D& box)
+std::unique_ptr<TgeoPolygon2D> OverlaysRectOf(const TgeoBoundingBox2D& box)
 {
     return TgeoPolygon2D::CreateRect(box.MinX, box.MinY, box.MaxX, box.MaxY);
 }
@@ -230,7 +229,7 @@ void TfigOverlay::AddSpatialEntries(TwSpatialObjectLocation& location, TwVisual*
 {
     if (owner != GetOwner() || !HasRect(*Bounds))
         return;
-    std::unique_ptr<TgeoPolygon2D> rect = RectOf(*Bounds);
+    std::unique_ptr<TgeoPolygon2D> rect = OverlaysRectOf(*Bounds);
     rect->Transform(*Placement);
     AddSpatialPolygon(location, this, *rect);
 }
@@ -287,8 +286,8 @@ void TfigOverlayPainter::PaintObject(TObject* object, Tv2dViewManager& viewManag
         const TgeoBoundingBox2D& box = overlay->GetBounds();
         if (owner == overlay && HasRect(box))
         {
-            viewManager.AddSelectionObject(std::make_unique<Tv2dPolyline>(*RectOf(box), true, false), owner,
-                                           "PREVIEW_CRAYON", 90, -1, 1000);
+            viewManager.AddSelectionObject(std::make_unique<Tv2dPolyline>(*OverlaysRectOf(box), true, false),
+                                           owner, "PREVIEW_CRAYON", 90, -1, 1000);
             const double corners[3][2] = {{box.MinX, box.MinY}, {box.MaxX, box.MinY}, {box.MaxX, box.MaxY}};
             for (int i = 0; i < 3; ++i)
                 viewManager.AddSelectionObject(std::make_unique<Tv2dGrip>(i, corners[i][0], corners[i][1]),
@@ -316,7 +315,8 @@ void TfigOverlayPreviewPainter::PaintObject(TObject* object, Tv2dViewManager& vi
     viewManager.PushTransform(overlay->GetPlacement());
     try
     {
-        viewManager.AddObjectOnTop(std::make_unique<Tv2dPolyline>(*RectOf(box), true, true), owner, "", 0, 4);
+        viewManager.AddObjectOnTop(std::make_unique<Tv2dPolyline>(*OverlaysRectOf(box), true, true), owner,
+                                   "", 0, 4);
     }
     catch (...)
     {
@@ -336,8 +336,8 @@ std::unique_ptr<TcmdMemento> TfigOverlayOriginator::CreateMemento(TwObject* obje
     if (kind == static_cast<int32_t>(kfigOverlayTextChange))
     {
         auto memento = std::make_unique<TcmdDataMemento>(kind);
-        memento->WriteString(0, overlay->Name, X);
-        memento->WriteString(0, overlay->OriginText, X);
+        memento->WriteString(0, overlay->Name, kFieldX);
+        memento->WriteString(0, overlay->OriginText, kFieldX);
         return memento;
     }
     if (kind == static_cast<int32_t>(kfigOverlayPlacementChange))
@@ -428,12 +428,12 @@ TfigOverlayWriter::TfigOverlayWriter() : TwVisualWriter(TfigOverlay::StaticClass
 void TfigOverlayWriter::Write(TObject* object)
 {
     TfigOverlay* overlay = OverlayOf(object);
-    BlockWriter->WriteString(kfigOverlayNameTag, overlay->Name, X);
-    BlockWriter->WriteInteger(kfigOverlayFoilsTag, overlay->LayersAsFoils ? 1 : 0, X);
+    BlockWriter->WriteString(kfigOverlayNameTag, overlay->Name, kFieldX);
+    BlockWriter->WriteInteger(kfigOverlayFoilsTag, overlay->LayersAsFoils ? 1 : 0, kFieldX);
     overlay->GetGroups().WriteData(kfigOverlayGroupsTag, *BlockWriter);
     overlay->GetPlacement().WriteData(static_cast<int32_t>(kfigOverlayPlacementTag), *BlockWriter);
     overlay->GetBounds().WriteData(static_cast<int32_t>(kfigOverlayPlacementTag), *BlockWriter);
-    BlockWriter->WriteString(kfigOverlayOriginTag, overlay->OriginText, X);
+    BlockWriter->WriteString(kfigOverlayOriginTag, overlay->OriginText, kFieldX);
 }
 
 } // namespace sy

@@ -20,12 +20,12 @@ namespace sy
 
 namespace
 {
-bool OnScreen(const Tv2dViewManager& viewManager)
+bool PaintersOnScreen(const Tv2dViewManager& viewManager)
 {
     return viewManager.Canvas && viewManager.Canvas->GetDeviceKind() == dkScreen;
 }
 
-void AddGrip(Tv2dViewManager& viewManager, TObject* owner, int32_t id, double x, double y)
+void PaintersAddGrip(Tv2dViewManager& viewManager, TObject* owner, int32_t id, double x, double y)
 {
     viewManager.AddSelectionObject(std::make_unique<Tv2dGrip>(id, x, y), owner,
                                    id == 0 ? "BASEGRIP_CRAYON" : "GRIP_CRAYON", 100, 3, 1000);
@@ -60,15 +60,15 @@ void TfigCirclePainter::PaintObject(TObject* object, Tv2dViewManager& viewManage
         fill->SetFillCrayon(depictions.GetFillCrayon(v));
         viewManager.AddObject(std::move(fill), owner, "", 0, viewList);
     }
-    if (!OnScreen(viewManager))
+    if (!PaintersOnScreen(viewManager))
         return;
     auto centre = std::make_unique<Tv2DPoint>(true, geometry.Center.X, geometry.Center.Y);
     centre->Level = level + 1;
     viewManager.AddObject(std::move(centre), owner, "", 0, viewList);
     if (owner != circle)
         return;
-    AddGrip(viewManager, owner, 0, geometry.Center.X, geometry.Center.Y);
-    AddGrip(viewManager, owner, 1, geometry.Center.X + geometry.Radius, geometry.Center.Y);
+    PaintersAddGrip(viewManager, owner, 0, geometry.Center.X, geometry.Center.Y);
+    PaintersAddGrip(viewManager, owner, 1, geometry.Center.X + geometry.Radius, geometry.Center.Y);
     if (circle->IsSelected())
         viewManager.SelectOwner(circle);
 }
@@ -102,7 +102,7 @@ void TfigRectanglePainter::PaintObject(TObject* object, Tv2dViewManager& viewMan
     if (owner != rectangle)
         return;
     for (int i = 0; i < 3; ++i)
-        AddGrip(viewManager, owner, i, rectangle->GetCornerX(i), rectangle->GetCornerY(i));
+        PaintersAddGrip(viewManager, owner, i, rectangle->GetCornerX(i), rectangle->GetCornerY(i));
     if (rectangle->IsSelected())
         viewManager.SelectOwner(rectangle);
 }
@@ -145,9 +145,9 @@ void TfigPolygonPainter::PaintObject(TObject* object, Tv2dViewManager& viewManag
     }
     if (owner != figure)
         return;
-    if (OnScreen(viewManager))
+    if (PaintersOnScreen(viewManager))
         for (int i = 0; i < polygon.GetCount(); ++i)
-            AddGrip(viewManager, owner, i, polygon.Vertex(i).X, polygon.Vertex(i).Y);
+            PaintersAddGrip(viewManager, owner, i, polygon.Vertex(i).X, polygon.Vertex(i).Y);
     if (figure->IsSelected())
         viewManager.SelectOwner(figure);
 }

@@ -14,7 +14,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 
 TfigPolygon* PolygonFigureOf(TObject* object)
 {
@@ -256,10 +255,10 @@ void TfigPolygonWriter::Write(TObject* object)
 {
     TfigPolygon* figure = PolygonFigureOf(object);
     figure->GetPolygon().WriteData(0x10000003, *BlockWriter);
-    BlockWriter->WriteBoolean(0x10000000, figure->Closed, X);
-    BlockWriter->WriteInteger(0x10000000, ArrowCode(figure->ArrowKind), X);
-    BlockWriter->WriteBoolean(0x10000012, figure->ArrowsFromDepiction, X);
-    BlockWriter->WriteInteger(0x10000000, figure->ConstructionSense == 1 ? 1 : 0, X);
+    BlockWriter->WriteBoolean(0x10000000, figure->Closed, kFieldX);
+    BlockWriter->WriteInteger(0x10000000, ArrowCode(figure->ArrowKind), kFieldX);
+    BlockWriter->WriteBoolean(0x10000012, figure->ArrowsFromDepiction, kFieldX);
+    BlockWriter->WriteInteger(0x10000000, figure->ConstructionSense == 1 ? 1 : 0, kFieldX);
 }
 
 } // namespace sy

@@ -24,8 +24,7 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
-constexpr double kOneDegree = 0.017453292519943295;
+constexpr double kAngleDims2DOneDegree = 0.017453292519943295;
 
 TmodAngleDim2D* AngleDimOf(TObject* object)
 {
@@ -259,7 +258,7 @@ void TmodAngleDim2D::AddSpatialEntries(TwSpatialObjectLocation& location, TwVisu
     TgeoArc2D arc;
     arc.AssignArc(*Arc);
     arc.SetRadius(Radius);
-    std::unique_ptr<TgeoEdgeList2D> edges = arc.ToEdgeList(false, kOneDegree);
+    std::unique_ptr<TgeoEdgeList2D> edges = arc.ToEdgeList(false, kAngleDims2DOneDegree);
     if (!edges)
         return;
     TwVisual* entry = GetTopFigure();
@@ -489,16 +488,16 @@ void TmodAngleDim2DWriter::Write(TObject* object)
 {
     TmodAngleDim2D* figure = AngleDimOf(object);
     figure->GetArc().WriteData(static_cast<int32_t>(kmodAngleArcTag), *BlockWriter);
-    BlockWriter->WriteDouble(kmodAngleArcTag, figure->Radius, X);
+    BlockWriter->WriteDouble(kmodAngleArcTag, figure->Radius, kFieldX);
     for (int i = 0; i < 3; ++i)
-        BlockWriter->WriteDouble(kmodAngleTextTag, 0.0, X);
-    BlockWriter->WriteInteger(kmodAngleTextTag, figure->TextPlacement, X);
-    BlockWriter->WriteString(kmodAngleNameTag, figure->DepictionName, X);
+        BlockWriter->WriteDouble(kmodAngleTextTag, 0.0, kFieldX);
+    BlockWriter->WriteInteger(kmodAngleTextTag, figure->TextPlacement, kFieldX);
+    BlockWriter->WriteString(kmodAngleNameTag, figure->DepictionName, kFieldX);
     WriteObjectReference(*BlockWriter, kmodAngleReferenceTag, kmodAngleReferenceKind,
                          figure->GetReferencedObject());
-    BlockWriter->WriteBoolean(kmodAngleFlagsTag, figure->CentreLocked, X);
-    BlockWriter->WriteBoolean(kmodAngleFlagsTag, figure->Associated, X);
-    BlockWriter->WriteInteger(kmodAngleIndexTag, figure->ReferenceIndex, X);
+    BlockWriter->WriteBoolean(kmodAngleFlagsTag, figure->CentreLocked, kFieldX);
+    BlockWriter->WriteBoolean(kmodAngleFlagsTag, figure->Associated, kFieldX);
+    BlockWriter->WriteInteger(kmodAngleIndexTag, figure->ReferenceIndex, kFieldX);
 }
 
 } // namespace sy

@@ -36,24 +36,23 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 constexpr uint32_t kTagWrap = 0x10000000;
 constexpr uint32_t kTagText = 0x10000001;
-constexpr uint32_t kTagGeometry = 0x10000002;
-constexpr double kTol = 1e-6;
+constexpr uint32_t kAnnotationsTagGeometry = 0x10000002;
+constexpr double kAnnotationsTol = 1e-6;
 
-constexpr const char* kTextCrayon = "TextCrayon";
-constexpr const char* kFillCrayon = "FillCrayon";
-constexpr const char* kLineCrayon = "LineCrayon";
+constexpr const char* kAnnotationsTextCrayon = "TextCrayon";
+constexpr const char* kAnnotationsFillCrayon = "FillCrayon";
+constexpr const char* kAnnotationsLineCrayon = "LineCrayon";
 constexpr const char* kLineDistance = "LineDistance";
 constexpr const char* kFrameDistance = "FrameDistance";
 constexpr const char* kHorzAlign = "HorzAlign";
 constexpr const char* kVertAlign = "VertAlign";
 constexpr const char* kTextHeight = "TextHeight";
 
-TAnnoDepictions* gDepictions = nullptr;
+TAnnoDepictions* gAnnotationsDepictions = nullptr;
 
-TAnnotation* Checked(TObject* object)
+TAnnotation* CheckedAnnotation(TObject* object)
 {
     auto* a = dynamic_cast<TAnnotation*>(object);
     SY_ASSERT(a != nullptr, "Model\\Figures\\modAnnotation: object of the wrong class");
@@ -87,14 +86,14 @@ void SetBox(TgeoBoundingBox2D& box, double x1, double y1, double x2, double y2)
 
 TAnnotation::TAnnotation()
 {
-    if (gDepictions)
-        gDepictions->AddClient(this);
+    if (gAnnotationsDepictions)
+        gAnnotationsDepictions->AddClient(this);
 }
 
 TAnnotation::~TAnnotation()
 {
-    if (gDepictions)
-        gDepictions->RemoveClient(this);
+    if (gAnnotationsDepictions)
+        gAnnotationsDepictions->RemoveClient(this);
 }
 
 std::unique_ptr<TgeoPolygon2D> TAnnotation::GetOutline() const
@@ -107,17 +106,18 @@ std::unique_ptr<TgeoPolygon2D> TAnnotation::GetOutline() const
     {
         const double length = std::hypot(p.X - cx, p.Y - cy);
         // a pointer at the centre has no direction to point in
-        if (!(length > kTol) || !std::isfinite(length))
+        if (!(length > kAnnotationsTol) || !std::isfinite(length))
             continue;
         const double dx = (p.X - cx) / length, dy = (p.Y - cy) / length;
         auto wedge = TgeoPolygon2D::Create();
         for (const TgeoPoint2D& q :
              {TgeoPoint2D(cx + h * dy, cy - h * dx), p, TgeoPoint2D(cx - h * dy, cy + h * dx)})
-            if (wedge->GetCount() == 0 || !wedge->GetPoint(wedge->GetCount() - 1)->IsEqualPoint(q, kTol))
+            if (wedge->GetCount() == 0 ||
+                !wedge->GetPoint(wedge->GetCount() - 1)->IsEqualPoint(q, kAnnotationsTol))
                 wedge->AppendXY(q.X, q.Y);
         if (wedge->GetCount() < 3)
             continue;
-        std::unique_ptr<TgeoPolyLoops2D> united = outline->Unite(*wedge, kTol, kTol);
+        std::unique_ptr<TgeoPolyLoops2D> united = outline->Unite(*wedge, kAnnotationsTol, kAnnotationsTol);
         if (united && united->GetCount() == 1)
             outline = united->GetLoop(0)->CreateCopy();
     }
@@ -246,33 +246,33 @@ void TAnnotation::MirrorAtLine(const TgeoLine2D& line)
 TAnnoDepictions::TAnnoDepictions(TAccessControl* control)
     : TDepictions(DepictionClusterPath("Annotations", "Textfelder"), control)
 {
-    if (!gDepictions)
-        gDepictions = this;
+    if (!gAnnotationsDepictions)
+        gAnnotationsDepictions = this;
 }
 
 TAnnoDepictions::~TAnnoDepictions()
 {
-    if (gDepictions == this)
-        gDepictions = nullptr;
+    if (gAnnotationsDepictions == this)
+        gAnnotationsDepictions = nullptr;
 }
 
 TAnnoDepictions& TAnnoDepictions::Instance()
 {
-    if (!gDepictions)
+    if (!gAnnotationsDepictions)
         ToptAppBase::Instance().CreateCluster<TAnnoDepictions>();
-    return *gDepictions;
+    return *gAnnotationsDepictions;
 }
 
 bool TAnnoDepictions::Exists() noexcept
 {
-    return gDepictions != nullptr;
+    return gAnnotationsDepictions != nullptr;
 }
 
 void TAnnoDepictions::DefineEntries()
 {
-    AddString(kTextCrayon, TextCrayonName);
-    AddString(kFillCrayon, FillCrayonName);
-    AddString(kLineCrayon, LineCrayonName);
+    AddString(kAnnotationsTextCrayon, TextCrayonName);
+    AddString(kAnnotationsFillCrayon, FillCrayonName);
+    AddString(kAnnotationsLineCrayon, LineCrayonName);
     AddDouble(kLineDistance, 0.1);
     AddDouble(kFrameDistance, 0.1);
     AddEntry(std::make_unique<Tv2dHorzAlignEntry>(kHorzAlign, nullptr, 0));
@@ -298,9 +298,9 @@ void TAnnoDepictions::FillDepictionPage(ToptPageDescription& page)
     TvisLineCrayonList::Instance().AddCrayonNames(lines);
     TvisFillCrayonList::Instance().AddCrayonNames(fills);
     TvisTextCrayonList::Instance().AddCrayonNames(texts);
-    add(ToptEditorKind::LineCrayon, kLineCrayon, "Umrandung", "Stifte")->Items = lines;
-    add(ToptEditorKind::FillCrayon, kFillCrayon, "Füllung", "Stifte")->Items = fills;
-    add(ToptEditorKind::TextCrayon, kTextCrayon, "Schrift", "Stifte")->Items = texts;
+    add(ToptEditorKind::LineCrayon, kAnnotationsLineCrayon, "Umrandung", "Stifte")->Items = lines;
+    add(ToptEditorKind::FillCrayon, kAnnotationsFillCrayon, "Füllung", "Stifte")->Items = fills;
+    add(ToptEditorKind::TextCrayon, kAnnotationsTextCrayon, "Schrift", "Stifte")->Items = texts;
     auto metric = [&](const char* entry, const char* caption, double step)
     {
         ToptOptionDescription* o = add(ToptEditorKind::Metric, entry, caption, "Textdarstellung");
@@ -320,21 +320,21 @@ void TAnnoDepictions::FillDepictionPage(ToptPageDescription& page)
 std::string TAnnoDepictions::GetTextCrayon(const std::string& variant)
 {
     std::string name;
-    SelectDepiction(variant).GetString(kTextCrayon, name);
+    SelectDepiction(variant).GetString(kAnnotationsTextCrayon, name);
     return TvisTextCrayonList::Instance().ResolveCrayonName(name);
 }
 
 std::string TAnnoDepictions::GetFillCrayon(const std::string& variant)
 {
     std::string name;
-    SelectDepiction(variant).GetString(kFillCrayon, name);
+    SelectDepiction(variant).GetString(kAnnotationsFillCrayon, name);
     return name;
 }
 
 std::string TAnnoDepictions::GetLineCrayon(const std::string& variant)
 {
     std::string name;
-    SelectDepiction(variant).GetString(kLineCrayon, name);
+    SelectDepiction(variant).GetString(kAnnotationsLineCrayon, name);
     return name;
 }
 
@@ -370,7 +370,7 @@ uint8_t TAnnoDepictions::GetVertAlign(const std::string& variant)
 void TAnnotationPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                                      TvisPainterList&)
 {
-    TAnnotation* a = Checked(object);
+    TAnnotation* a = CheckedAnnotation(object);
     TAnnoDepictions& d = TAnnoDepictions::Instance();
     const std::string& variant = a->DepictionName;
     if (!a->Box.IsValid())
@@ -426,7 +426,7 @@ TAnnotationReader::TAnnotationReader() : TwVisualReader(TAnnotation::StaticClass
 
 bool TAnnotationReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    TAnnotation* a = Checked(object);
+    TAnnotation* a = CheckedAnnotation(object);
     switch (block.GetTag())
     {
     case kTagWrap:
@@ -447,7 +447,7 @@ bool TAnnotationReader::ReadData(TspDataBlock& block, TObject* object)
         a->Lines.push_back(text.substr(start));
         return true;
     }
-    case kTagGeometry:
+    case kAnnotationsTagGeometry:
     {
         int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0, count = 0;
         if (!block.ReadInteger(x1) || !block.ReadInteger(y1) || !block.ReadInteger(x2) ||
@@ -475,8 +475,8 @@ TAnnotationWriter::TAnnotationWriter() : TwVisualWriter(TAnnotation::StaticClass
 
 void TAnnotationWriter::Write(TObject* object)
 {
-    TAnnotation* a = Checked(object);
-    BlockWriter->WriteBoolean(kTagWrap, a->WordWrap, X);
+    TAnnotation* a = CheckedAnnotation(object);
+    BlockWriter->WriteBoolean(kTagWrap, a->WordWrap, kFieldX);
     std::string text;
     for (size_t i = 0; i < a->Lines.size(); ++i)
     {
@@ -484,18 +484,18 @@ void TAnnotationWriter::Write(TObject* object)
             text += '\r';
         text += a->Lines[i];
     }
-    BlockWriter->WriteString(kTagText, std::string(), X);
-    BlockWriter->WriteString(kTagText, a->DepictionName, X);
-    BlockWriter->WriteString(kTagText, text, X);
-    BlockWriter->WriteInteger(kTagGeometry, MetersToTenthMillimeters(a->Box.MinX), X);
-    BlockWriter->WriteInteger(kTagGeometry, MetersToTenthMillimeters(a->Box.MinY), X);
-    BlockWriter->WriteInteger(kTagGeometry, MetersToTenthMillimeters(a->Box.MaxX), X);
-    BlockWriter->WriteInteger(kTagGeometry, MetersToTenthMillimeters(a->Box.MaxY), X);
-    BlockWriter->WriteInteger(kTagGeometry, static_cast<int32_t>(a->Pointers.size()), X);
+    BlockWriter->WriteString(kTagText, std::string(), kFieldX);
+    BlockWriter->WriteString(kTagText, a->DepictionName, kFieldX);
+    BlockWriter->WriteString(kTagText, text, kFieldX);
+    BlockWriter->WriteInteger(kAnnotationsTagGeometry, MetersToTenthMillimeters(a->Box.MinX), kFieldX);
+    BlockWriter->WriteInteger(kAnnotationsTagGeometry, MetersToTenthMillimeters(a->Box.MinY), kFieldX);
+    BlockWriter->WriteInteger(kAnnotationsTagGeometry, MetersToTenthMillimeters(a->Box.MaxX), kFieldX);
+    BlockWriter->WriteInteger(kAnnotationsTagGeometry, MetersToTenthMillimeters(a->Box.MaxY), kFieldX);
+    BlockWriter->WriteInteger(kAnnotationsTagGeometry, static_cast<int32_t>(a->Pointers.size()), kFieldX);
     for (const TgeoPoint2D& p : a->Pointers)
     {
-        BlockWriter->WriteInteger(kTagGeometry, MetersToTenthMillimeters(p.X), X);
-        BlockWriter->WriteInteger(kTagGeometry, MetersToTenthMillimeters(p.Y), X);
+        BlockWriter->WriteInteger(kAnnotationsTagGeometry, MetersToTenthMillimeters(p.X), kFieldX);
+        BlockWriter->WriteInteger(kAnnotationsTagGeometry, MetersToTenthMillimeters(p.Y), kFieldX);
     }
 }
 

@@ -20,7 +20,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 
 TmodBlock2D* BlockOf(TObject* object)
 {
@@ -39,7 +38,7 @@ int NestDepth(const TmodBlock2D* block)
     return depth;
 }
 
-std::unique_ptr<TgeoPolygon2D> RectOf(const TgeoBoundingBox2D& box)
+std::unique_ptr<TgeoPolygon2D> Blocks2DRectOf(const TgeoBoundingBox2D& box)
 {
     // counter-clockwise from the lower left corner
     return TgeoPolygon2D::CreateRect(box.MinX, box.MinY, box.MaxX, box.MaxY);
@@ -232,8 +231,8 @@ void TmodBlock2DPainter::PaintObject(TObject* object, Tv2dViewManager& viewManag
         block->PaintFigure(viewManager, owner);
         const TgeoBoundingBox2D& box = block->GetBounds();
         if (owner == block && block->FigureCount() > 1 && box.HasFiniteBounds())
-            viewManager.AddSelectionObject(std::make_unique<Tv2dPolyline>(*RectOf(box), true, true), owner,
-                                           "PREVIEW_CRAYON", 90, -1, 1000);
+            viewManager.AddSelectionObject(std::make_unique<Tv2dPolyline>(*Blocks2DRectOf(box), true, true),
+                                           owner, "PREVIEW_CRAYON", 90, -1, 1000);
     }
     catch (...)
     {
@@ -255,7 +254,8 @@ void TmodBlock2DPreviewPainter::PaintObject(TObject* object, Tv2dViewManager& vi
     const TgeoBoundingBox2D& box = block->GetBounds();
     if (!box.HasFiniteBounds())
         return;
-    viewManager.AddObjectOnTop(std::make_unique<Tv2dPolyline>(*RectOf(box), true, true), owner, "", 0, 4);
+    viewManager.AddObjectOnTop(std::make_unique<Tv2dPolyline>(*Blocks2DRectOf(box), true, true), owner, "", 0,
+                               4);
 }
 
 // ---------------------------------------------------------------- filer
@@ -327,7 +327,7 @@ TmodBlock2DWriter::TmodBlock2DWriter() : TmodFigure2DWriter(TmodBlock2D::StaticC
 void TmodBlock2DWriter::Write(TObject* object)
 {
     TmodBlock2D* b = BlockOf(object);
-    BlockWriter->WriteString(kmodBlockNameTag, b->Name, X);
+    BlockWriter->WriteString(kmodBlockNameTag, b->Name, kFieldX);
     b->GetBounds().WriteData(static_cast<int32_t>(kmodBlockBoundsTag), *BlockWriter);
     for (int i = 0; i < b->FigureCount(); ++i)
         WriteObjectReference(*BlockWriter, kmodBlockFiguresTag, kmodBlockFiguresKind, b->GetFigures().GetItem(i));

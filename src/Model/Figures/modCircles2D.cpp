@@ -18,7 +18,7 @@ namespace sy
 
 namespace
 {
-constexpr double kOneDegree = 0.017453292519943295;
+constexpr double kCircles2DOneDegree = 0.017453292519943295;
 
 std::unique_ptr<TvisSingleCrayon> LineCrayonOf(TmodFigure2D* figure)
 {
@@ -43,7 +43,7 @@ std::unique_ptr<Tv2dArc> DisplayArc(const TgeoArc2D& arc)
     return shown;
 }
 
-void AddGrip(Tv2dViewManager& viewManager, TObject* owner, int32_t id, double x, double y)
+void Circles2DAddGrip(Tv2dViewManager& viewManager, TObject* owner, int32_t id, double x, double y)
 {
     viewManager.AddSelectionObject(std::make_unique<Tv2dGrip>(id, x, y), owner, "GRIP_CRAYON", -1, -1, 1000);
 }
@@ -120,8 +120,8 @@ void TmodCircle2DPainter::PaintObject(TObject* object, Tv2dViewManager& viewMana
     InLayer(viewManager, list, figure->Layer,
             [&] { viewManager.AddObject(std::move(shown), owner, HandleOf(figure->GetCrayon()), 3, -1); });
     // both grips only pick and snap: no controller drags them
-    AddGrip(viewManager, owner, 0, circle.Center.X, circle.Center.Y);
-    AddGrip(viewManager, owner, 0, circle.Center.X + circle.Radius, circle.Center.Y);
+    Circles2DAddGrip(viewManager, owner, 0, circle.Center.X, circle.Center.Y);
+    Circles2DAddGrip(viewManager, owner, 0, circle.Center.X + circle.Radius, circle.Center.Y);
 }
 
 // ---------------------------------------------------------------- arc
@@ -167,7 +167,7 @@ void TmodArc2D::AddSpatialEntries(TwSpatialObjectLocation& location, TwVisual* o
         !std::isfinite(arc.GetRadius()) || !std::isfinite(arc.GetCenterX()) ||
         !std::isfinite(arc.GetCenterY()))
         return;
-    std::unique_ptr<TgeoEdgeList2D> edges = arc.ToEdgeList(false, kOneDegree);
+    std::unique_ptr<TgeoEdgeList2D> edges = arc.ToEdgeList(false, kCircles2DOneDegree);
     if (!edges)
         return;
     TwVisual* entry = GetTopFigure();
@@ -199,11 +199,11 @@ void TmodArc2DPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager
     auto shown = DisplayArc(arc);
     InLayer(viewManager, list, figure->Layer,
             [&] { viewManager.AddObject(std::move(shown), owner, HandleOf(figure->GetCrayon()), 3, -1); });
-    AddGrip(viewManager, owner, 0, arc.GetCenterX(), arc.GetCenterY());
+    Circles2DAddGrip(viewManager, owner, 0, arc.GetCenterX(), arc.GetCenterY());
     const TgeoPoint2D& start = arc.GetStartPoint();
-    AddGrip(viewManager, owner, 1, start.X, start.Y);
+    Circles2DAddGrip(viewManager, owner, 1, start.X, start.Y);
     const TgeoPoint2D& end = arc.GetEndPoint();
-    AddGrip(viewManager, owner, 2, end.X, end.Y);
+    Circles2DAddGrip(viewManager, owner, 2, end.X, end.Y);
 }
 
 } // namespace sy

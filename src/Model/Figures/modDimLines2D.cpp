@@ -25,7 +25,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 
 TmodDimLine2D* DimLineOf(TObject* object)
 {
@@ -34,7 +33,7 @@ TmodDimLine2D* DimLineOf(TObject* object)
     return figure;
 }
 
-int SignOf(int value)
+int IntSignOf(int value)
 {
     return value >= 0 ? 1 : -1;
 }
@@ -231,7 +230,7 @@ void TmodDimLine2D::PaintFigure(Tv2dViewManager& viewManager, TObject* owner)
     int xDir = 1, yDir = 1;
     if (viewManager.Canvas)
         viewManager.Canvas->GetAxisDirections(xDir, yDir);
-    const int side = SignOf(xDir) * SignOf(yDir);
+    const int side = IntSignOf(xDir) * IntSignOf(yDir);
     ConfigureBuilder();
     Builder->AddToView(viewManager, GetLineCrayon(), GetTextCrayon(), side, -1, owner, 50, this);
 }
@@ -313,7 +312,7 @@ TmodDimLine2DWriter::TmodDimLine2DWriter()
 void TmodDimLine2DWriter::Write(TObject* object)
 {
     TmodDimLine2D* figure = DimLineOf(object);
-    BlockWriter->WriteString(kmodDimLineNameTag, figure->DepictionName, X);
+    BlockWriter->WriteString(kmodDimLineNameTag, figure->DepictionName, kFieldX);
     figure->GetPoints().WriteData(static_cast<int32_t>(kmodDimLinePointsTag), *BlockWriter);
     figure->GetLine().WriteData(static_cast<int32_t>(kmodDimLineLineTag), *BlockWriter);
 }

@@ -12,9 +12,8 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 
-TmodFigure2D* FigureOf(TObject* object)
+TmodFigure2D* Figures2DFigureOf(TObject* object)
 {
     auto* figure = dynamic_cast<TmodFigure2D*>(object);
     SY_ASSERT(figure != nullptr, "PRE: object is TmodFigure2D");
@@ -260,7 +259,7 @@ TmodFigure2DReader::TmodFigure2DReader()
 
 bool TmodFigure2DReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    TmodFigure2D* figure = FigureOf(object);
+    TmodFigure2D* figure = Figures2DFigureOf(object);
     switch (block.GetTag())
     {
     case kmodFigMainTag:
@@ -302,13 +301,13 @@ TmodFigure2DWriter::TmodFigure2DWriter()
 
 void TmodFigure2DWriter::Write(TObject* object)
 {
-    TmodFigure2D* figure = FigureOf(object);
-    BlockWriter->WriteBoolean(kmodFigMainTag, true, X);
-    BlockWriter->WriteString(kmodFigMainTag, figure->Layer, X);
+    TmodFigure2D* figure = Figures2DFigureOf(object);
+    BlockWriter->WriteBoolean(kmodFigMainTag, true, kFieldX);
+    BlockWriter->WriteString(kmodFigMainTag, figure->Layer, kFieldX);
     if (TvisCrayon* crayon = figure->GetCrayon())
         crayon->Write(kmodFigCrayonTag, *BlockWriter);
-    BlockWriter->WriteCardinal(kmodFigSourceTag, figure->SourceBlockId, X);
-    BlockWriter->WriteString(kmodFigSourceTag, figure->SourceBlockName, X);
+    BlockWriter->WriteCardinal(kmodFigSourceTag, figure->SourceBlockId, kFieldX);
+    BlockWriter->WriteString(kmodFigSourceTag, figure->SourceBlockName, kFieldX);
 }
 
 } // namespace sy

@@ -26,24 +26,23 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 constexpr uint32_t kTagDepiction = 0x10000000;
-constexpr uint32_t kTagGeometry = 0x10000003;
+constexpr uint32_t kHeightIndicationsTagGeometry = 0x10000003;
 constexpr int32_t kLevel = 70;
 constexpr double kLabelOffset = 0.07;
 
 constexpr const char* kLeftLength = "LeftLength";
 constexpr const char* kRightLength = "RightLength";
 constexpr const char* kHeight = "Height";
-constexpr const char* kTextCrayon = "TextCrayon";
-constexpr const char* kFillCrayon = "FillCrayon";
-constexpr const char* kLineCrayon = "LineCrayon";
+constexpr const char* kHeightIndicationsTextCrayon = "TextCrayon";
+constexpr const char* kHeightIndicationsFillCrayon = "FillCrayon";
+constexpr const char* kHeightIndicationsLineCrayon = "LineCrayon";
 constexpr const char* kDimensionsInMM = "DimensionsInMM";
 constexpr const char* kTextAtArrow = "TextAtArrow";
 
-THeightIndicationDepictions* gDepictions = nullptr;
+THeightIndicationDepictions* gHeightIndicationsDepictions = nullptr;
 
-THeightIndication* Checked(TObject* object)
+THeightIndication* CheckedHeightIndication(TObject* object)
 {
     auto* h = dynamic_cast<THeightIndication*>(object);
     SY_ASSERT(h != nullptr, "Model\\Figures\\modHeightIndications: object of the wrong class");
@@ -55,14 +54,14 @@ THeightIndication* Checked(TObject* object)
 
 THeightIndication::THeightIndication()
 {
-    if (gDepictions)
-        gDepictions->AddClient(this);
+    if (gHeightIndicationsDepictions)
+        gHeightIndicationsDepictions->AddClient(this);
 }
 
 THeightIndication::~THeightIndication()
 {
-    if (gDepictions)
-        gDepictions->RemoveClient(this);
+    if (gHeightIndicationsDepictions)
+        gHeightIndicationsDepictions->RemoveClient(this);
 }
 
 double THeightIndication::GetHeight()
@@ -137,26 +136,26 @@ std::string HeightIndicationText(double height, bool millimetres)
 THeightIndicationDepictions::THeightIndicationDepictions(TAccessControl* control)
     : TDepictions(DepictionClusterPath("HeightIndications", "Höhenkoten"), control)
 {
-    if (!gDepictions)
-        gDepictions = this;
+    if (!gHeightIndicationsDepictions)
+        gHeightIndicationsDepictions = this;
 }
 
 THeightIndicationDepictions::~THeightIndicationDepictions()
 {
-    if (gDepictions == this)
-        gDepictions = nullptr;
+    if (gHeightIndicationsDepictions == this)
+        gHeightIndicationsDepictions = nullptr;
 }
 
 THeightIndicationDepictions& THeightIndicationDepictions::Instance()
 {
-    if (!gDepictions)
+    if (!gHeightIndicationsDepictions)
         ToptAppBase::Instance().CreateCluster<THeightIndicationDepictions>();
-    return *gDepictions;
+    return *gHeightIndicationsDepictions;
 }
 
 bool THeightIndicationDepictions::Exists() noexcept
 {
-    return gDepictions != nullptr;
+    return gHeightIndicationsDepictions != nullptr;
 }
 
 void THeightIndicationDepictions::DefineEntries()
@@ -164,9 +163,9 @@ void THeightIndicationDepictions::DefineEntries()
     AddDouble(kLeftLength, 0.08);
     AddDouble(kRightLength, 0.16);
     AddDouble(kHeight, 0.08);
-    AddString(kTextCrayon, "Standard");
-    AddString(kFillCrayon, "Standard");
-    AddString(kLineCrayon, "Standard");
+    AddString(kHeightIndicationsTextCrayon, "Standard");
+    AddString(kHeightIndicationsFillCrayon, "Standard");
+    AddString(kHeightIndicationsLineCrayon, "Standard");
     AddBoolean(kDimensionsInMM, false);
     AddBoolean(kTextAtArrow, true);
     TDepictions::DefineEntries();
@@ -201,9 +200,9 @@ void THeightIndicationDepictions::FillDepictionPage(ToptPageDescription& page)
     TvisLineCrayonList::Instance().AddCrayonNames(lines);
     TvisFillCrayonList::Instance().AddCrayonNames(fills);
     TvisTextCrayonList::Instance().AddCrayonNames(texts);
-    add(ToptEditorKind::LineCrayon, kLineCrayon, "Linie", "Umrandung")->Items = lines;
-    add(ToptEditorKind::FillCrayon, kFillCrayon, "Füllung", "Füllung")->Items = fills;
-    add(ToptEditorKind::TextCrayon, kTextCrayon, "Schrift", "Maßtext")->Items = texts;
+    add(ToptEditorKind::LineCrayon, kHeightIndicationsLineCrayon, "Linie", "Umrandung")->Items = lines;
+    add(ToptEditorKind::FillCrayon, kHeightIndicationsFillCrayon, "Füllung", "Füllung")->Items = fills;
+    add(ToptEditorKind::TextCrayon, kHeightIndicationsTextCrayon, "Schrift", "Maßtext")->Items = texts;
 }
 
 double THeightIndicationDepictions::GetLeftLength(const std::string& variant)
@@ -234,21 +233,21 @@ bool THeightIndicationDepictions::GetTextAtArrow(const std::string& variant)
 std::string THeightIndicationDepictions::GetTextCrayon(const std::string& variant)
 {
     std::string name;
-    SelectDepiction(variant).GetString(kTextCrayon, name);
+    SelectDepiction(variant).GetString(kHeightIndicationsTextCrayon, name);
     return TvisTextCrayonList::Instance().ResolveCrayonName(name);
 }
 
 std::string THeightIndicationDepictions::GetFillCrayon(const std::string& variant)
 {
     std::string name;
-    SelectDepiction(variant).GetString(kFillCrayon, name);
+    SelectDepiction(variant).GetString(kHeightIndicationsFillCrayon, name);
     return TvisFillCrayonList::Instance().ResolveCrayonName(name);
 }
 
 std::string THeightIndicationDepictions::GetLineCrayon(const std::string& variant)
 {
     std::string name;
-    SelectDepiction(variant).GetString(kLineCrayon, name);
+    SelectDepiction(variant).GetString(kHeightIndicationsLineCrayon, name);
     return TvisLineCrayonList::Instance().ResolveCrayonName(name);
 }
 
@@ -257,7 +256,7 @@ std::string THeightIndicationDepictions::GetLineCrayon(const std::string& varian
 void THeightIndicationPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                                            TvisPainterList&)
 {
-    THeightIndication* mark = Checked(object);
+    THeightIndication* mark = CheckedHeightIndication(object);
     THeightIndicationDepictions& d = THeightIndicationDepictions::Instance();
     const std::string& variant = mark->DepictionName;
     const double h = d.GetHeight(variant);
@@ -307,12 +306,12 @@ THeightIndicationReader::THeightIndicationReader()
 
 bool THeightIndicationReader::ReadData(TspDataBlock& block, TObject* object)
 {
-    THeightIndication* mark = Checked(object);
+    THeightIndication* mark = CheckedHeightIndication(object);
     switch (block.GetTag())
     {
     case kTagDepiction:
         return block.ReadString(mark->DepictionName);
-    case kTagGeometry:
+    case kHeightIndicationsTagGeometry:
     {
         int32_t x = 0, y = 0, ignored = 0;
         bool flipped = false;
@@ -335,15 +334,17 @@ THeightIndicationWriter::THeightIndicationWriter()
 
 void THeightIndicationWriter::Write(TObject* object)
 {
-    THeightIndication* mark = Checked(object);
-    BlockWriter->WriteString(kTagDepiction, mark->DepictionName, X);
-    BlockWriter->WriteInteger(kTagGeometry, MetersToTenthMillimeters(mark->Point.X), X);
-    BlockWriter->WriteInteger(kTagGeometry, MetersToTenthMillimeters(mark->Point.Y), X);
+    THeightIndication* mark = CheckedHeightIndication(object);
+    BlockWriter->WriteString(kTagDepiction, mark->DepictionName, kFieldX);
+    BlockWriter->WriteInteger(kHeightIndicationsTagGeometry, MetersToTenthMillimeters(mark->Point.X),
+                              kFieldX);
+    BlockWriter->WriteInteger(kHeightIndicationsTagGeometry, MetersToTenthMillimeters(mark->Point.Y),
+                              kFieldX);
     // sizes of the symbol in old files, never read back
-    BlockWriter->WriteInteger(kTagGeometry, 1600, X);
-    BlockWriter->WriteInteger(kTagGeometry, 800, X);
-    BlockWriter->WriteInteger(kTagGeometry, 800, X);
-    BlockWriter->WriteBoolean(kTagGeometry, mark->Flipped, X);
+    BlockWriter->WriteInteger(kHeightIndicationsTagGeometry, 1600, kFieldX);
+    BlockWriter->WriteInteger(kHeightIndicationsTagGeometry, 800, kFieldX);
+    BlockWriter->WriteInteger(kHeightIndicationsTagGeometry, 800, kFieldX);
+    BlockWriter->WriteBoolean(kHeightIndicationsTagGeometry, mark->Flipped, kFieldX);
 }
 
 void RegisterHeightIndications(TspFilerHierarchy& hierarchy)

@@ -22,7 +22,7 @@ namespace
 {
 constexpr double kSectionReach = 10000.0;
 
-bool OnScreen(const Tv2dViewManager& viewManager)
+bool HelpLinesOnScreen(const Tv2dViewManager& viewManager)
 {
     return viewManager.Canvas && viewManager.Canvas->GetDeviceKind() == dkScreen;
 }
@@ -148,7 +148,7 @@ void TmodHelpLinesPainter::PaintObject(TObject* object, Tv2dViewManager& viewMan
                                        TvisPainterList&)
 {
     auto* lines = dynamic_cast<TmodHelpLines*>(object);
-    if (!lines || !OnScreen(viewManager))
+    if (!lines || !HelpLinesOnScreen(viewManager))
         return;
     TwElement* element = lines->GetElement();
     if (!element || !element->RootFlag())
@@ -160,7 +160,7 @@ void TmodShellViewHelpLinePainter::Paint(TObject* object, TvisShellViewport& vie
 {
     auto* lines = dynamic_cast<TmodHelpLines*>(object);
     Tv2dViewManager& viewManager = viewport.ViewManager();
-    if (!lines || !OnScreen(viewManager))
+    if (!lines || !HelpLinesOnScreen(viewManager))
         return;
     ForEachLengthenedLine(*lines,
                           [&](const TgeoLine2D& line)

@@ -18,7 +18,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 
 TmodLine2D* LineOf(TObject* object)
 {
@@ -279,9 +278,9 @@ TmodLine2DWriter::TmodLine2DWriter() : TmodGeometry2DWriter(TmodLine2D::StaticCl
 void TmodLine2DWriter::Write(TObject* object)
 {
     TmodLine2D* line = LineOf(object);
-    BlockWriter->WriteInteger(kmodLineKindTag, line->GetKind(), X);
-    BlockWriter->WriteString(kmodLineArrowsTag, line->StartArrow, X);
-    BlockWriter->WriteString(kmodLineArrowsTag, line->EndArrow, X);
+    BlockWriter->WriteInteger(kmodLineKindTag, line->GetKind(), kFieldX);
+    BlockWriter->WriteString(kmodLineArrowsTag, line->StartArrow, kFieldX);
+    BlockWriter->WriteString(kmodLineArrowsTag, line->EndArrow, kFieldX);
 }
 
 } // namespace sy

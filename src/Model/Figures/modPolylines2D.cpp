@@ -20,7 +20,6 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 
 TmodPolyline2D* PolylineOf(TObject* object)
 {
@@ -301,10 +300,10 @@ TmodPolyline2DWriter::TmodPolyline2DWriter()
 void TmodPolyline2DWriter::Write(TObject* object)
 {
     TmodPolyline2D* polyline = PolylineOf(object);
-    BlockWriter->WriteBoolean(kmodPolylineClosedTag, polyline->Closed, X);
-    BlockWriter->WriteString(kmodPolylineArrowsTag, polyline->StartArrow, X);
-    BlockWriter->WriteString(kmodPolylineArrowsTag, polyline->EndArrow, X);
-    BlockWriter->WriteInteger(kmodPolylineArrowsTag, polyline->ArrowMode, X);
+    BlockWriter->WriteBoolean(kmodPolylineClosedTag, polyline->Closed, kFieldX);
+    BlockWriter->WriteString(kmodPolylineArrowsTag, polyline->StartArrow, kFieldX);
+    BlockWriter->WriteString(kmodPolylineArrowsTag, polyline->EndArrow, kFieldX);
+    BlockWriter->WriteInteger(kmodPolylineArrowsTag, polyline->ArrowMode, kFieldX);
 }
 
 } // namespace sy

@@ -18,8 +18,7 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
-constexpr const char* kLineCrayon = "modSplitterLine";
+constexpr const char* kSplitters2DLineCrayon = "modSplitterLine";
 constexpr const char* kArrowCrayon = "modSplitterArrow";
 
 TmodSplitter2D* SplitterOf(TObject* object)
@@ -37,7 +36,7 @@ void DefineSplitterCrayons()
     const TColorRef selected = DefaultSelectionColor();
     const TColorRef lines[3] = {navy, selected, grey};
     for (int v = 0; v < 3; ++v)
-        crayons.DefineLineCrayon(kLineCrayon, lines[v], 1, v, 2);
+        crayons.DefineLineCrayon(kSplitters2DLineCrayon, lines[v], 1, v, 2);
     crayons.DefineFillCrayon(kArrowCrayon, 1, navy, navy, 0, 0, 1);
     crayons.DefineFillCrayon(kArrowCrayon, 1, 0, selected, 1, 0, 0);
     crayons.DefineFillCrayon(kArrowCrayon, 1, grey, grey, 2, 0, 1);
@@ -63,7 +62,7 @@ void AddSplitterObjects(Tv2dViewManager& viewManager, TObject* owner, double x, 
     auto line =
         std::make_unique<Tv2dLine>(lkStraight, x, y, horizontal ? x + 1 : x, horizontal ? y : y + 1, !onTop);
     line->Level = 90;
-    add(std::move(line), kLineCrayon);
+    add(std::move(line), kSplitters2DLineCrayon);
 }
 
 TmodSplitter2D::TmodSplitter2D() : Position(std::make_unique<TgeoPoint2D>(0, 0)) {}
@@ -209,7 +208,7 @@ void TmodSplitter2DWriter::Write(TObject* object)
 {
     TmodSplitter2D* splitter = SplitterOf(object);
     splitter->GetPosition().WriteData(static_cast<int32_t>(kmodSplitterPointTag), *BlockWriter);
-    BlockWriter->WriteBoolean(kmodSplitterHorizontalTag, splitter->Horizontal, X);
+    BlockWriter->WriteBoolean(kmodSplitterHorizontalTag, splitter->Horizontal, kFieldX);
 }
 
 } // namespace sy

@@ -17,7 +17,7 @@ namespace sy
 
 namespace
 {
-TSingletonSlot<TmodTextUtils>& Slot()
+TSingletonSlot<TmodTextUtils>& TextUtilsSlot()
 {
     static TSingletonSlot<TmodTextUtils> slot;
     return slot;
@@ -102,24 +102,25 @@ std::string TmodTextWordList::Join() const
 
 TmodTextUtils::~TmodTextUtils()
 {
-    SY_ASSERT_NOTHROW(Slot().Get() != this || Slot().Releasing(), "TmodTextUtils is singleton");
+    SY_ASSERT_NOTHROW(TextUtilsSlot().Get() != this || TextUtilsSlot().Releasing(),
+                      "TmodTextUtils is singleton");
 }
 
 TmodTextUtils& TmodTextUtils::Instance()
 {
-    if (!Slot())
-        Slot().Set(std::make_unique<TmodTextUtils>());
-    return *Slot().Get();
+    if (!TextUtilsSlot())
+        TextUtilsSlot().Set(std::make_unique<TmodTextUtils>());
+    return *TextUtilsSlot().Get();
 }
 
 bool TmodTextUtils::Exists() noexcept
 {
-    return static_cast<bool>(Slot());
+    return static_cast<bool>(TextUtilsSlot());
 }
 
 void TmodTextUtils::ReleaseInstance()
 {
-    Slot().Release();
+    TextUtilsSlot().Release();
 }
 
 void TmodTextUtils::Setup(uint8_t horzAlign, uint8_t vertAlign, const std::string& crayon, double lineSpacing,

@@ -33,12 +33,11 @@ namespace sy
 
 namespace
 {
-constexpr int32_t X = IspFieldWriter::DefaultX;
 constexpr uint32_t kTagMain = 0x10000000;
 constexpr uint32_t kTagSize = 0x10000002;
 constexpr uint32_t kTagAnchor = 0x10000003;
 constexpr uint32_t kTagSpacing = 0x10000012;
-constexpr double kTol = 1e-6;
+constexpr double kTexts2DTol = 1e-6;
 constexpr double kMeasureScale = 2000;
 
 uint8_t SwapLeftRight(uint8_t a)
@@ -131,7 +130,7 @@ void PaintText(TmodTextBase& text, Tv2dViewManager& viewManager, TObject* owner,
 
 double ReadableTextAngle(double dx, double dy)
 {
-    switch (CalcOctantCodeLowFirst(dx, dy, kTol))
+    switch (CalcOctantCodeLowFirst(dx, dy, kTexts2DTol))
     {
     case 0:
     case 4:
@@ -194,7 +193,7 @@ void TmodTextBase::SetTextHeight(double height)
 
 bool TmodTextBase::LiesInBox(const TgeoBoundingBox2D& box)
 {
-    return box.ContainsXY(Anchor.X, Anchor.Y, kTol);
+    return box.ContainsXY(Anchor.X, Anchor.Y, kTexts2DTol);
 }
 
 void TmodTextBase::Translate(double dx, double dy)
@@ -249,7 +248,7 @@ void TmodTextBase::MirrorAtLine(const TgeoLine2D& line)
     Changing(
         [&]
         {
-            const int before = CalcOctantCode(std::cos(Angle), std::sin(Angle), kTol);
+            const int before = CalcOctantCode(std::cos(Angle), std::sin(Angle), kTexts2DTol);
             const bool rightwards = before == 0 || before == 1 || before == 7;
             TgeoPoint2D a = Anchor, b(Anchor.X + std::cos(Angle), Anchor.Y + std::sin(Angle));
             a.MirrorAtLine(line.P1.X, line.P1.Y, line.P2.X, line.P2.Y);
@@ -259,7 +258,7 @@ void TmodTextBase::MirrorAtLine(const TgeoLine2D& line)
             Angle = std::atan2(-(b.Y - a.Y), -(b.X - a.X));
             if (!rightwards)
                 return;
-            const int after = CalcOctantCode(std::cos(Angle), std::sin(Angle), kTol);
+            const int after = CalcOctantCode(std::cos(Angle), std::sin(Angle), kTexts2DTol);
             if (after == 3 || after == 4 || after == 5)
                 Angle += std::numbers::pi;
             else
@@ -300,7 +299,7 @@ void TmodTextBase::ToLocal(const TgeoTransform2D& system)
             system.TransformPoint(ux, uy);
             system.TransformPoint(vx, vy);
             const bool mirrored = (ux - ox) * (vy - oy) - (uy - oy) * (vx - ox) < 0;
-            if (mirrored && std::fabs(dx) > kTol)
+            if (mirrored && std::fabs(dx) > kTexts2DTol)
                 HorzAlign = SwapLeftRight(HorzAlign);
         });
 }
@@ -607,10 +606,10 @@ bool ReadPlacement(TspDataBlock& block, TmodTextBase& text)
 void WritePlacement(TspBlockWriter& w, TmodTextBase& text)
 {
     text.Anchor.WriteData(static_cast<int32_t>(kTagAnchor), w);
-    w.WriteDouble(kTagSize, text.TextHeight, X);
-    w.WriteDouble(kTagSize, text.Angle, X);
-    w.WriteInteger(kTagSize, 0, X);
-    w.WriteInteger(kTagSize, 100, X);
+    w.WriteDouble(kTagSize, text.TextHeight, kFieldX);
+    w.WriteDouble(kTagSize, text.Angle, kFieldX);
+    w.WriteInteger(kTagSize, 0, kFieldX);
+    w.WriteInteger(kTagSize, 100, kFieldX);
 }
 } // namespace
 
@@ -651,11 +650,11 @@ void TmodText2DWriter::Write(TObject* object)
     auto* text = dynamic_cast<TmodText2D*>(object);
     SY_ASSERT(text != nullptr, "Model\\Figures\\modTexts2D: object of the wrong class");
     WritePlacement(*BlockWriter, *text);
-    BlockWriter->WriteString(kTagMain, text->Text, X);
-    BlockWriter->WriteBoolean(kTagMain, text->HasOwnHeight, X);
-    BlockWriter->WriteInteger(kTagMain, 0, X);
-    BlockWriter->WriteInteger(kTagMain, HorzToStored(text->HorzAlign), X);
-    BlockWriter->WriteInteger(kTagMain, VertToStored(text->VertAlign), X);
+    BlockWriter->WriteString(kTagMain, text->Text, kFieldX);
+    BlockWriter->WriteBoolean(kTagMain, text->HasOwnHeight, kFieldX);
+    BlockWriter->WriteInteger(kTagMain, 0, kFieldX);
+    BlockWriter->WriteInteger(kTagMain, HorzToStored(text->HorzAlign), kFieldX);
+    BlockWriter->WriteInteger(kTagMain, VertToStored(text->VertAlign), kFieldX);
 }
 
 TmodMultiLineTextReader::TmodMultiLineTextReader()
@@ -716,12 +715,12 @@ void TmodMultiLineTextWriter::Write(TObject* object)
     auto* text = dynamic_cast<TmodMultiLineText*>(object);
     SY_ASSERT(text != nullptr, "Model\\Figures\\modTexts2D: object of the wrong class");
     WritePlacement(*BlockWriter, *text);
-    BlockWriter->WriteInteger(kTagMain, HorzToStored(text->HorzAlign), X);
-    BlockWriter->WriteInteger(kTagMain, VertToStored(text->VertAlign), X);
-    BlockWriter->WriteInteger(kTagMain, static_cast<int32_t>(text->Lines.size()), X);
+    BlockWriter->WriteInteger(kTagMain, HorzToStored(text->HorzAlign), kFieldX);
+    BlockWriter->WriteInteger(kTagMain, VertToStored(text->VertAlign), kFieldX);
+    BlockWriter->WriteInteger(kTagMain, static_cast<int32_t>(text->Lines.size()), kFieldX);
     for (const std::string& line : text->Lines)
-        BlockWriter->WriteString(kTagMain, line, X);
-    BlockWriter->WriteDouble(kTagSpacing, text->LineSpacing, X);
+        BlockWriter->WriteString(kTagMain, line, kFieldX);
+    BlockWriter->WriteDouble(kTagSpacing, text->LineSpacing, kFieldX);
 }
 
 // ---------------------------------------------------------------- start

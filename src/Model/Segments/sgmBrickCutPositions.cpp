@@ -28,7 +28,7 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-4;
+constexpr double kBrickCutPositionsTol = 1e-4;
 constexpr int32_t kGripLeft = 100;
 constexpr int32_t kGripRight = 101;
 } // namespace
@@ -78,7 +78,7 @@ bool TsgmBrickCutPosition::MirrorAt(const TgeoLine2D& line)
     RawOutline.MirrorAtLine(line.P1.X, line.P1.Y, line.P2.X, line.P2.Y);
     double dx = 0, dy = 0;
     line.GetDirection(dx, dy, true);
-    if (std::fabs(dy) > kTol)
+    if (std::fabs(dy) > kBrickCutPositionsTol)
         Direction = -Direction;
     return true;
 }
@@ -154,20 +154,20 @@ void TsgmBrickCutPosition::ShiftRawX(double newOriginX)
 void TsgmBrickCutPosition::SetLeftCut(double length)
 {
     const TMaterial* material = Material();
-    if (!material || length <= -kTol)
+    if (!material || length <= -kBrickCutPositionsTol)
         return;
     const double start = ReferenceX() - length;
-    if (start + material->GetLength() > ReferenceX() + OwnerWidth() - kTol)
+    if (start + material->GetLength() > ReferenceX() + OwnerWidth() - kBrickCutPositionsTol)
         ShiftRawX(start);
 }
 
 void TsgmBrickCutPosition::SetRightCut(double length)
 {
     const TMaterial* material = Material();
-    if (!material || length <= -kTol)
+    if (!material || length <= -kBrickCutPositionsTol)
         return;
     const double start = length + OwnerWidth() + ReferenceX() - material->GetLength();
-    if (ReferenceX() - kTol > start)
+    if (ReferenceX() - kBrickCutPositionsTol > start)
         ShiftRawX(start);
 }
 

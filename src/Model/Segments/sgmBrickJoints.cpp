@@ -22,11 +22,10 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-4;
+constexpr double kBrickJointsTol = 1e-4;
 constexpr double kFitTol = 0.0172;
-constexpr int32_t kX = IspFieldWriter::DefaultX;
 
-TSingletonSlot<TsgmBrickJointSystems>& Slot()
+TSingletonSlot<TsgmBrickJointSystems>& BrickJointsSlot()
 {
     static TSingletonSlot<TsgmBrickJointSystems> slot;
     return slot;
@@ -74,18 +73,18 @@ TsgmBrickJoint::TsgmBrickJoint(TsgmBrickJoints* owner, const TgeoPoint2D* from, 
 
 bool TsgmBrickJoint::IsLeft() const
 {
-    return std::fabs(Line.P2.X - Line.P1.X) < kTol && Line.P2.Y - Line.P1.Y < -kTol;
+    return std::fabs(Line.P2.X - Line.P1.X) < kBrickJointsTol && Line.P2.Y - Line.P1.Y < -kBrickJointsTol;
 }
 
 bool TsgmBrickJoint::IsRight() const
 {
-    return std::fabs(Line.P2.X - Line.P1.X) < kTol && Line.P2.Y - Line.P1.Y > kTol;
+    return std::fabs(Line.P2.X - Line.P1.X) < kBrickJointsTol && Line.P2.Y - Line.P1.Y > kBrickJointsTol;
 }
 
 bool TsgmBrickJoint::IsObsolete() const
 {
     const double dx = Line.P2.X - Line.P1.X, dy = Line.P2.Y - Line.P1.Y;
-    return TypeCode == kJointFlat || (std::fabs(dx) > kTol && std::fabs(dy) > kTol);
+    return TypeCode == kJointFlat || (std::fabs(dx) > kBrickJointsTol && std::fabs(dy) > kBrickJointsTol);
 }
 
 // --- systems --------------------------------------------------------------------------
@@ -150,24 +149,25 @@ void TsgmBrickJointSystem::DefaultCodes(bool cut, int32_t& left, int32_t& right)
 
 TsgmBrickJointSystems& TsgmBrickJointSystems::Instance()
 {
-    if (!Slot())
-        Slot().Set(std::make_unique<TsgmBrickJointSystems>());
-    return *Slot().Get();
+    if (!BrickJointsSlot())
+        BrickJointsSlot().Set(std::make_unique<TsgmBrickJointSystems>());
+    return *BrickJointsSlot().Get();
 }
 
 bool TsgmBrickJointSystems::Exists() noexcept
 {
-    return static_cast<bool>(Slot());
+    return static_cast<bool>(BrickJointsSlot());
 }
 
 void TsgmBrickJointSystems::ReleaseInstance()
 {
-    Slot().Release();
+    BrickJointsSlot().Release();
 }
 
 TsgmBrickJointSystems::~TsgmBrickJointSystems()
 {
-    SY_ASSERT_NOTHROW(Slot().Get() != this || Slot().Releasing(), "TsgmBrickJointSystems is singleton");
+    SY_ASSERT_NOTHROW(BrickJointsSlot().Get() != this || BrickJointsSlot().Releasing(),
+                      "TsgmBrickJointSystems is singleton");
 }
 
 TsgmBrickJointSystem* TsgmBrickJointSystems::FindByID(int32_t id) const
@@ -364,10 +364,10 @@ void TsgmBrickJoints::Rebuild(int side, int32_t code)
         const TgeoPoint2D& a = outline.Vertex(i);
         const TgeoPoint2D& b = outline.Vertex(outline.NextIndex(i));
         const double dx = b.X - a.X, dy = b.Y - a.Y;
-        if (std::fabs(dx) >= kTol)
+        if (std::fabs(dx) >= kBrickJointsTol)
             continue;
-        const bool match = side == 0 ? dy < -kTol && std::fabs(a.X - minX) < kTol
-                                     : dy > kTol && std::fabs(a.X - maxX) < kTol;
+        const bool match = side == 0 ? dy < -kBrickJointsTol && std::fabs(a.X - minX) < kBrickJointsTol
+                                     : dy > kBrickJointsTol && std::fabs(a.X - maxX) < kBrickJointsTol;
         if (match)
             Joints.push_back(std::make_unique<TsgmBrickJoint>(this, &a, &b, code));
     }
@@ -589,15 +589,15 @@ void TsgmBrickJointsWriter::Write(TObject* object)
 {
     auto* joints = static_cast<TsgmBrickJoints*>(object);
     TspBlockWriter& w = *BlockWriter;
-    w.WriteInteger(kBrickJointsSystemTag, joints->System ? joints->System->ID : 0x20000000, kX);
-    w.WriteDouble(kBrickJointsSystemTag, joints->Depth, kX);
-    w.WriteInteger(kBrickJointsListTag, static_cast<int32_t>(joints->Joints.size()), kX);
-    w.WriteInteger(kBrickJointsModeTag, TsgmBrickJoints::StoredMode(joints->Mode), kX);
+    w.WriteInteger(kBrickJointsSystemTag, joints->System ? joints->System->ID : 0x20000000, kFieldX);
+    w.WriteDouble(kBrickJointsSystemTag, joints->Depth, kFieldX);
+    w.WriteInteger(kBrickJointsListTag, static_cast<int32_t>(joints->Joints.size()), kFieldX);
+    w.WriteInteger(kBrickJointsModeTag, TsgmBrickJoints::StoredMode(joints->Mode), kFieldX);
     for (const auto& j : joints->Joints)
     {
-        w.WriteInteger(kBrickJointsListTag, 1, kX);
+        w.WriteInteger(kBrickJointsListTag, 1, kFieldX);
         j->Line.WriteData(static_cast<int32_t>(kBrickJointsListTag), w);
-        w.WriteCardinal(kBrickJointsListTag, static_cast<uint32_t>(j->TypeCode), kX);
+        w.WriteCardinal(kBrickJointsListTag, static_cast<uint32_t>(j->TypeCode), kFieldX);
     }
 }
 

@@ -33,6 +33,7 @@
 #include "v2d/v2dViewManager.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace sy
 {
@@ -42,9 +43,8 @@ namespace
 TsgmBrickDepictions* gBrickDepictions = nullptr;
 TsgmBrickShaping* gBrickShaping = nullptr;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr TColorRef kBlack = 0x000000;
-constexpr TColorRef kWhite = 0xFFFFFF;
+constexpr TColorRef kBrickPaintersBlack = 0x000000;
+constexpr TColorRef kBrickPaintersWhite = 0xFFFFFF;
 
 std::unique_ptr<Tv2dColor> SchemaGapColor(TColorRef all, TColorRef cad)
 {
@@ -64,8 +64,9 @@ bool OnScreen(const Tv2dViewManager& viewManager)
 // --- depictions ------------------------------------------------------------------------
 
 TsgmBrickDepictions::TsgmBrickDepictions(TAccessControl* control)
-    : TsgmSolidDepictions("Depiction.Segments.NBricks", control), fGapColor(SchemaGapColor(kBlack, kWhite)),
-      fZeroGapColor(SchemaGapColor(kWhite, kBlack))
+    : TsgmSolidDepictions("Depiction.Segments.NBricks", control),
+      fGapColor(SchemaGapColor(kBrickPaintersBlack, kBrickPaintersWhite)),
+      fZeroGapColor(SchemaGapColor(kBrickPaintersWhite, kBrickPaintersBlack))
 {
     fDefaultCutFaceCrayon = "Elementschnittfacetten";
     fDefaultFillCrayon = "Elementf\xC3\xBCllung";
@@ -191,8 +192,9 @@ void TsgmBrickDepictions::AfterReload()
 
 void TsgmBrickDepictions::RefreshGapCrayons()
 {
-    const TColorRef boundary =
-        TvisColorOptions::Instance() ? TvisColorOptions::Instance()->GetForegroundColor() : kBlack;
+    const TColorRef boundary = TvisColorOptions::Instance()
+                                   ? TvisColorOptions::Instance()->GetForegroundColor()
+                                   : kBrickPaintersBlack;
     Tv2dCrayons& crayons = Tv2dCrayons::Instance();
     for (int variant = 0; variant < 3; ++variant)
     {
@@ -486,7 +488,7 @@ void TsgmBrickPainter::PaintLabel(TsgmBrick& brick, Tv2dViewManager& viewManager
     uint8_t vert = 0;
     if (Utf8CharCount(text) >= 3 && brick.GetHeight() > brick.GetWidth() + 0.001)
     {
-        angle = kPi / 2;
+        angle = std::numbers::pi / 2;
         h = 0;
         vert = 2;
     }
@@ -711,7 +713,7 @@ void RegisterBrickCrayons()
         auto a = std::make_unique<Tv2dPrintHatchAttrib>("");
         for (Tv2dHatchStyleAttrib* style : {a->HatchStyle.get(), a->PrintHatchStyle.get()})
             if (hatched)
-                style->SetHatch(true, false, kPi / 4, 0.05);
+                style->SetHatch(true, false, std::numbers::pi / 4, 0.05);
             else
                 style->SetSolid();
         a->Color->UseSchemas(true);
@@ -722,7 +724,7 @@ void RegisterBrickCrayons()
         if (hatched)
             TvisFillCrayonList::Instance().AddHatchLine(name, 0, "Standard");
     };
-    fill("Elementf\xC3\xBCllung", kWhite, kBlack, kWhite, false);
+    fill("Elementf\xC3\xBCllung", kBrickPaintersWhite, kBrickPaintersBlack, kBrickPaintersWhite, false);
     fill("Elementschnittfacetten", ColorRef(255, 255, 128), ColorRef(219, 189, 17), ColorRef(255, 192, 96), true);
     fill("Elementf\xC3\xBCllung Kappschnitt", ColorRef(255, 192, 96), ColorRef(176, 88, 0), ColorRef(255, 192, 96),
          false);
@@ -749,16 +751,17 @@ void RegisterBrickCrayons()
         TvisLineCrayonList::Instance().AddCrayon(std::move(a), name);
     };
     const TColorRef manual = ColorRef(204, 90, 6), combi = ColorRef(255, 128, 64);
-    line("Manuelle Elemente", manual, manual, manual, manual, 2, kBlack, grey, grey, 0.35);
+    line("Manuelle Elemente", manual, manual, manual, manual, 2, kBrickPaintersBlack, grey, grey, 0.35);
     line("Elementkombinationen", combi, combi, combi, combi, 2, combi, combi, grey, 0.5);
     // its print colour is never set: black in every variant
-    line("Elementline im Teilgrundriss", kBlack, sel, kWhite, sel, 3, kBlack, kBlack, kBlack, 0.7);
+    line("Elementline im Teilgrundriss", kBrickPaintersBlack, sel, kBrickPaintersWhite, sel, 3,
+         kBrickPaintersBlack, kBrickPaintersBlack, kBrickPaintersBlack, 0.7);
 
     auto text = std::make_unique<Tv2dPrintTextAttrib>("");
     text->Color->UseSchemas(true);
-    text->Color->SetColors(kBlack, kBlack, kBlack, "", true);
-    text->Color->SetColors(kWhite, kWhite, kWhite, "CAD", false);
-    text->PrintColor->SetColors(kBlack, kBlack, kBlack);
+    text->Color->SetColors(kBrickPaintersBlack, kBrickPaintersBlack, kBrickPaintersBlack, "", true);
+    text->Color->SetColors(kBrickPaintersWhite, kBrickPaintersWhite, kBrickPaintersWhite, "CAD", false);
+    text->PrintColor->SetColors(kBrickPaintersBlack, kBrickPaintersBlack, kBrickPaintersBlack);
     auto height = std::make_unique<Tv2dVectorFontHeight>();
     height->SetHeights(0.06, 0.06, 0.06);
     text->SetFontHeight(std::move(height));
@@ -768,8 +771,10 @@ void RegisterBrickCrayons()
     Tv2dCrayons& crayons = Tv2dCrayons::Instance();
     for (int variant = 0; variant < 3; ++variant)
     {
-        crayons.DefineFillCrayon("SGM_FBRICKGAP_CRYN", 1, kBlack, kBlack, variant, psSolid, bsSolid);
-        crayons.DefineFillCrayon("SGM_OBRICKGAP_CRYN", 1, kBlack, kWhite, variant, psSolid, bsSolid);
+        crayons.DefineFillCrayon("SGM_FBRICKGAP_CRYN", 1, kBrickPaintersBlack, kBrickPaintersBlack, variant,
+                                 psSolid, bsSolid);
+        crayons.DefineFillCrayon("SGM_OBRICKGAP_CRYN", 1, kBrickPaintersBlack, kBrickPaintersWhite, variant,
+                                 psSolid, bsSolid);
     }
 }
 

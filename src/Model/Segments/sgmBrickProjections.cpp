@@ -16,7 +16,7 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-4;
+constexpr double kBrickProjectionsTol = 1e-4;
 constexpr double kBoolTol = 1e-6;
 constexpr double kFar = 100;
 
@@ -92,13 +92,13 @@ void TsgmBrickFaces::DeriveEdges()
         const TgeoPoint2D& b = Outline.Vertex(Outline.NextIndex(i));
         const double dx = b.X - a.X, dy = b.Y - a.Y;
         int kind = -1;
-        if (dx > kTol && dy < -kTol)
+        if (dx > kBrickProjectionsTol && dy < -kBrickProjectionsTol)
             kind = 0;
-        else if (dx > kTol && dy > kTol)
+        else if (dx > kBrickProjectionsTol && dy > kBrickProjectionsTol)
             kind = 1;
-        else if (dx < -kTol && dy > kTol)
+        else if (dx < -kBrickProjectionsTol && dy > kBrickProjectionsTol)
             kind = 2;
-        else if (dx < -kTol && dy < -kTol)
+        else if (dx < -kBrickProjectionsTol && dy < -kBrickProjectionsTol)
             kind = 3;
         if (kind >= 0)
             SlantedEdges.AddEdgeXY(kind, a.X, a.Y, b.X, b.Y);
@@ -133,7 +133,7 @@ void TsgmBrickProjection::Build(TsgmBrick& brick, int gapMode)
             { return code == kJointMilledGroove || code == kJointMilled ? 0.0 : j->Depth; };
             startT = thickness(j->GetLeftCode());
             endT = thickness(j->GetRightCode());
-            if (std::fabs(material->GetLength() - brick.GetWidth()) < kTol)
+            if (std::fabs(material->GetLength() - brick.GetWidth()) < kBrickProjectionsTol)
                 joints = j;
             else
                 startT = endT = 0;
@@ -155,7 +155,7 @@ void TsgmBrickProjection::Build(TsgmBrick& brick, int gapMode)
         TgeoBoundingBox2D b;
         IncludeBox(b, p);
         p.Translate(LeftCut - b.MinX, -b.MinY);
-        if (!joints || LeftCut >= kTol)
+        if (!joints || LeftCut >= kBrickProjectionsTol)
             return;
         const double left = LeftCut, right = LeftCut + b.GetWidth();
         auto moveEdges = [&p](bool down, double x, double by)
@@ -167,7 +167,8 @@ void TsgmBrickProjection::Build(TsgmBrick& brick, int gapMode)
                 const TgeoPoint2D& a = p.Vertex(i);
                 const TgeoPoint2D& c = p.Vertex(p.NextIndex(i));
                 const double dx = c.X - a.X, dy = c.Y - a.Y;
-                if (std::fabs(dx) < kTol && std::fabs(a.X - x) < kTol && (down ? dy < -kTol : dy > kTol))
+                if (std::fabs(dx) < kBrickProjectionsTol && std::fabs(a.X - x) < kBrickProjectionsTol &&
+                    (down ? dy < -kBrickProjectionsTol : dy > kBrickProjectionsTol))
                 {
                     moved.push_back(i);
                     moved.push_back(p.NextIndex(i));
@@ -195,7 +196,7 @@ void TsgmBrickProjection::Build(TsgmBrick& brick, int gapMode)
             }
             break;
         default:
-            if (startT + endT > kTol)
+            if (startT + endT > kBrickProjectionsTol)
                 moveEdges(false, right, startT + endT);
             break;
         }

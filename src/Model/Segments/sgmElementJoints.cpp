@@ -21,8 +21,7 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-4;
-constexpr int32_t kX = IspFieldWriter::DefaultX;
+constexpr double kElementJointsTol = 1e-4;
 
 // The vertical edges running down the left side (into left) and up the
 // right side (into right) of the outline's box, in outline order.
@@ -38,11 +37,11 @@ void CollectEndEdges(const TgeoPolygon2D& outline, TgeoEdgeList2D& left, TgeoEdg
         const TgeoPoint2D& a = outline.Vertex(i);
         const TgeoPoint2D& b = outline.Vertex(outline.NextIndex(i));
         const double dx = b.X - a.X, dy = b.Y - a.Y;
-        if (std::fabs(dx) >= kTol)
+        if (std::fabs(dx) >= kElementJointsTol)
             continue;
-        if (dy < -kTol && std::fabs(a.X - minX) < kTol)
+        if (dy < -kElementJointsTol && std::fabs(a.X - minX) < kElementJointsTol)
             left.AddEdgeXY(leftKind, a.X, a.Y, b.X, b.Y);
-        else if (dy > kTol && std::fabs(a.X - maxX) < kTol)
+        else if (dy > kElementJointsTol && std::fabs(a.X - maxX) < kElementJointsTol)
             right.AddEdgeXY(rightKind, a.X, a.Y, b.X, b.Y);
     }
 }
@@ -564,10 +563,10 @@ void TsgmElementJointsWriter::Write(TObject* object)
     auto* joints = static_cast<TsgmElementJoints*>(object);
     TspBlockWriter& w = *BlockWriter;
     joints->Joints->WriteData(kElementJointsPairTag, w);
-    w.WriteInteger(kElementJointsVisibilityTag, joints->Visibility, kX);
+    w.WriteInteger(kElementJointsVisibilityTag, joints->Visibility, kFieldX);
     for (const TgeoEdgeList2D* edges : {&joints->LeftEdges, &joints->RightEdges})
     {
-        w.WriteInteger(kElementJointsEdgesTag, edges->GetCount(), kX);
+        w.WriteInteger(kElementJointsEdgesTag, edges->GetCount(), kFieldX);
         for (int i = 0; i < edges->GetCount(); ++i)
             edges->GetEdge(i)->WriteData(static_cast<int32_t>(kElementJointsEdgesTag), w);
     }

@@ -14,10 +14,10 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-4;
+constexpr double kJointSystemsTol = 1e-4;
 constexpr double kNormTol = 1e-6;
 
-TSingletonSlot<TsgmJointSystems>& Slot()
+TSingletonSlot<TsgmJointSystems>& JointSystemsSlot()
 {
     static TSingletonSlot<TsgmJointSystems> slot;
     return slot;
@@ -83,11 +83,11 @@ void FindFreeEnds(const TgeoPolygon2D& outline, bool& left, bool& right)
         const TgeoPoint2D& a = copy->Vertex(i);
         const TgeoPoint2D& b = copy->Vertex(copy->NextIndex(i));
         const double dx = b.X - a.X, dy = b.Y - a.Y;
-        if (std::fabs(dx) >= kTol)
+        if (std::fabs(dx) >= kJointSystemsTol)
             continue;
-        if (dy < -kTol && std::fabs(a.X - minX) < kTol)
+        if (dy < -kJointSystemsTol && std::fabs(a.X - minX) < kJointSystemsTol)
             left = true;
-        if (dy > kTol && std::fabs(a.X - maxX) < kTol)
+        if (dy > kJointSystemsTol && std::fabs(a.X - maxX) < kJointSystemsTol)
             right = true;
     }
 }
@@ -132,11 +132,11 @@ int TsgmJointSystem::ClassifySides(const TgeoPolygon2D& elevation, const TgeoPol
             const TgeoPoint2D& a = copy->Vertex(i);
             const TgeoPoint2D& b = copy->Vertex(copy->NextIndex(i));
             const double dx = b.X - a.X, dy = b.Y - a.Y;
-            if (std::fabs(dx) <= kTol)
+            if (std::fabs(dx) <= kJointSystemsTol)
                 continue;
-            if (dy < -kTol)
+            if (dy < -kJointSystemsTol)
                 leftSlanted = true;
-            if (dy > kTol)
+            if (dy > kJointSystemsTol)
                 rightSlanted = true;
         }
     }
@@ -160,7 +160,7 @@ int TsgmJointSystem::ClassifyBrick(const TsgmJointBrickArgs& brick)
     case 2:
         return 2;
     default:
-        return brick.MaterialLength - brick.Width > kTol ? 1 : 0;
+        return brick.MaterialLength - brick.Width > kJointSystemsTol ? 1 : 0;
     }
 }
 
@@ -242,12 +242,12 @@ std::unique_ptr<TsgmJoints> TsgmJointSystem::CreateJointsForCodes(int32_t leftCo
 
 bool TsgmJointSystem::CanMirrorAt(const TgeoLine2D& line) const
 {
-    return std::fabs(line.P2.X - line.P1.X) < kTol;
+    return std::fabs(line.P2.X - line.P1.X) < kJointSystemsTol;
 }
 
 bool TsgmJointSystem::CanTurn(double angle) const
 {
-    return std::fabs(std::sin(angle)) < kTol && std::cos(angle) < 0;
+    return std::fabs(std::sin(angle)) < kJointSystemsTol && std::cos(angle) < 0;
 }
 
 bool TsgmJointSystem::HasFreeEnd(const TgeoPolygon2D& outline) const
@@ -364,7 +364,7 @@ std::unique_ptr<TsgmJointList> TsgmGrooveAndTongueSystem::GetCandidates(const Tg
         Add(*list, this, nullptr, Tongue(depth));
         break;
     default:
-        if (std::fabs(materialLength - w) < kTol)
+        if (std::fabs(materialLength - w) < kJointSystemsTol)
         {
             if (AllowMilled)
             {
@@ -452,7 +452,7 @@ std::unique_ptr<TsgmJointList> TsgmProfileSystem::GetCandidates(const TgeoPolygo
         return list;
     }
     const double w = CommonWidth(elevation, plan);
-    const bool shorter = materialLength - w > kTol;
+    const bool shorter = materialLength - w > kJointSystemsTol;
     const int c = ClassifySides(elevation, plan);
     if (c == 0)
     {
@@ -482,7 +482,7 @@ std::unique_ptr<TsgmJointList> TsgmProfileSystem::GetCandidates(const TgeoPolygo
         }
         return list;
     }
-    if (std::fabs(materialLength - w) < kTol)
+    if (std::fabs(materialLength - w) < kJointSystemsTol)
     {
         Add(*list, this, CreateProfile(0, depth), CreateProfile(1, depth));
         if (AllowMilled)
@@ -533,7 +533,7 @@ std::unique_ptr<TsgmJoint> TsgmProfileSystem::CreateJointByCaption(const std::st
 
 TsgmJointSystems& TsgmJointSystems::Instance()
 {
-    auto& slot = Slot();
+    auto& slot = JointSystemsSlot();
     if (!slot)
         slot.Set(std::make_unique<TsgmJointSystems>());
     return *slot.Get();
@@ -541,17 +541,18 @@ TsgmJointSystems& TsgmJointSystems::Instance()
 
 bool TsgmJointSystems::Exists() noexcept
 {
-    return static_cast<bool>(Slot());
+    return static_cast<bool>(JointSystemsSlot());
 }
 
 void TsgmJointSystems::ReleaseInstance()
 {
-    Slot().Release();
+    JointSystemsSlot().Release();
 }
 
 TsgmJointSystems::~TsgmJointSystems()
 {
-    SY_ASSERT_NOTHROW(Slot().Get() != this || Slot().Releasing(), "TsgmJointSystems is singleton");
+    SY_ASSERT_NOTHROW(JointSystemsSlot().Get() != this || JointSystemsSlot().Releasing(),
+                      "TsgmJointSystems is singleton");
 }
 
 void TsgmJointSystems::Register(std::unique_ptr<TsgmJointSystem> system)

@@ -16,8 +16,7 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-4;
-constexpr int32_t kX = IspFieldWriter::DefaultX;
+constexpr double kJointsTol = 1e-4;
 // Snap flags {0, 1} of joint marks.
 constexpr uint8_t kMarkSnap = 3;
 constexpr int32_t kMarkLevel = 100;
@@ -64,7 +63,7 @@ bool TsgmJoint::ReadData(IspDataBlockReader&, int)
 
 void TsgmJoint::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteInteger(tag, GetKind(), kX);
+    writer.WriteInteger(tag, GetKind(), kFieldX);
 }
 
 void TsgmJoint::DrawElevationMark(TObject*, const TgeoLine2D&, Tv2dViewManager&, TObject*) const {}
@@ -177,7 +176,7 @@ bool TsgmFlatSide::ReadData(IspDataBlockReader& reader, int)
 void TsgmFlatSide::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
     TsgmJoint::WriteData(tag, writer);
-    writer.WriteBoolean(tag, Milled, kX);
+    writer.WriteBoolean(tag, Milled, kFieldX);
 }
 
 void TsgmFlatSide::AddKey(TcpFormatter& f) const
@@ -219,7 +218,7 @@ bool TsgmFeaturedJoint::ReadData(IspDataBlockReader& reader, int)
 void TsgmFeaturedJoint::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
     TsgmJoint::WriteData(tag, writer);
-    writer.WriteDouble(tag, Depth, kX);
+    writer.WriteDouble(tag, Depth, kFieldX);
 }
 
 void TsgmFeaturedJoint::Assign(const TsgmJoint& source)
@@ -235,14 +234,14 @@ void TsgmGroove::AddKey(TcpFormatter& f) const
 
 bool TsgmGroove::IsEqual(const TsgmJoint& other) const
 {
-    return other.IsGroove() && std::fabs(other.GetDepth() - GetDepth()) < kTol;
+    return other.IsGroove() && std::fabs(other.GetDepth() - GetDepth()) < kJointsTol;
 }
 
 bool TsgmGroove::Fits(const TsgmJoint* opposite) const
 {
     if (!opposite || opposite->IsFlat() || opposite->IsGroove())
         return true;
-    return opposite->IsTongue() && std::fabs(opposite->GetDepth() - GetDepth()) < kTol;
+    return opposite->IsTongue() && std::fabs(opposite->GetDepth() - GetDepth()) < kJointsTol;
 }
 
 void TsgmGroove::DrawElevationMark(TObject*, const TgeoLine2D& edge, Tv2dViewManager& viewManager,
@@ -258,12 +257,12 @@ void TsgmTongue::AddKey(TcpFormatter& f) const
 
 bool TsgmTongue::IsEqual(const TsgmJoint& other) const
 {
-    return other.IsTongue() && std::fabs(other.GetDepth() - GetDepth()) < kTol;
+    return other.IsTongue() && std::fabs(other.GetDepth() - GetDepth()) < kJointsTol;
 }
 
 bool TsgmTongue::Fits(const TsgmJoint* opposite) const
 {
-    return opposite && opposite->IsGroove() && std::fabs(opposite->GetDepth() - GetDepth()) < kTol;
+    return opposite && opposite->IsGroove() && std::fabs(opposite->GetDepth() - GetDepth()) < kJointsTol;
 }
 
 std::unique_ptr<TsgmJoint> TsgmTongue::ToMilled(std::unique_ptr<TsgmJoint>)
@@ -374,11 +373,11 @@ bool TsgmProfile::ReadData(IspDataBlockReader& reader, int nesting)
 void TsgmProfile::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
     TsgmJoint::WriteData(tag, writer);
-    writer.WriteDouble(tag, Depth, kX);
-    writer.WriteInteger(tag, Orientation, kX);
+    writer.WriteDouble(tag, Depth, kFieldX);
+    writer.WriteInteger(tag, Orientation, kFieldX);
     for (const auto& half : Halves)
     {
-        writer.WriteBoolean(tag, half != nullptr, kX);
+        writer.WriteBoolean(tag, half != nullptr, kFieldX);
         if (half)
             half->WriteData(tag, writer);
     }
@@ -716,10 +715,10 @@ bool TsgmJoints::ReadData(IspDataBlockReader& reader)
 
 void TsgmJoints::WriteData(uint32_t tag, IspFieldWriter& writer) const
 {
-    writer.WriteCardinal(tag, System ? static_cast<uint32_t>(System->ID) : 0u, kX);
+    writer.WriteCardinal(tag, System ? static_cast<uint32_t>(System->ID) : 0u, kFieldX);
     for (const TsgmJoint* joint : {Left.get(), Right.get()})
     {
-        writer.WriteBoolean(tag, joint != nullptr, kX);
+        writer.WriteBoolean(tag, joint != nullptr, kFieldX);
         if (joint)
             joint->WriteData(tag, writer);
     }
@@ -734,17 +733,17 @@ int FindSideEdge(const TgeoPolygon2D& outline, int side)
         return -1;
     const double minX = outline.GetMinX(), maxX = outline.GetMaxX();
     const double minY = outline.GetMinY(), maxY = outline.GetMaxY();
-    auto near = [](double a, double b) { return std::fabs(a - b) < kTol; };
+    auto near = [](double a, double b) { return std::fabs(a - b) < kJointsTol; };
     for (int i = 0; i < n; ++i)
     {
         const TgeoPoint2D& a = outline.Vertex(i);
         const TgeoPoint2D& b = outline.Vertex(outline.NextIndex(i));
         const double dx = b.X - a.X, dy = b.Y - a.Y;
-        if (std::fabs(dx) >= kTol)
+        if (std::fabs(dx) >= kJointsTol)
             continue;
-        if (side == 0 && dy < -kTol && near(a.X, minX) && near(a.Y, maxY) && near(b.Y, minY))
+        if (side == 0 && dy < -kJointsTol && near(a.X, minX) && near(a.Y, maxY) && near(b.Y, minY))
             return i;
-        if (side != 0 && dy > kTol && near(a.X, maxX) && near(a.Y, minY) && near(b.Y, maxY))
+        if (side != 0 && dy > kJointsTol && near(a.X, maxX) && near(a.Y, minY) && near(b.Y, maxY))
             return i;
     }
     return -1;

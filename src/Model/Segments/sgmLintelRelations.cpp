@@ -19,7 +19,7 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-6;
+constexpr double kLintelRelationsTol = 1e-6;
 constexpr double kDirTol = 1e-4;
 
 TwReference* WeakTo(TsgmSegment* segment)
@@ -27,7 +27,7 @@ TwReference* WeakTo(TsgmSegment* segment)
     return segment ? segment->GetReference() : nullptr;
 }
 
-template <class R> R* RoleOf(const TwReference* reference)
+template <class R> R* LintelRelationsRoleOf(const TwReference* reference)
 {
     TsgmSegment* segment = TsgmSegment::AsSegment(ReferencedObject(reference));
     return segment ? dynamic_cast<R*>(segment->GetRole()) : nullptr;
@@ -39,17 +39,18 @@ std::unique_ptr<TgeoPolygon2D> OutlineWithGaps(const TsgmRole& role)
     std::unique_ptr<TgeoPolygon2D> outline = role.GetPolygon(1);
     if (!outline)
         return nullptr;
-    outline->Normalize(kTol);
+    outline->Normalize(kLintelRelationsTol);
     return outline->GetCount() >= 3 ? std::move(outline) : nullptr;
 }
 
 // The polygon clipped to the outline, when that leaves exactly one loop.
 void ClipToOutline(std::unique_ptr<TgeoPolygon2D>& polygon, const TgeoPolygon2D& outline)
 {
-    std::unique_ptr<TgeoPolyLoops2D> common = polygon->Intersect(outline, kTol, kTol);
+    std::unique_ptr<TgeoPolyLoops2D> common =
+        polygon->Intersect(outline, kLintelRelationsTol, kLintelRelationsTol);
     if (common && common->GetCount() == 1)
         polygon = common->GetLoop(0)->CreateCopy();
-    polygon->Normalize(kTol);
+    polygon->Normalize(kLintelRelationsTol);
 }
 
 const TgeoPolygon2D* WallOutline(const TWall* wall)
@@ -82,8 +83,8 @@ std::vector<THorizontalEdge> LevelEdges(const TgeoPolygon2D& polygon, int direct
 
 bool LintelStandsOnOpening(const TgeoPolygon2D& opening, const TgeoPolygon2D& lintel)
 {
-    const std::unique_ptr<TgeoPolygon2D> o = opening.CreateNormalizedCopy(kTol);
-    const std::unique_ptr<TgeoPolygon2D> l = lintel.CreateNormalizedCopy(kTol);
+    const std::unique_ptr<TgeoPolygon2D> o = opening.CreateNormalizedCopy(kLintelRelationsTol);
+    const std::unique_ptr<TgeoPolygon2D> l = lintel.CreateNormalizedCopy(kLintelRelationsTol);
     if (!o || !l)
         return false;
     const std::vector<THorizontalEdge> tops = LevelEdges(*o, -1);
@@ -98,12 +99,12 @@ bool LintelStandsOnOpening(const TgeoPolygon2D& opening, const TgeoPolygon2D& li
 
 int OutlineContactCode(const TgeoPolygon2D& polygon, const TgeoPolygon2D& outline)
 {
-    std::unique_ptr<TgeoPolygon2D> p = outline.CreateNormalizedCopy(kTol);
-    std::unique_ptr<TgeoPolygon2D> a = polygon.CreateNormalizedCopy(kTol);
+    std::unique_ptr<TgeoPolygon2D> p = outline.CreateNormalizedCopy(kLintelRelationsTol);
+    std::unique_ptr<TgeoPolygon2D> a = polygon.CreateNormalizedCopy(kLintelRelationsTol);
     if (!p || !a || p->GetCount() < 3 || a->GetCount() < 3)
         return 0;
     ClipToOutline(a, *p);
-    std::unique_ptr<TgeoEdgeList2D> common = p->GetCommonEdges(*a, true, kTol);
+    std::unique_ptr<TgeoEdgeList2D> common = p->GetCommonEdges(*a, true, kLintelRelationsTol);
     int code = 0;
     for (int i = 0; i < common->GetCount(); ++i)
     {
@@ -132,12 +133,12 @@ TsgmLintelOpeningRelation::~TsgmLintelOpeningRelation()
 
 TsgmOpening* TsgmLintelOpeningRelation::GetOpening() const
 {
-    return RoleOf<TsgmOpening>(fOpening);
+    return LintelRelationsRoleOf<TsgmOpening>(fOpening);
 }
 
 TsgmLintel* TsgmLintelOpeningRelation::GetLintel() const
 {
-    return RoleOf<TsgmLintel>(fLintel);
+    return LintelRelationsRoleOf<TsgmLintel>(fLintel);
 }
 
 TWall* TsgmLintelOpeningRelation::GetWall() const
@@ -190,7 +191,7 @@ std::unique_ptr<TgeoEdgeList2D> TsgmLintelOpeningRelation::GetContactEdges() con
     std::unique_ptr<TgeoPolygon2D> openingOutline = opening ? OutlineWithGaps(*opening) : nullptr;
     if (!stored || !openingOutline)
         return edges;
-    std::unique_ptr<TgeoPolygon2D> wall = stored->CreateNormalizedCopy(kTol);
+    std::unique_ptr<TgeoPolygon2D> wall = stored->CreateNormalizedCopy(kLintelRelationsTol);
     if (!wall || wall->GetCount() < 3)
         return edges;
     TsgmLintel* lintel = GetLintel();
@@ -208,8 +209,8 @@ std::unique_ptr<TgeoEdgeList2D> TsgmLintelOpeningRelation::GetContactEdges() con
                 edges->AddEdgeXY(0, part.P1.X, part.P1.Y, part.P2.X, part.P2.Y);
         }
     };
-    take(*wall->GetCommonEdges(*openingOutline, true, kTol), +1);
-    take(*wall->GetCommonEdges(*topOutline, true, kTol), -1);
+    take(*wall->GetCommonEdges(*openingOutline, true, kLintelRelationsTol), +1);
+    take(*wall->GetCommonEdges(*topOutline, true, kLintelRelationsTol), -1);
     return edges;
 }
 
@@ -219,12 +220,13 @@ std::unique_ptr<TgeoPolygon2D> TsgmLintelOpeningRelation::GetOpeningFloorPolygon
     std::unique_ptr<TgeoPolygon2D> floor = opening ? opening->GetPolygon(1) : nullptr;
     if (!floor)
         return nullptr;
-    floor->Normalize(kTol);
+    floor->Normalize(kLintelRelationsTol);
     TsgmLintel* lintel = GetLintel();
     std::unique_ptr<TgeoPolygon2D> lintelOutline = lintel ? lintel->GetPolygon(1) : nullptr;
     if (!lintelOutline || floor->GetCount() < 3 || lintelOutline->GetCount() < 3)
         return floor;
-    std::unique_ptr<TgeoPolyLoops2D> united = floor->Unite(*lintelOutline, kTol, kTol);
+    std::unique_ptr<TgeoPolyLoops2D> united =
+        floor->Unite(*lintelOutline, kLintelRelationsTol, kLintelRelationsTol);
     if (united && united->GetCount() == 1)
         floor = united->GetLoop(0)->CreateCopy();
     return floor;

@@ -32,6 +32,7 @@
 #include "v2d/v2dViewManager.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace sy
 {
@@ -40,8 +41,7 @@ namespace
 {
 TsgmShadeAreaService gShadeArea = nullptr;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTol = 1e-6;
+constexpr double kOpeningPaintersTol = 1e-6;
 constexpr int kLineList = 0, kFillList = 1, kTextList = 2;
 
 TvisCrayonList& CrayonList(int list)
@@ -65,7 +65,7 @@ std::unique_ptr<Tv2dPolyHatch> Hatch(const TgeoPolygon2D& polygon, int32_t level
 void PartsInside(TgeoPolygon2D& polygon, double x1, double y1, double x2, double y2, TgeoEdgeList2D& parts)
 {
     TgeoLine2D line(-1, x1, y1, x2, y2);
-    polygon.GetPartsInside(line, parts, kTol);
+    polygon.GetPartsInside(line, parts, kOpeningPaintersTol);
 }
 } // namespace
 
@@ -382,7 +382,7 @@ void TsgmFloorOpeningPainter::PaintObject(TObject* object, Tv2dViewManager& vm, 
     d.ApplyFloorLineCrayon(variant, *plan);
     vm.AddObjectOnTop(std::move(plan), paintOwner, std::string(), 3, viewList);
     auto reveal = opening->GetRevealOutline(true);
-    reveal->Normalize(kTol);
+    reveal->Normalize(kOpeningPaintersTol);
     if (opening->HasReveals())
         vm.AddObjectOnTop(std::make_unique<Tv2dPolyline>(*reveal, true, true), paintOwner, d.GetRevealCrayon(variant),
                           3, viewList);
@@ -418,16 +418,31 @@ void TsgmFloorOpeningPainter::PaintDoorHinge(TsgmOpening& opening, Tv2dViewManag
     switch (opening.Hinge)
     {
     case 0: x = box.MinX; y = 0; sign = 1; from = 0; break;
-    case 1: x = box.MinX; y = -t; sign = -1; from = -kPi / 2; break;
-    case 3: x = box.MaxX; y = 0; sign = 1; from = kPi / 2; break;
-    case 4: x = box.MaxX; y = -t; sign = -1; from = kPi; break;
+    case 1:
+        x = box.MinX;
+        y = -t;
+        sign = -1;
+        from = -std::numbers::pi / 2;
+        break;
+    case 3:
+        x = box.MaxX;
+        y = 0;
+        sign = 1;
+        from = std::numbers::pi / 2;
+        break;
+    case 4:
+        x = box.MaxX;
+        y = -t;
+        sign = -1;
+        from = std::numbers::pi;
+        break;
     default: return;
     }
     const std::string crayon = d.GetDoorRadiusCrayon(variant);
     vm.AddObjectOnTop(std::make_unique<Tv2dLine>(lkSegment, x, y, x, y + sign * w, true), owner, crayon, 3,
                       vm.DefaultViewList);
     auto arc = std::make_unique<Tv2dArc>(true);
-    arc->SetArc(x, y, w, from, from + kPi / 2);
+    arc->SetArc(x, y, w, from, from + std::numbers::pi / 2);
     vm.AddObjectOnTop(std::move(arc), owner, crayon, 3, vm.DefaultViewList);
 }
 
@@ -445,10 +460,10 @@ void TsgmShellSectionOpeningPainter::PaintObject(TObject* object, Tv2dViewManage
 
 namespace
 {
-constexpr TColorRef kBlack = 0x000000;
-constexpr TColorRef kWhite = 0xFFFFFF;
-constexpr TColorRef kGrey = 0x808080;
-constexpr TColorRef kSilver = 0xC0C0C0;
+constexpr TColorRef kOpeningPaintersBlack = 0x000000;
+constexpr TColorRef kOpeningPaintersWhite = 0xFFFFFF;
+constexpr TColorRef kOpeningPaintersGrey = 0x808080;
+constexpr TColorRef kOpeningPaintersSilver = 0xC0C0C0;
 
 void SetColors(Tv2dColor& color, TColorRef normal, TColorRef pale, TColorRef cadNormal, TColorRef cadPale)
 {
@@ -466,8 +481,8 @@ std::unique_ptr<Tv2dPrintHatchAttrib> Fill(TColorRef normal, TColorRef cadNormal
             style->SetHatch(true, false, angle, 0.05);
         else
             style->SetSolid();
-    SetColors(*hatch->Color, normal, kGrey, cadNormal, cadPale);
-    hatch->PrintColor->SetColors(normal, kvisDefaultSelectionColor, kGrey);
+    SetColors(*hatch->Color, normal, kOpeningPaintersGrey, cadNormal, cadPale);
+    hatch->PrintColor->SetColors(normal, kvisDefaultSelectionColor, kOpeningPaintersGrey);
     return hatch;
 }
 } // namespace
@@ -476,22 +491,31 @@ void RegisterOpeningCrayons()
 {
     auto line = std::make_unique<Tv2dLineAttrib>("");
     for (int v = 0; v < 3; ++v)
-        line->SetVariant(kBlack, 2, v, psSolid);
-    SetColors(*line->Color, kBlack, kGrey, kWhite, kSilver);
+        line->SetVariant(kOpeningPaintersBlack, 2, v, psSolid);
+    SetColors(*line->Color, kOpeningPaintersBlack, kOpeningPaintersGrey, kOpeningPaintersWhite,
+              kOpeningPaintersSilver);
     const double width = v2dPrintWidthFromMillimetres(0.5);
-    line->SetPrintPen(kBlack, 0, width);
+    line->SetPrintPen(kOpeningPaintersBlack, 0, width);
     line->SetPrintPen(kvisDefaultSelectionColor, 1, width);
-    line->SetPrintPen(kGrey, 2, width);
+    line->SetPrintPen(kOpeningPaintersGrey, 2, width);
     TvisLineCrayonList::Instance().AddCrayon(std::move(line), "\xC3\x96" "ffnungsleibungen");
 
     const TColorRef light = ColorRef(224, 224, 224);
     TvisFillCrayonList& fills = TvisFillCrayonList::Instance();
-    fills.AddCrayon(Fill(light, kBlack, kSilver, false, 0), "\xC3\x96" "ffnungen");
-    fills.AddCrayon(Fill(kBlack, kBlack, kGrey, true, kPi / 4), "Querschnitte");
+    fills.AddCrayon(Fill(light, kOpeningPaintersBlack, kOpeningPaintersSilver, false, 0), "\xC3\x96"
+                                                                                          "ffnungen");
+    fills.AddCrayon(
+        Fill(kOpeningPaintersBlack, kOpeningPaintersBlack, kOpeningPaintersGrey, true, std::numbers::pi / 4),
+        "Querschnitte");
     fills.AddHatchLine("Querschnitte", 0, "Standard");
-    fills.AddCrayon(Fill(kBlack, kBlack, kGrey, true, -kPi / 4), "Automatische Durchbr\xC3\xBC" "che");
+    fills.AddCrayon(
+        Fill(kOpeningPaintersBlack, kOpeningPaintersBlack, kOpeningPaintersGrey, true, -std::numbers::pi / 4),
+        "Automatische Durchbr\xC3\xBC"
+        "che");
     fills.AddHatchLine("Automatische Durchbr\xC3\xBC" "che", 0, "Standard");
-    fills.AddCrayon(Fill(light, kBlack, kSilver, true, kPi / 4), "Schnittfacetten \xC3\x96" "ffnungen");
+    fills.AddCrayon(Fill(light, kOpeningPaintersBlack, kOpeningPaintersSilver, true, std::numbers::pi / 4),
+                    "Schnittfacetten \xC3\x96"
+                    "ffnungen");
     fills.AddHatchLine("Schnittfacetten \xC3\x96" "ffnungen", 0, "Standard");
 }
 

@@ -21,6 +21,7 @@
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewManager.h"
 
+#include <numbers>
 #include <utility>
 
 namespace sy
@@ -28,7 +29,6 @@ namespace sy
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 
 // The classes the part cluster draws, with their painters.
 const TClassInfo* const kPartClasses[] = {&TsgmLintel::StaticClass(), &TsgmRollerShutter::StaticClass(),
@@ -180,7 +180,7 @@ void TsgmPrefabPartPainter::PaintLabel(TsgmPart& part, Tv2dViewManager& viewMana
     uint8_t h = horz, v = 0;
     if (Utf8CharCount(first) >= 3 && part.GetWidth() < part.GetHeight())
     {
-        angle = kPi / 2;
+        angle = std::numbers::pi / 2;
         h = 0;
         v = 2;
     }

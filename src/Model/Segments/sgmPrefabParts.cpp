@@ -40,15 +40,15 @@ TsgmPrefabPartWriter::TsgmPrefabPartWriter() : TsgmPartWriter(TsgmPrefabPart::St
 
 namespace
 {
-constexpr TColorRef kGrey = 0x808080;
-constexpr TColorRef kSilver = 0xC0C0C0;
+constexpr TColorRef kPrefabPartsGrey = 0x808080;
+constexpr TColorRef kPrefabPartsSilver = 0xC0C0C0;
 
 // Normal, selected and pale of every schema; "CAD" pales to silver.
 void SetPartColors(Tv2dColor& color, TColorRef normal)
 {
     color.UseSchemas(true);
-    color.SetColors(normal, kvisDefaultSelectionColor, kGrey, "", true);
-    color.SetColors(normal, kvisDefaultSelectionColor, kSilver, "CAD", false);
+    color.SetColors(normal, kvisDefaultSelectionColor, kPrefabPartsGrey, "", true);
+    color.SetColors(normal, kvisDefaultSelectionColor, kPrefabPartsSilver, "CAD", false);
 }
 
 std::unique_ptr<Tv2dPrintHatchAttrib> PartHatch(bool hatched)
@@ -61,7 +61,7 @@ std::unique_ptr<Tv2dPrintHatchAttrib> PartHatch(bool hatched)
         else
             style->SetSolid();
     SetPartColors(*hatch->Color, green);
-    hatch->PrintColor->SetColors(green, kvisDefaultSelectionColor, kGrey);
+    hatch->PrintColor->SetColors(green, kvisDefaultSelectionColor, kPrefabPartsGrey);
     return hatch;
 }
 } // namespace
@@ -76,7 +76,7 @@ void RegisterPrefabPartCrayons()
     const double width = v2dPrintWidthFromMillimetres(0.25);
     line->SetPrintPen(olive, 0, width);
     line->SetPrintPen(kvisDefaultSelectionColor, 1, width);
-    line->SetPrintPen(kGrey, 2, width);
+    line->SetPrintPen(kPrefabPartsGrey, 2, width);
     TvisLineCrayonList::Instance().AddCrayon(std::move(line), "Bauteil\xC3\xBC" "berstand");
 
     TvisFillCrayonList& fills = TvisFillCrayonList::Instance();

@@ -33,9 +33,9 @@ constexpr const char* kMilled = "Gefr\xC3\xA4ste Federn";
 constexpr const char* kProfiles = "Profile";
 constexpr const char* kInvertedProfiles = "Umgedrehte Profile";
 
-constexpr TColorRef kBlack = 0x000000;
-constexpr TColorRef kWhite = 0xFFFFFF;
-constexpr TColorRef kGrey = 0x808080;
+constexpr TColorRef kProfileDepictionsBlack = 0x000000;
+constexpr TColorRef kProfileDepictionsWhite = 0xFFFFFF;
+constexpr TColorRef kProfileDepictionsGrey = 0x808080;
 constexpr TColorRef kLightGrey = 0xC0C0C0;
 
 // The first colour line for every schema, the second for "CAD" alone.
@@ -44,7 +44,7 @@ void SetColours(Tv2dAttrib& attrib, TColorRef normal, TColorRef pale, TColorRef 
     attrib.Color->UseSchemas(true);
     attrib.Color->SetColors(normal, kvisDefaultSelectionColor, pale, "Stavoryn", true);
     attrib.Color->SetColors(cadNormal, kvisDefaultSelectionColor, cadPale, "CAD", false);
-    attrib.Color->PrintColor = kBlack;
+    attrib.Color->PrintColor = kProfileDepictionsBlack;
 }
 
 std::unique_ptr<Tv2dLineAttrib> LineCrayon(uint8_t penStyle, TColorRef normal, TColorRef pale, TColorRef cadNormal,
@@ -54,7 +54,7 @@ std::unique_ptr<Tv2dLineAttrib> LineCrayon(uint8_t penStyle, TColorRef normal, T
     for (int v = 0; v < 3; ++v)
     {
         line->SetVariant(normal, 1, v, penStyle);
-        line->SetPrintPen(kBlack, v, v2dPrintWidthFromMillimetres(0.25));
+        line->SetPrintPen(kProfileDepictionsBlack, v, v2dPrintWidthFromMillimetres(0.25));
     }
     SetColours(*line, normal, pale, cadNormal, cadPale);
     return line;
@@ -67,7 +67,8 @@ std::unique_ptr<Tv2DFillAttrib> FillCrayon(uint8_t screenBrush, TColorRef normal
     for (int v = 0; v < 3; ++v)
     {
         fill->SetVariant(1, normal, normal, v, psSolid, screenBrush);
-        fill->SetPrintVariant(kBlack, kBlack, v2dPrintWidthFromMillimetres(0.25), v);
+        fill->SetPrintVariant(kProfileDepictionsBlack, kProfileDepictionsBlack,
+                              v2dPrintWidthFromMillimetres(0.25), v);
     }
     SetColours(*fill, normal, pale, cadNormal, cadPale);
     return fill;
@@ -198,14 +199,29 @@ void DefineJointCrayons()
 {
     TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
     TvisFillCrayonList& fills = TvisFillCrayonList::Instance();
-    lines.AddCrayon(LineCrayon(psSolid, kBlack, kGrey, kWhite, kLightGrey), kGrooves);
-    fills.AddCrayon(FillCrayon(bsSolid, kBlack, kGrey, kWhite, kLightGrey), kGrooves);
-    lines.AddCrayon(LineCrayon(psSolid, kBlack, kGrey, kWhite, kLightGrey), kTongues);
-    fills.AddCrayon(FillCrayon(bsClear, kBlack, kGrey, kWhite, kLightGrey), kTongues);
-    lines.AddCrayon(LineCrayon(psSolid, kBlack, kGrey, kWhite, kLightGrey), kMilled);
-    fills.AddCrayon(FillCrayon(bsSolid, kWhite, kGrey, kBlack, kLightGrey), kMilled);
-    lines.AddCrayon(LineCrayon(psDot, kGrey, kGrey, kLightGrey, kLightGrey), kProfiles);
-    lines.AddCrayon(LineCrayon(psSolid, kGrey, kGrey, kLightGrey, kLightGrey), kInvertedProfiles);
+    lines.AddCrayon(LineCrayon(psSolid, kProfileDepictionsBlack, kProfileDepictionsGrey,
+                               kProfileDepictionsWhite, kLightGrey),
+                    kGrooves);
+    fills.AddCrayon(FillCrayon(bsSolid, kProfileDepictionsBlack, kProfileDepictionsGrey,
+                               kProfileDepictionsWhite, kLightGrey),
+                    kGrooves);
+    lines.AddCrayon(LineCrayon(psSolid, kProfileDepictionsBlack, kProfileDepictionsGrey,
+                               kProfileDepictionsWhite, kLightGrey),
+                    kTongues);
+    fills.AddCrayon(FillCrayon(bsClear, kProfileDepictionsBlack, kProfileDepictionsGrey,
+                               kProfileDepictionsWhite, kLightGrey),
+                    kTongues);
+    lines.AddCrayon(LineCrayon(psSolid, kProfileDepictionsBlack, kProfileDepictionsGrey,
+                               kProfileDepictionsWhite, kLightGrey),
+                    kMilled);
+    fills.AddCrayon(FillCrayon(bsSolid, kProfileDepictionsWhite, kProfileDepictionsGrey,
+                               kProfileDepictionsBlack, kLightGrey),
+                    kMilled);
+    lines.AddCrayon(LineCrayon(psDot, kProfileDepictionsGrey, kProfileDepictionsGrey, kLightGrey, kLightGrey),
+                    kProfiles);
+    lines.AddCrayon(
+        LineCrayon(psSolid, kProfileDepictionsGrey, kProfileDepictionsGrey, kLightGrey, kLightGrey),
+        kInvertedProfiles);
 }
 
 void RegisterProfileDepictions()

@@ -27,7 +27,7 @@ std::unique_ptr<TsgmProperties> TsgmPropertiesProvider::CreateFor(TsgmSegment* s
 
 namespace
 {
-std::unique_ptr<TsgmPropertiesFactory>& FactorySlot()
+std::unique_ptr<TsgmPropertiesFactory>& PropertyHolderFactorySlot()
 {
     // Never destroyed with the statics: the module's end code may run from
     // an exit handler after them.
@@ -38,7 +38,7 @@ std::unique_ptr<TsgmPropertiesFactory>& FactorySlot()
 
 TsgmPropertiesFactory& TsgmPropertiesFactory::Instance()
 {
-    auto& slot = FactorySlot();
+    auto& slot = PropertyHolderFactorySlot();
     if (!slot)
         slot = std::make_unique<TsgmPropertiesFactory>();
     return *slot;
@@ -46,12 +46,12 @@ TsgmPropertiesFactory& TsgmPropertiesFactory::Instance()
 
 bool TsgmPropertiesFactory::Exists()
 {
-    return FactorySlot() != nullptr;
+    return PropertyHolderFactorySlot() != nullptr;
 }
 
 void TsgmPropertiesFactory::ReleaseInstance()
 {
-    FactorySlot().reset();
+    PropertyHolderFactorySlot().reset();
 }
 
 void TsgmPropertiesFactory::Register(const TClassInfo& roleClass, TsgmPropertiesClass propertiesClass)

@@ -209,7 +209,7 @@ std::unique_ptr<Tv2dColorBlend> IsgmDepictionCluster::CreateLockedColorBlend(con
 
 namespace
 {
-TsgmRole* RoleOf(TsgmSegment* segment)
+TsgmRole* SegmentsRoleOf(TsgmSegment* segment)
 {
     return segment ? segment->GetRole() : nullptr;
 }
@@ -217,7 +217,7 @@ TsgmRole* RoleOf(TsgmSegment* segment)
 template <class Set>
 void ChangeRole(TsgmSegment* segment, double current, double value, double lower, Set set)
 {
-    TsgmRole* role = RoleOf(segment);
+    TsgmRole* role = SegmentsRoleOf(segment);
     if (!role || value <= lower || std::abs(current - value) <= 1e-6)
         return;
     TsgmChangeBracket bracket(*segment);
@@ -227,7 +227,7 @@ void ChangeRole(TsgmSegment* segment, double current, double value, double lower
 
 void TsgmPropertySetter::SetZ(double value)
 {
-    if (TsgmRole* role = RoleOf(fSegment))
+    if (TsgmRole* role = SegmentsRoleOf(fSegment))
         ChangeRole(fSegment, role->GetZ(), value, -HUGE_VAL, [](TsgmRole& r, double v) { r.SetZ(v); });
 }
 
@@ -239,25 +239,25 @@ void TsgmPropertySetter::AdaptToWall(TWall& wall)
 
 void TsgmPropertySetter::SetHeight(double value)
 {
-    if (TsgmRole* role = RoleOf(fSegment))
+    if (TsgmRole* role = SegmentsRoleOf(fSegment))
         ChangeRole(fSegment, role->GetHeight(), value, 0.0009, [](TsgmRole& r, double v) { r.SetHeight(v); });
 }
 
 void TsgmPropertySetter::SetWidth(double value)
 {
-    if (TsgmRole* role = RoleOf(fSegment))
+    if (TsgmRole* role = SegmentsRoleOf(fSegment))
         ChangeRole(fSegment, role->GetWidth(), value, 0.0009, [](TsgmRole& r, double v) { r.SetWidth(v); });
 }
 
 void TsgmPropertySetter::SetX(double value)
 {
-    if (TsgmRole* role = RoleOf(fSegment))
+    if (TsgmRole* role = SegmentsRoleOf(fSegment))
         ChangeRole(fSegment, role->GetX(), value, -HUGE_VAL, [](TsgmRole& r, double v) { r.SetX(v); });
 }
 
 void TsgmPropertySetter::SetY(double value)
 {
-    if (TsgmRole* role = RoleOf(fSegment))
+    if (TsgmRole* role = SegmentsRoleOf(fSegment))
         ChangeRole(fSegment, role->GetY(), value, -HUGE_VAL, [](TsgmRole& r, double v) { r.SetY(v); });
 }
 
@@ -322,20 +322,20 @@ bool TsgmChangeableState::SetRoleByCaption(const std::string& caption)
 TsgmPropertySetter* TsgmChangeableState::GetPropertySetter()
 {
     if (!fSetter)
-        if (TsgmRole* role = RoleOf(GetSegment()))
+        if (TsgmRole* role = SegmentsRoleOf(GetSegment()))
             fSetter = role->CreatePropertySetter(*this);
     return fSetter.get();
 }
 
 std::unique_ptr<TgeoPolygon2D> TsgmChangeableState::GetEditOutline()
 {
-    auto* outline = dynamic_cast<IPolygonShape*>(RoleOf(GetSegment()));
+    auto* outline = dynamic_cast<IPolygonShape*>(SegmentsRoleOf(GetSegment()));
     return outline ? outline->GetEditOutline() : nullptr;
 }
 
 void TsgmChangeableState::SetEditOutline(const TgeoPolygon2D& polygon)
 {
-    auto* outline = dynamic_cast<IPolygonShape*>(RoleOf(GetSegment()));
+    auto* outline = dynamic_cast<IPolygonShape*>(SegmentsRoleOf(GetSegment()));
     if (!outline)
         return;
     TsgmChangeBracket bracket(*GetSegment());
@@ -344,13 +344,13 @@ void TsgmChangeableState::SetEditOutline(const TgeoPolygon2D& polygon)
 
 bool TsgmChangeableState::AcceptsOutlineOwner(TObject* object)
 {
-    auto* outline = dynamic_cast<IPolygonShape*>(RoleOf(GetSegment()));
+    auto* outline = dynamic_cast<IPolygonShape*>(SegmentsRoleOf(GetSegment()));
     return outline && outline->AcceptsOutlineOwner(object);
 }
 
 std::unique_ptr<TsgmModelController> TsgmChangeableState::CreateModelController(TWall* wall)
 {
-    TsgmRole* role = RoleOf(GetSegment());
+    TsgmRole* role = SegmentsRoleOf(GetSegment());
     return role ? role->CreateModelController(wall) : nullptr;
 }
 
@@ -743,7 +743,7 @@ std::string TsgmStates::CaptionOf(const TClassInfo& cls) const
 
 namespace
 {
-std::unique_ptr<TsgmRoleFactory>& FactorySlot()
+std::unique_ptr<TsgmRoleFactory>& SegmentsFactorySlot()
 {
     // Never destroyed with the statics: the module's end code may run from
     // an exit handler after them.
@@ -754,7 +754,7 @@ std::unique_ptr<TsgmRoleFactory>& FactorySlot()
 
 TsgmRoleFactory& TsgmRoleFactory::Instance()
 {
-    auto& slot = FactorySlot();
+    auto& slot = SegmentsFactorySlot();
     if (!slot)
         slot = std::make_unique<TsgmRoleFactory>();
     return *slot;
@@ -762,12 +762,12 @@ TsgmRoleFactory& TsgmRoleFactory::Instance()
 
 bool TsgmRoleFactory::Exists()
 {
-    return FactorySlot() != nullptr;
+    return SegmentsFactorySlot() != nullptr;
 }
 
 void TsgmRoleFactory::ReleaseInstance()
 {
-    FactorySlot().reset();
+    SegmentsFactorySlot().reset();
 }
 
 void TsgmRoleFactory::Register(const TClassInfo& cls, TCreate create, const std::string& typeCaption,

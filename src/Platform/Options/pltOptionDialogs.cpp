@@ -28,7 +28,7 @@ namespace sy
 namespace
 {
 
-QString Q(const std::string& text)
+QString DialogQString(const std::string& text)
 {
     return QString::fromStdString(text);
 }
@@ -49,7 +49,7 @@ public:
     IoptTreeNode* AddChild(const std::string& caption, ToptPage* page) override
     {
         auto* item = fItem ? new QTreeWidgetItem(fItem) : new QTreeWidgetItem(fTree);
-        item->setText(0, Q(caption));
+        item->setText(0, DialogQString(caption));
         item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(page)));
         fChildren.push_back(std::make_unique<TTreeNode>(fTree, item));
         return fChildren.back().get();
@@ -205,7 +205,7 @@ void ToptImportExportList::FillList()
     }
     for (const auto& caption : captions)
     {
-        auto* item = new QListWidgetItem(Q(caption), ImportExportCheckList);
+        auto* item = new QListWidgetItem(DialogQString(caption), ImportExportCheckList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
@@ -449,7 +449,7 @@ void ToptOptionDialog::UpdateControls()
     DeleteButton->setEnabled(canDelete);
     RevertItem->setEnabled(selected);
     RevertOption->setEnabled(selected);
-    setWindowTitle(Q(fController.Caption()));
+    setWindowTitle(DialogQString(fController.Caption()));
 }
 
 void ToptOptionDialog::SelectPage(ToptPage* page)
@@ -474,13 +474,13 @@ void ToptOptionDialog::NewVariant()
     ToptPage* created = fController.NewVariant(name);
     if (!created)
     {
-        PlatformDialogs().ShowMessage(this, windowTitle(),
-                                      Q(ToptOptionDialogController::NewVariantFailure(name)), false);
+        PlatformDialogs().ShowMessage(
+            this, windowTitle(), DialogQString(ToptOptionDialogController::NewVariantFailure(name)), false);
         return;
     }
     QTreeWidgetItem* parentItem = ItemOf(created->Parent());
     auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(OptionTreeView);
-    item->setText(0, Q(created->Caption()));
+    item->setText(0, DialogQString(created->Caption()));
     item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(created)));
     RefreshImage(item);
     SelectPage(created);
@@ -543,7 +543,7 @@ void ToptOptionDialog::ExportSettings()
     }
     catch (const Exception& e)
     {
-        PlatformDialogs().ShowMessage(this, windowTitle(), Q(e.Message()), true);
+        PlatformDialogs().ShowMessage(this, windowTitle(), DialogQString(e.Message()), true);
     }
 }
 

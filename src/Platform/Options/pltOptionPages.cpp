@@ -32,7 +32,7 @@ namespace
 
 const QDate kDayZero(1899, 12, 30);
 
-QString Q(const std::string& text)
+QString PageQString(const std::string& text)
 {
     return QString::fromStdString(text);
 }
@@ -45,7 +45,7 @@ void Place(QWidget* editor, ToptRect& rect, int height)
 
 void TagEditor(QWidget* editor, const ToptOption& option)
 {
-    editor->setProperty("entry", Q(option.EntryName()));
+    editor->setProperty("entry", PageQString(option.EntryName()));
     editor->setEnabled(option.CanWrite());
 }
 
@@ -127,7 +127,7 @@ ToptMetricEdit::ToptMetricEdit(ToptDoubleOption& option, QWidget* parent) : QDou
 
 ToptStringEdit::ToptStringEdit(ToptStringOption& option, QWidget* parent) : QLineEdit(parent)
 {
-    setText(Q(option.GetValue()));
+    setText(PageQString(option.GetValue()));
     connect(this, &QLineEdit::textEdited, this,
             [&option](const QString& text) { option.SetValue(text.toStdString()); });
 }
@@ -136,7 +136,7 @@ ToptComboBox::ToptComboBox(ToptComboOption& option, QWidget* parent) : QComboBox
 {
     setEditable(false);
     for (const auto& item : option.GetItems())
-        addItem(Q(item));
+        addItem(PageQString(item));
     const int32_t index = option.GetItemIndex();
     setCurrentIndex(index >= 0 && index < count() ? index : -1);
     connect(this, &QComboBox::currentIndexChanged, this,
@@ -212,7 +212,7 @@ ToptDirectoryEdit::ToptDirectoryEdit(ToptDirectoryOption& option, QWidget* paren
     layout->addWidget(fEdit, 1);
     layout->addWidget(fButton);
     fButton->setText(QStringLiteral("..."));
-    fEdit->setText(Q(option.GetValue()));
+    fEdit->setText(PageQString(option.GetValue()));
     connect(fEdit, &QLineEdit::textEdited, this,
             [this](const QString& text) { fOption.SetValue(text.toStdString()); });
     connect(fButton, &QToolButton::clicked, this, [this] { ChooseFolder(); });
@@ -234,7 +234,7 @@ TpltMaterialSystemBox::TpltMaterialSystemBox(TMaterialOption& option, QWidget* p
     std::vector<std::string> items;
     option.FillItems(items);
     for (const auto& item : items)
-        addItem(Q(item));
+        addItem(PageQString(item));
     // a stored name that is no system gives way to the first one, stored now
     setCurrentIndex(option.Bind(items));
     connect(this, &QComboBox::currentIndexChanged, this,
@@ -311,7 +311,7 @@ QWidget* pltCreateOptionEditor(ToptOption& option, ToptRect& rect, QWidget* pare
 
 void TpltOptionControlSink::CreateHeader(const ToptRect& rect, const std::string& caption)
 {
-    auto* label = new QLabel(Q(caption), fParent);
+    auto* label = new QLabel(PageQString(caption), fParent);
     label->setObjectName(QStringLiteral("GroupHeader"));
     label->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -337,7 +337,7 @@ void TpltOptionControlSink::CreateEditor(ToptOption& option, ToptRect& rect)
 
 void TpltOptionControlSink::CreateCaptionLabel(ToptOption& option, const ToptRect& rect)
 {
-    auto* label = new QLabel(Q(option.CaptionText()), fParent);
+    auto* label = new QLabel(PageQString(option.CaptionText()), fParent);
     label->setObjectName(QStringLiteral("CaptionLabel"));
     label->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -355,7 +355,7 @@ void TpltOptionControlSink::CreateUnitLabel(ToptOption& option, const ToptRect& 
             return;
         }
     }
-    auto* label = new QLabel(Q(option.UnitText()), fParent);
+    auto* label = new QLabel(PageQString(option.UnitText()), fParent);
     label->setObjectName(QStringLiteral("UnitLabel"));
     label->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -413,7 +413,7 @@ void BuildTabs(ToptPage& page, QTabWidget& tabs, bool detach)
     {
         ToptOptionSheet* sheet = optionPage->GetSheet(i);
         auto* tab = new ToptTabSheet(optionPage, *sheet, &tabs);
-        tabs.addTab(tab, Q(sheet->Caption));
+        tabs.addTab(tab, PageQString(sheet->Caption));
     }
 }
 

@@ -21,12 +21,12 @@ namespace sy
 namespace
 {
 
-const char* const kGeneral = "Allgemein";
+const char* const kCompositePrintDialogGeneral = "Allgemein";
 // "Allgemein", "Objektauswahl", "Elemente": the template's sheets follow.
 constexpr int kOwnSheets = 3;
 constexpr int kNodeRole = Qt::UserRole + 1;
 
-QString Q(const std::string& s)
+QString CompositeQString(const std::string& s)
 {
     return QString::fromStdString(s);
 }
@@ -42,7 +42,7 @@ void AddNodes(TprtItemNodeList& nodes, QTreeWidget* tree, QTreeWidgetItem* paren
     {
         TprtItemNode* node = nodes.GetNode(i);
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-        item->setText(0, Q(node->GetItem().GetCaption()));
+        item->setText(0, CompositeQString(node->GetItem().GetCaption()));
         item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         AddNodes(node->GetChildren(), tree, item);
@@ -95,7 +95,7 @@ void TpltCompositePrintDialog::BuildControls()
 
     GeneralSheet = new QWidget(cxPageControl);
     GeneralSheet->setObjectName(QStringLiteral("GeneralSheet"));
-    cxPageControl->addTab(GeneralSheet, QString::fromUtf8(kGeneral));
+    cxPageControl->addTab(GeneralSheet, QString::fromUtf8(kCompositePrintDialogGeneral));
     auto* general = new QGridLayout(GeneralSheet);
     Page.Build(GeneralSheet, general, 0);
     Page.CopiesEdit->setObjectName(QStringLiteral("CopiesEdit"));
@@ -216,7 +216,7 @@ void TpltCompositePrintDialog::FillElements()
     for (size_t r = 0; r < fLogic.Elements.size(); ++r)
     {
         const TprtCompositePrintDialog::TElementRow& row = fLogic.Elements[r];
-        auto* name = new QTableWidgetItem(Q(row.Element));
+        auto* name = new QTableWidgetItem(CompositeQString(row.Element));
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         ElementsView->setItem(int(r), 0, name);
         for (int c = 0; c < TprtElement::kCopySwitches; ++c)
@@ -235,7 +235,7 @@ void TpltCompositePrintDialog::UpdateControls()
     const TprtCompositePrintDialog& l = fLogic;
     TemplateComboBox->clear();
     for (const std::string& name : l.TemplateNames)
-        TemplateComboBox->addItem(Q(name));
+        TemplateComboBox->addItem(CompositeQString(name));
     TemplateComboBox->setCurrentIndex(l.TemplateIndex);
     FillTree();
     FillElements();

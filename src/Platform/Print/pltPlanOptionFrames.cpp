@@ -12,7 +12,7 @@ namespace sy
 
 namespace
 {
-QString Q(const std::string& text)
+QString FrameQString(const std::string& text)
 {
     return QString::fromStdString(text);
 }
@@ -71,11 +71,11 @@ void TpltPlanOptionFrame::SetScales(const std::vector<std::string>& items, const
     fFilling = true;
     ScaleEdit->clear();
     for (const std::string& item : items)
-        ScaleEdit->addItem(Q(item));
-    int index = ScaleEdit->findText(Q(current));
+        ScaleEdit->addItem(FrameQString(item));
+    int index = ScaleEdit->findText(FrameQString(current));
     if (index < 0)
     {
-        ScaleEdit->addItem(Q(current));
+        ScaleEdit->addItem(FrameQString(current));
         index = ScaleEdit->count() - 1;
     }
     ScaleEdit->setCurrentIndex(index);

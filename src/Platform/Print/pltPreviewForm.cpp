@@ -26,7 +26,7 @@ namespace
 constexpr double kZoomStep = 1.5;
 constexpr int kThumbnailWidth = 120;
 // Sheets are rendered at this many pixels per inch.
-constexpr int kResolution = 150;
+constexpr int kPreviewFormResolution = 150;
 
 } // namespace
 
@@ -382,7 +382,7 @@ void TprtPreviewForm::NewPage()
     auto page = std::make_unique<TPage>();
     page->Orientation = fPaperOrientation;
     page->Surface = std::make_unique<TpltPreviewSurface>();
-    page->Surface->SetResolution(kResolution);
+    page->Surface->SetResolution(kPreviewFormResolution);
     // the unit setting under which the page renderer draws into it
     page->Surface->SetCanvasOption(3);
     ApplyLayout(*page);

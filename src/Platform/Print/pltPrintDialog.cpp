@@ -39,9 +39,9 @@ std::map<std::string, TpltLayouterFrameFactory>& Frames()
     return frames;
 }
 
-const char* const kGeneral = "Allgemein";
+const char* const kPrintDialogGeneral = "Allgemein";
 
-QString Q(const std::string& s)
+QString PrintDialogQString(const std::string& s)
 {
     return QString::fromStdString(s);
 }
@@ -68,7 +68,7 @@ void TprtScaleComboBox::Bind(ToptGroup* group, bool offerFitted)
     int index = -1;
     clear();
     for (const std::string& item : prtScaleComboItems(offerFitted, current, index))
-        addItem(Q(item));
+        addItem(PrintDialogQString(item));
     setCurrentIndex(index);
     fGroup = group;
 }
@@ -109,7 +109,7 @@ QWidget* ChooserEditor(ToptGroup* group, TAccessControl* control, QRect& rect, Q
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(objectName));
     for (const std::string& item : TOption::GetItems())
-        combo->addItem(Q(item));
+        combo->addItem(PrintDialogQString(item));
     combo->setCurrentIndex(option->GetItemIndex());
     QObject::connect(combo, &QComboBox::activated, combo,
                      [option, combo](int index)
@@ -241,7 +241,7 @@ void TpltPrintDialog::BuildControls()
     body->addWidget(cxPageControl, 1);
     GeneralSheet = new QWidget(cxPageControl);
     GeneralSheet->setObjectName(QStringLiteral("GeneralSheet"));
-    cxPageControl->addTab(GeneralSheet, QString::fromUtf8(kGeneral));
+    cxPageControl->addTab(GeneralSheet, QString::fromUtf8(kPrintDialogGeneral));
     auto* general = new QGridLayout(GeneralSheet);
 
     fPage.Build(GeneralSheet, general, 0);
@@ -324,7 +324,7 @@ void TpltPrintDialog::UpdateControls()
     {
         combo->clear();
         for (const std::string& s : items)
-            combo->addItem(Q(s));
+            combo->addItem(PrintDialogQString(s));
         combo->setCurrentIndex(index);
     };
     fill(TemplateEdit, l.TemplateNames, l.TemplateIndex);
@@ -332,7 +332,7 @@ void TpltPrintDialog::UpdateControls()
     ViewCheckList->clear();
     for (const auto& e : l.Elements)
     {
-        auto* item = new QListWidgetItem(Q(e.Text), ViewCheckList);
+        auto* item = new QListWidgetItem(PrintDialogQString(e.Text), ViewCheckList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(e.Checked ? Qt::Checked : Qt::Unchecked);
     }
@@ -348,7 +348,7 @@ void TpltPrintDialog::RemoveOptionSheets()
     TpltFilling filling(fFilling);
     cxPageControl->setVisible(false);
     for (int i = cxPageControl->count() - 1; i >= 0; --i)
-        if (cxPageControl->tabText(i) != QString::fromUtf8(kGeneral))
+        if (cxPageControl->tabText(i) != QString::fromUtf8(kPrintDialogGeneral))
         {
             QWidget* sheet = cxPageControl->widget(i);
             cxPageControl->removeTab(i);
@@ -378,7 +378,7 @@ void TpltPrintDialog::SetActiveSheet(int index)
 
 void TpltPrintDialog::ShowInformation(const std::string& text)
 {
-    PlatformDialogs().ShowMessage(this, windowTitle(), Q(text), false);
+    PlatformDialogs().ShowMessage(this, windowTitle(), PrintDialogQString(text), false);
 }
 
 void TpltPrintDialog::RunPrinterSetup()

@@ -18,7 +18,7 @@ const char* const TpltSystemPrinter::PdfPrinterName = "PDF";
 namespace
 {
 
-constexpr int kResolution = 600;
+constexpr int kPrintersResolution = 600;
 
 } // namespace
 
@@ -107,11 +107,11 @@ QPageLayout TpltSystemPrinter::CurrentLayout() const
 void TpltSystemPrinter::UpdateMeasure()
 {
     const QPageLayout layout = CurrentLayout();
-    const QRect paint = layout.paintRectPixels(kResolution);
-    const QRect full = layout.fullRectPixels(kResolution);
+    const QRect paint = layout.paintRectPixels(kPrintersResolution);
+    const QRect full = layout.fullRectPixels(kPrintersResolution);
     const QRectF paintMM = layout.paintRect(QPageLayout::Millimeter);
     Tv2dDeviceCaps& c = fMeasure->Caps;
-    c.PixelsPerInchX = c.PixelsPerInchY = kResolution;
+    c.PixelsPerInchX = c.PixelsPerInchY = kPrintersResolution;
     c.WidthPixels = paint.width();
     c.HeightPixels = paint.height();
     c.WidthMM = paintMM.width();
@@ -136,7 +136,7 @@ void TpltSystemPrinter::BeginDoc()
     }
     Close();
     fPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    fPrinter->setResolution(kResolution);
+    fPrinter->setResolution(kPrintersResolution);
     if (IsPdf())
     {
         if (fPdfFileName.empty())

@@ -32,7 +32,7 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-6;
+constexpr double kConnectedPairsTol = 1e-6;
 
 // Allowed intrusion (area) and minimum distance for thickness t.
 void Thresholds(double t, double& intrusion, double& distance)
@@ -51,7 +51,7 @@ bool Collide(const TgeoPolygon2D& a, const TgeoPolygon2D& b, double t)
 {
     double intrusion = 0, distance = 0;
     Thresholds(t, intrusion, distance);
-    return !PolygonsKeepClear(a, b, kTol, intrusion, distance);
+    return !PolygonsKeepClear(a, b, kConnectedPairsTol, intrusion, distance);
 }
 
 struct TBox
@@ -111,7 +111,7 @@ bool KeepsClear(const TBox& a, const TBox& b, double distance)
     const double gap = std::max({b.MinX - a.MaxX, a.MinX - b.MaxX, b.MinY - a.MaxY, a.MinY - b.MaxY});
     const double scale =
         std::max({std::fabs(a.MinX), std::fabs(a.MaxX), std::fabs(a.MinY), std::fabs(a.MaxY)});
-    return gap > std::max(distance, 0.0) + 10 * kTol + 1e-12 * scale;
+    return gap > std::max(distance, 0.0) + 10 * kConnectedPairsTol + 1e-12 * scale;
 }
 
 // The shell of an object that bears one; a wall's (the object's class
@@ -195,7 +195,8 @@ const TgeoPolygon2D& TrelConnectedWall::GetOutline() const
         fOutline = Shell->GetFaces().GetOutline().CreateCopy();
         if (const TgeoPolygon2D* area = Pair->GetConnectionArea())
         {
-            std::unique_ptr<TgeoPolyLoops2D> clipped = fOutline->Intersect(*area, kTol, kTol);
+            std::unique_ptr<TgeoPolyLoops2D> clipped =
+                fOutline->Intersect(*area, kConnectedPairsTol, kConnectedPairsTol);
             // kept whole unless the clip is exactly one loop
             if (clipped && clipped->GetCount() == 1)
                 fOutline = clipped->GetLoop(0)->CreateCopy();
@@ -381,7 +382,7 @@ const TgeoPolygon2D* TrelConnectedPair::GetConnectionArea() const
     if (fClipPending)
     {
         fClipPending = false;
-        fConnectionArea->IntersectWith(*CrossingArea, kTol);
+        fConnectionArea->IntersectWith(*CrossingArea, kConnectedPairsTol);
     }
     return fConnectionArea.get();
 }
@@ -411,7 +412,7 @@ void TrelConnectionTie::Assign(TObject* firstObject, const TgeoShell2D& firstShe
             points.AddPointAt(outline.Vertex(i), -1);
     }
     Hull = TgeoPolygon2D::Create();
-    Hull->SetConvexHull(points, kTol);
+    Hull->SetConvexHull(points, kConnectedPairsTol);
 }
 
 bool GetHeightRange(const TrelConnectedPair& pair, double& bottom, double& top)

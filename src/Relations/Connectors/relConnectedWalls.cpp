@@ -25,7 +25,7 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-6;
+constexpr double kConnectedWallsTol = 1e-6;
 
 // The signed distance of a point from a line in normal form.
 double SignedDistance(const TgeoLine2D& line, const TgeoPoint2D& p)
@@ -168,7 +168,8 @@ bool TrelConnectedWalls::IsCrossingClear() const
     double minDistance = 0;
     if (TrelWallJointOptions* o = TrelWallJointOptions::InstanceIfAny())
         minDistance = o->GetMinCollisionDistance();
-    return PolygonsKeepClear(a->GetFaces().GetOutline(), b->GetFaces().GetOutline(), kTol, 0.0, minDistance);
+    return PolygonsKeepClear(a->GetFaces().GetOutline(), b->GetFaces().GetOutline(), kConnectedWallsTol, 0.0,
+                             minDistance);
 }
 
 std::unique_ptr<TgeoLine2D> TrelConnectedWalls::GetLine(int code) const
@@ -198,7 +199,7 @@ std::unique_ptr<TgeoLine2D> TrelConnectedWalls::GetLine(int code) const
 bool TrelConnectedWalls::GetParallelDistance(int a, int b, double& distance) const
 {
     auto la = GetLine(a), lb = GetLine(b);
-    if (!la || !lb || !la->IsParallel(*lb, kTol))
+    if (!la || !lb || !la->IsParallel(*lb, kConnectedWallsTol))
         return false;
     distance = SignedDistance(*la, lb->P1);
     return true;

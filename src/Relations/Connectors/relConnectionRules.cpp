@@ -211,7 +211,7 @@ uint8_t TrelConnectionContext::DetectJoint() const
 
 namespace
 {
-constexpr double kTol = 1e-6;
+constexpr double kConnectionRulesTol = 1e-6;
 
 // Connection lines and interlocks belong to the connector.
 TObject* OwnerOf(TrelWallConnector* connector)
@@ -219,20 +219,20 @@ TObject* OwnerOf(TrelWallConnector* connector)
     return connector;
 }
 
-void AddCrossing(std::vector<TgeoPoint2D>& points, const TgeoLine2D& a, const TgeoLine2D& b)
+void ConnectionRulesAddCrossing(std::vector<TgeoPoint2D>& points, const TgeoLine2D& a, const TgeoLine2D& b)
 {
-    auto p = a.CreateIntersectionPoint(b, kTol);
+    auto p = a.CreateIntersectionPoint(b, kConnectionRulesTol);
     if (p && std::isfinite(p->X) && std::isfinite(p->Y))
         points.emplace_back(p->X, p->Y);
 }
 
 // The shell's mid line crossed with its effective start (end = 0) or end
 // line, without offsets.
-std::vector<TgeoPoint2D> MidLineAtEnd(const TgeoShell2D* shell, int end)
+std::vector<TgeoPoint2D> ConnectionMidLineAtEnd(const TgeoShell2D* shell, int end)
 {
     std::vector<TgeoPoint2D> points;
     if (shell)
-        AddCrossing(points, *shell->GetMidLine(true), *shell->GetEndLineOf(end != 0, false));
+        ConnectionRulesAddCrossing(points, *shell->GetMidLine(true), *shell->GetEndLineOf(end != 0, false));
     return points;
 }
 
@@ -243,24 +243,24 @@ std::vector<TgeoPoint2D> MidLineOnFaces(const TgeoShell2D* a, const TgeoShell2D*
     if (!a || !b)
         return points;
     auto mid = a->GetMidLine(true);
-    AddCrossing(points, *mid, *b->GetLeftFaceLine(true));
-    AddCrossing(points, *mid, *b->GetRightFaceLine(true));
+    ConnectionRulesAddCrossing(points, *mid, *b->GetLeftFaceLine(true));
+    ConnectionRulesAddCrossing(points, *mid, *b->GetRightFaceLine(true));
     return points;
 }
 
-void Join(TgeoShell2D* shell, const TgeoShell2D* other, int end, double offset, bool farFace,
-          TrelWallConnector* owner)
+void ConnectionRulesJoin(TgeoShell2D* shell, const TgeoShell2D* other, int end, double offset, bool farFace,
+                         TrelWallConnector* owner)
 {
     if (shell && other && end >= 0)
-        shell->JoinWith(*other, end == 1, farFace, offset, OwnerOf(owner), kTol);
+        shell->JoinWith(*other, end == 1, farFace, offset, OwnerOf(owner), kConnectionRulesTol);
 }
 
 void AddInnerCut(TgeoInterlockList2D* list, TgeoShell2D* shell, const TgeoShell2D* other, double offset,
                  const TrelConnectionContext& c)
 {
     if (list && shell && other)
-        list->AddInnerInterlockEven(*shell, *other, -1, offset, OwnerOf(c.Connector),
-                                    c.InterlockFlag != 0, kTol);
+        list->AddInnerInterlockEven(*shell, *other, -1, offset, OwnerOf(c.Connector), c.InterlockFlag != 0,
+                                    kConnectionRulesTol);
 }
 
 // An interlock of one side: at its start or end with the end parity, or
@@ -273,9 +273,10 @@ void AddInterlock(TgeoInterlockList2D* list, TgeoShell2D* shell, const TgeoShell
     TObject* owner = OwnerOf(c.Connector);
     const bool flag = c.InterlockFlag != 0;
     if (end == 0 || end == 1)
-        AddEndInterlockAt(*list, *shell, *other, end == 1, endParity == 0, offset, owner, flag, kTol);
+        AddEndInterlockAt(*list, *shell, *other, end == 1, endParity == 0, offset, owner, flag,
+                          kConnectionRulesTol);
     else
-        list->AddInnerInterlockEven(*shell, *other, innerParity, offset, owner, flag, kTol);
+        list->AddInnerInterlockEven(*shell, *other, innerParity, offset, owner, flag, kConnectionRulesTol);
 }
 
 void ApplyInterlocks(TrelConnectionContext& c, int firstEndParity)
@@ -303,8 +304,8 @@ std::unique_ptr<TgeoPoint2D> TrelConnectionRule::GetMeetingPoint(const TrelConne
 {
     if (!context.FirstShell || !context.SecondShell)
         return nullptr;
-    auto p = context.FirstShell->GetMidLine(true)->CreateIntersectionPoint(*context.SecondShell->GetMidLine(true),
-                                                                           kTol);
+    auto p = context.FirstShell->GetMidLine(true)->CreateIntersectionPoint(
+        *context.SecondShell->GetMidLine(true), kConnectionRulesTol);
     if (p && !(std::isfinite(p->X) && std::isfinite(p->Y)))
         return nullptr;
     return p;
@@ -333,7 +334,7 @@ std::unique_ptr<TrelConnectedPair> TrelConnectionRule::CreatePair(const TrelConn
     std::unique_ptr<TgeoPolygon2D> area = GetConnectionArea(*c);
     std::unique_ptr<TgeoPolygon2D> crossing;
     if (c->FirstShell && c->SecondShell)
-        crossing = c->FirstShell->GetCrossingArea(*c->SecondShell, kTol);
+        crossing = c->FirstShell->GetCrossingArea(*c->SecondShell, kConnectionRulesTol);
     c->ClearConnections();
     Apply(*c);
     return std::make_unique<TrelConnectedPair>(c->GetFirstObject(), context.Connector, crossing.get(), area.get(),
@@ -373,12 +374,12 @@ void PaintConnectionOutline(const TgeoShell2D& shell, TgeoInterlockList2D& inter
 {
     TrelWallJointOptions* options = TrelWallJointOptions::InstanceIfAny();
     const std::string crayon = options ? options->GetConnectionAreaCrayon() : std::string();
-    auto outline = interlocks.GetInterlockedOutline(shell, true, false, kTol);
+    auto outline = interlocks.GetInterlockedOutline(shell, true, false, kConnectionRulesTol);
     if (!outline)
         return;
     for (int i = 0; i < outline->GetCount(); ++i)
     {
-        auto pieces = outline->GetLoop(i)->Intersect(area, kTol, kTol);
+        auto pieces = outline->GetLoop(i)->Intersect(area, kConnectionRulesTol, kConnectionRulesTol);
         if (!pieces)
             continue;
         for (int k = 0; k < pieces->GetCount(); ++k)
@@ -414,27 +415,28 @@ void TrelConnectionRule::PaintConnectionArea(const TrelConnectionContext& contex
 void TrelETorpid0Rule::Apply(TrelConnectionContext& c) const
 {
     if (c.AppliesTo(0))
-        Join(c.FirstShell, c.SecondShell, c.GetFirstEnd(), c.FirstOffset, false, c.Connector);
+        ConnectionRulesJoin(c.FirstShell, c.SecondShell, c.GetFirstEnd(), c.FirstOffset, false, c.Connector);
     if (c.AppliesTo(1))
-        Join(c.SecondShell, c.FirstShell, c.GetSecondEnd(), 0, true, c.Connector);
+        ConnectionRulesJoin(c.SecondShell, c.FirstShell, c.GetSecondEnd(), 0, true, c.Connector);
 }
 
 std::vector<TgeoPoint2D> TrelETorpid0Rule::GetGripPoints(const TrelConnectionContext& c) const
 {
-    return MidLineAtEnd(c.FirstShell, c.GetFirstEnd() == 0 ? 0 : 1);
+    return ConnectionMidLineAtEnd(c.FirstShell, c.GetFirstEnd() == 0 ? 0 : 1);
 }
 
 void TrelETorpid1Rule::Apply(TrelConnectionContext& c) const
 {
     if (c.AppliesTo(0))
-        Join(c.FirstShell, c.SecondShell, c.GetFirstEnd(), 0, true, c.Connector);
+        ConnectionRulesJoin(c.FirstShell, c.SecondShell, c.GetFirstEnd(), 0, true, c.Connector);
     if (c.AppliesTo(1))
-        Join(c.SecondShell, c.FirstShell, c.GetSecondEnd(), c.SecondOffset, false, c.Connector);
+        ConnectionRulesJoin(c.SecondShell, c.FirstShell, c.GetSecondEnd(), c.SecondOffset, false,
+                            c.Connector);
 }
 
 std::vector<TgeoPoint2D> TrelETorpid1Rule::GetGripPoints(const TrelConnectionContext& c) const
 {
-    return MidLineAtEnd(c.SecondShell, c.GetSecondEnd() == 0 ? 0 : 1);
+    return ConnectionMidLineAtEnd(c.SecondShell, c.GetSecondEnd() == 0 ? 0 : 1);
 }
 
 void TrelTTorpid0Rule::Apply(TrelConnectionContext& c) const
@@ -445,17 +447,17 @@ void TrelTTorpid0Rule::Apply(TrelConnectionContext& c) const
         if (e0 == -1)
             AddInnerCut(c.FirstInterlocks, c.FirstShell, c.SecondShell, c.FirstOffset, c);
         else
-            Join(c.FirstShell, c.SecondShell, e0, c.FirstOffset, false, c.Connector);
+            ConnectionRulesJoin(c.FirstShell, c.SecondShell, e0, c.FirstOffset, false, c.Connector);
     }
     if (c.AppliesTo(1) && e1 != -1)
-        Join(c.SecondShell, c.FirstShell, e1, 0, true, c.Connector);
+        ConnectionRulesJoin(c.SecondShell, c.FirstShell, e1, 0, true, c.Connector);
 }
 
 std::vector<TgeoPoint2D> TrelTTorpid0Rule::GetGripPoints(const TrelConnectionContext& c) const
 {
     if (c.GetFirstEnd() == -1)
         return MidLineOnFaces(c.FirstShell, c.SecondShell);
-    return MidLineAtEnd(c.FirstShell, c.GetFirstEnd() == 0 ? 0 : 1);
+    return ConnectionMidLineAtEnd(c.FirstShell, c.GetFirstEnd() == 0 ? 0 : 1);
 }
 
 void TrelTTorpid1Rule::Apply(TrelConnectionContext& c) const
@@ -466,17 +468,17 @@ void TrelTTorpid1Rule::Apply(TrelConnectionContext& c) const
         if (e1 == -1)
             AddInnerCut(c.SecondInterlocks, c.SecondShell, c.FirstShell, c.SecondOffset, c);
         else
-            Join(c.SecondShell, c.FirstShell, e1, c.SecondOffset, false, c.Connector);
+            ConnectionRulesJoin(c.SecondShell, c.FirstShell, e1, c.SecondOffset, false, c.Connector);
     }
     if (c.AppliesTo(0) && e0 != -1)
-        Join(c.FirstShell, c.SecondShell, e0, 0, true, c.Connector);
+        ConnectionRulesJoin(c.FirstShell, c.SecondShell, e0, 0, true, c.Connector);
 }
 
 std::vector<TgeoPoint2D> TrelTTorpid1Rule::GetGripPoints(const TrelConnectionContext& c) const
 {
     if (c.GetSecondEnd() == -1)
         return MidLineOnFaces(c.SecondShell, c.FirstShell);
-    return MidLineAtEnd(c.SecondShell, c.GetSecondEnd() == 0 ? 0 : 1);
+    return ConnectionMidLineAtEnd(c.SecondShell, c.GetSecondEnd() == 0 ? 0 : 1);
 }
 
 void TrelXTorpid0Rule::Apply(TrelConnectionContext& c) const
@@ -507,7 +509,7 @@ void TrelMidAxisRule::Apply(TrelConnectionContext& c) const
         return;
     auto m0 = c.FirstShell->GetMidLine(true);
     auto m1 = c.SecondShell->GetMidLine(true);
-    auto p = m0->CreateIntersectionPoint(*m1, kTol);
+    auto p = m0->CreateIntersectionPoint(*m1, kConnectionRulesTol);
     if (!p || !std::isfinite(p->X) || !std::isfinite(p->Y))
         return;
     double d0x = 0, d0y = 0, d1x = 0, d1y = 0;
@@ -519,7 +521,7 @@ void TrelMidAxisRule::Apply(TrelConnectionContext& c) const
         dx = d1x - d0x, dy = d1y - d0y;
     else if (e0 == 0 && e1 != 0)
         dx = d0x - d1x, dy = d0y - d1y;
-    if (std::hypot(dx, dy) < kTol)
+    if (std::hypot(dx, dy) < kConnectionRulesTol)
         return;
     TgeoStraightLine2D line(-1, p->X, p->Y, p->X + dx, p->Y + dy);
     auto* owner = OwnerOf(c.Connector);

@@ -20,7 +20,7 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-6;
+constexpr double kShellConnectorsTol = 1e-6;
 
 int Idx(int side)
 {
@@ -49,10 +49,10 @@ std::unique_ptr<TgeoPolygon2D> SquareAt(const TrelShellConnection& c, const Tgeo
         return nullptr;
     const double h = 1.5 * std::max(a->GetThickness(), b->GetThickness());
     auto square = TgeoPolygon2D::CreateRect(centre.X - h, centre.Y - h, centre.X + h, centre.Y + h);
-    auto crossing = a->GetCrossingArea(*b, kTol);
+    auto crossing = a->GetCrossingArea(*b, kShellConnectorsTol);
     if (!crossing || crossing->GetCount() < 3)
         return square;
-    auto cut = square->Intersect(*crossing, kTol, kTol);
+    auto cut = square->Intersect(*crossing, kShellConnectorsTol, kShellConnectorsTol);
     if (!cut || cut->GetCount() != 1)
         return square;
     return cut->GetLoop(0)->CreateCopy();
@@ -63,7 +63,7 @@ std::unique_ptr<TgeoPolygon2D> CrossingArea(const TrelShellConnection& c)
     TgeoShell2D *a = c.GetShell(0), *b = c.GetShell(1);
     if (!a || !b)
         return nullptr;
-    auto area = a->GetCrossingArea(*b, kTol);
+    auto area = a->GetCrossingArea(*b, kShellConnectorsTol);
     if (!area || area->GetCount() < 3)
         return nullptr;
     return area;
@@ -80,8 +80,8 @@ std::unique_ptr<TgeoPolygon2D> ButtArea(const TrelShellConnection& c, int side)
     if (!own || !other)
         return nullptr;
     auto mid = own->GetMidLine(true);
-    auto q = mid->CreateIntersectionPoint(*other->GetLeftFaceLine(true), kTol);
-    auto p = mid->CreateIntersectionPoint(*other->GetRightFaceLine(true), kTol);
+    auto q = mid->CreateIntersectionPoint(*other->GetLeftFaceLine(true), kShellConnectorsTol);
+    auto p = mid->CreateIntersectionPoint(*other->GetRightFaceLine(true), kShellConnectorsTol);
     if (!q || !p || !Finite(*q) || !Finite(*p))
         return nullptr;
     const double tq = mid->GetParameterOfXY(true, q->X, q->Y);
@@ -101,15 +101,15 @@ std::unique_ptr<TgeoPolygon2D> WithoutOtherShell(std::unique_ptr<TgeoPolygon2D> 
 {
     if (!area || !other)
         return area;
-    auto rest = area->Subtract(other->GetFaces().GetBaseOutline(), kTol, kTol);
+    auto rest = area->Subtract(other->GetFaces().GetBaseOutline(), kShellConnectorsTol, kShellConnectorsTol);
     if (!rest || rest->GetCount() != 1)
         return area;
     return rest->GetLoop(0)->CreateCopy();
 }
 
-void AddCrossing(std::vector<TgeoPoint2D>& points, const TgeoLine2D& a, const TgeoLine2D& b)
+void ShellConnectorsAddCrossing(std::vector<TgeoPoint2D>& points, const TgeoLine2D& a, const TgeoLine2D& b)
 {
-    auto p = a.CreateIntersectionPoint(b, kTol);
+    auto p = a.CreateIntersectionPoint(b, kShellConnectorsTol);
     if (p && Finite(*p))
         points.emplace_back(p->X, p->Y);
 }
@@ -124,21 +124,21 @@ std::vector<TgeoPoint2D> ButtGrips(const TrelShellConnection& c, int side)
         return points;
     auto mid = own->GetMidLine(true);
     if (c.EndsAtMeeting(side))
-        AddCrossing(points, *mid, *own->GetEndLineOf(c.GetEndIndex(side) != 0, false));
+        ShellConnectorsAddCrossing(points, *mid, *own->GetEndLineOf(c.GetEndIndex(side) != 0, false));
     else if (c.IsPassed(side) || c.IsCrossing())
     {
-        AddCrossing(points, *mid, *other->GetLeftFaceLine(true));
-        AddCrossing(points, *mid, *other->GetRightFaceLine(true));
+        ShellConnectorsAddCrossing(points, *mid, *other->GetLeftFaceLine(true));
+        ShellConnectorsAddCrossing(points, *mid, *other->GetRightFaceLine(true));
     }
     return points;
 }
 
-void Join(TrelShellConnection& c, int side, double offset, bool farFace)
+void ShellConnectorsJoin(TrelShellConnection& c, int side, double offset, bool farFace)
 {
     TgeoShell2D *own = c.GetShell(side), *other = c.GetShell(1 - side);
     const int end = c.GetEndIndex(side);
     if (own && other && (end == 0 || end == 1))
-        own->JoinWith(*other, end == 1, farFace, offset, c.GetOwner(), kTol);
+        own->JoinWith(*other, end == 1, farFace, offset, c.GetOwner(), kShellConnectorsTol);
 }
 
 void InnerInterlock(TrelShellConnection& c, int side, const TrelConnectionOffsets& offsets, int parity)
@@ -147,7 +147,7 @@ void InnerInterlock(TrelShellConnection& c, int side, const TrelConnectionOffset
     TgeoInterlockList2D* list = c.GetInterlocks(side);
     if (own && other && list)
         list->AddInnerInterlock(*own, *other, parity, offsets.SideValue(side, 0), offsets.SideValue(side, 1),
-                                c.GetOwner(), c.EndConnectionKind != 0, kTol);
+                                c.GetOwner(), c.EndConnectionKind != 0, kShellConnectorsTol);
 }
 
 // A start or end interlock by the side's meeting end; parity 0 marks the
@@ -161,7 +161,7 @@ void EndInterlock(TrelShellConnection& c, int side, const TrelConnectionOffsets&
         return;
     if (end == 0 || end == 1)
         AddEndInterlockAt(*list, *own, *other, end == 1, parity == 0, offsets.SideValue(side, end),
-                          c.GetOwner(), c.EndConnectionKind != 0, kTol);
+                          c.GetOwner(), c.EndConnectionKind != 0, kShellConnectorsTol);
 }
 
 // The end index of a side for a meeting type: 0 start, 1 end, 2 passed or
@@ -200,7 +200,7 @@ uint8_t TrelShellConnection::Connect(TObject* owner, TObject* first, TObject* se
     if (!fShells[0] || !fShells[1])
         return fMeetingType;
     auto m0 = fShells[0]->GetMidLine(true), m1 = fShells[1]->GetMidLine(true);
-    auto p = m0->CreateIntersectionPoint(*m1, kTol);
+    auto p = m0->CreateIntersectionPoint(*m1, kShellConnectorsTol);
     if (p && Finite(*p))
         fMeetingPoint = std::move(p);
     fMeetingType = fShells[0]->ClassifyConnection(*fShells[1], ApproachDistance);
@@ -465,7 +465,7 @@ void TrelTorpid01Connector::Apply(TrelShellConnection& c, int which,
     {
         if (c.EndsAtMeeting(0))
         {
-            Join(c, 0, offsets.SideValue(0, c.GetEndIndex(0)), false);
+            ShellConnectorsJoin(c, 0, offsets.SideValue(0, c.GetEndIndex(0)), false);
             c.MarkEndConnection(0);
         }
         else if (c.IsPassed(0) || c.IsCrossing())
@@ -473,7 +473,7 @@ void TrelTorpid01Connector::Apply(TrelShellConnection& c, int which,
     }
     if (which == 2 || (which == 3 && c.EndsAtMeeting(1)))
     {
-        Join(c, 1, 0, true);
+        ShellConnectorsJoin(c, 1, 0, true);
         c.ClearEndConnection(1);
     }
 }
@@ -493,14 +493,14 @@ void TrelTorpid10Connector::Apply(TrelShellConnection& c, int which,
 {
     if (which == 1 || (which == 3 && c.EndsAtMeeting(0)))
     {
-        Join(c, 0, 0, true);
+        ShellConnectorsJoin(c, 0, 0, true);
         c.ClearEndConnection(0);
     }
     if (which == 2 || which == 3)
     {
         if (c.EndsAtMeeting(1))
         {
-            Join(c, 1, offsets.SideValue(1, c.GetEndIndex(1)), false);
+            ShellConnectorsJoin(c, 1, offsets.SideValue(1, c.GetEndIndex(1)), false);
             c.MarkEndConnection(1);
         }
         else if (c.IsPassed(1) || c.IsCrossing())
@@ -528,7 +528,7 @@ void TrelTorpid0Connector::Apply(TrelShellConnection& c, int which,
 {
     if (which == 1 || (which == 3 && c.EndsAtMeeting(0)))
     {
-        Join(c, 0, offsets.SideValue(0, c.GetEndIndex(0)), false);
+        ShellConnectorsJoin(c, 0, offsets.SideValue(0, c.GetEndIndex(0)), false);
         c.MarkEndConnection(0);
     }
 }
@@ -548,7 +548,7 @@ void TrelTorpid1Connector::Apply(TrelShellConnection& c, int which,
 {
     if (which == 2 || (which == 3 && c.EndsAtMeeting(1)))
     {
-        Join(c, 1, offsets.SideValue(1, c.GetEndIndex(1)), false);
+        ShellConnectorsJoin(c, 1, offsets.SideValue(1, c.GetEndIndex(1)), false);
         c.MarkEndConnection(1);
     }
 }
@@ -614,7 +614,7 @@ std::unique_ptr<TgeoStraightLine2D> TrelMidAxisConnector::GetMitreLine(const Tre
     TgeoShell2D *a = c.GetShell(0), *b = c.GetShell(1);
     if (!a || !b)
         return nullptr;
-    return MidAxisDiagonal(*a, *b, c.ApproachDistance, kTol);
+    return MidAxisDiagonal(*a, *b, c.ApproachDistance, kShellConnectorsTol);
 }
 
 void TrelMidAxisConnector::Apply(TrelShellConnection& c, int which,

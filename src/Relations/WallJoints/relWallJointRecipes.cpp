@@ -22,11 +22,11 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-6;
+constexpr double kWallJointRecipesTol = 1e-6;
 
-std::unique_ptr<TgeoPoint2D> Cross(const TgeoLine2D& a, const TgeoLine2D& b)
+std::unique_ptr<TgeoPoint2D> LinesCrossing(const TgeoLine2D& a, const TgeoLine2D& b)
 {
-    return a.CreateIntersectionPoint(b, kTol);
+    return a.CreateIntersectionPoint(b, kWallJointRecipesTol);
 }
 
 void AddPoint(std::vector<TgeoPoint2D>& points, std::unique_ptr<TgeoPoint2D> p)
@@ -42,7 +42,7 @@ std::unique_ptr<TgeoPoint2D> MidLineAtEnd(const TgeoShell2D& shell, int end)
     TgeoStraightLine2D mid(-1);
     shell.PlaceMidLine(mid);
     auto line = shell.GetEndLineOf(end == 1, false);
-    return Cross(mid, *line);
+    return LinesCrossing(mid, *line);
 }
 
 void ObserveEachOther(TmodShellObject* a, TmodShellObject* b, bool observe)
@@ -104,15 +104,15 @@ public:
         const int b = Butting();
         if (b == 0)
         {
-            s0.JoinWith(s1, GetEndIndex(0) == 1, false, GetGap(0), fJoint, kTol);
+            s0.JoinWith(s1, GetEndIndex(0) == 1, false, GetGap(0), fJoint, kWallJointRecipesTol);
             if (JoinsRunner())
-                s1.JoinWith(s0, GetEndIndex(1) == 1, true, 0, fJoint, kTol);
+                s1.JoinWith(s0, GetEndIndex(1) == 1, true, 0, fJoint, kWallJointRecipesTol);
         }
         else if (b == 1)
         {
             if (JoinsRunner())
-                s0.JoinWith(s1, GetEndIndex(0) == 1, true, 0, fJoint, kTol);
-            s1.JoinWith(s0, GetEndIndex(1) == 1, false, GetGap(1), fJoint, kTol);
+                s0.JoinWith(s1, GetEndIndex(0) == 1, true, 0, fJoint, kWallJointRecipesTol);
+            s1.JoinWith(s0, GetEndIndex(1) == 1, false, GetGap(1), fJoint, kWallJointRecipesTol);
         }
     }
     void SetEndConnections() override
@@ -167,7 +167,7 @@ public:
     // chooses; none without one.
     void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D&, TgeoInterlockList2D&) override
     {
-        auto d = MidAxisDiagonal(s0, s1, JointApproachDistance(), kTol);
+        auto d = MidAxisDiagonal(s0, s1, JointApproachDistance(), kWallJointRecipesTol);
         if (!d)
             return;
         TgeoShell2D* shells[2] = {&s0, &s1};
@@ -186,7 +186,7 @@ public:
         TgeoStraightLine2D m0(-1), m1(-1);
         s0.PlaceMidLine(m0);
         s1.PlaceMidLine(m1);
-        auto p = Cross(m0, m1);
+        auto p = LinesCrossing(m0, m1);
         double u0x = 0, u0y = 0, u1x = 0, u1y = 0;
         if (!p || !s0.GetAxis().GetUnitDirection(u0x, u0y) || !s1.GetAxis().GetUnitDirection(u1x, u1y))
             return nullptr;
@@ -195,7 +195,7 @@ public:
         if (GetEndIndex(1) == 1)
             u1x = -u1x, u1y = -u1y;
         const double dx = u0x + u1x, dy = u0y + u1y;
-        if (std::hypot(dx, dy) < kTol)
+        if (std::hypot(dx, dy) < kWallJointRecipesTol)
             return nullptr;
         TgeoStraightLine2D bisector(-1, p->X, p->Y, p->X + dx, p->Y + dy);
         double lo = 1e10, hi = -1e10;
@@ -204,7 +204,7 @@ public:
             {
                 double t = 0, u = 0;
                 auto face = s->GetFaceLine(right, true);
-                if (bisector.GetIntersectionParams(*face, t, kTol, u))
+                if (bisector.GetIntersectionParams(*face, t, kWallJointRecipesTol, u))
                 {
                     lo = std::min(lo, t);
                     hi = std::max(hi, t);
@@ -235,8 +235,8 @@ public:
             return TrelWallJointRecipe::GetCrossingArea(s0, s1);
         auto area = TgeoPolygon2D::Create();
         area->SetAroundLine(*segment, 2 * (GetGap(0) + GetGap(1)));
-        if (auto crossing = s0.GetCrossingArea(s1, kTol))
-            area->IntersectWith(*crossing, kTol);
+        if (auto crossing = s0.GetCrossingArea(s1, kWallJointRecipesTol))
+            area->IntersectWith(*crossing, kWallJointRecipesTol);
         return area;
     }
 };
@@ -252,7 +252,7 @@ public:
         auto add = [this](TgeoInterlockList2D& list, TgeoShell2D& a, const TgeoShell2D& b, int wall)
         {
             AddEndInterlockAt(list, a, b, GetEndIndex(wall) == 1, FirstLayer(wall), GetGap(wall), fJoint,
-                              true, kTol);
+                              true, kWallJointRecipesTol);
         };
         add(i0, s0, s1, 0);
         add(i1, s1, s0, 1);
@@ -291,9 +291,11 @@ public:
     void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D& i1, TgeoInterlockList2D& i0) override
     {
         if (Layer(0) != -2)
-            i0.AddInnerInterlock(s0, s1, Layer(0), GetGap(0), GetTXGap(0), fJoint, GetInterlockFlag(), kTol);
+            i0.AddInnerInterlock(s0, s1, Layer(0), GetGap(0), GetTXGap(0), fJoint, GetInterlockFlag(),
+                                 kWallJointRecipesTol);
         if (Layer(1) != -2)
-            i1.AddInnerInterlock(s1, s0, Layer(1), GetGap(1), GetTXGap(1), fJoint, GetInterlockFlag(), kTol);
+            i1.AddInnerInterlock(s1, s0, Layer(1), GetGap(1), GetTXGap(1), fJoint, GetInterlockFlag(),
+                                 kWallJointRecipesTol);
     }
     void Apply() override
     {
@@ -332,8 +334,8 @@ std::vector<TgeoPoint2D> FacesOnMidLine(const TgeoShell2D* a, const TgeoShell2D*
     if (!a || !b)
         return points;
     auto mid = b->GetMidLine(true);
-    AddPoint(points, Cross(*a->GetLeftFaceLine(true), *mid));
-    AddPoint(points, Cross(*a->GetRightFaceLine(true), *mid));
+    AddPoint(points, LinesCrossing(*a->GetLeftFaceLine(true), *mid));
+    AddPoint(points, LinesCrossing(*a->GetRightFaceLine(true), *mid));
     return points;
 }
 
@@ -381,9 +383,9 @@ public:
     virtual bool FirstLayer1() { return GetSide() == 1; }
     void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D& i1, TgeoInterlockList2D& i0) override
     {
-        i0.AddInnerInterlock(s0, s1, Layer0(), GetGap(0), GetTXGap(0), fJoint, true, kTol);
+        i0.AddInnerInterlock(s0, s1, Layer0(), GetGap(0), GetTXGap(0), fJoint, true, kWallJointRecipesTol);
         AddEndInterlockAt(i1, s1, s0, GetAbutEndIndex() != 0, FirstLayer1(), GetGap(1), fJoint,
-                          GetInterlockFlag(), kTol);
+                          GetInterlockFlag(), kWallJointRecipesTol);
     }
     void Apply() override
     {
@@ -411,8 +413,9 @@ class TrelWallTTorpid0Recipe : public TrelWallTInterlockRecipe
 public:
     void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D&, TgeoInterlockList2D& i0) override
     {
-        s1.JoinWith(s0, GetAbutEndIndex() == 1, true, 0, fJoint, kTol);
-        i0.AddInnerInterlock(s0, s1, -1, GetGap(0), GetTXGap(0), fJoint, GetInterlockFlag(), kTol);
+        s1.JoinWith(s0, GetAbutEndIndex() == 1, true, 0, fJoint, kWallJointRecipesTol);
+        i0.AddInnerInterlock(s0, s1, -1, GetGap(0), GetTXGap(0), fJoint, GetInterlockFlag(),
+                             kWallJointRecipesTol);
     }
     std::vector<TgeoPoint2D> GetMarkerPoints() override { return FacesOnMidLine(GetShell(1), GetShell(0)); }
     int GetTieKind() override { return 1; }
@@ -425,7 +428,7 @@ class TrelWallTTorpid1Recipe : public TrelWallTRecipe
 public:
     void Join(TgeoShell2D& s0, TgeoShell2D& s1, TgeoInterlockList2D&, TgeoInterlockList2D&) override
     {
-        s1.JoinWith(s0, GetAbutEndIndex() == 1, false, GetGap(1), fJoint, kTol);
+        s1.JoinWith(s0, GetAbutEndIndex() == 1, false, GetGap(1), fJoint, kWallJointRecipesTol);
     }
     void Apply() override
     {
@@ -441,10 +444,11 @@ public:
             return points;
         auto mid = s1->GetMidLine(true);
         auto left = s0->GetLeftFaceLine(true), right = s0->GetRightFaceLine(true);
-        const TgeoLine2D* face = GetAbutEndIndex() == 1 ? ChooseNearerLine(*mid, *left, *right, kTol)
-                                                        : ChooseFartherLine(*mid, *left, *right, kTol);
+        const TgeoLine2D* face = GetAbutEndIndex() == 1
+                                     ? ChooseNearerLine(*mid, *left, *right, kWallJointRecipesTol)
+                                     : ChooseFartherLine(*mid, *left, *right, kWallJointRecipesTol);
         if (face)
-            AddPoint(points, Cross(*mid, *face));
+            AddPoint(points, LinesCrossing(*mid, *face));
         return points;
     }
     int GetTieKind() override { return 2; }
@@ -505,7 +509,7 @@ std::unique_ptr<TgeoPoint2D> TrelWallJointRecipe::GetMidLinesCrossing() const
     TgeoShell2D *s0 = GetShell(0), *s1 = GetShell(1);
     if (!s0 || !s1)
         return nullptr;
-    return Cross(*s0->GetMidLine(true), *s1->GetMidLine(true));
+    return LinesCrossing(*s0->GetMidLine(true), *s1->GetMidLine(true));
 }
 
 std::unique_ptr<TgeoPolygon2D> TrelWallJointRecipe::GetAreaPolygon(const TgeoShell2D& s0,
@@ -525,7 +529,7 @@ bool TrelWallJointRecipe::GetAreaRect(const TgeoShell2D& s0, const TgeoShell2D& 
     s0.PlaceMidLine(m0);
     s1.PlaceMidLine(m1);
     double t0 = 0, t1 = 0, x = 0, y = 0;
-    if (!m0.GetIntersectionParams(m1, t0, kTol, t1))
+    if (!m0.GetIntersectionParams(m1, t0, kWallJointRecipesTol, t1))
         return false;
     m0.GetPointAt(x, y, true, t0);
     const double h = 1.5 * std::max(s0.GetThickness(), s1.GetThickness());
@@ -536,7 +540,7 @@ bool TrelWallJointRecipe::GetAreaRect(const TgeoShell2D& s0, const TgeoShell2D& 
 std::unique_ptr<TgeoPolygon2D> TrelWallJointRecipe::GetCrossingArea(const TgeoShell2D& shell0,
                                                                     const TgeoShell2D& shell1)
 {
-    return shell0.GetCrossingArea(shell1, kTol);
+    return shell0.GetCrossingArea(shell1, kWallJointRecipesTol);
 }
 
 std::vector<TgeoPoint2D> TrelWallJointRecipe::GetTiePoints()

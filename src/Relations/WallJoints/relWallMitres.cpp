@@ -30,8 +30,7 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-6;
-constexpr double kPi = std::numbers::pi;
+constexpr double kWallMitresTol = 1e-6;
 
 double MinimumMitreAngle()
 {
@@ -51,7 +50,7 @@ void TrelWallMitre::Initialize()
     TrelRule::Initialize();
     DeliveryPriority = 0;
     Gap = TrelWallMitreOptions::Instance().GetJointGap();
-    Angle = kPi / 2;
+    Angle = std::numbers::pi / 2;
     Side = 1;
 }
 
@@ -140,7 +139,7 @@ std::unique_ptr<TgeoPoint2D> TrelWallMitre::MitrePointAt(int end) const
     if (!shell || !side)
         return nullptr;
     const TgeoLine2D& base = end == 0 ? shell->GetBaseStartLine() : shell->GetBaseEndLine();
-    return side->CreateIntersectionPoint(base, kTol);
+    return side->CreateIntersectionPoint(base, kWallMitresTol);
 }
 
 std::unique_ptr<TgeoPoint2D> TrelWallMitre::AxisPointAt(int end) const
@@ -150,7 +149,7 @@ std::unique_ptr<TgeoPoint2D> TrelWallMitre::AxisPointAt(int end) const
         return nullptr;
     auto mid = shell->GetMidLine(true);
     const TgeoLine2D& base = end == 0 ? shell->GetBaseStartLine() : shell->GetBaseEndLine();
-    return mid ? mid->CreateIntersectionPoint(base, kTol) : nullptr;
+    return mid ? mid->CreateIntersectionPoint(base, kWallMitresTol) : nullptr;
 }
 
 // An angle close to 0 or to pi would cut (nearly) along the axis: such a
@@ -161,7 +160,7 @@ bool TrelWallMitre::CutsAtAll() const
         return false;
     const double minimum = MinimumMitreAngle();
     const double a = std::fabs(Angle);
-    return a > minimum && a < kPi - minimum;
+    return a > minimum && a < std::numbers::pi - minimum;
 }
 
 std::unique_ptr<TgeoStraightLine2D> TrelWallMitre::GetMitreLine()
@@ -332,7 +331,7 @@ std::unique_ptr<TgeoLine2D> StraightCopy(const TgeoLine2D& line, int tag)
 std::unique_ptr<TgeoLine2D> TrelLeftWallMitre::OrientCutLine(const TgeoLine2D& line)
 {
     std::unique_ptr<TgeoLine2D> copy = StraightCopy(line, 0);
-    if (TurnOf(GetShell(), *copy) < -kTol)
+    if (TurnOf(GetShell(), *copy) < -kWallMitresTol)
         copy->Reverse();
     copy->Reverse();
     return copy;

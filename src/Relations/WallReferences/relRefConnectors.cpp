@@ -29,7 +29,7 @@ double ApproachDistance()
     return o ? o->GetApproachDistance() : 0.0005;
 }
 
-double MinimumEnclosedAngle()
+double RefConnectorsMinimumEnclosedAngle()
 {
     TrelWallJointOptions* o = TrelWallJointOptions::InstanceIfAny();
     return o ? o->GetMinimumEnclosedAngle() : 5 * 3.14159265358979323846 / 180;
@@ -136,7 +136,7 @@ bool TrelRefConnector::Check()
 
 bool TrelRefConnector::IsAngleSufficient()
 {
-    return AngleAbove(GetFirstReference(), GetSecondReference(), MinimumEnclosedAngle());
+    return AngleAbove(GetFirstReference(), GetSecondReference(), RefConnectorsMinimumEnclosedAngle());
 }
 
 uint8_t TrelRefConnector::GetConnectorKind()
@@ -256,7 +256,7 @@ std::unique_ptr<TrelRefConnector> TrelRefJointFinder::FindConnector(TrelWallRefe
     // no shells to join
     if (!a || !b || !a->GetReferencedWall() || !b->GetReferencedWall())
         return nullptr;
-    if (!AngleAbove(a, b, MinimumEnclosedAngle()) || TrelWallConnector::LevelsApart(a, b))
+    if (!AngleAbove(a, b, RefConnectorsMinimumEnclosedAngle()) || TrelWallConnector::LevelsApart(a, b))
         return nullptr;
     const bool sa = HasMitre(a, 0), ea = HasMitre(a, 1), sb = HasMitre(b, 0), eb = HasMitre(b, 1);
     const uint8_t type = TrelConnectedWalls(a, b, ApproachDistance()).MeetingType();

@@ -23,16 +23,16 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-6;
-constexpr double kTouch = 0.0005;
+constexpr double kWallRefJointRecipesTol = 1e-6;
+constexpr double kWallRefJointRecipesTouch = 0.0005;
 
 using TLine = std::unique_ptr<TgeoLine2D>;
 
-std::unique_ptr<TgeoPoint2D> Cross(const TgeoLine2D* a, const TgeoLine2D* b)
+std::unique_ptr<TgeoPoint2D> RefLinesCrossing(const TgeoLine2D* a, const TgeoLine2D* b)
 {
     if (!a || !b)
         return nullptr;
-    return a->CreateIntersectionPoint(*b, kTol);
+    return a->CreateIntersectionPoint(*b, kWallRefJointRecipesTol);
 }
 
 TLine Mid(const TgeoShell2D& s)
@@ -55,7 +55,7 @@ void Push(std::vector<TgeoPoint2D>& points, const std::unique_ptr<TgeoPoint2D>& 
 void MidOnEnd(std::vector<TgeoPoint2D>& points, const TgeoShell2D& s, int end)
 {
     TLine m = Mid(s), e = EndLine(s, end);
-    Push(points, Cross(m.get(), e.get()));
+    Push(points, RefLinesCrossing(m.get(), e.get()));
 }
 
 // Where the line crosses the left, then the right face of the shell: taken
@@ -65,7 +65,7 @@ void FaceCrossings(std::vector<TgeoPoint2D>& points, const TgeoLine2D& line, con
 {
     TLine left = s.GetLeftFaceLine(true), right = s.GetRightFaceLine(true);
     for (const TLine& face : {std::cref(left), std::cref(right)})
-        Push(points, onLine ? Cross(&line, face.get()) : Cross(face.get(), &line));
+        Push(points, onLine ? RefLinesCrossing(&line, face.get()) : RefLinesCrossing(face.get(), &line));
 }
 
 // The side of a trapezoid point: 0 for the start points 0, 3, 4, 1 for the
@@ -138,7 +138,7 @@ std::unique_ptr<TgeoPoint2D> TrelWallRefJointRecipe::GetMidLinesCrossing() const
     if (!w || !r)
         return nullptr;
     TLine a = Mid(*w), b = Mid(*r);
-    return Cross(a.get(), b.get());
+    return RefLinesCrossing(a.get(), b.get());
 }
 
 std::unique_ptr<TgeoPolygon2D> TrelWallRefJointRecipe::GetAreaPolygon() const
@@ -161,7 +161,7 @@ std::unique_ptr<TrelConnectedPair> TrelWallRefJointRecipe::CreatePair()
     std::unique_ptr<TgeoShell2D> copy = w->Clone(fWall);
     copy->ResetConnections();
     TgeoInterlockList2D interlocks;
-    std::unique_ptr<TgeoPolygon2D> crossing = copy->GetCrossingArea(*r, kTol);
+    std::unique_ptr<TgeoPolygon2D> crossing = copy->GetCrossingArea(*r, kWallRefJointRecipesTol);
     std::unique_ptr<TgeoPolygon2D> area = GetAreaPolygon();
     if (std::fabs(copy->GetFaces().GetOutline().GetArea()) <= 0.01 ||
         std::fabs(r->GetFaces().GetOutline().GetArea()) <= 0.01)
@@ -222,7 +222,7 @@ bool TrelWallRefEndJointRecipe::HasEndContact() const
     if (!w || !r || !fReference)
         return false;
     int i = -1, j = -1;
-    if (!w->FindCommonCorner(*r, i, j, kTouch))
+    if (!w->FindCommonCorner(*r, i, j, kWallRefJointRecipesTouch))
         return false;
     return fReference->CanJoinAtEnd(Ends[0]) && SideOf(j) == Ends[0] && SideOf(i) == Ends[1];
 }
@@ -240,7 +240,7 @@ bool TrelWallRefEndJointRecipe::IsEndLineParallel() const
 void TrelWallRefEndJointRecipe::Join(TgeoShell2D& shell, TgeoInterlockList2D&)
 {
     if (TgeoShell2D* r = ReferenceShell())
-        shell.JoinWith(*r, Ends[1] == 1, false, Gap, fJoint, kTol);
+        shell.JoinWith(*r, Ends[1] == 1, false, Gap, fJoint, kWallRefJointRecipesTol);
 }
 
 void TrelWallRefEndJointRecipe::AfterJoin()
@@ -260,7 +260,7 @@ std::vector<TgeoPoint2D> TrelWallRefEndJointRecipe::GetMarkerPoints(int& tieKind
     tieKind = 0;
     if (!w || !r)
         return points;
-    if (r->MidLineCrossesFaces(*w, -kTol))
+    if (r->MidLineCrossesFaces(*w, -kWallRefJointRecipesTol))
     {
         MidOnEnd(points, *w, Ends[1]);
         tieKind = 2;
@@ -276,7 +276,7 @@ std::vector<TgeoPoint2D> TrelWallRefEndJointRecipe::GetMarkerPoints(int& tieKind
 void TrelWallRefNoJoint::Join(TgeoShell2D& shell, TgeoInterlockList2D&)
 {
     if (TgeoShell2D* r = ReferenceShell())
-        shell.JoinWith(*r, Ends[1] == 1, true, 0.0, fJoint, kTol);
+        shell.JoinWith(*r, Ends[1] == 1, true, 0.0, fJoint, kWallRefJointRecipesTol);
 }
 
 void TrelWallRefNoJoint::AfterJoin() {}
@@ -301,9 +301,9 @@ void TrelWallRefEndInterlockRecipe::Join(TgeoShell2D& shell, TgeoInterlockList2D
     if (!r)
         return;
     if (Ends[1] == 1)
-        interlocks.AddEndInterlock(shell, *r, IsFirstLayer(), Gap, fJoint, true, kTol);
+        interlocks.AddEndInterlock(shell, *r, IsFirstLayer(), Gap, fJoint, true, kWallRefJointRecipesTol);
     else
-        interlocks.AddStartInterlock(shell, *r, IsFirstLayer(), Gap, fJoint, true, kTol);
+        interlocks.AddStartInterlock(shell, *r, IsFirstLayer(), Gap, fJoint, true, kWallRefJointRecipesTol);
 }
 
 void TrelWallRefEndInterlockRecipe::AfterJoin()
@@ -339,7 +339,8 @@ void TrelWallRefMidAxisJoint::Join(TgeoShell2D& shell, TgeoInterlockList2D&)
         return;
     TgeoLine2D bounded(-1, segment->X, segment->Y, other->X, other->Y);
     double t1 = 0, t2 = 0;
-    if (!bounded.GetIntersectionParams(*axis, t1, kTol, t2) || !bounded.ContainsParam(t1, kTol))
+    if (!bounded.GetIntersectionParams(*axis, t1, kWallRefJointRecipesTol, t2) ||
+        !bounded.ContainsParam(t1, kWallRefJointRecipesTol))
         return;
     if (Ends[1] == 1)
     {
@@ -384,9 +385,9 @@ void TrelWallRefTJointRecipe::Join(TgeoShell2D& shell, TgeoInterlockList2D& inte
     if (!r)
         return;
     if (StemIsReference)
-        interlocks.AddInnerInterlock(shell, *r, -1, Gap, Gap2, fJoint, Flag(), kTol);
+        interlocks.AddInnerInterlock(shell, *r, -1, Gap, Gap2, fJoint, Flag(), kWallRefJointRecipesTol);
     else
-        shell.JoinWith(*r, StemEnd == 1, false, Gap, fJoint, kTol);
+        shell.JoinWith(*r, StemEnd == 1, false, Gap, fJoint, kWallRefJointRecipesTol);
 }
 
 void TrelWallRefTJointRecipe::AfterJoin()
@@ -403,7 +404,7 @@ bool TrelWallRefTJointRecipe::IsApplicable()
     const TgeoShell2D& bar = StemIsReference ? *w : *r;
     int index = -1;
     bool far = false;
-    return stem.FindCornerOnFaces(bar, index, kTouch, far) && SideOf(index) == StemEnd;
+    return stem.FindCornerOnFaces(bar, index, kWallRefJointRecipesTouch, far) && SideOf(index) == StemEnd;
 }
 
 std::vector<TgeoPoint2D> TrelWallRefTJointRecipe::GetMarkerPoints(int& tieKind) const
@@ -427,8 +428,8 @@ void TrelWallRefTNoJoint::Join(TgeoShell2D& shell, TgeoInterlockList2D&)
         return;
     int index = -1;
     bool far = false;
-    if (shell.FindCornerOnFaces(*r, index, kTouch, far))
-        shell.JoinWith(*r, StemEnd == 1, true, 0.0, fJoint, kTol);
+    if (shell.FindCornerOnFaces(*r, index, kWallRefJointRecipesTouch, far))
+        shell.JoinWith(*r, StemEnd == 1, true, 0.0, fJoint, kWallRefJointRecipesTol);
 }
 
 void TrelWallRefTNoJoint::AfterJoin() {}
@@ -453,11 +454,12 @@ void TrelWallRefTInterlockRecipe::Join(TgeoShell2D& shell, TgeoInterlockList2D& 
     if (!r)
         return;
     if (StemIsReference)
-        interlocks.AddInnerInterlock(shell, *r, IsFirstLayer() ? 0 : 1, Gap, Gap2, fJoint, Flag(), kTol);
+        interlocks.AddInnerInterlock(shell, *r, IsFirstLayer() ? 0 : 1, Gap, Gap2, fJoint, Flag(),
+                                     kWallRefJointRecipesTol);
     else if (StemEnd == 1)
-        interlocks.AddEndInterlock(shell, *r, IsFirstLayer(), Gap, fJoint, Flag(), kTol);
+        interlocks.AddEndInterlock(shell, *r, IsFirstLayer(), Gap, fJoint, Flag(), kWallRefJointRecipesTol);
     else
-        interlocks.AddStartInterlock(shell, *r, IsFirstLayer(), Gap, fJoint, Flag(), kTol);
+        interlocks.AddStartInterlock(shell, *r, IsFirstLayer(), Gap, fJoint, Flag(), kWallRefJointRecipesTol);
 }
 
 void TrelWallRefTInterlockRecipe::AfterJoin()
@@ -486,7 +488,7 @@ bool TrelWallRefXJointRecipe::SetUp(TrelWallRefJoint* joint, double gap, double 
 void TrelWallRefXJointRecipe::Join(TgeoShell2D& shell, TgeoInterlockList2D& interlocks)
 {
     if (TgeoShell2D* r = ReferenceShell())
-        interlocks.AddInnerInterlock(shell, *r, -1, Gap, Gap2, fJoint, Flag(), kTol);
+        interlocks.AddInnerInterlock(shell, *r, -1, Gap, Gap2, fJoint, Flag(), kWallRefJointRecipesTol);
 }
 
 void TrelWallRefXJointRecipe::AfterJoin()
@@ -497,7 +499,7 @@ void TrelWallRefXJointRecipe::AfterJoin()
 bool TrelWallRefXJointRecipe::IsApplicable()
 {
     TgeoShell2D *w = WallShell(), *r = ReferenceShell();
-    return w && r && w->FacesCross(*r, kTouch);
+    return w && r && w->FacesCross(*r, kWallRefJointRecipesTouch);
 }
 
 std::vector<TgeoPoint2D> TrelWallRefXJointRecipe::GetMarkerPoints(int& tieKind) const
@@ -539,27 +541,27 @@ std::vector<TgeoPoint2D> TrelWallRefXInterlockRecipe::GetTiePoints(int& tieKind)
 void TrelWallRefXFrstLayerInterlockRecipe::Join(TgeoShell2D& shell, TgeoInterlockList2D& interlocks)
 {
     if (TgeoShell2D* r = ReferenceShell())
-        interlocks.AddInnerInterlock(shell, *r, 0, Gap, Gap2, fJoint, Flag(), kTol);
+        interlocks.AddInnerInterlock(shell, *r, 0, Gap, Gap2, fJoint, Flag(), kWallRefJointRecipesTol);
 }
 
 void TrelWallRefXScndLayerInterlockRecipe::Join(TgeoShell2D& shell, TgeoInterlockList2D& interlocks)
 {
     if (TgeoShell2D* r = ReferenceShell())
-        interlocks.AddInnerInterlockEven(shell, *r, 1, Gap, fJoint, Flag(), kTol);
+        interlocks.AddInnerInterlockEven(shell, *r, 1, Gap, fJoint, Flag(), kWallRefJointRecipesTol);
 }
 
 // --- captions and clones ----------------------------------------------------------------------
 
 namespace
 {
-const char* kTorpid = "Stumpf licht";
-const char* kThrough = "Durchgehend";
-const char* kButtThrough = "Stumpf durchgehend";
-const char* kUndetermined = "Unbestimmt";
-const char* kFirstLayer = "1. Lage verzahnt";
-const char* kSecondLayer = "2. Lage verzahnt";
-const char* kMidAxis = "Mittenhalbierende";
-const char* kNoJoint = "Kein Anschlu\xC3\x9F";
+const char* kWallRefJointRecipesTorpid = "Stumpf licht";
+const char* kWallRefJointRecipesThrough = "Durchgehend";
+const char* kWallRefJointRecipesButtThrough = "Stumpf durchgehend";
+const char* kWallRefJointRecipesUndetermined = "Unbestimmt";
+const char* kWallRefJointRecipesFirstLayer = "1. Lage verzahnt";
+const char* kWallRefJointRecipesSecondLayer = "2. Lage verzahnt";
+const char* kWallRefJointRecipesMidAxis = "Mittenhalbierende";
+const char* kWallRefJointRecipesNoJoint = "Kein Anschlu\xC3\x9F";
 } // namespace
 
 #define SY_REF_RECIPE_CLONE(Class)                                                                                     \
@@ -581,30 +583,102 @@ SY_REF_RECIPE_CLONE(TrelWallRefXFrstLayerInterlockRecipe)
 SY_REF_RECIPE_CLONE(TrelWallRefXScndLayerInterlockRecipe)
 #undef SY_REF_RECIPE_CLONE
 
-std::string TrelWallRefEndJointRecipe::GetKindCaption() const { return kTorpid; }
-std::string TrelWallRefEndJointRecipe::GetOtherCaption() const { return kThrough; }
-std::string TrelWallRefNoJoint::GetKindCaption() const { return kButtThrough; }
-std::string TrelWallRefNoJoint::GetOtherCaption() const { return kUndetermined; }
-std::string TrelWallRefNeutralJoint::GetKindCaption() const { return kNoJoint; }
-std::string TrelWallRefEndInterlockRecipe::GetOtherCaption() const { return kUndetermined; }
-std::string TrelWallRefFrstLayerInterlockRecipe::GetKindCaption() const { return kFirstLayer; }
-std::string TrelWallRefScndLayerInterlockRecipe::GetKindCaption() const { return kSecondLayer; }
-std::string TrelWallRefMidAxisJoint::GetKindCaption() const { return kMidAxis; }
-std::string TrelWallRefMidAxisJoint::GetOtherCaption() const { return kMidAxis; }
-std::string TrelWallRefTJointRecipe::GetKindCaption() const { return kTorpid; }
-std::string TrelWallRefTJointRecipe::GetOtherCaption() const { return kThrough; }
-std::string TrelWallRefTNoJoint::GetKindCaption() const { return kButtThrough; }
-std::string TrelWallRefTNoJoint::GetOtherCaption() const { return kUndetermined; }
-std::string TrelWallRefTInterlockRecipe::GetOtherCaption() const { return kUndetermined; }
-std::string TrelWallRefTFrstLayerInterlockRecipe::GetKindCaption() const { return kFirstLayer; }
-std::string TrelWallRefTScndLayerInterlockRecipe::GetKindCaption() const { return kSecondLayer; }
-std::string TrelWallRefXJointRecipe::GetKindCaption() const { return kTorpid; }
-std::string TrelWallRefXJointRecipe::GetOtherCaption() const { return kThrough; }
-std::string TrelWallRefXNoJoint::GetKindCaption() const { return kButtThrough; }
-std::string TrelWallRefXNoJoint::GetOtherCaption() const { return kUndetermined; }
-std::string TrelWallRefXInterlockRecipe::GetOtherCaption() const { return kUndetermined; }
-std::string TrelWallRefXFrstLayerInterlockRecipe::GetKindCaption() const { return kFirstLayer; }
-std::string TrelWallRefXScndLayerInterlockRecipe::GetKindCaption() const { return kSecondLayer; }
+std::string TrelWallRefEndJointRecipe::GetKindCaption() const
+{
+    return kWallRefJointRecipesTorpid;
+}
+std::string TrelWallRefEndJointRecipe::GetOtherCaption() const
+{
+    return kWallRefJointRecipesThrough;
+}
+std::string TrelWallRefNoJoint::GetKindCaption() const
+{
+    return kWallRefJointRecipesButtThrough;
+}
+std::string TrelWallRefNoJoint::GetOtherCaption() const
+{
+    return kWallRefJointRecipesUndetermined;
+}
+std::string TrelWallRefNeutralJoint::GetKindCaption() const
+{
+    return kWallRefJointRecipesNoJoint;
+}
+std::string TrelWallRefEndInterlockRecipe::GetOtherCaption() const
+{
+    return kWallRefJointRecipesUndetermined;
+}
+std::string TrelWallRefFrstLayerInterlockRecipe::GetKindCaption() const
+{
+    return kWallRefJointRecipesFirstLayer;
+}
+std::string TrelWallRefScndLayerInterlockRecipe::GetKindCaption() const
+{
+    return kWallRefJointRecipesSecondLayer;
+}
+std::string TrelWallRefMidAxisJoint::GetKindCaption() const
+{
+    return kWallRefJointRecipesMidAxis;
+}
+std::string TrelWallRefMidAxisJoint::GetOtherCaption() const
+{
+    return kWallRefJointRecipesMidAxis;
+}
+std::string TrelWallRefTJointRecipe::GetKindCaption() const
+{
+    return kWallRefJointRecipesTorpid;
+}
+std::string TrelWallRefTJointRecipe::GetOtherCaption() const
+{
+    return kWallRefJointRecipesThrough;
+}
+std::string TrelWallRefTNoJoint::GetKindCaption() const
+{
+    return kWallRefJointRecipesButtThrough;
+}
+std::string TrelWallRefTNoJoint::GetOtherCaption() const
+{
+    return kWallRefJointRecipesUndetermined;
+}
+std::string TrelWallRefTInterlockRecipe::GetOtherCaption() const
+{
+    return kWallRefJointRecipesUndetermined;
+}
+std::string TrelWallRefTFrstLayerInterlockRecipe::GetKindCaption() const
+{
+    return kWallRefJointRecipesFirstLayer;
+}
+std::string TrelWallRefTScndLayerInterlockRecipe::GetKindCaption() const
+{
+    return kWallRefJointRecipesSecondLayer;
+}
+std::string TrelWallRefXJointRecipe::GetKindCaption() const
+{
+    return kWallRefJointRecipesTorpid;
+}
+std::string TrelWallRefXJointRecipe::GetOtherCaption() const
+{
+    return kWallRefJointRecipesThrough;
+}
+std::string TrelWallRefXNoJoint::GetKindCaption() const
+{
+    return kWallRefJointRecipesButtThrough;
+}
+std::string TrelWallRefXNoJoint::GetOtherCaption() const
+{
+    return kWallRefJointRecipesUndetermined;
+}
+std::string TrelWallRefXInterlockRecipe::GetOtherCaption() const
+{
+    return kWallRefJointRecipesUndetermined;
+}
+std::string TrelWallRefXFrstLayerInterlockRecipe::GetKindCaption() const
+{
+    return kWallRefJointRecipesFirstLayer;
+}
+std::string TrelWallRefXScndLayerInterlockRecipe::GetKindCaption() const
+{
+    return kWallRefJointRecipesSecondLayer;
+}
 
 std::unique_ptr<TrelWallRefJointRecipe> CreateWallRefJointRecipe(int code)
 {

@@ -31,24 +31,24 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-6;
-constexpr double kTouch = 0.0005;
+constexpr double kWallRefJointsTol = 1e-6;
+constexpr double kWallRefJointsTouch = 0.0005;
 
-const char* kTorpid = "Stumpf licht";
-const char* kButtThrough = "Stumpf durchgehend";
-const char* kFirstLayer = "1. Lage verzahnt";
-const char* kSecondLayer = "2. Lage verzahnt";
-const char* kMidAxis = "Mittenhalbierende";
-const char* kNoJoint = "Kein Anschlu\xC3\x9F";
-const char* kUndetermined = "Unbestimmt";
+const char* kWallRefJointsTorpid = "Stumpf licht";
+const char* kWallRefJointsButtThrough = "Stumpf durchgehend";
+const char* kWallRefJointsFirstLayer = "1. Lage verzahnt";
+const char* kWallRefJointsSecondLayer = "2. Lage verzahnt";
+const char* kWallRefJointsMidAxis = "Mittenhalbierende";
+const char* kWallRefJointsNoJoint = "Kein Anschlu\xC3\x9F";
+const char* kWallRefJointsUndetermined = "Unbestimmt";
 
-bool GlobalLocksTaken()
+bool RefGlobalLocksTaken()
 {
     TUpdateLocks* locks = TUpdateLocks::Instance();
     return locks && (locks->IsLocked() || locks->IsSuspended());
 }
 
-double MinimumEnclosedAngle()
+double WallRefJointsMinimumEnclosedAngle()
 {
     TrelWallJointOptions* o = TrelWallJointOptions::InstanceIfAny();
     return o ? o->GetMinimumEnclosedAngle() : 5 * 3.14159265358979323846 / 180;
@@ -74,8 +74,8 @@ std::unique_ptr<TgeoLine2D> NearFace(const TgeoShell2D& wall, const TgeoShell2D&
     auto mid = reference.GetMidLine(true);
     auto left = wall.GetLeftFaceLine(true), right = wall.GetRightFaceLine(true);
     double tl = 0, tr = 0, u = 0;
-    const bool hasLeft = mid->GetIntersectionParams(*left, tl, kTol, u);
-    const bool hasRight = mid->GetIntersectionParams(*right, tr, kTol, u);
+    const bool hasLeft = mid->GetIntersectionParams(*left, tl, kWallRefJointsTol, u);
+    const bool hasRight = mid->GetIntersectionParams(*right, tr, kWallRefJointsTol, u);
     if (!hasLeft && !hasRight)
         return nullptr;
     if (!hasLeft)
@@ -106,25 +106,25 @@ std::string RefJointCodeText(int code)
     case 0:
     case 3:
     case 6:
-        return kTorpid;
+        return kWallRefJointsTorpid;
     case 1:
     case 4:
     case 7:
-        return kFirstLayer;
+        return kWallRefJointsFirstLayer;
     case 2:
     case 5:
     case 8:
-        return kSecondLayer;
+        return kWallRefJointsSecondLayer;
     case 9:
     case 10:
     case 11:
-        return kButtThrough;
+        return kWallRefJointsButtThrough;
     case 12:
-        return kMidAxis;
+        return kWallRefJointsMidAxis;
     case 13:
-        return kNoJoint;
+        return kWallRefJointsNoJoint;
     default:
-        return kUndetermined;
+        return kWallRefJointsUndetermined;
     }
 }
 
@@ -132,17 +132,17 @@ int RefJointCodeFromText(int meetingKind, const std::string& text)
 {
     const int kind = meetingKind == 0 ? 0 : meetingKind == 1 ? 1 : 2;
     auto pick = [kind](int end, int tee, int cross) { return kind == 0 ? end : kind == 1 ? tee : cross; };
-    if (text == kTorpid)
+    if (text == kWallRefJointsTorpid)
         return pick(0, 3, 6);
-    if (text == kNoJoint && kind == 0)
+    if (text == kWallRefJointsNoJoint && kind == 0)
         return 13;
-    if (text == kButtThrough)
+    if (text == kWallRefJointsButtThrough)
         return pick(9, 11, 10);
-    if (text == kFirstLayer)
+    if (text == kWallRefJointsFirstLayer)
         return pick(1, 4, 7);
-    if (text == kSecondLayer)
+    if (text == kWallRefJointsSecondLayer)
         return pick(2, 5, 8);
-    if (text == kMidAxis)
+    if (text == kWallRefJointsMidAxis)
         return 12;
     return -1;
 }
@@ -260,7 +260,7 @@ bool TrelWallRefJoint::IsAngleSufficient()
     TgeoShell2D* own = reference ? reference->GetShell() : nullptr;
     if (!wall || !wall->GetShell() || !own)
         return false;
-    return wall->GetShell()->GetAxis().GetAngleToAxis(own->GetAxis()) > MinimumEnclosedAngle();
+    return wall->GetShell()->GetAxis().GetAngleToAxis(own->GetAxis()) > WallRefJointsMinimumEnclosedAngle();
 }
 
 double TrelWallRefJoint::GetDefaultGap(int code)
@@ -316,7 +316,8 @@ double TrelWallRefJoint::GetContactDistance()
         return 0;
     if (TgeoInterlock2D* interlock = FindMatchingInterlock(RefJointTolerance()))
         return std::max(interlock->StartWidth, interlock->EndWidth);
-    return own->GetFaces().GetOutline().GetDistanceTo(wall->GetShell()->GetFaces().GetOutline(), kTol);
+    return own->GetFaces().GetOutline().GetDistanceTo(wall->GetShell()->GetFaces().GetOutline(),
+                                                      kWallRefJointsTol);
 }
 
 void TrelWallRefJoint::StopObservingReference()
@@ -330,7 +331,7 @@ void TrelWallRefJoint::StopObservingReference()
 
 bool TrelWallRefJoint::Check()
 {
-    if (!GlobalLocksTaken())
+    if (!RefGlobalLocksTaken())
     {
         TWall* wall = GetWall();
         TrelWallReference* reference = GetReference();
@@ -595,7 +596,9 @@ void TrelWallRefEndJoint::DetermineJointKind()
     const double tol = RefJointTolerance();
     if (TgeoInterlock2D* interlock = FindMatchingInterlock(tol))
     {
-        SetJointByText(1, interlock->Mode == 0 ? kSecondLayer : interlock->Mode == 1 ? kFirstLayer : kButtThrough);
+        SetJointByText(1, interlock->Mode == 0   ? kWallRefJointsSecondLayer
+                          : interlock->Mode == 1 ? kWallRefJointsFirstLayer
+                                                 : kWallRefJointsButtThrough);
         return;
     }
     TrelWallReference* reference = GetReference();
@@ -606,7 +609,7 @@ void TrelWallRefEndJoint::DetermineJointKind()
         return;
     if (EndLineOnNearFace(*shell, *own, Ends[0], tol))
     {
-        SetJointByText(1, kButtThrough);
+        SetJointByText(1, kWallRefJointsButtThrough);
         return;
     }
     if (EndReachesBeyond())
@@ -618,14 +621,15 @@ void TrelWallRefEndJoint::DetermineJointKind()
         if (a && b && axis)
         {
             TgeoLine2D segment(-1, a->X, a->Y, b->X, b->Y);
-            if (segment.GetIntersectionParams(*axis, t1, kTol, t2) && segment.ContainsParam(t1, kTol))
+            if (segment.GetIntersectionParams(*axis, t1, kWallRefJointsTol, t2) &&
+                segment.ContainsParam(t1, kWallRefJointsTol))
             {
-                SetJointByText(1, kMidAxis);
+                SetJointByText(1, kWallRefJointsMidAxis);
                 return;
             }
         }
     }
-    SetJointByText(1, kTorpid);
+    SetJointByText(1, kWallRefJointsTorpid);
 }
 
 void TrelWallRefEndJoint::RestoreMemento()
@@ -636,7 +640,9 @@ void TrelWallRefEndJoint::RestoreMemento()
     std::unique_ptr<TrelConnectionMemento> memento = TrelConnectionMementoTable::Instance().Find(first, second);
     if (!memento || !MatchesMemento(*memento))
         return;
-    static const char* const kCaptions[] = {kButtThrough, kTorpid, kMidAxis, kSecondLayer, kFirstLayer};
+    static const char* const kCaptions[] = {kWallRefJointsButtThrough, kWallRefJointsTorpid,
+                                            kWallRefJointsMidAxis, kWallRefJointsSecondLayer,
+                                            kWallRefJointsFirstLayer};
     BeginChange(0);
     InterlockFlag = memento->InterlockFlag != 0;
     Gap = memento->FirstOffset;
@@ -734,7 +740,7 @@ double TrelWallRefCrossJoint::GetMidLineParameter(bool onWall)
         return 1e10;
     auto a = shell->GetMidLine(true), b = own->GetMidLine(true);
     double ta = 0, tb = 0;
-    if (!a->GetIntersectionParams(*b, ta, kTol, tb))
+    if (!a->GetIntersectionParams(*b, ta, kWallRefJointsTol, tb))
         return 1e10;
     return onWall ? ta : tb;
 }
@@ -747,7 +753,7 @@ int TrelWallRefCrossJoint::GetReferenceStemEnd()
     TgeoShell2D* shell = wall ? wall->GetShell() : nullptr;
     int index = -1;
     bool far = false;
-    if (!own || !shell || !own->FindCornerOnFaces(*shell, index, kTouch, far))
+    if (!own || !shell || !own->FindCornerOnFaces(*shell, index, kWallRefJointsTouch, far))
         return -1;
     if (index == 0 || index == 3)
         return 0;
@@ -764,11 +770,11 @@ void TrelWallRefCrossJoint::DetermineJointKind()
     if (TgeoInterlock2D* interlock = FindMatchingInterlock(tol))
     {
         if (interlock->Mode == -1)
-            SetJointByText(1, kButtThrough);
+            SetJointByText(1, kWallRefJointsButtThrough);
         else if (interlock->Mode == 0)
-            SetJointByText(1, kSecondLayer);
+            SetJointByText(1, kWallRefJointsSecondLayer);
         else if (interlock->Mode == 1)
-            SetJointByText(1, kFirstLayer);
+            SetJointByText(1, kWallRefJointsFirstLayer);
         return;
     }
     const int end = GetReferenceStemEnd();
@@ -777,7 +783,7 @@ void TrelWallRefCrossJoint::DetermineJointKind()
     TgeoShell2D* own = reference ? reference->GetShell() : nullptr;
     TgeoShell2D* shell = wall ? wall->GetShell() : nullptr;
     if (end >= 0 && own && shell && EndLineOnNearFace(*shell, *own, end, tol))
-        SetJointByText(1, kButtThrough);
+        SetJointByText(1, kWallRefJointsButtThrough);
 }
 
 void TrelWallRefCrossJoint::RestoreMemento()
@@ -788,7 +794,8 @@ void TrelWallRefCrossJoint::RestoreMemento()
     std::unique_ptr<TrelConnectionMemento> memento = TrelConnectionMementoTable::Instance().Find(first, second);
     if (!memento || !MatchesMemento(*memento))
         return;
-    static const char* const kCaptions[] = {kButtThrough, kTorpid, nullptr, kSecondLayer, kFirstLayer};
+    static const char* const kCaptions[] = {kWallRefJointsButtThrough, kWallRefJointsTorpid, nullptr,
+                                            kWallRefJointsSecondLayer, kWallRefJointsFirstLayer};
     BeginChange(0);
     InterlockFlag = memento->InterlockFlag != 0;
     Gap = memento->FirstOffset;
@@ -845,7 +852,7 @@ std::unique_ptr<TrelRule> TrelWallRefEndJointFinder::Find(TObject* first, TObjec
     if (!Joinable(first, second, reference, wall))
         return nullptr;
     int own = -1, other = -1;
-    if (!reference->GetShell()->FindCommonCorner(*wall->GetShell(), own, other, kTouch))
+    if (!reference->GetShell()->FindCommonCorner(*wall->GetShell(), own, other, kWallRefJointsTouch))
         return nullptr;
     const int referenceEnd = GetTrapezoidPointSide(own);
     if (!reference->CanJoinAtEnd(referenceEnd))
@@ -876,20 +883,20 @@ std::unique_ptr<TrelRule> TrelWallRefCrossJointFinder::Find(TObject* first, TObj
     int index = -1;
     bool far = false;
     int code = 0;
-    if (shell->FindCornerOnFaces(*own, index, kTouch, far))
+    if (shell->FindCornerOnFaces(*own, index, kWallRefJointsTouch, far))
     {
         joint->StemEnd = GetTrapezoidPointSide(index);
         joint->CrossKind = 0;
         code = 3;
     }
-    else if (own->FindCornerOnFaces(*shell, index, kTouch, far))
+    else if (own->FindCornerOnFaces(*shell, index, kWallRefJointsTouch, far))
     {
         joint->StemEnd = GetTrapezoidPointSide(index);
         joint->CrossKind = 11;
         joint->StemIsReference = true;
         code = 11;
     }
-    else if (shell->FacesCross(*own, kTouch))
+    else if (shell->FacesCross(*own, kWallRefJointsTouch))
     {
         joint->StemEnd = -1;
         joint->CrossKind = 1;

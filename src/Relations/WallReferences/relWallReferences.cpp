@@ -24,7 +24,7 @@ namespace sy
 
 namespace
 {
-constexpr double kTol = 1e-6;
+constexpr double kWallReferencesTol = 1e-6;
 } // namespace
 
 TrelWallReference::TrelWallReference() = default;
@@ -195,9 +195,9 @@ std::unique_ptr<TgeoPolygon2D> TrelWallReference::MapElevationPolygon(const Tgeo
     {
         double x = polygon.Vertex(i).X, y = 0;
         chain->TransformPoint(x, y);
-        result->AddPoint(x, polygon.Vertex(i).Y, kTol);
+        result->AddPoint(x, polygon.Vertex(i).Y, kWallReferencesTol);
     }
-    result->Normalize(kTol);
+    result->Normalize(kWallReferencesTol);
     return result;
 }
 

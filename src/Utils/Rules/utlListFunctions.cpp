@@ -10,12 +10,12 @@ namespace sy
 namespace
 {
 
-TutlRuleNodePtr Bool(bool value)
+TutlRuleNodePtr ListBoolean(bool value)
 {
     return TutlRuleAtom::FromBoolean(value);
 }
 
-bool IsTrue(const TutlRuleNodePtr& node)
+bool ListArgIsTrue(const TutlRuleNodePtr& node)
 {
     const TutlRuleAtom* a = node ? node->AsAtom() : nullptr;
     return a && a->IsBoolean() && a->BoolValue();
@@ -73,7 +73,7 @@ TutlRuleNodePtr Iterate(std::string_view name, TutlArguments args, TutlRuleProce
     auto fallback = [&]() -> TutlRuleNodePtr
     {
         if (name == "contains?")
-            return Bool(false);
+            return ListBoolean(false);
         if (name == "inject")
             return processor.EvaluateNode(*args[0]);
         return EmptyList();
@@ -108,16 +108,16 @@ TutlRuleNodePtr Iterate(std::string_view name, TutlArguments args, TutlRuleProce
         {
             if (Stopped())
                 break;
-            if (!IsTrue(Apply(*lambda, processor, {e.get()})))
+            if (!ListArgIsTrue(Apply(*lambda, processor, {e.get()})))
                 continue;
             if (name == "contains?")
-                return Bool(true);
+                return ListBoolean(true);
             if (name == "select-single")
                 return e->Clone();
             result->Append(e->Clone());
         }
         if (name == "contains?")
-            return Bool(false);
+            return ListBoolean(false);
         return result;
     }
     if (name == "for")
@@ -158,7 +158,7 @@ TutlRuleNodePtr Iterate(std::string_view name, TutlArguments args, TutlRuleProce
         {
             bool duplicate = false;
             for (int k = 0; k < result->Count() && !duplicate && !Stopped(); ++k)
-                duplicate = IsTrue(Apply(*lambda, processor, {result->Item(k), e.get()}));
+                duplicate = ListArgIsTrue(Apply(*lambda, processor, {result->Item(k), e.get()}));
             if (Stopped())
                 break;
             if (!duplicate)
@@ -369,9 +369,9 @@ TutlRuleNodePtr TutlListFunction::Evaluate(std::string_view name, TutlArguments 
     if (name == "list")
         return ql ? q->Clone() : TutlRuleNodePtr(EmptyList());
     if (name == "atom?")
-        return Bool(q->IsAtom());
+        return ListBoolean(q->IsAtom());
     if (name == "empty?")
-        return Bool(ql && ql->IsEmpty());
+        return ListBoolean(ql && ql->IsEmpty());
     if (name == "size")
         return TutlRuleAtom::FromInteger(ql ? ql->Count() : 0);
     if (name == "car")
@@ -513,7 +513,7 @@ TutlRuleNodePtr TutlInfixFunction::Evaluate(std::string_view name, TutlArguments
     const TutlRuleList& list = *args[0]->AsList();
     const bool infix = IsInfixExpression(list, processor);
     if (name == "infix?")
-        return Bool(infix);
+        return ListBoolean(infix);
     TutlRuleNodePtr prefix = infix ? InfixToPrefix(list, processor) : list.Clone();
     if (!prefix)
         return nullptr;

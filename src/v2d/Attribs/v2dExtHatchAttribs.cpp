@@ -12,7 +12,7 @@ namespace sy
 
 namespace
 {
-size_t Vx(int variant)
+size_t HatchVariantIndex(int variant)
 {
     return variant >= 0 && variant <= 2 ? size_t(variant) : 0;
 }
@@ -46,7 +46,7 @@ const char* v2dAttribKeyWord(int row, int variant)
 {
     if (row < 0 || row >= 19)
         return "";
-    return kKeyWords[row][Vx(variant)];
+    return kKeyWords[row][HatchVariantIndex(variant)];
 }
 
 int FirstAttribVariant()
@@ -96,19 +96,19 @@ void Tv2dHatchStyleAttrib::Clear()
 
 uint8_t Tv2dHatchStyleAttrib::GetStyle(int variant) const
 {
-    return Style[Vx(variant)];
+    return Style[HatchVariantIndex(variant)];
 }
 double Tv2dHatchStyleAttrib::GetOblique(int variant) const
 {
-    return Oblique[Vx(variant)];
+    return Oblique[HatchVariantIndex(variant)];
 }
 double Tv2dHatchStyleAttrib::GetDistance(int variant) const
 {
-    return Distance[Vx(variant)];
+    return Distance[HatchVariantIndex(variant)];
 }
 bool Tv2dHatchStyleAttrib::GetRelative(int variant) const
 {
-    return Relative[Vx(variant)];
+    return Relative[HatchVariantIndex(variant)];
 }
 bool Tv2dHatchStyleAttrib::IsCrossed(int variant) const
 {

@@ -9,7 +9,7 @@ namespace sy
 
 namespace
 {
-size_t Vx(int variant)
+size_t LineVariantIndex(int variant)
 {
     return variant >= 0 && variant <= 2 ? size_t(variant) : 0;
 }
@@ -29,7 +29,7 @@ void ReadPixels(const ToptGroup& group, const std::string& key, int32_t& value)
         value = n;
 }
 
-const char* const kPenWords[6] = {"solid", "dash", "dot", "dashDot", "dashDotDot", "clear"};
+const char* const kExtPenWords[6] = {"solid", "dash", "dot", "dashDot", "dashDotDot", "clear"};
 } // namespace
 
 // ---------------------------------------------------------------- pen styles
@@ -69,7 +69,7 @@ void Tv2dPenStyle::ReadOptions(const ToptGroup& group, const std::string& prefix
 
 void Tv2dPenStyle::Apply(Tv2dCanvas& canvas, int variant) const
 {
-    const size_t v = Vx(variant);
+    const size_t v = LineVariantIndex(variant);
     canvas.SetPenStyle(Style[v]);
     canvas.SetDashPattern(Pattern[v]);
 }
@@ -120,7 +120,7 @@ void Tv2dScreenPenStyle::ReadOptions(const ToptGroup& group, const std::string& 
 void Tv2dScreenPenStyle::Apply(Tv2dCanvas& canvas, int variant) const
 {
     Tv2dPenStyle::Apply(canvas, variant);
-    const size_t v = Vx(variant);
+    const size_t v = LineVariantIndex(variant);
     canvas.SetPenWidth(Width[v]);
     canvas.SetDashPixels(Pitch[v]);
 }
@@ -138,7 +138,8 @@ void Tv2dPrintPenStyle::SetAll(uint8_t style, double width)
 
 int32_t Tv2dPrintPenStyle::DeviceWidth(const Tv2dCanvas& canvas, int variant) const
 {
-    const int32_t w = canvas.WorldToDeviceLength(v2dPrintWidthFromMillimetres(PrintWidth[Vx(variant)]));
+    const int32_t w =
+        canvas.WorldToDeviceLength(v2dPrintWidthFromMillimetres(PrintWidth[LineVariantIndex(variant)]));
     if (canvas.GetDeviceKind() == dkPreview && w == 1)
         return 0;
     return w;
@@ -180,7 +181,7 @@ void Tv2dPrintPenStyle::Apply(Tv2dCanvas& canvas, int variant) const
 {
     Tv2dPenStyle::Apply(canvas, variant);
     canvas.SetPenWidth(DeviceWidth(canvas, variant));
-    canvas.SetDashLength(PrintPitch[Vx(variant)]);
+    canvas.SetDashLength(PrintPitch[LineVariantIndex(variant)]);
 }
 
 // ---------------------------------------------------------------- crayons
@@ -308,13 +309,13 @@ std::unique_ptr<ToptEntry> Tv2dPenStyleEntry::Clone() const
 
 std::string Tv2dPenStyleEntry::ToWord(uint8_t value) const
 {
-    return value <= 5 ? kPenWords[value] : "inside";
+    return value <= 5 ? kExtPenWords[value] : "inside";
 }
 
 uint8_t Tv2dPenStyleEntry::FromWord(const std::string& word, uint8_t) const
 {
     for (uint8_t i = 0; i < 6; ++i)
-        if (word == kPenWords[i])
+        if (word == kExtPenWords[i])
             return i;
     return psInsideFrame;
 }

@@ -14,7 +14,7 @@ namespace sy
 
 namespace
 {
-size_t Vx(int variant)
+size_t ExtTextAttribsVx(int variant)
 {
     return variant >= 0 && variant <= 2 ? size_t(variant) : 0;
 }
@@ -79,12 +79,12 @@ void Tv2dFontHeight::Scale(double factor)
 
 double Tv2dFontHeight::GetHeight(const Tv2dCanvas& canvas, int variant) const
 {
-    return canvas.IsPrinting() ? PrintHeight[Vx(variant)] : 0.0;
+    return canvas.IsPrinting() ? PrintHeight[ExtTextAttribsVx(variant)] : 0.0;
 }
 
 double Tv2dFontHeight::GetHeight(int variant) const
 {
-    return PrintHeight[Vx(variant)];
+    return PrintHeight[ExtTextAttribsVx(variant)];
 }
 
 void Tv2dFontHeight::Transform(const TgeoTransform2D& transformation)
@@ -123,8 +123,8 @@ void Tv2dPixelFontHeight::ReadOptions(const ToptGroup& group, const std::string&
 double Tv2dPixelFontHeight::GetHeight(const Tv2dCanvas& canvas, int variant) const
 {
     if (canvas.IsPrinting())
-        return PrintHeight[Vx(variant)];
-    return canvas.DeviceToWorldLength(ScreenPixels[Vx(variant)]);
+        return PrintHeight[ExtTextAttribsVx(variant)];
+    return canvas.DeviceToWorldLength(ScreenPixels[ExtTextAttribsVx(variant)]);
 }
 
 void Tv2dVectorFontHeight::SetHeights(double normal, double select, double pale)
@@ -170,7 +170,8 @@ void Tv2dVectorFontHeight::Scale(double factor)
 
 double Tv2dVectorFontHeight::GetHeight(const Tv2dCanvas& canvas, int variant) const
 {
-    return canvas.IsPrinting() ? PrintHeight[Vx(variant)] : ScreenHeight[Vx(variant)];
+    return canvas.IsPrinting() ? PrintHeight[ExtTextAttribsVx(variant)]
+                               : ScreenHeight[ExtTextAttribsVx(variant)];
 }
 
 void Tv2dVectorFontHeight::Transform(const TgeoTransform2D& transformation)
@@ -188,7 +189,7 @@ void Tv2dFontStyle::SetFontName(int variant, const std::string& name)
 
 const std::string& Tv2dFontStyle::GetFontName(int variant) const
 {
-    return FontName[Vx(variant)];
+    return FontName[ExtTextAttribsVx(variant)];
 }
 
 void Tv2dFontStyle::SetStyle(int variant, uint8_t bits)
@@ -199,7 +200,7 @@ void Tv2dFontStyle::SetStyle(int variant, uint8_t bits)
 
 uint8_t Tv2dFontStyle::GetStyle(int variant) const
 {
-    return Style[Vx(variant)];
+    return Style[ExtTextAttribsVx(variant)];
 }
 
 void Tv2dFontStyle::Apply(Tv2dCanvas& canvas, int variant) const
@@ -211,9 +212,9 @@ void Tv2dFontStyle::Apply(Tv2dCanvas& canvas, int variant) const
 
 void Tv2dFontStyle::ApplyTo(Tv2dDeviceFont& font, int variant) const
 {
-    font.Style = Style[Vx(variant)];
+    font.Style = Style[ExtTextAttribsVx(variant)];
     font.Weight = 0;
-    font.Name = FontName[Vx(variant)];
+    font.Name = FontName[ExtTextAttribsVx(variant)];
 }
 
 void Tv2dFontStyle::ReadOptions(const ToptGroup& group, const std::string& prefix)

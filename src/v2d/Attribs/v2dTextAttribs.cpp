@@ -118,7 +118,7 @@ uint8_t Tv2dHeightModeEntry::FromWord(const std::string& word, uint8_t) const
 
 namespace
 {
-const char* const kStyleWords[4] = {"bold", "italic", "underline", "strikeout"};
+const char* const kTextStyleWords[4] = {"bold", "italic", "underline", "strikeout"};
 }
 
 std::string Tv2dTextStyleEntry::ToText(uint8_t style)
@@ -126,7 +126,7 @@ std::string Tv2dTextStyleEntry::ToText(uint8_t style)
     std::string text;
     for (int i = 0; i < 4; ++i)
         if (style & (1 << i))
-            text += std::string(kStyleWords[i]) + ",";
+            text += std::string(kTextStyleWords[i]) + ",";
     return text;
 }
 
@@ -138,7 +138,7 @@ uint8_t Tv2dTextStyleEntry::FromText(const std::string& text)
     {
         const std::string piece = text.substr(start, comma - start);
         for (int i = 0; i < 4; ++i)
-            if (piece == kStyleWords[i])
+            if (piece == kTextStyleWords[i])
                 style |= uint8_t(1 << i);
         start = comma + 1;
     }
@@ -192,7 +192,7 @@ void Tv2dTextStyleEntry::SaveTo(ToptConfigFile& store) const
 
 namespace
 {
-size_t Vx(int variant)
+size_t TextAttribsVx(int variant)
 {
     return size_t(std::clamp(variant, 0, 2));
 }
@@ -234,7 +234,7 @@ void Tv2dTextAttrib::SetFontName(int variant, const std::string& name)
 
 const std::string& Tv2dTextAttrib::GetFontName(int variant) const
 {
-    return FontName[Vx(variant)];
+    return FontName[TextAttribsVx(variant)];
 }
 
 void Tv2dTextAttrib::SetStyle(int variant, uint8_t style)
@@ -245,12 +245,12 @@ void Tv2dTextAttrib::SetStyle(int variant, uint8_t style)
 
 uint8_t Tv2dTextAttrib::GetStyle(int variant) const
 {
-    return Style[Vx(variant)];
+    return Style[TextAttribsVx(variant)];
 }
 
 Tv2dTextHeight& Tv2dTextAttrib::GetHeight(int variant) const
 {
-    return *Heights[Vx(variant)];
+    return *Heights[TextAttribsVx(variant)];
 }
 
 int Tv2dTextAttrib::VariantOf(const Tv2dTextHeight& height) const
@@ -285,9 +285,9 @@ namespace
 // The crayon's name, style and weight of a variant given to the font.
 void TakeFace(const Tv2dTextAttrib& crayon, int variant, Tv2dDeviceFont& font)
 {
-    font.Style = crayon.Style[Vx(variant)];
+    font.Style = crayon.Style[TextAttribsVx(variant)];
     font.Weight = 0;
-    font.Name = crayon.FontName[Vx(variant)];
+    font.Name = crayon.FontName[TextAttribsVx(variant)];
 }
 } // namespace
 

@@ -26,8 +26,6 @@ namespace sy::test
 namespace
 {
 
-constexpr double kPi = std::numbers::pi;
-
 class Texts2DTest : public ModelTest, protected TRecordingScreen
 {
 protected:
@@ -64,8 +62,15 @@ TEST_F(Texts2DTest, ReadableAnglesByOctant)
     {
         double Dx, Dy, Angle;
     } cases[] = {
-        {1, 0, 0},   {-1, 0, 0},  {0, 1, kPi / 2}, {0, -1, kPi / 2}, {2, 1, a},
-        {-2, -1, a}, {-2, 1, -a}, {2, -1, -a},     {0, 0, 0},
+        {1, 0, 0},
+        {-1, 0, 0},
+        {0, 1, std::numbers::pi / 2},
+        {0, -1, std::numbers::pi / 2},
+        {2, 1, a},
+        {-2, -1, a},
+        {-2, 1, -a},
+        {2, -1, -a},
+        {0, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(ReadableTextAngle(c.Dx, c.Dy), c.Angle, 1e-12) << c.Dx << "," << c.Dy;
@@ -76,7 +81,7 @@ TEST_F(Texts2DTest, ConversionsMirrorsAndScalesKeepTextsReadable)
     auto text = wCreate<TmodText2D>();
     // turned by half a turn: west gives 0, not pi
     TgeoTransform2D turn;
-    turn.Rotate(kPi);
+    turn.Rotate(std::numbers::pi);
     text->ToLocal(turn);
     EXPECT_NEAR(text->Angle, 0, 1e-12);
     EXPECT_EQ(text->HorzAlign, 0);

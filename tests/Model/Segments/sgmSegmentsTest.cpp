@@ -26,6 +26,11 @@ namespace sy::test
         static int TypeCode() { return Code; }                                                               \
     };
 
+// Stand-ins named as the real roles (the names are what the factory reads),
+// kept in a namespace of their own so that they hide the real ones nowhere else
+namespace fake
+{
+
 SGM_TEST_KIND(TsgmOpening, 1, "Aussparung")
 SGM_TEST_KIND(TsgmLintel, 2, "Sturz")
 SGM_TEST_KIND(TsgmSlot, 3, "Schlitz")
@@ -38,6 +43,8 @@ SGM_TEST_KIND(TsgmBrickedLayer, 8, "Schicht")
 SGM_TEST_KIND(TsgmX, 9, "X")
 SGM_TEST_KIND(Tsgm, 9, "Bare")
 SGM_TEST_KIND(TSGMUpper, 9, "Upper")
+
+} // namespace fake
 
 namespace
 {
@@ -56,15 +63,16 @@ template <class T> void Reg(TsgmRoleFactory& f, int order)
 
 TEST(RoleFactory, NineKindsInAnyOrderSortByTypeCode)
 {
-    const std::vector<std::pair<std::string, TRegister>> kinds = {{"opening", &Reg<TsgmOpening>},
-                                                                  {"lintel", &Reg<TsgmLintel>},
-                                                                  {"slot", &Reg<TsgmSlot>},
-                                                                  {"layer", &Reg<TsgmLayer>},
-                                                                  {"brick", &Reg<TsgmBrick>},
-                                                                  {"rollershutter", &Reg<TsgmRollerShutter>},
-                                                                  {"specialpart", &Reg<TsgmSpecialPart>},
-                                                                  {"brickedarea", &Reg<TsgmBrickedArea>},
-                                                                  {"brickedlayer", &Reg<TsgmBrickedLayer>}};
+    const std::vector<std::pair<std::string, TRegister>> kinds = {
+        {"opening", &Reg<fake::TsgmOpening>},
+        {"lintel", &Reg<fake::TsgmLintel>},
+        {"slot", &Reg<fake::TsgmSlot>},
+        {"layer", &Reg<fake::TsgmLayer>},
+        {"brick", &Reg<fake::TsgmBrick>},
+        {"rollershutter", &Reg<fake::TsgmRollerShutter>},
+        {"specialpart", &Reg<fake::TsgmSpecialPart>},
+        {"brickedarea", &Reg<fake::TsgmBrickedArea>},
+        {"brickedlayer", &Reg<fake::TsgmBrickedLayer>}};
     std::mt19937 random(7);
     for (int round = 0; round < 20; ++round)
     {
@@ -91,41 +99,41 @@ TEST(RoleFactory, NineKindsInAnyOrderSortByTypeCode)
     }
     // registered the other way round, the layer stays behind the area's place
     TsgmRoleFactory f;
-    f.Register<TsgmBrickedLayer>(nullptr, 3);
-    f.Register<TsgmBrickedArea>(nullptr, 4);
-    f.Register<TsgmOpening>(nullptr, 0);
-    EXPECT_EQ(f.Entries()[1].RoleClass, &TsgmBrickedLayer::StaticClass());
-    EXPECT_EQ(f.Entries()[2].RoleClass, &TsgmBrickedArea::StaticClass());
+    f.Register<fake::TsgmBrickedLayer>(nullptr, 3);
+    f.Register<fake::TsgmBrickedArea>(nullptr, 4);
+    f.Register<fake::TsgmOpening>(nullptr, 0);
+    EXPECT_EQ(f.Entries()[1].RoleClass, &fake::TsgmBrickedLayer::StaticClass());
+    EXPECT_EQ(f.Entries()[2].RoleClass, &fake::TsgmBrickedArea::StaticClass());
 }
 
 TEST(RoleFactory, CreatesByCaptionOrDefault)
 {
     TsgmRoleFactory f;
     EXPECT_EQ(f.CreateDefaultRole(nullptr), nullptr);
-    f.Register<TsgmSlot>(nullptr, 0);
-    f.Register<TsgmOpening>(nullptr, 0);
+    f.Register<fake::TsgmSlot>(nullptr, 0);
+    f.Register<fake::TsgmOpening>(nullptr, 0);
     auto slot = f.CreateRoleByCaption("Schlitz", nullptr);
     ASSERT_TRUE(slot);
-    EXPECT_EQ(&slot->ClassType(), &TsgmSlot::StaticClass());
+    EXPECT_EQ(&slot->ClassType(), &fake::TsgmSlot::StaticClass());
     EXPECT_EQ(f.CreateRoleByCaption("schlitz", nullptr), nullptr);
     EXPECT_EQ(f.CreateRoleByCaption("Schlitz ", nullptr), nullptr);
     auto def = f.CreateDefaultRole(nullptr);
     ASSERT_TRUE(def);
-    EXPECT_EQ(&def->ClassType(), &TsgmOpening::StaticClass());
+    EXPECT_EQ(&def->ClassType(), &fake::TsgmOpening::StaticClass());
 }
 
 TEST(RoleFactory, KnowsDepictionThroughTheClusterOfAMatchingEntry)
 {
     TCluster cluster;
     TsgmRoleFactory f;
-    f.Register<TsgmOpening>(nullptr, 0);
-    f.Register<TsgmBrick>(&cluster, 0);
-    EXPECT_TRUE(f.KnowsDepiction(&TsgmBrick::StaticClass(), "", "Standard"));
+    f.Register<fake::TsgmOpening>(nullptr, 0);
+    f.Register<fake::TsgmBrick>(&cluster, 0);
+    EXPECT_TRUE(f.KnowsDepiction(&fake::TsgmBrick::StaticClass(), "", "Standard"));
     EXPECT_TRUE(f.KnowsDepiction(nullptr, "Element", "Sichtmauerwerk"));
-    EXPECT_FALSE(f.KnowsDepiction(&TsgmBrick::StaticClass(), "", "Putz"));
-    EXPECT_FALSE(f.KnowsDepiction(&TsgmOpening::StaticClass(), "Aussparung", "Standard"));
-    TsgmBrick brick;
-    TsgmOpening opening;
+    EXPECT_FALSE(f.KnowsDepiction(&fake::TsgmBrick::StaticClass(), "", "Putz"));
+    EXPECT_FALSE(f.KnowsDepiction(&fake::TsgmOpening::StaticClass(), "Aussparung", "Standard"));
+    fake::TsgmBrick brick;
+    fake::TsgmOpening opening;
     EXPECT_EQ(f.GetDepictions(brick), &cluster);
     EXPECT_EQ(f.GetDepictions(opening), nullptr);
 }
@@ -140,7 +148,7 @@ TEST(RoleTypeName, FromTheClassName)
     for (const auto& c : cases)
         EXPECT_EQ(TsgmRole::TypeNameOf(c.first), c.second) << c.first;
     std::string name;
-    TsgmBrickedLayer().GetTypeName(name);
+    fake::TsgmBrickedLayer().GetTypeName(name);
     EXPECT_EQ(name, "brickedlayer");
 }
 
@@ -148,7 +156,7 @@ TEST_F(SegmentTest, DescriptionsAndFacetsFollowRoleAndState)
 {
     auto segment = wCreate<TsgmSegment>();
     EXPECT_TRUE(segment->PersistentFlag);
-    segment->SetRole(TsgmLintel::CreateRole(nullptr));
+    segment->SetRole(fake::TsgmLintel::CreateRole(nullptr));
     std::string text;
     segment->GetDescription(text);
     EXPECT_EQ(text, "Segment (Sturz)");
@@ -163,14 +171,14 @@ TEST_F(SegmentTest, DescriptionsAndFacetsFollowRoleAndState)
     segment->SetSegmentState(std::make_unique<TsgmLockedState>());
     EXPECT_EQ(segment->QueryFacet(10, nullptr), nullptr);
     EXPECT_EQ(segment->QueryFacet(5, nullptr), nullptr); // not a lintel here: IsLintel is the kind's answer
-    EXPECT_EQ(segment->RoleOfClass(TsgmLintel::StaticClass()), role);
+    EXPECT_EQ(segment->RoleOfClass(fake::TsgmLintel::StaticClass()), role);
     EXPECT_EQ(segment->RoleOfClass(TTestRole::StaticClass()), nullptr);
 }
 
 TEST_F(SegmentTest, AssignFromClonesTheRole)
 {
     auto source = wCreate<TsgmSegment>();
-    source->SetRole(TsgmSlot::CreateRole(nullptr));
+    source->SetRole(fake::TsgmSlot::CreateRole(nullptr));
     source->GetRole()->SetBounds(1, 2, 3, 5);
     source->PersistentFlag = false;
     auto copy = wCreate<TsgmSegment>();
@@ -183,9 +191,9 @@ TEST_F(SegmentTest, AssignFromClonesTheRole)
     EXPECT_FALSE(copy->PersistentFlag);
 }
 
-class TRealLintel : public TsgmLintel
+class TRealLintel : public fake::TsgmLintel
 {
-    SY_CLASS(TRealLintel, TsgmLintel)
+    SY_CLASS(TRealLintel, fake::TsgmLintel)
 public:
     bool IsLintel() const override { return true; }
 };
@@ -213,7 +221,7 @@ TEST_F(SegmentTest, StateByCaption)
     segment->SetStateByCaption("Unbekannt");
     EXPECT_EQ(segment->SegmentState(), first);
     EXPECT_EQ(std::count(log.Codes.begin(), log.Codes.end(), 0x20000002u), 1);
-    segment->SetRole(TsgmSlot::CreateRole(nullptr));
+    segment->SetRole(fake::TsgmSlot::CreateRole(nullptr));
     TsgmPropertySetter* setter = segment->GetPropertySetter();
     ASSERT_TRUE(setter);
     EXPECT_EQ(setter->GetSegment(), segment.get());
@@ -250,7 +258,7 @@ public:
 TEST_F(SegmentTest, SetRoleRenewsTheCachedSetter)
 {
     auto segment = wCreate<TsgmSegment>();
-    segment->SetRole(TsgmSlot::CreateRole(nullptr));
+    segment->SetRole(fake::TsgmSlot::CreateRole(nullptr));
     TsgmPropertySetter* plain = segment->GetPropertySetter();
     ASSERT_TRUE(plain);
     EXPECT_FALSE(dynamic_cast<TWideSetter*>(plain));
@@ -268,7 +276,7 @@ TEST_F(SegmentTest, SetRoleRenewsTheCachedSetter)
 
     segment->SetRole(nullptr);
     EXPECT_EQ(segment->GetPropertySetter(), nullptr);
-    segment->SetRole(TsgmSlot::CreateRole(nullptr));
+    segment->SetRole(fake::TsgmSlot::CreateRole(nullptr));
     setter = segment->GetPropertySetter();
     ASSERT_TRUE(setter);
     EXPECT_FALSE(dynamic_cast<TWideSetter*>(setter));
@@ -279,13 +287,13 @@ TEST_F(SegmentTest, RoleByCaptionFallsBackToTheFirstKind)
     TsgmRoleFactory& f = TsgmRoleFactory::Instance();
     auto segment = wCreate<TsgmSegment>();
     EXPECT_FALSE(segment->SegmentState()->SetRoleByCaption("Schlitz")); // no kind registered
-    f.Register<TsgmSlot>(nullptr, 0);
-    f.Register<TsgmOpening>(nullptr, 0);
+    f.Register<fake::TsgmSlot>(nullptr, 0);
+    f.Register<fake::TsgmOpening>(nullptr, 0);
     ASSERT_TRUE(segment->SegmentState()->SetRoleByCaption("Schlitz"));
-    ASSERT_TRUE(segment->RoleOfClass(TsgmSlot::StaticClass()));
+    ASSERT_TRUE(segment->RoleOfClass(fake::TsgmSlot::StaticClass()));
     segment->GetRole()->SetBounds(1, 2, 4, 6);
     ASSERT_TRUE(segment->SegmentState()->SetRoleByCaption("Fenster"));
-    TsgmRole* role = segment->RoleOfClass(TsgmOpening::StaticClass());
+    TsgmRole* role = segment->RoleOfClass(fake::TsgmOpening::StaticClass());
     ASSERT_TRUE(role);
     EXPECT_EQ(role->GetSegment(), segment.get());
     EXPECT_EQ(role->Left(), 1.0);
@@ -312,7 +320,7 @@ TEST_F(SegmentTest, SetterIgnoresTinyAndUnchangedValues)
     {
         SCOPED_TRACE(c.What);
         auto segment = wCreate<TsgmSegment>();
-        segment->SetRole(TsgmSlot::CreateRole(nullptr));
+        segment->SetRole(fake::TsgmSlot::CreateRole(nullptr));
         segment->GetRole()->SetBounds(1, 1, 3, 4);
         TsgmPropertySetter* setter = segment->GetPropertySetter();
         ASSERT_TRUE(setter);
@@ -333,7 +341,7 @@ TEST_F(SegmentTest, RuleReportsAMissingRole)
     EXPECT_EQ(p.Name, ".Role");
     EXPECT_EQ(p.Value, "= nil");
     EXPECT_EQ(p.ImageIndex, 5);
-    segment->SetRole(TsgmSlot::CreateRole(nullptr));
+    segment->SetRole(fake::TsgmSlot::CreateRole(nullptr));
     EXPECT_TRUE(TsgmSegmentRule::Check(segment.get(), &log));
     EXPECT_EQ(log.OpenEntry()->Properties().size(), 1u);
     log.EndEntry(true);
@@ -343,7 +351,7 @@ TEST_F(SegmentTest, ProvidedPolygons)
 {
     auto segment = wCreate<TsgmSegment>();
     EXPECT_EQ(segment->GetProvidedPolygon(0x40000000), nullptr); // no role
-    segment->SetRole(TsgmSlot::CreateRole(nullptr));
+    segment->SetRole(fake::TsgmSlot::CreateRole(nullptr));
     segment->GetRole()->SetBounds(1, 2, 5, 4);
     const struct
     {
