@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -189,20 +190,30 @@ protected:
     {
         std::error_code ignored;
         fs::remove_all(fDir, ignored);
+        fSampleDumps = {};
     }
     static std::string Sample(bool viewer) { return (fDir / (viewer ? "house.SYV" : "house.SYM")).string(); }
     static std::string Small() { return (fDir / "small.SYM").string(); }
     static std::string Scratch(const std::string& name) { return (fDir / name).string(); }
     static TRun Dump(const std::string& file) { return RunCommand(SyBinDir() + "/sy-modeldump " + file); }
+    // The dump of a sample, run once per program: the tests only read it.
+    static const TRun& SampleDump(bool viewer)
+    {
+        std::optional<TRun>& dump = fSampleDumps[viewer ? 1 : 0];
+        if (!dump)
+            dump = Dump(Sample(viewer));
+        return *dump;
+    }
 
     static fs::path fDir;
+    static inline std::array<std::optional<TRun>, 2> fSampleDumps;
 };
 
 fs::path ModelDumpTest::fDir;
 
 TEST_F(ModelDumpTest, TheModelLineListsTheDeliveryBatches)
 {
-    const TRun run = Dump(Sample(false));
+    const TRun& run = SampleDump(false);
     ASSERT_EQ(run.Code, 0) << run.Output;
     const std::vector<std::string> lines = Lines(run.Output);
     ASSERT_FALSE(lines.empty());
@@ -219,7 +230,7 @@ TEST_F(ModelDumpTest, TheHouseListsItsTreeDepthFirstWithTheFieldsOfEachClass)
     for (bool viewer : {false, true})
     {
         SCOPED_TRACE(viewer ? "viewer file" : "model file");
-        const TRun run = Dump(Sample(viewer));
+        const TRun& run = SampleDump(viewer);
         ASSERT_EQ(run.Code, 0) << run.Output;
         const std::vector<std::string> lines = Lines(run.Output);
         ASSERT_GE(lines.size(), 2u);
@@ -287,7 +298,7 @@ TEST_F(ModelDumpTest, TheHouseListsItsTreeDepthFirstWithTheFieldsOfEachClass)
     }
     // the same model in both files; only the viewer file brings the
     // material database the cut flags are measured against
-    EXPECT_EQ(WithoutCutFlags(Dump(Sample(false)).Output), WithoutCutFlags(Dump(Sample(true)).Output));
+    EXPECT_EQ(WithoutCutFlags(SampleDump(false).Output), WithoutCutFlags(SampleDump(true).Output));
 }
 
 // The bricks of the viewer file measured against the stock bricks of its
@@ -295,7 +306,7 @@ TEST_F(ModelDumpTest, TheHouseListsItsTreeDepthFirstWithTheFieldsOfEachClass)
 // short at the wall's ends and beside openings carry the length cut.
 TEST_F(ModelDumpTest, CutBricksOfTheViewerFileCarryTheLengthCut)
 {
-    const TRun run = Dump(Sample(true));
+    const TRun& run = SampleDump(true);
     ASSERT_EQ(run.Code, 0) << run.Output;
     double module = 0;
     int whole = 0, cut = 0;
@@ -342,7 +353,7 @@ TEST_F(ModelDumpTest, CutBricksOfTheViewerFileCarryTheLengthCut)
 // flag: W1+W2 valid, the one the planner marked invalid.
 TEST_F(ModelDumpTest, WallCombinationsOfTheHouse)
 {
-    const TRun run = Dump(Sample(false));
+    const TRun& run = SampleDump(false);
     ASSERT_EQ(run.Code, 0) << run.Output;
     std::vector<std::string> combinations;
     for (const std::string& text : Lines(run.Output))
@@ -366,7 +377,7 @@ TEST_F(ModelDumpTest, TheClipboardStoreOfTheHouseFollowsTheModelTree)
     for (bool viewer : {false, true})
     {
         SCOPED_TRACE(viewer ? "viewer file" : "model file");
-        const TRun run = Dump(Sample(viewer));
+        const TRun& run = SampleDump(viewer);
         ASSERT_EQ(run.Code, 0) << run.Output;
         const std::vector<std::string> lines = Lines(run.Output);
         const size_t treeEnd = ModelTreeEnd(lines);
@@ -423,7 +434,7 @@ TEST_F(ModelDumpTest, TheClipboardStoreOfTheHouseFollowsTheModelTree)
 // Paper-space plans print their name and number, their views the painter key.
 TEST_F(ModelDumpTest, PaperPlansOfTheHouse)
 {
-    const TRun run = Dump(Sample(false));
+    const TRun& run = SampleDump(false);
     ASSERT_EQ(run.Code, 0) << run.Output;
     std::vector<std::string> paper;
     for (const std::string& text : Lines(run.Output))
@@ -441,7 +452,7 @@ TEST_F(ModelDumpTest, PaperPlansOfTheHouse)
 // reference joints their code and gaps; all of them their objects.
 TEST_F(ModelDumpTest, ReferencesMitresAndReferenceJointsOfTheHouse)
 {
-    const TRun run = Dump(Sample(false));
+    const TRun& run = SampleDump(false);
     ASSERT_EQ(run.Code, 0) << run.Output;
     int references = 0, mitres = 0, joints = 0, connectors = 0;
     for (const std::string& text : Lines(run.Output))

@@ -84,6 +84,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -102,6 +104,8 @@ namespace
 // (some registrations refuse a second run), and released at its end, the
 // update manager last.
 TspFilerHierarchy* gHierarchy = nullptr;
+// The folder of the house files the tests share, made when first asked for.
+std::string gSharedFolder;
 
 class TSampleEnvironment : public ::testing::Environment
 {
@@ -115,6 +119,8 @@ public:
     {
         fSession.reset();
         gHierarchy = nullptr;
+        if (!gSharedFolder.empty())
+            std::filesystem::remove_all(gSharedFolder);
         TUpdateLocks::DestroySingleton();
         TUpdateManager::DestroySingleton();
     }
@@ -133,6 +139,82 @@ template <class T> std::vector<T*> Children(TwObject& owner)
         if (auto* t = dynamic_cast<T*>(owner.GetChildren().GetItem(i)))
             r.push_back(t);
     return r;
+}
+
+const std::string& SharedFolder()
+{
+    if (gSharedFolder.empty())
+    {
+        const std::string folder = "/tmp/sy-sample-shared-" + std::to_string(getpid());
+        std::filesystem::create_directories(folder);
+        gSharedFolder = folder;
+    }
+    return gSharedFolder;
+}
+
+// The house (or the viewer house) written in this process, once per
+// program: generating it is the dearest step, and the tests only read the
+// file.
+const std::string& WrittenHouse(bool viewer)
+{
+    static std::string written[2];
+    std::string& file = written[viewer ? 1 : 0];
+    if (file.empty())
+    {
+        const std::string path = SharedFolder() + (viewer ? "/written.SYV" : "/written.SYM");
+        TSampleOptions options;
+        options.Viewer = viewer;
+        WriteSampleFile(path, options, *gHierarchy);
+        file = path;
+    }
+    return file;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A program's exit code, the file it wrote or the text it printed.
+struct TProgramRun
+{
+    int Code = -1;
+    std::string Path, Output;
+};
+
+// The house made by sy-makesample as a user runs it, once per program.
+const TProgramRun& ProgramHouse(bool viewer)
+{
+    static std::optional<TProgramRun> made[2];
+    std::optional<TProgramRun>& run = made[viewer ? 1 : 0];
+    if (!run)
+    {
+        run.emplace();
+        run->Path = SharedFolder() + (viewer ? "/made.SYV" : "/made.SYM");
+        const std::string cmd =
+            SyBinDir() + "/sy-makesample house " + (viewer ? "--viewer " : "") + run->Path;
+        run->Code = std::system(cmd.c_str());
+    }
+    return *run;
+}
+
+// The model dump of ProgramHouse, run once per program.
+const TProgramRun& ProgramHouseDump(bool viewer)
+{
+    static std::optional<TProgramRun> dumped[2];
+    std::optional<TProgramRun>& run = dumped[viewer ? 1 : 0];
+    if (!run)
+    {
+        run.emplace();
+        const TProgramRun& house = ProgramHouse(viewer);
+        const std::string dump = house.Path + ".txt";
+        const std::string cmd = SyBinDir() + "/sy-modeldump " + house.Path + " > " + dump;
+        run->Code = house.Code == 0 ? std::system(cmd.c_str()) : -1;
+        std::ifstream in(dump);
+        run->Output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return *run;
 }
 
 // What a read built, the objects no owner took held here.
@@ -156,10 +238,10 @@ protected:
 
     // Opened as the viewer opens a file: the container decoded, the three
     // passes, the file's root chosen among the roots.
-    TOpened Open()
+    TOpened Open(const std::string& file)
     {
         TOpened r;
-        TspReader reader(OpenPlanFile(File), "sample", &Hierarchy);
+        TspReader reader(OpenPlanFile(file), "sample", &Hierarchy);
         reader.Read();
         r.Root = FindFileRoot(reader.GetRootObjects());
         for (TObject* o : reader.CreatedObjects())
@@ -171,9 +253,9 @@ protected:
         return r;
     }
 
-    std::vector<uint8_t> Decoded() const
+    static std::vector<uint8_t> Decoded(const std::string& file)
     {
-        std::ifstream in(File, std::ios::binary);
+        std::ifstream in(file, std::ios::binary);
         std::vector<uint8_t> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return TCompress_ZLIB::Decode(raw.data(), raw.size());
     }
@@ -475,22 +557,22 @@ void ExpectHouse(TModel& model)
 
 TEST_F(SamplesTest, HouseReadsBackWhole)
 {
-    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
-    TOpened opened = Open();
+    const std::string& file = WrittenHouse(false);
+    TOpened opened = Open(file);
     auto* model = dynamic_cast<TModel*>(opened.Root);
     ASSERT_NE(model, nullptr);
     ExpectHouse(*model);
-    std::ifstream in(File, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ExpectStreamIsClosed(raw, Decoded());
+    ExpectStreamIsClosed(raw, Decoded(file));
 }
 
 // The upper floor's front wall carries the elevation's annotations, written
 // by their own writers and read back by their readers.
 TEST_F(SamplesTest, HouseGableWallCarriesItsElevationAnnotations)
 {
-    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
-    TOpened opened = Open();
+    const std::string& file = WrittenHouse(false);
+    TOpened opened = Open(file);
     auto* model = dynamic_cast<TModel*>(opened.Root);
     ASSERT_NE(model, nullptr);
     TWall* gableWall = nullptr;
@@ -527,16 +609,13 @@ TEST_F(SamplesTest, HouseGableWallCarriesItsElevationAnnotations)
     EXPECT_DOUBLE_EQ(marks[0]->Point.Y, 2.5);
     EXPECT_TRUE(marks[1]->Flipped);
 
-    // and the dump prints their keys
-    const std::string dump = File + ".txt";
-    const std::string run = SyBinDir() + "/sy-modeldump " + File + " > " + dump;
-    ASSERT_EQ(std::system(run.c_str()), 0);
-    std::string text;
-    {
-        std::ifstream in(dump);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::remove(dump.c_str());
+    // and the dump prints their keys; the program writes this very file
+    const TProgramRun& house = ProgramHouse(false);
+    ASSERT_EQ(house.Code, 0);
+    ASSERT_EQ(FileBytes(house.Path), FileBytes(file));
+    const TProgramRun& dump = ProgramHouseDump(false);
+    ASSERT_EQ(dump.Code, 0);
+    const std::string& text = dump.Output;
     for (const char* key : {" height=2.9000 rows=2 tops=1", " x=-1.2000 heights=3", " joints=2", " width=0.0120",
                             " layer=Texte text=Erdgeschoss", " text=Mauerwerk KS 20-2,0",
                             " text=Anschluss an Bestand pr"})
@@ -547,8 +626,8 @@ TEST_F(SamplesTest, HouseGableWallCarriesItsElevationAnnotations)
 // back by their readers.
 TEST_F(SamplesTest, HouseGroundFloorCarriesItsTexts)
 {
-    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
-    TOpened opened = Open();
+    const std::string& file = WrittenHouse(false);
+    TOpened opened = Open(file);
     auto* model = dynamic_cast<TModel*>(opened.Root);
     ASSERT_NE(model, nullptr);
     TFloor* ground = nullptr;
@@ -627,8 +706,8 @@ TEST_F(SamplesTest, HouseJointsSurviveSavingAndOpening)
     for (int code : {9, 10, 1, 11, 12, 17, 5, 6, 13, 14})
         EXPECT_TRUE(codes.count(code)) << "code " << code;
 
-    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
-    TOpened opened = Open();
+    const std::string& file = WrittenHouse(false);
+    TOpened opened = Open(file);
     auto* model = dynamic_cast<TModel*>(opened.Root);
     ASSERT_NE(model, nullptr);
     const std::map<std::string, std::string> after = JointSignature(*model);
@@ -689,8 +768,8 @@ TEST_F(SamplesTest, HouseShowsReferencesAndMitres)
     std::unique_ptr<TModel> built = BuildSampleModel(TSampleOptions{});
     ExpectReferencesAndMitres(*built, "built");
     built.reset();
-    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
-    TOpened opened = Open();
+    const std::string& file = WrittenHouse(false);
+    TOpened opened = Open(file);
     auto* model = dynamic_cast<TModel*>(opened.Root);
     ASSERT_NE(model, nullptr);
     ExpectReferencesAndMitres(*model, "opened");
@@ -760,10 +839,10 @@ TEST_F(SamplesTest, OpenedHouseWallsCarryTheirJointsConnectionLinesAndInterlocks
     EXPECT_GT(lines, 20) << "most wall ends of the house meet another wall";
     EXPECT_GT(interlocked, 0) << "the house has interlocked joints";
 
-    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
+    const std::string& file = WrittenHouse(false);
     {
         // read only: the walls' own ends are those written
-        TOpened opened = Open();
+        TOpened opened = Open(file);
         auto* read = dynamic_cast<TModel*>(opened.Root);
         ASSERT_NE(read, nullptr);
         const std::map<std::string, std::string> shells = WallConnections(*read);
@@ -778,7 +857,7 @@ TEST_F(SamplesTest, OpenedHouseWallsCarryTheirJointsConnectionLinesAndInterlocks
     }
 
     TModel* model = nullptr;
-    TDocument* document = TSYApp::Instance().OpenFile(File, model);
+    TDocument* document = TSYApp::Instance().OpenFile(file, model);
     ASSERT_NE(document, nullptr);
     ASSERT_NE(model, nullptr);
     const std::map<std::string, std::string> after = WallConnections(*model);
@@ -796,8 +875,8 @@ TEST_F(SamplesTest, OpenedHouseWallsCarryTheirJointsConnectionLinesAndInterlocks
 
 TEST_F(SamplesTest, HouseCarriesTheDeliveryBatchOfItsGroundFloorOuterWalls)
 {
-    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
-    TOpened opened = Open();
+    const std::string& file = WrittenHouse(false);
+    TOpened opened = Open(file);
     auto* model = dynamic_cast<TModel*>(opened.Root);
     ASSERT_NE(model, nullptr);
     auto* table = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable());
@@ -817,8 +896,8 @@ TEST_F(SamplesTest, HouseCarriesTheDeliveryBatchOfItsGroundFloorOuterWalls)
 
 TEST_F(SamplesTest, HouseCarriesAPaperPlanOfItsGroundFloorAndAModelPlanOfItsSite)
 {
-    WriteSampleFile(File, TSampleOptions{}, Hierarchy);
-    TOpened opened = Open();
+    const std::string& file = WrittenHouse(false);
+    TOpened opened = Open(file);
     auto* model = dynamic_cast<TModel*>(opened.Root);
     ASSERT_NE(model, nullptr);
     std::vector<TSite*> sites = Children<TSite>(*model);
@@ -897,10 +976,7 @@ TEST_F(SamplesTest, HouseCarriesAClipboardStoreBesideItsModel)
     for (bool viewer : {false, true})
     {
         SCOPED_TRACE(viewer ? "viewer file" : "model file");
-        TSampleOptions options;
-        options.Viewer = viewer;
-        WriteSampleFile(File, options, Hierarchy);
-        TOpened opened = Open();
+        TOpened opened = Open(WrittenHouse(viewer));
         TModel* model =
             viewer ? dynamic_cast<TViewerFile*>(opened.Root)->GetModel() : dynamic_cast<TModel*>(opened.Root);
         ASSERT_NE(model, nullptr);
@@ -982,10 +1058,8 @@ TEST_F(SamplesTest, HouseCarriesAClipboardStoreBesideItsModel)
 
 TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
 {
-    TSampleOptions options;
-    options.Viewer = true;
-    WriteSampleFile(File, options, Hierarchy);
-    TOpened opened = Open();
+    const std::string& written = WrittenHouse(true);
+    TOpened opened = Open(written);
     auto* file = dynamic_cast<TViewerFile*>(opened.Root);
     ASSERT_NE(file, nullptr) << "a viewer file is its own root, not the model";
     ASSERT_NE(file->GetModel(), nullptr);
@@ -1019,9 +1093,9 @@ TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
     ASSERT_NE(data->Logo, nullptr);
     EXPECT_EQ(data->Logo->Width(), 8);
     EXPECT_EQ(data->Logo->Height(), 2);
-    std::ifstream in(File, std::ios::binary);
+    std::ifstream in(written, std::ios::binary);
     std::vector<uint8_t> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ExpectStreamIsClosed(raw, Decoded());
+    ExpectStreamIsClosed(raw, Decoded(written));
 }
 
 TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWallsAndBricks)
@@ -1040,7 +1114,7 @@ TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWallsAndBricks)
         options.Walls = walls;
         options.BricksPerWall = c.Bricks;
         WriteSampleFile(File, options, Hierarchy);
-        TOpened opened = Open();
+        TOpened opened = Open(File);
         auto* model = dynamic_cast<TModel*>(opened.Root);
         ASSERT_NE(model, nullptr);
         auto sites = Children<TSite>(*model);
@@ -1110,15 +1184,14 @@ TEST_F(SamplesTest, ModelDumpListsEverySegmentOfTheHouse)
     for (bool viewer : {false, true})
     {
         SCOPED_TRACE(viewer ? "viewer file" : "model file");
-        const std::string dump = File + ".txt";
-        const std::string make = SyBinDir() + "/sy-makesample house " + (viewer ? "--viewer " : "") + File;
-        ASSERT_EQ(std::system(make.c_str()), 0);
-        const std::string run = SyBinDir() + "/sy-modeldump " + File + " > " + dump;
-        ASSERT_EQ(std::system(run.c_str()), 0);
+        const TProgramRun& house = ProgramHouse(viewer);
+        ASSERT_EQ(house.Code, 0);
+        const TProgramRun& dump = ProgramHouseDump(viewer);
+        ASSERT_EQ(dump.Code, 0);
         std::map<std::string, int> dumped;
         int lines = 0, objects = -1;
         {
-            std::ifstream in(dump);
+            std::istringstream in(dump.Output);
             // the model's tree ends at the next line of depth 0: the copies
             // in the clipboard store beside it are no part of the house
             bool inModel = true;
@@ -1137,10 +1210,9 @@ TEST_F(SamplesTest, ModelDumpListsEverySegmentOfTheHouse)
                     ++dumped[line.substr(at + 6, line.find(' ', at + 6) - at - 6)];
             }
         }
-        std::remove(dump.c_str());
         EXPECT_EQ(objects, lines);
 
-        TOpened opened = Open();
+        TOpened opened = Open(house.Path);
         TModel* model = dynamic_cast<TModel*>(opened.Root);
         if (auto* file = dynamic_cast<TViewerFile*>(opened.Root))
             model = file->GetModel();
@@ -1166,14 +1238,13 @@ TEST_F(SamplesTest, ModelDumpListsEverySegmentOfTheHouse)
 // and the model dump lists each with its layer.
 TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
 {
-    const std::string dump = File + ".figures.txt";
-    const std::string make = SyBinDir() + "/sy-makesample house " + File;
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    const std::string run = SyBinDir() + "/sy-modeldump " + File + " > " + dump;
-    ASSERT_EQ(std::system(run.c_str()), 0);
+    const TProgramRun& house = ProgramHouse(false);
+    ASSERT_EQ(house.Code, 0);
+    const TProgramRun& dump = ProgramHouseDump(false);
+    ASSERT_EQ(dump.Code, 0);
     std::map<std::string, int> dumped;
     {
-        std::ifstream in(dump);
+        std::istringstream in(dump.Output);
         for (std::string line; std::getline(in, line);)
         {
             const size_t name = line.find_first_not_of(' ');
@@ -1188,7 +1259,6 @@ TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
                 ++dumped[cls];
         }
     }
-    std::remove(dump.c_str());
     const std::map<std::string, int> expect = {
         {"TmodLine2D layer=Linien", TDrawingFigureFacts::Lines},
         {"TmodPoint2D layer=Punkte", 1},
@@ -1206,7 +1276,7 @@ TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
     for (const auto& [key, count] : expect)
         EXPECT_EQ(dumped[key], count) << key;
 
-    TOpened opened = Open();
+    TOpened opened = Open(house.Path);
     auto* model = dynamic_cast<TModel*>(opened.Root);
     ASSERT_NE(model, nullptr);
     TFloor* ground = nullptr;
@@ -1285,7 +1355,17 @@ TEST(SampleProgram, SameArgumentsGiveTheSameBytes)
         std::ifstream in(dir + "/" + out, std::ios::binary);
         return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
-    for (const char* args : {"house", "house --viewer", "scaled --walls 12", "scaled --walls 3 --bricks-per-wall 40"})
+    // the houses the other tests read are the first runs
+    for (bool viewer : {false, true})
+    {
+        const char* args = viewer ? "house --viewer" : "house";
+        SCOPED_TRACE(args);
+        ASSERT_EQ(ProgramHouse(viewer).Code, 0);
+        ASSERT_EQ(make(args, "b"), 0);
+        EXPECT_FALSE(FileBytes(ProgramHouse(viewer).Path).empty());
+        EXPECT_EQ(FileBytes(ProgramHouse(viewer).Path), bytes("b"));
+    }
+    for (const char* args : {"scaled --walls 12", "scaled --walls 3 --bricks-per-wall 40"})
     {
         SCOPED_TRACE(args);
         ASSERT_EQ(make(args, "a"), 0);
