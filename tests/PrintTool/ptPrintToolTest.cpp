@@ -186,7 +186,7 @@ TEST_F(PrintTool, TheTitleBlockNamesThePrintedScale)
         // the floor, some 20 m wide, beside the title block on A4
         {"EG", "Standard Grundrissdruck", "", 80, 200},
         {"EG", "Standard Grundrissdruck", "1:100", 100, 100},
-        // the wall W1, some 8 m long
+        // the wall W1, some 15 m long
         {"W1", "Verlegeplan", "", 20, 120},
         {"W1", "Verlegeplan", "1:50", 50, 50},
     };
