@@ -265,18 +265,25 @@ TrptModelLayouter::TrptModelLayouter(std::string name, std::string scriptFileNam
 {
 }
 
+namespace
+{
+// "1 : n" of a ratio; a scale that is no positive ratio names no scale
+// rather than nonsense.
+std::string ModelScaleText(double ratio)
+{
+    if (!std::isfinite(ratio) || !(ratio > 0))
+        return std::string();
+    const double n = std::nearbyint(1.0 / ratio);
+    if (!(n >= 0 && n <= 4294967295.0))
+        return std::string();
+    return Format("1 : %u", {static_cast<unsigned long long>(n)});
+}
+} // namespace
+
 void TrptModelLayouter::SetupReportContext(TrptContextBasedScript& script)
 {
     TrptReportLayouter::SetupReportContext(script);
-    std::string text;
-    // a scale that is no positive ratio prints no scale rather than nonsense
-    if (std::isfinite(Scale) && Scale > 0)
-    {
-        const double n = std::nearbyint(1.0 / Scale);
-        if (n >= 0 && n <= 4294967295.0)
-            text = Format("1 : %u", {static_cast<unsigned long long>(n)});
-    }
-    script.GetContext().SetVariable("SCALE", text);
+    script.GetContext().SetVariable("SCALE", ModelScaleText(Scale));
 }
 
 void TrptModelLayouter::CreateViews(TprtDocument& document, TprtPage& page)
@@ -318,9 +325,29 @@ void TrptModelLayouter::BuildPage(TprtDocument& document, TprtPage& page)
     if (!page.HasView(kModelView))
         return;
     if (Scale == 0)
+    {
         FitModel(page);
+        NameFittedScale(page);
+    }
     else
         PlaceModelAtScale(page);
+}
+
+void TrptModelLayouter::NameFittedScale(TprtPage& page)
+{
+    // The fitted scale is known once the model's frame is: the title block
+    // names it, since its texts are drawn with the page, after this.
+    TprtView* view = page.FindView(kModelView);
+    TrptContextBasedScript* script = GetScript();
+    if (!view || !script)
+        return;
+    const TprtFrame& frame = view->GetFrame();
+    view->GetWindow().SetRect(frame.GetLeft(), frame.GetTop(), frame.GetWidth(), frame.GetHeight());
+    view->ApplyZoom(true);
+    // the view's scale is paper centimetres per model metre
+    const std::string text = ModelScaleText(view->GetWindow().Scale / 100);
+    if (!text.empty())
+        script->GetContext().SetVariable("SCALE", text);
 }
 
 void TrptModelLayouter::FitModel(TprtPage& page)

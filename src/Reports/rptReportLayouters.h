@@ -103,7 +103,8 @@ public:
     virtual std::unique_ptr<TprtView> CreateModelView(TprtDocument& document) = 0;
     virtual void GetModelViewName(std::string& name) = 0;
 
-    // "SCALE": "1 : n", or empty when the model is fitted.
+    // "SCALE": "1 : n"; empty while a fitted model has no frame yet, then the
+    // scale it is fitted at.
     void SetupReportContext(TrptContextBasedScript& script) override;
     void CreateViews(TprtDocument& document, TprtPage& page) override;
     void AddConstraints(TprtPage& page) override;
@@ -112,6 +113,7 @@ public:
 
 private:
     void FitModel(TprtPage& page);
+    void NameFittedScale(TprtPage& page);
     void PlaceModelAtScale(TprtPage& page);
 };
 

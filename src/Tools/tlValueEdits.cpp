@@ -44,7 +44,7 @@ std::string Upper(std::string text)
 
 void ReportInvalid()
 {
-    MessageSink().ShowMessage("Eingebener Ausdruck ungültig!");
+    MessageSink().ShowError("Eingebener Ausdruck ungültig!");
 }
 
 TSingletonSlot<TAutoFillRepository>& RepositorySlot()

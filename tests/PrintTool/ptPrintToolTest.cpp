@@ -169,6 +169,48 @@ TEST_F(PrintTool, TheCutListOfAWall)
 // settings: one landscape page with the wall's elevation and the title block
 // the layout script fills; at a scale too large the message comes once and
 // the page still prints.
+// A fitted plan printed "Maßstab" in its title block with nothing after it:
+// the title block names the scale the plan is printed at, fitted or chosen.
+TEST_F(PrintTool, TheTitleBlockNamesThePrintedScale)
+{
+    const std::string viewer = Dir + "/house-scale.SYV";
+    int code = -1;
+    std::string out = Shell(Bin("sy-makesample") + " house --viewer '" + viewer + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    const struct
+    {
+        const char* object;
+        const char* templ;
+        const char* scale; // empty: the plan's own scale, fitted
+        int least, most;   // the denominator printed
+    } cases[] = {
+        // the floor, some 20 m wide, beside the title block on A4
+        {"EG", "Standard Grundrissdruck", "", 80, 200},
+        {"EG", "Standard Grundrissdruck", "1:100", 100, 100},
+        // the wall W1, some 15 m long
+        {"W1", "Verlegeplan", "", 20, 120},
+        {"W1", "Verlegeplan", "1:50", 50, 50},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.object) + " " + c.scale);
+        const std::string pdf = Dir + "/scale-" + c.object + ".pdf";
+        std::string arguments = "'" + viewer + "' --object " + c.object + " --template '" + c.templ +
+                                "' --layout 'Standard Layout' --pdf '" + pdf + "'";
+        if (*c.scale)
+            arguments += std::string(" --scale ") + c.scale;
+        out = Print(arguments, &code);
+        ASSERT_EQ(code, 0) << out;
+        const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
+        const std::string label = "Maßstab 1 : ";
+        const size_t at = text.find(label);
+        ASSERT_NE(at, std::string::npos) << text;
+        const int denominator = std::atoi(text.c_str() + at + label.size());
+        EXPECT_GE(denominator, c.least) << text.substr(at, 40);
+        EXPECT_LE(denominator, c.most) << text.substr(at, 40);
+    }
+}
+
 TEST_F(PrintTool, TheWallPlanOfW1)
 {
     const std::string viewer = Dir + "/house-plan.SYV";

@@ -379,6 +379,52 @@ TEST_F(ReportLayout, ScaleVariableAndTheModelView)
               1);
 }
 
+// A fitted model printed "Maßstab" with no scale after it: the title
+// block names the scale the model is printed at, fitted or fixed.
+TEST_F(ReportLayout, TheTitleBlockNamesTheScaleTheModelIsPrintedAt)
+{
+    struct TCase
+    {
+        double Scale, W, H;
+    };
+    fItems.SetItem("Model", nullptr, true);
+    std::vector<int> fitted;
+    for (const TCase& c : {TCase{0, 10, 5}, TCase{0, 40, 1}, TCase{0.02, 1, 1}})
+    {
+        SCOPED_TRACE(c.W);
+        TprtDocument& document = NewDocument();
+        TTestModelLayouter layouter(
+            fFolder.string(),
+            Write("scaled.xml", "<layout>" + View("Title", "<text x=\"1\" y=\"1\" text=\"Maßstab %SCALE%\"/>") +
+                                    "</layout>"));
+        layouter.Scale = c.Scale;
+        layouter.W = c.W;
+        layouter.H = c.H;
+        layouter.Layout(document);
+        document.GetPages().LayoutPages();
+        ASSERT_EQ(document.GetPages().Count(), 1);
+        TprtPage* page = document.GetPages().GetPage(0);
+        TprtView* model = page->FindView("Model");
+        ASSERT_NE(model, nullptr);
+        // paper centimetres per model metre
+        const double printed = model->GetWindow().Scale;
+        ASSERT_GT(printed, 0);
+        const long n = std::lround(100 / printed);
+        if (c.Scale > 0)
+        {
+            EXPECT_EQ(n, 50);
+        }
+        else
+        {
+            fitted.push_back(static_cast<int>(n));
+        }
+        EXPECT_EQ(Texts(ReportView(page, "Title")), std::vector<std::string>{"Maßstab 1 : " + std::to_string(n)});
+    }
+    // a model four times as wide is printed at about a quarter of the scale
+    ASSERT_EQ(fitted.size(), 2u);
+    EXPECT_GT(fitted[1], 3 * fitted[0]);
+}
+
 class ReportViewParts : public ReportLayout
 {
 protected:

@@ -17,7 +17,9 @@ class TRecordingSink : public IMessageSink
 {
 public:
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    void ShowError(const std::string& text) override { Errors.push_back(text); }
     std::vector<std::string> Messages;
+    std::vector<std::string> Errors;
 };
 
 class ValueEdits : public ::testing::Test
@@ -61,6 +63,7 @@ TEST_F(ValueEdits, MetricTextsWithUnitsAndArithmetic)
     {
         SCOPED_TRACE(c.Typed);
         Sink.Messages.clear();
+        Sink.Errors.clear();
         TMetricEditValue value; // "mm", no decimals
         int changes = 0;
         value.OnChange = [&changes] { ++changes; };
@@ -72,13 +75,15 @@ TEST_F(ValueEdits, MetricTextsWithUnitsAndArithmetic)
         }
         EXPECT_EQ(value.GetText(), c.Shown);
         EXPECT_EQ(changes, 0); // parsing never reports a change
+        // A refused text is an error (the error icon), never a plain message.
+        EXPECT_TRUE(Sink.Messages.empty());
         if (c.Complains)
         {
-            EXPECT_EQ(Sink.Messages, std::vector<std::string>{"Eingebener Ausdruck ungültig!"});
+            EXPECT_EQ(Sink.Errors, std::vector<std::string>{"Eingebener Ausdruck ungültig!"});
         }
         else
         {
-            EXPECT_TRUE(Sink.Messages.empty());
+            EXPECT_TRUE(Sink.Errors.empty());
         }
     }
 }

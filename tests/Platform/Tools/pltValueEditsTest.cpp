@@ -36,7 +36,9 @@ public:
     TValueEditSink(const TValueEditSink&) = delete;
     TValueEditSink& operator=(const TValueEditSink&) = delete;
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    void ShowError(const std::string& text) override { Errors.push_back(text); }
     std::vector<std::string> Messages;
+    std::vector<std::string> Errors;
 
 private:
     IMessageSink* fPrevious;
@@ -159,8 +161,9 @@ TEST_F(ValueEdits, AnInvalidTextIsRefusedAndTheProgramsValueShowsWithoutAChange)
     int changes = 0;
     edit.OnChange = [&changes] { ++changes; };
     Type(edit, QStringLiteral("1+"));
-    ASSERT_EQ(Sink.Messages.size(), 1u);
-    EXPECT_EQ(Sink.Messages[0], "Eingebener Ausdruck ungültig!");
+    EXPECT_TRUE(Sink.Messages.empty());
+    ASSERT_EQ(Sink.Errors.size(), 1u);
+    EXPECT_EQ(Sink.Errors[0], "Eingebener Ausdruck ungültig!");
     EXPECT_TRUE(edit.IsEmpty());
     EXPECT_EQ(edit.Text(), "");
     // a length the tool sets shows at once and is no change of the user's
