@@ -144,6 +144,30 @@ void TrelShellTree::Remove(TObject* object)
     fOrderValid = false;
 }
 
+void TrelShellTree::DropDeparted()
+{
+    TspRefManager& registry = TspRefManager::Instance();
+    TwObjectList* children = fRelations.GetFloor().ChildrenIfAny();
+    bool dropped = false;
+    for (auto it = fBoxes.begin(); it != fBoxes.end();)
+    {
+        // the registry first: a freed object is not asked for its holder
+        TObject* object = it->first;
+        const bool stays =
+            registry.Lookup(it->second.Id) == object && children && children->Contains(AsObject(object));
+        if (stays)
+        {
+            ++it;
+            continue;
+        }
+        EraseCells(object, it->second);
+        it = fBoxes.erase(it);
+        dropped = true;
+    }
+    if (dropped)
+        fOrderValid = false;
+}
+
 void TrelShellTree::Clear()
 {
     fBoxes.clear();
@@ -909,10 +933,16 @@ void TrelFloorRelations::Rebuild()
         // the tree takes the boxes of the shells as they stand, and each
         // shell is reset after
         fShellTree->Rebuild(true);
+        const uint64_t removals = TspRefManager::RemovalCount();
         std::unique_ptr<TrelRuleList> rules = GetRules();
         rules->SortByPriority();
         rules->EvaluateAll();
         PurgeRules();
+        // A rule whose check failed was freed without a message (they are
+        // held back here): a wall reference among them is in the tree,
+        // which the next joint's check searches.
+        if (TspRefManager::RemovalCount() != removals)
+            fShellTree->DropDeparted();
     }
     catch (...)
     {

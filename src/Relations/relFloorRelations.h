@@ -44,6 +44,10 @@ public:
     // reset of all the shells after the tree's rebuild leaves them, while
     // each object's data is at hand once).
     void Rebuild(bool resetShells = false);
+    // Drops the entries of the objects that left the floor or were freed
+    // since the last rebuild without a message (while messages were held
+    // back): their addresses are only compared, never followed.
+    void DropDeparted();
     void Clear();
     // The objects whose grown boxes meet the box, each once.
     void Collect(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& list);

@@ -170,6 +170,48 @@ TEST_F(WallReferenceTest, ARebuildKeepsReferencesInTheShellTree)
     }
 }
 
+// A reference whose check fails at a floor's rebuild is freed while the
+// rebuild holds messages back: the shell tree kept its address, and the next
+// joint's collision check near it read the freed reference.
+TEST_F(WallReferenceTest, AReferenceFreedByARebuildLeavesTheShellTree)
+{
+    TWall* wall = AddWall(*Floor, "W", 20, 0, 24, 0, 0.24);
+    TrelWallReference* r = Insert(*Floor, wall, 0, 5, 1, 5);
+    ASSERT_TRUE(r);
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    TrelShellTree& tree = relations->GetShellTree();
+    ASSERT_TRUE(tree.Contains(r));
+    // the wall goes to another floor unannounced: the reference no longer
+    // stands on its wall's floor, which only the rebuild's check sees
+    TFloor* upper = AddFloor("OG");
+    TUpdateManager* um = TUpdateManager::Instance();
+    um->Suspend();
+    Floor->GetChildren().Extract(wall);
+    upper->GetChildren().Add(wall);
+    um->Resume();
+    TwReference* ref = r->GetReference();
+    relations->Rebuild();
+    const bool freed = ReferencedObject(ref) == nullptr;
+    ReleaseObjectReference(ref);
+    ASSERT_TRUE(freed);
+    // only compared: the address may be another object's by now
+    EXPECT_FALSE(tree.Contains(r));
+    std::vector<TObject*> found;
+    tree.Collect(-1, 4, 5, 6, found);
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(tree.Count(), 0);
+    // an L corner where the reference lay checks its collisions with what is
+    // there now, and joins
+    TWall* a = AddWall(*Floor, "A", 0, 5, 3, 5, 0.24);
+    TWall* b = AddWall(*Floor, "B", 3, 5, 3, 9, 0.24);
+    bool joined = false;
+    for (TwObject* child : Floor->GetChildren().Items())
+        if (auto* j = dynamic_cast<TrelWallEndJoint*>(child); j && j->HasObject(a) && j->HasObject(b))
+            joined = j->IsSatisfied();
+    EXPECT_TRUE(joined);
+}
+
 // An L corner with a reference laid across it: the joint, refused live for
 // the collision, is refused by a rebuild too (one runs after every open).
 TEST_F(WallReferenceTest, AReferenceAcrossACornerBlocksItsJointAlsoAfterARebuild)
