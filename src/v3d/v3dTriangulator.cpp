@@ -48,11 +48,23 @@ bool InTriangle(const Tv3dPoint2& p, const Tv3dPoint2& a, const Tv3dPoint2& b, c
     return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0;
 }
 
+// Whether the direction from ring vertex a to b leaves a into the face: the
+// face lies left of a ring (the outline counter-clockwise, the holes
+// clockwise), so that b must lie in the angle left of prev -> a -> next.
+bool LeavesIntoTheFace(const Tv3dPoint2& prev, const Tv3dPoint2& a, const Tv3dPoint2& next,
+                       const Tv3dPoint2& b)
+{
+    const bool leftOfOut = Cross(a, next, b) > 0, leftOfIn = Cross(prev, a, b) > 0;
+    return Cross(prev, a, next) < 0 ? leftOfOut || leftOfIn : leftOfOut && leftOfIn;
+}
+
 // Whether ab crosses the outline so far or one of the holes from `first` on
-// (those not yet joined).
+// (those not yet joined), or runs through one of their vertices.
 bool CrossesAny(const Tv3dPoint2& a, const Tv3dPoint2& b, const std::vector<TNode>& outline,
                 const std::vector<std::vector<TNode>>& holes, size_t first, size_t& work)
 {
+    const double minX = std::min(a.X, b.X), maxX = std::max(a.X, b.X);
+    const double minY = std::min(a.Y, b.Y), maxY = std::max(a.Y, b.Y);
     auto crossesRing = [&](const std::vector<TNode>& ring)
     {
         work += ring.size();
@@ -60,6 +72,11 @@ bool CrossesAny(const Tv3dPoint2& a, const Tv3dPoint2& b, const std::vector<TNod
         {
             const Tv3dPoint2& p = ring[i].P;
             if (SegmentsCross(a, b, p, ring[(i + 1) % ring.size()].P))
+                return true;
+            // a vertex on the bridge: the bridge would pass between rings
+            // where they touch, or through a hole along its diagonal
+            if (!Same(p, a) && !Same(p, b) && Cross(a, b, p) == 0 && p.X >= minX && p.X <= maxX &&
+                p.Y >= minY && p.Y <= maxY)
                 return true;
         }
         return false;
@@ -163,7 +180,12 @@ std::vector<uint32_t> TriangulatePolygon(const std::vector<std::vector<Tv3dPoint
                 work += candidates.size() * 16;
             }
             const size_t i = candidates[k].second;
-            if (!CrossesAny(hole[m].P, poly[i].P, poly, holes, h, work))
+            // the bridge leaves both its ends into the face, and crosses
+            // nothing on its way
+            const size_t n = poly.size(), hn = hole.size();
+            if (LeavesIntoTheFace(hole[(m + hn - 1) % hn].P, hole[m].P, hole[(m + 1) % hn].P, poly[i].P) &&
+                LeavesIntoTheFace(poly[(i + n - 1) % n].P, poly[i].P, poly[(i + 1) % n].P, hole[m].P) &&
+                !CrossesAny(hole[m].P, poly[i].P, poly, holes, h, work))
             {
                 best = i;
                 break;

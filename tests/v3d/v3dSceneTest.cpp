@@ -150,6 +150,36 @@ TEST(Triangulator, HugeOutlinesAndManyHolesEndInBoundedTime)
     }
 }
 
+// A face with an opening next to one of its corners lost half its area: the
+// bridge from the opening to the corner ran along the opening's diagonal,
+// through the opening, and the ears clipped from that outline overlapped.
+TEST(Triangulator, OpeningsBesideACornerAreCutAndTheRestFilled)
+{
+    auto square = [](double x, double y, double s) {
+        return std::vector<Tv3dPoint2>{{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}};
+    };
+    struct TCase
+    {
+        const char* Name;
+        std::vector<std::vector<Tv3dPoint2>> Contours;
+    } cases[] = {
+        {"one opening on the corner's diagonal", {square(0, 0, 0), square(1, 1, 1)}},
+        {"a row of openings along the foot", {square(0, 0, 0)}},
+        {"openings touching at a corner", {square(0, 0, 0), square(1, 1, 1), square(2, 2, 1)}},
+    };
+    for (auto& c : cases)
+        c.Contours[0] = {{0, 0}, {400, 0}, {400, 100}, {0, 100}};
+    for (int h = 0; h < 30; ++h)
+        cases[1].Contours.push_back(square(1 + h * 4, 1, 1));
+    for (const auto& c : cases)
+    {
+        std::vector<Tv3dPoint2> all;
+        for (const auto& ring : c.Contours)
+            all.insert(all.end(), ring.begin(), ring.end());
+        EXPECT_NEAR(TriangleArea(all, TriangulatePolygon(c.Contours)), BoostArea(c.Contours), 1e-6) << c.Name;
+    }
+}
+
 TEST(MaterialLibrary, AddMakesNamesUniqueFindTakesTheFirstDefineRefreshes)
 {
     Tv3dMaterialLibrary lib;
