@@ -22,6 +22,7 @@
 #include "v3d/v3dWallPainters.h"
 #include "v3d/v3dWallRefPainters.h"
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -360,6 +361,38 @@ TEST_F(HouseScene, ABrickWithADamagedSlotStillShowsItsBody)
         EXPECT_LE(Frame.View()->Bounds().MinX, Frame.View()->Bounds().MaxX) << c.Name;
     }
     brick->Slots().Clear();
+}
+
+// A brick of thousands of slots, as a damaged plan file may carry: every
+// slot was subtracted from the body grown by the ones before, and showing
+// the 3D tab took minutes. A brick of a real plan has a handful of slots.
+TEST_F(HouseScene, ABrickOfThousandsOfSlotsIsShownInBoundedTime)
+{
+    TWall* wall = CollectAll<TWall>(Floors[0]).front();
+    TsgmBrick* brick = nullptr;
+    for (TsgmSegment* s : CollectAll<TsgmSegment>(wall))
+        if (BrickOf(s) && BrickOf(s)->Slots().IsEmpty())
+        {
+            brick = BrickOf(s);
+            break;
+        }
+    ASSERT_TRUE(brick);
+    const double width = brick->Right() - brick->Left(), height = brick->Top() - brick->Bottom();
+    for (int i = 0; i < 3000; ++i)
+    {
+        auto slot = std::make_unique<TgeoSlot2D>();
+        slot->SetSize(width / 200, height / 60, 0);
+        slot->SetPosition(brick->Left() + width * (i % 100) / 100, brick->Bottom() + height * (i / 100) / 30);
+        brick->Slots().Add(std::move(slot));
+    }
+    TSelectionList selection;
+    selection.Add(brick->GetSegment());
+    const auto start = std::chrono::steady_clock::now();
+    Frame.SetupScene(&selection, false);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    brick->Slots().Clear();
+    EXPECT_GT(Frame.Scene().PolygonCount(), 6) << "the body with the slots that were cut";
+    EXPECT_LT(seconds, 20.0);
 }
 
 // --- the walk on objects of the tests' own
