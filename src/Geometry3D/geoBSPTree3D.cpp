@@ -300,8 +300,12 @@ std::unique_ptr<TgeoBSPNode3D> TgeoBSPRegion3D::MakeEmpty(std::unique_ptr<TgeoBS
 std::unique_ptr<TgeoBSPNode3D> TgeoBSPRegion3D::InsertPolygon(std::unique_ptr<TgeoBSPNode3D> self,
                                                               const TgeoPolygon3D& face, double)
 {
-    self.reset();
-    return std::make_unique<TgeoBSPNode3D>(face);
+    // A face whose points lie on a line or are not finite has no plane: it
+    // divides nothing, and a node without a plane could classify nothing.
+    auto node = std::make_unique<TgeoBSPNode3D>(face);
+    if (!node->Plane)
+        return self;
+    return node;
 }
 
 void TgeoBSPRegion3D::ClipLine(const TgeoLine3D& line, TgeoLineList3D& lines, double) const

@@ -376,9 +376,15 @@ std::vector<int> TgeoPolygon3D::GetReflexVertices(double tolerance) const
     }
     if (flat.IsClockwise())
         flat.Reverse();
+    // the winding is the outline's, the same for every vertex: asked once,
+    // not once per vertex over the whole outline
+    const bool clockwise = flat.IsClockwise();
     for (int i = 0; i < flat.GetCount(); ++i)
-        if (flat.IsReflexVertex(i, tolerance))
+    {
+        const double turn = flat.GetVertexTurn(i);
+        if (clockwise ? turn < tolerance : turn > tolerance)
             result.push_back(flat.GetPointTag(i));
+    }
     return result;
 }
 

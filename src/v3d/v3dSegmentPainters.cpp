@@ -11,10 +11,10 @@
 #include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSolids.h"
+#include "Model/modWall.h"
 #include "Root/wElements.h"
 #include "Root/wRepresentations.h"
 #include "v2d/Attribs/v2dColors.h"
-#include "Model/modWall.h"
 #include "v3d/v3dMeshBuilders.h"
 #include "v3d/v3dShellObjectPainters.h"
 
@@ -175,12 +175,22 @@ void Tv3dSegmentPainter::PaintSolid(Tv3dView& view, TsgmSegment& segment)
     mesh->BuildFromSolid(solid->Solid(), kTol);
     if (auto* brick = dynamic_cast<TsgmBrick*>(solid))
     {
+        // A brick of a real plan has a handful of slots; one of thousands, as
+        // a damaged file may carry, shows the first of them that reach its
+        // body, each cut from the body the ones before have left.
+        constexpr int kMaxSlotsCut = 32;
         const TgeoSlotList2D& slots = brick->Slots();
-        for (int i = 0; i < slots.Count(); ++i)
+        int cut = 0;
+        for (int i = 0; i < slots.Count() && cut < kMaxSlotsCut; ++i)
         {
             const TgeoSlot2D* slot = slots.GetItem(i);
-            if (!slot)
+            // a slot beside the body cuts nothing (the cutter reaches 1 mm
+            // beyond the slot's foot and head); one of sizes that are not
+            // numbers cuts nothing either
+            if (!slot || !(slot->GetRight() > solid->Left() && slot->GetX() < solid->Right() &&
+                           slot->GetTop() + 0.001 > solid->Bottom() && slot->GetY() - 0.001 < solid->Top()))
                 continue;
+            ++cut;
             TgeoPolyMesh3D cutter;
             cutter.BuildFromSlot(*slot, solid->Solid().GetThickness());
             mesh = mesh->Subtract(cutter, kTol);
@@ -300,11 +310,11 @@ void Tv3dSegmentMaterialAttrib::Apply(Tv3dMaterialLibrary& library, Tv3dShader s
             // the first name's colours stand for bricks of unknown depictions
             if (n == 0)
                 for (int k = 0; k < 5; ++k)
-                    AddMaterial("Brick", "Default", kCutKinds[k], EntryColor(bricks, names[n], kCutColorEntries[k]),
-                                library, shader);
+                    AddMaterial("Brick", "Default", kCutKinds[k],
+                                EntryColor(bricks, names[n], kCutColorEntries[k]), library, shader);
             for (int k = 0; k < 5; ++k)
-                AddMaterial("Brick", names[n], kCutKinds[k], EntryColor(bricks, names[n], kCutColorEntries[k]),
-                            library, shader);
+                AddMaterial("Brick", names[n], kCutKinds[k],
+                            EntryColor(bricks, names[n], kCutColorEntries[k]), library, shader);
         }
     }
     if (TsgmPrefabPartDepictions::Exists())

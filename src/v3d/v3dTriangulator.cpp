@@ -16,6 +16,12 @@ struct TNode
     uint32_t Index;
 };
 
+// The work a face may take, counted in point and segment tests, for joining
+// its holes and for clipping its ears each: a face of a real plan takes a
+// small part of it; one of tens of thousands of corners or holes from a
+// damaged file keeps unfilled what lies beyond it instead of taking minutes.
+constexpr size_t kTriangulatorWorkBudget = 10'000'000;
+
 double Cross(const Tv3dPoint2& o, const Tv3dPoint2& a, const Tv3dPoint2& b)
 {
     return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
@@ -42,12 +48,44 @@ bool InTriangle(const Tv3dPoint2& p, const Tv3dPoint2& a, const Tv3dPoint2& b, c
     return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0;
 }
 
-bool CrossesAny(const Tv3dPoint2& a, const Tv3dPoint2& b, const std::vector<std::vector<TNode>>& rings)
+// Whether the direction from ring vertex a to b leaves a into the face: the
+// face lies left of a ring (the outline counter-clockwise, the holes
+// clockwise), so that b must lie in the angle left of prev -> a -> next.
+bool LeavesIntoTheFace(const Tv3dPoint2& prev, const Tv3dPoint2& a, const Tv3dPoint2& next,
+                       const Tv3dPoint2& b)
 {
-    for (const auto& ring : rings)
+    const bool leftOfOut = Cross(a, next, b) > 0, leftOfIn = Cross(prev, a, b) > 0;
+    return Cross(prev, a, next) < 0 ? leftOfOut || leftOfIn : leftOfOut && leftOfIn;
+}
+
+// Whether ab crosses the outline so far or one of the holes from `first` on
+// (those not yet joined), or runs through one of their vertices.
+bool CrossesAny(const Tv3dPoint2& a, const Tv3dPoint2& b, const std::vector<TNode>& outline,
+                const std::vector<std::vector<TNode>>& holes, size_t first, size_t& work)
+{
+    const double minX = std::min(a.X, b.X), maxX = std::max(a.X, b.X);
+    const double minY = std::min(a.Y, b.Y), maxY = std::max(a.Y, b.Y);
+    auto crossesRing = [&](const std::vector<TNode>& ring)
+    {
+        work += ring.size();
         for (size_t i = 0; i < ring.size(); ++i)
-            if (SegmentsCross(a, b, ring[i].P, ring[(i + 1) % ring.size()].P))
+        {
+            const Tv3dPoint2& p = ring[i].P;
+            if (SegmentsCross(a, b, p, ring[(i + 1) % ring.size()].P))
                 return true;
+            // a vertex on the bridge: the bridge would pass between rings
+            // where they touch, or through a hole along its diagonal
+            if (!Same(p, a) && !Same(p, b) && Cross(a, b, p) == 0 && p.X >= minX && p.X <= maxX &&
+                p.Y >= minY && p.Y <= maxY)
+                return true;
+        }
+        return false;
+    };
+    if (crossesRing(outline))
+        return true;
+    for (size_t g = first; g < holes.size(); ++g)
+        if (crossesRing(holes[g]))
+            return true;
     return false;
 }
 
@@ -112,28 +150,45 @@ std::vector<uint32_t> TriangulatePolygon(const std::vector<std::vector<Tv3dPoint
     };
     std::sort(holes.begin(), holes.end(),
               [&](const std::vector<TNode>& a, const std::vector<TNode>& b) { return maxX(a) > maxX(b); });
-    for (size_t h = 0; h < holes.size(); ++h)
+    size_t work = 0;
+    for (size_t h = 0; h < holes.size() && work < kTriangulatorWorkBudget; ++h)
     {
         const auto& hole = holes[h];
         size_t m = 0;
         for (size_t i = 1; i < hole.size(); ++i)
             if (hole[i].P.X > hole[m].P.X)
                 m = i;
-        // the nearest outline vertex the hole's point sees: the bridge
-        // crosses neither the outline so far nor any hole not yet joined
-        std::vector<std::vector<TNode>> obstacles{poly};
-        for (size_t g = h; g < holes.size(); ++g)
-            obstacles.push_back(holes[g]);
-        size_t best = poly.size();
-        double bestDistance = std::numeric_limits<double>::infinity();
+        // the nearest outline vertex the hole's point sees (the first of
+        // equally near ones): the bridge crosses neither the outline so far
+        // nor any hole not yet joined. The nearest is tried first, and mostly
+        // taken; the others only when it is hidden, nearest first.
+        std::vector<std::pair<double, size_t>> candidates;
+        candidates.reserve(poly.size());
         for (size_t i = 0; i < poly.size(); ++i)
         {
             const double dx = poly[i].P.X - hole[m].P.X, dy = poly[i].P.Y - hole[m].P.Y;
-            const double d = dx * dx + dy * dy;
-            if (d < bestDistance && !CrossesAny(hole[m].P, poly[i].P, obstacles))
+            candidates.push_back({dx * dx + dy * dy, i});
+        }
+        work += poly.size();
+        std::iter_swap(candidates.begin(), std::min_element(candidates.begin(), candidates.end()));
+        size_t best = poly.size();
+        for (size_t k = 0; k < candidates.size() && work < kTriangulatorWorkBudget; ++k)
+        {
+            if (k == 1)
+            {
+                std::sort(candidates.begin() + 1, candidates.end());
+                work += candidates.size() * 16;
+            }
+            const size_t i = candidates[k].second;
+            // the bridge leaves both its ends into the face, and crosses
+            // nothing on its way
+            const size_t n = poly.size(), hn = hole.size();
+            if (LeavesIntoTheFace(hole[(m + hn - 1) % hn].P, hole[m].P, hole[(m + 1) % hn].P, poly[i].P) &&
+                LeavesIntoTheFace(poly[(i + n - 1) % n].P, poly[i].P, poly[(i + 1) % n].P, hole[m].P) &&
+                !CrossesAny(hole[m].P, poly[i].P, poly, holes, h, work))
             {
                 best = i;
-                bestDistance = d;
+                break;
             }
         }
         if (best == poly.size())
@@ -152,9 +207,11 @@ std::vector<uint32_t> TriangulatePolygon(const std::vector<std::vector<Tv3dPoint
     out.reserve(3 * (v.size() - 2));
     size_t guard = 0;
     size_t i = 0;
-    while (v.size() > 3)
+    work = 0;
+    while (v.size() > 3 && work < kTriangulatorWorkBudget)
     {
         const size_t n = v.size();
+        work += n;
         if (guard >= n)
         {
             // a whole round without an ear: collinear or doubled points go

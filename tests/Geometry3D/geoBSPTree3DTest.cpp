@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 using namespace sy;
@@ -257,4 +258,29 @@ TEST(BooleanMeshing3D, CutterFlushWithAFaceLeavesAnOpenPocket)
     EXPECT_NEAR(Volume(*r), 2 - 1 * 0.75 * 0.25, 1e-9);
     EXPECT_EQ(FacesAt(*r, 1, 1, -1), 0);   // nothing closes the pocket
     EXPECT_EQ(FacesAt(*r, 1, 0.25, 1), 1); // its floor faces into it
+}
+
+TEST(BooleanMeshing3D, FacesWithoutAPlaneDivideNothing)
+{
+    // Regression: a face whose points lie on a line or are not finite (a
+    // slot of no width or of damaged sizes, as a plan file may carry) made
+    // a tree node without a plane, and the next face inserted below it read
+    // through the missing plane.
+    const double nan = std::nan("");
+    struct TCase
+    {
+        const char* Name;
+        std::unique_ptr<TgeoPolyMesh3D> Body, Cutter;
+        double Volume;
+    } cases[] = {
+        {"cutter of no width", Box(0, 0, 0, 2, 1, 1), Box(1, -1, -1, 1, 2, 2), 2},
+        {"cutter of no height", Box(0, 0, 0, 2, 1, 1), Box(0.5, 0.5, -1, 1.5, 0.5, 2), 2},
+        {"cutter not finite", Box(0, 0, 0, 2, 1, 1), Box(nan, -1, -1, 1, 2, 2), 2},
+    };
+    for (TCase& c : cases)
+    {
+        auto r = c.Body->Subtract(*c.Cutter, kTol);
+        ASSERT_TRUE(r) << c.Name;
+        EXPECT_NEAR(Volume(*r), c.Volume, 1e-9) << c.Name;
+    }
 }

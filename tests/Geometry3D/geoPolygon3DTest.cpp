@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -188,6 +189,32 @@ TEST(Polygon3D, FixOrientationFollowsTheStoredNormal)
     l.Normal->SetXYZ(0, 0, -1);
     l.FixOrientation();
     EXPECT_NEAR(l.ComputeNormal(kPolygon3DTol)->Z, -1, 1e-12);
+}
+
+TEST(Polygon3D, ReflexVerticesOfALargeFaceAreFoundInOnePass)
+{
+    // Regression: every vertex asked the whole outline for its winding, so a
+    // brick outline of some ten thousand vertices, as a damaged plan file may
+    // carry, froze the 3D view for minutes while its body was built.
+    constexpr int kCount = 60000;
+    for (const bool reversed : {false, true})
+    {
+        TgeoPolygon3D star;
+        for (int i = 0; i < kCount; ++i)
+        {
+            const double a = (reversed ? -i : i) * 2 * 3.14159265358979 / kCount;
+            const double r = i % 2 ? 1.0 : 1.3; // every inner point is a reflex corner
+            star.AddXYZ(r * std::cos(a), r * std::sin(a), 0);
+        }
+        star.Normal->SetXYZ(0, 0, 1);
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<int> reflex = star.GetReflexVertices(kTol);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_EQ(static_cast<int>(reflex.size()), kCount / 2) << reversed;
+        EXPECT_EQ(reflex.front() % 2, 1) << reversed;
+        EXPECT_LT(seconds, 2.0) << reversed;
+    }
 }
 
 TEST(Polygon3D, SetFromPolygon2DAndQuadPlaceByAxis)

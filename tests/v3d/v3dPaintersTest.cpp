@@ -22,6 +22,7 @@
 #include "v3d/v3dWallPainters.h"
 #include "v3d/v3dWallRefPainters.h"
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -95,7 +96,8 @@ TEST_F(HouseScene, EveryBrickAndPartIsABodyInItsWallsFrameInsideTheBounds)
     ASSERT_GT(parts, 0);
     int references = 0;
     for (TObject* child : floor->GetChildren().Items())
-        references += dynamic_cast<Tv3dWallRefPainter*>(Tv3dPainterProvider::Instance().FindPainter(child)) != nullptr;
+        references +=
+            dynamic_cast<Tv3dWallRefPainter*>(Tv3dPainterProvider::Instance().FindPainter(child)) != nullptr;
     EXPECT_EQ(scene.GroupCount(), 1 + static_cast<int>(walls.size()) + references)
         << "the root and one frame per wall and per wall reference";
 
@@ -105,7 +107,8 @@ TEST_F(HouseScene, EveryBrickAndPartIsABodyInItsWallsFrameInsideTheBounds)
     {
         const std::string& name = scene.PolygonMaterialName(p);
         byPrefix[name.substr(0, name.find(':'))]++;
-        EXPECT_NE(scene.Polygon(p).Group, scene.Root()) << "bricks and parts are painted in their wall's frame";
+        EXPECT_NE(scene.Polygon(p).Group, scene.Root())
+            << "bricks and parts are painted in their wall's frame";
         EXPECT_TRUE(Frame.Library().Contains(name)) << name;
         for (const Tv3dVector& v : PolygonPoints(p))
         {
@@ -291,7 +294,8 @@ TEST_F(HouseScene, BuildMeshOfABrickIsABoxInItsWallsPlace)
     TWall* wall = CollectAll<TWall>(Floors[0]).front();
     TsgmSegment* brick = nullptr;
     for (TsgmSegment* s : CollectAll<TsgmSegment>(wall))
-        if (BrickOf(s) && BrickOf(s)->Slots().Count() == 0 && std::string(BrickCutKind(*BrickOf(s))) == "Default")
+        if (BrickOf(s) && BrickOf(s)->Slots().Count() == 0 &&
+            std::string(BrickCutKind(*BrickOf(s))) == "Default")
         {
             brick = s;
             break;
@@ -318,6 +322,77 @@ TEST_F(HouseScene, BuildMeshOfABrickIsABoxInItsWallsPlace)
             best = std::min(best, Length(q - Tv3dVector{v.X, v.Y, v.Z}));
         EXPECT_LT(best, 1e-4);
     }
+}
+
+// A slot of no width, or of sizes no brick has, as a damaged plan file may
+// carry: its cutter had faces without a plane, and subtracting it from the
+// brick read through the missing plane as the 3D tab was shown.
+TEST_F(HouseScene, ABrickWithADamagedSlotStillShowsItsBody)
+{
+    const double nan = std::nan("");
+    struct TSlotCase
+    {
+        const char* Name;
+        double Width, Height, Depth;
+    } const cases[] = {{"no width", 0, 0.05, 0},
+                       {"no height", 0.05, -0.002, 0},
+                       {"width not finite", nan, 0.05, 0},
+                       {"height beyond any brick", 0.05, 1e300, 0}};
+    TWall* wall = CollectAll<TWall>(Floors[0]).front();
+    TsgmBrick* brick = nullptr;
+    for (TsgmSegment* s : CollectAll<TsgmSegment>(wall))
+        if (BrickOf(s) && BrickOf(s)->Slots().IsEmpty())
+        {
+            brick = BrickOf(s);
+            break;
+        }
+    ASSERT_TRUE(brick);
+    for (const TSlotCase& c : cases)
+    {
+        brick->Slots().Clear();
+        auto slot = std::make_unique<TgeoSlot2D>();
+        slot->SetSize(c.Width, c.Height, c.Depth);
+        slot->SetPosition(brick->Left() + 0.02, brick->Bottom() + 0.01);
+        brick->Slots().Add(std::move(slot));
+        TSelectionList selection;
+        selection.Add(brick->GetSegment());
+        Frame.SetupScene(&selection, false);
+        EXPECT_GE(Frame.Scene().PolygonCount(), 6) << c.Name;
+        EXPECT_LE(Frame.View()->Bounds().MinX, Frame.View()->Bounds().MaxX) << c.Name;
+    }
+    brick->Slots().Clear();
+}
+
+// A brick of thousands of slots, as a damaged plan file may carry: every
+// slot was subtracted from the body grown by the ones before, and showing
+// the 3D tab took minutes. A brick of a real plan has a handful of slots.
+TEST_F(HouseScene, ABrickOfThousandsOfSlotsIsShownInBoundedTime)
+{
+    TWall* wall = CollectAll<TWall>(Floors[0]).front();
+    TsgmBrick* brick = nullptr;
+    for (TsgmSegment* s : CollectAll<TsgmSegment>(wall))
+        if (BrickOf(s) && BrickOf(s)->Slots().IsEmpty())
+        {
+            brick = BrickOf(s);
+            break;
+        }
+    ASSERT_TRUE(brick);
+    const double width = brick->Right() - brick->Left(), height = brick->Top() - brick->Bottom();
+    for (int i = 0; i < 3000; ++i)
+    {
+        auto slot = std::make_unique<TgeoSlot2D>();
+        slot->SetSize(width / 200, height / 60, 0);
+        slot->SetPosition(brick->Left() + width * (i % 100) / 100, brick->Bottom() + height * (i / 100) / 30);
+        brick->Slots().Add(std::move(slot));
+    }
+    TSelectionList selection;
+    selection.Add(brick->GetSegment());
+    const auto start = std::chrono::steady_clock::now();
+    Frame.SetupScene(&selection, false);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    brick->Slots().Clear();
+    EXPECT_GT(Frame.Scene().PolygonCount(), 6) << "the body with the slots that were cut";
+    EXPECT_LT(seconds, 20.0);
 }
 
 // --- the walk on objects of the tests' own
@@ -362,7 +437,8 @@ TEST(TreeWalk, NeverEntersAnObjectOnItsOwnPathAndRestoresTheParent)
     static TNodePainter* painter = nullptr;
     if (!registered)
     {
-        Tv3dChildrenEnumeratorProvider::Instance().Register(TNode::StaticClass(), std::make_unique<TNodeEnumerator>());
+        Tv3dChildrenEnumeratorProvider::Instance().Register(TNode::StaticClass(),
+                                                            std::make_unique<TNodeEnumerator>());
         auto p = std::make_unique<TNodePainter>();
         painter = p.get();
         Tv3dPainterProvider::Instance().Register(std::move(p));
@@ -539,7 +615,8 @@ TEST_F(HouseScene, TheStartListPaintsEveryWallReferenceWithItsWallsBricks)
     // a reference's frame stands where the reference is, not on its wall
     std::set<std::pair<long, long>> positions;
     for (Tv3dScene::TObjectId g = 1; g < scene.GroupCount(); ++g)
-        positions.insert({std::lround(scene.Group(g).Position.X * 1000), std::lround(scene.Group(g).Position.Z * 1000)});
+        positions.insert(
+            {std::lround(scene.Group(g).Position.X * 1000), std::lround(scene.Group(g).Position.Z * 1000)});
     EXPECT_EQ(static_cast<int>(positions.size()), scene.GroupCount() - 1) << "two frames at one place";
 }
 
@@ -566,7 +643,8 @@ TEST_F(HouseScene, TheReferencePainterPaintsDerivedClassesButNoOtherClass)
         const char* Name;
         TObject* Object;
         bool Painted;
-    } const cases[] = {{"exact class", &exact, true}, {"derived class", &derived, true}, {"other class", &unrelated, false}};
+    } const cases[] = {
+        {"exact class", &exact, true}, {"derived class", &derived, true}, {"other class", &unrelated, false}};
     for (const Case& c : cases)
     {
         Tv3dScene scene;
@@ -586,7 +664,8 @@ TEST(WallReferences, TheReferenceWalksItsWallsChildren)
     ASSERT_EQ(static_cast<int>(children.size()), wall->GetChildCount());
     EXPECT_EQ(children.front(), wall->ChildrenIfAny()->Items().front());
     TNode unrelated;
-    EXPECT_TRUE(enumerator.GetChildren(&unrelated).empty()) << "a reference whose wall is gone has no children";
+    EXPECT_TRUE(enumerator.GetChildren(&unrelated).empty())
+        << "a reference whose wall is gone has no children";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <boost/geometry/geometries/polygon.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -112,6 +113,71 @@ TEST(Triangulator, SelfCrossingOutlineEnds)
     // a bow tie: no valid triangulation exists; the call must return
     const auto t = TriangulatePolygon({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}});
     EXPECT_EQ(t.size() % 3, 0u);
+}
+
+// Outlines of tens of thousands of corners and faces of thousands of holes,
+// as a damaged plan file may carry: each ear was tested against every corner
+// and each hole's bridge against every edge, so that showing the 3D tab took
+// minutes or hours. What a face holds beyond a fixed amount of work stays
+// unfilled; every face of a real plan is far below it.
+TEST(Triangulator, HugeOutlinesAndManyHolesEndInBoundedTime)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::vector<std::vector<Tv3dPoint2>> Contours;
+    } cases[] = {{"star of 40000 corners", {{}}},
+                 {"square of 4000 holes", {{{0, 0}, {400, 0}, {400, 100}, {0, 100}}}}};
+    for (int i = 0; i < 40000; ++i)
+    {
+        const double a = 2 * M_PI * i / 40000, r = i % 2 ? 1.0 : 1.3;
+        cases[0].Contours[0].push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    for (int h = 0; h < 4000; ++h)
+    {
+        const double x = 1 + (h % 100) * 4, y = 1 + (h / 100) * 2.4;
+        cases[1].Contours.push_back({{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}});
+    }
+    for (const auto& c : cases)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const auto triangles = TriangulatePolygon(c.Contours);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(triangles.size() % 3, 0u) << c.Name;
+        EXPECT_FALSE(triangles.empty()) << c.Name << ": what fits the work is filled";
+        EXPECT_LT(seconds, 5.0) << c.Name;
+    }
+}
+
+// A face with an opening next to one of its corners lost half its area: the
+// bridge from the opening to the corner ran along the opening's diagonal,
+// through the opening, and the ears clipped from that outline overlapped.
+TEST(Triangulator, OpeningsBesideACornerAreCutAndTheRestFilled)
+{
+    auto square = [](double x, double y, double s) {
+        return std::vector<Tv3dPoint2>{{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}};
+    };
+    struct TCase
+    {
+        const char* Name;
+        std::vector<std::vector<Tv3dPoint2>> Contours;
+    } cases[] = {
+        {"one opening on the corner's diagonal", {square(0, 0, 0), square(1, 1, 1)}},
+        {"a row of openings along the foot", {square(0, 0, 0)}},
+        {"openings touching at a corner", {square(0, 0, 0), square(1, 1, 1), square(2, 2, 1)}},
+    };
+    for (auto& c : cases)
+        c.Contours[0] = {{0, 0}, {400, 0}, {400, 100}, {0, 100}};
+    for (int h = 0; h < 30; ++h)
+        cases[1].Contours.push_back(square(1 + h * 4, 1, 1));
+    for (const auto& c : cases)
+    {
+        std::vector<Tv3dPoint2> all;
+        for (const auto& ring : c.Contours)
+            all.insert(all.end(), ring.begin(), ring.end());
+        EXPECT_NEAR(TriangleArea(all, TriangulatePolygon(c.Contours)), BoostArea(c.Contours), 1e-6) << c.Name;
+    }
 }
 
 TEST(MaterialLibrary, AddMakesNamesUniqueFindTakesTheFirstDefineRefreshes)
