@@ -17,7 +17,6 @@
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPolygons.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace sy
@@ -30,7 +29,8 @@ constexpr const char* kFillCrayon = "FillCrayon";
 constexpr const char* kLineCrayon = "LineCrayon";
 constexpr const char* kTextCrayon = "TextCrayon";
 constexpr const char* kDimDistance = "DimDistance";
-constexpr double kMaxDimDistance = 1000; // mm, the editor's range
+constexpr double kDefaultDimDistance = 100; // mm
+constexpr double kMaxDimDistance = 1000;    // mm, the editor's range
 
 constexpr TColorRef kNormal = 0x800000;
 constexpr TColorRef kPale = 0x808080;
@@ -72,7 +72,7 @@ void TclcDepictions::DefineEntries()
     AddString(kFillCrayon, CrayonName);
     AddString(kLineCrayon, CrayonName);
     AddString(kTextCrayon, CrayonName);
-    AddDouble(kDimDistance, 100);
+    AddDouble(kDimDistance, kDefaultDimDistance);
     TDepictions::DefineEntries();
 }
 
@@ -114,10 +114,11 @@ Tv2dNewText& TclcDepictions::ApplyTextCrayon(Tv2dNewText& text, const std::strin
 
 double TclcDepictions::GetDimDistance(const std::string& depiction)
 {
-    // A stored distance comes from a settings file: one outside the editor's
-    // range would put the dimension anywhere.
+    // A stored distance is taken as it stands, also beyond the editor's
+    // range; only a value that is no distance (not a number, infinite or
+    // negative, from a damaged settings file) takes the default.
     const double mm = SelectDepiction(depiction).GetDouble(kDimDistance);
-    return (std::isnan(mm) ? 0.0 : std::clamp(mm, 0.0, kMaxDimDistance)) / 1000.0;
+    return (std::isfinite(mm) && mm >= 0 ? mm : kDefaultDimDistance) / 1000.0;
 }
 
 std::string TclcDepictions::GetDimensionDepiction(const std::string& depiction)

@@ -37,7 +37,8 @@ public:
     // The variant's "LineCrayon" / "TextCrayon" applied to the object.
     Tv2dObject& ApplyLineCrayon(Tv2dObject& object, const std::string& depiction);
     Tv2dNewText& ApplyTextCrayon(Tv2dNewText& text, const std::string& depiction);
-    // "DimDistance" in metres (stored in millimetres, held to 0..1000 mm).
+    // "DimDistance" in metres (stored in millimetres); 100 mm for a stored
+    // value that is no distance.
     double GetDimDistance(const std::string& depiction);
     std::string GetDimensionDepiction(const std::string& depiction);
 

@@ -90,21 +90,26 @@ protected:
 } // namespace
 
 // The settings under "Depiction.Calculation2" with their defaults; a name no
-// variant has reads the defaults, a stored variant its own values, and a
-// stored distance outside the editor's range is held to it.
+// variant has reads the defaults, a stored variant its own values. A stored
+// distance beyond the editor's range is taken as stored (it was held to
+// 1000 mm); only one that is no distance at all, not a number or negative,
+// falls back to the default 100 mm (it was 0, the dimension on the edge).
 TEST_F(CalcDepictions, SettingsAndVariants)
 {
     EXPECT_EQ(Depictions().Path(), "Depiction.Calculation2");
     AddVariant("Weit", 250, "Maßlinie");
     AddVariant("NaN", std::numeric_limits<double>::quiet_NaN(), "Kalkulation");
+    AddVariant("Unendlich", std::numeric_limits<double>::infinity(), "Kalkulation");
+    AddVariant("Weiter", 1500, "Kalkulation");
     AddVariant("Riesig", 1e12, "Kalkulation");
     AddVariant("Negativ", -30, "Kalkulation");
+    AddVariant("Null", 0, "Kalkulation");
     struct Case
     {
         const char* Variant;
         double Distance;
-    } cases[] = {{"Standard", 0.1}, {"", 0.1}, {"weit", 0.1}, {"Weit", 0.25},
-                 {"NaN", 0.0},      {"Riesig", 1.0}, {"Negativ", 0.0}};
+    } cases[] = {{"Standard", 0.1},  {"", 0.1},       {"weit", 0.1},   {"Weit", 0.25},   {"NaN", 0.1},
+                 {"Unendlich", 0.1}, {"Weiter", 1.5}, {"Riesig", 1e9}, {"Negativ", 0.1}, {"Null", 0.0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Variant);
