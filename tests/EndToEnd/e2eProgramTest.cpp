@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <cstdio>
@@ -40,6 +41,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -142,6 +144,7 @@ protected:
     {
         std::error_code ignored;
         fs::remove_all(fDir, ignored);
+        fFloorRuns = {};
     }
     static std::string Sample(bool viewer) { return (fDir / (viewer ? "house.SYV" : "house.SYM")).string(); }
 
@@ -210,8 +213,14 @@ protected:
         return run;
     }
 
+    // The program on a sample, its floor plan and every wall of it shown:
+    // run once per file kind, the tests that look at that run read its
+    // report.
+    static const TRun& FloorRun(bool viewer);
+
     static fs::path fDir;
     static inline int fRuns = 0;
+    static inline std::array<std::optional<TRun>, 2> fFloorRuns;
 };
 
 fs::path ProgramTest::fDir;
@@ -284,6 +293,14 @@ void InspectFloor(TsvViewerForm& form, TReport& report)
         report["first-missing"] = missing;
 }
 
+const TRun& ProgramTest::FloorRun(bool viewer)
+{
+    std::optional<TRun>& run = fFloorRuns[viewer ? 1 : 0];
+    if (!run)
+        run = RunProgram(Sample(viewer), InspectFloor);
+    return *run;
+}
+
 // The plan tabs the floor plan shows: per plan, its owner's kind, the
 // picture of its tab and the picture its builder gives a plan of that owner.
 void InspectPlanTabs(TsvViewerForm& form, TReport& report)
@@ -332,7 +349,7 @@ TEST_F(ProgramTest, TheFloorPlanShowsEveryWallAndTheWallViewEveryBrickAndOpening
     for (bool viewer : {false, true})
     {
         SCOPED_TRACE(viewer ? "viewer file" : "model file");
-        const TRun run = RunProgram(Sample(viewer), InspectFloor);
+        const TRun& run = FloorRun(viewer);
         ASSERT_TRUE(run.Exited);
         EXPECT_EQ(run.Code, 0);
         const TReport& r = run.Report;
@@ -383,7 +400,7 @@ TEST_F(ProgramTest, ClosingTheProgramFreesEveryObjectItMade)
     {
         SCOPED_TRACE(viewer ? "viewer file" : "model file");
         // the floor plan and a wall view were shown before the program closes
-        const TRun run = RunProgram(Sample(viewer), InspectFloor);
+        const TRun& run = FloorRun(viewer);
         // a leak the leak checker finds ends the child with its own code
         ASSERT_TRUE(run.Exited);
         EXPECT_EQ(run.Code, 0) << "the child found leaks or failed";

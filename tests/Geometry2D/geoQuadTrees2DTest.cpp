@@ -39,10 +39,12 @@ public:
 class TCountingQuery : public TgeoQuadQuery
 {
 public:
-    std::vector<TgeoQuadEntry2D*> Visited;
+    // how many entries the search visited (counted, not kept: the large
+    // tests visit millions)
+    size_t Visited = 0;
     void VisitEntry(TgeoQuadEntry2D& entry) override
     {
-        Visited.push_back(&entry);
+        ++Visited;
         TgeoQuadQuery::VisitEntry(entry);
     }
 };
@@ -64,7 +66,7 @@ TEST(geoQuadTree, EmptyTree)
     TCountingQuery q;
     q.GetBox().SetCoords(-10, -10, 10, 10);
     tree.Search(q);
-    EXPECT_TRUE(q.Visited.empty());
+    EXPECT_EQ(q.Visited, 0u);
     auto bounds = tree.GetBounds();
     EXPECT_FALSE(bounds->IsValid());
     EXPECT_EQ(bounds->MinX, 1e10);
@@ -114,7 +116,7 @@ TEST(geoQuadTree, StraddlingEntryIsStoredInBothQuadrantsAndReportedOnce)
     TCountingQuery q;
     q.GetBox().SetCoords(-5, -5, 5, 5);
     tree.Search(q);
-    EXPECT_EQ(q.Visited.size(), 3u);
+    EXPECT_EQ(q.Visited, 3u);
     EXPECT_EQ(q.Results.Count(), 3);
     // A second search finds the same: marks of the first do not hide entries.
     TCountingQuery again;
@@ -135,7 +137,7 @@ TEST(geoQuadTree, DroppedTreeSearchesTheFlatListAndIsRebuiltAtTheEnd)
     TCountingQuery q;
     q.GetBox().SetCoords(10, 0, 11, 1);
     tree.Search(q);
-    EXPECT_EQ(q.Visited.size(), 3000u); // every entry visited, the query decides
+    EXPECT_EQ(q.Visited, 3000u); // every entry visited, the query decides
     EXPECT_EQ(q.Results.Count(), 2);
     tree.EndUpdate();
     EXPECT_EQ(tree.Core().GetRoot(), nullptr); // still locked
@@ -147,7 +149,7 @@ TEST(geoQuadTree, DroppedTreeSearchesTheFlatListAndIsRebuiltAtTheEnd)
     TCountingQuery after;
     after.GetBox().SetCoords(10, 0, 11, 1);
     tree.Search(after);
-    EXPECT_LT(after.Visited.size(), 3000u);
+    EXPECT_LT(after.Visited, 3000u);
     EXPECT_EQ(after.Results.Count(), 2);
 
     EXPECT_THROW(tree.EndUpdate(), EAssertionFailed);
@@ -456,12 +458,19 @@ TEST(geoQuadTree, IndexedLeavesAgreeWithThePlainWalkInOrder)
             for (int r = 0; r < plain.Results.Count(); ++r)
                 ASSERT_EQ(indexed.Results.GetItem(r), plain.Results.GetItem(r)) << phase << " window " << k;
 
-            std::set<TObject*> expected, found;
+            // sorted lists, not sets: the windows hold thousands of entries
+            // (the owners lie in one array, so they come in address order)
+            std::vector<TObject*> expected, found;
             for (size_t i = 0; i < boxes.size(); ++i)
                 if (alive[i] && boxes[i].Valid && boxes[i].Overlaps(w, 1e-6))
-                    expected.insert(&owners[i]);
+                    expected.push_back(&owners[i]);
             for (int r = 0; r < indexed.Results.Count(); ++r)
-                EXPECT_TRUE(found.insert(indexed.Results.GetItem(r)->Object).second) << "reported twice";
+                found.push_back(indexed.Results.GetItem(r)->Object);
+            std::sort(found.begin(), found.end());
+            for (auto twice = std::adjacent_find(found.begin(), found.end()); twice != found.end();
+                 twice = std::adjacent_find(twice + 1, found.end()))
+                ADD_FAILURE() << "reported twice";
+            found.erase(std::unique(found.begin(), found.end()), found.end());
             EXPECT_EQ(found, expected) << phase << " window " << k;
 
             TFilteringCountingQuery counted;
@@ -475,8 +484,8 @@ TEST(geoQuadTree, IndexedLeavesAgreeWithThePlainWalkInOrder)
                 ASSERT_EQ(counted.Results.GetItem(r), plain.Results.GetItem(r));
             if (w.GetWidth() < 5 && w.GetHeight() < 5)
             {
-                indexedVisits += static_cast<long>(counted.Visited.size());
-                plainVisits += static_cast<long>(all.Visited.size());
+                indexedVisits += static_cast<long>(counted.Visited);
+                plainVisits += static_cast<long>(all.Visited);
             }
         }
     };

@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 #include "syTestPaths.h"
 
@@ -64,20 +66,51 @@ protected:
         int code = -1;
         const std::string out = Shell(Bin("sy-makesample") + " house '" + House + "'", &code);
         ASSERT_EQ(code, 0) << out;
+        // the viewer file carries the material database and the user
+        Viewer = Dir + "/house.SYV";
+        const std::string viewerOut = Shell(Bin("sy-makesample") + " house --viewer '" + Viewer + "'", &code);
+        ASSERT_EQ(code, 0) << viewerOut;
     }
-    static void TearDownTestSuite() { fs::remove_all(Dir); }
+    static void TearDownTestSuite()
+    {
+        fs::remove_all(Dir);
+        Printed.clear();
+    }
 
     static std::string Print(const std::string& arguments, int* code)
     {
         return Shell("QT_QPA_PLATFORM=offscreen " + Bin("sy-print") + " " + arguments, code);
     }
 
+    // A PDF file printed with the arguments: printed once per program, the
+    // tests that check the same print read the same file.
+    struct TPrinted
+    {
+        std::string Pdf, Output;
+        int Code = -1;
+    };
+    static const TPrinted& PrintOnce(const std::string& arguments)
+    {
+        auto it = Printed.find(arguments);
+        if (it == Printed.end())
+        {
+            TPrinted printed;
+            printed.Pdf = Dir + "/printed-" + std::to_string(Printed.size()) + ".pdf";
+            printed.Output = Print(arguments + " --pdf '" + printed.Pdf + "'", &printed.Code);
+            it = Printed.emplace(arguments, std::move(printed)).first;
+        }
+        return it->second;
+    }
+
     static std::string Dir;
     static std::string House;
+    static std::string Viewer;
+    static inline std::map<std::string, TPrinted> Printed;
 };
 
 std::string PrintTool::Dir;
 std::string PrintTool::House;
+std::string PrintTool::Viewer;
 
 // "W<n>", appended piece by piece: GCC 12 at -O3 reports a false overlap
 // (-Wrestrict) for a literal joined to a number's text
@@ -86,6 +119,18 @@ std::string WallIdent(int n)
     std::string ident("W");
     ident.append(std::to_string(n));
     return ident;
+}
+
+// The arguments that print the ground floor with the test template at a scale.
+std::string FloorAtScale(const std::string& house, const char* scale)
+{
+    return "'" + house + "' --object EG --template Testvorlage --layout Modell --scale '" + scale + "'";
+}
+
+// The arguments that print the wall plan of W1 with the default settings.
+std::string WallPlanOfW1(const std::string& viewer)
+{
+    return "'" + viewer + "' --object W1 --template Verlegeplan --layout 'Standard Layout'";
 }
 
 TEST_F(PrintTool, TheHousesGroundFloorAtItsScales)
@@ -104,12 +149,10 @@ TEST_F(PrintTool, TheHousesGroundFloorAtItsScales)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.scale);
-        const std::string pdf = Dir + "/EG-" + std::to_string(c.pages) + c.scale[0] + ".pdf";
-        int code = -1;
-        const std::string out = Print("'" + House + "' --object EG --template Testvorlage --layout Modell --pdf '" +
-                                          pdf + "' --scale '" + c.scale + "'",
-                                      &code);
-        ASSERT_EQ(code, 0) << out;
+        const TPrinted& printed = PrintOnce(FloorAtScale(House, c.scale));
+        const std::string& pdf = printed.Pdf;
+        const std::string& out = printed.Output;
+        ASSERT_EQ(printed.Code, 0) << out;
         EXPECT_NE(out.find("pages: " + std::to_string(c.pages)), std::string::npos) << out;
         EXPECT_EQ(Orientations(pdf), c.orientations);
         // every wall of the floor is labelled on some page
@@ -124,7 +167,7 @@ TEST_F(PrintTool, TheHousesGroundFloorAtItsScales)
         }
     }
     // at 1:50 each tile shows only part of the floor
-    const std::string first = Shell("pdftotext -f 1 -l 1 '" + Dir + "/EG-41.pdf' -");
+    const std::string first = Shell("pdftotext -f 1 -l 1 '" + PrintOnce(FloorAtScale(House, "1:50")).Pdf + "' -");
     int walls = 0;
     for (int w = 1; w <= 12; ++w)
         walls += first.find(WallIdent(w) + "\n") != std::string::npos ||
@@ -137,14 +180,12 @@ TEST_F(PrintTool, TheHousesGroundFloorAtItsScales)
 // their counts, the plan title and the title block with the page number.
 TEST_F(PrintTool, TheCutListOfAWall)
 {
-    const std::string viewer = Dir + "/house.SYV";
+    const std::string& viewer = Viewer;
     int code = -1;
-    std::string out = Shell(Bin("sy-makesample") + " house --viewer '" + viewer + "'", &code);
-    ASSERT_EQ(code, 0) << out;
     const std::string pdf = Dir + "/W1-cut.pdf";
-    out = Print("'" + viewer + "' --object W1 --template Schnittsteinliste --layout 'Standard Layout' --pdf '" + pdf +
-                    "'",
-                &code);
+    const std::string out =
+        Print("'" + viewer + "' --object W1 --template Schnittsteinliste --layout 'Standard Layout' --pdf '" + pdf + "'",
+              &code);
     ASSERT_EQ(code, 0) << out;
     ASSERT_TRUE(fs::exists(pdf));
     const std::string orientations = Orientations(pdf);
@@ -213,15 +254,11 @@ TEST_F(PrintTool, TheTitleBlockNamesThePrintedScale)
 
 TEST_F(PrintTool, TheWallPlanOfW1)
 {
-    const std::string viewer = Dir + "/house-plan.SYV";
-    int code = -1;
-    std::string out = Shell(Bin("sy-makesample") + " house --viewer '" + viewer + "'", &code);
-    ASSERT_EQ(code, 0) << out;
-    const std::string pdf = Dir + "/W1-plan.pdf";
-    out = Print("'" + viewer + "' --object W1 --template Verlegeplan --layout 'Standard Layout' --pdf '" +
-                    pdf + "'",
-                &code);
-    ASSERT_EQ(code, 0) << out;
+    const std::string& viewer = Viewer;
+    const TPrinted& printed = PrintOnce(WallPlanOfW1(viewer));
+    const std::string& pdf = printed.Pdf;
+    std::string out = printed.Output;
+    ASSERT_EQ(printed.Code, 0) << out;
     EXPECT_NE(out.find("pages: 1"), std::string::npos) << out;
     EXPECT_EQ(Orientations(pdf), "L");
     const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
@@ -232,6 +269,7 @@ TEST_F(PrintTool, TheWallPlanOfW1)
     EXPECT_EQ(out.find("Beim gewählten Maßstab"), std::string::npos) << out;
 
     const std::string large = Dir + "/W1-plan-10.pdf";
+    int code = -1;
     out = Print("'" + viewer + "' --object W1 --template Verlegeplan --layout 'Standard Layout' --pdf '" +
                     large + "' --scale 1:10",
                 &code);
@@ -299,26 +337,21 @@ double MedianLineThickness(const TGreyPage& page)
 // 150 dpi, not bars that fill the bricks.
 TEST_F(PrintTool, LinesPrintAtTheirPenWidths)
 {
-    const std::string viewer = Dir + "/house-lines.SYV";
-    int code = -1;
-    std::string out = Shell(Bin("sy-makesample") + " house --viewer '" + viewer + "'", &code);
-    ASSERT_EQ(code, 0) << out;
     const struct
     {
         std::string arguments;
         const char* name;
     } cases[] = {
-        {"'" + viewer + "' --object W1 --template Verlegeplan --layout 'Standard Layout'", "wall plan"},
-        {"'" + House + "' --object EG --template Testvorlage --layout Modell --scale 1:100", "floor plan"},
+        {WallPlanOfW1(Viewer), "wall plan"},
+        {FloorAtScale(House, "1:100"), "floor plan"},
     };
     const double dpi = 150, outline = 0.35 / 25.4 * dpi;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string pdf = Dir + "/lines.pdf";
-        out = Print(c.arguments + " --pdf '" + pdf + "'", &code);
-        ASSERT_EQ(code, 0) << out;
-        const TGreyPage page = Rasterise(pdf, Dir, int(dpi));
+        const TPrinted& printed = PrintOnce(c.arguments);
+        ASSERT_EQ(printed.Code, 0) << printed.Output;
+        const TGreyPage page = Rasterise(printed.Pdf, Dir, int(dpi));
         ASSERT_GT(page.Width, 0);
         const double thickness = MedianLineThickness(page);
         EXPECT_GE(thickness, 1);

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -82,15 +83,17 @@ std::string Section(const std::string& output, const std::string& table)
 
 TEST_F(ReportDump, TheShippedScriptsRunOnBothSamples)
 {
+    TRun cover;
     for (const char* file : {"house.SYM", "house.SYV"})
         for (const char* script : {"CoverPage.xml", "Overview.xml"})
         {
-            const TRun run = Dump(Template(script), file);
+            TRun run = Dump(Template(script), file);
             EXPECT_EQ(run.Code, 0) << script << " " << file << "\n" << run.Output;
             EXPECT_NE(Section(run.Output, "CM_Project").find("2026-0815"), std::string::npos) << run.Output;
             EXPECT_NE(Section(run.Output, "CM_Site").find("rows=1"), std::string::npos) << run.Output;
+            if (std::string(file) == "house.SYV" && std::string(script) == "CoverPage.xml")
+                cover = std::move(run);
         }
-    const TRun cover = Dump(Template("CoverPage.xml"), "house.SYV");
     // both floors, and every wall of the site (12 + 11)
     EXPECT_NE(Section(cover.Output, "CP_Floors").find("rows=2"), std::string::npos) << cover.Output;
     EXPECT_NE(Section(cover.Output, "CP_Walls").find("rows=23"), std::string::npos) << cover.Output;

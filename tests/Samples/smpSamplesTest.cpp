@@ -141,7 +141,7 @@ template <class T> std::vector<T*> Children(TwObject& owner)
     return r;
 }
 
-const std::string& SharedFolder()
+const std::string& SharedHouseFolder()
 {
     if (gSharedFolder.empty())
     {
@@ -161,7 +161,7 @@ const std::string& WrittenHouse(bool viewer)
     std::string& file = written[viewer ? 1 : 0];
     if (file.empty())
     {
-        const std::string path = SharedFolder() + (viewer ? "/written.SYV" : "/written.SYM");
+        const std::string path = SharedHouseFolder() + (viewer ? "/written.SYV" : "/written.SYM");
         TSampleOptions options;
         options.Viewer = viewer;
         WriteSampleFile(path, options, *gHierarchy);
@@ -170,7 +170,7 @@ const std::string& WrittenHouse(bool viewer)
     return file;
 }
 
-std::vector<uint8_t> FileBytes(const std::string& file)
+std::vector<uint8_t> HouseFileBytes(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -191,7 +191,7 @@ const TProgramRun& ProgramHouse(bool viewer)
     if (!run)
     {
         run.emplace();
-        run->Path = SharedFolder() + (viewer ? "/made.SYV" : "/made.SYM");
+        run->Path = SharedHouseFolder() + (viewer ? "/made.SYV" : "/made.SYM");
         const std::string cmd =
             SyBinDir() + "/sy-makesample house " + (viewer ? "--viewer " : "") + run->Path;
         run->Code = std::system(cmd.c_str());
@@ -612,7 +612,7 @@ TEST_F(SamplesTest, HouseGableWallCarriesItsElevationAnnotations)
     // and the dump prints their keys; the program writes this very file
     const TProgramRun& house = ProgramHouse(false);
     ASSERT_EQ(house.Code, 0);
-    ASSERT_EQ(FileBytes(house.Path), FileBytes(file));
+    ASSERT_EQ(HouseFileBytes(house.Path), HouseFileBytes(file));
     const TProgramRun& dump = ProgramHouseDump(false);
     ASSERT_EQ(dump.Code, 0);
     const std::string& text = dump.Output;
@@ -1362,8 +1362,8 @@ TEST(SampleProgram, SameArgumentsGiveTheSameBytes)
         SCOPED_TRACE(args);
         ASSERT_EQ(ProgramHouse(viewer).Code, 0);
         ASSERT_EQ(make(args, "b"), 0);
-        EXPECT_FALSE(FileBytes(ProgramHouse(viewer).Path).empty());
-        EXPECT_EQ(FileBytes(ProgramHouse(viewer).Path), bytes("b"));
+        EXPECT_FALSE(HouseFileBytes(ProgramHouse(viewer).Path).empty());
+        EXPECT_EQ(HouseFileBytes(ProgramHouse(viewer).Path), bytes("b"));
     }
     for (const char* args : {"scaled --walls 12", "scaled --walls 3 --bricks-per-wall 40"})
     {

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace sy::test
@@ -61,10 +63,23 @@ struct TOpenedSample
     }
 };
 
+// The block stream of a sample, built once per program for each set of
+// options: building is the dearest step, and every test reads its own copy.
+inline const std::vector<uint8_t>& SampleStream(const TSampleOptions& options)
+{
+    using TKey = std::tuple<TSampleKind, bool, int, int, int>;
+    static std::map<TKey, std::vector<uint8_t>> streams;
+    const TKey key{options.Kind, options.Viewer, options.Walls, options.BricksPerWall, options.Blocks};
+    auto it = streams.find(key);
+    if (it == streams.end())
+        it = streams.emplace(key, BuildSampleStream(options, *Hierarchy())).first;
+    return it->second;
+}
+
 inline std::unique_ptr<TOpenedSample> OpenSample(const TSampleOptions& options)
 {
     auto opened = std::make_unique<TOpenedSample>();
-    std::vector<uint8_t> bytes = BuildSampleStream(options, *Hierarchy());
+    std::vector<uint8_t> bytes = SampleStream(options);
     TspReader reader(std::make_unique<TspMemoryStream>(std::move(bytes)), "sample", Hierarchy());
     reader.Read();
     opened->Root = FindFileRoot(reader.GetRootObjects());
