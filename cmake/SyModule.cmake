@@ -45,6 +45,10 @@ if(SY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizer programs are some 200 MB each; as position-independent
+  # executables every start applies some three million relocations, a third
+  # of a short run's time, and the tests start the tools hundreds of times.
+  add_link_options(-no-pie)
   # Every test program links the whole static core with its debug information; compressed,
   # a sanitizer build folder takes a good third less disk.
   add_link_options(-Wl,--compress-debug-sections=zlib)
