@@ -279,7 +279,7 @@ TEST(BooleanMeshing3D, FacesWithoutAPlaneDivideNothing)
     };
     for (TCase& c : cases)
     {
-        auto r = c.Body->Subtract(*c.Cutter, kTol);
+        auto r = c.Body->Subtract(*c.Cutter, kBSPTree3DTol);
         ASSERT_TRUE(r) << c.Name;
         EXPECT_NEAR(Volume(*r), c.Volume, 1e-9) << c.Name;
     }

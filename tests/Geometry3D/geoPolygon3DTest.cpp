@@ -208,7 +208,7 @@ TEST(Polygon3D, ReflexVerticesOfALargeFaceAreFoundInOnePass)
         }
         star.Normal->SetXYZ(0, 0, 1);
         const auto start = std::chrono::steady_clock::now();
-        const std::vector<int> reflex = star.GetReflexVertices(kTol);
+        const std::vector<int> reflex = star.GetReflexVertices(kPolygon3DTol);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ASSERT_EQ(static_cast<int>(reflex.size()), kCount / 2) << reversed;
