@@ -42,13 +42,13 @@ namespace
 TsgmShadeAreaService gShadeArea = nullptr;
 
 constexpr double kOpeningPaintersTol = 1e-6;
-constexpr int kLineList = 0, kFillList = 1, kTextList = 2;
+constexpr int kOpeningLineList = 0, kOpeningFillList = 1, kOpeningTextList = 2;
 
 TvisCrayonList& CrayonList(int list)
 {
-    if (list == kLineList)
+    if (list == kOpeningLineList)
         return TvisLineCrayonList::Instance();
-    if (list == kFillList)
+    if (list == kOpeningFillList)
         return TvisFillCrayonList::Instance();
     return TvisTextCrayonList::Instance();
 }
@@ -175,19 +175,19 @@ std::string TsgmOpeningDepictions::Resolve(const std::string& variant, const std
     return CrayonList(list).ResolveCrayonName(name);
 }
 
-void TsgmOpeningDepictions::ApplyCrossLineCrayon(const std::string& v, Tv2dObject& o) { Apply(v, "CrossLineCrayon", kLineList, o); }
-void TsgmOpeningDepictions::ApplyFloorLineCrayon(const std::string& v, Tv2dObject& o) { Apply(v, "FloorLineCrayon", kLineList, o); }
-void TsgmOpeningDepictions::ApplyCrossSectionCrayon(const std::string& v, Tv2dObject& o) { Apply(v, "CrossSectionCrayon", kFillList, o); }
-void TsgmOpeningDepictions::ApplyAutoIntrusionCrayon(const std::string& v, Tv2dObject& o) { Apply(v, "AutoIntrusionCrayon", kFillList, o); }
+void TsgmOpeningDepictions::ApplyCrossLineCrayon(const std::string& v, Tv2dObject& o) { Apply(v, "CrossLineCrayon", kOpeningLineList, o); }
+void TsgmOpeningDepictions::ApplyFloorLineCrayon(const std::string& v, Tv2dObject& o) { Apply(v, "FloorLineCrayon", kOpeningLineList, o); }
+void TsgmOpeningDepictions::ApplyCrossSectionCrayon(const std::string& v, Tv2dObject& o) { Apply(v, "CrossSectionCrayon", kOpeningFillList, o); }
+void TsgmOpeningDepictions::ApplyAutoIntrusionCrayon(const std::string& v, Tv2dObject& o) { Apply(v, "AutoIntrusionCrayon", kOpeningFillList, o); }
 
 void TsgmOpeningDepictions::ApplyCutFacetCrayon(const std::string&, Tv2dObject& object)
 {
     TvisFillCrayonList::Instance().ApplyCrayon(fDefaultCutFacetCrayon, object);
 }
 
-std::string TsgmOpeningDepictions::GetDoorRadiusCrayon(const std::string& v) { return Resolve(v, "DoorRadiusCrayon", kLineList); }
-std::string TsgmOpeningDepictions::GetRevealCrayon(const std::string& v) { return Resolve(v, "RevealCrayon", kLineList); }
-std::string TsgmOpeningDepictions::GetOpeningTextCrayon(const std::string& v) { return Resolve(v, "OpeningText", kTextList); }
+std::string TsgmOpeningDepictions::GetDoorRadiusCrayon(const std::string& v) { return Resolve(v, "DoorRadiusCrayon", kOpeningLineList); }
+std::string TsgmOpeningDepictions::GetRevealCrayon(const std::string& v) { return Resolve(v, "RevealCrayon", kOpeningLineList); }
+std::string TsgmOpeningDepictions::GetOpeningTextCrayon(const std::string& v) { return Resolve(v, "OpeningText", kOpeningTextList); }
 
 bool TsgmOpeningDepictions::GetCrossedOpenings(const std::string& v) { return SelectDepiction(v).GetBoolean("CrossedOpenings"); }
 bool TsgmOpeningDepictions::GetCrossedDoorOpenings(const std::string& v) { return SelectDepiction(v).GetBoolean("CrossedDoorOpenings"); }
