@@ -138,5 +138,28 @@ TEST_F(PaperPlanPrints, TheHousesPaperPlanShowsTheGroundFloorAsItsFloorPrintDoes
     EXPECT_GT(walls, 10);
 }
 
+// Regression: a block view found no painter on paper (painters are looked
+// up by exact class, and only the plain view had one), so the east wing's
+// block outline and label were missing from the printed plan and its tab.
+TEST_F(PaperPlanPrints, TheHousesPaperPlanDrawsItsBlockViewsOutlineAndLabel)
+{
+    TModel& model = *TPlansEnvironment::Plan.Model;
+    TpsPlan* plan = FindPaperPlan(model, "Grundriss EG");
+    ASSERT_NE(plan, nullptr);
+    TpsBlockView* blockView = nullptr;
+    for (TwObject* child : plan->GetChildren().Items())
+        if (auto* v = dynamic_cast<TpsBlockView*>(child))
+            blockView = v;
+    ASSERT_NE(blockView, nullptr);
+    std::unique_ptr<TprtDocument> planPrint = LayOutPlan(*plan);
+    ASSERT_TRUE(planPrint);
+    TprtView* sheet = planPrint->GetPages().GetPage(0)->FindView("Custom");
+    ASSERT_NE(sheet, nullptr);
+    int ofBlockView = 0;
+    for (Tv2dObject* o : plnTest::ObjectsOf<Tv2dObject>(sheet->GetViewManager()))
+        ofBlockView += o->Owner == blockView;
+    EXPECT_GE(ofBlockView, 2) << "the block's outline and its label";
+}
+
 } // namespace
 } // namespace sy
