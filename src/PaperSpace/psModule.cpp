@@ -56,6 +56,7 @@ void RegisterPaperSpaceViews()
 
     TvisPainterManager& painters = TvisPainterManager::Instance();
     painters.RegisterPainter(kpsPaperKey, std::make_unique<TpsViewPainter>());
+    painters.RegisterPainter(kpsPaperKey, std::make_unique<TpsViewPainter>(TpsBlockView::StaticClass()));
     DefineFrameCrayons();
     painters.RegisterPainter(kpsPaperKey, std::make_unique<TpsFramePainter>());
     painters.RegisterPainter("~.Floor", std::make_unique<TpsBlockViewRefPainter>());

@@ -496,7 +496,7 @@ void TpsView::MirrorAtLine(const TgeoLine2D& line)
 
 // ---------------------------------------------------------------- painter
 
-TpsViewPainter::TpsViewPainter() : TvisPainter(TpsView::StaticClass(), true) {}
+TpsViewPainter::TpsViewPainter(const TClassInfo& viewClass) : TvisPainter(viewClass, true) {}
 
 void TpsViewPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                                  TvisPainterList&)

@@ -183,7 +183,9 @@ class TpsViewPainter : public TvisPainter
 {
     SY_CLASS(TpsViewPainter, TvisPainter)
 public:
-    TpsViewPainter();
+    // Painters are found by exact class: a class derived from the view (the
+    // block view) needs a painter of its own.
+    explicit TpsViewPainter(const TClassInfo& viewClass = TpsView::StaticClass());
     void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                      TvisPainterList& list) override;
 };

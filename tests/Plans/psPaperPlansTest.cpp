@@ -138,5 +138,68 @@ TEST_F(PaperPlanPrints, TheHousesPaperPlanShowsTheGroundFloorAsItsFloorPrintDoes
     EXPECT_GT(walls, 10);
 }
 
+// Regression: a block view found no painter on paper (painters are looked
+// up by exact class, and only the plain view had one), so the east wing's
+// block outline and label were missing from the printed plan and its tab.
+TEST_F(PaperPlanPrints, TheHousesPaperPlanDrawsItsBlockViewsOutlineAndLabel)
+{
+    TModel& model = *TPlansEnvironment::Plan.Model;
+    TpsPlan* plan = FindPaperPlan(model, "Grundriss EG");
+    ASSERT_NE(plan, nullptr);
+    TpsBlockView* blockView = nullptr;
+    for (TwObject* child : plan->GetChildren().Items())
+        if (auto* v = dynamic_cast<TpsBlockView*>(child))
+            blockView = v;
+    ASSERT_NE(blockView, nullptr);
+    std::unique_ptr<TprtDocument> planPrint = LayOutPlan(*plan);
+    ASSERT_TRUE(planPrint);
+    TprtView* sheet = planPrint->GetPages().GetPage(0)->FindView("Custom");
+    ASSERT_NE(sheet, nullptr);
+    int ofBlockView = 0;
+    for (Tv2dObject* o : plnTest::ObjectsOf<Tv2dObject>(sheet->GetViewManager()))
+        ofBlockView += o->Owner == blockView;
+    EXPECT_GE(ofBlockView, 2) << "the block's outline and its label";
+}
+
+// Regression guard: the house's plan was seen drawn at twice its scale
+// (1:50, past the frame's bottom) while its view held 1:100; the drawn
+// walls, not only the view's transformation, must keep to 1:100.
+TEST_F(PaperPlanPrints, TheHousesPaperPlanDrawsTheGroundFloorAtOneToHundredInsideItsFrame)
+{
+    TModel& model = *TPlansEnvironment::Plan.Model;
+    TpsPlan* plan = FindPaperPlan(model, "Grundriss EG");
+    ASSERT_NE(plan, nullptr);
+    TpsView* sheetView = nullptr;
+    for (TwObject* child : plan->GetChildren().Items())
+        if (auto* v = dynamic_cast<TpsView*>(child); v && !dynamic_cast<TpsBlockView*>(v))
+            sheetView = v;
+    ASSERT_NE(sheetView, nullptr);
+    std::unique_ptr<TprtDocument> planPrint = LayOutPlan(*plan);
+    ASSERT_TRUE(planPrint);
+    TprtView* sheet = planPrint->GetPages().GetPage(0)->FindView("Custom");
+    ASSERT_NE(sheet, nullptr);
+    Tv2dViewManager& vm = sheet->GetViewManager();
+    TgeoBoundingBox2D drawn;
+    for (Tv2dObject* o : plnTest::ObjectsOf<Tv2dObject>(vm))
+        if (o->Owner == sheetView)
+            o->AddBounds(drawn, vm.Canvas);
+    ASSERT_TRUE(drawn.Valid);
+    // laid out, the page's objects stand in page centimetres; the house with
+    // its outer walls' faces is 14.73 m by 12.73 m: 14.73 cm by 12.73 cm
+    EXPECT_NEAR(drawn.MaxX - drawn.MinX, 14.73, 0.3);
+    EXPECT_NEAR(drawn.MaxY - drawn.MinY, 12.73, 0.3);
+    // and inside the frame's inner box, taken to the page as the sheet is
+    std::unique_ptr<TgeoBoundingBox2D> inner = plan->GetContentBox();
+    TgeoTransform2D* sheetToPage = sheet->GetWindow().GetTransform();
+    ASSERT_TRUE(inner && sheetToPage);
+    double x0 = inner->MinX, y0 = inner->MinY, x1 = inner->MaxX, y1 = inner->MaxY;
+    sheetToPage->TransformPoint(x0, y0);
+    sheetToPage->TransformPoint(x1, y1);
+    EXPECT_GE(drawn.MinX, std::min(x0, x1));
+    EXPECT_LE(drawn.MaxX, std::max(x0, x1));
+    EXPECT_GE(drawn.MinY, std::min(y0, y1));
+    EXPECT_LE(drawn.MaxY, std::max(y0, y1));
+}
+
 } // namespace
 } // namespace sy
