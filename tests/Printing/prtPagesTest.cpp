@@ -101,6 +101,54 @@ TEST_F(prtPages, PrintAllPutsThePagesOfEachOrientationInOrder)
     }
 }
 
+// The print button of the preview printed pages on a sheet of their own (a
+// paper plan's A3) as an empty job first and then one job per page: a PDF
+// began with a blank page.
+TEST_F(prtPages, PrintAllKeepsPagesOfTheirOwnSheetInOneJobPerOrientation)
+{
+    struct TSheetPrinter : TprtRecordingPrinter
+    {
+        double Width = 0, Height = 0;
+        bool SetPaperSize(double widthMM, double heightMM) override
+        {
+            if (IsPrinting())
+                return false;
+            Width = widthMM;
+            Height = heightMM;
+            return true;
+        }
+        void GetPaperSize(double& widthMM, double& heightMM) const override
+        {
+            widthMM = Width;
+            heightMM = Height;
+        }
+    };
+    const struct
+    {
+        const char* pages;
+        Events events;
+    } cases[] = {
+        {"PP", {"begin P", "sheet", "end"}},
+        {"PPLP", {"begin P", "sheet", "sheet", "end", "begin L", "end"}},
+        {"LPL", {"begin P", "end", "begin L", "sheet", "end"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pages);
+        list.Clear();
+        MakePages(c.pages);
+        for (int i = 0; i < list.Count(); ++i)
+            list.GetPage(i)->SetSheetSize(297, 420);
+        TSheetPrinter printer;
+        list.PrintAll(&printer);
+        EXPECT_EQ(printer.Events(), c.events);
+        EXPECT_FALSE(printer.IsPrinting());
+        // the printer's own paper again for whatever prints next
+        EXPECT_EQ(printer.Width, 0);
+        EXPECT_EQ(printer.Height, 0);
+    }
+}
+
 TEST_F(prtPages, NothingWithoutPagesOrWithoutPrinter)
 {
     TprtRecordingPrinter printer;
