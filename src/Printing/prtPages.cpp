@@ -339,7 +339,8 @@ TprtPage* TprtPageList::InsertAt(size_t index, int number)
     p->fList = this;
     p->SetPageNumber(number);
     fPages.insert(fPages.begin() + std::ptrdiff_t(index), std::move(page));
-    if (fCursor >= index && fCursor < fPages.size() - 1)
+    // the cursor stays on its page, or at the end when it was there
+    if (fCursor >= index)
         ++fCursor;
     NumberPages();
     return p;

@@ -272,6 +272,35 @@ TEST_F(prtPages, IterationAndDeletion)
     EXPECT_FALSE(list.AllSameOrientation());
 }
 
+// An iteration that had reached the end stood on a page appended after it,
+// so a walk over the pages that appends pages went on over its own new ones.
+TEST_F(prtPages, TheCursorStaysOnItsPageOrAtTheEndWhilePagesAreInserted)
+{
+    MakePages("PP");
+    TprtPage* second = list.GetPage(1);
+    list.First();
+    list.Next();
+    list.GetFirst()->AddPageBefore();
+    EXPECT_EQ(list.Current(), second);
+    second->AddPageAfter();
+    EXPECT_EQ(list.Current(), second);
+    list.Next();
+    list.Next();
+    ASSERT_TRUE(list.Eof());
+    list.AppendPage();
+    EXPECT_TRUE(list.Eof());
+    EXPECT_EQ(list.Current(), nullptr);
+    list.GetLast()->AddPageAfter();
+    EXPECT_TRUE(list.Eof());
+    EXPECT_EQ(list.Count(), 6);
+
+    TprtPageList empty(page.Canvas);
+    empty.First();
+    ASSERT_TRUE(empty.Eof());
+    empty.AppendPage();
+    EXPECT_TRUE(empty.Eof());
+}
+
 TEST_F(prtPages, PaperFrameNamesAndMargins)
 {
     MakePages("P");
