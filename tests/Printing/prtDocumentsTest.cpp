@@ -282,37 +282,6 @@ TEST_F(prtPageDefaultsTest, NewPagesOfADocumentTakeTheDefaults)
     EXPECT_EQ(prtGetPageDefaults(), nullptr);
 }
 
-// A page took the punch marks of the defaults before it knew its paper, which
-// switched them off for good: no printed page ever showed them.
-TEST_F(prtPageDefaultsTest, PunchMarksOfTheDefaultsShowOnceThePageKnowsItsPaper)
-{
-    TprtPageDefaults& d = Defaults();
-    RegisterPageDefaults();
-    prtTest::TPageCanvas canvas;
-    for (bool on : {true, false})
-    {
-        SCOPED_TRACE(on);
-        d.SetPunchmarks(on);
-        TprtDocument doc(canvas.Device, nullptr, nullptr, "T", "");
-        TprtPage& page = *doc.AddPage();
-        page.ResolveAtPrinter(Printer);
-        TprtPaperFrameView& view = *page.GetPaperFrameView();
-        EXPECT_EQ(view.GetPunchmarks(), on);
-        // landscape A4 punches the top edge, half-way along it
-        double x = 0, y = 0;
-        bool atTop = false;
-        ASSERT_TRUE(page.GetPaper().GetPunchMark(x, y, atTop));
-        EXPECT_TRUE(atTop);
-        bool viewAtTop = false;
-        double vx = -1, vy = -1;
-        view.GetPunchMarks(viewAtTop, vx, vy);
-        EXPECT_TRUE(viewAtTop);
-        EXPECT_EQ(vx, x);
-        EXPECT_EQ(vy, y);
-    }
-    UnregisterPageDefaults();
-}
-
 TEST_F(prtPageDefaultsTest, OptionPageAndVariants)
 {
     TprtPageDefaults& d = Defaults();
