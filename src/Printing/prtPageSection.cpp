@@ -84,6 +84,8 @@ void TprtPageSection::RefreshPrinterSection()
     {
         PrinterNames = printer->GetPrinterNames();
         PrinterIndex = TutlPrinters::GetPrinterIndex();
+        if (fFirstPrinterWhenNone && (PrinterIndex < 0 || PrinterIndex >= int(PrinterNames.size())))
+            PrinterIndex = 0;
         fUpdating = true;
         Portrait = printer->GetOrientation() != 1;
         // cleared, not restored: the radio buttons' handlers act again

@@ -123,6 +123,9 @@ protected:
     virtual IprtDialogForm* DialogForm() const = 0;
 
     TprtPageDefaults* fDefaults;
+    // The printer list shows its first printer when the system has none
+    // current (the print dialog shows none chosen then).
+    bool fFirstPrinterWhenNone = false;
     bool fUpdating = false;
     int fPrinterRefresh = 0;
 };

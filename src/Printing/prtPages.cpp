@@ -329,7 +329,8 @@ TprtPage* TprtPageList::InsertAt(size_t index, int number)
     p->fList = this;
     p->SetPageNumber(number);
     fPages.insert(fPages.begin() + std::ptrdiff_t(index), std::move(page));
-    if (fCursor >= index && fCursor < fPages.size() - 1)
+    // the cursor stays on its page, or at the end when it was there
+    if (fCursor >= index)
         ++fCursor;
     NumberPages();
     return p;
@@ -440,9 +441,17 @@ void TprtPageList::PrintAll(IprtPrinter* printer)
 {
     if (!printer || fPages.empty())
         return;
+    // the printer's own paper again afterwards, as after Print
+    struct TOwnPaper
+    {
+        IprtPrinter& printer;
+        ~TOwnPaper() { printer.SetPaperSize(0, 0); }
+    } ownPaper{*printer};
     if (AllSameOrientation())
     {
-        printer->SetOrientation(fPages.front()->GetOrientation());
+        // the job starts on the first page's sheet: a job begun on another
+        // sheet would be ended empty by the first page
+        fPages.front()->SetUpPrinter(*printer);
         printer->BeginDoc();
         TEndDoc end{*printer};
         PrintPages(printer);
@@ -456,17 +465,29 @@ void TprtPageList::PrintOrientation(IprtPrinter* printer, int orientation)
 {
     if (!printer)
         return;
-    printer->SetOrientation(orientation);
+    auto first = std::find_if(fPages.begin(), fPages.end(),
+                              [&](const auto& p) { return p->GetOrientation() == orientation; });
+    if (first != fPages.end())
+        (*first)->SetUpPrinter(*printer);
+    else
+        printer->SetOrientation(orientation);
     printer->BeginDoc();
     TEndDoc end{*printer};
-    bool first = true;
+    bool started = false;
     for (auto& p : fPages)
     {
         if (p->GetOrientation() != orientation)
             continue;
-        if (!first)
+        if (!p->MatchesPrinter(*printer))
+        {
+            // a page on another sheet needs a job of its own sheet
+            printer->EndDoc();
+            p->SetUpPrinter(*printer);
+            printer->BeginDoc();
+        }
+        else if (started)
             printer->NewPage();
-        first = false;
+        started = true;
         p->PrintPage(printer);
     }
 }

@@ -90,6 +90,9 @@ const TLabel kLabels[] = {
     {0x100000d2, "All floors", "Alle Geschosse", "Alle bouwlagen"},
     {0x100000d3, "Subtotal", "Zwischensumme", "Subtotaal"},
     {0x100000d4, "Total", "Summe", "Totaal"},
+    {0x100000d5, "Wall combinations", "Wandkombinationen", "Palletcombinaties"},
+    {0x100000e0, "Date preliminary:", "Datum vorläufig:", "Datum voorlopig:"},
+    {0x100000e1, "Date final:", "Datum endgültig:", "Datum definitief:"},
 };
 
 } // namespace

@@ -101,6 +101,54 @@ TEST_F(prtPages, PrintAllPutsThePagesOfEachOrientationInOrder)
     }
 }
 
+// The print button of the preview printed pages on a sheet of their own (a
+// paper plan's A3) as an empty job first and then one job per page: a PDF
+// began with a blank page.
+TEST_F(prtPages, PrintAllKeepsPagesOfTheirOwnSheetInOneJobPerOrientation)
+{
+    struct TSheetPrinter : TprtRecordingPrinter
+    {
+        double Width = 0, Height = 0;
+        bool SetPaperSize(double widthMM, double heightMM) override
+        {
+            if (IsPrinting())
+                return false;
+            Width = widthMM;
+            Height = heightMM;
+            return true;
+        }
+        void GetPaperSize(double& widthMM, double& heightMM) const override
+        {
+            widthMM = Width;
+            heightMM = Height;
+        }
+    };
+    const struct
+    {
+        const char* pages;
+        Events events;
+    } cases[] = {
+        {"PP", {"begin P", "sheet", "end"}},
+        {"PPLP", {"begin P", "sheet", "sheet", "end", "begin L", "end"}},
+        {"LPL", {"begin P", "end", "begin L", "sheet", "end"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pages);
+        list.Clear();
+        MakePages(c.pages);
+        for (int i = 0; i < list.Count(); ++i)
+            list.GetPage(i)->SetSheetSize(297, 420);
+        TSheetPrinter printer;
+        list.PrintAll(&printer);
+        EXPECT_EQ(printer.Events(), c.events);
+        EXPECT_FALSE(printer.IsPrinting());
+        // the printer's own paper again for whatever prints next
+        EXPECT_EQ(printer.Width, 0);
+        EXPECT_EQ(printer.Height, 0);
+    }
+}
+
 TEST_F(prtPages, NothingWithoutPagesOrWithoutPrinter)
 {
     TprtRecordingPrinter printer;
@@ -222,6 +270,35 @@ TEST_F(prtPages, IterationAndDeletion)
     EXPECT_TRUE(list.AllSameOrientation());
     moved->SetOrientation(1);
     EXPECT_FALSE(list.AllSameOrientation());
+}
+
+// An iteration that had reached the end stood on a page appended after it,
+// so a walk over the pages that appends pages went on over its own new ones.
+TEST_F(prtPages, TheCursorStaysOnItsPageOrAtTheEndWhilePagesAreInserted)
+{
+    MakePages("PP");
+    TprtPage* second = list.GetPage(1);
+    list.First();
+    list.Next();
+    list.GetFirst()->AddPageBefore();
+    EXPECT_EQ(list.Current(), second);
+    second->AddPageAfter();
+    EXPECT_EQ(list.Current(), second);
+    list.Next();
+    list.Next();
+    ASSERT_TRUE(list.Eof());
+    list.AppendPage();
+    EXPECT_TRUE(list.Eof());
+    EXPECT_EQ(list.Current(), nullptr);
+    list.GetLast()->AddPageAfter();
+    EXPECT_TRUE(list.Eof());
+    EXPECT_EQ(list.Count(), 6);
+
+    TprtPageList empty(page.Canvas);
+    empty.First();
+    ASSERT_TRUE(empty.Eof());
+    empty.AppendPage();
+    EXPECT_TRUE(empty.Eof());
 }
 
 TEST_F(prtPages, PaperFrameNamesAndMargins)

@@ -43,6 +43,29 @@ TEST_F(prtTranslations, LookupByLanguage)
     EXPECT_EQ(withPlan.rfind("Plan gilt nur in Verbindung mit Werkplan Nr. %s vom %s.", 0), 0u);
 }
 
+// The labels of wall combinations and of the preliminary and final dates were
+// missing from the table: they printed as empty texts in every language.
+TEST_F(prtTranslations, TheLastLabelsOfTheTableAreThere)
+{
+    const struct
+    {
+        uint32_t id;
+        const char* english;
+        const char* german;
+        const char* dutch;
+    } cases[] = {
+        {0x100000d5, "Wall combinations", "Wandkombinationen", "Palletcombinaties"},
+        {0x100000e0, "Date preliminary:", "Datum vorläufig:", "Datum voorlopig:"},
+        {0x100000e1, "Date final:", "Datum endgültig:", "Datum definitief:"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Table().Lookup(c.id, "ENG"), c.english) << std::hex << c.id;
+        EXPECT_EQ(Table().Lookup(c.id, "GER"), c.german) << std::hex << c.id;
+        EXPECT_EQ(Table().Lookup(c.id, "NLD"), c.dutch) << std::hex << c.id;
+    }
+}
+
 TEST_F(prtTranslations, TranslationsAreReplacedAndMisuseIsRefused)
 {
     Table().AddTranslation(0x10000001, "GER", "Stk.");

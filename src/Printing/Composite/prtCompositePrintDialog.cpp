@@ -12,6 +12,7 @@ namespace sy
 TprtCompositePrintDialog::TprtCompositePrintDialog() : TprtPageSection(TprtPageDefaults::Instance())
 {
     PrintButtonDefault = PrintIsDefault;
+    fFirstPrinterWhenNone = true;
 }
 
 TprtCompositePrintDialog::~TprtCompositePrintDialog() = default;
