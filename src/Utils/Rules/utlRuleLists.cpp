@@ -565,6 +565,7 @@ void TutlRuleList::Append(TutlRuleNodePtr node)
     if (node->Depth() + 1 > fDepth)
         fDepth = node->Depth() + 1;
     fItems.push_back(std::move(node));
+    fPathsExpanded = false;
 }
 
 void TutlRuleList::Prepend(TutlRuleNodePtr node)
@@ -572,6 +573,7 @@ void TutlRuleList::Prepend(TutlRuleNodePtr node)
     if (node->Depth() + 1 > fDepth)
         fDepth = node->Depth() + 1;
     fItems.insert(fItems.begin(), std::move(node));
+    fPathsExpanded = false;
 }
 
 void TutlRuleList::AddPair(std::string_view name, TutlRuleNodePtr value)
@@ -586,16 +588,19 @@ void TutlRuleList::Clear() noexcept
 {
     fItems.clear();
     fDepth = 1;
+    fPathsExpanded = false;
 }
 
 void TutlRuleList::Exchange(int i, int j) noexcept
 {
     std::swap(fItems[static_cast<size_t>(i)], fItems[static_cast<size_t>(j)]);
+    fPathsExpanded = false;
 }
 
 void TutlRuleList::SetItems(std::vector<TutlRuleNodePtr> nodes)
 {
     fItems = std::move(nodes);
+    fPathsExpanded = false;
     UpdateDepth();
 }
 
@@ -605,6 +610,7 @@ void TutlRuleList::ReplaceItem(int index, TutlRuleNodePtr node)
     const int oldDepth = slot ? slot->Depth() : 0;
     const int newDepth = node->Depth();
     slot = std::move(node);
+    fPathsExpanded = false;
     // a full pass only when the deepest child got shallower
     if (newDepth + 1 > fDepth)
         fDepth = newDepth + 1;
@@ -614,6 +620,7 @@ void TutlRuleList::ReplaceItem(int index, TutlRuleNodePtr node)
 
 TutlRuleNodePtr TutlRuleList::ReleaseItem(int index)
 {
+    fPathsExpanded = false;
     return std::move(fItems[static_cast<size_t>(index)]);
 }
 
@@ -649,6 +656,7 @@ void TutlRuleList::Assign(const TutlRuleNode& source)
         for (const auto& n : s->fItems)
             fItems.push_back(n->Clone());
         fDepth = s->fDepth;
+        fPathsExpanded = false;
     }
 }
 
@@ -1206,8 +1214,12 @@ TutlRuleNodePtr TutlRuleList::ApplyValues(std::span<const TutlRuleNode* const> v
     if (fItems.empty())
         return nullptr;
     const size_t last = fItems.size() - 1;
-    fItems[last] = ExpandPaths(std::move(fItems[last]), "get");
-    UpdateDepth();
+    if (!fPathsExpanded)
+    {
+        fItems[last] = ExpandPaths(std::move(fItems[last]), "get");
+        UpdateDepth();
+        fPathsExpanded = true;
+    }
     if (Count() == 2 && values.empty())
         return EvaluateBody(*fItems[last], processor);
     if (Count() == 3 && Item(1)->IsList() && !values.empty())

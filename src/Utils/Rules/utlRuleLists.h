@@ -375,6 +375,10 @@ private:
     TutlRuleNodePtr EvaluateBody(TutlRuleNode& body, TutlRuleProcessor& processor);
 
     std::vector<TutlRuleNodePtr> fItems;
+    // The paths of the body are expanded (done at the first application, so
+    // that a loop applying the lambda does not walk its body every round);
+    // every change of the items clears it.
+    bool fPathsExpanded = false;
 };
 
 // A parsed rule text: the top-level lists in text order.
