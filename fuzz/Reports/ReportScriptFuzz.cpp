@@ -19,6 +19,7 @@
 #include "Printing/prtPages.h"
 #include "Printing/prtPrinters.h"
 #include "ReportData/rptMemoryTables.h"
+#include "ReportData/rptResultTables.h"
 #include "Reports/rptContext.h"
 #include "Reports/rptExports.h"
 #include "Reports/rptModule.h"
@@ -165,6 +166,9 @@ TFuzzWorld& World()
         sy::TTranslationTable::Instance();
         sy::TrptParameters::Instance();
         sy::TrptMemoryTable::SetLimits(10000, 16 << 20);
+        // a table's cells cost some hundred bytes each: the full bound would
+        // let one input take gigabytes
+        sy::TrptResultTable::SetMaxCells(size_t(1) << 17);
         sy::TrptCustomReportLayouter::SetMaxPages(40);
         sy::prtSetPrinter(std::make_unique<sy::TprtRecordingPrinter>());
         std::atexit(

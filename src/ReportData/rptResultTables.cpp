@@ -61,9 +61,9 @@ TrptResultCell* TrptResultTable::NewCell(int column, int row)
 
 void TrptResultTable::CheckSize(size_t columns, size_t rows) const
 {
-    if (columns != 0 && rows > kMaxCells / columns)
+    if (columns != 0 && rows > sMaxCells / columns)
         throw EXMLScriptError(Format("Die Tabelle ist zu groß (%d Spalten, %d Zeilen; höchstens %d Zellen)",
-                                     {int64_t(columns), int64_t(rows), int64_t(kMaxCells)}));
+                                     {int64_t(columns), int64_t(rows), int64_t(sMaxCells)}));
 }
 
 TrptResultCell& TrptResultTable::GetCell(int column, int row)

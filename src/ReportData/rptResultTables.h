@@ -54,6 +54,10 @@ class TrptResultTable
 public:
     // Most cells a table may have (columns times rows).
     static constexpr size_t kMaxCells = size_t(4) << 20;
+    // The bound in force (kMaxCells unless lowered, as the fuzzer does to
+    // keep a run's memory and time small).
+    static void SetMaxCells(size_t cells) noexcept { sMaxCells = cells; }
+    static size_t MaxCells() noexcept { return sMaxCells; }
 
     explicit TrptResultTable(Tv2dAttribScope* scope) : fScope(scope) {}
     ~TrptResultTable();
@@ -66,7 +70,7 @@ public:
     TrptResultCell* CellIfAny(int column, int row) const;
     TrptResultTableRow& GetRow(int row);
     const TrptResultTableRow* RowIfAny(int row) const;
-    // EXMLScriptError when the grid would exceed kMaxCells.
+    // EXMLScriptError when the grid would exceed MaxCells.
     void SetColumnCount(int n);
     void SetRowCount(int n);
     int ColumnCount() const noexcept { return fColumnCount; }
@@ -102,6 +106,7 @@ private:
     int fRowCount = 0;
     Tv2dAttribScope* fScope;
     std::unique_ptr<TrptReportTableTitle> fTitle;
+    static inline size_t sMaxCells = kMaxCells;
 };
 
 } // namespace sy

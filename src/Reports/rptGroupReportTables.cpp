@@ -56,7 +56,9 @@ class TGroupDataRowFactory : public TExactFactory<TrptGroupDataRow>
 public:
     void Process(TSimpleTableRenderer& renderer, TXMLScriptElement& element, TrptResultTable&) override
     {
-        static_cast<TrptGroupDataRow&>(element).Query->GetResultSet().First();
+        auto& row = static_cast<TrptGroupDataRow&>(element);
+        CheckQueryNotWalkedAbove(row);
+        row.Query->GetResultSet().First();
         renderer.ProcessTableChildren(element);
     }
 };

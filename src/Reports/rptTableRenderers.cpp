@@ -145,6 +145,7 @@ public:
     void Process(TSimpleTableRenderer& renderer, TXMLScriptElement& element, TrptResultTable& table) override
     {
         auto& row = static_cast<TrptReportTableDataRow&>(element);
+        CheckQueryNotWalkedAbove(row);
         TrptMemoryTable& result = row.Query->GetResultSet();
         result.First();
         int made = 0;
@@ -273,6 +274,16 @@ void MakeTableRow(TSimpleTableRenderer& renderer, TXMLScriptElement& element, Tr
     table.SetRowCount(table.RowCount() + 1);
     renderer.ProcessTableChildren(element);
     table.ToggleAlternation();
+}
+
+void CheckQueryNotWalkedAbove(const TrptReportTableDataRow& row)
+{
+    for (const TXMLScriptElement* e = row.GetParent(); e; e = e->GetParent())
+        if (e->InheritsFrom(TrptReportTableDataRow::StaticClass()) &&
+            static_cast<const TrptReportTableDataRow*>(e)->Query == row.Query)
+            throw EXMLScriptError(Format("Eine Zeile durchläuft die Abfrage \"%s\" innerhalb einer Zeile, "
+                                         "die sie schon durchläuft",
+                                         {row.Query ? row.Query->GetName() : std::string()}));
 }
 
 void TCustomColumnFactory::Process(TSimpleTableRenderer& renderer, TXMLScriptElement& element,

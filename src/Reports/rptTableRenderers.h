@@ -106,6 +106,11 @@ private:
 // current column 0; the element's children fill it; the alternate-row flag
 // toggles.
 void MakeTableRow(TSimpleTableRenderer& renderer, TXMLScriptElement& element, TrptResultTable& table);
+// Raises EXMLScriptError when a data row (or group data row) stands inside
+// another one that walks the same query: the inner row would move the
+// records below the outer one's feet, and an outer walk that is rewound on
+// every record never ends.
+void CheckQueryNotWalkedAbove(const TrptReportTableDataRow& row);
 // The format (a copy), width and height of the element for the cell; a
 // missing format raises the script error of an undefined "cellformat".
 void CopyCellFormat(TrptResultCell& cell, const TrptCellFormat* format,

@@ -3,6 +3,7 @@
 #include "Utils/utlAssert.h"
 #include "Utils/utlFormatSettings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -257,6 +258,13 @@ std::string GeneralText(double value, int precision, int expDigits, char decSep)
     return text + ExponentText(d.Exponent - 1, expDigits, false);
 }
 
+// The widest field and the longest precision a directive may ask for: more
+// than a printed line holds is a broken format, not a wish (a report
+// script's format would otherwise make texts of any length per cell).
+constexpr int kMaxFormatField = 255;
+// Fixed-point decimals beyond these are digits a double does not have.
+constexpr int kMaxFixedDecimals = 18;
+
 [[noreturn]] void BadFormat(std::string_view format)
 {
     throw EConvertError("Format '" + std::string(format) + "' invalid or incompatible with argument");
@@ -357,7 +365,10 @@ std::string Format(std::string_view format, std::initializer_list<FormatArg> arg
             if (j < format.size() && format[j] == '*')
             {
                 ++j;
-                return static_cast<int>(takeInt(next++));
+                const int64_t v = takeInt(next++);
+                if (v > kMaxFormatField)
+                    BadFormat(format);
+                return static_cast<int>(v);
             }
             if (j >= format.size() || format[j] < '0' || format[j] > '9')
                 return -1;
@@ -365,7 +376,7 @@ std::string Format(std::string_view format, std::initializer_list<FormatArg> arg
             while (j < format.size() && format[j] >= '0' && format[j] <= '9')
             {
                 v = v * 10 + (format[j++] - '0');
-                if (v > 100000)
+                if (v > kMaxFormatField)
                     BadFormat(format);
             }
             return v;
@@ -453,10 +464,12 @@ std::string Format(std::string_view format, std::initializer_list<FormatArg> arg
                 v = *d;
             else
                 BadFormat(format);
+            // no more decimals than a double can show
+            const int decimals = precision < 0 ? 2 : std::min(precision, kMaxFixedDecimals);
             if (type == 'f')
-                text = FixedText(v, precision < 0 ? 2 : precision, 17, fs.DecimalSeparator, 0);
+                text = FixedText(v, decimals, 17, fs.DecimalSeparator, 0);
             else if (type == 'n')
-                text = FixedText(v, precision < 0 ? 2 : precision, 17, fs.DecimalSeparator, fs.ThousandSeparator);
+                text = FixedText(v, decimals, 17, fs.DecimalSeparator, fs.ThousandSeparator);
             else if (type == 'e')
                 text = ScientificText(v, precision < 0 || precision > 17 ? 15 : std::max(precision, 1), 3,
                                       fs.DecimalSeparator);

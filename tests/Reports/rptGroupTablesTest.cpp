@@ -90,5 +90,57 @@ TEST_F(GroupTables, EmptyResultsAndBrokenGroups)
               0u);
 }
 
+TEST_F(GroupTables, RowInsideARowOfTheSameQueryIsRefused)
+{
+    // An inner row over the query its outer row walks rewound the outer walk
+    // on every record: the outer row never ended and filled the table up to
+    // its bound (gigabytes of cells at the full bound).
+    struct TCellBound
+    {
+        TCellBound() { TrptResultTable::SetMaxCells(20000); }
+        ~TCellBound() { TrptResultTable::SetMaxCells(TrptResultTable::kMaxCells); }
+    } bound;
+    const std::string rows = "('A','',1), ('A','',2), ('B','',3)";
+    const std::string q2 = "<dbquery name=\"q2\" fielddefs=\"N:INTEGER\">SELECT 7 UNION ALL SELECT 8</dbquery>";
+    const std::string refused = "Eine Zeile durchläuft die Abfrage \"q\" innerhalb einer Zeile, die sie schon durchläuft";
+    struct TCase
+    {
+        const char* What;
+        const char* Table;
+    };
+    const TCase cases[] = {
+        {"data row in a data row, one record each",
+         "<datarow query=\"q\"><datacolumn>N</datacolumn><column>x<datarow query=\"q\" maxrows=\"1\">"
+         "<datacolumn>N</datacolumn></datarow></column></datarow>"},
+        {"data row in a data row",
+         "<datarow query=\"q\"><column>x<datarow query=\"q\"><datacolumn>N</datacolumn></datarow></column>"
+         "</datarow>"},
+        {"group data row without groups in a data row",
+         "<datarow query=\"q\"><datacolumn>N</datacolumn><column>x<groupdatarow query=\"q\"/></column>"
+         "</datarow>"},
+        {"data row in group details",
+         "<groupdatarow query=\"q\"><group column=\"G\"><groupdetails><datacolumn>N</datacolumn>"
+         "<column>x<datarow query=\"q\" maxrows=\"1\"><datacolumn>N</datacolumn></datarow></column>"
+         "</groupdetails></group></groupdatarow>"},
+        {"group data row in group details, deeper down",
+         "<groupdatarow query=\"q\"><group column=\"G\"><groupdetails><datacolumn>N</datacolumn>"
+         "<column>x<row><column>y<groupdatarow query=\"q\"><group column=\"G\"><grouptitle format=\"%s\">G"
+         "</grouptitle></group></groupdatarow></column></row></column></groupdetails></group></groupdatarow>"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(RenderError(Query(rows) + q2 + "<reporttable name=\"t\" columns=\"2\" cellformat=\"plain\">" +
+                              c.Table + "</reporttable>"),
+                  refused)
+            << c.What;
+
+    // a row over another query inside walks that query on every record of
+    // the outer one, which goes on to its next record
+    auto t = Render(Query(rows) + q2 +
+                    "<reporttable name=\"t\" columns=\"2\" cellformat=\"plain\"><datarow query=\"q\">"
+                    "<datacolumn>N</datacolumn><column>x<datarow query=\"q2\"><datacolumn>N</datacolumn>"
+                    "</datarow></column></datarow></reporttable>");
+    EXPECT_EQ(Texts(*t), "1|x\n7|-\n8|-\n2|x\n7|-\n8|-\n3|x\n7|-\n8|-\n");
+}
+
 } // namespace
 } // namespace sy

@@ -4,6 +4,7 @@
 #include "Utils/utlFormatSettings.h"
 #include "Utils/utlTraceLog.h"
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -491,6 +492,37 @@ TEST_F(RuleHardening, EveryLoopingBuiltInCountsItsTurns)
     EXPECT_EQ(Typed("(pow 1.5 0)"), "double 1");
     // four of the worst powers in a loop stay far within the budget
     EXPECT_EQ(Eval("(size (for 1 4 (lambda (i) (pow 1.0000001 2147483647))))"), "4");
+}
+
+// Every application of a lambda walked its whole body for paths to expand,
+// uncounted: a loop over a lambda with a long body that it never evaluates
+// took minutes within its step budget.
+TEST_F(RuleHardening, ApplyingALambdaCostsNoMoreThanWhatItEvaluates)
+{
+    std::string body = "(";
+    for (int i = 0; i < 40000; ++i)
+        body += "a ";
+    body += ")";
+    struct TCase
+    {
+        const char* Head;
+        const char* Tail;
+    } cases[] = {
+        {"(for 1 100000 (lambda (i) (and #f ", ")))"},
+        {"(size (for (' (1 2 3 4 5 6 7 8 9 10)) (lambda (i) (if #t i ", "))))"},
+        {"(inject 0 (for 1 3000 (lambda (i) i)) (lambda (acc e) (if #t (+ acc e) ", ")))"},
+    };
+    for (const TCase& c : cases)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Eval(c.Head + body + c.Tail);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // the walks of the old code took minutes
+        EXPECT_LT(seconds, 20.0) << c.Head;
+    }
+    // a path in the body is still followed, on every application
+    EXPECT_EQ(Eval("(for (' (((a 1)) ((a 2)))) (lambda (x) x.a))"), "(1 2)");
+    EXPECT_EQ(Eval("(eval (lambda (x) (+ x.b 1)) ((' ((b 41)))))"), "42");
 }
 
 // Doubling a list in a loop grew memory without bound.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,23 @@ TEST(RuleTree, ReplaceAndSubstituteOnlyReplaceOneSymbolLists)
     EXPECT_EQ(TutlRuleNode::ReplaceSymbol(ParseOne("(x)"), "x", *value)->Text(), "7");
     EXPECT_EQ(TutlRuleNode::SubstituteText(ParseOne("(q x (x) (r (x)))"), "x", "5", false)->Text(),
               "(q x 5 (r 5))");
+}
+
+// Laying out a list copied the text made so far for every child: a rule of
+// a few hundred kilobytes took minutes to format.
+TEST(RuleTree, FormatTakesTimeInProportionToTheText)
+{
+    std::string text = "(list";
+    for (int i = 0; i < 200000; ++i)
+        text += " a" + std::to_string(i % 10);
+    text += ")";
+    auto l = ParseOne(text);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string formatted = l->Format("; ", 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 20.0);
+    // the prefix, the atoms on one line, the line end (too long to print)
+    EXPECT_TRUE(formatted == "; " + text + "\r\n");
 }
 
 TEST(RuleTree, FormatKeepsShortListsOnOneLineAndFindsNodesByOffset)

@@ -110,6 +110,35 @@ TEST(Format, MismatchRaisesConvertError)
     EXPECT_THROW(Format("abc%", {}), EConvertError);
 }
 
+// A width or precision from a report script's format drove the text's length
+// without bound: "%100000.100000f" made 200 KB for every cell of a table.
+TEST(Format, WidthAndPrecisionAreBounded)
+{
+    TFormatSettingsScope scope(TFormatSettings::German());
+    // decimals past what a double can show are not printed
+    struct Case
+    {
+        std::string Got;
+        const char* Want;
+    } cases[] = {
+        {Format("%.30f", {1.5}), "1,500000000000000000"},
+        {Format("%.255n", {1234.5}), "1.234,500000000000000000"},
+        {Format("%.18f", {-2.25}), "-2,250000000000000000"},
+        {Format("%.2f", {1.005}), "1,00"},
+        {Format("%.255s", {"ab"}), "ab"},
+        {Format("%.255d", {7}).substr(250), "00007"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Got, c.Want);
+    EXPECT_EQ(Format("%255d", {1}).size(), 255u);
+    EXPECT_EQ(Format("%-255s|", {"x"}).size(), 256u);
+    // a field wider than that is a broken format
+    for (const char* f : {"%256d", "%-1000s", "%.256d", "%.100000s", "%100000.100000f", "%99999999999f"})
+        EXPECT_THROW(Format(f, {1.0}), EConvertError) << f;
+    EXPECT_THROW(Format("%*d", {256, 7}), EConvertError);
+    EXPECT_THROW(Format("%.*f", {100000, 1.5}), EConvertError);
+}
+
 // The separators the program takes from the user's locale: one ASCII
 // character or the German default. A decimal point of more than one byte
 // (ps_AF: U+066B) gave garbled numbers ("1\xAB" "37").

@@ -527,14 +527,21 @@ TutlRuleNode* TutlRuleAtom::NodeAt(int offset)
     return StartOffset < offset && offset < EndOffset ? this : nullptr;
 }
 
-std::string TutlRuleAtom::Format(const std::string& prefix, int indent)
+std::string TutlRuleNode::Format(const std::string& prefix, int indent)
 {
-    StartOffset = static_cast<int>(prefix.size());
-    std::string r = prefix + Blanks(indent) + ValueText();
+    std::string r = prefix;
+    FormatInto(r, indent);
+    return r;
+}
+
+void TutlRuleAtom::FormatInto(std::string& r, int indent)
+{
+    StartOffset = static_cast<int>(r.size());
+    r += Blanks(indent);
+    r += ValueText();
     if (!Annotation.empty())
         r += " [" + Annotation + "]";
     EndOffset = static_cast<int>(r.size());
-    return r;
 }
 
 bool TutlRuleAtom::Parse(TutlRuleScanner& scanner)
@@ -565,6 +572,7 @@ void TutlRuleList::Append(TutlRuleNodePtr node)
     if (node->Depth() + 1 > fDepth)
         fDepth = node->Depth() + 1;
     fItems.push_back(std::move(node));
+    fPathsExpanded = false;
 }
 
 void TutlRuleList::Prepend(TutlRuleNodePtr node)
@@ -572,6 +580,7 @@ void TutlRuleList::Prepend(TutlRuleNodePtr node)
     if (node->Depth() + 1 > fDepth)
         fDepth = node->Depth() + 1;
     fItems.insert(fItems.begin(), std::move(node));
+    fPathsExpanded = false;
 }
 
 void TutlRuleList::AddPair(std::string_view name, TutlRuleNodePtr value)
@@ -586,16 +595,19 @@ void TutlRuleList::Clear() noexcept
 {
     fItems.clear();
     fDepth = 1;
+    fPathsExpanded = false;
 }
 
 void TutlRuleList::Exchange(int i, int j) noexcept
 {
     std::swap(fItems[static_cast<size_t>(i)], fItems[static_cast<size_t>(j)]);
+    fPathsExpanded = false;
 }
 
 void TutlRuleList::SetItems(std::vector<TutlRuleNodePtr> nodes)
 {
     fItems = std::move(nodes);
+    fPathsExpanded = false;
     UpdateDepth();
 }
 
@@ -605,6 +617,7 @@ void TutlRuleList::ReplaceItem(int index, TutlRuleNodePtr node)
     const int oldDepth = slot ? slot->Depth() : 0;
     const int newDepth = node->Depth();
     slot = std::move(node);
+    fPathsExpanded = false;
     // a full pass only when the deepest child got shallower
     if (newDepth + 1 > fDepth)
         fDepth = newDepth + 1;
@@ -614,6 +627,7 @@ void TutlRuleList::ReplaceItem(int index, TutlRuleNodePtr node)
 
 TutlRuleNodePtr TutlRuleList::ReleaseItem(int index)
 {
+    fPathsExpanded = false;
     return std::move(fItems[static_cast<size_t>(index)]);
 }
 
@@ -649,6 +663,7 @@ void TutlRuleList::Assign(const TutlRuleNode& source)
         for (const auto& n : s->fItems)
             fItems.push_back(n->Clone());
         fDepth = s->fDepth;
+        fPathsExpanded = false;
     }
 }
 
@@ -839,7 +854,7 @@ void TutlRuleList::LayoutChildren(std::string& out, int from, int indent)
         {
             if (i == 0 || fItems[static_cast<size_t>(i - 1)]->IsAtom())
                 out += "\r\n";
-            out = c.Format(out, indent + 2);
+            c.FormatInto(out, indent + 2);
             if (i + 1 < n && fItems[static_cast<size_t>(i + 1)]->IsList())
                 continue;
             out += Blanks(i + 1 == n ? indent : indent + 1);
@@ -848,14 +863,13 @@ void TutlRuleList::LayoutChildren(std::string& out, int from, int indent)
         {
             if (i > 0 && fItems[static_cast<size_t>(i - 1)]->IsAtom())
                 out += ' ';
-            out = c.Format(out, 0);
+            c.FormatInto(out, 0);
         }
     }
 }
 
-std::string TutlRuleList::Format(const std::string& prefix, int indent)
+void TutlRuleList::FormatInto(std::string& r, int indent)
 {
-    std::string r = prefix;
     if (fComments)
         for (const auto& c : *fComments)
             r += Blanks(indent) + c + "\r\n";
@@ -874,7 +888,7 @@ std::string TutlRuleList::Format(const std::string& prefix, int indent)
         auto opening = [&]
         {
             r += "(" + head + " ";
-            r = item(1)->Format(r, 0);
+            item(1)->FormatInto(r, 0);
         };
         if ((head == "?" || head == "lambda" || head == "define" || head == "unit") && n > 1 &&
             item(1)->IsList())
@@ -894,11 +908,12 @@ std::string TutlRuleList::Format(const std::string& prefix, int indent)
             else if (HasShape("-+*-*"))
             {
                 opening();
-                r = item(2)->Format(r, indent + 2);
+                item(2)->FormatInto(r, indent + 2);
                 if (item(2)->IsAtom())
                     r += "\r\n";
-                r = item(3)->Format(r, indent + 1) + "\r\n";
-                r = item(4)->Format(r, indent + 2);
+                item(3)->FormatInto(r, indent + 1);
+                r += "\r\n";
+                item(4)->FormatInto(r, indent + 2);
                 if (item(4)->IsAtom())
                     r += "\r\n";
                 r += Blanks(indent) + ")";
@@ -919,7 +934,6 @@ std::string TutlRuleList::Format(const std::string& prefix, int indent)
     }
     EndOffset = static_cast<int>(r.size());
     r += "\r\n";
-    return r;
 }
 
 const TutlRuleList* TutlRuleList::WalkPath(const std::vector<std::string>& parts, size_t index) const
@@ -1206,8 +1220,12 @@ TutlRuleNodePtr TutlRuleList::ApplyValues(std::span<const TutlRuleNode* const> v
     if (fItems.empty())
         return nullptr;
     const size_t last = fItems.size() - 1;
-    fItems[last] = ExpandPaths(std::move(fItems[last]), "get");
-    UpdateDepth();
+    if (!fPathsExpanded)
+    {
+        fItems[last] = ExpandPaths(std::move(fItems[last]), "get");
+        UpdateDepth();
+        fPathsExpanded = true;
+    }
     if (Count() == 2 && values.empty())
         return EvaluateBody(*fItems[last], processor);
     if (Count() == 3 && Item(1)->IsList() && !values.empty())

@@ -210,7 +210,12 @@ public:
     virtual void ClearAnnotations();
     virtual std::string HeadText() const { return {}; }
     virtual TutlRuleNode* NodeAt(int offset) = 0;
-    virtual std::string Format(const std::string& prefix, int indent) = 0;
+    // The prefix, then the node laid out over lines; the offsets of the
+    // nodes count from the prefix's start.
+    std::string Format(const std::string& prefix, int indent);
+    // Format appending to `out` in place: a layout that copied its text so far
+    // for every child took time quadratic in the text's length.
+    virtual void FormatInto(std::string& out, int indent) = 0;
 
     // A symbol atom (type 0 or 5).
     bool IsSymbol() const noexcept;
@@ -271,7 +276,7 @@ public:
     bool MatchTypes(TutlRuleNode& pattern) const override;
     std::string HeadText() const override { return ValueText(); }
     TutlRuleNode* NodeAt(int offset) override;
-    std::string Format(const std::string& prefix, int indent) override;
+    void FormatInto(std::string& out, int indent) override;
     bool Match(std::string_view pattern, int& position, TutlRuleSyntaxContext* context) override;
 
     bool Parse(TutlRuleScanner& scanner);
@@ -322,7 +327,7 @@ public:
     void ClearAnnotations() override;
     std::string HeadText() const override;
     TutlRuleNode* NodeAt(int offset) override;
-    std::string Format(const std::string& prefix, int indent) override;
+    void FormatInto(std::string& out, int indent) override;
     bool Match(std::string_view pattern, int& position, TutlRuleSyntaxContext* context) override;
     bool HasAnyAnnotation() const;
 
@@ -375,6 +380,10 @@ private:
     TutlRuleNodePtr EvaluateBody(TutlRuleNode& body, TutlRuleProcessor& processor);
 
     std::vector<TutlRuleNodePtr> fItems;
+    // The paths of the body are expanded (done at the first application, so
+    // that a loop applying the lambda does not walk its body every round);
+    // every change of the items clears it.
+    bool fPathsExpanded = false;
 };
 
 // A parsed rule text: the top-level lists in text order.
