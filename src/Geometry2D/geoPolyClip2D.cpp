@@ -202,18 +202,28 @@ double TgeoPolygon2D::GetVertexTurn(int Index) const
     return (n.X - p.X) * (v.Y - p.Y) - (n.Y - p.Y) * (v.X - p.X);
 }
 
+namespace
+{
+// The outline's winding is a walk over every vertex: the loops below ask for
+// it once, not once a corner.
+bool PolyClipTurnIsReflex(double Turn, bool Clockwise, double Tol)
+{
+    return Clockwise ? Turn < Tol : Turn > Tol;
+}
+} // namespace
+
 bool TgeoPolygon2D::IsReflexVertex(int Index, double Tol) const
 {
     if (Index < 0 || Index >= GetCount())
         return false;
-    double t = GetVertexTurn(Index);
-    return IsClockwise() ? t < Tol : t > Tol;
+    return PolyClipTurnIsReflex(GetVertexTurn(Index), IsClockwise(), Tol);
 }
 
 bool TgeoPolygon2D::IsConvex(double Tol) const
 {
+    const bool clockwise = IsClockwise();
     for (int i = 0; i < GetCount(); ++i)
-        if (IsReflexVertex(i, Tol))
+        if (PolyClipTurnIsReflex(GetVertexTurn(i), clockwise, Tol))
             return false;
     return true;
 }
@@ -221,8 +231,9 @@ bool TgeoPolygon2D::IsConvex(double Tol) const
 void TgeoPolygon2D::GetReflexVertices(TBoxedIntegerArray& Array, double Tol) const
 {
     Array.Clear();
+    const bool clockwise = IsClockwise();
     for (int i = 0; i < GetCount(); ++i)
-        if (IsReflexVertex(i, Tol))
+        if (PolyClipTurnIsReflex(GetVertexTurn(i), clockwise, Tol))
             Array.AddInteger(i);
 }
 
@@ -235,9 +246,10 @@ std::unique_ptr<TBoxedIntegerArray> TgeoPolygon2D::CreateReflexVertexArray(doubl
 
 int TgeoPolygon2D::CountReflexRightCorners(double Tol) const
 {
+    const bool clockwise = IsClockwise();
     int n = 0;
     for (int i = 0; i < GetCount(); ++i)
-        if (IsReflexVertex(i, Tol) &&
+        if (PolyClipTurnIsReflex(GetVertexTurn(i), clockwise, Tol) &&
             GetCornerCode(Vertex(PrevIndex(i)), Vertex(i), Vertex(NextIndex(i)), Tol) >= 0)
             ++n;
     return n;

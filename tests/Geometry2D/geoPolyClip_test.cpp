@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+
 using namespace sy;
 
 namespace
@@ -140,6 +143,36 @@ TEST(geoPolyClip, TouchingSidesAndCommonEdges)
     TgeoPolyProperties2D props(*a);
     EXPECT_TRUE(props.TouchesPolygon(*b, 1e-6));
     EXPECT_FALSE(props.TouchesPolygon(*TgeoPolygon2D::CreateRect(5, 5, 6, 6), 1e-6));
+}
+
+TEST(geoPolyClip, ReflexCornersOfALargeOutlineAreFoundInOnePass)
+{
+    // Regression: every corner asked the whole outline for its winding, so an
+    // outline of tens of thousands of corners, as a damaged plan file may
+    // carry, took minutes to be classified.
+    constexpr int kCount = 60000;
+    for (const bool reversed : {false, true})
+    {
+        auto star = TgeoPolygon2D::Create();
+        for (int i = 0; i < kCount; ++i)
+        {
+            const double a = (reversed ? -i : i) * 2 * 3.14159265358979 / kCount;
+            const double r = i % 2 ? 1.0 : 1.3; // every inner point is a reflex corner
+            star->AppendXY(r * std::cos(a), r * std::sin(a));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        TBoxedIntegerArray reflex;
+        star->GetReflexVertices(reflex, 1e-12);
+        const bool convex = star->IsConvex(1e-12);
+        const int rightCorners = star->CountReflexRightCorners(1e-12);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_EQ(reflex.Count(), kCount / 2) << reversed;
+        EXPECT_EQ(reflex.GetInteger(0) % 2, 1) << reversed;
+        EXPECT_FALSE(convex) << reversed;
+        EXPECT_EQ(rightCorners, 0) << reversed;
+        EXPECT_LT(seconds, 2.0) << reversed;
+    }
 }
 
 TEST(geoPolyClip, LongestEdgeBoxAndConvexHull)
