@@ -166,6 +166,10 @@ private:
     bool fRendered = false;
     std::unordered_map<const TprtPage*, std::vector<TprtTableRange>> fRanges;
     int fDrawCounter = 0;
+    // The range the last LayOutPage added (its page and place in the page's
+    // list), until the container has asked whether it fits.
+    const TprtPage* fPendingPage = nullptr;
+    size_t fPendingIndex = 0;
 };
 
 void RegisterContentElementEntities();
