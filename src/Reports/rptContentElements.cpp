@@ -84,7 +84,7 @@ void TrptTextContent::ReadAttributes(TReportScriptScanner& scanner)
     const std::string horz = ContentElementsUpper(scanner.GetAttribute("horzalign"));
     HorzAlign = horz == "RIGHT" ? 2 : horz == "CENTER" ? 1 : 0;
     const std::string vert = ContentElementsUpper(scanner.GetAttribute("vertalign"));
-    VertAlign = vert == "BOTTOM" ? 1 : vert == "CENTER" ? 2 : 3;
+    VertAlign = vert == "BOTTOM" ? 0 : vert == "CENTER" ? 2 : 3;
 }
 
 void TrptTextContent::Render(Tv2dViewManager& manager, TrptReportView& view)

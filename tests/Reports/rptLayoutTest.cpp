@@ -537,6 +537,32 @@ TEST_F(ReportViewParts, PartsOfEveryContentInOrderAndTheirCells)
     EXPECT_EQ(texts, (std::vector<std::string>{"2,35", "3,50", "", "42", "abc"}));
 }
 
+// "vertalign" BOTTOM of a text put its baseline on the point, not its bottom.
+TEST_F(ReportViewParts, TextAlignmentsTakeTheTextsOwnCodes)
+{
+    struct TCase
+    {
+        const char *Horz, *Vert;
+        uint8_t HorzCode, VertCode; // 0 left, 1 centre, 2 right; 0 bottom, 2 middle, 3 top
+    };
+    const TCase cases[] = {{"right", "bottom", 2, 0}, {"Center", "CENTER", 1, 2}, {"LEFT", "Top", 0, 3},
+                           {"", "", 0, 3},            {"middle", "baseline", 0, 3}};
+    for (const TCase& c : cases)
+    {
+        TrptContextBasedScript script;
+        script.LoadFromText(Script(std::string("<view name=\"V\"><content><text x=\"2\" y=\"3\" text=\"T\" "
+                                               "horzalign=\"") +
+                                   c.Horz + "\" vertalign=\"" + c.Vert + "\"/></content></view>"));
+        TrptReportView& view = MakeView(script, 17, 20);
+        ASSERT_EQ(view.GetParts().size(), 1u);
+        view.GetParts()[0]->Render(view.GetViewManager(), view);
+        auto texts = ObjectsOf<Tv2dText>(view.GetViewManager());
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->HorzAlign, c.HorzCode) << c.Horz;
+        EXPECT_EQ(texts[0]->VertAlign, c.VertCode) << c.Vert;
+    }
+}
+
 TEST(PageGrid, BandsStartAfterThePreviousBandsLastPage)
 {
     Tv2dRecordingCanvas device{dkPreview, 100, 100};
