@@ -84,7 +84,7 @@ void TrptTextContent::ReadAttributes(TReportScriptScanner& scanner)
     const std::string horz = ContentElementsUpper(scanner.GetAttribute("horzalign"));
     HorzAlign = horz == "RIGHT" ? 2 : horz == "CENTER" ? 1 : 0;
     const std::string vert = ContentElementsUpper(scanner.GetAttribute("vertalign"));
-    VertAlign = vert == "BOTTOM" ? 1 : vert == "CENTER" ? 2 : 3;
+    VertAlign = vert == "BOTTOM" ? 0 : vert == "CENTER" ? 2 : 3;
 }
 
 void TrptTextContent::Render(Tv2dViewManager& manager, TrptReportView& view)
@@ -354,6 +354,7 @@ const TprtTableRange* TrptTableContent::LastRangeLookingBack(const TprtPage* pag
 
 bool TrptTableContent::LayOutPage(TrptReportView& view)
 {
+    fPendingPage = nullptr;
     if (IsSuppressed())
         return false;
     fWindow.Reset();
@@ -397,7 +398,10 @@ bool TrptTableContent::LayOutPage(TrptReportView& view)
         range = fPainter->ComputeRange(fDocument, firstRow, height, one + 1e-9 + std::fabs(one) * 1e-9, firstColumn,
                                        usedHeight, usedWidth);
     }
-    fRanges[view.GetPage()].push_back(*range);
+    std::vector<TprtTableRange>& pageRanges = fRanges[view.GetPage()];
+    pageRanges.push_back(*range);
+    fPendingPage = view.GetPage();
+    fPendingIndex = pageRanges.size() - 1;
     if (usedWidth != 0 && usedHeight != 0)
     {
         const TrptViewWindow& area = view.GetViewWindow();
@@ -422,6 +426,25 @@ bool TrptTableContent::Fits(TrptReportView& view)
 {
     if (IsSuppressed())
         return true;
+    // A container asks after the table laid out its range here. The range
+    // fits when its first row does; one that does not is no part of this
+    // page: the next band must start with its rows, or they are never drawn.
+    const TprtPage* page = view.GetPage();
+    if (fPendingPage && fPendingPage == page)
+    {
+        fPendingPage = nullptr;
+        std::vector<TprtTableRange>& ranges = fRanges[page];
+        if (fPendingIndex + 1 == ranges.size())
+        {
+            const TprtTableRange& range = ranges.back();
+            if (range.LastRow < range.FirstRow || AvailableHeight(view) >= fPainter->GetRowHeight(range.FirstRow))
+                return true;
+            ranges.pop_back();
+            if (ranges.empty())
+                fRanges.erase(page);
+            return false;
+        }
+    }
     const int rows = fPainter->RowCount();
     const TprtTableRange* last = LastRangeLookingBack(view.GetPage());
     const int next = last && last->LastRow < rows - 1 ? last->LastRow + 1 : 0;

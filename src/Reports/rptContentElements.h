@@ -50,7 +50,7 @@ class TrptTextContent : public TrptLeafContent
     std::string Crayon;
     std::string Text; // raw: expanded when drawn
     uint8_t HorzAlign = 0; // 0 left, 1 centre, 2 right
-    uint8_t VertAlign = 3; // 1 bottom, 2 centre, 3 top
+    uint8_t VertAlign = 3; // the text's own codes: 0 bottom, 2 middle, 3 top
 };
 
 class TrptCustomCellContent : public TrptLeafContent
@@ -166,6 +166,10 @@ private:
     bool fRendered = false;
     std::unordered_map<const TprtPage*, std::vector<TprtTableRange>> fRanges;
     int fDrawCounter = 0;
+    // The range the last LayOutPage added (its page and place in the page's
+    // list), until the container has asked whether it fits.
+    const TprtPage* fPendingPage = nullptr;
+    size_t fPendingIndex = 0;
 };
 
 void RegisterContentElementEntities();

@@ -286,6 +286,8 @@ void TrptOutputFile::EndElement(TReportScriptScanner&)
     auto* exportScript = dynamic_cast<TrptDBExportScript*>(GetParent());
     if (!exportScript)
         throw EInvalidCast("Invalid class typecast");
+    if (!exportScript->Enabled)
+        return;
     std::string text;
     for (int i = 0; i < Children().Count(); ++i)
     {
@@ -294,8 +296,6 @@ void TrptOutputFile::EndElement(TReportScriptScanner&)
             throw EInvalidCast("Invalid class typecast");
         text += FormatContent(*content);
     }
-    if (!exportScript->Enabled)
-        return;
     const std::string path = ResolveExportFile(FileName);
     const std::string bytes = Utf8ToAnsi(text);
     // O_NOFOLLOW: the file itself is no link either, also if one appeared

@@ -140,6 +140,23 @@ TEST_F(Exports, ElementErrors)
     EXPECT_EQ(TReportDataModule::Instance().CreateQuery("SELECT count(*) FROM w")->Step(), true);
 }
 
+// A disabled export failed on what its output file holds, though it writes nothing.
+TEST_F(Exports, ADisabledExportLooksAtNothingItWouldWrite)
+{
+    EXPECT_NO_THROW(EXPECT_EQ(Load(Data() + "<dbexport name=\"x\" enabled=\"0\"><outputfile name=\"o\" type=\"csv\" "
+                                            "filename=\"d.csv\"><dbdump query=\"q\"/><define name=\"v\" value=\"1\"/>"
+                                            "</outputfile></dbexport>"),
+                              ""));
+    EXPECT_FALSE(fs::exists(fRoot / "export/d.csv"));
+    // enabled, the same file is a fault of the script
+    fScript = std::make_unique<TrptContextBasedScript>();
+    TReportDataModule::Release();
+    EXPECT_THROW(Load(Data() + "<dbexport name=\"x\" enabled=\"1\"><outputfile name=\"o\" type=\"csv\" "
+                               "filename=\"d.csv\"><dbdump query=\"q\"/><define name=\"v\" value=\"1\"/>"
+                               "</outputfile></dbexport>"),
+                 EInvalidCast);
+}
+
 TEST_F(Exports, NamesOnlyBelowTheExportOrTemporaryFolder)
 {
     fs::create_directories(fRoot / "elsewhere");

@@ -344,6 +344,45 @@ TEST_F(ReportLayout, ASequenceStacksBoxesAndCarriesTheRestToTheNextBand)
     EXPECT_NEAR(second["C"].first, first["A"].first, 1e-6);
 }
 
+// A table that did not fit below a box kept the rows it had laid out on that
+// page as printed: the next band went on after them and they were never drawn.
+TEST_F(ReportLayout, ATableThatMovesToTheNextBandLosesNoRows)
+{
+    struct TCase
+    {
+        const char* Box;  // the box above the table
+        const char* Rows; // the table's rows
+        std::vector<std::string> Cells;
+    };
+    const TCase cases[] = {
+        // half a centimetre left: not even the first row fits
+        {"100%-0.5", "<row><column>A</column></row><row><column>B</column></row><row><column>C</column></row>",
+         {"A", "B", "C"}},
+        // three rows would fit, the fourth is higher than the space left
+        {"100%-4",
+         "<row><column>A</column></row><row><column>B</column></row><row><column>C</column></row>"
+         "<row height=\"5\"><column>D</column></row><row><column>E</column></row>",
+         {"A", "B", "C", "D", "E"}},
+    };
+    for (const TCase& c : cases)
+    {
+        TprtDocument& document =
+            Run(std::string("<cellformat name=\"cf\"/><reporttable name=\"t\" columns=\"1\" renderer=\"simple\" "
+                            "cellformat=\"cf\" width=\"5\" height=\"1\">") +
+                c.Rows + "</reporttable><layout>" +
+                View("Report", std::string("<contentsequence><contentbox height=\"") + c.Box +
+                                   "\"><text text=\"box\"/></contentbox><table reporttable=\"t\"/>"
+                                   "</contentsequence>") +
+                "</layout>");
+        std::vector<std::string> cells;
+        for (int i = 0; i < document.GetPages().Count(); ++i)
+            for (const std::string& t : Texts(ReportView(document.GetPages().GetPage(i), "Report")))
+                if (t != "box")
+                    cells.push_back(t);
+        EXPECT_EQ(cells, c.Cells) << c.Box;
+    }
+}
+
 TEST_F(ReportLayout, ScaleVariableAndTheModelView)
 {
     struct TCase
@@ -496,6 +535,32 @@ TEST_F(ReportViewParts, PartsOfEveryContentInOrderAndTheirCells)
         texts.push_back(text);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"2,35", "3,50", "", "42", "abc"}));
+}
+
+// "vertalign" BOTTOM of a text put its baseline on the point, not its bottom.
+TEST_F(ReportViewParts, TextAlignmentsTakeTheTextsOwnCodes)
+{
+    struct TCase
+    {
+        const char *Horz, *Vert;
+        uint8_t HorzCode, VertCode; // 0 left, 1 centre, 2 right; 0 bottom, 2 middle, 3 top
+    };
+    const TCase cases[] = {{"right", "bottom", 2, 0}, {"Center", "CENTER", 1, 2}, {"LEFT", "Top", 0, 3},
+                           {"", "", 0, 3},            {"middle", "baseline", 0, 3}};
+    for (const TCase& c : cases)
+    {
+        TrptContextBasedScript script;
+        script.LoadFromText(Script(std::string("<view name=\"V\"><content><text x=\"2\" y=\"3\" text=\"T\" "
+                                               "horzalign=\"") +
+                                   c.Horz + "\" vertalign=\"" + c.Vert + "\"/></content></view>"));
+        TrptReportView& view = MakeView(script, 17, 20);
+        ASSERT_EQ(view.GetParts().size(), 1u);
+        view.GetParts()[0]->Render(view.GetViewManager(), view);
+        auto texts = ObjectsOf<Tv2dText>(view.GetViewManager());
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->HorzAlign, c.HorzCode) << c.Horz;
+        EXPECT_EQ(texts[0]->VertAlign, c.VertCode) << c.Vert;
+    }
 }
 
 TEST(PageGrid, BandsStartAfterThePreviousBandsLastPage)
