@@ -533,6 +533,25 @@ TEST_F(RuleHardening, NodeBudgetBoundsMemory)
     EXPECT_EQ(TutlRuleBudget::LiveNodes(), before);
 }
 
+// A lambda made inside another copied the outer values into its body
+// uncounted: a body naming a large value many times grew memory without
+// bound before the budget was next looked at.
+TEST_F(RuleHardening, CapturingOuterValuesCountsEveryCopy)
+{
+    const int64_t before = TutlRuleBudget::LiveNodes();
+    std::string names;
+    for (int i = 0; i < 100; ++i)
+        names += "x ";
+    // twice the nodes one evaluation may create: 100 copies of 20000 numbers
+    // (the result, when there is one, is too long to print)
+    EXPECT_TRUE(Eval("(eval (lambda (x) (lambda (" + names + "))) ((for 1 20000 (lambda (i) i))))") == "nil");
+    EXPECT_TRUE(TutlRuleBudget::Exhausted());
+    EXPECT_EQ(TutlRuleBudget::LiveNodes(), before);
+    // within the budget the values are still captured
+    EXPECT_EQ(Eval("(eval (lambda (x) (lambda (+ x 1))) 2)"), "(lambda (+ 2 1))");
+    EXPECT_EQ(Eval("(eval (eval (lambda (k) (lambda (y) (* y k))) 3) 5)"), "15");
+}
+
 // Every copy of a text counted as one node whatever its length: a loop
 // holding thousands of copies of a long text grew memory without bound.
 TEST_F(RuleHardening, CopiesOfLongTextsWeighByTheirLength)
