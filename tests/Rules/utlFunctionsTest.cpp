@@ -552,6 +552,30 @@ TEST_F(RuleHardening, CapturingOuterValuesCountsEveryCopy)
     EXPECT_EQ(Eval("(eval (eval (lambda (k) (lambda (y) (* y k))) 3) 5)"), "15");
 }
 
+// Looking a name up scans the frames from the innermost outwards: a
+// recursion through a record, each level binding hundreds of parameters
+// and looking up names bound nowhere, spent minutes within its step budget.
+TEST_F(RuleHardening, LookupsThroughDeepFramesCountAgainstTheBudget)
+{
+    std::string params;
+    std::string args;
+    for (int i = 0; i < 350; ++i)
+    {
+        params += " p" + std::to_string(i);
+        args += " zz";
+    }
+    const std::string lambda = "(lambda (r" + params + ") (eval r.f (r" + args + ")))";
+    const std::string text = "(eval (' " + lambda + ") ((' ((f " + lambda + ")))" + args + "))";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Eval(text), "nil");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(TutlRuleBudget::Exhausted());
+    EXPECT_LT(seconds, 10.0);
+    // names bound a few frames out are still found
+    EXPECT_EQ(Eval("(for 1 2 (lambda (i) (for 1 2 (lambda (j) (for 1 1 (lambda (k) (+ i j k)))))))"),
+              "(((3) (4)) ((4) (5)))");
+}
+
 // Every copy of a text counted as one node whatever its length: a loop
 // holding thousands of copies of a long text grew memory without bound.
 TEST_F(RuleHardening, CopiesOfLongTextsWeighByTheirLength)
