@@ -2,6 +2,7 @@
 
 #include "Utils/utlAssert.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace sy
@@ -47,15 +48,15 @@ int TIntegerToken::Compare(const TToken& other) const
     return TToken::Compare(other);
 }
 
-int TIntegerSubTokenizer::MatchLength(const std::string& text) const
+int TIntegerSubTokenizer::MatchLength(std::string_view text) const
 {
-    int n = 0;
-    while (n < static_cast<int>(text.size()) && text[n] >= '0' && text[n] <= '9')
+    size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
         ++n;
-    return n;
+    return static_cast<int>(std::min<size_t>(n, std::numeric_limits<int>::max()));
 }
 
-std::unique_ptr<TToken> TIntegerSubTokenizer::Extract(std::string& text) const
+std::unique_ptr<TToken> TIntegerSubTokenizer::Extract(std::string_view& text) const
 {
     const int n = MatchLength(text);
     if (n == 0)
@@ -65,9 +66,9 @@ std::unique_ptr<TToken> TIntegerSubTokenizer::Extract(std::string& text) const
     {
         value = value * 10 + (text[i] - '0');
         if (value > std::numeric_limits<int32_t>::max())
-            throw EConvertError("'" + text.substr(0, n) + "' is not a valid integer value");
+            throw EConvertError("'" + std::string(text.substr(0, n)) + "' is not a valid integer value");
     }
-    text.erase(0, n);
+    text.remove_prefix(static_cast<size_t>(n));
     return std::make_unique<TIntegerToken>(static_cast<int32_t>(value));
 }
 
@@ -81,19 +82,19 @@ void TMutableSubTokenizer::Include(char ch) noexcept
     fSet[static_cast<unsigned char>(ch)] = true;
 }
 
-int TMutableSubTokenizer::MatchLength(const std::string& text) const
+int TMutableSubTokenizer::MatchLength(std::string_view text) const
 {
-    int n = 0;
-    while (n < static_cast<int>(text.size()) && fSet[static_cast<unsigned char>(text[n])])
+    size_t n = 0;
+    while (n < text.size() && fSet[static_cast<unsigned char>(text[n])])
         ++n;
-    return n;
+    return static_cast<int>(std::min<size_t>(n, std::numeric_limits<int>::max()));
 }
 
-std::unique_ptr<TToken> TMutableSubTokenizer::Extract(std::string& text) const
+std::unique_ptr<TToken> TMutableSubTokenizer::Extract(std::string_view& text) const
 {
-    const int n = MatchLength(text);
-    auto token = std::make_unique<TStringToken>(text.substr(0, n));
-    text.erase(0, n);
+    const size_t n = static_cast<size_t>(MatchLength(text));
+    auto token = std::make_unique<TStringToken>(std::string(text.substr(0, n)));
+    text.remove_prefix(n);
     return token;
 }
 
@@ -119,7 +120,7 @@ int TTokenList::Compare(const TTokenList& other) const
 std::unique_ptr<TTokenList> TTokenizer::Tokenize(const std::string& text) const
 {
     auto list = std::make_unique<TTokenList>();
-    std::string rest = text;
+    std::string_view rest = text;
     while (!rest.empty())
     {
         const TSubTokenizer* winner = nullptr;
@@ -136,7 +137,7 @@ std::unique_ptr<TTokenList> TTokenizer::Tokenize(const std::string& text) const
         if (winner)
             list->Add(winner->Extract(rest));
         else if (SkipUnmatched)
-            rest.erase(0, 1);
+            rest.remove_prefix(1);
         else
             break;
     }

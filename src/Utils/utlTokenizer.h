@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sy
@@ -44,9 +45,11 @@ class TSubTokenizer
 public:
     virtual ~TSubTokenizer() = default;
     // Length of the token this sub-tokenizer would cut off the front (0: none).
-    virtual int MatchLength(const std::string& text) const = 0;
-    // Cuts the token off the front of the text.
-    virtual std::unique_ptr<TToken> Extract(std::string& text) const = 0;
+    virtual int MatchLength(std::string_view text) const = 0;
+    // Cuts the token off the front of the text. The text is a view, so that
+    // cutting costs nothing: a long text cut token by token from the front of
+    // a string took time quadratic in its length.
+    virtual std::unique_ptr<TToken> Extract(std::string_view& text) const = 0;
 };
 
 // Runs of the digits 0 to 9. Extract raises EConvertError for a run outside
@@ -54,8 +57,8 @@ public:
 class TIntegerSubTokenizer : public TSubTokenizer
 {
 public:
-    int MatchLength(const std::string& text) const override;
-    std::unique_ptr<TToken> Extract(std::string& text) const override;
+    int MatchLength(std::string_view text) const override;
+    std::unique_ptr<TToken> Extract(std::string_view& text) const override;
 };
 
 // Runs of the characters of a set.
@@ -64,8 +67,8 @@ class TMutableSubTokenizer : public TSubTokenizer
 public:
     explicit TMutableSubTokenizer(char ch);
     void Include(char ch) noexcept;
-    int MatchLength(const std::string& text) const override;
-    std::unique_ptr<TToken> Extract(std::string& text) const override;
+    int MatchLength(std::string_view text) const override;
+    std::unique_ptr<TToken> Extract(std::string_view& text) const override;
 
 private:
     bool fSet[256] = {};

@@ -533,6 +533,49 @@ TEST_F(RuleHardening, NodeBudgetBoundsMemory)
     EXPECT_EQ(TutlRuleBudget::LiveNodes(), before);
 }
 
+// A lambda made inside another copied the outer values into its body
+// uncounted: a body naming a large value many times grew memory without
+// bound before the budget was next looked at.
+TEST_F(RuleHardening, CapturingOuterValuesCountsEveryCopy)
+{
+    const int64_t before = TutlRuleBudget::LiveNodes();
+    std::string names;
+    for (int i = 0; i < 100; ++i)
+        names += "x ";
+    // twice the nodes one evaluation may create: 100 copies of 20000 numbers
+    // (the result, when there is one, is too long to print)
+    EXPECT_TRUE(Eval("(eval (lambda (x) (lambda (" + names + "))) ((for 1 20000 (lambda (i) i))))") == "nil");
+    EXPECT_TRUE(TutlRuleBudget::Exhausted());
+    EXPECT_EQ(TutlRuleBudget::LiveNodes(), before);
+    // within the budget the values are still captured
+    EXPECT_EQ(Eval("(eval (lambda (x) (lambda (+ x 1))) 2)"), "(lambda (+ 2 1))");
+    EXPECT_EQ(Eval("(eval (eval (lambda (k) (lambda (y) (* y k))) 3) 5)"), "15");
+}
+
+// Looking a name up scans the frames from the innermost outwards: a
+// recursion through a record, each level binding hundreds of parameters
+// and looking up names bound nowhere, spent minutes within its step budget.
+TEST_F(RuleHardening, LookupsThroughDeepFramesCountAgainstTheBudget)
+{
+    std::string params;
+    std::string args;
+    for (int i = 0; i < 350; ++i)
+    {
+        params += " p" + std::to_string(i);
+        args += " zz";
+    }
+    const std::string lambda = "(lambda (r" + params + ") (eval r.f (r" + args + ")))";
+    const std::string text = "(eval (' " + lambda + ") ((' ((f " + lambda + ")))" + args + "))";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Eval(text), "nil");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(TutlRuleBudget::Exhausted());
+    EXPECT_LT(seconds, 10.0);
+    // names bound a few frames out are still found
+    EXPECT_EQ(Eval("(for 1 2 (lambda (i) (for 1 2 (lambda (j) (for 1 1 (lambda (k) (+ i j k)))))))"),
+              "(((3) (4)) ((4) (5)))");
+}
+
 // Every copy of a text counted as one node whatever its length: a loop
 // holding thousands of copies of a long text grew memory without bound.
 TEST_F(RuleHardening, CopiesOfLongTextsWeighByTheirLength)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <string>
+
 using namespace sy;
 
 TEST(utlTokenizer, VersionComparisonTable)
@@ -83,4 +86,23 @@ TEST(utlTokenizer, DigitRunBeyond32BitsRaisesAConversionError)
 {
     EXPECT_THROW(CreateVersionTokenizer()->Tokenize("1.2147483648"), EConvertError);
     EXPECT_THROW(CompareVersions("1.0", "99999999999999999999999"), EConvertError);
+}
+
+// A version text of a web reply was cut token by token from the front of a
+// string, moving the rest each time: a reply of a few megabytes froze the
+// update check for minutes.
+TEST(utlTokenizer, LongTextsTakeTimeInProportionToTheirLength)
+{
+    std::string version;
+    for (int i = 0; i < 300000; ++i)
+        version += "1.";
+    TTokenizer skipping(true);
+    skipping.AddSubTokenizer(std::make_unique<TIntegerSubTokenizer>());
+    // processor time, so that a busy machine does not count
+    const std::clock_t start = std::clock();
+    EXPECT_EQ(CreateVersionTokenizer()->Tokenize(version)->Count(), 600000);
+    // every letter is dropped one at a time
+    EXPECT_EQ(skipping.Tokenize(std::string(1000000, 'x') + "7")->Count(), 1);
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 15.0);
 }

@@ -27,17 +27,19 @@ std::unique_ptr<TutlRuleList> EmptyList()
 }
 
 // Replaces, in place, every atom that names a bound parameter by its value,
-// so that a lambda made inside another keeps the values it saw.
+// so that a lambda made inside another keeps the values it saw. Every copy
+// counts against the budget: a body naming a large value many times would
+// otherwise copy it without bound before the budget is next looked at.
 TutlRuleNodePtr Capture(TutlRuleNodePtr node, TutlRuleProcessor& processor)
 {
     if (TutlRuleAtom* a = node->AsAtom())
     {
-        if (TutlRuleNodePtr v = processor.Parameters().Lookup(a->ValueText()))
+        if (TutlRuleNodePtr v = processor.Parameters().Lookup(a->ValueText()); v && TutlRuleBudget::Turn())
             return v;
         return node;
     }
     TutlRuleList& l = *node->AsList();
-    for (int i = 0; i < l.Count(); ++i)
+    for (int i = 0; i < l.Count() && !TutlRuleBudget::Exhausted(); ++i)
         l.ReplaceItem(i, Capture(l.ReleaseItem(i), processor));
     l.UpdateDepth();
     return node;

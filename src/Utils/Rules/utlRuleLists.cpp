@@ -1282,12 +1282,41 @@ bool TutlRules::Parse(std::string_view text, bool retainComments)
 
 // --- frames -------------------------------------------------------------------------
 
+namespace
+{
+
+// A lookup scans the frames from the innermost outwards. What it passes over
+// counts against the evaluation budget, one turn for every so many frames
+// and parameters, so that a deep recursion binding long parameter lists
+// cannot make a single step arbitrarily dear.
+constexpr int64_t kRuleLookupScansPerTurn = 64;
+thread_local int64_t gRuleLookupScans = 0;
+
+// False once the budget is spent.
+bool CountRuleLookupScan(size_t parameters) noexcept
+{
+    gRuleLookupScans += static_cast<int64_t>(parameters) + 1;
+    while (gRuleLookupScans >= kRuleLookupScansPerTurn)
+    {
+        gRuleLookupScans -= kRuleLookupScansPerTurn;
+        if (!TutlRuleBudget::Turn())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 const TutlRuleNode* TutlRuleStackFrame::Peek(std::string_view name) const
 {
     for (const TutlRuleStackFrame* f = this; f; f = f->Outer.get())
+    {
+        if (!CountRuleLookupScan(f->Parameters.size()))
+            return nullptr;
         for (const auto& p : f->Parameters)
             if (p.Name == name)
                 return p.Value.get();
+    }
     return nullptr;
 }
 
@@ -1295,6 +1324,8 @@ TutlRuleNodePtr TutlRuleStackFrame::Lookup(std::string_view name) const
 {
     for (const TutlRuleStackFrame* f = this; f; f = f->Outer.get())
     {
+        if (!CountRuleLookupScan(f->Parameters.size()))
+            return nullptr;
         for (const auto& p : f->Parameters)
             if (p.Name == name)
             {
