@@ -642,5 +642,31 @@ TEST_F(RefConnectorTest, StoredConnectorIsCompleteWithItsReferences)
     EXPECT_EQ(bare.First<TrelRefConnector>()->CreatePair(0), nullptr);
 }
 
+
+// Regression: two references in one line, meeting end to end, got a
+// connector at about a third of all directions: rounding made their
+// opposite axes meet at 180 degrees instead of none.
+TEST_F(RefConnectorTest, ReferencesInOneLineAreNotConnected)
+{
+    TWall* other = AddWall(*Floor, "R2", 0, 60, 3, 60, 0.24);
+    for (int i = 0; i < 120; ++i)
+    {
+        const double a = i * 3.14159265358979323846 / 60 + 0.013;
+        SCOPED_TRACE(a);
+        const double c = std::cos(a), s = std::sin(a);
+        const double x = -20.0 * (i + 1);
+        TrelWallReference* first = Place(Referenced, x, 0, x + c, s);
+        ASSERT_TRUE(first);
+        const TgeoLine2D axis = Axis(*first);
+        // the second runs back along the same line and ends where the first ends
+        TrelWallReference* second = Place(other, x, -10, x - c, -10 - s);
+        ASSERT_TRUE(second);
+        const TgeoLine2D own = Axis(*second);
+        second->TranslateBy(axis.P2.X - own.P2.X, axis.P2.Y - own.P2.Y);
+        EXPECT_FALSE(TrelRefJointFinder::FindConnector(first, second));
+        EXPECT_FALSE(Between<TrelRefConnector>(first, second));
+    }
+}
+
 } // namespace
 } // namespace sy::test
