@@ -518,6 +518,38 @@ TEST_F(RefJointPainterTest, MarkersOnScreenWhileTheReferenceIsSelected)
     EXPECT_GE(shown.size(), 1u);
 }
 
+
+// Regression: a joint restored from the memento its predecessor left took
+// the reference's contact distance as the wall's gap (0 for an interlock).
+TEST_F(RefJointTest, ARemovedJointsSettingsComeBackWithTheWallsGap)
+{
+    TrelWallReference* r = Place(Referenced, 0, 0, 1, 0);
+    ASSERT_TRUE(r);
+    const TgeoLine2D axis = Axis(*r);
+    TWall* b = AddWall(*Floor, "B", axis.P2.X, axis.P2.Y, axis.P2.X, axis.P2.Y + 3, 0.24);
+    auto* joint = Between<TrelWallRefEndJoint>(r, b);
+    ASSERT_TRUE(joint);
+    for (int code : {1, 0})
+    {
+        SCOPED_TRACE(code);
+        joint->SetJointCode(code);
+        ASSERT_EQ(joint->GetJointCode(), code);
+        joint->Gap = joint->Gap2 = 0.0125;
+        joint->SetInterlockFlag(false);
+        TrelRule::Evaluate(joint, joint);
+        // a joint that still holds files its settings when it leaves
+        TrelRule::Remove(joint, nullptr);
+        ASSERT_FALSE(Between<TrelWallRefEndJoint>(r, b));
+        TrelFloorRelations::Of(Floor)->UpdateRelations(b);
+        joint = Between<TrelWallRefEndJoint>(r, b);
+        ASSERT_TRUE(joint);
+        EXPECT_EQ(joint->GetJointCode(), code);
+        EXPECT_DOUBLE_EQ(joint->Gap, 0.0125);
+        EXPECT_DOUBLE_EQ(joint->Gap2, 0.0125);
+        EXPECT_FALSE(joint->GetInterlockFlag());
+    }
+}
+
 } // namespace
 } // namespace sy::test
 
