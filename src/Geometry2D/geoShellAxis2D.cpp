@@ -410,12 +410,9 @@ double TgeoShellAxis2D::GetAngleToAxis(const TgeoShellAxis2D& other) const
     double ux = 0, uy = 0, vx = 0, vy = 0;
     UnitOrZero(ux, uy);
     other.UnitOrZero(vx, vy);
-    const double d = ux * vx + uy * vy;
-    if (d < -1)
-        return geoPi;
-    if (d > 1)
-        return 0;
-    return std::acos(std::fabs(d));
+    // the acute angle: opposite directions meet at none, also where the
+    // rounding of the unit vectors takes the product beyond -1
+    return std::acos(std::min(1.0, std::fabs(ux * vx + uy * vy)));
 }
 
 void TgeoShellAxis2D::GetAngleRange(const TgeoShellAxis2D& other, double& small, double& large) const

@@ -518,6 +518,38 @@ TEST_F(RefJointPainterTest, MarkersOnScreenWhileTheReferenceIsSelected)
     EXPECT_GE(shown.size(), 1u);
 }
 
+
+// Regression: a joint restored from the memento its predecessor left took
+// the reference's contact distance as the wall's gap (0 for an interlock).
+TEST_F(RefJointTest, ARemovedJointsSettingsComeBackWithTheWallsGap)
+{
+    TrelWallReference* r = Place(Referenced, 0, 0, 1, 0);
+    ASSERT_TRUE(r);
+    const TgeoLine2D axis = Axis(*r);
+    TWall* b = AddWall(*Floor, "B", axis.P2.X, axis.P2.Y, axis.P2.X, axis.P2.Y + 3, 0.24);
+    auto* joint = Between<TrelWallRefEndJoint>(r, b);
+    ASSERT_TRUE(joint);
+    for (int code : {1, 0})
+    {
+        SCOPED_TRACE(code);
+        joint->SetJointCode(code);
+        ASSERT_EQ(joint->GetJointCode(), code);
+        joint->Gap = joint->Gap2 = 0.0125;
+        joint->SetInterlockFlag(false);
+        TrelRule::Evaluate(joint, joint);
+        // a joint that still holds files its settings when it leaves
+        TrelRule::Remove(joint, nullptr);
+        ASSERT_FALSE(Between<TrelWallRefEndJoint>(r, b));
+        TrelFloorRelations::Of(Floor)->UpdateRelations(b);
+        joint = Between<TrelWallRefEndJoint>(r, b);
+        ASSERT_TRUE(joint);
+        EXPECT_EQ(joint->GetJointCode(), code);
+        EXPECT_DOUBLE_EQ(joint->Gap, 0.0125);
+        EXPECT_DOUBLE_EQ(joint->Gap2, 0.0125);
+        EXPECT_FALSE(joint->GetInterlockFlag());
+    }
+}
+
 } // namespace
 } // namespace sy::test
 
@@ -640,6 +672,32 @@ TEST_F(RefConnectorTest, StoredConnectorIsCompleteWithItsReferences)
     ASSERT_TRUE(bare.First<TrelRefConnector>());
     EXPECT_EQ(bare.First<TrelRefConnector>()->GetConnectorKind(), 19);
     EXPECT_EQ(bare.First<TrelRefConnector>()->CreatePair(0), nullptr);
+}
+
+
+// Regression: two references in one line, meeting end to end, got a
+// connector at about a third of all directions: rounding made their
+// opposite axes meet at 180 degrees instead of none.
+TEST_F(RefConnectorTest, ReferencesInOneLineAreNotConnected)
+{
+    TWall* other = AddWall(*Floor, "R2", 0, 60, 3, 60, 0.24);
+    for (int i = 0; i < 120; ++i)
+    {
+        const double a = i * 3.14159265358979323846 / 60 + 0.013;
+        SCOPED_TRACE(a);
+        const double c = std::cos(a), s = std::sin(a);
+        const double x = -20.0 * (i + 1);
+        TrelWallReference* first = Place(Referenced, x, 0, x + c, s);
+        ASSERT_TRUE(first);
+        const TgeoLine2D axis = Axis(*first);
+        // the second runs back along the same line and ends where the first ends
+        TrelWallReference* second = Place(other, x, -10, x - c, -10 - s);
+        ASSERT_TRUE(second);
+        const TgeoLine2D own = Axis(*second);
+        second->TranslateBy(axis.P2.X - own.P2.X, axis.P2.Y - own.P2.Y);
+        EXPECT_FALSE(TrelRefJointFinder::FindConnector(first, second));
+        EXPECT_FALSE(Between<TrelRefConnector>(first, second));
+    }
 }
 
 } // namespace

@@ -449,6 +449,9 @@ void TrelWallCrossJoint::NormalizeRoles()
         std::swap(Gap0, Gap1);
         std::swap(TXGap0, TXGap1);
         ExchangeObjects(0, 1);
+        // the end of wall 0 that met the other's face is the abutting end
+        // of wall 1 now
+        AbutEndIndex = c - 4;
     }
     else
     {
@@ -456,6 +459,12 @@ void TrelWallCrossJoint::NormalizeRoles()
         for (auto [x, t] : kToT)
             if (code == x)
                 code = t;
+        // The end of wall 1 that abuts as the walls stand now: a stem drawn
+        // the other way round, or one that crossed the bar before, abuts
+        // with another end than it was found with, and the recipe checks
+        // and joins that end.
+        if (c == 6 || c == 7)
+            AbutEndIndex = c - 6;
     }
     JointCode = code;
     FreeRecipe();

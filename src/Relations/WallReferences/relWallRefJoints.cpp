@@ -645,7 +645,9 @@ void TrelWallRefEndJoint::RestoreMemento()
                                             kWallRefJointsFirstLayer};
     BeginChange(0);
     InterlockFlag = memento->InterlockFlag != 0;
-    Gap = memento->FirstOffset;
+    // the wall is the connection's second side: its gap is the second
+    // offset (the first is the reference's contact distance)
+    Gap = Gap2 = memento->SecondOffset;
     EndChange();
     if (memento->Kind <= 4)
         SetJointByText(1, kCaptions[memento->Kind]);
@@ -798,7 +800,9 @@ void TrelWallRefCrossJoint::RestoreMemento()
                                             kWallRefJointsSecondLayer, kWallRefJointsFirstLayer};
     BeginChange(0);
     InterlockFlag = memento->InterlockFlag != 0;
-    Gap = memento->FirstOffset;
+    // the wall is the connection's second side: its gap is the second
+    // offset (the first is the reference's contact distance)
+    Gap = Gap2 = memento->SecondOffset;
     EndChange();
     if (memento->Kind <= 4 && kCaptions[memento->Kind])
         SetJointByText(1, kCaptions[memento->Kind]);
