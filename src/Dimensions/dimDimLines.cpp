@@ -44,14 +44,15 @@ TDimLine* CheckedDimLine(TObject* object)
 }
 
 // A point goes when its foot on the line equals the given point and the
-// dimension can spare it.
-void RemoveAt(TgeoPointList2D& points, const TgeoStraightLine2D& line, const TgeoPoint2D& at, bool canSpare)
+// dimension can spare it, asked anew for every point.
+template <class CanSpare>
+void RemoveAt(TgeoPointList2D& points, const TgeoStraightLine2D& line, const TgeoPoint2D& at, CanSpare canSpare)
 {
     for (int i = points.GetCount(); i-- > 0;)
     {
         const TgeoPoint2D* p = points.GetPoint(i);
         std::unique_ptr<TgeoPoint2D> foot = line.CreateFootPointXY(p->X, p->Y, kDimLinesPointTol);
-        if (foot && foot->IsEqualPoint(at, kDimLinesPointTol) && canSpare)
+        if (foot && foot->IsEqualPoint(at, kDimLinesPointTol) && canSpare())
             points.Delete(i);
     }
 }
@@ -151,11 +152,13 @@ void TDimLine::AssignFrom(TwObject* source)
 
 void TDimLine::SetFreePoints(bool value)
 {
+    // only a chain that becomes associative again gives up its extra points
+    const bool becomesAssociative = FreePoints && !value;
     Changing(0,
              [&]
              {
                  TdimLinearDimension::SetFreePoints(value);
-                 if (!value)
+                 if (becomesAssociative)
                      ExtraPoints->Clear();
              });
 }
@@ -238,7 +241,8 @@ void TDimLine::RemovePointAt(const TgeoPoint2D& point)
              [&]
              {
                  TdimLinearDimension::RemovePointAt(point);
-                 RemoveAt(*ExtraPoints, *GetLine(), point, GetPointCount() > 2 || IsAssociative());
+                 RemoveAt(*ExtraPoints, *GetLine(), point,
+                          [this] { return GetPointCount() > 2 || IsAssociative(); });
              });
 }
 

@@ -222,6 +222,43 @@ TEST_F(DimensionTest, FreePointsCopyThePolygonsAndSwitchingBackLosesExtraPoints)
     EXPECT_EQ(Xs(*d->CreateProjectedPoints()), (std::vector<double>{0, 9}));
 }
 
+// Setting free points to the value a chain already has (as a property page
+// applying all its values does) dropped the extra points of an associative
+// chain.
+TEST_F(DimensionTest, OnlyBecomingAssociativeDropsTheExtraPoints)
+{
+    auto d = wCreate<TDimLine>();
+    d->SetDirection(0, 0, 1, 0);
+    d->AddPointXY(0, 0);
+    d->AddPointXY(2, 0);
+    d->SetFreePoints(false);
+    EXPECT_EQ(d->GetExtraPoints().GetCount(), 2);
+    EXPECT_EQ(Xs(*d->CreateProjectedPoints()), (std::vector<double>{0, 2}));
+    d->SetFreePoints(true);
+    d->SetFreePoints(true);
+    EXPECT_EQ(d->GetExtraPoints().GetCount(), 2);
+    d->SetFreePoints(false);
+    EXPECT_EQ(d->GetExtraPoints().GetCount(), 0) << "switching back still drops them";
+}
+
+// Two extra points at one foot were both removed from a free chain of three
+// points, which then had a single point left.
+TEST_F(DimensionTest, RemovingExtraPointsStopsAtTwo)
+{
+    auto d = wCreate<TDimLine>();
+    d->SetDirection(0, 0, 1, 0);
+    const std::pair<double, double> points[] = {{1, 0}, {1, 1}, {2, 0}};
+    for (auto [x, y] : points)
+        d->AddPointXY(x, y);
+    // without polygons a free chain has its extra points only
+    d->SetFreePoints(true);
+    ASSERT_EQ(d->GetPointCount(), 3);
+    d->RemovePointAt(TgeoPoint2D(1, 0));
+    EXPECT_EQ(d->GetPointCount(), 2);
+    EXPECT_EQ(d->GetExtraPoints().GetCount(), 2);
+    EXPECT_NE(d->GetMeasuredSegment(), nullptr);
+}
+
 TEST_F(DimensionTest, RemovingPointsAndSources)
 {
     auto d = wCreate<TDimLine>();
@@ -435,6 +472,7 @@ TEST_F(DimensionTest, AHostileFileCannotGiveOnePolygonToTwoDimensions)
     ASSERT_EQ(dims.size(), 2u);
     EXPECT_EQ(dims[0]->GetPolygons().Count() + dims[1]->GetPolygons().Count(), 1);
 }
+
 
 } // namespace
 } // namespace sy::test
