@@ -188,8 +188,11 @@ std::unique_ptr<TgeoStraightLine2D> TDimLine::GetLine() const
 void TDimLine::CollectPoints(TgeoPointList2D& list)
 {
     TdimLinearDimension::CollectPoints(list);
+    TdimPointSieve taken(kDimLinesPointTol);
+    taken.NoteAll(list);
     for (int i = 0; i < ExtraPoints->GetCount(); ++i)
-        list.AddUnique(*ExtraPoints->GetPoint(i), kDimLinesPointTol);
+        if (taken.Take(*ExtraPoints->GetPoint(i)))
+            list.AddPointAt(*ExtraPoints->GetPoint(i), 0);
 }
 
 bool TDimLine::CanRemovePoint()
@@ -284,9 +287,16 @@ std::unique_ptr<Tv2dDimLine> TDimLine::CreateBuilder()
 std::unique_ptr<Tv2dDimLine> TDimLine::CreateBuilder(const TgeoPointList2D& points)
 {
     auto builder = std::make_unique<Tv2dDimLine>(GetAxisSign(), 1.0);
-    builder->SetDirection(Line.P1.X, Line.P1.Y, Line.P2.X, Line.P2.Y);
+    // The points go in at once, each unless one lies within the builder's
+    // distance of it (as adding them one by one drops them), and the chain is
+    // laid out once, when its direction is set: added one by one, it would be
+    // laid out anew for every point.
+    TdimPointSieve taken(kDimLinesPointTol, true);
+    builder->Measured.reserve(static_cast<size_t>(points.GetCount()));
     for (int i = 0; i < points.GetCount(); ++i)
-        builder->AddPoint(*points.GetPoint(i));
+        if (taken.Take(*points.GetPoint(i)))
+            builder->Measured.push_back(*points.GetPoint(i));
+    builder->SetDirection(Line.P1.X, Line.P1.Y, Line.P2.X, Line.P2.Y);
     builder->SetForcedBounds(false);
     TDimDepictions& depictions = TDimDepictions::Instance();
     builder->SetBoundStyle(depictions.GetDimBounds(Depiction));
@@ -548,6 +558,7 @@ bool TDimLineLegacyReader::ReadData(TspDataBlock& block, TObject* object)
     case kLegacyPoints:
     {
         d->ExtraPoints->Clear();
+        TdimPointSieve taken(kDimLinesPointTol);
         int32_t count = 0;
         if (!block.ReadInteger(count))
             return false;
@@ -558,7 +569,8 @@ bool TDimLineLegacyReader::ReadData(TspDataBlock& block, TObject* object)
             if (!(block.ReadInteger(x) && block.ReadInteger(y) && block.ReadString(ignored) &&
                   block.ReadInteger(n1) && block.ReadInteger(n2)))
                 return false;
-            d->ExtraPoints->AddUniqueXY(x / 10000.0, y / 10000.0, kDimLinesPointTol);
+            if (taken.Take(x / 10000.0, y / 10000.0))
+                d->ExtraPoints->AddPoint(x / 10000.0, y / 10000.0, 0);
         }
         return true;
     }
