@@ -2,6 +2,7 @@
 
 #include "Blocks/blkFloorPlans.h"
 #include "Blocks/blkNameProvider.h"
+#include "Blocks/blkPainters.h"
 #include "Blocks/blkRelation.h"
 #include "Blocks/grpRoleProviders.h"
 #include "Framework/UpdateManager.h"
@@ -18,6 +19,7 @@
 #include "Model/modWall.h"
 #include "Options/optPageDescriptions.h"
 #include "Persistence/spBlocks.h"
+#include "Relations/WallReferences/relWallReferences.h"
 #include "Persistence/spWriter.h"
 #include "Root/wSpatial.h"
 #include "Utils/utlAssert.h"
@@ -80,6 +82,15 @@ int ClassifyEdges(const TblockGeometry& geometry, const TgeoPolygon2D& other)
 TUpdateManager* Manager()
 {
     return TUpdateManager::Instance();
+}
+
+// What lies on a block besides its members: visuals that are neither walls,
+// wall references nor blocks (walls and references belong to the block that
+// collected them).
+bool IsOtherVisualOnBlock(TwObject* object)
+{
+    return dynamic_cast<TwVisual*>(object) && !dynamic_cast<TWall*>(object) &&
+           !dynamic_cast<TrelWallReference*>(object) && !dynamic_cast<TblockPolygon*>(object);
 }
 } // namespace
 
@@ -164,6 +175,8 @@ TblockPolygon::TblockPolygon()
 
 TblockPolygon::~TblockPolygon()
 {
+    if (TblockPolygonDepictions* depictions = TblockPolygonDepictions::Current())
+        depictions->RemoveClient(this);
     ReleaseObjectReference(FloorPlan);
     StopObservingGroup();
     if (Group)
@@ -175,6 +188,9 @@ TblockPolygon::~TblockPolygon()
 void TblockPolygon::Initialize()
 {
     TwStructuralElement::Initialize();
+    // told when the block depictions change
+    if (TblockPolygonDepictions* depictions = TblockPolygonDepictions::Current())
+        depictions->AddClient(this);
     System = std::make_unique<TgeoSystem2D>();
     LabelPosition = std::make_unique<TgeoPoint2D>(0, 0);
     LabelAngle = 0;
@@ -755,12 +771,7 @@ void TblockPolygon::AddOwnObjectsOnBlock(TVisualObjectList& list)
 {
     if (TwSpatialObjectTree* index = GetFloorSpatialIndex(); index && Geometry->GetPolygon().GetCount() >= 3)
     {
-        auto found = index->Query(Geometry->GetPolygon(), false, kAnyOverlap,
-                                  [](TwObject* o)
-                                  {
-                                      return dynamic_cast<TwVisual*>(o) && !dynamic_cast<TWall*>(o) &&
-                                             !dynamic_cast<TblockPolygon*>(o);
-                                  });
+        auto found = index->Query(Geometry->GetPolygon(), false, kAnyOverlap, IsOtherVisualOnBlock);
         for (int i = 0; found && i < found->GetCount(); ++i)
             if (auto* v = dynamic_cast<TwVisual*>(found->GetObject(i)))
                 list.Add(v);
@@ -856,12 +867,7 @@ void TblockPolygon::SetTimeStamp(double time)
     TwSpatialObjectTree* index = GetFloorSpatialIndex();
     if (!index || Geometry->GetPolygon().GetCount() < 3)
         return;
-    auto found = index->Query(Geometry->GetPolygon(), false, kAnyOverlap,
-                              [](TwObject* o)
-                              {
-                                  return dynamic_cast<TwVisual*>(o) && !dynamic_cast<TWall*>(o) &&
-                                         !dynamic_cast<TblockPolygon*>(o);
-                              });
+    auto found = index->Query(Geometry->GetPolygon(), false, kAnyOverlap, IsOtherVisualOnBlock);
     for (int i = 0; found && i < found->GetCount(); ++i)
         if (TwObject* o = found->GetObject(i))
         {

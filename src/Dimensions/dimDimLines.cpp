@@ -44,14 +44,15 @@ TDimLine* CheckedDimLine(TObject* object)
 }
 
 // A point goes when its foot on the line equals the given point and the
-// dimension can spare it.
-void RemoveAt(TgeoPointList2D& points, const TgeoStraightLine2D& line, const TgeoPoint2D& at, bool canSpare)
+// dimension can spare it, asked anew for every point.
+template <class CanSpare>
+void RemoveAt(TgeoPointList2D& points, const TgeoStraightLine2D& line, const TgeoPoint2D& at, CanSpare canSpare)
 {
     for (int i = points.GetCount(); i-- > 0;)
     {
         const TgeoPoint2D* p = points.GetPoint(i);
         std::unique_ptr<TgeoPoint2D> foot = line.CreateFootPointXY(p->X, p->Y, kDimLinesPointTol);
-        if (foot && foot->IsEqualPoint(at, kDimLinesPointTol) && canSpare)
+        if (foot && foot->IsEqualPoint(at, kDimLinesPointTol) && canSpare())
             points.Delete(i);
     }
 }
@@ -151,11 +152,13 @@ void TDimLine::AssignFrom(TwObject* source)
 
 void TDimLine::SetFreePoints(bool value)
 {
+    // only a chain that becomes associative again gives up its extra points
+    const bool becomesAssociative = FreePoints && !value;
     Changing(0,
              [&]
              {
                  TdimLinearDimension::SetFreePoints(value);
-                 if (!value)
+                 if (becomesAssociative)
                      ExtraPoints->Clear();
              });
 }
@@ -185,8 +188,11 @@ std::unique_ptr<TgeoStraightLine2D> TDimLine::GetLine() const
 void TDimLine::CollectPoints(TgeoPointList2D& list)
 {
     TdimLinearDimension::CollectPoints(list);
+    TdimPointSieve taken(kDimLinesPointTol);
+    taken.NoteAll(list);
     for (int i = 0; i < ExtraPoints->GetCount(); ++i)
-        list.AddUnique(*ExtraPoints->GetPoint(i), kDimLinesPointTol);
+        if (taken.Take(*ExtraPoints->GetPoint(i)))
+            list.AddPointAt(*ExtraPoints->GetPoint(i), 0);
 }
 
 bool TDimLine::CanRemovePoint()
@@ -238,7 +244,8 @@ void TDimLine::RemovePointAt(const TgeoPoint2D& point)
              [&]
              {
                  TdimLinearDimension::RemovePointAt(point);
-                 RemoveAt(*ExtraPoints, *GetLine(), point, GetPointCount() > 2 || IsAssociative());
+                 RemoveAt(*ExtraPoints, *GetLine(), point,
+                          [this] { return GetPointCount() > 2 || IsAssociative(); });
              });
 }
 
@@ -280,9 +287,16 @@ std::unique_ptr<Tv2dDimLine> TDimLine::CreateBuilder()
 std::unique_ptr<Tv2dDimLine> TDimLine::CreateBuilder(const TgeoPointList2D& points)
 {
     auto builder = std::make_unique<Tv2dDimLine>(GetAxisSign(), 1.0);
-    builder->SetDirection(Line.P1.X, Line.P1.Y, Line.P2.X, Line.P2.Y);
+    // The points go in at once, each unless one lies within the builder's
+    // distance of it (as adding them one by one drops them), and the chain is
+    // laid out once, when its direction is set: added one by one, it would be
+    // laid out anew for every point.
+    TdimPointSieve taken(kDimLinesPointTol, true);
+    builder->Measured.reserve(static_cast<size_t>(points.GetCount()));
     for (int i = 0; i < points.GetCount(); ++i)
-        builder->AddPoint(*points.GetPoint(i));
+        if (taken.Take(*points.GetPoint(i)))
+            builder->Measured.push_back(*points.GetPoint(i));
+    builder->SetDirection(Line.P1.X, Line.P1.Y, Line.P2.X, Line.P2.Y);
     builder->SetForcedBounds(false);
     TDimDepictions& depictions = TDimDepictions::Instance();
     builder->SetBoundStyle(depictions.GetDimBounds(Depiction));
@@ -544,6 +558,7 @@ bool TDimLineLegacyReader::ReadData(TspDataBlock& block, TObject* object)
     case kLegacyPoints:
     {
         d->ExtraPoints->Clear();
+        TdimPointSieve taken(kDimLinesPointTol);
         int32_t count = 0;
         if (!block.ReadInteger(count))
             return false;
@@ -554,7 +569,8 @@ bool TDimLineLegacyReader::ReadData(TspDataBlock& block, TObject* object)
             if (!(block.ReadInteger(x) && block.ReadInteger(y) && block.ReadString(ignored) &&
                   block.ReadInteger(n1) && block.ReadInteger(n2)))
                 return false;
-            d->ExtraPoints->AddUniqueXY(x / 10000.0, y / 10000.0, kDimLinesPointTol);
+            if (taken.Take(x / 10000.0, y / 10000.0))
+                d->ExtraPoints->AddPoint(x / 10000.0, y / 10000.0, 0);
         }
         return true;
     }

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <set>
 
 namespace sy
 {
@@ -38,6 +40,86 @@ TdimLinearDimension* CheckedLinearDimension(TObject* object)
     return d;
 }
 } // namespace
+
+// ---------------------------------------------------------------- point sieve
+
+namespace
+{
+// Beyond this many tolerances from 0 the spacing of doubles exceeds the
+// tolerance: a value lies within the tolerance of itself only.
+constexpr double kSieveCellRange = 18014398509481984.0; // 2^54
+
+bool SieveCoordinate(double value, double tolerance, int64_t& key, bool& exact)
+{
+    if (!std::isfinite(value))
+        return false;
+    const double cell = std::floor(value / tolerance);
+    exact = !(std::fabs(cell) < kSieveCellRange);
+    key = exact ? std::bit_cast<int64_t>(value) : static_cast<int64_t>(cell);
+    return true;
+}
+} // namespace
+
+size_t TdimPointSieve::TKeyHash::operator()(const TKey& key) const noexcept
+{
+    uint64_t h = static_cast<uint64_t>(key.X) * 0x9E3779B97F4A7C15ull;
+    h ^= (static_cast<uint64_t>(key.Y) + (key.ExactX ? 0x51ull : 0) + (key.ExactY ? 0xA3ull : 0)) *
+         0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(h ^ (h >> 31));
+}
+
+TdimPointSieve::TdimPointSieve(double tolerance, bool byDistance)
+    : fTolerance(tolerance), fByDistance(byDistance)
+{
+}
+
+bool TdimPointSieve::KeyOf(double x, double y, TKey& key) const
+{
+    return SieveCoordinate(x, fTolerance, key.X, key.ExactX) && SieveCoordinate(y, fTolerance, key.Y, key.ExactY);
+}
+
+bool TdimPointSieve::Near(const TgeoPoint2D& noted, double x, double y) const
+{
+    return fByDistance ? noted.DistanceToXY(x, y) <= fTolerance : noted.IsEqualXY(x, y, fTolerance);
+}
+
+void TdimPointSieve::Note(double x, double y)
+{
+    TKey key;
+    if (!KeyOf(x, y, key))
+        return;
+    fNoted.emplace_back(x, y);
+    fCells[key].push_back(fNoted.size() - 1);
+}
+
+void TdimPointSieve::NoteAll(const TgeoPointList2D& points)
+{
+    for (int i = 0; i < points.GetCount(); ++i)
+        Note(points.GetPoint(i)->X, points.GetPoint(i)->Y);
+}
+
+bool TdimPointSieve::Take(double x, double y)
+{
+    TKey key;
+    if (!KeyOf(x, y, key))
+        return true;
+    // within the tolerance per coordinate means within one cell
+    for (int64_t dx = key.ExactX ? 0 : -1; dx <= (key.ExactX ? 0 : 1); ++dx)
+        for (int64_t dy = key.ExactY ? 0 : -1; dy <= (key.ExactY ? 0 : 1); ++dy)
+        {
+            TKey cell = key;
+            cell.X += dx;
+            cell.Y += dy;
+            auto it = fCells.find(cell);
+            if (it != fCells.end())
+                for (size_t index : it->second)
+                    if (Near(fNoted[index], x, y))
+                        return false;
+        }
+    fNoted.emplace_back(x, y);
+    fCells[key].push_back(fNoted.size() - 1);
+    return true;
+}
 
 // ---------------------------------------------------------------- codes
 
@@ -136,9 +218,17 @@ void TdimLinearDimension::SetFreePoints(bool value)
              {
                  Points->Clear();
                  if (value)
+                 {
+                     TdimPointSieve taken(kLinearDimensionsPointTol);
                      for (int i = 0; i < Polygons->Count(); ++i)
                          if (TrelPolygon2D* p = Polygons->GetItem(i); p->HasFlag(relPolyMeasured))
-                             p->AddVerticesTo(*Points);
+                         {
+                             const TgeoPolygon2D& polygon = p->GetPolygon();
+                             for (int k = 0; k < polygon.GetCount(); ++k)
+                                 if (taken.Take(polygon.Vertex(k)))
+                                     Points->AddPointAt(polygon.Vertex(k), 0);
+                         }
+                 }
                  FreePoints = value;
                  Editable = value;
              });
@@ -204,17 +294,15 @@ void TdimLinearDimension::CollectPoints(TgeoPointList2D& list)
             list.AddPointAt(*Points->GetPoint(i), -1);
         return;
     }
+    TdimPointSieve taken(kLinearDimensionsPointTol);
+    taken.NoteAll(list);
     for (int i = 0; i < Polygons->Count(); ++i)
         if (TrelPolygon2D* p = Polygons->GetItem(i); p->HasFlag(relPolyMeasured))
         {
-            if (fPolygonPasses == 0)
-            {
-                p->AddVerticesTo(list);
-                continue;
-            }
-            const TgeoPolygon2D& polygon = p->CurrentPolygon();
+            const TgeoPolygon2D& polygon = PolygonOf(*p);
             for (int k = 0; k < polygon.GetCount(); ++k)
-                list.AddUnique(polygon.Vertex(k), 1e-6);
+                if (taken.Take(polygon.Vertex(k)))
+                    list.AddPointAt(polygon.Vertex(k), 0);
         }
 }
 
@@ -238,15 +326,27 @@ std::unique_ptr<TgeoLine2D> TdimLinearDimension::MeasuredSegmentOf(const TgeoPoi
     std::unique_ptr<TgeoStraightLine2D> line = GetLine();
     if (!line)
         return nullptr;
-    TgeoParameters parameters;
+    // Ascending, a value dropped within the tolerance of one taken before, as
+    // a parameter list takes them, but each looked up among its neighbours
+    // only. A point with no finite place on the line has none in the chain.
+    std::multiset<double> parameters;
     for (int i = 0; i < points.GetCount(); ++i)
-        parameters.AddUnique(line->GetParameterOfXY(true, points.GetPoint(i)->X, points.GetPoint(i)->Y),
-                             kLinearDimensionsPointTol);
-    if (parameters.GetCount() < 2)
+    {
+        const double t = line->GetParameterOfXY(true, points.GetPoint(i)->X, points.GetPoint(i)->Y);
+        if (!std::isfinite(t))
+            continue;
+        bool near = false;
+        for (auto it = parameters.lower_bound(t - 2 * kLinearDimensionsPointTol);
+             !near && it != parameters.end() && *it <= t + 2 * kLinearDimensionsPointTol; ++it)
+            near = std::fabs(*it - t) <= kLinearDimensionsPointTol;
+        if (!near)
+            parameters.insert(t);
+    }
+    if (parameters.size() < 2)
         return nullptr;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    line->GetPointAt(x1, y1, true, parameters.GetMax());
-    line->GetPointAt(x2, y2, true, parameters.GetMin());
+    line->GetPointAt(x1, y1, true, *parameters.rbegin());
+    line->GetPointAt(x2, y2, true, *parameters.begin());
     return TgeoLine2D::CreateFromCoords(-1, x1, y1, x2, y2);
 }
 
@@ -408,10 +508,12 @@ std::unique_ptr<TgeoPointList2D> TdimLinearDimension::CreateProjectedPoints()
     if (!line)
         return result;
     auto points = CreatePointList();
+    TdimPointSieve taken(kLinearDimensionsPointTol);
     for (int i = 0; i < points->GetCount(); ++i)
         if (auto foot = line->CreateFootPointXY(points->GetPoint(i)->X, points->GetPoint(i)->Y,
                                                 kLinearDimensionsPointTol))
-            result->AddUnique(*foot, kLinearDimensionsPointTol);
+            if (taken.Take(*foot))
+                result->AddPointAt(*foot, 0);
     return result;
 }
 

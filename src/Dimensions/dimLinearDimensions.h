@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -38,6 +39,44 @@ enum : uint32_t
     dimMsgAfterUndo = 0x1000000b,
     dimMsgFreePoints = 0x30000007,
     dimMsgLineMoved = 0x30000000
+};
+
+// Tells whether a point lies within the tolerance of a point noted before
+// (per coordinate, as TgeoPointList2D::AddUnique compares, or by distance),
+// without comparing it with every point noted: points are filed by their cell
+// of the tolerance's size and only the neighbouring cells are searched. A
+// coordinate too large for a cell is filed by its value, since no other value
+// lies within the tolerance of it; a point with an infinite or undefined
+// coordinate lies within the tolerance of none.
+class TdimPointSieve
+{
+public:
+    explicit TdimPointSieve(double tolerance, bool byDistance = false);
+    // True, and the point noted, when no noted point lies within the tolerance.
+    bool Take(double x, double y);
+    bool Take(const TgeoPoint2D& point) { return Take(point.X, point.Y); }
+    // Notes the points of a list as they are.
+    void NoteAll(const TgeoPointList2D& points);
+
+private:
+    struct TKey
+    {
+        int64_t X = 0, Y = 0;
+        bool ExactX = false, ExactY = false;
+        bool operator==(const TKey&) const = default;
+    };
+    struct TKeyHash
+    {
+        size_t operator()(const TKey& key) const noexcept;
+    };
+    bool KeyOf(double x, double y, TKey& key) const;
+    bool Near(const TgeoPoint2D& noted, double x, double y) const;
+    void Note(double x, double y);
+
+    double fTolerance;
+    bool fByDistance;
+    std::vector<TgeoPoint2D> fNoted;
+    std::unordered_map<TKey, std::vector<size_t>, TKeyHash> fCells;
 };
 
 // The stored kind of a dimension (0..3 as 1..4, any other as 0) and back

@@ -76,14 +76,17 @@ void Tv2dDimLine::Recompute()
     const double d2 = dx * dx + dy * dy;
     if (!(d2 > 0) || !std::isfinite(d2))
         return;
+    // ascending, each value once; a point with no finite place has none
     std::vector<double> params;
+    params.reserve(Measured.size());
     for (const TgeoPoint2D& p : Measured)
     {
         const double t = ((p.X - DimensionLine.P1.X) * dx + (p.Y - DimensionLine.P1.Y) * dy) / d2;
-        auto it = std::lower_bound(params.begin(), params.end(), t);
-        if (it == params.end() || *it != t)
-            params.insert(it, t);
+        if (std::isfinite(t))
+            params.push_back(t);
     }
+    std::sort(params.begin(), params.end());
+    params.erase(std::unique(params.begin(), params.end()), params.end());
     if (params.size() < 2)
         return;
     std::vector<TgeoPoint2D> points;
@@ -91,10 +94,8 @@ void Tv2dDimLine::Recompute()
     {
         const TgeoPoint2D p(DimensionLine.P1.X + t * dx, DimensionLine.P1.Y + t * dy);
         points.push_back(p);
-        bool near = false;
-        for (const TgeoPoint2D& q : Projected)
-            near = near || q.DistanceTo(p) <= 1e-6;
-        if (!near)
+        // in ascending order the nearest point taken is the last one
+        if (Projected.empty() || Projected.back().DistanceTo(p) > 1e-6)
             Projected.push_back(p);
     }
     OverallLine.P1.AssignPoint(Projected.front());

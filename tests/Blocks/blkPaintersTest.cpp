@@ -95,6 +95,19 @@ TEST_F(BlockPaintersTest, OutlineLabelAndAxesOnScreenGripsForItsOwnOwner)
     EXPECT_EQ(Of<Tv2dUCSSymbol>(floor).size(), 1u);
 }
 
+// Blocks were no clients of their depiction settings: a changed outline
+// crayon or axes size reached them only with some other redraw.
+TEST_F(BlockPaintersTest, BlocksAreClientsOfTheirDepictionSettings)
+{
+    TblockPolygonDepictions& depictions = TblockPolygonDepictions::Instance();
+    const int before = depictions.ClientCount();
+    auto block = wCreate<TblockPolygon>();
+    EXPECT_TRUE(depictions.FindClient(block.get()));
+    EXPECT_EQ(depictions.ClientCount(), before + 1);
+    block.reset();
+    EXPECT_EQ(depictions.ClientCount(), before);
+}
+
 TEST_F(BlockPaintersTest, ABlockWithoutGroupIsOutlinedRed)
 {
     TFloor* floor = MakeFloor();

@@ -577,6 +577,25 @@ TEST_F(BlockReferenceTest, AReferenceJoinsTheBlockWhereItStandsNotWhereItsWallIs
 
 // A wall reference's own change (0x10000003) was taken for a new shape like
 // an insertion: every change of a reference queued a collation of the floor.
+// A wall reference that only reached onto a block was listed among the
+// objects on it: the block chosen in the navigation showed its neighbour's
+// reference (and stamped it).
+TEST_F(BlockReferenceTest, ObjectsOnABlockLeaveOutForeignWallsAndReferences)
+{
+    TFloor* floor = MakeFloor();
+    TWall* wall = AddWall(*floor, "W1", 0, 0, 3, 0);
+    TblockPolygon* block = AddBlock(*floor, *Rect(10, -2, 20, 5));
+    TrelWallReference* inside = AddReference(*floor, wall, 12, 1, 13, 1);
+    TrelWallReference* across = AddReference(*floor, wall, 19, 3, 22, 3);
+    TWall* crossing = AddWall(*floor, "W2", 19, -1, 22, -1);
+    ASSERT_NE(across->GetShell(), nullptr);
+    std::unique_ptr<TVisualObjectList> objects = block->GetObjectsOnBlock(false);
+    EXPECT_TRUE(objects->Contains(inside));
+    EXPECT_TRUE(objects->Contains(block));
+    EXPECT_FALSE(objects->Contains(across));
+    EXPECT_FALSE(objects->Contains(crossing));
+}
+
 TEST_F(BlockReferenceTest, ChangesOfWallsAndReferencesAreNoNewShapes)
 {
     TFloor* floor = MakeFloor();

@@ -18,6 +18,7 @@
 #include "v2d/v2dModule.h"
 
 #include <cmath>
+#include <limits>
 
 namespace sy::test
 {
@@ -220,6 +221,43 @@ TEST_F(DimensionTest, FreePointsCopyThePolygonsAndSwitchingBackLosesExtraPoints)
     EXPECT_EQ(d->GetExtraPoints().GetCount(), 0);
     EXPECT_EQ(d->GetPoints().GetCount(), 0);
     EXPECT_EQ(Xs(*d->CreateProjectedPoints()), (std::vector<double>{0, 9}));
+}
+
+// Setting free points to the value a chain already has (as a property page
+// applying all its values does) dropped the extra points of an associative
+// chain.
+TEST_F(DimensionTest, OnlyBecomingAssociativeDropsTheExtraPoints)
+{
+    auto d = wCreate<TDimLine>();
+    d->SetDirection(0, 0, 1, 0);
+    d->AddPointXY(0, 0);
+    d->AddPointXY(2, 0);
+    d->SetFreePoints(false);
+    EXPECT_EQ(d->GetExtraPoints().GetCount(), 2);
+    EXPECT_EQ(Xs(*d->CreateProjectedPoints()), (std::vector<double>{0, 2}));
+    d->SetFreePoints(true);
+    d->SetFreePoints(true);
+    EXPECT_EQ(d->GetExtraPoints().GetCount(), 2);
+    d->SetFreePoints(false);
+    EXPECT_EQ(d->GetExtraPoints().GetCount(), 0) << "switching back still drops them";
+}
+
+// Two extra points at one foot were both removed from a free chain of three
+// points, which then had a single point left.
+TEST_F(DimensionTest, RemovingExtraPointsStopsAtTwo)
+{
+    auto d = wCreate<TDimLine>();
+    d->SetDirection(0, 0, 1, 0);
+    const std::pair<double, double> points[] = {{1, 0}, {1, 1}, {2, 0}};
+    for (auto [x, y] : points)
+        d->AddPointXY(x, y);
+    // without polygons a free chain has its extra points only
+    d->SetFreePoints(true);
+    ASSERT_EQ(d->GetPointCount(), 3);
+    d->RemovePointAt(TgeoPoint2D(1, 0));
+    EXPECT_EQ(d->GetPointCount(), 2);
+    EXPECT_EQ(d->GetExtraPoints().GetCount(), 2);
+    EXPECT_NE(d->GetMeasuredSegment(), nullptr);
 }
 
 TEST_F(DimensionTest, RemovingPointsAndSources)
@@ -434,6 +472,78 @@ TEST_F(DimensionTest, AHostileFileCannotGiveOnePolygonToTwoDimensions)
     auto dims = read.All<TDimLine>();
     ASSERT_EQ(dims.size(), 2u);
     EXPECT_EQ(dims[0]->GetPolygons().Count() + dims[1]->GetPolygons().Count(), 1);
+}
+
+
+// A chain of a few thousand points (a small plan file holds them) was laid
+// out anew for every point it took, and every point was compared with all
+// before it: a chain of 2,000 points took minutes to open and to paint.
+TEST_F(DimensionTest, AChainOfManyPointsIsMeasuredAndLaidOutInOneGo)
+{
+    constexpr int kCount = 20000;
+    auto d = wCreate<TDimLine>();
+    d->SetDirection(0, 0, 1, 0);
+    for (int i = 0; i < kCount; ++i)
+        d->GetExtraPoints().AddPoint(i * 0.01, (i % 7) * 0.1, 0);
+    // each once more within the tolerance: measured once
+    for (int i = 0; i < kCount; ++i)
+        d->GetExtraPoints().AddPoint(i * 0.01 + 5e-7, (i % 7) * 0.1, 0);
+    EXPECT_EQ(d->CreatePointList()->GetCount(), kCount);
+    EXPECT_EQ(d->CreateProjectedPoints()->GetCount(), kCount);
+    std::unique_ptr<TgeoLine2D> segment = d->GetMeasuredSegment();
+    ASSERT_NE(segment, nullptr);
+    EXPECT_NEAR(segment->P1.X, (kCount - 1) * 0.01, 1e-9);
+    EXPECT_NEAR(segment->P2.X, 0, 1e-9);
+    std::unique_ptr<Tv2dDimLine> builder = d->CreateBuilder();
+    ASSERT_EQ(builder->GetPointCount(), kCount);
+    EXPECT_NEAR(builder->GetSegmentLength(kCount / 2), 0.01, 1e-9);
+}
+
+// The sieve that keeps measured points apart answers as comparing with every
+// point taken before does, also across its cells' borders, for huge and for
+// undefined coordinates.
+TEST_F(DimensionTest, ThePointSieveAnswersAsComparingWithEveryPoint)
+{
+    const double tol = 1e-6;
+    uint64_t seed = 12345;
+    auto next = [&seed]
+    {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 3000; ++i)
+        // a few cells wide, on both sides of 0 and of a cell's border
+        points.emplace_back((next() - 0.5) * 8e-6, std::floor(next() * 4) * 0.9e-6 - 1e-6);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (auto p : std::vector<std::pair<double, double>>{
+             {nan, 0}, {nan, 0}, {inf, 0}, {inf, 0}, {-inf, 1}, {0, nan}, {1e30, 1}, {1e30, 1}, {1e30, 1 + 1e-7},
+             {-4e12, 0}, {-4e12 - 0.5e-6, 0}, {5e10, 2}, {5e10 + 1e-6, 2}, {5e10 + 3e-6, 2}})
+        points.push_back(p);
+    for (bool byDistance : {false, true})
+    {
+        SCOPED_TRACE(byDistance ? "by distance" : "per coordinate");
+        TdimPointSieve sieve(tol, byDistance);
+        std::vector<TgeoPoint2D> taken;
+        int agreed = 0, kept = 0;
+        for (auto [x, y] : points)
+        {
+            bool near = false;
+            for (const TgeoPoint2D& q : taken)
+                near = near || (byDistance ? q.DistanceToXY(x, y) <= tol : q.IsEqualXY(x, y, tol));
+            const bool took = sieve.Take(x, y);
+            agreed += took == !near;
+            if (!near)
+            {
+                taken.emplace_back(x, y);
+                ++kept;
+            }
+        }
+        EXPECT_EQ(agreed, static_cast<int>(points.size()));
+        EXPECT_GT(kept, 20);
+        EXPECT_LT(kept, 1000);
+    }
 }
 
 } // namespace

@@ -204,11 +204,12 @@ void TmodBlock2D::AssignFrom(TwObject* source)
     auto* block = dynamic_cast<TmodBlock2D*>(source);
     if (!block || block == this)
         return;
+    // the name first: the figures take it as their layer when they join
+    Name = block->Name;
     Figures->Assign(*block->Figures);
     for (int i = 0; i < Figures->Count(); ++i)
         Figures->GetItem(i)->SetOwner(this);
     UpdateNestHeights();
-    Name = block->Name;
     *Bounds = *block->Bounds;
 }
 

@@ -144,6 +144,24 @@ TEST_F(FiguresTest, FacetsDeletionAndNames)
     EXPECT_EQ(text, "Möbel");
 }
 
+// A copied DXF block gave its figures the name it had before it took the
+// source's, so the copies' layer was empty.
+TEST_F(FiguresTest, ACopiedBlocksFiguresTakeItsNewName)
+{
+    auto block = NewBlock("Fenster", {{0, 0}, {1, 1}});
+    auto copy = wCreate<TmodBlock2D>();
+    copy->AssignFrom(block.get());
+    EXPECT_EQ(copy->Name, "Fenster");
+    ASSERT_EQ(copy->FigureCount(), 2);
+    for (int i = 0; i < copy->FigureCount(); ++i)
+    {
+        TmodFigure2D* figure = copy->GetFigures().GetItem(i);
+        EXPECT_EQ(figure->Layer, "Fenster");
+        EXPECT_EQ(figure->GetOwnerBlock(), copy.get());
+        EXPECT_NE(figure, block->GetFigures().GetItem(i));
+    }
+}
+
 TEST_F(FiguresTest, BlocksTransformTheirFiguresAndRecomputeTheirBounds)
 {
     auto block = NewBlock("B", {{1, 1}, {3, 2}});
