@@ -15,6 +15,7 @@
 #include "Root/wModel.h"
 #include "Views/visPainters.h"
 #include "Views/visViews.h"
+#include "v2d/v2dMultiView.h"
 
 #include <cmath>
 
@@ -235,6 +236,10 @@ std::unique_ptr<TprtView> TblockPlanReportLayouter::CreateModelView(TprtDocument
         painters->Definition().SetAxisSigns(1, -1);
         painters->Definition().Printing = true;
     }
+    // the block stands on a white area of its own, framed more boldly than
+    // the paper's frame
+    view->GetWindow().Background = true;
+    view->GetWindow().BorderWidth = 0.05;
     return view;
 }
 

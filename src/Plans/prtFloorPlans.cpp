@@ -53,8 +53,8 @@ void TprtFloorPlanLayouter::CreateOptionPages(IprtPageControl& pages, TprtItemLi
     TObject* floor = dynamic_cast<TFloor*>(object);
     if (!floor)
         floor = FloorOf(dynamic_cast<TprtReportItem*>(object));
-    // the cluster's own sheets, then the frame
-    CreateConfigPage(pages);
+    // the frame is the floor plan's one sheet: the cluster holds nothing
+    // but the scale and the print box, which the frame sets
     SetActiveFrame(prtFindSelectedFrame(floor));
     pages.AddFramePage(prtFloorPlanFrameKind, *this, "Geschoss");
 }

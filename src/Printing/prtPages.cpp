@@ -126,6 +126,7 @@ void TprtPage::SetMargin(int side, double value)
 
 void TprtPage::SetPunchMarks(bool on)
 {
+    fPunchMarks = on;
     if (fPaperFrameView)
         fPaperFrameView->SetPunchmarksOn(on);
     SetupPaperFrameView();
@@ -133,6 +134,7 @@ void TprtPage::SetPunchMarks(bool on)
 
 void TprtPage::SetFoldMarks(bool on)
 {
+    fFoldMarks = on;
     if (fPaperFrameView)
         fPaperFrameView->SetFoldmarksOn(on);
     SetupPaperFrameView();
@@ -216,8 +218,13 @@ void TprtPage::SetupPaperFrameView()
     v.SetScale(1);
     double x = 0, y = 0;
     bool atTop = false;
+    // a paper without a place for the holes (or not read yet) hides them,
+    // the page's wish stays for the paper it gets
     if (fPaperRead && fPaper.GetPunchMark(x, y, atTop))
+    {
         v.SetPunchMarks(atTop, x, y);
+        v.SetPunchmarksOn(fPunchMarks);
+    }
     else
         v.SetPunchmarksOn(false);
     const double left = fPaperRead ? fMargins[0] - fPaper.GetMargin(0) : fMargins[0];
@@ -235,7 +242,10 @@ void TprtPage::UpdateLayout()
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         bool horizontal = false;
         if (fPaperRead && fPaper.GetFoldLine(x1, y1, x2, y2, horizontal))
+        {
             fPaperFrameView->SetFoldMarks(horizontal, x1, x2, y1, y2);
+            fPaperFrameView->SetFoldmarksOn(fFoldMarks);
+        }
         else
             fPaperFrameView->SetFoldmarksOn(false);
         fPaperFrameView->ApplyFrame();

@@ -112,6 +112,10 @@ private:
     std::unique_ptr<Tv2dMultiViewManager> fManager;
     Tv2dPaper fPaper;
     bool fPaperRead = false;
+    // The marks asked for; the paper-frame view shows them where the paper
+    // has a place for them.
+    bool fPunchMarks = true;
+    bool fFoldMarks = false;
     TprtFrame fPaperFrame{"Paper"};
     std::string fCaptionPattern, fCaption;
     double fMargins[4] = {0, 0, 0, 0};

@@ -200,6 +200,10 @@ public:
     bool GetPunchmarks() const { return fPunchmarks; }
     bool GetFoldmarks() const { return fFoldmarks; }
     double GetFrameLineWidth() const { return fLineWidth; }
+    void GetPunchMarks(bool& alongTop, double& x, double& y) const
+    {
+        alongTop = fPunchAlongTop, x = fPunchX, y = fPunchY;
+    }
     void GetFrameRect(double& x, double& y, double& w, double& h) const
     {
         x = fX, y = fY, w = fW, h = fH;

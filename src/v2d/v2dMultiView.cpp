@@ -1,6 +1,10 @@
 #include "v2d/v2dMultiView.h"
 
+#include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dPolygons.h"
+
+#include "Geometry2D/geoPolygon2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -338,7 +342,30 @@ void Tv2dMultiViewWindow::Draw(Tv2dCanvas& canvas)
         Tv2dDeviceRect v;
         ~TRestore() { c.SetViewport(v); }
     } restore{canvas, saved};
+    if (Background)
+        DrawBackground(canvas);
     ViewManager->Redraw(&canvas, 2, ClipToBounds);
+}
+
+void Tv2dMultiViewWindow::DrawBackground(Tv2dCanvas& canvas)
+{
+    if (!(Width > 0) || !(Height > 0))
+        return;
+    TgeoPolygon2D area;
+    area.AddPoint(X, Y, 0);
+    area.AddPoint(X + Width, Y, 0);
+    area.AddPoint(X + Width, Y + Height, 0);
+    area.AddPoint(X, Y + Height, 0);
+    Tv2dPolygon sheet(area, false);
+    auto fill = std::make_unique<Tv2DFillAttrib>("");
+    const double width = std::isfinite(BorderWidth) && BorderWidth >= 0 ? BorderWidth : 0.025;
+    for (int v = 0; v < 3; ++v)
+    {
+        fill->SetVariant(1, 0x000000, 0xFFFFFF, v, psSolid, bsSolid);
+        fill->SetPrintVariant(0x000000, 0xFFFFFF, width, v);
+    }
+    sheet.SetAttrib(std::move(fill));
+    sheet.Draw(canvas);
 }
 
 // ---------------------------------------------------------------- page

@@ -87,6 +87,10 @@ public:
     Tv2dCanvas* Canvas;
     std::string Name;
     bool ClipToBounds = true;
+    // A white rectangle over the window's area, drawn before its content and
+    // bordered with a line of BorderWidth (paper units).
+    bool Background = false;
+    double BorderWidth = 0.025;
 
     void SetQuadrant(int quadrant);
     void SetRect(double x, double y, double width, double height);
@@ -113,6 +117,7 @@ public:
     bool IsUpdating() const { return UpdateCount > 0; }
     void UpdateTransform();
     void Draw(Tv2dCanvas& canvas);
+    void DrawBackground(Tv2dCanvas& canvas);
     void SetClipBox();
     Tv2dDeviceRect GetDeviceRect(const Tv2dCanvas& canvas) const;
 };

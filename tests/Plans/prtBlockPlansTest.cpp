@@ -13,7 +13,9 @@
 #include "Model/modSite.h"
 #include "Model/modWall.h"
 #include "Printing/prtScales.h"
+#include "v2d/v2dMultiView.h"
 
+#include <cmath>
 #include <map>
 
 namespace sy
@@ -302,6 +304,41 @@ TEST_F(BlockPlans, AtATooLargeScaleTheMessageComesOnceAndTheScaleStays)
     EXPECT_NEAR(page.FindView("Model")->GetScale(), 2, 1e-9);
     const std::string info = Joined(Texts(*page.FindView("PlanInfo")));
     EXPECT_NE(info.find("Maßstab 1 : 50"), std::string::npos) << info;
+}
+
+// A fitted block plan printed "Maßstab" in its title block with nothing after
+// it: it names the scale the block is drawn at.
+TEST_F(BlockPlans, AFittedBlockPlanNamesTheScaleItIsDrawnAt)
+{
+    for (plnTest::THouse* house : {&TPlansEnvironment::Plan, &TPlansEnvironment::Viewer})
+        for (TblockPolygon* block : Blocks(Floor(*house, "EG")))
+        {
+            SCOPED_TRACE(block->GetLabel());
+            std::unique_ptr<TRun> run = LayOutBlock(Floor(*house, "EG"), *block);
+            ASSERT_EQ(run->Document->GetPages().Count(), 1);
+            TprtPage& page = *run->Document->GetPages().GetPage(0);
+            const double ratio = page.FindView("Model")->GetWindow().Scale / 100;
+            ASSERT_GT(ratio, 0);
+            const std::string info = Joined(Texts(*page.FindView("PlanInfo")));
+            EXPECT_NE(info.find("Maßstab 1 : " + std::to_string(std::lround(1 / ratio)) + "\n"), std::string::npos)
+                << info;
+        }
+}
+
+// The block's drawing stood on the bare paper: its window draws a white area
+// framed by a line 0.05 wide, under the drawing.
+TEST_F(BlockPlans, TheBlockIsDrawnOnAWhiteAreaFramedByALine005Wide)
+{
+    TFloor& floor = Floor(TPlansEnvironment::Viewer, "EG");
+    std::unique_ptr<TRun> run = LayOutBlock(floor, *Blocks(floor).front());
+    ASSERT_EQ(run->Document->GetPages().Count(), 1);
+    TprtPage& page = *run->Document->GetPages().GetPage(0);
+    const Tv2dMultiViewWindow& model = page.FindView("Model")->GetWindow();
+    EXPECT_TRUE(model.Background);
+    EXPECT_DOUBLE_EQ(model.BorderWidth, 0.05);
+    // only the block's drawing has one
+    for (const char* name : {"PlanInfo", "Report"})
+        EXPECT_FALSE(page.FindView(name)->GetWindow().Background) << name;
 }
 
 TEST_F(BlockPlans, WithoutABlockItemNothingIsBuiltAndTheScriptGetsNoBlock)

@@ -379,6 +379,33 @@ TEST_F(CompositePrintDialog, TheModesAnswerWithoutShowingAndTheModalResultsMapTo
     EXPECT_FALSE(fDialog.PrintButtonDefault);
 }
 
+// A dialog test that installs printers of its own: the page defaults and the
+// printer are put back afterwards.
+class CompositePrintDialogPrinters : public CompositePrintDialog
+{
+protected:
+    void TearDown() override
+    {
+        CompositePrintDialog::TearDown();
+        fSaved.reset();
+    }
+    std::unique_ptr<plnTest::TSavedPageDefaults> fSaved = std::make_unique<plnTest::TSavedPageDefaults>();
+};
+
+// With printers but none of them current the printer list of "Mappe drucken"
+// showed no printer chosen; it shows the first one.
+TEST_F(CompositePrintDialogPrinters, WithoutACurrentPrinterTheFirstIsShown)
+{
+    prtSetPrinter(std::make_unique<TprtRecordingPrinter>(std::vector<std::string>{"Plotter", "Laser"}, -1));
+    Run(TprtCompositePrintDialog::emPrint);
+    EXPECT_EQ(fDialog.PrinterNames, (std::vector<std::string>{"Plotter", "Laser"}));
+    EXPECT_EQ(fDialog.PrinterIndex, 0);
+    // with a current printer that one is shown
+    prtSetPrinter(std::make_unique<TprtRecordingPrinter>(std::vector<std::string>{"Plotter", "Laser"}, 1));
+    Run(TprtCompositePrintDialog::emPrint);
+    EXPECT_EQ(fDialog.PrinterIndex, 1);
+}
+
 TEST_F(CompositePrintDialog, TheElementTableSetsTheCopySwitchesAndPreviewBuildsOneCopy)
 {
     RunWithTestFolder();

@@ -5,6 +5,7 @@
 
 #include "Model/modFloor.h"
 #include "Model/modFrames.h"
+#include "Model/modSite.h"
 #include "Printing/prtFloorLegend.h"
 #include "v2d/v2dLines.h"
 
@@ -219,6 +220,41 @@ TEST_F(FloorPlans, TheOptionFramesSetScaleAndPrintBoxOfEitherLayouter)
     logic.CutLengthClicked(true);
     EXPECT_TRUE(TprtWallPlanConfig::Instance().GetPrintCutLength());
     TprtWallPlanConfig::Instance().SetPrintCutLength(false);
+}
+
+// The floor plan's print dialog showed the cluster's own sheet beside the
+// "Geschoss" frame: a second scale chooser that the print never read. The
+// floor plan offers the frame alone, bound to the floor's selected frame.
+TEST_F(FloorPlans, TheFloorPlanOffersOnlyItsGeschossFrame)
+{
+    struct TPages : IprtPageControl
+    {
+        std::vector<std::string> Sheets;
+        TprtLayouter* Bound = nullptr;
+        void AddConfigPages(ToptCluster& cluster) override { Sheets.push_back("config " + cluster.Path()); }
+        void AddFramePage(const std::string& kind, TprtLayouter& layouter, const std::string& caption) override
+        {
+            Sheets.push_back(kind + " " + caption);
+            Bound = &layouter;
+        }
+    };
+    TFloor& floor = Floor(TPlansEnvironment::Viewer, "EG");
+    TprtFloorPlanLayouter layouter("Standard Layout", "Floorplan.xml");
+    TprtReportItem report(prtSiteOf(&floor), nullptr, &floor);
+    for (TObject* object : {static_cast<TObject*>(&floor), static_cast<TObject*>(&report)})
+    {
+        TprtItemList items;
+        items.SetItem("Floor", object, true);
+        TPages pages;
+        layouter.CreateOptionPages(pages, items);
+        EXPECT_EQ(pages.Sheets, std::vector<std::string>{"prtFloorPlanOptionFrame Geschoss"});
+        EXPECT_EQ(pages.Bound, &layouter);
+    }
+    // without the floor item there is nothing to offer
+    TprtItemList none;
+    TPages pages;
+    layouter.CreateOptionPages(pages, none);
+    EXPECT_TRUE(pages.Sheets.empty());
 }
 
 TEST_F(FloorPlans, AFreshWallPlanClusterReadsItsDefaults)

@@ -9,9 +9,11 @@
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Options/optHive.h"
+#include "Options/optWorkList.h"
 #include "Persistence/spFilers.h"
 #include "Printing/prtDocuments.h"
 #include "Printing/prtMultiObjects.h"
+#include "Printing/prtPageDefaults.h"
 #include "Printing/prtPages.h"
 #include "Printing/prtPlanOptions.h"
 #include "Printing/prtPrinters.h"
@@ -110,6 +112,43 @@ public:
 private:
     TspFilerHierarchy fFilers;
     std::unique_ptr<TStartList> fStart;
+};
+
+// The page defaults and the installed printer are one per process. A test
+// that installs printers of its own keeps one of these: it puts back every
+// variant of the defaults, the chosen one and a recording printer, so that
+// the tests after it lay their pages out as before.
+class TSavedPageDefaults
+{
+public:
+    TSavedPageDefaults()
+    {
+        ToptWorkList& list = TprtPageDefaults::Instance().WorkList();
+        fDefault = list.DefaultWorkgroup().CloneAs(list.DefaultWorkgroup().Name());
+        for (int i = 0; i < list.GetCount(); ++i)
+            fNamed.push_back(list.GetWorkgroup(i)->CloneAs(list.GetWorkgroup(i)->Name()));
+        fDefaultChosen = &list.Selected() == &list.DefaultWorkgroup();
+        fChosen = list.Selected().Name();
+    }
+    ~TSavedPageDefaults()
+    {
+        prtSetPrinter(std::make_unique<TprtRecordingPrinter>());
+        ToptWorkList& list = TprtPageDefaults::Instance().WorkList();
+        list.DefaultWorkgroup().CopyFrom(*fDefault);
+        for (const auto& group : fNamed)
+            if (ToptWorkgroup* current = list.FindWorkgroup(group->Name()))
+                current->CopyFrom(*group);
+        if (fDefaultChosen || !list.TrySelect(fChosen))
+            list.SelectDefault();
+    }
+    TSavedPageDefaults(const TSavedPageDefaults&) = delete;
+    TSavedPageDefaults& operator=(const TSavedPageDefaults&) = delete;
+
+private:
+    std::unique_ptr<ToptGroup> fDefault;
+    std::vector<std::unique_ptr<ToptGroup>> fNamed;
+    bool fDefaultChosen = true;
+    std::string fChosen;
 };
 
 inline TwObject* Find(TwObject& node, const std::string& ident, int depth = 0)

@@ -282,6 +282,52 @@ TEST_F(prtPageDefaultsTest, NewPagesOfADocumentTakeTheDefaults)
     EXPECT_EQ(prtGetPageDefaults(), nullptr);
 }
 
+// A page took the punch and fold marks of the defaults before it knew its
+// paper, which switched them off for good: no printed page ever showed them.
+TEST_F(prtPageDefaultsTest, PunchAndFoldMarksOfTheDefaultsShowOnceThePageKnowsItsPaper)
+{
+    TprtPageDefaults& d = Defaults();
+    RegisterPageDefaults();
+    prtTest::TPageCanvas canvas;
+    for (bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        d.SetPunchmarks(on);
+        TprtDocument doc(canvas.Device, nullptr, nullptr, "T", "");
+        TprtPage& page = *doc.AddPage();
+        page.ResolveAtPrinter(Printer);
+        TprtPaperFrameView& view = *page.GetPaperFrameView();
+        EXPECT_EQ(view.GetPunchmarks(), on);
+        // landscape A4 punches the top edge, half-way along it
+        double x = 0, y = 0;
+        bool atTop = false;
+        ASSERT_TRUE(page.GetPaper().GetPunchMark(x, y, atTop));
+        EXPECT_TRUE(atTop);
+        bool viewAtTop = false;
+        double vx = -1, vy = -1;
+        view.GetPunchMarks(viewAtTop, vx, vy);
+        EXPECT_TRUE(viewAtTop);
+        EXPECT_EQ(vx, x);
+        EXPECT_EQ(vy, y);
+    }
+    // large paper has a fold line: the defaults' fold marks show there
+    Printer->SetLargeFormat(true);
+    for (bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        d.SetFoldmarks(on);
+        TprtDocument doc(canvas.Device, nullptr, nullptr, "T", "");
+        TprtPage& page = *doc.AddPage();
+        page.ResolveAtPrinter(Printer);
+        page.UpdateLayout();
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        bool horizontal = false;
+        ASSERT_TRUE(page.GetPaper().GetFoldLine(x1, y1, x2, y2, horizontal));
+        EXPECT_EQ(page.GetPaperFrameView()->GetFoldmarks(), on);
+    }
+    UnregisterPageDefaults();
+}
+
 TEST_F(prtPageDefaultsTest, OptionPageAndVariants)
 {
     TprtPageDefaults& d = Defaults();

@@ -3,6 +3,9 @@
 
 #include "v2dTestSupport.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace sy
 {
 namespace
@@ -194,6 +197,52 @@ TEST_F(v2dMultiView, PrintDrawsTheWindowsOnThePrinter)
     // y up in the window: its world origin sits at the lower left corner, paper (10, 110) mm
     EXPECT_EQ(lines[0].Points[1], (Tv2dDevicePoint{200, 1100}));
     page.Print(nullptr, 0);
+}
+
+// A window can stand on a white area of its own: the area is drawn before
+// the window's content, filled white and framed with the border width.
+TEST_F(v2dMultiView, AWindowWithABackgroundDrawsAWhiteFramedAreaUnderItsContent)
+{
+    for (bool background : {false, true})
+    {
+        SCOPED_TRACE(background);
+        Tv2dMultiViewManager page(canvas, 0);
+        auto w = std::make_unique<Tv2dMultiViewWindow>(canvas, "A", &page, 0, false);
+        Tv2dMultiViewWindow* win = w.get();
+        page.AddWindow(std::move(w));
+        win->SetRect(10, 20, 100, 50);
+        win->Background = background;
+        win->BorderWidth = 0.5;
+        win->BeginUpdate();
+        win->ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, 10, 0, true), nullptr, "", 0, 0);
+        win->EndUpdate();
+        TFakePrinter printer(0, 210, 297);
+        page.Print(&printer, 0);
+        const std::vector<Tv2dRecordedCall>& calls = printer.Device.Calls();
+        ASSERT_FALSE(calls.empty());
+        // the content's line comes last
+        EXPECT_EQ(calls.back().Op, "LineTo");
+        if (!background)
+        {
+            EXPECT_TRUE(printer.Device.CallsOf("Polygon").empty()) << printer.Device.Text(true);
+            continue;
+        }
+        // first the white area over the window's rectangle, (10, 20) mm at
+        // ten pixels per millimetre
+        const Tv2dRecordedCall& area = calls.front();
+        ASSERT_EQ(area.Op, "Polygon") << printer.Device.Text(true);
+        std::vector<Tv2dDevicePoint> corners = area.Points;
+        std::sort(corners.begin(), corners.end(),
+                  [](const Tv2dDevicePoint& a, const Tv2dDevicePoint& b) { return std::tie(a.X, a.Y) < std::tie(b.X, b.Y); });
+        corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+        EXPECT_EQ(corners, (std::vector<Tv2dDevicePoint>{{100, 200}, {100, 700}, {1100, 200}, {1100, 700}}));
+        EXPECT_EQ(area.Brush.Color, 0xFFFFFFu);
+        // then its frame: black, 0.5 mm wide
+        const auto frame = std::find_if(calls.begin() + 1, calls.end() - 1,
+                                        [](const Tv2dRecordedCall& c) { return c.Pen.Color == 0x000000u; });
+        ASSERT_NE(frame, calls.end() - 1) << printer.Device.Text(true);
+        EXPECT_EQ(frame->Pen.Width, 5);
+    }
 }
 
 } // namespace
