@@ -5,17 +5,21 @@
 #include "Properties/propModel.h"
 #include "Properties/propProviders.h"
 #include "Properties/propStdProperties.h"
+#include "Tools/tlConstraintSettings.h"
 #include "Tools/tlMeasureProperties.h"
 #include "Tools/tlMeasureTools.h"
 #include "Tools/tlToolActions.h"
 #include "Utils/utlFormat.h"
 #include "v2d/v2dDimObjects.h"
+#include "v2d/v2dHelpLines.h"
+#include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dViewManager.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <map>
 
 using namespace sy;
 using namespace sy::test;
@@ -318,4 +322,42 @@ TEST_F(MeasureFixture, TheMeasuringActionsSitOnTheEditBarAndTheLevelNeedsAWall)
                                 std::to_string(a->GetImageIndex()));
     EXPECT_THAT(
         names, ::testing::ElementsAre("ObjectMeasure 5 46", "AngleMeasure 8 102", "LevelMeasureTool 11 128"));
+}
+
+// Regression: the measured length on a distance line was written in black:
+// the distance line got the line crayon only, not "TL_DIMTEXT_CRYN".
+TEST_F(MeasureFixture, MeasuredLengthsAreWrittenInTheDimensionTextColour)
+{
+    RegisterNewTextFactories();
+    const Tv2DPoint origin = Point(0, 0), far = Point(3, 4), above = Point(1, 2);
+    const Tv2dLine ground = Line(-5, 0, 5, 0);
+    struct TCase
+    {
+        const char* Name;
+        std::vector<const Tv2dObject*> Picks;
+        std::vector<std::string> Texts;
+    };
+    const TCase cases[] = {
+        {"point with point: distance, then both offsets", {&origin, &far}, {"5000", "3000", "4000"}},
+        {"line with point: distance to the foot", {&ground, &above}, {"2000"}},
+    };
+    for (const TCase& c : cases)
+    {
+        std::unique_ptr<TMeasureSubContext> sub = Measure(c.Picks);
+        TObject owner;
+        sub->Paint(*ViewManager, &owner);
+        Device.ClearLog();
+        ViewManager->Redraw(&Canvas, 2, false);
+        std::map<std::string, TColorRef> colours;
+        for (const Tv2dRecordedCall& call : Device.CallsOf("TextOut"))
+            colours[call.Text] = call.Font.Color;
+        for (const std::string& text : c.Texts)
+        {
+            ASSERT_EQ(colours.count(text), 1u) << c.Name << ": " << text;
+            EXPECT_EQ(colours[text], TtlToolDepiction::Get().GetColor(TtlToolDepiction::ciDimText))
+                << c.Name << ": " << text;
+        }
+        ViewManager->DeleteOwner(&owner);
+    }
+    UnregisterNewTextFactories();
 }
