@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace sy;
@@ -360,4 +361,48 @@ TEST_F(MeasureFixture, MeasuredLengthsAreWrittenInTheDimensionTextColour)
         ViewManager->DeleteOwner(&owner);
     }
     UnregisterNewTextFactories();
+}
+
+// Regression: a measurement that ended left its drawing on the screen: the
+// tool's context was taken out of the view without drawing the view again,
+// and the next update dropped the pending repaint.
+TEST_F(MeasureFixture, AnEndedToolLeavesNothingUndrawnBehind)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<TTool*()> Start;
+        std::vector<std::pair<double, double>> Clicks;
+    };
+    const TObject* drawn = nullptr;
+    const TCase cases[] = {
+        {"object distances",
+         [&]
+         {
+             auto* tool = Push<TObjectMeasureTool>();
+             drawn = tool->GetContext();
+             return tool;
+         },
+         {{0.01, 0.01}, {3.01, 1}}},
+        {"angles",
+         [&]
+         {
+             auto* tool = Push<TAngleMeasureTool>();
+             drawn = tool->GetContext();
+             return tool;
+         },
+         {{0.01, 0.01}, {1, 0}, {0, 2}}},
+    };
+    for (const TCase& c : cases)
+    {
+        TTool* tool = c.Start();
+        for (size_t i = 0; i + 1 < c.Clicks.size(); ++i)
+            Click(c.Clicks[i].first, c.Clicks[i].second);
+        Move(c.Clicks.back().first, c.Clicks.back().second);
+        ASSERT_GT(Shown(drawn), 0) << c.Name;
+        Click(c.Clicks.back().first, c.Clicks.back().second);
+        ASSERT_NE(Stack->GetTop(), tool) << c.Name;
+        EXPECT_EQ(Shown(drawn), 0) << c.Name;
+        EXPECT_FALSE(ViewManager->Changed) << c.Name << ": the removal waits for a repaint that never comes";
+    }
 }
