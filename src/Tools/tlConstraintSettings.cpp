@@ -231,13 +231,15 @@ void TtlToolDepiction::BuildPages(ToptPageDescriptions& pages)
     {
         page.Options.push_back(option(ToptEditorKind::Color, std::string(pen.Prefix) + "NormalColor", "Farbe",
                                       pen.Group, pen.Sheet));
-        page.Options.push_back(option(ToptEditorKind::ToolPenStyle, pen.Style, "Strichart", pen.Group, pen.Sheet));
         page.Options.push_back(
-            option(ToptEditorKind::Integer, pen.Width, "Strichstärke", pen.Group, pen.Sheet, 0, 100, "Pixel"));
+            option(ToptEditorKind::ToolPenStyle, pen.Style, "Strichart", pen.Group, pen.Sheet));
+        page.Options.push_back(option(ToptEditorKind::Integer, pen.Width, "Strichstärke", pen.Group,
+                                      pen.Sheet, 0, 100, "Pixel"));
     }
-    page.Options.push_back(option(ToptEditorKind::Color, "DimTextColorNormalColor", "Farbe", "Text", "Bemaßung"));
     page.Options.push_back(
-        option(ToptEditorKind::Integer, "DimTextHeight", "Maßtexthöhe", "Text", "Bemaßung", 0, 1000, "Pixel"));
+        option(ToptEditorKind::Color, "DimTextColorNormalColor", "Farbe", "Text", "Bemaßung"));
+    page.Options.push_back(option(ToptEditorKind::Integer, "DimTextHeight", "Maßtexthöhe", "Text", "Bemaßung",
+                                  0, 1000, "Pixel"));
     pages.push_back(std::move(page));
 }
 

@@ -427,14 +427,14 @@ void TBuilderToolSettings::BuildPages(ToptPageDescriptions& pages)
     {
         const char* sheet = std::string(kind) == "Preview" ? "Vorschau" : "Auswahl";
         const std::string key(kind);
-        page.Options.push_back(ToolSettingsOption(ToptEditorKind::Color, key + "LineColorNormalColor", "Farbe",
-                                                  "Linie", sheet));
+        page.Options.push_back(
+            ToolSettingsOption(ToptEditorKind::Color, key + "LineColorNormalColor", "Farbe", "Linie", sheet));
         page.Options.push_back(ToolSettingsOption(ToptEditorKind::Integer, key + "LineWidth", "Stichstärke",
                                                   "Linie", sheet, 0, 100, "Pixel"));
         page.Options.push_back(
             ToolSettingsOption(ToptEditorKind::ToolPenStyle, key + "LineStyle", "Strichart", "Linie", sheet));
-        page.Options.push_back(ToolSettingsOption(ToptEditorKind::Color, key + "FillColorNormalColor", "Farbe",
-                                                  "Füllung", sheet));
+        page.Options.push_back(ToolSettingsOption(ToptEditorKind::Color, key + "FillColorNormalColor",
+                                                  "Farbe", "Füllung", sheet));
         page.Options.push_back(
             ToolSettingsOption(ToptEditorKind::ToolHatchStyle, key + "FillStyle", "", "Füllung", sheet));
     }

@@ -10,9 +10,9 @@
 #include "Tools/tlMeasureTools.h"
 #include "Tools/tlToolActions.h"
 #include "Utils/utlFormat.h"
+#include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/v2dDimObjects.h"
 #include "v2d/v2dHelpLines.h"
-#include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dViewManager.h"
 

@@ -275,21 +275,22 @@ void ChoosePenStyle(ToptCluster& cluster, const std::string& entry, uint8_t styl
 TEST_F(ToolsFixture, TheToolDepictionHasItsOptionsPage)
 {
     using K = ToptEditorKind;
-    ExpectRows(TtlToolDepiction::Get(),
-               {
-                   {"Zwangsgeraden", "Stift", "ConstraintLineColorNormalColor", K::Color, "Farbe", 0, 0, ""},
-                   {"Zwangsgeraden", "Stift", "ConstraintLineStyle", K::ToolPenStyle, "Strichart", 0, 0, ""},
-                   {"Zwangsgeraden", "Stift", "ConstraintLineWidth", K::Integer, "Strichstärke", 0, 100, "Pixel"},
-                   {"Automatische Hilfslinien", "Stift", "AutoLineColorNormalColor", K::Color, "Farbe", 0, 0, ""},
-                   {"Automatische Hilfslinien", "Stift", "AutoLineStyle", K::ToolPenStyle, "Strichart", 0, 0, ""},
-                   {"Automatische Hilfslinien", "Stift", "AutoLineWidth", K::Integer, "Strichstärke", 0, 100,
-                    "Pixel"},
-                   {"Bemaßung", "Linie", "DimLineColorNormalColor", K::Color, "Farbe", 0, 0, ""},
-                   {"Bemaßung", "Linie", "DimLineStyle", K::ToolPenStyle, "Strichart", 0, 0, ""},
-                   {"Bemaßung", "Linie", "DimLineWidth", K::Integer, "Strichstärke", 0, 100, "Pixel"},
-                   {"Bemaßung", "Text", "DimTextColorNormalColor", K::Color, "Farbe", 0, 0, ""},
-                   {"Bemaßung", "Text", "DimTextHeight", K::Integer, "Maßtexthöhe", 0, 1000, "Pixel"},
-               });
+    ExpectRows(
+        TtlToolDepiction::Get(),
+        {
+            {"Zwangsgeraden", "Stift", "ConstraintLineColorNormalColor", K::Color, "Farbe", 0, 0, ""},
+            {"Zwangsgeraden", "Stift", "ConstraintLineStyle", K::ToolPenStyle, "Strichart", 0, 0, ""},
+            {"Zwangsgeraden", "Stift", "ConstraintLineWidth", K::Integer, "Strichstärke", 0, 100, "Pixel"},
+            {"Automatische Hilfslinien", "Stift", "AutoLineColorNormalColor", K::Color, "Farbe", 0, 0, ""},
+            {"Automatische Hilfslinien", "Stift", "AutoLineStyle", K::ToolPenStyle, "Strichart", 0, 0, ""},
+            {"Automatische Hilfslinien", "Stift", "AutoLineWidth", K::Integer, "Strichstärke", 0, 100,
+             "Pixel"},
+            {"Bemaßung", "Linie", "DimLineColorNormalColor", K::Color, "Farbe", 0, 0, ""},
+            {"Bemaßung", "Linie", "DimLineStyle", K::ToolPenStyle, "Strichart", 0, 0, ""},
+            {"Bemaßung", "Linie", "DimLineWidth", K::Integer, "Strichstärke", 0, 100, "Pixel"},
+            {"Bemaßung", "Text", "DimTextColorNormalColor", K::Color, "Farbe", 0, 0, ""},
+            {"Bemaßung", "Text", "DimTextHeight", K::Integer, "Maßtexthöhe", 0, 1000, "Pixel"},
+        });
 }
 
 // Regression: a pen style chosen on the page was stored as the drawing
@@ -346,7 +347,7 @@ TEST_F(ToolsFixture, TheToolCrayonsFollowTheColourSchema)
         colors->Commit();
         colors->Reload(true);
         EXPECT_EQ(CrayonColor("TL_AUTOLINE_CRYN"), 0x00FF00u);
-        EXPECT_EQ(CrayonColor("TL_CONSTRAINT_CRYN"), 0x0000FFu); // red in every schema
+        EXPECT_EQ(CrayonColor("TL_CONSTRAINT_CRYN"), 0x0000FFu);       // red in every schema
         EXPECT_EQ(CrayonColor("STD_TL_CONSTRUCTION_CRYN"), 0xFFFF00u); // aqua in "CAD"
         EXPECT_EQ(CrayonColor("STD_TL_CONSTRUCTION_CRYN", 1), 0xFFFF00u);
 
@@ -380,13 +381,13 @@ TEST_F(ToolsFixture, StandardAndBuilderToolSettingsHoldTheirEntriesAndPages)
         EXPECT_EQ(CrayonWidth("STD_TL_CONSTRUCTION_CRYN", variant), 1) << variant;
     }
     using K = ToptEditorKind;
-    ExpectRows(standard, {
-                             {"", "Vorschau", "DoPreview", K::CheckBox, "Vorschau verwenden", 0, 0, ""},
-                             {"", "Objektgriffe", "UseOrtho", K::CheckBox, "Rechtwinkligen Zwang verwenden", 0, 0,
-                              ""},
-                             {"", "Konstruktionslinien", "ColorNormalColor", K::Color, "Farbe", 0, 0, ""},
-                             {"", "Konstruktionslinien", "Style", K::ToolPenStyle, "Strichart", 0, 0, ""},
-                         });
+    ExpectRows(standard,
+               {
+                   {"", "Vorschau", "DoPreview", K::CheckBox, "Vorschau verwenden", 0, 0, ""},
+                   {"", "Objektgriffe", "UseOrtho", K::CheckBox, "Rechtwinkligen Zwang verwenden", 0, 0, ""},
+                   {"", "Konstruktionslinien", "ColorNormalColor", K::Color, "Farbe", 0, 0, ""},
+                   {"", "Konstruktionslinien", "Style", K::ToolPenStyle, "Strichart", 0, 0, ""},
+               });
     // a style chosen on the page reaches the crayon after the reload
     ChoosePenStyle(standard, "Style", psDashDotDot);
     standard.DefineCrayon();
