@@ -1,5 +1,6 @@
 #include "Tools/tlConstraintSettings.h"
 
+#include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
 
 #include <algorithm>
@@ -150,10 +151,16 @@ void TtlConstraintSettings::BuildPages(ToptPageDescriptions& pages)
 
 // --- TtlToolDepiction
 
-TtlToolDepiction::TtlToolDepiction(TAccessControl* control) : ToptSYCluster("Tools.Depiction", false, control) {}
+TtlToolDepiction::TtlToolDepiction(TAccessControl* control) : ToptSYCluster("Tools.Depiction", false, control)
+{
+    if (TvisColorOptions* colors = TvisColorOptions::Instance())
+        colors->AddClient(this);
+}
 
 TtlToolDepiction::~TtlToolDepiction()
 {
+    if (TvisColorOptions* colors = TvisColorOptions::Instance())
+        colors->RemoveClient(this);
     if (gDepiction == this)
         gDepiction = nullptr;
 }
@@ -183,9 +190,57 @@ void TtlToolDepiction::DefineEntries()
     AddInteger("DimLineWidth", 1);
     AddInteger("AutoLineWidth", 1);
     AddInteger("ConstraintLineWidth", 1);
-    AddInteger("DimLineStyle", 0);
-    AddInteger("AutoLineStyle", 2);
-    AddInteger("ConstraintLineStyle", 0);
+    AddEntry(std::make_unique<Tv2dPenStyleEntry>("DimLineStyle", uint8_t(psSolid)));
+    AddEntry(std::make_unique<Tv2dPenStyleEntry>("AutoLineStyle", uint8_t(psDot)));
+    AddEntry(std::make_unique<Tv2dPenStyleEntry>("ConstraintLineStyle", uint8_t(psSolid)));
+}
+
+void TtlToolDepiction::BuildPages(ToptPageDescriptions& pages)
+{
+    auto option = [](ToptEditorKind kind, std::string entry, const char* caption, const char* group,
+                     const char* sheet, double low = 0, double high = 0, const char* unit = "")
+    {
+        ToptOptionDescription o;
+        o.Editor = kind;
+        o.Entry = std::move(entry);
+        o.Caption = caption;
+        o.Group = group;
+        o.Sheet = sheet;
+        o.Min = low;
+        o.Max = high;
+        o.Unit = unit;
+        o.SchemaDependent = kind == ToptEditorKind::Color;
+        return o;
+    };
+    ToptPageDescription page;
+    page.ClusterPath = fPath;
+    struct TPen
+    {
+        const char* Sheet;
+        const char* Group;
+        const char* Prefix;
+        const char* Style;
+        const char* Width;
+    };
+    const TPen pens[] = {
+        {"Zwangsgeraden", "Stift", "ConstraintLineColor", "ConstraintLineStyle", "ConstraintLineWidth"},
+        {"Automatische Hilfslinien", "Stift", "AutoLineColor", "AutoLineStyle", "AutoLineWidth"},
+        {"Bemaßung", "Linie", "DimLineColor", "DimLineStyle", "DimLineWidth"},
+    };
+    for (const TPen& pen : pens)
+    {
+        page.Options.push_back(option(ToptEditorKind::Color, std::string(pen.Prefix) + "NormalColor", "Farbe",
+                                      pen.Group, pen.Sheet));
+        page.Options.push_back(
+            option(ToptEditorKind::ToolPenStyle, pen.Style, "Strichart", pen.Group, pen.Sheet));
+        page.Options.push_back(option(ToptEditorKind::Integer, pen.Width, "Strichstärke", pen.Group,
+                                      pen.Sheet, 0, 100, "Pixel"));
+    }
+    page.Options.push_back(
+        option(ToptEditorKind::Color, "DimTextColorNormalColor", "Farbe", "Text", "Bemaßung"));
+    page.Options.push_back(option(ToptEditorKind::Integer, "DimTextHeight", "Maßtexthöhe", "Text", "Bemaßung",
+                                  0, 1000, "Pixel"));
+    pages.push_back(std::move(page));
 }
 
 void TtlToolDepiction::Reload(bool notify)
@@ -207,6 +262,8 @@ int TtlToolDepiction::GetWidth(const char* entry) const
 
 int TtlToolDepiction::GetStyle(const char* entry) const
 {
+    if (auto* word = dynamic_cast<const Tv2dWordEntry*>(FindEntry(entry)))
+        return std::clamp<int>(word->Value, 0, 5);
     return Clamped(*this, entry, 0, 5, 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "Options/optClusters.h"
 #include "Options/optEntries.h"
+#include "Views/visColorOptions.h"
 #include "v2d/Attribs/v2dColors.h"
 
 #include <array>
@@ -48,7 +49,9 @@ public:
     bool GetKeepHelpLines() const { return GetBoolean("KeepHelpLines"); }
 };
 
-class TtlToolDepiction : public ToptSYCluster
+// Follows the colour schema of the screen colours: it registers with them
+// when it is made and defines its crayons again whenever they change.
+class TtlToolDepiction : public ToptSYCluster, public IvisColorClient
 {
     SY_CLASS(TtlToolDepiction, ToptSYCluster)
 public:
@@ -65,14 +68,17 @@ public:
     static TtlToolDepiction& Get();
     static void SetInstance(TtlToolDepiction* depiction);
     void DefineEntries() override;
+    void BuildPages(ToptPageDescriptions& pages) override;
     void Reload(bool notify) override;
+    void ColorsChanged() override { Apply(); }
     // Defines the four crayons from the current values.
     void Apply();
 
     TColorRef GetColor(TColorIndex index) const;
     // Pixels, 0..100.
     int GetWidth(const char* entry) const;
-    // A pen style of the drawing engine (0..5).
+    // A pen style of the drawing engine (0..5), as the pen-style editor
+    // stores it (or as a plain number).
     int GetStyle(const char* entry) const;
     // Pixels, 1..500.
     int GetDimTextHeight() const;

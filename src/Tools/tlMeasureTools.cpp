@@ -106,8 +106,15 @@ void AddPoint(Tv2dViewManager& vm, TObject* owner, const TgeoPoint2D& p)
     AddOnTop(vm, std::make_unique<Tv2DPoint>(false, p.X, p.Y), owner);
 }
 
+std::unique_ptr<Tv2dAttrib> TextCrayon()
+{
+    if (Tv2dCrayons::IsShutDown())
+        return nullptr;
+    return Tv2dCrayons::Instance().CloneCrayon(kTextCrayon);
+}
+
 // A dimension between two points: arrows at both ends, the length in
-// whole millimetres.
+// whole millimetres, written with the dimension text crayon.
 void AddDistanceLine(Tv2dViewManager& vm, TObject* owner, const TgeoPoint2D& a, const TgeoPoint2D& b)
 {
     if (Distance(a, b) < kTolerance)
@@ -117,14 +124,9 @@ void AddDistanceLine(Tv2dViewManager& vm, TObject* owner, const TgeoPoint2D& a, 
     line->SetNumberFormat(0, 10, 1000);
     line->SetTextSide(0);
     line->SetArrowEnds(true, true);
+    if (std::unique_ptr<Tv2dAttrib> text = TextCrayon())
+        line->Text->SetAttrib(std::move(text));
     AddOnTop(vm, std::move(line), owner);
-}
-
-std::unique_ptr<Tv2dAttrib> TextCrayon()
-{
-    if (Tv2dCrayons::IsShutDown())
-        return nullptr;
-    return Tv2dCrayons::Instance().CloneCrayon(kTextCrayon);
 }
 
 void AddAngleArc(Tv2dViewManager& vm, TObject* owner, const TLineLineSubContext::TArc& arc)

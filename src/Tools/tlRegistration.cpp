@@ -71,6 +71,7 @@ void RegisterTools()
     RegisterOptionTranslation("StandardTools", "Standardwerkzeuge");
     TtlToolSettings::Get();
     TStdToolSettings::Get();
+    TBuilderToolSettings::Get();
     TtlConstraintSettings::Get();
     TtlToolDepiction::Get().Apply();
     RegisterToolActions();
@@ -86,6 +87,7 @@ void UnregisterTools()
     TToolActions::ReleaseInstance();
     TtlToolSettings::SetInstance(nullptr);
     TStdToolSettings::SetInstance(nullptr);
+    TBuilderToolSettings::SetInstance(nullptr);
     TtlConstraintSettings::SetInstance(nullptr);
     TtlToolDepiction::SetInstance(nullptr);
     tl::ResetSeams();

@@ -389,8 +389,20 @@ TToolContext::TToolContext(TStateContextTool* tool, int32_t lastState, int32_t f
 
 TToolContext::~TToolContext()
 {
+    // removed inside an update, so that the view draws the place again: a
+    // removal outside one waits for a repaint that the next update drops
     if (Tv2dViewManager* vm = ViewManager())
+    {
+        vm->BeginUpdate();
         vm->DeleteOwner(this);
+        try
+        {
+            vm->EndUpdate();
+        }
+        catch (...)
+        {
+        }
+    }
 }
 
 void TToolContext::Reset()

@@ -1,9 +1,12 @@
 #include "Tools/tlZoomTools.h"
 
 #include "Tools/tlToolSeams.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dViewManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace sy
@@ -12,6 +15,48 @@ namespace sy
 namespace
 {
 TStdToolSettings* gStdSettings = nullptr;
+TBuilderToolSettings* gBuilderSettings = nullptr;
+
+constexpr TColorRef kToolBlue = 0xFF0000;
+constexpr TColorRef kToolAqua = 0xFFFF00;
+constexpr TColorRef kToolRed = 0x0000FF;
+constexpr TColorRef kToolSilver = 0xC0C0C0;
+const char* const kConstructionCrayon = "STD_TL_CONSTRUCTION_CRYN";
+
+std::unique_ptr<Tv2dColor> ToolSettingsColor(TColorRef every)
+{
+    auto color = std::make_unique<Tv2dColor>(true);
+    color->SetColors(every, every, every, "", true);
+    return color;
+}
+
+// A style entry as its editor stores it; a plain number is taken too.
+int ToolSettingsWord(const ToptCluster& cluster, const char* entry, int fallback, int high)
+{
+    const ToptEntry* e = cluster.FindEntry(entry);
+    if (auto* word = dynamic_cast<const Tv2dWordEntry*>(e))
+        return std::clamp<int>(word->Value, 0, high);
+    if (auto* number = dynamic_cast<const ToptIntegerEntry*>(e))
+        return std::clamp<int>(number->Value, 0, high);
+    return fallback;
+}
+
+ToptOptionDescription ToolSettingsOption(ToptEditorKind kind, std::string entry, const char* caption,
+                                         const char* group, const char* sheet = "", double low = 0,
+                                         double high = 0, const char* unit = "")
+{
+    ToptOptionDescription o;
+    o.Editor = kind;
+    o.Entry = std::move(entry);
+    o.Caption = caption;
+    o.Group = group;
+    o.Sheet = sheet;
+    o.Min = low;
+    o.Max = high;
+    o.Unit = unit;
+    o.SchemaDependent = kind == ToptEditorKind::Color;
+    return o;
+}
 
 void Redraw(TDocumentNode* node)
 {
@@ -223,10 +268,14 @@ void ZoomViewBack(TDocumentNode& node)
 
 TStdToolSettings::TStdToolSettings(TAccessControl* control) : ToptSYCluster("Tools.StandardTools", false, control)
 {
+    if (TvisColorOptions* colors = TvisColorOptions::Instance())
+        colors->AddClient(this);
 }
 
 TStdToolSettings::~TStdToolSettings()
 {
+    if (TvisColorOptions* colors = TvisColorOptions::Instance())
+        colors->RemoveClient(this);
     if (gStdSettings == this)
         gStdSettings = nullptr;
 }
@@ -247,7 +296,149 @@ void TStdToolSettings::DefineEntries()
 {
     AddBoolean("DoPreview", false);
     AddBoolean("UseOrtho", true);
-    AddInteger("Style", 2);
+    fColor = ToolSettingsColor(kToolBlue);
+    fColor->SetColors(kToolAqua, kToolAqua, kToolAqua, "CAD", false);
+    fColor->WriteOptions(WorkingGroup(), "Color");
+    AddEntry(std::make_unique<Tv2dPenStyleEntry>("Style", uint8_t(psDot)));
+    DefineCrayon();
+}
+
+void TStdToolSettings::Reload(bool notify)
+{
+    ToptSYCluster::Reload(notify);
+    if (fColor)
+        fColor->ReadOptions(WorkingGroup(), "Color");
+    DefineCrayon();
+}
+
+TColorRef TStdToolSettings::GetColor() const
+{
+    return fColor ? fColor->GetColor(0) : kToolBlue;
+}
+
+int TStdToolSettings::GetStyle() const
+{
+    return ToolSettingsWord(*this, "Style", psDot, 5);
+}
+
+void TStdToolSettings::DefineCrayon()
+{
+    if (Tv2dCrayons::IsShutDown())
+        return;
+    Tv2dCrayons& crayons = Tv2dCrayons::Instance();
+    for (int variant = 0; variant < 2; ++variant)
+        crayons.DefineLineCrayon(kConstructionCrayon, GetColor(), 1, variant, uint8_t(GetStyle()));
+}
+
+void TStdToolSettings::BuildPages(ToptPageDescriptions& pages)
+{
+    ToptPageDescription page;
+    page.ClusterPath = fPath;
+    page.Options.push_back(
+        ToolSettingsOption(ToptEditorKind::CheckBox, "DoPreview", "Vorschau verwenden", "Vorschau"));
+    page.Options.push_back(ToolSettingsOption(ToptEditorKind::CheckBox, "UseOrtho",
+                                              "Rechtwinkligen Zwang verwenden", "Objektgriffe"));
+    page.Options.push_back(
+        ToolSettingsOption(ToptEditorKind::Color, "ColorNormalColor", "Farbe", "Konstruktionslinien"));
+    page.Options.push_back(
+        ToolSettingsOption(ToptEditorKind::ToolPenStyle, "Style", "Strichart", "Konstruktionslinien"));
+    pages.push_back(std::move(page));
+}
+
+// --- TBuilderToolSettings
+
+namespace
+{
+struct TBuilderColorEntry
+{
+    const char* Prefix;
+    TColorRef Color;
+};
+const TBuilderColorEntry kBuilderColors[TBuilderToolSettings::bcCount] = {
+    {"PreviewLineColor", kToolBlue},
+    {"PreviewFillColor", kToolSilver},
+    {"SelectLineColor", kToolRed},
+    {"SelectFillColor", kToolBlue},
+};
+} // namespace
+
+TBuilderToolSettings::TBuilderToolSettings(TAccessControl* control)
+    : ToptSYCluster("Tools.BuilderTools", false, control)
+{
+}
+
+TBuilderToolSettings::~TBuilderToolSettings()
+{
+    if (gBuilderSettings == this)
+        gBuilderSettings = nullptr;
+}
+
+TBuilderToolSettings& TBuilderToolSettings::Get()
+{
+    if (!gBuilderSettings)
+        gBuilderSettings = ToptAppBase::Instance().CreateCluster<TBuilderToolSettings>();
+    return *gBuilderSettings;
+}
+
+void TBuilderToolSettings::SetInstance(TBuilderToolSettings* settings)
+{
+    gBuilderSettings = settings;
+}
+
+void TBuilderToolSettings::DefineEntries()
+{
+    auto color = [this](TColorIndex index)
+    {
+        fColors[index] = ToolSettingsColor(kBuilderColors[index].Color);
+        fColors[index]->WriteOptions(WorkingGroup(), kBuilderColors[index].Prefix);
+    };
+    color(bcPreviewLine);
+    AddInteger("PreviewLineWidth", 2);
+    AddEntry(std::make_unique<Tv2dPenStyleEntry>("PreviewLineStyle", uint8_t(psSolid)));
+    color(bcPreviewFill);
+    AddEntry(std::make_unique<Tv2dHatchStyleEntry>("PreviewFillStyle", uint8_t(1)));
+    color(bcSelectLine);
+    AddInteger("SelectLineWidth", 2);
+    AddEntry(std::make_unique<Tv2dPenStyleEntry>("SelectLineStyle", uint8_t(psSolid)));
+    color(bcSelectFill);
+    AddEntry(std::make_unique<Tv2dHatchStyleEntry>("SelectFillStyle", uint8_t(2)));
+}
+
+void TBuilderToolSettings::Reload(bool notify)
+{
+    ToptSYCluster::Reload(notify);
+    for (int i = 0; i < bcCount; ++i)
+        if (fColors[i])
+            fColors[i]->ReadOptions(WorkingGroup(), kBuilderColors[i].Prefix);
+}
+
+TColorRef TBuilderToolSettings::GetColor(TColorIndex index) const
+{
+    if (index < 0 || index >= bcCount)
+        return 0;
+    return fColors[index] ? fColors[index]->GetColor(0) : kBuilderColors[index].Color;
+}
+
+void TBuilderToolSettings::BuildPages(ToptPageDescriptions& pages)
+{
+    ToptPageDescription page;
+    page.ClusterPath = fPath;
+    for (const char* kind : {"Preview", "Select"})
+    {
+        const char* sheet = std::string(kind) == "Preview" ? "Vorschau" : "Auswahl";
+        const std::string key(kind);
+        page.Options.push_back(
+            ToolSettingsOption(ToptEditorKind::Color, key + "LineColorNormalColor", "Farbe", "Linie", sheet));
+        page.Options.push_back(ToolSettingsOption(ToptEditorKind::Integer, key + "LineWidth", "Stichstärke",
+                                                  "Linie", sheet, 0, 100, "Pixel"));
+        page.Options.push_back(
+            ToolSettingsOption(ToptEditorKind::ToolPenStyle, key + "LineStyle", "Strichart", "Linie", sheet));
+        page.Options.push_back(ToolSettingsOption(ToptEditorKind::Color, key + "FillColorNormalColor",
+                                                  "Farbe", "Füllung", sheet));
+        page.Options.push_back(
+            ToolSettingsOption(ToptEditorKind::ToolHatchStyle, key + "FillStyle", "", "Füllung", sheet));
+    }
+    pages.push_back(std::move(page));
 }
 
 } // namespace sy

@@ -1,9 +1,12 @@
 #pragma once
 // Tools that move the view of a 2D window: a zoom frame, a pan drag and a
-// pan-zoom drag, each for one gesture; and "Tools.StandardTools".
+// pan-zoom drag, each for one gesture; and the settings "Tools.StandardTools"
+// and "Tools.BuilderTools".
 
 #include "Controllers/ctrlTools.h"
 #include "Options/optClusters.h"
+#include "Views/visColorOptions.h"
+#include "v2d/Attribs/v2dColors.h"
 
 #include <memory>
 
@@ -87,8 +90,11 @@ void ZoomViewIn(TDocumentNode& node);
 void ZoomViewOut(TDocumentNode& node);
 void ZoomViewBack(TDocumentNode& node);
 
-// "Tools.StandardTools".
-class TStdToolSettings : public ToptSYCluster
+// "Tools.StandardTools": whether grip drags offer the orthogonal
+// constraint, and the pen of construction lines, which it keeps in the
+// crayon "STD_TL_CONSTRUCTION_CRYN" (again after every reload and whenever
+// the screen colours change).
+class TStdToolSettings : public ToptSYCluster, public IvisColorClient
 {
     SY_CLASS(TStdToolSettings, ToptSYCluster)
 public:
@@ -97,7 +103,46 @@ public:
     static TStdToolSettings& Get();
     static void SetInstance(TStdToolSettings* settings);
     void DefineEntries() override;
+    void BuildPages(ToptPageDescriptions& pages) override;
+    void Reload(bool notify) override;
+    void ColorsChanged() override { DefineCrayon(); }
     bool GetUseOrtho() const { return GetBoolean("UseOrtho"); }
+    // The construction-line colour of the current colour schema.
+    TColorRef GetColor() const;
+    // The construction-line pen style; 2 when the entry is missing.
+    int GetStyle() const;
+    void DefineCrayon();
+
+private:
+    std::unique_ptr<Tv2dColor> fColor;
+};
+
+// "Tools.BuilderTools": the pens and fills of builder previews and
+// selections. They are stored and edited; no tool draws with them.
+class TBuilderToolSettings : public ToptSYCluster
+{
+    SY_CLASS(TBuilderToolSettings, ToptSYCluster)
+public:
+    explicit TBuilderToolSettings(TAccessControl* control = nullptr);
+    ~TBuilderToolSettings() override;
+    static TBuilderToolSettings& Get();
+    static void SetInstance(TBuilderToolSettings* settings);
+    void DefineEntries() override;
+    void BuildPages(ToptPageDescriptions& pages) override;
+    void Reload(bool notify) override;
+
+    enum TColorIndex
+    {
+        bcPreviewLine,
+        bcPreviewFill,
+        bcSelectLine,
+        bcSelectFill,
+        bcCount
+    };
+    TColorRef GetColor(TColorIndex index) const;
+
+private:
+    std::unique_ptr<Tv2dColor> fColors[bcCount];
 };
 
 } // namespace sy

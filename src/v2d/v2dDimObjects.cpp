@@ -68,7 +68,8 @@ void Tv2dDistanceLine::UpdateText(const Tv2dCanvas* canvas)
                   mx, my, angle, 1);
     Text->SetPixelHeight(TextPixels);
     Text->SetState(State);
-    if (AttribNode)
+    // a text crayon of its own stays; otherwise the text takes the line's
+    if (AttribNode && !Text->AttribNode)
         Text->SetAttribNode(AttribNode);
 }
 

@@ -5,17 +5,22 @@
 #include "Properties/propModel.h"
 #include "Properties/propProviders.h"
 #include "Properties/propStdProperties.h"
+#include "Tools/tlConstraintSettings.h"
 #include "Tools/tlMeasureProperties.h"
 #include "Tools/tlMeasureTools.h"
 #include "Tools/tlToolActions.h"
 #include "Utils/utlFormat.h"
+#include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/v2dDimObjects.h"
+#include "v2d/v2dHelpLines.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dViewManager.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 
 using namespace sy;
 using namespace sy::test;
@@ -318,4 +323,86 @@ TEST_F(MeasureFixture, TheMeasuringActionsSitOnTheEditBarAndTheLevelNeedsAWall)
                                 std::to_string(a->GetImageIndex()));
     EXPECT_THAT(
         names, ::testing::ElementsAre("ObjectMeasure 5 46", "AngleMeasure 8 102", "LevelMeasureTool 11 128"));
+}
+
+// Regression: the measured length on a distance line was written in black:
+// the distance line got the line crayon only, not "TL_DIMTEXT_CRYN".
+TEST_F(MeasureFixture, MeasuredLengthsAreWrittenInTheDimensionTextColour)
+{
+    RegisterNewTextFactories();
+    const Tv2DPoint origin = Point(0, 0), far = Point(3, 4), above = Point(1, 2);
+    const Tv2dLine ground = Line(-5, 0, 5, 0);
+    struct TCase
+    {
+        const char* Name;
+        std::vector<const Tv2dObject*> Picks;
+        std::vector<std::string> Texts;
+    };
+    const TCase cases[] = {
+        {"point with point: distance, then both offsets", {&origin, &far}, {"5000", "3000", "4000"}},
+        {"line with point: distance to the foot", {&ground, &above}, {"2000"}},
+    };
+    for (const TCase& c : cases)
+    {
+        std::unique_ptr<TMeasureSubContext> sub = Measure(c.Picks);
+        TObject owner;
+        sub->Paint(*ViewManager, &owner);
+        Device.ClearLog();
+        ViewManager->Redraw(&Canvas, 2, false);
+        std::map<std::string, TColorRef> colours;
+        for (const Tv2dRecordedCall& call : Device.CallsOf("TextOut"))
+            colours[call.Text] = call.Font.Color;
+        for (const std::string& text : c.Texts)
+        {
+            ASSERT_EQ(colours.count(text), 1u) << c.Name << ": " << text;
+            EXPECT_EQ(colours[text], TtlToolDepiction::Get().GetColor(TtlToolDepiction::ciDimText))
+                << c.Name << ": " << text;
+        }
+        ViewManager->DeleteOwner(&owner);
+    }
+    UnregisterNewTextFactories();
+}
+
+// Regression: a measurement that ended left its drawing on the screen: the
+// tool's context was taken out of the view without drawing the view again,
+// and the next update dropped the pending repaint.
+TEST_F(MeasureFixture, AnEndedToolLeavesNothingUndrawnBehind)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<TTool*()> Start;
+        std::vector<std::pair<double, double>> Clicks;
+    };
+    const TObject* drawn = nullptr;
+    const TCase cases[] = {
+        {"object distances",
+         [&]
+         {
+             auto* tool = Push<TObjectMeasureTool>();
+             drawn = tool->GetContext();
+             return tool;
+         },
+         {{0.01, 0.01}, {3.01, 1}}},
+        {"angles",
+         [&]
+         {
+             auto* tool = Push<TAngleMeasureTool>();
+             drawn = tool->GetContext();
+             return tool;
+         },
+         {{0.01, 0.01}, {1, 0}, {0, 2}}},
+    };
+    for (const TCase& c : cases)
+    {
+        TTool* tool = c.Start();
+        for (size_t i = 0; i + 1 < c.Clicks.size(); ++i)
+            Click(c.Clicks[i].first, c.Clicks[i].second);
+        Move(c.Clicks.back().first, c.Clicks.back().second);
+        ASSERT_GT(Shown(drawn), 0) << c.Name;
+        Click(c.Clicks.back().first, c.Clicks.back().second);
+        ASSERT_NE(Stack->GetTop(), tool) << c.Name;
+        EXPECT_EQ(Shown(drawn), 0) << c.Name;
+        EXPECT_FALSE(ViewManager->Changed) << c.Name << ": the removal waits for a repaint that never comes";
+    }
 }

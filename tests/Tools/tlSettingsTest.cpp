@@ -2,7 +2,12 @@
 
 #include "Controllers/ctrlObjectControllers.h"
 #include "Options/optObjects.h"
+#include "Tools/tlConstraintSettings.h"
+#include "Tools/tlZoomTools.h"
 #include "Views/visColorOptions.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dEditorKinds.h"
 #include "v2d/v2dQueries.h"
 
 #include <functional>
@@ -172,4 +177,249 @@ TEST_F(ToolsFixture, ReloadingTheToolSettingsReloadsTheScreenColoursAndTellsThei
     EXPECT_EQ(client.Calls, 2);
     colors->RemoveClient(&client);
     TvisColorOptions::SetInstance(previous);
+}
+
+namespace
+{
+TColorRef CrayonColor(const std::string& name, int variant = 0)
+{
+    Tv2dAttribNode* n = Tv2dCrayons::Instance().Find(name);
+    return n && n->Attrib && n->Attrib->Color ? n->Attrib->Color->GetColor(variant) : 0xFFFFFFFF;
+}
+
+int CrayonStyle(const std::string& name, int variant = 0)
+{
+    Tv2dLineAttrib* line = Tv2dCrayons::Instance().FindLineCrayon(name);
+    return line ? line->Pen.Style[size_t(variant)] : -1;
+}
+
+int CrayonWidth(const std::string& name, int variant = 0)
+{
+    Tv2dLineAttrib* line = Tv2dCrayons::Instance().FindLineCrayon(name);
+    return line ? line->Pen.PixelWidth[size_t(variant)] : -1;
+}
+
+// One row of an options page: where it stands and how it is edited.
+struct TPageRow
+{
+    std::string Sheet, Group, Entry;
+    ToptEditorKind Editor;
+    std::string Caption;
+    double Min, Max;
+    std::string Unit;
+};
+
+std::vector<TPageRow> RowsOf(ToptCluster& cluster)
+{
+    ToptPageDescriptions pages;
+    cluster.BuildPages(pages);
+    std::vector<TPageRow> rows;
+    for (const ToptPageDescription& page : pages)
+    {
+        EXPECT_EQ(page.ClusterPath, cluster.Path());
+        for (const ToptOptionDescription& o : page.Options)
+        {
+            rows.push_back({o.Sheet, o.Group, o.Entry, o.Editor, o.Caption, o.Min, o.Max, o.Unit});
+            // every option edits an entry the cluster has
+            EXPECT_NE(cluster.FindEntry(o.Entry), nullptr) << o.Entry;
+            EXPECT_EQ(o.SchemaDependent, o.Editor == ToptEditorKind::Color) << o.Entry;
+        }
+    }
+    return rows;
+}
+
+void ExpectRows(ToptCluster& cluster, const std::vector<TPageRow>& expected)
+{
+    const std::vector<TPageRow> rows = RowsOf(cluster);
+    ASSERT_EQ(rows.size(), expected.size()) << cluster.Path();
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        EXPECT_EQ(rows[i].Sheet, expected[i].Sheet) << i;
+        EXPECT_EQ(rows[i].Group, expected[i].Group) << i;
+        EXPECT_EQ(rows[i].Entry, expected[i].Entry) << i;
+        EXPECT_EQ(rows[i].Editor, expected[i].Editor) << expected[i].Entry;
+        EXPECT_EQ(rows[i].Caption, expected[i].Caption) << expected[i].Entry;
+        EXPECT_EQ(rows[i].Min, expected[i].Min) << expected[i].Entry;
+        EXPECT_EQ(rows[i].Max, expected[i].Max) << expected[i].Entry;
+        EXPECT_EQ(rows[i].Unit, expected[i].Unit) << expected[i].Entry;
+    }
+}
+
+// The pen-style editor of an options page picks the item, as the user does.
+void ChoosePenStyle(ToptCluster& cluster, const std::string& entry, uint8_t style)
+{
+    ToptPageDescriptions pages;
+    cluster.BuildPages(pages);
+    for (const ToptPageDescription& page : pages)
+        for (const ToptOptionDescription& o : page.Options)
+            if (o.Entry == entry)
+            {
+                std::unique_ptr<Tv2dComboOption> combo = v2dCreateComboOption(o);
+                ASSERT_NE(combo, nullptr) << entry;
+                combo->Group = &cluster.WorkingGroup();
+                for (int i = 0; i < combo->GetItemCount(); ++i)
+                {
+                    combo->SetItemIndex(i);
+                    if (auto* word = dynamic_cast<Tv2dWordEntry*>(cluster.WorkingGroup().FindEntry(entry));
+                        word && word->Value == style)
+                        return;
+                }
+                FAIL() << "no item of style " << int(style) << " for " << entry;
+            }
+    FAIL() << "no editor for " << entry;
+}
+} // namespace
+
+// Regression: the pens of constraints, help lines and measurements had no
+// options page, so they could not be changed at all.
+TEST_F(ToolsFixture, TheToolDepictionHasItsOptionsPage)
+{
+    using K = ToptEditorKind;
+    ExpectRows(
+        TtlToolDepiction::Get(),
+        {
+            {"Zwangsgeraden", "Stift", "ConstraintLineColorNormalColor", K::Color, "Farbe", 0, 0, ""},
+            {"Zwangsgeraden", "Stift", "ConstraintLineStyle", K::ToolPenStyle, "Strichart", 0, 0, ""},
+            {"Zwangsgeraden", "Stift", "ConstraintLineWidth", K::Integer, "Strichstärke", 0, 100, "Pixel"},
+            {"Automatische Hilfslinien", "Stift", "AutoLineColorNormalColor", K::Color, "Farbe", 0, 0, ""},
+            {"Automatische Hilfslinien", "Stift", "AutoLineStyle", K::ToolPenStyle, "Strichart", 0, 0, ""},
+            {"Automatische Hilfslinien", "Stift", "AutoLineWidth", K::Integer, "Strichstärke", 0, 100,
+             "Pixel"},
+            {"Bemaßung", "Linie", "DimLineColorNormalColor", K::Color, "Farbe", 0, 0, ""},
+            {"Bemaßung", "Linie", "DimLineStyle", K::ToolPenStyle, "Strichart", 0, 0, ""},
+            {"Bemaßung", "Linie", "DimLineWidth", K::Integer, "Strichstärke", 0, 100, "Pixel"},
+            {"Bemaßung", "Text", "DimTextColorNormalColor", K::Color, "Farbe", 0, 0, ""},
+            {"Bemaßung", "Text", "DimTextHeight", K::Integer, "Maßtexthöhe", 0, 1000, "Pixel"},
+        });
+}
+
+// Regression: a pen style chosen on the page was stored as the drawing
+// engine's pen-style entry, which the depiction read as solid.
+TEST_F(ToolsFixture, APenStyleChosenOnThePageReachesTheToolCrayons)
+{
+    TtlToolDepiction& d = TtlToolDepiction::Get();
+    d.Apply();
+    EXPECT_EQ(CrayonStyle("TL_AUTOLINE_CRYN"), psDot);
+    EXPECT_EQ(CrayonStyle("TL_DIMLINE_CRYN"), psSolid);
+    struct TCase
+    {
+        const char* Entry;
+        const char* Crayon;
+        uint8_t Style;
+    };
+    const TCase cases[] = {
+        {"AutoLineStyle", "TL_AUTOLINE_CRYN", psDashDot},
+        {"DimLineStyle", "TL_DIMLINE_CRYN", psDash},
+        {"ConstraintLineStyle", "TL_CONSTRAINT_CRYN", psDot},
+    };
+    for (const TCase& c : cases)
+    {
+        ChoosePenStyle(d, c.Entry, c.Style);
+        d.Apply();
+        EXPECT_EQ(d.GetStyle(c.Entry), c.Style) << c.Entry;
+        EXPECT_EQ(CrayonStyle(c.Crayon), c.Style) << c.Crayon;
+    }
+}
+
+// Regression: the tool crayons kept the colours of the schema they were
+// defined in; switching the colour schema left them as they were.
+TEST_F(ToolsFixture, TheToolCrayonsFollowTheColourSchema)
+{
+    visColors::RegisterSchemas();
+    auto colors = CreatePrivateCluster<TvisColorOptions>();
+    TvisColorOptions* previous = TvisColorOptions::Instance();
+    TvisColorOptions::SetInstance(colors.get());
+    {
+        auto depiction = CreatePrivateCluster<TtlToolDepiction>();
+        auto standard = CreatePrivateCluster<TStdToolSettings>();
+        // a colour of its own in "CAD" for the help lines
+        Tv2dColor autoLine(true);
+        autoLine.SetColors(0x646400, 0x646400, 0x646400, "", true);
+        autoLine.SetColors(0x00FF00, 0x00FF00, 0x00FF00, "CAD", false);
+        autoLine.WriteOptions(depiction->WorkingGroup(), "AutoLineColor");
+        depiction->Apply();
+        EXPECT_EQ(CrayonColor("TL_AUTOLINE_CRYN"), 0x646400u);
+        EXPECT_EQ(CrayonColor("STD_TL_CONSTRUCTION_CRYN"), 0xFF0000u); // blue
+
+        // the options dialog commits the schema chosen and reloads the colours
+        static_cast<ToptCustomComboEntry*>(colors->FindEntry("ColorSchema"))->SetItemIndex(1); // "CAD"
+        colors->WorkingGroup().SetModified(true);
+        colors->Commit();
+        colors->Reload(true);
+        EXPECT_EQ(CrayonColor("TL_AUTOLINE_CRYN"), 0x00FF00u);
+        EXPECT_EQ(CrayonColor("TL_CONSTRAINT_CRYN"), 0x0000FFu);       // red in every schema
+        EXPECT_EQ(CrayonColor("STD_TL_CONSTRUCTION_CRYN"), 0xFFFF00u); // aqua in "CAD"
+        EXPECT_EQ(CrayonColor("STD_TL_CONSTRUCTION_CRYN", 1), 0xFFFF00u);
+
+        static_cast<ToptCustomComboEntry*>(colors->FindEntry("ColorSchema"))->SetItemIndex(0);
+        colors->WorkingGroup().SetModified(true);
+        colors->Commit();
+        colors->Reload(true);
+        EXPECT_EQ(CrayonColor("TL_AUTOLINE_CRYN"), 0x646400u);
+        EXPECT_EQ(CrayonColor("STD_TL_CONSTRUCTION_CRYN"), 0xFF0000u);
+    }
+    TvisColorOptions::SetInstance(previous);
+    colors.reset();
+    Tv2dColorSchema::Instance().SetCurrentSchema(TvisColorOptions::SchemaNames[0]);
+    TtlToolDepiction::Get().Apply();
+}
+
+// Regression: "Tools.StandardTools" had neither the construction-line colour
+// nor its crayon, and "Tools.BuilderTools" did not exist; neither had a page.
+TEST_F(ToolsFixture, StandardAndBuilderToolSettingsHoldTheirEntriesAndPages)
+{
+    TStdToolSettings& standard = TStdToolSettings::Get();
+    EXPECT_EQ(standard.Path(), "Tools.StandardTools");
+    EXPECT_FALSE(standard.GetBoolean("DoPreview"));
+    EXPECT_TRUE(standard.GetUseOrtho());
+    EXPECT_EQ(standard.GetColor(), 0xFF0000u);
+    EXPECT_EQ(standard.GetStyle(), psDot);
+    for (int variant : {0, 1})
+    {
+        EXPECT_EQ(CrayonColor("STD_TL_CONSTRUCTION_CRYN", variant), 0xFF0000u) << variant;
+        EXPECT_EQ(CrayonStyle("STD_TL_CONSTRUCTION_CRYN", variant), psDot) << variant;
+        EXPECT_EQ(CrayonWidth("STD_TL_CONSTRUCTION_CRYN", variant), 1) << variant;
+    }
+    using K = ToptEditorKind;
+    ExpectRows(standard,
+               {
+                   {"", "Vorschau", "DoPreview", K::CheckBox, "Vorschau verwenden", 0, 0, ""},
+                   {"", "Objektgriffe", "UseOrtho", K::CheckBox, "Rechtwinkligen Zwang verwenden", 0, 0, ""},
+                   {"", "Konstruktionslinien", "ColorNormalColor", K::Color, "Farbe", 0, 0, ""},
+                   {"", "Konstruktionslinien", "Style", K::ToolPenStyle, "Strichart", 0, 0, ""},
+               });
+    // a style chosen on the page reaches the crayon after the reload
+    ChoosePenStyle(standard, "Style", psDashDotDot);
+    standard.DefineCrayon();
+    EXPECT_EQ(CrayonStyle("STD_TL_CONSTRUCTION_CRYN"), psDashDotDot);
+
+    TBuilderToolSettings& builder = TBuilderToolSettings::Get();
+    EXPECT_EQ(builder.Path(), "Tools.BuilderTools");
+    EXPECT_EQ(builder.GetColor(TBuilderToolSettings::bcPreviewLine), 0xFF0000u);
+    EXPECT_EQ(builder.GetColor(TBuilderToolSettings::bcPreviewFill), 0xC0C0C0u);
+    EXPECT_EQ(builder.GetColor(TBuilderToolSettings::bcSelectLine), 0x0000FFu);
+    EXPECT_EQ(builder.GetColor(TBuilderToolSettings::bcSelectFill), 0xFF0000u);
+    EXPECT_EQ(builder.GetInteger("PreviewLineWidth"), 2);
+    EXPECT_EQ(builder.GetInteger("SelectLineWidth"), 2);
+    auto word = [&builder](const char* entry)
+    {
+        auto* e = dynamic_cast<Tv2dWordEntry*>(builder.FindEntry(entry));
+        return e ? int(e->Value) : -1;
+    };
+    EXPECT_EQ(word("PreviewLineStyle"), 0);
+    EXPECT_EQ(word("SelectLineStyle"), 0);
+    EXPECT_EQ(word("PreviewFillStyle"), 1);
+    EXPECT_EQ(word("SelectFillStyle"), 2);
+    std::vector<TPageRow> rows;
+    for (const char* kind : {"Preview", "Select"})
+    {
+        const std::string sheet = std::string(kind) == "Preview" ? "Vorschau" : "Auswahl";
+        const std::string key = kind;
+        rows.push_back({sheet, "Linie", key + "LineColorNormalColor", K::Color, "Farbe", 0, 0, ""});
+        rows.push_back({sheet, "Linie", key + "LineWidth", K::Integer, "Stichstärke", 0, 100, "Pixel"});
+        rows.push_back({sheet, "Linie", key + "LineStyle", K::ToolPenStyle, "Strichart", 0, 0, ""});
+        rows.push_back({sheet, "Füllung", key + "FillColorNormalColor", K::Color, "Farbe", 0, 0, ""});
+        rows.push_back({sheet, "Füllung", key + "FillStyle", K::ToolHatchStyle, "", 0, 0, ""});
+    }
+    ExpectRows(builder, rows);
 }
