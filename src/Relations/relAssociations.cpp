@@ -125,21 +125,40 @@ TrelLinking* TrelLinked::GetLinking(int index) const
 
 void TrelLinked::AddLinking(TrelLinking* linking)
 {
-    if (linking)
-        fLinkings.push_back(linking);
+    if (!linking)
+        return;
+    fLinkings.push_back(linking);
+    if (fTable)
+        fTable->NoteListed(this, linking);
 }
 
 void TrelLinked::RemoveLinking(const TrelLinking* linking)
 {
-    fLinkings.erase(std::remove(fLinkings.begin(), fLinkings.end(), linking), fLinkings.end());
+    const auto end = std::remove(fLinkings.begin(), fLinkings.end(), linking);
+    if (end == fLinkings.end())
+        return;
+    fLinkings.erase(end, fLinkings.end());
+    if (fTable)
+        fTable->NoteUnlisted(this, linking);
+}
+
+void TrelLinked::ClearLinkings()
+{
+    if (fTable)
+        fTable->IndexLinked(this, false);
+    fLinkings.clear();
 }
 
 void TrelLinked::Validate()
 {
     TrelAssociated::Validate();
-    for (size_t i = fLinkings.size(); i-- > 0;)
-        if (!fLinkings[i]->IsObjectAlive())
-            fLinkings.erase(fLinkings.begin() + static_cast<std::ptrdiff_t>(i));
+    std::vector<TrelLinking*> kept;
+    for (TrelLinking* l : fLinkings)
+        if (l->IsObjectAlive())
+            kept.push_back(l);
+        else if (fTable)
+            fTable->NoteUnlisted(this, l);
+    fLinkings = std::move(kept);
 }
 
 void TrelLinking::Validate()
@@ -214,6 +233,8 @@ bool TrelAssociationTable::AddEntry(std::unique_ptr<TrelAssociated>& entry)
             return false;
         (void)entry.release();
         fLinkedByObject.Add(linked, object);
+        linked->fTable = this;
+        IndexLinked(linked, true);
         // a second entry under a key does not take the key from the first
         fLinkedByKey[linked->Key].emplace(fLinkedByObject.NextOrder - 1, linked);
         return true;
@@ -263,11 +284,45 @@ std::vector<TrelAssociated*> TrelAssociationTable::GetEntries() const
     return result;
 }
 
+void TrelAssociationTable::NoteListed(TrelLinked* linked, const TrelLinking* linking)
+{
+    ++fListers[linking][linked];
+}
+
+void TrelAssociationTable::NoteUnlisted(TrelLinked* linked, const TrelLinking* linking)
+{
+    auto it = fListers.find(linking);
+    if (it == fListers.end())
+        return;
+    it->second.erase(linked);
+    if (it->second.empty())
+        fListers.erase(it);
+}
+
+void TrelAssociationTable::IndexLinked(TrelLinked* linked, bool add)
+{
+    for (TrelLinking* l : linked->fLinkings)
+        if (add)
+            NoteListed(linked, l);
+        else
+            NoteUnlisted(linked, l);
+}
+
 void TrelAssociationTable::FreeLinking(std::unique_ptr<TrelLinking> linking)
 {
     // no linked entry may keep listing what is freed here
-    for (const auto& linked : fLinkedByObject.Items)
-        linked->RemoveLinking(linking.get());
+    auto it = fListers.find(linking.get());
+    if (it != fListers.end())
+    {
+        std::unordered_map<TrelLinked*, int> listers;
+        listers.swap(it->second);
+        fListers.erase(it);
+        for (const auto& [linked, count] : listers)
+        {
+            std::vector<TrelLinking*>& list = linked->fLinkings;
+            list.erase(std::remove(list.begin(), list.end(), linking.get()), list.end());
+        }
+    }
     FreePart(std::move(linking));
 }
 
@@ -285,6 +340,8 @@ void TrelAssociationTable::ForgetObject(const TObject* object)
             if (it->second.empty())
                 fLinkedByKey.erase(it);
         }
+        IndexLinked(linked.get(), false);
+        linked->fTable = nullptr;
         FreePart(std::move(linked));
     }
     if (std::unique_ptr<TrelLinking> linking = fLinkingByObject.Take(object, order))
@@ -294,8 +351,12 @@ void TrelAssociationTable::ForgetObject(const TObject* object)
 void TrelAssociationTable::Clear()
 {
     fLinkedByKey.clear();
+    fListers.clear();
     for (auto& linked : fLinkedByObject.Items)
+    {
+        linked->fTable = nullptr;
         linked->ClearLinkings();
+    }
     fLinkedByObject.ByObject.clear();
     fLinkingByObject.ByObject.clear();
     TOwnedEntries<TrelLinked>::TItems linked;
@@ -333,6 +394,7 @@ void TrelAssociationTable::AddPendingEntries()
     own.reserve(fLinkingByObject.Items.size());
     for (const auto& linking : fLinkingByObject.Items)
         own.insert(linking.get());
+    fListers.clear();
     for (const auto& linked : fLinkedByObject.Items)
     {
         std::vector<TrelLinking*> kept;
@@ -340,6 +402,7 @@ void TrelAssociationTable::AddPendingEntries()
             if (TrelLinking* l = linked->GetLinking(i); own.count(l) != 0)
                 kept.push_back(l);
         linked->fLinkings = std::move(kept);
+        IndexLinked(linked.get(), true);
     }
 }
 

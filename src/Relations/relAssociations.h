@@ -114,13 +114,15 @@ public:
     TrelLinking* GetLinking(int index) const;
     void AddLinking(TrelLinking* linking);
     void RemoveLinking(const TrelLinking* linking);
-    void ClearLinkings() { fLinkings.clear(); }
+    void ClearLinkings();
 
     uint32_t Key = 0;
 
 private:
     friend class TrelAssociationTable;
     std::vector<TrelLinking*> fLinkings; // not owned
+    // the table holding the entry, which keeps who lists each linking
+    TrelAssociationTable* fTable = nullptr;
 };
 
 class TrelLinking : public TrelAssociated
@@ -179,7 +181,12 @@ public:
     uint32_t Revision = 1;
 
 private:
+    friend class TrelLinked;
     void FreeLinking(std::unique_ptr<TrelLinking> linking);
+    void NoteListed(TrelLinked* linked, const TrelLinking* linking);
+    void NoteUnlisted(TrelLinked* linked, const TrelLinking* linking);
+    // Lists the linked entry under each of its linkings, or takes it out.
+    void IndexLinked(TrelLinked* linked, bool add);
 
     template <class T> struct TOwnedEntries
     {
@@ -207,6 +214,9 @@ private:
     TOwnedEntries<TrelLinked> fLinkedByObject;
     TOwnedEntries<TrelLinking> fLinkingByObject;
     std::vector<std::unique_ptr<TrelAssociated>> fPending;
+    // the linked entries of this table that list each linking (how often):
+    // a freed linking leaves only those, not every linked entry
+    std::unordered_map<const TrelLinking*, std::unordered_map<TrelLinked*, int>> fListers;
 };
 
 // Tells the live association tables about every object that leaves the

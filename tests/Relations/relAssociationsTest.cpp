@@ -235,6 +235,44 @@ TEST_F(relAssociations, AFreedLinkingLeavesEveryLinkedList)
     EXPECT_EQ(linked->GetLinkingCount(), 0);
 }
 
+// A freed linking was taken out of every linked entry of the table, one
+// walk of all linked entries per linking: freeing a model with many of both
+// took time in the product of their numbers. Only the linked entries that
+// list it are visited, also those that took it after the table held them.
+TEST_F(relAssociations, AFreedLinkingLeavesTheLinkedEntriesThatListIt)
+{
+    auto a = std::make_unique<TTarget>();
+    auto b = std::make_unique<TTarget>();
+    auto c = std::make_unique<TTarget>();
+    auto d = std::make_unique<TTarget>();
+    TrelAssociationTable table;
+    auto add = [&table](std::unique_ptr<TrelAssociated> entry)
+    {
+        TrelAssociated* raw = entry.get();
+        EXPECT_TRUE(table.AddEntry(entry));
+        return raw;
+    };
+    auto* first = static_cast<TrelLinked*>(add(std::make_unique<TrelLinked>(a.get())));
+    auto* second = static_cast<TrelLinked*>(add(std::make_unique<TrelLinked>(b.get())));
+    auto* linking = static_cast<TrelLinking*>(add(std::make_unique<TrelLinking>(c.get())));
+    auto* other = static_cast<TrelLinking*>(add(std::make_unique<TrelLinking>(d.get())));
+    first->AddLinking(linking);
+    first->AddLinking(other);
+    second->AddLinking(linking);
+    second->AddLinking(linking);
+    // the second linked entry leaves first: the freed linking must not reach it
+    b.reset();
+    EXPECT_EQ(table.GetLinkedCount(), 1);
+    c.reset();
+    ASSERT_EQ(first->GetLinkingCount(), 1);
+    EXPECT_EQ(first->GetLinking(0), other);
+    first->RemoveLinking(other);
+    EXPECT_EQ(first->GetLinkingCount(), 0);
+    d.reset();
+    EXPECT_EQ(table.GetLinkingCount(), 0);
+    EXPECT_EQ(first->GetLinkingCount(), 0);
+}
+
 TEST_F(relAssociations, GetLinkedOfDropsLinkingsOfDeadObjects)
 {
     auto a = std::make_unique<TTarget>();
