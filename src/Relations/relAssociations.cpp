@@ -37,18 +37,19 @@ template <class T> T* CheckedAssociation(TObject* object)
 
 void TrelKeyList::Add(uint32_t key)
 {
-    if (!Contains(key))
+    if (fKeys.insert(key).second)
         fItems.push_back(TrelKeyEntry{key});
 }
 
 bool TrelKeyList::Contains(uint32_t key) const noexcept
 {
-    return std::any_of(fItems.begin(), fItems.end(), [key](const TrelKeyEntry& e) { return e.Key == key; });
+    return fKeys.count(key) != 0;
 }
 
 void TrelKeyList::Delete(int index)
 {
     SY_ASSERT(index >= 0 && index < GetCount(), "TrelKeyList.Delete: index out of range");
+    fKeys.erase(fItems[static_cast<size_t>(index)].Key);
     fItems.erase(fItems.begin() + index);
 }
 
@@ -124,29 +125,46 @@ TrelLinking* TrelLinked::GetLinking(int index) const
 
 void TrelLinked::AddLinking(TrelLinking* linking)
 {
-    if (linking)
-        fLinkings.push_back(linking);
+    if (!linking)
+        return;
+    fLinkings.push_back(linking);
+    if (fTable)
+        fTable->NoteListed(this, linking);
 }
 
 void TrelLinked::RemoveLinking(const TrelLinking* linking)
 {
-    fLinkings.erase(std::remove(fLinkings.begin(), fLinkings.end(), linking), fLinkings.end());
+    const auto end = std::remove(fLinkings.begin(), fLinkings.end(), linking);
+    if (end == fLinkings.end())
+        return;
+    fLinkings.erase(end, fLinkings.end());
+    if (fTable)
+        fTable->NoteUnlisted(this, linking);
+}
+
+void TrelLinked::ClearLinkings()
+{
+    if (fTable)
+        fTable->IndexLinked(this, false);
+    fLinkings.clear();
 }
 
 void TrelLinked::Validate()
 {
     TrelAssociated::Validate();
-    for (size_t i = fLinkings.size(); i-- > 0;)
-        if (!fLinkings[i]->IsObjectAlive())
-            fLinkings.erase(fLinkings.begin() + static_cast<std::ptrdiff_t>(i));
+    std::vector<TrelLinking*> kept;
+    for (TrelLinking* l : fLinkings)
+        if (l->IsObjectAlive())
+            kept.push_back(l);
+        else if (fTable)
+            fTable->NoteUnlisted(this, l);
+    fLinkings = std::move(kept);
 }
 
 void TrelLinking::Validate()
 {
     TrelAssociated::Validate();
-    for (int i = Keys.GetCount(); i-- > 0;)
-        if (!fTable || !fTable->GetLinkedByKey(Keys.GetKey(i)))
-            Keys.Delete(i);
+    Keys.RemoveKeysWhere([this](uint32_t key) { return !fTable || !fTable->GetLinkedByKey(key); });
 }
 
 TrelLinked* TrelLinking::GetLinked(int index) const
@@ -161,19 +179,25 @@ TrelLinked* TrelLinking::GetLinked(int index) const
 template <class T> T* TrelAssociationTable::TOwnedEntries<T>::Find(const TObject* object) const
 {
     auto it = ByObject.find(object);
-    return it == ByObject.end() ? nullptr : it->second;
+    return it == ByObject.end() ? nullptr : it->second.At->get();
 }
 
-template <class T> std::unique_ptr<T> TrelAssociationTable::TOwnedEntries<T>::Take(const TObject* object)
+template <class T> void TrelAssociationTable::TOwnedEntries<T>::Add(T* entry, const TObject* object)
 {
-    T* entry = Find(object);
-    if (!entry)
+    Items.emplace_back(entry);
+    ByObject[object] = TPlace{std::prev(Items.end()), NextOrder++};
+}
+
+template <class T>
+std::unique_ptr<T> TrelAssociationTable::TOwnedEntries<T>::Take(const TObject* object, uint64_t& order)
+{
+    auto it = ByObject.find(object);
+    if (it == ByObject.end())
         return nullptr;
-    ByObject.erase(object);
-    auto it = std::find_if(Items.begin(), Items.end(), [entry](const std::unique_ptr<T>& p) { return p.get() == entry; });
-    SY_ASSERT(it != Items.end(), "TrelAssociationTable invariant: indexed entry is owned");
-    std::unique_ptr<T> taken = std::move(*it);
-    Items.erase(it);
+    std::unique_ptr<T> taken = std::move(*it->second.At);
+    order = it->second.Order;
+    Items.erase(it->second.At);
+    ByObject.erase(it);
     return taken;
 }
 
@@ -208,10 +232,11 @@ bool TrelAssociationTable::AddEntry(std::unique_ptr<TrelAssociated>& entry)
         if (fLinkedByObject.Find(object))
             return false;
         (void)entry.release();
-        fLinkedByObject.Items.emplace_back(linked);
-        fLinkedByObject.ByObject[object] = linked;
+        fLinkedByObject.Add(linked, object);
+        linked->fTable = this;
+        IndexLinked(linked, true);
         // a second entry under a key does not take the key from the first
-        fLinkedByKey.emplace(linked->Key, linked);
+        fLinkedByKey[linked->Key].emplace(fLinkedByObject.NextOrder - 1, linked);
         return true;
     }
     if (auto* linking = dynamic_cast<TrelLinking*>(entry.get()))
@@ -220,8 +245,7 @@ bool TrelAssociationTable::AddEntry(std::unique_ptr<TrelAssociated>& entry)
             return false;
         (void)entry.release();
         linking->SetTable(this);
-        fLinkingByObject.Items.emplace_back(linking);
-        fLinkingByObject.ByObject[object] = linking;
+        fLinkingByObject.Add(linking, object);
         return true;
     }
     return false;
@@ -247,7 +271,7 @@ TrelLinking* TrelAssociationTable::GetLinkingOf(const TObject* object) const
 TrelLinked* TrelAssociationTable::GetLinkedByKey(uint32_t key) const
 {
     auto it = fLinkedByKey.find(key);
-    return it == fLinkedByKey.end() ? nullptr : it->second;
+    return it == fLinkedByKey.end() || it->second.empty() ? nullptr : it->second.begin()->second;
 }
 
 std::vector<TrelAssociated*> TrelAssociationTable::GetEntries() const
@@ -260,47 +284,84 @@ std::vector<TrelAssociated*> TrelAssociationTable::GetEntries() const
     return result;
 }
 
+void TrelAssociationTable::NoteListed(TrelLinked* linked, const TrelLinking* linking)
+{
+    ++fListers[linking][linked];
+}
+
+void TrelAssociationTable::NoteUnlisted(TrelLinked* linked, const TrelLinking* linking)
+{
+    auto it = fListers.find(linking);
+    if (it == fListers.end())
+        return;
+    it->second.erase(linked);
+    if (it->second.empty())
+        fListers.erase(it);
+}
+
+void TrelAssociationTable::IndexLinked(TrelLinked* linked, bool add)
+{
+    for (TrelLinking* l : linked->fLinkings)
+        if (add)
+            NoteListed(linked, l);
+        else
+            NoteUnlisted(linked, l);
+}
+
 void TrelAssociationTable::FreeLinking(std::unique_ptr<TrelLinking> linking)
 {
     // no linked entry may keep listing what is freed here
-    for (const auto& linked : fLinkedByObject.Items)
-        linked->RemoveLinking(linking.get());
+    auto it = fListers.find(linking.get());
+    if (it != fListers.end())
+    {
+        std::unordered_map<TrelLinked*, int> listers;
+        listers.swap(it->second);
+        fListers.erase(it);
+        for (const auto& [linked, count] : listers)
+        {
+            std::vector<TrelLinking*>& list = linked->fLinkings;
+            list.erase(std::remove(list.begin(), list.end(), linking.get()), list.end());
+        }
+    }
     FreePart(std::move(linking));
 }
 
 void TrelAssociationTable::ForgetObject(const TObject* object)
 {
     TrelDeletionObserver::TBusy busy(TrelDeletionObserver::Exists() ? &TrelDeletionObserver::Instance() : nullptr);
-    if (std::unique_ptr<TrelLinked> linked = fLinkedByObject.Take(object))
+    uint64_t order = 0;
+    if (std::unique_ptr<TrelLinked> linked = fLinkedByObject.Take(object, order))
     {
+        // the next entry under the same key, if any, takes its place
         auto it = fLinkedByKey.find(linked->Key);
-        if (it != fLinkedByKey.end() && it->second == linked.get())
+        if (it != fLinkedByKey.end())
         {
-            fLinkedByKey.erase(it);
-            // another entry under the same key takes its place
-            for (const auto& other : fLinkedByObject.Items)
-                if (other->Key == linked->Key)
-                {
-                    fLinkedByKey.emplace(other->Key, other.get());
-                    break;
-                }
+            it->second.erase(order);
+            if (it->second.empty())
+                fLinkedByKey.erase(it);
         }
+        IndexLinked(linked.get(), false);
+        linked->fTable = nullptr;
         FreePart(std::move(linked));
     }
-    if (std::unique_ptr<TrelLinking> linking = fLinkingByObject.Take(object))
+    if (std::unique_ptr<TrelLinking> linking = fLinkingByObject.Take(object, order))
         FreeLinking(std::move(linking));
 }
 
 void TrelAssociationTable::Clear()
 {
     fLinkedByKey.clear();
+    fListers.clear();
     for (auto& linked : fLinkedByObject.Items)
+    {
+        linked->fTable = nullptr;
         linked->ClearLinkings();
+    }
     fLinkedByObject.ByObject.clear();
     fLinkingByObject.ByObject.clear();
-    std::vector<std::unique_ptr<TrelLinked>> linked;
+    TOwnedEntries<TrelLinked>::TItems linked;
     linked.swap(fLinkedByObject.Items);
-    std::vector<std::unique_ptr<TrelLinking>> linking;
+    TOwnedEntries<TrelLinking>::TItems linking;
     linking.swap(fLinkingByObject.Items);
     for (auto& e : linked)
         FreePart(std::move(e));
@@ -329,18 +390,19 @@ void TrelAssociationTable::AddPendingEntries()
             FreePart(std::move(entry));
     // a linked entry lists only linkings this table holds (not one of another
     // table, not one refused above)
+    std::unordered_set<const TrelLinking*> own;
+    own.reserve(fLinkingByObject.Items.size());
+    for (const auto& linking : fLinkingByObject.Items)
+        own.insert(linking.get());
+    fListers.clear();
     for (const auto& linked : fLinkedByObject.Items)
     {
         std::vector<TrelLinking*> kept;
         for (int i = 0; i < linked->GetLinkingCount(); ++i)
-        {
-            TrelLinking* l = linked->GetLinking(i);
-            const bool own = std::any_of(fLinkingByObject.Items.begin(), fLinkingByObject.Items.end(),
-                                         [l](const std::unique_ptr<TrelLinking>& p) { return p.get() == l; });
-            if (own)
+            if (TrelLinking* l = linked->GetLinking(i); own.count(l) != 0)
                 kept.push_back(l);
-        }
         linked->fLinkings = std::move(kept);
+        IndexLinked(linked.get(), true);
     }
 }
 

@@ -17,8 +17,11 @@
 #include "Persistence/spRefManager.h"
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace sy
@@ -39,7 +42,11 @@ class TrelKeyList
 public:
     // Ignored when the key is present.
     void Add(uint32_t key);
-    void Clear() { fItems.clear(); }
+    void Clear()
+    {
+        fItems.clear();
+        fKeys.clear();
+    }
     bool Contains(uint32_t key) const noexcept;
     void Delete(int index);
     int GetCount() const noexcept { return static_cast<int>(fItems.size()); }
@@ -48,9 +55,22 @@ public:
     // read so far stay).
     bool ReadKeys(TspDataBlock& block);
     void WriteKeys(uint32_t tag, TspBlockWriter& writer) const;
+    // Drops every key the predicate holds for, keeping the others in order.
+    template <class TPredicate> void RemoveKeysWhere(TPredicate&& predicate)
+    {
+        std::vector<TrelKeyEntry> kept;
+        for (const TrelKeyEntry& e : fItems)
+            if (predicate(e.Key))
+                fKeys.erase(e.Key);
+            else
+                kept.push_back(e);
+        fItems = std::move(kept);
+    }
 
 private:
     std::vector<TrelKeyEntry> fItems;
+    // the keys of fItems: a list read from a file may hold very many
+    std::unordered_set<uint32_t> fKeys;
 };
 
 class TrelAssociated : public TObject
@@ -94,13 +114,15 @@ public:
     TrelLinking* GetLinking(int index) const;
     void AddLinking(TrelLinking* linking);
     void RemoveLinking(const TrelLinking* linking);
-    void ClearLinkings() { fLinkings.clear(); }
+    void ClearLinkings();
 
     uint32_t Key = 0;
 
 private:
     friend class TrelAssociationTable;
     std::vector<TrelLinking*> fLinkings; // not owned
+    // the table holding the entry, which keeps who lists each linking
+    TrelAssociationTable* fTable = nullptr;
 };
 
 class TrelLinking : public TrelAssociated
@@ -159,21 +181,42 @@ public:
     uint32_t Revision = 1;
 
 private:
+    friend class TrelLinked;
     void FreeLinking(std::unique_ptr<TrelLinking> linking);
+    void NoteListed(TrelLinked* linked, const TrelLinking* linking);
+    void NoteUnlisted(TrelLinked* linked, const TrelLinking* linking);
+    // Lists the linked entry under each of its linkings, or takes it out.
+    void IndexLinked(TrelLinked* linked, bool add);
 
     template <class T> struct TOwnedEntries
     {
-        // in the order they were added, so that files are written alike
-        std::vector<std::unique_ptr<T>> Items;
-        std::unordered_map<const TObject*, T*> ByObject;
+        using TItems = std::list<std::unique_ptr<T>>;
+        struct TPlace
+        {
+            typename TItems::iterator At;
+            uint64_t Order;
+        };
+        // in the order they were added, so that files are written alike;
+        // an entry leaves in constant time (a closing model frees its
+        // objects one by one, and a file may hold very many entries)
+        TItems Items;
+        std::unordered_map<const TObject*, TPlace> ByObject;
+        uint64_t NextOrder = 0;
         T* Find(const TObject* object) const;
-        std::unique_ptr<T> Take(const TObject* object);
+        void Add(T* entry, const TObject* object);
+        // The entry with the order it was added in.
+        std::unique_ptr<T> Take(const TObject* object, uint64_t& order);
     };
 
-    std::unordered_map<uint32_t, TrelLinked*> fLinkedByKey;
+    // The linked entries under each key in the order they were added: the
+    // first holds the key, the next takes it when the first leaves.
+    std::unordered_map<uint32_t, std::map<uint64_t, TrelLinked*>> fLinkedByKey;
     TOwnedEntries<TrelLinked> fLinkedByObject;
     TOwnedEntries<TrelLinking> fLinkingByObject;
     std::vector<std::unique_ptr<TrelAssociated>> fPending;
+    // the linked entries of this table that list each linking (how often):
+    // a freed linking leaves only those, not every linked entry
+    std::unordered_map<const TrelLinking*, std::unordered_map<TrelLinked*, int>> fListers;
 };
 
 // Tells the live association tables about every object that leaves the

@@ -374,7 +374,7 @@ void TrelWallJointOptions::AddPageOptions(ToptPageDescription& page)
     using K = ToptEditorKind;
     const char* a = "Anwendung";
     const char* g = "Geometrie";
-    page.Options.push_back(Option(K::Double, "MinimumEnclosedAngle", "Minimaler Schnittwinkel", g, a, 0.1, 90, 0, 1, "°"));
+    page.Options.push_back(Option(K::Metric, "MinimumEnclosedAngle", "Minimaler Schnittwinkel", g, a, 0.1, 90, 0, 1, "°"));
     page.Options.push_back(Option(K::Double, "ApproachDistance", "Einrastzone", g, a, 0.1, 100, 0, 1, "mm"));
     page.Options.push_back(
         Option(K::Double, "MinCollisionDistance", "Mindestkollisionsabstand", g, a, 1, 1000, 0, 1, "mm"));
@@ -616,7 +616,7 @@ void TrelWallMitreOptions::AddPageOptions(ToptPageDescription& page)
     const char* a = "Anwendung";
     const char* d = "Darstellung";
     page.Options.push_back(
-        Option(K::Double, "MinimumMitreAngle", "Minimaler Gehrungswinkel", "Geometrie", a, 0.1, 90, 0, 1, "°"));
+        Option(K::Metric, "MinimumMitreAngle", "Minimaler Gehrungswinkel", "Geometrie", a, 0.1, 90, 0, 1, "°"));
     page.Options.push_back(Option(K::Double, "JointGap", "Stoßfuge", "Geometrie", a, 1, 100, 0, 0, "mm"));
     page.Options.push_back(Option(K::CheckBox, "CopyMiters", "Gehrungen kopieren", "Kopieren", a));
     page.Options.push_back(Option(K::Integer, "AngleTextHeight", "Texthöhe", "Gehrungswinkel", d, 1, 1000, 0, 0, "Pixel"));

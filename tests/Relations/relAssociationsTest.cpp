@@ -235,6 +235,44 @@ TEST_F(relAssociations, AFreedLinkingLeavesEveryLinkedList)
     EXPECT_EQ(linked->GetLinkingCount(), 0);
 }
 
+// A freed linking was taken out of every linked entry of the table, one
+// walk of all linked entries per linking: freeing a model with many of both
+// took time in the product of their numbers. Only the linked entries that
+// list it are visited, also those that took it after the table held them.
+TEST_F(relAssociations, AFreedLinkingLeavesTheLinkedEntriesThatListIt)
+{
+    auto a = std::make_unique<TTarget>();
+    auto b = std::make_unique<TTarget>();
+    auto c = std::make_unique<TTarget>();
+    auto d = std::make_unique<TTarget>();
+    TrelAssociationTable table;
+    auto add = [&table](std::unique_ptr<TrelAssociated> entry)
+    {
+        TrelAssociated* raw = entry.get();
+        EXPECT_TRUE(table.AddEntry(entry));
+        return raw;
+    };
+    auto* first = static_cast<TrelLinked*>(add(std::make_unique<TrelLinked>(a.get())));
+    auto* second = static_cast<TrelLinked*>(add(std::make_unique<TrelLinked>(b.get())));
+    auto* linking = static_cast<TrelLinking*>(add(std::make_unique<TrelLinking>(c.get())));
+    auto* other = static_cast<TrelLinking*>(add(std::make_unique<TrelLinking>(d.get())));
+    first->AddLinking(linking);
+    first->AddLinking(other);
+    second->AddLinking(linking);
+    second->AddLinking(linking);
+    // the second linked entry leaves first: the freed linking must not reach it
+    b.reset();
+    EXPECT_EQ(table.GetLinkedCount(), 1);
+    c.reset();
+    ASSERT_EQ(first->GetLinkingCount(), 1);
+    EXPECT_EQ(first->GetLinking(0), other);
+    first->RemoveLinking(other);
+    EXPECT_EQ(first->GetLinkingCount(), 0);
+    d.reset();
+    EXPECT_EQ(table.GetLinkingCount(), 0);
+    EXPECT_EQ(first->GetLinkingCount(), 0);
+}
+
 TEST_F(relAssociations, GetLinkedOfDropsLinkingsOfDeadObjects)
 {
     auto a = std::make_unique<TTarget>();
@@ -394,6 +432,68 @@ TEST_F(relAssociations, WritesWhatItReadsAndCountsStampsOfModifiedEntries)
     ASSERT_EQ(linked->GetLinkingCount(), 1);
     EXPECT_EQ(linked->GetLinking(0), table.GetLinkingOf(copyTargets[1]));
     EXPECT_EQ(table.GetLinkingOf(copyTargets[1])->Stamp, 2u);
+}
+
+// A linking entry read every key against all keys before it: a plan file
+// with a few hundred thousand keys kept the viewer busy for many minutes.
+// Reading a large key list is about linear and keeps each key once.
+TEST_F(relAssociations, ManyKeysReadInLinearTime)
+{
+    constexpr uint32_t kManyKeys = 400000;
+    std::vector<uint32_t> keys;
+    keys.reserve(kManyKeys + 2);
+    for (uint32_t k = 0; k < kManyKeys; ++k)
+        keys.push_back(k * 7919u + 3u);
+    keys.push_back(3u);
+    keys.push_back(7919u * 5u + 3u);
+    TStream s;
+    s.Target(10).Link(1, {2}).Table(2, 0, 1, {4}).Linking(4, 1, 10, static_cast<int32_t>(keys.size()), keys, 2);
+    auto objects = Read(s.b);
+    auto links = All<TrelObjectLink>(objects);
+    ASSERT_EQ(links.size(), 1u);
+    TrelLinking* linking = links[0]->GetTable().GetLinkingOf(All<TTarget>(objects)[0]);
+    ASSERT_NE(linking, nullptr);
+    ASSERT_EQ(linking->Keys.GetCount(), static_cast<int>(kManyKeys));
+    EXPECT_EQ(linking->Keys.GetKey(0), 3u);
+    EXPECT_EQ(linking->Keys.GetKey(static_cast<int>(kManyKeys) - 1), (kManyKeys - 1) * 7919u + 3u);
+    EXPECT_TRUE(linking->Keys.Contains(7919u * 5u + 3u));
+    EXPECT_FALSE(linking->Keys.Contains(4u));
+}
+
+// Freeing the objects of a closing model searched the whole table for each
+// entry, and the whole table again for the next holder of its key (40,000
+// associations took 46 s to free). The key still passes to the next entry
+// under it in the order the entries were added.
+TEST_F(relAssociations, AKeyPassesToTheNextEntryInOrderAsObjectsLeave)
+{
+    TStream s;
+    s.Target(10).Target(11).Target(12).Target(13);
+    s.Link(1, {2}).Table(2, 0, 1, {3, 4, 5, 6});
+    s.Linked(3, 1, 10, 7, {}).Linked(4, 1, 11, 8, {}).Linked(5, 1, 12, 7, {}).Linked(6, 1, 13, 7, {});
+    auto objects = Read(s.b);
+    auto links = All<TrelObjectLink>(objects);
+    ASSERT_EQ(links.size(), 1u);
+    TrelAssociationTable& table = links[0]->GetTable();
+    auto targets = All<TTarget>(objects);
+    ASSERT_EQ(targets.size(), 4u);
+    TrelLinked* first = table.GetLinkedOf(targets[0]);
+    TrelLinked* third = table.GetLinkedOf(targets[2]);
+    TrelLinked* fourth = table.GetLinkedOf(targets[3]);
+    ASSERT_TRUE(first && third && fourth);
+    EXPECT_EQ(table.GetLinkedByKey(7), first);
+    EXPECT_EQ(third->Key, 7u);
+    // a later entry under the key leaves: the first keeps it
+    Free(objects, targets[2]);
+    EXPECT_EQ(table.GetLinkedByKey(7), first);
+    Free(objects, targets[0]);
+    EXPECT_EQ(table.GetLinkedByKey(7), fourth);
+    EXPECT_NE(table.GetLinkedByKey(8), nullptr);
+    Free(objects, targets[3]);
+    EXPECT_EQ(table.GetLinkedByKey(7), nullptr);
+    EXPECT_EQ(table.GetLinkedCount(), 1);
+    auto left = table.GetEntries();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0], table.GetLinkedByKey(8));
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 #include "Relations/relOptions.h"
 #include "relTestSupport.h"
 
+#include "Options/optPages.h"
+
+#include <numbers>
+
 namespace sy::test
 {
 namespace
@@ -242,6 +246,50 @@ TEST_F(OptionsTest, AnswersFollowTheWorkingGroupWhenItsEntriesAreReplaced)
     EXPECT_TRUE(o.KeepsGapOnKindChange());
     group.CopyFrom(*original);
     EXPECT_EQ(answers(), before);
+}
+
+// The enclosed and mitre angles are held in radians: their editors showed
+// the radians as degrees (5 degrees as "0.1") and stored the degrees typed in
+// as radians, so that 5 made every pair of walls unjoinable.
+TEST_F(OptionsTest, AngleOptionsShowAndStoreDegrees)
+{
+    struct TAngleCase
+    {
+        ToptCluster* Cluster;
+        const char* Entry;
+    };
+    const TAngleCase cases[] = {
+        {&TrelWallJointOptions::Instance(), "MinimumEnclosedAngle"},
+        {&TrelWallMitreOptions::Instance(), "MinimumMitreAngle"},
+    };
+    for (const TAngleCase& c : cases)
+    {
+        SCOPED_TRACE(c.Entry);
+        ToptPageDescriptions pages;
+        c.Cluster->BuildPages(pages);
+        const ToptOptionDescription* found = nullptr;
+        for (const ToptPageDescription& page : pages)
+            for (const ToptOptionDescription& d : page.Options)
+                if (d.Entry == c.Entry)
+                    found = &d;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->Max, 90);
+        std::unique_ptr<ToptOption> option = CreateOption(*found);
+        ASSERT_TRUE(option);
+        option->BindGroup(&c.Cluster->WorkingGroup());
+        auto* angle = dynamic_cast<ToptDoubleOption*>(option.get());
+        ASSERT_NE(angle, nullptr);
+        EXPECT_NEAR(angle->GetValue(), 5.0, 1e-9);
+        std::string text;
+        angle->FormatValue(text);
+        EXPECT_TRUE(text == "5,0" || text == "5.0") << text;
+        angle->SetValue(30);
+        EXPECT_NEAR(static_cast<ToptDoubleEntry*>(c.Cluster->FindEntry(c.Entry))->Value, std::numbers::pi / 6,
+                    1e-12);
+        angle->SetValue(5);
+    }
+    EXPECT_NEAR(TrelWallJointOptions::Instance().GetMinimumEnclosedAngle(), std::numbers::pi / 36, 1e-12);
+    EXPECT_NEAR(TrelWallMitreOptions::Instance().GetMinimumMitreAngle(), std::numbers::pi / 36, 1e-12);
 }
 
 } // namespace
