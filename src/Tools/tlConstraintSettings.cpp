@@ -8,6 +8,23 @@
 namespace sy
 {
 
+ToptOptionDescription ToolOptionDescription(ToptEditorKind kind, std::string entry, const char* caption,
+                                            const char* group, const char* sheet, double low, double high,
+                                            const char* unit)
+{
+    ToptOptionDescription o;
+    o.Editor = kind;
+    o.Entry = std::move(entry);
+    o.Caption = caption;
+    o.Group = group;
+    o.Sheet = sheet;
+    o.Min = low;
+    o.Max = high;
+    o.Unit = unit;
+    o.SchemaDependent = kind == ToptEditorKind::Color;
+    return o;
+}
+
 namespace
 {
 TtlConstraintSettings* gConstraints = nullptr;
@@ -106,46 +123,34 @@ int TtlConstraintSettings::GetExtendRadius() const
 
 void TtlConstraintSettings::BuildPages(ToptPageDescriptions& pages)
 {
-    auto option = [](ToptEditorKind kind, const char* entry, const char* caption, const char* group,
-                     const char* sheet, double low = 0, double high = 0, const char* unit = "")
-    {
-        ToptOptionDescription o;
-        o.Editor = kind;
-        o.Entry = entry;
-        o.Caption = caption;
-        o.Group = group;
-        o.Sheet = sheet;
-        o.Min = low;
-        o.Max = high;
-        o.Unit = unit;
-        return o;
-    };
     ToptPageDescription page;
     page.ClusterPath = fPath;
     const std::vector<std::string> modes = {"Werkzeugvorgabe", "Immer einschalten", "Ausgeschaltet"};
-    ToptOptionDescription ortho = option(ToptEditorKind::Enumeration, "ApplyOrthoConstraints",
-                                         "Orthogonale Hilfslinien", "Konstruktionshilfen", "Einstellungen");
+    ToptOptionDescription ortho =
+        ToolOptionDescription(ToptEditorKind::Enumeration, "ApplyOrthoConstraints", "Orthogonale Hilfslinien",
+                              "Konstruktionshilfen", "Einstellungen");
     ortho.Items = modes;
     page.Options.push_back(ortho);
-    ToptOptionDescription ray = option(ToptEditorKind::Enumeration, "ApplyRayConstraints",
-                                       "Anschluss im rechten Winkel", "Konstruktionshilfen", "Einstellungen");
+    ToptOptionDescription ray =
+        ToolOptionDescription(ToptEditorKind::Enumeration, "ApplyRayConstraints",
+                              "Anschluss im rechten Winkel", "Konstruktionshilfen", "Einstellungen");
     ray.Items = modes;
     page.Options.push_back(ray);
     const char* help = "Automatische Hilfslinien";
-    page.Options.push_back(
-        option(ToptEditorKind::CheckBox, "UseAutoExtend", "Hilfslinien verwenden", "Punktbestimmung", help));
-    page.Options.push_back(
-        option(ToptEditorKind::CheckBox, "KeepHelpLines", "Hilfslinien behalten", "Punktbestimmung", help));
-    page.Options.push_back(
-        option(ToptEditorKind::CheckBox, "ExtendEdges", "Objektkanten als Geraden", "Automatisch erzeugen:", help));
-    page.Options.push_back(
-        option(ToptEditorKind::CheckBox, "ExtendPerpendicular", "Lotpunkte", "Automatisch erzeugen:", help));
-    page.Options.push_back(
-        option(ToptEditorKind::CheckBox, "ExtendOrthogonal", "Rechtwinklige Geraden", "Automatisch erzeugen:", help));
-    page.Options.push_back(
-        option(ToptEditorKind::Integer, "ExtendRadius", "Fangradius", "Fangradius", help, 1, 100, "Pixel"));
-    page.Options.push_back(
-        option(ToptEditorKind::Integer, "DelayTime", "Verzögerungszeit", "Verzögerung", help, 1, 5000, "ms"));
+    page.Options.push_back(ToolOptionDescription(ToptEditorKind::CheckBox, "UseAutoExtend",
+                                                 "Hilfslinien verwenden", "Punktbestimmung", help));
+    page.Options.push_back(ToolOptionDescription(ToptEditorKind::CheckBox, "KeepHelpLines",
+                                                 "Hilfslinien behalten", "Punktbestimmung", help));
+    page.Options.push_back(ToolOptionDescription(ToptEditorKind::CheckBox, "ExtendEdges",
+                                                 "Objektkanten als Geraden", "Automatisch erzeugen:", help));
+    page.Options.push_back(ToolOptionDescription(ToptEditorKind::CheckBox, "ExtendPerpendicular", "Lotpunkte",
+                                                 "Automatisch erzeugen:", help));
+    page.Options.push_back(ToolOptionDescription(ToptEditorKind::CheckBox, "ExtendOrthogonal",
+                                                 "Rechtwinklige Geraden", "Automatisch erzeugen:", help));
+    page.Options.push_back(ToolOptionDescription(ToptEditorKind::Integer, "ExtendRadius", "Fangradius",
+                                                 "Fangradius", help, 1, 100, "Pixel"));
+    page.Options.push_back(ToolOptionDescription(ToptEditorKind::Integer, "DelayTime", "Verzögerungszeit",
+                                                 "Verzögerung", help, 1, 5000, "ms"));
     pages.push_back(std::move(page));
 }
 
@@ -197,21 +202,6 @@ void TtlToolDepiction::DefineEntries()
 
 void TtlToolDepiction::BuildPages(ToptPageDescriptions& pages)
 {
-    auto option = [](ToptEditorKind kind, std::string entry, const char* caption, const char* group,
-                     const char* sheet, double low = 0, double high = 0, const char* unit = "")
-    {
-        ToptOptionDescription o;
-        o.Editor = kind;
-        o.Entry = std::move(entry);
-        o.Caption = caption;
-        o.Group = group;
-        o.Sheet = sheet;
-        o.Min = low;
-        o.Max = high;
-        o.Unit = unit;
-        o.SchemaDependent = kind == ToptEditorKind::Color;
-        return o;
-    };
     ToptPageDescription page;
     page.ClusterPath = fPath;
     struct TPen
@@ -229,17 +219,17 @@ void TtlToolDepiction::BuildPages(ToptPageDescriptions& pages)
     };
     for (const TPen& pen : pens)
     {
-        page.Options.push_back(option(ToptEditorKind::Color, std::string(pen.Prefix) + "NormalColor", "Farbe",
-                                      pen.Group, pen.Sheet));
-        page.Options.push_back(
-            option(ToptEditorKind::ToolPenStyle, pen.Style, "Strichart", pen.Group, pen.Sheet));
-        page.Options.push_back(option(ToptEditorKind::Integer, pen.Width, "Strichstärke", pen.Group,
-                                      pen.Sheet, 0, 100, "Pixel"));
+        page.Options.push_back(ToolOptionDescription(
+            ToptEditorKind::Color, std::string(pen.Prefix) + "NormalColor", "Farbe", pen.Group, pen.Sheet));
+        page.Options.push_back(ToolOptionDescription(ToptEditorKind::ToolPenStyle, pen.Style, "Strichart",
+                                                     pen.Group, pen.Sheet));
+        page.Options.push_back(ToolOptionDescription(ToptEditorKind::Integer, pen.Width, "Strichstärke",
+                                                     pen.Group, pen.Sheet, 0, 100, "Pixel"));
     }
     page.Options.push_back(
-        option(ToptEditorKind::Color, "DimTextColorNormalColor", "Farbe", "Text", "Bemaßung"));
-    page.Options.push_back(option(ToptEditorKind::Integer, "DimTextHeight", "Maßtexthöhe", "Text", "Bemaßung",
-                                  0, 1000, "Pixel"));
+        ToolOptionDescription(ToptEditorKind::Color, "DimTextColorNormalColor", "Farbe", "Text", "Bemaßung"));
+    page.Options.push_back(ToolOptionDescription(ToptEditorKind::Integer, "DimTextHeight", "Maßtexthöhe",
+                                                 "Text", "Bemaßung", 0, 1000, "Pixel"));
     pages.push_back(std::move(page));
 }
 
@@ -282,8 +272,8 @@ void TtlToolDepiction::Apply()
                              uint8_t(GetStyle("AutoLineStyle")));
     crayons.DefineLineCrayon("TL_DIMLINE_CRYN", GetColor(ciDimLine), GetWidth("DimLineWidth"), 0,
                              uint8_t(GetStyle("DimLineStyle")));
-    crayons.DefineLineCrayon("TL_CONSTRAINT_CRYN", GetColor(ciConstraintLine), GetWidth("ConstraintLineWidth"), 0,
-                             uint8_t(GetStyle("ConstraintLineStyle")));
+    crayons.DefineLineCrayon("TL_CONSTRAINT_CRYN", GetColor(ciConstraintLine),
+                             GetWidth("ConstraintLineWidth"), 0, uint8_t(GetStyle("ConstraintLineStyle")));
     crayons.DefineTextCrayon("TL_DIMTEXT_CRYN", GetColor(ciDimText), 0, 0, "Arial", 0);
 }
 

@@ -7,14 +7,22 @@
 
 #include "Options/optClusters.h"
 #include "Options/optEntries.h"
+#include "Options/optPageDescriptions.h"
 #include "Views/visColorOptions.h"
 #include "v2d/Attribs/v2dColors.h"
 
 #include <array>
 #include <memory>
+#include <string>
 
 namespace sy
 {
+
+// One option of a tool cluster's page; colour options follow the screen
+// colour schema.
+ToptOptionDescription ToolOptionDescription(ToptEditorKind kind, std::string entry, const char* caption,
+                                            const char* group, const char* sheet = "", double low = 0,
+                                            double high = 0, const char* unit = "");
 
 // The application mode of a constraint kind: "Werkzeugvorgabe" (the tool's
 // default), "Immer einschalten", "Ausgeschaltet".

@@ -1,5 +1,6 @@
 #include "Tools/tlZoomTools.h"
 
+#include "Tools/tlConstraintSettings.h"
 #include "Tools/tlToolSeams.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
@@ -39,23 +40,6 @@ int ToolSettingsWord(const ToptCluster& cluster, const char* entry, int fallback
     if (auto* number = dynamic_cast<const ToptIntegerEntry*>(e))
         return std::clamp<int>(number->Value, 0, high);
     return fallback;
-}
-
-ToptOptionDescription ToolSettingsOption(ToptEditorKind kind, std::string entry, const char* caption,
-                                         const char* group, const char* sheet = "", double low = 0,
-                                         double high = 0, const char* unit = "")
-{
-    ToptOptionDescription o;
-    o.Editor = kind;
-    o.Entry = std::move(entry);
-    o.Caption = caption;
-    o.Group = group;
-    o.Sheet = sheet;
-    o.Min = low;
-    o.Max = high;
-    o.Unit = unit;
-    o.SchemaDependent = kind == ToptEditorKind::Color;
-    return o;
 }
 
 void Redraw(TDocumentNode* node)
@@ -152,7 +136,10 @@ void TWindowZoomTool::MouseUp(TObject*, int button, TShiftState, int x, int y)
 
 // --- TPanTool
 
-TPanTool::TPanTool(TObject* owner, TDocumentNode* node) : TtlViewTool(owner, node, "Pan", "Klicken und ziehen") {}
+TPanTool::TPanTool(TObject* owner, TDocumentNode* node)
+    : TtlViewTool(owner, node, "Pan", "Klicken und ziehen")
+{
+}
 
 void TPanTool::MouseDown(TObject*, int button, TShiftState, int x, int y)
 {
@@ -266,7 +253,8 @@ void ZoomViewBack(TDocumentNode& node)
 
 // --- TStdToolSettings
 
-TStdToolSettings::TStdToolSettings(TAccessControl* control) : ToptSYCluster("Tools.StandardTools", false, control)
+TStdToolSettings::TStdToolSettings(TAccessControl* control)
+    : ToptSYCluster("Tools.StandardTools", false, control)
 {
     if (TvisColorOptions* colors = TvisColorOptions::Instance())
         colors->AddClient(this);
@@ -335,13 +323,13 @@ void TStdToolSettings::BuildPages(ToptPageDescriptions& pages)
     ToptPageDescription page;
     page.ClusterPath = fPath;
     page.Options.push_back(
-        ToolSettingsOption(ToptEditorKind::CheckBox, "DoPreview", "Vorschau verwenden", "Vorschau"));
-    page.Options.push_back(ToolSettingsOption(ToptEditorKind::CheckBox, "UseOrtho",
-                                              "Rechtwinkligen Zwang verwenden", "Objektgriffe"));
+        ToolOptionDescription(ToptEditorKind::CheckBox, "DoPreview", "Vorschau verwenden", "Vorschau"));
+    page.Options.push_back(ToolOptionDescription(ToptEditorKind::CheckBox, "UseOrtho",
+                                                 "Rechtwinkligen Zwang verwenden", "Objektgriffe"));
     page.Options.push_back(
-        ToolSettingsOption(ToptEditorKind::Color, "ColorNormalColor", "Farbe", "Konstruktionslinien"));
+        ToolOptionDescription(ToptEditorKind::Color, "ColorNormalColor", "Farbe", "Konstruktionslinien"));
     page.Options.push_back(
-        ToolSettingsOption(ToptEditorKind::ToolPenStyle, "Style", "Strichart", "Konstruktionslinien"));
+        ToolOptionDescription(ToptEditorKind::ToolPenStyle, "Style", "Strichart", "Konstruktionslinien"));
     pages.push_back(std::move(page));
 }
 
@@ -427,16 +415,16 @@ void TBuilderToolSettings::BuildPages(ToptPageDescriptions& pages)
     {
         const char* sheet = std::string(kind) == "Preview" ? "Vorschau" : "Auswahl";
         const std::string key(kind);
+        page.Options.push_back(ToolOptionDescription(ToptEditorKind::Color, key + "LineColorNormalColor",
+                                                     "Farbe", "Linie", sheet));
+        page.Options.push_back(ToolOptionDescription(ToptEditorKind::Integer, key + "LineWidth",
+                                                     "Stichstärke", "Linie", sheet, 0, 100, "Pixel"));
+        page.Options.push_back(ToolOptionDescription(ToptEditorKind::ToolPenStyle, key + "LineStyle",
+                                                     "Strichart", "Linie", sheet));
+        page.Options.push_back(ToolOptionDescription(ToptEditorKind::Color, key + "FillColorNormalColor",
+                                                     "Farbe", "Füllung", sheet));
         page.Options.push_back(
-            ToolSettingsOption(ToptEditorKind::Color, key + "LineColorNormalColor", "Farbe", "Linie", sheet));
-        page.Options.push_back(ToolSettingsOption(ToptEditorKind::Integer, key + "LineWidth", "Stichstärke",
-                                                  "Linie", sheet, 0, 100, "Pixel"));
-        page.Options.push_back(
-            ToolSettingsOption(ToptEditorKind::ToolPenStyle, key + "LineStyle", "Strichart", "Linie", sheet));
-        page.Options.push_back(ToolSettingsOption(ToptEditorKind::Color, key + "FillColorNormalColor",
-                                                  "Farbe", "Füllung", sheet));
-        page.Options.push_back(
-            ToolSettingsOption(ToptEditorKind::ToolHatchStyle, key + "FillStyle", "", "Füllung", sheet));
+            ToolOptionDescription(ToptEditorKind::ToolHatchStyle, key + "FillStyle", "", "Füllung", sheet));
     }
     pages.push_back(std::move(page));
 }
