@@ -183,6 +183,14 @@ TConstraintResultPtr TSectionConstraintResult::Intersect(const TConstraintResult
                 take(*p);
         if (ends.size() == 2)
             return std::make_unique<TSectionConstraintResult>(ends[0], kSegment, ends[1]);
+        // two sections that only touch end to end overlap in a segment of no
+        // length: the one point both admit, as for a degenerate section above
+        if (ends.size() == 1)
+        {
+            auto set = std::make_unique<TPointConstraintResult>();
+            set->AddPoint(ends[0]);
+            return set;
+        }
     }
     return std::make_unique<TEmptyConstraintResult>();
 }

@@ -93,6 +93,34 @@ TEST(ConstraintResults, IntersectionsOfLinesAndCircles)
     EXPECT_FALSE(Nearest(*miss, 0, 0).Found);
 }
 
+TEST(ConstraintResults, CollinearSegmentsThatOnlyTouchMeetInTheirCommonEnd)
+{
+    // Regression: two segments on one carrier that share just an end point
+    // gave no result at all, so the snap lost the one point both admit.
+    struct TCase
+    {
+        double A[4], B[4];
+    };
+    const TCase cases[] = {
+        {{0, 0, 2, 0}, {2, 0, 5, 0}}, // end to start
+        {{0, 0, 2, 0}, {5, 0, 2, 0}}, // end to end
+        {{2, 2, 0, 0}, {2, 2, 4, 4}}, // start to start, diagonal
+    };
+    for (const TCase& c : cases)
+    {
+        TPtr r = Segment(c.A[0], c.A[1], c.A[2], c.A[3])
+                     ->Intersect(*Segment(c.B[0], c.B[1], c.B[2], c.B[3]), kCursor, false);
+        auto* points = dynamic_cast<TPointConstraintResult*>(r.get());
+        ASSERT_NE(points, nullptr) << c.A[0] << "," << c.B[2];
+        ASSERT_EQ(points->Count(), 1);
+        EXPECT_NEAR(points->Point(0).X, 2, 1e-12);
+        EXPECT_NEAR(points->Point(0).Y, c.A[1] == 2 ? 2 : 0, 1e-12);
+    }
+    // segments on one carrier with a gap between them still meet nowhere
+    TPtr apart = Segment(0, 0, 1, 0)->Intersect(*Segment(2, 0, 3, 0), kCursor, false);
+    EXPECT_NE(dynamic_cast<TEmptyConstraintResult*>(apart.get()), nullptr);
+}
+
 TEST(ConstraintResults, NearestPoints)
 {
     struct TCase
