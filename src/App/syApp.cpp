@@ -163,9 +163,22 @@ TDocument* TSYApp::OpenFile(const std::string& fileName, TModel*& root)
     std::unique_ptr<IFileLock> lock = LockFile(fileName);
     // read through the descriptor that holds the lock: on network shares a
     // second one may be refused while the lock is held
-    std::unique_ptr<TspBufferedStream> stream =
-        lock && lock->Handle() >= 0 ? OpenPlanFile(lock->Handle(), fileName) : OpenPlanFile(fileName);
-    return ReadDocument(std::move(stream), fileName, root);
+    // The file is read and inflated whole before the reader's passes begin,
+    // seconds for a large one: the reader's progress shows from here on, and
+    // the reader's own takes over the same window.
+    TspProgressForm loading;
+    loading.Start(fileName, 0);
+    try
+    {
+        std::unique_ptr<TspBufferedStream> stream =
+            lock && lock->Handle() >= 0 ? OpenPlanFile(lock->Handle(), fileName) : OpenPlanFile(fileName);
+        return ReadDocument(std::move(stream), fileName, root);
+    }
+    catch (...)
+    {
+        loading.Hide();
+        throw;
+    }
 }
 
 TDocument* TSYApp::ReadDocument(std::unique_ptr<TspBufferedStream> stream, const std::string& fileName,

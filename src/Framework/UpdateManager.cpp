@@ -2,7 +2,6 @@
 
 #include "Framework/CachedCasts.h"
 #include "Utils/utlAssert.h"
-#include "Utils/utlHashTable.h"
 
 #include <algorithm>
 #include <utility>
@@ -23,11 +22,6 @@ bool& ManagerDestroyed()
 {
     static bool destroyed = false;
     return destroyed;
-}
-
-uintptr_t KeyOf(const TObject* object) noexcept
-{
-    return reinterpret_cast<uintptr_t>(object);
 }
 
 // Lists a message on the message stack for the time of its dispatch and
@@ -186,16 +180,39 @@ void TReferenceQueue::Add(TReference* reference)
 {
     if (!reference)
         return;
+    if (fIndex)
+    {
+        if (!fIndex->Find(reference))
+            fIndex->Add(reference, reference);
+    }
+    else if (fItems.size() + 1 >= kIndexedFrom)
+    {
+        fIndex = std::make_unique<TAddressMap<TReference>>();
+        for (auto* listed : fItems)
+            if (!fIndex->Find(listed))
+                fIndex->Add(listed, listed);
+        if (!fIndex->Find(reference))
+            fIndex->Add(reference, reference);
+    }
     fItems.push_back(reference->AddRef());
     auto priority = reference->GetPriority();
     for (auto i = fItems.size() - 1; i > 0 && priority < fItems[i - 1]->GetPriority(); --i)
         std::swap(fItems[i], fItems[i - 1]);
 }
 
+void TReferenceQueue::Dropped(TReference* reference) noexcept
+{
+    // every listing of a reference leaves together (they share the
+    // referent), so the index forgets it at the first
+    if (fIndex)
+        fIndex->Remove(reference);
+}
+
 void TReferenceQueue::Clear() noexcept
 {
     auto items = std::move(fItems);
     fItems.clear();
+    fIndex.reset();
     for (auto* reference : items)
         reference->Release();
 }
@@ -220,6 +237,7 @@ bool TReferenceQueue::RemoveObject(TObject* object) noexcept
                   {
                       if (reference->Referent() != object)
                           return false;
+                      Dropped(reference);
                       dropped.push_back(reference);
                       return true;
                   });
@@ -228,8 +246,20 @@ bool TReferenceQueue::RemoveObject(TObject* object) noexcept
     return true;
 }
 
+bool TReferenceQueue::Remove(TReference* reference) noexcept
+{
+    if (!reference || !Contains(reference))
+        return false;
+    Dropped(reference);
+    for (auto count = std::erase(fItems, reference); count > 0; --count)
+        reference->Release();
+    return true;
+}
+
 bool TReferenceQueue::Contains(const TReference* reference) const noexcept
 {
+    if (fIndex)
+        return reference && fIndex->Find(reference) != nullptr;
     return std::find(fItems.begin(), fItems.end(), reference) != fItems.end();
 }
 
@@ -251,6 +281,7 @@ void TReferenceQueue::Purge() noexcept
                   {
                       if (!reference->IsEmpty())
                           return false;
+                      Dropped(reference);
                       dropped.push_back(reference);
                       return true;
                   });
@@ -270,6 +301,8 @@ void TReferenceQueue::AssignLive(const TReferenceQueue& source)
     for (auto* reference : source.fItems)
         if (!reference->IsEmpty())
             fItems.push_back(reference->AddRef());
+    // a snapshot is walked, never searched: its index, should it need one,
+    // comes with its next Add
 }
 
 void TObserverNode::CreateLock()
@@ -281,7 +314,7 @@ void TObserverNode::CreateLock()
 // ---------------------------------------------------------------------------
 // TObservedSubjects
 
-TObservedSubjects::TObservedSubjects() : fTable(utlHashTable::TutlHashTable::CreateForPointers()) {}
+TObservedSubjects::TObservedSubjects() = default;
 
 TObservedSubjects::~TObservedSubjects()
 {
@@ -290,7 +323,7 @@ TObservedSubjects::~TObservedSubjects()
 
 TObserverQueue* TObservedSubjects::Find(const TObject* subject) const noexcept
 {
-    return static_cast<TObserverQueue*>(fTable->Find(KeyOf(subject)));
+    return fTable.Find(subject);
 }
 
 TObserverQueue* TObservedSubjects::Obtain(const TObject* subject)
@@ -298,13 +331,13 @@ TObserverQueue* TObservedSubjects::Obtain(const TObject* subject)
     if (auto* queue = Find(subject))
         return queue;
     auto queue = std::make_unique<TObserverQueue>();
-    fTable->Add(KeyOf(subject), queue.get());
+    fTable.Add(subject, queue.get());
     return queue.release(); // the table's now
 }
 
 bool TObservedSubjects::Remove(const TObject* subject) noexcept
 {
-    auto* queue = static_cast<TObserverQueue*>(fTable->Remove(KeyOf(subject)));
+    auto* queue = fTable.Remove(subject);
     if (!queue)
         return false;
     Dispose(queue);
@@ -313,14 +346,13 @@ bool TObservedSubjects::Remove(const TObject* subject) noexcept
 
 void TObservedSubjects::Clear() noexcept
 {
-    auto all = fTable->ExtractAll();
-    for (all->First(); !all->Eof(); all->Next())
-        Dispose(static_cast<TObserverQueue*>(all->CurrentValue()));
+    for (TObserverQueue* queue : fTable.ExtractAll())
+        Dispose(queue);
 }
 
 int TObservedSubjects::Count() const noexcept
 {
-    return fTable->Count();
+    return static_cast<int>(fTable.Count());
 }
 
 void TObservedSubjects::Dispose(TObserverQueue* queue) noexcept
@@ -379,7 +411,7 @@ void TUpdateManager::DestroySingleton()
 }
 
 TUpdateManager::TUpdateManager()
-    : fIdleNode(fMessageTop), fObserverNodes(utlHashTable::TutlHashTable::CreateForPointers())
+    : fIdleNode(fMessageTop)
 {
     ++sObserversChanged;
 }
@@ -396,10 +428,8 @@ TUpdateManager::~TUpdateManager()
     }
     ++sObserversChanged;
     fSubjects.Clear();
-    auto nodes = fObserverNodes->ExtractAll();
-    for (nodes->First(); !nodes->Eof(); nodes->Next())
+    for (TObserverNode* node : fObserverNodes.ExtractAll())
     {
-        auto* node = static_cast<TObserverNode*>(nodes->CurrentValue());
         node->Clear();
         node->Release();
     }
@@ -408,12 +438,12 @@ TUpdateManager::~TUpdateManager()
 
 TObserverNode* TUpdateManager::FindNode(const TObject* observer) const noexcept
 {
-    return static_cast<TObserverNode*>(fObserverNodes->Find(KeyOf(observer)));
+    return fObserverNodes.Find(observer);
 }
 
 int TUpdateManager::ObserverNodeCount() const noexcept
 {
-    return fObserverNodes->Count();
+    return static_cast<int>(fObserverNodes.Count());
 }
 
 void TUpdateManager::Notify(TObject* subject, std::uint32_t code, std::uint8_t flags, bool guard)
@@ -478,9 +508,7 @@ void TUpdateManager::Dispatch(TMessage* message, bool guard)
 void TUpdateManager::DeliverToAll(TMessage* message, bool guard)
 {
     TObserverQueue all;
-    auto nodes = fObserverNodes->CreateIterator();
-    for (nodes->First(); !nodes->Eof(); nodes->Next())
-        all.Queue.Add(static_cast<TObserverNode*>(nodes->CurrentValue()));
+    fObserverNodes.ForEach([&all](TObserverNode* node) { all.Queue.Add(node); });
     Deliver(all, message, guard);
 }
 
@@ -625,7 +653,7 @@ void TUpdateManager::Subscribe(TObject* subject, TObject* observer, bool withLoc
     if (!node)
     {
         auto created = std::make_unique<TObserverNode>(observer, intf);
-        fObserverNodes->Add(KeyOf(observer), created.get());
+        fObserverNodes.Add(observer, created.get());
         node = created.release(); // counted by the node table from here on
         node->AddRef();
     }
@@ -643,9 +671,12 @@ void TUpdateManager::Unsubscribe(TObject* subject, TObject* observer) noexcept
 {
     // a joint applied asks that its walls stop observing each other, which
     // they mostly do not
+    // every live listing of the observer is its node's (a node cleared when
+    // its observer left has no observer to match)
     if (auto* queue = fSubjects.Find(subject))
-        if (queue->Queue.RemoveObject(observer))
-            ++sObserversChanged;
+        if (auto* node = FindNode(observer))
+            if (queue->Queue.Remove(node))
+                ++sObserversChanged;
 }
 
 void TUpdateManager::RemoveObject(TObject* object) noexcept
@@ -660,7 +691,7 @@ void TUpdateManager::RemoveObject(TObject* object) noexcept
 
 void TUpdateManager::RemoveObserverNode(TObject* observer) noexcept
 {
-    if (auto* node = static_cast<TObserverNode*>(fObserverNodes->Remove(KeyOf(observer))))
+    if (auto* node = fObserverNodes.Remove(observer))
     {
         ++sObserversChanged;
         node->Clear();

@@ -13,6 +13,7 @@
 // guard on the queue, so that a message sent to the same subject from within
 // the delivery is dropped.
 
+#include "Framework/AddressMap.h"
 #include "Utils/utlRtti.h"
 
 #include <cstdint>
@@ -22,11 +23,6 @@
 
 namespace sy
 {
-
-namespace utlHashTable
-{
-class TutlHashTable;
-}
 
 class TMessage;
 class TUpdateManager;
@@ -246,7 +242,10 @@ class TReferenceQueue : public TObject
     SY_CLASS(TReferenceQueue, TObject)
 
     TReferenceQueue() = default;
-    TReferenceQueue(TReferenceQueue&& other) noexcept : TObject(), fItems(std::move(other.fItems)) {}
+    TReferenceQueue(TReferenceQueue&& other) noexcept
+        : TObject(), fItems(std::move(other.fItems)), fIndex(std::move(other.fIndex))
+    {
+    }
     TReferenceQueue& operator=(TReferenceQueue&&) = delete;
     TReferenceQueue(const TReferenceQueue&) = delete;
     TReferenceQueue& operator=(const TReferenceQueue&) = delete;
@@ -262,6 +261,9 @@ class TReferenceQueue : public TObject
     // Releases and drops every reference to the object.
     // false when the queue held no reference to the object
     bool RemoveObject(TObject* object) noexcept;
+    // Releases and drops the reference wherever it is listed; false when it
+    // was not.
+    bool Remove(TReference* reference) noexcept;
     bool Contains(const TReference* reference) const noexcept;
     // A new queue with the live references, same order, each counted once more.
     TReferenceQueue Snapshot() const;
@@ -272,7 +274,15 @@ class TReferenceQueue : public TObject
     void AssignLive(const TReferenceQueue& source);
 
 private:
+    // From this many references on, the queue keeps an index of them: a wall
+    // observed by each of its thousand bricks asked the whole list at every
+    // subscription whether it was there already.
+    static constexpr std::size_t kIndexedFrom = 32;
+    void Dropped(TReference* reference) noexcept;
+
     std::vector<TReference*> fItems;
+    // every listed reference once, while there are many
+    std::unique_ptr<TAddressMap<TReference>> fIndex;
 };
 
 // The manager's one record per observer object.
@@ -340,7 +350,7 @@ class TObservedSubjects : public TObject
     static void Dispose(TObserverQueue* queue) noexcept;
 
 private:
-    std::unique_ptr<utlHashTable::TutlHashTable> fTable;
+    TAddressMap<TObserverQueue> fTable;
 };
 
 class TSentString : public TObject
@@ -469,7 +479,7 @@ private:
     std::int32_t fSuspendCount = 0;
     TObservedSubjects fSubjects;
     // observer object -> its node, one count on each node
-    std::unique_ptr<utlHashTable::TutlHashTable> fObserverNodes;
+    TAddressMap<TObserverNode> fObserverNodes;
     TObserverQueue fBroadcastQueue;
 };
 

@@ -6,6 +6,7 @@
 #include "Model/modViewerFile.h"
 #include "Model/modWall.h"
 #include "Persistence/spCompress.h"
+#include "Persistence/spReader.h"
 #include "Root/wModel.h"
 #include "Shell/syFileLock.h"
 #include "../Model/modTestSupport.h"
@@ -267,6 +268,47 @@ TEST_F(AppTest, DamagedFilesRaiseWithEverythingReleased)
         EXPECT_EQ(root, nullptr);
         EXPECT_EQ(App->GetDocumentCount(), 0);
         ExpectReleased();
+    }
+}
+
+// The reader's progress came only with the passes: a large file was read
+// and inflated first, and for seconds the program showed no progress at all.
+TEST_F(AppTest, TheProgressShowsFromBeforeTheFileIsInflatedUntilTheReadEnds)
+{
+    struct TRecordingProgress final : IspProgressView
+    {
+        std::vector<std::pair<bool, std::string>> Changes; // visible, current label
+        void ProgressChanged(const TspProgressForm& form) override
+        {
+            Changes.emplace_back(form.Visible, form.CurrentLabel);
+        }
+    } progress;
+    TspProgressForm::SetView(&progress);
+    struct TUninstall
+    {
+        ~TUninstall() { TspProgressForm::SetView(nullptr); }
+    } uninstall;
+    const std::vector<uint8_t> plain = WrittenTree(*MakePlan());
+    const std::vector<uint8_t> compressed = TCompress_ZLIB::Encode(plain.data(), plain.size());
+    const std::vector<uint8_t> damaged = {'Z', 'L', 1, 2, 3, 4, 5, 6, 7, 8};
+    for (const auto* bytes : {&damaged, &compressed})
+    {
+        const bool good = bytes != &damaged;
+        SCOPED_TRACE(good ? "good container" : "damaged container");
+        progress.Changes.clear();
+        const std::string path = Save("plan.sym", *bytes);
+        TModel* root = nullptr;
+        TDocument* document = nullptr;
+        if (good)
+            document = App->OpenFile(path, root);
+        else
+            EXPECT_THROW(App->OpenFile(path, root), std::exception);
+        EXPECT_EQ(document != nullptr, good);
+        ASSERT_GE(progress.Changes.size(), 2u);
+        EXPECT_EQ(progress.Changes.front(), std::make_pair(true, std::string("Objekte werden gelesen:")));
+        EXPECT_FALSE(progress.Changes.back().first);
+        if (document)
+            App->RemoveDocument(document);
     }
 }
 

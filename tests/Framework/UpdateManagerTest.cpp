@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -558,6 +560,70 @@ TEST_F(UpdateManagerTest, StatusTextsStackAndReachNoObserver)
     Manager().PopStatusText(); // nothing left: still fine
     EXPECT_TRUE(fLog.empty());
     Manager().RemoveObject(managerAsSubject);
+}
+
+// Many observers of one subject, subscribed, unsubscribed and freed in random
+// order, a freed one's place taken by a new one (often at its address): every
+// message reaches exactly the live subscribed observers, once each and in the
+// order of their subscription, whether the subject's queue is short or long
+// enough to keep an index of its observers.
+TEST_F(UpdateManagerTest, ManyObserversOfOneSubjectComeAndGoInRandomOrder)
+{
+    std::mt19937 random(11);
+    for (const std::size_t population : {std::size_t{8}, std::size_t{300}})
+    {
+        std::vector<std::unique_ptr<TRecordingObserver>> alive(population);
+        std::vector<std::string> names(population);
+        std::vector<std::size_t> order; // subscribed slots, in subscription order
+        auto leave = [&](std::size_t slot) { std::erase(order, slot); };
+        for (int step = 0; step < 6000; ++step)
+        {
+            const std::size_t slot = random() % population;
+            TRecordingObserver* observer = alive[slot].get();
+            switch (random() % 4)
+            {
+            case 0:
+                if (observer)
+                    leave(slot);
+                alive[slot].reset();
+                names[slot] = std::to_string(slot) + "." + std::to_string(step);
+                alive[slot] = std::make_unique<TRecordingObserver>(names[slot], fLog);
+                break;
+            case 1:
+                if (observer)
+                {
+                    Manager().Subscribe(fSubject.get(), observer, true);
+                    if (std::find(order.begin(), order.end(), slot) == order.end())
+                        order.push_back(slot);
+                }
+                break;
+            case 2:
+                if (observer)
+                {
+                    Manager().Unsubscribe(fSubject.get(), observer);
+                    leave(slot);
+                }
+                break;
+            default:
+                if (step % 5 != 0)
+                    break;
+                fLog.clear();
+                Notify(static_cast<std::uint32_t>(step));
+                TUpdateManagerLog expected;
+                for (std::size_t s : order)
+                    expected.push_back(names[s] + ":" + std::to_string(step));
+                ASSERT_EQ(fLog, expected) << "step " << step << ", " << population << " observers";
+            }
+        }
+        std::vector<TObject*> expected;
+        for (std::size_t s : order)
+            expected.push_back(alive[s].get());
+        EXPECT_EQ(Manager().GetObservers(fSubject.get()), expected);
+        alive.clear();
+        fLog.clear();
+        Notify(1);
+        EXPECT_TRUE(fLog.empty());
+    }
 }
 
 TEST(Message, CloneAndAssignCopyEverythingButTheKeepFlag)
