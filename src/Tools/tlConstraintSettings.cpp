@@ -25,6 +25,16 @@ ToptOptionDescription ToolOptionDescription(ToptEditorKind kind, std::string ent
     return o;
 }
 
+int ToolSettingsWord(const ToptCluster& cluster, const char* entry, int fallback, int high)
+{
+    const ToptEntry* e = cluster.FindEntry(entry);
+    if (auto* word = dynamic_cast<const Tv2dWordEntry*>(e))
+        return std::clamp<int>(word->Value, 0, high);
+    if (auto* number = dynamic_cast<const ToptIntegerEntry*>(e))
+        return std::clamp<int>(number->Value, 0, high);
+    return fallback;
+}
+
 namespace
 {
 TtlConstraintSettings* gConstraints = nullptr;
@@ -252,9 +262,7 @@ int TtlToolDepiction::GetWidth(const char* entry) const
 
 int TtlToolDepiction::GetStyle(const char* entry) const
 {
-    if (auto* word = dynamic_cast<const Tv2dWordEntry*>(FindEntry(entry)))
-        return std::clamp<int>(word->Value, 0, 5);
-    return Clamped(*this, entry, 0, 5, 0);
+    return ToolSettingsWord(*this, entry, 0, 5);
 }
 
 int TtlToolDepiction::GetDimTextHeight() const

@@ -23,6 +23,9 @@ namespace sy
 ToptOptionDescription ToolOptionDescription(ToptEditorKind kind, std::string entry, const char* caption,
                                             const char* group, const char* sheet = "", double low = 0,
                                             double high = 0, const char* unit = "");
+// A style entry of a tool cluster (0..high) as its editor stores it; a plain
+// number is taken too, any other entry or none gives the fallback.
+int ToolSettingsWord(const ToptCluster& cluster, const char* entry, int fallback, int high);
 
 // The application mode of a constraint kind: "Werkzeugvorgabe" (the tool's
 // default), "Immer einschalten", "Ausgeschaltet".

@@ -31,17 +31,6 @@ std::unique_ptr<Tv2dColor> ToolSettingsColor(TColorRef every)
     return color;
 }
 
-// A style entry as its editor stores it; a plain number is taken too.
-int ToolSettingsWord(const ToptCluster& cluster, const char* entry, int fallback, int high)
-{
-    const ToptEntry* e = cluster.FindEntry(entry);
-    if (auto* word = dynamic_cast<const Tv2dWordEntry*>(e))
-        return std::clamp<int>(word->Value, 0, high);
-    if (auto* number = dynamic_cast<const ToptIntegerEntry*>(e))
-        return std::clamp<int>(number->Value, 0, high);
-    return fallback;
-}
-
 void Redraw(TDocumentNode* node)
 {
     tl::RefreshView(node);
