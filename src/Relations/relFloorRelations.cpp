@@ -455,13 +455,21 @@ const std::vector<std::pair<long long, TObject*>>& TrelShellTree::Search(double 
     return hits;
 }
 
+bool TrelShellTree::IsLive(TObject* object) const
+{
+    if (TspRefManager::RemovalCount() == fIdsTakenAt)
+        return true;
+    const auto it = fBoxes.find(object);
+    return it != fBoxes.end() && StillRegisteredAs(it->second.Id, object, fIdsTakenAt);
+}
+
 void TrelShellTree::Collect(double minX, double minY, double maxX, double maxY, std::vector<TObject*>& list)
 {
     const auto& hits = Search(minX, minY, maxX, maxY, true);
     // a search hands out each object once: into an empty list as found
     const bool wasEmpty = list.empty();
     for (const auto& h : hits)
-        if (wasEmpty || std::find(list.begin(), list.end(), h.second) == list.end())
+        if (IsLive(h.second) && (wasEmpty || std::find(list.begin(), list.end(), h.second) == list.end()))
             list.push_back(h.second);
 }
 
@@ -473,7 +481,8 @@ void TrelShellTree::CollectPairs(TObject* object, TrelDisjointPairs& pairs)
     // the hits are copied out: a pair's check may search again
     std::vector<TObject*> found;
     for (const auto& h : Search(minX, minY, maxX, maxY, false))
-        found.push_back(h.second);
+        if (IsLive(h.second))
+            found.push_back(h.second);
     for (TObject* x : found)
         if (TrelRelations::CanRelate(object, x))
             pairs.AddPair(object, x);

@@ -66,6 +66,10 @@ private:
     const std::vector<std::pair<long long, TObject*>>& Search(double minX, double minY, double maxX, double maxY,
                                                               bool collectableOnly) const;
     void CollectPairs(TObject* object, TrelDisjointPairs& pairs);
+    // Whether a hit may be followed: while a rebuild holds the messages back,
+    // a failed rule's wall reference is freed without leaving the tree, and
+    // its address must then only be compared (the registry tells).
+    bool IsLive(TObject* object) const;
 
     TrelFloorRelations& fRelations;
     struct TEntry
