@@ -68,6 +68,7 @@
 #include "Model/modViewContexts.h"
 #include "Model/modViewerFile.h"
 #include "Model/modWall.h"
+#include "Model/modWallAttribPainters.h"
 #include "Model/modWallNumbering.h"
 #include "ModelProperties/wModelProperties.h"
 #include "NameProviders/grpNameProviders.h"
@@ -276,6 +277,8 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add("ShellDepictions", [] { RegisterShellDepictions(); });
     list.Add(
         "WallPainters", [] { RegisterWallPainters(); }, [] { UnregisterWallPainters(); });
+    // the wall attributes' painter stands behind the wall painter of each key
+    list.Add("WallAttribPainters", [] { RegisterWallAttribPainters(); });
     list.Add(
         "WallPainterSegmentSeams", [] { RegisterWallPainterSegmentSeams(); }, [] { UnregisterWallPainterSegmentSeams(); });
     list.Add(

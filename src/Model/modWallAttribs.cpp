@@ -1,6 +1,8 @@
 #include "Model/modWallAttribs.h"
+#include "Model/modWallAttribPainters.h"
 
 #include "Model/modShellObjects.h"
+#include "Model/modWall.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
@@ -254,6 +256,30 @@ void RegisterWallAttribFilers(TspFilerHierarchy& hierarchy)
 {
     hierarchy.RegisterReader(std::make_unique<TmodWallAttribReader>());
     hierarchy.RegisterWriter(std::make_unique<TmodWallAttribWriter>());
+}
+
+TmodWallAttribsPainter::TmodWallAttribsPainter(std::string subCategory)
+    : TvisCompositePainter(TWall::StaticClass(), false), fSubCategory(std::move(subCategory))
+{
+}
+
+void TmodWallAttribsPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                                         TvisPainterList&)
+{
+    auto* wall = dynamic_cast<TWall*>(object);
+    const TmodWallAttribList* attributes = wall != nullptr ? wall->AttributesIfAny() : nullptr;
+    if (attributes == nullptr)
+        return;
+    for (int i = 0; i < attributes->Count(); ++i)
+        if (TmodWallAttrib* attribute = attributes->GetItem(i))
+            GetPainterList().PaintObject(attribute, viewManager, owner);
+}
+
+void RegisterWallAttribPainters()
+{
+    TvisPainterManager& painters = TvisPainterManager::Instance();
+    for (const char* key : {"~.Floor", "~.Elevation"})
+        painters.RegisterPainter(key, std::make_unique<TmodWallAttribsPainter>(key));
 }
 
 } // namespace sy

@@ -1,6 +1,10 @@
+#include "Model/modWallAttribPainters.h"
 #include "Model/modWallAttribs.h"
 #include "Model/modWallFilers.h"
 #include "modTestSupport.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dViewManager.h"
 
 namespace sy::test
 {
@@ -30,7 +34,10 @@ class TTestAttribReader : public TmodWallAttribReader
     SY_CLASS(TTestAttribReader, TmodWallAttribReader)
 public:
     TTestAttribReader() : TmodWallAttribReader(TTestAttrib::StaticClass(), "TEST_ATTRIB", 1, 0) {}
-    std::unique_ptr<TObject> CreateInstance(const TspClassBlock&) override { return std::make_unique<TTestAttrib>(); }
+    std::unique_ptr<TObject> CreateInstance(const TspClassBlock&) override
+    {
+        return std::make_unique<TTestAttrib>();
+    }
     bool ReadData(TspDataBlock&, TObject*) override { return false; }
     bool ReadReferences(TspRefBlock&, TObject*) override { return false; }
 };
@@ -59,6 +66,56 @@ protected:
         Hierarchy.RegisterReader(std::make_unique<TTestAttribReader>());
     }
 };
+
+// Notes every attribute it is asked to paint, with the owner it was given.
+class TTestAttribPainter : public TvisPainter
+{
+    SY_CLASS(TTestAttribPainter, TvisPainter)
+public:
+    explicit TTestAttribPainter(std::vector<std::pair<TObject*, TObject*>>& painted)
+        : TvisPainter(TTestAttrib::StaticClass(), true), fPainted(painted)
+    {
+    }
+    void PaintObject(TObject* object, Tv2dViewManager&, TObject* owner, TvisPainterList&) override
+    {
+        fPainted.emplace_back(object, owner);
+    }
+
+private:
+    std::vector<std::pair<TObject*, TObject*>>& fPainted;
+};
+
+// Walls had no painter for their attributes: an attribute with a painter of
+// its own under the wall's key was never drawn.
+TEST_F(WallAttribsTest, TheAttributePainterPaintsEachAttributeWithTheWallAsOwner)
+{
+    static std::vector<std::pair<TObject*, TObject*>> painted;
+    painted.clear();
+    const char* const key = "~.AttribProbe";
+    TvisPainterManager::Instance().RegisterPainter(key, std::make_unique<TTestAttribPainter>(painted));
+    TvisPainterManager::Instance().RegisterPainter(key, std::make_unique<TmodWallAttribsPainter>(key));
+
+    auto wall = wCreate<TWall>();
+    std::vector<TmodWallAttrib*> attributes;
+    for (uint32_t k : {3u, 7u})
+    {
+        auto a = std::make_unique<TTestAttrib>();
+        a->Key = k;
+        attributes.push_back(a.get());
+        wall->GetAttributes().Add(std::move(a));
+    }
+    Tv2dRecordingCanvas device(dkScreen, 100, 100);
+    Tv2dCanvas canvas(device, dkScreen);
+    auto vm = Tv2dViewManager::CreateForScreen(canvas);
+    auto list = TvisPainterManager::Instance().CreatePainterList(key);
+    list->Paint(wall.get(), *vm);
+    ASSERT_EQ(painted.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(painted[i].first, attributes[i]);
+        EXPECT_EQ(painted[i].second, wall.get());
+    }
+}
 
 TEST_F(WallAttribsTest, AddReplacesTheAttributeOfTheSameKeyAndPurgeDropsUnattached)
 {

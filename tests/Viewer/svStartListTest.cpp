@@ -1,5 +1,8 @@
 #include "Viewer/svStartList.h"
 
+#include "Model/WallPainters.h"
+#include "Model/modWall.h"
+#include "Model/modWallAttribPainters.h"
 #include "Options/optAccessControls.h"
 #include "Options/optClusters.h"
 #include "Options/optPathSettings.h"
@@ -8,8 +11,11 @@
 #include "Shell/syZoom.h"
 #include "Users/usrRights.h"
 #include "Utils/utlServices.h"
+#include "Velto/Printing/prtVeltoFloorPlans.h"
+#include "Views/visPainters.h"
 
 #include <gtest/gtest.h>
+
 
 #include <algorithm>
 #include <cstdlib>
@@ -102,4 +108,40 @@ TEST_F(StartListFixture, AFailingRegistrationMidwayReleasesWhatCameBefore)
         EXPECT_NO_THROW(list.Register());
         list.Release();
     }
+}
+
+// The wall attributes' painter was never registered: walls painted without
+// their attributes, and the calculation list was not the one the start gives.
+TEST_F(StartListFixture, TheStartGivesWallsTheirPaintersInQueueOrder)
+{
+    TspFilerHierarchy filers;
+    TStartList list;
+    BuildStartList(list, &filers);
+    ASSERT_NO_THROW(list.Register());
+    struct Case
+    {
+        const char* Key;
+        std::vector<const TClassInfo*> Painters;
+    } cases[] = {
+        {"~.Floor", {&TFloorWallPainter::StaticClass(), &TmodWallAttribsPainter::StaticClass()}},
+        {"~.Elevation", {&TElevationWallPainter::StaticClass(), &TmodWallAttribsPainter::StaticClass()}},
+        // the exclusive preview painter hides both painters of "~.Floor"
+        {"~.Floor.Preview", {&TFloorWallPreviewPainter::StaticClass()}},
+        // the calculation painter is not exclusive: the elevation painter is
+        // inherited, and then hides the (not exclusive) attribute painter
+        {"~.Elevation.Calculation",
+         {&TprtVeltoCalculatoryWallPainter::StaticClass(), &TElevationWallPainter::StaticClass()}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Key);
+        auto painters = TvisPainterManager::Instance().CreatePainterList(c.Key);
+        TvisPainterClass* entry = painters->FindClass(TWall::StaticClass());
+        ASSERT_NE(entry, nullptr);
+        std::vector<const TClassInfo*> found;
+        for (TvisPainter* p : entry->Painters())
+            found.push_back(&p->ClassType());
+        EXPECT_EQ(found, c.Painters);
+    }
+    list.Release();
 }
