@@ -22,6 +22,7 @@
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltMessageSink.h"
 #include "Platform/pltPainterCanvas.h"
+#include "Platform/pltPainterMaps.h"
 #include "Platform/pltUiTimer.h"
 #include "Platform/pltPictureConverter.h"
 #include "Platform/pltProgressForms.h"
@@ -38,10 +39,13 @@
 #include "Shell/syWebUpdate.h"
 #include "Shell/syZoom.h"
 #include "Utils/utlCommandLine.h"
+#include "Views/visColorOptions.h"
 #include "Utils/utlFormatSettings.h"
 #include "Utils/utlServices.h"
 
+#include <QApplication>
 #include <QIcon>
+#include <QPalette>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -143,6 +147,16 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
                                entries.Add(
                                    "MeasuringCanvas", [] { RegisterMeasuringCanvas(); },
                                    [] { UnregisterMeasuringCanvas(); });
+                               // the views' default background, read when the colours are defined
+                               entries.Add(
+                                   "ButtonFaceColor",
+                                   []
+                                   {
+                                       visColors::SetButtonFaceSource(
+                                           []
+                                           { return pltColorRef(QApplication::palette().color(QPalette::Button)); });
+                                   },
+                                   [] { visColors::SetButtonFaceSource({}); });
                                entries.Add(
                                    "ImageStrips", [] { RegisterImageStrips(); },
                                    [] { UnregisterImageStrips(); });

@@ -12,13 +12,17 @@
 #include "Users/usrRights.h"
 #include "Utils/utlServices.h"
 #include "Velto/Printing/prtVeltoFloorPlans.h"
+#include "Views/visColorOptions.h"
 #include "Views/visPainters.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPalette>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 using namespace sy;
@@ -143,5 +147,27 @@ TEST_F(StartListFixture, TheStartGivesWallsTheirPaintersInQueueOrder)
             found.push_back(&p->ClassType());
         EXPECT_EQ(found, c.Painters);
     }
+    list.Release();
+}
+
+// The views' default background was a fixed grey, not the platform's button
+// face: the seam that hands it over was never set.
+TEST_F(StartListFixture, TheDefaultBackgroundIsThePlatformsButtonFace)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+    if (QApplication::instance() == nullptr)
+        app = std::make_unique<QApplication>(argc, argv);
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    const TColorRef expected =
+        TColorRef(face.red()) | TColorRef(face.green()) << 8 | TColorRef(face.blue()) << 16;
+    TspFilerHierarchy filers;
+    TStartList list;
+    BuildStartList(list, &filers);
+    ASSERT_NO_THROW(list.Register());
+    ASSERT_NE(TvisColorOptions::Instance(), nullptr);
+    EXPECT_EQ(TvisColorOptions::Instance()->GetBackgroundColor(), expected);
     list.Release();
 }
