@@ -845,7 +845,8 @@ void TElevationWallNumber::Paint(Tv2dViewManager& vm, TObject* owner)
     triangle->AppendXY(fAnchor->X, fAnchor->Y);
     triangle->AppendXY(fAnchor->X - t * hs, fAnchor->Y - hs);
     triangle->AppendXY(fAnchor->X + t * hs, fAnchor->Y - hs);
-    auto hatch = Hatch(*triangle, false, fTriangleLevel, false);
+    // outlined: its fill alone ("Standard" is white) vanishes on the wall's body
+    auto hatch = Hatch(*triangle, false, fTriangleLevel, true);
     d.ApplyDirectionFilling(fVariant, *hatch);
     vm.AddObject(std::move(hatch), owner, "", 3, -1);
 }

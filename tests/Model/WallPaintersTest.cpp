@@ -550,6 +550,16 @@ TEST_F(WallPaintersTest, PartialFloorPlanOfTheOwnWallAndOfANeighbour)
     const std::vector<std::string> ownLines{"50 hatch Umrandung/Wandgrundriß pick snap3", "45 closed Umrandung -",
                                             "75 text Wandbeschriftung -", "70 hatch -/? -"};
     EXPECT_EQ(DisplayLines(*vm, own.get()), ownLines);
+    // The triangle was drawn without its boundary: filled with the white
+    // "Standard" crayon on the white body, it could not be seen.
+    int triangles = 0;
+    for (auto* hatch : ObjectsOf<Tv2dPolyHatch>(*vm, own.get()))
+        if (hatch->Level == 70)
+        {
+            ++triangles;
+            EXPECT_TRUE(hatch->Outlined);
+        }
+    EXPECT_EQ(triangles, 1);
     // the neighbour: no base outline, no triangle, on the layer of the walls in plan
     const std::vector<std::string> neighbourLines{"50 hatch Umrandung/Wandgrundriß pick snap3",
                                                   "75 text Wandbeschriftung -"};
