@@ -1114,3 +1114,21 @@ TEST_F(WallPaintersTest, PositionMarksShowTheTrapezoidWithItsBaseGrips)
 
 } // namespace
 } // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// Walls never joined "Depiction.Walls": a changed setting did not redraw them.
+TEST_F(WallPaintersTest, WallsAreClientsOfTheWallDepictionsWhileTheyLive)
+{
+    auto wall = MakeWall();
+    TObject* raw = wall.get();
+    EXPECT_TRUE(TWallDepictions::Instance().FindClient(raw));
+    wall.reset();
+    EXPECT_FALSE(TWallDepictions::Instance().FindClient(raw));
+}
+
+} // namespace
+} // namespace sy::test
