@@ -835,6 +835,7 @@ TEST_F(BrickTest, CombinationOrderByVolume)
 } // namespace
 } // namespace sy::test
 
+#include "Model/Segments/sgmSolidCuts.h"
 #include "Properties/propSelection.h"
 
 namespace sy::test
@@ -873,6 +874,40 @@ struct TRecordingMenu : IsgmMenuOwner
     }
     std::vector<TItem> Items;
 };
+
+// "Verbindungen l\xC3\xB6sen" was offered enabled whatever the segment held:
+// there is something to disconnect only while a connector names it.
+TEST_F(BrickTest, DisconnectIsEnabledOnlyWhileAConnectorNamesTheSegment)
+{
+    struct TAcceptAll : IsgmConnectionFinder
+    {
+        bool Accepts(TsgmSegment&) override { return true; }
+    } finder;
+    SetConnectionFinder(&finder);
+    auto wall = wCreate<TWall>();
+    auto brick = BrickSegment(0, 0, 0.5, 0.25);
+    auto connector = wCreate<TWall>(); // stands for the connecting rule
+    brick->SetState(osInModel);        // inverse relations are kept in a model only
+    std::unique_ptr<TsgmModelController> controller = BrickOf(*brick).CreateModelController(wall.get());
+    TSelectionList selection;
+    selection.Add(brick.get());
+    for (bool connected : {false, true})
+    {
+        SCOPED_TRACE(connected);
+        if (connected)
+            brick->AddInverseRelation(connector.get(), "CONNECTOR");
+        TRecordingMenu menu;
+        controller->FillPopupMenu(menu, &selection);
+        const auto* connect = menu.Find("Verbinden");
+        const auto* disconnect = menu.Find("Verbindungen l\xC3\xB6sen");
+        ASSERT_TRUE(connect && disconnect);
+        EXPECT_TRUE(connect->Enabled);
+        EXPECT_EQ(disconnect->Enabled, connected);
+    }
+    brick->RemoveInverseRelation(connector.get());
+    brick->SetState(osDetached);
+    SetConnectionFinder(nullptr);
+}
 
 // The brick's menu: the solid items, the slot items (bricks take slots),
 // pairing while more than one brick is selected, unpairing once the first
