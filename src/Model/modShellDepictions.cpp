@@ -1,5 +1,8 @@
 #include "Model/modShellDepictions.h"
 
+#include "Model/modShellViews.h"
+#include "Model/modShells2D.h"
+#include "Model/modWall.h"
 #include "Options/optObjects.h"
 #include "Options/optTranslation.h"
 #include "Options/optWorkList.h"
@@ -494,6 +497,36 @@ void RegisterShellDepictions()
     LogDebug("init modShellDepictions");
     RegisterOptionTranslation("Shells", "Wandschalen");
     TShellDepictions::Instance();
+    // What the painters of 2D shells and part views ask of the depictions:
+    // without these answers 2D shells keep the engine's default crayons,
+    // never unite their outlines and part views ignore the edge placement.
+    TShell2DCrayonSeams crayons;
+    crayons.ApplyFloorContourAndFilling = [](const std::string& variant, Tv2dObject& object)
+    {
+        if (TShellDepictions::Exists())
+            TShellDepictions::Instance().ApplyFloorContourAndFilling(variant, object);
+    };
+    crayons.ApplyFloorContour = [](const std::string& variant, Tv2dObject& object)
+    {
+        if (TShellDepictions::Exists())
+            TShellDepictions::Instance().ApplyFloorContour(variant, object);
+    };
+    SetShell2DCrayonSeams(crayons);
+    SetShellUnitesBoundary(
+        [](TmodShell2D& shell)
+        {
+            return TShellDepictions::Exists() &&
+                   TShellDepictions::Instance().GetUniteBoundary(shell.DepictionName());
+        });
+    SetSectionDirectionOnEdge(
+        [](TWall& wall)
+        {
+            if (!TWallDepictions::Exists())
+                return false;
+            std::string variant;
+            wall.GetDepiction(variant);
+            return TWallDepictions::Instance().GetSectionDirectionOnEdge(variant);
+        });
 }
 
 } // namespace sy

@@ -12,6 +12,7 @@
 #include "Model/modFloor.h"
 #include "Model/modJointShells.h"
 #include "Model/modSeams.h"
+#include "Model/modShellDepictions.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
@@ -64,6 +65,8 @@ TmodShell2D::TmodShell2D() = default;
 
 TmodShell2D::~TmodShell2D()
 {
+    if (TShellDepictions::Exists())
+        TShellDepictions::Instance().RemoveClient(this);
     if (fLevel)
         FreePart(std::move(fLevel));
 }
@@ -71,6 +74,10 @@ TmodShell2D::~TmodShell2D()
 void TmodShell2D::Initialize()
 {
     TmodShellObject::Initialize();
+    // a change of its depiction cluster redraws it (and regroups the
+    // united outlines of its floor)
+    if (TShellDepictions::Exists())
+        TShellDepictions::Instance().AddClient(this);
     Height = 2.645;
     fLevel = std::make_unique<TgeoLevel>(nullptr);
     WireLevel();

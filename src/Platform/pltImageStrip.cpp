@@ -141,10 +141,93 @@ QImage PaperPlan(int owner)
     return image;
 }
 
+// The commands on a brick's menu: a brick with its gable (0) or mitre (1)
+// cut or cut by slots (2); the same cuts struck out (3 to 5); two bricks
+// paired (6) and parted (7); a connection made (8) and undone (9).
+QImage SolidTool(int index)
+{
+    QImage image = Blank();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor cut(192, 0, 0);
+    auto brick = [&p](int x, int y, int w, int h)
+    {
+        p.fillRect(x, y, w, h, kWall);
+        p.setPen(QPen(kLine, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(x, y, w - 1, h - 1);
+    };
+    auto strike = [&p]
+    {
+        p.setPen(QPen(QColor(192, 0, 0), 2));
+        p.drawLine(2, 2, 13, 13);
+        p.drawLine(13, 2, 2, 13);
+    };
+    switch (index % 3)
+    {
+    case 0: // gable: the brick's top slanted
+        if (index < 6)
+        {
+            brick(1, 6, 14, 8);
+            p.setPen(QPen(cut, 1));
+            p.drawLine(1, 9, 14, 3);
+        }
+        break;
+    case 1: // mitre: the brick's end slanted
+        if (index < 6)
+        {
+            brick(1, 4, 14, 8);
+            p.setPen(QPen(cut, 1));
+            p.drawLine(9, 11, 14, 4);
+        }
+        break;
+    default: // slots: a channel through the brick
+        if (index < 6)
+        {
+            brick(1, 4, 14, 8);
+            p.fillRect(6, 4, 4, 5, Qt::white);
+            p.setPen(QPen(cut, 1));
+            p.drawRect(6, 4, 3, 4);
+        }
+        break;
+    }
+    if (index >= 3 && index < 6)
+        strike();
+    switch (index)
+    {
+    case 6:
+    case 7:
+        brick(1, 5, 7, 6);
+        brick(8, 5, 7, 6);
+        if (index == 7)
+            strike();
+        break;
+    case 8:
+    case 9:
+        brick(0, 5, 6, 6);
+        brick(10, 5, 6, 6);
+        p.setPen(QPen(kLine, 2));
+        p.drawLine(6, 8, 9, 8);
+        if (index == 9)
+            strike();
+        break;
+    default:
+        break;
+    }
+    return image;
+}
+
 } // namespace
 
 std::vector<std::vector<uint8_t>> pltImageStrip(const std::string& name)
 {
+    if (name == "SGM_SOLIDTOOLS")
+    {
+        std::vector<std::vector<uint8_t>> strip;
+        for (int i = 0; i < 10; ++i)
+            strip.push_back(Encode(SolidTool(i)));
+        return strip;
+    }
     if (name == "PAPERSPACEVIEW_BITMAP")
         return {Encode(PaperPlan(0)), Encode(PaperPlan(1)), Encode(PaperPlan(2)), Encode(PaperPlan(3))};
     if (name != "STDVIEW_BITMAPS")

@@ -15,7 +15,8 @@ namespace sy
 
 // The pictures of a strip, each 16 x 16 and PNG-encoded; none for a name
 // this layer does not draw. "STDVIEW_BITMAPS": floor plan, openings,
-// segments, wall view.
+// segments, wall view. "SGM_SOLIDTOOLS": the ten commands of a brick's
+// menu (gable, mitre and slot cuts, their removal, pairing, connecting).
 std::vector<std::vector<uint8_t>> pltImageStrip(const std::string& name);
 
 // The picture at an index of the tools' image list; a null pixmap for an

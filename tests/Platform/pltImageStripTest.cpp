@@ -23,27 +23,33 @@ QImage Decode(const std::vector<uint8_t>& bytes)
     return image;
 }
 
-TEST(pltImageStrip, StandardViewStripHasFourDistinctPictures)
+// The brick menus' strip was never drawn: its commands went without pictures.
+TEST(pltImageStrip, EachStripHasItsCountOfDistinctPictures)
 {
     test::TestApp();
-    const std::vector<std::vector<uint8_t>> strip = pltImageStrip("STDVIEW_BITMAPS");
-    ASSERT_EQ(strip.size(), 4u);
-    std::vector<QImage> images;
-    for (size_t i = 0; i < strip.size(); ++i)
+    const std::pair<const char*, size_t> strips[] = {{"STDVIEW_BITMAPS", 4}, {"SGM_SOLIDTOOLS", 10}};
+    for (const auto& [name, count] : strips)
     {
-        SCOPED_TRACE(i);
-        const QImage image = Decode(strip[i]);
-        ASSERT_EQ(image.size(), QSize(16, 16));
-        // something is drawn, and not over the whole square
-        int opaque = 0;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                opaque += image.pixelColor(x, y).alpha() > 0 ? 1 : 0;
-        EXPECT_GT(opaque, 16);
-        EXPECT_LT(opaque, 256);
-        for (const QImage& earlier : images)
-            EXPECT_NE(image, earlier);
-        images.push_back(image);
+        SCOPED_TRACE(name);
+        const std::vector<std::vector<uint8_t>> strip = pltImageStrip(name);
+        ASSERT_EQ(strip.size(), count);
+        std::vector<QImage> images;
+        for (size_t i = 0; i < strip.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            const QImage image = Decode(strip[i]);
+            ASSERT_EQ(image.size(), QSize(16, 16));
+            // something is drawn, and not over the whole square
+            int opaque = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    opaque += image.pixelColor(x, y).alpha() > 0 ? 1 : 0;
+            EXPECT_GT(opaque, 16);
+            EXPECT_LT(opaque, 256);
+            for (const QImage& earlier : images)
+                EXPECT_NE(image, earlier);
+            images.push_back(image);
+        }
     }
     EXPECT_TRUE(pltImageStrip("FOILVISIBLE").empty());
 }

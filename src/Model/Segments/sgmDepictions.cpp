@@ -258,6 +258,12 @@ std::unique_ptr<Tv2dColorBlend> TsgmDepictions::GetLockedBlend(const std::string
     return blend;
 }
 
+std::unique_ptr<Tv2dColorBlend> TsgmDepictions::CreateLockedColorBlend(const std::string& depictionName) const
+{
+    // selecting the variant only moves the cluster's working list
+    return const_cast<TsgmDepictions*>(this)->GetLockedBlend(depictionName);
+}
+
 void RegisterSegmentDepictions()
 {
     RegisterOptionTranslation("Segments", "Segmente");

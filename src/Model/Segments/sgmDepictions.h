@@ -63,6 +63,8 @@ public:
     std::unique_ptr<Tv2dColorBlend> GetHilightBlend(const std::string& variant);
     std::unique_ptr<Tv2dColorBlend> GetShadeBlend(const std::string& variant);
     std::unique_ptr<Tv2dColorBlend> GetLockedBlend(const std::string& variant);
+    // What the segment painter asks for locked segments: the locked blend.
+    std::unique_ptr<Tv2dColorBlend> CreateLockedColorBlend(const std::string& depictionName) const override;
 
 protected:
     // Set by a derived cluster's DefineEntries before this one's.

@@ -5,6 +5,7 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Geometry2D/geoTransform2D.h"
+#include "Model/Segments/sgmOpeningPainters.h"
 #include "Model/Segments/sgmSegmentsSeams.h"
 #include "Model/modFloor.h"
 #include "Model/modWall.h"
@@ -40,6 +41,8 @@ TsgmOpening::TsgmOpening() = default;
 
 TsgmOpening::~TsgmOpening()
 {
+    if (TsgmOpeningDepictions::Exists())
+        TsgmOpeningDepictions::Instance().RemoveClient(this);
     ReleaseObjectReference(fBearingSegment);
     ReleaseObjectReference(fBearingOwner);
 }
@@ -74,6 +77,9 @@ void TsgmOpening::Initialize()
     RebateMode = 2;
     TsgmRole::SetDimensioned(true);
     ApplyDimensionOptions(true, true);
+    // a change of the opening depictions redraws it
+    if (TsgmOpeningDepictions::Exists())
+        TsgmOpeningDepictions::Instance().AddClient(this);
 }
 
 bool TsgmOpening::CheckConsistency(TutlTraceLog* report)

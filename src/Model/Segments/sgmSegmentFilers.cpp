@@ -4,6 +4,7 @@
 #include "Model/Segments/sgmSegmentsPainter.h"
 #include "Model/Segments/sgmSegmentsSeams.h"
 #include "Model/Segments/sgmSegmentsUndo.h"
+#include "Model/Segments/sgmWallViewControllers.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spFilers.h"
@@ -249,6 +250,7 @@ void RegisterSegments(TspFilerHierarchy& hierarchy)
     TcmdObtainer::Instance().AddOriginator(std::make_unique<TsgmSegmentOriginator>());
     TwObjectRules::Instance().Add(std::make_unique<TsgmSegmentRule>());
     RegisterWallSegmentSeams();
+    RegisterWallViewControllers();
 }
 
 void UnregisterSegments()

@@ -464,6 +464,7 @@ void TsgmSolidController::FillPopupMenu(IsgmMenuOwner& menu, TObject* selection)
                 EndTransaction();
             },
             true);
+        // there is something to undo only while a connector names it
         menu.AddMenuItem(
             "Verbindungen l\xC3\xB6sen", SolidToolImage(9),
             [this, description]
@@ -472,7 +473,7 @@ void TsgmSolidController::FillPopupMenu(IsgmMenuOwner& menu, TObject* selection)
                 GetSegment()->Notify(0x70000004);
                 EndTransaction();
             },
-            true);
+            segment->HasInverseRelation("CONNECTOR"));
         menu.AddMenuItem("-", -1, nullptr, true);
     }
 }

@@ -10,11 +10,14 @@
 #include "Material/matFeatures.h"
 #include "Material/matMaterials.h"
 #include "Material/matSystems.h"
+#include "Model/modViewBuilders.h"
 #include "Model/modWall.h"
 #include "Persistence/spBlocks.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spWriter.h"
 #include "Utils/utlTraceLog.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Render/v2dDevice.h"
 
 #include <cmath>
 
@@ -596,6 +599,11 @@ void TsgmPartWriter::Write(TObject* object)
 
 void RegisterSolids(TspFilerHierarchy& hierarchy)
 {
+    // The pictures of the solid menus' commands; without the strip the
+    // items go without pictures (index -1).
+    SetSolidToolImageBase(AddImageStrip("SGM_SOLIDTOOLS", 10));
+    for (int variant = 0; variant < 3; ++variant)
+        Tv2dCrayons::Instance().DefineLineCrayon("FissureCrayon", 0xC0C0C0, 1, variant, psSolid);
     hierarchy.RegisterReader(std::make_unique<TsgmSolidReader>());
     hierarchy.RegisterWriter(std::make_unique<TsgmSolidWriter>());
     hierarchy.RegisterReader(std::make_unique<TsgmRigidSolidReader>());

@@ -835,6 +835,10 @@ TEST_F(BrickTest, CombinationOrderByVolume)
 } // namespace
 } // namespace sy::test
 
+#include "Controllers/ctrlModelControllers.h"
+#include "Controllers/ctrlObjectControllers.h"
+#include "Model/Segments/sgmSolidCuts.h"
+#include "Model/Segments/sgmWallViewControllers.h"
 #include "Properties/propSelection.h"
 
 namespace sy::test
@@ -873,6 +877,87 @@ struct TRecordingMenu : IsgmMenuOwner
     }
     std::vector<TItem> Items;
 };
+
+// "Verbindungen l\xC3\xB6sen" was offered enabled whatever the segment held:
+// there is something to disconnect only while a connector names it.
+TEST_F(BrickTest, DisconnectIsEnabledOnlyWhileAConnectorNamesTheSegment)
+{
+    struct TAcceptAll : IsgmConnectionFinder
+    {
+        bool Accepts(TsgmSegment&) override { return true; }
+    } finder;
+    SetConnectionFinder(&finder);
+    auto wall = wCreate<TWall>();
+    auto brick = BrickSegment(0, 0, 0.5, 0.25);
+    auto connector = wCreate<TWall>(); // stands for the connecting rule
+    brick->SetState(osInModel);        // inverse relations are kept in a model only
+    std::unique_ptr<TsgmModelController> controller = BrickOf(*brick).CreateModelController(wall.get());
+    TSelectionList selection;
+    selection.Add(brick.get());
+    for (bool connected : {false, true})
+    {
+        SCOPED_TRACE(connected);
+        if (connected)
+            brick->AddInverseRelation(connector.get(), "CONNECTOR");
+        TRecordingMenu menu;
+        controller->FillPopupMenu(menu, &selection);
+        const auto* connect = menu.Find("Verbinden");
+        const auto* disconnect = menu.Find("Verbindungen l\xC3\xB6sen");
+        ASSERT_TRUE(connect && disconnect);
+        EXPECT_TRUE(connect->Enabled);
+        EXPECT_EQ(disconnect->Enabled, connected);
+    }
+    brick->RemoveInverseRelation(connector.get());
+    brick->SetState(osDetached);
+    SetConnectionFinder(nullptr);
+}
+
+// No menu ever asked a segment's role controller: the wall view's pop-up
+// offered none of the cuts, slot or pairing commands of a selected brick.
+TEST_F(BrickTest, TheWallViewMenuOffersTheRoleControllersCommands)
+{
+    TModelControllers::Instance(); // made by the controllers' start code
+    RegisterWallViewControllers();
+    TWallSegmentScene scene;
+    scene.Segment->SetRole(TsgmBrick::CreateRole(scene.Segment));
+    scene.Segment->GetRole()->SetBounds(0, 0, 0.5, 0.25);
+    TSelectionList selection;
+    selection.Add(scene.Segment);
+
+    std::unique_ptr<TModelController> inFloorPlan =
+        TModelControllers::Instance().GetController(scene.Segment, "~.Floor", nullptr);
+    EXPECT_EQ(inFloorPlan, nullptr);
+    std::unique_ptr<TModelController> controller =
+        TModelControllers::Instance().GetController(scene.Segment, "~.Elevation", nullptr);
+    ASSERT_NE(controller, nullptr);
+    TToolPopupMenu menu(nullptr);
+    controller->FillPopupMenu(menu, &selection);
+    std::vector<std::string> captions;
+    for (int i = 0; i < menu.GetItemCount(); ++i)
+        captions.push_back(menu.GetItem(i).Separator ? "-" : menu.GetItem(i).Caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Mit Gehrung verschneiden", "Gehrungsschnitte l\xC3\xB6schen", "-",
+                                                  "Mit Giebel verschneiden", "Giebelschnitte l\xC3\xB6schen", "-",
+                                                  "Mit Schlitzen verschneiden", "Schlitze l\xC3\xB6schen"}));
+    for (int i = 0; i < menu.GetItemCount(); ++i)
+        EXPECT_EQ(static_cast<bool>(menu.GetItem(i).Action), !menu.GetItem(i).Separator) << i;
+    menu.GetItem(0).Action(); // runs on the brick while the menu holds the controller
+
+    // several bricks selected: the segment takes the selection and offers pairing
+    auto* second = wCreate<TsgmSegment>().release();
+    scene.Wall->GetChildren().Insert(1, second);
+    second->SetRole(TsgmBrick::CreateRole(second));
+    second->GetRole()->SetBounds(0.5, 0, 1, 0.25);
+    selection.Add(second);
+    EXPECT_TRUE(controller->AcceptsSelection(&selection));
+    TToolPopupMenu several(nullptr);
+    controller->FillPopupMenu(several, &selection);
+    bool pairing = false;
+    for (int i = 0; i < several.GetItemCount(); ++i)
+        pairing = pairing || several.GetItem(i).Caption == "Elemente paaren";
+    EXPECT_TRUE(pairing);
+    controller.reset();
+    TModelControllers::ReleaseInstance();
+}
 
 // The brick's menu: the solid items, the slot items (bricks take slots),
 // pairing while more than one brick is selected, unpairing once the first

@@ -121,6 +121,22 @@ TEST_F(DepictionTest, Blends)
     }
 }
 
+// The segment painter asks a kind's cluster for the locked blend through the
+// factory's interface; the clusters never answered, so locked segments kept
+// their colours whatever the sheet "Gesperrter Zustand" said.
+TEST_F(DepictionTest, TheSegmentPainterGetsTheLockedBlendOfTheVariant)
+{
+    TKindDepictions& d = Cluster();
+    const IsgmDepictionCluster& asked = d;
+    EXPECT_EQ(asked.CreateLockedColorBlend("Standard"), nullptr);
+    ToptWorkList& work = d.SelectDepiction("Standard");
+    work.SetBoolean("ChangeHSVLocked", true);
+    dynamic_cast<ToptIntegerEntry*>(work.FindEntry("LockedValue"))->Value = 20;
+    auto blend = asked.CreateLockedColorBlend("Standard");
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(blend->ValueShift, 20);
+}
+
 TEST_F(DepictionTest, KindCaptionFromTheOptionCaptions)
 {
     RegisterOptionTranslation("NTests", "Testteile");

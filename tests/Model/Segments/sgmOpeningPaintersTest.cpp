@@ -381,6 +381,19 @@ TEST_F(OpeningPainterTest, ElevationLabel)
     }
 }
 
+// Openings never became clients of their depiction cluster: a changed
+// variant did not redraw them.
+TEST_F(OpeningPainterTest, OpeningsAreClientsOfTheirClusterWhileTheyLive)
+{
+    TScene scene(0, 1, 0);
+    EXPECT_TRUE(D().FindClient(scene.Opening));
+    std::unique_ptr<TsgmRole> loose = TsgmOpening::CreateRole(nullptr);
+    TsgmRole* gone = loose.get();
+    EXPECT_TRUE(D().FindClient(loose.get()));
+    loose.reset();
+    EXPECT_FALSE(D().FindClient(gone));
+}
+
 TEST_F(OpeningPainterTest, ClusterDefaultsAndPage)
 {
     TsgmOpeningDepictions& d = D();

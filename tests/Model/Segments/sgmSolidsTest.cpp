@@ -1,7 +1,14 @@
+#include "Controllers/ctrlTools.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Geometry2D/geoTransform2D.h"
+#include "Model/Segments/sgmSolidCuts.h"
+#include "Model/modViewBuilders.h"
+#include "Persistence/spFilers.h"
 #include "Utils/utlTraceLog.h"
 #include "sgmBrickTestSupport.h"
+#include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dColors.h"
+#include "v2d/Attribs/v2dCrayons.h"
 
 namespace sy::test
 {
@@ -286,6 +293,44 @@ TEST_F(BrickTest, CollectRolesByExactClass)
     EXPECT_TRUE(dynamic_cast<TsgmBrick*>(list.GetItem(1)));
     list.CollectRoles(*wall, TsgmPart::StaticClass());
     EXPECT_EQ(list.Count(), 0);
+}
+
+} // namespace
+} // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// The solid module's start code never took the picture strip of its menu
+// commands, so the brick menus went without pictures, and it left the line
+// crayon "FissureCrayon" undefined.
+TEST_F(BrickTest, StartCodeTakesTheMenuPicturesAndDefinesTheFissureCrayon)
+{
+    TToolPopupImages::ReleaseInstance();
+    TToolPopupImages::Instance().AddImage({1}); // a picture of another owner
+    std::vector<std::string> asked;
+    SetImageStripSource(
+        [&asked](const std::string& name)
+        {
+            asked.push_back(name);
+            return std::vector<std::vector<uint8_t>>(name == "SGM_SOLIDTOOLS" ? 10 : 0,
+                                                     std::vector<uint8_t>{2});
+        });
+    TspFilerHierarchy hierarchy;
+    RegisterSolids(hierarchy);
+    SetImageStripSource({});
+    EXPECT_EQ(asked, std::vector<std::string>{"SGM_SOLIDTOOLS"});
+    EXPECT_EQ(TToolPopupImages::Instance().GetCount(), 11);
+    EXPECT_EQ(SolidToolImage(0), 1);
+    EXPECT_EQ(SolidToolImage(9), 10);
+    Tv2dLineAttrib* fissure = Tv2dCrayons::Instance().FindLineCrayon("FissureCrayon");
+    ASSERT_NE(fissure, nullptr);
+    for (int variant = 0; variant < 3; ++variant)
+        EXPECT_EQ(fissure->Color->GetColor(variant), 0xC0C0C0u) << variant;
+    SetSolidToolImageBase(-1);
+    TToolPopupImages::ReleaseInstance();
 }
 
 } // namespace
