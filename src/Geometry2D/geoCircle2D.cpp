@@ -404,7 +404,17 @@ bool TgeoArc2D::ContainsAngle(double Angle, double Tol) const
     if (fStartAngle - Tol <= a1 && a1 <= fEndAngle + Tol)
         return true;
     double a2 = PositiveAngle(Angle);
-    return fStartAngle - Tol <= a2 && a2 <= fEndAngle + Tol;
+    if (fStartAngle - Tol <= a2 && a2 <= fEndAngle + Tol)
+        return true;
+    // An arc across angle 0 that sweeps more than a half turn starts below
+    // -pi: the angle is looked for in the turn that begins at the start.
+    const double from = fStartAngle - Tol;
+    if (!std::isfinite(Angle) || !std::isfinite(from))
+        return false;
+    double a = std::fmod(Angle - from, geoTwoPi);
+    if (a < 0)
+        a += geoTwoPi;
+    return a <= fEndAngle + Tol - from;
 }
 
 bool TgeoArc2D::ContainsXY(double X, double Y, double Tol) const

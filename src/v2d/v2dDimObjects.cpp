@@ -264,7 +264,12 @@ void Tv2dAngleArc::UpdateArrows(Tv2dCanvas* canvas)
     double c = s + b / 2;
     double px = 0, py = 0;
     Arc.PointAtAngle(px, py, c);
-    if (c <= -std::numbers::pi / 2 || c > std::numbers::pi / 2)
+    // The stored angles may lie anywhere in two turns: the half the middle
+    // direction points into is decided on its angle in (-pi, pi].
+    double half = std::remainder(c, 2 * std::numbers::pi);
+    if (half <= -std::numbers::pi)
+        half += 2 * std::numbers::pi;
+    if (half <= -std::numbers::pi / 2 || half > std::numbers::pi / 2)
     {
         if (TextSide == 0)
             Text->SetHorzAlign(0);

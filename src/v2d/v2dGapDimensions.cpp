@@ -29,6 +29,14 @@ void Tv2dGapDimension::Reset()
     BoundKind = 0;
 }
 
+bool Tv2dGapDimension::IsWide(double a, double b) const
+{
+    // Joint faces come as coordinates: a joint as wide as the minimum, say
+    // from 2.35 to 2.36, differs from it by the last bits of the subtraction
+    // and must not lose its second mark while its text reads the minimum.
+    return std::abs(b - a) >= MinGapWidth - 1e-9;
+}
+
 std::vector<double> Tv2dGapDimension::ChainParameters() const
 {
     // A position within 0.001 of a taken one is dropped. The taken ones stay
@@ -50,7 +58,7 @@ std::vector<double> Tv2dGapDimension::ChainParameters() const
     };
     for (const auto& [a, b] : Gaps)
     {
-        if (std::abs(b - a) >= MinGapWidth)
+        if (IsWide(a, b))
             add(a), add(b);
         else
             add((a + b) / 2);
@@ -98,7 +106,7 @@ std::unique_ptr<Tv2dList> Tv2dGapDimension::BuildObjects()
     else
         for (const auto& [a, b] : Gaps)
         {
-            if (std::abs(b - a) >= MinGapWidth)
+            if (IsWide(a, b))
             {
                 mark(a, 1);
                 mark(b, -1);
@@ -127,13 +135,14 @@ std::unique_ptr<Tv2dList> Tv2dGapDimension::BuildObjects()
         {
             const double a = params[i], b = params[i + 1];
             bool isGap = false;
-            for (auto g = std::lower_bound(gapStarts.begin(), gapStarts.end(), std::make_pair(a - 0.002, -HUGE_VAL));
+            for (auto g = std::lower_bound(gapStarts.begin(), gapStarts.end(),
+                                           std::make_pair(a - 0.002, -HUGE_VAL));
                  !isGap && g != gapStarts.end() && g->first <= a + 0.002; ++g)
                 isGap = std::abs(g->first - a) <= 0.001 && std::abs(g->second - b) <= 0.001;
             if (isGap)
                 continue;
             const double w = std::abs(b - a);
-            text(w, (a + b) / 2, w >= MinGapWidth ? Y : Y + MarkSize);
+            text(w, (a + b) / 2, IsWide(a, b) ? Y : Y + MarkSize);
         }
     return list;
 }

@@ -48,6 +48,8 @@ public:
 
     // The chained mode's ascending parameters (unique within 0.001).
     std::vector<double> ChainParameters() const;
+    // At least MinGapWidth wide, up to the rounding of the subtraction.
+    bool IsWide(double a, double b) const;
     std::unique_ptr<Tv2dList> BuildObjects();
     void AddToView(Tv2dViewManager& viewManager, TObject* owner, int32_t level);
     void AddObjectBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas);

@@ -60,6 +60,32 @@ TEST_F(v2dAngles, AngleArcTextAndArrows)
     EXPECT_EQ(static_cast<Tv2dArrowedArc&>(*clone).ArrowOn[0], 0);
 }
 
+// The text of an angle arc in the lower right quarter was taken for one in
+// the left half: turned on its head and aligned to the wrong end.
+TEST_F(v2dAngles, AngleArcTextStaysReadableInEveryQuarter)
+{
+    const double deg = M_PI / 180;
+    struct Case
+    {
+        double start, end; // degrees
+        const char* text;
+        int align;    // with the text outside the arc
+        double angle; // degrees, modulo a turn
+    } cases[] = {{300, 330, " 30,00\xC2\xB0 ", 0, -45}, {350, 10, " 20,00\xC2\xB0 ", 0, 0},
+                 {20, 70, " 50,00\xC2\xB0 ", 0, 45},    {150, 210, " 60,00\xC2\xB0 ", 2, 0},
+                 {200, 250, " 50,00\xC2\xB0 ", 2, 45},  {260, 280, " 20,00\xC2\xB0 ", 2, 90}};
+    for (const Case& c : cases)
+    {
+        Tv2dAngleArc a;
+        a.SetArc(0, 0, 1, c.start * deg, c.end * deg);
+        a.UpdateArrows(&canvas);
+        EXPECT_EQ(a.Text->GetText(), c.text) << c.start;
+        EXPECT_EQ(a.Text->HorzAlign, c.align) << c.start;
+        EXPECT_NEAR(std::cos(a.Text->Angle), std::cos(c.angle * deg), 1e-9) << c.start;
+        EXPECT_NEAR(std::sin(a.Text->Angle), std::sin(c.angle * deg), 1e-9) << c.start;
+    }
+}
+
 TEST_F(v2dAngles, DistanceLineWritesItsLength)
 {
     Tv2dDistanceLine d(true);

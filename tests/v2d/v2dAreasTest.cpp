@@ -177,5 +177,30 @@ TEST_F(v2dAreas, HatchLinesAsObjects)
     EXPECT_NEAR(std::abs(std::tan(l->Line->GetAngle())), 1, 1e-9);
 }
 
+// An arc across angle 0 sweeping more than a half turn lost the part of it
+// that lies in the turn below -pi: no snap there, and the distance of an end.
+TEST_F(v2dAreas, ArcAcrossZeroHoldsEveryAngleOfItsSweep)
+{
+    const double deg = M_PI / 180;
+    Tv2dArc a(true);
+    a.SetArc(0, 0, 1, 100 * deg, 90 * deg); // 350 degrees, open only between 90 and 100
+    struct Case
+    {
+        double x, y;   // the query point
+        double nx, ny; // where it snaps to
+    } cases[] = {{-2, 0, -1, 0}, {0, -2, 0, -1}, {2, 0, 1, 0}, {-2, 2, -M_SQRT1_2, M_SQRT1_2}};
+    for (const Case& c : cases)
+    {
+        double x = c.x, y = c.y;
+        EXPECT_TRUE(a.SnapNearest(x, y)) << c.x << " " << c.y;
+        EXPECT_NEAR(x, c.nx, 1e-9) << c.x << " " << c.y;
+        EXPECT_NEAR(y, c.ny, 1e-9) << c.x << " " << c.y;
+        EXPECT_NEAR(a.GetDistance(nullptr, c.x, c.y), std::hypot(c.x, c.y) - 1, 1e-9) << c.x << " " << c.y;
+    }
+    // the gap between the ends stays open
+    double x = std::cos(95 * deg) * 2, y = std::sin(95 * deg) * 2;
+    EXPECT_FALSE(a.SnapNearest(x, y));
+}
+
 } // namespace
 } // namespace sy

@@ -98,8 +98,8 @@ std::vector<std::string> Described(Tv2dList& list)
             std::snprintf(buf, sizeof buf, "mark %.6g,%.6g side %d slant %g", b->Position.X, b->Position.Y,
                           static_cast<int>(b->Side), b->Slant);
         else if (auto* l = dynamic_cast<Tv2dLine*>(o))
-            std::snprintf(buf, sizeof buf, "line %.6g,%.6g %.6g,%.6g%s", l->Line->P1.X, l->Line->P1.Y, l->Line->P2.X,
-                          l->Line->P2.Y, l->IsPickable() ? " pick" : "");
+            std::snprintf(buf, sizeof buf, "line %.6g,%.6g %.6g,%.6g%s", l->Line->P1.X, l->Line->P1.Y,
+                          l->Line->P2.X, l->Line->P2.Y, l->IsPickable() ? " pick" : "");
         else if (auto* t = dynamic_cast<Tv2dNewText*>(o))
             std::snprintf(buf, sizeof buf, "text %s at %.6g,%.6g h%d v%d", t->GetText().c_str(), t->Anchor.X,
                           t->Anchor.Y, static_cast<int>(t->HorzAlign), static_cast<int>(t->VertAlign));
@@ -114,6 +114,31 @@ std::vector<std::string> Described(Tv2dList& list)
 // gap face into it (start +1, end -1), the line overhangs both ends, a narrow
 // gap has one mark (two arrow heads for the arrow kinds); chained pieces
 // narrower than the minimum put their text above the line.
+// A joint as wide as the minimum width, given by its face coordinates, came
+// out a few bits narrower and got one mark while its text read "10".
+TEST_F(V2dFixture, GapAsWideAsTheMinimumFromItsFacesGetsTwoMarks)
+{
+    for (bool chained : {false, true})
+        for (auto [a, b] : {std::pair{2.35, 2.36}, {0.02, 0.03}, {5.13, 5.14}, {1.0, 1.01}})
+        {
+            Tv2dGapDimension g;
+            g.SetChained(chained ? 1 : 0);
+            g.Gaps.push_back({a, b});
+            g.Points.emplace_back(a - 1, 0);
+            auto list = g.BuildObjects();
+            std::vector<double> marks;
+            for (list->First(); !list->Eof(); list->Next())
+                if (auto* m = dynamic_cast<Tv2dDimBound*>(list->Current()))
+                    marks.push_back(m->Position.X);
+            const std::vector<double> expected =
+                chained ? std::vector<double>{a - 1, a, a, b} : std::vector<double>{a, b};
+            ASSERT_EQ(marks.size(), expected.size()) << a << " " << b << " chained " << chained;
+            for (size_t i = 0; i < marks.size(); ++i)
+                EXPECT_DOUBLE_EQ(marks[i], expected[i]) << a << " " << b;
+            EXPECT_EQ(Texts(*list).front(), "10");
+        }
+}
+
 TEST_F(V2dFixture, GapDimensionPlacesEveryObject)
 {
     struct Case
@@ -125,14 +150,15 @@ TEST_F(V2dFixture, GapDimensionPlacesEveryObject)
         {"single, slashes",
          0,
          0,
-         {"mark 1,2 side 1 slant 1", "mark 1.5,2 side -1 slant 1", "line 0.9,2 1.6,2 pick", "line 2.902,2 3.102,2 pick",
-          "mark 3.002,2 side -1 slant 1", "text 500 at 1.25,2.05 h1 v0", "text 4 at 3.002,2.05 h1 v0"}},
+         {"mark 1,2 side 1 slant 1", "mark 1.5,2 side -1 slant 1", "line 0.9,2 1.6,2 pick",
+          "line 2.902,2 3.102,2 pick", "mark 3.002,2 side -1 slant 1", "text 500 at 1.25,2.05 h1 v0",
+          "text 4 at 3.002,2.05 h1 v0"}},
         {"single, arrows",
          0,
          4,
-         {"mark 1,2 side 1 slant 1", "mark 1.5,2 side -1 slant 1", "line 0.9,2 1.6,2 pick", "line 2.902,2 3.102,2 pick",
-          "mark 3.002,2 side -1 slant 1", "mark 3.002,2 side 1 slant 1", "text 500 at 1.25,2.05 h1 v0",
-          "text 4 at 3.002,2.05 h1 v0"}},
+         {"mark 1,2 side 1 slant 1", "mark 1.5,2 side -1 slant 1", "line 0.9,2 1.6,2 pick",
+          "line 2.902,2 3.102,2 pick", "mark 3.002,2 side -1 slant 1", "mark 3.002,2 side 1 slant 1",
+          "text 500 at 1.25,2.05 h1 v0", "text 4 at 3.002,2.05 h1 v0"}},
         {"chained",
          1,
          0,
@@ -172,14 +198,14 @@ TEST_F(V2dFixture, GableDimensionPlacesEveryObject)
     } cases[] = {
         {"texts beside",
          0,
-         {"line 1,1 1.1,1.1", "line 1,1 1.1,0.9", "line 1,0.9 1,1.1", "text 1000 at 1.2,1 h0 v2", "line 2,1 1.9,1.1",
-          "line 2,1 1.9,0.9", "line 2,0.9 2,1.1", "text 2000 at 1.8,1 h2 v2", "line 3,0.9 3,1.1",
-          "text 3000 at 3,1.1 h1 v0", "line 1,1 3,1 pick"}},
+         {"line 1,1 1.1,1.1", "line 1,1 1.1,0.9", "line 1,0.9 1,1.1", "text 1000 at 1.2,1 h0 v2",
+          "line 2,1 1.9,1.1", "line 2,1 1.9,0.9", "line 2,0.9 2,1.1", "text 2000 at 1.8,1 h2 v2",
+          "line 3,0.9 3,1.1", "text 3000 at 3,1.1 h1 v0", "line 1,1 3,1 pick"}},
         {"texts above",
          1,
-         {"line 1,1 1.1,1.1", "line 1,1 1.1,0.9", "line 1,0.9 1,1.1", "text 1000 at 1,1.1 h1 v0", "line 2,1 1.9,1.1",
-          "line 2,1 1.9,0.9", "line 2,0.9 2,1.1", "text 2000 at 2,1.1 h1 v0", "line 3,0.9 3,1.1",
-          "text 3000 at 3,1.1 h1 v0", "line 1,1 3,1 pick"}},
+         {"line 1,1 1.1,1.1", "line 1,1 1.1,0.9", "line 1,0.9 1,1.1", "text 1000 at 1,1.1 h1 v0",
+          "line 2,1 1.9,1.1", "line 2,1 1.9,0.9", "line 2,0.9 2,1.1", "text 2000 at 2,1.1 h1 v0",
+          "line 3,0.9 3,1.1", "text 3000 at 3,1.1 h1 v0", "line 1,1 3,1 pick"}},
     };
     for (const Case& c : cases)
     {
