@@ -517,8 +517,15 @@ void TblockPolygon::ReceiveMessage(TMessage* message)
     case 0x30000002:
     case 0x30000003:
         // the object stays in the model with its other groups: the block's
-        // relation collates it again
-        RemoveEntryObject(subject, false);
+        // relation collates it again. The relation may have heard the
+        // regeneration first and found the old entry still here, so the
+        // object is offered to the blocks again once it has left
+        if (auto* object = dynamic_cast<TwObject*>(subject); object && Entries->Contains(object))
+        {
+            RemoveEntryObject(object, false);
+            if (TblockRelation* relation = TblockRelation::Of(GetOwner()))
+                relation->CollateAgain(object);
+        }
         return;
     case blkMsgReferenceStamp:
         GetTimeStamp().Touch();

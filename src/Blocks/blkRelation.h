@@ -214,6 +214,10 @@ public:
     TblockPolygonList& GetSelectedBlocks() noexcept { return SelectedBlocks; }
     int PendingObjectCount() const noexcept { return PendingObjects.GetCount(); }
 
+    // Collates a floor object that a block has just let go (at once, or at
+    // the end of the lock).
+    void CollateAgain(TwObject* object) { ObjectChanged(object); }
+
     // The relation of a floor, none without one.
     static TblockRelation* Of(TwObject* floor);
 

@@ -162,7 +162,9 @@ std::string TPropertyItemModel::ValueTextOf(TPropertyProxy* proxy)
     if (!stdProxy)
         return std::string();
     std::string text = stdProxy->GetText();
-    if (stdProxy->Unit())
+    // an empty value is what objects that differ show: a unit alone would read
+    // as a number gone missing
+    if (stdProxy->Unit() && !text.empty())
         text += stdProxy->Unit()->GetUnitText();
     return text;
 }

@@ -32,6 +32,7 @@
 #include "Persistence/spBitmap.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -861,17 +862,38 @@ void TsvViewerForm::ShowBlock(const std::string& label)
     if (!block || !blocks.ObjectsOnBlock)
         return;
     // only the block's own objects and those of its nested blocks stay visible
-    const std::vector<TObject*> shown = blocks.ObjectsOnBlock(*block);
+    const std::vector<TObject*> onBlock = blocks.ObjectsOnBlock(*block);
+    const std::unordered_set<TObject*> shown(onBlock.begin(), onBlock.end());
     Tv2dViewManager& vm = ov->ViewManager();
     vm.BeginUpdate(0, false);
     try
     {
         ov->Rebuild(3);
-        std::vector<TObject*> all;
-        ov->View().Visibility().CollectObjects(all);
-        for (TObject* o : all)
-            if (std::find(shown.begin(), shown.end(), o) == shown.end())
+        std::vector<TObject*> listed;
+        ov->View().Visibility().CollectObjects(listed);
+        const std::unordered_set<TObject*> all(listed.begin(), listed.end());
+        for (TObject* o : listed)
+            if (!shown.contains(o))
                 vm.HideOwner(o);
+        // the parts of an object (a wall's openings and courses) are painted
+        // under owners of their own: they go with the object they belong to
+        std::vector<TObject*> parts;
+        vm.Groups.ForEachGroup(
+            [&](Tv2dGroup& g)
+            {
+                auto* part = dynamic_cast<TwObject*>(g.Owner);
+                if (!part || all.contains(part))
+                    return;
+                for (TwObject* up = part->GetOwner(); up && up != ov->Object(); up = up->GetOwner())
+                    if (all.contains(up))
+                    {
+                        if (!shown.contains(up))
+                            parts.push_back(part);
+                        break;
+                    }
+            });
+        for (TObject* part : parts)
+            vm.HideOwner(part);
         double box[4] = {0, 0, 0, 0};
         if (blocks.Extent && blocks.Extent(*block, box))
         {

@@ -383,6 +383,23 @@ double TLineLineSubContext::GetDistance() const
     return fIntersecting ? 0 : Distance(fPoint1, fPoint2);
 }
 
+// Parallel lines are measured from the first line's middle to its foot on the
+// second, so the straight offsets follow the rule of a point and a line: an
+// upright pair shows its horizontal distance, a level pair its vertical one.
+double TLineLineSubContext::GetHorzDistance() const
+{
+    if (fIntersecting)
+        return 0;
+    return std::fabs(fPoint2.Y - fPoint1.Y) <= kTolerance ? std::fabs(fPoint2.X - fPoint1.X) : 0;
+}
+
+double TLineLineSubContext::GetVertDistance() const
+{
+    if (fIntersecting)
+        return 0;
+    return std::fabs(fPoint2.X - fPoint1.X) <= kTolerance ? std::fabs(fPoint2.Y - fPoint1.Y) : 0;
+}
+
 void TLineLineSubContext::Paint(Tv2dViewManager& vm, TObject* owner)
 {
     AddStraightLine(vm, owner, fFirst);

@@ -89,6 +89,8 @@ public:
     TLineLineSubContext(const TtlMeasureLine& first, const TtlMeasureLine& second);
     void Paint(Tv2dViewManager& vm, TObject* owner) override;
     double GetDistance() const override;
+    double GetHorzDistance() const override;
+    double GetVertDistance() const override;
     double GetAngle() const override;
     double GetCounterAngle() const override;
     std::string GetTypeText() const override { return "Linie - Linie"; }

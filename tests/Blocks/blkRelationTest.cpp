@@ -370,6 +370,39 @@ TEST_F(BlockRelationTest, AWallRegeneratedKeepsItsOtherGroups)
     EXPECT_TRUE(batch->Contains(wall));
 }
 
+// A regenerated wall was collated by the relation before its block dropped
+// the entry for the new shape, so walls whose shells were rebuilt after a read
+// fell out of their blocks: they stay in the block that holds them, nested or
+// not, whichever hears the regeneration first.
+TEST_F(BlockRelationTest, AWallRegeneratedStaysInItsBlock)
+{
+    for (bool nested : {false, true})
+    {
+        SCOPED_TRACE(nested ? "nested" : "alone");
+        TFloor* floor = MakeFloor();
+        TWall* wall = AddWall(*floor, "W1", 2, 2, 3, 2);
+        TblockPolygon* outer = AddBlock(*floor, *Rect(0, 0, 10, 10));
+        TblockPolygon* inner = nested ? AddBlock(*floor, *Rect(1, 1, 5, 5)) : outer;
+        ASSERT_EQ(Members(*inner), std::vector<TWall*>{wall});
+        for (uint32_t code : {0x30000000u, 0x30000001u, 0x30000002u, 0x30000003u})
+        {
+            wall->Notify(code);
+            EXPECT_EQ(Members(*inner), std::vector<TWall*>{wall}) << std::hex << code;
+            EXPECT_TRUE(inner->GetGroup()->Contains(wall));
+            if (nested)
+            {
+                EXPECT_TRUE(Members(*outer).empty());
+            }
+        }
+        // a shape that left the block still leaves it
+        wall->GetPosition().SetBasePoint(1, 14, 2);
+        wall->RebuildShell();
+        wall->Notify(0x30000000);
+        EXPECT_TRUE(Members(*inner).empty());
+        EXPECT_TRUE(Members(*outer).empty());
+    }
+}
+
 // A floor of many blocks: each wall goes to the block it stands in, also
 // to a long block over the whole row and to the earlier of two overlapping
 // blocks, and after a move to the block that now holds it.

@@ -322,6 +322,26 @@ TEST_F(TPropViewTest, MergedRowsOfTwoObjectsAndAnEmptySelection)
     EXPECT_TRUE(RowTexts().empty());
 }
 
+// A value the selected objects do not share showed its unit alone ("mm"),
+// as if a number were missing; the field stays empty, also for one object
+// whose value is empty.
+TEST_F(TPropViewTest, AnEmptyValueShowsNoUnitOfItsOwn)
+{
+    TFakeObject* a = AddObject("a");
+    EXPECT_EQ(RowTexts()[5], "LENGTH=2400mm");
+    a->Values["LENGTH"] = "";
+    Provider->UpdateValues();
+    EXPECT_EQ(RowTexts()[5], "LENGTH=");
+    a->Values["LENGTH"] = "24000";
+    TFakeObject* b = AddObject("b");
+    b->Values["LENGTH"] = "30000";
+    Provider->UpdateValues();
+    EXPECT_EQ(RowTexts()[5], "LENGTH=");
+    b->Values["LENGTH"] = "24000";
+    Provider->UpdateValues();
+    EXPECT_EQ(RowTexts()[5], "LENGTH=2400mm");
+}
+
 TEST_F(TPropViewTest, TheModelHoldsTheShownProxiesAndDropsThemOnReset)
 {
     AddObject("a");

@@ -23,6 +23,8 @@
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewManager.h"
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 namespace sy::test
@@ -131,6 +133,50 @@ TEST_F(ReferencePainterTest, SelectionFramesTheWallAndTheReference)
         EXPECT_FALSE(preview.count(own));
         selected->Deselect();
     }
+}
+
+// What the screen shows when the document repaints the reference inside its
+// redraw message: whether the selection frames were drawn.
+class TRepaintOnRedraw : public TObject, public IObserver
+{
+    SY_CLASS(TRepaintOnRedraw, TObject)
+public:
+    ~TRepaintOnRedraw() override
+    {
+        if (TUpdateManager* um = TUpdateManager::Instance())
+            um->RemoveObject(this);
+    }
+    void Update(TMessage* message) override
+    {
+        if (message->Code == wmRedraw)
+            Framed.push_back(Repaint());
+        Codes.push_back(message->Code);
+    }
+    std::function<bool()> Repaint;
+    std::vector<bool> Framed;
+    std::vector<uint32_t> Codes;
+};
+
+// Selecting a reference redrew it before the mark was set, so a document that
+// paints at once showed a selected reference without frames and a deselected
+// one with them.
+TEST_F(ReferencePainterTest, RedrawOfASelectionChangePaintsTheNewMark)
+{
+    ASSERT_TRUE(Reference);
+    const std::string own = TrelReferenceOptions::GetReferenceCrayonName();
+    TRepaintOnRedraw screen;
+    screen.Repaint = [&] { return Crayons(Paint(dkScreen)).count(own) > 0; };
+    TUpdateManager::Instance()->Subscribe(Reference, &screen, false);
+    Reference->Select();
+    EXPECT_EQ(screen.Framed, std::vector<bool>{true});
+    EXPECT_EQ(std::count(screen.Codes.begin(), screen.Codes.end(), wmSelected), 1);
+    Reference->Select(); // unchanged: nothing sent
+    EXPECT_EQ(screen.Framed.size(), 1u);
+    Reference->Deselect();
+    EXPECT_EQ(screen.Framed, (std::vector<bool>{true, false}));
+    EXPECT_EQ(std::count(screen.Codes.begin(), screen.Codes.end(), wmDeselected), 1);
+    Reference->Deselect();
+    EXPECT_EQ(screen.Framed.size(), 2u);
 }
 
 // A wall painter that reaches the reference again while painting the wall,

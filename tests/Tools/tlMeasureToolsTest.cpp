@@ -70,6 +70,8 @@ TEST(MeasureSubContexts, DistancesAndAnglesOfEachKindOfMeasurement)
     const Tv2dLine ground = Line(0, 0, 5, 0), inclined = Line(0, 0, 4, 3);
     const Tv2dLine thirty = Line(1, 1, 1 + std::cos(30 / kDeg), 1 + std::sin(30 / kDeg));
     const Tv2dLine parallel = Line(0, 0.24, 5, 0.24);
+    const Tv2dLine upright = Line(2, 0, 2, 3), faceAcross = Line(7, 4, 7, -1);
+    const Tv2dLine inclinedAbove = Line(0, 1, 4, 4);
     struct TCase
     {
         const char* Name;
@@ -85,7 +87,11 @@ TEST(MeasureSubContexts, DistancesAndAnglesOfEachKindOfMeasurement)
         {"point beside the inclined line", {&inclined, &above}, "Linie - Punkt", 1.0, 0, 0, 0, 0},
         {"lines at thirty degrees", {&ground, &thirty}, "Linie - Linie", 0, 0, 0, 30, 150},
         {"the same, the other way round", {&thirty, &ground}, "Linie - Linie", 0, 0, 0, 30, 150},
-        {"parallel lines", {&ground, &parallel}, "Linie - Linie", 0.24, 0, 0, 0, 0},
+        // parallel lines gave no horizontal or vertical distance even where the
+        // distance ran straight across
+        {"parallel lines", {&ground, &parallel}, "Linie - Linie", 0.24, 0, 0.24, 0, 0},
+        {"parallel upright faces 5 m apart", {&upright, &faceAcross}, "Linie - Linie", 5, 5, 0, 0, 0},
+        {"parallel inclined lines", {&inclined, &inclinedAbove}, "Linie - Linie", 0.8, 0, 0, 0, 0},
         {"nothing picked", {}, "", 0, 0, 0, 0, 0},
         {"one point only", {&origin}, "Punkt - Linie", 0, 0, 0, 0, 0},
     };

@@ -471,6 +471,48 @@ TEST_F(ViewerFormTest, ChoosingABlockShowsOnlyItZoomedAndTheEmptyEntryShowsAll)
     EXPECT_NE(vm->Groups.Find(outside)->State, 4);
 }
 
+// Choosing a block hid the walls off the block but left their openings drawn,
+// floating where the walls had been: the parts of a wall, painted under
+// owners of their own, go and come with their wall.
+TEST_F(ViewerFormTest, ABlocksViewShowsTheOpeningsOfItsWallsOnly)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    Tv2dViewManager* vm = form->GetViewManager();
+    ASSERT_NE(vm, nullptr);
+    // (part, wall) of every display group owned by a part of a wall
+    auto partsOfWalls = [vm]
+    {
+        std::vector<std::pair<Tv2dGroup*, Tv2dGroup*>> parts;
+        vm->Groups.ForEachGroup(
+            [&](Tv2dGroup& g)
+            {
+                auto* part = dynamic_cast<TwObject*>(g.Owner);
+                if (part && !dynamic_cast<TWall*>(part) && dynamic_cast<TWall*>(part->GetOwner()))
+                    if (Tv2dGroup* wall = vm->Groups.Find(part->GetOwner()))
+                        parts.emplace_back(&g, wall);
+            });
+        return parts;
+    };
+    for (const char* label : {"Block 1", "Außenwände EG"})
+    {
+        SCOPED_TRACE(label);
+        Choose(Main->BlockComboBox, QString::fromUtf8(label));
+        int hidden = 0, shown = 0;
+        for (auto [part, wall] : partsOfWalls())
+        {
+            EXPECT_EQ(part->State == 4, wall->State == 4);
+            ++(part->State == 4 ? hidden : shown);
+        }
+        EXPECT_GT(hidden, 0);
+        EXPECT_GT(shown, 0);
+    }
+    Choose(Main->BlockComboBox, "");
+    for (auto [part, wall] : partsOfWalls())
+        EXPECT_NE(part->State, 4);
+}
+
 TEST_F(ViewerFormTest, TheNavigationMovesTheFloorAndTheWall)
 {
     TsvViewerForm* form = Open("house.SYM");

@@ -326,20 +326,23 @@ void TrelWallReference::AddSpatialEntries(TwSpatialObjectLocation& location, TwV
         location.AddEntry(new TwSpatialPolygonEntry(this, shell->GetFaces().GetOutline()));
 }
 
+// The redraw follows the mark: a document that repaints inside the redraw
+// must already see the new state, or the frames show a step late.
 void TrelWallReference::Select()
 {
     if (IsSelected())
         return;
-    Notify(wmRedraw);
     TwElement::Select();
+    if (IsSelected())
+        Notify(wmRedraw);
 }
 
 void TrelWallReference::Deselect()
 {
     if (!IsSelected())
         return;
-    Notify(wmRedraw);
     TwElement::Deselect();
+    Notify(wmRedraw);
 }
 
 void TrelWallReference::ReceiveMessage(TMessage* message)
