@@ -23,6 +23,7 @@
 #include "Platform/pltMessageSink.h"
 #include "Platform/pltPainterCanvas.h"
 #include "Platform/pltUiTimer.h"
+#include "Platform/pltUrlOpener.h"
 #include "Platform/pltPictureConverter.h"
 #include "Platform/pltProgressForms.h"
 #include "Platform/pltProgressWindow.h"
@@ -190,6 +191,9 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         "FileLock", [] { InstallFileLock(); }, [] { UninstallFileLock(); });
     list.Add(
         "HTTPTransfer", [] { InstallHTTPTransfer(); }, [] { UninstallHTTPTransfer(); });
+    // "Website" and "Download" of the update dialog open the reply's addresses
+    list.Add(
+        "WebUrlOpener", [] { SetWebUrlOpener(OpenWebUrl); }, [] { SetWebUrlOpener({}); });
     // the print system's queues and the PDF printer
     list.Add(
         "Printers", [] { InstallPrinters(); }, [] { UninstallPrinters(); });

@@ -4,6 +4,7 @@
 #include "Options/optClusters.h"
 #include "Options/optPathSettings.h"
 #include "Persistence/spFilers.h"
+#include "Platform/pltUrlOpener.h"
 #include "Shell/syWebUpdate.h"
 #include "Shell/syZoom.h"
 #include "Users/usrRights.h"
@@ -102,4 +103,31 @@ TEST_F(StartListFixture, AFailingRegistrationMidwayReleasesWhatCameBefore)
         EXPECT_NO_THROW(list.Register());
         list.Release();
     }
+}
+
+// The update dialog's "Website" and "Download" opened nothing: the program
+// never gave the updater the platform's way of opening an address.
+TEST_F(StartListFixture, TheUpdaterOpensAddressesThroughThePlatform)
+{
+    std::vector<std::string> opened;
+    const TUrlSink previous = SetUrlSink(
+        [&opened](const QUrl& url)
+        {
+            opened.push_back(url.toString().toStdString());
+            return true;
+        });
+    {
+        TspFilerHierarchy filers;
+        TStartList list;
+        BuildStartList(list, &filers);
+        list.Register();
+        const TUrlOpenerFunc& open = WebUrlOpener();
+        EXPECT_TRUE(open && open("https://update.example.org/viewer/setup.exe"));
+        // what the platform refuses stays unopened
+        EXPECT_FALSE(open && open("file:///etc/passwd"));
+        list.Release();
+        EXPECT_FALSE(WebUrlOpener());
+    }
+    SetUrlSink(previous);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://update.example.org/viewer/setup.exe"});
 }
