@@ -70,6 +70,7 @@
 #include "Model/modWall.h"
 #include "Model/modWallNumbering.h"
 #include "ModelProperties/wModelProperties.h"
+#include "ModelProperties/wVisualPropHolder.h"
 #include "NameProviders/grpNameProviders.h"
 #include "NameProviders/wObjectNameProviders.h"
 #include "Options/optAccessControls.h"
@@ -95,6 +96,7 @@
 #include "Relations/relRegistration.h"
 #include "Remarks/remDataFields.h"
 #include "Reports/rptModule.h"
+#include "Root/wCapabilities.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
 #include "Tools/tlMeasureTools.h"
@@ -131,6 +133,29 @@ bool ReadOldBrickJoint(const TObject& object, TsgmLegacyJointValues& values)
         return false;
     values = {joint->SystemCode, joint->LeftType, joint->RightType, joint->Flag};
     return true;
+}
+
+// What the holder of every visual object asks of the modules above it: the
+// foils of the document for the "Folie" choice, and the groups for the
+// "Gruppen" row (members are the objects with an outline of their own).
+TVisualPropSeams VisualPropertySeams()
+{
+    TVisualPropSeams seams;
+    seams.FoilNames = [](IwFoilFolder& folder, std::vector<std::string>& names)
+    {
+        if (auto* foils = dynamic_cast<IvisFoilFolder*>(&folder))
+            names = foils->GetFoilNames();
+    };
+    seams.IsGroupMember = [](TwObject& object)
+    { return dynamic_cast<IsyOutlinedObject*>(&object) != nullptr; };
+    seams.GroupNames = [](TObject& groupTable, TwObject& object)
+    {
+        std::vector<std::string> names;
+        if (auto* table = dynamic_cast<TgrpGroupTable*>(&groupTable))
+            table->AddGroupNames(&object, names);
+        return names;
+    };
+    return seams;
 }
 } // namespace
 
@@ -215,6 +240,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "DimDepictions", [] { RegisterDimDepictions(); }, [] { UnregisterDimDepictions(); });
     list.Add(
         "ModelProperties", [] { RegisterModelProperties(); }, [] { UnregisterModelProperties(); });
+    list.Add(
+        "VisualPropertySeams", [] { SetVisualPropSeams(VisualPropertySeams()); },
+        [] { SetVisualPropSeams({}); });
     slot(TStartSlot::PropertyView);
     list.Add(
         "Controllers", [] { RegisterControllers(); }, [] { UnregisterControllers(); });

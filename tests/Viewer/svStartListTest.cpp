@@ -1,14 +1,24 @@
 #include "Viewer/svStartList.h"
 
+#include "Controllers/ctrlDocuments.h"
+#include "Model/modFloor.h"
+#include "Model/modWall.h"
+#include "ModelProperties/wVisualPropHolder.h"
 #include "Options/optAccessControls.h"
 #include "Options/optClusters.h"
 #include "Options/optPathSettings.h"
 #include "Persistence/spFilers.h"
 #include "Platform/pltUrlOpener.h"
+#include "Properties/propStdProperties.h"
+#include "Root/wModel.h"
+#include "Samples/smpSamples.h"
 #include "Shell/syWebUpdate.h"
 #include "Shell/syZoom.h"
 #include "Users/usrRights.h"
 #include "Utils/utlServices.h"
+#include "ViewContexts/syNodeViews.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -130,4 +140,75 @@ TEST_F(StartListFixture, TheUpdaterOpensAddressesThroughThePlatform)
     }
     SetUrlSink(previous);
     EXPECT_EQ(opened, std::vector<std::string>{"https://update.example.org/viewer/setup.exe"});
+}
+
+namespace
+{
+// The visual group of a visual object's holder, as the element and overlay
+// holders build it.
+class TVisualGroupHolder final : public TVisualPropHolder
+{
+public:
+    using TVisualPropHolder::TVisualPropHolder;
+    void BuildCategories() override
+    {
+        if (fBuilt)
+            return;
+        auto standard = std::make_unique<TPropertyGroupCategory>("Std", "StdCategory", "Standard");
+        TPropertyGroup* visual = standard->Groups().Add(std::make_unique<TPropertyGroup>(
+            "VISUAL", TPropertyCaption("Gruppierung"), TPropertyHint("Gruppierung der Objekte")));
+        AddFoilProperties({visual});
+        fCategories.Add(std::move(standard));
+        fBuilt = true;
+    }
+};
+} // namespace
+
+// The "Folie" choice of every visual object offered no foil, and an object
+// in groups showed no "Gruppen" row: the program never answered the holder's
+// questions to the document's foils and the model's groups.
+TEST_F(StartListFixture, AVisualObjectOffersTheDocumentsFoilsAndNamesItsGroups)
+{
+    // the sample's texts are measured with the program's fonts
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "test_Viewer";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    TspFilerHierarchy filers;
+    TStartList list;
+    BuildStartList(list, &filers);
+    list.Register();
+    {
+        std::unique_ptr<TModel> model = BuildSampleModel(TSampleOptions{});
+        ASSERT_TRUE(model);
+        std::unique_ptr<TDocument> document = TDocument::Open(std::move(model));
+        auto* foils = dynamic_cast<TsyDocumentFoils*>(document->GetFoilFolder());
+        ASSERT_NE(foils, nullptr);
+        foils->Folder().Insert("Mauerwerk");
+        // the sample puts the ground floor's first wall into the group "Außen EG"
+        TwObject* site = document->Model()->GetChildren().GetItem(0);
+        TwObject* ground = nullptr;
+        for (int i = 0; site && i < site->GetChildCount() && !ground; ++i)
+            ground = dynamic_cast<TFloor*>(site->GetChildren().GetItem(i));
+        ASSERT_NE(ground, nullptr);
+        TWall* wall = nullptr;
+        for (int i = 0; i < ground->GetChildCount() && !wall; ++i)
+            wall = dynamic_cast<TWall*>(ground->GetChildren().GetItem(i));
+        ASSERT_NE(wall, nullptr);
+
+        TVisualGroupHolder holder(wall, nullptr);
+        TPropertyGroupCategory* standard = holder.GetCategories().FindByKey("Std");
+        TPropertyGroup* visual = standard ? standard->Groups().FindByKey("VISUAL") : nullptr;
+        ASSERT_NE(visual, nullptr);
+        auto* foil = dynamic_cast<TComboPropertyNode*>(visual->Nodes().FindByKey("Foil"));
+        ASSERT_NE(foil, nullptr);
+        std::vector<std::string> items;
+        foil->FillItems(items);
+        EXPECT_EQ(items, std::vector<std::string>{"Mauerwerk"});
+        auto* groups = dynamic_cast<TStdPropertyNode*>(visual->Nodes().FindByKey("GROUPS"));
+        ASSERT_NE(groups, nullptr) << "no \"Gruppen\" row";
+        EXPECT_EQ(groups->GetValueText(), "Außen EG");
+    }
+    list.Release();
 }
