@@ -112,6 +112,7 @@
 #include "ViewContexts/syNodeViews.h"
 #include "Views/dimDepictions.h"
 #include "Views/visDepictions.h"
+#include "Views/visColorOptions.h"
 #include "Views/visModule.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
@@ -156,6 +157,15 @@ TVisualPropSeams VisualPropertySeams()
         return names;
     };
     return seams;
+}
+
+// The screen colours the document nodes draw their rubber bands with.
+ctrl::TColorOptions ScreenColorOptions()
+{
+    TvisColorOptions* colors = TvisColorOptions::Instance();
+    if (!colors)
+        return {};
+    return {colors->GetSchemaIndex(), colors->GetColor(ciSelection)};
 }
 } // namespace
 
@@ -246,6 +256,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     slot(TStartSlot::PropertyView);
     list.Add(
         "Controllers", [] { RegisterControllers(); }, [] { UnregisterControllers(); });
+    list.Add(
+        "ScreenColorOptions", [] { ctrl::SetColorOptionsSource(ScreenColorOptions); },
+        [] { ctrl::SetColorOptionsSource({}); });
     // the interactive tools of the 2D views and their settings
     list.Add(
         "Tools",

@@ -1,5 +1,6 @@
 #include "Viewer/svStartList.h"
 
+#include "Controllers/ctrlDocumentNodes.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Model/modFloor.h"
 #include "Model/modWall.h"
@@ -17,6 +18,7 @@
 #include "Users/usrRights.h"
 #include "Utils/utlServices.h"
 #include "ViewContexts/syNodeViews.h"
+#include "Views/visColorOptions.h"
 
 #include <QApplication>
 
@@ -210,5 +212,62 @@ TEST_F(StartListFixture, AVisualObjectOffersTheDocumentsFoilsAndNamesItsGroups)
         ASSERT_NE(groups, nullptr) << "no \"Gruppen\" row";
         EXPECT_EQ(groups->GetValueText(), "Außen EG");
     }
+    list.Release();
+}
+
+namespace
+{
+// What a rubber band draws.
+struct TRecordingRubberCanvas final : IctrlRubberCanvas
+{
+    uint32_t Pen = 0;
+    int Mode = pmCopy;
+    std::vector<uint32_t> Frames;
+    int FocusRects = 0;
+    uint32_t GetPenColor() override { return Pen; }
+    void SetPenColor(uint32_t color) override { Pen = color; }
+    int GetPenMode() override { return Mode; }
+    void SetPenMode(int mode) override { Mode = mode; }
+    void FrameRect(int, int, int, int) override { Frames.push_back(Pen); }
+    void DrawFocusRect(int, int, int, int) override { ++FocusRects; }
+};
+} // namespace
+
+// Under the "CAD" colour schema the range and zoom tools still dragged the
+// dotted focus rectangle: the document nodes never learnt the schema in use.
+TEST_F(StartListFixture, RubberBandsFollowTheColourSchema)
+{
+    TspFilerHierarchy filers;
+    TStartList list;
+    BuildStartList(list, &filers);
+    list.Register();
+    TvisColorOptions* colors = TvisColorOptions::Instance();
+    ASSERT_NE(colors, nullptr);
+    auto* schema = dynamic_cast<ToptCustomComboEntry*>(colors->FindEntry("ColorSchema"));
+    ASSERT_NE(schema, nullptr);
+    for (int index : {0, 1})
+    {
+        SCOPED_TRACE(index);
+        schema->SetItemIndex(index);
+        TRecordingRubberCanvas canvas;
+        {
+            TRubberBand band(canvas, 10, 10, 0);
+            band.MoveTo(40, 30);
+        }
+        if (index == 0)
+        {
+            // "Stavoryn": the focus rectangle, drawn and erased
+            EXPECT_GT(canvas.FocusRects, 0);
+            EXPECT_TRUE(canvas.Frames.empty());
+        }
+        else
+        {
+            // "CAD": a frame in the schema's screen colour 6
+            EXPECT_EQ(canvas.FocusRects, 0);
+            ASSERT_FALSE(canvas.Frames.empty());
+            EXPECT_EQ(canvas.Frames.front(), colors->GetColor(ciSelection));
+        }
+    }
+    schema->SetItemIndex(0);
     list.Release();
 }
