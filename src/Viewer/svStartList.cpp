@@ -320,8 +320,9 @@ int RunViewer(int argc, char** argv)
     TpltApplication app(argc, argv);
     // the user's decimal separator; the C library's number texts stay "C"
     TakeUserLocale();
+    // the title message boxes carry; no display name of its own, which the
+    // platform would append to every window's caption
     TpltApplication::setApplicationName(QStringLiteral("StavorynViewer"));
-    TpltApplication::setApplicationDisplayName(QStringLiteral("StavorynViewer"));
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
