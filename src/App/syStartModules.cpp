@@ -71,6 +71,7 @@
 #include "Model/modWallAttribPainters.h"
 #include "Model/modWallNumbering.h"
 #include "ModelProperties/wModelProperties.h"
+#include "ModelProperties/wVisualPropHolder.h"
 #include "NameProviders/grpNameProviders.h"
 #include "NameProviders/wObjectNameProviders.h"
 #include "Options/optAccessControls.h"
@@ -96,6 +97,7 @@
 #include "Relations/relRegistration.h"
 #include "Remarks/remDataFields.h"
 #include "Reports/rptModule.h"
+#include "Root/wCapabilities.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
 #include "Tools/tlMeasureTools.h"
@@ -111,6 +113,7 @@
 #include "ViewContexts/syNodeViews.h"
 #include "Views/dimDepictions.h"
 #include "Views/visDepictions.h"
+#include "Views/visColorOptions.h"
 #include "Views/visModule.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
@@ -132,6 +135,38 @@ bool ReadOldBrickJoint(const TObject& object, TsgmLegacyJointValues& values)
         return false;
     values = {joint->SystemCode, joint->LeftType, joint->RightType, joint->Flag};
     return true;
+}
+
+// What the holder of every visual object asks of the modules above it: the
+// foils of the document for the "Folie" choice, and the groups for the
+// "Gruppen" row (members are the objects with an outline of their own).
+TVisualPropSeams VisualPropertySeams()
+{
+    TVisualPropSeams seams;
+    seams.FoilNames = [](IwFoilFolder& folder, std::vector<std::string>& names)
+    {
+        if (auto* foils = dynamic_cast<IvisFoilFolder*>(&folder))
+            names = foils->GetFoilNames();
+    };
+    seams.IsGroupMember = [](TwObject& object)
+    { return dynamic_cast<IsyOutlinedObject*>(&object) != nullptr; };
+    seams.GroupNames = [](TObject& groupTable, TwObject& object)
+    {
+        std::vector<std::string> names;
+        if (auto* table = dynamic_cast<TgrpGroupTable*>(&groupTable))
+            table->AddGroupNames(&object, names);
+        return names;
+    };
+    return seams;
+}
+
+// The screen colours the document nodes draw their rubber bands with.
+ctrl::TColorOptions ScreenColorOptions()
+{
+    TvisColorOptions* colors = TvisColorOptions::Instance();
+    if (!colors)
+        return {};
+    return {colors->GetSchemaIndex(), colors->GetColor(ciSelection)};
 }
 } // namespace
 
@@ -216,9 +251,15 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
         "DimDepictions", [] { RegisterDimDepictions(); }, [] { UnregisterDimDepictions(); });
     list.Add(
         "ModelProperties", [] { RegisterModelProperties(); }, [] { UnregisterModelProperties(); });
+    list.Add(
+        "VisualPropertySeams", [] { SetVisualPropSeams(VisualPropertySeams()); },
+        [] { SetVisualPropSeams({}); });
     slot(TStartSlot::PropertyView);
     list.Add(
         "Controllers", [] { RegisterControllers(); }, [] { UnregisterControllers(); });
+    list.Add(
+        "ScreenColorOptions", [] { ctrl::SetColorOptionsSource(ScreenColorOptions); },
+        [] { ctrl::SetColorOptionsSource({}); });
     // the interactive tools of the 2D views and their settings
     list.Add(
         "Tools",

@@ -60,8 +60,14 @@ void TPropViewerFrame::resizeEvent(QResizeEvent* event)
 void TPropViewerFrame::keyPressEvent(QKeyEvent* event)
 {
     // the view's keys first
-    if (fView)
+    if (fView && !fForwarding)
     {
+        fForwarding = true;
+        struct TReset
+        {
+            bool& Flag;
+            ~TReset() { Flag = false; }
+        } reset{fForwarding};
         QCoreApplication::sendEvent(fView, event);
         if (event->isAccepted())
             return;

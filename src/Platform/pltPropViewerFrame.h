@@ -34,6 +34,9 @@ protected:
 
 private:
     TPropertyView* fView;
+    // set while a key goes to the view: what the view leaves comes back up
+    // to the frame and is handled here, not handed to the view again
+    bool fForwarding = false;
 };
 
 } // namespace sy

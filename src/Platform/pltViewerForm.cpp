@@ -367,8 +367,9 @@ void TsvViewerForm::BuildParts()
         QAction* a = ViewMenu->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromUtf8(name));
         a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
+        // the keys work wherever the focus is in the main window, but only
+        // for the active window: only its menu is merged into the menu bar
+        a->setShortcutContext(Qt::WindowShortcut);
         return a;
     };
     FileInfoItem = item("FileInfoItem", "&Dateiinformationen", QKeySequence(Qt::Key_F5));

@@ -158,7 +158,7 @@ void TStdPropertyNode::SetValueText(const std::string& text)
     }
     catch (const EConvertError&)
     {
-        MessageSink().ShowMessage(Format("Der eingegebene Wert '%s' ist ungültig!", {text}));
+        MessageSink().ShowError(Format("Der eingegebene Wert '%s' ist ungültig!", {text}));
     }
 }
 

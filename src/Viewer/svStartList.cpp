@@ -24,6 +24,7 @@
 #include "Platform/pltPainterCanvas.h"
 #include "Platform/pltPainterMaps.h"
 #include "Platform/pltUiTimer.h"
+#include "Platform/pltUrlOpener.h"
 #include "Platform/pltPictureConverter.h"
 #include "Platform/pltProgressForms.h"
 #include "Platform/pltProgressWindow.h"
@@ -204,6 +205,9 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         "FileLock", [] { InstallFileLock(); }, [] { UninstallFileLock(); });
     list.Add(
         "HTTPTransfer", [] { InstallHTTPTransfer(); }, [] { UninstallHTTPTransfer(); });
+    // "Website" and "Download" of the update dialog open the reply's addresses
+    list.Add(
+        "WebUrlOpener", [] { SetWebUrlOpener(OpenWebUrl); }, [] { SetWebUrlOpener({}); });
     // the print system's queues and the PDF printer
     list.Add(
         "Printers", [] { InstallPrinters(); }, [] { UninstallPrinters(); });
@@ -330,8 +334,9 @@ int RunViewer(int argc, char** argv)
     TpltApplication app(argc, argv);
     // the user's decimal separator; the C library's number texts stay "C"
     TakeUserLocale();
+    // the title message boxes carry; no display name of its own, which the
+    // platform would append to every window's caption
     TpltApplication::setApplicationName(QStringLiteral("StavorynViewer"));
-    TpltApplication::setApplicationDisplayName(QStringLiteral("StavorynViewer"));
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)

@@ -80,3 +80,26 @@ TEST_F(TPropViewerFrameTest, KeysOfTheFrameGoToTheView)
 }
 
 } // namespace sy::test
+
+namespace sy::test
+{
+
+// A key the view does not take (Page Down) went from the view up to the frame,
+// which handed it to the view again, and so on until the stack overflowed:
+// the program ended. The frame hands on what it did not get from the view.
+TEST_F(TPropViewerFrameTest, AKeyTheViewLeavesIsHandledOnce)
+{
+    TPropertyProvider::Instance()->SetSelectionList(&Selection);
+    Frame->resize(200, 40);
+    Frame->show();
+    Frame->View()->setFocus();
+    for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_F2})
+    {
+        SCOPED_TRACE(key);
+        QTest::keyClick(Frame->View(), key);
+        QTest::keyClick(Frame.get(), key);
+    }
+    EXPECT_EQ(Frame->View()->SelectedRow(), -1);
+}
+
+} // namespace sy::test

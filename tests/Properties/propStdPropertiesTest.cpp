@@ -158,6 +158,18 @@ TEST_F(StdPropertiesTest, InvalidExpressionShowsBothMessagesAndKeepsTheValue)
     EXPECT_TRUE(fLog.empty());
 }
 
+// A value that does not convert was reported in a plain notice box; it is an
+// error, shown with the error icon as the unit's own message is.
+TEST_F(StdPropertiesTest, AValueThatDoesNotConvertIsReportedAsAnError)
+{
+    auto property = TRefPtr<TStdProperty>(new TStringProperty("N", TPropertyHint(""), TPropertyCaption("")));
+    TValue a{"a", 1, "", &fLog};
+    auto* proxy = Merge<TStdPropertyProxy>(property.get(), {IntegerNode(property.get(), a)});
+    proxy->SetText("abc");
+    EXPECT_EQ(fSink.Errors, std::vector<std::string>{"Der eingegebene Wert 'abc' ist ungültig!"});
+    EXPECT_EQ(a.Integer, 1);
+}
+
 TEST_F(StdPropertiesTest, FloatAndDegreeValues)
 {
     auto angle = TRefPtr<TStdProperty>(new TStringProperty("ANGLE", TPropertyHint("Winkel"),

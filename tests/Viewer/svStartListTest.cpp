@@ -1,17 +1,26 @@
 #include "Viewer/svStartList.h"
 
+#include "Controllers/ctrlDocumentNodes.h"
+#include "Controllers/ctrlDocuments.h"
 #include "Model/WallPainters.h"
+#include "Model/modFloor.h"
 #include "Model/modWall.h"
 #include "Model/modWallAttribPainters.h"
+#include "ModelProperties/wVisualPropHolder.h"
 #include "Options/optAccessControls.h"
 #include "Options/optClusters.h"
 #include "Options/optPathSettings.h"
 #include "Persistence/spFilers.h"
+#include "Platform/pltUrlOpener.h"
+#include "Properties/propStdProperties.h"
+#include "Root/wModel.h"
+#include "Samples/smpSamples.h"
 #include "Shell/syWebUpdate.h"
 #include "Shell/syZoom.h"
 #include "Users/usrRights.h"
 #include "Utils/utlServices.h"
 #include "Velto/Printing/prtVeltoFloorPlans.h"
+#include "ViewContexts/syNodeViews.h"
 #include "Views/visColorOptions.h"
 #include "Views/visPainters.h"
 
@@ -146,6 +155,100 @@ TEST_F(StartListFixture, TheStartGivesWallsTheirPaintersInQueueOrder)
         for (TvisPainter* p : entry->Painters())
             found.push_back(&p->ClassType());
         EXPECT_EQ(found, c.Painters);
+// The update dialog's "Website" and "Download" opened nothing: the program
+// never gave the updater the platform's way of opening an address.
+TEST_F(StartListFixture, TheUpdaterOpensAddressesThroughThePlatform)
+{
+    std::vector<std::string> opened;
+    const TUrlSink previous = SetUrlSink(
+        [&opened](const QUrl& url)
+        {
+            opened.push_back(url.toString().toStdString());
+            return true;
+        });
+    {
+        TspFilerHierarchy filers;
+        TStartList list;
+        BuildStartList(list, &filers);
+        list.Register();
+        const TUrlOpenerFunc& open = WebUrlOpener();
+        EXPECT_TRUE(open && open("https://update.example.org/viewer/setup.exe"));
+        // what the platform refuses stays unopened
+        EXPECT_FALSE(open && open("file:///etc/passwd"));
+        list.Release();
+        EXPECT_FALSE(WebUrlOpener());
+    }
+    SetUrlSink(previous);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://update.example.org/viewer/setup.exe"});
+}
+
+namespace
+{
+// The visual group of a visual object's holder, as the element and overlay
+// holders build it.
+class TVisualGroupHolder final : public TVisualPropHolder
+{
+public:
+    using TVisualPropHolder::TVisualPropHolder;
+    void BuildCategories() override
+    {
+        if (fBuilt)
+            return;
+        auto standard = std::make_unique<TPropertyGroupCategory>("Std", "StdCategory", "Standard");
+        TPropertyGroup* visual = standard->Groups().Add(std::make_unique<TPropertyGroup>(
+            "VISUAL", TPropertyCaption("Gruppierung"), TPropertyHint("Gruppierung der Objekte")));
+        AddFoilProperties({visual});
+        fCategories.Add(std::move(standard));
+        fBuilt = true;
+    }
+};
+} // namespace
+
+// The "Folie" choice of every visual object offered no foil, and an object
+// in groups showed no "Gruppen" row: the program never answered the holder's
+// questions to the document's foils and the model's groups.
+TEST_F(StartListFixture, AVisualObjectOffersTheDocumentsFoilsAndNamesItsGroups)
+{
+    // the sample's texts are measured with the program's fonts
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "test_Viewer";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    TspFilerHierarchy filers;
+    TStartList list;
+    BuildStartList(list, &filers);
+    list.Register();
+    {
+        std::unique_ptr<TModel> model = BuildSampleModel(TSampleOptions{});
+        ASSERT_TRUE(model);
+        std::unique_ptr<TDocument> document = TDocument::Open(std::move(model));
+        auto* foils = dynamic_cast<TsyDocumentFoils*>(document->GetFoilFolder());
+        ASSERT_NE(foils, nullptr);
+        foils->Folder().Insert("Mauerwerk");
+        // the sample puts the ground floor's first wall into the group "Außen EG"
+        TwObject* site = document->Model()->GetChildren().GetItem(0);
+        TwObject* ground = nullptr;
+        for (int i = 0; site && i < site->GetChildCount() && !ground; ++i)
+            ground = dynamic_cast<TFloor*>(site->GetChildren().GetItem(i));
+        ASSERT_NE(ground, nullptr);
+        TWall* wall = nullptr;
+        for (int i = 0; i < ground->GetChildCount() && !wall; ++i)
+            wall = dynamic_cast<TWall*>(ground->GetChildren().GetItem(i));
+        ASSERT_NE(wall, nullptr);
+
+        TVisualGroupHolder holder(wall, nullptr);
+        TPropertyGroupCategory* standard = holder.GetCategories().FindByKey("Std");
+        TPropertyGroup* visual = standard ? standard->Groups().FindByKey("VISUAL") : nullptr;
+        ASSERT_NE(visual, nullptr);
+        auto* foil = dynamic_cast<TComboPropertyNode*>(visual->Nodes().FindByKey("Foil"));
+        ASSERT_NE(foil, nullptr);
+        std::vector<std::string> items;
+        foil->FillItems(items);
+        EXPECT_EQ(items, std::vector<std::string>{"Mauerwerk"});
+        auto* groups = dynamic_cast<TStdPropertyNode*>(visual->Nodes().FindByKey("GROUPS"));
+        ASSERT_NE(groups, nullptr) << "no \"Gruppen\" row";
+        EXPECT_EQ(groups->GetValueText(), "Außen EG");
     }
     list.Release();
 }
@@ -169,5 +272,59 @@ TEST_F(StartListFixture, TheDefaultBackgroundIsThePlatformsButtonFace)
     ASSERT_NO_THROW(list.Register());
     ASSERT_NE(TvisColorOptions::Instance(), nullptr);
     EXPECT_EQ(TvisColorOptions::Instance()->GetBackgroundColor(), expected);
+namespace
+{
+// What a rubber band draws.
+struct TRecordingRubberCanvas final : IctrlRubberCanvas
+{
+    uint32_t Pen = 0;
+    int Mode = pmCopy;
+    std::vector<uint32_t> Frames;
+    int FocusRects = 0;
+    uint32_t GetPenColor() override { return Pen; }
+    void SetPenColor(uint32_t color) override { Pen = color; }
+    int GetPenMode() override { return Mode; }
+    void SetPenMode(int mode) override { Mode = mode; }
+    void FrameRect(int, int, int, int) override { Frames.push_back(Pen); }
+    void DrawFocusRect(int, int, int, int) override { ++FocusRects; }
+};
+} // namespace
+
+// Under the "CAD" colour schema the range and zoom tools still dragged the
+// dotted focus rectangle: the document nodes never learnt the schema in use.
+TEST_F(StartListFixture, RubberBandsFollowTheColourSchema)
+{
+    TspFilerHierarchy filers;
+    TStartList list;
+    BuildStartList(list, &filers);
+    list.Register();
+    TvisColorOptions* colors = TvisColorOptions::Instance();
+    ASSERT_NE(colors, nullptr);
+    auto* schema = dynamic_cast<ToptCustomComboEntry*>(colors->FindEntry("ColorSchema"));
+    ASSERT_NE(schema, nullptr);
+    for (int index : {0, 1})
+    {
+        SCOPED_TRACE(index);
+        schema->SetItemIndex(index);
+        TRecordingRubberCanvas canvas;
+        {
+            TRubberBand band(canvas, 10, 10, 0);
+            band.MoveTo(40, 30);
+        }
+        if (index == 0)
+        {
+            // "Stavoryn": the focus rectangle, drawn and erased
+            EXPECT_GT(canvas.FocusRects, 0);
+            EXPECT_TRUE(canvas.Frames.empty());
+        }
+        else
+        {
+            // "CAD": a frame in the schema's screen colour 6
+            EXPECT_EQ(canvas.FocusRects, 0);
+            ASSERT_FALSE(canvas.Frames.empty());
+            EXPECT_EQ(canvas.Frames.front(), colors->GetColor(ciSelection));
+        }
+    }
+    schema->SetItemIndex(0);
     list.Release();
 }

@@ -293,6 +293,37 @@ protected:
     std::unique_ptr<TsvMainForm> Main;
 };
 
+// The keys of the "Ansicht" menu (F5 to F8, Page Up, Page Down) worked only
+// while the keyboard focus was inside the viewer window: after a click into
+// the property view or on a bar they did nothing.
+TEST_F(ViewerFormTest, TheViewMenuKeysWorkWhereverTheFocusIsInTheMainWindow)
+{
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    Choose(Main->FloorComboBox, "EG");
+    Choose(Main->WallComboBox, "W1");
+    form->ViewTabControl->setCurrentWidget(form->WallSheet);
+    ASSERT_EQ(Ident(ContextObject(*form)), "W1");
+    QApplication::setActiveWindow(Main.get());
+    QWidget* outside = Main->PropertyFrame->View();
+    outside->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(form->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(outside, Qt::Key_PageDown);
+    EXPECT_EQ(Ident(ContextObject(*form)), "W2");
+    QTest::keyClick(outside, Qt::Key_F6);
+    EXPECT_EQ(form->ViewTabControl->currentWidget(), form->FloorPlanSheet);
+
+    // with a second window the keys go to the active one alone
+    TsvViewerForm* second = Open("house.SYV");
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, form);
+    outside->setFocus();
+    QTest::keyClick(outside, Qt::Key_F7);
+    EXPECT_EQ(second->ViewTabControl->currentWidget(), second->WallSheet);
+    EXPECT_EQ(form->ViewTabControl->currentWidget(), form->FloorPlanSheet);
+}
+
 TEST_F(ViewerFormTest, ANewWindowShowsTheFileInformationAndFillsTheNavigation)
 {
     TsvViewerForm* form = Open("house.SYM");
