@@ -36,30 +36,25 @@ bool IsSegment(TObject* object, TmodSegmentFacts& facts)
     return seam && seam(object, facts);
 }
 
-bool RelationShown(TwRelation& relation, int32_t kind)
-{
-    const auto& seam = ViewBuildersSeams().RelationShownInView;
-    return !seam || seam(relation, kind);
-}
-
-// The relations of an object shown in views of the kind.
-std::vector<TwRelation*> ShownRelations(TwObject& holder, int32_t kind)
+// The relations the holder's views show: the relation decides (wall
+// combinations keep themselves out of the floor plan and the elevations).
+std::vector<TwRelation*> ShownRelations(TwObject& holder)
 {
     std::vector<TwRelation*> result;
     if (TwRelationList* list = holder.RelationsIfAny())
         for (int i = 0; i < list->GetCount(); ++i)
-            if (TwRelation* r = list->GetItem(i); r && RelationShown(*r, kind))
+            if (TwRelation* r = list->GetItem(i); r && r->BelongsToView(&holder))
                 result.push_back(r);
     return result;
 }
 
-bool HoldsRelation(TwObject& holder, TObject* object, int32_t kind)
+bool HoldsRelation(TwObject& holder, TObject* object)
 {
     auto* relation = dynamic_cast<TwRelation*>(object);
     if (relation == nullptr || relation->GetOwner() != &holder)
         return false;
     TwRelationList* list = holder.RelationsIfAny();
-    return list != nullptr && list->Contains(relation) && RelationShown(*relation, kind);
+    return list != nullptr && list->Contains(relation) && relation->BelongsToView(&holder);
 }
 
 std::string FoilOf(TObject* object)
@@ -228,7 +223,7 @@ bool TmodFloorView::ContainsObject(TObject* object)
         return true;
     if (auto* visual = dynamic_cast<TwVisual*>(object); visual && visual->GetOwner() == Object())
         return true;
-    if (auto* floor = dynamic_cast<TwObject*>(Object()); floor && HoldsRelation(*floor, object, Kind()))
+    if (auto* floor = dynamic_cast<TwObject*>(Object()); floor && HoldsRelation(*floor, object))
         return true;
     return StdContains(object);
 }
@@ -243,7 +238,7 @@ void TmodFloorView::AddObjects()
     if (TmodJointShells* shells = floor->GetJointShells())
         ObjectAdded(shells, "Standard");
     ObjectAdded(floor, "Standard");
-    for (TwRelation* r : ShownRelations(*floor, Kind()))
+    for (TwRelation* r : ShownRelations(*floor))
         ObjectAdded(r, "Standard");
 }
 
@@ -283,7 +278,7 @@ bool TmodElevationView::ContainsObject(TObject* object)
     }
     if (auto* visual = dynamic_cast<TwVisual*>(object); visual && visual->GetOwner() == wall)
         return true;
-    return HoldsRelation(*wall, object, Kind());
+    return HoldsRelation(*wall, object);
 }
 
 void TmodElevationView::AddObjects()
@@ -296,7 +291,7 @@ void TmodElevationView::AddObjects()
     Canvas().SetAxisDirections(1, 1);
     AddDescendants();
     AddWithOwnFoil(wall);
-    for (TwRelation* r : ShownRelations(*wall, Kind()))
+    for (TwRelation* r : ShownRelations(*wall))
         ObjectAdded(r, "Standard");
 }
 

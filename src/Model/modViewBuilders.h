@@ -56,10 +56,10 @@ private:
     std::vector<std::unique_ptr<TmodObjectVisibilityEntry>> fEntries;
 };
 
-// What the views need to know of wall segments and of the model's
-// relations. The classes live in modules above this one; their start code
-// fills the seams. Unfilled: nothing is a segment, and every relation is
-// shown in every view.
+// What the views need to know of wall segments. The class lives in a module
+// above this one; its start code fills the seam. Unfilled: nothing is a
+// segment. Whether a relation belongs to a view is the relation's own answer
+// (`TwRelation::BelongsToView`), asked directly.
 struct TmodSegmentFacts
 {
     bool HasRole = false;
@@ -71,7 +71,6 @@ struct TmodViewSeams
 {
     // True for a segment, with what is known of its role.
     std::function<bool(TObject* object, TmodSegmentFacts& facts)> SegmentFacts;
-    std::function<bool(TwRelation& relation, int32_t kind)> RelationShownInView;
 };
 void SetViewSeams(const TmodViewSeams& seams);
 const TmodViewSeams& ViewSeams();

@@ -4,6 +4,7 @@
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Model/modWall.h"
+#include "Root/wRelations.h"
 #include "Root/wVisuals.h"
 #include "Views/visObjectViews.h"
 #include "Views/visViews.h"
@@ -31,6 +32,26 @@ public:
         Facts.VisibleInViews = visible;
     }
     TmodSegmentFacts Facts;
+};
+
+// A relation that answers for itself whether its owner's views show it; wall
+// combinations keep themselves out.
+class TViewRelation : public TwRelation
+{
+    SY_CLASS(TViewRelation, TwRelation)
+public:
+    TViewRelation(TwObject* owner, bool shown) : TwRelation(owner, 0, "view"), fShown(shown) {}
+    bool BelongsToView(TObject*) override { return fShown; }
+    void Notify(TMessage*) override {}
+
+private:
+    bool fShown;
+};
+class TKeptOutRelation : public TViewRelation
+{
+    SY_CLASS(TKeptOutRelation, TViewRelation)
+public:
+    explicit TKeptOutRelation(TwObject* owner) : TViewRelation(owner, false) {}
 };
 
 class ViewBuildersTest : public ModelTest
@@ -255,6 +276,45 @@ TEST_F(ViewBuildersTest, ElevationViewsJudgeSegmentsByTheirRole)
         EXPECT_FALSE(Has(shown, neighbour));
         EXPECT_FALSE(Has(shown, floor));
         EXPECT_EQ(view->ViewKey(), "~.Elevation");
+    }
+}
+
+// Every relation used to be shown, since nothing asked the relation: the wall
+// combinations of a floor turned up in its plan and its walls' elevations.
+TEST_F(ViewBuildersTest, ViewsShowOnlyTheRelationsThatBelongToThem)
+{
+    struct Holder
+    {
+        TwObject* Object;
+        TViewRelation* Shown;
+        TKeptOutRelation* KeptOut;
+    };
+    std::vector<Holder> holders;
+    for (TwObject* o : {static_cast<TwObject*>(floor), static_cast<TwObject*>(wall)})
+    {
+        auto shown = std::make_unique<TViewRelation>(o, true);
+        auto keptOut = std::make_unique<TKeptOutRelation>(o);
+        holders.push_back({o, shown.get(), keptOut.get()});
+        o->GetRelations().Add(shown.release());
+        o->GetRelations().Add(keptOut.release());
+    }
+    const struct
+    {
+        size_t Holder;
+        int32_t Kind;
+    } cases[] = {{0, kvisFloorView}, {1, kvisOpeningView}, {1, kvisSegmentView}, {1, kvisWallView}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Kind);
+        const Holder& h = holders[c.Holder];
+        TvisObjectView* ov = ObjectView(h.Object, c.Kind);
+        ASSERT_NE(ov, nullptr);
+        EXPECT_TRUE(ov->ContainsObject(h.Shown));
+        EXPECT_FALSE(ov->ContainsObject(h.KeptOut));
+        ov->Rebuild(3);
+        const std::vector<TObject*> objects = Shown();
+        EXPECT_TRUE(Has(objects, h.Shown));
+        EXPECT_FALSE(Has(objects, h.KeptOut));
     }
 }
 
