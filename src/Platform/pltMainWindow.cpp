@@ -506,7 +506,7 @@ bool TsvMainForm::OpenFile(const std::string& fileName)
 
 QString TsvMainForm::OpenFilter()
 {
-    return QStringLiteral("Stavoryn-Viewer-Dateien (*.[sS][yY][vV] *.[sS][yY][mM]);;Alle Dateien (*)");
+    return QStringLiteral("Stavoryn-Viewer-Dateien (*.syv *.sym);;Alle Dateien (*)");
 }
 
 QString TsvMainForm::OpenFolder()

@@ -316,6 +316,7 @@ int RunViewer(int argc, char** argv)
     TpltApplication app(argc, argv);
     // the user's decimal separator; the C library's number texts stay "C"
     TakeUserLocale();
+    InstallQtTranslations(app);
     TpltApplication::setApplicationName(QStringLiteral("StavorynViewer"));
     TpltApplication::setApplicationDisplayName(QStringLiteral("StavorynViewer"));
 

@@ -183,7 +183,8 @@ TEST_F(MainWindowFixture, OpenFilterMatchesPlanFilesInAnyCase)
     auto matches = [&](const QString& name)
     {
         for (const QString& p : patterns.split(' '))
-            if (QRegularExpression::fromWildcard(p, Qt::CaseSensitive).match(name).hasMatch())
+            // the dialog matches without regard to case (see pltFileDialogsTest)
+            if (QRegularExpression::fromWildcard(p, Qt::CaseInsensitive).match(name).hasMatch())
                 return true;
         return false;
     };
