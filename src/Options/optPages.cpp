@@ -369,8 +369,10 @@ std::unique_ptr<ToptOption> CreateOption(const ToptOptionDescription& descriptio
 
 namespace
 {
-// The room a caption label keeps between its text and the editor.
+// The room a caption label keeps between its text and the editor, and the
+// narrowest an editor becomes for a long caption.
 constexpr int kCaptionPadding = 6;
+constexpr int kMinEditorWidth = 100;
 } // namespace
 
 void ToptOptionGroup::BuildControls(ToptRect& rect, IoptControlSink& sink, bool lastGroup, int captionRight)
@@ -405,12 +407,14 @@ void ToptOptionSheet::BuildControls(int width, IoptControlSink& sink)
     ToptRect rect{0, 0, width, 18};
     // The caption column is a third of the page, wider where a caption of
     // the sheet needs it ("Hinweis auf verschiedene Wanddicken" was cut at
-    // its third), but leaves the editors at least the half beside it.
+    // its third), as long as the editors keep half the page or their
+    // narrowest width.
     int widest = 0;
     for (const auto& group : Groups)
         for (const auto& option : group->Options)
             widest = std::max(widest, sink.CaptionTextWidth(option->CaptionText()));
-    const int captionRight = std::max(width / 3, std::min(widest + kCaptionPadding, width / 2));
+    const int widestRight = std::max(width / 2, width - width / 6 - kMinEditorWidth);
+    const int captionRight = std::max(width / 3, std::min(widest + kCaptionPadding, widestRight));
     for (size_t i = 0; i < Groups.size(); ++i)
         Groups[i]->BuildControls(rect, sink, i + 1 == Groups.size(), captionRight);
 }

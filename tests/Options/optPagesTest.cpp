@@ -217,7 +217,8 @@ TEST_F(optPages, RowsOfASheetAreLaidOutAsCaptionEditorAndUnitUnderGroupHeaders)
 
 // A caption column fixed at a third of the page cut long captions in the
 // print dialog ("Hinweis auf verschieder"): the column takes what the
-// sheet's longest caption needs, up to half the page.
+// sheet's longest caption needs, as long as the editors keep 100 pixels
+// (or half the page).
 TEST_F(optPages, CaptionColumnTakesTheWidthItsLongestCaptionNeeds)
 {
     // every character is 10 pixels wide
@@ -232,7 +233,9 @@ TEST_F(optPages, CaptionColumnTakesTheWidthItsLongestCaptionNeeds)
     } cases[] = {
         {"kurz", 200},
         {"Hinweis auf verschiedene", 256}, // " " + 24 characters + 6
-        {"Hinweis auf verschiedene Wanddicken", 300},
+        {"Hinweis auf verschiedene Wanddicken", 366},
+        // the editors keep 100 pixels before the unit column at 500
+        {"Hinweis auf verschiedene Wanddicken und Dinge", 400},
     };
     for (const Case& c : cases)
     {
