@@ -265,7 +265,8 @@ TDocument* TSYApp::ReadDocument(std::unique_ptr<TspBufferedStream> stream, const
     if (!model)
     {
         ThawStamps();
-        MessageSink().ShowMessage(FormatNotRead);
+        // a file that is no plan file is an error, not a notice
+        MessageSink().ShowError(FormatNotRead);
         return nullptr;
     }
     // the document's root has no owner, whatever its record named (that

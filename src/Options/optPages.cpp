@@ -367,7 +367,15 @@ std::unique_ptr<ToptOption> CreateOption(const ToptOptionDescription& descriptio
 
 // ---------------------------------------------------------------- layout
 
-void ToptOptionGroup::BuildControls(ToptRect& rect, IoptControlSink& sink, bool lastGroup)
+namespace
+{
+// The room a caption label keeps between its text and the editor, and the
+// narrowest an editor becomes for a long caption.
+constexpr int kCaptionPadding = 6;
+constexpr int kMinEditorWidth = 100;
+} // namespace
+
+void ToptOptionGroup::BuildControls(ToptRect& rect, IoptControlSink& sink, bool lastGroup, int captionRight)
 {
     sink.CreateHeader(rect, Caption);
     int h = rect.Height();
@@ -379,12 +387,12 @@ void ToptOptionGroup::BuildControls(ToptRect& rect, IoptControlSink& sink, bool 
     {
         ToptOption& option = *Options[i];
         ToptRect editor = rect;
-        editor.Left = width / 3;
+        editor.Left = captionRight;
         editor.Right = width - width / 6;
         sink.CreateEditor(option, editor);
         rect.Bottom = editor.Bottom;
         h = rect.Height();
-        sink.CreateCaptionLabel(option, ToptRect{left, rect.Top, width / 3, rect.Bottom});
+        sink.CreateCaptionLabel(option, ToptRect{left, rect.Top, captionRight, rect.Bottom});
         sink.CreateUnitLabel(option, ToptRect{width - width / 6, rect.Top, width, rect.Bottom});
         const bool lastOption = i + 1 == Options.size();
         if (!(lastOption && !lastGroup))
@@ -397,8 +405,18 @@ void ToptOptionGroup::BuildControls(ToptRect& rect, IoptControlSink& sink, bool 
 void ToptOptionSheet::BuildControls(int width, IoptControlSink& sink)
 {
     ToptRect rect{0, 0, width, 18};
+    // The caption column is a third of the page, wider where a caption of
+    // the sheet needs it ("Hinweis auf verschiedene Wanddicken" was cut at
+    // its third), as long as the editors keep half the page or their
+    // narrowest width.
+    int widest = 0;
+    for (const auto& group : Groups)
+        for (const auto& option : group->Options)
+            widest = std::max(widest, sink.CaptionTextWidth(option->CaptionText()));
+    const int widestRight = std::max(width / 2, width - width / 6 - kMinEditorWidth);
+    const int captionRight = std::max(width / 3, std::min(widest + kCaptionPadding, widestRight));
     for (size_t i = 0; i < Groups.size(); ++i)
-        Groups[i]->BuildControls(rect, sink, i + 1 == Groups.size());
+        Groups[i]->BuildControls(rect, sink, i + 1 == Groups.size(), captionRight);
 }
 
 ToptOptionGroup* ToptOptionSheet::FindGroup(const std::string& caption) const

@@ -55,6 +55,13 @@ public:
     virtual void CreateUnitLabel(ToptOption& option, const ToptRect& rect) = 0;
     // A grey line one pixel high between two rows.
     virtual void CreateSeparator(const ToptRect& rect) = 0;
+    // The width in pixels the caption label needs for its text; 0 where
+    // nothing can measure it (the caption column keeps its third).
+    virtual int CaptionTextWidth(const std::string& caption)
+    {
+        (void)caption;
+        return 0;
+    }
 };
 
 class ToptCustomOption
@@ -262,7 +269,9 @@ public:
     explicit ToptOptionGroup(std::string caption) : Caption(std::move(caption)) {}
     // Lays out header and rows from `rect`, which ends as the last row's
     // rectangle moved on.
-    void BuildControls(ToptRect& rect, IoptControlSink& sink, bool lastGroup);
+    // captionRight: where the caption column ends and the editors begin
+    // (a third of the width unless a caption needs more).
+    void BuildControls(ToptRect& rect, IoptControlSink& sink, bool lastGroup, int captionRight);
     int Count() const noexcept { return static_cast<int>(Options.size()); }
 
     std::string Caption;

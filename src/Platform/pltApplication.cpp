@@ -3,12 +3,34 @@
 #include "Utils/utlAbort.h"
 #include "Utils/utlMessageSink.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <exception>
 
 namespace sy
 {
 
 TpltApplication::TpltApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool InstallQtTranslations(QCoreApplication& app)
+{
+    // the program's own texts are German whatever the user's locale: Qt's
+    // are too, or a German window would offer "Cancel"
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QTranslator(&app);
+    // "qtbase" holds the texts of the widgets, the dialogs and the print
+    // support
+    if (!translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), folder))
+    {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
 
 void ShowEscapedException(const std::exception_ptr& error)
 {

@@ -1,7 +1,9 @@
 #include "Platform/pltDialogs.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace sy
@@ -23,22 +25,41 @@ public:
     }
     QString GetOpenFileName(QWidget* parent, const QString& folder, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
+        QFileDialog dialog(parent, QString(), folder, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return Run(dialog);
     }
-    QString ChooseFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix,
-                       bool save) override
+    QString ChooseFile(QWidget* parent, const QString& title, const QString& filter,
+                       const QString& defaultSuffix, bool save) override
     {
-        QFileDialog dialog(parent, title, QString(), filter);
+        // a dialog chosen again starts where the last one of its kind ended
+        QString& last = save ? fLastSaveFolder : fLastOpenFolder;
+        QFileDialog dialog(parent, title, last, filter);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(defaultSuffix);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        return dialog.selectedFiles().front();
+        const QString chosen = Run(dialog);
+        if (!chosen.isEmpty())
+            last = QFileInfo(chosen).absolutePath();
+        return chosen;
     }
     QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) override
     {
         return QFileDialog::getExistingDirectory(parent, title, start);
+    }
+
+private:
+    QString fLastOpenFolder, fLastSaveFolder;
+
+    // The filters name the types as the user reads them ("*.pdf"): the
+    // file system tells upper and lower case apart, the dialog must not.
+    static QString Run(QFileDialog& dialog)
+    {
+        dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().front();
     }
 };
 
@@ -64,18 +85,16 @@ QString pltFileDialogFilter(const QString& pairs)
     for (int i = 0; i + 1 < parts.size(); i += 2)
     {
         QString description = parts[i];
-        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        // the file system tells upper and lower case apart; the pattern of
-        // the pair is taken in both
-        QStringList both;
-        for (const QString& p : patterns)
-            for (const QString& c : {p.toLower(), p.toUpper()})
-                if (!both.contains(c))
-                    both << c;
+        // the dialogs match without regard to case: each pattern once, as
+        // the user reads it
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!patterns.contains(p.toLower()))
+                patterns << p.toLower();
         const int open = description.lastIndexOf(QLatin1Char('('));
         if (open > 0)
             description = description.left(open).trimmed();
-        filters << description + QStringLiteral(" (") + both.join(QLatin1Char(' ')) + QLatin1Char(')');
+        filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return filters.join(QStringLiteral(";;"));
 }

@@ -30,7 +30,8 @@ public:
 };
 
 // A filter of description and pattern pairs separated by "|" ("Texte
-// (*.txt)|*.TXT") as the file dialogs take it ("Texte (*.txt *.TXT)").
+// (*.txt)|*.TXT") as the file dialogs take it ("Texte (*.txt)"); the
+// dialogs match its patterns in any case.
 QString pltFileDialogFilter(const QString& pairs);
 
 IpltDialogs& PlatformDialogs();

@@ -1,5 +1,6 @@
 #include "Platform/pltImageStrip.h"
 
+#include "Controllers/ctrlObjectControllers.h"
 #include "Controllers/ctrlTools.h"
 #include "Model/modViewBuilders.h"
 
@@ -217,7 +218,116 @@ QImage SolidTool(int index)
     return image;
 }
 
+// The pictures of the snap and pick modes and of the construction buttons
+// on the bar "ToolOptions": the drawing in grey, the point the mode catches
+// as a small red square.
+const QColor kDrawing(96, 96, 96);
+const QColor kCaught(208, 0, 0);
+
+void Caught(QPainter& p, int x, int y)
+{
+    p.fillRect(x - 2, y - 2, 5, 5, kCaught);
+}
+
+QImage SnapImage(int index)
+{
+    QImage image = Blank();
+    QPainter p(&image);
+    p.setPen(QPen(kDrawing, 1));
+    switch (index)
+    {
+    case 92: // end points: a line and its end
+        p.drawLine(2, 13, 11, 4);
+        Caught(p, 12, 3);
+        break;
+    case 93: // grid points: a grid of dots, one of them caught
+        for (int y = 2; y < 16; y += 5)
+            for (int x = 2; x < 16; x += 5)
+                p.fillRect(x, y, 2, 2, kDrawing);
+        Caught(p, 8, 8);
+        break;
+    case 94: // lines: the nearest point on a line
+        p.drawLine(1, 14, 14, 1);
+        p.drawLine(3, 5, 7, 9);
+        Caught(p, 8, 7);
+        break;
+    case 95: // middle points: a line with its middle
+        p.drawLine(1, 8, 14, 8);
+        p.drawLine(1, 5, 1, 11);
+        p.drawLine(14, 5, 14, 11);
+        Caught(p, 8, 8);
+        break;
+    case 96: // intersections: two crossing lines
+        p.drawLine(1, 14, 14, 1);
+        p.drawLine(1, 1, 14, 14);
+        Caught(p, 8, 8);
+        break;
+    case 97: // free points: the cursor's cross
+        p.drawLine(8, 1, 8, 5);
+        p.drawLine(8, 11, 8, 14);
+        p.drawLine(1, 8, 5, 8);
+        p.drawLine(11, 8, 14, 8);
+        Caught(p, 8, 8);
+        break;
+    case 107: // points on edges: a face and a point on its edge
+        p.drawRect(2, 4, 11, 9);
+        Caught(p, 8, 4);
+        break;
+    case 33: // axis-parallel construction: the two axes with their arrows
+        p.drawLine(3, 13, 14, 13);
+        p.drawLine(3, 13, 3, 2);
+        p.drawLine(12, 11, 14, 13);
+        p.drawLine(12, 15, 14, 13);
+        p.drawLine(1, 4, 3, 2);
+        p.drawLine(5, 4, 3, 2);
+        break;
+    case 41: // constraint line: a dashed straight line through a point
+        p.setPen(QPen(kDrawing, 1, Qt::DashLine));
+        p.drawLine(1, 14, 14, 1);
+        Caught(p, 6, 9);
+        break;
+    case 42: // intersection construction: two dashed lines and their crossing
+        p.setPen(QPen(kDrawing, 1, Qt::DashLine));
+        p.drawLine(1, 14, 14, 1);
+        p.drawLine(1, 6, 14, 10);
+        Caught(p, 8, 8);
+        break;
+    default:
+        return {};
+    }
+    return image;
+}
+
+// A picture the core added to the main list: encoded bytes (a BMP is
+// magenta where it is transparent).
+QPixmap AddedImage(const std::vector<uint8_t>& bytes)
+{
+    QImage image;
+    if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size())))
+        return {};
+    if (!image.hasAlphaChannel())
+    {
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setMask(pixmap.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
+        return pixmap;
+    }
+    return QPixmap::fromImage(image);
+}
+
 } // namespace
+
+QPixmap pltMainImage(int index)
+{
+    const int added = index - TToolActions::MainImageCount;
+    if (added >= 0)
+    {
+        const auto& images = TToolActions::Instance().Images();
+        return added < static_cast<int>(images.size()) ? AddedImage(images[static_cast<size_t>(added)])
+                                                       : QPixmap();
+    }
+    const QImage image = SnapImage(index);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
 
 std::vector<std::vector<uint8_t>> pltImageStrip(const std::string& name)
 {

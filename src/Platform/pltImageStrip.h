@@ -23,6 +23,12 @@ std::vector<std::vector<uint8_t>> pltImageStrip(const std::string& name);
 // index out of range or bytes that are no picture.
 QPixmap pltToolImage(int index);
 
+// The picture at an index of the main window's image list, which the tool
+// option buttons name: the snap and pick modes and the construction buttons
+// are drawn here, the images the core added follow the window's own. A null
+// pixmap for an index without a picture.
+QPixmap pltMainImage(int index);
+
 // Start and end code: the core's strip source.
 void RegisterImageStrips();
 void UnregisterImageStrips();

@@ -486,10 +486,13 @@ TViewerBaseForm* TsvMainForm::OpenViewerForm(const std::string& fileName)
     }
     if (!form)
     {
+        // which file could not be opened, and below it the reader's own
+        // message of what is wrong with it (a reader that ran out of its
+        // block has none)
+        QString text = QString::fromUtf8(CannotOpen).arg(QString::fromStdString(fileName));
         if (!reason.empty())
-            qWarning("%s: %s", fileName.c_str(), reason.c_str());
-        PlatformDialogs().ShowMessage(
-            this, windowTitle(), QString::fromUtf8(CannotOpen).arg(QString::fromStdString(fileName)), true);
+            text += QStringLiteral("\n\n") + QString::fromStdString(reason);
+        PlatformDialogs().ShowMessage(this, windowTitle(), text, true);
         return nullptr;
     }
     QMdiSubWindow* window = fMdiArea->addSubWindow(form);
@@ -506,7 +509,7 @@ bool TsvMainForm::OpenFile(const std::string& fileName)
 
 QString TsvMainForm::OpenFilter()
 {
-    return QStringLiteral("Stavoryn-Viewer-Dateien (*.[sS][yY][vV] *.[sS][yY][mM]);;Alle Dateien (*)");
+    return QStringLiteral("Stavoryn-Viewer-Dateien (*.syv *.sym);;Alle Dateien (*)");
 }
 
 QString TsvMainForm::OpenFolder()

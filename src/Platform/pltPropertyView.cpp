@@ -9,12 +9,14 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -454,8 +456,23 @@ TPropertyGroupCategory* TPropertyView::CurrentCategory() const
 void TPropertyView::ResetRows()
 {
     fModel->Reset(CurrentCategory());
+    // The caption column is as wide as its longest caption in this font
+    // (bold, the widest a row draws it), never below its 70 pixels and never
+    // over half the view: a fixed width cut "Anzahl Objekte" to "Anzahl Obj".
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    fWidestCaption = kMinCaptionWidth;
     for (int row = 0; row < fModel->rowCount(); ++row)
+    {
         setFirstColumnSpanned(row, QModelIndex(), fModel->IsGroupRow(row));
+        if (!fModel->IsGroupRow(row))
+            fWidestCaption = std::max(
+                fWidestCaption, metrics.horizontalAdvance(
+                                    fModel->index(row, TPropertyItemModel::CaptionColumn).data().toString()) +
+                                    kCaptionPadding);
+    }
+    FitCaptionColumn();
     SyncSelection();
     viewport()->update();
 }
@@ -689,7 +706,15 @@ void TPropertyView::mouseReleaseEvent(QMouseEvent* event)
 void TPropertyView::resizeEvent(QResizeEvent* event)
 {
     TBasicPropertyView::resizeEvent(event);
+    FitCaptionColumn();
     Reposition();
+}
+
+void TPropertyView::FitCaptionColumn()
+{
+    const int width = std::max(kMinCaptionWidth, std::min(fWidestCaption, viewport()->width() / 2));
+    if (width != CaptionWidth())
+        SetCaptionWidth(width);
 }
 
 void TPropertyView::scrollContentsBy(int dx, int dy)

@@ -131,9 +131,15 @@ public:
             OnChange(this);
     }
 
+protected:
+    // The caption column's narrowest width, and the room a caption's text
+    // leaves on its left and right.
+    static constexpr int kMinCaptionWidth = 70;
+    static constexpr int kCaptionPadding = 6;
+
 private:
     int fRowHeight = 0;
-    int fCaptionWidth = 70;
+    int fCaptionWidth = kMinCaptionWidth;
     int fUnitWidth = 0;
 };
 
@@ -214,6 +220,8 @@ private:
     void SelectRow(int row);
     void SyncSelection();
     void ResetRows();
+    // The caption column as wide as the widest caption allows.
+    void FitCaptionColumn();
     void Reposition();
     void ActivateRow(int row);
 
@@ -225,6 +233,8 @@ private:
     TPropertyEditor* fActiveEditor = nullptr;
     std::string fCategoryKey = "Std";
     int fSelectedRow = -1;
+    // the room the widest caption of the shown rows needs
+    int fWidestCaption = kMinCaptionWidth;
     std::function<void()> fEscapeFocusHook;
 };
 

@@ -334,6 +334,7 @@ int RunViewer(int argc, char** argv)
     TpltApplication app(argc, argv);
     // the user's decimal separator; the C library's number texts stay "C"
     TakeUserLocale();
+    InstallQtTranslations(app);
     // the title message boxes carry; no display name of its own, which the
     // platform would append to every window's caption
     TpltApplication::setApplicationName(QStringLiteral("StavorynViewer"));

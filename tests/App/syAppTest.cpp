@@ -224,10 +224,24 @@ TEST_F(AppTest, FilesWithoutUsableRootShowTheFormatMessageAndKeepNothing)
         Bytes b;
         cases.emplace_back("empty file", b);
     }
+    // the message is an error (it came with the information icon)
+    struct TErrorSink : IMessageSink
+    {
+        IMessageSink* Previous = SetMessageSink(this);
+        ~TErrorSink() override { SetMessageSink(Previous); }
+        void ShowMessage(const std::string& text) override { Previous->ShowMessage(text); }
+        void ShowError(const std::string& text) override
+        {
+            Errors.push_back(text);
+            Previous->ShowMessage(text);
+        }
+        std::vector<std::string> Errors;
+    } errors;
     for (auto& [what, bytes] : cases)
     {
         SCOPED_TRACE(what);
         Sink.Texts.clear();
+        errors.Errors.clear();
         const std::string path = Save("plan.sym", bytes.v);
         TModel* root = nullptr;
         TDocument* document = nullptr;
@@ -246,6 +260,7 @@ TEST_F(AppTest, FilesWithoutUsableRootShowTheFormatMessageAndKeepNothing)
         EXPECT_EQ(root, nullptr);
         EXPECT_EQ(App->GetDocumentCount(), 0);
         EXPECT_EQ(Sink.Texts, std::vector<std::string>{FormatMessage});
+        EXPECT_EQ(errors.Errors, std::vector<std::string>{FormatMessage});
         ExpectReleased();
     }
 }

@@ -215,6 +215,52 @@ TEST_F(optPages, RowsOfASheetAreLaidOutAsCaptionEditorAndUnitUnderGroupHeaders)
         EXPECT_EQ(sink.Records[i], expected[i]) << "record " << i;
 }
 
+// A caption column fixed at a third of the page cut long captions in the
+// print dialog ("Hinweis auf verschieder"): the column takes what the
+// sheet's longest caption needs, as long as the editors keep 100 pixels
+// (or half the page).
+TEST_F(optPages, CaptionColumnTakesTheWidthItsLongestCaptionNeeds)
+{
+    // every character is 10 pixels wide
+    struct TMeasuringSink : TRecordingSink
+    {
+        int CaptionTextWidth(const std::string& caption) override { return 10 * int(caption.size()); }
+    };
+    struct Case
+    {
+        const char* Caption;
+        int CaptionRight; // on a page 600 wide
+    } cases[] = {
+        {"kurz", 200},
+        {"Hinweis auf verschiedene", 256}, // " " + 24 characters + 6
+        {"Hinweis auf verschiedene Wanddicken", 366},
+        // the editors keep 100 pixels before the unit column at 500
+        {"Hinweis auf verschiedene Wanddicken und Dinge", 400},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Caption);
+        ToptOptionPage page(nullptr, nullptr, "", false, false);
+        page.AddOption(std::make_unique<ToptStringOption>("a", "a", "21"), "Eins", "S");
+        page.AddOption(std::make_unique<ToptStringOption>("b", c.Caption, "21"), "Zwei", "S");
+        TMeasuringSink sink;
+        page.GetSheet(0)->BuildControls(600, sink);
+        // both groups' rows share the column
+        int rows = 0;
+        for (const TRecord& r : sink.Records)
+            if (r.What == "caption")
+            {
+                ++rows;
+                EXPECT_EQ(r.Rect, (ToptRect{0, r.Rect.Top, c.CaptionRight, r.Rect.Bottom}));
+            }
+            else if (r.What == "editor")
+            {
+                EXPECT_EQ(r.Rect.Left, c.CaptionRight);
+            }
+        EXPECT_EQ(rows, 2);
+    }
+}
+
 TEST_F(optPages, SeparatorsFollowEveryRowButTheLastOfANonLastGroup)
 {
     struct Case
@@ -231,7 +277,7 @@ TEST_F(optPages, SeparatorsFollowEveryRowButTheLastOfANonLastGroup)
             group.Options.push_back(std::make_unique<ToptStringOption>("e" + std::to_string(i), "", ""));
         TRecordingSink sink;
         ToptRect rect{0, 0, 300, 18};
-        group.BuildControls(rect, sink, c.lastGroup);
+        group.BuildControls(rect, sink, c.lastGroup, 100);
         const auto n = std::count_if(sink.Records.begin(), sink.Records.end(),
                                      [](const TRecord& r) { return r.What == "separator"; });
         EXPECT_EQ(n, c.separators) << c.options << " options, last " << c.lastGroup;

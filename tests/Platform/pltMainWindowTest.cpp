@@ -183,7 +183,8 @@ TEST_F(MainWindowFixture, OpenFilterMatchesPlanFilesInAnyCase)
     auto matches = [&](const QString& name)
     {
         for (const QString& p : patterns.split(' '))
-            if (QRegularExpression::fromWildcard(p, Qt::CaseSensitive).match(name).hasMatch())
+            // the dialog matches without regard to case (see pltFileDialogsTest)
+            if (QRegularExpression::fromWildcard(p, Qt::CaseInsensitive).match(name).hasMatch())
                 return true;
         return false;
     };
@@ -305,13 +306,22 @@ TEST_F(MainWindowFixture, FilesThatCannotBeOpenedShowOnlyTheMessage)
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(main.OpenFile("/tmp/broken.sym"));
     EXPECT_EQ(asked, 1);
-    // a reader that raises on a damaged file gives the same message, not a crash report
+    // A reader that raises on a damaged file is no crash report; the box
+    // names the file and then says what the reader found (it said only "may
+    // be damaged"); a reader that ran out of its block without a word adds
+    // nothing.
     TsvMainForm::SetDocumentOpener([](const std::string&) -> TViewerBaseForm*
-                                   { throw std::runtime_error("damaged"); });
+                                   { throw std::runtime_error("ZLIB: Datenstrom endet vorzeitig"); });
     EXPECT_FALSE(main.OpenFile("/tmp/damaged.syv"));
-    ASSERT_EQ(Dialogs.Messages.size(), 4u);
-    EXPECT_EQ(Dialogs.Messages[3].Text, expected.arg("/tmp/damaged.syv"));
+    TsvMainForm::SetDocumentOpener([](const std::string&) -> TViewerBaseForm*
+                                   { throw std::runtime_error(""); });
+    EXPECT_FALSE(main.OpenFile("/tmp/short.syv"));
+    ASSERT_EQ(Dialogs.Messages.size(), 5u);
+    EXPECT_EQ(Dialogs.Messages[3].Text,
+              expected.arg("/tmp/damaged.syv") + QStringLiteral("\n\nZLIB: Datenstrom endet vorzeitig"));
     EXPECT_TRUE(Dialogs.Messages[3].Error);
+    EXPECT_EQ(Dialogs.Messages[4].Text, expected.arg("/tmp/short.syv"));
+    EXPECT_TRUE(Dialogs.Messages[4].Error);
     EXPECT_EQ(Dialogs.Messages[0].Text, expected.arg("/tmp/plan.syv"));
     EXPECT_EQ(Dialogs.Messages[1].Text, expected.arg("/tmp/plan.txt"));
     EXPECT_EQ(Dialogs.Messages[2].Text, expected.arg("/tmp/broken.sym"));

@@ -289,6 +289,33 @@ TEST_F(TPropViewTest, ShowsGroupsAndRowsOfTheStandardCategoryWithUnits)
     EXPECT_EQ(View->SelectedRow(), -1);
 }
 
+// A fixed caption column of 70 pixels cut "Anzahl Objekte" to "Anzahl Obj"
+// and "Türanschlag" to "Türanschla": the column takes the width of the
+// longest caption shown, within half the view.
+TEST_F(TPropViewTest, CaptionColumnFitsTheLongestCaption)
+{
+    AddObject("a", {{"Std", "GENERAL", "ID"}});
+    EXPECT_EQ(View->CaptionWidth(), 70);
+    Selection->Clear();
+    std::vector<TFakeRow> rows;
+    for (const char* caption : {"Bezeichnung", "Anzahl Objekte", "Nebenwinkel", "Türanschlag"})
+        rows.push_back({"Std", "GENERAL", caption});
+    AddObject("b", rows);
+    QFont bold = View->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (const TFakeRow& row : rows)
+        EXPECT_GE(View->CaptionWidth(), metrics.horizontalAdvance(QString::fromStdString(row.Key)) + 5)
+            << row.Key;
+    EXPECT_LE(View->CaptionWidth(), View->viewport()->width() / 2);
+    // the value keeps the rest of the row
+    EXPECT_EQ(View->CaptionWidth() + View->ValueWidth() + View->UnitWidth(), View->viewport()->width());
+    // a view too narrow for the caption gives it half its width
+    Window->resize(120, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(View->CaptionWidth(), std::max(70, View->viewport()->width() / 2));
+}
+
 TEST_F(TPropViewTest, CategoryByKeyWithTheFirstAsFallback)
 {
     AddObject("a");

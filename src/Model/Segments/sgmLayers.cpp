@@ -36,6 +36,9 @@ namespace
 // The role type codes of openings and lintels.
 constexpr int kOpeningCode = 1;
 constexpr int kLintelCode = 2;
+// The part of a layer's height (of its width for a turned label) that its
+// label's text may take at most.
+constexpr double kLabelRoom = 0.8;
 
 int DirectionCode(const TgeoPoint2D& p, const TgeoPoint2D& q, double tol)
 {
@@ -490,6 +493,19 @@ void TsgmLayerPainter::PaintLabel(TsgmLayer& layer, Tv2dViewManager& viewManager
     auto text = std::make_unique<Tv2dNewText>(true);
     text->SetTextString(layer.Label);
     static_cast<TsgmLayerDepictions&>(*Depictions).ApplyIdTextCrayon(SolidVariantOf(layer), *text);
+    // The label stays inside its layer: the crayon's height over a thinner
+    // layer (a levelling course under its label) covered the labels of the
+    // course above, and a top band's own edge struck through its name.
+    if (auto* height = dynamic_cast<Tv2dVectorFontHeight*>(text->FontHeight.get()))
+    {
+        const double room = kLabelRoom * (angle == 0 ? layer.GetHeight() : layer.GetWidth());
+        if (room > 0 && height->ScreenHeight[0] > room)
+        {
+            auto fitted = std::make_unique<Tv2dVectorFontHeight>();
+            fitted->SetHeights(room, room, room);
+            text->SetFontHeight(std::move(fitted));
+        }
+    }
     text->SetText(layer.Label, x, y, angle, 1);
     text->SetHorzAlign(horz);
     text->SetVertAlign(vert);

@@ -343,6 +343,11 @@ void TpltOptionControlSink::CreateCaptionLabel(ToptOption& option, const ToptRec
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+int TpltOptionControlSink::CaptionTextWidth(const std::string& caption)
+{
+    return fParent->fontMetrics().horizontalAdvance(PageQString(caption));
+}
+
 void TpltOptionControlSink::CreateUnitLabel(ToptOption& option, const ToptRect& rect)
 {
     auto color = fColorOptions.find(&option);

@@ -118,6 +118,7 @@ public:
     void CreateHeader(const ToptRect& rect, const std::string& caption) override;
     void CreateEditor(ToptOption& option, ToptRect& rect) override;
     void CreateCaptionLabel(ToptOption& option, const ToptRect& rect) override;
+    int CaptionTextWidth(const std::string& caption) override;
     void CreateUnitLabel(ToptOption& option, const ToptRect& rect) override;
     void CreateSeparator(const ToptRect& rect) override;
 

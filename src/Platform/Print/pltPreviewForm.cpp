@@ -246,7 +246,7 @@ void TprtPreviewForm::BuildPreview()
         if (!sheet.isNull())
             thumb = QPixmap::fromImage(sheet.scaled(Thumbnails->iconSize(), Qt::KeepAspectRatio,
                                                     Qt::SmoothTransformation));
-        auto* item = new QListWidgetItem(QIcon(thumb), QStringLiteral("Page %1").arg(i), Thumbnails);
+        auto* item = new QListWidgetItem(QIcon(thumb), QStringLiteral("Seite %1").arg(i), Thumbnails);
         item->setToolTip(QString::fromStdString(PageTitle(i)));
     }
     fCurrent = -1;

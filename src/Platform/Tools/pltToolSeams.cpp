@@ -70,6 +70,8 @@ public:
         action->setChecked(down);
         action->setToolTip(QString::fromStdString(caption));
         action->setData(imageIndex);
+        if (const QPixmap image = pltMainImage(imageIndex); !image.isNull())
+            action->setIcon(QIcon(image));
         QObject::connect(action, &QAction::triggered, action, [click] {
             if (click)
                 click();

@@ -32,8 +32,10 @@
 #include "Utils/utlUnits.h"
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Attribs/v2dExtLineAttribs.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/v2dCells.h"
 #include "v2d/v2dLines.h"
+#include "v2d/v2dNewTexts.h"
 #include "v2d/v2dTexts.h"
 
 #include <algorithm>
@@ -49,6 +51,10 @@ constexpr uint32_t kSubtotalId = 0x100000d3;
 constexpr uint32_t kTotalId = 0x100000d4;
 
 constexpr double kRowHeight = 0.45;
+// A cell's inner margin, and the room a quality text keeps beside its
+// margins.
+constexpr double kCellMargin = 0.05;
+constexpr double kQualityRoom = 0.1;
 constexpr double kTitleHeight = 0.675;
 
 std::string Phrase(const std::string& key, const std::string& language)
@@ -187,19 +193,42 @@ void TOverviewTable::DrawRow(TprtReportView& view, double x, double y, const std
     double left = x;
     if (spanning)
     {
-        add(cells.empty() ? std::string() : cells[0], x, 3.0, 0);
+        add(cells.empty() ? std::string() : cells[0], x, 1.5 + fQualityWidth, 0);
         next = 1;
-        left = x + 3.0;
+        left = x + 1.5 + fQualityWidth;
     }
     else
     {
         add(cells.size() > 0 ? cells[0] : std::string(), x, 1.5, 0);
-        add(cells.size() > 1 ? cells[1] : std::string(), x + 1.5, 1.5, 1);
+        add(cells.size() > 1 ? cells[1] : std::string(), x + 1.5, fQualityWidth, 1);
         next = 2;
-        left = x + 3.0;
+        left = x + 1.5 + fQualityWidth;
     }
     for (; next < cells.size(); ++next, left += 2.2)
         add(cells[next], left, 2.2, 2);
+}
+
+double TOverviewTable::QualityWidthNeeded(Tv2dCanvas& canvas, const std::string& language) const
+{
+    // measured as the cells draw their texts: the text crayon, as high as
+    // the row leaves inside its margins ("Sfk 12/Rd 1,4" was cut to
+    // "fk 12/Rd 1,")
+    Tv2dNewText text(false);
+    text.SetCrayon("PRT_CVK_TEXT");
+    auto height = std::make_unique<Tv2dVectorFontHeight>();
+    height->SetHeights(kRowHeight - 2 * kCellMargin, kRowHeight - 2 * kCellMargin,
+                       kRowHeight - 2 * kCellMargin);
+    text.SetFontHeight(std::move(height));
+    std::vector<std::string> texts = {Phrase("Quality", language)};
+    for (const auto& row : fRows)
+        texts.push_back(row->Quality);
+    double widest = 0;
+    for (const std::string& t : texts)
+    {
+        text.SetTextString(t);
+        widest = std::max(widest, text.GetTextWidth(&canvas));
+    }
+    return std::max(kQualityWidth, widest + 2 * kCellMargin + kQualityRoom);
 }
 
 void TOverviewTable::Line(TprtReportView& view, double x1, double y1, double x2, double y2)
@@ -493,6 +522,14 @@ void TprtOverviewPainter::NewPage(TprtOverviewReportLayouter& layouter)
 void TprtOverviewPainter::LayoutTables(TprtOverviewReportLayouter& layouter)
 {
     NewPage(layouter);
+    if (fView)
+    {
+        double quality = 0;
+        for (const auto& table : fTables)
+            quality = std::max(quality, table->QualityWidthNeeded(fView->GetCanvas(), fLanguage));
+        for (const auto& table : fTables)
+            table->SetQualityWidth(quality);
+    }
     double x = 1.0, y = 0.5;
     bool firstTable = true;
     for (auto& table : fTables)

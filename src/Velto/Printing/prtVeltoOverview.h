@@ -10,6 +10,7 @@
 #include "Reports/rptModelQueries.h"
 #include "Velto/Printing/prtCommonReportPages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,6 +26,7 @@ class TMaterial;
 class TMaterialDatabase;
 class TprtItemNodeList;
 class TprtReportView;
+class Tv2dCanvas;
 class TSite;
 class TWall;
 
@@ -100,7 +102,15 @@ public:
     // Centimetres the rows first to last take, with the title when first is
     // 0 and the sum row when last is the last row.
     double EstimateHeight(int first, int last) const;
-    double GetWidth() const { return fSettings->ShowCutLength ? 14.0 : 12.2; }
+    double GetWidth() const
+    {
+        return (fSettings->ShowCutLength ? 14.0 : 12.2) + fQualityWidth - kQualityWidth;
+    }
+    // The quality column's width: its 1.5 cm, or what the widest quality
+    // text of the table (and its heading) needs on that canvas.
+    double QualityWidthNeeded(Tv2dCanvas& canvas, const std::string& language) const;
+    // All tables of a page take the widest of their columns.
+    void SetQualityWidth(double width) { fQualityWidth = std::max(width, kQualityWidth); }
     // Draws rows first to last at (x, y) and moves y below them.
     void Draw(TprtReportView& view, double x, double& y, int first, int last, const std::string& language);
 
@@ -109,8 +119,10 @@ private:
                  bool spanning);
     void Line(TprtReportView& view, double x1, double y1, double x2, double y2);
 
+    static constexpr double kQualityWidth = 1.5;
     const TOverviewSettingsInfo* fSettings;
     std::vector<std::unique_ptr<TOverviewRecord>> fRows;
+    double fQualityWidth = kQualityWidth;
 };
 
 using TOverviewTableList = std::vector<std::unique_ptr<TOverviewTable>>;

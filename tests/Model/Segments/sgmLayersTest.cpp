@@ -7,6 +7,7 @@
 #include "Views/visCrayons.h"
 #include "sgmBrickTestSupport.h"
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dGroups.h"
@@ -463,12 +464,16 @@ TEST_F(LayerTest, LayerPainter)
         const char* Label;
         double Width, Height;
         bool Turned;
+        double TextHeight; // the crayon's 0.2, or what the layer leaves
     } cases[] = {
-        {"manual, no label", false, "", 1.0, 0.25, false},
-        {"automatic", true, "S1", 1.0, 0.25, false},
-        {"two characters on a narrow layer", true, "S1", 0.2, 1.0, false},
-        {"three characters on a narrow layer", false, "S12", 0.2, 1.0, true},
-        {"three characters on a square layer", false, "S12", 0.5, 0.5, false},
+        {"manual, no label", false, "", 1.0, 0.25, false, 0.2},
+        {"automatic", true, "S1", 1.0, 0.25, false, 0.2},
+        {"two characters on a narrow layer", true, "S1", 0.2, 1.0, false, 0.2},
+        {"three characters on a narrow layer", false, "S12", 0.2, 1.0, true, 0.16},
+        {"three characters on a square layer", false, "S12", 0.5, 0.5, false, 0.2},
+        // a label higher than its layer covered the labels of the course
+        // above it
+        {"a levelling course lower than its label", true, "Ausgleich", 6.0, 0.125, false, 0.1},
     };
     for (const Case& c : cases)
     {
@@ -516,6 +521,10 @@ TEST_F(LayerTest, LayerPainter)
         EXPECT_NEAR(text.Angle, c.Turned ? 1.5707963267948966 : 0.0, 1e-12);
         EXPECT_EQ(text.HorzAlign, c.Turned ? 0 : 1);
         EXPECT_EQ(text.VertAlign, c.Turned ? 2 : 0);
+        auto* height = dynamic_cast<Tv2dVectorFontHeight*>(text.FontHeight.get());
+        ASSERT_NE(height, nullptr);
+        for (double h : height->ScreenHeight)
+            EXPECT_NEAR(h, c.TextHeight, 1e-9);
     }
 }
 

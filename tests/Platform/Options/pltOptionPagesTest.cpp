@@ -634,7 +634,7 @@ TEST_F(pltOptionDialog, ImportingAFileWithoutFeatureListOffersEveryFeatureTicked
     ASSERT_EQ(Dialogs.FileTitles.size(), 1u);
     EXPECT_EQ(Dialogs.FileTitles[0], "Einstellungen laden...");
     EXPECT_EQ(Dialogs.FileSuffixes[0], "ini");
-    EXPECT_EQ(Dialogs.FileFilters[0], "Konfigurationsdateien (*.ini *.INI)");
+    EXPECT_EQ(Dialogs.FileFilters[0], "Konfigurationsdateien (*.ini)");
     // read into the page, not yet into the cluster
     ToptPage* page = PagesPage();
     EXPECT_TRUE(page->IsModified());

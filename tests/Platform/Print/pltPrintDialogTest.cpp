@@ -234,7 +234,8 @@ TEST_F(pltPrintDialogTest, PreviewShowsThePagesWithThumbnailsAndNavigation)
     ASSERT_NE(preview, nullptr);
     ASSERT_EQ(preview->PageCount(), 4);
     EXPECT_EQ(preview->Thumbnails->count(), 4);
-    EXPECT_EQ(preview->Thumbnails->item(2)->text(), "Page 3");
+    // the page list spoke English ("Page 3") in the German program
+    EXPECT_EQ(preview->Thumbnails->item(2)->text(), "Seite 3");
     std::string orientations;
     for (int i = 1; i <= 4; ++i)
         orientations += preview->PageOrientation(i) == 1 ? "L" : "P";

@@ -18,9 +18,11 @@
 #include <QApplication>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 namespace sy
@@ -66,6 +68,63 @@ QApplication& App()
         AppSlot() = new QApplication(argc, argv);
     }
     return *AppSlot();
+}
+
+struct TWord
+{
+    double XMin, YMin, XMax;
+    std::string Text;
+};
+
+// The words of a page as pdftotext -bbox gives them.
+std::vector<TWord> Words(const std::string& bbox)
+{
+    std::vector<TWord> words;
+    // clang-format off
+    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
+    // clang-format on
+    for (auto it = std::sregex_iterator(bbox.begin(), bbox.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]});
+    return words;
+}
+
+// Regression: the overview's quality column was 1.5 cm whatever it held, and
+// the printed page showed "fk 0/Rd 0," for "Sfk 0/Rd 0,0". On the printed
+// page every quality text lies inside its column's margins. The column's
+// edges come from the texts around it: "Dicke" stands at the table's left
+// margin in a 1.5 cm column, "Kimmlänge" and "Wandfläche" at the right
+// margins of the 2.2 cm columns after the quality column.
+void ExpectQualitiesInsideTheirColumn(const std::string& bbox)
+{
+    const std::vector<TWord> words = Words(bbox);
+    auto first = [&words](const std::string& text) -> const TWord*
+    {
+        for (const TWord& w : words)
+            if (w.Text == text)
+                return &w;
+        return nullptr;
+    };
+    const TWord* thickness = first("Dicke");
+    const TWord* levelling = first("Kimml&#228;nge") ? first("Kimml&#228;nge") : first("Kimmlänge");
+    const TWord* area = first("Wandfl&#228;che") ? first("Wandfl&#228;che") : first("Wandfläche");
+    ASSERT_TRUE(thickness && levelling && area) << bbox;
+    const double cm = (area->XMax - levelling->XMax) / 2.2, margin = 0.05 * cm, tolerance = 0.5;
+    ASSERT_GT(cm, 1.0);
+    const double left = thickness->XMin - margin + 1.5 * cm;
+    const double right = levelling->XMax + margin - 2.2 * cm;
+    int qualities = 0;
+    for (size_t i = 0; i < words.size(); ++i)
+        if (words[i].Text == "Sfk")
+        {
+            ++qualities;
+            // "Sfk 0/Rd 0,0": three words on one line
+            ASSERT_LT(i + 2, words.size());
+            ASSERT_LT(std::abs(words[i + 2].YMin - words[i].YMin), 0.5);
+            const double end = words[i + 2].XMax;
+            EXPECT_GE(words[i].XMin, left + margin - tolerance) << "column " << left << " to " << right;
+            EXPECT_LE(end, right - margin + tolerance) << "column " << left << " to " << right;
+        }
+    EXPECT_GT(qualities, 0) << bbox;
 }
 
 int PageCount(const std::string& info)
@@ -140,6 +199,8 @@ TEST(VeltoFolderPdf, CoverPlansAndTheOverviewLastInOneFile)
     const std::string overview = page(firstOverview);
     for (const char* text : {"Seite 1", "Kimmlänge", "BWF", "[mm]"})
         EXPECT_NE(overview.find(text), std::string::npos) << text << "\n" << overview;
+    ExpectQualitiesInsideTheirColumn(Shell("pdftotext -bbox -f " + std::to_string(firstOverview) + " -l " +
+                                           std::to_string(firstOverview) + " '" + file + "' -"));
 
     // the captions the walk made: the floor plans ("Geschoss") come before
     // the wall plans of their floor
