@@ -252,10 +252,8 @@ double TWall::GetArea(bool excludeOpenings)
 
 double TWall::GetAxisAngle() const
 {
-    if (!fShell)
-        return 0.0;
-    auto t = fShell->GetLocalToPlanTransform();
-    return t->GetAngle();
+    // The axis itself: the local system of the shell turns with the view side.
+    return fShell ? fShell->GetAxis().GetAngle() : 0.0;
 }
 
 std::string TWall::GetFloorIdent()

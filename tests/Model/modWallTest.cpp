@@ -427,6 +427,29 @@ TEST_F(WallTest, EndGapsFromOffsetsAndInterlockWidths)
     EXPECT_EQ(wall->GetEndGapIntervals()->Count(), 4);
 }
 
+// The axis angle came from the shell's local system, which turns with the
+// view side: seen from side 1 a wall answered the opposite direction.
+TEST_F(WallTest, AxisAngleIsTheShellAxisFromEitherSide)
+{
+    const double pi = std::acos(-1.0);
+    struct Case
+    {
+        double X, Y, Angle;
+    };
+    for (const Case& c : {Case{4, 0, 0}, Case{0, -4, -pi / 2}, Case{-3, 3, 3 * pi / 4}})
+        for (uint8_t side : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << c.X << "," << c.Y << " side " << int(side));
+            auto wall = wCreate<TWall>();
+            wall->GetPosition().SetBasePoint(0, 0, 0);
+            wall->GetPosition().SetBasePoint(1, c.X, c.Y);
+            wall->LoadViewSide(side);
+            wall->RebuildShell();
+            EXPECT_NEAR(wall->GetAxisAngle(), wall->GetShell()->GetAxis().GetAngle(), 1e-12);
+            EXPECT_NEAR(std::remainder(wall->GetAxisAngle() - c.Angle, 2 * pi), 0.0, 1e-9);
+        }
+}
+
 TEST_F(WallTest, StampCommitRedrawsOnlyAfterAShellChange)
 {
     auto wall = MakeWall();
