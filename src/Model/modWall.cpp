@@ -16,6 +16,7 @@
 #include "Material/matUsage.h"
 #include "Model/modExpansionJoints.h"
 #include "Model/modSeams.h"
+#include "Model/modShellDepictions.h"
 #include "Model/modWallLayers.h"
 #include "Model/modWallStates.h"
 #include "Options/optPresetOptions.h"
@@ -170,6 +171,8 @@ TWall::TWall() = default;
 TWall::~TWall()
 {
     LeavePresetClients();
+    if (TWallDepictions::Exists())
+        TWallDepictions::Instance().RemoveClient(this);
     fAttributes.reset();
     if (fLayers)
         FreePart(std::move(fLayers));
@@ -192,6 +195,8 @@ void TWall::Initialize()
     fInterlocks = std::make_unique<TgeoInterlockList2D>();
     fTransitions = std::make_unique<TModelTransitionList>(this);
     fChangeMarker = false;
+    // A change of the wall depictions redraws the wall.
+    TWallDepictions::Instance().AddClient(this);
     TPresetOptions& presets = TPresetOptions::Instance();
     GetPosition().SetThickness(presets.GetWallThickness() / 1000.0);
     RebuildShell();

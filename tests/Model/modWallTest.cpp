@@ -7,6 +7,7 @@
 #include "Material/matSystems.h"
 #include "Material/matUsage.h"
 #include "Model/modFloor.h"
+#include "Model/modShellDepictions.h"
 #include "Model/modShells2D.h"
 #include "Model/modSite.h"
 #include "Model/modWallLayers.h"
@@ -448,6 +449,21 @@ TEST_F(WallTest, AxisAngleIsTheShellAxisFromEitherSide)
             EXPECT_NEAR(wall->GetAxisAngle(), wall->GetShell()->GetAxis().GetAngle(), 1e-12);
             EXPECT_NEAR(std::remainder(wall->GetAxisAngle() - c.Angle, 2 * pi), 0.0, 1e-9);
         }
+}
+
+// A change of the wall depictions told no wall to redraw: the wall never
+// became a client of "Depiction.Walls".
+TEST_F(WallTest, AChangeOfTheWallDepictionsRedrawsTheWall)
+{
+    auto wall = MakeWall();
+    TCodeLog log;
+    log.Watch(wall.get());
+    TWallDepictions::Instance().Reload(true);
+    EXPECT_EQ(std::count(log.Codes.begin(), log.Codes.end(), uint32_t(wmRedraw)), 1);
+    // a freed wall is no client any more
+    TWall* freed = wall.get();
+    wall.reset();
+    EXPECT_FALSE(TWallDepictions::Instance().FindClient(freed));
 }
 
 TEST_F(WallTest, StampCommitRedrawsOnlyAfterAShellChange)
