@@ -725,7 +725,8 @@ void TWall::CommitShellUpdate()
         GetPosition().EndPositionChange();
         return;
     }
-    fShell->SquareConnections(MinMitreDeviation - 0.0001, MaxMitreDeviation + 0.0001, 0.0001);
+    fShell->SquareConnections(MinMitreDeviation, MaxMitreDeviation, 0.0001);
+    fInterlocks->LimitSlants(MinMitreDeviation, MaxMitreDeviation, 0.0001);
     Notify(wmShellCommitted);
     fInterlocks->InvalidateFaces();
     RedrawShellView();

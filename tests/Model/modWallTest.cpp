@@ -466,6 +466,28 @@ TEST_F(WallTest, AChangeOfTheWallDepictionsRedrawsTheWall)
     EXPECT_FALSE(TWallDepictions::Instance().FindClient(freed));
 }
 
+// Committing a shell update squared the shell's connection lines outside the
+// mitre range but left the interlocks' boundaries as slanted as they were.
+TEST_F(WallTest, CommitKeepsTheInterlockBoundariesWithinTheMitreRange)
+{
+    auto wall = MakeWall();
+    ASSERT_NEAR(wall->GetShell()->GetThickness(), 0.1, 1e-12);
+    wall->InvalidateShell();
+    auto interlock = std::make_unique<TgeoInterlock2D>(nullptr, false);
+    interlock->Bearers = {wall.get(), nullptr};
+    // crosses the wall's 0.1 over 5 m of its axis
+    const TgeoLine2D slanted(0, -3, -0.1, 7, 0.1);
+    interlock->SetBoundaries(&slanted, nullptr);
+    wall->GetInterlocks()->AddInterlock(std::move(interlock));
+    wall->CommitShellUpdate();
+    ASSERT_EQ(wall->GetInterlocks()->Count(), 1);
+    const TgeoStraightLine2D* start = wall->GetInterlocks()->GetInterlock(0)->GetStartBoundaryLine();
+    ASSERT_NE(start, nullptr);
+    double dx = 0, dy = 0;
+    start->GetDirection(dx, dy, true);
+    EXPECT_NEAR(dx, 0.0, 1e-9);
+}
+
 TEST_F(WallTest, StampCommitRedrawsOnlyAfterAShellChange)
 {
     auto wall = MakeWall();
