@@ -1,8 +1,11 @@
 #include "Model/Segments/sgmSegmentsSeams.h"
 
+#include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modWall.h"
 #include "Model/modWallTransitions.h"
+
+#include <cmath>
 
 namespace sy
 {
@@ -90,9 +93,25 @@ void RegisterWallSegmentSeams()
             TwObjectList& children = wall.GetChildren();
             for (int i = 0; i < children.GetCount(); ++i)
                 if (TsgmSegment* segment = TsgmSegment::AsSegment(children.GetItem(i)))
-                    if (auto* source = dynamic_cast<IsgmVOBItem*>(segment->GetRole()))
+                {
+                    TsgmRole* role = segment->GetRole();
+                    if (auto* source = dynamic_cast<IsgmVOBItem*>(role))
+                    {
                         if (TVOBItem item; source->GetVOBItem(item))
                             items.push_back(item);
+                    }
+                    else if (role && &role->ClassType() == &TsgmSpecialPart::StaticClass())
+                    {
+                        auto* part = static_cast<TsgmSpecialPart*>(role);
+                        TVOBItem item;
+                        item.Kind = TVOBItem::SpecialPart;
+                        item.Mode = part->Kind;
+                        item.Width = part->GetWidth();
+                        item.Height = part->GetHeight();
+                        item.Area = std::fabs(part->Solid().GetArea());
+                        items.push_back(item);
+                    }
+                }
             return items;
         });
 
