@@ -209,6 +209,21 @@ void AddLayer(TWall& wall, double y0, double y1, double thickness, const char* m
     AddSegment(wall, std::move(role));
 }
 
+// The levelling course: a course laid of levelling bricks, as a bricked
+// layer. Layer segments are the bands no brick is laid in; an ordinary one
+// gives the wall its material, which a levelling course must not.
+void AddLevellingCourse(TWall& wall, double length, double thickness)
+{
+    auto role = TsgmBrickedLayer::CreateRole(nullptr);
+    auto* course = static_cast<TsgmBrickedLayer*>(role.get());
+    course->SetBounds(0, 0, length, TSampleFacts::LevellingHeight);
+    course->Solid().SetThickness(thickness);
+    course->MaterialSystemKey = "Planziegel";
+    course->MaterialKey = "KS Ausgleich";
+    course->Label = "Ausgleich";
+    AddSegment(wall, std::move(role));
+}
+
 // A slot; a negative depth cuts it into the back face.
 void AddSlot(TWall& wall, double x0, double y0, double x1, double y1, double depth, const char* label)
 {
@@ -398,7 +413,7 @@ std::vector<TsgmBrick*> FillWall(TWall& wall, double thickness, double height, d
     const double length = wall.GetShell()->GetLength();
     const int courses = CoursesFor(height);
     const double top = TSampleFacts::LevellingHeight + courses * TSampleFacts::CourseHeight;
-    AddLayer(wall, 0, TSampleFacts::LevellingHeight, thickness, "KS Ausgleich", "Ausgleich");
+    AddLevellingCourse(wall, length, thickness);
     TBrickFill fill;
     fill.Length = length;
     fill.Bottom = TSampleFacts::LevellingHeight;

@@ -1,6 +1,8 @@
 #include "Model/Segments/sgmSegmentsSeams.h"
 
+#include "Material/matUsage.h"
 #include "Model/Segments/sgmBrickedAreas.h"
+#include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modWall.h"
 #include "Model/modWallTransitions.h"
@@ -80,6 +82,16 @@ void RegisterWallSegmentSeams()
 {
     TWallSegmentSeams seams = WallSegmentSeams();
     seams.ReceiveSegmentMessage = &ReceiveSegmentMessage;
+    // The ordinary layer segments give the wall its material, before its
+    // layer list does.
+    seams.LayerRoleHistogram = [](TWall& wall, TmatHistogram& histogram)
+    {
+        TwObjectList& children = wall.GetChildren();
+        for (int i = 0; i < children.GetCount(); ++i)
+            if (TsgmLayer* layer = TsgmLayer::SegmentRole(children.GetItem(i)))
+                if (layer->GetKind() == 1)
+                    histogram.Add(layer->MaterialSystemKey, layer->MaterialKey);
+    };
     seams.TransformCrossSection = [](TObject& child, double thickness, double length)
     {
         if (auto* section = dynamic_cast<IsgmCrossSection*>(&child))
@@ -133,6 +145,7 @@ void UnregisterWallSegmentSeams()
 {
     TWallSegmentSeams seams = WallSegmentSeams();
     seams.ReceiveSegmentMessage = nullptr;
+    seams.LayerRoleHistogram = nullptr;
     seams.TransformCrossSection = nullptr;
     SetWallSegmentSeams(seams);
     SetVOBItemSource(nullptr);
