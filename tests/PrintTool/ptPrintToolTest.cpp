@@ -175,6 +175,47 @@ TEST_F(PrintTool, TheHousesGroundFloorAtItsScales)
     EXPECT_LT(walls, 12) << first;
 }
 
+// The top of the first word on page 1 that reads exactly so, from
+// pdftotext -bbox; -1 when there is none.
+double WordTop(const std::string& pdf, const std::string& word)
+{
+    std::istringstream lines(Shell("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -"));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t close = line.find('>');
+        if (line.find("<word ") == std::string::npos || close == std::string::npos ||
+            line.compare(close + 1, word.size() + 7, word + "</word>") != 0)
+            continue;
+        const size_t y = line.find("yMin=\"");
+        return y == std::string::npos ? -1 : std::atof(line.c_str() + y + 6);
+    }
+    return -1;
+}
+
+// The test template drew the floor mirrored against the floor plan: the
+// floor plan's y axis points down the page, and the lines of a note follow
+// each other downwards.
+TEST_F(PrintTool, TheTestTemplateDrawsTheFloorAsTheFloorPlanDoes)
+{
+    for (const std::string& arguments :
+         {FloorAtScale(House, "Angepasst"),
+          "'" + House + "' --object EG --template 'Standard Grundrissdruck' --layout 'Standard Layout'"})
+    {
+        SCOPED_TRACE(arguments);
+        const TPrinted& printed = PrintOnce(arguments);
+        ASSERT_EQ(printed.Code, 0) << printed.Output;
+        // W1 runs along y = 0, W5 along y = 12; the note's first line is
+        // "Mauerwerk KS 20-2,0", its second "Fugen 10 mm"
+        const double w1 = WordTop(printed.Pdf, "W1"), w5 = WordTop(printed.Pdf, "W5");
+        const double first = WordTop(printed.Pdf, "Mauerwerk"), second = WordTop(printed.Pdf, "Fugen");
+        ASSERT_TRUE(w1 >= 0 && w5 >= 0 && first >= 0 && second >= 0)
+            << w1 << " " << w5 << " " << first << " " << second;
+        EXPECT_LT(w1, w5);
+        EXPECT_LT(first, second);
+    }
+}
+
 // The cut list of a wall of the viewer file (which carries the material
 // database, so bricks know their cuts): the cut bricks grouped by label with
 // their counts, the plan title and the title block with the page number.
