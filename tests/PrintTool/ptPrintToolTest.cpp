@@ -414,6 +414,63 @@ TEST_F(PrintTool, TheWallPlansOfTheGroundFloor)
     EXPECT_EQ(Orientations(pdf), std::string(12, 'L'));
 }
 
+// The wall numbers of the partial floor plans, "W<n>" words with their
+// boxes, per page.
+struct TLabel
+{
+    std::string Text;
+    double X0, Y0, X1, Y1;
+};
+std::vector<std::vector<TLabel>> WallLabels(const std::string& pdf)
+{
+    std::vector<std::vector<TLabel>> pages;
+    std::istringstream lines(Shell("pdftotext -bbox '" + pdf + "' -"));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.find("<page ") != std::string::npos)
+            pages.emplace_back();
+        const size_t open = line.find(">W"), close = line.find("</word>");
+        if (pages.empty() || line.find("<word ") == std::string::npos || open == std::string::npos ||
+            close == std::string::npos || open + 2 >= close)
+            continue;
+        const std::string text = line.substr(open + 1, close - open - 1);
+        if (!std::all_of(text.begin() + 1, text.end(),
+                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            continue;
+        auto at = [&](const char* key)
+        { return std::atof(line.c_str() + line.find(key) + std::string(key).size()); };
+        pages.back().push_back({text, at("xMin=\""), at("yMin=\""), at("xMax=\""), at("yMax=\"")});
+    }
+    return pages;
+}
+
+// The sample's walls all had their numbers in the middle: where a wall meets
+// another in its middle, or two neighbours end in one corner, the partial
+// floor plans printed the numbers on top of each other.
+TEST_F(PrintTool, TheWallNumbersOfThePartialFloorPlansStandApart)
+{
+    std::vector<std::string> overlaps;
+    for (const char* floor : {"EG", "OG"})
+    {
+        const TPrinted& printed = PrintOnce("'" + Viewer + "' --object " + floor +
+                                            " --template 'Verlegepläne' --layout 'Standard Layout'");
+        ASSERT_EQ(printed.Code, 0) << printed.Output;
+        for (const std::vector<TLabel>& page : WallLabels(printed.Pdf))
+            for (size_t i = 0; i < page.size(); ++i)
+                for (size_t j = i + 1; j < page.size(); ++j)
+                {
+                    const TLabel &a = page[i], &b = page[j];
+                    if (std::min(a.X1, b.X1) > std::max(a.X0, b.X0) &&
+                        std::min(a.Y1, b.Y1) > std::max(a.Y0, b.Y0))
+                        overlaps.push_back(a.Text + "/" + b.Text);
+                }
+    }
+    // W3 and W4 both end in W8's end corner: their stubs in W8's partial plan
+    // are a few centimetres long, and no position along them parts the two
+    EXPECT_EQ(overlaps, (std::vector<std::string>{"W3/W4"}));
+}
+
 // A block plan of the ground floor as the drawing folder prints it: one
 // landscape page with the block's label, its floor and its member walls.
 TEST_F(PrintTool, TheBlockPlanOfABlock)

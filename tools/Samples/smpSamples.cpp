@@ -71,6 +71,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 namespace sy
@@ -157,6 +158,20 @@ const char* BrickKey(double thickness)
     return thickness > 0.3 ? "PZ 36,5" : "PZ 17,5";
 }
 
+// Where a wall's number sits along it in the partial floor plans, its own
+// and its neighbours'. The middle, unless another wall meets it there or a
+// neighbour's stub ends where this one's does: a planner moves such numbers
+// apart by hand.
+double ElevationNumberPosition(const std::string& ident)
+{
+    static const std::map<std::string, double> moved = {
+        {"W2", 0.3},   {"W6", 0.35}, {"W7", 0.2},  {"W8", 0.2},  {"W10", 0.3},
+        {"W26", 0.35}, {"W27", 0.2}, {"W28", 0.2}, {"W30", 0.8},
+    };
+    const auto it = moved.find(ident);
+    return it == moved.end() ? 0.5 : it->second;
+}
+
 TWall* AddWall(TFloor& floor, const TWallPlan& plan, double height)
 {
     auto wall = wCreate<TWall>();
@@ -169,6 +184,7 @@ TWall* AddWall(TFloor& floor, const TWallPlan& plan, double height)
     wall->GetShell()->UpdateElevationOutline();
     wall->LoadMaterialSystem("Planziegel");
     wall->LoadBaseBrick(BrickKey(plan.Thickness));
+    wall->ElevationNumberPosition = ElevationNumberPosition(plan.Ident);
     // a bottom course and the rest of the wall
     TWallLayerList& layers = wall->GetLayers();
     TWallLayer& bottom = layers.AddLayer();
