@@ -195,9 +195,8 @@ void TWall::Initialize()
     fInterlocks = std::make_unique<TgeoInterlockList2D>();
     fTransitions = std::make_unique<TModelTransitionList>(this);
     fChangeMarker = false;
-    // a change of the wall depictions redraws it
-    if (TWallDepictions::Exists())
-        TWallDepictions::Instance().AddClient(this);
+    // A change of the wall depictions redraws the wall.
+    TWallDepictions::Instance().AddClient(this);
     TPresetOptions& presets = TPresetOptions::Instance();
     GetPosition().SetThickness(presets.GetWallThickness() / 1000.0);
     RebuildShell();
@@ -258,10 +257,8 @@ double TWall::GetArea(bool excludeOpenings)
 
 double TWall::GetAxisAngle() const
 {
-    if (!fShell)
-        return 0.0;
-    auto t = fShell->GetLocalToPlanTransform();
-    return t->GetAngle();
+    // The axis itself: the local system of the shell turns with the view side.
+    return fShell ? fShell->GetAxis().GetAngle() : 0.0;
 }
 
 std::string TWall::GetFloorIdent()
@@ -728,7 +725,8 @@ void TWall::CommitShellUpdate()
         GetPosition().EndPositionChange();
         return;
     }
-    fShell->SquareConnections(MinMitreDeviation - 0.0001, MaxMitreDeviation + 0.0001, 0.0001);
+    fShell->SquareConnections(MinMitreDeviation, MaxMitreDeviation, 0.0001);
+    fInterlocks->LimitSlants(MinMitreDeviation, MaxMitreDeviation, 0.0001);
     Notify(wmShellCommitted);
     fInterlocks->InvalidateFaces();
     RedrawShellView();

@@ -17,7 +17,6 @@ void UnregisterModelProperties()
 {
     TwRepresentationPropHolderFactories::ReleaseInstance();
     SetVisualPropSeams({});
-    SetWallMaterialSeams({});
 }
 
 } // namespace sy

@@ -18,25 +18,9 @@ namespace sy
 namespace
 {
 
-TWallMaterialSeams& WallHolderSeams()
-{
-    static TWallMaterialSeams seams;
-    return seams;
-}
-
 const char* const ViewSideTexts[2] = {"Kante 0-1", "Kante 2-3"};
 
 } // namespace
-
-void SetWallMaterialSeams(TWallMaterialSeams seams)
-{
-    WallHolderSeams() = std::move(seams);
-}
-
-const TWallMaterialSeams& WallMaterialSeams()
-{
-    return WallHolderSeams();
-}
 
 std::string TWallPropertyHolder::ViewSideText(std::uint8_t side)
 {
@@ -175,11 +159,7 @@ void TWallPropertyHolder::BuildCategories()
         });
     addText(
         "MATSYS", "System", "Materialsystem der Wand", bothWall, 2,
-        [](TWall& wall)
-        {
-            return WallHolderSeams().MaterialSystemName ? WallHolderSeams().MaterialSystemName(wall)
-                                                        : std::string();
-        },
+        [](TWall& wall) { return wall.MaterialSystemName(); },
         [](TWall& wall, const std::string& value)
         {
             if (TWallPropertyController* controller = Controller(&wall))
@@ -191,8 +171,7 @@ void TWallPropertyHolder::BuildCategories()
               {});
     addText(
         "MATERIAL", "Stein", "Grundstein der Wand", bothWall, 2,
-        [](TWall& wall)
-        { return WallHolderSeams().MaterialID ? WallHolderSeams().MaterialID(wall) : std::string(); },
+        [](TWall& wall) { return wall.GetMaterialID(); },
         [](TWall& wall, const std::string& value)
         {
             if (TWallPropertyController* controller = Controller(&wall))

@@ -2,36 +2,19 @@
 // The property holder of walls: number, material system, base brick,
 // thickness, heights, view side, lengths, angle and levels of the selected
 // wall. The viewer shows wall data but never changes it: every row is
-// read-only.
-//
-// The material system and the material of a wall are looked up in the
-// material database, which the wall module does not reach; a module that
-// does registers the two answers. While nothing is registered "System" and
-// "Stein" show empty, as for a model without material database.
+// read-only. "System" is the wall's material system name; "Stein" the ID of
+// the material the wall answers from the model's material database, empty
+// without one.
 
 #include "ModelProperties/wVisualPropHolder.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace sy
 {
 
 class TWall;
-
-struct TWallMaterialSeams
-{
-    // The name of the wall's material system in the database; empty when
-    // there is none.
-    std::function<std::string(TWall& wall)> MaterialSystemName;
-    // The ID of the wall's material; empty when the wall has no material.
-    std::function<std::string(TWall& wall)> MaterialID;
-};
-
-// Replaces the registration; an empty struct restores the unregistered state.
-void SetWallMaterialSeams(TWallMaterialSeams seams);
-const TWallMaterialSeams& WallMaterialSeams();
 
 class TWallPropertyHolder : public TVisualPropHolder
 {

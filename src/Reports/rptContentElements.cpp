@@ -255,8 +255,12 @@ void TrptImageContent::Render(Tv2dViewManager& manager, TrptReportView& view)
     {
         std::string path;
         std::string bytes;
-        // pictures, like every file a script names, only from below the template folder
-        if (!GetContext()->ResolveTemplateFile(Source, path) || !ReadScriptFile(path, bytes))
+        // Pictures, like every file a script names, are read only from below
+        // the template folder: a script must not reach into the rest of the
+        // file system. Say so, since the file itself may well exist.
+        if (!Source.empty() && !GetContext()->ResolveTemplateFile(Source, path))
+            throw Exception("Die Datei liegt nicht im Vorlagenordner");
+        if (Source.empty() || !ReadScriptFile(path, bytes))
             throw Exception("Die Datei wurde nicht gefunden");
         bitmap->LoadFromBmp(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }

@@ -271,35 +271,40 @@ TEST_F(WallPaintersTest, ChangeFlagAndScreenMarksOnlyOnTheScreen)
     }
 }
 
+// Also once the shell is rebuilt for the side: the flag followed the shell's
+// local system, which turns with the side, and pointed backwards.
 TEST_F(WallPaintersTest, ChangeFlagPointsAwayFromTheViewSide)
 {
-    for (uint8_t side : {0, 1})
-    {
-        SCOPED_TRACE(int(side));
-        vm->Clear();
-        auto wall = MakeWall();
-        wall->LoadViewSide(side);
-        wall->Parquetry().Valid = false;
-        TFloorWallPainter painter(TWall::StaticClass(), true);
-        painter.PaintChangeFlag(*wall, *vm, wall.get());
-        auto polygons = ObjectsOf<Tv2dPolygon>(*vm, wall.get());
-        ASSERT_EQ(polygons.size(), 1u);
-        EXPECT_FALSE(polygons[0]->Pickable);
-        auto lines = ObjectsOf<Tv2dPolyline>(*vm, wall.get());
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_FALSE(lines[0]->Closed);
-        // (0,0), (0,s), (s,0.75s), (0,0.5s) at the wall's middle, s = 0.2
-        const double s = side == 0 ? -0.2 : 0.2;
-        const TgeoPolygon2D& p = *lines[0]->Points;
-        ASSERT_EQ(p.GetCount(), 4);
-        const double mx = p.GetPoint(0)->X, my = p.GetPoint(0)->Y;
-        EXPECT_NEAR(mx, 2.0, 0.11);
-        EXPECT_NEAR(p.GetPoint(1)->X - mx, 0, 1e-9);
-        EXPECT_NEAR(p.GetPoint(1)->Y - my, s, 1e-9);
-        EXPECT_NEAR(p.GetPoint(2)->X - mx, s, 1e-9);
-        EXPECT_NEAR(p.GetPoint(2)->Y - my, 0.75 * s, 1e-9);
-        EXPECT_NEAR(p.GetPoint(3)->Y - my, 0.5 * s, 1e-9);
-    }
+    for (bool rebuilt : {false, true})
+        for (uint8_t side : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << int(side) << (rebuilt ? " rebuilt" : ""));
+            vm->Clear();
+            auto wall = MakeWall();
+            wall->LoadViewSide(side);
+            if (rebuilt)
+                wall->RebuildShell();
+            wall->Parquetry().Valid = false;
+            TFloorWallPainter painter(TWall::StaticClass(), true);
+            painter.PaintChangeFlag(*wall, *vm, wall.get());
+            auto polygons = ObjectsOf<Tv2dPolygon>(*vm, wall.get());
+            ASSERT_EQ(polygons.size(), 1u);
+            EXPECT_FALSE(polygons[0]->Pickable);
+            auto lines = ObjectsOf<Tv2dPolyline>(*vm, wall.get());
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_FALSE(lines[0]->Closed);
+            // (0,0), (0,s), (s,0.75s), (0,0.5s) at the wall's middle, s = 0.2
+            const double s = side == 0 ? -0.2 : 0.2;
+            const TgeoPolygon2D& p = *lines[0]->Points;
+            ASSERT_EQ(p.GetCount(), 4);
+            const double mx = p.GetPoint(0)->X, my = p.GetPoint(0)->Y;
+            EXPECT_NEAR(mx, 2.0, 0.11);
+            EXPECT_NEAR(p.GetPoint(1)->X - mx, 0, 1e-9);
+            EXPECT_NEAR(p.GetPoint(1)->Y - my, s, 1e-9);
+            EXPECT_NEAR(p.GetPoint(2)->X - mx, s, 1e-9);
+            EXPECT_NEAR(p.GetPoint(2)->Y - my, 0.75 * s, 1e-9);
+            EXPECT_NEAR(p.GetPoint(3)->Y - my, 0.5 * s, 1e-9);
+        }
 }
 
 TEST_F(WallPaintersTest, ChangeFlagModes)

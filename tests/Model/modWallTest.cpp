@@ -7,6 +7,7 @@
 #include "Material/matSystems.h"
 #include "Material/matUsage.h"
 #include "Model/modFloor.h"
+#include "Model/modShellDepictions.h"
 #include "Model/modShells2D.h"
 #include "Model/modSite.h"
 #include "Model/modWallLayers.h"
@@ -425,6 +426,66 @@ TEST_F(WallTest, EndGapsFromOffsetsAndInterlockWidths)
     wall->GetInterlocks()->AddInnerInterlock(*wall->GetShell(), *other->GetShell(), 0, 0.03, 0.03, other.get(),
                                              false, 1e-6);
     EXPECT_EQ(wall->GetEndGapIntervals()->Count(), 4);
+}
+
+// The axis angle came from the shell's local system, which turns with the
+// view side: seen from side 1 a wall answered the opposite direction.
+TEST_F(WallTest, AxisAngleIsTheShellAxisFromEitherSide)
+{
+    const double pi = std::acos(-1.0);
+    struct Case
+    {
+        double X, Y, Angle;
+    };
+    for (const Case& c : {Case{4, 0, 0}, Case{0, -4, -pi / 2}, Case{-3, 3, 3 * pi / 4}})
+        for (uint8_t side : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << c.X << "," << c.Y << " side " << int(side));
+            auto wall = wCreate<TWall>();
+            wall->GetPosition().SetBasePoint(0, 0, 0);
+            wall->GetPosition().SetBasePoint(1, c.X, c.Y);
+            wall->LoadViewSide(side);
+            wall->RebuildShell();
+            EXPECT_NEAR(wall->GetAxisAngle(), wall->GetShell()->GetAxis().GetAngle(), 1e-12);
+            EXPECT_NEAR(std::remainder(wall->GetAxisAngle() - c.Angle, 2 * pi), 0.0, 1e-9);
+        }
+}
+
+// A change of the wall depictions told no wall to redraw: the wall never
+// became a client of "Depiction.Walls".
+TEST_F(WallTest, AChangeOfTheWallDepictionsRedrawsTheWall)
+{
+    auto wall = MakeWall();
+    TCodeLog log;
+    log.Watch(wall.get());
+    TWallDepictions::Instance().Reload(true);
+    EXPECT_EQ(std::count(log.Codes.begin(), log.Codes.end(), uint32_t(wmRedraw)), 1);
+    // a freed wall is no client any more
+    TWall* freed = wall.get();
+    wall.reset();
+    EXPECT_FALSE(TWallDepictions::Instance().FindClient(freed));
+}
+
+// Committing a shell update squared the shell's connection lines outside the
+// mitre range but left the interlocks' boundaries as slanted as they were.
+TEST_F(WallTest, CommitKeepsTheInterlockBoundariesWithinTheMitreRange)
+{
+    auto wall = MakeWall();
+    ASSERT_NEAR(wall->GetShell()->GetThickness(), 0.1, 1e-12);
+    wall->InvalidateShell();
+    auto interlock = std::make_unique<TgeoInterlock2D>(nullptr, false);
+    interlock->Bearers = {wall.get(), nullptr};
+    // crosses the wall's 0.1 over 5 m of its axis
+    const TgeoLine2D slanted(0, -3, -0.1, 7, 0.1);
+    interlock->SetBoundaries(&slanted, nullptr);
+    wall->GetInterlocks()->AddInterlock(std::move(interlock));
+    wall->CommitShellUpdate();
+    ASSERT_EQ(wall->GetInterlocks()->Count(), 1);
+    const TgeoStraightLine2D* start = wall->GetInterlocks()->GetInterlock(0)->GetStartBoundaryLine();
+    ASSERT_NE(start, nullptr);
+    double dx = 0, dy = 0;
+    start->GetDirection(dx, dy, true);
+    EXPECT_NEAR(dx, 0.0, 1e-9);
 }
 
 TEST_F(WallTest, StampCommitRedrawsOnlyAfterAShellChange)

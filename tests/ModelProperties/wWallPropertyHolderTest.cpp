@@ -1,8 +1,12 @@
 #include "ModelProperties/wWallPropertyHolder.h"
 #include "Geometry2D/geoShells2D.h"
+#include "Material/matDatabase.h"
+#include "Material/matMaterials.h"
+#include "Material/matSystems.h"
 #include "Properties/propProviders.h"
 #include "Properties/propSelection.h"
 #include "Properties/propStdProperties.h"
+#include "Root/wRootSeams.h"
 
 #include "../Model/modTestSupport.h"
 
@@ -59,11 +63,6 @@ protected:
         SetPreset("WallHeight", 2640.0);
         SetPreset("MaterialSystem", std::string("KS"));
         SetPreset("DefaultMaterial", std::string("KS 2DF"));
-    }
-    void TearDown() override
-    {
-        SetWallMaterialSeams({});
-        ModelTest::TearDown();
     }
 
     // A straight wall from (0, 0) to (x, y).
@@ -147,13 +146,9 @@ TEST_F(WallHolderTest, ValuesComeFromTheWallInTenthMillimetresShownInMillimetres
     auto wall = MakeWall(4, 0);
     wall->SetIdent("W7");
     wall->GetLevel()->SetOffset(0.5);
-    SetWallMaterialSeams(
-        {[](TWall& w) { return w.MaterialSystemName(); }, [](TWall& w) { return w.BaseBrick(); }});
     TWallPropertyHolder holder(wall.get(), nullptr);
     TCategoryList& c = holder.GetCategories();
     EXPECT_EQ(Value(c, "WALL", "ID"), "W7");
-    EXPECT_EQ(Value(c, "WALL", "MATSYS"), "KS");
-    EXPECT_EQ(Value(c, "WALL", "MATERIAL"), "KS 2DF");
     EXPECT_EQ(Value(c, "WALL", "THICKNESS"), "100");
     EXPECT_EQ(Value(c, "WALL", "HEIGHT"), "2640");
     EXPECT_EQ(Value(c, "WALL", "ABSHEIGHT"), "3140");
@@ -174,11 +169,52 @@ TEST_F(WallHolderTest, ValuesComeFromTheWallInTenthMillimetresShownInMillimetres
     EXPECT_EQ(Value(c, "LEVEL", "REL_LEVEL"), "214748365");
     wall->GetLevel()->LoadOffset(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(Value(c, "LEVEL", "REL_LEVEL"), "0");
+}
 
-    // without the material database the material rows stay empty
-    SetWallMaterialSeams({});
-    EXPECT_EQ(Value(c, "WALL", "MATSYS"), "");
+// "System" and "Stein" were always empty: nothing gave them the wall's
+// material system name and the material it takes from the database.
+TEST_F(WallHolderTest, SystemIsTheWallsNameAndStoneTheMaterialItTakesFromTheDatabase)
+{
+    auto wall = MakeWall(4, 0);
+    TWallPropertyHolder holder(wall.get(), nullptr);
+    TCategoryList& c = holder.GetCategories();
+    // without a material database the wall has a system name but no material
+    EXPECT_EQ(Value(c, "WALL", "MATSYS"), "KS");
     EXPECT_EQ(Value(c, "WALL", "MATERIAL"), "");
+
+    TMaterialDatabase db;
+    auto system = std::make_unique<TMaterialSystem>();
+    system->Name = "KS";
+    TMaterialSystem* ks = system.get();
+    db.Systems().List().Add(std::move(system));
+    for (const char* id : {"KS 2DF", "KS 10"})
+    {
+        auto m = std::make_unique<TMaterial>();
+        m->MaterialID = id;
+        // only "KS 10" is as thick as the wall
+        m->Extents.Set(0.5, std::string(id) == "KS 10" ? 0.1 : 0.115, 0.25);
+        m->Attribs.SetText(matcatEngine, "BASE");
+        m->UpdateEngineAttribs();
+        db.Materials().List().Add(std::move(m));
+        auto r = std::make_unique<TMaterialRef>();
+        r->MaterialIDText = id;
+        r->Availability = 2;
+        ks->Refs().List().Add(std::move(r));
+    }
+    db.Systems().ResolveAll(&db.Materials());
+    TMaterialDatabase* source = &db;
+    auto previous = wRoot::SetMaterialDatabaseSource([source] { return static_cast<TObject*>(source); });
+    EXPECT_EQ(Value(c, "WALL", "MATSYS"), "KS");
+    EXPECT_EQ(Value(c, "WALL", "MATERIAL"), "KS 10");
+    // in the prototype category too
+    auto* proto =
+        dynamic_cast<TStdPropertyNode*>(WallPropertyHolderFindNode(c, "Prototype", "WALL", "MATERIAL"));
+    ASSERT_NE(proto, nullptr);
+    EXPECT_EQ(proto->GetValueText(), "KS 10");
+    wall->LoadMaterialSystem("Poroton");
+    EXPECT_EQ(Value(c, "WALL", "MATSYS"), "Poroton");
+    EXPECT_EQ(Value(c, "WALL", "MATERIAL"), "");
+    wRoot::SetMaterialDatabaseSource(previous);
 }
 
 // The view never writes a read-only row; a write reaching a node still goes

@@ -279,7 +279,9 @@ TEST_F(WallPlans, W1OnBothSamplesIsOnePageWithItsIndexEntryAndNoPlaceholderLeft)
         {
             // the texts come column by column
             EXPECT_NE(table.find("\n" + material + "\n"), std::string::npos) << material << "\n" << table;
-            EXPECT_NE(table.find("Anzahl\n" + std::to_string(bricks) + "\n"), std::string::npos)
+            // the levelling course, laid of its own bricks, comes first
+            EXPECT_NE(table.find("\nKS Ausgleich\n" + material + "\n"), std::string::npos) << table;
+            EXPECT_NE(table.find("Anzahl\n1\n" + std::to_string(bricks) + "\n"), std::string::npos)
                 << bricks << "\n"
                 << table;
         }
@@ -316,8 +318,9 @@ TEST_F(WallPlans, TheMaterialTableShowsTheCutLengthOnlyWhenAskedFor)
         ASSERT_EQ(column != std::string::npos, on) << table;
         if (!on)
             continue;
-        // the column's values in the rows' order: the bricks first (W1 has
-        // cut bricks), then the parts by label, metres with two decimals
+        // the column's values in the rows' order: the materials first (the
+        // levelling course, then W1's bricks, some of them cut), then the
+        // parts by label, metres with two decimals
         std::istringstream values(table.substr(column));
         std::string line;
         std::getline(values, line);
@@ -334,7 +337,7 @@ TEST_F(WallPlans, TheMaterialTableShowsTheCutLengthOnlyWhenAskedFor)
             EXPECT_TRUE(digits && dot != std::string::npos && dot > 0 && cut.size() == dot + 3) << cut << "\n"
                                                                                                 << table;
         }
-        EXPECT_GT(std::atof(cuts[0].c_str()), 0.0) << table;
+        EXPECT_GT(std::atof(cuts[1].c_str()), 0.0) << table;
     }
     TprtWallPlanConfig::Instance().SetPrintCutLength(false);
 }

@@ -175,6 +175,47 @@ TEST_F(PrintTool, TheHousesGroundFloorAtItsScales)
     EXPECT_LT(walls, 12) << first;
 }
 
+// The top of the first word on page 1 that reads exactly so, from
+// pdftotext -bbox; -1 when there is none.
+double WordTop(const std::string& pdf, const std::string& word)
+{
+    std::istringstream lines(Shell("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -"));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t close = line.find('>');
+        if (line.find("<word ") == std::string::npos || close == std::string::npos ||
+            line.compare(close + 1, word.size() + 7, word + "</word>") != 0)
+            continue;
+        const size_t y = line.find("yMin=\"");
+        return y == std::string::npos ? -1 : std::atof(line.c_str() + y + 6);
+    }
+    return -1;
+}
+
+// The test template drew the floor mirrored against the floor plan: the
+// floor plan's y axis points down the page, and the lines of a note follow
+// each other downwards.
+TEST_F(PrintTool, TheTestTemplateDrawsTheFloorAsTheFloorPlanDoes)
+{
+    for (const std::string& arguments :
+         {FloorAtScale(House, "Angepasst"),
+          "'" + House + "' --object EG --template 'Standard Grundrissdruck' --layout 'Standard Layout'"})
+    {
+        SCOPED_TRACE(arguments);
+        const TPrinted& printed = PrintOnce(arguments);
+        ASSERT_EQ(printed.Code, 0) << printed.Output;
+        // W1 runs along y = 0, W5 along y = 12; the note's first line is
+        // "Mauerwerk KS 20-2,0", its second "Fugen 10 mm"
+        const double w1 = WordTop(printed.Pdf, "W1"), w5 = WordTop(printed.Pdf, "W5");
+        const double first = WordTop(printed.Pdf, "Mauerwerk"), second = WordTop(printed.Pdf, "Fugen");
+        ASSERT_TRUE(w1 >= 0 && w5 >= 0 && first >= 0 && second >= 0)
+            << w1 << " " << w5 << " " << first << " " << second;
+        EXPECT_LT(w1, w5);
+        EXPECT_LT(first, second);
+    }
+}
+
 // The cut list of a wall of the viewer file (which carries the material
 // database, so bricks know their cuts): the cut bricks grouped by label with
 // their counts, the plan title and the title block with the page number.
@@ -371,6 +412,63 @@ TEST_F(PrintTool, TheWallPlansOfTheGroundFloor)
     ASSERT_EQ(code, 0) << out;
     EXPECT_NE(out.find("pages: 12"), std::string::npos) << out;
     EXPECT_EQ(Orientations(pdf), std::string(12, 'L'));
+}
+
+// The wall numbers of the partial floor plans, "W<n>" words with their
+// boxes, per page.
+struct TLabel
+{
+    std::string Text;
+    double X0, Y0, X1, Y1;
+};
+std::vector<std::vector<TLabel>> WallLabels(const std::string& pdf)
+{
+    std::vector<std::vector<TLabel>> pages;
+    std::istringstream lines(Shell("pdftotext -bbox '" + pdf + "' -"));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.find("<page ") != std::string::npos)
+            pages.emplace_back();
+        const size_t open = line.find(">W"), close = line.find("</word>");
+        if (pages.empty() || line.find("<word ") == std::string::npos || open == std::string::npos ||
+            close == std::string::npos || open + 2 >= close)
+            continue;
+        const std::string text = line.substr(open + 1, close - open - 1);
+        if (!std::all_of(text.begin() + 1, text.end(),
+                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            continue;
+        auto at = [&](const char* key)
+        { return std::atof(line.c_str() + line.find(key) + std::string(key).size()); };
+        pages.back().push_back({text, at("xMin=\""), at("yMin=\""), at("xMax=\""), at("yMax=\"")});
+    }
+    return pages;
+}
+
+// The sample's walls all had their numbers in the middle: where a wall meets
+// another in its middle, or two neighbours end in one corner, the partial
+// floor plans printed the numbers on top of each other.
+TEST_F(PrintTool, TheWallNumbersOfThePartialFloorPlansStandApart)
+{
+    std::vector<std::string> overlaps;
+    for (const char* floor : {"EG", "OG"})
+    {
+        const TPrinted& printed = PrintOnce("'" + Viewer + "' --object " + floor +
+                                            " --template 'Verlegepläne' --layout 'Standard Layout'");
+        ASSERT_EQ(printed.Code, 0) << printed.Output;
+        for (const std::vector<TLabel>& page : WallLabels(printed.Pdf))
+            for (size_t i = 0; i < page.size(); ++i)
+                for (size_t j = i + 1; j < page.size(); ++j)
+                {
+                    const TLabel &a = page[i], &b = page[j];
+                    if (std::min(a.X1, b.X1) > std::max(a.X0, b.X0) &&
+                        std::min(a.Y1, b.Y1) > std::max(a.Y0, b.Y0))
+                        overlaps.push_back(a.Text + "/" + b.Text);
+                }
+    }
+    // W3 and W4 both end in W8's end corner: their stubs in W8's partial plan
+    // are a few centimetres long, and no position along them parts the two
+    EXPECT_EQ(overlaps, (std::vector<std::string>{"W3/W4"}));
 }
 
 // A block plan of the ground floor as the drawing folder prints it: one

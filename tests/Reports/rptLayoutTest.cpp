@@ -262,6 +262,42 @@ TEST_F(ReportLayout, AMissingScriptIsToldAndBuildsNoPages)
     EXPECT_EQ(sink.Messages[0], "Scriptdatei \"" + (fFolder / "nothere.xml").string() + "\" nicht gefunden!");
 }
 
+// A picture outside the template folder was refused as not found, though
+// the file is there: the refusal stays, and the message names its reason.
+TEST_F(ReportLayout, APictureIsReadOnlyFromTheTemplateFolderAndTheMessageSaysWhy)
+{
+    const std::filesystem::path outside =
+        fFolder.parent_path() / (fFolder.filename().string() + "-outside.bmp");
+    std::ofstream(outside, std::ios::binary) << "BM";
+    struct Case
+    {
+        std::string Source, Message;
+    };
+    const Case cases[] = {
+        {outside.string(), "Die Datei liegt nicht im Vorlagenordner"},
+        {"../" + outside.filename().string(), "Die Datei liegt nicht im Vorlagenordner"},
+        {"missing.bmp", "Die Datei wurde nicht gefunden"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Source);
+        TprtDocument& document = Run(
+            "<layout>" +
+            View("Logo", "<image x=\"0\" y=\"0\" width=\"1\" height=\"1\" source=\"" + c.Source + "\"/>") +
+            "</layout>");
+        TrptReportView* view = ReportView(document.GetPages().GetPage(0), "Logo");
+        ASSERT_NE(view, nullptr);
+        // the picture is read when the page is drawn, and a failure is told
+        test::TRecordingSink sink;
+        view->DrawContent(view->GetViewManager());
+        ASSERT_EQ(sink.Messages.size(), 1u);
+        const std::string message = sink.Messages[0];
+        EXPECT_EQ(message, "Fehler beim Öffnen der Bildquelle \"" + c.Source + "\": " + c.Message);
+    }
+    std::error_code ec;
+    std::filesystem::remove(outside, ec);
+}
+
 // A failing layout used to leave its pages behind with views into the
 // freed script.
 TEST_F(ReportLayout, AFailingLayoutLeavesTheDocumentAsItWas)

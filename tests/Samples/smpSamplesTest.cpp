@@ -403,14 +403,17 @@ void ExpectHouse(TModel& model)
                 EXPECT_EQ(s->GetRole()->GetSegment(), s);
                 EXPECT_EQ(s->GetWall(), w);
             }
-            // the levelling course at the bottom, the top band at the top,
-            // the bricks filling what lies between
+            // the levelling course laid of levelling bricks at the bottom,
+            // the top band at the top, the bricks filling what lies between
+            auto levelling = Roles<TsgmBrickedLayer>(*w);
+            ASSERT_EQ(levelling.size(), 1u);
+            EXPECT_EQ(Mm(levelling[0]->Bottom()), 0);
+            EXPECT_EQ(Mm(levelling[0]->Top()), Mm(TSampleFacts::LevellingHeight));
+            EXPECT_EQ(levelling[0]->MaterialKey, "KS Ausgleich");
+            EXPECT_EQ(Mm(levelling[0]->GetWidth()), Mm(length));
             auto layers = Roles<TsgmLayer>(*w);
             ASSERT_EQ(static_cast<int>(layers.size()), TSampleFacts::LayerSegmentsPerWall);
-            EXPECT_EQ(Mm(layers[0]->Bottom()), 0);
-            EXPECT_EQ(Mm(layers[0]->Top()), Mm(TSampleFacts::LevellingHeight));
-            EXPECT_EQ(layers[0]->MaterialKey, "KS Ausgleich");
-            EXPECT_EQ(Mm(layers[1]->Top()), Mm(height));
+            EXPECT_EQ(Mm(layers[0]->Top()), Mm(height));
             for (TsgmLayer* l : layers)
                 EXPECT_EQ(Mm(l->GetWidth()), Mm(length));
             auto bricks = Roles<TsgmBrick>(*w);
@@ -418,7 +421,7 @@ void ExpectHouse(TModel& model)
             auto courses = ExpectBond(*w, bricks, length);
             ASSERT_FALSE(courses.empty());
             EXPECT_EQ(courses.begin()->first, Mm(TSampleFacts::LevellingHeight));
-            EXPECT_EQ(courses.rbegin()->first + Mm(TSampleFacts::CourseHeight), Mm(layers[1]->Bottom()))
+            EXPECT_EQ(courses.rbegin()->first + Mm(TSampleFacts::CourseHeight), Mm(layers[0]->Bottom()))
                 << "the top band sits on the last course";
             // every course runs the wall's whole length but for the
             // openings, lintels, precast parts and bricked areas that cross
@@ -437,6 +440,8 @@ void ExpectHouse(TModel& model)
                     ++lintels;
                 else if (dynamic_cast<TsgmSpecialPart*>(p))
                     ++prefabs;
+                else if (dynamic_cast<TsgmBrickedLayer*>(p))
+                    EXPECT_EQ(p->Label, "Ausgleich"); // the levelling course, checked above
                 else if (dynamic_cast<TsgmBrickedArea*>(p))
                     ++bricked;
                 else
@@ -1139,6 +1144,8 @@ TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWallsAndBricks)
             {
                 std::set<std::string> bands;
                 for (TsgmLayer* layer : Roles<TsgmLayer>(*w))
+                    bands.insert(layer->Label);
+                for (TsgmBrickedLayer* layer : Roles<TsgmBrickedLayer>(*w))
                     bands.insert(layer->Label);
                 EXPECT_EQ(bands, (std::set<std::string>{"Ausgleich", "Ringbalken"}));
             }

@@ -16,6 +16,7 @@
 #include "Printing/prtScales.h"
 #include "Views/visFoils.h"
 #include "Views/visObjectViews.h"
+#include "Views/visPainters.h"
 #include "Views/visViews.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 
@@ -41,7 +42,8 @@ public:
 
     std::unique_ptr<TprtView> CreateModelView(TprtDocument& document, TprtPage&) override
     {
-        auto view = std::make_unique<TprtObjectView>(document.GetCanvas(), 1, fFolder, "Model");
+        // oriented as the floor plan prints it: the plan's y axis down the page
+        auto view = std::make_unique<TprtObjectView>(document.GetCanvas(), 0, fFolder, "Model");
         view->SetViewKey("~.Floor");
         auto* floor = dynamic_cast<TFloor*>(document.GetItems().GetObject(GetModelItemName()));
         if (!floor)
@@ -62,6 +64,11 @@ public:
                 for (TObject* o : objects)
                     view->GetVisibility().AddObject(o, foil->GetName());
             }
+        if (TvisPainterList* painters = view->GetPainterList())
+        {
+            painters->Definition().SetAxisSigns(1, -1);
+            painters->Definition().Printing = true;
+        }
         return view;
     }
 

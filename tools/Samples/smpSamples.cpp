@@ -71,6 +71,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 namespace sy
@@ -157,6 +158,20 @@ const char* BrickKey(double thickness)
     return thickness > 0.3 ? "PZ 36,5" : "PZ 17,5";
 }
 
+// Where a wall's number sits along it in the partial floor plans, its own
+// and its neighbours'. The middle, unless another wall meets it there or a
+// neighbour's stub ends where this one's does: a planner moves such numbers
+// apart by hand.
+double ElevationNumberPosition(const std::string& ident)
+{
+    static const std::map<std::string, double> moved = {
+        {"W2", 0.3},   {"W6", 0.35}, {"W7", 0.2},  {"W8", 0.2},  {"W10", 0.3},
+        {"W26", 0.35}, {"W27", 0.2}, {"W28", 0.2}, {"W30", 0.8},
+    };
+    const auto it = moved.find(ident);
+    return it == moved.end() ? 0.5 : it->second;
+}
+
 TWall* AddWall(TFloor& floor, const TWallPlan& plan, double height)
 {
     auto wall = wCreate<TWall>();
@@ -169,6 +184,7 @@ TWall* AddWall(TFloor& floor, const TWallPlan& plan, double height)
     wall->GetShell()->UpdateElevationOutline();
     wall->LoadMaterialSystem("Planziegel");
     wall->LoadBaseBrick(BrickKey(plan.Thickness));
+    wall->ElevationNumberPosition = ElevationNumberPosition(plan.Ident);
     // a bottom course and the rest of the wall
     TWallLayerList& layers = wall->GetLayers();
     TWallLayer& bottom = layers.AddLayer();
@@ -206,6 +222,21 @@ void AddLayer(TWall& wall, double y0, double y1, double thickness, const char* m
     layer->MaterialKey = material;
     layer->Automatic = true;
     layer->Label = label;
+    AddSegment(wall, std::move(role));
+}
+
+// The levelling course: a course laid of levelling bricks, as a bricked
+// layer. Layer segments are the bands no brick is laid in; an ordinary one
+// gives the wall its material, which a levelling course must not.
+void AddLevellingCourse(TWall& wall, double length, double thickness)
+{
+    auto role = TsgmBrickedLayer::CreateRole(nullptr);
+    auto* course = static_cast<TsgmBrickedLayer*>(role.get());
+    course->SetBounds(0, 0, length, TSampleFacts::LevellingHeight);
+    course->Solid().SetThickness(thickness);
+    course->MaterialSystemKey = "Planziegel";
+    course->MaterialKey = "KS Ausgleich";
+    course->Label = "Ausgleich";
     AddSegment(wall, std::move(role));
 }
 
@@ -398,7 +429,7 @@ std::vector<TsgmBrick*> FillWall(TWall& wall, double thickness, double height, d
     const double length = wall.GetShell()->GetLength();
     const int courses = CoursesFor(height);
     const double top = TSampleFacts::LevellingHeight + courses * TSampleFacts::CourseHeight;
-    AddLayer(wall, 0, TSampleFacts::LevellingHeight, thickness, "KS Ausgleich", "Ausgleich");
+    AddLevellingCourse(wall, length, thickness);
     TBrickFill fill;
     fill.Length = length;
     fill.Bottom = TSampleFacts::LevellingHeight;

@@ -84,9 +84,10 @@ struct TSampleFacts
     static constexpr const char* ClipWallGroupName = "Fenster F4";
     static constexpr const char* ClipWallGroupOpening = "F4";
     static constexpr int ClipWallGroupObjects = 2;
-    // Every wall: a levelling course and a top band as layer segments, the
-    // courses between them filled with automatic bricks in a running bond.
-    static constexpr int LayerSegmentsPerWall = 2;
+    // Every wall: a levelling course laid as a bricked layer and a top band
+    // as a layer segment, the courses between them filled with automatic
+    // bricks in a running bond.
+    static constexpr int LayerSegmentsPerWall = 1;
     static constexpr double LevellingHeight = 0.125;
     static constexpr double CourseHeight = 0.25;
     static constexpr int SlotsPerFloor = 2;

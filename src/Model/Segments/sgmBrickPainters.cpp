@@ -34,6 +34,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace sy
 {
@@ -155,8 +156,13 @@ void TsgmBrickDepictions::FillDepictionPage(ToptPageDescription& page)
     o.push_back(DepictionOption(K::Text, "RotatedBrickIndicator", "Hinweis auf gedrehte Elemente", label, general));
     o.push_back(DepictionOption(K::CheckBox, "ShowGapDims", "Fugenma\xC3\x9F darstellen", gaps, general));
     // the normal colours of the two gap colours, one per colour schema
-    o.push_back(DepictionOption(K::Color, "FGapColorNormalColor", "", "Gesetzte Fuge", general));
-    o.push_back(DepictionOption(K::Color, "OGapColorNormalColor", "", "Nullfuge", general));
+    for (const auto& [entry, group] :
+         {std::pair{"FGapColorNormalColor", "Gesetzte Fuge"}, std::pair{"OGapColorNormalColor", "Nullfuge"}})
+    {
+        ToptOptionDescription color = DepictionOption(K::Color, entry, "", group, general);
+        color.SchemaDependent = true;
+        o.push_back(std::move(color));
+    }
     o.push_back(DepictionOption(K::TextCrayon, "GapDimCrayon", "", gaps, general));
     o.push_back(DepictionOption(K::CheckBox, "ShowCentroid", "Schwerpunkt darstellen", centroid, general));
     ToptOptionDescription radius = DepictionOption(K::Double, "CentroidRadius", "Schwerpunktradius", centroid, general);

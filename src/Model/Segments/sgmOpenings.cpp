@@ -242,7 +242,7 @@ bool TsgmOpening::GetVOBItem(TVOBItem& item)
     item.Mode = KindDetail == 0 || KindDetail == 1 ? static_cast<unsigned char>(KindDetail) : 2;
     item.Width = GetWidth();
     item.Height = GetHeight();
-    item.Area = std::fabs(GetFaces(true).GetOutline().GetArea());
+    item.Area = std::fabs(Solid().GetArea());
     return true;
 }
 

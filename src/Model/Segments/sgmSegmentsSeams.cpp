@@ -1,8 +1,13 @@
 #include "Model/Segments/sgmSegmentsSeams.h"
 
+#include "Material/matUsage.h"
+#include "Model/Segments/sgmBrickedAreas.h"
+#include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modWall.h"
 #include "Model/modWallTransitions.h"
+
+#include <cmath>
 
 namespace sy
 {
@@ -77,6 +82,16 @@ void RegisterWallSegmentSeams()
 {
     TWallSegmentSeams seams = WallSegmentSeams();
     seams.ReceiveSegmentMessage = &ReceiveSegmentMessage;
+    // The ordinary layer segments give the wall its material, before its
+    // layer list does.
+    seams.LayerRoleHistogram = [](TWall& wall, TmatHistogram& histogram)
+    {
+        TwObjectList& children = wall.GetChildren();
+        for (int i = 0; i < children.GetCount(); ++i)
+            if (TsgmLayer* layer = TsgmLayer::SegmentRole(children.GetItem(i)))
+                if (layer->GetKind() == 1)
+                    histogram.Add(layer->MaterialSystemKey, layer->MaterialKey);
+    };
     seams.TransformCrossSection = [](TObject& child, double thickness, double length)
     {
         if (auto* section = dynamic_cast<IsgmCrossSection*>(&child))
@@ -90,9 +105,25 @@ void RegisterWallSegmentSeams()
             TwObjectList& children = wall.GetChildren();
             for (int i = 0; i < children.GetCount(); ++i)
                 if (TsgmSegment* segment = TsgmSegment::AsSegment(children.GetItem(i)))
-                    if (auto* source = dynamic_cast<IsgmVOBItem*>(segment->GetRole()))
+                {
+                    TsgmRole* role = segment->GetRole();
+                    if (auto* source = dynamic_cast<IsgmVOBItem*>(role))
+                    {
                         if (TVOBItem item; source->GetVOBItem(item))
                             items.push_back(item);
+                    }
+                    else if (role && &role->ClassType() == &TsgmSpecialPart::StaticClass())
+                    {
+                        auto* part = static_cast<TsgmSpecialPart*>(role);
+                        TVOBItem item;
+                        item.Kind = TVOBItem::SpecialPart;
+                        item.Mode = part->Kind;
+                        item.Width = part->GetWidth();
+                        item.Height = part->GetHeight();
+                        item.Area = std::fabs(part->Solid().GetArea());
+                        items.push_back(item);
+                    }
+                }
             return items;
         });
 
@@ -114,6 +145,7 @@ void UnregisterWallSegmentSeams()
 {
     TWallSegmentSeams seams = WallSegmentSeams();
     seams.ReceiveSegmentMessage = nullptr;
+    seams.LayerRoleHistogram = nullptr;
     seams.TransformCrossSection = nullptr;
     SetWallSegmentSeams(seams);
     SetVOBItemSource(nullptr);

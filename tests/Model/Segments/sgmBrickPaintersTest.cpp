@@ -1,19 +1,20 @@
 #include "Model/Segments/sgmBrickPainters.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShellViewports2D.h"
+#include "Geometry2D/geoSolids2D.h"
+#include "Model/Segments/WallPaintersSegments.h"
 #include "Model/Segments/sgmSlots.h"
 #include "Model/Segments/sgmSolidPainters.h"
-#include "Model/Segments/WallPaintersSegments.h"
 #include "Model/WallPainters.h"
+#include "Model/modGeometryValues.h"
 #include "Model/modShellDepictions.h"
 #include "Model/modShellViewports.h"
-#include "Geometry2D/geoShellViewports2D.h"
-#include "Views/visPainters.h"
 #include "Model/modWall.h"
-#include "Model/modGeometryValues.h"
-#include "Geometry2D/geoPolygon2D.h"
-#include "Geometry2D/geoSolids2D.h"
 #include "Options/optEntries.h"
 #include "Options/optWorkList.h"
+#include "Views/visColorOptions.h"
 #include "Views/visCrayons.h"
+#include "Views/visPainters.h"
 #include "sgmBrickTestSupport.h"
 #include "sgmPaintTestSupport.h"
 #include "syDisplayObjects.h"
@@ -22,13 +23,13 @@
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
-#include "v2d/v2dGroups.h"
 #include "v2d/v2dCircles.h"
+#include "v2d/v2dGroups.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dNewTexts.h"
-#include "v2d/v2dPolyHatch.h"
 #include "v2d/v2dPoints.h"
+#include "v2d/v2dPolyHatch.h"
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewManager.h"
 
@@ -981,6 +982,53 @@ TEST_F(BodyPainterTest, GapCrayonsFollowTheGapColours)
     for (const auto& o : page.Options)
         onPage = onPage || (o.Entry == "FGapColorNormalColor" && o.Group == "Gesetzte Fuge");
     EXPECT_TRUE(onPage);
+}
+
+// The gap colour editors were not per schema: with "CAD" current they wrote
+// the first schema's colour and the crayons of "CAD" kept theirs.
+TEST_F(BodyPainterTest, GapColourEditorsEditTheColourOfTheCurrentSchema)
+{
+    // the program's schemas before the cluster makes its gap colours
+    ASSERT_FALSE(TsgmBrickDepictions::Exists());
+    visColors::RegisterSchemas();
+    TsgmBrickDepictions& d = TsgmBrickDepictions::Instance();
+    Tv2dColorSchema& schemas = Tv2dColorSchema::Instance();
+    const std::string before = schemas.CurrentName;
+    schemas.SetCurrentSchema("CAD");
+    ASSERT_GT(schemas.CurrentSchemaIndex(), 0);
+    d.RefreshGapCrayons();
+    auto fillOf = [](const char* name) -> TColorRef
+    {
+        Tv2DFillAttrib* fill = Tv2dCrayons::Instance().FindFillCrayon(name);
+        return fill ? fill->Color->GetColor(0) : 0x123456;
+    };
+    // the defaults of "CAD": white set gaps, black zero gaps
+    EXPECT_EQ(fillOf("SGM_FBRICKGAP_CRYN"), 0xFFFFFFu);
+    EXPECT_EQ(fillOf("SGM_OBRICKGAP_CRYN"), 0x000000u);
+    ToptPageDescription page;
+    d.FillDepictionPage(page);
+    int edited = 0;
+    for (const ToptOptionDescription& o : page.Options)
+    {
+        if (o.Entry != "FGapColorNormalColor" && o.Entry != "OGapColorNormalColor")
+            continue;
+        // what the page's colour editor does
+        Tv2dColorOption editor(o.Entry, o.Caption, o.SchemaDependent);
+        editor.Group = &d.WorkingGroup();
+        editor.SetColor(o.Entry[0] == 'F' ? ColorRef(255, 0, 0) : ColorRef(0, 0, 255));
+        ++edited;
+    }
+    EXPECT_EQ(edited, 2);
+    d.WorkingGroup().SetModified(true);
+    d.Commit();
+    d.Reload(false);
+    EXPECT_EQ(fillOf("SGM_FBRICKGAP_CRYN"), ColorRef(255, 0, 0));
+    EXPECT_EQ(fillOf("SGM_OBRICKGAP_CRYN"), ColorRef(0, 0, 255));
+    // the other schema keeps its colours
+    schemas.SetCurrentSchema(before);
+    d.RefreshGapCrayons();
+    EXPECT_EQ(fillOf("SGM_FBRICKGAP_CRYN"), 0x000000u);
+    EXPECT_EQ(fillOf("SGM_OBRICKGAP_CRYN"), 0xFFFFFFu);
 }
 
 } // namespace

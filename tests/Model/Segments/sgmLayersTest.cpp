@@ -3,7 +3,13 @@
 #include "Geometry2D/geoMiterLines2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
+#include "Material/matDatabase.h"
+#include "Material/matMaterials.h"
+#include "Material/matSystems.h"
+#include "Model/Segments/sgmSegmentsSeams.h"
 #include "Model/Segments/sgmSolidCuts.h"
+#include "Model/modWallLayers.h"
+#include "Root/wRootSeams.h"
 #include "Views/visCrayons.h"
 #include "sgmBrickTestSupport.h"
 #include "v2d/Attribs/v2dCrayons.h"
@@ -175,6 +181,62 @@ TEST_F(LayerTest, KindFromTheNeighbours)
     auto* layer = static_cast<TsgmLayer*>(s->GetRole());
     EXPECT_EQ(layer->GetKind(), 5);
     EXPECT_TRUE(layer->IsDimensioned());
+}
+
+// The wall's material never came from its layer segments: the usage of the
+// ordinary ones was not counted, and the layer list always decided.
+TEST_F(LayerTest, OrdinaryLayerSegmentsGiveTheWallItsMaterial)
+{
+    TMaterialDatabase db;
+    auto owned = std::make_unique<TMaterialSystem>();
+    owned->Name = "KS";
+    TMaterialSystem* system = owned.get();
+    db.Systems().List().Add(std::move(owned));
+    for (const char* id : {"listed", "laid", "above"})
+    {
+        auto m = std::make_unique<TMaterial>();
+        m->MaterialID = id;
+        m->Extents.Set(0.5, 0.175, 0.25);
+        m->Attribs.SetText(matcatEngine, "BASE");
+        m->UpdateEngineAttribs();
+        db.Materials().List().Add(std::move(m));
+        auto r = std::make_unique<TMaterialRef>();
+        r->MaterialIDText = id;
+        r->Availability = 2;
+        system->Refs().List().Add(std::move(r));
+    }
+    db.Systems().ResolveAll(&db.Materials());
+    TMaterialDatabase* source = &db;
+    auto previous = wRoot::SetMaterialDatabaseSource([source] { return static_cast<TObject*>(source); });
+    RegisterWallSegmentSeams();
+
+    auto wall = MakeWall();
+    wall->LoadMaterialSystem("KS");
+    TWallLayer& listed = wall->GetLayers().AddLayer();
+    listed.Height = 2.5;
+    listed.SetMaterialSystem("KS");
+    listed.SetMaterialID(0, "listed");
+    // without layer segments the layer list decides
+    EXPECT_EQ(wall->GetMaterialID(), "listed");
+    auto addLayer = [&](double y0, double y1, const char* material, uint8_t kind)
+    {
+        TsgmSegment* s = AddSegment(*wall, TsgmLayer::CreateRole(nullptr), 0, y0, 2.0, y1);
+        auto* layer = static_cast<TsgmLayer*>(s->GetRole());
+        layer->MaterialSystemKey = "KS";
+        layer->MaterialKey = material;
+        layer->KindOverride = kind;
+        return layer;
+    };
+    // only ordinary layer segments count: two of "laid" outweigh three
+    // that stand on a lintel
+    addLayer(0, 0.5, "laid", 0);
+    addLayer(0.5, 1.0, "laid", 0);
+    for (double y : {1.0, 1.5, 2.0})
+        addLayer(y, y + 0.5, "above", 4);
+    EXPECT_EQ(wall->GetMaterialID(), "laid");
+
+    UnregisterWallSegmentSeams();
+    wRoot::SetMaterialDatabaseSource(previous);
 }
 
 TEST_F(LayerTest, MaterialChangeSetsTheSetting)

@@ -1,6 +1,9 @@
+#include "Model/Segments/sgmOpenings.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
-#include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmBrickedAreas.h"
+#include "Model/Segments/sgmSegmentsSeams.h"
+#include "Model/modVOBArea.h"
 #include "Properties/propSelection.h"
 #include "Utils/utlTraceLog.h"
 #include "sgmTestSupport.h"
@@ -365,6 +368,68 @@ TEST_F(OpeningTest, WallAreaKnowsItsOpenings)
     opening->KindDetail = 1;
     ASSERT_TRUE(opening->GetVOBItem(item));
     EXPECT_TRUE(TVOBArea::IsDeducted(item));
+}
+
+// The area rule took nothing off for special parts, and measured openings
+// with their gaps, which can push a small opening over the threshold.
+TEST_F(OpeningTest, AreaByTheVOBRuleTakesOffOpeningsAndSpecialPartsByTheirBodies)
+{
+    SetPreset("WallThickness", 300.0);
+    auto wall = wCreate<TWall>();
+    wall->GetPosition().SetBasePoint(0, 0, 0);
+    wall->GetPosition().SetBasePoint(1, 8, 0);
+    wall->RebuildShell();
+    wall->GetShell()->UpdateElevationOutline();
+    const double gross = wall->GetArea(false);
+    auto add = [&](std::unique_ptr<TsgmRole> role, double x0, double y0, double x1, double y1) -> TsgmSolid&
+    {
+        auto owned = wCreate<TsgmSegment>();
+        TsgmSegment* segment = owned.get();
+        wall->GetChildren().Add(owned.release());
+        segment->SetOwner(wall.get());
+        segment->SetRole(std::move(role));
+        auto* solid = static_cast<TsgmSolid*>(segment->GetRole());
+        solid->SetBounds(x0, y0, x1, y1);
+        solid->Solid().SetThickness(0.3);
+        return *solid;
+    };
+    struct Case
+    {
+        bool Opening;
+        double X0, Y0, X1, Y1;
+        uint8_t Mode;
+        double Deducted;
+    };
+    const Case cases[] = {
+        {true, 0.2, 0.5, 1.8, 2.1, 0, 2.56},  // 2.56 over 2.5: off, without its gaps
+        {true, 2.0, 0.5, 3.55, 2.1, 0, 0.0},  // 2.48 stays, though 2.64 with its gaps
+        {false, 4.0, 0, 4.9, 0.75, 0, 0.675}, // a pillar of 0.675: off
+        {false, 5.0, 0, 5.5, 1.0, 0, 0.0},    // 0.5 is not over 0.5
+        {false, 6.0, 0, 6.2, 0.2, 1, 0.04},   // mode 1: always
+        {false, 6.5, 0, 7.5, 1.0, 2, 0.0},    // any other mode: never
+    };
+    RegisterWallSegmentSeams();
+    double deducted = 0;
+    for (const Case& c : cases)
+    {
+        if (c.Opening)
+        {
+            auto& opening =
+                static_cast<TsgmOpening&>(add(TsgmOpening::CreateRole(nullptr), c.X0, c.Y0, c.X1, c.Y1));
+            opening.KindDetail = c.Mode;
+            opening.Solid().GetGaps().SetSideWidths(0.05, 0.05, 0.05, 0.05);
+        }
+        else
+        {
+            auto& part = static_cast<TsgmSpecialPart&>(
+                add(TsgmSpecialPart::CreateRole(nullptr), c.X0, c.Y0, c.X1, c.Y1));
+            part.Kind = c.Mode;
+        }
+        deducted += c.Deducted;
+    }
+    const TVOBArea area(wall.get());
+    UnregisterWallSegmentSeams();
+    EXPECT_NEAR(static_cast<double>(area.Value), gross - deducted, 1e-9);
 }
 
 // Copies relocate their bearing links to the copied objects; links to
