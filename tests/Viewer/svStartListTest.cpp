@@ -123,38 +123,6 @@ TEST_F(StartListFixture, AFailingRegistrationMidwayReleasesWhatCameBefore)
     }
 }
 
-// The wall attributes' painter was never registered: walls painted without
-// their attributes, and the calculation list was not the one the start gives.
-TEST_F(StartListFixture, TheStartGivesWallsTheirPaintersInQueueOrder)
-{
-    TspFilerHierarchy filers;
-    TStartList list;
-    BuildStartList(list, &filers);
-    ASSERT_NO_THROW(list.Register());
-    struct Case
-    {
-        const char* Key;
-        std::vector<const TClassInfo*> Painters;
-    } cases[] = {
-        {"~.Floor", {&TFloorWallPainter::StaticClass(), &TmodWallAttribsPainter::StaticClass()}},
-        {"~.Elevation", {&TElevationWallPainter::StaticClass(), &TmodWallAttribsPainter::StaticClass()}},
-        // the exclusive preview painter hides both painters of "~.Floor"
-        {"~.Floor.Preview", {&TFloorWallPreviewPainter::StaticClass()}},
-        // the calculation painter is not exclusive: the elevation painter is
-        // inherited, and then hides the (not exclusive) attribute painter
-        {"~.Elevation.Calculation",
-         {&TprtVeltoCalculatoryWallPainter::StaticClass(), &TElevationWallPainter::StaticClass()}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.Key);
-        auto painters = TvisPainterManager::Instance().CreatePainterList(c.Key);
-        TvisPainterClass* entry = painters->FindClass(TWall::StaticClass());
-        ASSERT_NE(entry, nullptr);
-        std::vector<const TClassInfo*> found;
-        for (TvisPainter* p : entry->Painters())
-            found.push_back(&p->ClassType());
-        EXPECT_EQ(found, c.Painters);
 // The update dialog's "Website" and "Download" opened nothing: the program
 // never gave the updater the platform's way of opening an address.
 TEST_F(StartListFixture, TheUpdaterOpensAddressesThroughThePlatform)
@@ -253,25 +221,6 @@ TEST_F(StartListFixture, AVisualObjectOffersTheDocumentsFoilsAndNamesItsGroups)
     list.Release();
 }
 
-// The views' default background was a fixed grey, not the platform's button
-// face: the seam that hands it over was never set.
-TEST_F(StartListFixture, TheDefaultBackgroundIsThePlatformsButtonFace)
-{
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
-    if (QApplication::instance() == nullptr)
-        app = std::make_unique<QApplication>(argc, argv);
-    const QColor face = QApplication::palette().color(QPalette::Button);
-    const TColorRef expected =
-        TColorRef(face.red()) | TColorRef(face.green()) << 8 | TColorRef(face.blue()) << 16;
-    TspFilerHierarchy filers;
-    TStartList list;
-    BuildStartList(list, &filers);
-    ASSERT_NO_THROW(list.Register());
-    ASSERT_NE(TvisColorOptions::Instance(), nullptr);
-    EXPECT_EQ(TvisColorOptions::Instance()->GetBackgroundColor(), expected);
 namespace
 {
 // What a rubber band draws.
@@ -326,5 +275,63 @@ TEST_F(StartListFixture, RubberBandsFollowTheColourSchema)
         }
     }
     schema->SetItemIndex(0);
+    list.Release();
+}
+
+// The wall attributes' painter was never registered: walls painted without
+// their attributes, and the calculation list was not the one the start gives.
+TEST_F(StartListFixture, TheStartGivesWallsTheirPaintersInQueueOrder)
+{
+    TspFilerHierarchy filers;
+    TStartList list;
+    BuildStartList(list, &filers);
+    ASSERT_NO_THROW(list.Register());
+    struct Case
+    {
+        const char* Key;
+        std::vector<const TClassInfo*> Painters;
+    } cases[] = {
+        {"~.Floor", {&TFloorWallPainter::StaticClass(), &TmodWallAttribsPainter::StaticClass()}},
+        {"~.Elevation", {&TElevationWallPainter::StaticClass(), &TmodWallAttribsPainter::StaticClass()}},
+        // the exclusive preview painter hides both painters of "~.Floor"
+        {"~.Floor.Preview", {&TFloorWallPreviewPainter::StaticClass()}},
+        // the calculation painter is not exclusive: the elevation painter is
+        // inherited, and then hides the (not exclusive) attribute painter
+        {"~.Elevation.Calculation",
+         {&TprtVeltoCalculatoryWallPainter::StaticClass(), &TElevationWallPainter::StaticClass()}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Key);
+        auto painters = TvisPainterManager::Instance().CreatePainterList(c.Key);
+        TvisPainterClass* entry = painters->FindClass(TWall::StaticClass());
+        ASSERT_NE(entry, nullptr);
+        std::vector<const TClassInfo*> found;
+        for (TvisPainter* p : entry->Painters())
+            found.push_back(&p->ClassType());
+        EXPECT_EQ(found, c.Painters);
+    }
+    list.Release();
+}
+
+// The views' default background was a fixed grey, not the platform's button
+// face: the seam that hands it over was never set.
+TEST_F(StartListFixture, TheDefaultBackgroundIsThePlatformsButtonFace)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+    if (QApplication::instance() == nullptr)
+        app = std::make_unique<QApplication>(argc, argv);
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    const TColorRef expected =
+        TColorRef(face.red()) | TColorRef(face.green()) << 8 | TColorRef(face.blue()) << 16;
+    TspFilerHierarchy filers;
+    TStartList list;
+    BuildStartList(list, &filers);
+    ASSERT_NO_THROW(list.Register());
+    ASSERT_NE(TvisColorOptions::Instance(), nullptr);
+    EXPECT_EQ(TvisColorOptions::Instance()->GetBackgroundColor(), expected);
     list.Release();
 }
