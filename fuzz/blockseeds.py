@@ -44,7 +44,7 @@ def hostile(first, wall):
 
 
 def main():
-    path = os.path.join(HERE, 'corpus', 'plan_file', 'house_sym_raw')
+    path = os.path.join(HERE, 'corpus', 'plan_file_house', 'house_sym_raw')
     raw = open(path, 'rb').read()
     bl = list(blocks(raw))
     first = max(b['oid'] for b in bl) + 1
@@ -56,7 +56,7 @@ def main():
     wall = min(o for o, name in sig.items() if name == 'wWall')
     root = next(k for k, b in enumerate(bl) if b['type'] == 2 and b['oid'] == 0)
     seed = b''.join(pack(b) for b in bl[:root]) + hostile(first, wall) + b''.join(pack(b) for b in bl[root:])
-    with open(os.path.join(HERE, 'corpus', 'plan_file', 'hostile_blocks'), 'wb') as f:
+    with open(os.path.join(HERE, 'corpus', 'plan_file_house', 'hostile_blocks'), 'wb') as f:
         f.write(seed)
 
 

@@ -82,7 +82,9 @@ def main():
             assert data[:2] == b'ZL', 'the sample is written in the compressed container'
             raw = thin(zlib.decompress(data[6:]))
             packed = b'ZL' + struct.pack('<I', len(raw)) + zlib.compress(raw, 9)
-            for target, suffix, content in (('plan_file', '_raw', raw), ('plan_file', '_zl', packed)):
+            # house-sized seeds fuzz in a target of their own: in plan_file's
+            # corpus they set its length limit, and every mutant was house-sized
+            for target, suffix, content in (('plan_file_house', '_raw', raw), ('plan_file_house', '_zl', packed)):
                 with open(os.path.join(HERE, 'corpus', target, 'house_' + name + suffix), 'wb') as f:
                     f.write(content)
             if name == 'sym':

@@ -3,11 +3,14 @@
 // 32,000 lockables among the program's own, registered and freed in the
 // order they were made, with the complexity fitted over the sizes (goal:
 // about linear); (b) opening a plan file of 30,000 floors each under the one
-// before (every floor refused and freed; goal: under 2 s) and one of 30,000
-// floors side by side on a site, as the viewer opens a file and closes it
-// again. Before the registrations were filed by priority and found by
-// lockable, the nested file took about a minute, nearly all of it spent
-// searching the registrations.
+// before (every floor refused and freed; goal: under 2 s), the same with
+// 15,000 and 60,000 floors for the growth (goal: linear, 60,000 under 2 s),
+// and one of 30,000 floors side by side on a site, as the viewer opens a
+// file and closes it again. Before the registrations were filed by priority
+// and found by lockable, the nested file took about a minute, nearly all of
+// it spent searching the registrations; before the wall-joint options filed
+// their clients by address, every floor's relations searched the list of
+// all the others as they came and went.
 
 #include "App/syApp.h"
 #include "Controllers/ctrlDocuments.h"
@@ -30,6 +33,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -142,17 +146,27 @@ struct TFloorFiles
 {
     TspFilerHierarchy Filers;
     std::unique_ptr<TSampleSession> Session;
-    std::string Dir, Nested, Flat;
+    std::string Dir, Flat;
+    std::map<int, std::string> Nested; // by the number of floors
 
     TFloorFiles()
     {
         Session = std::make_unique<TSampleSession>(Filers);
         char pattern[] = "/tmp/sy-bench-locks-XXXXXX";
         Dir = mkdtemp(pattern);
-        Nested = Dir + "/nested.SYM";
         Flat = Dir + "/flat.SYM";
-        WriteNested();
         WriteFlat();
+    }
+
+    const std::string& NestedFile(int floors)
+    {
+        auto it = Nested.find(floors);
+        if (it == Nested.end())
+        {
+            it = Nested.emplace(floors, Dir + "/nested" + std::to_string(floors) + ".SYM").first;
+            WriteNested(it->second, floors);
+        }
+        return it->second;
     }
     ~TFloorFiles()
     {
@@ -169,7 +183,7 @@ struct TFloorFiles
     }
 
     // Every floor in the child list of the one before, the first the root.
-    void WriteNested()
+    void WriteNested(const std::string& name, int floors)
     {
         auto probe = wCreate<TFloor>();
         TspObjectWriter* writer = Filers.FindWriterFor(probe.get());
@@ -178,12 +192,13 @@ struct TFloorFiles
         const int32_t minor = writer ? writer->Minor() : 0;
         const std::string signature = writer ? writer->Signature() : std::string("wFloor");
         TStreamBytes b;
-        for (uint32_t id = 1; id <= kFloors; ++id)
+        const auto count = static_cast<uint32_t>(floors);
+        for (uint32_t id = 1; id <= count; ++id)
             b.ClassBlock(id, level, major, minor, signature);
-        for (uint32_t id = 1; id < kFloors; ++id)
+        for (uint32_t id = 1; id < count; ++id)
             b.RefBlock(id, kwObjTag, 1, major, 0, kwChildrenKind, {id + 1});
         b.RefBlock(0, 0, -1, -1, -1, 0, {1});
-        Save(Nested, b.v);
+        Save(name, b.v);
     }
 
     // A model with one site holding every floor, written by the writers.
@@ -220,9 +235,10 @@ TFloorFiles& Files()
     return *gFiles;
 }
 
-void Open(benchmark::State& state, bool nested)
+void Open(benchmark::State& state, bool nested, int floors)
 {
     TFloorFiles& files = Files();
+    const std::string& name = nested ? files.NestedFile(floors) : files.Flat;
     TQuietSink sink;
     IMessageSink* previous = SetMessageSink(&sink);
     TSYApp app(&files.Filers);
@@ -232,7 +248,7 @@ void Open(benchmark::State& state, bool nested)
         TDocument* document = nullptr;
         try
         {
-            document = app.OpenFile(nested ? files.Nested : files.Flat, root);
+            document = app.OpenFile(name, root);
         }
         catch (const std::exception&)
         {
@@ -248,17 +264,18 @@ void Open(benchmark::State& state, bool nested)
         }
     }
     SetMessageSink(previous);
-    state.counters["floors"] = kFloors;
+    state.counters["floors"] = floors;
+    state.SetComplexityN(floors);
 }
 
 void BM_OpenNestedFloors(benchmark::State& state)
 {
-    Open(state, true);
+    Open(state, true, static_cast<int>(state.range(0)));
 }
 
 void BM_OpenFlatFloors(benchmark::State& state)
 {
-    Open(state, false);
+    Open(state, false, kFloors);
 }
 
 BENCHMARK(BM_RegisterAndFree)
@@ -266,7 +283,13 @@ BENCHMARK(BM_RegisterAndFree)
     ->Range(1000, 32000)
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenNestedFloors)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenNestedFloors)
+    ->Arg(kFloors / 2)
+    ->Arg(kFloors)
+    ->Arg(2 * kFloors)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_OpenFlatFloors)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

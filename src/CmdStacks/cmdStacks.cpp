@@ -209,7 +209,7 @@ void TcmdSettings::NotifyClient(TObject* client)
 
 void TcmdSettings::RemoveClient(TObject* client)
 {
-    fClients.erase(std::remove(fClients.begin(), fClients.end(), client), fClients.end());
+    fClients.Remove(client);
 }
 
 // --- TcmdClearStackTrigger

@@ -9,6 +9,8 @@
 #include "Utils/utlCodePage.h"
 #include "Utils/utlFormat.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 namespace sy
@@ -69,31 +71,6 @@ long WallNumberCodePoint(const std::string& text, size_t at, size_t bytes)
     return c;
 }
 
-// Lower case of the letters a designation can hold: those of the plan
-// files' code page (Latin-1, Š, Œ, Ž, Ÿ) and the rest of Latin Extended-A,
-// Greek and Cyrillic, so that "Ä01" and "ä01" are one designation to the
-// used list, as to a string list that ignores case.
-long WallNumberLowerCase(long c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c + 0x20;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return c + 0x20;
-    if (c == 0x178)
-        return 0xFF;
-    if ((c >= 0x100 && c <= 0x137 && c != 0x130) || (c >= 0x14A && c <= 0x177))
-        return c | 1;
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
-        return (c & 1) ? c + 1 : c;
-    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
-        return c + 0x20;
-    if (c >= 0x410 && c <= 0x42F)
-        return c + 0x20;
-    if (c >= 0x400 && c <= 0x40F)
-        return c + 0x50;
-    return c;
-}
-
 void AppendWallNumberUtf8(std::string& out, long c)
 {
     if (c < 0x80)
@@ -118,8 +95,11 @@ void AppendWallNumberUtf8(std::string& out, long c)
     }
 }
 
-// The designation with every letter in lower case, character by character;
-// bytes that form no character stay as they are.
+// The designation with every letter case-folded, character by character, by
+// Unicode's simple case folding as ICU keeps it, so that "Ä01" and "ä01", "Ș01"
+// and "ș01", "ẞ" and "ß" or "Ａ" and "ａ" are one designation to the used list,
+// as to a string list that ignores case; bytes that form no character stay as
+// they are.
 std::string WallNumberFoldCase(const std::string& text)
 {
     std::string out;
@@ -128,10 +108,10 @@ std::string WallNumberFoldCase(const std::string& text)
     {
         const size_t bytes = WallNumberCharBytes(text, at);
         const long c = WallNumberCodePoint(text, at, bytes);
-        if (c < 0)
+        if (c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             out.append(text, at, bytes);
         else
-            AppendWallNumberUtf8(out, WallNumberLowerCase(c));
+            AppendWallNumberUtf8(out, u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
         at += bytes;
     }
     return out;

@@ -262,7 +262,7 @@ void ToptNotificationCluster::NotifyClients()
 {
     if (fNotified)
         return;
-    std::vector<TObject*> snapshot = fClients;
+    const std::vector<TObject*> snapshot = fClients.Items();
     try
     {
         for (TObject* client : snapshot)
@@ -270,7 +270,7 @@ void ToptNotificationCluster::NotifyClients()
             if (IsRegisteredObject(client))
                 NotifyClient(client);
             else
-                fClients.erase(std::remove(fClients.begin(), fClients.end(), client), fClients.end());
+                fClients.Remove(client);
         }
     }
     catch (...)
@@ -283,18 +283,59 @@ void ToptNotificationCluster::NotifyClients()
 
 void ToptNotificationCluster::AddClient(TObject* client)
 {
-    if (client && !FindClient(client))
-        fClients.push_back(client);
+    if (client)
+        fClients.Add(client);
 }
 
 void ToptNotificationCluster::RemoveClient(TObject* client)
 {
-    fClients.erase(std::remove(fClients.begin(), fClients.end(), client), fClients.end());
+    fClients.Remove(client);
 }
 
 bool ToptNotificationCluster::FindClient(TObject* client) const
 {
-    return std::find(fClients.begin(), fClients.end(), client) != fClients.end();
+    return fClients.Contains(client);
+}
+
+bool ToptNotificationCluster::TClientList::Add(TObject* client)
+{
+    if (!fIndex.emplace(client, fItems.size()).second)
+        return false;
+    fItems.push_back(client);
+    return true;
+}
+
+void ToptNotificationCluster::TClientList::Remove(TObject* client)
+{
+    auto it = fIndex.find(client);
+    if (it == fIndex.end())
+        return;
+    fItems[it->second] = nullptr;
+    fIndex.erase(it);
+    // closed up once the holes outnumber the clients, so that the list stays
+    // within twice its clients and each place is moved a bounded number of
+    // times
+    if (fItems.size() > 16 && fItems.size() > 2 * fIndex.size())
+    {
+        std::size_t to = 0;
+        for (TObject* c : fItems)
+            if (c)
+            {
+                fIndex[c] = to;
+                fItems[to++] = c;
+            }
+        fItems.resize(to);
+    }
+}
+
+std::vector<TObject*> ToptNotificationCluster::TClientList::Items() const
+{
+    std::vector<TObject*> items;
+    items.reserve(fIndex.size());
+    for (TObject* c : fItems)
+        if (c)
+            items.push_back(c);
+    return items;
 }
 
 TAccessControl* DefaultProductAccessControl(TAccessControl* control)

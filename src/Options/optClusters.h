@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -150,10 +151,29 @@ public:
     void AddClient(TObject* client);
     void RemoveClient(TObject* client);
     bool FindClient(TObject* client) const;
-    int ClientCount() const noexcept { return static_cast<int>(fClients.size()); }
+    int ClientCount() const noexcept { return fClients.Count(); }
 
 protected:
-    std::vector<TObject*> fClients;
+    // The clients in the order they came, filed by address: every floor's
+    // relations join the wall-joint options as they are made and leave as
+    // they go, so a list searched at each join and leave made a file of many
+    // floors take quadratic time to open and to close.
+    class TClientList
+    {
+    public:
+        // False when the client was in the list already.
+        bool Add(TObject* client);
+        void Remove(TObject* client);
+        bool Contains(TObject* client) const { return fIndex.count(client) != 0; }
+        int Count() const noexcept { return static_cast<int>(fIndex.size()); }
+        // The clients in the order they came.
+        std::vector<TObject*> Items() const;
+
+    private:
+        std::vector<TObject*> fItems;                     // nullptr where a client left
+        std::unordered_map<TObject*, std::size_t> fIndex; // client -> its place in fItems
+    };
+    TClientList fClients;
 };
 
 // Product-level clusters: a missing control becomes "ACDefaultOptAdminPublish".

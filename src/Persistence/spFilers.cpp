@@ -282,11 +282,14 @@ namespace
 template <class Block, class Read> bool DispatchAtLevel(TspObjectReader* reader, Block& block, Read read)
 {
     // A block below level 0 finds no reader on the way up and is not read;
-    // one above the reader's level comes from a newer program.
+    // one above the reader's level comes from a newer program. Nor is one of
+    // level 0: that is the root reader's, which stands for the base of all
+    // classes, has no data and asserts that it is never asked; only a
+    // damaged file sends it a block.
     for (TspObjectReader* r = reader; r; r = static_cast<TspObjectReader*>(r->ParentFiler()))
     {
         if (r->Level() == block.ClassLevel)
-            return read(*r);
+            return r->ParentFiler() ? read(*r) : false;
         if (block.ClassLevel > r->Level())
             throw EspLevelIncompatibilty(__FILE__, __LINE__);
     }

@@ -204,6 +204,19 @@ constexpr uint32_t kRelRuleDataTag = 0x10000001;
 constexpr uint32_t kRelRuleRefTag = 0x10000000;
 constexpr uint32_t kRelRuleRefKind = 0x20000014;
 
+// The widest joint or mitre gap a plan file is taken to hold, either way, in
+// metres. Gaps shorten or lengthen the walls they join; the option pages offer
+// 0 to 100 mm, and a planner sets joints in millimetres, so anything beyond a
+// metre is damage that would turn a wall inside out or stretch it for
+// kilometres.
+constexpr double RuleGapLimit = 1.0;
+
+// Whether a gap read from a file is a number within RuleGapLimit.
+inline bool IsSaneGap(double gap) noexcept
+{
+    return gap >= -RuleGapLimit && gap <= RuleGapLimit;
+}
+
 class TrelRuleReader : public TwElementReader
 {
     SY_CLASS(TrelRuleReader, TwElementReader)

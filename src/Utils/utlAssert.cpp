@@ -1,6 +1,9 @@
 #include "Utils/utlAssert.h"
 
+#include "Utils/utlAssertAbort.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace sy
@@ -38,6 +41,11 @@ EAssertionFailed::EAssertionFailed(std::string text, std::string file, int line)
 
 void AssertionFailed(const std::string& text, const char* file, int line)
 {
+    if (AbortsOnAssertion())
+    {
+        std::fprintf(stderr, "assertion failed: %s\n", EAssertionFailed(text, file, line).Message().c_str());
+        std::abort();
+    }
     throw EAssertionFailed(text, file, line);
 }
 

@@ -129,7 +129,7 @@ void TDepictions::NotifyClients()
         {
             if (!fNotified)
             {
-                const std::vector<TObject*> snapshot = fClients;
+                const std::vector<TObject*> snapshot = fClients.Items();
                 try
                 {
                     for (TObject* client : snapshot)

@@ -368,6 +368,29 @@ TEST_F(WallPaintersTest, WallNumberTriangleAndTextFollowTheWall)
     EXPECT_TRUE(DisplayLines(*vm, wall.get()).empty());
 }
 
+TEST_F(WallPaintersTest, WallNumberTurnsToTheViewSideAndMovesOntoTheFaceOnEdge)
+{
+    Set("DirectionOnEdge", false);
+    auto wall = MakeWall();
+    TFloorWallNumber left;
+    ASSERT_TRUE(left.Setup(*wall, *wall->GetShell(), 0.25));
+    EXPECT_NEAR(left.Angle(), 0, 1e-12);
+    EXPECT_NEAR(left.Normal().Y, 1, 1e-12);
+    EXPECT_NEAR(left.Anchor().X, 1, 1e-12);
+    wall->LoadViewSide(1);
+    TFloorWallNumber right;
+    ASSERT_TRUE(right.Setup(*wall, *wall->GetShell(), 0.25));
+    EXPECT_NEAR(right.Angle(), std::numbers::pi, 1e-12);
+    EXPECT_NEAR(right.Normal().X, 0, 1e-12);
+    EXPECT_NEAR(right.Normal().Y, -1, 1e-12);
+    const TgeoPoint2D onLine = right.Anchor();
+    Set("DirectionOnEdge", true);
+    ASSERT_TRUE(right.Setup(*wall, *wall->GetShell(), 0.25));
+    EXPECT_NEAR(right.Anchor().X, onLine.X, 1e-12);
+    EXPECT_NEAR(right.Anchor().Y, onLine.Y - wall->GetShell()->GetThickness() / 2, 1e-12);
+    Set("DirectionOnEdge", false);
+}
+
 TEST_F(WallPaintersTest, AlignmentTableBySector)
 {
     auto wall = MakeWall();

@@ -373,6 +373,16 @@ TEST_F(WallNumberingTest, TheUsedListIgnoresTheCaseOfEveryLetter)
         {"š3", "Š3", false},   {"ž4", "Ž4", false},   {"ÿ", "Ÿ", false},    {"ł5", "Ł5", false},
         {"ж6", "Ж6", false},   {"w-7", "W-7", false}, {"ä01", "a01", true}, {"÷", "×", true},
         {"ä01", "ä", true},
+        // beyond the letters a hand-written table knew: Romanian, the capital
+        // sharp s, fullwidth forms, Armenian, Georgian and Deseret letters
+        {"ș01", "Ș01", false},
+        {"ß", "ẞ", false},
+        {"ａ", "Ａ", false},
+        {"ա1", "Ա1", false},
+        {"ⴀ", "Ⴀ", false},
+        {"𐐨", "𐐀", false},
+        {"ǆ", "Ǆ", false},
+        {"ss", "ß", true},
     };
     auto floor = FloorWith({"001"});
     TmodWallNumbering n("Standard", nullptr, floor.get());

@@ -264,6 +264,34 @@ TEST_F(optClusters, NotificationDropsClientsThatAreGone)
     EXPECT_EQ(cluster->Calls.size(), 2u);
 }
 
+TEST_F(optClusters, ClientsAreToldInTheOrderTheyCameAcrossManyLeaving)
+{
+    // the clients filed by address keep the order of a list, also once most
+    // have left and the list closed up, and one that comes again comes last
+    auto cluster = CreatePrivateCluster<TNotifying>();
+    std::vector<std::unique_ptr<TClient>> clients(100);
+    for (auto& c : clients)
+    {
+        c = std::make_unique<TClient>();
+        cluster->AddClient(c.get());
+    }
+    std::vector<TObject*> expected;
+    for (size_t i = 0; i < clients.size(); ++i)
+        if (i % 10 == 3)
+            expected.push_back(clients[i].get());
+        else
+            cluster->RemoveClient(clients[i].get());
+    cluster->RemoveClient(clients[0].get()); // gone already: nothing happens
+    cluster->AddClient(clients[3].get());    // there already: stays where it was
+    cluster->AddClient(clients[0].get());
+    expected.push_back(clients[0].get());
+    EXPECT_EQ(cluster->ClientCount(), 11);
+    EXPECT_TRUE(cluster->FindClient(clients[93].get()));
+    EXPECT_FALSE(cluster->FindClient(clients[94].get()));
+    cluster->Reload(true);
+    EXPECT_EQ(cluster->Calls, expected);
+}
+
 TEST_F(optClusters, AssignCopiesTheOtherClustersGroups)
 {
     auto a = CreatePrivateCluster<TSample>();

@@ -119,9 +119,13 @@ TEST(spFilers, LevelDispatch)
     {
         EXPECT_EQ(e.Text(), "Reader nicht kompatibel mit Block.ClassLevel!");
     }
-    // a block of level 0 reaches the root reader, which does not read
+    // a block of level 0 would reach the root reader, whose reading is a
+    // broken contract: from a damaged file it reached the assertion; it is
+    // not read, data or references
     TspDataBlock level0(1, 0, 0);
-    EXPECT_THROW(h->ReadBlockAtLevel(leafReader, level0, &leaf), EAssertionFailed);
+    EXPECT_FALSE(h->ReadBlockAtLevel(leafReader, level0, &leaf));
+    TspRefBlock refs0(1, 0, 0);
+    EXPECT_FALSE(h->ReadRefBlockAtLevel(leafReader, refs0, &leaf));
     // below level 0 nothing reads it
     TspDataBlock below(1, 0, -1);
     EXPECT_FALSE(h->ReadBlockAtLevel(leafReader, below, &leaf));

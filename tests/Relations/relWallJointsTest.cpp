@@ -1190,18 +1190,35 @@ TEST_F(JointTest, EndJointRecordRebuildsTheSidedCode)
 
 TEST_F(JointTest, HostileEndIndicesAndGapsAreTamed)
 {
-    Bytes b;
-    b.ClassBlock(7, 6, 1, 0, "REL_WALL_END_JOINT");
+    // gaps of metres were taken as read and moved a wall's end past its other end
     const double nan = std::nan("");
-    b.DataBlock(7, 0x10000003, 5, 1, 1, Bytes().F64(nan).F64(INFINITY));
-    b.DataBlock(7, 0x10000003, 6, 1, 0, Bytes().I32(-7).I32(1 << 30));
-    TRead read = Read(b);
-    auto* j = read.First<TrelWallEndJoint>();
+    struct Case
+    {
+        double Read0, Read1, Gap0, Gap1;
+    } cases[] = {{nan, INFINITY, 0, 0}, {5.0, -1e6, 0, 0}, {1.0, -1.0, 1.0, -1.0}, {1.0001, 0.003, 0, 0.003}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Read0);
+        Bytes b;
+        b.ClassBlock(7, 6, 1, 0, "REL_WALL_END_JOINT");
+        b.DataBlock(7, 0x10000003, 5, 1, 1, Bytes().F64(c.Read0).F64(c.Read1));
+        b.DataBlock(7, 0x10000003, 6, 1, 0, Bytes().I32(-7).I32(1 << 30));
+        TRead read = Read(b);
+        auto* j = read.First<TrelWallEndJoint>();
+        ASSERT_TRUE(j);
+        EXPECT_EQ(j->Gap0, c.Gap0);
+        EXPECT_EQ(j->Gap1, c.Gap1);
+        EXPECT_EQ(j->EndIndex0, 0);
+        EXPECT_EQ(j->EndIndex1, 0);
+    }
+    Bytes cross;
+    cross.ClassBlock(9, 6, 1, 0, "REL_WALL_CROSS_JOINT");
+    cross.DataBlock(9, 0x10000001, 6, 1, 0, Bytes().F64(3.0).F64(0.02));
+    TRead read = Read(cross);
+    auto* j = read.First<TrelWallCrossJoint>();
     ASSERT_TRUE(j);
-    EXPECT_EQ(j->Gap0, 0.0);
-    EXPECT_EQ(j->Gap1, 0.0);
-    EXPECT_EQ(j->EndIndex0, 0);
-    EXPECT_EQ(j->EndIndex1, 0);
+    EXPECT_EQ(j->TXGap0, 0.0);
+    EXPECT_EQ(j->TXGap1, 0.02);
 }
 
 Bytes CrossJointRecord(uint32_t id, bool withTXGaps)

@@ -1,8 +1,8 @@
+#include "Relations/WallJoints/relWallMitres.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPoint2D.h"
 #include "Model/modSeams.h"
 #include "Relations/WallJoints/relWallJointKinds.h"
-#include "Relations/WallJoints/relWallMitres.h"
 #include "Relations/relFloorRelations.h"
 #include "Relations/relOptions.h"
 #include "relPaintSupport.h"
@@ -430,6 +430,10 @@ TEST_F(WallMitreTest, HostileFieldsAreReplacedOneByOne)
         {"angle infinite", Bytes().F64(-INFINITY).I32(0).F64(0.004), 0.0, 0, 0.004, false},
         {"gap infinite", Bytes().F64(1.0).I32(1).F64(INFINITY), 1.0, 1, 0.0, true},
         {"gap no number", Bytes().F64(2.0).I32(0).F64(NAN), 2.0, 0, 0.0, true},
+        // a gap of metres shortened a 4 m wall to 1.08 m, or lengthened it to kilometres
+        {"gap longer than the wall", Bytes().F64(1.0).I32(1).F64(5.0), 1.0, 1, 0.0, true},
+        {"gap of kilometres the other way", Bytes().F64(1.0).I32(1).F64(-1e6), 1.0, 1, 0.0, true},
+        {"widest gap taken", Bytes().F64(1.0).I32(1).F64(-1.0), 1.0, 1, -1.0, true},
     };
     TWall* wall = AddWall(*Floor, "W", 0, 0, 4, 0, 0.24);
     for (const Case& c : cases)

@@ -1,3 +1,4 @@
+#include "Relations/WallReferences/relWallRefJoints.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPoint2D.h"
@@ -5,7 +6,6 @@
 #include "Relations/WallJoints/relWallMitres.h"
 #include "Relations/Connectors/relConnectedPairs.h"
 #include "Relations/WallReferences/relRefConnectors.h"
-#include "Relations/WallReferences/relWallRefJoints.h"
 #include "Relations/WallReferences/relWallReferences.h"
 #include "Relations/relFloorRelations.h"
 #include "Relations/relOptions.h"
@@ -451,6 +451,8 @@ TEST_F(RefJointTest, HostileRecordsNeverTakeTheirValues)
         {"ends out of range", RefJointRecord(1, "REL_WALL_REF_END_JOINT", badEnds, true, 0)},
         {"stem end out of range", RefJointRecord(2, "REL_WALL_REF_CROSS_JOINT", crossStem, true, 3)},
         {"gap no number", RefJointRecord(3, "REL_WALL_REF_END_JOINT", none, true, 0, NAN)},
+        {"gap of metres", RefJointRecord(3, "REL_WALL_REF_END_JOINT", none, true, 0, 5.0)},
+        {"gap of kilometres", RefJointRecord(3, "REL_WALL_REF_END_JOINT", none, true, 0, -1e6)},
         {"code of the other family", RefJointRecord(4, "REL_WALL_REF_END_JOINT", none, true, 7)},
         {"code out of range", RefJointRecord(5, "REL_WALL_REF_CROSS_JOINT", none, true, 1000)},
     };
@@ -462,7 +464,7 @@ TEST_F(RefJointTest, HostileRecordsNeverTakeTheirValues)
         {
             EXPECT_TRUE(j->Ends[0] == 0 || j->Ends[0] == 1);
             EXPECT_TRUE(j->Ends[1] == 0 || j->Ends[1] == 1);
-            EXPECT_TRUE(std::isfinite(j->Gap));
+            EXPECT_LE(std::fabs(j->Gap), RuleGapLimit);
             EXPECT_NE(j->GetJointCode(), 7);
         }
         for (TrelWallRefCrossJoint* j : read.All<TrelWallRefCrossJoint>())

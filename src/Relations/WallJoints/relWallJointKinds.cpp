@@ -845,8 +845,9 @@ bool TrelWallCrossJointReader::ReadData(TspDataBlock& block, TObject* object)
         joint->TXGapsRead = block.ReadDouble(g0) && block.ReadDouble(g1);
         if (joint->TXGapsRead)
         {
-            joint->TXGap0 = std::isfinite(g0) ? g0 : 0;
-            joint->TXGap1 = std::isfinite(g1) ? g1 : 0;
+            // as the joint gaps: no number, or wider than any joint's, reads as none
+            joint->TXGap0 = IsSaneGap(g0) ? g0 : 0;
+            joint->TXGap1 = IsSaneGap(g1) ? g1 : 0;
         }
         return joint->TXGapsRead;
     }

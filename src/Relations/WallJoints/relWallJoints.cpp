@@ -444,9 +444,9 @@ bool TrelWallJointReader::ReadData(TspDataBlock& block, TObject* object)
         double g0 = 0, g1 = 0;
         if (!block.ReadDouble(g0) || !block.ReadDouble(g1))
             return false;
-        // a gap that is no number reads as none
-        joint->Gap0 = std::isfinite(g0) ? g0 : 0;
-        joint->Gap1 = std::isfinite(g1) ? g1 : 0;
+        // a gap that is no number, or one wider than any joint's, reads as none
+        joint->Gap0 = IsSaneGap(g0) ? g0 : 0;
+        joint->Gap1 = IsSaneGap(g1) ? g1 : 0;
         return true;
     }
     case kJointFlagTag:

@@ -485,11 +485,13 @@ bool TrelWallMitreReader::ReadData(TspDataBlock& block, TObject* object)
     // Each field on its own: a value that is no number is replaced by one
     // that cuts nothing (an angle of 0 gives no mitre line, a gap of 0 no
     // shortening), so that the mitre neither cuts square nor shortens the
-    // wall where the file does not say so. A side outside the three lines
-    // is kept as read: it names no line, and the mitre cuts nothing.
+    // wall where the file does not say so; so is a gap beyond any joint's,
+    // which would move the wall's end past its other end. A side outside
+    // the three lines is kept as read: it names no line, and the mitre cuts
+    // nothing.
     mitre->Angle = std::isfinite(angle) ? angle : 0.0;
     mitre->Side = side;
-    mitre->Gap = std::isfinite(gap) ? gap : 0.0;
+    mitre->Gap = IsSaneGap(gap) ? gap : 0.0;
     return true;
 }
 

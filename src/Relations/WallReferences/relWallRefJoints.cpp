@@ -934,10 +934,12 @@ void TrelWallRefJointPainter::PaintObject(TObject* object, Tv2dViewManager& vm, 
 
 namespace
 {
-bool ReadFiniteDouble(TspDataBlock& block, double& value)
+// A gap is taken only when it is a number within any joint's gaps; else the
+// joint keeps the gap it was made with.
+bool ReadGap(TspDataBlock& block, double& value)
 {
     double v = 0;
-    if (!block.ReadDouble(v) || !std::isfinite(v))
+    if (!block.ReadDouble(v) || !IsSaneGap(v))
         return false;
     value = v;
     return true;
@@ -955,7 +957,7 @@ bool TrelWallRefJointReader::ReadData(TspDataBlock& block, TObject* object)
     switch (block.GetTag())
     {
     case kRefJointGapTag:
-        return ReadFiniteDouble(block, joint->Gap);
+        return ReadGap(block, joint->Gap);
     case kRefJointCodeTag:
     {
         int32_t code = 0;
@@ -967,7 +969,7 @@ bool TrelWallRefJointReader::ReadData(TspDataBlock& block, TObject* object)
     case kRefJointFlagTag:
         return block.ReadBoolean(joint->InterlockFlag);
     case kRefJointGap2Tag:
-        return ReadFiniteDouble(block, joint->Gap2);
+        return ReadGap(block, joint->Gap2);
     default:
         return false;
     }

@@ -36,13 +36,21 @@ using TutlRuleNodePtr = std::unique_ptr<TutlRuleNode>;
 constexpr int RuleNestingLimit = 128;
 // Nested evaluations allowed at once (lambda applications and paths count).
 constexpr int RuleEvaluationDepthLimit = 256;
+// The budgets of an evaluation are ours, and tight: a rule of a plan file or
+// of the options takes a few hundred steps and nodes, while a text that
+// applies itself to itself, or copies a long list at every step, spends
+// whatever it is given, each node an allocation of its own. With 100,000
+// steps and a million nodes such a text ran for seconds and held half a
+// gigabyte under the sanitizers, froze the window as long, and failed the
+// fuzz round by chance on a busy machine. The node budgets are a few times
+// the steps, so that a loop creating a node or two a step runs out of steps.
 // Evaluation steps allowed to one top-level evaluation.
-constexpr int64_t RuleStepBudget = 100000;
+constexpr int64_t RuleStepBudget = 20000;
 // Nodes that one top-level evaluation may keep alive beyond those it found.
-constexpr int64_t RuleNodeBudget = 200000;
+constexpr int64_t RuleNodeBudget = 50000;
 // Nodes that one top-level evaluation may create in all (a step may copy a
 // large list, so steps alone do not bound the work).
-constexpr int64_t RuleAllocationBudget = 1000000;
+constexpr int64_t RuleAllocationBudget = 100000;
 // The text of an atom weighs one node more for every this many bytes in the
 // node budgets, so that copies of a long text are bounded as copies of a
 // long list are.
