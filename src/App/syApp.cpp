@@ -51,7 +51,8 @@ std::vector<std::unique_ptr<TObject>> Unowned(const TspReader& reader)
 // Takes the object out of the list; nullptr when it is not there.
 std::unique_ptr<TObject> Take(std::vector<std::unique_ptr<TObject>>& objects, TObject* object)
 {
-    auto it = std::find_if(objects.begin(), objects.end(), [object](const auto& o) { return o.get() == object; });
+    auto it =
+        std::find_if(objects.begin(), objects.end(), [object](const auto& o) { return o.get() == object; });
     if (!object || it == objects.end())
         return nullptr;
     std::unique_ptr<TObject> taken = std::move(*it);
@@ -170,8 +171,20 @@ TDocument* TSYApp::OpenFile(const std::string& fileName, TModel*& root)
     loading.Start(fileName, 0);
     try
     {
-        std::unique_ptr<TspBufferedStream> stream =
-            lock && lock->Handle() >= 0 ? OpenPlanFile(lock->Handle(), fileName) : OpenPlanFile(fileName);
+        // the current bar moves with the inflation (by the file's bytes
+        // consumed); the overall bar is the reader's, from 0 on
+        auto inflating = [&loading](int64_t consumed, int64_t total)
+        {
+            const int bar = int(consumed * loading.CurrentMax / std::max<int64_t>(total, 1));
+            if (bar == loading.CurrentBar)
+                return;
+            loading.CurrentBar = bar;
+            if (IspProgressView* view = TspProgressForm::View())
+                view->ProgressChanged(loading);
+        };
+        std::unique_ptr<TspBufferedStream> stream = lock && lock->Handle() >= 0
+                                                        ? OpenPlanFile(lock->Handle(), fileName, inflating)
+                                                        : OpenPlanFile(fileName);
         return ReadDocument(std::move(stream), fileName, root);
     }
     catch (...)

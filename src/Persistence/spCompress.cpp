@@ -23,8 +23,11 @@ bool IsContainer(const uint8_t* data, size_t size, int32_t& u)
     return u >= 1;
 }
 
-// Inflates exactly u bytes from the zlib stream in [data, data + size).
-std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, int32_t u)
+// Inflates exactly u bytes from the zlib stream in [data, data + size);
+// progress (when given) hears of every piece, counted in input bytes from
+// the container's start (the header is done).
+std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, int32_t u,
+                             const TspInflateProgress& progress = {})
 {
     // The size field is checked against the input and a hard limit before
     // any memory is reserved: a damaged U must not exhaust memory.
@@ -48,6 +51,8 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, int32_t u)
         produced += piece - static_cast<int64_t>(z.avail_out);
         if (rc == Z_STREAM_END || rc != Z_OK)
             break;
+        if (progress)
+            progress(6 + static_cast<int64_t>(size - z.avail_in), 6 + static_cast<int64_t>(size));
     }
     inflateEnd(&z);
     if (produced < u)
@@ -188,8 +193,16 @@ namespace
 {
 // What the reader walks: the container inflated, any other file as it
 // stands. Either is held once; the raw bytes go when the content is made.
-std::unique_ptr<TspBufferedStream> PlanFileStream(std::vector<uint8_t> raw)
+std::unique_ptr<TspBufferedStream> PlanFileStream(std::vector<uint8_t> raw,
+                                                  const TspInflateProgress& progress = {})
 {
+    int32_t u = 0;
+    if (progress && IsContainer(raw.data(), raw.size(), u))
+    {
+        std::vector<uint8_t> content = Inflate(raw.data() + 6, raw.size() - 6, u, progress);
+        raw = std::vector<uint8_t>();
+        return std::make_unique<TspBufferedStream>(std::move(content));
+    }
     if (raw.size() >= 2 && raw[0] == 'Z' && raw[1] == 'L')
     {
         std::vector<uint8_t> content = TCompress_ZLIB::Decode(raw.data(), raw.size());
@@ -216,7 +229,8 @@ std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName)
     return PlanFileStream(ReadAll(file, size));
 }
 
-std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::string& fileName)
+std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::string& fileName,
+                                                const TspInflateProgress& progress)
 {
     std::vector<uint8_t> raw;
     struct stat info = {};
@@ -235,7 +249,7 @@ std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::strin
         CheckPlanFileSize(static_cast<int64_t>(raw.size()) + n, fileName);
         raw.insert(raw.end(), chunk, chunk + n);
     }
-    return PlanFileStream(std::move(raw));
+    return PlanFileStream(std::move(raw), progress);
 }
 
 } // namespace sy

@@ -8,6 +8,7 @@
 #include "Utils/utlAssert.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,7 +71,11 @@ std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName);
 // The same through a descriptor that is already open (the one holding the
 // file's lock), read from its start whatever its position: on network
 // shares a second descriptor may not read while the lock is held. The
-// descriptor stays open. The name is for messages only.
-std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::string& fileName);
+// descriptor stays open. The name is for messages only. A large container
+// inflates for seconds: progress, when given, is told after every piece how
+// many of the file's bytes are inflated and how many there are.
+using TspInflateProgress = std::function<void(int64_t consumed, int64_t total)>;
+std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::string& fileName,
+                                                const TspInflateProgress& progress = {});
 
 } // namespace sy

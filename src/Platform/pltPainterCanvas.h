@@ -65,6 +65,7 @@ public:
     void TextOut(int32_t x, int32_t y, std::string_view text) override;
     Tv2dDeviceSize TextExtent(std::string_view text) override;
     Tv2dFontMetrics GetTextMetrics() override;
+    uint64_t TextMeasurer() const override { return fMetric->Serial(); }
 
     void RemoveClip() override;
     bool CombineClipRect(const Tv2dDeviceRect& r, int32_t operation) override;

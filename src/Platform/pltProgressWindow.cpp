@@ -73,7 +73,17 @@ void TpltProgressWindow::ProgressChanged(const TspProgressForm& form)
         WaitUntilOnScreen();
     }
     else if (!form.Visible && isVisible())
+    {
+        const QRect was = frameGeometry();
         hide();
+        // What lay under the form is painted again at once: the work after
+        // the read (the first view) keeps the loop from running for seconds
+        // on a large file, and the form's picture stayed there meanwhile.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible() && w->frameGeometry().intersects(was))
+                w->repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     if (isVisible())
     {
         repaint();

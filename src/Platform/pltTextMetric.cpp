@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 
+#include <atomic>
 #include <cmath>
 
 namespace sy
@@ -50,6 +51,16 @@ Tv2dFontMetrics TpltTextMetric::GetMetrics(const Tv2dDeviceFont& font)
 std::string TpltTextMetric::ResolvedFamily(const Tv2dDeviceFont& font)
 {
     return QFontInfo(FontFor(font)->Font).family().toStdString();
+}
+
+TpltTextMetric::TpltTextMetric()
+    : fSerial(
+          []
+          {
+              static std::atomic<uint64_t> next{0};
+              return ++next;
+          }())
+{
 }
 
 std::shared_ptr<TpltTextMetric> pltSharedTextMetric()

@@ -15,6 +15,7 @@ namespace sy
 class TpltTextMetric : public Iv2dTextMetric
 {
 public:
+    TpltTextMetric();
     Tv2dDeviceSize TextExtent(const Tv2dDeviceFont& font, std::string_view text) override;
     Tv2dFontMetrics GetMetrics(const Tv2dDeviceFont& font) override;
     std::string ResolvedFamily(const Tv2dDeviceFont& font) override;
@@ -22,9 +23,14 @@ public:
     // The cached font for an engine font (the escapement is not part of it).
     std::shared_ptr<const TpltCachedFont> FontFor(const Tv2dDeviceFont& font);
     TpltFontCache& Cache() { return fCache; }
+    // Tells this metric from every other of the run, also from one made
+    // later at the same address: what the canvases of a metric measured
+    // holds for all of them.
+    uint64_t Serial() const noexcept { return fSerial; }
 
 private:
     TpltFontCache fCache;
+    const uint64_t fSerial;
 };
 
 // The style part of an engine font.

@@ -6,8 +6,11 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <unistd.h>
 
 using namespace sy;
 using sy::test::Bytes;
@@ -104,6 +107,44 @@ TEST(spCompress, CodeStreamReplacesTheRegion)
     s.Seek(2);
     TCompress_ZLIB::CodeStream(&s, nullptr, static_cast<int64_t>(bytes.size()) - 4, 1);
     EXPECT_EQ(s.Bytes(), Bytes().Raw("xxabcyy", 7).v);
+}
+
+// A large container inflated for seconds with the bars standing still: the
+// open through the lock's descriptor tells how far the inflation is.
+TEST(spCompress, InflationTellsItsProgressByTheFilesBytes)
+{
+    // some megabytes that do not shrink to nothing: several pieces of output
+    std::vector<uint8_t> content(size_t(5) << 20);
+    std::mt19937 random(7);
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = uint8_t(i % 97 < 60 ? random() % 16 : 'a');
+    const std::vector<uint8_t> zl = TCompress_ZLIB::Encode(content.data(), content.size());
+    const auto path = sy::test::TempPath("sy_progress.sym");
+    {
+        std::ofstream f(path, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(zl.data()), static_cast<std::streamsize>(zl.size()));
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    std::vector<std::pair<int64_t, int64_t>> told;
+    auto s = OpenPlanFile(fd, path.string(),
+                          [&](int64_t consumed, int64_t total) { told.emplace_back(consumed, total); });
+    ::close(fd);
+    std::filesystem::remove(path);
+    std::vector<uint8_t> back(content.size());
+    s->ReadBuffer(back.data(), static_cast<int64_t>(back.size()));
+    EXPECT_EQ(back, content);
+    ASSERT_GE(told.size(), 3u);
+    for (size_t i = 0; i < told.size(); ++i)
+    {
+        EXPECT_EQ(told[i].second, static_cast<int64_t>(zl.size()));
+        EXPECT_LE(told[i].first, told[i].second);
+        if (i > 0)
+        {
+            EXPECT_GE(told[i].first, told[i - 1].first);
+        }
+    }
+    EXPECT_GT(told.back().first, told.front().first);
 }
 
 TEST(spCompress, OpenPlanFileWithAndWithoutContainer)

@@ -365,6 +365,10 @@ public:
     virtual void TextOut(int32_t x, int32_t y, std::string_view text) = 0;
     virtual Tv2dDeviceSize TextExtent(std::string_view text) = 0;
     virtual Tv2dFontMetrics GetTextMetrics() = 0;
+    // Who measures the texts of this device: devices that answer the same
+    // non-zero number measure every text in every font alike, all their
+    // lives (the canvases of one text metric); 0: nobody else measures alike.
+    virtual uint64_t TextMeasurer() const { return 0; }
 
     // Clipping. RemoveClip leaves the canvas unclipped. The combining calls
     // answer false only when the platform failed to make the region (an

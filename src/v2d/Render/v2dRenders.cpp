@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <unordered_map>
 
 namespace sy
 {
@@ -484,9 +487,65 @@ void Tv2dTextRender::LayoutIn(const Tv2dDeviceFont& base, Tv2dDeviceCanvas& canv
     LaidOut = true;
 }
 
-const Tv2dTextRender::TShape& Tv2dTextRender::ShapeOf(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform,
-                                                     const Tv2dDeviceFont& made, std::string_view shown,
-                                                     int horizontal, int vertical, double angle, bool fontSet)
+namespace
+{
+// The shapes measured on devices whose measurer is known
+// (Tv2dDeviceCanvas::TextMeasurer), by every input of a shape. A view culls
+// and draws each of its labels at every redraw, each on a canvas of its own
+// making (the whole redraw's bitmap): the two shapes a render keeps hold for
+// a run of one label, this table for all the labels of a plan, across
+// redraws, pans, and zooms of texts of a world size (measured at one scale).
+struct TShapeKey
+{
+    uint64_t Measurer = 0;
+    Tv2dDeviceFont Font;
+    std::string Text;
+    double Scale = 0, Angle = 0;
+    int XDir = 0, YDir = 0, Horizontal = 0, Vertical = 0;
+
+    bool operator==(const TShapeKey& o) const
+    {
+        return Measurer == o.Measurer && Scale == o.Scale && Angle == o.Angle && XDir == o.XDir &&
+               YDir == o.YDir && Horizontal == o.Horizontal && Vertical == o.Vertical && Text == o.Text &&
+               Font == o.Font;
+    }
+};
+
+struct TShapeKeyHash
+{
+    size_t operator()(const TShapeKey& k) const noexcept
+    {
+        size_t h = std::hash<std::string>()(k.Text);
+        auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(std::hash<uint64_t>()(k.Measurer));
+        mix(std::hash<double>()(k.Scale));
+        mix(std::hash<double>()(k.Angle));
+        mix(size_t(k.Font.Height) * 31 + size_t(k.Font.Weight) * 7 + k.Font.Style);
+        mix(std::hash<std::string>()(k.Font.Name));
+        mix(size_t(k.Horizontal * 16 + k.Vertical * 4 + (k.XDir + 1) * 2 + (k.YDir + 1)));
+        return h;
+    }
+};
+
+struct TShapeGrid
+{
+    double Dx[Tv2dTextMetric::ColumnCount * Tv2dTextMetric::RowCount];
+    double Dy[Tv2dTextMetric::ColumnCount * Tv2dTextMetric::RowCount];
+};
+
+// Emptied when full: a plan's labels fit many times over.
+constexpr size_t kMaxSharedShapes = size_t(1) << 16;
+
+std::unordered_map<TShapeKey, TShapeGrid, TShapeKeyHash>& SharedShapes()
+{
+    thread_local std::unordered_map<TShapeKey, TShapeGrid, TShapeKeyHash> shapes;
+    return shapes;
+}
+} // namespace
+
+const Tv2dTextRender::TShape&
+Tv2dTextRender::ShapeOf(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform, const Tv2dDeviceFont& made,
+                        std::string_view shown, int horizontal, int vertical, double angle, bool fontSet)
 {
     int xDir = 1, yDir = 1;
     transform.GetAxisDirections(xDir, yDir);
@@ -496,8 +555,9 @@ const Tv2dTextRender::TShape& Tv2dTextRender::ShapeOf(Tv2dDeviceCanvas& canvas, 
         for (size_t k : {fLastShape, 1 - fLastShape})
         {
             const TShape& s = fShapes[k];
-            if (s.Kept && s.Scale == transform.Scale && s.Angle == angle && s.XDir == xDir && s.YDir == yDir &&
-                s.Horizontal == horizontal && s.Vertical == vertical && s.Text == shown && s.Font == made)
+            if (s.Kept && s.Scale == transform.Scale && s.Angle == angle && s.XDir == xDir &&
+                s.YDir == yDir && s.Horizontal == horizontal && s.Vertical == vertical && s.Text == shown &&
+                s.Font == made)
             {
                 fLastShape = k;
                 return s;
@@ -506,28 +566,65 @@ const Tv2dTextRender::TShape& Tv2dTextRender::ShapeOf(Tv2dDeviceCanvas& canvas, 
     // the kept shape not used last makes room
     TShape& shape = own ? fShapes[1 - fLastShape] : fShapes[2];
     shape.Kept = false; // until measured whole
-    Tv2dDeviceSize extent;
-    Tv2dFontMetrics fm;
-    if (fontSet)
+    // a NaN would never be found again
+    const uint64_t measurer =
+        std::isnan(transform.Scale) || std::isnan(angle) ? uint64_t{0} : canvas.TextMeasurer();
+    TShapeKey key;
+    const TShapeGrid* known = nullptr;
+    if (measurer != 0)
     {
-        extent = canvas.TextExtent(shown);
-        fm = canvas.GetTextMetrics();
+        key.Measurer = measurer;
+        key.Font = made;
+        key.Text.assign(shown);
+        key.Scale = transform.Scale;
+        key.Angle = angle;
+        key.XDir = xDir;
+        key.YDir = yDir;
+        key.Horizontal = horizontal;
+        key.Vertical = vertical;
+        const auto found = SharedShapes().find(key);
+        if (found != SharedShapes().end())
+            known = &found->second;
+    }
+    if (known)
+    {
+        std::copy(std::begin(known->Dx), std::end(known->Dx), std::begin(shape.Dx));
+        std::copy(std::begin(known->Dy), std::end(known->Dy), std::begin(shape.Dy));
     }
     else
     {
-        const Tv2dDeviceFont saved = canvas.GetFont();
-        canvas.SetFont(made);
-        extent = canvas.TextExtent(shown);
-        fm = canvas.GetTextMetrics();
-        canvas.SetFont(saved);
-    }
-    const TTextFrame frame(transform, extent, fm, horizontal, vertical, angle);
-    for (int col = 0; col < Tv2dTextMetric::ColumnCount; ++col)
-        for (int row = 0; row < Tv2dTextMetric::RowCount; ++row)
+        Tv2dDeviceSize extent;
+        Tv2dFontMetrics fm;
+        if (fontSet)
         {
-            const size_t i = size_t(col * Tv2dTextMetric::RowCount + row);
-            frame.Offset(col, row, shape.Dx[i], shape.Dy[i]);
+            extent = canvas.TextExtent(shown);
+            fm = canvas.GetTextMetrics();
         }
+        else
+        {
+            const Tv2dDeviceFont saved = canvas.GetFont();
+            canvas.SetFont(made);
+            extent = canvas.TextExtent(shown);
+            fm = canvas.GetTextMetrics();
+            canvas.SetFont(saved);
+        }
+        const TTextFrame frame(transform, extent, fm, horizontal, vertical, angle);
+        for (int col = 0; col < Tv2dTextMetric::ColumnCount; ++col)
+            for (int row = 0; row < Tv2dTextMetric::RowCount; ++row)
+            {
+                const size_t i = size_t(col * Tv2dTextMetric::RowCount + row);
+                frame.Offset(col, row, shape.Dx[i], shape.Dy[i]);
+            }
+        if (measurer != 0)
+        {
+            auto& shapes = SharedShapes();
+            if (shapes.size() >= kMaxSharedShapes)
+                shapes.clear();
+            TShapeGrid& grid = shapes[std::move(key)];
+            std::copy(std::begin(shape.Dx), std::end(shape.Dx), std::begin(grid.Dx));
+            std::copy(std::begin(shape.Dy), std::end(shape.Dy), std::begin(grid.Dy));
+        }
+    }
     if (own)
     {
         shape.Font = made;

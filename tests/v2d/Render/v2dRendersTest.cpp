@@ -383,8 +383,8 @@ TEST(v2dTextLayout, AKeptGridServesOnlyATextOfTheSameShape)
     {
         const auto calls = device.CallsOf("TextOut");
         return calls.empty() ? std::string("nothing")
-                             : calls.back().Text + " at " + std::to_string(calls.back().Points.at(0).X) + "," +
-                                   std::to_string(calls.back().Points.at(0).Y) + " height " +
+                             : calls.back().Text + " at " + std::to_string(calls.back().Points.at(0).X) +
+                                   "," + std::to_string(calls.back().Points.at(0).Y) + " height " +
                                    std::to_string(calls.back().Font.Height) + " escapement " +
                                    std::to_string(calls.back().Font.Escapement);
     };
@@ -439,6 +439,91 @@ TEST(v2dTextLayout, AKeptGridServesOnlyATextOfTheSameShape)
     Tv2dRecordingCanvas device;
     Tv2dCanvas canvas(device, dkScreen);
     EXPECT_EQ(canvas.GetTextRender().OwnDevice, &device);
+}
+
+// A view's labels were measured again at every redraw (each on a bitmap
+// canvas of its own): canvases of one measurer share what they measured.
+TEST(v2dTextLayout, ASharedGridServesOnlyTheSameMeasurerAndShape)
+{
+    struct TMeasured : Tv2dRecordingCanvas
+    {
+        uint64_t Measurer;
+        int Measures = 0;
+        TMeasured(uint64_t measurer, std::shared_ptr<Iv2dTextMetric> metric = nullptr)
+            : Tv2dRecordingCanvas(dkScreen, 1000, 1000, std::move(metric)), Measurer(measurer)
+        {
+        }
+        uint64_t TextMeasurer() const override { return Measurer; }
+        Tv2dDeviceSize TextExtent(std::string_view text) override
+        {
+            ++Measures;
+            return Tv2dRecordingCanvas::TextExtent(text);
+        }
+    };
+    struct TWideMetric : Tv2dFakeTextMetric
+    {
+        Tv2dDeviceSize TextExtent(const Tv2dDeviceFont& font, std::string_view text) override
+        {
+            Tv2dDeviceSize s = Tv2dFakeTextMetric::TextExtent(font, text);
+            s.Width *= 2;
+            return s;
+        }
+    };
+    auto layOut = [](Tv2dRecordingCanvas& device, const std::string& text, int32_t weight, double scale,
+                     double angle, int yDir, double x)
+    {
+        Tv2dTextRender r(dkScreen);
+        r.OwnDevice = &device; // a render of the canvas's own, made afresh as a redraw makes it
+        Tv2dDeviceFont font;
+        font.Weight = weight;
+        device.SetFont(font);
+        Tv2dTransform t;
+        t.SetScale(scale);
+        t.SetAxisDirections(1, yDir);
+        r.Layout(device, t, x, 2.5, text, 1, 2, 0.4, angle, 1);
+        std::vector<double> grid;
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 4; ++row)
+                grid.insert(grid.end(), {r.Metric.At(col, row).X - x, r.Metric.At(col, row).Y});
+        return grid;
+    };
+    const struct
+    {
+        const char* Name;
+        std::string Text;
+        int32_t Weight;
+        double Scale, Angle;
+        int YDir;
+        bool Served;
+    } cases[] = {
+        {"the same shape, moved", "W17", 0, 20, 0.3, -1, true},
+        {"another text", "W18", 0, 20, 0.3, -1, false},
+        {"bold", "W17", 700, 20, 0.3, -1, false},
+        {"scale", "W17", 0, 30, 0.3, -1, false},
+        {"turn", "W17", 0, 20, 0.5, -1, false},
+        {"y axis", "W17", 0, 20, 0.3, 1, false},
+    };
+    uint64_t measurer = 0x5EED0000;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        ++measurer;
+        TMeasured first(measurer), second(measurer), alone(0);
+        layOut(first, "W17", 0, 20, 0.3, -1, 1.5);
+        const std::vector<double> shared = layOut(second, c.Text, c.Weight, c.Scale, c.Angle, c.YDir, -7.25);
+        EXPECT_EQ(second.Measures, c.Served ? 0 : 1);
+        EXPECT_EQ(shared, layOut(alone, c.Text, c.Weight, c.Scale, c.Angle, c.YDir, -7.25));
+        // a device of another measurer measures for itself
+        TMeasured wide(measurer + 1000, std::make_shared<TWideMetric>()),
+            wideAlone(0, std::make_shared<TWideMetric>());
+        EXPECT_EQ(layOut(wide, "W17", 0, 20, 0.3, -1, 1.5), layOut(wideAlone, "W17", 0, 20, 0.3, -1, 1.5));
+        EXPECT_EQ(wide.Measures, 1);
+        // nor does a device that names no measurer share its grid
+        TMeasured unnamed(0), unnamedAgain(0);
+        layOut(unnamed, "W17", 0, 20, 0.3, -1, 1.5);
+        layOut(unnamedAgain, "W17", 0, 20, 0.3, -1, 1.5);
+        EXPECT_EQ(unnamedAgain.Measures, 1);
+    }
 }
 
 TEST(v2dTextLayout, LongTextsAreCutWithoutBreakingACharacter)

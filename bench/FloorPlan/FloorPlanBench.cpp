@@ -1,0 +1,381 @@
+// The floor plan in the running program, on the scaled sample of 8,000 walls
+// x 20 bricks (a floor 30 m wide and 4.8 km long) against the 100 x 100 file,
+// each step timed as the program runs it, the paint of the window included:
+//   ShowFloorPlan   the "Grundriss" tab chosen after the file opened on its
+//                   file information: the floor's display built and painted;
+//   Repaint         the whole view drawn again (what a resize or an
+//                   invalidation asks), at the fitted zoom and at 1:50;
+//   ZoomStep        one notch of the mouse wheel over the view's middle, in
+//                   and out by turns, with the scale check that follows it;
+//   PanStep         one move of the pan tool by 40 pixels, to and fro.
+// "Fit" is the zoom the floor is shown at; "1to50" is 1:50 on the screen's
+// pixels around the floor's middle. Every timed step also reports
+// us_per_wall, which the goals hold the large file against the small one by.
+// With SY_BENCH_ONLY_LARGE=1 the 100 x 100 file is left out (see Steps for
+// SY_BENCH_STEPS); the timed steps
+// run inside FloorPlanStep(), which callgrind can count alone with
+// --collect-atstart=no --toggle-collect='*FloorPlanStep*'.
+
+#include "Viewer/svStartList.h"
+
+#include "App/syApp.h"
+#include "Framework/UpdateLocks.h"
+#include "Framework/UpdateManager.h"
+#include "Persistence/spFilers.h"
+#include "Platform/pltDialogs.h"
+#include "Platform/pltMainWindow.h"
+#include "Platform/pltViewerForm.h"
+#include "Platform/pltWidgetCanvas.h"
+#include "Shell/syMainBaseForm.h"
+#include "Tools/tlToolSeams.h"
+#include "Views/visViews.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dViewManager.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace sy;
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct TSample
+{
+    int Walls;
+    int Bricks;
+    std::string File;
+    std::string Name() const { return std::to_string(Walls) + "x" + std::to_string(Bricks); }
+};
+
+TsvMainForm* gMain = nullptr;
+
+// The timed work, out of line so that a profiler can count it alone.
+__attribute__((noinline)) double FloorPlanStep(const std::function<void()>& step)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct TSilentDialogs : IpltDialogs
+{
+    int Messages = 0;
+    int ExecModal(QDialog&) override { return 0; }
+    void ShowMessage(QWidget*, const QString&, const QString&, bool) override { ++Messages; }
+    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+TsvViewerForm* ActiveViewer()
+{
+    return gMain ? dynamic_cast<TsvViewerForm*>(gMain->ActiveViewerForm()) : nullptr;
+}
+
+// Runs the event loop until nothing is left to do: posted flushes, the
+// widget's update and the paint it brings.
+void Settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The file opened on its file information, as the program shows it first.
+TsvViewerForm* OpenOnFileInfo(const std::string& file)
+{
+    if (!gMain->OpenFile(file))
+        return nullptr;
+    TsvViewerForm* form = ActiveViewer();
+    if (form)
+    {
+        form->ViewTabControl->setCurrentWidget(form->FileInfoSheet);
+        Settle();
+    }
+    return form;
+}
+
+void CloseViewer()
+{
+    if (QMdiSubWindow* sub = gMain->MdiArea()->activeSubWindow())
+        sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// The floor plan tab chosen and painted.
+void ShowFloorPlan(TsvViewerForm& form)
+{
+    form.ViewTabControl->setCurrentWidget(form.FloorPlanSheet);
+    Settle();
+}
+
+// One timed step: its time is the iteration's.
+double Timed(benchmark::State& state, const std::function<void()>& step)
+{
+    const double t = FloorPlanStep(step);
+    state.SetIterationTime(t);
+    return t;
+}
+
+void Report(benchmark::State& state, const TSample& sample, double total)
+{
+    state.counters["us_per_wall"] = total / static_cast<double>(state.iterations()) / sample.Walls * 1e6;
+}
+
+void BM_ShowFloorPlan(benchmark::State& state, const TSample& sample)
+{
+    TsvViewerForm* form = OpenOnFileInfo(sample.File);
+    if (!form)
+    {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state)
+    {
+        total += Timed(state, [&] { ShowFloorPlan(*form); });
+        form->ViewTabControl->setCurrentWidget(form->FileInfoSheet);
+        Settle();
+    }
+    Report(state, sample, total);
+    CloseViewer();
+}
+
+// 1:50 on the screen: a metre of the floor is two centimetres of pixels.
+double ScaleOf1To50(const QWidget& box)
+{
+    return box.logicalDpiX() / 0.0254 / 50;
+}
+
+// The view scaled about the paint box's middle, as the wheel scales it
+// about the cursor.
+void ScaleAboutMiddle(TsvViewerForm& form, double scale)
+{
+    Tv2dCanvas& canvas = form.GetView()->Canvas();
+    const double px = form.PaintBox->width() / 2.0, py = form.PaintBox->height() / 2.0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    canvas.DeviceToWorld(px, py, x1, y1);
+    canvas.SetScale(scale);
+    canvas.DeviceToWorld(px, py, x2, y2);
+    Tv2dTransform& t = canvas.GetTransform();
+    int ax = 1, ay = 1;
+    t.GetAxisDirections(ax, ay);
+    t.Translate((x2 - x1) * ax * ax * t.XSign, (y2 - y1) * ay * ay * t.YSign);
+}
+
+// The floor plan on screen at the zoom asked for; null where it is not.
+TsvViewerForm* FloorPlanAt(benchmark::State& state, const TSample& sample, bool at1To50)
+{
+    TsvViewerForm* form = OpenOnFileInfo(sample.File);
+    if (form)
+        ShowFloorPlan(*form);
+    if (!form || !form->GetView())
+    {
+        if (form)
+            CloseViewer();
+        state.SkipWithError("no floor plan");
+        return nullptr;
+    }
+    if (at1To50)
+    {
+        ScaleAboutMiddle(*form, ScaleOf1To50(*form->PaintBox));
+        form->GetView()->RepaintIfScaleChanged();
+        tl::RefreshView(form->GetDocumentNode());
+        Settle();
+    }
+    return form;
+}
+
+void BM_Repaint(benchmark::State& state, const TSample& sample, bool at1To50)
+{
+    TsvViewerForm* form = FloorPlanAt(state, sample, at1To50);
+    if (!form)
+        return;
+    Tv2dViewManager& vm = form->GetView()->ViewManager();
+    double total = 0;
+    for (auto _ : state)
+        total += Timed(state,
+                       [&]
+                       {
+                           vm.Invalidate(true);
+                           vm.RedrawUnlessUpdating(nullptr, 3, false);
+                           form->PaintBox->Canvas().Flush();
+                           Settle();
+                       });
+    Report(state, sample, total);
+    CloseViewer();
+}
+
+// One notch of the wheel over the middle of the paint box, taken as the
+// form's wheel event takes it; then the scale check the paint starts, which
+// places again what is placed by the scale.
+bool WheelStep(TsvViewerForm& form, int delta)
+{
+    const QPoint global =
+        form.PaintBox->mapToGlobal(QPoint(form.PaintBox->width() / 2, form.PaintBox->height() / 2));
+    if (!form.HandleWheel(delta, global))
+        return false;
+    Settle();
+    form.GetView()->RepaintIfScaleChanged();
+    form.PaintBox->Canvas().Flush();
+    Settle();
+    return true;
+}
+
+void BM_ZoomStep(benchmark::State& state, const TSample& sample, bool at1To50)
+{
+    TsvViewerForm* form = FloorPlanAt(state, sample, at1To50);
+    if (!form)
+        return;
+    double total = 0;
+    int delta = 120;
+    bool taken = true;
+    for (auto _ : state)
+    {
+        total += Timed(state, [&] { taken = WheelStep(*form, delta) && taken; });
+        delta = -delta;
+    }
+    if (!taken)
+        state.SkipWithError("the wheel was not taken");
+    Report(state, sample, total);
+    CloseViewer();
+}
+
+// A move of the pan tool: the view shifted and drawn again.
+void BM_PanStep(benchmark::State& state, const TSample& sample, bool at1To50)
+{
+    TsvViewerForm* form = FloorPlanAt(state, sample, at1To50);
+    if (!form)
+        return;
+    Tv2dViewManager& vm = form->GetView()->ViewManager();
+    double total = 0;
+    double dx = 40;
+    for (auto _ : state)
+    {
+        total += Timed(state,
+                       [&]
+                       {
+                           vm.Canvas->Pan(dx, 0);
+                           tl::RefreshView(form->GetDocumentNode());
+                           form->PaintBox->Canvas().Flush();
+                           Settle();
+                       });
+        dx = -dx;
+    }
+    Report(state, sample, total);
+    CloseViewer();
+}
+
+bool MakeSample(TSample& sample, const std::string& dir)
+{
+    sample.File = dir + "/scaled-" + sample.Name() + ".SYM";
+    if (fs::exists(sample.File))
+        return true;
+    const std::string cmd = std::string(SY_BIN_DIR "/sy-makesample scaled --walls ") +
+                            std::to_string(sample.Walls) + " --bricks-per-wall " +
+                            std::to_string(sample.Bricks) + " " + sample.File + ".part";
+    if (std::system(cmd.c_str()) != 0)
+        return false;
+    fs::rename(sample.File + ".part", sample.File);
+    return true;
+}
+
+// SY_BENCH_STEPS=N runs every step N times (for a profiler: the steps
+// outweigh the opening).
+int Steps(int otherwise)
+{
+    const char* steps = std::getenv("SY_BENCH_STEPS");
+    return steps && std::atoi(steps) > 0 ? std::atoi(steps) : otherwise;
+}
+
+void Register(const TSample& s)
+{
+    const std::string n = s.Name();
+    const bool large = s.Walls > 1000;
+    auto time = [&](benchmark::internal::Benchmark* b)
+    {
+        b->Unit(benchmark::kMillisecond)->UseManualTime();
+        b->Iterations(Steps(large ? 4 : 40));
+    };
+    time(benchmark::RegisterBenchmark(("ShowFloorPlan/" + n).c_str(), BM_ShowFloorPlan, s));
+    for (const bool at1To50 : {false, true})
+    {
+        const std::string zoom = at1To50 ? "/1to50" : "/fit";
+        time(benchmark::RegisterBenchmark(("Repaint/" + n + zoom).c_str(), BM_Repaint, s, at1To50));
+        time(benchmark::RegisterBenchmark(("ZoomStep/" + n + zoom).c_str(), BM_ZoomStep, s, at1To50));
+        time(benchmark::RegisterBenchmark(("PanStep/" + n + zoom).c_str(), BM_PanStep, s, at1To50));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // another folder where two runs must not share the files (each open
+    // locks its file)
+    const char* dataDir = std::getenv("SY_BENCH_DATA_DIR");
+    const std::string dir = dataDir && *dataDir ? dataDir : SY_BENCH_DATA_DIR;
+    fs::create_directories(dir);
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
+    setenv("SYVIEWER_MACHINE_HIVE", (dir + "/config/machine.reg").c_str(), 1);
+
+    benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
+    TSilentDialogs dialogs;
+    SetPlatformDialogs(&dialogs);
+    TspFilerHierarchy filers;
+    TStartList start;
+    BuildStartList(start, &filers);
+    start.Register();
+
+    std::vector<TSample> samples;
+    const char* onlyLarge = std::getenv("SY_BENCH_ONLY_LARGE");
+    for (TSample s : {TSample{100, 100, {}}, TSample{8000, 20, {}}})
+    {
+        if (s.Walls == 100 && onlyLarge && std::string(onlyLarge) == "1")
+            continue;
+        if (MakeSample(s, dir))
+            samples.push_back(s);
+        else
+            std::fprintf(stderr, "sy-makesample failed on the %s file: skipped\n", s.Name().c_str());
+    }
+
+    {
+        TMainFormSettings settings;
+        settings.LoadOptions = false;
+        settings.StartUpdateCheck = false;
+        settings.Arguments = {"-optload:none.ini"};
+        TsvMainForm main(settings);
+        main.resize(1200, 800);
+        main.show();
+        QCoreApplication::processEvents();
+        gMain = &main;
+        for (const TSample& s : samples)
+            Register(s);
+        benchmark::RunSpecifiedBenchmarks();
+        gMain = nullptr;
+    }
+    benchmark::Shutdown();
+    start.Release();
+    TUpdateLocks::DestroySingleton();
+    TUpdateManager::DestroySingleton();
+    SetPlatformDialogs(nullptr);
+    if (dialogs.Messages)
+        std::fprintf(stderr, "%d messages were shown while measuring\n", dialogs.Messages);
+    return 0;
+}
