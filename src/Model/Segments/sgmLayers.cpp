@@ -1,5 +1,6 @@
 #include "Model/Segments/sgmLayers.h"
 
+#include "Model/Segments/sgmLintels.h"
 #include "Model/Segments/sgmPartPainters.h"
 #include "Model/Segments/sgmSolidCuts.h"
 
@@ -33,9 +34,8 @@ namespace sy
 
 namespace
 {
-// The role type codes of openings and lintels.
+// The role type code of openings.
 constexpr int kOpeningCode = 1;
-constexpr int kLintelCode = 2;
 // The part of a layer's height (of its width for a turned label) that its
 // label's text may take at most.
 constexpr double kLabelRoom = 0.8;
@@ -256,15 +256,16 @@ int TsgmLayer::ComputeKind() const
         if (!other || other == segment || !other->GetRole())
             continue;
         TsgmRole* role = other->GetRole();
-        const int code = role->GetTypeCode();
-        if (code != kLintelCode && code != kOpeningCode)
+        // a roller shutter is a lintel too, with a type code of its own
+        const bool lintel = dynamic_cast<TsgmLintel*>(role) != nullptr;
+        if (!lintel && role->GetTypeCode() != kOpeningCode)
             continue;
         std::unique_ptr<TgeoPolygon2D> polygon = role->GetPolygon(1);
         if (!polygon)
             continue;
         polygon->Normalize(1e-6);
         const std::vector<int> sides = CollectTouchingSides(*outline, *polygon, 1e-4);
-        if (code == kLintelCode)
+        if (lintel)
         {
             if (Contains(sides, 2))
                 return 3;
@@ -448,11 +449,13 @@ void TsgmLayerDepictions::ApplyIdTextCrayon(const std::string& variant, Tv2dObje
     ApplyNamed(variant, "IDTextCrayon", TvisTextCrayonList::Instance(), text);
 }
 
-TsgmLayerPainter::TsgmLayerPainter() : TsgmRigidSolidPainter(TsgmLayer::StaticClass(), TsgmLayerDepictions::Instance(), true)
+TsgmLayerPainter::TsgmLayerPainter()
+    : TsgmRigidSolidPainter(TsgmLayer::StaticClass(), TsgmLayerDepictions::Instance(), true)
 {
 }
 
-void TsgmLayerPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner, TvisPainterList&)
+void TsgmLayerPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                                   TvisPainterList&)
 {
     auto* layer = dynamic_cast<TsgmLayer*>(object);
     if (!layer)

@@ -6,6 +6,7 @@
 #include "Material/matDatabase.h"
 #include "Material/matMaterials.h"
 #include "Material/matSystems.h"
+#include "Model/Segments/sgmLintels.h"
 #include "Model/Segments/sgmSegmentsSeams.h"
 #include "Model/Segments/sgmSolidCuts.h"
 #include "Model/modWallLayers.h"
@@ -181,6 +182,32 @@ TEST_F(LayerTest, KindFromTheNeighbours)
     auto* layer = static_cast<TsgmLayer*>(s->GetRole());
     EXPECT_EQ(layer->GetKind(), 5);
     EXPECT_TRUE(layer->IsDimensioned());
+}
+
+// A roller shutter is a lintel, but only the plain lintel's type code was
+// asked for: the course under a roller shutter counted as an ordinary layer.
+TEST_F(LayerTest, KindUnderAndOnLintelsAndRollerShutters)
+{
+    struct Case
+    {
+        const char* Name;
+        std::unique_ptr<TsgmRole> (*Create)(TsgmSegment*);
+        double Bottom, Top; // of the part; the layer spans 0.0 to 1.0
+        int Kind;
+    } cases[] = {
+        {"lintel on the layer", &TsgmLintel::CreateRole, 1.0, 1.25, 3},
+        {"roller shutter on the layer", &TsgmRollerShutter::CreateRole, 1.0, 1.25, 3},
+        {"layer on a lintel", &TsgmLintel::CreateRole, -0.25, 0.0, 4},
+        {"layer on a roller shutter", &TsgmRollerShutter::CreateRole, -0.25, 0.0, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        auto wall = MakeWall();
+        TsgmSegment* s = AddSegment(*wall, TsgmLayer::CreateRole(nullptr), 0, 0, 1.0, 1.0);
+        AddSegment(*wall, c.Create(nullptr), 0.2, c.Bottom, 0.8, c.Top);
+        EXPECT_EQ(static_cast<TsgmLayer*>(s->GetRole())->GetKind(), c.Kind);
+    }
 }
 
 // The wall's material never came from its layer segments: the usage of the
