@@ -774,7 +774,7 @@ TgrpGroup* BlockGroup(TgrpGroupTable& table, const std::string& name)
 // so that the upper floor's last block finds none to take and stays red.
 void AddHouseBlocks(TgrpGroupTable& table, TFloor& ground, TFloor& upper)
 {
-    TblockPolygon* outer = AddBlock(ground, *OuterWallBand(), TgeoPoint2D(-0.5, -0.5), TgeoPoint2D(4, 0),
+    TblockPolygon* outer = AddBlock(ground, *OuterWallBand(), TgeoPoint2D(-0.5, -0.5), TgeoPoint2D(4, 0.27),
                                     table.FindGroup("Außen EG"), bgExternal);
     TblockPolygon* east = AddBlock(ground, 7.9, -0.5, 14.5, 6.5, BlockGroup(table, "Block 1"), bgAutomatic);
     TblockPolygon* room = AddBlock(ground, -0.5, 8.5, 5.4, 12.5, BlockGroup(table, "Block 2"), bgAutomatic);
