@@ -218,9 +218,10 @@ TEST_F(ModelDumpTest, TheModelLineListsTheDeliveryBatches)
     const std::vector<std::string> lines = Lines(run.Output);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().rfind("TModel serial=", 0), 0u) << lines.front();
-    // the batch keeps its walls when the blocks around them are collated on
-    // opening (four of them were lost there, W6 by the wall's regeneration)
-    EXPECT_NE(lines.front().find(" lot=1,EG-Aussen,03-11-2025,1000,10"), std::string::npos) << lines.front();
+    // the batch keeps its walls, the ground floor's six outer walls, when the
+    // blocks around them are collated on opening (four of them were lost
+    // there, W6 by the wall's regeneration)
+    EXPECT_NE(lines.front().find(" lot=1,EG-Aussen,03-11-2025,1000,6"), std::string::npos) << lines.front();
     for (size_t i = 1; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].find(" lot="), std::string::npos) << lines[i];
 }

@@ -3,6 +3,7 @@
 
 #include "Samples/smpSamples.h"
 #include "App/syApp.h"
+#include "Blocks/blkPolygons.h"
 #include "Clipboard/Store/clpFolders.h"
 #include "Clipboard/Store/clpGroups.h"
 #include "Clipboard/clpObjects.h"
@@ -897,6 +898,46 @@ TEST_F(SamplesTest, HouseCarriesTheDeliveryBatchOfItsGroundFloorOuterWalls)
     EXPECT_EQ(lot->GetLotNo(), TSampleFacts::LotNo);
     EXPECT_EQ(lot->Name, "Afroep");
     EXPECT_GT(outer->GetMemberCount(), 0);
+}
+
+// The block named for the ground floor's outer walls was a rectangle over the
+// west wing: it held the wing's inner walls and pulled them into the outer
+// walls' delivery batch, and missed the front and east walls.
+TEST_F(SamplesTest, HouseOuterWallsBlockHoldsExactlyTheGroundFloorsOuterWalls)
+{
+    // opened as the program opens it: the blocks find their walls then
+    TModel* model = nullptr;
+    TDocument* document = TSYApp::Instance().OpenFile(WrittenHouse(false), model);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(model, nullptr);
+    std::vector<TSite*> sites = Children<TSite>(*model);
+    ASSERT_EQ(sites.size(), 1u);
+    std::vector<TFloor*> floors = Children<TFloor>(*sites[0]);
+    ASSERT_FALSE(floors.empty());
+    const std::set<std::string> outerWalls{"W1", "W2", "W3", "W4", "W5", "W6"};
+
+    TblockPolygon* block = nullptr;
+    for (TblockPolygon* b : Children<TblockPolygon>(*floors[0]))
+        if (b->GetLabel() == "Außenwände EG")
+            block = b;
+    ASSERT_NE(block, nullptr);
+    std::set<std::string> entries;
+    for (int i = 0; i < block->GetEntries().Count(); ++i)
+        if (auto* wall = dynamic_cast<TWall*>(block->GetEntries().GetItem(i)->GetObject()))
+            entries.insert(wall->Ident());
+    EXPECT_EQ(entries, outerWalls);
+
+    // and the batch the block stands for goes out with those walls only
+    auto* table = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable());
+    ASSERT_NE(table, nullptr);
+    TgrpGroup* outer = table->FindGroup("Außen EG");
+    ASSERT_NE(outer, nullptr);
+    std::set<std::string> members;
+    for (int i = 0; i < outer->GetMemberCount(); ++i)
+        if (auto* wall = dynamic_cast<TWall*>(outer->GetMember(i)))
+            members.insert(wall->Ident());
+    EXPECT_EQ(members, outerWalls);
+    TSYApp::Instance().RemoveDocument(document);
 }
 
 TEST_F(SamplesTest, HouseCarriesAPaperPlanOfItsGroundFloorAndAModelPlanOfItsSite)

@@ -706,15 +706,15 @@ void AddMitre(TFloor& floor, const std::vector<TWall*>& walls)
     SetLeftWallMitre(floor, *walls[5], bisector, 0);
 }
 
-// A block over the rectangle with its axes at the lower left corner and its
-// label in the middle, holding the group (none: left without).
-TblockPolygon* AddBlock(TFloor& floor, double x0, double y0, double x1, double y1, TgrpGroup* group,
-                        uint8_t grouping)
+// A block over the polygon with its axes at the origin and its label at the
+// label point, holding the group (none: left without).
+TblockPolygon* AddBlock(TFloor& floor, const TgeoPolygon2D& polygon, const TgeoPoint2D& origin,
+                        const TgeoPoint2D& label, TgrpGroup* group, uint8_t grouping)
 {
     auto block = wCreate<TblockPolygon>();
-    block->GetGeometry().SetPolygon(*TgeoPolygon2D::CreateRect(x0, y0, x1, y1));
-    block->GetSystem().Origin = TgeoPoint2D(x0, y0);
-    block->GetLabelPosition() = TgeoPoint2D((x0 + x1) / 2, (y0 + y1) / 2);
+    block->GetGeometry().SetPolygon(polygon);
+    block->GetSystem().Origin = origin;
+    block->GetLabelPosition() = label;
     block->Grouping = grouping;
     block->LoadGroup(group);
     if (group)
@@ -722,6 +722,33 @@ TblockPolygon* AddBlock(TFloor& floor, double x0, double y0, double x1, double y
     TblockPolygon* raw = block.get();
     floor.GetChildren().Add(block.release());
     return raw;
+}
+
+// A block over the rectangle with its axes at the lower left corner and its
+// label in the middle.
+TblockPolygon* AddBlock(TFloor& floor, double x0, double y0, double x1, double y1, TgrpGroup* group,
+                        uint8_t grouping)
+{
+    return AddBlock(floor, *TgeoPolygon2D::CreateRect(x0, y0, x1, y1), TgeoPoint2D(x0, y0),
+                    TgeoPoint2D((x0 + x1) / 2, (y0 + y1) / 2), group, grouping);
+}
+
+// The ground floor's outer walls' block: a band half a metre either side of
+// their axes round the house, open at the north-west corner, where a slit
+// ten centimetres wide runs along the mitre between the ends of W5 and W6.
+// A block of the outer walls' delivery batch takes every wall its outline
+// holds, whatever the blocks of the wings take: the inner walls meet the
+// outer ones and reach past the band's inner edge, so they stay out.
+std::unique_ptr<TgeoPolygon2D> OuterWallBand()
+{
+    auto band = std::make_unique<TgeoPolygon2D>();
+    // clang-format off
+    for (auto [x, y] : {std::pair{-0.5, 12.43}, {-0.5, -0.5}, {14.5, -0.5}, {14.5, 6.5}, {8.5, 6.5},
+                        {8.5, 12.5}, {-0.43, 12.5}, {0.57, 11.5}, {7.5, 11.5}, {7.5, 5.5}, {13.5, 5.5},
+                        {13.5, 0.5}, {0.5, 0.5}, {0.5, 11.43}})
+        band->AddPoint(x, y, 0);
+    // clang-format on
+    return band;
 }
 
 // The walls of the floor collected as the floor's block relation collects
@@ -747,14 +774,15 @@ TgrpGroup* BlockGroup(TgrpGroupTable& table, const std::string& name)
 // so that the upper floor's last block finds none to take and stays red.
 void AddHouseBlocks(TgrpGroupTable& table, TFloor& ground, TFloor& upper)
 {
-    TblockPolygon* west = AddBlock(ground, -0.5, -0.5, 8.5, 12.5, table.FindGroup("Außen EG"), bgExternal);
+    TblockPolygon* outer = AddBlock(ground, *OuterWallBand(), TgeoPoint2D(-0.5, -0.5), TgeoPoint2D(4, 0.27),
+                                    table.FindGroup("Außen EG"), bgExternal);
     TblockPolygon* east = AddBlock(ground, 7.9, -0.5, 14.5, 6.5, BlockGroup(table, "Block 1"), bgAutomatic);
     TblockPolygon* room = AddBlock(ground, -0.5, 8.5, 5.4, 12.5, BlockGroup(table, "Block 2"), bgAutomatic);
-    CollectIntoBlocks(ground, {room, west, east});
+    CollectIntoBlocks(ground, {room, outer, east});
     auto plan = wCreate<TblockFloorPlan>();
     TblockFloorPlan* p = plan.get();
     ground.GetChildren().Add(plan.release());
-    p->AddBlock(west);
+    p->AddBlock(outer);
     p->AddBlock(east);
 
     TblockPolygon* upperWest =
