@@ -48,9 +48,8 @@ std::vector<TwRelation*> ShownRelations(TwObject& holder)
     return result;
 }
 
-bool HoldsRelation(TwObject& holder, TObject* object)
+bool HoldsRelation(TwObject& holder, TwRelation* relation)
 {
-    auto* relation = dynamic_cast<TwRelation*>(object);
     if (relation == nullptr || relation->GetOwner() != &holder)
         return false;
     TwRelationList* list = holder.RelationsIfAny();
@@ -116,6 +115,10 @@ bool TmodObjectVisibility::Accepts(TObject* object, TObject* viewed, int32_t kin
 
 bool TmodStdView::StdContains(TObject* object)
 {
+    // without entries nothing is let in: answered before the casts, as a
+    // floor asks this of every object it holds
+    if (!TmodObjectVisibility::Exists() || TmodObjectVisibility::Instance().Count() == 0)
+        return false;
     auto* visual = dynamic_cast<TwVisual*>(object);
     auto* viewed = dynamic_cast<TwVisual*>(Object());
     if (visual == nullptr || viewed == nullptr || visual == viewed)
@@ -217,14 +220,18 @@ bool TmodFloorView::ContainsObject(TObject* object)
 {
     if (object == nullptr)
         return false;
-    if (object == Object())
+    TObject* floor = Object();
+    if (object == floor)
+        return true;
+    // each cast at most once: the floor plan asks this of every object under
+    // the floor, and casts that fail walk the object's whole class tree
+    if (auto* visual = dynamic_cast<TwVisual*>(object); visual && visual->GetOwner() == floor)
         return true;
     if (dynamic_cast<TmodJointShells*>(object) != nullptr)
         return true;
-    if (auto* visual = dynamic_cast<TwVisual*>(object); visual && visual->GetOwner() == Object())
-        return true;
-    if (auto* floor = dynamic_cast<TwObject*>(Object()); floor && HoldsRelation(*floor, object))
-        return true;
+    if (auto* relation = dynamic_cast<TwRelation*>(object))
+        if (auto* holder = dynamic_cast<TwObject*>(floor); holder && HoldsRelation(*holder, relation))
+            return true;
     return StdContains(object);
 }
 
@@ -278,7 +285,7 @@ bool TmodElevationView::ContainsObject(TObject* object)
     }
     if (auto* visual = dynamic_cast<TwVisual*>(object); visual && visual->GetOwner() == wall)
         return true;
-    return HoldsRelation(*wall, object);
+    return HoldsRelation(*wall, dynamic_cast<TwRelation*>(object));
 }
 
 void TmodElevationView::AddObjects()
