@@ -12,6 +12,8 @@
 #include "v2d/Render/v2dCanvas.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace sy
 {
@@ -54,6 +56,28 @@ bool HoldsRelation(TwObject& holder, TwRelation* relation)
         return false;
     TwRelationList* list = holder.RelationsIfAny();
     return list != nullptr && list->Contains(relation) && relation->BelongsToView(&holder);
+}
+
+// Whether objects of a class are joint shells or relations. A floor asks it
+// of every object under it at every show, and a cast that fails walks the
+// object's whole class tree; the answer depends on the object's class alone,
+// so it is kept per class.
+struct TFloorClassFacts
+{
+    bool JointShells;
+    bool Relation;
+};
+
+TFloorClassFacts FloorClassFactsOf(TObject& object)
+{
+    thread_local std::unordered_map<const std::type_info*, TFloorClassFacts> known;
+    const std::type_info* type = &typeid(object);
+    if (auto it = known.find(type); it != known.end())
+        return it->second;
+    const TFloorClassFacts facts{dynamic_cast<TmodJointShells*>(&object) != nullptr,
+                                 dynamic_cast<TwRelation*>(&object) != nullptr};
+    known.emplace(type, facts);
+    return facts;
 }
 
 std::string FoilOf(TObject* object)
@@ -227,9 +251,10 @@ bool TmodFloorView::ContainsObject(TObject* object)
     // the floor, and casts that fail walk the object's whole class tree
     if (auto* visual = dynamic_cast<TwVisual*>(object); visual && visual->GetOwner() == floor)
         return true;
-    if (dynamic_cast<TmodJointShells*>(object) != nullptr)
+    const TFloorClassFacts facts = FloorClassFactsOf(*object);
+    if (facts.JointShells)
         return true;
-    if (auto* relation = dynamic_cast<TwRelation*>(object))
+    if (auto* relation = facts.Relation ? dynamic_cast<TwRelation*>(object) : nullptr)
         if (auto* holder = dynamic_cast<TwObject*>(floor); holder && HoldsRelation(*holder, relation))
             return true;
     return StdContains(object);
