@@ -12,6 +12,8 @@
 #include "v2d/Render/v2dCanvas.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace sy
 {
@@ -48,13 +50,34 @@ std::vector<TwRelation*> ShownRelations(TwObject& holder)
     return result;
 }
 
-bool HoldsRelation(TwObject& holder, TObject* object)
+bool HoldsRelation(TwObject& holder, TwRelation* relation)
 {
-    auto* relation = dynamic_cast<TwRelation*>(object);
     if (relation == nullptr || relation->GetOwner() != &holder)
         return false;
     TwRelationList* list = holder.RelationsIfAny();
     return list != nullptr && list->Contains(relation) && relation->BelongsToView(&holder);
+}
+
+// Whether objects of a class are joint shells or relations. A floor asks it
+// of every object under it at every show, and a cast that fails walks the
+// object's whole class tree; the answer depends on the object's class alone,
+// so it is kept per class.
+struct TFloorClassFacts
+{
+    bool JointShells;
+    bool Relation;
+};
+
+TFloorClassFacts FloorClassFactsOf(TObject& object)
+{
+    thread_local std::unordered_map<const std::type_info*, TFloorClassFacts> known;
+    const std::type_info* type = &typeid(object);
+    if (auto it = known.find(type); it != known.end())
+        return it->second;
+    const TFloorClassFacts facts{dynamic_cast<TmodJointShells*>(&object) != nullptr,
+                                 dynamic_cast<TwRelation*>(&object) != nullptr};
+    known.emplace(type, facts);
+    return facts;
 }
 
 std::string FoilOf(TObject* object)
@@ -116,6 +139,10 @@ bool TmodObjectVisibility::Accepts(TObject* object, TObject* viewed, int32_t kin
 
 bool TmodStdView::StdContains(TObject* object)
 {
+    // without entries nothing is let in: answered before the casts, as a
+    // floor asks this of every object it holds
+    if (!TmodObjectVisibility::Exists() || TmodObjectVisibility::Instance().Count() == 0)
+        return false;
     auto* visual = dynamic_cast<TwVisual*>(object);
     auto* viewed = dynamic_cast<TwVisual*>(Object());
     if (visual == nullptr || viewed == nullptr || visual == viewed)
@@ -217,14 +244,19 @@ bool TmodFloorView::ContainsObject(TObject* object)
 {
     if (object == nullptr)
         return false;
-    if (object == Object())
+    TObject* floor = Object();
+    if (object == floor)
         return true;
-    if (dynamic_cast<TmodJointShells*>(object) != nullptr)
+    // each cast at most once: the floor plan asks this of every object under
+    // the floor, and casts that fail walk the object's whole class tree
+    if (auto* visual = dynamic_cast<TwVisual*>(object); visual && visual->GetOwner() == floor)
         return true;
-    if (auto* visual = dynamic_cast<TwVisual*>(object); visual && visual->GetOwner() == Object())
+    const TFloorClassFacts facts = FloorClassFactsOf(*object);
+    if (facts.JointShells)
         return true;
-    if (auto* floor = dynamic_cast<TwObject*>(Object()); floor && HoldsRelation(*floor, object))
-        return true;
+    if (auto* relation = facts.Relation ? dynamic_cast<TwRelation*>(object) : nullptr)
+        if (auto* holder = dynamic_cast<TwObject*>(floor); holder && HoldsRelation(*holder, relation))
+            return true;
     return StdContains(object);
 }
 
@@ -278,7 +310,7 @@ bool TmodElevationView::ContainsObject(TObject* object)
     }
     if (auto* visual = dynamic_cast<TwVisual*>(object); visual && visual->GetOwner() == wall)
         return true;
-    return HoldsRelation(*wall, object);
+    return HoldsRelation(*wall, dynamic_cast<TwRelation*>(object));
 }
 
 void TmodElevationView::AddObjects()
