@@ -16,7 +16,7 @@
 // "raw_over_repaint", "close_over_open"). The building is skipped with a message where memory
 // is short, and in CI.
 
-#include "Viewer/svStartList.h"
+#include "../Support/benchViewerProgram.h"
 
 #include "App/syApp.h"
 #include "Controllers/ctrlDocuments.h"
@@ -66,21 +66,13 @@
 #include <vector>
 
 using namespace sy;
+using namespace sy::benchViewer;
 
 namespace
 {
 
-namespace fs = std::filesystem;
-
-struct TSample
-{
-    int Walls;
-    int Bricks;
-    std::string File;
-};
 
 std::vector<TSample> gSamples;
-TsvMainForm* gMain = nullptr;
 TspFilerHierarchy* gFilers = nullptr;
 
 std::vector<uint8_t> ReadBytes(const std::string& name)
@@ -155,25 +147,10 @@ void BareRead(const std::string& file)
         delete o;
 }
 
-// No dialog waits for a user: the Open dialog the main window offers at
-// start is cancelled, messages are counted.
-struct TSilentDialogs : IpltDialogs
-{
-    int Messages = 0;
-    int ExecModal(QDialog&) override { return 0; }
-    void ShowMessage(QWidget*, const QString&, const QString&, bool) override { ++Messages; }
-    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-};
-
-TsvViewerForm* ActiveViewer()
-{
-    return gMain ? dynamic_cast<TsvViewerForm*>(gMain->ActiveViewerForm()) : nullptr;
-}
-
 // Opens the file in the main window and shows its first floor plan.
 TsvViewerForm* OpenToFloorPlan(const std::string& file)
 {
-    if (!gMain->OpenFile(file))
+    if (!MainForm()->OpenFile(file))
         return nullptr;
     TsvViewerForm* form = ActiveViewer();
     if (!form)
@@ -181,14 +158,6 @@ TsvViewerForm* OpenToFloorPlan(const std::string& file)
     form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
     QCoreApplication::processEvents();
     return form;
-}
-
-void CloseViewer()
-{
-    if (QMdiSubWindow* sub = gMain->MdiArea()->activeSubWindow())
-        sub->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 // (a)
@@ -423,19 +392,6 @@ void BM_Repaint(benchmark::State& state, const TSample& sample, bool wallView)
     CloseViewer();
 }
 
-bool MakeSample(TSample& sample, const std::string& dir)
-{
-    sample.File = dir + "/scaled-" + std::to_string(sample.Walls) + "x" + std::to_string(sample.Bricks) + ".SYM";
-    if (fs::exists(sample.File))
-        return true;
-    const std::string cmd = std::string(SY_BIN_DIR "/sy-makesample scaled --walls ") + std::to_string(sample.Walls) +
-                            " --bricks-per-wall " + std::to_string(sample.Bricks) + " " + sample.File + ".part";
-    if (std::system(cmd.c_str()) != 0)
-        return false;
-    fs::rename(sample.File + ".part", sample.File);
-    return true;
-}
-
 void Register(const TSample& s)
 {
     const std::string n = std::to_string(s.Walls) + "x" + std::to_string(s.Bricks);
@@ -461,20 +417,11 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const std::string dir = SY_BENCH_DATA_DIR;
-    fs::create_directories(dir);
-    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
-    setenv("SYVIEWER_MACHINE_HIVE", (dir + "/config/machine.reg").c_str(), 1);
+    UseDataFolder(dir);
 
     benchmark::Initialize(&argc, argv);
-    QApplication app(argc, argv);
-    TSilentDialogs dialogs;
-    SetPlatformDialogs(&dialogs);
-    TspFilerHierarchy filers;
-    gFilers = &filers;
-    TStartList start;
-    BuildStartList(start, &filers);
-    start.Register();
+    TViewerProgram program(argc, argv);
+    gFilers = &program.Filers();
 
     TSample small{100, 100, {}};
     if (!MakeSample(small, dir))
@@ -525,28 +472,11 @@ int main(int argc, char** argv)
             gSamples.push_back(building);
     }
 
-    {
-        TMainFormSettings settings;
-        settings.LoadOptions = false;
-        settings.StartUpdateCheck = false;
-        settings.Arguments = {"-optload:none.ini"};
-        TsvMainForm main(settings);
-        main.resize(1200, 800);
-        main.show();
-        QCoreApplication::processEvents();
-        gMain = &main;
-        for (const TSample& s : gSamples)
-            Register(s);
-        benchmark::RunSpecifiedBenchmarks();
-        gMain = nullptr;
-    }
-    benchmark::Shutdown();
-    start.Release();
-    // program end as the start list has it: the update manager goes last
-    TUpdateLocks::DestroySingleton();
-    TUpdateManager::DestroySingleton();
-    SetPlatformDialogs(nullptr);
-    if (dialogs.Messages)
-        std::fprintf(stderr, "%d messages were shown while measuring\n", dialogs.Messages);
+    program.Run(
+        [&]
+        {
+            for (const TSample& s : gSamples)
+                Register(s);
+        });
     return 0;
 }

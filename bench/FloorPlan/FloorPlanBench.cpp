@@ -16,7 +16,7 @@
 // run inside FloorPlanStep(), which callgrind can count alone with
 // --collect-atstart=no --toggle-collect='*FloorPlanStep*'.
 
-#include "Viewer/svStartList.h"
+#include "../Support/benchViewerProgram.h"
 
 #include "App/syApp.h"
 #include "Framework/UpdateLocks.h"
@@ -48,21 +48,10 @@
 #include <vector>
 
 using namespace sy;
+using namespace sy::benchViewer;
 
 namespace
 {
-
-namespace fs = std::filesystem;
-
-struct TSample
-{
-    int Walls;
-    int Bricks;
-    std::string File;
-    std::string Name() const { return std::to_string(Walls) + "x" + std::to_string(Bricks); }
-};
-
-TsvMainForm* gMain = nullptr;
 
 // The timed work, out of line so that a profiler can count it alone.
 __attribute__((noinline)) double FloorPlanStep(const std::function<void()>& step)
@@ -70,19 +59,6 @@ __attribute__((noinline)) double FloorPlanStep(const std::function<void()>& step
     const auto t0 = std::chrono::steady_clock::now();
     step();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-struct TSilentDialogs : IpltDialogs
-{
-    int Messages = 0;
-    int ExecModal(QDialog&) override { return 0; }
-    void ShowMessage(QWidget*, const QString&, const QString&, bool) override { ++Messages; }
-    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-};
-
-TsvViewerForm* ActiveViewer()
-{
-    return gMain ? dynamic_cast<TsvViewerForm*>(gMain->ActiveViewerForm()) : nullptr;
 }
 
 // Runs the event loop until nothing is left to do: posted flushes, the
@@ -96,7 +72,7 @@ void Settle()
 // The file opened on its file information, as the program shows it first.
 TsvViewerForm* OpenOnFileInfo(const std::string& file)
 {
-    if (!gMain->OpenFile(file))
+    if (!MainForm()->OpenFile(file))
         return nullptr;
     TsvViewerForm* form = ActiveViewer();
     if (form)
@@ -105,14 +81,6 @@ TsvViewerForm* OpenOnFileInfo(const std::string& file)
         Settle();
     }
     return form;
-}
-
-void CloseViewer()
-{
-    if (QMdiSubWindow* sub = gMain->MdiArea()->activeSubWindow())
-        sub->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 // The floor plan tab chosen and painted.
@@ -279,20 +247,6 @@ void BM_PanStep(benchmark::State& state, const TSample& sample, bool at1To50)
     CloseViewer();
 }
 
-bool MakeSample(TSample& sample, const std::string& dir)
-{
-    sample.File = dir + "/scaled-" + sample.Name() + ".SYM";
-    if (fs::exists(sample.File))
-        return true;
-    const std::string cmd = std::string(SY_BIN_DIR "/sy-makesample scaled --walls ") +
-                            std::to_string(sample.Walls) + " --bricks-per-wall " +
-                            std::to_string(sample.Bricks) + " " + sample.File + ".part";
-    if (std::system(cmd.c_str()) != 0)
-        return false;
-    fs::rename(sample.File + ".part", sample.File);
-    return true;
-}
-
 // SY_BENCH_STEPS=N runs every step N times (for a profiler: the steps
 // outweigh the opening).
 int Steps(int otherwise)
@@ -329,19 +283,10 @@ int main(int argc, char** argv)
     // locks its file)
     const char* dataDir = std::getenv("SY_BENCH_DATA_DIR");
     const std::string dir = dataDir && *dataDir ? dataDir : SY_BENCH_DATA_DIR;
-    fs::create_directories(dir);
-    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
-    setenv("SYVIEWER_MACHINE_HIVE", (dir + "/config/machine.reg").c_str(), 1);
+    UseDataFolder(dir);
 
     benchmark::Initialize(&argc, argv);
-    QApplication app(argc, argv);
-    TSilentDialogs dialogs;
-    SetPlatformDialogs(&dialogs);
-    TspFilerHierarchy filers;
-    TStartList start;
-    BuildStartList(start, &filers);
-    start.Register();
+    TViewerProgram program(argc, argv);
 
     std::vector<TSample> samples;
     const char* onlyLarge = std::getenv("SY_BENCH_ONLY_LARGE");
@@ -355,27 +300,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "sy-makesample failed on the %s file: skipped\n", s.Name().c_str());
     }
 
-    {
-        TMainFormSettings settings;
-        settings.LoadOptions = false;
-        settings.StartUpdateCheck = false;
-        settings.Arguments = {"-optload:none.ini"};
-        TsvMainForm main(settings);
-        main.resize(1200, 800);
-        main.show();
-        QCoreApplication::processEvents();
-        gMain = &main;
-        for (const TSample& s : samples)
-            Register(s);
-        benchmark::RunSpecifiedBenchmarks();
-        gMain = nullptr;
-    }
-    benchmark::Shutdown();
-    start.Release();
-    TUpdateLocks::DestroySingleton();
-    TUpdateManager::DestroySingleton();
-    SetPlatformDialogs(nullptr);
-    if (dialogs.Messages)
-        std::fprintf(stderr, "%d messages were shown while measuring\n", dialogs.Messages);
+    program.Run(
+        [&]
+        {
+            for (const TSample& s : samples)
+                Register(s);
+        });
     return 0;
 }
