@@ -165,13 +165,6 @@ std::unique_ptr<TObject> TspBitmapReader::CreateInstance(const TspClassBlock& bl
     return std::make_unique<TspBitmap>();
 }
 
-bool TspBitmapReader::ReadReferences(TspRefBlock&, TObject*)
-{
-    // the base's answer is an assertion, for readers that forgot theirs; a
-    // damaged file reached it with a reference block for a picture
-    return false;
-}
-
 bool TspBitmapReader::ReadData(TspDataBlock& block, TObject* object)
 {
     auto* bitmap = dynamic_cast<TspBitmap*>(object);

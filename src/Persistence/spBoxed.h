@@ -30,8 +30,6 @@ public:
     TspBitmapReader();
     std::unique_ptr<TObject> CreateInstance(const TspClassBlock& block) override;
     bool ReadData(TspDataBlock& block, TObject* object) override;
-    // A bitmap has no references: a reference block at its level is not read.
-    bool ReadReferences(TspRefBlock& block, TObject* object) override;
 };
 
 class TspBitmapWriter : public TspObjectWriter

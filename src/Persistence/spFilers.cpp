@@ -58,7 +58,9 @@ bool TspObjectReader::ReadData(TspDataBlock&, TObject*)
 
 bool TspObjectReader::ReadReferences(TspRefBlock&, TObject*)
 {
-    SY_ASSERT(false, "TspObjectReader implementiert Resolve und Rebuild nicht!");
+    // Most classes keep no references of their own: a reference block at
+    // their level comes only from a damaged file and is not read. Asserting
+    // here let file content reach an assertion through every such reader.
     return false;
 }
 

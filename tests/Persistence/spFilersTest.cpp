@@ -211,7 +211,9 @@ TEST(spFilers, BaseFilersAreContractViolations)
     {
         EXPECT_EQ(e.Text(), "TspObjectReader implementiert Resolve und Rebuild nicht!");
     }
-    EXPECT_THROW(r.ReadReferences(rb, &node), EAssertionFailed);
+    // a reader with no references of its own does not read a damaged
+    // file's reference block at its level: no assertion for file content
+    EXPECT_FALSE(r.ReadReferences(rb, &node));
     EXPECT_EQ(r.CreateInstance(TspClassBlock(1, 0, 1)), nullptr);
     TspObjectWriter w(TTestNode::StaticClass(), "X", 1, 0);
     try
