@@ -30,6 +30,16 @@ TwReference* ReferenceTo(TwObject* object)
 {
     return object ? object->GetReference() : nullptr;
 }
+
+// A reveal is cut into the wall from one face, so no plan holds one deeper
+// than the thickest wall (10 m); a stored depth beyond that, or no number,
+// would move the face edges of the reveal outline that far.
+constexpr double kMaxRevealDepth = 10.0;
+
+double StoredReveal(double depth)
+{
+    return depth >= -kMaxRevealDepth && depth <= kMaxRevealDepth ? depth : 0.0;
+}
 } // namespace
 
 void SetOpeningTextRotationSource(TsgmOpeningTextRotationSource source)
@@ -385,9 +395,13 @@ bool TsgmOpeningReader::ReadData(TspDataBlock& block, TObject* object)
     case 0x10000003:
     {
         int32_t rebate = 0;
-        if (!block.ReadDouble(opening->UpperFaceReveal) || !block.ReadDouble(opening->LowerFaceReveal) ||
-            !block.ReadInteger(rebate))
+        double upper = 0, lower = 0;
+        if (!block.ReadDouble(upper) || !block.ReadDouble(lower) || !block.ReadInteger(rebate))
             return false;
+        // each depth on its own: one out of range reads as no reveal, as
+        // after Initialize, and leaves the other face's reveal as it stands
+        opening->UpperFaceReveal = StoredReveal(upper);
+        opening->LowerFaceReveal = StoredReveal(lower);
         opening->RebateMode = rebate == 1 || rebate == 2 ? static_cast<uint8_t>(rebate) : 0;
         return true;
     }

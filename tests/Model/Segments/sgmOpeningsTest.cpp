@@ -9,6 +9,7 @@
 #include "sgmTestSupport.h"
 
 #include <functional>
+#include <limits>
 
 namespace sy::test
 {
@@ -46,6 +47,7 @@ struct TOpeningBytes
     bool OwnerFirst = false;
     int32_t Rotation = 1;
     int32_t Rebate = 1;
+    double UpperReveal = 0.05, LowerReveal = 0.02;
     bool Dimensions = true;
     void Emit(Bytes& b) const
     {
@@ -61,7 +63,7 @@ struct TOpeningBytes
         b.RefBlock(Id, 0x10000001, 3, 1, m, 0x20000014, {Bearing});
         b.DataBlock(Id, 0x10000002, 3, 1, m, Bytes().U8(0));
         b.DataBlock(Id, 0x10000013, 3, 1, m, Bytes().I32(Rotation));
-        b.DataBlock(Id, 0x10000003, 3, 1, m, Bytes().F64(0.05).F64(0.02).I32(Rebate));
+        b.DataBlock(Id, 0x10000003, 3, 1, m, Bytes().F64(UpperReveal).F64(LowerReveal).I32(Rebate));
         if (Dimensions)
             b.DataBlock(Id, 0x10000001, 3, 1, m, DimensionBytes(3, false));
         if (!OwnerFirst)
@@ -147,6 +149,40 @@ TEST_F(OpeningTest, StoredCodesAreMapped)
         ASSERT_TRUE(opening);
         EXPECT_EQ(opening->TextRotation, c.TextRotation);
         EXPECT_EQ(opening->RebateMode, c.RebateMode);
+    }
+}
+
+// A stored reveal depth was taken as it stood: 1e6 moved the reveal outline's
+// face edges a thousand kilometres, no number put NaN into its corners.
+TEST_F(OpeningTest, RevealDepthsBeyondTheThickestWallReadAsNone)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        double Stored, Read;
+    } cases[] = {{nan, 0},      {inf, 0},     {-inf, 0},      {-1e300, 0},    {1e6, 0},      {10.0001, 0},
+                 {-10.0001, 0}, {10.0, 10.0}, {-10.0, -10.0}, {0.375, 0.375}, {-0.02, -0.02}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Stored);
+        for (const bool upper : {true, false})
+        {
+            TSegmentBytes s;
+            s.Role = 11;
+            TOpeningBytes o;
+            (upper ? o.UpperReveal : o.LowerReveal) = c.Stored;
+            Bytes b;
+            s.Emit(b);
+            o.Emit(b);
+            auto read = Read(b);
+            TsgmOpening* opening = ReadOpening(read);
+            ASSERT_TRUE(opening);
+            // the other face and the rebate are read as stored
+            EXPECT_EQ(opening->UpperFaceReveal, upper ? c.Read : 0.05);
+            EXPECT_EQ(opening->LowerFaceReveal, upper ? 0.02 : c.Read);
+            EXPECT_EQ(opening->RebateMode, 1);
+        }
     }
 }
 
