@@ -24,6 +24,11 @@ namespace
 {
 constexpr double kBrickJointsTol = 1e-4;
 constexpr double kFitTol = 0.0172;
+// A profile is milled a few millimetres to centimetres into a brick's end;
+// a metre is far beyond any. A stored depth past it, or no number, would
+// widen the brick's raw box by as much and overflow the depth in tenths of
+// a millimetre that the properties show.
+constexpr double kMaxProfileDepth = 1.0;
 
 TSingletonSlot<TsgmBrickJointSystems>& BrickJointsSlot()
 {
@@ -549,7 +554,12 @@ bool TsgmBrickJointsReader::ReadData(TspDataBlock& block, TObject* object)
         if (!block.ReadInteger(id))
             return false;
         joints->System = FindSystem(id);
-        return block.ReadDouble(joints->Depth);
+        double depth = 0;
+        if (!block.ReadDouble(depth))
+            return false;
+        // out of range it reads as the depth of a flat joint
+        joints->Depth = depth >= -kMaxProfileDepth && depth <= kMaxProfileDepth ? depth : 0.0;
+        return true;
     }
     case kBrickJointsModeTag:
     {

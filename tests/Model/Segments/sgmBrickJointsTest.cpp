@@ -1,5 +1,7 @@
 #include "sgmJointTestSupport.h"
 
+#include <limits>
+
 namespace sy::test
 {
 namespace
@@ -9,12 +11,13 @@ class BrickJointsTest : public JointAttribTest
 {
 protected:
     // A brick-joints record (level 2 "SGM_BRICKJOINTS" 1.0) with two joints.
-    static void EmitBrickJoints(Bytes& b, uint32_t id, uint32_t owner, int32_t storedMode)
+    static void EmitBrickJoints(Bytes& b, uint32_t id, uint32_t owner, int32_t storedMode,
+                                double depth = 0.012)
     {
         b.ClassBlock(id, 2, 1, 0, "SGM_BRICKJOINTS");
         b.DataBlock(id, 0x10000000, 1, 1, 0, Bytes().U32(10000));
         b.RefBlock(id, 0x10000000, 1, 1, 0, 0x20000011, {owner});
-        b.DataBlock(id, 0x10000000, 2, 1, 0, Bytes().I32(0x20000001).F64(0.012));
+        b.DataBlock(id, 0x10000000, 2, 1, 0, Bytes().I32(0x20000001).F64(depth));
         b.DataBlock(id, 0x10000001, 2, 1, 0, Bytes().I32(storedMode));
         Bytes list;
         list.I32(2);
@@ -92,6 +95,49 @@ TEST_F(BrickJointsTest, ReadWithoutSystemAndDroppedByTheUpdater)
     // and creates none
     RunUpdater<TsgmBrickJointUpdater>(*segment);
     EXPECT_EQ(JointsOf(BrickOf(*segment)), nullptr);
+}
+
+// A stored profile depth was taken as it stood: 1e6 widened the brick's raw
+// box by two thousand kilometres, and no number or 1e300 overflowed the depth
+// in tenths of a millimetre that the properties show.
+TEST_F(BrickJointsTest, DepthsBeyondAMetreReadAsAFlatJoint)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double Stored, Depth;
+        int32_t Value;
+    } cases[] = {{std::numeric_limits<double>::quiet_NaN(), 0, 0},
+                 {inf, 0, 0},
+                 {-inf, 0, 0},
+                 {-1e300, 0, 0},
+                 {1e6, 0, 0},
+                 {1.0001, 0, 0},
+                 {-1.0001, 0, 0},
+                 {1.0, 1.0, 10000},
+                 {-1.0, -1.0, -10000},
+                 {0.0075, 0.0075, 75}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Stored);
+        TBrickBytes brick;
+        brick.Id = 11;
+        brick.Attributes = {20};
+        brick.Material = "NF";
+        Bytes b;
+        brick.Emit(b);
+        EmitBrickJoints(b, 20, 11, 1, c.Stored);
+        auto read = Read(b);
+        auto* role = read.First<TsgmBrick>();
+        ASSERT_TRUE(role);
+        TsgmBrickJoints* joints = JointsOf(*role);
+        ASSERT_TRUE(joints);
+        EXPECT_EQ(joints->Depth, c.Depth);
+        EXPECT_EQ(joints->GetDepthValue(), c.Value);
+        // the rest of the record reads as stored
+        EXPECT_EQ(joints->Mode, 2);
+        EXPECT_EQ(joints->Joints.size(), 2u);
+    }
 }
 
 TEST_F(BrickJointsTest, ShortJointListStopsReading)
