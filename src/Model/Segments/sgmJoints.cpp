@@ -30,6 +30,17 @@ int KindOf(const TsgmJoint* joint)
 {
     return joint ? joint->GetKind() : -100;
 }
+
+// Grooves, tongues and profiles are milled a few millimetres to centimetres
+// into a brick's end; a metre is far beyond any. A stored depth past it, or
+// no number, would move the end face that far when the joint is cut into the
+// outline: it reads as a joint that cuts nothing.
+constexpr double kMaxJointDepth = 1.0;
+
+double StoredDepth(double depth)
+{
+    return depth >= -kMaxJointDepth && depth <= kMaxJointDepth ? depth : 0.0;
+}
 } // namespace
 
 // --- key text -------------------------------------------------------------------------
@@ -212,7 +223,11 @@ void TsgmFlatSide::DrawTopViewMark(TObject* brick, const TgeoLine2D& edge, Tv2dV
 
 bool TsgmFeaturedJoint::ReadData(IspDataBlockReader& reader, int)
 {
-    return reader.ReadDouble(Depth);
+    double depth = 0;
+    if (!reader.ReadDouble(depth))
+        return false;
+    Depth = StoredDepth(depth);
+    return true;
 }
 
 void TsgmFeaturedJoint::WriteData(uint32_t tag, IspFieldWriter& writer) const
@@ -351,8 +366,10 @@ void TsgmProfile::SetDepth(double depth)
 bool TsgmProfile::ReadData(IspDataBlockReader& reader, int nesting)
 {
     int32_t orientation = 0;
-    if (!reader.ReadDouble(Depth) || !reader.ReadInteger(orientation))
+    double depth = 0;
+    if (!reader.ReadDouble(depth) || !reader.ReadInteger(orientation))
         return false;
+    Depth = StoredDepth(depth);
     Orientation = orientation;
     for (auto& half : Halves)
     {

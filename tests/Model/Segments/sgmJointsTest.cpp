@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 namespace sy::test
@@ -405,6 +406,48 @@ TEST_F(JointRecordTest, ShortRecords)
         EXPECT_EQ(pair.ReadData(*block), c.Result);
         EXPECT_TRUE(block->Eof());
     }
+}
+
+// A stored joint depth was taken as it stood: a tongue of 1e6 lengthened its
+// brick by a thousand kilometres, a groove or profile moved the end face as
+// far when cut into the outline, no number made the outline no number.
+TEST_F(JointRecordTest, DepthsBeyondAMetreReadAsJointsThatCutNothing)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double Stored, Depth;
+    } cases[] = {{std::numeric_limits<double>::quiet_NaN(), 0},
+                 {inf, 0},
+                 {-inf, 0},
+                 {-1e300, 0},
+                 {1e6, 0},
+                 {1.0001, 0},
+                 {-1.0001, 0},
+                 {1.0, 1.0},
+                 {-1.0, -1.0},
+                 {0.01, 0.01}};
+    for (const Case& c : cases)
+        for (const int kind : {1, 2, 3})
+        {
+            SCOPED_TRACE(std::to_string(c.Stored) + " kind " + std::to_string(kind));
+            TBytes b;
+            b.Int(2).Bool(true).Int(kind).Dbl(c.Stored);
+            if (kind == 3)
+                b.Int(1).Bool(false).Bool(false); // orientation, no halves
+            b.Bool(true).Int(2).Dbl(0.01);        // the right joint reads on
+            auto block = MakeBlock(b.Data);
+            TsgmJoints pair;
+            ASSERT_TRUE(pair.ReadData(*block));
+            EXPECT_TRUE(block->Eof());
+            ASSERT_TRUE(pair.Left && pair.Right);
+            EXPECT_EQ(pair.Left->GetKind(), kind);
+            if (auto* profile = dynamic_cast<TsgmProfile*>(pair.Left.get()))
+                EXPECT_EQ(profile->Depth, c.Depth);
+            else
+                EXPECT_EQ(pair.Left->GetDepth(), c.Depth);
+            EXPECT_EQ(pair.Right->GetDepth(), 0.01);
+        }
 }
 
 // A hostile record can nest profile halves without end; four levels of
