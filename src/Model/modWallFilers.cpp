@@ -43,6 +43,21 @@ bool ParseKind(const std::string& text, int32_t& value)
     auto [ptr, ec] = std::from_chars(first, last, value);
     return ec == std::errc() && ptr == last && first != last;
 }
+
+// Sizes no plan comes near: the option pages offer walls up to 10 m thick,
+// storeys are a few metres high, and a wall lies a few centimetres to
+// metres beside its base line. A stored size beyond these, or no number,
+// would make the wall's body and the floor's extent that large or no number
+// at all; it is not taken, and the wall keeps the size it was made with (no
+// offset). The rest of the record reads on.
+constexpr double kMaxWallThickness = 100.0;
+constexpr double kMaxWallHeight = 1000.0;
+constexpr double kMaxWallOffset = 100.0;
+
+bool IsWithin(double value, double limit)
+{
+    return value >= -limit && value <= limit;
+}
 } // namespace
 
 // --- shared -------------------------------------------------------------------------
@@ -184,9 +199,12 @@ bool TWallReader32::ReadData(TspDataBlock& block, TObject* object)
             SuspendShellUpdates();
         try
         {
-            wall->GetPosition().SetThickness(thickness);
-            wall->GetShell()->SetThickness(thickness);
-            if (haveHeight)
+            if (IsWithin(thickness, kMaxWallThickness))
+            {
+                wall->GetPosition().SetThickness(thickness);
+                wall->GetShell()->SetThickness(thickness);
+            }
+            if (haveHeight && IsWithin(height, kMaxWallHeight))
                 wall->GetShell()->SetHeight(height);
             for (int end = 0; end < 2; ++end)
             {
@@ -234,7 +252,8 @@ bool TWallReader32::ReadData(TspDataBlock& block, TObject* object)
         double offset = 0;
         if (!block.ReadDouble(offset))
             return false;
-        wall->GetPosition().SetOffset(offset);
+        if (IsWithin(offset, kMaxWallOffset))
+            wall->GetPosition().SetOffset(offset);
         return true;
     }
     case kWallMitreTag:
@@ -309,11 +328,15 @@ bool TWallReader21::ReadData(TspDataBlock& block, TObject* object)
         int32_t thickness = 0, height = 0;
         if (!block.ReadInteger(thickness))
             return false;
-        wall->GetShell()->SetThickness(thickness / 10000.0);
-        wall->GetPosition().SetThickness(thickness / 10000.0);
+        if (IsWithin(thickness / 10000.0, kMaxWallThickness))
+        {
+            wall->GetShell()->SetThickness(thickness / 10000.0);
+            wall->GetPosition().SetThickness(thickness / 10000.0);
+        }
         if (!block.ReadInteger(height))
             return false;
-        wall->GetShell()->SetHeight(height / 10000.0);
+        if (IsWithin(height / 10000.0, kMaxWallHeight))
+            wall->GetShell()->SetHeight(height / 10000.0);
         std::string system, startKind, endKind;
         if (!block.ReadString(system))
             return false;

@@ -8,6 +8,8 @@
 #include "modTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -246,6 +248,87 @@ TEST_F(WallRecordTest, DamagedBlocksAnswerFalseWithoutRaising)
         block->WritableData().WriteBuffer(c.Data.v.data(), static_cast<int64_t>(c.Data.v.size()));
         block->Rewind();
         EXPECT_EQ(reader.ReadData(*block, wall.get()), c.Expected) << std::hex << c.Tag;
+    }
+}
+
+// A wall's stored thickness, height and offset were taken as they stood: a
+// thickness of 1e6 made the wall and the floor's extent a thousand kilometres
+// wide, no number put NaN into its body.
+TEST_F(WallRecordTest, SizesNoPlanComesNearAreNotTaken)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // what a wall has when its record sets nothing
+    auto made = wCreate<TWall>();
+    const double madeThickness = made->GetShell()->GetThickness(), madeHeight = made->GetShell()->GetHeight();
+    enum Field
+    {
+        Thickness,
+        Height,
+        Offset
+    };
+    struct Case
+    {
+        Field Of;
+        double Stored;
+        bool Taken;
+    } cases[] = {
+        {Thickness, nan, false},   {Thickness, inf, false},  {Thickness, -1e300, false},
+        {Thickness, 1e6, false},   {Thickness, 100.0, true}, {Thickness, 100.001, false},
+        {Thickness, -100.0, true}, {Height, nan, false},     {Height, -inf, false},
+        {Height, 1e6, false},      {Height, 1000.0, true},   {Height, 1000.001, false},
+        {Offset, nan, false},      {Offset, inf, false},     {Offset, -1e300, false},
+        {Offset, 1e6, false},      {Offset, -100.0, true},   {Offset, 100.001, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.Of) + " " + std::to_string(c.Stored));
+        TWall32Record r;
+        r.WithOutline = false; // the shell's height comes from the record, not an outline
+        (c.Of == Thickness ? r.Thickness : c.Of == Height ? r.Height : r.Offset) = c.Stored;
+        Bytes b;
+        r.Emit(b);
+        auto read = Read(b);
+        auto* wall = read.First<TWall>();
+        ASSERT_TRUE(wall);
+        const double thickness = c.Of == Thickness ? (c.Taken ? c.Stored : madeThickness) : 0.175;
+        // the shell is rebuilt from the position: a negative thickness lies on the other side
+        EXPECT_EQ(wall->GetShell()->GetThickness(), std::fabs(thickness));
+        EXPECT_EQ(wall->GetPosition().GetThickness(), thickness);
+        EXPECT_EQ(wall->GetShell()->GetHeight(), c.Of == Height ? (c.Taken ? c.Stored : madeHeight) : 2.5);
+        EXPECT_EQ(wall->GetPosition().GetOffset(), c.Of == Offset && c.Taken ? c.Stored : 0.0);
+        // the rest of the record reads on
+        EXPECT_EQ(wall->GetPosition().GetBasePoint(1).X, 4.0);
+        EXPECT_EQ(wall->MaxMitreDeviation, 0.9);
+    }
+    // 2.1 records store tenths of a millimetre: the widest integer is 214 km
+    struct OldCase
+    {
+        Field Of;
+        int32_t Stored;
+        bool Taken;
+    } oldCases[] = {{Thickness, std::numeric_limits<int32_t>::max(), false},
+                    {Thickness, std::numeric_limits<int32_t>::min(), false},
+                    {Thickness, 1000001, false},
+                    {Thickness, 1000000, true},
+                    {Height, std::numeric_limits<int32_t>::max(), false},
+                    {Height, 10000001, false},
+                    {Height, 10000000, true}};
+    for (const OldCase& c : oldCases)
+    {
+        SCOPED_TRACE("2.1 " + std::to_string(c.Of) + " " + std::to_string(c.Stored));
+        TWall21Record r;
+        (c.Of == Thickness ? r.Thickness : r.Height) = c.Stored;
+        Bytes b;
+        r.Emit(b);
+        auto read = Read(b);
+        auto* wall = read.First<TWall>();
+        ASSERT_TRUE(wall);
+        EXPECT_EQ(wall->GetShell()->GetThickness(),
+                  c.Of == Thickness ? (c.Taken ? c.Stored / 10000.0 : madeThickness) : 0.24);
+        EXPECT_EQ(wall->GetShell()->GetHeight(),
+                  c.Of == Height ? (c.Taken ? c.Stored / 10000.0 : madeHeight) : 2.5);
+        EXPECT_DOUBLE_EQ(wall->GetPosition().GetBasePoint(1).X, 5.0);
     }
 }
 

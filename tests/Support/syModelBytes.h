@@ -34,6 +34,7 @@ struct TWall32Record
     double Thickness = 0.175, Height = 2.5;
     TPosEnd Start{0, 0.0, 0.0}, End{1, 4.0, 0.0};
     std::vector<std::pair<double, double>> Outline{{0, 0}, {4, 0}, {4, 2.5}, {0, 2.5}};
+    bool WithOutline = true; // false ends the shell block after the position
     int32_t OverrideStart = 1, OverrideEnd = 2;
     uint32_t ConnStart = 0, ConnEnd = 0;
     bool Marker = true;
@@ -60,9 +61,12 @@ struct TWall32Record
         Bytes shell;
         shell.F64(Thickness).F64(Height);
         shell.I32(Start.Kind).F64(Start.X).F64(Start.Y).I32(End.Kind).F64(End.X).F64(End.Y);
-        shell.I32(0).I32(static_cast<int32_t>(Outline.size()));
-        for (auto& p : Outline)
-            shell.F64(p.first).F64(p.second);
+        if (WithOutline)
+        {
+            shell.I32(0).I32(static_cast<int32_t>(Outline.size()));
+            for (auto& p : Outline)
+                shell.F64(p.first).F64(p.second);
+        }
         b.DataBlock(Id, 0x10000003, L, MJ, MN, shell);
         b.DataBlock(Id, 0x10000002, L, MJ, MN,
                     Bytes().I32(OverrideStart).I32(OverrideEnd).U32(ConnStart).U32(ConnEnd));
