@@ -43,6 +43,21 @@ int gShellUpdateSuspension = 0;
 // again (with less, a rebuild of 10,000 walls freed and made anew more
 // than half of its lines).
 constexpr size_t kSpareLines = 65536;
+
+// Sizes of a stored shell that no plan comes near: shells are centimetres to
+// a few metres thick, a storey or a gable high, and their ends lie a joint's
+// gap (millimetres, at most a metre) before or past the end lines. A stored
+// size beyond these, or no number, would make the shell's body and every
+// extent that takes it that large or no number: a thickness or height is
+// not taken (the shell keeps what it has), an end offset reads as none.
+constexpr double kMaxStoredThickness = 100.0;
+constexpr double kMaxStoredHeight = 1000.0;
+constexpr double kMaxStoredEndOffset = 10.0;
+
+bool IsStoredSizeWithin(double value, double limit)
+{
+    return value >= -limit && value <= limit;
+}
 std::vector<std::unique_ptr<TgeoStraightLine2D>>& SpareLines()
 {
     static std::vector<std::unique_ptr<TgeoStraightLine2D>> lines;
@@ -1861,8 +1876,16 @@ bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
     // whatever was derived from the shell before is stale
     fFaces->InvalidateAll();
     int32_t version = 0;
-    if (!reader.ReadInteger(version) || !reader.ReadDouble(fThickness) || !reader.ReadDouble(fHeight) ||
-        !fAxis.ReadData(reader) || !fBase[0]->ReadData(reader) || !fBase[1]->ReadData(reader))
+    double thickness = 0, height = 0;
+    if (!reader.ReadInteger(version) || !reader.ReadDouble(thickness))
+        return false;
+    if (IsStoredSizeWithin(thickness, kMaxStoredThickness))
+        fThickness = thickness;
+    if (!reader.ReadDouble(height))
+        return false;
+    if (IsStoredSizeWithin(height, kMaxStoredHeight))
+        fHeight = height;
+    if (!fAxis.ReadData(reader) || !fBase[0]->ReadData(reader) || !fBase[1]->ReadData(reader))
         return false;
     for (size_t e = 0; e < 2; ++e)
     {
@@ -1877,8 +1900,13 @@ bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
             fConnection[e] = std::move(line);
         }
     }
-    if (!reader.ReadDouble(fOffset[0]) || !reader.ReadDouble(fOffset[1]))
-        return false;
+    for (double& offset : fOffset)
+    {
+        double stored = 0;
+        if (!reader.ReadDouble(stored))
+            return false;
+        offset = IsStoredSizeWithin(stored, kMaxStoredEndOffset) ? stored : 0.0;
+    }
     bool hasOutline = false;
     if (!reader.ReadBoolean(hasOutline))
         return false;

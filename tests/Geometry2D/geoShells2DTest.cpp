@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <typeinfo>
@@ -328,6 +329,66 @@ TEST(geoShell2D, StoredFormRoundTripAndLayout)
         auto shortBlock = test::MakeBlock(writer.Data.substr(0, cut));
         TgeoShell2D partial(nullptr, true);
         EXPECT_FALSE(partial.ReadData(*shortBlock)) << cut;
+    }
+}
+
+// A stored shell's thickness, height and end offsets were taken as they
+// stood: an end offset of 1e6 made a shell a thousand kilometres long, a
+// thickness or height of no number made its body and extents no number.
+TEST(geoShell2D, StoredSizesNoPlanComesNearAreNotTaken)
+{
+    auto shell = Shells2DWall(1, 2, 9, 2, 0.24);
+    shell->SetElevationOutline(*Shells2DPoly({{0, 0}, {8, 0}, {8, 2.5}, {0, 2.5}}));
+    shell->SetStartOffset(0.1);
+    shell->SetEndOffset(0.2);
+    test::TRecordingWriter writer;
+    shell->WriteData(0x10000005, writer);
+    const std::string offsets = test::TBytes().Dbl(0.1).Dbl(0.2).Data;
+    const size_t offsetsAt = writer.Data.find(offsets);
+    ASSERT_NE(offsetsAt, std::string::npos);
+    ASSERT_EQ(writer.Data.find(offsets, offsetsAt + 1), std::string::npos);
+    // where each field lies in the record: after the version, thickness and height
+    enum Field
+    {
+        Thickness,
+        Height,
+        StartOffset,
+        EndOffset
+    };
+    const size_t at[] = {4, 12, offsetsAt, offsetsAt + 8};
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        Field Of;
+        double Stored;
+        bool Taken;
+    } cases[] = {
+        {Thickness, nan, false},   {Thickness, -inf, false},   {Thickness, 1e6, false},
+        {Thickness, 100.0, true},  {Thickness, 100.01, false}, {Height, nan, false},
+        {Height, inf, false},      {Height, -1e300, false},    {Height, 1000.0, true},
+        {Height, 1000.01, false},  {StartOffset, nan, false},  {StartOffset, inf, false},
+        {StartOffset, 1e6, false}, {StartOffset, -10.0, true}, {EndOffset, -1e300, false},
+        {EndOffset, 10.0, true},   {EndOffset, 10.01, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.Of) + " " + std::to_string(c.Stored));
+        std::string data = writer.Data;
+        data.replace(at[c.Of], 8, test::TBytes().Dbl(c.Stored).Data);
+        // a shell that has read a record before keeps that one's sizes
+        TgeoShell2D read(nullptr, false);
+        read.SetThickness(0.3);
+        read.SetHeight(3.0);
+        ASSERT_TRUE(read.ReadData(*test::MakeBlock(data)));
+        const double taken = c.Taken ? c.Stored : -1;
+        EXPECT_EQ(read.GetThickness(), c.Of == Thickness ? (c.Taken ? taken : 0.3) : shell->GetThickness());
+        EXPECT_EQ(read.GetHeight(), c.Of == Height ? (c.Taken ? taken : 3.0) : 2.5);
+        EXPECT_EQ(read.GetStartOffset(), c.Of == StartOffset ? (c.Taken ? taken : 0.0) : 0.1);
+        EXPECT_EQ(read.GetEndOffset(), c.Of == EndOffset ? (c.Taken ? taken : 0.0) : 0.2);
+        // the rest of the record reads on
+        EXPECT_TRUE(read.ElevationOutline().IsSameOutline(shell->ElevationOutline(), 0));
+        EXPECT_TRUE(read.GetBaseEndLine().P2.IsEqualPoint(shell->GetBaseEndLine().P2, 0));
     }
 }
 
