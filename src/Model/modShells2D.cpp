@@ -34,6 +34,13 @@ TShellBoundaryTest& BoundaryTest()
     static TShellBoundaryTest test;
     return test;
 }
+
+// A shell is a storey or a gable high. A stored height beyond any (1000 m),
+// or no number, would make the shell's body and every extent that takes it
+// that high or no number: it is not taken, and the shell keeps the height it
+// was made with. (The stored offset needs no such check: the position's
+// offset is worked out anew from the thickness once the shell is read.)
+constexpr double kMaxShellHeight = 1000.0;
 } // namespace
 
 void SetShellUnitesBoundary(TShellBoundaryTest test)
@@ -344,7 +351,14 @@ bool TmodShell2DReader::ReadData(TspDataBlock& block, TObject* object)
     case 0x10000003:
         return shell->GetShell()->ReadData(block);
     case 0x10000009:
-        return block.ReadDouble(shell->Height);
+    {
+        double height = 0;
+        if (!block.ReadDouble(height))
+            return false;
+        if (height >= -kMaxShellHeight && height <= kMaxShellHeight)
+            shell->Height = height;
+        return true;
+    }
     case 0x10000021:
         return shell->GetPosition().ReadData(block);
     default:

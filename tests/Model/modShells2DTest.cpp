@@ -3,6 +3,8 @@
 #include "Model/modShells2D.h"
 #include "modTestSupport.h"
 
+#include <limits>
+
 namespace sy::test
 {
 namespace
@@ -104,6 +106,41 @@ TEST_F(Shell2DTest, RecordRoundTripAndHandBuiltLevels)
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0]->Height, 2.0);
     EXPECT_EQ((all[0]->GetLevel()->GetOffset() == 0.9) + (all[1]->GetLevel()->GetOffset() == 0.9), 1);
+}
+
+// A 2D shell's stored height was taken as it stood: 1e6 made the shell, and
+// every extent that takes it, a thousand kilometres high, no number made them
+// no number.
+TEST_F(Shell2DTest, HeightsNoPlanComesNearAreNotTaken)
+{
+    const double made = wCreate<TmodShell2D>()->Height;
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double Stored;
+        bool Taken;
+    } cases[] = {{std::numeric_limits<double>::quiet_NaN(), false},
+                 {inf, false},
+                 {-inf, false},
+                 {-1e300, false},
+                 {1e6, false},
+                 {1000.0, true},
+                 {-1000.0, true},
+                 {1000.001, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Stored);
+        Bytes b;
+        b.ClassBlock(80, 3, 1, 0, "MOD_SHELL2D");
+        b.DataBlock(80, 0x10000009, 3, 1, 0, Bytes().F64(c.Stored));
+        b.DataBlock(80, 0x10000021, 3, 1, 0, Bytes().I32(0).F64(0).F64(0).I32(1).F64(1).F64(0));
+        auto read = Read(b);
+        auto* shell = read.First<TmodShell2D>();
+        ASSERT_TRUE(shell);
+        EXPECT_EQ(shell->Height, c.Taken ? c.Stored : made);
+        // the rest of the record reads on
+        EXPECT_EQ(shell->GetPosition().GetBasePoint(1).X, 1.0);
+    }
 }
 
 } // namespace
