@@ -1159,6 +1159,16 @@ constexpr uint32_t kTagUserFlag = 0x10000012;
 constexpr uint32_t kKindBearers = 0x20000014;
 constexpr uint32_t kKindOwner = 0x20000015;
 
+// An interlock reaches a brick's length or so past its boundary, never
+// metres. A stored width beyond 10 m, or no number, would move the
+// boundary and the zone it bounds that far: it reads as no widening.
+constexpr double kMaxStoredWidth = 10.0;
+
+double StoredWidth(double width)
+{
+    return width >= -kMaxStoredWidth && width <= kMaxStoredWidth ? width : 0.0;
+}
+
 class TgeoInterlockReader : public TspObjectReader
 {
     SY_CLASS(TgeoInterlockReader, TspObjectReader)
@@ -1200,14 +1210,19 @@ public:
                 }
             }
             interlock->SetBoundaries(lines[0].get(), lines[1].get());
-            if (!ok || !block.ReadDouble(interlock->StartWidth))
+            double width = 0;
+            if (!ok || !block.ReadDouble(width))
                 return false;
+            interlock->StartWidth = StoredWidth(width);
             if (block.Minor <= 0)
             {
                 interlock->EndWidth = interlock->StartWidth;
                 return true;
             }
-            return block.ReadDouble(interlock->EndWidth);
+            if (!block.ReadDouble(width))
+                return false;
+            interlock->EndWidth = StoredWidth(width);
+            return true;
         }
         default:
             return false;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <tuple>
 
 namespace sy
@@ -333,6 +334,54 @@ TEST(geoInterlock2D, RecordGeoInterlock2D)
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.GetInterlock(0), read);
     (void)created.release(); // owned by the list now
+}
+
+// A stored interlock width was taken as it stood: 1e6 moved the boundary, and
+// the zone polygon with it, a thousand kilometres; no number made it no number.
+TEST(geoInterlock2D, StoredWidthsBeyondTenMetresReadAsNone)
+{
+    TspFilerHierarchy hierarchy;
+    RegisterGeoInterlockFilers(hierarchy);
+    TspClassBlock classBlock(1, 0, 1);
+    classBlock.Signature = "GEO_INTERLOCK2D";
+    classBlock.SetVersion(1, 1);
+    TspObjectReader* reader = hierarchy.FindReaderForClassBlock(classBlock);
+    ASSERT_NE(reader, nullptr);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double Stored, Read;
+    } cases[] = {{std::numeric_limits<double>::quiet_NaN(), 0},
+                 {inf, 0},
+                 {-inf, 0},
+                 {-1e300, 0},
+                 {1e6, 0},
+                 {10.001, 0},
+                 {-10.001, 0},
+                 {10.0, 10.0},
+                 {-10.0, -10.0},
+                 {0.125, 0.125}};
+    for (const Case& c : cases)
+        for (const int32_t minor : {0, 1})
+            for (const bool atStart : {true, false})
+            {
+                SCOPED_TRACE(std::to_string(c.Stored) + " minor " + std::to_string(minor) +
+                             (atStart ? " start" : " end"));
+                if (minor == 0 && !atStart)
+                    continue; // minor 0 stores one width for both
+                auto created = reader->CreateInstance(classBlock);
+                auto* read = dynamic_cast<TgeoInterlock2D*>(created.get());
+                ASSERT_NE(read, nullptr);
+                test::TBytes bytes;
+                bytes.Bool(false).Bool(false).Dbl(atStart ? c.Stored : 0.1);
+                if (minor > 0)
+                    bytes.Dbl(atStart ? 0.3 : c.Stored);
+                auto block = test::MakeBlock(bytes.Data, 0x10000003);
+                block->SetVersion(1, minor);
+                ASSERT_TRUE(reader->ReadData(*block, read));
+                EXPECT_EQ(read->StartWidth, atStart ? c.Read : 0.1);
+                EXPECT_EQ(read->EndWidth, minor == 0 ? c.Read : atStart ? 0.3 : c.Read);
+            }
 }
 
 TEST(geoInterlock2D, CoversCrossingAndWidthBands)
