@@ -13,6 +13,13 @@ namespace
 constexpr uint32_t kLevelTag = 0x10000000;
 constexpr uint32_t kLevelReferenceKind = 0x20000014;
 
+// A level lies a storey or so above its reference; the topmost, a site's or
+// the model's, may stand at a place's height above the sea. No level on earth
+// is 10 km from its datum: a stored offset beyond that, or no number, would
+// lift everything standing on the level that far, or make its heights no
+// number. It reads as no offset, as a level whose offset is not stored.
+constexpr double kMaxStoredOffset = 10000.0;
+
 // Counts the changes that may make a kept cast wrong: a level made or freed
 // (with the object carrying it), a reference set or copied.
 uint64_t gLevelGeneration = 1;
@@ -168,7 +175,8 @@ public:
         double offset = 0;
         if (!block.ReadDouble(offset))
             return false;
-        static_cast<TgeoLevel*>(object)->LoadOffset(offset);
+        static_cast<TgeoLevel*>(object)->LoadOffset(
+            offset >= -kMaxStoredOffset && offset <= kMaxStoredOffset ? offset : 0.0);
         return true;
     }
 

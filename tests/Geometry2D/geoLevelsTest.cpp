@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <new>
 #include <tuple>
@@ -217,6 +218,45 @@ TEST(geoLevel, RecordGeoLevel)
     unresolved.Kind = 0x20000014;
     unresolved.Ids.Append(0x7ffffff0);
     EXPECT_FALSE(reader->ReadReferences(unresolved, read));
+}
+
+// A stored level offset was taken as it stood: 1e6 lifted every wall and
+// floor on the level a thousand kilometres, no number made their heights no
+// number.
+TEST(geoLevel, StoredOffsetsBeyondTenKilometresReadAsNone)
+{
+    TspFilerHierarchy hierarchy;
+    RegisterGeoLevelFilers(hierarchy);
+    TspClassBlock classBlock(1, 0, 1);
+    classBlock.Signature = "GEO_LEVEL";
+    classBlock.SetVersion(1, 0);
+    TspObjectReader* reader = hierarchy.FindReaderForClassBlock(classBlock);
+    ASSERT_NE(reader, nullptr);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double Stored, Read;
+    } cases[] = {{std::numeric_limits<double>::quiet_NaN(), 0},
+                 {inf, 0},
+                 {-inf, 0},
+                 {-1e300, 0},
+                 {1e6, 0},
+                 {10000.01, 0},
+                 {-10000.01, 0},
+                 {10000.0, 10000.0},
+                 {-10000.0, -10000.0},
+                 {2.75, 2.75}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Stored);
+        std::unique_ptr<TObject> created = reader->CreateInstance(classBlock);
+        auto* read = dynamic_cast<TgeoLevel*>(created.get());
+        ASSERT_NE(read, nullptr);
+        auto data = test::MakeBlock(test::TBytes().Dbl(c.Stored).Data, 0x10000000);
+        EXPECT_TRUE(reader->ReadData(*data, read));
+        EXPECT_EQ(read->GetOffset(), c.Read);
+        EXPECT_EQ(read->GetAbsoluteHeight(), c.Read);
+    }
 }
 
 // A bearer that hands out one of two levels: which one may change without
