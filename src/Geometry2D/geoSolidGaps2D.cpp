@@ -10,6 +10,12 @@
 namespace sy
 {
 
+double StoredGapWidth(double width) noexcept
+{
+    constexpr double maxWidth = 10.0;
+    return width >= -maxWidth && width <= maxWidth ? width : 0.0;
+}
+
 // --- TgeoSolidGap2D ---
 
 TgeoSolidGap2D::TgeoSolidGap2D(int side, double width, const TgeoLine2D* line, bool generic)
@@ -169,9 +175,11 @@ bool TgeoSolidGap2D::ReadData(IspDataBlockReader& reader)
 {
     int32_t version = 0, side = 0;
     bool generic = false;
-    if (!reader.ReadInteger(version) || !reader.ReadDouble(Width) || !reader.ReadInteger(side) ||
+    double width = 0;
+    if (!reader.ReadInteger(version) || !reader.ReadDouble(width) || !reader.ReadInteger(side) ||
         !reader.ReadBoolean(generic))
         return false;
+    Width = StoredGapWidth(width);
     Side = side;
     Generic = generic;
     return Line.ReadData(reader);

@@ -17,6 +17,11 @@ class IspFieldWriter;
 class TgeoPolygon2D;
 class TgeoSystem2D;
 
+// A stored gap width as a reader takes it: a gap around a solid is a joint of
+// millimetres to centimetres, so one beyond 10 m, or no number, which would
+// move the solid's edges that far, reads as no gap.
+double StoredGapWidth(double width) noexcept;
+
 class TgeoSolidGap2D : public TObject
 {
     SY_CLASS(TgeoSolidGap2D, TObject)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace sy
 {
 namespace
@@ -125,6 +127,48 @@ TEST(geoSolidGapList2D, MirrorReversesTheLine)
     EXPECT_EQ(gaps.GetItem(1)->Side, 0);
     EXPECT_EQ(gaps.GetItem(2)->Side, 3);
     EXPECT_EQ(gaps.GetItem(3)->Side, 2);
+}
+
+// A stored gap width was taken as it stood: 1e6 moved the solid's edge, and
+// its floor outline with it, a thousand kilometres; no number made them no
+// number.
+TEST(geoSolidGapList2D, StoredWidthsBeyondTenMetresReadAsNoGap)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double Stored, Read;
+    } cases[] = {{std::numeric_limits<double>::quiet_NaN(), 0},
+                 {inf, 0},
+                 {-inf, 0},
+                 {-1e300, 0},
+                 {1e6, 0},
+                 {10.001, 0},
+                 {-10.001, 0},
+                 {10.0, 10.0},
+                 {-10.0, -10.0},
+                 {0.015, 0.015}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Stored);
+        auto block = test::MakeBlock(test::TBytes()
+                                         .Int(1)
+                                         .Int(1)
+                                         .Int(1)
+                                         .Dbl(c.Stored)
+                                         .Int(2)
+                                         .Bool(false)
+                                         .Dbl(0)
+                                         .Dbl(0)
+                                         .Dbl(2)
+                                         .Dbl(0)
+                                         .Data);
+        TgeoSolidGapList2D read;
+        ASSERT_TRUE(read.ReadData(*block));
+        ASSERT_EQ(read.Count(), 1);
+        EXPECT_EQ(read.GetItem(0)->Width, c.Read);
+        EXPECT_EQ(read.GetItem(0)->Side, 2); // the rest of the gap reads on
+    }
 }
 
 TEST(geoSolidGapList2D, StoredForm)
