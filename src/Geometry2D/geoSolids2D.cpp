@@ -33,6 +33,18 @@ std::unique_ptr<TgeoPolygon2D> Rect(double x1, double y1, double x2, double y2)
     return p;
 }
 
+// A solid (a brick, an opening's body) is at most as thick as its wall, and
+// lies within it: a stored thickness or lateral position beyond 100 m, or no
+// number, would make the floor outline and every extent that takes it that
+// large or no number. The thickness is not taken (the solid keeps the one it
+// has), the lateral position reads as none.
+constexpr double kMaxStoredSize = 100.0;
+
+bool IsStoredSizeWithin(double value)
+{
+    return value >= -kMaxStoredSize && value <= kMaxStoredSize;
+}
+
 } // namespace
 
 // --- TgeoSolidFaces2D ---
@@ -652,14 +664,23 @@ bool TgeoSolid2D::ReadData(IspDataBlockReader& reader)
 {
     InvalidateFaces();
     int32_t version = 0;
-    if (!reader.ReadInteger(version) || !reader.ReadDouble(fThickness) || !reader.ReadDouble(fPlanOffset))
+    double thickness = 0, planOffset = 0;
+    if (!reader.ReadInteger(version) || !reader.ReadDouble(thickness))
         return false;
+    if (IsStoredSizeWithin(thickness))
+        fThickness = thickness;
+    if (!reader.ReadDouble(planOffset))
+        return false;
+    fPlanOffset = IsStoredSizeWithin(planOffset) ? planOffset : 0.0;
     if (version < 3)
     {
         double w[4] = {0, 0, 0, 0};
         for (double& width : w)
+        {
             if (!reader.ReadDouble(width))
                 return false;
+            width = StoredGapWidth(width);
+        }
         fGaps.SetSideWidths(w[3], w[0], w[1], w[2]);
     }
     if (!fOutline->ReadData(reader))

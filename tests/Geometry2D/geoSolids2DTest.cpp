@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace sy
@@ -367,6 +368,53 @@ TEST(geoSolid2D, StoredForms)
     EXPECT_TRUE(old.ReadData(*oldBlock));
     auto truncated = test::MakeBlock(v2.Data.substr(0, v2.Data.size() - 8));
     EXPECT_FALSE(old.ReadData(*truncated));
+}
+
+// A solid's stored thickness, lateral position and (before version 3) side
+// widths were taken as they stood: 1e6 made its floor outline a thousand
+// kilometres wide or off, no number made it no number.
+TEST(geoSolid2D, StoredSizesNoPlanComesNearAreNotTaken)
+{
+    enum Field
+    {
+        Thickness,
+        PlanOffset,
+        SideWidth
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        Field Of;
+        double Stored;
+        bool Taken;
+    } cases[] = {
+        {Thickness, nan, false},     {Thickness, inf, false},      {Thickness, -1e300, false},
+        {Thickness, 1e6, false},     {Thickness, 100.0, true},     {Thickness, 100.001, false},
+        {PlanOffset, nan, false},    {PlanOffset, -inf, false},    {PlanOffset, 1e6, false},
+        {PlanOffset, -100.0, true},  {PlanOffset, 100.001, false}, {SideWidth, nan, false},
+        {SideWidth, inf, false},     {SideWidth, 1e6, false},      {SideWidth, 10.0, true},
+        {SideWidth, -10.001, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.Of) + " " + std::to_string(c.Stored));
+        test::TBytes v2;
+        v2.Int(2).Dbl(c.Of == Thickness ? c.Stored : 0.3).Dbl(c.Of == PlanOffset ? c.Stored : 0.05);
+        v2.Dbl(c.Of == SideWidth ? c.Stored : 0.01).Dbl(0.02).Dbl(0.03).Dbl(0.04);
+        v2.Int(0).Int(4).Dbl(0).Dbl(0).Dbl(1).Dbl(0).Dbl(1).Dbl(1).Dbl(0).Dbl(1);
+        v2.Bool(false).Bool(false).Dbl(7).Dbl(8);
+        // a solid that has read a record before keeps that one's thickness
+        TgeoSolid2D read;
+        read.SetThickness(0.24);
+        ASSERT_TRUE(read.ReadData(*test::MakeBlock(v2.Data)));
+        EXPECT_EQ(read.GetThickness(), c.Of == Thickness ? (c.Taken ? c.Stored : 0.24) : 0.3);
+        EXPECT_EQ(read.GetPlanOffset(), c.Of == PlanOffset ? (c.Taken ? c.Stored : 0.0) : 0.05);
+        EXPECT_EQ(read.GetGapWidth(0), c.Of == SideWidth ? (c.Taken ? c.Stored : 0.0) : 0.01);
+        // the rest of the record reads on
+        EXPECT_EQ(read.GetGapWidth(3), 0.04);
+        EXPECT_EQ(read.GetReferencePoint().X, 7);
+    }
 }
 
 TEST(geoSlot2D, PlanRangesAndFitting)
