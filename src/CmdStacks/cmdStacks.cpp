@@ -1,5 +1,6 @@
 #include "CmdStacks/cmdStacks.h"
 
+#include "Framework/UpdateManager.h"
 #include "Options/optTranslation.h"
 #include "Persistence/spRefManager.h"
 #include "Root/wModel.h"
@@ -31,6 +32,10 @@ TcmdStack::~TcmdStack()
 {
     if (TcmdSettings* settings = TcmdSettings::InstanceIfAny())
         settings->RemoveClient(this);
+    // the relations that watch the stack for undo and redo leave with it, and
+    // the next object at this address must not inherit them
+    if (TUpdateManager* um = TUpdateManager::Instance())
+        um->RemoveObject(this);
     TspRefManager::Instance().Unregister(this);
     fTransaction.reset();
     fUndoStack.reset();

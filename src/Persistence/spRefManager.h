@@ -12,7 +12,6 @@
 #include "Utils/utlRtti.h"
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace sy
@@ -64,7 +63,44 @@ private:
     // handed out again oldest first, so the table stays as large as the most
     // objects alive at once, and a read's ids are mostly neighbours.
     std::vector<TObject*> fTable;
-    std::deque<TspId> fFree;
+    // The freed ids, oldest first, in a ring that keeps its room: a program
+    // that opens and closes files frees and reuses thousands of ids each
+    // time, and a list that allocated and freed its blocks as it went would
+    // leave every file's opening with more allocations than frees.
+    class TFreeIds
+    {
+    public:
+        bool empty() const noexcept { return fSize == 0; }
+        size_t size() const noexcept { return fSize; }
+        TspId front() const noexcept { return fRing[fHead]; }
+        void pop_front() noexcept
+        {
+            fHead = fHead + 1 == fRing.size() ? 0 : fHead + 1;
+            --fSize;
+        }
+        void push_back(TspId id)
+        {
+            if (fSize == fRing.size())
+                Grow();
+            const size_t at = fHead + fSize;
+            fRing[at < fRing.size() ? at : at - fRing.size()] = id;
+            ++fSize;
+        }
+
+    private:
+        void Grow()
+        {
+            std::vector<TspId> ring(fRing.empty() ? 1024 : fRing.size() * 2);
+            for (size_t i = 0; i < fSize; ++i)
+                ring[i] = fRing[(fHead + i) % fRing.size()];
+            fRing = std::move(ring);
+            fHead = 0;
+        }
+        std::vector<TspId> fRing;
+        size_t fHead = 0;
+        size_t fSize = 0;
+    };
+    TFreeIds fFree;
     TspIdMap<TspId> fByObject;
     // few objects carry a tag: kept apart from the entries, by id
     TspIdMap<int32_t> fTags;

@@ -1,6 +1,7 @@
 #include "CmdStacks/cmdStacks.h"
-#include "Persistence/spRefManager.h"
+#include "Framework/UpdateManager.h"
 #include "Options/optEntries.h"
+#include "Persistence/spRefManager.h"
 #include "Utils/utlAssert.h"
 #include "cmdTestSupport.h"
 
@@ -137,6 +138,21 @@ TEST_F(CmdStack, AFreedStackLeavesTheSettingsClients)
     }
     EXPECT_EQ(TcmdSettings::Instance().ClientCount(), before);
     TcmdSettings::Instance().NotifyClients(); // nothing dangling is reached
+}
+
+// A freed stack stayed in the update manager as a subject: each document
+// closed left its stack's observer list behind, keyed by a freed address.
+TEST_F(CmdStack, AFreedStackLeavesTheUpdateManager)
+{
+    TUpdateManager& um = *TUpdateManager::Instance();
+    UpdateManager::TObserver observer;
+    const int subjects = um.SubjectCount();
+    {
+        TcmdStack stack;
+        um.Subscribe(&stack, &observer, false);
+        ASSERT_EQ(um.GetObservers(&stack).size(), 1u);
+    }
+    EXPECT_EQ(um.SubjectCount(), subjects);
 }
 
 TEST_F(CmdStack, ClearStackTriggerClearsTheDocumentsHistoryAfterATransition)

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 using namespace sy;
 using sy::test::Bytes;
 
@@ -45,6 +49,49 @@ TEST(spRefManager, IdsAreHandlesNotAddresses)
     EXPECT_FALSE(rm.IsRegistered(&a));
     EXPECT_EQ(rm.Lookup(ia), nullptr);
     rm.Unregister(&b);
+}
+
+// Freed ids come back oldest first, also while the free list wraps round
+// its room and grows with ids still waiting in it.
+TEST(spRefManager, FreedIdsComeBackOldestFirst)
+{
+    TspRefManager& rm = TspRefManager::Instance();
+    // the registry keeps the last 4,096 freed ids back: 13,000 freed, so
+    // that a's ids and then b's come out again
+    std::vector<TPlain> a(5000), b(8000), c(20000);
+    std::vector<TspId> freed; // a's and b's ids in the order they were freed
+    std::set<TspId> ours;
+    std::vector<TspId> reused;
+    for (TPlain& o : a)
+        ours.insert(rm.RegisterId(&o));
+    for (size_t i = 0; i < a.size(); ++i) // every other one, then the rest backwards
+    {
+        TPlain& o = i < a.size() / 2 ? a[2 * i] : a[a.size() - 1 - 2 * (i - a.size() / 2)];
+        freed.push_back(rm.GetId(&o));
+        rm.Unregister(&o);
+    }
+    std::vector<TspId> bIds;
+    for (TPlain& o : b)
+    {
+        bIds.push_back(rm.RegisterId(&o));
+        if (ours.count(bIds.back()) != 0)
+            reused.push_back(bIds.back());
+    }
+    ours.insert(bIds.begin(), bIds.end());
+    for (size_t i = 0; i < b.size(); ++i)
+    {
+        TPlain& o = b[(i * 7) % b.size()]; // 7 and 8,000 share no factor: each once
+        freed.push_back(rm.GetId(&o));
+        rm.Unregister(&o);
+    }
+    for (TPlain& o : c)
+        if (const TspId id = rm.RegisterId(&o); ours.count(id) != 0)
+            reused.push_back(id);
+    ASSERT_GE(reused.size(), a.size() + 1000);
+    for (size_t i = 0; i < reused.size(); ++i)
+        ASSERT_EQ(reused[i], freed[i]) << i;
+    for (TPlain& o : c)
+        rm.Unregister(&o);
 }
 
 TEST(spRefManager, DeletionObserversNewestFirstAndOnlyOnce)
