@@ -45,6 +45,10 @@ public:
     {
         return block.Signature == Signature() ? std::make_unique<TFuzzContact>() : nullptr;
     }
+    // Every reader answers for the data blocks at its level (the base reader
+    // asserts that it is never asked); the stand-in keeps no data and reads
+    // none, as the real contact reader refuses a block it does not know.
+    bool ReadData(TspDataBlock&, TObject*) override { return false; }
 };
 
 TspFilerHierarchy& Filers()
