@@ -164,6 +164,13 @@ void Tv2dPolygon::AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas*)
         box.IncludePolygon(*loops.GetLoop(i));
 }
 
+uint8_t Tv2dPolygon::KeepsDirtyBounds(const Tv2dCanvas&) const
+{
+    // the loops' bounds, whatever the canvas and state; derived classes
+    // bound themselves their own way
+    return typeid(*this) == typeid(Tv2dPolygon) ? dbKeptAlways : dbNotKept;
+}
+
 void Tv2dPolygon::AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas)
 {
     const double w = std::fabs(v2dClipBandFactor(2) * canvas.DeviceToWorldLength(GetLineWidth()));
@@ -390,6 +397,12 @@ void Tv2dPolyline::AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas*)
     TgeoEdgeList2D& edges = Edges();
     for (int i = 0; i < edges.GetCount(); ++i)
         box.IncludeLine(*edges.GetEdge(i));
+}
+
+uint8_t Tv2dPolyline::KeepsDirtyBounds(const Tv2dCanvas&) const
+{
+    // the edges' bounds, whatever the canvas and state
+    return typeid(*this) == typeid(Tv2dPolyline) ? dbKeptAlways : dbNotKept;
 }
 
 void Tv2dPolyline::AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas)
