@@ -14,7 +14,10 @@
 // With SY_BENCH_ONLY_LARGE=1 the 100 x 100 file is left out (see Steps for
 // SY_BENCH_STEPS); the timed steps
 // run inside FloorPlanStep(), which callgrind can count alone with
-// --collect-atstart=no --toggle-collect='*FloorPlanStep*'.
+// --collect-atstart=no --toggle-collect='*FloorPlanStep*'; or, some ten
+// times faster, with --instr-atstart=no --collect-atstart=no
+// --toggle-collect='*StepBody*': the opening of the file runs without
+// instrumentation, which each step switches on for itself.
 
 #include "../Support/benchViewerProgram.h"
 
@@ -39,6 +42,13 @@
 
 #include <benchmark/benchmark.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,12 +63,21 @@ using namespace sy::benchViewer;
 namespace
 {
 
+// The step itself, out of line so that a profiler can count it alone.
+__attribute__((noinline)) void StepBody(const std::function<void()>& step)
+{
+    step();
+}
+
 // The timed work, out of line so that a profiler can count it alone.
 __attribute__((noinline)) double FloorPlanStep(const std::function<void()>& step)
 {
+    CALLGRIND_START_INSTRUMENTATION;
     const auto t0 = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    StepBody(step);
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    CALLGRIND_STOP_INSTRUMENTATION;
+    return t;
 }
 
 // Runs the event loop until nothing is left to do: posted flushes, the

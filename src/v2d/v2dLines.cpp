@@ -18,7 +18,8 @@ namespace sy
 {
 
 static_assert(sizeof(TgeoStraightLine2D) == sizeof(TgeoLine2D) && sizeof(TgeoRay2D) == sizeof(TgeoLine2D) &&
-                  alignof(TgeoStraightLine2D) == alignof(TgeoLine2D) && alignof(TgeoRay2D) == alignof(TgeoLine2D),
+                  alignof(TgeoStraightLine2D) == alignof(TgeoLine2D) &&
+                  alignof(TgeoRay2D) == alignof(TgeoLine2D),
               "the plain kinds of line share one place");
 
 void Tv2dLineGeometry::Reset()
@@ -416,6 +417,13 @@ bool Tv2dLine::AddFixedBounds(TgeoBoundingBox2D& box) const
         return false;
     box.IncludeLine(*Line);
     return true;
+}
+
+uint8_t Tv2dLine::KeepsDirtyBounds(const Tv2dCanvas&) const
+{
+    // a segment is bounded by its points (or its parts inside the clip box);
+    // rays and lines reach to the canvas's edge
+    return typeid(*this) == typeid(Tv2dLine) && Kind == lkSegment ? dbKeptAlways : dbNotKept;
 }
 
 void Tv2dLine::AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)

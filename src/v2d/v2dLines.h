@@ -110,6 +110,7 @@ public:
     void AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas) override;
     // A segment's own (not clipped, a plain line).
     bool AddFixedBounds(TgeoBoundingBox2D& box) const override;
+    uint8_t KeepsDirtyBounds(const Tv2dCanvas& canvas) const override;
     void AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas) override;
     void Draw(Tv2dCanvas& canvas) override;
     void DrawOutline(Tv2dCanvas& canvas) override;

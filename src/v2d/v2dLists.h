@@ -170,6 +170,7 @@ public:
     virtual void NodeAdded(Tv2dObjectNode* node)
     {
         ++fCount;
+        ++fVersion;
         node->List = this;
     }
     virtual bool Contains(const Tv2dObject* object) const;
@@ -210,9 +211,17 @@ public:
 
 protected:
     int32_t fCount = 0;
+    // Counts the changes of the list's nodes and of their geometry
+    // (Transform): what a draw kept of the objects holds while it stays.
+    uint64_t fVersion = 0;
     Tv2dObjectNode* fHead;
     Tv2dObjectNode* fTail;
     Tv2dObjectNode* fCursor;
+
+private:
+    struct TKeptBounds;
+    std::unique_ptr<TKeptBounds> fKept;
+    void DrawOnScreen(Tv2dCanvas& canvas, const TgeoBoundingBox2D& visible);
 };
 
 class Tv2dObjectIterator

@@ -83,7 +83,8 @@ void Tv2dNewText::SetText(const std::string& text, double x, double y, double an
 {
     // a static provider (what a text is made with) takes the text in place:
     // a drawing sets the texts of thousands just made
-    if (Tv2dTextProvider* provider = Provider.get(); provider && typeid(*provider) == typeid(Tv2dStaticTextProvider))
+    if (Tv2dTextProvider* provider = Provider.get();
+        provider && typeid(*provider) == typeid(Tv2dStaticTextProvider))
         static_cast<Tv2dStaticTextProvider&>(*provider).Text = text;
     else
         Provider = std::make_unique<Tv2dStaticTextProvider>(text);
@@ -256,6 +257,21 @@ void Tv2dNewText::AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)
     // canvas's own scale; measured at the fixed scale its bounds would miss
     // the text (and dirty regions would not repaint it).
     LayoutAt(*canvas, HasWorldSize(*canvas) ? BoundsScale : 0).AddBoundsTo(box);
+}
+
+uint8_t Tv2dNewText::KeepsDirtyBounds(const Tv2dCanvas& canvas) const
+{
+    // A text of a world size is laid out at one scale for its dirty bounds
+    // (every state, so the state does not count), as a grid of offsets from
+    // its anchor: what the canvas lends it is its device's measures, its
+    // font and character set and the directions of its axes. Texts of a
+    // screen size grow in the world as the view zooms out; a text of another
+    // provider than a static one may change without its list knowing.
+    const Tv2dTextProvider* provider = Provider.get();
+    const bool fixedText = !provider || typeid(*provider) == typeid(Tv2dStaticTextProvider);
+    return typeid(*this) == typeid(Tv2dNewText) && fixedText && !canvas.IsPrinting() && HasWorldSize(canvas)
+               ? dbKeptByCanvas
+               : dbNotKept;
 }
 
 void Tv2dNewText::AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas)

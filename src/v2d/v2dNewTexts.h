@@ -94,6 +94,7 @@ public:
     std::unique_ptr<Tv2dObject> Clone() const override;
     void Assign(const Tv2dObject& source) override;
     void AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas) override;
+    uint8_t KeepsDirtyBounds(const Tv2dCanvas& canvas) const override;
     void AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas) override;
     void AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas) override;
     void Draw(Tv2dCanvas& canvas) override;

@@ -41,6 +41,15 @@ enum : uint8_t
     dsHidden = 4
 };
 
+// How long a draw may keep an object's dirty bounds
+// (Tv2dObject::KeepsDirtyBounds).
+enum : uint8_t
+{
+    dbNotKept = 0,
+    dbKeptAlways = 1,
+    dbKeptByCanvas = 2
+};
+
 // Kind bits of display objects, asked by the queries.
 enum : uint16_t
 {
@@ -175,6 +184,21 @@ public:
     // box left alone, for every other object. A view measures such an
     // object once for its dirty area and its range entry.
     virtual bool AddFixedBounds(TgeoBoundingBox2D&) const { return false; }
+    // How long a screen's draw may keep the dirty bounds it asked of the
+    // object while the object stays in its list (see Tv2dObjectList::Draw):
+    // dbKeptAlways, they depend on nothing of the canvas nor on the object's
+    // state; dbKeptByCanvas, on the canvas's device (its text measurer),
+    // font, character set, kind and axis directions only, neither on its
+    // scale nor its origin nor the object's state; dbNotKept (any other
+    // object): asked again at every draw.
+    virtual uint8_t KeepsDirtyBounds(const Tv2dCanvas&) const { return dbNotKept; }
+    // Whether painting the object on the screen canvas right after `before`
+    // was painted there, with nothing drawn between, would paint no pixel
+    // that `before` did not paint in the same colour: the same picture on
+    // the device in the same crayon and state, by a pen that covers what it
+    // draws (nothing mixed or inverted). A screen's draw leaves it out then
+    // (at a fitted zoom, walls side by side fall on the same pixels).
+    virtual bool RepaintsBefore(Tv2dObject&, Tv2dCanvas&) { return false; }
     virtual void AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas) = 0;
     virtual void Prepare(Tv2dCanvas&) {}
     virtual void Paint(Tv2dCanvas& canvas);

@@ -156,6 +156,12 @@ void Tv2dPolyHatch::AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas*)
         box.IncludePolygon(mesh.GetItem(i)->Outer);
 }
 
+uint8_t Tv2dPolyHatch::KeepsDirtyBounds(const Tv2dCanvas&) const
+{
+    // the outer loops' bounds, whatever the canvas and state
+    return typeid(*this) == typeid(Tv2dPolyHatch) ? dbKeptAlways : dbNotKept;
+}
+
 void Tv2dPolyHatch::AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas&)
 {
     const TgeoPolyHolesMesh2D& mesh = Pieces();

@@ -48,6 +48,7 @@ public:
     // choice.
     void Assign(const Tv2dObject& source) override;
     void AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas) override;
+    uint8_t KeepsDirtyBounds(const Tv2dCanvas& canvas) const override;
     void AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas) override;
     void Draw(Tv2dCanvas& canvas) override;
     void DrawOutline(Tv2dCanvas& canvas) override;

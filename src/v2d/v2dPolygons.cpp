@@ -164,6 +164,13 @@ void Tv2dPolygon::AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas*)
         box.IncludePolygon(*loops.GetLoop(i));
 }
 
+uint8_t Tv2dPolygon::KeepsDirtyBounds(const Tv2dCanvas&) const
+{
+    // the loops' bounds, whatever the canvas and state; derived classes
+    // bound themselves their own way
+    return typeid(*this) == typeid(Tv2dPolygon) ? dbKeptAlways : dbNotKept;
+}
+
 void Tv2dPolygon::AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas)
 {
     const double w = std::fabs(v2dClipBandFactor(2) * canvas.DeviceToWorldLength(GetLineWidth()));
@@ -390,6 +397,44 @@ void Tv2dPolyline::AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas*)
     TgeoEdgeList2D& edges = Edges();
     for (int i = 0; i < edges.GetCount(); ++i)
         box.IncludeLine(*edges.GetEdge(i));
+}
+
+uint8_t Tv2dPolyline::KeepsDirtyBounds(const Tv2dCanvas&) const
+{
+    // the edges' bounds, whatever the canvas and state
+    return typeid(*this) == typeid(Tv2dPolyline) ? dbKeptAlways : dbNotKept;
+}
+
+bool Tv2dPolyline::RepaintsBefore(Tv2dObject& before, Tv2dCanvas& canvas)
+{
+    if (typeid(*this) != typeid(Tv2dPolyline) || typeid(before) != typeid(Tv2dPolyline))
+        return false;
+    auto& other = static_cast<Tv2dPolyline&>(before);
+    // the same crayon in the same state, drawn (not outlined), unclipped
+    if (AttribNode != other.AttribNode || State != other.State || State == dsHighlighted || !IsVisible() ||
+        !other.IsVisible() || Blend || other.Blend || IsClipped() || other.IsClipped())
+        return false;
+    TgeoEdgeList2D& mine = Edges();
+    TgeoEdgeList2D& theirs = other.Edges();
+    if (mine.GetCount() != theirs.GetCount())
+        return false;
+    const Tv2dTransform& t = canvas.GetTransform();
+    for (int i = 0; i < mine.GetCount(); ++i)
+    {
+        const TgeoLine2D& a = *mine.GetEdge(i);
+        const TgeoLine2D& b = *theirs.GetEdge(i);
+        if (t.WorldToDevicePoint(a.P1.X, a.P1.Y) != t.WorldToDevicePoint(b.P1.X, b.P1.Y) ||
+            t.WorldToDevicePoint(a.P2.X, a.P2.Y) != t.WorldToDevicePoint(b.P2.X, b.P2.Y))
+            return false;
+    }
+    // the same lines on the device: they paint again what they painted if
+    // the crayon's pen covers (copies) and each line goes to the device as
+    // it is
+    ApplyAttrib(canvas);
+    const Tv2dDevicePen pen = canvas.Device().GetPen();
+    const bool plain = canvas.GetLineRender().DrawsPlain(pen);
+    RestoreAttrib(canvas);
+    return plain && pen.Mode == pmCopy;
 }
 
 void Tv2dPolyline::AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas)

@@ -1,9 +1,16 @@
 #include "v2d/v2dLists.h"
 #include "v2d/v2dLines.h"
+#include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPoints.h"
+#include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewLists.h"
 
+#include "v2d/Attribs/v2dExtTextAttribs.h"
+
 #include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoTransform2D.h"
+
+#include <string>
 
 #include "v2dTestSupport.h"
 
@@ -72,6 +79,216 @@ TEST_F(v2dLists, ScreenDrawCullsEmptyAndSubPixelObjectsPaperDoesNot)
     EXPECT_EQ(paperDevice.CallsOf("LineTo").size(), 3u);
     TgeoBoundingBox2D empty;
     EXPECT_FALSE(Tv2dObjectList::IsBoxVisible(empty, *canvas.GetVisibleBox(), canvas));
+}
+
+// A segment that counts how often a draw asks for its dirty bounds.
+class TAskedSegment : public Tv2dLine
+{
+public:
+    TAskedSegment(int* asked, double x1, double y1, double x2, double y2)
+        : Tv2dLine(lkSegment, x1, y1, x2, y2, true), fAsked(asked)
+    {
+    }
+    void AddDirtyBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas) override
+    {
+        ++*fAsked;
+        Tv2dLine::AddDirtyBounds(box, canvas);
+    }
+    uint8_t KeepsDirtyBounds(const Tv2dCanvas&) const override { return dbKeptAlways; }
+
+private:
+    int* fAsked;
+};
+
+// Every redraw asked every object of a view for its bounds, the far ones
+// too: a large floor cost its whole walk at every zoom and pan step.
+TEST_F(v2dLists, ScreenDrawsKeepBoundsAndPassOverRunsOutOfView)
+{
+    int asked = 0;
+    Tv2dObjectList list;
+    // 200 in view, then 200 far to the right, then 10 in view again
+    for (int i = 0; i < 200; ++i)
+        list.AddLast(new Tv2dObjectNode(new TAskedSegment(&asked, 10, 2.0 + i * 4, 30, 2.0 + i * 4), 0));
+    for (int i = 0; i < 200; ++i)
+        list.AddLast(new Tv2dObjectNode(new TAskedSegment(&asked, 5000, 2.0 + i * 4, 5020, 2.0 + i * 4), 0));
+    for (int i = 0; i < 10; ++i)
+        list.AddLast(new Tv2dObjectNode(new TAskedSegment(&asked, 100, 2.0 + i * 4, 120, 2.0 + i * 4), 0));
+    auto drawn = [&]
+    {
+        device.ClearLog();
+        asked = 0;
+        list.Draw(canvas);
+        return device.CallsOf("LineTo").size();
+    };
+    EXPECT_EQ(drawn(), 210u);
+    EXPECT_EQ(asked, 410);
+    EXPECT_EQ(drawn(), 210u);
+    EXPECT_EQ(asked, 0) << "bounds kept from the draw before";
+    // the far ones come into view, the first ones leave it
+    canvas.Pan(-4990, 0);
+    EXPECT_EQ(drawn(), 200u);
+    EXPECT_EQ(asked, 0);
+    canvas.Pan(4990, 0);
+    // a changed list is asked again, and what was added is drawn
+    list.AddLast(new Tv2dObjectNode(new TAskedSegment(&asked, 50, 500, 70, 500), 0));
+    EXPECT_EQ(drawn(), 211u);
+    EXPECT_EQ(asked, 411);
+    list.First();
+    list.DeleteCurrent();
+    EXPECT_EQ(drawn(), 210u);
+    EXPECT_EQ(asked, 410);
+    // moved objects are bounded where they are now
+    TgeoTransform2D right;
+    right.Translate(4990, 0);
+    list.Transform(right);
+    EXPECT_EQ(drawn(), 0u);
+    EXPECT_EQ(asked, 410);
+    EXPECT_EQ(drawn(), 0u);
+    EXPECT_EQ(asked, 0);
+}
+
+// At a fitted zoom the walls of a long floor fall on the same pixels one
+// after another: each wall's outline was drawn again over the pixels of the
+// one before, in the same colour.
+TEST_F(v2dLists, APolylineOnThePixelsOfTheOneDrawnJustBeforeIsNotDrawnAgain)
+{
+    auto polyline = [](double dx, bool selected = false)
+    {
+        auto* p = new Tv2dPolyline(true);
+        p->AddPoint(10 + dx, 10);
+        p->AddPoint(40 + dx, 10);
+        p->AddPoint(40 + dx, 20);
+        if (selected)
+            p->Select();
+        return new Tv2dObjectNode(p, 0);
+    };
+    struct TCase
+    {
+        const char* What;
+        Tv2dObjectNode* Node;
+        std::vector<int32_t> LineEnds; // x of the ends of the lines it draws (it closes)
+    };
+    const TCase cases[] = {
+        {"first", polyline(0), {40, 40, 10}},
+        {"on the same pixels", polyline(0.2), {}},
+        {"and again", polyline(-0.3), {}},
+        {"a pixel aside", polyline(1), {41, 41, 11}},
+        {"the same pixels, another state", polyline(1, true), {41, 41, 11}},
+        {"a line between", new Tv2dObjectNode(new Tv2dLine(lkSegment, 0, 50, 30, 50, true), 0), {30}},
+        {"the pixels drawn before the line", polyline(1, true), {41, 41, 11}}};
+    Tv2dObjectList list;
+    std::vector<int32_t> expected;
+    for (const TCase& c : cases)
+    {
+        list.AddLast(c.Node);
+        expected.insert(expected.end(), c.LineEnds.begin(), c.LineEnds.end());
+    }
+    list.Draw(canvas);
+    std::vector<int32_t> ends;
+    for (const Tv2dRecordedCall& call : device.CallsOf("LineTo"))
+        ends.push_back(call.Points.back().X);
+    EXPECT_EQ(ends, expected);
+}
+
+// A device that names its measurer, as the program's canvases do.
+class TNamedMeasurerDevice : public Tv2dRecordingCanvas
+{
+public:
+    using Tv2dRecordingCanvas::Tv2dRecordingCanvas;
+    uint64_t TextMeasurer() const override { return 0x5eed'0000'0000'0001ULL; }
+};
+
+// What a list draws with bounds kept from draws before is what a list that
+// asks every object draws, through pans, zooms, a changed canvas font and
+// changed lists: lines, polylines, texts of a world size and of a screen
+// size.
+TEST_F(v2dLists, KeptBoundsDrawWhatAskedBoundsDraw)
+{
+    std::vector<Tv2dObject*> objects;
+    for (int i = 0; i < 300; ++i)
+    {
+        const double x = (i % 30) * 37.0, y = (i / 30) * 53.0;
+        switch (i % 4)
+        {
+        case 0:
+            objects.push_back(new Tv2dLine(lkSegment, x, y, x + 20, y + 0.3, true));
+            break;
+        case 1:
+        {
+            auto* p = new Tv2dPolyline(true);
+            p->AddPoint(x, y);
+            p->AddPoint(x + 8, y + 12);
+            p->AddPoint(x + 1, y + 25);
+            objects.push_back(p);
+            break;
+        }
+        case 2:
+        {
+            auto* t = new Tv2dNewText(true);
+            t->SetText("W" + std::to_string(i), x, y, i * 7.0, 1);
+            auto h = std::make_unique<Tv2dVectorFontHeight>();
+            h->SetHeights(6, 6, 6);
+            t->SetFontHeight(std::move(h));
+            objects.push_back(t);
+            break;
+        }
+        default:
+        {
+            auto* t = new Tv2dNewText(true);
+            t->SetText("p" + std::to_string(i), x, y, 0, 1);
+            t->SetPixelHeight(12);
+            objects.push_back(t);
+            break;
+        }
+        }
+    }
+    TNamedMeasurerDevice keptDevice(dkScreen, 800, 600), askedDevice(dkScreen, 800, 600);
+    Tv2dCanvas kept(keptDevice, dkScreen), asked(askedDevice, dkScreen);
+    Tv2dObjectList keptList;
+    for (Tv2dObject* o : objects)
+        keptList.AddLast(new Tv2dObjectNode(o, 0));
+    struct TStep
+    {
+        const char* What;
+        double Scale, PanX, PanY;
+        int FontHeight; // of the canvas; 0: as it is
+        int Removed;    // objects removed from the front of the list first
+    } steps[] = {
+        {"first", 1, 0, 0, 0, 0},         {"again", 1, 0, 0, 0, 0},       {"pan", 1, -300, -120, 0, 0},
+        {"zoom in", 3.5, 0, 0, 0, 0},     {"pan", 3.5, 200, 40, 0, 0},    {"zoom out", 0.05, 0, 0, 0, 0},
+        {"font", 0.8, 0, 0, -20, 0},      {"back", 0.8, 10, 0, -11, 0},   {"removed", 0.8, 0, 0, 0, 7},
+        {"pan down", 0.8, 0, -300, 0, 0}, {"pan back", 0.8, 0, 300, 0, 0}};
+    for (const TStep& step : steps)
+    {
+        SCOPED_TRACE(step.What);
+        for (int i = 0; i < step.Removed; ++i)
+        {
+            keptList.First();
+            keptList.DeleteCurrent();
+        }
+        for (Tv2dCanvas* c : {&kept, &asked})
+        {
+            c->SetViewport({0, 0, 800, 600});
+            c->SetAxisDirections(1, -1);
+            c->SetScale(step.Scale);
+            c->Pan(step.PanX, step.PanY);
+            if (step.FontHeight != 0)
+            {
+                Tv2dDeviceFont f = c->GetFont();
+                f.Height = step.FontHeight;
+                c->Device().SetFont(f);
+            }
+        }
+        // the list that asks: one made anew for every draw
+        Tv2dObjectList askedList;
+        keptList.ForEachNode([&](Tv2dObjectNode& n) { askedList.AddLast(n.CreateRef()); });
+        keptDevice.ClearLog();
+        askedDevice.ClearLog();
+        keptList.Draw(kept);
+        askedList.Draw(asked);
+        EXPECT_FALSE(keptDevice.Calls().empty()) << keptDevice.Calls().size();
+        EXPECT_EQ(keptDevice.Text(true), askedDevice.Text(true));
+    }
 }
 
 TEST_F(v2dLists, IteratorSkipsMarkers)
