@@ -2,6 +2,7 @@
 
 #include "Root/wElements.h"
 #include "Root/wRepresentations.h"
+#include "Views/visClassCasts.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dViewManager.h"
 
@@ -22,12 +23,14 @@ void TwElementPainter::PaintRepresentations(TwElement* element, Tv2dViewManager&
             painters.PaintObject(representation, viewManager, owner);
 }
 
-void TwElementPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner, TvisPainterList&)
+void TwElementPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
+                                   TvisPainterList&)
 {
-    auto* element = dynamic_cast<TwElement*>(object);
+    // by class: every element of a floor comes here at every show
+    auto* element = CastByClass<TwElement>(object);
     if (!element)
         return;
-    auto* ownerVisual = dynamic_cast<TwVisual*>(owner);
+    auto* ownerVisual = CastByClass<TwVisual>(owner);
     PaintElement(element, viewManager, ownerVisual);
     PaintRepresentations(element, viewManager, owner);
     if (viewManager.Canvas && viewManager.Canvas->GetDeviceKind() == dkScreen)

@@ -9,6 +9,7 @@
 #include "Root/wVisuals.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlTraceLog.h"
+#include "Views/visClassCasts.h"
 #include "v2d/Render/v2dCanvas.h"
 
 #include <algorithm>
@@ -249,7 +250,7 @@ bool TmodFloorView::ContainsObject(TObject* object)
         return true;
     // each cast at most once: the floor plan asks this of every object under
     // the floor, and casts that fail walk the object's whole class tree
-    if (auto* visual = dynamic_cast<TwVisual*>(object); visual && visual->GetOwner() == floor)
+    if (auto* visual = CastByClass<TwVisual>(object); visual && visual->GetOwner() == floor)
         return true;
     const TFloorClassFacts facts = FloorClassFactsOf(*object);
     if (facts.JointShells)

@@ -14,6 +14,7 @@
 #include "v2d/Attribs/v2dExtLineAttribs.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace sy
 {
@@ -54,32 +55,31 @@ void TvisClientHandles::Add(TObject* object)
     if (object == nullptr)
         return;
     const TspId id = TspRefManager::Instance().GetId(object);
-    for (TItem& item : fItems)
-        if (item.Object == object)
-        {
-            item.Id = id; // the object now at this address
-            return;
-        }
-    fItems.push_back({object, id});
+    // a known address: the object now at it
+    if (auto [it, added] = fIds.try_emplace(object, id); !added)
+        it->second = id;
+    else
+        fItems.push_back(object);
 }
 
 void TvisClientHandles::Remove(TObject* object)
 {
-    fItems.erase(std::remove_if(fItems.begin(), fItems.end(), [object](const TItem& i) { return i.Object == object; }),
-                 fItems.end());
+    if (fIds.erase(object) == 0)
+        return;
+    // the latest comers leave soonest
+    auto it = std::find(fItems.rbegin(), fItems.rend(), object);
+    fItems.erase(std::next(it).base());
 }
 
 bool TvisClientHandles::Contains(TObject* object) const
 {
-    return std::any_of(fItems.begin(), fItems.end(), [object](const TItem& i) { return i.Object == object; });
+    return fIds.contains(object);
 }
 
 bool TvisClientHandles::IsAlive(TObject* object) const noexcept
 {
-    const TspRefManager& refs = TspRefManager::Instance();
-    for (const TItem& item : fItems)
-        if (item.Object == object && item.Id != 0)
-            return refs.Lookup(item.Id) == object;
+    if (auto it = fIds.find(object); it != fIds.end() && it->second != 0)
+        return TspRefManager::Instance().Lookup(it->second) == object;
     // added before it was registered, or never through this table
     return IsRegisteredObject(object);
 }
@@ -293,7 +293,10 @@ TProjectionEntry::TProjectionEntry(std::string name)
 {
 }
 
-TDepiction3D::TDepiction3D() : ToptCluster(DepictionClusterPath("Depiction3D", "3D-Darstellung"), false, nullptr) {}
+TDepiction3D::TDepiction3D()
+    : ToptCluster(DepictionClusterPath("Depiction3D", "3D-Darstellung"), false, nullptr)
+{
+}
 
 TDepiction3D::~TDepiction3D() = default;
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -36,15 +37,13 @@ public:
     // added here are asked of the registry by address.
     bool IsAlive(TObject* object) const noexcept;
     int Count() const noexcept { return static_cast<int>(fItems.size()); }
-    TObject* Item(int index) const { return fItems[static_cast<size_t>(index)].Object; }
+    TObject* Item(int index) const { return fItems[static_cast<size_t>(index)]; }
 
 private:
-    struct TItem
-    {
-        TObject* Object;
-        TspId Id;
-    };
-    std::vector<TItem> fItems; // in order of addition: notification order is stable
+    std::vector<TObject*> fItems; // in order of addition: notification order is stable
+    // The handle of each: a cluster holds every opening of a floor, and a
+    // painter's copy of one joins and leaves at each painting.
+    std::unordered_map<const TObject*, TspId> fIds;
 };
 
 class TDepictions : public ToptSYNotificationCluster

@@ -108,6 +108,23 @@ void TvisObjectView::FitView()
     vm.EndUpdate();
 }
 
+namespace
+{
+// Marks the objects' additions of a rebuild, also when one of them throws.
+class TAddingForRebuild
+{
+public:
+    explicit TAddingForRebuild(bool& flag) : fFlag(flag), fWas(flag) { fFlag = true; }
+    ~TAddingForRebuild() { fFlag = fWas; }
+    TAddingForRebuild(const TAddingForRebuild&) = delete;
+    TAddingForRebuild& operator=(const TAddingForRebuild&) = delete;
+
+private:
+    bool& fFlag;
+    bool fWas;
+};
+} // namespace
+
 void TvisObjectView::Rebuild(uint8_t mode)
 {
     Tv2dViewManager& vm = ViewManager();
@@ -118,7 +135,13 @@ void TvisObjectView::Rebuild(uint8_t mode)
         vm.Clear();
         vm.Invalidate(true);
         InitView();
-        AddObjects();
+        {
+            // what is added now is painted once, by the view's rebuild in
+            // FitView at the scale it is shown at: painting each object as it
+            // comes would be thrown away there
+            const TAddingForRebuild adding(fAddingForRebuild);
+            AddObjects();
+        }
         FitView();
     }
     catch (...)
@@ -134,7 +157,8 @@ void TvisObjectView::ObjectAdded(TObject* object, const std::string& foilName)
     if (!ContainsObject(object))
         return;
     fView->AddObject(object, foilName);
-    fView->Flush();
+    if (!fAddingForRebuild)
+        fView->Flush();
 }
 
 void TvisObjectView::SetViewRect(const Tv2dDeviceRect& rect)

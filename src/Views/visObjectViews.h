@@ -125,6 +125,8 @@ private:
     int32_t fKind;
     bool fYAxisDown;
     Tv2dDeviceRect fViewport{};
+    // Rebuild is adding the objects: FitView paints them all.
+    bool fAddingForRebuild = false;
 };
 
 class TvisViewBuilder

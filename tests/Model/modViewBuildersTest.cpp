@@ -11,9 +11,12 @@
 #include "modTestSupport.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
+#include "v2d/v2dLines.h"
 #include "v2d/v2dModule.h"
+#include "v2d/v2dViewManager.h"
 
 #include <algorithm>
+#include <map>
 
 namespace sy::test
 {
@@ -73,7 +76,8 @@ protected:
         RegisterV2d();
         RegisterViewBuilders(7);
         TmodViewSeams seams;
-        seams.SegmentFacts = [](TObject* o, TmodSegmentFacts& facts) {
+        seams.SegmentFacts = [](TObject* o, TmodSegmentFacts& facts)
+        {
             auto* s = dynamic_cast<TFakeSegment*>(o);
             if (s != nullptr)
                 facts = s->Facts;
@@ -235,6 +239,60 @@ TEST_F(ViewBuildersTest, FloorPlanShowsTheFloorsOwnObjectsOnly)
     EXPECT_FALSE(Has(related, floor));
     EXPECT_FALSE(Has(related, other));
     EXPECT_TRUE(Has(ov->CreateRelatedObjects(true), floor));
+}
+
+// Paints a line for each object and counts the paintings.
+class TCountingPainter : public TvisPainter
+{
+public:
+    TCountingPainter(const TClassInfo& modelClass, std::map<TObject*, int>& paints)
+        : TvisPainter(modelClass, true), fPaints(&paints)
+    {
+    }
+    void PaintObject(TObject* object, Tv2dViewManager& vm, TObject* owner, TvisPainterList&) override
+    {
+        ++(*fPaints)[object];
+        vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, 20, 20, true), owner, "", 3, -1);
+    }
+
+private:
+    std::map<TObject*, int>* fPaints;
+};
+
+// A shown view painted each of its objects twice: once as it was added, then
+// all again by the fit, which threw the first paintings away.
+TEST_F(ViewBuildersTest, AShownViewPaintsEachOfItsObjectsOnce)
+{
+    TFakeSegment* opening = Adopt<TFakeSegment>(wall, "Segmente", 1, true);
+    std::map<TObject*, int> paints;
+    TvisPainterManager& painters = TvisPainterManager::Instance();
+    ASSERT_TRUE(painters.RegisterPainter("~.Floor",
+                                         std::make_unique<TCountingPainter>(TWall::StaticClass(), paints)));
+    ASSERT_TRUE(painters.RegisterPainter(
+        "~.Elevation", std::make_unique<TCountingPainter>(TFakeSegment::StaticClass(), paints)));
+    const struct
+    {
+        TObject* Viewed;
+        int32_t Kind;
+        std::vector<TObject*> Painted;
+    } cases[] = {{floor, kvisFloorView, {wall, neighbour}}, {wall, kvisWallView, {opening}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Kind);
+        TvisObjectView* ov = ObjectView(c.Viewed, c.Kind);
+        ASSERT_NE(ov, nullptr);
+        ov->SetViewRect({0, 0, 800, 600});
+        paints.clear();
+        ov->Rebuild(3);
+        for (TObject* o : c.Painted)
+        {
+            EXPECT_EQ(paints[o], 1) << o->ClassName();
+            // and what it painted is shown
+            EXPECT_NE(view->ViewManager().Groups.Find(o), nullptr) << o->ClassName();
+        }
+        EXPECT_EQ(paints.size(), c.Painted.size());
+        EXPECT_FALSE(view->IsDirty());
+    }
 }
 
 TEST_F(ViewBuildersTest, ElevationViewsJudgeSegmentsByTheirRole)

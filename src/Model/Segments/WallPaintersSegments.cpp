@@ -1,10 +1,11 @@
 #include "Model/Segments/WallPaintersSegments.h"
 
+#include "Geometry2D/geoPolygon2D.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSlots.h"
-#include "Geometry2D/geoPolygon2D.h"
 #include "Model/WallPainters.h"
 #include "Model/modViewBuilders.h"
+#include "Views/visClassCasts.h"
 
 namespace sy
 {
@@ -25,7 +26,8 @@ void RegisterWallPainterSegmentSeams()
     };
     SetViewSeams(views);
     TWallPainterSeams painters = WallPainterSeams();
-    painters.IsSegment = [](TObject* child) { return TsgmSegment::IsSegment(child); };
+    // by class: the floor plan asks it of every child of every wall
+    painters.IsSegment = [](TObject* child) { return CastByClass<TsgmSegment>(child) != nullptr; };
     painters.SlotPlanPolygon = [](TObject* child) -> std::unique_ptr<TgeoPolygon2D>
     {
         TsgmSegment* segment = TsgmSegment::AsSegment(child);

@@ -1,6 +1,7 @@
 #include "Model/Segments/sgmSegmentsPainter.h"
 
 #include "Model/Segments/sgmSegments.h"
+#include "Views/visClassCasts.h"
 #include "v2d/Attribs/v2dColors.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dViewManager.h"
@@ -12,12 +13,13 @@ TsgmSegmentPainter::TsgmSegmentPainter() : TwElementPainter(TsgmSegment::StaticC
 
 void TsgmSegmentPainter::PaintElement(TwElement* element, Tv2dViewManager& viewManager, TwVisual*)
 {
-    auto* segment = TsgmSegment::AsSegment(element);
+    // by class: every brick of a floor comes here at every show
+    auto* segment = CastByClass<TsgmSegment>(element);
     TsgmRole* role = segment ? segment->GetRole() : nullptr;
     if (!role || role->GetHeight() <= 0.001 || role->GetWidth() <= 0.001)
         return;
     std::unique_ptr<Tv2dColorBlend> blend;
-    if (dynamic_cast<TsgmLockedState*>(segment->SegmentState()) && viewManager.Canvas &&
+    if (CastByClass<TsgmLockedState>(segment->SegmentState()) && viewManager.Canvas &&
         viewManager.Canvas->GetDeviceKind() == dkScreen)
         if (IsgmDepictionCluster* depictions = role->GetDepictions())
         {
