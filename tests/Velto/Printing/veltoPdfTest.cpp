@@ -226,6 +226,24 @@ TEST(VeltoFolderPdf, CoverPlansAndTheOverviewLastInOneFile)
     }
     EXPECT_TRUE(ownSheet);
 
+    // Regression: the preview showed every page on the printer's paper, the
+    // paper plan's A3 sheet too, so that its drawing ran off the previewed
+    // page. Each page is previewed on the sheet it prints on.
+    {
+        TprtRecordingPreview preview;
+        pages.RenderToPreview(preview);
+        ASSERT_EQ(int(preview.Pages.size()), count);
+        for (int i = 0; i < count; ++i)
+        {
+            const TprtRecordingPreview::TPage& shown = *preview.Pages[size_t(i)];
+            const auto [w, h] = sheets[size_t(i)];
+            EXPECT_NEAR(std::max(shown.PaperWidth, shown.PaperHeight) * cm, std::max(w, h), 1)
+                << "page " << i + 1 << " " << captions[size_t(i)];
+            EXPECT_NEAR(std::min(shown.PaperWidth, shown.PaperHeight) * cm, std::min(w, h), 1)
+                << "page " << i + 1 << " " << captions[size_t(i)];
+        }
+    }
+
     auto page = [&file](int n)
     {
         return Shell("pdftotext -layout -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + file +
