@@ -311,6 +311,11 @@ void TprtPage::PrintPage(IprtPrinter* printer)
 void TprtPage::AddToPreview(IprtPreview& preview)
 {
     preview.SetPageOrientation(fOrientation);
+    // A page on a sheet of its own (a paper plan's) was laid out on that
+    // sheet: on the printer's paper its drawing would run off the page.
+    if (fPaperRead && fSheetWidth > 0)
+        preview.SetPagePaper(fPaper.PhysicalWidth, fPaper.PhysicalHeight, fPaper.GetMargin(0),
+                             fPaper.GetMargin(1), fPaper.GetMargin(2), fPaper.GetMargin(3));
     AttachToPreview(*fManager, preview.CurrentSurface());
 }
 

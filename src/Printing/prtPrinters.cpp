@@ -205,11 +205,22 @@ void TprtRecordingPreview::SetPaper(double width, double height, double left, do
     Margins[3] = bottom;
 }
 
+void TprtRecordingPreview::SetPagePaper(double width, double height, double left, double top, double, double)
+{
+    TPage& page = *Pages.back();
+    page.PaperWidth = width;
+    page.PaperHeight = height;
+    page.MarginLeft = left;
+    page.MarginTop = top;
+}
+
 void TprtRecordingPreview::NewPage()
 {
     auto p = std::make_unique<TPage>();
     p->MarginLeft = Margins[0];
     p->MarginTop = Margins[1];
+    p->PaperWidth = PaperWidth;
+    p->PaperHeight = PaperHeight;
     Pages.push_back(std::move(p));
 }
 

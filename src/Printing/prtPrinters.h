@@ -73,6 +73,11 @@ public:
                           double bottom) = 0;
     virtual void SetPageTitle(const std::string& title) = 0;
     virtual void SetPageOrientation(int orientation) = 0;
+    // The current page's own paper (size and margins in centimetres, as the
+    // page lies): a page laid out on a sheet of its own is shown on it, the
+    // other pages on the paper of SetPaper.
+    virtual void SetPagePaper(double width, double height, double left, double top, double right,
+                              double bottom) = 0;
     virtual void NewPage() = 0;
     // The surface of the current page.
     virtual Iv2dPreviewSurface& CurrentSurface() = 0;
@@ -171,6 +176,8 @@ public:
             Adapters.push_back(std::move(adapter));
         }
         double MarginLeft = 0, MarginTop = 0;
+        // The paper the page is shown on.
+        double PaperWidth = 0, PaperHeight = 0;
     };
 
     TprtRecordingPreview() { Clear(); }
@@ -191,6 +198,8 @@ public:
     void SetPaper(double width, double height, double left, double top, double right, double bottom) override;
     void SetPageTitle(const std::string& title) override { Pages.back()->Title = title; }
     void SetPageOrientation(int orientation) override { Pages.back()->Orientation = orientation; }
+    void SetPagePaper(double width, double height, double left, double top, double right,
+                      double bottom) override;
     void NewPage() override;
     Iv2dPreviewSurface& CurrentSurface() override { return *Pages.back(); }
 };

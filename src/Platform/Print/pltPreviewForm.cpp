@@ -144,6 +144,9 @@ struct TprtPreviewForm::TPage
 {
     std::string Title;
     int Orientation = 0;
+    // A sheet of the page's own (cm, as the page lies), else the form's paper.
+    bool OwnPaper = false;
+    double Paper[6] = {0, 0, 0, 0, 0, 0};
     std::unique_ptr<TpltPreviewSurface> Surface;
 };
 
@@ -349,9 +352,10 @@ void TprtPreviewForm::SetPaper(double width, double height, double left, double 
 
 void TprtPreviewForm::ApplyLayout(TPage& page)
 {
-    double w = fPaper[0], h = fPaper[1];
-    double l = fPaper[2], t = fPaper[3], r = fPaper[4], b = fPaper[5];
-    if (page.Orientation != fPaperOrientation)
+    const double* paper = page.OwnPaper ? page.Paper : fPaper;
+    double w = paper[0], h = paper[1];
+    double l = paper[2], t = paper[3], r = paper[4], b = paper[5];
+    if (!page.OwnPaper && page.Orientation != fPaperOrientation)
     {
         // the same sheet turned a quarter
         std::swap(w, h);
@@ -375,6 +379,21 @@ void TprtPreviewForm::SetPageOrientation(int orientation)
 {
     fPages.back()->Orientation = orientation == 1 ? 1 : 0;
     ApplyLayout(*fPages.back());
+}
+
+void TprtPreviewForm::SetPagePaper(double width, double height, double left, double top, double right,
+                                   double bottom)
+{
+    const double values[6] = {width, height, left, top, right, bottom};
+    for (double v : values)
+        if (!std::isfinite(v) || v < 0 || v > 1000)
+            return;
+    if (!(width > 0) || !(height > 0))
+        return;
+    TPage& page = *fPages.back();
+    std::copy(values, values + 6, page.Paper);
+    page.OwnPaper = true;
+    ApplyLayout(page);
 }
 
 void TprtPreviewForm::NewPage()

@@ -106,6 +106,8 @@ public:
     void SetPaper(double width, double height, double left, double top, double right, double bottom) override;
     void SetPageTitle(const std::string& title) override;
     void SetPageOrientation(int orientation) override;
+    void SetPagePaper(double width, double height, double left, double top, double right,
+                      double bottom) override;
     void NewPage() override;
     Iv2dPreviewSurface& CurrentSurface() override;
 

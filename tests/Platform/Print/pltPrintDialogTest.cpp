@@ -226,6 +226,25 @@ TEST_F(pltPrintDialogTest, ItsShortCutLabelsHaveBuddies)
     EXPECT_TRUE(checked);
 }
 
+// A page laid out on a sheet of its own (a paper plan's A3 in a folder of
+// A4 pages) is previewed on that sheet; the other pages on the paper of the
+// list.
+TEST_F(pltPrintDialogTest, PreviewShowsAPageOnItsOwnSheet)
+{
+    TprtPreviewForm form;
+    form.SetPaper(29.7, 21, 0.5, 0.5, 0.5, 0.5);
+    form.Clear();
+    form.SetPageOrientation(1);
+    form.NewPage();
+    form.SetPageOrientation(1);
+    form.SetPagePaper(42, 29.7, 0.5, 0.5, 0.5, 0.5);
+    const QImage paper = form.RenderPage(1), own = form.RenderPage(2);
+    ASSERT_FALSE(paper.isNull());
+    ASSERT_FALSE(own.isNull());
+    EXPECT_NEAR(double(own.width()) / paper.width(), 42 / 29.7, 0.02);
+    EXPECT_NEAR(double(own.height()) / paper.height(), 29.7 / 21, 0.02);
+}
+
 TEST_F(pltPrintDialogTest, PreviewShowsThePagesWithThumbnailsAndNavigation)
 {
     Answer(&TpltPrintDialog::PreviewButton);

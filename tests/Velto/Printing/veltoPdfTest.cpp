@@ -5,8 +5,8 @@
 
 #ifdef SY_VELTO_PDF
 
-#include "veltoTestSupport.h"
 #include "syRunCommand.h"
+#include "veltoTestSupport.h"
 
 #include "PaperSpace/psPlans.h"
 #include "Platform/Print/pltPrinters.h"
@@ -68,6 +68,43 @@ QApplication& App()
         AppSlot() = new QApplication(argc, argv);
     }
     return *AppSlot();
+}
+
+// The PDF printer made the program's printer for one test, as the program
+// has it when it prints to a PDF file: pages are laid out at the printer
+// they are printed on. The recording printer comes back afterwards.
+class TPdfPrinterInUse
+{
+public:
+    explicit TPdfPrinterInUse(const std::string& file)
+    {
+        auto owned = std::make_unique<TpltSystemPrinter>();
+        fPrinter = owned.get();
+        prtSetPrinter(std::move(owned));
+        fPrinter->SetPdfFileName(file);
+    }
+    ~TPdfPrinterInUse() { prtSetPrinter(std::make_unique<TprtRecordingPrinter>()); }
+    TPdfPrinterInUse(const TPdfPrinterInUse&) = delete;
+    TPdfPrinterInUse& operator=(const TPdfPrinterInUse&) = delete;
+
+    TpltSystemPrinter& Printer() { return *fPrinter; }
+
+private:
+    TpltSystemPrinter* fPrinter;
+};
+
+// The sheet sizes of the pages of a PDF file in points, as pdfinfo gives
+// them ("Page    4 size: 1190.55 x 841.89 pts (A3)").
+std::vector<std::pair<double, double>> SheetSizes(const std::string& file, int count)
+{
+    std::vector<std::pair<double, double>> sizes;
+    std::istringstream lines(Shell("pdfinfo -f 1 -l " + std::to_string(count) + " '" + file + "'"));
+    const std::regex size("^Page +[0-9]+ size: +([0-9.]+) x ([0-9.]+) pts");
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_search(line, m, size))
+            sizes.emplace_back(std::stod(m[1]), std::stod(m[2]));
+    return sizes;
 }
 
 struct TWord
@@ -144,9 +181,9 @@ TEST(VeltoFolderPdf, CoverPlansAndTheOverviewLastInOneFile)
     ASSERT_NE(folder, nullptr);
 
     const std::string file = TPlansEnvironment::Dir + "/mappe.pdf";
-    TpltSystemPrinter printer;
+    TPdfPrinterInUse pdf(file);
+    TpltSystemPrinter& printer = pdf.Printer();
     ASSERT_TRUE(printer.SetPrinterIndex(0));
-    printer.SetPdfFileName(file);
     std::unique_ptr<TprtDocument> document =
         folder->CreateDocument(printer.GetCanvas(), "Velto Zeichenmappe", 1, false);
     ASSERT_NE(document, nullptr);
@@ -164,6 +201,49 @@ TEST(VeltoFolderPdf, CoverPlansAndTheOverviewLastInOneFile)
 
     const std::string info = Shell("pdfinfo '" + file + "'");
     EXPECT_EQ(PageCount(info), count) << info;
+
+    // Regression: the folder was laid out at another printer than the one
+    // it printed on, so that the paper plan's A3 sheet came out with the
+    // frame of an A4 page and the plan's drawing ran out of it. Every page
+    // is printed on the paper it was laid out on: the paper plan on its own
+    // sheet, the other pages on the printer's paper.
+    const std::vector<std::pair<double, double>> sheets = SheetSizes(file, count);
+    ASSERT_EQ(int(sheets.size()), count) << Shell("pdfinfo -f 1 -l 3 '" + file + "'");
+    const double cm = 72 / 2.54;
+    bool ownSheet = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const Tv2dPaper& paper = pages.GetPage(i)->GetPaper();
+        EXPECT_NEAR(paper.PhysicalWidth * cm, sheets[i].first, 1) << "page " << i + 1 << " " << captions[i];
+        EXPECT_NEAR(paper.PhysicalHeight * cm, sheets[i].second, 1) << "page " << i + 1 << " " << captions[i];
+        if (captions[i] == "Plan Grundriss EG")
+        {
+            ownSheet = true;
+            // A3 landscape
+            EXPECT_NEAR(sheets[i].first, 42 * cm, 1);
+            EXPECT_NEAR(sheets[i].second, 29.7 * cm, 1);
+        }
+    }
+    EXPECT_TRUE(ownSheet);
+
+    // Regression: the preview showed every page on the printer's paper, the
+    // paper plan's A3 sheet too, so that its drawing ran off the previewed
+    // page. Each page is previewed on the sheet it prints on.
+    {
+        TprtRecordingPreview preview;
+        pages.RenderToPreview(preview);
+        ASSERT_EQ(int(preview.Pages.size()), count);
+        for (int i = 0; i < count; ++i)
+        {
+            const TprtRecordingPreview::TPage& shown = *preview.Pages[size_t(i)];
+            const auto [w, h] = sheets[size_t(i)];
+            EXPECT_NEAR(std::max(shown.PaperWidth, shown.PaperHeight) * cm, std::max(w, h), 1)
+                << "page " << i + 1 << " " << captions[size_t(i)];
+            EXPECT_NEAR(std::min(shown.PaperWidth, shown.PaperHeight) * cm, std::min(w, h), 1)
+                << "page " << i + 1 << " " << captions[size_t(i)];
+        }
+    }
+
     auto page = [&file](int n)
     {
         return Shell("pdftotext -layout -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + file +
@@ -242,18 +322,11 @@ TEST(VeltoFolderPdf, ThePaperPlanPrintsOnItsOwnSheetOneToOne)
     TprtLayouter* layouter = type->FindLayouter("Standardlayout");
     ASSERT_NE(layouter, nullptr);
 
-    // the layout reads the sheet at the program's printer: the PDF printer
-    // for this test, the recording printer again after it
-    auto owned = std::make_unique<TpltSystemPrinter>();
-    TpltSystemPrinter& printer = *owned;
-    prtSetPrinter(std::move(owned));
-    struct TRestore
-    {
-        ~TRestore() { prtSetPrinter(std::make_unique<TprtRecordingPrinter>()); }
-    } restore;
-    ASSERT_TRUE(printer.SetPrinterIndex(0));
+    // the layout reads the sheet at the program's printer
     const std::string file = TPlansEnvironment::Dir + "/plan.pdf";
-    printer.SetPdfFileName(file);
+    TPdfPrinterInUse pdf(file);
+    TpltSystemPrinter& printer = pdf.Printer();
+    ASSERT_TRUE(printer.SetPrinterIndex(0));
     std::unique_ptr<TprtDocument> document = type->CreateDocument(printer.GetCanvas(), "");
     layouter->Layout(*document);
     TprtPageList& pages = document->GetPages();
