@@ -29,6 +29,12 @@ template <class T> std::unique_ptr<TObject> CreateIf(const TspClassBlock& block,
     return block.Signature == filer.Signature() ? std::make_unique<T>() : nullptr;
 }
 
+// A profile is milled millimetres to centimetres into a brick's end, never a
+// metre: a brick copies the depth into its joints, whose raw box it widens
+// and whose depth the properties show in tenths of a millimetre. One beyond
+// that, or no number, reads as no profiling.
+constexpr double kMaxProfileDepth = 1.0;
+
 } // namespace
 
 // ---------------------------------------------------------------- "Mat"
@@ -84,7 +90,13 @@ bool TMaterialReader::ReadData(TspDataBlock& block, TObject* object)
     case matTagFeature:
         return block.ReadString(m->Feature);
     case matTagProfileDepth:
-        return block.ReadDouble(m->ProfileDepth);
+    {
+        double depth = 0;
+        if (!block.ReadDouble(depth))
+            return false;
+        m->ProfileDepth = depth >= -kMaxProfileDepth && depth <= kMaxProfileDepth ? depth : 0.0;
+        return true;
+    }
     default:
         return false;
     }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace sy;
 using namespace sy::test;
 
@@ -161,6 +163,35 @@ TEST(MatReader, EveryBlockFailsAtItsMissingLastField)
     EXPECT_EQ(partial.MaterialID, "X1");
     EXPECT_EQ(partial.MGroup, "G");
     EXPECT_EQ(partial.Descript, "");
+}
+
+// A material's stored profile depth was taken as it stood; a brick copies it
+// into its joints, so that 1e300 or no number overflowed the joints' depth in
+// tenths of a millimetre and 1e6 widened the brick's raw box by as much.
+TEST(MatReader, ProfileDepthsBeyondAMetreReadAsNoProfiling)
+{
+    TMaterialReader reader;
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double Stored, Read;
+    } cases[] = {{std::numeric_limits<double>::quiet_NaN(), 0},
+                 {inf, 0},
+                 {-inf, 0},
+                 {-1e300, 0},
+                 {1e6, 0},
+                 {1.0001, 0},
+                 {-1.0001, 0},
+                 {1.0, 1.0},
+                 {-1.0, -1.0},
+                 {0.004, 0.004}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Stored);
+        TMaterial m;
+        ASSERT_TRUE(reader.ReadData(*Data(0x10000022, TBytes().Dbl(c.Stored).Data), &m));
+        EXPECT_EQ(m.ProfileDepth, c.Read);
+    }
 }
 
 TEST(MatReader, ConduitCounts)

@@ -122,7 +122,7 @@ TEST_F(BrickJointsTest, DepthsBeyondAMetreReadAsAFlatJoint)
         SCOPED_TRACE(c.Stored);
         TBrickBytes brick;
         brick.Id = 11;
-        brick.Attributes = {20};
+        brick.Attributes.push_back(20);
         brick.Material = "NF";
         Bytes b;
         brick.Emit(b);
