@@ -1,6 +1,7 @@
 #include "Views/visObjectViews.h"
 
 #include "Utils/utlAssert.h"
+#include "Utils/utlLongWork.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dViewManager.h"
 
@@ -110,6 +111,8 @@ void TvisObjectView::FitView()
 
 void TvisObjectView::Rebuild(uint8_t mode)
 {
+    // a large floor takes seconds: the windows paint between its objects
+    TutlLongWork work;
     Tv2dViewManager& vm = ViewManager();
     vm.BeginUpdate(mode, true);
     try
@@ -135,6 +138,7 @@ void TvisObjectView::ObjectAdded(TObject* object, const std::string& foilName)
         return;
     fView->AddObject(object, foilName);
     fView->Flush();
+    TutlLongWork::Step();
 }
 
 void TvisObjectView::SetViewRect(const Tv2dDeviceRect& rect)

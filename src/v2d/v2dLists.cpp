@@ -5,6 +5,7 @@
 #include "v2d/Render/v2dCanvas.h"
 
 #include "Geometry2D/geoBoundingBox2D.h"
+#include "Utils/utlLongWork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,7 +161,10 @@ void Tv2dObjectList::Clear()
 {
     First();
     while (!Eof())
+    {
         DeleteCurrent();
+        TutlLongWork::Step();
+    }
 }
 
 void Tv2dObjectList::CopyFrom(const Tv2dObjectList& list, bool cloneObjects)
@@ -243,6 +247,7 @@ void Tv2dObjectList::Draw(Tv2dCanvas& canvas)
             // a box that took a point is valid without asking further
             if ((work.Valid || work.IsValid()) && BoxShows(work, *visible, canvas))
                 n.Object->Paint(canvas);
+            TutlLongWork::Step();
         });
 }
 
