@@ -16,9 +16,11 @@
 #include "Shell/syFileLock.h"
 #include "Shell/syShellServices.h"
 #include "Utils/utlAssert.h"
+#include "Utils/utlLongWork.h"
 #include "Utils/utlMessageSink.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace sy
 {
@@ -44,6 +46,7 @@ std::vector<std::unique_ptr<TObject>> Unowned(const TspReader& reader)
         auto* child = dynamic_cast<TwObject*>(o);
         if (!IsPartClaimed(o) && !(child && child->Holder()))
             result.emplace_back(o);
+        TutlLongWork::Step();
     }
     return result;
 }
@@ -71,6 +74,7 @@ void FreeAll(std::vector<std::unique_ptr<TObject>>& objects)
         // an object its owner freed already has left the registry
         if (!TspRefManager::Instance().IsRegistered(last.get()))
             (void)last.release();
+        TutlLongWork::Step();
     }
 }
 
@@ -203,6 +207,10 @@ TDocument* TSYApp::ReadDocument(std::unique_ptr<TspBufferedStream> stream, const
     TwObjectTable& table = TwObjectTable::Instance();
     std::vector<std::unique_ptr<TObject>> unowned;
     std::vector<TObject*> roots;
+    // What follows the read (the model taken into a document, its relations
+    // rebuilt) takes seconds on a large file after the reader's progress
+    // window has gone: the windows paint meanwhile.
+    std::optional<TutlLongWork> settling;
 
     SuspendShellUpdates();
     try
@@ -219,6 +227,7 @@ TDocument* TSYApp::ReadDocument(std::unique_ptr<TspBufferedStream> stream, const
                 // the reader's progress shows wherever a view for it is
                 // installed (the program's); without one it costs nothing
                 reader->Read(true);
+                settling.emplace();
                 roots = reader->GetRootObjects();
                 unowned = Unowned(*reader);
             }

@@ -34,7 +34,11 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, int32_t u,
     if (u > TCompress_ZLIB::kMaxDecodedSize ||
         int64_t{u} > static_cast<int64_t>(size) * TCompress_ZLIB::kMaxRatio + 64)
         throw ECompressionError("ZLIB: ungültige Größe im Container");
-    std::vector<uint8_t> out(static_cast<size_t>(u));
+    // The output grows piece by piece: filling a large one with zeros first
+    // touched all of its memory before the first piece was inflated, seconds
+    // of a frozen progress on a large file.
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(u));
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         throw ECompressionError("ZLIB: inflateInit fehlgeschlagen");
@@ -45,10 +49,12 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, int32_t u,
     while (produced < u)
     {
         const int64_t piece = std::min<int64_t>(kPiece * 256, u - produced);
+        out.resize(static_cast<size_t>(produced + piece));
         z.next_out = out.data() + produced;
         z.avail_out = static_cast<uInt>(piece);
         rc = inflate(&z, Z_NO_FLUSH);
         produced += piece - static_cast<int64_t>(z.avail_out);
+        out.resize(static_cast<size_t>(produced));
         if (rc == Z_STREAM_END || rc != Z_OK)
             break;
         if (progress)

@@ -24,6 +24,7 @@
 #include "Tools/tlSelectionTool.h"
 #include "Root/wModel.h"
 #include "Users/usrUsers.h"
+#include "Utils/utlLongWork.h"
 #include "Views/visFoils.h"
 #include "Views/visObjectViews.h"
 #include "Views/visViews.h"
@@ -690,6 +691,8 @@ void TsvViewerForm::SetDefaultTool()
 
 void TsvViewerForm::ViewTabControlChange(int index)
 {
+    // building a large floor's view takes seconds: the windows paint meanwhile
+    TutlLongWork work;
     QWidget* sheet = ViewTabControl->widget(index);
     // the 3D scene is built from the selection before leaving the view
     // clears it
@@ -1287,6 +1290,12 @@ void TsvViewerForm::CheckScale()
     TvisView2D* view = fDestroying ? nullptr : GetView();
     if (view == nullptr || view->IsLocked() || view->ViewManager().IsUpdating())
         return;
+    // a long work lets the loop run midway: the check waits for its end
+    if (TutlLongWork::Running())
+    {
+        fScaleCheck->start();
+        return;
+    }
     view->RepaintIfScaleChanged();
     PaintBox->Canvas().Flush();
 }

@@ -10,6 +10,7 @@
 #include "Root/wRelations.h"
 #include "Root/wRootSeams.h"
 #include "Utils/utlAssert.h"
+#include "Utils/utlLongWork.h"
 #include "Utils/utlSingleton.h"
 
 #include <algorithm>
@@ -302,6 +303,8 @@ void TwObject::InsertInto(TwObject* owner)
 
 void TwObject::InsertIntoBase(TwObject* owner)
 {
+    // a large model's insertion takes seconds
+    TutlLongWork::Step();
     if (fRelations)
         fRelations->BeforeInsert();
     SetState(osInModel);

@@ -29,6 +29,7 @@
 #include "Platform/pltProgressForms.h"
 #include "Platform/pltProgressWindow.h"
 #include "Platform/pltViewerForm.h"
+#include "Platform/pltWorkPacer.h"
 #include "Platform/pltPropTransaction.h"
 #include "Platform/pltPropertyEditors.h"
 #include "Platform/pltPropertyView.h"
@@ -227,7 +228,7 @@ struct TViewerForms
 {
     explicit TViewerForms(const TMainFormSettings& settings)
         : Main(settings), About(&Main), Progress(&Main), ReaderProgress(&Main), OptionDialog(&Main),
-          UpdateDialog(&Main), TraceViewer(&Main), ScaleForm(&Main)
+          UpdateDialog(&Main), TraceViewer(&Main), ScaleForm(&Main), Pacer(&Progress)
     {
     }
     TsvMainForm Main;
@@ -239,6 +240,9 @@ struct TViewerForms
     TWebUpdateDialog UpdateDialog;
     TutlTraceLogViewer TraceViewer;
     TutlScaleForm ScaleForm;
+    // long work on the UI thread (a large view being built) paints the
+    // windows as it goes and shows the progress window
+    TpltWorkPacer Pacer;
 };
 
 // What a run holds until its end. The platform may end the process from
@@ -258,6 +262,7 @@ void EndRun(TViewerRun& run)
     if (run.Forms)
     {
         run.Forms->ReaderProgress.Uninstall();
+        run.Forms->Pacer.Uninstall();
         run.Forms.reset();
     }
     run.Start.Release();
@@ -274,6 +279,7 @@ void AbandonRun(TViewerRun& run)
     if (run.Forms)
     {
         run.Forms->ReaderProgress.Uninstall();
+        run.Forms->Pacer.Uninstall();
         (void)run.Forms.release();
     }
     TSYApp::DestroySingleton();
@@ -354,6 +360,7 @@ int RunViewer(int argc, char** argv)
         run->Forms = std::make_unique<TViewerForms>(settings);
         TViewerForms& forms = *run->Forms;
         forms.ReaderProgress.Install();
+        forms.Pacer.Install();
         forms.Main.SetAboutBox(&forms.About);
         forms.Main.SetUpdateDialog(&forms.UpdateDialog);
     }

@@ -1,6 +1,7 @@
 #include "Views/visObjectViews.h"
 
 #include "Utils/utlAssert.h"
+#include "Utils/utlLongWork.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dViewManager.h"
 
@@ -127,6 +128,8 @@ private:
 
 void TvisObjectView::Rebuild(uint8_t mode)
 {
+    // a large floor takes seconds: the windows paint between its objects
+    TutlLongWork work;
     Tv2dViewManager& vm = ViewManager();
     vm.BeginUpdate(mode, true);
     try
@@ -159,6 +162,7 @@ void TvisObjectView::ObjectAdded(TObject* object, const std::string& foilName)
     fView->AddObject(object, foilName);
     if (!fAddingForRebuild)
         fView->Flush();
+    TutlLongWork::Step();
 }
 
 void TvisObjectView::SetViewRect(const Tv2dDeviceRect& rect)

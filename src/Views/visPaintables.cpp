@@ -4,6 +4,7 @@
 #include "v2d/v2dViewManager.h"
 
 #include "Utils/utlAssert.h"
+#include "Utils/utlLongWork.h"
 
 #include <algorithm>
 #include <exception>
@@ -331,6 +332,7 @@ void TvisPaintableTable::RepaintAll(TvisPainterList& painters, Tv2dViewManager& 
             continue;
         }
         Paint(*item, painters, viewManager);
+        TutlLongWork::Step();
         // painted now: a pending repaint or deselect is done with, so the
         // next flush does not paint it again; a select still waits for it
         if (item->Change == pcRepaint || item->Change == pcNormal)

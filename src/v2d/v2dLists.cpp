@@ -5,6 +5,7 @@
 #include "v2d/Render/v2dCanvas.h"
 
 #include "Geometry2D/geoBoundingBox2D.h"
+#include "Utils/utlLongWork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,7 +162,10 @@ void Tv2dObjectList::Clear()
 {
     First();
     while (!Eof())
+    {
         DeleteCurrent();
+        TutlLongWork::Step();
+    }
 }
 
 void Tv2dObjectList::CopyFrom(const Tv2dObjectList& list, bool cloneObjects)
@@ -362,6 +366,25 @@ void Tv2dObjectList::Draw(Tv2dCanvas& canvas)
 
 void Tv2dObjectList::DrawOnScreen(Tv2dCanvas& canvas, const TgeoBoundingBox2D& visible)
 {
+    TgeoBoundingBox2D work;
+    if (fDrawingOnScreen)
+    {
+        ForEachNode(
+            [&](Tv2dObjectNode& n)
+            {
+                work.Clear();
+                n.Object->AddDirtyBounds(work, &canvas);
+                if ((work.Valid || work.IsValid()) && BoxShows(work, visible, canvas))
+                    n.Object->Paint(canvas);
+            });
+        return;
+    }
+    struct TDrawing
+    {
+        bool& Flag;
+        ~TDrawing() { Flag = false; }
+    } drawing{fDrawingOnScreen};
+    fDrawingOnScreen = true;
     if (!fKept)
         fKept = std::make_unique<TKeptBounds>();
     TKeptBounds& k = *fKept;
@@ -374,7 +397,6 @@ void Tv2dObjectList::DrawOnScreen(Tv2dCanvas& canvas, const TgeoBoundingBox2D& v
     k.Filled = false;
     k.Key = key;
     const uint64_t version = fVersion;
-    TgeoBoundingBox2D work;
     size_t i = 0;
     bool rerun = !sameCanvas;
     Tv2dObject* painted = nullptr; // the object painted last, nothing drawn since
@@ -451,6 +473,9 @@ void Tv2dObjectList::DrawOnScreen(Tv2dCanvas& canvas, const TgeoBoundingBox2D& v
             object.Paint(canvas);
             painted = &object;
         }
+        // a long draw lets the windows paint; a change to the list meanwhile
+        // is seen by the version test above
+        TutlLongWork::Step();
         ++i;
         n = next;
     }

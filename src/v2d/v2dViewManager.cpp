@@ -7,6 +7,7 @@
 #include "v2d/Render/v2dCanvas.h"
 
 #include "Utils/utlAssert.h"
+#include "Utils/utlLongWork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -933,6 +934,7 @@ std::unique_ptr<TgeoBoundingBox2D> Tv2dViewManager::GetBounds(Tv2dCanvas* canvas
             {
                 if (n.Object->IsVisible())
                     n.Object->AddBounds(*box, measuring);
+                TutlLongWork::Step();
             });
     return box;
 }

@@ -33,9 +33,11 @@
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltPropViewerFrame.h"
 #include "Platform/pltPropertyView.h"
+#include "Platform/pltProgressForms.h"
 #include "Platform/pltProgressWindow.h"
 #include "Platform/pltViewerForm.h"
 #include "Platform/pltWidgetCanvas.h"
+#include "Platform/pltWorkPacer.h"
 #include "Properties/propProviders.h"
 #include "Properties/propSelection.h"
 #include "Root/wModel.h"
@@ -69,6 +71,8 @@
 #include "ViewContexts/syViewContexts.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -81,6 +85,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -213,6 +218,11 @@ protected:
         WriteSampleFile(SampleDir() + "/house.SYM", house, hierarchy);
         house.Viewer = true;
         WriteSampleFile(SampleDir() + "/house.SYV", house, hierarchy);
+        TSampleOptions rows;
+        rows.Kind = TSampleKind::Scaled;
+        rows.Walls = 40;
+        rows.BricksPerWall = 2;
+        WriteSampleFile(SampleDir() + "/rows.SYM", rows, hierarchy);
         // the rights the session's users registered go with it, as the start list registers them again
         UnregisterUserRights();
     }
@@ -463,6 +473,73 @@ TEST_F(ViewerFormTest, TheFloorPlanTabShowsTheCurrentFloorThroughItsViewContext)
     form->ViewTabControl->setCurrentWidget(form->FileInfoSheet);
     EXPECT_EQ(form->GetShownObject(), nullptr);
     EXPECT_EQ(Ident(ContextObject(*form)), "EG");
+}
+
+// Choosing the floor plan built the floor's view in one go on the UI thread:
+// on a large floor the window stood still for seconds. The build lets the
+// loop run at its steps, shows the progress window, takes no user input
+// meanwhile and shows no half-built view.
+TEST_F(ViewerFormTest, AFloorsViewIsBuiltInStepsThatPaintTheWindowButTakeNoInput)
+{
+    TsvViewerForm* form = Open("rows.SYM");
+    ASSERT_NE(form, nullptr);
+    TwProgressForm progress(Main.get());
+    TpltWorkPacer pacer(&progress);
+    // every other step of the work finds the period over (no real time)
+    double now = 0;
+    pacer.Clock = [&now] { return now += 0.06; };
+    pacer.Install();
+
+    struct TInputCounter : QObject
+    {
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+                ++Count;
+            return false;
+        }
+    } input;
+    form->PaintBox->installEventFilter(&input);
+    int pumps = 0;
+    int inputDuringBuild = 0;
+    bool progressShown = false;
+    QImage first;
+    int changedPictures = 0;
+    pacer.OnPump = [&]
+    {
+        ++pumps;
+        // what was posted at the pump before has been through the loop now
+        inputDuringBuild = std::max(inputDuringBuild, input.Count);
+        progressShown = progressShown || progress.isVisible();
+        if (pumps % 8 == 1)
+        {
+            const QImage picture = form->PaintBox->grab().toImage();
+            if (first.isNull())
+                first = picture;
+            else if (picture != first)
+                ++changedPictures;
+        }
+        QCoreApplication::postEvent(form->PaintBox,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(form->PaintBox,
+                                    new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    };
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    pacer.OnPump = {};
+    pacer.Uninstall();
+
+    EXPECT_EQ(form->ViewerContext().GetCurrent()->GetViewKind(), kvisFloorView);
+    EXPECT_GE(pumps, 20);
+    EXPECT_EQ(inputDuringBuild, 0);
+    EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(progress.isVisible());
+    // no half-built picture: the paint box showed one picture throughout,
+    // and the built view once the work was over
+    EXPECT_EQ(changedPictures, 0);
+    EXPECT_NE(form->PaintBox->grab().toImage(), first);
+    form->PaintBox->removeEventFilter(&input);
 }
 
 TEST_F(ViewerFormTest, ChoosingABlockShowsOnlyItZoomedAndTheEmptyEntryShowsAll)

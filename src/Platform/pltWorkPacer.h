@@ -1,0 +1,57 @@
+#pragma once
+// The program's pacer of long work on the UI thread (see utlLongWork.h).
+// Every Period seconds of a work it lets the loop run once: the windows paint,
+// timers run, and no user input is delivered (the window system keeps it
+// until the work is over; input that reaches the loop by other ways is
+// dropped). Once the work has run ShowAfter seconds, the progress window
+// "Fortschritt" shows its busy animation until the work ends; the windows
+// under it are painted again when it goes.
+
+#include "Utils/utlLongWork.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+namespace sy
+{
+
+class TwProgressForm;
+
+class TpltWorkPacer : public QObject, public IutlWorkPacer
+{
+public:
+    // The progress window is the program's; none: the work shows no window.
+    explicit TpltWorkPacer(TwProgressForm* progress = nullptr);
+    ~TpltWorkPacer() override;
+
+    void Install();
+    void Uninstall();
+
+    void BeginWork() override;
+    void Step() override;
+    void EndWork() noexcept override;
+
+    // Seconds of a steady clock (tests install their own).
+    std::function<double()> Clock;
+    double Period = 0.1;
+    double ShowAfter = 0.25;
+    // Called after each time the loop ran during a work (tests).
+    std::function<void()> OnPump;
+    int Pumps() const noexcept { return fPumps; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Pump();
+
+    QPointer<TwProgressForm> fProgress;
+    double fBegan = 0;
+    double fLastPump = 0;
+    int fPumps = 0;
+    bool fPumping = false;
+};
+
+} // namespace sy

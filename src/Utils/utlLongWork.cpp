@@ -1,0 +1,67 @@
+#include "Utils/utlLongWork.h"
+
+namespace sy
+{
+
+namespace
+{
+IutlWorkPacer* gPacer = nullptr;
+// the pacer of the running work and how deep its spans are nested
+IutlWorkPacer* gWorking = nullptr;
+int gDepth = 0;
+} // namespace
+
+IutlWorkPacer* SetWorkPacer(IutlWorkPacer* pacer) noexcept
+{
+    IutlWorkPacer* previous = gPacer;
+    gPacer = pacer;
+    return previous;
+}
+
+IutlWorkPacer* WorkPacer() noexcept
+{
+    return gPacer;
+}
+
+TutlLongWork::TutlLongWork()
+{
+    if (gDepth++ > 0)
+        return;
+    gWorking = gPacer;
+    if (gWorking == nullptr)
+        return;
+    try
+    {
+        gWorking->BeginWork();
+    }
+    catch (...)
+    {
+        gWorking = nullptr;
+        gDepth = 0;
+        throw;
+    }
+}
+
+TutlLongWork::~TutlLongWork()
+{
+    if (--gDepth > 0)
+        return;
+    if (IutlWorkPacer* pacer = gWorking)
+    {
+        gWorking = nullptr;
+        pacer->EndWork();
+    }
+}
+
+void TutlLongWork::Step()
+{
+    if (gDepth > 0 && gWorking != nullptr)
+        gWorking->Step();
+}
+
+bool TutlLongWork::Running() noexcept
+{
+    return gDepth > 0;
+}
+
+} // namespace sy

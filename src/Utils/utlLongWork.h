@@ -1,0 +1,44 @@
+#pragma once
+// Long work on the UI thread (a large floor's view being built) lets the
+// windows paint while it runs. The work opens a TutlLongWork for its span and
+// calls TutlLongWork::Step() between two of its pieces; the program installs
+// a pacer that, every so often, paints the windows and shows that the program
+// is busy, and delivers no user input until the work is over, so that no
+// click reaches a half-built view. Without a pacer (tests, tools) a step costs
+// a test of a counter.
+
+namespace sy
+{
+
+class IutlWorkPacer
+{
+public:
+    // The outermost span of a work begins and ends; steps come in between.
+    virtual void BeginWork() = 0;
+    virtual void Step() = 0;
+    virtual void EndWork() noexcept = 0;
+
+protected:
+    ~IutlWorkPacer() = default;
+};
+
+// Installs the pacer (nullptr: none) and answers the previous one. A work
+// that runs keeps the pacer it began with.
+IutlWorkPacer* SetWorkPacer(IutlWorkPacer* pacer) noexcept;
+IutlWorkPacer* WorkPacer() noexcept;
+
+// The span of one long work; spans opened inside it belong to it.
+class TutlLongWork
+{
+public:
+    TutlLongWork();
+    ~TutlLongWork();
+    TutlLongWork(const TutlLongWork&) = delete;
+    TutlLongWork& operator=(const TutlLongWork&) = delete;
+
+    // Between two pieces of a work; nothing outside one.
+    static void Step();
+    static bool Running() noexcept;
+};
+
+} // namespace sy
