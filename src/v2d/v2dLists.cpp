@@ -377,7 +377,6 @@ void Tv2dObjectList::DrawOnScreen(Tv2dCanvas& canvas, const TgeoBoundingBox2D& v
     TgeoBoundingBox2D work;
     size_t i = 0;
     bool rerun = !sameCanvas;
-    Tv2dObject* painted = nullptr; // the object painted last, nothing drawn since
     for (Tv2dObjectNode* n = fHead->Next; n && n != fTail;)
     {
         Tv2dObjectNode* next = n->Next;
@@ -446,11 +445,8 @@ void Tv2dObjectList::DrawOnScreen(Tv2dCanvas& canvas, const TgeoBoundingBox2D& v
             k.Store(k.Entries[i], object, work, keep, valid);
             shows = valid && BoxShows(work, visible, canvas);
         }
-        if (shows && !(painted && object.RepaintsBefore(*painted, canvas)))
-        {
+        if (shows)
             object.Paint(canvas);
-            painted = &object;
-        }
         ++i;
         n = next;
     }
