@@ -399,7 +399,6 @@ void Tv2dObjectList::DrawOnScreen(Tv2dCanvas& canvas, const TgeoBoundingBox2D& v
     const uint64_t version = fVersion;
     size_t i = 0;
     bool rerun = !sameCanvas;
-    Tv2dObject* painted = nullptr; // the object painted last, nothing drawn since
     for (Tv2dObjectNode* n = fHead->Next; n && n != fTail;)
     {
         Tv2dObjectNode* next = n->Next;
@@ -468,14 +467,18 @@ void Tv2dObjectList::DrawOnScreen(Tv2dCanvas& canvas, const TgeoBoundingBox2D& v
             k.Store(k.Entries[i], object, work, keep, valid);
             shows = valid && BoxShows(work, visible, canvas);
         }
-        if (shows && !(painted && object.RepaintsBefore(*painted, canvas)))
-        {
+        if (shows)
             object.Paint(canvas);
-            painted = &object;
-        }
-        // a long draw lets the windows paint; a change to the list meanwhile
-        // is seen by the version test above
+        // a long draw lets the windows paint; should the list change meanwhile,
+        // the next node may be gone: the draw ends, and the change's own
+        // redraw draws the list again
         TutlLongWork::Step();
+        if (fVersion != version)
+        {
+            k.Entries.clear();
+            k.Runs.clear();
+            return;
+        }
         ++i;
         n = next;
     }

@@ -192,13 +192,6 @@ public:
     // scale nor its origin nor the object's state; dbNotKept (any other
     // object): asked again at every draw.
     virtual uint8_t KeepsDirtyBounds(const Tv2dCanvas&) const { return dbNotKept; }
-    // Whether painting the object on the screen canvas right after `before`
-    // was painted there, with nothing drawn between, would paint no pixel
-    // that `before` did not paint in the same colour: the same picture on
-    // the device in the same crayon and state, by a pen that covers what it
-    // draws (nothing mixed or inverted). A screen's draw leaves it out then
-    // (at a fitted zoom, walls side by side fall on the same pixels).
-    virtual bool RepaintsBefore(Tv2dObject&, Tv2dCanvas&) { return false; }
     virtual void AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas) = 0;
     virtual void Prepare(Tv2dCanvas&) {}
     virtual void Paint(Tv2dCanvas& canvas);

@@ -405,38 +405,6 @@ uint8_t Tv2dPolyline::KeepsDirtyBounds(const Tv2dCanvas&) const
     return typeid(*this) == typeid(Tv2dPolyline) ? dbKeptAlways : dbNotKept;
 }
 
-bool Tv2dPolyline::RepaintsBefore(Tv2dObject& before, Tv2dCanvas& canvas)
-{
-    if (typeid(*this) != typeid(Tv2dPolyline) || typeid(before) != typeid(Tv2dPolyline))
-        return false;
-    auto& other = static_cast<Tv2dPolyline&>(before);
-    // the same crayon in the same state, drawn (not outlined), unclipped
-    if (AttribNode != other.AttribNode || State != other.State || State == dsHighlighted || !IsVisible() ||
-        !other.IsVisible() || Blend || other.Blend || IsClipped() || other.IsClipped())
-        return false;
-    TgeoEdgeList2D& mine = Edges();
-    TgeoEdgeList2D& theirs = other.Edges();
-    if (mine.GetCount() != theirs.GetCount())
-        return false;
-    const Tv2dTransform& t = canvas.GetTransform();
-    for (int i = 0; i < mine.GetCount(); ++i)
-    {
-        const TgeoLine2D& a = *mine.GetEdge(i);
-        const TgeoLine2D& b = *theirs.GetEdge(i);
-        if (t.WorldToDevicePoint(a.P1.X, a.P1.Y) != t.WorldToDevicePoint(b.P1.X, b.P1.Y) ||
-            t.WorldToDevicePoint(a.P2.X, a.P2.Y) != t.WorldToDevicePoint(b.P2.X, b.P2.Y))
-            return false;
-    }
-    // the same lines on the device: they paint again what they painted if
-    // the crayon's pen covers (copies) and each line goes to the device as
-    // it is
-    ApplyAttrib(canvas);
-    const Tv2dDevicePen pen = canvas.Device().GetPen();
-    const bool plain = canvas.GetLineRender().DrawsPlain(pen);
-    RestoreAttrib(canvas);
-    return plain && pen.Mode == pmCopy;
-}
-
 void Tv2dPolyline::AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas)
 {
     const double w = v2dClipBandFactor(1) * canvas.DeviceToWorldLength(GetLineWidth());

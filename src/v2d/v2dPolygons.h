@@ -90,7 +90,6 @@ public:
     void Assign(const Tv2dObject& source) override;
     void AddBounds(TgeoBoundingBox2D& box, Tv2dCanvas* canvas) override;
     uint8_t KeepsDirtyBounds(const Tv2dCanvas& canvas) const override;
-    bool RepaintsBefore(Tv2dObject& before, Tv2dCanvas& canvas) override;
     void AddToClipRegion(Tv2dClipRegion& region, Tv2dCanvas& canvas) override;
     void Draw(Tv2dCanvas& canvas) override;
     void DrawOutline(Tv2dCanvas& canvas) override;

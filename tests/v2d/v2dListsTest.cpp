@@ -147,49 +147,6 @@ TEST_F(v2dLists, ScreenDrawsKeepBoundsAndPassOverRunsOutOfView)
     EXPECT_EQ(asked, 0);
 }
 
-// At a fitted zoom the walls of a long floor fall on the same pixels one
-// after another: each wall's outline was drawn again over the pixels of the
-// one before, in the same colour.
-TEST_F(v2dLists, APolylineOnThePixelsOfTheOneDrawnJustBeforeIsNotDrawnAgain)
-{
-    auto polyline = [](double dx, bool selected = false)
-    {
-        auto* p = new Tv2dPolyline(true);
-        p->AddPoint(10 + dx, 10);
-        p->AddPoint(40 + dx, 10);
-        p->AddPoint(40 + dx, 20);
-        if (selected)
-            p->Select();
-        return new Tv2dObjectNode(p, 0);
-    };
-    struct TCase
-    {
-        const char* What;
-        Tv2dObjectNode* Node;
-        std::vector<int32_t> LineEnds; // x of the ends of the lines it draws (it closes)
-    };
-    const TCase cases[] = {
-        {"first", polyline(0), {40, 40, 10}},
-        {"on the same pixels", polyline(0.2), {}},
-        {"and again", polyline(-0.3), {}},
-        {"a pixel aside", polyline(1), {41, 41, 11}},
-        {"the same pixels, another state", polyline(1, true), {41, 41, 11}},
-        {"a line between", new Tv2dObjectNode(new Tv2dLine(lkSegment, 0, 50, 30, 50, true), 0), {30}},
-        {"the pixels drawn before the line", polyline(1, true), {41, 41, 11}}};
-    Tv2dObjectList list;
-    std::vector<int32_t> expected;
-    for (const TCase& c : cases)
-    {
-        list.AddLast(c.Node);
-        expected.insert(expected.end(), c.LineEnds.begin(), c.LineEnds.end());
-    }
-    list.Draw(canvas);
-    std::vector<int32_t> ends;
-    for (const Tv2dRecordedCall& call : device.CallsOf("LineTo"))
-        ends.push_back(call.Points.back().X);
-    EXPECT_EQ(ends, expected);
-}
-
 // A device that names its measurer, as the program's canvases do.
 class TNamedMeasurerDevice : public Tv2dRecordingCanvas
 {

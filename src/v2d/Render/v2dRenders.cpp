@@ -166,13 +166,17 @@ void Tv2dLineRender::DrawLine(const TgeoLine2D& line, Tv2dDeviceCanvas& canvas,
     // Plain lines, by far the most, need none of the dash settings nor the
     // render's state: they go to the device at once, and the settings are
     // worked out only for lines dashed here.
-    if (DrawsPlain(canvas.GetPen()))
+    if (FixedDashPixels <= 0 && FixedDashLength <= 0 && FixedPattern.empty())
     {
-        const Tv2dDevicePoint a = transform.WorldToDevicePoint(line.P1.X, line.P1.Y);
-        const Tv2dDevicePoint b = transform.WorldToDevicePoint(line.P2.X, line.P2.Y);
-        canvas.MoveTo(a.X, a.Y);
-        canvas.LineTo(b.X, b.Y);
-        return;
+        const Tv2dDevicePen& pen = canvas.GetPen();
+        if (!IsStyledPen(pen.Style) || pen.Width <= 1)
+        {
+            const Tv2dDevicePoint a = transform.WorldToDevicePoint(line.P1.X, line.P1.Y);
+            const Tv2dDevicePoint b = transform.WorldToDevicePoint(line.P2.X, line.P2.Y);
+            canvas.MoveTo(a.X, a.Y);
+            canvas.LineTo(b.X, b.Y);
+            return;
+        }
     }
     Canvas = &canvas;
     Transform = &transform;
@@ -183,12 +187,6 @@ void Tv2dLineRender::DrawLine(const TgeoLine2D& line, Tv2dDeviceCanvas& canvas,
         DashLine();
     else
         DrawThin([this] { DrawPlain(); });
-}
-
-bool Tv2dLineRender::DrawsPlain(const Tv2dDevicePen& pen) const
-{
-    return FixedDashPixels <= 0 && FixedDashLength <= 0 && FixedPattern.empty() &&
-           (!IsStyledPen(pen.Style) || pen.Width <= 1);
 }
 
 void Tv2dLineRender::DrawPlain()

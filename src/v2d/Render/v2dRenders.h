@@ -86,10 +86,6 @@ public:
     using Tv2dRender::Tv2dRender;
     const TgeoLine2D* Geometry = nullptr;
     void DrawLine(const TgeoLine2D& line, Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform);
-    // Whether a line drawn with the pen goes to the device as it is, from
-    // its end points on the device to each other (no dashes of the render's
-    // own).
-    bool DrawsPlain(const Tv2dDevicePen& pen) const;
 
 private:
     void DrawPlain();
@@ -176,13 +172,12 @@ private:
     size_t fLastShape = 0;
     // The shape of the text in the font made for it, measured unless kept;
     // fontSet tells that the canvas holds that font already.
-    const TShape& ShapeOf(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform,
-                          const Tv2dDeviceFont& made, std::string_view shown, int horizontal, int vertical,
-                          double angle, bool fontSet);
+    const TShape& ShapeOf(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform, const Tv2dDeviceFont& made,
+                          std::string_view shown, int horizontal, int vertical, double angle, bool fontSet);
 
-    friend void v2dDrawTextAt(Tv2dTextRender& render, Tv2dDeviceCanvas& canvas,
-                              const Tv2dTransform& transform, double x, double y, std::string_view text,
-                              int horizontal, int vertical, double height, double angle, int32_t charSet);
+    friend void v2dDrawTextAt(Tv2dTextRender& render, Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform,
+                              double x, double y, std::string_view text, int horizontal, int vertical,
+                              double height, double angle, int32_t charSet);
 };
 
 class Tv2dHatchRender
