@@ -366,25 +366,6 @@ void Tv2dObjectList::Draw(Tv2dCanvas& canvas)
 
 void Tv2dObjectList::DrawOnScreen(Tv2dCanvas& canvas, const TgeoBoundingBox2D& visible)
 {
-    TgeoBoundingBox2D work;
-    if (fDrawingOnScreen)
-    {
-        ForEachNode(
-            [&](Tv2dObjectNode& n)
-            {
-                work.Clear();
-                n.Object->AddDirtyBounds(work, &canvas);
-                if ((work.Valid || work.IsValid()) && BoxShows(work, visible, canvas))
-                    n.Object->Paint(canvas);
-            });
-        return;
-    }
-    struct TDrawing
-    {
-        bool& Flag;
-        ~TDrawing() { Flag = false; }
-    } drawing{fDrawingOnScreen};
-    fDrawingOnScreen = true;
     if (!fKept)
         fKept = std::make_unique<TKeptBounds>();
     TKeptBounds& k = *fKept;
@@ -397,6 +378,7 @@ void Tv2dObjectList::DrawOnScreen(Tv2dCanvas& canvas, const TgeoBoundingBox2D& v
     k.Filled = false;
     k.Key = key;
     const uint64_t version = fVersion;
+    TgeoBoundingBox2D work;
     size_t i = 0;
     bool rerun = !sameCanvas;
     for (Tv2dObjectNode* n = fHead->Next; n && n != fTail;)

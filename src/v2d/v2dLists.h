@@ -221,9 +221,6 @@ protected:
 private:
     struct TKeptBounds;
     std::unique_ptr<TKeptBounds> fKept;
-    // a draw of the list is running: one that starts inside it (the windows
-    // painting between its objects) leaves the kept bounds alone
-    bool fDrawingOnScreen = false;
     void DrawOnScreen(Tv2dCanvas& canvas, const TgeoBoundingBox2D& visible);
 };
 

@@ -9,7 +9,9 @@
 
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoTransform2D.h"
+#include "Utils/utlLongWork.h"
 
+#include <functional>
 #include <string>
 
 #include "v2dTestSupport.h"
@@ -145,6 +147,83 @@ TEST_F(v2dLists, ScreenDrawsKeepBoundsAndPassOverRunsOutOfView)
     EXPECT_EQ(asked, 410);
     EXPECT_EQ(drawn(), 0u);
     EXPECT_EQ(asked, 0);
+}
+
+// Stands for the windows painting between the objects of a long draw: at
+// one step it runs what such a paint may run.
+class TMeddlingPacer final : public IutlWorkPacer
+{
+public:
+    int MeddleAt = 0;
+    std::function<void()> Meddle;
+    void BeginWork() override {}
+    void Step() override
+    {
+        if (++fSteps == MeddleAt && Meddle)
+            Meddle();
+    }
+    void EndWork() noexcept override {}
+
+private:
+    int fSteps = 0;
+};
+
+// A draw that lets the windows paint between its objects may meet a draw of
+// the same list started there, or a change to the list: it must neither
+// walk a freed node nor keep bounds for objects that are gone.
+TEST_F(v2dLists, ADrawThatLetsTheWindowsPaintStaysSoundWhenItsListIsTouched)
+{
+    struct TCase
+    {
+        const char* What;
+        bool Remove;       // the step removes the next object; else it draws the list again
+        size_t DrawnFirst; // lines of the interrupted draw
+        size_t DrawnAfter; // lines of the draw after the work
+    } cases[] = {
+        {"the list drawn on another view inside its draw", false, 60, 60},
+        {"the next object removed inside the draw", true, 10, 59},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        Tv2dObjectList list;
+        for (int i = 0; i < 60; ++i)
+            list.AddLast(
+                new Tv2dObjectNode(new Tv2dLine(lkSegment, 10, 2.0 + i * 4, 30, 2.0 + i * 4, true), 0));
+        list.Draw(canvas); // the bounds kept, as after the first paint of a view
+        // another window showing the list at another scale
+        Tv2dRecordingCanvas otherDevice(dkScreen, 500, 500);
+        Tv2dCanvas other(otherDevice, dkScreen);
+        other.SetViewport({0, 0, 500, 500});
+        other.SetAxisDirections(1, -1);
+        other.SetScale(0.5);
+        TMeddlingPacer pacer;
+        pacer.MeddleAt = 10;
+        pacer.Meddle = [&]
+        {
+            if (!c.Remove)
+            {
+                list.Draw(other);
+                EXPECT_EQ(otherDevice.CallsOf("LineTo").size(), 60u);
+                return;
+            }
+            list.First();
+            for (int i = 0; i < 10; ++i)
+                list.Next();
+            list.DeleteCurrent();
+        };
+        IutlWorkPacer* was = SetWorkPacer(&pacer);
+        device.ClearLog();
+        {
+            TutlLongWork work;
+            list.Draw(canvas);
+        }
+        SetWorkPacer(was);
+        EXPECT_EQ(device.CallsOf("LineTo").size(), c.DrawnFirst);
+        device.ClearLog();
+        list.Draw(canvas);
+        EXPECT_EQ(device.CallsOf("LineTo").size(), c.DrawnAfter);
+    }
 }
 
 // A device that names its measurer, as the program's canvases do.
