@@ -16,6 +16,7 @@
 #include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
 #include "Utils/utlAssert.h"
+#include "Utils/utlStoredLengths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1166,7 +1167,7 @@ constexpr double kMaxStoredWidth = 10.0;
 
 double StoredWidth(double width)
 {
-    return width >= -kMaxStoredWidth && width <= kMaxStoredWidth ? width : 0.0;
+    return StoredLengthOrNone(width, kMaxStoredWidth);
 }
 
 class TgeoInterlockReader : public TspObjectReader

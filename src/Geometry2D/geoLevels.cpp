@@ -2,6 +2,7 @@
 
 #include "Persistence/spFilers.h"
 #include "Persistence/spWriter.h"
+#include "Utils/utlStoredLengths.h"
 
 #include <cmath>
 
@@ -175,8 +176,7 @@ public:
         double offset = 0;
         if (!block.ReadDouble(offset))
             return false;
-        static_cast<TgeoLevel*>(object)->LoadOffset(
-            offset >= -kMaxStoredOffset && offset <= kMaxStoredOffset ? offset : 0.0);
+        static_cast<TgeoLevel*>(object)->LoadOffset(StoredLengthOrNone(offset, kMaxStoredOffset));
         return true;
     }
 

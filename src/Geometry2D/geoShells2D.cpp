@@ -15,6 +15,7 @@
 #include "Persistence/spInterfaced.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlSanitizers.h"
+#include "Utils/utlStoredLengths.h"
 
 #include <algorithm>
 #include <atomic>
@@ -54,10 +55,6 @@ constexpr double kMaxStoredThickness = 100.0;
 constexpr double kMaxStoredHeight = 1000.0;
 constexpr double kMaxStoredEndOffset = 10.0;
 
-bool IsStoredSizeWithin(double value, double limit)
-{
-    return value >= -limit && value <= limit;
-}
 std::vector<std::unique_ptr<TgeoStraightLine2D>>& SpareLines()
 {
     static std::vector<std::unique_ptr<TgeoStraightLine2D>> lines;
@@ -370,8 +367,8 @@ void PlaceMidLineOf(TgeoLine2D& mid, const TgeoShell2D& shell)
 // Makes an outline slot valid: a copy of the other outline where that one
 // is built and comes out the same (agreeing), else built anew.
 template <class TBuild>
-const TgeoPolygon2D& ValidOutline(std::unique_ptr<TgeoPolygon2D>& slot, bool& valid, const TgeoPolygon2D* agreeing,
-                                  TBuild&& build)
+const TgeoPolygon2D& ValidOutline(std::unique_ptr<TgeoPolygon2D>& slot, bool& valid,
+                                  const TgeoPolygon2D* agreeing, TBuild&& build)
 {
     if (!valid)
     {
@@ -775,8 +772,10 @@ void TgeoShellFaces2D::BuildOutline(std::unique_ptr<TgeoPolygon2D>& outline, boo
     else
     {
         TgeoStraightLine2D start(0), end(0);
-        PlaceLine(start, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 0), s.fAxis, s.fOffset[0], withOffset);
-        PlaceLine(end, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 1), s.fAxis, -s.fOffset[1], withOffset);
+        PlaceLine(start, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 0), s.fAxis, s.fOffset[0],
+                  withOffset);
+        PlaceLine(end, EffectiveEndLine(s.fConnection, s.fMode, s.fBase, 1), s.fAxis, -s.fOffset[1],
+                  withOffset);
         PlaceNormalisedOutline(*outline, s.fAxis, start, end, 0, s.fThickness);
     }
     for (size_t e : {0, 1})
@@ -887,7 +886,8 @@ void TgeoShellFaces2D::InvalidateOutlines()
 
 void TgeoShellFaces2D::CopyTrapezoidOffsets(const TgeoTrapecid2D& trapezoid)
 {
-    if (!SameBits(TrapezoidStartOffset, trapezoid.StartOffset) || !SameBits(TrapezoidEndOffset, trapezoid.EndOffset))
+    if (!SameBits(TrapezoidStartOffset, trapezoid.StartOffset) ||
+        !SameBits(TrapezoidEndOffset, trapezoid.EndOffset))
         fShell.Renew();
     TrapezoidStartOffset = trapezoid.StartOffset;
     TrapezoidEndOffset = trapezoid.EndOffset;
@@ -910,7 +910,8 @@ public:
     }
     ~TUnjoinedWatch()
     {
-        if (fShell.UnjoinedBits() != fBefore || (fElevation && !SameElevation(*fElevation, *fShell.fElevation)))
+        if (fShell.UnjoinedBits() != fBefore ||
+            (fElevation && !SameElevation(*fElevation, *fShell.fElevation)))
             fShell.Renew();
     }
     TUnjoinedWatch(const TUnjoinedWatch&) = delete;
@@ -1101,7 +1102,8 @@ void TgeoShell2D::AssignUnjoined(const TgeoShell2D& source, TObject* owner)
             valid = true;
         };
         take(faces.fOutline, faces.fOutlineValid, from.fOutlineValid ? from.fOutline.get() : nullptr);
-        take(faces.fBaseOutline, faces.fBaseOutlineValid, from.fBaseOutlineValid ? from.fBaseOutline.get() : nullptr);
+        take(faces.fBaseOutline, faces.fBaseOutlineValid,
+             from.fBaseOutlineValid ? from.fBaseOutline.get() : nullptr);
     }
     fModified = true;
     Renew();
@@ -1879,11 +1881,11 @@ bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
     double thickness = 0, height = 0;
     if (!reader.ReadInteger(version) || !reader.ReadDouble(thickness))
         return false;
-    if (IsStoredSizeWithin(thickness, kMaxStoredThickness))
+    if (IsStoredLengthWithin(thickness, kMaxStoredThickness))
         fThickness = thickness;
     if (!reader.ReadDouble(height))
         return false;
-    if (IsStoredSizeWithin(height, kMaxStoredHeight))
+    if (IsStoredLengthWithin(height, kMaxStoredHeight))
         fHeight = height;
     if (!fAxis.ReadData(reader) || !fBase[0]->ReadData(reader) || !fBase[1]->ReadData(reader))
         return false;
@@ -1905,7 +1907,7 @@ bool TgeoShell2D::ReadData(IspDataBlockReader& reader)
         double stored = 0;
         if (!reader.ReadDouble(stored))
             return false;
-        offset = IsStoredSizeWithin(stored, kMaxStoredEndOffset) ? stored : 0.0;
+        offset = StoredLengthOrNone(stored, kMaxStoredEndOffset);
     }
     bool hasOutline = false;
     if (!reader.ReadBoolean(hasOutline))
@@ -2149,7 +2151,8 @@ double TgeoShell2D::GetCrossingWidth(const TgeoLine2D& line) const
     double ux = 0, uy = 0;
     if (!fAxis.GetUnitDirection(ux, uy))
         ux = uy = 0;
-    const TgeoStraightLine2D axis(-1, fAxis.Origin.X, fAxis.Origin.Y, fAxis.Origin.X + ux, fAxis.Origin.Y + uy);
+    const TgeoStraightLine2D axis(-1, fAxis.Origin.X, fAxis.Origin.Y, fAxis.Origin.X + ux,
+                                  fAxis.Origin.Y + uy);
     return std::fabs(axis.GetParameterOfXY(false, px, py) - axis.GetParameterOfXY(false, qx, qy));
 }
 
@@ -2451,8 +2454,8 @@ std::unique_ptr<TgeoPolygon2D> TgeoShell2D::GetCrossingArea(const TgeoShell2D& o
     PlaceFaceLines(*this, sl, sr);
     PlaceFaceLines(other, ol, orr);
     double t1 = 0, t2 = 0, t3 = 0, t4 = 0;
-    if (!CrossingParam(sl, ol, tol, t1) || !CrossingParam(sl, orr, tol, t2) || !CrossingParam(sr, orr, tol, t3) ||
-        !CrossingParam(sr, ol, tol, t4))
+    if (!CrossingParam(sl, ol, tol, t1) || !CrossingParam(sl, orr, tol, t2) ||
+        !CrossingParam(sr, orr, tol, t3) || !CrossingParam(sr, ol, tol, t4))
         return nullptr;
     if (t1 > t2)
         SwapDoubles(t1, t2);

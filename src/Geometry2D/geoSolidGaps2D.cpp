@@ -3,6 +3,7 @@
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Persistence/spInterfaced.h"
+#include "Utils/utlStoredLengths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@ namespace sy
 double StoredGapWidth(double width) noexcept
 {
     constexpr double maxWidth = 10.0;
-    return width >= -maxWidth && width <= maxWidth ? width : 0.0;
+    return StoredLengthOrNone(width, maxWidth);
 }
 
 // --- TgeoSolidGap2D ---

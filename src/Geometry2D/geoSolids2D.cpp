@@ -7,6 +7,7 @@
 #include "Geometry2D/geoPolynoms.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Persistence/spInterfaced.h"
+#include "Utils/utlStoredLengths.h"
 
 #include <algorithm>
 #include <bit>
@@ -39,11 +40,6 @@ std::unique_ptr<TgeoPolygon2D> Rect(double x1, double y1, double x2, double y2)
 // large or no number. The thickness is not taken (the solid keeps the one it
 // has), the lateral position reads as none.
 constexpr double kMaxStoredSize = 100.0;
-
-bool IsStoredSizeWithin(double value)
-{
-    return value >= -kMaxStoredSize && value <= kMaxStoredSize;
-}
 
 } // namespace
 
@@ -667,11 +663,11 @@ bool TgeoSolid2D::ReadData(IspDataBlockReader& reader)
     double thickness = 0, planOffset = 0;
     if (!reader.ReadInteger(version) || !reader.ReadDouble(thickness))
         return false;
-    if (IsStoredSizeWithin(thickness))
+    if (IsStoredLengthWithin(thickness, kMaxStoredSize))
         fThickness = thickness;
     if (!reader.ReadDouble(planOffset))
         return false;
-    fPlanOffset = IsStoredSizeWithin(planOffset) ? planOffset : 0.0;
+    fPlanOffset = StoredLengthOrNone(planOffset, kMaxStoredSize);
     if (version < 3)
     {
         double w[4] = {0, 0, 0, 0};

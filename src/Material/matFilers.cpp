@@ -10,6 +10,7 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
 #include "Utils/utlAssert.h"
+#include "Utils/utlStoredLengths.h"
 
 namespace sy
 {
@@ -94,7 +95,7 @@ bool TMaterialReader::ReadData(TspDataBlock& block, TObject* object)
         double depth = 0;
         if (!block.ReadDouble(depth))
             return false;
-        m->ProfileDepth = depth >= -kMaxProfileDepth && depth <= kMaxProfileDepth ? depth : 0.0;
+        m->ProfileDepth = StoredLengthOrNone(depth, kMaxProfileDepth);
         return true;
     }
     default:

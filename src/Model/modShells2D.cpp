@@ -2,10 +2,10 @@
 
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoEdgeList2D.h"
-#include "Geometry2D/geoOBB2D.h"
-#include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoOBB2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoTrapecid2D.h"
@@ -17,6 +17,7 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spWriter.h"
 #include "Utils/utlMessageSink.h"
+#include "Utils/utlStoredLengths.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dPolyHatch.h"
 #include "v2d/v2dPolygons.h"
@@ -355,7 +356,7 @@ bool TmodShell2DReader::ReadData(TspDataBlock& block, TObject* object)
         double height = 0;
         if (!block.ReadDouble(height))
             return false;
-        if (height >= -kMaxShellHeight && height <= kMaxShellHeight)
+        if (IsStoredLengthWithin(height, kMaxShellHeight))
             shell->Height = height;
         return true;
     }

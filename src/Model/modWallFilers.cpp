@@ -13,6 +13,7 @@
 #include "Persistence/spWriter.h"
 #include "ProjectData/modProperties.h"
 #include "ProjectData/modTransitions.h"
+#include "Utils/utlStoredLengths.h"
 
 #include <charconv>
 
@@ -53,11 +54,6 @@ bool ParseKind(const std::string& text, int32_t& value)
 constexpr double kMaxWallThickness = 100.0;
 constexpr double kMaxWallHeight = 1000.0;
 constexpr double kMaxWallOffset = 100.0;
-
-bool IsWithin(double value, double limit)
-{
-    return value >= -limit && value <= limit;
-}
 } // namespace
 
 // --- shared -------------------------------------------------------------------------
@@ -199,12 +195,12 @@ bool TWallReader32::ReadData(TspDataBlock& block, TObject* object)
             SuspendShellUpdates();
         try
         {
-            if (IsWithin(thickness, kMaxWallThickness))
+            if (IsStoredLengthWithin(thickness, kMaxWallThickness))
             {
                 wall->GetPosition().SetThickness(thickness);
                 wall->GetShell()->SetThickness(thickness);
             }
-            if (haveHeight && IsWithin(height, kMaxWallHeight))
+            if (haveHeight && IsStoredLengthWithin(height, kMaxWallHeight))
                 wall->GetShell()->SetHeight(height);
             for (int end = 0; end < 2; ++end)
             {
@@ -252,7 +248,7 @@ bool TWallReader32::ReadData(TspDataBlock& block, TObject* object)
         double offset = 0;
         if (!block.ReadDouble(offset))
             return false;
-        if (IsWithin(offset, kMaxWallOffset))
+        if (IsStoredLengthWithin(offset, kMaxWallOffset))
             wall->GetPosition().SetOffset(offset);
         return true;
     }
@@ -328,14 +324,14 @@ bool TWallReader21::ReadData(TspDataBlock& block, TObject* object)
         int32_t thickness = 0, height = 0;
         if (!block.ReadInteger(thickness))
             return false;
-        if (IsWithin(thickness / 10000.0, kMaxWallThickness))
+        if (IsStoredLengthWithin(thickness / 10000.0, kMaxWallThickness))
         {
             wall->GetShell()->SetThickness(thickness / 10000.0);
             wall->GetPosition().SetThickness(thickness / 10000.0);
         }
         if (!block.ReadInteger(height))
             return false;
-        if (IsWithin(height / 10000.0, kMaxWallHeight))
+        if (IsStoredLengthWithin(height / 10000.0, kMaxWallHeight))
             wall->GetShell()->SetHeight(height / 10000.0);
         std::string system, startKind, endKind;
         if (!block.ReadString(system))

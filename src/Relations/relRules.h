@@ -15,6 +15,7 @@
 #include "Model/modShellObjects.h"
 #include "Root/wElements.h"
 #include "Root/wRelations.h"
+#include "Utils/utlStoredLengths.h"
 
 #include <cstdint>
 #include <memory>
@@ -214,7 +215,7 @@ constexpr double RuleGapLimit = 1.0;
 // Whether a gap read from a file is a number within RuleGapLimit.
 inline bool IsSaneGap(double gap) noexcept
 {
-    return gap >= -RuleGapLimit && gap <= RuleGapLimit;
+    return IsStoredLengthWithin(gap, RuleGapLimit);
 }
 
 class TrelRuleReader : public TwElementReader

@@ -13,6 +13,7 @@
 #include "Persistence/spWriter.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlSingleton.h"
+#include "Utils/utlStoredLengths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,9 +204,9 @@ bool TsgmBrickJoints::IsEqual(const TsgmBrickAttrib& other, double tolerance) co
         return false;
     for (const auto& j : Joints)
     {
-        const bool found = std::any_of(o->Joints.begin(), o->Joints.end(),
-                                       [&](const auto& k)
-                                       { return k->TypeCode == j->TypeCode && k->Line.IsEqual(j->Line, tolerance); });
+        const bool found = std::any_of(
+            o->Joints.begin(), o->Joints.end(),
+            [&](const auto& k) { return k->TypeCode == j->TypeCode && k->Line.IsEqual(j->Line, tolerance); });
         if (!found)
             return false;
     }
@@ -219,7 +220,8 @@ std::unique_ptr<TsgmBrickAttrib> TsgmBrickJoints::Clone() const
     clone->Depth = Depth;
     clone->Mode = Mode;
     for (const auto& j : Joints)
-        clone->Joints.push_back(std::make_unique<TsgmBrickJoint>(clone.get(), &j->Line.P1, &j->Line.P2, j->TypeCode));
+        clone->Joints.push_back(
+            std::make_unique<TsgmBrickJoint>(clone.get(), &j->Line.P1, &j->Line.P2, j->TypeCode));
     return clone;
 }
 
@@ -399,8 +401,9 @@ bool TsgmBrickJoints::UpdateFromBrick(TsgmBrick& brick)
         return false;
     }
     bool result = false;
-    TsgmBrickJointSystem* system =
-        TsgmBrickJointSystems::Exists() ? TsgmBrickJointSystems::Instance().FindForKind(material->ProfileKind) : nullptr;
+    TsgmBrickJointSystem* system = TsgmBrickJointSystems::Exists()
+                                       ? TsgmBrickJointSystems::Instance().FindForKind(material->ProfileKind)
+                                       : nullptr;
     if (system)
     {
         Mode = system->AcceptsBrick(brick) ? 1 : 0;
@@ -558,7 +561,7 @@ bool TsgmBrickJointsReader::ReadData(TspDataBlock& block, TObject* object)
         if (!block.ReadDouble(depth))
             return false;
         // out of range it reads as the depth of a flat joint
-        joints->Depth = depth >= -kMaxProfileDepth && depth <= kMaxProfileDepth ? depth : 0.0;
+        joints->Depth = StoredLengthOrNone(depth, kMaxProfileDepth);
         return true;
     }
     case kBrickJointsModeTag:
@@ -579,7 +582,8 @@ bool TsgmBrickJointsReader::ReadData(TspDataBlock& block, TObject* object)
         {
             auto joint = std::make_unique<TsgmBrickJoint>(joints, nullptr, nullptr, kJointFlat);
             int32_t leading = 0;
-            if (!block.ReadInteger(leading) || !joint->Line.ReadData(block) || !block.ReadInteger(joint->TypeCode))
+            if (!block.ReadInteger(leading) || !joint->Line.ReadData(block) ||
+                !block.ReadInteger(joint->TypeCode))
                 return false;
             joints->Joints.push_back(std::move(joint));
         }
@@ -613,7 +617,8 @@ void TsgmBrickJointsWriter::Write(TObject* object)
 
 // --- start code -----------------------------------------------------------------------
 
-void RegisterBrickJoints(TspFilerHierarchy& hierarchy, const TClassInfo* legacyClass, TsgmLegacyJointAccess access)
+void RegisterBrickJoints(TspFilerHierarchy& hierarchy, const TClassInfo* legacyClass,
+                         TsgmLegacyJointAccess access)
 {
     RegisterProfileDepictions();
     hierarchy.RegisterReader(std::make_unique<TsgmBrickJointsReader>());

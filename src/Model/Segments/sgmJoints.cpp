@@ -5,6 +5,7 @@
 #include "Model/Segments/sgmJointSystems.h"
 #include "Model/Segments/sgmProfileDepictions.h"
 #include "Persistence/spInterfaced.h"
+#include "Utils/utlStoredLengths.h"
 #include "v2d/v2dCircles.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dViewManager.h"
@@ -22,9 +23,9 @@ constexpr uint8_t kMarkSnap = 3;
 constexpr int32_t kMarkLevel = 100;
 
 const char* const kKeyNames[TcpFormatter::kNameCount] = {
-    "BRICK", "MATREF",  "MATERIAL", "GROOVE", "EXTENTS", "GABLE",   "LATERAL", "LMITER", "RMITER", "TYPE",
-    "WALLID", "THICK",  "SYSTEM",   "ID",     "FLOOR",   "JOINTS",  "PAIR",    "LJOINT", "RJOINT", "KEYCUT",
-    "PROFDPT", "INVPRF", "POS",     "PRQTYPE", "DENS",   "JNTPR",   "SLOT",    "NOTCH",  "ROT"};
+    "BRICK",   "MATREF", "MATERIAL", "GROOVE",  "EXTENTS", "GABLE",  "LATERAL", "LMITER", "RMITER", "TYPE",
+    "WALLID",  "THICK",  "SYSTEM",   "ID",      "FLOOR",   "JOINTS", "PAIR",    "LJOINT", "RJOINT", "KEYCUT",
+    "PROFDPT", "INVPRF", "POS",      "PRQTYPE", "DENS",    "JNTPR",  "SLOT",    "NOTCH",  "ROT"};
 
 int KindOf(const TsgmJoint* joint)
 {
@@ -39,7 +40,7 @@ constexpr double kMaxJointDepth = 1.0;
 
 double StoredDepth(double depth)
 {
-    return depth >= -kMaxJointDepth && depth <= kMaxJointDepth ? depth : 0.0;
+    return StoredLengthOrNone(depth, kMaxJointDepth);
 }
 } // namespace
 
@@ -568,10 +569,10 @@ void TsgmProfile::CutInto(TgeoPolygon2D& outline, int side) const
         b.X -= d;
     std::vector<TgeoPoint2D> steps;
     if (!IsInverted())
-        steps = {{b.X, b.Y + q},         {b.X + d, b.Y + q}, {b.X + d, b.Y + 2 * q}, {b.X, b.Y + 2 * q},
-                 {b.X, b.Y + 3 * q},     {b.X + d, b.Y + 3 * q}, {b.X + d, b.Y + 4 * q}};
+        steps = {{b.X, b.Y + q},     {b.X + d, b.Y + q},     {b.X + d, b.Y + 2 * q}, {b.X, b.Y + 2 * q},
+                 {b.X, b.Y + 3 * q}, {b.X + d, b.Y + 3 * q}, {b.X + d, b.Y + 4 * q}};
     else
-        steps = {{b.X + d, b.Y},         {b.X + d, b.Y + q}, {b.X, b.Y + q},         {b.X, b.Y + 2 * q},
+        steps = {{b.X + d, b.Y},         {b.X + d, b.Y + q},     {b.X, b.Y + q},     {b.X, b.Y + 2 * q},
                  {b.X + d, b.Y + 2 * q}, {b.X + d, b.Y + 3 * q}, {b.X, b.Y + 3 * q}, {b.X, b.Y + 4 * q}};
     std::vector<TgeoPoint2D> points;
     for (int i = 0; i < k; ++i)

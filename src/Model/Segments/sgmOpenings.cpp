@@ -14,6 +14,7 @@
 #include "Persistence/spBlocks.h"
 #include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
+#include "Utils/utlStoredLengths.h"
 #include "Utils/utlTraceLog.h"
 
 #include <cmath>
@@ -38,7 +39,7 @@ constexpr double kMaxRevealDepth = 10.0;
 
 double StoredReveal(double depth)
 {
-    return depth >= -kMaxRevealDepth && depth <= kMaxRevealDepth ? depth : 0.0;
+    return StoredLengthOrNone(depth, kMaxRevealDepth);
 }
 } // namespace
 
@@ -209,7 +210,8 @@ void TsgmOpening::Relocate(const TspRelocationTable& table)
     relocate(fBearingOwner, false);
 }
 
-void TsgmOpening::LinkBearing(TwObject* bearingOwner, TsgmSegment* bearingSegment, bool intrusion, bool secondary)
+void TsgmOpening::LinkBearing(TwObject* bearingOwner, TsgmSegment* bearingSegment, bool intrusion,
+                              bool secondary)
 {
     // Taken before the old handles go: the owner may be the one held now.
     TwReference* owner = bearingSegment ? ReferenceTo(bearingOwner) : nullptr;
@@ -502,7 +504,8 @@ void RegisterOpenings(TspFilerHierarchy& hierarchy)
         TwObjectList& children = wall.GetChildren();
         for (int i = 0; i < children.GetCount(); ++i)
             if (TsgmSegment* segment = TsgmSegment::AsSegment(children.GetItem(i)))
-                if (auto* opening = dynamic_cast<TsgmOpening*>(segment->RoleOfClass(TsgmOpening::StaticClass())))
+                if (auto* opening =
+                        dynamic_cast<TsgmOpening*>(segment->RoleOfClass(TsgmOpening::StaticClass())))
                     area += opening->GetFaces(true).GetOutline().GetArea();
         return area;
     };
