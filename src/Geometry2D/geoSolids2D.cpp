@@ -4,6 +4,7 @@
 #include "Geometry2D/geoEdgeList2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoPolygonCorners2D.h"
 #include "Geometry2D/geoPolynoms.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Persistence/spInterfaced.h"
@@ -80,7 +81,8 @@ bool TgeoSolidFaces2D::SameGaps() const
 
 void TgeoSolidFaces2D::Refresh()
 {
-    if (fGapMode && fOutline && !SameGaps())
+    // the box may stand without the outline (see Box)
+    if (fGapMode && (fOutline || fBox) && !SameGaps())
         Invalidate();
 }
 
@@ -92,7 +94,7 @@ const TgeoPolygon2D& TgeoSolidFaces2D::Outline()
         if (fGapMode)
         {
             // applying drops void and narrow gaps: the keys are taken after
-            fSolid.fGaps.ApplyTo(*outline, 1e-6);
+            fSolid.fGaps.ApplyTo(*outline, kCleaningTol);
             const TgeoSolidGapList2D& gaps = fSolid.fGaps;
             fGapKeys.clear();
             fGapKeys.reserve(static_cast<size_t>(gaps.Count()));
@@ -103,7 +105,7 @@ const TgeoPolygon2D& TgeoSolidFaces2D::Outline()
                                     gap.Line.P2.X, gap.Line.P2.Y});
             }
         }
-        outline->Normalize(1e-6);
+        outline->Normalize(kCleaningTol);
         fOutline = std::move(outline);
     }
     return *fOutline;
@@ -114,9 +116,30 @@ const TgeoBoundingBox2D& TgeoSolidFaces2D::Box()
     if (!fBox)
     {
         fBox = TgeoBoundingBox2D::Create();
-        fBox->IncludePolygon(Outline());
+        if (!fOutline && CleaningKeepsEveryCorner())
+            fBox->IncludePolygon(*fSolid.fOutline);
+        else
+            fBox->IncludePolygon(Outline());
     }
     return *fBox;
+}
+
+bool TgeoSolidFaces2D::CleaningKeepsEveryCorner() const
+{
+    // Every brick's size is asked at its first painting, and most bricks are
+    // quadrangles without gaps: cleaning keeps each of their corners where it
+    // stands (at most turning the order), so their box is that of their own
+    // corners, without building the cleaned copy. Gaps would be applied (and
+    // the void ones dropped from the list) first: those take the copy.
+    if (fGapMode && fSolid.fGaps.Count() != 0)
+        return false;
+    const TgeoPolygon2D& outline = *fSolid.fOutline;
+    if (outline.GetCount() != 4)
+        return false;
+    TgeoCornerXY corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = {outline.Vertex(i).X, outline.Vertex(i).Y};
+    return KeepsEveryCorner(corners, kCleaningTol);
 }
 
 const TgeoPolygon2D& TgeoSolidFaces2D::GetOutline()

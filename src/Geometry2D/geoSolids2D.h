@@ -61,7 +61,11 @@ private:
     void Refresh();
     bool SameGaps() const;
     const TgeoPolygon2D& Outline();
+    // The box is that of the cleaned outline; built from the solid's own
+    // outline where cleaning would keep all of it.
     const TgeoBoundingBox2D& Box();
+    bool CleaningKeepsEveryCorner() const;
+    static constexpr double kCleaningTol = 1e-6;
     // The plan rectangle over [x1, x2] cut by the cut lines.
     std::unique_ptr<TgeoPolygon2D> PlanRectangle(double x1, double x2) const;
 

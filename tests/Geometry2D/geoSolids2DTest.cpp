@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace sy
@@ -323,6 +325,113 @@ TEST(geoSolid2D, FacesOfBothModesFollowEveryChange)
         EXPECT_TRUE(FacesPrint(kept, true) != FacesPrint(untouched, true) ||
                     FacesPrint(kept, false) != FacesPrint(untouched, false));
     }
+}
+
+// A brick under a millimetre is not painted: its box, asked before its
+// cleaned outline was ever built, must be the box of that cleaned outline
+// (bit for bit, in both modes), also where cleaning drops corners of an
+// outline read from a file.
+TEST(geoSolid2D, BoxAskedFirstIsTheBoxOfTheCleanedOutline)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::vector<std::pair<double, double>> Corners;
+        double GapWidth; // generic gaps on the four sides, 0 for none
+        bool Small;      // what the painter's size guard must answer
+    };
+    const double c = std::cos(0.5236), s = std::sin(0.5236);
+    const auto turned = [&](double w, double h)
+    {
+        std::vector<std::pair<double, double>> p;
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}})
+            p.emplace_back(2 + x * c - y * s, 1 + x * s + y * c);
+        return p;
+    };
+    const std::vector<TCase> cases = {
+        {"a millimetre high", {{0, 0}, {1, 0}, {1, 0.001}, {0, 0.001}}, 0, true},
+        {"just above", {{0, 0}, {1, 0}, {1, 0.0010001}, {0, 0.0010001}}, 0, false},
+        {"just below", {{0, 0}, {1, 0}, {1, 0.0009999}, {0, 0.0009999}}, 0, true},
+        {"a millimetre wide", {{0, 0}, {0.001, 0}, {0.001, 1}, {0, 1}}, 0, true},
+        {"a turned sliver", turned(1, 0.0005), 0, false},
+        {"a turned brick", turned(0.24, 0.113), 0, false},
+        {"clockwise", {{0, 0}, {0, 0.5}, {1, 0.5}, {1, 0}}, 0, false},
+        {"all on one slanted line", {{0, 0}, {1, 1}, {2, 2}, {0.5, 0.5}}, 0, true},
+        {"a spike on a neighbour line widens only the raw box",
+         {{0, 0}, {1, 0}, {1, 0.0008}, {-1, -0.0008}},
+         0,
+         true},
+        {"a spike in a tall brick", {{0, 0}, {1, 0}, {1, 0.2}, {-1, -0.2}}, 0, false},
+        {"a repeated corner", {{0, 0}, {0, 0}, {1, 0}, {1, 0.002}}, 0, false},
+        {"a corner within the tolerance", {{0, 0}, {0.0000005, 0}, {1, 0}, {1, 0.002}}, 0, false},
+        {"a corner a tolerance off its neighbours' line",
+         {{0, 0}, {0.5, 0.0000005}, {1, 0}, {1, 0.3}},
+         0,
+         false},
+        {"four times one point", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, 0, true},
+        {"a triangle", {{0, 0}, {1, 0}, {0.5, 0.0015}}, 0, false},
+        {"five corners, one repeated", {{0, 0}, {1, 0}, {1, 0.0009}, {1, 0.0009}, {0, 0.0009}}, 0, true},
+        {"a thin brick with gaps", {{0, 0}, {1, 0}, {1, 0.0009}, {0, 0.0009}}, 0.01, true},
+        {"gaps too narrow to keep", {{0, 0}, {1, 0}, {1, 0.0009}, {0, 0.0009}}, 0.0005, true},
+    };
+    // read from a stored form, which keeps the outline as it stands (setting
+    // an outline cleans it first, at a coarser tolerance)
+    const auto build = [](TgeoSolid2D& solid, const TCase& cs)
+    {
+        test::TBytes bytes;
+        bytes.Int(3).Dbl(0.24).Dbl(0).Int(0).Int(static_cast<int32_t>(cs.Corners.size()));
+        for (auto [x, y] : cs.Corners)
+            bytes.Dbl(x).Dbl(y);
+        bytes.Bool(false).Bool(false).Dbl(0).Dbl(0);
+        auto block = test::MakeBlock(bytes.Data);
+        ASSERT_TRUE(solid.ReadData(*block));
+        ASSERT_EQ(solid.GetOutlinePolygon().GetCount(), static_cast<int>(cs.Corners.size()));
+        if (cs.GapWidth > 0)
+            solid.GetGaps().SetSideWidths(cs.GapWidth, cs.GapWidth, cs.GapWidth, cs.GapWidth);
+    };
+    const auto print = [](const TgeoBoundingBox2D& box)
+    {
+        std::vector<uint64_t> p{box.IsValid()};
+        for (double v : {box.MinX, box.MinY, box.MaxX, box.MaxY})
+            p.push_back(std::bit_cast<uint64_t>(v));
+        return p;
+    };
+    for (const TCase& cs : cases)
+        for (bool gapMode : {false, true})
+        {
+            SCOPED_TRACE(std::string(cs.Name) + (gapMode ? ", gap mode" : ", plain"));
+            TgeoSolid2D boxFirst, outlineFirst;
+            build(boxFirst, cs);
+            build(outlineFirst, cs);
+            TgeoBoundingBox2D cleaned;
+            cleaned.IncludePolygon(outlineFirst.GetFaces(gapMode).GetOutline());
+            EXPECT_EQ(print(boxFirst.GetFaces(gapMode).GetBoundingBox()), print(cleaned));
+            EXPECT_EQ(print(outlineFirst.GetFaces(gapMode).GetBoundingBox()), print(cleaned));
+            // the outline built after the box has the box's corners
+            TgeoBoundingBox2D later;
+            later.IncludePolygon(boxFirst.GetFaces(gapMode).GetOutline());
+            EXPECT_EQ(print(later), print(cleaned));
+        }
+    for (const TCase& cs : cases)
+    {
+        SCOPED_TRACE(cs.Name);
+        TgeoSolid2D solid;
+        build(solid, cs);
+        const bool valid = solid.GetFaces(true).GetBoundingBox().IsValid();
+        const bool small = !valid || solid.GetHeight() <= 0.001 || solid.GetWidth() <= 0.001;
+        EXPECT_EQ(small, cs.Small);
+    }
+}
+
+// A box asked first in gap mode follows gaps added or changed afterwards.
+TEST(geoSolid2D, BoxAskedFirstFollowsTheGaps)
+{
+    TgeoSolid2D solid;
+    solid.SetRect(0, 0, 1, 0.5);
+    EXPECT_EQ(solid.GetFaces(true).GetBoundingBox().GetWidth(), 1);
+    solid.GetGaps().SetSideWidths(0.01, 0.01, 0.01, 0.01);
+    EXPECT_NEAR(solid.GetFaces(true).GetBoundingBox().GetWidth(), 1.02, 1e-12);
+    EXPECT_EQ(solid.GetFaces(false).GetBoundingBox().GetWidth(), 1);
 }
 
 TEST(geoSolid2D, StoredForms)
