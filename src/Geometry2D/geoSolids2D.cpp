@@ -45,6 +45,13 @@ bool IsStoredSizeWithin(double value)
     return value >= -kMaxStoredSize && value <= kMaxStoredSize;
 }
 
+constexpr double kMaxStoredSlotExtent = 1000.0;
+
+bool IsStoredSlotExtentWithin(double value)
+{
+    return value >= -kMaxStoredSlotExtent && value <= kMaxStoredSlotExtent;
+}
+
 } // namespace
 
 // --- TgeoSolidFaces2D ---
@@ -865,8 +872,18 @@ bool TgeoSlot2D::ReadData(IspDataBlockReader& reader)
 {
     Invalidate();
     int32_t version = 0;
-    return reader.ReadInteger(version) && reader.ReadDouble(fWidth) && reader.ReadDouble(fHeight) &&
-           reader.ReadDouble(fDepth) && fPosition.ReadData(reader);
+    double width = 0, height = 0, depth = 0;
+    if (!reader.ReadInteger(version) || !reader.ReadDouble(width) || !reader.ReadDouble(height) ||
+        !reader.ReadDouble(depth))
+        return false;
+    // A slot lies in its wall: no wider or higher than 1000 m, no deeper than
+    // the thickest wall. Beyond that, or no number, a size would stretch the
+    // slot's rectangles and the faces painted from them that far; it reads as
+    // none, a slot that takes nothing out.
+    fWidth = IsStoredSlotExtentWithin(width) ? width : 0.0;
+    fHeight = IsStoredSlotExtentWithin(height) ? height : 0.0;
+    fDepth = IsStoredSizeWithin(depth) ? depth : 0.0;
+    return fPosition.ReadData(reader);
 }
 
 // --- TgeoSlotList2D ---
