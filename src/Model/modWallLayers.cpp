@@ -333,7 +333,19 @@ bool TWallLayerListReaderBase::ReadData(TspDataBlock& block, TObject* object)
     case kLayerNumberTag:
         return block.ReadCardinal(list->StoredNumber);
     case kLayerTotalHeightTag:
-        return block.ReadDouble(list->TotalHeight);
+    {
+        // The layers positioned from the top hang from the total height, and
+        // with them the wall's layer lines and the intervals its interlocks
+        // alternate in: one beyond 1000 m, which no wall comes near, or no
+        // number is not taken, and the list keeps the height it has.
+        constexpr double kMaxTotalHeight = 1000.0;
+        double height = 0;
+        if (!block.ReadDouble(height))
+            return false;
+        if (height >= -kMaxTotalHeight && height <= kMaxTotalHeight)
+            list->TotalHeight = height;
+        return true;
+    }
     case kLayerItemsTag:
     {
         int32_t count = 0;
