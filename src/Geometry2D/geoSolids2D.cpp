@@ -872,17 +872,20 @@ bool TgeoSlot2D::ReadData(IspDataBlockReader& reader)
 {
     Invalidate();
     int32_t version = 0;
-    double width = 0, height = 0, depth = 0;
-    if (!reader.ReadInteger(version) || !reader.ReadDouble(width) || !reader.ReadDouble(height) ||
-        !reader.ReadDouble(depth))
-        return false;
     // A slot lies in its wall: no wider or higher than 1000 m, no deeper than
     // the thickest wall. Beyond that, or no number, a size would stretch the
     // slot's rectangles and the faces painted from them that far; it reads as
-    // none, a slot that takes nothing out.
-    fWidth = IsStoredSlotExtentWithin(width) ? width : 0.0;
-    fHeight = IsStoredSlotExtentWithin(height) ? height : 0.0;
-    fDepth = IsStoredSizeWithin(depth) ? depth : 0.0;
+    // none, a slot that takes nothing out. A cut-off record keeps what it read.
+    double value = 0;
+    if (!reader.ReadInteger(version) || !reader.ReadDouble(value))
+        return false;
+    fWidth = IsStoredSlotExtentWithin(value) ? value : 0.0;
+    if (!reader.ReadDouble(value))
+        return false;
+    fHeight = IsStoredSlotExtentWithin(value) ? value : 0.0;
+    if (!reader.ReadDouble(value))
+        return false;
+    fDepth = IsStoredSizeWithin(value) ? value : 0.0;
     return fPosition.ReadData(reader);
 }
 
