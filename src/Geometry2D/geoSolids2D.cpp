@@ -42,6 +42,8 @@ std::unique_ptr<TgeoPolygon2D> Rect(double x1, double y1, double x2, double y2)
 // has), the lateral position reads as none.
 constexpr double kMaxStoredSize = 100.0;
 
+constexpr double kMaxStoredSlotExtent = 1000.0;
+
 } // namespace
 
 // --- TgeoSolidFaces2D ---
@@ -884,8 +886,21 @@ bool TgeoSlot2D::ReadData(IspDataBlockReader& reader)
 {
     Invalidate();
     int32_t version = 0;
-    return reader.ReadInteger(version) && reader.ReadDouble(fWidth) && reader.ReadDouble(fHeight) &&
-           reader.ReadDouble(fDepth) && fPosition.ReadData(reader);
+    // A slot lies in its wall: no wider or higher than 1000 m, no deeper than
+    // the thickest wall. Beyond that, or no number, a size would stretch the
+    // slot's rectangles and the faces painted from them that far; it reads as
+    // none, a slot that takes nothing out. A cut-off record keeps what it read.
+    double value = 0;
+    if (!reader.ReadInteger(version) || !reader.ReadDouble(value))
+        return false;
+    fWidth = StoredLengthOrNone(value, kMaxStoredSlotExtent);
+    if (!reader.ReadDouble(value))
+        return false;
+    fHeight = StoredLengthOrNone(value, kMaxStoredSlotExtent);
+    if (!reader.ReadDouble(value))
+        return false;
+    fDepth = StoredLengthOrNone(value, kMaxStoredSize);
+    return fPosition.ReadData(reader);
 }
 
 // --- TgeoSlotList2D ---

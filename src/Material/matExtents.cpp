@@ -4,6 +4,7 @@
 #include "Material/matText.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlSingleton.h"
+#include "Utils/utlStoredLengths.h"
 
 #include <cmath>
 
@@ -17,6 +18,10 @@ TSingletonSlot<TmatDepictionTable> gDepictions;
 
 constexpr double kExtentTolerance = 1e-5;
 constexpr int32_t kDepictionVersion = 2;
+// A brick, block or element is metres at most: its length, thickness and
+// height size the brick's drawn box and the choice of a wall's base brick, so
+// that one of a thousand kilometres or no number made the box that large.
+constexpr double kMaxStoredExtent = 100.0;
 } // namespace
 
 // ---------------------------------------------------------------- extents
@@ -116,7 +121,10 @@ bool TMaterialExtents::ReadFrom(IspDataBlockReader& block)
     double l = 0, t = 0, h = 0;
     if (!block.ReadDouble(l) || !block.ReadDouble(t) || !block.ReadDouble(h))
         return false;
-    Set(l, t, h);
+    // A size beyond 100 m, or no number, has no neutral value to read as: it is
+    // not taken, and the material keeps the one it has.
+    auto within = [](double value) { return IsStoredLengthWithin(value, kMaxStoredExtent); };
+    Set(within(l) ? l : GetLength(), within(t) ? t : GetThickness(), within(h) ? h : GetHeight());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "Persistence/spInterfaced.h"
 #include "Persistence/spRefManager.h"
 #include "Persistence/spWriter.h"
+#include "Utils/utlStoredLengths.h"
 
 #include <algorithm>
 
@@ -116,8 +117,8 @@ bool TWallLayer::ReadData(IspDataBlockReader& reader)
 
 bool TWallLayer::ReadData2(IspDataBlockReader& reader)
 {
-    return ReadData(reader) && reader.ReadDouble(fMaterialThicknesses[1]) && reader.ReadString(fMaterialIDs[1]) &&
-           reader.ReadDouble(StoredValues[1]);
+    return ReadData(reader) && reader.ReadDouble(fMaterialThicknesses[1]) &&
+           reader.ReadString(fMaterialIDs[1]) && reader.ReadDouble(StoredValues[1]);
 }
 
 void TWallLayer::WriteData(uint32_t tag, IspFieldWriter& writer) const
@@ -218,7 +219,8 @@ std::unique_ptr<TgeoIntervallList2D> TWallLayerList::GetIntervals(bool includeGa
     return list;
 }
 
-std::unique_ptr<TgeoIntervallList2D> TWallLayerList::GetAlternateIntervals(bool startWithFirst, double offset) const
+std::unique_ptr<TgeoIntervallList2D> TWallLayerList::GetAlternateIntervals(bool startWithFirst,
+                                                                           double offset) const
 {
     auto list = std::make_unique<TgeoIntervallList2D>();
     bool take = startWithFirst;
@@ -333,7 +335,19 @@ bool TWallLayerListReaderBase::ReadData(TspDataBlock& block, TObject* object)
     case kLayerNumberTag:
         return block.ReadCardinal(list->StoredNumber);
     case kLayerTotalHeightTag:
-        return block.ReadDouble(list->TotalHeight);
+    {
+        // The layers positioned from the top hang from the total height, and
+        // with them the wall's layer lines and the intervals its interlocks
+        // alternate in: one beyond 1000 m, which no wall comes near, or no
+        // number is not taken, and the list keeps the height it has.
+        constexpr double kMaxTotalHeight = 1000.0;
+        double height = 0;
+        if (!block.ReadDouble(height))
+            return false;
+        if (IsStoredLengthWithin(height, kMaxTotalHeight))
+            list->TotalHeight = height;
+        return true;
+    }
     case kLayerItemsTag:
     {
         int32_t count = 0;
@@ -403,7 +417,8 @@ bool TWallLayerListReader14::ReadLayer(TspDataBlock& block, TWallLayer& layer)
     return true;
 }
 
-TWallLayerListWriter::TWallLayerListWriter() : TspObjectWriter(TWallLayerList::StaticClass(), "WallLayerList", 1, 4)
+TWallLayerListWriter::TWallLayerListWriter()
+    : TspObjectWriter(TWallLayerList::StaticClass(), "WallLayerList", 1, 4)
 {
 }
 

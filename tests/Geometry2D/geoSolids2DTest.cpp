@@ -599,5 +599,47 @@ TEST(geoSlot2D, SameSlotMirrorAndStoredForm)
     EXPECT_TRUE(partial.IsEmpty());
 }
 
+// A slot's stored width, height and depth were taken as they stood: 1e6 made
+// its rectangles, and the faces painted from them, a thousand kilometres long,
+// no number made them no number.
+TEST(geoSlot2D, StoredSizesNoPlanComesNearReadAsNone)
+{
+    enum Field
+    {
+        Width,
+        Height,
+        Depth
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        Field Of;
+        double Stored;
+        bool Taken;
+    } cases[] = {
+        {Width, nan, false},     {Width, inf, false},      {Width, -1e300, false},    {Width, 1e6, false},
+        {Width, 1000.0, true},   {Width, 1000.001, false}, {Height, nan, false},      {Height, -inf, false},
+        {Height, 1e6, false},    {Height, -1000.0, true},  {Height, 1000.001, false}, {Depth, nan, false},
+        {Depth, inf, false},     {Depth, -1e300, false},   {Depth, 1e6, false},       {Depth, -100.0, true},
+        {Depth, 100.001, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.Of) + " " + std::to_string(c.Stored));
+        test::TBytes stored;
+        stored.Int(1).Dbl(c.Of == Width ? c.Stored : 0.5).Dbl(c.Of == Height ? c.Stored : 0.8);
+        stored.Dbl(c.Of == Depth ? c.Stored : -0.1).Dbl(1).Dbl(2);
+        TgeoSlot2D read;
+        ASSERT_TRUE(read.ReadData(*test::MakeBlock(stored.Data)));
+        EXPECT_EQ(read.GetWidth(), c.Of == Width ? (c.Taken ? c.Stored : 0.0) : 0.5);
+        EXPECT_EQ(read.GetHeight(), c.Of == Height ? (c.Taken ? c.Stored : 0.0) : 0.8);
+        EXPECT_EQ(read.GetDepth(), c.Of == Depth ? (c.Taken ? c.Stored : 0.0) : -0.1);
+        // the rest of the record reads on
+        EXPECT_EQ(read.GetX(), 1);
+        EXPECT_EQ(read.GetY(), 2);
+    }
+}
+
 } // namespace
 } // namespace sy

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 using namespace sy;
 using namespace sy::test;
 
@@ -212,6 +215,41 @@ TEST(MaterialExtents, ReadTakesAllThreeValuesOrKeepsTheOldOnes)
     TRecordingWriter w;
     e.WriteTo(0x10000003, w);
     EXPECT_EQ(w.Data, TBytes().Dbl(4).Dbl(5).Dbl(6).Data);
+}
+
+// A material's stored length, thickness and height were taken as they stood:
+// 1e6 made the brick's drawn box a thousand kilometres long, no number made it
+// no number.
+TEST(MaterialExtents, SizesNoPlanComesNearAreNotTaken)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        int Axis;
+        double Stored;
+        bool Taken;
+    } cases[] = {
+        {0, nan, false},      {0, inf, false},     {0, -1e300, false}, {0, 1e6, false},    {0, 100.0, true},
+        {0, 100.001, false},  {1, nan, false},     {1, -inf, false},   {1, 1e6, false},    {1, -100.0, true},
+        {1, -100.001, false}, {2, nan, false},     {2, inf, false},    {2, -1e300, false}, {2, 1e6, false},
+        {2, 100.0, true},     {2, 100.001, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.Axis) + " " + std::to_string(c.Stored));
+        TMaterialExtents e;
+        e.Set(0.24, 0.115, 0.113);
+        auto block = MakeBlock(TBytes()
+                                   .Dbl(c.Axis == 0 ? c.Stored : 0.365)
+                                   .Dbl(c.Axis == 1 ? c.Stored : 0.175)
+                                   .Dbl(c.Axis == 2 ? c.Stored : 0.249)
+                                   .Data);
+        ASSERT_TRUE(e.ReadFrom(*block));
+        EXPECT_EQ(e.GetLength(), c.Axis == 0 ? (c.Taken ? c.Stored : 0.24) : 0.365);
+        EXPECT_EQ(e.GetThickness(), c.Axis == 1 ? (c.Taken ? c.Stored : 0.115) : 0.175);
+        EXPECT_EQ(e.GetHeight(), c.Axis == 2 ? (c.Taken ? c.Stored : 0.113) : 0.249);
+    }
 }
 
 TEST(MaterialExtents, ANodeFreedByItsLastHolderIsMadeAnewOnTheNextIntern)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sy::test
 {
@@ -24,7 +25,8 @@ protected:
     // A list record of the given minor version: layers, then the extension
     // as far as the minor version carries it.
     static Bytes ListRecord(uint32_t id, int minor, const std::vector<TLayerBytes>& layers,
-                            const std::vector<std::pair<int32_t, int32_t>>& codes = {})
+                            const std::vector<std::pair<int32_t, int32_t>>& codes = {},
+                            double totalHeight = 3.0)
     {
         Bytes b;
         b.ClassBlock(id, 1, 1, minor, "WallLayerList");
@@ -42,7 +44,7 @@ protected:
                 items.I32(codes.empty() ? 0 : codes[i].first).I32(codes.empty() ? 0 : codes[i].second);
         }
         b.DataBlock(id, kLayerItemsTag, 1, 1, minor, items);
-        b.DataBlock(id, kLayerTotalHeightTag, 1, 1, minor, Bytes().F64(3.0));
+        b.DataBlock(id, kLayerTotalHeightTag, 1, 1, minor, Bytes().F64(totalHeight));
         return b;
     }
 };
@@ -187,6 +189,34 @@ TEST_F(WallLayersTest, LayersOutsideTheirHeightRangeAreDroppedAfterReading)
     ASSERT_EQ(list->Count(), 2);
     EXPECT_EQ(list->GetItem(0)->Height, 0.001);
     EXPECT_EQ(list->GetItem(1)->Height, 100.0);
+}
+
+// A list's stored total height was taken as it stood: the layers positioned
+// from the top hang from it, so that 1e6 lifted them, and the intervals the
+// wall's interlocks alternate in, a thousand kilometres, no number made them
+// no number.
+TEST_F(WallLayersTest, TotalHeightsNoWallComesNearAreNotTaken)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double Stored;
+        bool Taken;
+    } cases[] = {{std::nan(""), false}, {inf, false},   {-inf, false},   {-1e300, false}, {1e6, false},
+                 {1000.001, false},     {1000.0, true}, {-1000.0, true}, {2.75, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Stored);
+        TLayerBytes top;
+        top.Mode = 1;
+        auto read = Read(ListRecord(44, 4, {top}, {{0, 0}}, c.Stored));
+        auto* list = read.First<TWallLayerList>();
+        ASSERT_TRUE(list);
+        // a list made for reading has no total height
+        EXPECT_EQ(list->TotalHeight, c.Taken ? c.Stored : 0.0);
+        ASSERT_EQ(list->Count(), 1);
+        EXPECT_EQ(list->GetItem(0)->GetPosition(), (c.Taken ? c.Stored : 0.0) - 0.25);
+    }
 }
 
 TEST_F(WallLayersTest, AHugeCountWithFewLayersFailsWithoutReserving)
