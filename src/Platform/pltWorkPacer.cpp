@@ -78,12 +78,14 @@ void TpltWorkPacer::BeginWork()
 {
     fBegan = fLastPump = Clock();
     fPumps = 0;
+    fStepsSinceLook = 0;
 }
 
 void TpltWorkPacer::Step()
 {
-    if (fPumping)
+    if (fPumping || ++fStepsSinceLook < StepsPerLook)
         return;
+    fStepsSinceLook = 0;
     const double now = Clock();
     if (now - fLastPump < Period)
         return;

@@ -33,8 +33,11 @@ public:
     void Step() override;
     void EndWork() noexcept override;
 
-    // Seconds of a steady clock (tests install their own).
+    // Seconds of a steady clock (tests install their own). Read at every
+    // StepsPerLook-th step only: a step comes per object drawn, and a large
+    // floor has hundreds of thousands.
     std::function<double()> Clock;
+    int StepsPerLook = 32;
     double Period = 0.1;
     double ShowAfter = 0.25;
     // Called after each time the loop ran during a work (tests).
@@ -51,6 +54,7 @@ private:
     double fBegan = 0;
     double fLastPump = 0;
     int fPumps = 0;
+    int fStepsSinceLook = 0;
     bool fPumping = false;
 };
 

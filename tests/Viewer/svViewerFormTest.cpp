@@ -485,7 +485,7 @@ TEST_F(ViewerFormTest, AFloorsViewIsBuiltInStepsThatPaintTheWindowButTakeNoInput
     ASSERT_NE(form, nullptr);
     TwProgressForm progress(Main.get());
     TpltWorkPacer pacer(&progress);
-    // every other step of the work finds the period over (no real time)
+    // every other look at the clock finds the period over (no real time)
     double now = 0;
     pacer.Clock = [&now] { return now += 0.06; };
     pacer.Install();
