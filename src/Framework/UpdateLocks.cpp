@@ -92,23 +92,114 @@ TUpdateLock* TUpdateLocks::GetLock(int index) const noexcept
 {
     if (index < 0 || index >= Count())
         return nullptr;
-    return std::next(fLocks.begin(), index)->second.get();
+    auto rest = static_cast<std::size_t>(index);
+    for (const TBand& band : fBands)
+    {
+        const std::size_t filed = band.Locks.size() - band.Holes;
+        if (rest >= filed)
+        {
+            rest -= filed;
+            continue;
+        }
+        for (const auto& lock : band.Locks)
+            if (lock && rest-- == 0)
+                return lock.get();
+    }
+    return nullptr;
 }
 
 std::vector<TUpdateLock*> TUpdateLocks::Snapshot() const
 {
     std::vector<TUpdateLock*> result;
-    result.reserve(fLocks.size());
-    for (const auto& [key, lock] : fLocks)
-        result.push_back(lock.get());
+    result.reserve(fCount);
+    for (const TBand& band : fBands)
+        for (const auto& lock : band.Locks)
+            if (lock)
+                result.push_back(lock.get());
     return result;
 }
 
-void TUpdateLocks::File(TLockKey key, std::unique_ptr<TUpdateLock> lock)
+TUpdateLocks::TBand& TUpdateLocks::BandOf(std::int32_t priority)
 {
-    IUpdateLockable* lockable = lock->Lockable();
-    fLocks.emplace(key, std::move(lock));
-    fFiled.emplace(lockable, key);
+    auto it = std::lower_bound(fBands.begin(), fBands.end(), priority,
+                               [](const TBand& band, std::int32_t p) { return band.Priority < p; });
+    if (it == fBands.end() || it->Priority != priority)
+    {
+        it = fBands.insert(it, TBand{});
+        it->Priority = priority;
+    }
+    return *it;
+}
+
+void TUpdateLocks::File(std::unique_ptr<TUpdateLock> lock)
+{
+    TUpdateLock* filed = lock.get();
+    IUpdateLockable* lockable = filed->Lockable();
+    // Registrations are filed in the order they were made (those made during
+    // a release together when it ends, before any later one): appending
+    // keeps each band in registration order, and a registration filed now
+    // comes after every other of its priority.
+    TBand& band = BandOf(filed->Priority());
+    filed->fPlace = static_cast<std::uint32_t>(band.Locks.size());
+    band.Locks.push_back(std::move(lock));
+    ++fCount;
+
+    // the lockable's registrations, last in order first
+    filed->fEarlier = nullptr;
+    TUpdateLock* last = fFiled.Find(lockable);
+    if (!last)
+    {
+        fFiled.Add(lockable, filed);
+        return;
+    }
+    if (last->Priority() <= filed->Priority())
+    {
+        filed->fEarlier = last;
+        fFiled.Remove(lockable);
+        fFiled.Add(lockable, filed);
+        return;
+    }
+    TUpdateLock* after = last;
+    while (after->fEarlier && after->fEarlier->Priority() > filed->Priority())
+        after = after->fEarlier;
+    filed->fEarlier = after->fEarlier;
+    after->fEarlier = filed;
+}
+
+void TUpdateLocks::CloseUp(TBand& band)
+{
+    std::size_t to = 0;
+    for (auto& lock : band.Locks)
+        if (lock)
+        {
+            lock->fPlace = static_cast<std::uint32_t>(to);
+            band.Locks[to++] = std::move(lock);
+        }
+    band.Locks.resize(to);
+    band.Holes = 0;
+    // the room of a closed file goes back, not only its entries
+    if (band.Locks.capacity() > 64 && band.Locks.capacity() > 4 * to)
+        band.Locks.shrink_to_fit();
+}
+
+void TUpdateLocks::Remove(TUpdateLock* lock)
+{
+    auto it = std::lower_bound(fBands.begin(), fBands.end(), lock->Priority(),
+                               [](const TBand& band, std::int32_t p) { return band.Priority < p; });
+    SY_ASSERT(it != fBands.end() && it->Priority == lock->Priority() && lock->fPlace < it->Locks.size() &&
+                  it->Locks[lock->fPlace].get() == lock,
+              "TUpdateLocks: registration out of place");
+    it->Locks[lock->fPlace].reset();
+    ++it->Holes;
+    --fCount;
+    // closed up once the holes outnumber the registrations, so that each
+    // registration is moved a bounded number of times
+    if (it->Holes * 2 > it->Locks.size())
+    {
+        CloseUp(*it);
+        if (it->Locks.empty())
+            fBands.erase(it);
+    }
 }
 
 void TUpdateLocks::Register(IUpdateLockable* lockable, std::int32_t priority)
@@ -117,12 +208,13 @@ void TUpdateLocks::Register(IUpdateLockable* lockable, std::int32_t priority)
         return;
     // after every registration of a priority that is not greater: equal
     // priorities keep their registration order
-    const TLockKey key{priority, fNextSequence++};
     auto lock = std::make_unique<TUpdateLock>(lockable, priority);
     if (fReleaseDepth > 0)
     {
-        fReleaseList->emplace(key, std::move(lock));
-        fMadeInRelease.emplace(lockable, key);
+        lock->fPlace = static_cast<std::uint32_t>(fReleaseList.Locks.size());
+        lock->fEarlier = fReleaseList.ByLockable.Remove(lockable);
+        fReleaseList.ByLockable.Add(lockable, lock.get());
+        fReleaseList.Locks.push_back(std::move(lock));
         return;
     }
     if (IsSuspended())
@@ -132,7 +224,7 @@ void TUpdateLocks::Register(IUpdateLockable* lockable, std::int32_t priority)
     // it sees exactly one EndUpdate at the release
     if (fLockCount > 0 || fTakingLock)
         lockable->BeginUpdate();
-    File(key, std::move(lock));
+    File(std::move(lock));
 }
 
 void TUpdateLocks::Unregister(IUpdateLockable* lockable)
@@ -140,32 +232,28 @@ void TUpdateLocks::Unregister(IUpdateLockable* lockable)
     if (!lockable)
         return;
     // the lockable's last registration in priority order
-    auto [first, last] = fFiled.equal_range(lockable);
-    auto found = last;
-    for (auto it = first; it != last; ++it)
-        if (found == last || found->second < it->second)
-            found = it;
-    if (found != last)
+    if (TUpdateLock* last = fFiled.Remove(lockable))
     {
-        const TLockKey key = found->second;
-        fFiled.erase(found);
+        if (last->fEarlier)
+            fFiled.Add(lockable, last->fEarlier);
+        last->fEarlier = nullptr;
         if (fLockCount > 0 || fReleaseDepth > 0 || fWalkDepth > 0)
         {
-            if (auto it = fLocks.find(key); it != fLocks.end())
-                it->second->MarkDead();
-            fDead.push_back(key);
+            last->MarkDead();
+            fDead.push_back(last);
             fHasDeadLocks = true;
         }
         else
-            fLocks.erase(key);
+            Remove(last);
     }
-    if (fReleaseList)
-    {
-        auto [from, to] = fMadeInRelease.equal_range(lockable);
-        for (auto it = from; it != to; ++it)
-            fReleaseList->erase(it->second);
-        fMadeInRelease.erase(from, to);
-    }
+    // and every registration it made during the release in progress
+    if (fReleaseDepth > 0)
+        for (TUpdateLock* made = fReleaseList.ByLockable.Remove(lockable); made;)
+        {
+            TUpdateLock* earlier = made->fEarlier;
+            fReleaseList.Locks[made->fPlace].reset();
+            made = earlier;
+        }
 }
 
 void TUpdateLocks::CallBeginUpdates()
@@ -209,8 +297,6 @@ void TUpdateLocks::Release()
     // a nested release shares the outer release list, and only the outermost
     // one files the registrations made meanwhile.
     bool outermost = fReleaseDepth == 0;
-    if (outermost)
-        fReleaseList = std::make_unique<TLockMap>();
     ++fReleaseDepth;
     TWalk walk(*this);
     auto finish = [this, outermost]
@@ -220,10 +306,12 @@ void TUpdateLocks::Release()
             return;
         // also after an exception: a lockable that registered during the
         // release must not be lost
-        auto made = std::move(fReleaseList);
-        fMadeInRelease.clear();
-        for (auto& [key, lock] : *made)
-            File(key, std::move(lock));
+        auto made = std::move(fReleaseList.Locks);
+        fReleaseList.Locks.clear();
+        fReleaseList.ByLockable.Clear();
+        for (auto& lock : made)
+            if (lock)
+                File(std::move(lock));
     };
     try
     {
@@ -241,11 +329,11 @@ void TUpdateLocks::Release()
 
 void TUpdateLocks::PurgeDead()
 {
-    for (const TLockKey& key : fDead)
-        if (auto it = fLocks.find(key); it != fLocks.end() && it->second->IsDead())
-            fLocks.erase(it);
+    auto dead = std::move(fDead);
     fDead.clear();
     fHasDeadLocks = false;
+    for (TUpdateLock* lock : dead)
+        Remove(lock);
 }
 
 void TUpdateLocks::BeginSuspend()

@@ -8,12 +8,12 @@
 // additionally stops the few lockables that can be suspended, for the time a
 // plan file is read. Everything runs on the UI thread.
 
+#include "Framework/AddressMap.h"
 #include "Utils/utlRtti.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -83,8 +83,15 @@ class TUpdateLock : public TObject
     void MarkDead() noexcept { fLockable = nullptr; }
 
 private:
+    friend class TUpdateLocks;
+
     IUpdateLockable* fLockable;
     std::int32_t fPriority;
+    // The lock table's bookkeeping: the place in its list, and the same
+    // lockable's registration filed before this one in order (a lockable
+    // registered twice).
+    std::uint32_t fPlace = 0;
+    TUpdateLock* fEarlier = nullptr;
 };
 
 class TUpdateLocks : public TObject
@@ -119,42 +126,53 @@ class TUpdateLocks : public TObject
 
     // Registrations in ascending priority, dead ones included until purged.
     // GetLock walks to its index: for looking at, not for loops over many.
-    int Count() const noexcept { return static_cast<int>(fLocks.size()); }
+    int Count() const noexcept { return static_cast<int>(fCount); }
     TUpdateLock* GetLock(int index) const noexcept;
 
 private:
-    // Priority first; equal priorities in registration order.
-    struct TLockKey
+    // The registrations of one priority in registration order, with holes
+    // where registrations left, closed up once the holes outnumber the rest.
+    // The registrations are allocated one by one, so that the pointers of a
+    // walk's snapshot stay valid while the lists grow.
+    struct TBand
     {
-        std::int32_t Priority;
-        std::uint64_t Sequence;
-        bool operator<(const TLockKey& other) const noexcept
-        {
-            return Priority != other.Priority ? Priority < other.Priority : Sequence < other.Sequence;
-        }
+        std::int32_t Priority = 0;
+        std::vector<std::unique_ptr<TUpdateLock>> Locks;
+        std::size_t Holes = 0;
     };
-    using TLockMap = std::map<TLockKey, std::unique_ptr<TUpdateLock>>;
-    // Where each lockable's live registrations are: registering and
-    // unregistering take logarithmic time, also with tens of thousands of
-    // floors each registering its relations.
-    using TLockIndex = std::unordered_multimap<IUpdateLockable*, TLockKey>;
+    // The registrations of the lockables made while the lock is released,
+    // in registration order, with holes where they left again; each
+    // lockable's registrations chained through fEarlier.
+    struct TReleaseList
+    {
+        std::vector<std::unique_ptr<TUpdateLock>> Locks;
+        TAddressMap<TUpdateLock> ByLockable;
+    };
 
     class TWalk;
     std::vector<TUpdateLock*> Snapshot() const;
-    void File(TLockKey key, std::unique_ptr<TUpdateLock> lock);
+    void File(std::unique_ptr<TUpdateLock> lock);
+    TBand& BandOf(std::int32_t priority);
+    void Remove(TUpdateLock* lock);
+    static void CloseUp(TBand& band);
     void CallBeginUpdates();
     void Release();
     void PurgeDead();
 
-    TLockMap fLocks;
-    TLockIndex fFiled;
-    std::uint64_t fNextSequence = 0;
-    // Registrations marked dead while a walk ran; removed when it ends.
-    std::vector<TLockKey> fDead;
-    // Registrations made while the lock is being released; they join fLocks
-    // when the outermost release ends, without being called.
-    std::unique_ptr<TLockMap> fReleaseList;
-    TLockIndex fMadeInRelease;
+    // Ascending by priority: a handful of bands, one per priority in use.
+    std::vector<TBand> fBands;
+    // Each lockable's registration filed last in order (the one Unregister
+    // takes), the earlier ones chained behind it: registering and
+    // unregistering take constant time, also with tens of thousands of
+    // floors each registering its relations.
+    TAddressMap<TUpdateLock> fFiled;
+    std::size_t fCount = 0;
+    // Registrations marked dead while the lock was held or a walk ran;
+    // removed when the outermost walk ends.
+    std::vector<TUpdateLock*> fDead;
+    // Registrations made while the lock is being released; they join the
+    // bands when the outermost release ends, without being called.
+    TReleaseList fReleaseList;
     int fReleaseDepth = 0;
     // Walks over the registrations in progress; while any runs, Unregister
     // only marks registrations dead so that the walk's snapshot stays valid.

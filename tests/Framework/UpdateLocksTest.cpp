@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -438,6 +440,73 @@ TEST_F(UpdateLocksTest, ThousandsOfRegistrationsKeepTheirOrderWhateverLeaves)
     Locks().EndUpdate();
     EXPECT_EQ(std::count(fLog.begin(), fLog.end(), std::string("Elate")), 0);
     EXPECT_NE(Priorities().front(), 10);
+}
+
+// The order of release survives every way a registration leaves: a band of
+// one priority emptied and filled again, closed up once most of it left (at
+// once or after the lock was released), and a lockable registered more than
+// once losing exactly its registration last in order.
+TEST_F(UpdateLocksTest, OrderOfReleaseSurvivesRemovals)
+{
+    struct TCase
+    {
+        const char* Steps; // "+a5": register a at 5; "-a": unregister a; "[" / "]": lock / release
+        const char* Order; // the releases that follow, lowest priority first
+    };
+    const TCase cases[] = {
+        {"+a5 +b5 -a -b +c5 +d5", "c d"},
+        {"+x0:5 +x1:5 +x2:5 +x3:5 +x4:5 +x5:5 +x6:5 +x7:5 +x8:5 +x9:5 -x0 -x1 -x2 -x3 -x4 -x5 -x6 +y:5",
+         "x7 x8 x9 y"},
+        {"+x0:5 +x1:5 +x2:5 +x3:5 +x4:5 +x5:5 +x6:5 +x7:5 +x8:5 +x9:5 -x2 -x4 -x6 -x8 -x0 -x1 +y:5 -x9 +z:5",
+         "x3 x5 x7 y z"},
+        {"+a5 +b5 [ -a -b +c5 ] +d5", "c d"},
+        {"+x0:5 +x1:5 +x2:5 +x3:5 +x4:5 +x5:5 [ -x0 -x1 -x2 -x4 ] +y:5", "x3 x5 y"},
+        {"+a5 +b5 +a5 -a", "a b"},
+        {"+a9 +b5 +a1 -a", "a b"},
+        {"+a1 +b5 +a9 -a -a", "b"},
+        {"+a1 +a9 +b5 +a5 -a -a", "a b"},
+        {"+a5 +b5 +a5 +c5 -a +a5", "a b c a"},
+        {"+a1 +b2 +c3 [ -b +b2 ] -c", "a b"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Steps);
+        TUpdateLocks::DestroySingleton();
+        fLog.clear();
+        std::map<std::string, std::unique_ptr<TRecordingLockable>> byName;
+        std::istringstream steps(c.Steps);
+        for (std::string step; steps >> step;)
+        {
+            if (step == "[")
+                Locks().BeginUpdate();
+            else if (step == "]")
+                Locks().EndUpdate();
+            else if (step[0] == '-')
+                Locks().Unregister(byName.at(step.substr(1)).get());
+            else
+            {
+                // "+a5", or "+x10:5" where the name ends in digits
+                const auto colon = step.find(':');
+                const auto split = colon != std::string::npos ? colon : step.find_first_of("0123456789");
+                const std::string name = step.substr(1, split - 1);
+                const int priority = std::stoi(step.substr(colon != std::string::npos ? split + 1 : split));
+                auto& lockable = byName[name];
+                if (!lockable)
+                    lockable = std::make_unique<TRecordingLockable>(name, fLog);
+                Locks().Register(lockable.get(), priority);
+            }
+        }
+        fLog.clear();
+        Locks().BeginUpdate();
+        fLog.clear();
+        Locks().EndUpdate();
+        std::string order;
+        for (const std::string& entry : fLog)
+            order += (order.empty() ? "" : " ") + entry.substr(1);
+        EXPECT_EQ(order, c.Order);
+        EXPECT_EQ(static_cast<std::size_t>(Locks().Count()), fLog.size());
+        TUpdateLocks::DestroySingleton(); // before the lockables go
+    }
 }
 
 TEST(LockedFocus, CountsInPairsAndAssertsOnUnderflow)
