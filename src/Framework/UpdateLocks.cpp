@@ -1,5 +1,6 @@
 #include "Framework/UpdateLocks.h"
 
+#include "Framework/CachedCasts.h"
 #include "Utils/utlAssert.h"
 
 #include <algorithm>
@@ -218,7 +219,7 @@ void TUpdateLocks::Register(IUpdateLockable* lockable, std::int32_t priority)
         return;
     }
     if (IsSuspended())
-        if (auto* suspendable = Supports<IUpdateSuspendable>(lockable))
+        if (auto* suspendable = CachedCast<IUpdateSuspendable>(lockable))
             suspendable->Suspend();
     // locked like the lockables registered before the lock was taken, so that
     // it sees exactly one EndUpdate at the release
@@ -344,7 +345,7 @@ void TUpdateLocks::BeginSuspend()
             TWalk walk(*this);
             auto locks = Snapshot();
             for (auto it = locks.rbegin(); it != locks.rend(); ++it)
-                if (auto* suspendable = Supports<IUpdateSuspendable>((*it)->Lockable()))
+                if (auto* suspendable = CachedCast<IUpdateSuspendable>((*it)->Lockable()))
                     suspendable->Suspend();
         }
         BeginUpdate();
@@ -361,7 +362,7 @@ void TUpdateLocks::EndSuspend()
     EndUpdate();
     TWalk walk(*this);
     for (auto* lock : Snapshot())
-        if (auto* suspendable = Supports<IUpdateSuspendable>(lock->Lockable()))
+        if (auto* suspendable = CachedCast<IUpdateSuspendable>(lock->Lockable()))
             suspendable->Resume();
 }
 
