@@ -1,6 +1,7 @@
 #include "Persistence/spReader.h"
 
 #include "Persistence/spAdoption.h"
+#include "Utils/utlLongWork.h"
 
 #include <algorithm>
 
@@ -256,6 +257,7 @@ void TspReader::IndexBlocks()
             fBlockStarts[type].push_back(static_cast<uint32_t>(start));
         }
         fBlocks.SkipBlock();
+        TutlLongWork::Step();
     }
     fBlocksIndexed = true;
 }
@@ -269,6 +271,8 @@ void TspReader::ReleaseBlockIndex()
 
 bool TspReader::NextBlock(int kind, size_t& at)
 {
+    // the bars move by tenths of a pass; the windows paint between them
+    TutlLongWork::Step();
     if (fBlocksIndexed)
     {
         const std::vector<uint32_t>& starts = fBlockStarts[kind];
@@ -292,6 +296,7 @@ bool TspReader::NextBlock(int kind, size_t& at)
         if (fBlocks.PendingType() == kind)
             return true;
         fBlocks.SkipBlock();
+        TutlLongWork::Step();
     }
     return false;
 }
@@ -354,8 +359,11 @@ void TspReader::Pass2()
             fHierarchy->ReadBlockAtLevel(reader, *block, object);
     }
     for (auto it = fUsed.rbegin(); it != fUsed.rend(); ++it)
+    {
         if (HookAllowed(*it))
             it->Reader->DataRead(it->Object);
+        TutlLongWork::Step();
+    }
 }
 
 void TspReader::Pass3()
@@ -453,6 +461,7 @@ void TspReader::ReleaseUsedReaders(bool failed)
             if (!first)
                 first = std::current_exception();
         }
+        TutlLongWork::Step();
     }
     if (fProgress)
         fProgress->Hide();
