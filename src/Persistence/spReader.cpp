@@ -50,27 +50,40 @@ void TspProgressForm::Start(const std::string& caption, int64_t total)
     Changed();
 }
 
+bool TspProgressForm::Advance(int64_t position, int64_t step, int64_t& threshold, int& bar, int max) noexcept
+{
+    if (threshold >= position)
+        return false;
+    threshold += step;
+    if (bar < max)
+        ++bar;
+    return true;
+}
+
 void TspProgressForm::Update(int64_t position)
 {
     if (fTotal <= 0)
         return;
-    bool changed = false;
-    if (fCurrentThreshold < position)
-    {
-        fCurrentThreshold += fTotal / 10;
-        if (CurrentBar < CurrentMax)
-            ++CurrentBar;
-        changed = true;
-    }
-    if (fOverallThreshold < position)
-    {
-        fOverallThreshold += fTotal / 3;
-        if (OverallBar < OverallMax)
-            ++OverallBar;
-        changed = true;
-    }
-    if (changed)
+    // both bars are looked at on every block
+    const bool current = Advance(position, fTotal / 10, fCurrentThreshold, CurrentBar, CurrentMax);
+    const bool overall = Advance(position, fTotal / 3, fOverallThreshold, OverallBar, OverallMax);
+    if (current || overall)
         Changed();
+}
+
+void TspProgressForm::UpdateScan(int64_t position)
+{
+    if (fTotal > 0 && Advance(position, fTotal / 10, fCurrentThreshold, CurrentBar, CurrentMax))
+        Changed();
+}
+
+void TspProgressForm::EndScan()
+{
+    fCurrentThreshold = 0;
+    if (CurrentBar == 0)
+        return;
+    CurrentBar = 0;
+    Changed();
 }
 
 void TspProgressForm::Phase(int phase)
@@ -247,6 +260,10 @@ void TspReader::IndexBlocks()
     {
         const int64_t start = fBlocks.GetPosition();
         fBlocks.ReadHeader();
+        // the walk is the first look at the whole stream: the current bar
+        // follows it, the overall one waits for the objects
+        if (fProgress)
+            fProgress->UpdateScan(fBlocks.GetPosition());
         const int32_t type = fBlocks.PendingType();
         if (type >= 0 && type <= 2)
         {
@@ -260,6 +277,8 @@ void TspReader::IndexBlocks()
         TutlLongWork::Step();
     }
     fBlocksIndexed = true;
+    if (fProgress)
+        fProgress->EndScan();
 }
 
 void TspReader::ReleaseBlockIndex()
