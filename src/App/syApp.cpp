@@ -179,6 +179,7 @@ TDocument* TSYApp::OpenFile(const std::string& fileName, TModel*& root)
         // consumed); the overall bar is the reader's, from 0 on
         auto inflating = [&loading](int64_t consumed, int64_t total)
         {
+            TutlLongWork::Step();
             const int bar = int(consumed * loading.CurrentMax / std::max<int64_t>(total, 1));
             if (bar == loading.CurrentBar)
                 return;
@@ -186,9 +187,13 @@ TDocument* TSYApp::OpenFile(const std::string& fileName, TModel*& root)
             if (IspProgressView* view = TspProgressForm::View())
                 view->ProgressChanged(loading);
         };
-        std::unique_ptr<TspBufferedStream> stream = lock && lock->Handle() >= 0
-                                                        ? OpenPlanFile(lock->Handle(), fileName, inflating)
-                                                        : OpenPlanFile(fileName);
+        std::unique_ptr<TspBufferedStream> stream;
+        {
+            // the windows paint between the bar's tenths as well
+            TutlLongWork inflation{TutlLongWork::TOwnProgress{}};
+            stream = lock && lock->Handle() >= 0 ? OpenPlanFile(lock->Handle(), fileName, inflating)
+                                                 : OpenPlanFile(fileName);
+        }
         return ReadDocument(std::move(stream), fileName, root);
     }
     catch (...)
@@ -207,9 +212,9 @@ TDocument* TSYApp::ReadDocument(std::unique_ptr<TspBufferedStream> stream, const
     TwObjectTable& table = TwObjectTable::Instance();
     std::vector<std::unique_ptr<TObject>> unowned;
     std::vector<TObject*> roots;
-    // What follows the read (the model taken into a document, its relations
-    // rebuilt) takes seconds on a large file after the reader's progress
-    // window has gone: the windows paint meanwhile.
+    // The read and what follows it (the model taken into a document, its
+    // relations rebuilt) take seconds on a large file, much of it after the
+    // reader's progress window has gone: the windows paint meanwhile.
     std::optional<TutlLongWork> settling;
 
     SuspendShellUpdates();
@@ -224,10 +229,14 @@ TDocument* TSYApp::ReadDocument(std::unique_ptr<TspBufferedStream> stream, const
             try
             {
                 auto reader = std::make_unique<TspReader>(std::move(stream), fileName, fHierarchy);
-                // the reader's progress shows wherever a view for it is
-                // installed (the program's); without one it costs nothing
-                reader->Read(true);
                 settling.emplace();
+                {
+                    // the reader's progress shows wherever a view for it is
+                    // installed (the program's); without one it costs
+                    // nothing. The windows paint at the reader's steps too.
+                    TutlLongWork reading{TutlLongWork::TOwnProgress{}};
+                    reader->Read(true);
+                }
                 roots = reader->GetRootObjects();
                 unowned = Unowned(*reader);
             }

@@ -2,6 +2,7 @@
 
 #include "Persistence/spManagedObjects.h"
 #include "Persistence/spNoDestroy.h"
+#include "Utils/utlLongWork.h"
 
 #include <unordered_map>
 
@@ -71,6 +72,7 @@ void SettleClaimedParts(const std::vector<TObject*>& created)
         return;
     for (TObject* o : created)
     {
+        TutlLongWork::Step();
         if (!rm.IsRegistered(o) || owners.find(o) == owners.end())
             continue;
         if (CachedCast<TManagedObject>(o) != nullptr)

@@ -48,7 +48,9 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, int32_t u,
     int rc = Z_OK;
     while (produced < u)
     {
-        const int64_t piece = std::min<int64_t>(kPiece * 256, u - produced);
+        // small pieces: the progress hears of each, and the windows are
+        // painted between them
+        const int64_t piece = std::min<int64_t>(kPiece * 16, u - produced);
         out.resize(static_cast<size_t>(produced + piece));
         z.next_out = out.data() + produced;
         z.avail_out = static_cast<uInt>(piece);

@@ -1,6 +1,7 @@
 #include "Persistence/spReader.h"
 
 #include "Persistence/spAdoption.h"
+#include "Utils/utlLongWork.h"
 
 #include <algorithm>
 
@@ -49,27 +50,40 @@ void TspProgressForm::Start(const std::string& caption, int64_t total)
     Changed();
 }
 
+bool TspProgressForm::Advance(int64_t position, int64_t step, int64_t& threshold, int& bar, int max) noexcept
+{
+    if (threshold >= position)
+        return false;
+    threshold += step;
+    if (bar < max)
+        ++bar;
+    return true;
+}
+
 void TspProgressForm::Update(int64_t position)
 {
     if (fTotal <= 0)
         return;
-    bool changed = false;
-    if (fCurrentThreshold < position)
-    {
-        fCurrentThreshold += fTotal / 10;
-        if (CurrentBar < CurrentMax)
-            ++CurrentBar;
-        changed = true;
-    }
-    if (fOverallThreshold < position)
-    {
-        fOverallThreshold += fTotal / 3;
-        if (OverallBar < OverallMax)
-            ++OverallBar;
-        changed = true;
-    }
-    if (changed)
+    // both bars are looked at on every block
+    const bool current = Advance(position, fTotal / 10, fCurrentThreshold, CurrentBar, CurrentMax);
+    const bool overall = Advance(position, fTotal / 3, fOverallThreshold, OverallBar, OverallMax);
+    if (current || overall)
         Changed();
+}
+
+void TspProgressForm::UpdateScan(int64_t position)
+{
+    if (fTotal > 0 && Advance(position, fTotal / 10, fCurrentThreshold, CurrentBar, CurrentMax))
+        Changed();
+}
+
+void TspProgressForm::EndScan()
+{
+    fCurrentThreshold = 0;
+    if (CurrentBar == 0)
+        return;
+    CurrentBar = 0;
+    Changed();
 }
 
 void TspProgressForm::Phase(int phase)
@@ -246,6 +260,10 @@ void TspReader::IndexBlocks()
     {
         const int64_t start = fBlocks.GetPosition();
         fBlocks.ReadHeader();
+        // the walk is the first look at the whole stream: the current bar
+        // follows it, the overall one waits for the objects
+        if (fProgress)
+            fProgress->UpdateScan(fBlocks.GetPosition());
         const int32_t type = fBlocks.PendingType();
         if (type >= 0 && type <= 2)
         {
@@ -256,8 +274,11 @@ void TspReader::IndexBlocks()
             fBlockStarts[type].push_back(static_cast<uint32_t>(start));
         }
         fBlocks.SkipBlock();
+        TutlLongWork::Step();
     }
     fBlocksIndexed = true;
+    if (fProgress)
+        fProgress->EndScan();
 }
 
 void TspReader::ReleaseBlockIndex()
@@ -269,6 +290,8 @@ void TspReader::ReleaseBlockIndex()
 
 bool TspReader::NextBlock(int kind, size_t& at)
 {
+    // the bars move by tenths of a pass; the windows paint between them
+    TutlLongWork::Step();
     if (fBlocksIndexed)
     {
         const std::vector<uint32_t>& starts = fBlockStarts[kind];
@@ -292,6 +315,7 @@ bool TspReader::NextBlock(int kind, size_t& at)
         if (fBlocks.PendingType() == kind)
             return true;
         fBlocks.SkipBlock();
+        TutlLongWork::Step();
     }
     return false;
 }
@@ -354,8 +378,11 @@ void TspReader::Pass2()
             fHierarchy->ReadBlockAtLevel(reader, *block, object);
     }
     for (auto it = fUsed.rbegin(); it != fUsed.rend(); ++it)
+    {
         if (HookAllowed(*it))
             it->Reader->DataRead(it->Object);
+        TutlLongWork::Step();
+    }
 }
 
 void TspReader::Pass3()
@@ -453,6 +480,7 @@ void TspReader::ReleaseUsedReaders(bool failed)
             if (!first)
                 first = std::current_exception();
         }
+        TutlLongWork::Step();
     }
     if (fProgress)
         fProgress->Hide();

@@ -40,6 +40,11 @@ public:
 
     void Start(const std::string& caption, int64_t total);
     void Update(int64_t position);
+    // The walk over every block's type and size before the objects are made:
+    // it moves the current bar alone, by the same tenths; EndScan puts the
+    // current bar and its threshold back to 0 for the objects' own pass.
+    void UpdateScan(int64_t position);
+    void EndScan();
     void Phase(int phase);
     void Hide();
 
@@ -54,6 +59,7 @@ public:
 
 private:
     void Changed();
+    static bool Advance(int64_t position, int64_t step, int64_t& threshold, int& bar, int max) noexcept;
     int64_t fTotal = 0;
     int64_t fCurrentThreshold = 0;
     int64_t fOverallThreshold = 0;

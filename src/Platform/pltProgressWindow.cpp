@@ -1,5 +1,7 @@
 #include "Platform/pltProgressWindow.h"
 
+#include "Platform/pltWorkPacer.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -53,7 +55,7 @@ void TpltProgressWindow::WaitUntilOnScreen()
     waited.start();
     while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 500)
     {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        PumpWithoutInput();
         QThread::msleep(1);
     }
 }
@@ -82,13 +84,13 @@ void TpltProgressWindow::ProgressChanged(const TspProgressForm& form)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != this && w->isVisible() && w->frameGeometry().intersects(was))
                 w->repaint();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        PumpWithoutInput();
     }
     if (isVisible())
     {
         repaint();
         // paint, but take no input while the file is read
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        PumpWithoutInput();
     }
 }
 

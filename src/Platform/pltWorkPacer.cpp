@@ -47,7 +47,43 @@ bool IsUserInput(QEvent::Type type)
     }
 }
 
+// the loop runs for a work (nested when a window that paints meets a step)
+int gPumping = 0;
+
+struct TPumping
+{
+    TPumping() { ++gPumping; }
+    ~TPumping() { --gPumping; }
+    TPumping(const TPumping&) = delete;
+    TPumping& operator=(const TPumping&) = delete;
+};
+
+class TInputHold : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // input that reached the loop other than through the window system
+        if (IsUserInput(event->type()))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void PumpWithoutInput()
+{
+    TPumping pumping;
+    TInputHold hold;
+    struct TDone
+    {
+        TInputHold& Hold;
+        ~TDone() { QCoreApplication::instance()->removeEventFilter(&Hold); }
+    } done{hold};
+    QCoreApplication::instance()->installEventFilter(&hold);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 TpltWorkPacer::TpltWorkPacer(TwProgressForm* progress) : fProgress(progress)
 {
@@ -83,7 +119,7 @@ void TpltWorkPacer::BeginWork()
 
 void TpltWorkPacer::Step()
 {
-    if (fPumping || ++fStepsSinceLook < StepsPerLook)
+    if (gPumping > 0 || ++fStepsSinceLook < StepsPerLook)
         return;
     fStepsSinceLook = 0;
     const double now = Clock();
@@ -95,26 +131,18 @@ void TpltWorkPacer::Step()
 
 void TpltWorkPacer::Pump()
 {
-    fPumping = true;
-    struct TDone
-    {
-        TpltWorkPacer& Pacer;
-        ~TDone()
-        {
-            QCoreApplication::instance()->removeEventFilter(&Pacer);
-            Pacer.fPumping = false;
-        }
-    } done{*this};
-    if (fProgress && !fProgress->isVisible() && Clock() - fBegan >= ShowAfter)
+    // a work that shows its own progress (a file's bars) needs no busy window
+    if (fProgress && !fProgress->isVisible() && !TutlLongWork::ShowsOwnProgress() &&
+        Clock() - fBegan >= ShowAfter)
     {
         fProgress->SetMode(1);
         fProgress->Label1->setText(QStringLiteral("Bitte warten..."));
         fProgress->SetCaption(QStringLiteral("Fortschritt"));
         fProgress->show();
     }
-    QCoreApplication::instance()->installEventFilter(this);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    PumpWithoutInput();
     ++fPumps;
+    TPumping pumping;
     if (OnPump)
         OnPump();
 }
@@ -138,14 +166,6 @@ void TpltWorkPacer::EndWork() noexcept
     {
         // the work is over whatever the windows did
     }
-}
-
-bool TpltWorkPacer::eventFilter(QObject* watched, QEvent* event)
-{
-    // input that reached the loop other than through the window system
-    if (fPumping && IsUserInput(event->type()))
-        return true;
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace sy

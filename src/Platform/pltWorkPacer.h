@@ -9,7 +9,6 @@
 
 #include "Utils/utlLongWork.h"
 
-#include <QObject>
 #include <QPointer>
 
 #include <functional>
@@ -19,12 +18,18 @@ namespace sy
 
 class TwProgressForm;
 
-class TpltWorkPacer : public QObject, public IutlWorkPacer
+// Lets the loop run once as the work's pumps do: the windows paint and timers
+// run; the user's input waits (what reaches the loop other than through the
+// window system is dropped). A step of a work that comes while the loop runs
+// (a window painting) does not run the loop again.
+void PumpWithoutInput();
+
+class TpltWorkPacer : public IutlWorkPacer
 {
 public:
     // The progress window is the program's; none: the work shows no window.
     explicit TpltWorkPacer(TwProgressForm* progress = nullptr);
-    ~TpltWorkPacer() override;
+    virtual ~TpltWorkPacer();
 
     void Install();
     void Uninstall();
@@ -44,9 +49,6 @@ public:
     std::function<void()> OnPump;
     int Pumps() const noexcept { return fPumps; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void Pump();
 
@@ -55,7 +57,6 @@ private:
     double fLastPump = 0;
     int fPumps = 0;
     int fStepsSinceLook = 0;
-    bool fPumping = false;
 };
 
 } // namespace sy

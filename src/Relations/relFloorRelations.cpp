@@ -19,6 +19,7 @@
 #include "Relations/relOptions.h"
 #include "Relations/relPrefetch.h"
 #include "Utils/utlAssert.h"
+#include "Utils/utlLongWork.h"
 
 #include <algorithm>
 #include <bit>
@@ -386,6 +387,8 @@ void TrelShellTree::Rebuild(bool resetShells)
             // reset.
             else if (CastExpectingNot<IgeoShellBearing2D, TrelWallEndJoint>(child))
                 refile(child);
+            // a large floor's rebuild takes a while (its model being opened)
+            TutlLongWork::Step();
         }
     }
     items.clear();

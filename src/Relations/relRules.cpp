@@ -2,6 +2,7 @@
 #include "Relations/WallJoints/relWallJointKinds.h"
 #include "Relations/relCasts.h"
 #include "Relations/relPrefetch.h"
+#include "Utils/utlLongWork.h"
 
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoShells2D.h"
@@ -556,6 +557,7 @@ void TrelRuleList::EvaluateAll()
         PrefetchJointsAhead(fRules, i);
         if (TrelRule* rule = GetItem(i))
             TrelRule::Evaluate(rule, nullptr);
+        TutlLongWork::Step();
     }
 }
 

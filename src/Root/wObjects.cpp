@@ -186,6 +186,8 @@ void TwObject::SetOwner(TwObject* owner)
 
 void TwObject::AttachToModel()
 {
+    // the whole tree below an object comes into the model with it
+    TutlLongWork::Step();
     if (IwDocument* document = GetDocument())
         if (TObject* observer = document->GetObserverObject())
             if (TUpdateManager* um = Manager())

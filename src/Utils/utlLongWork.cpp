@@ -9,6 +9,8 @@ IutlWorkPacer* gPacer = nullptr;
 // the pacer of the running work and how deep its spans are nested
 IutlWorkPacer* gWorking = nullptr;
 int gDepth = 0;
+// open spans that show a progress of their own
+int gOwnProgress = 0;
 } // namespace
 
 IutlWorkPacer* SetWorkPacer(IutlWorkPacer* pacer) noexcept
@@ -42,8 +44,16 @@ TutlLongWork::TutlLongWork()
     }
 }
 
+TutlLongWork::TutlLongWork(TOwnProgress) : TutlLongWork()
+{
+    fOwnProgress = true;
+    ++gOwnProgress;
+}
+
 TutlLongWork::~TutlLongWork()
 {
+    if (fOwnProgress)
+        --gOwnProgress;
     if (--gDepth > 0)
         return;
     if (IutlWorkPacer* pacer = gWorking)
@@ -62,6 +72,11 @@ void TutlLongWork::Step()
 bool TutlLongWork::Running() noexcept
 {
     return gDepth > 0;
+}
+
+bool TutlLongWork::ShowsOwnProgress() noexcept
+{
+    return gOwnProgress > 0;
 }
 
 } // namespace sy

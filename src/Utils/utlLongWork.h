@@ -32,6 +32,13 @@ class TutlLongWork
 {
 public:
     TutlLongWork();
+    // A span of a work that shows a progress of its own (a file's read with
+    // its bars): the windows paint at its steps, and no busy window of the
+    // pacer's comes up over that progress while the span runs.
+    struct TOwnProgress
+    {
+    };
+    explicit TutlLongWork(TOwnProgress);
     ~TutlLongWork();
     TutlLongWork(const TutlLongWork&) = delete;
     TutlLongWork& operator=(const TutlLongWork&) = delete;
@@ -39,6 +46,11 @@ public:
     // Between two pieces of a work; nothing outside one.
     static void Step();
     static bool Running() noexcept;
+    // whether a span that shows its own progress is open
+    static bool ShowsOwnProgress() noexcept;
+
+private:
+    bool fOwnProgress = false;
 };
 
 } // namespace sy

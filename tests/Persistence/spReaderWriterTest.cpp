@@ -232,6 +232,78 @@ TEST(spReader, ProgressFollowsThePasses)
     FreeAll(reader.CreatedObjects());
 }
 
+namespace
+{
+// What the progress window shows while the read runs.
+struct TShown
+{
+    std::string Label;
+    int Current, Overall;
+    bool operator==(const TShown&) const = default;
+    friend void PrintTo(const TShown& s, std::ostream* os)
+    {
+        *os << "{" << s.Label << " " << s.Current << " " << s.Overall << "}";
+    }
+};
+} // namespace
+
+// The window stood at 0 % while the read walked every block of a large
+// stream before its first object: the walk moves the current bar by the
+// stream's tenths, which starts again at 0 for the objects' own pass; the
+// overall bar waits for the objects.
+TEST(spReader, TheCurrentBarFollowsTheWalkOverTheBlocksThenThePasses)
+{
+    struct TRecording final : IspProgressView
+    {
+        std::vector<TShown> Shown;
+        void ProgressChanged(const TspProgressForm& form) override
+        {
+            if (form.Visible)
+                Shown.push_back({form.CurrentLabel, form.CurrentBar, form.OverallBar});
+        }
+    } view;
+    TspProgressForm::SetView(&view);
+    struct TUninstall
+    {
+        ~TUninstall() { TspProgressForm::SetView(nullptr); }
+    } uninstall;
+    // ten class blocks of 45 bytes, then ten data blocks of 58: 1030 bytes,
+    // a bar's tenth is 103 bytes, the overall bar's third 343; every bar
+    // looks at the position after the block's type and size
+    auto h = MakeTestHierarchy();
+    Bytes b;
+    for (uint32_t id = 1; id <= 10; ++id)
+        b.ClassBlock(id, 1, 1, 0, "TestNode");
+    for (uint32_t id = 1; id <= 10; ++id)
+        b.DataBlock(id, kTagNode, 1, 1, 0, NodeData(static_cast<int32_t>(id), "n", 0.5));
+    ASSERT_EQ(b.Size(), 1030u);
+    TspReader reader(StreamOf(b), "Plan.sym", h.get());
+    reader.Read(true);
+    FreeAll(reader.CreatedObjects());
+
+    const std::string objects = "Objekte werden gelesen:", data = "Daten werden gelesen:",
+                      references = "Relationen werden gelesen:";
+    // clang-format off
+    const std::vector<TShown> expected = {
+        {objects, 0, 0},
+        // the walk over all twenty blocks, at 8, 143, 233, 323, 413, 516,
+        // 632, 748, 864 and 980, then back to 0
+        {objects, 1, 0}, {objects, 2, 0}, {objects, 3, 0}, {objects, 4, 0}, {objects, 5, 0},
+        {objects, 6, 0}, {objects, 7, 0}, {objects, 8, 0}, {objects, 9, 0}, {objects, 10, 0},
+        {objects, 0, 0},
+        // the class blocks: the current bar at 8, 143, 233, 323 and 413, the
+        // overall one at 8 and 368
+        {objects, 1, 1}, {objects, 2, 1}, {objects, 3, 1}, {objects, 4, 1}, {objects, 4, 2}, {objects, 5, 2},
+        // the data blocks from the thresholds 103 and 343 on
+        {data, 0, 2}, {data, 1, 3}, {data, 2, 3}, {data, 3, 3}, {data, 4, 3}, {data, 5, 4},
+        {data, 6, 4}, {data, 7, 4}, {data, 8, 4}, {data, 9, 4},
+        // no reference blocks
+        {references, 0, 4}};
+    // clang-format on
+    EXPECT_EQ(view.Shown, expected);
+    EXPECT_FALSE(reader.Progress()->Visible);
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(spWriter, WritesTheBlockFormat)

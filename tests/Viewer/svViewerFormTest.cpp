@@ -475,6 +475,31 @@ TEST_F(ViewerFormTest, TheFloorPlanTabShowsTheCurrentFloorThroughItsViewContext)
     EXPECT_EQ(Ident(ContextObject(*form)), "EG");
 }
 
+namespace
+{
+
+// Counts the key and mouse presses that reach the widgets it watches.
+struct TInputCounter : QObject
+{
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+            ++Count;
+        return false;
+    }
+    // a key press and a mouse press for the widget, as the user's would come
+    static void Post(QWidget* to)
+    {
+        QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(to,
+                                    new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    }
+};
+
+} // namespace
+
 // Choosing the floor plan built the floor's view in one go on the UI thread:
 // on a large floor the window stood still for seconds. The build lets the
 // loop run at its steps, shows the progress window, takes no user input
@@ -490,16 +515,7 @@ TEST_F(ViewerFormTest, AFloorsViewIsBuiltInStepsThatPaintTheWindowButTakeNoInput
     pacer.Clock = [&now] { return now += 0.06; };
     pacer.Install();
 
-    struct TInputCounter : QObject
-    {
-        int Count = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
-                ++Count;
-            return false;
-        }
-    } input;
+    TInputCounter input;
     form->PaintBox->installEventFilter(&input);
     int pumps = 0;
     int inputDuringBuild = 0;
@@ -520,11 +536,7 @@ TEST_F(ViewerFormTest, AFloorsViewIsBuiltInStepsThatPaintTheWindowButTakeNoInput
             else if (picture != first)
                 ++changedPictures;
         }
-        QCoreApplication::postEvent(form->PaintBox,
-                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-        QCoreApplication::postEvent(form->PaintBox,
-                                    new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
-                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        TInputCounter::Post(form->PaintBox);
     };
     form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
     pacer.OnPump = {};
@@ -540,6 +552,89 @@ TEST_F(ViewerFormTest, AFloorsViewIsBuiltInStepsThatPaintTheWindowButTakeNoInput
     EXPECT_EQ(changedPictures, 0);
     EXPECT_NE(form->PaintBox->grab().toImage(), first);
     form->PaintBox->removeEventFilter(&input);
+}
+
+// A file's read let the loop run only when a bar moved, by tenths of a pass,
+// and its model was taken into the document after the bars had gone in one
+// go: on a large file the window stood still for a second and more. The read
+// and the insertion let the windows paint at their steps too, deliver no
+// input meanwhile (neither at the work's pumps nor at the bars'), and put up
+// no busy window over the reader's bars.
+TEST_F(ViewerFormTest, AFileIsReadAndTakenInStepsThatPaintTheWindowButTakeNoInput)
+{
+    // a document open already, whose window paints during the pumps
+    TsvViewerForm* before = Open("house.SYM");
+    ASSERT_NE(before, nullptr);
+    struct TNotingBars : TpltProgressWindow
+    {
+        using TpltProgressWindow::TpltProgressWindow;
+        std::function<void()> Changed;
+        void ProgressChanged(const TspProgressForm& form) override
+        {
+            TpltProgressWindow::ProgressChanged(form);
+            if (Changed)
+                Changed();
+        }
+    } bars(Main.get());
+    bars.Install();
+    TwProgressForm busy(Main.get());
+    TpltWorkPacer pacer(&busy);
+    // every other look at the clock finds the period over (no real time)
+    double now = 0;
+    pacer.Clock = [&now] { return now += 0.06; };
+    pacer.Install();
+
+    TInputCounter input;
+    Main->installEventFilter(&input);
+    before->PaintBox->installEventFilter(&input);
+    int readPumps = 0;
+    int pumpsAfterTheBars = 0;
+    int inputDuringTheOpen = 0;
+    bool busyOverTheBars = false;
+    bool busyAfterTheBars = false;
+    auto post = [&]
+    {
+        // what was posted before has been through the loop now
+        inputDuringTheOpen = std::max(inputDuringTheOpen, input.Count);
+        TInputCounter::Post(Main.get());
+        TInputCounter::Post(before->PaintBox);
+    };
+    bars.Changed = post;
+    pacer.OnPump = [&]
+    {
+        if (bars.isVisible())
+        {
+            ++readPumps;
+            busyOverTheBars = busyOverTheBars || busy.isVisible();
+        }
+        else
+        {
+            ++pumpsAfterTheBars;
+            busyAfterTheBars = busyAfterTheBars || busy.isVisible();
+        }
+        post();
+    };
+    const bool opened = Main->OpenFile(SampleDir() + "/rows.SYM");
+    inputDuringTheOpen = std::max(inputDuringTheOpen, input.Count);
+    pacer.OnPump = {};
+    bars.Changed = {};
+    pacer.Uninstall();
+    bars.Uninstall();
+    Main->removeEventFilter(&input);
+    before->PaintBox->removeEventFilter(&input);
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(opened);
+    EXPECT_GE(readPumps, 20);
+    EXPECT_GE(pumpsAfterTheBars, 30);
+    EXPECT_EQ(inputDuringTheOpen, 0);
+    EXPECT_FALSE(busyOverTheBars);
+    EXPECT_TRUE(busyAfterTheBars);
+    EXPECT_FALSE(busy.isVisible());
+    EXPECT_FALSE(bars.isVisible());
+    auto* form = dynamic_cast<TsvViewerForm*>(Main->ActiveViewerForm());
+    ASSERT_NE(form, nullptr);
+    EXPECT_NE(form, before);
 }
 
 TEST_F(ViewerFormTest, ChoosingABlockShowsOnlyItZoomedAndTheEmptyEntryShowsAll)
