@@ -446,6 +446,19 @@ int TUpdateManager::ObserverNodeCount() const noexcept
     return static_cast<int>(fObserverNodes.Count());
 }
 
+int TUpdateManager::ListingCount(const TObject* subject) const noexcept
+{
+    const auto* queue = fSubjects.Find(subject);
+    return queue ? queue->Queue.Count() : 0;
+}
+
+void TUpdateManager::PurgeListings(const TObject* subject) noexcept
+{
+    // a delivery running over the queue walks its own snapshot
+    if (auto* queue = fSubjects.Find(subject))
+        queue->Queue.Purge();
+}
+
 void TUpdateManager::Notify(TObject* subject, std::uint32_t code, std::uint8_t flags, bool guard)
 {
     // While suspended a message would only be made to be freed again (a

@@ -459,6 +459,14 @@ class TUpdateManager : public TObject
     TMessage* CurrentMessage() const noexcept { return fMessageTop->Message(); }
     int ObserverNodeCount() const noexcept;
     int SubjectCount() const noexcept { return fSubjects.Count(); }
+    // The listings in the subject's queue, those of observers that left
+    // and wait there for the queue's next delivery included; 0 when the
+    // subject has no queue.
+    int ListingCount(const TObject* subject) const noexcept;
+    // Drops the subject's listings of observers that left, as its next
+    // delivery would: a subject that seldom delivers and outlives many of
+    // its observers calls it.
+    void PurgeListings(const TObject* subject) noexcept;
 
 private:
     // Makes the singleton unless it was destroyed (then nullptr).

@@ -68,6 +68,14 @@ template <class F> void TrelShellTree::ForCells(const TEntry& e, F&& f)
             f(CellKey(i, j));
 }
 
+bool TrelShellTree::CoversManyCells(double minX, double minY, double maxX, double maxY) noexcept
+{
+    // counted in doubles: a box far beyond the bound must not wrap
+    const double columns = std::floor(maxX / kCellSize) - std::floor(minX / kCellSize) + 1;
+    const double rows = std::floor(maxY / kCellSize) - std::floor(minY / kCellSize) + 1;
+    return columns * rows > kMaxCellsPerBox;
+}
+
 bool TrelShellTree::BoxOf(TObject* object, double& minX, double& minY, double& maxX, double& maxY) const
 {
     return BoxOf(object, CommonApproachDistance(), minX, minY, maxX, maxY);
@@ -123,7 +131,10 @@ TrelShellTree::TEntry* TrelShellTree::Insert(TObject* object, TEntry entry)
                          static_cast<int32_t>(CellIndex(entry.MinX, kCellSize)),
                          static_cast<int32_t>(CellIndex(entry.MinY, kCellSize)),
                          entry.Collectable};
-    ForCells(entry, [&](long long key) { fCells.Add(key, item); });
+    if (CoversManyCells(entry.MinX, entry.MinY, entry.MaxX, entry.MaxY))
+        fLarge.push_back(item);
+    else
+        ForCells(entry, [&](long long key) { fCells.Add(key, item); });
     if (TUpdateManager* um = TUpdateManager::Instance())
         um->Subscribe(object, &fRelations, false);
     return filed;
@@ -132,7 +143,10 @@ TrelShellTree::TEntry* TrelShellTree::Insert(TObject* object, TEntry entry)
 void TrelShellTree::EraseCells(TObject* object, const TEntry& entry)
 {
     // the object is only compared: it may have been freed meanwhile
-    ForCells(entry, [&](long long key) { fCells.Remove(key, object); });
+    if (CoversManyCells(entry.MinX, entry.MinY, entry.MaxX, entry.MaxY))
+        std::erase_if(fLarge, [object](const TCellItem& item) { return item.Object == object; });
+    else
+        ForCells(entry, [&](long long key) { fCells.Remove(key, object); });
 }
 
 void TrelShellTree::Remove(TObject* object)
@@ -173,6 +187,7 @@ void TrelShellTree::Clear()
 {
     fBoxes.clear();
     fCells.Clear();
+    fLarge.clear();
     fOrder.clear();
     fOrderValid = false;
 }
@@ -249,6 +264,14 @@ void TrelShellTree::TCellGrid::Remove(long long key, const TObject* object) noex
     TCellItem* last = std::remove_if(first, first + slot.Count,
                                      [object](const TCellItem& item) { return item.Object == object; });
     slot.Count = static_cast<uint32_t>(last - first);
+}
+
+size_t TrelShellTree::TCellGrid::ItemCount() const noexcept
+{
+    size_t count = 0;
+    for (const TSlot& slot : fSlots)
+        count += slot.Count;
+    return count;
 }
 
 void TrelShellTree::TCellGrid::Clear() noexcept
@@ -450,11 +473,28 @@ const std::vector<std::pair<long long, TObject*>>& TrelShellTree::Search(double 
     // joint, and nothing searches while a search runs
     thread_local std::vector<std::pair<long long, TObject*>> hits;
     hits.clear();
+    const auto meets = [&](double x0, double y0, double x1, double y1, bool collectable)
+    { return (!collectableOnly || collectable) && x1 >= minX && x0 <= maxX && y1 >= minY && y0 <= maxY; };
+    if (CoversManyCells(minX, minY, maxX, maxY))
+    {
+        // fewer entries than cells: each entry once, wherever it is filed
+        for (const auto& [object, e] : fBoxes)
+            if (meets(e.MinX, e.MinY, e.MaxX, e.MaxY, e.Collectable))
+                hits.emplace_back(e.Seq, object);
+        std::sort(hits.begin(), hits.end());
+        return hits;
+    }
     const auto key = [](long long i, long long j) { return CellKey(i, j); };
     if (collectableOnly)
         FindHits<true, TCellItem>(fCells, minX, minY, maxX, maxY, kCellSize, key, hits);
     else
         FindHits<false, TCellItem>(fCells, minX, minY, maxX, maxY, kCellSize, key, hits);
+    const size_t inCells = hits.size();
+    for (const TCellItem& e : fLarge)
+        if (meets(e.MinX, e.MinY, e.MaxX, e.MaxY, e.Collectable))
+            hits.emplace_back(e.Seq, e.Object);
+    if (hits.size() > inCells)
+        std::sort(hits.begin(), hits.end());
     return hits;
 }
 

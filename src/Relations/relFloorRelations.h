@@ -54,6 +54,8 @@ public:
     TrelDisjointPairs FindPairs(TObject* object);
     bool Contains(const TObject* object) const;
     int Count() const noexcept { return static_cast<int>(fBoxes.size()); }
+    // The items filed in the grid's cells, a box counted once per cell.
+    size_t CellItemCount() const noexcept { return fCells.ItemCount(); }
 
 private:
     // The box of the six trapezoid points grown by the approach distance
@@ -126,6 +128,7 @@ private:
         // the others.
         void Remove(long long key, const TObject* object) noexcept;
         void Clear() noexcept;
+        size_t ItemCount() const noexcept;
 
     private:
         static constexpr long long kNoKey = INT64_MIN;
@@ -146,6 +149,15 @@ private:
     TCellGrid fCells;
     static constexpr double kCellSize = 4.0;
     static long long CellKey(long long i, long long j) { return (i << 32) ^ (j & 0xffffffffLL); }
+    // A box over more cells than this is kept in a list of its own that
+    // every search reads, and a search over more cells reads the entries
+    // instead of the cells: a damaged file's wall a few hundred kilometres
+    // across filed itself in billions of cells. No planner's wall comes near
+    // (64 cells a side).
+    static constexpr double kMaxCellsPerBox = 4096;
+    static bool CoversManyCells(double minX, double minY, double maxX, double maxY) noexcept;
+    // the items of the boxes over many cells, in the order they came
+    std::vector<TCellItem> fLarge;
     template <class F> static void ForCells(const TEntry& e, F&& f);
     // The entries the last rebuild found, in the children's order: the next
     // rebuild takes a child's entry from here while the children come in the

@@ -48,6 +48,13 @@ TrelRule::TrelRule() : AdjacentObjects(std::make_unique<TwReferenceList>()) {}
 
 TrelRule::~TrelRule()
 {
+    // The lock's listing of the rule would stay until the lock's next round,
+    // and a round may never come: the listings of every rule of every file
+    // opened piled up there.
+    if (TUpdateManager* um = TUpdateManager::Instance())
+        um->RemoveObserverNode(this);
+    if (TrelRuleLocks* locks = TrelRuleLocks::InstanceIfAny())
+        locks->RuleLeft();
     DisconnectObjects();
 }
 
@@ -696,6 +703,21 @@ TrelRuleLocks::~TrelRuleLocks()
         um->RemoveObject(this);
     if (gRuleLocks == this)
         gRuleLocks = nullptr;
+}
+
+void TrelRuleLocks::RuleLeft() noexcept
+{
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (!um)
+        return;
+    // purged once the rules that left could be half the listings: a document
+    // closed rule by rule costs a constant per rule, and the last rule to go
+    // leaves none behind
+    ++fLeft;
+    if (2 * fLeft < um->ListingCount(this))
+        return;
+    um->PurgeListings(this);
+    fLeft = 0;
 }
 
 TrelRuleLocks& TrelRuleLocks::Instance()

@@ -182,11 +182,16 @@ public:
 
     void BeginUpdate() override;
     void EndUpdate() override;
+    // A rule that observed the lock is being freed; its observer node is
+    // gone already.
+    void RuleLeft() noexcept;
 
     TrelRuleLocks();
 
 private:
     bool fReleasing = false;
+    // rules freed since the listings were last purged
+    int fLeft = 0;
 };
 
 // Checks rules for consistency: owner present, every adjacent object present

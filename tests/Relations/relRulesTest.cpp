@@ -256,6 +256,58 @@ TEST_F(RuleTest, DeleteAndRemoveReleaseWithTheirCause)
     }
 }
 
+// Regression: a freed rule stayed listed by the rule lock until the lock's
+// next round, which may never come: the rules of every file opened piled up.
+TEST_F(RuleTest, FreedRulesLeaveTheRuleLocksListing)
+{
+    TUpdateManager& um = *TUpdateManager::Instance();
+    const TObject* locks = &TrelRuleLocks::Instance();
+    struct TCase
+    {
+        const char* Name;
+        int Rules;
+        bool LastFirst;
+        bool ByDelete;
+    };
+    const TCase cases[] = {
+        {"one removed", 1, false, false},
+        {"one deleted", 1, false, true},
+        {"many removed oldest first", 40, false, false},
+        {"many deleted newest first", 40, true, true},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        um.PurgeListings(locks);
+        ASSERT_EQ(um.ListingCount(locks), 0);
+        std::vector<TTestRule*> rules;
+        for (int i = 0; i < c.Rules; ++i)
+            rules.push_back(InsertRule(*Floor, {A, B}));
+        ASSERT_EQ(um.ListingCount(locks), c.Rules);
+        if (c.LastFirst)
+            std::reverse(rules.begin(), rules.end());
+        int alive = c.Rules;
+        for (TTestRule* rule : rules)
+        {
+            if (c.ByDelete)
+                rule->Delete();
+            else
+                TrelRule::Remove(rule, nullptr);
+            --alive;
+            // the listings of rules that left never outnumber the live ones
+            // by much, whatever the order they go in
+            EXPECT_LE(um.ListingCount(locks), 2 * alive + 1);
+        }
+        EXPECT_EQ(um.ListingCount(locks), 0);
+        EXPECT_EQ(Floor->GetChildCount(), 2);
+    }
+    // rules freed with their model go too
+    for (int i = 0; i < 3; ++i)
+        InsertRule(*Floor, {A, B});
+    Model.reset();
+    EXPECT_EQ(um.ListingCount(locks), 0);
+}
+
 TEST_F(RuleTest, ObjectQueries)
 {
     auto r1 = wCreate<TTestRule>();

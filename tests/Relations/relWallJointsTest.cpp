@@ -344,6 +344,46 @@ TEST_F(JointTest, TheShellTreeFindsAMovedShellOnlyWhereItStandsNow)
     EXPECT_EQ(within(19, 9, 25, 21), TFound{a});
 }
 
+// Regression: a damaged file's wall some kilometres across filed itself in
+// every cell its box covers (a million here, billions for a longer one).
+// Such a shell is still handed out by every box that meets its box, once.
+TEST_F(JointTest, TheShellTreeKeepsAShellOverManyCellsOutOfTheCells)
+{
+    TrelFloorRelations* relations = TrelFloorRelations::Of(Floor);
+    ASSERT_TRUE(relations);
+    TWall* small = AddWall(*Floor, "S", 100, 0, 104, 0, 0.24);
+    TWall* vast = AddWall(*Floor, "V", 0, 0, 4000, 4000, 0.24);
+    TrelShellTree& tree = relations->GetShellTree();
+    ASSERT_EQ(tree.Count(), 2);
+    EXPECT_LE(tree.CellItemCount(), 64u);
+    using TFound = std::vector<TObject*>;
+    struct TCase
+    {
+        double X0, Y0, X1, Y1;
+        TFound Expected;
+    };
+    const TCase cases[] = {
+        {101, -1, 102, 1, {small, vast}},        // a few cells, both boxes
+        {2000, 2000, 2001, 2001, {vast}},        // a few cells, the vast box only
+        {-100, -100, 5000, 5000, {small, vast}}, // more cells than entries
+        {4100, 4100, 4200, 4200, {}},            // beyond both
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.X0 << "," << c.Y0 << " " << c.X1 << "," << c.Y1);
+        TFound found;
+        tree.Collect(c.X0, c.Y0, c.X1, c.Y1, found);
+        EXPECT_EQ(found, c.Expected);
+    }
+    tree.Remove(vast);
+    TFound found;
+    tree.Collect(-100, -100, 5000, 5000, found);
+    EXPECT_EQ(found, TFound{small});
+    found.clear();
+    tree.Collect(2000, 2000, 2001, 2001, found);
+    EXPECT_TRUE(found.empty());
+}
+
 // A shell covering many cells is handed out once by any box that meets
 // its box, wherever the box starts against the shell's cells (before,
 // inside, on either side of zero), and not by a box beyond it.
