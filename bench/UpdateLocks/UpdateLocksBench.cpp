@@ -242,7 +242,8 @@ void Open(benchmark::State& state, bool nested, int floors)
     TQuietSink sink;
     IMessageSink* previous = SetMessageSink(&sink);
     TSYApp app(&files.Filers);
-    for (auto _ : state)
+    // closing is part of it: the floors leave the lock as they are freed
+    auto openAndClose = [&]() -> bool
     {
         TModel* root = nullptr;
         TDocument* document = nullptr;
@@ -254,10 +255,23 @@ void Open(benchmark::State& state, bool nested, int floors)
         {
             document = nullptr;
         }
-        // closing is part of it: the floors leave the lock as they are freed
         if (document)
             app.RemoveDocument(document);
-        else if (!nested)
+        return document || nested;
+    };
+    // One opening first, not timed: the sizes run in turn in one process, and
+    // each would otherwise pay for growing the heap beyond what the sizes
+    // before it (and the files' setup) left, so that the growth from one size
+    // to the next measured the process's history as well as the opening.
+    if (!openAndClose())
+    {
+        state.SkipWithError("the flat file did not open");
+        SetMessageSink(previous);
+        return;
+    }
+    for (auto _ : state)
+    {
+        if (!openAndClose())
         {
             state.SkipWithError("the flat file did not open");
             break;
