@@ -99,6 +99,8 @@ void TspProgressForm::Hide()
 {
     Visible = false;
     Changed();
+    // what the read does after its bars have gone shows the busy window
+    TutlLongWork::OwnProgressHidden();
 }
 
 // ---------------------------------------------------------------------------

@@ -9,8 +9,10 @@ IutlWorkPacer* gPacer = nullptr;
 // the pacer of the running work and how deep its spans are nested
 IutlWorkPacer* gWorking = nullptr;
 int gDepth = 0;
-// open spans that show a progress of their own
+// open spans that show a progress of their own, and whether that progress
+// has left the screen before its span ended
 int gOwnProgress = 0;
+bool gOwnProgressHidden = false;
 } // namespace
 
 IutlWorkPacer* SetWorkPacer(IutlWorkPacer* pacer) noexcept
@@ -48,12 +50,13 @@ TutlLongWork::TutlLongWork(TOwnProgress) : TutlLongWork()
 {
     fOwnProgress = true;
     ++gOwnProgress;
+    gOwnProgressHidden = false;
 }
 
 TutlLongWork::~TutlLongWork()
 {
-    if (fOwnProgress)
-        --gOwnProgress;
+    if (fOwnProgress && --gOwnProgress == 0)
+        gOwnProgressHidden = false;
     if (--gDepth > 0)
         return;
     if (IutlWorkPacer* pacer = gWorking)
@@ -76,7 +79,13 @@ bool TutlLongWork::Running() noexcept
 
 bool TutlLongWork::ShowsOwnProgress() noexcept
 {
-    return gOwnProgress > 0;
+    return gOwnProgress > 0 && !gOwnProgressHidden;
+}
+
+void TutlLongWork::OwnProgressHidden() noexcept
+{
+    if (gOwnProgress > 0)
+        gOwnProgressHidden = true;
 }
 
 } // namespace sy

@@ -46,8 +46,13 @@ public:
     // Between two pieces of a work; nothing outside one.
     static void Step();
     static bool Running() noexcept;
-    // whether a span that shows its own progress is open
+    // whether a span that shows its own progress is open and its progress
+    // still on the screen
     static bool ShowsOwnProgress() noexcept;
+    // The own progress has left the screen while its span runs on (a read
+    // that hides its bars and then settles what it read): the busy window
+    // stands in for it until the span ends.
+    static void OwnProgressHidden() noexcept;
 
 private:
     bool fOwnProgress = false;

@@ -592,6 +592,10 @@ TEST_F(ViewerFormTest, AFileIsReadAndTakenInStepsThatPaintTheWindowButTakeNoInpu
     int inputDuringTheOpen = 0;
     bool busyOverTheBars = false;
     bool busyAfterTheBars = false;
+    // pumps with neither the bars nor the busy window on the screen once the
+    // bars have been there: the window stood bare while the read settled
+    int barePumps = 0;
+    bool barsShown = false;
     auto post = [&]
     {
         // what was posted before has been through the loop now
@@ -605,12 +609,15 @@ TEST_F(ViewerFormTest, AFileIsReadAndTakenInStepsThatPaintTheWindowButTakeNoInpu
         if (bars.isVisible())
         {
             ++readPumps;
+            barsShown = true;
             busyOverTheBars = busyOverTheBars || busy.isVisible();
         }
         else
         {
             ++pumpsAfterTheBars;
             busyAfterTheBars = busyAfterTheBars || busy.isVisible();
+            if (barsShown && !busy.isVisible())
+                ++barePumps;
         }
         post();
     };
@@ -630,6 +637,7 @@ TEST_F(ViewerFormTest, AFileIsReadAndTakenInStepsThatPaintTheWindowButTakeNoInpu
     EXPECT_EQ(inputDuringTheOpen, 0);
     EXPECT_FALSE(busyOverTheBars);
     EXPECT_TRUE(busyAfterTheBars);
+    EXPECT_EQ(barePumps, 0);
     EXPECT_FALSE(busy.isVisible());
     EXPECT_FALSE(bars.isVisible());
     auto* form = dynamic_cast<TsvViewerForm*>(Main->ActiveViewerForm());
