@@ -2,6 +2,7 @@
 
 #include "Material/matDatabase.h"
 #include "Material/matFeatures.h"
+#include "Material/matMaterials.h"
 #include "Material/matPlants.h"
 #include "Material/matPresentation.h"
 #include "Options/optClusters.h"
@@ -29,12 +30,6 @@ template <class T> std::unique_ptr<TObject> CreateIf(const TspClassBlock& block,
 {
     return block.Signature == filer.Signature() ? std::make_unique<T>() : nullptr;
 }
-
-// A profile is milled millimetres to centimetres into a brick's end, never a
-// metre: a brick copies the depth into its joints, whose raw box it widens
-// and whose depth the properties show in tenths of a millimetre. One beyond
-// that, or no number, reads as no profiling.
-constexpr double kMaxProfileDepth = 1.0;
 
 } // namespace
 

@@ -18,6 +18,13 @@
 namespace sy
 {
 
+// A profile is milled millimetres to centimetres into a brick's end, never a
+// metre. A material's stored depth, or a brick's joints' that copy it, beyond
+// this or no number widens the brick's raw box by as much and overflows the
+// depth in tenths of a millimetre that the properties show: it reads as no
+// profiling.
+constexpr double kMaxProfileDepth = 1.0;
+
 class TspWriter;
 class TspBlockWriter;
 class TspRefBlock;

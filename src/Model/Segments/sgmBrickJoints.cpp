@@ -25,11 +25,6 @@ namespace
 {
 constexpr double kBrickJointsTol = 1e-4;
 constexpr double kFitTol = 0.0172;
-// A profile is milled a few millimetres to centimetres into a brick's end;
-// a metre is far beyond any. A stored depth past it, or no number, would
-// widen the brick's raw box by as much and overflow the depth in tenths of
-// a millimetre that the properties show.
-constexpr double kMaxProfileDepth = 1.0;
 
 TSingletonSlot<TsgmBrickJointSystems>& BrickJointsSlot()
 {

@@ -336,13 +336,23 @@ void TprtPreviewForm::Clear()
     NewPage();
 }
 
+namespace
+{
+// A sheet (width, height and the four margins in cm) the preview can lay a
+// page on: sizes and margins are numbers from 0 to 10 m, the sheet not empty.
+bool IsSaneSheet(const double (&values)[6])
+{
+    for (double v : values)
+        if (!std::isfinite(v) || v < 0 || v > 1000)
+            return false;
+    return values[0] > 0 && values[1] > 0;
+}
+} // namespace
+
 void TprtPreviewForm::SetPaper(double width, double height, double left, double top, double right, double bottom)
 {
     const double values[6] = {width, height, left, top, right, bottom};
-    for (int i = 0; i < 6; ++i)
-        if (!std::isfinite(values[i]) || values[i] < 0 || values[i] > 1000)
-            return;
-    if (!(width > 0) || !(height > 0))
+    if (!IsSaneSheet(values))
         return;
     std::copy(values, values + 6, fPaper);
     fPaperOrientation = width > height ? 1 : 0;
@@ -385,10 +395,7 @@ void TprtPreviewForm::SetPagePaper(double width, double height, double left, dou
                                    double bottom)
 {
     const double values[6] = {width, height, left, top, right, bottom};
-    for (double v : values)
-        if (!std::isfinite(v) || v < 0 || v > 1000)
-            return;
-    if (!(width > 0) || !(height > 0))
+    if (!IsSaneSheet(values))
         return;
     TPage& page = *fPages.back();
     std::copy(values, values + 6, page.Paper);
