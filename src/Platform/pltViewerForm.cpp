@@ -1069,8 +1069,13 @@ void TsvViewerForm::AfterShow()
     fCommands.push_back(std::make_unique<TCommandExecutor>("PrintBooklet", csEnabled,
                                                            [this](TCommand*)
                                                            {
-                                                               if (gPrinting && GetRootObject())
-                                                                   gPrinting->PrintBooklet(this, GetRootObject());
+                                                               if (!gPrinting || !GetRootObject())
+                                                                   return;
+                                                               // what changed since the open takes the print time
+                                                               // before the folder reads the model's stamps
+                                                               if (fDocument)
+                                                                   fDocument->StampModelTime();
+                                                               gPrinting->PrintBooklet(this, GetRootObject());
                                                            }));
     fCommands.push_back(std::make_unique<TCommandExecutor>("Preview", csEnabled,
                                                            [this](TCommand*)

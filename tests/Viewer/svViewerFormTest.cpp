@@ -41,6 +41,7 @@
 #include "Properties/propProviders.h"
 #include "Properties/propSelection.h"
 #include "Root/wModel.h"
+#include "Root/wRootSeams.h"
 #include "Options/optEntries.h"
 #include "Samples/smpSamples.h"
 #include "Shell/syZoom.h"
@@ -197,7 +198,10 @@ struct TNotingPrinting : IsvPrinting
     void PrintBooklet(QWidget*, TObject* root) override
     {
         Calls.push_back(std::string("booklet ") + (root ? root->ClassName() : "?"));
+        if (auto* model = dynamic_cast<TwObject*>(root))
+            BookletStamp = model->GetTimeStamp().ModificationTime();
     }
+    double BookletStamp = 0;
 };
 
 std::string SampleDir()
@@ -1075,6 +1079,60 @@ TEST_F(ViewerFormTest, PrintCommandsFollowTheShownObjectOncePrintingExists)
     form->ViewTabControl->setCurrentWidget(form->View3DSheet);
     EXPECT_FALSE(Main->PrintItem->isEnabled());
     EXPECT_FALSE(Main->PrintBookletItem->isEnabled());
+}
+
+TEST_F(ViewerFormTest, ADrawingFolderStampsTheChangesMadeSinceTheOpenWithThePrintTime)
+{
+    // the folder printed with the stamps of the model as they stood: what
+    // changed since the open kept no time, and the root no newer change
+    TNotingPrinting printing;
+    TsvViewerForm::SetPrinting(&printing);
+    const double printTime = 50000.25; // 20 Nov 2036, after any stamp the sample stores
+    const wRoot::TClock previousClock = wRoot::SetClock([printTime] { return printTime; });
+    struct TForget
+    {
+        wRoot::TClock clock;
+        ~TForget()
+        {
+            TsvViewerForm::SetPrinting(nullptr);
+            wRoot::SetClock(clock);
+        }
+    } forget{previousClock};
+    TsvViewerForm* form = Open("house.SYM");
+    ASSERT_NE(form, nullptr);
+    form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
+    auto* model = dynamic_cast<TwObject*>(form->GetRootObject());
+    auto* floor = dynamic_cast<TFloor*>(form->GetShownObject());
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(floor, nullptr);
+    TWall* changed = nullptr;
+    TWall* untouched = nullptr;
+    for (TwObject* child : floor->GetChildren().Items())
+        if (auto* w = dynamic_cast<TWall*>(child); w && w->Ident() == "W1")
+            changed = w;
+        else if (w && w->Ident() == "W2")
+            untouched = w;
+    ASSERT_NE(changed, nullptr);
+    ASSERT_NE(untouched, nullptr);
+    const double stored = untouched->GetTimeStamp().ModificationTime();
+    ASSERT_LT(model->GetTimeStamp().ModificationTime(), printTime);
+    changed->Touch(); // as a change in this session does
+    ASSERT_TRUE(changed->GetTimeStamp().IsTouched());
+
+    Main->PrintBookletItem->trigger();
+    ASSERT_EQ(printing.Calls, (std::vector<std::string>{"booklet TModel"}));
+    EXPECT_FALSE(changed->GetTimeStamp().IsTouched());
+    EXPECT_EQ(changed->GetTimeStamp().ModificationTime(), printTime);
+    // its owners take the newer time over, before the folder reads them
+    EXPECT_EQ(floor->GetTimeStamp().ModificationTime(), printTime);
+    EXPECT_EQ(printing.BookletStamp, printTime);
+    // what did not change keeps the time it was stored with
+    EXPECT_EQ(untouched->GetTimeStamp().ModificationTime(), stored);
+
+    // the other print commands stamp nothing
+    untouched->Touch();
+    Main->PrintItem->trigger();
+    EXPECT_TRUE(untouched->GetTimeStamp().IsTouched());
 }
 
 TEST_F(ViewerFormTest, TheWheelZoomsAboutThePointUnderTheCursor)
