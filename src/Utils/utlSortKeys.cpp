@@ -1,5 +1,7 @@
 #include "Utils/utlSortKeys.h"
 
+#include "Utils/utlTokens.h"
+
 #include <cstdint>
 
 namespace sy
@@ -11,25 +13,6 @@ namespace
 bool IsSortKeyDigit(char c) noexcept
 {
     return c >= '0' && c <= '9';
-}
-
-// An optional sign and one to ten digits, within the bounds of a 32-bit
-// integer without its smallest value.
-bool IsIntegerText(const std::string& s) noexcept
-{
-    size_t i = 0;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
-        ++i;
-    if (i == s.size() || s.size() - i > 10)
-        return false;
-    int64_t value = 0;
-    for (; i < s.size(); ++i)
-    {
-        if (!IsSortKeyDigit(s[i]))
-            return false;
-        value = value * 10 + (s[i] - '0');
-    }
-    return value <= 2147483647;
 }
 
 // 1 for "A" or "a" to 26 for "Z"; 0 for any other character.
@@ -46,26 +29,7 @@ int LetterValue(char c) noexcept
 
 void MakeSortKey(const std::string& label, std::string& key)
 {
-    std::string base = label;
-    char suffix = '0';
-    if (label.size() == 2 && label[1] == 'r')
-    {
-        base = label.substr(0, 1);
-        suffix = '1';
-    }
-    if (IsIntegerText(base))
-    {
-        if (base.size() < 4)
-            base.insert(0, 4 - base.size(), 'z');
-    }
-    else if (base.find_first_not_of(' ') != std::string::npos)
-    {
-        if (base.size() < 4)
-            base.insert(0, 4 - base.size(), ' ');
-    }
-    else
-        base = "    ";
-    key = base + suffix;
+    key = NumberSortKey(label);
 }
 
 std::string MakeSortKey(const std::string& label)

@@ -8,13 +8,8 @@
 namespace sy
 {
 
-// Base and suffix: a two-character label whose second character is "r"
-// gives its first character and the suffix "1", any other label itself and
-// "0". A base that is an integer text (-2147483647 to 2147483647) is padded
-// on the left with "z" to four characters, any other base that is not blank
-// after leading blanks with blanks, a blank base is four blanks; longer
-// bases stay as they are. "12" gives "zz120", "A" gives "   A0", "3r"
-// gives "zzz31".
+// The sort key of a label, as NumberSortKey builds it: "12" gives "zz120",
+// "A" gives "   A0", "3r" gives "zzz31".
 void MakeSortKey(const std::string& label, std::string& key);
 std::string MakeSortKey(const std::string& label);
 

@@ -3,6 +3,7 @@
 #include "Utils/utlAssert.h"
 #include "Utils/utlCodePage.h"
 #include "Utils/utlFormat.h"
+#include "Utils/utlXmlParts.h"
 
 #include <pugixml.hpp>
 
@@ -235,10 +236,25 @@ struct TTranslationPart
     pugi::xml_node Node;
 };
 
+// Whether the element was written as an empty element ("<a/>") rather than
+// as a start and an end tag with nothing between them. `text` is the buffer
+// the document was parsed from; empty when that is not known (the tree then
+// decides: an element without content counts as empty).
+bool WrittenAsEmptyElement(const pugi::xml_node& node, std::string_view text)
+{
+    if (node.first_child())
+        return false;
+    const ptrdiff_t name = node.offset_debug();
+    if (text.empty() || name < 0 || static_cast<size_t>(name) >= text.size())
+        return true;
+    size_t behind = 0;
+    return IsEmptyElementTag(text, static_cast<size_t>(name), behind);
+}
+
 // The document as the sequence of parts a scanner reports: the declaration,
 // start tags, empty elements and end tags, in document order. Iterative, so
 // that deep nesting cannot exhaust the stack.
-std::vector<TTranslationPart> ScanParts(const pugi::xml_document& doc)
+std::vector<TTranslationPart> ScanParts(const pugi::xml_document& doc, std::string_view text)
 {
     std::vector<TTranslationPart> parts;
     struct TFrame
@@ -265,7 +281,7 @@ std::vector<TTranslationPart> ScanParts(const pugi::xml_document& doc)
         }
         if (f.Node.type() != pugi::node_element)
             continue;
-        if (!f.Node.first_child())
+        if (WrittenAsEmptyElement(f.Node, text))
         {
             parts.push_back({TTranslationPartKind::EmptyTag, f.Node});
             continue;
@@ -321,21 +337,23 @@ bool BytesStartWith(std::string_view s, std::string_view prefix)
 
 // Parses the bytes by their declared encoding: UTF-8 (also with a byte-order
 // mark), UTF-16 and UTF-32 with a byte-order mark, and Windows-1252 for
-// everything else, including files that declare no encoding.
-pugi::xml_parse_result ParseDocument(pugi::xml_document& doc, std::string_view bytes)
+// everything else, including files that declare no encoding. `text` receives
+// the buffer the document was parsed from, where its positions are those of
+// the document (empty for UTF-16 and UTF-32, which the parser converts).
+pugi::xml_parse_result ParseDocument(pugi::xml_document& doc, std::string_view bytes, std::string& text)
 {
     const unsigned flags = pugi::parse_default | pugi::parse_declaration;
-    if (BytesStartWith(bytes, "\xEF\xBB\xBF"))
-        return doc.load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_utf8);
+    text.clear();
     if (BytesStartWith(bytes, "\xFE\xFF") || BytesStartWith(bytes, "\xFF\xFE") ||
         BytesStartWith(bytes, std::string_view("\0<", 2)) ||
         BytesStartWith(bytes, std::string_view("<\0", 2)))
         return doc.load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_auto);
     const std::string enc = DeclaredEncoding(bytes);
-    if (enc == "utf-8" || enc == "utf8")
-        return doc.load_buffer(bytes.data(), bytes.size(), flags, pugi::encoding_utf8);
-    const std::string utf8 = AnsiToUtf8(bytes);
-    return doc.load_buffer(utf8.data(), utf8.size(), flags, pugi::encoding_utf8);
+    if (BytesStartWith(bytes, "\xEF\xBB\xBF") || enc == "utf-8" || enc == "utf8")
+        text.assign(bytes);
+    else
+        text = AnsiToUtf8(bytes);
+    return doc.load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
 }
 
 } // namespace
@@ -354,10 +372,11 @@ bool TTranslationTable::LoadFromFile(const std::string& fileName)
 bool TTranslationTable::LoadFromText(std::string_view bytes)
 {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = ParseDocument(doc, bytes);
+    std::string text;
+    const pugi::xml_parse_result parsed = ParseDocument(doc, bytes, text);
     // What was parsed before an error is loaded all the same; the answer is
     // False then.
-    const std::vector<TTranslationPart> parts = ScanParts(doc);
+    const std::vector<TTranslationPart> parts = ScanParts(doc, text);
     bool declarationSeen = false;
     for (size_t i = 0; i < parts.size(); ++i)
     {
@@ -480,8 +499,9 @@ bool ScanXmlTags(std::string_view bytes,
                  const std::function<void(const std::string& name, const TXmlAttributeLookup& attribute)>& tag)
 {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = ParseDocument(doc, bytes);
-    for (const TTranslationPart& part : ScanParts(doc))
+    std::string text;
+    const pugi::xml_parse_result parsed = ParseDocument(doc, bytes, text);
+    for (const TTranslationPart& part : ScanParts(doc, text))
     {
         if (part.Kind != TTranslationPartKind::StartTag && part.Kind != TTranslationPartKind::EmptyTag)
             continue;

@@ -23,7 +23,9 @@ TEST(SortKeys, LabelsPaddedByKindWithTheirVariantSuffix)
                                                         {"AB12", "AB120"},
                                                         {"rr", "   r1"},
                                                         {"2147483648", "21474836480"},
-                                                        {" 7", "   70"}};
+                                                        // a number after blanks is read as a number,
+                                                        // as the conversion of integer texts reads it
+                                                        {" 7", "zz 70"}};
     for (const auto& [label, key] : keys)
         EXPECT_EQ(MakeSortKey(label), key) << label;
 }

@@ -183,6 +183,41 @@ TEST_F(TranslationFiles, PhraseAsEmptyElementTakesFollowingEmptyElementsUpToTheN
     EXPECT_EQ(LookedUp(fTable, "b", "GER"), "b-ger");
 }
 
+TEST_F(TranslationFiles, PhraseWithStartAndEndTagTakesOnlyItsOwnTranslations)
+{
+    // A phrase written with a start and an end tag but no content was read as
+    // an empty element: it took the next phrase's translations and that phrase
+    // was lost.
+    struct Case
+    {
+        const char* What;
+        std::string Prefix;
+    };
+    const Case cases[] = {
+        {"no encoding", "<?xml version=\"1.0\"?>\n"},
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"},
+        {"byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        TTranslationTable table;
+        ASSERT_TRUE(table.LoadFromText(c.Prefix + "<t>\n"
+                                                  " <phrase key=\"a\" default=\"x/>\"></phrase>\n"
+                                                  " <phrase key=\"b\" default=\"B\">"
+                                                  "<tr language=\"GER\" translation=\"b-ger\"/></phrase>\n"
+                                                  " <phrase key='c' default='C'  ></phrase >\n"
+                                                  " <phrase key=\"d\"/>\n"
+                                                  " <tr language=\"GER\" translation=\"d-ger\"/>\n"
+                                                  "</t>\n"));
+        EXPECT_EQ(LookedUp(table, "a", "GER"), "x/>");
+        EXPECT_EQ(LookedUp(table, "b", "GER"), "b-ger");
+        EXPECT_EQ(LookedUp(table, "c", "GER"), "C");
+        // an empty element still takes what follows it up to the next end tag
+        EXPECT_EQ(LookedUp(table, "d", "GER"), "d-ger");
+    }
+}
+
 TEST_F(TranslationFiles, PhrasesReplaceSameKeyInTheCurrentScope)
 {
     fTable.FindOrCreatePhrase("k")->AddTranslation("GER", "old", true);
