@@ -2102,6 +2102,9 @@ void TgeoShell2D::SquareInside(int end, const TgeoLine2D& line)
 {
     BeginUpdate();
     fConnection[Idx(end)].reset();
+    // the end without its connection line, also where the line given runs
+    // along the faces and the end stays where it is
+    fFaces->InvalidateOutlines();
     auto left = GetLeftFaceLine(true);
     auto right = GetRightFaceLine(true);
     const double tL = left->GetIntersectionParamWith(line, kShells2DTol);

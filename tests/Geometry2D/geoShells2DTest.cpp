@@ -2273,6 +2273,7 @@ TEST(geoShellConnections, DroppedConnectionsRefitTheElevationToTheNewLength)
         // a line along the wall meets no mid line: only the connection goes
         {"end set at a line it does not cross", [](TgeoShell2D& s) { s.SetEndLineAt(TgeoLine2D(-1, 0, 5, 1, 5)); }},
         {"end set at a line it crosses", [](TgeoShell2D& s) { s.SetEndLineAt(TgeoLine2D(-1, 11, -1, 11, 1)); }},
+        {"end squared at a line along the faces", [](TgeoShell2D& s) { s.SquareEndInside(TgeoLine2D(-1, 0, 5, 1, 5)); }},
     };
     for (const auto& [name, step] : steps)
     {
