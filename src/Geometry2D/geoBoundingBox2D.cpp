@@ -479,7 +479,23 @@ std::unique_ptr<TgeoLine2D> TgeoBoundingBox2D::ClipStraightLine(const TgeoLine2D
 std::unique_ptr<TgeoLine2D> TgeoBoundingBox2D::ClipRay(const TgeoLine2D& Ray, double Tol) const
 {
     if (!ContainsPoint(Ray.P1, Tol))
-        return ClipStraightLine(Ray, 1e-6);
+    {
+        // The origin lies outside: the part of the carrier line inside the
+        // box lies wholly before or wholly behind it, and only the part
+        // before it belongs to the ray.
+        auto inside = ClipStraightLine(Ray, 1e-6);
+        if (!inside)
+            return nullptr;
+        const double t1 = Ray.GetParameterOfXY(true, inside->P1.X, inside->P1.Y);
+        const double t2 = Ray.GetParameterOfXY(true, inside->P2.X, inside->P2.Y);
+        if (t1 < 0 && t2 < 0)
+            return nullptr;
+        if (t1 < 0)
+            inside->P1.SetXY(Ray.P1.X, Ray.P1.Y);
+        else if (t2 < 0)
+            inside->P2.SetXY(Ray.P1.X, Ray.P1.Y);
+        return inside;
+    }
     double DX = Ray.P2.X - Ray.P1.X, DY = Ray.P2.Y - Ray.P1.Y;
     for (int k = 0; k < 4; ++k)
     {

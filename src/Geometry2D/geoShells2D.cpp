@@ -1957,8 +1957,9 @@ void TgeoShell2D::RemoveConnectionsOf(const TObject* owner)
         }
     if (fModified)
     {
-        UpdateElevationOutline();
+        // the refit measures the wall without the connections just dropped
         fFaces->InvalidateOutlines();
+        UpdateElevationOutline();
     }
 }
 
@@ -2022,6 +2023,9 @@ TgeoShell2D* TgeoShell2D::SetEndLineAtOf(int end, const TgeoLine2D& line)
 {
     BeginUpdate();
     fConnection[Idx(end)].reset();
+    // the end without its connection line, also where the line given
+    // crosses no mid line and the end stays where it is
+    fFaces->InvalidateOutlines();
     auto mid = GetMidLine(true);
     if (auto p = Crossing(line, *mid, kShells2DTol))
     {
@@ -2098,6 +2102,9 @@ void TgeoShell2D::SquareInside(int end, const TgeoLine2D& line)
 {
     BeginUpdate();
     fConnection[Idx(end)].reset();
+    // the end without its connection line, also where the line given runs
+    // along the faces and the end stays where it is
+    fFaces->InvalidateOutlines();
     auto left = GetLeftFaceLine(true);
     auto right = GetRightFaceLine(true);
     const double tL = left->GetIntersectionParamWith(line, kShells2DTol);

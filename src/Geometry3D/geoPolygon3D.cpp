@@ -401,6 +401,10 @@ std::unique_ptr<TgeoVector3D> TgeoPolygon3D::ComputeNormal(double tolerance) con
         auto out = Between(v, *GetPoint(NextIndex(i)));
         auto in = Between(v, *GetPoint(PrevIndex(i)));
         auto n = out->CrossProduct(*in);
+        // A corner on the straight line of its neighbours turns neither way:
+        // its null product would read as the wrong winding.
+        if (!(n->GetLength() > tolerance * out->GetLength() * in->GetLength()))
+            continue;
         n->Normalize();
         return n;
     }

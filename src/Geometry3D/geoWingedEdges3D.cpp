@@ -31,6 +31,12 @@ void Unregister(TObject* object)
 
 // --- elements ---------------------------------------------------------------------
 
+TgeoPolyElement3D::~TgeoPolyElement3D()
+{
+    if (fContainer)
+        fContainer->Forget(this);
+}
+
 TgeoPolyVertex3D::TgeoPolyVertex3D(double x, double y, double z) : Point(x, y, z)
 {
     Register(this);
@@ -133,6 +139,17 @@ TgeoPolyWingedEdges3D::TgeoPolyWingedEdges3D() : System(std::make_unique<TgeoSys
 
 TgeoPolyWingedEdges3D::~TgeoPolyWingedEdges3D()
 {
+    // the elements go with the container: none of them reports back
+    const auto release = [](auto& list)
+    {
+        for (auto& element : list)
+            element->fContainer = nullptr;
+    };
+    release(fBodies);
+    release(fFaces);
+    release(fWings);
+    release(fEdges);
+    release(fVertices);
     fBodies.clear();
     System.reset();
     fFaces.clear();
@@ -144,32 +161,53 @@ TgeoPolyWingedEdges3D::~TgeoPolyWingedEdges3D()
 
 TgeoPolyVertex3D* TgeoPolyWingedEdges3D::AddVertex(std::unique_ptr<TgeoPolyVertex3D> vertex)
 {
+    vertex->fContainer = this;
     fVertices.push_back(std::move(vertex));
     return fVertices.back().get();
 }
 
 TgeoPolyEdge3D* TgeoPolyWingedEdges3D::AddEdge(std::unique_ptr<TgeoPolyEdge3D> edge)
 {
+    edge->fContainer = this;
     fEdges.push_back(std::move(edge));
     return fEdges.back().get();
 }
 
 TgeoPolyWing3D* TgeoPolyWingedEdges3D::AddWing(std::unique_ptr<TgeoPolyWing3D> wing)
 {
+    wing->fContainer = this;
     fWings.push_back(std::move(wing));
     return fWings.back().get();
 }
 
 TgeoPolyFace3D* TgeoPolyWingedEdges3D::AddFace(std::unique_ptr<TgeoPolyFace3D> face)
 {
+    face->fContainer = this;
     fFaces.push_back(std::move(face));
     return fFaces.back().get();
 }
 
 TgeoPolyBody3D* TgeoPolyWingedEdges3D::AddBody(std::unique_ptr<TgeoPolyBody3D> body)
 {
+    body->fContainer = this;
     fBodies.push_back(std::move(body));
     return fBodies.back().get();
+}
+
+void TgeoPolyWingedEdges3D::Forget(const TgeoPolyElement3D* element)
+{
+    const auto forget = [element](auto& list)
+    {
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (static_cast<const TgeoPolyElement3D*>(it->get()) == element)
+            {
+                (void)it->release();
+                list.erase(it);
+                return true;
+            }
+        return false;
+    };
+    (void)(forget(fVertices) || forget(fEdges) || forget(fWings) || forget(fFaces) || forget(fBodies));
 }
 
 bool TgeoPolyWingedEdges3D::Holds(const TObject* object) const
@@ -465,8 +503,8 @@ public:
         return block.GetTag() == kTag3 &&
                static_cast<TgeoPolyWingedEdges3D*>(object)->System->ReadData(block);
     }
-    // The container takes the elements the read created. An element it
-    // already holds is not taken twice (it would be freed twice).
+    // The container takes the elements the read created. An element that it
+    // or another container holds is not taken twice (it would be freed twice).
     bool ReadReferences(TspRefBlock& block, TObject* object) override
     {
         auto* c = static_cast<TgeoPolyWingedEdges3D*>(object);
@@ -476,7 +514,9 @@ public:
         for (block.First(); !block.Eof(); block.Next())
         {
             TObject* item = block.ReadObject();
-            if (!item || item == c || c->Holds(item))
+            // an element one container holds already is not taken again
+            auto* element = dynamic_cast<TgeoPolyElement3D*>(item);
+            if (!item || item == c || (element && element->Container()))
             {
                 ok = false;
                 continue;

@@ -25,7 +25,25 @@ class TspFilerHierarchy;
 // Vertices, edges, wings, faces, bodies and containers register with the
 // object registry while they live, so that their records can refer to each
 // other.
-class TgeoPolyVertex3D : public TObject
+
+// The container that holds an element, or none. An element has one owner:
+// a container that is handed an element another one holds must not take it,
+// and an element freed by someone else (a failed read frees what it made)
+// lets its container forget it.
+class TgeoPolyElement3D
+{
+public:
+    TgeoPolyWingedEdges3D* Container() const noexcept { return fContainer; }
+
+protected:
+    TgeoPolyElement3D() = default;
+    ~TgeoPolyElement3D();
+
+private:
+    friend class TgeoPolyWingedEdges3D;
+    TgeoPolyWingedEdges3D* fContainer = nullptr;
+};
+class TgeoPolyVertex3D : public TObject, public TgeoPolyElement3D
 {
     SY_CLASS(TgeoPolyVertex3D, TObject)
 public:
@@ -42,7 +60,7 @@ public:
     bool HasEdge(const TgeoPolyEdge3D* edge) const;
 };
 
-class TgeoPolyEdge3D : public TObject
+class TgeoPolyEdge3D : public TObject, public TgeoPolyElement3D
 {
     SY_CLASS(TgeoPolyEdge3D, TObject)
 public:
@@ -64,7 +82,7 @@ public:
     bool HasWing(const TgeoPolyWing3D* wing) const;
 };
 
-class TgeoPolyWing3D : public TObject
+class TgeoPolyWing3D : public TObject, public TgeoPolyElement3D
 {
     SY_CLASS(TgeoPolyWing3D, TObject)
 public:
@@ -80,7 +98,7 @@ public:
     TgeoPolyFace3D* Face;
 };
 
-class TgeoPolyFace3D : public TObject
+class TgeoPolyFace3D : public TObject, public TgeoPolyElement3D
 {
     SY_CLASS(TgeoPolyFace3D, TObject)
 public:
@@ -98,7 +116,7 @@ public:
     TgeoPolyWing3D* GetWing(int index) const { return Wings.at(static_cast<size_t>(index)); }
 };
 
-class TgeoPolyBody3D : public TObject
+class TgeoPolyBody3D : public TObject, public TgeoPolyElement3D
 {
     SY_CLASS(TgeoPolyBody3D, TObject)
 public:
@@ -134,6 +152,8 @@ public:
     TgeoPolyBody3D* AddBody(std::unique_ptr<TgeoPolyBody3D> body);
     // Whether the container owns the object as one of its elements.
     bool Holds(const TObject* object) const;
+    // Lets go of an element without freeing it (its owner frees it).
+    void Forget(const TgeoPolyElement3D* element);
 
     int VertexCount() const { return static_cast<int>(fVertices.size()); }
     TgeoPolyVertex3D* GetVertex(int index) const { return fVertices.at(static_cast<size_t>(index)).get(); }

@@ -263,9 +263,15 @@ bool ToptIniFile::ValueText(const std::string& name, std::string& text)
 
 void ToptIniFile::WriteString(const std::string& name, const std::string& text)
 {
+    // Line breaks would end the value early on reading, and what follows
+    // them would read as a value of its own.
+    std::string value = text;
+    for (char& c : value)
+        if (c == '\r' || c == '\n')
+            c = ' ';
     if (auto* v = FindValue(name))
     {
-        v->second = text;
+        v->second = std::move(value);
         return;
     }
     TSection* s = FindSection(fSection);
@@ -274,11 +280,6 @@ void ToptIniFile::WriteString(const std::string& name, const std::string& text)
         fSections.push_back(TSection{fSection, {}});
         s = &fSections.back();
     }
-    // Line breaks would end the value early on reading.
-    std::string value = text;
-    for (char& c : value)
-        if (c == '\r' || c == '\n')
-            c = ' ';
     s->Values.emplace_back(name, std::move(value));
 }
 
@@ -528,7 +529,13 @@ bool ToptRegistry::ReadFloat(const std::string& name, double& value)
     uint64_t bits = 0;
     for (int i = 0; i < 8; ++i)
         bits |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-    std::memcpy(&value, &bits, 8);
+    double read = 0;
+    std::memcpy(&read, &bits, 8);
+    // No setting holds a NaN or an infinity: such bits come from a damaged
+    // hive, and the entry keeps its value as for a value of the wrong type.
+    if (!std::isfinite(read))
+        return false;
+    value = read;
     return true;
 }
 

@@ -224,26 +224,39 @@ std::vector<std::string> ToptComboOption::GetItems() const
 
 int32_t ToptComboOption::GetItemIndex() const
 {
-    auto* e = EntryAs<ToptCustomComboEntry>(*this);
-    return e ? e->GetItemIndex() : -1;
+    if (auto* e = EntryAs<ToptCustomComboEntry>(*this))
+        return e->GetItemIndex();
+    // An enumeration of a parameter holds its choice as text.
+    if (auto* e = EntryAs<ToptStringEntry>(*this))
+    {
+        const auto& items = Description.Items;
+        const auto it = std::find(items.begin(), items.end(), e->Value);
+        return it == items.end() ? -1 : static_cast<int32_t>(it - items.begin());
+    }
+    return -1;
 }
 
 bool ToptComboOption::CanChoose() const
 {
-    return EntryAs<ToptCustomComboEntry>(*this) != nullptr;
+    return EntryAs<ToptCustomComboEntry>(*this) != nullptr || EntryAs<ToptStringEntry>(*this) != nullptr;
 }
 
 void ToptComboOption::SetValue(int32_t index)
 {
-    auto* e = EntryAs<ToptCustomComboEntry>(*this);
-    if (!e || index < 0)
+    if (index < 0)
         return;
-    e->SetItemIndex(index);
-    // the clone carries the same value: handing it over is what marks the
-    // group modified
-    std::unique_ptr<ToptEntry> clone = e->Clone();
-    clone->SetAccessControl(nullptr);
-    Write(std::move(clone));
+    if (auto* e = EntryAs<ToptCustomComboEntry>(*this))
+    {
+        e->SetItemIndex(index);
+        // the clone carries the same value: handing it over is what marks
+        // the group modified
+        std::unique_ptr<ToptEntry> clone = e->Clone();
+        clone->SetAccessControl(nullptr);
+        Write(std::move(clone));
+        return;
+    }
+    if (EntryAs<ToptStringEntry>(*this) && index < static_cast<int32_t>(Description.Items.size()))
+        Write(std::make_unique<ToptStringEntry>(EntryName(), Description.Items[static_cast<size_t>(index)]));
 }
 
 ToptDateTimeOption::ToptDateTimeOption(std::string entryName, std::string caption, int kind,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace sy;
@@ -229,6 +230,40 @@ TEST(geoBoundingBox2D, ClippingStraightLinesAndRays)
     EXPECT_NEAR(r->P1.Y, 1, 1e-12);
     EXPECT_NEAR(r->P2.X, 3, 1e-12);
     EXPECT_NEAR(r->P2.Y, 1, 1e-12);
+}
+
+TEST(geoBoundingBox2D, ARayFromOutsideKeepsOnlyItsOwnHalf)
+{
+    // A ray starting beside the visible box and pointing away from it was clipped as its whole
+    // straight line, so the part behind its origin was drawn across the view.
+    const TgeoBoundingBox2D box(0, 0, 3, 3);
+    struct Case
+    {
+        const char* What;
+        double X1, Y1, X2, Y2;
+        bool Visible;
+        double EX1, EY1, EX2, EY2;
+    } cases[] = {
+        {"towards the box", -5, 1, -4, 1, true, 0, 1, 3, 1},
+        {"away from the box", 5, 1, 6, 1, false, 0, 0, 0, 0},
+        {"up, from below", 1, -5, 1, -4, true, 1, 0, 1, 3},
+        {"down, from below", 1, -5, 1, -6, false, 0, 0, 0, 0},
+        {"oblique, towards", 5, 5, 4, 4, true, 0, 0, 3, 3},
+        {"oblique, away", 5, 5, 6, 6, false, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        auto r = box.ClipRay(TgeoRay2D(7, c.X1, c.Y1, c.X2, c.Y2), 1e-6);
+        ASSERT_EQ(r != nullptr, c.Visible) << c.What;
+        if (!r)
+            continue;
+        const double lo = std::min(r->P1.X, r->P2.X), hi = std::max(r->P1.X, r->P2.X);
+        const double bottom = std::min(r->P1.Y, r->P2.Y), top = std::max(r->P1.Y, r->P2.Y);
+        EXPECT_NEAR(lo, std::min(c.EX1, c.EX2), 1e-12) << c.What;
+        EXPECT_NEAR(hi, std::max(c.EX1, c.EX2), 1e-12) << c.What;
+        EXPECT_NEAR(bottom, std::min(c.EY1, c.EY2), 1e-12) << c.What;
+        EXPECT_NEAR(top, std::max(c.EY1, c.EY2), 1e-12) << c.What;
+    }
 }
 
 TEST(geoBoundingBox2D, TransformsResortTheBounds)

@@ -2258,3 +2258,40 @@ TEST(geoShell2D, RefitInTheElevationsOwnStorageIsTheRefittedCopy)
 }
 } // namespace
 } // namespace sy
+
+namespace sy
+{
+
+// Dropping an end's connection line refitted the elevation to the length the wall had with it:
+// the outline was dropped only after the refit had measured it.
+TEST(geoShellConnections, DroppedConnectionsRefitTheElevationToTheNewLength)
+{
+    TObject owner;
+    using TStep = std::function<void(TgeoShell2D&)>;
+    const std::pair<const char*, TStep> steps[] = {
+        {"connections of the owner removed", [&](TgeoShell2D& s) { s.RemoveConnectionsOf(&owner); }},
+        // a line along the wall meets no mid line: only the connection goes
+        {"end set at a line it does not cross", [](TgeoShell2D& s) { s.SetEndLineAt(TgeoLine2D(-1, 0, 5, 1, 5)); }},
+        {"end set at a line it crosses", [](TgeoShell2D& s) { s.SetEndLineAt(TgeoLine2D(-1, 11, -1, 11, 1)); }},
+        {"end squared at a line along the faces", [](TgeoShell2D& s) { s.SquareEndInside(TgeoLine2D(-1, 0, 5, 1, 5)); }},
+    };
+    for (const auto& [name, step] : steps)
+    {
+        SCOPED_TRACE(name);
+        auto shell = Shells2DWall(0, 0, 10, 0, 0.3);
+        shell->SetHeight(2.5);
+        TgeoLine2D slant(-1, 12.3, 0.15, 11.7, -0.15);
+        shell->SetEndConnection(&slant, &owner, 0);
+        TgeoBoundingBox2D joined;
+        joined.IncludePolygon(shell->ElevationOutline());
+        ASSERT_NEAR(joined.GetWidth(), 12.3, 1e-9); // along the left face
+        step(*shell);
+        TgeoBoundingBox2D box;
+        box.IncludePolygon(shell->ElevationOutline());
+        EXPECT_LT(shell->GetLength(), 11.5);
+        EXPECT_NEAR(box.GetWidth(), shell->GetLength(), 1e-9);
+        EXPECT_NEAR(box.GetHeight(), 2.5, 1e-9);
+    }
+}
+
+} // namespace sy

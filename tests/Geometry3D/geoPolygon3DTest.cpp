@@ -191,6 +191,38 @@ TEST(Polygon3D, FixOrientationFollowsTheStoredNormal)
     EXPECT_NEAR(l.ComputeNormal(kPolygon3DTol)->Z, -1, 1e-12);
 }
 
+TEST(Polygon3D, AStraightCornerGivesNoNormal)
+{
+    // A face whose first corner lies on the straight line of its neighbours took the null cross
+    // product there as its turning, and FixOrientation reversed a face that wound the right way.
+    struct Case
+    {
+        const char* What;
+        std::vector<std::pair<double, double>> Vertices;
+    } cases[] = {
+        {"straight first corner", {{1, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}},
+        {"straight first two corners", {{1, 0}, {1.5, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        TgeoPolygon3D f;
+        for (auto [x, y] : c.Vertices)
+            f.AddXYZ(x, y, 0);
+        f.Normal->SetXYZ(0, 0, 1);
+        auto n = f.ComputeNormal(kPolygon3DTol);
+        ASSERT_NE(n, nullptr) << c.What;
+        EXPECT_NEAR(n->Z, 1, 1e-12) << c.What;
+        f.FixOrientation();
+        EXPECT_EQ(f.GetPoint(1)->X, c.Vertices[1].first) << c.What; // counter-clockwise already: kept
+        EXPECT_EQ(f.GetPoint(1)->Y, c.Vertices[1].second) << c.What;
+    }
+    // only straight corners: no normal at all
+    TgeoPolygon3D flat;
+    for (double x : {0.0, 1.0, 2.0})
+        flat.AddXYZ(x, 0, 0);
+    EXPECT_EQ(flat.ComputeNormal(kPolygon3DTol), nullptr);
+}
+
 TEST(Polygon3D, ReflexVerticesOfALargeFaceAreFoundInOnePass)
 {
     // Regression: every vertex asked the whole outline for its winding, so a

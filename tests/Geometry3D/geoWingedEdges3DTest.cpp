@@ -263,3 +263,56 @@ TEST(WingedEdges3D, ContainerWithAForeignObjectReadsTheRestAndReportsFalse)
     wrongKind.Kind = 0x20000013;
     EXPECT_FALSE(vr->ReadReferences(wrongKind, &foreignHolder));
 }
+
+// The container took every element its record named without asking whether another container
+// held it already, and left its elements to the clean-up of a failed read, which freed them a
+// second time: a damaged file freed one element twice.
+TEST(WingedEdges3D, AnElementIsOwnedByOneContainerOnly)
+{
+    auto h = WingedEdges3DFilers();
+    const size_t before = TspRefManager::Instance().Count();
+    struct Case
+    {
+        const char* What;
+        bool Damaged;
+    } cases[] = {{"two containers name one vertex", false}, {"a read that fails after the adoption", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        // the elements come before their containers, so a clean-up meets them first
+        TBytes b;
+        b.ClassBlock(1, "POLYVERTEX3D").ClassBlock(2, "POLYVERTEX3D");
+        b.ClassBlock(7, "POLYWINGEDEDGES3D").ClassBlock(8, "POLYWINGEDEDGES3D");
+        b.DataBlock(1, 0x10000003, TBytes().XYZ(1, 2, 3));
+        b.DataBlock(2, 0x10000003, TBytes().XYZ(4, 5, 6));
+        b.RefBlock(7, 0x10000003, 0x20000013, {1, 2});
+        if (c.Damaged)
+        {
+            // a reference block that claims more ids than it holds ends the read
+            b.Block(2, 8, 0x10000003, 1, 1, 0, TBytes().U32(0x20000013).I32(1).I32(0).I32(1000).U32(1));
+            TspReader reader(StreamOf(b), "Test", h.get());
+            EXPECT_ANY_THROW(reader.Read(false));
+            EXPECT_EQ(TspRefManager::Instance().Count(), before);
+            continue;
+        }
+        b.RefBlock(8, 0x10000003, 0x20000013, {2, 1});
+        b.RootList({7, 8});
+        std::vector<TObject*> roots;
+        {
+            TspReader reader(StreamOf(b), "Test", h.get());
+            reader.Read(false);
+            roots = reader.GetRootObjects();
+        }
+        ASSERT_EQ(roots.size(), 2u);
+        std::unique_ptr<TgeoPolyWingedEdges3D> first(dynamic_cast<TgeoPolyWingedEdges3D*>(roots[0]));
+        std::unique_ptr<TgeoPolyWingedEdges3D> second(dynamic_cast<TgeoPolyWingedEdges3D*>(roots[1]));
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->VertexCount(), 2);
+        EXPECT_EQ(second->VertexCount(), 0);
+        // every element is freed once (ASan reports a second free)
+        first.reset();
+        second.reset();
+        EXPECT_EQ(TspRefManager::Instance().Count(), before);
+    }
+}
+

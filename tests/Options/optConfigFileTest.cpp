@@ -142,6 +142,33 @@ TEST_F(optIniFile, DamagedTextGivesWhatCanBeRead)
     EXPECT_EQ(s, "first");
 }
 
+TEST_F(optIniFile, LineBreaksInAValueNeverStartANewLine)
+{
+    // Overwriting a value with text holding a line break wrote the break into the file, which then
+    // read back as a cut value and a forged key of its own.
+    struct Case
+    {
+        const char* What;
+        bool Existing;
+    } cases[] = {{"a new value", false}, {"a value written before", true}};
+    for (const auto& c : cases)
+    {
+        ToptIniFile ini(Dir + "/n.ini");
+        ini.SetText("");
+        ini.OpenSection("Common.Path.Default");
+        if (c.Existing)
+            ini.WriteString("TemplatePath", "old");
+        ini.WriteString("TemplatePath", "a\r\nAutoSave=0\nb");
+        ini.Flush();
+        ToptIniFile again(Dir + "/n.ini");
+        again.OpenSection("Common.Path.Default");
+        std::string s;
+        EXPECT_TRUE(again.ReadString("TemplatePath", s)) << c.What;
+        EXPECT_EQ(s, "a  AutoSave=0 b") << c.What;
+        EXPECT_FALSE(again.ReadString("AutoSave", s)) << c.What;
+    }
+}
+
 TEST_F(optRegistry, SectionsBecomeKeysBelowTheBaseKey)
 {
     ToptRegistry reg(TRegistryRoot::CurrentUser, "\\software\\Korventis\\Stavoryn\\Viewer/Velto");
@@ -216,6 +243,29 @@ TEST_F(optRegistry, ValuesOfAnotherTypeOrSizeAnswerFalse)
     EXPECT_TRUE(reg.ReadString("Exp", s));
     EXPECT_EQ(s, "e");
     EXPECT_FALSE(reg.ReadString("Dw", s));
+}
+
+TEST_F(optRegistry, DoublesThatAreNoNumbersAnswerFalse)
+{
+    // A damaged hive file handed NaN or infinity to a length setting; the ini file reads such text
+    // as 0, the hive read the bits as they stood.
+    WriteFileText(Dir + "/user.reg", "SYHIVE 1\n[K\\S]\nNaN=binary:000000000000f87f\n"
+                                     "Inf=binary:000000000000f07f\nMinusInf=binary:000000000000f0ff\n"
+                                     "Half=binary:000000000000e03f\n");
+    ToptRegistry reg(TRegistryRoot::CurrentUser, "K");
+    reg.OpenSection("S");
+    struct Case
+    {
+        const char* Name;
+        bool Read;
+        double Expected;
+    } cases[] = {{"NaN", false, 2640}, {"Inf", false, 2640}, {"MinusInf", false, 2640}, {"Half", true, 0.5}};
+    for (const auto& c : cases)
+    {
+        double d = 2640;
+        EXPECT_EQ(reg.ReadFloat(c.Name, d), c.Read) << c.Name;
+        EXPECT_EQ(d, c.Expected) << c.Name;
+    }
 }
 
 TEST_F(optRegistry, MachineHiveWithoutWriteAccessDropsWrites)

@@ -459,6 +459,48 @@ TEST_F(optPages, ChoosingAComboItemMarksTheGroupModified)
     EXPECT_EQ(group.Count(), 1);
 }
 
+TEST_F(optPages, AnEnumerationOverATextEntryShowsAndWritesItsItemText)
+{
+    // The editor of an enumeration parameter holds its choice as text: it showed no selection and
+    // took no choice, since only entries with item lists of their own were looked at.
+    ToptOptionDescription d;
+    d.Editor = ToptEditorKind::Enumeration;
+    d.Entry = "kind";
+    d.Items = {"a", "b", "c"};
+    struct Case
+    {
+        const char* Stored;
+        int32_t Shown;
+    } cases[] = {{"b", 1}, {"a", 0}, {"B", -1}, {"x", -1}};
+    for (const auto& c : cases)
+    {
+        ToptGroup group("G");
+        group.AddEntry(std::make_unique<ToptStringEntry>("kind", c.Stored));
+        group.SetModified(false);
+        auto option = CreateOption(d);
+        option->BindGroup(&group);
+        auto& combo = dynamic_cast<ToptComboOption&>(*option);
+        EXPECT_EQ(combo.GetItems(), d.Items) << c.Stored;
+        EXPECT_EQ(combo.GetItemIndex(), c.Shown) << c.Stored;
+        EXPECT_TRUE(combo.CanChoose()) << c.Stored;
+        combo.SetValue(-1);
+        combo.SetValue(3); // beyond the items
+        EXPECT_FALSE(group.Modified()) << c.Stored;
+        combo.SetValue(2);
+        EXPECT_TRUE(group.Modified()) << c.Stored;
+        EXPECT_EQ(static_cast<ToptStringEntry*>(group.FindEntry("kind"))->Value, "c") << c.Stored;
+        EXPECT_EQ(combo.GetItemIndex(), 2) << c.Stored;
+    }
+    // an entry of another kind stays without a choice
+    ToptGroup group("G");
+    group.AddEntry(std::make_unique<ToptIntegerEntry>("kind", 1));
+    auto option = CreateOption(d);
+    option->BindGroup(&group);
+    auto& combo = dynamic_cast<ToptComboOption&>(*option);
+    EXPECT_EQ(combo.GetItemIndex(), -1);
+    EXPECT_FALSE(combo.CanChoose());
+}
+
 TEST_F(optPages, PathsNodesAndImagesFollowTheTreeOfPages)
 {
     auto root = ToptPage::CreateRoot();
