@@ -40,7 +40,7 @@ struct TToothedOpening
     TSampleOpening Opening;
 };
 const TToothedOpening kOpenings[] = {
-    {0, {1.26, 1.26, false, "F1"}}, {0, {6.51, 1.51, false, "F2"}}, {1, {2.26, 1.01, false, "F3"}},
+    {0, {1.26, 1.26, false, "F1"}}, {0, {6.51, 1.51, false, "F2"}}, {1, {5.26, 1.01, false, "F3"}},
     {2, {1.76, 1.26, false, "F4"}}, {4, {1.51, 0.885, true, "T1"}}, {5, {6.01, 0.885, true, "T2"}},
 };
 
