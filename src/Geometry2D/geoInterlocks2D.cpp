@@ -624,12 +624,14 @@ std::unique_ptr<TgeoPolygon2D> TgeoInterlockFaces2D::BuildQuad(bool widened, dou
     TgeoShell2D* shell = fInterlock.GetShell(0);
     if (!shell)
         return nullptr;
-    SY_ASSERT(fInterlock.GetStartBoundaryLine() && fInterlock.GetEndBoundaryLine(),
-              "TgeoInterlockFaces2D: the quadrilateral needs both boundaries");
-    auto left = shell->GetLeftFaceLine(true);
-    auto right = shell->GetRightFaceLine(true);
+    // A start or end interlock stores one boundary only: the shell's own
+    // start or end line closes the zone there, as it does for the zone
+    // polygon.
     auto sb = fInterlock.GetStartBoundary(*shell, widened);
     auto eb = fInterlock.GetEndBoundary(*shell, widened);
+    SY_ASSERT(sb && eb, "TgeoInterlockFaces2D: the quadrilateral needs both boundaries");
+    auto left = shell->GetLeftFaceLine(true);
+    auto right = shell->GetRightFaceLine(true);
     auto a = Interlocks2DCross(*left, *sb, tol), b = Interlocks2DCross(*right, *sb, tol),
          c = Interlocks2DCross(*right, *eb, tol), d = Interlocks2DCross(*left, *eb, tol);
     auto quad = TgeoPolygon2D::Create();
@@ -724,13 +726,14 @@ const TgeoPolyLoops2D* TgeoInterlockFaces2D::GetSlantStrips(double tol)
         TgeoShell2D* shell = fInterlock.GetShell(0);
         if (!shell)
             return nullptr;
-        SY_ASSERT(fInterlock.GetStartBoundaryLine() && fInterlock.GetEndBoundaryLine(),
-                  "TgeoInterlockFaces2D: the slant strips need both boundaries");
         fSlantStrips = TgeoPolyLoops2D::Create();
         for (bool atStart : {true, false})
         {
+            // at a wall end the shell's own end line stands for the missing
+            // boundary
             auto boundary =
                 atStart ? fInterlock.GetStartBoundary(*shell, true) : fInterlock.GetEndBoundary(*shell, true);
+            SY_ASSERT(boundary != nullptr, "TgeoInterlockFaces2D: the slant strips need both boundaries");
             bool facing = false;
             if (auto strip = shell->GetEndBand(*boundary, facing, tol))
             {

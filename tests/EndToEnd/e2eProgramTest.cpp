@@ -6,6 +6,7 @@
 
 #include "Viewer/svStartList.h"
 
+#include "Dimensions/dimDimLines.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmSegments.h"
@@ -20,6 +21,7 @@
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltViewerForm.h"
 #include "Samples/smpSamples.h"
+#include "Samples/smpToothed.h"
 #include "ViewContexts/syViewContexts.h"
 #include "Views/visViews.h"
 #include "v2d/v2dViewManager.h"
@@ -342,6 +344,41 @@ int Number(const TReport& report, const std::string& key)
     return it == report.end() ? -1 : std::atoi(it->second.c_str());
 }
 
+// The floor and its walls as InspectFloor sees them, then the dimension
+// chains: those of the floor in the floor plan, those of each wall in its
+// wall view; how many there are and how many the views draw.
+void InspectFloorAndChains(TsvViewerForm& form, TReport& report)
+{
+    InspectFloor(form, report);
+    TFloor* floor = form.NavSelection().GetFloor();
+    if (!floor)
+        return;
+    form.ViewTabControl->setCurrentWidget(form.FloorPlanSheet);
+    QCoreApplication::processEvents();
+    int chains = 0, chainsShown = 0;
+    for (TDimLine* chain : Children<TDimLine>(*floor))
+    {
+        ++chains;
+        chainsShown += HasDisplayObjects(form.GetView(), chain);
+    }
+    report["floor-chains"] = std::to_string(chains);
+    report["floor-chains-shown"] = std::to_string(chainsShown);
+    form.ViewTabControl->setCurrentWidget(form.WallSheet);
+    chains = chainsShown = 0;
+    for (TWall* wall : Children<TWall>(*floor))
+    {
+        form.GetNavigation()->SelectWall(wall->Ident());
+        QCoreApplication::processEvents();
+        for (TDimLine* chain : Children<TDimLine>(*wall))
+        {
+            ++chains;
+            chainsShown += ContextObject(form) == wall && HasDisplayObjects(form.GetView(), chain);
+        }
+    }
+    report["wall-chains"] = std::to_string(chains);
+    report["wall-chains-shown"] = std::to_string(chainsShown);
+}
+
 } // namespace
 
 TEST_F(ProgramTest, TheFloorPlanShowsEveryWallAndTheWallViewEveryBrickAndOpening)
@@ -473,6 +510,38 @@ TEST_F(ProgramTest, ADamagedHouseGivesTheMessageAndNoWindow)
         EXPECT_EQ(Number(r, "exit"), 0);
         EXPECT_EQ(Number(r, "registry-after"), Number(r, "registry-before"));
     }
+}
+
+// A floor whose walls meet only toothed, with chains over the toothing:
+// the faces of the walls' start and end interlocks threw, so the file could
+// not be made, and the chains over the toothing could not be drawn.
+TEST_F(ProgramTest, AToothedFloorShowsItsWallsAndItsChainsOverTheToothing)
+{
+    const std::string file = (fDir / "toothed.SYV").string();
+    const std::string cmd = SyBinDir() + "/sy-makesample toothed --viewer " + file;
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const TRun run = RunProgram(file, InspectFloorAndChains);
+    ASSERT_TRUE(run.Exited);
+    EXPECT_EQ(run.Code, 0);
+    const TReport& r = run.Report;
+    ASSERT_EQ(r.count("exception"), 0u) << r.at("exception");
+    EXPECT_EQ(Number(r, "messages"), 0) << (r.count("message") ? r.at("message") : "");
+    ASSERT_EQ(r.count("viewer-form") ? r.at("viewer-form") : "", "yes");
+    EXPECT_EQ(Number(r, "walls"), TToothedFacts::Walls);
+    EXPECT_EQ(Number(r, "walls-in-plan"), TToothedFacts::Walls);
+    EXPECT_EQ(Number(r, "walls-viewed"), TToothedFacts::Walls);
+    EXPECT_EQ(Number(r, "openings"), TToothedFacts::Openings);
+    EXPECT_EQ(Number(r, "openings-shown"), TToothedFacts::Openings);
+    EXPECT_GT(Number(r, "bricks"), 0);
+    EXPECT_EQ(Number(r, "bricks-shown"), Number(r, "bricks"))
+        << (r.count("first-missing") ? r.at("first-missing") : "");
+    EXPECT_EQ(Number(r, "floor-chains"), TToothedFacts::ToothingChains);
+    EXPECT_EQ(Number(r, "floor-chains-shown"), TToothedFacts::ToothingChains);
+    // each wall's heights and length
+    EXPECT_EQ(Number(r, "wall-chains"), 2 * TToothedFacts::Walls);
+    EXPECT_EQ(Number(r, "wall-chains-shown"), Number(r, "wall-chains"));
+    EXPECT_EQ(Number(r, "exit"), 0);
+    EXPECT_EQ(Number(r, "registry-after"), Number(r, "registry-before"));
 }
 
 } // namespace sy::test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <tuple>
 
@@ -447,6 +449,172 @@ TEST(geoInterlockFaces2D, BandsAndElevationParts)
     EXPECT_TRUE(strips->GetLoop(1)->Mark == 4 || strips->GetLoop(1)->Mark == 5);
     auto slants = slanted.GetFaces().GetElevationSlants(a.Shell, 1e-6);
     EXPECT_EQ(slants->GetCount(), 2);
+}
+
+// A wall a from (0, 0) to (10, 0), 0.3 thick, with its start or its end
+// toothed into a partner 0.4 thick that runs from (x0, -5) to (x1, 5), the
+// stored boundary widened by 0.05.
+struct TJoinedEnd
+{
+    static constexpr double Width = 0.05;
+    TJoinedEnd(bool atStart, double x0, double x1) : A(0, 0, 10, 0, 0.3), B(x0, -5, x1, 5, 0.4)
+    {
+        if (atStart)
+            List.AddStartInterlock(A.Shell, B.Shell, false, Width, nullptr, true, 1e-6);
+        else
+            List.AddEndInterlock(A.Shell, B.Shell, false, Width, nullptr, true, 1e-6);
+        // the elevation follows the joined shell
+        auto elevation = TgeoPolygon2D::Create();
+        elevation->SetRect(0, 0, A.Shell.GetLength(), 2.5);
+        A.Shell.SetElevationOutline(*elevation);
+    }
+    TgeoInterlock2D& Interlock() { return *List.GetInterlock(0); }
+    TgeoInterlockFaces2D& Faces() { return Interlock().GetFaces(); }
+    TWall A, B;
+    TgeoInterlockList2D List;
+};
+
+// The faces cache demanded both stored boundaries, so every start and end
+// interlock (each corner joint makes them) threw from all of its entry points.
+TEST(geoInterlockFaces2D, StartAndEndInterlocksCloseTheirZoneWithTheShellsEnd)
+{
+    struct Case
+    {
+        const char* Name;
+        bool AtStart;
+        double PartnerX0, PartnerX1;
+        // where the zone meets the left face (y = 0.15): its side on the
+        // partner's near face, unwidened and widened, and its far side
+        double Near, NearWidened, Far;
+        int Strips; // slant strips of the two closing lines
+    };
+    // The oblique partner x = y / 5 has its faces 0.2 * sqrt(1.04) off its
+    // axis along x, and the widening moves its face 0.05 * sqrt(1.04).
+    const double k = std::sqrt(1.04);
+    const Case cases[] = {
+        {"start", true, 0, 0, 0.2, 0.25, -0.2, 0},
+        {"end", false, 10, 10, 9.8, 9.75, 10.2, 0},
+        {"oblique start", true, -1, 1, 0.03 + 0.2 * k, 0.03 + 0.25 * k, 0.03 - 0.2 * k, 2},
+    };
+    // Each entry point on a fresh cache: each one built the quadrilateral or
+    // the strips itself.
+    using TProbe = std::function<void(TJoinedEnd&)>;
+    const std::pair<const char*, TProbe> entries[] = {
+        {"GetQuad", [](TJoinedEnd& j) { EXPECT_NE(j.Faces().GetQuad(1e-6), nullptr); }},
+        {"CreateQuad", [](TJoinedEnd& j) { EXPECT_EQ(j.Faces().CreateQuad(1e-6)->GetCount(), 4); }},
+        {"GetBand", [](TJoinedEnd& j) { EXPECT_NE(j.Faces().GetBand(1e-6), nullptr); }},
+        {"GetSlantStrips", [](TJoinedEnd& j) { EXPECT_NE(j.Faces().GetSlantStrips(1e-6), nullptr); }},
+        {"GetFullBand", [](TJoinedEnd& j) { EXPECT_NE(j.Faces().GetFullBand(1e-6), nullptr); }},
+        {"GetLeftFaceEdge", [](TJoinedEnd& j) { EXPECT_TRUE(j.Faces().GetLeftFaceEdge(false)); }},
+        {"GetRightFaceEdge", [](TJoinedEnd& j) { EXPECT_TRUE(j.Faces().GetRightFaceEdge(true)); }},
+        {"GetHeightRange",
+         [](TJoinedEnd& j)
+         {
+             double bottom = 0, top = 0;
+             EXPECT_TRUE(j.Interlock().GetHeightRange(bottom, top));
+         }},
+        {"AddMitreLines",
+         [](TJoinedEnd& j)
+         {
+             TgeoEdgeList2D mitres;
+             j.Interlock().AddMitreLines(mitres, false);
+             EXPECT_EQ(mitres.GetCount(), 1);
+         }},
+        {"ClipToHeights",
+         [](TJoinedEnd& j)
+         {
+             auto loops = TgeoPolyLoops2D::Create();
+             loops->AddLoop(TgeoPolygon2D::CreateRect(1, -1, 2, 5), 1e-6);
+             EXPECT_TRUE(j.Faces().ClipToHeights(std::move(loops), 1e-6));
+         }},
+        {"GetElevationFull", [](TJoinedEnd& j) { EXPECT_TRUE(j.Faces().GetElevationFull(1e-6)); }},
+        {"GetElevationSlants",
+         [](TJoinedEnd& j) { EXPECT_TRUE(j.Faces().GetElevationSlants(j.A.Shell, 1e-6)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        for (const auto& [name, probe] : entries)
+        {
+            SCOPED_TRACE(name);
+            TJoinedEnd fresh(c.AtStart, c.PartnerX0, c.PartnerX1);
+            ASSERT_TRUE(c.AtStart ? fresh.Interlock().IsStart() : fresh.Interlock().IsEnd());
+            EXPECT_NO_THROW(probe(fresh));
+        }
+
+        TJoinedEnd joined(c.AtStart, c.PartnerX0, c.PartnerX1);
+        TgeoInterlock2D& interlock = joined.Interlock();
+        TgeoInterlockFaces2D& faces = joined.Faces();
+        auto span = [](const TgeoPolygon2D& p)
+        {
+            TgeoBoundingBox2D box;
+            box.IncludePolygon(p);
+            return box;
+        };
+        // the stored boundary widens, the shell's own end line stays
+        auto spansOnLeftFace = [&](const TgeoPolygon2D& quad, double near, double far)
+        {
+            ASSERT_EQ(quad.GetCount(), 4);
+            // vertices 0 and 3 on the left face (y = 0.15), 1 and 2 on the right
+            EXPECT_EQ(quad.GetPointTag(0), 0);
+            EXPECT_EQ(quad.GetPointTag(1), 1);
+            EXPECT_EQ(quad.GetPointTag(2), 1);
+            EXPECT_EQ(quad.GetPointTag(3), 0);
+            EXPECT_NEAR(quad.Vertex(0).Y, 0.15, 1e-9);
+            EXPECT_NEAR(quad.Vertex(3).Y, 0.15, 1e-9);
+            EXPECT_NEAR(quad.Vertex(1).Y, -0.15, 1e-9);
+            const TgeoPoint2D& onStart = quad.Vertex(0);
+            const TgeoPoint2D& onEnd = quad.Vertex(3);
+            EXPECT_NEAR(c.AtStart ? onEnd.X : onStart.X, near, 1e-9);
+            EXPECT_NEAR(c.AtStart ? onStart.X : onEnd.X, far, 1e-9);
+        };
+        const TgeoPolygon2D* quad = faces.GetQuad(1e-6);
+        ASSERT_NE(quad, nullptr);
+        spansOnLeftFace(*quad, c.NearWidened, c.Far);
+        spansOnLeftFace(*faces.CreateQuad(1e-6), c.Near, c.Far);
+
+        EXPECT_NEAR(faces.GetLeftFaceEdge(false)->GetLength(), std::fabs(c.Far - c.Near), 1e-9);
+        EXPECT_NEAR(faces.GetLeftFaceEdge(true)->GetLength(), std::fabs(c.Far - c.NearWidened), 1e-9);
+        const TgeoPolygon2D& band = *faces.GetBand(1e-6);
+        const TgeoPolygon2D& full = *faces.GetFullBand(1e-6);
+        EXPECT_EQ(faces.GetSlantStrips(1e-6)->GetCount(), c.Strips);
+        if (c.Strips == 0)
+        {
+            EXPECT_NEAR(faces.GetRightFaceEdge(false)->GetLength(), std::fabs(c.Far - c.Near), 1e-9);
+            EXPECT_NEAR(span(band).GetWidth(), std::fabs(c.Far - c.NearWidened), 1e-9);
+            EXPECT_NEAR(std::fabs(full.GetArea()), std::fabs(band.GetArea()), 1e-9);
+            EXPECT_NEAR(std::fabs(faces.GetElevationFull(1e-6)->GetArea()),
+                        std::fabs(c.Far - c.NearWidened) * 2.5, 1e-9);
+        }
+        else
+        {
+            // the slanted ends leave the full band narrower than the band
+            EXPECT_FALSE(full.IsEmpty());
+            EXPECT_LT(span(full).GetWidth(), span(band).GetWidth() - 0.1);
+        }
+        EXPECT_EQ(faces.GetElevationSlants(joined.A.Shell, 1e-6)->GetCount(), c.Strips);
+
+        double bottom = 0, top = 0;
+        ASSERT_TRUE(interlock.GetHeightRange(bottom, top));
+        EXPECT_NEAR(bottom, 0, 1e-9);
+        EXPECT_NEAR(top, 2.5, 1e-9);
+        // only the stored boundary is a mitre line: the shell's end is cut
+        // by its own end line
+        TgeoEdgeList2D mitres;
+        interlock.AddMitreLines(mitres, true);
+        ASSERT_EQ(mitres.GetCount(), 1);
+        auto* mitre = dynamic_cast<TgeoMiterLine2D*>(mitres.GetEdge(0));
+        ASSERT_NE(mitre, nullptr);
+        EXPECT_EQ(mitre->Tag, c.AtStart ? 1 : 0);
+        EXPECT_NEAR(mitre->Lower, 0, 1e-9);
+        EXPECT_NEAR(mitre->Upper, 2.5, 1e-9);
+        if (c.Strips == 0)
+            EXPECT_NEAR(mitre->P1.X, c.NearWidened, 1e-9);
+        // a tall loop is cut to the wall's heights
+        auto tall = TgeoPolyLoops2D::Create();
+        tall->AddLoop(TgeoPolygon2D::CreateRect(1, -1, 2, 5), 1e-6);
+        EXPECT_NEAR(std::fabs(faces.ClipToHeights(std::move(tall), 1e-6)->GetArea()), 1 * 2.5, 1e-9);
+    }
 }
 
 } // namespace

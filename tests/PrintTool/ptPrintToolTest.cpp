@@ -414,6 +414,32 @@ TEST_F(PrintTool, TheWallPlansOfTheGroundFloor)
     EXPECT_EQ(Orientations(pdf), std::string(12, 'L'));
 }
 
+// A floor whose walls meet only toothed: the faces of the walls' start and
+// end interlocks threw, so no such file could be made, let alone printed.
+TEST_F(PrintTool, TheWallPlansOfAToothedFloor)
+{
+    const std::string file = Dir + "/toothed.SYV";
+    int code = -1;
+    std::string out = Shell(Bin("sy-makesample") + " toothed --viewer '" + file + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    const std::string pdf = Dir + "/toothed-plans.pdf";
+    out = Print("'" + file + "' --object EG --template 'Verlegepläne' --layout 'Standard Layout' --pdf '" + pdf +
+                    "'",
+                &code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("pages: 6"), std::string::npos) << out;
+    for (int page = 1; page <= 6; ++page)
+    {
+        const std::string text =
+            Shell("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
+        EXPECT_NE(text.find("Wand " + WallIdent(page)), std::string::npos) << page << "\n" << text;
+        EXPECT_NE(text.find("Materialtabelle"), std::string::npos) << page;
+    }
+    // the front runs from the west wall's outer face to the east wall's
+    const std::string front = Shell("pdftotext -layout -f 1 -l 1 '" + pdf + "' -");
+    EXPECT_NE(front.find("10730"), std::string::npos) << front;
+}
+
 // The wall numbers of the partial floor plans, "W<n>" words with their
 // boxes, per page.
 struct TLabel

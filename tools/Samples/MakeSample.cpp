@@ -1,4 +1,4 @@
-// sy-makesample house [--viewer] OUT | scaled --walls N [--bricks-per-wall M] [--blocks K] OUT
+// sy-makesample house [--viewer] OUT | toothed [--viewer] OUT | scaled --walls N [--bricks-per-wall M] [--blocks K] OUT
 // Writes a sample plan file built through the model's classes. Exit 0 when
 // written; otherwise one "error: ..." line and exit 1.
 
@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     if (!ParseSampleArguments(args, options, out, error))
     {
         std::fprintf(stderr, "error: %s\nusage: sy-makesample house [--viewer] OUT\n"
+                             "       sy-makesample toothed [--viewer] OUT\n"
                              "       sy-makesample scaled --walls N [--bricks-per-wall M] [--blocks K] OUT\n",
                      error.c_str());
         return 1;

@@ -1,5 +1,6 @@
 #include "Samples/smpSamples.h"
 #include "Samples/smpDrawingFigures.h"
+#include "Samples/smpToothed.h"
 
 #include "App/syStartModules.h"
 #include "Blocks/blkFloorPlans.h"
@@ -910,7 +911,9 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
     TSite* s = siteObject.get();
     model->GetChildren().Add(siteObject.release());
 
-    if (options.Kind == TSampleKind::House)
+    if (options.Kind == TSampleKind::Toothed)
+        AddToothedFloor(*s);
+    else if (options.Kind == TSampleKind::House)
     {
         TWall* last = nullptr;
         bool shutterLeft = true;
@@ -1311,6 +1314,34 @@ std::unique_ptr<TModel> BuildSampleModel(const TSampleOptions& options)
     return BuildModel(options);
 }
 
+TWall* AddSampleWall(TFloor& floor, const std::string& ident, double x0, double y0, double x1, double y1,
+                     double thickness, double height)
+{
+    return AddWall(floor, TWallPlan{ident.c_str(), x0, y0, x1, y1, thickness}, height);
+}
+
+void FillSampleWall(TWall& wall, const std::vector<TSampleOpening>& openings, double height)
+{
+    const TWallPlan plan{"", 0, 0, 0, 0, wall.GetShell()->GetThickness()};
+    std::vector<THole> holes;
+    for (const TSampleOpening& o : openings)
+        for (const THole& h : AddOpening(wall, TOpeningPlan{0, o.X0, o.Width, o.Door, o.Label.c_str()},
+                                         plan.Thickness, false))
+            holes.push_back(h);
+    FillHouseWall(wall, plan, height, holes);
+}
+
+void DimensionSampleElevation(TWall& wall)
+{
+    DimensionElevation(wall);
+}
+
+void AddSampleChain(TwObject& owner, uint8_t kind, double x1, double y1, double x2, double y2,
+                    std::vector<std::unique_ptr<TrelPolygon2D>> polygons)
+{
+    AddChain(owner, kind, x1, y1, x2, y2, std::move(polygons));
+}
+
 std::vector<uint8_t> BuildSampleStream(const TSampleOptions& options, TspFilerHierarchy& hierarchy)
 {
     std::unique_ptr<TModel> model = BuildModel(options);
@@ -1379,11 +1410,13 @@ bool ParseSampleArguments(const std::vector<std::string>& args, TSampleOptions& 
     out.clear();
     if (args.empty())
     {
-        error = "no sample kind (house or scaled)";
+        error = "no sample kind (house, toothed or scaled)";
         return false;
     }
     if (args[0] == "house")
         options.Kind = TSampleKind::House;
+    else if (args[0] == "toothed")
+        options.Kind = TSampleKind::Toothed;
     else if (args[0] == "scaled")
         options.Kind = TSampleKind::Scaled;
     else

@@ -3,6 +3,7 @@
 // the model's own classes and written by the real writers: the tree through
 // the block-stream writer, then the "ZL" container.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,14 +11,19 @@
 namespace sy
 {
 
+class TFloor;
 class TModel;
+class TrelPolygon2D;
 class TspFilerHierarchy;
 class TStartList;
+class TWall;
+class TwObject;
 
 enum class TSampleKind
 {
-    House,  // one site, two floors of walls with openings, lintels, parts and bricks
-    Scaled  // one site, one floor, N walls in rows, M bricks each (benchmarks)
+    House,   // one site, two floors of walls with openings, lintels, parts and bricks
+    Scaled,  // one site, one floor, N walls in rows, M bricks each (benchmarks)
+    Toothed  // one site, one floor whose walls all meet in interlocked joints
 };
 
 struct TSampleOptions
@@ -127,9 +133,28 @@ std::vector<uint8_t> BuildSampleStream(const TSampleOptions& options, TspFilerHi
 // The sample in its container, written to fileName. Raises on failure.
 void WriteSampleFile(const std::string& fileName, const TSampleOptions& options, TspFilerHierarchy& hierarchy);
 
-// The arguments of sy-makesample: "house [--viewer] OUT" or
-// "scaled --walls N [--bricks-per-wall M] [--blocks K] OUT". False with a message on
-// anything else.
+// The house's building blocks, for the other samples: a wall as the house
+// lays it out (its layer bands, material system and base brick); its
+// windows and doors with their lintels, the levelling course, the courses
+// of bricks around them and the top band; the elevation dimensioned; a
+// chain dimension under the owner over the polygons, its line through
+// (x1, y1) and (x2, y2).
+struct TSampleOpening
+{
+    double X0, Width;
+    bool Door;
+    std::string Label;
+};
+TWall* AddSampleWall(TFloor& floor, const std::string& ident, double x0, double y0, double x1, double y1,
+                     double thickness, double height);
+void FillSampleWall(TWall& wall, const std::vector<TSampleOpening>& openings, double height);
+void DimensionSampleElevation(TWall& wall);
+void AddSampleChain(TwObject& owner, uint8_t kind, double x1, double y1, double x2, double y2,
+                    std::vector<std::unique_ptr<TrelPolygon2D>> polygons);
+
+// The arguments of sy-makesample: "house [--viewer] OUT", "toothed [--viewer]
+// OUT" or "scaled --walls N [--bricks-per-wall M] [--blocks K] OUT". False
+// with a message on anything else.
 bool ParseSampleArguments(const std::vector<std::string>& args, TSampleOptions& options, std::string& out,
                           std::string& error);
 

@@ -55,6 +55,7 @@ public:
     TsgmDimensionOptions* GetDimensionOptions() override;
     void Initialize() override;
     bool IsDimensioned() const override { return true; }
+    bool HasDimensioning() const override { return true; }
     // A bricked area keeps its dimensioning.
     void SetDimensioned(bool) override {}
     // Both reset to the bricked area defaults, also for bricked layers.
@@ -94,7 +95,10 @@ public:
     TsgmDimensionOptions* GetDimensionOptions() override;
     void Initialize() override;
     void Assign(TsgmRole& source) override;
+    // The layer keeps its dimensioning either way; the flag says whether it
+    // is dimensioned.
     bool IsDimensioned() const override { return Dimensioned; }
+    bool HasDimensioning() const override { return Dimensioned; }
     bool IsDisplacing() const override { return !Passive; }
     bool IsPassive() const override { return Passive; }
     std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state) override

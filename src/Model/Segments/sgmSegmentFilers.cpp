@@ -173,9 +173,13 @@ void TsgmRoleWriter::Write(TObject* object)
     auto* role = static_cast<TsgmRole*>(object);
     TspBlockWriter& w = *BlockWriter;
     WriteObjectReference(w, kSgmRefGroup, kSgmSegmentKind, role->GetSegment());
-    w.WriteBoolean(kSgmDimensioningTag, role->HasDimensioning(), IspFieldWriter::DefaultX);
-    if (role->HasDimensioning())
-        role->GetDimensioning()->WriteData(kSgmDimensioningTag, w);
+    // What the role owns, whether or not it takes part in dimensioning: a
+    // bricked layer that is not dimensioned keeps its settings through a
+    // save.
+    const TsgmDimensioning* dimensioning = role->GetDimensioning();
+    w.WriteBoolean(kSgmDimensioningTag, dimensioning != nullptr, IspFieldWriter::DefaultX);
+    if (dimensioning)
+        dimensioning->WriteData(kSgmDimensioningTag, w);
 }
 
 // --- states ---------------------------------------------------------------------------

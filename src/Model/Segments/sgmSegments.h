@@ -205,7 +205,10 @@ public:
     virtual void WriteOwnedObjects(TspWriter&) {}
     virtual void UpdateDependents() {}
     virtual void Mirror() {}
-    bool HasDimensioning() const noexcept { return fDimensioning != nullptr; }
+    // Whether the role takes part in automatic dimensioning: in the base,
+    // whether it owns a dimensioning. A role kind that always keeps one may
+    // answer by a flag of its own (GetDimensioning tells what it owns).
+    virtual bool HasDimensioning() const { return fDimensioning != nullptr; }
     virtual bool IsLintel() const { return false; }
     virtual bool IsVisibleInViews() const { return true; }
     virtual bool IsDisplacing() const { return true; }

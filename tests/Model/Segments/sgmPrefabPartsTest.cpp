@@ -261,6 +261,54 @@ TEST_F(PrefabPartTest, BrickedLayerDimensioning)
     EXPECT_TRUE(layer->GetDimensioning()->VertDimensioned);
 }
 
+// A bricked layer answered whether it owns a dimensioning, which it always
+// does, so every bricked layer counted as dimensioned, whatever its flag.
+TEST_F(PrefabPartTest, ABrickedLayerIsDimensionedByItsFlag)
+{
+    struct Case
+    {
+        const char* What;
+        std::unique_ptr<TsgmRole> (*Create)(TsgmSegment*);
+        bool Flag; // a bricked layer's Dimensioned
+        bool Dimensioned;
+    };
+    const Case cases[] = {
+        {"bricked layer", &TsgmBrickedLayer::CreateRole, false, false},
+        {"dimensioned bricked layer", &TsgmBrickedLayer::CreateRole, true, true},
+        {"bricked area", &TsgmBrickedArea::CreateRole, false, true},
+        {"special part", &TsgmSpecialPart::CreateRole, false, true},
+        {"lintel", &TsgmLintel::CreateRole, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        std::unique_ptr<TsgmRole> made = c.Create(nullptr);
+        if (auto* layer = dynamic_cast<TsgmBrickedLayer*>(made.get()))
+            layer->Dimensioned = c.Flag;
+        const TsgmRole& role = *made;
+        EXPECT_EQ(role.HasDimensioning(), c.Dimensioned);
+        EXPECT_EQ(role.IsDimensioned(), c.Dimensioned);
+        // each keeps its dimensioning either way
+        EXPECT_TRUE(role.GetDimensioning());
+    }
+
+    // and writes it: an undimensioned layer keeps its settings through a save
+    auto segment = wCreate<TsgmSegment>();
+    segment->SetRole(TsgmBrickedLayer::CreateRole(nullptr));
+    auto* layer = static_cast<TsgmBrickedLayer*>(segment->GetRole());
+    layer->GetDimensioning()->HorzGroup = "Ringanker 1";
+    Bytes copy;
+    copy.v = Written({segment.get(), segment->SegmentState(), layer});
+    auto read = Read(copy);
+    auto* readSegment = read.First<TsgmSegment>();
+    ASSERT_TRUE(readSegment);
+    auto* back = dynamic_cast<TsgmBrickedLayer*>(readSegment->GetRole());
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->HasDimensioning());
+    ASSERT_TRUE(back->GetDimensioning());
+    EXPECT_EQ(back->GetDimensioning()->HorzGroup, "Ringanker 1");
+}
+
 TEST_F(PrefabPartTest, PieceCounts)
 {
     const double face = 0.5 * 0.25;
