@@ -441,11 +441,43 @@ bool LiesOnFaceFacingTheSameWay(const TgeoPolygon3D& piece, const TgeoPolyMesh3D
     return false;
 }
 
+// True when every point of the mesh lies within the tolerance of the plane of
+// one of its faces: such a mesh encloses no volume.
+bool IsFlat(const TgeoPolyMesh3D& mesh, double tolerance)
+{
+    for (int i = 0; i < mesh.Count(); ++i)
+    {
+        auto plane = mesh.GetFace(i)->GetPlane(false);
+        if (!plane || !(plane->N.GetLength() > 0.5))
+            continue;
+        bool flat = true;
+        for (int f = 0; f < mesh.Count() && flat; ++f)
+        {
+            const TgeoPolygon3D& face = *mesh.GetFace(f);
+            for (int k = 0; k < face.Count() && flat; ++k)
+                flat = std::fabs(plane->SignedDistance(*face.GetPoint(k))) <= tolerance;
+        }
+        if (flat)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<TgeoPolyMesh3D> TgeoBooleanMeshing3D::Subtract(const TgeoPolyMesh3D& a,
                                                                const TgeoPolyMesh3D& b, double tolerance)
 {
+    // A cutter without volume (a box of no depth: its faces lie back to back
+    // in one plane) cuts nothing. Its tree would be that one plane, and all of
+    // the body behind it, however far, would count as inside the cutter.
+    if (IsFlat(b, tolerance))
+    {
+        TgeoBSPFaceList3D faces(true);
+        for (int i = 0; i < a.Count(); ++i)
+            faces.Add(a.GetFace(i)->Clone());
+        return UnionFaces(faces, tolerance);
+    }
     TgeoBSPFaceList3D piecesOfB(true);
     ClipMeshByMesh(a, b, tolerance, piecesOfB);
     TgeoBSPFaceList3D piecesOfA(true);

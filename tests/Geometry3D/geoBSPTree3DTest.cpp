@@ -284,3 +284,27 @@ TEST(BooleanMeshing3D, FacesWithoutAPlaneDivideNothing)
         EXPECT_NEAR(Volume(*r), c.Volume, 1e-9) << c.Name;
     }
 }
+
+TEST(BooleanMeshing3D, CuttersWithoutVolumeCutNothing)
+{
+    // Regression: a cutter without volume (top and bottom back to back in one
+    // plane) made a tree of that single plane, and everything of the body
+    // behind it counted as cut away.
+    struct TCase
+    {
+        const char* Name;
+        std::unique_ptr<TgeoPolyMesh3D> Cutter;
+    } cases[] = {
+        {"inside the body", Box(0.5, 0.25, 0.5, 1.5, 0.75, 0.5)},
+        {"through the body", Box(-1, 0.25, 0.5, 3, 0.75, 0.5)},
+        {"on the body's top", Box(0.5, 0.25, 1, 1.5, 0.75, 1)},
+    };
+    for (TCase& c : cases)
+    {
+        auto body = Box(0, 0, 0, 2, 1, 1);
+        auto r = body->Subtract(*c.Cutter, kBSPTree3DTol);
+        EXPECT_NEAR(Volume(*r), 2, 1e-9) << c.Name;
+        EXPECT_EQ(r->Count(), 6) << c.Name;
+        EXPECT_EQ(WatertightFaults(*r), "") << c.Name;
+    }
+}

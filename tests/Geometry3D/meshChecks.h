@@ -55,6 +55,8 @@ inline double Volume(const TgeoPolyMesh3D& mesh)
     for (int f = 0; f < mesh.Count(); ++f)
     {
         const TgeoPolygon3D& face = *mesh.GetFace(f);
+        if (face.Count() < 3)
+            continue; // encloses nothing, and the 3D view leaves it out
         const TgeoPoint3D& a = *face.GetPoint(0);
         for (int i = 1; i + 1 < face.Count(); ++i)
         {
