@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -530,20 +531,31 @@ TEST_F(PrintTool, TheFloorPlanAtAFixedScaleStartsAtTheTopLeftOfItsFrame)
 
 // A block plan of the ground floor as the drawing folder prints it: one
 // landscape page with the block's label, its floor and its member walls.
+// The title block put "Block" before the label, which is "Block 1" by
+// default: the plans were titled "Block Block 1".
 TEST_F(PrintTool, TheBlockPlanOfABlock)
 {
-    const std::string pdf = Dir + "/block.pdf";
+    std::string out;
     int code = -1;
-    std::string out =
-        Print("'" + House + "' --object EG --template Blockgrundrisse --block 'Block 1' --pdf '" + pdf + "'",
-              &code);
-    ASSERT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("pages: 1"), std::string::npos) << out;
-    EXPECT_EQ(Orientations(pdf), "L");
-    const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
-    for (const char* expected : {"Block Block 1", "EG", "Wände im Block", "2026-0815", "1 / 1"})
-        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    EXPECT_EQ(text.find("%"), std::string::npos) << text;
+    for (const std::string block : {"Block 1", "Außenwände EG"})
+    {
+        SCOPED_TRACE(block);
+        const std::string pdf = Dir + "/block.pdf";
+        out = Print("'" + House + "' --object EG --template Blockgrundrisse --block '" + block + "' --pdf '" + pdf +
+                        "'",
+                    &code);
+        ASSERT_EQ(code, 0) << out;
+        EXPECT_NE(out.find("pages: 1"), std::string::npos) << out;
+        EXPECT_EQ(Orientations(pdf), "L");
+        const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
+        for (const char* expected : {"Wände im Block", "2026-0815", "1 / 1"})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+        EXPECT_EQ(text.find("%"), std::string::npos) << text;
+        // the title row: the block's label beside its floor, the label as it
+        // stands
+        EXPECT_TRUE(std::regex_search(text, std::regex("\\s\\s" + block + "\\s\\s+EG\\s*\\n"))) << text;
+        EXPECT_EQ(text.find("Block " + block), std::string::npos) << text;
+    }
 
     out = Print("'" + House + "' --object EG --template Blockgrundrisse --block 'Block 9' --pdf '" + Dir +
                     "/none.pdf'",
