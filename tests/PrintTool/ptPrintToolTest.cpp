@@ -451,8 +451,10 @@ std::vector<std::vector<TLabel>> WallLabels(const std::string& pdf)
                                   [](const TLabel& w)
                                   {
                                       return w.Text.size() < 2 || w.Text[0] != 'W' ||
-                                             !std::all_of(w.Text.begin() + 1, w.Text.end(), [](char c)
-                                                          { return std::isdigit(static_cast<unsigned char>(c)); });
+                                             !std::all_of(
+                                                 w.Text.begin() + 1, w.Text.end(),
+                                                 [](char c)
+                                                 { return std::isdigit(static_cast<unsigned char>(c)); });
                                   }),
                    page.end());
     return pages;
@@ -505,23 +507,26 @@ TEST_F(PrintTool, TheFloorPlanAtAFixedScaleStartsAtTheTopLeftOfItsFrame)
                                             "'Standard Layout' --scale '" +
                                             c.scale + "'");
         ASSERT_EQ(printed.Code, 0) << printed.Output;
-        EXPECT_EQ(printed.Output.find("Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!") ==
-                      std::string::npos,
-                  c.fits)
+        EXPECT_EQ(
+            printed.Output.find("Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!") ==
+                std::string::npos,
+            c.fits)
             << printed.Output;
         const std::vector<std::vector<TLabel>> pages = Words(printed.Pdf);
         ASSERT_EQ(pages.size(), 1u);
         const std::vector<TLabel>& words = pages[0];
         // the paper frame's caption stands on the frame's top-left corner,
         // where the model's frame starts
-        auto caption = std::find_if(words.begin(), words.end(), [](const TLabel& w) { return w.Text == "Stavoryn"; });
+        auto caption =
+            std::find_if(words.begin(), words.end(), [](const TLabel& w) { return w.Text == "Stavoryn"; });
         ASSERT_NE(caption, words.end());
         const double top = caption->Y1, left = caption->X0;
         // the floor's name over the house, the first outer walls' numbers
         // along its north and west sides and the block's label
         for (const char* expected : {"Erdgeschoss", "W1", "W6", "W8", "Außenwände"})
         {
-            auto word = std::find_if(words.begin(), words.end(), [&](const TLabel& w) { return w.Text == expected; });
+            auto word =
+                std::find_if(words.begin(), words.end(), [&](const TLabel& w) { return w.Text == expected; });
             ASSERT_NE(word, words.end()) << expected;
             EXPECT_GT(word->Y0, top) << expected;
             EXPECT_GT(word->X0, left) << expected;
@@ -541,8 +546,8 @@ TEST_F(PrintTool, TheBlockPlanOfABlock)
     {
         SCOPED_TRACE(block);
         const std::string pdf = Dir + "/block.pdf";
-        out = Print("'" + House + "' --object EG --template Blockgrundrisse --block '" + block + "' --pdf '" + pdf +
-                        "'",
+        out = Print("'" + House + "' --object EG --template Blockgrundrisse --block '" + block + "' --pdf '" +
+                        pdf + "'",
                     &code);
         ASSERT_EQ(code, 0) << out;
         EXPECT_NE(out.find("pages: 1"), std::string::npos) << out;

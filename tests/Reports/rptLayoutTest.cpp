@@ -79,7 +79,8 @@ public:
     }
     void DrawContent(Tv2dViewManager& vm) override
     {
-        vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, fX, fY, fX + fW, fY + fH, false), nullptr, "", 3, -1);
+        vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, fX, fY, fX + fW, fY + fH, false), nullptr, "", 3,
+                     -1);
         if (fName.empty())
             return;
         auto text = std::make_unique<Tv2dNewText>(false);
@@ -513,7 +514,8 @@ TEST_F(ReportLayout, AModelAtAFixedScaleIsCentredOrStartsAtItsBoxCorner)
         SCOPED_TRACE(c.Label);
         test::TRecordingSink sink;
         TprtDocument& document = NewDocument();
-        TTestModelLayouter layouter(fFolder.string(), Write("placed.xml", "<layout>" + View("Legend", "") + "</layout>"));
+        TTestModelLayouter layouter(fFolder.string(),
+                                    Write("placed.xml", "<layout>" + View("Legend", "") + "</layout>"));
         layouter.Scale = 0.01;
         layouter.X = c.X;
         layouter.Y = c.Y;
@@ -545,8 +547,10 @@ TEST_F(ReportLayout, AModelAtAFixedScaleIsCentredOrStartsAtItsBoxCorner)
         }
         else if (boxed)
         {
-            EXPECT_NEAR(drawn->MinX - (frame.GetLeft() + frame.GetWidth() / 2), c.X - (c.BoxX0 + c.BoxX1) / 2, 1e-6);
-            EXPECT_NEAR(drawn->MinY - (frame.GetTop() + frame.GetHeight() / 2), c.Y - (c.BoxY0 + c.BoxY1) / 2, 1e-6);
+            EXPECT_NEAR(drawn->MinX - (frame.GetLeft() + frame.GetWidth() / 2), c.X - (c.BoxX0 + c.BoxX1) / 2,
+                        1e-6);
+            EXPECT_NEAR(drawn->MinY - (frame.GetTop() + frame.GetHeight() / 2), c.Y - (c.BoxY0 + c.BoxY1) / 2,
+                        1e-6);
         }
         else
         {
