@@ -115,6 +115,10 @@ TprtDocument::TprtDocument(Tv2dDeviceCanvas& platformCanvas, TprtDocument* paren
     : fCanvas(std::make_unique<Tv2dCanvas>(platformCanvas, dkPreview)),
       fParent(parent), fTemplateName(std::move(templateName)), fTitle(std::move(title))
 {
+    // The pages measure what they lay out on this canvas: its y points down
+    // the sheet as the printer's and the preview's do, or a text would be
+    // measured on the other side of its anchor than it is printed.
+    fCanvas->SetAxisDirections(1, -1);
     if (items)
         fItems.Assign(*items);
     if (parent)

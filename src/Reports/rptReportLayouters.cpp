@@ -372,29 +372,31 @@ void TrptModelLayouter::PlaceModelAtScale(TprtPage& page)
     view->SetScale(scale);
     TgeoBoundingBox2D content;
     if (ModelBox.IsValid())
-    {
-        view->GetWindow().SetOrigin(ModelBox.MinX, ModelBox.MinY);
         content.AssignBox(ModelBox);
-    }
     else if (auto extent = DrawingExtent(*view))
         content.AssignBox(*extent);
-    const TprtFrame& frame = view->GetFrame();
-    const double frameWidth = frame.GetWidth() / scale;
-    const double frameHeight = frame.GetHeight() / scale;
-    if (content.IsValid() && (content.GetHeight() > frameHeight || content.GetWidth() > frameWidth))
-    {
-        MessageSink().ShowMessage("Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!");
-        return;
-    }
-    view->SetScale(scale);
     Tv2dMultiViewWindow& window = view->GetWindow();
     if (!content.IsValid())
     {
         window.SetOrigin(0, 0);
         return;
     }
-    const double dx = std::max(frameWidth - content.GetWidth(), 0.0);
-    const double dy = std::max(frameHeight - content.GetHeight(), 0.0);
+    const TprtFrame& frame = view->GetFrame();
+    const double frameWidth = frame.GetWidth() / scale;
+    const double frameHeight = frame.GetHeight() / scale;
+    if (content.GetHeight() > frameHeight || content.GetWidth() > frameWidth)
+    {
+        MessageSink().ShowMessage("Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!");
+        // The box's corner goes to the frame's corner and what does not fit
+        // runs off the far sides, where the frame clips it. Left at the
+        // model's own origin instead, whatever lies before that origin (a
+        // floor's name and dimension chain) would be cut off while the far
+        // sides stayed empty.
+        window.SetOrigin(-content.MinX, -content.MinY);
+        return;
+    }
+    const double dx = frameWidth - content.GetWidth();
+    const double dy = frameHeight - content.GetHeight();
     window.SetOrigin(dx / 2 - content.MinX, dy / 2 - content.MinY);
 }
 

@@ -111,20 +111,20 @@ TEST_F(BlockPlans, AFloorOrAWallOffersTheFloorsBlocksAndNothingElseDoes)
     auto* wall = dynamic_cast<TWall*>(Find(floor, "W1"));
     ASSERT_NE(wall, nullptr);
     const std::vector<TblockPolygon*> blocks = Blocks(floor);
-    ASSERT_EQ(blocks.size(), 3u);
+    ASSERT_EQ(blocks.size(), 4u);
     blocks[1]->Select();
     for (TObject* object : {static_cast<TObject*>(&floor), static_cast<TObject*>(wall)})
     {
         TblockPlanReportTemplate plan;
         plan.Prepare(object);
-        EXPECT_EQ(plan.BlockItemCount(), 3);
+        EXPECT_EQ(plan.BlockItemCount(), 4);
         TprtItemList& items = plan.GetItems();
         auto* list = dynamic_cast<TprtObjectItemList*>(items.GetObject("BlockPolygon"));
         ASSERT_NE(list, nullptr);
         EXPECT_TRUE(items.HasItem("BlockPolygon"));
         EXPECT_EQ(list->GetCaption(), "Blockpolygon");
-        ASSERT_EQ(list->Count(), 3);
-        for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(list->Count(), 4);
+        for (int i = 0; i < 4; ++i)
         {
             EXPECT_EQ(list->GetItem(i)->GetCaption(), blocks[size_t(i)]->GetLabel());
             EXPECT_EQ(list->GetItem(i)->IsMarked(), i == 1);
@@ -205,7 +205,7 @@ TEST_F(BlockPlans, TheDocumentKeepsTheBlockItemsAfterTheTemplateMovesOn)
     plan.ClearItems();
     auto* list = dynamic_cast<TprtObjectItemList*>(document->GetItems().GetObject("BlockPolygon"));
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->Count(), 3);
+    ASSERT_EQ(list->Count(), 4);
     auto* item = dynamic_cast<TprtBlockReportItem*>(list->GetItem(2)->GetObject());
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetElement(), &floor);
@@ -237,9 +237,15 @@ TEST_F(BlockPlans, EveryBlockOfBothSamplesIsOnePageWithItsIndexEntryAndMemberWal
 
                 const std::string info = Joined(Texts(*page.FindView("PlanInfo")));
                 EXPECT_EQ(info.find('%'), std::string::npos) << info;
-                for (const std::string& text : {"Block " + label, std::string(floorName),
-                                                std::string("Seite 1 / 1"), std::string("Stavoryn Viewer")})
+                for (const std::string& text :
+                     {std::string(floorName), std::string("Seite 1 / 1"), std::string("Stavoryn Viewer")})
                     EXPECT_NE(info.find(text), std::string::npos) << text << "\n" << info;
+                // titled with the label as it stands ("Block 1", not "Block Block 1")
+                if (!label.empty())
+                {
+                    EXPECT_NE(("\n" + info + "\n").find("\n" + label + "\n"), std::string::npos) << info;
+                    EXPECT_EQ(info.find("Block " + label), std::string::npos) << info;
+                }
 
                 // the member walls, each once; members of other floors never
                 const std::string report = Joined(Texts(*page.FindView("Report")));

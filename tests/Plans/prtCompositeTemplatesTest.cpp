@@ -216,7 +216,7 @@ TEST_F(CompositeTemplates, UntickingABlockReDerivesTheSiblingWalls)
                 static_cast<TprtBlockItem*>(&f->AddChild(std::make_unique<TprtBlockItem>(block))->GetItem()));
         else if (auto* p = dynamic_cast<TblockFloorPlan*>(child))
             plan = p;
-    ASSERT_EQ(blocks.size(), 3u);
+    ASSERT_EQ(blocks.size(), 4u);
     ASSERT_NE(plan, nullptr);
     std::map<TWall*, TprtCompositeItem*> walls;
     for (TwObject* child : floor->GetChildren().Items())

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -440,14 +441,13 @@ TEST_F(PrintTool, TheWallPlansOfAToothedFloor)
     EXPECT_NE(front.find("10730"), std::string::npos) << front;
 }
 
-// The wall numbers of the partial floor plans, "W<n>" words with their
-// boxes, per page.
+// The words of a PDF file with their boxes, per page.
 struct TLabel
 {
     std::string Text;
     double X0, Y0, X1, Y1;
 };
-std::vector<std::vector<TLabel>> WallLabels(const std::string& pdf)
+std::vector<std::vector<TLabel>> Words(const std::string& pdf)
 {
     std::vector<std::vector<TLabel>> pages;
     std::istringstream lines(Shell("pdftotext -bbox '" + pdf + "' -"));
@@ -456,18 +456,33 @@ std::vector<std::vector<TLabel>> WallLabels(const std::string& pdf)
     {
         if (line.find("<page ") != std::string::npos)
             pages.emplace_back();
-        const size_t open = line.find(">W"), close = line.find("</word>");
-        if (pages.empty() || line.find("<word ") == std::string::npos || open == std::string::npos ||
-            close == std::string::npos || open + 2 >= close)
-            continue;
-        const std::string text = line.substr(open + 1, close - open - 1);
-        if (!std::all_of(text.begin() + 1, text.end(),
-                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        const size_t open = line.find('>'), close = line.find("</word>");
+        if (pages.empty() || line.find("<word ") == std::string::npos || close == std::string::npos ||
+            open + 1 >= close)
             continue;
         auto at = [&](const char* key)
         { return std::atof(line.c_str() + line.find(key) + std::string(key).size()); };
-        pages.back().push_back({text, at("xMin=\""), at("yMin=\""), at("xMax=\""), at("yMax=\"")});
+        pages.back().push_back({line.substr(open + 1, close - open - 1), at("xMin=\""), at("yMin=\""),
+                                at("xMax=\""), at("yMax=\"")});
     }
+    return pages;
+}
+
+// The wall numbers of the partial floor plans, the "W<n>" words, per page.
+std::vector<std::vector<TLabel>> WallLabels(const std::string& pdf)
+{
+    std::vector<std::vector<TLabel>> pages = Words(pdf);
+    for (std::vector<TLabel>& page : pages)
+        page.erase(std::remove_if(page.begin(), page.end(),
+                                  [](const TLabel& w)
+                                  {
+                                      return w.Text.size() < 2 || w.Text[0] != 'W' ||
+                                             !std::all_of(
+                                                 w.Text.begin() + 1, w.Text.end(),
+                                                 [](char c)
+                                                 { return std::isdigit(static_cast<unsigned char>(c)); });
+                                  }),
+                   page.end());
     return pages;
 }
 
@@ -497,22 +512,81 @@ TEST_F(PrintTool, TheWallNumbersOfThePartialFloorPlansStandApart)
     EXPECT_EQ(overlaps, (std::vector<std::string>{"W3/W4"}));
 }
 
+// The floor plan at a fixed scale too small for its frame (the drawing, the
+// annotation box east of the house included, is 20.4 m wide, the frame 18
+// cm) was left at the model's origin: the floor's name and dimension chain,
+// west and north of the origin, were cut off at the frame's top and left
+// while its right and bottom stayed empty. The drawing now starts at the
+// frame's top-left corner; only what does not fit runs off its far sides.
+TEST_F(PrintTool, TheFloorPlanAtAFixedScaleStartsAtTheTopLeftOfItsFrame)
+{
+    const struct
+    {
+        const char* scale;
+        bool fits;
+    } cases[] = {{"1:100", false}, {"1:50", false}, {"Angepasst", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        const TPrinted& printed = PrintOnce("'" + Viewer +
+                                            "' --object EG --template 'Standard Grundrissdruck' --layout "
+                                            "'Standard Layout' --scale '" +
+                                            c.scale + "'");
+        ASSERT_EQ(printed.Code, 0) << printed.Output;
+        EXPECT_EQ(
+            printed.Output.find("Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!") ==
+                std::string::npos,
+            c.fits)
+            << printed.Output;
+        const std::vector<std::vector<TLabel>> pages = Words(printed.Pdf);
+        ASSERT_EQ(pages.size(), 1u);
+        const std::vector<TLabel>& words = pages[0];
+        // the paper frame's caption stands on the frame's top-left corner,
+        // where the model's frame starts
+        auto caption =
+            std::find_if(words.begin(), words.end(), [](const TLabel& w) { return w.Text == "Stavoryn"; });
+        ASSERT_NE(caption, words.end());
+        const double top = caption->Y1, left = caption->X0;
+        // the floor's name over the house, the first outer walls' numbers
+        // along its north and west sides and the block's label
+        for (const char* expected : {"Erdgeschoss", "W1", "W6", "W8", "Außenwände"})
+        {
+            auto word =
+                std::find_if(words.begin(), words.end(), [&](const TLabel& w) { return w.Text == expected; });
+            ASSERT_NE(word, words.end()) << expected;
+            EXPECT_GT(word->Y0, top) << expected;
+            EXPECT_GT(word->X0, left) << expected;
+        }
+    }
+}
+
 // A block plan of the ground floor as the drawing folder prints it: one
 // landscape page with the block's label, its floor and its member walls.
+// The title block put "Block" before the label, which is "Block 1" by
+// default: the plans were titled "Block Block 1".
 TEST_F(PrintTool, TheBlockPlanOfABlock)
 {
-    const std::string pdf = Dir + "/block.pdf";
+    std::string out;
     int code = -1;
-    std::string out =
-        Print("'" + House + "' --object EG --template Blockgrundrisse --block 'Block 1' --pdf '" + pdf + "'",
-              &code);
-    ASSERT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("pages: 1"), std::string::npos) << out;
-    EXPECT_EQ(Orientations(pdf), "L");
-    const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
-    for (const char* expected : {"Block Block 1", "EG", "Wände im Block", "2026-0815", "1 / 1"})
-        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    EXPECT_EQ(text.find("%"), std::string::npos) << text;
+    for (const std::string block : {"Block 1", "Außenwände EG"})
+    {
+        SCOPED_TRACE(block);
+        const std::string pdf = Dir + "/block.pdf";
+        out = Print("'" + House + "' --object EG --template Blockgrundrisse --block '" + block + "' --pdf '" +
+                        pdf + "'",
+                    &code);
+        ASSERT_EQ(code, 0) << out;
+        EXPECT_NE(out.find("pages: 1"), std::string::npos) << out;
+        EXPECT_EQ(Orientations(pdf), "L");
+        const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
+        for (const char* expected : {"Wände im Block", "2026-0815", "1 / 1"})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+        EXPECT_EQ(text.find("%"), std::string::npos) << text;
+        // the title row: the block's label beside its floor, the label as it
+        // stands
+        EXPECT_TRUE(std::regex_search(text, std::regex("\\s\\s" + block + "\\s\\s+EG\\s*\\n"))) << text;
+        EXPECT_EQ(text.find("Block " + block), std::string::npos) << text;
+    }
 
     out = Print("'" + House + "' --object EG --template Blockgrundrisse --block 'Block 9' --pdf '" + Dir +
                     "/none.pdf'",

@@ -10,11 +10,13 @@
 #include "Reports/rptReportViews.h"
 #include "Users/usrUsers.h"
 #include "syDisplayObjects.h"
+#include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
 #include "v2d/v2dBitmaps.h"
 #include "v2d/v2dGroups.h"
 #include "v2d/v2dLines.h"
+#include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dReportTableCells.h"
 #include "v2d/v2dTexts.h"
@@ -65,18 +67,34 @@ private:
     std::string fFolder;
 };
 
-// A drawing of w x h metres in the "Model" view.
+// A drawing of w x h metres from (x, y) in the "Model" view; with a name,
+// the name stands on the drawing's top edge as a floor's name does, 0.5 m
+// high, its foot at (x, y).
 class TModelView : public TprtCustomView
 {
 public:
-    TModelView(Tv2dCanvas& canvas, double w, double h) : TprtCustomView(canvas, "Model"), fW(w), fH(h) {}
+    TModelView(Tv2dCanvas& canvas, double w, double h, double x = 0, double y = 0, std::string name = "")
+        : TprtCustomView(canvas, "Model"), fW(w), fH(h), fX(x), fY(y), fName(std::move(name))
+    {
+    }
     void DrawContent(Tv2dViewManager& vm) override
     {
-        vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, fW, fH, false), nullptr, "", 3, -1);
+        vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, fX, fY, fX + fW, fY + fH, false), nullptr, "", 3,
+                     -1);
+        if (fName.empty())
+            return;
+        auto text = std::make_unique<Tv2dNewText>(false);
+        text->SetText(fName, fX, fY, 0, 1);
+        text->SetVertAlign(0);
+        auto height = std::make_unique<Tv2dVectorFontHeight>();
+        height->SetHeights(0.5, 0.5, 0.5);
+        text->SetFontHeight(std::move(height));
+        vm.AddObject(std::move(text), nullptr, "", 3, -1);
     }
 
 private:
-    double fW, fH;
+    double fW, fH, fX, fY;
+    std::string fName;
 };
 
 class TTestModelLayouter : public TrptModelLayouter
@@ -87,10 +105,11 @@ public:
     std::unique_ptr<TprtView> CreateModelView(TprtDocument& document) override
     {
         ++Created;
-        return std::make_unique<TModelView>(document.GetCanvas(), W, H);
+        return std::make_unique<TModelView>(document.GetCanvas(), W, H, X, Y, Name);
     }
     void GetModelViewName(std::string& name) override { name = "Model"; }
-    double W = 1, H = 1;
+    double W = 1, H = 1, X = 0, Y = 0;
+    std::string Name;
     int Created = 0;
 
 private:
@@ -452,6 +471,94 @@ TEST_F(ReportLayout, ScaleVariableAndTheModelView)
     EXPECT_EQ(std::count(sink.Messages.begin(), sink.Messages.end(),
                          "Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!"),
               1);
+}
+
+// A drawing too large for the frame at its scale was left at the model's
+// origin: what lay left of or above the origin (a floor's name, its
+// dimension chain) was cut off while the far sides of the frame stayed
+// empty; a print box was put at twice its own corner. And the page's texts
+// were measured with y pointing up while the paper's y points down: the
+// name over a drawing was placed as if it hung below its foot, and printed
+// above the frame.
+TEST_F(ReportLayout, AModelAtAFixedScaleIsCentredOrStartsAtItsBoxCorner)
+{
+    struct TCase
+    {
+        const char* Label;
+        double X, Y, W, H;
+        const char* Name;
+        // the print box, none when empty
+        double BoxX0, BoxY0, BoxX1, BoxY1;
+        bool Fits;
+        // where the drawing's top-left lands from the frame's top-left, in
+        // paper centimetres (1:100: a metre a centimetre); NaN: centred
+        double Left, Top;
+    };
+    const double centred = std::nan("");
+    const TCase cases[] = {
+        {"fits", -3, -2, 6, 4, "", 0, 0, 0, 0, true, centred, centred},
+        {"fits, named", -3, -2, 6, 4, "Erdgeschoss", 0, 0, 0, 0, true, centred, centred},
+        {"too wide", -3, -2, 500, 1, "", 0, 0, 0, 0, false, 0, 0},
+        {"too wide, named", -3, -2, 500, 1, "Erdgeschoss", 0, 0, 0, 0, false, 0, 0},
+        {"too high", -3, -2, 1, 500, "", 0, 0, 0, 0, false, 0, 0},
+        // the print box centred, the drawing where it lies in the box
+        {"print box fits", -3, -2, 6, 4, "", -4, -3, 4, 3, true, centred, centred},
+        {"print box too wide", -3, -2, 500, 1, "", -4, -3, 500, 3, false, 1, 1},
+    };
+    fItems.SetItem("Model", nullptr, true);
+    // the page as the printer draws it: paper y down
+    Tv2dCanvas printer(fDevice, dkPrinter);
+    printer.SetAxisDirections(1, -1);
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Label);
+        test::TRecordingSink sink;
+        TprtDocument& document = NewDocument();
+        TTestModelLayouter layouter(fFolder.string(),
+                                    Write("placed.xml", "<layout>" + View("Legend", "") + "</layout>"));
+        layouter.Scale = 0.01;
+        layouter.X = c.X;
+        layouter.Y = c.Y;
+        layouter.W = c.W;
+        layouter.H = c.H;
+        layouter.Name = c.Name;
+        const bool boxed = c.BoxX1 > c.BoxX0;
+        if (boxed)
+            layouter.ModelBox.SetCoords(c.BoxX0, c.BoxY0, c.BoxX1, c.BoxY1);
+        layouter.Layout(document);
+        document.GetPages().LayoutPages();
+        ASSERT_EQ(document.GetPages().Count(), 1);
+        TprtView* model = document.GetPages().GetPage(0)->FindView("Model");
+        ASSERT_NE(model, nullptr);
+        EXPECT_DOUBLE_EQ(model->GetWindow().Scale, 1.0);
+        EXPECT_EQ(std::count(sink.Messages.begin(), sink.Messages.end(),
+                             "Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!"),
+                  c.Fits ? 0 : 1);
+        // the drawing as printed, in page coordinates
+        auto drawn = model->GetViewManager().GetBounds(&printer, false);
+        ASSERT_TRUE(drawn->IsValid());
+        const TprtFrame& frame = model->GetFrame();
+        ASSERT_GT(frame.GetWidth(), 10);
+        ASSERT_GT(frame.GetHeight(), 10);
+        if (!std::isnan(c.Left))
+        {
+            EXPECT_NEAR(drawn->MinX - frame.GetLeft(), c.Left, 1e-6);
+            EXPECT_NEAR(drawn->MinY - frame.GetTop(), c.Top, 1e-6);
+        }
+        else if (boxed)
+        {
+            EXPECT_NEAR(drawn->MinX - (frame.GetLeft() + frame.GetWidth() / 2), c.X - (c.BoxX0 + c.BoxX1) / 2,
+                        1e-6);
+            EXPECT_NEAR(drawn->MinY - (frame.GetTop() + frame.GetHeight() / 2), c.Y - (c.BoxY0 + c.BoxY1) / 2,
+                        1e-6);
+        }
+        else
+        {
+            // as much room on either side
+            EXPECT_NEAR(drawn->MinX - frame.GetLeft(), frame.GetRight() - drawn->MaxX, 1e-6);
+            EXPECT_NEAR(drawn->MinY - frame.GetTop(), frame.GetBottom() - drawn->MaxY, 1e-6);
+        }
+    }
 }
 
 // A fitted model printed "Maßstab" with no scale after it: the title

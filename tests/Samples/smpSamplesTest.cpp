@@ -902,8 +902,11 @@ TEST_F(SamplesTest, HouseCarriesTheDeliveryBatchOfItsGroundFloorOuterWalls)
 
 // The block named for the ground floor's outer walls was a rectangle over the
 // west wing: it held the wing's inner walls and pulled them into the outer
-// walls' delivery batch, and missed the front and east walls.
-TEST_F(SamplesTest, HouseOuterWallsBlockHoldsExactlyTheGroundFloorsOuterWalls)
+// walls' delivery batch, and missed the front and east walls. The upper
+// floor's blocks were drawn so too ("Außenwände OG" held W24 to W26 and four
+// inner walls, W21 was in no block, W22 and W23 in "Innen OG"), and a block
+// named for the ground floor's inner walls stood on the upper floor.
+TEST_F(SamplesTest, HouseBlocksHoldTheWallsTheirNamesSay)
 {
     // opened as the program opens it: the blocks find their walls then
     TModel* model = nullptr;
@@ -913,30 +916,82 @@ TEST_F(SamplesTest, HouseOuterWallsBlockHoldsExactlyTheGroundFloorsOuterWalls)
     std::vector<TSite*> sites = Children<TSite>(*model);
     ASSERT_EQ(sites.size(), 1u);
     std::vector<TFloor*> floors = Children<TFloor>(*sites[0]);
-    ASSERT_FALSE(floors.empty());
-    const std::set<std::string> outerWalls{"W1", "W2", "W3", "W4", "W5", "W6"};
+    ASSERT_EQ(floors.size(), 2u);
+    auto wallsOf = [](TblockPolygon& block)
+    {
+        std::set<std::string> walls;
+        for (int i = 0; i < block.GetEntries().Count(); ++i)
+            if (auto* wall = dynamic_cast<TWall*>(block.GetEntries().GetItem(i)->GetObject()))
+                walls.insert(wall->Ident());
+        return walls;
+    };
+    using TWalls = std::set<std::string>;
+    const struct
+    {
+        size_t Floor;
+        const char* Label;
+        TWalls Walls;
+    } cases[] = {
+        {0, "Außenwände EG", {"W1", "W2", "W3", "W4", "W5", "W6"}},
+        {0, "Innen EG", {"W7", "W8", "W10"}},
+        {0, "Block 1", {"W2", "W3", "W9", "W12"}},
+        {0, "Block 2", {"W11"}},
+        {1, "Außenwände OG", {"W21", "W22", "W23", "W24", "W25", "W26"}},
+        {1, "Innen OG", {"W27", "W28", "W29", "W30", "W31"}},
+        // the one without a group
+        {1, "", {}},
+    };
+    std::map<size_t, std::vector<std::string>> labels;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Label);
+        labels[c.Floor].push_back(c.Label);
+        TblockPolygon* block = nullptr;
+        for (TblockPolygon* b : Children<TblockPolygon>(*floors[c.Floor]))
+            if (b->GetLabel() == c.Label)
+                block = b;
+        if (!block)
+        {
+            ADD_FAILURE() << "no block";
+            continue;
+        }
+        EXPECT_EQ(wallsOf(*block), c.Walls);
+        EXPECT_EQ(block->GetGroup() == nullptr, *c.Label == 0);
+    }
+    // every block of a floor is one of the above, and every wall of the
+    // upper floor is in one
+    for (size_t f = 0; f < floors.size(); ++f)
+    {
+        std::vector<std::string> found;
+        TWalls held;
+        for (TblockPolygon* b : Children<TblockPolygon>(*floors[f]))
+        {
+            found.push_back(b->GetLabel());
+            const TWalls walls = wallsOf(*b);
+            held.insert(walls.begin(), walls.end());
+        }
+        std::sort(found.begin(), found.end());
+        std::sort(labels[f].begin(), labels[f].end());
+        EXPECT_EQ(found, labels[f]) << floors[f]->Ident();
+        for (TWall* wall : Children<TWall>(*floors[f]))
+            EXPECT_EQ(held.count(wall->Ident()), 1u) << wall->Ident();
+    }
 
-    TblockPolygon* block = nullptr;
-    for (TblockPolygon* b : Children<TblockPolygon>(*floors[0]))
-        if (b->GetLabel() == "Außenwände EG")
-            block = b;
-    ASSERT_NE(block, nullptr);
-    std::set<std::string> entries;
-    for (int i = 0; i < block->GetEntries().Count(); ++i)
-        if (auto* wall = dynamic_cast<TWall*>(block->GetEntries().GetItem(i)->GetObject()))
-            entries.insert(wall->Ident());
-    EXPECT_EQ(entries, outerWalls);
-
-    // and the batch the block stands for goes out with those walls only
+    // and the groups the blocks stand for (the ground floor's outer walls'
+    // delivery batch among them) go out with those walls only
     auto* table = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable());
     ASSERT_NE(table, nullptr);
-    TgrpGroup* outer = table->FindGroup("Außen EG");
-    ASSERT_NE(outer, nullptr);
-    std::set<std::string> members;
-    for (int i = 0; i < outer->GetMemberCount(); ++i)
-        if (auto* wall = dynamic_cast<TWall*>(outer->GetMember(i)))
-            members.insert(wall->Ident());
-    EXPECT_EQ(members, outerWalls);
+    for (const auto& [group, walls] : std::map<std::string, TWalls>{
+             {"Außen EG", cases[0].Walls}, {"Außen OG", cases[4].Walls}, {"Innen OG", cases[5].Walls}})
+    {
+        TgrpGroup* g = table->FindGroup(group);
+        ASSERT_NE(g, nullptr) << group;
+        TWalls members;
+        for (int i = 0; i < g->GetMemberCount(); ++i)
+            if (auto* wall = dynamic_cast<TWall*>(g->GetMember(i)))
+                members.insert(wall->Ident());
+        EXPECT_EQ(members, walls) << group;
+    }
     TSYApp::Instance().RemoveDocument(document);
 }
 

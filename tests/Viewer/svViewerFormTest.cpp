@@ -365,7 +365,8 @@ TEST_F(ViewerFormTest, ANewWindowShowsTheFileInformationAndFillsTheNavigation)
     EXPECT_EQ(Items(Main->WallComboBox), (QStringList{"W1", "W2", "W3", "W4", "W5", "W6", "W7", "W8", "W9", "W10",
                                                       "W11", "W12"}));
     // the ground floor's blocks after the empty entry, in group-name order
-    EXPECT_EQ(Items(Main->BlockComboBox), (QStringList{"", "Außenwände EG", "Block 1", "Block 2"}));
+    EXPECT_EQ(Items(Main->BlockComboBox),
+              (QStringList{"", "Außenwände EG", "Block 1", "Block 2", "Innen EG"}));
     // nothing shown and no printing: the print commands are disabled
     EXPECT_EQ(form->GetShownObject(), nullptr);
     EXPECT_FALSE(Main->PrintItem->isEnabled());

@@ -734,22 +734,59 @@ TblockPolygon* AddBlock(TFloor& floor, double x0, double y0, double x1, double y
                     TgeoPoint2D((x0 + x1) / 2, (y0 + y1) / 2), group, grouping);
 }
 
-// The ground floor's outer walls' block: a band half a metre either side of
-// their axes round the house, open at the north-west corner, where a slit
-// ten centimetres wide runs along the mitre between the ends of W5 and W6.
-// A block of the outer walls' delivery batch takes every wall its outline
-// holds, whatever the blocks of the wings take: the inner walls meet the
-// outer ones and reach past the band's inner edge, so they stay out.
+// A polygon through the points.
+std::unique_ptr<TgeoPolygon2D> PolygonOf(std::initializer_list<std::pair<double, double>> points)
+{
+    auto polygon = std::make_unique<TgeoPolygon2D>();
+    for (auto [x, y] : points)
+        polygon->AddPoint(x, y, 0);
+    return polygon;
+}
+
+// A floor's outer walls' block: a band half a metre either side of their
+// axes round the house, open at the north-west corner, where a slit ten
+// centimetres wide runs along the mitre between the ends of the west and
+// the north wall. A block of the outer walls' delivery batch takes every
+// wall its outline holds, whatever the blocks of the wings take: the inner
+// walls meet the outer ones and reach past the band's inner edge, so they
+// stay out.
 std::unique_ptr<TgeoPolygon2D> OuterWallBand()
 {
-    auto band = std::make_unique<TgeoPolygon2D>();
     // clang-format off
-    for (auto [x, y] : {std::pair{-0.5, 12.43}, {-0.5, -0.5}, {14.5, -0.5}, {14.5, 6.5}, {8.5, 6.5},
-                        {8.5, 12.5}, {-0.43, 12.5}, {0.57, 11.5}, {7.5, 11.5}, {7.5, 5.5}, {13.5, 5.5},
-                        {13.5, 0.5}, {0.5, 0.5}, {0.5, 11.43}})
-        band->AddPoint(x, y, 0);
+    return PolygonOf({{-0.5, 12.43}, {-0.5, -0.5}, {14.5, -0.5}, {14.5, 6.5}, {8.5, 6.5}, {8.5, 12.5},
+                      {-0.43, 12.5}, {0.57, 11.5}, {7.5, 11.5}, {7.5, 5.5}, {13.5, 5.5}, {13.5, 0.5},
+                      {0.5, 0.5}, {0.5, 11.43}});
     // clang-format on
-    return band;
+}
+
+// The inner walls lie within the outer walls' axes, which are the rooms'
+// faces, and pass through the outer walls where their joints make them:
+// each block of inner walls runs five centimetres into the outer walls
+// along their faces, never through one of them, and reaches through them
+// only where an inner wall does.
+
+// The ground floor's inner walls of the west wing: those the wings' blocks
+// leave (W7, W8, W10); it holds the room block round W11, which therefore
+// keeps its wall, and leaves the east wing's walls to its block.
+std::unique_ptr<TgeoPolygon2D> GroundInnerWalls()
+{
+    // clang-format off
+    return PolygonOf({{-0.05, -0.05}, {4.95, -0.05}, {4.95, -0.4}, {5.225, -0.4}, {5.225, -0.05},
+                      {8.05, -0.05}, {8.05, 12.05}, {5.4, 12.05}, {5.4, 12.5}, {-0.5, 12.5}, {-0.5, 8.5},
+                      {-0.05, 8.5}});
+    // clang-format on
+}
+
+// The upper floor's rooms with all its inner walls, W27 to W31.
+std::unique_ptr<TgeoPolygon2D> UpperInnerWalls()
+{
+    // clang-format off
+    return PolygonOf({{-0.05, -0.05}, {4.95, -0.05}, {4.95, -0.4}, {5.225, -0.4}, {5.225, -0.05},
+                      {14.05, -0.05}, {14.05, 6.05}, {10.225, 6.05}, {10.225, 6.4}, {9.95, 6.4},
+                      {9.95, 6.05}, {8.05, 6.05}, {8.05, 12.05}, {5.225, 12.05}, {5.225, 12.4},
+                      {4.95, 12.4}, {4.95, 12.05}, {-0.05, 12.05}, {-0.05, 6.05}, {-0.4, 6.05},
+                      {-0.4, 5.775}, {-0.05, 5.775}});
+    // clang-format on
 }
 
 // The walls of the floor collected as the floor's block relation collects
@@ -771,28 +808,30 @@ TgrpGroup* BlockGroup(TgrpGroupTable& table, const std::string& name)
     return group;
 }
 
-// The blocks of the house. Every group of the table ends up held by a block,
-// so that the upper floor's last block finds none to take and stays red.
+// The blocks of the house, each over the walls its name stands for. Every
+// group of the table ends up held by a block, so that the upper floor's last
+// block finds none to take when the file is opened and stays red.
 void AddHouseBlocks(TgrpGroupTable& table, TFloor& ground, TFloor& upper)
 {
     TblockPolygon* outer = AddBlock(ground, *OuterWallBand(), TgeoPoint2D(-0.5, -0.5), TgeoPoint2D(4, 0.27),
                                     table.FindGroup("Außen EG"), bgExternal);
     TblockPolygon* east = AddBlock(ground, 7.9, -0.5, 14.5, 6.5, BlockGroup(table, "Block 1"), bgAutomatic);
     TblockPolygon* room = AddBlock(ground, -0.5, 8.5, 5.4, 12.5, BlockGroup(table, "Block 2"), bgAutomatic);
-    CollectIntoBlocks(ground, {room, outer, east});
+    TblockPolygon* inner = AddBlock(ground, *GroundInnerWalls(), TgeoPoint2D(-0.05, -0.05),
+                                    TgeoPoint2D(2.5, 3), table.FindGroup("Innen EG"), bgExternal);
+    CollectIntoBlocks(ground, {room, outer, east, inner});
     auto plan = wCreate<TblockFloorPlan>();
     TblockFloorPlan* p = plan.get();
     ground.GetChildren().Add(plan.release());
     p->AddBlock(outer);
     p->AddBlock(east);
 
-    TblockPolygon* upperWest =
-        AddBlock(upper, -0.5, -0.5, 8.5, 12.5, table.FindGroup("Außen OG"), bgExternal);
-    TblockPolygon* upperEast =
-        AddBlock(upper, 7.9, -0.5, 14.5, 6.5, table.FindGroup("Innen OG"), bgExternal);
-    AddBlock(upper, 1, 1, 3, 3, table.FindGroup("Innen EG"), bgExternal);
+    TblockPolygon* upperOuter = AddBlock(upper, *OuterWallBand(), TgeoPoint2D(-0.5, -0.5),
+                                         TgeoPoint2D(4, 0.27), table.FindGroup("Außen OG"), bgExternal);
+    TblockPolygon* upperInner = AddBlock(upper, *UpperInnerWalls(), TgeoPoint2D(-0.05, -0.05),
+                                         TgeoPoint2D(2.5, 3), table.FindGroup("Innen OG"), bgExternal);
     AddBlock(upper, 10.5, 0.5, 13.5, 2.5, nullptr, bgExternal);
-    CollectIntoBlocks(upper, {upperWest, upperEast});
+    CollectIntoBlocks(upper, {upperOuter, upperInner});
 }
 
 // Paper space: a paper plan of the ground floor on an A3 sheet (its walls at

@@ -65,10 +65,11 @@ struct TSampleFacts
     static constexpr const char* PlantName = "Ziegelwerk Muster";
     static constexpr int HouseFloors = 2;
     static constexpr int HouseWallsPerFloor[2] = {12, 11};
-    // Blocks of the house: three on the ground floor (the west wing, the east
-    // wing, a room nested in the west wing), four on the upper floor (the
-    // last without a group); one block plan of the ground-floor wings.
-    static constexpr int HouseBlocks[2] = {3, 4};
+    // Blocks of the house: four on the ground floor (its outer walls, the
+    // east wing, a room, the west wing's inner walls round the room), three
+    // on the upper floor (its outer walls, its inner walls, a block without a
+    // group); one block plan of the ground floor's outer walls and east wing.
+    static constexpr int HouseBlocks[2] = {4, 3};
     // Paper space: a paper plan of the ground floor (its walls at 1:50, the
     // east wing's block, a frame) and a model plan of the site.
     static constexpr const char* PaperPlanName = "Grundriss EG";
