@@ -224,6 +224,12 @@ void Tv2dScreenLineAttrib::Restore(Tv2dCanvas& canvas)
     Tv2dAttrib::Restore(canvas);
 }
 
+bool Tv2dScreenLineAttrib::SetsPenOnly(int variant, const Tv2dCanvas&) const
+{
+    const size_t v = LineVariantIndex(variant);
+    return !Color->Blend && ScreenStyle->Pattern[v].empty() && ScreenStyle->Pitch[v] == 0;
+}
+
 void Tv2dScreenLineAttrib::WriteOptions(ToptGroup& group, const std::string& prefix)
 {
     Tv2dAttrib::WriteOptions(group, prefix);
@@ -281,6 +287,14 @@ void Tv2dPrintLineAttrib::Apply(int variant, Tv2dCanvas& canvas, const Tv2dColor
         throw;
     }
     PrintColor->PopBlend();
+}
+
+bool Tv2dPrintLineAttrib::SetsPenOnly(int variant, const Tv2dCanvas& canvas) const
+{
+    if (!canvas.IsPrinting())
+        return Tv2dScreenLineAttrib::SetsPenOnly(variant, canvas);
+    const size_t v = LineVariantIndex(variant);
+    return !Color->Blend && !PrintColor->Blend && PrintStyle->Pattern[v].empty() && PrintStyle->PrintPitch[v] == 0;
 }
 
 void Tv2dPrintLineAttrib::WriteOptions(ToptGroup& group, const std::string& prefix)

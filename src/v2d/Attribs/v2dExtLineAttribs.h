@@ -84,6 +84,11 @@ public:
     void WriteOptions(ToptGroup& group, const std::string& prefix) override;
     void ReadOptions(const ToptGroup& group, const std::string& prefix) override;
     void Restore(Tv2dCanvas& canvas) override;
+    // Whether applying the variant on the canvas sets the pen and nothing
+    // else: without a blend, a dash pattern or a pitch of its own the renders
+    // stay as Restore leaves them, so the crayon may stay on between objects
+    // (Tv2dCanvas::BeginCrayonRun).
+    virtual bool SetsPenOnly(int variant, const Tv2dCanvas& canvas) const;
 };
 
 class Tv2dPrintLineAttrib : public Tv2dScreenLineAttrib
@@ -100,6 +105,7 @@ public:
     void Assign(const Tv2dAttrib& source) override;
     void Apply(int variant, Tv2dCanvas& canvas, const Tv2dColorBlend* blend) override;
     void WriteOptions(ToptGroup& group, const std::string& prefix) override;
+    bool SetsPenOnly(int variant, const Tv2dCanvas& canvas) const override;
     // A group without the crayon's own keys that holds the plain line
     // crayon's (what the crayon lists stored before their crayons kept
     // screen and print apart) is read in that layout, and so are the older
