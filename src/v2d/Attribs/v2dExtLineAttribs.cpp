@@ -337,8 +337,8 @@ void Tv2dPrintLineAttrib::ReadPlainLineKeys(const ToptGroup& group, const std::s
         // kept in world units, where the print pen style keeps millimetres
         double world = -1;
         ReadLength(group, prefix + "Printer" + w + "Width", world);
-        if (world >= 0)
-            PrintStyle->PrintWidth[v] = world / v2dPrintWidthFromMillimetres(1);
+        if (const double mm = world / v2dPrintWidthFromMillimetres(1); world >= 0 && std::isfinite(mm))
+            PrintStyle->PrintWidth[v] = mm;
     }
 }
 
