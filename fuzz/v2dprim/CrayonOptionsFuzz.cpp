@@ -94,11 +94,15 @@ public:
     bool SectionExists(const std::string&) override { return true; }
 };
 
-// Every crayon's entries from the store, then ReadOptions.
+// Every crayon's entries from the store, then ReadOptions. Line crayons also
+// take the older keys a store without their own ones holds, as the crayon
+// list's groups do.
 void LoadCrayon(sy::Tv2dAttrib& crayon, const std::string& prefix, TIniStore& store)
 {
     sy::ToptGroup group("G");
     crayon.WriteOptions(group, prefix);
+    if (dynamic_cast<sy::Tv2dPrintLineAttrib*>(&crayon))
+        group.AddEntry(std::make_unique<sy::Tv2dOlderLineKeysEntry>(prefix));
     for (int i = 0; i < group.Count(); ++i)
         group.GetEntry(i)->LoadFrom(store);
     crayon.ReadOptions(group, prefix);

@@ -1070,13 +1070,12 @@ void DefineWallCrayons()
                                              "Wandansicht");
 
     const TColorRef layer = 0x7F9696; // RGB(150,150,127)
-    auto layerLine = std::make_unique<Tv2dLineAttrib>("");
-    for (int v = 0; v < 3; ++v)
-    {
-        layerLine->SetVariant(layer, 1, v, 2);
-        layerLine->SetPrintPen(layer, v, v2dPrintWidthFromMillimetres(0.15));
-    }
+    // dotted, 0.15 mm on paper, printed selected and pale as on the screen
+    auto layerLine = std::make_unique<Tv2dPrintLineAttrib>("");
+    layerLine->ScreenStyle->SetAll(1, psDot);
+    layerLine->PrintStyle->SetAll(psDot, 0.15);
     setColors(*layerLine, layer, 0xC0C0C0, layer);
+    layerLine->PrintColor->SetColors(layer, kvisDefaultSelectionColor, 0xC0C0C0);
     TvisLineCrayonList::Instance().AddCrayon(std::move(layerLine), "Schichtgrenzen");
 
     // Wall numbers belong to the drawing: a world height of 0.25 on screen

@@ -450,18 +450,21 @@ void SetDimensionColors(Tv2dAttrib& attrib)
     attrib.Color->UseSchemas(true);
     attrib.Color->SetColors(0x000000, kvisDefaultSelectionColor, 0x808080, "", true);
     attrib.Color->SetColors(0xFFFFFF, kvisDefaultSelectionColor, 0x808080, "CAD", false);
-    attrib.Color->PrintColor = 0x000000;
 }
 
-std::unique_ptr<Tv2dAttrib> DimensionLine(uint8_t style, double printWidth)
+// One pixel on the screen, the print width in millimetres on paper. Help
+// lines and gable tops print selected and pale in the screen's colours of
+// those variants; dimension lines print black in all.
+std::unique_ptr<Tv2dAttrib> DimensionLine(uint8_t style, double printWidth, bool printVariants)
 {
-    auto line = std::make_unique<Tv2dLineAttrib>("");
-    for (int v = 0; v < 3; ++v)
-    {
-        line->SetVariant(0x000000, 1, v, style);
-        line->SetPrintPen(0x000000, v, v2dPrintWidthFromMillimetres(printWidth));
-    }
+    auto line = std::make_unique<Tv2dPrintLineAttrib>("");
+    line->ScreenStyle->SetAll(1, style);
+    line->PrintStyle->SetAll(style, printWidth);
     SetDimensionColors(*line);
+    if (printVariants)
+        line->PrintColor->SetColors(0x000000, kvisDefaultSelectionColor, 0x808080);
+    else
+        line->PrintColor->SetColors(0x000000, 0x000000, 0x000000);
     return line;
 }
 
@@ -485,9 +488,9 @@ std::unique_ptr<Tv2dAttrib> DimensionText(double height)
 void DefineDimensionCrayons()
 {
     TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
-    lines.AddCrayon(DimensionLine(psDot, 0.25), "Maßhilfslinien");
-    lines.AddCrayon(DimensionLine(psDash, 0.35), "Giebelspitze");
-    lines.AddCrayon(DimensionLine(psSolid, 0.25), "Maßlinie");
+    lines.AddCrayon(DimensionLine(psDot, 0.25, true), "Maßhilfslinien");
+    lines.AddCrayon(DimensionLine(psDash, 0.35, true), "Giebelspitze");
+    lines.AddCrayon(DimensionLine(psSolid, 0.25, false), "Maßlinie");
     TvisTextCrayonList& texts = TvisTextCrayonList::Instance();
     texts.AddCrayon(DimensionText(0.15), "Maßtext Grundriß");
     texts.AddCrayon(DimensionText(0.1), "Maßtext Ansicht");

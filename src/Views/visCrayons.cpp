@@ -86,6 +86,10 @@ void TvisCrayonMap::Rebuild(const Tv2dAttrib& defaultAttrib, ToptNode& node, con
         std::unique_ptr<Tv2dAttrib> attrib =
             prototype != prototypes.end() ? prototype->second->Clone() : defaultAttrib.Clone();
         attrib->ReadOptions(*group, "");
+        // settings read from the keys of an older layout are kept in the
+        // crayon's own, which are the ones saved
+        if (v2dTakeOlderLineKeys(*group, ""))
+            attrib->WriteOptions(*group, "");
         Add(group->Name(), std::move(attrib));
     }
 }
@@ -141,6 +145,11 @@ void TvisCrayonList::AfterReload()
     if (fDefaultNode == nullptr)
         return;
     fDefaultNode->Attrib->ReadOptions(WorkingGroup(), "");
+    if (v2dTakeOlderLineKeys(WorkingGroup(), ""))
+    {
+        fDefaultNode->Attrib->WriteOptions(WorkingGroup(), "");
+        WorkingGroup().Commit();
+    }
     fMap.Rebuild(*fDefaultNode->Attrib, *Node(), fPrototypes);
 }
 
@@ -243,16 +252,6 @@ ToptOptionDescription Ranged(ToptOptionDescription o, double min, double max, do
     return o;
 }
 
-// The crayon's colours: one per variant on the screen; the print colour is
-// one for all variants, shown with the normal print settings.
-void AddColors(ToptPageDescription& page)
-{
-    for (int v = 0; v < 3; ++v)
-        page.Options.push_back(Editor(ToptEditorKind::Color, std::string(kVariantWords[v]).append("Color"),
-                                      "Farbe", kVariantGroups[v], kScreen));
-    page.Options.push_back(Editor(ToptEditorKind::Color, "PrintColor", "Farbe", kVariantGroups[0], kPrint));
-}
-
 // Walks the settings of a screen-and-print crayon: per device ("Screen",
 // "Print") and variant, leaving out the print of the selected variant
 // (nothing is printed selected); each gets its colour editor (a screen
@@ -302,28 +301,23 @@ void TvisCrayonList::AddVariantPage(const std::string& name, ToptPageDescription
     pages.push_back(std::move(page));
 }
 
+// Per device ("Screen", "Print") and variant (nothing is printed selected):
+// colour, width and pen style. Screen widths are pixels; print widths are
+// kept as millimetres on paper and shown so.
 void TvisLineCrayonList::FillCrayonPage(ToptPageDescription& page) const
 {
-    AddColors(page);
-    for (int v = 0; v < 3; ++v)
-    {
-        const std::string w = kVariantWords[v];
-        page.Options.push_back(
-            Ranged(Editor(ToptEditorKind::Integer, std::string("Screen").append(w).append("Width"),
-                          "Strichstärke", kVariantGroups[v], kScreen),
-                   1, 10, 1, 0, "Pixel"));
-        page.Options.push_back(Editor(ToptEditorKind::PenStyle, std::string(w).append("Pen"), "Linienart",
-                                      kVariantGroups[v], kScreen));
-        // nothing is printed selected; the print width is kept in the world
-        // units of a printed page, centimetres (0.25 mm is 0.025): shown as
-        // kept, to a hundredth of a millimetre
-        if (v != 1)
-            page.Options.push_back(
-                Ranged(Editor(ToptEditorKind::Double, std::string("Printer").append(w).append("Width"),
-                              "Strichstärke", kVariantGroups[v], kPrint),
-                       v2dPrintWidthFromMillimetres(0.01), v2dPrintWidthFromMillimetres(10),
-                       v2dPrintWidthFromMillimetres(0.05), 3, "cm"));
-    }
+    AddDeviceVariants(page,
+                      [&page](const std::string& key, const char* group, const char* sheet)
+                      {
+                          const bool screen = sheet == std::string(kScreen);
+                          ToptOptionDescription width =
+                              Editor(screen ? ToptEditorKind::Integer : ToptEditorKind::Double, key + "Width",
+                                     "Strichstärke", group, sheet);
+                          page.Options.push_back(screen ? Ranged(std::move(width), 1, 10, 1, 0, "Pixel")
+                                                        : Ranged(std::move(width), 0.01, 10, 0.05, 2, "mm"));
+                          page.Options.push_back(
+                              Editor(ToptEditorKind::PenStyle, key + "Style", "Strichart", group, sheet));
+                      });
 }
 
 // The entries of a hatch crayon: per device ("Screen", "Print") and variant
@@ -423,16 +417,25 @@ void TvisLineCrayonList::Reload(bool notify)
         gFill->Reload(notify);
 }
 
+// A line crayon with its own look on paper: one pixel solid on the screen,
+// 0.25 mm solid in black on paper. Crayons made in the options dialog and the
+// numbered crayons are clones of this one.
 std::unique_ptr<Tv2dAttrib> TvisLineCrayonList::CreateDefaultAttribute() const
 {
-    auto a = std::make_unique<Tv2dLineAttrib>("");
-    for (int v = 0; v < 3; ++v)
-    {
-        a->SetVariant(0x000000, 1, v, psSolid);
-        a->SetPrintPen(0x000000, v, v2dPrintWidthFromMillimetres(0.25));
-    }
+    auto a = std::make_unique<Tv2dPrintLineAttrib>("");
+    a->ScreenStyle->SetAll(1, psSolid);
+    a->PrintStyle->SetAll(psSolid, 0.25);
     SetSchemaColors(*a, 0x000000, 0x808080, 0xFFFFFF, 0xC0C0C0);
+    a->PrintColor->SetColors(0x000000, 0x000000, 0x000000);
     return a;
+}
+
+void TvisLineCrayonList::DefineEntries()
+{
+    TvisCrayonList::DefineEntries();
+    // option files written before hold the crayons in the plain line
+    // crayon's keys
+    WorkingGroup().AddEntry(std::make_unique<Tv2dOlderLineKeysEntry>(""));
 }
 
 void TvisFillCrayonList::DefineEntries()
@@ -565,17 +568,9 @@ double TvisTextCrayonList::GetFontHeight(const std::string& name, bool allVarian
                 height = std::max({height, vector->ScreenHeight[v], vector->PrintHeight[v]});
         return height;
     }
-    auto* text = node != nullptr ? dynamic_cast<Tv2dTextAttrib*>(node->Attrib.get()) : nullptr;
-    // world-unit heights only: a pixel height says nothing about the drawing
-    constexpr uint8_t kWorldHeight = 1;
-    if (text == nullptr || text->GetHeight(0).Mode != kWorldHeight)
-        return 0.0;
-    double height = text->GetHeight(0).Height;
-    if (allVariants)
-        for (int v = 1; v < 3; ++v)
-            if (text->GetHeight(v).Mode == kWorldHeight)
-                height = std::max(height, text->GetHeight(v).Height);
-    return height;
+    // other crayons have no height of their own to offer: a text drawn with
+    // them keeps its height
+    return 0.0;
 }
 
 namespace visCrayons

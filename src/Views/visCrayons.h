@@ -127,6 +127,9 @@ class TvisLineCrayonList : public TvisCrayonList
 public:
     static TvisLineCrayonList& Instance();
     TvisLineCrayonList() : TvisCrayonList("Crayons.LineCrayons") {}
+    // Also lets the groups take the keys of option files written before the
+    // crayons kept screen and print apart.
+    void DefineEntries() override;
     // Fill crayons refer to line crayons: the fill list reloads too.
     void Reload(bool notify) override;
     std::string GetNewCrayonCaption() const override { return "Neuer Stift"; }
@@ -176,8 +179,9 @@ public:
     std::string GetNewCrayonCaption() const override { return "Neue Schrift"; }
     std::unique_ptr<Tv2dAttrib> CreateDefaultAttribute() const override;
     void FillCrayonPage(ToptPageDescription& page) const override;
-    // The world height of the normal variant (with allVariants the largest of
-    // the three); 0 for a crayon whose height is not in world units.
+    // The vector (world) height of the normal variant of a screen-and-print
+    // text crayon (with allVariants the largest of its vector and stored
+    // heights); 0 for any other crayon.
     double GetFontHeight(const std::string& name, bool allVariants) const;
 };
 

@@ -385,16 +385,13 @@ namespace
 // stay outlines when selected or pale.
 std::unique_ptr<Tv2dAttrib> OutlineCrayon(uint8_t style)
 {
-    auto line = std::make_unique<Tv2dLineAttrib>("");
-    for (int v = 0; v < 3; ++v)
-    {
-        line->SetVariant(0x000000, 1, v, style);
-        line->SetPrintPen(0x000000, v, v2dPrintWidthFromMillimetres(0.35));
-    }
+    auto line = std::make_unique<Tv2dPrintLineAttrib>("");
+    line->ScreenStyle->SetAll(1, style);
+    line->PrintStyle->SetAll(style, 0.35);
     line->Color->UseSchemas(true);
     line->Color->SetColors(0x000000, 0x000000, 0x000000, "", true);
     line->Color->SetColors(0xFFFFFF, 0xFFFFFF, 0xFFFFFF, "CAD", false);
-    line->Color->PrintColor = 0x000000;
+    line->PrintColor->SetColors(0x000000, 0x000000, 0x000000);
     return line;
 }
 } // namespace

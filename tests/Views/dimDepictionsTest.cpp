@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace sy
@@ -85,21 +86,41 @@ TEST_F(dimDepictions, DefaultsAndUnknownVariantsReadTheTable)
     EXPECT_NE(Text("Maßtext Grundriß"), Text("Maßtext Ansicht"));
 }
 
+// The dimension line crayons were plain line crayons with one print colour:
+// help lines and gable tops printed black when selected or pale, where they
+// print in the colours of those variants.
 TEST_F(dimDepictions, StartCrayonsHaveTheirStylesAndHeights)
 {
+    const TColorRef sel = kvisDefaultSelectionColor, grey = 0x808080;
     struct LineCase
     {
         const char* Name;
         uint8_t Style;
         double Millimetres; // on paper
-    } lines[] = {{"Maßhilfslinien", psDot, 0.25}, {"Giebelspitze", psDash, 0.35}, {"Maßlinie", psSolid, 0.25}};
+        std::array<TColorRef, 3> Print;
+    } lines[] = {{"Maßhilfslinien", psDot, 0.25, {0x000000, sel, grey}},
+                 {"Giebelspitze", psDash, 0.35, {0x000000, sel, grey}},
+                 {"Maßlinie", psSolid, 0.25, {0x000000, 0x000000, 0x000000}}};
     for (const LineCase& c : lines)
     {
         SCOPED_TRACE(c.Name);
-        auto* a = dynamic_cast<Tv2dLineAttrib*>(Tv2dCrayons::Instance().Find(Line(c.Name))->Attrib.get());
+        auto* a = dynamic_cast<Tv2dPrintLineAttrib*>(Tv2dCrayons::Instance().Find(Line(c.Name))->Attrib.get());
         ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->Pen.Style[0], c.Style);
-        EXPECT_DOUBLE_EQ(a->Pen.PrintWidth[0], v2dPrintWidthFromMillimetres(c.Millimetres));
+        for (int v = 0; v < 3; ++v)
+        {
+            SCOPED_TRACE(v);
+            EXPECT_EQ(a->ScreenStyle->Style[size_t(v)], c.Style);
+            EXPECT_EQ(a->ScreenStyle->Width[size_t(v)], 1);
+            EXPECT_EQ(a->PrintStyle->Style[size_t(v)], c.Style);
+            EXPECT_DOUBLE_EQ(a->PrintStyle->PrintWidth[size_t(v)], c.Millimetres);
+            // on paper the pen takes the print colour of the variant drawn
+            Tv2dRecordingCanvas device(dkPrinter);
+            Tv2dCanvas printer(device, dkPrinter);
+            a->Apply(v, printer, nullptr);
+            EXPECT_EQ(device.GetPen().Color, c.Print[size_t(v)]);
+            a->Restore(printer);
+        }
+        EXPECT_EQ(a->Color->GetColor(0), 0x000000u);
         EXPECT_EQ(a->Color->GetColor(1), kvisDefaultSelectionColor);
         EXPECT_EQ(a->Color->GetColor(2), 0x808080u);
     }

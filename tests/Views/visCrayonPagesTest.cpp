@@ -3,10 +3,15 @@
 #include "Views/visCrayons.h"
 #include "Views/visModule.h"
 #include "v2d/Attribs/v2dAttribs.h"
+#include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dEditorKinds.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
+#include "v2d/Attribs/v2dOptionEditors.h"
 #include "v2d/v2dModule.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sy
@@ -53,38 +58,105 @@ TEST_F(visCrayonPages, EveryEditorEditsAnEntryTheCrayonStores)
     }
 }
 
-// A plain line crayon keeps its print width in the world units of a printed
-// page, centimetres (a 0.25 mm pen is kept as 0.025): its editors say so and
-// show the kept value as it is (with fewer decimals a 0.025 would show as
-// 0.03 and be stored so on the first change), within their range; the range
-// is still 0.01 mm to 10 mm in steps of 0.05 mm.
+// The print widths were offered in centimetres with three decimals, the
+// world units of the plain crayon; a line crayon keeps them in millimetres on
+// paper and its editors show them so, to a hundredth of a millimetre, from
+// 0.01 to 10 mm in steps of 0.05 mm; screen widths are 1 to 10 pixels.
 TEST_F(visCrayonPages, PrintWidthsAreShownInTheUnitTheyAreKeptIn)
 {
     TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
     ToptPageDescriptions pages;
     lines.BuildPages(pages);
     ASSERT_FALSE(pages.empty());
+    struct Case
+    {
+        const char* Entry;
+        ToptEditorKind Editor;
+        const char* Unit;
+        int Decimals;
+        double Min, Max, Step, Kept;
+    } cases[] = {{"ScreenNormalWidth", ToptEditorKind::Integer, "Pixel", 0, 1, 10, 1, 1},
+                 {"ScreenSelectWidth", ToptEditorKind::Integer, "Pixel", 0, 1, 10, 1, 1},
+                 {"ScreenPaleWidth", ToptEditorKind::Integer, "Pixel", 0, 1, 10, 1, 1},
+                 {"PrintNormalWidth", ToptEditorKind::Double, "mm", 2, 0.01, 10, 0.05, 0.25},
+                 {"PrintPaleWidth", ToptEditorKind::Double, "mm", 2, 0.01, 10, 0.05, 0.25}};
     std::vector<std::string> widths;
     for (const ToptOptionDescription& o : pages[0].Options)
+        if (o.Caption == "Strichstärke")
+            widths.push_back(o.Entry);
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
     {
-        if (o.Entry.rfind("Printer", 0) != 0)
+        SCOPED_TRACE(c.Entry);
+        expected.push_back(c.Entry);
+        auto o = std::find_if(pages[0].Options.begin(), pages[0].Options.end(),
+                              [&](const ToptOptionDescription& d) { return d.Entry == c.Entry; });
+        ASSERT_NE(o, pages[0].Options.end());
+        EXPECT_EQ(o->Editor, c.Editor);
+        EXPECT_EQ(o->Unit, c.Unit);
+        EXPECT_EQ(o->Decimals, c.Decimals);
+        EXPECT_DOUBLE_EQ(o->Min, c.Min);
+        EXPECT_DOUBLE_EQ(o->Max, c.Max);
+        EXPECT_DOUBLE_EQ(o->Step, c.Step);
+        // the kept value, as it is kept, shows without rounding
+        ToptEntry* entry = lines.WorkingGroup().FindEntry(c.Entry);
+        double kept = -1;
+        if (auto* d = dynamic_cast<ToptDoubleEntry*>(entry))
+            kept = d->Value;
+        else if (auto* i = dynamic_cast<ToptIntegerEntry*>(entry))
+            kept = i->Value;
+        EXPECT_DOUBLE_EQ(kept, c.Kept);
+        const double unit = std::pow(10.0, -o->Decimals);
+        EXPECT_NEAR(std::round(kept / unit) * unit, kept, 1e-12);
+    }
+    EXPECT_EQ(widths, expected);
+}
+
+// The pen style editors named the plain crayon's "NormalPen", an entry of
+// another class than the one the crayon pages' combo reads and writes: every
+// crayon showed "solid" and a choice was never stored. They edit the pen
+// styles the crayon keeps, screen and print.
+TEST_F(visCrayonPages, PenStyleEditorsShowAndStoreTheCrayonsStyles)
+{
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    auto dotted = lines.CreateDefaultAttribute();
+    ToptGroup* group = nullptr;
+    {
+        auto& line = dynamic_cast<Tv2dPrintLineAttrib&>(*dotted);
+        line.ScreenStyle->SetAll(1, psDot);
+        line.PrintStyle->SetAll(psDash, 0.25);
+        ASSERT_TRUE(lines.AddCrayon(std::move(dotted), "Punktiert"));
+        group = lines.Node()->FindGroup("Punktiert");
+        ASSERT_NE(group, nullptr);
+    }
+    ToptPageDescriptions pages;
+    lines.BuildPages(pages);
+    auto page = std::find_if(pages.begin(), pages.end(), [](const ToptPageDescription& p) { return p.Caption == "Punktiert"; });
+    ASSERT_NE(page, pages.end());
+    std::vector<std::string> entries;
+    for (const ToptOptionDescription& o : page->Options)
+    {
+        if (o.Editor != ToptEditorKind::PenStyle)
             continue;
         SCOPED_TRACE(o.Entry);
-        widths.push_back(o.Entry);
-        EXPECT_EQ(o.Unit, "cm");
-        auto* entry = dynamic_cast<ToptDoubleEntry*>(lines.WorkingGroup().FindEntry(o.Entry));
-        ASSERT_NE(entry, nullptr);
-        const double kept = entry->Value;
-        EXPECT_DOUBLE_EQ(kept, 0.025);
-        const double unit = std::pow(10.0, -o.Decimals);
-        EXPECT_NEAR(std::round(kept / unit) * unit, kept, 1e-12);
-        EXPECT_LE(o.Min, kept);
-        EXPECT_GE(o.Max, kept);
-        EXPECT_DOUBLE_EQ(o.Min, 0.001);
-        EXPECT_DOUBLE_EQ(o.Max, 1.0);
-        EXPECT_DOUBLE_EQ(o.Step, 0.005);
+        entries.push_back(o.Entry);
+        std::unique_ptr<Tv2dComboOption> combo = v2dCreateComboOption(o);
+        ASSERT_NE(combo, nullptr);
+        combo->Group = group;
+        const bool screen = o.Sheet == "Bildschirm";
+        // item 1 is the dot style, item 2 the dash style
+        EXPECT_EQ(combo->GetItemIndex(), screen ? 1 : 2);
+        combo->SetItemIndex(3); // dash-dot
     }
-    EXPECT_EQ(widths, (std::vector<std::string>{"PrinterNormalWidth", "PrinterPaleWidth"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"ScreenNormalStyle", "ScreenSelectStyle", "ScreenPaleStyle",
+                                                 "PrintNormalStyle", "PrintPaleStyle"}));
+    lines.Reload(true);
+    auto* line = dynamic_cast<Tv2dPrintLineAttrib*>(
+        Tv2dCrayons::Instance().Find(lines.ResolveCrayonName("Punktiert"))->Attrib.get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->ScreenStyle->Style[1], psDashDot);
+    EXPECT_EQ(line->PrintStyle->Style[2], psDashDot);
+    EXPECT_EQ(line->PrintStyle->Style[1], psDash); // nothing is printed selected: no editor
 }
 
 TEST_F(visCrayonPages, CodedCrayonsCannotBeDeleted)

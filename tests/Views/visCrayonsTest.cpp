@@ -270,3 +270,150 @@ TEST_F(visCrayons, HatchEntriesOfAnotherTypeAreIgnored)
 
 } // namespace
 } // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+// The default and numbered line crayons were plain line crayons: stored
+// under other keys than a planner's options carry, with one print colour for
+// every variant. They keep screen and print apart: 1 pixel solid on screen,
+// 0.25 mm solid in black on paper.
+TEST_F(visCrayons, LineCrayonsKeepScreenAndPrintApart)
+{
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    lines.DefineNumberedCrayons("Zeichenstift");
+    struct Case
+    {
+        const char* Name;
+        TColorRef Normal;
+    } cases[] = {{"Standard", 0x000000}, {"Zeichenstift-2", 0x808000}, {"Zeichenstift-10", 0x804000}};
+    for (int reload = 0; reload < 2; ++reload)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.Name) + (reload ? " reloaded" : ""));
+            auto* a = dynamic_cast<Tv2dPrintLineAttrib*>(
+                Tv2dCrayons::Instance().Find(lines.ResolveCrayonName(c.Name))->Attrib.get());
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->Color->GetColor(0), c.Normal);
+            EXPECT_EQ(a->Color->GetColor(1), kvisDefaultSelectionColor);
+            EXPECT_EQ(a->Color->GetColor(2), 0x808080u);
+            for (size_t v = 0; v < 3; ++v)
+            {
+                EXPECT_EQ(a->ScreenStyle->Width[v], 1);
+                EXPECT_EQ(a->ScreenStyle->Style[v], psSolid);
+                EXPECT_EQ(a->PrintStyle->Style[v], psSolid);
+                EXPECT_DOUBLE_EQ(a->PrintStyle->PrintWidth[v], 0.25);
+                EXPECT_EQ(a->PrintColor->GetColor(int(v)), 0x000000u);
+            }
+            // the group holds the crayon's own keys, and none of the plain crayon's
+            const ToptGroup* group = std::string(c.Name) == "Standard"
+                                         ? static_cast<const ToptGroup*>(&lines.WorkingGroup())
+                                         : lines.Node()->FindGroup(c.Name);
+            ASSERT_NE(group, nullptr);
+            for (const char* key : {"ScreenNormalColor", "ScreenSelectColor", "ScreenPaleColor", "ScreenNormalWidth",
+                                    "ScreenNormalStyle", "PrintNormalColor", "PrintSelectColor", "PrintPaleColor",
+                                    "PrintNormalWidth", "PrintNormalStyle"})
+                EXPECT_NE(group->FindEntry(key), nullptr) << key;
+            for (const char* key : {"NormalColor", "NormalPen", "PrinterNormalWidth", "PrintColor"})
+                EXPECT_EQ(group->FindEntry(key), nullptr) << key;
+            if (c.Name == cases[2].Name)
+                lines.Reload(true);
+        }
+}
+
+// Option files written before hold the line crayons in the plain crayon's
+// keys: loaded now, those settings were lost (the groups hold and load the
+// new keys only), and saving wrote the defaults over them.
+TEST_F(visCrayons, OlderOptionFilesKeepTheirLineCrayons)
+{
+    TvisLineCrayonList& lines = TvisLineCrayonList::Instance();
+    lines.AddCrayon(lines.CreateDefaultAttribute(), "Maßhilfslinien");
+    const std::string path = lines.Node()->GetPath();
+    ToptIniFile older("/nonexistent/older.ini");
+    older.OpenSection(path);
+    older.WriteInteger("Count", 2);
+    older.WriteString("Group1", "Mein Stift");
+    older.WriteString("Group2", "Maßhilfslinien");
+    for (const char* name : {"Mein Stift", "Maßhilfslinien"})
+    {
+        older.OpenSection(path + "." + name);
+        older.WriteString("NormalColor", "0,0,255");
+        older.WriteString("PrintColor", "255,0,0");
+        older.WriteString("NormalPen", "dashDot");
+        older.WriteInteger("ScreenNormalWidth", 3);
+        older.WriteFloat("PrinterNormalWidth", 0.05);
+        older.WriteFloat("PrinterPaleWidth", 0.07);
+    }
+    // the default crayon too ("Standard")
+    older.OpenSection(path + ".Default");
+    older.WriteString("PaleColor", "0,255,0");
+    ToptAppBase::Instance().LoadAll(older);
+
+    auto check = [&](const char* name, TColorRef pale)
+    {
+        SCOPED_TRACE(name);
+        auto* a = dynamic_cast<Tv2dPrintLineAttrib*>(
+            Tv2dCrayons::Instance().Find(lines.ResolveCrayonName(name))->Attrib.get());
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->Color->GetColor(0), 0xFF0000u);
+        EXPECT_EQ(a->Color->GetColor(2), pale);
+        EXPECT_EQ(a->ScreenStyle->Style[0], psDashDot);
+        EXPECT_EQ(a->PrintStyle->Style[0], psDashDot);
+        EXPECT_EQ(a->ScreenStyle->Width[0], 3);
+        EXPECT_NEAR(a->PrintStyle->PrintWidth[0], 0.5, 1e-12);
+        EXPECT_NEAR(a->PrintStyle->PrintWidth[2], 0.7, 1e-12);
+        EXPECT_EQ(a->PrintColor->GetColor(0), 0x0000FFu);
+        EXPECT_EQ(a->PrintColor->GetColor(2), 0x0000FFu);
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        check("Mein Stift", 0x00FF00); // pale from the older default
+        check("Maßhilfslinien", 0x808080);
+        auto* standard = Tv2dCrayons::Instance().Find(lines.DefaultHandleName())->Attrib.get();
+        EXPECT_EQ(standard->Color->GetColor(2), 0x00FF00u);
+        // saved in the crayon's own keys, which the next load reads
+        ToptIniFile saved("/nonexistent/saved.ini");
+        ToptAppBase::Instance().SaveAll(saved);
+        saved.OpenSection(path + ".Mein Stift");
+        std::string text;
+        EXPECT_TRUE(saved.ReadString("PrintNormalStyle", text));
+        EXPECT_EQ(text, "dashDot");
+        EXPECT_FALSE(saved.ReadString("NormalPen", text));
+        ToptAppBase::Instance().LoadAll(saved);
+    }
+}
+
+// The text crayon list answered the world height of plain text crayons, whose
+// height is a screen setting: only the vector height of a screen-and-print
+// text crayon is a height of the drawing; other crayons answer 0.
+TEST_F(visCrayons, OnlyVectorHeightsAreFontHeights)
+{
+    TvisTextCrayonList& texts = TvisTextCrayonList::Instance();
+    auto plain = std::make_unique<Tv2dTextAttrib>("");
+    for (int v = 0; v < 3; ++v)
+        plain->SetVariant(0x000000, v, 0.2, "Arial", 0);
+    ASSERT_TRUE(texts.AddCrayon(std::move(plain), "Schlicht"));
+    ASSERT_TRUE(texts.AddCrayon(std::make_unique<Tv2dPrintTextAttrib>(""), "Ohne Vektorhöhe"));
+    auto vector = std::make_unique<Tv2dPrintTextAttrib>("");
+    auto h = std::make_unique<Tv2dVectorFontHeight>();
+    h->SetHeights(0.3, 0.5, 0.4);
+    vector->SetFontHeight(std::move(h));
+    ASSERT_TRUE(texts.AddCrayon(std::move(vector), "Vektor"));
+    struct Case
+    {
+        const char* Name;
+        double Normal, All;
+    } cases[] = {{"Schlicht", 0, 0}, {"Ohne Vektorhöhe", 0, 0}, {"Vektor", 0.3, 0.5}, {"Standard", 0.1, 0.1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        EXPECT_DOUBLE_EQ(texts.GetFontHeight(c.Name, false), c.Normal);
+        EXPECT_DOUBLE_EQ(texts.GetFontHeight(c.Name, true), c.All);
+    }
+}
+
+} // namespace
+} // namespace sy

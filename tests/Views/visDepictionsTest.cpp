@@ -10,6 +10,7 @@
 #include "Views/visModule.h"
 #include "v2d/Attribs/v2dAttribs.h"
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/v2dModule.h"
 
 #include <gtest/gtest.h>
@@ -308,11 +309,19 @@ TEST_F(visDepictions, StartCodeDefinesOutlinesAnd3DSettings)
         ASSERT_TRUE(lines.IsCodedCrayon(c.Name));
         const std::string handle = lines.ResolveCrayonName(c.Name);
         ASSERT_NE(handle, lines.DefaultHandleName());
-        auto* attrib = dynamic_cast<Tv2dLineAttrib*>(Tv2dCrayons::Instance().Find(handle)->Attrib.get());
+        // kept apart on screen and on paper: 1 pixel, 0.35 mm black
+        auto* attrib = dynamic_cast<Tv2dPrintLineAttrib*>(Tv2dCrayons::Instance().Find(handle)->Attrib.get());
         ASSERT_NE(attrib, nullptr);
-        EXPECT_EQ(attrib->Pen.Style[0], c.Style);
         for (int v = 0; v < 3; ++v)
-            EXPECT_EQ(attrib->Color->GetColor(v), 0x000000u) << v; // selected and pale stay black
+        {
+            SCOPED_TRACE(v);
+            EXPECT_EQ(attrib->ScreenStyle->Style[size_t(v)], c.Style);
+            EXPECT_EQ(attrib->ScreenStyle->Width[size_t(v)], 1);
+            EXPECT_EQ(attrib->PrintStyle->Style[size_t(v)], c.Style);
+            EXPECT_DOUBLE_EQ(attrib->PrintStyle->PrintWidth[size_t(v)], 0.35);
+            EXPECT_EQ(attrib->Color->GetColor(v), 0x000000u); // selected and pale stay black
+            EXPECT_EQ(attrib->PrintColor->GetColor(v), 0x000000u);
+        }
     }
     EXPECT_EQ(ToptTranslation::Instance().GetCaption("Depiction"), "Darstellung");
     TDepiction3D& d3 = TDepiction3D::Instance();

@@ -10,6 +10,7 @@
 #include "v2d/v2dPolygons.h"
 
 #include "v2d/Attribs/v2dCrayons.h"
+#include "v2d/Attribs/v2dExtLineAttribs.h"
 
 #include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
@@ -73,6 +74,22 @@ struct v2dKeptCrayons : V2dFixture
             crayons.DefineFillCrayon("F", 2, ColorRef(0, 90, 0), ColorRef(0, 0, 90), v, psSolid, bsSolid);
             crayons.DefineTextCrayon("T", ColorRef(0, 60, 60), 12, v, "Arial", 0);
         }
+        // screen-and-print line crayons: C dotted, Q with a dash pattern and
+        // pitch of its own on screen and on paper
+        auto c = std::make_unique<Tv2dPrintLineAttrib>("C");
+        c->Color->SetColors(ColorRef(0, 120, 0), ColorRef(0, 130, 0), ColorRef(0, 140, 0));
+        c->ScreenStyle->SetAll(2, psDot);
+        c->PrintColor->SetColors(ColorRef(0, 0, 120), ColorRef(0, 0, 130), ColorRef(0, 0, 140));
+        c->PrintStyle->SetAll(psDot, 0.5);
+        crayons.AddCrayon(std::move(c));
+        auto q = std::make_unique<Tv2dPrintLineAttrib>("Q");
+        q->Color->SetColors(ColorRef(90, 0, 0), ColorRef(90, 0, 0), ColorRef(90, 0, 0));
+        q->ScreenStyle->SetAll(1, psSolid);
+        q->ScreenStyle->Pattern = {"- .", "- .", "- ."};
+        q->ScreenStyle->Pitch = {4, 4, 4};
+        q->PrintStyle->Pattern = {"- .", "- .", "- ."};
+        q->PrintStyle->PrintPitch = {0.2, 0.2, 0.2};
+        crayons.AddCrayon(std::move(q));
         Tv2dDevicePen start;
         start.Color = ColorRef(1, 2, 3);
         start.Width = 2;
@@ -120,6 +137,18 @@ struct v2dKeptCrayons : V2dFixture
         }
         case 'B':
             return line(std::make_unique<Tv2dLine>(lkSegment, x, 10, x + 10, 40, true), "B");
+        case 'C':
+        case 'Q':
+        {
+            const char name[2] = {kind, 0};
+            return line(std::make_unique<Tv2dLine>(lkSegment, x, 10, x + 10, 40, true), name);
+        }
+        case 'c':
+        {
+            auto l = line(std::make_unique<Tv2dLine>(lkSegment, x, 10, x + 10, 40, true), "C");
+            l->Select();
+            return l;
+        }
         case '-':
             return line(std::make_unique<Tv2dLine>(lkSegment, x, 10, x + 10, 40, true), nullptr);
         case 'W':
@@ -192,6 +221,47 @@ TEST_F(v2dKeptCrayons, WhatComesBetweenFindsThePenFromBefore)
         // every object drew something
         EXPECT_GE(device.Calls().size(), std::string(kinds).size()) << kinds;
     }
+}
+
+// Screen-and-print line crayons without a dash pattern or pitch of their own
+// stay on as the plain ones do, on the screen and on paper; one with a
+// pattern is applied and taken back around each of its objects.
+TEST_F(v2dKeptCrayons, ScreenAndPrintCrayonsStayOnOnlyWithoutPatterns)
+{
+    Tv2dRecordingCanvas paperDevice(dkPrinter);
+    Tv2dCanvas paper(paperDevice, dkPrinter);
+    paper.SetViewport({0, 0, 1000, 1000});
+    paper.SetScale(10);
+    struct Surface
+    {
+        Tv2dCanvas& On;
+        Tv2dRecordingCanvas& Log;
+    } surfaces[] = {{canvas, device}, {paper, paperDevice}};
+    for (const Surface& s : surfaces)
+        for (const char* kinds : {"CCC", "CcC", "CQC", "QCQ", "QQC", "CAC", "ACA", "CTC", "CPQ", "CLC"})
+        {
+            SCOPED_TRACE(kinds);
+            Tv2dObjectList list;
+            Fill(list, kinds);
+            const std::string inList = Drawn(s.On, s.Log, list);
+            EXPECT_EQ(inList, Alone(s.On, s.Log, list));
+        }
+    auto& crayons = Tv2dCrayons::Instance();
+    auto* c = dynamic_cast<Tv2dPrintLineAttrib*>(crayons.Find("C")->Attrib.get());
+    auto* q = dynamic_cast<Tv2dPrintLineAttrib*>(crayons.Find("Q")->Attrib.get());
+    ASSERT_TRUE(c && q);
+    for (int v = 0; v < 3; ++v)
+    {
+        EXPECT_TRUE(c->SetsPenOnly(v, canvas));
+        EXPECT_TRUE(c->SetsPenOnly(v, paper));
+        EXPECT_FALSE(q->SetsPenOnly(v, canvas));
+        EXPECT_FALSE(q->SetsPenOnly(v, paper));
+    }
+    // the screen's pattern does not matter on paper, nor the paper's on screen
+    q->PrintStyle->Pattern = {"", "", ""};
+    q->PrintStyle->PrintPitch = {0, 0, 0};
+    EXPECT_TRUE(q->SetsPenOnly(0, paper));
+    EXPECT_FALSE(q->SetsPenOnly(0, canvas));
 }
 
 TEST_F(v2dKeptCrayons, KeptPensDoNotOutliveTheDrawing)

@@ -2,6 +2,8 @@
 
 #include "v2d/Render/v2dCanvas.h"
 
+#include "Persistence/spInterfaced.h"
+
 #include <cmath>
 
 namespace sy
@@ -222,6 +224,12 @@ void Tv2dScreenLineAttrib::Restore(Tv2dCanvas& canvas)
     Tv2dAttrib::Restore(canvas);
 }
 
+bool Tv2dScreenLineAttrib::SetsPenOnly(int variant, const Tv2dCanvas&) const
+{
+    const size_t v = LineVariantIndex(variant);
+    return !Color->Blend && ScreenStyle->Pattern[v].empty() && ScreenStyle->Pitch[v] == 0;
+}
+
 void Tv2dScreenLineAttrib::WriteOptions(ToptGroup& group, const std::string& prefix)
 {
     Tv2dAttrib::WriteOptions(group, prefix);
@@ -281,6 +289,14 @@ void Tv2dPrintLineAttrib::Apply(int variant, Tv2dCanvas& canvas, const Tv2dColor
     PrintColor->PopBlend();
 }
 
+bool Tv2dPrintLineAttrib::SetsPenOnly(int variant, const Tv2dCanvas& canvas) const
+{
+    if (!canvas.IsPrinting())
+        return Tv2dScreenLineAttrib::SetsPenOnly(variant, canvas);
+    const size_t v = LineVariantIndex(variant);
+    return !Color->Blend && !PrintColor->Blend && PrintStyle->Pattern[v].empty() && PrintStyle->PrintPitch[v] == 0;
+}
+
 void Tv2dPrintLineAttrib::WriteOptions(ToptGroup& group, const std::string& prefix)
 {
     Tv2dScreenLineAttrib::WriteOptions(group, prefix + "Screen");
@@ -293,6 +309,132 @@ void Tv2dPrintLineAttrib::ReadOptions(const ToptGroup& group, const std::string&
     Tv2dScreenLineAttrib::ReadOptions(group, prefix + "Screen");
     PrintColor->ReadOptions(group, prefix + "Print");
     PrintStyle->ReadOptions(group, prefix + "Print");
+    // every group this crayon wrote has its screen colour
+    if (group.FindEntry(prefix + "ScreenNormalColor") == nullptr)
+        ReadPlainLineKeys(group, prefix);
+    else if (auto* older = dynamic_cast<const Tv2dOlderLineKeysEntry*>(group.FindEntry(prefix + v2dOlderLineKeysName));
+             older != nullptr && older->Keys() != nullptr)
+        ReadPlainLineKeys(*older->Keys(), prefix);
+}
+
+void Tv2dPrintLineAttrib::ReadPlainLineKeys(const ToptGroup& group, const std::string& prefix)
+{
+    Color->ReadOptions(group, prefix);
+    // one print colour served every variant
+    if (auto* print = dynamic_cast<const Tv2dColorEntry*>(group.FindEntry(prefix + "PrintColor")))
+        PrintColor->SetColors(print->Value, print->Value, print->Value);
+    for (size_t v = 0; v < 3; ++v)
+    {
+        const std::string w = v2dVariantWords[v];
+        // one pen style on screen and on paper
+        uint8_t style = 0;
+        if (v2dReadWord<Tv2dPenStyleEntry>(group, prefix + w + "Pen", style))
+        {
+            ScreenStyle->Style[v] = style;
+            PrintStyle->Style[v] = style;
+        }
+        ReadPixels(group, prefix + "Screen" + w + "Width", ScreenStyle->Width[v]);
+        // kept in world units, where the print pen style keeps millimetres
+        double world = -1;
+        ReadLength(group, prefix + "Printer" + w + "Width", world);
+        if (const double mm = world / v2dPrintWidthFromMillimetres(1); world >= 0 && std::isfinite(mm))
+            PrintStyle->PrintWidth[v] = mm;
+    }
+}
+
+// ---------------------------------------------------------------- older keys
+
+const char* const v2dOlderLineKeysName = "OlderLineKeys";
+
+Tv2dOlderLineKeysEntry::Tv2dOlderLineKeysEntry(const std::string& prefix)
+    : ToptEntry(prefix + v2dOlderLineKeysName, nullptr), fPrefix(prefix)
+{
+}
+
+void Tv2dOlderLineKeysEntry::Assign(const ToptEntry& source)
+{
+    auto* s = dynamic_cast<const Tv2dOlderLineKeysEntry*>(&source);
+    if (s == nullptr || s == this)
+        return;
+    fPrefix = s->fPrefix;
+    fKeys = s->fKeys ? s->fKeys->CloneAs(s->fKeys->Name()) : nullptr;
+    CopyControl(*s);
+}
+
+void Tv2dOlderLineKeysEntry::WriteData(uint32_t tag, IspFieldWriter& writer) const
+{
+    writer.WriteString(tag, std::string(), IspFieldWriter::DefaultX);
+}
+
+bool Tv2dOlderLineKeysEntry::ReadData(IspDataBlockReader& block)
+{
+    std::string ignored;
+    return block.ReadString(ignored);
+}
+
+std::unique_ptr<ToptEntry> Tv2dOlderLineKeysEntry::Clone() const
+{
+    auto c = std::make_unique<Tv2dOlderLineKeysEntry>(fPrefix);
+    c->Assign(*this);
+    return c;
+}
+
+void Tv2dOlderLineKeysEntry::LoadFrom(ToptConfigFile& store)
+{
+    // Stores are loaded one over the other: a later one with the crayon's
+    // own keys overrides older keys found before, one with neither leaves
+    // them.
+    std::string text;
+    if (!CanLoadFrom(store))
+        return;
+    if (store.ReadString(fPrefix + "ScreenNormalColor", text))
+    {
+        fKeys.reset();
+        return;
+    }
+    // Keys found before stay unless this section has them too, as the values
+    // of the plain crayon's entries did: a group made from the default group
+    // starts with the default's.
+    auto keys = fKeys ? fKeys->CloneAs(std::string()) : std::make_unique<ToptGroup>(std::string());
+    bool found = false;
+    // an entry of the key's class takes the stored value, where there is one
+    auto take = [&](std::unique_ptr<ToptEntry> entry, bool present)
+    {
+        if (!present)
+            return false;
+        entry->LoadFrom(store);
+        keys->AddEntry(std::move(entry));
+        found = true;
+        return true;
+    };
+    auto color = [&](const std::string& key)
+    { return take(std::make_unique<Tv2dColorEntry>(key, 0), store.ReadString(key, text)); };
+    double number = 0;
+    for (size_t v = 0; v < 3; ++v)
+    {
+        const std::string w = v2dVariantWords[v];
+        color(fPrefix + w + "Color");
+        // the colours of the further schemas, numbered from 1 on
+        for (int i = 1; i < 64 && color(fPrefix + w + "Color" + std::to_string(i)); ++i)
+        {
+        }
+        take(std::make_unique<Tv2dPenStyleEntry>(fPrefix + w + "Pen", psSolid),
+             store.ReadString(fPrefix + w + "Pen", text));
+        take(std::make_unique<ToptDoubleEntry>(fPrefix + "Printer" + w + "Width", 0.0),
+             store.ReadFloat(fPrefix + "Printer" + w + "Width", number));
+    }
+    color(fPrefix + "PrintColor");
+    if (found)
+        fKeys = std::move(keys);
+}
+
+bool v2dTakeOlderLineKeys(ToptGroup& group, const std::string& prefix)
+{
+    auto* older = dynamic_cast<Tv2dOlderLineKeysEntry*>(group.FindEntry(prefix + v2dOlderLineKeysName));
+    if (older == nullptr || older->Keys() == nullptr)
+        return false;
+    older->Forget();
+    return true;
 }
 
 // ---------------------------------------------------------------- entry and editors

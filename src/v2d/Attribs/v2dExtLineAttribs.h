@@ -84,6 +84,11 @@ public:
     void WriteOptions(ToptGroup& group, const std::string& prefix) override;
     void ReadOptions(const ToptGroup& group, const std::string& prefix) override;
     void Restore(Tv2dCanvas& canvas) override;
+    // Whether applying the variant on the canvas sets the pen and nothing
+    // else: without a blend, a dash pattern or a pitch of its own the renders
+    // stay as Restore leaves them, so the crayon may stay on between objects
+    // (Tv2dCanvas::BeginCrayonRun).
+    virtual bool SetsPenOnly(int variant, const Tv2dCanvas& canvas) const;
 };
 
 class Tv2dPrintLineAttrib : public Tv2dScreenLineAttrib
@@ -100,8 +105,59 @@ public:
     void Assign(const Tv2dAttrib& source) override;
     void Apply(int variant, Tv2dCanvas& canvas, const Tv2dColorBlend* blend) override;
     void WriteOptions(ToptGroup& group, const std::string& prefix) override;
+    bool SetsPenOnly(int variant, const Tv2dCanvas& canvas) const override;
+    // A group without the crayon's own keys that holds the plain line
+    // crayon's (what the crayon lists stored before their crayons kept
+    // screen and print apart) is read in that layout, and so are the older
+    // keys a `Tv2dOlderLineKeysEntry` of the group found in its store.
     void ReadOptions(const ToptGroup& group, const std::string& prefix) override;
+
+private:
+    // The plain line crayon's keys: its colours, its pen style for screen and
+    // paper, its pixel widths, and its print widths (world units) and one
+    // print colour for all variants; missing keys leave the values.
+    void ReadPlainLineKeys(const ToptGroup& group, const std::string& prefix);
 };
+
+// Line crayons of the crayon lists were once stored in the plain line
+// crayon's layout ("NormalColor", "NormalPen", "PrinterNormalWidth"...).
+// The groups of such a list carry this entry, named prefix +
+// `v2dOlderLineKeysName`: loaded from a store section that holds none of the
+// print crayon's keys, it keeps the older keys found there for
+// `Tv2dPrintLineAttrib::ReadOptions`. It never saves them: the list writes
+// the crayon read from them back in its own keys (`v2dTakeOlderLineKeys`),
+// so that they are not lost at the next save.
+class Tv2dOlderLineKeysEntry : public ToptEntry
+{
+    SY_CLASS(Tv2dOlderLineKeysEntry, ToptEntry)
+
+public:
+    explicit Tv2dOlderLineKeysEntry(const std::string& prefix);
+
+    // The older keys found, nullptr when none were.
+    const ToptGroup* Keys() const noexcept { return fKeys.get(); }
+    void Forget() noexcept { fKeys.reset(); }
+
+    void Assign(const ToptEntry& source) override;
+    int32_t GetValueType() const override { return ovtString; }
+    // Nothing of it belongs in data: an empty text.
+    void WriteData(uint32_t tag, IspFieldWriter& writer) const override;
+    bool ReadData(IspDataBlockReader& block) override;
+    std::unique_ptr<ToptEntry> Clone() const override;
+    void LoadFrom(ToptConfigFile& store) override;
+    void SaveTo(ToptConfigFile&) const override {}
+
+private:
+    std::string fPrefix;
+    std::unique_ptr<ToptGroup> fKeys;
+};
+
+extern const char* const v2dOlderLineKeysName; // "OlderLineKeys"
+
+// Forgets the older keys the group's entry (of the prefix) holds and answers
+// whether it held any: the caller then writes the crayon read from them in
+// its own keys.
+bool v2dTakeOlderLineKeys(ToptGroup& group, const std::string& prefix);
 
 namespace v2dExtLineAttribs
 {

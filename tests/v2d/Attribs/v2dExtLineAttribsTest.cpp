@@ -231,3 +231,145 @@ TEST(v2dPenStyleOption, ItemSampleIsAStyledLineThereAndBack)
 
 } // namespace
 } // namespace sy
+
+namespace sy
+{
+namespace
+{
+
+// Line crayons stored in the plain line crayon's layout (option files written
+// before the crayons kept screen and print apart) were read as if missing:
+// every colour, pen style and print width fell back to the defaults.
+struct v2dOlderLineKeys : ::testing::Test
+{
+    // What the plain crayon stores: red, green and blue screen colours, dash
+    // on screen and paper, 2 pixels, 0.05 world units (0.5 mm) and one grey
+    // print colour.
+    static void WritePlain(ToptGroup& group)
+    {
+        Tv2dLineAttrib plain("");
+        for (int v = 0; v < 3; ++v)
+        {
+            plain.SetVariant(ColorRef(v == 0 ? 200 : 0, v == 1 ? 200 : 0, v == 2 ? 200 : 0), 2, v, psDash);
+            plain.SetPrintPen(ColorRef(90, 90, 90), v, 0.05);
+        }
+        plain.WriteOptions(group, "P");
+    }
+    // A crayon as the lists make them: its colours set (a first colour set
+    // of the schema map).
+    static std::unique_ptr<Tv2dPrintLineAttrib> Fresh()
+    {
+        auto a = std::make_unique<Tv2dPrintLineAttrib>("");
+        a->Color->SetColors(ColorRef(7, 7, 7), ColorRef(7, 7, 7), ColorRef(7, 7, 7));
+        return a;
+    }
+    static void ExpectPlainSettings(const Tv2dPrintLineAttrib& a)
+    {
+        EXPECT_EQ(a.Color->GetColor(0), ColorRef(200, 0, 0));
+        EXPECT_EQ(a.Color->GetColor(1), ColorRef(0, 200, 0));
+        EXPECT_EQ(a.Color->GetColor(2), ColorRef(0, 0, 200));
+        for (int v = 0; v < 3; ++v)
+        {
+            SCOPED_TRACE(v);
+            EXPECT_EQ(a.ScreenStyle->Style[size_t(v)], psDash);
+            EXPECT_EQ(a.PrintStyle->Style[size_t(v)], psDash);
+            EXPECT_EQ(a.ScreenStyle->Width[size_t(v)], 2);
+            EXPECT_NEAR(a.PrintStyle->PrintWidth[size_t(v)], 0.5, 1e-12);
+            // the one print colour served every variant
+            EXPECT_EQ(a.PrintColor->GetColor(v), ColorRef(90, 90, 90));
+        }
+    }
+};
+
+TEST_F(v2dOlderLineKeys, AGroupWithoutTheOwnKeysIsReadInThePlainLayout)
+{
+    ToptGroup older("G");
+    WritePlain(older);
+    ASSERT_EQ(older.FindEntry("PScreenNormalColor"), nullptr);
+    std::unique_ptr<Tv2dPrintLineAttrib> a = Fresh();
+    a->ReadOptions(older, "P");
+    ExpectPlainSettings(*a);
+
+    // where the own keys stand, they are the ones read
+    Tv2dPrintLineAttrib own("");
+    own.Color->SetColors(ColorRef(1, 1, 1), ColorRef(2, 2, 2), ColorRef(3, 3, 3));
+    own.PrintStyle->SetAll(psSolid, 0.35);
+    own.PrintColor->SetColors(ColorRef(4, 4, 4), ColorRef(5, 5, 5), ColorRef(6, 6, 6));
+    ToptGroup both("G");
+    own.WriteOptions(both, "P");
+    WritePlain(both);
+    std::unique_ptr<Tv2dPrintLineAttrib> b = Fresh();
+    b->ReadOptions(both, "P");
+    EXPECT_EQ(b->Color->GetColor(1), ColorRef(2, 2, 2));
+    EXPECT_EQ(b->PrintColor->GetColor(2), ColorRef(6, 6, 6));
+    EXPECT_EQ(b->PrintStyle->Style[0], psSolid);
+    EXPECT_DOUBLE_EQ(b->PrintStyle->PrintWidth[0], 0.35);
+}
+
+// The groups of a crayon list are loaded from the entries they hold, the
+// crayon's own keys: the older keys of a store reach the crayon through the
+// entry that looks for them, only where the store section has no own keys.
+TEST_F(v2dOlderLineKeys, TheEntryTakesOlderKeysOnlyFromSectionsWithoutOwnKeys)
+{
+    auto makeGroup = []
+    {
+        auto g = std::make_unique<ToptGroup>("G");
+        Tv2dPrintLineAttrib("").WriteOptions(*g, "P");
+        g->AddEntry(std::make_unique<Tv2dOlderLineKeysEntry>("P"));
+        return g;
+    };
+    // an older store section, written by hand as the plain crayon wrote it
+    auto writeOlder = [](ToptIniFile& ini, const std::string& section)
+    {
+        ini.OpenSection(section);
+        ini.WriteString("PNormalColor", "200,0,0");
+        ini.WriteString("PSelectColor", "0,200,0");
+        ini.WriteString("PPaleColor", "0,0,200");
+        ini.WriteString("PPrintColor", "90,90,90");
+        for (const char* w : {"Normal", "Select", "Pale"})
+        {
+            ini.WriteString(std::string("P") + w + "Pen", "dash");
+            ini.WriteInteger(std::string("PScreen") + w + "Width", 2);
+            ini.WriteFloat(std::string("PPrinter") + w + "Width", 0.05);
+        }
+    };
+    {
+        std::unique_ptr<ToptGroup> g = makeGroup();
+        ToptIniFile ini("/nonexistent/older.ini");
+        writeOlder(ini, g->GetPath());
+        g->Load(ini);
+        std::unique_ptr<Tv2dPrintLineAttrib> a = Fresh();
+        a->ReadOptions(*g, "P");
+        ExpectPlainSettings(*a);
+        // saving writes the own keys only; taking the older keys answers once
+        ToptIniFile saved("/nonexistent/saved.ini");
+        g->Save(saved);
+        saved.OpenSection(g->GetPath());
+        std::string text;
+        EXPECT_TRUE(saved.ReadString("PScreenNormalColor", text));
+        EXPECT_FALSE(saved.ReadString("PNormalPen", text));
+        EXPECT_FALSE(saved.ReadString("P" + std::string(v2dOlderLineKeysName), text));
+        EXPECT_TRUE(v2dTakeOlderLineKeys(*g, "P"));
+        EXPECT_FALSE(v2dTakeOlderLineKeys(*g, "P"));
+        Tv2dPrintLineAttrib after("");
+        after.ReadOptions(*g, "P");
+        EXPECT_EQ(after.ScreenStyle->Style[0], psSolid);
+    }
+    {
+        // a section that has the own keys: the older ones beside them are stale
+        std::unique_ptr<ToptGroup> g = makeGroup();
+        ToptIniFile ini("/nonexistent/both.ini");
+        writeOlder(ini, g->GetPath());
+        ini.WriteString("PScreenNormalColor", "1,1,1");
+        g->Load(ini);
+        std::unique_ptr<Tv2dPrintLineAttrib> a = Fresh();
+        a->ReadOptions(*g, "P");
+        EXPECT_EQ(a->Color->GetColor(0), ColorRef(1, 1, 1));
+        EXPECT_EQ(a->ScreenStyle->Style[0], psSolid);
+        EXPECT_DOUBLE_EQ(a->PrintStyle->PrintWidth[0], 0.25);
+        EXPECT_FALSE(v2dTakeOlderLineKeys(*g, "P"));
+    }
+}
+
+} // namespace
+} // namespace sy
