@@ -238,14 +238,15 @@ void TToolActions::ReleaseInstance()
 
 void TToolPopupMenu::DispatchKey(int key, bool isDown, bool& handled)
 {
-    if (!isDown || handled || key <= 0 || key > 0x7F)
+    // only a letter or a digit key answers a one-letter item: other keys'
+    // codes (F4 is 115) are no characters, though they fall in their range
+    if (!isDown || handled || !IsCharacterKey(key))
         return;
-    const char letter = static_cast<char>(std::toupper(key));
     // the actions may change the menu's owner; the list is walked by index
     for (size_t i = 0; i < fItems.size(); ++i)
     {
         const TItem& item = fItems[i];
-        if (item.KeyText.size() == 1 && std::toupper(static_cast<unsigned char>(item.KeyText[0])) == letter &&
+        if (item.KeyText.size() == 1 && std::toupper(static_cast<unsigned char>(item.KeyText[0])) == key &&
             item.Action)
         {
             std::function<void()> action = item.Action;

@@ -191,7 +191,7 @@ public:
         std::string Caption;
         int ImageIndex = -1;
         std::function<void()> Action;
-        // A key code shown as the item's short cut (0: none), with the
+        // A key code (TToolKey) shown as the item's short cut (0: none), with the
         // Control modifier when ShortCutCtrl is set.
         int ShortCut = 0;
         bool ShortCutCtrl = false;

@@ -29,6 +29,46 @@ enum TMouseButton : int
 };
 // Shift, alt, control and the mouse buttons, as the platform delivers them.
 using TShiftState = uint32_t;
+// The bits of the three keys in a shift state.
+enum TToolShift : uint32_t
+{
+    tsShift = 0x01,
+    tsAlt = 0x02,
+    tsCtrl = 0x04
+};
+
+// The codes the tools know keys by, whatever keyboard the platform reads:
+// a letter or a digit is its upper-case character ('A', '7'), the other
+// keys have the codes below. The platform translates every key it hands to
+// a tool onto these; a key without a code here never reaches a tool.
+enum TToolKey : int
+{
+    tkBackspace = 8,
+    tkTab = 9,
+    tkEnter = 13,
+    tkShift = 16,
+    tkControl = 17,
+    tkAlt = 18,
+    tkEscape = 27,
+    tkPageUp = 33,
+    tkPageDown = 34,
+    tkEnd = 35,
+    tkHome = 36,
+    tkLeft = 37,
+    tkUp = 38,
+    tkRight = 39,
+    tkDown = 40,
+    tkInsert = 45,
+    tkDelete = 46,
+    tkF1 = 112, // F2 to F12 follow in order
+    tkF12 = 123
+};
+
+// Whether a code is that of a letter or a digit key.
+constexpr bool IsCharacterKey(int key) noexcept
+{
+    return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+}
 
 class TToolOption : public TObject
 {

@@ -13,6 +13,7 @@
 #include "Model/modWall.h"
 #include "Platform/Gl/pltGlViewer.h"
 #include "Platform/pltForms.h"
+#include "Platform/pltKeys.h"
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltPropViewerFrame.h"
 #include "Platform/pltPropertyView.h"
@@ -33,13 +34,15 @@
 #include "Persistence/spBitmap.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabWidget>
@@ -67,24 +70,22 @@ constexpr int kFileInfoImage = 69;
 constexpr int kFloorImage = 70;
 constexpr int kSiteImage = 71;
 
-// The platform's modifier and button state as the tool stack takes it.
-TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton)
+// Sees every key event of the program first and hands it to the window,
+// which takes those of its own widgets (key preview).
+class TsvKeyPreview final : public QObject
 {
-    TShiftState s = 0;
-    if (modifiers & Qt::ShiftModifier)
-        s |= 1;
-    if (modifiers & Qt::AltModifier)
-        s |= 2;
-    if (modifiers & Qt::ControlModifier)
-        s |= 4;
-    if (buttons & Qt::LeftButton)
-        s |= 8;
-    if (buttons & Qt::RightButton)
-        s |= 16;
-    if (buttons & Qt::MiddleButton)
-        s |= 32;
-    return s;
-}
+public:
+    explicit TsvKeyPreview(std::function<bool(QObject*, QKeyEvent&)> preview) : fPreview(std::move(preview)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            return fPreview(watched, *static_cast<QKeyEvent*>(event));
+        return false;
+    }
+
+private:
+    std::function<bool(QObject*, QKeyEvent&)> fPreview;
+};
 
 int ButtonOf(Qt::MouseButton button)
 {
@@ -158,6 +159,12 @@ TsvViewerForm::TsvViewerForm(TDocument* document, QWidget* parent)
 {
     setObjectName(QStringLiteral("svViewerForm"));
     BuildParts();
+    if (QCoreApplication* app = QCoreApplication::instance())
+    {
+        fKeyPreview = std::make_unique<TsvKeyPreview>([this](QObject* watched, QKeyEvent& key)
+                                                      { return PreviewKey(watched, key); });
+        app->installEventFilter(fKeyPreview.get());
+    }
 
     const QColor face = palette().color(QPalette::Button);
     fBackground = static_cast<uint32_t>(face.red()) | (static_cast<uint32_t>(face.green()) << 8) |
@@ -250,6 +257,7 @@ TsvViewerForm::~TsvViewerForm()
     // nothing of the window may react while it is taken apart
     ViewTabControl->blockSignals(true);
     SiteTreeView->blockSignals(true);
+    fKeyPreview.reset();
     PaintBox->removeEventFilter(this);
     PaintBox->OnResized = nullptr;
     fScaleCheck->stop();
@@ -536,13 +544,7 @@ void TsvViewerForm::InvalidatePaintBox()
 bool TsvViewerForm::HandleShortCut(QKeyEvent* key)
 {
     TToolStack* stack = GetToolStack();
-    if (!stack || stack->IsEmpty())
-        return false;
-    int code = key->key();
-    bool handled = false;
-    stack->HandleOptionKey(fNode, code, false, handled,
-                           ShiftStateOf(QGuiApplication::queryKeyboardModifiers()));
-    return handled;
+    return stack && OfferShortCut(*stack, fNode, *key);
 }
 
 void TsvViewerForm::WallHook1(TObject* wall)
@@ -1132,7 +1134,7 @@ bool TsvViewerForm::eventFilter(QObject* watched, QEvent* event)
                 Form.ShowStatusStack();
         }
     } after{*this, tools && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
-                             event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress)};
+                             event->type() == QEvent::MouseButtonRelease)};
     switch (event->type())
     {
     case QEvent::MouseButtonPress:
@@ -1164,28 +1166,42 @@ bool TsvViewerForm::eventFilter(QObject* watched, QEvent* event)
         if (tools)
             stack->DblClick(fNode);
         return tools;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    {
-        if (!tools)
-            return false;
-        auto* e = static_cast<QKeyEvent*>(event);
-        int key = e->key();
-        const TShiftState shift = ShiftStateOf(e->modifiers());
-        if (event->type() == QEvent::KeyRelease)
-        {
-            stack->KeyUp(fNode, key, shift);
-            return true;
-        }
-        bool handled = false;
-        stack->HandleOptionKey(fNode, key, true, handled, shift);
-        if (!handled)
-            stack->KeyDown(fNode, key, shift);
-        return true;
-    }
     default:
         return TViewerBaseForm::eventFilter(watched, event);
     }
+}
+
+bool TsvViewerForm::PreviewKey(QObject* watched, QKeyEvent& event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || fDestroying)
+        return false;
+    // A key goes to the focus widget of the main window and, while it is
+    // not taken, on up to its parents: the window sees it at the first step,
+    // whichever of its widgets has the focus, or its frame in the main
+    // window (which takes the focus when the focused widget leaves with its
+    // tab). The focus widget is the main window's own: the program's may be
+    // none while the window system has not told the main window it is
+    // active again, as after a message box. The paint box may also be sent
+    // keys directly.
+    const bool paintBox = widget == PaintBox;
+    const bool frame = widget == parentWidget() && qobject_cast<QMdiSubWindow*>(widget);
+    if (!paintBox && (widget != window()->focusWidget() || (widget != this && !frame && !isAncestorOf(widget))))
+        return false;
+    TToolStack* stack = GetToolStack();
+    if (!stack || stack->IsEmpty())
+        return false;
+    bool used = false;
+    if (event.type() == QEvent::KeyPress)
+    {
+        used = OfferKeyDown(*stack, fNode, event);
+        ShowStatusStack();
+    }
+    else
+        used = OfferKeyUp(*stack, fNode, event);
+    // the drawing has no keys of its own; another widget gets every key
+    // that no tool used up
+    return paintBox || used;
 }
 
 // --- tabs as the view contexts lay them out

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -203,6 +204,10 @@ private:
     QTimer* fScaleCheck = nullptr;
     void CheckScale();
     void CursorChanged();
+    // A key for one of the window's widgets, before that widget has it:
+    // the tools get it first. Answers whether it goes no further.
+    bool PreviewKey(QObject* watched, QKeyEvent& event);
+    std::unique_ptr<QObject> fKeyPreview;
     void MovePaintBoxTo(QWidget* sheet);
     void StepWall(int step);
     void ShowBlock(const std::string& label);

@@ -34,22 +34,6 @@ namespace sy
 
 class TStateTool;
 
-// The key codes the tools react to (the platform maps its keys onto them).
-enum TToolKey : int
-{
-    tkEnter = 13,
-    tkEscape = 27,
-    tkDelete = 46
-};
-
-// Shift-state bits as the platform delivers them.
-enum TToolShift : uint32_t
-{
-    tsShift = 0x01,
-    tsAlt = 0x02,
-    tsCtrl = 0x04
-};
-
 class TSubTool : public TTool
 {
     SY_CLASS(TSubTool, TTool)

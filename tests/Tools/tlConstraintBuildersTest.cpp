@@ -110,6 +110,31 @@ TEST_F(BuilderFixture, TheSnapToolsMenuOffersTheFourBuildersWithTheirKeys)
                                       "S Schnittpunkt konstruieren", "L Lotpunkt konstruieren"));
 }
 
+// Regression: a key was matched to a builder's letter by its code's
+// character, so F4 (code 115, 's') started "Schnittpunkt konstruieren" and
+// F11 (122, 'z') "Zwangsgerade konstruieren".
+TEST_F(BuilderFixture, OnlyALettersKeyStartsItsBuilder)
+{
+    struct TCase
+    {
+        const char* Name;
+        int Key;
+        bool Starts;
+    };
+    const TCase cases[] = {
+        {"S", 'S', true},          {"Z", 'Z', true},          {"F4", tkF1 + 3, false},
+        {"F11", tkF1 + 10, false}, {"Delete", tkDelete, false},
+    };
+    for (const TCase& c : cases)
+    {
+        Key(c.Key);
+        TTool* top = Stack->GetTop();
+        EXPECT_EQ(top != Chain, c.Starts) << c.Name;
+        if (top != Chain)
+            Stack->PopAndRelease();
+    }
+}
+
 // Regression: the snap modes came right after the sub tool's items and the
 // builders last.
 TEST_F(BuilderFixture, TheSnapToolsMenuListsItsItemsThenTheBuildersThenTheSnapModes)

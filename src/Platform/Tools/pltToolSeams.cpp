@@ -8,6 +8,7 @@
 #include "Framework/UpdateLocks.h"
 #include "Platform/pltForms.h"
 #include "Platform/pltImageStrip.h"
+#include "Platform/pltKeys.h"
 #include "Tools/tlStateTools.h"
 #include "Tools/tlToolSeams.h"
 #include "Tools/tlValueEditItems.h"
@@ -87,26 +88,6 @@ public:
     virtual ~TpltBeep() = default;
     void Beep() override { QApplication::beep(); }
 };
-
-// The key of a tool menu's short cut as Qt names it; 0 for none.
-int QtKeyOf(int code)
-{
-    if (code >= 'A' && code <= 'Z')
-        return Qt::Key_A + (code - 'A');
-    if (code >= '0' && code <= '9')
-        return Qt::Key_0 + (code - '0');
-    switch (code)
-    {
-    case tkEnter:
-        return Qt::Key_Return;
-    case tkEscape:
-        return Qt::Key_Escape;
-    case tkDelete:
-        return Qt::Key_Delete;
-    default:
-        return 0;
-    }
-}
 
 TpltMenuChooser gChooser;
 
@@ -194,21 +175,7 @@ private:
         const TtlActiveView view = tl::ActiveView();
         if (!view.Node)
             return;
-        TToolStack& stack = view.Node->ToolStack();
-        if (stack.IsEmpty())
-            return;
-        int key = event->key();
-        TShiftState shift = 0;
-        if (event->modifiers() & Qt::ShiftModifier)
-            shift |= tsShift;
-        if (event->modifiers() & Qt::AltModifier)
-            shift |= tsAlt;
-        if (event->modifiers() & Qt::ControlModifier)
-            shift |= tsCtrl;
-        bool handled = false;
-        stack.HandleOptionKey(view.Node, key, true, handled, shift);
-        if (!handled)
-            stack.KeyDown(view.Node, key, shift);
+        OfferKeyDown(view.Node->ToolStack(), view.Node, *event);
     }
     TtlEditKind fKind;
     bool fLocked = false;

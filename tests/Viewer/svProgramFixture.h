@@ -1,0 +1,67 @@
+#pragma once
+// The program as the tests of its windows drive it: the start list
+// registered, the main window shown on the offscreen platform, every
+// dialog answered by the test's seam.
+
+#include "Persistence/spFilers.h"
+#include "Platform/pltDialogs.h"
+#include "Platform/pltMainWindow.h"
+#include "Viewer/svStartList.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace sy::test
+{
+
+class TsvProgramFixture : public ::testing::Test
+{
+protected:
+    // Starts the program; `beforeMainWindow` runs once the modules are
+    // registered, before the main window is made.
+    void StartProgram(IpltDialogs& dialogs, const std::function<void()>& beforeMainWindow = {})
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("XDG_CONFIG_HOME", "/tmp/sy-viewer-test-config", 1);
+        setenv("XDG_DATA_HOME", "/tmp/sy-viewer-test-data", 1);
+        setenv("SYVIEWER_MACHINE_HIVE", "/tmp/sy-viewer-test-config/machine.reg", 1);
+        App = std::make_unique<QApplication>(Argc, Argv);
+        PreviousDialogs = SetPlatformDialogs(&dialogs);
+        BuildStartList(List, &Filers);
+        List.Register();
+        if (beforeMainWindow)
+            beforeMainWindow();
+        TMainFormSettings settings;
+        settings.LoadOptions = false;
+        settings.StartUpdateCheck = false;
+        settings.Arguments = {"-optload:none.ini"};
+        Main = std::make_unique<TsvMainForm>(settings);
+        Main->resize(1000, 700);
+        Main->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        Main.reset();
+        List.Release();
+        SetPlatformDialogs(PreviousDialogs);
+        App.reset();
+    }
+
+    int Argc = 1;
+    char Name[9] = "syviewer";
+    char* Argv[2] = {Name, nullptr};
+    std::unique_ptr<QApplication> App;
+    IpltDialogs* PreviousDialogs = nullptr;
+    TspFilerHierarchy Filers;
+    TStartList List;
+    std::unique_ptr<TsvMainForm> Main;
+};
+
+} // namespace sy::test

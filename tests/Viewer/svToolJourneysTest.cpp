@@ -1,0 +1,380 @@
+// The ways a user walks through the window with the tools: the sample house
+// opened through the program's main window, a tab clicked, a tool started
+// from its button on the bar "Bearbeiten", and the keyboard and the mouse
+// sent to the real widgets, wherever the focus happens to be.
+
+#include "svProgramFixture.h"
+
+#include "Controllers/ctrlTools.h"
+#include "Platform/pltViewerForm.h"
+#include "Platform/pltWidgetCanvas.h"
+#include "Samples/smpSamples.h"
+#include "Tools/tlPickTools.h"
+#include "Tools/tlSelectionTool.h"
+#include "Tools/tlStateTools.h"
+#include "Users/usrRights.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace sy;
+
+namespace journeys
+{
+
+constexpr const char* kQuestion = "Wollen Sie das aktive Werkzeug wirklich beenden?";
+
+// The user at the message boxes: notes every question and answers it with
+// the next reply given (No when none is left).
+struct TUser : IpltDialogs
+{
+    std::vector<std::string> Questions;
+    std::deque<int> Replies;
+    int ExecModal(QDialog& dialog) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        if (!box)
+            return 0;
+        Questions.push_back(box->text().toStdString());
+        if (Replies.empty())
+            return QMessageBox::No;
+        const int reply = Replies.front();
+        Replies.pop_front();
+        return reply;
+    }
+    void ShowMessage(QWidget*, const QString&, const QString& text, bool) override
+    {
+        Questions.push_back("message: " + text.toStdString());
+    }
+    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+struct TBeeps final : ItlBeep
+{
+    virtual ~TBeeps() = default;
+    int Count = 0;
+    void Beep() override { ++Count; }
+};
+
+// A tool that notes every key it is given, by the road it came: as an
+// option key while pressed ("option"), as a possible shortcut ("shortcut"),
+// as a key down or a key up.
+class TKeyNotingTool : public TTool
+{
+    SY_CLASS(TKeyNotingTool, TTool)
+public:
+    using TTool::TTool;
+    void HandleOption(TObject*, int& key, bool isDown, bool&, TShiftState) override
+    {
+        Notes.push_back((isDown ? "option " : "shortcut ") + std::to_string(key));
+    }
+    void KeyDown(TObject*, int& key, TShiftState) override { Notes.push_back("down " + std::to_string(key)); }
+    void KeyUp(TObject*, int& key, TShiftState) override { Notes.push_back("up " + std::to_string(key)); }
+    std::vector<std::string> Notes;
+};
+
+std::string HouseFile()
+{
+    static const std::string file =
+        std::string("/tmp/sy-tool-journeys-").append(std::to_string(::getpid())).append("/house.SYM");
+    return file;
+}
+
+class ToolJourneys : public test::TsvProgramFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::filesystem::create_directories(std::filesystem::path(HouseFile()).parent_path());
+        TspFilerHierarchy hierarchy;
+        TSampleSession session(hierarchy);
+        WriteSampleFile(HouseFile(), TSampleOptions{}, hierarchy);
+        // the start list registers the session's rights again
+        UnregisterUserRights();
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(std::filesystem::path(HouseFile()).parent_path()); }
+
+    void SetUp() override
+    {
+        StartProgram(User, [this] { PreviousBeep = SetToolBeep(&Beeps); });
+        QApplication::setActiveWindow(Main.get());
+        ASSERT_TRUE(Main->OpenFile(HouseFile()));
+        QCoreApplication::processEvents();
+        Form = dynamic_cast<TsvViewerForm*>(Main->ActiveViewerForm());
+        ASSERT_NE(Form, nullptr);
+    }
+    void TearDown() override
+    {
+        SetToolBeep(PreviousBeep);
+        TsvProgramFixture::TearDown();
+    }
+
+    // A click on the tab that shows the sheet; the wall view shows W1.
+    void ClickTab(QWidget* sheet)
+    {
+        QTabBar* bar = Form->ViewTabControl->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          bar->tabRect(Form->ViewTabControl->indexOf(sheet)).center());
+        if (sheet == Form->WallSheet)
+        {
+            const int w1 = Main->WallComboBox->findText("W1");
+            Main->WallComboBox->setCurrentIndex(w1);
+            emit Main->WallComboBox->activated(w1);
+        }
+        // the buttons follow their actions while the program is idle
+        QTest::qWait(300);
+    }
+    QAction* Button(const char* name) const
+    {
+        for (QAction* a : Main->ToolsBar->actions())
+            if (a->objectName() == name)
+                return a;
+        return nullptr;
+    }
+    void ClickButton(QAction* action)
+    {
+        QTest::mouseClick(Main->ToolsBar->widgetForAction(action), Qt::LeftButton);
+    }
+    // The key as the keyboard gives it: to the main window's focus widget
+    // (also while the program knows no active window).
+    void Press(Qt::Key key)
+    {
+        QWidget* focus = Main->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+    }
+    static void Focus(QWidget* widget)
+    {
+        widget->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), widget);
+    }
+    TTool* Top() const { return Form->GetToolStack()->GetTop(); }
+    // Moves the mouse over the drawing until the tool's step has something
+    // under the cursor to pick; false when nothing in the drawing snaps.
+    bool MoveUntilSnapped(QPoint& at)
+    {
+        auto* tool = dynamic_cast<TStateTool*>(Top());
+        auto* step = tool ? dynamic_cast<TGeoPickTool*>(tool->CurrentSubTool()) : nullptr;
+        if (!step)
+            return false;
+        for (int y = 10; y < Form->PaintBox->height() - 10; y += 13)
+            for (int x = 10; x < Form->PaintBox->width() - 10; x += 13)
+            {
+                QTest::mouseMove(Form->PaintBox, QPoint(x, y));
+                if (step->GetCandidate())
+                {
+                    at = QPoint(x, y);
+                    return true;
+                }
+            }
+        return false;
+    }
+    std::string Status() const { return Main->StatusPanels[2]->text().toStdString(); }
+
+    TUser User;
+    TBeeps Beeps;
+    ItlBeep* PreviousBeep = nullptr;
+    TsvViewerForm* Form = nullptr;
+};
+
+// Escape and Enter never reached a running tool: Qt's codes of the keys
+// went to the tools unchanged, and only while the drawing had the focus.
+TEST_F(ToolJourneys, EscapeAsksBeforeEndingAToolAndEnterConfirmsItsStep)
+{
+    enum TFocus
+    {
+        // where the click on the tab left it: the site tree had it and
+        // went with its tab
+        AsLeft,
+        Drawing,
+        TabBar,
+        // the window's frame in the main window, where the window system
+        // leaves the focus when the focused widget goes with its tab
+        Frame
+    };
+    struct TJourney
+    {
+        const char* Button;
+        const char* Tool;
+        bool WallView;
+        TFocus Focus;
+        // a click on something in the drawing before the keys: a step done
+        bool ClickFirst;
+        const char* Prompt;
+    };
+    const TJourney journeys[] = {
+        {"ObjectMeasure", "TObjectMeasureTool", false, AsLeft, false, "1. Punkt oder Linie wählen"},
+        {"ObjectMeasure", "TObjectMeasureTool", false, Frame, false, "1. Punkt oder Linie wählen"},
+        {"ObjectMeasure", "TObjectMeasureTool", false, TabBar, true, "2. Punkt oder Linie wählen"},
+        {"ObjectMeasure", "TObjectMeasureTool", true, TabBar, true, "2. Punkt oder Linie wählen"},
+        {"AngleMeasure", "TAngleMeasureTool", false, Drawing, true, "Punkt auf 1. Schenkel bestimmen"},
+        {"AngleMeasure", "TAngleMeasureTool", false, TabBar, false, "Angelpunkt bestimmen"},
+        {"AngleMeasure", "TAngleMeasureTool", true, Drawing, true, "Punkt auf 1. Schenkel bestimmen"},
+        {"LevelMeasureTool", "TLevelMeasureTool", true, Drawing, false, "Punkt bestimmen"},
+        {"LevelMeasureTool", "TLevelMeasureTool", true, TabBar, false, "Punkt bestimmen"},
+    };
+    for (const TJourney& j : journeys)
+    {
+        const char* const focused[] = {", focus as left", ", drawing focused", ", tab bar focused",
+                                       ", frame focused"};
+        SCOPED_TRACE(std::string(j.Button) + (j.WallView ? " in the wall view" : " in the floor plan") +
+                     focused[j.Focus]);
+        ClickTab(j.WallView ? Form->WallSheet : Form->FloorPlanSheet);
+        QAction* button = Button(j.Button);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        ClickButton(button);
+        TTool* tool = Top();
+        ASSERT_EQ(std::string(tool->ClassName()), j.Tool);
+        QPoint at;
+        ASSERT_TRUE(MoveUntilSnapped(at));
+        if (j.ClickFirst)
+            QTest::mouseClick(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
+        if (j.Focus == Drawing)
+            Focus(Form->PaintBox);
+        else if (j.Focus == TabBar)
+            Focus(Form->ViewTabControl->tabBar());
+        else if (j.Focus == Frame)
+            Focus(Form->parentWidget());
+        EXPECT_EQ(Status(), j.Prompt);
+
+        // Escape answered No: the tool goes on at its step
+        User.Questions.clear();
+        User.Replies = {QMessageBox::No};
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(User.Questions, std::vector<std::string>{kQuestion});
+        EXPECT_EQ(Top(), tool);
+        EXPECT_EQ(Status(), j.Prompt);
+        // the box closed, the window system may not tell the main window
+        // that it is active again: the keys still come to its focus widget
+        QApplication::setActiveWindow(nullptr);
+
+        // Enter confirms the step, which cannot finish before its pick: a beep
+        const int beeps = Beeps.Count;
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Beeps.Count, beeps + 1);
+        Press(Qt::Key_Enter);
+        EXPECT_EQ(Beeps.Count, beeps + 2) << "the keypad's Enter";
+        EXPECT_EQ(Top(), tool);
+        EXPECT_EQ(User.Questions.size(), 1u);
+
+        // Escape answered Yes ends the tool; its button does not start another
+        User.Replies = {QMessageBox::Yes};
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(User.Questions.size(), 2u);
+        EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
+        EXPECT_EQ(Status(), "Objekt oder Griff wählen");
+        QTest::qWait(300);
+        EXPECT_FALSE(button->isChecked());
+        EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
+        QApplication::setActiveWindow(Main.get());
+    }
+}
+
+// With the site tree focused the window's tool got no key, and keys the
+// tools took still have to reach the tree.
+TEST_F(ToolJourneys, TheSiteTreesKeysGoToTheToolFirstAndThenToTheTree)
+{
+    ASSERT_EQ(Form->ViewTabControl->currentWidget(), Form->FileInfoSheet);
+    Focus(Form->SiteTreeView);
+    auto* waiting = dynamic_cast<TSelectionTool*>(Top());
+    ASSERT_NE(waiting, nullptr);
+    // marks the waiting tool, so that a fresh one can be told from it
+    waiting->CurrentSubTool()->SetPrompt("alt");
+    // Escape ends the selection tool without a question; the window starts a fresh one
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(User.Questions.empty());
+    ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
+    std::string text;
+    Form->GetToolStack()->GetStateText(text);
+    EXPECT_EQ(text, "Objekt oder Griff wählen");
+    // the tree goes on reading the keys the tools did not use up
+    QTreeWidgetItem* site = Form->SiteTreeView->topLevelItem(0);
+    ASSERT_EQ(Form->SiteTreeView->currentItem(), site->child(0));
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Form->SiteTreeView->currentItem(), site->child(1));
+    EXPECT_EQ(Main->FloorComboBox->currentText(), "OG");
+}
+
+// Every key the tools know by a code reached them with Qt's code instead
+// (Escape as 0x01000000), on every road from the keyboard to the tools.
+// (The keys of menu items, F1 and F5 to F8, Page Up and Page Down, reach
+// the tools as possible shortcuts only, as the menus take them then.)
+TEST_F(ToolJourneys, EveryKeyTheToolsKnowReachesThemWithItsCode)
+{
+    ClickTab(Form->FloorPlanSheet);
+    TToolStack* stack = Form->GetToolStack();
+    stack->Push(TTool::Create<TKeyNotingTool>(stack));
+    auto* tool = dynamic_cast<TKeyNotingTool*>(stack->GetTop());
+    ASSERT_NE(tool, nullptr);
+    struct TKey
+    {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Code; // 0: the tools do not know the key
+    };
+    const TKey keys[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, 13},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 13},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, 27},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, 46},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, 8},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, 9},
+        {"Left", Qt::Key_Left, Qt::NoModifier, 37},
+        {"Up", Qt::Key_Up, Qt::NoModifier, 38},
+        {"Right", Qt::Key_Right, Qt::NoModifier, 39},
+        {"Down", Qt::Key_Down, Qt::NoModifier, 40},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 36},
+        {"End", Qt::Key_End, Qt::NoModifier, 35},
+        {"Insert", Qt::Key_Insert, Qt::NoModifier, 45},
+        {"F2", Qt::Key_F2, Qt::NoModifier, 113},
+        {"F4", Qt::Key_F4, Qt::NoModifier, 115},
+        {"F12", Qt::Key_F12, Qt::NoModifier, 123},
+        {"Shift", Qt::Key_Shift, Qt::NoModifier, 16},
+        {"Control", Qt::Key_Control, Qt::NoModifier, 17},
+        {"Alt", Qt::Key_Alt, Qt::NoModifier, 18},
+        {"A", Qt::Key_A, Qt::NoModifier, 'A'},
+        {"Z", Qt::Key_Z, Qt::NoModifier, 'Z'},
+        {"0", Qt::Key_0, Qt::NoModifier, '0'},
+        {"keypad 7", Qt::Key_7, Qt::KeypadModifier, '7'},
+        {"plus", Qt::Key_Plus, Qt::NoModifier, 0},
+    };
+    for (QWidget* focus : {static_cast<QWidget*>(Form->PaintBox), static_cast<QWidget*>(Form->ViewTabControl->tabBar())})
+        for (const TKey& k : keys)
+        {
+            SCOPED_TRACE(std::string(k.Name) + (focus == Form->PaintBox ? " in the drawing" : " on the tab bar"));
+            // keys that move the focus or the tab, and Alt, which the menu
+            // bar takes once a widget let it pass, are left to the drawing
+            if (focus != Form->PaintBox && (k.Key == Qt::Key_Tab || k.Key == Qt::Key_Left || k.Key == Qt::Key_Right ||
+                                            k.Key == Qt::Key_Home || k.Key == Qt::Key_End || k.Key == Qt::Key_Alt))
+                continue;
+            Focus(focus);
+            tool->Notes.clear();
+            QTest::keyClick(focus, k.Key, k.Modifiers);
+            const std::string code = std::to_string(k.Code);
+            const std::vector<std::string> expected =
+                k.Code ? std::vector<std::string>{"shortcut " + code, "option " + code, "down " + code, "up " + code}
+                       : std::vector<std::string>{};
+            EXPECT_EQ(tool->Notes, expected);
+            ASSERT_EQ(Top(), tool);
+        }
+}
+
+} // namespace journeys
