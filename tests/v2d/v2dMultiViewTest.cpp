@@ -245,6 +245,48 @@ TEST_F(v2dMultiView, AWindowWithABackgroundDrawsAWhiteFramedAreaUnderItsContent)
     }
 }
 
+// Regression: the content of a window on a white framed area was clipped at
+// the middle of the frame's line, so that the white fills of walls cut at
+// the window's edge painted over the line's inner half. The content is
+// clipped inside the line; without a background at the window's rectangle.
+TEST_F(v2dMultiView, ContentOnAFramedAreaIsClippedInsideTheFrameLine)
+{
+    struct TCase
+    {
+        bool Background;
+        double BorderWidth;
+        // device pixels, ten per millimetre, the view manager's pixel of
+        // slack on every side
+        std::string Clip;
+    };
+    const TCase cases[] = {
+        {false, 0.5, "copy rect(99,199,1101,701)"},
+        {true, 0.5, "copy rect(101,201,1099,699)"},
+        {true, 2, "copy rect(109,209,1091,691)"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Background << " " << c.BorderWidth);
+        Tv2dMultiViewManager page(canvas, 0);
+        auto w = std::make_unique<Tv2dMultiViewWindow>(canvas, "A", &page, 0, false);
+        Tv2dMultiViewWindow* win = w.get();
+        page.AddWindow(std::move(w));
+        win->SetRect(10, 20, 100, 50);
+        win->Background = c.Background;
+        win->BorderWidth = c.BorderWidth;
+        win->BeginUpdate();
+        // a line from inside the window far beyond its right edge
+        win->ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, 1000, 0, true), nullptr, "", 0, 0);
+        win->EndUpdate();
+        TFakePrinter printer(0, 210, 297);
+        page.Print(&printer, 0);
+        const auto lines = printer.Device.CallsOf("LineTo");
+        ASSERT_FALSE(lines.empty()) << printer.Device.Text(true);
+        const Tv2dRecordedCall& line = lines.back();
+        EXPECT_EQ(line.Clip, c.Clip) << printer.Device.Text(true);
+    }
+}
+
 } // namespace
 } // namespace sy
 
