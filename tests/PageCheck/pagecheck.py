@@ -62,7 +62,8 @@ class Page:
     def _words(self):
         """The visible texts of the program, one per text it drew, split into
         words: (box, word, size, text item, clipped). A text's glyphs are
-        found by their origins among the characters PyMuPDF reads."""
+        found by their origins among the characters PyMuPDF reads: the
+        program's printer shows every glyph on its own."""
         origins = {}
         for op in self.ops:
             if op.kind == "text":
@@ -89,6 +90,7 @@ class Page:
         for item, glyphs in items.items():
             glyphs.sort(key=lambda g: g[0])
             current = []
+            word_clip = None
             clipped = any(g[3] is not None for g in glyphs)
             for seq, ch, size, clip in glyphs + [(None, None, 0, None)]:
                 blank = ch is None or not ch["c"].strip()
@@ -96,6 +98,7 @@ class Page:
                     cx, cy = (ch["bbox"][0] + ch["bbox"][2]) / 2, (ch["bbox"][1] + ch["bbox"][3]) / 2
                     if clip is None or (clip[0] <= cx <= clip[2] and clip[1] <= cy <= clip[3]):
                         current.append((ch, size))
+                        word_clip = clip
                         continue
                 if current:
                     size = max(s for _, s in current)
@@ -103,6 +106,8 @@ class Page:
                     base = max(c["origin"][1] for c, _ in current)
                     box = (min(c["bbox"][0] for c, _ in current), base - 0.72 * size,
                            max(c["bbox"][2] for c, _ in current), base + 0.1 * size)
+                    # what the clip leaves of a text cut at a drawing's edge
+                    box = intersect(box, word_clip) or box if word_clip else box
                     words.append((box, "".join(c["c"] for c, _ in current), size, item, clipped))
                     current = []
         words.sort(key=lambda w: (w[3], w[0][0]))
