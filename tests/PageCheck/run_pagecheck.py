@@ -102,6 +102,12 @@ def matrix(bin_dir, house):
             add(walls[0], template, layout, scaled)
     for folder in folders:
         prints.append((folder, ["--folder", folder]))
+    # a list that lost its floors, walls, blocks or folders would check nothing
+    kinds = {"Geschosse": floors, "Wände": walls, "Mappen": folders,
+             "Blöcke": [a for _, a in prints if "--block" in a]}
+    missing = [k for k, v in kinds.items() if not v]
+    if missing:
+        raise SystemExit("keine %s im Druckangebot" % ", ".join(missing))
     return prints
 
 
@@ -165,6 +171,9 @@ def main(argv):
                 print("    " + f)
     print("%d Drucke, %d Seiten geprüft, %d Seiten fehlerhaft, %d Drucke mit Fehlern" % (
         len(prints), total_pages, failed_pages, failures))
+    if total_pages == 0:
+        print("keine Seite gedruckt")
+        return 1
     if not keep and failures == 0:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0
