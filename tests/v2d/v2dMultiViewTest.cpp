@@ -199,6 +199,22 @@ TEST_F(v2dMultiView, PrintDrawsTheWindowsOnThePrinter)
     page.Print(nullptr, 0);
 }
 
+// A window at (10, 20) mm, 100 by 50 mm, on the page, with or without a
+// white area of the border width, holding a line from (0, 0) to (length, 0).
+void WindowWithLine(Tv2dCanvas& canvas, Tv2dMultiViewManager& page, bool background, double border,
+                    double length)
+{
+    auto w = std::make_unique<Tv2dMultiViewWindow>(canvas, "A", &page, 0, false);
+    Tv2dMultiViewWindow* win = w.get();
+    page.AddWindow(std::move(w));
+    win->SetRect(10, 20, 100, 50);
+    win->Background = background;
+    win->BorderWidth = border;
+    win->BeginUpdate();
+    win->ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, length, 0, true), nullptr, "", 0, 0);
+    win->EndUpdate();
+}
+
 // A window can stand on a white area of its own: the area is drawn before
 // the window's content, filled white and framed with the border width.
 TEST_F(v2dMultiView, AWindowWithABackgroundDrawsAWhiteFramedAreaUnderItsContent)
@@ -207,15 +223,7 @@ TEST_F(v2dMultiView, AWindowWithABackgroundDrawsAWhiteFramedAreaUnderItsContent)
     {
         SCOPED_TRACE(background);
         Tv2dMultiViewManager page(canvas, 0);
-        auto w = std::make_unique<Tv2dMultiViewWindow>(canvas, "A", &page, 0, false);
-        Tv2dMultiViewWindow* win = w.get();
-        page.AddWindow(std::move(w));
-        win->SetRect(10, 20, 100, 50);
-        win->Background = background;
-        win->BorderWidth = 0.5;
-        win->BeginUpdate();
-        win->ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, 10, 0, true), nullptr, "", 0, 0);
-        win->EndUpdate();
+        WindowWithLine(canvas, page, background, 0.5, 10);
         TFakePrinter printer(0, 210, 297);
         page.Print(&printer, 0);
         const std::vector<Tv2dRecordedCall>& calls = printer.Device.Calls();
@@ -268,16 +276,8 @@ TEST_F(v2dMultiView, ContentOnAFramedAreaIsClippedInsideTheFrameLine)
     {
         SCOPED_TRACE(testing::Message() << c.Background << " " << c.BorderWidth);
         Tv2dMultiViewManager page(canvas, 0);
-        auto w = std::make_unique<Tv2dMultiViewWindow>(canvas, "A", &page, 0, false);
-        Tv2dMultiViewWindow* win = w.get();
-        page.AddWindow(std::move(w));
-        win->SetRect(10, 20, 100, 50);
-        win->Background = c.Background;
-        win->BorderWidth = c.BorderWidth;
-        win->BeginUpdate();
         // a line from inside the window far beyond its right edge
-        win->ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, 1000, 0, true), nullptr, "", 0, 0);
-        win->EndUpdate();
+        WindowWithLine(canvas, page, c.Background, c.BorderWidth, 1000);
         TFakePrinter printer(0, 210, 297);
         page.Print(&printer, 0);
         const auto lines = printer.Device.CallsOf("LineTo");
