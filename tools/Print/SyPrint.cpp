@@ -79,7 +79,8 @@ int main(int argc, char** argv)
     if (request.File.empty())
         return Usage();
     if (list ? request.Object.empty()
-             : (request.Object.empty() == request.Folder.empty() || request.Pdf.empty() == request.Printer.empty()))
+             : (request.Object.empty() == request.Folder.empty() ||
+                request.Pdf.empty() == request.Printer.empty()))
         return Usage();
     // no window is shown: without a display the offscreen platform serves
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))

@@ -7,8 +7,8 @@
 #include "Model/modViewBuilders.h"
 #include "PaperSpace/psPlans.h"
 #include "Plans/prtBlockPlans.h"
-#include "Printing/Composite/prtCompositeTemplates.h"
 #include "Platform/Print/pltPrinters.h"
+#include "Printing/Composite/prtCompositeTemplates.h"
 #include "Printing/prtModelLayouters.h"
 #include "Printing/prtMultiObjects.h"
 #include "Printing/prtPageDefaults.h"
@@ -105,7 +105,6 @@ TwObject* Find(TwObject& node, const std::string& ident, int depth)
     return nullptr;
 }
 
-
 // The layout that takes the scale: a layouter that draws the model, also
 // when it prints one object after another.
 IprtModelLayout* ModelLayout(TprtLayouter* layouter)
@@ -191,7 +190,8 @@ bool PrintFolder(const TptPrintRequest& request, TpltSystemPrinter& printer, TMo
     printer.SetPrinterIndex(index);
     try
     {
-        std::unique_ptr<TprtDocument> document = folder->CreateDocument(printer.GetCanvas(), request.Folder, 1, true);
+        std::unique_ptr<TprtDocument> document =
+            folder->CreateDocument(printer.GetCanvas(), request.Folder, 1, true);
         if (!document)
         {
             error = "Die Mappe \"" + request.Folder + "\" hat keine Seiten";
@@ -216,7 +216,8 @@ bool PrintFolder(const TptPrintRequest& request, TpltSystemPrinter& printer, TMo
 void RegisterTestPrintTemplate()
 {
     TprtDocumentTemplates& r = TprtDocumentTemplates::Instance();
-    if (TprtDocumentType* type = r.FindByClass(TFloor::StaticClass()); type && type->FindTemplate(ptTestTemplate))
+    if (TprtDocumentType* type = r.FindByClass(TFloor::StaticClass());
+        type && type->FindTemplate(ptTestTemplate))
         return;
     r.RegisterTemplate(TFloor::StaticClass(), std::make_unique<TptFloorTemplate>());
     r.RegisterLayouter(TFloor::StaticClass(), ptTestTemplate, std::make_unique<TptFloorLayouter>());
@@ -345,7 +346,8 @@ bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std
             std::vector<std::string> layouts;
             type->GetLayouterNames(layouts);
             for (const std::string& layout : layouts)
-                lines.push_back("layout: " + layout + (ModelLayout(type->FindLayouter(layout)) ? "\tscaled" : ""));
+                lines.push_back("layout: " + layout +
+                                (ModelLayout(type->FindLayouter(layout)) ? "\tscaled" : ""));
         }
         if (TprtTemplate* blocks = type->FindTemplate(prtBlockPlansName))
         {
@@ -370,4 +372,3 @@ bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std
 }
 
 } // namespace sy
-

@@ -53,9 +53,9 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error);
 
 // What can be printed of the request's object, one line each: "template: T"
 // for every template the print dialog offers, followed by its "layout: L"
-// lines (with a tab and "scaled" when the layout takes a scale); "block: B" for every block of the object's floor (the blocks
-// "Blockgrundrisse" prints with --block); "folder: F" for every drawing
-// folder. False with a message in error.
+// lines (with a tab and "scaled" when the layout takes a scale); "block: B" for every block of the object's
+// floor (the blocks "Blockgrundrisse" prints with --block); "folder: F" for every drawing folder. False with
+// a message in error.
 bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std::string& error);
 
 } // namespace sy
