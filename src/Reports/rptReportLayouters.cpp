@@ -4,6 +4,7 @@
 #include "Printing/prtDocuments.h"
 #include "Printing/prtPageGrids.h"
 #include "Printing/prtPages.h"
+#include "Printing/prtViews.h"
 #include "ReportData/rptScriptErrors.h"
 #include "Reports/rptReportViews.h"
 #include "Reports/rptScripts.h"
@@ -302,14 +303,31 @@ void TrptModelLayouter::CreateViews(TprtDocument& document, TprtPage& page)
     AddView(document, page, std::move(view));
 }
 
+namespace
+{
+// Half the paper frame's line, when the page draws one; a width that is no
+// sensible length counts as none.
+double FrameLineInset(TprtPage& page)
+{
+    const TprtPaperFrameView* frame = page.GetPaperFrameView();
+    if (!frame || !frame->GetFrameVisible())
+        return 0;
+    const double width = frame->GetFrameLineWidth();
+    return std::isfinite(width) && width > 0 && width < 1 ? width / 2 : 0;
+}
+} // namespace
+
 void TrptModelLayouter::AddConstraints(TprtPage& page)
 {
     // The model is tied to the paper first: the script's rules that keep it
     // clear of their views ("Model.Bottom(resize) :- PlanInfo.Top(shift)")
-    // apply after the ties, which would otherwise override them.
-    page.AddConstraint2("ConnectVertices: Model.TopLeft(resize) := Paper.TopLeft(shift)", 0, 0);
-    page.AddConstraint("ConnectEdges: Model.Right(resize) := Paper.Right(shift)", 0);
-    page.AddConstraint("ConnectEdges: Model.Bottom(resize) := Paper.Bottom(shift)", 0);
+    // apply after the ties, which would otherwise override them. It stands
+    // inside the frame's line: the frame is drawn under everything, and a
+    // drawing cut at the model's edge would cover the line's inner half.
+    const double inset = FrameLineInset(page);
+    page.AddConstraint2("ConnectVertices: Model.TopLeft(resize) := Paper.TopLeft(shift)", inset, inset);
+    page.AddConstraint("ConnectEdges: Model.Right(resize) := Paper.Right(shift)", -inset);
+    page.AddConstraint("ConnectEdges: Model.Bottom(resize) := Paper.Bottom(shift)", -inset);
     TrptReportLayouter::AddConstraints(page);
 }
 

@@ -320,10 +320,20 @@ void Tv2dMultiViewWindow::UpdateTransform()
 
 void Tv2dMultiViewWindow::SetClipBox()
 {
-    if (ClipToBounds)
-        ViewManager->BoundsBox.SetCoords(X, Y, X + Width, Y + Height);
-    else
+    if (!ClipToBounds)
+    {
         ViewManager->BoundsBox.Clear();
+        return;
+    }
+    // Content on a framed area stays inside the frame's line: clipped at the
+    // line's middle, its white fills would paint over the line's inner half.
+    const double inset = Background ? FrameLineWidth() / 2 : 0;
+    ViewManager->BoundsBox.SetCoords(X + inset, Y + inset, X + Width - inset, Y + Height - inset);
+}
+
+double Tv2dMultiViewWindow::FrameLineWidth() const
+{
+    return std::isfinite(BorderWidth) && BorderWidth >= 0 ? BorderWidth : 0.025;
 }
 
 Tv2dDeviceRect Tv2dMultiViewWindow::GetDeviceRect(const Tv2dCanvas& canvas) const
@@ -358,7 +368,7 @@ void Tv2dMultiViewWindow::DrawBackground(Tv2dCanvas& canvas)
     area.AddPoint(X, Y + Height, 0);
     Tv2dPolygon sheet(area, false);
     auto fill = std::make_unique<Tv2DFillAttrib>("");
-    const double width = std::isfinite(BorderWidth) && BorderWidth >= 0 ? BorderWidth : 0.025;
+    const double width = FrameLineWidth();
     for (int v = 0; v < 3; ++v)
     {
         fill->SetVariant(1, 0x000000, 0xFFFFFF, v, psSolid, bsSolid);

@@ -118,6 +118,9 @@ public:
     void UpdateTransform();
     void Draw(Tv2dCanvas& canvas);
     void DrawBackground(Tv2dCanvas& canvas);
+    // The border's width; a width that is no length gives the default.
+    double FrameLineWidth() const;
+    // The window's rectangle, inside its border when it has a background.
     void SetClipBox();
     Tv2dDeviceRect GetDeviceRect(const Tv2dCanvas& canvas) const;
 };

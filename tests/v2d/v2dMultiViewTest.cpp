@@ -199,6 +199,22 @@ TEST_F(v2dMultiView, PrintDrawsTheWindowsOnThePrinter)
     page.Print(nullptr, 0);
 }
 
+// A window at (10, 20) mm, 100 by 50 mm, on the page, with or without a
+// white area of the border width, holding a line from (0, 0) to (length, 0).
+void WindowWithLine(Tv2dCanvas& canvas, Tv2dMultiViewManager& page, bool background, double border,
+                    double length)
+{
+    auto w = std::make_unique<Tv2dMultiViewWindow>(canvas, "A", &page, 0, false);
+    Tv2dMultiViewWindow* win = w.get();
+    page.AddWindow(std::move(w));
+    win->SetRect(10, 20, 100, 50);
+    win->Background = background;
+    win->BorderWidth = border;
+    win->BeginUpdate();
+    win->ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, length, 0, true), nullptr, "", 0, 0);
+    win->EndUpdate();
+}
+
 // A window can stand on a white area of its own: the area is drawn before
 // the window's content, filled white and framed with the border width.
 TEST_F(v2dMultiView, AWindowWithABackgroundDrawsAWhiteFramedAreaUnderItsContent)
@@ -207,15 +223,7 @@ TEST_F(v2dMultiView, AWindowWithABackgroundDrawsAWhiteFramedAreaUnderItsContent)
     {
         SCOPED_TRACE(background);
         Tv2dMultiViewManager page(canvas, 0);
-        auto w = std::make_unique<Tv2dMultiViewWindow>(canvas, "A", &page, 0, false);
-        Tv2dMultiViewWindow* win = w.get();
-        page.AddWindow(std::move(w));
-        win->SetRect(10, 20, 100, 50);
-        win->Background = background;
-        win->BorderWidth = 0.5;
-        win->BeginUpdate();
-        win->ViewManager->AddObject(std::make_unique<Tv2dLine>(lkSegment, 0, 0, 10, 0, true), nullptr, "", 0, 0);
-        win->EndUpdate();
+        WindowWithLine(canvas, page, background, 0.5, 10);
         TFakePrinter printer(0, 210, 297);
         page.Print(&printer, 0);
         const std::vector<Tv2dRecordedCall>& calls = printer.Device.Calls();
@@ -242,6 +250,40 @@ TEST_F(v2dMultiView, AWindowWithABackgroundDrawsAWhiteFramedAreaUnderItsContent)
                                         [](const Tv2dRecordedCall& c) { return c.Pen.Color == 0x000000u; });
         ASSERT_NE(frame, calls.end() - 1) << printer.Device.Text(true);
         EXPECT_EQ(frame->Pen.Width, 5);
+    }
+}
+
+// Regression: the content of a window on a white framed area was clipped at
+// the middle of the frame's line, so that the white fills of walls cut at
+// the window's edge painted over the line's inner half. The content is
+// clipped inside the line; without a background at the window's rectangle.
+TEST_F(v2dMultiView, ContentOnAFramedAreaIsClippedInsideTheFrameLine)
+{
+    struct TCase
+    {
+        bool Background;
+        double BorderWidth;
+        // device pixels, ten per millimetre, the view manager's pixel of
+        // slack on every side
+        std::string Clip;
+    };
+    const TCase cases[] = {
+        {false, 0.5, "copy rect(99,199,1101,701)"},
+        {true, 0.5, "copy rect(101,201,1099,699)"},
+        {true, 2, "copy rect(109,209,1091,691)"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Background << " " << c.BorderWidth);
+        Tv2dMultiViewManager page(canvas, 0);
+        // a line from inside the window far beyond its right edge
+        WindowWithLine(canvas, page, c.Background, c.BorderWidth, 1000);
+        TFakePrinter printer(0, 210, 297);
+        page.Print(&printer, 0);
+        const auto lines = printer.Device.CallsOf("LineTo");
+        ASSERT_FALSE(lines.empty()) << printer.Device.Text(true);
+        const Tv2dRecordedCall& line = lines.back();
+        EXPECT_EQ(line.Clip, c.Clip) << printer.Device.Text(true);
     }
 }
 

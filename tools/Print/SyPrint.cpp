@@ -1,9 +1,15 @@
 // sy-print FILE --object IDENT --template T --layout L (--pdf OUT | --printer Q) [--scale S] [--block LABEL]
+// sy-print FILE --folder F (--pdf OUT | --printer Q)
+// sy-print FILE --object IDENT --list
 // Prints an object of a plan file as the viewer's "Drucken" does, without
 // the dialog: the template's document, laid out by the layout at the
 // scale ("1:50", "Angepasst"; fitted when not given), on the print queue Q
-// or into the PDF file OUT. Exit 0 with "pages: N"; otherwise one
-// "error: <message>" line and exit 1.
+// or into the PDF file OUT; or the drawing folder F of the whole file as
+// "Mappe drucken" does. Exit 0 with "pages: N"; otherwise one
+// "error: <message>" line and exit 1. With --list: what can be printed of
+// the object ("template: T", its "layout: L" lines, "block: B",
+// "folder: F"), one a line; a layout that takes a scale ends in a tab and
+// "scaled".
 
 #include "Print/ptPrintTool.h"
 #include "Viewer/svStartList.h"
@@ -22,6 +28,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace sy;
 
@@ -32,7 +39,9 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: sy-print FILE --object IDENT --template T --layout L (--pdf OUT | --printer Q) "
-                 "[--scale S] [--block LABEL]\n");
+                 "[--scale S] [--block LABEL]\n"
+                 "       sy-print FILE --folder F (--pdf OUT | --printer Q)\n"
+                 "       sy-print FILE --object IDENT --list\n");
     return 2;
 }
 
@@ -44,23 +53,34 @@ int main(int argc, char** argv)
     std::map<std::string, std::string*> options = {
         {"--object", &request.Object}, {"--template", &request.Template}, {"--layout", &request.Layout},
         {"--pdf", &request.Pdf},       {"--printer", &request.Printer},   {"--scale", &request.Scale},
-        {"--block", &request.Block}};
+        {"--block", &request.Block},   {"--folder", &request.Folder}};
+    bool list = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
+        if (a == "--list")
+        {
+            list = true;
+            continue;
+        }
         auto it = options.find(a);
         if (it != options.end())
         {
             if (i + 1 >= argc)
                 return Usage();
             *it->second = argv[++i];
+            request.BlockGiven = request.BlockGiven || a == "--block";
         }
         else if (a.rfind("--", 0) == 0 || !request.File.empty())
             return Usage();
         else
             request.File = a;
     }
-    if (request.File.empty() || request.Object.empty() || request.Pdf.empty() == request.Printer.empty())
+    if (request.File.empty())
+        return Usage();
+    if (list ? request.Object.empty()
+             : (request.Object.empty() == request.Folder.empty() ||
+                request.Pdf.empty() == request.Printer.empty()))
         return Usage();
     // no window is shown: without a display the offscreen platform serves
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
@@ -77,7 +97,19 @@ int main(int argc, char** argv)
         RegisterTestPrintTemplate();
         int pages = 0;
         std::string error;
-        if (ptPrint(request, pages, error))
+        std::vector<std::string> lines;
+        if (list)
+        {
+            if (ptList(request, lines, error))
+            {
+                for (const std::string& line : lines)
+                    std::cout << line << '\n';
+                code = 0;
+            }
+            else
+                std::cout << "error: " << error << '\n';
+        }
+        else if (ptPrint(request, pages, error))
         {
             std::cout << "pages: " << pages << '\n';
             code = 0;

@@ -8,6 +8,7 @@
 #include "PaperSpace/psPlans.h"
 #include "Plans/prtBlockPlans.h"
 #include "Platform/Print/pltPrinters.h"
+#include "Printing/Composite/prtCompositeTemplates.h"
 #include "Printing/prtModelLayouters.h"
 #include "Printing/prtMultiObjects.h"
 #include "Printing/prtPageDefaults.h"
@@ -104,12 +105,119 @@ TwObject* Find(TwObject& node, const std::string& ident, int depth)
     return nullptr;
 }
 
+// The layout that takes the scale: a layouter that draws the model, also
+// when it prints one object after another.
+IprtModelLayout* ModelLayout(TprtLayouter* layouter)
+{
+    if (auto* multi = dynamic_cast<TprtMultiObjectLayouter*>(layouter))
+        return dynamic_cast<IprtModelLayout*>(multi->GetLayouter());
+    return dynamic_cast<IprtModelLayout*>(layouter);
+}
+
+// The printer the request names: the PDF printer writing the file (0), or
+// a queue by name; -1 with a message when there is no such queue.
+int PrinterIndex(const TptPrintRequest& request, TpltSystemPrinter& printer, std::string& error)
+{
+    if (!request.Pdf.empty())
+        return 0;
+    const std::vector<std::string> names = printer.GetPrinterNames();
+    auto it = std::find(names.begin(), names.end(), request.Printer);
+    if (request.Printer.empty() || it == names.end() || it == names.begin())
+    {
+        error = "Drucker \"" + request.Printer + "\" nicht gefunden";
+        return -1;
+    }
+    return int(it - names.begin());
+}
+
+// The plan file opened as the viewer opens it, closed at the end of the
+// scope; no model when it cannot be read.
+class TptOpenFile
+{
+public:
+    explicit TptOpenFile(const std::string& file) : fApp(TSYApp::Instance())
+    {
+        try
+        {
+            fDocument = fApp.OpenFile(file, fModel);
+        }
+        catch (const std::exception&)
+        {
+            fDocument = nullptr;
+        }
+        if (fDocument && !fModel)
+        {
+            fApp.RemoveDocument(fDocument);
+            fDocument = nullptr;
+        }
+        if (!fDocument)
+            fModel = nullptr;
+    }
+    ~TptOpenFile()
+    {
+        if (fDocument)
+            fApp.RemoveDocument(fDocument);
+    }
+    TptOpenFile(const TptOpenFile&) = delete;
+    TptOpenFile& operator=(const TptOpenFile&) = delete;
+
+    TModel* Model() const { return fModel; }
+
+private:
+    TSYApp& fApp;
+    TDocument* fDocument = nullptr;
+    TModel* fModel = nullptr;
+};
+
+// "Mappe drucken" on the whole file: the folder's documents of every object
+// of the model, merged and numbered, printed in one run.
+bool PrintFolder(const TptPrintRequest& request, TpltSystemPrinter& printer, TModel& model, int& pages,
+                 std::string& error)
+{
+    TprtContext context;
+    context.GetItems().Add(std::make_unique<TprtContextItem>(&model, false));
+    std::unique_ptr<TprtCompositeTemplate> folder =
+        TprtCompositeTemplates::Instance().CreateByName(request.Folder, context);
+    if (!folder)
+    {
+        error = "Keine Mappe \"" + request.Folder + "\"";
+        return false;
+    }
+    const int index = PrinterIndex(request, printer, error);
+    if (index < 0)
+        return false;
+    printer.SetPdfFileName(request.Pdf);
+    printer.SetPrinterIndex(index);
+    try
+    {
+        std::unique_ptr<TprtDocument> document =
+            folder->CreateDocument(printer.GetCanvas(), request.Folder, 1, true);
+        if (!document)
+        {
+            error = "Die Mappe \"" + request.Folder + "\" hat keine Seiten";
+            return false;
+        }
+        pages = document->GetPages().Count();
+        document->GetPages().LayoutPages();
+        document->GetPages().Print(&printer, document->GetTitle());
+        printer.EndRun();
+    }
+    catch (const std::exception& e)
+    {
+        printer.EndRun();
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void RegisterTestPrintTemplate()
 {
     TprtDocumentTemplates& r = TprtDocumentTemplates::Instance();
-    if (TprtDocumentType* type = r.FindByClass(TFloor::StaticClass()); type && type->FindTemplate(ptTestTemplate))
+    if (TprtDocumentType* type = r.FindByClass(TFloor::StaticClass());
+        type && type->FindTemplate(ptTestTemplate))
         return;
     r.RegisterTemplate(TFloor::StaticClass(), std::make_unique<TptFloorTemplate>());
     r.RegisterLayouter(TFloor::StaticClass(), ptTestTemplate, std::make_unique<TptFloorLayouter>());
@@ -129,30 +237,15 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
         error = "Kein Drucker installiert";
         return false;
     }
-    TSYApp& app = TSYApp::Instance();
-    TModel* model = nullptr;
-    TDocument* opened = nullptr;
-    try
+    TptOpenFile file(request.File);
+    TModel* model = file.Model();
+    if (!model)
     {
-        opened = app.OpenFile(request.File, model);
-    }
-    catch (const std::exception&)
-    {
-        opened = nullptr;
-    }
-    if (!opened || !model)
-    {
-        if (opened)
-            app.RemoveDocument(opened);
         error = CannotOpenFileMessage(request.File);
         return false;
     }
-    struct TClose
-    {
-        TSYApp& app;
-        TDocument* document;
-        ~TClose() { app.RemoveDocument(document); }
-    } close{app, opened};
+    if (!request.Folder.empty())
+        return PrintFolder(request, *printer, *model, pages, error);
 
     TwObject* object = ptFindObject(*model, request.Object);
     if (!object)
@@ -173,7 +266,7 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
     // block plans have no layouter in the template: the tool makes the one
     // the drawing folder makes and hands it the chosen block
     std::unique_ptr<TblockPlanReportLayouter> blockLayouter;
-    if (!request.Block.empty())
+    if (request.BlockGiven || !request.Block.empty())
     {
         auto* blocks = dynamic_cast<TprtObjectItemList*>(chosen->GetItems().GetObject("BlockPolygon"));
         TObject* block = nullptr;
@@ -195,27 +288,12 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
         error = "Kein Layout \"" + request.Layout + "\" in \"" + request.Template + "\"";
         return false;
     }
-    // a layouter that draws the model takes the scale, also when it prints
-    // one object after another
-    IprtModelLayout* layout = dynamic_cast<IprtModelLayout*>(layouter);
-    if (auto* multi = dynamic_cast<TprtMultiObjectLayouter*>(layouter))
-        layout = dynamic_cast<IprtModelLayout*>(multi->GetLayouter());
-    if (layout)
+    if (IprtModelLayout* layout = ModelLayout(layouter))
         layout->SetModelScale(request.Scale.empty() ? 0 : prtScaleFactor(request.Scale));
 
-    // the printer: the PDF printer writing the file, or a queue by name
-    const std::vector<std::string> names = printer->GetPrinterNames();
-    int index = 0;
-    if (request.Pdf.empty())
-    {
-        auto it = std::find(names.begin(), names.end(), request.Printer);
-        if (request.Printer.empty() || it == names.end() || it == names.begin())
-        {
-            error = "Drucker \"" + request.Printer + "\" nicht gefunden";
-            return false;
-        }
-        index = int(it - names.begin());
-    }
+    const int index = PrinterIndex(request, *printer, error);
+    if (index < 0)
+        return false;
     TprtPageDefaults& defaults = TprtPageDefaults::Instance();
     defaults.SelectVariant(request.Template + ", " + request.Layout, true);
     printer->SetPdfFileName(request.Pdf);
@@ -237,6 +315,59 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
         error = e.what();
         return false;
     }
+    return true;
+}
+
+bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std::string& error)
+{
+    lines.clear();
+    TptOpenFile file(request.File);
+    TModel* model = file.Model();
+    if (!model)
+    {
+        error = CannotOpenFileMessage(request.File);
+        return false;
+    }
+    TwObject* object = ptFindObject(*model, request.Object);
+    if (!object)
+    {
+        error = "Objekt \"" + request.Object + "\" nicht gefunden";
+        return false;
+    }
+    if (TprtDocumentType* type = TprtDocumentTemplates::Instance().FindByClass(object->ClassType()))
+    {
+        type->Prepare(object);
+        std::vector<std::string> templates;
+        type->GetTemplateNames(templates);
+        for (const std::string& name : templates)
+        {
+            lines.push_back("template: " + name);
+            type->SelectTemplate(name);
+            std::vector<std::string> layouts;
+            type->GetLayouterNames(layouts);
+            for (const std::string& layout : layouts)
+                lines.push_back("layout: " + layout +
+                                (ModelLayout(type->FindLayouter(layout)) ? "\tscaled" : ""));
+        }
+        if (TprtTemplate* blocks = type->FindTemplate(prtBlockPlansName))
+        {
+            TprtItemList& items = blocks->GetItems();
+            auto* list = items.HasItem("BlockPolygon")
+                             ? dynamic_cast<TprtObjectItemList*>(items.GetObject("BlockPolygon"))
+                             : nullptr;
+            for (int i = 0; list && i < list->Count(); ++i)
+                lines.push_back("block: " + list->GetItem(i)->GetCaption());
+        }
+        for (int i = 0; i < type->Count(); ++i)
+            type->GetTemplate(i)->ClearItems();
+    }
+    TprtContext context;
+    context.GetItems().Add(std::make_unique<TprtContextItem>(model, false));
+    std::vector<std::string> folders;
+    if (TprtCompositeTemplates::Exists())
+        TprtCompositeTemplates::Instance().FillNames(context, folders);
+    for (const std::string& name : folders)
+        lines.push_back("folder: " + name);
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sy
 {
@@ -37,6 +38,11 @@ struct TptPrintRequest
     // With "Blockgrundrisse": the label of the block of the object's floor
     // to print, laid out as the drawing folder's block plan.
     std::string Block;
+    // A block is asked for also when its label is empty.
+    bool BlockGiven = false;
+    // A drawing folder ("Velto Zeichenmappe") printed for the whole file as
+    // "Mappe drucken" does; Object, Template, Layout and Scale are not used.
+    std::string Folder;
 };
 
 // The first element below the root with the identifier ("EG", "W3").
@@ -44,5 +50,12 @@ TwObject* ptFindObject(TwObject& root, const std::string& ident);
 
 // Prints; false with a message in error. Pages receives the page count.
 bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error);
+
+// What can be printed of the request's object, one line each: "template: T"
+// for every template the print dialog offers, followed by its "layout: L"
+// lines (with a tab and "scaled" when the layout takes a scale); "block: B" for every block of the object's
+// floor (the blocks "Blockgrundrisse" prints with --block); "folder: F" for every drawing folder. False with
+// a message in error.
+bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std::string& error);
 
 } // namespace sy
