@@ -499,10 +499,26 @@ TEST_F(ModelDumpTest, ReferencesMitresAndReferenceJointsOfTheHouse)
     EXPECT_EQ(connectors, 2);
 }
 
-TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesTheSystemsMessageAndExitCodeOne)
+// A damaged file gave the line of a file that cannot be opened, where the
+// program shows what its reader found (a cut-off container, a text file
+// given a plan file's name); a file without a model named no file at all.
+TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesItsReadersMessageAndExitCodeOne)
 {
     const std::vector<uint8_t> house = ReadBytes(Sample(false));
+    const std::vector<uint8_t> viewer = ReadBytes(Sample(true));
+    const std::vector<uint8_t> raw = Inflate(house);
     WriteBytes(Scratch("cut.SYM"), std::vector<uint8_t>(house.begin(), house.begin() + 300));
+    WriteBytes(Scratch("half.SYV"), std::vector<uint8_t>(viewer.begin(), viewer.begin() + viewer.size() / 2));
+    // every byte inflates, the check behind them fails
+    std::vector<uint8_t> badCheck = viewer;
+    badCheck.back() ^= 0x01;
+    WriteBytes(Scratch("badcheck.SYV"), badCheck);
+    // the block stream without its container, cut inside its second block
+    const size_t second = 8 + static_cast<size_t>(raw[4] | raw[5] << 8 | raw[6] << 16 | raw[7] << 24);
+    WriteBytes(Scratch("cutblock.SYM"),
+               std::vector<uint8_t>(raw.begin(), raw.begin() + static_cast<long>(second) + 20));
+    const std::string text = "Dies ist keine Plandatei.\nSie enthält nur Text.\n";
+    WriteBytes(Scratch("text.SYM"), std::vector<uint8_t>(text.begin(), text.end()));
     WriteBytes(Scratch("empty.SYM"), {});
     WriteBytes(Scratch("house.txt"), house);
     const std::string cannotOpen = "konnte nicht geöffnet werden, sie ist vielleicht beschädigt";
@@ -510,14 +526,20 @@ TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesTheSystemsMessageAndExitCodeOne)
     const struct
     {
         std::string File;
+        // the reader's message, which follows the file's name; empty: the
+        // "cannot be opened" message, which names the file itself
         std::string Message;
-        bool NamesFile;
     } cases[] = {
-        {Scratch("missing.SYM"), cannotOpen, true},
-        {Scratch("cut.SYM"), cannotOpen, true},
-        {Scratch("house.txt"), cannotOpen, true},
+        {Scratch("missing.SYM"), ""},
+        {Scratch("house.txt"), ""},
+        // far too short for the size its container claims
+        {Scratch("cut.SYM"), "ZLIB: ungültige Größe im Container"},
+        {Scratch("half.SYV"), "ZLIB: Datenstrom endet vorzeitig"},
+        {Scratch("badcheck.SYV"), "ZLIB: Datenstrom ist beschädigt"},
+        {Scratch("cutblock.SYM"), formatNotRead},
+        {Scratch("text.SYM"), formatNotRead},
         // read without fault, but no model in it
-        {Scratch("empty.SYM"), formatNotRead, false},
+        {Scratch("empty.SYM"), formatNotRead},
     };
     for (const auto& c : cases)
     {
@@ -525,9 +547,12 @@ TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesTheSystemsMessageAndExitCodeOne)
         EXPECT_EQ(run.Code, 1) << c.File;
         const std::vector<std::string> lines = Lines(run.Output);
         ASSERT_EQ(lines.size(), 1u) << run.Output;
-        EXPECT_EQ(lines[0].rfind("error: ", 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(c.Message), std::string::npos) << lines[0];
-        EXPECT_EQ(lines[0].find(c.File) != std::string::npos, c.NamesFile) << lines[0];
+        if (c.Message.empty())
+        {
+            EXPECT_EQ(lines[0].rfind("error: Die Datei \"" + c.File + "\" " + cannotOpen, 0), 0u) << lines[0];
+        }
+        else
+            EXPECT_EQ(lines[0], "error: " + c.File + ": " + c.Message);
     }
 }
 
@@ -631,8 +656,14 @@ TEST_F(OpeningPathTest, CutOffAndByteFlippedCopiesOpenWholeOrGiveTheMessage)
         if (dump.rfind("error: ", 0) == 0)
         {
             ++refused;
-            EXPECT_TRUE(dump == "error: Das Dateiformat konnte nicht gelesen werden!" ||
-                        dump.find("Die Datei \"" + file + "\" konnte nicht") != std::string::npos)
+            // what the reader found, never "cannot be opened": the file is there
+            static const char* const found[] = {
+                "Das Dateiformat konnte nicht gelesen werden!", "ZLIB: Datenstrom endet vorzeitig",
+                "ZLIB: Datenstrom ist beschädigt", "ZLIB: ungültige Größe im Container",
+                "Reader nicht kompatibel mit Block.ClassLevel!"};
+            EXPECT_TRUE(std::any_of(std::begin(found), std::end(found),
+                                    [&](const char* message)
+                                    { return dump == "error: " + file + ": " + message; }))
                 << what << ": " << dump;
             return;
         }

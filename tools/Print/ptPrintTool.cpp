@@ -131,22 +131,9 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
     }
     TSYApp& app = TSYApp::Instance();
     TModel* model = nullptr;
-    TDocument* opened = nullptr;
-    try
-    {
-        opened = app.OpenFile(request.File, model);
-    }
-    catch (const std::exception&)
-    {
-        opened = nullptr;
-    }
-    if (!opened || !model)
-    {
-        if (opened)
-            app.RemoveDocument(opened);
-        error = CannotOpenFileMessage(request.File);
+    TDocument* opened = OpenFileOrMessage(app, request.File, model, error);
+    if (!opened)
         return false;
-    }
     struct TClose
     {
         TSYApp& app;
