@@ -7,33 +7,34 @@
 #include "Controllers/ctrlObjectControllers.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
+#include "Persistence/spFilers.h"
+#include "Platform/Options/pltArrowDepictionEditors.h"
+#include "Platform/Options/pltOptionDialogs.h"
+#include "Platform/Options/pltOptionPages.h"
 #include "Platform/Print/pltPrinters.h"
 #include "Platform/Print/pltViewerPrinting.h"
 #include "Platform/Tools/pltToolSeams.h"
 #include "Platform/pltApplication.h"
-#include "Platform/Options/pltArrowDepictionEditors.h"
-#include "Platform/Options/pltOptionDialogs.h"
-#include "Platform/Options/pltOptionPages.h"
 #include "Platform/pltAuxForms.h"
 #include "Platform/pltCrashHandler.h"
 #include "Platform/pltFileLock.h"
 #include "Platform/pltHttp.h"
 #include "Platform/pltImageStrip.h"
+#include "Platform/pltLocale.h"
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltMessageSink.h"
 #include "Platform/pltPainterCanvas.h"
 #include "Platform/pltPainterMaps.h"
-#include "Platform/pltUiTimer.h"
-#include "Platform/pltUrlOpener.h"
 #include "Platform/pltPictureConverter.h"
 #include "Platform/pltProgressForms.h"
 #include "Platform/pltProgressWindow.h"
-#include "Platform/pltViewerForm.h"
-#include "Platform/pltWorkPacer.h"
 #include "Platform/pltPropTransaction.h"
 #include "Platform/pltPropertyEditors.h"
 #include "Platform/pltPropertyView.h"
-#include "Persistence/spFilers.h"
+#include "Platform/pltUiTimer.h"
+#include "Platform/pltUrlOpener.h"
+#include "Platform/pltViewerForm.h"
+#include "Platform/pltWorkPacer.h"
 #include "Root/wModel.h"
 #include "Root/wRootSeams.h"
 #include "Shell/syFileLock.h"
@@ -41,9 +42,9 @@
 #include "Shell/syWebUpdate.h"
 #include "Shell/syZoom.h"
 #include "Utils/utlCommandLine.h"
-#include "Views/visColorOptions.h"
 #include "Utils/utlFormatSettings.h"
 #include "Utils/utlServices.h"
+#include "Views/visColorOptions.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -340,6 +341,8 @@ int RunViewer(int argc, char** argv)
     TpltApplication app(argc, argv);
     // the user's decimal separator; the C library's number texts stay "C"
     TakeUserLocale();
+    // Qt's widgets write and read numbers by the same settings
+    InstallProgramLocale();
     InstallQtTranslations(app);
     // the title message boxes carry; no display name of its own, which the
     // platform would append to every window's caption
