@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syFileBytes.h"
 #include "syRunCommand.h"
 
 #include <zlib.h>
@@ -52,17 +53,8 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using sy::test::ReadFileBytes;
+using sy::test::WriteFileBytes;
 
 // The block stream inside a "ZL" container: "ZL", the size, the zlib data.
 std::vector<uint8_t> Inflate(const std::vector<uint8_t>& container)
@@ -504,23 +496,24 @@ TEST_F(ModelDumpTest, ReferencesMitresAndReferenceJointsOfTheHouse)
 // given a plan file's name); a file without a model named no file at all.
 TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesItsReadersMessageAndExitCodeOne)
 {
-    const std::vector<uint8_t> house = ReadBytes(Sample(false));
-    const std::vector<uint8_t> viewer = ReadBytes(Sample(true));
+    const std::vector<uint8_t> house = ReadFileBytes(Sample(false));
+    const std::vector<uint8_t> viewer = ReadFileBytes(Sample(true));
     const std::vector<uint8_t> raw = Inflate(house);
-    WriteBytes(Scratch("cut.SYM"), std::vector<uint8_t>(house.begin(), house.begin() + 300));
-    WriteBytes(Scratch("half.SYV"), std::vector<uint8_t>(viewer.begin(), viewer.begin() + viewer.size() / 2));
+    WriteFileBytes(Scratch("cut.SYM"), std::vector<uint8_t>(house.begin(), house.begin() + 300));
+    WriteFileBytes(Scratch("half.SYV"),
+                   std::vector<uint8_t>(viewer.begin(), viewer.begin() + viewer.size() / 2));
     // every byte inflates, the check behind them fails
     std::vector<uint8_t> badCheck = viewer;
     badCheck.back() ^= 0x01;
-    WriteBytes(Scratch("badcheck.SYV"), badCheck);
+    WriteFileBytes(Scratch("badcheck.SYV"), badCheck);
     // the block stream without its container, cut inside its second block
     const size_t second = 8 + static_cast<size_t>(raw[4] | raw[5] << 8 | raw[6] << 16 | raw[7] << 24);
-    WriteBytes(Scratch("cutblock.SYM"),
-               std::vector<uint8_t>(raw.begin(), raw.begin() + static_cast<long>(second) + 20));
+    WriteFileBytes(Scratch("cutblock.SYM"),
+                   std::vector<uint8_t>(raw.begin(), raw.begin() + static_cast<long>(second) + 20));
     const std::string text = "Dies ist keine Plandatei.\nSie enthält nur Text.\n";
-    WriteBytes(Scratch("text.SYM"), std::vector<uint8_t>(text.begin(), text.end()));
-    WriteBytes(Scratch("empty.SYM"), {});
-    WriteBytes(Scratch("house.txt"), house);
+    WriteFileBytes(Scratch("text.SYM"), std::vector<uint8_t>(text.begin(), text.end()));
+    WriteFileBytes(Scratch("empty.SYM"), {});
+    WriteFileBytes(Scratch("house.txt"), house);
     const std::string cannotOpen = "konnte nicht geöffnet werden, sie ist vielleicht beschädigt";
     const std::string formatNotRead = "Das Dateiformat konnte nicht gelesen werden!";
     const struct
@@ -616,10 +609,10 @@ TEST_F(OpeningPathTest, CutOffAndByteFlippedCopiesOpenWholeOrGiveTheMessage)
     // the update manager does not come back within one process: one test
     // of this fixture checks the start list's rule query as well
     ExpectRuleQueriesWithoutBoolean();
-    const std::vector<uint8_t> container = ReadBytes(Small());
+    const std::vector<uint8_t> container = ReadFileBytes(Small());
     const std::vector<uint8_t> raw = Inflate(container);
     const std::string file = Scratch("damaged.SYM");
-    WriteBytes(file, raw);
+    WriteFileBytes(file, raw);
     // the keys of a record family follow today's keys, numbers with "." and
     // 4 decimals whatever the process's locale
     AddDumpFields([](TwObject& object, std::string& line) {
@@ -651,7 +644,7 @@ TEST_F(OpeningPathTest, CutOffAndByteFlippedCopiesOpenWholeOrGiveTheMessage)
     int opened = 0, refused = 0;
     auto check = [&](const std::vector<uint8_t>& bytes, const std::string& what)
     {
-        WriteBytes(file, bytes);
+        WriteFileBytes(file, bytes);
         const std::string dump = DumpOf(file);
         if (dump.rfind("error: ", 0) == 0)
         {

@@ -4,6 +4,7 @@
 
 #include "Viewer/svStartList.h"
 
+#include "Persistence/spCompress.h"
 #include "Persistence/spFilers.h"
 #include "Platform/pltDialogs.h"
 #include "Platform/pltMainWindow.h"
@@ -15,15 +16,14 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
+
+#include "syFileBytes.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,27 +64,8 @@ std::string PathOf(const std::string& name)
     return Dir() + "/" + name;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The block stream inside a "ZL" container.
-std::vector<uint8_t> Inflate(const std::vector<uint8_t>& container)
-{
-    uLongf size = container[2] | (container[3] << 8) | (container[4] << 16) | (uLongf(container[5]) << 24);
-    std::vector<uint8_t> raw(size);
-    EXPECT_EQ(uncompress(raw.data(), &size, container.data() + 6, container.size() - 6), Z_OK);
-    raw.resize(size);
-    return raw;
-}
+using sy::test::ReadFileBytes;
+using sy::test::WriteFileBytes;
 
 const char* const FormatNotRead = "Das Dateiformat konnte nicht gelesen werden!";
 
@@ -112,27 +93,28 @@ protected:
         // the rights the session's users registered go with it, as the start list registers them again
         UnregisterUserRights();
 
-        const std::vector<uint8_t> model = ReadBytes(PathOf("house.SYM"));
-        const std::vector<uint8_t> viewer = ReadBytes(PathOf("house.SYV"));
-        WriteBytes(PathOf("half.SYM"), {model.begin(), model.begin() + static_cast<long>(model.size() / 2)});
+        const std::vector<uint8_t> model = ReadFileBytes(PathOf("house.SYM"));
+        const std::vector<uint8_t> viewer = ReadFileBytes(PathOf("house.SYV"));
+        WriteFileBytes(PathOf("half.SYM"),
+                       {model.begin(), model.begin() + static_cast<long>(model.size() / 2)});
         std::vector<uint8_t> flipped = viewer;
         for (size_t i = flipped.size() / 2; i < flipped.size() / 2 + 8; ++i)
             flipped[i] ^= 0xFF;
-        WriteBytes(PathOf("flipped.SYV"), flipped);
+        WriteFileBytes(PathOf("flipped.SYV"), flipped);
         // every byte inflates, the check behind them fails
         std::vector<uint8_t> badCheck = viewer;
         badCheck.back() ^= 0x01;
-        WriteBytes(PathOf("badcheck.SYV"), badCheck);
+        WriteFileBytes(PathOf("badcheck.SYV"), badCheck);
         // the viewer file's block stream without its container, cut inside
         // its second block
-        const std::vector<uint8_t> raw = Inflate(viewer);
+        const std::vector<uint8_t> raw = TCompress_ZLIB::Decode(viewer.data(), viewer.size());
         const size_t second = 8 + (raw[4] | raw[5] << 8 | raw[6] << 16 | size_t(raw[7]) << 24);
-        WriteBytes(PathOf("cutblock.SYV"), {raw.begin(), raw.begin() + static_cast<long>(second + 20)});
+        WriteFileBytes(PathOf("cutblock.SYV"), {raw.begin(), raw.begin() + static_cast<long>(second + 20)});
         const std::string text = "Dies ist keine Plandatei.\nSie enthält nur Text.\n";
-        WriteBytes(PathOf("text.SYM"), {text.begin(), text.end()});
-        WriteBytes(PathOf("empty.SYM"), {});
-        WriteBytes(PathOf("house.txt"), model);
-        WriteBytes(PathOf("locked.SYM"), model);
+        WriteFileBytes(PathOf("text.SYM"), {text.begin(), text.end()});
+        WriteFileBytes(PathOf("empty.SYM"), {});
+        WriteFileBytes(PathOf("house.txt"), model);
+        WriteFileBytes(PathOf("locked.SYM"), model);
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(Dir()); }
 
