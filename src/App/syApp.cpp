@@ -7,6 +7,7 @@
 #include "Model/modViewerFile.h"
 #include "Persistence/spAdoption.h"
 #include "Persistence/spCompress.h"
+#include "Persistence/spFilers.h"
 #include "Persistence/spReader.h"
 #include "Persistence/spRefManager.h"
 #include "Persistence/spStreams.h"
@@ -111,6 +112,57 @@ std::string CannotOpenFileMessage(const std::string& fileName)
     text.append("\" konnte nicht geöffnet werden, sie ist vielleicht beschädigt oder "
                 "von einem anderen Benutzer geöffnet!");
     return text;
+}
+
+std::string ReadFailureMessage(const std::exception& error)
+{
+    if (dynamic_cast<const ECompressionError*>(&error))
+        return error.what();
+    // the block stream ran out inside a block: whatever the file is, it is
+    // no block stream this reader can read
+    if (dynamic_cast<const EspOutOfBlock*>(&error))
+        return FormatNotRead;
+    // the reader's text, without the place in the source that raised it
+    if (const auto* level = dynamic_cast<const EspLevelIncompatibilty*>(&error))
+        return level->Text();
+    return {};
+}
+
+std::string OpenFailureMessage(const std::string& fileName, const std::exception& error, bool oneLine)
+{
+    if (std::string reason = ReadFailureMessage(error); !reason.empty())
+        return fileName + (oneLine ? ": " : "\n\n") + reason;
+    std::string text = CannotOpenFileMessage(fileName);
+    const std::string detail = error.what();
+    if (!detail.empty())
+        text.append(oneLine ? " (" + detail + ")" : "\n\n" + detail);
+    return text;
+}
+
+TDocument* OpenFileOrMessage(TSYApp& app, const std::string& fileName, TModel*& root, std::string& message)
+{
+    root = nullptr;
+    message.clear();
+    TDocument* document = nullptr;
+    {
+        TMessageCollector shown;
+        try
+        {
+            document = app.OpenFile(fileName, root);
+        }
+        catch (const std::exception& e)
+        {
+            message = OpenFailureMessage(fileName, e, true);
+            return nullptr;
+        }
+        if (document && root)
+            return document;
+        message = shown.First.empty() ? CannotOpenFileMessage(fileName) : fileName + ": " + shown.First;
+    }
+    if (document)
+        app.RemoveDocument(document);
+    root = nullptr;
+    return nullptr;
 }
 
 TSYApp& TSYApp::Instance()

@@ -4,6 +4,7 @@
 // holds back every notification and update lock, so that the objects the
 // reader creates cause no work until the read is over.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,8 +73,31 @@ private:
 
 // The status text shown while a file is read.
 std::string ReadingStatusText(const std::string& fileName);
-// The message for a file that could not be opened (damaged, locked, no plan
-// file).
+// The message for a file that could not be opened (no plan file name, no
+// usable root, missing, held by another).
 std::string CannotOpenFileMessage(const std::string& fileName);
+
+// The reader's own message for a failure raised while a plan file was read:
+// the container's for a damaged or cut-off zlib stream, the format message
+// for a block stream that breaks off (its reader says nothing more), the
+// reader's for a file of a newer version. Empty for any other failure (the
+// file could not be opened, another process holds it), which the "cannot be
+// opened" message covers.
+std::string ReadFailureMessage(const std::exception& error);
+
+// What the user is told when opening the file raised: the reader's own
+// message after the file's name, else the "cannot be opened" message with
+// the failure's own text, if it has one. In a message box (oneLine false)
+// the parts stand in paragraphs of their own; a tool's line puts the
+// reader's message after a colon and the failure's text in brackets.
+std::string OpenFailureMessage(const std::string& fileName, const std::exception& error, bool oneLine);
+
+// Opens the file for a program without windows (the dump and print tools):
+// the new document, or nullptr with `message` set to what the program tells
+// its user, on one line: for a failure raised, OpenFailureMessage; for a
+// file without a usable root, the format message after the file's name;
+// for a name that is no plan file's, the "cannot be opened" message. root
+// is the document's model, or nullptr.
+TDocument* OpenFileOrMessage(TSYApp& app, const std::string& fileName, TModel*& root, std::string& message);
 
 } // namespace sy

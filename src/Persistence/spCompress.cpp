@@ -63,13 +63,15 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, int32_t u,
             progress(6 + static_cast<int64_t>(size - z.avail_in), 6 + static_cast<int64_t>(size));
     }
     inflateEnd(&z);
+    // A failure ends the open also when all U bytes came out before it: a
+    // flipped byte in stored data inflates to the full size, and only the
+    // check behind it tells. The messages are the user's (zlib's own texts
+    // are English).
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+        throw ECompressionError(rc == Z_MEM_ERROR ? "ZLIB: Nicht genug Speicher"
+                                                  : "ZLIB: Datenstrom ist beschädigt");
     if (produced < u)
-    {
-        // a stream that ends early or fails ends the open
-        if (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR)
-            throw ECompressionError("ZLIB: Datenstrom endet vorzeitig");
-        throw ECompressionError(std::string("ZLIB: ") + (z.msg ? z.msg : "Datenfehler"));
-    }
+        throw ECompressionError("ZLIB: Datenstrom endet vorzeitig");
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/pltDialogs.h"
 
+#include "Platform/pltLocale.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -28,6 +30,7 @@ public:
         QFileDialog dialog(parent, QString(), folder, filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
+        FollowProgramLocale(dialog);
         return Run(dialog);
     }
     QString ChooseFile(QWidget* parent, const QString& title, const QString& filter,
@@ -39,6 +42,7 @@ public:
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(defaultSuffix);
+        FollowProgramLocale(dialog);
         const QString chosen = Run(dialog);
         if (!chosen.isEmpty())
             last = QFileInfo(chosen).absolutePath();

@@ -1,6 +1,7 @@
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltToolBars.h"
 
+#include "App/syApp.h"
 #include "Options/optPathSettings.h"
 #include "Platform/pltAuxForms.h"
 #include "Platform/pltDialogs.h"
@@ -44,9 +45,6 @@ TsvMainForm::TDocumentOpener& Opener()
     return opener;
 }
 
-const char* const CannotOpen =
-    "Die Datei \"%1\" konnte nicht geöffnet werden, sie ist vielleicht beschädigt oder "
-    "von einem anderen Benutzer geöffnet!";
 const char* const NewVersion =
     "Es ist eine neue Version des Stavoryn-Viewers verfügbar. Sie können sich auf der Website über die "
     "Neuerungen informieren oder gleich die neue Version herunterladen.";
@@ -470,29 +468,27 @@ TViewerBaseForm* TsvMainForm::OpenViewerForm(const std::string& fileName)
         ~TRestore() { QApplication::restoreOverrideCursor(); }
     } restore;
     TViewerBaseForm* form = nullptr;
-    std::string reason;
+    std::string message;
     if (IsPlanFileName(fileName) && Opener())
     {
         // A damaged or locked file is the user's "cannot be opened" case,
-        // not a crash of the program.
+        // not a crash of the program: a reader that knows what is wrong
+        // with the file says so under the file's name; anything else gets
+        // the "cannot be opened" message with what the failure says.
         try
         {
             form = Opener()(fileName);
         }
         catch (const std::exception& e)
         {
-            reason = e.what();
+            message = OpenFailureMessage(fileName, e, false);
         }
     }
     if (!form)
     {
-        // which file could not be opened, and below it the reader's own
-        // message of what is wrong with it (a reader that ran out of its
-        // block has none)
-        QString text = QString::fromUtf8(CannotOpen).arg(QString::fromStdString(fileName));
-        if (!reason.empty())
-            text += QStringLiteral("\n\n") + QString::fromStdString(reason);
-        PlatformDialogs().ShowMessage(this, windowTitle(), text, true);
+        if (message.empty())
+            message = CannotOpenFileMessage(fileName);
+        PlatformDialogs().ShowMessage(this, windowTitle(), QString::fromStdString(message), true);
         return nullptr;
     }
     QMdiSubWindow* window = fMdiArea->addSubWindow(form);

@@ -51,6 +51,27 @@ IMessageSink* SetMessageSink(IMessageSink* sink);
 // The sink in use.
 IMessageSink& MessageSink();
 
+// Keeps the first message shown while it lives instead of showing it (a
+// question gets the answer that changes nothing), for programs without
+// windows that print what the user would have been told.
+class TMessageCollector : public IMessageSink
+{
+public:
+    TMessageCollector() : fPrevious(SetMessageSink(this)) {}
+    ~TMessageCollector() override { SetMessageSink(fPrevious); }
+    TMessageCollector(const TMessageCollector&) = delete;
+    TMessageCollector& operator=(const TMessageCollector&) = delete;
+    void ShowMessage(const std::string& text) override
+    {
+        if (First.empty())
+            First = text;
+    }
+    std::string First;
+
+private:
+    IMessageSink* fPrevious;
+};
+
 // Shorthands for the sink in use.
 bool AskYesNo(const std::string& text);
 TMsgAnswer AskYesNoCancel(const std::string& text);

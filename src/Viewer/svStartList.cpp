@@ -19,6 +19,7 @@
 #include "Platform/pltFileLock.h"
 #include "Platform/pltHttp.h"
 #include "Platform/pltImageStrip.h"
+#include "Platform/pltLocale.h"
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltMessageSink.h"
 #include "Platform/pltPainterCanvas.h"
@@ -340,6 +341,8 @@ int RunViewer(int argc, char** argv)
     TpltApplication app(argc, argv);
     // the user's decimal separator; the C library's number texts stay "C"
     TakeUserLocale();
+    // Qt's widgets write and read numbers by the same settings
+    InstallProgramLocale();
     InstallQtTranslations(app);
     // the title message boxes carry; no display name of its own, which the
     // platform would append to every window's caption

@@ -189,7 +189,13 @@ protected:
             report["exit"] = std::to_string(code);
             report["messages"] = std::to_string(dialogs.Messages.size());
             if (!dialogs.Messages.empty())
-                report["message"] = dialogs.Messages.front();
+            {
+                // one line of the report: a message's line breaks as "\n"
+                std::string message;
+                for (char ch : dialogs.Messages.front())
+                    message += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+                report["message"] = message;
+            }
             report["registry-before"] = std::to_string(before);
             report["registry-after"] = std::to_string(TspRefManager::Instance().Count());
             {
@@ -451,9 +457,9 @@ TEST_F(ProgramTest, ClosingTheProgramFreesEveryObjectItMade)
     }
 }
 
-// A damaged file started from the command line: the user is told it cannot
-// be opened, no window shows a part of the house, and the program still
-// ends cleanly.
+// A damaged file started from the command line: the user is told what the
+// reader found under the file's name, no window shows a part of the house,
+// and the program still ends cleanly.
 TEST_F(ProgramTest, ADamagedHouseGivesTheMessageAndNoWindow)
 {
     std::vector<uint8_t> container;
@@ -485,10 +491,17 @@ TEST_F(ProgramTest, ADamagedHouseGivesTheMessageAndNoWindow)
     {
         const char* Name;
         std::vector<uint8_t> Bytes;
+        const char* Message;
     } cases[] = {
-        {"container cut in half", {container.begin(), container.begin() + static_cast<long>(container.size() / 2)}},
-        {"stream cut in half", {raw.begin(), raw.begin() + static_cast<long>(middle)}},
-        {"stream without its last byte", {raw.begin(), raw.end() - 1}},
+        {"container cut in half",
+         {container.begin(), container.begin() + static_cast<long>(container.size() / 2)},
+         "ZLIB: Datenstrom endet vorzeitig"},
+        {"stream cut in half",
+         {raw.begin(), raw.begin() + static_cast<long>(middle)},
+         "Das Dateiformat konnte nicht gelesen werden!"},
+        {"stream without its last byte",
+         {raw.begin(), raw.end() - 1},
+         "Das Dateiformat konnte nicht gelesen werden!"},
     };
     for (const auto& c : cases)
     {
@@ -505,8 +518,7 @@ TEST_F(ProgramTest, ADamagedHouseGivesTheMessageAndNoWindow)
         EXPECT_EQ(r.count("viewer-form") ? r.at("viewer-form") : "", "no")
             << "walls " << Number(r, "walls") << ", bricks " << Number(r, "bricks");
         ASSERT_EQ(Number(r, "messages"), 1);
-        EXPECT_NE(r.at("message").find("konnte nicht geöffnet werden"), std::string::npos) << r.at("message");
-        EXPECT_NE(r.at("message").find(file), std::string::npos) << r.at("message");
+        EXPECT_EQ(r.at("message"), file + "\\n\\n" + c.Message);
         EXPECT_EQ(Number(r, "exit"), 0);
         EXPECT_EQ(Number(r, "registry-after"), Number(r, "registry-before"));
     }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syFileBytes.h"
 #include "syRunCommand.h"
 
 #include <zlib.h>
@@ -52,17 +53,8 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using sy::test::ReadFileBytes;
+using sy::test::WriteFileBytes;
 
 // The block stream inside a "ZL" container: "ZL", the size, the zlib data.
 std::vector<uint8_t> Inflate(const std::vector<uint8_t>& container)
@@ -499,25 +491,48 @@ TEST_F(ModelDumpTest, ReferencesMitresAndReferenceJointsOfTheHouse)
     EXPECT_EQ(connectors, 2);
 }
 
-TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesTheSystemsMessageAndExitCodeOne)
+// A damaged file gave the line of a file that cannot be opened, where the
+// program shows what its reader found (a cut-off container, a text file
+// given a plan file's name); a file without a model named no file at all.
+TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesItsReadersMessageAndExitCodeOne)
 {
-    const std::vector<uint8_t> house = ReadBytes(Sample(false));
-    WriteBytes(Scratch("cut.SYM"), std::vector<uint8_t>(house.begin(), house.begin() + 300));
-    WriteBytes(Scratch("empty.SYM"), {});
-    WriteBytes(Scratch("house.txt"), house);
+    const std::vector<uint8_t> house = ReadFileBytes(Sample(false));
+    const std::vector<uint8_t> viewer = ReadFileBytes(Sample(true));
+    const std::vector<uint8_t> raw = Inflate(house);
+    WriteFileBytes(Scratch("cut.SYM"), std::vector<uint8_t>(house.begin(), house.begin() + 300));
+    WriteFileBytes(Scratch("half.SYV"),
+                   std::vector<uint8_t>(viewer.begin(), viewer.begin() + viewer.size() / 2));
+    // every byte inflates, the check behind them fails
+    std::vector<uint8_t> badCheck = viewer;
+    badCheck.back() ^= 0x01;
+    WriteFileBytes(Scratch("badcheck.SYV"), badCheck);
+    // the block stream without its container, cut inside its second block
+    const size_t second = 8 + static_cast<size_t>(raw[4] | raw[5] << 8 | raw[6] << 16 | raw[7] << 24);
+    WriteFileBytes(Scratch("cutblock.SYM"),
+                   std::vector<uint8_t>(raw.begin(), raw.begin() + static_cast<long>(second) + 20));
+    const std::string text = "Dies ist keine Plandatei.\nSie enthält nur Text.\n";
+    WriteFileBytes(Scratch("text.SYM"), std::vector<uint8_t>(text.begin(), text.end()));
+    WriteFileBytes(Scratch("empty.SYM"), {});
+    WriteFileBytes(Scratch("house.txt"), house);
     const std::string cannotOpen = "konnte nicht geöffnet werden, sie ist vielleicht beschädigt";
     const std::string formatNotRead = "Das Dateiformat konnte nicht gelesen werden!";
     const struct
     {
         std::string File;
+        // the reader's message, which follows the file's name; empty: the
+        // "cannot be opened" message, which names the file itself
         std::string Message;
-        bool NamesFile;
     } cases[] = {
-        {Scratch("missing.SYM"), cannotOpen, true},
-        {Scratch("cut.SYM"), cannotOpen, true},
-        {Scratch("house.txt"), cannotOpen, true},
+        {Scratch("missing.SYM"), ""},
+        {Scratch("house.txt"), ""},
+        // far too short for the size its container claims
+        {Scratch("cut.SYM"), "ZLIB: ungültige Größe im Container"},
+        {Scratch("half.SYV"), "ZLIB: Datenstrom endet vorzeitig"},
+        {Scratch("badcheck.SYV"), "ZLIB: Datenstrom ist beschädigt"},
+        {Scratch("cutblock.SYM"), formatNotRead},
+        {Scratch("text.SYM"), formatNotRead},
         // read without fault, but no model in it
-        {Scratch("empty.SYM"), formatNotRead, false},
+        {Scratch("empty.SYM"), formatNotRead},
     };
     for (const auto& c : cases)
     {
@@ -525,9 +540,12 @@ TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesTheSystemsMessageAndExitCodeOne)
         EXPECT_EQ(run.Code, 1) << c.File;
         const std::vector<std::string> lines = Lines(run.Output);
         ASSERT_EQ(lines.size(), 1u) << run.Output;
-        EXPECT_EQ(lines[0].rfind("error: ", 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(c.Message), std::string::npos) << lines[0];
-        EXPECT_EQ(lines[0].find(c.File) != std::string::npos, c.NamesFile) << lines[0];
+        if (c.Message.empty())
+        {
+            EXPECT_EQ(lines[0].rfind("error: Die Datei \"" + c.File + "\" " + cannotOpen, 0), 0u) << lines[0];
+        }
+        else
+            EXPECT_EQ(lines[0], "error: " + c.File + ": " + c.Message);
     }
 }
 
@@ -591,10 +609,10 @@ TEST_F(OpeningPathTest, CutOffAndByteFlippedCopiesOpenWholeOrGiveTheMessage)
     // the update manager does not come back within one process: one test
     // of this fixture checks the start list's rule query as well
     ExpectRuleQueriesWithoutBoolean();
-    const std::vector<uint8_t> container = ReadBytes(Small());
+    const std::vector<uint8_t> container = ReadFileBytes(Small());
     const std::vector<uint8_t> raw = Inflate(container);
     const std::string file = Scratch("damaged.SYM");
-    WriteBytes(file, raw);
+    WriteFileBytes(file, raw);
     // the keys of a record family follow today's keys, numbers with "." and
     // 4 decimals whatever the process's locale
     AddDumpFields([](TwObject& object, std::string& line) {
@@ -626,13 +644,19 @@ TEST_F(OpeningPathTest, CutOffAndByteFlippedCopiesOpenWholeOrGiveTheMessage)
     int opened = 0, refused = 0;
     auto check = [&](const std::vector<uint8_t>& bytes, const std::string& what)
     {
-        WriteBytes(file, bytes);
+        WriteFileBytes(file, bytes);
         const std::string dump = DumpOf(file);
         if (dump.rfind("error: ", 0) == 0)
         {
             ++refused;
-            EXPECT_TRUE(dump == "error: Das Dateiformat konnte nicht gelesen werden!" ||
-                        dump.find("Die Datei \"" + file + "\" konnte nicht") != std::string::npos)
+            // what the reader found, never "cannot be opened": the file is there
+            static const char* const found[] = {
+                "Das Dateiformat konnte nicht gelesen werden!", "ZLIB: Datenstrom endet vorzeitig",
+                "ZLIB: Datenstrom ist beschädigt", "ZLIB: ungültige Größe im Container",
+                "Reader nicht kompatibel mit Block.ClassLevel!"};
+            EXPECT_TRUE(std::any_of(std::begin(found), std::end(found),
+                                    [&](const char* message)
+                                    { return dump == "error: " + file + ": " + message; }))
                 << what << ": " << dump;
             return;
         }

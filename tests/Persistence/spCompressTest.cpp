@@ -17,12 +17,12 @@ using sy::test::Bytes;
 
 namespace
 {
-std::vector<uint8_t> Zlib(const std::string& text)
+std::vector<uint8_t> Zlib(const std::string& text, int level = 6)
 {
     uLongf n = compressBound(static_cast<uLong>(text.size()));
     std::vector<uint8_t> out(n);
     compress2(out.data(), &n, reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()),
-              6);
+              level);
     out.resize(n);
     return out;
 }
@@ -56,23 +56,53 @@ TEST(spCompress, PassThroughWhenNotAContainer)
     EXPECT_EQ(Decode(Bytes().Raw("Z", 1)), Bytes().Raw("Z", 1).v);
 }
 
-TEST(spCompress, DamagedContainersFailTheOpen)
+// A flipped byte in stored data inflated to the full size and was taken,
+// since the check behind it was never looked at; zlib's other failures
+// reached the user in English.
+TEST(spCompress, DamagedContainersFailTheOpenWithTheInflatersMessage)
 {
     std::vector<uint8_t> z = Zlib("abcde");
+    // level 0 stores "abcde" as it stands after a 2-byte header and a 5-byte
+    // block header; the Adler-32 check follows
+    std::vector<uint8_t> flippedData = Zlib("abcde", 0);
+    ASSERT_EQ(flippedData.size(), 2u + 5u + 5u + 4u);
+    flippedData[2 + 5 + 2] ^= 0x01;
+    std::vector<uint8_t> flippedCheck = z;
+    flippedCheck.back() ^= 0x80;
+    const std::string early = "ZLIB: Datenstrom endet vorzeitig";
+    const std::string damaged = "ZLIB: Datenstrom ist beschädigt";
     struct Case
     {
         const char* what;
         Bytes bytes;
+        std::string message;
     };
     std::vector<uint8_t> cut(z.begin(), z.begin() + 4);
     std::vector<uint8_t> garbage(z.size(), 0xAB);
     const Case cases[] = {
-        {"ends before U", Container(6, z)},  {"truncated stream", Container(5, cut)},
-        {"not zlib", Container(5, garbage)}, {"U far beyond the input", Container(0x7FFFFFFF, z)},
-        {"no zlib data", Container(5, {})},
+        {"ends before U", Container(6, z), early},
+        {"truncated stream", Container(5, cut), early},
+        {"no zlib data", Container(5, {}), early},
+        {"not zlib", Container(5, garbage), damaged},
+        {"stored data with a flipped byte", Container(5, flippedData), damaged},
+        {"a flipped check", Container(5, flippedCheck), damaged},
+        {"U far beyond the input", Container(0x7FFFFFFF, z), "ZLIB: ungültige Größe im Container"},
     };
     for (const Case& c : cases)
-        EXPECT_THROW(Decode(c.bytes), ECompressionError) << c.what;
+    {
+        std::string message = "nothing raised";
+        try
+        {
+            Decode(c.bytes);
+        }
+        catch (const ECompressionError& e)
+        {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.message) << c.what;
+    }
+    // the stored container as it was written opens
+    EXPECT_EQ(Decode(Container(5, Zlib("abcde", 0))), Bytes().Raw("abcde", 5).v);
 }
 
 TEST(spCompress, EncodeDecodeRoundTrip)

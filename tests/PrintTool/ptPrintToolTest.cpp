@@ -609,13 +609,15 @@ TEST_F(PrintTool, RefusesWhatItCannotPrint)
     {
         std::string arguments;
         int code;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"'" + House + "' --object W99" + pdf, 1, "error: Objekt \"W99\" nicht gefunden"},
         {"'" + House + "' --object EG --layout Breit" + pdf, 1, "error: Kein Layout \"Breit\""},
         {"'" + House + "' --object W1" + pdf, 1, "error: Keine Vorlage \"Testvorlage\""},
-        {"'" + broken + "' --object EG" + pdf, 1, "error: Die Datei"},
-        {"'" + House + "' --object EG --printer 'Plotter im Keller'", 1, "error: Drucker \"Plotter im Keller\""},
+        // what the reader found, under the file's name
+        {"'" + broken + "' --object EG" + pdf, 1, "error: " + broken + ": ZLIB: Datenstrom endet vorzeitig"},
+        {"'" + House + "' --object EG --printer 'Plotter im Keller'", 1,
+         "error: Drucker \"Plotter im Keller\""},
         {"'" + House + "' --object EG" + pdf + " --printer X", 2, "usage"},
         {"'" + House + "'" + pdf, 2, "usage"},
     };

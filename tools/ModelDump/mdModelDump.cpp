@@ -303,25 +303,6 @@ void WalkFolder(TclpFolder& folder, int depth, std::ostream& out, int& count)
         WalkFolder(*folder.Folders(i), depth + 1, out, count);
 }
 
-// Keeps what the opening shows the user instead of a dialog.
-class TCollectingSink : public IMessageSink
-{
-public:
-    TCollectingSink() : fPrevious(SetMessageSink(this)) {}
-    ~TCollectingSink() override { SetMessageSink(fPrevious); }
-    TCollectingSink(const TCollectingSink&) = delete;
-    TCollectingSink& operator=(const TCollectingSink&) = delete;
-    void ShowMessage(const std::string& text) override
-    {
-        if (First.empty())
-            First = text;
-    }
-    std::string First;
-
-private:
-    IMessageSink* fPrevious;
-};
-
 } // namespace
 
 void AddDumpFields(TDumpFields fields)
@@ -360,7 +341,9 @@ bool DumpPlanFile(const std::string& fileName, std::ostream& out, std::string& e
 bool DumpPlanFile(const std::string& fileName, std::ostream& out, std::string& error,
                   const std::function<void(TModel&)>& visit)
 {
-    TCollectingSink sink;
+    // what the opening and the dump would show the user goes nowhere: the
+    // tool prints the failure of the open itself
+    TMessageCollector quiet;
     TSYApp& app = TSYApp::Instance();
     TModel* model = nullptr;
     TDocument* document = nullptr;
@@ -377,23 +360,10 @@ bool DumpPlanFile(const std::string& fileName, std::ostream& out, std::string& e
                 else if (auto* group = dynamic_cast<TclpGroup*>(root))
                     WalkGroup(*group, 0, beside, besideCount);
         });
-    try
-    {
-        document = app.OpenFile(fileName, model);
-    }
-    catch (const std::exception&)
-    {
-        // a damaged or locked file: the user is told it cannot be opened
-        document = nullptr;
-    }
+    document = OpenFileOrMessage(app, fileName, model, error);
     app.SetUntakenRootsVisitor({});
-    if (!document || !model)
-    {
-        if (document)
-            app.RemoveDocument(document);
-        error = !sink.First.empty() ? sink.First : CannotOpenFileMessage(fileName);
+    if (!document)
         return false;
-    }
     int count = 0;
     Walk(*model, 0, out, count);
     out << beside.str();

@@ -135,23 +135,10 @@ int PrinterIndex(const TptPrintRequest& request, TpltSystemPrinter& printer, std
 class TptOpenFile
 {
 public:
-    explicit TptOpenFile(const std::string& file) : fApp(TSYApp::Instance())
+    // The file's reader message goes to the error when it does not open.
+    TptOpenFile(const std::string& file, std::string& error) : fApp(TSYApp::Instance())
     {
-        try
-        {
-            fDocument = fApp.OpenFile(file, fModel);
-        }
-        catch (const std::exception&)
-        {
-            fDocument = nullptr;
-        }
-        if (fDocument && !fModel)
-        {
-            fApp.RemoveDocument(fDocument);
-            fDocument = nullptr;
-        }
-        if (!fDocument)
-            fModel = nullptr;
+        fDocument = OpenFileOrMessage(fApp, file, fModel, error);
     }
     ~TptOpenFile()
     {
@@ -237,13 +224,10 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
         error = "Kein Drucker installiert";
         return false;
     }
-    TptOpenFile file(request.File);
+    TptOpenFile file(request.File, error);
     TModel* model = file.Model();
     if (!model)
-    {
-        error = CannotOpenFileMessage(request.File);
         return false;
-    }
     if (!request.Folder.empty())
         return PrintFolder(request, *printer, *model, pages, error);
 
@@ -321,13 +305,10 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
 bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std::string& error)
 {
     lines.clear();
-    TptOpenFile file(request.File);
+    TptOpenFile file(request.File, error);
     TModel* model = file.Model();
     if (!model)
-    {
-        error = CannotOpenFileMessage(request.File);
         return false;
-    }
     TwObject* object = ptFindObject(*model, request.Object);
     if (!object)
     {

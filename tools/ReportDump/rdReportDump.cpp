@@ -27,22 +27,6 @@ namespace sy
 namespace
 {
 
-class TCollectingSink : public IMessageSink
-{
-public:
-    TCollectingSink() : fPrevious(SetMessageSink(this)) {}
-    ~TCollectingSink() override { SetMessageSink(fPrevious); }
-    void ShowMessage(const std::string& text) override
-    {
-        if (First.empty())
-            First = text;
-    }
-    std::string First;
-
-private:
-    IMessageSink* fPrevious;
-};
-
 // The first object of class T below root (depth first) whose ident is the
 // one given (any when empty).
 template <class T> T* FindByIdent(TwObject& root, const std::string& ident, int depth = 0)
@@ -159,26 +143,12 @@ void DumpReportTables(TrptScript& script, std::ostream& out)
 
 bool DumpReport(const TReportDumpRequest& request, std::ostream& out, std::string& error)
 {
-    TCollectingSink sink;
+    TMessageCollector sink;
     TSYApp& app = TSYApp::Instance();
     TModel* model = nullptr;
-    TDocument* document = nullptr;
-    try
-    {
-        document = app.OpenFile(request.File, model);
-    }
-    catch (const std::exception&)
-    {
-        document = nullptr;
-    }
-    if (!document || !model)
-    {
-        if (document)
-            app.RemoveDocument(document);
-        error =
-            !sink.First.empty() ? sink.First : "Datei \"" + request.File + "\" kann nicht geöffnet werden";
+    TDocument* document = OpenFileOrMessage(app, request.File, model, error);
+    if (!document)
         return false;
-    }
     struct TClose
     {
         TSYApp& App;
