@@ -393,9 +393,17 @@ TEST_F(ViewJourneysTest, AClickSelectsWhatTheViewShowsAndMarksIt)
         // the object then selected: the clicked one or the owner the view shows
         size_t Selected;
         const char* Wall;
+        // a rectangle dragged around the point instead of a click
+        bool Drag = false;
     } cases[] = {
         {"a wall in the floor plan", &TsvViewerForm::FloorPlanSheet, {"W1"}, 0, "W1"},
         {"a window in the floor plan", &TsvViewerForm::FloorPlanSheet, {"W1", "F3"}, 0, "W1"},
+        {"a rectangle around a window in the floor plan",
+         &TsvViewerForm::FloorPlanSheet,
+         {"W1", "F3"},
+         0,
+         "W1",
+         true},
         {"a wall reference in the floor plan", &TsvViewerForm::FloorPlanSheet, {"TrelWallReference"}, 0, ""},
         {"a window in its wall's view", &TsvViewerForm::WallSheet, {"W1", "F3"}, 1, "W1"},
     };
@@ -413,15 +421,40 @@ TEST_F(ViewJourneysTest, AClickSelectsWhatTheViewShowsAndMarksIt)
         }
         QPoint at;
         ASSERT_TRUE(PointOver(path.back(), at));
-        ClickAt(at);
+        if (c.Drag)
+        {
+            QTest::mouseMove(Form->PaintBox, at - QPoint(12, 12));
+            QTest::mousePress(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, at - QPoint(12, 12));
+            QTest::mouseMove(Form->PaintBox, at + QPoint(12, 12));
+            QTest::mouseRelease(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, at + QPoint(12, 12));
+            QCoreApplication::processEvents();
+        }
+        else
+            ClickAt(at);
         auto* selected = dynamic_cast<TwVisual*>(path[c.Selected]);
         ASSERT_NE(selected, nullptr);
         EXPECT_TRUE(selected->IsSelected());
         if (path.back() != selected)
             EXPECT_FALSE(dynamic_cast<TwVisual*>(path.back())->IsSelected());
-        // one object selected, marked in the view and shown in "Eigenschaften"
-        EXPECT_EQ(NodeSelection().GetCount(), 1);
+        // selected, marked in the view and shown in "Eigenschaften"; a click
+        // selects one object, and nothing but the shown wall, the current one,
+        // is selected without the view listing it
+        if (!c.Drag)
+            EXPECT_EQ(NodeSelection().GetCount(), 1);
         EXPECT_TRUE(NodeSelection().Contains(selected));
+        std::vector<std::string> unlisted;
+        std::function<void(TwObject*)> walk = [&](TwObject* o)
+        {
+            for (TwObject* child : o->GetChildren().Items())
+            {
+                if (auto* v = dynamic_cast<TwVisual*>(child);
+                    v && v != Form->GetShownObject() && v->IsSelected() && !NodeSelection().Contains(v))
+                    unlisted.push_back(IdentOf(v));
+                walk(child);
+            }
+        };
+        walk(Floor());
+        EXPECT_EQ(unlisted, std::vector<std::string>{});
         EXPECT_EQ(PropertySelection(), &NodeSelection());
         Tv2dGroup* group = Form->GetViewManager()->Groups.Find(selected);
         ASSERT_NE(group, nullptr);
