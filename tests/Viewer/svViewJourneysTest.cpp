@@ -4,7 +4,7 @@
 // and references. Every step goes through the real widgets (tab bar, tool
 // buttons, combo popups, paint box) with the mouse.
 
-#include "Viewer/svStartList.h"
+#include "svWindowFixture.h"
 
 #include "App/syApp.h"
 #include "Blocks/blkPolygons.h"
@@ -79,7 +79,7 @@ std::string IdentOf(TObject* o)
     return e ? e->Ident() : std::string(o ? o->ClassName() : "none");
 }
 
-class ViewJourneysTest : public ::testing::Test
+class ViewJourneysTest : public ::testing::Test, public TsvWindowFixture
 {
 public:
     static void SetUpTestSuite()
@@ -94,22 +94,7 @@ public:
 
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("XDG_CONFIG_HOME", "/tmp/sy-view-journeys-config", 1);
-        setenv("XDG_DATA_HOME", "/tmp/sy-view-journeys-data", 1);
-        setenv("SYVIEWER_MACHINE_HIVE", "/tmp/sy-view-journeys-config/machine.reg", 1);
-        App = std::make_unique<QApplication>(Argc, Argv);
-        Previous = SetPlatformDialogs(&Dialogs);
-        BuildStartList(List, &Filers);
-        List.Register();
-        TMainFormSettings settings;
-        settings.LoadOptions = false;
-        settings.StartUpdateCheck = false;
-        settings.Arguments = {"-optload:none.ini"};
-        Main = std::make_unique<TsvMainForm>(settings);
-        Main->resize(1200, 800);
-        Main->show();
-        QCoreApplication::processEvents();
+        StartWindow(Dialogs, 1200, 800);
         ASSERT_TRUE(Main->OpenFile(JourneyDir() + "/house.SYM"));
         QCoreApplication::processEvents();
         Form = dynamic_cast<TsvViewerForm*>(Main->ActiveViewerForm());
@@ -118,10 +103,7 @@ public:
     void TearDown() override
     {
         Form = nullptr;
-        Main.reset();
-        List.Release();
-        SetPlatformDialogs(Previous);
-        App.reset();
+        StopWindow();
     }
 
     // A click on the tab's caption in the tab bar.
@@ -154,17 +136,21 @@ public:
         ASSERT_FALSE(list->isVisible());
         ASSERT_EQ(combo->currentText(), text);
     }
-    // A click on the tool's button of the bar "Bearbeiten", once the
-    // buttons have followed the window's state.
-    void ClickTool(const char* name)
+    // The button of the tool on the bar "Bearbeiten".
+    QAction* ToolButton(const char* name)
     {
-        QTest::qWait(300);
-        QAction* action = nullptr;
         for (QAction* a : Main->ToolsBar->actions())
             if (a->objectName() == QLatin1String(name))
-                action = a;
+                return a;
+        return nullptr;
+    }
+    // A click on the tool's button once the buttons, which follow the
+    // window's state on a timer, have enabled it.
+    void ClickTool(const char* name)
+    {
+        QAction* action = ToolButton(name);
         ASSERT_NE(action, nullptr) << name;
-        ASSERT_TRUE(action->isEnabled()) << name;
+        ASSERT_TRUE(QTest::qWaitFor([action] { return action->isEnabled(); }, 5000)) << name;
         QWidget* button = Main->ToolsBar->widgetForAction(action);
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -234,15 +220,7 @@ public:
         return g && g->State == 4;
     }
 
-    int Argc = 1;
-    char Name[9] = "syviewer";
-    char* Argv[2] = {Name, nullptr};
-    std::unique_ptr<QApplication> App;
     TQuietDialogs Dialogs;
-    IpltDialogs* Previous = nullptr;
-    TspFilerHierarchy Filers;
-    TStartList List;
-    std::unique_ptr<TsvMainForm> Main;
     TsvViewerForm* Form = nullptr;
 };
 
@@ -293,18 +271,15 @@ TEST_F(ViewJourneysTest, AToolEndsWithTheViewItWasStartedIn)
         ASSERT_EQ(PropertySelection(), tool->GetSelectionList());
 
         c.Change(*this);
-        QTest::qWait(300);
+        QCoreApplication::processEvents();
         EXPECT_EQ(Shown(), c.ShownAfter);
         EXPECT_EQ(Stack().Depth(), 1);
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Stack().GetTop()), nullptr) << Stack().GetTop()->ClassName();
         EXPECT_EQ(PropertySelection(), &NodeSelection());
         EXPECT_EQ(StatusText(), "Objekt oder Griff wählen");
-        QAction* button = nullptr;
-        for (QAction* a : Main->ToolsBar->actions())
-            if (a->objectName() == QLatin1String(c.Tool))
-                button = a;
-        ASSERT_NE(button, nullptr);
-        EXPECT_FALSE(button->isChecked());
+        // the button lets go once the buttons follow the window again
+        QAction* button = ToolButton(c.Tool);
+        EXPECT_TRUE(QTest::qWaitFor([button] { return !button->isChecked(); }, 3000));
     }
 }
 

@@ -3,6 +3,7 @@
 // contexts behind the floor plan and wall tabs.
 
 #include "Viewer/svStartList.h"
+#include "svWindowFixture.h"
 
 #include "App/syApp.h"
 #include "Controllers/ctrlDocuments.h"
@@ -206,7 +207,7 @@ std::string SampleDir()
     return dir;
 }
 
-class ViewerFormTest : public ::testing::Test
+class ViewerFormTest : public ::testing::Test, public TsvWindowFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -230,35 +231,17 @@ protected:
 
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("XDG_CONFIG_HOME", "/tmp/sy-viewer-test-config", 1);
-        setenv("XDG_DATA_HOME", "/tmp/sy-viewer-test-data", 1);
-        setenv("SYVIEWER_MACHINE_HIVE", "/tmp/sy-viewer-test-config/machine.reg", 1);
-        App = std::make_unique<QApplication>(Argc, Argv);
-        Previous = SetPlatformDialogs(&Dialogs);
-        BuildStartList(List, &Filers);
-        List.Register();
-        auto& builders = TvisViewBuilders::Instance();
-        if (!builders.FindSet(TFloor::StaticClass()))
-            builders.Register(TFloor::StaticClass(), std::make_unique<TTestBuilder>(kvisFloorView));
-        if (!builders.FindSet(TWall::StaticClass()))
-            builders.Register(TWall::StaticClass(), std::make_unique<TTestBuilder>(kvisWallView));
-        TMainFormSettings settings;
-        settings.LoadOptions = false;
-        settings.StartUpdateCheck = false;
-        settings.Arguments = {"-optload:none.ini"};
-        Main = std::make_unique<TsvMainForm>(settings);
-        Main->resize(1000, 700);
-        Main->show();
-        QCoreApplication::processEvents();
+        StartWindow(Dialogs, 1000, 700,
+                    []
+                    {
+                        auto& builders = TvisViewBuilders::Instance();
+                        if (!builders.FindSet(TFloor::StaticClass()))
+                            builders.Register(TFloor::StaticClass(), std::make_unique<TTestBuilder>(kvisFloorView));
+                        if (!builders.FindSet(TWall::StaticClass()))
+                            builders.Register(TWall::StaticClass(), std::make_unique<TTestBuilder>(kvisWallView));
+                    });
     }
-    void TearDown() override
-    {
-        Main.reset();
-        List.Release();
-        SetPlatformDialogs(Previous);
-        App.reset();
-    }
+    void TearDown() override { StopWindow(); }
 
     TsvViewerForm* Open(const std::string& name)
     {
@@ -292,15 +275,7 @@ protected:
         return e ? e->Ident() : std::string("none");
     }
 
-    int Argc = 1;
-    char Name[9] = "syviewer";
-    char* Argv[2] = {Name, nullptr};
-    std::unique_ptr<QApplication> App;
     SilentDialogs Dialogs;
-    IpltDialogs* Previous = nullptr;
-    TspFilerHierarchy Filers;
-    TStartList List;
-    std::unique_ptr<TsvMainForm> Main;
 };
 
 // The keys of the "Ansicht" menu (F5 to F8, Page Up, Page Down) worked only
