@@ -572,6 +572,7 @@ void TsvViewerForm::ShowViewKind(int32_t kind)
 {
     if (!fNode)
         return;
+    EndViewTools();
     fNode->SetRoot(nullptr);
     TwVisual* current = nullptr;
     if (kind == kvisFloorView)
@@ -592,6 +593,7 @@ void TsvViewerForm::ShowContext()
     TsyBusyScope busy(*fViewerContext);
     if (!fNode)
         return;
+    EndViewTools();
     fViewerContext->BuildTabs(*this);
     SelectTabForContext();
     TsyViewContext* context = fViewerContext->GetCurrent();
@@ -608,8 +610,12 @@ void TsvViewerForm::ShowContext()
     if (TvisObjectView* ov = context->GetObjectView())
     {
         ov->SetViewRect(Tv2dDeviceRect{0, 0, PaintBox->width(), PaintBox->height()});
-        ov->Rebuild(3);
-        PaintBox->Canvas().Flush();
+        // the floor plan shows the block the drop-down reads
+        if (!ShowChosenBlock(*context, *ov))
+        {
+            ov->Rebuild(3);
+            PaintBox->Canvas().Flush();
+        }
     }
     SyncSelection();
     if (TMainBaseForm* main = TMainBaseForm::Main())
@@ -689,6 +695,21 @@ void TsvViewerForm::SetDefaultTool()
         action->Run();
     else
         fNode->ToolStack().Push(TTool::Create<TSelectionTool>(&fNode->ToolStack(), this, fNode));
+}
+
+void TsvViewerForm::EndViewTools()
+{
+    // A tool works in the view it was started in: its points, its results in
+    // "Eigenschaften" and the heights it reads belong to the shown object.
+    // When the window leaves that view the tools end without starting again
+    // (as a cancel does), and the new view starts with a fresh selection
+    // tool. The selection tool that waits for its first gesture holds
+    // nothing of the view and stays.
+    TToolStack& stack = fNode->ToolStack();
+    auto* waiting = dynamic_cast<TSelectionTool*>(stack.GetTop());
+    if (stack.IsEmpty() || (stack.Depth() == 1 && waiting && waiting->CurrentSubToolId() == 0))
+        return;
+    stack.PopAll();
 }
 
 void TsvViewerForm::ViewTabControlChange(int index)
@@ -851,8 +872,12 @@ void TsvViewerForm::StepWall(int step)
 
 void TsvViewerForm::ShowBlock(const std::string& label)
 {
+    // the floor plan shows the chosen block as it comes up
     if (ViewTabControl->currentWidget() != FloorPlanSheet)
+    {
         ViewTabControl->setCurrentWidget(FloorPlanSheet);
+        return;
+    }
     TsyViewContext* context = fViewerContext->GetCurrent();
     TvisObjectView* ov = context ? context->GetObjectView() : nullptr;
     if (!ov)
@@ -863,20 +888,39 @@ void TsvViewerForm::ShowBlock(const std::string& label)
         PaintBox->Canvas().Flush();
         return;
     }
+    ShowBlockIn(*ov, label);
+}
+
+bool TsvViewerForm::ShowChosenBlock(TsyViewContext& context, TvisObjectView& ov)
+{
+    const std::string label = fNavigation.GetCurrentBlock();
+    if (label.empty() || context.GetObject() != fNavSelection->GetFloor())
+        return false;
+    if (ShowBlockIn(ov, label))
+        return true;
+    // a floor without a block of that label: the choice goes, and the
+    // drop-down says so
+    fNavigation.SelectBlock("");
+    fNavigation.RefreshBlocks();
+    return false;
+}
+
+bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
+{
     TwObject* block = fNavSelection->FindBlock(label);
     const TNavigationBlocks& blocks = NavigationBlocks();
     if (!block || !blocks.ObjectsOnBlock)
-        return;
+        return false;
     // only the block's own objects and those of its nested blocks stay visible
     const std::vector<TObject*> onBlock = blocks.ObjectsOnBlock(*block);
     const std::unordered_set<TObject*> shown(onBlock.begin(), onBlock.end());
-    Tv2dViewManager& vm = ov->ViewManager();
+    Tv2dViewManager& vm = ov.ViewManager();
     vm.BeginUpdate(0, false);
     try
     {
-        ov->Rebuild(3);
+        ov.Rebuild(3);
         std::vector<TObject*> listed;
-        ov->View().Visibility().CollectObjects(listed);
+        ov.View().Visibility().CollectObjects(listed);
         const std::unordered_set<TObject*> all(listed.begin(), listed.end());
         for (TObject* o : listed)
             if (!shown.contains(o))
@@ -890,7 +934,7 @@ void TsvViewerForm::ShowBlock(const std::string& label)
                 auto* part = dynamic_cast<TwObject*>(g.Owner);
                 if (!part || all.contains(part))
                     return;
-                for (TwObject* up = part->GetOwner(); up && up != ov->Object(); up = up->GetOwner())
+                for (TwObject* up = part->GetOwner(); up && up != ov.Object(); up = up->GetOwner())
                     if (all.contains(up))
                     {
                         if (!shown.contains(up))
@@ -905,13 +949,13 @@ void TsvViewerForm::ShowBlock(const std::string& label)
         {
             const QSize size = PaintBox->size();
             const Tv2dDeviceRect rect{0, 0, size.width(), size.height()};
-            ov->Canvas().SetViewport(rect);
+            ov.Canvas().SetViewport(rect);
             // display objects are stored as the view's transform placed them
             TgeoBoundingBox2D extent(box[0], box[1], box[2], box[3]);
             if (const TgeoTransform2D* transform = vm.GetTransform())
                 extent.Transform(*transform);
             vm.ZoomToExtents(rect, &extent);
-            ov->View().RepaintIfScaleChanged();
+            ov.View().RepaintIfScaleChanged();
         }
     }
     catch (...)
@@ -922,6 +966,7 @@ void TsvViewerForm::ShowBlock(const std::string& label)
     vm.EndUpdate();
     vm.Redraw(nullptr, 2, false);
     PaintBox->Canvas().Flush();
+    return true;
 }
 
 void TsvViewerForm::SiteSelected(const std::string&)

@@ -210,7 +210,16 @@ private:
     std::unique_ptr<QObject> fKeyPreview;
     void MovePaintBoxTo(QWidget* sheet);
     void StepWall(int step);
+    // Ends the tools started in the view the window leaves.
+    void EndViewTools();
     void ShowBlock(const std::string& label);
+    // Shows only the block of the label of the current floor in the floor
+    // plan's view, zoomed to it; false when the floor has no such block.
+    bool ShowBlockIn(TvisObjectView& ov, const std::string& label);
+    // The floor plan's view built for the context shows the chosen block;
+    // false when it was not built (no block chosen, or none of that label
+    // on the floor, whose choice then goes).
+    bool ShowChosenBlock(TsyViewContext& context, TvisObjectView& ov);
     void SiteSelected(const std::string& caption);
     // The site tree's objects, held weakly; an item keeps its index.
     int KeepTreeObject(TwObject* object);

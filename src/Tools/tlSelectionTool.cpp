@@ -29,6 +29,23 @@ Tv2dViewManager* ManagerOf(TDocumentNode* node)
 {
     return node && node->View() ? node->View()->GetViewManager() : nullptr;
 }
+
+// What a pick of the owner's drawing selects. A view draws the parts of
+// some objects under the parts' own owners without showing the parts as
+// objects of their own (the floor plan draws a wall's openings, the wall
+// alone is its object): a part the view does not show stands for the
+// nearest of its owners that the view shows below its shown object, so
+// that the selection is marked and listed where it was made.
+TwVisual* SelectedFor(TDocumentNode* node, TObject* owner)
+{
+    auto* visual = dynamic_cast<TwVisual*>(owner);
+    if (!visual || !node || !node->GetObjectView() || node->ContainsObject(visual))
+        return visual;
+    for (TwObject* up = visual->GetOwner(); up && up != node->GetRoot(); up = up->GetOwner())
+        if (auto* shown = dynamic_cast<TwVisual*>(up); shown && node->ContainsObject(shown))
+            return shown;
+    return visual;
+}
 } // namespace
 
 struct TSelectionTool::TPan
@@ -133,11 +150,11 @@ std::unique_ptr<TSelectionContext> TSelectObjectContext::Step()
 
 void TSelectObjectContext::SelectObject(Tv2dObject& display)
 {
-    auto* object = dynamic_cast<TwVisual*>(display.Owner);
-    if (!object)
-        return;
     TSelectionTool* tool = Tool();
     TDocumentNode* node = tool->GetDocumentNode();
+    TwVisual* object = SelectedFor(node, display.Owner);
+    if (!object)
+        return;
     const bool control = tool->ControlHeld();
     if (!control && node && node->SelectionList().GetSingle() != object)
         node->DeselectAll();
@@ -167,7 +184,7 @@ void TSelectObjectContext::SelectRect(const TSelectionRect& rect)
     vm->RunQuery(query);
     std::vector<TwVisual*> found;
     for (query.First(); !query.Eof(); query.Next())
-        if (auto* visual = dynamic_cast<TwVisual*>(query.CurrentOwner()))
+        if (TwVisual* visual = SelectedFor(node, query.CurrentOwner()))
             if (std::find(found.begin(), found.end(), visual) == found.end())
                 found.push_back(visual);
     for (TwVisual* visual : found)

@@ -2,7 +2,7 @@
 // user opens them: "Öffnen" (Ctrl+O), the file chosen in the Open dialog,
 // and the message boxes that follow.
 
-#include "Viewer/svStartList.h"
+#include "svProgramFixture.h"
 
 #include "Persistence/spCompress.h"
 #include "Persistence/spFilers.h"
@@ -76,7 +76,7 @@ QString CannotOpen(const std::string& file)
         .arg(QString::fromStdString(file));
 }
 
-class DamagedFilesTest : public ::testing::Test
+class DamagedFilesTest : public test::TsvProgramFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -120,30 +120,9 @@ protected:
 
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("XDG_CONFIG_HOME", "/tmp/sy-viewer-test-config", 1);
-        setenv("XDG_DATA_HOME", "/tmp/sy-viewer-test-data", 1);
-        setenv("SYVIEWER_MACHINE_HIVE", "/tmp/sy-viewer-test-config/machine.reg", 1);
-        App = std::make_unique<QApplication>(Argc, Argv);
-        Previous = SetPlatformDialogs(&Dialogs);
-        BuildStartList(List, &Filers);
-        List.Register();
-        TMainFormSettings settings;
-        settings.LoadOptions = false;
-        settings.StartUpdateCheck = false;
-        settings.Arguments = {"-optload:none.ini"};
-        Main = std::make_unique<TsvMainForm>(settings);
-        Main->resize(1000, 700);
-        Main->show();
+        StartProgram(Dialogs);
         QApplication::setActiveWindow(Main.get());
         QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        Main.reset();
-        List.Release();
-        SetPlatformDialogs(Previous);
-        App.reset();
     }
 
     // "Öffnen" by its key, the file chosen in the dialog.
@@ -156,15 +135,7 @@ protected:
         ASSERT_EQ(Dialogs.OpenDialogs, before + 1) << "Ctrl+O offered no Open dialog";
     }
 
-    int Argc = 1;
-    char Name[9] = "syviewer";
-    char* Argv[2] = {Name, nullptr};
-    std::unique_ptr<QApplication> App;
     ChoosingDialogs Dialogs;
-    IpltDialogs* Previous = nullptr;
-    TspFilerHierarchy Filers;
-    TStartList List;
-    std::unique_ptr<TsvMainForm> Main;
 };
 
 // A text file named like a plan file and a viewer file with bytes flipped

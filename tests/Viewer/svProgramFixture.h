@@ -24,8 +24,9 @@ class TsvProgramFixture : public ::testing::Test
 {
 protected:
     // Starts the program; `beforeMainWindow` runs once the modules are
-    // registered, before the main window is made.
-    void StartProgram(IpltDialogs& dialogs, const std::function<void()>& beforeMainWindow = {})
+    // registered, before the main window is made at the size given.
+    void StartProgram(IpltDialogs& dialogs, const std::function<void()>& beforeMainWindow = {}, int width = 1000,
+                      int height = 700)
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_CONFIG_HOME", "/tmp/sy-viewer-test-config", 1);
@@ -42,7 +43,7 @@ protected:
         settings.StartUpdateCheck = false;
         settings.Arguments = {"-optload:none.ini"};
         Main = std::make_unique<TsvMainForm>(settings);
-        Main->resize(1000, 700);
+        Main->resize(width, height);
         Main->show();
         QCoreApplication::processEvents();
     }

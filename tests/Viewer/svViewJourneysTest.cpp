@@ -1,0 +1,441 @@
+// The ways a user walks through the main window and a viewer window on the
+// sample house: tabs, blocks and walls chosen, tools started from their
+// buttons and left running across a change of tab, clicks on walls, openings
+// and references. Every step goes through the real widgets (tab bar, tool
+// buttons, combo popups, paint box) with the mouse.
+
+#include "svProgramFixture.h"
+
+#include "App/syApp.h"
+#include "Blocks/blkPolygons.h"
+#include "Controllers/ctrlDocuments.h"
+#include "Controllers/ctrlTools.h"
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmSegments.h"
+#include "Model/modFloor.h"
+#include "Model/modWall.h"
+#include "Persistence/spFilers.h"
+#include "Platform/pltDialogs.h"
+#include "Platform/pltMainWindow.h"
+#include "Platform/pltPropViewerFrame.h"
+#include "Platform/pltPropertyView.h"
+#include "Platform/pltViewerForm.h"
+#include "Platform/pltWidgetCanvas.h"
+#include "Properties/propProviders.h"
+#include "Properties/propSelection.h"
+#include "Root/wModel.h"
+#include "Samples/smpSamples.h"
+#include "Tools/tlMeasureTools.h"
+#include "Tools/tlPickTools.h"
+#include "Tools/tlSelectionTool.h"
+#include "Tools/tlToolSettings.h"
+#include "Users/usrRights.h"
+#include "ViewContexts/syViewContexts.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dGroups.h"
+#include "v2d/v2dViewManager.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+using namespace sy;
+
+namespace svjourneys
+{
+
+// Answers every dialog at once.
+struct TQuietDialogs : IpltDialogs
+{
+    int ExecModal(QDialog&) override { return 0; }
+    void ShowMessage(QWidget*, const QString&, const QString&, bool) override {}
+    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+std::string JourneyDir()
+{
+    static const std::string dir = std::string("/tmp/sy-view-journeys-").append(std::to_string(::getpid()));
+    return dir;
+}
+
+std::string IdentOf(TObject* o)
+{
+    if (auto* segment = dynamic_cast<TsgmSegment*>(o))
+        if (auto* opening = dynamic_cast<TsgmOpening*>(segment->GetRole()))
+            return opening->Label;
+    auto* e = dynamic_cast<TwElement*>(o);
+    return e ? e->Ident() : std::string(o ? o->ClassName() : "none");
+}
+
+class ViewJourneysTest : public test::TsvProgramFixture
+{
+public:
+    static void SetUpTestSuite()
+    {
+        std::filesystem::create_directories(JourneyDir());
+        TspFilerHierarchy hierarchy;
+        TSampleSession session(hierarchy);
+        WriteSampleFile(JourneyDir() + "/house.SYM", TSampleOptions{}, hierarchy);
+        UnregisterUserRights();
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(JourneyDir()); }
+
+    void SetUp() override
+    {
+        StartProgram(Dialogs, {}, 1200, 800);
+        ASSERT_TRUE(Main->OpenFile(JourneyDir() + "/house.SYM"));
+        QCoreApplication::processEvents();
+        Form = dynamic_cast<TsvViewerForm*>(Main->ActiveViewerForm());
+        ASSERT_NE(Form, nullptr);
+    }
+    void TearDown() override
+    {
+        Form = nullptr;
+        TsvProgramFixture::TearDown();
+    }
+
+    // A click on the tab's caption in the tab bar.
+    void ClickTab(QWidget* sheet)
+    {
+        QTabBar* bar = Form->ViewTabControl->tabBar();
+        const int index = Form->ViewTabControl->indexOf(sheet);
+        ASSERT_GE(index, 0);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Form->ViewTabControl->currentWidget(), sheet);
+    }
+    // The combo's popup opened by a click and the entry clicked in it.
+    static void Choose(QComboBox* combo, const QString& text)
+    {
+        const int index = combo->findText(text, Qt::MatchExactly);
+        ASSERT_GE(index, 0) << text.toStdString();
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(list->isVisible());
+        const QModelIndex item = list->model()->index(index, 0);
+        list->scrollTo(item);
+        const QPoint at = list->visualRect(item).center();
+        // a release soon after the popup opened belongs to the click that
+        // opened it: the user's choice comes later
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(list->isVisible());
+        ASSERT_EQ(combo->currentText(), text);
+    }
+    // The button of the tool on the bar "Bearbeiten".
+    QAction* ToolButton(const char* name)
+    {
+        for (QAction* a : Main->ToolsBar->actions())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return nullptr;
+    }
+    // A click on the tool's button once the buttons, which follow the
+    // window's state on a timer, have enabled it.
+    void ClickTool(const char* name)
+    {
+        QAction* action = ToolButton(name);
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(QTest::qWaitFor([action] { return action->isEnabled(); }, 5000)) << name;
+        QWidget* button = Main->ToolsBar->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // A move to the point and a click there.
+    void ClickAt(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseMove(Form->PaintBox, at);
+        QTest::mouseClick(Form->PaintBox, Qt::LeftButton, modifiers, at);
+        QCoreApplication::processEvents();
+    }
+    // A device point inside the drawing of the owner where the selection
+    // tool's pick finds one of its display objects first.
+    bool PointOver(TObject* owner, QPoint& at)
+    {
+        Tv2dViewManager* vm = Form->GetViewManager();
+        Tv2dGroup* group = vm && owner ? vm->Groups.Find(owner) : nullptr;
+        if (!group || !vm->Canvas)
+            return false;
+        TgeoBoundingBox2D box;
+        group->AddBounds(box, vm->Canvas);
+        if (!box.IsValid())
+            return false;
+        int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        vm->Canvas->WorldToDevice(box.MinX, box.MinY, x1, y1);
+        vm->Canvas->WorldToDevice(box.MaxX, box.MaxY, x2, y2);
+        const QRect inside = QRect(QPoint(x1, y1), QPoint(x2, y2))
+                                 .normalized()
+                                 .intersected(Form->PaintBox->rect().adjusted(2, 2, -2, -2));
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+            {
+                TtlPickQuery q(8191, vm->Canvas);
+                q.OwnerClass = &TwVisual::StaticClass();
+                q.SetPoint(x, y, TtlToolSettings::Get().GetPickRadius());
+                vm->RunQuery(q);
+                if (q.Candidates.Count() > 0 && q.Candidates.Get(0)->GetOwner() == owner)
+                {
+                    at = QPoint(x, y);
+                    return true;
+                }
+            }
+        return false;
+    }
+    TToolStack& Stack() { return *Form->GetToolStack(); }
+    TSelectionList* PropertySelection()
+    {
+        return Main->PropertyFrame->View()->GetProvider()->GetSelectionList();
+    }
+    TSelectionList& NodeSelection() { return Form->GetDocumentNode()->SelectionList(); }
+    std::string StatusText() { return Main->StatusPanels[2]->text().toStdString(); }
+    std::string Shown() { return IdentOf(Form->GetShownObject()); }
+    TFloor* Floor() { return Form->NavSelection().GetFloor(); }
+    // The first child of that designation, or of that class.
+    TwObject* Child(TwObject* parent, const std::string& ident)
+    {
+        for (TwObject* c : parent->GetChildren().Items())
+            if (IdentOf(c) == ident || c->ClassName() == ident)
+                return c;
+        return nullptr;
+    }
+    // The display state of an object's group in the view: 4 while hidden.
+    bool Hidden(TObject* object)
+    {
+        Tv2dGroup* g = Form->GetViewManager()->Groups.Find(object);
+        return g && g->State == 4;
+    }
+
+    TQuietDialogs Dialogs;
+    TsvViewerForm* Form = nullptr;
+};
+
+// A tool outlived the view it was started in: "Höhen messen" kept running
+// in the floor plan and drew a level from the plan's y coordinate; the
+// angle and distance measurements kept their results in "Eigenschaften"
+// after the window showed another view.
+TEST_F(ViewJourneysTest, AToolEndsWithTheViewItWasStartedIn)
+{
+    struct Case
+    {
+        const char* Name;
+        QWidget* TsvViewerForm::*StartTab;
+        const char* Tool;
+        const char* ToolClass;
+        // what the tool is given before the view changes
+        bool Click;
+        std::function<void(ViewJourneysTest&)> Change;
+        const char* ShownAfter;
+    } cases[] = {
+        {"heights in the wall view, then the floor plan", &TsvViewerForm::WallSheet, "LevelMeasureTool",
+         "TLevelMeasureTool", false, [](ViewJourneysTest& t) { t.ClickTab(t.Form->FloorPlanSheet); }, "EG"},
+        {"an angle in the floor plan, then the wall view", &TsvViewerForm::FloorPlanSheet, "AngleMeasure",
+         "TAngleMeasureTool", true, [](ViewJourneysTest& t) { t.ClickTab(t.Form->WallSheet); }, "W1"},
+        {"distances in the floor plan, then the 3D view", &TsvViewerForm::FloorPlanSheet, "ObjectMeasure",
+         "TObjectMeasureTool", true, [](ViewJourneysTest& t) { t.ClickTab(t.Form->View3DSheet); }, "none"},
+        {"an angle in the wall view, then the file information", &TsvViewerForm::WallSheet, "AngleMeasure",
+         "TAngleMeasureTool", true, [](ViewJourneysTest& t) { t.ClickTab(t.Form->FileInfoSheet); }, "none"},
+        {"an angle on one wall, then another wall", &TsvViewerForm::WallSheet, "AngleMeasure",
+         "TAngleMeasureTool", true, [](ViewJourneysTest& t) { Choose(t.Main->WallComboBox, "W2"); }, "W2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        // every journey starts from W1 with the window's own selection tool
+        Stack().PopAll();
+        Choose(Main->WallComboBox, "W1");
+        ClickTab(Form->*c.StartTab);
+        ASSERT_EQ(Stack().Depth(), 1);
+        ClickTool(c.Tool);
+        TTool* tool = Stack().GetTop();
+        ASSERT_EQ(tool->ClassName(), std::string(c.ToolClass));
+        const QPoint middle = Form->PaintBox->rect().center();
+        QTest::mouseMove(Form->PaintBox, middle);
+        if (c.Click)
+            ClickAt(middle);
+        // the measurement is what "Eigenschaften" shows while the tool runs
+        ASSERT_EQ(PropertySelection(), tool->GetSelectionList());
+
+        c.Change(*this);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Shown(), c.ShownAfter);
+        EXPECT_EQ(Stack().Depth(), 1);
+        EXPECT_NE(dynamic_cast<TSelectionTool*>(Stack().GetTop()), nullptr) << Stack().GetTop()->ClassName();
+        EXPECT_EQ(PropertySelection(), &NodeSelection());
+        EXPECT_EQ(StatusText(), "Objekt oder Griff wählen");
+        // the button lets go once the buttons follow the window again
+        QAction* button = ToolButton(c.Tool);
+        EXPECT_TRUE(QTest::qWaitFor([button] { return !button->isChecked(); }, 3000));
+    }
+}
+
+// A chosen block was lost on a change of tab: back in the floor plan every
+// wall showed again while the drop-down still read the block.
+TEST_F(ViewJourneysTest, TheFloorPlanShowsTheBlockTheDropDownReads)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void(ViewJourneysTest&)> Road;
+        // what the drop-down reads afterwards; the plan shows that block alone
+        const char* Block;
+    } cases[] = {
+        {"the 3D view and back",
+         [](ViewJourneysTest& t)
+         {
+             t.ClickTab(t.Form->View3DSheet);
+             t.ClickTab(t.Form->FloorPlanSheet);
+         },
+         "Block 1"},
+        {"a wall's view and back",
+         [](ViewJourneysTest& t)
+         {
+             Choose(t.Main->WallComboBox, "W2");
+             t.ClickTab(t.Form->WallSheet);
+             t.ClickTab(t.Form->FloorPlanSheet);
+         },
+         "Block 1"},
+        {"the file information and back",
+         [](ViewJourneysTest& t)
+         {
+             t.ClickTab(t.Form->FileInfoSheet);
+             t.ClickTab(t.Form->FloorPlanSheet);
+         },
+         "Block 1"},
+        // the upper floor has no such block: the choice goes
+        {"the upper floor and back",
+         [](ViewJourneysTest& t)
+         {
+             Choose(t.Main->FloorComboBox, "OG");
+             EXPECT_EQ(t.Main->BlockComboBox->currentText(), "");
+             Choose(t.Main->FloorComboBox, "EG");
+         },
+         ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        ClickTab(Form->FloorPlanSheet);
+        Choose(Main->BlockComboBox, "Block 1");
+        c.Road(*this);
+        EXPECT_EQ(Form->ViewTabControl->currentWidget(), Form->FloorPlanSheet);
+        EXPECT_EQ(Shown(), "EG");
+        EXPECT_EQ(Main->BlockComboBox->currentText().toStdString(), c.Block);
+        TwObject* block = Form->NavSelection().FindBlock("Block 1");
+        ASSERT_NE(block, nullptr);
+        const std::vector<TObject*> onBlock = NavigationBlocks().ObjectsOnBlock(*block);
+        std::vector<std::string> hidden, offBlock;
+        for (TwObject* child : Floor()->GetChildren().Items())
+            if (dynamic_cast<TWall*>(child))
+            {
+                if (Hidden(child))
+                    hidden.push_back(IdentOf(child));
+                if (std::find(onBlock.begin(), onBlock.end(), child) == onBlock.end())
+                    offBlock.push_back(IdentOf(child));
+            }
+        ASSERT_FALSE(offBlock.empty());
+        EXPECT_EQ(hidden, *c.Block ? offBlock : std::vector<std::string>{});
+        if (*c.Block)
+            Choose(Main->BlockComboBox, "");
+    }
+}
+
+// A plain click on a wall's opening in the floor plan selected the opening,
+// which the floor plan does not show as an object of its own: nothing was
+// marked, "Eigenschaften" stayed empty and the walls drop-down cleared.
+TEST_F(ViewJourneysTest, AClickSelectsWhatTheViewShowsAndMarksIt)
+{
+    struct Case
+    {
+        const char* Name;
+        QWidget* TsvViewerForm::*Tab;
+        // the object clicked, below the shown floor
+        std::vector<std::string> Path;
+        // the object then selected: the clicked one or the owner the view shows
+        size_t Selected;
+        const char* Wall;
+        // a rectangle dragged around the point instead of a click
+        bool Drag = false;
+    } cases[] = {
+        {"a wall in the floor plan", &TsvViewerForm::FloorPlanSheet, {"W1"}, 0, "W1"},
+        {"a window in the floor plan", &TsvViewerForm::FloorPlanSheet, {"W1", "F3"}, 0, "W1"},
+        {"a rectangle around a window in the floor plan",
+         &TsvViewerForm::FloorPlanSheet,
+         {"W1", "F3"},
+         0,
+         "W1",
+         true},
+        {"a wall reference in the floor plan", &TsvViewerForm::FloorPlanSheet, {"TrelWallReference"}, 0, ""},
+        {"a window in its wall's view", &TsvViewerForm::WallSheet, {"W1", "F3"}, 1, "W1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Choose(Main->WallComboBox, "W1");
+        ClickTab(Form->*c.Tab);
+        std::vector<TwObject*> path;
+        for (TwObject* o = Floor(); const std::string& ident : c.Path)
+        {
+            o = Child(o, ident);
+            ASSERT_NE(o, nullptr) << ident;
+            path.push_back(o);
+        }
+        QPoint at;
+        ASSERT_TRUE(PointOver(path.back(), at));
+        if (c.Drag)
+        {
+            QTest::mouseMove(Form->PaintBox, at - QPoint(12, 12));
+            QTest::mousePress(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, at - QPoint(12, 12));
+            QTest::mouseMove(Form->PaintBox, at + QPoint(12, 12));
+            QTest::mouseRelease(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, at + QPoint(12, 12));
+            QCoreApplication::processEvents();
+        }
+        else
+            ClickAt(at);
+        auto* selected = dynamic_cast<TwVisual*>(path[c.Selected]);
+        ASSERT_NE(selected, nullptr);
+        EXPECT_TRUE(selected->IsSelected());
+        if (path.back() != selected)
+            EXPECT_FALSE(dynamic_cast<TwVisual*>(path.back())->IsSelected());
+        // selected, marked in the view and shown in "Eigenschaften"; a click
+        // selects one object, and nothing but the shown wall, the current one,
+        // is selected without the view listing it
+        if (!c.Drag)
+            EXPECT_EQ(NodeSelection().GetCount(), 1);
+        EXPECT_TRUE(NodeSelection().Contains(selected));
+        std::vector<std::string> unlisted;
+        std::function<void(TwObject*)> walk = [&](TwObject* o)
+        {
+            for (TwObject* child : o->GetChildren().Items())
+            {
+                if (auto* v = dynamic_cast<TwVisual*>(child);
+                    v && v != Form->GetShownObject() && v->IsSelected() && !NodeSelection().Contains(v))
+                    unlisted.push_back(IdentOf(v));
+                walk(child);
+            }
+        };
+        walk(Floor());
+        EXPECT_EQ(unlisted, std::vector<std::string>{});
+        EXPECT_EQ(PropertySelection(), &NodeSelection());
+        Tv2dGroup* group = Form->GetViewManager()->Groups.Find(selected);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->State, 1);
+        EXPECT_EQ(Main->WallComboBox->currentText().toStdString(), c.Wall);
+    }
+}
+
+} // namespace svjourneys
