@@ -22,7 +22,7 @@ namespace sy::test
 
 class TsvProgramFixture : public ::testing::Test
 {
-protected:
+public:
     // Starts the program; `beforeMainWindow` runs once the modules are
     // registered, before the main window is made at the size given.
     void StartProgram(IpltDialogs& dialogs, const std::function<void()>& beforeMainWindow = {}, int width = 1000,
