@@ -609,7 +609,9 @@ TEST(geoInterlockFaces2D, StartAndEndInterlocksCloseTheirZoneWithTheShellsEnd)
         EXPECT_NEAR(mitre->Lower, 0, 1e-9);
         EXPECT_NEAR(mitre->Upper, 2.5, 1e-9);
         if (c.Strips == 0)
+        {
             EXPECT_NEAR(mitre->P1.X, c.NearWidened, 1e-9);
+        }
         // a tall loop is cut to the wall's heights
         auto tall = TgeoPolyLoops2D::Create();
         tall->AddLoop(TgeoPolygon2D::CreateRect(1, -1, 2, 5), 1e-6);

@@ -103,7 +103,8 @@ protected:
         WriteFileBytes(PathOf("flipped.SYV"), flipped);
         // every byte inflates, the check behind them fails
         std::vector<uint8_t> badCheck = viewer;
-        badCheck.back() ^= 0x01;
+        if (!badCheck.empty())
+            badCheck.back() ^= 0x01;
         WriteFileBytes(PathOf("badcheck.SYV"), badCheck);
         // the viewer file's block stream without its container, cut inside
         // its second block

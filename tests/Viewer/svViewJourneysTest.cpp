@@ -410,12 +410,16 @@ TEST_F(ViewJourneysTest, AClickSelectsWhatTheViewShowsAndMarksIt)
         ASSERT_NE(selected, nullptr);
         EXPECT_TRUE(selected->IsSelected());
         if (path.back() != selected)
+        {
             EXPECT_FALSE(dynamic_cast<TwVisual*>(path.back())->IsSelected());
+        }
         // selected, marked in the view and shown in "Eigenschaften"; a click
         // selects one object, and nothing but the shown wall, the current one,
         // is selected without the view listing it
         if (!c.Drag)
+        {
             EXPECT_EQ(NodeSelection().GetCount(), 1);
+        }
         EXPECT_TRUE(NodeSelection().Contains(selected));
         std::vector<std::string> unlisted;
         std::function<void(TwObject*)> walk = [&](TwObject* o)
