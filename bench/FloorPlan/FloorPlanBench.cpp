@@ -5,8 +5,10 @@
 //                   file information: the floor's display built and painted;
 //   Repaint         the whole view drawn again (what a resize or an
 //                   invalidation asks), at the fitted zoom and at 1:50;
-//   ZoomStep        one notch of the mouse wheel over the view's middle, in
-//                   and out by turns, with the scale check that follows it;
+//   ZoomStep        one notch of the mouse wheel over the middle of the drawn
+//                   floor, in and out by turns, with the scale check that
+//                   follows it; the first step after the plan shows is also
+//                   reported alone (first_step_s), the others as later_step_s;
 //   PanStep         one move of the pan tool by 40 pixels, to and fro.
 // "Fit" is the zoom the floor is shown at; "1to50" is 1:50 on the screen's
 // pixels around the floor's middle. Every timed step also reports
@@ -23,6 +25,7 @@
 
 #include "App/syApp.h"
 #include "Framework/UpdateLocks.h"
+#include "Geometry2D/geoBoundingBox2D.h"
 #include "Framework/UpdateManager.h"
 #include "Persistence/spFilers.h"
 #include "Platform/pltDialogs.h"
@@ -49,6 +52,7 @@
 #define CALLGRIND_STOP_INSTRUMENTATION
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -206,13 +210,28 @@ void BM_Repaint(benchmark::State& state, const TSample& sample, bool at1To50)
     CloseViewer();
 }
 
-// One notch of the wheel over the middle of the paint box, taken as the
-// form's wheel event takes it; then the scale check the paint starts, which
-// places again what is placed by the scale.
-bool WheelStep(TsvViewerForm& form, int delta)
+// Where a user turns the wheel: over the middle of what is drawn, kept
+// inside the paint box. A fitted view puts the drawing at its top left
+// corner, so that the box's own middle may show nothing at all (the long
+// floor is a strip at the left edge) and a step there draws nothing.
+QPoint OverTheDrawing(TsvViewerForm& form)
 {
-    const QPoint global =
-        form.PaintBox->mapToGlobal(QPoint(form.PaintBox->width() / 2, form.PaintBox->height() / 2));
+    const QPoint middle(form.PaintBox->width() / 2, form.PaintBox->height() / 2);
+    Tv2dCanvas& canvas = form.GetView()->Canvas();
+    const std::unique_ptr<TgeoBoundingBox2D> box = form.GetView()->ViewManager().GetBounds(&canvas, false);
+    if (!box || !box->IsValid())
+        return middle;
+    int32_t x = 0, y = 0;
+    canvas.WorldToDevice(box->GetCenterX(), box->GetCenterY(), x, y);
+    return {std::clamp(int(x), 0, form.PaintBox->width() - 1), std::clamp(int(y), 0, form.PaintBox->height() - 1)};
+}
+
+// One notch of the wheel at a point of the paint box, taken as the form's
+// wheel event takes it; then the scale check the paint starts, which places
+// again what is placed by the scale.
+bool WheelStep(TsvViewerForm& form, int delta, const QPoint& at)
+{
+    const QPoint global = form.PaintBox->mapToGlobal(at);
     if (!form.HandleWheel(delta, global))
         return false;
     Settle();
@@ -227,17 +246,26 @@ void BM_ZoomStep(benchmark::State& state, const TSample& sample, bool at1To50)
     TsvViewerForm* form = FloorPlanAt(state, sample, at1To50);
     if (!form)
         return;
-    double total = 0;
+    // the point stays where the first step found the drawing, as a user's
+    // hand rests on the wheel
+    const QPoint at = OverTheDrawing(*form);
+    double total = 0, first = -1;
     int delta = 120;
     bool taken = true;
     for (auto _ : state)
     {
-        total += Timed(state, [&] { taken = WheelStep(*form, delta) && taken; });
+        const double t = Timed(state, [&] { taken = WheelStep(*form, delta, at) && taken; });
+        if (first < 0)
+            first = t;
+        total += t;
         delta = -delta;
     }
     if (!taken)
         state.SkipWithError("the wheel was not taken");
     Report(state, sample, total);
+    state.counters["first_step_s"] = first;
+    if (state.iterations() > 1)
+        state.counters["later_step_s"] = (total - first) / static_cast<double>(state.iterations() - 1);
     CloseViewer();
 }
 
