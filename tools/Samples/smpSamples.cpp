@@ -632,21 +632,17 @@ void VaryJoints(TFloor& floor, size_t& corners, size_t& tees)
 {
     static constexpr int kCornerCodes[] = {9, 10, 1, 11, 12, 17};
     static constexpr int kTeeCodes[] = {5, 6, 13, 14};
-    bool fixed = false;
-    const std::vector<TwObject*> children = floor.GetChildren().Items();
-    for (TwObject* child : children)
-    {
-        auto* joint = dynamic_cast<TrelWallJoint*>(child);
-        if (!joint)
-            continue;
-        if (dynamic_cast<TrelWallEndJoint*>(joint))
-            joint->SetJointCode(kCornerCodes[corners++ % std::size(kCornerCodes)]);
-        else if (static_cast<TrelWallCrossJoint*>(joint)->IsTShaped())
-            joint->SetJointCode(kTeeCodes[tees++ % std::size(kTeeCodes)]);
-        if (!fixed)
-            joint->Fixed = fixed = true;
-        TrelRule::Evaluate(joint, joint);
-    }
+    CodeSampleJoints(
+        floor,
+        [&](TSampleJointKind kind) -> std::optional<int>
+        {
+            if (kind == TSampleJointKind::Corner)
+                return kCornerCodes[corners++ % std::size(kCornerCodes)];
+            if (kind == TSampleJointKind::Tee)
+                return kTeeCodes[tees++ % std::size(kTeeCodes)];
+            return std::nullopt;
+        },
+        true);
 }
 
 // A reference of the wall on the floor, placed on the line.
@@ -1373,6 +1369,29 @@ void FillSampleWall(TWall& wall, const std::vector<TSampleOpening>& openings, do
 void DimensionSampleElevation(TWall& wall)
 {
     DimensionElevation(wall);
+}
+
+void CodeSampleJoints(TFloor& floor, const std::function<std::optional<int>(TSampleJointKind)>& code,
+                      bool fixFirst)
+{
+    bool fixed = !fixFirst;
+    const std::vector<TwObject*> children = floor.GetChildren().Items();
+    for (TwObject* child : children)
+    {
+        auto* joint = dynamic_cast<TrelWallJoint*>(child);
+        if (!joint)
+            continue;
+        TSampleJointKind kind = TSampleJointKind::Cross;
+        if (dynamic_cast<TrelWallEndJoint*>(joint))
+            kind = TSampleJointKind::Corner;
+        else if (static_cast<TrelWallCrossJoint*>(joint)->IsTShaped())
+            kind = TSampleJointKind::Tee;
+        if (const std::optional<int> c = code(kind))
+            joint->SetJointCode(*c);
+        if (!fixed)
+            joint->Fixed = fixed = true;
+        TrelRule::Evaluate(joint, joint);
+    }
 }
 
 void AddSampleChain(TwObject& owner, uint8_t kind, double x1, double y1, double x2, double y2,

@@ -4,7 +4,9 @@
 // the block-stream writer, then the "ZL" container.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,18 @@ void FillSampleWall(TWall& wall, const std::vector<TSampleOpening>& openings, do
 void DimensionSampleElevation(TWall& wall);
 void AddSampleChain(TwObject& owner, uint8_t kind, double x1, double y1, double x2, double y2,
                     std::vector<std::unique_ptr<TrelPolygon2D>> polygons);
+
+// Gives every joint the floor made, in child order, the code the chooser
+// picks for its kind (none leaves the joint's code), fixes the first one when
+// asked, and lets each joint's rule run.
+enum class TSampleJointKind
+{
+    Corner,
+    Tee,
+    Cross
+};
+void CodeSampleJoints(TFloor& floor, const std::function<std::optional<int>(TSampleJointKind)>& code,
+                      bool fixFirst);
 
 // The arguments of sy-makesample: "house [--viewer] OUT", "toothed [--viewer]
 // OUT" or "scaled --walls N [--bricks-per-wall M] [--blocks K] OUT". False

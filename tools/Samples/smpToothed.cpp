@@ -49,20 +49,17 @@ const TToothedOpening kOpenings[] = {
 void ToothJoints(TFloor& floor)
 {
     int corners = 0, tees = 0;
-    const std::vector<TwObject*> children = floor.GetChildren().Items();
-    for (TwObject* child : children)
-    {
-        auto* joint = dynamic_cast<TrelWallJoint*>(child);
-        if (!joint)
-            continue;
-        if (dynamic_cast<TrelWallEndJoint*>(joint))
-            joint->SetJointCode(corners++ % 2 ? 12 : 11);
-        else if (static_cast<TrelWallCrossJoint*>(joint)->IsTShaped())
-            joint->SetJointCode(tees++ % 2 ? 14 : 13);
-        else
-            joint->SetJointCode(15);
-        TrelRule::Evaluate(joint, joint);
-    }
+    CodeSampleJoints(
+        floor,
+        [&](TSampleJointKind kind) -> std::optional<int>
+        {
+            if (kind == TSampleJointKind::Corner)
+                return corners++ % 2 ? 12 : 11;
+            if (kind == TSampleJointKind::Tee)
+                return tees++ % 2 ? 14 : 13;
+            return 15;
+        },
+        false);
 }
 
 // A chain over the walls' outlines with their toothing on the side each is
