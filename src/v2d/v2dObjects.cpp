@@ -1,7 +1,6 @@
 #include "v2d/v2dObjects.h"
 
 #include "v2d/Attribs/v2dCrayons.h"
-#include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 
 #include "Utils/utlAssert.h"
@@ -162,22 +161,6 @@ int32_t Tv2dObject::GetLineWidth() const
     return AttribNode ? AttribNode->GetLineWidth(GetAttribVariant()) : 1;
 }
 
-namespace
-{
-// A crayon may stay on between objects (Tv2dCanvas::BeginCrayonRun) when
-// applying it only sets the pen, from the variant and the canvas's device
-// kind and scale: the plain line crayon, without a colour blend (crayons
-// derived from it may set more), and the screen and print line crayons that
-// say so for the variant.
-bool CanStayOn(const Tv2dAttrib& crayon, int variant, const Tv2dCanvas& canvas)
-{
-    if (typeid(crayon) == typeid(Tv2dLineAttrib))
-        return !crayon.Color->Blend;
-    auto* line = dynamic_cast<const Tv2dScreenLineAttrib*>(&crayon);
-    return line != nullptr && line->SetsPenOnly(variant, canvas);
-}
-} // namespace
-
 void Tv2dObject::ApplyAttrib(Tv2dCanvas& canvas)
 {
     if (!AttribNode)
@@ -186,7 +169,7 @@ void Tv2dObject::ApplyAttrib(Tv2dCanvas& canvas)
     // the next of a run of objects in one line crayon: the pen is on
     if (!Blend && canvas.ResumeCrayon(AttribNode, variant))
         return;
-    const bool keep = canvas.OpenCrayon(!Blend && CanStayOn(*AttribNode->Attrib, variant, canvas));
+    const bool keep = canvas.OpenCrayon(!Blend && AttribNode->Attrib->SetsPenOnly(variant, canvas));
     AttribNode->Apply(variant, canvas, Blend.get());
     if (keep)
         canvas.KeepCrayon(AttribNode, variant);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <typeinfo>
 
 namespace sy
 {
@@ -436,6 +437,11 @@ void Tv2dLineAttrib::UpdateDerived()
         LineStyle.PrintDashLength[v] = 3 * Pen.PrintWidth[v];
     LineStyle.UsePrinterPatterns = true;
     Pen.UsePrinterWidths = true;
+}
+
+bool Tv2dLineAttrib::SetsPenOnly(int, const Tv2dCanvas&) const
+{
+    return typeid(*this) == typeid(Tv2dLineAttrib) && !Color->Blend;
 }
 
 void Tv2dLineAttrib::ReadOptions(const ToptGroup& group, const std::string& prefix)

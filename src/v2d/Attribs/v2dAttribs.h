@@ -52,6 +52,10 @@ public:
     // crayon. False (font untouched) when the crayon cannot tell without
     // being applied.
     virtual bool GetFace(int variant, const Tv2dCanvas& canvas, Tv2dDeviceFont& font) const;
+    // Whether applying the variant on the canvas sets the pen and nothing
+    // else, so that the crayon may stay on between the objects of a run
+    // (Tv2dCanvas::BeginCrayonRun). The base says no.
+    virtual bool SetsPenOnly(int, const Tv2dCanvas&) const { return false; }
 };
 
 // ---------------------------------------------------------------- entries
@@ -204,6 +208,9 @@ public:
     // applying this crayon without a blend is not coloured by the last one's.
     void Restore(Tv2dCanvas& canvas) override;
     int32_t GetLineWidth(int variant) const override;
+    // The plain line crayon without a colour blend; crayons derived from it
+    // may set more.
+    bool SetsPenOnly(int variant, const Tv2dCanvas& canvas) const override;
 
     void UpdateDerived();
 };

@@ -84,11 +84,9 @@ public:
     void WriteOptions(ToptGroup& group, const std::string& prefix) override;
     void ReadOptions(const ToptGroup& group, const std::string& prefix) override;
     void Restore(Tv2dCanvas& canvas) override;
-    // Whether applying the variant on the canvas sets the pen and nothing
-    // else: without a blend, a dash pattern or a pitch of its own the renders
-    // stay as Restore leaves them, so the crayon may stay on between objects
-    // (Tv2dCanvas::BeginCrayonRun).
-    virtual bool SetsPenOnly(int variant, const Tv2dCanvas& canvas) const;
+    // Without a blend, a dash pattern or a pitch of its own the renders stay
+    // as Restore leaves them.
+    bool SetsPenOnly(int variant, const Tv2dCanvas& canvas) const override;
 };
 
 class Tv2dPrintLineAttrib : public Tv2dScreenLineAttrib
