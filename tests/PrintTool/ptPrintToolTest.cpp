@@ -596,6 +596,63 @@ TEST_F(PrintTool, TheBlockPlanOfABlock)
     EXPECT_FALSE(fs::exists(Dir + "/none.pdf"));
 }
 
+// The lines of a page of a PDF file, without the empty ones and with the
+// runs of blanks between words made one.
+std::vector<std::string> PageLines(const std::string& pdf, int page)
+{
+    const std::string text = Shell("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                   " '" + pdf + "' -");
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+    {
+        std::string words;
+        std::istringstream split(line);
+        for (std::string word; split >> word;)
+            words += (words.empty() ? "" : " ") + word;
+        if (!words.empty())
+            lines.push_back(words);
+    }
+    return lines;
+}
+
+int PageCountOf(const std::string& pdf)
+{
+    const std::string info = Shell("pdfinfo '" + pdf + "'");
+    const size_t at = info.find("\nPages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 7);
+}
+
+// Regression: the cover page printed its texts but neither of its tables;
+// alone for a floor and as the folder's first page it lists the floors
+// under their heading and then sums the walls, on one page.
+TEST_F(PrintTool, TheCoverPrintsTheFloorsAndTheWallSummary)
+{
+    int code = -1;
+    const std::string cover = Dir + "/cover.pdf";
+    std::string out = Print("'" + Viewer + "' --object EG --template Deckblatt --layout Standardlayout --pdf '" +
+                                cover + "'",
+                            &code);
+    ASSERT_EQ(code, 0) << out;
+    const std::string folder = Dir + "/cover-folder.pdf";
+    out = Print("'" + Viewer + "' --folder 'Velto Zeichenmappe' --pdf '" + folder + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(PageCountOf(cover), 1);
+    for (const std::string& pdf : {cover, folder})
+    {
+        SCOPED_TRACE(pdf);
+        const std::vector<std::string> lines = PageLines(pdf, 1);
+        const auto heading = std::find(lines.begin(), lines.end(), "Geschoss Plan Datum");
+        ASSERT_NE(heading, lines.end()) << ::testing::PrintToString(lines);
+        ASSERT_GE(lines.end() - heading, 5) << ::testing::PrintToString(lines);
+        EXPECT_EQ(heading[1], "EG");
+        EXPECT_EQ(heading[2], "OG");
+        EXPECT_TRUE(std::regex_match(heading[3], std::regex("Wände [1-9][0-9]*"))) << heading[3];
+        EXPECT_TRUE(std::regex_match(heading[4], std::regex("Wandfläche \\[m²\\] [1-9][0-9]*,[0-9][0-9]")))
+            << heading[4];
+    }
+}
+
 TEST_F(PrintTool, RefusesWhatItCannotPrint)
 {
     const std::string broken = Dir + "/broken.SYM";

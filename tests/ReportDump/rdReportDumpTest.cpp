@@ -85,10 +85,20 @@ TEST_F(ReportDump, TheShippedScriptsRunOnBothSamples)
 {
     TRun cover;
     for (const char* file : {"house.SYM", "house.SYV"})
-        for (const char* script : {"CoverPage.xml", "Overview.xml"})
+        for (const char* script : {"CoverPage.xml", "Overview.xml", "WallPlan.xml"})
         {
-            TRun run = Dump(Template(script), file);
+            const bool wall = std::string(script) == "WallPlan.xml";
+            TRun run = Dump(Template(script), file, wall ? " --wall W2" : "");
             EXPECT_EQ(run.Code, 0) << script << " " << file << "\n" << run.Output;
+            // Regression: the cover's tables named no renderer, so the page
+            // drew nothing of them while the dump showed their rows: every
+            // table of a shipped script is one a page draws
+            EXPECT_EQ(run.Output.find("not printed"), std::string::npos) << script << "\n" << run.Output;
+            if (wall)
+            {
+                EXPECT_NE(run.Output.find("reporttable tMaterials\n"), std::string::npos) << run.Output;
+                continue;
+            }
             EXPECT_NE(Section(run.Output, "CM_Project").find("2026-0815"), std::string::npos) << run.Output;
             EXPECT_NE(Section(run.Output, "CM_Site").find("rows=1"), std::string::npos) << run.Output;
             if (std::string(file) == "house.SYV" && std::string(script) == "CoverPage.xml")

@@ -121,10 +121,17 @@ void DumpReportTables(TrptScript& script, std::ostream& out)
     for (int i = 0; i < tables->Count(); ++i)
     {
         auto* table = static_cast<TrptReportTable*>(tables->Items(i));
-        out << "reporttable " << table->GetName() << '\n';
+        out << "reporttable " << table->GetName();
         TrptTableRenderer* renderer = TrptTableRenderers::Instance().Find(table->RendererName);
         if (!renderer)
+        {
+            // a page draws nothing of such a table: the rows below are what
+            // "simple" would give, and the dump must not pass them off as
+            // printed
+            out << " (renderer \"" << table->RendererName << "\" unknown: not printed)";
             renderer = TrptTableRenderers::Instance().Find("simple");
+        }
+        out << '\n';
         std::unique_ptr<TrptResultTable> result = renderer->Render(*table, nullptr);
         for (int r = 0; r < result->RowCount(); ++r)
         {

@@ -14,6 +14,7 @@
 #include "Utils/utlFormatSettings.h"
 #include "Velto/Printing/prtVeltoOverview.h"
 #include "v2d/v2dLines.h"
+#include "v2d/v2dReportTableCells.h"
 
 #include <cmath>
 #include <fstream>
@@ -335,6 +336,81 @@ protected:
     TFloor* fFloor = nullptr;
     std::unique_ptr<TprtCommonReportItem> fItem;
 };
+
+class HouseCover : public plnTest::PlanTest
+{
+};
+
+// Regression: the cover's two tables were not drawn at all (their report
+// tables named no renderer, and the summary stood below the page's frame):
+// the house's cover lists its floors in order and sums its walls, every
+// cell inside the view, the summary below the floors.
+TEST_F(HouseCover, ListsTheFloorsAndSumsTheWallsInsideThePage)
+{
+    TModel& model = *plnTest::TPlansEnvironment::Viewer.Model;
+    TSite* site = nullptr;
+    for (TwObject* child : model.GetChildren().Items())
+        if ((site = dynamic_cast<TSite*>(child)) != nullptr)
+            break;
+    ASSERT_NE(site, nullptr);
+    std::vector<TFloor*> floors;
+    int walls = 0;
+    for (TwObject* child : site->GetChildren().Items())
+        if (auto* floor = dynamic_cast<TFloor*>(child))
+        {
+            floors.push_back(floor);
+            for (TwObject* object : floor->GetChildren().Items())
+                if (auto* wall = dynamic_cast<TWall*>(object))
+                    walls += wall->GetAmount();
+        }
+    ASSERT_GE(floors.size(), 2u);
+    ASSERT_GT(walls, 0);
+    std::stable_sort(floors.begin(), floors.end(), [](TFloor* a, TFloor* b) { return a->GetIndex() < b->GetIndex(); });
+
+    TprtCommonReportItem item(site, nullptr, floors.front());
+    TprtItemList items;
+    items.SetItem("PlanInfo", &item, true, "Spiegel");
+    TprtDocument document(fDevice, nullptr, &items, "Deckblatt", "Deckblatt");
+    TprtCoverPageLayouter layouter("Standardlayout", "CoverPage.xml");
+    layouter.Layout(document);
+    document.GetPages().LayoutPages();
+    ASSERT_EQ(document.GetPages().Count(), 1);
+    TprtPage& page = *document.GetPages().GetPage(0);
+    TprtView* view = page.FindView("Cover");
+    ASSERT_NE(view, nullptr);
+    // the table cells row by row (top down), and where each row stands
+    std::map<long, std::map<long, std::string>> cells;
+    for (auto* cell : plnTest::ObjectsOf<Tv2dReportTableCell>(view->GetViewManager()))
+    {
+        cells[std::lround(cell->Origin.Y * 1000)][std::lround(cell->Origin.X * 1000)] = cell->Text;
+        TprtFrame& frame = view->GetFrame();
+        EXPECT_GE(cell->Origin.X, frame.GetLeft()) << cell->Text;
+        EXPECT_GE(cell->Origin.Y, frame.GetTop()) << cell->Text;
+        EXPECT_LE(cell->Origin.X + cell->Width, frame.GetLeft() + frame.GetWidth() + 1e-9) << cell->Text;
+        EXPECT_LE(cell->Origin.Y + cell->Height, frame.GetTop() + frame.GetHeight() + 1e-9) << cell->Text;
+    }
+    // the project's data cells above, then the two tables
+    std::vector<std::string> rows;
+    for (auto& [y, row] : cells)
+    {
+        std::string line;
+        for (auto& [x, text] : row)
+            line += (line.empty() ? "" : "|") + text;
+        if (!rows.empty() || line.rfind("Geschoss|", 0) == 0)
+            rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), floors.size() + 3) << plnTest::Joined(rows);
+    EXPECT_EQ(rows[0], "Geschoss|Plan|Datum");
+    for (size_t i = 0; i < floors.size(); ++i)
+        EXPECT_EQ(rows[i + 1].substr(0, rows[i + 1].find('|')), floors[i]->Ident());
+    EXPECT_EQ(rows[floors.size() + 1], "Wände|" + std::to_string(walls));
+    const std::string area = rows[floors.size() + 2];
+    ASSERT_EQ(area.rfind("Wandfläche [m²]|", 0), 0u) << area;
+    EXPECT_GT(std::atof(area.substr(area.find('|') + 1).c_str()), 0) << area;
+    // the texts above the tables are where the script puts them
+    const std::string texts = plnTest::Joined(plnTest::Texts(*view));
+    EXPECT_NE(texts.find("Vorabzug:"), std::string::npos) << texts;
+}
 
 TEST_F(CoverPage, TheFourVariablesAreEmptyWithoutACoverItemAndDatesReadDayMonthYear)
 {
