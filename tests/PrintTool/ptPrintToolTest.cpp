@@ -653,6 +653,42 @@ TEST_F(PrintTool, TheCoverPrintsTheFloorsAndTheWallSummary)
     }
 }
 
+// The table a floor's overview gives it, from its title to its sum row.
+std::vector<std::string> OverviewTable(const std::vector<std::string>& lines, const std::string& title)
+{
+    const auto start = std::find(lines.begin(), lines.end(), title);
+    if (start == lines.end())
+        return {};
+    auto end = start;
+    while (end != lines.end() && end->rfind("Zwischensumme", 0) != 0 && end->rfind("Summe ", 0) != 0)
+        ++end;
+    return std::vector<std::string>(start, end == lines.end() ? end : end + 1);
+}
+
+// Regression: the folder of the toothed sample, one floor without blocks,
+// ended with an overview page that held its number and no table. Its last
+// page now holds the floor's table as the floor's own overview prints it.
+TEST_F(PrintTool, TheFoldersOverviewOfAFloorWithoutBlocksIsTheFloorsOwn)
+{
+    const std::string file = Dir + "/toothed-folder.SYV";
+    int code = -1;
+    std::string out = Shell(Bin("sy-makesample") + " toothed --viewer '" + file + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    const std::string own = Dir + "/toothed-overview.pdf";
+    out = Print("'" + file + "' --object EG --template 'Übersicht' --layout 'Standard Übersicht' --pdf '" + own +
+                    "'",
+                &code);
+    ASSERT_EQ(code, 0) << out;
+    const std::string folder = Dir + "/toothed-folder.pdf";
+    out = Print("'" + file + "' --folder 'Velto Zeichenmappe' --pdf '" + folder + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    const std::vector<std::string> expected = OverviewTable(PageLines(own, 1), "EG");
+    ASSERT_GE(expected.size(), 5u) << ::testing::PrintToString(PageLines(own, 1));
+    const std::vector<std::string> last = PageLines(folder, PageCountOf(folder));
+    EXPECT_NE(std::find(last.begin(), last.end(), "Seite 1"), last.end()) << ::testing::PrintToString(last);
+    EXPECT_EQ(OverviewTable(last, "EG"), expected) << ::testing::PrintToString(last);
+}
+
 TEST_F(PrintTool, RefusesWhatItCannotPrint)
 {
     const std::string broken = Dir + "/broken.SYM";

@@ -98,6 +98,44 @@ TOverviewMortarSource& MortarSource()
     return source;
 }
 
+// The groups whose tables a folder's block node stands for: every block of
+// a block floor plan, or the block itself, that has a group.
+std::vector<TgrpGroup*> BlockGroups(TObject* item)
+{
+    std::vector<TgrpGroup*> groups;
+    if (auto* plan = dynamic_cast<TblockFloorPlan*>(item))
+    {
+        for (int i = 0; i < plan->BlockCount(); ++i)
+            if (TblockPolygon* block = plan->GetBlock(i))
+                if (TgrpGroup* group = block->GetGroup())
+                    groups.push_back(group);
+    }
+    else if (auto* block = dynamic_cast<TblockPolygon*>(item))
+        if (TgrpGroup* group = block->GetGroup())
+            groups.push_back(group);
+    return groups;
+}
+
+// The floor whose own table counts the wall of a folder's wall node: a wall
+// that hangs below its floor (it belongs to no block), or below a ticked
+// block that has no group to count it. None for a wall a block's group
+// counts, or one below an unticked block.
+TFloor* LooseWallFloor(const TprtItemNode& node)
+{
+    if (!As<TWall>(node.GetItem().GetObject()))
+        return nullptr;
+    const TprtItemNode* parent = node.GetParent();
+    if (parent && !As<TFloor>(parent->GetItem().GetObject()))
+    {
+        TObject* block = parent->GetItem().GetObject();
+        if (!(As<TblockPolygon>(block) || As<TblockFloorPlan>(block)) || !parent->GetItem().IsSelected() ||
+            !BlockGroups(block).empty())
+            return nullptr;
+        parent = parent->GetParent();
+    }
+    return parent ? As<TFloor>(parent->GetItem().GetObject()) : nullptr;
+}
+
 } // namespace
 
 TOverviewMortarSource SetOverviewMortarSource(TOverviewMortarSource source)
@@ -330,9 +368,11 @@ TOverviewQuery::~TOverviewQuery()
         fTables->push_back(std::move(fTotal));
 }
 
-void TOverviewQuery::AddTable(std::string title)
+TOverviewTable& TOverviewQuery::AddTable(std::string title)
 {
     fTables->push_back(std::make_unique<TOverviewTable>(std::move(title), false, *fSettings));
+    fCurrent = fTables->back().get();
+    return *fCurrent;
 }
 
 bool TOverviewQuery::AcceptsObject(TObject* object)
@@ -388,7 +428,7 @@ const TOverviewQuery::TWallMaterial& TOverviewQuery::WallMaterial(TWall& wall, T
 
 void TOverviewQuery::ProcessWall(TWall& wall)
 {
-    TOverviewTable* table = Current();
+    TOverviewTable* table = fCurrent;
     if (!table)
         return;
     TgeoShell2D* shell = wall.GetShell();
@@ -398,7 +438,8 @@ void TOverviewQuery::ProcessWall(TWall& wall)
     double levelling = 0;
     TWallGeometry::GetLowerLevelGap(&wall, levelling);
     table->FindRow(thickness, quality).Add(0, 0, 0, 0, levelling);
-    fTotal->FindRow(thickness, quality).Add(0, 0, 0, 0, levelling);
+    if (fInTotal.insert(&wall).second)
+        fTotal->FindRow(thickness, quality).Add(0, 0, 0, 0, levelling);
 }
 
 void TOverviewQuery::ProcessSegment(TObject& object)
@@ -408,7 +449,7 @@ void TOverviewQuery::ProcessSegment(TObject& object)
     auto* part = As<TsgmPart>(role);
     if (!part || !(As<TsgmBrick>(role) || As<TsgmBrickedLayer>(role)))
         return;
-    TOverviewTable* table = Current();
+    TOverviewTable* table = fCurrent;
     if (!table)
         return;
     TPartValues values(*segment, *part);
@@ -429,7 +470,8 @@ void TOverviewQuery::ProcessSegment(TObject& object)
     const double area = TruncToDigits(4, TPartGeometry::GetArea(values));
     const double bwf = TPartGeometry::GetVolume(values) * (1000.0 / 1.2);
     table->FindRow(thickness, quality).Add(bwf, mortar, cutLength, area, 0);
-    fTotal->FindRow(thickness, quality).Add(bwf, mortar, cutLength, area, 0);
+    if (fInTotal.insert(segment).second)
+        fTotal->FindRow(thickness, quality).Add(bwf, mortar, cutLength, area, 0);
 }
 
 bool TOverviewBlockQuery::AcceptsObject(TObject* object)
@@ -443,8 +485,19 @@ bool TOverviewBlockQuery::AcceptsObject(TObject* object)
 
 void TOverviewBlockQuery::ProcessObject(TObject* object)
 {
-    if (As<TprtItemNode>(object))
+    if (auto* node = As<TprtItemNode>(object))
+    {
+        // the walls of no block go to a table of their floor, as the floor's
+        // own overview counts them; the walker walks the wall next
+        if (TFloor* floor = LooseWallFloor(*node))
+        {
+            auto [it, added] = fFloorTables.try_emplace(floor, nullptr);
+            if (added)
+                it->second = &AddTable(floor->Ident());
+            SetCurrent(it->second);
+        }
         return;
+    }
     if (auto* group = As<TgrpGroup>(object))
     {
         AddTable(group->Label.empty() ? group->Name : group->Label);
@@ -466,15 +519,10 @@ void TOverviewTreeWalker::AdjustChildren(TObject* object, TModelObjectList& chil
     if (!node || !node->GetItem().IsSelected())
         return;
     TObject* item = node->GetItem().GetObject();
-    if (auto* plan = dynamic_cast<TblockFloorPlan*>(item))
-    {
-        for (int i = 0; i < plan->BlockCount(); ++i)
-            if (TblockPolygon* block = plan->GetBlock(i))
-                if (TgrpGroup* group = block->GetGroup())
-                    children.push_back(group);
-    }
-    else if (auto* block = dynamic_cast<TblockPolygon*>(item))
-        if (TgrpGroup* group = block->GetGroup())
+    if (LooseWallFloor(*node))
+        children.push_back(item);
+    else
+        for (TgrpGroup* group : BlockGroups(item))
             children.push_back(group);
 }
 

@@ -17,12 +17,14 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace sy
 {
 
 class TMaterial;
+class TFloor;
 class TMaterialDatabase;
 class TprtItemNodeList;
 class TprtReportView;
@@ -147,7 +149,10 @@ public:
     void ProcessObject(TObject* object) override;
 
 protected:
-    void AddTable(std::string title);
+    // A new table, appended; walls and parts count into it from now on.
+    TOverviewTable& AddTable(std::string title);
+    // Walls and parts count into that table (one of the list) from now on.
+    void SetCurrent(TOverviewTable* table) { fCurrent = table; }
 
 private:
     void ProcessWall(TWall& wall);
@@ -162,32 +167,43 @@ private:
     // database (none when it is not there); once per wall and database, for
     // a floor's bricks mostly ask for their wall's.
     const TWallMaterial& WallMaterial(TWall& wall, TMaterialDatabase* database);
-    TOverviewTable* Current() const { return fTables->empty() ? nullptr : fTables->back().get(); }
 
     TOverviewTableList* fTables;
+    // The table the walk counts into: the one opened last, or the floor's
+    // table that the folder's walls of no block go back to.
+    TOverviewTable* fCurrent = nullptr;
     const TOverviewSettingsInfo* fSettings;
     std::string fLanguage;
     std::unique_ptr<TOverviewTable> fTotal;
+    // What the total holds: in the folder a wall of two blocks counts in
+    // both blocks' tables, but once in the total.
+    std::unordered_set<const TObject*> fInTotal;
     // Neither the materials nor the walls change during a walk.
     std::unordered_map<const TMaterial*, std::string> fQualities;
     std::map<std::pair<TWall*, TMaterialDatabase*>, TWallMaterial> fWallMaterials;
 };
 
 // The folder's walk: selected item nodes and the groups of their blocks;
-// a group opens a table titled with its description (or its name).
+// a group opens a table titled with its description (or its name). The
+// walls of no block count in a table of their floor, titled as the floor's
+// own overview titles it, made when the walk meets the first of them.
 class TOverviewBlockQuery : public TOverviewQuery
 {
 public:
     using TOverviewQuery::TOverviewQuery;
     bool AcceptsObject(TObject* object) override;
     void ProcessObject(TObject* object) override;
+
+private:
+    std::map<TFloor*, TOverviewTable*> fFloorTables;
 };
 
 class TOverviewTreeWalker : public TModelQueryTreeWalker
 {
 public:
     using TModelQueryTreeWalker::TModelQueryTreeWalker;
-    // A selected block node's groups are walked after its child nodes.
+    // A selected block node's groups are walked after its child nodes; a
+    // selected node of a wall of no block walks its wall.
     void AdjustChildren(TObject* object, TModelObjectList& children) override;
 };
 

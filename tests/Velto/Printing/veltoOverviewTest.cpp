@@ -11,7 +11,9 @@
 #include "Model/modGeometryValues.h"
 #include "Printing/prtTablePainters.h"
 #include "Root/wRootSeams.h"
+#include "Utils/utlFormat.h"
 #include "Utils/utlFormatSettings.h"
+#include "Velto/Printing/prtVeltoProject.h"
 #include "Velto/Printing/prtVeltoOverview.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dReportTableCells.h"
@@ -271,6 +273,147 @@ TEST_F(Overview, ThePageNumberIsEmptyForALanguageWithoutText)
     std::unique_ptr<TprtDocument> document = LayOutOverview(floor);
     ASSERT_EQ(document->GetPages().Count(), 1);
     EXPECT_EQ(Rows(ReportView(*document, 0)).front(), "");
+}
+
+// The drawing folder's overview: the tables of a walk over the folder's
+// tree, each as "title: area" (the sum of its rows' wall areas).
+class FolderOverview : public Overview
+{
+protected:
+    // A wall of the small model with one brick of that area.
+    TWall& Wall(TFloor& floor, const std::string& ident, double x, double area)
+    {
+        TWall& wall = TSmallModel::AddWallAt(floor, ident, x, 0);
+        AddPart<TsgmBrick>(wall, "S12", 0.24, area, 0, 0);
+        return wall;
+    }
+    static std::vector<std::string> Summary(const TOverviewTableList& tables)
+    {
+        std::vector<std::string> out;
+        for (const auto& table : tables)
+        {
+            double area = 0;
+            for (int i = 0; i < table->Count(); ++i)
+                area += table->GetRow(i).Area;
+            out.push_back(table->Title + ": " + Format("%g", {area}));
+        }
+        return out;
+    }
+    std::vector<std::string> Walk(TprtItemNodeList* tree)
+    {
+        TOverviewSettingsInfo settings;
+        TprtOverviewPainter painter("GER", tree, settings, fModel.Site);
+        painter.CollectTables();
+        return Summary(painter.GetTables());
+    }
+    static TprtItemNode* NodeOf(TprtItemNodeList& nodes, TObject* object)
+    {
+        for (int i = 0; i < nodes.Count(); ++i)
+        {
+            TprtItemNode& node = *nodes.GetNode(i);
+            if (node.GetItem().GetObject() == object)
+                return &node;
+            if (TprtItemNode* found = NodeOf(node.GetChildren(), object))
+                return found;
+        }
+        return nullptr;
+    }
+};
+
+// Regression: the folder's overview counted walls only through the groups
+// of blocks, so a floor without blocks gave no table at all (an overview
+// page with nothing but its number) and the walls of no block on a floor
+// with blocks were counted nowhere. They now count in a table of their
+// floor; a wall of two blocks counts in both, and once in the total.
+TEST_F(FolderOverview, EveryTickedWallCountsInItsBlocksOrItsFloorsTableAndOnceInTheTotal)
+{
+    struct TCase
+    {
+        const char* Name;
+        // walls of EG by area: 1, 2, 4 and 8; the blocks B1 and B2 collect
+        // walls by index; OG has one wall of area 16 when set
+        std::vector<int> B1, B2;
+        bool Upper;
+        // what is unticked in the folder's tree: "B1", "W2"
+        std::vector<std::string> Unticked;
+        std::vector<std::string> Tables;
+    };
+    const TCase cases[] = {
+        {"no blocks", {}, {}, false, {}, {"EG: 15"}},
+        {"blocks only", {0, 1}, {2, 3}, false, {}, {"B1: 3", "B2: 12", "Summe: 15"}},
+        {"both", {0}, {2}, false, {}, {"B1: 1", "B2: 4", "EG: 10", "Summe: 15"}},
+        {"both, and a floor without blocks", {0}, {}, true, {}, {"B1: 1", "EG: 14", "OG: 16", "Summe: 31"}},
+        {"a wall of two blocks", {0, 1}, {1, 2, 3}, false, {}, {"B1: 3", "B2: 14", "Summe: 15"}},
+        {"unticked block and wall", {0, 1}, {}, false, {"B1", "W3"}, {"EG: 8"}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        fModel.Model.reset();
+        fValues.clear();
+        fModel = TSmallModel();
+        fModel.Site->SetIdent("S");
+        TFloor& ground = fModel.AddFloor("EG");
+        std::vector<TWall*> walls;
+        for (int i = 0; i < 4; ++i)
+            walls.push_back(&Wall(ground, "W" + std::to_string(i + 1), 10.0 * i, double(1 << i)));
+        std::map<std::string, TblockPolygon*> blocks;
+        for (const auto& [name, members] : {std::pair{"B1", &c.B1}, std::pair{"B2", &c.B2}})
+        {
+            if (members->empty())
+                continue;
+            // round the walls it collects (they stand side by side), the
+            // second block not over the first
+            const double margin = blocks.empty() ? 1 : 2;
+            const auto [low, high] = std::minmax_element(members->begin(), members->end());
+            TblockPolygon& block =
+                fModel.AddBlock(ground, name, 10.0 * *low - 1, -margin, 10.0 * *high + 2, margin);
+            blocks[name] = &block;
+            for (int index : *members)
+                TSmallModel::Collect(block, *walls[size_t(index)]);
+        }
+        if (c.Upper)
+            Wall(fModel.AddFloor("OG"), "X1", 0, 16);
+
+        // the floors' own overview counts every wall: the folder's total is
+        // the same when everything is ticked
+        const std::vector<std::string> own = Walk(nullptr);
+        TprtContext context;
+        context.GetItems().Add(std::make_unique<TprtContextItem>(fModel.Model.get(), false));
+        TprtVeltoProjectTemplate folder(context);
+        for (const std::string& name : c.Unticked)
+        {
+            TObject* object = blocks.count(name) ? static_cast<TObject*>(blocks[name])
+                                                 : walls[size_t(std::stoi(name.substr(1)) - 1)];
+            TprtItemNode* node = NodeOf(folder.GetItemTree(), object);
+            ASSERT_NE(node, nullptr) << name;
+            node->GetItem().SetSelected(false);
+        }
+        const std::vector<std::string> tables = Walk(&folder.GetItemTree());
+        EXPECT_EQ(tables, c.Tables);
+        if (c.Unticked.empty() && !own.empty() && !tables.empty())
+            EXPECT_EQ(tables.back().substr(tables.back().find(':')), own.back().substr(own.back().find(':')));
+    }
+}
+
+// The folder's overview pages as printed: the floor without blocks has its
+// table with its heading and sum row under the page number.
+TEST_F(FolderOverview, AFloorWithoutBlocksPrintsItsTable)
+{
+    TFloor& floor = FloorWithBricks("EG");
+    TprtContext context;
+    context.GetItems().Add(std::make_unique<TprtContextItem>(fModel.Model.get(), false));
+    TprtVeltoProjectTemplate folder(context);
+    TprtOverviewTemplate overview;
+    overview.Prepare(&floor);
+    std::unique_ptr<TprtDocument> document = overview.CreateDocument(fDevice, "");
+    TprtOverviewReportLayouter layouter("Standard Übersicht", "Overview.xml");
+    layouter.SetItemTree(&folder.GetItemTree());
+    layouter.Layout(*document);
+    ASSERT_EQ(document->GetPages().Count(), 1);
+    // the same rows as the floor's own overview
+    EXPECT_EQ(Rows(ReportView(*document, 0)), Rows(ReportView(*LayOutOverview(floor), 0)));
+    EXPECT_EQ(Rows(ReportView(*document, 0)).back(), "Zwischensumme|4,00|0,35||0,75|31,000");
 }
 
 } // namespace
