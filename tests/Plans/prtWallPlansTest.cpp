@@ -281,9 +281,6 @@ TEST_F(WallPlans, W1OnBothSamplesIsOnePageWithItsIndexEntryAndNoPlaceholderLeft)
             EXPECT_NE(table.find("\n" + material + "\n"), std::string::npos) << material << "\n" << table;
             // the levelling course, laid of its own bricks, comes first
             EXPECT_NE(table.find("\nKS Ausgleich\n" + material + "\n"), std::string::npos) << table;
-            EXPECT_NE(table.find("Anzahl\n1\n" + std::to_string(bricks) + "\n"), std::string::npos)
-                << bricks << "\n"
-                << table;
         }
         for (const char* part : {"Materialtabelle", "S T1", "RL F1"})
             EXPECT_NE(table.find(part), std::string::npos) << part << "\n" << table;
@@ -293,6 +290,76 @@ TEST_F(WallPlans, W1OnBothSamplesIsOnePageWithItsIndexEntryAndNoPlaceholderLeft)
         EXPECT_FALSE(ObjectsOf<Tv2dObject>(page.FindView("Model")->GetViewManager()).empty());
     }
     EXPECT_TRUE(TPlansEnvironment::Sink.Texts.empty()) << Joined(TPlansEnvironment::Sink.Texts);
+}
+
+// The material table's rows, "name|count|length", as the page draws them.
+std::map<std::string, std::string> MaterialRows(TprtView& report)
+{
+    std::map<long, std::map<long, std::string>> cells;
+    for (auto* cell : ObjectsOf<Tv2dReportTableCell>(report.GetViewManager()))
+        cells[std::lround(cell->Origin.Y * 1000)][std::lround(cell->Origin.X * 1000)] = cell->Text;
+    std::map<std::string, std::string> rows;
+    for (auto& [y, row] : cells)
+    {
+        std::vector<std::string> texts;
+        for (auto& [x, text] : row)
+            texts.push_back(text);
+        if (texts.size() >= 2 && texts[0] != "Material / Bauteil")
+            rows[texts[0]] = texts[1];
+    }
+    return rows;
+}
+
+// Regression: the material table counted parts, so that a bricked area
+// (the pieces that fill it) and a bricked layer (its pieces along the
+// course) each counted as one brick: W2 read "PZ 36,5 207" for its 206
+// bricks and an area of 1 m². Every row of every wall of the house now
+// holds the sum of its parts' quantities, by material, else by label.
+TEST_F(WallPlans, EveryMaterialRowSumsItsPartsQuantities)
+{
+    plnTest::THouse& house = TPlansEnvironment::Viewer;
+    int walls = 0;
+    bool pieces = false;
+    std::function<void(TwObject&)> visit = [&](TwObject& node)
+    {
+        auto* wall = dynamic_cast<TWall*>(&node);
+        if (!wall)
+        {
+            if (TwObjectList* children = node.ChildrenIfAny())
+                for (TwObject* child : children->Items())
+                    if (child)
+                        visit(*child);
+            return;
+        }
+        SCOPED_TRACE(wall->Ident());
+        ++walls;
+        std::map<std::string, double> quantities;
+        for (TwObject* child : wall->GetChildren().Items())
+            if (auto* segment = dynamic_cast<TsgmSegment*>(child))
+                if (auto* part = dynamic_cast<TsgmPart*>(segment->GetRole()))
+                {
+                    const std::string& name = part->MaterialKey.empty() ? part->Label : part->MaterialKey;
+                    if (name.empty())
+                        continue;
+                    quantities[name] += part->GetQuantity();
+                    pieces = pieces || (!part->MaterialKey.empty() && part->GetQuantity() > 1);
+                }
+        std::map<std::string, std::string> expected;
+        for (const auto& [name, quantity] : quantities)
+            expected[name] = std::to_string(std::lround(quantity));
+        std::unique_ptr<TprtDocument> document = LayOut(*wall, "Verlegeplan");
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->GetPages().Count(), 1);
+        TprtView* report = document->GetPages().GetPage(0)->FindView("Report");
+        ASSERT_NE(report, nullptr);
+        const std::map<std::string, std::string> rows = MaterialRows(*report);
+        EXPECT_EQ(rows, expected);
+    };
+    visit(*house.Model);
+    EXPECT_GT(walls, 10);
+    // the house has parts that stand for more than one piece: without them
+    // this test would not tell a sum of quantities from a count of parts
+    EXPECT_TRUE(pieces);
 }
 
 // The saw-cut length of each row of the material table ("Sägelänge") only
