@@ -623,6 +623,12 @@ int PageCountOf(const std::string& pdf)
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 7);
 }
 
+// The arguments that print the house's drawing folder.
+std::string HouseFolder(const std::string& viewer)
+{
+    return "'" + viewer + "' --folder 'Velto Zeichenmappe'";
+}
+
 // Regression: the cover page printed its texts but neither of its tables;
 // alone for a floor and as the folder's first page it lists the floors
 // under their heading and then sums the walls, on one page.
@@ -634,9 +640,9 @@ TEST_F(PrintTool, TheCoverPrintsTheFloorsAndTheWallSummary)
                                 cover + "'",
                             &code);
     ASSERT_EQ(code, 0) << out;
-    const std::string folder = Dir + "/cover-folder.pdf";
-    out = Print("'" + Viewer + "' --folder 'Velto Zeichenmappe' --pdf '" + folder + "'", &code);
-    ASSERT_EQ(code, 0) << out;
+    const TPrinted& printed = PrintOnce(HouseFolder(Viewer));
+    ASSERT_EQ(printed.Code, 0) << printed.Output;
+    const std::string& folder = printed.Pdf;
     EXPECT_EQ(PageCountOf(cover), 1);
     for (const std::string& pdf : {cover, folder})
     {
@@ -687,6 +693,32 @@ TEST_F(PrintTool, TheFoldersOverviewOfAFloorWithoutBlocksIsTheFloorsOwn)
     const std::vector<std::string> last = PageLines(folder, PageCountOf(folder));
     EXPECT_NE(std::find(last.begin(), last.end(), "Seite 1"), last.end()) << ::testing::PrintToString(last);
     EXPECT_EQ(OverviewTable(last, "EG"), expected) << ::testing::PrintToString(last);
+}
+
+// Regression: the house's folder summed a wall of two blocks twice, so its
+// overview's total read more wall than the house has. Its total is the one
+// the floors' own overview gives.
+TEST_F(PrintTool, TheFoldersOverviewTotalIsTheFloorsOwn)
+{
+    int code = -1;
+    const std::string own = Dir + "/house-overview.pdf";
+    const std::string out = Print(
+        "'" + Viewer + "' --object EG --template 'Übersicht' --layout 'Standard Übersicht' --pdf '" + own + "'",
+        &code);
+    ASSERT_EQ(code, 0) << out;
+    const TPrinted& printed = PrintOnce(HouseFolder(Viewer));
+    ASSERT_EQ(printed.Code, 0) << printed.Output;
+    auto total = [](const std::string& pdf)
+    {
+        for (int page = PageCountOf(pdf); page > 0; --page)
+            for (const std::string& line : PageLines(pdf, page))
+                if (line.rfind("Summe ", 0) == 0)
+                    return line;
+        return std::string();
+    };
+    const std::string expected = total(own);
+    ASSERT_FALSE(expected.empty()) << Shell("pdftotext -layout '" + own + "' -");
+    EXPECT_EQ(total(printed.Pdf), expected);
 }
 
 TEST_F(PrintTool, RefusesWhatItCannotPrint)

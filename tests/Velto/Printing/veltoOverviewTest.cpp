@@ -337,6 +337,8 @@ TEST_F(FolderOverview, EveryTickedWallCountsInItsBlocksOrItsFloorsTableAndOnceIn
         // what is unticked in the folder's tree: "B1", "W2"
         std::vector<std::string> Unticked;
         std::vector<std::string> Tables;
+        // B1 holds no group: no table of its own counts its walls
+        bool Groupless = false;
     };
     const TCase cases[] = {
         {"no blocks", {}, {}, false, {}, {"EG: 15"}},
@@ -345,6 +347,8 @@ TEST_F(FolderOverview, EveryTickedWallCountsInItsBlocksOrItsFloorsTableAndOnceIn
         {"both, and a floor without blocks", {0}, {}, true, {}, {"B1: 1", "EG: 14", "OG: 16", "Summe: 31"}},
         {"a wall of two blocks", {0, 1}, {1, 2, 3}, false, {}, {"B1: 3", "B2: 14", "Summe: 15"}},
         {"unticked block and wall", {0, 1}, {}, false, {"B1", "W3"}, {"EG: 8"}},
+        // one table of the floor, where its first wall of no group comes
+        {"a block without a group", {0, 1}, {2}, false, {}, {"EG: 11", "B2: 4", "Summe: 15"}, true},
     };
     for (const TCase& c : cases)
     {
@@ -371,6 +375,8 @@ TEST_F(FolderOverview, EveryTickedWallCountsInItsBlocksOrItsFloorsTableAndOnceIn
             blocks[name] = &block;
             for (int index : *members)
                 TSmallModel::Collect(block, *walls[size_t(index)]);
+            if (c.Groupless && blocks.size() == 1)
+                block.LoadGroup(nullptr);
         }
         if (c.Upper)
             Wall(fModel.AddFloor("OG"), "X1", 0, 16);
