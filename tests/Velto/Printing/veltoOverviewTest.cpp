@@ -398,7 +398,9 @@ TEST_F(FolderOverview, EveryTickedWallCountsInItsBlocksOrItsFloorsTableAndOnceIn
         const std::vector<std::string> tables = Walk(&folder.GetItemTree());
         EXPECT_EQ(tables, c.Tables);
         if (c.Unticked.empty() && !own.empty() && !tables.empty())
+        {
             EXPECT_EQ(tables.back().substr(tables.back().find(':')), own.back().substr(own.back().find(':')));
+        }
     }
 }
 
