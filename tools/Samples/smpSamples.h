@@ -82,6 +82,8 @@ struct TSampleFacts
     // east wing, a room, the west wing's inner walls round the room), three
     // on the upper floor (its outer walls, its inner walls, a block without a
     // group); one block plan of the ground floor's outer walls and east wing.
+    // The outer walls' block (the delivery batch's group) shares W2 and W3
+    // with the east wing's (a group without role): one block per role class.
     static constexpr int HouseBlocks[2] = {4, 3};
     // Paper space: a paper plan of the ground floor (its walls at 1:100, the
     // east wing's block, a frame, a title block) and a model plan of the site
