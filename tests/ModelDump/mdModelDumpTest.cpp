@@ -438,7 +438,7 @@ TEST_F(ModelDumpTest, PaperPlansOfTheHouse)
     }
     EXPECT_EQ(paper, (std::vector<std::string>{"3 TpsPlan name=Grundriss EG number=1", "4 TpsFrame",
                                                "4 TpsView key=~.Floor", "4 TpsBlockView key=~.Floor",
-                                               "2 TpsPlan name=Lageplan number=0"}));
+                                               "2 TpsPlan name=Lageplan number=0", "3 TpsView key=~.Floor"}));
 }
 
 // References print their placement line, mitres their angle, side and gap,

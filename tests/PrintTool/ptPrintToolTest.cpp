@@ -721,6 +721,60 @@ TEST_F(PrintTool, TheFoldersOverviewTotalIsTheFloorsOwn)
     EXPECT_EQ(total(printed.Pdf), expected);
 }
 
+// What the printouts read from the sample's data: the paper plan's sheet
+// printed without a title block and the site plan held no view, so its page
+// was an empty frame; the quality texts of the overview and the cut list's
+// title read the bricks' strength and density, which the sample's materials
+// lacked ("Sfk 0/Rd 0,0", "Planziegel (365-0-0,0)").
+TEST_F(PrintTool, ThePrintoutsReadTheSamplesData)
+{
+    const struct
+    {
+        const char* name;
+        std::string arguments;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"paper plan",
+         "'" + House + "' --object 'Grundriss EG' --template Standardpläne --layout Standardlayout",
+         {"Grundriss EG", "Maßstab 1:100", "Blatt 1", "Projekt 2026-0815", "Block 1"}},
+        {"site plan", "'" + House + "' --object Lageplan --template Standardpläne --layout Standardlayout",
+         {"Lageplan"}},
+        {"overview", "'" + Viewer + "' --object EG --template Übersicht --layout 'Standard Übersicht'",
+         {"Sfk 8/Rd 0,7", "Sfk 12/Rd 0,9"}},
+        {"cut list", "'" + Viewer + "' --object W1 --template Schnittsteinliste --layout 'Standard Layout'",
+         {"Planziegel (365-8-0,7)"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TPrinted& printed = PrintOnce(c.arguments);
+        ASSERT_EQ(printed.Code, 0) << printed.Output;
+        const std::string text = Shell("pdftotext -layout '" + printed.Pdf + "' -");
+        for (const std::string& expected : c.expected)
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+        EXPECT_EQ(text.find("Sfk 0/"), std::string::npos) << text;
+        EXPECT_EQ(text.find("-0-0,0)"), std::string::npos) << text;
+    }
+    // the site plan's page draws the ground floor: far more than its frame
+    // and title
+    const TPrinted& site =
+        PrintOnce("'" + House + "' --object Lageplan --template Standardpläne --layout Standardlayout");
+    const std::string page = Dir + "/site";
+    Shell("pdftoppm -r 30 -f 1 -l 1 -gray -singlefile '" + site.Pdf + "' '" + page + "'");
+    std::ifstream in(page + ".pgm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    in >> magic >> width >> height >> depth;
+    in.get();
+    ASSERT_EQ(magic, "P5");
+    std::vector<char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    const auto dark = std::count_if(pixels.begin(), pixels.end(),
+                                    [](char p) { return static_cast<unsigned char>(p) < 128; });
+    // an A4 page at 30 dpi: the frame alone is some 1,200 dark pixels
+    EXPECT_GT(dark, 2500);
+}
+
 TEST_F(PrintTool, RefusesWhatItCannotPrint)
 {
     const std::string broken = Dir + "/broken.SYM";

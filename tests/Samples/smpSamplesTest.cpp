@@ -31,8 +31,10 @@
 #include "Model/Figures/figOverlays.h"
 #include "Model/Figures/figPolygons.h"
 #include "Model/Figures/figRectangles.h"
+#include "Model/Figures/figScaleTexts.h"
 #include "Model/Figures/modAngleDims2D.h"
 #include "Model/Figures/modAnnotations.h"
+#include "Model/Figures/modBlocks2D.h"
 #include "Model/Figures/modCircles2D.h"
 #include "Model/Figures/modDimLines2D.h"
 #include "Model/Figures/modHeightIndications.h"
@@ -977,6 +979,26 @@ TEST_F(SamplesTest, HouseBlocksHoldTheWallsTheirNamesSay)
             EXPECT_EQ(held.count(wall->Ident()), 1u) << wall->Ident();
     }
 
+    // A wall joins one block of each role class of the blocks' groups: the
+    // delivery batch's block ("Außenwände EG", its group with the batch's
+    // role) takes the outer walls whatever the plain blocks (groups without
+    // a role) take, so W2 and W3 are in "Block 1" as well. No wall is in two
+    // blocks of one role class.
+    std::map<std::string, std::vector<const TClassInfo*>> classesOf;
+    for (TFloor* floor : floors)
+        for (TblockPolygon* b : Children<TblockPolygon>(*floor))
+            for (const std::string& wall : wallsOf(*b))
+                classesOf[wall].push_back(b->GetRole() ? &b->GetRole()->ClassType() : nullptr);
+    TWalls twice;
+    for (auto& [wall, classes] : classesOf)
+    {
+        if (classes.size() > 1)
+            twice.insert(wall);
+        std::sort(classes.begin(), classes.end());
+        EXPECT_EQ(std::adjacent_find(classes.begin(), classes.end()), classes.end()) << wall;
+    }
+    EXPECT_EQ(twice, (TWalls{"W2", "W3"}));
+
     // and the groups the blocks stand for (the ground floor's outer walls'
     // delivery batch among them) go out with those walls only
     auto* table = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable());
@@ -1042,10 +1064,49 @@ TEST_F(SamplesTest, HouseCarriesAPaperPlanOfItsGroundFloorAndAModelPlanOfItsSite
     ASSERT_NE(blockView->GetBlockRef(), nullptr);
     EXPECT_NE(blockView->GetBlockRef()->GetBlock(), nullptr);
 
+    // the sheet's title block stands in the frame's lower right corner,
+    // clear of the floor's view, and names the project, the plan, its scale
+    // and its sheet
+    std::vector<TmodBlock2D*> titles = Children<TmodBlock2D>(plan);
+    ASSERT_EQ(titles.size(), 1u);
+    TmodBlock2D& title = *titles[0];
+    EXPECT_EQ(title.Name, TSampleFacts::TitleBlockName);
+    std::set<std::string> texts;
+    TgeoBoundingBox2D box;
+    for (int i = 0; i < title.FigureCount(); ++i)
+    {
+        if (auto* text = dynamic_cast<TmodText2D*>(title.GetFigures().GetItem(i)))
+            texts.insert(text->Text);
+        if (auto* outline = dynamic_cast<TmodPolyline2D*>(title.GetFigures().GetItem(i)))
+            for (int k = 0; k < outline->GetPolygon().GetCount(); ++k)
+                box.IncludePoint(*outline->GetPolygon().GetPoint(k));
+    }
+    EXPECT_NEAR(box.MaxX, content->MaxX, 1e-9);
+    EXPECT_NEAR(box.MaxY, content->MaxY, 1e-9);
+    EXPECT_NEAR(box.MaxX - box.MinX, TSampleFacts::TitleBlockWidth, 1e-9);
+    EXPECT_NEAR(box.MaxY - box.MinY, TSampleFacts::TitleBlockHeight, 1e-9);
+    TgeoBoundingBox2D floorOnSheet;
+    view->AddBounds(floorOnSheet);
+    EXPECT_TRUE(floorOnSheet.MaxY < box.MinY || floorOnSheet.MaxX < box.MinX);
+    EXPECT_EQ(texts, (std::set<std::string>{std::string("Projekt ") + TSampleFacts::ProjectNo,
+                                            TSampleFacts::PaperPlanName,
+                                            std::string("Maßstab ") + TSampleFacts::PaperPlanScale,
+                                            TSampleFacts::PaperPlanSheet}));
+    // the scale it names is the floor view's
+    EXPECT_NEAR(view->Transformation().GetScale(), ParseScale(TSampleFacts::PaperPlanScale), 1e-12);
+
+    // the site plan shows the ground floor's walls where they stand
     std::vector<TpsPlan*> sitePlans = Children<TpsPlan>(*sites[0]);
     ASSERT_EQ(sitePlans.size(), 1u);
     EXPECT_EQ(sitePlans[0]->Name, TSampleFacts::SitePlanName);
     EXPECT_EQ(sitePlans[0]->Kind, pskModelPlan);
+    std::vector<TpsView*> siteViews = Children<TpsView>(*sitePlans[0]);
+    ASSERT_EQ(siteViews.size(), 1u);
+    EXPECT_EQ(siteViews[0]->PainterKey(), "~.Floor");
+    EXPECT_NEAR(siteViews[0]->Transformation().GetScale(), 1.0, 1e-12);
+    ASSERT_EQ(static_cast<size_t>(siteViews[0]->References().Count()), walls);
+    for (int i = 0; i < siteViews[0]->References().Count(); ++i)
+        EXPECT_TRUE(dynamic_cast<TWall*>(siteViews[0]->References().GetRef(i)->GetObject())) << i;
 }
 
 // A segment as the dump compares it: role, bounds in wall coordinates, label.
@@ -1172,7 +1233,24 @@ TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(db->Materials().Count(), TSampleFacts::MaterialCount);
     ASSERT_NE(db->FindSystem("Planziegel"), nullptr);
-    EXPECT_NE(db->FindMaterial("PZ 36,5"), nullptr);
+    // each brick with its data sheet: the quality texts of the overviews
+    // and the cut lists' titles read strength and density
+    for (const auto& [id, sheet] : {std::pair{"PZ 36,5", TSampleFacts::OuterBrick},
+                                    {"PZ 17,5", TSampleFacts::InnerBrick},
+                                    {"KS Ausgleich", TSampleFacts::LevellingBrick}})
+    {
+        SCOPED_TRACE(id);
+        TMaterial* material = db->FindMaterial(id);
+        ASSERT_NE(material, nullptr);
+        EXPECT_GT(material->CompStrength, 0);
+        EXPECT_EQ(material->CompStrength, sheet.CompStrength);
+        EXPECT_EQ(material->RawDensity, sheet.RawDensity);
+        EXPECT_EQ(material->Weight, sheet.Weight);
+        EXPECT_EQ(material->ItemNo, sheet.ItemNo);
+        EXPECT_EQ(material->QtyPerUnit, sheet.QtyPerUnit);
+        // a piece weighs what its volume of that density weighs
+        EXPECT_NEAR(material->Weight, material->GetVolume() * material->RawDensity * 1000, 0.5);
+    }
     // the system's engine settings come back with their group flags
     TRBEngineOptions* engine = FindRBEngineOptions(db->FindSystem("Planziegel"));
     ASSERT_NE(engine, nullptr);

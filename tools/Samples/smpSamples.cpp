@@ -25,7 +25,10 @@
 #include "Material/matPlants.h"
 #include "Material/matSystems.h"
 #include "Model/Figures/modAnnotations.h"
+#include "Model/Figures/modBlocks2D.h"
 #include "Model/Figures/modHeightIndications.h"
+#include "Model/Figures/modLines2D.h"
+#include "Model/Figures/modPolylines2D.h"
 #include "Model/Figures/modTexts2D.h"
 #include "Model/Segments/sgmBrickCombinations.h"
 #include "Model/Segments/sgmBrickLoad.h"
@@ -806,7 +809,13 @@ TgrpGroup* BlockGroup(TgrpGroupTable& table, const std::string& name)
 
 // The blocks of the house, each over the walls its name stands for. Every
 // group of the table ends up held by a block, so that the upper floor's last
-// block finds none to take when the file is opened and stays red.
+// block finds none to take when the file is opened and stays red. A wall
+// joins one block of each role class of the blocks' groups: the outer
+// walls' block, whose group carries the delivery batch's role, shares W2
+// and W3 with "Block 1", a plain block of the east wing; so the folder
+// prints their wall plans in both blocks and its overview counts them in
+// both. Plain blocks (and the batch's blocks among themselves) never share
+// a wall.
 void AddHouseBlocks(TgrpGroupTable& table, TFloor& ground, TFloor& upper)
 {
     TblockPolygon* outer = AddBlock(ground, *OuterWallBand(), TgeoPoint2D(-0.5, -0.5), TgeoPoint2D(4, 0.27),
@@ -830,10 +839,60 @@ void AddHouseBlocks(TgrpGroupTable& table, TFloor& ground, TFloor& upper)
     CollectIntoBlocks(upper, {upperOuter, upperInner});
 }
 
+// A text of the title block, in sheet metres.
+std::unique_ptr<TmodText2D> TitleText(const std::string& text, double x, double y, double height)
+{
+    auto t = wCreate<TmodText2D>();
+    t->Text = text;
+    t->Anchor.SetXY(x, y);
+    t->SetTextHeight(height);
+    return t;
+}
+
+// The title block a planner puts in the lower right corner of a sheet's
+// frame, as the DXF block "Plankopf": a box of three rows (the project, the
+// plan's name, its scale and sheet number) with their texts. The sheet's y
+// axis runs down the page, so the block's bottom is its greatest y.
+std::unique_ptr<TmodBlock2D> TitleBlock(const TgeoBoundingBox2D& box, const std::string& planName,
+                                        const std::string& scale, const std::string& sheet)
+{
+    auto block = wCreate<TmodBlock2D>();
+    block->Name = TSampleFacts::TitleBlockName;
+    const double x0 = box.MinX, y0 = box.MinY, x1 = box.MaxX, y1 = box.MaxY;
+    const double row = (y1 - y0) / 3, middle = (x0 + x1) / 2;
+    std::vector<std::unique_ptr<TmodFigure2D>> figures;
+    auto outline = wCreate<TmodPolyline2D>();
+    for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
+        outline->GetPolygon().AddPoint(x, y, 0);
+    outline->Closed = true;
+    figures.push_back(std::move(outline));
+    auto line = [&figures](double ax, double ay, double bx, double by)
+    {
+        auto l = wCreate<TmodLine2D>();
+        l->GetLine().SetCoords(ax, ay, bx, by);
+        figures.push_back(std::move(l));
+    };
+    line(x0, y0 + row, x1, y0 + row);
+    line(x0, y0 + 2 * row, x1, y0 + 2 * row);
+    line(middle, y0 + 2 * row, middle, y1);
+    // each text sits on the lower line of its row, a little in
+    const double in = 0.003, small = 0.0035, large = 0.006;
+    figures.push_back(TitleText(std::string("Projekt ") + TSampleFacts::ProjectNo, x0 + in, y0 + row - in, small));
+    figures.push_back(TitleText(planName, x0 + in, y0 + 2 * row - in, large));
+    figures.push_back(TitleText("Maßstab " + scale, x0 + in, y1 - in, small));
+    figures.push_back(TitleText(sheet, middle + in, y1 - in, small));
+    for (auto& figure : figures)
+        block->AddFigure(figure.release());
+    block->RecalcBounds();
+    return block;
+}
+
 // Paper space: a paper plan of the ground floor on an A3 sheet (its walls at
-// 1:100, the east wing's block in a block view of the same place, a frame) and
-// a model plan of the site. (Site axes have no record of their own yet, so
-// the sample cannot carry a site-axis view.)
+// 1:100, the east wing's block in a block view of the same place, a frame and
+// the title block in the frame's lower right corner) and a model plan of the
+// site, which shows the ground floor's walls where they stand. (Site axes
+// have no record of their own yet, so the sample cannot carry a site-axis
+// view.)
 void AddHousePlans(TSite& site, TFloor& ground)
 {
     std::vector<TWall*> walls;
@@ -885,9 +944,26 @@ void AddHousePlans(TSite& site, TFloor& ground)
         p->GetChildren().Add(blockView.release());
     }
 
+    // the title block below the house, in the frame's lower right corner
+    TgeoBoundingBox2D titleBox;
+    titleBox.IncludeXY(0.395 - TSampleFacts::TitleBlockWidth, 0.275 - TSampleFacts::TitleBlockHeight);
+    titleBox.IncludeXY(0.395, 0.275);
+    p->GetChildren().Add(TitleBlock(titleBox, TSampleFacts::PaperPlanName, TSampleFacts::PaperPlanScale,
+                                    TSampleFacts::PaperPlanSheet)
+                             .release());
+
+    // the site plan shows the ground floor's walls in the site's own
+    // coordinates; the print fits it or scales it as asked
     auto sitePlan = wCreate<TpsPlan>();
     sitePlan->Name = TSampleFacts::SitePlanName;
     sitePlan->Kind = pskModelPlan;
+    auto footprint = wCreate<TpsView>();
+    footprint->Boundary().SetRect(-0.5, -0.5, 14.5, 12.5);
+    footprint->SetPainterKey("~.Floor");
+    for (TWall* wall : walls)
+        footprint->AddReference(std::make_unique<TpsViewRef>(wall));
+    sitePlan->GetChildren().Add(footprint.release());
+    sitePlan->GetChildren().Add(TitleText(TSampleFacts::SitePlanName, -0.5, -1.5, 0.5).release());
     site.GetChildren().Add(sitePlan.release());
 }
 
@@ -1115,12 +1191,18 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
 }
 
 std::unique_ptr<TMaterial> Material(const char* id, double length, double thickness, double height,
-                                    const char* engine = "")
+                                    const TSampleBrickSheet& sheet, const char* engine = "")
 {
     auto m = std::make_unique<TMaterial>();
     m->MaterialID = id;
     m->Descript = id;
+    m->MGroup = "Planziegel";
     m->Extents.Set(length, thickness, height);
+    m->CompStrength = sheet.CompStrength;
+    m->RawDensity = sheet.RawDensity;
+    m->Weight = sheet.Weight;
+    m->ItemNo = sheet.ItemNo;
+    m->QtyPerUnit = sheet.QtyPerUnit;
     m->Attribs.SetText(matcatEngine, engine);
     return m;
 }
@@ -1131,11 +1213,11 @@ std::unique_ptr<TMaterialDatabase> BuildMaterialDatabase()
     auto system = std::make_unique<TMaterialSystem>();
     system->Name = "Planziegel";
     std::vector<std::unique_ptr<TMaterial>> materials;
-    materials.push_back(Material("PZ 36,5", 0.248, 0.365, 0.249));
-    materials.push_back(Material("PZ 17,5", 0.498, 0.175, 0.249));
+    materials.push_back(Material("PZ 36,5", 0.248, 0.365, 0.249, TSampleFacts::OuterBrick));
+    materials.push_back(Material("PZ 17,5", 0.498, 0.175, 0.249, TSampleFacts::InnerBrick));
     // the levelling brick is laid as such: a wall is named after the bricks
     // of its courses, never after its levelling course
-    materials.push_back(Material("KS Ausgleich", 0.498, 0.175, 0.125, "LEVL"));
+    materials.push_back(Material("KS Ausgleich", 0.498, 0.175, 0.125, TSampleFacts::LevellingBrick, "LEVL"));
     for (auto& m : materials)
     {
         auto ref = std::make_unique<TMaterialRef>();

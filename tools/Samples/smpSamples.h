@@ -56,6 +56,17 @@ private:
     std::unique_ptr<TStartList> fStart;
 };
 
+// What a brick's data sheet gives beside its size: the strength class
+// (N/mm²), the raw density class (kg/dm³), the weight of one piece (kg), the
+// maker's article number and the pieces on a pallet. Quantity overviews and
+// cut lists are headed by strength and density.
+struct TSampleBrickSheet
+{
+    double CompStrength, RawDensity, Weight;
+    const char* ItemNo;
+    int32_t QtyPerUnit;
+};
+
 // The samples' fixed names and figures, for the tests that read them back.
 struct TSampleFacts
 {
@@ -71,17 +82,33 @@ struct TSampleFacts
     // east wing, a room, the west wing's inner walls round the room), three
     // on the upper floor (its outer walls, its inner walls, a block without a
     // group); one block plan of the ground floor's outer walls and east wing.
+    // The outer walls' block (the delivery batch's group) shares W2 and W3
+    // with the east wing's (a group without role): one block per role class.
     static constexpr int HouseBlocks[2] = {4, 3};
-    // Paper space: a paper plan of the ground floor (its walls at 1:50, the
-    // east wing's block, a frame) and a model plan of the site.
+    // Paper space: a paper plan of the ground floor (its walls at 1:100, the
+    // east wing's block, a frame, a title block) and a model plan of the site
+    // that shows the ground floor's walls.
     static constexpr const char* PaperPlanName = "Grundriss EG";
     static constexpr const char* SitePlanName = "Lageplan";
+    // The paper plan's title block (a DXF block in the frame's lower right
+    // corner, in sheet metres) names the project, the plan, its scale and
+    // its sheet.
+    static constexpr const char* TitleBlockName = "Plankopf";
+    static constexpr const char* PaperPlanScale = "1:100";
+    static constexpr const char* PaperPlanSheet = "Blatt 1";
+    static constexpr double TitleBlockWidth = 0.11;
+    static constexpr double TitleBlockHeight = 0.036;
     static constexpr int LayersPerWall = 2;
     // The ground floor's outer walls form delivery batch 1.
     static constexpr int LotNo = 1;
     static constexpr const char* LotName = "EG-Aussen";
     static constexpr const char* LotState = "1000";
     static constexpr int MaterialCount = 3;
+    // The bricks' data sheets: the outer walls' "PZ 36,5", the inner walls'
+    // "PZ 17,5" and the levelling brick "KS Ausgleich".
+    static constexpr TSampleBrickSheet OuterBrick{8, 0.7, 15.8, "PZ-365-249", 60};
+    static constexpr TSampleBrickSheet InnerBrick{12, 0.9, 19.5, "PZ-175-249", 60};
+    static constexpr TSampleBrickSheet LevellingBrick{20, 2.0, 21.8, "KS-175-125", 96};
     // A clipboard store written beside the house's model: the folder
     // "Standard" holding a copy of the ground floor's inner wall W11 (a floor
     // group), and below it a folder holding the window F4 of W2 with its
