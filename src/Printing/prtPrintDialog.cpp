@@ -1,6 +1,7 @@
 #include "Printing/prtPrintDialog.h"
 
 #include "Printing/prtPageDefaults.h"
+#include "Printing/prtPlanOptions.h"
 #include "Printing/prtPrinters.h"
 
 #include "Options/optClusters.h"
@@ -296,6 +297,10 @@ std::unique_ptr<TprtDocument> TprtPrintDialog::BuildDocument(Tv2dDeviceCanvas& c
     TprtLayouter* layouter = GetLayouter();
     if (!layouter)
         return document;
+    // The scale and the print box were chosen on whichever sheet the user
+    // chose them; each sheet writes them into the layouter's options, but
+    // only the model frame's sheet handed them on to the layouter at once.
+    prtApplyModelLayoutOptions(layouter);
     try
     {
         layouter->Layout(*document);
