@@ -297,9 +297,9 @@ std::unique_ptr<TprtDocument> TprtPrintDialog::BuildDocument(Tv2dDeviceCanvas& c
     TprtLayouter* layouter = GetLayouter();
     if (!layouter)
         return document;
-    // The scale and the print box were chosen on whichever sheet the user
-    // chose them; each sheet writes them into the layouter's options, but
-    // only the model frame's sheet handed them on to the layouter at once.
+    // The scale and the print box may have been chosen on any sheet: every
+    // sheet writes them into the layouter's options, not every sheet hands
+    // them on to the layouter.
     prtApplyModelLayoutOptions(layouter);
     try
     {

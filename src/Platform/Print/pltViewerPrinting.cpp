@@ -13,10 +13,10 @@
 
 #include <QApplication>
 
-#include <algorithm>
-
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <algorithm>
 
 namespace sy
 {
