@@ -108,7 +108,8 @@ TEST_F(PrintToolList, WrongNamesEndInOneErrorLine)
         // a fresh view selects no wall, and the cut lists print the selected
         // ones: the print gave no page and said "pages: 0" with exit code 0
         {"--object EG --template Schnittlisten --layout 'Standard Layout'" + pdf, 1,
-         "error: Die Vorlage \"Schnittlisten\" ergibt für \"EG\" keine Seite (keine Wand gewählt: --walls all "
+         "error: Die Vorlage \"Schnittlisten\" ergibt für \"EG\" keine Seite (keine Wand gewählt: --walls "
+         "all "
          "oder --walls W1,W2)\n"},
         {"--object EG --template Schnittlisten --layout 'Standard Layout' --walls W1,W99" + pdf, 1,
          "error: Keine Wand \"W99\" in \"Schnittlisten\"\n"},

@@ -608,7 +608,8 @@ TEST_F(PrintTool, TheBlockPlanAtTheChosenScale)
         const char* scale; // empty: none given, fitted
         const char* printed;
         bool fits;
-    } cases[] = {{"", "Maßstab 1 : 42", true}, {"1:100", "Maßstab 1 : 100", true}, {"1:20", "Maßstab 1 : 20", false}};
+    } cases[] = {
+        {"", "Maßstab 1 : 42", true}, {"1:100", "Maßstab 1 : 100", true}, {"1:20", "Maßstab 1 : 20", false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.scale);
@@ -619,9 +620,10 @@ TEST_F(PrintTool, TheBlockPlanAtTheChosenScale)
         ASSERT_EQ(printed.Code, 0) << printed.Output;
         const std::string text = Shell("pdftotext -layout '" + printed.Pdf + "' -");
         EXPECT_NE(text.find(c.printed), std::string::npos) << text;
-        EXPECT_EQ(printed.Output.find("Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!") ==
-                      std::string::npos,
-                  c.fits)
+        EXPECT_EQ(
+            printed.Output.find("Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!") ==
+                std::string::npos,
+            c.fits)
             << printed.Output;
     }
 }
@@ -630,7 +632,8 @@ TEST_F(PrintTool, TheBlockPlanAtTheChosenScale)
 // all, or those named.
 TEST_F(PrintTool, TheCutListsOfTheChosenWalls)
 {
-    const std::string arguments = "'" + Viewer + "' --object EG --template Schnittlisten --layout 'Standard Layout'";
+    const std::string arguments =
+        "'" + Viewer + "' --object EG --template Schnittlisten --layout 'Standard Layout'";
     const TPrinted& all = PrintOnce(arguments + " --walls all");
     ASSERT_EQ(all.Code, 0) << all.Output;
     const TPrinted& two = PrintOnce(arguments + " --walls W1,W2");

@@ -1,18 +1,18 @@
+#include "Printing/prtPrintDialog.h"
 #include "Printing/prtMultiObjects.h"
 #include "Printing/prtPageDefaults.h"
 #include "Printing/prtPlanOptions.h"
-#include "Printing/prtPrintDialog.h"
 #include "Printing/prtPrinters.h"
 #include "Printing/prtScales.h"
 
 #include "prtTestSupport.h"
 
+#include "Model/modFrames.h"
 #include "Options/optAccessControls.h"
 #include "Options/optClusters.h"
 #include "Options/optHive.h"
 #include "Options/optTranslation.h"
 #include "Options/optWorkList.h"
-#include "Model/modFrames.h"
 #include "Root/wObjects.h"
 #include "Users/usrRights.h"
 
@@ -499,7 +499,10 @@ TEST_F(prtPrintDialogTest, ScaleOptionsOfModelLayouts)
 // A layouter that draws the model: what it lays out with is kept.
 struct TModelSheetLayouter : TSheetLayouter, IprtModelLayout
 {
-    TModelSheetLayouter(std::string name, ToptCluster* config) : TSheetLayouter(std::move(name)), Config(config) {}
+    TModelSheetLayouter(std::string name, ToptCluster* config)
+        : TSheetLayouter(std::move(name)), Config(config)
+    {
+    }
     ToptCluster* Config;
     double Scale = -1;
     TgeoBoundingBox2D Box;
@@ -540,15 +543,18 @@ TEST_F(prtPrintDialogTest, TheDocumentIsLaidOutWithTheOptionsAsTheyStand)
         double factor;
         bool boxed;
     } cases[] = {
-        {false, "1:50", true, false, 0.02, false},  {false, "Angepasst", true, true, 0, true},
-        {false, "1:100", false, true, 0.01, false}, {true, "1:20", true, true, 0.05, true},
+        {false, "1:50", true, false, 0.02, false},   {false, "Angepasst", true, true, 0, true},
+        {false, "1:100", false, true, 0.01, false},  {true, "1:20", true, true, 0.05, true},
         {true, "Angepasst", false, false, 0, false},
     };
     int n = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.multi ? "multi " : "") + c.scale);
-        const std::string name = "Modell " + std::to_string(++n);
+        // appended, not joined: GCC 12 at -O3 reports a false overlap for a
+        // literal joined to a number's text
+        std::string name("Modell ");
+        name.append(std::to_string(++n));
         auto layouter = std::make_unique<TModelSheetLayouter>(name, config);
         TModelSheetLayouter* model = layouter.get();
         std::unique_ptr<TprtLayouter> registered = std::move(layouter);

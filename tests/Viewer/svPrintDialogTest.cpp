@@ -71,7 +71,10 @@ struct TPrintDialogs : IpltDialogs
         Messages.push_back(text.toStdString());
     }
     QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-    QString ChooseFile(QWidget*, const QString&, const QString&, const QString&, bool) override { return File; }
+    QString ChooseFile(QWidget*, const QString&, const QString&, const QString&, bool) override
+    {
+        return File;
+    }
 };
 
 std::string Shell(const std::string& command)
@@ -241,7 +244,9 @@ TEST_F(PrintDialogTest, TheScaleChosenOnAnySheetIsTheScaleOfThePrint)
     {
         SCOPED_TRACE(std::string(c.object) + " " + c.sheet + " " + c.scale);
         std::string shownBeside;
-        const std::string text = Print(c.object, PrintDir() + "/scale-" + std::to_string(++n) + ".pdf",
+        std::string file = PrintDir();
+        file.append("/scale-").append(std::to_string(++n)).append(".pdf");
+        const std::string text = Print(c.object, file,
                                        [&](TpltPrintDialog& d)
                                        {
                                            ChooseTemplate(d, c.templateName);
@@ -256,7 +261,9 @@ TEST_F(PrintDialogTest, TheScaleChosenOnAnySheetIsTheScaleOfThePrint)
         // every page of the template names the chosen scale
         EXPECT_EQ(Count(text, "Maßstab 1 :"), Count(text, c.printed)) << text;
         if (*c.otherSheet)
+        {
             EXPECT_EQ(shownBeside, c.scale);
+        }
     }
 }
 
@@ -288,7 +295,8 @@ TEST_F(PrintDialogTest, EveryChoiceOfTheDialogReachesThePrint)
     EXPECT_NEAR(LeftmostWord(margin) - LeftmostWord(fitted), 1.8 / 2.54 * 72, 1.0);
 
     const std::string cut = PrintDir() + "/W1-cut.pdf";
-    const std::string cutText = Print("W1", cut, [](TpltPrintDialog& d) { ChooseTemplate(d, "Schnittsteinliste"); });
+    const std::string cutText =
+        Print("W1", cut, [](TpltPrintDialog& d) { ChooseTemplate(d, "Schnittsteinliste"); });
     EXPECT_NE(cutText.find("Schnittsteinliste"), std::string::npos) << cutText;
     EXPECT_EQ(cutText.find("Materialtabelle"), std::string::npos) << cutText;
 

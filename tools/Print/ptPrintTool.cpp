@@ -373,7 +373,8 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
         if (pages == 0)
         {
             // nothing is written: a print without a page says why
-            error = "Die Vorlage \"" + request.Template + "\" ergibt für \"" + request.Object + "\" keine Seite";
+            error =
+                "Die Vorlage \"" + request.Template + "\" ergibt für \"" + request.Object + "\" keine Seite";
             if (objects == 0)
                 error += " (keine Wand gewählt: --walls all oder --walls W1,W2)";
             printer->EndRun();

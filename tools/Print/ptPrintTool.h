@@ -63,9 +63,9 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error);
 // What can be printed of the request's object, one line each: "template: T"
 // for every template the print dialog offers, followed by its "layout: L"
 // lines (with a tab and "scaled" when the layout prints the object at the
-// chosen scale: not a paper plan, which prints its sheet one to one); "block: B" for every block of the object's
-// floor (the blocks "Blockgrundrisse" prints with --block); "folder: F" for every drawing folder. False with
-// a message in error.
+// chosen scale: not a paper plan, which prints its sheet one to one); "block: B" for every block of the
+// object's floor (the blocks "Blockgrundrisse" prints with --block); "folder: F" for every drawing folder.
+// False with a message in error.
 bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std::string& error);
 
 } // namespace sy

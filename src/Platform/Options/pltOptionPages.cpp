@@ -77,7 +77,8 @@ public:
 
 // ---------------------------------------------------------------- editors
 
-ToptBooleanEdit::ToptBooleanEdit(ToptBooleanOption& option, QWidget* parent) : QCheckBox(parent), fOption(option)
+ToptBooleanEdit::ToptBooleanEdit(ToptBooleanOption& option, QWidget* parent)
+    : QCheckBox(parent), fOption(option)
 {
     setChecked(option.GetValue());
     connect(this, &QCheckBox::clicked, this, [&option](bool checked) { option.SetValue(checked); });
