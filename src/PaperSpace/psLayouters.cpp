@@ -109,6 +109,12 @@ TpsPlan* TpsLayouter::GetPlan(TprtDocument& document) const
     return dynamic_cast<TpsPlan*>(document.GetItems().GetObject("Plan"));
 }
 
+bool TpsLayouter::TakesModelScale(const TprtItemList& items) const
+{
+    auto* plan = items.HasItem("Plan") ? dynamic_cast<TpsPlan*>(items.GetObject("Plan")) : nullptr;
+    return plan && !plan->IsPaperPlan();
+}
+
 void TpsLayouter::CreateOptionPages(IprtPageControl& pages, TprtItemList&)
 {
     CreateConfigPage(pages);

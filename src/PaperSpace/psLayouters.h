@@ -55,6 +55,9 @@ public:
     std::string GetModelItemName() override { return "Plan"; }
     std::unique_ptr<TprtView> CreateModelView(TprtDocument& document, TprtPage& page) override;
     void AddModelConstraints(TprtPage& page) override;
+    // A model plan is drawn at the scale; a paper plan prints its sheet one
+    // to one.
+    bool TakesModelScale(const TprtItemList& items) const override;
 
     // The plan of the document's item "Plan", else none.
     TpsPlan* GetPlan(TprtDocument& document) const;

@@ -1,5 +1,7 @@
 #include "Printing/prtPlanOptions.h"
 
+#include "Printing/prtMultiObjects.h"
+
 #include "Model/modFrames.h"
 #include "Options/optPageDescriptions.h"
 #include "Root/wObjects.h"
@@ -16,6 +18,24 @@ namespace
 TprtWallPlanConfig* gWallPlanConfig = nullptr;
 TprtFloorPlanConfig* gFloorPlanConfig = nullptr;
 } // namespace
+
+IprtModelLayout* prtModelLayoutOf(TprtLayouter* layouter)
+{
+    if (auto* multi = dynamic_cast<TprtMultiObjectLayouter*>(layouter))
+        return dynamic_cast<IprtModelLayout*>(multi->GetLayouter());
+    return dynamic_cast<IprtModelLayout*>(layouter);
+}
+
+void prtApplyModelLayoutOptions(TprtLayouter* layouter)
+{
+    IprtModelLayout* layout = prtModelLayoutOf(layouter);
+    auto* config = layout && layouter ? dynamic_cast<TprtModelLayoutConfig*>(layouter->GetConfig()) : nullptr;
+    if (!config)
+        return;
+    layout->SetModelScale(config->GetScaleFactor());
+    TObject* frame = layout->GetActiveFrame();
+    layout->SetModelBox(frame && config->GetPrintFrame() ? prtFrameBox(frame) : TgeoBoundingBox2D());
+}
 
 TgeoBoundingBox2D prtFrameBox(TObject* frame)
 {
@@ -171,9 +191,13 @@ void TprtModelOptionFrame::ApplyFrame()
 
 void TprtModelOptionFrame::Refresh()
 {
-    const std::string scale = fConfig.GetScaleText();
+    ShowStored();
+}
+
+void TprtModelOptionFrame::ShowStored()
+{
     ApplyScale();
-    fControls.SetScales(prtOfferedScales(true), scale);
+    fControls.SetScales(prtOfferedScales(true), fConfig.GetScaleText());
     auto* layout = dynamic_cast<IprtModelLayout*>(fLayouter);
     const bool enabled = layout && layout->GetActiveFrame() != nullptr;
     fControls.SetPrintFrame(enabled, enabled && fConfig.GetPrintFrame());

@@ -30,10 +30,30 @@ public:
     // The drawing frame offered to print alone (not owned); none.
     virtual void SetActiveFrame(TObject* frame) = 0;
     virtual TObject* GetActiveFrame() const = 0;
+    // Whether the object of these print items is drawn at the model scale;
+    // a layouter may print some objects at a size of their own.
+    virtual bool TakesModelScale(const TprtItemList& items) const
+    {
+        (void)items;
+        return true;
+    }
 
 protected:
     ~IprtModelLayout() = default;
 };
+
+// The model layout of a layouter: the layouter itself, or the one a
+// multi-object layouter runs for each object; none for layouters that draw
+// no model at a scale.
+IprtModelLayout* prtModelLayoutOf(TprtLayouter* layouter);
+
+// The layouter takes the scale and the print box its options hold: the
+// scale, and the active drawing frame's rectangle when "PrintFrame" is set
+// and there is an active frame (otherwise the whole drawing). Nothing for a
+// layouter without a model layout or without model layout options. Every
+// control of the print dialog that sets these writes them into the options;
+// the print made from the dialog is laid out with what they hold then.
+void prtApplyModelLayoutOptions(TprtLayouter* layouter);
 
 // The rectangle of a drawing frame (invalid for anything else).
 TgeoBoundingBox2D prtFrameBox(TObject* frame);
@@ -113,6 +133,10 @@ public:
     void SetLayouter(TprtLayouter* layouter) override { fLayouter = layouter; }
     void Refresh() override;
 
+    // The controls show what the options hold now (another sheet of the
+    // dialog may have changed it), and the layouter takes it; unlike
+    // Refresh this changes no option.
+    void ShowStored();
     // The user chose a scale text.
     void ScaleChanged(const std::string& text);
     // The user ticked or unticked the print-frame box.

@@ -1,6 +1,7 @@
 #include "Printing/prtPrintDialog.h"
 
 #include "Printing/prtPageDefaults.h"
+#include "Printing/prtPlanOptions.h"
 #include "Printing/prtPrinters.h"
 
 #include "Options/optClusters.h"
@@ -296,6 +297,10 @@ std::unique_ptr<TprtDocument> TprtPrintDialog::BuildDocument(Tv2dDeviceCanvas& c
     TprtLayouter* layouter = GetLayouter();
     if (!layouter)
         return document;
+    // The scale and the print box may have been chosen on any sheet: every
+    // sheet writes them into the layouter's options, not every sheet hands
+    // them on to the layouter.
+    prtApplyModelLayoutOptions(layouter);
     try
     {
         layouter->Layout(*document);

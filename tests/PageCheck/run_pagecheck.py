@@ -27,6 +27,10 @@ import pagecheck  # noqa: E402
 
 SCALES = ["", "1:50", "1:100"]
 
+# The floor's templates of several walls print the walls their selection
+# chooses; a fresh file selects none, and sy-print then gives no page.
+WALL_SELECTIONS = {"Verlegepläne", "Schnittlisten"}
+
 # Texts that stand on one another by design: the wall numbers of the plan
 # strip stand where the walls store them, and in the plan of W8 the
 # numbers of W3 and W4 were stored on the same spot.
@@ -79,6 +83,8 @@ def matrix(bin_dir, house):
     def add(ident, template, layout, scaled, block=None):
         for scale in (SCALES if scaled else [""]):
             args = ["--object", ident, "--template", template, "--layout", layout]
+            if template in WALL_SELECTIONS:
+                args += ["--walls", "all"]
             name = "%s | %s | %s" % (ident, template, layout)
             if block is not None:
                 args += ["--block", block]

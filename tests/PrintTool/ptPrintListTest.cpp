@@ -65,11 +65,16 @@ TEST_F(PrintToolList, TheOffersOfAFloorAndAWall)
          "template: Verlegeplan\nlayout: Standard Layout\tscaled\nblock: Block 1\nfolder: Velto "
          "Zeichenmappe\n",
          "template: Deckblatt\n"},
+        // a paper plan prints its sheet one to one: its layout was marked
+        // as taking a scale, which changed nothing on the page
+        {"Grundriss EG", "template: Standardpläne\nlayout: Standardlayout\nfolder: Velto Zeichenmappe\n",
+         "scaled"},
+        {"Lageplan", "template: Standardpläne\nlayout: Standardlayout\tscaled\n", "block: "},
     };
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.Object);
-        const TListRun run = RunPrintTool("'" + House + "' --object " + c.Object + " --list");
+        const TListRun run = RunPrintTool("'" + House + "' --object '" + c.Object + "' --list");
         ASSERT_EQ(run.Code, 0) << run.Output;
         const std::string lines = c.Lines;
         size_t from = 0;
@@ -98,6 +103,18 @@ TEST_F(PrintToolList, WrongNamesEndInOneErrorLine)
         {"--folder 'Keine solche Mappe'" + pdf, 1, "error: Keine Mappe \"Keine solche Mappe\"\n"},
         {"--object EG --template Blockgrundrisse --layout x --block 'Block 9'" + pdf, 1,
          "error: Block \"Block 9\" nicht gefunden\n"},
+        {"--object W1 --template Verlegeplan --layout 'Standard Layout' --scale 1:0" + pdf, 1,
+         "error: Kein Maßstab \"1:0\"\n"},
+        // a fresh view selects no wall, and the cut lists print the selected
+        // ones: the print gave no page and said "pages: 0" with exit code 0
+        {"--object EG --template Schnittlisten --layout 'Standard Layout'" + pdf, 1,
+         "error: Die Vorlage \"Schnittlisten\" ergibt für \"EG\" keine Seite (keine Wand gewählt: --walls "
+         "all "
+         "oder --walls W1,W2)\n"},
+        {"--object EG --template Schnittlisten --layout 'Standard Layout' --walls W1,W99" + pdf, 1,
+         "error: Keine Wand \"W99\" in \"Schnittlisten\"\n"},
+        {"--object EG --template 'Standard Grundrissdruck' --layout 'Standard Layout' --walls all" + pdf, 1,
+         "error: Die Vorlage \"Standard Grundrissdruck\" hat keine Wandauswahl\n"},
         // a folder is the whole file's: it takes no object
         {"--object EG --folder 'Velto Zeichenmappe'" + pdf, 2, ""},
         {"--list", 2, ""},

@@ -775,6 +775,67 @@ TEST_F(PrintTool, ThePrintoutsReadTheSamplesData)
     EXPECT_GT(dark, 2500);
 }
 
+// A block plan takes its scale from the block-plan options, where sy-print
+// did not put the one it was given: "--scale 1:20" printed the block fitted
+// ("Maßstab 1 : 42") without a word. The scale is chosen there now, and a
+// scale the block does not fit at is told on standard error as the program
+// tells it.
+TEST_F(PrintTool, TheBlockPlanAtTheChosenScale)
+{
+    const struct
+    {
+        const char* scale; // empty: none given, fitted
+        const char* printed;
+        bool fits;
+    } cases[] = {
+        {"", "Maßstab 1 : 42", true}, {"1:100", "Maßstab 1 : 100", true}, {"1:20", "Maßstab 1 : 20", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        std::string arguments = "'" + Viewer + "' --object EG --template Blockgrundrisse --block 'Block 1'";
+        if (*c.scale)
+            arguments += std::string(" --scale ") + c.scale;
+        const TPrinted& printed = PrintOnce(arguments);
+        ASSERT_EQ(printed.Code, 0) << printed.Output;
+        const std::string text = Shell("pdftotext -layout '" + printed.Pdf + "' -");
+        EXPECT_NE(text.find(c.printed), std::string::npos) << text;
+        EXPECT_EQ(
+            printed.Output.find("Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!") ==
+                std::string::npos,
+            c.fits)
+            << printed.Output;
+    }
+}
+
+// The cut lists of a floor print the walls the selection sheet chooses:
+// all, or those named.
+TEST_F(PrintTool, TheCutListsOfTheChosenWalls)
+{
+    const std::string arguments =
+        "'" + Viewer + "' --object EG --template Schnittlisten --layout 'Standard Layout'";
+    const TPrinted& all = PrintOnce(arguments + " --walls all");
+    ASSERT_EQ(all.Code, 0) << all.Output;
+    const TPrinted& two = PrintOnce(arguments + " --walls W1,W2");
+    ASSERT_EQ(two.Code, 0) << two.Output;
+    const std::string allText = Shell("pdftotext -layout '" + all.Pdf + "' -");
+    const std::string twoText = Shell("pdftotext -layout '" + two.Pdf + "' -");
+    for (const char* wall : {"Wand W1 ", "Wand W2 "})
+    {
+        EXPECT_NE(allText.find(wall), std::string::npos) << wall;
+        EXPECT_NE(twoText.find(wall), std::string::npos) << wall;
+    }
+    EXPECT_NE(allText.find("Wand W3 "), std::string::npos) << allText;
+    EXPECT_EQ(twoText.find("Wand W3 "), std::string::npos) << twoText;
+    EXPECT_LT(Orientations(two.Pdf).size(), Orientations(all.Pdf).size());
+    // without a choice: no wall of a fresh view is selected, no page, no file
+    int code = -1;
+    const std::string none = Dir + "/cutlists-none.pdf";
+    const std::string out = Print(arguments + " --pdf '" + none + "'", &code);
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(out.find("keine Seite"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(none));
+}
+
 TEST_F(PrintTool, RefusesWhatItCannotPrint)
 {
     const std::string broken = Dir + "/broken.SYM";

@@ -1,15 +1,19 @@
-#include "Printing/prtPageDefaults.h"
 #include "Printing/prtPrintDialog.h"
+#include "Printing/prtMultiObjects.h"
+#include "Printing/prtPageDefaults.h"
+#include "Printing/prtPlanOptions.h"
 #include "Printing/prtPrinters.h"
 #include "Printing/prtScales.h"
 
 #include "prtTestSupport.h"
 
+#include "Model/modFrames.h"
 #include "Options/optAccessControls.h"
 #include "Options/optClusters.h"
 #include "Options/optHive.h"
 #include "Options/optTranslation.h"
 #include "Options/optWorkList.h"
+#include "Root/wObjects.h"
 #include "Users/usrRights.h"
 
 #include <gtest/gtest.h>
@@ -490,6 +494,107 @@ TEST_F(prtPrintDialogTest, ScaleOptionsOfModelLayouts)
     EXPECT_EQ(config->GetScaleText(), "1:30");
     config->Revert();
     EXPECT_EQ(config->GetScaleText(), "Angepasst");
+}
+
+// A layouter that draws the model: what it lays out with is kept.
+struct TModelSheetLayouter : TSheetLayouter, IprtModelLayout
+{
+    TModelSheetLayouter(std::string name, ToptCluster* config)
+        : TSheetLayouter(std::move(name)), Config(config)
+    {
+    }
+    ToptCluster* Config;
+    double Scale = -1;
+    TgeoBoundingBox2D Box;
+    TObject* Frame = nullptr;
+    double LaidOutScale = -1;
+    TgeoBoundingBox2D LaidOutBox;
+
+    ToptCluster* GetConfig() override { return Config; }
+    void Layout(TprtDocument& document) override
+    {
+        LaidOutScale = Scale;
+        LaidOutBox.AssignBox(Box);
+        TSheetLayouter::Layout(document);
+    }
+    void SetModelScale(double factor) override { Scale = factor; }
+    double GetModelScale() const override { return Scale; }
+    void SetModelBox(const TgeoBoundingBox2D& box) override { Box.AssignBox(box); }
+    const TgeoBoundingBox2D& GetModelBox() const override { return Box; }
+    void SetActiveFrame(TObject* frame) override { Frame = frame; }
+    TObject* GetActiveFrame() const override { return Frame; }
+};
+
+// The scale and "Nur Inhalt des aktiven Rahmens" are written into the
+// layouter's options by whichever sheet the user chose them on; the wall
+// plan's layout sheet did not hand its scale on to the layouter, which
+// printed at the scale its frame sheet had given it when the dialog opened.
+TEST_F(prtPrintDialogTest, TheDocumentIsLaidOutWithTheOptionsAsTheyStand)
+{
+    auto* config = ToptAppBase::Instance().CreateCluster<TFloorLayoutConfig>();
+    auto frame = wCreate<TFrame>();
+    frame->SetRect(1, 2, 5, 7);
+    struct Case
+    {
+        bool multi; // wrapped in a layouter of several objects
+        const char* scale;
+        bool printFrame;
+        bool activeFrame;
+        double factor;
+        bool boxed;
+    } cases[] = {
+        {false, "1:50", true, false, 0.02, false},   {false, "Angepasst", true, true, 0, true},
+        {false, "1:100", false, true, 0.01, false},  {true, "1:20", true, true, 0.05, true},
+        {true, "Angepasst", false, false, 0, false},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.multi ? "multi " : "") + c.scale);
+        // appended, not joined: GCC 12 at -O3 reports a false overlap for a
+        // literal joined to a number's text
+        std::string name("Modell ");
+        name.append(std::to_string(++n));
+        auto layouter = std::make_unique<TModelSheetLayouter>(name, config);
+        TModelSheetLayouter* model = layouter.get();
+        std::unique_ptr<TprtLayouter> registered = std::move(layouter);
+        if (c.multi)
+        {
+            auto multi = std::make_unique<TprtMultiObjectLayouter>(name, "Wandauswahl");
+            multi->SetLayouter(std::move(registered));
+            registered = std::move(multi);
+        }
+        TprtDocumentTemplates::Instance().RegisterLayouterFirst(TPrintedWall::StaticClass(), "Verlegeplan",
+                                                                std::move(registered));
+        Form.Modal = [&]
+        {
+            // what the frame sheet gave the layouter when the dialog opened
+            model->SetModelScale(0.5);
+            model->SetActiveFrame(c.activeFrame ? frame.get() : nullptr);
+            // then the layout sheet writes the options
+            config->SetScale(c.scale);
+            config->SetPrintFrame(c.printFrame);
+            return TprtPrintDialog::mrPrint;
+        };
+        Dialog->Execute(&Wall, 5);
+        ASSERT_EQ(Dialog->LayoutNames.at(size_t(Dialog->LayoutIndex)), name);
+        prtTest::TPageCanvas canvas;
+        Dialog->BuildDocument(canvas.Device, "");
+        EXPECT_DOUBLE_EQ(model->Scale, c.factor);
+        EXPECT_EQ(model->Box.IsValid(), c.boxed);
+        if (c.boxed)
+        {
+            EXPECT_DOUBLE_EQ(model->Box.MinX, 1);
+            EXPECT_DOUBLE_EQ(model->Box.MaxY, 7);
+        }
+        // a layouter of one object lays out with them (the other one has
+        // no object chosen here)
+        if (!c.multi)
+        {
+            EXPECT_DOUBLE_EQ(model->LaidOutScale, c.factor);
+            EXPECT_EQ(model->LaidOutBox.IsValid(), c.boxed);
+        }
+    }
 }
 
 TEST(prtScaleCombo, ItemsForTheCurrentText)

@@ -1,15 +1,21 @@
 // sy-print FILE --object IDENT --template T --layout L (--pdf OUT | --printer Q) [--scale S] [--block LABEL]
+//          [--walls all|W1,W2]
 // sy-print FILE --folder F (--pdf OUT | --printer Q)
 // sy-print FILE --object IDENT --list
 // Prints an object of a plan file as the viewer's "Drucken" does, without
 // the dialog: the template's document, laid out by the layout at the
 // scale ("1:50", "Angepasst"; fitted when not given), on the print queue Q
 // or into the PDF file OUT; or the drawing folder F of the whole file as
-// "Mappe drucken" does. Exit 0 with "pages: N"; otherwise one
-// "error: <message>" line and exit 1. With --list: what can be printed of
+// "Mappe drucken" does. A template of several walls of a floor prints the
+// walls --walls names ("all", or identifiers joined by commas), as its
+// selection sheet in the dialog chooses them. A fixed scale that does not
+// fit the page is told on standard error, as the program tells it. Exit 0
+// with "pages: N"; otherwise one "error: <message>" line (also for a print
+// that gives no page) and exit 1. With --list: what can be printed of
 // the object ("template: T", its "layout: L" lines, "block: B",
-// "folder: F"), one a line; a layout that takes a scale ends in a tab and
-// "scaled".
+// "folder: F"), one a line; a layout that prints the object at the chosen
+// scale ends in a tab and "scaled" (a paper plan prints its sheet one to
+// one and takes none).
 
 #include "Print/ptPrintTool.h"
 #include "Viewer/svStartList.h"
@@ -39,7 +45,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: sy-print FILE --object IDENT --template T --layout L (--pdf OUT | --printer Q) "
-                 "[--scale S] [--block LABEL]\n"
+                 "[--scale S] [--block LABEL] [--walls all|W1,W2]\n"
                  "       sy-print FILE --folder F (--pdf OUT | --printer Q)\n"
                  "       sy-print FILE --object IDENT --list\n");
     return 2;
@@ -53,7 +59,7 @@ int main(int argc, char** argv)
     std::map<std::string, std::string*> options = {
         {"--object", &request.Object}, {"--template", &request.Template}, {"--layout", &request.Layout},
         {"--pdf", &request.Pdf},       {"--printer", &request.Printer},   {"--scale", &request.Scale},
-        {"--block", &request.Block},   {"--folder", &request.Folder}};
+        {"--block", &request.Block},   {"--folder", &request.Folder},     {"--walls", &request.Walls}};
     bool list = false;
     for (int i = 1; i < argc; ++i)
     {

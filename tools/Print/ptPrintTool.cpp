@@ -1,6 +1,7 @@
 #include "Print/ptPrintTool.h"
 
 #include "App/syApp.h"
+#include "Blocks/Plans/blkPlanOptions.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Model/modFloor.h"
 #include "Model/modModel.h"
@@ -105,13 +106,79 @@ TwObject* Find(TwObject& node, const std::string& ident, int depth)
     return nullptr;
 }
 
-// The layout that takes the scale: a layouter that draws the model, also
-// when it prints one object after another.
-IprtModelLayout* ModelLayout(TprtLayouter* layouter)
+// Whether the text names a scale: a ratio, or fitted.
+bool IsScaleText(const std::string& text)
 {
-    if (auto* multi = dynamic_cast<TprtMultiObjectLayouter*>(layouter))
-        return dynamic_cast<IprtModelLayout*>(multi->GetLayouter());
-    return dynamic_cast<IprtModelLayout*>(layouter);
+    return text == prtFittedScaleText || text == prtAutoScaleText || prtScaleFactor(text) > 0;
+}
+
+// The scale chosen as the print dialog chooses it: into the options that
+// hold it (their working copy, which the tool never stores) and into the
+// layout that draws the model. Layouts that read their options when they
+// lay out (paper-space model plans, block plans) take it from there.
+void ChooseScale(ToptCluster* options, IprtModelLayout* layout, const std::string& text)
+{
+    const std::string scale = text.empty() ? prtFittedScaleText : text;
+    if (options && dynamic_cast<TprtScaleEntry*>(options->FindEntry("Scale")))
+        options->WorkingGroup().AddEntry(std::make_unique<TprtScaleEntry>(scale));
+    if (layout)
+        layout->SetModelScale(prtScaleFactor(scale));
+}
+
+// The walls a template of several walls prints, chosen as its selection
+// sheet chooses them: "all", or the identifiers joined by commas. False
+// with a message for a template without a selection or a wall it does not
+// offer.
+bool ChooseWalls(TprtTemplate& chosen, const std::string& walls, std::string& error)
+{
+    TprtObjectItemSet set;
+    set.Collect(chosen.GetItems());
+    TprtObjectItemList* first = set.GetList(0);
+    if (!first)
+    {
+        error = "Die Vorlage \"" + chosen.GetName() + "\" hat keine Wandauswahl";
+        return false;
+    }
+    if (walls == "all")
+    {
+        set.SelectAll();
+        return true;
+    }
+    set.DeselectAll();
+    size_t from = 0;
+    while (from <= walls.size())
+    {
+        const size_t comma = std::min(walls.find(',', from), walls.size());
+        const std::string ident = walls.substr(from, comma - from);
+        const std::string caption = "Wand " + ident;
+        int index = -1;
+        for (int i = 0; i < first->Count() && index < 0; ++i)
+            if (first->GetItem(i)->GetCaption() == caption)
+                index = i;
+        if (index < 0)
+        {
+            error = "Keine Wand \"" + ident + "\" in \"" + chosen.GetName() + "\"";
+            return false;
+        }
+        set.Select(index);
+        from = comma + 1;
+    }
+    return true;
+}
+
+// How many objects a template of several objects prints; -1 for a template
+// of one object.
+int ChosenObjects(TprtTemplate& chosen)
+{
+    TprtObjectItemSet set;
+    set.Collect(chosen.GetItems());
+    TprtObjectItemList* first = set.GetList(0);
+    if (!first)
+        return -1;
+    int count = 0;
+    for (int i = 0; i < first->Count(); ++i)
+        count += first->GetItem(i)->Selected ? 1 : 0;
+    return count;
 }
 
 // The printer the request names: the PDF printer writing the file (0), or
@@ -272,8 +339,22 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
         error = "Kein Layout \"" + request.Layout + "\" in \"" + request.Template + "\"";
         return false;
     }
-    if (IprtModelLayout* layout = ModelLayout(layouter))
-        layout->SetModelScale(request.Scale.empty() ? 0 : prtScaleFactor(request.Scale));
+    if (!request.Scale.empty() && !IsScaleText(request.Scale))
+    {
+        error = "Kein Maßstab \"" + request.Scale + "\"";
+        chosen->ClearItems();
+        return false;
+    }
+    if (blockLayouter)
+        ChooseScale(&TblockPlanOptions::Instance(), nullptr, request.Scale);
+    else
+        ChooseScale(layouter->GetConfig(), prtModelLayoutOf(layouter), request.Scale);
+    if (!request.Walls.empty() && !ChooseWalls(*chosen, request.Walls, error))
+    {
+        chosen->ClearItems();
+        return false;
+    }
+    const int objects = ChosenObjects(*chosen);
 
     const int index = PrinterIndex(request, *printer, error);
     if (index < 0)
@@ -289,6 +370,16 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
         std::unique_ptr<TprtDocument> document = type->CreateDocument(printer->GetCanvas(), "");
         layouter->Layout(*document);
         pages = document->PageCount(true);
+        if (pages == 0)
+        {
+            // nothing is written: a print without a page says why
+            error =
+                "Die Vorlage \"" + request.Template + "\" ergibt für \"" + request.Object + "\" keine Seite";
+            if (objects == 0)
+                error += " (keine Wand gewählt: --walls all oder --walls W1,W2)";
+            printer->EndRun();
+            return false;
+        }
         document->GetPages().LayoutPages();
         document->GetPages().Print(printer, request.Object);
         printer->EndRun();
@@ -327,8 +418,12 @@ bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std
             std::vector<std::string> layouts;
             type->GetLayouterNames(layouts);
             for (const std::string& layout : layouts)
-                lines.push_back("layout: " + layout +
-                                (ModelLayout(type->FindLayouter(layout)) ? "\tscaled" : ""));
+            {
+                IprtModelLayout* model = prtModelLayoutOf(type->FindLayouter(layout));
+                TprtItemList* items = type->GetItems();
+                const bool scaled = model && items && model->TakesModelScale(*items);
+                lines.push_back("layout: " + layout + (scaled ? "\tscaled" : ""));
+            }
         }
         if (TprtTemplate* blocks = type->FindTemplate(prtBlockPlansName))
         {

@@ -33,8 +33,16 @@ struct TptPrintRequest
     // One of both.
     std::string Pdf;
     std::string Printer;
-    // "1:50", "Angepasst" ...; empty: fitted.
+    // "1:50", "Angepasst" ...; empty: fitted. Chosen as the print dialog
+    // chooses it, in the layout's options: the layouts that read their scale
+    // from there (paper-space model plans, block plans) take it as well.
     std::string Scale;
+    // For templates that print several walls of a floor ("Verlegepläne",
+    // "Schnittlisten"): "all", or identifiers joined by commas ("W1,W3"),
+    // chosen as the dialog's selection sheet chooses them; empty: the
+    // template's own choice (for "Schnittlisten" the walls selected in the
+    // file, which a fresh view has none of).
+    std::string Walls;
     // With "Blockgrundrisse": the label of the block of the object's floor
     // to print, laid out as the drawing folder's block plan.
     std::string Block;
@@ -48,14 +56,16 @@ struct TptPrintRequest
 // The first element below the root with the identifier ("EG", "W3").
 TwObject* ptFindObject(TwObject& root, const std::string& ident);
 
-// Prints; false with a message in error. Pages receives the page count.
+// Prints; false with a message in error. Pages receives the page count; a
+// print that gives no page is an error too, saying why.
 bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error);
 
 // What can be printed of the request's object, one line each: "template: T"
 // for every template the print dialog offers, followed by its "layout: L"
-// lines (with a tab and "scaled" when the layout takes a scale); "block: B" for every block of the object's
-// floor (the blocks "Blockgrundrisse" prints with --block); "folder: F" for every drawing folder. False with
-// a message in error.
+// lines (with a tab and "scaled" when the layout prints the object at the
+// chosen scale: not a paper plan, which prints its sheet one to one); "block: B" for every block of the
+// object's floor (the blocks "Blockgrundrisse" prints with --block); "folder: F" for every drawing folder.
+// False with a message in error.
 bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std::string& error);
 
 } // namespace sy

@@ -77,10 +77,18 @@ public:
 
 // ---------------------------------------------------------------- editors
 
-ToptBooleanEdit::ToptBooleanEdit(ToptBooleanOption& option, QWidget* parent) : QCheckBox(parent)
+ToptBooleanEdit::ToptBooleanEdit(ToptBooleanOption& option, QWidget* parent)
+    : QCheckBox(parent), fOption(option)
 {
     setChecked(option.GetValue());
     connect(this, &QCheckBox::clicked, this, [&option](bool checked) { option.SetValue(checked); });
+}
+
+void ToptBooleanEdit::showEvent(QShowEvent* event)
+{
+    QCheckBox::showEvent(event);
+    // setChecked does not click: nothing is written back
+    setChecked(fOption.GetValue());
 }
 
 Qt::CheckState ToptLogicalEdit::StateOf(int32_t value)

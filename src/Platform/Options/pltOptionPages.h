@@ -34,6 +34,14 @@ class ToptBooleanEdit : public QCheckBox
 {
 public:
     ToptBooleanEdit(ToptBooleanOption& option, QWidget* parent);
+
+protected:
+    // Shown again, it shows the stored value: in the print dialog another
+    // sheet sets the same entry ("Nur Inhalt des aktiven Rahmens").
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ToptBooleanOption& fOption;
 };
 
 class ToptLogicalEdit : public QCheckBox

@@ -66,6 +66,13 @@ TpltPlanOptionFrame::TpltPlanOptionFrame(bool wallPlan, QWidget* parent) : QWidg
 
 TpltPlanOptionFrame::~TpltPlanOptionFrame() = default;
 
+void TpltPlanOptionFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (fFrame->GetLayouter())
+        fFrame->ShowStored();
+}
+
 void TpltPlanOptionFrame::SetScales(const std::vector<std::string>& items, const std::string& current)
 {
     fFilling = true;

@@ -28,6 +28,11 @@ public:
     QCheckBox* PrintFrameCheckBox;
     QCheckBox* PrintCutLengthCheckBox;
 
+protected:
+    // The sheet shown again shows what the options hold: the layout sheet
+    // beside it edits the same scale.
+    void showEvent(QShowEvent* event) override;
+
 private:
     // IprtModelOptionControls
     void SetScales(const std::vector<std::string>& items, const std::string& current) override;

@@ -71,6 +71,14 @@ void TprtScaleComboBox::Bind(ToptGroup* group, bool offerFitted)
         addItem(PrintDialogQString(item));
     setCurrentIndex(index);
     fGroup = group;
+    fOfferFitted = offerFitted;
+}
+
+void TprtScaleComboBox::showEvent(QShowEvent* event)
+{
+    QComboBox::showEvent(event);
+    if (fGroup)
+        Bind(fGroup, fOfferFitted);
 }
 
 void RegisterScaleEditor()

@@ -55,8 +55,14 @@ public:
     // writes the group (nothing without one).
     void Bind(ToptGroup* group, bool offerFitted);
 
+protected:
+    // Shown again, it shows the group's scale: another sheet of the print
+    // dialog may have chosen one since.
+    void showEvent(QShowEvent* event) override;
+
 private:
     ToptGroup* fGroup = nullptr;
+    bool fOfferFitted = true;
 };
 
 // Scale options get their drop-down (start code of the print platform).

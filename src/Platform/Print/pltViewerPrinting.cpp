@@ -16,6 +16,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
+
 namespace sy
 {
 
@@ -291,12 +293,19 @@ bool pltPrintPages(QWidget* owner, TprtPageList& pages, int copies, bool byOrien
         IprtPrinter& p;
         ~TOneCopy() { p.SetCopies(1); }
     } oneCopy{*printer};
+    // A print queue makes the copies of a job; the PDF printer writes into
+    // a file and has no copy count of its own: each copy is written out, one
+    // after the other, into the file of the run.
+    const int runs = pdf ? std::max(copies, 1) : 1;
     try
     {
-        if (byOrientation)
-            pages.PrintAll(printer);
-        else
-            pages.Print(printer, title);
+        for (int run = 0; run < runs; ++run)
+        {
+            if (byOrientation)
+                pages.PrintAll(printer);
+            else
+                pages.Print(printer, title);
+        }
     }
     catch (const Exception& e)
     {

@@ -56,8 +56,9 @@ private:
 
 // Prints the pages on the installed printer: grouped by orientation (one
 // job per orientation) or in page order (a new job at every change). The
-// PDF printer asks for its file first; false when the user cancelled or
-// the printer failed (the user was told).
+// PDF printer asks for its file first and writes every copy into it (a
+// queue makes the copies of the job); false when the user cancelled or the
+// printer failed (the user was told).
 bool pltPrintPages(QWidget* owner, TprtPageList& pages, int copies, bool byOrientation, const std::string& title);
 
 // Lays the document of the print dialog's choice out on the PDF printer and

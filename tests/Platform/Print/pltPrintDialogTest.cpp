@@ -345,7 +345,8 @@ TEST_F(pltPrintDialogTest, PrintingTakesTheCopiesForTheJobOnly)
            });
     Printing().PrintOrPreview(nullptr, &Floor, false);
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(PdfOrientations(file), "L");
+    // the PDF printer has no copy count: it writes both copies
+    EXPECT_EQ(PdfOrientations(file), "LL");
     EXPECT_EQ(prtGetPrinter()->GetCopies(), 1);
 }
 
