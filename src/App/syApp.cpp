@@ -17,10 +17,12 @@
 #include "Shell/syFileLock.h"
 #include "Shell/syShellServices.h"
 #include "Utils/utlAssert.h"
+#include "Utils/utlFileOpen.h"
 #include "Utils/utlLongWork.h"
 #include "Utils/utlMessageSink.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 namespace sy
@@ -130,6 +132,9 @@ std::string ReadFailureMessage(const std::exception& error)
 
 std::string OpenFailureMessage(const std::string& fileName, const std::exception& error, bool oneLine)
 {
+    // the file was never read: its one reason names the file
+    if (dynamic_cast<const EFileOpenError*>(&error))
+        return error.what();
     if (std::string reason = ReadFailureMessage(error); !reason.empty())
         return fileName + (oneLine ? ": " : "\n\n") + reason;
     std::string text = CannotOpenFileMessage(fileName);
@@ -203,6 +208,20 @@ TSYApp::~TSYApp()
     }
 }
 
+bool TSYApp::HoldsFile(const std::string& fileName) const
+{
+    for (const std::unique_ptr<TDocument>& document : fDocuments)
+    {
+        const auto* model = dynamic_cast<const TModel*>(document->Model());
+        if (!model || model->GetFileName().empty())
+            continue;
+        std::error_code failed;
+        if (model->GetFileName() == fileName || std::filesystem::equivalent(model->GetFileName(), fileName, failed))
+            return true;
+    }
+    return false;
+}
+
 TObject* TSYApp::FindRootOfClass(const std::vector<TObject*>& objects, const TClassInfo& cls)
 {
     for (TObject* o : objects)
@@ -217,7 +236,19 @@ TDocument* TSYApp::OpenFile(const std::string& fileName, TModel*& root)
     if (!IsPlanFileName(fileName))
         return nullptr;
     // nobody may write the file while it is read (raises when another holds it)
-    std::unique_ptr<IFileLock> lock = LockFile(fileName);
+    std::unique_ptr<IFileLock> lock;
+    try
+    {
+        lock = LockFile(fileName);
+    }
+    catch (const EFileLockError& e)
+    {
+        // the holder is this program's own window on the file: "another
+        // process" would send the user looking for one that is not there
+        if (e.Failure() == TFileOpenFailure::InUse && HoldsFile(fileName))
+            throw EFileLockError(fileName, TFileOpenFailure::OpenHere);
+        throw;
+    }
     // read through the descriptor that holds the lock: on network shares a
     // second one may be refused while the lock is held
     // The file is read and inflated whole before the reader's passes begin,

@@ -59,6 +59,9 @@ public:
     using TUntakenRootsVisitor = std::function<void(const std::vector<TObject*>&)>;
     void SetUntakenRootsVisitor(TUntakenRootsVisitor visitor) { fUntakenRoots = std::move(visitor); }
 
+    // Whether one of the open documents was read from that file.
+    bool HoldsFile(const std::string& fileName) const;
+
     int GetDocumentCount() const noexcept { return static_cast<int>(fDocuments.size()); }
     TDocument* GetDocument(int index) const { return fDocuments.at(static_cast<size_t>(index)).get(); }
 
@@ -73,21 +76,22 @@ private:
 
 // The status text shown while a file is read.
 std::string ReadingStatusText(const std::string& fileName);
-// The message for a file that could not be opened (no plan file name, no
-// usable root, missing, held by another).
+// The message for a file that could not be opened into a document (no plan
+// file name, no usable root).
 std::string CannotOpenFileMessage(const std::string& fileName);
 
 // The reader's own message for a failure raised while a plan file was read:
 // the container's for a damaged or cut-off zlib stream, the format message
 // for a block stream that breaks off (its reader says nothing more), the
-// reader's for a file of a newer version. Empty for any other failure (the
-// file could not be opened, another process holds it), which the "cannot be
-// opened" message covers.
+// reader's for a file of a newer version. Empty for any other failure: a
+// file that could not be opened has its own reason (OpenFailureMessage).
 std::string ReadFailureMessage(const std::exception& error);
 
-// What the user is told when opening the file raised: the reader's own
-// message after the file's name, else the "cannot be opened" message with
-// the failure's own text, if it has one. In a message box (oneLine false)
+// What the user is told when opening the file raised: for a file that could
+// not be opened or read at all (missing, a folder, held by another process
+// or by this program), the one German reason, which names the file; the
+// reader's own message after the file's name; else the "cannot be opened"
+// message with the failure's own text, if it has one. In a message box (oneLine false)
 // the parts stand in paragraphs of their own; a tool's line puts the
 // reader's message after a colon and the failure's text in brackets.
 std::string OpenFailureMessage(const std::string& fileName, const std::exception& error, bool oneLine);

@@ -100,6 +100,7 @@
 #include "Root/wCapabilities.h"
 #include "Root/wModelParts.h"
 #include "Root/wRoot.h"
+#include "Shell/syFileLock.h"
 #include "Tools/tlMeasureTools.h"
 #include "Tools/tlRegistration.h"
 #include "Tools/tlSelectionTool.h"
@@ -181,6 +182,9 @@ void BuildCoreStartList(TStartList& list, TspFilerHierarchy& filers, const TStar
     list.Add(
         "SmallServices", [] { RegisterSmallServices(); }, [] { TTranslationTable::ReleaseInstance(); });
     list.Add("Persistence", [&filers] { RegisterPersistence(filers); });
+    // plan files are read under the lock, by the viewer and the tools alike
+    list.Add(
+        "FileLock", [] { InstallFileLock(); }, [] { UninstallFileLock(); });
     // the rule language: function families, operators, parameter records
     list.Add(
         "RuleFunctions", [] { RegisterRuleFunctions(); }, [] { ReleaseRuleFunctions(); });

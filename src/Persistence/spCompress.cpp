@@ -1,5 +1,7 @@
 #include "Persistence/spCompress.h"
 
+#include "Utils/utlFileOpen.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -226,17 +228,29 @@ std::unique_ptr<TspBufferedStream> PlanFileStream(std::vector<uint8_t> raw,
 void CheckPlanFileSize(int64_t size, const std::string& fileName)
 {
     if (size > TCompress_ZLIB::kMaxDecodedSize)
-        throw Exception("Datei ist zu gro\xC3\x9F: " + fileName);
+        throw EFileOpenError(fileName, TFileOpenFailure::TooLarge);
 }
+
+// Closes the descriptor when the scope ends, also on a failure.
+class TspDescriptorCloser
+{
+public:
+    explicit TspDescriptorCloser(int descriptor) : fDescriptor(descriptor) {}
+    ~TspDescriptorCloser() { ::close(fDescriptor); }
+    TspDescriptorCloser(const TspDescriptorCloser&) = delete;
+    TspDescriptorCloser& operator=(const TspDescriptorCloser&) = delete;
+
+private:
+    int fDescriptor;
+};
 } // namespace
 
 std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName)
 {
-    TspFileByteStream file(fileName, false);
-    const int64_t size = file.Size();
-    CheckPlanFileSize(size, fileName);
-    file.Seek(0);
-    return PlanFileStream(ReadAll(file, size));
+    // the same opening and the same reasons as the program's locked read
+    const int descriptor = OpenFileForReading(fileName);
+    TspDescriptorCloser closer(descriptor);
+    return OpenPlanFile(descriptor, fileName);
 }
 
 std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::string& fileName,
@@ -244,7 +258,9 @@ std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::strin
 {
     std::vector<uint8_t> raw;
     struct stat info = {};
-    if (::fstat(descriptor, &info) == 0 && info.st_size > 0)
+    if (::fstat(descriptor, &info) == 0)
+        CheckPlanFileSize(info.st_size, fileName);
+    if (info.st_size > 0)
         raw.reserve(static_cast<size_t>(std::min<int64_t>(info.st_size, TCompress_ZLIB::kMaxDecodedSize)));
     uint8_t chunk[65536];
     for (;;)
@@ -253,7 +269,7 @@ std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::strin
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw Exception("Datei kann nicht gelesen werden: " + fileName + ": " + std::strerror(errno));
+            throw EFileOpenError(fileName, errno);
         if (n == 0)
             break;
         CheckPlanFileSize(static_cast<int64_t>(raw.size()) + n, fileName);

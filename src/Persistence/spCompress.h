@@ -66,7 +66,9 @@ private:
 };
 
 // Opens a plan file: the container is decoded when the file starts with
-// "ZL"; the content is buffered whole.
+// "ZL"; the content is buffered whole. A file that cannot be opened or read
+// (missing, a folder, too large) raises EFileOpenError, as the descriptor's
+// read below does.
 std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName);
 // The same through a descriptor that is already open (the one holding the
 // file's lock), read from its start whatever its position: on network

@@ -6,13 +6,31 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace sy
 {
 
 namespace
 {
+
+// The toolkit sizes the file list's columns for English texts of its own
+// ("128.88 GB", "10/29/81 02:02PM"), which cut the program's German ones
+// ("670,5 KiB", "16.12.2026 13:40") short even in a wide dialog. Size,
+// type and date take the width of what they show; the name has the rest.
+void FitFileListColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
 
 class TQtDialogs : public IpltDialogs
 {
@@ -31,6 +49,7 @@ public:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         FollowProgramLocale(dialog);
+        FitFileListColumns(dialog);
         return Run(dialog);
     }
     QString ChooseFile(QWidget* parent, const QString& title, const QString& filter,
@@ -43,6 +62,7 @@ public:
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(defaultSuffix);
         FollowProgramLocale(dialog);
+        FitFileListColumns(dialog);
         const QString chosen = Run(dialog);
         if (!chosen.isEmpty())
             last = QFileInfo(chosen).absolutePath();

@@ -7,6 +7,7 @@
 #include "Platform/pltDialogs.h"
 #include "Platform/pltFoilChooser.h"
 #include "Platform/pltHttp.h"
+#include "Platform/pltMemory.h"
 #include "Platform/pltPreviewNavigation.h"
 #include "Platform/pltPropViewerFrame.h"
 #include "Platform/pltPropertyView.h"
@@ -17,6 +18,7 @@
 #include "Users/usrRights.h"
 #include "Utils/utlPaths.h"
 #include "Utils/utlServices.h"
+#include "v2d/Render/v2dRenders.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -493,6 +495,16 @@ TViewerBaseForm* TsvMainForm::OpenViewerForm(const std::string& fileName)
     }
     QMdiSubWindow* window = fMdiArea->addSubWindow(form);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The document goes with its window. The labels measured for its plans
+    // go too (the canvases that measured them may outlive it), and what it
+    // took goes back to the system once the deletions its close set off are
+    // done.
+    connect(window, &QObject::destroyed, this,
+            [this]
+            {
+                v2dForgetTextShapes();
+                QTimer::singleShot(0, this, [] { pltGiveBackFreedMemory(); });
+            });
     window->showMaximized();
     form->AfterOpen();
     return form;

@@ -1,5 +1,7 @@
 #include "Platform/pltTextMetric.h"
 
+#include "v2d/Render/v2dRenders.h"
+
 #include <QFontInfo>
 
 #include <atomic>
@@ -61,6 +63,11 @@ TpltTextMetric::TpltTextMetric()
               return ++next;
           }())
 {
+}
+
+TpltTextMetric::~TpltTextMetric()
+{
+    v2dForgetTextMeasurer(fSerial);
 }
 
 std::shared_ptr<TpltTextMetric> pltSharedTextMetric()

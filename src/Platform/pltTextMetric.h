@@ -16,6 +16,10 @@ class TpltTextMetric : public Iv2dTextMetric
 {
 public:
     TpltTextMetric();
+    // What the engine measured by this metric goes with it.
+    ~TpltTextMetric() override;
+    TpltTextMetric(const TpltTextMetric&) = delete;
+    TpltTextMetric& operator=(const TpltTextMetric&) = delete;
     Tv2dDeviceSize TextExtent(const Tv2dDeviceFont& font, std::string_view text) override;
     Tv2dFontMetrics GetMetrics(const Tv2dDeviceFont& font) override;
     std::string ResolvedFamily(const Tv2dDeviceFont& font) override;

@@ -16,7 +16,6 @@
 #include "Platform/Options/pltOptionPages.h"
 #include "Platform/pltAuxForms.h"
 #include "Platform/pltCrashHandler.h"
-#include "Platform/pltFileLock.h"
 #include "Platform/pltHttp.h"
 #include "Platform/pltImageStrip.h"
 #include "Platform/pltLocale.h"
@@ -203,8 +202,6 @@ void BuildStartList(TStartList& list, TspFilerHierarchy* hierarchy)
         "ToolCursors", [] { LoadToolCursors(TpltCursorTable::Instance()); },
         [] { TpltCursorTable::Instance().Clear(); });
     // the platform's side of the core's interfaces
-    list.Add(
-        "FileLock", [] { InstallFileLock(); }, [] { UninstallFileLock(); });
     list.Add(
         "HTTPTransfer", [] { InstallHTTPTransfer(); }, [] { UninstallHTTPTransfer(); });
     // "Website" and "Download" of the update dialog open the reply's addresses

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <unistd.h>
 #include <set>
@@ -327,11 +328,69 @@ TEST_F(AppTest, TheProgressShowsFromBeforeTheFileIsInflatedUntilTheReadEnds)
     }
 }
 
-TEST_F(AppTest, AMissingFileRaises)
+// A folder named like a plan file was "too large" to one tool and "Is a
+// directory" to another, a missing file ended in the system's English, and
+// a pipe named like a plan file hung the dump tool for good: a file that
+// cannot be opened now raises its one German reason, whoever opens it.
+TEST_F(AppTest, AFileThatCannotBeOpenedRaisesItsOneReason)
 {
-    TModel* root = nullptr;
-    EXPECT_THROW(App->OpenFile(Dir + "/fehlt.sym", root), std::exception);
-    ExpectReleased();
+    const std::string folder = Dir + "/Ordner.SYM";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string pipe = Dir + "/Rohr.SYM";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    // sparse: larger than a block stream can address, without the disk
+    const std::string huge = Dir + "/riesig.SYM";
+    {
+        const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t(3) << 30), 0);
+        ::close(fd);
+    }
+    const std::string path = Save("plan.sym", WrittenTree(*MakePlan()));
+    const struct
+    {
+        std::string File;
+        TFileOpenFailure Failure;
+        std::string Text;
+    } cases[] = {
+        {Dir + "/fehlt.sym", TFileOpenFailure::Missing, "Die Datei \"" + Dir + "/fehlt.sym\" wurde nicht gefunden."},
+        {path + "/unter.sym", TFileOpenFailure::Missing,
+         "Die Datei \"" + path + "/unter.sym\" wurde nicht gefunden."},
+        {folder, TFileOpenFailure::Folder, "\"" + folder + "\" ist ein Ordner und keine Datei."},
+        {pipe, TFileOpenFailure::NotAFile, "\"" + pipe + "\" ist keine gew\xC3\xB6hnliche Datei."},
+        {huge, TFileOpenFailure::TooLarge, "Die Datei \"" + huge + "\" ist zu gro\xC3\x9F (mehr als 2 GB)."},
+    };
+    for (bool locked : {false, true})
+    {
+        // read under the program's lock, and as a tool without one
+        if (locked)
+            InstallFileLock();
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.File + (locked ? " (locked)" : ""));
+            TModel* root = nullptr;
+            try
+            {
+                App->OpenFile(c.File, root);
+                ADD_FAILURE() << "opened";
+            }
+            catch (const EFileOpenError& e)
+            {
+                EXPECT_EQ(e.Failure(), c.Failure);
+                EXPECT_EQ(std::string(e.what()), c.Text);
+            }
+            EXPECT_EQ(root, nullptr);
+            ExpectReleased();
+            std::string message;
+            EXPECT_EQ(OpenFileOrMessage(*App, c.File, root, message), nullptr);
+            EXPECT_EQ(message, c.Text);
+            EXPECT_EQ(OpenFailureMessage(c.File, EFileOpenError(c.File, c.Failure), false), c.Text)
+                << "the program's box says what the tool says";
+        }
+        if (locked)
+            UninstallFileLock();
+    }
+    EXPECT_EQ(App->GetDocumentCount(), 0);
 }
 
 // A lock table standing in for the platform's exclusive file locks.
@@ -341,7 +400,7 @@ public:
     TFakeLock(std::set<std::string>& held, std::string name) : fHeld(held), fName(std::move(name))
     {
         if (!fHeld.insert(fName).second)
-            throw EFileLockError("locked: " + fName);
+            throw EFileLockError(fName, TFileOpenFailure::InUse);
     }
     ~TFakeLock() override { fHeld.erase(fName); }
     const std::string& FileName() const override { return fName; }
@@ -368,9 +427,22 @@ TEST_F(AppTest, TheFileIsLockedWhileReadAndAFileHeldOpenDoesNotOpenAgain)
     ASSERT_TRUE(first);
     EXPECT_EQ(requested, std::vector<std::string>{path});
     EXPECT_TRUE(held.empty()); // the read's lock ends with the read
-    // a window holds it now, as the model's lock does
+    // a window holds it now, as the model's lock does: the holder is this
+    // program, not "another process"
     held.insert(path);
-    EXPECT_THROW(App->OpenFile(path, root), EFileLockError);
+    {
+        std::string message;
+        EXPECT_EQ(OpenFileOrMessage(*App, path, root, message), nullptr);
+        EXPECT_EQ(message, "Die Datei \"" + path + "\" ist in diesem Programm bereits ge\xC3\xB6" "ffnet.");
+    }
+    EXPECT_EQ(App->GetDocumentCount(), 1);
+    ExpectReleased();
+    // another holder of a file no document here was read from
+    const std::string other = Save("andere.sym", WrittenTree(*MakePlan()));
+    held.insert(other);
+    std::string message;
+    EXPECT_EQ(OpenFileOrMessage(*App, other, root, message), nullptr);
+    EXPECT_EQ(message, "Die Datei \"" + other + "\" wird von einem anderen Prozess verwendet.");
     EXPECT_EQ(App->GetDocumentCount(), 1);
     ExpectReleased();
     SetFileLockFactory({});

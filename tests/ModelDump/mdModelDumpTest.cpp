@@ -520,10 +520,11 @@ TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesItsReadersMessageAndExitCodeOne)
     {
         std::string File;
         // the reader's message, which follows the file's name; empty: the
-        // "cannot be opened" message, which names the file itself
+        // "cannot be opened" message, which names the file itself; a
+        // whole sentence: the one reason of a file never read
         std::string Message;
     } cases[] = {
-        {Scratch("missing.SYM"), ""},
+        {Scratch("missing.SYM"), "Die Datei \"" + Scratch("missing.SYM") + "\" wurde nicht gefunden."},
         {Scratch("house.txt"), ""},
         // far too short for the size its container claims
         {Scratch("cut.SYM"), "ZLIB: ungültige Größe im Container"},
@@ -544,6 +545,8 @@ TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesItsReadersMessageAndExitCodeOne)
         {
             EXPECT_EQ(lines[0].rfind("error: Die Datei \"" + c.File + "\" " + cannotOpen, 0), 0u) << lines[0];
         }
+        else if (c.Message.rfind("Die Datei", 0) == 0)
+            EXPECT_EQ(lines[0], "error: " + c.Message);
         else
             EXPECT_EQ(lines[0], "error: " + c.File + ": " + c.Message);
     }

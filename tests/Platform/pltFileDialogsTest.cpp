@@ -9,14 +9,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace sy;
 using namespace sy::test;
@@ -145,4 +149,96 @@ TEST(FileDialogs, QtsOwnDialogsSpeakGerman)
         buttons << b->text().remove(QLatin1Char('&'));
     EXPECT_TRUE(buttons.contains(QStringLiteral("Abbrechen")))
         << buttons.join(QLatin1Char(',')).toStdString();
+}
+
+// The Open dialog's columns kept the toolkit's widths for English texts and
+// cut the German ones short even at 1,300 pixels ("670…KiB", "unb…nnt",
+// "16.12.2…6 13:40"): each column is as wide as what it shows, in the Open
+// dialog and in the program's other file dialogs.
+TEST(FileDialogs, TheFileListShowsEverySizeTypeAndDateWhole)
+{
+    TestApp();
+    QTemporaryDir folder;
+    for (const char* name : {"Musterhaus.SYV", "ein recht langer Name eines Bauvorhabens.sym", "Plan.pdf"})
+    {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(686398, 'x'));
+    }
+    const auto look = [](QFileDialog& dialog, int files, std::string& cut)
+    {
+        dialog.resize(1300, 600);
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        QAbstractItemModel* model = view->model();
+        // the sizes, types and dates come from a thread of their own
+        ASSERT_TRUE(ProcessUntil(
+            [&]
+            {
+                const QModelIndex root = view->rootIndex();
+                if (model->rowCount(root) < files)
+                    return false;
+                for (int row = 0; row < model->rowCount(root); ++row)
+                    for (int column = 1; column < 4; ++column)
+                        if (model->index(row, column, root).data().toString().isEmpty())
+                            return false;
+                return true;
+            },
+            5000));
+        // once the view has laid the columns out, nothing is cut
+        const auto whole = [view, &cut]
+        {
+            cut.clear();
+            const QAbstractItemView* items = view;
+            for (int column = 0; column < 4; ++column)
+                if (view->header()->sectionSize(column) < items->sizeHintForColumn(column))
+                    cut += std::to_string(column) + ": " + std::to_string(view->header()->sectionSize(column)) +
+                           " < " + std::to_string(items->sizeHintForColumn(column)) + "; ";
+            return cut.empty();
+        };
+        ProcessUntil(whole, 2000);
+    };
+    // The toolkit keeps the list's columns, widths and modes, in the user's
+    // settings when a dialog closes and takes them up in the next: each
+    // dialog here starts from none, as on a user's first start.
+    const auto forgetColumns = []
+    {
+        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        settings.remove(QStringLiteral("FileDialog/treeViewHeader"));
+    };
+    const struct
+    {
+        const char* Dialog;
+        std::function<QString()> Run;
+        int Files;
+    } dialogs[] = {
+        {"Öffnen", [&] { return PlatformDialogs().GetOpenFileName(nullptr, folder.path(), TsvMainForm::OpenFilter()); },
+         2},
+        {"PDF Export",
+         []
+         {
+             return PlatformDialogs().ChooseFile(nullptr, QStringLiteral("PDF Export"),
+                                                 pltFileDialogFilter(QStringLiteral("PDF-Dateien (*.pdf)|*.pdf")),
+                                                 QStringLiteral("pdf"), true);
+         },
+         1},
+    };
+    for (const auto& d : dialogs)
+    {
+        SCOPED_TRACE(d.Dialog);
+        forgetColumns();
+        std::string cut = "not looked at";
+        AnswerFileDialog(
+            [&](QFileDialog& dialog)
+            {
+                // the save dialog starts where the last one ended
+                if (dialog.directory().absolutePath() != QDir(folder.path()).absolutePath())
+                    dialog.setDirectory(folder.path());
+                look(dialog, d.Files, cut);
+            },
+            {});
+        EXPECT_TRUE(d.Run().isEmpty());
+        EXPECT_EQ(cut, "") << "columns cut short";
+    }
+    forgetColumns();
 }

@@ -2,7 +2,7 @@
 
 #include "Platform/pltApplication.h"
 #include "Platform/pltCrashHandler.h"
-#include "Platform/pltFileLock.h"
+#include "Shell/syFileLock.h"
 #include "Platform/pltForms.h"
 #include "Platform/pltUrlOpener.h"
 #include "Utils/utlMessageSink.h"

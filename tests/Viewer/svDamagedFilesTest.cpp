@@ -169,15 +169,11 @@ TEST_F(DamagedFilesTest, EachDamagedFileShowsWhatItsReaderFound)
         {PathOf("empty.SYM"), {QString::fromUtf8(FormatNotRead), CannotOpen(PathOf("empty.SYM"))}},
         // no plan file's name: nothing is read
         {PathOf("house.txt"), {CannotOpen(PathOf("house.txt"))}},
+        // never read: the one reason alone
         {PathOf("missing.SYM"),
-         {CannotOpen(PathOf("missing.SYM")) +
-          QStringLiteral("\n\nDie Datei \"%1\" kann nicht geöffnet werden: "
-                         "No such file or directory")
-              .arg(QString::fromStdString(PathOf("missing.SYM")))}},
+         {QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(QString::fromStdString(PathOf("missing.SYM")))}},
         {PathOf("locked.SYM"),
-         {CannotOpen(PathOf("locked.SYM")) +
-          QStringLiteral("\n\nDie Datei \"%1\" wird von einem anderen "
-                         "Prozess verwendet: Resource temporarily unavailable")
+         {QStringLiteral("Die Datei \"%1\" wird von einem anderen Prozess verwendet.")
               .arg(QString::fromStdString(PathOf("locked.SYM")))}},
     };
     for (const auto& c : cases)

@@ -543,6 +543,28 @@ std::unordered_map<TShapeKey, TShapeGrid, TShapeKeyHash>& SharedShapes()
 }
 } // namespace
 
+void v2dForgetTextMeasurer(uint64_t measurer)
+{
+    // a closed plan's labels went with its last canvas: they would stay
+    // until the table filled up, tens of megabytes after a large floor
+    auto& shapes = SharedShapes();
+    for (auto it = shapes.begin(); it != shapes.end();)
+        it = it->first.Measurer == measurer ? shapes.erase(it) : std::next(it);
+    if (shapes.empty())
+        // the buckets of a large plan's labels too
+        std::unordered_map<TShapeKey, TShapeGrid, TShapeKeyHash>().swap(shapes);
+}
+
+void v2dForgetTextShapes()
+{
+    std::unordered_map<TShapeKey, TShapeGrid, TShapeKeyHash>().swap(SharedShapes());
+}
+
+size_t v2dKeptTextShapeCount()
+{
+    return SharedShapes().size();
+}
+
 const Tv2dTextRender::TShape&
 Tv2dTextRender::ShapeOf(Tv2dDeviceCanvas& canvas, const Tv2dTransform& transform, const Tv2dDeviceFont& made,
                         std::string_view shown, int horizontal, int vertical, double angle, bool fontSet)

@@ -116,6 +116,14 @@ Tv2dDeviceFont v2dMakeTextFont(const Tv2dDeviceFont& base, int32_t heightPixels,
                                int32_t charSet, uint8_t quality);
 // At most 255 code points of the text, never cut inside a UTF-8 sequence.
 std::string_view v2dClipText(std::string_view text);
+// The text shapes measured by a measurer that is gone
+// (Tv2dDeviceCanvas::TextMeasurer): no canvas asks for them again.
+void v2dForgetTextMeasurer(uint64_t measurer);
+// Every kept text shape (a document was closed: its labels are not drawn
+// again, and the others are measured anew at their next redraw).
+void v2dForgetTextShapes();
+// How many text shapes are kept for reuse across canvases and redraws.
+size_t v2dKeptTextShapeCount();
 
 class Tv2dTextRender
 {
