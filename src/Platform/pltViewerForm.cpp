@@ -261,6 +261,7 @@ TsvViewerForm::~TsvViewerForm()
     PaintBox->removeEventFilter(this);
     PaintBox->OnResized = nullptr;
     fScaleCheck->stop();
+    fStatusRefresh->stop();
     fNavigation.OnSiteSelected = nullptr;
     fNavigation.OnFloorSelected = nullptr;
     fNavigation.OnWallSelected = nullptr;
@@ -367,6 +368,10 @@ void TsvViewerForm::BuildParts()
     fScaleCheck->setSingleShot(true);
     fScaleCheck->setInterval(150);
     connect(fScaleCheck, &QTimer::timeout, this, [this] { CheckScale(); });
+    fStatusRefresh = new QTimer(this);
+    fStatusRefresh->setSingleShot(true);
+    fStatusRefresh->setInterval(0);
+    connect(fStatusRefresh, &QTimer::timeout, this, [this] { ShowStatusStack(); });
 
     // the menu "&Ansicht", merged into the main window's menu bar while active
     ViewMenu = new QMenu(QStringLiteral("&Ansicht"), this);
@@ -710,6 +715,8 @@ void TsvViewerForm::EndViewTools()
     if (stack.IsEmpty() || (stack.Depth() == 1 && waiting && waiting->CurrentSubToolId() == 0))
         return;
     stack.PopAll();
+    // the snapped coordinates went with the tools that showed them
+    ShowStatusStack();
 }
 
 void TsvViewerForm::ViewTabControlChange(int index)
@@ -836,6 +843,8 @@ void TsvViewerForm::ToolChanged()
         ShowSelectionInPropertyView();
     setCursor(PaintBox->cursor());
     UpdateCommands();
+    if (!fDestroying)
+        fStatusRefresh->start();
 }
 
 void TsvViewerForm::ShowStatusStack()

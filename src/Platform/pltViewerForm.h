@@ -190,6 +190,9 @@ private:
     void ToolChanged();
     // The text on top of the status-text stack (snapped coordinates) in its panel.
     void ShowStatusStack();
+    // Shows it once the tools settled: a tool takes its entry off the stack
+    // only when it is freed, after the stack told the window of the change.
+    QTimer* fStatusRefresh = nullptr;
     // The main window's property view (nullptr without one, also while the
     // main window is being taken apart).
     static TPropertyView* MainPropertyView();

@@ -55,6 +55,21 @@ void RefreshView(TDocumentNode* node)
     vm->RedrawUnlessUpdating(nullptr, 3, false);
 }
 
+void EraseFeedback(Tv2dViewManager* viewManager, TObject* owner) noexcept
+{
+    if (!viewManager)
+        return;
+    try
+    {
+        viewManager->BeginUpdate();
+        viewManager->DeleteOwner(owner);
+        viewManager->EndUpdate();
+    }
+    catch (...)
+    {
+    }
+}
+
 void ResetSeams()
 {
     gActive = nullptr;
