@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -169,12 +170,15 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     FoilsBar->addWidget(FoilCombo);
     FoilsBar->setVisible(true);
 
-    // status bar: four panels; the last shows snapped coordinates such as
-    // "Schnittpunkt: [x=-12345mm y=-12345mm]"
+    // status bar: four panels; the third shows the tool's prompt, the last
+    // snapped coordinates such as "Schnittpunkt: [x=-12345mm y=-12345mm]".
+    // A panel is as wide as its text where that is longer ("Fensterzoom:
+    // Klicken und Rahmen aufziehen" is, in most fonts), and gives the room
+    // back when the text shrinks.
     for (int width : {100, 100, 250, 300})
     {
         auto* panel = new QLabel(statusBar());
-        panel->setFixedWidth(width);
+        panel->setMinimumWidth(width);
         statusBar()->addWidget(panel);
         StatusPanels.push_back(panel);
     }
@@ -445,6 +449,9 @@ void TsvMainForm::SetStatusText(int panel, const std::string& text)
     if (panel < 0 || panel >= static_cast<int>(StatusPanels.size()))
         return;
     StatusPanels[static_cast<size_t>(panel)]->setText(QString::fromStdString(text));
+    // the panels take their widths for the new text before the bar is drawn
+    if (QLayout* layout = statusBar()->layout())
+        layout->activate();
     StatusPanels[static_cast<size_t>(panel)]->repaint();
 }
 
