@@ -617,10 +617,7 @@ void TsvViewerForm::ShowContext()
         ov->SetViewRect(Tv2dDeviceRect{0, 0, PaintBox->width(), PaintBox->height()});
         // the floor plan shows the block the drop-down reads
         if (!ShowChosenBlock(*context, *ov))
-        {
-            ov->Rebuild(3);
-            PaintBox->Canvas().Flush();
-        }
+            ShowWithoutBlock(*ov);
     }
     SyncSelection();
     if (TMainBaseForm* main = TMainBaseForm::Main())
@@ -893,11 +890,21 @@ void TsvViewerForm::ShowBlock(const std::string& label)
         return;
     if (label.empty())
     {
-        ov->Rebuild(3);
-        PaintBox->Canvas().Flush();
+        ShowWithoutBlock(*ov);
         return;
     }
     ShowBlockIn(*ov, label);
+}
+
+void TsvViewerForm::ShowWithoutBlock(TvisObjectView& ov)
+{
+    if (fBlockZoomed == &ov)
+    {
+        ov.ClearSavedView();
+        fBlockZoomed = nullptr;
+    }
+    ov.Rebuild(3);
+    PaintBox->Canvas().Flush();
 }
 
 bool TsvViewerForm::ShowChosenBlock(TsyViewContext& context, TvisObjectView& ov)
@@ -975,6 +982,7 @@ bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
     vm.EndUpdate();
     vm.Redraw(nullptr, 2, false);
     PaintBox->Canvas().Flush();
+    fBlockZoomed = &ov;
     return true;
 }
 

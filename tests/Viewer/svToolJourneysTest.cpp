@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTabBar>
@@ -200,22 +199,6 @@ protected:
         QLabel* label = Main->StatusPanels[static_cast<size_t>(panel)];
         return QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->contentsRect().width();
     }
-    // How many pixels of the drawing differ from what a whole redraw of the
-    // same scene shows: 0 when nothing is left on it that the scene lost.
-    int PixelsLeftBehind()
-    {
-        QCoreApplication::processEvents();
-        const QImage shown = Form->PaintBox->Backing().copy();
-        Tv2dViewManager* vm = Form->GetViewManager();
-        vm->Invalidate(true);
-        vm->Redraw(nullptr, 3, false);
-        const QImage whole = Form->PaintBox->Backing();
-        int differ = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                differ += shown.pixel(x, y) != whole.pixel(x, y);
-        return differ;
-    }
     // A point of the drawing where nothing lies that a click could pick.
     bool EmptyPoint(QPoint& at)
     {
@@ -233,15 +216,6 @@ protected:
                 }
             }
         return false;
-    }
-    // The world point at the drawing's top left corner and the scale: what
-    // a zoom changes.
-    std::vector<double> ViewPlace() const
-    {
-        const Tv2dCanvas& canvas = Form->GetView()->Canvas();
-        double x = 0, y = 0;
-        canvas.DeviceToWorld(0, 0, x, y);
-        return {canvas.GetScale(), x, y};
     }
     void ClickAt(QPoint at)
     {
@@ -510,7 +484,7 @@ TEST_F(ToolJourneys, AnEndedToolLeavesNothingOnTheDrawingNorInTheStatusBar)
         EXPECT_EQ(Coordinates(), "");
         if (j.End == EscapeAnsweredYes || j.End == ItsOwnButton)
         {
-            EXPECT_EQ(PixelsLeftBehind(), 0);
+            EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
         }
         else
         {
@@ -554,7 +528,7 @@ TEST_F(ToolJourneys, WindowZoomIsLeftByEscapeAndByAnotherToolsButton)
             measuring = Top();
             ASSERT_EQ(std::string(measuring->ClassName()), "TObjectMeasureTool");
         }
-        const std::vector<double> place = ViewPlace();
+        const std::vector<double> place = test::ViewPlace(*Form);
         QAction* zoom = Button("WindowZoomTool");
         ASSERT_NE(zoom, nullptr);
         ASSERT_TRUE(Main->ToolsBar->widgetForAction(zoom)->isVisible());
@@ -599,7 +573,7 @@ TEST_F(ToolJourneys, WindowZoomIsLeftByEscapeAndByAnotherToolsButton)
         EXPECT_EQ(Status(), "Objekt oder Griff wählen");
         // a click on empty paper selects nothing and zooms nothing
         ClickAt(empty);
-        EXPECT_EQ(ViewPlace(), place);
+        EXPECT_EQ(test::ViewPlace(*Form), place);
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
         QTest::qWait(300);
         EXPECT_FALSE(zoom->isChecked());
