@@ -2,6 +2,8 @@
 #include "Platform/pltToolBars.h"
 
 #include "App/syApp.h"
+#include "Controllers/ctrlTools.h"
+#include "Framework/UpdateManager.h"
 #include "Options/optPathSettings.h"
 #include "Platform/pltAuxForms.h"
 #include "Platform/pltDialogs.h"
@@ -291,6 +293,7 @@ void TsvMainForm::SetActiveForm(TwForm* form)
     UpdateNavigationBar(viewer);
     UpdateFoilCombo(viewer);
     UpdatePropertyView(viewer);
+    UpdateToolStatus(viewer);
     UpdatePageBar(form);
     CloseItem->setEnabled(form != nullptr);
     MergeMenu(viewer);
@@ -300,6 +303,17 @@ void TsvMainForm::UpdatePropertyView(TViewerBaseForm* form)
 {
     if (TCustomPropertyProvider* provider = PropertyFrame ? PropertyFrame->GetProvider() : nullptr)
         provider->SetSelectionList(form ? form->GetSelection() : nullptr);
+}
+
+void TsvMainForm::UpdateToolStatus(TViewerBaseForm* form)
+{
+    TToolStack* stack = form ? form->GetToolStack() : nullptr;
+    std::string prompt;
+    if (stack && !stack->IsEmpty())
+        stack->GetStateText(prompt);
+    SetStatusText(2, prompt);
+    TUpdateManager* um = TUpdateManager::Instance();
+    SetStatusText(3, um ? um->StatusText() : std::string());
 }
 
 void TsvMainForm::MergeMenu(TViewerBaseForm* form)

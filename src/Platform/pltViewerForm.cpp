@@ -283,6 +283,11 @@ TsvViewerForm::~TsvViewerForm()
         fNode->SetOnToolStateChanged(nullptr);
         fNode->SetOnToolCursorChanged(nullptr);
         fNode->ToolStack().PopAll();
+        // the coordinates its tools showed go with them, whichever window
+        // the main window shows by now
+        TMainBaseForm* main = TMainBaseForm::Main();
+        if (TUpdateManager* um = TUpdateManager::Instance(); main && um)
+            main->SetStatusText(3, um->StatusText());
         fNode->SetRubberCanvas(nullptr);
         fNode->SetRoot(nullptr);
         fNode->SetViewReference(nullptr);

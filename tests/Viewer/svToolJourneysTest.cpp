@@ -23,6 +23,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -426,7 +427,9 @@ TEST_F(ToolJourneys, AnEndedToolLeavesNothingOnTheDrawingNorInTheStatusBar)
         EscapeAnsweredYes,
         ItsOwnButton,
         TabTo3D,
-        TabToFileInformation
+        TabToFileInformation,
+        // the window closed: the last journey
+        CloseTheWindow
     };
     struct TJourney
     {
@@ -445,11 +448,15 @@ TEST_F(ToolJourneys, AnEndedToolLeavesNothingOnTheDrawingNorInTheStatusBar)
         {"LevelMeasureTool", true, true, TabTo3D},
         {"LevelMeasureTool", true, true, TabToFileInformation},
         {"LevelMeasureTool", true, true, ItsOwnButton},
+        {"LevelMeasureTool", true, true, CloseTheWindow},
     };
-    const char* const ends[] = {", Escape answered Yes", ", its own button", ", the 3D tab", ", the file information"};
+    const char* const ends[] = {", Escape answered Yes", ", its own button", ", the 3D tab",
+                                ", the file information", ", the window closed"};
     for (const TJourney& j : journeys)
     {
-        SCOPED_TRACE(std::string(j.Button) + (j.WallView ? " in the wall view" : " in the floor plan") + ends[j.End]);
+        SCOPED_TRACE(std::string(j.Button) + (j.WallView ? " in the wall view" : " in the floor plan") +
+                     ends[j.End]);
+        ASSERT_NE(Form, nullptr) << "a journey after the window closed";
         ClickTab(j.WallView ? Form->WallSheet : Form->FloorPlanSheet);
         ASSERT_EQ(Coordinates(), "");
         QAction* button = Button(j.Button);
@@ -477,6 +484,16 @@ TEST_F(ToolJourneys, AnEndedToolLeavesNothingOnTheDrawingNorInTheStatusBar)
         case TabToFileInformation:
             ClickTab(Form->FileInfoSheet);
             break;
+        case CloseTheWindow:
+        {
+            const QPointer<TsvViewerForm> window(Form);
+            QTest::mouseClick(Main->FileBar->widgetForAction(Main->CloseItem), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 3000));
+            Form = nullptr;
+            EXPECT_EQ(Status(), "");
+            EXPECT_EQ(Coordinates(), "");
+            continue;
+        }
         }
         // what the user sees once the window is idle again
         QCoreApplication::processEvents();
