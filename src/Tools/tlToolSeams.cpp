@@ -62,7 +62,22 @@ void EraseFeedback(Tv2dViewManager* viewManager, TObject* owner) noexcept
     try
     {
         viewManager->BeginUpdate();
+    }
+    catch (...)
+    {
+        return;
+    }
+    // the bracket closes also when the removal fails, or the view would
+    // wait for its end for good
+    try
+    {
         viewManager->DeleteOwner(owner);
+    }
+    catch (...)
+    {
+    }
+    try
+    {
         viewManager->EndUpdate();
     }
     catch (...)
