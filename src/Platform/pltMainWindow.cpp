@@ -2,6 +2,8 @@
 #include "Platform/pltToolBars.h"
 
 #include "App/syApp.h"
+#include "Controllers/ctrlTools.h"
+#include "Framework/UpdateManager.h"
 #include "Options/optPathSettings.h"
 #include "Platform/pltAuxForms.h"
 #include "Platform/pltDialogs.h"
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -171,12 +174,15 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     FoilsBar->addWidget(FoilCombo);
     FoilsBar->setVisible(true);
 
-    // status bar: four panels; the last shows snapped coordinates such as
-    // "Schnittpunkt: [x=-12345mm y=-12345mm]"
+    // status bar: four panels; the third shows the tool's prompt, the last
+    // snapped coordinates such as "Schnittpunkt: [x=-12345mm y=-12345mm]".
+    // A panel is as wide as its text where that is longer ("Fensterzoom:
+    // Klicken und Rahmen aufziehen" is, in most fonts), and gives the room
+    // back when the text shrinks.
     for (int width : {100, 100, 250, 300})
     {
         auto* panel = new QLabel(statusBar());
-        panel->setFixedWidth(width);
+        panel->setMinimumWidth(width);
         statusBar()->addWidget(panel);
         StatusPanels.push_back(panel);
     }
@@ -289,6 +295,7 @@ void TsvMainForm::SetActiveForm(TwForm* form)
     UpdateNavigationBar(viewer);
     UpdateFoilCombo(viewer);
     UpdatePropertyView(viewer);
+    UpdateToolStatus(viewer);
     UpdatePageBar(form);
     CloseItem->setEnabled(form != nullptr);
     MergeMenu(viewer);
@@ -298,6 +305,17 @@ void TsvMainForm::UpdatePropertyView(TViewerBaseForm* form)
 {
     if (TCustomPropertyProvider* provider = PropertyFrame ? PropertyFrame->GetProvider() : nullptr)
         provider->SetSelectionList(form ? form->GetSelection() : nullptr);
+}
+
+void TsvMainForm::UpdateToolStatus(TViewerBaseForm* form)
+{
+    TToolStack* stack = form ? form->GetToolStack() : nullptr;
+    std::string prompt;
+    if (stack && !stack->IsEmpty())
+        stack->GetStateText(prompt);
+    SetStatusText(2, prompt);
+    TUpdateManager* um = TUpdateManager::Instance();
+    SetStatusText(3, um ? um->StatusText() : std::string());
 }
 
 void TsvMainForm::MergeMenu(TViewerBaseForm* form)
@@ -447,6 +465,9 @@ void TsvMainForm::SetStatusText(int panel, const std::string& text)
     if (panel < 0 || panel >= static_cast<int>(StatusPanels.size()))
         return;
     StatusPanels[static_cast<size_t>(panel)]->setText(QString::fromStdString(text));
+    // the panels take their widths for the new text before the bar is drawn
+    if (QLayout* layout = statusBar()->layout())
+        layout->activate();
     StatusPanels[static_cast<size_t>(panel)]->repaint();
 }
 

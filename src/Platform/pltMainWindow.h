@@ -123,6 +123,9 @@ private:
     IprtPreviewNavigation* ActivePreview();
     // The property view shows the window's selection (none without a window).
     void UpdatePropertyView(TViewerBaseForm* form);
+    // The status bar shows the prompt of the window's tool and the snapped
+    // coordinates it shows; none once the window went with its tools.
+    void UpdateToolStatus(TViewerBaseForm* form);
     void FillCombo(QComboBox* combo, int kind);
     // The active window's menu goes into the menu bar before "Fenster" and "&Hilfe".
     void MergeMenu(TViewerBaseForm* form);

@@ -261,6 +261,7 @@ TsvViewerForm::~TsvViewerForm()
     PaintBox->removeEventFilter(this);
     PaintBox->OnResized = nullptr;
     fScaleCheck->stop();
+    fStatusRefresh->stop();
     fNavigation.OnSiteSelected = nullptr;
     fNavigation.OnFloorSelected = nullptr;
     fNavigation.OnWallSelected = nullptr;
@@ -282,6 +283,11 @@ TsvViewerForm::~TsvViewerForm()
         fNode->SetOnToolStateChanged(nullptr);
         fNode->SetOnToolCursorChanged(nullptr);
         fNode->ToolStack().PopAll();
+        // the coordinates its tools showed go with them, whichever window
+        // the main window shows by now
+        TMainBaseForm* main = TMainBaseForm::Main();
+        if (TUpdateManager* um = TUpdateManager::Instance(); main && um)
+            main->SetStatusText(3, um->StatusText());
         fNode->SetRubberCanvas(nullptr);
         fNode->SetRoot(nullptr);
         fNode->SetViewReference(nullptr);
@@ -367,6 +373,10 @@ void TsvViewerForm::BuildParts()
     fScaleCheck->setSingleShot(true);
     fScaleCheck->setInterval(150);
     connect(fScaleCheck, &QTimer::timeout, this, [this] { CheckScale(); });
+    fStatusRefresh = new QTimer(this);
+    fStatusRefresh->setSingleShot(true);
+    fStatusRefresh->setInterval(0);
+    connect(fStatusRefresh, &QTimer::timeout, this, [this] { ShowStatusStack(); });
 
     // the menu "&Ansicht", merged into the main window's menu bar while active
     ViewMenu = new QMenu(QStringLiteral("&Ansicht"), this);
@@ -612,10 +622,7 @@ void TsvViewerForm::ShowContext()
         ov->SetViewRect(Tv2dDeviceRect{0, 0, PaintBox->width(), PaintBox->height()});
         // the floor plan shows the block the drop-down reads
         if (!ShowChosenBlock(*context, *ov))
-        {
-            ov->Rebuild(3);
-            PaintBox->Canvas().Flush();
-        }
+            ShowWithoutBlock(*ov);
     }
     SyncSelection();
     if (TMainBaseForm* main = TMainBaseForm::Main())
@@ -710,6 +717,8 @@ void TsvViewerForm::EndViewTools()
     if (stack.IsEmpty() || (stack.Depth() == 1 && waiting && waiting->CurrentSubToolId() == 0))
         return;
     stack.PopAll();
+    // the snapped coordinates went with the tools that showed them
+    ShowStatusStack();
 }
 
 void TsvViewerForm::ViewTabControlChange(int index)
@@ -836,6 +845,8 @@ void TsvViewerForm::ToolChanged()
         ShowSelectionInPropertyView();
     setCursor(PaintBox->cursor());
     UpdateCommands();
+    if (!fDestroying)
+        fStatusRefresh->start();
 }
 
 void TsvViewerForm::ShowStatusStack()
@@ -884,11 +895,21 @@ void TsvViewerForm::ShowBlock(const std::string& label)
         return;
     if (label.empty())
     {
-        ov->Rebuild(3);
-        PaintBox->Canvas().Flush();
+        ShowWithoutBlock(*ov);
         return;
     }
     ShowBlockIn(*ov, label);
+}
+
+void TsvViewerForm::ShowWithoutBlock(TvisObjectView& ov)
+{
+    if (fBlockZoomed == &ov)
+    {
+        ov.ClearSavedView();
+        fBlockZoomed = nullptr;
+    }
+    ov.Rebuild(3);
+    PaintBox->Canvas().Flush();
 }
 
 bool TsvViewerForm::ShowChosenBlock(TsyViewContext& context, TvisObjectView& ov)
@@ -966,6 +987,7 @@ bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
     vm.EndUpdate();
     vm.Redraw(nullptr, 2, false);
     PaintBox->Canvas().Flush();
+    fBlockZoomed = &ov;
     return true;
 }
 

@@ -190,6 +190,9 @@ private:
     void ToolChanged();
     // The text on top of the status-text stack (snapped coordinates) in its panel.
     void ShowStatusStack();
+    // Shows it once the tools settled: a tool takes its entry off the stack
+    // only when it is freed, after the stack told the window of the change.
+    QTimer* fStatusRefresh = nullptr;
     // The main window's property view (nullptr without one, also while the
     // main window is being taken apart).
     static TPropertyView* MainPropertyView();
@@ -220,6 +223,12 @@ private:
     // false when it was not built (no block chosen, or none of that label
     // on the floor, whose choice then goes).
     bool ShowChosenBlock(TsyViewContext& context, TvisObjectView& ov);
+    // Builds the view with every object again. A view last zoomed to a
+    // block shows its whole drawing: the zoom it kept when the window left
+    // it was the block's.
+    void ShowWithoutBlock(TvisObjectView& ov);
+    // The view last zoomed to a block (compared, never used).
+    const TvisObjectView* fBlockZoomed = nullptr;
     void SiteSelected(const std::string& caption);
     // The site tree's objects, held weakly; an item keeps its index.
     int KeepTreeObject(TwObject* object);

@@ -7,6 +7,7 @@
 #include "Tools/tlConstraintSettings.h"
 #include "Tools/tlPickTools.h"
 #include "Tools/tlStateTools.h"
+#include "Tools/tlToolSeams.h"
 #include "Tools/tlValueEditItems.h"
 #include "Utils/utlAssert.h"
 #include "v2d/v2dViewManager.h"
@@ -34,8 +35,7 @@ TToolConstraint::TToolConstraint(TConstrainedTool* tool) : fTool(tool) {}
 
 TToolConstraint::~TToolConstraint()
 {
-    if (Tv2dViewManager* vm = ViewManager())
-        vm->DeleteOwner(this);
+    tl::EraseFeedback(ViewManager(), this);
 }
 
 Tv2dViewManager* TToolConstraint::ViewManager() const

@@ -802,7 +802,7 @@ public:
         if (!view.Node)
             return;
         TToolStack& stack = view.Node->ToolStack();
-        stack.Push(TTool::Create<TTool_>(&stack, view.Node));
+        PushStartedTool(stack, TTool::Create<TTool_>(&stack, view.Node));
     }
 };
 

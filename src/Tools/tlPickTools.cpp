@@ -2,6 +2,7 @@
 
 #include "Shell/syMainBaseForm.h"
 #include "Tools/tlConstraints.h"
+#include "Tools/tlToolSeams.h"
 #include "Tools/tlToolSettings.h"
 #include "Views/visColorOptions.h"
 #include "v2d/Attribs/v2dAttribs.h"
@@ -128,9 +129,9 @@ TGeoPickTool::TGeoPickTool(TObject* owner, int32_t id, std::string prompt, uint1
 
 TGeoPickTool::~TGeoPickTool()
 {
-    // the stack frees tools through their destructors
-    if (Tv2dViewManager* vm = ViewManager())
-        vm->DeleteOwner(this);
+    // the stack frees tools through their destructors; the highlight, the
+    // cross hair and the snap area go with the tool, also from the screen
+    tl::EraseFeedback(ViewManager(), this);
     fCandidate.reset();
 }
 

@@ -77,8 +77,7 @@ void TSelectObjectContext::RemoveFeedback()
     if (!fFeedback)
         return;
     fFeedback = false;
-    if (Tv2dViewManager* vm = ManagerOf(Tool()->GetDocumentNode()))
-        vm->DeleteOwner(this);
+    tl::EraseFeedback(ManagerOf(Tool()->GetDocumentNode()), this);
 }
 
 void TSelectObjectContext::Accept(TObject* result)

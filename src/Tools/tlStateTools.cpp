@@ -1,5 +1,6 @@
 #include "Tools/tlStateTools.h"
 
+#include "Tools/tlToolSeams.h"
 #include "Utils/utlAssert.h"
 #include "Utils/utlMessageSink.h"
 
@@ -389,20 +390,8 @@ TToolContext::TToolContext(TStateContextTool* tool, int32_t lastState, int32_t f
 
 TToolContext::~TToolContext()
 {
-    // removed inside an update, so that the view draws the place again: a
-    // removal outside one waits for a repaint that the next update drops
-    if (Tv2dViewManager* vm = ViewManager())
-    {
-        vm->BeginUpdate();
-        vm->DeleteOwner(this);
-        try
-        {
-            vm->EndUpdate();
-        }
-        catch (...)
-        {
-        }
-    }
+    // a removal outside an update waits for a repaint that the next update drops
+    tl::EraseFeedback(ViewManager(), this);
 }
 
 void TToolContext::Reset()

@@ -182,6 +182,16 @@ void TToolCategoryCollection::UpdateAll()
         c->UpdateActions();
 }
 
+void PushStartedTool(TToolStack& stack, std::unique_ptr<TTool> tool)
+{
+    while (auto* waiting = dynamic_cast<TtlViewTool*>(stack.GetTop()))
+    {
+        waiting->Disarm();
+        stack.PopAndRelease();
+    }
+    stack.Push(std::move(tool));
+}
+
 // --- the actions of the tools
 
 namespace
@@ -200,7 +210,7 @@ public:
         if (!view.Node)
             return;
         TToolStack& stack = view.Node->ToolStack();
-        stack.Push(TTool::Create<TSelectionTool>(&stack, view.Form, view.Node));
+        PushStartedTool(stack, TTool::Create<TSelectionTool>(&stack, view.Form, view.Node));
     }
 };
 
@@ -215,7 +225,7 @@ public:
         if (!view.Node)
             return;
         TToolStack& stack = view.Node->ToolStack();
-        stack.Push(TTool::Create<TTool_>(&stack, view.Node));
+        PushStartedTool(stack, TTool::Create<TTool_>(&stack, view.Node));
     }
 };
 
@@ -232,7 +242,7 @@ public:
         if (!view.Node)
             return;
         TToolStack& stack = view.Node->ToolStack();
-        stack.Push(TTool::Create<TPanZoomTool>(&stack, view.Node));
+        PushStartedTool(stack, TTool::Create<TPanZoomTool>(&stack, view.Node));
     }
 };
 

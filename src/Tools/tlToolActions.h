@@ -156,6 +156,12 @@ private:
     std::vector<std::unique_ptr<TToolCategory>> fCategories;
 };
 
+// Pushes a tool that an action starts. A zoom or pan tool waiting on top for
+// its gesture ends first, without starting again: the user chose another
+// tool. A measuring tool stays beneath a zoom started over it and goes on
+// when the zoom ends.
+void PushStartedTool(TToolStack& stack, std::unique_ptr<TTool> tool);
+
 // The actions of the tools, registered at start.
 void RegisterToolActions();
 

@@ -55,6 +55,36 @@ void RefreshView(TDocumentNode* node)
     vm->RedrawUnlessUpdating(nullptr, 3, false);
 }
 
+void EraseFeedback(Tv2dViewManager* viewManager, TObject* owner) noexcept
+{
+    if (!viewManager)
+        return;
+    try
+    {
+        viewManager->BeginUpdate();
+    }
+    catch (...)
+    {
+        return;
+    }
+    // the bracket closes also when the removal fails, or the view would
+    // wait for its end for good
+    try
+    {
+        viewManager->DeleteOwner(owner);
+    }
+    catch (...)
+    {
+    }
+    try
+    {
+        viewManager->EndUpdate();
+    }
+    catch (...)
+    {
+    }
+}
+
 void ResetSeams()
 {
     gActive = nullptr;

@@ -11,6 +11,8 @@ namespace sy
 
 class IViewerBaseForm;
 class TDocumentNode;
+class TObject;
+class Tv2dViewManager;
 
 struct TtlActiveView
 {
@@ -31,6 +33,11 @@ TViewRefresh SetViewRefresh(TViewRefresh refresh);
 TtlActiveView ActiveView();
 // Redraws the node's view after its transform changed and shows it.
 void RefreshView(TDocumentNode* node);
+// Takes an owner's feedback off the view inside an update, so that the view
+// draws its places again (a removal outside one leaves the pixels on the
+// drawing until something else is drawn there). For destructors: a redraw
+// that fails leaves the pixels and throws nothing.
+void EraseFeedback(Tv2dViewManager* viewManager, TObject* owner) noexcept;
 void ResetSeams();
 } // namespace tl
 

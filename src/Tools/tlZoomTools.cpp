@@ -57,6 +57,20 @@ void TtlViewTool::AddStateInfo(TToolStateInfoTree& tree, bool asChild, bool)
     tree.SetCurrent(own);
 }
 
+void TtlViewTool::KeyDown(TObject* sender, int& key, TShiftState shift)
+{
+    if (key == tkEscape)
+        Cancel();
+    else
+        TTool::KeyDown(sender, key, shift);
+}
+
+void TtlViewTool::Terminate(bool, int)
+{
+    GiveUpGesture();
+    Remove();
+}
+
 // --- TWindowZoomTool
 
 TWindowZoomTool::TWindowZoomTool(TObject* owner, TDocumentNode* node)
@@ -90,6 +104,12 @@ void TWindowZoomTool::MouseDown(TObject*, int button, TShiftState, int x, int y)
     fAnchorY = fCornerY = y;
     if (IctrlRubberCanvas* canvas = GetDocumentNode()->GetRubberCanvas())
         fBand = std::make_unique<TRubberBand>(*canvas, x, y, 0.0);
+}
+
+void TWindowZoomTool::GiveUpGesture()
+{
+    fBand.reset();
+    fBanding = false;
 }
 
 void TWindowZoomTool::MouseMove(TObject*, TShiftState, int x, int y)
@@ -155,6 +175,14 @@ void TPanTool::MouseMove(TObject*, TShiftState, int x, int y)
     Redraw(GetDocumentNode());
 }
 
+void TPanTool::GiveUpGesture()
+{
+    // the view stays where the drag moved it, as a step of its own
+    if (Tv2dViewManager* vm = ViewManager(); fActive && vm && vm->Canvas)
+        vm->Canvas->ArmViewHistory();
+    fActive = false;
+}
+
 void TPanTool::MouseUp(TObject* sender, int button, TShiftState shift, int x, int y)
 {
     if (button != mbLeft)
@@ -194,6 +222,16 @@ void TPanZoomTool::MouseMove(TObject*, TShiftState, int x, int y)
     if (!fActive || !vm || !vm->Canvas)
         return;
     vm->Canvas->PanZoomTo(x, y);
+    Redraw(GetDocumentNode());
+}
+
+void TPanZoomTool::GiveUpGesture()
+{
+    if (!fActive)
+        return;
+    fActive = false;
+    if (Tv2dViewManager* vm = ViewManager(); vm && vm->Canvas)
+        vm->Canvas->EndPanZoom();
     Redraw(GetDocumentNode());
 }
 

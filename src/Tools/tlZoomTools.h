@@ -15,7 +15,10 @@ namespace sy
 
 class TRubberBand;
 
-// A tool of one gesture on a node's view.
+// A tool of one gesture on a node's view. Escape ends it (and a zoom or pan
+// kept running by its button with it): it holds nothing a user could lose,
+// so it asks no question. A tool started from another button takes its
+// place while it waits for its gesture (PushStartedTool).
 class TtlViewTool : public TTool
 {
     SY_CLASS(TtlViewTool, TTool)
@@ -23,6 +26,9 @@ public:
     TDocumentNode* GetDocumentNode() override { return fNode; }
     void AddStateInfo(TToolStateInfoTree& tree, bool asChild, bool current) override;
     void GetStateText(std::string& text) override;
+    void KeyDown(TObject* sender, int& key, TShiftState shift) override;
+    // Ends the tool: a gesture under way is given up, the tool leaves the stack.
+    void Terminate(bool accepted, int code) override;
     Tv2dViewManager* ViewManager() const;
 
 protected:
@@ -30,6 +36,8 @@ protected:
         : TTool(owner), fNode(node), fName(std::move(name)), fInstruction(std::move(instruction))
     {
     }
+    // Leaves the view as the gesture made it so far.
+    virtual void GiveUpGesture() {}
 
 private:
     TDocumentNode* fNode;
@@ -48,6 +56,9 @@ public:
     void MouseMove(TObject* sender, TShiftState shift, int x, int y) override;
     void MouseUp(TObject* sender, int button, TShiftState shift, int x, int y) override;
 
+protected:
+    void GiveUpGesture() override;
+
 private:
     bool fBanding = false;
     int fAnchorX = 0, fAnchorY = 0, fCornerX = 0, fCornerY = 0;
@@ -65,6 +76,9 @@ public:
     void MouseUp(TObject* sender, int button, TShiftState shift, int x, int y) override;
     bool IsActive() const noexcept { return fActive; }
 
+protected:
+    void GiveUpGesture() override;
+
 private:
     bool fActive = false;
     int fLastX = 0, fLastY = 0;
@@ -78,6 +92,9 @@ public:
     void MouseDown(TObject* sender, int button, TShiftState shift, int x, int y) override;
     void MouseMove(TObject* sender, TShiftState shift, int x, int y) override;
     void MouseUp(TObject* sender, int button, TShiftState shift, int x, int y) override;
+
+protected:
+    void GiveUpGesture() override;
 
 private:
     bool fActive = false;

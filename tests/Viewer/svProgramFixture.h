@@ -6,19 +6,53 @@
 #include "Persistence/spFilers.h"
 #include "Platform/pltDialogs.h"
 #include "Platform/pltMainWindow.h"
+#include "Platform/pltViewerForm.h"
+#include "Platform/pltWidgetCanvas.h"
 #include "Viewer/svStartList.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dViewManager.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace sy::test
 {
+
+// How many pixels of the window's drawing differ from what a whole redraw
+// of the same scene shows: 0 when the drawing shows its scene and nothing
+// else (no mark the scene lost, no background of another colour).
+inline int PixelsUnlikeAWholeRedraw(TsvViewerForm& form)
+{
+    QCoreApplication::processEvents();
+    const QImage shown = form.PaintBox->Backing().copy();
+    Tv2dViewManager* vm = form.GetViewManager();
+    vm->Invalidate(true);
+    vm->Redraw(nullptr, 3, false);
+    const QImage& whole = form.PaintBox->Backing();
+    int differ = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differ += shown.pixel(x, y) != whole.pixel(x, y);
+    return differ;
+}
+
+// The scale of the window's 2D view and the world point at its top left
+// corner: what a zoom or a pan changes.
+inline std::vector<double> ViewPlace(TsvViewerForm& form)
+{
+    const Tv2dCanvas& canvas = form.GetView()->Canvas();
+    double x = 0, y = 0;
+    canvas.DeviceToWorld(0, 0, x, y);
+    return {canvas.GetScale(), x, y};
+}
 
 class TsvProgramFixture : public ::testing::Test
 {

@@ -12,12 +12,18 @@
 #include "Tools/tlPickTools.h"
 #include "Tools/tlSelectionTool.h"
 #include "Tools/tlStateTools.h"
+#include "Tools/tlToolSettings.h"
+#include "Tools/tlZoomTools.h"
 #include "Users/usrRights.h"
+#include "v2d/Render/v2dCanvas.h"
+#include "v2d/v2dViewManager.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -186,6 +192,38 @@ protected:
         return false;
     }
     std::string Status() const { return Main->StatusPanels[2]->text().toStdString(); }
+    // The snapped coordinates the tools show.
+    std::string Coordinates() const { return Main->StatusPanels[3]->text().toStdString(); }
+    // Whether the status panel shows its text whole.
+    bool ShowsWhole(int panel) const
+    {
+        QLabel* label = Main->StatusPanels[static_cast<size_t>(panel)];
+        return QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->contentsRect().width();
+    }
+    // A point of the drawing where nothing lies that a click could pick.
+    bool EmptyPoint(QPoint& at)
+    {
+        Tv2dViewManager* vm = Form->GetViewManager();
+        for (int y = Form->PaintBox->height() - 20; y > 20; y -= 17)
+            for (int x = Form->PaintBox->width() - 20; x > 20; x -= 17)
+            {
+                TtlPickQuery q(8191, vm->Canvas);
+                q.SetPoint(x, y, 3 * TtlToolSettings::Get().GetPickRadius());
+                vm->RunQuery(q);
+                if (q.Candidates.Count() == 0)
+                {
+                    at = QPoint(x, y);
+                    return true;
+                }
+            }
+        return false;
+    }
+    void ClickAt(QPoint at)
+    {
+        QTest::mouseMove(Form->PaintBox, at);
+        QTest::mouseClick(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+    }
 
     TUser User;
     TBeeps Beeps;
@@ -375,6 +413,188 @@ TEST_F(ToolJourneys, EveryKeyTheToolsKnowReachesThemWithItsCode)
             EXPECT_EQ(tool->Notes, expected);
             ASSERT_EQ(Top(), tool);
         }
+}
+
+// An ended tool left things behind: the thick red mark of the last
+// candidate and the snap square stayed on the drawing after "Objektabstände
+// messen" was ended, until something else drew over them; the coordinates of
+// "Höhen messen" stayed in the status bar after a change of tab ended it, in
+// the 3D view and the file information for good.
+TEST_F(ToolJourneys, AnEndedToolLeavesNothingOnTheDrawingNorInTheStatusBar)
+{
+    enum TEnd
+    {
+        EscapeAnsweredYes,
+        ItsOwnButton,
+        TabTo3D,
+        TabToFileInformation,
+        // the window closed: the last journey
+        CloseTheWindow
+    };
+    struct TJourney
+    {
+        const char* Button;
+        bool WallView;
+        // the tool shows the snapped point's coordinates
+        bool Coordinates;
+        TEnd End;
+    };
+    const TJourney journeys[] = {
+        {"ObjectMeasure", false, false, EscapeAnsweredYes},
+        {"ObjectMeasure", false, false, ItsOwnButton},
+        {"ObjectMeasure", true, false, EscapeAnsweredYes},
+        {"AngleMeasure", false, true, EscapeAnsweredYes},
+        {"AngleMeasure", true, true, ItsOwnButton},
+        {"LevelMeasureTool", true, true, TabTo3D},
+        {"LevelMeasureTool", true, true, TabToFileInformation},
+        {"LevelMeasureTool", true, true, ItsOwnButton},
+        {"LevelMeasureTool", true, true, CloseTheWindow},
+    };
+    const char* const ends[] = {", Escape answered Yes", ", its own button", ", the 3D tab",
+                                ", the file information", ", the window closed"};
+    for (const TJourney& j : journeys)
+    {
+        SCOPED_TRACE(std::string(j.Button) + (j.WallView ? " in the wall view" : " in the floor plan") +
+                     ends[j.End]);
+        ASSERT_NE(Form, nullptr) << "a journey after the window closed";
+        ClickTab(j.WallView ? Form->WallSheet : Form->FloorPlanSheet);
+        ASSERT_EQ(Coordinates(), "");
+        QAction* button = Button(j.Button);
+        ASSERT_NE(button, nullptr);
+        ClickButton(button);
+        QPoint at;
+        ASSERT_TRUE(MoveUntilSnapped(at));
+        if (j.Coordinates)
+        {
+            EXPECT_NE(Coordinates().find("[x="), std::string::npos) << Coordinates();
+        }
+        switch (j.End)
+        {
+        case EscapeAnsweredYes:
+            Focus(Form->PaintBox);
+            User.Replies = {QMessageBox::Yes};
+            Press(Qt::Key_Escape);
+            break;
+        case ItsOwnButton:
+            ClickButton(button);
+            break;
+        case TabTo3D:
+            ClickTab(Form->View3DSheet);
+            break;
+        case TabToFileInformation:
+            ClickTab(Form->FileInfoSheet);
+            break;
+        case CloseTheWindow:
+        {
+            const QPointer<TsvViewerForm> window(Form);
+            QTest::mouseClick(Main->FileBar->widgetForAction(Main->CloseItem), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 3000));
+            Form = nullptr;
+            EXPECT_EQ(Status(), "");
+            EXPECT_EQ(Coordinates(), "");
+            continue;
+        }
+        }
+        // what the user sees once the window is idle again
+        QCoreApplication::processEvents();
+        EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
+        EXPECT_EQ(Coordinates(), "");
+        if (j.End == EscapeAnsweredYes || j.End == ItsOwnButton)
+        {
+            EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
+        }
+        else
+        {
+            // and back in a view, where the window shows what it shows
+            ClickTab(Form->FloorPlanSheet);
+            EXPECT_EQ(Coordinates(), "");
+        }
+    }
+}
+
+// Window zoom, which runs until it is stopped, could be left only by its
+// own button: Escape did nothing, and a click on "Objektauswahl" put the
+// selection tool above it for one click, after which the next click on
+// empty paper zoomed again. Its prompt was cut short in the status bar
+// ("Rahmen aufziel").
+TEST_F(ToolJourneys, WindowZoomIsLeftByEscapeAndByAnotherToolsButton)
+{
+    // a window wide enough for every button of the bar
+    Main->resize(1700, 800);
+    ClickTab(Form->FloorPlanSheet);
+    enum TLeave
+    {
+        Escape,
+        SelectionButton,
+        PanButtonThenEscape,
+        // zoomed while a measurement runs: the measurement goes on
+        EscapeOverAMeasurement
+    };
+    const char* const names[] = {"Escape", "the selection button", "the pan button, then Escape",
+                                 "Escape over a running measurement"};
+    for (TLeave leave : {Escape, SelectionButton, PanButtonThenEscape, EscapeOverAMeasurement})
+    {
+        SCOPED_TRACE(names[leave]);
+        User.Questions.clear();
+        QPoint empty;
+        ASSERT_TRUE(EmptyPoint(empty));
+        TTool* measuring = nullptr;
+        if (leave == EscapeOverAMeasurement)
+        {
+            ClickButton(Button("ObjectMeasure"));
+            measuring = Top();
+            ASSERT_EQ(std::string(measuring->ClassName()), "TObjectMeasureTool");
+        }
+        const std::vector<double> place = test::ViewPlace(*Form);
+        QAction* zoom = Button("WindowZoomTool");
+        ASSERT_NE(zoom, nullptr);
+        ASSERT_TRUE(Main->ToolsBar->widgetForAction(zoom)->isVisible());
+        ClickButton(zoom);
+        ASSERT_NE(dynamic_cast<TWindowZoomTool*>(Top()), nullptr);
+        EXPECT_EQ(Status(), "Fensterzoom: Klicken und Rahmen aufziehen");
+        EXPECT_TRUE(ShowsWhole(2)) << Main->StatusPanels[2]->width();
+        switch (leave)
+        {
+        case Escape:
+        case EscapeOverAMeasurement:
+            Focus(Form->PaintBox);
+            Press(Qt::Key_Escape);
+            break;
+        case SelectionButton:
+            ClickButton(Button("SelectionTool"));
+            ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
+            // the selection tool's gesture: a click on empty paper
+            ClickAt(empty);
+            break;
+        case PanButtonThenEscape:
+            ClickButton(Button("PanTool"));
+            ASSERT_NE(dynamic_cast<TPanTool*>(Top()), nullptr);
+            Focus(Form->PaintBox);
+            Press(Qt::Key_Escape);
+            break;
+        }
+        // no question: a zoom holds nothing that could be lost
+        EXPECT_TRUE(User.Questions.empty());
+        for (TTool* t = Top(); t && !t->IsSentinel(); t = t->GetBelow())
+        {
+            EXPECT_EQ(dynamic_cast<TtlViewTool*>(t), nullptr) << t->ClassName();
+        }
+        if (measuring)
+        {
+            EXPECT_EQ(Top(), measuring);
+            EXPECT_EQ(Status(), "1. Punkt oder Linie wählen");
+            User.Replies = {QMessageBox::Yes};
+            Press(Qt::Key_Escape);
+        }
+        ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
+        EXPECT_EQ(Status(), "Objekt oder Griff wählen");
+        // a click on empty paper selects nothing and zooms nothing
+        ClickAt(empty);
+        EXPECT_EQ(test::ViewPlace(*Form), place);
+        EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
+        QTest::qWait(300);
+        EXPECT_FALSE(zoom->isChecked());
+    }
 }
 
 } // namespace journeys

@@ -39,6 +39,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -47,6 +48,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <unistd.h>
@@ -439,6 +442,91 @@ TEST_F(ViewJourneysTest, AClickSelectsWhatTheViewShowsAndMarksIt)
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(group->State, 1);
         EXPECT_EQ(Main->WallComboBox->currentText().toStdString(), c.Wall);
+    }
+}
+
+// "Vollbild" filled the drawing's background with the window's button face
+// and drew the plan on it: grey until the next change of tab.
+TEST_F(ViewJourneysTest, TheFullViewKeepsTheDrawingsBackground)
+{
+    // a window wide enough for every button of the bar
+    Main->resize(1700, 800);
+    const QRgb buttonFace = Form->palette().color(QPalette::Button).rgb();
+    // the pixels of the drawing in the window's button face
+    auto grey = [this, buttonFace]
+    {
+        QCoreApplication::processEvents();
+        const QImage& shown = Form->PaintBox->Backing();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                n += shown.pixel(x, y) == buttonFace;
+        return n;
+    };
+    Choose(Main->WallComboBox, "W1");
+    for (QWidget* TsvViewerForm::*tab : {&TsvViewerForm::FloorPlanSheet, &TsvViewerForm::WallSheet})
+    {
+        ClickTab(Form->*tab);
+        SCOPED_TRACE(Shown());
+        // a few pixels of lines and texts may have that grey; the ground has not
+        const int few = Form->PaintBox->width() * Form->PaintBox->height() / 100;
+        ASSERT_LT(grey(), few);
+        // zoomed in first, so that the full view has something to do
+        ClickTool("ZoomInTool");
+        const std::vector<double> zoomed = test::ViewPlace(*Form);
+        ClickTool("FullZoomTool");
+        EXPECT_NE(test::ViewPlace(*Form), zoomed);
+        EXPECT_LT(grey(), few);
+    }
+}
+
+// The empty entry of the blocks drop-down kept the zoom of the block chosen
+// before once the floor plan had been left and shown again with the block:
+// the floor's title and upper chain were cut off where the floor's full
+// view belongs.
+TEST_F(ViewJourneysTest, TheEmptyBlockEntryShowsTheWholeFloor)
+{
+    ClickTab(Form->FloorPlanSheet);
+    const std::vector<double> whole = test::ViewPlace(*Form);
+    struct Case
+    {
+        const char* Name;
+        // between the choice of the block and that of the empty entry
+        std::function<void(ViewJourneysTest&)> Between;
+    } cases[] = {
+        {"chosen at once", [](ViewJourneysTest&) {}},
+        {"after the wall view and back",
+         [](ViewJourneysTest& t)
+         {
+             t.ClickTab(t.Form->WallSheet);
+             t.ClickTab(t.Form->FloorPlanSheet);
+         }},
+        {"after the 3D view and back",
+         [](ViewJourneysTest& t)
+         {
+             t.ClickTab(t.Form->View3DSheet);
+             t.ClickTab(t.Form->FloorPlanSheet);
+         }},
+        // the drop-down brings the floor plan back
+        {"chosen in the wall view", [](ViewJourneysTest& t) { t.ClickTab(t.Form->WallSheet); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Choose(Main->BlockComboBox, "Block 1");
+        const std::vector<double> block = test::ViewPlace(*Form);
+        ASSERT_NE(block, whole);
+        c.Between(*this);
+        Choose(Main->BlockComboBox, "");
+        EXPECT_EQ(Form->ViewTabControl->currentWidget(), Form->FloorPlanSheet);
+        ASSERT_EQ(Shown(), "EG");
+        const std::vector<double> place = test::ViewPlace(*Form);
+        ASSERT_EQ(place.size(), whole.size());
+        for (size_t i = 0; i < place.size(); ++i)
+        {
+            EXPECT_NEAR(place[i], whole[i], 1e-9 * std::max(1.0, std::fabs(whole[i]))) << i;
+        }
+        EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
     }
 }
 

@@ -390,8 +390,14 @@ void Tv2dCanvas::DrawVerticalBar(double x, double y, double length)
 
 void Tv2dCanvas::FillBackground()
 {
+    // The background colour, not the brush of the moment: a window may give
+    // its canvas a brush of its own (the viewer's button face), and a whole
+    // redraw lays its picture on the background colour. Filled with that
+    // brush, a zoom to the extents turned the drawing's background grey.
     const TColorRef savedPenColor = Device().GetPen().Color;
-    SetPenColor(Device().GetBrush().Color);
+    const Tv2dDeviceBrush savedBrush = Device().GetBrush();
+    Device().SetBrush(Tv2dDeviceBrush{fBackgroundColor, bsSolid});
+    SetPenColor(fBackgroundColor);
     const Tv2dDeviceRect& v = fTransform->Viewport;
     Tv2dDeviceRect r;
     if (v.Left < v.Right)
@@ -416,6 +422,7 @@ void Tv2dCanvas::FillBackground()
     }
     Device().Rectangle(r);
     SetPenColor(savedPenColor);
+    Device().SetBrush(savedBrush);
 }
 
 void Tv2dCanvas::DrawAxisSymbol(double x, double y, double angle)

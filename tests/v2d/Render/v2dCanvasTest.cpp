@@ -146,6 +146,22 @@ TEST_F(CanvasFixture, FillBackgroundPaintsTheViewportGrownByTheMargins)
     EXPECT_EQ(device.GetPen().Color, 0x123456u);
 }
 
+// A canvas whose brush is not its background colour (the viewer window
+// gives its canvas the button face) filled its background with the brush: a
+// zoom to the extents drew the plan on grey.
+TEST_F(CanvasFixture, FillBackgroundFillsWithTheBackgroundColourNotTheBrush)
+{
+    canvas.SetBackgroundColor(0x00FFFF);
+    device.SetBrush({0xF0F0F0, bsDiagCross});
+    device.SetPen({0x123456, 1, psSolid, pmCopy});
+    canvas.FillBackground();
+    ASSERT_EQ(device.Calls().size(), 1u);
+    EXPECT_EQ(device.Calls()[0].Brush, (Tv2dDeviceBrush{0x00FFFF, bsSolid}));
+    EXPECT_EQ(device.Calls()[0].Pen.Color, 0x00FFFFu);
+    EXPECT_EQ(device.GetBrush(), (Tv2dDeviceBrush{0xF0F0F0, bsDiagCross}));
+    EXPECT_EQ(device.GetPen().Color, 0x123456u);
+}
+
 TEST_F(CanvasFixture, FillPolygonHasNoBorderOfAnotherColour)
 {
     canvas.SetBrushColor(0x00FF00);
