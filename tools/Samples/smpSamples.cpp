@@ -430,8 +430,9 @@ void AddBand(TWall& wall, const TBrickFill& fill, double y0, double y1, bool lev
 // The pieces of a running bond: the joints of every second course lie half
 // a module over, so that course starts with a half brick; the last brick of
 // a course and the bricks beside a hole are cut to what is left (two of them
-// share it where one would be a sliver). A course a hole reaches into is
-// interrupted over the hole's width. In laying order.
+// share it where one would be a sliver, one brick takes a stretch no longer
+// than itself). A course a hole reaches into is interrupted over the hole's
+// width. In laying order.
 std::vector<THole> BondPieces(const TBrickFill& fill)
 {
     constexpr double eps = 1e-6;
@@ -443,9 +444,11 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         const double offset = c % 2 ? fill.Module / 2 : 0.0;
         for (auto [a, b] : FreeStretches(fill.Length, y0, y1, fill.Holes))
         {
-            // the stretch's ends and the joints of the bond between them
+            // the stretch's ends and the joints of the bond between them; a
+            // stretch no longer than a brick takes one brick cut to it
             std::vector<double> at{a};
-            for (double k = std::floor((a - offset + eps) / fill.Module) + 1; offset + k * fill.Module < b - eps; ++k)
+            for (double k = std::floor((a - offset + eps) / fill.Module) + 1;
+                 b - a > fill.Module + eps && offset + k * fill.Module < b - eps; ++k)
                 at.push_back(offset + k * fill.Module);
             at.push_back(b);
             // no sliver at a hole or an end: the last two pieces share
