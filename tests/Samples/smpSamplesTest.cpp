@@ -492,9 +492,11 @@ void ExpectHouse(TModel& model)
                 {
                     const long from = at, to = piece.first;
                     if (to > from)
+                    {
                         EXPECT_TRUE(std::any_of(crossings.begin(), crossings.end(),
                                                 [&](auto c) { return c.first <= from && to <= c.second; }))
                             << what << " leaves " << from << ".." << to << " free outside a crossing";
+                    }
                     at = std::max(at, piece.second);
                 }
             };

@@ -9,6 +9,7 @@
 #include "Samples/smpSamples.h"
 #include "Samples/smpToothed.h"
 
+#include "App/syApp.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoIntervalls2D.h"
 #include "Geometry2D/geoPolygon2D.h"
@@ -26,10 +27,15 @@
 
 #include <gtest/gtest.h>
 
+#include "syTestPaths.h"
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace sy::test
@@ -181,8 +187,10 @@ int ExpectNoOverlap(TFloor& floor)
             across += a.Wall != b.Wall;
             const double area = OverlapArea(a.Plan, b.Plan);
             if (area > 1e-8 && ++overlaps <= 10)
+            {
                 ADD_FAILURE() << floor.Ident() << ": " << Describe(a) << " and " << Describe(b) << " overlap by "
                               << area << " m2 in plan";
+            }
         }
     EXPECT_EQ(overlaps, 0) << floor.Ident();
     return across;
@@ -296,6 +304,7 @@ void ExpectCourseLayers(TWall& wall)
 struct TSampleCase
 {
     const char* Name;
+    const char* Arguments; // of sy-makesample
     TSampleOptions Options;
     int ToothedInterlocks; // between walls, counted from both sides; -1: some
 };
@@ -314,9 +323,9 @@ TSampleOptions Options(TSampleKind kind, int walls = 0, int bricks = 0)
 // scaled sample has the corners the floor makes, its walls laid with the
 // asked number of bricks.
 const TSampleCase kCases[] = {
-    {"house", Options(TSampleKind::House), -1},
-    {"toothed", Options(TSampleKind::Toothed), 2 * (TToothedFacts::Corners + TToothedFacts::Tees) + 2},
-    {"scaled", Options(TSampleKind::Scaled, 20, 200), 0},
+    {"house", "house", Options(TSampleKind::House), -1},
+    {"toothed", "toothed", Options(TSampleKind::Toothed), 2 * (TToothedFacts::Corners + TToothedFacts::Tees) + 2},
+    {"scaled", "scaled --walls 20 --bricks-per-wall 200", Options(TSampleKind::Scaled, 20, 200), 0},
 };
 
 // The toothed sample's walls overlapped in every course at every joint
@@ -339,10 +348,46 @@ TEST(SampleCourses, WallsAreLaidCourseByCourseAndNoTwoPiecesShareAPlace)
         }
         EXPECT_GT(across, 0) << "walls meet, so pieces of two walls lie side by side";
         if (c.ToothedInterlocks >= 0)
+        {
             EXPECT_EQ(toothed, c.ToothedInterlocks);
+        }
         else
+        {
             EXPECT_GT(toothed, 0);
+        }
     }
+}
+
+// As the program opens the files written by the program, the joints made
+// again from the walls:
+// the interlocks it makes give each course of a crossing to the wall whose
+// bricks the file lays there.
+TEST(SampleCourses, OpenedFilesKeepTheirToothing)
+{
+    const std::string dir = "/tmp/sy-toothing-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    for (const TSampleCase& c : kCases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string file = dir + "/" + c.Name + ".SYM";
+        ASSERT_EQ(std::system((SyBinDir() + "/sy-makesample " + c.Arguments + " " + file).c_str()), 0);
+        TModel* model = nullptr;
+        TDocument* document = TSYApp::Instance().OpenFile(file, model);
+        ASSERT_NE(document, nullptr);
+        ASSERT_NE(model, nullptr);
+        int toothed = 0;
+        for (TFloor* floor : FloorsOf(*model))
+        {
+            ExpectNoOverlap(*floor);
+            toothed += ExpectToothing(*floor);
+        }
+        if (c.ToothedInterlocks > 0)
+        {
+            EXPECT_EQ(toothed, c.ToothedInterlocks);
+        }
+        TSYApp::Instance().RemoveDocument(document);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
