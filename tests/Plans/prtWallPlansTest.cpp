@@ -288,10 +288,10 @@ TEST_F(WallPlans, W1OnBothSamplesIsOnePageWithItsIndexEntryAndNoPlaceholderLeft)
             EXPECT_NE(table.find("\n" + material + "\n"), std::string::npos) << material << "\n" << table;
             // the levelling course, laid of its own bricks, comes first
             EXPECT_NE(table.find("\nKS Ausgleich\n" + material + "\n"), std::string::npos) << table;
-            EXPECT_NE(table.find("Anzahl\n" + std::to_string(levelling) + "\n" + std::to_string(bricks) + "\n"),
-                      std::string::npos)
-                << levelling << " "
-                << bricks << "\n"
+            EXPECT_NE(
+                table.find("Anzahl\n" + std::to_string(levelling) + "\n" + std::to_string(bricks) + "\n"),
+                std::string::npos)
+                << levelling << " " << bricks << "\n"
                 << table;
         }
         for (const char* part : {"Materialtabelle", "S T1", "RL F1"})

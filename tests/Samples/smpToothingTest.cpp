@@ -128,8 +128,15 @@ std::vector<TPiece> PiecesOf(TWall& wall)
         auto* solid = segment ? dynamic_cast<TsgmRigidSolid*>(segment->GetRole()) : nullptr;
         if (!solid)
             continue;
-        TPiece p{&wall, solid, ToPlan(solid->GetFaces(false).GetPlanPolygon(), toPlan.get()),
-                 solid->Bottom(), solid->Top(), 1e9, -1e9, 1e9, -1e9};
+        TPiece p{&wall,
+                 solid,
+                 ToPlan(solid->GetFaces(false).GetPlanPolygon(), toPlan.get()),
+                 solid->Bottom(),
+                 solid->Top(),
+                 1e9,
+                 -1e9,
+                 1e9,
+                 -1e9};
         for (const TPoint& q : p.Plan)
         {
             p.MinX = std::min(p.MinX, q.X), p.MaxX = std::max(p.MaxX, q.X);
@@ -182,14 +189,15 @@ int ExpectNoOverlap(TFloor& floor)
         for (size_t j = i + 1; j < pieces.size() && pieces[j].MinX < pieces[i].MaxX + near; ++j)
         {
             const TPiece &a = pieces[i], &b = pieces[j];
-            if (a.MinY >= b.MaxY + near || b.MinY >= a.MaxY + near || a.Y0 >= b.Y1 - eps || b.Y0 >= a.Y1 - eps)
+            if (a.MinY >= b.MaxY + near || b.MinY >= a.MaxY + near || a.Y0 >= b.Y1 - eps ||
+                b.Y0 >= a.Y1 - eps)
                 continue;
             across += a.Wall != b.Wall;
             const double area = OverlapArea(a.Plan, b.Plan);
             if (area > 1e-8 && ++overlaps <= 10)
             {
-                ADD_FAILURE() << floor.Ident() << ": " << Describe(a) << " and " << Describe(b) << " overlap by "
-                              << area << " m2 in plan";
+                ADD_FAILURE() << floor.Ident() << ": " << Describe(a) << " and " << Describe(b)
+                              << " overlap by " << area << " m2 in plan";
             }
         }
     EXPECT_EQ(overlaps, 0) << floor.Ident();
@@ -202,9 +210,8 @@ int ExpectNoOverlap(TFloor& floor)
 std::vector<int> CrossingOwners(TWall& wall, TWall& other, const std::vector<TPiece>& own,
                                 const std::vector<TPiece>& others)
 {
-    const TConvex crossing =
-        Clip(ToPlan(wall.GetShell()->GetFaces().GetOutline(), nullptr),
-             ToPlan(other.GetShell()->GetFaces().GetOutline(), nullptr));
+    const TConvex crossing = Clip(ToPlan(wall.GetShell()->GetFaces().GetOutline(), nullptr),
+                                  ToPlan(other.GetShell()->GetFaces().GetOutline(), nullptr));
     const double area = crossing.size() < 3 ? 0.0 : std::abs(SignedArea(crossing));
     EXPECT_GT(area, 0.01) << wall.Ident() << " meets " << other.Ident();
     std::vector<int> owners;
@@ -324,7 +331,8 @@ TSampleOptions Options(TSampleKind kind, int walls = 0, int bricks = 0)
 // asked number of bricks.
 const TSampleCase kCases[] = {
     {"house", "house", Options(TSampleKind::House), -1},
-    {"toothed", "toothed", Options(TSampleKind::Toothed), 2 * (TToothedFacts::Corners + TToothedFacts::Tees) + 2},
+    {"toothed", "toothed", Options(TSampleKind::Toothed),
+     2 * (TToothedFacts::Corners + TToothedFacts::Tees) + 2},
     {"scaled", "scaled --walls 20 --bricks-per-wall 200", Options(TSampleKind::Scaled, 20, 200), 0},
 };
 

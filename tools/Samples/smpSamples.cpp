@@ -19,8 +19,8 @@
 #include "Geometry2D/geoIntervalls2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
-#include "Geometry2D/geoTransform2D.h"
 #include "Geometry2D/geoSolids2D.h"
+#include "Geometry2D/geoTransform2D.h"
 #include "Groups/grpDeliveryLots.h"
 #include "Groups/grpGroups.h"
 #include "Material/matDatabase.h"
@@ -598,7 +598,8 @@ void SlantedEnds(TWall& wall, TSlantedEnd& start, TSlantedEnd& end)
 
 // The fill of a wall as joined: its length, its courses over the levelling
 // course, its holes and the crossings it leaves to toothed walls, its ends.
-TBrickFill FillOf(TWall& wall, double thickness, double height, double module, const std::vector<THole>& holes)
+TBrickFill FillOf(TWall& wall, double thickness, double height, double module,
+                  const std::vector<THole>& holes)
 {
     TBrickFill fill;
     fill.Length = wall.GetShell()->GetLength();
@@ -630,8 +631,8 @@ std::vector<TsgmBrick*> FillWall(TWall& wall, const TBrickFill& fill, double hei
 std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double height,
                                       const std::vector<THole>& holes)
 {
-    return FillWall(wall, FillOf(wall, plan.Thickness, height, plan.Thickness > 0.3 ? 0.25 : 0.5, holes), height,
-                    -1);
+    return FillWall(wall, FillOf(wall, plan.Thickness, height, plan.Thickness > 0.3 ? 0.25 : 0.5, holes),
+                    height, -1);
 }
 
 // The longest module whose bond over the wall's courses has room for count
