@@ -414,6 +414,9 @@ std::map<std::string, std::vector<std::pair<long, long>>>& HouseCrossings()
     static std::map<std::string, std::vector<std::pair<long, long>>> crossings;
     if (!crossings.empty())
         return crossings;
+    // a model built in the process moves the ids the next file is written
+    // with: the house file the tests compare with the program's comes first
+    WrittenHouse(false);
     TSampleOptions options;
     options.Kind = TSampleKind::House;
     std::unique_ptr<TModel> model = BuildSampleModel(options);
