@@ -247,10 +247,14 @@ TEST_F(ModelDumpTest, TheHouseListsItsTreeDepthFirstWithTheFieldsOfEachClass)
                 EXPECT_EQ(line.Depth, 3u);
                 EXPECT_EQ(line.Rest.rfind(" ident=W", 0), 0u) << lines[i];
                 const size_t box = line.Rest.find(" box=");
-                const size_t layers = line.Rest.find(" layers=2");
+                // a layer per course: the levelling course, the courses of
+                // bricks (ten in the ground floor's walls of 2.75 m, nine
+                // upstairs in 2.5 m) and the top band
+                const size_t layers = line.Rest.find(" layers=");
                 ASSERT_NE(box, std::string::npos) << lines[i];
                 ASSERT_NE(layers, std::string::npos) << lines[i];
-                EXPECT_EQ(layers + 9, line.Rest.size()) << lines[i];
+                const std::string count = line.Rest.substr(layers + 8);
+                EXPECT_TRUE(count == "12" || count == "11") << lines[i];
                 EXPECT_TRUE(IsBox(line.Rest.substr(box + 5, layers - box - 5))) << lines[i];
             }
             else if (line.Class == "TFloor")
@@ -296,13 +300,14 @@ TEST_F(ModelDumpTest, TheHouseListsItsTreeDepthFirstWithTheFieldsOfEachClass)
 
 // The bricks of the viewer file measured against the stock bricks of its
 // material database: a whole brick of the bond is no cut, the bricks cut
-// short at the wall's ends and beside openings carry the length cut.
+// short at the wall's ends and beside openings carry the length cut, those
+// at a mitred end the slanted cut in plan.
 TEST_F(ModelDumpTest, CutBricksOfTheViewerFileCarryTheLengthCut)
 {
     const TRun& run = SampleDump(true);
     ASSERT_EQ(run.Code, 0) << run.Output;
     double module = 0;
-    int whole = 0, cut = 0;
+    int whole = 0, cut = 0, slanted = 0;
     // the model's bricks: the copies in the clipboard store belong to no
     // document, so nothing measures them against its material database
     const std::vector<std::string> lines = Lines(run.Output);
@@ -326,6 +331,13 @@ TEST_F(ModelDumpTest, CutBricksOfTheViewerFileCarryTheLengthCut)
         int flags = -1;
         ASSERT_EQ(std::sscanf(line.Rest.c_str() + 16, "%lf,%lf,%lf,%lf cut=%d", &x1, &y1, &x2, &y2, &flags), 5)
             << text;
+        if (flags & sgmSlantedPlanCut)
+        {
+            // cut on the slant of a mitred end, whatever its length
+            ++slanted;
+            EXPECT_EQ(flags & sgmLengthCut, 0) << text;
+            continue;
+        }
         if (std::abs(x2 - x1 - module) < 1e-4)
         {
             ++whole;
@@ -340,6 +352,7 @@ TEST_F(ModelDumpTest, CutBricksOfTheViewerFileCarryTheLengthCut)
     }
     EXPECT_GT(whole, 0);
     EXPECT_GT(cut, 0);
+    EXPECT_GT(slanted, 0);
 }
 
 // The ground floor's wall combinations with their name, member count and

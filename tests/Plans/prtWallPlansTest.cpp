@@ -7,6 +7,7 @@
 #include "Material/matMaterials.h"
 #include "Material/matSystems.h"
 #include "Model/Segments/sgmBrickPainters.h"
+#include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modFloor.h"
@@ -265,22 +266,35 @@ TEST_F(WallPlans, W1OnBothSamplesIsOnePageWithItsIndexEntryAndNoPlaceholderLeft)
         const std::string table = Joined(Texts(*page.FindView("Report")));
         EXPECT_EQ(table.find('%'), std::string::npos) << table;
         int bricks = 0;
+        double levelling = 0;
         std::string material;
         for (TwObject* child : wall.GetChildren().Items())
             if (auto* segment = dynamic_cast<TsgmSegment*>(child))
+            {
                 if (auto* brick = dynamic_cast<TsgmBrick*>(segment->GetRole()))
                 {
                     ++bricks;
                     if (TMaterial* m = brick->GetMaterial())
                         material = m->MaterialID;
                 }
+                // the levelling course, in one piece between the crossings
+                // it leaves to toothed walls, counts the stock pieces it takes
+                if (auto* layer = dynamic_cast<TsgmBrickedLayer*>(segment->GetRole()))
+                    levelling += layer->GetQuantity();
+            }
         ASSERT_GT(bricks, 0);
+        ASSERT_GT(levelling, 0);
         if (!material.empty())
         {
             // the texts come column by column
             EXPECT_NE(table.find("\n" + material + "\n"), std::string::npos) << material << "\n" << table;
             // the levelling course, laid of its own bricks, comes first
             EXPECT_NE(table.find("\nKS Ausgleich\n" + material + "\n"), std::string::npos) << table;
+            EXPECT_NE(
+                table.find("Anzahl\n" + std::to_string(std::lround(levelling)) + "\n" + std::to_string(bricks) + "\n"),
+                std::string::npos)
+                << levelling << " " << bricks << "\n"
+                << table;
         }
         for (const char* part : {"Materialtabelle", "S T1", "RL F1"})
             EXPECT_NE(table.find(part), std::string::npos) << part << "\n" << table;

@@ -364,6 +364,83 @@ std::map<long, std::vector<std::pair<long, long>>> ExpectBond(TWall& wall, const
     return courses;
 }
 
+// Where the other wall's outline reaches across the wall's body: the
+// stretch along the wall (in its elevation's x) that the outline covers
+// between the wall's faces; false when it does not reach into the wall.
+bool CrossingAlong(TWall& wall, TWall& other, double& x0, double& x1)
+{
+    const TgeoShell2D& shell = *wall.GetShell();
+    const double t = shell.GetThickness();
+    const auto toLocal = shell.GetPlanToLocalTransform();
+    const TgeoPolygon2D& outline = other.GetShell()->GetFaces().GetOutline();
+    x0 = 1e9, x1 = -1e9;
+    const int n = outline.GetCount();
+    for (int i = 0; i < n; ++i)
+    {
+        double px = outline.Vertex(i).X, py = outline.Vertex(i).Y;
+        double qx = outline.Vertex((i + 1) % n).X, qy = outline.Vertex((i + 1) % n).Y;
+        toLocal->TransformPoint(px, py);
+        toLocal->TransformPoint(qx, qy);
+        // the edge clipped to the band between the faces, inside by a hair
+        double t0 = 0, t1 = 1;
+        const double lo = -t + 1e-4, hi = -1e-4;
+        if (std::abs(qy - py) < 1e-12)
+        {
+            if (py < lo || py > hi)
+                continue;
+        }
+        else
+        {
+            double ta = (lo - py) / (qy - py), tb = (hi - py) / (qy - py);
+            if (ta > tb)
+                std::swap(ta, tb);
+            t0 = std::max(t0, ta), t1 = std::min(t1, tb);
+            if (t0 > t1)
+                continue;
+        }
+        for (double u : {t0, t1})
+        {
+            x0 = std::min(x0, px + u * (qx - px));
+            x1 = std::max(x1, px + u * (qx - px));
+        }
+    }
+    return x1 > x0 + 1e-4;
+}
+
+// The stretches along each wall of the house (by its name) where another
+// wall of its floor crosses it, in millimetres, taken from the house as
+// built and joined (a file read without its joints does not join them), with
+// the joint's gap either side: there a course may be left to a toothed wall.
+std::map<std::string, std::vector<std::pair<long, long>>>& HouseCrossings()
+{
+    static std::map<std::string, std::vector<std::pair<long, long>>> crossings;
+    if (!crossings.empty())
+        return crossings;
+    // a model built in the process moves the ids the next file is written
+    // with: the house file the tests compare with the program's comes first
+    WrittenHouse(false);
+    TSampleOptions options;
+    options.Kind = TSampleKind::House;
+    std::unique_ptr<TModel> model = BuildSampleModel(options);
+    for (TSite* site : Children<TSite>(*model))
+        for (TFloor* floor : Children<TFloor>(*site))
+        {
+            const std::vector<TWall*> walls = Children<TWall>(*floor);
+            for (TWall* w : walls)
+            {
+                auto& along = crossings[w->Ident()];
+                for (TWall* other : walls)
+                {
+                    double x0 = 0, x1 = 0;
+                    if (other != w && CrossingAlong(*w, *other, x0, x1))
+                        along.emplace_back(Mm(std::max(x0 - 0.005, 0.0)),
+                                           Mm(std::min(x1 + 0.005, w->GetShell()->GetLength())));
+                }
+            }
+        }
+    return crossings;
+}
+
 // The house as the generator built it, whether below a viewer file or not.
 void ExpectHouse(TModel& model)
 {
@@ -406,19 +483,54 @@ void ExpectHouse(TModel& model)
                 EXPECT_EQ(s->GetRole()->GetSegment(), s);
                 EXPECT_EQ(s->GetWall(), w);
             }
+            // where other walls cross it, as built and joined: there a
+            // course may be left to the other wall
+            const std::vector<std::pair<long, long>>& crossings = HouseCrossings()[w->Ident()];
+            // what of [0, length] the pieces leave free, each free stretch
+            // lying in a crossing
+            auto expectLeftToCrossings = [&](std::vector<std::pair<long, long>> row, const std::string& what)
+            {
+                std::sort(row.begin(), row.end());
+                long at = 0;
+                row.emplace_back(Mm(length), Mm(length));
+                for (const auto& piece : row)
+                {
+                    const long from = at, to = piece.first;
+                    if (to > from)
+                    {
+                        EXPECT_TRUE(std::any_of(crossings.begin(), crossings.end(),
+                                                [&](auto c) { return c.first <= from && to <= c.second; }))
+                            << what << " leaves " << from << ".." << to << " free outside a crossing";
+                    }
+                    at = std::max(at, piece.second);
+                }
+            };
             // the levelling course laid of levelling bricks at the bottom,
-            // the top band at the top, the bricks filling what lies between
+            // the top band at the top, the bricks filling what lies between;
+            // each band in one piece but where it leaves a crossing
             auto levelling = Roles<TsgmBrickedLayer>(*w);
-            ASSERT_EQ(levelling.size(), 1u);
-            EXPECT_EQ(Mm(levelling[0]->Bottom()), 0);
-            EXPECT_EQ(Mm(levelling[0]->Top()), Mm(TSampleFacts::LevellingHeight));
-            EXPECT_EQ(levelling[0]->MaterialKey, "KS Ausgleich");
-            EXPECT_EQ(Mm(levelling[0]->GetWidth()), Mm(length));
+            ASSERT_GE(levelling.size(), 1u);
+            std::vector<std::pair<long, long>> levellingRow;
+            for (TsgmBrickedLayer* l : levelling)
+            {
+                EXPECT_EQ(Mm(l->Bottom()), 0);
+                EXPECT_EQ(Mm(l->Top()), Mm(TSampleFacts::LevellingHeight));
+                EXPECT_EQ(l->MaterialKey, "KS Ausgleich");
+                levellingRow.emplace_back(Mm(l->Left()), Mm(l->Right()));
+            }
+            expectLeftToCrossings(levellingRow, "the levelling course");
+            EXPECT_LE(levelling.size(), crossings.size() + 1);
             auto layers = Roles<TsgmLayer>(*w);
-            ASSERT_EQ(static_cast<int>(layers.size()), TSampleFacts::LayerSegmentsPerWall);
-            EXPECT_EQ(Mm(layers[0]->Top()), Mm(height));
+            ASSERT_GE(layers.size(), 1u);
+            EXPECT_LE(layers.size(), crossings.size() + 1);
+            std::vector<std::pair<long, long>> bandRow;
             for (TsgmLayer* l : layers)
-                EXPECT_EQ(Mm(l->GetWidth()), Mm(length));
+            {
+                EXPECT_EQ(Mm(l->Top()), Mm(height));
+                EXPECT_EQ(Mm(l->Bottom()), Mm(layers[0]->Bottom()));
+                bandRow.emplace_back(Mm(l->Left()), Mm(l->Right()));
+            }
+            expectLeftToCrossings(bandRow, "the top band");
             auto bricks = Roles<TsgmBrick>(*w);
             ASSERT_FALSE(bricks.empty());
             auto courses = ExpectBond(*w, bricks, length);
@@ -428,8 +540,8 @@ void ExpectHouse(TModel& model)
                 << "the top band sits on the last course";
             // every course runs the wall's whole length but for the
             // openings, lintels, precast parts and bricked areas that cross
-            // it; the bricks beside one are cut to its edges, and no brick
-            // reaches into one
+            // it and the crossings it leaves to toothed walls; the bricks
+            // beside one are cut to its edges, and no brick reaches into one
             auto openings = Roles<TsgmOpening>(*w);
             std::vector<TsgmSolid*> obstacles(openings.begin(), openings.end());
             for (TsgmPrefabPart* p : Roles<TsgmPrefabPart>(*w))
@@ -474,29 +586,24 @@ void ExpectHouse(TModel& model)
             for (auto& [bottom, row] : courses)
             {
                 const long top = bottom + Mm(TSampleFacts::CourseHeight);
-                long covered = 0, expected = Mm(length);
+                std::vector<std::pair<long, long>> filled = row;
                 for (auto [a, b] : row)
-                {
                     widest = std::max(widest, b - a);
-                    covered += b - a;
-                }
                 std::set<long> lefts, rights;
                 for (auto [a, b] : row)
                     lefts.insert(a), rights.insert(b);
-                EXPECT_TRUE(lefts.count(0)) << "the course at " << bottom << " starts at the wall's start";
-                EXPECT_TRUE(rights.count(Mm(length))) << "the course at " << bottom << " ends at the wall's end";
                 for (TsgmSolid* o : obstacles)
                 {
                     const long l = Mm(o->Left()), r = Mm(o->Right());
                     if (Mm(o->Bottom()) >= top || Mm(o->Top()) <= bottom)
                         continue;
-                    expected -= r - l;
+                    filled.emplace_back(l, r);
                     EXPECT_TRUE(rights.count(l)) << "a brick ends at " << o->ClassName() << " at " << bottom;
                     EXPECT_TRUE(lefts.count(r)) << "a brick starts at " << o->ClassName() << " at " << bottom;
                     for (auto [a, b] : row)
                         EXPECT_TRUE(b <= l || a >= r) << "a brick in " << o->ClassName() << " at " << bottom;
                 }
-                EXPECT_EQ(covered, expected) << "the course at " << bottom << " is filled";
+                expectLeftToCrossings(filled, "the course at " + std::to_string(bottom));
             }
             for (TsgmBrick* b : bricks)
             {
@@ -548,7 +655,7 @@ void ExpectHouse(TModel& model)
         for (TWall* w : walls)
         {
             SCOPED_TRACE(w->Ident());
-            EXPECT_EQ(w->GetLayers().Count(), TSampleFacts::LayersPerWall);
+            EXPECT_EQ(w->GetLayers().Count(), TSampleFacts::LayersFor(w->GetShell()->GetHeight()));
             EXPECT_EQ(w->GetLayers().GetOwner(), w);
             EXPECT_EQ(w->GetLayers().GetItem(0)->GetMaterialID(0), "KS Ausgleich");
             EXPECT_GT(w->GetShell()->GetLength(), 4.9);
@@ -1175,7 +1282,7 @@ TEST_F(SamplesTest, HouseCarriesAClipboardStoreBesideItsModel)
         EXPECT_EQ(copy->GetOwner(), nullptr);
         EXPECT_EQ(copy->Holder(), nullptr);
         EXPECT_DOUBLE_EQ(copy->GetShell()->GetThickness(), original->GetShell()->GetThickness());
-        EXPECT_EQ(copy->GetLayers().Count(), TSampleFacts::LayersPerWall);
+        EXPECT_EQ(copy->GetLayers().Count(), TSampleFacts::LayersFor(copy->GetShell()->GetHeight()));
         // the whole fill came along, segment for segment
         EXPECT_GT(Roles<TsgmBrick>(*copy).size(), 10u);
         EXPECT_EQ(SegmentKeys(*copy), SegmentKeys(*original));
@@ -1306,7 +1413,7 @@ TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWallsAndBricks)
         EXPECT_EQ(static_cast<int>(Children<TrelWallEndJoint>(*floors[0]).size()), walls / 2);
         for (TWall* w : read)
         {
-            EXPECT_EQ(w->GetLayers().Count(), TSampleFacts::LayersPerWall);
+            EXPECT_EQ(w->GetLayers().Count(), TSampleFacts::LayersFor(w->GetShell()->GetHeight()));
             ASSERT_EQ(Roles<TsgmOpening>(*w).size(), 1u);
             ASSERT_EQ(Roles<TsgmLintel>(*w).size(), 1u);
             const TsgmOpening* window = Roles<TsgmOpening>(*w)[0];

@@ -15,8 +15,12 @@
 #include "Dimensions/dimLevelDimensions.h"
 #include "Dimensions/dimPolygons.h"
 #include "Dimensions/dimShellGapDimensions.h"
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoIntervalls2D.h"
+#include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
+#include "Geometry2D/geoTransform2D.h"
 #include "Groups/grpDeliveryLots.h"
 #include "Groups/grpGroups.h"
 #include "Material/matDatabase.h"
@@ -41,6 +45,7 @@
 #include "Model/Segments/sgmSlots.h"
 #include "Model/modExpansionJoints.h"
 #include "Model/modFloor.h"
+#include "Model/modInterlocks.h"
 #include "Model/modSite.h"
 #include "Model/modViewerFile.h"
 #include "Model/modWall.h"
@@ -75,6 +80,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -103,19 +109,20 @@ struct TOpeningPlan
     const char* Label;
 };
 
-// Off the bond's joints on purpose: the bricks beside them are cut.
+// Off the bond's joints on purpose: the bricks beside them are cut. Clear,
+// with their lintels, of the places where other walls meet the wall.
 constexpr TOpeningPlan kGroundOpenings[] = {
-    {0, 1.385, 1.01, false, "F1"},  {0, 4.51, 1.01, true, "T1"},    {0, 7.135, 1.51, false, "F2"},
+    {0, 1.385, 1.01, false, "F1"},  {0, 3.76, 1.01, true, "T1"},    {0, 7.135, 1.51, false, "F2"},
     {0, 10.76, 1.26, false, "F3"},  {1, 2.26, 1.26, false, "F4"},   {2, 1.76, 1.01, false, "F5"},
     {3, 2.51, 1.01, false, "F6"},   {4, 1.76, 2.01, false, "F7"},   {4, 5.26, 1.01, false, "F8"},
-    {5, 2.76, 1.26, false, "F9"},   {5, 8.51, 0.885, true, "T2"},   {6, 2.51, 0.885, true, "T3"},
-    {7, 1.01, 0.885, true, "T4"},   {8, 3.01, 0.885, true, "T5"},   {9, 2.01, 0.885, true, "T6"},
+    {5, 1.51, 1.26, false, "F9"},   {5, 8.51, 0.885, true, "T2"},   {6, 2.51, 0.885, true, "T3"},
+    {7, 1.01, 0.885, true, "T4"},   {8, 4.01, 0.885, true, "T5"},   {9, 1.51, 0.885, true, "T6"},
 };
 constexpr TOpeningPlan kUpperOpenings[] = {
     {0, 1.385, 1.26, false, "F11"}, {0, 7.135, 1.26, false, "F12"}, {0, 10.76, 1.01, false, "F13"},
     {1, 2.26, 1.01, false, "F14"},  {3, 2.51, 1.01, false, "F15"},  {4, 1.76, 1.26, false, "F16"},
     {5, 2.76, 1.01, false, "F17"},  {6, 2.51, 0.885, true, "T11"},  {7, 1.01, 0.885, true, "T12"},
-    {9, 2.01, 0.885, true, "T13"},
+    {9, 1.51, 0.885, true, "T13"},
 };
 
 // A precast part or a bricked area in the wall with that index.
@@ -189,16 +196,26 @@ TWall* AddWall(TFloor& floor, const TWallPlan& plan, double height)
     wall->LoadMaterialSystem("Planziegel");
     wall->LoadBaseBrick(BrickKey(plan.Thickness));
     wall->ElevationNumberPosition = ElevationNumberPosition(plan.Ident);
-    // a bottom course and the rest of the wall
+    // one layer for every course, bottom up, as the wall is laid: the
+    // levelling course (it makes the wall's base), each course of bricks,
+    // the top band over the last course. Where two walls are toothed their
+    // courses pair and alternate by these layers.
     TWallLayerList& layers = wall->GetLayers();
-    TWallLayer& bottom = layers.AddLayer();
-    bottom.Height = TSampleFacts::LevellingHeight;
-    bottom.SetMaterialID(0, "KS Ausgleich");
-    bottom.SetMaterialSystem("Planziegel");
-    TWallLayer& rest = layers.AddLayer();
-    rest.Height = height - TSampleFacts::LevellingHeight;
-    rest.SetMaterialID(0, BrickKey(plan.Thickness));
-    rest.SetMaterialSystem("Planziegel");
+    auto addLayer = [&](double h, const char* material, uint8_t kind)
+    {
+        TWallLayer& layer = layers.AddLayer();
+        layer.Height = h;
+        layer.Kind = kind;
+        layer.SetMaterialID(0, material);
+        layer.SetMaterialSystem("Planziegel");
+    };
+    addLayer(TSampleFacts::LevellingHeight, "KS Ausgleich", 0);
+    const int courses = TSampleFacts::CoursesFor(height);
+    for (int c = 0; c < courses; ++c)
+        addLayer(TSampleFacts::CourseHeight, BrickKey(plan.Thickness), 1);
+    const double band = height - TSampleFacts::LevellingHeight - courses * TSampleFacts::CourseHeight;
+    if (band > 1e-6)
+        addLayer(band, BrickKey(plan.Thickness), 2);
     layers.TotalHeight = height;
     TWall* raw = wall.get();
     floor.GetChildren().Add(wall.release());
@@ -213,35 +230,6 @@ TsgmSegment* AddSegment(TWall& wall, std::unique_ptr<TsgmRole> role)
     TsgmSegment* raw = segment.get();
     wall.GetChildren().Add(segment.release());
     return raw;
-}
-
-// A band of the wall's elevation: the levelling course, the top band.
-void AddLayer(TWall& wall, double y0, double y1, double thickness, const char* material, const char* label)
-{
-    auto role = TsgmLayer::CreateRole(nullptr);
-    auto* layer = static_cast<TsgmLayer*>(role.get());
-    layer->SetBounds(0, y0, wall.GetShell()->GetLength(), y1);
-    layer->Solid().SetThickness(thickness);
-    layer->MaterialSystemKey = "Planziegel";
-    layer->MaterialKey = material;
-    layer->Automatic = true;
-    layer->Label = label;
-    AddSegment(wall, std::move(role));
-}
-
-// The levelling course: a course laid of levelling bricks, as a bricked
-// layer. Layer segments are the bands no brick is laid in; an ordinary one
-// gives the wall its material, which a levelling course must not.
-void AddLevellingCourse(TWall& wall, double length, double thickness)
-{
-    auto role = TsgmBrickedLayer::CreateRole(nullptr);
-    auto* course = static_cast<TsgmBrickedLayer*>(role.get());
-    course->SetBounds(0, 0, length, TSampleFacts::LevellingHeight);
-    course->Solid().SetThickness(thickness);
-    course->MaterialSystemKey = "Planziegel";
-    course->MaterialKey = "KS Ausgleich";
-    course->Label = "Ausgleich";
-    AddSegment(wall, std::move(role));
 }
 
 // A slot; a negative depth cuts it into the back face.
@@ -322,8 +310,21 @@ void MarkBearingBricks(const std::vector<TsgmBrick*>& bricks, const THole& openi
     }
 }
 
+// A wall's end in its own plane (x along the wall, y across it from the
+// reference face at 0 to the other face at -thickness): where the joint
+// cut it on a slant (a mitre, a mid-axis joint), the line of the cut and
+// the stretch along the wall it spans; a square end has none.
+struct TSlantedEnd
+{
+    bool Slanted = false;
+    double X0 = 0, X1 = 0;
+    double Ax = 0, Ay = 0, Bx = 0, By = 0;
+};
+
 // The courses of a wall's brick fill: courses of one height from a bottom
-// up, bricks of one module length, holes left free.
+// up, bricks of one module length, holes left free. The holes are the
+// openings and parts and, course by course, the crossings the wall leaves
+// to the walls toothed into it.
 struct TBrickFill
 {
     double Length = 0;
@@ -334,7 +335,49 @@ struct TBrickFill
     double Thickness = 0.365;
     std::string MaterialKey;
     std::vector<THole> Holes;
+    TSlantedEnd Start, End;
 };
+
+// The stretches of [0, length] that no hole crossing the band [y0, y1]
+// takes, left to right.
+std::vector<std::pair<double, double>> FreeStretches(double length, double y0, double y1,
+                                                     const std::vector<THole>& holes)
+{
+    constexpr double eps = 1e-6;
+    std::vector<std::pair<double, double>> stretches{{0.0, length}};
+    for (const THole& h : holes)
+    {
+        if (h.Y0 >= y1 - eps || h.Y1 <= y0 + eps)
+            continue;
+        std::vector<std::pair<double, double>> rest;
+        for (auto [a, b] : stretches)
+        {
+            if (h.X0 > a + eps)
+                rest.emplace_back(a, std::min(b, h.X0));
+            if (h.X1 < b - eps)
+                rest.emplace_back(std::max(a, h.X1), b);
+        }
+        stretches = std::move(rest);
+    }
+    return stretches;
+}
+
+// A piece that reaches into a slanted end is cut on the end's line, so that
+// it keeps to the wall's outline and leaves the rest to the wall beyond.
+void CutAtEnds(TsgmSolid& piece, const TBrickFill& fill, double x0, double x1)
+{
+    constexpr double eps = 1e-6;
+    if (fill.Start.Slanted && x0 < fill.Start.X1 - eps)
+    {
+        const TgeoLine2D line(-1, fill.Start.Ax, fill.Start.Ay, fill.Start.Bx, fill.Start.By);
+        piece.Solid().SetStartCutLine(&line);
+    }
+    if (fill.End.Slanted && x1 > fill.End.X0 + eps)
+    {
+        const TgeoLine2D line(-1, fill.End.Ax, fill.End.Ay, fill.End.Bx, fill.End.By);
+        piece.Solid().SetEndCutLine(&line);
+    }
+}
 
 TsgmBrick* AddBrick(TWall& wall, const TBrickFill& fill, double x0, double y0, double x1, double y1)
 {
@@ -342,6 +385,7 @@ TsgmBrick* AddBrick(TWall& wall, const TBrickFill& fill, double x0, double y0, d
     auto* brick = static_cast<TsgmBrick*>(role.get());
     brick->SetBounds(x0, y0, x1, y1);
     brick->Solid().SetThickness(fill.Thickness);
+    CutAtEnds(*brick, fill, x0, x1);
     brick->MaterialSystemKey = "Planziegel";
     brick->MaterialKey = fill.MaterialKey;
     brick->Automatic = true;
@@ -352,11 +396,46 @@ TsgmBrick* AddBrick(TWall& wall, const TBrickFill& fill, double x0, double y0, d
     return brick;
 }
 
+// A band of the wall's elevation laid in one piece between the holes that
+// cross it: the levelling course, laid of levelling bricks as a bricked
+// layer, or the top band as a layer segment. Layer segments are the bands
+// no brick is laid in; an ordinary one gives the wall its material, which a
+// levelling course must not.
+void AddBand(TWall& wall, const TBrickFill& fill, double y0, double y1, bool levelling)
+{
+    for (auto [x0, x1] : FreeStretches(fill.Length, y0, y1, fill.Holes))
+    {
+        std::unique_ptr<TsgmRole> role;
+        if (levelling)
+        {
+            role = TsgmBrickedLayer::CreateRole(nullptr);
+            auto* course = static_cast<TsgmBrickedLayer*>(role.get());
+            course->MaterialKey = "KS Ausgleich";
+            course->Label = "Ausgleich";
+        }
+        else
+        {
+            role = TsgmLayer::CreateRole(nullptr);
+            auto* layer = static_cast<TsgmLayer*>(role.get());
+            layer->MaterialKey = fill.MaterialKey;
+            layer->Automatic = true;
+            layer->Label = "Ringbalken";
+        }
+        auto* band = static_cast<TsgmRigidSolid*>(role.get());
+        band->SetBounds(x0, y0, x1, y1);
+        band->Solid().SetThickness(fill.Thickness);
+        CutAtEnds(*band, fill, x0, x1);
+        band->MaterialSystemKey = "Planziegel";
+        AddSegment(wall, std::move(role));
+    }
+}
+
 // The pieces of a running bond: the joints of every second course lie half
 // a module over, so that course starts with a half brick; the last brick of
 // a course and the bricks beside a hole are cut to what is left (two of them
-// share it where one would be a sliver). A course a hole reaches into is
-// interrupted over the hole's width. In laying order.
+// share it where one would be a sliver, one brick takes a stretch no longer
+// than itself). A course a hole reaches into is interrupted over the hole's
+// width. In laying order.
 std::vector<THole> BondPieces(const TBrickFill& fill)
 {
     constexpr double eps = 1e-6;
@@ -365,28 +444,14 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
     for (int c = 0; c < fill.Courses; ++c)
     {
         const double y0 = fill.Bottom + c * fill.CourseHeight, y1 = y0 + fill.CourseHeight;
-        // the free stretches of this course, left to right
-        std::vector<std::pair<double, double>> stretches{{0.0, fill.Length}};
-        for (const THole& h : fill.Holes)
-        {
-            if (h.Y0 >= y1 - eps || h.Y1 <= y0 + eps)
-                continue;
-            std::vector<std::pair<double, double>> rest;
-            for (auto [a, b] : stretches)
-            {
-                if (h.X0 > a + eps)
-                    rest.emplace_back(a, std::min(b, h.X0));
-                if (h.X1 < b - eps)
-                    rest.emplace_back(std::max(a, h.X1), b);
-            }
-            stretches = std::move(rest);
-        }
         const double offset = c % 2 ? fill.Module / 2 : 0.0;
-        for (auto [a, b] : stretches)
+        for (auto [a, b] : FreeStretches(fill.Length, y0, y1, fill.Holes))
         {
-            // the stretch's ends and the joints of the bond between them
+            // the stretch's ends and the joints of the bond between them; a
+            // stretch no longer than a brick takes one brick cut to it
             std::vector<double> at{a};
-            for (double k = std::floor((a - offset + eps) / fill.Module) + 1; offset + k * fill.Module < b - eps; ++k)
+            for (double k = std::floor((a - offset + eps) / fill.Module) + 1;
+                 b - a > fill.Module + eps && offset + k * fill.Module < b - eps; ++k)
                 at.push_back(offset + k * fill.Module);
             at.push_back(b);
             // no sliver at a hole or an end: the last two pieces share
@@ -417,33 +482,151 @@ std::vector<TsgmBrick*> LayBricks(TWall& wall, const TBrickFill& fill, int limit
     return laid;
 }
 
-// The courses between the levelling course and the top band of a wall of
-// that height.
-int CoursesFor(double height)
+// The stretch of the wall's band [-thickness, 0] that the polygon (in the
+// wall's plane) covers along the wall; false when it covers none.
+bool StretchInBand(const TgeoPolygon2D& local, double thickness, double& x0, double& x1)
 {
-    return static_cast<int>(std::floor((height - TSampleFacts::LevellingHeight) / TSampleFacts::CourseHeight + 1e-9));
+    x0 = std::numeric_limits<double>::max();
+    x1 = std::numeric_limits<double>::lowest();
+    const int n = local.GetCount();
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D& p = local.Vertex(i);
+        const TgeoPoint2D& q = local.Vertex((i + 1) % n);
+        // the edge clipped to the band
+        double t0 = 0, t1 = 1;
+        const double dy = q.Y - p.Y;
+        if (std::abs(dy) < 1e-12)
+        {
+            if (p.Y < -thickness - 1e-9 || p.Y > 1e-9)
+                continue;
+        }
+        else
+        {
+            double ta = (-thickness - p.Y) / dy, tb = (0 - p.Y) / dy;
+            if (ta > tb)
+                std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            if (t0 > t1)
+                continue;
+        }
+        for (double t : {t0, t1})
+        {
+            const double x = p.X + t * (q.X - p.X);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+        }
+    }
+    return x1 > x0;
 }
 
-// The layer segments and the brick fill of a wall: the levelling course,
-// the courses of bricks of that module (and material), the top band.
-// Stops after limit bricks (negative: no limit).
-std::vector<TsgmBrick*> FillWall(TWall& wall, double thickness, double height, double module,
-                                 const std::vector<THole>& holes, int limit)
+// Where the wall leaves its crossing with a wall toothed into it to that
+// wall: for every interlock with another wall, the crossing's stretch along
+// this wall (widened by the joint's gap) at the heights at which the other
+// wall's courses take it, as the interlock's courses alternate. A reference
+// shows a wall again elsewhere and takes no room of its own.
+std::vector<THole> YieldedCrossings(TWall& wall)
 {
-    const double length = wall.GetShell()->GetLength();
-    const int courses = CoursesFor(height);
-    const double top = TSampleFacts::LevellingHeight + courses * TSampleFacts::CourseHeight;
-    AddLevellingCourse(wall, length, thickness);
+    std::vector<THole> yielded;
+    TgeoInterlockList2D* interlocks = wall.GetInterlocks();
+    TgeoShell2D* shell = wall.GetShell();
+    if (!interlocks || !shell)
+        return yielded;
+    const auto toLocal = shell->GetPlanToLocalTransform();
+    const double length = shell->GetLength(), thickness = shell->GetThickness();
+    for (int i = 0; i < interlocks->Count(); ++i)
+    {
+        TgeoInterlock2D& interlock = *interlocks->GetInterlock(i);
+        if (!interlock.Active || !dynamic_cast<TWall*>(interlock.GetBearer(1)))
+            continue;
+        auto zone = interlock.GetZonePolygon(*shell, true);
+        if (!zone)
+            continue;
+        zone->Transform(*toLocal);
+        double x0 = 0, x1 = 0;
+        if (!StretchInBand(*zone, thickness, x0, x1))
+            continue;
+        x0 = std::max(x0, 0.0);
+        x1 = std::min(x1, length);
+        if (x1 - x0 < 1e-6)
+            continue;
+        const auto heights = TmodInterlock::GetInterlockZones(interlock, false, 0.0001);
+        for (int k = 0; k < heights->Count(); ++k)
+            yielded.push_back({x0, heights->GetItem(k)->Min, x1, heights->GetItem(k)->Max});
+    }
+    return yielded;
+}
+
+// The wall's ends in its plane, from its outline as joined.
+void SlantedEnds(TWall& wall, TSlantedEnd& start, TSlantedEnd& end)
+{
+    start = end = TSlantedEnd{};
+    TgeoShell2D* shell = wall.GetShell();
+    if (!shell)
+        return;
+    auto outline = shell->GetFaces().GetOutline().CreateCopy();
+    outline->Transform(*shell->GetPlanToLocalTransform());
+    const double t = shell->GetThickness();
+    // where the outline meets the two faces, first and last along the wall
+    double lo[2] = {0, 0}, hi[2] = {0, 0};
+    for (int f = 0; f < 2; ++f)
+    {
+        const double y = f == 0 ? 0.0 : -t;
+        double a = std::numeric_limits<double>::max(), b = std::numeric_limits<double>::lowest();
+        for (int i = 0; i < outline->GetCount(); ++i)
+        {
+            const TgeoPoint2D& p = outline->Vertex(i);
+            const TgeoPoint2D& q = outline->Vertex((i + 1) % outline->GetCount());
+            if ((p.Y - y) * (q.Y - y) > 1e-12)
+                continue;
+            const double dy = q.Y - p.Y;
+            // an edge along the face gives both its ends
+            const bool along = std::abs(dy) < 1e-12;
+            const double x = along ? p.X : p.X + (y - p.Y) / dy * (q.X - p.X);
+            a = std::min({a, x, along ? q.X : x});
+            b = std::max({b, x, along ? q.X : x});
+        }
+        if (a > b)
+            return;
+        lo[f] = a;
+        hi[f] = b;
+    }
+    constexpr double eps = 1e-6;
+    if (std::abs(lo[0] - lo[1]) > eps)
+        start = TSlantedEnd{true, std::min(lo[0], lo[1]), std::max(lo[0], lo[1]), lo[0], 0.0, lo[1], -t};
+    if (std::abs(hi[0] - hi[1]) > eps)
+        end = TSlantedEnd{true, std::min(hi[0], hi[1]), std::max(hi[0], hi[1]), hi[0], 0.0, hi[1], -t};
+}
+
+// The fill of a wall as joined: its length, its courses over the levelling
+// course, its holes and the crossings it leaves to toothed walls, its ends.
+TBrickFill FillOf(TWall& wall, double thickness, double height, double module,
+                  const std::vector<THole>& holes)
+{
     TBrickFill fill;
-    fill.Length = length;
+    fill.Length = wall.GetShell()->GetLength();
     fill.Bottom = TSampleFacts::LevellingHeight;
-    fill.Courses = courses;
+    fill.Courses = TSampleFacts::CoursesFor(height);
     fill.Module = module;
     fill.Thickness = thickness;
     fill.MaterialKey = BrickKey(thickness);
     fill.Holes = holes;
+    for (const THole& h : YieldedCrossings(wall))
+        fill.Holes.push_back(h);
+    SlantedEnds(wall, fill.Start, fill.End);
+    return fill;
+}
+
+// The layer segments and the brick fill of a wall: the levelling course,
+// the courses of bricks (stopped after limit bricks; negative: no limit),
+// the top band. Each laid course by course around the holes.
+std::vector<TsgmBrick*> FillWall(TWall& wall, const TBrickFill& fill, double height, int limit)
+{
+    const double top = fill.Bottom + fill.Courses * fill.CourseHeight;
+    AddBand(wall, fill, 0, fill.Bottom, true);
     std::vector<TsgmBrick*> bricks = LayBricks(wall, fill, limit);
-    AddLayer(wall, top, height, thickness, BrickKey(thickness), "Ringbalken");
+    AddBand(wall, fill, top, height, false);
     return bricks;
 }
 
@@ -451,21 +634,17 @@ std::vector<TsgmBrick*> FillWall(TWall& wall, double thickness, double height, d
 std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double height,
                                       const std::vector<THole>& holes)
 {
-    return FillWall(wall, plan.Thickness, height, plan.Thickness > 0.3 ? 0.25 : 0.5, holes, -1);
+    return FillWall(wall, FillOf(wall, plan.Thickness, height, plan.Thickness > 0.3 ? 0.25 : 0.5, holes),
+                    height, -1);
 }
 
-// The longest module whose bond over the wall's courses, around the holes,
-// has room for count bricks.
-double ModuleFor(double length, double height, const std::vector<THole>& holes, int count)
+// The longest module whose bond over the wall's courses has room for count
+// bricks.
+double ModuleFor(TBrickFill fill, int count)
 {
-    TBrickFill fill;
-    fill.Length = length;
-    fill.Bottom = TSampleFacts::LevellingHeight;
-    fill.Courses = CoursesFor(height);
-    fill.Holes = holes;
     for (int perCourse = std::max(1, (count + fill.Courses - 1) / fill.Courses);; ++perCourse)
     {
-        fill.Module = length / perCourse;
+        fill.Module = fill.Length / perCourse;
         if (static_cast<int>(BondPieces(fill).size()) >= count || fill.Module < 1e-3)
             return fill.Module;
     }
@@ -1179,10 +1358,9 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             const std::vector<THole> holes = AddOpening(*wall, window, thickness, false);
             if (options.BricksPerWall <= 0)
                 continue;
-            const double length = wall->GetShell()->GetLength();
-            FillWall(*wall, thickness, TSampleFacts::ScaledWallHeight,
-                     ModuleFor(length, TSampleFacts::ScaledWallHeight, holes, options.BricksPerWall), holes,
-                     options.BricksPerWall);
+            TBrickFill fill = FillOf(*wall, thickness, TSampleFacts::ScaledWallHeight, 0.25, holes);
+            fill.Module = ModuleFor(fill, options.BricksPerWall);
+            FillWall(*wall, fill, TSampleFacts::ScaledWallHeight, options.BricksPerWall);
         }
         if (auto* groups = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable()); groups && options.Blocks > 0)
             AddScaledBlocks(*groups, *floor, options.Blocks);

@@ -98,7 +98,6 @@ struct TSampleFacts
     static constexpr const char* PaperPlanSheet = "Blatt 1";
     static constexpr double TitleBlockWidth = 0.11;
     static constexpr double TitleBlockHeight = 0.036;
-    static constexpr int LayersPerWall = 2;
     // The ground floor's outer walls form delivery batch 1.
     static constexpr int LotNo = 1;
     static constexpr const char* LotName = "EG-Aussen";
@@ -122,10 +121,22 @@ struct TSampleFacts
     static constexpr int ClipWallGroupObjects = 2;
     // Every wall: a levelling course laid as a bricked layer and a top band
     // as a layer segment, the courses between them filled with automatic
-    // bricks in a running bond.
-    static constexpr int LayerSegmentsPerWall = 1;
+    // bricks in a running bond. Where walls are toothed, a course that
+    // yields leaves the crossing to the other wall's course, so that a
+    // wall's levelling course or top band may lie in several pieces.
     static constexpr double LevellingHeight = 0.125;
     static constexpr double CourseHeight = 0.25;
+    // The courses of bricks between the levelling course and the top band
+    // of a wall of that height; its wall layers, one for each course: the
+    // levelling course, the courses of bricks and the top band.
+    static constexpr int CoursesFor(double height)
+    {
+        return static_cast<int>((height - LevellingHeight) / CourseHeight + 1e-9);
+    }
+    static constexpr int LayersFor(double height)
+    {
+        return 1 + CoursesFor(height) + (height - LevellingHeight - CoursesFor(height) * CourseHeight > 1e-6);
+    }
     static constexpr int SlotsPerFloor = 2;
     // Windows sit on this sill with their head at the door height; doors
     // stand on the levelling course.
