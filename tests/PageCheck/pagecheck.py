@@ -7,7 +7,8 @@ title blocks are cells: white boxes with their border lines. The checks:
 
 - nothing visible lies outside the frame but the paper frame view's own
   marks (punch and fold marks in the margin, the captions above and below);
-- no drawing area reaches into a cell of a table or title block;
+- nothing a drawing area draws lies under a cell of a table or title block
+  (the area itself may take the sheet around the title block);
 - no filled box is painted over a frame line (the page frame's, or the
   border of a view's white area) so that the line disappears;
 - no text stands on another text, but the pairs a caller allows;
@@ -242,13 +243,20 @@ def check_page(page, count, allowed_overlaps=(), lone_counter=None):
             faults.append("Text außerhalb des Rahmens: %r %s" % (text, _fmt(box)))
             break
 
-    # 2. no drawing area reaches into a table
+    # 2. nothing of a drawing lies under a table: a drawing area may take
+    # the sheet with the title block in its corner, so long as it draws
+    # nothing there
     cells = page.cells()
     for area in page.drawing_areas():
+        hidden = None
         for cell in cells:
-            common = intersect(area, cell.rect)
-            if common and common[2] - common[0] > TOL and common[3] - common[1] > TOL:
-                faults.append("Zeichenfläche %s reicht in die Tabelle %s" % (_fmt(area), _fmt(cell.rect)))
+            inner = (cell.rect[0] + TOL, cell.rect[1] + TOL, cell.rect[2] - TOL, cell.rect[3] - TOL)
+            if inner[0] >= inner[2] or inner[1] >= inner[3] or not intersect(area, inner):
+                continue
+            hidden = next((op for op in page.ops if op.clip == area and op.kind != "text" and _reaches(op, inner)),
+                          None)
+            if hidden is not None:
+                faults.append("Zeichnung %s unter der Tabelle %s" % (_fmt(hidden.visible()), _fmt(cell.rect)))
                 break
 
     # 3. no filled box over a frame line
@@ -326,6 +334,42 @@ def check_page(page, count, allowed_overlaps=(), lone_counter=None):
             if m.group(1) != str(lone_counter[0]):
                 faults.append("Seitenzahl \"%s\" als %d. gezählte Seite" % (t, lone_counter[0]))
     return faults
+
+
+def _reaches(op, box):
+    """Whether what the operation paints, inside its clip, reaches into the box."""
+    vis = op.visible()
+    if vis is None or not intersect(vis, box):
+        return False
+    common = intersect(vis, box)
+    if op.kind != "stroke" or op.rect:
+        return common[2] > common[0] and common[3] > common[1]
+    # a line reaches in only where its segments do, not its box
+    area = intersect(box, op.clip) if op.clip else box
+    if area is None:
+        return False
+    g = op.width / 2
+    grown = (area[0] - g, area[1] - g, area[2] + g, area[3] + g)
+    return any(_segment_meets(a, b, grown) for sp in op.subpaths for a, b in zip(sp, sp[1:]))
+
+
+def _segment_meets(a, b, box):
+    """Whether the segment from a to b meets the box (clipping it to the box)."""
+    t0, t1 = 0.0, 1.0
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    for p, q in ((-dx, a[0] - box[0]), (dx, box[2] - a[0]), (-dy, a[1] - box[1]), (dy, box[3] - a[1])):
+        if p == 0:
+            if q < 0:
+                return False
+            continue
+        t = q / p
+        if p < 0:
+            t0 = max(t0, t)
+        else:
+            t1 = min(t1, t)
+        if t0 > t1:
+            return False
+    return True
 
 
 def _first_view(page):

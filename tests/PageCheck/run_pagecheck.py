@@ -40,8 +40,17 @@ ALLOWED_OVERLAPS = {
 }
 
 
-def run(command):
+# Prints whose drawing fits its sheet at the scale: the floor plans at 1:100
+# take the room beside and above the title block.
+FITS = {("house", "EG", "Standard Grundrissdruck", "1:100"), ("house", "OG", "Standard Grundrissdruck", "1:100"),
+        ("toothed", "EG", "Standard Grundrissdruck", "1:100")}
+TOO_LARGE = "Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!"
+
+
+def run(command, errors=None):
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if errors is not None:
+        errors.append(result.stderr.decode("utf-8", "replace"))
     return result.returncode, result.stdout.decode("utf-8", "replace")
 
 
@@ -129,6 +138,7 @@ def matrix(bin_dir, house, sample):
                 args += ["--scale", scale]
                 name += " | " + scale
                 expect["scale"] = scale.replace(":", " : ")
+                expect["fits"] = (sample, ident, template, scale) in FITS
             else:
                 name += " | angepasst"
             prints.append((name, args, expect))
@@ -176,12 +186,15 @@ def print_one(bin_dir, houses, work, index, name, args, expect):
     house = houses.get()
     try:
         pdf = os.path.join(work, "print%03d.pdf" % index)
-        code, out = run([os.path.join(bin_dir, "sy-print"), house] + args + ["--pdf", pdf])
+        errors = []
+        code, out = run([os.path.join(bin_dir, "sy-print"), house] + args + ["--pdf", pdf], errors)
     finally:
         houses.put(house)
     m = re.search(r"^pages: (\d+)$", out, re.M)
     told = int(m.group(1)) if m else 0
     faults = print_faults(code, out, told)
+    if expect.get("fits") and TOO_LARGE in errors[0]:
+        faults.append("passt nicht auf das Blatt, das Platz hat: " + TOO_LARGE)
     if faults or not os.path.exists(pdf):
         return name, pdf, None if code else 0, faults or ["keine PDF-Datei"]
     pages = pagecheck.check_file(pdf, ALLOWED_OVERLAPS, expect)

@@ -124,8 +124,10 @@ class PageRules(unittest.TestCase):
             ("text in the margin", FRAME + text(5, 300, "W7"), "Text außerhalb des Rahmens"),
             ("white cell over the frame's top line",
              FRAME + "1 1 1 rg 1 1 1 RG 0.12 w " + box(300, 62.2, 500, 80) + "B*\n", "Rahmenlinie"),
-            ("drawing area reaching into a table", FRAME + CELL + "q " + box(40, 70, 600, 520) + "W* n\n"
-             + line(50, 100, 500, 100) + "Q\n", "Zeichenfläche"),
+            ("a drawing under a table", FRAME + CELL + "q " + box(40, 70, 600, 520) + "W* n\n"
+             + line(50, 100, 500, 100) + line(50, 510, 590, 510) + "Q\n", "Zeichnung"),
+            ("a drawing area around a table, drawing nothing under it", FRAME + CELL + "q " + box(40, 70, 808, 562)
+             + "W* n\n" + line(50, 100, 500, 100) + line(300, 560, 800, 300) + "Q\n", None),
             ("text on text", FRAME + text(200, 200, "W3") + text(200.5, 200.3, "W4"), "Text auf Text"),
             ("a word twice in a title", FRAME + text(200, 200, "Block Block 1", 12), "Wort doppelt im Titel"),
             ("a page number not of its place", FRAME + text(560, 550, "Seite 2 / 1"), "Seitenzahl"),
