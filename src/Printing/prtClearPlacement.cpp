@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace sy
 {
@@ -43,6 +44,47 @@ double FillScale(const TprtBox& extent, double width, double height, double grow
     return std::min(width / w, height / h);
 }
 
+// The rooms the islands leave in the frame: the frame cut before or after
+// each island, across or along; every choice for the first few islands,
+// the largest room first.
+std::vector<TprtBox> Rooms(const std::vector<TprtBox>& islands, double width, double height)
+{
+    const size_t n = std::min<size_t>(islands.size(), 4);
+    size_t combinations = 1;
+    for (size_t i = 0; i < n; ++i)
+        combinations *= 4;
+    std::vector<TprtBox> rooms;
+    for (size_t c = 0; c < combinations; ++c)
+    {
+        TprtBox r{0, 0, width, height};
+        size_t code = c;
+        for (size_t i = 0; i < n; ++i, code /= 4)
+        {
+            const TprtBox& b = islands[i];
+            switch (code % 4)
+            {
+            case 0:
+                r.X1 = std::min(r.X1, b.X0);
+                break;
+            case 1:
+                r.Y1 = std::min(r.Y1, b.Y0);
+                break;
+            case 2:
+                r.X0 = std::max(r.X0, b.X1);
+                break;
+            default:
+                r.Y0 = std::max(r.Y0, b.Y1);
+                break;
+            }
+        }
+        if (r.X1 > r.X0 && r.Y1 > r.Y0)
+            rooms.push_back(r);
+    }
+    auto area = [](const TprtBox& r) { return (r.X1 - r.X0) * (r.Y1 - r.Y0); };
+    std::stable_sort(rooms.begin(), rooms.end(), [&](const TprtBox& a, const TprtBox& b) { return area(a) > area(b); });
+    return rooms;
+}
+
 } // namespace
 
 bool prtPlaceClear(const std::vector<TprtBox>& boxes, const std::vector<TprtBox>& islands, double width,
@@ -59,13 +101,20 @@ bool prtPlaceClear(const std::vector<TprtBox>& boxes, const std::vector<TprtBox>
     const double slack = 1e-9 * std::max(width, height);
     if (freeW < -slack || freeH < -slack)
         return false;
-    // the middle first, then along the edges, then into the corners
-    static const double anchors[9][2] = {{0.5, 0.5}, {0.5, 0}, {0, 0.5}, {1, 0.5}, {0.5, 1},
-                                         {0, 0},     {1, 0},   {0, 1},   {1, 1}};
-    for (const auto& a : anchors)
+    // the frame's middle first, then the middle of each room the islands
+    // leave, then along the frame's edges and into its corners
+    std::vector<std::pair<double, double>> places = {{mx + freeW / 2, my + freeH / 2}};
+    for (const TprtBox& r : Rooms(islands, width, height))
     {
-        const double left = mx + a[0] * std::max(freeW, 0.0);
-        const double top = my + a[1] * std::max(freeH, 0.0);
+        const double roomW = r.X1 - r.X0 - w - 2 * mx, roomH = r.Y1 - r.Y0 - h - 2 * my;
+        if (roomW >= -slack && roomH >= -slack)
+            places.emplace_back(r.X0 + mx + std::max(roomW, 0.0) / 2, r.Y0 + my + std::max(roomH, 0.0) / 2);
+    }
+    static const double anchors[8][2] = {{0.5, 0}, {0, 0.5}, {1, 0.5}, {0.5, 1}, {0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (const auto& a : anchors)
+        places.emplace_back(mx + a[0] * std::max(freeW, 0.0), my + a[1] * std::max(freeH, 0.0));
+    for (const auto& [left, top] : places)
+    {
         const double ox = left / scale - extent.X0;
         const double oy = top / scale - extent.Y0;
         bool clear = true;

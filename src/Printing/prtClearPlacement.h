@@ -27,8 +27,9 @@ struct TprtPlacement
 // at the scale, clear of the islands (the title block in the frame's
 // corner, a table along its edge): the extent grown by the factor grow
 // about its middle fits the frame, and no box touches an island. Of the
-// places that do (centred, or against the frame's edges and corners) the
-// one nearest the middle. False when there is none.
+// places that do, the frame's middle, else the middle of the largest room
+// the islands leave (beside, above, below them) that holds it, else against
+// the frame's edges and corners. False when there is none.
 bool prtPlaceClear(const std::vector<TprtBox>& boxes, const std::vector<TprtBox>& islands, double width,
                    double height, double scale, double grow, TprtPlacement& placement);
 

@@ -73,6 +73,19 @@ TEST(prtClearPlacement, PlacesTheDrawingWhereItsPartsStandClearOfTheTitleBlock)
     }
 }
 
+// A drawing that stood clear only against the frame's left edge was put
+// there, though the room beside the title block had it centred.
+TEST(prtClearPlacement, ADrawingBesideTheTitleBlockStandsInTheMiddleOfItsRoom)
+{
+    TprtPlacement p;
+    ASSERT_TRUE(prtPlaceClear(kSolid, kTitleBlock, kWidth, kHeight, 0.5, 1, p));
+    // 9 x 4.5 cm: beside the title block (12 x 10) it is centred, 1.5 cm
+    // from the frame's left edge and 2.75 cm from its top
+    const TprtBox b = OnPaper(kSolid, p)[0];
+    EXPECT_NEAR(b.X0, 1.5, 1e-9);
+    EXPECT_NEAR(b.Y0, 2.75, 1e-9);
+}
+
 TEST(prtClearPlacement, ADrawingWithoutIslandsStandsInTheMiddle)
 {
     TprtPlacement p;
