@@ -696,7 +696,9 @@ def check_overviews(tables, expect=None):
     print order: [(page number, fault)]. expect["overview"]: the tables the
     overview must hold, each a title or a list of titles of which one must
     stand there (a floor with walls: its own table, or its blocks' tables
-    in a folder whose blocks hold them)."""
+    in a folder whose blocks hold them); expect["total"]: the rows the total
+    must read (a folder's: the site's own overview total), where otherwise
+    they must be the sums of the tables before it."""
     expect = expect or {}
     faults = []
     real = [(n, t) for n, t in tables if t["title"] is not None]
@@ -719,6 +721,15 @@ def check_overviews(tables, expect=None):
     if len(real) > 1:
         if last["title"] != "Summe" or last["label"] != "Summe":
             faults.append((last_n, "Übersicht: %d Tabellen ohne die Summe am Ende" % len(real)))
+        elif expect.get("total") is not None:
+            # blocks may share walls: a folder's total counts each wall once,
+            # as the site's own overview does, not the sum of its tables
+            wanted = [tuple(v or "" for v in r) for r in expect["total"]]
+            rows = [tuple(v or "" for v in r) for r in last["rows"]]
+            if rows != wanted:
+                faults.append((last_n, "Übersicht: die Summe (%s) ist nicht die des Bauabschnitts (%s)" % (
+                    "; ".join(" ".join(v for v in r if v) for r in rows),
+                    "; ".join(" ".join(v for v in r if v) for r in wanted))))
         else:
             # the total's rows are the rows of the tables before it
             totals = {}

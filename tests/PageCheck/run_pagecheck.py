@@ -23,6 +23,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 # the source folder stays clean: no byte code beside the scripts
 sys.dont_write_bytecode = True
@@ -119,6 +120,24 @@ def offers(bin_dir, house, ident):
     return layouts, blocks, folders
 
 
+def site_total(bin_dir, house, floor):
+    """The rows of the site's own overview total (the floor's "Übersicht"
+    walks the whole site), None where it has one table and no total."""
+    with tempfile.TemporaryDirectory() as work:
+        pdf = os.path.join(work, "overview.pdf")
+        errors = []
+        code, out = run([os.path.join(bin_dir, "sy-print"), house, "--object", floor, "--template", "Übersicht",
+                         "--layout", "Standard Übersicht", "--pdf", pdf], errors)
+        if code != 0:
+            raise SystemExit("%s: Übersicht von %s nicht gedruckt: %s" % (house, floor, out))
+        doc = pagecheck.fitz.open(pdf)
+        tables = [t for page in doc for t in pagecheck.overview_tables(pagecheck.Page(page))
+                  if t["title"] is not None]
+    if len(tables) < 2:
+        return None
+    return [tuple(r) for r in tables[-1]["rows"]]
+
+
 def matrix(bin_dir, house, sample):
     """The prints: (name, sy-print arguments, what the pages must hold)."""
     floors, walls, with_walls = objects(bin_dir, house)
@@ -160,10 +179,11 @@ def matrix(bin_dir, house, sample):
         layouts, _, _ = offers(bin_dir, house, walls[0])
         for template, layout, scaled in layouts:
             add(walls[0], template, layout, scaled)
+    total = site_total(bin_dir, house, floors[0]) if folders and floors else None
     for folder in folders:
         # the folder's overview counts a floor's walls in its own table or in
-        # the tables of its blocks
-        expect = dict(common, overview=[[f] + floor_blocks.get(f, []) for f in with_walls])
+        # the tables of its blocks, and in its total once, as the site's own
+        expect = dict(common, overview=[[f] + floor_blocks.get(f, []) for f in with_walls], total=total)
         prints.append(("%s | %s" % (sample, folder), ["--folder", folder], expect))
     # a list that lost its floors, walls or folders would check nothing
     kinds = {"Geschosse": floors, "Wände": walls, "Mappen": folders}

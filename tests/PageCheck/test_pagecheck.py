@@ -287,6 +287,14 @@ class ContentRules(unittest.TestCase):
         self.assertEqual(file_faults([overview([EG, OG, TOTAL])], expect), [])
         found = file_faults([overview([EG])], expect)
         self.assertTrue(any("ohne Tabelle OG oder Block 1" in f for f in found), found)
+        # a folder whose blocks share a wall: its total is the site's own,
+        # less than the sum of its tables, and nothing else
+        shared = ("Block 1", [OG[1][0]], "Zwischensumme", OG[3])
+        site = {"total": TOTAL[1]}
+        self.assertEqual(file_faults([overview([EG, OG, shared, TOTAL])], site), [])
+        self.assertTrue(any("161,88 ist nicht die Summe 233,21" in f for f in file_faults([overview([EG, OG, shared, TOTAL])])))
+        found = file_faults([overview([EG, OG, bad_total])], site)
+        self.assertTrue(any("nicht die des Bauabschnitts" in f for f in found), found)
 
 
 class Prints(unittest.TestCase):

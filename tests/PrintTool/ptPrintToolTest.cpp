@@ -570,12 +570,17 @@ TEST_F(PrintTool, TheBlockPlanOfABlock)
 {
     std::string out;
     int code = -1;
-    for (const std::string block : {"Block 1", "Außenwände EG"})
+    // a block without a group has no label: its plan is titled by its kind
+    const struct
+    {
+        std::string floor, block, title;
+    } cases[] = {{"EG", "Block 1", "Block 1"}, {"EG", "Außenwände EG", "Außenwände EG"}, {"OG", "", "Blockgrundriss"}};
+    for (const auto& [floor, block, title] : cases)
     {
         SCOPED_TRACE(block);
         const std::string pdf = Dir + "/block.pdf";
-        out = Print("'" + House + "' --object EG --template Blockgrundrisse --block '" + block + "' --pdf '" +
-                        pdf + "'",
+        out = Print("'" + House + "' --object " + floor + " --template Blockgrundrisse --block '" + block +
+                        "' --pdf '" + pdf + "'",
                     &code);
         ASSERT_EQ(code, 0) << out;
         EXPECT_NE(out.find("pages: 1"), std::string::npos) << out;
@@ -586,8 +591,11 @@ TEST_F(PrintTool, TheBlockPlanOfABlock)
         EXPECT_EQ(text.find("%"), std::string::npos) << text;
         // the title row: the block's label beside its floor, the label as it
         // stands
-        EXPECT_TRUE(std::regex_search(text, std::regex("\\s\\s" + block + "\\s\\s+EG\\s*\\n"))) << text;
-        EXPECT_EQ(text.find("Block " + block), std::string::npos) << text;
+        EXPECT_TRUE(std::regex_search(text, std::regex("\\s\\s" + title + "\\s\\s+" + floor + "\\s*\\n"))) << text;
+        if (!block.empty())
+        {
+            EXPECT_EQ(text.find("Block " + block), std::string::npos) << text;
+        }
     }
 
     out = Print("'" + House + "' --object EG --template Blockgrundrisse --block 'Block 9' --pdf '" + Dir +
