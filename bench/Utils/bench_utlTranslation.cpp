@@ -59,9 +59,8 @@ void BM_ParseTranslationFile(benchmark::State& state)
     {
         const auto t0 = std::chrono::steady_clock::now();
         pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size(),
-                                                 pugi::parse_default | pugi::parse_declaration,
-                                                 pugi::encoding_utf8));
+        benchmark::DoNotOptimize(doc.load_buffer(
+            text.data(), text.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8));
         NoteBest("Parse", state.range(0), SecondsSince(t0));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));

@@ -47,7 +47,8 @@ std::vector<TNotifyCall> NotifyCalls(const std::string& file, const std::string&
     std::vector<TNotifyCall> calls;
     for (size_t at = text.find("Notify("); at != std::string::npos; at = text.find("Notify(", at + 1))
     {
-        const bool member = (at >= 2 && text.compare(at - 2, 2, "->") == 0) || (at >= 1 && text[at - 1] == '.');
+        const bool member =
+            (at >= 2 && text.compare(at - 2, 2, "->") == 0) || (at >= 1 && text[at - 1] == '.');
         if (!member)
             continue;
         TNotifyCall call{file, 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n')), {}};

@@ -236,10 +236,12 @@ TEST(Translation, AScopeKeepsTheOrderOfFirstPutsAndFindsTheLastPhraseOfAKey)
     TTranslationScope scope("", nullptr);
     const int n = 3000;
     for (int i = 0; i < n; ++i)
-        scope.Put(std::make_unique<TTranslationPhrase>("k" + std::to_string(i), "first " + std::to_string(i)));
+        scope.Put(
+            std::make_unique<TTranslationPhrase>("k" + std::to_string(i), "first " + std::to_string(i)));
     // every third key again, from the back, and keys that only differ by case
     for (int i = n - 1; i >= 0; i -= 3)
-        scope.Put(std::make_unique<TTranslationPhrase>("k" + std::to_string(i), "again " + std::to_string(i)));
+        scope.Put(
+            std::make_unique<TTranslationPhrase>("k" + std::to_string(i), "again " + std::to_string(i)));
     scope.Put(std::make_unique<TTranslationPhrase>("K0", "upper"));
     scope.Put(std::make_unique<TTranslationPhrase>("", "empty key"));
     scope.Put(std::make_unique<TTranslationPhrase>("", "empty key again"));
@@ -268,11 +270,12 @@ TEST(Translation, AScopeKeepsTheOrderOfFirstPutsAndFindsTheLastPhraseOfAKey)
 // place and is the one looked up.
 TEST_F(TranslationFiles, AKeyNamedTwiceInAFileKeepsItsFirstPlace)
 {
-    ASSERT_TRUE(fTable.LoadFromText("<?xml version=\"1.0\"?><t>"
-                                    "<phrase key=\"a\" default=\"A1\"></phrase>"
-                                    "<phrase key=\"b\" default=\"B\"></phrase>"
-                                    "<phrase key=\"a\" default=\"A2\"><x language=\"GER\" translation=\"a-ger\"/></phrase>"
-                                    "<phrase key=\"c\" default=\"C\"></phrase></t>"));
+    ASSERT_TRUE(fTable.LoadFromText(
+        "<?xml version=\"1.0\"?><t>"
+        "<phrase key=\"a\" default=\"A1\"></phrase>"
+        "<phrase key=\"b\" default=\"B\"></phrase>"
+        "<phrase key=\"a\" default=\"A2\"><x language=\"GER\" translation=\"a-ger\"/></phrase>"
+        "<phrase key=\"c\" default=\"C\"></phrase></t>"));
     const TTranslationScope& scope = fTable.CurrentScope();
     ASSERT_EQ(scope.Count(), 3);
     EXPECT_EQ(scope.Items(0).DefaultText(), "A2");
