@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -38,12 +39,28 @@ struct OptionLoadFixture : ::testing::Test
         fDir = fs::temp_directory_path() / ("sy-option-load-" + std::to_string(::getpid()));
         fs::remove_all(fDir);
         fs::create_directories(fDir);
-        setenv("XDG_CONFIG_HOME", fDir.c_str(), 1);
-        setenv("XDG_DATA_HOME", (fDir / "data").c_str(), 1);
-        setenv("SYVIEWER_MACHINE_HIVE", (fDir / "machine.reg").c_str(), 1);
+        Set("XDG_CONFIG_HOME", fDir.string());
+        Set("XDG_DATA_HOME", (fDir / "data").string());
+        Set("SYVIEWER_MACHINE_HIVE", (fDir / "machine.reg").string());
     }
-    void TearDown() override { fs::remove_all(fDir); }
+    // the next test finds the environment as this one did
+    void TearDown() override
+    {
+        for (const auto& [name, value] : fPrevious)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        fs::remove_all(fDir);
+    }
+    void Set(const std::string& name, const std::string& value)
+    {
+        const char* previous = std::getenv(name.c_str());
+        fPrevious[name] = previous ? std::optional<std::string>(previous) : std::nullopt;
+        setenv(name.c_str(), value.c_str(), 1);
+    }
     fs::path fDir;
+    std::map<std::string, std::optional<std::string>> fPrevious;
 };
 
 // A value other than the entry's own for the plain entries; nothing for the
