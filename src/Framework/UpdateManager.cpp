@@ -459,7 +459,7 @@ void TUpdateManager::PurgeListings(const TObject* subject) noexcept
         queue->Queue.Purge();
 }
 
-void TUpdateManager::Notify(TObject* subject, std::uint32_t code, std::uint8_t flags, bool guard)
+void TUpdateManager::Notify(TObject* subject, std::uint32_t code, TMessageFlag flags, bool guard)
 {
     // While suspended a message would only be made to be freed again (a
     // floor's rebuild notifies many thousand times under suspension).

@@ -77,8 +77,10 @@ private:
 
 class TMessageNode;
 
-// Routing flags of a message.
-enum : std::uint8_t
+// Routing flags of a message. A message without one reaches nobody:
+// Notify takes the flags by this type, so that no number (a 0 among them)
+// can stand in their place.
+enum TMessageFlag : std::uint8_t
 {
     mfSubjectObservers = 1, // the observers of the subject
     mfBroadcast = 2,        // the broadcast queue
@@ -405,8 +407,9 @@ class TUpdateManager : public TObject
     // Only DestroySingleton may destroy the singleton.
     ~TUpdateManager() override;
 
-    // Builds a message (keep flag clear) and dispatches it.
-    void Notify(TObject* subject, std::uint32_t code, std::uint8_t flags, bool guard);
+    // Builds a message (keep flag clear) and dispatches it. The model's
+    // senders all route to the observers of the subject (mfSubjectObservers).
+    void Notify(TObject* subject, std::uint32_t code, TMessageFlag flags, bool guard);
     // Delivers by the routing flags, then releases the message (also when
     // the manager is suspended and nothing was delivered). A message with the
     // keep flag clear must have been created on the heap and is destroyed here.

@@ -144,7 +144,7 @@ TgrpGroup::~TgrpGroup()
 {
     if (TUpdateManager* um = TUpdateManager::Instance())
     {
-        um->Notify(this, kMessageGroupRemoved, 0, false);
+        um->Notify(this, kMessageGroupRemoved, mfSubjectObservers, false);
         um->RemoveObject(this);
     }
     for (TManagedRef*& ref : fMembers)

@@ -433,6 +433,9 @@ void RegisterExpansionJoints(TspFilerHierarchy& hierarchy)
 {
     RegisterOptionTranslation("ExpansionJoints", "Dehnungsfugen");
     RegisterOptionTranslation("Settings", "Einstellungen");
+    // made now, before the program loads the options: a cluster made on
+    // first use would come after the load and never see its stored values
+    TmodExpansionJointSettings::Instance();
     hierarchy.RegisterReader(std::make_unique<TmodExpansionJointReader>());
     hierarchy.RegisterWriter(std::make_unique<TmodExpansionJointWriter>());
     TwClassFactories::Register<TmodExpansionJoint>();

@@ -255,6 +255,9 @@ void TmodShellViewWriter::Write(TObject* object)
 void RegisterShellViews(TspFilerHierarchy& hierarchy)
 {
     RegisterOptionTranslation("Depiction.ShellViews", "Teilansichten");
+    // made now, before the program loads the options: a cluster made on
+    // first use would come after the load and never see its stored values
+    TShellViewDefaults::Instance();
     hierarchy.RegisterReader(std::make_unique<TmodShellViewReader>());
     hierarchy.RegisterWriter(std::make_unique<TmodShellViewWriter>());
     TwClassFactories::Register<TmodShellView>();

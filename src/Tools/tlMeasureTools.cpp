@@ -84,7 +84,7 @@ bool LineOf(const Tv2dObject& object, TtlMeasureLine& line)
 void Notify(TObject* subject)
 {
     if (TUpdateManager* um = TUpdateManager::Instance())
-        um->Notify(subject, kChanged, 1, false);
+        um->Notify(subject, kChanged, mfSubjectObservers, false);
 }
 
 void AddOnTop(Tv2dViewManager& vm, std::unique_ptr<Tv2dObject> object, TObject* owner,

@@ -51,21 +51,24 @@ TTranslationScope::~TTranslationScope()
 
 TTranslationPhrase* TTranslationScope::Find(const std::string& key) const
 {
-    for (const auto& p : fPhrases)
-        if (p->Key() == key)
-            return p.get();
-    return nullptr;
+    const auto it = fIndex.find(key);
+    return it == fIndex.end() ? nullptr : fPhrases[it->second].get();
 }
 
 TTranslationPhrase* TTranslationScope::Put(std::unique_ptr<TTranslationPhrase> phrase)
 {
-    for (auto& p : fPhrases)
-        if (p->Key() == phrase->Key())
-        {
-            p = std::move(phrase);
-            return p.get();
-        }
+    if (const auto it = fIndex.find(phrase->Key()); it != fIndex.end())
+    {
+        // the new phrase takes the old one's place; the index is keyed by the
+        // old phrase's text, which goes with it
+        const size_t place = it->second;
+        fIndex.erase(it);
+        fPhrases[place] = std::move(phrase);
+        fIndex.emplace(fPhrases[place]->Key(), place);
+        return fPhrases[place].get();
+    }
     fPhrases.push_back(std::move(phrase));
+    fIndex.emplace(fPhrases.back()->Key(), fPhrases.size() - 1);
     return fPhrases.back().get();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace sy
@@ -62,10 +63,16 @@ public:
     // Takes the phrase; a phrase with the same key is replaced in its place.
     TTranslationPhrase* Put(std::unique_ptr<TTranslationPhrase> phrase);
     int Count() const noexcept { return static_cast<int>(fPhrases.size()); }
+    // The phrases in the order their keys first came.
+    const TTranslationPhrase& Items(int index) const { return *fPhrases.at(static_cast<size_t>(index)); }
 
 private:
     std::string fName;
     std::vector<std::unique_ptr<TTranslationPhrase>> fPhrases;
+    // key -> place in fPhrases: a translation file brings tens of thousands
+    // of phrases, each put (and looked up) by key. The keys are those of the
+    // phrases themselves.
+    std::unordered_map<std::string_view, size_t> fIndex;
     std::unique_ptr<TTranslationScope> fEnclosing;
 };
 

@@ -44,7 +44,7 @@ template <class F> void InUpdateBracket(F&& action)
 void SendRedraw(TObject* object)
 {
     if (TUpdateManager* manager = TUpdateManager::Instance())
-        manager->Notify(object, wmRedraw, 1, true);
+        manager->Notify(object, wmRedraw, mfSubjectObservers, true);
 }
 } // namespace
 

@@ -253,6 +253,32 @@ TEST_F(BlocksTest, ACopyTakesNoEntriesAndNoGroupButItsKey)
     }
 }
 
+// A group's removal was sent on no route and reached no block: a selected
+// block whose group was deleted stayed selected, holding on to nothing.
+// Only the blocks of the deleted group hear it.
+TEST_F(BlocksTest, ABlockLetsGoAndIsDeselectedWhenItsGroupIsDeleted)
+{
+    TFloor* floor = MakeFloor();
+    TblockPolygon* doomed = AddBlock(*floor, *Rect(0, 0, 5, 5));
+    TblockPolygon* other = AddBlock(*floor, *Rect(10, 0, 15, 5));
+    ASSERT_EQ(doomed->GetGroupName(), "Block 1");
+    ASSERT_EQ(other->GetGroupName(), "Block 2");
+    doomed->Select();
+    other->Select();
+    ASSERT_TRUE(doomed->IsSelected());
+
+    Table().DeleteGroup("Block 1");
+    EXPECT_EQ(doomed->GetGroup(), nullptr);
+    EXPECT_FALSE(doomed->IsSelected());
+    EXPECT_TRUE(other->IsSelected());
+    EXPECT_EQ(other->GetGroup(), Table().FindGroup("Block 2"));
+    // the block observes no freed group: deleting the other group later
+    // leaves it alone
+    Table().DeleteGroup("Block 2");
+    EXPECT_FALSE(other->IsSelected());
+    EXPECT_EQ(doomed->GetGroup(), nullptr);
+}
+
 // Undo brings a block back as it was: outline, the automatic group under its
 // old name (made again when it died with the block), an external group by
 // its name, and the plan; the walls are collected again.

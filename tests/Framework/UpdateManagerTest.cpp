@@ -472,7 +472,7 @@ TEST_F(UpdateManagerTest, RoutingFlagsChooseTheReceivers)
     Manager().Notify(fSubject.get(), 1, mfBroadcast, true);
     EXPECT_TRUE(fLog.empty()); // nobody listens to the broadcast queue
     // every registered observer, in ascending priority, whatever the subject
-    Manager().Notify(fSubject.get(), 2, mfAllObservers | mfSubjectObservers, true);
+    Manager().Notify(fSubject.get(), 2, static_cast<TMessageFlag>(mfAllObservers | mfSubjectObservers), true);
     EXPECT_EQ(fLog, (TUpdateManagerLog{"x:2", "a:2"}));
     Manager().Dispatch(nullptr, true);
 }

@@ -24,6 +24,10 @@ protected:
 
 TEST_F(DocumentScripts, AScriptLivesWithItsDocumentAndDefinesCrayonsInItsScope)
 {
+    // scripts of other tests, loaded without a document, leave a crayon
+    // "tf" among the program's crayons
+    if (Tv2dCrayons::Instance().Find("tf"))
+        Tv2dCrayons::Instance().RemoveCrayon("tf");
     TprtItemList items;
     items.SetItem("Legend", nullptr, true);
     auto top = std::make_unique<TprtDocument>(fDevice, nullptr, &items, "Top", "");

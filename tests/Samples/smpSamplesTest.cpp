@@ -110,6 +110,8 @@ TspFilerHierarchy* gHierarchy = nullptr;
 // The folder of the house files the tests share, made when first asked for.
 std::string gSharedFolder;
 
+const std::string& WrittenHouse(bool viewer);
+
 class TSampleEnvironment : public ::testing::Environment
 {
 public:
@@ -117,6 +119,12 @@ public:
     {
         gHierarchy = &fHierarchy;
         fSession = std::make_unique<TSampleSession>(fHierarchy);
+        // Both houses are written before any test, in the state the sample
+        // program writes them in: the tests compare them with the program's
+        // files byte for byte, and a model built or opened before (the
+        // toothed sample's, say) hands out other object handles.
+        WrittenHouse(false);
+        WrittenHouse(true);
     }
     void TearDown() override
     {

@@ -132,6 +132,8 @@ TEST(ValueEditKeys, LettersStayWithTheToolsExceptWhereTheEditNeedsThem)
 
 TEST(AutoFillRepository, APutReplacesTheEntryOfItsKey)
 {
+    // a fresh repository: the tools of other tests fill it
+    TAutoFillRepository::ReleaseInstance();
     TAutoFillRepository& r = TAutoFillRepository::Instance();
     r.Put("XVALUE", std::make_unique<TBoxedString>("250"));
     r.Put("XVALUE", std::make_unique<TBoxedString>("300"));

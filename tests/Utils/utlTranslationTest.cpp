@@ -227,6 +227,64 @@ TEST_F(TranslationFiles, PhrasesReplaceSameKeyInTheCurrentScope)
     EXPECT_EQ(fTable.CurrentScope().Count(), 1);
 }
 
+// The scope is indexed by key: a phrase put again under its key keeps the
+// place of the first one, new keys come behind, and every key finds the
+// phrase put last under it, also among thousands (a stale index after a
+// replacement would find the freed phrase or none).
+TEST(Translation, AScopeKeepsTheOrderOfFirstPutsAndFindsTheLastPhraseOfAKey)
+{
+    TTranslationScope scope("", nullptr);
+    const int n = 3000;
+    for (int i = 0; i < n; ++i)
+        scope.Put(
+            std::make_unique<TTranslationPhrase>("k" + std::to_string(i), "first " + std::to_string(i)));
+    // every third key again, from the back, and keys that only differ by case
+    for (int i = n - 1; i >= 0; i -= 3)
+        scope.Put(
+            std::make_unique<TTranslationPhrase>("k" + std::to_string(i), "again " + std::to_string(i)));
+    scope.Put(std::make_unique<TTranslationPhrase>("K0", "upper"));
+    scope.Put(std::make_unique<TTranslationPhrase>("", "empty key"));
+    scope.Put(std::make_unique<TTranslationPhrase>("", "empty key again"));
+
+    ASSERT_EQ(scope.Count(), n + 2);
+    for (int i = 0; i < n; ++i)
+    {
+        const std::string key = "k" + std::to_string(i);
+        const std::string text = ((n - 1 - i) % 3 == 0 ? "again " : "first ") + std::to_string(i);
+        EXPECT_EQ(scope.Items(i).Key(), key);
+        EXPECT_EQ(scope.Items(i).DefaultText(), text);
+        const TTranslationPhrase* found = scope.Find(key);
+        ASSERT_NE(found, nullptr) << key;
+        EXPECT_EQ(found, &scope.Items(i)) << key;
+    }
+    EXPECT_EQ(scope.Items(n).Key(), "K0");
+    EXPECT_EQ(scope.Find("K0")->DefaultText(), "upper");
+    EXPECT_EQ(scope.Find("k0")->DefaultText(), "first 0");
+    EXPECT_EQ(scope.Items(n + 1).DefaultText(), "empty key again");
+    EXPECT_EQ(scope.Find(""), &scope.Items(n + 1));
+    EXPECT_EQ(scope.Find("k3000"), nullptr);
+    EXPECT_EQ(scope.Find("k"), nullptr);
+}
+
+// A file that names a key twice: the second phrase takes the first one's
+// place and is the one looked up.
+TEST_F(TranslationFiles, AKeyNamedTwiceInAFileKeepsItsFirstPlace)
+{
+    ASSERT_TRUE(fTable.LoadFromText(
+        "<?xml version=\"1.0\"?><t>"
+        "<phrase key=\"a\" default=\"A1\"></phrase>"
+        "<phrase key=\"b\" default=\"B\"></phrase>"
+        "<phrase key=\"a\" default=\"A2\"><x language=\"GER\" translation=\"a-ger\"/></phrase>"
+        "<phrase key=\"c\" default=\"C\"></phrase></t>"));
+    const TTranslationScope& scope = fTable.CurrentScope();
+    ASSERT_EQ(scope.Count(), 3);
+    EXPECT_EQ(scope.Items(0).DefaultText(), "A2");
+    EXPECT_EQ(scope.Items(1).Key(), "b");
+    EXPECT_EQ(scope.Items(2).Key(), "c");
+    EXPECT_EQ(LookedUp(fTable, "a", "GER"), "a-ger");
+    EXPECT_EQ(LookedUp(fTable, "a", "NLD"), "A2");
+}
+
 TEST_F(TranslationFiles, EncodingsByDeclaration)
 {
     // Windows-1252 declared and undeclared, UTF-8 with a byte-order mark

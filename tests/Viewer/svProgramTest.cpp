@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <cstdlib>
@@ -106,6 +107,11 @@ TEST_F(ProgramFixture, AFileOnTheCommandLineIsOpenedInsteadOfTheDialog)
         {
             code = RunViewer(3, argv);
         }
+        catch (const std::exception& e)
+        {
+            std::fprintf(stderr, "the run raised: %s\n", e.what());
+            ::_exit(3);
+        }
         catch (...)
         {
             ::_exit(3);
@@ -184,6 +190,11 @@ TEST_F(ProgramFixture, AnExitFromInsideTheMessageLoopFreesInOrder)
             {
                 RunViewer(3, argv);
             }
+            catch (const std::exception& e)
+            {
+                std::fprintf(stderr, "the run raised: %s\n", e.what());
+                ::_exit(3);
+            }
             catch (...)
             {
                 ::_exit(3);
@@ -198,21 +209,45 @@ TEST_F(ProgramFixture, AnExitFromInsideTheMessageLoopFreesInOrder)
     }
 }
 
+// The run goes to a child process as the others here: the program's filers
+// stay registered to the end of the process that ran it, and every later run
+// in that process would refuse them.
 TEST_F(ProgramFixture, StartsOffersTheOpenDialogAndEndsCleanly)
 {
-    static char name[] = "syviewer";
-    char* argv[] = {name, nullptr};
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(RunViewer(1, argv), 0);
-    // the update worker (waiting a minute) ended at once with the program
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
-    EXPECT_EQ(Dialogs.OpenDialogs, 1);
-    EXPECT_TRUE(Dialogs.MainWindowKnown);
-    EXPECT_TRUE(Dialogs.UpdaterRunning); // resumed after the Open dialog with "AutoWebUpdate"
-    EXPECT_EQ(Dialogs.Messages, 0);
-    // everything the start list registered is released again
-    EXPECT_EQ(GetMainBaseForm(), nullptr);
-    EXPECT_FALSE(TAccessControls::Exists());
-    EXPECT_FALSE(ToptAppBase::Exists());
-    EXPECT_FALSE(CrashReportHandlerInstalled());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        static char name[] = "syviewer";
+        char* argv[] = {name, nullptr};
+        const auto t0 = std::chrono::steady_clock::now();
+        int failed = 0;
+        try
+        {
+            failed |= RunViewer(1, argv) != 0 ? 1 : 0;
+        }
+        catch (const std::exception& e)
+        {
+            std::fprintf(stderr, "the run raised: %s\n", e.what());
+            ::_exit(3);
+        }
+        // the update worker (waiting a minute) ended at once with the program
+        failed |= std::chrono::steady_clock::now() - t0 >= std::chrono::seconds(30) ? 4 : 0;
+        failed |= Dialogs.OpenDialogs != 1 ? 8 : 0;
+        failed |= !Dialogs.MainWindowKnown ? 16 : 0;
+        // resumed after the Open dialog with "AutoWebUpdate"
+        failed |= !Dialogs.UpdaterRunning ? 32 : 0;
+        failed |= Dialogs.Messages != 0 ? 64 : 0;
+        // everything the start list registered is released again
+        failed |= GetMainBaseForm() || TAccessControls::Exists() || ToptAppBase::Exists() ||
+                          CrashReportHandlerInstalled()
+                      ? 128
+                      : 0;
+        ::_exit(failed);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 exit code, 3 raised, 4 slow end, 8 Open dialogs, 16 no main window, "
+                                         "32 no updater, 64 messages, 128 left registered";
 }

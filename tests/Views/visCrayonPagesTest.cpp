@@ -21,17 +21,25 @@ namespace
 
 struct visCrayonPages : ::testing::Test
 {
+    // The lists keep their crayons in the option root's nodes, which outlive
+    // the lists: crayons another test defined (the dimension crayons, say)
+    // would show as pages here. Each test starts and ends with none.
     visCrayonPages()
     {
         RegisterV2d();
         RegisterViews();
+        ClearCrayons();
     }
     ~visCrayonPages() override
     {
-        for (TvisCrayonList* list : Lists())
-            list->Node()->ClearGroups();
+        ClearCrayons();
         UnregisterViews();
         UnregisterV2d();
+    }
+    static void ClearCrayons()
+    {
+        for (TvisCrayonList* list : Lists())
+            list->Node()->ClearGroups();
     }
     static std::vector<TvisCrayonList*> Lists()
     {

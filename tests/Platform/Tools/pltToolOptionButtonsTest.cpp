@@ -46,6 +46,20 @@ public:
     QToolBar* Bar;
 };
 
+// The offscreen application of this program when no other test made it
+// first. It goes at the end of the tests, before the program's statics:
+// left to the process's end, the font database it filled was reported as
+// leaked whenever these tests ran before the others.
+class TOptionButtonsApp : public ::testing::Environment
+{
+public:
+    explicit TOptionButtonsApp(std::unique_ptr<QApplication> app) : fApp(std::move(app)) {}
+    void TearDown() override { fApp.reset(); }
+
+private:
+    std::unique_ptr<QApplication> fApp;
+};
+
 void EnsureApp()
 {
     if (QCoreApplication::instance())
@@ -54,8 +68,7 @@ void EnsureApp()
     static int argc = 1;
     static char name[] = "test_Platform_Tools";
     static char* argv[] = {name, nullptr};
-    // lives to the end of the program, as the other tests' application does
-    new QApplication(argc, argv);
+    ::testing::AddGlobalTestEnvironment(new TOptionButtonsApp(std::make_unique<QApplication>(argc, argv)));
 }
 
 // A 16 x 16 picture as a 24-bit BMP: magenta (transparent) with a black
