@@ -1,6 +1,7 @@
 #include "Reports/rptReportLayouters.h"
 
 #include "Options/optPathSettings.h"
+#include "Printing/prtClearPlacement.h"
 #include "Printing/prtDocuments.h"
 #include "Printing/prtPageGrids.h"
 #include "Printing/prtPages.h"
@@ -12,6 +13,7 @@
 #include "Users/usrUsers.h"
 #include "Utils/utlFormat.h"
 #include "Utils/utlMessageSink.h"
+#include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dMultiView.h"
 #include "v2d/v2dViewManager.h"
 
@@ -337,11 +339,154 @@ void TrptModelLayouter::ResolveFrames(TprtPage& page)
     page.ResolveFrame(kModelView);
 }
 
+namespace
+{
+
+// The room a drawing keeps from the views that stand on its frame, as the
+// scripts keep it between their views (centimetres).
+const double kIslandGap = 0.3;
+// A fitted drawing keeps a tenth of its size around it, as the window's own
+// fit does.
+const double kFitGrow = 1.1;
+// The window's canvas scale per paper centimetre of a model metre.
+const double kCanvasScale = 30000;
+
+// A view that stands on the model's frame at its edge or in its corner (a
+// title block, a table): its name and its box in centimetres from the
+// frame's top-left corner, grown by the gap the drawing keeps from it.
+struct TIsland
+{
+    std::string Name;
+    TprtBox Box;
+};
+
+std::vector<TIsland> Islands(TprtPage& page, TprtView& model)
+{
+    std::vector<TIsland> islands;
+    const TprtFrame& m = model.GetFrame();
+    const TprtBox frame{0, 0, m.GetWidth(), m.GetHeight()};
+    for (int i = 0; i < page.ViewCount(); ++i)
+    {
+        TprtView* view = page.GetView(i);
+        if (!view || view == &model || view == page.GetPaperFrameView())
+            continue;
+        const TprtFrame& f = view->GetFrame();
+        if (!(f.GetWidth() > 0) || !(f.GetHeight() > 0))
+            continue;
+        const TprtBox island{f.GetLeft() - m.GetLeft() - kIslandGap, f.GetTop() - m.GetTop() - kIslandGap,
+                             f.GetLeft() + f.GetWidth() - m.GetLeft() + kIslandGap,
+                             f.GetTop() + f.GetHeight() - m.GetTop() + kIslandGap};
+        // a view over the frame's middle is laid over the drawing by design;
+        // those at its edges and corners are kept clear of
+        const double mx = frame.X1 / 2, my = frame.Y1 / 2;
+        const bool middle = island.X0 < mx && mx < island.X1 && island.Y0 < my && my < island.Y1;
+        if (!middle && island.X0 < frame.X1 && frame.X0 < island.X1 && island.Y0 < frame.Y1 && frame.Y0 < island.Y1)
+            islands.push_back({view->GetName(), island});
+    }
+    return islands;
+}
+
+std::vector<TprtBox> Boxes(const std::vector<TIsland>& islands)
+{
+    std::vector<TprtBox> boxes;
+    for (const TIsland& i : islands)
+        boxes.push_back(i.Box);
+    return boxes;
+}
+
+// Where the model's frame gives way to an island: it ends before its left
+// edge or its top, or starts after its right edge or its bottom.
+enum TGiveWay
+{
+    gwLeftOf,
+    gwAbove,
+    gwRightOf,
+    gwBelow
+};
+
+// The model frame cut free of the islands, each given way to as leaves the
+// largest frame; the ways by island. Few views stand on a frame: every
+// choice is tried.
+std::vector<int> GiveWay(const std::vector<TIsland>& islands, double width, double height)
+{
+    const size_t n = std::min<size_t>(islands.size(), 6);
+    std::vector<int> best(islands.size(), gwLeftOf), ways(islands.size(), gwLeftOf);
+    double bestArea = -1;
+    size_t combinations = 1;
+    for (size_t i = 0; i < n; ++i)
+        combinations *= 4;
+    for (size_t c = 0; c < combinations; ++c)
+    {
+        TprtBox r{0, 0, width, height};
+        size_t code = c;
+        for (size_t i = 0; i < n; ++i, code /= 4)
+        {
+            ways[i] = int(code % 4);
+            const TprtBox& b = islands[i].Box;
+            if (ways[i] == gwLeftOf)
+                r.X1 = std::min(r.X1, b.X0);
+            else if (ways[i] == gwAbove)
+                r.Y1 = std::min(r.Y1, b.Y0);
+            else if (ways[i] == gwRightOf)
+                r.X0 = std::max(r.X0, b.X1);
+            else
+                r.Y0 = std::max(r.Y0, b.Y1);
+        }
+        const double area = std::max(r.X1 - r.X0, 0.0) * std::max(r.Y1 - r.Y0, 0.0);
+        if (area > bestArea)
+        {
+            bestArea = area;
+            best = ways;
+        }
+    }
+    return best;
+}
+
+// The boxes of the drawing's objects in model metres at the window's scale
+// (paper centimetres per model metre): texts and symbols keep their size on
+// paper.
+std::vector<TprtBox> DrawingBoxes(TprtView& view, double scale)
+{
+    std::vector<TprtBox> boxes;
+    Tv2dViewManager& vm = view.GetViewManager();
+    vm.UntransformAll();
+    if (TgeoTransform2D* t = vm.GetTransform())
+        t->SetIdentity();
+    if (!vm.Canvas)
+        return boxes;
+    Tv2dCanvas& canvas = *vm.Canvas;
+    const double previous = canvas.GetScale();
+    canvas.SetScale(scale * kCanvasScale);
+    std::unique_ptr<TgeoBoundingBoxList2D> list = vm.GetShownBoundsList(&canvas);
+    canvas.SetScale(previous);
+    for (int i = 0; list && i < list->GetCount(); ++i)
+        if (const TgeoBoundingBox2D* b = list->GetBox(i); b && b->IsValid())
+            boxes.push_back({b->MinX, b->MinY, b->MaxX, b->MaxY});
+    return boxes;
+}
+
+} // namespace
+
 void TrptModelLayouter::BuildPage(TprtDocument& document, TprtPage& page)
 {
     TrptReportLayouter::BuildPage(document, page);
     if (!page.HasView(kModelView))
         return;
+    // A script may let the model take the whole sheet with its title block
+    // in a corner: the drawing then takes the room the other views leave.
+    const TIslandPlacement around = PlaceAroundIslands(page);
+    if (around == ipPlaced)
+    {
+        if (Scale == 0)
+            NameFittedScale(page);
+        return;
+    }
+    if (around == ipNotClear)
+    {
+        // it stands clear nowhere: the frame gives way to the views on it,
+        // and what does not fit is cut at its edge, with the warning
+        ShrinkToIslands(page);
+    }
     if (Scale == 0)
     {
         FitModel(page);
@@ -349,6 +494,85 @@ void TrptModelLayouter::BuildPage(TprtDocument& document, TprtPage& page)
     }
     else
         PlaceModelAtScale(page);
+}
+
+TrptModelLayouter::TIslandPlacement TrptModelLayouter::PlaceAroundIslands(TprtPage& page)
+{
+    TprtView* view = page.FindView(kModelView);
+    if (!view)
+        return ipNoIslands;
+    const TprtFrame& frame = view->GetFrame();
+    // the window counts from the corner its axes start at: an elevation's
+    // height runs up the page from the frame's bottom
+    const Tv2dMultiViewWindow& window = view->GetWindow();
+    std::vector<TprtBox> islands = Boxes(Islands(page, *view));
+    if (islands.empty())
+        return ipNoIslands;
+    for (TprtBox& b : islands)
+    {
+        if (window.XDir < 0)
+            b = {frame.GetWidth() - b.X1, b.Y0, frame.GetWidth() - b.X0, b.Y1};
+        if (window.YDir < 0)
+            b = {b.X0, frame.GetHeight() - b.Y1, b.X1, frame.GetHeight() - b.Y0};
+    }
+    // the active frame's box is the drawing, whatever stands beyond it
+    auto boxesAt = [&](double scale)
+    {
+        if (ModelBox.IsValid())
+            return std::vector<TprtBox>{{ModelBox.MinX, ModelBox.MinY, ModelBox.MaxX, ModelBox.MaxY}};
+        return DrawingBoxes(*view, scale);
+    };
+    TprtPlacement placement;
+    if (Scale == 0)
+    {
+        // a box of the drawing's own choosing is filled, as the zoom to it does
+        const double grow = ModelBox.IsValid() ? 1 : kFitGrow;
+        if (!prtFitClear(boxesAt, islands, frame.GetWidth(), frame.GetHeight(), grow, placement))
+            return ipNotClear;
+    }
+    else
+    {
+        if (!std::isfinite(Scale) || !(Scale > 0))
+            return ipNoIslands;
+        const double scale = Scale * 100;
+        if (!prtPlaceClear(boxesAt(scale), islands, frame.GetWidth(), frame.GetHeight(), scale, 1, placement))
+            return ipNotClear;
+    }
+    view->SetAlignment(0);
+    view->SetScale(placement.Scale);
+    view->GetWindow().SetOrigin(placement.OriginX, placement.OriginY);
+    return ipPlaced;
+}
+
+void TrptModelLayouter::ShrinkToIslands(TprtPage& page)
+{
+    TprtView* view = page.FindView(kModelView);
+    if (!view)
+        return;
+    const std::vector<TIsland> islands = Islands(page, *view);
+    const TprtFrame& frame = view->GetFrame();
+    const std::vector<int> ways = GiveWay(islands, frame.GetWidth(), frame.GetHeight());
+    // a frame's end gives way to every island before it; its start follows
+    // the one that ends last
+    const TIsland* rightOf = nullptr;
+    const TIsland* below = nullptr;
+    for (size_t i = 0; i < islands.size() && i < ways.size(); ++i)
+    {
+        const TIsland& island = islands[i];
+        if (ways[i] == gwLeftOf)
+            page.AddConstraint("ConnectEdges: Model.Right(resize) :- " + island.Name + ".Left(shift)", -kIslandGap);
+        else if (ways[i] == gwAbove)
+            page.AddConstraint("ConnectEdges: Model.Bottom(resize) :- " + island.Name + ".Top(shift)", -kIslandGap);
+        else if (ways[i] == gwRightOf && (!rightOf || island.Box.X1 > rightOf->Box.X1))
+            rightOf = &island;
+        else if (ways[i] == gwBelow && (!below || island.Box.Y1 > below->Box.Y1))
+            below = &island;
+    }
+    if (rightOf)
+        page.AddConstraint("ConnectEdges: Model.Left(resize) := " + rightOf->Name + ".Right(shift)", kIslandGap);
+    if (below)
+        page.AddConstraint("ConnectEdges: Model.Top(resize) := " + below->Name + ".Bottom(shift)", kIslandGap);
+    page.ResolveFrame("Paper");
 }
 
 void TrptModelLayouter::NameFittedScale(TprtPage& page)

@@ -113,8 +113,20 @@ public:
 
 private:
     void FitModel(TprtPage& page);
+    enum TIslandPlacement
+    {
+        ipNoIslands,
+        ipPlaced,
+        ipNotClear
+    };
+    // The drawing placed clear of the views that stand on the model's frame
+    // (a title block in its corner), fitted or at the scale.
+    TIslandPlacement PlaceAroundIslands(TprtPage& page);
     void NameFittedScale(TprtPage& page);
     void PlaceModelAtScale(TprtPage& page);
+    // The model's frame cut free of the views that stand on it, as leaves it
+    // the most room.
+    void ShrinkToIslands(TprtPage& page);
 };
 
 } // namespace sy

@@ -948,6 +948,25 @@ std::unique_ptr<TgeoBoundingBox2D> Tv2dViewManager::GetBoundsAtScale(double scal
     return box;
 }
 
+std::unique_ptr<TgeoBoundingBoxList2D> Tv2dViewManager::GetShownBoundsList(Tv2dCanvas* canvas)
+{
+    auto list = std::make_unique<TgeoBoundingBoxList2D>();
+    Tv2dCanvas* measuring = canvas ? canvas : Canvas;
+    for (const auto& view : DisplayList.ViewLists)
+        view->ForEachNode(
+            [&](Tv2dObjectNode& n)
+            {
+                if (!n.Object->IsVisible())
+                    return;
+                auto box = TgeoBoundingBox2D::Create();
+                n.Object->AddBounds(*box, measuring);
+                if (box->IsValid())
+                    list->Add(std::move(box));
+                TutlLongWork::Step();
+            });
+    return list;
+}
+
 std::unique_ptr<TgeoBoundingBoxList2D> Tv2dViewManager::GetBoundsList(Tv2dCanvas* canvas)
 {
     auto list = std::make_unique<TgeoBoundingBoxList2D>();

@@ -131,6 +131,9 @@ public:
     std::unique_ptr<TgeoBoundingBox2D> GetBounds(Tv2dCanvas* canvas, bool withoutCanvas);
     std::unique_ptr<TgeoBoundingBox2D> GetBoundsAtScale(double scale);
     std::unique_ptr<TgeoBoundingBoxList2D> GetBoundsList(Tv2dCanvas* canvas);
+    // The box of each shown object, measured on the canvas (the view's own
+    // when none): what GetBounds unites, one by one.
+    std::unique_ptr<TgeoBoundingBoxList2D> GetShownBoundsList(Tv2dCanvas* canvas);
     void ZoomToExtents(const Tv2dDeviceRect& viewportRect, const TgeoBoundingBox2D* box);
     void RunQuery(Tv2dQuery& query);
     // The same query over every object of the view lists and the invisible

@@ -7,7 +7,8 @@ title blocks are cells: white boxes with their border lines. The checks:
 
 - nothing visible lies outside the frame but the paper frame view's own
   marks (punch and fold marks in the margin, the captions above and below);
-- no drawing area reaches into a cell of a table or title block;
+- nothing a drawing area draws lies under a cell of a table or title block
+  (the area itself may take the sheet around the title block);
 - no filled box is painted over a frame line (the page frame's, or the
   border of a view's white area) so that the line disappears;
 - no text stands on another text, but the pairs a caller allows;
@@ -15,6 +16,21 @@ title blocks are cells: white boxes with their border lines. The checks:
 - the page numbers are those of their place: "Seite N / M" is the page's
   number in the printed file and the file's page count; a lone "Seite N"
   (the overview's own counter) counts the pages that carry one.
+
+And what a page must hold (check_content, check_overviews), read from the
+texts and cells of the page:
+
+- a page holds more than its frame;
+- a cover page ("Vorabzug: ...") holds the table of plans (Geschoss / Plan /
+  Datum, a row per floor) and the summary (Wände, Wandfläche [m²]);
+- an overview page (the lone counter "Seite N") holds at least one table;
+  every table has rows and a sum row whose figures are the sums of its
+  rows; of more than one table the last is the total "Summe", whose rows
+  and sums are those of the tables before it;
+- a wall plan's material table counts what the model counts for the wall;
+- a title block (the cells around "Seite N / M") names the project, the
+  plan (no empty cell beside its big texts), the date and, where it has
+  the field, the scale.
 
 Lengths are PDF points; a tolerance of TOL absorbs rounding of the
 printer's 0.12 pt units."""
@@ -227,13 +243,20 @@ def check_page(page, count, allowed_overlaps=(), lone_counter=None):
             faults.append("Text außerhalb des Rahmens: %r %s" % (text, _fmt(box)))
             break
 
-    # 2. no drawing area reaches into a table
+    # 2. nothing of a drawing lies under a table: a drawing area may take
+    # the sheet with the title block in its corner, so long as it draws
+    # nothing there
     cells = page.cells()
     for area in page.drawing_areas():
+        hidden = None
         for cell in cells:
-            common = intersect(area, cell.rect)
-            if common and common[2] - common[0] > TOL and common[3] - common[1] > TOL:
-                faults.append("Zeichenfläche %s reicht in die Tabelle %s" % (_fmt(area), _fmt(cell.rect)))
+            inner = (cell.rect[0] + TOL, cell.rect[1] + TOL, cell.rect[2] - TOL, cell.rect[3] - TOL)
+            if inner[0] >= inner[2] or inner[1] >= inner[3] or not intersect(area, inner):
+                continue
+            hidden = next((op for op in page.ops if op.clip == area and op.kind != "text" and _reaches(op, inner)),
+                          None)
+            if hidden is not None:
+                faults.append("Zeichnung %s unter der Tabelle %s" % (_fmt(hidden.visible()), _fmt(cell.rect)))
                 break
 
     # 3. no filled box over a frame line
@@ -313,6 +336,42 @@ def check_page(page, count, allowed_overlaps=(), lone_counter=None):
     return faults
 
 
+def _reaches(op, box):
+    """Whether what the operation paints, inside its clip, reaches into the box."""
+    vis = op.visible()
+    if vis is None or not intersect(vis, box):
+        return False
+    common = intersect(vis, box)
+    if op.kind != "stroke" or op.rect:
+        return common[2] > common[0] and common[3] > common[1]
+    # a line reaches in only where its segments do, not its box
+    area = intersect(box, op.clip) if op.clip else box
+    if area is None:
+        return False
+    g = op.width / 2
+    grown = (area[0] - g, area[1] - g, area[2] + g, area[3] + g)
+    return any(_segment_meets(a, b, grown) for sp in op.subpaths for a, b in zip(sp, sp[1:]))
+
+
+def _segment_meets(a, b, box):
+    """Whether the segment from a to b meets the box (clipping it to the box)."""
+    t0, t1 = 0.0, 1.0
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    for p, q in ((-dx, a[0] - box[0]), (dx, box[2] - a[0]), (-dy, a[1] - box[1]), (dy, box[3] - a[1])):
+        if p == 0:
+            if q < 0:
+                return False
+            continue
+        t = q / p
+        if p < 0:
+            t0 = max(t0, t)
+        else:
+            t1 = min(t1, t)
+        if t0 > t1:
+            return False
+    return True
+
+
 def _first_view(page):
     """The first operation of the views: the paper frame view draws its
     frame, then its marks and captions, all of them centred outside the
@@ -334,13 +393,15 @@ def _fmt(box):
     return "(%.1f %.1f %.1f %.1f)" % tuple(box)
 
 
-def check_file(path, allowed_overlaps=None):
+def check_file(path, allowed_overlaps=None, expect=None):
     """The faults of every page of a PDF file: {page number: [faults]}.
     allowed_overlaps: {wall: {(text, text)}}, the texts that may stand on
-    one another on that wall's plan (its title "Wand <wall>")."""
+    one another on that wall's plan (its title "Wand <wall>"); expect: what
+    the pages must hold, as check_content takes it."""
     doc = fitz.open(path)
     counter = [0]
     result = {}
+    tables = []
     for page in doc:
         p = Page(page)
         allowed = set()
@@ -348,7 +409,12 @@ def check_file(path, allowed_overlaps=None):
             if any(w[1] == wall and not w[4] for w in p.words) and any(w[1] == "Wand" for w in p.words) \
                     and _title(p, "Wand " + wall):
                 allowed |= pairs
-        result[page.number + 1] = check_page(p, doc.page_count, allowed, counter)
+        number = page.number + 1
+        result[number] = check_page(p, doc.page_count, allowed, counter)
+        result[number] += check_content(p, expect)
+        tables += [(number, t) for t in overview_tables(p)]
+    for number, fault in check_overviews(tables, expect):
+        result[number].append(fault)
     return result
 
 
@@ -358,3 +424,344 @@ def _title(page, text):
         if not clipped:
             items.setdefault(item, []).append(word)
     return any(" ".join(words) == text for words in items.values())
+
+
+# ------------------------------------------------------------ what a page holds
+
+class Item:
+    """One text the program drew (a cell's text, a label): its box, its
+    words joined by blanks, its size and whether a view clipped it."""
+
+    def __init__(self, box, text, size, clipped):
+        self.box, self.text, self.size, self.clipped = box, text, size, clipped
+
+    @property
+    def middle(self):
+        return ((self.box[0] + self.box[2]) / 2, (self.box[1] + self.box[3]) / 2)
+
+    def __repr__(self):
+        return "%r %s" % (self.text, _fmt(self.box))
+
+
+def text_items(page):
+    """The page's texts in reading order (top to bottom, left to right)."""
+    grouped = {}
+    for box, word, size, item, clipped in page.words:
+        grouped.setdefault(item, []).append((box, word, size, clipped))
+    items = []
+    for words in grouped.values():
+        words.sort(key=lambda w: w[0][0])
+        box = (min(w[0][0] for w in words), min(w[0][1] for w in words), max(w[0][2] for w in words),
+               max(w[0][3] for w in words))
+        items.append(Item(box, " ".join(w[1] for w in words), max(w[2] for w in words),
+                          any(w[3] for w in words)))
+    items.sort(key=lambda i: (round(i.box[3]), i.box[0]))
+    return items
+
+
+def _same_row(a, b, tol=2.5):
+    return abs(a.box[3] - b.box[3]) <= tol
+
+
+def _row(items, anchor):
+    return sorted((i for i in items if _same_row(i, anchor)), key=lambda i: i.box[0])
+
+
+def _number(text):
+    """A figure as the program prints it (decimal comma), or None."""
+    t = text.strip()
+    if not re.fullmatch(r"-?\d+(,\d+)?", t):
+        return None
+    return float(t.replace(",", "."))
+
+
+def _decimals(text):
+    return len(text.split(",")[1]) if "," in text else 0
+
+
+def _inside(item, box, tol=1.0):
+    x, y = item.middle
+    return box[0] - tol <= x <= box[2] + tol and box[1] - tol <= y <= box[3] + tol
+
+
+def _cell_texts(page, items):
+    """Each cell of the page with the texts inside it: [(rect, [items])]."""
+    return [(c.rect, [i for i in items if _inside(i, c.rect)]) for c in page.cells()]
+
+
+def _empty(page):
+    """Whether the page holds nothing but its frame, its marks and captions."""
+    if page.frame is None:
+        return False
+    first = _first_view(page)
+    fr = page.frame.rect
+    for op in page.ops:
+        if op.seq >= first and op.kind != "text" and op.visible() and intersect(op.visible(), fr):
+            return False
+    return not any(_inside(i, fr, 0) and i.box[1] > fr[1] + TOL for i in text_items(page))
+
+
+def check_content(page, expect=None):
+    """The faults in what the page holds. expect (all keys optional):
+    "floors", the rows of a cover's table of plans; "walls", the walls a
+    cover counts; "materials", {wall: {material or part: count}} of the
+    model; "scale", the scale ("1 : 50") the title blocks must name."""
+    expect = expect or {}
+    if page.frame is None:
+        return []
+    if _empty(page):
+        return ["leere Seite: nichts als der Rahmen"]
+    items = text_items(page)
+    faults = []
+    faults += _check_cover(page, items, expect)
+    faults += _check_materials(page, items, expect)
+    faults += _check_title_block(page, items, expect)
+    return faults
+
+
+def _check_cover(page, items, expect):
+    if not any(i.text.startswith("Vorabzug:") for i in items):
+        return []
+    faults = []
+    head = next((i for i in items if i.text == "Geschoss" and [r.text for r in _row(items, i) if r.box[0] >= i.box[0]][:3]
+                 == ["Geschoss", "Plan", "Datum"]), None)
+    if head is None:
+        faults.append("Deckblatt ohne Tabelle der Pläne (Geschoss / Plan / Datum)")
+    else:
+        plan = next(r for r in _row(items, head) if r.text == "Plan")
+        height = head.box[3] - head.box[1]
+        rows, y = [], head.box[3]
+        for i in items:
+            # the rows follow one another, each under the last
+            if i.box[3] > y + 0.5 and i.box[3] - y < 4 * height + 12 and head.box[0] - 3 <= i.box[0] < plan.box[0] - 3:
+                rows.append(i)
+                y = i.box[3]
+        wanted = expect.get("floors")
+        if not rows:
+            faults.append("Deckblatt: die Tabelle der Pläne hat keine Zeile")
+        elif wanted is not None and len(rows) != wanted:
+            faults.append("Deckblatt: %d Zeilen in der Tabelle der Pläne (%s), %d Geschosse im Modell" % (
+                len(rows), ", ".join(r.text for r in rows), wanted))
+    for label, kind in (("Wände", "walls"), ("Wandfläche [m²]", None)):
+        cell = next((i for i in items if i.text == label), None)
+        value = None
+        if cell is not None:
+            right = [r for r in _row(items, cell) if r.box[0] > cell.box[2]]
+            value = _number(right[0].text) if right else None
+        if cell is None:
+            faults.append("Deckblatt ohne Zeile \"%s\" der Übersicht" % label)
+        elif value is None or value <= 0:
+            faults.append("Deckblatt: \"%s\" ohne Zahl" % label)
+        elif kind and expect.get(kind) is not None and value != expect[kind]:
+            faults.append("Deckblatt: %s %g, im Modell %d" % (label, value, expect[kind]))
+    return faults
+
+
+def _check_materials(page, items, expect):
+    """The wall plan's material table against the model's figures."""
+    cells = _cell_texts(page, items)
+    head = next(((r, t) for r, t in cells if [i.text for i in t] == ["Material / Bauteil"]), None)
+    count = next(((r, t) for r, t in cells if [i.text for i in t] == ["Anzahl"]), None)
+    if head is None or count is None:
+        return []
+    faults = []
+    rows = {}
+    for rect, texts in sorted(cells, key=lambda c: c[0][1]):
+        if abs(rect[0] - head[0][0]) < 1 and abs(rect[2] - head[0][2]) < 1 and rect[1] >= head[0][3] - 1:
+            name = " ".join(i.text for i in texts)
+            numbers = [" ".join(i.text for i in t) for r, t in cells
+                       if abs(r[0] - count[0][0]) < 1 and abs(r[1] - rect[1]) < 1 and abs(r[3] - rect[3]) < 1]
+            n = _number(numbers[0]) if numbers else None
+            if not name or n is None or n != int(n) or n <= 0:
+                faults.append("Materialtabelle: Zeile \"%s\" ohne Anzahl (%s)" % (name, numbers[0] if numbers else ""))
+                continue
+            rows[name] = rows.get(name, 0) + int(n)
+    if not rows:
+        return faults + ["Materialtabelle ohne Zeile"]
+    wall = next((m.group(1) for m in (re.fullmatch(r"Wand (\S+)", i.text) for i in items if not i.clipped) if m),
+                None)
+    model = (expect.get("materials") or {}).get(wall)
+    if model is None:
+        return faults
+    for name in sorted(set(rows) | set(model)):
+        if name not in rows:
+            faults.append("Materialtabelle Wand %s: \"%s\" fehlt, im Modell %g" % (wall, name, model[name]))
+        elif name not in model:
+            faults.append("Materialtabelle Wand %s: \"%s\" %d, nicht im Modell" % (wall, name, rows[name]))
+        elif rows[name] != model[name]:
+            faults.append("Materialtabelle Wand %s: \"%s\" %d, im Modell %g" % (wall, name, rows[name], model[name]))
+    return faults
+
+
+_BIG = 0.35 * CM
+
+
+def _check_title_block(page, items, expect):
+    """The title block: the cells that touch, one after another, the cell
+    holding "Seite N / M"."""
+    cells = _cell_texts(page, items)
+    start = next((c for c in cells if any(re.fullmatch(r"Seite \d+ / \d+", i.text) for i in c[1])), None)
+    if start is None:
+        return []
+    block, todo = [start], [start]
+    while todo:
+        r = todo.pop()[0]
+        for c in cells:
+            if c not in block and c[0][0] <= r[2] + 1 and c[0][2] >= r[0] - 1 and c[0][1] <= r[3] + 1 \
+                    and c[0][3] >= r[1] - 1:
+                block.append(c)
+                todo.append(c)
+    texts = [i for _, t in block for i in t]
+    faults = []
+    if not any(re.fullmatch(r"Projektnr: ?\S.*", i.text) for i in texts):
+        faults.append("Titelblock ohne Projektnummer")
+    if not any(re.match(r"Datum: \d{1,2}\.\d{1,2}\.\d{2,4}", i.text) for i in texts):
+        faults.append("Titelblock ohne Datum")
+    scale = [i.text for i in texts if i.text.startswith("Maßstab")]
+    if scale and not re.fullmatch(r"Maßstab 1 : [1-9]\d*", scale[0]):
+        faults.append("Titelblock ohne Maßstab: \"%s\"" % scale[0])
+    elif scale and expect.get("scale") and scale[0] != "Maßstab " + expect["scale"]:
+        faults.append("Titelblock: \"%s\", gewählt %s" % (scale[0], expect["scale"]))
+    big = [(r, t) for r, t in block if any(i.size >= _BIG for i in t)]
+    if not big:
+        faults.append("Titelblock ohne Plannamen")
+    # the plan's name: the row of cells with the big texts, none of them empty
+    for rect, _ in big:
+        for r, t in block:
+            if not t and abs(r[1] - rect[1]) < 1 and abs(r[3] - rect[3]) < 1 and not _image_in(page, r):
+                faults.append("Titelblock: leeres Feld %s neben dem Plannamen" % _fmt(r))
+    return sorted(set(faults), key=faults.index)
+
+
+def _image_in(page, rect):
+    return any(op.kind == "image" and intersect(op.bbox, rect) for op in page.ops)
+
+
+# the overview's tables: a title, the heading row from "Dicke" on, a unit
+# row, the rows, a sum row
+_SUM_LABELS = ("Zwischensumme", "Summe")
+
+
+def overview_tables(page):
+    """The overview's tables on the page: [{"title", "rows", "sum", "label",
+    "columns"}], each row a list of texts by column (None: empty), the
+    first two the thickness and the quality. A page with the lone counter
+    "Seite N" and no table gives one entry with title None."""
+    items = text_items(page)
+    counter = any(re.fullmatch(r"Seite \d+", i.text) for i in items)
+    tables = []
+    heads = [i for i in items if i.text == "Dicke"]
+    for n, head in enumerate(heads):
+        heading = _row(items, head)
+        columns = [h for h in heading if h.box[0] > head.box[2]][1:]
+        above = [i for i in items if i.box[3] < head.box[1] and head.box[1] - i.box[3] < 1.2 * CM
+                 and abs(i.box[0] - head.box[0]) < 3]
+        title = above[-1].text if above else ""
+        end = heads[n + 1].box[1] if n + 1 < len(heads) else page.rect.height
+        below = [i for i in items if head.box[3] + 1 < i.box[1] < end]
+        lines = []
+        for i in below:
+            if not lines or not _same_row(lines[-1][0], i):
+                lines.append([])
+            lines[-1].append(i)
+        table = {"title": title, "rows": [], "sum": None, "label": None,
+                 "columns": [c.text for c in columns]}
+
+        def values(line):
+            cells = [None] * len(columns)
+            for i in line:
+                for k, c in enumerate(columns):
+                    if abs(i.box[2] - c.box[2]) < 3:
+                        cells[k] = i.text
+            return cells
+
+        for line in lines[1:]:  # the unit row first
+            first = min(line, key=lambda i: i.box[0])
+            if abs(first.box[0] - head.box[0]) > 3:
+                continue
+            if first.text in _SUM_LABELS:
+                table["sum"], table["label"] = values(line), first.text
+                break
+            quality = [i.text for i in line if head.box[2] < i.box[0] and all(abs(i.box[2] - c.box[2]) >= 3
+                                                                             for c in columns)]
+            table["rows"].append([first.text, " ".join(quality)] + values(line))
+        tables.append(table)
+    if counter and not tables:
+        tables.append({"title": None})
+    return tables
+
+
+def check_overviews(tables, expect=None):
+    """The faults of a print's overview tables, [(page number, table)] in
+    print order: [(page number, fault)]. expect["overview"]: the tables the
+    overview must hold, each a title or a list of titles of which one must
+    stand there (a floor with walls: its own table, or its blocks' tables
+    in a folder whose blocks hold them)."""
+    expect = expect or {}
+    faults = []
+    real = [(n, t) for n, t in tables if t["title"] is not None]
+    for n, t in tables:
+        if t["title"] is None:
+            faults.append((n, "Übersicht ohne Tabelle"))
+    for n, t in real:
+        name = t["title"] or "ohne Titel"
+        if not t["rows"]:
+            faults.append((n, "Übersicht: Tabelle %s ohne Zeile" % name))
+        if t["sum"] is None:
+            faults.append((n, "Übersicht: Tabelle %s ohne Summenzeile" % name))
+            continue
+        for k, column in enumerate(t["columns"]):
+            faults += [(n, f) for f in _column_sum(name, column, [r[2 + k] for r in t["rows"]], t["sum"][k])]
+    if not real:
+        return faults
+    last_n, last = real[-1]
+    parts = real[:-1] if len(real) > 1 else real
+    if len(real) > 1:
+        if last["title"] != "Summe" or last["label"] != "Summe":
+            faults.append((last_n, "Übersicht: %d Tabellen ohne die Summe am Ende" % len(real)))
+        else:
+            # the total's rows are the rows of the tables before it
+            totals = {}
+            for _, t in parts:
+                for r in t["rows"]:
+                    key = (r[0], r[1])
+                    totals.setdefault(key, [[] for _ in r[2:]])
+                    for k, v in enumerate(r[2:]):
+                        totals[key][k].append(v)
+            keys = [(r[0], r[1]) for r in last["rows"]]
+            if sorted(keys) != sorted(totals):
+                faults.append((last_n, "Übersicht: die Zeilen der Summe (%s) sind nicht die der Tabellen (%s)" % (
+                    "; ".join(" ".join(k) for k in keys), "; ".join(" ".join(k) for k in sorted(totals)))))
+            for r in last["rows"]:
+                for k, column in enumerate(last["columns"]):
+                    values = totals.get((r[0], r[1]), [[]] * len(last["columns"]))[k]
+                    faults += [(last_n, f) for f in _column_sum("Summe %s %s" % (r[0], r[1]), column, values, r[2 + k])]
+    for n, t in parts:
+        if t["sum"] is not None and t["label"] != "Zwischensumme":
+            faults.append((n, "Übersicht: Tabelle %s endet mit \"%s\" statt \"Zwischensumme\"" % (
+                t["title"], t["label"])))
+    titles = [t["title"] for _, t in real]
+    for wanted in expect.get("overview") or []:
+        names = [wanted] if isinstance(wanted, str) else list(wanted)
+        if not any(name in titles for name in names):
+            faults.append((real[0][0], "Übersicht ohne Tabelle %s (Tabellen: %s)" % (" oder ".join(names),
+                                                                                  ", ".join(titles))))
+    return faults
+
+
+def _column_sum(name, column, values, total):
+    """Whether the printed total is the sum of the printed values: each was
+    rounded to its last digit, so the sum may be off by half a digit per
+    value. A column left empty is empty in every row."""
+    filled = [v for v in values if v]
+    if not filled and not total:
+        return []
+    if not total or len(filled) != len(values) or any(_number(v) is None for v in filled) or _number(total) is None:
+        return ["Übersicht: Spalte %s der Tabelle %s nicht in jeder Zeile belegt" % (column, name)]
+    digits = max(_decimals(v) for v in filled + [total])
+    slack = 0.5 * 10 ** -digits * (len(filled) + 1) + 1e-9
+    s = sum(_number(v) for v in filled)
+    if abs(s - _number(total)) > slack:
+        return ["Übersicht: %s %s ist nicht die Summe %s der Zeilen" % (
+            column, total, (("%%.%df" % digits) % s).replace(".", ","))]
+    return []

@@ -1,14 +1,18 @@
-"""Prints the sample house every way sy-print offers and checks every page.
+"""Prints the samples (the house and the toothed sample) every way sy-print
+offers and checks every page.
 
-The matrix: for each floor every template and layout that sy-print --list
+The matrix, for each sample: for each floor every template and layout that sy-print --list
 offers for it, the layouts that take a scale fitted, at 1:50 and at 1:100
 (a floor's multi-wall templates print every wall of the floor, each on its
 own pages); the templates of a single wall once for the first wall, at the
 same scales; each block of each floor as its block plan (drawn at the
 block-plan options' scale, not the print's); each drawing folder of the
 file. Each combination is printed once, two at a time, into a PDF file that
-pagecheck reads back. Prints the matrix, and every fault with its file and
-page; exits 1 when a print failed or a page has a fault.
+pagecheck reads back, with what the pages must hold: the model's figures
+as sy-modeldump and sy-reportdump (Quantities.xml) give them, and the scale
+the print asked for. A print must give a page, or fail saying why. Prints
+the matrix, and every fault with its file and page; exits 1 when a print
+failed or a page has a fault.
 
 usage: run_pagecheck.py BIN_DIR WORK_DIR [--jobs N] [--keep]"""
 
@@ -26,6 +30,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pagecheck  # noqa: E402
 
 SCALES = ["", "1:50", "1:100"]
+SAMPLES = ["house", "toothed"]
 
 # The floor's templates of several walls print the walls their selection
 # chooses; a fresh file selects none, and sy-print then gives no page.
@@ -39,19 +44,59 @@ ALLOWED_OVERLAPS = {
 }
 
 
-def run(command):
+# Prints whose drawing fits its sheet at the scale: the floor plans at 1:100
+# take the room beside and above the title block.
+FITS = {("house", "EG", "Standard Grundrissdruck", "1:100"), ("house", "OG", "Standard Grundrissdruck", "1:100"),
+        ("toothed", "EG", "Standard Grundrissdruck", "1:100")}
+TOO_LARGE = "Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!"
+
+
+def run(command, errors=None):
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if errors is not None:
+        errors.append(result.stderr.decode("utf-8", "replace"))
     return result.returncode, result.stdout.decode("utf-8", "replace")
 
 
 def objects(bin_dir, house):
-    """The floors and walls of the file, in file order."""
+    """The floors and walls of the file, in file order, and the floors that
+    hold walls."""
     code, out = run([os.path.join(bin_dir, "sy-modeldump"), house])
     if code != 0:
         raise SystemExit("sy-modeldump failed:\n" + out)
     floors = re.findall(r"^\s*TFloor\b.*\bident=(\S+)", out, re.M)
     walls = re.findall(r"^\s*TWall\b.*\bident=(\S+)", out, re.M)
-    return floors, walls
+    with_walls = []
+    floor = None
+    for line in out.splitlines():
+        m = re.match(r"^\s*TFloor\b.*\bident=(\S+)", line)
+        if m:
+            floor = m.group(1)
+        elif floor and re.match(r"^\s*TWall\b", line) and floor not in with_walls:
+            with_walls.append(floor)
+    return floors, walls, with_walls
+
+
+def quantities(bin_dir, house, floors):
+    """What the model counts: {wall: {material or part label: quantity}} of
+    every floor's walls, and the walls of the site."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "Quantities.xml")
+    result, walls = {}, None
+    for floor in floors:
+        code, out = run([os.path.join(bin_dir, "sy-reportdump"), script, house, "--floor", floor])
+        if code != 0:
+            raise SystemExit("sy-reportdump %s failed:\n%s" % (floor, out))
+        table = None
+        for line in out.splitlines():
+            if line.startswith("reporttable "):
+                table = line.split()[1]
+            elif line.startswith("  ") and not line.startswith("  rows="):
+                cells = line[2:].split("|")
+                if table == "tQuantities" and len(cells) == 3:
+                    result.setdefault(cells[0], {})[cells[1]] = float(cells[2])
+                elif table == "tWalls" and len(cells) == 1:
+                    walls = int(cells[0])
+    return result, walls
 
 
 def offers(bin_dir, house, ident):
@@ -74,30 +119,39 @@ def offers(bin_dir, house, ident):
     return layouts, blocks, folders
 
 
-def matrix(bin_dir, house):
-    """The prints: (name, sy-print arguments)."""
-    floors, walls = objects(bin_dir, house)
+def matrix(bin_dir, house, sample):
+    """The prints: (name, sy-print arguments, what the pages must hold)."""
+    floors, walls, with_walls = objects(bin_dir, house)
+    materials, site_walls = quantities(bin_dir, house, floors)
+    common = {"floors": len(floors), "walls": site_walls, "materials": materials}
     prints = []
     folders = []
+    floor_blocks = {}
 
     def add(ident, template, layout, scaled, block=None):
         for scale in (SCALES if scaled else [""]):
             args = ["--object", ident, "--template", template, "--layout", layout]
             if template in WALL_SELECTIONS:
                 args += ["--walls", "all"]
-            name = "%s | %s | %s" % (ident, template, layout)
+            name = "%s | %s | %s | %s" % (sample, ident, template, layout)
+            expect = dict(common)
+            if template == "Übersicht":
+                expect["overview"] = with_walls
             if block is not None:
                 args += ["--block", block]
                 name += " | " + block
             if scale:
                 args += ["--scale", scale]
                 name += " | " + scale
+                expect["scale"] = scale.replace(":", " : ")
+                expect["fits"] = (sample, ident, template, scale) in FITS
             else:
                 name += " | angepasst"
-            prints.append((name, args))
+            prints.append((name, args, expect))
 
     for floor in floors:
         layouts, blocks, folders = offers(bin_dir, house, floor)
+        floor_blocks[floor] = blocks
         for template, layout, scaled in layouts:
             add(floor, template, layout, scaled)
         for block in blocks:
@@ -107,30 +161,49 @@ def matrix(bin_dir, house):
         for template, layout, scaled in layouts:
             add(walls[0], template, layout, scaled)
     for folder in folders:
-        prints.append((folder, ["--folder", folder]))
-    # a list that lost its floors, walls, blocks or folders would check nothing
-    kinds = {"Geschosse": floors, "Wände": walls, "Mappen": folders,
-             "Blöcke": [a for _, a in prints if "--block" in a]}
+        # the folder's overview counts a floor's walls in its own table or in
+        # the tables of its blocks
+        expect = dict(common, overview=[[f] + floor_blocks.get(f, []) for f in with_walls])
+        prints.append(("%s | %s" % (sample, folder), ["--folder", folder], expect))
+    # a list that lost its floors, walls or folders would check nothing
+    kinds = {"Geschosse": floors, "Wände": walls, "Mappen": folders}
     missing = [k for k, v in kinds.items() if not v]
     if missing:
-        raise SystemExit("keine %s im Druckangebot" % ", ".join(missing))
-    return prints
+        raise SystemExit("%s: keine %s im Druckangebot" % (sample, ", ".join(missing)))
+    return prints, any("--block" in a for _, a, _ in prints)
 
 
-def print_one(bin_dir, houses, work, index, name, args):
+def print_faults(code, out, pages):
+    """The faults of a print by what sy-print answered: it gives a page, or
+    fails saying why; either way a print the tool offered that gives no
+    page is a fault."""
+    message = out.strip()
+    if code == 0 and pages > 0:
+        return []
+    if code == 0:
+        return ["keine Seite gedruckt, ohne Meldung (%s)" % message]
+    if not message or not re.search(r"error: \S", message):
+        return ["Druck fehlgeschlagen ohne Meldung (Code %d)" % code]
+    return ["Druck fehlgeschlagen: " + message]
+
+
+def print_one(bin_dir, houses, work, index, name, args, expect):
     # the program opens a plan file for itself alone: each print its own copy
     house = houses.get()
     try:
         pdf = os.path.join(work, "print%03d.pdf" % index)
-        code, out = run([os.path.join(bin_dir, "sy-print"), house] + args + ["--pdf", pdf])
+        errors = []
+        code, out = run([os.path.join(bin_dir, "sy-print"), house] + args + ["--pdf", pdf], errors)
     finally:
         houses.put(house)
-    if code == 0 and out.strip() == "pages: 0":
-        return name, pdf, 0, []
-    if code != 0 or not os.path.exists(pdf):
-        return name, pdf, None, ["Druck fehlgeschlagen: " + out.strip()]
-    faults = []
-    pages = pagecheck.check_file(pdf, ALLOWED_OVERLAPS)
+    m = re.search(r"^pages: (\d+)$", out, re.M)
+    told = int(m.group(1)) if m else 0
+    faults = print_faults(code, out, told)
+    if expect.get("fits") and TOO_LARGE in errors[0]:
+        faults.append("passt nicht auf das Blatt, das Platz hat: " + TOO_LARGE)
+    if faults or not os.path.exists(pdf):
+        return name, pdf, None if code else 0, faults or ["keine PDF-Datei"]
+    pages = pagecheck.check_file(pdf, ALLOWED_OVERLAPS, expect)
     for number, page_faults in pages.items():
         faults += ["Seite %d: %s" % (number, f) for f in page_faults]
     return name, pdf, len(pages), faults
@@ -150,28 +223,38 @@ def main(argv):
     bin_dir, work = args
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    house = os.path.join(work, "house.SYV")
-    code, out = run([os.path.join(bin_dir, "sy-makesample"), "house", "--viewer", house])
-    if code != 0:
-        print("sy-makesample failed:\n" + out)
+    prints = []
+    copies = {}
+    blocks = False
+    for sample in SAMPLES:
+        house = os.path.join(work, "%s.SYV" % sample)
+        code, out = run([os.path.join(bin_dir, "sy-makesample"), sample, "--viewer", house])
+        if code != 0:
+            print("sy-makesample %s failed:\n%s" % (sample, out))
+            return 1
+        sample_prints, sample_blocks = matrix(bin_dir, house, sample)
+        blocks = blocks or sample_blocks
+        copies[sample] = queue.Queue()
+        for i in range(jobs):
+            copy = os.path.join(work, "%s%d.SYV" % (sample, i))
+            shutil.copyfile(house, copy)
+            copies[sample].put(copy)
+        prints += [(name, a, e, copies[sample]) for name, a, e in sample_prints]
+    if not blocks:
+        print("keine Blöcke im Druckangebot")
         return 1
-    prints = matrix(bin_dir, house)
-    houses = queue.Queue()
-    for i in range(jobs):
-        copy = os.path.join(work, "house%d.SYV" % i)
-        shutil.copyfile(house, copy)
-        houses.put(copy)
     total_pages = failed_pages = 0
     failures = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        futures = [pool.submit(print_one, bin_dir, houses, work, i, name, a) for i, (name, a) in enumerate(prints)]
+        futures = [pool.submit(print_one, bin_dir, houses, work, i, name, a, e)
+                   for i, (name, a, e, houses) in enumerate(prints)]
         for future in futures:
             name, pdf, pages, faults = future.result()
             bad = len({f.split(":")[0] for f in faults if f.startswith("Seite ")})
             total_pages += pages or 0
             failed_pages += bad
             failures += 1 if faults else 0
-            print("%-70s %3s Seiten, %3d fehlerhaft  %s" % (name, pages if pages is not None else "-", bad,
+            print("%-80s %3s Seiten, %3d fehlerhaft  %s" % (name, pages if pages is not None else "-", bad,
                                                           os.path.basename(pdf)))
             for f in faults:
                 print("    " + f)

@@ -1,7 +1,8 @@
 """The page checks on pages written by hand: each rule finds the fault it is
 there for, and passes what the program draws on a sound page (a frame with
 its punch marks and caption, a drawing clipped to its area, a title block
-whose cells redraw the frame's lines)."""
+whose cells redraw the frame's lines); the rules of what a page holds each
+on a page that breaks it beside a sound one."""
 
 import os
 import sys
@@ -28,6 +29,11 @@ def text(x, y, s, size=7):
     return out + " ET Q\n"
 
 
+def rtext(right, y, s, size=7):
+    """A text that ends at right, as a right-aligned cell writes it."""
+    return text(right - fitz.get_text_length(s, fontname="helv", fontsize=size), y, s, size)
+
+
 def box(x0, y0, x1, y1):
     return "%g %g m %g %g l %g %g l %g %g l h\n" % (x0, y0, x1, y0, x1, y1, x0, y1)
 
@@ -44,6 +50,27 @@ FRAME = ("1 1 1 rg 1 1 1 RG 0.72 w " + box(34, 62, 808, 562) + "B*\n" + line(34,
 # on the frame's lines
 CELL = "1 1 1 rg 1 1 1 RG 0.12 w " + box(552, 500, 808, 562) + "B*\n" + line(552, 500, 808, 500) \
     + line(808, 500, 808, 562) + line(808, 562, 552, 562) + line(552, 562, 552, 500) + text(560, 530, "Wand W4", 11)
+
+
+def cell(x0, y0, x1, y1, s="", size=7):
+    """A table's or title block's cell: white, its border lines, its text."""
+    out = "1 1 1 rg 1 1 1 RG 0.12 w " + box(x0, y0, x1, y1) + "B*\n" + line(x0, y0, x1, y0, 0.5) \
+        + line(x1, y0, x1, y1, 0.5) + line(x1, y1, x0, y1, 0.5) + line(x0, y1, x0, y0, 0.5)
+    return out + (text(x0 + 3, (y0 + y1) / 2 + size / 3, s, size) if s else "")
+
+
+# a wall plan's title block in the bottom-right corner, cells on cells
+TITLE_FIELDS = {"name": "Verlegeplan", "object": "Wand W2", "project": "Projektnr: 2026-0815",
+                "scale": "Maßstab 1 : 50", "date": "Datum: 16.12.2026", "page": "Seite 1 / 1"}
+
+
+def title(**changes):
+    f = dict(TITLE_FIELDS, **changes)
+    return (cell(552, 476, 680, 504, f["name"], 11) + cell(680, 476, 808, 504, f["object"], 11)
+            + cell(552, 504, 680, 524, f["project"]) + cell(680, 504, 808, 524, f["scale"])
+            + cell(552, 524, 680, 562, f["date"]) + cell(680, 524, 808, 562, f["page"]))
+
+
 # a drawing clipped to its area, its lines running far beyond it
 DRAWING = "q " + box(40, 70, 540, 490) + "W* n\n" + line(0, 300, 900, 300) + line(100, 0, 100, 900) + "Q\n"
 
@@ -60,15 +87,30 @@ def make(content):
     return doc
 
 
-def faults(content, pages=1, allowed=()):
-    doc = make(content)
-    for _ in range(pages - 1):
-        doc.insert_pdf(make(FRAME))
+def saved(contents):
+    """The pages written into a PDF file and opened again: (doc, path)."""
+    doc = make(contents[0])
+    for content in contents[1:]:
+        doc.insert_pdf(make(content))
     path = tempfile.mktemp(suffix=".pdf")
     doc.save(path)
+    return fitz.open(path), path
+
+
+def faults(content, pages=1, allowed=(), expect=None):
+    doc, path = saved([content] + [FRAME + DRAWING] * (pages - 1))
     try:
-        doc = fitz.open(path)
-        return pagecheck.check_page(pagecheck.Page(doc[0]), doc.page_count, set(allowed), [0])
+        page = pagecheck.Page(doc[0])
+        return pagecheck.check_page(page, doc.page_count, set(allowed), [0]) + pagecheck.check_content(page, expect)
+    finally:
+        os.remove(path)
+
+
+def file_faults(contents, expect=None):
+    """The faults of a file of pages as check_file gives them, flat."""
+    doc, path = saved(contents)
+    try:
+        return [f for page in pagecheck.check_file(path, None, expect).values() for f in page]
     finally:
         os.remove(path)
 
@@ -76,14 +118,16 @@ def faults(content, pages=1, allowed=()):
 class PageRules(unittest.TestCase):
     def test_each_fault_is_found_and_a_sound_page_passes(self):
         cases = [
-            ("sound page", FRAME + CELL + DRAWING + text(560, 550, "Seite 1 / 1"), None),
+            ("sound page", FRAME + title() + DRAWING, None),
             ("drawing past the frame", FRAME + line(100, 300, 100, 580), "außerhalb des Rahmens"),
             ("a drawing area without a clip", FRAME + line(0, 300, 900, 300), "außerhalb des Rahmens"),
             ("text in the margin", FRAME + text(5, 300, "W7"), "Text außerhalb des Rahmens"),
             ("white cell over the frame's top line",
              FRAME + "1 1 1 rg 1 1 1 RG 0.12 w " + box(300, 62.2, 500, 80) + "B*\n", "Rahmenlinie"),
-            ("drawing area reaching into a table", FRAME + CELL + "q " + box(40, 70, 600, 520) + "W* n\n"
-             + line(50, 100, 500, 100) + "Q\n", "Zeichenfläche"),
+            ("a drawing under a table", FRAME + CELL + "q " + box(40, 70, 600, 520) + "W* n\n"
+             + line(50, 100, 500, 100) + line(50, 510, 590, 510) + "Q\n", "Zeichnung"),
+            ("a drawing area around a table, drawing nothing under it", FRAME + CELL + "q " + box(40, 70, 808, 562)
+             + "W* n\n" + line(50, 100, 500, 100) + line(300, 560, 800, 300) + "Q\n", None),
             ("text on text", FRAME + text(200, 200, "W3") + text(200.5, 200.3, "W4"), "Text auf Text"),
             ("a word twice in a title", FRAME + text(200, 200, "Block Block 1", 12), "Wort doppelt im Titel"),
             ("a page number not of its place", FRAME + text(560, 550, "Seite 2 / 1"), "Seitenzahl"),
@@ -105,6 +149,163 @@ class PageRules(unittest.TestCase):
     def test_page_numbers_count_the_file(self):
         self.assertEqual(faults(FRAME + text(560, 550, "Seite 1 / 3"), pages=3), [])
         self.assertNotEqual(faults(FRAME + text(560, 550, "Seite 1 / 1"), pages=3), [])
+
+
+def cover(plans=True, rows=("Erdgeschoss", "Obergeschoss"), walls="24", area="394,11"):
+    """A cover page: its texts, the table of plans, the summary."""
+    out = FRAME + text(60, 150, "Einfamilienhaus", 12) + text(60, 200, "Vorabzug: Freigabe: Änderung:")
+    if plans:
+        out += text(60, 280, "Geschoss") + text(200, 280, "Plan") + text(340, 280, "Datum")
+        for i, r in enumerate(rows):
+            out += text(60, 297 + 17 * i, r) + text(200, 297 + 17 * i, "P-%d" % i)
+    if walls is not None:
+        out += text(60, 480, "Wände") + text(230, 480, walls)
+    if area is not None:
+        out += text(60, 497, "Wandfläche [m²]") + text(230, 497, area)
+    return out
+
+
+def materials(rows, wall="W2"):
+    """A wall plan's material table (cells) beside its title block."""
+    out = cell(40, 400, 240, 413, "Materialtabelle") + cell(40, 413, 140, 426, "Material / Bauteil") \
+        + cell(140, 413, 240, 426, "Anzahl")
+    for i, (name, count) in enumerate(rows):
+        y = 426 + 13 * i
+        out += cell(40, y, 140, y + 13, name) + cell(140, y, 240, y + 13, count)
+    return FRAME + out + title(object="Wand " + wall)
+
+
+# the overview's columns: right edges of the value cells
+COLUMNS = [("Kimmlänge", 243), ("Wandfläche", 305), ("Mörtel", 368), ("BWF", 492)]
+
+
+def overview_table(y, name, rows, label, sums):
+    """One overview table from y on: title, heading, units, rows, sum row;
+    each row (thickness, quality, values by column, None: empty)."""
+    out = text(64, y, name, 10) + text(64, y + 19, "Dicke", 10) + text(131, y + 19, "Qual.", 10)
+    out += "".join(rtext(x, y + 19, c, 10) for c, x in COLUMNS) + text(64, y + 32, "[mm]", 10)
+    y += 45
+    for thickness, quality, *values in rows:
+        out += text(64, y, thickness, 10) + text(116, y, quality, 10)
+        out += "".join(rtext(x, y, v, 10) for (_, x), v in zip(COLUMNS, values) if v is not None)
+        y += 13
+    if label:
+        out += text(64, y, label, 10) + "".join(rtext(x, y, v, 10) for (_, x), v in zip(COLUMNS, sums) if v)
+    return out, y + 30
+
+
+def overview(tables, counter="Seite 1"):
+    out, y = FRAME + rtext(805, 145, counter, 10), 170
+    for t in tables:
+        part, y = overview_table(y, *t)
+        out += part
+    return out
+
+
+EG = ("EG", [("175", "Sfk 12", "0,00", "90,55", None, "13205,682"), ("365", "Sfk 12", "0,00", "118,83", None,
+                                                                     "36149,714")],
+      "Zwischensumme", ["0,00", "209,38", None, "49355,396"])
+OG = ("OG", [("175", "Sfk 12", "0,00", "71,33", None, "10402,674")], "Zwischensumme",
+      ["0,00", "71,33", None, "10402,674"])
+TOTAL = ("Summe", [("175", "Sfk 12", "0,00", "161,88", None, "23608,356"), ("365", "Sfk 12", "0,00", "118,83",
+                                                                           None, "36149,714")],
+         "Summe", ["0,00", "280,71", None, "59758,070"])
+
+
+class ContentRules(unittest.TestCase):
+    """What a page must hold, each rule on a page that breaks it."""
+
+    def check(self, cases, run):
+        for name, content, expected in cases:
+            with self.subTest(name):
+                found = run(content)
+                if expected is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertTrue(any(expected in f for f in found), found)
+
+    def test_a_page_holds_more_than_its_frame(self):
+        self.assertTrue(any(f.startswith("leere Seite") for f in faults(FRAME)))
+        self.assertEqual(faults(FRAME + DRAWING), [])
+
+    def test_the_cover_holds_its_tables(self):
+        expect = {"floors": 2, "walls": 24}
+        self.check([
+            ("sound cover", cover(), None),
+            ("no table of plans", cover(plans=False), "ohne Tabelle der Pläne"),
+            ("a table of plans without rows", cover(rows=()), "hat keine Zeile"),
+            ("a floor missing", cover(rows=("Erdgeschoss",)), "1 Zeilen in der Tabelle der Pläne"),
+            ("no summary", cover(walls=None, area=None), "ohne Zeile \"Wände\""),
+            ("the walls not the model's", cover(walls="23"), "Wände 23, im Modell 24"),
+            ("an area without figure", cover(area=""), "\"Wandfläche [m²]\" ohne Zahl"),
+        ], lambda c: faults(c, expect=expect))
+
+    def test_the_material_table_counts_what_the_model_counts(self):
+        expect = {"materials": {"W2": {"PZ 36,5": 223, "KS Ausgleich": 13, "S F4": 1}}}
+        sound = [("KS Ausgleich", "13"), ("PZ 36,5", "223"), ("S F4", "1")]
+        self.check([
+            ("sound table", materials(sound), None),
+            ("a bricked area counted as one piece", materials([sound[0], ("PZ 36,5", "207"), sound[2]]),
+             "\"PZ 36,5\" 207, im Modell 223"),
+            ("a material missing", materials(sound[1:]), "\"KS Ausgleich\" fehlt"),
+            ("a row the model lacks", materials(sound + [("PZ 24", "3")]), "\"PZ 24\" 3, nicht im Modell"),
+            ("a row without count", materials(sound[:2] + [("S F4", "")]), "ohne Anzahl"),
+            ("a table without rows", materials([]), "ohne Zeile"),
+        ], lambda c: faults(c, expect=expect))
+        # another wall's figures are not this one's
+        self.assertEqual(faults(materials(sound, wall="W3"), expect=expect), [])
+
+    def test_title_blocks_are_filled(self):
+        self.check([
+            ("sound title block", FRAME + DRAWING + title(), None),
+            ("no project number", FRAME + DRAWING + title(project="Projektnr:"), "ohne Projektnummer"),
+            ("no date", FRAME + DRAWING + title(date="Datum:"), "ohne Datum"),
+            ("no scale", FRAME + DRAWING + title(scale="Maßstab"), "ohne Maßstab"),
+            ("the plan's name left empty", FRAME + DRAWING + title(object=""), "leeres Feld"),
+            ("no name at all", FRAME + DRAWING + title(name="", object=""), "ohne Plannamen"),
+        ], faults)
+        self.assertEqual(faults(FRAME + DRAWING + title(), expect={"scale": "1 : 50"}), [])
+        self.assertTrue(any("gewählt 1 : 100" in f for f in faults(FRAME + DRAWING + title(),
+                                                                   expect={"scale": "1 : 100"})))
+
+    def test_the_overview_holds_tables_that_add_up(self):
+        bad_sum = (EG[0], EG[1], EG[2], ["0,00", "209,48", None, "49355,396"])
+        half_filled = (OG[0], [OG[1][0][:4] + ("0,0", OG[1][0][5])], OG[2], OG[3])
+        bad_total = (TOTAL[0], [TOTAL[1][0]], TOTAL[2], ["0,00", "161,88", None, "23608,356"])
+        self.check([
+            ("floor and total", [overview([EG, OG, TOTAL])], None),
+            ("one table, no total", [overview([EG])], None),
+            ("a page without table", [overview([])], "Übersicht ohne Tabelle"),
+            ("a sum that is not the rows'", [overview([bad_sum])], "209,48 ist nicht die Summe 209,38"),
+            ("a column filled in some rows only", [overview([half_filled])], "nicht in jeder Zeile belegt"),
+            ("two tables without total", [overview([EG, OG])], "ohne die Summe am Ende"),
+            ("a total missing a table's row", [overview([EG, OG, bad_total])], "Zeilen der Summe"),
+            ("the total over two pages", [overview([EG, OG]), overview([TOTAL], "Seite 2")], None),
+            ("a table without sum row", [overview([(OG[0], OG[1], None, None)])], "ohne Summenzeile"),
+        ], file_faults)
+        expect = {"overview": ["EG", ["OG", "Block 1"]]}
+        self.assertEqual(file_faults([overview([EG, OG, TOTAL])], expect), [])
+        found = file_faults([overview([EG])], expect)
+        self.assertTrue(any("ohne Tabelle OG oder Block 1" in f for f in found), found)
+
+
+class Prints(unittest.TestCase):
+    def test_a_print_gives_a_page_or_says_why(self):
+        import run_pagecheck
+        cases = [
+            (0, "pages: 3\n", 3, None),
+            (0, "pages: 0\n", 0, "keine Seite gedruckt, ohne Meldung"),
+            (1, "error: Keine Wand gewählt\n", 0, "Druck fehlgeschlagen: error: Keine Wand gewählt"),
+            (1, "", 0, "Druck fehlgeschlagen ohne Meldung"),
+            (134, "error: \n", 0, "Druck fehlgeschlagen ohne Meldung"),
+        ]
+        for code, out, pages, expected in cases:
+            with self.subTest(out=out, code=code):
+                found = run_pagecheck.print_faults(code, out, pages)
+                if expected is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertTrue(any(f.startswith(expected) for f in found), found)
 
 
 if __name__ == "__main__":

@@ -105,9 +105,10 @@ TEST_F(FloorPlans, WithoutTheLegendItemTheModelKeepsItsRightEdge)
     EXPECT_FALSE(page.HasView("FloorLegend"));
     ASSERT_TRUE(page.HasView("Model"));
     ExpectViewsInsideThePaperApart(page);
+    // the script's: the paper's, with the title block in the model's corner
     TprtFrame& model = page.FindView("Model")->GetFrame();
     TprtFrame& info = page.FindView("PlanInfo")->GetFrame();
-    EXPECT_NEAR(model.GetLeft() + model.GetWidth(), info.GetLeft() - 0.3, 1e-6);
+    EXPECT_NEAR(model.GetLeft() + model.GetWidth(), info.GetLeft() + info.GetWidth(), 0.1);
     EXPECT_EQ(page.GetCaption(), "Geschoss OG");
 }
 

@@ -221,7 +221,10 @@ protected:
         return document;
     }
 
-    // Every view inside the paper and no two views overlapping.
+    // Every view inside the paper and no two views overlapping, but for the
+    // model's frame: it may take the sheet with the title block and the
+    // tables at its edges and corners, so long as nothing it draws reaches
+    // into them.
     static void ExpectViewsInsideThePaperApart(TprtPage& page)
     {
         TprtFrame& paper = page.GetPaperFrame();
@@ -241,11 +244,43 @@ protected:
             EXPECT_LE(f.GetLeft() + f.GetWidth(), paper.GetLeft() + paper.GetWidth() + eps);
             EXPECT_LE(f.GetTop() + f.GetHeight(), paper.GetTop() + paper.GetHeight() + eps);
         }
+        // the model's drawing as printed, in page coordinates (paper y down)
+        Tv2dRecordingCanvas device{dkPreview, 2000, 2000};
+        Tv2dCanvas printer(device, dkPrinter);
+        printer.SetAxisDirections(1, -1);
+        std::unique_ptr<TgeoBoundingBoxList2D> drawn;
+        if (TprtView* model = page.FindView("Model"))
+            drawn = model->GetViewManager().GetShownBoundsList(&printer);
         for (size_t a = 0; a < views.size(); ++a)
             for (size_t b = a + 1; b < views.size(); ++b)
             {
                 TprtFrame& p = views[a]->GetFrame();
                 TprtFrame& q = views[b]->GetFrame();
+                if (drawn && (views[a]->GetName() == "Model" || views[b]->GetName() == "Model"))
+                {
+                    const TprtFrame& other = views[a]->GetName() == "Model" ? q : p;
+                    const TprtFrame& model = views[a]->GetName() == "Model" ? p : q;
+                    for (int i = 0; i < drawn->GetCount(); ++i)
+                    {
+                        // what the model's frame clips away is not drawn
+                        TgeoBoundingBox2D d = *drawn->GetBox(i);
+                        d.MinX = std::max(d.MinX, model.GetLeft());
+                        d.MinY = std::max(d.MinY, model.GetTop());
+                        d.MaxX = std::min(d.MaxX, model.GetLeft() + model.GetWidth());
+                        d.MaxY = std::min(d.MaxY, model.GetTop() + model.GetHeight());
+                        if (d.MinX >= d.MaxX || d.MinY >= d.MaxY)
+                            continue;
+                        const bool clear = d.MaxX <= other.GetLeft() + eps ||
+                                           other.GetLeft() + other.GetWidth() <= d.MinX + eps ||
+                                           d.MaxY <= other.GetTop() + eps ||
+                                           other.GetTop() + other.GetHeight() <= d.MinY + eps;
+                        EXPECT_TRUE(clear) << "the model draws into " << other.GetName() << " at " << d.MinX << " "
+                                           << d.MinY << " " << d.MaxX << " " << d.MaxY;
+                        if (!clear)
+                            break;
+                    }
+                    continue;
+                }
                 const bool apart = p.GetLeft() + p.GetWidth() <= q.GetLeft() + eps ||
                                    q.GetLeft() + q.GetWidth() <= p.GetLeft() + eps ||
                                    p.GetTop() + p.GetHeight() <= q.GetTop() + eps ||

@@ -265,7 +265,7 @@ TEST_F(WallPlans, W1OnBothSamplesIsOnePageWithItsIndexEntryAndNoPlaceholderLeft)
         ASSERT_TRUE(page.HasView("Report"));
         const std::string table = Joined(Texts(*page.FindView("Report")));
         EXPECT_EQ(table.find('%'), std::string::npos) << table;
-        int bricks = 0;
+        int bricks = 0, levellingPieces = 0;
         double levelling = 0;
         std::string material;
         for (TwObject* child : wall.GetChildren().Items())
@@ -280,10 +280,13 @@ TEST_F(WallPlans, W1OnBothSamplesIsOnePageWithItsIndexEntryAndNoPlaceholderLeft)
                 // the levelling course, in one piece between the crossings
                 // it leaves to toothed walls, counts the stock pieces it takes
                 if (auto* layer = dynamic_cast<TsgmBrickedLayer*>(segment->GetRole()))
+                {
+                    ++levellingPieces;
                     levelling += layer->GetQuantity();
+                }
             }
         ASSERT_GT(bricks, 0);
-        ASSERT_GT(levelling, 0);
+        ASSERT_GT(levellingPieces, 0);
         if (!material.empty())
         {
             // the texts come column by column

@@ -512,19 +512,21 @@ TEST_F(PrintTool, TheWallNumbersOfThePartialFloorPlansStandApart)
     EXPECT_EQ(overlaps, (std::vector<std::string>{"W3/W4"}));
 }
 
-// The floor plan at a fixed scale too small for its frame (the drawing, the
-// annotation box east of the house included, is 20.4 m wide, the frame 18
-// cm) was left at the model's origin: the floor's name and dimension chain,
-// west and north of the origin, were cut off at the frame's top and left
-// while its right and bottom stayed empty. The drawing now starts at the
-// frame's top-left corner; only what does not fit runs off its far sides.
+// The floor plan at a fixed scale too small for its frame was left at the
+// model's origin: the floor's name and dimension chain, west and north of
+// the origin, were cut off at the frame's top and left while its right and
+// bottom stayed empty. The drawing now starts at the frame's top-left
+// corner; only what does not fit runs off its far sides.
+// At 1:100 the drawing (the annotation box east of the house included, 20.4
+// m by 15.5 m) did not fit beside the title block (18 cm wide) although the
+// sheet had room: it now takes the sheet around the title block.
 TEST_F(PrintTool, TheFloorPlanAtAFixedScaleStartsAtTheTopLeftOfItsFrame)
 {
     const struct
     {
         const char* scale;
         bool fits;
-    } cases[] = {{"1:100", false}, {"1:50", false}, {"Angepasst", true}};
+    } cases[] = {{"1:100", true}, {"1:50", false}, {"Angepasst", true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.scale);
