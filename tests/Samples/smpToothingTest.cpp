@@ -12,8 +12,6 @@
 #include "App/syApp.h"
 #include "Geometry2D/geoInterlocks2D.h"
 #include "Geometry2D/geoIntervalls2D.h"
-#include "Geometry2D/geoEdgeList2D.h"
-#include "Geometry2D/geoLine2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
@@ -442,17 +440,17 @@ TJoint LevellingJointOf(TWall& wall)
                 taken.emplace_back(s->Bottom(), s->Top());
         std::sort(taken.begin(), taken.end());
         double y = 0;
-        int free = 0;
+        int regions = 0;
         for (auto [y0, y1] : taken)
         {
             if (y0 > y + eps && y > eps)
-                ++free;
+                ++regions;
             y = std::max(y, y1);
         }
         // a crossing the wall leaves wholly to the other is one with the joint
         if (y > eps && y < wall.GetShell()->GetHeight() - eps)
-            ++free;
-        joint.Length += free * (g1 - g0);
+            ++regions;
+        joint.Length += regions * (g1 - g0);
     }
     return joint;
 }
