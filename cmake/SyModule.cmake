@@ -52,6 +52,15 @@ if(SY_SANITIZE)
   # Every test program links the whole static core with its debug information; compressed,
   # a sanitizer build folder takes a good third less disk.
   add_link_options(-Wl,--compress-debug-sections=zlib)
+  # The runtime's interceptor of __tls_get_addr (clang 14) takes a dynamic
+  # TLS block that happens to lie at a certain offset in its page for one of
+  # an old glibc and reads a range from the words before it; the leak check
+  # at the end of the process then scans that range and its tracer dies on
+  # it, failing a run that leaked nothing. Which run meets it depends on
+  # nothing but the heap's layout, so the tests' programs run without it.
+  set(SY_SANITIZER_TEST_ENV "ASAN_OPTIONS=intercept_tls_get_addr=0")
+else()
+  set(SY_SANITIZER_TEST_ENV)
 endif()
 
 # lld links the hundred programs that each take in the whole static core in a
@@ -218,7 +227,7 @@ function(sy_add_test module)
   if(T_DISPLAY AND SY_XVFB_RUN)
     add_test(NAME ${module} COMMAND ${SY_XVFB_RUN} -a -s "-screen 0 1600x1200x24"
       $<TARGET_FILE:test_${tname}> --gtest_brief=1)
-    set(env "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1;SY_GL_REQUIRED=1;LC_ALL=C.UTF-8")
+    set(env "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1;SY_GL_REQUIRED=1;LC_ALL=C.UTF-8" ${SY_SANITIZER_TEST_ENV})
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp)
       # what the window system's libraries keep to the end of the process
       list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
@@ -226,8 +235,8 @@ function(sy_add_test module)
     set_tests_properties(${module} PROPERTIES TIMEOUT 900 ENVIRONMENT "${env}")
   else()
     add_test(NAME ${module} COMMAND test_${tname} --gtest_brief=1)
-    set_tests_properties(${module} PROPERTIES TIMEOUT 900
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" ${SY_SANITIZER_TEST_ENV})
+    set_tests_properties(${module} PROPERTIES TIMEOUT 900 ENVIRONMENT "${env}")
   endif()
 endfunction()
 

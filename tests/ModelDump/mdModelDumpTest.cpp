@@ -247,14 +247,14 @@ TEST_F(ModelDumpTest, TheHouseListsItsTreeDepthFirstWithTheFieldsOfEachClass)
                 EXPECT_EQ(line.Depth, 3u);
                 EXPECT_EQ(line.Rest.rfind(" ident=W", 0), 0u) << lines[i];
                 const size_t box = line.Rest.find(" box=");
-                // a layer per course: the levelling course, the courses of
-                // bricks (ten in the ground floor's walls of 2.75 m, nine
-                // upstairs in 2.5 m) and the top band
+                // a layer per course: the levelling joint, the levelling
+                // course, the courses of bricks (ten in the ground floor's
+                // walls of 2.75 m, nine upstairs in 2.5 m) and the top band
                 const size_t layers = line.Rest.find(" layers=");
                 ASSERT_NE(box, std::string::npos) << lines[i];
                 ASSERT_NE(layers, std::string::npos) << lines[i];
                 const std::string count = line.Rest.substr(layers + 8);
-                EXPECT_TRUE(count == "12" || count == "11") << lines[i];
+                EXPECT_TRUE(count == "13" || count == "12") << lines[i];
                 EXPECT_TRUE(IsBox(line.Rest.substr(box + 5, layers - box - 5))) << lines[i];
             }
             else if (line.Class == "TFloor")

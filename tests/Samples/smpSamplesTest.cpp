@@ -513,15 +513,15 @@ void ExpectHouse(TModel& model)
                     at = std::max(at, piece.second);
                 }
             };
-            // the levelling course laid of levelling bricks at the bottom,
-            // the top band at the top, the bricks filling what lies between;
+            // the levelling course laid of levelling bricks on the
+            // levelling joint at the bottom, the top band at the top, the bricks filling what lies between;
             // each band in one piece but where it leaves a crossing
             auto levelling = Roles<TsgmBrickedLayer>(*w);
             ASSERT_GE(levelling.size(), 1u);
             std::vector<std::pair<long, long>> levellingRow;
             for (TsgmBrickedLayer* l : levelling)
             {
-                EXPECT_EQ(Mm(l->Bottom()), 0);
+                EXPECT_EQ(Mm(l->Bottom()), Mm(TSampleFacts::LevellingJoint));
                 EXPECT_EQ(Mm(l->Top()), Mm(TSampleFacts::LevellingHeight));
                 EXPECT_EQ(l->MaterialKey, "KS Ausgleich");
                 levellingRow.emplace_back(Mm(l->Left()), Mm(l->Right()));
@@ -665,7 +665,8 @@ void ExpectHouse(TModel& model)
             SCOPED_TRACE(w->Ident());
             EXPECT_EQ(w->GetLayers().Count(), TSampleFacts::LayersFor(w->GetShell()->GetHeight()));
             EXPECT_EQ(w->GetLayers().GetOwner(), w);
-            EXPECT_EQ(w->GetLayers().GetItem(0)->GetMaterialID(0), "KS Ausgleich");
+            EXPECT_TRUE(w->GetLayers().GetItem(0)->Gap) << "the levelling joint";
+            EXPECT_EQ(w->GetLayers().GetItem(1)->GetMaterialID(0), "KS Ausgleich");
             EXPECT_GT(w->GetShell()->GetLength(), 4.9);
             ASSERT_NE(w->GetWallState(), nullptr);
             EXPECT_EQ(w->GetWallState()->Subject(), w);

@@ -16,10 +16,12 @@
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Geometry2D/geoTransform2D.h"
+#include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSolids.h"
 #include "Model/modFloor.h"
+#include "Model/modGeometryValues.h"
 #include "Model/modSite.h"
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
@@ -265,8 +267,10 @@ int ExpectToothing(TFloor& floor)
     return looked;
 }
 
-// A wall's layers: the levelling course (the wall's base), one layer for
-// each course of bricks, the top band; and the bricks lie in the courses.
+// A wall's layers: the levelling joint (a gap) and the levelling course on
+// it (together the wall's base), one layer for each course of bricks, the
+// top band; the bricks lie in the courses, the levelling course's pieces on
+// the joint, and nothing is laid in the joint.
 void ExpectCourseLayers(TWall& wall)
 {
     SCOPED_TRACE(wall.Ident());
@@ -275,16 +279,23 @@ void ExpectCourseLayers(TWall& wall)
     const int courses = TSampleFacts::CoursesFor(height);
     ASSERT_EQ(layers.Count(), TSampleFacts::LayersFor(height));
     EXPECT_NEAR(wall.GetBaseHeight(), TSampleFacts::LevellingHeight, 1e-9);
-    EXPECT_EQ(layers.GetItem(0)->Kind, 0);
-    EXPECT_EQ(layers.GetItem(0)->GetMaterialID(0), "KS Ausgleich");
-    EXPECT_NEAR(layers.GetItem(0)->Height, TSampleFacts::LevellingHeight, 1e-9);
+    const TWallLayer& joint = *layers.GetItem(0);
+    EXPECT_TRUE(joint.Gap);
+    EXPECT_EQ(joint.Kind, 0);
+    EXPECT_EQ(joint.GetMaterialID(0), "");
+    EXPECT_NEAR(joint.Height, TSampleFacts::LevellingJoint, 1e-9);
+    const TWallLayer& levelling = *layers.GetItem(1);
+    EXPECT_EQ(levelling.Kind, 0);
+    EXPECT_EQ(levelling.GetMaterialID(0), "KS Ausgleich");
+    EXPECT_NEAR(levelling.GetPosition(), TSampleFacts::LevellingJoint, 1e-9);
+    EXPECT_NEAR(levelling.GetTop(), TSampleFacts::LevellingHeight, 1e-9);
     std::vector<std::pair<double, double>> bands;
-    for (int i = 0; i < layers.Count(); ++i)
+    for (int i = 1; i < layers.Count(); ++i)
     {
         const TWallLayer& l = *layers.GetItem(i);
         EXPECT_FALSE(l.Gap);
         EXPECT_EQ(l.MaterialSystem, "Planziegel");
-        if (i >= 1 && i <= courses)
+        if (i >= 2 && i <= courses + 1)
         {
             EXPECT_EQ(l.Kind, 1) << "course " << i;
             EXPECT_NEAR(l.Height, TSampleFacts::CourseHeight, 1e-9);
@@ -293,10 +304,25 @@ void ExpectCourseLayers(TWall& wall)
         }
     }
     EXPECT_NEAR(layers.GetItem(layers.Count() - 1)->GetTop(), height, 1e-9) << "the layers reach the top";
+    // the interlocks pair the courses only: the joint is no course
+    auto intervals = layers.GetLayerIntervals(0);
+    ASSERT_TRUE(intervals);
+    ASSERT_EQ(intervals->Count(), layers.Count() - 1);
+    EXPECT_NEAR(intervals->GetItem(0)->Min, TSampleFacts::LevellingJoint, 1e-9);
     for (int i = 0; i < wall.GetChildCount(); ++i)
     {
         auto* segment = dynamic_cast<TsgmSegment*>(wall.GetChildren().GetItem(i));
-        auto* brick = segment ? dynamic_cast<TsgmBrick*>(segment->GetRole()) : nullptr;
+        auto* solid = segment ? dynamic_cast<TsgmRigidSolid*>(segment->GetRole()) : nullptr;
+        if (!solid)
+            continue;
+        EXPECT_GE(solid->Bottom(), TSampleFacts::LevellingJoint - 1e-9)
+            << solid->ClassName() << " at " << solid->Left() << " lies in the levelling joint";
+        if (dynamic_cast<TsgmBrickedLayer*>(solid))
+        {
+            EXPECT_NEAR(solid->Bottom(), TSampleFacts::LevellingJoint, 1e-9);
+            EXPECT_NEAR(solid->Top(), TSampleFacts::LevellingHeight, 1e-9);
+        }
+        auto* brick = dynamic_cast<TsgmBrick*>(solid);
         if (!brick)
             continue;
         EXPECT_TRUE(std::any_of(bands.begin(), bands.end(),
@@ -363,6 +389,106 @@ TEST(SampleCourses, WallsAreLaidCourseByCourseAndNoTwoPiecesShareAPlace)
         {
             EXPECT_GT(toothed, 0);
         }
+    }
+}
+
+// The levelling joint of a wall as the rule for the quantity overview
+// measures it, from the wall's pieces: the joint runs under the levelling
+// course from its first piece to its last; where the course leaves a
+// crossing to a wall toothed into it, there is no course over the joint,
+// and the rule takes the crossing's whole height below the wall's own
+// pieces, each free stretch of it above the joint counting the crossing's
+// width once more. Answers the length, the joint's own part of it in
+// levelling, the crossings in gaps.
+struct TJoint
+{
+    double Length = 0, Levelling = 0;
+    int Gaps = 0;
+};
+TJoint LevellingJointOf(TWall& wall)
+{
+    constexpr double eps = 1e-6;
+    std::vector<std::pair<double, double>> courses;
+    std::vector<const TsgmRigidSolid*> solids;
+    for (int i = 0; i < wall.GetChildCount(); ++i)
+    {
+        auto* segment = dynamic_cast<TsgmSegment*>(wall.GetChildren().GetItem(i));
+        auto* solid = segment ? dynamic_cast<TsgmRigidSolid*>(segment->GetRole()) : nullptr;
+        if (!solid)
+            continue;
+        solids.push_back(solid);
+        if (dynamic_cast<TsgmBrickedLayer*>(solid))
+            courses.emplace_back(solid->Left(), solid->Right());
+    }
+    TJoint joint;
+    if (courses.empty())
+        return joint;
+    std::sort(courses.begin(), courses.end());
+    joint.Length = courses.back().second - courses.front().first;
+    for (auto [x0, x1] : courses)
+        joint.Levelling += x1 - x0;
+    for (size_t i = 0; i + 1 < courses.size(); ++i)
+    {
+        const double g0 = courses[i].second, g1 = courses[i + 1].first;
+        if (g1 - g0 < eps)
+            continue;
+        ++joint.Gaps;
+        // the heights the wall's own pieces take over the crossing
+        std::vector<std::pair<double, double>> taken;
+        for (const TsgmRigidSolid* s : solids)
+            if (s->Left() < g1 - eps && s->Right() > g0 + eps)
+                taken.emplace_back(s->Bottom(), s->Top());
+        std::sort(taken.begin(), taken.end());
+        double y = 0;
+        int regions = 0;
+        for (auto [y0, y1] : taken)
+        {
+            if (y0 > y + eps && y > eps)
+                ++regions;
+            y = std::max(y, y1);
+        }
+        // a crossing the wall leaves wholly to the other is one with the joint
+        if (y > eps && y < wall.GetShell()->GetHeight() - eps)
+            ++regions;
+        joint.Length += regions * (g1 - g0);
+    }
+    return joint;
+}
+
+// The levelling joint under each wall's levelling course, as the quantity
+// overview reads it: measured under the course from its first piece to
+// its last, and where the course lies unbroken, the joint's volume is its
+// height over that length and the wall's thickness. The samples' levelling
+// courses sat directly on the wall's foot, so every wall measured none.
+TEST(SampleCourses, EveryLevellingCourseLiesOnAMeasuredJoint)
+{
+    for (const TSampleCase& c : kCases)
+    {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TModel> model = BuildSampleModel(c.Options);
+        ASSERT_TRUE(model);
+        int unbroken = 0, broken = 0;
+        for (TFloor* floor : FloorsOf(*model))
+            for (TWall* w : WallsOf(*floor))
+            {
+                SCOPED_TRACE(w->Ident());
+                const TJoint expected = LevellingJointOf(*w);
+                double length = -1;
+                const double volume = TWallGeometry::GetLowerLevelGap(w, length);
+                EXPECT_GT(expected.Levelling, 1.0) << "every wall has a levelling course";
+                EXPECT_NEAR(length, expected.Length, 1e-6);
+                if (expected.Gaps == 0)
+                {
+                    EXPECT_NEAR(volume, length * TSampleFacts::LevellingJoint * w->GetShell()->GetThickness(), 1e-9);
+                    ++unbroken;
+                }
+                else
+                {
+                    EXPECT_GT(volume, expected.Levelling * TSampleFacts::LevellingJoint * w->GetShell()->GetThickness());
+                    ++broken;
+                }
+            }
+        EXPECT_GT(unbroken, 0);
     }
 }
 

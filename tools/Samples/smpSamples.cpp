@@ -197,19 +197,22 @@ TWall* AddWall(TFloor& floor, const TWallPlan& plan, double height)
     wall->LoadBaseBrick(BrickKey(plan.Thickness));
     wall->ElevationNumberPosition = ElevationNumberPosition(plan.Ident);
     // one layer for every course, bottom up, as the wall is laid: the
-    // levelling course (it makes the wall's base), each course of bricks,
-    // the top band over the last course. Where two walls are toothed their
-    // courses pair and alternate by these layers.
+    // levelling joint and the levelling course on it (together the wall's
+    // base), each course of bricks, the top band over the last course.
+    // Where two walls are toothed their courses pair and alternate by these
+    // layers; the joint is a gap, no course, and takes no part in that.
     TWallLayerList& layers = wall->GetLayers();
-    auto addLayer = [&](double h, const char* material, uint8_t kind)
+    auto addLayer = [&](double h, const char* material, uint8_t kind) -> TWallLayer&
     {
         TWallLayer& layer = layers.AddLayer();
         layer.Height = h;
         layer.Kind = kind;
         layer.SetMaterialID(0, material);
         layer.SetMaterialSystem("Planziegel");
+        return layer;
     };
-    addLayer(TSampleFacts::LevellingHeight, "KS Ausgleich", 0);
+    addLayer(TSampleFacts::LevellingJoint, "", 0).Gap = true;
+    addLayer(TSampleFacts::LevellingHeight - TSampleFacts::LevellingJoint, "KS Ausgleich", 0);
     const int courses = TSampleFacts::CoursesFor(height);
     for (int c = 0; c < courses; ++c)
         addLayer(TSampleFacts::CourseHeight, BrickKey(plan.Thickness), 1);
@@ -618,13 +621,13 @@ TBrickFill FillOf(TWall& wall, double thickness, double height, double module,
     return fill;
 }
 
-// The layer segments and the brick fill of a wall: the levelling course,
-// the courses of bricks (stopped after limit bricks; negative: no limit),
+// The layer segments and the brick fill of a wall: the levelling course on
+// its joint (the mortar bed, where nothing is laid), the courses of bricks (stopped after limit bricks; negative: no limit),
 // the top band. Each laid course by course around the holes.
 std::vector<TsgmBrick*> FillWall(TWall& wall, const TBrickFill& fill, double height, int limit)
 {
     const double top = fill.Bottom + fill.Courses * fill.CourseHeight;
-    AddBand(wall, fill, 0, fill.Bottom, true);
+    AddBand(wall, fill, TSampleFacts::LevellingJoint, fill.Bottom, true);
     std::vector<TsgmBrick*> bricks = LayBricks(wall, fill, limit);
     AddBand(wall, fill, top, height, false);
     return bricks;

@@ -119,23 +119,29 @@ struct TSampleFacts
     static constexpr const char* ClipWallGroupName = "Fenster F4";
     static constexpr const char* ClipWallGroupOpening = "F4";
     static constexpr int ClipWallGroupObjects = 2;
-    // Every wall: a levelling course laid as a bricked layer and a top band
-    // as a layer segment, the courses between them filled with automatic
-    // bricks in a running bond. Where walls are toothed, a course that
-    // yields leaves the crossing to the other wall's course, so that a
-    // wall's levelling course or top band may lie in several pieces.
+    // Every wall: a levelling course laid as a bricked layer on its mortar
+    // bed (the levelling joint, a gap layer), a top band as a layer
+    // segment, the courses between them filled with automatic bricks in a
+    // running bond. Where walls are toothed, a course that yields leaves
+    // the crossing to the other wall's course, so that a wall's levelling
+    // course or top band may lie in several pieces. The levelling height is
+    // the wall's base: the joint and the levelling course on it.
     static constexpr double LevellingHeight = 0.125;
+    // The levelling joint, within the bricklaying settings' least and
+    // greatest (15 and 30 mm by default).
+    static constexpr double LevellingJoint = 0.02;
     static constexpr double CourseHeight = 0.25;
     // The courses of bricks between the levelling course and the top band
     // of a wall of that height; its wall layers, one for each course: the
-    // levelling course, the courses of bricks and the top band.
+    // levelling joint, the levelling course, the courses of bricks and the
+    // top band.
     static constexpr int CoursesFor(double height)
     {
         return static_cast<int>((height - LevellingHeight) / CourseHeight + 1e-9);
     }
     static constexpr int LayersFor(double height)
     {
-        return 1 + CoursesFor(height) + (height - LevellingHeight - CoursesFor(height) * CourseHeight > 1e-6);
+        return 2 + CoursesFor(height) + (height - LevellingHeight - CoursesFor(height) * CourseHeight > 1e-6);
     }
     static constexpr int SlotsPerFloor = 2;
     // Windows sit on this sill with their head at the door height; doors
