@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syPdfPages.h"
 #include "syRunCommand.h"
 
 #include <algorithm>
@@ -38,23 +39,6 @@ std::string Bin(const char* name)
     return SyBinDir() + "/" + name;
 }
 
-// "PPLP": the orientation of every page.
-std::string Orientations(const std::string& file)
-{
-    std::string sizes;
-    std::istringstream lines(Shell("pdfinfo -f 1 -l 1000 '" + file + "'"));
-    for (std::string line; std::getline(lines, line);)
-    {
-        const size_t at = line.find(" size: ");
-        if (line.rfind("Page ", 0) != 0 || at == std::string::npos)
-            continue;
-        double w = 0, h = 0;
-        char x = 0;
-        std::istringstream(line.substr(at + 7)) >> w >> x >> h;
-        sizes += w < h ? "P" : "L";
-    }
-    return sizes;
-}
 
 class PrintTool : public ::testing::Test
 {
@@ -155,7 +139,7 @@ TEST_F(PrintTool, TheHousesGroundFloorAtItsScales)
         const std::string& out = printed.Output;
         ASSERT_EQ(printed.Code, 0) << out;
         EXPECT_NE(out.find("pages: " + std::to_string(c.pages)), std::string::npos) << out;
-        EXPECT_EQ(Orientations(pdf), c.orientations);
+        EXPECT_EQ(sy::test::PdfOrientations(pdf), c.orientations);
         // every wall of the floor is labelled on some page
         const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
         for (int w = 1; w <= 12; ++w)
@@ -230,7 +214,7 @@ TEST_F(PrintTool, TheCutListOfAWall)
               &code);
     ASSERT_EQ(code, 0) << out;
     ASSERT_TRUE(fs::exists(pdf));
-    const std::string orientations = Orientations(pdf);
+    const std::string orientations = sy::test::PdfOrientations(pdf);
     ASSERT_FALSE(orientations.empty());
     const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
     // the drawer is the viewer file's user
@@ -302,7 +286,7 @@ TEST_F(PrintTool, TheWallPlanOfW1)
     std::string out = printed.Output;
     ASSERT_EQ(printed.Code, 0) << out;
     EXPECT_NE(out.find("pages: 1"), std::string::npos) << out;
-    EXPECT_EQ(Orientations(pdf), "L");
+    EXPECT_EQ(sy::test::PdfOrientations(pdf), "L");
     const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
     for (const char* expected : {"Verlegeplan", "Wand W1", "EG", "2026-0815", "Lindenweg 12", "d = 365",
                                  "Stavoryn Viewer", "1 / 1", "Materialtabelle", "S T1", "RL F1"})
@@ -320,7 +304,7 @@ TEST_F(PrintTool, TheWallPlanOfW1)
     const size_t first = out.find(message);
     EXPECT_NE(first, std::string::npos) << out;
     EXPECT_EQ(out.find(message, first + 1), std::string::npos) << out;
-    EXPECT_EQ(Orientations(large), "L");
+    EXPECT_EQ(sy::test::PdfOrientations(large), "L");
 }
 
 // The page rasterised by poppler as 8-bit grey.
@@ -412,7 +396,7 @@ TEST_F(PrintTool, TheWallPlansOfTheGroundFloor)
               &code);
     ASSERT_EQ(code, 0) << out;
     EXPECT_NE(out.find("pages: 12"), std::string::npos) << out;
-    EXPECT_EQ(Orientations(pdf), std::string(12, 'L'));
+    EXPECT_EQ(sy::test::PdfOrientations(pdf), std::string(12, 'L'));
 }
 
 // A floor whose walls meet only toothed: the faces of the walls' start and
@@ -584,7 +568,7 @@ TEST_F(PrintTool, TheBlockPlanOfABlock)
                     &code);
         ASSERT_EQ(code, 0) << out;
         EXPECT_NE(out.find("pages: 1"), std::string::npos) << out;
-        EXPECT_EQ(Orientations(pdf), "L");
+        EXPECT_EQ(sy::test::PdfOrientations(pdf), "L");
         const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
         for (const char* expected : {"Wände im Block", "2026-0815", "1 / 1"})
             EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
@@ -836,7 +820,7 @@ TEST_F(PrintTool, TheCutListsOfTheChosenWalls)
     }
     EXPECT_NE(allText.find("Wand W3 "), std::string::npos) << allText;
     EXPECT_EQ(twoText.find("Wand W3 "), std::string::npos) << twoText;
-    EXPECT_LT(Orientations(two.Pdf).size(), Orientations(all.Pdf).size());
+    EXPECT_LT(sy::test::PdfOrientations(two.Pdf).size(), sy::test::PdfOrientations(all.Pdf).size());
     // without a choice: no wall of a fresh view is selected, no page, no file
     int code = -1;
     const std::string none = Dir + "/cutlists-none.pdf";

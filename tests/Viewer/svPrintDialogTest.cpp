@@ -15,6 +15,7 @@
 #include "Samples/smpSamples.h"
 #include "Users/usrRights.h"
 
+#include "syPdfPages.h"
 #include "syRunCommand.h"
 
 #include <QCoreApplication>
@@ -82,23 +83,6 @@ std::string Shell(const std::string& command)
     return test::RunCommand(command + " 2>&1").Output;
 }
 
-// "PPLP": the orientation of every page.
-std::string Orientations(const std::string& file)
-{
-    std::string sizes;
-    std::istringstream lines(Shell("pdfinfo -f 1 -l 1000 '" + file + "'"));
-    for (std::string line; std::getline(lines, line);)
-    {
-        const size_t at = line.find(" size: ");
-        if (line.rfind("Page ", 0) != 0 || at == std::string::npos)
-            continue;
-        double w = 0, h = 0;
-        char x = 0;
-        std::istringstream(line.substr(at + 7)) >> w >> x >> h;
-        sizes += w < h ? "P" : "L";
-    }
-    return sizes;
-}
 
 // The left edge of the leftmost word of the first page, in points.
 double LeftmostWord(const std::string& file)
@@ -274,11 +258,11 @@ TEST_F(PrintDialogTest, EveryChoiceOfTheDialogReachesThePrint)
     const std::string fitted = PrintDir() + "/W1.pdf";
     const std::string text = Print("W1", fitted, [](TpltPrintDialog& d) { d.RevertButton->click(); });
     EXPECT_NE(text.find("Wand W1"), std::string::npos) << text;
-    EXPECT_EQ(Orientations(fitted), "L");
+    EXPECT_EQ(sy::test::PdfOrientations(fitted), "L");
 
     const std::string portrait = PrintDir() + "/W1-portrait.pdf";
     Print("W1", portrait, [](TpltPrintDialog& d) { d.PortraitRadioButton->click(); });
-    const std::string sheets = Orientations(portrait);
+    const std::string sheets = sy::test::PdfOrientations(portrait);
     EXPECT_FALSE(sheets.empty());
     EXPECT_EQ(sheets.find('L'), std::string::npos) << sheets;
 
@@ -291,7 +275,7 @@ TEST_F(PrintDialogTest, EveryChoiceOfTheDialogReachesThePrint)
               ASSERT_DOUBLE_EQ(d.dxSpinEditLeftMargin->value(), 1.2);
               d.dxSpinEditLeftMargin->setValue(3.0);
           });
-    EXPECT_EQ(Orientations(margin), "L");
+    EXPECT_EQ(sy::test::PdfOrientations(margin), "L");
     EXPECT_NEAR(LeftmostWord(margin) - LeftmostWord(fitted), 1.8 / 2.54 * 72, 1.0);
 
     const std::string cut = PrintDir() + "/W1-cut.pdf";
@@ -310,7 +294,7 @@ TEST_F(PrintDialogTest, EveryChoiceOfTheDialogReachesThePrint)
         },
         &TpltPrintDialog::PrintButton);
     // the PDF printer writes each copy
-    EXPECT_EQ(Orientations(copies), "LL");
+    EXPECT_EQ(sy::test::PdfOrientations(copies), "LL");
 }
 
 } // namespace svprint

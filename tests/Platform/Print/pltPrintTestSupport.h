@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syPdfPages.h"
 #include "syRunCommand.h"
 
 #include <QApplication>
@@ -59,25 +60,7 @@ inline std::string RunCommand(const std::string& command)
     return test::RunCommand(command).Output;
 }
 
-// "PPLP": the orientation of every page of a PDF file, from pdfinfo.
-inline std::string PdfOrientations(const std::string& file)
-{
-    const std::string info = RunCommand("pdfinfo -f 1 -l 1000 '" + file + "' 2>&1");
-    std::string sizes;
-    std::istringstream lines(info);
-    for (std::string line; std::getline(lines, line);)
-    {
-        // "Page    1 size: 595.28 x 841.89 pts (A4)"
-        const size_t at = line.find(" size: ");
-        if (line.rfind("Page ", 0) != 0 || at == std::string::npos)
-            continue;
-        double w = 0, h = 0;
-        char x = 0;
-        std::istringstream(line.substr(at + 7)) >> w >> x >> h;
-        sizes += w < h ? "P" : "L";
-    }
-    return sizes;
-}
+using test::PdfOrientations;
 
 struct TTempDir
 {
