@@ -2,6 +2,7 @@
 
 #include "App/syApp.h"
 #include "App/syNavigation.h"
+#include "Calculation/cmbWallCombinations.h"
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoTransform2D.h"
 #include "Controllers/ctrlDocuments.h"
@@ -940,6 +941,22 @@ bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
     try
     {
         ov.Rebuild(3);
+        double box[4] = {0, 0, 0, 0};
+        if (blocks.Extent && blocks.Extent(*block, box))
+        {
+            const QSize size = PaintBox->size();
+            const Tv2dDeviceRect rect{0, 0, size.width(), size.height()};
+            ov.Canvas().SetViewport(rect);
+            // display objects are stored as the view's transform placed them
+            TgeoBoundingBox2D extent(box[0], box[1], box[2], box[3]);
+            if (const TgeoTransform2D* transform = vm.GetTransform())
+                extent.Transform(*transform);
+            vm.ZoomToExtents(rect, &extent);
+            // what is placed by the scale (a wall combination's area among
+            // it) is painted anew in its normal state: the block hides
+            // objects only after this
+            ov.View().RepaintIfScaleChanged();
+        }
         std::vector<TObject*> listed;
         ov.View().Visibility().CollectObjects(listed);
         const std::unordered_set<TObject*> all(listed.begin(), listed.end());
@@ -952,6 +969,17 @@ bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
         vm.Groups.ForEachGroup(
             [&](Tv2dGroup& g)
             {
+                // a wall combination marks its walls (an invalid one in red):
+                // it goes with them, though it may overlap the block
+                if (auto* combination = dynamic_cast<TcmbWallCombination*>(g.Owner))
+                {
+                    bool withShownWall = false;
+                    for (int i = 0; i < combination->GetCount() && !withShownWall; ++i)
+                        withShownWall = shown.contains(combination->GetObject(i));
+                    if (!withShownWall)
+                        parts.push_back(combination);
+                    return;
+                }
                 auto* part = dynamic_cast<TwObject*>(g.Owner);
                 if (!part || all.contains(part))
                     return;
@@ -965,19 +993,6 @@ bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
             });
         for (TObject* part : parts)
             vm.HideOwner(part);
-        double box[4] = {0, 0, 0, 0};
-        if (blocks.Extent && blocks.Extent(*block, box))
-        {
-            const QSize size = PaintBox->size();
-            const Tv2dDeviceRect rect{0, 0, size.width(), size.height()};
-            ov.Canvas().SetViewport(rect);
-            // display objects are stored as the view's transform placed them
-            TgeoBoundingBox2D extent(box[0], box[1], box[2], box[3]);
-            if (const TgeoTransform2D* transform = vm.GetTransform())
-                extent.Transform(*transform);
-            vm.ZoomToExtents(rect, &extent);
-            ov.View().RepaintIfScaleChanged();
-        }
     }
     catch (...)
     {

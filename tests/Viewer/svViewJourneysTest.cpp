@@ -8,6 +8,7 @@
 
 #include "App/syApp.h"
 #include "Blocks/blkPolygons.h"
+#include "Calculation/cmbWallCombinations.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Controllers/ctrlTools.h"
 #include "Geometry2D/geoBoundingBox2D.h"
@@ -217,6 +218,38 @@ public:
         return nullptr;
     }
     // The display state of an object's group in the view: 4 while hidden.
+    // The owners of what the floor plan draws, each neither on the block nor
+    // part of an object on it.
+    std::vector<std::string> DrawnOffBlock(const std::vector<TObject*>& onBlock)
+    {
+        std::vector<std::string> offBlock;
+        Form->GetViewManager()->Groups.ForEachGroup(
+            [&](Tv2dGroup& g)
+            {
+                const auto drawn = [](const auto& n) { return n->GetObject()->State != 4; };
+                if (std::none_of(g.Objects.begin(), g.Objects.end(), drawn) &&
+                    std::none_of(g.Handles.begin(), g.Handles.end(), drawn))
+                    return;
+                const auto isOnBlock = [&](TObject* o)
+                { return std::find(onBlock.begin(), onBlock.end(), o) != onBlock.end(); };
+                // a wall combination goes with its walls
+                if (auto* combination = dynamic_cast<TcmbWallCombination*>(g.Owner))
+                {
+                    bool withWallOnBlock = false;
+                    for (int i = 0; i < combination->GetCount(); ++i)
+                        withWallOnBlock = withWallOnBlock || isOnBlock(combination->GetObject(i));
+                    if (!withWallOnBlock)
+                        offBlock.push_back(combination->GetWallNames());
+                    return;
+                }
+                auto* o = dynamic_cast<TwObject*>(g.Owner);
+                while (o && o != Floor() && std::find(onBlock.begin(), onBlock.end(), o) == onBlock.end())
+                    o = o->GetOwner();
+                if (o == Floor() && g.Owner != Floor())
+                    offBlock.push_back(IdentOf(g.Owner));
+            });
+        return offBlock;
+    }
     bool Hidden(TObject* object)
     {
         Tv2dGroup* g = Form->GetViewManager()->Groups.Find(object);
@@ -527,6 +560,42 @@ TEST_F(ViewJourneysTest, TheEmptyBlockEntryShowsTheWholeFloor)
             EXPECT_NEAR(place[i], whole[i], 1e-9 * std::max(1.0, std::fabs(whole[i]))) << i;
         }
         EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
+    }
+}
+
+// A block chosen in the drop-down hid the walls off it, but the area of the
+// combination of such walls, painted under them, stayed: a large red
+// rectangle where the hidden wall W1 had been, whether W1 was selected or
+// not. Nothing drawn may belong to an object off the block.
+TEST_F(ViewJourneysTest, ABlockShowsNothingOfTheWallsItHides)
+{
+    ClickTab(Form->FloorPlanSheet);
+    TwObject* wall = Child(Floor(), "W1");
+    ASSERT_NE(wall, nullptr);
+    TwObject* block = Form->NavSelection().FindBlock("Block 2");
+    ASSERT_NE(block, nullptr);
+    const std::vector<TObject*> onBlock = NavigationBlocks().ObjectsOnBlock(*block);
+    ASSERT_EQ(std::find(onBlock.begin(), onBlock.end(), wall), onBlock.end());
+    for (const bool selected : {false, true})
+    {
+        SCOPED_TRACE(selected ? "W1 selected" : "nothing selected");
+        if (selected)
+        {
+            QPoint at;
+            ASSERT_TRUE(PointOver(wall, at));
+            ClickAt(at);
+            ASSERT_TRUE(dynamic_cast<TwVisual*>(wall)->IsSelected());
+        }
+        Choose(Main->BlockComboBox, "Block 2");
+        EXPECT_TRUE(Hidden(wall));
+        EXPECT_EQ(DrawnOffBlock(onBlock), std::vector<std::string>{});
+        // a zoom paints what the scale places anew
+        const std::vector<double> place = test::ViewPlace(*Form);
+        ClickTool("ZoomInTool");
+        EXPECT_NE(test::ViewPlace(*Form), place);
+        EXPECT_TRUE(Hidden(wall));
+        EXPECT_EQ(DrawnOffBlock(onBlock), std::vector<std::string>{});
+        Choose(Main->BlockComboBox, "");
     }
 }
 
