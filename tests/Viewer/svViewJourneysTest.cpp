@@ -563,10 +563,11 @@ TEST_F(ViewJourneysTest, TheEmptyBlockEntryShowsTheWholeFloor)
     }
 }
 
-// A block chosen in the drop-down hid the walls off it, but the area of the
-// combination of such walls, painted under them, stayed: a large red
-// rectangle where the hidden wall W1 had been, whether W1 was selected or
-// not. Nothing drawn may belong to an object off the block.
+// A block chosen in the drop-down hid the walls off it, but a large red
+// area stayed beside its wall, whether W1 was selected or not: the zoom to
+// the block painted the wall combinations anew after they had been hidden,
+// and a combination overlapping the block stayed with its walls hidden.
+// Nothing drawn may belong to an object off the block.
 TEST_F(ViewJourneysTest, ABlockShowsNothingOfTheWallsItHides)
 {
     ClickTab(Form->FloorPlanSheet);
