@@ -345,11 +345,6 @@ namespace
 // The room a drawing keeps from the views that stand on its frame, as the
 // scripts keep it between their views (centimetres).
 const double kIslandGap = 0.3;
-// A fitted drawing keeps a tenth of its size around it, as the window's own
-// fit does.
-const double kFitGrow = 1.1;
-// The window's canvas scale per paper centimetre of a model metre.
-const double kCanvasScale = 30000;
 
 // A view that stands on the model's frame at its edge or in its corner (a
 // title block, a table): its name and its box in centimetres from the
@@ -456,7 +451,7 @@ std::vector<TprtBox> DrawingBoxes(TprtView& view, double scale)
         return boxes;
     Tv2dCanvas& canvas = *vm.Canvas;
     const double previous = canvas.GetScale();
-    canvas.SetScale(scale * kCanvasScale);
+    canvas.SetScale(scale * Tv2dMultiViewWindow::CanvasScalePerCentimetre);
     std::unique_ptr<TgeoBoundingBoxList2D> list = vm.GetShownBoundsList(&canvas);
     canvas.SetScale(previous);
     for (int i = 0; list && i < list->GetCount(); ++i)
@@ -526,7 +521,7 @@ TrptModelLayouter::TIslandPlacement TrptModelLayouter::PlaceAroundIslands(TprtPa
     if (Scale == 0)
     {
         // a box of the drawing's own choosing is filled, as the zoom to it does
-        const double grow = ModelBox.IsValid() ? 1 : kFitGrow;
+        const double grow = ModelBox.IsValid() ? 1 : Tv2dMultiViewWindow::FitGrow;
         if (!prtFitClear(boxesAt, islands, frame.GetWidth(), frame.GetHeight(), grow, placement))
             return ipNotClear;
     }

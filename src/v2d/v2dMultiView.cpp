@@ -231,7 +231,7 @@ void Tv2dMultiViewWindow::FitToContent(double margin)
     {
         return std::min((Height - margin) / std::max(box.GetHeight(), 1e-6),
                         (Width - margin) / std::max(box.GetWidth(), 1e-6)) *
-               30000;
+               CanvasScalePerCentimetre;
     };
     auto box = ViewManager->GetBounds(nullptr, true);
     c.ResetTransform();
@@ -250,8 +250,8 @@ void Tv2dMultiViewWindow::FitToContent(double margin)
     if (current > previous)
         c.SetScale(previous);
     box = ViewManager->GetBounds(&c, false);
-    box->ScaleAboutCenter(1.1);
-    Scale = fit(*box) / 30000;
+    box->ScaleAboutCenter(FitGrow);
+    Scale = fit(*box) / CanvasScalePerCentimetre;
     OriginX = margin - box->MinX;
     OriginY = margin - box->MinY;
 }

@@ -73,6 +73,11 @@ public:
     Tv2dMultiViewWindow(const Tv2dMultiViewWindow&) = delete;
     Tv2dMultiViewWindow& operator=(const Tv2dMultiViewWindow&) = delete;
 
+    // The canvas scale of a window per paper centimetre of a model metre, and
+    // the room a fitted drawing keeps around it (a tenth of its size).
+    static constexpr double CanvasScalePerCentimetre = 30000;
+    static constexpr double FitGrow = 1.1;
+
     bool Frozen = false;
     int32_t UpdateCount = 0;
     Tv2dMultiViewManager* Page = nullptr;

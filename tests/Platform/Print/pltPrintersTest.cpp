@@ -25,6 +25,7 @@ namespace
 {
 
 using pltPrintTest::App;
+using pltPrintTest::PdfOrientations;
 using pltPrintTest::RunCommand;
 using pltPrintTest::TTempDir;
 
@@ -79,20 +80,7 @@ TEST_F(pltPrinters, PagesOfMixedOrientationMakeOnePdfInOrder)
 
     const std::string info = RunCommand("pdfinfo -f 1 -l 4 '" + file + "' 2>&1");
     EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;
-    // "Page    1 size: 595.28 x 841.89 pts (A4)"
-    std::string sizes;
-    std::istringstream lines(info);
-    for (std::string line; std::getline(lines, line);)
-    {
-        const size_t at = line.find(" size: ");
-        if (line.rfind("Page ", 0) != 0 || at == std::string::npos)
-            continue;
-        double w = 0, h = 0;
-        char x = 0;
-        std::istringstream(line.substr(at + 7)) >> w >> x >> h;
-        sizes += w < h ? "P" : "L";
-    }
-    EXPECT_EQ(sizes, "PPLP") << info;
+    EXPECT_EQ(PdfOrientations(file), "PPLP") << info;
     const std::string text = RunCommand("pdftotext -layout '" + file + "' - 2>&1");
     size_t at = 0;
     for (int i = 1; i <= 4; ++i)
