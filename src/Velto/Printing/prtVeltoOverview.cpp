@@ -438,7 +438,7 @@ void TOverviewQuery::ProcessWall(TWall& wall)
     double levelling = 0;
     TWallGeometry::GetLowerLevelGap(&wall, levelling);
     table->FindRow(thickness, quality).Add(0, 0, 0, 0, levelling);
-    if (fInTotal.insert(&wall).second)
+    if (fInTotal.insert({fShownBy, &wall}).second)
         fTotal->FindRow(thickness, quality).Add(0, 0, 0, 0, levelling);
 }
 
@@ -470,7 +470,7 @@ void TOverviewQuery::ProcessSegment(TObject& object)
     const double area = TruncToDigits(4, TPartGeometry::GetArea(values));
     const double bwf = TPartGeometry::GetVolume(values) * (1000.0 / 1.2);
     table->FindRow(thickness, quality).Add(bwf, mortar, cutLength, area, 0);
-    if (fInTotal.insert(segment).second)
+    if (fInTotal.insert({fShownBy, segment}).second)
         fTotal->FindRow(thickness, quality).Add(bwf, mortar, cutLength, area, 0);
 }
 
@@ -478,9 +478,17 @@ bool TOverviewBlockQuery::AcceptsObject(TObject* object)
 {
     if (auto* node = As<TprtItemNode>(object))
         return node->GetItem().IsSelected();
-    if (As<TgrpGroup>(object))
+    if (As<TgrpGroup>(object) || fLooseReferences.count(object))
         return true;
     return TOverviewQuery::AcceptsObject(object);
+}
+
+void TOverviewBlockQuery::UseFloorTable(TFloor* floor)
+{
+    auto [it, added] = fFloorTables.try_emplace(floor, nullptr);
+    if (added)
+        it->second = &AddTable(floor->Ident());
+    SetCurrent(it->second);
 }
 
 void TOverviewBlockQuery::ProcessObject(TObject* object)
@@ -490,12 +498,7 @@ void TOverviewBlockQuery::ProcessObject(TObject* object)
         // the walls of no block go to a table of their floor, as the floor's
         // own overview counts them; the walker walks the wall next
         if (TFloor* floor = LooseWallFloor(*node))
-        {
-            auto [it, added] = fFloorTables.try_emplace(floor, nullptr);
-            if (added)
-                it->second = &AddTable(floor->Ident());
-            SetCurrent(it->second);
-        }
+            UseFloorTable(floor);
         return;
     }
     if (auto* group = As<TgrpGroup>(object))
@@ -503,27 +506,117 @@ void TOverviewBlockQuery::ProcessObject(TObject* object)
         AddTable(group->Label.empty() ? group->Name : group->Label);
         return;
     }
+    if (auto loose = fLooseReferences.find(object); loose != fLooseReferences.end())
+    {
+        UseFloorTable(loose->second);
+        return;
+    }
     TOverviewQuery::ProcessObject(object);
 }
 
+namespace
+{
+
+// Whether a block of the floor that has a group collected the object: that
+// block's table counts it.
+bool InGroupedBlock(TFloor& floor, TObject* object)
+{
+    for (TwObject* child : floor.GetChildren().Items())
+        if (auto* block = As<TblockPolygon>(child))
+            if (block->GetGroup() && block->GetEntries().Contains(object))
+                return true;
+    return false;
+}
+
+// Whether a node below the node stands for the object, ticked.
+bool TickedBelow(TprtItemNode& node, const TObject* object)
+{
+    TprtItemNodeList& children = node.GetChildren();
+    for (int i = 0; i < children.Count(); ++i)
+    {
+        TprtItemNode& child = *children.GetNode(i);
+        if ((child.GetItem().GetObject() == object && child.GetItem().IsSelected()) ||
+            TickedBelow(child, object))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TOverviewTreeWalker::AdjustChildren(TObject* object, TModelObjectList& children)
 {
-    // a wall reference shows a wall of another floor: its bricks are counted
-    // there, once
-    if (As<TrelWallReference>(object))
+    if (auto found = fGroupBlocks.find(object); found != fGroupBlocks.end())
     {
-        children.clear();
+        // A block's table counts the walls and references the block
+        // collected: its group may hold more (a group taken by name that
+        // held walls before the block was drawn), and those belong to the
+        // blocks that collected them, each to one.
+        auto* block = As<TblockPolygon>(found->second);
+        std::erase_if(children,
+                      [block](TObject* member) { return !block || !block->GetEntries().Contains(member); });
         return;
     }
     auto* node = As<TprtItemNode>(object);
-    if (!node || !node->GetItem().IsSelected())
+    if (!node)
         return;
     TObject* item = node->GetItem().GetObject();
+    if (auto* floor = As<TFloor>(item))
+    {
+        // a reference shows its wall once more, built again at another
+        // place: one that no block with a group collected counts in the
+        // floor's table, as a wall of no block, when its wall's node is
+        // ticked
+        auto* query = dynamic_cast<TOverviewBlockQuery*>(&GetQuery());
+        for (TwObject* child : floor->GetChildren().Items())
+            if (auto* reference = As<TrelWallReference>(child))
+                if (TWall* wall = reference->GetReferencedWall();
+                    query && wall && !InGroupedBlock(*floor, reference) && TickedBelow(*node, wall))
+                {
+                    query->AddLooseReference(reference, floor);
+                    children.push_back(reference);
+                }
+        return;
+    }
+    if (!node->GetItem().IsSelected())
+        return;
     if (LooseWallFloor(*node))
+    {
         children.push_back(item);
-    else
-        for (TgrpGroup* group : BlockGroups(item))
-            children.push_back(group);
+        return;
+    }
+    if (auto* plan = As<TblockFloorPlan>(item))
+    {
+        for (int i = 0; i < plan->BlockCount(); ++i)
+            if (TblockPolygon* block = plan->GetBlock(i); block && block->GetGroup())
+            {
+                fGroupBlocks[block->GetGroup()] = block;
+                children.push_back(block->GetGroup());
+            }
+    }
+    else if (auto* block = As<TblockPolygon>(item); block && block->GetGroup())
+    {
+        fGroupBlocks[block->GetGroup()] = block;
+        children.push_back(block->GetGroup());
+    }
+}
+
+void TOverviewTreeWalker::WalkNode(TObject* object)
+{
+    auto* query = dynamic_cast<TOverviewQuery*>(&GetQuery());
+    if (!query || !As<TrelWallReference>(object))
+    {
+        TModelQueryTreeWalker::WalkNode(object);
+        return;
+    }
+    const TObject* previous = query->SetShownBy(object);
+    struct TRestore
+    {
+        TOverviewQuery& q;
+        const TObject* p;
+        ~TRestore() { q.SetShownBy(p); }
+    } restore{*query, previous};
+    TModelQueryTreeWalker::WalkNode(object);
 }
 
 // ---------------------------------------------------------------- painter

@@ -15,9 +15,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace sy
@@ -154,6 +154,18 @@ protected:
     // Walls and parts count into that table (one of the list) from now on.
     void SetCurrent(TOverviewTable* table) { fCurrent = table; }
 
+public:
+    // The wall reference through which the walk reaches the walls and parts
+    // it meets from now on (none: the walls themselves). A reference shows
+    // its wall once more, built again at another place: the wall counts
+    // again under it, also in the total.
+    const TObject* SetShownBy(const TObject* reference)
+    {
+        const TObject* previous = fShownBy;
+        fShownBy = reference;
+        return previous;
+    }
+
 private:
     void ProcessWall(TWall& wall);
     void ProcessSegment(TObject& segment);
@@ -175,9 +187,11 @@ private:
     const TOverviewSettingsInfo* fSettings;
     std::string fLanguage;
     std::unique_ptr<TOverviewTable> fTotal;
-    // What the total holds: in the folder a wall of two blocks counts in
-    // both blocks' tables, but once in the total.
-    std::unordered_set<const TObject*> fInTotal;
+    // What the total holds, each wall or part as itself or as shown by a
+    // reference: in the folder a wall of two blocks counts in both blocks'
+    // tables, but once in the total.
+    std::set<std::pair<const TObject*, const TObject*>> fInTotal;
+    const TObject* fShownBy = nullptr;
     // Neither the materials nor the walls change during a walk.
     std::unordered_map<const TMaterial*, std::string> fQualities;
     std::map<std::pair<TWall*, TMaterialDatabase*>, TWallMaterial> fWallMaterials;
@@ -193,18 +207,32 @@ public:
     using TOverviewQuery::TOverviewQuery;
     bool AcceptsObject(TObject* object) override;
     void ProcessObject(TObject* object) override;
+    // A wall reference of the floor that no block with a group collected:
+    // it counts in the floor's table, as a wall of no block does.
+    void AddLooseReference(const TObject* reference, TFloor* floor) { fLooseReferences[reference] = floor; }
 
 private:
+    void UseFloorTable(TFloor* floor);
+
     std::map<TFloor*, TOverviewTable*> fFloorTables;
+    std::map<const TObject*, TFloor*> fLooseReferences;
 };
 
 class TOverviewTreeWalker : public TModelQueryTreeWalker
 {
 public:
     using TModelQueryTreeWalker::TModelQueryTreeWalker;
-    // A selected block node's groups are walked after its child nodes; a
-    // selected node of a wall of no block walks its wall.
+    // A selected block node's groups are walked after its child nodes, each
+    // holding the walls and references its block collected; a selected node
+    // of a wall of no block walks its wall; a floor's node walks, last, the
+    // references of its ticked walls that no block with a group collected.
     void AdjustChildren(TObject* object, TModelObjectList& children) override;
+    // Below a wall reference the walls and parts count as shown by it.
+    void WalkNode(TObject* object) override;
+
+private:
+    // The block whose table a group walked in the folder stands for.
+    std::map<const TObject*, TObject*> fGroupBlocks;
 };
 
 class TprtOverviewReportLayouter;

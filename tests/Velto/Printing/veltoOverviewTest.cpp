@@ -10,11 +10,12 @@
 #include "Model/Segments/sgmLintels.h"
 #include "Model/modGeometryValues.h"
 #include "Printing/prtTablePainters.h"
+#include "Relations/WallReferences/relWallReferences.h"
 #include "Root/wRootSeams.h"
 #include "Utils/utlFormat.h"
 #include "Utils/utlFormatSettings.h"
-#include "Velto/Printing/prtVeltoProject.h"
 #include "Velto/Printing/prtVeltoOverview.h"
+#include "Velto/Printing/prtVeltoProject.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dReportTableCells.h"
 
@@ -109,6 +110,24 @@ protected:
         fValues[{s, "part.cutlength"}] = cut;
         fValues[{s, "part.volume"}] = volume;
         return *s;
+    }
+    // A reference of the wall on its floor, placed on a metre along x from
+    // (x, y).
+    static TrelWallReference& Reference(TFloor& floor, TWall& wall, double x, double y)
+    {
+        auto reference = wCreate<TrelWallReference>();
+        reference->AddObject(&wall);
+        reference->LoadPlacementLine(TgeoLine2D(-1, x, y, x + 1, y));
+        TrelWallReference* r = reference.get();
+        floor.GetChildren().Add(reference.release());
+        return *r;
+    }
+    TOverviewTableList SiteTables()
+    {
+        TOverviewSettingsInfo settings;
+        TprtOverviewPainter painter("GER", nullptr, settings, fModel.Site);
+        painter.CollectTables();
+        return std::move(painter.GetTables());
     }
     TFloor& FloorWithBricks(const std::string& ident)
     {
@@ -266,6 +285,48 @@ TEST_F(Overview, ATableTallerThanAPageGoesOnOverPagesEveryRowOnce)
     EXPECT_EQ(thicknesses, expected);
 }
 
+// Regression: the overview counted a wall once however many references
+// showed it again, while the cover counts it with each of them ("Amount"):
+// the two disagreed on every referenced wall. Each reference's wall counts
+// again, in its floor's table and in the total.
+TEST_F(Overview, AWallCountsAgainForEachReferenceAsTheCoverCountsIt)
+{
+    TFloor& ground = FloorWithBricks("EG");
+    FloorWithBricks("OG");
+    const TOverviewTableList plain = SiteTables();
+    ASSERT_EQ(plain.size(), 3u);
+    TWall* wall = nullptr;
+    for (TwObject* child : ground.GetChildren().Items())
+        if ((wall = dynamic_cast<TWall*>(child)) != nullptr)
+            break;
+    ASSERT_NE(wall, nullptr);
+    Reference(ground, *wall, 0, 5);
+    Reference(ground, *wall, 0, 10);
+    const int amount = wall->GetAmount();
+    ASSERT_EQ(amount, 3);
+    const TOverviewTableList referenced = SiteTables();
+    ASSERT_EQ(referenced.size(), 3u);
+    // EG's rows count the wall and its bricks as often as the cover counts
+    // the wall; OG, without references, is as it was; the total is theirs
+    for (size_t t = 0; t < 3; ++t)
+    {
+        SCOPED_TRACE(plain[t]->Title);
+        ASSERT_EQ(referenced[t]->Count(), plain[t]->Count());
+        const double ground = t == 1 ? 0 : amount - 1;
+        for (int r = 0; r < plain[t]->Count(); ++r)
+        {
+            const TOverviewRecord& was = plain[t]->GetRow(r);
+            const TOverviewRecord& is = referenced[t]->GetRow(r);
+            // the total sums EG's rows (times the amount) and OG's (once)
+            const double times = t == 2 ? (1 + amount) / 2.0 : 1 + ground;
+            EXPECT_NEAR(is.LevellingLength, was.LevellingLength * times, 1e-9) << was.Quality;
+            EXPECT_NEAR(is.Area, was.Area * times, 1e-9) << was.Quality;
+            EXPECT_NEAR(is.CutLength, was.CutLength * times, 1e-9) << was.Quality;
+            EXPECT_NEAR(is.BWF, was.BWF * times, 1e-6) << was.Quality;
+        }
+    }
+}
+
 TEST_F(Overview, ThePageNumberIsEmptyForALanguageWithoutText)
 {
     TFloor& floor = FloorWithBricks("EG");
@@ -325,6 +386,11 @@ protected:
 // page with nothing but its number) and the walls of no block on a floor
 // with blocks were counted nowhere. They now count in a table of their
 // floor; a wall of two blocks counts in both, and once in the total.
+// Regression too: a block's table counted every wall of its group, also
+// those another block collected (a group taken by name that held them
+// before), and no reference's wall counted again; a block's table now
+// counts what the block collected, and each reference as the floor's own
+// overview counts it.
 TEST_F(FolderOverview, EveryTickedWallCountsInItsBlocksOrItsFloorsTableAndOnceInTheTotal)
 {
     struct TCase
@@ -339,6 +405,11 @@ TEST_F(FolderOverview, EveryTickedWallCountsInItsBlocksOrItsFloorsTableAndOnceIn
         std::vector<std::string> Tables;
         // B1 holds no group: no table of its own counts its walls
         bool Groupless = false;
+        // references: the wall's index and the block that collects the
+        // reference (none: it stands outside the blocks)
+        std::vector<std::pair<int, std::string>> References = {};
+        // walls B2's group holds besides those B2 collects
+        std::vector<int> AlsoInB2Group = {};
     };
     const TCase cases[] = {
         {"no blocks", {}, {}, false, {}, {"EG: 15"}},
@@ -349,6 +420,36 @@ TEST_F(FolderOverview, EveryTickedWallCountsInItsBlocksOrItsFloorsTableAndOnceIn
         {"unticked block and wall", {0, 1}, {}, false, {"B1", "W3"}, {"EG: 8"}},
         // one table of the floor, where its first wall of no group comes
         {"a block without a group", {0, 1}, {2}, false, {}, {"EG: 11", "B2: 4", "Summe: 15"}, true},
+        {"a group holding another block's wall",
+         {0},
+         {2},
+         false,
+         {},
+         {"B1: 1", "B2: 4", "EG: 10", "Summe: 15"},
+         false,
+         {},
+         {0}},
+        // a reference of no block counts in its floor's table, one a block
+        // collected in the block's
+        {"references of no block",
+         {0},
+         {},
+         false,
+         {},
+         {"B1: 1", "EG: 19", "Summe: 20"},
+         false,
+         {{0, ""}, {2, ""}}},
+        {"a reference a block collected",
+         {0, 1},
+         {},
+         false,
+         {},
+         {"B1: 11", "EG: 12", "Summe: 23"},
+         false,
+         {{3, "B1"}}},
+        {"no blocks, references", {}, {}, false, {}, {"EG: 27"}, false, {{1, ""}, {1, ""}, {3, ""}}},
+        // the references of an unticked wall are left out with it
+        {"a reference of an unticked wall", {}, {}, false, {"W1"}, {"EG: 14"}, false, {{0, ""}}},
     };
     for (const TCase& c : cases)
     {
@@ -362,6 +463,7 @@ TEST_F(FolderOverview, EveryTickedWallCountsInItsBlocksOrItsFloorsTableAndOnceIn
         for (int i = 0; i < 4; ++i)
             walls.push_back(&Wall(ground, "W" + std::to_string(i + 1), 10.0 * i, double(1 << i)));
         std::map<std::string, TblockPolygon*> blocks;
+        std::map<std::string, double> lefts;
         for (const auto& [name, members] : {std::pair{"B1", &c.B1}, std::pair{"B2", &c.B2}})
         {
             if (members->empty())
@@ -373,10 +475,29 @@ TEST_F(FolderOverview, EveryTickedWallCountsInItsBlocksOrItsFloorsTableAndOnceIn
             TblockPolygon& block =
                 fModel.AddBlock(ground, name, 10.0 * *low - 1, -margin, 10.0 * *high + 2, margin);
             blocks[name] = &block;
+            lefts[name] = 10.0 * *low - 1;
             for (int index : *members)
                 TSmallModel::Collect(block, *walls[size_t(index)]);
             if (c.Groupless && blocks.size() == 1)
                 block.LoadGroup(nullptr);
+        }
+        for (int index : c.AlsoInB2Group)
+        {
+            auto* groups = dynamic_cast<TgrpGroupTable*>(fModel.Model->GetGroupTable());
+            ASSERT_NE(groups, nullptr);
+            ASSERT_TRUE(groups->AddToGroup(walls[size_t(index)], blocks.at("B2")->GetGroup()));
+        }
+        double y = 5;
+        for (const auto& [index, block] : c.References)
+        {
+            // outside the blocks, one above the other; or inside the block
+            TWall& wall = *walls[size_t(index)];
+            TrelWallReference& reference = block.empty()
+                                               ? Reference(ground, wall, 0, y += 1)
+                                               : Reference(ground, wall, lefts.at(block) + 0.5, 0.5);
+            if (!block.empty())
+                ASSERT_TRUE(
+                    blocks.at(block)->TryAddEntry(TblockSelectors::Instance().CreateEntry(&reference)));
         }
         if (c.Upper)
             Wall(fModel.AddFloor("OG"), "X1", 0, 16);
@@ -516,7 +637,8 @@ TEST_F(HouseCover, ListsTheFloorsAndSumsTheWallsInsideThePage)
         }
     ASSERT_GE(floors.size(), 2u);
     ASSERT_GT(walls, 0);
-    std::stable_sort(floors.begin(), floors.end(), [](TFloor* a, TFloor* b) { return a->GetIndex() < b->GetIndex(); });
+    std::stable_sort(floors.begin(), floors.end(),
+                     [](TFloor* a, TFloor* b) { return a->GetIndex() < b->GetIndex(); });
 
     TprtCommonReportItem item(site, nullptr, floors.front());
     TprtItemList items;
@@ -561,6 +683,48 @@ TEST_F(HouseCover, ListsTheFloorsAndSumsTheWallsInsideThePage)
     // the texts above the tables are where the script puts them
     const std::string texts = plnTest::Joined(plnTest::Texts(*view));
     EXPECT_NE(texts.find("Vorabzug:"), std::string::npos) << texts;
+}
+
+// Regression: the house's cover counted W11 and W31 with their three
+// references each, its overview each once. The overview's total levelling
+// length of each thickness is now that of the walls as the cover counts
+// them: each wall as often as its "Amount".
+TEST_F(HouseCover, TheOverviewCountsEveryWallAsOftenAsTheCover)
+{
+    TModel& model = *plnTest::TPlansEnvironment::Viewer.Model;
+    TSite* site = nullptr;
+    for (TwObject* child : model.GetChildren().Items())
+        if ((site = dynamic_cast<TSite*>(child)) != nullptr)
+            break;
+    ASSERT_NE(site, nullptr);
+    std::map<int32_t, double> counted;
+    int referenced = 0;
+    for (TwObject* child : site->GetChildren().Items())
+        if (auto* floor = dynamic_cast<TFloor*>(child))
+            for (TwObject* object : floor->GetChildren().Items())
+                if (auto* wall = dynamic_cast<TWall*>(object))
+                {
+                    double levelling = 0;
+                    TWallGeometry::GetLowerLevelGap(wall, levelling);
+                    const auto thickness = int32_t(std::lround(wall->GetShell()->GetThickness() * 1000));
+                    counted[thickness] += wall->GetAmount() * levelling;
+                    if (wall->GetAmount() > 1 && levelling > 0)
+                        ++referenced;
+                }
+    // the house shows walls again by references, and they have a levelling
+    // course: otherwise this would check nothing
+    ASSERT_GT(referenced, 0);
+    TOverviewSettingsInfo settings;
+    TprtOverviewPainter painter("GER", nullptr, settings, site);
+    painter.CollectTables();
+    ASSERT_FALSE(painter.GetTables().empty());
+    TOverviewTable& total = *painter.GetTables().back();
+    std::map<int32_t, double> printed;
+    for (int r = 0; r < total.Count(); ++r)
+        printed[total.GetRow(r).Thickness] += total.GetRow(r).LevellingLength;
+    ASSERT_EQ(printed.size(), counted.size());
+    for (const auto& [thickness, length] : counted)
+        EXPECT_NEAR(printed[thickness], length, 1e-6) << thickness;
 }
 
 TEST_F(CoverPage, TheFourVariablesAreEmptyWithoutACoverItemAndDatesReadDayMonthYear)
