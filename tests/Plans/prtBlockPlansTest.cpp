@@ -326,13 +326,14 @@ TEST_F(BlockPlans, AFittedBlockPlanNamesTheScaleItIsDrawnAt)
             const double ratio = page.FindView("Model")->GetWindow().Scale / 100;
             ASSERT_GT(ratio, 0);
             const std::string info = Joined(Texts(*page.FindView("PlanInfo")));
-            EXPECT_NE(info.find("Maßstab 1 : " + std::to_string(std::lround(1 / ratio)) + "\n"), std::string::npos)
+            EXPECT_NE(info.find("Maßstab 1 : " + std::to_string(std::lround(1 / ratio)) + "\n"),
+                      std::string::npos)
                 << info;
         }
 }
 
 // The block's drawing stood on the bare paper: its window draws a white area
-// framed by a line 0.05 wide, under the drawing.
+// framed by a line 0.05 wide, under the drawing, inside the paper's frame.
 TEST_F(BlockPlans, TheBlockIsDrawnOnAWhiteAreaFramedByALine005Wide)
 {
     TFloor& floor = Floor(TPlansEnvironment::Viewer, "EG");
@@ -342,6 +343,17 @@ TEST_F(BlockPlans, TheBlockIsDrawnOnAWhiteAreaFramedByALine005Wide)
     const Tv2dMultiViewWindow& model = page.FindView("Model")->GetWindow();
     EXPECT_TRUE(model.Background);
     EXPECT_DOUBLE_EQ(model.BorderWidth, 0.05);
+    // Regression: the area's frame lay on the paper's frame line, which
+    // printed thicker there; both lines stand apart
+    const TprtPaperFrameView* paperView = page.GetPaperFrameView();
+    ASSERT_NE(paperView, nullptr);
+    const double apart = (model.BorderWidth + paperView->GetFrameLineWidth()) / 2;
+    TprtFrame& paper = page.GetPaperFrame();
+    TprtFrame& area = page.FindView("Model")->GetFrame();
+    EXPECT_GT(area.GetLeft() - paper.GetLeft(), apart);
+    EXPECT_GT(area.GetTop() - paper.GetTop(), apart);
+    EXPECT_GT(paper.GetTop() + paper.GetHeight() - area.GetTop() - area.GetHeight(), apart);
+    EXPECT_GT(paper.GetLeft() + paper.GetWidth() - area.GetLeft() - area.GetWidth(), apart);
     // only the block's drawing has one
     for (const char* name : {"PlanInfo", "Report"})
         EXPECT_FALSE(page.FindView(name)->GetWindow().Background) << name;
