@@ -530,7 +530,22 @@ TrptModelLayouter::TIslandPlacement TrptModelLayouter::PlaceAroundIslands(TprtPa
         if (!std::isfinite(Scale) || !(Scale > 0))
             return ipNoIslands;
         const double scale = Scale * 100;
-        if (!prtPlaceClear(boxesAt(scale), islands, frame.GetWidth(), frame.GetHeight(), scale, 1, placement))
+        // The drawing keeps from the frame's edges the gap it keeps from the
+        // views, where the frame has the room: put on an edge, it started on
+        // the paper's frame line (the house's EG at 1:100, its red
+        // combination area over the line).
+        std::vector<TprtBox> inner;
+        for (const TprtBox& b : islands)
+            inner.push_back({b.X0 - kIslandGap, b.Y0 - kIslandGap, b.X1 - kIslandGap, b.Y1 - kIslandGap});
+        const double innerW = frame.GetWidth() - 2 * kIslandGap, innerH = frame.GetHeight() - 2 * kIslandGap;
+        if (innerW > 0 && innerH > 0 &&
+            prtPlaceClear(boxesAt(scale), inner, innerW, innerH, scale, 1, placement))
+        {
+            placement.OriginX += kIslandGap / scale;
+            placement.OriginY += kIslandGap / scale;
+        }
+        else if (!prtPlaceClear(boxesAt(scale), islands, frame.GetWidth(), frame.GetHeight(), scale, 1,
+                                placement))
             return ipNotClear;
     }
     view->SetAlignment(0);

@@ -13,6 +13,7 @@
 #include "v2d/v2dLines.h"
 #include "v2d/v2dViewManager.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -35,8 +36,8 @@ public:
 class TWideModelLayouter : public TrptModelLayouter
 {
 public:
-    explicit TWideModelLayouter(std::string folder)
-        : TrptModelLayouter("Test", "model.xml"), fFolder(std::move(folder))
+    explicit TWideModelLayouter(std::string folder, const std::string& script = "model.xml")
+        : TrptModelLayouter("Test", script), fFolder(std::move(folder))
     {
     }
     void GetTemplatePath(std::string& path) override { path = fFolder; }
@@ -59,6 +60,40 @@ private:
     std::string fFolder;
 };
 
+// Lines in the "Model" view, (x1, y1, x2, y2) each.
+class TLinesView : public TprtCustomView
+{
+public:
+    TLinesView(Tv2dCanvas& canvas, std::vector<std::array<double, 4>> lines)
+        : TprtCustomView(canvas, "Model"), fLines(std::move(lines))
+    {
+    }
+    void DrawContent(Tv2dViewManager& vm) override
+    {
+        for (const auto& [x1, y1, x2, y2] : fLines)
+            vm.AddObject(std::make_unique<Tv2dLine>(lkSegment, x1, y1, x2, y2, false), nullptr, "", 3, -1);
+    }
+
+private:
+    std::vector<std::array<double, 4>> fLines;
+};
+
+class TLinesLayouter : public TWideModelLayouter
+{
+public:
+    TLinesLayouter(std::string folder, const std::string& script, std::vector<std::array<double, 4>> lines)
+        : TWideModelLayouter(std::move(folder), script), fLines(std::move(lines))
+    {
+    }
+    std::unique_ptr<TprtView> CreateModelView(TprtDocument& document) override
+    {
+        return std::make_unique<TLinesView>(document.GetCanvas(), fLines);
+    }
+
+private:
+    std::vector<std::array<double, 4>> fLines;
+};
+
 class ReportModelFrame : public test::ReportTest
 {
 protected:
@@ -70,6 +105,14 @@ protected:
                   ("sy-rptmodelframe-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
         std::filesystem::create_directories(fFolder);
         std::ofstream(fFolder / "model.xml", std::ios::binary) << test::Script("<layout></layout>");
+        // a view 9 x 6 cm in the paper's bottom-right corner
+        std::ofstream(fFolder / "corner.xml", std::ios::binary) << test::Script(
+            "<layout><view name=\"Corner\" pages=\"all\">"
+            "<constraintrule value1=\"0\" value2=\"0\">ConnectVertices: Corner.BottomRight(resize) := "
+            "Paper.BottomRight(shift)</constraintrule>"
+            "<constraintrule value1=\"-9\" value2=\"-6\">ConnectVertices: Corner.TopLeft(resize) := "
+            "Paper.BottomRight(shift)</constraintrule>"
+            "<content><cell x=\"0\" y=\"0\" width=\"9\" height=\"6\" text=\"\"/></content></view></layout>");
     }
     void TearDown() override
     {
@@ -119,6 +162,53 @@ TEST_F(ReportModelFrame, TheModelStandsInsideTheFramesLine)
         EXPECT_NEAR(frame.GetTop(), paper.GetTop() + c.Inset, 1e-9);
         EXPECT_NEAR(frame.GetLeft() + frame.GetWidth(), paper.GetLeft() + paper.GetWidth() - c.Inset, 1e-9);
         EXPECT_NEAR(frame.GetTop() + frame.GetHeight(), paper.GetTop() + paper.GetHeight() - c.Inset, 1e-9);
+    }
+}
+
+// Regression: at a chosen scale a drawing that could stand neither in the
+// frame's middle nor in the room beside a view in a corner was put on the
+// frame's edge, where it stood clear of the view: the house's EG at 1:100
+// began on the paper's frame line. It keeps from the edges the gap it keeps
+// from the views, where the frame has the room; a drawing nearly as wide as
+// the frame still takes it.
+TEST_F(ReportModelFrame, AtAScaleTheDrawingKeepsClearOfTheFramesEdges)
+{
+    struct TCase
+    {
+        const char* Name;
+        // at 1 cm a metre: a line along the top this long, one down the
+        // left side 26 long, and a short one low in the middle, which the
+        // view in the bottom-right corner (9 x 6 cm) leaves clear only with
+        // the drawing at the frame's left
+        double Top;
+        // the least room kept from the frame's edges
+        double Clear;
+    };
+    const TCase cases[] = {{"room to keep", 18, 0.3}, {"as wide as the frame", 20.8, 0}};
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TprtItemList items;
+        items.SetItem("Model", nullptr, true);
+        TprtDocument document(fDevice, nullptr, &items, "Test", "");
+        TLinesLayouter layouter(fFolder.string(), "corner.xml",
+                                {{0, 0, c.Top, 0}, {0, 0, 0, 26}, {10.5, 25, 11, 25}});
+        layouter.Scale = 0.01;
+        layouter.Layout(document);
+        ASSERT_EQ(document.GetPages().Count(), 1);
+        TprtPage& page = *document.GetPages().GetPage(0);
+        ASSERT_TRUE(page.HasView("Corner"));
+        TprtView* model = page.FindView("Model");
+        ASSERT_NE(model, nullptr);
+        const Tv2dMultiViewWindow& window = model->GetWindow();
+        ASSERT_NEAR(model->GetScale(), 1, 1e-9);
+        const TprtFrame& frame = model->GetFrame();
+        // the drawing's extent from the frame's edges, on paper
+        const double left = window.OriginX, top = window.OriginY;
+        EXPECT_GE(left, c.Clear - 1e-9);
+        EXPECT_GE(top, c.Clear - 1e-9);
+        EXPECT_GE(frame.GetWidth() - left - c.Top, c.Clear - 1e-9);
+        EXPECT_GE(frame.GetHeight() - top - 26, c.Clear - 1e-9);
     }
 }
 
