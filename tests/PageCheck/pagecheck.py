@@ -698,7 +698,9 @@ def check_overviews(tables, expect=None):
     stand there (a floor with walls: its own table, or its blocks' tables
     in a folder whose blocks hold them); expect["total"]: the rows the total
     must read (a folder's: the site's own overview total), where otherwise
-    they must be the sums of the tables before it."""
+    they must be the sums of the tables before it; expect["counted"]: the
+    gross brick area of the whole site by thickness with each wall counted
+    as the cover counts it (see _check_counted)."""
     expect = expect or {}
     faults = []
     real = [(n, t) for n, t in tables if t["title"] is not None]
@@ -751,12 +753,46 @@ def check_overviews(tables, expect=None):
         if t["sum"] is not None and t["label"] != "Zwischensumme":
             faults.append((n, "Übersicht: Tabelle %s endet mit \"%s\" statt \"Zwischensumme\"" % (
                 t["title"], t["label"])))
+    faults += _check_counted(real[-1] if len(real) > 1 else real[0], expect)
     titles = [t["title"] for _, t in real]
     for wanted in expect.get("overview") or []:
         names = [wanted] if isinstance(wanted, str) else list(wanted)
         if not any(name in titles for name in names):
             faults.append((real[0][0], "Übersicht ohne Tabelle %s (Tabellen: %s)" % (" oder ".join(names),
                                                                                   ", ".join(titles))))
+    return faults
+
+
+def _check_counted(whole, expect):
+    """The overview counts the walls the cover counts: each wall as often as
+    it stands, itself and each reference that shows it again. whole: (page
+    number, the table of the whole site: its total, or its one table);
+    expect["counted"]: {thickness: (area, bricks)}, the gross area of the
+    bricks of that thickness with every wall so counted, and how many bricks
+    that sums (each truncated to 4 digits, as the overview does: the printed
+    figures may be off by that much per brick, and by half a digit per row);
+    expect["walls"]: the cover's count, for the message."""
+    counted = expect.get("counted")
+    n, table = whole
+    if not counted or "Wandfläche" not in table.get("columns", []):
+        return []
+    k = 2 + table["columns"].index("Wandfläche")
+    printed = {}
+    for r in table["rows"]:
+        printed.setdefault(r[0], []).append(_number(r[k] or ""))
+    faults = []
+    walls = expect.get("walls")
+    for thickness in sorted(set(printed) | set(counted), key=lambda t: _number(t) or 0):
+        area, bricks = counted.get(thickness, (0.0, 0))
+        values = printed.get(thickness, [])
+        if any(v is None for v in values):
+            continue  # a row without its figure is the column rule's fault
+        slack = 0.005 * (len(values) + 1) + 1e-4 * bricks + 1e-9
+        if abs(sum(values) - area) > slack:
+            faults.append((n, "Übersicht: Wandfläche %s mm %s m², die Wände des Deckblatts%s haben %s m² "
+                              "(jede so oft, wie sie steht: selbst und mit jeder Referenz)" % (
+                                  thickness, ("%.2f" % sum(values)).replace(".", ","),
+                                  " (%d)" % walls if walls is not None else "", ("%.2f" % area).replace(".", ","))))
     return faults
 
 

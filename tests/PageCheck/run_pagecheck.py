@@ -80,9 +80,11 @@ def objects(bin_dir, house):
 
 def quantities(bin_dir, house, floors):
     """What the model counts: {wall: {material or part label: quantity}} of
-    every floor's walls, and the walls of the site."""
+    every floor's walls, the walls of the site as the cover counts them, and
+    the gross area of the site's bricks each wall counted as often:
+    {thickness: (area, bricks)}."""
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "Quantities.xml")
-    result, walls = {}, None
+    result, walls, counted = {}, None, {}
     for floor in floors:
         code, out = run([os.path.join(bin_dir, "sy-reportdump"), script, house, "--floor", floor])
         if code != 0:
@@ -97,7 +99,9 @@ def quantities(bin_dir, house, floors):
                     result.setdefault(cells[0], {})[cells[1]] = float(cells[2])
                 elif table == "tWalls" and len(cells) == 1:
                     walls = int(cells[0])
-    return result, walls
+                elif table == "tCounted" and len(cells) == 3:
+                    counted[cells[0]] = (float(cells[1]), int(cells[2]))
+    return result, walls, counted
 
 
 def offers(bin_dir, house, ident):
@@ -141,8 +145,8 @@ def site_total(bin_dir, house, floor):
 def matrix(bin_dir, house, sample):
     """The prints: (name, sy-print arguments, what the pages must hold)."""
     floors, walls, with_walls = objects(bin_dir, house)
-    materials, site_walls = quantities(bin_dir, house, floors)
-    common = {"floors": len(floors), "walls": site_walls, "materials": materials}
+    materials, site_walls, counted = quantities(bin_dir, house, floors)
+    common = {"floors": len(floors), "walls": site_walls, "materials": materials, "counted": counted}
     prints = []
     folders = []
     floor_blocks = {}

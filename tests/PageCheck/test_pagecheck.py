@@ -296,6 +296,36 @@ class ContentRules(unittest.TestCase):
         found = file_faults([overview([EG, OG, bad_total])], site)
         self.assertTrue(any("nicht die des Bauabschnitts" in f for f in found), found)
 
+    def test_the_overview_counts_the_walls_the_cover_counts(self):
+        # the cover counts 24 walls: a wall of 13,97 m² of bricks 175 thick
+        # stands twice, itself and by a reference; the overview's figures
+        # of the whole site count its bricks twice as well
+        expect = {"walls": 24, "counted": {"175": (175.85, 40), "365": (118.83, 30)}}
+        eg = ("EG", [("175", "Sfk 12", "0,00", "104,52", None, "13205,682"), EG[1][1]], "Zwischensumme",
+              ["0,00", "223,35", None, "49355,396"])
+        total = ("Summe", [("175", "Sfk 12", "0,00", "175,85", None, "23608,356"), TOTAL[1][1]], "Summe",
+                 ["0,00", "294,68", None, "59758,070"])
+        self.assertEqual(file_faults([cover(), overview([eg, OG, total])], expect), [])
+        # the referenced wall counted once, in the folder's total
+        found = file_faults([cover(), overview([EG, OG, TOTAL])], expect)
+        self.assertTrue(any("Wandfläche 175 mm 161,88 m², die Wände des Deckblatts (24) haben 175,85 m²" in f
+                            for f in found), found)
+        self.assertFalse(any("365 mm" in f for f in found), found)
+        # one floor's own overview: its one table is the whole site
+        one = {"walls": 7, "counted": {"175": (90.55, 30), "365": (118.83, 30)}}
+        self.assertEqual(file_faults([overview([EG])], one), [])
+        self.assertTrue(any("Wandfläche 175 mm 90,55 m², die Wände des Deckblatts (7) haben 104,52 m²" in f
+                            for f in file_faults([overview([EG])], dict(one, counted={"175": (104.52, 30),
+                                                                                         "365": (118.83, 30)}))))
+        # a thickness the walls lack, or one the overview leaves out
+        found = file_faults([overview([EG])], dict(one, counted={"175": (90.55, 30)}))
+        self.assertTrue(any("Wandfläche 365 mm 118,83 m²" in f and "haben 0,00 m²" in f for f in found), found)
+        found = file_faults([overview([EG])], dict(one, counted=dict(one["counted"], **{"240": (12.5, 10)})))
+        self.assertTrue(any("Wandfläche 240 mm 0,00 m²" in f for f in found), found)
+        # each brick's area truncated to 4 digits: 30 bricks may make 0,003
+        self.assertEqual(file_faults([overview([EG])], dict(one, counted={"175": (90.553, 30),
+                                                                          "365": (118.83, 30)})), [])
+
 
 class Prints(unittest.TestCase):
     def test_a_print_gives_a_page_or_says_why(self):
