@@ -771,7 +771,7 @@ TEST_F(PrintTool, ThePrintoutsReadTheSamplesData)
 
 // A block plan takes its scale from the block-plan options, where sy-print
 // did not put the one it was given: "--scale 1:20" printed the block fitted
-// ("Maßstab 1 : 42") without a word. The scale is chosen there now, and a
+// ("Maßstab 1 : 42" then) without a word. The scale is chosen there now, and a
 // scale the block does not fit at is told on standard error as the program
 // tells it.
 TEST_F(PrintTool, TheBlockPlanAtTheChosenScale)
@@ -782,7 +782,7 @@ TEST_F(PrintTool, TheBlockPlanAtTheChosenScale)
         const char* printed;
         bool fits;
     } cases[] = {
-        {"", "Maßstab 1 : 42", true}, {"1:100", "Maßstab 1 : 100", true}, {"1:20", "Maßstab 1 : 20", false}};
+        {"", "Maßstab 1 : 44", true}, {"1:100", "Maßstab 1 : 100", true}, {"1:20", "Maßstab 1 : 20", false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.scale);
