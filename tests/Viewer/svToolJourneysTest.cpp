@@ -9,6 +9,8 @@
 #include "Platform/pltViewerForm.h"
 #include "Platform/pltWidgetCanvas.h"
 #include "Samples/smpSamples.h"
+#include "Tools/tlConstraintBuilders.h"
+#include "Tools/tlMeasureTools.h"
 #include "Tools/tlPickTools.h"
 #include "Tools/tlSelectionTool.h"
 #include "Tools/tlStateTools.h"
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabBar>
@@ -217,6 +220,33 @@ protected:
                 }
             }
         return false;
+    }
+    // What the tools show on the drawing: their objects on top of it.
+    int ToolFeedback() const { return Form->GetViewManager()->DisplayList.GetViewList(4).Count(); }
+    // Where the drawing begins in the main window.
+    int DrawingTop() const { return Form->PaintBox->mapTo(Main.get(), QPoint(0, 0)).y(); }
+    // A widget of the bar "ToolOptions" that the bar shows, not one of
+    // those it keeps behind its overflow button.
+    bool InSight(QWidget* widget) const
+    {
+        QToolBar* bar = Main->ToolOptionsBar;
+        return widget->isVisibleTo(Main.get()) && bar->isVisible() &&
+               bar->rect().contains(QRect(widget->mapTo(bar, QPoint(0, 0)), widget->size()));
+    }
+    QList<QLineEdit*> DistanceEdits() const
+    {
+        return Main->ToolOptionsBar->findChildren<QLineEdit*>("Absta&nd");
+    }
+    // Picks points with the running tool: moves until something snaps and
+    // clicks there.
+    void Pick(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            QPoint at;
+            ASSERT_TRUE(MoveUntilSnapped(at));
+            ClickAt(at);
+        }
     }
     void ClickAt(QPoint at)
     {
@@ -594,6 +624,171 @@ TEST_F(ToolJourneys, WindowZoomIsLeftByEscapeAndByAnotherToolsButton)
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
         QTest::qWait(300);
         EXPECT_FALSE(zoom->isChecked());
+    }
+}
+
+// "Abstand konstruieren" put its edit where no one saw it: the bar of the
+// tool options stood beside the other bars and kept only its overflow
+// button, even 1600 pixels wide, and it grew when a tool started, so the
+// drawing jumped down. A second construction added a second "Abstand" edit,
+// and the keyboard stayed in the edit after a value was typed, so Escape and
+// Return no longer reached the tool. Ended by "Objektauswahl" the tool left
+// its snap mark and "Zwang: [x=... y=...]" behind.
+TEST_F(ToolJourneys, TheDistanceConstructionsEditIsInSightOnceAndGivesTheKeyboardBack)
+{
+    Main->resize(1600, 900);
+    ClickTab(Form->FloorPlanSheet);
+    const int drawingTop = DrawingTop();
+    ClickButton(Button("AngleMeasure"));
+    auto* angle = dynamic_cast<TAngleMeasureTool*>(Top());
+    ASSERT_NE(angle, nullptr);
+    EXPECT_EQ(DrawingTop(), drawingTop) << "the drawing moved when the tool started";
+    for (const char* typed : {"1000", "500"})
+    {
+        SCOPED_TRACE(std::string("typed ") + typed);
+        QPoint at;
+        ASSERT_TRUE(MoveUntilSnapped(at));
+        Focus(Form->PaintBox);
+        Press(Qt::Key_A);
+        ASSERT_NE(dynamic_cast<TDistanceConstraintBuilder*>(Top()), nullptr);
+        EXPECT_EQ(Status(), "Basispunkt bestimmen");
+        Pick(1);
+        ASSERT_EQ(Top(), angle);
+        const QList<QLineEdit*> edits = DistanceEdits();
+        ASSERT_EQ(edits.size(), 1);
+        EXPECT_TRUE(InSight(edits[0]));
+        EXPECT_EQ(DrawingTop(), drawingTop);
+        Focus(edits[0]);
+        QTest::keyClicks(edits[0], typed);
+        QTest::keyClick(edits[0], Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), Form->PaintBox);
+        // the step holds one distance, the one typed last
+        auto* step = dynamic_cast<TConstrainedTool*>(angle->CurrentSubTool());
+        ASSERT_NE(step, nullptr);
+        std::vector<TEditableDistanceConstraint*> distances;
+        for (int i = 0; i < step->Constraints().Count(); ++i)
+            if (auto* d = dynamic_cast<TEditableDistanceConstraint*>(step->Constraints().Items(i)))
+                distances.push_back(d);
+        ASSERT_EQ(distances.size(), 1u);
+        EXPECT_TRUE(distances[0]->IsActive());
+        EXPECT_DOUBLE_EQ(distances[0]->GetRadius(), std::stod(typed) / 1000);
+    }
+    // Escape in the edit drops what was typed and gives the keyboard back
+    QLineEdit* edit = DistanceEdits().value(0);
+    ASSERT_NE(edit, nullptr);
+    Focus(edit);
+    QTest::keyClicks(edit, "7");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), "500");
+    EXPECT_EQ(QApplication::focusWidget(), Form->PaintBox);
+    // so the next keys reach the tool
+    User.Questions.clear();
+    User.Replies = {QMessageBox::No};
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(User.Questions, std::vector<std::string>{kQuestion});
+    const int beeps = Beeps.Count;
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Beeps.Count, beeps + 1) << "the step cannot finish before its pick";
+    EXPECT_EQ(Top(), angle);
+
+    // "Objektauswahl": the angle waits below the selection tool and shows
+    // nothing meanwhile
+    QPoint at;
+    ASSERT_TRUE(MoveUntilSnapped(at));
+    EXPECT_NE(Coordinates().find("Zwang:"), std::string::npos) << Coordinates();
+    ClickButton(Button("SelectionTool"));
+    EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
+    EXPECT_EQ(ToolFeedback(), 0);
+    EXPECT_EQ(Coordinates(), "");
+    EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
+    EXPECT_TRUE(Main->ToolOptionsBar->actions().isEmpty()) << Main->ToolOptionsBar->actions().size();
+    EXPECT_EQ(DrawingTop(), drawingTop);
+}
+
+// A tool started over a measuring tool left the measuring tool's drawing
+// and coordinates on screen as if it still ran: the legs, arcs and values
+// of "Winkel messen" under "Pan" or "Objektabstände messen", the level line,
+// its height and the cross hair of "Höhen messen" under "Winkel messen". The
+// paused tool goes on once the other one ends, with its picks drawn again.
+TEST_F(ToolJourneys, APausedToolShowsNothingUntilItGoesOn)
+{
+    struct TJourney
+    {
+        const char* Paused;
+        bool WallView;
+        int Picks;
+        const char* Over;
+        const char* Prompt;
+    };
+    const TJourney journeys[] = {
+        {"AngleMeasure", false, 2, "PanTool", "Punkt auf 2. Schenkel bestimmen"},
+        {"AngleMeasure", false, 2, "ObjectMeasure", "Punkt auf 2. Schenkel bestimmen"},
+        {"AngleMeasure", false, 1, "WindowZoomTool", "Punkt auf 1. Schenkel bestimmen"},
+        {"AngleMeasure", true, 2, "LevelMeasureTool", "Punkt auf 2. Schenkel bestimmen"},
+        {"AngleMeasure", false, 0, "SelectionTool", "Angelpunkt bestimmen"},
+        {"LevelMeasureTool", true, 0, "AngleMeasure", "Punkt bestimmen"},
+        {"LevelMeasureTool", true, 0, "PanTool", "Punkt bestimmen"},
+        {"ObjectMeasure", false, 1, "AngleMeasure", "2. Punkt oder Linie wählen"},
+        {"ObjectMeasure", true, 1, "PanTool", "2. Punkt oder Linie wählen"},
+    };
+    for (const TJourney& j : journeys)
+    {
+        SCOPED_TRACE(std::string(j.Paused) + " with " + std::to_string(j.Picks) + " picks under " + j.Over +
+                     (j.WallView ? " in the wall view" : " in the floor plan"));
+        ClickTab(j.WallView ? Form->WallSheet : Form->FloorPlanSheet);
+        ClickButton(Button(j.Paused));
+        TTool* paused = Top();
+        Pick(j.Picks);
+        ASSERT_EQ(Top(), paused);
+        QPoint at;
+        ASSERT_TRUE(MoveUntilSnapped(at));
+        ASSERT_GT(ToolFeedback(), 0);
+        const bool coordinates = std::string(j.Paused) != "ObjectMeasure";
+        if (coordinates)
+        {
+            ASSERT_NE(Coordinates(), "");
+        }
+
+        ClickButton(Button(j.Over));
+        ASSERT_NE(Top(), paused);
+        EXPECT_EQ(ToolFeedback(), 0);
+        EXPECT_EQ(Coordinates(), "");
+        EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
+
+        // the tool above ends: a view tool by Escape, the selection tool by
+        // its click on empty paper, a measuring tool by its button
+        const std::string over = j.Over;
+        if (over == "PanTool" || over == "WindowZoomTool")
+        {
+            Focus(Form->PaintBox);
+            Press(Qt::Key_Escape);
+        }
+        else if (over == "SelectionTool")
+        {
+            QPoint empty;
+            ASSERT_TRUE(EmptyPoint(empty));
+            ClickAt(empty);
+        }
+        else
+            ClickButton(Button(j.Over));
+        ASSERT_EQ(Top(), paused);
+        EXPECT_EQ(Status(), j.Prompt);
+        if (j.Picks > 0)
+        {
+            EXPECT_GT(ToolFeedback(), 0) << "the picks are drawn again";
+        }
+        ASSERT_TRUE(MoveUntilSnapped(at));
+        EXPECT_GT(ToolFeedback(), 0);
+        if (coordinates)
+        {
+            EXPECT_NE(Coordinates(), "");
+        }
+        // the window's next view starts afresh
+        User.Replies = {QMessageBox::Yes};
+        Focus(Form->PaintBox);
+        Press(Qt::Key_Escape);
+        ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
+        EXPECT_EQ(ToolFeedback(), 0);
     }
 }
 
