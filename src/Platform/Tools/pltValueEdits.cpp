@@ -86,7 +86,9 @@ TpltValueField::TpltValueField(const QString& caption, bool showCaption, int wid
     layout->setSpacing(3);
     fEdit->setObjectName(caption);
     // as wide as the digits of a length need, never narrower than asked
-    fEdit->setMinimumWidth(std::max(width, fEdit->fontMetrics().horizontalAdvance(QStringLiteral("-1234567"))));
+    // (and no wider: on a bar a field would take every pixel left over)
+    fEdit->setFixedWidth(std::max(width, fEdit->fontMetrics().horizontalAdvance(QStringLiteral("-1234567"))));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (showCaption)
     {
         fCaption = new QLabel(caption, this);
