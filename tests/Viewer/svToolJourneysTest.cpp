@@ -806,7 +806,6 @@ TEST_F(ToolJourneys, APausedToolShowsNothingUntilItGoesOn)
     }
 }
 
-
 // What Return and "Werkzeug beenden" do: they confirm the step that runs.
 // Every step of the measuring tools and of the constructions is a pick,
 // which is done with its click and cannot finish before it: the key and
@@ -851,7 +850,8 @@ TEST_F(ToolJourneys, ReturnAndTheEndItemConfirmTheStepThatRuns)
     for (const TJourney& j : journeys)
     {
         SCOPED_TRACE(std::string(j.Button) + (j.Key ? std::string(" with ") + j.Key : std::string()) + ", " +
-                     std::to_string(j.Picks) + " picks" + (j.WallView ? " in the wall view" : " in the floor plan"));
+                     std::to_string(j.Picks) + " picks" +
+                     (j.WallView ? " in the wall view" : " in the floor plan"));
         ClickTab(j.WallView ? Form->WallSheet : Form->FloorPlanSheet);
         ClickButton(Button(j.Button));
         if (j.Key)
@@ -935,13 +935,20 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
         int Picks;
     };
     const TTool_ tools[] = {
-        {"ObjectMeasure", 0, Measuring, false, 1},     {"AngleMeasure", 0, Measuring, false, 2},
-        {"LevelMeasureTool", 0, Measuring, true, 0},   {"AngleMeasure", 'A', Construction, false, 0},
-        {"AngleMeasure", 'Z', Construction, false, 1}, {"AngleMeasure", 'S', Construction, true, 3},
-        {"AngleMeasure", 'L', Construction, false, 2}, {"PanTool", 0, ViewTool, false, 0},
-        {"WindowZoomTool", 0, ViewTool, true, 0},      {"PanZoomTool", 0, Step, false, 0},
-        {"FullZoomTool", 0, Step, false, 0},           {"ZoomInTool", 0, Step, true, 0},
-        {"ZoomOutTool", 0, Step, false, 0},            {"UnZoomTool", 0, Step, false, 0},
+        {"ObjectMeasure", 0, Measuring, false, 1},
+        {"AngleMeasure", 0, Measuring, false, 2},
+        {"LevelMeasureTool", 0, Measuring, true, 0},
+        {"AngleMeasure", 'A', Construction, false, 0},
+        {"AngleMeasure", 'Z', Construction, false, 1},
+        {"AngleMeasure", 'S', Construction, true, 3},
+        {"AngleMeasure", 'L', Construction, false, 2},
+        {"PanTool", 0, ViewTool, false, 0},
+        {"WindowZoomTool", 0, ViewTool, true, 0},
+        {"PanZoomTool", 0, Step, false, 0},
+        {"FullZoomTool", 0, Step, false, 0},
+        {"ZoomInTool", 0, Step, true, 0},
+        {"ZoomOutTool", 0, Step, false, 0},
+        {"UnZoomTool", 0, Step, false, 0},
         {"SelectionTool", 0, Selection, false, 0},
     };
     enum TEnd
@@ -1074,7 +1081,10 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
                 // "Objektauswahl" pushes a selection tool above the one that
                 // waited; a measurement (with its construction) waits between
                 // them, a view tool ends
-                int started = end != AnotherButton ? 0 : t.Kind == Measuring ? 2 : t.Kind == Construction ? 3 : 1;
+                int started = end != AnotherButton     ? 0
+                              : t.Kind == Measuring    ? 2
+                              : t.Kind == Construction ? 3
+                                                       : 1;
                 if (t.Kind == Selection && end == OwnButton)
                     started = 1;
                 EXPECT_EQ(Form->GetToolStack()->Depth(), 1 + started);
