@@ -495,24 +495,11 @@ void TsvMainForm::EndToolOptions()
 void TsvMainForm::DropLooseToolOptionSeparators()
 {
     // An item that leaves the bar leaves the separator that began its group:
-    // a separator separates items, or it goes.
+    // a separator that begins no item any more goes.
     const QList<QAction*> actions = ToolOptionsBar->actions();
-    bool afterItem = false;
-    QAction* pending = nullptr;
-    for (QAction* a : actions)
-    {
-        if (!a->isSeparator())
-        {
-            afterItem = true;
-            pending = nullptr;
-            continue;
-        }
-        if (!afterItem || pending)
-            delete a;
-        else
-            pending = a;
-    }
-    delete pending;
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        if (actions[i]->isSeparator() && (i + 1 == actions.size() || actions[i + 1]->isSeparator()))
+            delete actions[i];
 }
 
 void TsvMainForm::SetStatusText(int panel, const std::string& text)
