@@ -669,8 +669,10 @@ TEST_F(ViewJourneysTest, WallsToothedIntoEachOtherReadAsOneMasonryInTheFloorPlan
                     const TgeoPoint2D& b = *p->GetPoint((k + 1) % p->GetCount());
                     const double x = (a.X + b.X) / 2, y = (a.Y + b.Y) / 2;
                     if (offEdges(piece, x, y) < 1e-5)
+                    {
                         EXPECT_LT(offEdges(outline, x, y), 1e-5)
                             << "a line across the wall at " << x << ", " << y;
+                    }
                 }
         }
         // the courses it leaves to the partner show as hidden edges
