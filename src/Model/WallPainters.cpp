@@ -128,6 +128,26 @@ std::unique_ptr<TgeoPolyLoops2D> ClipInterlockBands(const TgeoPolygon2D& loop, c
     return result;
 }
 
+// The loops united where they touch or overlap, each kept as it is when
+// the union fails to close.
+std::vector<std::unique_ptr<TgeoPolygon2D>> JoinedLoops(std::unique_ptr<TgeoPolyLoops2D> loops)
+{
+    std::vector<std::unique_ptr<TgeoPolygon2D>> joined;
+    if (loops->GetCount() > 1)
+    {
+        auto first = TgeoPolyLoops2D::Create();
+        first->AppendLoop(loops->ExtractLoop(0));
+        auto united = first->CombineLoops(*loops, '+', kWallPaintersTol);
+        if (united && !united->IsEmpty())
+            loops = std::move(united);
+        else
+            loops->AppendLoop(first->ExtractLoop(0));
+    }
+    while (!loops->IsEmpty())
+        joined.push_back(loops->ExtractLoop(0));
+    return joined;
+}
+
 // The part of the interlock's zone inside the shell's outline.
 std::unique_ptr<TgeoPolygon2D> InterlockPlanOutline(TgeoInterlock2D& interlock, TgeoShell2D& shell, bool withGaps)
 {
@@ -201,21 +221,37 @@ void TShellFloorPainter::Paint(TgeoShell2D& shell, TgeoInterlockList2D* interloc
     d.ApplyFloorBoundary(variant, *base);
     vm.AddObject(std::move(base), owner, "", 3, -1);
 
+    // The body and the pieces the wall lays through a crossing in the course
+    // the plan shows (kind 2) are one masonry: their outline is drawn round
+    // them together, so that no line of the wall's own stands across the
+    // joint. The pieces it leaves to the partner there (kind 1) keep their
+    // outline in the hidden edges' crayon, under that of the partner's
+    // running course; a cut-away piece (kind -1) keeps its outline below
+    // every fill.
+    auto visible = TgeoPolyLoops2D::Create();
     for (int i = 0; i < loops->GetCount(); ++i)
     {
         const TgeoPolygon2D& loop = *loops->GetLoop(i);
         const int kind = loop.Mark;
-        auto line = Outline(loop, true, true, kind == 1 ? 61 : kind == -1 ? 49 : 62);
-        if (kind == 1 || kind == -1)
-            d.ApplyHiddenBoundary(variant, *line);
+        if (kind == 0 || kind == 2)
+            visible->AppendLoop(loop.CreateCopy());
         else
-            d.ApplyFloorBoundary(variant, *line);
-        vm.AddObject(std::move(line), owner, "", 3, -1);
+        {
+            auto line = Outline(loop, true, true, kind == 1 ? 61 : 49);
+            d.ApplyHiddenBoundary(variant, *line);
+            vm.AddObject(std::move(line), owner, "", 3, -1);
+        }
         if (kind == -1)
             continue;
         auto hatch = Hatch(loop, true, kind == 2 ? 51 : 50, false);
         d.ApplyFloorFill(variant, *hatch, kind == 1);
         vm.AddObject(std::move(hatch), owner, "", 0, -1);
+    }
+    for (const auto& loop : JoinedLoops(std::move(visible)))
+    {
+        auto line = Outline(*loop, true, true, 62);
+        d.ApplyFloorBoundary(variant, *line);
+        vm.AddObject(std::move(line), owner, "", 3, -1);
     }
 }
 

@@ -27,15 +27,19 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWidgetAction>
 #include <QWindow>
 
 namespace sy
@@ -60,6 +64,25 @@ QToolBar* MakeBar(QMainWindow* window, const char* name, const char* caption)
     bar->setObjectName(QString::fromUtf8(name));
     window->addToolBar(bar);
     return bar;
+}
+
+// The height of the tool-option bar with its tallest items: a check button
+// with an image and a value edit.
+int ToolOptionsRowHeight(QToolBar& bar)
+{
+    QPixmap image(bar.iconSize());
+    image.fill(Qt::transparent);
+    QAction button(QIcon(image), QStringLiteral("X"), &bar);
+    button.setCheckable(true);
+    auto* edit = new QLineEdit;
+    QWidgetAction field(&bar);
+    field.setDefaultWidget(edit);
+    bar.addAction(&button);
+    bar.addAction(&field);
+    const int height = bar.sizeHint().height();
+    bar.removeAction(&field);
+    bar.removeAction(&button);
+    return height;
 }
 
 QComboBox* MakeCombo(QToolBar* bar, const char* name, int width)
@@ -164,7 +187,6 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
                     });
     }
     ToolsBar = MakeBar(this, "ToolsBar", "Bearbeiten");
-    ToolOptionsBar = MakeBar(this, "ToolOptions", "Werkzeugoptionen");
     FoilsBar = MakeBar(this, "Foils", "Folien");
     FoilsBar->setVisible(false);
     auto* foilChooser = new TpltFoilChooser(FoilsBar);
@@ -173,6 +195,13 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     FoilCombo = foilChooser;
     FoilsBar->addWidget(FoilCombo);
     FoilsBar->setVisible(true);
+    // The tool options have a row of their own: beside the other bars even
+    // a wide window left them only the room of their overflow button, and
+    // the row keeps the height of its tallest item whether a tool shows
+    // options or not, so the drawing below never moves when a tool starts.
+    addToolBarBreak(Qt::TopToolBarArea);
+    ToolOptionsBar = MakeBar(this, "ToolOptions", "Werkzeugoptionen");
+    ToolOptionsBar->setMinimumHeight(ToolOptionsRowHeight(*ToolOptionsBar));
 
     // status bar: four panels; the third shows the tool's prompt, the last
     // snapped coordinates such as "Schnittpunkt: [x=-12345mm y=-12345mm]".
@@ -457,7 +486,20 @@ void TsvMainForm::BeginToolOptions()
 void TsvMainForm::EndToolOptions()
 {
     if (fToolOptionsNesting > 0 && --fToolOptionsNesting == 0)
+    {
+        DropLooseToolOptionSeparators();
         ToolOptionsBar->setVisible(true);
+    }
+}
+
+void TsvMainForm::DropLooseToolOptionSeparators()
+{
+    // An item that leaves the bar leaves the separator that began its group:
+    // a separator that begins no item any more goes.
+    const QList<QAction*> actions = ToolOptionsBar->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        if (actions[i]->isSeparator() && (i + 1 == actions.size() || actions[i + 1]->isSeparator()))
+            delete actions[i];
 }
 
 void TsvMainForm::SetStatusText(int panel, const std::string& text)

@@ -115,6 +115,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Separators left without an item on one side after items left the
+    // bar "ToolOptions".
+    void DropLooseToolOptionSeparators();
+
     void UpdateNavigationBar(TViewerBaseForm* form);
     void UpdateFoilCombo(TViewerBaseForm* form);
     // The page bar shows while the active window is a print preview.

@@ -32,6 +32,8 @@ public:
     virtual void RedrawFeedback();
     virtual void PaintFeedback() {}
     virtual void SetPoint(const TgeoPoint2D&) {}
+    void HideFeedback() override { EraseFeedback(); }
+    void ShowFeedback() override { RedrawFeedback(); }
 
     void AcceptResult(TObject* sender, std::unique_ptr<TObject> result) override;
     void TakeSubToolResult(TObject* sender, std::unique_ptr<TObject> result) override;

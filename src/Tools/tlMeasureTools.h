@@ -204,6 +204,8 @@ public:
     void TakeSubToolResult(TObject* sender, std::unique_ptr<TObject> result) override;
     void Complete() override;
     TSelectionList* GetSelectionList() override { return &fSelection; }
+    // Paused, the level line goes; the next move brings it back.
+    void HideFeedback() override { RemoveFeedback(); }
     // The height of the point in the shown object's level, in metres; 0
     // without a level.
     double GetAbsoluteHeight();

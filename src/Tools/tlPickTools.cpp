@@ -113,6 +113,10 @@ void TConstrainedTool::AcceptPick(TObject* sender, std::unique_ptr<TObject> resu
 {
     if (auto* constraint = dynamic_cast<TToolConstraint*>(result.get()))
     {
+        // A step holds one construction of each kind: a second distance
+        // replaces the first, with its edit, instead of adding a second
+        // "Abstand" edit that no one could tell from the first.
+        fConstraints->RemoveOfClass(constraint->ClassType());
         (void)result.release();
         fConstraints->Add(std::unique_ptr<TToolConstraint>(constraint));
         return;
@@ -141,6 +145,12 @@ void TGeoPickTool::Initialize()
     CreateQuery();
 }
 
+void TGeoPickTool::HideOptions()
+{
+    TConstrainedTool::HideOptions();
+    FreeCandidate();
+    tl::EraseFeedback(ViewManager(), this);
+}
 
 Tv2dViewManager* TGeoPickTool::ViewManager()
 {

@@ -60,6 +60,9 @@ public:
     ~TGeoPickTool() override;
 
     void Initialize() override;
+    // Another tool took the view over, or the step ended: the highlight
+    // and what else followed the cursor go until the next move.
+    void HideOptions() override;
     bool CanAccept() override { return fAccepted >= 1; }
     int GetCursor() override { return fCursor; }
     void MouseDown(TObject* sender, int button, TShiftState shift, int x, int y) override;

@@ -178,7 +178,6 @@ void TGeoSnapTool::Initialize()
     }
 }
 
-
 void TGeoSnapTool::CreateQuery()
 {
     TtlToolSettings& settings = TtlToolSettings::Get();
@@ -231,6 +230,29 @@ void TGeoSnapTool::Terminate(bool accepted, int code)
     fExtension->Stop();
     if (!TtlConstraintSettings::Get().GetKeepHelpLines())
         fExtension->Reset();
+}
+
+void TGeoSnapTool::HideOptions()
+{
+    TGeoPickTool::HideOptions();
+    fSnapped.reset();
+    // The status bar shows the top entry of the status texts: while it is
+    // this tool's text it goes; a tool that comes with snap steps of its own
+    // has pushed their empty entries above it already.
+    TUpdateManager* um = TUpdateManager::Instance();
+    if (um && fPushed && !fCoordText.empty() && um->StatusText() == fCoordText)
+    {
+        um->PopStatusText();
+        um->PushStatusText(std::string());
+    }
+    fCoordText.clear();
+    // A step that ended keeps its help lines as "KeepHelpLines" says; a
+    // paused one draws none until the cursor is back
+    if (fExtension && GetState() == stRunning)
+    {
+        fExtension->Reset();
+        fExtension->Stop();
+    }
 }
 
 int TGeoSnapTool::CurrentRadius() const

@@ -61,6 +61,9 @@ public:
     // Ending (done or cancelled) stops the help lines and, unless
     // "KeepHelpLines", removes them.
     void Terminate(bool accepted, int code) override;
+    // Paused under another tool: the coordinates leave the status bar and
+    // the help lines the view, as a running step shows them.
+    void HideOptions() override;
 
     // The automatic help lines of this tool; none with "UseAutoExtend" off
     // or before the tool has a view.

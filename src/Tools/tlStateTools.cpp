@@ -254,8 +254,16 @@ void TStateTool::ShowOptions()
     TTool::ShowOptions();
     if (fCurrent)
         fCurrent->ShowOptions();
+    if (fFeedbackHidden)
+    {
+        fFeedbackHidden = false;
+        if (!IsFinished())
+            ShowFeedback();
+    }
 }
 
+// A state tool is hidden when another tool is pushed above it and when it
+// leaves the stack: either way what it drew must not stay on the drawing.
 void TStateTool::HideOptions()
 {
     if (fCurrent)
@@ -263,6 +271,11 @@ void TStateTool::HideOptions()
     if (fNode)
         fNode->ReleaseToolLocks(this);
     TTool::HideOptions();
+    if (!fFeedbackHidden)
+    {
+        fFeedbackHidden = true;
+        HideFeedback();
+    }
 }
 
 void TStateTool::HandleOption(TObject* sender, int& key, bool isDown, bool& handled, TShiftState shift)
@@ -474,7 +487,6 @@ TStateContextTool::~TStateContextTool()
     fContext.reset();
 }
 
-
 void TStateContextTool::SetContext(std::unique_ptr<TToolContext> context)
 {
     SY_ASSERT(context != nullptr, "Assertion fehlgeschlagen");
@@ -533,6 +545,18 @@ void TStateContextTool::Paint(Tv2dViewManager& viewManager)
     TStateTool::Paint(viewManager);
     if (fContext)
         fContext->Paint();
+}
+
+void TStateContextTool::HideFeedback()
+{
+    if (fContext)
+        tl::EraseFeedback(ViewManager(), fContext.get());
+}
+
+void TStateContextTool::ShowFeedback()
+{
+    if (fContext)
+        fContext->Refresh();
 }
 
 TSelectionList* TStateContextTool::GetSelectionList()

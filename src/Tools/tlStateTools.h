@@ -115,6 +115,12 @@ public:
     virtual void Complete() {}
     virtual void TakeSubToolResult(TObject* sender, std::unique_ptr<TObject> result) = 0;
     virtual void AddOwnStateInfo(TToolStateInfoTree& tree, bool asChild);
+    // The tool's own feedback while another tool runs above it on the
+    // stack: it goes when the tool is covered and comes back when the tool
+    // is on top again, so that a paused tool never looks live.
+    virtual void HideFeedback() {}
+    virtual void ShowFeedback() {}
+    bool IsFeedbackHidden() const noexcept { return fFeedbackHidden; }
 
     // Appends to the chain; the first added becomes current.
     TSubTool* AddSubTool(std::unique_ptr<TSubTool> tool);
@@ -143,6 +149,7 @@ private:
     TSubTool* fCurrent = nullptr;
     TDocumentNode* fNode;
     bool fTerminated = false;
+    bool fFeedbackHidden = false;
 };
 
 class TStateContextTool;
@@ -202,6 +209,8 @@ public:
     void Complete() override;
     void Paint(Tv2dViewManager& viewManager) override;
     TSelectionList* GetSelectionList() override;
+    void HideFeedback() override;
+    void ShowFeedback() override;
 
     // Replaces the context (asserted non-null).
     void SetContext(std::unique_ptr<TToolContext> context);

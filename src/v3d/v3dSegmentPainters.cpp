@@ -7,6 +7,7 @@
 #include "Model/Segments/sgmBrickPainters.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmDepictions.h"
+#include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmPartPainters.h"
 #include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmSegments.h"
@@ -72,7 +73,15 @@ Tv3dSegmentPainter::Tv3dSegmentPainter() : Tv3dMeshPainter(TsgmSegment::StaticCl
 
 bool Tv3dSegmentPainter::AcceptsRole(const TsgmRole* role)
 {
-    return dynamic_cast<const TsgmBrick*>(role) || dynamic_cast<const TsgmPrefabPart*>(role);
+    if (dynamic_cast<const TsgmBrick*>(role) || dynamic_cast<const TsgmPrefabPart*>(role))
+        return true;
+    // A band of a wall laid in pieces (its top band, a course cast in one)
+    // is a body of its own: such a wall shows no faces of its own, so the
+    // band would be missing. A wall shown as a whole shows it already.
+    if (!dynamic_cast<const TsgmLayer*>(role) || !role->GetSegment())
+        return false;
+    auto* wall = dynamic_cast<TWall*>(role->GetSegment()->GetOwner());
+    return wall && Tv3dShellObjectPainter::HasBricks(*wall);
 }
 
 bool Tv3dSegmentPainter::Accepts(TObject* object)

@@ -1,8 +1,8 @@
 #pragma once
-// Bricks and prefabricated parts in the 3D view: each a shaded body (slots
-// cut out) in its wall's frame, its faces drawn back by the depiction's face
-// distance so that neighbours show a joint, coloured by depiction and, for
-// bricks, by the kind of cut.
+// Bricks, prefabricated parts and the bands of walls laid in pieces in the
+// 3D view: each a shaded body (slots cut out) in its wall's frame, its faces
+// drawn back by the depiction's face distance so that neighbours show a
+// joint, coloured by depiction and, for bricks, by the kind of cut.
 
 #include "v3d/v3dPainters.h"
 
@@ -26,7 +26,8 @@ class Tv3dSegmentPainter : public Tv3dMeshPainter
 public:
     Tv3dSegmentPainter();
 
-    // Any segment whose role is a brick or a prefabricated part.
+    // Any segment whose role is a brick or a prefabricated part, or a layer
+    // of a wall laid in pieces.
     bool Accepts(TObject* object) override;
     void Paint(Tv3dView& view, TObject* object, Tv3dScene::TObjectId& newParent) override;
     void BuildMesh(Tv3dMeshTarget& target, TObject* object) override;

@@ -181,25 +181,28 @@ TEST_F(WallPaintersTest, FloorPlanBodyByInterlockKind)
         bool Voided = false;
     } cases[] = {
         {-2,
-         {"48 closed Umrandung pick snap3", "62 closed Umrandung pick snap3",
-          "50 hatch Umrandung/Wandgrundriß pick snap0"}},
+         {"48 closed Umrandung pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0",
+          "62 closed Umrandung pick snap3"}},
         // cut away: the body on both sides and the piece's outline only
         {-1,
-         {"48 closed Umrandung pick snap3", "62 closed Umrandung pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0",
-          "62 closed Umrandung pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0",
-          "49 closed Verdeckte Kanten pick snap3"}},
+         {"48 closed Umrandung pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0",
+          "50 hatch Umrandung/Wandgrundriß pick snap0", "49 closed Verdeckte Kanten pick snap3",
+          "62 closed Umrandung pick snap3", "62 closed Umrandung pick snap3"}},
+        // left to the partner in the course shown: hidden under its course
         {0,
-         {"48 closed Umrandung pick snap3", "62 closed Umrandung pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0",
-          "62 closed Umrandung pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0",
-          "61 closed Verdeckte Kanten pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0"}},
+         {"48 closed Umrandung pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0",
+          "50 hatch Umrandung/Wandgrundriß pick snap0", "61 closed Verdeckte Kanten pick snap3",
+          "50 hatch Umrandung/Wandgrundriß pick snap0", "62 closed Umrandung pick snap3",
+          "62 closed Umrandung pick snap3"}},
+        // laid through the crossing: one outline round body and piece
         {1,
-         {"48 closed Umrandung pick snap3", "62 closed Umrandung pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0",
-          "62 closed Umrandung pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0",
-          "62 closed Umrandung pick snap3", "51 hatch Umrandung/Wandgrundriß pick snap0"}},
+         {"48 closed Umrandung pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0",
+          "50 hatch Umrandung/Wandgrundriß pick snap0", "51 hatch Umrandung/Wandgrundriß pick snap0",
+          "62 closed Umrandung pick snap3"}},
         // voided: it changes no outline, so the wall is drawn as without it
         {1,
-         {"48 closed Umrandung pick snap3", "62 closed Umrandung pick snap3",
-          "50 hatch Umrandung/Wandgrundriß pick snap0"},
+         {"48 closed Umrandung pick snap3", "50 hatch Umrandung/Wandgrundriß pick snap0",
+          "62 closed Umrandung pick snap3"},
          true},
     };
     for (const Case& c : cases)
@@ -219,6 +222,87 @@ TEST_F(WallPaintersTest, FloorPlanBodyByInterlockKind)
         TShellFloorPainter painter;
         painter.Paint(*wall->GetShell(), wall->GetInterlocks(), *vm, "Standard", wall.get());
         EXPECT_EQ(DisplayLines(*vm, wall.get()), c.Expected);
+    }
+}
+
+// A joint closed a square over itself: the outline of the piece a wall lays
+// through the crossing was drawn apart from the wall's body, so a line of
+// the wall's own stood across the joint where the wall runs on.
+TEST_F(WallPaintersTest, AWallRunsThroughTheJointItLaysAndLeavesTheOtherCourseHidden)
+{
+    enum TKind
+    {
+        kStart,
+        kEnd,
+        kInner
+    };
+    struct Case
+    {
+        const char* Name;
+        TKind Kind;
+        // the mode of the wall's interlock: 1 laid through, 0 left to the
+        // partner in the course the plan shows
+        int Mode;
+        double Gap;
+        // closed outlines in the boundary's crayon and in the hidden one
+        size_t Solid, Hidden;
+    } cases[] = {
+        {"corner, laid through", kStart, 1, 0, 1, 0},
+        {"corner with a gap, laid through", kStart, 1, 0.003, 1, 0},
+        {"corner at the end, laid through", kEnd, 1, 0.003, 1, 0},
+        {"tee or cross, laid through", kInner, 1, 0.003, 1, 0},
+        {"corner, left to the partner", kStart, 0, 0.003, 1, 1},
+        {"cross, left to the partner", kInner, 0, 0.003, 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        vm->Clear();
+        auto wall = MakeWall();
+        // the partner, 0.2 thick, across the wall near its start, its end or
+        // its middle
+        const double at = c.Kind == kStart ? 0.1 : c.Kind == kEnd ? 3.9 : 2.0;
+        TgeoShell2D partner(nullptr, true);
+        TgeoTrapecid2D t;
+        t.SetFromPoints(4, TgeoPoint2D(at, -3), 0.2, TgeoPoint2D(at, 3), 5);
+        partner.SetFromTrapezoid(t, 1);
+        TObject owner;
+        TgeoShell2D& shell = *wall->GetShell();
+        TgeoInterlockList2D& interlocks = *wall->GetInterlocks();
+        if (c.Kind == kStart)
+            interlocks.AddStartInterlock(shell, partner, c.Mode == 0, c.Gap, &owner, true, 1e-6);
+        else if (c.Kind == kEnd)
+            interlocks.AddEndInterlock(shell, partner, c.Mode == 0, c.Gap, &owner, true, 1e-6);
+        else
+            interlocks.AddInnerInterlockEven(shell, partner, c.Mode, c.Gap, &owner, true, 1e-6);
+        ASSERT_EQ(interlocks.Count(), 1);
+        TShellFloorPainter painter;
+        painter.Paint(shell, &interlocks, *vm, "Standard", wall.get());
+
+        std::vector<const TgeoPolygon2D*> solid, hidden;
+        for (Tv2dPolyline* line : ObjectsOf<Tv2dPolyline>(*vm, wall.get()))
+            if (line->Level == 62)
+                solid.push_back(line->Points.get());
+            else if (line->Level == 61)
+                hidden.push_back(line->Points.get());
+        ASSERT_EQ(solid.size(), c.Solid);
+        EXPECT_EQ(hidden.size(), c.Hidden);
+        // the joint seen: the piece inside the partner
+        auto pieces = interlocks.GetInterlockPieces(shell, true, 1e-6);
+        double pieceArea = 0;
+        for (int i = 0; i < pieces->GetCount(); ++i)
+            if (pieces->GetLoop(i)->Mark != 0)
+                pieceArea += std::fabs(pieces->GetLoop(i)->GetArea());
+        ASSERT_GT(pieceArea, 0.01);
+        // what is laid shows whole: laid through, the outline holds the
+        // wall's whole plan; left to the partner, all but the hidden piece
+        const double whole = std::fabs(shell.GetFaces().GetOutline().GetArea());
+        double solidArea = 0;
+        for (const TgeoPolygon2D* p : solid)
+            solidArea += std::fabs(p->GetArea());
+        EXPECT_NEAR(solidArea, c.Mode == 1 ? whole : whole - pieceArea, 1e-6);
+        for (const TgeoPolygon2D* p : hidden)
+            EXPECT_NEAR(std::fabs(p->GetArea()), pieceArea, 1e-6);
     }
 }
 
@@ -317,7 +401,7 @@ TEST_F(WallPaintersTest, ChangeFlagModes)
     {
         int Mode;
         bool Changed, Current, Shown;
-    } cases[] = {{0, true, false, false}, {1, true, true, true},  {1, false, false, false},
+    } cases[] = {{0, true, false, false}, {1, true, true, true},   {1, false, false, false},
                  {2, false, false, true}, {2, false, true, false}, {2, true, true, true}};
     for (const Case& c : cases)
     {
@@ -487,9 +571,9 @@ TEST_F(WallPaintersTest, ElevationLevelsWithoutInterlocks)
     auto wall = MakeWall();
     TElevationWallPainter painter(TWall::StaticClass(), true);
     painter.PaintObject(wall.get(), *vm, wall.get(), list);
-    const std::vector<std::string> square{"10 hatch Umrandung/Wandansicht -", "40 closed Umrandung pick snap3"};
+    const std::vector<std::string> square{"10 hatch Umrandung/Wandansicht -",
+                                          "40 closed Umrandung pick snap3"};
     EXPECT_EQ(DisplayLines(*vm, wall.get()), square);
-
 }
 
 TEST_F(WallPaintersTest, GapLoopsGrowTheEndsByTheOffsets)
@@ -518,8 +602,9 @@ TEST_F(WallPaintersTest, SlotChainsStandLeftAndRightOfTheSection)
     std::vector<Chain> chains;
     TWallPainterSeams seams;
     seams.AddSlotDimChain = [&chains](const TgeoLine2D& along, const std::vector<TgeoPoint2D>& points,
-                                      const std::string&, Tv2dViewManager&, TObject*)
-    { chains.push_back({along.P1.X, along.P1.Y, along.P2.X, along.P2.Y, points.size()}); };
+                                      const std::string&, Tv2dViewManager&, TObject*) {
+        chains.push_back({along.P1.X, along.P1.Y, along.P2.X, along.P2.Y, points.size()});
+    };
     SetWallPainterSeams(seams);
 
     // a plan section spanning x from 0 to 10; three slots, two left of the middle
@@ -575,8 +660,9 @@ TEST_F(WallPaintersTest, PartialFloorPlanOfTheOwnWallAndOfANeighbour)
         painter.Paint(own.get(), viewport, own.get(), true);
         painter.Paint(neighbour.get(), viewport, neighbour.get(), false);
     }
-    const std::vector<std::string> ownLines{"50 hatch Umrandung/Wandgrundriß pick snap3", "45 closed Umrandung -",
-                                            "75 text Wandbeschriftung -", "70 hatch -/? -"};
+    const std::vector<std::string> ownLines{"50 hatch Umrandung/Wandgrundriß pick snap3",
+                                            "45 closed Umrandung -", "75 text Wandbeschriftung -",
+                                            "70 hatch -/? -"};
     EXPECT_EQ(DisplayLines(*vm, own.get()), ownLines);
     // The triangle was drawn without its boundary: filled with the white
     // "Standard" crayon on the white body, it could not be seen.
@@ -697,7 +783,8 @@ TEST_F(WallPaintersTest, PartialFloorPlanOutlinesOnlyActiveInterlocks)
         t.SetFromPoints(4, TgeoPoint2D(2, -3), 0.2, TgeoPoint2D(2, 3), 5);
         partner.SetFromTrapezoid(t, 1);
         TObject owner;
-        wall->GetInterlocks()->AddInnerInterlock(*wall->GetShell(), partner, c.Mode, 0, 0, &owner, true, 1e-6);
+        wall->GetInterlocks()->AddInnerInterlock(*wall->GetShell(), partner, c.Mode, 0, 0, &owner, true,
+                                                 1e-6);
         if (c.Voided)
             wall->GetInterlocks()->GetInterlock(0)->Void();
         vm->Clear();
@@ -710,7 +797,8 @@ TEST_F(WallPaintersTest, PartialFloorPlanOutlinesOnlyActiveInterlocks)
             painter.Paint(wall.get(), viewport, wall.get(), true);
         }
         const auto lines = DisplayLines(*vm, wall.get());
-        EXPECT_EQ(size_t(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("60 ", 0) == 0; })),
+        EXPECT_EQ(size_t(std::count_if(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return l.rfind("60 ", 0) == 0; })),
                   c.Outlines);
     }
 }
@@ -894,14 +982,15 @@ TEST_F(WallPaintersTest, ElevationOfAnInterlockedWallDrawsTheInterlockFaces)
     partner->GetPosition().SetBasePoint(1, 2, 2);
     partner->RebuildShell();
     partner->GetShell()->UpdateElevationOutline();
-    wall->GetInterlocks()->AddInnerInterlock(*wall->GetShell(), *partner->GetShell(), 1, 0, 0, partner.get(), true,
-                                             1e-6);
+    wall->GetInterlocks()->AddInnerInterlock(*wall->GetShell(), *partner->GetShell(), 1, 0, 0, partner.get(),
+                                             true, 1e-6);
     TElevationWallPainter painter(TWall::StaticClass(), true);
     painter.PaintObject(wall.get(), *vm, wall.get(), list);
     // the band of the crossing wall and the pocket it leaves between body
     // and outline; the end faces are square (seen edge-on)
-    const std::vector<std::string> expected{"10 hatch Umrandung/Wandansicht -", "30 closed Umrandung pick snap3",
-                                            "30 closed Umrandung pick snap3", "40 closed Umrandung pick snap3"};
+    const std::vector<std::string> expected{
+        "10 hatch Umrandung/Wandansicht -", "30 closed Umrandung pick snap3",
+        "30 closed Umrandung pick snap3", "40 closed Umrandung pick snap3"};
     EXPECT_EQ(DisplayLines(*vm, wall.get()), expected);
     auto faces = ObjectsOf<Tv2dPolyline>(*vm, wall.get());
     ASSERT_EQ(faces.size(), 3u);
@@ -1056,14 +1145,15 @@ TEST_F(WallPaintersTest, ElevationOfAWallEndingInAPartnerDrawsTheEndBand)
     partner->GetPosition().SetBasePoint(1, 4, 2);
     partner->RebuildShell();
     partner->GetShell()->UpdateElevationOutline();
-    wall->GetInterlocks()->AddEndInterlock(*wall->GetShell(), *partner->GetShell(), false, 0, partner.get(), true,
-                                           1e-6);
+    wall->GetInterlocks()->AddEndInterlock(*wall->GetShell(), *partner->GetShell(), false, 0, partner.get(),
+                                           true, 1e-6);
     wall->GetShell()->UpdateElevationOutline();
     ASSERT_TRUE(wall->GetInterlocks()->HasEndInterlock());
     TElevationWallPainter painter(TWall::StaticClass(), true);
     ASSERT_NO_THROW(painter.PaintObject(wall.get(), *vm, wall.get(), list));
-    const std::vector<std::string> expected{"10 hatch Umrandung/Wandansicht -", "30 closed Umrandung pick snap3",
-                                            "30 closed Umrandung pick snap3", "40 closed Umrandung pick snap3"};
+    const std::vector<std::string> expected{
+        "10 hatch Umrandung/Wandansicht -", "30 closed Umrandung pick snap3",
+        "30 closed Umrandung pick snap3", "40 closed Umrandung pick snap3"};
     EXPECT_EQ(DisplayLines(*vm, wall.get()), expected);
     auto lines = ObjectsOf<Tv2dPolyline>(*vm, wall.get());
     ASSERT_EQ(lines.size(), 3u);
@@ -1082,7 +1172,8 @@ TEST_F(WallPaintersTest, PositionMarksShowTheTrapezoidWithItsBaseGrips)
         int32_t Device;
         bool OwnWall;
         bool Marks;
-    } cases[] = {{dkScreen, true, true}, {dkPrinter, true, false}, {dkPreview, true, false}, {dkScreen, false, false}};
+    } cases[] = {
+        {dkScreen, true, true}, {dkPrinter, true, false}, {dkPreview, true, false}, {dkScreen, false, false}};
     // the grips as the colour options define them
     Tv2dCrayons::Instance().DefineFillCrayon("BASEGRIP_CRAYON", 1, 0x000000, 0x0000FF, 0, psSolid, bsSolid);
     Tv2dCrayons::Instance().DefineFillCrayon("GRIP_CRAYON", 1, 0x000000, 0x00FF00, 0, psSolid, bsSolid);
@@ -1132,8 +1223,8 @@ TEST_F(WallPaintersTest, PositionMarksShowTheTrapezoidWithItsBaseGrips)
             auto* mark = dynamic_cast<Tv2dGrip*>(marks[i]);
             ASSERT_NE(mark, nullptr);
             ids.push_back(mark->GripId);
-            const bool isBase =
-                mark->GripId == wall->GetPosition().GetKind(0) || mark->GripId == wall->GetPosition().GetKind(1);
+            const bool isBase = mark->GripId == wall->GetPosition().GetKind(0) ||
+                                mark->GripId == wall->GetPosition().GetKind(1);
             EXPECT_EQ(mark->AttribNode, isBase ? base : grip) << mark->GripId;
         }
         EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 3}));

@@ -6,9 +6,12 @@
 #include "svProgramFixture.h"
 
 #include "Controllers/ctrlTools.h"
+#include "Platform/Tools/pltToolSeams.h"
 #include "Platform/pltViewerForm.h"
 #include "Platform/pltWidgetCanvas.h"
 #include "Samples/smpSamples.h"
+#include "Tools/tlConstraintBuilders.h"
+#include "Tools/tlMeasureTools.h"
 #include "Tools/tlPickTools.h"
 #include "Tools/tlSelectionTool.h"
 #include "Tools/tlStateTools.h"
@@ -22,6 +25,8 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabBar>
@@ -217,6 +222,45 @@ protected:
                 }
             }
         return false;
+    }
+    // What the tools show on the drawing: their objects on top of it.
+    int ToolFeedback() const { return Form->GetViewManager()->DisplayList.GetViewList(4).Count(); }
+    // Where the drawing begins in the main window.
+    int DrawingTop() const { return Form->PaintBox->mapTo(Main.get(), QPoint(0, 0)).y(); }
+    // A widget of the bar "ToolOptions" that the bar shows, not one of
+    // those it keeps behind its overflow button.
+    bool InSight(QWidget* widget) const
+    {
+        QToolBar* bar = Main->ToolOptionsBar;
+        return widget->isVisibleTo(Main.get()) && bar->isVisible() &&
+               bar->rect().contains(QRect(widget->mapTo(bar, QPoint(0, 0)), widget->size()));
+    }
+    QList<QLineEdit*> DistanceEdits() const
+    {
+        return Main->ToolOptionsBar->findChildren<QLineEdit*>("Absta&nd");
+    }
+    // Picks points with the running tool: moves until something snaps and
+    // clicks there.
+    void Pick(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            QPoint at;
+            ASSERT_TRUE(MoveUntilSnapped(at));
+            ClickAt(at);
+        }
+    }
+    // A drag across the middle of the drawing with the left button.
+    void Drag()
+    {
+        const QPoint from(Form->PaintBox->width() / 2, Form->PaintBox->height() / 2);
+        const QPoint to = from + QPoint(60, 40);
+        QTest::mouseMove(Form->PaintBox, from);
+        QTest::mousePress(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(Form->PaintBox, from + QPoint(30, 20));
+        QTest::mouseMove(Form->PaintBox, to);
+        QTest::mouseRelease(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, to);
+        QCoreApplication::processEvents();
     }
     void ClickAt(QPoint at)
     {
@@ -595,6 +639,461 @@ TEST_F(ToolJourneys, WindowZoomIsLeftByEscapeAndByAnotherToolsButton)
         QTest::qWait(300);
         EXPECT_FALSE(zoom->isChecked());
     }
+}
+
+// "Abstand konstruieren" put its edit where no one saw it: the bar of the
+// tool options stood beside the other bars and kept only its overflow
+// button, even 1600 pixels wide, and it grew when a tool started, so the
+// drawing jumped down. A second construction added a second "Abstand" edit,
+// and the keyboard stayed in the edit after a value was typed, so Escape and
+// Return no longer reached the tool. Ended by "Objektauswahl" the tool left
+// its snap mark and "Zwang: [x=... y=...]" behind.
+TEST_F(ToolJourneys, TheDistanceConstructionsEditIsInSightOnceAndGivesTheKeyboardBack)
+{
+    Main->resize(1600, 900);
+    ClickTab(Form->FloorPlanSheet);
+    const int drawingTop = DrawingTop();
+    ClickButton(Button("AngleMeasure"));
+    auto* angle = dynamic_cast<TAngleMeasureTool*>(Top());
+    ASSERT_NE(angle, nullptr);
+    EXPECT_EQ(DrawingTop(), drawingTop) << "the drawing moved when the tool started";
+    for (const char* typed : {"1000", "500"})
+    {
+        SCOPED_TRACE(std::string("typed ") + typed);
+        QPoint at;
+        ASSERT_TRUE(MoveUntilSnapped(at));
+        Focus(Form->PaintBox);
+        Press(Qt::Key_A);
+        ASSERT_NE(dynamic_cast<TDistanceConstraintBuilder*>(Top()), nullptr);
+        EXPECT_EQ(Status(), "Basispunkt bestimmen");
+        Pick(1);
+        ASSERT_EQ(Top(), angle);
+        const QList<QLineEdit*> edits = DistanceEdits();
+        ASSERT_EQ(edits.size(), 1);
+        EXPECT_TRUE(InSight(edits[0]));
+        EXPECT_EQ(DrawingTop(), drawingTop);
+        Focus(edits[0]);
+        QTest::keyClicks(edits[0], typed);
+        QTest::keyClick(edits[0], Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), Form->PaintBox);
+        // the step holds one distance, the one typed last
+        auto* step = dynamic_cast<TConstrainedTool*>(angle->CurrentSubTool());
+        ASSERT_NE(step, nullptr);
+        std::vector<TEditableDistanceConstraint*> distances;
+        for (int i = 0; i < step->Constraints().Count(); ++i)
+            if (auto* d = dynamic_cast<TEditableDistanceConstraint*>(step->Constraints().Items(i)))
+                distances.push_back(d);
+        ASSERT_EQ(distances.size(), 1u);
+        EXPECT_TRUE(distances[0]->IsActive());
+        EXPECT_DOUBLE_EQ(distances[0]->GetRadius(), std::stod(typed) / 1000);
+    }
+    // Escape in the edit drops what was typed and gives the keyboard back
+    QLineEdit* edit = DistanceEdits().value(0);
+    ASSERT_NE(edit, nullptr);
+    Focus(edit);
+    QTest::keyClicks(edit, "7");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), "500");
+    EXPECT_EQ(QApplication::focusWidget(), Form->PaintBox);
+    // so the next keys reach the tool
+    User.Questions.clear();
+    User.Replies = {QMessageBox::No};
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(User.Questions, std::vector<std::string>{kQuestion});
+    const int beeps = Beeps.Count;
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Beeps.Count, beeps + 1) << "the step cannot finish before its pick";
+    EXPECT_EQ(Top(), angle);
+
+    // "Objektauswahl": the angle waits below the selection tool and shows
+    // nothing meanwhile
+    QPoint at;
+    ASSERT_TRUE(MoveUntilSnapped(at));
+    EXPECT_NE(Coordinates().find("Zwang:"), std::string::npos) << Coordinates();
+    ClickButton(Button("SelectionTool"));
+    EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
+    EXPECT_EQ(ToolFeedback(), 0);
+    EXPECT_EQ(Coordinates(), "");
+    EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
+    EXPECT_TRUE(Main->ToolOptionsBar->actions().isEmpty()) << Main->ToolOptionsBar->actions().size();
+    EXPECT_EQ(DrawingTop(), drawingTop);
+}
+
+// A tool started over a measuring tool left the measuring tool's drawing
+// and coordinates on screen as if it still ran: the legs, arcs and values
+// of "Winkel messen" under "Pan" or "Objektabstände messen", the level line,
+// its height and the cross hair of "Höhen messen" under "Winkel messen". The
+// paused tool goes on once the other one ends, with its picks drawn again.
+TEST_F(ToolJourneys, APausedToolShowsNothingUntilItGoesOn)
+{
+    struct TJourney
+    {
+        const char* Paused;
+        bool WallView;
+        int Picks;
+        const char* Over;
+        const char* Prompt;
+    };
+    const TJourney journeys[] = {
+        {"AngleMeasure", false, 2, "PanTool", "Punkt auf 2. Schenkel bestimmen"},
+        {"AngleMeasure", false, 2, "ObjectMeasure", "Punkt auf 2. Schenkel bestimmen"},
+        {"AngleMeasure", false, 1, "WindowZoomTool", "Punkt auf 1. Schenkel bestimmen"},
+        {"AngleMeasure", true, 2, "LevelMeasureTool", "Punkt auf 2. Schenkel bestimmen"},
+        {"AngleMeasure", false, 0, "SelectionTool", "Angelpunkt bestimmen"},
+        {"LevelMeasureTool", true, 0, "AngleMeasure", "Punkt bestimmen"},
+        {"LevelMeasureTool", true, 0, "PanTool", "Punkt bestimmen"},
+        {"ObjectMeasure", false, 1, "AngleMeasure", "2. Punkt oder Linie wählen"},
+        {"ObjectMeasure", true, 1, "PanTool", "2. Punkt oder Linie wählen"},
+    };
+    for (const TJourney& j : journeys)
+    {
+        SCOPED_TRACE(std::string(j.Paused) + " with " + std::to_string(j.Picks) + " picks under " + j.Over +
+                     (j.WallView ? " in the wall view" : " in the floor plan"));
+        ClickTab(j.WallView ? Form->WallSheet : Form->FloorPlanSheet);
+        ClickButton(Button(j.Paused));
+        TTool* paused = Top();
+        Pick(j.Picks);
+        ASSERT_EQ(Top(), paused);
+        QPoint at;
+        ASSERT_TRUE(MoveUntilSnapped(at));
+        ASSERT_GT(ToolFeedback(), 0);
+        const bool coordinates = std::string(j.Paused) != "ObjectMeasure";
+        if (coordinates)
+        {
+            ASSERT_NE(Coordinates(), "");
+        }
+
+        ClickButton(Button(j.Over));
+        ASSERT_NE(Top(), paused);
+        EXPECT_EQ(ToolFeedback(), 0);
+        EXPECT_EQ(Coordinates(), "");
+        EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
+
+        // the tool above ends: a view tool by Escape, the selection tool by
+        // its click on empty paper, a measuring tool by its button
+        const std::string over = j.Over;
+        if (over == "PanTool" || over == "WindowZoomTool")
+        {
+            Focus(Form->PaintBox);
+            Press(Qt::Key_Escape);
+        }
+        else if (over == "SelectionTool")
+        {
+            QPoint empty;
+            ASSERT_TRUE(EmptyPoint(empty));
+            ClickAt(empty);
+        }
+        else
+            ClickButton(Button(j.Over));
+        ASSERT_EQ(Top(), paused);
+        EXPECT_EQ(Status(), j.Prompt);
+        if (j.Picks > 0)
+        {
+            EXPECT_GT(ToolFeedback(), 0) << "the picks are drawn again";
+        }
+        ASSERT_TRUE(MoveUntilSnapped(at));
+        EXPECT_GT(ToolFeedback(), 0);
+        if (coordinates)
+        {
+            EXPECT_NE(Coordinates(), "");
+        }
+        // the window's next view starts afresh
+        User.Replies = {QMessageBox::Yes};
+        Focus(Form->PaintBox);
+        Press(Qt::Key_Escape);
+        ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
+        EXPECT_EQ(ToolFeedback(), 0);
+    }
+}
+
+// What Return and "Werkzeug beenden" do: they confirm the step that runs.
+// Every step of the measuring tools and of the constructions is a pick,
+// which is done with its click and cannot finish before it: the key and
+// the item beep and the tool goes on at its step, however many picks it
+// has already. The pan and zoom tools have neither.
+TEST_F(ToolJourneys, ReturnAndTheEndItemConfirmTheStepThatRuns)
+{
+    struct TJourney
+    {
+        const char* Button;
+        // a construction started over the tool by its letter
+        char Key;
+        bool WallView;
+        int Picks;
+        const char* Prompt;
+    };
+    const TJourney journeys[] = {
+        {"ObjectMeasure", 0, false, 0, "1. Punkt oder Linie wählen"},
+        {"ObjectMeasure", 0, false, 1, "2. Punkt oder Linie wählen"},
+        {"AngleMeasure", 0, false, 2, "Punkt auf 2. Schenkel bestimmen"},
+        {"AngleMeasure", 0, true, 2, "Punkt auf 2. Schenkel bestimmen"},
+        {"LevelMeasureTool", 0, true, 0, "Punkt bestimmen"},
+        {"AngleMeasure", 'A', false, 0, "Basispunkt bestimmen"},
+        {"AngleMeasure", 'Z', false, 1, "2. Punkt bestimmen"},
+        {"AngleMeasure", 'S', false, 2, "2. Gerade 1. Punkt bestimmen"},
+        {"AngleMeasure", 'L', true, 2, "Lotpunkt bestimmen"},
+    };
+    QStringList captions;
+    const TpltMenuChooser previous = SetToolMenuChooser(
+        [&captions](QMenu& menu) -> QAction*
+        {
+            captions.clear();
+            QAction* chosen = nullptr;
+            for (QAction* a : menu.actions())
+            {
+                captions << a->text();
+                if (a->text() == "Werkzeug &beenden")
+                    chosen = a;
+            }
+            return chosen;
+        });
+    for (const TJourney& j : journeys)
+    {
+        SCOPED_TRACE(std::string(j.Button) + (j.Key ? std::string(" with ") + j.Key : std::string()) + ", " +
+                     std::to_string(j.Picks) + " picks" +
+                     (j.WallView ? " in the wall view" : " in the floor plan"));
+        ClickTab(j.WallView ? Form->WallSheet : Form->FloorPlanSheet);
+        ClickButton(Button(j.Button));
+        if (j.Key)
+        {
+            QPoint at;
+            ASSERT_TRUE(MoveUntilSnapped(at));
+            Focus(Form->PaintBox);
+            QTest::keyClick(Form->PaintBox, j.Key);
+        }
+        TTool* tool = Top();
+        Pick(j.Picks);
+        ASSERT_EQ(Top(), tool);
+        QPoint at;
+        ASSERT_TRUE(MoveUntilSnapped(at));
+        EXPECT_EQ(Status(), j.Prompt);
+        const int beeps = Beeps.Count;
+        Focus(Form->PaintBox);
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Beeps.Count, beeps + 1);
+        EXPECT_EQ(Top(), tool);
+        EXPECT_EQ(Status(), j.Prompt);
+        QTest::mouseClick(Form->PaintBox, Qt::RightButton, Qt::NoModifier, at);
+        EXPECT_TRUE(captions.contains("Werkzeug &beenden")) << captions.join("|").toStdString();
+        EXPECT_EQ(Beeps.Count, beeps + 2);
+        EXPECT_EQ(Top(), tool);
+        EXPECT_EQ(Status(), j.Prompt);
+        EXPECT_TRUE(User.Questions.empty());
+        // the tab change ends what runs
+        ClickTab(Form->FileInfoSheet);
+        ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
+    }
+    // a view tool offers no context menu (window zoom fits the drawing on
+    // a right click), and Return leaves it running
+    ClickTab(Form->FloorPlanSheet);
+    for (const char* button : {"PanTool", "WindowZoomTool"})
+    {
+        SCOPED_TRACE(button);
+        ClickButton(Button(button));
+        TTool* tool = Top();
+        ASSERT_NE(dynamic_cast<TtlViewTool*>(tool), nullptr);
+        if (dynamic_cast<TPanTool*>(tool))
+        {
+            captions = {"none"};
+            QTest::mouseClick(Form->PaintBox, Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
+            EXPECT_EQ(captions, QStringList{"none"});
+            EXPECT_EQ(Top(), tool);
+        }
+        Focus(Form->PaintBox);
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Top(), tool);
+        Press(Qt::Key_Escape);
+        EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
+    }
+    SetToolMenuChooser(previous);
+}
+
+// Every tool of the bar "Bearbeiten" and every construction of the snap
+// steps' context menus, started, used and ended in each way a user ends a
+// tool: afterwards the drawing shows what a redraw of its scene shows, no
+// tool drawing stays on it and no coordinates stay in the status bar,
+// except where the tool still runs (Return) or waits below the selection
+// tool ("Objektauswahl" started over it), and shows nothing meanwhile.
+TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
+{
+    Main->resize(1600, 900);
+    enum TKind
+    {
+        Measuring,
+        Construction,
+        ViewTool,
+        // acts at once, nothing stays on the stack
+        Step,
+        Selection
+    };
+    struct TTool_
+    {
+        const char* Button;
+        char Key;
+        TKind Kind;
+        bool WallView;
+        int Picks;
+    };
+    const TTool_ tools[] = {
+        {"ObjectMeasure", 0, Measuring, false, 1},
+        {"AngleMeasure", 0, Measuring, false, 2},
+        {"LevelMeasureTool", 0, Measuring, true, 0},
+        {"AngleMeasure", 'A', Construction, false, 0},
+        {"AngleMeasure", 'Z', Construction, false, 1},
+        {"AngleMeasure", 'S', Construction, true, 3},
+        {"AngleMeasure", 'L', Construction, false, 2},
+        {"PanTool", 0, ViewTool, false, 0},
+        {"WindowZoomTool", 0, ViewTool, true, 0},
+        {"PanZoomTool", 0, Step, false, 0},
+        {"FullZoomTool", 0, Step, false, 0},
+        {"ZoomInTool", 0, Step, true, 0},
+        {"ZoomOutTool", 0, Step, false, 0},
+        {"UnZoomTool", 0, Step, false, 0},
+        {"SelectionTool", 0, Selection, false, 0},
+    };
+    enum TEnd
+    {
+        Escape,
+        Return,
+        OwnButton,
+        AnotherButton,
+        TabChange
+    };
+    const char* const endNames[] = {", Escape", ", Return", ", its own button", ", another tool's button",
+                                    ", a tab change"};
+    for (const TTool_& t : tools)
+        for (TEnd end : {Escape, Return, OwnButton, AnotherButton, TabChange})
+        {
+            // a construction has no button of its own; a zoom step acts at
+            // once and leaves nothing to end
+            if ((t.Kind == Construction && end == OwnButton) ||
+                (t.Kind == Step && end != Escape && t.Button != std::string("PanZoomTool") &&
+                 t.Button != std::string("FullZoomTool")))
+                continue;
+            SCOPED_TRACE(std::string(t.Button) + (t.Key ? std::string(" ") + t.Key : std::string()) +
+                         (t.WallView ? " in the wall view" : " in the floor plan") + endNames[end]);
+            ClickTab(t.WallView ? Form->WallSheet : Form->FloorPlanSheet);
+            ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
+            ASSERT_EQ(Form->GetToolStack()->Depth(), 1);
+            User.Questions.clear();
+            // started
+            ClickButton(Button(t.Button));
+            TTool* measuring = Top();
+            if (t.Key)
+            {
+                Pick(1);
+                QPoint at;
+                ASSERT_TRUE(MoveUntilSnapped(at));
+                Focus(Form->PaintBox);
+                QTest::keyClick(Form->PaintBox, t.Key);
+            }
+            TTool* tool = Top();
+            // used
+            if (t.Kind == Measuring || t.Kind == Construction)
+            {
+                Pick(t.Picks);
+                ASSERT_EQ(Top(), tool);
+                QPoint at;
+                ASSERT_TRUE(MoveUntilSnapped(at));
+                EXPECT_GT(ToolFeedback(), 0);
+            }
+            else if (t.Kind == ViewTool || t.Button == std::string("PanZoomTool"))
+                Drag();
+            else if (t.Kind == Selection)
+            {
+                QPoint at;
+                ASSERT_TRUE(EmptyPoint(at));
+                ClickAt(at);
+            }
+            const std::string prompt = Status();
+            // ended
+            const int beeps = Beeps.Count;
+            switch (end)
+            {
+            case Escape:
+                User.Replies = {QMessageBox::Yes};
+                Focus(Form->PaintBox);
+                Press(Qt::Key_Escape);
+                break;
+            case Return:
+                Focus(Form->PaintBox);
+                Press(Qt::Key_Return);
+                break;
+            case OwnButton:
+                ClickButton(Button(t.Button));
+                break;
+            case AnotherButton:
+                ClickButton(Button(t.Kind == Selection ? "PanTool" : "SelectionTool"));
+                break;
+            case TabChange:
+                ClickTab(Form->FileInfoSheet);
+                EXPECT_EQ(Coordinates(), "");
+                ClickTab(t.WallView ? Form->WallSheet : Form->FloorPlanSheet);
+                break;
+            }
+            QCoreApplication::processEvents();
+            // (the full view draws its scale-placed texts otherwise than a
+            // whole redraw does: a matter of the zoom, not of the tools)
+            if (t.Button != std::string("FullZoomTool"))
+            {
+                EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
+            }
+            const bool asks = end == Escape && (t.Kind == Measuring || t.Kind == Construction);
+            EXPECT_EQ(User.Questions.size(), asks ? 1u : 0u);
+            const bool runs = end == Return && (t.Kind == Measuring || t.Kind == Construction);
+            if (runs)
+            {
+                // the step cannot finish before its pick
+                EXPECT_EQ(Beeps.Count, beeps + 1);
+                EXPECT_EQ(Top(), tool);
+                EXPECT_EQ(Status(), prompt);
+            }
+            else if (t.Kind == Construction && end == Escape)
+            {
+                // the construction is cancelled, the measurement goes on
+                EXPECT_EQ(Top(), measuring);
+                EXPECT_NE(Status(), prompt);
+            }
+            else if (t.Kind == ViewTool && end == Return)
+            {
+                EXPECT_NE(dynamic_cast<TtlViewTool*>(Top()), nullptr);
+                EXPECT_EQ(ToolFeedback(), 0);
+            }
+            else if (t.Button == std::string("PanZoomTool") && end == OwnButton)
+            {
+                // it ended with its drag; the button starts the next one
+                EXPECT_NE(dynamic_cast<TPanZoomTool*>(Top()), nullptr);
+                EXPECT_EQ(ToolFeedback(), 0);
+                EXPECT_EQ(Coordinates(), "");
+            }
+            else if (t.Kind == Selection && end == AnotherButton)
+            {
+                EXPECT_NE(dynamic_cast<TPanTool*>(Top()), nullptr);
+                EXPECT_EQ(ToolFeedback(), 0);
+                EXPECT_EQ(Coordinates(), "");
+            }
+            else
+            {
+                ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
+                EXPECT_EQ(ToolFeedback(), 0);
+                EXPECT_EQ(Coordinates(), "");
+                EXPECT_EQ(Status(), "Objekt oder Griff wählen");
+                // "Objektauswahl" pushes a selection tool above the one that
+                // waited; a measurement (with its construction) waits between
+                // them, a view tool ends
+                int started = end != AnotherButton     ? 0
+                              : t.Kind == Measuring    ? 2
+                              : t.Kind == Construction ? 3
+                                                       : 1;
+                if (t.Kind == Selection && end == OwnButton)
+                    started = 1;
+                EXPECT_EQ(Form->GetToolStack()->Depth(), 1 + started);
+            }
+            // whatever still runs ends with the next view
+            ClickTab(Form->FileInfoSheet);
+            ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
+            EXPECT_EQ(Coordinates(), "");
+        }
 }
 
 } // namespace journeys

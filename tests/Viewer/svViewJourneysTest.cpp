@@ -12,6 +12,12 @@
 #include "Controllers/ctrlDocuments.h"
 #include "Controllers/ctrlTools.h"
 #include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoPolyLoops2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modFloor.h"
@@ -35,6 +41,7 @@
 #include "ViewContexts/syViewContexts.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dGroups.h"
+#include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewManager.h"
 
 #include <QAbstractItemView>
@@ -598,6 +605,118 @@ TEST_F(ViewJourneysTest, ABlockShowsNothingOfTheWallsItHides)
         EXPECT_EQ(DrawnOffBlock(onBlock), std::vector<std::string>{});
         Choose(Main->BlockComboBox, "");
     }
+}
+
+// Walls joined by a toothing met in the floor plan as two squares laid over
+// each other: the outline of the piece a wall lays through the joint closed
+// across the wall, so a line of the wall's own stood where it runs on.
+TEST_F(ViewJourneysTest, WallsToothedIntoEachOtherReadAsOneMasonryInTheFloorPlan)
+{
+    ClickTab(Form->FloorPlanSheet);
+    ASSERT_EQ(Shown(), "EG");
+    Tv2dViewManager* vm = Form->GetViewManager();
+    // the distance of the point from the polygon's edges
+    const auto offEdges = [](const TgeoPolygon2D& p, double x, double y)
+    {
+        double best = 1e9;
+        for (int i = 0; i < p.GetCount(); ++i)
+        {
+            const TgeoPoint2D& a = *p.GetPoint(i);
+            const TgeoPoint2D& b = *p.GetPoint((i + 1) % p.GetCount());
+            const double dx = b.X - a.X, dy = b.Y - a.Y, l2 = dx * dx + dy * dy;
+            const double t = l2 > 0 ? std::clamp(((x - a.X) * dx + (y - a.Y) * dy) / l2, 0.0, 1.0) : 0.0;
+            best = std::min(best, std::hypot(a.X + t * dx - x, a.Y + t * dy - y));
+        }
+        return best;
+    };
+    int laidThrough = 0, leftToPartner = 0;
+    for (TwObject* child : Floor()->GetChildren().Items())
+    {
+        auto* wall = dynamic_cast<TWall*>(child);
+        if (!wall || !wall->GetShell() || !wall->GetInterlocks())
+            continue;
+        SCOPED_TRACE(wall->Ident());
+        TgeoShell2D& shell = *wall->GetShell();
+        // what the wall lays and leaves at its joints, as the floor plan shows
+        // it with the joints' gaps
+        auto pieces = wall->GetInterlocks()->GetInterlockPieces(shell, true, 1e-6);
+        const TgeoPolygon2D& outline = shell.GetFaces().GetOutline();
+        Tv2dGroup* group = vm->Groups.Find(wall);
+        ASSERT_NE(group, nullptr);
+        std::vector<const TgeoPolygon2D*> solid;
+        int hidden = 0;
+        for (const auto& n : group->Objects)
+            if (auto* line = dynamic_cast<const Tv2dPolyline*>(n->GetObject()); line && line->Points)
+            {
+                if (line->Level == 62)
+                    solid.push_back(line->Points.get());
+                hidden += line->Level == 61;
+            }
+        int keptPieces = 0;
+        for (int i = 0; i < pieces->GetCount(); ++i)
+        {
+            const TgeoPolygon2D& piece = *pieces->GetLoop(i);
+            keptPieces += piece.Mark == 1;
+            if (piece.Mark != 2)
+                continue;
+            ++laidThrough;
+            // no edge of the wall's outline stands inside the wall along the
+            // piece it lays through the joint
+            for (const TgeoPolygon2D* p : solid)
+                for (int k = 0; k < p->GetCount(); ++k)
+                {
+                    const TgeoPoint2D& a = *p->GetPoint(k);
+                    const TgeoPoint2D& b = *p->GetPoint((k + 1) % p->GetCount());
+                    const double x = (a.X + b.X) / 2, y = (a.Y + b.Y) / 2;
+                    if (offEdges(piece, x, y) < 1e-5)
+                    {
+                        EXPECT_LT(offEdges(outline, x, y), 1e-5)
+                            << "a line across the wall at " << x << ", " << y;
+                    }
+                }
+        }
+        // the courses it leaves to the partner show as hidden edges
+        EXPECT_EQ(hidden, keptPieces);
+        leftToPartner += keptPieces;
+    }
+    EXPECT_GT(laidThrough, 0);
+    EXPECT_GT(leftToPartner, 0);
+}
+
+// The top band of a wall stood white and labelled in the wall's view, but
+// dark and without its name on paper and not at all in 3D: the wall's view
+// showed the layer segment, which the wall plans leave to the wall's face.
+TEST_F(ViewJourneysTest, TheWallsViewShowsItsTopBandAsThePrintDoes)
+{
+    Choose(Main->WallComboBox, "W8");
+    ClickTab(Form->WallSheet);
+    ASSERT_EQ(Shown(), "W8");
+    Tv2dViewManager* vm = Form->GetViewManager();
+    TwObject* wall = Child(Floor(), "W8");
+    ASSERT_NE(wall, nullptr);
+    int layers = 0, bricks = 0;
+    for (TwObject* child : wall->GetChildren().Items())
+    {
+        auto* segment = dynamic_cast<TsgmSegment*>(child);
+        if (!segment)
+            continue;
+        Tv2dGroup* group = vm->Groups.Find(segment);
+        const bool drawn = group && !group->Objects.empty();
+        if (dynamic_cast<TsgmLayer*>(segment->GetRole()))
+        {
+            ++layers;
+            EXPECT_FALSE(drawn) << dynamic_cast<TsgmLayer*>(segment->GetRole())->Label;
+        }
+        else if (dynamic_cast<TsgmBrick*>(segment->GetRole()))
+        {
+            ++bricks;
+            EXPECT_TRUE(drawn);
+        }
+    }
+    EXPECT_GT(layers, 0);
+    EXPECT_GT(bricks, 0);
+    // the wall's face is drawn where the band stands
+    EXPECT_NE(vm->Groups.Find(wall), nullptr);
 }
 
 } // namespace svjourneys

@@ -3,12 +3,14 @@
 
 #include "v3dTestSupport.h"
 
+#include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Geometry2D/geoShells2D.h"
 #include "Geometry2D/geoSolids2D.h"
 #include "Geometry3D/geoBREP3D.h"
 #include "Geometry3D/geoPolygon3D.h"
 #include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmLayers.h"
 #include "Model/Segments/sgmOpenings.h"
 #include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmSegments.h"
@@ -206,6 +208,58 @@ TEST_F(HouseScene, SelectionOfOneWallPaintsThatWallOnly)
         brickFaces += StartsWith(Frame.Scene().PolygonMaterialName(p), "Brick:");
     EXPECT_GE(brickFaces, 6 * bricks);
     EXPECT_LT(brickFaces, 6 * bricks + 60);
+}
+
+// The 3D view left out each wall's top band: a wall laid in pieces shows no
+// faces of its own, and the band, laid in one piece as a layer, was no body
+// of the scene, so the walls stood lower than their elevations.
+TEST(WallScene, AWallLaidInPiecesStandsAsHighAsItsElevation)
+{
+    for (const TSampleKind kind : {TSampleKind::House, TSampleKind::Toothed})
+    {
+        TSampleOptions options;
+        options.Kind = kind;
+        const auto sample = OpenSample(options);
+        ASSERT_TRUE(sample->Root);
+        Tv3dViewerFrame frame;
+        frame.SetClientSize(800, 600);
+        for (TWall* wall : CollectAll<TWall>(sample->Root))
+        {
+            int layers = 0;
+            for (TsgmSegment* s : CollectAll<TsgmSegment>(wall))
+                layers += dynamic_cast<TsgmLayer*>(s->GetRole()) != nullptr;
+            if (!Tv3dShellObjectPainter::HasBricks(*wall) || layers == 0)
+                continue;
+            SCOPED_TRACE(wall->Ident());
+            TSelectionList selection;
+            selection.Add(wall);
+            frame.SetupScene(&selection, false);
+            const Tv3dScene& scene = frame.Scene();
+            double top = -1e9;
+            int bandFaces = 0;
+            for (int p = 0; p < scene.PolygonCount(); ++p)
+            {
+                bandFaces += scene.PolygonMaterialName(p) == "LibMaterial";
+                const auto& polygon = scene.Polygon(p);
+                const Tv3dFrame f = scene.LocalToAbsolute(polygon.Group);
+                for (int k = 0; k < polygon.ContourCount; ++k)
+                {
+                    const auto& c = scene.Contour(polygon.FirstContour + k);
+                    for (int i = 0; i < c.PointCount; ++i)
+                    {
+                        const Tv3dPoint& q = scene.Point(c.FirstPoint + i);
+                        top = std::max(top, f.Apply({q.X, q.Y, q.Z}).Y);
+                    }
+                }
+            }
+            // the wall's own top, above its level
+            TgeoBoundingBox2D elevation;
+            elevation.IncludePolygon(wall->GetShell()->ElevationOutline());
+            EXPECT_NEAR(top, Tv3dShellObjectPainter::LevelHeight(wall) + elevation.MaxY, 1e-4);
+            // each band a body of at least six faces in the frame's grey
+            EXPECT_GE(bandFaces, 6 * layers);
+        }
+    }
 }
 
 TEST_F(HouseScene, OpeningsAreHolesWhereTheOpeningSegmentsStand)

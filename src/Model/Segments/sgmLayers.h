@@ -57,6 +57,10 @@ public:
     int GetTypeCode() const override { return TypeCode(); }
     void MaterialChanged(int) override { LayerSetting = 1; }
     bool AcceptsSlots() const override { return true; }
+    // A band of the wall's build-up, not a piece laid in it: the wall and
+    // opening views and the wall plans show the wall's own face there; the
+    // segment view takes layers by their class.
+    bool IsVisibleInViews() const override { return false; }
     std::unique_ptr<TsgmPropertySetter> CreatePropertySetter(TsgmState& state) override;
     bool IsManual() const { return !Automatic; }
     bool IsAutomatic() const { return Automatic; }

@@ -7,6 +7,7 @@
 #include "Utils/utlMessageSink.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -16,6 +17,63 @@
 
 namespace sy
 {
+
+namespace
+{
+// Gives the keyboard back to the drawing of the active window, where the
+// tool that owns the field reads its keys.
+void KeyboardBackToTheDrawing()
+{
+    TMainBaseForm* main = TMainBaseForm::Main();
+    TViewerBaseForm* form = main ? main->ActiveViewerForm() : nullptr;
+    if (!form)
+        return;
+    QWidget* drawing = form->GetPaintBox();
+    if (drawing && drawing->isVisible())
+        drawing->setFocus(Qt::OtherFocusReason);
+    else
+        form->setFocus(Qt::OtherFocusReason);
+}
+
+// Return takes what was typed and Escape drops it; either way the keyboard
+// goes back to the drawing, so that the next Return or Escape reaches the
+// tool again instead of staying in the field for good.
+class TpltFieldKeys final : public QObject
+{
+public:
+    TpltFieldKeys(QLineEdit& edit, std::function<void()> take)
+        : QObject(&edit), fEdit(&edit), fTake(std::move(take))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != fEdit || event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        {
+            fTake();
+            KeyboardBackToTheDrawing();
+            return true;
+        }
+        if (key == Qt::Key_Escape)
+        {
+            // back to what the field showed before the typing
+            while (fEdit->isUndoAvailable())
+                fEdit->undo();
+            KeyboardBackToTheDrawing();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* fEdit;
+    std::function<void()> fTake;
+};
+} // namespace
 
 // --- TpltValueField
 
@@ -28,7 +86,9 @@ TpltValueField::TpltValueField(const QString& caption, bool showCaption, int wid
     layout->setSpacing(3);
     fEdit->setObjectName(caption);
     // as wide as the digits of a length need, never narrower than asked
-    fEdit->setMinimumWidth(std::max(width, fEdit->fontMetrics().horizontalAdvance(QStringLiteral("-1234567"))));
+    // (and no wider: on a bar a field would take every pixel left over)
+    fEdit->setFixedWidth(std::max(width, fEdit->fontMetrics().horizontalAdvance(QStringLiteral("-1234567"))));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (showCaption)
     {
         fCaption = new QLabel(caption, this);
@@ -39,12 +99,13 @@ TpltValueField::TpltValueField(const QString& caption, bool showCaption, int wid
     layout->addWidget(fUnit);
     SetUnit(unit);
     pltInstallEditFilter(*fEdit, kind);
-    QObject::connect(fEdit, &QLineEdit::editingFinished, this,
-                     [this]
-                     {
-                         if (Typed)
-                             Typed(fEdit->text().toStdString());
-                     });
+    const auto take = [this]
+    {
+        if (Typed)
+            Typed(fEdit->text().toStdString());
+    };
+    fEdit->installEventFilter(new TpltFieldKeys(*fEdit, take));
+    QObject::connect(fEdit, &QLineEdit::editingFinished, this, take);
 }
 
 void TpltValueField::SetUnit(const QString& unit)
