@@ -41,6 +41,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -1426,8 +1427,9 @@ void TsvViewerForm::CheckScale()
     TvisView2D* view = fDestroying ? nullptr : GetView();
     if (view == nullptr || view->IsLocked() || view->ViewManager().IsUpdating())
         return;
-    // a long work lets the loop run midway: the check waits for its end
-    if (TutlLongWork::Running())
+    // a long work lets the loop run midway, and a drag that zooms draws its
+    // line over the picture: the check waits for their end
+    if (TutlLongWork::Running() || QGuiApplication::mouseButtons() != Qt::NoButton)
     {
         fScaleCheck->start();
         return;

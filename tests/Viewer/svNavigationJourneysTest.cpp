@@ -331,4 +331,37 @@ TEST_F(NavigationJourneys, ARectangleSelectsWhatTheViewShowsAndEigenschaftenFoll
     }
 }
 
+// The pan-zoom drag zoomed without a sign of how far it went; once the
+// line from the press to the mouse was drawn, the scale check that follows
+// a pause in the painting drew the view over it while the button was still
+// held.
+TEST_F(NavigationJourneys, APanZoomDragKeepsItsLineWhileTheButtonIsHeld)
+{
+    // a window wide enough for every button of the bar
+    Main->resize(1700, 800);
+    QCoreApplication::processEvents();
+    ClickTool("PanZoomTool");
+    ASSERT_EQ(Form->GetToolStack()->GetTop()->ClassName(), std::string("TPanZoomTool"));
+    const QPoint press(Form->PaintBox->width() / 2, Form->PaintBox->height() / 2);
+    const QPoint to = press + QPoint(0, 60);
+    const std::vector<double> before = test::ViewPlace(*Form);
+    QTest::mouseMove(Form->PaintBox, press);
+    QTest::mousePress(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(Form->PaintBox, press + QPoint(0, 30));
+    QTest::mouseMove(Form->PaintBox, to);
+    // the pause: the scale check would have run
+    QTest::qWait(500);
+    EXPECT_NE(test::ViewPlace(*Form), before);
+    // the line's pixels between its ends, in the line's grey
+    const QImage& shown = Form->PaintBox->Backing();
+    int grey = 0;
+    for (int y = press.y() + 8; y <= to.y() - 8; ++y)
+        grey += shown.pixel(press.x(), y) == qRgb(128, 128, 128);
+    EXPECT_EQ(grey, to.y() - press.y() - 15);
+    QTest::mouseRelease(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::qWait(300);
+    // the drag ends with the view drawn whole, the line gone
+    EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
+}
+
 } // namespace svnavigation
