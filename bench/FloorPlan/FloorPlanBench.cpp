@@ -310,6 +310,17 @@ void BM_DragStep(benchmark::State& state, const TSample& sample, bool at1To50, b
     TsvViewerForm* form = FloorPlanAt(state, sample, at1To50);
     if (!form)
         return;
+    // the tools draw in the active window, as a user's click makes it
+    QApplication::setActiveWindow(MainForm());
+    if (QMdiSubWindow* sub = MainForm()->MdiArea()->subWindowList().value(0))
+        MainForm()->MdiArea()->setActiveSubWindow(sub);
+    Settle();
+    if (MainForm()->ActiveViewerForm() != form)
+    {
+        state.SkipWithError("the window is not the active one");
+        CloseViewer();
+        return;
+    }
     if (!StartTool(panZoom ? "PanZoomTool" : "PanTool"))
     {
         state.SkipWithError("no such tool button");
@@ -326,6 +337,8 @@ void BM_DragStep(benchmark::State& state, const TSample& sample, bool at1To50, b
         there = !there;
         total += Timed(state, [&] { Mouse(*form, QEvent::MouseMove, there ? away : at); });
     }
+    if (MainForm()->ActiveViewerForm() != form)
+        state.SkipWithError("the window lost its activation while the drag was measured");
     const double release =
         FloorPlanStep([&] { Mouse(*form, QEvent::MouseButtonRelease, there ? away : at); });
     Report(state, sample, total);
