@@ -1,5 +1,6 @@
-// The floor plan in the running program, on the scaled sample of 8,000 walls
-// x 20 bricks (a floor 30 m wide and 4.8 km long) against the 100 x 100 file,
+// The floor plan in the running program, on the scaled samples of 8,000 walls
+// x 20 bricks (a floor 30 m wide and 4.8 km long) and of 400 walls x 300
+// bricks (the large floor of dense walls) against the 100 x 100 file,
 // each step timed as the program runs it, the paint of the window included:
 //   ShowFloorPlan   the "Grundriss" tab chosen after the file opened on its
 //                   file information: the floor's display built and painted;
@@ -9,7 +10,9 @@
 //                   floor, in and out by turns, with the scale check that
 //                   follows it; the first step after the plan shows is also
 //                   reported alone (first_step_s), the others as later_step_s;
-//   PanStep         one move of the pan tool by 40 pixels, to and fro.
+//   PanStep         one move of the mouse by 40 pixels, to and fro, in a
+//                   drag of the pan tool started from its button;
+//   PanZoomStep     the same up and down in a drag of the pan-zoom tool.
 // "Fit" is the zoom the floor is shown at; "1to50" is 1:50 on the screen's
 // pixels around the floor's middle. Every timed step also reports
 // us_per_wall, which the goals hold the large file against the small one by.
@@ -25,8 +28,8 @@
 
 #include "App/syApp.h"
 #include "Framework/UpdateLocks.h"
-#include "Geometry2D/geoBoundingBox2D.h"
 #include "Framework/UpdateManager.h"
+#include "Geometry2D/geoBoundingBox2D.h"
 #include "Persistence/spFilers.h"
 #include "Platform/pltDialogs.h"
 #include "Platform/pltMainWindow.h"
@@ -41,7 +44,9 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QTabWidget>
+#include <QToolBar>
 
 #include <benchmark/benchmark.h>
 
@@ -223,7 +228,8 @@ QPoint OverTheDrawing(TsvViewerForm& form)
         return middle;
     int32_t x = 0, y = 0;
     canvas.WorldToDevice(box->GetCenterX(), box->GetCenterY(), x, y);
-    return {std::clamp(int(x), 0, form.PaintBox->width() - 1), std::clamp(int(y), 0, form.PaintBox->height() - 1)};
+    return {std::clamp(int(x), 0, form.PaintBox->width() - 1),
+            std::clamp(int(y), 0, form.PaintBox->height() - 1)};
 }
 
 // One notch of the wheel at a point of the paint box, taken as the form's
@@ -269,28 +275,75 @@ void BM_ZoomStep(benchmark::State& state, const TSample& sample, bool at1To50)
     CloseViewer();
 }
 
-// A move of the pan tool: the view shifted and drawn again.
-void BM_PanStep(benchmark::State& state, const TSample& sample, bool at1To50)
+// The mouse on the paint box, as the window takes it from the user.
+void Mouse(TsvViewerForm& form, QEvent::Type type, const QPoint& at)
+{
+    const QPointF local(at);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, form.PaintBox->mapToGlobal(local), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.PaintBox, &event);
+    form.PaintBox->Canvas().Flush();
+    Settle();
+}
+
+// The tool of that button on the tool bar started, as a click starts it.
+bool StartTool(const char* name)
+{
+    for (QAction* action : MainForm()->ToolsBar->actions())
+        if (action->objectName() == QLatin1String(name))
+        {
+            action->trigger();
+            Settle();
+            return true;
+        }
+    return false;
+}
+
+// A drag with the pan tool (or the pan-zoom tool): one step is one move of
+// the mouse by 40 pixels, to and fro (across for the pan, up and down for
+// the pan-zoom, which zooms by the vertical distance to the press). The
+// press and the release, once a drag each, are reported apart (press_s,
+// release_s).
+void BM_DragStep(benchmark::State& state, const TSample& sample, bool at1To50, bool panZoom)
 {
     TsvViewerForm* form = FloorPlanAt(state, sample, at1To50);
     if (!form)
         return;
-    Tv2dViewManager& vm = form->GetView()->ViewManager();
+    // the tools draw in the active window, as a user's click makes it
+    QApplication::setActiveWindow(MainForm());
+    if (QMdiSubWindow* sub = MainForm()->MdiArea()->subWindowList().value(0))
+        MainForm()->MdiArea()->setActiveSubWindow(sub);
+    Settle();
+    if (MainForm()->ActiveViewerForm() != form)
+    {
+        state.SkipWithError("the window is not the active one");
+        CloseViewer();
+        return;
+    }
+    if (!StartTool(panZoom ? "PanZoomTool" : "PanTool"))
+    {
+        state.SkipWithError("no such tool button");
+        CloseViewer();
+        return;
+    }
+    const QPoint at(form->PaintBox->width() / 2, form->PaintBox->height() / 2);
+    const QPoint away = at + (panZoom ? QPoint(0, 40) : QPoint(40, 0));
+    const double press = FloorPlanStep([&] { Mouse(*form, QEvent::MouseButtonPress, at); });
     double total = 0;
-    double dx = 40;
+    bool there = false;
     for (auto _ : state)
     {
-        total += Timed(state,
-                       [&]
-                       {
-                           vm.Canvas->Pan(dx, 0);
-                           tl::RefreshView(form->GetDocumentNode());
-                           form->PaintBox->Canvas().Flush();
-                           Settle();
-                       });
-        dx = -dx;
+        there = !there;
+        total += Timed(state, [&] { Mouse(*form, QEvent::MouseMove, there ? away : at); });
     }
+    if (MainForm()->ActiveViewerForm() != form)
+        state.SkipWithError("the window lost its activation while the drag was measured");
+    const double release =
+        FloorPlanStep([&] { Mouse(*form, QEvent::MouseButtonRelease, there ? away : at); });
     Report(state, sample, total);
+    state.counters["press_s"] = press;
+    state.counters["release_s"] = release;
     CloseViewer();
 }
 
@@ -305,7 +358,7 @@ int Steps(int otherwise)
 void Register(const TSample& s)
 {
     const std::string n = s.Name();
-    const bool large = s.Walls > 1000;
+    const bool large = s.Walls * s.Bricks > 50000;
     auto time = [&](benchmark::internal::Benchmark* b)
     {
         b->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -317,7 +370,9 @@ void Register(const TSample& s)
         const std::string zoom = at1To50 ? "/1to50" : "/fit";
         time(benchmark::RegisterBenchmark(("Repaint/" + n + zoom).c_str(), BM_Repaint, s, at1To50));
         time(benchmark::RegisterBenchmark(("ZoomStep/" + n + zoom).c_str(), BM_ZoomStep, s, at1To50));
-        time(benchmark::RegisterBenchmark(("PanStep/" + n + zoom).c_str(), BM_PanStep, s, at1To50));
+        time(benchmark::RegisterBenchmark(("PanStep/" + n + zoom).c_str(), BM_DragStep, s, at1To50, false));
+        time(
+            benchmark::RegisterBenchmark(("PanZoomStep/" + n + zoom).c_str(), BM_DragStep, s, at1To50, true));
     }
 }
 
@@ -337,7 +392,7 @@ int main(int argc, char** argv)
 
     std::vector<TSample> samples;
     const char* onlyLarge = std::getenv("SY_BENCH_ONLY_LARGE");
-    for (TSample s : {TSample{100, 100, {}}, TSample{8000, 20, {}}})
+    for (TSample s : {TSample{100, 100, {}}, TSample{8000, 20, {}}, TSample{400, 300, {}}})
     {
         if (s.Walls == 100 && onlyLarge && std::string(onlyLarge) == "1")
             continue;

@@ -469,11 +469,23 @@ QWidget* TsvMainForm::GetBottomDockSite()
 
 QAction* TsvMainForm::AddToolOptionItem(QAction* item, int index, bool beginGroup)
 {
+    // The index counts the items; a group's separator is part of the item
+    // that begins the group: it stands before that item and goes with it.
     const QList<QAction*> actions = ToolOptionsBar->actions();
-    QAction* before = (index >= 0 && index < actions.size()) ? actions[index] : nullptr;
-    if (beginGroup)
-        ToolOptionsBar->insertSeparator(before);
+    QAction* before = nullptr;
+    for (qsizetype i = 0, items = 0; i < actions.size() && !before; ++i)
+    {
+        if (actions[i]->isSeparator())
+            continue;
+        if (items++ == index)
+            before = i > 0 && actions[i - 1]->isSeparator() ? actions[i - 1] : actions[i];
+    }
     ToolOptionsBar->insertAction(before, item);
+    if (beginGroup)
+    {
+        QAction* separator = ToolOptionsBar->insertSeparator(item);
+        connect(item, &QObject::destroyed, separator, [separator] { delete separator; });
+    }
     return item;
 }
 

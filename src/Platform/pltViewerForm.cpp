@@ -41,6 +41,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -927,15 +928,82 @@ bool TsvViewerForm::ShowChosenBlock(TsyViewContext& context, TvisObjectView& ov)
     return false;
 }
 
+void TsvViewerForm::HideOffBlock(TvisObjectView& ov, TwObject& block)
+{
+    const TNavigationBlocks& blocks = NavigationBlocks();
+    if (!blocks.ObjectsOnBlock)
+        return;
+    // only the block's own objects and those of its nested blocks stay visible
+    const std::vector<TObject*> onBlock = blocks.ObjectsOnBlock(block);
+    const std::unordered_set<TObject*> shown(onBlock.begin(), onBlock.end());
+    Tv2dViewManager& vm = ov.ViewManager();
+    std::vector<TObject*> listed;
+    ov.View().Visibility().CollectObjects(listed);
+    const std::unordered_set<TObject*> all(listed.begin(), listed.end());
+    for (TObject* o : listed)
+        if (!shown.contains(o))
+            vm.HideOwner(o);
+    // the parts of an object (a wall's openings and courses) are painted
+    // under owners of their own: they go with the object they belong to
+    std::vector<TObject*> parts;
+    vm.Groups.ForEachGroup(
+        [&](Tv2dGroup& g)
+        {
+            // a wall combination marks its walls (an invalid one in red):
+            // it goes with them, though it may overlap the block
+            if (auto* combination = dynamic_cast<TcmbWallCombination*>(g.Owner))
+            {
+                bool withShownWall = false;
+                for (int i = 0; i < combination->GetCount() && !withShownWall; ++i)
+                    withShownWall = shown.contains(combination->GetObject(i));
+                if (!withShownWall)
+                    parts.push_back(combination);
+                return;
+            }
+            auto* part = dynamic_cast<TwObject*>(g.Owner);
+            if (!part || all.contains(part))
+                return;
+            for (TwObject* up = part->GetOwner(); up && up != ov.Object(); up = up->GetOwner())
+                if (all.contains(up))
+                {
+                    if (!shown.contains(up))
+                        parts.push_back(part);
+                    break;
+                }
+        });
+    for (TObject* part : parts)
+        vm.HideOwner(part);
+}
+
+void TsvViewerForm::HideOffChosenBlock()
+{
+    TsyViewContext* context = fViewerContext->HasContext() ? fViewerContext->GetCurrent() : nullptr;
+    TvisObjectView* ov = context ? context->GetObjectView() : nullptr;
+    const std::string label = fNavigation.GetCurrentBlock();
+    TwObject* block = label.empty() ? nullptr : fNavSelection->FindBlock(label);
+    if (!ov || ov != fBlockZoomed || !block || &ov->View() != GetView())
+        return;
+    Tv2dViewManager& vm = ov->ViewManager();
+    vm.BeginUpdate(0, false);
+    try
+    {
+        HideOffBlock(*ov, *block);
+    }
+    catch (...)
+    {
+        vm.EndUpdate();
+        throw;
+    }
+    vm.EndUpdate();
+    fBlockHiddenAtScale = ov->Canvas().GetScale();
+}
+
 bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
 {
     TwObject* block = fNavSelection->FindBlock(label);
     const TNavigationBlocks& blocks = NavigationBlocks();
     if (!block || !blocks.ObjectsOnBlock)
         return false;
-    // only the block's own objects and those of its nested blocks stay visible
-    const std::vector<TObject*> onBlock = blocks.ObjectsOnBlock(*block);
-    const std::unordered_set<TObject*> shown(onBlock.begin(), onBlock.end());
     Tv2dViewManager& vm = ov.ViewManager();
     vm.BeginUpdate(0, false);
     try
@@ -954,45 +1022,10 @@ bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
             vm.ZoomToExtents(rect, &extent);
             // what is placed by the scale (a wall combination's area among
             // it) is painted anew in its normal state: the block hides
-            // objects only after this
+            // objects only after this (and again after each later zoom)
             ov.View().RepaintIfScaleChanged();
         }
-        std::vector<TObject*> listed;
-        ov.View().Visibility().CollectObjects(listed);
-        const std::unordered_set<TObject*> all(listed.begin(), listed.end());
-        for (TObject* o : listed)
-            if (!shown.contains(o))
-                vm.HideOwner(o);
-        // the parts of an object (a wall's openings and courses) are painted
-        // under owners of their own: they go with the object they belong to
-        std::vector<TObject*> parts;
-        vm.Groups.ForEachGroup(
-            [&](Tv2dGroup& g)
-            {
-                // a wall combination marks its walls (an invalid one in red):
-                // it goes with them, though it may overlap the block
-                if (auto* combination = dynamic_cast<TcmbWallCombination*>(g.Owner))
-                {
-                    bool withShownWall = false;
-                    for (int i = 0; i < combination->GetCount() && !withShownWall; ++i)
-                        withShownWall = shown.contains(combination->GetObject(i));
-                    if (!withShownWall)
-                        parts.push_back(combination);
-                    return;
-                }
-                auto* part = dynamic_cast<TwObject*>(g.Owner);
-                if (!part || all.contains(part))
-                    return;
-                for (TwObject* up = part->GetOwner(); up && up != ov.Object(); up = up->GetOwner())
-                    if (all.contains(up))
-                    {
-                        if (!shown.contains(up))
-                            parts.push_back(part);
-                        break;
-                    }
-            });
-        for (TObject* part : parts)
-            vm.HideOwner(part);
+        HideOffBlock(ov, *block);
     }
     catch (...)
     {
@@ -1003,6 +1036,7 @@ bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
     vm.Redraw(nullptr, 2, false);
     PaintBox->Canvas().Flush();
     fBlockZoomed = &ov;
+    fBlockHiddenAtScale = ov.Canvas().GetScale();
     return true;
 }
 
@@ -1393,13 +1427,16 @@ void TsvViewerForm::CheckScale()
     TvisView2D* view = fDestroying ? nullptr : GetView();
     if (view == nullptr || view->IsLocked() || view->ViewManager().IsUpdating())
         return;
-    // a long work lets the loop run midway: the check waits for its end
-    if (TutlLongWork::Running())
+    // a long work lets the loop run midway, and a drag that zooms draws its
+    // line over the picture: the check waits for their end
+    if (TutlLongWork::Running() || QGuiApplication::mouseButtons() != Qt::NoButton)
     {
         fScaleCheck->start();
         return;
     }
     view->RepaintIfScaleChanged();
+    if (view->Canvas().GetScale() != fBlockHiddenAtScale)
+        HideOffChosenBlock();
     PaintBox->Canvas().Flush();
 }
 

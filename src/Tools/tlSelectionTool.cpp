@@ -8,9 +8,9 @@
 #include "Shell/syZoom.h"
 #include "Tools/tlConstraints.h"
 #include "Tools/tlRangeSelectTool.h"
-#include "Tools/tlZoomTools.h"
 #include "Tools/tlSnapTools.h"
 #include "Tools/tlToolSeams.h"
+#include "Tools/tlZoomTools.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dPoints.h"
 #include "v2d/v2dViewManager.h"
@@ -47,12 +47,6 @@ TwVisual* SelectedFor(TDocumentNode* node, TObject* owner)
     return visual;
 }
 } // namespace
-
-struct TSelectionTool::TPan
-{
-    int LastX = 0;
-    int LastY = 0;
-};
 
 // --- TSelectionContext
 
@@ -204,7 +198,8 @@ TGripControlContext::TGripControlContext(TSelectionTool* tool, const Tv2dGrip& g
         return;
     const TgeoPoint2D position(grip.GetX(), grip.GetY());
     fController->StartDrag(grip.GripId, position, nullptr);
-    auto snap = TTool::Create<TGeoSnapTool>(tool, 1, std::string("Zielpunkt bestimmen"), TGeoPickTool::AllKinds);
+    auto snap =
+        TTool::Create<TGeoSnapTool>(tool, 1, std::string("Zielpunkt bestimmen"), TGeoPickTool::AllKinds);
     if (fController->ExcludeOwnObject())
         snap->ExcludeOwner(grip.Owner);
     snap->Constraints().Add(std::make_unique<TYConstraint>(snap.get()));
@@ -214,8 +209,8 @@ TGripControlContext::TGripControlContext(TSelectionTool* tool, const Tv2dGrip& g
         std::unique_ptr<TgeoPoint2D> reference = fController->GetReferencePoint();
         if (!reference)
             reference = std::make_unique<TgeoPoint2D>(position);
-        snap->Constraints().Add(
-            std::make_unique<TOrthoConstraint>(snap.get(), TStdToolSettings::Get().GetUseOrtho(), *reference));
+        snap->Constraints().Add(std::make_unique<TOrthoConstraint>(
+            snap.get(), TStdToolSettings::Get().GetUseOrtho(), *reference));
     }
     tool->AddSubTool(std::move(snap));
 }
@@ -287,7 +282,6 @@ void TSelectionTool::Initialize()
     SetPrompt("Objektauswahl");
 }
 
-
 void TSelectionTool::CreateSubTools()
 {
     auto range = TTool::Create<TGeoRangeSelectTool>(this, 0, std::string("Objekt oder Griff wählen"),
@@ -313,8 +307,7 @@ void TSelectionTool::MouseDown(TObject* sender, int button, TShiftState shift, i
     {
         if (Tv2dViewManager* vm = ViewManager(); vm && vm->Canvas)
         {
-            vm->Canvas->SaveView();
-            fPan = std::make_unique<TPan>(TPan{x, y});
+            fPan = std::make_unique<TtlViewPan>(*vm, GetDocumentNode(), x, y);
             CursorChanged();
         }
         return;
@@ -326,17 +319,8 @@ void TSelectionTool::MouseMove(TObject* sender, TShiftState shift, int x, int y)
 {
     if (PansOnShift(shift))
     {
-        Tv2dViewManager* vm = ViewManager();
-        if (fPan && vm && vm->Canvas)
-        {
-            // the view is drawn again at the new place; no picture of the
-            // surroundings is prepared (that would take hundreds of
-            // megabytes on a large screen)
-            vm->Canvas->Pan(double(x - fPan->LastX), double(y - fPan->LastY));
-            fPan->LastX = x;
-            fPan->LastY = y;
-            tl::RefreshView(GetDocumentNode());
-        }
+        if (fPan)
+            fPan->MoveTo(x, y);
         return;
     }
     TStateTool::MouseMove(sender, shift, x, y);
@@ -350,13 +334,9 @@ void TSelectionTool::MouseUp(TObject* sender, int button, TShiftState shift, int
     {
         if (fPan)
         {
-            if (Tv2dViewManager* vm = ViewManager(); vm && vm->Canvas)
-            {
-                vm->Canvas->Pan(double(x - fPan->LastX), double(y - fPan->LastY));
-                vm->Canvas->ArmViewHistory();
-            }
+            fPan->MoveTo(x, y);
+            fPan->End();
             fPan.reset();
-            tl::RefreshView(GetDocumentNode());
             CursorChanged();
         }
         return;
@@ -364,9 +344,8 @@ void TSelectionTool::MouseUp(TObject* sender, int button, TShiftState shift, int
     if (fPan)
     {
         // Shift let go during the pan: the pan ends where the mouse is
+        fPan->End();
         fPan.reset();
-        if (Tv2dViewManager* vm = ViewManager(); vm && vm->Canvas)
-            vm->Canvas->ArmViewHistory();
         CursorChanged();
     }
     TStateTool::MouseUp(sender, button, shift, x, y);
@@ -393,7 +372,8 @@ void TSelectionTool::DblClick(TObject* sender)
         if (selected && TModelControllers::InstanceIfAny())
         {
             // the controller is freed before the tool reports its change
-            if (std::unique_ptr<TModelController> c = TModelControllers::Instance().GetController(selected, node))
+            if (std::unique_ptr<TModelController> c =
+                    TModelControllers::Instance().GetController(selected, node))
                 c->DoubleClick(this);
             Finish();
         }

@@ -18,7 +18,7 @@ class TModelController;
 class TSelectionTool;
 class Tv2dGrip;
 class Tv2dObject;
-class Tv2dPanTool;
+class TtlViewPan;
 
 // A step of the selection gesture; Step answers the context that follows
 // (none: this one stays).
@@ -43,7 +43,10 @@ class TSelectionRect : public TObject
 {
     SY_CLASS(TSelectionRect, TObject)
 public:
-    TSelectionRect(int left, int top, int right, int bottom) : Left(left), Top(top), Right(right), Bottom(bottom) {}
+    TSelectionRect(int left, int top, int right, int bottom)
+        : Left(left), Top(top), Right(right), Bottom(bottom)
+    {
+    }
     int Left, Top, Right, Bottom;
 };
 
@@ -122,8 +125,7 @@ private:
     bool fAlt = false;
     bool fControl = false;
     std::unique_ptr<TSelectionContext> fContext;
-    struct TPan;
-    std::unique_ptr<TPan> fPan;
+    std::unique_ptr<TtlViewPan> fPan;
 };
 
 } // namespace sy

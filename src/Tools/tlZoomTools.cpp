@@ -6,6 +6,7 @@
 #include "v2d/Attribs/v2dCrayons.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dViewManager.h"
+#include "v2d/v2dZooming.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -143,6 +144,72 @@ void TWindowZoomTool::MouseUp(TObject*, int button, TShiftState, int x, int y)
     Remove();
 }
 
+// --- TtlViewPan
+
+TtlViewPan::TtlViewPan(Tv2dViewManager& viewManager, TDocumentNode* node, int x, int y)
+    : fViewManager(viewManager), fNode(node), fPan(std::make_unique<Tv2dPanTool>(viewManager)), fLastX(x),
+      fLastY(y)
+{
+    // A drag inside the window brings at most the window's width and height
+    // into it on either side
+    const Tv2dDeviceRect& viewport = viewManager.Canvas->GetViewport();
+    fPan->ScreenWidth = std::abs(viewport.Right - viewport.Left);
+    fPan->ScreenHeight = std::abs(viewport.Bottom - viewport.Top);
+    fPan->RequestPaint = [this] { ShowPicture(); };
+    fPan->MouseDown(x, y);
+}
+
+TtlViewPan::~TtlViewPan() = default;
+
+bool TtlViewPan::HasPicture() const noexcept
+{
+    return fPan->Bitmap != nullptr;
+}
+
+void TtlViewPan::MoveTo(int x, int y)
+{
+    if (fEnded)
+        return;
+    if (HasPicture())
+        fPan->MouseMove(x, y);
+    else
+    {
+        fViewManager.Canvas->Pan(double(x - fLastX), double(y - fLastY));
+        Redraw(fNode);
+    }
+    fLastX = x;
+    fLastY = y;
+}
+
+void TtlViewPan::ShowPicture()
+{
+    Tv2dCanvas& canvas = *fViewManager.Canvas;
+    Tv2dDeviceBitmap& picture = *fPan->Bitmap;
+    const Tv2dDevicePoint at = fPan->DrawPosition;
+    const Tv2dDeviceRect& v = canvas.GetViewport();
+    // beyond the picture (the mouse left the window) the view is empty
+    // until the drag ends
+    if (at.X > std::min(v.Left, v.Right) || at.Y > std::min(v.Top, v.Bottom) ||
+        at.X + picture.GetWidth() < std::max(v.Left, v.Right) ||
+        at.Y + picture.GetHeight() < std::max(v.Top, v.Bottom))
+        canvas.FillBackground();
+    Tv2dDeviceCanvas& device = canvas.Device();
+    const uint32_t mode = device.GetCopyMode();
+    device.SetCopyMode(cmSrcCopy);
+    device.Draw(at.X, at.Y, picture);
+    device.SetCopyMode(mode);
+}
+
+void TtlViewPan::End()
+{
+    if (fEnded)
+        return;
+    fEnded = true;
+    // the picture goes and the view is drawn where the drag left it
+    fPan->MouseUp(fLastX, fLastY);
+    Redraw(fNode);
+}
+
 // --- TPanTool
 
 TPanTool::TPanTool(TObject* owner, TDocumentNode* node)
@@ -150,49 +217,39 @@ TPanTool::TPanTool(TObject* owner, TDocumentNode* node)
 {
 }
 
+TPanTool::~TPanTool() = default;
+
 void TPanTool::MouseDown(TObject*, int button, TShiftState, int x, int y)
 {
     Tv2dViewManager* vm = ViewManager();
     if (button != mbLeft || !vm || !vm->Canvas)
         return;
-    fActive = true;
-    vm->Canvas->SaveView();
-    fLastX = x;
-    fLastY = y;
+    fPan = std::make_unique<TtlViewPan>(*vm, GetDocumentNode(), x, y);
 }
 
 void TPanTool::MouseMove(TObject*, TShiftState, int x, int y)
 {
-    Tv2dViewManager* vm = ViewManager();
-    if (!fActive || !vm || !vm->Canvas)
-        return;
-    // the view is drawn again where it moved to; a picture of its
-    // surroundings prepared in advance would take hundreds of megabytes on a
-    // large screen
-    vm->Canvas->Pan(double(x - fLastX), double(y - fLastY));
-    fLastX = x;
-    fLastY = y;
-    Redraw(GetDocumentNode());
+    if (fPan)
+        fPan->MoveTo(x, y);
 }
 
 void TPanTool::GiveUpGesture()
 {
     // the view stays where the drag moved it, as a step of its own
-    if (Tv2dViewManager* vm = ViewManager(); fActive && vm && vm->Canvas)
-        vm->Canvas->ArmViewHistory();
-    fActive = false;
+    if (fPan)
+        fPan->End();
+    fPan.reset();
 }
 
-void TPanTool::MouseUp(TObject* sender, int button, TShiftState shift, int x, int y)
+void TPanTool::MouseUp(TObject*, int button, TShiftState, int x, int y)
 {
     if (button != mbLeft)
         return;
-    if (fActive)
+    if (fPan)
     {
-        MouseMove(sender, shift, x, y);
-        if (Tv2dViewManager* vm = ViewManager(); vm && vm->Canvas)
-            vm->Canvas->ArmViewHistory();
-        fActive = false;
+        fPan->MoveTo(x, y);
+        fPan->End();
+        fPan.reset();
     }
     Remove();
 }
@@ -223,6 +280,8 @@ void TPanZoomTool::MouseMove(TObject*, TShiftState, int x, int y)
         return;
     vm->Canvas->PanZoomTo(x, y);
     Redraw(GetDocumentNode());
+    // the line from the press says how far the drag zooms
+    vm->Canvas->DrawZoomIndicator(fStartX, fStartY, x, y);
 }
 
 void TPanZoomTool::GiveUpGesture()

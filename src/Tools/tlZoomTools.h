@@ -14,6 +14,33 @@ namespace sy
 {
 
 class TRubberBand;
+class Tv2dPanTool;
+
+// A drag that moves the view as a picture: the scene is drawn once, at the
+// press, over all that a drag inside the window can bring into it, and each
+// move only shows that picture where the drag put it; the end of the drag
+// draws the view anew. Where no picture of that size can be made, each move
+// draws the view anew.
+class TtlViewPan
+{
+public:
+    TtlViewPan(Tv2dViewManager& viewManager, TDocumentNode* node, int x, int y);
+    ~TtlViewPan();
+    TtlViewPan(const TtlViewPan&) = delete;
+    TtlViewPan& operator=(const TtlViewPan&) = delete;
+    void MoveTo(int x, int y);
+    // The view stays where the drag moved it, as a step of its own.
+    void End();
+    bool HasPicture() const noexcept;
+
+private:
+    void ShowPicture();
+    Tv2dViewManager& fViewManager;
+    TDocumentNode* fNode;
+    std::unique_ptr<Tv2dPanTool> fPan;
+    int fLastX, fLastY;
+    bool fEnded = false;
+};
 
 // A tool of one gesture on a node's view. Escape ends it (and a zoom or pan
 // kept running by its button with it): it holds nothing a user could lose,
@@ -70,18 +97,18 @@ class TPanTool : public TtlViewTool
     SY_CLASS(TPanTool, TtlViewTool)
 public:
     TPanTool(TObject* owner, TDocumentNode* node);
+    ~TPanTool() override;
     int GetCursor() override { return 7; }
     void MouseDown(TObject* sender, int button, TShiftState shift, int x, int y) override;
     void MouseMove(TObject* sender, TShiftState shift, int x, int y) override;
     void MouseUp(TObject* sender, int button, TShiftState shift, int x, int y) override;
-    bool IsActive() const noexcept { return fActive; }
+    bool IsActive() const noexcept { return fPan != nullptr; }
 
 protected:
     void GiveUpGesture() override;
 
 private:
-    bool fActive = false;
-    int fLastX = 0, fLastY = 0;
+    std::unique_ptr<TtlViewPan> fPan;
 };
 
 class TPanZoomTool : public TtlViewTool

@@ -50,7 +50,11 @@ void Tv2dQuery::VisitEntry(TgeoQuadEntry2D& entry)
     if (auto* e = dynamic_cast<Tv2dQuadEntry*>(&entry))
     {
         Visit(e->Node);
-        Explode(e->Node);
+        // a hidden or pale object is not there to pick or snap to, nor are
+        // its vertices and edges (as one added hidden never enters the index)
+        const uint8_t state = e->Node->Object->State;
+        if (state != dsHidden && state != dsPale)
+            Explode(e->Node);
     }
 }
 

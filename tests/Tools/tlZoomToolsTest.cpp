@@ -1,5 +1,5 @@
 // Leaving the zoom and pan tools: Escape, and a tool started from another
-// button.
+// button; what a pan and a pan-zoom drag draw while they run.
 
 #include "tlTestSupport.h"
 
@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace sy;
@@ -115,4 +118,79 @@ TEST_F(ToolsFixture, AStartedToolTakesThePlaceOfAWaitingZoomButNotOfAMeasurement
     EXPECT_EQ(zoom.Starts, 2);
     ASSERT_NE(dynamic_cast<TSelectionTool*>(Stack->GetTop()), nullptr);
     EXPECT_EQ(Stack->GetTop()->GetBelow(), measurement);
+}
+
+// A pan drag drew the whole scene again at every move (some 70 ms a move
+// on a large floor), the Shift-drag of the selection tool alike. The scene
+// is drawn once, at the press, and each move shows that picture shifted.
+TEST_F(ToolsFixture, APanDragDrawsTheSceneOnceAndShiftsItsPicture)
+{
+    AddLine(1, 1, 4, 3);
+    struct TCase
+    {
+        const char* Name;
+        TShiftState Shift;
+    } cases[] = {
+        {"the pan tool", 0},
+        {"Shift held over the selection tool", tsShift},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        if (c.Shift)
+            StartSelection();
+        else
+            Stack->Push(TTool::Create<TPanTool>(Stack, Node));
+        const std::vector<double> before = Place(Canvas);
+        DownPx(500, 400, c.Shift);
+        const int pictures = Device.BitmapsCreated();
+        Device.ClearLog();
+        const std::vector<std::pair<int, int>> moves = {{540, 390}, {580, 380}, {560, 420}};
+        for (const auto& [x, y] : moves)
+            MovePx(x, y, c.Shift);
+        EXPECT_EQ(Device.BitmapsCreated(), pictures) << "the scene was drawn again";
+        // the picture reaches a window's size beyond its left and top edges
+        // and follows the mouse
+        const std::vector<Tv2dRecordedCall> shown = Device.CallsOf("Draw");
+        ASSERT_EQ(shown.size(), moves.size());
+        for (size_t i = 0; i < moves.size(); ++i)
+        {
+            EXPECT_EQ(shown[i].Points[0].X, moves[i].first - 500 - 1000) << i;
+            EXPECT_EQ(shown[i].Points[0].Y, moves[i].second - 400 - 1000) << i;
+        }
+        EXPECT_TRUE(Device.CallsOf("LineTo").empty());
+        // the release draws the view anew where the drag left it
+        UpPx(560, 420, c.Shift);
+        EXPECT_GT(Device.BitmapsCreated(), pictures);
+        const std::vector<double> after = Place(Canvas);
+        EXPECT_NEAR((after[1] - before[1]) * Canvas.GetScale(), -60, 1e-6);
+        EXPECT_NEAR(std::fabs(after[2] - before[2]) * Canvas.GetScale(), 20, 1e-6);
+        Stack->PopAll();
+    }
+}
+
+// The pan-zoom drag zoomed without a sign of how far: no line from the
+// press to the mouse was drawn.
+TEST_F(ToolsFixture, APanZoomDragDrawsALineFromThePressToTheMouse)
+{
+    AddLine(1, 1, 4, 3);
+    Stack->Push(TTool::Create<TPanZoomTool>(Stack, Node));
+    DownPx(300, 300);
+    for (const Tv2dDevicePoint to : {Tv2dDevicePoint{320, 360}, Tv2dDevicePoint{280, 250}})
+    {
+        Device.ClearLog();
+        MovePx(to.X, to.Y);
+        const std::vector<Tv2dRecordedCall> lines = Device.CallsOf("LineTo");
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const Tv2dRecordedCall& l) {
+                                    return l.Points[0].X == 300 && l.Points[0].Y == 300 &&
+                                           l.Points[1].X == to.X && l.Points[1].Y == to.Y;
+                                }))
+            << to.X << ", " << to.Y;
+    }
+    // the release leaves the view without it
+    Device.ClearLog();
+    UpPx(280, 250);
+    for (const Tv2dRecordedCall& l : Device.CallsOf("LineTo"))
+        EXPECT_FALSE(l.Points[0].X == 300 && l.Points[0].Y == 300);
 }

@@ -574,7 +574,9 @@ TEST_F(ViewJourneysTest, TheEmptyBlockEntryShowsTheWholeFloor)
 // area stayed beside its wall, whether W1 was selected or not: the zoom to
 // the block painted the wall combinations anew after they had been hidden,
 // and a combination overlapping the block stayed with its walls hidden.
-// Nothing drawn may belong to an object off the block.
+// A zoom out afterwards brought the red area back (the invalid combination
+// of W6). Nothing drawn may belong to an object off the block, after the
+// choice nor after any zoom.
 TEST_F(ViewJourneysTest, ABlockShowsNothingOfTheWallsItHides)
 {
     ClickTab(Form->FloorPlanSheet);
@@ -584,27 +586,41 @@ TEST_F(ViewJourneysTest, ABlockShowsNothingOfTheWallsItHides)
     ASSERT_NE(block, nullptr);
     const std::vector<TObject*> onBlock = NavigationBlocks().ObjectsOnBlock(*block);
     ASSERT_EQ(std::find(onBlock.begin(), onBlock.end(), wall), onBlock.end());
+    // the zoom buttons clicked in turn; each zoom paints what the scale
+    // places anew
+    const std::vector<std::vector<const char*>> zooms = {
+        {"ZoomInTool"},
+        {"ZoomOutTool"},
+        {"ZoomInTool", "ZoomOutTool", "ZoomOutTool"},
+    };
     for (const bool selected : {false, true})
-    {
-        SCOPED_TRACE(selected ? "W1 selected" : "nothing selected");
-        if (selected)
+        for (const std::vector<const char*>& steps : zooms)
         {
-            QPoint at;
-            ASSERT_TRUE(PointOver(wall, at));
-            ClickAt(at);
-            ASSERT_TRUE(dynamic_cast<TwVisual*>(wall)->IsSelected());
+            SCOPED_TRACE(selected ? "W1 selected" : "nothing selected");
+            if (selected)
+            {
+                QPoint at;
+                ASSERT_TRUE(PointOver(wall, at));
+                ClickAt(at);
+                ASSERT_TRUE(dynamic_cast<TwVisual*>(wall)->IsSelected());
+            }
+            Choose(Main->BlockComboBox, "Block 2");
+            EXPECT_TRUE(Hidden(wall));
+            EXPECT_EQ(DrawnOffBlock(onBlock), std::vector<std::string>{});
+            for (const char* step : steps)
+            {
+                SCOPED_TRACE(step);
+                const std::vector<double> place = test::ViewPlace(*Form);
+                ClickTool(step);
+                ASSERT_NE(test::ViewPlace(*Form), place);
+                // the scale check runs once the window painted
+                QTest::qWait(400);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(Hidden(wall));
+                EXPECT_EQ(DrawnOffBlock(onBlock), std::vector<std::string>{});
+            }
+            Choose(Main->BlockComboBox, "");
         }
-        Choose(Main->BlockComboBox, "Block 2");
-        EXPECT_TRUE(Hidden(wall));
-        EXPECT_EQ(DrawnOffBlock(onBlock), std::vector<std::string>{});
-        // a zoom paints what the scale places anew
-        const std::vector<double> place = test::ViewPlace(*Form);
-        ClickTool("ZoomInTool");
-        EXPECT_NE(test::ViewPlace(*Form), place);
-        EXPECT_TRUE(Hidden(wall));
-        EXPECT_EQ(DrawnOffBlock(onBlock), std::vector<std::string>{});
-        Choose(Main->BlockComboBox, "");
-    }
 }
 
 // Walls joined by a toothing met in the floor plan as two squares laid over

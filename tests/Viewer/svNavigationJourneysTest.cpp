@@ -1,0 +1,367 @@
+// The ways a user looks around the floor plan of the sample house: the
+// buttons a snap or pick step puts on the tool-option bar, what
+// "Eigenschaften" shows after a click and after a rectangle, Escape with
+// the selection tool. Every step goes through the real widgets (tool
+// buttons, paint box, keyboard) with the mouse.
+
+#include "svProgramFixture.h"
+
+#include "Controllers/ctrlTools.h"
+#include "Persistence/spFilers.h"
+#include "Platform/pltDialogs.h"
+#include "Platform/pltMainWindow.h"
+#include "Platform/pltPropViewerFrame.h"
+#include "Platform/pltPropertyView.h"
+#include "Platform/pltViewerForm.h"
+#include "Properties/propModel.h"
+#include "Properties/propProviders.h"
+#include "Properties/propSelection.h"
+#include "Root/wElements.h"
+#include "Root/wModel.h"
+#include "Samples/smpSamples.h"
+#include "Tools/tlPickTools.h"
+#include "Tools/tlSelectionTool.h"
+#include "Tools/tlToolSettings.h"
+#include "Users/usrRights.h"
+#include "v2d/v2dGroups.h"
+#include "v2d/v2dViewManager.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace sy;
+
+namespace svnavigation
+{
+
+// Answers every question with Yes.
+struct TYesDialogs : IpltDialogs
+{
+    int ExecModal(QDialog& dialog) override
+    {
+        return qobject_cast<QMessageBox*>(&dialog) ? QMessageBox::Yes : 0;
+    }
+    void ShowMessage(QWidget*, const QString&, const QString&, bool) override {}
+    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+std::string HouseFile()
+{
+    static const std::string file =
+        std::string("/tmp/sy-navigation-journeys-").append(std::to_string(::getpid())).append("/house.SYM");
+    return file;
+}
+
+std::string IdentOf(TObject* o)
+{
+    auto* e = dynamic_cast<TwElement*>(o);
+    return e ? e->Ident() : std::string(o ? o->ClassName() : "none");
+}
+
+class NavigationJourneys : public test::TsvProgramFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::filesystem::create_directories(std::filesystem::path(HouseFile()).parent_path());
+        TspFilerHierarchy hierarchy;
+        TSampleSession session(hierarchy);
+        WriteSampleFile(HouseFile(), TSampleOptions{}, hierarchy);
+        UnregisterUserRights();
+    }
+    static void TearDownTestSuite()
+    {
+        std::filesystem::remove_all(std::filesystem::path(HouseFile()).parent_path());
+    }
+
+    void SetUp() override
+    {
+        StartProgram(Dialogs, {}, 1200, 800);
+        QApplication::setActiveWindow(Main.get());
+        ASSERT_TRUE(Main->OpenFile(HouseFile()));
+        QCoreApplication::processEvents();
+        Form = dynamic_cast<TsvViewerForm*>(Main->ActiveViewerForm());
+        ASSERT_NE(Form, nullptr);
+        QTabBar* bar = Form->ViewTabControl->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          bar->tabRect(Form->ViewTabControl->indexOf(Form->FloorPlanSheet)).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Form->ViewTabControl->currentWidget(), Form->FloorPlanSheet);
+    }
+
+    // A click on the tool's button once the buttons, which follow the
+    // window's state on a timer, have enabled it.
+    void ClickTool(const char* name)
+    {
+        QAction* action = nullptr;
+        for (QAction* a : Main->ToolsBar->actions())
+            if (a->objectName() == QLatin1String(name))
+                action = a;
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(QTest::qWaitFor([action] { return action->isEnabled(); }, 5000)) << name;
+        QTest::mouseClick(Main->ToolsBar->widgetForAction(action), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void ClickAt(QPoint at)
+    {
+        QTest::mouseMove(Form->PaintBox, at);
+        QTest::mouseClick(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+    }
+    // A rectangle dragged from one corner to the other.
+    void Drag(QPoint from, QPoint to)
+    {
+        QTest::mouseMove(Form->PaintBox, from);
+        QTest::mousePress(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(Form->PaintBox, (from + to) / 2);
+        QTest::mouseMove(Form->PaintBox, to);
+        QTest::mouseRelease(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, to);
+        QCoreApplication::processEvents();
+    }
+    void PressOnDrawing(Qt::Key key)
+    {
+        Form->PaintBox->setFocus();
+        QTest::keyClick(Form->PaintBox, key);
+        QCoreApplication::processEvents();
+    }
+    // The device box of what the view draws for the object.
+    QRect DrawnBox(TObject* object)
+    {
+        Tv2dViewManager* vm = Form->GetViewManager();
+        Tv2dGroup* group = vm ? vm->Groups.Find(object) : nullptr;
+        if (!group)
+            return {};
+        TgeoBoundingBox2D box;
+        group->AddBounds(box, vm->Canvas);
+        if (!box.IsValid())
+            return {};
+        int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        vm->Canvas->WorldToDevice(box.MinX, box.MinY, x1, y1);
+        vm->Canvas->WorldToDevice(box.MaxX, box.MaxY, x2, y2);
+        return QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized();
+    }
+    TSelectionList& NodeSelection() { return Form->GetDocumentNode()->SelectionList(); }
+    std::vector<std::string> Selected()
+    {
+        std::vector<std::string> s;
+        for (int i = 0; i < NodeSelection().GetCount(); ++i)
+            s.push_back(IdentOf(NodeSelection().GetItem(i)));
+        return s;
+    }
+    // The items of the bar "ToolOptions", a separator as "|".
+    std::vector<std::string> BarItems()
+    {
+        std::vector<std::string> items;
+        for (QAction* a : Main->ToolOptionsBar->actions())
+            items.push_back(a->isSeparator() ? std::string("|") : a->text().toStdString());
+        return items;
+    }
+    // The block chosen in the drop-down, as a choice there does it; ""
+    // shows the whole floor.
+    void ChooseBlock(const char* label)
+    {
+        const int index = Main->BlockComboBox->findText(QString::fromUtf8(label));
+        ASSERT_GE(index, 0) << label;
+        Main->BlockComboBox->setCurrentIndex(index);
+        emit Main->BlockComboBox->activated(index);
+        QCoreApplication::processEvents();
+    }
+    bool Hidden(TObject* object)
+    {
+        Tv2dGroup* g = Form->GetViewManager()->Groups.Find(object);
+        return g && g->State == 4;
+    }
+    // A device point inside the window where the selection tool's pick
+    // finds the owner first.
+    bool PointOver(TObject* owner, QPoint& at)
+    {
+        Tv2dViewManager* vm = Form->GetViewManager();
+        const QRect inside = DrawnBox(owner).intersected(Form->PaintBox->rect().adjusted(2, 2, -2, -2));
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+            {
+                TtlPickQuery q(8191, vm->Canvas);
+                q.OwnerClass = &TwVisual::StaticClass();
+                q.SetPoint(x, y, TtlToolSettings::Get().GetPickRadius());
+                vm->RunQuery(q);
+                if (q.Candidates.Count() > 0 && q.Candidates.Get(0)->GetOwner() == owner)
+                {
+                    at = QPoint(x, y);
+                    return true;
+                }
+            }
+        return false;
+    }
+    // Whether "Eigenschaften" shows a wall's number: one wall's alone
+    // (several walls have no single number).
+    bool ShowsAWallNumber()
+    {
+        TPropertyGroupCategory* category = Main->PropertyFrame->View()->CurrentCategory();
+        for (int i = 0; category && i < category->Groups().Count(); ++i)
+            if (category->Groups().GetGroup(i)->Nodes().FindByKey("ID"))
+                return true;
+        return false;
+    }
+
+    TYesDialogs Dialogs;
+    TsvViewerForm* Form = nullptr;
+};
+
+// The mode buttons of a snap or pick step stood on the bar "ToolOptions"
+// out of order, the first mode ("Endpunkte fangen") last: the separator
+// that begins their group counted as a button where the next one was put.
+// Each step that showed them also left its separator on the bar.
+TEST_F(NavigationJourneys, TheModeButtonsStandInModeOrderAndGoWithTheirStep)
+{
+    // mode 5 ("Fußpunkte fangen") needs a point to drop a perpendicular
+    // from: the first step has none
+    const std::vector<std::string> snapModes = {"|",
+                                                "Endpunkte fangen",
+                                                "Schnittpunkte fangen",
+                                                "Mittelpunkte fangen",
+                                                "Rasterpunkte fangen",
+                                                "Freie Punkte fangen",
+                                                "Linien fangen"};
+    const std::vector<std::string> pickModes = {"|",
+                                                "Endpunkte fangen",
+                                                "Schnittpunkte fangen",
+                                                "Mittelpunkte fangen",
+                                                "Punkte auf Kanten fangen",
+                                                "Linien fangen"};
+    struct TCase
+    {
+        const char* Tool;
+        const std::vector<std::string>& Front;
+    } cases[] = {
+        {"AngleMeasure", snapModes},
+        {"ObjectMeasure", pickModes},
+    };
+    const std::vector<std::string> idle = BarItems();
+    // each tool twice: what one showing leaves must not show the next time
+    for (int round = 0; round < 2; ++round)
+        for (const TCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.Tool) + (round ? ", again" : ""));
+            ClickTool(c.Tool);
+            const std::vector<std::string> items = BarItems();
+            ASSERT_GE(items.size(), c.Front.size());
+            EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + c.Front.size()), c.Front);
+            // Escape, answered Yes, ends the tool and takes its buttons off
+            PressOnDrawing(Qt::Key_Escape);
+            ASSERT_NE(dynamic_cast<TSelectionTool*>(Form->GetToolStack()->GetTop()), nullptr);
+            EXPECT_EQ(BarItems(), idle);
+        }
+}
+
+// A rectangle dragged over the floor plan with a block chosen selected the
+// walls the block hides (W8 with Block 1), and "Eigenschaften" showed them:
+// the edges and corners of a hidden wall were still there to be found.
+// What a rectangle selects is what the view shows; "Eigenschaften" follows
+// every selection.
+TEST_F(NavigationJourneys, ARectangleSelectsWhatTheViewShowsAndEigenschaftenFollows)
+{
+    TwVisual* floor = Form->GetShownObject();
+    ASSERT_NE(floor, nullptr);
+    TwObject* w8 = nullptr;
+    for (TwObject* c : floor->GetChildren().Items())
+        if (IdentOf(c) == "W8")
+            w8 = c;
+    ASSERT_NE(w8, nullptr);
+    struct TCase
+    {
+        const char* Name;
+        const char* Block;
+        // clicked before the rectangle: the selection "Eigenschaften" showed
+        const char* Before;
+    } cases[] = {
+        {"Block 1, the whole window", "Block 1", "W12"},
+        {"the whole floor, the whole window", "", "W8"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        ChooseBlock(c.Block);
+        const bool blockHidesW8 = *c.Block != 0;
+        ASSERT_EQ(Hidden(w8), blockHidesW8);
+        // a click on the wall shows it alone
+        TwObject* before = nullptr;
+        for (TwObject* child : floor->GetChildren().Items())
+            if (IdentOf(child) == c.Before)
+                before = child;
+        ASSERT_NE(before, nullptr);
+        QPoint at;
+        ASSERT_TRUE(PointOver(before, at));
+        ClickAt(at);
+        ASSERT_EQ(Selected(), std::vector<std::string>{c.Before});
+        ASSERT_TRUE(ShowsAWallNumber());
+
+        // what the block hides before the rectangle (a selected object
+        // shows again)
+        std::vector<TObject*> hidden;
+        Form->GetViewManager()->Groups.ForEachGroup(
+            [&](Tv2dGroup& g)
+            {
+                if (g.State == 4)
+                    hidden.push_back(g.Owner);
+            });
+        EXPECT_EQ(hidden.empty(), !blockHidesW8);
+        Drag(QPoint(3, 3), QPoint(Form->PaintBox->width() - 3, Form->PaintBox->height() - 3));
+        std::vector<std::string> hiddenSelected;
+        for (TObject* o : hidden)
+            if (NodeSelection().Contains(o))
+                hiddenSelected.push_back(IdentOf(o));
+        EXPECT_EQ(hiddenSelected, std::vector<std::string>{});
+        EXPECT_EQ(NodeSelection().Contains(w8), !blockHidesW8);
+        EXPECT_GT(NodeSelection().GetCount(), 1);
+        // several walls are shown merged: no single number
+        EXPECT_EQ(Main->PropertyFrame->View()->GetProvider()->GetSelectionList(), &NodeSelection());
+        EXPECT_FALSE(ShowsAWallNumber());
+    }
+}
+
+// The pan-zoom drag zoomed without a sign of how far it went; once the
+// line from the press to the mouse was drawn, the scale check that follows
+// a pause in the painting drew the view over it while the button was still
+// held.
+TEST_F(NavigationJourneys, APanZoomDragKeepsItsLineWhileTheButtonIsHeld)
+{
+    // a window wide enough for every button of the bar
+    Main->resize(1700, 800);
+    QCoreApplication::processEvents();
+    ClickTool("PanZoomTool");
+    ASSERT_EQ(Form->GetToolStack()->GetTop()->ClassName(), std::string("TPanZoomTool"));
+    const QPoint press(Form->PaintBox->width() / 2, Form->PaintBox->height() / 2);
+    const QPoint to = press + QPoint(0, 60);
+    const std::vector<double> before = test::ViewPlace(*Form);
+    QTest::mouseMove(Form->PaintBox, press);
+    QTest::mousePress(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(Form->PaintBox, press + QPoint(0, 30));
+    QTest::mouseMove(Form->PaintBox, to);
+    // the pause: the scale check would have run
+    QTest::qWait(500);
+    EXPECT_NE(test::ViewPlace(*Form), before);
+    // the line's pixels between its ends, in the line's grey
+    const QImage& shown = Form->PaintBox->Backing();
+    int grey = 0;
+    for (int y = press.y() + 8; y <= to.y() - 8; ++y)
+        grey += shown.pixel(press.x(), y) == qRgb(128, 128, 128);
+    EXPECT_EQ(grey, to.y() - press.y() - 15);
+    QTest::mouseRelease(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::qWait(300);
+    // the drag ends with the view drawn whole, the line gone
+    EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
+}
+
+} // namespace svnavigation
