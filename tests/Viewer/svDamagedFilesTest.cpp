@@ -155,7 +155,8 @@ protected:
         WriteFileBytes(PathOf("flipped.SYV"), flipped);
         // every byte inflates, the check behind them fails
         std::vector<uint8_t> badCheck = viewer;
-        badCheck.back() ^= 0x01;
+        if (!badCheck.empty())
+            badCheck.back() ^= 0x01;
         WriteFileBytes(PathOf("badcheck.SYV"), badCheck);
         // a content size no container of this file can hold
         std::vector<uint8_t> badSize = viewer;
@@ -270,20 +271,26 @@ TEST_F(DamagedFilesTest, EachDamagedFileShowsOneSentenceNamingTheFileAndWhatIsWr
         {
             const std::string shown = Dialogs.Messages[i].first.toStdString();
             if (c.Boxes[i] == anyDamage)
+            {
                 EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(),
                                         [&](const std::string& reason)
                                         { return shown == Damaged(c.File, reason); }))
                     << shown;
+            }
             else
+            {
                 EXPECT_EQ(shown, c.Boxes[i]);
+            }
             EXPECT_TRUE(Dialogs.Messages[i].second) << "not an error box";
         }
         EXPECT_TRUE(Main->MdiArea()->subWindowList().isEmpty());
         // the tool tells what the box told (the name-only case has no
         // reading of its own there)
         if (c.File != PathOf("house.txt") && c.File != PathOf("locked.SYM"))
+        {
             EXPECT_EQ(ModelDumpError(c.File),
                       c.Tool.empty() ? Dialogs.Messages.front().first.toStdString() : c.Tool);
+        }
     }
     ::close(holder);
 

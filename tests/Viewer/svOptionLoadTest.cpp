@@ -362,7 +362,9 @@ TEST_F(OptionLoadFixture, EveryValueTheProgramSavesComesBackFromItsIniFile)
                 });
         ASSERT_GT(saved.size(), 500u);
         if (c.Changed)
+        {
             ASSERT_GT(counter, 50);
+        }
         const std::map<std::string, std::string> loaded =
             run({"-optload:" + first, "-optsave:" + second}, {});
 
