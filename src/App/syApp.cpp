@@ -185,7 +185,9 @@ EPlanFileContentError ContainerFailure(const std::string& fileName, const ECompr
     case TCompressionFailure::Other:
         break;
     }
-    return EPlanFileContentError(DamagedFileText(fileName, error.what()));
+    // the inflater could not start: nothing says the file is damaged
+    return EPlanFileContentError("Die Datei \"" + fileName + "\" kann nicht gelesen werden: " + error.what() +
+                                 ".");
 }
 
 } // namespace
