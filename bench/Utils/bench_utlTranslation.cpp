@@ -2,11 +2,14 @@
 // three translations each (some 70 bytes a phrase, as the string tables
 // carry them), 5,000, 20,000 and 40,000 phrases, and every key looked up
 // once afterwards. The peer is parsing the same bytes alone, which every
-// load does first.
+// load does first. Then one phrase in 10,000, 20,000 and 40,000 languages,
+// each language given twice (the second replaces the first), every
+// language looked up afterwards.
 // Goals: the load of 20,000 phrases at most 15 x the parse (a look-up of
 // every phrase scanning the scope made it some 600 x); per phrase, 40,000 at
-// most 1.5 x 20,000 (about linear; a quadratic load gives 2). The figures
-// are printed at the end.
+// most 1.5 x 20,000 (about linear; a quadratic load gives 2); per language,
+// 40,000 languages at most 1.5 x 20,000 (a search of the phrase's entries
+// for every translation added gives 2). The figures are printed at the end.
 
 #include "Utils/utlTranslation.h"
 
@@ -35,6 +38,19 @@ std::string TranslationFile(int phrases)
         text += "<t language=\"ENG\" translation=\"Wall " + n + "\"/></phrase>\n";
     }
     return text + "</translations>\n";
+}
+
+// One phrase in that many languages, each given twice.
+std::string ManyLanguagesFile(int languages)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<translations>\n<phrase key=\"P\">\n";
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < languages; ++i)
+        {
+            const std::string n = std::to_string(i);
+            text += "<t language=\"L" + n + "\" translation=\"T" + n + (round == 0 ? "a" : "b") + "\"/>\n";
+        }
+    return text + "</phrase>\n</translations>\n";
 }
 
 // best seconds by benchmark and size
@@ -86,8 +102,31 @@ void BM_LoadTranslationFile(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_LoadPhraseInManyLanguages(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    const std::string text = ManyLanguagesFile(n);
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        TTranslationTable table;
+        if (!table.LoadFromText(text))
+            state.SkipWithError("the file did not load");
+        const TTranslationPhrase* phrase = table.FindPhrase("P");
+        if (!phrase || phrase->Count() != n)
+            state.SkipWithError("the phrase does not hold every language once");
+        std::string found;
+        for (int i = 0; phrase && i < n; ++i)
+            phrase->GetText("L" + std::to_string(i), found);
+        benchmark::DoNotOptimize(found);
+        NoteBest("Languages", n, SecondsSince(t0));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_ParseTranslationFile)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTranslationFile)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPhraseInManyLanguages)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 double Best(const char* name, long size)
 {
@@ -114,5 +153,8 @@ int main(int argc, char** argv)
                 Quotient(Best("Load", 20000), Best("Parse", 20000)));
     std::printf("translation load per phrase, 40,000 / 20,000 phrases: %.2f\n",
                 Quotient(Best("Load", 40000) / 40000, Best("Load", 20000) / 20000));
+    std::printf("one phrase in 40,000 languages: %.3f s\n", Best("Languages", 40000));
+    std::printf("phrase load per language, 40,000 / 20,000 languages: %.2f\n",
+                Quotient(Best("Languages", 40000) / 40000, Best("Languages", 20000) / 20000));
     return 0;
 }

@@ -95,6 +95,101 @@ std::unique_ptr<TModel> AsModel(std::unique_ptr<TObject> object)
     return std::unique_ptr<TModel>(static_cast<TModel*>(object.release()));
 }
 
+// What a walk over the block headers of a plan file's content finds, before
+// the reader looks inside the blocks.
+enum class TBlockWalk : uint8_t
+{
+    // the first header is none of a block: no plan file
+    NoBlockStream,
+    // every block lies inside the content
+    Whole,
+    // the content ends inside a block (or inside its header)
+    EndsInsideABlock,
+    // a header no writer makes (a negative size, a block of a known type
+    // shorter than its header)
+    BadHeader
+};
+
+// Walks the headers as every pass of the reader does (type and size, then
+// the size's bytes) and leaves the stream at its start.
+TBlockWalk WalkBlockHeaders(TspStream& stream)
+{
+    constexpr int32_t kHeaderSize = 25; // the bytes of a block after its size
+    const int64_t size = stream.GetSize();
+    auto integerAt = [](const uint8_t* bytes)
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                                    static_cast<uint32_t>(bytes[2]) << 16 |
+                                    static_cast<uint32_t>(bytes[3]) << 24);
+    };
+    TBlockWalk walk = TBlockWalk::Whole;
+    for (int64_t at = 0; at < size;)
+    {
+        uint8_t header[8];
+        stream.RawSeek(at);
+        if (size - at < 8 || stream.RawRead(header, 8) != 8)
+        {
+            walk = at == 0 ? TBlockWalk::NoBlockStream : TBlockWalk::EndsInsideABlock;
+            break;
+        }
+        const int32_t type = integerAt(header);
+        const int32_t length = integerAt(header + 4);
+        const bool known = type >= 0 && type <= 2;
+        if (at == 0 && (!known || length < kHeaderSize))
+        {
+            walk = TBlockWalk::NoBlockStream;
+            break;
+        }
+        if (length < 0 || (known && length < kHeaderSize))
+        {
+            walk = TBlockWalk::BadHeader;
+            break;
+        }
+        if (length > size - at - 8)
+        {
+            walk = TBlockWalk::EndsInsideABlock;
+            break;
+        }
+        at += 8 + length;
+    }
+    stream.RawSeek(0);
+    return walk;
+}
+
+std::string DamagedFileText(const std::string& fileName, const char* what)
+{
+    std::string text("Die Datei \"");
+    text.append(fileName);
+    text.append("\" ist besch\xC3\xA4"
+                "digt: ");
+    text.append(what);
+    text.append(".");
+    return text;
+}
+
+// The container's failure as the user reads it.
+EPlanFileContentError ContainerFailure(const std::string& fileName, const ECompressionError& error)
+{
+    switch (error.Failure())
+    {
+    case TCompressionFailure::Cut:
+        return EPlanFileContentError(DamagedFileText(fileName, "sie endet vorzeitig"));
+    case TCompressionFailure::Damaged:
+        return EPlanFileContentError(DamagedFileText(fileName, "ihre komprimierten Daten sind fehlerhaft"));
+    case TCompressionFailure::BadSize:
+        return EPlanFileContentError(DamagedFileText(fileName, "die Gr\xC3\xB6\xC3\x9F"
+                                                               "e ihres Inhalts ist ung\xC3\xBCltig"));
+    case TCompressionFailure::NoMemory:
+        return EPlanFileContentError("Die Datei \"" + fileName +
+                                     "\" kann nicht gelesen werden: nicht genug Speicher.");
+    case TCompressionFailure::Other:
+        break;
+    }
+    // the inflater could not start: nothing says the file is damaged
+    return EPlanFileContentError("Die Datei \"" + fileName + "\" kann nicht gelesen werden: " + error.what() +
+                                 ".");
+}
+
 } // namespace
 
 std::string ReadingStatusText(const std::string& fileName)
@@ -133,7 +228,7 @@ std::string ReadFailureMessage(const std::exception& error)
 std::string OpenFailureMessage(const std::string& fileName, const std::exception& error, bool oneLine)
 {
     // the file was never read: its one reason names the file
-    if (dynamic_cast<const EFileOpenError*>(&error))
+    if (dynamic_cast<const EFileOpenError*>(&error) || dynamic_cast<const EPlanFileContentError*>(&error))
         return error.what();
     if (std::string reason = ReadFailureMessage(error); !reason.empty())
         return fileName + (oneLine ? ": " : "\n\n") + reason;
@@ -216,7 +311,8 @@ bool TSYApp::HoldsFile(const std::string& fileName) const
         if (!model || model->GetFileName().empty())
             continue;
         std::error_code failed;
-        if (model->GetFileName() == fileName || std::filesystem::equivalent(model->GetFileName(), fileName, failed))
+        if (model->GetFileName() == fileName ||
+            std::filesystem::equivalent(model->GetFileName(), fileName, failed))
             return true;
     }
     return false;
@@ -271,13 +367,40 @@ TDocument* TSYApp::OpenFile(const std::string& fileName, TModel*& root)
                 view->ProgressChanged(loading);
         };
         std::unique_ptr<TspBufferedStream> stream;
+        bool compressed = false;
+        try
         {
             // the windows paint between the bar's tenths as well
             TutlLongWork inflation{TutlLongWork::TOwnProgress{}};
-            stream = lock && lock->Handle() >= 0 ? OpenPlanFile(lock->Handle(), fileName, inflating)
-                                                 : OpenPlanFile(fileName);
+            stream = lock && lock->Handle() >= 0
+                         ? OpenPlanFile(lock->Handle(), fileName, inflating, &compressed)
+                         : OpenPlanFile(fileName, &compressed);
         }
-        return ReadDocument(std::move(stream), fileName, root);
+        catch (const ECompressionError& e)
+        {
+            throw ContainerFailure(fileName, e);
+        }
+        if (stream->GetSize() == 0)
+            throw EPlanFileContentError("Die Datei \"" + fileName + "\" ist leer.");
+        // A block stream that breaks off is a plan file damaged when it
+        // came out of a container or began with a block: "the format could
+        // not be read" would send the user after a program that writes
+        // another format.
+        const TBlockWalk walk = WalkBlockHeaders(*stream);
+        try
+        {
+            return ReadDocument(std::move(stream), fileName, root);
+        }
+        catch (const EspOutOfBlock&)
+        {
+            if (walk == TBlockWalk::NoBlockStream && !compressed)
+                throw;
+            // a container's content has the size the container gives: a
+            // block that runs past its end has a damaged header, not a cut
+            const bool cut = walk == TBlockWalk::EndsInsideABlock && !compressed;
+            throw EPlanFileContentError(
+                DamagedFileText(fileName, cut ? "ihr Inhalt endet vorzeitig" : "ihr Inhalt ist fehlerhaft"));
+        }
     }
     catch (...)
     {

@@ -4,6 +4,8 @@
 // holds back every notification and update lock, so that the objects the
 // reader creates cause no work until the read is over.
 
+#include "Utils/utlAssert.h"
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -74,6 +76,14 @@ private:
     TUntakenRootsVisitor fUntakenRoots;
 };
 
+// A plan file whose content cannot be read: empty, cut off or damaged. Its
+// text is the one sentence the user reads, which names the file.
+class EPlanFileContentError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 // The status text shown while a file is read.
 std::string ReadingStatusText(const std::string& fileName);
 // The message for a file that could not be opened into a document (no plan
@@ -89,7 +99,8 @@ std::string ReadFailureMessage(const std::exception& error);
 
 // What the user is told when opening the file raised: for a file that could
 // not be opened or read at all (missing, a folder, held by another process
-// or by this program), the one German reason, which names the file; the
+// or by this program) and for a plan file that is empty, cut off or damaged,
+// the one German reason, which names the file; the
 // reader's own message after the file's name; else the "cannot be opened"
 // message with the failure's own text, if it has one. In a message box (oneLine false)
 // the parts stand in paragraphs of their own; a tool's line puts the

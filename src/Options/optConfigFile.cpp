@@ -42,6 +42,27 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
+// A value as a line after its equals sign gives it: without the blanks
+// around it, and without one pair of quotes ('"' or "'") around all of it,
+// as ini files written by hand and by other programs have it.
+std::string_view ValueOfLine(std::string_view text)
+{
+    text = Trim(text);
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+        text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+// The text after the equals sign that reads as the value: in quotes when
+// reading would change it. Dash patterns end in a blank ("- . ": the blank is
+// the gap after the dot) and lose it unquoted.
+std::string LineOfValue(const std::string& value)
+{
+    if (ValueOfLine(value) == value)
+        return value;
+    return '"' + value + '"';
+}
+
 std::string ReplaceSeparators(const std::string& path, char separator)
 {
     std::string r = path;
@@ -185,7 +206,7 @@ void ToptIniFile::SetText(std::string_view text)
         std::string name(Trim(line.substr(0, eq)));
         if (name.empty())
             continue;
-        std::string value(line.substr(eq + 1));
+        std::string value(ValueOfLine(line.substr(eq + 1)));
         bool known = false;
         for (auto& v : current->Values)
             if (SameText(v.first, name))
@@ -209,7 +230,7 @@ std::string ToptIniFile::GetText() const
         first = false;
         r += '[' + s.Name + "]\r\n";
         for (const auto& [name, value] : s.Values)
-            r += name + '=' + value + "\r\n";
+            r += name + '=' + LineOfValue(value) + "\r\n";
     }
     return r;
 }

@@ -96,7 +96,11 @@ public:
     // EoptFileError when the file cannot be written.
     void Flush();
 
-    // The document as ini text (UTF-8) and from it.
+    // The document as ini text (UTF-8) and from it. A value is the text
+    // after the equals sign, without the blanks around it and without one
+    // pair of quotes around all of it; a value that would read otherwise
+    // (blanks at an end, quotes at both) is written in quotes, so that every
+    // value reads back as it was written.
     std::string GetText() const;
     void SetText(std::string_view utf8Text);
     const std::string& FileName() const noexcept { return fFileName; }

@@ -31,16 +31,15 @@ bool IsContainer(const uint8_t* data, size_t size, int32_t& u)
 std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, int32_t u,
                              const TspInflateProgress& progress = {})
 {
-    // The size field is checked against the input and a hard limit before
-    // any memory is reserved: a damaged U must not exhaust memory.
-    if (u > TCompress_ZLIB::kMaxDecodedSize ||
-        int64_t{u} > static_cast<int64_t>(size) * TCompress_ZLIB::kMaxRatio + 64)
-        throw ECompressionError("ZLIB: ungültige Größe im Container");
+    // The size field is held against what the input can give before any
+    // memory is reserved: a damaged U must not exhaust memory. A U beyond
+    // it is a cut file when the input runs out, else a wrong size field.
+    const bool beyondInput = int64_t{u} > static_cast<int64_t>(size) * TCompress_ZLIB::kMaxRatio + 64;
     // The output grows piece by piece: filling a large one with zeros first
     // touched all of its memory before the first piece was inflated, seconds
     // of a frozen progress on a large file.
     std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(u));
+    out.reserve(static_cast<size_t>(beyondInput ? static_cast<int64_t>(size) * 4 : int64_t{u}));
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         throw ECompressionError("ZLIB: inflateInit fehlgeschlagen");
@@ -70,10 +69,15 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, int32_t u,
     // check behind it tells. The messages are the user's (zlib's own texts
     // are English).
     if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-        throw ECompressionError(rc == Z_MEM_ERROR ? "ZLIB: Nicht genug Speicher"
-                                                  : "ZLIB: Datenstrom ist beschädigt");
+    {
+        if (rc == Z_MEM_ERROR)
+            throw ECompressionError("ZLIB: Nicht genug Speicher", TCompressionFailure::NoMemory);
+        throw ECompressionError("ZLIB: Datenstrom ist beschädigt", TCompressionFailure::Damaged);
+    }
+    if (produced < u && beyondInput && rc == Z_STREAM_END)
+        throw ECompressionError("ZLIB: ungültige Größe im Container", TCompressionFailure::BadSize);
     if (produced < u)
-        throw ECompressionError("ZLIB: Datenstrom endet vorzeitig");
+        throw ECompressionError("ZLIB: Datenstrom endet vorzeitig", TCompressionFailure::Cut);
     return out;
 }
 
@@ -206,8 +210,15 @@ namespace
 // What the reader walks: the container inflated, any other file as it
 // stands. Either is held once; the raw bytes go when the content is made.
 std::unique_ptr<TspBufferedStream> PlanFileStream(std::vector<uint8_t> raw,
-                                                  const TspInflateProgress& progress = {})
+                                                  const TspInflateProgress& progress, bool* container)
 {
+    const bool letters = raw.size() >= 2 && raw[0] == 'Z' && raw[1] == 'L';
+    if (container)
+        *container = letters;
+    // the container's letters without its size: a file cut inside its
+    // header, not a block stream that happens to begin with "ZL"
+    if (letters && raw.size() < 6)
+        throw ECompressionError("ZLIB: Datenstrom endet vorzeitig", TCompressionFailure::Cut);
     int32_t u = 0;
     if (progress && IsContainer(raw.data(), raw.size(), u))
     {
@@ -215,7 +226,7 @@ std::unique_ptr<TspBufferedStream> PlanFileStream(std::vector<uint8_t> raw,
         raw = std::vector<uint8_t>();
         return std::make_unique<TspBufferedStream>(std::move(content));
     }
-    if (raw.size() >= 2 && raw[0] == 'Z' && raw[1] == 'L')
+    if (letters)
     {
         std::vector<uint8_t> content = TCompress_ZLIB::Decode(raw.data(), raw.size());
         raw = std::vector<uint8_t>();
@@ -245,16 +256,16 @@ private:
 };
 } // namespace
 
-std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName)
+std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName, bool* container)
 {
     // the same opening and the same reasons as the program's locked read
     const int descriptor = OpenFileForReading(fileName);
     TspDescriptorCloser closer(descriptor);
-    return OpenPlanFile(descriptor, fileName);
+    return OpenPlanFile(descriptor, fileName, {}, container);
 }
 
 std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::string& fileName,
-                                                const TspInflateProgress& progress)
+                                                const TspInflateProgress& progress, bool* container)
 {
     std::vector<uint8_t> raw;
     struct stat info = {};
@@ -275,7 +286,7 @@ std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::strin
         CheckPlanFileSize(static_cast<int64_t>(raw.size()) + n, fileName);
         raw.insert(raw.end(), chunk, chunk + n);
     }
-    return PlanFileStream(std::move(raw), progress);
+    return PlanFileStream(std::move(raw), progress, container);
 }
 
 } // namespace sy

@@ -16,11 +16,32 @@
 namespace sy
 {
 
+// What went wrong in a container.
+enum class TCompressionFailure : uint8_t
+{
+    Other,
+    // the data ends before the size the container gives
+    Cut,
+    // the data is no zlib stream, or its check fails
+    Damaged,
+    // the size field cannot be the content's
+    BadSize,
+    NoMemory
+};
+
 // Raised when zlib fails or the container is damaged.
 class ECompressionError : public Exception
 {
 public:
-    using Exception::Exception;
+    explicit ECompressionError(const std::string& message,
+                               TCompressionFailure failure = TCompressionFailure::Other)
+        : Exception(message), fFailure(failure)
+    {
+    }
+    TCompressionFailure Failure() const noexcept { return fFailure; }
+
+private:
+    TCompressionFailure fFailure;
 };
 
 class TCompress_ZLIB
@@ -68,8 +89,10 @@ private:
 // Opens a plan file: the container is decoded when the file starts with
 // "ZL"; the content is buffered whole. A file that cannot be opened or read
 // (missing, a folder, too large) raises EFileOpenError, as the descriptor's
-// read below does.
-std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName);
+// read below does; a damaged container, and a file cut inside the
+// container's header, raise ECompressionError. `container`, when given,
+// tells whether the file starts with the container's letters.
+std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName, bool* container = nullptr);
 // The same through a descriptor that is already open (the one holding the
 // file's lock), read from its start whatever its position: on network
 // shares a second descriptor may not read while the lock is held. The
@@ -78,6 +101,7 @@ std::unique_ptr<TspBufferedStream> OpenPlanFile(const std::string& fileName);
 // many of the file's bytes are inflated and how many there are.
 using TspInflateProgress = std::function<void(int64_t consumed, int64_t total)>;
 std::unique_ptr<TspBufferedStream> OpenPlanFile(int descriptor, const std::string& fileName,
-                                                const TspInflateProgress& progress = {});
+                                                const TspInflateProgress& progress = {},
+                                                bool* container = nullptr);
 
 } // namespace sy

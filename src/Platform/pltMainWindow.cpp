@@ -173,8 +173,9 @@ TsvMainForm::TsvMainForm(TMainFormSettings settings, QWidget* parent)
     }
     {
         using N = IprtPreviewNavigation;
-        void (N::*const pageOps[10])() = {&N::FirstPage, &N::PrevPage, &N::NextPage, &N::LastPage, &N::FitPage,
-                                          &N::FitWidth,  &N::SetPanMode, &N::SetZoomMode, &N::ZoomIn, &N::ZoomOut};
+        void (N::*const pageOps[10])() = {&N::FirstPage, &N::PrevPage, &N::NextPage,   &N::LastPage,
+                                          &N::FitPage,   &N::FitWidth, &N::SetPanMode, &N::SetZoomMode,
+                                          &N::ZoomIn,    &N::ZoomOut};
         for (size_t i = 0; i < PageBarItems.size(); ++i)
             connect(PageBarItems[i], &QAction::triggered, this,
                     [this, op = pageOps[i]]
@@ -662,7 +663,17 @@ void TsvMainForm::FormShow()
         QTimer::singleShot(0, this,
                            [form = QPointer<TsvMainForm>(this), file] { OpenWhenOnScreen(form, file, 0); });
     else
-        QTimer::singleShot(0, this, [this] { WMOpenDialog(); });
+        QTimer::singleShot(0, this,
+                           [this, file]
+                           {
+                               // A plan file named at start that is no file (a folder, a
+                               // missing one) says why it does not open before the dialog
+                               // comes: the dialog alone looked as if the name had been
+                               // overlooked.
+                               if (!file.empty() && IsPlanFileName(file))
+                                   OpenFile(file);
+                               WMOpenDialog();
+                           });
     if (fSettings.StartUpdateCheck)
     {
         std::string format;

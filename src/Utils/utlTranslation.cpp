@@ -9,30 +9,82 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace sy
 {
 
 // --- phrases and scopes ------------------------------------------------------
 
+namespace
+{
+// Languages a phrase holds before it indexes them.
+constexpr size_t kPhraseIndexFrom = 16;
+} // namespace
+
+const TTranslationEntry& TTranslationPhrase::Items(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= fSlots.size() - fHoles)
+        throw std::out_of_range("TTranslationPhrase::Items");
+    if (fHoles == 0)
+        return fSlots[static_cast<size_t>(index)].Entry;
+    for (const TSlot& slot : fSlots)
+        if (!slot.Replaced && index-- == 0)
+            return slot.Entry;
+    throw std::out_of_range("TTranslationPhrase::Items");
+}
+
+size_t TTranslationPhrase::Place(const std::string& language) const
+{
+    if (!fPlaces.empty())
+    {
+        const auto it = fPlaces.find(language);
+        return it == fPlaces.end() ? std::string::npos : it->second;
+    }
+    for (size_t i = 0; i < fSlots.size(); ++i)
+        if (!fSlots[i].Replaced && fSlots[i].Entry.Language == language)
+            return i;
+    return std::string::npos;
+}
+
+void TTranslationPhrase::Compact()
+{
+    std::erase_if(fSlots, [](const TSlot& slot) { return slot.Replaced; });
+    fHoles = 0;
+    fPlaces.clear();
+    if (fSlots.size() >= kPhraseIndexFrom)
+        for (size_t i = 0; i < fSlots.size(); ++i)
+            fPlaces.emplace(fSlots[i].Entry.Language, i);
+}
+
 void TTranslationPhrase::AddTranslation(const std::string& language, const std::string& text,
                                         bool makeDefault)
 {
-    std::erase_if(fEntries, [&](const TTranslationEntry& e) { return e.Language == language; });
-    fEntries.push_back({language, text});
     if (makeDefault)
         fDefault = text;
+    const size_t place = Place(language);
+    // the last entry stays where it is
+    if (place != std::string::npos && place + 1 == fSlots.size())
+    {
+        fSlots[place].Entry.Text = text;
+        return;
+    }
+    if (place != std::string::npos)
+    {
+        fSlots[place] = TSlot{{}, true};
+        ++fHoles;
+    }
+    fSlots.push_back(TSlot{{language, text}, false});
+    if (!fPlaces.empty())
+        fPlaces[language] = fSlots.size() - 1;
+    if (fHoles > fSlots.size() - fHoles || (fPlaces.empty() && fSlots.size() >= kPhraseIndexFrom))
+        Compact();
 }
 
 void TTranslationPhrase::GetText(const std::string& language, std::string& text) const
 {
-    for (const auto& e : fEntries)
-        if (e.Language == language)
-        {
-            text = e.Text;
-            return;
-        }
-    text = fDefault;
+    const size_t place = Place(language);
+    text = place == std::string::npos ? fDefault : fSlots[place].Entry.Text;
 }
 
 TTranslationScope::TTranslationScope(std::string name, std::unique_ptr<TTranslationScope> enclosing)
@@ -467,7 +519,8 @@ std::string TStringArgumentReplacer::Replace(const std::string& text) const
     return result;
 }
 
-bool TStringArgumentReplacer::ReplaceBounded(const std::string& text, size_t maxLength, std::string& result) const
+bool TStringArgumentReplacer::ReplaceBounded(const std::string& text, size_t maxLength,
+                                             std::string& result) const
 {
     result = text;
     for (size_t a = 0; a < fNames.size(); ++a)
@@ -498,8 +551,9 @@ bool TStringArgumentReplacer::ReplaceBounded(const std::string& text, size_t max
     return true;
 }
 
-bool ScanXmlTags(std::string_view bytes,
-                 const std::function<void(const std::string& name, const TXmlAttributeLookup& attribute)>& tag)
+bool ScanXmlTags(
+    std::string_view bytes,
+    const std::function<void(const std::string& name, const TXmlAttributeLookup& attribute)>& tag)
 {
     pugi::xml_document doc;
     std::string text;

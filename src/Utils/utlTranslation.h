@@ -31,19 +31,38 @@ public:
 
     const std::string& Key() const noexcept { return fKey; }
     const std::string& DefaultText() const noexcept { return fDefault; }
-    int Count() const noexcept { return static_cast<int>(fEntries.size()); }
-    const TTranslationEntry& Items(int index) const { return fEntries.at(static_cast<size_t>(index)); }
+    int Count() const noexcept { return static_cast<int>(fSlots.size() - fHoles); }
+    // The entries in the order their languages were last translated.
+    const TTranslationEntry& Items(int index) const;
 
-    // Replaces any entry of that language; with makeDefault the text also
-    // becomes the default text.
+    // Replaces any entry of that language, which then comes last; with
+    // makeDefault the text also becomes the default text.
     void AddTranslation(const std::string& language, const std::string& text, bool makeDefault);
     // The text for exactly that language, otherwise the default text.
     void GetText(const std::string& language, std::string& text) const;
 
 private:
+    struct TSlot
+    {
+        TTranslationEntry Entry;
+        // a later translation of its language replaced it
+        bool Replaced = false;
+    };
+    // The slot of the language's entry; npos when it has none.
+    size_t Place(const std::string& language) const;
+    void Compact();
+
     std::string fKey;
     std::string fDefault;
-    std::vector<TTranslationEntry> fEntries;
+    // A file may give one phrase thousands of languages, each added by a
+    // search for its language. A replaced entry leaves a hole rather than
+    // moving all later ones up; the holes go once they outnumber the
+    // entries.
+    std::vector<TSlot> fSlots;
+    size_t fHoles = 0;
+    // language -> slot, once the phrase has more languages than a scan
+    // finds quickly; most phrases have a handful and no index
+    std::unordered_map<std::string, size_t> fPlaces;
 };
 
 class TTranslationScope
@@ -154,7 +173,8 @@ private:
 // What was parsed before an error is scanned all the same; the answer is
 // false then.
 using TXmlAttributeLookup = std::function<const char*(const char* name)>;
-bool ScanXmlTags(std::string_view bytes,
-                 const std::function<void(const std::string& name, const TXmlAttributeLookup& attribute)>& tag);
+bool ScanXmlTags(
+    std::string_view bytes,
+    const std::function<void(const std::string& name, const TXmlAttributeLookup& attribute)>& tag);
 
 } // namespace sy

@@ -457,9 +457,9 @@ TEST_F(ProgramTest, ClosingTheProgramFreesEveryObjectItMade)
     }
 }
 
-// A damaged file started from the command line: the user is told what the
-// reader found under the file's name, no window shows a part of the house,
-// and the program still ends cleanly.
+// A damaged file started from the command line: the user is told in one
+// sentence that the file is damaged and what is wrong, no window shows a
+// part of the house, and the program still ends cleanly.
 TEST_F(ProgramTest, ADamagedHouseGivesTheMessageAndNoWindow)
 {
     std::vector<uint8_t> container;
@@ -495,13 +495,11 @@ TEST_F(ProgramTest, ADamagedHouseGivesTheMessageAndNoWindow)
     } cases[] = {
         {"container cut in half",
          {container.begin(), container.begin() + static_cast<long>(container.size() / 2)},
-         "ZLIB: Datenstrom endet vorzeitig"},
+         "sie endet vorzeitig"},
         {"stream cut in half",
          {raw.begin(), raw.begin() + static_cast<long>(middle)},
-         "Das Dateiformat konnte nicht gelesen werden!"},
-        {"stream without its last byte",
-         {raw.begin(), raw.end() - 1},
-         "Das Dateiformat konnte nicht gelesen werden!"},
+         "ihr Inhalt endet vorzeitig"},
+        {"stream without its last byte", {raw.begin(), raw.end() - 1}, "ihr Inhalt endet vorzeitig"},
     };
     for (const auto& c : cases)
     {
@@ -518,7 +516,7 @@ TEST_F(ProgramTest, ADamagedHouseGivesTheMessageAndNoWindow)
         EXPECT_EQ(r.count("viewer-form") ? r.at("viewer-form") : "", "no")
             << "walls " << Number(r, "walls") << ", bricks " << Number(r, "bricks");
         ASSERT_EQ(Number(r, "messages"), 1);
-        EXPECT_EQ(r.at("message"), file + "\\n\\n" + c.Message);
+        EXPECT_EQ(r.at("message"), "Die Datei \"" + file + "\" ist beschädigt: " + c.Message + ".");
         EXPECT_EQ(Number(r, "exit"), 0);
         EXPECT_EQ(Number(r, "registry-after"), Number(r, "registry-before"));
     }

@@ -540,13 +540,16 @@ TEST_F(ModelDumpTest, AFileThatDoesNotOpenGivesItsReadersMessageAndExitCodeOne)
         {Scratch("missing.SYM"), "Die Datei \"" + Scratch("missing.SYM") + "\" wurde nicht gefunden."},
         {Scratch("house.txt"), ""},
         // far too short for the size its container claims
-        {Scratch("cut.SYM"), "ZLIB: ungültige Größe im Container"},
-        {Scratch("half.SYV"), "ZLIB: Datenstrom endet vorzeitig"},
-        {Scratch("badcheck.SYV"), "ZLIB: Datenstrom ist beschädigt"},
-        {Scratch("cutblock.SYM"), formatNotRead},
+        {Scratch("cut.SYM"), "Die Datei \"" + Scratch("cut.SYM") + "\" ist beschädigt: sie endet vorzeitig."},
+        {Scratch("half.SYV"),
+         "Die Datei \"" + Scratch("half.SYV") + "\" ist beschädigt: sie endet vorzeitig."},
+        {Scratch("badcheck.SYV"), "Die Datei \"" + Scratch("badcheck.SYV") +
+                                      "\" ist beschädigt: ihre komprimierten Daten sind fehlerhaft."},
+        {Scratch("cutblock.SYM"),
+         "Die Datei \"" + Scratch("cutblock.SYM") + "\" ist beschädigt: ihr Inhalt endet vorzeitig."},
+        // no plan file at all
         {Scratch("text.SYM"), formatNotRead},
-        // read without fault, but no model in it
-        {Scratch("empty.SYM"), formatNotRead},
+        {Scratch("empty.SYM"), "Die Datei \"" + Scratch("empty.SYM") + "\" ist leer."},
     };
     for (const auto& c : cases)
     {
@@ -666,13 +669,20 @@ TEST_F(OpeningPathTest, CutOffAndByteFlippedCopiesOpenWholeOrGiveTheMessage)
         {
             ++refused;
             // what the reader found, never "cannot be opened": the file is there
-            static const char* const found[] = {
-                "Das Dateiformat konnte nicht gelesen werden!", "ZLIB: Datenstrom endet vorzeitig",
-                "ZLIB: Datenstrom ist beschädigt", "ZLIB: ungültige Größe im Container",
-                "Reader nicht kompatibel mit Block.ClassLevel!"};
+            static const char* const found[] = {"Das Dateiformat konnte nicht gelesen werden!",
+                                                "Reader nicht kompatibel mit Block.ClassLevel!"};
+            static const char* const damage[] = {"ist beschädigt: sie endet vorzeitig.",
+                                                 "ist beschädigt: ihre komprimierten Daten sind fehlerhaft.",
+                                                 "ist beschädigt: die Größe ihres Inhalts ist ungültig.",
+                                                 "ist beschädigt: ihr Inhalt endet vorzeitig.",
+                                                 "ist beschädigt: ihr Inhalt ist fehlerhaft.",
+                                                 "ist leer."};
             EXPECT_TRUE(std::any_of(std::begin(found), std::end(found),
                                     [&](const char* message)
-                                    { return dump == "error: " + file + ": " + message; }))
+                                    { return dump == "error: " + file + ": " + message; }) ||
+                        std::any_of(std::begin(damage), std::end(damage),
+                                    [&](const char* message)
+                                    { return dump == "error: Die Datei \"" + file + "\" " + message; }))
                 << what << ": " << dump;
             return;
         }

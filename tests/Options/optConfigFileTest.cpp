@@ -336,3 +336,98 @@ TEST_F(optHive, SaveReplacesTheFileOnlyWhenTheNewOneIsComplete)
     EXPECT_FALSE(hive.Save());
     EXPECT_EQ(ReadFileText(file), saved);
 }
+
+TEST_F(optIniFile, EveryStringValueReadsBackAsItWasWritten)
+{
+    // A value's blanks at its ends were lost on reading: the dash pattern "- . " came back as "- .", its last
+    // gap gone, and the line it drew solid.
+    const struct
+    {
+        const char* Value;
+        const char* Line; // as the file has it after the equals sign
+    } cases[] = {
+        {"- . ", "\"- . \""},
+        {". ", "\". \""},
+        {" leading", "\" leading\""},
+        {"\ttab\t", "\"\ttab\t\""},
+        {" ", "\" \""},
+        {"  ", "\"  \""},
+        {"", ""},
+        {"plain", "plain"},
+        {"inner  blanks", "inner  blanks"},
+        {"\"quoted\"", "\"\"quoted\"\""},
+        {"'single'", "\"'single'\""},
+        {"\"", "\""},
+        {"\"open", "\"open"},
+        {"close'", "close'"},
+        {"\"mixed'", "\"mixed'"},
+        {"\" \"", "\"\" \"\""},
+        {"; no comment", "; no comment"},
+        {"a=b", "a=b"},
+        {"Gr\xC3\xB6\xC3\x9F"
+         "e ",
+         "\"Gr\xF6\xDF"
+         "e \""},
+    };
+    {
+        ToptIniFile ini(Dir + "/s.ini");
+        ini.OpenSection("Depiction.Frames.Default");
+        for (size_t i = 0; i < std::size(cases); ++i)
+            ini.WriteString("V" + std::to_string(i), cases[i].Value);
+        ini.Flush();
+    }
+    const std::string file = ReadFileText(Dir + "/s.ini");
+    ToptIniFile again(Dir + "/s.ini");
+    again.OpenSection("Depiction.Frames.Default");
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const std::string name = "V" + std::to_string(i);
+        SCOPED_TRACE(name + " [" + cases[i].Value + "]");
+        EXPECT_NE(file.find("\r\n" + name + "=" + cases[i].Line + "\r\n"), std::string::npos) << file;
+        std::string read = "unread";
+        EXPECT_TRUE(again.ReadString(name, read));
+        EXPECT_EQ(read, cases[i].Value);
+    }
+    // and the file written again from what was read is the same
+    again.Flush();
+    EXPECT_EQ(ReadFileText(Dir + "/s.ini"), file);
+}
+
+TEST_F(optIniFile, HandWrittenValuesReadWithoutTheirBlanksAndQuotes)
+{
+    ToptIniFile ini(Dir + "/h.ini");
+    ini.SetText("[A]\r\n"
+                "Spaced = value with blanks  \r\n"
+                "Tabbed=\tvalue\t\r\n"
+                "Double=\"  in quotes \"\r\n"
+                "Single= ' in single quotes' \r\n"
+                "Unbalanced=\"only one\r\n"
+                "Inner=a \"b\" c\r\n"
+                "Empty=\r\n"
+                "EmptyQuotes=\"\"\r\n"
+                "Count = 12 \r\n");
+    ini.OpenSection("A");
+    const struct
+    {
+        const char* Name;
+        const char* Expected;
+    } cases[] = {
+        {"Spaced", "value with blanks"},
+        {"Tabbed", "value"},
+        {"Double", "  in quotes "},
+        {"Single", " in single quotes"},
+        {"Unbalanced", "\"only one"},
+        {"Inner", "a \"b\" c"},
+        {"Empty", ""},
+        {"EmptyQuotes", ""},
+    };
+    for (const auto& c : cases)
+    {
+        std::string s = "unread";
+        EXPECT_TRUE(ini.ReadString(c.Name, s)) << c.Name;
+        EXPECT_EQ(s, c.Expected) << c.Name;
+    }
+    int32_t count = 0;
+    EXPECT_TRUE(ini.ReadInteger("Count", count));
+    EXPECT_EQ(count, 12);
+}

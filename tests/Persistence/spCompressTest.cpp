@@ -76,21 +76,27 @@ TEST(spCompress, DamagedContainersFailTheOpenWithTheInflatersMessage)
         const char* what;
         Bytes bytes;
         std::string message;
+        TCompressionFailure failure; // what the program tells the user by
     };
     std::vector<uint8_t> cut(z.begin(), z.begin() + 4);
     std::vector<uint8_t> garbage(z.size(), 0xAB);
     const Case cases[] = {
-        {"ends before U", Container(6, z), early},
-        {"truncated stream", Container(5, cut), early},
-        {"no zlib data", Container(5, {}), early},
-        {"not zlib", Container(5, garbage), damaged},
-        {"stored data with a flipped byte", Container(5, flippedData), damaged},
-        {"a flipped check", Container(5, flippedCheck), damaged},
-        {"U far beyond the input", Container(0x7FFFFFFF, z), "ZLIB: ungültige Größe im Container"},
+        {"ends before U", Container(6, z), early, TCompressionFailure::Cut},
+        {"truncated stream", Container(5, cut), early, TCompressionFailure::Cut},
+        {"no zlib data", Container(5, {}), early, TCompressionFailure::Cut},
+        {"not zlib", Container(5, garbage), damaged, TCompressionFailure::Damaged},
+        {"stored data with a flipped byte", Container(5, flippedData), damaged, TCompressionFailure::Damaged},
+        {"a flipped check", Container(5, flippedCheck), damaged, TCompressionFailure::Damaged},
+        {"U far beyond the whole stream", Container(0x7FFFFFFF, z), "ZLIB: ungültige Größe im Container",
+         TCompressionFailure::BadSize},
+        // a file cut a few bytes after its header: its true U is beyond
+        // what the bytes left can give, but the stream, not U, is at fault
+        {"U far beyond a truncated stream", Container(100000, cut), early, TCompressionFailure::Cut},
     };
     for (const Case& c : cases)
     {
         std::string message = "nothing raised";
+        TCompressionFailure failure = TCompressionFailure::Other;
         try
         {
             Decode(c.bytes);
@@ -98,8 +104,10 @@ TEST(spCompress, DamagedContainersFailTheOpenWithTheInflatersMessage)
         catch (const ECompressionError& e)
         {
             message = e.what();
+            failure = e.Failure();
         }
         EXPECT_EQ(message, c.message) << c.what;
+        EXPECT_EQ(failure, c.failure) << c.what;
     }
     // the stored container as it was written opens
     EXPECT_EQ(Decode(Container(5, Zlib("abcde", 0))), Bytes().Raw("abcde", 5).v);

@@ -848,8 +848,9 @@ TEST_F(PrintTool, RefusesWhatItCannotPrint)
         {"'" + House + "' --object W99" + pdf, 1, "error: Objekt \"W99\" nicht gefunden"},
         {"'" + House + "' --object EG --layout Breit" + pdf, 1, "error: Kein Layout \"Breit\""},
         {"'" + House + "' --object W1" + pdf, 1, "error: Keine Vorlage \"Testvorlage\""},
-        // what the reader found, under the file's name
-        {"'" + broken + "' --object EG" + pdf, 1, "error: " + broken + ": ZLIB: Datenstrom endet vorzeitig"},
+        // what is wrong with the file, in one sentence that names it
+        {"'" + broken + "' --object EG" + pdf, 1,
+         "error: Die Datei \"" + broken + "\" ist beschädigt: sie endet vorzeitig."},
         {"'" + House + "' --object EG --printer 'Plotter im Keller'", 1,
          "error: Drucker \"Plotter im Keller\""},
         {"'" + House + "' --object EG" + pdf + " --printer X", 2, "usage"},

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <vector>
 
-#include <unistd.h>
 #include "syTestPaths.h"
+#include <unistd.h>
 
 using namespace sy;
 
@@ -48,6 +50,98 @@ TEST(Translation, PhraseTextsByLanguageWithDefault)
     EXPECT_EQ(s, "Muur");
     p.GetText("ger", s); // codes are case-sensitive
     EXPECT_EQ(s, "Muur");
+}
+
+namespace
+{
+
+// The entries of a phrase, "language=text" in their order.
+std::vector<std::string> EntriesOf(const TTranslationPhrase& p)
+{
+    std::vector<std::string> r;
+    for (int i = 0; i < p.Count(); ++i)
+        r.push_back(p.Items(i).Language + "=" + p.Items(i).Text);
+    return r;
+}
+
+} // namespace
+
+// A later translation of a language replaces the earlier one and comes last,
+// whether the phrase has three languages or thousands: an index of the
+// languages that went stale after a replacement would find the old text, a
+// hole left by it would count or show, and the order would slip.
+TEST(Translation, ALaterTranslationOfALanguageReplacesItsEntryWhichComesLast)
+{
+    using Entries = std::vector<std::string>;
+    const struct
+    {
+        const char* What;
+        std::vector<std::pair<std::string, std::string>> Added;
+        Entries Expected;
+    } cases[] = {
+        {"the first again",
+         {{"GER", "a"}, {"NLD", "b"}, {"ENG", "c"}, {"GER", "d"}},
+         {"NLD=b", "ENG=c", "GER=d"}},
+        {"the middle again",
+         {{"GER", "a"}, {"NLD", "b"}, {"ENG", "c"}, {"NLD", "d"}},
+         {"GER=a", "ENG=c", "NLD=d"}},
+        {"the last again", {{"GER", "a"}, {"NLD", "b"}, {"NLD", "c"}}, {"GER=a", "NLD=c"}},
+        {"one language thrice", {{"GER", "a"}, {"GER", "b"}, {"GER", "c"}}, {"GER=c"}},
+        {"codes differ by case", {{"GER", "a"}, {"ger", "b"}}, {"GER=a", "ger=b"}},
+        {"an empty code is a code", {{"", "a"}, {"GER", "b"}, {"", "c"}}, {"GER=b", "=c"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        TTranslationPhrase p("k", "default");
+        for (const auto& [language, text] : c.Added)
+            p.AddTranslation(language, text, false);
+        EXPECT_EQ(EntriesOf(p), c.Expected);
+        for (const std::string& entry : c.Expected)
+        {
+            const size_t eq = entry.find('=');
+            std::string text;
+            p.GetText(entry.substr(0, eq), text);
+            EXPECT_EQ(text, entry.substr(eq + 1));
+        }
+        std::string text;
+        p.GetText("FRA", text);
+        EXPECT_EQ(text, "default");
+        EXPECT_THROW(p.Items(p.Count()), std::out_of_range);
+    }
+
+    // Many languages, each translated again and again in a scrambled order:
+    // the phrase holds what a plain list does that removes the language's
+    // entry and appends the new one.
+    TTranslationPhrase p("k");
+    std::vector<std::pair<std::string, std::string>> list;
+    uint32_t seed = 12345;
+    for (int step = 0; step < 6000; ++step)
+    {
+        seed = seed * 1103515245u + 12345u;
+        // few languages at first, up to 600 later
+        const uint32_t languages = step < 300 ? 12 : 600;
+        const std::string language = "L" + std::to_string((seed >> 8) % languages);
+        const std::string text = "t" + std::to_string(step);
+        p.AddTranslation(language, text, step % 1000 == 999);
+        std::erase_if(list, [&](const auto& e) { return e.first == language; });
+        list.emplace_back(language, text);
+        if (step % 97 == 0 || step == 5999)
+        {
+            SCOPED_TRACE(step);
+            Entries expected;
+            for (const auto& [l, t] : list)
+                expected.push_back(l + "=" + t);
+            ASSERT_EQ(EntriesOf(p), expected);
+            for (const auto& [l, t] : list)
+            {
+                std::string found;
+                p.GetText(l, found);
+                ASSERT_EQ(found, t) << l;
+            }
+        }
+    }
+    EXPECT_EQ(p.DefaultText(), "t5999");
 }
 
 TEST(Translation, TranslatePlaceholders)

@@ -15,11 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -76,6 +82,89 @@ bool Perturb(ToptEntry& entry)
     else
         return false;
     return true;
+}
+
+// Every value a save writes, by section and name, as text: what the
+// program holds, whatever the ini file makes of it. Doubles to the 15
+// significant digits the ini file keeps.
+class TRecordingStore : public ToptConfigFile
+{
+public:
+    TRecordingStore() : ToptConfigFile(ckIniFile) {}
+    std::map<std::string, std::string> Values;
+
+    void WriteString(const std::string& name, const std::string& text) override { Put(name, "s:" + text); }
+    void WriteInteger(const std::string& name, int32_t value) override
+    {
+        Put(name, "i:" + std::to_string(value));
+    }
+    void WriteFloat(const std::string& name, double value) override
+    {
+        char text[40];
+        std::snprintf(text, sizeof text, "d:%.15g", value);
+        Put(name, text);
+    }
+    void WriteBool(const std::string& name, bool value) override { Put(name, value ? "b:1" : "b:0"); }
+    void WriteCurrency(const std::string& name, int64_t value) override
+    {
+        Put(name, "c:" + std::to_string(value));
+    }
+    bool ReadString(const std::string&, std::string&) override { return false; }
+    bool ReadInteger(const std::string&, int32_t&) override { return false; }
+    bool ReadFloat(const std::string&, double&) override { return false; }
+    bool ReadBool(const std::string&, bool&) override { return false; }
+    bool ReadCurrency(const std::string&, int64_t&) override { return false; }
+    bool OpenSection(const std::string& path) override
+    {
+        fSection = ToptIniFile::SectionName(path);
+        return false;
+    }
+    bool EraseSection(const std::string& path) override { return OpenSection(path); }
+    bool DeleteValue(const std::string&) override { return false; }
+    bool ResetSection(const std::string& path) override { return OpenSection(path); }
+    bool SectionExists(const std::string&) override { return false; }
+
+private:
+    void Put(const std::string& name, const std::string& value) { Values[fSection + "|" + name] = value; }
+    std::string fSection;
+};
+
+// The program's options saved as the running program holds them.
+std::map<std::string, std::string> SavedValues()
+{
+    TRecordingStore store;
+    ToptAppBase::Instance().SaveAll(store);
+    return store.Values;
+}
+
+// Text values that an ini line would change unless the file keeps them
+// whole, in turn: blanks at both ends, quotes around, a blank at the end.
+void PerturbEveryValue(ToptCluster& cluster, int& counter)
+{
+    ToptGroup& group = cluster.Node()->DefaultGroup();
+    for (int i = 0; i < group.Count(); ++i)
+    {
+        ToptEntry* entry = group.GetEntry(i);
+        if (auto* e = dynamic_cast<ToptStringEntry*>(entry))
+        {
+            switch (counter++ % 3)
+            {
+            case 0:
+                e->Value = " " + e->Value + " ";
+                break;
+            case 1:
+                e->Value = "\"" + e->Value + "\"";
+                break;
+            default:
+                e->Value += " ";
+                break;
+            }
+        }
+        else if (auto* d = dynamic_cast<ToptDateTimeEntry*>(entry))
+            d->Value += 1.5;
+        else
+            Perturb(*entry);
+    }
 }
 
 std::string ValueText(const ToptEntry* entry)
@@ -208,5 +297,105 @@ TEST_F(OptionLoadFixture, EveryClusterReadsItsStoredValueFromTheIniFile)
     }
     list.Release();
     // the load asked for the program's switches, as a run does
+    TCommandLineParams::ReleaseInstance();
+}
+
+namespace
+{
+
+std::string FileText(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+// A string value lost the blanks at its ends on its way through an ini
+// file: "-optsave", then "-optload" of that file and "-optsave" again
+// turned the frame line's dash pattern "- . " into "- ." and the profile's
+// ". " into ".", and a dash pattern without its last gap draws the line
+// solid. Every value the program saves comes back from its file as it was,
+// the defaults and every value changed, and the second file is the first.
+TEST_F(OptionLoadFixture, EveryValueTheProgramSavesComesBackFromItsIniFile)
+{
+    const struct
+    {
+        const char* What;
+        bool Changed;
+    } cases[] = {{"the defaults", false}, {"every value changed", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        const std::string first = (fDir / "first.ini").string();
+        const std::string second = (fDir / "second.ini").string();
+        // one run of the program with its switches, after `before`
+        const auto run = [](const std::vector<std::string>& arguments, const std::function<void()>& before)
+        {
+            TspFilerHierarchy filers;
+            TStartList list;
+            BuildStartList(list, &filers);
+            list.Register();
+            if (before)
+                before();
+            TCommandLineParams params(arguments);
+            ToptAppBase& root = ToptAppBase::Instance();
+            root.CommandLine = &params;
+            root.Load("Viewer/Velto");
+            root.CommandLine = nullptr;
+            // nothing goes to the hives: the next run reads the ini file alone
+            root.WriteBack = false;
+            std::map<std::string, std::string> values = SavedValues();
+            list.Release();
+            return values;
+        };
+        int counter = 0;
+        const std::map<std::string, std::string> saved =
+            run({"-optsave:" + first},
+                [&]
+                {
+                    if (c.Changed)
+                        ToptAppBase::Instance().ForEachCluster([&](ToptCluster& cluster)
+                                                               { PerturbEveryValue(cluster, counter); });
+                });
+        ASSERT_GT(saved.size(), 500u);
+        if (c.Changed)
+        {
+            ASSERT_GT(counter, 50);
+        }
+        const std::map<std::string, std::string> loaded =
+            run({"-optload:" + first, "-optsave:" + second}, {});
+
+        for (const auto& [key, value] : saved)
+        {
+            const auto it = loaded.find(key);
+            ASSERT_NE(it, loaded.end()) << key;
+            EXPECT_EQ(it->second, value) << key;
+        }
+        EXPECT_EQ(loaded.size(), saved.size());
+        const std::string text = FileText(first);
+        EXPECT_EQ(FileText(second), text);
+        // the dash patterns whose last character is a gap, by name
+        if (!c.Changed)
+        {
+            const struct
+            {
+                const char* Crayon;
+                const char* Pattern;
+            } patterns[] = {{"Rahmenlinie", "- . "}, {"Profile", ". "}};
+            for (const auto& p : patterns)
+                for (const char* state : {"Normal", "Select", "Pale"})
+                {
+                    const std::string key =
+                        std::string("Crayons.LineCrayons.") + p.Crayon + "|" + state + "StylePattern";
+                    ASSERT_TRUE(loaded.count(key)) << key;
+                    EXPECT_EQ(loaded.at(key), std::string("s:") + p.Pattern) << key;
+                }
+        }
+        std::filesystem::remove(first);
+        std::filesystem::remove(second);
+    }
     TCommandLineParams::ReleaseInstance();
 }

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sy::test
@@ -59,8 +60,8 @@ class TsvProgramFixture : public ::testing::Test
 public:
     // Starts the program; `beforeMainWindow` runs once the modules are
     // registered, before the main window is made at the size given.
-    void StartProgram(IpltDialogs& dialogs, const std::function<void()>& beforeMainWindow = {}, int width = 1000,
-                      int height = 700)
+    void StartProgram(IpltDialogs& dialogs, const std::function<void()>& beforeMainWindow = {},
+                      int width = 1000, int height = 700)
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_CONFIG_HOME", "/tmp/sy-viewer-test-config", 1);
@@ -75,7 +76,7 @@ public:
         TMainFormSettings settings;
         settings.LoadOptions = false;
         settings.StartUpdateCheck = false;
-        settings.Arguments = {"-optload:none.ini"};
+        settings.Arguments = Arguments;
         Main = std::make_unique<TsvMainForm>(settings);
         Main->resize(width, height);
         Main->show();
@@ -89,6 +90,8 @@ public:
         App.reset();
     }
 
+    // the program's command line (argument 0 left out), set before the start
+    std::vector<std::string> Arguments{"-optload:none.ini"};
     int Argc = 1;
     char Name[9] = "syviewer";
     char* Argv[2] = {Name, nullptr};
