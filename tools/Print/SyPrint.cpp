@@ -96,9 +96,10 @@ int main(int argc, char** argv)
              : (request.Object.empty() == request.Folder.empty() ||
                 request.Pdf.empty() == request.Printer.empty()))
         return Usage();
-    // an object's print names its template and layout (the tool's own test
-    // template is never chosen for the user); a folder has its own
-    const bool templateGiven = given.count("--template") && given.count("--layout");
+    // an object's print names its template and layout, a block plan its
+    // block (the tool's own test template is never chosen for the user); a
+    // folder has its own
+    const bool templateGiven = given.count("--template") && (given.count("--layout") || request.BlockGiven);
     if (!list &&
         (request.Folder.empty() ? !templateGiven
                                 : given.count("--template") || given.count("--layout") || request.BlockGiven))
