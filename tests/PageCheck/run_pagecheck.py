@@ -8,7 +8,8 @@ own pages); the templates of a single wall once for the first wall, at the
 same scales; each block of each floor as its block plan (drawn at the
 block-plan options' scale, not the print's); each drawing folder of the
 file. The wall plans (a wall's, a floor's) once more upright, fitted: each
-wall on one page with its material table whole. Each combination is printed once, two at a time, into a PDF file that
+wall on one page with its material table whole; and the first floor's cover
+upright. Each combination is printed once, two at a time, into a PDF file that
 pagecheck reads back, with what the pages must hold: the model's figures
 as sy-modeldump and sy-reportdump (Quantities.xml) give them, and the scale
 the print asked for. A print must give a page, or fail saying why. Prints
@@ -39,8 +40,10 @@ SAMPLES = ["house", "toothed"]
 WALL_SELECTIONS = {"Verlegepläne", "Schnittlisten"}
 
 # The wall plans, printed upright as well: the material table beside the
-# title block has the least room there.
+# title block has the least room there; and the cover, the same for every
+# floor, of the first.
 UPRIGHT = {"Verlegeplan", "Verlegepläne"}
+UPRIGHT_ONCE = {"Deckblatt"}
 
 # Texts that stand on one another by design: the wall numbers of the plan
 # strip stand where the walls store them, and in the plan of W8 the
@@ -151,6 +154,7 @@ def matrix(bin_dir, house, sample):
     prints = []
     folders = []
     floor_blocks = {}
+    upright_done = set()
 
     def add(ident, template, layout, scaled, block=None):
         for scale in (SCALES if scaled else [""]):
@@ -172,7 +176,9 @@ def matrix(bin_dir, house, sample):
             else:
                 name += " | angepasst"
             prints.append((name, args, expect))
-        if template in UPRIGHT and block is None:
+        once = template in UPRIGHT_ONCE and template not in upright_done
+        if (template in UPRIGHT or once) and block is None:
+            upright_done.add(template)
             name = "%s | %s | %s | %s | angepasst | hochkant" % (sample, ident, template, layout)
             upright = ["--object", ident, "--template", template, "--layout", layout, "--orientation", "portrait"]
             if template in WALL_SELECTIONS:
