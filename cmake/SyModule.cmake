@@ -232,11 +232,16 @@ function(sy_add_test module)
       # what the window system's libraries keep to the end of the process
       list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
     endif()
-    set_tests_properties(${module} PROPERTIES TIMEOUT 900 ENVIRONMENT "${env}")
+    set_tests_properties(${module} PROPERTIES TIMEOUT 900 ENVIRONMENT "${env}"
+      ENVIRONMENT_MODIFICATION "WAYLAND_DISPLAY=unset:")
   else()
     add_test(NAME ${module} COMMAND test_${tname} --gtest_brief=1)
     set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" ${SY_SANITIZER_TEST_ENV})
-    set_tests_properties(${module} PROPERTIES TIMEOUT 900 ENVIRONMENT "${env}")
+    # the caller's window system stays out: a test run from a desktop would
+    # otherwise hand the offscreen platform an X or Wayland display to make
+    # GL contexts on, and the programs the tests start would take it too
+    set_tests_properties(${module} PROPERTIES TIMEOUT 900 ENVIRONMENT "${env}"
+      ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
   endif()
 endfunction()
 

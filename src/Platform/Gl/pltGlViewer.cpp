@@ -1,6 +1,7 @@
 #include "Platform/Gl/pltGlViewer.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPainter>
@@ -184,6 +185,13 @@ QCursor TpltGlViewer::ArrowCursor(bool upward)
 
 bool TpltGlViewer::OpenGLAvailable()
 {
+    // The offscreen and minimal platforms have no window surface that a GL
+    // widget could be composed into: the offscreen one still makes a context
+    // where an X server is named in DISPLAY, but the widget's first repaint
+    // then has no framebuffer to flush and brings the process down.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
     QOpenGLContext context;
     return context.create();
 }

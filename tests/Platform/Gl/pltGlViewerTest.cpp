@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QProcess>
 #include <QTest>
 
 #include <algorithm>
@@ -323,6 +324,38 @@ TEST_F(GlViewer, ArrowCursorsHaveTheirHotSpots)
     move(QPoint(20, 5));
     EXPECT_EQ(Viewer->Frame().Cursor(), Tv3dViewerFrame::kUpperCursor);
     EXPECT_EQ(Viewer->cursor().hotSpot(), QPoint(15, 13));
+}
+
+
+// A GL widget on the offscreen platform brought the window down at its first
+// repaint where DISPLAY named an X server: the platform then makes contexts
+// but has no framebuffer to flush them to, so the window must hear that
+// there is no OpenGL and show its note instead.
+TEST(GlAvailability, TheOffscreenPlatformHasNoOpenGLEvenWithADisplay)
+{
+    if (std::getenv("SY_GL_OFFSCREEN_CHILD"))
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+        EXPECT_FALSE(TpltGlViewer::OpenGLAvailable());
+        return;
+    }
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server named in DISPLAY";
+    ASSERT_TRUE(TpltGlViewer::OpenGLAvailable()) << "the X server itself has OpenGL";
+    // this program once more on the offscreen platform, the display kept
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SY_GL_OFFSCREEN_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=GlAvailability.TheOffscreenPlatformHasNoOpenGLEvenWithADisplay")});
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 } // namespace
