@@ -300,9 +300,14 @@ void TprtPageDefaults::SelectPrinter(bool force)
     IprtPrinter* printer = prtGetPrinter();
     int index = TutlPrinters::GetPrinterIndex();
     const std::vector<std::string> names = printer ? printer->GetPrinterNames() : std::vector<std::string>();
-    if (force || index < 0 || index >= int(names.size()))
+    const std::string wanted = GetPrinterName();
+    // A variant that names no printer (the settings were made before any
+    // printer was known) prints on the system's current one, in its own
+    // orientation: taking that printer's orientation instead carried the
+    // orientation of the last print into every such variant.
+    const bool current = wanted.empty() && index >= 0 && index < int(names.size());
+    if (!current && (force || index < 0 || index >= int(names.size())))
     {
-        const std::string wanted = GetPrinterName();
         auto it = std::find(names.begin(), names.end(), wanted);
         index = it == names.end() ? -1 : int(it - names.begin());
     }

@@ -28,6 +28,8 @@ texts and cells of the page:
   rows; of more than one table the last is the total "Summe", whose rows
   and sums are those of the tables before it;
 - a wall plan's material table counts what the model counts for the wall;
+- a wall plan's material table stands whole on its page: its heading row
+  holds every column, none went to a page of its own;
 - a title block (the cells around "Seite N / M") names the project, the
   plan (no empty cell beside its big texts), the date and, where it has
   the field, the scale.
@@ -515,6 +517,7 @@ def check_content(page, expect=None):
     faults = []
     faults += _check_cover(page, items, expect)
     faults += _check_materials(page, items, expect)
+    faults += _check_table_whole(page, items)
     faults += _check_title_block(page, items, expect)
     return faults
 
@@ -591,6 +594,30 @@ def _check_materials(page, items, expect):
         elif rows[name] != model[name]:
             faults.append("Materialtabelle Wand %s: \"%s\" %d, im Modell %g" % (wall, name, rows[name], model[name]))
     return faults
+
+
+# the heading row of a wall plan's material table, and the saw-cut column
+# its other form adds
+_MATERIAL_HEADS = ("Material / Bauteil", "Anzahl", "Länge [mm]")
+_CUT_HEAD = "Sägelänge [m]"
+
+
+def _check_table_whole(page, items):
+    """A wall plan's material table cut: columns of its heading row missing
+    on the page (sent to a page of their own), or not in one row."""
+    if not any(i.text in ("Verlegeplan", "Materialtabelle") for i in items):
+        return []
+    heads = [(r, t[0].text) for r, t in _cell_texts(page, items)
+             if len(t) == 1 and t[0].text in _MATERIAL_HEADS + (_CUT_HEAD,)]
+    if not heads:
+        return []
+    missing = [h for h in _MATERIAL_HEADS if h not in {text for _, text in heads}]
+    if missing:
+        return ["Materialtabelle geteilt: %s nicht auf der Seite (%s)" % (
+            ", ".join("\"%s\"" % h for h in missing), ", ".join(text for _, text in heads))]
+    if max(r[1] for r, _ in heads) - min(r[1] for r, _ in heads) > 1:
+        return ["Materialtabelle geteilt: die Kopfzeile steht nicht in einer Reihe"]
+    return []
 
 
 _BIG = 0.35 * CM

@@ -7,7 +7,9 @@ offers for it, the layouts that take a scale fitted, at 1:50 and at 1:100
 own pages); the templates of a single wall once for the first wall, at the
 same scales; each block of each floor as its block plan (drawn at the
 block-plan options' scale, not the print's); each drawing folder of the
-file. Each combination is printed once, two at a time, into a PDF file that
+file. The wall plans (a wall's, a floor's) once more upright, fitted: each
+wall on one page with its material table whole; and the first floor's cover
+upright. Each combination is printed once, two at a time, into a PDF file that
 pagecheck reads back, with what the pages must hold: the model's figures
 as sy-modeldump and sy-reportdump (Quantities.xml) give them, and the scale
 the print asked for. A print must give a page, or fail saying why. Prints
@@ -36,6 +38,12 @@ SAMPLES = ["house", "toothed"]
 # The floor's templates of several walls print the walls their selection
 # chooses; a fresh file selects none, and sy-print then gives no page.
 WALL_SELECTIONS = {"Verlegepläne", "Schnittlisten"}
+
+# The wall plans, printed upright as well: the material table beside the
+# title block has the least room there; and the cover, the same for every
+# floor, of the first.
+UPRIGHT = {"Verlegeplan", "Verlegepläne"}
+UPRIGHT_ONCE = {"Deckblatt"}
 
 # Texts that stand on one another by design: the wall numbers of the plan
 # strip stand where the walls store them, and in the plan of W8 the
@@ -150,6 +158,7 @@ def matrix(bin_dir, house, sample):
     prints = []
     folders = []
     floor_blocks = {}
+    upright_done = set()
 
     def add(ident, template, layout, scaled, block=None):
         for scale in (SCALES if scaled else [""]):
@@ -171,6 +180,14 @@ def matrix(bin_dir, house, sample):
             else:
                 name += " | angepasst"
             prints.append((name, args, expect))
+        once = template in UPRIGHT_ONCE and template not in upright_done
+        if (template in UPRIGHT or once) and block is None:
+            upright_done.add(template)
+            name = "%s | %s | %s | %s | angepasst | hochkant" % (sample, ident, template, layout)
+            upright = ["--object", ident, "--template", template, "--layout", layout, "--orientation", "portrait"]
+            if template in WALL_SELECTIONS:
+                upright += ["--walls", "all"]
+            prints.append((name, upright, dict(common, upright=True)))
 
     for floor in floors:
         layouts, blocks, folders = offers(bin_dir, house, floor)
@@ -211,6 +228,19 @@ def print_faults(code, out, pages):
     return ["Druck fehlgeschlagen: " + message]
 
 
+def upright_faults(pdf):
+    """An upright wall plan: every sheet upright, each wall on one page."""
+    doc = pagecheck.fitz.open(pdf)
+    faults = ["Seite %d quer" % (p.number + 1) for p in doc if p.rect.width > p.rect.height]
+    walls = {}
+    for page in doc:
+        titles = [m.group(1) for m in (re.fullmatch(r"Wand (\S+)", i.text)
+                                       for i in pagecheck.text_items(pagecheck.Page(page)) if not i.clipped) if m]
+        if titles:
+            walls.setdefault(titles[0], []).append(page.number + 1)
+    return faults + ["Wand %s auf den Seiten %s" % (w, ", ".join(map(str, n))) for w, n in walls.items() if len(n) > 1]
+
+
 def print_one(bin_dir, houses, work, index, name, args, expect):
     # the program opens a plan file for itself alone: each print its own copy
     house = houses.get()
@@ -230,6 +260,8 @@ def print_one(bin_dir, houses, work, index, name, args, expect):
     pages = pagecheck.check_file(pdf, ALLOWED_OVERLAPS, expect)
     for number, page_faults in pages.items():
         faults += ["Seite %d: %s" % (number, f) for f in page_faults]
+    if expect.get("upright"):
+        faults += upright_faults(pdf)
     return name, pdf, len(pages), faults
 
 

@@ -165,13 +165,25 @@ def cover(plans=True, rows=("Erdgeschoss", "Obergeschoss"), walls="24", area="39
     return out
 
 
-def materials(rows, wall="W2"):
-    """A wall plan's material table (cells) beside its title block."""
-    out = cell(40, 400, 240, 413, "Materialtabelle") + cell(40, 413, 140, 426, "Material / Bauteil") \
-        + cell(140, 413, 240, 426, "Anzahl")
+def materials(rows, wall="W2", columns=3):
+    """A wall plan's material table (cells) beside its title block: the
+    first columns of "Material / Bauteil", "Anzahl", "Länge [mm]"."""
+    out = cell(40, 400, 40 + 100 * columns, 413, "Materialtabelle") + cell(40, 413, 140, 426, "Material / Bauteil") \
+        + (cell(140, 413, 240, 426, "Anzahl") if columns > 1 else "") \
+        + (cell(240, 413, 340, 426, "Länge [mm]") if columns > 2 else "")
     for i, (name, count) in enumerate(rows):
         y = 426 + 13 * i
-        out += cell(40, y, 140, y + 13, name) + cell(140, y, 240, y + 13, count)
+        out += cell(40, y, 140, y + 13, name) + (cell(140, y, 240, y + 13, count) if columns > 1 else "") \
+            + (cell(240, y, 340, y + 13) if columns > 2 else "")
+    return FRAME + out + title(object="Wand " + wall)
+
+
+def lengths_alone(rows, wall="W2"):
+    """The page a table cut after its counts gave the length column: its
+    head and cells alone under the wall plan's title block."""
+    out = cell(40, 413, 140, 426, "Länge [mm]")
+    for i, length in enumerate(rows):
+        out += cell(40, 426 + 13 * i, 140, 439 + 13 * i, length)
     return FRAME + out + title(object="Wand " + wall)
 
 
@@ -254,6 +266,17 @@ class ContentRules(unittest.TestCase):
         ], lambda c: faults(c, expect=expect))
         # another wall's figures are not this one's
         self.assertEqual(faults(materials(sound, wall="W3"), expect=expect), [])
+
+    def test_the_material_table_stands_whole_on_its_page(self):
+        # regression: upright, the length column went to a page of its own
+        sound = [("KS Ausgleich", "13"), ("PZ 36,5", "223"), ("S F4", "1")]
+        self.check([
+            ("the whole table", materials(sound), None),
+            ("cut after its counts", materials(sound, columns=2), "Materialtabelle geteilt: \"Länge [mm]\""),
+            ("the length column alone", lengths_alone(["", "", "1510"]),
+             "Materialtabelle geteilt: \"Material / Bauteil\", \"Anzahl\""),
+            ("a wall plan without parts", FRAME + DRAWING + title(), None),
+        ], faults)
 
     def test_title_blocks_are_filled(self):
         self.check([

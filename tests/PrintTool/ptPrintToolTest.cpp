@@ -830,6 +830,67 @@ TEST_F(PrintTool, TheCutListsOfTheChosenWalls)
     EXPECT_FALSE(fs::exists(none));
 }
 
+// A wall plan printed upright split its material table: the length
+// column went to a second page under a title block of its own. Upright and
+// across, fitted and at a scale, the plan is one page holding the whole
+// table, on the sheet the orientation asks for.
+TEST_F(PrintTool, AWallPlanHoldsItsTableWholeUprightAndAcross)
+{
+    const std::string toothed = Dir + "/toothed.SYV";
+    int code = -1;
+    const std::string made = Shell(Bin("sy-makesample") + " toothed --viewer '" + toothed + "'", &code);
+    ASSERT_EQ(code, 0) << made;
+    const struct
+    {
+        std::string file;
+        const char* wall;
+        const char* orientation;
+        const char* scale;
+        const char* sheets;
+    } cases[] = {
+        {toothed, "W1", "portrait", "", "P"},
+        {Viewer, "W4", "portrait", "1:75", "P"},
+        {Viewer, "W1", "portrait", "", "P"},
+        {Viewer, "W1", "landscape", "", "L"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.wall) + " " + c.orientation + " " + c.scale);
+        std::string arguments = "'" + c.file + "' --object " + c.wall +
+                                " --template Verlegeplan --layout 'Standard Layout' --orientation " +
+                                c.orientation;
+        if (*c.scale)
+            arguments += std::string(" --scale ") + c.scale;
+        const TPrinted& printed = PrintOnce(arguments);
+        ASSERT_EQ(printed.Code, 0) << printed.Output;
+        EXPECT_EQ(sy::test::PdfOrientations(printed.Pdf), c.sheets);
+        const std::vector<std::string> lines = PageLines(printed.Pdf, 1);
+        // the table's heading row, every column in one line
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [](const std::string& line)
+                                {
+                                    const size_t material = line.find("Material / Bauteil");
+                                    const size_t count = line.find("Anzahl");
+                                    const size_t length = line.find("Länge [mm]");
+                                    return material != std::string::npos && count != std::string::npos &&
+                                           length != std::string::npos && material < count && count < length;
+                                }));
+    }
+}
+
+// What --list offers is what the program's dialog offers: the tool's test
+// template, without title block or page numbers, is printed by name only.
+TEST_F(PrintTool, TheListOffersTheProgramsTemplates)
+{
+    int code = -1;
+    const std::string out = Print("'" + House + "' --object EG --list", &code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("template: Standard Grundrissdruck\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("template: Verlegepläne\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Testvorlage"), std::string::npos) << out;
+    EXPECT_EQ(PrintOnce(FloorAtScale(House, "1:100")).Code, 0);
+}
+
 TEST_F(PrintTool, RefusesWhatItCannotPrint)
 {
     const std::string broken = Dir + "/broken.SYM";
@@ -839,22 +900,49 @@ TEST_F(PrintTool, RefusesWhatItCannotPrint)
         std::ofstream(broken, std::ios::binary) << bytes.substr(0, bytes.size() / 3);
     }
     const std::string pdf = " --pdf '" + Dir + "/x.pdf'";
+    const std::string test = " --template Testvorlage --layout Modell";
+    const std::string folder = "'" + Viewer + "' --folder 'Velto Zeichenmappe'" + pdf;
+    const std::string cover =
+        "'" + Viewer + "' --object EG --template Deckblatt --layout Standardlayout" + pdf;
+    const std::string sheet =
+        "'" + House + "' --object 'Grundriss EG' --template Standardpläne --layout Standardlayout" + pdf;
+    const std::string wallPlan = WallPlanOfW1(Viewer) + pdf;
     const struct
     {
         std::string arguments;
         int code;
         std::string message;
     } cases[] = {
-        {"'" + House + "' --object W99" + pdf, 1, "error: Objekt \"W99\" nicht gefunden"},
-        {"'" + House + "' --object EG --layout Breit" + pdf, 1, "error: Kein Layout \"Breit\""},
-        {"'" + House + "' --object W1" + pdf, 1, "error: Keine Vorlage \"Testvorlage\""},
+        {"'" + House + "' --object W99" + test + pdf, 1, "error: Objekt \"W99\" nicht gefunden"},
+        {"'" + House + "' --object EG --template Testvorlage --layout Breit" + pdf, 1,
+         "error: Kein Layout \"Breit\""},
+        {"'" + House + "' --object W1" + test + pdf, 1, "error: Keine Vorlage \"Testvorlage\""},
         // what is wrong with the file, in one sentence that names it
-        {"'" + broken + "' --object EG" + pdf, 1,
+        {"'" + broken + "' --object EG" + test + pdf, 1,
          "error: Die Datei \"" + broken + "\" ist beschädigt: sie endet vorzeitig."},
-        {"'" + House + "' --object EG --printer 'Plotter im Keller'", 1,
+        {"'" + House + "' --object EG" + test + " --printer 'Plotter im Keller'", 1,
          "error: Drucker \"Plotter im Keller\""},
-        {"'" + House + "' --object EG" + pdf + " --printer X", 2, "usage"},
+        {"'" + House + "' --object EG" + test + pdf + " --printer X", 2, "usage"},
         {"'" + House + "'" + pdf, 2, "usage"},
+        // the tool's own test template is never chosen for the user
+        {"'" + House + "' --object EG" + pdf, 2, "usage"},
+        // regression: a folder printed every page and dropped a scale, a
+        // wall choice or an orientation meant for one template
+        {folder + " --scale abc", 1, "error: Kein Maßstab \"abc\""},
+        {folder + " --scale 1:50", 1, "error: Die Mappe \"Velto Zeichenmappe\" hat keinen Maßstab"},
+        {folder + " --walls W99", 1, "error: Die Mappe \"Velto Zeichenmappe\" hat keine Wandauswahl"},
+        {folder + " --orientation portrait", 1,
+         "error: Die Mappe \"Velto Zeichenmappe\" hat keine Seitenausrichtung"},
+        {folder + " --template Deckblatt --layout Standardlayout", 2, "usage"},
+        // regression: a layout that takes no scale printed and dropped it
+        {cover + " --scale 1:50", 1,
+         "error: Das Layout \"Standardlayout\" von \"Deckblatt\" hat keinen Maßstab"},
+        {sheet + " --scale 1:50", 1,
+         "error: Das Layout \"Standardlayout\" von \"Standardpläne\" hat keinen Maßstab"},
+        // a paper plan prints on its own sheet
+        {sheet + " --orientation landscape", 1,
+         "error: Das Layout \"Standardlayout\" von \"Standardpläne\" hat keine Seitenausrichtung"},
+        {wallPlan + " --orientation hoch", 1, "error: Keine Seitenausrichtung \"hoch\""},
     };
     for (const auto& c : cases)
     {
@@ -896,7 +984,9 @@ TEST_F(PrintTool, ThroughACupsPdfQueue)
     const std::vector<fs::path> outputs = {fs::path(std::getenv("HOME") ? std::getenv("HOME") : "/root") / "PDF",
                                            "/var/spool/cups-pdf"};
     const auto started = fs::file_time_type::clock::now();
-    const std::string out = Print("'" + House + "' --object EG --scale 1:100 --printer " + queue, &code);
+    const std::string out = Print(
+        "'" + House + "' --object EG --template Testvorlage --layout Modell --scale 1:100 --printer " + queue,
+        &code);
     ASSERT_EQ(code, 0) << out;
     // cups-pdf takes the job through PostScript and embeds the texts again
     // without their character map, so its PDF cannot be searched for the

@@ -239,6 +239,46 @@ TEST_F(prtPageDefaultsTest, APrinterThatIsGoneGivesWayToTheSystemPrinter)
     EXPECT_EQ(TutlPrinters::GetPrinterName(), "PDF");
 }
 
+// Regression: settings made before any printer was known name none; each
+// variant then took the printer's orientation of the last print, so
+// portrait chosen for one template came back in the next, and a revert
+// kept it. Such a variant prints on the current printer in its own
+// orientation.
+TEST_F(prtPageDefaultsTest, AVariantThatNamesNoPrinterKeepsItsOwnOrientation)
+{
+    prtSetPrinter(nullptr);
+    TprtPageDefaults& d = Defaults();
+    ASSERT_EQ(d.GetPrinterName(), "");
+    auto printer = std::make_unique<TprtRecordingPrinter>(std::vector<std::string>{"PDF", "Laser"}, 0);
+    Printer = printer.get();
+    prtSetPrinter(std::move(printer));
+    const struct
+    {
+        const char* variant;
+        int orientation; // -1: the variant's own, else chosen
+        int expected;
+    } steps[] = {
+        {"Grundriss, Standard", 0, 0},          {"Verlegeplan, Standard", -1, 1},
+        {"Grundriss, Standard", -1, 0},         {"Verlegeplan, Standard", 0, 0},
+        {"Schnittsteinliste, Standard", -1, 1},
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.variant);
+        d.SelectVariant(s.variant, true);
+        if (s.orientation >= 0)
+            d.SetOrientation(s.orientation);
+        EXPECT_EQ(d.GetOrientation(), s.expected);
+        EXPECT_EQ(Printer->GetOrientation(), s.expected);
+        EXPECT_EQ(Printer->GetPrinterIndex(), 0);
+    }
+    // the revert takes the choice back, on the printer as well
+    d.SelectVariant("Verlegeplan, Standard", true);
+    d.Revert();
+    EXPECT_EQ(d.GetOrientation(), 1);
+    EXPECT_EQ(Printer->GetOrientation(), 1);
+}
+
 TEST_F(prtPageDefaultsTest, OrientationResetsTheMarginsOfThePunchedEdge)
 {
     const struct

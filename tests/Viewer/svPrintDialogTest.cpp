@@ -297,4 +297,66 @@ TEST_F(PrintDialogTest, EveryChoiceOfTheDialogReachesThePrint)
     EXPECT_EQ(sy::test::PdfOrientations(copies), "LL");
 }
 
+// Regression: "Hochformat" chosen for one template was carried into the
+// next one the dialog opened with (and "Zurücksetzen" kept it). Each
+// template and layout keeps the orientation chosen for it, the others
+// print in their own; "Zurücksetzen" takes the choice back.
+TEST_F(PrintDialogTest, EachTemplateKeepsTheOrientationChosenForIt)
+{
+    // the floor plan upright; the wall plan opened next is across
+    bool portraitShown = true;
+    const std::string floor = PrintDir() + "/EG-portrait.pdf";
+    Print("EG", floor,
+          [](TpltPrintDialog& d)
+          {
+              ChooseTemplate(d, "Standard Grundrissdruck");
+              d.PortraitRadioButton->click();
+          });
+    EXPECT_EQ(sy::test::PdfOrientations(floor), "P");
+    const std::string wall = PrintDir() + "/W1-after-floor.pdf";
+    Print("W1", wall, [&](TpltPrintDialog& d) { portraitShown = d.PortraitRadioButton->isChecked(); });
+    EXPECT_FALSE(portraitShown);
+    EXPECT_EQ(sy::test::PdfOrientations(wall), "L");
+
+    // within one dialog: upright for the wall plan, the cut list shows and
+    // prints across, the wall plan shows upright again
+    struct Shown
+    {
+        bool WallPlan = false, CutList = true, WallPlanAgain = false, AfterRevert = true;
+    } shown;
+    const std::string cut = PrintDir() + "/W1-cut-after-wallplan.pdf";
+    const std::string text = Print("W1", cut,
+                                   [&](TpltPrintDialog& d)
+                                   {
+                                       ChooseTemplate(d, "Verlegeplan");
+                                       d.PortraitRadioButton->click();
+                                       shown.WallPlan = d.PortraitRadioButton->isChecked();
+                                       ChooseTemplate(d, "Schnittsteinliste");
+                                       shown.CutList = d.PortraitRadioButton->isChecked();
+                                       ChooseTemplate(d, "Verlegeplan");
+                                       shown.WallPlanAgain = d.PortraitRadioButton->isChecked();
+                                       d.RevertButton->click();
+                                       shown.AfterRevert = d.PortraitRadioButton->isChecked();
+                                       ChooseTemplate(d, "Schnittsteinliste");
+                                   });
+    EXPECT_TRUE(shown.WallPlan);
+    EXPECT_FALSE(shown.CutList);
+    EXPECT_TRUE(shown.WallPlanAgain);
+    EXPECT_FALSE(shown.AfterRevert);
+    EXPECT_NE(text.find("Schnittsteinliste"), std::string::npos) << text;
+    EXPECT_EQ(sy::test::PdfOrientations(cut).find('P'), std::string::npos) << sy::test::PdfOrientations(cut);
+
+    // the wall plan upright holds its material table whole on one page
+    const std::string upright = PrintDir() + "/W1-upright.pdf";
+    const std::string plan = Print("W1", upright,
+                                   [](TpltPrintDialog& d)
+                                   {
+                                       ChooseTemplate(d, "Verlegeplan");
+                                       d.PortraitRadioButton->click();
+                                   });
+    EXPECT_EQ(sy::test::PdfOrientations(upright), "P");
+    for (const char* head : {"Material / Bauteil", "Anzahl", "Länge [mm]"})
+        EXPECT_NE(plan.find(head), std::string::npos) << head << "\n" << plan;
+}
+
 } // namespace svprint

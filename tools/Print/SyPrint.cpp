@@ -1,5 +1,5 @@
 // sy-print FILE --object IDENT --template T --layout L (--pdf OUT | --printer Q) [--scale S] [--block LABEL]
-//          [--walls all|W1,W2]
+//          [--walls all|W1,W2] [--orientation portrait|landscape]
 // sy-print FILE --folder F (--pdf OUT | --printer Q)
 // sy-print FILE --object IDENT --list
 // Prints an object of a plan file as the viewer's "Drucken" does, without
@@ -8,10 +8,13 @@
 // or into the PDF file OUT; or the drawing folder F of the whole file as
 // "Mappe drucken" does. A template of several walls of a floor prints the
 // walls --walls names ("all", or identifiers joined by commas), as its
-// selection sheet in the dialog chooses them. A fixed scale that does not
-// fit the page is told on standard error, as the program tells it. Exit 0
-// with "pages: N"; otherwise one "error: <message>" line (also for a print
-// that gives no page) and exit 1. With --list: what can be printed of
+// selection sheet in the dialog chooses them. --orientation chooses the
+// paper as the dialog's "Hochformat" and "Querformat" do; without it the
+// template's page settings decide. A fixed scale that does not fit the page
+// is told on standard error, as the program tells it. Exit 0 with
+// "pages: N"; otherwise one "error: <message>" line (also for a print that
+// gives no page, and for a scale, wall choice or orientation the print does
+// not take) and exit 1. With --list: what the viewer offers to print of
 // the object ("template: T", its "layout: L" lines, "block: B",
 // "folder: F"), one a line; a layout that prints the object at the chosen
 // scale ends in a tab and "scaled" (a paper plan prints its sheet one to
@@ -33,6 +36,7 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,7 +49,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: sy-print FILE --object IDENT --template T --layout L (--pdf OUT | --printer Q) "
-                 "[--scale S] [--block LABEL] [--walls all|W1,W2]\n"
+                 "[--scale S] [--block LABEL] [--walls all|W1,W2] [--orientation portrait|landscape]\n"
                  "       sy-print FILE --folder F (--pdf OUT | --printer Q)\n"
                  "       sy-print FILE --object IDENT --list\n");
     return 2;
@@ -57,9 +61,12 @@ int main(int argc, char** argv)
 {
     TptPrintRequest request;
     std::map<std::string, std::string*> options = {
-        {"--object", &request.Object}, {"--template", &request.Template}, {"--layout", &request.Layout},
-        {"--pdf", &request.Pdf},       {"--printer", &request.Printer},   {"--scale", &request.Scale},
-        {"--block", &request.Block},   {"--folder", &request.Folder},     {"--walls", &request.Walls}};
+        {"--object", &request.Object},   {"--template", &request.Template},
+        {"--layout", &request.Layout},   {"--pdf", &request.Pdf},
+        {"--printer", &request.Printer}, {"--scale", &request.Scale},
+        {"--block", &request.Block},     {"--folder", &request.Folder},
+        {"--walls", &request.Walls},     {"--orientation", &request.Orientation}};
+    std::set<std::string> given;
     bool list = false;
     for (int i = 1; i < argc; ++i)
     {
@@ -75,6 +82,7 @@ int main(int argc, char** argv)
             if (i + 1 >= argc)
                 return Usage();
             *it->second = argv[++i];
+            given.insert(a);
             request.BlockGiven = request.BlockGiven || a == "--block";
         }
         else if (a.rfind("--", 0) == 0 || !request.File.empty())
@@ -87,6 +95,14 @@ int main(int argc, char** argv)
     if (list ? request.Object.empty()
              : (request.Object.empty() == request.Folder.empty() ||
                 request.Pdf.empty() == request.Printer.empty()))
+        return Usage();
+    // an object's print names its template and layout, a block plan its
+    // block (the tool's own test template is never chosen for the user); a
+    // folder has its own
+    const bool templateGiven = given.count("--template") && (given.count("--layout") || request.BlockGiven);
+    if (!list &&
+        (request.Folder.empty() ? !templateGiven
+                                : given.count("--template") || given.count("--layout") || request.BlockGiven))
         return Usage();
     // no window is shown: without a display the offscreen platform serves
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))

@@ -112,6 +112,19 @@ bool IsScaleText(const std::string& text)
     return text == prtFittedScaleText || text == prtAutoScaleText || prtScaleFactor(text) > 0;
 }
 
+// The orientation the request names as the page settings hold it (0
+// portrait, 1 landscape); -1 for none, -2 with a message for a word that
+// names none.
+int ChosenOrientation(const TptPrintRequest& request, std::string& error)
+{
+    if (request.Orientation.empty())
+        return -1;
+    if (request.Orientation == "portrait" || request.Orientation == "landscape")
+        return request.Orientation == "landscape" ? 1 : 0;
+    error = "Keine Seitenausrichtung \"" + request.Orientation + "\" (portrait oder landscape)";
+    return -2;
+}
+
 // The scale chosen as the print dialog chooses it: into the options that
 // hold it (their working copy, which the tool never stores) and into the
 // layout that draws the model. Layouts that read their options when they
@@ -237,6 +250,18 @@ bool PrintFolder(const TptPrintRequest& request, TpltSystemPrinter& printer, TMo
         error = "Keine Mappe \"" + request.Folder + "\"";
         return false;
     }
+    // every page of the folder prints with its own template's settings: a
+    // choice meant for one template is refused, not dropped
+    const std::string named = "Die Mappe \"" + request.Folder + "\"";
+    if (!request.Scale.empty())
+        error = IsScaleText(request.Scale) ? named + " hat keinen Maßstab"
+                                           : "Kein Maßstab \"" + request.Scale + "\"";
+    else if (!request.Walls.empty())
+        error = named + " hat keine Wandauswahl";
+    else if (!request.Orientation.empty() && ChosenOrientation(request, error) >= 0)
+        error = named + " hat keine Seitenausrichtung";
+    if (!error.empty())
+        return false;
     const int index = PrinterIndex(request, printer, error);
     if (index < 0)
         return false;
@@ -345,6 +370,26 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
         chosen->ClearItems();
         return false;
     }
+    const std::string named = "Das Layout \"" + request.Layout + "\" von \"" + request.Template + "\"";
+    // a cover or an overview draws no model, a paper plan its sheet one to
+    // one: a scale given for them would be dropped
+    if (IprtModelLayout* model = prtModelLayoutOf(layouter);
+        !request.Scale.empty() && !blockLayouter && !(model && model->TakesModelScale(chosen->GetItems())))
+    {
+        error = named + " hat keinen Maßstab";
+        chosen->ClearItems();
+        return false;
+    }
+    const int orientation = ChosenOrientation(request, error);
+    // a paper plan prints on its own sheet, in the sheet's orientation
+    auto* plan = dynamic_cast<TpsPlan*>(object);
+    if (orientation == -2 || (orientation >= 0 && plan && plan->IsPaperPlan()))
+    {
+        if (orientation >= 0)
+            error = named + " hat keine Seitenausrichtung: es druckt das Blatt des Plans";
+        chosen->ClearItems();
+        return false;
+    }
     if (blockLayouter)
         ChooseScale(&TblockPlanOptions::Instance(), nullptr, request.Scale);
     else
@@ -361,6 +406,10 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
         return false;
     TprtPageDefaults& defaults = TprtPageDefaults::Instance();
     defaults.SelectVariant(request.Template + ", " + request.Layout, true);
+    // as the dialog's "Hochformat" and "Querformat" set it: for this
+    // template and layout, the margins reset to the orientation's own
+    if (orientation >= 0)
+        defaults.SetOrientation(orientation);
     printer->SetPdfFileName(request.Pdf);
     printer->SetPrinterIndex(index);
     printer->SetOrientation(defaults.GetOrientation());
@@ -413,6 +462,11 @@ bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std
         type->GetTemplateNames(templates);
         for (const std::string& name : templates)
         {
+            // the tool's test template draws the floor without title block
+            // or page numbers: it serves the tests, the dialog never offers
+            // it, and neither does the list
+            if (name == ptTestTemplate)
+                continue;
             lines.push_back("template: " + name);
             type->SelectTemplate(name);
             std::vector<std::string> layouts;

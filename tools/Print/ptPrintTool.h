@@ -4,10 +4,9 @@
 // identifier, build the document of a template and layout and print it on
 // a printer or into a PDF file.
 //
-// Until the floor-plan templates of the printing subsystem exist, a test
-// template is registered for floors: "Testvorlage" with the layout
-// "Modell", a model layouter showing the floor through the painters of
-// "~.Floor" at the chosen scale (fitted, or tiled over pages).
+// A test template can be registered for floors: "Testvorlage" with the
+// layout "Modell", a model layouter showing the floor through the painters
+// of "~.Floor" at the chosen scale (fitted, or tiled over pages).
 
 #include <memory>
 #include <string>
@@ -48,8 +47,13 @@ struct TptPrintRequest
     std::string Block;
     // A block is asked for also when its label is empty.
     bool BlockGiven = false;
+    // "portrait" or "landscape", as the dialog's "Hochformat" and
+    // "Querformat" choose it for the template and layout; empty: the
+    // orientation their page settings hold.
+    std::string Orientation;
     // A drawing folder ("Velto Zeichenmappe") printed for the whole file as
-    // "Mappe drucken" does; Object, Template, Layout and Scale are not used.
+    // "Mappe drucken" does: every object, each page in its template's own
+    // settings; a scale, a wall choice or an orientation is refused.
     std::string Folder;
 };
 
