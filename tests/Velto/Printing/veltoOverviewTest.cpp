@@ -496,8 +496,10 @@ TEST_F(FolderOverview, EveryTickedWallCountsInItsBlocksOrItsFloorsTableAndOnceIn
                                                ? Reference(ground, wall, 0, y += 1)
                                                : Reference(ground, wall, lefts.at(block) + 0.5, 0.5);
             if (!block.empty())
+            {
                 ASSERT_TRUE(
                     blocks.at(block)->TryAddEntry(TblockSelectors::Instance().CreateEntry(&reference)));
+            }
         }
         if (c.Upper)
             Wall(fModel.AddFloor("OG"), "X1", 0, 16);
